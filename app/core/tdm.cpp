@@ -1,0 +1,7 @@
+#include "tdm.h"
+
+namespace vimo {
+
+Tdm::Tdm() = default;
+
+} // namespace vimo

@@ -1,0 +1,1 @@
+#include "fiskwire.h"

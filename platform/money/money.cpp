@@ -1,0 +1,97 @@
+#include "money.h"
+
+#include <cctype>
+
+namespace vimo {
+
+namespace {
+
+constexpr int64_t pow10(int n)
+{
+    int64_t r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+} // namespace
+
+Money Money::fromScaled(int64_t value, int scale)
+{
+    if (scale == 4)
+        return fromRaw(value);
+    if (scale < 4)
+        return fromRaw(value * pow10(4 - scale));
+    return fromRaw(value / pow10(scale - 4));
+}
+
+int64_t Money::toScaled(int scale) const
+{
+    if (scale == 4)
+        return m_raw;
+    if (scale > 4)
+        return m_raw * pow10(scale - 4);
+    return m_raw / pow10(4 - scale);
+}
+
+std::optional<Money> Money::parse(std::string_view text)
+{
+    size_t i = 0;
+    auto skipBlanks = [&] { while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i; };
+    skipBlanks();
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int64_t whole = 0;
+    int wholeDigits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        if (whole > (INT64_MAX / kScale - 9) / 10)
+            return std::nullopt;
+        whole = whole * 10 + (text[i] - '0');
+        ++wholeDigits;
+        ++i;
+    }
+    int64_t frac = 0;
+    int fracDigits = 0;
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            if (fracDigits == 4)
+                return std::nullopt;
+            frac = frac * 10 + (text[i] - '0');
+            ++fracDigits;
+            ++i;
+        }
+    }
+    skipBlanks();
+    if (i != text.size() || (wholeDigits == 0 && fracDigits == 0))
+        return std::nullopt;
+    const int64_t raw = whole * kScale + frac * pow10(4 - fracDigits);
+    return fromRaw(negative ? -raw : raw);
+}
+
+std::string Money::toString(int decimals) const
+{
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 4)
+        decimals = 4;
+    const bool negative = m_raw < 0;
+    // Work in unsigned so that INT64_MIN prints too.
+    const uint64_t magnitude = negative ? uint64_t(0) - uint64_t(m_raw) : uint64_t(m_raw);
+    const uint64_t whole = magnitude / kScale;
+    const uint64_t frac = (magnitude % kScale) / uint64_t(pow10(4 - decimals));
+    std::string out = negative && (whole != 0 || frac != 0) ? "-" : "";
+    out += std::to_string(whole);
+    if (decimals > 0) {
+        std::string f = std::to_string(frac);
+        out += '.';
+        out.append(size_t(decimals) - f.size(), '0');
+        out += f;
+    }
+    return out;
+}
+
+} // namespace vimo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vimo {
+
+// An amount of money held exactly, in ten-thousandths (four decimals), as the
+// books have always kept it in memory. Sums never pass through double; the
+// one rounding rule of the program lives with the data module.
+class Money
+{
+public:
+    static constexpr int64_t kScale = 10000;
+
+    constexpr Money() = default;
+
+    static constexpr Money fromRaw(int64_t tenThousandths) { Money m; m.m_raw = tenThousandths; return m; }
+    static constexpr Money fromUnits(int64_t whole) { return fromRaw(whole * kScale); }
+    // An exact decimal of `scale` places (a DECIMAL/NUMERIC column's value);
+    // digits past the fourth are cut toward zero only if the scale exceeds 4.
+    static Money fromScaled(int64_t value, int scale);
+
+    // Reads "1234.56", "-0,5", " 12 " ('.' or ',' as the separator, at most
+    // four decimals, nothing else). Empty or malformed input gives nullopt.
+    static std::optional<Money> parse(std::string_view text);
+
+    constexpr int64_t raw() const { return m_raw; }
+    // The value scaled to `scale` decimals, exact when scale >= 4, else
+    // truncated toward zero (callers round first).
+    int64_t toScaled(int scale) const;
+
+    // "-1234.5600" style with the given number of decimals (0..4), a point,
+    // no grouping; truncates extra places (round first).
+    std::string toString(int decimals = 2) const;
+
+    double toDouble() const { return static_cast<double>(m_raw) / kScale; }
+
+    constexpr bool isZero() const { return m_raw == 0; }
+    constexpr bool isNegative() const { return m_raw < 0; }
+    constexpr Money abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+
+    constexpr Money operator-() const { return fromRaw(-m_raw); }
+    constexpr Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
+    constexpr Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    friend constexpr Money operator+(Money a, Money b) { return fromRaw(a.m_raw + b.m_raw); }
+    friend constexpr Money operator-(Money a, Money b) { return fromRaw(a.m_raw - b.m_raw); }
+    friend constexpr Money operator*(Money a, int64_t n) { return fromRaw(a.m_raw * n); }
+    friend constexpr Money operator*(int64_t n, Money a) { return fromRaw(a.m_raw * n); }
+    friend constexpr auto operator<=>(Money, Money) = default;
+    friend constexpr bool operator==(Money, Money) = default;
+
+private:
+    int64_t m_raw = 0;
+};
+
+} // namespace vimo

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the whole project into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${VIMO_BUILD_DIR:-build}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vimo-ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)"

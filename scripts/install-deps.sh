@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Puts every Debian 12 package the project needs on this machine. Run as root.
+# Idempotent: packages already present are left alone; apt-get update runs once.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build ccache pkg-config git python3
+    qt6-base-dev qt6-base-dev-tools libqt6sql6 libgl-dev
+    firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+    libxml2-dev libxml2-utils libssl-dev openssl libcurl4-openssl-dev
+    libzip-dev libxlsxwriter-dev nlohmann-json3-dev zlib1g-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xmlsec1 fonts-liberation
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
