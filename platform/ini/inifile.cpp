@@ -1,0 +1,557 @@
+#include "inifile.h"
+
+#include <codepage.h>
+#include <utfconv.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vimo {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Simple lower-casing of ASCII, Latin-1 and Latin Extended-A: every letter
+// CP1250 holds, which is every letter a name in our files can have.
+char32_t foldChar(char32_t c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return c + 32;
+    if (c >= 0x100 && c <= 0x17F) {
+        if (c == 0x130 || c == 0x138 || c == 0x149) // İ, ĸ and ŉ have no pair next to them
+            return c;
+        if (c == 0x178)
+            return 0xFF;
+        // Upper case sits on odd code points in these two runs, on even ones elsewhere.
+        const bool oddUpper = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        return ((c & 1) != 0) == oddUpper ? c + 1 : c;
+    }
+    return c;
+}
+
+std::string foldCase(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size())
+        appendUtf8(out, foldChar(nextCodePoint(utf8, pos)));
+    return out;
+}
+
+std::string sanitizedUtf8(std::string_view bytes)
+{
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < bytes.size())
+        appendUtf8(out, nextCodePoint(bytes, pos));
+    return out;
+}
+
+// The file as lines of its own bytes, so that lines nobody touches are
+// written back exactly as they were read (minus the line end, which becomes
+// CR LF).
+struct Document
+{
+    bool bom = false;
+    std::vector<std::string> lines;
+};
+
+enum class LineKind { Other, Section, Key };
+
+struct Line
+{
+    LineKind kind = LineKind::Other;
+    std::string_view name;  // file bytes, trimmed
+    std::string_view value; // file bytes after the first '=', trimmed (keys only)
+};
+
+Line parseLine(std::string_view raw)
+{
+    const std::string_view t = trim(raw);
+    if (t.empty() || t.front() == ';')
+        return {};
+    if (t.front() == '[') {
+        const std::size_t close = t.find(']');
+        return {LineKind::Section, trim(t.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
+    }
+    const std::size_t eq = t.find('=');
+    if (eq == std::string_view::npos)
+        return {};
+    const std::string_view name = trim(t.substr(0, eq));
+    if (name.empty())
+        return {};
+    return {LineKind::Key, name, trim(t.substr(eq + 1))};
+}
+
+class Codec
+{
+public:
+    explicit Codec(IniEncoding encoding) : m_encoding(encoding) {}
+
+    std::string decode(std::string_view bytes) const
+    {
+        return m_encoding == IniEncoding::Ansi ? codePageToUtf8(bytes, CodePage::Cp1250) : sanitizedUtf8(bytes);
+    }
+    std::string encode(std::string_view utf8) const
+    {
+        return m_encoding == IniEncoding::Ansi ? utf8ToCodePage(utf8, CodePage::Cp1250) : sanitizedUtf8(utf8);
+    }
+    bool sameName(std::string_view fileBytes, const std::string &foldedName) const
+    {
+        return foldCase(decode(fileBytes)) == foldedName;
+    }
+
+private:
+    IniEncoding m_encoding;
+};
+
+// Lines [begin, end) of a section: its header and what follows up to the
+// next header.
+struct SectionRange
+{
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::optional<SectionRange> findSection(const Document &doc, const Codec &codec, std::string_view section,
+                                        std::size_t from = 0)
+{
+    const std::string folded = foldCase(trim(section));
+    for (std::size_t i = from; i < doc.lines.size(); ++i) {
+        const Line line = parseLine(doc.lines[i]);
+        if (line.kind != LineKind::Section || !codec.sameName(line.name, folded))
+            continue;
+        std::size_t end = i + 1;
+        while (end < doc.lines.size() && parseLine(doc.lines[end]).kind != LineKind::Section)
+            ++end;
+        return SectionRange{i, end};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> findKey(const Document &doc, const Codec &codec, SectionRange range,
+                                   std::string_view key)
+{
+    const std::string folded = foldCase(trim(key));
+    for (std::size_t i = range.begin + 1; i < range.end; ++i) {
+        const Line line = parseLine(doc.lines[i]);
+        if (line.kind == LineKind::Key && codec.sameName(line.name, folded))
+            return i;
+    }
+    return std::nullopt;
+}
+
+enum class LoadStatus { Loaded, Missing, Failed };
+
+LoadStatus loadDocument(const std::filesystem::path &path, IniEncoding encoding, Document &doc,
+                        std::string &error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return LoadStatus::Missing;
+        error = std::strerror(errno);
+        return LoadStatus::Failed;
+    }
+    std::string bytes;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = std::strerror(errno);
+            ::close(fd);
+            return LoadStatus::Failed;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+
+    std::string_view rest = bytes;
+    if (encoding == IniEncoding::Utf8 && rest.starts_with(kBom)) {
+        doc.bom = true;
+        rest.remove_prefix(kBom.size());
+    }
+    while (!rest.empty()) {
+        const std::size_t nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        doc.lines.emplace_back(line);
+        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
+    }
+    return LoadStatus::Loaded;
+}
+
+std::string serialize(const Document &doc)
+{
+    std::string out;
+    if (doc.bom)
+        out += kBom;
+    for (const std::string &line : doc.lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Writes a sibling temporary file and renames it over the target, so that
+// readers see either the old file or the new one. Returns the reason of a
+// failure, or an empty text.
+std::string replaceFile(const std::filesystem::path &path, std::string_view bytes)
+{
+    static std::atomic<unsigned> counter{0};
+
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return "the folder " + folder.string() + " does not exist";
+
+    struct stat existing;
+    const bool keepMode = ::stat(path.c_str(), &existing) == 0;
+
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "_"
+                         + std::to_string(counter++));
+        // 0666 so that the umask, not we, decides the mode of a new file.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return std::strerror(errno);
+
+    bool ok = writeAll(fd, bytes);
+    if (ok && keepMode)
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return std::strerror(savedErrno);
+    }
+    return {};
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string unquote(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+std::optional<int> parseInteger(std::string_view text)
+{
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.starts_with('$')) {
+        base = 16;
+        text.remove_prefix(1);
+    } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.front() == '-' || text.front() == '+')
+        return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    // A hexadecimal value is a 32-bit pattern: $FFFFFFFF is -1.
+    if (base == 16 && !negative && magnitude <= 0xFFFFFFFFu)
+        return static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude)));
+    const std::uint64_t limit = negative ? std::uint64_t(INT_MAX) + 1 : std::uint64_t(INT_MAX);
+    if (magnitude > limit)
+        return std::nullopt;
+    return negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude)) : static_cast<int>(magnitude);
+}
+
+// Load-modify-replace of one file is one step for all threads of the process.
+std::mutex &writeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+} // namespace
+
+IniFile::IniFile(std::filesystem::path path, IniEncoding encoding)
+    : m_path(std::move(path))
+    , m_encoding(encoding)
+{
+}
+
+namespace {
+
+// The file as it is now; an unreadable file reads as an empty one.
+Document readDocument(const std::filesystem::path &path, IniEncoding encoding)
+{
+    Document doc;
+    std::string ignored;
+    if (loadDocument(path, encoding, doc, ignored) != LoadStatus::Loaded)
+        return {};
+    return doc;
+}
+
+std::optional<std::string> rawValue(const Document &doc, const Codec &codec, std::string_view section,
+                                    std::string_view key)
+{
+    const auto range = findSection(doc, codec, section);
+    if (!range)
+        return std::nullopt;
+    const auto index = findKey(doc, codec, *range, key);
+    if (!index)
+        return std::nullopt;
+    return codec.decode(parseLine(doc.lines[*index]).value);
+}
+
+} // namespace
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const
+{
+    const auto value = rawValue(readDocument(m_path, m_encoding), Codec(m_encoding), section, key);
+    return value ? unquote(*value) : std::string(defaultValue);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
+    return parseInteger(readString(section, key)).value_or(defaultValue);
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniFile::sectionExists(std::string_view section) const
+{
+    return findSection(readDocument(m_path, m_encoding), Codec(m_encoding), section).has_value();
+}
+
+bool IniFile::valueExists(std::string_view section, std::string_view key) const
+{
+    return rawValue(readDocument(m_path, m_encoding), Codec(m_encoding), section, key).has_value();
+}
+
+std::vector<std::string> IniFile::readSection(std::string_view section) const
+{
+    const Document doc = readDocument(m_path, m_encoding);
+    const Codec codec(m_encoding);
+    std::vector<std::string> keys;
+    const auto range = findSection(doc, codec, section);
+    if (!range)
+        return keys;
+    std::vector<std::string> seen;
+    for (std::size_t i = range->begin + 1; i < range->end; ++i) {
+        const Line line = parseLine(doc.lines[i]);
+        if (line.kind != LineKind::Key)
+            continue;
+        std::string name = codec.decode(line.name);
+        std::string folded = foldCase(name);
+        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+            continue;
+        seen.push_back(std::move(folded));
+        keys.push_back(std::move(name));
+    }
+    return keys;
+}
+
+std::vector<std::string> IniFile::readSections() const
+{
+    const Document doc = readDocument(m_path, m_encoding);
+    const Codec codec(m_encoding);
+    std::vector<std::string> sections;
+    std::vector<std::string> seen;
+    for (const std::string &raw : doc.lines) {
+        const Line line = parseLine(raw);
+        if (line.kind != LineKind::Section)
+            continue;
+        std::string name = codec.decode(line.name);
+        std::string folded = foldCase(name);
+        if (std::find(seen.begin(), seen.end(), folded) != seen.end())
+            continue;
+        seen.push_back(std::move(folded));
+        sections.push_back(std::move(name));
+    }
+    return sections;
+}
+
+namespace {
+
+// Why a name or value cannot be stored, or an empty text.
+std::string refusal(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = trim(section);
+    key = trim(key);
+    if (section.empty() || section.find(']') != std::string_view::npos || hasLineBreak(section))
+        return "the section name \"" + std::string(section) + "\" cannot be stored";
+    if (key.empty() || key.front() == ';' || key.front() == '[' || key.find('=') != std::string_view::npos
+        || hasLineBreak(key))
+        return "the key name \"" + std::string(key) + "\" cannot be stored";
+    if (hasLineBreak(value))
+        return "the value of " + std::string(key) + " holds a line break";
+    return {};
+}
+
+} // namespace
+
+namespace {
+
+// Loads the file, lets edit change it and writes it back when edit says it
+// did. A missing file is edited as an empty one; an unreadable one is never
+// overwritten.
+IniWriteResult modifyFile(const std::filesystem::path &path, IniEncoding encoding,
+                          const std::function<bool(Document &, const Codec &)> &edit)
+{
+    const std::string prefix = "Unable to write to " + path.string() + ": ";
+    std::lock_guard lock(writeMutex());
+    Document doc;
+    std::string error;
+    if (loadDocument(path, encoding, doc, error) == LoadStatus::Failed)
+        return {prefix + error};
+    if (!edit(doc, Codec(encoding)))
+        return {};
+    if (std::string why = replaceFile(path, serialize(doc)); !why.empty())
+        return {prefix + why};
+    return {};
+}
+
+} // namespace
+
+IniWriteResult IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (std::string why = refusal(section, key, value); !why.empty())
+        return {"Unable to write to " + m_path.string() + ": " + why};
+
+    return modifyFile(m_path, m_encoding, [&](Document &doc, const Codec &codec) {
+        const std::string encodedValue = codec.encode(value);
+        const auto range = findSection(doc, codec, section);
+        if (!range) {
+            doc.lines.push_back("[" + codec.encode(trim(section)) + "]");
+            doc.lines.push_back(codec.encode(trim(key)) + "=" + encodedValue);
+            return true;
+        }
+        if (const auto index = findKey(doc, codec, *range, key)) {
+            // The key keeps its spelling in the file.
+            const std::string name(parseLine(doc.lines[*index]).name);
+            doc.lines[*index] = name + "=" + encodedValue;
+            return true;
+        }
+        // After the section's last non-blank line, so that a blank line
+        // parting it from the next section stays where it was.
+        std::size_t at = range->end;
+        while (at > range->begin + 1 && trim(doc.lines[at - 1]).empty())
+            --at;
+        doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at),
+                         codec.encode(trim(key)) + "=" + encodedValue);
+        return true;
+    });
+}
+
+IniWriteResult IniFile::writeInteger(std::string_view section, std::string_view key, int value)
+{
+    return writeString(section, key, std::to_string(value));
+}
+
+IniWriteResult IniFile::eraseSection(std::string_view section)
+{
+    return modifyFile(m_path, m_encoding, [&](Document &doc, const Codec &codec) {
+        bool changed = false;
+        std::size_t from = 0;
+        // Every copy of the section goes, so that sectionExists turns false.
+        while (const auto range = findSection(doc, codec, section, from)) {
+            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(range->begin),
+                            doc.lines.begin() + static_cast<std::ptrdiff_t>(range->end));
+            from = range->begin;
+            changed = true;
+        }
+        return changed;
+    });
+}
+
+IniWriteResult IniFile::deleteKey(std::string_view section, std::string_view key)
+{
+    return modifyFile(m_path, m_encoding, [&](Document &doc, const Codec &codec) {
+        const auto range = findSection(doc, codec, section);
+        if (!range)
+            return false;
+        SectionRange rest = *range;
+        bool changed = false;
+        // Every copy of the key in the section goes, so that no older
+        // duplicate shows through.
+        while (const auto index = findKey(doc, codec, rest, key)) {
+            doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*index));
+            --rest.end;
+            changed = true;
+        }
+        return changed;
+    });
+}
+
+} // namespace vimo
