@@ -1,10 +1,125 @@
 #pragma once
-/* The e-services library: the only header a caller sees. */
+/*
+ * The e-services library: the only header a caller sees.
+ *
+ * Texts: every text parameter is a NUL-terminated UTF-16 string; a null
+ * pointer is allowed where a parameter says so. Texts the library returns
+ * through an out-parameter (char16_t **) are allocated by the library, always
+ * non-null when set (an empty value is an empty text), and must be released
+ * with edekZwolnijTekst. An out-text the call does not set keeps the caller's
+ * value, so initialise it to null. Flags are 32-bit: zero false, anything
+ * else true.
+ *
+ * The library is used from one thread, the one that called edekInicjuj, and
+ * edekInicjuj comes first.
+ */
 #include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
+
 #define FISKWIRE_API __attribute__((visibility("default")))
+
+#ifdef FISKWIRE_BUILDING
+#define FISKWIRE_HOOK __attribute__((weak))
+#else
+#define FISKWIRE_HOOK
+#endif
+
+/* Initialisation. ATransport: 2 the OpenSSL transport, other values the
+   default one. ARodzajSHA: 2 SHA-256, other values SHA-1. Reads
+   fiskwire.dll.ini of the current directory. Always returns 1. */
+FISKWIRE_API uint32_t edekInicjuj(uint32_t AWinHandle, uint32_t ATransport, uint32_t ARodzajSHA);
+
+/* The last error (or status) text. Never null; owned by the library and valid
+   until the library next changes it: copy it at once. Not cleared by a call
+   that succeeds. */
+FISKWIRE_API const char16_t *edekOstatniBladTekst(void);
+
+/* Releases a text returned through an out-parameter; null is ignored. */
+FISKWIRE_API void edekZwolnijTekst(char16_t *ATekst);
+
+/* Certificates of the personal store (the data folder's certs/). */
+FISKWIRE_API int32_t edekCertyfikatIlosc(void);
+/* ADane: 1 name, 2 valid from (yyyy-mm-dd, UTC), 3 valid to, 4 serial number
+   in decimal, other values an empty text. Returns the length of ARes in UTF-16
+   units; an index out of range returns 0 and leaves ARes as it was. */
+FISKWIRE_API int32_t edekCertyfikatDane(int32_t AIndex, int32_t ADane, char16_t **ARes);
+/* Hands the certificate's details to the host's fiskwirePokazCertyfikat. */
+FISKWIRE_API void edekCertyfikatPokaz(int32_t AIndex);
+
+/* XAdES-BES enveloping signature. ACertSerialNo (decimal, or null) must match
+   a certificate of the store when given. 0 written, 1 failure, 2 the key's
+   password was not given. No output file is written on failure. */
+FISKWIRE_API int32_t edekPodpisz(const char16_t *APlikWej, const char16_t *APlikWyj, int32_t ACertIdx,
+                                 const char16_t *ACertSerialNo);
+/* The canonical document with the authorisation data as the root's last
+   child. 0 written, 1 failure. Null values give empty elements. */
+FISKWIRE_API int32_t edekPodpiszAut(const char16_t *APlikWej, const char16_t *APlikWyj, const char16_t *ANip,
+                                    const char16_t *AImie, const char16_t *ANazwisko, const char16_t *ADataUr,
+                                    const char16_t *AKwota);
+
+/* e-Deklaracje gateway. edekWyslij: 0 answered, 1 file missing, 2 no gateway
+   or no answer, 3 unexpected failure; ARefId and AStatusOpis only with 0. */
+FISKWIRE_API int32_t edekWyslij(const char16_t *APlikDek, int32_t ABramkaTestowa, int32_t APodpis, char16_t **ARefId,
+                                int32_t *AStatus, char16_t **AStatusOpis);
+/* 0 answered, 2 no gateway or no answer, 3 unexpected failure. */
+FISKWIRE_API int32_t edekPobierzUPO(const char16_t *ARefId, int32_t ABramkaTestowa, const char16_t *APlikWyj,
+                                    int32_t *AStatus, char16_t **AStatusOpis);
+
+/* JPK upload preparation: 0 success, 1, 2 or 3 failure. */
+FISKWIRE_API int32_t jpkPodpisz(const char16_t *APlikWej, int32_t ACertyfikat, int32_t ATestowa,
+                                const char16_t *ACertSerialNo);
+FISKWIRE_API int32_t jpkPodpisz2(const char16_t *APlikWej, int32_t ACertyfikat, int32_t ATestowa, int32_t ADoraznie,
+                                 const char16_t *ACertSerialNo);
+FISKWIRE_API int32_t jpkPodpiszAut(const char16_t *APlikWej, int32_t ATestowa, int32_t ADoraznie,
+                                   const char16_t *ADaNip, const char16_t *ADaImie, const char16_t *ADaNazwisko,
+                                   const char16_t *ADaData, const char16_t *ADaKwota);
+
+/* JPK upload: 200 finished; else the failing step's HTTP status, 0 no answer,
+   2 a file not readable, 3 unexpected failure. ANrRef only with 200. */
+FISKWIRE_API int32_t jpkWyslij(const char16_t *APlik, int32_t ATestowa, char16_t **ANrRef);
+FISKWIRE_API int32_t jpkWyslij2(const char16_t *APlik, int32_t ATestowa, int32_t AWeryfPodpis, char16_t **ANrRef);
+/* The answer's status code when the request got HTTP 200 (200: receipt
+   written); else the HTTP status (0 no answer); 2 unexpected failure. */
+FISKWIRE_API int32_t jpkPobierzUPO(const char16_t *ANrRef, const char16_t *APlikWyj, int32_t ATestowa);
+
+/* JPK micro gateway. */
+FISKWIRE_API int32_t jpkMicroPodpisz(const char16_t *APlikWej, const char16_t *APlikWyj, const char16_t *ANip,
+                                     const char16_t *AImie, const char16_t *ANazwisko, const char16_t *ADataUr,
+                                     const char16_t *AKwota, const char16_t *AEmail);
+FISKWIRE_API int32_t jpkMicroWyslij(const char16_t *APlikJpk, int32_t ABramkaTestowa, char16_t **ARefId,
+                                    int32_t *AStatusNo, char16_t **AStatusOpis);
+FISKWIRE_API int32_t jpkMicroPobierzUPO(const char16_t *APlikWyj, const char16_t *ARefId, int32_t ABramkaTestowa,
+                                        int32_t *AStatusNo, char16_t **AStatusOpis);
+
+/* VAT-payer status: 1 active VAT payer, 0 not, 2 wrong format, 3 wrong check
+   digit, 4 unexpected failure. */
+FISKWIRE_API uint32_t mfSprawdzVAT(const char16_t *ANip);
+
+/* Schema validation against local schemas only. 0 valid, 1 invalid, 2 schema
+   not loaded, 3 failure, negative: the document is not well-formed. */
+FISKWIRE_API int32_t edekWeryfikuj(const char16_t *APlik);
+
+/*
+ * Hooks that the host program may define, as plain functions of these names
+ * in the program itself; the library calls them when they are present (it
+ * opens no windows of its own). They are not exported by the library.
+ */
+
+/* Asks for the password of the key in file APlik. Writes the password, NUL
+   included, into AHaslo (ARozmiar UTF-16 units at most). Returns 1 when a
+   password was given, 0 when the user gave up. Without this hook only keys
+   without a password can be used. */
+FISKWIRE_HOOK int32_t fiskwireHasloKlucza(const char16_t *APlik, char16_t *AHaslo, int32_t ARozmiar);
+
+/* Shows the details text of a certificate; returns when the user closed it. */
+FISKWIRE_HOOK void fiskwirePokazCertyfikat(const char16_t *ASzczegoly);
+
 #ifdef __cplusplus
 }
 #endif

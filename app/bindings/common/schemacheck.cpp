@@ -1,0 +1,551 @@
+#include "schemacheck.h"
+
+#include <libxml/catalog.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlschemas.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+#ifndef VIMO_DEFAULT_SCHEMA_DIR
+#define VIMO_DEFAULT_SCHEMA_DIR ""
+#endif
+
+namespace vimo::xb {
+
+namespace {
+
+constexpr const char kXsd[] = "http://www.w3.org/2001/XMLSchema";
+
+const char *cstr(const xmlChar *s) { return reinterpret_cast<const char *>(s); }
+const xmlChar *xstr(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
+
+bool isXsd(const xmlNode *n, const char *local)
+{
+    return n && n->type == XML_ELEMENT_NODE && n->ns && std::strcmp(cstr(n->ns->href), kXsd) == 0
+        && std::strcmp(cstr(n->name), local) == 0;
+}
+
+std::string attr(const xmlNode *n, const char *name)
+{
+    xmlChar *v = xmlGetNoNsProp(n, xstr(name));
+    std::string s = v ? cstr(v) : "";
+    xmlFree(v);
+    return s;
+}
+
+bool hasAttr(const xmlNode *n, const char *name) { return xmlHasNsProp(n, xstr(name), nullptr) != nullptr; }
+
+bool repeats(const xmlNode *n)
+{
+    const std::string m = attr(n, "maxOccurs");
+    return m == "unbounded" || (!m.empty() && std::atoi(m.c_str()) > 1);
+}
+
+std::string lower(std::string s)
+{
+    for (char &c : s)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+const char *kindName(Kind k)
+{
+    switch (k) {
+    case Kind::Child: return "child";
+    case Kind::List: return "list";
+    case Kind::Text: return "text";
+    case Kind::Int32: return "int32";
+    case Kind::Int8: return "int8";
+    case Kind::UInt32: return "uint32";
+    case Kind::Boolean: return "boolean";
+    case Kind::Money: return "money";
+    case Kind::Attribute: return "attr";
+    }
+    return "?";
+}
+
+struct SchemaDoc
+{
+    xmlDocPtr doc;
+    std::string tns;
+    bool qualified;
+};
+
+struct Simple
+{
+    std::string builtin;        // the XML Schema type the simple type rests on
+    std::optional<long long> min, max;
+    std::optional<int> fractionDigits;
+    bool enumeration = false;
+    long long enumMin = 0, enumMax = 0;
+};
+
+struct Particle
+{
+    std::string name;
+    std::string ns;
+    bool list = false;
+    const xmlNode *decl = nullptr;   // the xsd:element
+    const SchemaDoc *doc = nullptr;
+};
+
+struct Content
+{
+    std::vector<Particle> elements;
+    std::vector<std::string> attributes;
+};
+
+} // namespace
+
+struct SchemaSet::Impl
+{
+    xmlCatalogPtr catalog = nullptr;
+    std::string dir;
+    std::vector<std::unique_ptr<SchemaDoc>> docs;
+    std::set<std::string> loaded;
+    // Global components by "{ns}name".
+    std::map<std::string, std::pair<const xmlNode *, const SchemaDoc *>> types, elements, groups, attrGroups;
+
+    ~Impl()
+    {
+        for (auto &d : docs)
+            xmlFreeDoc(d->doc);
+        if (catalog)
+            xmlFreeCatalog(catalog);
+    }
+
+    std::string resolve(const std::string &location, const std::string &baseFile)
+    {
+        if (xmlChar *r = xmlACatalogResolveURI(catalog, xstr(location.c_str()))) {
+            std::string s = cstr(r);
+            xmlFree(r);
+            return s.rfind("file://", 0) == 0 ? s.substr(7) : s;
+        }
+        if (location.rfind("http", 0) == 0)
+            throw std::runtime_error("schema not in the catalog: " + location);
+        const auto slash = baseFile.rfind('/');
+        return (slash == std::string::npos ? std::string() : baseFile.substr(0, slash + 1)) + location;
+    }
+
+    void loadFile(const std::string &path)
+    {
+        if (!loaded.insert(path).second)
+            return;
+        xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        if (!doc)
+            throw std::runtime_error("cannot read schema " + path);
+        auto sd = std::make_unique<SchemaDoc>();
+        sd->doc = doc;
+        const xmlNode *root = xmlDocGetRootElement(doc);
+        sd->tns = attr(root, "targetNamespace");
+        sd->qualified = attr(root, "elementFormDefault") == "qualified";
+        const SchemaDoc *self = sd.get();
+        docs.push_back(std::move(sd));
+        for (const xmlNode *n = root->children; n; n = n->next) {
+            if (n->type != XML_ELEMENT_NODE)
+                continue;
+            const std::string key = "{" + self->tns + "}" + attr(n, "name");
+            if (isXsd(n, "complexType") || isXsd(n, "simpleType"))
+                types[key] = {n, self};
+            else if (isXsd(n, "element"))
+                elements[key] = {n, self};
+            else if (isXsd(n, "group"))
+                groups[key] = {n, self};
+            else if (isXsd(n, "attributeGroup"))
+                attrGroups[key] = {n, self};
+            else if ((isXsd(n, "import") || isXsd(n, "include")) && hasAttr(n, "schemaLocation"))
+                loadFile(resolve(attr(n, "schemaLocation"), path));
+        }
+    }
+
+    // "{ns}local" of a QName written in the schema at `n`.
+    static std::string qname(const xmlNode *n, const std::string &value)
+    {
+        const auto colon = value.find(':');
+        const std::string prefix = colon == std::string::npos ? "" : value.substr(0, colon);
+        const std::string local = colon == std::string::npos ? value : value.substr(colon + 1);
+        xmlNsPtr ns = xmlSearchNs(n->doc, const_cast<xmlNode *>(n), prefix.empty() ? nullptr : xstr(prefix.c_str()));
+        return "{" + std::string(ns ? cstr(ns->href) : "") + "}" + local;
+    }
+
+    static std::string localOf(const std::string &key) { return key.substr(key.find('}') + 1); }
+    static std::string nsOf(const std::string &key) { return key.substr(1, key.find('}') - 1); }
+
+    void simpleOf(const std::string &key, Simple &s, int depth = 0) const
+    {
+        if (nsOf(key) == kXsd) {
+            if (s.builtin.empty())
+                s.builtin = localOf(key);
+            return;
+        }
+        auto it = types.find(key);
+        if (it == types.end() || depth > 30) {
+            s.builtin = "string";
+            return;
+        }
+        simpleNode(it->second.first, s, depth);
+    }
+
+    void simpleNode(const xmlNode *st, Simple &s, int depth = 0) const
+    {
+        for (const xmlNode *c = st->children; c; c = c->next) {
+            if (isXsd(c, "restriction")) {
+                for (const xmlNode *f = c->children; f; f = f->next) {
+                    if (f->type != XML_ELEMENT_NODE)
+                        continue;
+                    const std::string v = attr(f, "value");
+                    if (isXsd(f, "minInclusive") && !s.min)
+                        s.min = std::atoll(v.c_str());
+                    else if (isXsd(f, "maxInclusive") && !s.max)
+                        s.max = std::atoll(v.c_str());
+                    else if (isXsd(f, "fractionDigits") && !s.fractionDigits)
+                        s.fractionDigits = std::atoi(v.c_str());
+                    else if (isXsd(f, "enumeration")) {
+                        const long long e = std::atoll(v.c_str());
+                        if (!s.enumeration) {
+                            s.enumMin = s.enumMax = e;
+                            s.enumeration = true;
+                        }
+                        s.enumMin = std::min(s.enumMin, e);
+                        s.enumMax = std::max(s.enumMax, e);
+                    } else if (isXsd(f, "simpleType"))
+                        simpleNode(f, s, depth + 1);
+                }
+                if (hasAttr(c, "base"))
+                    simpleOf(qname(c, attr(c, "base")), s, depth + 1);
+            } else if (isXsd(c, "union") || isXsd(c, "list")) {
+                s.builtin = "string";
+            }
+        }
+    }
+
+    // The element's complex type node, or nullptr for a simple element.
+    std::pair<const xmlNode *, const SchemaDoc *> complexTypeOf(const xmlNode *el, const SchemaDoc *doc) const
+    {
+        for (const xmlNode *c = el->children; c; c = c->next) {
+            if (isXsd(c, "complexType"))
+                return {c, doc};
+            if (isXsd(c, "simpleType"))
+                return {nullptr, nullptr};
+        }
+        if (!hasAttr(el, "type"))
+            return {nullptr, nullptr};
+        auto it = types.find(qname(el, attr(el, "type")));
+        if (it != types.end() && isXsd(it->second.first, "complexType"))
+            return it->second;
+        return {nullptr, nullptr};
+    }
+
+    Simple simpleTypeOf(const xmlNode *el) const
+    {
+        Simple s;
+        for (const xmlNode *c = el->children; c; c = c->next)
+            if (isXsd(c, "simpleType")) {
+                simpleNode(c, s);
+                return s;
+            }
+        if (hasAttr(el, "type"))
+            simpleOf(qname(el, attr(el, "type")), s);
+        else
+            s.builtin = "string";
+        return s;
+    }
+
+    void particles(const xmlNode *n, const SchemaDoc *doc, bool list, Content &out, int depth = 0) const
+    {
+        if (depth > 40)
+            return;
+        for (const xmlNode *c = n->children; c; c = c->next) {
+            if (isXsd(c, "element")) {
+                Particle p;
+                p.list = list || repeats(c);
+                if (hasAttr(c, "ref")) {
+                    const std::string key = qname(c, attr(c, "ref"));
+                    auto it = elements.find(key);
+                    if (it == elements.end())
+                        continue;
+                    p.name = localOf(key);
+                    p.ns = nsOf(key);
+                    p.decl = it->second.first;
+                    p.doc = it->second.second;
+                } else {
+                    p.name = attr(c, "name");
+                    const std::string form = attr(c, "form");
+                    p.ns = (form == "qualified" || (form.empty() && doc->qualified)) ? doc->tns : "";
+                    p.decl = c;
+                    p.doc = doc;
+                }
+                out.elements.push_back(p);
+            } else if (isXsd(c, "sequence") || isXsd(c, "choice") || isXsd(c, "all")) {
+                particles(c, doc, list || repeats(c), out, depth + 1);
+            } else if (isXsd(c, "group") && hasAttr(c, "ref")) {
+                auto it = groups.find(qname(c, attr(c, "ref")));
+                if (it != groups.end())
+                    particles(it->second.first, it->second.second, list || repeats(c), out, depth + 1);
+            } else if (isXsd(c, "attribute")) {
+                out.attributes.push_back(hasAttr(c, "ref") ? localOf(qname(c, attr(c, "ref"))) : attr(c, "name"));
+            } else if (isXsd(c, "attributeGroup") && hasAttr(c, "ref")) {
+                auto it = attrGroups.find(qname(c, attr(c, "ref")));
+                if (it != attrGroups.end())
+                    particles(it->second.first, it->second.second, list, out, depth + 1);
+            } else if (isXsd(c, "complexContent") || isXsd(c, "simpleContent")) {
+                particles(c, doc, list, out, depth + 1);
+            } else if (isXsd(c, "extension")) {
+                auto it = types.find(qname(c, attr(c, "base")));
+                if (it != types.end() && isXsd(it->second.first, "complexType"))
+                    particles(it->second.first, it->second.second, list, out, depth + 1);
+                particles(c, doc, list, out, depth + 1);
+            } else if (isXsd(c, "restriction")) {
+                particles(c, doc, list, out, depth + 1);
+            }
+        }
+    }
+
+    static bool integerFamily(const std::string &b)
+    {
+        static const std::set<std::string> ints = {
+            "integer", "long", "int", "short", "byte", "nonNegativeInteger", "positiveInteger",
+            "nonPositiveInteger", "negativeInteger", "unsignedLong", "unsignedInt", "unsignedShort",
+            "unsignedByte"};
+        return ints.count(b) > 0;
+    }
+
+    static std::string kindProblem(Kind k, const Simple &s)
+    {
+        const bool wholeDecimal = s.builtin == "decimal" && s.fractionDigits && *s.fractionDigits == 0;
+        const bool whole = integerFamily(s.builtin) || wholeDecimal;
+        bool ok = true;
+        switch (k) {
+        case Kind::Text:
+            break;
+        case Kind::Int32:
+        case Kind::UInt32:
+            ok = whole;
+            break;
+        case Kind::Int8: {
+            const bool small = (s.min && s.max && *s.min >= -128 && *s.max <= 127)
+                || (s.enumeration && s.enumMin >= -128 && s.enumMax <= 127);
+            ok = s.builtin == "byte" || (whole && small);
+            break;
+        }
+        case Kind::Boolean:
+            ok = s.builtin == "boolean";
+            break;
+        case Kind::Money:
+            ok = s.builtin == "decimal" || whole;
+            break;
+        default:
+            ok = false;
+        }
+        return ok ? std::string() : std::string(kindName(k)) + " but the schema type rests on xsd:" + s.builtin;
+    }
+
+    void checkType(const std::string &where, const xmlNode *type, const SchemaDoc *doc, const ClassInfo &cls,
+                   std::vector<std::string> &problems, int depth) const
+    {
+        if (depth > 20)
+            return;
+        Content content;
+        particles(type, doc, false, content);
+        const MemberInfo *members[512];
+        const std::size_t n = flattenMembers(cls, members, 512);
+        std::vector<const MemberInfo *> elems, attrs;
+        for (std::size_t i = 0; i < n; ++i)
+            (members[i]->kind == Kind::Attribute ? attrs : elems).push_back(members[i]);
+
+        const std::size_t count = std::max(elems.size(), content.elements.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string at = where + " [" + std::to_string(i) + "]: ";
+            if (i >= elems.size()) {
+                problems.push_back(at + "schema element " + content.elements[i].name + " missing from " + cls.name);
+                continue;
+            }
+            const MemberInfo &m = *elems[i];
+            if (i >= content.elements.size()) {
+                problems.push_back(at + cls.name + "." + m.name + " is not in the schema");
+                continue;
+            }
+            const Particle &p = content.elements[i];
+            if (p.name != m.name) {
+                problems.push_back(at + cls.name + " has " + m.name + " where the schema has " + p.name);
+                continue;
+            }
+            const std::string tableNs = m.ns ? m.ns : cls.unit->ns;
+            if (lower(tableNs) != lower(p.ns))
+                problems.push_back(at + m.name + " in namespace " + tableNs + ", schema: " + p.ns);
+            const bool tableList = m.kind == Kind::List;
+            if (tableList != p.list)
+                problems.push_back(at + m.name + (p.list ? " repeats in the schema" : " does not repeat in the schema"));
+            const auto [ct, ctDoc] = complexTypeOf(p.decl, p.doc);
+            const bool tableComplex = m.kind == Kind::Child || m.kind == Kind::List;
+            if (tableComplex != (ct != nullptr)) {
+                problems.push_back(at + m.name + " is " + kindName(m.kind) + ", schema type is "
+                                   + (ct ? "complex" : "simple"));
+                continue;
+            }
+            if (ct) {
+                if (m.cls)
+                    checkType(where + "/" + m.name, ct, ctDoc, *m.cls, problems, depth + 1);
+            } else {
+                const std::string k = kindProblem(m.kind, simpleTypeOf(p.decl));
+                if (!k.empty())
+                    problems.push_back(at + m.name + " is " + k);
+            }
+        }
+        const std::size_t acount = std::max(attrs.size(), content.attributes.size());
+        for (std::size_t i = 0; i < acount; ++i) {
+            const std::string at = where + " @" + std::to_string(i) + ": ";
+            if (i >= attrs.size())
+                problems.push_back(at + "schema attribute " + content.attributes[i] + " missing from " + cls.name);
+            else if (i >= content.attributes.size())
+                problems.push_back(at + cls.name + "." + attrs[i]->name + " is not in the schema");
+            else if (content.attributes[i] != attrs[i]->name)
+                problems.push_back(at + cls.name + " has attribute " + attrs[i]->name + " where the schema has "
+                                   + content.attributes[i]);
+        }
+    }
+};
+
+SchemaSet::SchemaSet() : d(std::make_unique<Impl>()) {}
+SchemaSet::~SchemaSet() = default;
+
+void SchemaSet::load(const std::string &schemaDir, const std::string &schemaFile)
+{
+    d->dir = schemaDir;
+    d->catalog = xmlLoadACatalog((schemaDir + "/catalog.xml").c_str());
+    if (!d->catalog)
+        throw std::runtime_error("cannot read the catalog of " + schemaDir);
+    d->loadFile(schemaDir + "/" + schemaFile);
+}
+
+std::vector<std::string> SchemaSet::checkClass(const std::vector<std::string> &path, const ClassInfo &cls) const
+{
+    std::vector<std::string> problems;
+    if (path.empty())
+        return {"empty path"};
+    const std::string rootKey = "{" + std::string(cls.unit->ns) + "}" + path.front();
+    auto it = d->elements.find(rootKey);
+    if (it == d->elements.end())
+        return {"no global element " + rootKey};
+    const xmlNode *decl = it->second.first;
+    const SchemaDoc *doc = it->second.second;
+    std::string where = path.front();
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const auto [ct, ctDoc] = d->complexTypeOf(decl, doc);
+        if (!ct)
+            return {where + " is not complex"};
+        Content c;
+        d->particles(ct, ctDoc, false, c);
+        const Particle *found = nullptr;
+        for (const Particle &p : c.elements)
+            if (p.name == path[i]) {
+                found = &p;
+                break;
+            }
+        if (!found)
+            return {where + " has no element " + path[i]};
+        decl = found->decl;
+        doc = found->doc;
+        where += "/" + path[i];
+    }
+    const auto [ct, ctDoc] = d->complexTypeOf(decl, doc);
+    if (!ct)
+        return {where + " is not complex"};
+    d->checkType(where, ct, ctDoc, cls, problems, 0);
+    return problems;
+}
+
+std::vector<std::string> SchemaSet::check(const UnitInfo &unit) const
+{
+    return checkClass({unit.rootTag}, *unit.rootClass);
+}
+
+std::string testSchemaDir()
+{
+    if (const char *env = std::getenv("VIMO_SCHEMA_DIR"); env && *env)
+        return env;
+    return VIMO_DEFAULT_SCHEMA_DIR;
+}
+
+namespace {
+
+xmlCatalogPtr g_catalog = nullptr;
+xmlExternalEntityLoader g_defaultLoader = nullptr;
+
+// Every schema comes from the local folder: a remote address that the catalog
+// does not map is refused instead of fetched.
+xmlParserInputPtr localOnlyLoader(const char *url, const char *id, xmlParserCtxtPtr ctxt)
+{
+    if (url && g_catalog) {
+        if (xmlChar *r = xmlACatalogResolveURI(g_catalog, xstr(url))) {
+            std::string path = cstr(r);
+            xmlFree(r);
+            if (path.rfind("file://", 0) == 0)
+                path = path.substr(7);
+            return xmlNewInputFromFile(ctxt, path.c_str());
+        }
+    }
+    if (url && (std::strncmp(url, "http:", 5) == 0 || std::strncmp(url, "https:", 6) == 0 || std::strncmp(url, "ftp:", 4) == 0))
+        return nullptr;
+    return g_defaultLoader(url, id, ctxt);
+}
+
+void collectError(void *ctx, const char *fmt, ...)
+{
+    auto *out = static_cast<std::string *>(ctx);
+    char buf[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    *out += buf;
+}
+
+std::mutex g_validateMutex;
+
+} // namespace
+
+std::string validateAgainstSchema(const std::string &xml, const std::string &schemaDir, const std::string &schemaFile)
+{
+    std::lock_guard lock(g_validateMutex);
+    if (!g_catalog) {
+        g_catalog = xmlLoadACatalog((schemaDir + "/catalog.xml").c_str());
+        g_defaultLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(localOnlyLoader);
+    }
+    std::string errors;
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt((schemaDir + "/" + schemaFile).c_str());
+    xmlSchemaSetParserErrors(pctxt, collectError, collectError, &errors);
+    xmlSchemaPtr schema = xmlSchemaParse(pctxt);
+    xmlSchemaFreeParserCtxt(pctxt);
+    if (!schema)
+        return "schema did not compile: " + errors;
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) {
+        xmlSchemaFree(schema);
+        return "document is not well-formed";
+    }
+    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema);
+    xmlSchemaSetValidErrors(vctxt, collectError, collectError, &errors);
+    const int rc = xmlSchemaValidateDoc(vctxt, doc);
+    xmlSchemaFreeValidCtxt(vctxt);
+    xmlFreeDoc(doc);
+    xmlSchemaFree(schema);
+    if (rc != 0 && errors.empty())
+        errors = "invalid (code " + std::to_string(rc) + ")";
+    return rc == 0 ? std::string() : errors;
+}
+
+} // namespace vimo::xb

@@ -1,0 +1,50 @@
+#pragma once
+
+// Compares a binding unit's tables with the official schema it was written
+// for: per complex element, the child elements (name, order, single or
+// repeated, namespace, value kind) and the attributes. Used by the structural
+// tests of every binding family; the schemas are read from the local folder
+// through its XML catalog, never from the network.
+
+#include <xmlbinding.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vimo::xb {
+
+class SchemaSet
+{
+public:
+    SchemaSet();
+    ~SchemaSet();
+    SchemaSet(const SchemaSet &) = delete;
+    SchemaSet &operator=(const SchemaSet &) = delete;
+
+    // `schemaDir` holds catalog.xml; `schemaFile` is relative to it.
+    // Throws std::runtime_error when a schema cannot be read.
+    void load(const std::string &schemaDir, const std::string &schemaFile);
+
+    // Differences between the unit's tables and the schema; empty when they agree.
+    std::vector<std::string> check(const UnitInfo &unit) const;
+
+    // The same for one class against the element reached from the document
+    // element by `path` (names of complex elements, the document element first).
+    std::vector<std::string> checkClass(const std::vector<std::string> &path, const ClassInfo &cls) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// The schema folder of the tests: $VIMO_SCHEMA_DIR, else the build's default.
+std::string testSchemaDir();
+
+// Validates XML text against a schema of the folder (catalog, no network).
+// Empty when valid, else libxml2's messages.
+std::string validateAgainstSchema(const std::string &xml, const std::string &schemaDir, const std::string &schemaFile);
+
+} // namespace vimo::xb

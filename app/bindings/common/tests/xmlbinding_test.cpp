@@ -1,0 +1,222 @@
+// The binding runtime on a small unit of its own: what every binding family
+// inherits (lookups, lists, conversions, attributes, layout, loading).
+
+#include "TestUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vimo::xb;
+using namespace TestUnit;
+
+namespace {
+
+constexpr const char kNs[] = "http://example.invalid/test/";
+
+template<class F>
+std::string errorOf(F f)
+{
+    try {
+        f();
+    } catch (const BindingError &e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+std::vector<std::string> childNames(const Node &n)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < n.childCount(); ++i) {
+        const Node c = n.childAt(i);
+        names.push_back(c.isElement() ? c.localName() : "#text");
+    }
+    return names;
+}
+
+std::unique_ptr<XmlDocument> loaded(const std::string &body)
+{
+    return XmlDocument::loadText(std::string("<Root xmlns=\"") + kNs + "\">" + body + "</Root>");
+}
+
+TEST(BindingRuntime, ReadsCreateMissingNodesAndWithoutAutoCreateTheyFail)
+{
+    XmlDocument doc;
+    auto head = GetRoot(doc).Head();
+    EXPECT_EQ(head.Name(), "");
+    EXPECT_EQ(head.Code().version(), "");
+    EXPECT_EQ(head.xml(), "<Head><Name></Name><Code version=\"\"/></Head>");
+
+    doc.options().nodeAutoCreate = false;
+    EXPECT_EQ(errorOf([&] { head.Count(); }), "Node \"Count\" not found");
+    EXPECT_EQ(errorOf([&] { head.Code().system(); }), "Node \"system\" not found");
+    EXPECT_EQ(head.Name(), "");
+}
+
+TEST(BindingRuntime, AttributesAreSetReplacedAndKeptWhenEmpty)
+{
+    XmlDocument doc;
+    auto code = GetRoot(doc).Head().Code();
+    code.setText("X");
+    code.system("A");
+    code.version("1");
+    code.system("B");
+    code.system("");
+    EXPECT_EQ(code.xml(), "<Code system=\"\" version=\"1\">X</Code>");
+    EXPECT_EQ(code.text(), "X");
+}
+
+TEST(BindingRuntime, BooleanAndMoneyLeaves)
+{
+    const struct { const char *text; std::string result; } booleans[] = {
+        {"true", "1"}, {"FALSE", "0"}, {"0", "0"}, {"2", "1"}, {"", "Could not convert variant of type (Null) into type (Boolean)"},
+        {"tak", "Could not convert variant of type (OleStr) into type (Boolean)"},
+    };
+    for (const auto &c : booleans) {
+        auto doc = loaded(std::string("<Head><Flag>") + c.text + "</Flag></Head>");
+        auto head = GetRoot(*doc).Head();
+        std::string got;
+        try {
+            got = head.Flag() ? "1" : "0";
+        } catch (const ConversionError &e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.result) << c.text;
+    }
+    XmlDocument doc;
+    auto head = GetRoot(doc).Head();
+    head.Flag(true);
+    head.Amount(vimo::Money::fromRaw(-12345000));
+    EXPECT_EQ(head.xml(), "<Head><Flag>true</Flag><Amount>-1234.5</Amount></Head>");
+    EXPECT_EQ(head.Amount(), vimo::Money::fromRaw(-12345000));
+    head.Amount(vimo::Money::fromUnits(7));
+    EXPECT_EQ(head.Amount().raw(), 70000);
+}
+
+TEST(BindingRuntime, TextOfAnElementWithChildrenFails)
+{
+    auto doc = loaded("<Head><Name>a<!--c-->b</Name></Head>");
+    auto head = GetRoot(*doc).Head();
+    EXPECT_EQ(errorOf([&] { head.Name(); }), "Element \"Name\" does not contain a single text node");
+    EXPECT_EQ(errorOf([&] { head.Name("x"); }), "Element \"Name\" does not contain a single text node");
+    auto cdata = loaded("<Head><Name><![CDATA[a<b]]></Name></Head>");
+    EXPECT_EQ(GetRoot(*cdata).Head().Name(), "a<b");
+}
+
+TEST(BindingRuntime, ListItemsAreTheParentsChildrenOfTheItemNameInItsNamespace)
+{
+    auto doc = XmlDocument::loadText(
+        "<t:Root xmlns:t=\"HTTP://EXAMPLE.INVALID/test/\" xmlns:o=\"urn:other\"><t:Rows>"
+        "<t:Row><t:Lp>1</t:Lp></t:Row><o:Row/><t:Ctrl/><t:Row><t:Lp>2</t:Lp></t:Row>"
+        "</t:Rows></t:Root>");
+    auto rows = GetRoot(*doc).Rows();
+    auto list = rows.Row();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(1).Lp(), "2");
+    // New items take the prefix the namespace is declared under.
+    list.Add().Lp("3");
+    EXPECT_EQ(list.Items(2).nodeName(), "t:Row");
+    EXPECT_EQ(list.Items(2).childAt(0).nodeName(), "t:Lp");
+    EXPECT_EQ(list.Count(), 3);
+
+    list.Delete(0);
+    EXPECT_EQ(list.Items(0).Lp(), "2");
+    EXPECT_EQ(list.Remove(rows.Ctrl()), -1);
+    EXPECT_EQ(list.Remove(list.Items(1)), 1);
+    EXPECT_EQ(list.Count(), 1);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(childNames(rows), std::vector<std::string>{"Row"});   // the other namespace's Row stays
+    EXPECT_EQ(errorOf([&] { list.Items(0); }), "List index out of bounds (0)");
+    EXPECT_EQ(errorOf([&] { list.Nodes(-1); }), "List index out of bounds (-1)");
+}
+
+TEST(BindingRuntime, InsertCountsEveryChildNodeAndMinusOneAppends)
+{
+    XmlDocument doc;
+    doc.options().nodeAutoIndent = true;
+    auto rows = GetRoot(doc).Rows();
+    rows.Row().Add().Lp("a");
+    rows.Ctrl();
+    EXPECT_EQ(childNames(rows), (std::vector<std::string>{"#text", "Row", "#text", "Ctrl", "#text"}));
+    rows.Row().Insert(0).Lp("first");
+    EXPECT_EQ(childNames(rows).front(), "Row");
+    rows.Row().Insert(-1).Lp("last");
+    rows.Row().Insert(1000).Lp("beyond");
+    auto list = rows.Row();
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Items(0).Lp(), "first");
+    EXPECT_EQ(list.Items(1).Lp(), "a");
+    EXPECT_EQ(list.Items(2).Lp(), "last");
+    EXPECT_EQ(list.Items(3).Lp(), "beyond");
+    EXPECT_EQ(errorOf([&] { rows.Row().Insert(-2); }), "List index out of bounds (-2)");
+}
+
+TEST(BindingRuntime, ForeignNamespaceLeavesAreDeclaredOnceOnTheDocumentElement)
+{
+    XmlDocument doc;
+    auto root = GetRoot(doc);
+    root.Head().NIP("1");
+    root.Head().NIP("2");
+    EXPECT_EQ(doc.saveToText(),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<Root xmlns=\"http://example.invalid/test/\" xmlns:etd=\"http://example.invalid/types/\">"
+              "<Head><etd:NIP>2</etd:NIP></Head></Root>\r\n");
+
+    // A prefix the document already uses for something else is not reused.
+    auto taken = XmlDocument::loadText("<Root xmlns=\"http://example.invalid/test/\" xmlns:etd=\"urn:x\"/>");
+    GetRoot(*taken).Head().NIP("3");
+    EXPECT_NE(taken->saveToText().find("xmlns:etd1=\"http://example.invalid/types/\""), std::string::npos);
+    EXPECT_NE(taken->saveToText().find("<etd1:NIP>3</etd1:NIP>"), std::string::npos);
+}
+
+TEST(BindingRuntime, OutsideFilesLoadWithoutDtdEntitiesOrNetwork)
+{
+    EXPECT_NE(errorOf([] {
+                  XmlDocument::loadText("<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY e \"boom\">]>"
+                                        "<Root xmlns=\"http://example.invalid/test/\">&e;</Root>");
+              }).find("DTD"),
+              std::string::npos);
+    EXPECT_NE(errorOf([] {
+                  XmlDocument::loadText("<!DOCTYPE Root SYSTEM \"http://127.0.0.1:9/x.dtd\"><Root/>");
+              }).find("DTD"),
+              std::string::npos);
+    EXPECT_NE(errorOf([] { XmlDocument::loadText("<Root><unclosed></Root>"); }), "(no error)");
+    EXPECT_NE(errorOf([] { XmlDocument::loadFile("/nonexistent/file.xml"); }), "(no error)");
+}
+
+TEST(BindingRuntime, SavedTextEscapesAndKeepsCrLfLineEnds)
+{
+    auto doc = loaded("\n<Head>\n<Name>a &amp; b &lt; c</Name></Head>\n");
+    auto head = GetRoot(*doc).Head();
+    EXPECT_EQ(head.Name(), "a & b < c");
+    head.Code().system("x\"y");
+    const std::string text = doc->saveToText();
+    EXPECT_NE(text.find("<Root xmlns=\"http://example.invalid/test/\">\r\n<Head>\r\n<Name>a &amp; b &lt; c</Name>"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("system=\"x&quot;y\""), std::string::npos);
+}
+
+} // namespace
+
+#include "NoNsUnit.h"
+
+namespace {
+
+TEST(BindingRuntime, DocumentsWithoutNamespaceBindAndRefuseNamespacedOnes)
+{
+    vimo::xb::XmlDocument doc;
+    auto exp = NoNsUnit::Getexport(doc);
+    auto d = exp.dokument().Add();
+    d.id("7");
+    d.numer("FV/1");
+    EXPECT_EQ(doc.saveToText(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<export><dokument id=\"7\"><numer>FV/1</numer></dokument></export>\r\n");
+    auto loaded = vimo::xb::XmlDocument::loadText("<export><dokument><numer>A</numer></dokument></export>");
+    EXPECT_EQ(NoNsUnit::Getexport(*loaded).dokument().Items(0).numer(), "A");
+    auto other = vimo::xb::XmlDocument::loadText("<export xmlns=\"urn:x\"/>");
+    EXPECT_EQ(errorOf([&] { NoNsUnit::Getexport(*other); }), "Interface not supported");
+}
+
+} // namespace

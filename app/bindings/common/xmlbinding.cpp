@@ -1,0 +1,958 @@
+#include "xmlbinding.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cstring>
+#include <strings.h>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+namespace vimo::xb {
+
+namespace {
+
+const char *cstr(const xmlChar *s) { return reinterpret_cast<const char *>(s); }
+const xmlChar *xstr(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
+
+void initLibxml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+// Namespace URIs match without regard to letter case, as the document
+// framework that the bindings were written against compares them.
+bool sameUri(const char *a, const char *b)
+{
+    if (!a || !b)
+        return (!a || !*a) && (!b || !*b);
+    return strcasecmp(a, b) == 0;
+}
+
+const char *nsHref(const xmlNode *n) { return n->ns ? cstr(n->ns->href) : nullptr; }
+
+std::string qualifiedName(const xmlNode *n)
+{
+    std::string q;
+    if (n->ns && n->ns->prefix) {
+        q = cstr(n->ns->prefix);
+        q += ':';
+    }
+    q += cstr(n->name);
+    return q;
+}
+
+bool nameMatches(const xmlNode *n, const char *name)
+{
+    if (std::strcmp(cstr(n->name), name) == 0)
+        return true;
+    return std::strchr(name, ':') && qualifiedName(n) == name;
+}
+
+// The namespace a member's element lives in: its own (from the schema) or its parent's.
+const char *memberUri(const xmlNode *parent, const MemberInfo *m)
+{
+    return m->ns ? m->ns : nsHref(parent);
+}
+
+bool isItem(const xmlNode *n, const MemberInfo *item, const char *uri)
+{
+    return n->type == XML_ELEMENT_NODE && std::strcmp(cstr(n->name), item->name) == 0
+        && sameUri(nsHref(n), uri);
+}
+
+[[noreturn]] void notFound(std::string_view name)
+{
+    throw XmlDocError("Node \"" + std::string(name) + "\" not found");
+}
+
+[[noreturn]] void notSingleText(const xmlNode *el)
+{
+    throw XmlDocError("Element \"" + qualifiedName(el) + "\" does not contain a single text node");
+}
+
+[[noreturn]] void cannotConvert(const char *from, const char *to)
+{
+    throw ConversionError(std::string("Could not convert variant of type (") + from + ") into type (" + to + ")");
+}
+
+[[noreturn]] void overflow(const char *to)
+{
+    throw OverflowError(std::string("Overflow while converting variant of type (OleStr) into type (") + to + ")");
+}
+
+[[noreturn]] void outOfBounds(int index)
+{
+    throw ListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+bool iequals(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// A decimal integer: optional sign, digits. nullopt when the text is no such
+// number; `tooBig` set when it is one but exceeds int64.
+std::optional<__int128> parseDecimal(std::string_view s, bool &tooBig)
+{
+    tooBig = false;
+    s = trimmed(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty())
+        return std::nullopt;
+    __int128 v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        if (!tooBig) {
+            v = v * 10 + (c - '0');
+            if (v > (static_cast<__int128>(1) << 64))
+                tooBig = true;
+        }
+    }
+    return negative ? -v : v;
+}
+
+// The integer reads: an empty element is no value and never reads as 0; a
+// number outside the intermediate type overflows; the words true and false
+// read as 1 and 0.
+int64_t toInteger(const std::optional<std::string> &value, bool wide)
+{
+    const char *target = wide ? "Int64" : "Integer";
+    if (!value)
+        cannotConvert("Null", target);
+    bool tooBig = false;
+    if (auto v = parseDecimal(*value, tooBig)) {
+        const __int128 lo = wide ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int32_t>::min();
+        const __int128 hi = wide ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int32_t>::max();
+        if (tooBig || *v < lo || *v > hi)
+            overflow(target);
+        return static_cast<int64_t>(*v);
+    }
+    const std::string_view t = trimmed(*value);
+    if (iequals(t, "true"))
+        return 1;
+    if (iequals(t, "false"))
+        return 0;
+    cannotConvert("OleStr", "Boolean");
+}
+
+std::string moneyText(vimo::Money v)
+{
+    std::string s = v.toString(4);
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+// Line ends come out as CR LF whatever the text holds: a parsed document has
+// LF only (XML normalises them), the layout of new nodes has CR LF, and the
+// files are spliced line by line by their readers.
+void escapeText(std::string &out, const char *s)
+{
+    for (const char *p = s; *p; ++p) {
+        switch (*p) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\n':
+            if (p == s || p[-1] != '\r')
+                out += '\r';
+            out += '\n';
+            break;
+        default: out += *p;
+        }
+    }
+}
+
+void escapeAttr(std::string &out, const char *s)
+{
+    for (; *s; ++s) {
+        switch (*s) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += *s;
+        }
+    }
+}
+
+void serialize(std::string &out, const xmlNode *n)
+{
+    switch (n->type) {
+    case XML_ELEMENT_NODE: {
+        const std::string q = qualifiedName(n);
+        out += '<';
+        out += q;
+        for (const xmlNs *ns = n->nsDef; ns; ns = ns->next) {
+            out += " xmlns";
+            if (ns->prefix) {
+                out += ':';
+                out += cstr(ns->prefix);
+            }
+            out += "=\"";
+            escapeAttr(out, ns->href ? cstr(ns->href) : "");
+            out += '"';
+        }
+        for (const xmlAttr *a = n->properties; a; a = a->next) {
+            out += ' ';
+            if (a->ns && a->ns->prefix) {
+                out += cstr(a->ns->prefix);
+                out += ':';
+            }
+            out += cstr(a->name);
+            out += "=\"";
+            xmlChar *v = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(a));
+            escapeAttr(out, v ? cstr(v) : "");
+            xmlFree(v);
+            out += '"';
+        }
+        if (!n->children) {
+            out += "/>";
+            break;
+        }
+        out += '>';
+        for (const xmlNode *c = n->children; c; c = c->next)
+            serialize(out, c);
+        out += "</";
+        out += q;
+        out += '>';
+        break;
+    }
+    case XML_TEXT_NODE:
+        if (n->content)
+            escapeText(out, cstr(n->content));
+        break;
+    case XML_CDATA_SECTION_NODE:
+        out += "<![CDATA[";
+        if (n->content)
+            out += cstr(n->content);
+        out += "]]>";
+        break;
+    case XML_COMMENT_NODE:
+        out += "<!--";
+        if (n->content)
+            out += cstr(n->content);
+        out += "-->";
+        break;
+    case XML_PI_NODE:
+        out += "<?";
+        out += cstr(n->name);
+        if (n->content && *n->content) {
+            out += ' ';
+            out += cstr(n->content);
+        }
+        out += "?>";
+        break;
+    case XML_ENTITY_REF_NODE:
+        out += '&';
+        out += cstr(n->name);
+        out += ';';
+        break;
+    default:
+        break;
+    }
+}
+
+const ClassInfo *classOfChild(const ClassInfo *parent, const xmlNode *parentNode, const xmlNode *child)
+{
+    if (!parent || child->type != XML_ELEMENT_NODE)
+        return nullptr;
+    for (const ClassInfo *c = parent; c; c = c->base) {
+        for (std::size_t i = 0; i < c->memberCount; ++i) {
+            const MemberInfo &m = c->members[i];
+            if ((m.kind == Kind::Child || m.kind == Kind::List) && nameMatches(child, m.name)
+                && sameUri(nsHref(child), memberUri(parentNode, &m)))
+                return m.cls;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ClassInfo::derivesFrom(const ClassInfo &other) const
+{
+    for (const ClassInfo *c = this; c; c = c->base)
+        if (c == &other)
+            return true;
+    return false;
+}
+
+std::size_t flattenMembers(const ClassInfo &cls, const MemberInfo **out, std::size_t capacity)
+{
+    std::size_t n = cls.base ? flattenMembers(*cls.base, out, capacity) : 0;
+    for (std::size_t i = 0; i < cls.memberCount && n < capacity; ++i)
+        out[n++] = &cls.members[i];
+    return n;
+}
+
+// --- document state ----------------------------------------------------------
+
+struct ListIndex
+{
+    const MemberInfo *item;
+    std::string uri;
+    bool hasUri;
+    bool valid = false;
+    std::vector<xmlNodePtr> items;
+};
+
+struct DocState
+{
+    xmlDocPtr doc = nullptr;
+    DocOptions options;
+    // Item indexes of the row lists, by parent element.
+    std::unordered_map<xmlNodePtr, std::vector<ListIndex>> lists;
+    // Nodes taken out of the tree stay allocated until the document closes, so
+    // a view of a removed row never points at freed memory.
+    std::vector<xmlNodePtr> removed;
+
+    ~DocState()
+    {
+        for (xmlNodePtr n : removed)
+            xmlFreeNode(n);
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+
+    const char *uriOf(const ListIndex &li) const { return li.hasUri ? li.uri.c_str() : nullptr; }
+
+    ListIndex &index(xmlNodePtr parent, const MemberInfo *item)
+    {
+        auto &v = lists[parent];
+        for (ListIndex &li : v)
+            if (li.item == item)
+                return rebuilt(parent, li);
+        const char *uri = memberUri(parent, item);
+        v.push_back(ListIndex{item, uri ? uri : "", uri != nullptr, false, {}});
+        return rebuilt(parent, v.back());
+    }
+
+    ListIndex &rebuilt(xmlNodePtr parent, ListIndex &li)
+    {
+        if (li.valid)
+            return li;
+        li.items.clear();
+        for (xmlNodePtr c = parent->children; c; c = c->next)
+            if (isItem(c, li.item, uriOf(li)))
+                li.items.push_back(c);
+        li.valid = true;
+        return li;
+    }
+
+    void inserted(xmlNodePtr parent, xmlNodePtr node)
+    {
+        if (node->type != XML_ELEMENT_NODE)
+            return;
+        auto it = lists.find(parent);
+        if (it == lists.end())
+            return;
+        for (ListIndex &li : it->second) {
+            if (!li.valid || !isItem(node, li.item, uriOf(li)))
+                continue;
+            if (!node->next)
+                li.items.push_back(node);
+            else
+                li.valid = false;       // rare (Insert): rebuilt at the next use
+        }
+    }
+
+    void link(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr before)
+    {
+        // Linked by hand: libxml2's own insertion merges adjacent text nodes,
+        // and the layout text nodes must stay nodes of their own.
+        node->parent = parent;
+        node->doc = parent->doc;
+        if (!before) {
+            node->prev = parent->last;
+            node->next = nullptr;
+            if (parent->last)
+                parent->last->next = node;
+            else
+                parent->children = node;
+            parent->last = node;
+        } else {
+            node->next = before;
+            node->prev = before->prev;
+            if (before->prev)
+                before->prev->next = node;
+            else
+                parent->children = node;
+            before->prev = node;
+        }
+        inserted(parent, node);
+    }
+
+    xmlNodePtr layoutText(const std::string &text)
+    {
+        xmlNodePtr t = xmlNewDocText(doc, nullptr);
+        // Interned: a large document holds hundreds of thousands of these.
+        t->content = const_cast<xmlChar *>(xmlDictLookup(doc->dict, xstr(text.c_str()), static_cast<int>(text.size())));
+        return t;
+    }
+
+    static bool isBlank(const xmlChar *s)
+    {
+        if (!s)
+            return false;
+        for (; *s; ++s)
+            if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n')
+                return false;
+        return true;
+    }
+
+    void setLayout(xmlNodePtr t, const std::string &text)
+    {
+        if (t->content && t->content != reinterpret_cast<xmlChar *>(&t->properties) && !xmlDictOwns(doc->dict, t->content))
+            xmlFree(t->content);
+        t->content = const_cast<xmlChar *>(xmlDictLookup(doc->dict, xstr(text.c_str()), static_cast<int>(text.size())));
+    }
+
+    std::string lineBreak(int level) const
+    {
+        std::string s = "\r\n";
+        for (int i = 0; i < level; ++i)
+            s += options.indent;
+        return s;
+    }
+
+    // Inserts an element among the children of `parent` (before `before`, or at
+    // the end), laying the document out line by line when it indents.
+    void insertElement(xmlNodePtr parent, xmlNodePtr el, xmlNodePtr before)
+    {
+        if (!options.nodeAutoIndent || parent->type != XML_ELEMENT_NODE) {
+            link(parent, el, before);
+            return;
+        }
+        int level = 0;
+        for (xmlNodePtr p = parent; p->parent; p = p->parent)
+            ++level;
+        if (!parent->children)
+            link(parent, layoutText(lineBreak(level - 1)), nullptr);
+        if (!before) {
+            // The indentation joins the line break before it, so that a built
+            // document has one whitespace node per gap, as a parsed one has.
+            xmlNodePtr last = parent->last;
+            if (last->type == XML_TEXT_NODE && isBlank(last->content))
+                setLayout(last, std::string(cstr(last->content)) + options.indent);
+            else
+                link(parent, layoutText(options.indent), nullptr);
+            link(parent, el, nullptr);
+            link(parent, layoutText(lineBreak(level - 1)), nullptr);
+        } else {
+            link(parent, el, before);
+            if (!el->next || el->next->type != XML_TEXT_NODE)
+                link(parent, layoutText(lineBreak(level)), el->next);
+        }
+    }
+
+    void removeChild(xmlNodePtr node)
+    {
+        xmlNodePtr parent = node->parent;
+        if (parent && node->type == XML_ELEMENT_NODE) {
+            auto it = lists.find(parent);
+            if (it != lists.end()) {
+                for (ListIndex &li : it->second) {
+                    if (!li.valid || !isItem(node, li.item, uriOf(li)))
+                        continue;
+                    auto pos = std::find(li.items.begin(), li.items.end(), node);
+                    if (pos != li.items.end())
+                        li.items.erase(pos);
+                }
+            }
+        }
+        xmlUnlinkNode(node);
+        removed.push_back(node);
+    }
+
+    xmlNsPtr namespaceFor(xmlNodePtr parent, const MemberInfo *m)
+    {
+        if (!m->ns || (parent->ns && sameUri(cstr(parent->ns->href), m->ns)))
+            return parent->ns;
+        if (xmlNsPtr ns = xmlSearchNsByHref(doc, parent, xstr(m->ns)))
+            return ns;
+        // Declared once, on the document element, so that the element names
+        // below carry the prefix the schema's authors use and no repeated
+        // declarations.
+        xmlNodePtr root = xmlDocGetRootElement(doc);
+        const std::string base = m->prefix ? m->prefix : "ns";
+        std::string prefix = base;
+        for (int i = 1; xmlSearchNs(doc, parent, xstr(prefix.c_str())) || xmlSearchNs(doc, root, xstr(prefix.c_str())); ++i)
+            prefix = base + std::to_string(i);
+        return xmlNewNs(root, xstr(m->ns), xstr(prefix.c_str()));
+    }
+
+    xmlNodePtr newElement(xmlNodePtr parent, const MemberInfo *m)
+    {
+        xmlNsPtr ns = namespaceFor(parent, m);
+        return xmlNewDocNode(doc, ns, xstr(m->name), nullptr);
+    }
+
+    // The element's text; an element without child nodes gets an empty text
+    // node first, by a read as well.
+    xmlNodePtr textNode(xmlNodePtr el)
+    {
+        if (el->type != XML_ELEMENT_NODE)
+            return el;
+        if (!el->children) {
+            link(el, xmlNewDocText(doc, xstr("")), nullptr);
+            return el->children;
+        }
+        if (el->children == el->last && (el->children->type == XML_TEXT_NODE || el->children->type == XML_CDATA_SECTION_NODE))
+            return el->children;
+        notSingleText(el);
+    }
+};
+
+// --- XmlDocument -------------------------------------------------------------
+
+XmlDocument::XmlDocument() : XmlDocument(DocOptions{}) {}
+
+XmlDocument::XmlDocument(DocOptions options) : d(std::make_shared<DocState>())
+{
+    initLibxml();
+    d->options = std::move(options);
+    d->doc = xmlNewDoc(xstr("1.0"));
+    d->doc->dict = xmlDictCreate();
+}
+
+XmlDocument::~XmlDocument() = default;
+
+std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOptions options)
+{
+    initLibxml();
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw XmlDocError("Out of memory");
+    // No network, no DTD loading, no entity substitution.
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!doc) {
+        const xmlError *e = xmlCtxtGetLastError(ctxt);
+        std::string msg = e && e->message ? e->message : "XML parse error";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
+            msg.pop_back();
+        if (e)
+            msg += " (line " + std::to_string(e->line) + ")";
+        xmlFreeParserCtxt(ctxt);
+        throw XmlDocError(msg);
+    }
+    xmlFreeParserCtxt(ctxt);
+    if (doc->intSubset || doc->extSubset) {
+        xmlFreeDoc(doc);
+        throw XmlDocError("A document type declaration (DTD) is not accepted");
+    }
+    auto result = std::make_unique<XmlDocument>(std::move(options));
+    xmlFreeDoc(result->d->doc);
+    result->d->doc = doc;
+    if (!doc->dict)
+        doc->dict = xmlDictCreate();
+    return result;
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocOptions options)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw XmlDocError("Cannot open file \"" + path + "\"");
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    return loadText(buf.str(), std::move(options));
+}
+
+DocOptions &XmlDocument::options() { return d->options; }
+const DocOptions &XmlDocument::options() const { return d->options; }
+
+std::string XmlDocument::saveToText() const
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    for (const xmlNode *n = d->doc->children; n; n = n->next) {
+        if (n->type == XML_DTD_NODE)
+            continue;
+        serialize(out, n);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void XmlDocument::saveToFile(const std::string &path) const
+{
+    const std::string text = saveToText();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out)
+        throw XmlDocError("Cannot write file \"" + path + "\"");
+}
+
+static xmlNodePtr lastElement(xmlDocPtr doc)
+{
+    xmlNodePtr found = nullptr;
+    for (xmlNodePtr n = doc->children; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE)
+            found = n;
+    return found;
+}
+
+bool XmlDocument::hasDocumentElement() const { return lastElement(d->doc) != nullptr; }
+
+Node XmlDocument::documentElement() const
+{
+    return Node(d, lastElement(d->doc), nullptr);
+}
+
+Node XmlDocument::docBinding(const char *tag, const char *ns, const ClassInfo &cls)
+{
+    xmlNodePtr root = lastElement(d->doc);
+    const bool noNamespace = !ns || !*ns;      // documents of no schema namespace
+    if (!root) {
+        root = xmlNewDocNode(d->doc, nullptr, xstr(tag), nullptr);
+        if (!noNamespace)
+            xmlSetNs(root, xmlNewNs(root, xstr(ns), nullptr));
+        d->link(reinterpret_cast<xmlNodePtr>(d->doc), root, nullptr);
+        return Node(d, root, &cls);
+    }
+    if (!nameMatches(root, tag) || !sameUri(nsHref(root), noNamespace ? nullptr : ns))
+        throw InterfaceCastError("Interface not supported");
+    return Node(d, root, &cls);
+}
+
+// --- Node --------------------------------------------------------------------
+
+Node Node::checked(const Node &node, const ClassInfo &cls)
+{
+    if (node.isNull())
+        return node;
+    if (!node.m_class || !node.m_class->derivesFrom(cls))
+        throw InterfaceCastError("Interface not supported");
+    return node;
+}
+
+std::string Node::nodeName() const
+{
+    if (m_node->type == XML_ELEMENT_NODE || m_node->type == XML_ATTRIBUTE_NODE)
+        return qualifiedName(m_node);
+    return m_node->name ? cstr(m_node->name) : "";
+}
+
+std::string Node::localName() const { return m_node->name ? cstr(m_node->name) : ""; }
+std::string Node::prefix() const { return m_node->ns && m_node->ns->prefix ? cstr(m_node->ns->prefix) : ""; }
+std::string Node::namespaceURI() const { return m_node->ns && m_node->ns->href ? cstr(m_node->ns->href) : ""; }
+bool Node::isElement() const { return m_node && m_node->type == XML_ELEMENT_NODE; }
+
+std::string Node::text() const
+{
+    xmlNodePtr t = m_doc->textNode(m_node);
+    return t->content ? cstr(t->content) : "";
+}
+
+void Node::setText(std::string_view value)
+{
+    xmlNodePtr t = m_doc->textNode(m_node);
+    const std::string v(value);
+    xmlNodeSetContent(t, xstr(v.c_str()));
+}
+
+std::optional<std::string> Node::nodeValue() const
+{
+    std::string t = text();
+    if (t.empty())
+        return std::nullopt;
+    return t;
+}
+
+std::optional<std::string> Node::attribute(std::string_view name) const
+{
+    const std::string n(name);
+    for (xmlAttrPtr a = m_node->properties; a; a = a->next) {
+        if (nameMatches(reinterpret_cast<xmlNodePtr>(a), n.c_str())) {
+            xmlChar *v = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a));
+            std::string s = v ? cstr(v) : "";
+            xmlFree(v);
+            return s;
+        }
+    }
+    return std::nullopt;
+}
+
+void Node::setAttribute(std::string_view name, std::string_view value)
+{
+    const std::string n(name), v(value);
+    xmlSetNsProp(m_node, nullptr, xstr(n.c_str()), xstr(v.c_str()));
+}
+
+void Node::declareNamespace(std::string_view prefix, std::string_view uri)
+{
+    const std::string p(prefix), u(uri);
+    xmlNewNs(m_node, xstr(u.c_str()), p.empty() ? nullptr : xstr(p.c_str()));
+}
+
+bool Node::hasChildNodes() const { return m_node->children != nullptr; }
+
+int Node::childCount() const
+{
+    int n = 0;
+    for (xmlNodePtr c = m_node->children; c; c = c->next)
+        ++n;
+    return n;
+}
+
+Node Node::childAt(int index) const
+{
+    int i = 0;
+    for (xmlNodePtr c = m_node->children; c; c = c->next, ++i)
+        if (i == index)
+            return Node(m_doc, c, classOfChild(m_class, m_node, c));
+    outOfBounds(index);
+}
+
+Node Node::parentNode() const
+{
+    if (!m_node->parent || m_node->parent->type == XML_DOCUMENT_NODE)
+        return Node();
+    return Node(m_doc, m_node->parent, nullptr);
+}
+
+std::string Node::xml() const
+{
+    std::string out;
+    serialize(out, m_node);
+    return out;
+}
+
+Node Node::child(const MemberInfo *m) const
+{
+    const char *uri = memberUri(m_node, m);
+    const bool anyNs = !m->ns && !m_node->ns;     // a parent without namespace takes any child
+    for (xmlNodePtr c = m_node->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && nameMatches(c, m->name) && (anyNs || sameUri(nsHref(c), uri)))
+            return Node(m_doc, c, m->cls);
+    if (!m_doc->options.nodeAutoCreate)
+        notFound(m->name);
+    xmlNodePtr el = m_doc->newElement(m_node, m);
+    m_doc->insertElement(m_node, el, nullptr);
+    return Node(m_doc, el, m->cls);
+}
+
+xmlNodePtr Node::leaf(const MemberInfo *m) const { return child(m).m_node; }
+
+std::string Node::readText(const MemberInfo *m) const
+{
+    xmlNodePtr t = m_doc->textNode(leaf(m));
+    return t->content ? cstr(t->content) : "";
+}
+
+static std::optional<std::string> valueOf(const std::string &s)
+{
+    if (s.empty())
+        return std::nullopt;
+    return s;
+}
+
+int32_t Node::readInt32(const MemberInfo *m) const
+{
+    return static_cast<int32_t>(toInteger(valueOf(readText(m)), false));
+}
+
+int8_t Node::readInt8(const MemberInfo *m) const
+{
+    // The low eight bits of the 32-bit value, unchecked: "300" reads as 44.
+    return static_cast<int8_t>(static_cast<uint8_t>(toInteger(valueOf(readText(m)), false) & 0xFF));
+}
+
+std::optional<int8_t> Node::readInt8Checked(const MemberInfo *m) const
+{
+    int64_t v = 0;
+    try {
+        v = toInteger(valueOf(readText(m)), false);
+    } catch (const OverflowError &) {
+        return std::nullopt;    // beyond even the 32-bit range: out of range too
+    }
+    if (v < std::numeric_limits<int8_t>::min() || v > std::numeric_limits<int8_t>::max())
+        return std::nullopt;
+    return static_cast<int8_t>(v);
+}
+
+uint32_t Node::readUInt32(const MemberInfo *m) const
+{
+    // The low 32 bits of the 64-bit value, unchecked: "-1" reads as 4294967295.
+    return static_cast<uint32_t>(static_cast<uint64_t>(toInteger(valueOf(readText(m)), true)) & 0xFFFFFFFFu);
+}
+
+std::optional<uint32_t> Node::readUInt32Checked(const MemberInfo *m) const
+{
+    int64_t v = 0;
+    try {
+        v = toInteger(valueOf(readText(m)), true);
+    } catch (const OverflowError &) {
+        return std::nullopt;
+    }
+    if (v < 0 || v > std::numeric_limits<uint32_t>::max())
+        return std::nullopt;
+    return static_cast<uint32_t>(v);
+}
+
+bool Node::readBoolean(const MemberInfo *m) const
+{
+    const auto value = valueOf(readText(m));
+    if (!value)
+        cannotConvert("Null", "Boolean");
+    const std::string_view t = trimmed(*value);
+    if (iequals(t, "true"))
+        return true;
+    if (iequals(t, "false"))
+        return false;
+    bool tooBig = false;
+    if (auto v = parseDecimal(t, tooBig))
+        return tooBig || *v != 0;
+    cannotConvert("OleStr", "Boolean");
+}
+
+vimo::Money Node::readMoney(const MemberInfo *m) const
+{
+    const auto value = valueOf(readText(m));
+    if (!value)
+        cannotConvert("Null", "Currency");
+    if (auto v = vimo::Money::parse(*value))
+        return *v;
+    cannotConvert("OleStr", "Currency");
+}
+
+std::string Node::readAttribute(const MemberInfo *m) const
+{
+    if (auto v = attribute(m->name))
+        return *v;
+    if (!m_doc->options.nodeAutoCreate)
+        notFound(m->name);
+    xmlNewNsProp(m_node, nullptr, xstr(m->name), xstr(""));
+    return {};
+}
+
+void Node::writeText(const MemberInfo *m, std::string_view v)
+{
+    xmlNodePtr el = leaf(m);
+    if (!el->children) {
+        m_doc->link(el, xmlNewDocTextLen(m_doc->doc, reinterpret_cast<const xmlChar *>(v.data()), static_cast<int>(v.size())), nullptr);
+        return;
+    }
+    xmlNodePtr t = m_doc->textNode(el);
+    const std::string s(v);
+    xmlNodeSetContent(t, xstr(s.c_str()));
+}
+
+void Node::writeInt32(const MemberInfo *m, int32_t v) { writeText(m, std::to_string(v)); }
+void Node::writeInt8(const MemberInfo *m, int8_t v) { writeText(m, std::to_string(static_cast<int>(v))); }
+void Node::writeUInt32(const MemberInfo *m, uint32_t v) { writeText(m, std::to_string(v)); }
+void Node::writeBoolean(const MemberInfo *m, bool v) { writeText(m, v ? "true" : "false"); }
+void Node::writeMoney(const MemberInfo *m, vimo::Money v) { writeText(m, moneyText(v)); }
+
+void Node::writeAttribute(const MemberInfo *m, std::string_view v)
+{
+    setAttribute(m->name, v);
+}
+
+// --- NodeList ----------------------------------------------------------------
+
+NodeList::NodeList(const Node &parent, const MemberInfo *item) : m_parent(parent), m_item(item) {}
+
+int NodeList::Count() const
+{
+    return static_cast<int>(m_parent.m_doc->index(m_parent.m_node, m_item).items.size());
+}
+
+Node NodeList::item(int index) const
+{
+    const auto &items = m_parent.m_doc->index(m_parent.m_node, m_item).items;
+    if (index < 0 || index >= static_cast<int>(items.size()))
+        outOfBounds(index);
+    return Node(m_parent.m_doc, items[static_cast<std::size_t>(index)], m_item->cls);
+}
+
+Node NodeList::Nodes(int index) const { return item(index); }
+
+void NodeList::Clear()
+{
+    DocState &d = *m_parent.m_doc;
+    std::vector<xmlNodePtr> items = d.index(m_parent.m_node, m_item).items;
+    d.index(m_parent.m_node, m_item).items.clear();
+    for (xmlNodePtr n : items) {
+        xmlUnlinkNode(n);
+        d.removed.push_back(n);
+    }
+}
+
+void NodeList::Delete(int index)
+{
+    m_parent.m_doc->removeChild(item(index).m_node);
+}
+
+int NodeList::Remove(const Node &node)
+{
+    if (node.isNull() || node.m_node->parent != m_parent.m_node)
+        return -1;
+    const auto &items = m_parent.m_doc->index(m_parent.m_node, m_item).items;
+    int pos = -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == node.m_node)
+            pos = static_cast<int>(i);
+    m_parent.m_doc->removeChild(node.m_node);
+    return pos;
+}
+
+Node NodeList::addItem()
+{
+    DocState &d = *m_parent.m_doc;
+    d.index(m_parent.m_node, m_item);   // the index follows the insertion
+    xmlNodePtr el = d.newElement(m_parent.m_node, m_item);
+    d.insertElement(m_parent.m_node, el, nullptr);
+    return Node(m_parent.m_doc, el, m_item->cls);
+}
+
+Node NodeList::insertItem(int index)
+{
+    if (index < -1)
+        outOfBounds(index);
+    xmlNodePtr before = nullptr;
+    if (index >= 0) {
+        int i = 0;
+        for (xmlNodePtr c = m_parent.m_node->children; c; c = c->next, ++i)
+            if (i == index) {
+                before = c;
+                break;
+            }
+    }
+    if (!before)
+        return addItem();
+    DocState &d = *m_parent.m_doc;
+    xmlNodePtr el = d.newElement(m_parent.m_node, m_item);
+    d.insertElement(m_parent.m_node, el, before);
+    return Node(m_parent.m_doc, el, m_item->cls);
+}
+
+} // namespace vimo::xb

@@ -1,0 +1,260 @@
+#pragma once
+
+// Typed views over an XML document, the runtime under every generated binding
+// unit. A view holds no value of its own: each accessor reads or changes the
+// document at the moment it is called. What callers rely on:
+//  - an element that an accessor does not find is created, read or write, as
+//    the last child of its parent, so a document's element order is the
+//    order in which its elements were first touched;
+//  - a new element takes its parent's namespace and prefix unless the binding
+//    table gives it the namespace of another schema (the shared type
+//    definitions), which is then declared once, on the document element;
+//  - the four error texts of the document framework and the conversion texts
+//    are kept word for word, since callers show them.
+
+#include <money.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct _xmlNode;
+
+namespace vimo::xb {
+
+// --- errors ----------------------------------------------------------------
+
+class BindingError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+// "Node \"%s\" not found", "Element \"%s\" does not contain a single text node",
+// load and save failures.
+class XmlDocError : public BindingError { using BindingError::BindingError; };
+// "Interface not supported": a node of another class, or a document element of
+// another schema version.
+class InterfaceCastError : public BindingError { using BindingError::BindingError; };
+// "Could not convert variant of type (%s) into type (%s)"
+class ConversionError : public BindingError { using BindingError::BindingError; };
+// "Overflow while converting variant of type (%s) into type (%s)"
+class OverflowError : public BindingError { using BindingError::BindingError; };
+// "List index out of bounds (%d)"
+class ListError : public BindingError { using BindingError::BindingError; };
+
+// --- tables ----------------------------------------------------------------
+
+enum class Kind : uint8_t { Child, List, Text, Int32, Int8, UInt32, Boolean, Money, Attribute };
+
+struct ClassInfo;
+struct UnitInfo;
+
+struct MemberInfo
+{
+    const char *name;
+    // nullptr: the parent element's namespace; otherwise the namespace that the
+    // schema gives the element (with the prefix to declare it under).
+    const char *ns;
+    const char *prefix;
+    Kind kind;
+    const ClassInfo *cls;       // Child and List: the class of the element or items
+};
+
+struct ClassInfo
+{
+    const char *name;
+    const ClassInfo *base;
+    const MemberInfo *members;  // own members, in schema order
+    std::size_t memberCount;
+    const UnitInfo *unit;
+
+    bool derivesFrom(const ClassInfo &other) const;
+};
+
+struct UnitInfo
+{
+    const char *name;
+    const char *ns;
+    const char *rootTag;
+    const ClassInfo *rootClass;
+    const char *schema;         // relative to the schema folder
+    const ClassInfo *const *classes;
+    std::size_t classCount;
+};
+
+// Tag of the range-checked reads: nagl.Miesiac(xb::checked) gives nullopt when
+// the number in the file does not fit the value type (the plain read wraps, as
+// the files written by earlier versions rely on). Empty or non-numeric text
+// fails as in the plain read.
+struct Checked {};
+inline constexpr Checked checked{};
+
+// --- document --------------------------------------------------------------
+
+struct DocOptions
+{
+    bool nodeAutoCreate = true;
+    bool nodeAutoIndent = false;
+    bool namespaceDecl = true;
+    std::string indent = "  ";
+};
+
+class Node;
+struct DocState;
+
+class XmlDocument
+{
+public:
+    XmlDocument();
+    explicit XmlDocument(DocOptions options);
+    ~XmlDocument();
+    XmlDocument(const XmlDocument &) = delete;
+    XmlDocument &operator=(const XmlDocument &) = delete;
+
+    // Outside files: no network, no DTD, no entity expansion. Throws XmlDocError.
+    static std::unique_ptr<XmlDocument> loadFile(const std::string &path, DocOptions options = {});
+    static std::unique_ptr<XmlDocument> loadText(std::string_view xml, DocOptions options = {});
+
+    DocOptions &options();
+    const DocOptions &options() const;
+
+    // UTF-8 with its declaration; the line breaks are those of the document's
+    // own text (CR LF where the document indents).
+    std::string saveToText() const;
+    void saveToFile(const std::string &path) const;
+
+    bool hasDocumentElement() const;
+    Node documentElement() const;
+
+    // Binds the document element to `cls`: creates it (tag in `ns`, no prefix,
+    // default namespace declared) when the document has none; refuses a document
+    // element of another name or namespace with InterfaceCastError, leaving the
+    // document as it was.
+    Node docBinding(const char *tag, const char *ns, const ClassInfo &cls);
+
+private:
+    std::shared_ptr<DocState> d;
+};
+
+// --- nodes -----------------------------------------------------------------
+
+class NodeList;
+
+// One element of a document (or another node reached through child nodes).
+// Copies are cheap and refer to the same node; a view keeps its document alive.
+class Node
+{
+public:
+    Node() = default;
+
+    bool isNull() const { return m_node == nullptr; }
+    const ClassInfo *classInfo() const { return m_class; }
+
+    std::string nodeName() const;
+    std::string localName() const;
+    std::string prefix() const;
+    std::string namespaceURI() const;
+    bool isElement() const;
+
+    // The element's own text (the form code of KodFormularza and the like).
+    std::string text() const;
+    void setText(std::string_view value);
+    // As text(), but an empty text reads as no value.
+    std::optional<std::string> nodeValue() const;
+    void setNodeValue(std::string_view value) { setText(value); }
+
+    std::optional<std::string> attribute(std::string_view name) const;
+    void setAttribute(std::string_view name, std::string_view value);
+    // Adds xmlns:prefix="uri" (xmlns="uri" for an empty prefix) to the element.
+    void declareNamespace(std::string_view prefix, std::string_view uri);
+
+    bool hasChildNodes() const;
+    int childCount() const;
+    Node childAt(int index) const;    // every child node, formatting text included
+    Node parentNode() const;
+    std::string xml() const;
+
+    bool operator==(const Node &o) const { return m_node == o.m_node; }
+
+    // A view of `node` as class `cls`: InterfaceCastError unless it is of it.
+    static Node checked(const Node &node, const ClassInfo &cls);
+
+protected:
+    // Accessors that the generated classes are made of.
+    Node child(const MemberInfo *m) const;
+    std::string readText(const MemberInfo *m) const;
+    int32_t readInt32(const MemberInfo *m) const;
+    int8_t readInt8(const MemberInfo *m) const;
+    std::optional<int8_t> readInt8Checked(const MemberInfo *m) const;
+    uint32_t readUInt32(const MemberInfo *m) const;
+    std::optional<uint32_t> readUInt32Checked(const MemberInfo *m) const;
+    bool readBoolean(const MemberInfo *m) const;
+    vimo::Money readMoney(const MemberInfo *m) const;
+    std::string readAttribute(const MemberInfo *m) const;
+    void writeText(const MemberInfo *m, std::string_view v);
+    void writeInt32(const MemberInfo *m, int32_t v);
+    void writeInt8(const MemberInfo *m, int8_t v);
+    void writeUInt32(const MemberInfo *m, uint32_t v);
+    void writeBoolean(const MemberInfo *m, bool v);
+    void writeMoney(const MemberInfo *m, vimo::Money v);
+    void writeAttribute(const MemberInfo *m, std::string_view v);
+
+private:
+    friend class XmlDocument;
+    friend class NodeList;
+    friend struct DocState;
+    Node(std::shared_ptr<DocState> doc, _xmlNode *node, const ClassInfo *cls)
+        : m_doc(std::move(doc)), m_node(node), m_class(cls) {}
+    _xmlNode *leaf(const MemberInfo *m) const;
+
+    std::shared_ptr<DocState> m_doc;
+    _xmlNode *m_node = nullptr;
+    const ClassInfo *m_class = nullptr;
+};
+
+// The items of one repeated element. It has no element of its own: it is
+// hosted in the parent and shows the parent's children of the item name, in
+// document order. The items are indexed, so count and access by index cost no
+// walk of the parent's children.
+class NodeList
+{
+public:
+    NodeList(const Node &parent, const MemberInfo *item);
+
+    int Count() const;
+    Node Nodes(int index) const;
+    void Clear();
+    void Delete(int index);
+    // Takes the node out of the parent; its former index among the items, or -1.
+    int Remove(const Node &node);
+
+protected:
+    Node addItem();
+    // Before the parent's child node at `index` (every child node counts);
+    // -1 or an index at or past the end appends.
+    Node insertItem(int index);
+    Node item(int index) const;
+
+private:
+    Node m_parent;
+    const MemberInfo *m_item;
+};
+
+template<class Item>
+class ItemList : public NodeList
+{
+public:
+    using NodeList::NodeList;
+    Item Add() { return Item(addItem()); }
+    Item Insert(int index) { return Item(insertItem(index)); }
+    Item Items(int index) const { return Item(item(index)); }
+};
+
+// The members of a class with those of its bases first, in schema order.
+std::size_t flattenMembers(const ClassInfo &cls, const MemberInfo **out, std::size_t capacity);
+
+} // namespace vimo::xb

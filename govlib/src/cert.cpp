@@ -1,0 +1,269 @@
+#include "cert.h"
+
+#include "frame.h"
+
+#include <certstore.h>
+
+#include <openssl/asn1.h>
+#include <openssl/evp.h>
+#include <openssl/objects.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace fw {
+
+namespace {
+
+std::optional<std::vector<TCertyfikat>> g_certyfikaty;
+
+std::string dataUtc(const ASN1_TIME *t)
+{
+    std::tm tm{};
+    if (!t || ASN1_TIME_to_tm(t, &tm) != 1)
+        return {};
+    char b[48];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+    return b;
+}
+
+std::string tekstWpisu(const X509_NAME_ENTRY *e)
+{
+    unsigned char *utf8 = nullptr;
+    const int n = ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(e));
+    if (n < 0)
+        return {};
+    std::string r(reinterpret_cast<char *>(utf8), size_t(n));
+    OPENSSL_free(utf8);
+    return r;
+}
+
+std::string pierwszyWpis(X509_NAME *nazwa, int nid)
+{
+    const int i = X509_NAME_get_index_by_NID(nazwa, nid, -1);
+    return i < 0 ? std::string() : tekstWpisu(X509_NAME_get_entry(nazwa, i));
+}
+
+// The keys the system's X.500 string names; others are written as OID.n.n.
+const char *kluczX500(int nid)
+{
+    switch (nid) {
+    case NID_commonName: return "CN";
+    case NID_localityName: return "L";
+    case NID_organizationName: return "O";
+    case NID_organizationalUnitName: return "OU";
+    case NID_pkcs9_emailAddress: return "E";
+    case NID_countryName: return "C";
+    case NID_stateOrProvinceName: return "S";
+    case NID_streetAddress: return "STREET";
+    case NID_title: return "T";
+    case NID_givenName: return "G";
+    case NID_initials: return "I";
+    case NID_surname: return "SN";
+    case NID_domainComponent: return "DC";
+    case NID_serialNumber: return "SERIALNUMBER";
+    case NID_postalCode: return "PostalCode";
+    case NID_description: return "Description";
+    default: return nullptr;
+    }
+}
+
+std::string wartoscX500(const std::string &v)
+{
+    const bool cytuj = v.empty() || v.front() == ' ' || v.back() == ' '
+        || v.find_first_of(",=\"\n<>#;") != std::string::npos;
+    if (!cytuj)
+        return v;
+    std::string r = "\"";
+    for (const char c : v) {
+        if (c == '"')
+            r += '"';
+        r += c;
+    }
+    return r + "\"";
+}
+
+std::string nazwaX500(X509_NAME *nazwa)
+{
+    std::string r;
+    for (int i = X509_NAME_entry_count(nazwa) - 1; i >= 0; --i) {
+        const X509_NAME_ENTRY *e = X509_NAME_get_entry(nazwa, i);
+        const ASN1_OBJECT *obj = X509_NAME_ENTRY_get_object(e);
+        std::string klucz;
+        if (const char *k = kluczX500(OBJ_obj2nid(obj))) {
+            klucz = k;
+        } else {
+            char oid[128];
+            OBJ_obj2txt(oid, sizeof oid, obj, 1);
+            klucz = std::string("OID.") + oid;
+        }
+        if (!r.empty())
+            r += ", ";
+        r += klucz + "=" + wartoscX500(tekstWpisu(e));
+    }
+    return r;
+}
+
+std::string nazwaWyswietlana(const certstore::Entry &e)
+{
+    std::string n = e.friendlyName;
+    X509_NAME *podmiot = X509_get_subject_name(e.cert.get());
+    for (const int nid : {NID_commonName, NID_organizationalUnitName, NID_organizationName, NID_pkcs9_emailAddress}) {
+        if (!n.empty())
+            break;
+        n = pierwszyWpis(podmiot, nid);
+    }
+    // At most 511 UTF-16 units, as the list has always held.
+    std::u16string u = doUtf16(n);
+    if (u.size() > 511) {
+        u.resize(511);
+        if (u.back() >= 0xD800 && u.back() <= 0xDBFF)
+            u.pop_back();
+        n = doUtf8(u);
+    }
+    return n;
+}
+
+const std::vector<TCertyfikat> &certyfikaty()
+{
+    if (!g_certyfikaty) {
+        std::vector<TCertyfikat> lista;
+        certstore::Store magazyn;
+        if (magazyn.open([](const std::string &plik) { return zapytajOHaslo(plik); })) {
+            for (const certstore::Entry &e : magazyn.entries()) {
+                lista.push_back({nazwaWyswietlana(e), dataUtc(X509_get0_notBefore(e.cert.get())),
+                                 dataUtc(X509_get0_notAfter(e.cert.get())), SerialNo(e.cert.get())});
+            }
+        }
+        g_certyfikaty = std::move(lista);
+    }
+    return *g_certyfikaty;
+}
+
+const certstore::Entry *naPozycji(const certstore::Store &magazyn, int32_t indeks)
+{
+    const auto &wpisy = magazyn.entries();
+    if (wpisy.empty())
+        return nullptr;
+    if (indeks < 0)
+        return &wpisy.front();
+    return size_t(indeks) < wpisy.size() ? &wpisy[size_t(indeks)] : nullptr;
+}
+
+} // namespace
+
+std::string SerialNo(X509 *cert)
+{
+    const ASN1_INTEGER *sn = X509_get0_serialNumber(cert);
+    unsigned char *der = nullptr;
+    const int n = i2d_ASN1_INTEGER(sn, &der);
+    if (n <= 2) {
+        OPENSSL_free(der);
+        return "0";
+    }
+    // Skip the tag and the (short or long form) length; what is left are the
+    // content octets, most significant first.
+    size_t poz = 1;
+    const unsigned char dl = der[poz++];
+    if (dl & 0x80)
+        poz += dl & 0x7F;
+    const std::string wynik = poz < size_t(n) ? BinaryToDecimal(der + poz, size_t(n) - poz) : std::string("0");
+    OPENSSL_free(der);
+    return wynik;
+}
+
+std::string NazwaWystawcy(X509 *cert)
+{
+    return nazwaX500(X509_get_issuer_name(cert));
+}
+
+std::string NazwaPodmiotu(X509 *cert)
+{
+    return nazwaX500(X509_get_subject_name(cert));
+}
+
+std::string SzczegolyCertyfikatu(const certstore::Entry &e)
+{
+    X509 *c = e.cert.get();
+    unsigned char odcisk[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    X509_digest(c, EVP_sha1(), odcisk, &n);
+    std::string hexOdcisk;
+    for (unsigned int i = 0; i < n; ++i) {
+        char b[4];
+        std::snprintf(b, sizeof b, "%02X", odcisk[i]);
+        hexOdcisk += b;
+    }
+    return "Nazwa: " + nazwaWyswietlana(e) + "\n"
+        + "Wystawiony dla: " + NazwaPodmiotu(c) + "\n"
+        + "Wystawiony przez: " + NazwaWystawcy(c) + "\n"
+        + "Numer seryjny: " + SerialNo(c) + "\n"
+        + "Ważny od: " + dataUtc(X509_get0_notBefore(c)) + "\n"
+        + "Ważny do: " + dataUtc(X509_get0_notAfter(c)) + "\n"
+        + "Odcisk SHA-1: " + hexOdcisk + "\n"
+        + "Plik: " + e.plik;
+}
+
+int32_t edekCertyfikatIlosc()
+{
+    return int32_t(certyfikaty().size());
+}
+
+std::optional<std::string> edekCertyfikatDane(int32_t indeks, int32_t pole)
+{
+    const auto &lista = certyfikaty();
+    if (indeks < 0 || size_t(indeks) >= lista.size())
+        return std::nullopt;
+    const TCertyfikat &c = lista[size_t(indeks)];
+    switch (pole) {
+    case 1: return c.Nazwa;
+    case 2: return c.WaznyOd;
+    case 3: return c.WaznyDo;
+    case 4: return c.SerialNo;
+    default: return std::string();
+    }
+}
+
+void edekCertyfikatPokaz(int32_t indeks)
+{
+    certstore::Store magazyn;
+    if (!magazyn.open([](const std::string &plik) { return zapytajOHaslo(plik); })) {
+        ustawBlad("Nie udalo sie otowrzyc certyfikatow");
+        return;
+    }
+    const certstore::Entry *e = naPozycji(magazyn, indeks);
+    if (e)
+        pokazCertyfikat(SzczegolyCertyfikatu(*e));
+}
+
+void zapomnijListeCertyfikatow()
+{
+    g_certyfikaty.reset();
+}
+
+const certstore::Entry *ZnajdzCertyfikat(const certstore::Store &magazyn, int32_t indeks,
+                                         const std::optional<std::string> &serial)
+{
+    if (!serial || serial->empty())
+        return naPozycji(magazyn, indeks);
+    const certstore::Entry *wybrany = naPozycji(magazyn, indeks);
+    if (wybrany && SerialNo(wybrany->cert.get()) == *serial)
+        return wybrany;
+    // Serial numbers are unique per issuer only: matches from different issuers
+    // leave the choice open, and a guess could sign with someone else's
+    // certificate. The same certificate in two files is still one choice.
+    const certstore::Entry *znaleziony = nullptr;
+    for (const certstore::Entry &e : magazyn.entries()) {
+        if (SerialNo(e.cert.get()) != *serial)
+            continue;
+        if (!znaleziony)
+            znaleziony = &e;
+        else if (X509_NAME_cmp(X509_get_issuer_name(znaleziony->cert.get()), X509_get_issuer_name(e.cert.get())) != 0)
+            return nullptr;
+    }
+    return znaleziony;
+}
+
+} // namespace fw

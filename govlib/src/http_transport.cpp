@@ -1,0 +1,195 @@
+#include "http_transport.h"
+
+#include "uslugi_ustawienia.h"
+#include "frame.h"
+#include "uslugi_wspolne.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace fw {
+
+namespace {
+
+void inicjujCurl()
+{
+    static std::once_flag raz;
+    std::call_once(raz, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool rowneBezWielkosci(const std::string &a, const std::string &b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+size_t piszCialo(char *dane, size_t rozmiar, size_t n, void *cel)
+{
+    static_cast<std::string *>(cel)->append(dane, rozmiar * n);
+    return rozmiar * n;
+}
+
+size_t piszNaglowek(char *dane, size_t rozmiar, size_t n, void *cel)
+{
+    auto *naglowki = static_cast<std::vector<std::pair<std::string, std::string>> *>(cel);
+    std::string linia(dane, rozmiar * n);
+    while (!linia.empty() && (linia.back() == '\r' || linia.back() == '\n'))
+        linia.pop_back();
+    // A new status line starts the headers of the next answer (redirects, 100 Continue).
+    if (linia.rfind("HTTP/", 0) == 0) {
+        naglowki->clear();
+        return rozmiar * n;
+    }
+    const auto dwukropek = linia.find(':');
+    if (dwukropek != std::string::npos) {
+        auto wartosc = linia.substr(dwukropek + 1);
+        const auto start = wartosc.find_first_not_of(" \t");
+        wartosc = start == std::string::npos ? std::string() : wartosc.substr(start);
+        naglowki->emplace_back(linia.substr(0, dwukropek), wartosc);
+    }
+    return rozmiar * n;
+}
+
+} // namespace
+
+std::string HttpOdpowiedz::naglowek(const std::string &nazwa) const
+{
+    for (const auto &[n, w] : naglowki)
+        if (rowneBezWielkosci(n, nazwa))
+            return w;
+    return {};
+}
+
+HttpKlient::HttpKlient() : HttpKlient(Opcje{}) {}
+
+HttpKlient::HttpKlient(Opcje opcje) : m_opcje(opcje)
+{
+    inicjujCurl();
+    m_curl = curl_easy_init();
+}
+
+HttpKlient::~HttpKlient()
+{
+    if (m_curl)
+        curl_easy_cleanup(static_cast<CURL *>(m_curl));
+}
+
+HttpOdpowiedz HttpKlient::wykonaj(const std::string &metoda, const std::string &adres, const std::string &typTresci,
+                                  const std::string &tresc, const std::vector<std::string> &naglowki)
+{
+    HttpOdpowiedz odp;
+    auto *c = static_cast<CURL *>(m_curl);
+    if (!c) {
+        odp.blad = "Nie udało się utworzyć klienta HTTP";
+        return odp;
+    }
+    const auto &u = ustawieniaUslug();
+    // Options of an earlier request (a body, a custom method) must not leak
+    // into this one; cookies survive the reset.
+    curl_easy_reset(c);
+    char bufor[CURL_ERROR_SIZE] = {};
+    std::string cialo;
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, bufor);
+    curl_easy_setopt(c, CURLOPT_URL, adres.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!u.plikCA.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, u.plikCA.c_str());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, u.czasPolaczeniaS);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, u.czasBezczynnosciS);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "fiskwire");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, piszCialo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &cialo);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, piszNaglowek);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &odp.naglowki);
+    if (m_opcje.ciasteczka)
+        curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+    if (m_opcje.przekierowania) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+    }
+
+    if (metoda == "GET" && tresc.empty()) {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else {
+        if (!tresc.empty()) {
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, tresc.data());
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(tresc.size()));
+        }
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metoda.c_str());
+    }
+
+    curl_slist *lista = nullptr;
+    // curl would otherwise invent a form content type for a body and wait
+    // for 100 Continue before a large one.
+    lista = curl_slist_append(lista, typTresci.empty() ? "Content-Type:" : ("Content-Type: " + typTresci).c_str());
+    lista = curl_slist_append(lista, "Expect:");
+    for (const auto &n : naglowki)
+        lista = curl_slist_append(lista, n.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
+
+    const CURLcode kod = curl_easy_perform(c);
+    curl_slist_free_all(lista);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (kod != CURLE_OK) {
+        odp.naglowki.clear();
+        odp.blad = std::string("Błąd połączenia HTTP: ") + (bufor[0] ? bufor : curl_easy_strerror(kod));
+        return odp;
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    odp.status = static_cast<int>(status);
+    odp.cialo = std::move(cialo);
+    if (odp.status == 0)
+        odp.blad = "Brak odpowiedzi serwera HTTP";
+    return odp;
+}
+
+int RestGetPost(const std::string &AAddress, const std::string &AContentType, const std::string &ARequest,
+                std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders)
+{
+    HttpKlient klient;
+    auto odp = klient.wykonaj(AMethod, AAddress, AContentType, ARequest, AHeaders);
+    if (odp.status == 0) {
+        ustawBlad(odp.blad);
+        return 0;
+    }
+    AResponse = std::move(odp.cialo);
+    return odp.status;
+}
+
+int RestGetPost(const std::string &AAddress, const std::string &AContentType, const std::string &ARequest,
+                std::string &AResponse, TRestMethod AMethod, const std::vector<std::string> &AHeaders)
+{
+    static const char *const GET_POST[] = {"GET", "POST", "PUT", "DELETE"};
+    return RestGetPost(AAddress, AContentType, ARequest, AResponse, GET_POST[static_cast<int>(AMethod)], AHeaders);
+}
+
+std::string kodujSegmentUrl(const std::string &tekst)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string w;
+    for (unsigned char c : tekst) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            w += static_cast<char>(c);
+        } else {
+            w += '%';
+            w += hex[c >> 4];
+            w += hex[c & 15];
+        }
+    }
+    return w;
+}
+
+} // namespace fw

@@ -1,0 +1,56 @@
+#pragma once
+// Blocking HTTP(S) requests on libcurl. Whatever transport the caller asked
+// for at initialisation, requests go through this one: TLS 1.2 or newer, peer
+// and host name verified, no proxy, a fresh connection per call.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+enum class TRestMethod { rmGet = 0, rmPost = 1, rmPut = 2, rmDelete = 3 };
+
+// The HTTP status of the answer, or 0 when none came (the last-error text
+// then holds the transport's message and AResponse is left as it was).
+// Bodies are raw bytes; AHeaders are complete "Name: value" lines.
+int RestGetPost(const std::string &AAddress, const std::string &AContentType, const std::string &ARequest,
+                std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders);
+int RestGetPost(const std::string &AAddress, const std::string &AContentType, const std::string &ARequest,
+                std::string &AResponse, TRestMethod AMethod, const std::vector<std::string> &AHeaders);
+
+struct HttpOdpowiedz {
+    int status = 0;                 // 0: no answer
+    std::string cialo;
+    std::vector<std::pair<std::string, std::string>> naglowki;  // of the last answer, after redirects
+    std::string blad;               // the transport's message when status is 0
+
+    std::string naglowek(const std::string &nazwa) const;  // case-insensitive; empty when missing
+};
+
+// A client for a conversation of several requests (cookies kept between
+// them, redirects followed when asked for). Never throws.
+class HttpKlient {
+public:
+    struct Opcje {
+        bool ciasteczka = false;
+        bool przekierowania = false;
+    };
+    HttpKlient();
+    explicit HttpKlient(Opcje opcje);
+    ~HttpKlient();
+    HttpKlient(const HttpKlient &) = delete;
+    HttpKlient &operator=(const HttpKlient &) = delete;
+
+    HttpOdpowiedz wykonaj(const std::string &metoda, const std::string &adres, const std::string &typTresci,
+                          const std::string &tresc, const std::vector<std::string> &naglowki);
+
+private:
+    void *m_curl = nullptr;
+    Opcje m_opcje;
+};
+
+// Path segment with everything but unreserved characters percent-encoded.
+std::string kodujSegmentUrl(const std::string &tekst);
+
+} // namespace fw

@@ -1,0 +1,250 @@
+#include "jpk_wysylka.h"
+
+#include "http_transport.h"
+#include "jpk_przygotowanie.h"
+#include "uslugi_ustawienia.h"
+#include "frame.h"
+#include "uslugi_wspolne.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace fw {
+
+namespace {
+
+using nlohmann::json;
+
+struct JpkUrl {
+    std::string IUS, FU, S;
+};
+
+JpkUrl JPK_URL(bool testowa)
+{
+    const auto &u = ustawieniaUslug();
+    const std::string &origin = testowa ? u.jpkTest : u.jpkProd;
+    return {origin + "/api/Storage/InitUploadSigned", origin + "/api/Storage/FinishUpload", origin + "/api/Storage/Status/"};
+}
+
+// Storage addresses carry their access token in the query: the log gets
+// the address without it.
+std::string bezZapytania(const std::string &adres)
+{
+    return adres.substr(0, adres.find('?'));
+}
+
+std::string dlugosc(const std::string &tekst)
+{
+    return std::to_string(tekst.size()) + " B";
+}
+
+bool zaczynaSieOd(const std::string &tekst, const char *poczatek)
+{
+    return tekst.rfind(poczatek, 0) == 0;
+}
+
+// The part addresses come from the service's answer: only https, or plain
+// http to the loopback interface when a test allows it.
+bool adresCzesciDozwolony(const std::string &adres)
+{
+    if (zaczynaSieOd(adres, "https://"))
+        return true;
+    if (!ustawieniaUslug().httpLoopback)
+        return false;
+    return zaczynaSieOd(adres, "http://127.0.0.1:") || zaczynaSieOd(adres, "http://127.0.0.1/")
+        || zaczynaSieOd(adres, "http://localhost:") || zaczynaSieOd(adres, "http://localhost/");
+}
+
+std::string katalogPliku(const std::string &sciezka)
+{
+    const auto p = sciezka.find_last_of('/');
+    return p == std::string::npos ? std::string() : sciezka.substr(0, p + 1);
+}
+
+std::string przytnij(const std::string &t)
+{
+    size_t a = 0, b = t.size();
+    while (a < b && static_cast<unsigned char>(t[a]) <= ' ')
+        ++a;
+    while (b > a && static_cast<unsigned char>(t[b - 1]) <= ' ')
+        --b;
+    return t.substr(a, b - a);
+}
+
+constexpr int HTTP_NIEDOSTEPNY = 503;
+
+} // namespace
+
+int JPKInitUpload(const std::string &AAdres, const std::string &ADane, std::string &AOdpowiedz)
+{
+    GMDebugLn("JPKInitUpload - wywolanie AAdres: " + AAdres);
+    const int w = RestGetPost(AAdres, "application/xml", ADane, AOdpowiedz, "POST", {});
+    GMDebugLn("JPKInitUpload - wyjscie: " + std::to_string(w) + ", AOdpowiedz: " + dlugosc(AOdpowiedz));
+    return w;
+}
+
+int JPKPutBlob(const std::string &AAdres, const std::string &APlik, const std::string &AMetoda,
+               const std::vector<std::string> &ANaglowki, std::string &AResponse)
+{
+    GMDebugLn("JPKPutBlob - wywolanie: AAdres: \"" + bezZapytania(AAdres) + "\", APlik: \"" + APlik + "\", AMetoda: \"" + AMetoda
+        + "\", ANaglowki: " + std::to_string(ANaglowki.size()));
+    std::string tresc;
+    if (!QuickLoad(APlik, tresc)) {
+        GMDebugLn("JPKPutBlob - wyjscie: 2 - Nie udalo sie wczytac pliku: \"" + APlik + "\"");
+        ustawBlad("Nie udało się wczytać pliku \"" + APlik + "\"");
+        return 2;
+    }
+    const int w = RestGetPost(AAdres, "application/json", tresc, AResponse, AMetoda, ANaglowki);
+    GMDebugLn("JPKPutBlob - wyjscie: " + std::to_string(w) + ", AResponse: " + dlugosc(AResponse));
+    return w;
+}
+
+int JPKFinishUpload(const std::string &AAdres, const std::string &ADane, std::string &AResp)
+{
+    GMDebugLn("JPKFinishUpload - wywolanie - AAdres: \"" + AAdres + "\"");
+    const int w = RestGetPost(AAdres, "application/json", ADane, AResp, "POST", {});
+    GMDebugLn("JPKFinishUpload - wyjscie: " + std::to_string(w) + ", AResp: " + dlugosc(AResp));
+    return w;
+}
+
+int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::string &ANrRef)
+{
+    GMDebugLn("jpkWyslij - wywolanie APlik: " + APlik + ", ATestowa: " + GMBoolToStr(ATestowa ? 1 : 0));
+    // A 503 is the service saying "not now": the caller may try again, so it
+    // must not look like a refusal of the document.
+    auto niedostepny = [](int status, const std::string &odp) {
+        ustawBlad(odp.empty() ? "Usługa chwilowo niedostępna (HTTP 503)" : odp);
+        GMDebugLn("jpkWyslij - wyjscie: 0, HTTP " + std::to_string(status));
+        return JPK_BRAK_ODPOWIEDZI;
+    };
+    try {
+        std::string koperta;
+        if (!QuickLoad(APlik, koperta)) {
+            GMDebugLn("jpkWyslij - wyjscie: 2, Nie udalo sie wczytac pliku: \"" + APlik + "\"");
+            ustawBlad("Nie udało się wczytać pliku \"" + APlik + "\"");
+            return JPK_PLIK_NIECZYTELNY;
+        }
+        const JpkUrl url = JPK_URL(ATestowa);
+        const std::string zapytanie = ATestowa
+            ? (AWeryfPodpis ? "?enableValidateQualifiedSignature=true" : "?enableValidateQualifiedSignature=false")
+            : "";
+        std::string odp;
+        int status = JPKInitUpload(url.IUS + zapytanie, koperta, odp);
+        if (status == HTTP_NIEDOSTEPNY)
+            return niedostepny(status, odp);
+        if (status != 200) {
+            if (status != 0)
+                ustawBlad(odp);
+            GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(status) + ", Blad: " + dlugosc(odp));
+            return status;
+        }
+
+        const json init = json::parse(odp);
+        const auto lista = init.find("RequestToUploadFileList");
+        if (lista == init.end() || !lista->is_array() || lista->empty()) {
+            ustawBlad("Usługa nie wskazała plików do wysłania");
+            GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(JPK_BRAK_LISTY_CZESCI) + ", brak RequestToUploadFileList");
+            return JPK_BRAK_LISTY_CZESCI;
+        }
+        json finish = json::object();
+        finish["ReferenceNumber"] = init.at("ReferenceNumber").get<std::string>();
+        finish["AzureBlobNameList"] = json::array();
+
+        const auto wlasneCzesci = plikiCzesciKoperty(koperta);
+        const std::string katalog = katalogPliku(APlik);
+        for (const auto &czesc : *lista) {
+            std::vector<std::string> naglowki;
+            if (const auto hl = czesc.find("HeaderList"); hl != czesc.end() && !hl->is_null()) {
+                for (const auto &n : *hl)
+                    naglowki.push_back(n.at("Key").get<std::string>() + ":" + n.at("Value").get<std::string>());
+            }
+            const auto nazwa = czesc.at("FileName").get<std::string>();
+            // The name comes from the server: it may only pick one of the
+            // parts this envelope announced, never another file of the disk.
+            if (nazwa.empty() || nazwa.find_first_of("/\\") != std::string::npos
+                || std::find(wlasneCzesci.begin(), wlasneCzesci.end(), nazwa) == wlasneCzesci.end())
+                throw std::runtime_error("serwer wskazał plik spoza przesyłki: \"" + nazwa + "\"");
+            const auto adres = czesc.at("Url").get<std::string>();
+            if (!adresCzesciDozwolony(adres))
+                throw std::runtime_error("niedozwolony adres przechowania pliku: \"" + bezZapytania(adres) + "\"");
+            std::string odpCzesci;
+            status = JPKPutBlob(adres, katalog + nazwa, czesc.at("Method").get<std::string>(), naglowki, odpCzesci);
+            if (status == HTTP_NIEDOSTEPNY)
+                return niedostepny(status, odpCzesci);
+            if (status != 201) {
+                int wynik = status;
+                if (status != 0 && status != JPK_PLIK_NIECZYTELNY) {
+                    ustawBlad(odpCzesci.empty() ? "Plik nie został przyjęty (HTTP " + std::to_string(status) + ")" : odpCzesci);
+                    wynik = JPK_CZESC_ODRZUCONA;
+                }
+                GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(wynik) + ", HTTP " + std::to_string(status) + ", Resp: " + dlugosc(odpCzesci));
+                return wynik;
+            }
+            finish["AzureBlobNameList"].push_back(czesc.at("BlobName").get<std::string>());
+        }
+
+        std::string odpFinish;
+        status = JPKFinishUpload(url.FU, finish.dump(), odpFinish);
+        if (status == HTTP_NIEDOSTEPNY)
+            return niedostepny(status, odpFinish);
+        if (status != 200) {
+            if (status != 0)
+                ustawBlad(odpFinish);
+            GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(status) + ", Resp: " + dlugosc(odpFinish));
+            return status;
+        }
+        ANrRef = finish["ReferenceNumber"].get<std::string>();
+        GMDebugLn("jpkWyslij - wyjscie: 200");
+        return 200;
+    } catch (const std::exception &e) {
+        GMDebugLn(std::string("jpkWyslij - wyjatek: \"") + e.what() + "\"");
+        ustawBlad(std::string("Błąd podczas wysyłania: ") + e.what());
+        return JPK_BLAD;
+    }
+}
+
+int jpkPobierzUPO(const std::string &ANrRef, const std::string &APlikWyj, bool ATestowa)
+{
+    GMDebugLn("jpkPobierzUPO - wejscie - ANrRef: \"" + ANrRef + "\", APlikWyj: \"" + APlikWyj + "\", ATestowa: \""
+        + GMBoolToStr(ATestowa ? 1 : 0) + "\"");
+    int wynik = JPK_UPO_BLAD;
+    try {
+        const std::string adres = JPK_URL(ATestowa).S + kodujSegmentUrl(przytnij(ANrRef));
+        GMDebugLn("jpkPobierzUPO - RestGetPost - URL: \"" + adres + "\"");
+        std::string odp;
+        const int status = RestGetPost(adres, "", "", odp, "GET", {});
+        GMDebugLn("jpkPobierzUPO - RestGetPost - result: " + std::to_string(status) + ", Res: " + dlugosc(odp));
+        if (status == 0 || status == HTTP_NIEDOSTEPNY) {
+            if (status == HTTP_NIEDOSTEPNY)
+                ustawBlad("Usługa chwilowo niedostępna (HTTP 503)");
+            wynik = JPK_UPO_BRAK_ODPOWIEDZI;
+        } else if (status != 200) {
+            // The service's own status codes share the range of HTTP codes;
+            // an HTTP failure of the query must not pass for one of them.
+            ustawBlad("Błąd zapytania o status: HTTP " + std::to_string(status));
+            wynik = JPK_UPO_BLAD_HTTP;
+        } else {
+            const json j = json::parse(odp);
+            const int kod = j.at("Code").get<int>();
+            GMDebugLn("jpkPobierzUPO - status code: " + std::to_string(kod));
+            const std::string opis = j.at("Description").get<std::string>();
+            if (kod == 200) {
+                const std::string upo = j.at("Upo").get<std::string>();
+                if (!QuickSave(APlikWyj, upo))
+                    throw std::runtime_error(ostatniBlad());
+            }
+            ustawBlad(opis);
+            wynik = kod;
+        }
+    } catch (const std::exception &e) {
+        GMDebugLn(std::string("jpkPobierzUPO - wyjatek - result: \"") + e.what() + "\"");
+        ustawBlad(std::string("Błąd podczas wysyłania: ") + e.what());
+        wynik = JPK_UPO_BLAD;
+    }
+    GMDebugLn("jpkPobierzUPO - wyjscie: " + std::to_string(wynik));
+    return wynik;
+}
+
+} // namespace fw

@@ -1,0 +1,54 @@
+#pragma once
+// Addresses and TLS trust of the ministry's services, from the section
+// "Uslugi" of fiskwire.dll.ini. The defaults are the production and test
+// instances; tests point them at loopback stand-ins.
+#include <string>
+
+#include "frame.h"
+
+namespace fw {
+
+struct UstawieniaUslug {
+    // PEM bundle of trusted roots (PlikCA); empty: the system's roots.
+    std::string plikCA;
+    // Storage addresses named by the upload service must be https; a test
+    // stand-in on the loopback interface may be allowed plain http
+    // (HttpLoopback=1).
+    bool httpLoopback = false;
+
+    std::string jpkProd, jpkTest;         // JpkProd, JpkTest
+    std::string bramkaProd, bramkaTest;   // BramkaProd, BramkaTest
+    std::string microProd, microTest;     // MicroProd, MicroTest
+    std::string portalVat;                // PortalVat
+
+    long czasPolaczeniaS = 60;            // CzasPolaczenia
+    // A transfer is given up when no byte moved for this long (CzasBezczynnosci).
+    long czasBezczynnosciS = 90;
+};
+
+inline UstawieniaUslug ustawieniaUslug()
+{
+    auto liczba = [](const char *klucz, long domyslna) {
+        const std::string t = ustawienie("Uslugi", klucz);
+        try {
+            return t.empty() ? domyslna : std::stol(t);
+        } catch (const std::exception &) {
+            return domyslna;
+        }
+    };
+    UstawieniaUslug u;
+    u.plikCA = ustawienie("Uslugi", "PlikCA");
+    u.httpLoopback = ustawienie("Uslugi", "HttpLoopback").compare(0, 1, "1") == 0;
+    u.jpkProd = ustawienie("Uslugi", "JpkProd", "https://e-dokumenty.mf.gov.pl");
+    u.jpkTest = ustawienie("Uslugi", "JpkTest", "https://test-e-dokumenty.mf.gov.pl");
+    u.bramkaProd = ustawienie("Uslugi", "BramkaProd", "https://bramka.e-deklaracje.mf.gov.pl");
+    u.bramkaTest = ustawienie("Uslugi", "BramkaTest", "https://test-bramka.edeklaracje.gov.pl");
+    u.microProd = ustawienie("Uslugi", "MicroProd", "https://e-mikrofirma.mf.gov.pl:5064");
+    u.microTest = ustawienie("Uslugi", "MicroTest", "https://test-e-mikrofirma.mf.gov.pl:5064");
+    u.portalVat = ustawienie("Uslugi", "PortalVat", "https://ppuslugi.mf.gov.pl");
+    u.czasPolaczeniaS = liczba("CzasPolaczenia", 60);
+    u.czasBezczynnosciS = liczba("CzasBezczynnosci", 90);
+    return u;
+}
+
+} // namespace fw

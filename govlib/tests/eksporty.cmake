@@ -1,0 +1,22 @@
+# Compares the names a shared library defines in its dynamic symbol table with
+# a list, one name a line. Run with -DLIB= -DNM= -DEXPECTED=.
+execute_process(COMMAND ${NM} -D --defined-only ${LIB}
+    OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(names)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-fA-F]* +[A-Za-z] +([^ @]+)")
+        list(APPEND names "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+list(SORT names)
+file(STRINGS ${EXPECTED} expected)
+list(SORT expected)
+if(NOT names STREQUAL expected)
+    message(FATAL_ERROR "exported names differ\n  expected: ${expected}\n  found:    ${names}")
+endif()
+list(LENGTH names n)
+message(STATUS "${n} exports, as listed")

@@ -1,0 +1,349 @@
+#!/usr/bin/env python3
+"""Loopback stand-in of the ministry's services for the library's tests.
+
+Serves HTTPS on 127.0.0.1 with the certificate it is given, prints the port
+it got on the first line of stdout and ends by itself after --lifetime
+seconds. Every request is appended as one JSON line to --journal; the
+behaviour of the routes is scripted by the JSON file --config.
+
+Outside tools are started with argument lists, never through a shell.
+"""
+import argparse
+import base64
+import hashlib
+import json
+import os
+import re
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import urllib.parse
+import xml.etree.ElementTree as ET
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+NS_UP = '{http://e-dokumenty.mf.gov.pl}'
+NS_GATE = 'https://bramka.e-deklaracje.mf.gov.pl/xsd'
+NS_SOAP = 'http://schemas.xmlsoap.org/soap/envelope/'
+SUKCES = 'Podmiot o podanym identyfikatorze podatkowym NIP jest zarejestrowany jako podatnik VAT czynny'
+
+args = None
+config = {}
+lock = threading.Lock()
+state = {'uploads': {}, 'status_calls': {}, 'ref': 0}
+
+
+def journal(entry):
+    with lock:
+        with open(args.journal, 'a', encoding='utf-8') as f:
+            f.write(json.dumps(entry, ensure_ascii=False) + '\n')
+
+
+def run(argv, data=None):
+    return subprocess.run(argv, input=data, capture_output=True, timeout=20)
+
+
+def check_envelope(body):
+    """Returns (key, parts, problem)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        env = os.path.join(tmp, 'env.xml')
+        with open(env, 'wb') as f:
+            f.write(body)
+        root = ET.fromstring(body)
+        signed = False
+        if root.tag == '{http://www.w3.org/2000/09/xmldsig#}Signature':
+            # An enveloping signature: the envelope sits in its ds:Object.
+            signed = True
+            root = root.find('.//' + NS_UP + 'InitUpload')
+            if root is None:
+                return None, None, 'no InitUpload in the signature'
+        elif root.tag != NS_UP + 'InitUpload':
+            return None, None, 'root is not InitUpload'
+        signed = signed or root.find('{http://www.w3.org/2000/09/xmldsig#}Signature') is not None
+        if config.get('require_signature', True) and not signed:
+            if root.find(NS_UP + 'AuthData') is None:
+                return None, None, 'neither signature nor AuthData'
+        if signed:
+            r = run(['xmlsec1', '--verify', '--trusted-pem', args.trusted_ca,
+                     '--id-attr:Id', 'http://uri.etsi.org/01903/v1.3.2#:SignedProperties',
+                     '--id-attr:Id', 'http://www.w3.org/2000/09/xmldsig#:Object', env])
+            if r.returncode != 0:
+                return None, None, 'signature not verified: ' + r.stderr.decode(errors='replace')[-300:]
+        wrapped = base64.b64decode(root.find(NS_UP + 'EncryptionKey').text)
+        wrapped_file = os.path.join(tmp, 'key.bin')
+        with open(wrapped_file, 'wb') as f:
+            f.write(wrapped)
+        r = run(['openssl', 'pkeyutl', '-decrypt', '-inkey', args.wrap_key,
+                 '-pkeyopt', 'rsa_padding_mode:pkcs1', '-in', wrapped_file])
+        if r.returncode != 0 or len(r.stdout) != 32:
+            return None, None, 'key not unwrapped'
+        parts = []
+        for doc in root.find(NS_UP + 'DocumentList'):
+            fs = doc.find(NS_UP + 'FileSignatureList/' + NS_UP + 'FileSignature')
+            iv = doc.find(NS_UP + 'FileSignatureList/' + NS_UP + 'Encryption/' + NS_UP + 'AES/' + NS_UP + 'IV').text
+            parts.append({'file': fs.find(NS_UP + 'FileName').text,
+                          'md5': fs.find(NS_UP + 'HashValue').text,
+                          'length': int(fs.find(NS_UP + 'ContentLength').text),
+                          'iv': iv})
+        return r.stdout, parts, None
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+
+    def log_message(self, *a):
+        pass
+
+    def reply(self, status, body=b'', ctype='application/json', headers=()):
+        if isinstance(body, str):
+            body = body.encode('utf-8')
+        self.send_response(status)
+        if ctype:
+            self.send_header('Content-Type', ctype)
+        for k, v in headers:
+            self.send_header(k, v)
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Connection', 'close')
+        self.end_headers()
+        self.wfile.write(body)
+        self.close_connection = True
+
+    def body(self):
+        n = int(self.headers.get('Content-Length') or 0)
+        return self.rfile.read(n) if n else b''
+
+    def record(self, body, **extra):
+        entry = {'method': self.command, 'path': self.path,
+                 'headers': [[k, v] for k, v in self.headers.items()],
+                 'length': len(body)}
+        entry.update(extra)
+        journal(entry)
+
+    def do_GET(self):
+        self.dispatch(b'')
+
+    def do_POST(self):
+        self.dispatch(self.body())
+
+    def do_PUT(self):
+        self.dispatch(self.body())
+
+    def dispatch(self, body):
+        path = urllib.parse.urlsplit(self.path).path
+        try:
+            if path == '/api/Storage/InitUploadSigned':
+                return self.init_upload(body)
+            if path.startswith('/blob/'):
+                return self.put_blob(path[len('/blob/'):], body)
+            if path == '/api/Storage/FinishUpload':
+                return self.finish_upload(body)
+            if path.startswith('/api/Storage/Status/'):
+                return self.status(urllib.parse.unquote(path[len('/api/Storage/Status/'):]))
+            if path == '/uslugi/dokumenty':
+                return self.gate(body)
+            if path == '/jpkmicro/UploadJPK':
+                return self.micro_upload(body)
+            if path.startswith('/jpkmicro/Status/'):
+                return self.micro_status(urllib.parse.unquote(path[len('/jpkmicro/Status/'):]))
+            if path.startswith('/_/'):
+                return self.portal(path, body)
+            self.record(body)
+            self.reply(404, '{"Message":"no route"}')
+        except Exception as e:  # a test failure, not a crash of the stand-in
+            self.record(body, error=repr(e))
+            self.reply(500, json.dumps({'Message': 'stand-in error: ' + repr(e)}))
+
+    # --- JPK upload -------------------------------------------------------
+    def init_upload(self, body):
+        query = urllib.parse.urlsplit(self.path).query
+        self.record(body, query=query)
+        if 'init_status' in config:
+            return self.reply(config['init_status'], config.get('init_body', '{"Message":"odrzucono"}'))
+        key, parts, problem = check_envelope(body)
+        if problem:
+            journal({'check': problem})
+            return self.reply(400, json.dumps({'Message': problem}))
+        with lock:
+            state['ref'] += 1
+            ref = 'REF-%04d' % state['ref']
+            state['uploads'][ref] = {'key': key, 'parts': parts, 'stored': []}
+        answer = {'ReferenceNumber': ref, 'TimeoutInSec': 900}
+        if not config.get('no_list'):
+            host = '127.0.0.1:%d' % self.server.server_address[1]
+            lst = []
+            for i, p in enumerate(parts):
+                blob = '%s-%d' % (ref, i)
+                scheme = config.get('url_scheme', 'https')
+                name = config.get('file_name_override', p['file'])
+                lst.append({'BlobName': blob, 'FileName': name,
+                            'Url': '%s://%s/blob/%s?sig=TAJNY-TOKEN' % (scheme, host, blob),
+                            'Method': 'PUT',
+                            'HeaderList': [{'Key': 'Content-MD5', 'Value': p['md5']},
+                                           {'Key': 'x-ms-blob-type', 'Value': 'BlockBlob'}]})
+            answer['RequestToUploadFileList'] = lst
+        self.reply(200, json.dumps(answer))
+
+    def put_blob(self, blob, body):
+        self.record(body, blob=blob)
+        ref, idx = blob.rsplit('-', 1)
+        up = state['uploads'].get(ref)
+        md5 = base64.b64encode(hashlib.md5(body).digest()).decode()
+        problem = None
+        if up is None:
+            problem = 'unknown upload'
+        else:
+            part = up['parts'][int(idx)]
+            if self.headers.get('Content-MD5') != md5 or part['md5'] != md5 or part['length'] != len(body):
+                problem = 'part digest or length differs'
+            elif len(up['stored']) != int(idx):
+                problem = 'parts out of order'
+        if problem:
+            journal({'check': problem})
+            return self.reply(400, json.dumps({'Message': problem}))
+        up['stored'].append(blob)
+        self.reply(config.get('part_status', 201), '')
+
+    def finish_upload(self, body):
+        self.record(body, json=json.loads(body))
+        req = json.loads(body)
+        up = state['uploads'].get(req.get('ReferenceNumber'))
+        if up is None or req.get('AzureBlobNameList') != up['stored'] or \
+                len(up['stored']) != len(up['parts']):
+            journal({'check': 'finish list differs'})
+            return self.reply(400, json.dumps({'Message': 'finish list differs'}))
+        self.reply(config.get('finish_status', 200), '')
+
+    def status(self, ref):
+        self.record(b'', ref=ref)
+        if 'status_http' in config:
+            return self.reply(config['status_http'], config.get('status_body', ''))
+        with lock:
+            n = state['status_calls'].get(ref, 0)
+            state['status_calls'][ref] = n + 1
+        script = config.get('status_script', [120, 200])
+        code = script[min(n, len(script) - 1)]
+        if code == 'garbage':
+            return self.reply(200, 'to nie jest JSON', 'text/plain')
+        answer = {'Code': code, 'Description': 'Opis statusu %d' % code, 'Details': ''}
+        if code == 200:
+            answer['Upo'] = config.get('upo', '<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>')
+        self.reply(200, json.dumps(answer, ensure_ascii=config.get('ascii_json', True)))
+
+    # --- e-Deklaracje gateway --------------------------------------------
+    def gate(self, body):
+        action = self.headers.get('soapAction') or ''
+        root = ET.fromstring(body)
+        req = root.find('{%s}Body' % NS_SOAP)[0]
+        op = req.tag.split('}', 1)[1]
+        fields = {c.tag.split('}', 1)[1]: (c.text or '') for c in req}
+        ns_ok = req.tag.startswith('{%s}' % NS_GATE) and all(c.tag.startswith('{%s}' % NS_GATE) for c in req)
+        self.record(body, soapAction=action, op=op, fields={k: v for k, v in fields.items() if k != 'document'},
+                    document_b64=fields.get('document', ''), ns_ok=ns_ok)
+        if action.strip('"') != 'urn:' + op or not ns_ok:
+            return self.soap_fault('bad soapAction or namespace')
+        if config.get('soap_fault'):
+            return self.soap_fault(config['soap_fault'])
+        if op in ('sendDocument', 'sendUnsignDocument'):
+            doc = base64.b64decode(fields['document'])
+            resp = ('<ns:refId>%s</ns:refId><ns:status>300</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
+                    % (hashlib.md5(doc).hexdigest(), len(doc)))
+        elif op == 'requestUPO':
+            upo = '' if fields.get('refId') == 'PUSTE' else \
+                '<![CDATA[<Potwierdzenie>Łódź zażółć</Potwierdzenie>]]>'
+            resp = ('<ns:upo>%s</ns:upo><ns:status>200</ns:status><ns:statusOpis>Przetwarzanie dokumentu zakończone poprawnie</ns:statusOpis>'
+                    % upo)
+        else:
+            return self.soap_fault('unknown operation')
+        env = ('<?xml version="1.0" encoding="UTF-8"?><soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
+               '<ns:%sResponse xmlns:ns="%s">%s</ns:%sResponse></soapenv:Body></soapenv:Envelope>'
+               % (NS_SOAP, op, NS_GATE, resp, op))
+        self.reply(200, env, 'text/xml; charset=UTF-8')
+
+    def soap_fault(self, text):
+        env = ('<?xml version="1.0" encoding="UTF-8"?><soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
+               '<soapenv:Fault><faultcode>soapenv:Server</faultcode><faultstring>%s</faultstring></soapenv:Fault>'
+               '</soapenv:Body></soapenv:Envelope>' % (NS_SOAP, text))
+        self.reply(500, env, 'text/xml; charset=UTF-8')
+
+    # --- JPK micro ---------------------------------------------------------
+    def micro_upload(self, body):
+        ctype = self.headers.get('Content-Type') or ''
+        self.record(body, content_type=ctype, text=body.decode('utf-8', errors='replace'))
+        if ctype != 'multipart/related; boundary=jpkmicro':
+            return self.reply(400, json.dumps({'Code': 400, 'Message': 'bad content type'}))
+        if 'micro_status' in config:
+            return self.reply(config['micro_status'], config.get('micro_body', ''),
+                              config.get('micro_ctype', 'application/json'))
+        answer = json.dumps({'ReferenceNumber': 'MICRO-1', 'Code': 200})
+        if config.get('micro_plain_json'):
+            return self.reply(200, answer)
+        mp = ('--jpkmicro\r\nContent-Type: text/plain\r\n\r\nnic\r\n'
+              '--jpkmicro\r\nContent-Type: application/JSON\r\n\r\n%s\r\n--jpkmicro--\r\n' % answer)
+        self.reply(200, mp, 'multipart/related; boundary=jpkmicro')
+
+    def micro_status(self, ref):
+        self.record(b'', ref=ref)
+        answer = {'Code': 200, 'Description': 'Przetworzono'}
+        if ref != 'BEZ-UPO':
+            answer['Upo'] = '<Potwierdzenie>Gdańsk ąę</Potwierdzenie>'
+        self.reply(200, json.dumps(answer))
+
+    # --- VAT-payer portal -------------------------------------------------
+    def portal(self, path, body):
+        form = urllib.parse.parse_qs(body.decode('utf-8'), keep_blank_values=True) if body else {}
+        cookie = self.headers.get('Cookie') or ''
+        self.record(body, form={k: v[0] for k, v in form.items()}, cookie=cookie)
+        if path == '/_/':
+            return self.reply(200, '<html></html>', 'text/html',
+                              [('Fast-Ver-Last', 'T1'), ('Fast-Ver-Source', 'S1'),
+                               ('Set-Cookie', 'sesja=abc; Path=/')])
+        if 'sesja=abc' not in cookie:
+            return self.reply(403, 'no session', 'text/plain')
+        if path == '/_/ExecuteAction':
+            if form.get('ACTION__') != ['1005'] or form.get('FAST_VERLAST__') != ['T1'] or \
+                    form.get('FAST_VERLAST_SOURCE__') != ['S1']:
+                return self.reply(400, 'bad form', 'text/plain')
+            return self.reply(200, 'ok', 'text/plain', [('Fast-Ver-Last', 'T2'), ('Fast-Ver-Source', 'S2')])
+        if path == '/_/EventOccurred':
+            if form.get('FAST_VERLAST__') != ['T2'] or form.get('FAST_VERLAST_SOURCE__') != ['S2'] or \
+                    form.get('b-6') != ['NIP'] or form.get('EVENT__') != ['b-8']:
+                return self.reply(400, 'bad form', 'text/plain')
+            nip = form.get('b-7', [''])[0]
+            sentences = config.get('portal', {})
+            sentence = sentences.get(nip, SUKCES)
+            html = ('<div><span id="caption1_b-3">Wynik</span><span id="caption2_b-3">%s</span></div>'
+                    % sentence)
+            return self.reply(200, json.dumps({'html': html}))
+        self.reply(404, '', 'text/plain')
+
+
+def main():
+    global args, config
+    p = argparse.ArgumentParser()
+    p.add_argument('--cert', required=True)
+    p.add_argument('--key', required=True)
+    p.add_argument('--trusted-ca', required=True)
+    p.add_argument('--wrap-key', required=True)
+    p.add_argument('--journal', required=True)
+    p.add_argument('--config')
+    p.add_argument('--lifetime', type=float, default=60)
+    args = p.parse_args()
+    if args.config:
+        with open(args.config, encoding='utf-8') as f:
+            config = json.load(f)
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.minimum_version = ssl.TLSVersion.TLSv1_2
+    ctx.load_cert_chain(args.cert, args.key)
+    server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+    server.daemon_threads = True
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    timer = threading.Timer(args.lifetime, lambda: os._exit(0))
+    timer.daemon = True
+    timer.start()
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,157 @@
+// The e-Deklaracje gateway client against the loopback stand-in.
+#include "bramka_edek.h"
+#include "frame.h"
+#include "uslugi_standin.h"
+#include "uslugi_testpki.h"
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace uslugitest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string czytaj(const std::string &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string md5Hex(const std::string &d)
+{
+    unsigned char s[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_Digest(d.data(), d.size(), s, &n, EVP_md5(), nullptr);
+    static const char h[] = "0123456789abcdef";
+    std::string w;
+    for (unsigned i = 0; i < n; ++i) {
+        w += h[s[i] >> 4];
+        w += h[s[i] & 15];
+    }
+    return w;
+}
+
+struct UslugiBramka : ::testing::Test {
+    fs::path dir;
+    std::string dokument;
+    void SetUp() override
+    {
+        char wzor[] = "/tmp/fiskwire-bramka-XXXXXX";
+        dir = mkdtemp(wzor);
+        dokument = (dir / "deklaracja.xml").string();
+        std::ofstream(dokument, std::ios::binary) << "<Deklaracja>zażółć &amp; gęślą</Deklaracja>";
+        fw::ustawUstawienie("Uslugi", "PlikCA", testPki().caCert);
+        fw::ustawBlad("");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void naStandin(const Standin &s, bool testowa = true)
+    {
+        fw::ustawUstawienie("Uslugi", testowa ? "BramkaTest" : "BramkaProd", s.origin());
+    }
+};
+
+TEST_F(UslugiBramka, SendDocumentRoundTrip)
+{
+    struct Przypadek {
+        bool podpis;
+        const char *operacja;
+        nlohmann::json pola;
+    };
+    const Przypadek przypadki[] = {
+        {true, "sendDocument", nlohmann::json::object()},
+        // Messages about an unsigned document are asked for in Polish.
+        {false, "sendUnsignDocument", {{"language", "pl"}, {"signatureType", "PIT"}}},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.operacja);
+        Standin s;
+        naStandin(s, p.podpis);
+        std::string ref, opis;
+        int32_t status = 0;
+        ASSERT_EQ(fw::edekWyslij(dokument, p.podpis, p.podpis, ref, status, opis), 0) << fw::ostatniBlad();
+        EXPECT_EQ(ref, md5Hex(czytaj(dokument)));
+        EXPECT_EQ(status, 300);
+        EXPECT_EQ(opis, "Dokument w trakcie przetwarzania, " + std::to_string(czytaj(dokument).size()) + " bajtów");
+        const auto j = s.dziennik().at(0);
+        EXPECT_EQ(j["op"], p.operacja);
+        EXPECT_EQ(j["soapAction"], std::string("\"urn:") + p.operacja + "\"");
+        EXPECT_EQ(j["fields"], p.pola);
+        EXPECT_TRUE(j["ns_ok"].get<bool>());
+        EXPECT_EQ(j["path"], "/uslugi/dokumenty");
+    }
+}
+
+TEST_F(UslugiBramka, RequestUpoWritesTheReceiptAsUtf8)
+{
+    Standin s;
+    naStandin(s);
+    const std::string upo = (dir / "upo.xml").string();
+    int32_t status = 0;
+    std::string opis;
+    ASSERT_EQ(fw::edekPobierzUPO("ABC", true, upo, status, opis), 0) << fw::ostatniBlad();
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(opis, "Przetwarzanie dokumentu zakończone poprawnie");
+    EXPECT_EQ(czytaj(upo), "<Potwierdzenie>Łódź zażółć</Potwierdzenie>");
+    const auto j = s.dziennik().at(0);
+    EXPECT_EQ(j["op"], "requestUPO");
+    EXPECT_EQ(j["fields"], (nlohmann::json{{"refId", "ABC"}, {"language", "pl"}}));
+}
+
+TEST_F(UslugiBramka, EmptyReceiptCreatesNoFile)
+{
+    Standin s;
+    naStandin(s);
+    const std::string upo = (dir / "upo.xml").string();
+    int32_t status = 0;
+    std::string opis;
+    ASSERT_EQ(fw::edekPobierzUPO("PUSTE", true, upo, status, opis), 0);
+    EXPECT_EQ(status, 200);
+    EXPECT_FALSE(fs::exists(upo));
+}
+
+TEST_F(UslugiBramka, SoapFaultGivesThreeWithTheFaultText)
+{
+    Standin s(nlohmann::json{{"soap_fault", "Dokument odrzucony"}});
+    naStandin(s);
+    std::string ref = "x", opis = "y";
+    int32_t status = 7;
+    fw::ustawBlad("");
+    EXPECT_EQ(fw::edekWyslij(dokument, true, true, ref, status, opis), 3);
+    EXPECT_EQ(fw::ostatniBlad(), "Wyjatek podczas wysylania dokumentu: Dokument odrzucony");
+    EXPECT_EQ(ref, "x");
+    EXPECT_EQ(status, 7);
+    EXPECT_EQ(fw::edekPobierzUPO("ABC", true, (dir / "u.xml").string(), status, opis), 3);
+    EXPECT_FALSE(fs::exists(dir / "u.xml"));
+}
+
+TEST_F(UslugiBramka, MissingFileSendsNothingAndChangesNoOutValue)
+{
+    std::string ref = "x", opis = "y";
+    int32_t status = 7;
+    EXPECT_EQ(fw::edekWyslij((dir / "brak.xml").string(), true, true, ref, status, opis), 1);
+    EXPECT_EQ(fw::ostatniBlad(), "Brak pliku wejściowego");
+    EXPECT_EQ(ref, "x");
+    EXPECT_EQ(opis, "y");
+    EXPECT_EQ(status, 7);
+}
+
+TEST_F(UslugiBramka, UntrustedGatewayGivesThree)
+{
+    Standin s(nlohmann::json::object(), testPki().certObcy);
+    naStandin(s);
+    std::string ref, opis;
+    int32_t status = 0;
+    EXPECT_EQ(fw::edekWyslij(dokument, true, true, ref, status, opis), 3);
+    EXPECT_EQ(fw::ostatniBlad().rfind("Wyjatek podczas wysylania dokumentu: Błąd połączenia HTTP: ", 0), 0u) << fw::ostatniBlad();
+    EXPECT_NE(fw::ostatniBlad().find("certificate"), std::string::npos) << fw::ostatniBlad();
+    EXPECT_TRUE(s.dziennik().empty());
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Starts the loopback stand-in (python3, standard library only) for one
+// test and stops it again; it also ends by itself after a minute.
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace uslugitest {
+
+// Runs a program from an argument list (no shell); its exit code, or -1.
+int uruchom(const std::vector<std::string> &argv, std::string *wyjscie = nullptr);
+
+class Standin {
+public:
+    // certyfikat: the server certificate to present (key: the shared server key).
+    explicit Standin(const nlohmann::json &konfiguracja = nlohmann::json::object(), const std::string &certyfikat = {});
+    ~Standin();
+    Standin(const Standin &) = delete;
+    Standin &operator=(const Standin &) = delete;
+
+    int port() const { return m_port; }
+    std::string origin() const;  // https://127.0.0.1:port
+    // The requests it has seen, one JSON object each, in arrival order.
+    std::vector<nlohmann::json> dziennik() const;
+    std::vector<nlohmann::json> zadania(const std::string &metoda, const std::string &poczatekSciezki) const;
+
+private:
+    std::string m_katalog;
+    int m_pid = -1;
+    int m_port = 0;
+};
+
+} // namespace uslugitest

@@ -1,0 +1,162 @@
+#include "uslugi_testpki.h"
+
+#include "frame.h"
+
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace uslugitest {
+
+namespace {
+
+EVP_PKEY *nowyKluczRsa()
+{
+    EVP_PKEY *k = EVP_RSA_gen(2048);
+    if (!k)
+        throw std::runtime_error("RSA key generation failed");
+    return k;
+}
+
+// Keys that nothing asks to be RSA are EC: much faster to make.
+EVP_PKEY *nowyKlucz()
+{
+    EVP_PKEY *k = EVP_EC_gen("P-256");
+    if (!k)
+        throw std::runtime_error("RSA key generation failed");
+    return k;
+}
+
+void dodajRozszerzenie(X509 *cert, X509 *wystawca, int nid, const char *wartosc)
+{
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, wystawca, cert, nullptr, nullptr, 0);
+    X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, wartosc);
+    if (!ext)
+        throw std::runtime_error("bad extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+struct Wystawca {
+    X509 *cert;
+    EVP_PKEY *klucz;
+};
+
+X509 *nowyCert(EVP_PKEY *klucz, const char *cn, const Wystawca *wystawca, long odDni, long doDni, const char *san, bool ca, long serial)
+{
+    X509 *c = X509_new();
+    X509_set_version(c, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(c), serial);
+    X509_gmtime_adj(X509_getm_notBefore(c), odDni * 86400L);
+    X509_gmtime_adj(X509_getm_notAfter(c), doDni * 86400L);
+    X509_set_pubkey(c, klucz);
+    X509_NAME *n = X509_get_subject_name(c);
+    X509_NAME_add_entry_by_txt(n, "C", MBSTRING_ASC, reinterpret_cast<const unsigned char *>("PL"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(cn), -1, -1, 0);
+    X509 *iss = wystawca ? wystawca->cert : c;
+    X509_set_issuer_name(c, X509_get_subject_name(iss));
+    if (ca) {
+        dodajRozszerzenie(c, iss, NID_basic_constraints, "critical,CA:TRUE");
+        dodajRozszerzenie(c, iss, NID_key_usage, "critical,keyCertSign,cRLSign");
+    } else {
+        dodajRozszerzenie(c, iss, NID_basic_constraints, "CA:FALSE");
+    }
+    dodajRozszerzenie(c, iss, NID_subject_key_identifier, "hash");
+    if (san)
+        dodajRozszerzenie(c, iss, NID_subject_alt_name, san);
+    X509_sign(c, wystawca ? wystawca->klucz : klucz, EVP_sha256());
+    return c;
+}
+
+std::string zapiszCert(const std::string &sciezka, X509 *c)
+{
+    FILE *f = std::fopen(sciezka.c_str(), "wb");
+    PEM_write_X509(f, c);
+    std::fclose(f);
+    return sciezka;
+}
+
+std::string zapiszKlucz(const std::string &sciezka, EVP_PKEY *k)
+{
+    FILE *f = std::fopen(sciezka.c_str(), "wb");
+    PEM_write_PrivateKey(f, k, nullptr, nullptr, 0, nullptr, nullptr);
+    std::fclose(f);
+    return sciezka;
+}
+
+TestPki utworz()
+{
+    TestPki p;
+    char wzor[] = "/tmp/fiskwire-pki-XXXXXX";
+    if (!mkdtemp(wzor))
+        throw std::runtime_error("mkdtemp failed");
+    p.katalog = wzor;
+    const std::string d = p.katalog + "/";
+
+    EVP_PKEY *kCa = nowyKlucz(), *kObcy = nowyKlucz(), *kSerwer = nowyKlucz(), *kPodpis = nowyKluczRsa(), *kSzyfr = nowyKluczRsa();
+    X509 *ca = nowyCert(kCa, "Testowe CA", nullptr, -1, 3650, nullptr, true, 1);
+    X509 *obcy = nowyCert(kObcy, "Obce CA", nullptr, -1, 3650, nullptr, true, 2);
+    const Wystawca wCa{ca, kCa}, wObcy{obcy, kObcy};
+    const char *sanDobry = "IP:127.0.0.1,DNS:localhost";
+    X509 *serwer = nowyCert(kSerwer, "127.0.0.1", &wCa, -1, 365, sanDobry, false, 10);
+    X509 *zlyHost = nowyCert(kSerwer, "inny.example", &wCa, -1, 365, "DNS:inny.example", false, 11);
+    X509 *wygasly = nowyCert(kSerwer, "127.0.0.1", &wCa, -30, -1, sanDobry, false, 12);
+    X509 *zObcego = nowyCert(kSerwer, "127.0.0.1", &wObcy, -1, 365, sanDobry, false, 13);
+    X509 *podpis = nowyCert(kPodpis, "Jan Testowy", &wCa, -1, 365, nullptr, false, 14);
+    X509 *podpisObcy = nowyCert(kPodpis, "Jan Obcy", &wObcy, -1, 365, nullptr, false, 16);
+    X509 *szyfr = nowyCert(kSzyfr, "Szyfrowanie JPK", &wCa, -1, 365, nullptr, false, 15);
+
+    p.caCert = zapiszCert(d + "ca.pem", ca);
+    p.obcyCaCert = zapiszCert(d + "obce-ca.pem", obcy);
+    p.kluczSerwera = zapiszKlucz(d + "serwer.key", kSerwer);
+    p.certSerwera = zapiszCert(d + "serwer.pem", serwer);
+    p.certZlyHost = zapiszCert(d + "zly-host.pem", zlyHost);
+    p.certWygasly = zapiszCert(d + "wygasly.pem", wygasly);
+    p.certObcy = zapiszCert(d + "obcy.pem", zObcego);
+    p.kluczPodpisu = zapiszKlucz(d + "podpis.key", kPodpis);
+    p.certPodpisu = zapiszCert(d + "podpis.pem", podpis);
+    p.certPodpisuObcy = zapiszCert(d + "podpis-obcy.pem", podpisObcy);
+    p.kluczSzyfrowania = zapiszKlucz(d + "szyfr.key", kSzyfr);
+    p.certSzyfrowania = zapiszCert(d + "szyfr.pem", szyfr);
+
+    for (X509 *c : {ca, obcy, serwer, zlyHost, wygasly, zObcego, podpis, podpisObcy, szyfr})
+        X509_free(c);
+    for (EVP_PKEY *k : {kCa, kObcy, kSerwer, kPodpis, kSzyfr})
+        EVP_PKEY_free(k);
+    return p;
+}
+
+// Until a test points a service at its stand-in, every address is a closed
+// loopback port: a forgotten setting fails the test instead of looking up
+// the ministry's real host names.
+const bool g_adresyZamkniete = [] {
+    for (const char *klucz : {"JpkProd", "JpkTest", "BramkaProd", "BramkaTest", "MicroProd", "MicroTest", "PortalVat"})
+        fw::ustawUstawienie("Uslugi", klucz, "https://127.0.0.1:1");
+    return true;
+}();
+
+} // namespace
+
+const TestPki &testPki()
+{
+    static const TestPki pki = [] {
+        TestPki p = utworz();
+        static const std::string katalog = p.katalog;
+        std::atexit([] { std::filesystem::remove_all(katalog); });
+        return p;
+    }();
+    return pki;
+}
+
+} // namespace uslugitest

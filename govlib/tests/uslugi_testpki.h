@@ -1,0 +1,27 @@
+#pragma once
+// Test certificates made once per test program: a trusted CA and an
+// untrusted one, server certificates for the loopback stand-in (good, wrong
+// host name, expired, issued by the untrusted CA), a signer certificate and
+// the key pair that stands for the upload service's encryption certificate.
+#include <string>
+
+namespace uslugitest {
+
+struct TestPki {
+    std::string katalog;
+    std::string caCert;             // trusted CA (PEM)
+    std::string obcyCaCert;         // a CA nobody trusts
+    std::string kluczSerwera;       // one key for every server certificate
+    std::string certSerwera;        // 127.0.0.1 and localhost
+    std::string certZlyHost;        // only "inny.example"
+    std::string certWygasly;        // expired yesterday
+    std::string certObcy;           // good names, untrusted issuer
+    std::string kluczPodpisu, certPodpisu;  // signer, issued by the trusted CA
+    std::string certPodpisuObcy;            // same signer key, untrusted issuer
+    std::string kluczSzyfrowania, certSzyfrowania;  // the "ministry" key pair
+};
+
+// Generated on first use into a temporary folder that lives for the process.
+const TestPki &testPki();
+
+} // namespace uslugitest
