@@ -1,0 +1,68 @@
+#include <vimo/db/error.h>
+
+#include <ibase.h>
+
+#include <algorithm>
+
+namespace vimo::db {
+
+namespace {
+
+ErrorCategory categoryOf(const std::vector<intptr_t> &codes)
+{
+    auto any = [&](std::initializer_list<intptr_t> wanted) {
+        return std::any_of(codes.begin(), codes.end(), [&](intptr_t c) {
+            return std::find(wanted.begin(), wanted.end(), c) != wanted.end();
+        });
+    };
+    if (any({isc_lock_conflict, isc_deadlock, isc_update_conflict, isc_lock_timeout}))
+        return ErrorCategory::LockConflict;
+    if (any({isc_unique_key_violation, isc_no_dup, isc_foreign_key, isc_check_constraint,
+             isc_not_valid}))
+        return ErrorCategory::ConstraintViolation;
+    if (any({isc_network_error, isc_conn_lost, isc_lost_db_connection, isc_shutdown,
+             isc_att_shutdown, isc_unavailable, isc_login, isc_io_error, isc_bad_db_format,
+             isc_net_connect_err, isc_net_read_err, isc_net_write_err}))
+        return ErrorCategory::Connection;
+    return ErrorCategory::Other;
+}
+
+} // namespace
+
+DbError::DbError(std::string text, long sqlCode, std::vector<intptr_t> gdsCodes)
+    : std::runtime_error(text)
+    , m_text(std::move(text))
+    , m_sqlCode(sqlCode)
+    , m_gdsCodes(std::move(gdsCodes))
+    , m_category(categoryOf(m_gdsCodes))
+{
+    rebuildWhat();
+}
+
+DbError DbError::usage(std::string text)
+{
+    DbError e(std::move(text), 0, {});
+    e.m_category = ErrorCategory::Usage;
+    return e;
+}
+
+bool DbError::hasCode(intptr_t gdsCode) const
+{
+    return std::find(m_gdsCodes.begin(), m_gdsCodes.end(), gdsCode) != m_gdsCodes.end();
+}
+
+DbError &DbError::addContext(std::string_view context)
+{
+    if (!m_context.empty())
+        m_context += '\n';
+    m_context += context;
+    rebuildWhat();
+    return *this;
+}
+
+void DbError::rebuildWhat()
+{
+    m_what = m_context.empty() ? m_text : m_text + "\n" + m_context;
+}
+
+} // namespace vimo::db

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vimo/db/connection.h>
+
+#include <string>
+#include <string_view>
+
+namespace vimo::db::testing {
+
+// A fresh Firebird database file in a new temporary folder of its own,
+// opened through the embedded engine. The folder and everything in it go
+// away with the object; close the connections to it first.
+class TempDatabase
+{
+public:
+    struct Options
+    {
+        int pageSize = 4096;
+        std::string defaultCharSet = "WIN1250";
+        std::string fileName = "test.fdb";
+    };
+
+    TempDatabase();
+    explicit TempDatabase(const Options &options);
+    ~TempDatabase();
+    TempDatabase(const TempDatabase &) = delete;
+    TempDatabase &operator=(const TempDatabase &) = delete;
+
+    const std::string &folder() const { return m_folder; }
+    const std::string &path() const { return m_path; }
+    // A path for another file in the same folder.
+    std::string filePath(std::string_view name) const;
+
+    ConnectParams params(std::string_view serverCharSet = "UTF8") const;
+    // A new, open connection to the database.
+    Connection connect(std::string_view serverCharSet = "UTF8") const;
+
+private:
+    std::string m_folder;
+    std::string m_path;
+};
+
+// Prepares the process for the embedded engine: when its default lock
+// folder cannot be written (not root), FIREBIRD_LOCK is pointed at a
+// folder of the user's own. Safe to call more than once.
+void prepareEmbeddedEngine();
+
+} // namespace vimo::db::testing

@@ -1,0 +1,168 @@
+#include <vimo/db/testing/dbtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace vimo::db;
+using vimo::db::testing::DatabaseTest;
+using vimo::db::testing::TempDatabase;
+
+namespace {
+class DbSessionTest : public DatabaseTest {};
+} // namespace
+
+TEST(DbConnectionTest, CreatedDatabaseReportsPageSizeAndDefaultCharSet)
+{
+    TempDatabase db;
+    Connection c = db.connect();
+    const DatabaseInfo info = c.info();
+    EXPECT_EQ(info.pageSize, 4096);
+    EXPECT_EQ(info.defaultCharSet, "WIN1250");
+    EXPECT_EQ(info.sqlDialect, 3);
+    EXPECT_EQ(info.odsMajor, 12);
+}
+
+TEST(DbConnectionTest, CreateHonoursOtherPageSizesAndCharSets)
+{
+    TempDatabase db;
+    CreateParams p;
+    p.connect = db.params();
+    p.connect.database = db.filePath("other.fdb");
+    p.pageSize = 8192;
+    p.defaultCharSet = "UTF8";
+    p.forcedWrites = false;
+    Connection c = Connection::create(p);
+    ASSERT_TRUE(c.isOpen());
+    EXPECT_EQ(c.info().pageSize, 8192);
+    EXPECT_EQ(c.info().defaultCharSet, "UTF8");
+}
+
+TEST(DbConnectionTest, CreatingOverAnExistingFileFails)
+{
+    TempDatabase db;
+    CreateParams p;
+    p.connect = db.params();
+    EXPECT_THROW(Connection::create(p), DbError);
+}
+
+TEST(DbConnectionTest, MissingFileGivesTheServersTextAndConnectionCategory)
+{
+    TempDatabase db;
+    ConnectParams p = db.params();
+    p.database = db.filePath("nothing-here.fdb");
+    Connection c(p);
+    try {
+        c.open();
+        FAIL() << "opened a missing file";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Connection);
+        EXPECT_NE(e.text().find("nothing-here.fdb"), std::string::npos) << e.text();
+        EXPECT_NE(e.gdsCode(), 0);
+    }
+    EXPECT_FALSE(c.isOpen());
+}
+
+TEST(DbConnectionTest, AttachStringPutsTheHostInFront)
+{
+    ConnectParams p;
+    p.database = "/data/x.fdb";
+    EXPECT_EQ(p.attachString(), "/data/x.fdb");
+    p.hostName = "localhost";
+    EXPECT_EQ(p.attachString(), "localhost:/data/x.fdb");
+    p.database = "server:/data/x.fdb";
+    EXPECT_EQ(p.attachString(), "server:/data/x.fdb");   // the database names its host already
+    p.database = "inet://server/data/x.fdb";
+    EXPECT_EQ(p.attachString(), "inet://server/data/x.fdb");
+    p.database = "/odd:name/x.fdb";
+    EXPECT_EQ(p.attachString(), "localhost:/odd:name/x.fdb"); // a colon inside a path is no host
+}
+
+TEST(DbConnectionTest, UnknownConnectionCharSetIsRefused)
+{
+    TempDatabase db;
+    Connection c(db.params("KOI8R"));
+    try {
+        c.open();
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.category(), ErrorCategory::Usage);
+    }
+}
+
+TEST_F(DbSessionTest, ClosingRollsBackOpenTransactionsAndRetiresStatements)
+{
+    conn.execute("CREATE TABLE t (id INTEGER)");
+    Transaction tr(conn);
+    tr.execute("INSERT INTO t VALUES (1)");
+    conn.startTransaction();
+    conn.execute("INSERT INTO t VALUES (2)");
+    Statement st(conn, "SELECT id FROM t");
+    conn.close();
+    EXPECT_FALSE(tr.isActive());
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_THROW(st.execute(), DbError);
+
+    conn.open();
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM t").toInt64(), 0);
+}
+
+TEST_F(DbSessionTest, ConnectionTransactionHoldsStatementsUntilCommitOrRollback)
+{
+    conn.execute("CREATE TABLE t (id INTEGER)");
+    conn.startTransaction();
+    conn.execute("INSERT INTO t VALUES (:id)", {{"id", 1}});
+    EXPECT_THROW(conn.startTransaction(), DbError);
+    conn.rollback();
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM t").toInt64(), 0);
+
+    conn.startTransaction();
+    conn.execute("INSERT INTO t VALUES (:id)", {{"id", 1}});
+    conn.commit();
+    EXPECT_FALSE(conn.inTransaction());
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM t").toInt64(), 1);
+}
+
+TEST_F(DbSessionTest, StatementsWithoutATransactionCommitAtOnce)
+{
+    conn.execute("CREATE TABLE t (id INTEGER)");
+    conn.execute("INSERT INTO t VALUES (1)");
+    Connection other = db.connect();
+    EXPECT_EQ(other.queryValue("SELECT COUNT(*) FROM t").toInt64(), 1);
+}
+
+TEST_F(DbSessionTest, ConnectionsInDifferentThreadsWorkAtOnce)
+{
+    conn.execute("CREATE TABLE t (thread_no INTEGER, n INTEGER)");
+    constexpr int kThreads = 4;
+    constexpr int kRows = 200;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                Connection c = db.connect();
+                Transaction tr(c);
+                Statement st(tr, "INSERT INTO t (thread_no, n) VALUES (:t, :n)");
+                for (int n = 0; n < kRows; ++n)
+                    st.bind("t", t).bind("n", n).execute(tr);
+                tr.commit();
+            } catch (const DbError &) {
+                ++failures;
+            }
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM t").toInt64(), kThreads * kRows);
+}
+
+TEST_F(DbSessionTest, MovedConnectionKeepsItsTransactions)
+{
+    conn.execute("CREATE TABLE t (id INTEGER)");
+    Transaction tr(conn);
+    Connection moved = std::move(conn);
+    tr.execute("INSERT INTO t VALUES (1)");
+    tr.commit();
+    EXPECT_EQ(moved.queryValue("SELECT COUNT(*) FROM t").toInt64(), 1);
+}

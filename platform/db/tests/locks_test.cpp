@@ -1,0 +1,136 @@
+#include <vimo/db/testing/dbtest.h>
+
+#include <chrono>
+
+using namespace vimo::db;
+using vimo::db::testing::DatabaseTest;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class DbLockTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        conn.execute("CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY, v INTEGER)");
+        conn.execute("INSERT INTO t VALUES (1, 0)");
+    }
+
+    // Holds row 1 as the program's table locks do: a fetched
+    // SELECT ... WITH LOCK inside an open transaction of another attachment.
+    void holdRow()
+    {
+        holder.emplace(other, TransactionOptions::waitFor());
+        lockQuery.emplace(*holder, "SELECT id FROM t WHERE id = 1 WITH LOCK");
+        lockQuery->execute(*holder);
+        ASSERT_TRUE(lockQuery->fetch());
+    }
+
+    Connection other = db.connect();
+    std::optional<Transaction> holder;
+    std::optional<Statement> lockQuery;
+};
+
+} // namespace
+
+TEST_F(DbLockTest, NoWaitTransactionMeetsTheLockAtOnce)
+{
+    holdRow();
+    Transaction tr(conn, TransactionOptions::noWait());
+    const auto start = Clock::now();
+    try {
+        tr.execute("UPDATE t SET v = 1 WHERE id = 1");
+        FAIL() << "the update passed a held lock";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.text();
+        EXPECT_NE(e.text().find("update conflicts with concurrent update"), std::string::npos) << e.text();
+    }
+    EXPECT_LT(secondsSince(start), 1.0);
+}
+
+TEST_F(DbLockTest, WaitTransactionGivesUpAfterItsLockTimeout)
+{
+    holdRow();
+    // The engine counts a lock time-out in whole seconds of its clock, so a
+    // time-out of 2 s ends between 1 and 2 s after the wait began.
+    Transaction tr(conn, TransactionOptions::waitFor(2));
+    const auto start = Clock::now();
+    try {
+        tr.execute("UPDATE t SET v = 1 WHERE id = 1");
+        FAIL() << "the update passed a held lock";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.text();
+        EXPECT_NE(e.text().find("update conflicts with concurrent update"), std::string::npos) << e.text();
+    }
+    const double waited = secondsSince(start);
+    EXPECT_GE(waited, 0.95);
+    EXPECT_LT(waited, 6.0);
+}
+
+TEST_F(DbLockTest, SelectWithLockConflictsToo)
+{
+    holdRow();
+    Transaction tr(conn, TransactionOptions::noWait());
+    Statement st(tr, "SELECT id FROM t WHERE id = 1 WITH LOCK");
+    st.execute(tr);
+    try {
+        st.fetch();
+        FAIL() << "two attachments locked one row";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.text();
+    }
+}
+
+TEST_F(DbLockTest, RetryAfterTheHolderCommitsSucceeds)
+{
+    holdRow();
+    try {
+        Transaction tr(conn, TransactionOptions::noWait());
+        tr.execute("UPDATE t SET v = 1 WHERE id = 1");
+        FAIL();
+    } catch (const DbError &e) {
+        ASSERT_TRUE(e.isLockConflict());
+    }
+    lockQuery.reset();
+    holder->commit();
+    Transaction tr(conn, TransactionOptions::noWait());
+    EXPECT_EQ(tr.execute("UPDATE t SET v = 1 WHERE id = 1"), 1);
+    tr.commit();
+}
+
+TEST_F(DbLockTest, UncommittedUpdateOfAnotherAttachmentIsAConflict)
+{
+    Transaction first(other, TransactionOptions::noWait());
+    first.execute("UPDATE t SET v = 5 WHERE id = 1");
+    Transaction second(conn, TransactionOptions::noWait());
+    try {
+        second.execute("UPDATE t SET v = 6 WHERE id = 1");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.category(), ErrorCategory::LockConflict) << e.text();
+    }
+    // Read committed with record versions reads the last committed value meanwhile.
+    EXPECT_EQ(second.queryValue("SELECT v FROM t WHERE id = 1").toInt64(), 0);
+}
+
+TEST_F(DbLockTest, ConnectionWaitOnLocksSetsTheDefaultTransactions)
+{
+    ConnectParams p = db.params();
+    p.waitOnLocks = true;
+    p.lockTimeout = 2;
+    Connection waiting(p);
+    waiting.open();
+    EXPECT_TRUE(waiting.defaultTransactionOptions().wait);
+    EXPECT_FALSE(conn.defaultTransactionOptions().wait);
+    holdRow();
+    const auto start = Clock::now();
+    EXPECT_THROW(waiting.execute("UPDATE t SET v = 1 WHERE id = 1"), DbError);
+    EXPECT_GE(secondsSince(start), 0.95);
+}
