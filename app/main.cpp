@@ -1,13 +1,25 @@
 #include <tdm.h>
+#include <tform_main.h>
+#include <tform_okna.h>
 
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
+    QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
     vimo::Tdm dm;
-    QLabel window(QStringLiteral("VIMO QX VZ"));
-    window.show();
-    return app.exec();
+    vimo::OknaQt okna;
+    dm.ustawOkna(&okna);
+
+    vimo::TMain_form::Opcje opcje;
+    opcje.argumenty = app.arguments().mid(1);
+    vimo::TMain_form okno(opcje);
+    if (!okno.zalogowano())
+        return 0;
+    okno.showMaximized();
+    const int kod = app.exec();
+    dm.ustawOkna(nullptr);
+    return kod;
 }

@@ -15,6 +15,9 @@ Table lines (blank lines and '#' comments are ignored):
   class <TXMLName> [: <Base>]    starts a node class
     child <Name> <Class>         a complex child element
     list <Name> <Class>          a repeated complex child element
+    items <Name> <Class>         the class is a list element of its own: its
+                                 children <Name> are its items, and it has
+                                 no other member
     text|int32|int8|uint32|boolean|money <Name>...   leaf elements
     attr <name>...               attributes
 Names may be ranges with the same prefix: K_10..K_36 (width kept).
@@ -92,12 +95,19 @@ def read_table(path, unit, current=None):
             base = words[3] if len(words) > 3 and words[2] == ':' else None
             if name in unit.classes:
                 fail(path, lineno, 'class %s given twice' % name)
-            unit.classes[name] = {'name': name, 'base': base, 'members': []}
+            unit.classes[name] = {'name': name, 'base': base, 'members': [], 'items': False}
             unit.order.append(name)
             current = unit.classes[name]
+        elif head == 'items':
+            if current is None or current['members'] or current['base']:
+                fail(path, lineno, 'items opens a class without base or other members')
+            current['members'].append(member(path, lineno, unit, words[1], 'List', words[2]))
+            current['items'] = True
         elif head in KINDS:
             if current is None:
                 fail(path, lineno, 'member outside a class')
+            if current['items']:
+                fail(path, lineno, 'a list element has no member besides its items')
             kind = KINDS[head]
             if kind in ('Child', 'List'):
                 current['members'].append(member(path, lineno, unit, words[1], kind, words[2]))
@@ -127,6 +137,14 @@ def ident(name):
 
 def iface(cls):
     return 'IXML' + cls[4:]
+
+
+def class_base(unit, k):
+    if k['base'] and unit.classes[k['base']]['items']:
+        sys.exit('class %s: a list element is no base' % k['name'])
+    if k['items']:
+        return 'vimo::xb::ItemCollection<%s>' % iface(k['members'][0]['cls'])
+    return iface(k['base']) if k['base'] else 'vimo::xb::Node'
 
 
 def topo(unit):
@@ -160,6 +178,8 @@ def generate(unit, header_name):
         h.append('class %s;' % iface(n))
     lists = []
     for n in classes:
+        if unit.classes[n]['items']:
+            continue
         for m in unit.classes[n]['members']:
             if m['kind'] == 'List':
                 alias = iface(m['cls']) + 'List'
@@ -169,13 +189,16 @@ def generate(unit, header_name):
     h.append('')
     for n in classes:
         k = unit.classes[n]
-        base = iface(k['base']) if k['base'] else 'vimo::xb::Node'
+        base = class_base(unit, k)
         i = iface(n)
         h.append('class %s : public %s\n{\npublic:' % (i, base))
         h.append('    static const vimo::xb::ClassInfo &classInfo();')
         h.append('    %s() = default;' % i)
         h.append('    // Refuses ("Interface not supported") a node of another class.')
         h.append('    explicit %s(const vimo::xb::Node &node);' % i)
+        if k['items']:
+            h.append('};\n')
+            continue
         for m in k['members']:
             a = ident(m['name'])
             kind = m['kind']
@@ -236,10 +259,13 @@ def generate(unit, header_name):
     for n in classes:
         k = unit.classes[n]
         i = iface(n)
-        base = iface(k['base']) if k['base'] else 'vimo::xb::Node'
+        base = class_base(unit, k)
         c.append('const vimo::xb::ClassInfo &%s::classInfo() { return detail::ci_%s; }' % (i, n))
         c.append('%s::%s(const vimo::xb::Node &node) : %s(vimo::xb::Node::checked(node, detail::ci_%s)) {}'
                  % (i, i, base, n))
+        if k['items']:
+            c.append('')
+            continue
         for idx, m in enumerate(k['members']):
             a = ident(m['name'])
             kind = m['kind']

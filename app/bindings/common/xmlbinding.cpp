@@ -707,6 +707,12 @@ void Node::setAttribute(std::string_view name, std::string_view value)
     xmlSetNsProp(m_node, nullptr, xstr(n.c_str()), xstr(v.c_str()));
 }
 
+void Node::setAttribute(std::string_view name, std::nullopt_t)
+{
+    const std::string n(name);
+    xmlUnsetNsProp(m_node, nullptr, xstr(n.c_str()));
+}
+
 void Node::declareNamespace(std::string_view prefix, std::string_view uri)
 {
     const std::string p(prefix), u(uri);

@@ -169,6 +169,8 @@ public:
 
     std::optional<std::string> attribute(std::string_view name) const;
     void setAttribute(std::string_view name, std::string_view value);
+    // No value: the attribute (of that name, without namespace) is removed.
+    void setAttribute(std::string_view name, std::nullopt_t);
     // Adds xmlns:prefix="uri" (xmlns="uri" for an empty prefix) to the element.
     void declareNamespace(std::string_view prefix, std::string_view uri);
 
@@ -252,6 +254,31 @@ public:
     Item Add() { return Item(addItem()); }
     Item Insert(int index) { return Item(insertItem(index)); }
     Item Items(int index) const { return Item(item(index)); }
+};
+
+// A list element of its own: an element that holds the items of one repeated
+// element and nothing else (the transfer files keep every list so). The view
+// is the list element; the list operations see only its children of the item
+// name. The item is the class's one member, of kind List.
+template<class Item>
+class ItemCollection : public Node
+{
+public:
+    int Count() const { return items().Count(); }
+    Node Nodes(int index) const { return items().Nodes(index); }
+    void Clear() { items().Clear(); }
+    void Delete(int index) { items().Delete(index); }
+    int Remove(const Node &node) { return items().Remove(node); }
+    Item Items(int index) const { return items().Items(index); }
+    Item Add() { return items().Add(); }
+    Item Insert(int index) { return items().Insert(index); }
+
+protected:
+    ItemCollection() = default;
+    explicit ItemCollection(const Node &node) : Node(node) {}
+
+private:
+    ItemList<Item> items() const { return ItemList<Item>(*this, &classInfo()->members[0]); }
 };
 
 // The members of a class with those of its bases first, in schema order.

@@ -67,6 +67,35 @@ TEST(BindingRuntime, AttributesAreSetReplacedAndKeptWhenEmpty)
     EXPECT_EQ(code.text(), "X");
 }
 
+TEST(BindingRuntime, AttributeWriteOfNoValueRemovesTheAttribute)
+{
+    auto doc = loaded("<Head><Code system=\"A\" version=\"1\">X</Code></Head>");
+    auto code = GetRoot(*doc).Head().Code();
+    code.setAttribute("system", std::nullopt);
+    code.setAttribute("absent", std::nullopt);
+    EXPECT_EQ(code.xml(), "<Code version=\"1\">X</Code>");
+    EXPECT_EQ(code.attribute("system"), std::nullopt);
+}
+
+TEST(BindingRuntime, OfTwoElementsOfOneTagThePropertyIsTheFirst)
+{
+    auto doc = loaded("<Head><Name>first</Name><Name>second</Name></Head>");
+    auto head = GetRoot(*doc).Head();
+    EXPECT_EQ(head.Name(), "first");
+    head.Name("changed");
+    EXPECT_EQ(head.xml(), "<Head><Name>changed</Name><Name>second</Name></Head>");
+}
+
+TEST(BindingRuntime, AViewKeepsItsDocumentAlive)
+{
+    IXMLRoot_Head head;
+    {
+        auto doc = loaded("<Head><Name>kept</Name></Head>");
+        head = GetRoot(*doc).Head();
+    }
+    EXPECT_EQ(head.Name(), "kept");
+}
+
 TEST(BindingRuntime, BooleanAndMoneyLeaves)
 {
     const struct { const char *text; std::string result; } booleans[] = {

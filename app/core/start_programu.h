@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tdm_types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace vimo {
+
+class Tdm;
+class SprawdzanieAktualizacji;
+
+// The command-line options: only the first three arguments count, in any
+// letter case.
+struct ParametryStartu
+{
+    int nrNet = 0;       // "/NET:" + two characters; 0 none
+    bool nowy = false;   // an argument beginning "/NEW"
+};
+ParametryStartu czytajParametry(const QStringList &argumenty);
+
+// The work of the start timer and of the operator login that follows it,
+// step by step, without widgets: the main window runs the steps and shows
+// the dialogs; a test runs them against a real database with its own
+// answers installed in the data module (Tdm::ustawOkna).
+class StartProgramu
+{
+public:
+    enum class Wynik {
+        Dalej,
+        Koniec,   // the user chose to end the program
+        Stop,     // the program cannot go on (the message was shown)
+    };
+
+    explicit StartProgramu(Tdm &dm);
+
+    // The version question and the structure pass of the main database
+    // with its seeds, when the versions differ or `nowy` forces it.
+    // `wersja` is the program's, `wersjaBazy` the one stored.
+    Wynik wersjaIStruktura(const QString &wersjaBazy, const QString &wersja, bool nowy);
+    // True when the pass ran (tests).
+    bool przebiegWykonany() const { return m_przebieg; }
+
+    // No firm yet (a failing query counts as firms existing).
+    bool brakFirm();
+
+    // Registers the workstation and starts the heartbeat. Stop with the
+    // registration's message shown when it cannot be done.
+    Wynik zarejestrujStacje(int nrNet, const QString &nazwaKomputera,
+                            std::unique_ptr<SprawdzanieAktualizacji> aktualizacje = nullptr,
+                            int okresSercaMs = 0);
+
+    // The settings of the start (station and program keys).
+    void wczytajUstawienia();
+
+    // After the operator login: the operator's last firm when nobody else
+    // holds it. `podlacz` connects the firm's database; it returns the
+    // failure text or empty.
+    void otworzOstatniaFirme(const std::function<QString(int idFirmy)> &podlacz);
+    // The operator's stored work period, else the month of the work date.
+    rokres okresOperatora();
+    void wczytajUstawieniaOperatora();
+    // The desktop colour stored for the operator (0xRRGGBB).
+    TColor kolorOperatora();
+
+private:
+    Wynik przebiegStruktury(const QString &linia1, const QString &wersja);
+    bool tak(const QString &v) const;
+
+    Tdm &m_dm;
+    bool m_przebieg = false;
+};
+
+} // namespace vimo

@@ -1,0 +1,400 @@
+#include "struktura_upgrade.h"
+
+#include <vimo/db/db.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <optional>
+
+using vimo::db::DbError;
+using vimo::db::Transaction;
+
+namespace {
+
+std::string wielkimi(std::string_view s)
+{
+    std::string wynik(s);
+    for (char &c : wynik)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return wynik;
+}
+
+std::string obetnij(std::string_view s)
+{
+    const auto poczatek = s.find_first_not_of(" \t\r\n");
+    if (poczatek == std::string_view::npos)
+        return {};
+    const auto koniec = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(poczatek, koniec - poczatek + 1));
+}
+
+bool jestTekstem(const std::string &typ)
+{
+    return typ == "CHAR" || typ == "VARCHAR";
+}
+
+bool jestDziesietny(const std::string &typ)
+{
+    return typ == "DECIMAL" || typ == "NUMERIC";
+}
+
+bool jestCalkowity(const std::string &typ)
+{
+    return typ == "INTEGER" || typ == "SMALLINT" || typ == "BIGINT";
+}
+
+// The upgrade log. Opened per operation and appended to; a log that cannot
+// be opened or written simply stays incomplete.
+class LogAktualizacji
+{
+public:
+    explicit LogAktualizacji(const std::string &plik) : m_plik(plik, std::ios::app) {}
+
+    void linia(const std::string &tekst)
+    {
+        if (m_plik)
+            m_plik << tekst << '\n';
+    }
+
+    void naglowek()
+    {
+        const std::time_t teraz = std::time(nullptr);
+        std::tm czas{};
+        localtime_r(&teraz, &czas);
+        char data[16] = {};
+        char godzina[16] = {};
+        std::strftime(data, sizeof data, "%d.%m.%Y", &czas);
+        std::strftime(godzina, sizeof godzina, "%H:%M:%S", &czas);
+        linia(std::string("================= Data:") + data + ", Godz:" + godzina
+              + " =================");
+    }
+
+    void koniec()
+    {
+        linia("================= KONIEC =========================================");
+        linia("");
+        linia("");
+        if (m_plik)
+            m_plik.flush();
+    }
+
+private:
+    std::ofstream m_plik;
+};
+
+// What the check needs of one existing column.
+struct Kolumna
+{
+    int dlugosc = 0;     // characters; 0 for a column that is not text
+    int zestawId = 0;
+    int collationId = 0; // the one that applies: the column's own, else its domain's
+    int precyzja = 0;
+    int skala = 0;       // as the catalogue keeps it: negative
+};
+
+std::map<std::string, Kolumna> czytajKolumny(Transaction &t, const std::string &tabela)
+{
+    const auto wynik = t.query(
+        "SELECT r.RDB$FIELD_NAME, f.RDB$CHARACTER_LENGTH, f.RDB$CHARACTER_SET_ID,"
+        " COALESCE(r.RDB$COLLATION_ID, f.RDB$COLLATION_ID), f.RDB$FIELD_PRECISION,"
+        " f.RDB$FIELD_SCALE"
+        " FROM RDB$RELATION_FIELDS r, RDB$FIELDS f"
+        " WHERE (r.RDB$RELATION_NAME = ?) AND (r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME)",
+        {vimo::db::Value(tabela)});
+    std::map<std::string, Kolumna> kolumny;
+    for (const auto &w : wynik.rows) {
+        Kolumna k;
+        k.dlugosc = w[1].toInt();
+        k.zestawId = w[2].toInt();
+        k.collationId = w[3].toInt();
+        k.precyzja = w[4].toInt();
+        k.skala = w[5].toInt();
+        kolumny[w[0].toTrimmed()] = k;
+    }
+    return kolumny;
+}
+
+// Moves a character column to another character set, converting what it
+// holds. Firebird neither lets the system tables be written nor changes the
+// set on ALTER COLUMN TYPE, but it does convert stored text when a column
+// is moved onto a domain; the column then goes back to a type of its own
+// (keeping set and collation) and the helper domain is dropped. The column
+// keeps its place, its name and its indexes.
+//
+// The engine converts stored rows only when they are read, so a value that
+// has no form in the new set would make the row unreadable after commit.
+// Every value is therefore converted once beforehand: such a value fails the
+// change here, before anything was altered.
+void zmienZestawZnakow(Transaction &t, const std::string &tabela, const std::string &kolumna,
+                       const std::string &typ, int dlugosc, const ZestawZnakow &zz)
+{
+    const std::string typDocelowy = typ + "(" + std::to_string(dlugosc) + ") CHARACTER SET "
+                                    + zz.nazwa;
+    t.query("SELECT COUNT(CAST(" + kolumna + " AS " + typDocelowy + ")) FROM " + tabela);
+
+    const std::string domena = "VIMO_ZMIANA_ZESTAWU";
+    t.execute("CREATE DOMAIN " + domena + " AS " + typDocelowy + " COLLATE " + zz.collation);
+    try {
+        t.execute("ALTER TABLE " + tabela + " ALTER " + kolumna + " TYPE " + domena);
+        t.execute("ALTER TABLE " + tabela + " ALTER " + kolumna + " TYPE " + typDocelowy);
+        t.execute("DROP DOMAIN " + domena);
+    } catch (const DbError &) {
+        // Later columns of the same pass need the name again; the pass
+        // fails and rolls back anyway, this only keeps its log readable.
+        try {
+            t.execute("DROP DOMAIN " + domena);
+        } catch (const DbError &) {
+            // The domain is still in use by the column: nothing more to undo here.
+        }
+        throw;
+    }
+
+    const auto kolumny = czytajKolumny(t, tabela);
+    const auto it = kolumny.find(kolumna);
+    if (it == kolumny.end() || it->second.zestawId != zz.id
+        || it->second.collationId != zz.collationId || it->second.dlugosc < dlugosc) {
+        throw DbError::usage("Kolumna " + kolumna + " nie ma po zmianie zestawu znakow "
+                             + zz.nazwa + " z porzadkiem " + zz.collation);
+    }
+}
+
+// A decimal column is only resized when every value it may hold still fits:
+// Firebird itself accepts a smaller scale and silently cuts the stored
+// digits.
+bool rozmiarMiesciWartosci(int precyzjaTeraz, int skalaTeraz, int precyzja, int skala)
+{
+    return skala >= skalaTeraz && (precyzja - skala) >= (precyzjaTeraz - skalaTeraz);
+}
+
+} // namespace
+
+TForm_bazy_ok::TForm_bazy_ok(Transaction &transakcja, std::string plikLogu)
+    : m_t(transakcja), m_plikLogu(std::move(plikLogu))
+{
+}
+
+int8_t TForm_bazy_ok::dodaj_tabele(const std::string &baza, const std::string &ident)
+{
+    const std::string T = wielkimi(obetnij(baza));
+    const std::string ID = wielkimi(obetnij(ident));
+    try {
+        if (vimo::db::tableExists(m_t, T))
+            return -1;
+        m_t.execute("CREATE TABLE " + T + " (" + ID + " BIGINT NOT NULL);");
+        m_t.execute("ALTER TABLE " + T + " ADD PRIMARY KEY (" + ID + ");");
+        // A generator outlives a table dropped by hand; the table made again
+        // must still get its trigger, and the key goes on from where it was.
+        const std::string generator = nazwaGeneratora(T);
+        if (!vimo::db::generatorExists(m_t, generator))
+            m_t.execute("CREATE GENERATOR " + generator);
+        m_t.execute("CREATE TRIGGER " + nazwaTriggera(T) + " FOR " + T
+                    + " ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF ((NEW." + ID
+                    + " IS NULL) OR (NEW." + ID + "<=0)) THEN  NEW." + ID + " = GEN_ID("
+                    + generator + ", 1); END");
+        return 1;
+    } catch (const DbError &) {
+        return -1;
+    }
+}
+
+int8_t TForm_bazy_ok::sprawdz_pola(const std::string &tabela, std::span<const rectyp> defs)
+{
+    const std::string T = wielkimi(obetnij(tabela));
+    LogAktualizacji log(m_plikLogu);
+    log.naglowek();
+    log.linia("[" + T + "]");
+
+    int8_t wynik = 0;
+    try {
+        const auto kolumny = czytajKolumny(m_t, T);
+        if (kolumny.empty())
+            wynik = -2;
+        for (const rectyp &def : defs) {
+            if (wynik == -2)
+                break;
+            const std::string N = wielkimi(obetnij(def.nazwa));
+            const std::string TYP = wielkimi(obetnij(def.typ));
+            const ZestawZnakow *zz = def.decszer > 0 ? zestawZnakow(def.decszer) : nullptr;
+            const auto it = kolumny.find(N);
+            const std::optional<Kolumna> jest = it == kolumny.end()
+                                                    ? std::nullopt
+                                                    : std::optional<Kolumna>(it->second);
+
+            std::string S, L;
+            bool zmianaZestawu = false;
+            if (jest && jestTekstem(TYP)) {
+                if (jest->dlugosc < def.szer) {
+                    S = "ALTER TABLE " + T + " ALTER COLUMN " + N + " TYPE " + TYP + "("
+                        + std::to_string(def.szer) + ")";
+                    L = N + " TYPE " + TYP + "(" + std::to_string(def.szer) + ")";
+                }
+                zmianaZestawu = zz && jest->zestawId != zz->id;
+            } else if (jest && jestDziesietny(TYP)) {
+                if ((jest->precyzja != def.szer || jest->skala != -def.decszer)
+                    && rozmiarMiesciWartosci(jest->precyzja, -jest->skala, def.szer,
+                                             def.decszer)) {
+                    S = "ALTER TABLE " + T + " ALTER COLUMN " + N + " TYPE " + TYP + "("
+                        + std::to_string(def.szer) + "," + std::to_string(def.decszer) + ")";
+                    L = N + " TYPE " + TYP + "(" + std::to_string(def.szer) + "."
+                        + std::to_string(def.decszer) + ")";
+                }
+            } else if (!jest) {
+                S = "ALTER TABLE " + T + " ADD " + N + " " + TYP;
+                L = N + " ADD " + TYP;
+                if (jestTekstem(TYP)) {
+                    S += "(" + std::to_string(def.szer) + ")";
+                    L += "(" + std::to_string(def.szer) + ")";
+                    if (zz) {
+                        S += std::string(" CHARACTER SET ") + zz->nazwa + " COLLATE "
+                             + zz->collation;
+                        L += std::string(" CHARSET ") + zz->nazwa + " COLLATE " + zz->collation;
+                    }
+                } else if (jestDziesietny(TYP)) {
+                    const std::string rozmiar = "(" + std::to_string(def.szer) + ","
+                                                + std::to_string(def.decszer) + ")";
+                    S += rozmiar;
+                    L += rozmiar;
+                } else if (jestCalkowity(TYP) && def.decszer > 0) {
+                    S += " DEFAULT " + std::to_string(def.szer);
+                    L += " DEFAULT " + std::to_string(def.szer);
+                } else if (TYP == "BLOB") {
+                    S += " SUB_TYPE " + std::to_string(def.szer);
+                    L += " SUB_TYPE " + std::to_string(def.szer);
+                    if (zz) {
+                        S += std::string(" CHARACTER SET ") + zz->nazwa;
+                        L += std::string(" CHARSET ") + zz->nazwa;
+                    }
+                }
+            }
+
+            std::string bledy;
+            bool poszerzona = false;
+            if (!S.empty()) {
+                log.linia(L);
+                try {
+                    m_t.execute(S);
+                    poszerzona = true;
+                    if (wynik >= 0)
+                        wynik = 1;
+                } catch (const DbError &e) {
+                    bledy = "\n[[ " + obetnij(e.text()) + " ]]";
+                    wynik = -1;
+                }
+            }
+            if (zmianaZestawu) {
+                log.linia(N + " CHARSET " + zz->nazwa);
+                log.linia(N + " COLLATE " + zz->collation);
+                // Never shorter than the column is now.
+                const int dlugosc = poszerzona ? std::max(def.szer, jest->dlugosc) : jest->dlugosc;
+                try {
+                    zmienZestawZnakow(m_t, T, N, TYP, dlugosc, *zz);
+                    if (wynik >= 0)
+                        wynik = 1;
+                } catch (const DbError &e) {
+                    bledy += "\n[[ " + obetnij(e.text()) + " ]]";
+                    wynik = -1;
+                }
+            }
+            if (!obetnij(bledy).empty())
+                log.linia("(" + T + "/" + N + ") " + bledy);
+        }
+    } catch (const std::exception &e) {
+        log.linia("(" + T + ") \n[[ " + obetnij(e.what()) + " ]]");
+        wynik = -2;
+    }
+
+    log.linia(std::string(66, '-'));
+    switch (wynik) {
+    case -2: log.linia("Blad fatalny :("); break;
+    case -1: log.linia("Wystapily bledy :/"); break;
+    case 0: log.linia("Brak zmian - ntd :|"); break;
+    default: log.linia("Zmiany wykonano :)"); break;
+    }
+    log.koniec();
+    return wynik;
+}
+
+int8_t TForm_bazy_ok::indeksy_tabeli(const std::string &tabela, std::vector<std::string> &lista)
+{
+    const std::string T = wielkimi(obetnij(tabela));
+    try {
+        const auto wynik = m_t.query(
+            "SELECT i.rdb$index_name AS uname, i.rdb$unique_flag, i.rdb$relation_name AS btabl,"
+            " s.rdb$field_name FROM\trdb$indices i, rdb$index_segments s"
+            " WHERE i.rdb$index_name=s.rdb$index_name AND i.rdb$index_name NOT LIKE 'RDB$%'");
+        for (const auto &w : wynik.rows) {
+            if (obetnij(w[2].toString()) != T)
+                continue;
+            const std::string nazwa = obetnij(w[0].toString());
+            if (std::find(lista.begin(), lista.end(), nazwa) == lista.end())
+                lista.push_back(nazwa);
+        }
+        return 1;
+    } catch (const DbError &) {
+        return -1;
+    }
+}
+
+int8_t TForm_bazy_ok::sprawdz_index(const std::string &tabela, std::span<const recidx> defs)
+{
+    const std::string T = wielkimi(obetnij(tabela));
+    LogAktualizacji log(m_plikLogu);
+    log.naglowek();
+    log.linia("[" + T + " / " + std::to_string(defs.size()) + " INDEXY]");
+
+    int8_t wynik = 1;
+    try {
+        std::vector<std::string> lista;
+        indeksy_tabeli(T, lista);
+        for (const std::string &nazwa : lista) {
+            try {
+                m_t.execute("DROP INDEX " + nazwa);
+                log.linia("INDEX DROPPED: " + nazwa + " ");
+            } catch (const DbError &e) {
+                log.linia("Error while INDEX dropping: " + nazwa + " [" + obetnij(e.text()) + "]");
+            }
+        }
+        for (const recidx &def : defs) {
+            try {
+                m_t.execute(std::string("CREATE INDEX ") + def.nazwa + " ON " + T + "(" + def.klucz
+                            + ")");
+                log.linia(std::string("INDEX CREATED: ") + def.nazwa + " ");
+            } catch (const DbError &e) {
+                log.linia(std::string("INDEX NOT CREATED: ") + def.nazwa + " !!! ["
+                          + obetnij(e.text()) + "]");
+            }
+        }
+        log.linia("OK");
+    } catch (const std::exception &e) {
+        log.linia("ERROR [" + obetnij(e.what()) + "]");
+        wynik = -1;
+    }
+    log.koniec();
+    return wynik;
+}
+
+bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDef> tabele,
+                      const std::string &plikLogu)
+{
+    // No waiting: another station holding a table must not hang the start-up.
+    Transaction t(polaczenie, vimo::db::TransactionOptions::noWait());
+    for (const TabelaDef &tabela : tabele)
+        TForm_bazy_ok(t, plikLogu).dodaj_tabele(tabela.nazwa, "ID");
+
+    bool ok = true;
+    for (const TabelaDef &tabela : tabele) {
+        if (TForm_bazy_ok(t, plikLogu).sprawdz_pola(tabela.nazwa, tabela.pola) < 0)
+            ok = false;
+        if (!tabela.indeksy.empty()
+            && TForm_bazy_ok(t, plikLogu).sprawdz_index(tabela.nazwa, tabela.indeksy) < 0)
+            ok = false;
+    }
+    if (ok)
+        t.commit();
+    else
+        t.rollback();
+    return ok;
+}

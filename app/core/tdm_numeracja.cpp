@@ -1,0 +1,256 @@
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+
+#include <QDate>
+
+namespace vimo {
+
+namespace {
+
+db::Date doDb(TDate d)
+{
+    return db::Date::fromDayNumber(d.dayNumber());
+}
+
+TDate zDb(const db::Value &v)
+{
+    if (v.isNull())
+        return TDate();
+    if (v.holds<db::Timestamp>())
+        return TDate(v.toTimestamp().date.dayNumber());
+    return TDate(v.toDate().dayNumber());
+}
+
+// The columns of one numbered table. Every text here is a constant of the
+// program; the values reach the statements as parameters.
+struct Numerowana
+{
+    const char *tabela;
+    const char *lp;
+    const char *data;
+    const char *klucz; // the book (or register letter) column
+};
+
+constexpr Numerowana kKpr{"kpr", "lp_kpr", "data_kpr", "nr_kpr"};
+constexpr Numerowana kRycz{"rycz", "lp_rycz", "data_rycz", "nr_rycz"};
+
+// Numbers the rows of one book (or one register letter and variant) from
+// `od` to `do_` in date order, entries of one day in the order of their id,
+// continuing after the last number before `od` within [poczatek, od), or
+// after `baza` when that stretch holds none. One statement for the whole
+// stretch, so that an entry posted early in a year of many entries costs one
+// round trip; rows that already carry their number are not rewritten.
+refekt numeruj(db::Transaction &t, const Numerowana &n, const std::string &warunek,
+               const db::Params &klucz, TDate poczatek, TDate od, TDate do_, int baza)
+{
+    refekt r;
+    try {
+        const std::string zakres = std::string(" AND NOT skasowany='T' ");
+        db::Params p = klucz;
+        p.add("x_data", doDb(od)).add("x_boy", doDb(poczatek));
+        const std::string start = std::string("SELECT FIRST 1 ") + n.lp + " FROM " + n.tabela
+                                  + " WHERE " + warunek + " AND " + n.data + "<:x_data AND " + n.data
+                                  + ">=:x_boy" + zakres + "ORDER BY " + n.data + " DESC, id DESC";
+        const db::QueryResult s = t.query(start, p);
+        const int64_t poczatkowy = s.empty() ? baza : s.rows[0][0].toInt64();
+
+        db::Params u = klucz;
+        u.add("x_data", doDb(od)).add("x_eoy", doDb(do_)).add("x_start", poczatkowy);
+        const std::string sql =
+            std::string("MERGE INTO ") + n.tabela + " k USING (SELECT id, ROW_NUMBER() OVER (ORDER BY "
+            + n.data + ", id) AS nr FROM " + n.tabela + " WHERE " + warunek + " AND " + n.data
+            + ">=:x_data AND " + n.data + "<=:x_eoy" + zakres + ") s ON k.id = s.id "
+            + "WHEN MATCHED AND k." + n.lp + " IS DISTINCT FROM CAST(:x_start AS BIGINT) + s.nr "
+            + "THEN UPDATE SET " + n.lp + " = CAST(:x_start AS BIGINT) + s.nr";
+        t.execute(sql, u);
+        r.ok = true;
+        r.text = QStringLiteral("OK");
+    } catch (const db::DbError &e) {
+        r.ok = false;
+        r.text = QString::fromStdString(e.text());
+    }
+    return r;
+}
+
+QDate qd(TDate d)
+{
+    return d.toQDate();
+}
+
+} // namespace
+
+refekt Tdm::numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
+{
+    const int rok = qd(data).year();
+    return numeruj(t, kKpr, "nr_kpr=:x_ks", db::Params{{"x_ks", qx.id_ks}}, TDate::fromYmd(rok, 1, 1),
+                   data, TDate::fromYmd(rok, 12, 31), qx.nr_baz);
+}
+
+refekt Tdm::numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
+{
+    const int rok = qd(data).year();
+    return numeruj(t, kRycz, "nr_rycz=:x_ks", db::Params{{"x_ks", qx.id_ks}},
+                   TDate::fromYmd(rok, 1, 1), data, TDate::fromYmd(rok, 12, 31), qx.nr_baz);
+}
+
+refekt Tdm::numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data)
+{
+    // The waiting variant is numbered with the basic register; its own rows
+    // keep their numbers.
+    const int wariant = wrej == 4 ? 0 : wrej;
+    const QDate d = qd(data);
+    const TDate bom = TDate::fromYmd(d.year(), d.month(), 1);
+    const TDate eom = TDate::fromYmd(d.year(), d.month(), d.daysInMonth());
+    constexpr Numerowana kRej{"rej", "lp_rej", "data_rej", "typ_rej"};
+    return numeruj(t, kRej, "typ_rej=:x_typ AND war_rej=:x_war",
+                   db::Params{{"x_typ", id_rej.toStdString()}, {"x_war", wariant}}, bom, data, eom, 0);
+}
+
+int Tdm::get_lp_kpr(db::Connection &f, int id)
+{
+    return f.queryValue("SELECT lp_kpr FROM kpr WHERE id=:x_id", db::Params{{"x_id", id}}).toInt();
+}
+
+TDate Tdm::begin_of_mb()
+{
+    return TDate::fromYmd(okres.rok, okres.mc, 1);
+}
+
+TDate Tdm::end_of_mb()
+{
+    return end_of_mm(okres.mc);
+}
+
+TDate Tdm::end_of_mm(int mm)
+{
+    return TDate::fromYmd(okres.rok, mm, QDate(okres.rok, mm, 1).daysInMonth());
+}
+
+namespace {
+
+int ostatniDzien(db::Connection &f, const char *tabela, const char *data, const char *klucz, int idkp)
+{
+    const std::string sql = std::string("SELECT FIRST 1 EXTRACT(DAY FROM ") + data + ") AS dzien FROM "
+                            + tabela + " WHERE " + klucz + "=:x_ks AND NOT skasowany='T'" + " AND "
+                            + data + ">=:x_d1 AND " + data + "<=:x_d2 ORDER BY dzien DESC";
+    const db::Value v = f.queryValue(sql, db::Params{{"x_ks", idkp},
+                                                      {"x_d1", doDb(Tdm::begin_of_mb())},
+                                                      {"x_d2", doDb(Tdm::end_of_mb())}});
+    return v.isNull() ? 1 : v.toInt();
+}
+
+db::Params rokPracy(int idkp)
+{
+    return db::Params{{"x_ks", idkp},
+                      {"x_d1", doDb(TDate::fromYmd(okres.rok, 1, 1))},
+                      {"x_d2", doDb(TDate::fromYmd(okres.rok, 12, 31))}};
+}
+
+rremanent brakRemanentu()
+{
+    rremanent r;
+    r.jest = false;
+    r.data = TDate(1); // 31 December 1899, the day after day 0
+    r.otwierajacy = true;
+    return r;
+}
+
+} // namespace
+
+int Tdm::get_last_day_qx(db::Connection &f, int idkp)
+{
+    return ostatniDzien(f, "kpr", "data_kpr", "nr_kpr", idkp);
+}
+
+int Tdm::get_last_day_rycz(db::Connection &f, int idkp)
+{
+    return ostatniDzien(f, "rycz", "data_rycz", "nr_rycz", idkp);
+}
+
+TDate Tdm::get_last_day_rej(db::Connection &f, const QString &typ_rej, int mm1, int mm2)
+{
+    const TDate d1 = TDate::fromYmd(okres.rok, mm1, 1);
+    const db::Value v = f.queryValue(
+        "SELECT FIRST 1 data_rej FROM rej WHERE typ_rej=:x_typ AND NOT skasowany='T'"
+        " AND data_rej>=:x_d1 AND data_rej<=:x_d2 ORDER BY data_rej DESC",
+        db::Params{{"x_typ", typ_rej.toStdString()}, {"x_d1", doDb(d1)}, {"x_d2", doDb(end_of_mm(mm2))}});
+    return v.isNull() ? d1 : zDb(v);
+}
+
+TDate Tdm::get_first_date_qx(db::Connection &f, int idkp)
+{
+    return zDb(f.queryValue("SELECT MIN(data_kpr) AS min_data FROM kpr WHERE nr_kpr=:x_ks"
+                            " AND NOT skasowany='T' AND coto<>99 AND data_kpr>=:x_d1 AND data_kpr<=:x_d2",
+                            rokPracy(idkp)));
+}
+
+TDate Tdm::get_last_date_qx(db::Connection &f, int idkp)
+{
+    return zDb(f.queryValue("SELECT MAX(data_kpr) AS max_data FROM kpr WHERE nr_kpr=:x_ks"
+                            " AND NOT skasowany='T' AND data_kpr>=:x_d1 AND data_kpr<=:x_d2",
+                            rokPracy(idkp)));
+}
+
+TDate Tdm::get_last_date_rycz(db::Connection &f, int idkp)
+{
+    return zDb(f.queryValue("SELECT MAX(data_rycz) AS max_data FROM rycz WHERE nr_rycz=:x_ks"
+                            " AND NOT skasowany='T' AND data_rycz>=:x_d1 AND data_rycz<=:x_d2",
+                            rokPracy(idkp)));
+}
+
+rremanent Tdm::get_last_remanent(db::Connection &f, int idkp, TDate przed_data)
+{
+    const db::QueryResult r = f.query(
+        "SELECT FIRST 1 data_kpr, zakup, coto FROM kpr WHERE nr_kpr=:x_ks AND NOT skasowany='T'"
+        " AND data_kpr>=:x_d1 AND data_kpr<=:x_d2 AND coto>90 ORDER BY data_kpr DESC",
+        db::Params{{"x_ks", idkp},
+                   {"x_d1", doDb(TDate::fromYmd(okres.rok, 1, 1))},
+                   {"x_d2", doDb(przed_data)}});
+    if (r.empty())
+        return brakRemanentu();
+    rremanent w;
+    w.jest = true;
+    w.data = zDb(r.at(0, "data_kpr"));
+    w.wartosc = r.at(0, "zakup").toMoney();
+    w.otwierajacy = r.at(0, "coto").toInt() == 99;
+    return w;
+}
+
+aorremanent Tdm::get_remanenty(db::Connection &f, int idkp, int rok)
+{
+    const db::QueryResult r = f.query(
+        "SELECT data_kpr, zakup, coto FROM kpr WHERE nr_kpr=:x_ks AND NOT skasowany='T'"
+        " AND data_kpr>=:x_d1 AND data_kpr<=:x_d2 AND coto>90 ORDER BY data_kpr",
+        db::Params{{"x_ks", idkp},
+                   {"x_d1", doDb(TDate::fromYmd(rok, 1, 1))},
+                   {"x_d2", doDb(TDate::fromYmd(rok, 12, 31))}});
+    aorremanent w;
+    for (size_t i = 0; i < r.size(); ++i) {
+        rremanent e;
+        e.jest = true;
+        e.data = zDb(r.at(i, "data_kpr"));
+        e.wartosc = r.at(i, "zakup").toMoney();
+        e.otwierajacy = r.at(i, "coto").toInt() == 99;
+        w.push_back(e);
+    }
+    return w;
+}
+
+rremanent Tdm::get_remanent_otw(db::Connection &f, int idkp)
+{
+    const db::QueryResult r = f.query(
+        "SELECT data_kpr, zakup FROM kpr WHERE nr_kpr=:x_ks AND NOT skasowany='T'"
+        " AND data_kpr>=:x_d1 AND data_kpr<=:x_d2 AND coto=99",
+        rokPracy(idkp));
+    if (r.empty())
+        return brakRemanentu();
+    rremanent w;
+    w.jest = true;
+    w.data = zDb(r.at(0, "data_kpr"));
+    w.wartosc = r.at(0, "zakup").toMoney();
+    w.otwierajacy = true;
+    return w;
+}
+
+} // namespace vimo

@@ -1,0 +1,134 @@
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+
+namespace vimo {
+
+namespace {
+
+// The row valid for year `rok`: the greatest od_roku not above it.
+db::QueryResult wiersz(db::Connection &c, const char *tabela, int rok)
+{
+    return c.query(std::string("SELECT FIRST 1 * FROM ") + tabela
+                       + " WHERE od_roku<=:x_rok ORDER BY od_roku DESC",
+                   db::Params{{"x_rok", rok}});
+}
+
+constexpr const char *kLitery[12] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
+
+} // namespace
+
+void Tdm::zapisz_pit(db::Transaction &m)
+{
+    if (m.query("SELECT id FROM skala_pit").empty())
+        m.execute(" INSERT INTO skala_pit (od_roku, doch_do1, procent1, doch_do2, procent2, doch_do3, procent3,"
+                  " doch_do4, procent4, doch_do5, procent5, liniowa, wolna) VALUES (0, 3089, 0, 85528, 18,"
+                  " 999999999, 32, 0, 0, 0, 0, 19, 1)");
+}
+
+void Tdm::zapisz_rycz(db::Transaction &m)
+{
+    if (m.query("SELECT id FROM skala_rycz").empty())
+        m.execute(" INSERT INTO skala_rycz (od_roku, st_a, st_b, st_c, st_d, st_e, st_f, st_g, st_h, st_i,"
+                  " st_j, st_k, st_l) VALUES (0, 17, 15, 14, 12.5, 8.5, 5.5, 3, 12, 10, 2, 0, 0)");
+}
+
+void Tdm::zapisz_vat(db::Transaction &m)
+{
+    if (m.query("SELECT id FROM skala_vat").empty())
+        m.execute(" INSERT INTO skala_vat (od_roku, vat_a, vat_b, vat_c, vat_d, vat_e) VALUES (0, 23, 8, 5, 0, 0)");
+}
+
+void Tdm::zapisz_zdr(db::Transaction &m)
+{
+    struct Wiersz { const char *tabela; int rok; const char *insert; };
+    const Wiersz wiersze[] = {
+        {"skala_zdr", 2022, " INSERT INTO skala_zdr (od_roku, wg_linio, wg_skali, min_linio, min_skali)"
+                            " VALUES (2022, 4.9, 9, 270.9, 270.9)"},
+        {"skala_zdr", 2023, " INSERT INTO skala_zdr (od_roku, wg_linio, wg_skali, min_linio, min_skali)"
+                            " VALUES (2023, 4.9, 9, 314.1, 314.1)"},
+        {"skala_zdr_rycz", 2022, " INSERT INTO skala_zdr_rycz (od_roku, przych_do1, kwota1, przych_do2, kwota2,"
+                                 " przych_do3, kwota3, przych_do4, kwota4, przych_do5, kwota5)"
+                                 " VALUES (2022, 60000, 335.94, 300000, 559.89, 999999999, 1007.81, 0, 0, 0, 0)"},
+        {"skala_zdr_rycz", 2023, " INSERT INTO skala_zdr_rycz (od_roku, przych_do1, kwota1, przych_do2, kwota2,"
+                                 " przych_do3, kwota3, przych_do4, kwota4, przych_do5, kwota5)"
+                                 " VALUES (2023, 60000, 376.16, 300000, 626.93, 999999999, 1128.48, 0, 0, 0, 0)"},
+    };
+    for (const Wiersz &w : wiersze)
+        if (m.query(std::string("SELECT id FROM ") + w.tabela + " WHERE od_roku=:x_rok",
+                    db::Params{{"x_rok", w.rok}}).empty())
+            m.execute(w.insert);
+}
+
+astawkivat Tdm::get_stawki_vat(db::Connection &m, int rok)
+{
+    astawkivat s{};
+    const db::QueryResult r = wiersz(m, "skala_vat", rok);
+    if (r.empty())
+        return s;
+    for (int i = 0; i < 5; ++i)
+        s[size_t(i)] = r.at(0, std::string("vat_") + kLitery[i]).toMoney();
+    return s;
+}
+
+aaktywne Tdm::get_rycz_akt(db::Connection &f, int rok)
+{
+    aaktywne a{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    const db::QueryResult r = wiersz(f, "stawki_rycz_akt", rok);
+    if (r.empty())
+        return a;
+    int aktywnych = 0;
+    for (int i = 0; i < 12; ++i) {
+        a[size_t(i)] = r.at(0, std::string("st_") + kLitery[i] + "_akt").toInt() == 1 ? 1 : 0;
+        aktywnych += a[size_t(i)];
+    }
+    for (int i = 0; i < 12 && aktywnych < 7; ++i)
+        if (a[size_t(i)] == 0) {
+            a[size_t(i)] = 1;
+            ++aktywnych;
+        }
+    return a;
+}
+
+astawkirycz Tdm::get_stawki_rycz(db::Connection &m, db::Connection &f, int rok)
+{
+    astawkirycz s{};
+    const db::QueryResult r = wiersz(m, "skala_rycz", rok);
+    auto stawka = [&](int i) {
+        return r.empty() ? Money() : r.at(0, std::string("st_") + kLitery[i]).toMoney();
+    };
+    if (rok <= 2021) {
+        for (int i = 0; i < 7; ++i)
+            s[size_t(i)] = stawka(i);
+        return s;
+    }
+    const aaktywne a = get_rycz_akt(f, rok);
+    size_t n = 0;
+    for (int i = 0; i < 12 && n < s.size(); ++i)
+        if (a[size_t(i)] == 1)
+            s[n++] = stawka(i);
+    return s;
+}
+
+Money Tdm::kwota_zmniejszajaca(Money doch_do1, Money procent2)
+{
+    // Both carry four places; the product is exact in 128 bits before the
+    // division by 100 and the rounding to grosze.
+    const __int128 iloczyn = __int128(doch_do1.raw()) * procent2.raw(); // 10^-8
+    const __int128 w = iloczyn / (100 * Money::kScale);                 // 10^-4
+    return myround(Money::fromRaw(int64_t(w)), 2);
+}
+
+std::optional<Money> Tdm::doch_do1_z_kwoty(Money minus, Money procent2, QString *blad)
+{
+    if (procent2.isZero()) {
+        if (blad)
+            *blad = QStringLiteral("Stawka podatku w pierwszym progu nie może wynosić 0 przy kwocie zmniejszającej.");
+        return std::nullopt;
+    }
+    // Currency precision: four places, cut as the division of the scale did.
+    const __int128 licznik = __int128(minus.raw()) * 100 * Money::kScale;
+    return Money::fromRaw(int64_t(licznik / procent2.raw()));
+}
+
+} // namespace vimo

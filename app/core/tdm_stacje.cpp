@@ -1,0 +1,226 @@
+#include "tdm.h"
+#include "tdm_p.h"
+
+#include <vimo/db/db.h>
+
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace vimo {
+
+namespace {
+
+constexpr int kProbyZegara = 11;
+
+TDateTime zTimestamp(const db::Timestamp &t)
+{
+    TDateTime r;
+    r.date = TDate(t.date.dayNumber());
+    r.msecs = int32_t(t.time.ticks() / 10);
+    return r;
+}
+
+// Whole seconds between two moments, truncated, never negative.
+int64_t sekundyMiedzy(const TDateTime &a, const TDateTime &b)
+{
+    const int64_t ma = int64_t(a.date.dayNumber()) * 86400000 + a.msecs;
+    const int64_t mb = int64_t(b.date.dayNumber()) * 86400000 + b.msecs;
+    return std::llabs(ma - mb) / 1000;
+}
+
+// An empty alive time is day 0: as old as anything can be.
+bool pustyCzas(const db::Value &v)
+{
+    return v.isNull() || v.toTimestamp().isDayZero();
+}
+
+std::string tekst(const QString &s)
+{
+    return s.toStdString();
+}
+
+} // namespace
+
+QString Tdm::nazwa_stacji_net(int nr_net)
+{
+    return QStringLiteral("Komputer_VIMO-VZ_nr_") + QString::number(nr_net).rightJustified(3, u'0');
+}
+
+db::ConnectParams Tdm::parametry_bazy(const rdanebazy &dane, const char *serverCharSet)
+{
+    db::ConnectParams p;
+    p.database = tekst(dane.baza);
+    p.hostName = tekst(dane.host);
+    if (!dane.user.isEmpty())
+        p.userName = tekst(dane.user);
+    p.password = tekst(dane.password);
+    p.serverCharSet = serverCharSet;
+    p.waitOnLocks = false;
+    return p;
+}
+
+std::optional<TDateTime> Tdm::get_czas_servera(const db::ConnectParams &baza)
+{
+    db::ConnectParams p = baza;
+    p.serverCharSet = "NONE";
+    p.waitOnLocks = false;
+    QString ostatniBlad;
+    try {
+        // A connection of its own, so that the heartbeat thread and the GUI
+        // thread never share one for the clock.
+        db::Connection c(p);
+        c.open();
+        for (int proba = 0; proba < kProbyZegara; ++proba) {
+            try {
+                const db::Value v = c.queryValue("SELECT current_timestamp FROM rdb$database");
+                return zTimestamp(v.toTimestamp());
+            } catch (const db::DbError &e) {
+                ostatniBlad = QString::fromStdString(e.text());
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(QRandomGenerator::global()->bounded(1, 11)));
+            }
+        }
+    } catch (const db::DbError &e) {
+        ostatniBlad = QString::fromStdString(e.text());
+    }
+    error_log(QStringLiteral("get_aktualny_czas"), ostatniBlad);
+    return std::nullopt;
+}
+
+std::optional<TDateTime> Tdm::get_czas_servera()
+{
+    return get_czas_servera(parametry_bazy(dane_bazy, "NONE"));
+}
+
+QString Tdm::teraz(const db::ConnectParams &baza)
+{
+    const auto t = get_czas_servera(baza);
+    if (!t)
+        throw std::runtime_error("Nie można odczytać czasu serwera bazy danych.");
+    return QStringLiteral("'") + mydatetimetostr(*t) + QStringLiteral("'");
+}
+
+QString Tdm::teraz()
+{
+    return teraz(parametry_bazy(dane_bazy, "NONE"));
+}
+
+int Tdm::get_id(const QString &tabela, db::Connection &conn)
+{
+    const std::string gen = tekst(tdm_p::upperAscii(tdm_p::trimmed(tabela))) + "_ID_GEN";
+    return int(conn.nextId(gen));
+}
+
+int Tdm::get_id(const QString &tabela, db::Transaction &t)
+{
+    const std::string gen = tekst(tdm_p::upperAscii(tdm_p::trimmed(tabela))) + "_ID_GEN";
+    return int(t.nextId(gen));
+}
+
+refekt Tdm::get_netname(db::Connection &m, int nr_net, const QString &nazwaKomputera)
+{
+    return get_netname(m, nr_net, nazwaKomputera, m.params());
+}
+
+refekt Tdm::get_netname(db::Connection &m, int nr_net, const QString &nazwaKomputera,
+                        const db::ConnectParams &zegar)
+{
+    refekt r;
+    lock_interval = 10;
+    QString nazwa = nr_net > 0 ? nazwa_stacji_net(nr_net) : tdm_p::trimmed(nazwaKomputera);
+    if (nazwa.isEmpty())
+        nazwa = QStringLiteral("NoNameKomp");
+    konf.nazwa_stacji = nazwa;
+    const db::Params kto{{"x_komputer", tekst(nazwa)}};
+
+    try {
+        if (m.query("SELECT komputer FROM komputery_qx WHERE komputer=:x_komputer", kto).empty()) {
+            db::Transaction t(m);
+            try {
+                t.execute("INSERT INTO komputery_QX (komputer) VALUES (:x_komputer)", kto);
+                t.commit();
+            } catch (const db::DbError &) {
+                // Another copy may have inserted the same name just now; the
+                // read below tells what is there.
+                t.rollback();
+            }
+        }
+
+        const auto czas = get_czas_servera(zegar);
+        if (!czas) {
+            r.text = QStringLiteral("Nie można odczytać czasu serwera bazy danych.");
+            return r;
+        }
+        const db::QueryResult wiersz =
+            m.query("SELECT * FROM komputery_qx WHERE komputer=:x_komputer", kto);
+        if (wiersz.empty()) {
+            r.text = QStringLiteral("W bazie danych brak zapisu o nazwie tego komputera.");
+            return r;
+        }
+        const db::Value &zywy = wiersz.at(0, "zywy");
+        if (!pustyCzas(zywy) && sekundyMiedzy(*czas, zTimestamp(zywy.toTimestamp())) <= oknoBlokady()) {
+            r.text = QStringLiteral("Program jest już uruchomiony na tym komputerze.");
+            return r;
+        }
+        const int kandydat = wiersz.at(0, "id").toInt();
+
+        const db::QueryResult wszystkie = m.query("SELECT id, komputer, only_me FROM komputery_qx");
+        const auto czas2 = get_czas_servera(zegar);
+        if (!czas2) {
+            r.text = QStringLiteral("Nie można odczytać czasu serwera bazy danych.");
+            return r;
+        }
+        for (size_t i = 0; i < wszystkie.size(); ++i) {
+            const db::Value &om = wszystkie.at(i, "only_me");
+            if (pustyCzas(om))
+                continue;
+            if (sekundyMiedzy(*czas2, zTimestamp(om.toTimestamp())) < oknoBlokady()) {
+                r.text = QStringLiteral("Na innym komputerze (")
+                         + QString::fromStdString(wszystkie.at(i, "komputer").toTrimmed())
+                         + QStringLiteral(" ID=") + QString::number(wszystkie.at(i, "id").toInt())
+                         + QStringLiteral(") uruchomiono akcję wymagającą wyłącznego dostępu.");
+                return r;
+            }
+        }
+
+        ustawNrStacji(kandydat);
+        lock_time = 1;
+        r.ok = true;
+        r.id = kandydat;
+        r.text = QStringLiteral("OK");
+    } catch (const db::DbError &e) {
+        r.ok = false;
+        r.text = QString::fromStdString(e.text());
+    }
+    return r;
+}
+
+std::optional<std::vector<Tdm::AktywnaStacja>> Tdm::aktywne_stacje(db::Connection &m)
+{
+    const db::QueryResult rows = m.query("SELECT * FROM komputery_qx");
+    const auto czas = get_czas_servera(m.params());
+    if (!czas)
+        return std::nullopt;
+    std::vector<AktywnaStacja> wynik;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const db::Value &zywy = rows.at(i, "zywy");
+        if (pustyCzas(zywy) || sekundyMiedzy(*czas, zTimestamp(zywy.toTimestamp())) > oknoBlokady())
+            continue;
+        AktywnaStacja s;
+        const int id = rows.at(i, "id").toInt();
+        s.wlasna = id == nr_stacji;
+        s.tekst = QStringLiteral("Komp.: ") + QString::fromStdString(rows.at(i, "komputer").toTrimmed())
+                  + QStringLiteral(", ID=") + QString::number(id);
+        const QString linia1 = QString::fromStdString(rows.at(i, "linia1").toTrimmed()).trimmed();
+        if (!linia1.isEmpty() && linia1 != QStringLiteral("/"))
+            s.tekst += QStringLiteral(", Zalogowany: ") + linia1;
+        wynik.push_back(s);
+    }
+    return wynik;
+}
+
+} // namespace vimo

@@ -1,0 +1,150 @@
+#include "pierwszy_start.h"
+#include "tdm.h"
+
+#include <vimo/db/testing/dbtest.h>
+
+#include <QFile>
+
+using namespace vimo;
+namespace vdb = vimo::db;
+
+namespace {
+
+class FirmaTest : public vdb::testing::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        conn.execute("CREATE TABLE firmy_qx (id BIGINT NOT NULL PRIMARY KEY, nazwa CHAR(40) CHARACTER SET UTF8,"
+                     " numer INTEGER, nip CHAR(15) CHARACTER SET UTF8, ukryta CHAR(1), skasowana CHAR(1),"
+                     " komp INTEGER, operator CHAR(5) CHARACTER SET UTF8, zywy TIMESTAMP)");
+        conn.execute("CREATE GENERATOR firmy_qx_id_gen");
+    }
+};
+
+TEST(SciezkaFirmy, BesideTheMainDatabaseOnTheSameServer)
+{
+    EXPECT_EQ(Tdm::sciezka_bazy_firmy(QStringLiteral("localhost:/srv/baza/vimo_qx.fdb"), 7),
+              QStringLiteral("localhost:/srv/baza/FIRMA_7.FDB"));
+    EXPECT_EQ(Tdm::sciezka_bazy_firmy(QStringLiteral("/home/u/baza/vimo_qx.fdb"), 12),
+              QStringLiteral("/home/u/baza/FIRMA_12.FDB"));
+}
+
+TEST_F(FirmaTest, NewFirmGetsItsRowAndAnEmptyWin1250Database)
+{
+    const refekt r = Tdm::dodaj_firme(conn, QStringLiteral(" Zakład Łódź "), QStringLiteral("1234563218"), 3,
+                                      QStringLiteral("ADM"));
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    const auto w = conn.query("SELECT TRIM(nazwa) AS n, ukryta, skasowana, komp, zywy, numer FROM firmy_qx");
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w.at(0, "n").toString(), "Zakład Łódź");
+    EXPECT_EQ(w.at(0, "komp").toInt(), 3);
+    EXPECT_TRUE(w.at(0, "zywy").isNull());
+    EXPECT_TRUE(w.at(0, "numer").isNull());
+
+    vdb::ConnectParams p = conn.params();
+    p.database = db.filePath("FIRMA_" + std::to_string(r.id) + ".FDB");
+    vdb::Connection f(p);
+    f.open();
+    const vdb::DatabaseInfo info = f.info();
+    EXPECT_EQ(info.pageSize, 4096);
+    EXPECT_EQ(info.defaultCharSet, "WIN1250");
+}
+
+TEST_F(FirmaTest, FailedFileCreationLeavesNoRow)
+{
+    // The generator's next file already exists: creation fails, the row goes.
+    QFile zajety(QString::fromStdString(db.filePath("FIRMA_1.FDB")));
+    ASSERT_TRUE(zajety.open(QIODevice::WriteOnly));
+    zajety.write("x");
+    zajety.close();
+    const refekt r = Tdm::dodaj_firme(conn, QStringLiteral("A"), QString(), 1, QStringLiteral("ADM"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.text.isEmpty());
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM firmy_qx").toInt(), 0);
+}
+
+TEST_F(FirmaTest, NameOutsideCp1250IsRefusedWithAClearMessage)
+{
+    const refekt r = Tdm::dodaj_firme(conn, QStringLiteral("Søren ApS"), QString(), 1, QStringLiteral("ADM"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, QStringLiteral("Nazwa firmy zawiera znak spoza strony kodowej Windows-1250: \"ø\""));
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM firmy_qx").toInt(), 0);
+    EXPECT_FALSE(Tdm::znakSpozaCp1250(QStringLiteral("Żółć Ärger")).has_value());
+}
+
+TEST_F(FirmaTest, ChangeAndSoftDelete)
+{
+    const refekt r = Tdm::dodaj_firme(conn, QStringLiteral("A"), QString(), 1, QStringLiteral("ADM"));
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(Tdm::zmien_firme(conn, r.id, QStringLiteral("B"), QStringLiteral("1"), false).ok);
+    EXPECT_EQ(conn.queryValue("SELECT ukryta FROM firmy_qx").toString(), "T");
+    ASSERT_TRUE(Tdm::usun_firme(conn, r.id).ok);
+    EXPECT_EQ(conn.queryValue("SELECT skasowana FROM firmy_qx").toString(), "T");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(db.filePath("FIRMA_" + std::to_string(r.id) + ".FDB"))));
+}
+
+TEST_F(FirmaTest, SeedsOnceAndRefusesANameTheColumnCannotHold)
+{
+    const char *ddl[] = {
+        "CREATE TABLE firma (id BIGINT NOT NULL PRIMARY KEY, od_r INTEGER, osf CHAR(1), ryczalt CHAR(1),"
+        " mp CHAR(1), vat3 CHAR(1), id_us INTEGER, nazwa VARCHAR(60))",
+        "CREATE GENERATOR firma_id_gen",
+        "CREATE TRIGGER bi_firma FOR firma BEFORE INSERT AS BEGIN IF (NEW.id IS NULL) THEN "
+        "NEW.id = GEN_ID(firma_id_gen, 1); END",
+        "CREATE TABLE ksiegi (id BIGINT NOT NULL PRIMARY KEY, od_roku CHAR(4), do_roku CHAR(4),"
+        " nazwa VARCHAR(50) CHARACTER SET UTF8, kto CHAR(5), kiedy TIMESTAMP, skasowany CHAR(1))",
+        "CREATE GENERATOR ksiegi_id_gen",
+        "CREATE TRIGGER bi_ksiegi FOR ksiegi BEFORE INSERT AS BEGIN IF (NEW.id IS NULL) THEN "
+        "NEW.id = GEN_ID(ksiegi_id_gen, 1); END",
+        "CREATE TABLE wspolnicy (id BIGINT NOT NULL PRIMARY KEY, imie VARCHAR(30) CHARACTER SET UTF8,"
+        " imie2 VARCHAR(30), nazwisko VARCHAR(40) CHARACTER SET UTF8, udzial DECIMAL(7,3), kto CHAR(5),"
+        " kiedy TIMESTAMP, skasowany CHAR(1))",
+        "CREATE GENERATOR wspolnicy_id_gen",
+        "CREATE TABLE wsp_pit (id BIGINT NOT NULL PRIMARY KEY, id_wsp INTEGER, od_roku INTEGER, typ CHAR(1),"
+        " ulga CHAR(1), okres CHAR(1))",
+        "CREATE GENERATOR wsp_pit_id_gen",
+        "CREATE TRIGGER bi_wsp_pit FOR wsp_pit BEFORE INSERT AS BEGIN IF (NEW.id IS NULL) THEN "
+        "NEW.id = GEN_ID(wsp_pit_id_gen, 1); END",
+    };
+    for (const char *s : ddl)
+        conn.execute(s);
+    {
+        // firma.nazwa keeps the database default, WIN1250 here.
+        vdb::Transaction t(conn);
+        EXPECT_THROW(Tdm::zasiej_baze_firmy(t, QStringLiteral("Søren")), std::runtime_error);
+    }
+    for (int i = 0; i < 2; ++i) {
+        vdb::Transaction t(conn);
+        Tdm::zasiej_baze_firmy(t, QStringLiteral("Zakład"));
+        t.commit();
+    }
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM firma").toInt(), 1);
+    EXPECT_EQ(conn.queryValue("SELECT id_us FROM firma").toInt(), 1811);
+    EXPECT_EQ(conn.queryValue("SELECT nazwa FROM ksiegi").toString(), "Księga główna");
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM wspolnicy").toInt(), 1);
+    EXPECT_EQ(conn.queryValue("SELECT w.id_wsp - s.id FROM wsp_pit w, wspolnicy s").toInt(), 0);
+}
+
+TEST(PierwszyStartTest, LocalMissingDatabaseIsCreatedOnceServerOneNever)
+{
+    vdb::testing::TempDatabase tmp;
+    vdb::ConnectParams p = tmp.params();
+    p.database = tmp.filePath("baza/vimo_qx.fdb");
+    const PierwszyStart a = utworzBazeGlownaGdyBrak(p);
+    EXPECT_TRUE(a.utworzona) << a.blad.toStdString();
+    vdb::Connection c(p);
+    c.open();
+    EXPECT_EQ(c.info().pageSize, 4096);
+    c.close();
+    EXPECT_FALSE(utworzBazeGlownaGdyBrak(p).utworzona);
+
+    vdb::ConnectParams serwer = p;
+    serwer.database = "localhost:" + tmp.filePath("inna.fdb");
+    const PierwszyStart s = utworzBazeGlownaGdyBrak(serwer);
+    EXPECT_FALSE(s.utworzona);
+    EXPECT_TRUE(s.blad.isEmpty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(tmp.filePath("inna.fdb"))));
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include <tdm.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using vimo::Money;
+using vimo::Tdm;
+using vimo::TDate;
+
+namespace {
+
+Money zl(const char *text)
+{
+    return *Money::parse(text);
+}
+
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+struct RoundCase
+{
+    double x;
+    int places;
+    double expected;
+    const char *why;
+};
+
+const RoundCase roundCases[] = {
+    {2.675, 2, 2.68, "stored just below the half, lifted over it"},
+    {1.005, 2, 1.01, "1.005 * 100 is 100.4999..., lifted"},
+    {2.5, 0, 3, "an exact half goes up"},
+    {-2.5, 0, -2, "a negative half goes towards zero"},
+    {2.675, 0, 3, "plain rounding up"},
+    {1.005, 0, 1, "plain rounding down"},
+    {2.5, 2, 2.5, "nothing to round"},
+    {-2.5, 2, -2.5, "nothing to round, negative"},
+    {-2.675, 2, -2.67, "negative stored below the half stays below"},
+    {0.125, 2, 0.13, "exact binary half"},
+    {-0.125, 2, -0.12, "exact negative binary half"},
+    {2.345, 2, 2.35, "the grid helpers' example"},
+    {1234.56785, 4, 1234.5679, "four places"},
+};
+
+TEST(Myround, FollowsTheProgramRule)
+{
+    for (const auto &c : roundCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_DOUBLE_EQ(Tdm::myround(c.x, int8_t(c.places)), c.expected) << c.x << " to " << c.places;
+    }
+}
+
+TEST(Myround, MoneyOverloadGivesTheSameResults)
+{
+    const struct { const char *x; int places; const char *expected; } cases[] = {
+        {"2.675", 2, "2.68"}, {"1.005", 2, "1.01"}, {"2.5", 0, "3"},    {"-2.5", 0, "-2"},
+        {"2.675", 0, "3"},    {"1.005", 0, "1"},    {"-2.675", 2, "-2.67"}, {"-1.005", 2, "-1.00"},
+        {"-0.0051", 2, "-0.01"}, {"1.2345", 4, "1.2345"}, {"1.2345", 3, "1.235"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(Tdm::myround(zl(c.x), int8_t(c.places)), zl(c.expected));
+    }
+}
+
+TEST(Myround, MoneyOverloadMatchesTheRealRuleBelowTenMillionUnits)
+{
+    std::mt19937_64 rng(12345);
+    for (int places : {0, 2, 3}) {
+        const int64_t unit = 10000 / (places == 0 ? 1 : places == 2 ? 100 : 1000);
+        // Amounts whose product with 10^places stays below 10^7.
+        const int64_t span = int64_t(10000000) * unit;
+        std::uniform_int_distribution<int64_t> any(-span, span);
+        for (int i = 0; i < 20000; ++i) {
+            int64_t raw = any(rng);
+            if (i % 2 == 0) // a half of the last kept place, the hard case
+                raw = raw / unit * unit + unit / 2;
+            const Money m = Money::fromRaw(raw);
+            const double viaReal = Tdm::myround(m.toDouble(), int8_t(places));
+            const Money exact = Tdm::myround(m, int8_t(places));
+            ASSERT_DOUBLE_EQ(exact.toDouble(), viaReal) << m.toString(4) << " to " << places;
+        }
+    }
+}
+
+TEST(Slownie, AmountWithMillionsAndGrosze)
+{
+    const QString full = q("jeden milion dwieście trzydzieści cztery tysiące pięćset sześćdziesiąt siedem zł 05/100");
+    // Long enough for one line: the whole text.
+    EXPECT_EQ(Tdm::slownie(zl("1234567.05"), q(" zł"), 100), vimo::aostring{full});
+    // The first 60 characters end inside "sześćdziesiąt": the line ends at the blank before it.
+    const vimo::aostring two = {q("jeden milion dwieście trzydzieści cztery tysiące pięćset"),
+                                q("sześćdziesiąt siedem zł 05/100")};
+    EXPECT_EQ(Tdm::slownie(zl("1234567.05"), q(" zł"), 60), two);
+    // At 70 the word "sześćdziesiąt" ends exactly on the limit; the last blank
+    // within the first 70 characters is still the one before it.
+    EXPECT_EQ(Tdm::slownie(zl("1234567.05"), q(" zł"), 70), two);
+}
+
+TEST(Slownie, GroupWordsByNumber)
+{
+    const struct { const char *amount; const char *words; } cases[] = {
+        {"0", "zero"},
+        {"1", "jeden zł"},
+        {"1000", "jeden tysiąc zł"},
+        {"5000", "pięć tysięcy zł"},
+        {"12000", "dwanaście tysięcy zł"},
+        {"21000", "dwadzieścia jeden tysięcy zł"},
+        {"22000", "dwadzieścia dwa tysiące zł"},
+        {"101000", "sto jeden tysięcy zł"},
+        {"1001000", "jeden milion jeden tysiąc zł"},
+        {"2000000", "dwa miliony zł"},
+        {"101000000", "sto jeden milionów zł"},
+        {"1000000000", "jeden miliard zł"},
+        {"99000000000", "dziewięćdziesiąt dziewięć miliardów zł"},
+        {"-0.50", "minus zero zł 50/100"},
+        {"0.125", "zero zł 12/100"},
+        {"1.995", "dwa zł"},
+        {"100000000001", "**********"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount);
+        const QString currency = std::string_view(c.amount) == "0" ? QString() : q(" zł");
+        EXPECT_EQ(Tdm::slownie(zl(c.amount), currency, 70), vimo::aostring{q(c.words)});
+    }
+}
+
+TEST(Slownie, WordLongerThanTheWidthIsCut)
+{
+    EXPECT_EQ(Tdm::slownie(zl("7"), QString(), 4), (vimo::aostring{q("sied"), q("em")}));
+    // A width below 1 is taken as 1.
+    EXPECT_EQ(Tdm::slownie(zl("7"), QString(), 0), (vimo::aostring{q("s"), q("i"), q("e"), q("d"), q("e"), q("m")}));
+}
+
+TEST(SlownieSimple, DigitAbbreviations)
+{
+    EXPECT_EQ(Tdm::slownie_simple(zl("123.45")), q("/jed/dwa/trz/ , /czt/pię/"));
+    EXPECT_EQ(Tdm::slownie_simple(zl("100")), q("/jed/zer/zer/"));
+    EXPECT_EQ(Tdm::slownie_simple(zl("0.50")), q("/zer/ , /pię/"));
+    EXPECT_EQ(Tdm::slownie_simple(zl("-5")), q("***"));
+}
+
+struct NipCase
+{
+    const char *nip;
+    bool lenient;
+    bool strict;
+    const char *why;
+};
+
+const NipCase nipCases[] = {
+    {"1234563218", true, true, "checksum 8"},
+    {"1234563211", false, false, "wrong checksum"},
+    {"123456321", false, false, "nine digits"},
+    {"12345632180", false, false, "eleven digits"},
+    {"", true, false, "empty passes the entry forms only"},
+    {"   ", true, false, "blank is empty"},
+    {"DE123", true, false, "foreign number not checked"},
+    {"PL1234563218", true, false, "PL prefix read by its digits"},
+    {"pl 123-456-32-18", true, false, "lower-case prefix and dashes"},
+    {"123-456-32-18", true, false, "dashes read by their digits"},
+    {" 1234563218", true, false, "strict takes the text as it is"},
+    {"0234563218", false, false, "first digit 0"},
+    {"1004563218", false, false, "second and third digit 0"},
+    {"1234567890", false, false, "remainder 10 never matches"},
+    {"1234567891", false, false, "remainder 10, other last digit"},
+    {"-1234563218", true, false, "not a digit first, not PL: unchecked"},
+};
+
+TEST(Nip, LenientAndStrictTable)
+{
+    for (const auto &c : nipCases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(Tdm::nip_pl_ok(q(c.nip)), c.lenient) << c.nip;
+        EXPECT_EQ(vimo::nip_ok(q(c.nip)), c.strict) << c.nip;
+    }
+}
+
+TEST(DataOk, YearRange)
+{
+    const struct { int y, m, d; bool ok; } cases[] = {
+        {1901, 1, 1, true}, {2029, 12, 31, true}, {2030, 1, 1, false}, {1900, 12, 31, false}, {2024, 2, 29, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vimo::data_ok(TDate::fromYmd(c.y, c.m, c.d)), c.ok) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_FALSE(vimo::data_ok(TDate()));          // the empty date is 1899
+    EXPECT_FALSE(vimo::data_ok(TDate(3000000)));   // cannot be decoded
+}
+
+TEST(SqlTexts, QuotesDatesAndAmounts)
+{
+    EXPECT_EQ(Tdm::sts(q("  O'Brien ")), q("'O''Brien'"));
+    EXPECT_EQ(Tdm::sts(q("x'); DROP TABLE firmy_qx; --")), q("'x''); DROP TABLE firmy_qx; --'"));
+    EXPECT_EQ(Tdm::sts(q(" abcdef "), 3), q("'abc'"));
+    EXPECT_EQ(Tdm::sts(q("ab'cd"), 3), q("'ab'''"));
+    EXPECT_EQ(Tdm::dts(TDate()), q("NULL"));
+    EXPECT_EQ(Tdm::dts(TDate(-5)), q("NULL"));
+    EXPECT_EQ(Tdm::dts(TDate::fromYmd(2024, 3, 5)), q("'2024-03-05'"));
+    EXPECT_EQ(Tdm::cts(zl("12.345")), q("12.35"));
+    EXPECT_EQ(Tdm::cts(zl("-12.345")), q("-12.35"));
+    EXPECT_EQ(Tdm::cts(zl("1234567")), q("1234567.00"));
+    EXPECT_EQ(Tdm::cts(Money()), q("0.00"));
+}
+
+TEST(SqlTexts, FloatsInGeneralForm)
+{
+    EXPECT_EQ(Tdm::fts(0.1L), q("0.1"));
+    EXPECT_EQ(Tdm::fts(-2.5L), q("-2.5"));
+    EXPECT_EQ(Tdm::fts(100.0L), q("100"));
+    EXPECT_EQ(Tdm::fts(123.456L), q("123.456"));
+    EXPECT_EQ(Tdm::fts(0.00001L), q("0.00001"));
+    EXPECT_EQ(Tdm::fts(0.0000015L), q("1.5E-6"));
+    EXPECT_EQ(Tdm::fts(1e20L), q("1E20"));
+    EXPECT_EQ(Tdm::fts(0.0L), q("0"));
+}
+
+TEST(DateTexts, FormsAndFallbacks)
+{
+    const TDate d = TDate::fromYmd(2024, 3, 5);
+    EXPECT_EQ(Tdm::dtos(d), q("20240305"));
+    EXPECT_EQ(Tdm::dtos(TDate()), q("18991230"));
+    EXPECT_EQ(Tdm::dtos(TDate(3000000)), q("18991231"));
+    EXPECT_EQ(Tdm::mydatetostr(d), q("2024-03-05"));
+    EXPECT_EQ(Tdm::mydatetostr(TDate(-700000)), q("1910-07-15"));
+    EXPECT_EQ(Tdm::mydatetimetostr({d, (13 * 3600 + 4 * 60 + 5) * 1000}), q("2024-03-05 13:04:05"));
+    EXPECT_EQ(Tdm::mydatetimetostr({TDate(3000000), 0}), q("1910-07-15 01:01:01"));
+    EXPECT_EQ(Tdm::stod(q("2024-03-05")), d);
+    EXPECT_EQ(Tdm::stod(q("20240230")), TDate());
+    EXPECT_EQ(Tdm::stod(q("2024")), TDate());
+    EXPECT_EQ(TDate::fromYmd(1899, 12, 30), TDate());
+    EXPECT_EQ(TDate::fromYmd(1900, 1, 1).dayNumber(), 2);
+}
+
+TEST(Myformatcurr, PolishSeparatorsWhateverTheLocale)
+{
+    EXPECT_EQ(Tdm::myformatcurr(q("#,##0.00"), zl("1234567.891")), q("1 234 567,89"));
+    EXPECT_EQ(Tdm::myformatcurr(q("#,##0.00"), zl("-1234.5")), q("-1 234,50"));
+    EXPECT_EQ(Tdm::myformatcurr(q("0.00 zł"), zl("5")), q("5,00 zł"));
+    EXPECT_EQ(Tdm::myformatcurr(q("0.##"), zl("5.5")), q("5,5"));
+    EXPECT_EQ(Tdm::myformatcurr(q("#,##0.00"), zl("0.004")), q("0,00"));
+    EXPECT_EQ(Tdm::myformatcurr(q("0.00;;'-'"), Money()), q("-"));
+}
+
+TEST(Jnipue, SplitsEuNumbers)
+{
+    const vimo::TNIPUE pl = Tdm::jnip_ue(q("pl123"));
+    EXPECT_FALSE(pl.ok);
+    EXPECT_TRUE(pl.kraj.isEmpty());
+    const vimo::TNIPUE de = Tdm::jnip_ue(q(" de 123456789"));
+    EXPECT_TRUE(de.ok);
+    EXPECT_EQ(de.kraj, q("DE"));
+    EXPECT_EQ(de.numer, q("123456789"));
+    EXPECT_EQ(Tdm::jnip_ue(q("EL0123456789012345678999")).numer, q("01234567890123456789"));
+}
+
+TEST(CharHelpers, RemoveReplaceAndPick)
+{
+    vimo::soch lineEnds;
+    lineEnds.set('\n');
+    lineEnds.set('\r');
+    EXPECT_EQ(Tdm::charrem(lineEnds, q("ą\r\nb")), q("ąb"));
+    vimo::soch high;
+    high.set(0x0105 & 0xFF); // the low byte of 'ą' must not remove 'ą'
+    EXPECT_EQ(Tdm::charrem(high, q("ą")), q("ą"));
+    EXPECT_EQ(Tdm::charrepl(q(","), q("1,5"), q(".")), q("1.5"));
+    EXPECT_EQ(Tdm::charrepl(q(",;"), q("a;b"), q(".")), q("a;b"));
+    EXPECT_EQ(Tdm::getdateur(q("ur. 12.03.1980 r.")), q("12.03.1980"));
+    EXPECT_EQ(Tdm::getdateur(q("brak")), QString());
+}
+
+TEST(GetFilename, FirstFreeCounter)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.filePath(q("eksport"));
+    EXPECT_EQ(Tdm::get_filename(base, q("xml")), base + q("_0000.xml"));
+    QFile f(base + q("_0000.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(Tdm::get_filename(base, q("xml")), base + q("_0001.xml"));
+}

@@ -1,0 +1,164 @@
+#include "tdm.h"
+
+#include <vimo/db/testing/dbtest.h>
+
+using namespace vimo;
+namespace vdb = vimo::db;
+
+namespace {
+
+class NumeracjaTest : public vdb::testing::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        conn.execute("CREATE TABLE kpr (id BIGINT NOT NULL PRIMARY KEY, lp_kpr INTEGER, data_kpr DATE,"
+                     " nr_kpr INTEGER, coto INTEGER, zakup DECIMAL(12,2), skasowany CHAR(1))");
+        conn.execute("CREATE TABLE rycz (id BIGINT NOT NULL PRIMARY KEY, lp_rycz INTEGER, data_rycz DATE,"
+                     " nr_rycz INTEGER, skasowany CHAR(1))");
+        conn.execute("CREATE TABLE rej (id BIGINT NOT NULL PRIMARY KEY, typ_rej CHAR(1), war_rej INTEGER,"
+                     " data_rej DATE, lp_rej INTEGER, skasowany CHAR(1))");
+        okres = {2024, 3};
+    }
+
+    static TDate d(int y, int m, int dd) { return TDate::fromYmd(y, m, dd); }
+
+    // Inserts a book row and numbers the book from its date, as a posting does.
+    void wpis(int id, TDate data, int nr_baz = 100, int coto = 1, const char *zakup = "0")
+    {
+        vdb::Transaction t(conn);
+        t.execute("INSERT INTO kpr (id, data_kpr, nr_kpr, coto, zakup, skasowany) "
+                  "VALUES (:x_id, :x_d, 1, :x_c, CAST(:x_z AS DECIMAL(12,2)), 'N')",
+                  vdb::Params{{"x_id", id}, {"x_d", vdb::Date::fromDayNumber(data.dayNumber())},
+                              {"x_c", coto}, {"x_z", zakup}});
+        const refekt r = Tdm::numeruj_qx(t, raktywna_ksiega{1, nr_baz, QStringLiteral("K")}, data);
+        ASSERT_TRUE(r.ok) << r.text.toStdString();
+        t.commit();
+    }
+    int lp(int id) { return Tdm::get_lp_kpr(conn, id); }
+};
+
+TEST_F(NumeracjaTest, FirstEntryFollowsTheBaseNumber)
+{
+    wpis(1, d(2024, 3, 10));
+    EXPECT_EQ(lp(1), 101);
+}
+
+TEST_F(NumeracjaTest, SameDayKeepsInsertOrderAndAnEarlierEntryShiftsLaterOnes)
+{
+    wpis(1, d(2024, 3, 10));
+    wpis(2, d(2024, 3, 10));
+    EXPECT_EQ(lp(1), 101);
+    EXPECT_EQ(lp(2), 102);
+    wpis(3, d(2024, 3, 5));
+    EXPECT_EQ(lp(3), 101);
+    EXPECT_EQ(lp(1), 102);
+    EXPECT_EQ(lp(2), 103);
+}
+
+TEST_F(NumeracjaTest, DeletedRowKeepsItsNumberAndTheGapCloses)
+{
+    wpis(1, d(2024, 3, 1));
+    wpis(2, d(2024, 3, 2));
+    wpis(3, d(2024, 3, 3));
+    conn.execute("UPDATE kpr SET skasowany='T' WHERE id=2");
+    vdb::Transaction t(conn);
+    ASSERT_TRUE(Tdm::numeruj_qx(t, raktywna_ksiega{1, 100, {}}, d(2024, 3, 2)).ok);
+    t.commit();
+    EXPECT_EQ(lp(2), 102);
+    EXPECT_EQ(lp(3), 102);
+}
+
+TEST_F(NumeracjaTest, NewYearRestartsFromTheBooksBaseNumber)
+{
+    wpis(1, d(2023, 12, 30), 800);
+    conn.execute("UPDATE kpr SET lp_kpr=812 WHERE id=1");
+    wpis(2, d(2024, 1, 5), 0);
+    EXPECT_EQ(lp(2), 1);
+    EXPECT_EQ(lp(1), 812);
+}
+
+TEST_F(NumeracjaTest, VatRegisterNumbersEachMonthAndTheWaitingVariantWithTheBasic)
+{
+    const char *wiersze[] = {
+        "INSERT INTO rej VALUES (1, 'S', 0, '2024-02-27', 7, 'N')",
+        "INSERT INTO rej VALUES (2, 'S', 0, '2024-03-04', NULL, 'N')",
+        "INSERT INTO rej VALUES (3, 'S', 0, '2024-03-02', NULL, 'N')",
+        "INSERT INTO rej VALUES (4, 'S', 4, '2024-03-01', 55, 'N')",
+        "INSERT INTO rej VALUES (5, 'Z', 0, '2024-03-01', NULL, 'N')",
+    };
+    for (const char *w : wiersze)
+        conn.execute(w);
+    vdb::Transaction t(conn);
+    ASSERT_TRUE(Tdm::numeruj_vat(t, QStringLiteral("S"), 4, d(2024, 3, 1)).ok);
+    t.commit();
+    auto lpRej = [&](int id) {
+        return conn.queryValue("SELECT lp_rej FROM rej WHERE id=:x", vdb::Params{{"x", id}});
+    };
+    EXPECT_EQ(lpRej(3).toInt(), 1);
+    EXPECT_EQ(lpRej(2).toInt(), 2);
+    EXPECT_EQ(lpRej(1).toInt(), 7);   // the previous month is not touched
+    EXPECT_EQ(lpRej(4).toInt(), 55);  // the waiting variant keeps its number
+    EXPECT_TRUE(lpRej(5).isNull());   // another register letter
+}
+
+TEST_F(NumeracjaTest, LumpSumRegisterNumbersLikeTheBook)
+{
+    conn.execute("INSERT INTO rycz VALUES (1, NULL, '2024-05-02', 3, 'N')");
+    conn.execute("INSERT INTO rycz VALUES (2, NULL, '2024-05-01', 3, 'N')");
+    vdb::Transaction t(conn);
+    ASSERT_TRUE(Tdm::numeruj_rycz(t, raktywna_ksiega{3, 10, {}}, d(2024, 1, 1)).ok);
+    t.commit();
+    EXPECT_EQ(conn.queryValue("SELECT lp_rycz FROM rycz WHERE id=2").toInt(), 11);
+    EXPECT_EQ(conn.queryValue("SELECT lp_rycz FROM rycz WHERE id=1").toInt(), 12);
+}
+
+TEST_F(NumeracjaTest, DatabaseErrorIsReturnedForTheCallersRollback)
+{
+    conn.execute("DROP TABLE rycz");
+    vdb::Transaction t(conn);
+    const refekt r = Tdm::numeruj_rycz(t, raktywna_ksiega{3, 10, {}}, d(2024, 1, 1));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.text.isEmpty());
+}
+
+TEST_F(NumeracjaTest, EmptyYearDatesAndLastDay)
+{
+    EXPECT_EQ(Tdm::get_first_date_qx(conn, 1), TDate());
+    EXPECT_EQ(Tdm::get_last_date_qx(conn, 1), TDate());
+    EXPECT_EQ(Tdm::get_last_date_rycz(conn, 1), TDate());
+    EXPECT_EQ(Tdm::get_last_day_qx(conn, 1), 1);
+    EXPECT_EQ(Tdm::get_last_day_rej(conn, QStringLiteral("S"), 3, 3), d(2024, 3, 1));
+    const rremanent r = Tdm::get_last_remanent(conn, 1, d(2024, 6, 30));
+    EXPECT_FALSE(r.jest);
+    EXPECT_EQ(r.data, d(1899, 12, 31));
+    EXPECT_EQ(r.wartosc, Money());
+    EXPECT_TRUE(r.otwierajacy);
+}
+
+TEST_F(NumeracjaTest, DatesAndStockTakingsOfTheWorkYear)
+{
+    wpis(1, d(2024, 1, 1), 0, 99, "1500.50");
+    wpis(2, d(2024, 2, 10));
+    wpis(3, d(2024, 3, 17));
+    wpis(4, d(2024, 6, 30), 0, 98, "900");
+    EXPECT_EQ(Tdm::get_first_date_qx(conn, 1), d(2024, 2, 10));
+    EXPECT_EQ(Tdm::get_last_date_qx(conn, 1), d(2024, 6, 30));
+    EXPECT_EQ(Tdm::get_last_day_qx(conn, 1), 17);
+    EXPECT_EQ(Tdm::begin_of_mb(), d(2024, 3, 1));
+    EXPECT_EQ(Tdm::end_of_mb(), d(2024, 3, 31));
+    EXPECT_EQ(Tdm::end_of_mm(2), d(2024, 2, 29));
+
+    const rremanent otw = Tdm::get_remanent_otw(conn, 1);
+    EXPECT_TRUE(otw.jest);
+    EXPECT_EQ(otw.wartosc, Money::fromRaw(15005000));
+    const rremanent ost = Tdm::get_last_remanent(conn, 1, d(2024, 5, 31));
+    EXPECT_TRUE(ost.jest);
+    EXPECT_TRUE(ost.otwierajacy);
+    const aorremanent wszystkie = Tdm::get_remanenty(conn, 1, 2024);
+    ASSERT_EQ(wszystkie.size(), 2u);
+    EXPECT_FALSE(wszystkie[1].otwierajacy);
+    EXPECT_EQ(wszystkie[1].wartosc, Money::fromUnits(900));
+}
+
+} // namespace

@@ -1,0 +1,826 @@
+#include "tform_main.h"
+
+#include "logowanie_bazy.h"
+#include "menu_glowne.h"
+#include "notatki.h"
+#include "okresy.h"
+#include "start_programu.h"
+#include "tdm.h"
+#include "tform_log_do_bazy.h"
+#include "tform_logowanie.h"
+#include "tform_operatorzy.h"
+#include "watek.h"
+
+#include <kolory.h>
+#include <tform_conowego.h>
+#include <tform_info.h>
+#include <tform_kalkulator.h>
+#include <vdialog.h>
+#include <vimo/db/db.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace vimo {
+
+namespace {
+
+constexpr TColor clOlive = 0x808000;
+constexpr TColor clTeal = 0x008080;
+const char *const kTytul = "VIMO-QX_VZ";
+
+// The program version in the program's own form: " 0.01.000" from the
+// build's major, minor and patch numbers; no build letter.
+myver odczytaj_wersje()
+{
+    myver v;
+    const QStringList c = QCoreApplication::applicationVersion().split(u'.');
+    if (c.size() < 3)
+        return v;
+    v.wersja = QString::asprintf("%2d.%.2d.%.3d", c[0].toInt(), c[1].toInt(), c[2].toInt());
+    const int build = c.size() > 3 ? c[3].toInt() : 0;
+    v.podwersja = build > 0 ? QString(QChar(build + 96)) : QString();
+    return v;
+}
+
+void ustawTlo(QWidget *w, TColor c, QPalette::ColorRole rola = QPalette::Window)
+{
+    QPalette p = w->palette();
+    p.setColor(rola, qkolor(c));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+const char *const kJakZaczac =
+    "1. Załóż firmę: Firma / Lista firm.\n"
+    "2. Uzupełnij jej dane: Firma / Dane firmy.\n"
+    "3. Załóż księgę i ustaw okres pracy przyciskami miesiąca i roku.\n"
+    "4. Wprowadzaj zdarzenia: Książka [F5].\n"
+    "5. Operatorów programu dodasz w: Ustawienia / Operatorzy.";
+
+const char *const kCoNowego = "Nowa wersja programu dla systemu Linux.";
+
+// The work-date dialog: a calendar with OK and Esc.
+class TForm_data_robocza : public VDialog
+{
+public:
+    TForm_data_robocza(QWidget *owner, QDate d)
+        : VDialog(owner)
+    {
+        setWindowTitle(QStringLiteral("Data bieżąca"));
+        auto *l = new QVBoxLayout(this);
+        kalendarz = new QCalendarWidget(this);
+        kalendarz->setSelectedDate(d);
+        l->addWidget(kalendarz);
+        auto *p = new QHBoxLayout;
+        ok = przycisk(QStringLiteral("OK [Enter]"));
+        esc = przycisk(QStringLiteral("Anuluj [Esc]"));
+        p->addWidget(ok);
+        p->addWidget(esc);
+        l->addLayout(p);
+        connect(ok, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
+        connect(esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+    }
+    QCalendarWidget *kalendarz = nullptr;
+    QPushButton *ok = nullptr;
+    QPushButton *esc = nullptr;
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            return nacisnij(ok);
+        if (e->key() == Qt::Key_Escape)
+            return nacisnij(esc);
+        return false;
+    }
+};
+
+} // namespace
+
+TMain_form::TMain_form(const Opcje &opcje)
+    : m_opcje(opcje)
+    , m_polaczenie(std::make_unique<db::Connection>())
+{
+    setObjectName(QStringLiteral("Main_form"));
+    setWindowTitle(QString::fromUtf8(kTytul));
+    setMinimumSize(800, 480);
+    ustawTlo(this, clMoneyGreen);
+
+    auto *srodek = new QWidget(this);
+    setCentralWidget(srodek);
+    auto *uklad = new QVBoxLayout(srodek);
+    uklad->setContentsMargins(0, 0, 0, 0);
+    auto *gora = new QHBoxLayout;
+    uklad->addLayout(gora, 1);
+
+    Panel_main = new QStackedWidget(srodek);
+    Panel_main->setObjectName(QStringLiteral("Panel_main"));
+    auto *tlo = new QWidget(Panel_main);
+    auto *tloUklad = new QVBoxLayout(tlo);
+    Image_vimo = new QLabel(QString::fromUtf8(kTytul), tlo);
+    Image_vimo->setObjectName(QStringLiteral("Image_vimo"));
+    Image_vimo->setAlignment(Qt::AlignCenter);
+    QFont f = Image_vimo->font();
+    f.setPointSize(28);
+    f.setBold(true);
+    Image_vimo->setFont(f);
+    tloUklad->addWidget(Image_vimo);
+    Panel_main->addWidget(tlo);
+    gora->addWidget(Panel_main, 1);
+
+    Panel_prawy = new QFrame(srodek);
+    Panel_prawy->setObjectName(QStringLiteral("Panel_prawy"));
+    auto *prawy = new QVBoxLayout(Panel_prawy);
+    Button_QX = przyciskPrawy("Button_QX", QStringLiteral("Książka [F5]"));
+    Button_rVAT_sp = przyciskPrawy("Button_rVAT_sp", QStringLiteral("Rej. VAT sprzedaży"));
+    Button_rVAT_zak = przyciskPrawy("Button_rVAT_zak", QStringLiteral("Rej. VAT zakupu"));
+    Button_rVAT_koszt = przyciskPrawy("Button_rVAT_koszt", QStringLiteral("Rej. VAT kosztów"));
+    Button_rVAT_inw = przyciskPrawy("Button_rVAT_inw", QStringLiteral("Rej. VAT inwest. krajowych"));
+    Button_rVAT_TP = przyciskPrawy("Button_rVAT_TP", QStringLiteral("Rej. VAT trans. pozostałych"));
+    Button_rVAT_pomocn = przyciskPrawy("Button_rVAT_pomocn", QStringLiteral("Rej. VAT pomocniczy"));
+    Button_PIT5 = przyciskPrawy("Button_PIT5", QStringLiteral("PIT - 5"));
+    Button_VAT7 = przyciskPrawy("Button_VAT7", QStringLiteral("VAT-7 / JPK_VDEK"));
+    Button_JPK2 = przyciskPrawy("Button_JPK2", QStringLiteral("JPK"));
+    Button_zdrow = przyciskPrawy("Button_zdrow", QStringLiteral("Zdrowotne"));
+    int tag = 1;
+    for (QPushButton *b : {Button_rVAT_sp, Button_rVAT_zak, Button_rVAT_koszt, Button_rVAT_inw, Button_rVAT_TP,
+                           Button_rVAT_pomocn})
+        b->setProperty("tag", tag++);
+    for (QPushButton *b : {Button_QX, Button_rVAT_sp, Button_rVAT_zak, Button_rVAT_koszt, Button_rVAT_inw,
+                           Button_rVAT_TP, Button_rVAT_pomocn, Button_PIT5, Button_VAT7, Button_JPK2, Button_zdrow}) {
+        prawy->addWidget(b);
+        // Their screens are not part of the program yet.
+        b->setEnabled(false);
+    }
+    Panel_notes = new QPushButton(QStringLiteral("NOTES"), Panel_prawy);
+    Panel_notes->setObjectName(QStringLiteral("Panel_notes"));
+    Panel_notes->setFlat(true);
+    Memo_notes = new QPlainTextEdit(Panel_prawy);
+    Memo_notes->setObjectName(QStringLiteral("Memo_notes"));
+    Memo_notes->installEventFilter(this);
+    prawy->addWidget(Panel_notes);
+    prawy->addWidget(Memo_notes, 1);
+    Panel_notes->setVisible(false);
+    Memo_notes->setVisible(false);
+    Button_koniec = new QPushButton(QStringLiteral("Zakończ program [Alt-X]"), Panel_prawy);
+    Button_koniec->setObjectName(QStringLiteral("Button_koniec"));
+    Button_koniec->setToolTip(QStringLiteral("Zakończ działanie programu"));
+    prawy->addStretch();
+    prawy->addWidget(Button_koniec);
+    Panel_prawy->setVisible(false);
+    gora->addWidget(Panel_prawy);
+
+    Panel_status = new QFrame(srodek);
+    Panel_status->setObjectName(QStringLiteral("Panel_status"));
+    ustawTlo(Panel_status, kolory::clSilver);
+    auto *status = new QHBoxLayout(Panel_status);
+    Panel_czekaj = new QLabel(QStringLiteral("Proszę czekać"), Panel_status);
+    Panel_czekaj->setObjectName(QStringLiteral("Panel_czekaj"));
+    Panel_czekaj->setVisible(false);
+    Panel_rokb = new QFrame(Panel_status);
+    Panel_rokb->setObjectName(QStringLiteral("Panel_rokb"));
+    Panel_rokb->setToolTip(QStringLiteral("Bieżący rok i miesiąc"));
+    auto *rokb = new QHBoxLayout(Panel_rokb);
+    e_rokb = new QSpinBox(Panel_rokb);
+    e_rokb->setObjectName(QStringLiteral("e_rokb"));
+    e_rokb->setRange(okresy::kRokMin, okresy::kRokMax);
+    e_mb = new QSpinBox(Panel_rokb);
+    e_mb->setObjectName(QStringLiteral("e_mb"));
+    e_mb->setRange(1, 12);
+    Button_mcp = new QPushButton(QStringLiteral("[^ +]"), Panel_rokb);
+    Button_mcp->setObjectName(QStringLiteral("Button_mcp"));
+    Button_mcp->setToolTip(QStringLiteral("Bieżący miesiąc [Ctrl +]"));
+    Button_mcm = new QPushButton(QStringLiteral("[^  -]"), Panel_rokb);
+    Button_mcm->setObjectName(QStringLiteral("Button_mcm"));
+    Button_mcm->setToolTip(QStringLiteral("Bieżący miesiąc [Ctrl -]"));
+    Button_rokp = new QPushButton(QStringLiteral("+"), Panel_rokb);
+    Button_rokp->setObjectName(QStringLiteral("Button_rokp"));
+    Button_rokm = new QPushButton(QStringLiteral("-"), Panel_rokb);
+    Button_rokm->setObjectName(QStringLiteral("Button_rokm"));
+    for (QWidget *w : std::initializer_list<QWidget *>{Button_rokm, e_rokb, Button_rokp, Button_mcm, e_mb, Button_mcp})
+        rokb->addWidget(w);
+    Panel_firma = new QPushButton(QStringLiteral("<Firma>"), Panel_status);
+    Panel_firma->setObjectName(QStringLiteral("Panel_firma"));
+    Panel_firma->setToolTip(QStringLiteral("Wybierz firmę"));
+    Panel_firma->setFlat(true);
+    Panel_wersja = new QPushButton(QStringLiteral("<Wersja>"), Panel_status);
+    Panel_wersja->setObjectName(QStringLiteral("Panel_wersja"));
+    Panel_wersja->setToolTip(QStringLiteral("Sprawdź dostępne aktualizacje"));
+    Panel_wersja->setFlat(true);
+    Panel_login = new QPushButton(QStringLiteral("<Wylogowany>"), Panel_status);
+    Panel_login->setObjectName(QStringLiteral("Panel_login"));
+    Panel_login->setToolTip(QStringLiteral("Wyloguj"));
+    Panel_login->setFlat(true);
+    Panel_druk = new QLabel(QStringLiteral("Drukuję"), Panel_status);
+    Panel_druk->setObjectName(QStringLiteral("Panel_druk"));
+    Panel_druk->setVisible(false);
+    Panel_dzis = new QPushButton(QStringLiteral("01-01-2017"), Panel_status);
+    Panel_dzis->setObjectName(QStringLiteral("Panel_dzis"));
+    Panel_dzis->setToolTip(QStringLiteral("Zmień datę bieżącą"));
+    SpeedButton_kalkulator = new QToolButton(Panel_status);
+    SpeedButton_kalkulator->setObjectName(QStringLiteral("SpeedButton_kalkulator"));
+    SpeedButton_kalkulator->setText(QStringLiteral("[F2]"));
+    SpeedButton_kalkulator->setToolTip(QStringLiteral("KALKULATOR\nMożna uruchomić zawsze\nklawiszem [F2]"));
+    SpeedButton_kalkulator->setVisible(false);
+    Image_new_ver = new QLabel(QStringLiteral("⬆"), Panel_status);
+    Image_new_ver->setObjectName(QStringLiteral("Image_new_ver"));
+    Image_new_ver->setToolTip(QStringLiteral("Dostępna jest aktualizacja programu."));
+    Image_new_ver->setVisible(false);
+    Button_virtual = new QPushButton(Panel_status);
+    Button_virtual->setObjectName(QStringLiteral("Button_virtual"));
+    Button_virtual->setVisible(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{Panel_czekaj, Panel_rokb, Panel_dzis, Panel_firma, Panel_wersja,
+                                                       Panel_login, Panel_druk, Image_new_ver, SpeedButton_kalkulator})
+        status->addWidget(w);
+    uklad->addWidget(Panel_status);
+
+    Timer_startowy = new QTimer(this);
+    Timer_startowy->setSingleShot(true);
+    Timer_startowy->setInterval(10);
+
+    zbudujMenu();
+
+    connect(Timer_startowy, &QTimer::timeout, this, &TMain_form::Timer_startowyTimer);
+    connect(SpeedButton_kalkulator, &QToolButton::clicked, this, &TMain_form::Button_kalkulatorClick);
+    connect(e_rokb, &QSpinBox::valueChanged, this, &TMain_form::JvValidateEdit_Change);
+    connect(e_mb, &QSpinBox::valueChanged, this, &TMain_form::JvValidateEdit_Change);
+    connect(Button_mcp, &QPushButton::clicked, this, &TMain_form::Button_mcpClick);
+    connect(Button_mcm, &QPushButton::clicked, this, &TMain_form::Button_mcmClick);
+    connect(Button_rokp, &QPushButton::clicked, this, &TMain_form::Button_rokpClick);
+    connect(Button_rokm, &QPushButton::clicked, this, &TMain_form::Button_rokmClick);
+    connect(Panel_dzis, &QPushButton::clicked, this, &TMain_form::Panel_dzisClick);
+    connect(Panel_notes, &QPushButton::clicked, this, &TMain_form::Panel_notesClick);
+    connect(Panel_login, &QPushButton::clicked, this, &TMain_form::Wyloguj1Click);
+    connect(Button_koniec, &QPushButton::clicked, this, &TMain_form::Button_koniecClick);
+    // The firm list and the update check are not part of the program yet.
+    Panel_firma->setEnabled(false);
+    Panel_wersja->setEnabled(false);
+
+    // The window sees every key of the program first: the calculator key
+    // works from every window, also from a modal dialog.
+    qApp->installEventFilter(this);
+
+    // Window creation.
+    data_robocza = TDate::fromQDate(QDate::currentDate());
+    Tdm &d = dm();
+    d.firma.id = 0;
+    wersja_programu = odczytaj_wersje();
+    d.ustawOknoGlowne(this);
+    d.FBCONNm = m_polaczenie.get();
+    m_start = std::make_unique<StartProgramu>(d);
+    if (m_opcje.logowanieDoBazy)
+        m_zalogowano = log_do_bazy(*m_polaczenie, true);
+    else
+        m_zalogowano = true;
+    setEnabled(false);
+}
+
+TMain_form::~TMain_form()
+{
+    qApp->removeEventFilter(this);
+    Tdm &d = dm();
+    // Whatever way the window goes, the heartbeat is joined before the
+    // connection it reads settings from disappears.
+    d.wyrejestruj_hosta();
+    if (d.oknoGlowne() == this)
+        d.ustawOknoGlowne(nullptr);
+    if (d.FBCONNm == m_polaczenie.get())
+        d.FBCONNm = nullptr;
+}
+
+QPushButton *TMain_form::przyciskPrawy(const char *nazwa, const QString &caption)
+{
+    auto *b = new QPushButton(caption, Panel_prawy);
+    b->setObjectName(QString::fromUtf8(nazwa));
+    return b;
+}
+
+void TMain_form::zbudujMenu()
+{
+    const std::map<QString, std::function<void()>> obslugi = {
+        {QStringLiteral("Wyloguj1Click"), [this] { Wyloguj1Click(); }},
+        {QStringLiteral("Button_koniecClick"), [this] { Button_koniecClick(); }},
+        {QStringLiteral("Lokalizacjabazydanych1Click"), [this] { Lokalizacjabazydanych1Click(); }},
+        {QStringLiteral("Operatorzy1Click"), [this] { Operatorzy1Click(); }},
+        {QStringLiteral("Conowego1Click"), [this] { Conowego1Click(); }},
+        {QStringLiteral("JakzaczacClick"), [this] { JakzaczacClick(); }},
+        {QStringLiteral("O_programie"), [this] { O_programie(); }},
+    };
+    std::function<void(QMenu *, const std::vector<PozycjaMenu> &)> dodaj = [&](QMenu *m,
+                                                                               const std::vector<PozycjaMenu> &poz) {
+        for (const PozycjaMenu &p : poz) {
+            if (!p.podmenu.empty()) {
+                QMenu *pm = m->addMenu(p.caption);
+                pm->menuAction()->setProperty("handler", QString());
+                dodaj(pm, p.podmenu);
+                continue;
+            }
+            QAction *a = m->addAction(p.caption);
+            a->setProperty("handler", p.handler);
+            a->setProperty("tag", p.tag);
+            const auto it = obslugi.find(p.handler);
+            if (it == obslugi.end()) {
+                a->setEnabled(false);
+                continue;
+            }
+            m_dostepne.insert(a);
+            connect(a, &QAction::triggered, this, it->second);
+        }
+    };
+    for (const PozycjaMenu &g : menuGlowne()) {
+        QMenu *m = menuBar()->addMenu(g.caption);
+        dodaj(m, g.podmenu);
+    }
+}
+
+QAction *TMain_form::akcja(const QString &handler, int tag) const
+{
+    for (QAction *a : menuBar()->findChildren<QAction *>())
+        if (a->property("handler").toString() == handler && a->property("tag").toInt() == tag)
+            return a;
+    return nullptr;
+}
+
+QList<QAction *> TMain_form::akcjeGlowne() const
+{
+    return menuBar()->actions();
+}
+
+bool TMain_form::gotowe() const
+{
+    return Panel_prawy->isVisibleTo(this) && isEnabled();
+}
+
+void TMain_form::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_pokazane)
+        return;
+    m_pokazane = true;
+    const QDate d = data_robocza.toQDate();
+    {
+        const QSignalBlocker b1(e_rokb);
+        const QSignalBlocker b2(e_mb);
+        e_rokb->setValue(d.year());
+        e_mb->setValue(d.month());
+    }
+    okres = rokres{d.year(), d.month()};
+    m_wersjaBazy = dm().konfiguracja_czytaj(QStringLiteral("wersja"), QStringLiteral("nr"), QStringLiteral("00.00.0000"));
+    ustawTlo(Panel_firma, clOlive, QPalette::Button);
+    pokazDate();
+    if (m_opcje.timerStartowy)
+        Timer_startowy->start();
+}
+
+void TMain_form::zakoncz(int kod)
+{
+    m_wolnoZamknac = true;
+    close();
+    QCoreApplication::exit(kod);
+}
+
+void TMain_form::Timer_startowyTimer()
+{
+    Timer_startowy->stop();
+    Tdm &d = dm();
+    const ParametryStartu par = czytajParametry(m_opcje.argumenty);
+    Panel_wersja->setText(QStringLiteral("ver.") + wersja_programu.wersja.trimmed()
+                          + wersja_programu.podwersja.trimmed());
+
+    const StartProgramu::Wynik w = m_start->wersjaIStruktura(m_wersjaBazy, wersja_programu.wersja, par.nowy);
+    if (w != StartProgramu::Wynik::Dalej) {
+        zakoncz(w == StartProgramu::Wynik::Koniec ? 0 : 1);
+        return;
+    }
+    d.czekaj(true);
+    m_brakFirm = m_start->brakFirm();
+    if (m_start->zarejestrujStacje(par.nrNet, QSysInfo::machineHostName(), nullptr, m_opcje.okresSercaMs)
+        != StartProgramu::Wynik::Dalej) {
+        d.czekaj(false);
+        zakoncz(1);
+        return;
+    }
+    m_start->wczytajUstawienia();
+    Panel_wersja->setText(QStringLiteral("ver.") + wersja_programu.wersja.trimmed()
+                          + wersja_programu.podwersja.trimmed()
+                          + (wariant_programu == 2 ? QStringLiteral(" [BR]") : QString()));
+    if (!zaloguj_i_wybierz_firme())
+        return;
+    Panel_prawy->setVisible(true);
+    SpeedButton_kalkulator->setVisible(true);
+    setEnabled(true);
+    if (m_brakFirm)
+        JakzaczacClick();
+    Button_QX->setFocus();
+}
+
+bool TMain_form::zaloguj_i_wybierz_firme()
+{
+    Tdm &d = dm();
+    {
+        TForm_logowanie f(this);
+        Panel_firma->setText(QStringLiteral("<Firma>"));
+        Panel_notes->setVisible(false);
+        Memo_notes->setVisible(false);
+        if (f.exec() != QDialog::Accepted) {
+            zakoncz(0);
+            return false;
+        }
+    }
+    Panel_login->setText(nr_stacji_tekst.trimmed() + QStringLiteral(". ") + login_operatora.trimmed() + u'/'
+                         + nazwa_operatora.trimmed());
+    m_start->otworzOstatniaFirme(m_podlaczFirme);
+    ustawOkres(m_start->okresOperatora());
+    m_start->wczytajUstawieniaOperatora();
+    ustawTlo(this, m_start->kolorOperatora());
+    (void)d;
+    return true;
+}
+
+void TMain_form::ustawOkres(rokres o)
+{
+    {
+        const QSignalBlocker b1(e_rokb);
+        const QSignalBlocker b2(e_mb);
+        e_rokb->setValue(o.rok);
+        e_mb->setValue(o.mc);
+    }
+    JvValidateEdit_Change();
+}
+
+void TMain_form::JvValidateEdit_Change()
+{
+    const rokres o{e_rokb->value(), e_mb->value()};
+    const okresy::Wyroznienie w = okresy::wyroznienie(o, data_robocza.toQDate());
+    QPalette pm = e_mb->palette();
+    pm.setColor(QPalette::Base, w.miesiacZolty ? qkolor(clYellow) : QApplication::palette().color(QPalette::Base));
+    e_mb->setPalette(pm);
+    switch (w.rok) {
+    case okresy::KolorRoku::Zolty: ustawTlo(Panel_rokb, clYellow); break;
+    case okresy::KolorRoku::Fuksja: ustawTlo(Panel_rokb, clFuchsia); break;
+    case okresy::KolorRoku::Rodzica:
+        Panel_rokb->setPalette(QPalette());
+        Panel_rokb->setAutoFillBackground(false);
+        break;
+    }
+    okres = o;
+}
+
+void TMain_form::Button_mcpClick()
+{
+    if (const auto o = okresy::miesiacNaprzod({e_rokb->value(), e_mb->value()}))
+        ustawOkres(*o);
+    else
+        QApplication::beep();
+}
+
+void TMain_form::Button_mcmClick()
+{
+    if (const auto o = okresy::miesiacWstecz({e_rokb->value(), e_mb->value()}))
+        ustawOkres(*o);
+    else
+        QApplication::beep();
+}
+
+void TMain_form::Button_rokpClick()
+{
+    if (const auto o = okresy::rokNaprzod({e_rokb->value(), e_mb->value()}))
+        ustawOkres(*o);
+    else
+        QApplication::beep();
+}
+
+void TMain_form::Button_rokmClick()
+{
+    if (const auto o = okresy::rokWstecz({e_rokb->value(), e_mb->value()}))
+        ustawOkres(*o);
+    else
+        QApplication::beep();
+}
+
+void TMain_form::pokazDate()
+{
+    const QDate d = data_robocza.toQDate();
+    Panel_dzis->setText(d.toString(QStringLiteral("dd.MM.yyyy")));
+    QFont f = Panel_dzis->font();
+    f.setBold(d != QDate::currentDate());
+    Panel_dzis->setFont(f);
+    if (d != QDate::currentDate()) {
+        ustawTlo(Panel_dzis, clYellow, QPalette::Button);
+    } else {
+        Panel_dzis->setPalette(QPalette());
+        Panel_dzis->setAutoFillBackground(false);
+    }
+}
+
+void TMain_form::Panel_dzisClick()
+{
+    TForm_data_robocza f(this, data_robocza.toQDate());
+    if (f.exec() != QDialog::Accepted)
+        return;
+    data_robocza = TDate::fromQDate(f.kalendarz->selectedDate());
+    pokazDate();
+    JvValidateEdit_Change();
+}
+
+void TMain_form::pokazNotatke()
+{
+    const int id = dm().firma.id;
+    Panel_notes->setVisible(id > 0);
+    Memo_notes->setVisible(id > 0);
+    if (id > 0)
+        Memo_notes->setPlainText(Notatki(PlikLogowania().sciezka()).czytaj(id));
+}
+
+void TMain_form::Panel_notesClick()
+{
+    if (Memo_notes->isVisible() && Memo_notes->isEnabled())
+        Memo_notes->setFocus();
+}
+
+void TMain_form::Memo_notesEnter()
+{
+    ustawTlo(Memo_notes, 0xFFFFFF, QPalette::Base);
+    QFont f = Panel_notes->font();
+    f.setBold(true);
+    Panel_notes->setFont(f);
+    Panel_notes->setFlat(true);
+}
+
+void TMain_form::Memo_notesExit()
+{
+    ustawTlo(Memo_notes, tkolor(palette().color(QPalette::Window)), QPalette::Base);
+    Panel_notes->setFlat(!Memo_notes->toPlainText().trimmed().isEmpty());
+    QFont f = Panel_notes->font();
+    f.setBold(false);
+    Panel_notes->setFont(f);
+    const int id = dm().firma.id;
+    if (id <= 0)
+        return;
+    const QString blad = Notatki(PlikLogowania().sciezka()).zapisz(id, Memo_notes->toPlainText());
+    if (!blad.isEmpty())
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Problem z zapisaniem treści notesu"),
+                        u'[' + blad + u']', clRed, clBlack);
+}
+
+void TMain_form::Button_kalkulatorClick()
+{
+    Tdm &d = dm();
+    if (d.kalkulator_uruchomiony || kalkulatorOtwarty())
+        return;
+    d.kalkulator_uruchomiony = true;
+    QWidget *aktywne = QApplication::activeWindow();
+    Run_Kalkulator(aktywne ? aktywne : this);
+    d.kalkulator_uruchomiony = false;
+}
+
+void TMain_form::Wyloguj1Click()
+{
+    Panel_login->setText(QStringLiteral("<Wylogowany>"));
+    zaloguj_i_wybierz_firme();
+}
+
+void TMain_form::Button_koniecClick()
+{
+    // The backup offered at exit needs an open firm, which this program
+    // cannot open yet; with no firm open nothing is asked.
+    setEnabled(false);
+    dm().wyrejestruj_hosta();
+    QThread::msleep(150);
+    zakoncz(0);
+}
+
+void TMain_form::Lokalizacjabazydanych1Click()
+{
+    db::Connection nieUzywane;
+    if (log_do_bazy(nieUzywane, false))
+        dm().pokaz_info(this, QStringLiteral("UWAGA"),
+                        QStringLiteral("Logowanie do podanej bazy nastąpi po następnym uruchomieniu programu!"),
+                        QString(), clYellow, clBlack);
+}
+
+void TMain_form::Operatorzy1Click()
+{
+    TForm_operatorzy f(this);
+    f.exec();
+}
+
+void TMain_form::Conowego1Click()
+{
+    refekt r;
+    pokaz_tekst(this, QStringLiteral("Co nowego?"), QStringLiteral("Zmiany wprowadzone w programie:"),
+                QString::fromUtf8(kCoNowego), false, 0, QStringLiteral("Tahoma"), 716, r);
+}
+
+void TMain_form::JakzaczacClick()
+{
+    refekt r;
+    pokaz_tekst(this, QStringLiteral("Jak zacząć?"), QStringLiteral("Skrócona instrukcja rozpoczęcia pracy z programem"),
+                QString::fromUtf8(kJakZaczac), false, 0, QStringLiteral("Tahoma"), 716, r);
+}
+
+void TMain_form::O_programie()
+{
+    dm().qq(QStringLiteral("PROGRAM \"") + QString::fromUtf8(kTytul) + QStringLiteral("\" v.")
+            + wersja_programu.wersja.trimmed() + u'.' + wersja_programu.podwersja + QStringLiteral("\n\nProducent:"));
+}
+
+void TMain_form::closeEvent(QCloseEvent *e)
+{
+    if (m_wolnoZamknac) {
+        QMainWindow::closeEvent(e);
+        return;
+    }
+    e->ignore();
+}
+
+bool TMain_form::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == Memo_notes) {
+        if (e->type() == QEvent::FocusIn)
+            Memo_notesEnter();
+        else if (e->type() == QEvent::FocusOut)
+            Memo_notesExit();
+        return false;
+    }
+    if (e->type() == QEvent::Close && o->isWidgetType() && static_cast<QWidget *>(o)->parentWidget() == Panel_main) {
+        auto *forma = static_cast<QWidget *>(o);
+        if (!forma->property("zamykanieWolne").toBool() && !mozeZamknac(forma)) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+    if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    // F2 opens the calculator from any of the program's windows.
+    if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && QApplication::activeWindow()) {
+        if (!k->isAutoRepeat())
+            Button_kalkulatorClick();
+        return true;
+    }
+    if (static_cast<QWidget *>(o)->window() != this || !m_podgladKlawiszy)
+        return false;
+    return FormKeyDown(k);
+}
+
+bool TMain_form::FormKeyDown(QKeyEvent *e)
+{
+    if (dm().watek_2 && dm().watek_2->nowa_wersja_dostepna)
+        Image_new_ver->setVisible(true);
+    const auto mod = e->modifiers() & ~Qt::KeypadModifier;
+    if (Panel_prawy->isVisible()) {
+        if (e->key() == Qt::Key_X && mod == Qt::AltModifier) {
+            if (Button_koniec->isEnabled()) {
+                Button_koniec->setFocus();
+                Button_koniecClick();
+            }
+            return true;
+        }
+        if (e->key() == Qt::Key_F5 && mod == Qt::NoModifier) {
+            if (Button_QX->isVisible() && Button_QX->isEnabled()) {
+                Button_QX->setFocus();
+                Button_QX->click();
+            }
+            return true;
+        }
+        if (e->key() == Qt::Key_F12 && mod == Qt::NoModifier) {
+            QAction *a = akcja(QStringLiteral("Wyloguj1Click"));
+            if (a && a->isEnabled())
+                Wyloguj1Click();
+            return true;
+        }
+    }
+    if (Panel_status->isEnabled() && mod == Qt::ControlModifier && (e->modifiers() & Qt::KeypadModifier)) {
+        if (e->key() == Qt::Key_Plus && Button_mcp->isEnabled()) {
+            Button_mcp->setFocus();
+            Button_mcpClick();
+            Button_QX->setFocus();
+            return true;
+        }
+        if (e->key() == Qt::Key_Minus && Button_mcm->isEnabled()) {
+            Button_mcm->setFocus();
+            Button_mcmClick();
+            Button_QX->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- docking ----
+
+void TMain_form::dokujNaMain(QWidget *forma, const QString &)
+{
+    forma->setParent(Panel_main, Qt::Widget);
+    forma->setAttribute(Qt::WA_DeleteOnClose);
+    auto *tytul = new QLabel(forma->windowTitle(), forma);
+    tytul->setObjectName(QStringLiteral("Panel_tytul"));
+    ustawTlo(tytul, clTeal);
+    tytul->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    tytul->setFixedHeight(22);
+    tytul->setGeometry(0, 0, forma->width(), 22);
+    tytul->raise();
+    Panel_main->addWidget(forma);
+    Panel_main->setCurrentWidget(forma);
+    forma->setEnabled(true);
+    connect(forma, &QObject::destroyed, this, [] { dm().FormClose(nullptr); });
+    forma->show();
+}
+
+void TMain_form::dokujNaPanelu(QWidget *forma, QWidget *panel)
+{
+    forma->setParent(panel, Qt::Widget);
+    forma->setAttribute(Qt::WA_DeleteOnClose);
+    if (panel->layout())
+        panel->layout()->addWidget(forma);
+    else
+        forma->setGeometry(panel->rect());
+    forma->setEnabled(true);
+    forma->show();
+}
+
+void TMain_form::wlaczOkno(bool en)
+{
+    m_podgladKlawiszy = en;
+    Panel_prawy->setVisible(en);
+    const QList<QAction *> glowne = menuBar()->actions();
+    for (int i = 0; i < glowne.size(); ++i) {
+        if (!przelacznik::menuGlowneZawsze(i))
+            glowne[i]->setEnabled(en);
+        if (QMenu *m = glowne[i]->menu())
+            for (QAction *a : m->actions())
+                if (a->menu() && przelacznik::menuSerwisowe(a->text()))
+                    a->setEnabled(en);
+    }
+    std::function<void(QWidget *)> przelacz = [&](QWidget *w) {
+        for (QObject *c : w->children()) {
+            auto *cw = qobject_cast<QWidget *>(c);
+            if (!cw || cw == Panel_main || cw->isWindow())
+                continue;
+            if (!przelacznik::kontrolkaZawsze(cw->objectName()))
+                cw->setEnabled(en);
+            przelacz(cw);
+        }
+    };
+    przelacz(centralWidget());
+    // The right column's buttons whose screens are not there stay off.
+    for (QPushButton *b : {Button_QX, Button_rVAT_sp, Button_rVAT_zak, Button_rVAT_koszt, Button_rVAT_inw,
+                           Button_rVAT_TP, Button_rVAT_pomocn, Button_PIT5, Button_VAT7, Button_JPK2, Button_zdrow})
+        b->setEnabled(false);
+    Panel_firma->setEnabled(false);
+    Panel_wersja->setEnabled(false);
+    ustawTlo(Panel_status, Panel_status->isEnabled() ? kolory::clSilver : kolory::clBtnFace);
+}
+
+void TMain_form::oddajFokus(QWidget *w)
+{
+    if (!w || !QApplication::allWidgets().contains(w))
+        return;
+    if (w->isVisible() && w->isEnabled())
+        w->setFocus();
+}
+
+bool TMain_form::mozeZamknac(QWidget *forma)
+{
+    for (QPushButton *b : forma->findChildren<QPushButton *>())
+        if (b->property("przyciskZamkniecia").toBool())
+            return b->isVisible() && b->isEnabled();
+    return false;
+}
+
+void TMain_form::czekaj(bool onm, const QString &text)
+{
+    Panel_czekaj->setText(text);
+    Panel_czekaj->setVisible(onm);
+    Panel_czekaj->repaint();
+}
+
+void TMain_form::drukuje(bool onm)
+{
+    Panel_druk->setVisible(onm);
+    Panel_druk->repaint();
+}
+
+} // namespace vimo

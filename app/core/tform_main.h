@@ -1,0 +1,158 @@
+#pragma once
+
+#include "dokowanie.h"
+
+#ifndef Q_MOC_RUN
+#include "tdm_types.h"
+#endif
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace vimo {
+
+namespace db { class Connection; }
+class StartProgramu;
+
+// The main window: the frame every working screen docks into, the period
+// switches, the work date, the notes and the main menu. It can be closed
+// only by the program's own exit paths.
+class TMain_form : public QMainWindow, public OknoGlowne
+{
+    Q_OBJECT
+public:
+    struct Opcje
+    {
+        QStringList argumenty;        // the command line without the program
+        bool logowanieDoBazy = true;  // false: FBCONNm is already open (tests)
+        bool timerStartowy = true;    // false: the test runs the start-up itself
+        int okresSercaMs = 0;         // 0: lock_interval seconds
+    };
+
+    explicit TMain_form(const Opcje &opcje);
+    ~TMain_form() override;
+
+    // False when the database login was cancelled: the window is not used.
+    bool zalogowano() const { return m_zalogowano; }
+    // True once the start-up sequence ended and the user may work.
+    bool gotowe() const;
+    // Connects the open firm's database when the firm is taken at login:
+    // the failure text or empty. Until it is set no firm is reopened.
+    void ustawPodlaczanieFirmy(std::function<QString(int)> f) { m_podlaczFirme = std::move(f); }
+
+    QStackedWidget *Panel_main = nullptr;
+    QFrame *Panel_prawy = nullptr;
+    QPushButton *Button_QX = nullptr;
+    QPushButton *Button_rVAT_sp = nullptr;
+    QPushButton *Button_rVAT_zak = nullptr;
+    QPushButton *Button_rVAT_koszt = nullptr;
+    QPushButton *Button_rVAT_inw = nullptr;
+    QPushButton *Button_rVAT_TP = nullptr;
+    QPushButton *Button_rVAT_pomocn = nullptr;
+    QPushButton *Button_PIT5 = nullptr;
+    QPushButton *Button_VAT7 = nullptr;
+    QPushButton *Button_JPK2 = nullptr;
+    QPushButton *Button_zdrow = nullptr;
+    QPushButton *Panel_notes = nullptr;
+    QPlainTextEdit *Memo_notes = nullptr;
+    QFrame *Panel_status = nullptr;
+    QLabel *Panel_czekaj = nullptr;
+    QFrame *Panel_rokb = nullptr;
+    QSpinBox *e_rokb = nullptr;
+    QSpinBox *e_mb = nullptr;
+    QPushButton *Button_mcp = nullptr;
+    QPushButton *Button_mcm = nullptr;
+    QPushButton *Button_rokp = nullptr;
+    QPushButton *Button_rokm = nullptr;
+    QPushButton *Panel_firma = nullptr;
+    QPushButton *Panel_wersja = nullptr;
+    QPushButton *Panel_login = nullptr;
+    QLabel *Panel_druk = nullptr;
+    QPushButton *Panel_dzis = nullptr;
+    QPushButton *Button_koniec = nullptr;
+    QToolButton *SpeedButton_kalkulator = nullptr;
+    QLabel *Image_new_ver = nullptr;
+    QLabel *Image_vimo = nullptr;
+    QPushButton *Button_virtual = nullptr;
+    QTimer *Timer_startowy = nullptr;
+
+    // The menu item running `handler` (with `tag` for the registers).
+    QAction *akcja(const QString &handler, int tag = 0) const;
+    QList<QAction *> akcjeGlowne() const;
+
+    void Timer_startowyTimer();
+    // False when the program is to end (the login was given up).
+    bool zaloguj_i_wybierz_firme();
+    void Button_kalkulatorClick();
+    void JvValidateEdit_Change();
+    void Button_mcpClick();
+    void Button_mcmClick();
+    void Button_rokpClick();
+    void Button_rokmClick();
+    void Panel_dzisClick();
+    void Memo_notesEnter();
+    void Memo_notesExit();
+    void Panel_notesClick();
+    void Wyloguj1Click();
+    void Button_koniecClick();
+    void Lokalizacjabazydanych1Click();
+    void Operatorzy1Click();
+    void Conowego1Click();
+    void JakzaczacClick();
+    void O_programie();
+    // Shows the open firm's note (the firm connection calls it).
+    void pokazNotatke();
+
+    // OknoGlowne
+    void dokujNaMain(QWidget *forma, const QString &tytul) override;
+    void dokujNaPanelu(QWidget *forma, QWidget *panel) override;
+    void wlaczOkno(bool en) override;
+    void oddajFokus(QWidget *w) override;
+    bool mozeZamknac(QWidget *forma) override;
+    void czekaj(bool onm, const QString &text) override;
+    void drukuje(bool onm) override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void zbudujMenu();
+    bool FormKeyDown(QKeyEvent *e);
+    void ustawOkres(rokres o);
+    void pokazDate();
+    void zakoncz(int kod);
+    QPushButton *przyciskPrawy(const char *nazwa, const QString &caption);
+
+    Opcje m_opcje;
+    std::unique_ptr<db::Connection> m_polaczenie;
+    std::unique_ptr<StartProgramu> m_start;
+    std::function<QString(int)> m_podlaczFirme;
+    std::set<QAction *> m_dostepne;
+    std::vector<std::pair<QAction *, bool>> m_akcjeSerwisowe;
+    bool m_zalogowano = false;
+    bool m_wolnoZamknac = false;
+    bool m_pokazane = false;
+    bool m_brakFirm = false;
+    bool m_podgladKlawiszy = true;
+    QString m_wersjaBazy;
+};
+
+} // namespace vimo

@@ -1,0 +1,58 @@
+#include "tform_okna.h"
+
+#include <tform_info.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vimo {
+
+namespace {
+
+QWidget *wlasciciel(QObject *owner)
+{
+    if (auto *w = qobject_cast<QWidget *>(owner))
+        return w->window();
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+int OknaQt::pytanie(const QString &tytul_okna, const QString &tekst, bool trzyPrzyciski, int domyslny,
+                    Ikona ikona)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(tytul_okna);
+    box.setText(tekst);
+    switch (ikona) {
+    case Ikona::Ostrzezenie: box.setIcon(QMessageBox::Warning); break;
+    case Ikona::Informacja: box.setIcon(QMessageBox::Information); break;
+    case Ikona::Stop: box.setIcon(QMessageBox::Critical); break;
+    case Ikona::Pytanie: box.setIcon(QMessageBox::Question); break;
+    }
+    QPushButton *tak = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
+    QPushButton *nie = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    QPushButton *anuluj = trzyPrzyciski ? box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole) : nullptr;
+    box.setDefaultButton(domyslny == 1 ? tak : domyslny == 3 && anuluj ? anuluj : nie);
+    box.setEscapeButton(anuluj ? anuluj : nie);
+    box.exec();
+    if (box.clickedButton() == tak)
+        return 1;
+    if (anuluj && box.clickedButton() != nie)
+        return 3;
+    return 2;
+}
+
+void OknaQt::pokaz_info(QObject *owner, const QString &tytul, const QString &linia1, const QString &linia2,
+                        TColor kolorPanelu, TColor kolorTytulu)
+{
+    vimo::pokaz_info(wlasciciel(owner), tytul, linia1, linia2, kolorPanelu, kolorTytulu);
+}
+
+void OknaQt::qq(const QString &tekst)
+{
+    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("VIMO-QX_VZ"), tekst);
+}
+
+} // namespace vimo

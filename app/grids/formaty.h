@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace vimo {
+
+// The program's own Polish conventions, never the operating system's locale.
+inline constexpr QChar kPrzecinek = u',';
+inline const QString kFormatDaty = QStringLiteral("dd.MM.yyyy");
+
+} // namespace vimo

@@ -1,0 +1,186 @@
+#include "modalne.h"
+#include "tform_conowego.h"
+#include "tform_dwiedaty.h"
+#include "tform_get_edit.h"
+#include "tform_mce.h"
+
+#include <surface.h>
+#include <tdm_types.h>
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace vimo;
+
+class DialogiTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void monthRangeChooser()
+    {
+        okres.rok = 2024;
+        okres.mc = 3;
+        naModalnym<TForm_mce>([](TForm_mce *f) {
+            QCOMPARE(f->windowTitle(), QStringLiteral("Okres:"));
+            QCOMPARE(f->Label_tyt->text(), QStringLiteral("Podaj zakres miesięcy"));
+            QCOMPARE(f->e_od->value(), 3);
+            QCOMPARE(f->e_do->value(), 3);
+            f->e_od->setValue(5);
+            QCOMPARE(f->e_do->value(), 5);
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        refekt r;
+        podaj_zakres_miesiecy(nullptr, 0, true, r);
+        QVERIFY(r.ok);
+        QCOMPARE(r.m1, 5);
+        QCOMPARE(r.m2, 5);
+    }
+
+    void monthAndQuarterChoosers()
+    {
+        okres.rok = 2024;
+        okres.mc = 8;
+        naModalnym<TForm_mce>([](TForm_mce *f) {
+            QVERIFY(!f->e_do->isVisible());
+            QVERIFY(f->Label_rok->isVisible());
+            QCOMPARE(f->Label_rok->text(), QStringLiteral("2024 r."));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        refekt r;
+        podaj_miesiac(nullptr, 0, r);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.m1, 8);
+        naModalnym<TForm_mce>([](TForm_mce *f) {
+            QCOMPARE(f->Label_tyt->text(), QStringLiteral("Podaj kwartał"));
+            QCOMPARE(f->e_od->maximum(), 4);
+            QCOMPARE(f->e_od->value(), 3);
+            f->e_od->setValue(4);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        podaj_kwartal(nullptr, r);
+        QVERIFY(r.ok);
+        QCOMPARE(r.m1, 10);
+        QCOMPARE(r.m2, 12);
+    }
+
+    void dateRangeKeys()
+    {
+        QDate od(2024, 1, 1), do_(2024, 2, 15);
+        naModalnym<TForm_dwiedaty>([](TForm_dwiedaty *f) {
+            QVERIFY(!f->Button_mp->isEnabled());
+            f->RadioButton_mcdodzis->click();
+            QVERIFY(f->DateEdit_od->isReadOnly());
+            QVERIFY(f->Button_mp->isEnabled() && !f->Button_dp->isEnabled());
+            QTest::keyClick(f, Qt::Key_Plus);
+            QCOMPARE(f->DateEdit_od->date(), QDate(2024, 3, 1));
+            QCOMPARE(f->DateEdit_do->date(), QDate(2024, 3, 31));
+            f->close();  // refused
+            QVERIFY(f->isVisible());
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        QVERIFY(podaj_zakres_dat(nullptr, od, do_));
+        QCOMPARE(od, QDate(2024, 3, 1));
+        QCOMPARE(do_, QDate(2024, 3, 31));
+
+        naModalnym<TForm_dwiedaty>([](TForm_dwiedaty *f) {
+            f->RadioButton_br->click();
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        QVERIFY(!podaj_zakres_dat(nullptr, od, do_));
+        QCOMPARE(od, QDate(2024, 3, 1));
+    }
+
+    void viewerDropsBlankLinesAndReturnsText()
+    {
+        naModalnym<TForm_conowego>([](TForm_conowego *f) {
+            QCOMPARE(f->windowTitle(), QStringLiteral("Co nowego?"));
+            QVERIFY(!f->Button_OK->isVisible());
+            QVERIFY(f->RichEdit1->isReadOnly());
+            QVERIFY(f->Button_zamknij->hasFocus());
+            QTest::keyClick(f, Qt::Key_PageDown);  // no OK in a read-only text
+            QVERIFY(f->isVisible());
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        refekt r;
+        pokaz_tekst(nullptr, QStringLiteral("Co nowego?"), QStringLiteral("Zmiany"),
+                    QStringLiteral("raz\r\n\r\n  dwa\n"), false, 0, QStringLiteral("Tahoma"), 716, r);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.text, QStringLiteral("raz\rdwa"));
+    }
+
+    void viewerEditModeOk()
+    {
+        naModalnym<TForm_conowego>([](TForm_conowego *f) {
+            QVERIFY(f->Button_OK->isVisible());
+            QVERIFY(!f->Label_zmieniono->isVisible());
+            QTest::keyClicks(f->RichEdit1, QStringLiteral("s"));  // plain S types in edit mode
+            QVERIFY(f->Label_zmieniono->isVisible());
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        refekt r;
+        pokaz_tekst(nullptr, QStringLiteral("E"), QStringLiteral("T"), QStringLiteral("abc"), true, 0,
+                    QStringLiteral("Courier"), 716, r);
+        QVERIFY(r.ok);
+        QCOMPARE(r.text.size(), 4);
+    }
+
+    void viewerSearchKeyAndResultLine()
+    {
+        TForm_conowego f(nullptr);
+        f.ustaw(QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("jeden ABC dwa"), false, QStringLiteral("Courier"));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        naModalnym<TForm_get_edit>([](TForm_get_edit *e) {
+            QCOMPARE(e->Label1->text(), QStringLiteral("Wpisz tekst, który chcesz znaleźć"));
+            QCOMPARE(e->Edit1->maxLength(), 20);
+            QTest::keyClicks(e->Edit1, QStringLiteral("abc"));
+            QTest::keyClick(e->Edit1, Qt::Key_Return);
+        });
+        QTest::keyClick(&f, Qt::Key_S, Qt::ShiftModifier);
+        QCOMPARE(f.Label_jest->text(), QStringLiteral("Jest \"abc\""));
+        QCOMPARE(f.RichEdit1->textCursor().selectedText(), QStringLiteral("ABC"));
+        naModalnym<TForm_get_edit>([](TForm_get_edit *e) {
+            QCOMPARE(e->Edit1->text(), QStringLiteral("abc"));
+            QTest::keyClick(e->Edit1, Qt::Key_Return);
+        });
+        QTest::keyClick(&f, Qt::Key_S);
+        QCOMPARE(f.Label_jest->text(), QStringLiteral("Nie ma więcej \"abc\""));
+    }
+
+    void viewerPrintsOnTheChosenSurface()
+    {
+        print::SurfaceZapisu *zapis = nullptr;
+        bool poziomo = false;
+        bool domyslna = false;
+        auto poprzednia = TForm_conowego::fabrykaWydruku();
+        TForm_conowego::fabrykaWydruku() = [&](QWidget *, bool p, bool d) -> std::unique_ptr<print::Surface> {
+            poziomo = p;
+            domyslna = d;
+            auto s = std::make_unique<print::SurfaceZapisu>(p);
+            zapis = s.get();
+            return s;
+        };
+        konf.druk_def = true;
+        TForm_conowego f(nullptr);
+        f.ustaw(QStringLiteral("C"), QStringLiteral("Zestawienie"), QString(157, u'x'), false, QStringLiteral("Courier"));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.CB_def_prin->isChecked());
+        f.Button_druk->click();
+        QVERIFY(zapis);  // the surface was destroyed after the job; only flags are checked
+        QVERIFY(poziomo);
+        QVERIFY(domyslna);
+        TForm_conowego::fabrykaWydruku() = poprzednia;
+        konf.druk_def = false;
+    }
+};
+
+QTEST_MAIN(DialogiTest)
+#include "dialogi_test.moc"

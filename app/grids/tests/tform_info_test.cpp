@@ -1,0 +1,130 @@
+#include "modalne.h"
+#include "tform_info.h"
+
+#include <tdm.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vimo;
+
+class TForm_infoTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void closingKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+    void closingKeys()
+    {
+        QFETCH(int, key);
+        TForm_info f(nullptr);
+        f.ustaw(QStringLiteral("UWAGA"), QStringLiteral("a"), QStringLiteral("b"), clYellow, clBlack, 5);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.CheckBox_close->isVisible());
+        QTest::keyClick(&f, Qt::Key(key));
+        QVERIFY(!f.isVisible());
+    }
+
+    void closeBoxClosesToo()
+    {
+        TForm_info f(nullptr);
+        f.show();
+        f.close();
+        QVERIFY(!f.isVisible());
+    }
+
+    void countdownTicks()
+    {
+        TForm_info f(nullptr);
+        f.ustaw(QStringLiteral("Komunikat"), QStringLiteral("Zapisano"), QString(), clMoneyGreen, clBlack, 3);
+        f.show();
+        QCOMPARE(f.CheckBox_close->text(), QStringLiteral("Zamknięcie za 3 s."));
+        f.Timer_autoclose->stop();  // ticks are driven by hand below
+        const char *oczekiwane[] = {"Zamknięcie za 3 s.", "Zamknięcie za 2 s.", "Zamknięcie za 1 s."};
+        for (const char *t : oczekiwane) {
+            f.Timer_autocloseTimer();
+            QCOMPARE(f.CheckBox_close->text(), QString::fromUtf8(t));
+            QVERIFY(f.isVisible());
+        }
+        f.Timer_autocloseTimer();  // the fourth tick closes
+        QVERIFY(!f.isVisible());
+    }
+
+    void untickingStopsCountdown()
+    {
+        TForm_info f(nullptr);
+        f.ustaw(QStringLiteral("Komunikat"), QString(), QString(), clMoneyGreen, clBlack, 2);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(f.CheckBox_close, Qt::LeftButton);
+        QVERIFY(!f.Timer_autoclose->isActive());
+        QVERIFY(!f.CheckBox_close->isVisible());
+        QVERIFY(f.isVisible());
+    }
+
+    void closesAtOnceWith666()
+    {
+        QElapsedTimer t;
+        t.start();
+        pokaz_info_czas(nullptr, QStringLiteral("Komunikat"), QStringLiteral("x"), QString(), clMoneyGreen,
+                        clBlack, TForm_info::kZamknijOdRazu);
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    void linesAndColours()
+    {
+        TForm_info f(nullptr);
+        f.ustaw(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd\r\nzapisu"), QStringLiteral("\rdysk"),
+                clRed, clBlack, 0);
+        QCOMPARE(f.windowTitle(), QStringLiteral("INFO PROGRAMU"));
+        QCOMPARE(f.Panel1->text(), QStringLiteral("BŁĄD"));
+        QCOMPARE(f.Panel1->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QCOMPARE(f.Label_info1->text(), QStringLiteral("Wystąpił błąd,  zapisu"));
+        QCOMPARE(f.Label_info2->text(), QStringLiteral(" dysk"));
+        QCOMPARE(f.Button_ok->text(), QStringLiteral("OK"));
+        QCOMPARE(f.width(), 370);
+    }
+
+    void longLineWidensUpToScreen()
+    {
+        TForm_info f(nullptr);
+        f.ustaw(QStringLiteral("UWAGA"), QString(), QString(2000, u'W'), clYellow, clBlack, 0);
+        const int ekran = QGuiApplication::primaryScreen()->geometry().width();
+        QCOMPARE(f.width(), int(ekran * 0.95));
+        TForm_info g(nullptr);
+        g.ustaw(QStringLiteral("UWAGA"), QString(), QString(40, u'W'), clYellow, clBlack, 0);
+        QVERIFY(g.width() > 370 && g.width() < ekran * 0.95);
+    }
+
+    void logWrittenAfterClose()
+    {
+        QTemporaryDir dir;
+        qputenv("VIMO_HOME", dir.path().toUtf8());
+        naModalnym<TForm_info>([](TForm_info *f) {
+            // still nothing logged while the box is open
+            QVERIFY(!QFile::exists(Tdm::errorLogPath()));
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        pokaz_info_log(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Nie zapisano"), QStringLiteral("dysk pełny"),
+                       clRed, clBlack, QStringLiteral("Form_filtruj.Button_filtruj"));
+        QFile log(Tdm::errorLogPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray tresc = log.readAll();
+        QVERIFY(tresc.contains("Form_filtruj.Button_filtruj"));
+        QVERIFY(tresc.contains("Nie zapisano dysk pe"));
+    }
+};
+
+QTEST_MAIN(TForm_infoTest)
+#include "tform_info_test.moc"

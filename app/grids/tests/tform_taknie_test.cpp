@@ -1,0 +1,111 @@
+#include "modalne.h"
+#include "tform_czytaj.h"
+#include "tform_taknie.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vimo;
+
+namespace {
+const QStringList kTrzy{QStringLiteral("&Zapisz"), QStringLiteral("&Porzuć"), QStringLiteral("Wróć")};
+
+int zapytaj(const QStringList &captions, int domyslny, int naEsc, std::function<void(TForm_taknie *)> akcja,
+            const QString &tytul = QStringLiteral("Co zrobić?"))
+{
+    naModalnym<TForm_taknie>(akcja);
+    return wybor(nullptr, tytul, captions, domyslny, naEsc);
+}
+} // namespace
+
+class TForm_taknieTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keys_data()
+    {
+        QTest::addColumn<int>("domyslny");
+        QTest::addColumn<int>("naEsc");
+        QTest::addColumn<QList<int>>("klawisze");
+        QTest::addColumn<int>("wynik");
+        using L = QList<int>;
+        QTest::newRow("Enter returns the default") << 2 << 0 << L{Qt::Key_Return} << 2;
+        QTest::newRow("Esc returns nr_esc") << 1 << 3 << L{Qt::Key_Escape} << 3;
+        QTest::newRow("negative nr_esc disables Esc") << 1 << -1 << L{Qt::Key_Escape, Qt::Key_Return} << 1;
+        QTest::newRow("Down moves the highlight") << 1 << 0 << L{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 3;
+        QTest::newRow("Up stops at the first") << 2 << 0 << L{Qt::Key_Up, Qt::Key_Up, Qt::Key_Return} << 1;
+        QTest::newRow("hot key in upper case") << 1 << 0 << L{Qt::Key_P} << 2;
+        QTest::newRow("default 0 is the first") << 0 << 0 << L{Qt::Key_Return} << 1;
+        QTest::newRow("default beyond is the last") << 9 << 0 << L{Qt::Key_Return} << 3;
+        QTest::newRow("a letter without hot key does nothing") << 1 << 0 << L{Qt::Key_W, Qt::Key_Return} << 1;
+    }
+    void keys()
+    {
+        QFETCH(int, domyslny);
+        QFETCH(int, naEsc);
+        QFETCH(QList<int>, klawisze);
+        QFETCH(int, wynik);
+        const int w = zapytaj(kTrzy, domyslny, naEsc, [klawisze](TForm_taknie *f) {
+            for (int k : klawisze)
+                QTest::keyClick(f, Qt::Key(k));
+        });
+        QCOMPARE(w, wynik);
+    }
+
+    void clickReturnsClickedChoice()
+    {
+        const int w = zapytaj(kTrzy, 1, 0, [](TForm_taknie *f) { QTest::mouseClick(f->pan.at(2), Qt::LeftButton); });
+        QCOMPARE(w, 3);
+    }
+
+    void closeRequestRefused()
+    {
+        TForm_taknie f(nullptr);
+        f.ustaw(QStringLiteral("x"), kTrzy, 1, 0, clMoneyGreen, clBlack, {});
+        f.show();
+        f.close();
+        QVERIFY(f.isVisible());
+        f.reject();
+        QVERIFY(f.isVisible());
+    }
+
+    void layoutAndHighlight()
+    {
+        TForm_taknie f(nullptr);
+        f.ustaw(QString(), kTrzy, 2, 0, clMoneyGreen, clBlack, {});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Wybierz:"));
+        QVERIFY(!f.Label_tytul->isVisible());
+        QVERIFY(!f.Button_help->isVisible());
+        QCOMPARE(f.height(), 31 * 3 + 78);
+        QCOMPARE(f.pan.at(1)->text(), QStringLiteral("*** &lt;<u>P</u>orzuć&gt; ***"));
+        QCOMPARE(f.pan.at(0)->text(), QStringLiteral("<u>Z</u>apisz"));
+        QCOMPARE(f.pan.at(2)->geometry().top(), 33 + 62);
+        QCOMPARE(f.przyciski, (QList<int>{'Z', 'P', -1}));
+    }
+
+    void helpWindowShowsLines()
+    {
+        TForm_taknie f(nullptr);
+        f.ustaw(QStringLiteral("Tytuł"), kTrzy, 1, 0, clMoneyGreen, clBlack,
+                {QStringLiteral("linia 1"), QStringLiteral("linia 2")});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.Button_help->isVisible());
+        QCOMPARE(f.Label_tytul->text(), QStringLiteral("Tytuł"));
+        f.Button_help->click();
+        TForm_czytaj *h = TForm_czytaj::biezace();
+        QVERIFY(h);
+        QCOMPARE(h->windowTitle(), QStringLiteral("Pomoc"));
+        QCOMPARE(h->Memo->toPlainText(), QStringLiteral("linia 1\nlinia 2"));
+        f.Button_help->click();
+        QCOMPARE(TForm_czytaj::biezace(), h);  // one at a time
+        h->Button_koniec->click();
+        QVERIFY(!TForm_czytaj::biezace());
+    }
+};
+
+QTEST_MAIN(TForm_taknieTest)
+#include "tform_taknie_test.moc"

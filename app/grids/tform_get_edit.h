@@ -1,0 +1,52 @@
+#pragma once
+
+#include "vdialog.h"
+
+// moc of this Qt cannot parse the standard <concepts> header that the
+// data module's types pull in, and needs none of them.
+#ifndef Q_MOC_RUN
+#include <tdm_types.h>
+#endif
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vimo {
+
+// Asks for one line of text between a minimum and a maximum length.
+class TForm_get_edit : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_get_edit(QWidget *owner);
+
+    void ustaw(const QString &prompt, const QString &tekst, int minimum, int maksimum);
+
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLabel *Label_blad = nullptr;
+    QPushButton *Button_OK = nullptr;
+    QPushButton *Button_esc = nullptr;
+
+    int minimumi = 0;
+    int maximumi = 0;
+    int klawisz = 27;  // 13 confirmed, 27 cancelled
+    bool pierwszy = true;
+
+    void Edit1Change();
+    void Button_OKClick();
+    void Button_escClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+};
+
+// wynik.ok true and wynik.text the text as typed when confirmed; else false
+// and empty.
+void podaj_tekst(QWidget *owner, const QString &prompt, const QString &tekst, int minimum, int maksimum,
+                 refekt &wynik);
+
+} // namespace vimo

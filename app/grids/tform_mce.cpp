@@ -1,0 +1,155 @@
+#include "tform_mce.h"
+
+#include <tdm_types.h>
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace vimo {
+
+TForm_mce::TForm_mce(QWidget *owner, const OkresWybor &okres, int rok)
+    : VDialog(owner)
+    , m_okres(okres)
+{
+    setWindowTitle(QStringLiteral("Okres:"));
+    Label_tyt = new QLabel(this);
+    Label_tyt->setObjectName(QStringLiteral("Label_tyt"));
+    Label_rok = new QLabel(QString::number(rok) + QStringLiteral(" r."), this);
+    Label_rok->setObjectName(QStringLiteral("Label_rok"));
+    Label_rok->hide();
+    e_od = new QSpinBox(this);
+    e_od->setObjectName(QStringLiteral("e_od"));
+    e_do = new QSpinBox(this);
+    e_do->setObjectName(QStringLiteral("e_do"));
+    for (auto *e : {e_od, e_do})
+        e->setRange(1, m_okres.maksimum());
+    Button_OK = przycisk(QStringLiteral("OK [Enter]"));
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"));
+    Button_esc->setObjectName(QStringLiteral("Button_esc"));
+
+    switch (m_okres.rodzaj()) {
+    case OkresWybor::Rodzaj::Zakres:
+        Label_tyt->setText(QStringLiteral("Podaj zakres miesięcy"));
+        e_od->setEnabled(m_okres.odEdytowalny());
+        break;
+    case OkresWybor::Rodzaj::Miesiac:
+        Label_tyt->setText(QStringLiteral("Podaj miesiąc"));
+        e_do->hide();
+        Label_rok->show();
+        break;
+    case OkresWybor::Rodzaj::Kwartal:
+        Label_tyt->setText(QStringLiteral("Podaj kwartał"));
+        e_do->hide();
+        break;
+    }
+
+    auto *g = new QGridLayout(this);
+    g->addWidget(Label_tyt, 0, 0, 1, 3);
+    g->addWidget(Label_rok, 1, 0);
+    g->addWidget(e_od, 1, 1);
+    g->addWidget(e_do, 1, 2);
+    g->addWidget(Button_OK, 2, 1);
+    g->addWidget(Button_esc, 2, 2);
+    pokaz();
+
+    connect(e_od, &QSpinBox::valueChanged, this, &TForm_mce::e_odChange);
+    connect(e_do, &QSpinBox::valueChanged, this, &TForm_mce::e_doChange);
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_mce::Button_OKClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_mce::Button_escClick);
+}
+
+void TForm_mce::pokaz()
+{
+    m_pokazuje = true;
+    e_od->setValue(m_okres.od());
+    e_do->setValue(m_okres.do_());
+    m_pokazuje = false;
+}
+
+void TForm_mce::e_odChange()
+{
+    if (m_pokazuje)
+        return;
+    m_okres.zmienOd(e_od->value());
+    pokaz();
+}
+
+void TForm_mce::e_doChange()
+{
+    if (m_pokazuje)
+        return;
+    m_okres.zmienDo(e_do->value());
+    pokaz();
+}
+
+void TForm_mce::showEvent(QShowEvent *e)
+{
+    VDialog::showEvent(e);
+    if (e_do->isVisibleTo(this) && e_do->isEnabled())
+        e_do->setFocus();
+    else
+        e_od->setFocus();
+}
+
+void TForm_mce::Button_OKClick()
+{
+    retval = true;
+    zamknij(QDialog::Accepted);
+}
+
+void TForm_mce::Button_escClick()
+{
+    retval = false;
+    zamknij(QDialog::Rejected);
+}
+
+bool TForm_mce::FormKeyDown(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageDown:
+        // Leaving the edit first takes in what was typed.
+        e_od->interpretText();
+        e_do->interpretText();
+        Button_OK->setFocus();
+        Button_OKClick();
+        return true;
+    case Qt::Key_Escape:
+        Button_esc->setFocus();
+        Button_escClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+void zapytaj(QWidget *owner, const OkresWybor &o, refekt &wynik)
+{
+    TForm_mce f(owner, o, okres.rok);
+    f.exec();
+    f.okres().wypelnij(wynik, f.retval);
+}
+} // namespace
+
+void podaj_zakres_miesiecy(QWidget *owner, int startMc, bool startEdytowalny, refekt &wynik)
+{
+    zapytaj(owner, OkresWybor::zakres(startMc, startEdytowalny, okres.mc), wynik);
+}
+
+void podaj_miesiac(QWidget *owner, int startMc, refekt &wynik)
+{
+    zapytaj(owner, OkresWybor::miesiac(startMc, okres.mc), wynik);
+}
+
+void podaj_kwartal(QWidget *owner, refekt &wynik)
+{
+    zapytaj(owner, OkresWybor::kwartal(okres.mc), wynik);
+}
+
+} // namespace vimo

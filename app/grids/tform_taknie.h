@@ -1,0 +1,76 @@
+#pragma once
+
+#include "kolory.h"
+#include "vdialog.h"
+
+#include <QLabel>
+#include <QList>
+#include <QStringList>
+
+class QPushButton;
+
+namespace vimo {
+
+// One choice of the choice dialog: a focusable panel that reports entering,
+// leaving and clicks.
+class PanelWyboru : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit PanelWyboru(QWidget *rodzic);
+    int tag = 0;
+    QString caption;  // with its "&"
+
+signals:
+    void wszedl(Qt::FocusReason powod);
+    void wyszedl();
+    void klikniety();
+
+protected:
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
+// The choice dialog: one panel per caption, the highlighted one is the answer.
+class TForm_taknie : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_taknie(QWidget *owner);
+
+    // Builds the panels; `pomoc` empty hides "?".
+    void ustaw(const QString &tytul, const QStringList &captions, int domyslny, int naEsc, TColor kolorFormy,
+               TColor kolorTytulu, const QStringList &pomoc);
+
+    QLabel *Label_tytul = nullptr;
+    QPushButton *Button_help = nullptr;
+    int efekt = 1;
+    int nr_esc = 0;
+    QList<PanelWyboru *> pan;
+    QList<int> przyciski;
+    QStringList sl_dopokazania;
+    QWidget *to_focus = nullptr;
+
+    void PanelEnter(PanelWyboru *p);
+    void PanelExit(PanelWyboru *p);
+    void PanelClick(PanelWyboru *p);
+    void Button_helpClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    void podswietl(PanelWyboru *p, bool tak);
+};
+
+// The 1-based number of the chosen caption, or `naEsc` on Esc (a negative
+// `naEsc` disables Esc).
+int wybor(QWidget *owner, const QString &tytul, const QStringList &captions, int domyslny, int naEsc);
+int wybor_kolor(QWidget *owner, const QString &tytul, const QStringList &captions, int domyslny, int naEsc,
+                TColor kolorFormy, TColor kolorTytulu);
+int wybor_pomoc(QWidget *owner, const QString &tytul, const QStringList &captions, int domyslny, int naEsc,
+                TColor kolorFormy, TColor kolorTytulu, const QStringList &pomoc);
+
+} // namespace vimo

@@ -1,0 +1,96 @@
+#include "vdialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace vimo {
+
+VDialog::VDialog(QWidget *owner)
+    : QDialog(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // An application-wide filter is the only way to see a key before the
+    // focused control does, including controls added after construction.
+    qApp->installEventFilter(this);
+}
+
+VDialog::~VDialog()
+{
+    qApp->removeEventFilter(this);
+}
+
+void VDialog::zamknij(int wynik)
+{
+    m_zamykam = true;
+    done(wynik);
+    m_zamykam = false;
+}
+
+void VDialog::reject()
+{
+    if (m_zamykam || m_zamykanieWolne)
+        QDialog::reject();
+}
+
+void VDialog::accept()
+{
+    if (m_zamykam || m_zamykanieWolne)
+        QDialog::accept();
+}
+
+bool VDialog::nacisnij(QPushButton *b)
+{
+    if (!b || !b->isVisibleTo(this) || !b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
+
+QPushButton *VDialog::przycisk(const QString &tekst, QWidget *rodzic)
+{
+    auto *b = new QPushButton(tekst, rodzic ? rodzic : this);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+bool VDialog::FormKeyDown(QKeyEvent *)
+{
+    return false;
+}
+
+void VDialog::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykam || m_zamykanieWolne) {
+        QDialog::closeEvent(e);
+        return;
+    }
+    e->ignore();
+}
+
+bool VDialog::eventFilter(QObject *o, QEvent *e)
+{
+    if (m_przekazuje || e->type() != QEvent::KeyPress || !o->isWidgetType())
+        return false;
+    auto *w = static_cast<QWidget *>(o);
+    if (w->window() != this || !isVisible())
+        return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    const int key = k->key();
+    bool zjedz = FormKeyDown(k);
+    if (key == Qt::Key_Escape || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_przepuscEnter))
+        zjedz = true;
+    if (!zjedz) {
+        // Deliver it ourselves, so that while it travels up to the form this
+        // filter does not run the form's handler a second time.
+        m_przekazuje = true;
+        QCoreApplication::sendEvent(o, e);
+        m_przekazuje = false;
+    }
+    e->accept();
+    return true;
+}
+
+} // namespace vimo

@@ -1,0 +1,55 @@
+#include "surface.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo::print;
+
+class SurfaceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void courierMapsToLiberationMono()
+    {
+        QCOMPARE(czcionka(QStringLiteral("Courier New")), QStringLiteral("Liberation Mono"));
+        QCOMPARE(czcionka(QStringLiteral("courier")), QStringLiteral("Liberation Mono"));
+        QCOMPARE(czcionka(QStringLiteral("Tahoma")), QStringLiteral("Tahoma"));
+    }
+
+    void recordingHasFixedMetrics()
+    {
+        SurfaceZapisu s;
+        s.ustawCzcionke(QStringLiteral("Courier New"), 12);
+        QCOMPARE(s.szerokoscTekstu(QStringLiteral("abcde")), 36.0);
+        QCOMPARE(s.wysokoscLinii(), 12 * 1.2);
+        s.tekst(0, 0, QStringLiteral("x"));
+        s.nowaStrona();
+        s.tekst(0, 0, QStringLiteral("y"));
+        QVERIFY(s.zakoncz());
+        QCOMPARE(s.strony(), 2);
+        QCOMPARE(s.napisy().at(1).strona, 1);
+        QCOMPARE(s.napisy().at(0).rodzina, QStringLiteral("Liberation Mono"));
+        QVERIFY(SurfaceZapisu(true).rozmiarStrony().width() > SurfaceZapisu(false).rozmiarStrony().width());
+    }
+
+    void pdfFileIsWritten()
+    {
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("wydruk.pdf"));
+        auto s = powierzchniaPdf(plik, true);
+        QVERIFY(s);
+        QVERIFY(s->rozmiarStrony().width() > s->rozmiarStrony().height());
+        s->ustawCzcionke(QStringLiteral("Courier New"), 10);
+        s->tekst(0, 0, QStringLiteral("Zażółć gęślą jaźń"));
+        s->nowaStrona();
+        s->tekst(0, 0, QStringLiteral("strona 2"));
+        QVERIFY(s->zakoncz());
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+    }
+};
+
+QTEST_MAIN(SurfaceTest)
+#include "surface_test.moc"
