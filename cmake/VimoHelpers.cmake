@@ -22,6 +22,7 @@ function(vimo_add_qtest)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    set_tests_properties(${T_NAME} PROPERTIES
+    # A screen test that waits on a dialog nobody closes must fail, not hang.
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120
         ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
 endfunction()

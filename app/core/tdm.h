@@ -505,6 +505,51 @@ public:
 
 private:
     class OknoGlowne *m_oknoGlowne = nullptr;
+
+public:
+    // ---- firm connection ----
+
+    // What the main window's firm panel shows.
+    struct PanelFirmy
+    {
+        QString caption;
+        QString hint;
+        bool pogrubiony = false;
+        std::optional<TColor> kolor; // nullopt: the colour of a button face
+    };
+    // How the main window shows the open firm and its note; installed by the
+    // main window for its lifetime (without one nothing is shown).
+    class WidokFirmy
+    {
+    public:
+        virtual ~WidokFirmy() = default;
+        virtual void pokaz_panel_firmy(const PanelFirmy &panel) = 0;
+        // Panel_notes and Memo_notes shown or hidden; `tekst` nullopt keeps
+        // what the memo holds.
+        virtual void pokaz_notatke(bool widoczna, const std::optional<QString> &tekst) = 0;
+    };
+    void ustawWidokFirmy(WidokFirmy *widok) { m_widokFirmy = widok; }
+
+    // Opens the database of firm `firma.id`, which the caller has set with
+    // the heartbeat paused. Takes the firm for this workstation, connects
+    // FBCONNf, checks the firm database's structure when another program
+    // version (or /NEW) last opened it, and loads the firm's data and note.
+    // On failure no firm is open: `firma.id` 0, FBCONNf nullptr, and `text`
+    // says why (the caller shows it).
+    refekt podlacz_baze_firmy(QObject *Sender);
+    // Shows `nazwa` in the firm panel and, with a firm open, stores it as
+    // the operator's last firm.
+    void zapisz_firme(const QString &nazwa);
+    static PanelFirmy panel_firmy(int id, const QString &nazwa);
+    // get_dane_firmy on the open firm's connection; not ok when none is open.
+    refekt get_dane_firmy(int rok);
+
+private:
+    refekt otworz_baze_firmy(QObject *Sender);
+    void zamknij_baze_firmy();
+
+    std::shared_ptr<db::Connection> m_polaczenieFirmy;
+    WidokFirmy *m_widokFirmy = nullptr;
 };
 
 // The program's one data module, as the screens reach it.

@@ -203,6 +203,7 @@ public:
     TForm_nowe_haslo(QWidget *owner, const QString &login)
         : VDialog(owner)
     {
+        setObjectName(QStringLiteral("Form_nowe_haslo"));
         setWindowTitle(QStringLiteral("Ustaw hasło"));
         auto *l = new QFormLayout(this);
         l->addRow(new QLabel(QStringLiteral("Konto ") + login

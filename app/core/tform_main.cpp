@@ -585,13 +585,12 @@ void TMain_form::Memo_notesExit()
 
 void TMain_form::Button_kalkulatorClick()
 {
-    Tdm &d = dm();
-    if (d.kalkulator_uruchomiony || kalkulatorOtwarty())
+    // One calculator at a time: the calculator keeps the data module's
+    // kalkulator_uruchomiony flag itself and ignores a second call.
+    if (kalkulatorOtwarty())
         return;
-    d.kalkulator_uruchomiony = true;
     QWidget *aktywne = QApplication::activeWindow();
     Run_Kalkulator(aktywne ? aktywne : this);
-    d.kalkulator_uruchomiony = false;
 }
 
 void TMain_form::Wyloguj1Click()
@@ -675,7 +674,7 @@ bool TMain_form::eventFilter(QObject *o, QEvent *e)
         return false;
     auto *k = static_cast<QKeyEvent *>(e);
     // F2 opens the calculator from any of the program's windows.
-    if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && QApplication::activeWindow()) {
+    if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {
         if (!k->isAutoRepeat())
             Button_kalkulatorClick();
         return true;

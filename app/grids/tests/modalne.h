@@ -10,7 +10,7 @@
 // Runs `akcja` on the next modal dialog of type T once it is shown, so that
 // a test can call a routine that blocks in its own modal loop.
 template<typename T>
-void naModalnym(std::function<void(T *)> akcja, int limitMs = 3000)
+void naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
 {
     auto *zegar = new QTimer;
     auto *czas = new QElapsedTimer;

@@ -1,0 +1,256 @@
+#include "tdm.h"
+#include "tdm_p.h"
+
+#include "logowanie_bazy.h"
+#include "notatki.h"
+#include "struktura_upgrade.h"
+
+#include <vimo/db/db.h>
+
+namespace vimo {
+
+namespace {
+
+const QString kBrakFirmy = QStringLiteral("<Firma>");
+const QString kWersjaDomyslna = QStringLiteral("00.00.0000");
+constexpr TColor kOliwkowy = 0x808000;
+
+QString zDb(const db::DbError &e)
+{
+    return QString::fromStdString(e.text());
+}
+
+QString kluczWersji(int id)
+{
+    return QStringLiteral("firma") + QString::number(id);
+}
+
+// Keeps the wait panel up for as long as the structure work lasts, whichever
+// way it ends.
+class Czekanie
+{
+public:
+    explicit Czekanie(Tdm &dm)
+        : m_dm(dm)
+    {
+        m_dm.czekaj(true);
+    }
+    ~Czekanie() { m_dm.czekaj(false); }
+    Czekanie(const Czekanie &) = delete;
+    Czekanie &operator=(const Czekanie &) = delete;
+
+private:
+    Tdm &m_dm;
+};
+
+} // namespace
+
+Tdm::PanelFirmy Tdm::panel_firmy(int id, const QString &nazwa)
+{
+    PanelFirmy p;
+    if (id > 0) {
+        p.caption = u'[' + QString::number(id) + QStringLiteral("] ") + nazwa;
+        p.hint = QStringLiteral("Wybierz (zmień) firmę");
+        p.pogrubiony = true;
+    } else {
+        p.caption = nazwa;
+        p.hint = QStringLiteral("Wybierz (ustaw) firmę");
+        p.kolor = kOliwkowy;
+    }
+    return p;
+}
+
+void Tdm::zapisz_firme(const QString &nazwa)
+{
+    if (firma.id > 0)
+        konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("my_id_frm_") + login_operatora,
+                          QString::number(firma.id));
+    if (m_widokFirmy)
+        m_widokFirmy->pokaz_panel_firmy(panel_firmy(firma.id, nazwa));
+}
+
+refekt Tdm::get_dane_firmy(int rok)
+{
+    if (!FBCONNf || !FBCONNf->isOpen() || !FBCONNm) {
+        refekt r;
+        r.text = QStringLiteral("Brak aktywnej firmy");
+        return r;
+    }
+    return get_dane_firmy(*FBCONNf, *FBCONNm, rok);
+}
+
+refekt Tdm::podlacz_baze_firmy(QObject *Sender)
+{
+    refekt r = otworz_baze_firmy(Sender);
+    if (r.ok)
+        r.text.clear();
+    else
+        zamknij_baze_firmy();
+    zapisz_firme(firma.dane_listy.nazwa);
+    return r;
+}
+
+refekt Tdm::otworz_baze_firmy(QObject *Sender)
+{
+    refekt r;
+    const int id = firma.id;
+    const QString sid = QString::number(id);
+    // The heartbeat copies dane_bazy at each pass.
+    wstrzymaj_watek();
+    dane_bazy.bazafirmy = sciezka_bazy_firmy(dane_bazy.baza, id);
+    wznow_watek();
+    if (!FBCONNm || !FBCONNm->isOpen()) {
+        r.text = QStringLiteral("Brak połączenia z bazą danych");
+        return r;
+    }
+
+    const QString brakDanych = QStringLiteral("Brak danych firmy nr ") + sid + QStringLiteral(" w bazie danych");
+    try {
+        const db::QueryResult w =
+            FBCONNm->query("SELECT nazwa, nip FROM firmy_qx WHERE id=:x_id", db::Params{{"x_id", id}});
+        if (w.empty()) {
+            r.text = brakDanych;
+            return r;
+        }
+        firma.dane_listy.nazwa = tdm_p::trimmed(QString::fromStdString(w.at(0, "nazwa").toTrimmed()));
+        firma.dane_listy.nip = tdm_p::trimmed(QString::fromStdString(w.at(0, "nip").toTrimmed()));
+    } catch (const db::DbError &e) {
+        r.text = zDb(e);
+        return r;
+    }
+
+    // The callers' lock test only reads the row; the conditional write here
+    // is what keeps two workstations from opening the same books at once.
+    const WynikZajecia z = zajmij_firme(*FBCONNm, id, nr_stacji, login_operatora);
+    if (!z.blad.isEmpty()) {
+        r.text = z.blad;
+        return r;
+    }
+    if (z.brak) {
+        r.text = brakDanych;
+        return r;
+    }
+    if (!z.zajeta) {
+        r.text = QStringLiteral("Firma jest aktualnie zablokowana przez użytk. ") + z.operator_firmy
+                 + QStringLiteral(" na komp. nr ") + QString::number(z.komp);
+        return r;
+    }
+
+    // No one may keep using the previous firm's connection from here on.
+    FBCONNf = nullptr;
+    if (!m_polaczenieFirmy)
+        m_polaczenieFirmy = std::make_shared<db::Connection>();
+    db::Connection &f = *m_polaczenieFirmy;
+    db::ConnectParams p = parametry_bazy(dane_bazy, "UTF8");
+    p.database = dane_bazy.bazafirmy.toStdString();
+    try {
+        f.close();
+        f.open(p);
+    } catch (const db::DbError &e) {
+        r.text = QStringLiteral("Nie można podłączyć bazy firmy ") + sid + QStringLiteral(" (") + zDb(e) + u')';
+        return r;
+    }
+
+    const QString wersja = tdm_p::trimmed(wersja_programu.wersja);
+    const QString V = tdm_p::trimmed(konfiguracja_czytaj(QStringLiteral("wersja"), kluczWersji(id), kWersjaDomyslna));
+    if (V != wersja || nowypr_manu) {
+        pokaz_info(Sender, QStringLiteral("UWAGA"),
+                   QStringLiteral("Firma ") + sid + QStringLiteral(" nie była otwierana aktualną wersją programu."),
+                   QStringLiteral("Zostanie wykonane sprawdzenie struktury bazy danych firmy."), clMoneyGreen,
+                   clBlack);
+        const Czekanie czekanie(*this);
+        try {
+            db::ConnectParams pu = p;
+            pu.serverCharSet = "NONE";
+            db::Connection FBCONN4upg(pu);
+            FBCONN4upg.open();
+            // One transaction: a failed step leaves the database as it was.
+            if (!sprawdzStrukture(FBCONN4upg, tabeleBazyFirmy())) {
+                r.text = QStringLiteral("Aktualizacja bazy firmy zakończona błędem.");
+                return r;
+            }
+        } catch (const db::DbError &e) {
+            r.text = zDb(e);
+            return r;
+        }
+
+        // The seeds and the version key come after the committed structure;
+        // the key is written last, so that a failure here brings the whole
+        // check back at the next opening.
+        QString blad;
+        try {
+            // A fresh attachment reads the tables just made or changed.
+            f.close();
+            f.open();
+            db::Transaction t(f);
+            zasiej_baze_firmy(t, firma.dane_listy.nazwa);
+            t.commit();
+        } catch (const db::DbError &e) {
+            blad = zDb(e);
+        } catch (const std::exception &e) {
+            blad = QString::fromUtf8(e.what());
+        }
+        if (blad.isEmpty() && !konfiguracja_pisz(QStringLiteral("wersja"), kluczWersji(id), wersja))
+            blad = QStringLiteral("Nie można zapisać wersji bazy firmy ") + sid;
+        if (!blad.isEmpty()) {
+            const QString linia2 = QStringLiteral("Zapis danych wywołał błąd: [") + blad + u']';
+            pokaz_info(Sender, QStringLiteral("Komunikat"), QStringLiteral("Struktura bazy została zmieniona."),
+                       linia2, clRed, clBlack);
+            r.text = linia2;
+            return r;
+        }
+    }
+
+    FBCONNf = &f;
+    // Nothing of the previous firm may stay behind when a field of this one
+    // cannot be read.
+    {
+        rdanefirmy czysta;
+        czysta.id = firma.id;
+        czysta.old_id = firma.old_id;
+        czysta.dane_listy = firma.dane_listy;
+        wstrzymaj_watek();
+        firma = czysta;
+        wznow_watek();
+    }
+    const refekt d = get_dane_firmy(f, *FBCONNm, okres.rok);
+    if (!d.ok)
+        pokaz_info_log(Sender, QStringLiteral("BŁĄD"), QStringLiteral("Błąd pobrania danych firmy"), d.text, clRed,
+                       clBlack, QStringLiteral("get_dane_firmy"));
+    try {
+        urzad_skarbowy = get_urz_sk(*FBCONNm, firma.id_us);
+    } catch (const db::DbError &) {
+        urzad_skarbowy = rurz_sk();
+        urzad_skarbowy.nazwa = QStringLiteral("<BRAK>");
+    }
+    if (m_widokFirmy)
+        m_widokFirmy->pokaz_notatke(true, Notatki(PlikLogowania().sciezka()).czytaj(id));
+    r.ok = true;
+    return r;
+}
+
+void Tdm::zamknij_baze_firmy()
+{
+    // The heartbeat writes the alive time of firma.id: it must never see a
+    // half-changed firm.
+    wstrzymaj_watek();
+    lock_juz = true;
+    firma = rdanefirmy();
+    firma.dane_listy.nazwa = kBrakFirmy;
+    dane_bazy.bazafirmy.clear();
+    wznow_watek();
+    FBCONNf = nullptr;
+    if (m_polaczenieFirmy) {
+        try {
+            m_polaczenieFirmy->close();
+        } catch (const db::DbError &e) {
+            error_log(QStringLiteral("podlacz_baze_firmy"), zDb(e));
+        }
+    }
+    urzad_skarbowy = rurz_sk();
+    urzad_skarbowy.nazwa = QStringLiteral("<BRAK>");
+    if (m_widokFirmy)
+        m_widokFirmy->pokaz_notatke(false, std::nullopt);
+}
+
+} // namespace vimo

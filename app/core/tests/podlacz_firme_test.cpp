@@ -1,0 +1,315 @@
+#include "start_programu.h"
+#include "struktura_upgrade.h"
+#include "tdm.h"
+
+#include <vimo/db/testing/dbtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+using namespace vimo;
+namespace vdb = vimo::db;
+
+namespace {
+
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+struct Komunikat
+{
+    QString tytul;
+    QString linia1;
+    QString linia2;
+};
+
+struct NagraneOkna : Okna
+{
+    std::vector<Komunikat> komunikaty;
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        komunikaty.push_back({tytul, l1, l2});
+    }
+    void qq(const QString &tekst) override { komunikaty.push_back({QString(), tekst, QString()}); }
+
+    int ile(const QString &tytul) const
+    {
+        return int(std::count_if(komunikaty.begin(), komunikaty.end(),
+                                 [&](const Komunikat &k) { return k.tytul == tytul; }));
+    }
+};
+
+struct NagranyWidok : Tdm::WidokFirmy
+{
+    Tdm::PanelFirmy panel;
+    bool notatkaWidoczna = false;
+    QString notatka;
+    void pokaz_panel_firmy(const Tdm::PanelFirmy &p) override { panel = p; }
+    void pokaz_notatke(bool widoczna, const std::optional<QString> &tekst) override
+    {
+        notatkaWidoczna = widoczna;
+        if (tekst)
+            notatka = *tekst;
+    }
+};
+
+// A main database made by the structure check, as the start-up makes it,
+// and this workstation (number 1, operator ADM) signed in.
+class PodlaczFirmeTest : public vdb::testing::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(katalog.isValid());
+        ::setenv("VIMO_HOME", katalog.path().toLocal8Bit().constData(), 1);
+        // The upgrade log goes to the current folder.
+        poprzedniFolder = QDir::currentPath();
+        QDir::setCurrent(katalog.path());
+        {
+            vdb::Connection upgrade = db.connect("NONE");
+            ASSERT_TRUE(sprawdzStrukture(upgrade, tabeleBazyGlownej(), log()));
+        }
+        dane_bazy = rdanebazy();
+        dane_bazy.baza = QString::fromStdString(db.path());
+        dane_bazy.user = QString::fromStdString(db.params().userName);
+        dane_bazy.password = QString::fromStdString(db.params().password);
+        ustawNrStacji(1);
+        login_operatora = q("ADM");
+        wersja_programu.wersja = q(" 3.05.001");
+        okres = rokres{2024, 5};
+        dm.lock_interval = 10;
+        dm.FBCONNm = &conn;
+        dm.ustawOkna(&okna);
+        dm.ustawWidokFirmy(&widok);
+    }
+
+    void TearDown() override
+    {
+        QDir::setCurrent(poprzedniFolder);
+        ::unsetenv("VIMO_HOME");
+    }
+
+    std::string log() const { return db.filePath("vimo_update.log"); }
+
+    int dodaj(const char *nazwa, int komp = 1)
+    {
+        const refekt r = Tdm::dodaj_firme(conn, q(nazwa), q("1234563218"), komp, q("ADM"));
+        EXPECT_TRUE(r.ok) << r.text.toStdString();
+        return r.id;
+    }
+
+    refekt otworz(int id)
+    {
+        dm.firma.id = id;
+        return dm.podlacz_baze_firmy(nullptr);
+    }
+
+    int ileSprawdzen() const
+    {
+        int n = 0;
+        for (const Komunikat &k : okna.komunikaty)
+            n += k.tytul == q("UWAGA") && k.linia1.endsWith(q(" nie była otwierana aktualną wersją programu."));
+        return n;
+    }
+
+    QString wersjaFirmy(int id)
+    {
+        return dm.konfiguracja_czytaj(q("wersja"), q("firma") + QString::number(id), q("brak"));
+    }
+
+    QTemporaryDir katalog;
+    QString poprzedniFolder;
+    NagraneOkna okna;
+    NagranyWidok widok;
+    // Last, so that it closes the firm's connection before anything it uses goes.
+    Tdm dm;
+};
+
+} // namespace
+
+TEST_F(PodlaczFirmeTest, NewFirmGetsEveryTableSeedsAndVersionOnceThenOpensWithoutAPass)
+{
+    const int id = dodaj("Zakład Łódź");
+    {
+        QFile ini(katalog.filePath(q("config_qx.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(q("[notes]\r\nF%1=pierwsza\u02D9druga\r\n").arg(id).toUtf8());
+    }
+
+    const refekt r = otworz(id);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_EQ(ileSprawdzen(), 1);
+    ASSERT_NE(dm.FBCONNf, nullptr);
+    EXPECT_TRUE(dm.FBCONNf->isOpen());
+    EXPECT_EQ(dane_bazy.bazafirmy, QString::fromStdString(db.filePath("FIRMA_" + std::to_string(id) + ".FDB")));
+    {
+        vdb::Transaction t(*dm.FBCONNf);
+        for (const TabelaDef &tab : tabeleBazyFirmy())
+            EXPECT_TRUE(vdb::tableExists(t, tab.nazwa)) << tab.nazwa;
+        EXPECT_EQ(t.queryValue("SELECT COUNT(*) FROM firma").toInt(), 1);
+        EXPECT_EQ(t.queryValue("SELECT COUNT(*) FROM ksiegi").toInt(), 1);
+        EXPECT_EQ(t.queryValue("SELECT COUNT(*) FROM wsp_pit").toInt(), 1);
+    }
+    EXPECT_EQ(wersjaFirmy(id), q("3.05.001"));
+    EXPECT_EQ(dm.firma.nazwa, q("Zakład Łódź"));
+    EXPECT_EQ(dm.firma.dane_listy.nip, q("1234563218"));
+    EXPECT_EQ(dm.firma.id_us, 1811);
+    EXPECT_EQ(widok.panel.caption, q("[%1] Zakład Łódź").arg(id));
+    EXPECT_TRUE(widok.panel.pogrubiony);
+    EXPECT_EQ(widok.panel.hint, q("Wybierz (zmień) firmę"));
+    EXPECT_TRUE(widok.notatkaWidoczna);
+    EXPECT_EQ(widok.notatka, q("pierwsza\ndruga"));
+    EXPECT_EQ(dm.konfiguracja_czytaj(q("konfiguracja"), q("my_id_frm_ADM"), q("0")), QString::number(id));
+    EXPECT_EQ(okna.ile(q("BŁĄD")), 0);
+
+    // Same version: reconnected, nothing checked, nothing seeded twice.
+    const refekt r2 = otworz(id);
+    ASSERT_TRUE(r2.ok) << r2.text.toStdString();
+    EXPECT_EQ(ileSprawdzen(), 1);
+    EXPECT_TRUE(dm.FBCONNf->isOpen());
+    EXPECT_EQ(dm.FBCONNf->queryValue("SELECT COUNT(*) FROM wspolnicy").toInt(), 1);
+
+    // Any other version, a newer one too, brings the check back.
+    wersja_programu.wersja = q(" 3.04.009");
+    ASSERT_TRUE(otworz(id).ok);
+    EXPECT_EQ(ileSprawdzen(), 2);
+    EXPECT_EQ(wersjaFirmy(id), q("3.04.009"));
+}
+
+TEST_F(PodlaczFirmeTest, ForcedCheckRunsEvenWithTheSameVersion)
+{
+    const int id = dodaj("A");
+    ASSERT_TRUE(otworz(id).ok);
+    dm.nowypr_manu = true;
+    ASSERT_TRUE(otworz(id).ok);
+    EXPECT_EQ(ileSprawdzen(), 2);
+}
+
+TEST_F(PodlaczFirmeTest, FirmHeldByAnotherStationIsRefusedAndFreedAfterTheLockWindow)
+{
+    const int id = dodaj("Cudza", 2);
+    conn.execute("UPDATE firmy_qx SET operator='JAN', zywy=DATEADD(-11 SECOND TO CURRENT_TIMESTAMP) WHERE id=:x_id",
+                 {{"x_id", id}});
+    const refekt r = otworz(id);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, q("Firma jest aktualnie zablokowana przez użytk. JAN na komp. nr 2"));
+    EXPECT_EQ(dm.firma.id, 0);
+    EXPECT_EQ(dm.FBCONNf, nullptr);
+    EXPECT_EQ(ileSprawdzen(), 0);
+    EXPECT_EQ(conn.queryValue("SELECT komp FROM firmy_qx WHERE id=:x_id", {{"x_id", id}}).toInt(), 2);
+    EXPECT_EQ(widok.panel.caption, q("<Firma>"));
+    EXPECT_EQ(widok.panel.kolor, std::optional<TColor>(0x808000));
+    EXPECT_FALSE(widok.notatkaWidoczna);
+
+    conn.execute("UPDATE firmy_qx SET zywy=DATEADD(-13 SECOND TO CURRENT_TIMESTAMP) WHERE id=:x_id",
+                 {{"x_id", id}});
+    const refekt r2 = otworz(id);
+    ASSERT_TRUE(r2.ok) << r2.text.toStdString();
+    EXPECT_EQ(conn.queryValue("SELECT komp FROM firmy_qx WHERE id=:x_id", {{"x_id", id}}).toInt(), 1);
+}
+
+TEST_F(PodlaczFirmeTest, MissingDatabaseFileLeavesNoFirmOpenAndIsShown)
+{
+    const int a = dodaj("Pierwsza");
+    const int b = dodaj("Druga");
+    ASSERT_TRUE(otworz(a).ok);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(db.filePath("FIRMA_" + std::to_string(b) + ".FDB"))));
+
+    // The last firm of the operator, opened as the start-up opens it.
+    ASSERT_TRUE(dm.konfiguracja_pisz(q("konfiguracja"), q("my_id_frm_ADM"), QString::number(b)));
+    StartProgramu start(dm);
+    start.otworzOstatniaFirme([&](int) {
+        const refekt r = dm.podlacz_baze_firmy(nullptr);
+        return r.ok ? QString() : r.text;
+    });
+
+    ASSERT_FALSE(okna.komunikaty.empty());
+    const Komunikat &k = okna.komunikaty.back();
+    EXPECT_EQ(k.tytul, q("BŁĄD"));
+    EXPECT_EQ(k.linia1, q("Podłączenie do bazy firmy napotkało problem"));
+    EXPECT_TRUE(k.linia2.startsWith(q("Nie można podłączyć bazy firmy %1 (").arg(b))) << k.linia2.toStdString();
+    EXPECT_EQ(dm.firma.id, 0);
+    // Nothing may go on writing into the firm that was open before.
+    EXPECT_EQ(dm.FBCONNf, nullptr);
+    EXPECT_TRUE(dm.firma.nazwa.isEmpty());
+    EXPECT_TRUE(dane_bazy.bazafirmy.isEmpty());
+    EXPECT_EQ(dm.firma.dane_listy.nazwa, q("<Firma>"));
+    EXPECT_EQ(widok.panel.caption, q("<Firma>"));
+    EXPECT_FALSE(widok.notatkaWidoczna);
+    EXPECT_EQ(dm.konfiguracja_czytaj(q("konfiguracja"), q("my_id_frm_ADM"), q("0")), QString::number(b));
+}
+
+TEST_F(PodlaczFirmeTest, FailedStructureStepOpensNothingAndKeepsTheVersion)
+{
+    const int id = dodaj("Zła");
+    {
+        // A flag column holding a number no one-character text can take.
+        vdb::ConnectParams p = db.params();
+        p.database = db.filePath("FIRMA_" + std::to_string(id) + ".FDB");
+        vdb::Connection f(p);
+        f.open();
+        f.execute("CREATE TABLE firma (ID BIGINT NOT NULL PRIMARY KEY, osf DECIMAL(18,4))");
+        f.execute("INSERT INTO firma (ID, osf) VALUES (1, 12345678901234.5678)");
+    }
+    const refekt r = otworz(id);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, q("Aktualizacja bazy firmy zakończona błędem."));
+    EXPECT_EQ(dm.firma.id, 0);
+    EXPECT_EQ(dm.FBCONNf, nullptr);
+    EXPECT_EQ(wersjaFirmy(id), q("brak"));
+
+    vdb::ConnectParams p = db.params();
+    p.database = db.filePath("FIRMA_" + std::to_string(id) + ".FDB");
+    vdb::Connection f(p);
+    f.open();
+    vdb::Transaction t(f);
+    EXPECT_FALSE(vdb::tableExists(t, "KPR"));
+}
+
+TEST_F(PodlaczFirmeTest, FailedSeedIsShownOpensNothingAndKeepsTheVersion)
+{
+    const int id = dodaj("A");
+    {
+        // The firm database refuses the main book.
+        vdb::ConnectParams p = db.params();
+        p.database = db.filePath("FIRMA_" + std::to_string(id) + ".FDB");
+        vdb::Connection f(p);
+        f.open();
+        f.execute("CREATE TABLE ksiegi (ID BIGINT NOT NULL PRIMARY KEY)");
+        f.execute("CREATE EXCEPTION nie_wolno 'Nie wolno'");
+        f.execute("CREATE TRIGGER ksiegi_nie FOR ksiegi BEFORE INSERT AS BEGIN EXCEPTION nie_wolno; END");
+    }
+    const refekt r = otworz(id);
+    EXPECT_FALSE(r.ok);
+    ASSERT_FALSE(okna.komunikaty.empty());
+    const Komunikat &k = okna.komunikaty.back();
+    EXPECT_EQ(k.tytul, q("Komunikat"));
+    EXPECT_EQ(k.linia1, q("Struktura bazy została zmieniona."));
+    EXPECT_TRUE(k.linia2.startsWith(q("Zapis danych wywołał błąd: ["))) << k.linia2.toStdString();
+    EXPECT_TRUE(k.linia2.contains(q("Nie wolno"))) << k.linia2.toStdString();
+    EXPECT_EQ(r.text, k.linia2);
+    EXPECT_EQ(dm.firma.id, 0);
+    EXPECT_EQ(dm.FBCONNf, nullptr);
+    EXPECT_EQ(wersjaFirmy(id), q("brak"));
+
+    // The seeds went as one: no firm row without its book.
+    vdb::ConnectParams p = db.params();
+    p.database = db.filePath("FIRMA_" + std::to_string(id) + ".FDB");
+    vdb::Connection f(p);
+    f.open();
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM firma").toInt(), 0);
+}
+
+TEST_F(PodlaczFirmeTest, FirmMissingFromTheListIsNamed)
+{
+    const refekt r = otworz(77);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, q("Brak danych firmy nr 77 w bazie danych"));
+    EXPECT_EQ(dm.firma.id, 0);
+}

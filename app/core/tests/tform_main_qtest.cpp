@@ -1,0 +1,175 @@
+#include "tdm.h"
+#include "tform_main.h"
+
+#include <kolory.h>
+#include <tform_kalkulator.h>
+
+#include "../../grids/tests/modalne.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vimo;
+
+class TMainFormTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<TMain_form> m_okno;
+
+    void poStarcie()
+    {
+        m_okno->Panel_prawy->setVisible(true);
+        m_okno->setEnabled(true);
+    }
+    QWidget *ekran(const QString &nazwa, bool zPrzyciskiem)
+    {
+        auto *w = new QWidget;
+        w->setWindowTitle(nazwa);
+        if (zPrzyciskiem) {
+            auto *b = new QPushButton(QStringLiteral("Zakończ [Esc]"), w);
+            b->setProperty("przyciskZamkniecia", true);
+        }
+        return w;
+    }
+    void zamknijEkran(QWidget *w)
+    {
+        w->setProperty("zamykanieWolne", true);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init()
+    {
+        qputenv("VIMO_HOME", m_dir.path().toUtf8());
+        m_dm = std::make_unique<Tdm>();
+        TMain_form::Opcje o;
+        o.logowanieDoBazy = false;
+        o.timerStartowy = false;
+        m_okno = std::make_unique<TMain_form>(o);
+        m_okno->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_okno.get()));
+    }
+    void cleanup()
+    {
+        m_okno.reset();
+        m_dm.reset();
+    }
+
+    void closeBoxAndAltXBeforeStartUp()
+    {
+        m_okno->setEnabled(true);
+        QTest::keyClick(m_okno.get(), Qt::Key_X, Qt::AltModifier);
+        QVERIFY(m_okno->isVisible());
+        m_okno->close();
+        QVERIFY(m_okno->isVisible());
+        poStarcie();
+        m_okno->close();
+        QVERIFY2(m_okno->isVisible(), "the close box never closes the window");
+    }
+
+    void monthSwitches()
+    {
+        poStarcie();
+        auto ustaw = [&](int rok, int mc) {
+            m_okno->e_rokb->setValue(rok);
+            m_okno->e_mb->setValue(mc);
+        };
+        ustaw(2100, 12);
+        m_okno->Button_mcp->click();
+        QCOMPARE(m_okno->e_rokb->value(), 2100);
+        QCOMPARE(m_okno->e_mb->value(), 12);
+        ustaw(2023, 12);
+        m_okno->Button_mcp->click();
+        QCOMPARE(m_okno->e_rokb->value(), 2024);
+        QCOMPARE(m_okno->e_mb->value(), 1);
+        QCOMPARE(okres.rok, 2024);
+        QCOMPARE(okres.mc, 1);
+    }
+
+    void periodColours()
+    {
+        data_robocza = TDate::fromYmd(2024, 3, 10);
+        const QColor zolty = qkolor(clYellow);
+        auto ustaw = [&](int rok, int mc) {
+            m_okno->e_rokb->setValue(rok);
+            m_okno->e_mb->setValue(mc);
+            m_okno->JvValidateEdit_Change();
+        };
+        auto mcZolty = [&] { return m_okno->e_mb->palette().color(QPalette::Base) == zolty; };
+        auto rok = [&] {
+            return m_okno->Panel_rokb->autoFillBackground() ? m_okno->Panel_rokb->palette().color(QPalette::Window)
+                                                            : QColor();
+        };
+        ustaw(2024, 2);
+        QVERIFY(!mcZolty());
+        QCOMPARE(rok(), QColor());
+        ustaw(2024, 1);
+        QVERIFY(mcZolty());
+        ustaw(2023, 6);
+        QCOMPARE(rok(), zolty);
+        ustaw(2022, 6);
+        QCOMPARE(rok(), qkolor(clFuchsia));
+        data_robocza = TDate::fromQDate(QDate::currentDate());
+    }
+
+    void dockingSwitchesTheMenu()
+    {
+        poStarcie();
+        const QList<QAction *> glowne = m_okno->akcjeGlowne();
+        QCOMPARE(glowne.size(), 8);
+        QCOMPARE(glowne[3]->text(), QStringLiteral("Ustawienia"));
+        QList<QWidget *> ekrany;
+        for (int i = 0; i < 6; ++i) {
+            QWidget *w = ekran(QStringLiteral("Ekran %1").arg(i), i != 0);
+            ekrany << w;
+            m_dm->pokaz_forme_na_main_panelu(w, m_okno->Panel_login);
+            for (int g = 0; g < glowne.size(); ++g)
+                QCOMPARE(glowne[g]->isEnabled(), g >= 3 && g <= 5);
+            QVERIFY(!m_okno->Panel_prawy->isVisible());
+        }
+        QCOMPARE(m_dm->stos_poziom, int8_t(4));
+
+        // The first screen has no designated close button: the system close is refused.
+        QPointer<QWidget> pierwszy = ekrany[0];
+        pierwszy->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pierwszy);
+        QCOMPARE(m_dm->stos_poziom, int8_t(4));
+
+        for (int i = 5; i >= 1; --i)
+            zamknijEkran(ekrany[i]);
+        QVERIFY2(glowne[0]->isEnabled(), "five closings give the menu back with one screen still docked");
+        QVERIFY(m_okno->Panel_prawy->isVisible());
+        zamknijEkran(ekrany[0]);
+        QCOMPARE(m_dm->stos_poziom, int8_t(-1));
+    }
+
+    void secondF2WhileCalculatorOpen()
+    {
+        poStarcie();
+        int otwarte = -1;
+        naModalnym<TForm_Kalkulator>([&](TForm_Kalkulator *k) {
+            QTest::keyClick(k, Qt::Key_F2);
+            otwarte = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                otwarte += qobject_cast<TForm_Kalkulator *>(w) && w->isVisible() ? 1 : 0;
+            k->zamknij(0);
+        });
+        QTest::keyClick(m_okno.get(), Qt::Key_F2);
+        QTRY_VERIFY(otwarte != -1);
+        QCOMPARE(otwarte, 1);
+    }
+};
+
+QTEST_MAIN(TMainFormTest)
+#include "tform_main_qtest.moc"

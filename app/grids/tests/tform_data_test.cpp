@@ -1,0 +1,86 @@
+#include "modalne_vdialog.h"
+#include "tform_data.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vimo;
+
+namespace {
+const QDate kDzis(2024, 3, 1);
+
+rresult otworz(std::function<void(TForm_data *)> akcja)
+{
+    naModalnymVDialog<TForm_data>(akcja);
+    TForm_data f(nullptr, kDzis);
+    f.exec();
+    return f.efekt;
+}
+} // namespace
+
+class TForm_dataTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void captionsAndProposal()
+    {
+        otworz([](TForm_data *f) {
+            QCOMPARE(f->windowTitle(), QStringLiteral("Zmiana daty"));
+            QCOMPARE(f->Label_data_sys->text(), QStringLiteral("Data systemowa: 01.03.2024"));
+            QCOMPARE(f->DateEdit_data->date(), QDate(2024, 2, 29));
+            QWidget *fokus = f->focusWidget();
+            QVERIFY(fokus == f->DateEdit_data || f->DateEdit_data->isAncestorOf(fokus));
+            QCOMPARE(f->Button_zmien_date->text(), QStringLiteral("Ustaw podaną datę [PgDn]"));
+            QCOMPARE(f->Button_systemowa->text(), QStringLiteral("Ustaw datę systemową [S]"));
+            QCOMPARE(f->Button_anuluj->text(), QStringLiteral("Anuluj [Esc]"));
+            f->close();
+            QVERIFY(f->isVisible());  // no close but by its buttons
+        });
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<QDate>("wpisana");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QDate>("data");
+        QTest::newRow("PgDn at once sets yesterday") << int(Qt::Key_PageDown) << QDate() << true << QDate(2024, 2, 29);
+        QTest::newRow("PgDn takes any future day") << int(Qt::Key_PageDown) << QDate(2090, 12, 31) << true
+                                                   << QDate(2090, 12, 31);
+        QTest::newRow("S sets today whatever the field holds") << int(Qt::Key_S) << QDate(1999, 5, 5) << true << kDzis;
+        QTest::newRow("Esc leaves it") << int(Qt::Key_Escape) << QDate(1999, 5, 5) << false << QDate();
+    }
+
+    void keys()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(QDate, wpisana);
+        QFETCH(bool, ok);
+        QFETCH(QDate, data);
+        const rresult r = otworz([=](TForm_data *f) {
+            if (wpisana.isValid())
+                f->DateEdit_data->setDate(wpisana);
+            QTest::keyClick(f->focusWidget(), Qt::Key(klawisz));
+        });
+        QCOMPARE(r.ok, ok);
+        if (ok)
+            QCOMPARE(r.data.toQDate(), data);
+    }
+
+    void enterInTheFieldMovesToTheSetButton()
+    {
+        const rresult r = otworz([](TForm_data *f) {
+            QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->focusWidget(), f->Button_zmien_date);
+            QTest::keyClick(f->Button_zmien_date, Qt::Key_Return);
+        });
+        QVERIFY(r.ok);
+        QCOMPARE(r.data.toQDate(), QDate(2024, 2, 29));
+    }
+};
+
+QTEST_MAIN(TForm_dataTest)
+#include "tform_data_test.moc"

@@ -1,0 +1,45 @@
+#include "zmiana_daty.h"
+
+#include "formaty.h"
+
+namespace vimo {
+
+QString ZmianaDaty::opisDatySystemowej(QDate dzis)
+{
+    return QStringLiteral("Data systemowa: ") + dzis.toString(kFormatDaty);
+}
+
+QDate ZmianaDaty::propozycja(QDate dzis)
+{
+    return dzis.addDays(-1);
+}
+
+QDate ZmianaDaty::najwczesniejsza()
+{
+    return TDate(TDate::kFirstDay).toQDate();
+}
+
+QDate ZmianaDaty::najpozniejsza()
+{
+    return TDate(TDate::kLastDay).toQDate();
+}
+
+rresult ZmianaDaty::podana(QDate data)
+{
+    rresult r;
+    r.ok = data.isValid();
+    r.data = TDate::fromQDate(data);
+    return r;
+}
+
+rresult ZmianaDaty::systemowa(QDate dzis)
+{
+    return podana(dzis);
+}
+
+rresult ZmianaDaty::anulowana()
+{
+    return rresult{};
+}
+
+} // namespace vimo
