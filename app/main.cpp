@@ -16,6 +16,10 @@ int main(int argc, char **argv)
     vimo::TMain_form::Opcje opcje;
     opcje.argumenty = app.arguments().mid(1);
     vimo::TMain_form okno(opcje);
+    okno.ustawPodlaczanieFirmy([&dm](int) {
+        const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
+        return r.ok ? QString() : r.text;
+    });
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();

@@ -38,16 +38,6 @@ bool plikTylkoDlaWlasciciela(const QString &sciezka)
     return ok;
 }
 
-void utworzBazeDomyslna(const db::ConnectParams &p)
-{
-    QDir().mkpath(QFileInfo(QString::fromStdString(p.database)).absolutePath());
-    db::CreateParams cp;
-    cp.connect = p;
-    cp.pageSize = 4096;
-    cp.defaultCharSet = "WIN1250";
-    db::Connection::create(cp).close();
-}
-
 PlikLogowania::PlikLogowania()
     : m_sciezka(plikWKataloguProgramu(QStringLiteral("config_qx.ini")))
 {

@@ -66,10 +66,6 @@ private:
     QString m_sciezka;
 };
 
-// Creates the main database the first run needs, empty, with its folder:
-// page size 4096, default character set WIN1250 like the firms' databases.
-// Throws db::DbError.
-void utworzBazeDomyslna(const db::ConnectParams &p);
 
 // The database login form's side of the login: what it is shown and what
 // it gives back.

@@ -1,5 +1,7 @@
 #include "tform_log_do_bazy.h"
 
+#include "pierwszy_start.h"
+
 #include "logowanie_bazy.h"
 #include "tdm.h"
 
@@ -169,11 +171,10 @@ bool log_do_bazy(db::Connection &polaczenie, bool polacz)
                            QStringLiteral("zaloguj_do_bazy"));
         });
     logowanie.ustawPrzedOtwarciem([](const db::ConnectParams &p) {
-        // The first run on a computer: the default database is created
-        // empty, and the structure pass that follows builds its tables.
-        if (QString::fromStdString(p.database) != PlikLogowania::domyslnaBaza() || QFile::exists(PlikLogowania::domyslnaBaza()))
-            return;
-        utworzBazeDomyslna(p);
+        // The first run on a computer: a missing local database is created
+        // empty, and the structure pass that follows builds its tables. Why
+        // it could not be made shows as the login's own failure.
+        utworzBazeGlownaGdyBrak(p);
     });
     return logowanie.log_do_bazy(polaczenie, polacz);
 }
