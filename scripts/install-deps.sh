@@ -11,6 +11,8 @@ packages=(
     libzip-dev libxlsxwriter-dev nlohmann-json3-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xmlsec1 fonts-liberation
+    # tests: the outside reader of the spreadsheet exports
+    libreoffice-calc-nogui
 )
 
 missing=()

@@ -173,7 +173,7 @@ bool StartProgramu::brakFirm()
     try {
         if (!m_dm.FBCONNm)
             return false;
-        return m_dm.FBCONNm->query("SELECT id FROM firmy_qx WHERE NOT skasowana='T'").empty();
+        return m_dm.FBCONNm->query("SELECT id FROM firmy_qx WHERE COALESCE(skasowana,'N')<>'T'").empty();
     } catch (const db::DbError &) {
         return false;
     }

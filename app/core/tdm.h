@@ -543,6 +543,9 @@ public:
     static PanelFirmy panel_firmy(int id, const QString &nazwa);
     // get_dane_firmy on the open firm's connection; not ok when none is open.
     refekt get_dane_firmy(int rok);
+    // Leaves the open firm: no firm, its connection closed, the note hidden.
+    // The heartbeat is paused around the change.
+    void zamknij_firme() { zamknij_baze_firmy(); }
 
 private:
     refekt otworz_baze_firmy(QObject *Sender);

@@ -146,7 +146,7 @@ Tdm::WynikZajecia Tdm::zajmij_firme(db::Connection &m, int id, int komp, const Q
         db::Transaction t(m, db::TransactionOptions::noWait());
         const int64_t n = t.execute(
             "UPDATE firmy_qx SET komp=:x_komp, operator=:x_operator, zywy=CURRENT_TIMESTAMP "
-            "WHERE id=:x_id AND skasowana='N' AND (komp=:x_komp OR zywy IS NULL "
+            "WHERE id=:x_id AND COALESCE(skasowana,'N')<>'T' AND (komp=:x_komp OR zywy IS NULL "
             "OR ABS(DATEDIFF(SECOND FROM zywy TO CURRENT_TIMESTAMP)) > :x_okno)",
             db::Params{{"x_komp", komp},
                        {"x_operator", tekst(tdm_p::trimmed(login))},
@@ -167,7 +167,7 @@ Tdm::WynikZajecia Tdm::zajmij_firme(db::Connection &m, int id, int komp, const Q
     }
     try {
         const db::QueryResult r =
-            m.query("SELECT operator, komp FROM firmy_qx WHERE id=:x_id AND skasowana='N'",
+            m.query("SELECT operator, komp FROM firmy_qx WHERE id=:x_id AND COALESCE(skasowana,'N')<>'T'",
                     db::Params{{"x_id", id}});
         if (r.empty()) {
             w.brak = true;

@@ -14,19 +14,22 @@
 #include <kolory.h>
 #include <tform_conowego.h>
 #include <tform_info.h>
+#include <tform_data.h>
 #include <tform_kalkulator.h>
+#include <tform_kolory.h>
 #include <vdialog.h>
 #include <vimo/db/db.h>
 
 #include <QAction>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,41 +82,17 @@ const char *const kJakZaczac =
 
 const char *const kCoNowego = "Nowa wersja programu dla systemu Linux.";
 
-// The work-date dialog: a calendar with OK and Esc.
-class TForm_data_robocza : public VDialog
-{
-public:
-    TForm_data_robocza(QWidget *owner, QDate d)
-        : VDialog(owner)
-    {
-        setWindowTitle(QStringLiteral("Data bieżąca"));
-        auto *l = new QVBoxLayout(this);
-        kalendarz = new QCalendarWidget(this);
-        kalendarz->setSelectedDate(d);
-        l->addWidget(kalendarz);
-        auto *p = new QHBoxLayout;
-        ok = przycisk(QStringLiteral("OK [Enter]"));
-        esc = przycisk(QStringLiteral("Anuluj [Esc]"));
-        p->addWidget(ok);
-        p->addWidget(esc);
-        l->addLayout(p);
-        connect(ok, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
-        connect(esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
-    }
-    QCalendarWidget *kalendarz = nullptr;
-    QPushButton *ok = nullptr;
-    QPushButton *esc = nullptr;
+// The screen colours the colour menu offers, as the settings store them
+// ($BBGGRR).
+constexpr TColor kKoloryEkranu[] = {0xFFFBF0, 0xFFFFFF, 0xF0CAA6, 0xC0C0C0, 0xA4A0A0, 0xC0DCC0,
+                                    0xFFCCCC, 0xFFEEEE, 0xCCFFCC, 0xEEFFEE, 0xCCCCFF, 0xEEEEFF,
+                                    0xFFFFCC, 0xFFFFEE, 0xFFCCFF, 0xFFEEFF, 0xCCFFFF, 0xEEFFFF};
 
-protected:
-    bool FormKeyDown(QKeyEvent *e) override
-    {
-        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-            return nacisnij(ok);
-        if (e->key() == Qt::Key_Escape)
-            return nacisnij(esc);
-        return false;
-    }
-};
+// The settings keep colours in the Windows order, blue in the high byte.
+TColor zamienBajty(TColor c)
+{
+    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 } // namespace
 
@@ -136,6 +115,7 @@ TMain_form::TMain_form(const Opcje &opcje)
     Panel_main = new QStackedWidget(srodek);
     Panel_main->setObjectName(QStringLiteral("Panel_main"));
     auto *tlo = new QWidget(Panel_main);
+    m_tloMain = tlo;
     auto *tloUklad = new QVBoxLayout(tlo);
     Image_vimo = new QLabel(QString::fromUtf8(kTytul), tlo);
     Image_vimo->setObjectName(QStringLiteral("Image_vimo"));
@@ -272,9 +252,17 @@ TMain_form::TMain_form(const Opcje &opcje)
     connect(Panel_notes, &QPushButton::clicked, this, &TMain_form::Panel_notesClick);
     connect(Panel_login, &QPushButton::clicked, this, &TMain_form::Wyloguj1Click);
     connect(Button_koniec, &QPushButton::clicked, this, &TMain_form::Button_koniecClick);
-    // The firm list and the update check are not part of the program yet.
+    connect(Panel_firma, &QPushButton::clicked, this, &TMain_form::Panel_firmaClick);
+    // The firm panel waits for the firm list (ustawListeFirm). The version
+    // panel stays enabled so that its text can be read; the update check
+    // it would run is not part of the program yet, so a click does nothing.
     Panel_firma->setEnabled(false);
-    Panel_wersja->setEnabled(false);
+
+    PopupMenu_formy = new QMenu(this);
+    PopupMenu_formy->setObjectName(QStringLiteral("PopupMenu_formy"));
+    QAction *Ustawkolor1 = PopupMenu_formy->addAction(QStringLiteral("Ustaw kolor"));
+    Ustawkolor1->setObjectName(QStringLiteral("Ustawkolor1"));
+    connect(Ustawkolor1, &QAction::triggered, this, &TMain_form::Ustawkolor1Click);
 
     // The window sees every key of the program first: the calculator key
     // works from every window, also from a modal dialog.
@@ -286,6 +274,7 @@ TMain_form::TMain_form(const Opcje &opcje)
     d.firma.id = 0;
     wersja_programu = odczytaj_wersje();
     d.ustawOknoGlowne(this);
+    d.ustawWidokFirmy(this);
     d.FBCONNm = m_polaczenie.get();
     m_start = std::make_unique<StartProgramu>(d);
     if (m_opcje.logowanieDoBazy)
@@ -304,6 +293,7 @@ TMain_form::~TMain_form()
     d.wyrejestruj_hosta();
     if (d.oknoGlowne() == this)
         d.ustawOknoGlowne(nullptr);
+    d.ustawWidokFirmy(nullptr);
     if (d.FBCONNm == m_polaczenie.get())
         d.FBCONNm = nullptr;
 }
@@ -325,6 +315,7 @@ void TMain_form::zbudujMenu()
         {QStringLiteral("Conowego1Click"), [this] { Conowego1Click(); }},
         {QStringLiteral("JakzaczacClick"), [this] { JakzaczacClick(); }},
         {QStringLiteral("O_programie"), [this] { O_programie(); }},
+        {QStringLiteral("ListafirmClick"), [this] { ListafirmClick(); }},
     };
     std::function<void(QMenu *, const std::vector<PozycjaMenu> &)> dodaj = [&](QMenu *m,
                                                                                const std::vector<PozycjaMenu> &poz) {
@@ -454,6 +445,7 @@ bool TMain_form::zaloguj_i_wybierz_firme()
     m_start->wczytajUstawieniaOperatora();
     ustawTlo(this, m_start->kolorOperatora());
     (void)d;
+    ustawMenuKolorow();
     return true;
 }
 
@@ -483,7 +475,17 @@ void TMain_form::JvValidateEdit_Change()
         Panel_rokb->setAutoFillBackground(false);
         break;
     }
+    const bool innyRok = o.rok != okres.rok;
     okres = o;
+    // Tax settings of the firm are kept per year: a new year may bring
+    // another row of them.
+    Tdm &d = dm();
+    if (innyRok && d.firma.id > 0 && d.FBCONNf) {
+        const refekt r = d.get_dane_firmy(o.rok);
+        if (!r.ok)
+            d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd pobrania danych firmy"), r.text, clRed,
+                             clBlack, QStringLiteral("get_dane_firmy"));
+    }
 }
 
 void TMain_form::Button_mcpClick()
@@ -535,10 +537,11 @@ void TMain_form::pokazDate()
 
 void TMain_form::Panel_dzisClick()
 {
-    TForm_data_robocza f(this, data_robocza.toQDate());
-    if (f.exec() != QDialog::Accepted)
+    TForm_data f(this);
+    f.exec();
+    if (!f.efekt.ok)
         return;
-    data_robocza = TDate::fromQDate(f.kalendarz->selectedDate());
+    data_robocza = f.efekt.data;
     pokazDate();
     JvValidateEdit_Change();
 }
@@ -546,10 +549,76 @@ void TMain_form::Panel_dzisClick()
 void TMain_form::pokazNotatke()
 {
     const int id = dm().firma.id;
-    Panel_notes->setVisible(id > 0);
-    Memo_notes->setVisible(id > 0);
-    if (id > 0)
-        Memo_notes->setPlainText(Notatki(PlikLogowania().sciezka()).czytaj(id));
+    pokaz_notatke(id > 0, id > 0 ? std::optional<QString>(Notatki(PlikLogowania().sciezka()).czytaj(id))
+                                 : std::nullopt);
+}
+
+void TMain_form::pokaz_notatke(bool widoczna, const std::optional<QString> &tekst)
+{
+    if (tekst)
+        Memo_notes->setPlainText(*tekst);
+    // No bevel while the note holds something, raised when it is empty.
+    Panel_notes->setFlat(!Memo_notes->toPlainText().trimmed().isEmpty());
+    Panel_notes->setVisible(widoczna);
+    Memo_notes->setVisible(widoczna);
+}
+
+void TMain_form::pokaz_panel_firmy(const Tdm::PanelFirmy &panel)
+{
+    Panel_firma->setText(panel.caption);
+    Panel_firma->setToolTip(panel.hint);
+    QFont f = Panel_firma->font();
+    f.setBold(panel.pogrubiony);
+    Panel_firma->setFont(f);
+    ustawTlo(Panel_firma, panel.kolor.value_or(tkolor(QApplication::palette().color(QPalette::Button))),
+             QPalette::Button);
+    Panel_firma->repaint();
+}
+
+void TMain_form::ustawListeFirm(std::function<void(QWidget *)> f)
+{
+    m_listaFirm = std::move(f);
+    if (QAction *a = akcja(QStringLiteral("ListafirmClick")))
+        a->setEnabled(bool(m_listaFirm));
+    Panel_firma->setEnabled(bool(m_listaFirm) && dm().stos_poziom < 0);
+}
+
+void TMain_form::ListafirmClick()
+{
+    if (m_listaFirm)
+        m_listaFirm(Button_QX);
+}
+
+void TMain_form::Panel_firmaClick()
+{
+    if (m_listaFirm)
+        m_listaFirm(Panel_firma);
+}
+
+void TMain_form::FormMouseDown(QWidget *panel, QMouseEvent *e)
+{
+    if (e->button() != Qt::RightButton)
+        return;
+    // The panel's form: the main window itself.
+    dm().popup_formy = panel->window();
+    PopupMenu_formy->popup(e->globalPosition().toPoint() - QPoint(6, 6));
+}
+
+void TMain_form::Ustawkolor1Click()
+{
+    QWidget *forma = dm().popup_formy;
+    if (!forma || !QApplication::allWidgets().contains(forma))
+        forma = this;
+    std::vector<TColor> oferowane;
+    for (TColor c : kKoloryEkranu)
+        oferowane.push_back(zamienBajty(c));
+    const TColor obecny = tkolor(forma->palette().color(QPalette::Window));
+    const TColor wybrany = wybierz_kolor(this, oferowane, obecny, true);
+    if (wybrany == kKolorAnulowany || wybrany == obecny)
+        return;
+    ustawTlo(forma, wybrany);
+    dm().konfiguracja_pisz(QStringLiteral("ustawienia"), QStringLiteral("kolor_desk_") + login_operatora,
+                           QString::number(zamienBajty(wybrany)));
 }
 
 void TMain_form::Panel_notesClick()
@@ -660,6 +729,19 @@ bool TMain_form::eventFilter(QObject *o, QEvent *e)
             Memo_notesEnter();
         else if (e->type() == QEvent::FocusOut)
             Memo_notesExit();
+        return false;
+    }
+    if (e->type() == QEvent::MouseButtonPress && m_menuKolorow
+        && (o == Panel_main || o == m_tloMain || o == Panel_prawy)) {
+        // Only a click on the panel itself, not one a button or a docked
+        // screen passed up (the logo is part of the panel).
+        auto *panel = static_cast<QWidget *>(o);
+        auto *m = static_cast<QMouseEvent *>(e);
+        QWidget *pod = panel->childAt(m->position().toPoint());
+        if (m->button() == Qt::RightButton && (!pod || pod == Image_vimo)) {
+            FormMouseDown(panel, m);
+            return true;
+        }
         return false;
     }
     if (e->type() == QEvent::Close && o->isWidgetType() && static_cast<QWidget *>(o)->parentWidget() == Panel_main) {
@@ -788,8 +870,7 @@ void TMain_form::wlaczOkno(bool en)
     for (QPushButton *b : {Button_QX, Button_rVAT_sp, Button_rVAT_zak, Button_rVAT_koszt, Button_rVAT_inw,
                            Button_rVAT_TP, Button_rVAT_pomocn, Button_PIT5, Button_VAT7, Button_JPK2, Button_zdrow})
         b->setEnabled(false);
-    Panel_firma->setEnabled(false);
-    Panel_wersja->setEnabled(false);
+    Panel_firma->setEnabled(en && m_listaFirm);
     ustawTlo(Panel_status, Panel_status->isEnabled() ? kolory::clSilver : kolory::clBtnFace);
 }
 

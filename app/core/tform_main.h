@@ -3,7 +3,7 @@
 #include "dokowanie.h"
 
 #ifndef Q_MOC_RUN
-#include "tdm_types.h"
+#include "tdm.h"
 #endif
 
 #include <QMainWindow>
@@ -18,6 +18,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -33,7 +34,7 @@ class StartProgramu;
 // The main window: the frame every working screen docks into, the period
 // switches, the work date, the notes and the main menu. It can be closed
 // only by the program's own exit paths.
-class TMain_form : public QMainWindow, public OknoGlowne
+class TMain_form : public QMainWindow, public OknoGlowne, public Tdm::WidokFirmy
 {
     Q_OBJECT
 public:
@@ -55,6 +56,9 @@ public:
     // Connects the open firm's database when the firm is taken at login:
     // the failure text or empty. Until it is set no firm is reopened.
     void ustawPodlaczanieFirmy(std::function<QString(int)> f) { m_podlaczFirme = std::move(f); }
+    // Opens the firm list docked on the main panel, focusing `wroc_do`
+    // when it closes. Until it is set the firm panel and "Lista firm" are off.
+    void ustawListeFirm(std::function<void(QWidget *wroc_do)> f);
 
     QStackedWidget *Panel_main = nullptr;
     QFrame *Panel_prawy = nullptr;
@@ -116,6 +120,15 @@ public:
     void Conowego1Click();
     void JakzaczacClick();
     void O_programie();
+    void ListafirmClick();
+    void Panel_firmaClick();
+    // A right click on the main panel or the right column opens the colour
+    // menu of the main window.
+    void FormMouseDown(QWidget *panel, QMouseEvent *e);
+    void Ustawkolor1Click();
+    // From the first operator login on, the right click opens the menu.
+    void ustawMenuKolorow() { m_menuKolorow = true; }
+    QMenu *PopupMenu_formy = nullptr;
     // Shows the open firm's note (the firm connection calls it).
     void pokazNotatke();
 
@@ -127,6 +140,10 @@ public:
     bool mozeZamknac(QWidget *forma) override;
     void czekaj(bool onm, const QString &text) override;
     void drukuje(bool onm) override;
+
+    // Tdm::WidokFirmy
+    void pokaz_panel_firmy(const Tdm::PanelFirmy &panel) override;
+    void pokaz_notatke(bool widoczna, const std::optional<QString> &tekst) override;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -145,6 +162,9 @@ private:
     std::unique_ptr<db::Connection> m_polaczenie;
     std::unique_ptr<StartProgramu> m_start;
     std::function<QString(int)> m_podlaczFirme;
+    std::function<void(QWidget *)> m_listaFirm;
+    QWidget *m_tloMain = nullptr;
+    bool m_menuKolorow = false;
     std::set<QAction *> m_dostepne;
     std::vector<std::pair<QAction *, bool>> m_akcjeSerwisowe;
     bool m_zalogowano = false;

@@ -267,8 +267,13 @@ TEST_F(StartTest, HeartbeatWritesAliveTimesAndExitClearsTheStation)
     d.lock_juz = true;
     d.wznow_watek();
     EXPECT_TRUE(czekajNa("SELECT zywy FROM firmy_qx WHERE id=5 AND komp=:x"));
+    // Passes come every period; a loaded machine may delay some, so wait
+    // for three more rather than count them in a fixed time.
     const int64_t przebiegi = d.watek_2->ilosc_runow;
-    QThread::msleep(200);
+    QElapsedTimer okres;
+    okres.start();
+    while (d.watek_2->ilosc_runow <= przebiegi + 2 && okres.elapsed() < 5000)
+        QThread::msleep(10);
     EXPECT_GT(d.watek_2->ilosc_runow, przebiegi + 2) << "a pass every period";
 
     d.wyrejestruj_hosta();

@@ -1,0 +1,136 @@
+#pragma once
+
+// moc of this Qt cannot parse the standard <concepts>/<compare> headers that
+// the dataset's and the data module's types pull in, and needs none of them.
+#ifndef Q_MOC_RUN
+#include "client_dataset.h"
+#include <tdm_types.h>
+#endif
+
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace vimo::grids {
+
+class TJvDBGrid;
+
+// ---- freezing a dataset around a bulk pass ----
+
+// The saved state of a frozen dataset.
+struct cds_stan
+{
+    ClientDataSet *fcds = nullptr;
+    int frecno = 0;   // record number of the current row (-1: none)
+    // The current row's place among the rows a grid shows. The grid keeps its
+    // own scroll position, so this is the row's position in the dataset and
+    // only serves to put the cursor back on the very same row.
+    int fgrid_row = 0;
+    ClientDataSet::Zdarzenie fdsas; // the detached after-scroll handler
+    TBookmark fbookm = 0;
+};
+
+// Switches the dataset's controls off, remembers the current row and detaches
+// the after-scroll handler.
+cds_stan freeze_on(ClientDataSet &CDS);
+// Undoes freeze_on; with `ustaw_rec` goes back to the remembered row, or to
+// the row that took its place when it was deleted. The handler is attached
+// again, the controls switched on and the handler called once for the
+// current row. Never throws.
+void freeze_off(cds_stan frozen_cds, bool ustaw_rec);
+
+// ---- the writers ----
+
+// One column of the grid as the export sees it, in the grid's order.
+struct KolumnaEksportu
+{
+    bool widoczna = true;
+    QString naglowek;
+    QString pole;              // the dataset field; one the dataset lacks gives empty cells
+    QString formatWyswietlania; // number pattern: decimals are what follows its "."
+};
+
+// The index formats of the export picker: "XLS", "CSV", "XML".
+inline const aostring kFormatyEksportu = {QStringLiteral("XLS"), QStringLiteral("CSV"), QStringLiteral("XML")};
+
+// Each writer returns an empty text on success, else the error message. A
+// writer walks the visible rows from the first to the last without moving
+// the cursor; the file is written whole to a temporary file beside it and
+// put in place only when complete, so a failure leaves no half-written file
+// and keeps an older one.
+
+// An Office Open XML workbook (whatever extension the name has): one sheet
+// named after `tytul`; the title in A1, the captions of the visible columns
+// in row 2, then one row per record. Integers are numbers without decimals,
+// other numbers numbers with the decimals of the column's format, dates date
+// cells, texts text cells; fields of any other kind (logical, memo, blob,
+// time) and NULL values are empty cells, so every value stays under its
+// caption.
+QString zapiszXls(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny, const QString &tytul,
+                  const QString &plik);
+
+// Semicolon text in the Windows ANSI code page (CP1250), lines ended by
+// CR LF: the title, then per record each visible column's value followed by
+// ";". Texts trimmed with ";" turned into "_"; integers plain; decimals with
+// at most four places in the shortest form and a decimal comma; dates
+// dd.MM.yyyy (with HH:mm:ss when a timestamp has a time), an empty date
+// "  .  .  "; times HH:mm:ss. NULL and fields of other kinds give an empty
+// value, still followed by ";".
+QString zapiszCsv(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny, const QString &tytul,
+                  const QString &plik);
+
+// The dataset's own XML: every field and every visible row, hidden columns
+// included. The format, UTF-8:
+//
+//   <zbior wersja="1">
+//     <pola>
+//       <pole nazwa="ID" typ="ftInteger" rozmiar="0" skala="0" tabela="FIRMY" klucz="1"/>
+//       ...                                  (one per field, in field order)
+//     </pola>
+//     <wiersze>
+//       <w><v>12</v><v null="1"/><v></v>...</w>   (one <v> per field, in order)
+//     </wiersze>
+//   </zbior>
+//
+// `typ` is the field kind's name as in TFieldType. A NULL value is
+// <v null="1"/>; an empty text is an empty <v/>. Values: integers decimal;
+// decimals exactly as held, with a point ("-12.3400"); floats in the
+// shortest form that reads back to the same number; logical "1"/"0"; dates
+// yyyy-mm-dd; times hh:mm:ss.ffff (ten-thousandths); timestamps
+// yyyy-mm-ddThh:mm:ss.ffff; binary values, and texts XML cannot carry
+// unchanged (control characters, carriage returns), base64 with b64="1".
+QString zapiszXml(const ClientDataSet &ds, const QString &plik);
+
+// Opens `ds` with the fields and rows of a file written by zapiszXml; the
+// change log starts empty. Returns an empty text, or the error (the dataset
+// is then left as it was).
+QString wczytajXml(const QString &plik, ClientDataSet &ds);
+
+// ---- the export command ----
+
+// The grid's columns in display order.
+std::vector<KolumnaEksportu> kolumnyGrida(const TJvDBGrid &grid);
+
+// Where a format's export of a grid goes unless the user chose another place:
+// the program folder + "/" + format + "/" + cleaned grid name + "." + format.
+QString domyslnyCelEksportu(const QString &format, const QString &nazwaGrida);
+
+// The remembered target of a format for a grid and operator, in config_qx.ini.
+QString zapamietanyCelEksportu(const QString &format, const QString &nazwaGrida, const QString &login);
+// An empty text, or the ini's error.
+QString zapamietajCelEksportu(const QString &format, const QString &nazwaGrida, const QString &login,
+                              const QString &plik);
+
+// Writes `ds` in the format of index `iityp` (0 XLS, 1 CSV, 2 XML) to `plik`,
+// freezing the dataset around the pass. An empty text, or the error message.
+QString zapiszWFormacie(int iityp, ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny,
+                        const QString &tytul, const QString &plik);
+
+// Asks for the target with the export picker and writes the grid's dataset
+// there. ok with id -1 when the user cancelled; on failure `text` holds the
+// error message, which has been shown and logged.
+refekt export_do_pliku(QWidget *Sender, TJvDBGrid *grid, const QString &tytul);
+
+} // namespace vimo::grids

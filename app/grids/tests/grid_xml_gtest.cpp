@@ -1,0 +1,158 @@
+#include "grid_xml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vimo::grids;
+
+namespace {
+
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString kolumna(const char *title, const char *field, const char *size, const char *decimal, const char *printsize,
+                const char *reszta = "")
+{
+    return q("<column><title>%1</title><field>%2</field><size>%3</size><decimal>%4</decimal>"
+             "<printsize>%5</printsize><suma>0</suma>%6</column>")
+        .arg(q(title), q(field), q(size), q(decimal), q(printsize), q(reszta));
+}
+
+class StaryUkladTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dom;
+    void SetUp() override { qputenv("VIMO_HOME", dom.path().toUtf8()); }
+    void TearDown() override { qunsetenv("VIMO_HOME"); }
+
+    QString zapisz(const QString &nazwa, const QString &xml)
+    {
+        QDir(dom.path()).mkpath(q("gridxml"));
+        const QString p = dom.filePath(q("gridxml/") + nazwa);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml.toUtf8());
+        return p;
+    }
+};
+
+TEST_F(StaryUkladTest, FileNameJoinsGridAndStationAndRefusesOtherFolders)
+{
+    EXPECT_EQ(plikStaregoUkladu(q("ANALIZA"), q("KOMP1")), dom.path() + q("/gridxml/gridxml_ANALIZAKOMP1.xml"));
+    EXPECT_EQ(plikStaregoUkladu(q("ANALIZA"), QString()), dom.path() + q("/gridxml/gridxml_ANALIZAdefault.xml"));
+    EXPECT_EQ(plikStaregoUkladu(q("ANALIZA"), q("/../../etc/x")), QString());
+    EXPECT_EQ(plikStaregoUkladu(q("A\\B"), q("S")), QString());
+}
+
+TEST_F(StaryUkladTest, OnlyTheFirstGridIsReadAndKnownTitlesAddNothing)
+{
+    const QString p = zapisz(q("gridxml_Xdefault.xml"),
+                             q("<?xml version=\"1.0\"?><grids>"
+                               "<grid><name>INNA</name><picture>0</picture><columns>")
+                                 + kolumna("Kwota", "kwota", "80", "2", "0", "<xls>0</xls><color>255</color>")
+                                 + kolumna("Nazwa kontrahenta", "nazwa", "200", "0", "30")
+                                 + kolumna("Nazwa kontrahenta", "nazwa2", "20", "0", "3")
+                                 + q("</columns></grid>"
+                                     "<grid><name>X</name><columns>")
+                                 + kolumna("Druga", "d", "1", "1", "1") + q("</columns></grid></grids>"));
+    const StaryUklad u = czytajStaryUklad(p, {q(" KWOTA "), q("Data")});
+    ASSERT_TRUE(u.wczytany);
+    EXPECT_EQ(u.picture, 0);
+    // "Kwota" matches the grid's "KWOTA"; the second "Nazwa kontrahenta"
+    // matches the column the file itself just added.
+    ASSERT_EQ(u.nowe.size(), 1u);
+    const KolumnaStaregoUkladu &k = u.nowe[0];
+    EXPECT_EQ(k.title, q("Nazwa kontrahenta"));
+    EXPECT_EQ(k.field, q("NAZWA"));
+    EXPECT_EQ(k.size, 200);
+    EXPECT_EQ(k.printsize, 30);
+    EXPECT_EQ(k.decimal, 0);
+}
+
+TEST_F(StaryUkladTest, DefaultsOfTheOptionalElements)
+{
+    struct Przypadek
+    {
+        const char *reszta;
+        int printsize;
+        int xls;
+        int color;
+        const char *why;
+    };
+    const Przypadek przypadki[] = {
+        {"", 10, 1, 0, "no xls, no color, printsize 0 gives 10"},
+        {"<xls>0</xls><color>16711680</color>", 10, 0, 16711680, "both given"},
+        {"<xls>tak</xls><color></color>", 10, 1, 0, "unreadable values fall back"},
+    };
+    for (const Przypadek &c : przypadki) {
+        const QString p = zapisz(q("gridxml_Ydefault.xml"),
+                                 q("<grids><grid><name>Y</name><picture>x</picture><columns>")
+                                     + kolumna("Netto", "netto", "90", "2", "0", c.reszta) + q("</columns></grid></grids>"));
+        const StaryUklad u = czytajStaryUklad(p, {});
+        EXPECT_EQ(u.picture, 1) << c.why;
+        ASSERT_EQ(u.nowe.size(), 1u) << c.why;
+        EXPECT_EQ(u.nowe[0].printsize, c.printsize) << c.why;
+        EXPECT_EQ(u.nowe[0].xls, c.xls) << c.why;
+        EXPECT_EQ(u.nowe[0].color, c.color) << c.why;
+        EXPECT_EQ(u.nowe[0].decimal, 2) << c.why;
+    }
+}
+
+TEST_F(StaryUkladTest, AColumnWithoutANumberIsLeftOutAndTheRestStillCounts)
+{
+    const QString p = zapisz(q("gridxml_Zdefault.xml"),
+                             q("<grids><grid><columns>") + kolumna("A", "a", "szeroka", "0", "1")
+                                 + kolumna("B", "b", "10", "", "1") + kolumna("C", "c", "10", "0", "1")
+                                 + q("</columns></grid></grids>"));
+    const StaryUklad u = czytajStaryUklad(p, {});
+    ASSERT_EQ(u.nowe.size(), 1u);
+    EXPECT_EQ(u.nowe[0].title, q("C"));
+    EXPECT_EQ(u.pominiete, (std::vector<QString>{q("A"), q("B")}));
+}
+
+TEST_F(StaryUkladTest, MissingBrokenOrEmptyFilesChangeNothing)
+{
+    EXPECT_FALSE(czytajStaryUklad(plikStaregoUkladu(q("BRAK"), QString()), {}).wczytany);
+    for (const char *xml : {"<grids>", "<inne/>", "<grids></grids>", "nie xml"}) {
+        const StaryUklad u = czytajStaryUklad(zapisz(q("gridxml_Wdefault.xml"), q(xml)), {});
+        EXPECT_FALSE(u.wczytany) << xml;
+        EXPECT_TRUE(u.nowe.empty()) << xml;
+    }
+    QString blad;
+    EXPECT_EQ(Loadgrids(zapisz(q("gridxml_Vdefault.xml"), q("<inne/>")), &blad), nullptr);
+    EXPECT_FALSE(blad.isEmpty());
+}
+
+TEST(GridXmlBinding, CollectionsAndAccessors)
+{
+    TXMLGridsType grids;
+    TXMLGridType *g = grids.add();
+    g->setName(q("ANALIZA"));
+    TXMLColumnsType *c = g->columns();
+    c->add()->setTitle(q("B"));
+    c->insert(0)->setTitle(q("A"));
+    c->add()->setTitle(q("C"));
+    ASSERT_EQ(c->count(), 3);
+    EXPECT_EQ(c->item(0)->title(), q("A"));
+    EXPECT_EQ(c->item(2)->title(), q("C"));
+    c->remove(1);
+    EXPECT_EQ(c->item(1)->title(), q("C"));
+    EXPECT_EQ(c->item(5), nullptr);
+    TXMLColumnType *k = c->item(0);
+    k->setSize(80);
+    k->setSuma(2);
+    EXPECT_EQ(k->size(), 80);
+    EXPECT_EQ(k->suma(), 2);
+    EXPECT_THROW(k->decimal(), XmlConversionError);
+    c->clear();
+    EXPECT_EQ(c->count(), 0);
+    EXPECT_EQ(grids.item(0)->name(), q("ANALIZA"));
+    EXPECT_EQ(grids.count(), 1);
+}
+
+} // namespace

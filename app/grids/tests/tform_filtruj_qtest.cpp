@@ -1,0 +1,276 @@
+#include "tform_filtruj.h"
+
+#include "dbgrid.h"
+#include "modalne.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::grids;
+
+namespace {
+
+// A list frame in miniature: a panel with the grid over a dataset of three rows.
+struct Lista
+{
+    QWidget okno;
+    QWidget *panel = new QWidget(&okno);
+    TJvDBGrid *grid = new TJvDBGrid(panel);
+    ClientDataSet ds;
+
+    Lista()
+    {
+        okno.resize(800, 600);
+        panel->setGeometry(0, 0, 800, 600);
+        grid->setGeometry(0, 50, 800, 500);
+        ds.load({{"NAZWA", TFieldType::ftWideString, 60, 0, {}, false},
+                 {"KWOTA", TFieldType::ftFMTBcd, 0, 2, {}, false},
+                 {"LP", TFieldType::ftInteger, 0, 0, {}, false}},
+                {{"Kowalski", db::ScaledInt{10000, 2}, 1},
+                 {"kowal", db::ScaledInt{10001, 2}, 2},
+                 {"  ", db::Null{}, 3},
+                 {db::Null{}, db::ScaledInt{-100, 2}, 4}});
+        grid->setDataSet(&ds);
+        grid->Columns.Clear(); // the list lays out its own columns
+        for (auto [pole, tytul] : {std::pair{"NAZWA", "Nazwa"}, {"KWOTA", "Kwota"}, {"LP", "Lp"}}) {
+            TColumn &c = grid->Columns.Add();
+            c.FieldName = QString::fromUtf8(pole);
+            c.Title.Caption = QString::fromUtf8(tytul);
+        }
+        TGridFont f = grid->Font();
+        f.font.setPointSize(10);
+        grid->setFont(f);
+        okno.show();
+    }
+
+    QStringList linie() const
+    {
+        QStringList l;
+        for (QLabel *lab : panel->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            l << lab->text().trimmed();
+        return l;
+    }
+};
+
+int wybierzKolumne(TForm_filtruj &f, const QString &tytul)
+{
+    const int i = f.ComboBox_naglowek->findText(tytul);
+    f.ComboBox_naglowek->setCurrentIndex(i);
+    f.ComboBox_naglowekCloseUp();
+    return i;
+}
+
+void wybierzRelacje(TForm_filtruj &f, const char *r)
+{
+    f.ComboBox_relacja->setCurrentIndex(f.ComboBox_relacja->findText(QString::fromUtf8(r)));
+}
+
+} // namespace
+
+class TestTFormFiltruj : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textBeginsWithAndFilterLine()
+    {
+        Lista l;
+        TForm_filtruj f(&l.okno);
+        f.przygotuj({}, l.grid, {}, l.panel);
+        f.show();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Filtrowanie"));
+        QVERIFY(!f.Button_filtruj->isEnabled());
+        QVERIFY(!f.GroupBox_def->isVisible());
+        QVERIFY(!f.Button_powrot->isVisible());
+        wybierzKolumne(f, QStringLiteral("Nazwa"));
+        QCOMPARE(f.ComboBox_relacja->count(), 6);
+        QVERIFY(f.Edit_wartosc->isVisible() && f.CheckBox_not->isEnabled());
+        QVERIFY(f.Button_filtruj->isEnabled());
+        f.Edit_wartosc->setText(QStringLiteral("kow"));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Edit_wartosc->setFocus();
+        QCOMPARE(f.Button_filtruj->text(), QStringLiteral("Filtruj [Enter,PgDn]"));
+        QTest::keyClick(f.Edit_wartosc, Qt::Key_Return);
+        QVERIFY(f.ok());
+        QCOMPARE(f.tabela().size(), size_t(1));
+        QCOMPARE(f.tabela()[0].second, QStringLiteral("Nazwa = 'kow'"));
+        QCOMPARE(l.ds.recordCount(), 2);
+        // the grid makes room for the filter line above it
+        QCOMPARE(l.grid->y(), 75);
+        QCOMPARE(l.linie(), QStringList{QStringLiteral("Filtr 1: Nazwa = 'kow'")});
+    }
+
+    void valuesByColumnType()
+    {
+        struct Case { const char *kolumna; const char *relacja; const char *wartosc; bool nie; int wierszy; const char *opis; };
+        const Case cases[] = {
+            {"Nazwa", " = ", "", false, 2, "Rubryka \"Nazwa\" jest pusta"},
+            {"Nazwa", " zawiera ", "wal", true, 2, "Nazwa nie zawiera 'wal'"},
+            {"Kwota", " = ", "100", false, 1, "Kwota = 100"},
+            {"Kwota", " > ", "100", false, 1, "Kwota > 100"},
+            {"Lp", " <> ", "2", false, 3, "Lp <> 2"},
+        };
+        for (const auto &c : cases) {
+            Lista l;
+            TForm_filtruj f(&l.okno);
+            f.przygotuj({}, l.grid, {}, l.panel);
+            f.show();
+            wybierzKolumne(f, QString::fromUtf8(c.kolumna));
+            wybierzRelacje(f, c.relacja);
+            if (f.Edit_wartosc->isVisible())
+                f.Edit_wartosc->setText(QString::fromUtf8(c.wartosc));
+            else if (f.JvValidateEdit_wartosc->isVisible())
+                f.JvValidateEdit_wartosc->setText(QString::fromUtf8(c.wartosc));
+            else
+                f.JvValidateEdit_wart_i->setText(QString::fromUtf8(c.wartosc));
+            QCOMPARE(f.CheckBox_not->isEnabled(), QString::fromUtf8(c.kolumna) == u"Nazwa");
+            f.CheckBox_not->setChecked(c.nie);
+            QTest::keyClick(&f, Qt::Key_PageDown);
+            QVERIFY2(f.ok(), c.opis);
+            QCOMPARE(l.ds.recordCount(), c.wierszy);
+            QCOMPARE(f.tabela().back().second, QString::fromUtf8(c.opis));
+        }
+    }
+
+    void alternativesMakeOneEntry()
+    {
+        Lista l;
+        TForm_filtruj f(&l.okno);
+        f.przygotuj({}, l.grid, {}, l.panel);
+        f.show();
+        wybierzKolumne(f, QStringLiteral("Lp"));
+        f.JvValidateEdit_wart_i->setText(QStringLiteral("1"));
+        f.Button_orClick();
+        QVERIFY(f.Label_or->isVisible());
+        QVERIFY(!f.Button_filtruj->isEnabled());
+        wybierzKolumne(f, QStringLiteral("Lp"));
+        f.JvValidateEdit_wart_i->setText(QStringLiteral("3"));
+        f.Button_orClick();
+        wybierzKolumne(f, QStringLiteral("Nazwa"));
+        wybierzRelacje(f, " zawiera ");
+        f.Edit_wartosc->setText(QStringLiteral("kowal"));
+        f.Button_filtrujClick();
+        QVERIFY(f.ok());
+        QCOMPARE(f.tabela().size(), size_t(1));
+        QCOMPARE(f.tabela()[0].first,
+                 QStringLiteral("(LP = 1) or (LP = 3) or ((upper(NAZWA) like '%KOWAL%') OR (upper(NAZWA) = 'KOWAL'))"));
+        QCOMPARE(f.tabela()[0].second, QStringLiteral("Lp = 1 lub Lp = 3 lub Nazwa zawiera 'kowal'"));
+        QCOMPARE(l.ds.recordCount(), 3);
+    }
+
+    void predefinedConditions()
+    {
+        Lista l;
+        const aos predef{{QStringLiteral("LP = 1"), QStringLiteral("Pierwszy")},
+                         {QStringLiteral("LP = 2"), QStringLiteral("Drugi")},
+                         {QStringLiteral("LP > 2"), QStringLiteral("Dalsze")},
+                         {QStringLiteral("LP = 4"), QStringLiteral("Czwarty")}};
+        const aos tabela{{QStringLiteral(" LP = 2 "), QStringLiteral("Drugi")}};
+        TForm_filtruj f(&l.okno);
+        f.przygotuj(tabela, l.grid, predef, l.panel);
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        // the one already in the table is not offered again
+        QCOMPARE(f.ComboBox_def->count(), 4);
+        QCOMPARE(f.ComboBox_def->itemText(0), QStringLiteral("-- Wybierz z listy --"));
+        QCOMPARE(f.Label_legenda->text(), QStringLiteral("Dostępne klawisze: [1], [2], [3]"));
+        QVERIFY(f.GroupBox_def->isVisible());
+        QVERIFY(f.Button_powrot->isVisible() && f.Button_powrot_o1->isVisible());
+        f.ComboBox_def->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(f.ComboBox_def, Qt::Key_2);
+        QVERIFY(f.ok());
+        QCOMPARE(f.tabela().size(), size_t(2));
+        QCOMPARE(f.tabela()[1], (std::pair{QStringLiteral("LP > 2"), QStringLiteral("Dalsze")}));
+        QCOMPARE(l.ds.recordCount(), 0); // LP = 2 and LP > 2
+    }
+
+    void fullTableOnlyRemoves()
+    {
+        Lista l;
+        aos tabela(5, {QStringLiteral("LP > 0"), QStringLiteral("Dodatnie")});
+        tabela.emplace_back(QStringLiteral("LP < 4"), QStringLiteral("Fdyn_on ^^"));
+        TForm_filtruj f(&l.okno);
+        f.przygotuj(tabela, l.grid, {{QStringLiteral("LP = 1"), QStringLiteral("Pierwszy")}}, l.panel);
+        f.show();
+        QCOMPARE(f.Label_tytul->text(), QStringLiteral("Brak możliwości dalszego filtrowania!"));
+        QVERIFY(!f.GroupBox_dowolny->isEnabled());
+        QVERIFY(!f.Button_filtruj->isEnabled());
+        QCOMPARE(f.focusWidget(), f.Button_anuluj);
+        QTest::keyClick(&f, Qt::Key_PageDown);
+        QCOMPARE(f.tabela().size(), size_t(6));
+        // F8 passes over the quick search's entry
+        QTest::keyClick(&f, Qt::Key_F8);
+        QCOMPARE(f.tabela().size(), size_t(5));
+        QCOMPARE(f.tabela().back().second, QStringLiteral("Fdyn_on ^^"));
+        QCOMPARE(l.ds.recordCount(), 3);
+    }
+
+    void quickSearchEntryKeepsRemoveAllHidden()
+    {
+        Lista l;
+        const aos tabela{{QStringLiteral("LP > 1"), QStringLiteral("Lp > 1")},
+                         {QStringLiteral("LP < 4"), QStringLiteral("Fdyn_on ^^")}};
+        TForm_filtruj f(&l.okno);
+        f.przygotuj(tabela, l.grid, {}, l.panel);
+        f.show();
+        QVERIFY(!f.Button_powrot->isVisible());
+        QVERIFY(f.Button_powrot_o1->isVisible());
+        QTest::keyClick(&f, Qt::Key_F8, Qt::ControlModifier);
+        QCOMPARE(f.tabela().size(), size_t(2));
+
+        const aos uzytkownika{{QStringLiteral("LP > 1"), QStringLiteral("Lp > 1")}};
+        TForm_filtruj g(&l.okno);
+        g.przygotuj(uzytkownika, l.grid, {}, l.panel);
+        g.show();
+        QVERIFY(g.Button_powrot->isVisible());
+        QTest::keyClick(&g, Qt::Key_F8, Qt::ControlModifier);
+        QVERIFY(g.tabela().empty());
+        QVERIFY(!l.ds.filtered());
+    }
+
+    void badConditionKeepsTheTable()
+    {
+        Lista l;
+        // a column whose field the dataset does not have
+        TColumn &c = l.grid->Columns.Add();
+        c.FieldName = QStringLiteral("NIEMA");
+        c.Title.Caption = QStringLiteral("Brak");
+        const aos tabela{{QStringLiteral("LP > 1"), QStringLiteral("Lp > 1")}};
+        zastosuj_tabele(tabela, l.ds);
+        TForm_filtruj f(&l.okno);
+        f.przygotuj(tabela, l.grid, {}, l.panel);
+        f.show();
+        wybierzKolumne(f, QStringLiteral("Brak"));
+        naModalnym<QDialog>([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        f.Button_filtrujClick();
+        QVERIFY(!f.ok());
+        QCOMPARE(f.tabela(), tabela);
+        QCOMPARE(l.ds.recordCount(), 3);
+    }
+
+    void entryThroughTheModalCall()
+    {
+        Lista l;
+        aos tabl;
+        naModalnym<TForm_filtruj>([](TForm_filtruj *f) {
+            f->ComboBox_naglowek->setCurrentIndex(2);
+            f->ComboBox_naglowekCloseUp();
+            f->JvValidateEdit_wart_i->setText(QStringLiteral("3"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        filtruj_w_gridzie(&l.okno, tabl, l.grid, tabl, {}, l.panel);
+        QCOMPARE(tabl, (aos{{QStringLiteral("LP = 3"), QStringLiteral("Lp = 3")}}));
+        QCOMPARE(l.ds.recordCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestTFormFiltruj)
+#include "tform_filtruj_qtest.moc"

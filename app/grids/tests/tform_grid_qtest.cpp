@@ -1,0 +1,426 @@
+#include "dbgrid.h"
+#include "tform_grid.h"
+#include "tform_szukaj.h"
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace vimo;
+using namespace vimo::grids;
+
+namespace {
+
+// A small contractor list: text, integer, amount and date columns.
+void wypelnij(ClientDataSet &ds)
+{
+    std::vector<TFieldDef> pola = {
+        {"ID", TFieldType::ftInteger, 0, 0, "KONTR", true},
+        {"NAZWA", TFieldType::ftWideString, 60, 0, "KONTR", false},
+        {"KWOTA", TFieldType::ftFMTBcd, 0, 2, "KONTR", false},
+        {"DATA_DOK", TFieldType::ftDate, 0, 0, "KONTR", false},
+    };
+    std::vector<std::vector<db::Value>> w;
+    const char *nazwy[] = {"Kowalski", "O'Brien", "Nowak", "Zielińska"};
+    for (int i = 0; i < 4; ++i)
+        w.push_back({db::Value(i + 1), db::Value(nazwy[i]), db::Value(db::ScaledInt{10000 + i, 2}),
+                     db::Value(db::Date{2024, 3, 1 + i})});
+    ds.load(std::move(pola), std::move(w));
+}
+
+// Only numbers and dates are visible: letters match no column.
+void tylkoLiczbyIDaty(TForm_grid &f)
+{
+    for (int i = 0; i < f.grid->Columns.Count(); ++i)
+        if (f.grid->Columns[i].FieldName.compare(u"NAZWA", Qt::CaseInsensitive) == 0)
+            f.grid->Columns[i].Visible = false;
+    f.grid->Columns.changed();
+}
+
+void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(w, k, m);
+}
+
+QPushButton *przycisk(QWidget *rodzic, const char *nazwa)
+{
+    auto *b = new QPushButton(QString::fromUtf8(nazwa), rodzic);
+    b->setObjectName(QString::fromUtf8(nazwa));
+    return b;
+}
+
+} // namespace
+
+class TForm_gridTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lowerPanelHeight_data()
+    {
+        QTest::addColumn<int>("linii");
+        QTest::addColumn<int>("wysokosc");
+        QTest::newRow("one row") << 1 << 41;
+        QTest::newRow("two rows, the default") << 2 << 72;
+        QTest::newRow("three rows") << 3 << 103;
+    }
+    void lowerPanelHeight()
+    {
+        QFETCH(int, linii);
+        QFETCH(int, wysokosc);
+        TForm_grid f;
+        f.il_linii_buttonow = linii;
+        f.resize(900, 700);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.Panel_dolny->height(), wysokosc);
+        QCOMPARE(f.Panel_dolny->y(), 700 - wysokosc);
+        QCOMPARE(f.Panel_grida->height(), 700 - wysokosc);
+    }
+
+    void creationState()
+    {
+        TForm_grid f;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Common_Grid"));
+        QCOMPARE(f.il_linii_buttonow, 2);
+        QCOMPARE(f.keyindex4doubleclick, -1);
+        QVERIFY(f.po_flt == nullptr);
+        QVERIFY(f.tabl_flt.empty());
+        QVERIFY(!f.CDS.filtered());
+        QVERIFY(!f.Button_kontynuuj->isEnabled());
+        QCOMPARE(f.Button_szukaj->text(), QStringLiteral("Szukaj [S]"));
+        QCOMPARE(f.Button_kontynuuj->text(), QStringLiteral("Kontynuuj [K]"));
+        QCOMPARE(f.Button_filtr->text(), QStringLiteral("Filtruj [F]"));
+        QCOMPARE(f.Button_formularz->text(), QStringLiteral("Formularz [ ]"));
+        QCOMPARE(f.Button_export->text(), QStringLiteral("Export [X]"));
+        QCOMPARE(f.Button_esc->text(), QStringLiteral("Zamknij [Esc]"));
+        QCOMPARE(f.Edit_filtr->toolTip(), QStringLiteral("Wyszukaj dynamicznie"));
+        QCOMPARE(f.Label_dyn->text(), QStringLiteral("[F11]"));
+        QVERIFY(f.grid->ReadOnly());
+        QCOMPARE(f.Timer_close->interval(), 20);
+    }
+
+    void threeInitialFiltersNumberedFromTheGridUp()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        f.tabl_flt = {{"(ID > 0)", "Pierwszy **"}, {"(ID > 1)", "Drugi **"}, {"(ID > 2)", "Trzeci **"}};
+        f.filtr_0 = f.tabl_flt;
+        f.resize(900, 700);
+        TForm_grid bez;
+        wypelnij(bez.CDS);
+        bez.resize(900, 700);
+        bez.show();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const int h = f.grid->Font().font.pointSize() * 5 / 2;
+        QVERIFY(h > 0);
+        QCOMPARE(f.grid->y(), bez.grid->y() + 3 * h);
+        QCOMPARE(f.grid->height(), bez.grid->height() - 3 * h);
+        QCOMPARE(f.linieFiltrow().size(), 3);
+        const char *oczekiwane[] = {"Filtr 3: Trzeci **", "Filtr 2: Drugi **", "Filtr 1: Pierwszy **"};
+        for (int i = 0; i < 3; ++i) {
+            QLabel *l = f.linieFiltrow().at(i);
+            QCOMPARE(l->text(), QString::fromUtf8(oczekiwane[i]) + QString(67, u' '));
+            QCOMPARE(l->x(), 60);
+            QCOMPARE(l->y(), f.grid->y() - h * (i + 1));
+        }
+        QVERIFY(f.filtr_0.empty());
+    }
+
+    void keyTableExactModifiersAndUsableButton()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        auto *pierwszy = przycisk(&f, "pierwszy");
+        auto *drugi = przycisk(&f, "drugi");
+        auto *druk = przycisk(&f, "druk");
+        int ktory = 0;
+        QObject *nadawca = nullptr;
+        f.klawisze_aktywne = {
+            {vk::F4, pierwszy, Qt::NoModifier, [&](QObject *s) { ktory = 1; nadawca = s; }},
+            {vk::F4, drugi, Qt::NoModifier, [&](QObject *s) { ktory = 2; nadawca = s; }},
+            {'P', druk, Qt::ControlModifier, [&](QObject *) { ktory = 3; }},
+        };
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.grid->setFocus();
+        QVERIFY(f.grid->hasFocus());
+
+        // The first entry's button is disabled: the key runs the second.
+        pierwszy->setEnabled(false);
+        klawisz(f.grid, Qt::Key_F4);
+        QCOMPARE(ktory, 2);
+        QCOMPARE(nadawca, drugi);
+        // Hidden counts the same as disabled.
+        pierwszy->setEnabled(true);
+        pierwszy->hide();
+        ktory = 0;
+        klawisz(f.grid, Qt::Key_F4);
+        QCOMPARE(ktory, 2);
+        // Once usable, only the first runs.
+        pierwszy->show();
+        ktory = 0;
+        klawisz(f.grid, Qt::Key_F4);
+        QCOMPARE(ktory, 1);
+        QCOMPARE(nadawca, pierwszy);
+
+        // Modifiers must match exactly.
+        struct { Qt::KeyboardModifiers m; int oczekiwany; const char *why; } przypadki[] = {
+            {Qt::ControlModifier, 3, "Ctrl+P prints"},
+            {Qt::NoModifier, 0, "P alone is not Ctrl+P"},
+            {Qt::ControlModifier | Qt::ShiftModifier, 0, "Ctrl+Shift+P is not Ctrl+P"},
+        };
+        for (const auto &c : przypadki) {
+            ktory = 0;
+            f.grid->setFocus();
+            klawisz(f.grid, Qt::Key_P, c.m);
+            QVERIFY2(ktory == c.oczekiwany, c.why);
+        }
+    }
+
+    void keysInTheQuickSearchEditAreNotLookedUp()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        auto *b = przycisk(&f, "nowy");
+        int ile = 0;
+        f.klawisze_aktywne = {{vk::F3, b, Qt::NoModifier, [&](QObject *) { ++ile; }}};
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.grid->setFocus();
+        klawisz(f.grid, Qt::Key_F3);
+        QCOMPARE(ile, 1);
+        klawisz(f.grid, Qt::Key_F11);
+        QVERIFY(f.Edit_filtr->hasFocus());
+        QCOMPARE(f.Label_dyn->text(), QStringLiteral("[F11][Esc]"));
+        QCOMPARE(f.Edit_filtr->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+        klawisz(f.Edit_filtr, Qt::Key_F3);
+        QCOMPARE(ile, 1);
+        // Esc in the edit returns to the grid.
+        klawisz(f.Edit_filtr, Qt::Key_Escape);
+        QVERIFY(f.grid->hasFocus());
+        QCOMPARE(f.Label_dyn->text(), QStringLiteral("[F11]"));
+        QVERIFY(!f.Label_arrow->isVisible());
+    }
+
+    void upOnTheFirstRowGoesToTheQuickSearch()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.CDS.setRecNo(2);
+        f.grid->setFocus();
+        klawisz(f.grid, Qt::Key_Up);
+        QVERIFY(f.grid->hasFocus());
+        QCOMPARE(f.CDS.recNo(), 1);
+        klawisz(f.grid, Qt::Key_Up);
+        QVERIFY(f.Edit_filtr->hasFocus());
+        klawisz(f.Edit_filtr, Qt::Key_Down);
+        QVERIFY(f.grid->hasFocus());
+    }
+
+    void firstRowArrow()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.CDS.first();
+        f.CDS_AfterScroll(f.CDS);
+        QVERIFY(f.Label_arrow->isVisible());
+        QCOMPARE(f.Label_arrow->text(), QStringLiteral("⭡"));
+        QCOMPARE(f.Label_arrow->toolTip(), QStringLiteral("Wyszukaj dynamicznie"));
+        f.CDS.next();
+        f.CDS_AfterScroll(f.CDS);
+        QVERIFY(!f.Label_arrow->isVisible());
+    }
+
+    void doubleClickRunsTheChosenEntry()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        auto *b = przycisk(&f, "edytuj");
+        int ile = 0;
+        f.klawisze_aktywne = {{vk::Esc, b, Qt::NoModifier, [](QObject *) {}},
+                              {vk::F4, b, Qt::NoModifier, [&](QObject *) { ++ile; }}};
+        f.keyindex4doubleclick = 1;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.grid->OnDblClick);
+        f.grid->OnDblClick(*f.grid);
+        QCOMPARE(ile, 1);
+    }
+
+    void onlyTheCloseTimerCloses()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        f.CDS.setFilter(QStringLiteral("ID > 2"));
+        f.CDS.setFiltered(true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // Alt+F4 and the close box both arrive as a close request.
+        QVERIFY(!f.close());
+        QVERIFY(f.isVisible());
+        f.Timer_close->start();
+        QTRY_VERIFY(!f.isVisible());
+        QVERIFY(!f.CDS.filtered());
+    }
+
+    void rejListsOfferDuplicateNumbers_data()
+    {
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<bool>("oferowany");
+        QTest::newRow("sales register") << QStringLiteral("REJS") << true;
+        QTest::newRow("purchase register") << QStringLiteral("REJZ") << true;
+        QTest::newRow("contractors") << QStringLiteral("KONTR") << false;
+        QTest::newRow("book") << QStringLiteral("KPR") << false;
+    }
+    void rejListsOfferDuplicateNumbers()
+    {
+        QFETCH(QString, kod);
+        QFETCH(bool, oferowany);
+        TForm_grid f;
+        f.def_flt = {{"kwota>0", "Dodatnie"}};
+        f.grid->Hint = kod;
+        const aos lista = f.listaPredefiniowanych();
+        QCOMPARE(lista.front().second, QStringLiteral("Dodatnie"));
+        QCOMPARE(lista.size(), oferowany ? size_t(2) : size_t(1));
+        if (oferowany) {
+            QCOMPARE(lista.back().first, QStringLiteral("trim(zd_nr)='*'"));
+            QCOMPARE(lista.back().second, QStringLiteral("Dokumenty o zdublowanych numerach"));
+        }
+        QCOMPARE(f.def_flt.size(), size_t(1));
+    }
+
+    void quickSearchApostropheAndClearing()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        auto *wynik = przycisk(&f, "Pokaż sumy");
+        f.po_flt = wynik;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Edit_filtr->setText(QStringLiteral("o'brien"));
+        QCOMPARE(f.tabl_flt.size(), size_t(1));
+        QCOMPARE(f.tabl_flt[0].second, QStringLiteral("Fdyn_on ^^"));
+        QVERIFY(f.tabl_flt[0].first.contains(QStringLiteral("'%o''brien%'")));
+        QCOMPARE(f.CDS.recordCount(), 1);
+        QCOMPARE(f.CDS.fieldByName("NAZWA").asString(), QStringLiteral("O'Brien"));
+        QCOMPARE(wynik->text(), QStringLiteral("Pokaż sumy (*)"));
+        QVERIFY(!f.Label_czekaj->isVisible());
+        // A second text replaces the entry instead of adding one.
+        f.Edit_filtr->setText(QStringLiteral("nowak"));
+        QCOMPARE(f.tabl_flt.size(), size_t(1));
+        QCOMPARE(f.CDS.recordCount(), 1);
+        f.Edit_filtr->clear();
+        QVERIFY(f.tabl_flt.empty());
+        QCOMPARE(f.CDS.recordCount(), 4);
+    }
+
+    void lettersOverNumbersAndDatesEmptyTheList()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        tylkoLiczbyIDaty(f);
+        // Another filter stays in force when the quick search is cleared.
+        f.tabl_flt = {{"ID > 1", "Od drugiego **"}};
+        f.CDS.setFilter(QStringLiteral("(ID > 1)"));
+        f.CDS.setFiltered(true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Edit_filtr->setText(QStringLiteral("abc"));
+        QCOMPARE(f.tabl_flt.size(), size_t(2));
+        QCOMPARE(f.tabl_flt[1].first, QStringLiteral("(1=2)"));
+        QCOMPARE(f.CDS.recordCount(), 0);
+        f.Edit_filtr->setText(QString());
+        QCOMPARE(f.tabl_flt.size(), size_t(1));
+        QCOMPARE(f.CDS.recordCount(), 3);
+    }
+
+    void clearingWithoutAnEntryChangesNothing()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        f.tabl_flt = {{"ID > 2", "Od trzeciego **"}};
+        f.CDS.setFilter(QStringLiteral("(ID > 2)"));
+        f.CDS.setFiltered(true);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Edit_filtrChange(nullptr); // a screen re-applying after a reload
+        QCOMPARE(f.tabl_flt.size(), size_t(1));
+        QCOMPARE(f.CDS.filter(), QStringLiteral("(ID > 2)"));
+        QCOMPARE(f.CDS.recordCount(), 2);
+    }
+
+    void searchKeysAndModifiers()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        auto *wlasny = przycisk(&f, "wlasny");
+        int wlasnyS = 0;
+        // With a modifier S falls through to the key table instead of searching.
+        f.klawisze_aktywne = {{'S', wlasny, Qt::ShiftModifier, [&](QObject *) { ++wlasnyS; }},
+                              {'S', wlasny, Qt::ControlModifier, [&](QObject *) { ++wlasnyS; }}};
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.grid->setFocus();
+        klawisz(f.grid, Qt::Key_S, Qt::ShiftModifier);
+        klawisz(f.grid, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(wlasnyS, 2);
+        QVERIFY(!QApplication::activeModalWidget());
+
+        // K with a modifier continues the last search: the dialog runs it and closes by itself.
+        PamiecSzukania &p = pamiecSzukania();
+        p.wykonane = StanSzukania{};
+        p.wykonane.pole = "NAZWA";
+        p.wykonane.typ = TFieldType::ftWideString;
+        p.wykonane.tytul = QStringLiteral("Nazwa");
+        p.wykonane.tekst = QStringLiteral("a");
+        f.Button_kontynuuj->setEnabled(true);
+        f.CDS.first(); // Kowalski; the next with an "a" is Nowak
+        f.grid->setFocus();
+        klawisz(f.grid, Qt::Key_K, Qt::ShiftModifier);
+        QCOMPARE(f.Label_szukaj->text(), QStringLiteral("Jest kolejne \"a\" w rubryce Nazwa"));
+        QCOMPARE(f.CDS.fieldByName("NAZWA").asString(), QStringLiteral("Nowak"));
+        QVERIFY(f.isEnabled());
+        QCOMPARE(f.focusWidget(), static_cast<QWidget *>(f.grid));
+    }
+
+    void opensTheScreensQuery()
+    {
+        db::testing::TempDatabase baza;
+        db::Connection c = baza.connect();
+        c.execute("CREATE TABLE kontr (id INTEGER NOT NULL, nazwa VARCHAR(40), kwota DECIMAL(12,2), data_dok DATE)");
+        c.execute("INSERT INTO kontr VALUES (1, 'Kowalski', 12.50, '2024-03-01')");
+        c.execute("INSERT INTO kontr VALUES (2, 'Nowak', NULL, NULL)");
+        TForm_grid f;
+        const refekt r = f.otworz(c, QStringLiteral("SELECT * FROM kontr WHERE id >= :od ORDER BY id"),
+                                  db::Params{{"od", 1}});
+        QVERIFY2(r.ok, qPrintable(r.text));
+        QCOMPARE(f.CDS.recordCount(), 2);
+        QVERIFY(f.CDS.fieldByName("ID").def().inKey);
+        QVERIFY(!f.CDS.fieldByName("NAZWA").def().inKey);
+        QCOMPARE(f.CDS.fieldByName("NAZWA").size(), 40);
+        QCOMPARE(f.CDS.fieldByName("KWOTA").asString(), QStringLiteral("12,5"));
+        QCOMPARE(f.grid->Columns.Count(), 4);
+
+        const refekt zly = f.otworz(c, QStringLiteral("SELECT nieznana FROM kontr"));
+        QVERIFY(!zly.ok);
+        QVERIFY(!zly.text.isEmpty());
+        QVERIFY(!f.CDS.active());
+    }
+};
+
+QTEST_MAIN(TForm_gridTest)
+#include "tform_grid_qtest.moc"

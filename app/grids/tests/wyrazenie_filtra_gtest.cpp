@@ -1,0 +1,245 @@
+#include "wyrazenie_filtra.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace vimo;
+using namespace vimo::grids;
+using db::Value;
+
+namespace {
+
+std::vector<TFieldDef> pola()
+{
+    return {
+        {"NAZWA", TFieldType::ftWideString, 60, 0, {}, false},
+        {"KWOTA", TFieldType::ftFMTBcd, 0, 2, {}, false},
+        {"LP", TFieldType::ftInteger, 0, 0, {}, false},
+        {"DATA", TFieldType::ftDate, 0, 0, {}, false},
+        {"KIEDY", TFieldType::ftTimeStamp, 0, 0, {}, false},
+        {"GODZ", TFieldType::ftTime, 0, 0, {}, false},
+        {"KOD", TFieldType::ftFixedChar, 5, 0, {}, false},
+        {"KURS", TFieldType::ftFloat, 0, 0, {}, false},
+        {"ZD_NR", TFieldType::ftFixedChar, 1, 0, {}, false},
+        {"UKRYTA", TFieldType::ftFixedChar, 1, 0, {}, false},
+    };
+}
+
+std::vector<Value> wiersz(Value nazwa, Value kwota, Value lp = db::Null{}, Value data = db::Null{},
+                          Value kiedy = db::Null{}, Value godz = db::Null{}, Value kod = db::Null{},
+                          Value kurs = db::Null{}, Value zd = db::Null{}, Value ukryta = db::Null{})
+{
+    return {nazwa, kwota, lp, data, kiedy, godz, kod, kurs, zd, ukryta};
+}
+
+Value kw(int64_t setne) { return db::ScaledInt{setne, 2}; }
+
+bool spelnia(const char *wyr, const std::vector<Value> &w, TFilterOptions o = {})
+{
+    return kompilujFiltr(QString::fromUtf8(wyr), pola(), o)->spelnia(w);
+}
+
+} // namespace
+
+TEST(WyrazenieFiltra, ExpressionsOverRows)
+{
+    const auto kowalski = wiersz("Kowalski Jan", kw(1250), 7, db::Date{2023, 2, 1},
+                                 db::Timestamp{{2023, 2, 1}, {10, 30, 0, 0}}, db::Time{8, 15, 0, 0}, "AB   ",
+                                 1.5, "*", "N");
+    const auto obrien = wiersz("O'Brien Ltd", kw(-10001), 100, db::Date{2022, 12, 31});
+    const auto pusty = wiersz("   ", kw(0), 0);
+    const auto nulle = wiersz(db::Null{}, db::Null{});
+    const auto zolw = wiersz("ŻÓŁW Łódź", kw(10000), 1);
+
+    struct Case { const char *wyr; const std::vector<Value> *w; bool ok; };
+    const Case cases[] = {
+        // the condition templates of the newer grid's filter dialog
+        {"(lower(NAZWA) like '%jan%' )", &kowalski, true},
+        {"(lower(NAZWA) like '%jan%' )", &obrien, false},
+        {"(not (lower(NAZWA) like '%jan%' ))", &obrien, true},
+        {"(lower(NAZWA) like 'kow%' )", &kowalski, true},
+        {"(lower(NAZWA) like 'jan%' )", &kowalski, false},
+        {"(lower(NAZWA) > 'k' )", &kowalski, true},
+        {"(lower(NAZWA) <= 'k' )", &kowalski, false},
+        {"(lower(NAZWA) >= 'o''brien ltd' )", &obrien, true},
+        {"((trim(NAZWA) = '' ) or (NAZWA is null))", &pusty, true},
+        {"((trim(NAZWA) = '' ) or (NAZWA is null))", &nulle, true},
+        {"((trim(NAZWA) = '' ) or (NAZWA is null))", &kowalski, false},
+        {" (not ((trim(NAZWA) = '' ) or (NAZWA is null)))", &kowalski, true},
+        {" (not ((trim(NAZWA) = '' ) or (NAZWA is null)))", &pusty, false},
+        {"(lower(NAZWA) > '' )", &kowalski, true},
+        {"((KWOTA = 12,5 ) and (not (KWOTA is null)))", &kowalski, true},
+        {"((KWOTA = 12.50 ) and (not (KWOTA is null)))", &kowalski, true},
+        {"((KWOTA <> 12,5 ) and (not (KWOTA is null)))", &kowalski, false},
+        {"((KWOTA < -100 ) and (not (KWOTA is null)))", &obrien, true},
+        {"((KWOTA >= -100 ) and (not (KWOTA is null)))", &obrien, false},
+        {"((KWOTA > 0 ) and (not (KWOTA is null)))", &nulle, false},
+        {"((DATA = '01.02.2023' ) and (not (DATA is null)))", &kowalski, true},
+        {"((DATA < '01.02.2023' ) and (not (DATA is null)))", &obrien, true},
+        {"((DATA > '2023-01-31' ) and (not (DATA is null)))", &kowalski, true},
+        {"((KIEDY >= '01.02.2023' ) and (not (KIEDY is null)))", &kowalski, true},
+        {"KIEDY = '01.02.2023 10:30:00'", &kowalski, true},
+        {"GODZ < '08:16:00'", &kowalski, true},
+        // the quick search's terms
+        {"(( (lower(NAZWA) like '%o''brien%') ))", &obrien, true},
+        {"(( (lower(NAZWA) like '%abc%') ) or ( (KWOTA = 12,5) ))", &kowalski, true},
+        {"( (LP = 7) )", &kowalski, true},
+        {"( DATA='01.02.2023'  )", &kowalski, true},
+        {"(DATA =  '1.2.2023')", &kowalski, true},
+        {"(lower(NAZWA) like '%łódź%')", &zolw, true},
+        {"(lower(NAZWA) like '%żółw%')", &zolw, true},
+        {"(KURS = 1,5)", &kowalski, true},
+        {" 1=2 ", &kowalski, false},
+        {"(1=2)", &kowalski, false},
+        // the older builder's conditions
+        {"(upper(NAZWA) like '%JAN%') OR (upper(NAZWA) = 'JAN')", &kowalski, true},
+        {"(upper(NAZWA) like 'ŻÓŁ%')", &zolw, true},
+        {"(upper(trimright(KOD)) = 'AB')", &kowalski, true},
+        {"(upper(KOD) = 'AB')", &kowalski, false},
+        {"NAZWA is NULL or trim(NAZWA)=''", &pusty, true},
+        {"LP>5", &kowalski, true},
+        {"LP<>7", &kowalski, false},
+        {"(KWOTA>99,9999) AND (KWOTA<100,0001)", &zolw, true},
+        {"( not ((KWOTA>99,9999) AND (KWOTA<100,0001)))", &zolw, false},
+        {"DATA>='01.02.2023'", &kowalski, true},
+        {"not (LP>5)", &kowalski, false},
+        {"(LP = 1) or (LP = 7)", &kowalski, true},
+        {"NAZWA = 'Kow*'", &kowalski, true},
+        {"NAZWA = 'Jan*'", &kowalski, false},
+        {"NAZWA >= 'Kowalski*'", &kowalski, true},
+        {"NAZWA > 'KowЯ*'", &kowalski, false},
+        {"NAZWA <= 'KowЯ*'", &kowalski, true},
+        {"trim(ZD_NR)='*'", &kowalski, true},
+        {"trim(ZD_NR)='*'", &obrien, false},
+        {"ukryta like '%N%'", &kowalski, true},
+        {"kwota > 0", &kowalski, true},
+        // NULL: no comparison holds, nor its negation
+        {"NAZWA = 'x'", &nulle, false},
+        {"not (NAZWA = 'x')", &nulle, true},
+        {"NAZWA <> 'x'", &nulle, false},
+        {"lower(NAZWA) like '%'", &nulle, false},
+        {"trim(NAZWA) = ''", &nulle, false},
+        {"NAZWA is not null", &nulle, false},
+        {"NAZWA is not null", &kowalski, true},
+        // letter case: by default exact
+        {"NAZWA = 'kowalski jan'", &kowalski, false},
+        {"NAZWA like 'kow%'", &kowalski, false},
+        {"LOWER(nazwa) LIKE 'kow%' AND NOT (lp IS NULL)", &kowalski, true},
+        // a literal on the left
+        {"5 < LP", &kowalski, true},
+        {"'Kowalski Jan' = NAZWA", &kowalski, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wyr);
+        EXPECT_EQ(spelnia(c.wyr, *c.w), c.ok);
+    }
+}
+
+TEST(WyrazenieFiltra, DecimalsCompareExactly)
+{
+    // 0,1 + 0,2 style neighbours must not pass through binary floating point
+    EXPECT_TRUE(spelnia("KWOTA = 0,3", wiersz("a", db::ScaledInt{30, 2})));
+    EXPECT_TRUE(spelnia("KWOTA = 0,3", wiersz("a", db::ScaledInt{3000, 4})));
+    EXPECT_FALSE(spelnia("KWOTA = 0,3", wiersz("a", db::ScaledInt{3001, 4})));
+    EXPECT_TRUE(spelnia("KWOTA > 999999999999,99", wiersz("a", db::ScaledInt{100000000000000, 2})));
+    EXPECT_TRUE(spelnia("KWOTA = 12,5", wiersz("a", Value(Money::fromRaw(125000)))));
+    // the older builder's amount "= 100" as a window of one ten-thousandth each side
+    const char *rowne100 = "(KWOTA>99,9999) AND (KWOTA<100,0001)";
+    EXPECT_TRUE(spelnia(rowne100, wiersz("a", kw(10000))));
+    EXPECT_FALSE(spelnia(rowne100, wiersz("a", kw(10001))));
+    EXPECT_TRUE(spelnia("KWOTA = '12,5'", wiersz("a", kw(1250))));
+}
+
+TEST(WyrazenieFiltra, Options)
+{
+    const auto w = wiersz("Kowalski Jan", kw(0), db::Null{}, db::Null{}, db::Null{}, db::Null{}, "ab*");
+    TFilterOptions bezWielkosci;
+    bezWielkosci.caseInsensitive = true;
+    TFilterOptions bezGwiazdki;
+    bezGwiazdki.noPartialCompare = true;
+
+    struct Case { const char *wyr; TFilterOptions o; bool ok; };
+    const Case cases[] = {
+        {"NAZWA = 'kowalski jan'", bezWielkosci, true},
+        {"NAZWA like '%JAN'", bezWielkosci, true},
+        {"NAZWA = 'kow*'", bezWielkosci, true},
+        {"NAZWA = 'kow*'", {}, false},
+        {"NAZWA = 'Kow*'", bezGwiazdki, false},
+        {"KOD = 'ab*'", bezGwiazdki, true},
+        {"upper(NAZWA) = 'kowalski jan'", bezWielkosci, true},
+        {"NAZWA like 'kow%'", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wyr);
+        EXPECT_EQ(spelnia(c.wyr, w, c.o), c.ok);
+    }
+}
+
+TEST(WyrazenieFiltra, ErrorsAreDataSetErrors)
+{
+    const char *zle[] = {
+        "NIEMA = 1",              // unknown field
+        "(NAZWA = 'a'",           // unbalanced
+        "NAZWA = 'a",             // unterminated string
+        "NAZWA = ",               // nothing to compare with
+        "NAZWA 'a'",              // no operator
+        "NAZWA == 'a'",           // no such operator
+        "KWOTA = 'abc'",          // not a number for a decimal field
+        "DATA = '31.02.2023'",    // no such date
+        "DATA = 'wczoraj'",
+        "foo(NAZWA) = 'a'",       // unknown function
+        "NAZWA like KOD",         // a pattern must be a literal
+        "NAZWA = 'a' and",
+        "NAZWA = 'a' ; drop",
+        "NAZWA is 5",
+    };
+    for (const char *z : zle) {
+        SCOPED_TRACE(z);
+        EXPECT_THROW(kompilujFiltr(QString::fromUtf8(z), pola(), {}), DataSetError);
+    }
+    try {
+        kompilujFiltr(QStringLiteral("niema = 1"), pola(), {});
+        FAIL();
+    } catch (const DataSetError &e) {
+        EXPECT_STREQ(e.what(), "Field 'niema' not found");
+    }
+    // nothing to filter by lets every row through
+    EXPECT_TRUE(kompilujFiltr(QStringLiteral("  "), pola(), {})->spelnia(wiersz("a", kw(1))));
+}
+
+TEST(WyrazenieFiltra, ReadsDatesAndTimesAsTheWritersDo)
+{
+    EXPECT_EQ(czytajDateFiltra(u"01.02.2023"), (db::Date{2023, 2, 1}));
+    EXPECT_EQ(czytajDateFiltra(u"1.2.2023"), (db::Date{2023, 2, 1}));
+    EXPECT_EQ(czytajDateFiltra(u"2023-02-01"), (db::Date{2023, 2, 1}));
+    EXPECT_FALSE(czytajDateFiltra(u"29.02.2023"));
+    EXPECT_FALSE(czytajDateFiltra(u"12,5"));
+    EXPECT_FALSE(czytajDateFiltra(u"1.2.23"));
+    EXPECT_EQ(czytajCzasFiltra(u"8:05"), (db::Time{8, 5, 0, 0}));
+    EXPECT_FALSE(czytajCzasFiltra(u"24:00:00"));
+    EXPECT_EQ(czytajDateCzasFiltra(u"01.02.2023 10:30:15"), (db::Timestamp{{2023, 2, 1}, {10, 30, 15, 0}}));
+    EXPECT_EQ(czytajDateCzasFiltra(u"01.02.2023"), (db::Timestamp{{2023, 2, 1}, {}}));
+    EXPECT_FALSE(czytajDateCzasFiltra(u"10:30"));
+}
+
+TEST(WyrazenieFiltra, FiltersManyRowsQuickly)
+{
+    std::vector<std::vector<Value>> wiersze;
+    wiersze.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        wiersze.push_back(wiersz("Kontrahent numer " + std::to_string(i) + " spółka z o.o.", kw(i),
+                                 i, db::Date{2023, 1 + i % 12, 1}));
+    const auto f = kompilujFiltr(
+        QStringLiteral("(( (lower(NAZWA) like '%99%') ) or ( (lower(NAZWA) like '%zzz%') ) or ( (KWOTA = 12,5) )"
+                       " or ( DATA='01.02.2023'  ))"),
+        pola(), {});
+    const auto start = std::chrono::steady_clock::now();
+    int n = 0;
+    for (const auto &w : wiersze)
+        n += f->spelnia(w) ? 1 : 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    RecordProperty("filtrowanie_ms", int(ms.count()));
+    EXPECT_GT(n, 8000);
+    EXPECT_LT(ms.count(), 900); // well under a second even on a busy machine
+}

@@ -1,0 +1,102 @@
+// The book list's frame over 100 000 rows of a firm database with the real
+// structure: loading the query into the frame, then one quick-search
+// keystroke. Prints the times and the peak memory of the process.
+
+#include <dbgrid.h>
+#include <struktura.h>
+#include <struktura_upgrade.h>
+#include <tform_grid.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace vimo;
+
+namespace {
+
+constexpr int kWierszy = 100000;
+
+long szczytKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void wypelnijKsiege(db::Connection &c)
+{
+    db::Transaction t(c);
+    db::Statement ins(t, "INSERT INTO kpr (id, lp_kpr, data_kpr, nr_kpr, coto, dowod, firma, adres, nip, opis,"
+                         " sprzedaz, przychod, zakup, k_inne, skasowany, kto)"
+                         " VALUES (:id, :lp, :data, :nr, 1, :dowod, :firma, :adres, :nip, :opis,"
+                         " :kwota, :kwota, 0, 0, 'N', 'ADM')");
+    const db::Date pierwszy{2024, 1, 1};
+    for (int i = 1; i <= kWierszy; ++i) {
+        ins.bind("id", i)
+            .bind("lp", i)
+            .bind("data", db::Date::fromDayNumber(pierwszy.dayNumber() + i % 366))
+            .bind("nr", i)
+            .bind("dowod", "FV/" + std::to_string(i) + "/2024")
+            .bind("firma", "Kontrahent nr " + std::to_string(i % 5000))
+            .bind("adres", "ul. Polna " + std::to_string(i % 200) + ", 00-950 Warszawa")
+            .bind("nip", std::to_string(5260000000LL + i % 5000))
+            .bind("opis", i % 7 == 0 ? "Sprzedaż usług" : "Sprzedaż towarów")
+            .bind("kwota", Money::fromScaled(i * 37 % 1000000, 2))
+            .execute(t);
+    }
+    t.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    db::testing::TempDatabase baza;
+    db::Connection c = baza.connect();
+    if (!sprawdzStrukture(c, tabeleBazyFirmy(), baza.filePath("vimo_update.log"))) {
+        std::fprintf(stderr, "structure pass failed\n");
+        return 1;
+    }
+    QElapsedTimer z;
+    z.start();
+    wypelnijKsiege(c);
+    std::printf("insert %d kpr rows: %lld ms\n", kWierszy, static_cast<long long>(z.elapsed()));
+    const long przed = szczytKb();
+
+    grids::TForm_grid f;
+    f.resize(1280, 900);
+    f.show();
+    z.restart();
+    const refekt r = f.otworz(c, QStringLiteral("SELECT * FROM kpr WHERE COALESCE(skasowany,'N')<>'T' ORDER BY lp_kpr"));
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    std::printf("load into the frame: %lld ms, %d rows, %d columns\n", static_cast<long long>(z.elapsed()),
+                f.CDS.recordCount(), f.grid->Columns.Count());
+
+    // One keystroke as the user types it; the settle time is part of it.
+    z.restart();
+    f.Edit_filtr->setText(QStringLiteral("a"));
+    std::printf("quick search \"a\": %lld ms (45 ms of it settling), %d rows left\n",
+                static_cast<long long>(z.elapsed()), f.CDS.recordCount());
+    z.restart();
+    f.Edit_filtr->setText(QStringLiteral("kontrahent nr 4321"));
+    std::printf("quick search \"kontrahent nr 4321\": %lld ms, %d rows left\n", static_cast<long long>(z.elapsed()),
+                f.CDS.recordCount());
+    std::printf("peak memory: %ld MB before the frame, %ld MB after\n", przed / 1024, szczytKb() / 1024);
+    return 0;
+}
