@@ -1,4 +1,5 @@
 #include <tdm.h>
+#include <tform_frm.h>
 #include <tform_main.h>
 #include <tform_okna.h>
 
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;
     });
+    okno.ustawListeFirm([&](QWidget *wroc) { vimo::pokaz_firmy(&okno, wroc); });
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();

@@ -708,6 +708,10 @@ void TJvDBGrid::keyPressEvent(QKeyEvent *e)
     QTableView::keyPressEvent(e);
 }
 
+void TJvDBGrid::keyboardSearch(const QString &)
+{
+}
+
 void TJvDBGrid::mousePressEvent(QMouseEvent *e)
 {
     // Only the left button moves the current cell; a right click acts on the

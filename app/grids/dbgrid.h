@@ -270,6 +270,10 @@ public:
     // position is -1); empty when not shown.
     QRect CellRect(int position, int dataCol) const;
 
+    // The lists' letter keys are commands (S, K, F, X ...): a letter nothing
+    // handled must not jump to a row whose text starts with it.
+    void keyboardSearch(const QString &search) override;
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 
 using namespace vimo;
 using namespace vimo::grids;
@@ -384,10 +385,17 @@ TEST(ClientDataSet, SortsAHundredThousandRowsQuickly)
     }
     ClientDataSet ds;
     ds.load(pola(), std::move(wiersze));
-    const auto start = std::chrono::steady_clock::now();
+    // The sort's own processor time: on a machine busy with other tests the
+    // wall clock also counts the time this thread waited for a core.
+    auto czasWatku = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    };
+    const double start = czasWatku();
     ds.addIndex({"IX", "NAZWA;KWOTA", false, true, "KWOTA"});
     ds.setIndexName("IX");
-    const double sekundy = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double sekundy = czasWatku() - start;
     EXPECT_LT(sekundy, 1.0);
     for (int i = 1; i < ds.recordCount(); ++i) {
         const auto &a = ds.row(i - 1);

@@ -140,6 +140,29 @@ private slots:
         QCOMPARE(ds.recNo(), 1);
     }
 
+    void letterKeysDoNotJumpToAMatchingRow()
+    {
+        ClientDataSet ds;
+        ds.load(polaFirm(), wierszeFirm(5));
+        TJvDBGrid grid;
+        grid.resize(400, 200);
+        grid.setDataSet(&ds);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // Each key starts the text of some other row of its column.
+        struct { int kolumna; Qt::Key klawisz; const char *why; } przypadki[] = {
+            {1, Qt::Key_F, "F begins every name"},
+            {0, Qt::Key_2, "2 is the second row's id"},
+        };
+        for (const auto &c : przypadki) {
+            ds.setRecNo(3);
+            grid.setSelectedIndex(c.kolumna);
+            QTest::keyClick(&grid, c.klawisz);
+            QVERIFY2(ds.recNo() == 3, c.why);
+            QVERIFY2(grid.currentIndex().row() == 2, c.why);
+        }
+    }
+
     void paintingCallsTheHandlerAfterTheDefault()
     {
         ClientDataSet ds;

@@ -1,4 +1,4 @@
-#include "modalne.h"
+#include "modalne_vdialog.h"
 #include "tform_conowego.h"
 #include "tform_dwiedaty.h"
 #include "tform_get_edit.h"
@@ -99,11 +99,14 @@ private slots:
 
     void viewerDropsBlankLinesAndReturnsText()
     {
-        naModalnym<TForm_conowego>([](TForm_conowego *f) {
+        // A failed check closes the viewer, so that the test fails instead of hanging.
+        naModalnymVDialog<TForm_conowego>([](TForm_conowego *f) {
             QCOMPARE(f->windowTitle(), QStringLiteral("Co nowego?"));
             QVERIFY(!f->Button_OK->isVisible());
             QVERIFY(f->RichEdit1->isReadOnly());
-            QVERIFY(f->Button_zamknij->hasFocus());
+            // The focus arrives with the window's activation, which a busy
+            // machine may deliver after the viewer is already visible.
+            QTRY_VERIFY(f->Button_zamknij->hasFocus());
             QTest::keyClick(f, Qt::Key_PageDown);  // no OK in a read-only text
             QVERIFY(f->isVisible());
             QTest::keyClick(f, Qt::Key_Escape);

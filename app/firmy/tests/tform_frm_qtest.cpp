@@ -1,0 +1,487 @@
+#include "tform_frm.h"
+#include "tform_frm_edit.h"
+
+#include <dbgrid.h>
+#include <struktura.h>
+#include <struktura_upgrade.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_main.h>
+#include <ustawgrid.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include "../../grids/tests/modalne.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+
+using namespace vimo;
+
+namespace {
+
+// Records every message; answers the questions from a queue (the default
+// button once it is empty).
+struct OknaTestowe : Okna
+{
+    QStringList komunikaty;
+    QStringList pytania;
+    std::deque<int> odpowiedzi;
+    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
+    {
+        pytania << tekst;
+        if (odpowiedzi.empty())
+            return domyslny;
+        const int o = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        return o;
+    }
+    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        komunikaty << t + u'/' + l1 + u'/' + l2;
+    }
+    void qq(const QString &t) override { komunikaty << t; }
+};
+
+QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+// The firm list docked in a real main window over a real main database;
+// each firm gets its own database file in the test's folder.
+class TFormFrmTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::testing::TempDatabase> m_baza;
+    std::unique_ptr<db::Connection> m_conn;
+    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<TMain_form> m_okno;
+    OknaTestowe m_okna;
+    QString m_folder;
+    QPointer<grids::TForm_grid> m_ramka;
+    QPointer<TForm_frm> m_lista;
+
+    int nowaFirma(const char *nazwa)
+    {
+        const refekt r = Tdm::dodaj_firme(*m_conn, q(nazwa), QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
+        if (!r.ok)
+            qWarning() << r.text;
+        return r.id;
+    }
+    bool otworzFirme(int id)
+    {
+        m_dm->firma.id = id;
+        return m_dm->podlacz_baze_firmy(nullptr).ok;
+    }
+    // Opens the list from the firm panel, as the user does.
+    bool otworzListe()
+    {
+        m_okno->Panel_firma->click();
+        m_ramka = qobject_cast<grids::TForm_grid *>(m_okno->Panel_main->currentWidget());
+        m_lista = m_ramka ? m_ramka->findChild<TForm_frm *>() : nullptr;
+        if (!m_lista)
+            return false;
+        m_ramka->grid->setFocus();
+        return m_ramka->grid->hasFocus();
+    }
+    std::vector<int> idListy()
+    {
+        std::vector<int> w;
+        grids::ClientDataSet &ds = m_ramka->CDS;
+        const grids::TField *f = ds.findField("ID");
+        for (int i = 0; f && i < ds.recordCount(); ++i)
+            w.push_back(ds.row(i).at(static_cast<size_t>(f->index())).toInt());
+        return w;
+    }
+    void naWiersz(int id)
+    {
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(id)}));
+    }
+    // A key on the grid, once the main window is active again (a modal
+    // dialog that has just closed gives the activation back later).
+    void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        m_okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
+        m_ramka->grid->setFocus();
+        QTRY_VERIFY(m_ramka->grid->hasFocus());
+        QTest::keyClick(m_ramka->grid, k, m);
+    }
+    // The messages, without the notice of the first opening by this
+    // program version (the structure check of the firm's database).
+    QStringList komunikaty() const
+    {
+        QStringList w;
+        for (const QString &k : m_okna.komunikaty)
+            if (!k.contains(QStringLiteral("nie była otwierana aktualną wersją programu")))
+                w << k;
+        return w;
+    }
+    // The docked list closes through the frame's timer.
+    bool zamknieta()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !m_ramka && m_dm->stos_poziom == -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db::testing::prepareEmbeddedEngine();
+        m_folder = QDir::currentPath();
+    }
+
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("VIMO_HOME", m_dir.path().toUtf8());
+        QDir::setCurrent(m_dir.path());
+        m_baza = std::make_unique<db::testing::TempDatabase>();
+        {
+            db::Connection upgrade = m_baza->connect("NONE");
+            QVERIFY(sprawdzStrukture(upgrade, tabeleBazyGlownej()));
+        }
+        m_conn = std::make_unique<db::Connection>(m_baza->connect());
+        dane_bazy = rdanebazy();
+        dane_bazy.baza = QString::fromStdString(m_baza->path());
+        dane_bazy.user = QString::fromStdString(m_baza->params().userName);
+        dane_bazy.password = QString::fromStdString(m_baza->params().password);
+        ustawNrStacji(1);
+        login_operatora = QStringLiteral("ADM");
+        wersja_programu.wersja = QStringLiteral(" 3.05.001");
+        okres = rokres{2024, 5};
+
+        m_dm = std::make_unique<Tdm>();
+        m_dm->ustawOkna(&m_okna);
+        m_dm->lock_interval = 10;
+        TMain_form::Opcje o;
+        o.logowanieDoBazy = false;
+        o.timerStartowy = false;
+        m_okno = std::make_unique<TMain_form>(o);
+        m_dm->FBCONNm = m_conn.get();
+        m_okno->ustawListeFirm([this](QWidget *wroc) { pokaz_firmy(m_okno.get(), wroc); });
+        m_okno->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_okno.get()));
+        m_okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
+        m_okno->Panel_prawy->setVisible(true);
+        m_okno->setEnabled(true);
+    }
+
+    void cleanup()
+    {
+        m_okno.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_dm->zamknij_firme();
+        m_dm->ustawOkna(nullptr);
+        m_dm.reset();
+        m_conn.reset();
+        m_baza.reset();
+        m_okna = OknaTestowe();
+        QDir::setCurrent(m_folder);
+    }
+
+    // The frame, its title, the screen's buttons and its key table.
+    void screenAndKeyTable()
+    {
+        const int id = nowaFirma("Piekarnia");
+        QVERIFY(otworzListe());
+        QCOMPARE(m_ramka->windowTitle(), QStringLiteral("FIRMY"));
+        auto *pasek = m_ramka->findChild<QLabel *>(QStringLiteral("Panel_tytul"));
+        QVERIFY(pasek);
+        QCOMPARE(pasek->text(), QStringLiteral("FIRMY"));
+        QCOMPARE(m_ramka->Label_tytul->text(), QStringLiteral("Lista firm"));
+        QCOMPARE(m_ramka->grid->Hint, QStringLiteral("FIRMY"));
+        QCOMPARE(m_lista->windowTitle(), QStringLiteral("Form_frm"));
+        QCOMPARE(m_lista->forma_grida, m_ramka.data());
+        QCOMPARE(idListy(), std::vector<int>{id});
+        QVERIFY2(!grids::grid_kol_v(*m_ramka->grid, QStringLiteral("NUMER")), "no firm has an old number");
+
+        struct Wpis
+        {
+            uint16_t klawisz;
+            Qt::KeyboardModifiers kontrolne;
+            QPushButton *przycisk;
+            const char *tekst;
+        };
+        const Wpis oczekiwane[] = {
+            {grids::vk::Esc, Qt::NoModifier, m_lista->Button_esc, "Zamknij [Esc]"},
+            {grids::vk::Enter, Qt::NoModifier, m_lista->Button_enter_exit, "Wskazanie i wyjście [Enter]"},
+            {grids::vk::Enter, Qt::ControlModifier, m_lista->Button_enter, "Wskazanie [^Enter]"},
+            {grids::vk::F3, Qt::NoModifier, m_lista->Button_F3, "Nowa firma [F3]"},
+            {grids::vk::F4, Qt::NoModifier, m_lista->Button_F4, "Modyfikacja [F4]"},
+            {grids::vk::Del, Qt::NoModifier, m_lista->Button_Del, "Usunięcie [Del]"},
+        };
+        QCOMPARE(m_ramka->klawisze_aktywne.size(), std::size(oczekiwane));
+        for (size_t i = 0; i < std::size(oczekiwane); ++i) {
+            const grids::rklawisze_aktywne &k = m_ramka->klawisze_aktywne[i];
+            QCOMPARE(k.klawisz, oczekiwane[i].klawisz);
+            QCOMPARE(k.kontrolne, oczekiwane[i].kontrolne);
+            QCOMPARE(k.przycisk, oczekiwane[i].przycisk);
+            QCOMPARE(k.przycisk->text(), q(oczekiwane[i].tekst));
+        }
+        QCOMPARE(m_ramka->keyindex4doubleclick, 1);
+    }
+
+    // Ctrl+Enter opens the firm and keeps the list; Enter opens the other
+    // and closes it. A firm another workstation holds is refused.
+    void choosingAFirmOpensIt()
+    {
+        const int a = nowaFirma("Alfa");
+        const int b = nowaFirma("Beta");
+        const int c = nowaFirma("Cudza");
+        m_conn->execute("UPDATE firmy_qx SET komp=2, operator='JAN', zywy=CURRENT_TIMESTAMP WHERE id=:x",
+                        db::Params{{"x", c}});
+        QVERIFY(otworzListe());
+        QVERIFY(!m_lista->Button_F4->isEnabled());
+
+        naWiersz(c);
+        klawisz(Qt::Key_Return);
+        QCOMPARE(komunikaty().value(0),
+                 q("Komunikat/Firma jest aktualnie zablokowana/przez użytk. JAN na komp. nr 2"));
+        QCOMPARE(m_dm->firma.id, 0);
+        QVERIFY(m_ramka);
+
+        naWiersz(b);
+        klawisz(Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_dm->firma.id, b);
+        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Beta").arg(b));
+        QTest::qWait(60);
+        QVERIFY2(m_ramka && m_ramka->isVisible(), "Ctrl+Enter keeps the list open");
+        QVERIFY(m_lista->Button_F4->isEnabled());
+        QVERIFY(m_lista->Button_Del->isEnabled());
+
+        naWiersz(a);
+        klawisz(Qt::Key_Return);
+        QCOMPARE(m_dm->firma.id, a);
+        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Alfa").arg(a));
+        QTRY_VERIFY(zamknieta());
+        QCOMPARE(komunikaty().size(), 1);
+    }
+
+    // A row gone since the list was read is not chosen.
+    void rowGoneSinceTheListWasRead()
+    {
+        const int a = nowaFirma("Alfa");
+        QVERIFY(otworzListe());
+        m_conn->execute("UPDATE firmy_qx SET skasowana='T' WHERE id=:x", db::Params{{"x", a}});
+        klawisz(Qt::Key_Return);
+        QCOMPARE(m_okna.komunikaty, QStringList{q("UWAGA/Lista firm uległa zmianie/Spróbuj ponownie")});
+        QCOMPARE(m_dm->firma.id, 0);
+        QVERIFY(idListy().empty());
+        QVERIFY(!m_lista->Button_enter->isEnabled());
+    }
+
+    // F4 and Del act only on the open firm's row; elsewhere their buttons
+    // are off, the keys do nothing and the commands refuse.
+    void changeAndDeleteOnlyOnTheOpenFirm()
+    {
+        const int a = nowaFirma("Alfa");
+        const int b = nowaFirma("Beta");
+        QVERIFY(otworzFirme(a));
+        QVERIFY(otworzListe());
+        QCOMPARE(m_lista->biezace_id(), a);
+        QVERIFY(m_lista->Button_F4->isEnabled());
+        QVERIFY(m_lista->Button_Del->isEnabled());
+
+        naWiersz(b);
+        QVERIFY(!m_lista->Button_F4->isEnabled());
+        QVERIFY(!m_lista->Button_Del->isEnabled());
+        QVERIFY(m_lista->Button_enter->isEnabled());
+        klawisz(Qt::Key_F4);
+        klawisz(Qt::Key_Delete);
+        QVERIFY2(komunikaty().isEmpty(), "a disabled button's key does nothing");
+        QVERIFY(m_okna.pytania.isEmpty());
+
+        m_lista->Button_FxClick(m_lista->Button_F4);
+        m_lista->Button_DelClick();
+        QCOMPARE(komunikaty(),
+                 (QStringList{q("Komunikat/Wybrana firma niezgodna z podświetloną/Modyfikacja danych niemożliwa"),
+                              q("Komunikat/Wybrana firma niezgodna z podświetloną/Skasowanie niemożliwe")}));
+        QCOMPARE(idListy(), (std::vector<int>{a, b}));
+        QCOMPARE(m_dm->firma.id, a);
+    }
+
+    // Del asks twice with No as the default; after two Yes the firm is
+    // left, its row disappears and its database file stays.
+    void deletedFirmDisappearsAndItsFileStays()
+    {
+        const int a = nowaFirma("Alfa");
+        const int b = nowaFirma("Beta");
+        QVERIFY(otworzFirme(a));
+        QVERIFY(otworzListe());
+
+        struct Przypadek
+        {
+            std::deque<int> odpowiedzi;
+            bool usunieta;
+            const char *opis;
+        };
+        const Przypadek przypadki[] = {
+            {{}, false, "the defaults are No"},
+            {{1, 2}, false, "No to the second question"},
+            {{1, 1}, true, "Yes twice"},
+        };
+        for (const Przypadek &p : przypadki) {
+            m_okna.pytania.clear();
+            m_okna.odpowiedzi = p.odpowiedzi;
+            klawisz(Qt::Key_Delete);
+            QVERIFY2(m_okna.pytania.value(0) == q("Usunąć firmę?"), p.opis);
+            QCOMPARE(idListy() == std::vector<int>{b}, p.usunieta);
+        }
+        QCOMPARE(m_okna.pytania.value(1), q("Na pewno usunąć firmę wraz z danymi?"));
+        QCOMPARE(m_dm->firma.id, 0);
+        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("<Firma>"));
+        QVERIFY(QFile::exists(Tdm::sciezka_bazy_firmy(dane_bazy.baza, a)));
+        QVERIFY(!m_lista->Button_Del->isEnabled());
+        QVERIFY(m_ramka->grid->hasFocus());
+    }
+
+    // F3: the dialog refuses an empty name, then the new firm gets its row
+    // and its file, the list stands on it, and its first opening makes
+    // every table of a firm database.
+    void addedFirmAppearsWithItsDatabase()
+    {
+        const int a = nowaFirma("Alfa");
+        QVERIFY(otworzListe());
+        QString tytul;
+        bool widacCB = true;
+        bool zostal = false;
+        bool enterDalej = false;
+        naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
+            tytul = d->Label_tytul->text();
+            widacCB = d->CB_aktywna->isVisible();
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_PageDown);
+            zostal = d->isVisible();
+            d->Edit_nazwa->setText(q("Nowa Łąka Sp. z o.o."));
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_Return);
+            enterDalej = d->focusWidget() == d->Edit_NIP;
+            d->Edit_NIP->setText(QStringLiteral("5260250274"));
+            QTest::keyClick(d->Edit_NIP, Qt::Key_PageDown);
+        });
+        klawisz(Qt::Key_F3);
+        QCOMPARE(tytul, QStringLiteral("Nowa firma:"));
+        QVERIFY(!widacCB);
+        QVERIFY2(zostal, "an empty name is not saved");
+        QVERIFY2(enterDalej, "Enter in an edit moves to the next control");
+        QCOMPARE(komunikaty(), QStringList{q("UWAGA/Nazwa firmy nie może być pusta/")});
+
+        const std::vector<int> lista = idListy();
+        QCOMPARE(lista.size(), size_t(2));
+        const int nowa = lista[0] == a ? lista[1] : lista[0];
+        QCOMPARE(m_lista->biezace_id(), nowa);
+        QVERIFY(QFile::exists(Tdm::sciezka_bazy_firmy(dane_bazy.baza, nowa)));
+
+        klawisz(Qt::Key_Return);
+        QCOMPARE(m_dm->firma.id, nowa);
+        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Nowa Łąka Sp. z o.o.").arg(nowa));
+        QVERIFY(m_dm->FBCONNf);
+        for (const TabelaDef &t : tabeleBazyFirmy())
+            QVERIFY2(!m_dm->FBCONNf->query("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:x",
+                                            db::Params{{"x", std::string(t.nazwa)}})
+                          .empty(),
+                     t.nazwa);
+        QTRY_VERIFY(zamknieta());
+    }
+
+    // F4 on the open firm: the row's data in the dialog; Esc changes
+    // nothing, PgDn saves and the firm panel shows the new name.
+    void changeOfTheOpenFirm()
+    {
+        const int a = nowaFirma("Alfa");
+        QVERIFY(otworzFirme(a));
+        QVERIFY(otworzListe());
+        naModalnym<TForm_frm_edit>([](TForm_frm_edit *d) {
+            d->Edit_nazwa->setText(QStringLiteral("Nie zapisana"));
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_Escape);
+        });
+        klawisz(Qt::Key_F4);
+        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Alfa").arg(a));
+
+        QString tytul, nazwa, nip;
+        bool widacCB = true;
+        naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
+            tytul = d->Label_tytul->text();
+            nazwa = d->Edit_nazwa->text();
+            nip = d->Edit_NIP->text();
+            widacCB = d->CB_aktywna->isVisible();
+            d->Edit_nazwa->setText(QStringLiteral("Alfa Bis"));
+            d->Button_ok->click();
+        });
+        klawisz(Qt::Key_F4);
+        QCOMPARE(tytul, QStringLiteral("Firma %1 - modyfikacja:").arg(a));
+        QCOMPARE(nazwa, QStringLiteral("Alfa"));
+        QCOMPARE(nip, QStringLiteral("1234563218"));
+        QVERIFY2(!widacCB, "the list is filtered to the active firms");
+        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Alfa Bis").arg(a));
+        QCOMPARE(m_lista->biezace_id(), a);
+        QCOMPARE(m_ramka->CDS.fieldByName("NAZWA").asString().trimmed(), QStringLiteral("Alfa Bis"));
+    }
+
+    // The list starts filtered to the active firms, unless the open firm is hidden.
+    void startsWithTheActiveFirms_data()
+    {
+        QTest::addColumn<bool>("otwartaUkryta");
+        QTest::newRow("open firm active") << false;
+        QTest::newRow("open firm hidden") << true;
+    }
+    void startsWithTheActiveFirms()
+    {
+        QFETCH(bool, otwartaUkryta);
+        const int a = nowaFirma("Alfa");
+        const int h = nowaFirma("Ukryta");
+        m_conn->execute("UPDATE firmy_qx SET ukryta='T' WHERE id=:x", db::Params{{"x", h}});
+        QVERIFY(otworzFirme(otwartaUkryta ? h : a));
+        QVERIFY(otworzListe());
+        QCOMPARE(m_ramka->def_flt.size(), size_t(1));
+        QCOMPARE(m_ramka->def_flt[0].second, QStringLiteral("Firmy aktywne"));
+        if (otwartaUkryta) {
+            QCOMPARE(idListy(), (std::vector<int>{a, h}));
+            QVERIFY(m_ramka->tabl_flt.empty());
+            QCOMPARE(m_lista->biezace_id(), h);
+        } else {
+            QCOMPARE(idListy(), std::vector<int>{a});
+            QCOMPARE(m_ramka->linieFiltrow().size(), 1);
+            QVERIFY(m_ramka->linieFiltrow()[0]->text().startsWith(QStringLiteral("Filtr 1: Firmy aktywne")));
+        }
+    }
+
+    // Esc closes the list and gives the main window back, the focus on
+    // the control that opened it.
+    void escClosesAndTheMainMenuComesBack()
+    {
+        nowaFirma("Alfa");
+        const QList<QAction *> glowne = m_okno->akcjeGlowne();
+        QVERIFY(otworzListe());
+        QCOMPARE(m_dm->stos_poziom, int8_t(0));
+        QVERIFY(!glowne[0]->isEnabled());
+        QVERIFY(!m_okno->Panel_prawy->isVisible());
+        klawisz(Qt::Key_Escape);
+        QTRY_VERIFY(zamknieta());
+        QVERIFY(glowne[0]->isEnabled());
+        QVERIFY(m_okno->Panel_prawy->isVisible());
+        QVERIFY(m_okno->Panel_firma->isEnabled());
+        QTRY_VERIFY(m_okno->Panel_firma->hasFocus());
+    }
+};
+
+QTEST_MAIN(TFormFrmTest)
+#include "tform_frm_qtest.moc"

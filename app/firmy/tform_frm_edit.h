@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vdialog.h>
+
+#include <cstdint>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vimo {
+
+// The firm's name, NIP and whether it is among the active firms, for a new
+// firm or a change of the open one. The caller reads the controls once the
+// dialog has closed with `ico` 1.
+class TForm_frm_edit : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_frm_edit(QWidget *owner);
+
+    QLabel *Label_tytul = nullptr;
+    QLineEdit *Edit_nazwa = nullptr;
+    QLineEdit *Edit_NIP = nullptr;
+    QCheckBox *CB_aktywna = nullptr;
+    QPushButton *Button_ok = nullptr;
+    QPushButton *Button_esc = nullptr;
+
+    int8_t ico = 0;        // 1 saved, 0 cancelled
+    bool pokaz_CB = false; // CB_aktywna is shown
+
+    void Button_okClick();
+    void Button_escClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+};
+
+} // namespace vimo
