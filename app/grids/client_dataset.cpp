@@ -41,6 +41,16 @@ bool jestTekstowy(TFieldType t)
     return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftWideString;
 }
 
+QString tekstKwoty(Money m)
+{
+    QString s = QString::fromStdString(m.toString(4));
+    while (s.endsWith(u'0'))
+        s.chop(1);
+    if (s.endsWith(u'.'))
+        s.chop(1);
+    return s.replace(u'.', u',');
+}
+
 bool jestLiczbowy(TFieldType t)
 {
     switch (t) {

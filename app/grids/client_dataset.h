@@ -50,6 +50,10 @@ bool jestTekstowy(TFieldType t);   // ftString, ftFixedChar, ftWideString
 bool jestLiczbowy(TFieldType t);   // integers, float, currency, BCD
 bool jestDatowy(TFieldType t);     // date, time, date-time, timestamp
 
+// An amount as the lists show one without a display format: a decimal
+// comma, at most four places, no trailing zeros ("12,5", "-0,0001", "7").
+QString tekstKwoty(Money m);
+
 struct TFieldDef
 {
     std::string name; // as the database returns it (upper case in practice)

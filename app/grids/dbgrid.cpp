@@ -56,18 +56,6 @@ QString tekstCzasu(const db::Time &t)
     return dwie(t.hour) + u':' + dwie(t.minute) + u':' + dwie(t.second);
 }
 
-// A decimal with a comma and without trailing zeros, as the lists show
-// numbers that carry no display format.
-QString tekstMoney(Money m)
-{
-    QString s = QString::fromStdString(m.toString(4));
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    return s.replace(u'.', u',');
-}
-
 QString tekstDouble(double v)
 {
     char buf[64];
@@ -103,7 +91,7 @@ QString tekstWartosci(const db::Value &v, TFieldType typ)
     if (const auto *x = std::get_if<int64_t>(&s))
         return QString::number(*x);
     if (const auto *x = std::get_if<db::ScaledInt>(&s))
-        return tekstMoney(x->toMoney());
+        return tekstKwoty(x->toMoney());
     if (const auto *x = std::get_if<double>(&s))
         return tekstDouble(*x);
     if (const auto *x = std::get_if<bool>(&s))

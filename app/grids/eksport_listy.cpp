@@ -185,24 +185,6 @@ std::optional<int64_t> dziesiatetysieczne(const db::Value &v)
     return i * 10000;
 }
 
-// "12,5", "-0,0001", "7": at most four places, no trailing zeros.
-QString tekstKwoty(int64_t raw)
-{
-    const bool minus = raw < 0;
-    const unsigned __int128 a = minus ? (unsigned __int128)(-(__int128)raw) : (unsigned __int128)raw;
-    const uint64_t calosc = uint64_t(a / 10000);
-    unsigned ulamek = unsigned(a % 10000);
-    QString s = minus ? QStringLiteral("-") : QString();
-    s += QString::number(calosc);
-    if (ulamek) {
-        QString f = QStringLiteral("%1").arg(ulamek, 4, 10, QLatin1Char('0'));
-        while (f.endsWith(u'0'))
-            f.chop(1);
-        s += u',' + f;
-    }
-    return s;
-}
-
 QString tekstDaty(const db::Date &d)
 {
     return QStringLiteral("%1.%2.%3")
@@ -438,7 +420,7 @@ QString wartoscCsv(const db::Value &v, TFieldType typ)
         const std::optional<int64_t> raw = dziesiatetysieczne(v);
         if (!raw)
             throw std::runtime_error("Wartość poza zakresem kwoty: " + v.toString());
-        return tekstKwoty(*raw);
+        return tekstKwoty(Money::fromRaw(*raw));
     }
     case Rodzaj::Data:
     case Rodzaj::DataCzas: {

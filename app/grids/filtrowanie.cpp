@@ -22,28 +22,6 @@ bool kolumnaTekstowa(TFieldType t)
     return t == TFieldType::ftString || t == TFieldType::ftWideString;
 }
 
-bool kolumnaLiczbowa(TFieldType t)
-{
-    switch (t) {
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint:
-    case TFieldType::ftFloat:
-    case TFieldType::ftCurrency:
-    case TFieldType::ftBCD:
-    case TFieldType::ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool kolumnaDatowa(TFieldType t)
-{
-    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime
-        || t == TFieldType::ftTimeStamp;
-}
-
 // Optional sign, digits, at most one "," or "." with digits: what the filter
 // language reads as a number, so a typed value never becomes anything else.
 bool jestLiczba(const QString &v)
@@ -173,9 +151,9 @@ void TBasicFiltr::odbuduj() const
                                                : QStringLiteral("%1 %2 '%3'").arg(T, C, V);
     } else {
         if (szesc.contains(C)) {
-            if (kolumnaLiczbowa(k.typ) && jestLiczba(Vt))
+            if (jestLiczbowy(k.typ) && jestLiczba(Vt))
                 e = QStringLiteral("((%1 %2 %3 ) and (not (%1 is null)))").arg(F, C, Vt);
-            else if (kolumnaDatowa(k.typ)
+            else if (jestDatowy(k.typ)
                      && (k.typ == TFieldType::ftTime ? czytajCzasFiltra(Vt).has_value()
                                                      : czytajDateCzasFiltra(Vt).has_value()))
                 e = QStringLiteral("((%1 %2 '%3' ) and (not (%1 is null)))").arg(F, C, cytuj(Vt));

@@ -158,16 +158,6 @@ QString tekstLiczby(double v)
     return QString::fromLatin1(buf).replace(u'.', u',');
 }
 
-QString tekstKwoty(Money m)
-{
-    QString s = QString::fromStdString(m.toString(4));
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(u'.'))
-        s.chop(1);
-    return s.replace(u'.', u',');
-}
-
 // The leading number of a text as Tdm reads it; whether its absolute value
 // is at least 0.0001.
 bool liczbaDlaKalkulatora(const QString &tekst)
