@@ -74,7 +74,11 @@ QString warunek_szybki(const QString &tekst, const std::vector<KolumnaSzybka> &k
     for (const auto &k : kolumny) {
         const QString &F = k.fieldName;
         switch (k.typ) {
+        // CHAR columns come over the UTF8 connection as wide strings just
+        // like VARCHAR ones; without them the firm list could not be
+        // searched by name or NIP.
         case TFieldType::ftString:
+        case TFieldType::ftFixedChar:
         case TFieldType::ftWideString:
             terminy << QStringLiteral("(lower(%1) like '%%2%')").arg(F, t.toLower());
             break;

@@ -12,6 +12,7 @@
 #include <vimo/db/db.h>
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -132,19 +133,59 @@ int znajdzKlawisz(const std::vector<rklawisze_aktywne> &tabela, uint16_t klawisz
     return -1;
 }
 
+void PanelKotwic::childEvent(QChildEvent *e)
+{
+    QFrame::childEvent(e);
+    // The first child is placed for the size the panel has now.
+    if (e->added() && !m_rozmiar.isValid())
+        m_rozmiar = size();
+}
+
+const PanelKotwic::Odstepy &PanelKotwic::odstepy(QWidget *w)
+{
+    m_odstepy.removeIf([](const Odstepy &o) { return o.w.isNull(); });
+    for (const Odstepy &o : m_odstepy)
+        if (o.w == w)
+            return o;
+    const QSize r = m_rozmiar.isValid() ? m_rozmiar : size();
+    m_odstepy.append({w, r.width() - w->x() - w->width(), r.height() - w->y() - w->height()});
+    return m_odstepy.last();
+}
+
+void PanelKotwic::uloz()
+{
+    const int W = width();
+    const int H = height();
+    // A child's left and top are its own (filter lines move the grid
+    // down); only the edges anchored to the right and bottom follow.
+    for (const QPointer<QWidget> &w : rozciagane)
+        if (w) {
+            const Odstepy o = odstepy(w);
+            w->setGeometry(w->x(), w->y(), std::max(0, W - w->x() - o.prawy), std::max(0, H - w->y() - o.dolny));
+        }
+    for (const QPointer<QWidget> &w : rozciaganePoziomo)
+        if (w) {
+            const Odstepy o = odstepy(w);
+            w->setGeometry(w->x(), w->y(), std::max(0, W - w->x() - o.prawy), w->height());
+        }
+    for (const QPointer<QWidget> &w : przyDole)
+        if (w) {
+            const Odstepy o = odstepy(w);
+            w->setGeometry(w->x(), H - o.dolny - w->height(), std::max(0, W - w->x() - o.prawy), w->height());
+        }
+    m_rozmiar = size();
+}
+
 void PanelKotwic::resizeEvent(QResizeEvent *e)
 {
     QFrame::resizeEvent(e);
-    if (!e->oldSize().isValid())
-        return;
-    const int dw = e->size().width() - e->oldSize().width();
-    const int dh = e->size().height() - e->oldSize().height();
-    for (const QPointer<QWidget> &w : rozciagane)
-        if (w)
-            w->resize(w->width() + dw, w->height() + dh);
-    for (const QPointer<QWidget> &w : przyDole)
-        if (w)
-            w->setGeometry(w->x(), w->y() + dh, w->width() + dw, w->height());
+    uloz();
+}
+
+void PanelKotwic::showEvent(QShowEvent *e)
+{
+    QFrame::showEvent(e);
+    uloz();
 }
 
 TForm_grid::TForm_grid(QWidget *owner)
@@ -231,6 +272,7 @@ TForm_grid::TForm_grid(QWidget *owner)
     hp->addWidget(Label_dyn);
 
     Panel_grida->rozciagane = {grid};
+    Panel_grida->rozciaganePoziomo = {Panel_tytulu};
     Panel_grida->przyDole = {pasek};
 
     Panel_dolny = new QFrame(this);
@@ -322,9 +364,14 @@ bool TForm_grid::edytaMozeFokus() const
 void TForm_grid::uklad()
 {
     // The docking puts its title strip on top of the form.
+    // Asked whether it shows with the frame: before the frame is shown no
+    // child of it shows.
     int gora = 0;
-    if (auto *pasekDokowania = findChild<QWidget *>(QStringLiteral("Panel_tytul"), Qt::FindDirectChildrenOnly))
-        gora = pasekDokowania->isVisible() ? pasekDokowania->height() : 0;
+    if (auto *pasekDokowania = findChild<QWidget *>(QStringLiteral("Panel_tytul"), Qt::FindDirectChildrenOnly);
+        pasekDokowania && pasekDokowania->isVisibleTo(this)) {
+        gora = pasekDokowania->height();
+        pasekDokowania->resize(width(), gora);
+    }
     const int dolny = m_pokazana ? wysokoscPaneluDolnego(il_linii_buttonow) : Panel_dolny->height() > 0
             ? Panel_dolny->height()
             : wysokoscPaneluDolnego(2);
@@ -345,6 +392,8 @@ void TForm_grid::showEvent(QShowEvent *e)
     if (!m_pokazana) {
         m_pokazana = true;
         FormShow();
+    } else {
+        uklad();
     }
 }
 

@@ -7,6 +7,7 @@
 #endif
 
 #include <QFrame>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -96,18 +97,42 @@ inline int wysokoscLiniiFiltra(int rozmiarCzcionki)
 
 // The upper panel of the frame: its children keep their distances to the
 // panel's edges as it resizes, so that a grid moved down by filter lines
-// stays where it was put.
+// stays where it was put. The distances are taken against the size the
+// panel had when the children were put on it, and the children are placed
+// from the panel's present size at every resize and at show: resizes made
+// while the panel is hidden reach it only at show, without an old size.
 class PanelKotwic : public QFrame
 {
     Q_OBJECT
 public:
     using QFrame::QFrame;
-    // Children that stretch with the panel, and those that keep to its bottom.
+    // Children that stretch with the panel both ways, those that stretch
+    // across it only (kept to its top), and those that keep to its bottom.
     QList<QPointer<QWidget>> rozciagane;
+    QList<QPointer<QWidget>> rozciaganePoziomo;
     QList<QPointer<QWidget>> przyDole;
 
+    // Places the anchored children for the panel's present size.
+    void uloz();
+
 protected:
+    void childEvent(QChildEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    // A child's distances to the panel's right and bottom edges.
+    struct Odstepy
+    {
+        QPointer<QWidget> w;
+        int prawy = 0;
+        int dolny = 0;
+    };
+    const Odstepy &odstepy(QWidget *w);
+
+    // The size the children's present geometry was made for.
+    QSize m_rozmiar;
+    QList<Odstepy> m_odstepy;
 };
 
 // The common frame of the older list screens: title, the read-only grid

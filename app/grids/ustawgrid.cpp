@@ -90,10 +90,12 @@ bool liczbowyTyp(TFieldType t)
 }
 
 // Bytes a text field takes in a record buffer: one more character for the
-// terminator, two bytes a character for wide strings.
+// terminator, two bytes a character for wide strings. The connections read
+// UTF8, so CHAR columns arrive as Unicode text just as VARCHAR ones do and
+// count as wide; only an 8-bit string made by hand counts one byte.
 int rozmiarDanych(const TFieldDef &def)
 {
-    if (def.type == TFieldType::ftWideString)
+    if (def.type == TFieldType::ftWideString || def.type == TFieldType::ftFixedChar)
         return (def.size + 1) * 2;
     return def.size + 1;
 }

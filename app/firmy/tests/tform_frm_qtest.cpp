@@ -464,6 +464,30 @@ private slots:
         }
     }
 
+    // The quick search finds firms by their name and NIP (CHAR columns);
+    // a text nothing matches empties the list and the next text brings
+    // the matching rows back.
+    void quickSearchFindsFirmsByName()
+    {
+        const int a = nowaFirma("Alfa Sp. z o.o.");
+        const int b = nowaFirma("Beta Handel");
+        QVERIFY(otworzFirme(a));
+        QVERIFY(otworzListe());
+        QCOMPARE(idListy(), (std::vector<int>{a, b}));
+        const auto szukaj = [this](const QString &t) {
+            m_ramka->Edit_filtr->setText(t);
+            m_ramka->Edit_filtrChange(nullptr);
+        };
+        szukaj(QStringLiteral("zzz"));
+        QVERIFY(idListy().empty());
+        szukaj(QStringLiteral("alf"));
+        QCOMPARE(idListy(), std::vector<int>{a});
+        szukaj(QStringLiteral("HANDEL"));
+        QCOMPARE(idListy(), std::vector<int>{b});
+        szukaj(QString());
+        QCOMPARE(idListy(), (std::vector<int>{a, b}));
+    }
+
     // Esc closes the list and gives the main window back, the focus on
     // the control that opened it.
     void escClosesAndTheMainMenuComesBack()

@@ -44,11 +44,11 @@ TEST(WarunekSzybki, TermsByFieldType)
 {
     struct Case { const char *t; const char *w; };
     const Case cases[] = {
-        {"abc", "((lower(NAZWA) like '%abc%'))"},
-        {"O'Brien", "((lower(NAZWA) like '%o''brien%'))"},
-        {"12,5", "((lower(NAZWA) like '%12,5%') or (KWOTA = 12,5))"},
-        {"12", "((lower(NAZWA) like '%12%') or (KWOTA = 12) or (LP = 12))"},
-        {"01.02.2023", "((lower(NAZWA) like '%01.02.2023%') or (DATA =  '01.02.2023'))"},
+        {"abc", "((lower(NAZWA) like '%abc%') or (lower(KOD) like '%abc%'))"},
+        {"O'Brien", "((lower(NAZWA) like '%o''brien%') or (lower(KOD) like '%o''brien%'))"},
+        {"12,5", "((lower(NAZWA) like '%12,5%') or (lower(KOD) like '%12,5%') or (KWOTA = 12,5))"},
+        {"12", "((lower(NAZWA) like '%12%') or (lower(KOD) like '%12%') or (KWOTA = 12) or (LP = 12))"},
+        {"01.02.2023", "((lower(NAZWA) like '%01.02.2023%') or (lower(KOD) like '%01.02.2023%') or (DATA =  '01.02.2023'))"},
         {"", ""},
     };
     for (const auto &c : cases) {

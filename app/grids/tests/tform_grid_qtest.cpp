@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 
@@ -58,6 +60,27 @@ QPushButton *przycisk(QWidget *rodzic, const char *nazwa)
     return b;
 }
 
+// The frame put into the main window's stack the way the docking does it:
+// reparented while hidden, the docking's title strip added on top, resized
+// by the stack before it is first shown.
+void dokuj(QStackedWidget &stos, TForm_grid *f)
+{
+    f->setParent(&stos, Qt::Widget);
+    auto *tytul = new QLabel(f->windowTitle(), f);
+    tytul->setObjectName(QStringLiteral("Panel_tytul"));
+    tytul->setFixedHeight(22);
+    tytul->setGeometry(0, 0, f->width(), 22);
+    tytul->raise();
+    stos.addWidget(f);
+    stos.setCurrentWidget(f);
+    f->show();
+}
+
+QRect wPanelu(QWidget *w, QWidget *panel)
+{
+    return QRect(w->mapTo(panel, QPoint(0, 0)), w->size());
+}
+
 } // namespace
 
 class TForm_gridTest : public QObject
@@ -84,6 +107,95 @@ private slots:
         QCOMPARE(f.Panel_dolny->height(), wysokosc);
         QCOMPARE(f.Panel_dolny->y(), 700 - wysokosc);
         QCOMPARE(f.Panel_grida->height(), 700 - wysokosc);
+    }
+
+    void dockedFrameKeepsTheBarInsideThePanel_data()
+    {
+        QTest::addColumn<QSize>("okno");
+        QTest::addColumn<QSize>("potem");
+        QTest::addColumn<int>("linii");
+        QTest::newRow("800x600") << QSize(800, 600) << QSize() << 2;
+        QTest::newRow("1280x1024") << QSize(1280, 1024) << QSize() << 2;
+        QTest::newRow("small window, three button rows") << QSize(700, 400) << QSize() << 3;
+        QTest::newRow("800x600 grown after show") << QSize(800, 600) << QSize(1280, 1024) << 2;
+        QTest::newRow("1280x1024 shrunk after show") << QSize(1280, 1024) << QSize(760, 430) << 2;
+    }
+    void dockedFrameKeepsTheBarInsideThePanel()
+    {
+        QFETCH(QSize, okno);
+        QFETCH(QSize, potem);
+        QFETCH(int, linii);
+        QStackedWidget stos;
+        stos.addWidget(new QWidget);
+        stos.resize(okno);
+        stos.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stos));
+
+        auto *f = new TForm_grid;
+        wypelnij(f->CDS);
+        f->il_linii_buttonow = linii;
+        auto *forma = new QWidget;
+        auto *l = new QVBoxLayout(f->Panel_dolny);
+        l->setContentsMargins(0, 0, 0, 0);
+        forma->setParent(f->Panel_dolny);
+        l->addWidget(forma);
+        dokuj(stos, f);
+        if (potem.isValid())
+            stos.resize(potem);
+        QCoreApplication::processEvents();
+
+        const QSize rozmiar = potem.isValid() ? potem : okno;
+        QCOMPARE(f->size(), rozmiar);
+        const int dolny = linii * 31 + 10;
+        QCOMPARE(f->Panel_dolny->geometry(), QRect(0, rozmiar.height() - dolny, rozmiar.width(), dolny));
+        QCOMPARE(f->Panel_grida->geometry(), QRect(0, 22, rozmiar.width(), rozmiar.height() - dolny - 22));
+
+        QWidget *panel = f->Panel_grida;
+        const QRect siatka = f->grid->geometry();
+        QVERIFY(siatka.top() >= f->Panel_tytulu->geometry().bottom());
+        QCOMPARE(siatka.width(), rozmiar.width());
+        QWidget *pasek = f->Button_szukaj->parentWidget();
+        // The grid fills the panel down to the bar.
+        QCOMPARE(siatka.bottom() + 1, pasek->y());
+        QCOMPARE(pasek->geometry().bottom(), panel->height() - 1);
+        for (QWidget *w : {static_cast<QWidget *>(f->Button_szukaj), static_cast<QWidget *>(f->Button_kontynuuj),
+                           static_cast<QWidget *>(f->Button_filtr), static_cast<QWidget *>(f->Button_formularz),
+                           static_cast<QWidget *>(f->Button_export), static_cast<QWidget *>(f->Edit_filtr)}) {
+            const QRect r = wPanelu(w, panel);
+            QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+            QVERIFY2(panel->rect().contains(r), qPrintable(w->objectName()));
+            QVERIFY2(!siatka.intersects(r), qPrintable(w->objectName()));
+        }
+        QCOMPARE(f->Panel_tytulu->geometry(), QRect(0, 0, rozmiar.width(), 26));
+        // The screen's own form follows the lower panel.
+        QCOMPARE(forma->size(), f->Panel_dolny->size());
+    }
+
+    void dockedFrameWithInitialFiltersKeepsThemAboveTheGrid()
+    {
+        QStackedWidget stos;
+        stos.addWidget(new QWidget);
+        stos.resize(1024, 700);
+        stos.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&stos));
+        auto *f = new TForm_grid;
+        wypelnij(f->CDS);
+        f->tabl_flt = {{"(ID > 0)", "Pierwszy **"}, {"(ID > 1)", "Drugi **"}};
+        f->filtr_0 = f->tabl_flt;
+        dokuj(stos, f);
+        const int h = f->grid->Font().font.pointSize() * 5 / 2;
+        QCOMPARE(f->grid->y(), f->Panel_tytulu->height() + 2 * h);
+        QWidget *pasek = f->Button_szukaj->parentWidget();
+        QCOMPARE(f->grid->geometry().bottom() + 1, pasek->y());
+        // A later resize keeps the lines' room and the bar at the bottom.
+        stos.resize(900, 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(f->grid->y(), f->Panel_tytulu->height() + 2 * h);
+        QCOMPARE(f->grid->geometry().bottom() + 1, pasek->y());
+        QCOMPARE(pasek->geometry().bottom(), f->Panel_grida->height() - 1);
+        QVERIFY(f->Panel_grida->rect().contains(wPanelu(f->Edit_filtr, f->Panel_grida)));
+        for (QLabel *l : f->linieFiltrow())
+            QVERIFY(l->geometry().bottom() < f->grid->y());
     }
 
     void creationState()

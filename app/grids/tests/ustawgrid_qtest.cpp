@@ -1,11 +1,15 @@
 #include "client_dataset.h"
 #include "dbgrid.h"
+#include "katalog_kolumn.h"
 #include "kolory_kolumn.h"
 #include "lista_kolorow.h"
+#include "tform_grid.h"
 #include "ustawgrid.h"
 
 #include <inifile.h>
 #include <tdm.h>
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
 
 #include <QAction>
 #include <QFile>
@@ -546,6 +550,39 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ClientDataSet> m_ds;
     std::unique_ptr<TJvDBGrid> m_grid;
+
+    void firmListWidthsFromTheDatabase()
+    {
+        // The firm table as the books keep it: CHAR columns in UTF8 read
+        // as Unicode text, sized like VARCHAR ones of the same length.
+        db::testing::TempDatabase baza;
+        db::Connection c = baza.connect();
+        c.execute("CREATE TABLE firmy_qx (id BIGINT NOT NULL, nazwa CHAR(40) CHARACTER SET UTF8,"
+                  " nip CHAR(15) CHARACTER SET UTF8, ukryta CHAR(1) CHARACTER SET WIN1250,"
+                  " uwagi VARCHAR(40) CHARACTER SET UTF8)");
+        c.execute("INSERT INTO firmy_qx VALUES (1, 'Zakład Usług Różnych', '123-456-78-90', 'N', 'x')");
+        ClientDataSet ds;
+        const refekt r = wczytajZapytanie(ds, c, QStringLiteral("SELECT nazwa, id, nip, ukryta, uwagi FROM firmy_qx"));
+        QVERIFY2(r.ok, qPrintable(r.text));
+        TJvDBGrid g;
+        g.Hint = QStringLiteral("FIRMY");
+        g.setDataSet(&ds);
+        TJvDBGrid::setScreenSize(QSize(1280, 1024)); // f = 12 - 5
+        ustawgrid(g, ustaw_nagl(QStringLiteral("FIRMY")), QStringLiteral("IM"));
+
+        TColumn &nazwa = *g.Columns.findByField("NAZWA");
+        QCOMPARE(nazwa.Title.Caption, QStringLiteral("Nazwa "));
+        QCOMPARE(nazwa.DisplayWidth, 14); // (82 - 2) / 8 + 4
+        QCOMPARE(nazwa.Width, 7 * 14 + 10);
+        QCOMPARE(g.Columns.findByField("UWAGI")->DisplayWidth, 14);
+        QCOMPARE(g.Columns.findByField("NIP")->DisplayWidth, 7); // (32 - 2) / 8 + 4
+        TColumn &id = *g.Columns.findByField("ID");
+        QCOMPARE(id.Title.Caption, QStringLiteral("Nr firmy "));
+        QCOMPARE(id.DisplayWidth, 8);
+        QCOMPARE(id.Width, 7 * 8 + 10);
+        QCOMPARE(id.Title.Alignment, TAlignment::taRightJustify);
+        QVERIFY(!g.Columns.findByField("UKRYTA")->Visible);
+    }
 };
 
 QTEST_MAIN(UstawgridTest)
