@@ -73,6 +73,9 @@ QString warunek_szybki(const QString &tekst, const std::vector<KolumnaSzybka> &k
     QStringList terminy;
     for (const auto &k : kolumny) {
         const QString &F = k.fieldName;
+        // Numbers and dates take a term only when the text reads as one of their kind.
+        bool liczbowy = false;
+        bool datowy = false;
         switch (k.typ) {
         // CHAR columns come over the UTF8 connection as wide strings just
         // like VARCHAR ones; without them the firm list could not be
@@ -81,36 +84,21 @@ QString warunek_szybki(const QString &tekst, const std::vector<KolumnaSzybka> &k
         case TFieldType::ftFixedChar:
         case TFieldType::ftWideString:
             terminy << QStringLiteral("(lower(%1) like '%%2%')").arg(F, t.toLower());
-            break;
-        case TFieldType::ftInteger:
-            if (ok32)
-                terminy << QStringLiteral("(%1 = %2)").arg(F, t);
-            break;
-        case TFieldType::ftLargeint:
-            if (ok64)
-                terminy << QStringLiteral("(%1 = %2)").arg(F, t);
-            break;
+            continue;
+        case TFieldType::ftInteger: liczbowy = ok32; break;
+        case TFieldType::ftLargeint: liczbowy = ok64; break;
         case TFieldType::ftCurrency:
-        case TFieldType::ftFMTBcd:
-            if (kwota)
-                terminy << QStringLiteral("(%1 = %2)").arg(F, t);
-            break;
-        case TFieldType::ftFloat:
-            if (liczba)
-                terminy << QStringLiteral("(%1 = %2)").arg(F, t);
-            break;
+        case TFieldType::ftFMTBcd: liczbowy = kwota; break;
+        case TFieldType::ftFloat: liczbowy = liczba; break;
         case TFieldType::ftDate:
-        case TFieldType::ftTimeStamp:
-            if (data)
-                terminy << QStringLiteral("(%1 =  '%2')").arg(F, t);
-            break;
-        case TFieldType::ftTime:
-            if (czas)
-                terminy << QStringLiteral("(%1 =  '%2')").arg(F, t);
-            break;
-        default:
-            break;
+        case TFieldType::ftTimeStamp: datowy = data; break;
+        case TFieldType::ftTime: datowy = czas; break;
+        default: break;
         }
+        if (liczbowy)
+            terminy << QStringLiteral("(%1 = %2)").arg(F, t);
+        else if (datowy)
+            terminy << QStringLiteral("(%1 =  '%2')").arg(F, t);
     }
     if (terminy.isEmpty())
         return QStringLiteral("(1=2)");
