@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace vimo;
 
@@ -75,11 +76,47 @@ int main(int argc, char **argv)
     std::printf("insert %d kpr rows: %lld ms\n", kWierszy, static_cast<long long>(z.elapsed()));
     const long przed = szczytKb();
 
+    // The phases of the load one by one, outside the frame: reading the
+    // rows from the engine, keeping them, and the dataset taking them.
+    const std::string zapytanie = "SELECT * FROM kpr WHERE COALESCE(skasowany,'N')<>'T' ORDER BY lp_kpr";
+    {
+        z.restart();
+        db::Statement st(c, zapytanie);
+        st.execute();
+        int n = 0;
+        while (st.fetch())
+            ++n;
+        std::printf("  phase: fetch %d rows, nothing kept: %lld ms\n", n, static_cast<long long>(z.elapsed()));
+    }
+    {
+        z.restart();
+        db::Statement st(c, zapytanie);
+        st.execute();
+        std::vector<std::vector<db::Value>> wiersze;
+        while (st.fetch())
+            wiersze.push_back(st.row());
+        std::printf("  phase: fetch and keep the rows: %lld ms\n", static_cast<long long>(z.elapsed()));
+        std::vector<grids::TFieldDef> pola;
+        for (const db::Column &k : st.columns()) {
+            grids::TFieldDef d;
+            d.name = k.alias;
+            d.type = grids::typPola(k);
+            pola.push_back(std::move(d));
+        }
+        z.restart();
+        grids::ClientDataSet ds;
+        ds.load(std::move(pola), std::move(wiersze));
+        std::printf("  phase: ClientDataSet::load without a grid: %lld ms\n", static_cast<long long>(z.elapsed()));
+        z.restart();
+        ds.close();
+        std::printf("  phase: ClientDataSet::close: %lld ms\n", static_cast<long long>(z.elapsed()));
+    }
+
     grids::TForm_grid f;
     f.resize(1280, 900);
     f.show();
     z.restart();
-    const refekt r = f.otworz(c, QStringLiteral("SELECT * FROM kpr WHERE COALESCE(skasowany,'N')<>'T' ORDER BY lp_kpr"));
+    const refekt r = f.otworz(c, QString::fromStdString(zapytanie));
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
         return 1;
