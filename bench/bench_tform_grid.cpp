@@ -76,17 +76,57 @@ int main(int argc, char **argv)
     std::printf("insert %d kpr rows: %lld ms\n", kWierszy, static_cast<long long>(z.elapsed()));
     const long przed = szczytKb();
 
+    const std::string zapytanie = "SELECT * FROM kpr WHERE COALESCE(skasowany,'N')<>'T' ORDER BY lp_kpr";
+
+    grids::TForm_grid f;
+    f.resize(1280, 900);
+    f.show();
+    z.restart();
+    const refekt r = f.otworz(c, QString::fromStdString(zapytanie));
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    std::printf("load into the frame: %lld ms, %d rows, %d columns\n", static_cast<long long>(z.elapsed()),
+                f.CDS.recordCount(), f.grid->Columns.Count());
+
+    // One keystroke as the user types it; the settle time is part of it.
+    z.restart();
+    f.Edit_filtr->setText(QStringLiteral("a"));
+    std::printf("quick search \"a\": %lld ms (45 ms of it settling), %d rows left\n",
+                static_cast<long long>(z.elapsed()), f.CDS.recordCount());
+    z.restart();
+    f.Edit_filtr->setText(QStringLiteral("kontrahent nr 4321"));
+    std::printf("quick search \"kontrahent nr 4321\": %lld ms, %d rows left\n", static_cast<long long>(z.elapsed()),
+                f.CDS.recordCount());
+    std::printf("peak memory: %ld MB before the frame, %ld MB after\n", przed / 1024, szczytKb() / 1024);
+
+    // Re-opening the list in the open frame, as a refresh does.
+    z.restart();
+    if (const refekt r2 = f.otworz(c, QString::fromStdString(zapytanie)); !r2.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(r2.text));
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    std::printf("reload into the open frame: %lld ms, %d rows; peak memory %ld MB\n",
+                static_cast<long long>(z.elapsed()), f.CDS.recordCount(), szczytKb() / 1024);
+
     // The phases of the load one by one, outside the frame: reading the
     // rows from the engine, keeping them, and the dataset taking them.
-    const std::string zapytanie = "SELECT * FROM kpr WHERE COALESCE(skasowany,'N')<>'T' ORDER BY lp_kpr";
+    // After the peak above, so that they do not raise it.
     {
         z.restart();
         db::Statement st(c, zapytanie);
         st.execute();
-        int n = 0;
+        // The engine sorts the whole result before the first row comes.
+        int n = st.fetch() ? 1 : 0;
+        std::printf("  phase: execute and the first row: %lld ms\n", static_cast<long long>(z.elapsed()));
+        z.restart();
         while (st.fetch())
             ++n;
-        std::printf("  phase: fetch %d rows, nothing kept: %lld ms\n", n, static_cast<long long>(z.elapsed()));
+        std::printf("  phase: fetch the other %d rows, nothing kept: %lld ms\n", n - 1,
+                    static_cast<long long>(z.elapsed()));
     }
     {
         z.restart();
@@ -112,28 +152,5 @@ int main(int argc, char **argv)
         std::printf("  phase: ClientDataSet::close: %lld ms\n", static_cast<long long>(z.elapsed()));
     }
 
-    grids::TForm_grid f;
-    f.resize(1280, 900);
-    f.show();
-    z.restart();
-    const refekt r = f.otworz(c, QString::fromStdString(zapytanie));
-    if (!r.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(r.text));
-        return 1;
-    }
-    QCoreApplication::processEvents();
-    std::printf("load into the frame: %lld ms, %d rows, %d columns\n", static_cast<long long>(z.elapsed()),
-                f.CDS.recordCount(), f.grid->Columns.Count());
-
-    // One keystroke as the user types it; the settle time is part of it.
-    z.restart();
-    f.Edit_filtr->setText(QStringLiteral("a"));
-    std::printf("quick search \"a\": %lld ms (45 ms of it settling), %d rows left\n",
-                static_cast<long long>(z.elapsed()), f.CDS.recordCount());
-    z.restart();
-    f.Edit_filtr->setText(QStringLiteral("kontrahent nr 4321"));
-    std::printf("quick search \"kontrahent nr 4321\": %lld ms, %d rows left\n", static_cast<long long>(z.elapsed()),
-                f.CDS.recordCount());
-    std::printf("peak memory: %ld MB before the frame, %ld MB after\n", przed / 1024, szczytKb() / 1024);
     return 0;
 }

@@ -322,6 +322,9 @@ refekt wczytajZapytanie(ClientDataSet &CDS, db::Connection &polaczenie, const QS
 {
     refekt r;
     try {
+        // The rows held so far go first: a list re-read holds only one copy
+        // of its rows at a time, and a failure leaves it closed either way.
+        CDS.close();
         db::Statement st(polaczenie, sql.toStdString());
         if (!parametry.empty())
             st.bind(parametry);
@@ -340,7 +343,6 @@ refekt wczytajZapytanie(ClientDataSet &CDS, db::Connection &polaczenie, const QS
         std::vector<std::vector<db::Value>> wiersze;
         while (st.fetch())
             wiersze.push_back(st.row());
-        CDS.close();
         CDS.load(std::move(pola), std::move(wiersze));
         r.ok = true;
         r.text = QStringLiteral("OK");
