@@ -163,6 +163,9 @@ void TForm_grid_easy::showEvent(QShowEvent *e)
     if (m_pokazana)
         return;
     m_pokazana = true;
+    // The table print comes with the printing subsystem; until it is
+    // installed the button is visibly off rather than silently empty.
+    Button_druk->setEnabled(static_cast<bool>(drukTabeli()));
     if (maksi) {
         setWindowState(windowState() | Qt::WindowMaximized);
     } else {

@@ -72,6 +72,36 @@ private slots:
         QCOMPARE(p.filtry.size(), size_t(1));
     }
 
+    // Until the printing subsystem installs the table print the button is
+    // off; once installed it prints with the list's parameters.
+    void printButtonFollowsTheInstalledTablePrint()
+    {
+        auto &druk = TForm_grid_easy::drukTabeli();
+        const auto poprzedni = druk;
+        druk = nullptr;
+        {
+            TForm_grid_easy f(nullptr);
+            wypelnijListe(f.CDS);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(!f.Button_druk->isEnabled());
+            f.Button_escClick();
+        }
+        QStringList wydrukowane;
+        druk = [&](QWidget *, TJvDBGrid &, const rparamstamp &p) { wydrukowane = p.pole; };
+        {
+            TForm_grid_easy f(nullptr);
+            wypelnijListe(f.CDS);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(f.Button_druk->isEnabled());
+            f.Button_druk->click();
+            QCOMPARE(wydrukowane, QStringList({"ID", "NAZWA", "KWOTA", "DATA_DOK"}));
+            f.Button_escClick();
+        }
+        druk = poprzedni;
+    }
+
     void doubleClickPicksTheCurrentRow()
     {
         TForm_grid_easy f(nullptr);
