@@ -1,4 +1,5 @@
 #include "start_programu.h"
+#include "globalne_testowe.h"
 #include "struktura_upgrade.h"
 #include "tdm.h"
 
@@ -75,14 +76,7 @@ protected:
             vdb::Connection upgrade = db.connect("NONE");
             ASSERT_TRUE(sprawdzStrukture(upgrade, tabeleBazyGlownej(), log()));
         }
-        dane_bazy = rdanebazy();
-        dane_bazy.baza = QString::fromStdString(db.path());
-        dane_bazy.user = QString::fromStdString(db.params().userName);
-        dane_bazy.password = QString::fromStdString(db.params().password);
-        ustawNrStacji(1);
-        login_operatora = q("ADM");
-        wersja_programu.wersja = q(" 3.05.001");
-        okres = rokres{2024, 5};
+        vimo::testing::ustawGlobalneLogowania(db);
         dm.lock_interval = 10;
         dm.FBCONNm = &conn;
         dm.ustawOkna(&okna);

@@ -1,4 +1,5 @@
 #include "tform_frm.h"
+#include "../../core/tests/globalne_testowe.h"
 #include "tform_frm_edit.h"
 
 #include <dbgrid.h>
@@ -160,14 +161,7 @@ private slots:
             QVERIFY(sprawdzStrukture(upgrade, tabeleBazyGlownej()));
         }
         m_conn = std::make_unique<db::Connection>(m_baza->connect());
-        dane_bazy = rdanebazy();
-        dane_bazy.baza = QString::fromStdString(m_baza->path());
-        dane_bazy.user = QString::fromStdString(m_baza->params().userName);
-        dane_bazy.password = QString::fromStdString(m_baza->params().password);
-        ustawNrStacji(1);
-        login_operatora = QStringLiteral("ADM");
-        wersja_programu.wersja = QStringLiteral(" 3.05.001");
-        okres = rokres{2024, 5};
+        vimo::testing::ustawGlobalneLogowania(*m_baza);
 
         m_dm = std::make_unique<Tdm>();
         m_dm->ustawOkna(&m_okna);
