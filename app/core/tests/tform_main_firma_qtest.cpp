@@ -12,7 +12,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
-#include "../../grids/tests/modalne.h"
+#include "modalne.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include <kolory.h>
 #include <tform_kalkulator.h>
 
-#include "../../grids/tests/modalne.h"
+#include "modalne.h"
 
 #include <QAction>
 #include <QFrame>

@@ -9,7 +9,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
-#include "../../grids/tests/modalne.h"
+#include "modalne.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "lista_firm.h"
-#include "../../core/tests/globalne_testowe.h"
+#include "globalne_testowe.h"
 
 #include <struktura_upgrade.h>
 #include <tdm.h>

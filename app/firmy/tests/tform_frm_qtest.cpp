@@ -1,5 +1,5 @@
 #include "tform_frm.h"
-#include "../../core/tests/globalne_testowe.h"
+#include "globalne_testowe.h"
 #include "tform_frm_edit.h"
 
 #include <dbgrid.h>
@@ -13,7 +13,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
-#include "../../grids/tests/modalne.h"
+#include "modalne.h"
 
 #include <QAction>
 #include <QCheckBox>

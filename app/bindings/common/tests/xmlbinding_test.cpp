@@ -1,6 +1,7 @@
 // The binding runtime on a small unit of its own: what every binding family
 // inherits (lookups, lists, conversions, attributes, layout, loading).
 
+#include "bledy_testowe.h"
 #include "TestUnit.h"
 
 #include <gtest/gtest.h>
@@ -13,17 +14,6 @@ using namespace TestUnit;
 namespace {
 
 constexpr const char kNs[] = "http://example.invalid/test/";
-
-template<class F>
-std::string errorOf(F f)
-{
-    try {
-        f();
-    } catch (const BindingError &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 std::vector<std::string> childNames(const Node &n)
 {
@@ -49,8 +39,8 @@ TEST(BindingRuntime, ReadsCreateMissingNodesAndWithoutAutoCreateTheyFail)
     EXPECT_EQ(head.xml(), "<Head><Name></Name><Code version=\"\"/></Head>");
 
     doc.options().nodeAutoCreate = false;
-    EXPECT_EQ(errorOf([&] { head.Count(); }), "Node \"Count\" not found");
-    EXPECT_EQ(errorOf([&] { head.Code().system(); }), "Node \"system\" not found");
+    EXPECT_EQ(errorOf<BindingError>([&] { head.Count(); }), "Node \"Count\" not found");
+    EXPECT_EQ(errorOf<BindingError>([&] { head.Code().system(); }), "Node \"system\" not found");
     EXPECT_EQ(head.Name(), "");
 }
 
@@ -127,8 +117,8 @@ TEST(BindingRuntime, TextOfAnElementWithChildrenFails)
 {
     auto doc = loaded("<Head><Name>a<!--c-->b</Name></Head>");
     auto head = GetRoot(*doc).Head();
-    EXPECT_EQ(errorOf([&] { head.Name(); }), "Element \"Name\" does not contain a single text node");
-    EXPECT_EQ(errorOf([&] { head.Name("x"); }), "Element \"Name\" does not contain a single text node");
+    EXPECT_EQ(errorOf<BindingError>([&] { head.Name(); }), "Element \"Name\" does not contain a single text node");
+    EXPECT_EQ(errorOf<BindingError>([&] { head.Name("x"); }), "Element \"Name\" does not contain a single text node");
     auto cdata = loaded("<Head><Name><![CDATA[a<b]]></Name></Head>");
     EXPECT_EQ(GetRoot(*cdata).Head().Name(), "a<b");
 }
@@ -157,8 +147,8 @@ TEST(BindingRuntime, ListItemsAreTheParentsChildrenOfTheItemNameInItsNamespace)
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(childNames(rows), std::vector<std::string>{"Row"});   // the other namespace's Row stays
-    EXPECT_EQ(errorOf([&] { list.Items(0); }), "List index out of bounds (0)");
-    EXPECT_EQ(errorOf([&] { list.Nodes(-1); }), "List index out of bounds (-1)");
+    EXPECT_EQ(errorOf<BindingError>([&] { list.Items(0); }), "List index out of bounds (0)");
+    EXPECT_EQ(errorOf<BindingError>([&] { list.Nodes(-1); }), "List index out of bounds (-1)");
 }
 
 TEST(BindingRuntime, InsertCountsEveryChildNodeAndMinusOneAppends)
@@ -179,7 +169,7 @@ TEST(BindingRuntime, InsertCountsEveryChildNodeAndMinusOneAppends)
     EXPECT_EQ(list.Items(1).Lp(), "a");
     EXPECT_EQ(list.Items(2).Lp(), "last");
     EXPECT_EQ(list.Items(3).Lp(), "beyond");
-    EXPECT_EQ(errorOf([&] { rows.Row().Insert(-2); }), "List index out of bounds (-2)");
+    EXPECT_EQ(errorOf<BindingError>([&] { rows.Row().Insert(-2); }), "List index out of bounds (-2)");
 }
 
 TEST(BindingRuntime, ForeignNamespaceLeavesAreDeclaredOnceOnTheDocumentElement)
@@ -202,17 +192,17 @@ TEST(BindingRuntime, ForeignNamespaceLeavesAreDeclaredOnceOnTheDocumentElement)
 
 TEST(BindingRuntime, OutsideFilesLoadWithoutDtdEntitiesOrNetwork)
 {
-    EXPECT_NE(errorOf([] {
+    EXPECT_NE(errorOf<BindingError>([] {
                   XmlDocument::loadText("<?xml version=\"1.0\"?><!DOCTYPE Root [<!ENTITY e \"boom\">]>"
                                         "<Root xmlns=\"http://example.invalid/test/\">&e;</Root>");
               }).find("DTD"),
               std::string::npos);
-    EXPECT_NE(errorOf([] {
+    EXPECT_NE(errorOf<BindingError>([] {
                   XmlDocument::loadText("<!DOCTYPE Root SYSTEM \"http://127.0.0.1:9/x.dtd\"><Root/>");
               }).find("DTD"),
               std::string::npos);
-    EXPECT_NE(errorOf([] { XmlDocument::loadText("<Root><unclosed></Root>"); }), "(no error)");
-    EXPECT_NE(errorOf([] { XmlDocument::loadFile("/nonexistent/file.xml"); }), "(no error)");
+    EXPECT_NE(errorOf<BindingError>([] { XmlDocument::loadText("<Root><unclosed></Root>"); }), "(no error)");
+    EXPECT_NE(errorOf<BindingError>([] { XmlDocument::loadFile("/nonexistent/file.xml"); }), "(no error)");
 }
 
 TEST(BindingRuntime, SavedTextEscapesAndKeepsCrLfLineEnds)
@@ -231,6 +221,8 @@ TEST(BindingRuntime, SavedTextEscapesAndKeepsCrLfLineEnds)
 
 #include "NoNsUnit.h"
 
+using vimo::testing::errorOf;
+
 namespace {
 
 TEST(BindingRuntime, DocumentsWithoutNamespaceBindAndRefuseNamespacedOnes)
@@ -245,7 +237,7 @@ TEST(BindingRuntime, DocumentsWithoutNamespaceBindAndRefuseNamespacedOnes)
     auto loaded = vimo::xb::XmlDocument::loadText("<export><dokument><numer>A</numer></dokument></export>");
     EXPECT_EQ(NoNsUnit::Getexport(*loaded).dokument().Items(0).numer(), "A");
     auto other = vimo::xb::XmlDocument::loadText("<export xmlns=\"urn:x\"/>");
-    EXPECT_EQ(errorOf([&] { NoNsUnit::Getexport(*other); }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { NoNsUnit::Getexport(*other); }), "Interface not supported");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // every element touched in schema order, validate against the official
 // schemas as they are; and what callers of these units rely on.
 
+#include "bledy_testowe.h"
 #include <Schemat_JPK_EWP2_v11.h>
 #include <Schemat_JPK_EWP_v10.h>
 #include <Schemat_JPK_FA1_v10.h>
@@ -17,20 +18,11 @@
 
 #include <functional>
 
+using vimo::testing::errorOf;
+
 using namespace vimo::xb;
 
 namespace {
-
-template<class F>
-std::string errorOf(F f)
-{
-    try {
-        f();
-    } catch (const BindingError &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 template<class Nagl>
 void header(Nagl n, const char *kodFormularza, const char *kodSystemowy, const char *wersja, int8_t wariant)
@@ -378,14 +370,14 @@ TEST(JpkUnits, CallersSeeTheKindsOfTheirUnit)
     auto n3 = Schemat_JPK_VAT3_v11::GetJPK(*v3).Naglowek();
     EXPECT_EQ(n3.CelZlozenia(), "1");
     EXPECT_EQ(n3.WariantFormularza(), 1);
-    EXPECT_EQ(errorOf([&] { Schemat_JPK_VAT2_v10::GetJPK(*v3); }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { Schemat_JPK_VAT2_v10::GetJPK(*v3); }), "Interface not supported");
 
     XmlDocument fa;
     auto f = Schemat_JPK_FA4_v10::GetJPK(fa).Faktura().Add();
     f.P_16(true);
     EXPECT_TRUE(f.P_16());
     EXPECT_EQ(f.xml(), "<Faktura><P_16>true</P_16></Faktura>");
-    EXPECT_EQ(errorOf([&] { f.P_17(); }), "Could not convert variant of type (Null) into type (Boolean)");
+    EXPECT_EQ(errorOf<BindingError>([&] { f.P_17(); }), "Could not convert variant of type (Null) into type (Boolean)");
 
     // The subject's identifier and address are in the shared definitions' namespace.
     XmlDocument vat2;

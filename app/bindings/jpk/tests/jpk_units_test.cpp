@@ -4,6 +4,7 @@
 // version-specific ones stand, and which properties are lists, single
 // children or attributes.
 
+#include "bledy_testowe.h"
 #include <Schemat_JPK_EWP2_v11.h>
 #include <Schemat_JPK_EWP3_v11.h>
 #include <Schemat_JPK_EWP_v10.h>
@@ -20,6 +21,8 @@
 #include <cstring>
 #include <set>
 #include <vector>
+
+using vimo::testing::errorOf;
 
 using namespace vimo::xb;
 
@@ -51,17 +54,6 @@ const UnitCase kUnits[] = {
     {&Schemat_JPK_FA2_v10::unitInfo, rootOf<Schemat_JPK_FA2_v10::GetJPK>, "/wzor/2019/03/21/03211/", 14},
     {&Schemat_JPK_FA1_v10::unitInfo, rootOf<Schemat_JPK_FA1_v10::GetJPK>, "/wzor/2016/03/09/03095/", 14},
 };
-
-template<class F>
-std::string errorOf(F f)
-{
-    try {
-        f();
-    } catch (const BindingError &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 const ClassInfo *findClass(const UnitInfo &unit, const char *name)
 {
@@ -101,7 +93,7 @@ TEST(JpkUnitShape, EachUnitOpensOnlyItsOwnRoot)
         for (const auto &opener : kUnits) {
             SCOPED_TRACE(std::string(made.info->name) + " opened by " + opener.info->name);
             auto doc = XmlDocument::loadText(text);
-            const std::string result = errorOf([&] { opener.getJpk(*doc); });
+            const std::string result = errorOf<BindingError>([&] { opener.getJpk(*doc); });
             EXPECT_EQ(result, &made == &opener ? "(no error)" : "Interface not supported");
             EXPECT_EQ(doc->saveToText(), text);
         }

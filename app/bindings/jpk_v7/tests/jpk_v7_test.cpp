@@ -1,6 +1,7 @@
 // What callers of the JPK_V7 bindings observe: the root check, element order,
 // value conversions, namespaces of the subject and the layout of the output.
 
+#include "bledy_testowe.h"
 #include <Schemat_JPK_V7K1_v10.h>
 #include <Schemat_JPK_V7K2_v10B.h>
 #include <Schemat_JPK_V7M1_v10.h>
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using vimo::testing::errorOf;
 
 using namespace vimo::xb;
 namespace m2 = Schemat_JPK_V7M2_v10B;
@@ -33,17 +36,6 @@ std::unique_ptr<XmlDocument> loaded(const std::string &body, const char *ns = kN
     return XmlDocument::loadText(std::string("<?xml version=\"1.0\"?><JPK xmlns=\"") + ns + "\">" + body + "</JPK>");
 }
 
-template<class F>
-std::string errorOf(F f)
-{
-    try {
-        f();
-    } catch (const BindingError &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 TEST(JpkV7Root, EmptyDocumentGetsOneUnprefixedRootAndRebindingCreatesNothing)
 {
     XmlDocument doc;
@@ -62,20 +54,20 @@ TEST(JpkV7Root, DocumentOfAnotherVersionIsRefusedAndLeftUnchanged)
 {
     auto doc = loaded("<Naglowek><Rok>2022</Rok></Naglowek>", kNsK2);
     const std::string before = doc->saveToText();
-    EXPECT_EQ(errorOf([&] { m2::GetJPK(*doc); }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { m2::GetJPK(*doc); }), "Interface not supported");
     EXPECT_EQ(doc->saveToText(), before);
     EXPECT_EQ(Schemat_JPK_V7K2_v10B::GetJPK(*doc).Naglowek().Rok(), "2022");
 
     auto other = XmlDocument::loadText("<Deklaracja xmlns=\"http://crd.gov.pl/wzor/2021/12/27/11148/\"/>");
-    EXPECT_EQ(errorOf([&] { m2::GetJPK(*other); }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { m2::GetJPK(*other); }), "Interface not supported");
 }
 
 TEST(JpkV7Root, NodesOfOneUnitAnswerToNoInterfaceOfAnother)
 {
     XmlDocument doc;
     auto nagl = m2::GetJPK(doc).Naglowek();
-    EXPECT_EQ(errorOf([&] { Schemat_JPK_V7M1_v10::IXMLJPK_Naglowek{nagl}; }), "Interface not supported");
-    EXPECT_EQ(errorOf([&] { m2::IXMLJPK_Podmiot1{nagl}; }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { Schemat_JPK_V7M1_v10::IXMLJPK_Naglowek{nagl}; }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { m2::IXMLJPK_Podmiot1{nagl}; }), "Interface not supported");
     m2::IXMLTNaglowek asBase{nagl};     // the base interface of the same unit is fine
     asBase.Rok("2023");
     EXPECT_EQ(nagl.Rok(), "2023");
@@ -128,7 +120,7 @@ TEST(JpkV7Values, ConversionFailuresKeepTheirTextsAndTheCreatedElement)
 {
     XmlDocument doc;
     auto poz = m2::GetJPK(doc).Deklaracja().PozycjeSzczegolowe();
-    EXPECT_EQ(errorOf([&] { poz.P_10(); }), "Could not convert variant of type (Null) into type (Integer)");
+    EXPECT_EQ(errorOf<BindingError>([&] { poz.P_10(); }), "Could not convert variant of type (Null) into type (Integer)");
     EXPECT_EQ(elementNames(poz), std::vector<std::string>{"P_10"});
     EXPECT_EQ(poz.childAt(0).xml(), "<P_10></P_10>");
 
@@ -137,8 +129,8 @@ TEST(JpkV7Values, ConversionFailuresKeepTheirTextsAndTheCreatedElement)
     auto doc2 = loaded("<Deklaracja><PozycjeSzczegolowe><P_10>abc</P_10><P_11>2147483648</P_11>"
                        "<P_12>-2147483648</P_12></PozycjeSzczegolowe></Deklaracja>");
     auto poz2 = m2::GetJPK(*doc2).Deklaracja().PozycjeSzczegolowe();
-    EXPECT_EQ(errorOf([&] { poz2.P_10(); }), "Could not convert variant of type (OleStr) into type (Boolean)");
-    EXPECT_EQ(errorOf([&] { poz2.P_11(); }), "Overflow while converting variant of type (OleStr) into type (Integer)");
+    EXPECT_EQ(errorOf<BindingError>([&] { poz2.P_10(); }), "Could not convert variant of type (OleStr) into type (Boolean)");
+    EXPECT_EQ(errorOf<BindingError>([&] { poz2.P_11(); }), "Overflow while converting variant of type (OleStr) into type (Integer)");
     EXPECT_EQ(poz2.P_12(), -2147483647 - 1);
 }
 
@@ -155,7 +147,7 @@ TEST(JpkV7Values, WritesGiveDecimalText)
     EXPECT_EQ(poz.xml(), "<PozycjeSzczegolowe><P_10>100</P_10><P_38>-5</P_38><P_540>1</P_540>"
                          "<P_55>-128</P_55><P_37>2147483647</P_37></PozycjeSzczegolowe>");
     EXPECT_EQ(poz.P_38(), -5);
-    EXPECT_EQ(errorOf([&] { jpk.Naglowek(); jpk.text(); }),
+    EXPECT_EQ(errorOf<BindingError>([&] { jpk.Naglowek(); jpk.text(); }),
               "Element \"JPK\" does not contain a single text node");
 }
 
@@ -176,7 +168,7 @@ TEST(JpkV7Order, RowsAndControlElementsStandInTheOrderOfFirstTouch)
     EXPECT_EQ(ewid.SprzedazWiersz().Count(), 3);
     EXPECT_EQ(ewid.ZakupWiersz().Count(), 2);
     EXPECT_EQ(ewid.SprzedazWiersz().Items(2).LpSprzedazy(), "3");
-    EXPECT_EQ(errorOf([&] { ewid.ZakupWiersz().Items(2); }), "List index out of bounds (2)");
+    EXPECT_EQ(errorOf<BindingError>([&] { ewid.ZakupWiersz().Items(2); }), "List index out of bounds (2)");
 
     // A row added after the control element comes after it.
     ewid.SprzedazWiersz().Add().LpSprzedazy("4");
@@ -273,7 +265,7 @@ TEST(JpkV7Units, QuarterlyHeaderAndFirstVersionRowsHaveTheirOwnElements)
     row.EE(1);
     row.MPP(1);
     EXPECT_EQ(elementNames(row), (std::vector<std::string>{"SW", "EE", "MPP"}));
-    EXPECT_EQ(errorOf([&] { Schemat_JPK_V7K1_v10::GetJPK(m1); }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { Schemat_JPK_V7K1_v10::GetJPK(m1); }), "Interface not supported");
 }
 
 } // namespace

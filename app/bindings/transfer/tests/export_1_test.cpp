@@ -2,24 +2,16 @@
 // wherever they stand, unknown ones ignored, lists that count only their
 // items, integer values that fail loudly.
 
+#include "bledy_testowe.h"
 #include <export_1.h>
 
 #include <gtest/gtest.h>
 
+using vimo::testing::errorOf;
+
 using namespace vimo::xb;
 
 namespace {
-
-template<class F>
-std::string errorOf(F f)
-{
-    try {
-        f();
-    } catch (const BindingError &e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 constexpr const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
@@ -101,7 +93,7 @@ TEST(TransferFile, RootsOfOtherNamesOrInANamespaceAreRefusedAndKept)
         SCOPED_TRACE(root);
         auto doc = transferDocument(root);
         const std::string before = doc->saveToText();
-        EXPECT_EQ(errorOf([&] { export_1::Getexport(*doc); }), "Interface not supported");
+        EXPECT_EQ(errorOf<BindingError>([&] { export_1::Getexport(*doc); }), "Interface not supported");
         EXPECT_EQ(doc->saveToText(), before);
     }
 }
@@ -142,7 +134,7 @@ TEST(TransferFile, ChildrenAreFoundInAnyOrderAndUnknownOnesIgnored)
     EXPECT_EQ(vat.Items(0).Netto(), "100,00");
     EXPECT_EQ(vat.Items(0).Vat(), "23,00");
     EXPECT_EQ(vat.Items(1).StVat(), "zw");
-    EXPECT_EQ(errorOf([&] { vat.Items(2); }), "List index out of bounds (2)");
+    EXPECT_EQ(errorOf<BindingError>([&] { vat.Items(2); }), "List index out of bounds (2)");
 
     auto platnosci = fv.Platnosci();
     ASSERT_EQ(platnosci.Count(), 1);
@@ -252,11 +244,11 @@ TEST(TransferFile, ElementTypesOfLikeChildrenStayApart)
     XmlDocument doc;
     auto fv = export_1::Getexport(doc).DokumentyFV().Add();
     // Platnik and Kontrahent have the same children, but one is never the other.
-    EXPECT_EQ(errorOf([&] { export_1::IXMLPlatnikType{fv.Kontrahent()}; }), "Interface not supported");
-    EXPECT_EQ(errorOf([&] { export_1::IXMLKontrahentType{fv.Platnosci().Add().Platnik()}; }),
+    EXPECT_EQ(errorOf<BindingError>([&] { export_1::IXMLPlatnikType{fv.Kontrahent()}; }), "Interface not supported");
+    EXPECT_EQ(errorOf<BindingError>([&] { export_1::IXMLKontrahentType{fv.Platnosci().Add().Platnik()}; }),
               "Interface not supported");
     // Nor is a list element one of its items.
-    EXPECT_EQ(errorOf([&] { export_1::IXMLDokumentFVType{export_1::Getexport(doc).DokumentyFV()}; }),
+    EXPECT_EQ(errorOf<BindingError>([&] { export_1::IXMLDokumentFVType{export_1::Getexport(doc).DokumentyFV()}; }),
               "Interface not supported");
     // The contractor is one type in all three document kinds.
     export_1::IXMLKontrahentType fromWzpz = export_1::Getexport(doc).DokumentyWZPZ().Add().Kontrahent();
