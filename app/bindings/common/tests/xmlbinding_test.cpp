@@ -8,6 +8,7 @@
 
 #include <vector>
 
+using vimo::testing::errorOf;
 using namespace vimo::xb;
 using namespace TestUnit;
 
@@ -221,7 +222,6 @@ TEST(BindingRuntime, SavedTextEscapesAndKeepsCrLfLineEnds)
 
 #include "NoNsUnit.h"
 
-using vimo::testing::errorOf;
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include <functional>
 
-using vimo::testing::errorOf;
 
+using vimo::testing::errorOf;
 using namespace vimo::xb;
 
 namespace {

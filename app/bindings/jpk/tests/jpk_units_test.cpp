@@ -22,8 +22,8 @@
 #include <set>
 #include <vector>
 
-using vimo::testing::errorOf;
 
+using vimo::testing::errorOf;
 using namespace vimo::xb;
 
 namespace {

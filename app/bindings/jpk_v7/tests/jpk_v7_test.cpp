@@ -11,8 +11,8 @@
 
 #include <vector>
 
-using vimo::testing::errorOf;
 
+using vimo::testing::errorOf;
 using namespace vimo::xb;
 namespace m2 = Schemat_JPK_V7M2_v10B;
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using vimo::testing::errorOf;
 
+using vimo::testing::errorOf;
 using namespace vimo::xb;
 
 namespace {
