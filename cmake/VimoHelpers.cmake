@@ -1,19 +1,113 @@
-# vimo_add_gtest(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# One GoogleTest program; every TEST becomes its own CTest entry so that
-# ctest -j spreads them over the cores (each test opens its own database).
-function(vimo_add_gtest)
+# Test programs: one GoogleTest program and one Qt Test program per library,
+# not one per source file, so that a build links a handful of programs and
+# precompiles the test framework's headers once per program.
+#
+# CTest runs a GoogleTest program once per test suite and a Qt Test program
+# once per test class: tests of one suite share a process (and the embedded
+# engine's start), suites and classes stay apart, and a failure names the
+# suite in CTest's summary and the test in the program's output.
+
+macro(_vimo_test_environment)
+    set(VIMO_TEST_ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+endmacro()
+set(VIMO_TEST_LIST_CHECK ${CMAKE_CURRENT_LIST_DIR}/sprawdz_liste_testow.cmake)
+
+# vimo_enable_moc(target ...): the meta-object compiler runs only on targets
+# that declare Q_OBJECT classes.
+function(vimo_enable_moc)
+    foreach(t ${ARGN})
+        set_target_properties(${t} PROPERTIES AUTOMOC ON)
+    endforeach()
+endfunction()
+
+# The suites a GoogleTest source defines, as gtest filters:
+# TEST/TEST_F "S.*", TEST_P instantiated as "P/S.*", typed suites "S/*.*".
+function(_vimo_gtest_suites out_var)
+    set(suites)
+    foreach(src ${ARGN})
+        if(NOT IS_ABSOLUTE ${src})
+            set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+        endif()
+        if(NOT src MATCHES "\\.(cpp|cc)$" OR NOT EXISTS ${src})
+            continue()
+        endif()
+        file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
+        foreach(line ${lines})
+            if(line MATCHES "^[ \t]*[A-Z_]+[ \t]*\\([ \t]*([A-Za-z0-9_]+)")
+                list(APPEND suites ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    set(${out_var} ${suites} PARENT_SCOPE)
+endfunction()
+
+# vimo_add_gtests(NAME program SOURCES a.cpp b.cpp LIBS lib1 lib2)
+function(vimo_add_gtests)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
     if(NOT VIMO_BUILD_TESTS)
         return()
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${T_NAME}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+    list(LENGTH T_SOURCES n)
+    if(n GREATER 1)
+        target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
+    endif()
+    _vimo_test_environment()
+    _vimo_gtest_suites(suites ${T_SOURCES})
+    foreach(s ${suites})
+        add_test(NAME ${T_NAME}.${s} COMMAND ${T_NAME} "--gtest_filter=${s}.*:*/${s}.*:${s}/*.*")
+        set_tests_properties(${T_NAME}.${s} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+    endforeach()
+    # A suite the pattern above misses would never run: the program's own
+    # list must hold no other suite.
+    add_test(NAME ${T_NAME}.lista
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${T_NAME}> -DRODZAJ=gtest "-DZNANE=${suites}"
+                -P ${VIMO_TEST_LIST_CHECK})
 endfunction()
 
-# vimo_add_qtest(NAME name SOURCES a.cpp LIBS ...): a Qt Test program, one CTest entry.
+# vimo_add_qtests(NAME program SOURCES a.cpp b.cpp LIBS ...): each source
+# registers its test class with VIMO_QTEST(Class) instead of QTEST_MAIN.
+function(vimo_add_qtests)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    if(NOT VIMO_BUILD_TESTS)
+        return()
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vimo_qtest_main Qt6::Test)
+    vimo_enable_moc(${T_NAME})
+    list(LENGTH T_SOURCES n)
+    if(n GREATER 1)
+        target_precompile_headers(${T_NAME} PRIVATE <QtTest> <QApplication> <QtWidgets>)
+    endif()
+    _vimo_test_environment()
+    set(classes)
+    foreach(src ${T_SOURCES})
+        file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} lines REGEX "^VIMO_QTEST\\(")
+        foreach(line ${lines})
+            if(line MATCHES "^VIMO_QTEST\\(([A-Za-z0-9_]+)\\)")
+                list(APPEND classes ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+    endforeach()
+    foreach(c ${classes})
+        add_test(NAME ${T_NAME}.${c} COMMAND ${T_NAME} ${c})
+        # A screen test that waits on a dialog nobody closes must fail, not hang.
+        set_tests_properties(${T_NAME}.${c} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+    endforeach()
+    add_test(NAME ${T_NAME}.lista
+        COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${T_NAME}> -DRODZAJ=qtest "-DZNANE=${classes}"
+                -P ${VIMO_TEST_LIST_CHECK})
+    set_tests_properties(${T_NAME}.lista PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+endfunction()
+
+# A single-source GoogleTest program (kept for small folders).
+function(vimo_add_gtest)
+    vimo_add_gtests(${ARGN})
+endfunction()
+
+# A single-class Qt Test program with its own QTEST_MAIN.
 function(vimo_add_qtest)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
     if(NOT VIMO_BUILD_TESTS)
@@ -21,8 +115,8 @@ function(vimo_add_qtest)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+    vimo_enable_moc(${T_NAME})
+    _vimo_test_environment()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    # A screen test that waits on a dialog nobody closes must fail, not hang.
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120
-        ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
 endfunction()

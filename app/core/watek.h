@@ -1,9 +1,6 @@
 #pragma once
 
-// moc cannot parse the standard headers the data module's types pull in.
-#ifndef Q_MOC_RUN
 #include "tdm_types.h"
-#endif
 
 #include <QMutex>
 #include <QThread>

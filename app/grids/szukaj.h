@@ -2,9 +2,7 @@
 
 #include "client_dataset.h"
 
-#ifndef Q_MOC_RUN
 #include <tdm_types.h>
-#endif
 
 #include <QString>
 

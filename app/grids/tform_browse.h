@@ -2,10 +2,8 @@
 
 #include "vdialog.h"
 
-#ifndef Q_MOC_RUN
 #include "client_dataset.h"
 #include <tdm_types.h>
-#endif
 
 #include <QList>
 #include <QString>

@@ -2,9 +2,7 @@
 
 #include "vdialog.h"
 
-#ifndef Q_MOC_RUN
 #include "tabela_filtrow.h"
-#endif
 
 #include <vector>
 

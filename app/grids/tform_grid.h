@@ -1,10 +1,8 @@
 #pragma once
 
-#ifndef Q_MOC_RUN
 #include "client_dataset.h"
 #include <tdm_types.h>
 #include <vimo/db/params.h>
-#endif
 
 #include <QFrame>
 #include <QList>

@@ -2,11 +2,9 @@
 
 #include "vdialog.h"
 
-#ifndef Q_MOC_RUN
 #include "client_dataset.h"
 #include <tdm_types.h>
 #include <vimo/db/params.h>
-#endif
 
 #include <QStringList>
 

@@ -2,9 +2,7 @@
 
 #include "vdialog.h"
 
-#ifndef Q_MOC_RUN
 #include "szukaj.h"
-#endif
 
 class QCheckBox;
 class QGroupBox;

@@ -1,11 +1,7 @@
 #pragma once
 
-// moc of this Qt cannot parse the standard <concepts>/<compare> headers that
-// the dataset's and the data module's types pull in, and needs none of them.
-#ifndef Q_MOC_RUN
 #include "dbgrid.h"
 #include <tdm_types.h>
-#endif
 
 #include <QObject>
 #include <QPoint>

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "tform_frm.h"
 #include "globalne_testowe.h"
 #include "tform_frm_edit.h"
@@ -501,5 +502,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TFormFrmTest)
+VIMO_QTEST(TFormFrmTest)
 #include "tform_frm_qtest.moc"

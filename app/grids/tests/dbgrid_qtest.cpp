@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "client_dataset.h"
 #include "dbgrid.h"
 
@@ -301,5 +302,5 @@ private:
     std::unique_ptr<Tdm> m_dm;
 };
 
-QTEST_MAIN(DbGridTest)
+VIMO_QTEST(DbGridTest)
 #include "dbgrid_qtest.moc"

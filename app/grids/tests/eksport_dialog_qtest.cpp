@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "dbgrid.h"
 #include "edytor_sciezki.h"
 #include "eksport_listy.h"
@@ -354,5 +355,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(EksportDialogTest)
+VIMO_QTEST(EksportDialogTest)
 #include "eksport_dialog_qtest.moc"

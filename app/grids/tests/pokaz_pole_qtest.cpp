@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne_vdialog.h"
 #include "pokaz_pole.h"
 
@@ -127,5 +128,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PokazPoleTest)
+VIMO_QTEST(PokazPoleTest)
 #include "pokaz_pole_qtest.moc"

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "tform_filtruj.h"
 
 #include "dbgrid.h"
@@ -272,5 +273,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTFormFiltruj)
+VIMO_QTEST(TestTFormFiltruj)
 #include "tform_filtruj_qtest.moc"

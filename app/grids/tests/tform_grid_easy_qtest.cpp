@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "dbgrid.h"
 #include "lista_testowa.h"
 #include "modalne_vdialog.h"
@@ -160,5 +161,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_grid_easyTest)
+VIMO_QTEST(TForm_grid_easyTest)
 #include "tform_grid_easy_qtest.moc"

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "dbgrid.h"
 #include "tform_grid.h"
 #include "tform_szukaj.h"
@@ -534,5 +535,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_gridTest)
+VIMO_QTEST(TForm_gridTest)
 #include "tform_grid_qtest.moc"

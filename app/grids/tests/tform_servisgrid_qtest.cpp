@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "dbgrid.h"
 #include "tform_servisgrid.h"
 
@@ -392,5 +393,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_servisgridTest)
+VIMO_QTEST(TForm_servisgridTest)
 #include "tform_servisgrid_qtest.moc"

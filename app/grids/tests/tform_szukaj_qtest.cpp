@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "dbgrid.h"
 #include "kolory.h"
 #include "lista_testowa.h"
@@ -486,5 +487,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_szukajTest)
+VIMO_QTEST(TForm_szukajTest)
 #include "tform_szukaj_qtest.moc"

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "client_dataset.h"
 #include "dbgrid.h"
 #include "katalog_kolumn.h"
@@ -585,5 +586,5 @@ private:
     }
 };
 
-QTEST_MAIN(UstawgridTest)
+VIMO_QTEST(UstawgridTest)
 #include "ustawgrid_qtest.moc"

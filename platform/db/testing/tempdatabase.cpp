@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,6 +20,55 @@ std::string makeTempFolder()
     if (!mkdtemp(pattern.data()))
         throw std::system_error(errno, std::generic_category(), "cannot create " + pattern);
     return pattern;
+}
+
+// The process's template files, kept in one folder until the process ends.
+class Templates
+{
+public:
+    ~Templates()
+    {
+        std::error_code ec;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, ec);
+    }
+
+    // The path of the closed template for these options, made on first use.
+    std::string get(const TempDatabase::Options &o)
+    {
+        const std::string key = o.templateKey.empty()
+            ? "empty-" + std::to_string(o.pageSize) + "-" + o.defaultCharSet
+            : "key-" + o.templateKey;
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_files.find(key); it != m_files.end())
+            return it->second;
+        if (m_folder.empty())
+            m_folder = makeTempFolder();
+        const std::string path = m_folder + "/" + std::to_string(m_files.size()) + ".fdb";
+        CreateParams create;
+        create.connect.database = path;
+        create.connect.userName = "SYSDBA";
+        create.connect.serverCharSet = "UTF8";
+        create.pageSize = o.pageSize;
+        create.defaultCharSet = o.defaultCharSet;
+        create.forcedWrites = false; // a test's file is thrown away
+        Connection::create(create).close();
+        if (o.prepare)
+            o.prepare(create.connect);
+        m_files.emplace(key, path);
+        return path;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_folder;
+    std::map<std::string, std::string> m_files;
+};
+
+Templates &templates()
+{
+    static Templates t;
+    return t;
 }
 
 } // namespace
@@ -46,13 +97,8 @@ TempDatabase::TempDatabase(const Options &options)
     prepareEmbeddedEngine();
     m_folder = makeTempFolder();
     m_path = filePath(options.fileName);
-    CreateParams create;
-    create.connect = params();
-    create.pageSize = options.pageSize;
-    create.defaultCharSet = options.defaultCharSet;
-    create.forcedWrites = false; // a test's file is thrown away
     try {
-        Connection::create(create).close();
+        std::filesystem::copy_file(templates().get(options), m_path);
     } catch (...) {
         std::error_code ec;
         std::filesystem::remove_all(m_folder, ec);

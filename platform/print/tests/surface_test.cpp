@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "surface.h"
 
 #include <QFile>
@@ -51,5 +52,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SurfaceTest)
+VIMO_QTEST(SurfaceTest)
 #include "surface_test.moc"

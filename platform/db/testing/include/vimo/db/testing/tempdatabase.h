@@ -2,13 +2,16 @@
 
 #include <vimo/db/connection.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace vimo::db::testing {
 
 // A fresh Firebird database file in a new temporary folder of its own,
-// opened through the embedded engine. The folder and everything in it go
+// opened through the embedded engine. It is a copy of a template made once
+// per process: creating a database costs the engine far more than copying
+// a closed file. The folder and everything in it go
 // away with the object; close the connections to it first.
 class TempDatabase
 {
@@ -18,6 +21,11 @@ public:
         int pageSize = 4096;
         std::string defaultCharSet = "WIN1250";
         std::string fileName = "test.fdb";
+        // Databases of one key are copies of one file that `prepare` filled
+        // once per process (a structure pass, seed rows); without a key the
+        // copy is of an empty database of the same page size and set.
+        std::string templateKey;
+        std::function<void(const ConnectParams &)> prepare;
     };
 
     TempDatabase();

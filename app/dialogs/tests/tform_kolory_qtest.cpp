@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "kolory.h"
 #include "modalne_vdialog.h"
 #include "tform_kolory.h"
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_koloryTest)
-#include "tform_kolory_test.moc"
+VIMO_QTEST(TForm_koloryTest)
+#include "tform_kolory_qtest.moc"

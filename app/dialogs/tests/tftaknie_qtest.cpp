@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne.h"
 #include "tftaknie.h"
 
@@ -63,5 +64,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TFTakNieTest)
-#include "tftaknie_test.moc"
+VIMO_QTEST(TFTakNieTest)
+#include "tftaknie_qtest.moc"

@@ -2,9 +2,7 @@
 
 #include "dokowanie.h"
 
-#ifndef Q_MOC_RUN
 #include "tdm.h"
-#endif
 
 #include <QMainWindow>
 #include <QPointer>

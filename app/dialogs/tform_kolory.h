@@ -2,11 +2,7 @@
 
 #include "vdialog.h"
 
-// moc of this Qt cannot parse the standard <concepts> header that the
-// data module's types pull in, and needs none of them.
-#ifndef Q_MOC_RUN
 #include "lista_kolorow.h"
-#endif
 
 #include <QLabel>
 

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "tdm.h"
 #include "tform_main.h"
 
@@ -171,5 +172,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TMainFormTest)
+VIMO_QTEST(TMainFormTest)
 #include "tform_main_qtest.moc"

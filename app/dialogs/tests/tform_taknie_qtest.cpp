@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne.h"
 #include "tform_czytaj.h"
 #include "tform_taknie.h"
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_taknieTest)
-#include "tform_taknie_test.moc"
+VIMO_QTEST(TForm_taknieTest)
+#include "tform_taknie_qtest.moc"

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "edytor_sciezki.h"
 #include "modalne_vdialog.h"
 #include "tform_getfile.h"
@@ -129,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_getfileTest)
-#include "tform_getfile_test.moc"
+VIMO_QTEST(TForm_getfileTest)
+#include "tform_getfile_qtest.moc"

@@ -1,10 +1,6 @@
 #pragma once
 
-// moc of this Qt cannot parse the standard <concepts> header that the
-// data module's types pull in, and needs none of them.
-#ifndef Q_MOC_RUN
 #include <tdm_types.h>
-#endif
 
 #include <QColor>
 

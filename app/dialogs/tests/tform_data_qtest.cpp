@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne_vdialog.h"
 #include "tform_data.h"
 
@@ -82,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_dataTest)
-#include "tform_data_test.moc"
+VIMO_QTEST(TForm_dataTest)
+#include "tform_data_qtest.moc"

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "notatki.h"
 #include "globalne_testowe.h"
 #include "logowanie_bazy.h"
@@ -242,5 +243,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TMainFormFirmaTest)
+VIMO_QTEST(TMainFormFirmaTest)
 #include "tform_main_firma_qtest.moc"

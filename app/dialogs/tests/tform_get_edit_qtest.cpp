@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne.h"
 #include "tform_get_edit.h"
 #include "tform_info.h"
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_get_editTest)
-#include "tform_get_edit_test.moc"
+VIMO_QTEST(TForm_get_editTest)
+#include "tform_get_edit_qtest.moc"

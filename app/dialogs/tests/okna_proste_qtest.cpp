@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne_vdialog.h"
 #include "tfshowtextinfo.h"
 #include "tform_empty.h"
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(OknaProsteTest)
-#include "okna_proste_test.moc"
+VIMO_QTEST(OknaProsteTest)
+#include "okna_proste_qtest.moc"

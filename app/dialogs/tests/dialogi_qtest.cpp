@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne_vdialog.h"
 #include "tform_conowego.h"
 #include "tform_dwiedaty.h"
@@ -185,5 +186,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(DialogiTest)
-#include "dialogi_test.moc"
+VIMO_QTEST(DialogiTest)
+#include "dialogi_qtest.moc"

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne.h"
 #include "tform_kalkulator.h"
 
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_KalkulatorTest)
-#include "tform_kalkulator_test.moc"
+VIMO_QTEST(TForm_KalkulatorTest)
+#include "tform_kalkulator_qtest.moc"

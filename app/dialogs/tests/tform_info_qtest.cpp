@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "modalne.h"
 #include "tform_info.h"
 
@@ -126,5 +127,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TForm_infoTest)
-#include "tform_info_test.moc"
+VIMO_QTEST(TForm_infoTest)
+#include "tform_info_qtest.moc"

@@ -1,8 +1,6 @@
 #pragma once
 
-#ifndef Q_MOC_RUN
 #include "tdm.h"
-#endif
 
 namespace vimo {
 

@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "logowanie_bazy.h"
 #include "tdm.h"
 #include "tform_logowanie.h"
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StartProgramuTest)
+VIMO_QTEST(StartProgramuTest)
 #include "tform_start_qtest.moc"

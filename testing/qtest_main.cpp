@@ -1,0 +1,67 @@
+#include "vimo_qtest.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vimo::testing {
+
+namespace {
+
+std::map<std::string, FabrykaTestu> &rejestr()
+{
+    static std::map<std::string, FabrykaTestu> r;
+    return r;
+}
+
+} // namespace
+
+bool zarejestrujTest(const char *nazwa, FabrykaTestu fabryka)
+{
+    rejestr().emplace(nazwa, std::move(fabryka));
+    return true;
+}
+
+} // namespace vimo::testing
+
+// program [Class] [Qt Test options]: one class, or every class in turn.
+// --lista-klas prints the registered classes, one a line.
+int main(int argc, char *argv[])
+{
+    auto &rejestr = vimo::testing::rejestr();
+    if (argc > 1 && std::strcmp(argv[1], "--lista-klas") == 0) {
+        for (const auto &[nazwa, fabryka] : rejestr)
+            std::printf("%s\n", nazwa.c_str());
+        return 0;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+
+    std::vector<std::string> klasy;
+    std::vector<char *> argumenty{argv[0]};
+    int i = 1;
+    if (argc > 1 && argv[1][0] != '-') {
+        if (!rejestr.count(argv[1])) {
+            std::fprintf(stderr, "no test class %s\n", argv[1]);
+            return 2;
+        }
+        klasy.push_back(argv[1]);
+        i = 2;
+    } else {
+        for (const auto &[nazwa, fabryka] : rejestr)
+            klasy.push_back(nazwa);
+    }
+    for (; i < argc; ++i)
+        argumenty.push_back(argv[i]);
+
+    int bledy = 0;
+    for (const std::string &nazwa : klasy) {
+        std::unique_ptr<QObject> test = rejestr.at(nazwa)();
+        bledy += QTest::qExec(test.get(), int(argumenty.size()), argumenty.data());
+    }
+    return bledy;
+}
