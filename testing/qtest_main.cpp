@@ -1,5 +1,7 @@
 #include "vimo_qtest.h"
 
+#include "folder_danych.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -38,6 +40,7 @@ int main(int argc, char *argv[])
             std::printf("%s\n", nazwa.c_str());
         return 0;
     }
+    vimo::testing::FolderDanychTestow dane;
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
 

@@ -1,6 +1,10 @@
 #include "struktura_upgrade.h"
 
+#include "sciezki.h"
+
 #include <vimo/db/db.h>
+
+#include <QDir>
 
 #include <algorithm>
 #include <cctype>
@@ -171,6 +175,13 @@ bool rozmiarMiesciWartosci(int precyzjaTeraz, int skalaTeraz, int precyzja, int 
 
 } // namespace
 
+std::string TForm_bazy_ok::domyslnyPlikLogu()
+{
+    // Written before anything else may have made the folder.
+    QDir().mkpath(vimo::katalogProgramu());
+    return vimo::plikWKataloguProgramu(QStringLiteral("vimo_update.log")).toStdString();
+}
+
 TForm_bazy_ok::TForm_bazy_ok(Transaction &transakcja, std::string plikLogu)
     : m_t(transakcja), m_plikLogu(std::move(plikLogu))
 {
@@ -233,13 +244,19 @@ int8_t TForm_bazy_ok::sprawdz_pola(const std::string &tabela, std::span<const re
                 }
                 zmianaZestawu = zz && jest->zestawId != zz->id;
             } else if (jest && jestDziesietny(TYP)) {
-                if ((jest->precyzja != def.szer || jest->skala != -def.decszer)
-                    && rozmiarMiesciWartosci(jest->precyzja, -jest->skala, def.szer,
-                                             def.decszer)) {
-                    S = "ALTER TABLE " + T + " ALTER COLUMN " + N + " TYPE " + TYP + "("
-                        + std::to_string(def.szer) + "," + std::to_string(def.decszer) + ")";
-                    L = N + " TYPE " + TYP + "(" + std::to_string(def.szer) + "."
-                        + std::to_string(def.decszer) + ")";
+                if (jest->precyzja != def.szer || jest->skala != -def.decszer) {
+                    const std::string nowy = TYP + "(" + std::to_string(def.szer) + "."
+                                             + std::to_string(def.decszer) + ")";
+                    if (rozmiarMiesciWartosci(jest->precyzja, -jest->skala, def.szer, def.decszer)) {
+                        S = "ALTER TABLE " + T + " ALTER COLUMN " + N + " TYPE " + TYP + "("
+                            + std::to_string(def.szer) + "," + std::to_string(def.decszer) + ")";
+                        L = N + " TYPE " + nowy;
+                    } else {
+                        // Stored amounts would lose digits: the column stays as it is,
+                        // and the log says so.
+                        log.linia(N + " TYPE " + nowy + " pominieto - kolumna (" + std::to_string(jest->precyzja)
+                                  + "." + std::to_string(-jest->skala) + ") stracilaby cyfry");
+                    }
                 }
             } else if (!jest) {
                 S = "ALTER TABLE " + T + " ADD " + N + " " + TYP;

@@ -29,10 +29,11 @@ class Transaction;
 class TForm_bazy_ok
 {
 public:
-    static constexpr const char *domyslnyPlikLogu = "vimo_update.log";
+    // vimo_update.log in the program folder.
+    static std::string domyslnyPlikLogu();
 
     explicit TForm_bazy_ok(vimo::db::Transaction &transakcja,
-                           std::string plikLogu = domyslnyPlikLogu);
+                           std::string plikLogu = domyslnyPlikLogu());
 
     // Creates table `baza` with the BIGINT primary key `ident`, its generator
     // and before-insert trigger; -1 when the table already exists.
@@ -56,4 +57,4 @@ private:
 // log says what failed. Throws DbError when the transaction cannot be
 // started or committed (nothing of the pass stays then either).
 bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDef> tabele,
-                      const std::string &plikLogu = TForm_bazy_ok::domyslnyPlikLogu);
+                      const std::string &plikLogu = TForm_bazy_ok::domyslnyPlikLogu());

@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
 
 using namespace testfw;
 
@@ -154,13 +153,13 @@ TEST_F(FwMagazyn, DetailsGoToTheHost)
 
 TEST_F(FwMagazyn, UnreadableStoreFolder)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads any folder";
-    ASSERT_EQ(chmod(certs("").c_str(), 0), 0);
+    // A store that cannot be listed. Root reads a folder of any mode, so a
+    // file stands where the folder should be: listing it fails for anyone.
+    std::filesystem::remove_all(certs(""));
+    zapisz(m_dir + "/certs", "nie folder");
     EXPECT_EQ(edekCertyfikatIlosc(), 0);
     edekCertyfikatPokaz(0);
     EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie udalo sie otowrzyc certyfikatow");
-    chmod(certs("").c_str(), 0755);
 }
 
 struct Wybor {

@@ -1,3 +1,4 @@
+#include "baza_glowna_test.h"
 #include "start_programu.h"
 #include "globalne_testowe.h"
 #include "struktura_upgrade.h"
@@ -62,20 +63,13 @@ struct NagranyWidok : Tdm::WidokFirmy
 
 // A main database made by the structure check, as the start-up makes it,
 // and this workstation (number 1, operator ADM) signed in.
-class PodlaczFirmeTest : public vdb::testing::DatabaseTest
+class PodlaczFirmeTest : public vimo::testing::BazaGlownaTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(katalog.isValid());
         ::setenv("VIMO_HOME", katalog.path().toLocal8Bit().constData(), 1);
-        // The upgrade log goes to the current folder.
-        poprzedniFolder = QDir::currentPath();
-        QDir::setCurrent(katalog.path());
-        {
-            vdb::Connection upgrade = db.connect("NONE");
-            ASSERT_TRUE(sprawdzStrukture(upgrade, tabeleBazyGlownej(), log()));
-        }
         vimo::testing::ustawGlobalneLogowania(db);
         dm.lock_interval = 10;
         dm.FBCONNm = &conn;
@@ -85,11 +79,8 @@ protected:
 
     void TearDown() override
     {
-        QDir::setCurrent(poprzedniFolder);
         ::unsetenv("VIMO_HOME");
     }
-
-    std::string log() const { return db.filePath("vimo_update.log"); }
 
     int dodaj(const char *nazwa, int komp = 1)
     {
@@ -118,7 +109,6 @@ protected:
     }
 
     QTemporaryDir katalog;
-    QString poprzedniFolder;
     NagraneOkna okna;
     NagranyWidok widok;
     // Last, so that it closes the firm's connection before anything it uses goes.

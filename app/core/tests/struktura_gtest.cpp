@@ -354,6 +354,7 @@ TEST_F(StrukturaBaza, OlderTableIsWidenedNeverNarrowedAndGetsMissingColumns)
                          "SZERSZY TYPE VARCHAR(40)\n"
                          "ZNAK TYPE CHAR(5)\n"
                          "KWOTA TYPE DECIMAL(13.2)\n"
+                         "KWOTA_WEZSZA TYPE DECIMAL(12.1) pominieto - kolumna (12.2) stracilaby cyfry\n"
                          "NOWY_INT ADD INTEGER DEFAULT 0\n"
                          "NOWY_SMALL ADD SMALLINT DEFAULT 7\n"
                          "NOWY_TEKST ADD VARCHAR(10) CHARSET UTF8 COLLATE UNICODE_CI\n"

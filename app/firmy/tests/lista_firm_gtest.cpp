@@ -1,3 +1,4 @@
+#include "baza_glowna_test.h"
 #include "lista_firm.h"
 #include "globalne_testowe.h"
 
@@ -50,19 +51,13 @@ vdb::Timestamp ts(int h, int m, int s)
 }
 
 // A main database as the start-up makes it, workstation 1 with ADM signed in.
-class ListaFirmTest : public vdb::testing::DatabaseTest
+class ListaFirmTest : public vimo::testing::BazaGlownaTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(katalog.isValid());
         ::setenv("VIMO_HOME", katalog.path().toLocal8Bit().constData(), 1);
-        poprzedni = QDir::currentPath();
-        QDir::setCurrent(katalog.path());
-        {
-            vdb::Connection upgrade = db.connect("NONE");
-            ASSERT_TRUE(sprawdzStrukture(upgrade, tabeleBazyGlownej(), db.filePath("vimo_update.log")));
-        }
         vimo::testing::ustawGlobalneLogowania(db);
         dm.lock_interval = 10;
         dm.FBCONNm = &conn;
@@ -71,7 +66,6 @@ protected:
     }
     void TearDown() override
     {
-        QDir::setCurrent(poprzedni);
         ::unsetenv("VIMO_HOME");
     }
 
@@ -84,7 +78,6 @@ protected:
     }
 
     QTemporaryDir katalog;
-    QString poprzedni;
     CicheOkna okna;
     Widok widok;
     Tdm dm;

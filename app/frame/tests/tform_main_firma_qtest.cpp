@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "bazy_testowe.h"
 #include "notatki.h"
 #include "globalne_testowe.h"
 #include "logowanie_bazy.h"
@@ -78,11 +79,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         qputenv("VIMO_HOME", m_dir.path().toUtf8());
         QDir::setCurrent(m_dir.path());
-        m_baza = std::make_unique<db::testing::TempDatabase>();
-        {
-            db::Connection upgrade = m_baza->connect("NONE");
-            QVERIFY(sprawdzStrukture(upgrade, tabeleBazyGlownej()));
-        }
+        m_baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
         m_conn = std::make_unique<db::Connection>(m_baza->connect());
         vimo::testing::ustawGlobalneLogowania(*m_baza);
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace vimo::testing {
+
+// The data folder of one test process: a fresh temporary folder named by
+// XDG_DATA_HOME, so that logs and settings the code under test writes into
+// "the program folder" (also after a test drops its own VIMO_HOME) stay in
+// the test's own temporary space. Removed when the process ends.
+class FolderDanychTestow
+{
+public:
+    FolderDanychTestow();
+    ~FolderDanychTestow();
+    FolderDanychTestow(const FolderDanychTestow &) = delete;
+    FolderDanychTestow &operator=(const FolderDanychTestow &) = delete;
+
+    const std::string &sciezka() const { return m_sciezka; }
+
+private:
+    std::string m_sciezka;
+};
+
+} // namespace vimo::testing
