@@ -8,6 +8,8 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Clones in other folders share the cache: paths are hashed relative to the tree.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# Precompiled headers are cached only when ccache may trust their defines and times.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 if [ ! -f "$build/build.ninja" ]; then
     # Optimised, without debug information: it makes objects thirty times
     # larger and the many test programs slow to link.
