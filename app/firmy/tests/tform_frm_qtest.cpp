@@ -1,5 +1,5 @@
 #include "vimo_qtest.h"
-#include "bazy_testowe.h"
+#include "okno_glowne_testowe.h"
 #include "tform_frm.h"
 #include "globalne_testowe.h"
 #include "tform_frm_edit.h"
@@ -35,29 +35,6 @@ using namespace vimo;
 
 namespace {
 
-// Records every message; answers the questions from a queue (the default
-// button once it is empty).
-struct OknaTestowe : Okna
-{
-    QStringList komunikaty;
-    QStringList pytania;
-    std::deque<int> odpowiedzi;
-    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
-    {
-        pytania << tekst;
-        if (odpowiedzi.empty())
-            return domyslny;
-        const int o = odpowiedzi.front();
-        odpowiedzi.pop_front();
-        return o;
-    }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
-
 QString q(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -72,33 +49,21 @@ class TFormFrmTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<db::testing::TempDatabase> m_baza;
-    std::unique_ptr<db::Connection> m_conn;
-    std::unique_ptr<Tdm> m_dm;
-    std::unique_ptr<TMain_form> m_okno;
-    OknaTestowe m_okna;
-    QString m_folder;
+    vimo::testing::OknoGlowneTestowe m_t;
     QPointer<grids::TForm_grid> m_ramka;
     QPointer<TForm_frm> m_lista;
 
-    int nowaFirma(const char *nazwa)
-    {
-        const refekt r = Tdm::dodaj_firme(*m_conn, q(nazwa), QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
-        if (!r.ok)
-            qWarning() << r.text;
-        return r.id;
-    }
+    int nowaFirma(const char *nazwa) { return m_t.nowaFirma(QString::fromUtf8(nazwa)); }
     bool otworzFirme(int id)
     {
-        m_dm->firma.id = id;
-        return m_dm->podlacz_baze_firmy(nullptr).ok;
+        m_t.dm->firma.id = id;
+        return m_t.dm->podlacz_baze_firmy(nullptr).ok;
     }
     // Opens the list from the firm panel, as the user does.
     bool otworzListe()
     {
-        m_okno->Panel_firma->click();
-        m_ramka = qobject_cast<grids::TForm_grid *>(m_okno->Panel_main->currentWidget());
+        m_t.okno->Panel_firma->click();
+        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
         m_lista = m_ramka ? m_ramka->findChild<TForm_frm *>() : nullptr;
         if (!m_lista)
             return false;
@@ -122,8 +87,8 @@ private:
     // dialog that has just closed gives the activation back later).
     void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        m_okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
         m_ramka->grid->setFocus();
         QTRY_VERIFY(m_ramka->grid->hasFocus());
         QTest::keyClick(m_ramka->grid, k, m);
@@ -133,7 +98,7 @@ private:
     QStringList komunikaty() const
     {
         QStringList w;
-        for (const QString &k : m_okna.komunikaty)
+        for (const QString &k : m_t.okna.komunikaty)
             if (!k.contains(QStringLiteral("nie była otwierana aktualną wersją programu")))
                 w << k;
         return w;
@@ -142,54 +107,18 @@ private:
     bool zamknieta()
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !m_ramka && m_dm->stos_poziom == -1;
+        return !m_ramka && m_t.dm->stos_poziom == -1;
     }
 
 private slots:
-    void initTestCase()
-    {
-        db::testing::prepareEmbeddedEngine();
-        m_folder = QDir::currentPath();
-    }
-
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("VIMO_HOME", m_dir.path().toUtf8());
-        QDir::setCurrent(m_dir.path());
-        m_baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
-        m_conn = std::make_unique<db::Connection>(m_baza->connect());
-        vimo::testing::ustawGlobalneLogowania(*m_baza);
-
-        m_dm = std::make_unique<Tdm>();
-        m_dm->ustawOkna(&m_okna);
-        m_dm->lock_interval = 10;
-        TMain_form::Opcje o;
-        o.logowanieDoBazy = false;
-        o.timerStartowy = false;
-        m_okno = std::make_unique<TMain_form>(o);
-        m_dm->FBCONNm = m_conn.get();
-        m_okno->ustawListeFirm([this](QWidget *wroc) { pokaz_firmy(m_okno.get(), wroc); });
-        m_okno->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_okno.get()));
-        m_okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
-        m_okno->Panel_prawy->setVisible(true);
-        m_okno->setEnabled(true);
+        QVERIFY(m_t.przygotuj());
+        m_t.okno->ustawListeFirm([this](QWidget *wroc) { pokaz_firmy(m_t.okno.get(), wroc); });
+        QVERIFY(m_t.pokaz());
     }
 
-    void cleanup()
-    {
-        m_okno.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_dm->zamknij_firme();
-        m_dm->ustawOkna(nullptr);
-        m_dm.reset();
-        m_conn.reset();
-        m_baza.reset();
-        m_okna = OknaTestowe();
-        QDir::setCurrent(m_folder);
-    }
+    void cleanup() { m_t.sprzataj(); }
 
     // The frame, its title, the screen's buttons and its key table.
     void screenAndKeyTable()
@@ -240,7 +169,7 @@ private slots:
         const int a = nowaFirma("Alfa");
         const int b = nowaFirma("Beta");
         const int c = nowaFirma("Cudza");
-        m_conn->execute("UPDATE firmy_qx SET komp=2, operator='JAN', zywy=CURRENT_TIMESTAMP WHERE id=:x",
+        m_t.conn->execute("UPDATE firmy_qx SET komp=2, operator='JAN', zywy=CURRENT_TIMESTAMP WHERE id=:x",
                         db::Params{{"x", c}});
         QVERIFY(otworzListe());
         QVERIFY(!m_lista->Button_F4->isEnabled());
@@ -249,13 +178,13 @@ private slots:
         klawisz(Qt::Key_Return);
         QCOMPARE(komunikaty().value(0),
                  q("Komunikat/Firma jest aktualnie zablokowana/przez użytk. JAN na komp. nr 2"));
-        QCOMPARE(m_dm->firma.id, 0);
+        QCOMPARE(m_t.dm->firma.id, 0);
         QVERIFY(m_ramka);
 
         naWiersz(b);
         klawisz(Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(m_dm->firma.id, b);
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Beta").arg(b));
+        QCOMPARE(m_t.dm->firma.id, b);
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Beta").arg(b));
         QTest::qWait(60);
         QVERIFY2(m_ramka && m_ramka->isVisible(), "Ctrl+Enter keeps the list open");
         QVERIFY(m_lista->Button_F4->isEnabled());
@@ -263,8 +192,8 @@ private slots:
 
         naWiersz(a);
         klawisz(Qt::Key_Return);
-        QCOMPARE(m_dm->firma.id, a);
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Alfa").arg(a));
+        QCOMPARE(m_t.dm->firma.id, a);
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa").arg(a));
         QTRY_VERIFY(zamknieta());
         QCOMPARE(komunikaty().size(), 1);
     }
@@ -274,10 +203,10 @@ private slots:
     {
         const int a = nowaFirma("Alfa");
         QVERIFY(otworzListe());
-        m_conn->execute("UPDATE firmy_qx SET skasowana='T' WHERE id=:x", db::Params{{"x", a}});
+        m_t.conn->execute("UPDATE firmy_qx SET skasowana='T' WHERE id=:x", db::Params{{"x", a}});
         klawisz(Qt::Key_Return);
-        QCOMPARE(m_okna.komunikaty, QStringList{q("UWAGA/Lista firm uległa zmianie/Spróbuj ponownie")});
-        QCOMPARE(m_dm->firma.id, 0);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{q("UWAGA/Lista firm uległa zmianie/Spróbuj ponownie")});
+        QCOMPARE(m_t.dm->firma.id, 0);
         QVERIFY(idListy().empty());
         QVERIFY(!m_lista->Button_enter->isEnabled());
     }
@@ -301,7 +230,7 @@ private slots:
         klawisz(Qt::Key_F4);
         klawisz(Qt::Key_Delete);
         QVERIFY2(komunikaty().isEmpty(), "a disabled button's key does nothing");
-        QVERIFY(m_okna.pytania.isEmpty());
+        QVERIFY(m_t.okna.pytania.isEmpty());
 
         m_lista->Button_FxClick(m_lista->Button_F4);
         m_lista->Button_DelClick();
@@ -309,7 +238,7 @@ private slots:
                  (QStringList{q("Komunikat/Wybrana firma niezgodna z podświetloną/Modyfikacja danych niemożliwa"),
                               q("Komunikat/Wybrana firma niezgodna z podświetloną/Skasowanie niemożliwe")}));
         QCOMPARE(idListy(), (std::vector<int>{a, b}));
-        QCOMPARE(m_dm->firma.id, a);
+        QCOMPARE(m_t.dm->firma.id, a);
     }
 
     // Del asks twice with No as the default; after two Yes the firm is
@@ -333,15 +262,15 @@ private slots:
             {{1, 1}, true, "Yes twice"},
         };
         for (const Przypadek &p : przypadki) {
-            m_okna.pytania.clear();
-            m_okna.odpowiedzi = p.odpowiedzi;
+            m_t.okna.pytania.clear();
+            m_t.okna.odpowiedzi = p.odpowiedzi;
             klawisz(Qt::Key_Delete);
-            QVERIFY2(m_okna.pytania.value(0) == q("Usunąć firmę?"), p.opis);
+            QVERIFY2(m_t.okna.pytania.value(0) == q("Usunąć firmę?"), p.opis);
             QCOMPARE(idListy() == std::vector<int>{b}, p.usunieta);
         }
-        QCOMPARE(m_okna.pytania.value(1), q("Na pewno usunąć firmę wraz z danymi?"));
-        QCOMPARE(m_dm->firma.id, 0);
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("<Firma>"));
+        QCOMPARE(m_t.okna.pytania.value(1), q("Na pewno usunąć firmę wraz z danymi?"));
+        QCOMPARE(m_t.dm->firma.id, 0);
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("<Firma>"));
         QVERIFY(QFile::exists(Tdm::sciezka_bazy_firmy(dane_bazy.baza, a)));
         QVERIFY(!m_lista->Button_Del->isEnabled());
         QVERIFY(m_ramka->grid->hasFocus());
@@ -383,11 +312,11 @@ private slots:
         QVERIFY(QFile::exists(Tdm::sciezka_bazy_firmy(dane_bazy.baza, nowa)));
 
         klawisz(Qt::Key_Return);
-        QCOMPARE(m_dm->firma.id, nowa);
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Nowa Łąka Sp. z o.o.").arg(nowa));
-        QVERIFY(m_dm->FBCONNf);
+        QCOMPARE(m_t.dm->firma.id, nowa);
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Nowa Łąka Sp. z o.o.").arg(nowa));
+        QVERIFY(m_t.dm->FBCONNf);
         for (const TabelaDef &t : tabeleBazyFirmy())
-            QVERIFY2(!m_dm->FBCONNf->query("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:x",
+            QVERIFY2(!m_t.dm->FBCONNf->query("SELECT 1 FROM rdb$relations WHERE rdb$relation_name=:x",
                                             db::Params{{"x", std::string(t.nazwa)}})
                           .empty(),
                      t.nazwa);
@@ -406,7 +335,7 @@ private slots:
             QTest::keyClick(d->Edit_nazwa, Qt::Key_Escape);
         });
         klawisz(Qt::Key_F4);
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Alfa").arg(a));
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa").arg(a));
 
         QString tytul, nazwa, nip;
         bool widacCB = true;
@@ -423,7 +352,7 @@ private slots:
         QCOMPARE(nazwa, QStringLiteral("Alfa"));
         QCOMPARE(nip, QStringLiteral("1234563218"));
         QVERIFY2(!widacCB, "the list is filtered to the active firms");
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Alfa Bis").arg(a));
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Alfa Bis").arg(a));
         QCOMPARE(m_lista->biezace_id(), a);
         QCOMPARE(m_ramka->CDS.fieldByName("NAZWA").asString().trimmed(), QStringLiteral("Alfa Bis"));
     }
@@ -440,7 +369,7 @@ private slots:
         QFETCH(bool, otwartaUkryta);
         const int a = nowaFirma("Alfa");
         const int h = nowaFirma("Ukryta");
-        m_conn->execute("UPDATE firmy_qx SET ukryta='T' WHERE id=:x", db::Params{{"x", h}});
+        m_t.conn->execute("UPDATE firmy_qx SET ukryta='T' WHERE id=:x", db::Params{{"x", h}});
         QVERIFY(otworzFirme(otwartaUkryta ? h : a));
         QVERIFY(otworzListe());
         QCOMPARE(m_ramka->def_flt.size(), size_t(1));
@@ -485,17 +414,17 @@ private slots:
     void escClosesAndTheMainMenuComesBack()
     {
         nowaFirma("Alfa");
-        const QList<QAction *> glowne = m_okno->akcjeGlowne();
+        const QList<QAction *> glowne = m_t.okno->akcjeGlowne();
         QVERIFY(otworzListe());
-        QCOMPARE(m_dm->stos_poziom, int8_t(0));
+        QCOMPARE(m_t.dm->stos_poziom, int8_t(0));
         QVERIFY(!glowne[0]->isEnabled());
-        QVERIFY(!m_okno->Panel_prawy->isVisible());
+        QVERIFY(!m_t.okno->Panel_prawy->isVisible());
         klawisz(Qt::Key_Escape);
         QTRY_VERIFY(zamknieta());
         QVERIFY(glowne[0]->isEnabled());
-        QVERIFY(m_okno->Panel_prawy->isVisible());
-        QVERIFY(m_okno->Panel_firma->isEnabled());
-        QTRY_VERIFY(m_okno->Panel_firma->hasFocus());
+        QVERIFY(m_t.okno->Panel_prawy->isVisible());
+        QVERIFY(m_t.okno->Panel_firma->isEnabled());
+        QTRY_VERIFY(m_t.okno->Panel_firma->hasFocus());
     }
 };
 

@@ -1,5 +1,5 @@
 #include "vimo_qtest.h"
-#include "bazy_testowe.h"
+#include "okno_glowne_testowe.h"
 #include "notatki.h"
 #include "globalne_testowe.h"
 #include "logowanie_bazy.h"
@@ -28,21 +28,6 @@
 
 using namespace vimo;
 
-namespace {
-
-struct OknaTestowe : Okna
-{
-    QStringList komunikaty;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
-
-} // namespace
-
 // The main window as the data module's view of the open firm, with a real
 // main database and a real firm database for each test.
 class TMainFormFirmaTest : public QObject
@@ -50,64 +35,18 @@ class TMainFormFirmaTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<db::testing::TempDatabase> m_baza;
-    std::unique_ptr<db::Connection> m_conn;
-    std::unique_ptr<Tdm> m_dm;
-    std::unique_ptr<TMain_form> m_okno;
-    OknaTestowe m_okna;
-    QString m_folder;
+    vimo::testing::OknoGlowneTestowe m_t;
 
-    int nowaFirma(const char *nazwa)
-    {
-        const refekt r = Tdm::dodaj_firme(*m_conn, QString::fromUtf8(nazwa), QStringLiteral("1234563218"), 1,
-                                          QStringLiteral("ADM"));
-        if (!r.ok)
-            qWarning() << r.text;
-        return r.id;
-    }
+    int nowaFirma(const char *nazwa) { return m_t.nowaFirma(QString::fromUtf8(nazwa)); }
 
 private slots:
-    void initTestCase()
-    {
-        db::testing::prepareEmbeddedEngine();
-        m_folder = QDir::currentPath();
-    }
-
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        qputenv("VIMO_HOME", m_dir.path().toUtf8());
-        QDir::setCurrent(m_dir.path());
-        m_baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
-        m_conn = std::make_unique<db::Connection>(m_baza->connect());
-        vimo::testing::ustawGlobalneLogowania(*m_baza);
-
-        m_dm = std::make_unique<Tdm>();
-        m_dm->ustawOkna(&m_okna);
-        m_dm->lock_interval = 10;
-        TMain_form::Opcje o;
-        o.logowanieDoBazy = false;
-        o.timerStartowy = false;
-        m_okno = std::make_unique<TMain_form>(o);
-        m_dm->FBCONNm = m_conn.get();
-        m_okno->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_okno.get()));
-        m_okno->Panel_prawy->setVisible(true);
-        m_okno->setEnabled(true);
+        QVERIFY(m_t.przygotuj());
+        QVERIFY(m_t.pokaz());
     }
 
-    void cleanup()
-    {
-        m_okno.reset();
-        m_dm->ustawOkna(nullptr);
-        m_dm.reset();
-        m_conn.reset();
-        m_baza.reset();
-        m_okna.komunikaty.clear();
-        data_robocza = TDate::fromQDate(QDate::currentDate());
-        QDir::setCurrent(m_folder);
-    }
+    void cleanup() { m_t.sprzataj(); }
 
     // Opening a firm shows it in the firm panel and its note in the right
     // column; closing it gives "<Firma>" on olive back and hides the note.
@@ -116,26 +55,26 @@ private slots:
         const int id = nowaFirma("Piekarnia Łódź");
         QVERIFY(id > 0);
         QVERIFY(Notatki(PlikLogowania().sciezka()).zapisz(id, QStringLiteral("pierwsza\ndruga")).isEmpty());
-        m_dm->firma.id = id;
-        const refekt r = m_dm->podlacz_baze_firmy(nullptr);
+        m_t.dm->firma.id = id;
+        const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
         QVERIFY2(r.ok, qPrintable(r.text));
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] Piekarnia Łódź").arg(id));
-        QCOMPARE(m_okno->Panel_firma->toolTip(), QStringLiteral("Wybierz (zmień) firmę"));
-        QVERIFY(m_okno->Panel_firma->font().bold());
-        QVERIFY(m_okno->Panel_notes->isVisible());
-        QVERIFY(m_okno->Memo_notes->isVisible());
-        QCOMPARE(m_okno->Memo_notes->toPlainText(), QStringLiteral("pierwsza\ndruga"));
-        QVERIFY2(m_okno->Panel_notes->isFlat(), "a note with text has no bevel");
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Piekarnia Łódź").arg(id));
+        QCOMPARE(m_t.okno->Panel_firma->toolTip(), QStringLiteral("Wybierz (zmień) firmę"));
+        QVERIFY(m_t.okno->Panel_firma->font().bold());
+        QVERIFY(m_t.okno->Panel_notes->isVisible());
+        QVERIFY(m_t.okno->Memo_notes->isVisible());
+        QCOMPARE(m_t.okno->Memo_notes->toPlainText(), QStringLiteral("pierwsza\ndruga"));
+        QVERIFY2(m_t.okno->Panel_notes->isFlat(), "a note with text has no bevel");
 
         // A firm that cannot be opened leaves none open.
-        m_dm->firma.id = 999;
-        QVERIFY(!m_dm->podlacz_baze_firmy(nullptr).ok);
-        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("<Firma>"));
-        QCOMPARE(m_okno->Panel_firma->toolTip(), QStringLiteral("Wybierz (ustaw) firmę"));
-        QVERIFY(!m_okno->Panel_firma->font().bold());
-        QCOMPARE(m_okno->Panel_firma->palette().color(QPalette::Button), qkolor(0x808000));
-        QVERIFY(!m_okno->Panel_notes->isVisible());
-        QVERIFY(!m_okno->Memo_notes->isVisible());
+        m_t.dm->firma.id = 999;
+        QVERIFY(!m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("<Firma>"));
+        QCOMPARE(m_t.okno->Panel_firma->toolTip(), QStringLiteral("Wybierz (ustaw) firmę"));
+        QVERIFY(!m_t.okno->Panel_firma->font().bold());
+        QCOMPARE(m_t.okno->Panel_firma->palette().color(QPalette::Button), qkolor(0x808000));
+        QVERIFY(!m_t.okno->Panel_notes->isVisible());
+        QVERIFY(!m_t.okno->Memo_notes->isVisible());
     }
 
     // A note of several lines typed into the memo is stored on one ini
@@ -143,17 +82,17 @@ private slots:
     void multiLineNoteRoundTrip()
     {
         const int id = nowaFirma("Notatnik");
-        m_dm->firma.id = id;
-        QVERIFY(m_dm->podlacz_baze_firmy(nullptr).ok);
-        m_okno->Memo_notes->setPlainText(QStringLiteral("linia 1\nlinia 2\n\nlinia 4"));
-        m_okno->Memo_notesExit();
+        m_t.dm->firma.id = id;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        m_t.okno->Memo_notes->setPlainText(QStringLiteral("linia 1\nlinia 2\n\nlinia 4"));
+        m_t.okno->Memo_notesExit();
         QFile f(PlikLogowania().sciezka());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString tekst = QString::fromUtf8(f.readAll());
         QVERIFY2(tekst.contains(QStringLiteral("F%1=linia 1˙linia 2˙˙linia 4\r\n").arg(id)), qPrintable(tekst));
-        m_okno->Memo_notes->clear();
-        m_okno->pokazNotatke();
-        QCOMPARE(m_okno->Memo_notes->toPlainText(), QStringLiteral("linia 1\nlinia 2\n\nlinia 4"));
+        m_t.okno->Memo_notes->clear();
+        m_t.okno->pokazNotatke();
+        QCOMPARE(m_t.okno->Memo_notes->toPlainText(), QStringLiteral("linia 1\nlinia 2\n\nlinia 4"));
     }
 
     // The firm's tax settings are per year: switching the work year reads
@@ -161,23 +100,23 @@ private slots:
     void yearSwitchReloadsTheFirmData()
     {
         const int id = nowaFirma("Sklep");
-        m_okno->e_rokb->setValue(2024);
-        m_dm->firma.id = id;
-        QVERIFY(m_dm->podlacz_baze_firmy(nullptr).ok);
-        QVERIFY(m_dm->firma.zas_og);
-        m_dm->FBCONNf->execute("INSERT INTO firma (od_r, osf, ryczalt, mp, vat3, id_us, nazwa) "
+        m_t.okno->e_rokb->setValue(2024);
+        m_t.dm->firma.id = id;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(m_t.dm->firma.zas_og);
+        m_t.dm->FBCONNf->execute("INSERT INTO firma (od_r, osf, ryczalt, mp, vat3, id_us, nazwa) "
                                "VALUES (2025, 'N', 'T', 'N', 'T', 1811, 'Sklep od 2025')");
-        m_okno->e_mb->setValue(okres.mc == 12 ? 11 : okres.mc + 1);
-        QVERIFY2(m_dm->firma.zas_og, "a month switch keeps the year's data");
-        m_okno->e_rokb->setValue(2025);
+        m_t.okno->e_mb->setValue(okres.mc == 12 ? 11 : okres.mc + 1);
+        QVERIFY2(m_t.dm->firma.zas_og, "a month switch keeps the year's data");
+        m_t.okno->e_rokb->setValue(2025);
         QCOMPARE(okres.rok, 2025);
-        QVERIFY(!m_dm->firma.zas_og);
-        QVERIFY(!m_dm->firma.vat1m);
-        QCOMPARE(m_dm->firma.nazwa, QStringLiteral("Sklep od 2025"));
-        m_okno->Button_rokmClick();
+        QVERIFY(!m_t.dm->firma.zas_og);
+        QVERIFY(!m_t.dm->firma.vat1m);
+        QCOMPARE(m_t.dm->firma.nazwa, QStringLiteral("Sklep od 2025"));
+        m_t.okno->Button_rokmClick();
         QCOMPARE(okres.rok, 2024);
-        QVERIFY(m_dm->firma.zas_og);
-        QCOMPARE(m_dm->firma.nazwa, QStringLiteral("Sklep"));
+        QVERIFY(m_t.dm->firma.zas_og);
+        QCOMPARE(m_t.dm->firma.nazwa, QStringLiteral("Sklep"));
     }
 
     // The work-date panel uses the common work-date dialog.
@@ -188,20 +127,20 @@ private slots:
             f->DateEdit_data->setDate(inna);
             f->Button_zmien_date->click();
         });
-        m_okno->Panel_dzis->click();
+        m_t.okno->Panel_dzis->click();
         QCOMPARE(data_robocza.toQDate(), inna);
-        QCOMPARE(m_okno->Panel_dzis->text(), inna.toString(QStringLiteral("dd.MM.yyyy")));
-        QVERIFY(m_okno->Panel_dzis->font().bold());
-        QCOMPARE(m_okno->Panel_dzis->palette().color(QPalette::Button), qkolor(clYellow));
+        QCOMPARE(m_t.okno->Panel_dzis->text(), inna.toString(QStringLiteral("dd.MM.yyyy")));
+        QVERIFY(m_t.okno->Panel_dzis->font().bold());
+        QCOMPARE(m_t.okno->Panel_dzis->palette().color(QPalette::Button), qkolor(clYellow));
 
         naModalnym<TForm_data>([](TForm_data *f) { f->Button_anulujClick(); });
-        m_okno->Panel_dzis->click();
+        m_t.okno->Panel_dzis->click();
         QCOMPARE(data_robocza.toQDate(), inna);
 
         naModalnym<TForm_data>([](TForm_data *f) { f->Button_systemowaClick(); });
-        m_okno->Panel_dzis->click();
+        m_t.okno->Panel_dzis->click();
         QCOMPARE(data_robocza.toQDate(), QDate::currentDate());
-        QVERIFY(!m_okno->Panel_dzis->font().bold());
+        QVERIFY(!m_t.okno->Panel_dzis->font().bold());
     }
 
     // A right click on the right column opens "Ustaw kolor"; the chosen
@@ -209,34 +148,34 @@ private slots:
     // Windows byte order; the same colour again writes nothing.
     void colourMenuOfTheMainWindow()
     {
-        QTest::mouseClick(m_okno->Panel_prawy, Qt::RightButton, {}, QPoint(3, 3));
-        QVERIFY2(!m_okno->PopupMenu_formy->isVisible(), "no colour menu before an operator signed in");
+        QTest::mouseClick(m_t.okno->Panel_prawy, Qt::RightButton, {}, QPoint(3, 3));
+        QVERIFY2(!m_t.okno->PopupMenu_formy->isVisible(), "no colour menu before an operator signed in");
 
-        m_okno->ustawMenuKolorow();
-        QTest::mouseClick(m_okno->Panel_prawy, Qt::RightButton, {}, QPoint(3, 3));
-        QTRY_VERIFY(m_okno->PopupMenu_formy->isVisible());
-        QCOMPARE(m_okno->PopupMenu_formy->actions().value(0)->text(), QStringLiteral("Ustaw kolor"));
-        m_okno->PopupMenu_formy->hide();
+        m_t.okno->ustawMenuKolorow();
+        QTest::mouseClick(m_t.okno->Panel_prawy, Qt::RightButton, {}, QPoint(3, 3));
+        QTRY_VERIFY(m_t.okno->PopupMenu_formy->isVisible());
+        QCOMPARE(m_t.okno->PopupMenu_formy->actions().value(0)->text(), QStringLiteral("Ustaw kolor"));
+        m_t.okno->PopupMenu_formy->hide();
 
         // The first offered colour, $FFFBF0 in the settings' order.
         naModalnym<TForm_kolory>([](TForm_kolory *k) {
             k->PanelClick(k->aop.at(k->kolors.front() == 0xF0FBFF ? 0 : 1));
             k->Button_OKClick();
         });
-        m_okno->PopupMenu_formy->actions().value(0)->trigger();
-        QCOMPARE(m_okno->palette().color(QPalette::Window), qkolor(0xF0FBFF));
+        m_t.okno->PopupMenu_formy->actions().value(0)->trigger();
+        QCOMPARE(m_t.okno->palette().color(QPalette::Window), qkolor(0xF0FBFF));
         const QString klucz = QStringLiteral("kolor_desk_ADM");
-        QCOMPARE(m_dm->konfiguracja_czytaj(QStringLiteral("ustawienia"), klucz, QString()),
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("ustawienia"), klucz, QString()),
                  QString::number(0xFFFBF0));
 
-        m_dm->konfiguracja_pisz(QStringLiteral("ustawienia"), klucz, QStringLiteral("x"));
+        m_t.dm->konfiguracja_pisz(QStringLiteral("ustawienia"), klucz, QStringLiteral("x"));
         naModalnym<TForm_kolory>([](TForm_kolory *k) { k->Button_OKClick(); });
-        m_okno->Ustawkolor1Click();
-        QCOMPARE(m_dm->konfiguracja_czytaj(QStringLiteral("ustawienia"), klucz, QString()), QStringLiteral("x"));
+        m_t.okno->Ustawkolor1Click();
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("ustawienia"), klucz, QString()), QStringLiteral("x"));
 
         naModalnym<TForm_kolory>([](TForm_kolory *k) { k->Button_escClick(); });
-        m_okno->Ustawkolor1Click();
-        QCOMPARE(m_okno->palette().color(QPalette::Window), qkolor(0xF0FBFF));
+        m_t.okno->Ustawkolor1Click();
+        QCOMPARE(m_t.okno->palette().color(QPalette::Window), qkolor(0xF0FBFF));
     }
 };
 

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "bazy_testowe.h"
+#include "globalne_testowe.h"
+
+#include <tdm.h>
+#include <tform_main.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+#include <memory>
+
+namespace vimo::testing {
+
+// The data module's messages recorded as "title/line 1/line 2"; questions
+// recorded and answered from a queue (the default button once it is empty).
+struct OknaTestowe : Okna
+{
+    QStringList komunikaty;
+    QStringList pytania;
+    std::deque<int> odpowiedzi;
+
+    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
+    {
+        pytania << tekst;
+        if (odpowiedzi.empty())
+            return domyslny;
+        const int o = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        return o;
+    }
+    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        komunikaty << t + u'/' + l1 + u'/' + l2;
+    }
+    void qq(const QString &t) override { komunikaty << t; }
+};
+
+// A real main window over a real main database as a finished start-up
+// leaves them (station 1, operator ADM, no firm open), in a data folder of
+// its own that is also the current folder. For the init() and cleanup() of
+// a Qt Test class: przygotuj(), what the test installs, pokaz(); sprzataj().
+class OknoGlowneTestowe
+{
+public:
+    bool przygotuj()
+    {
+        db::testing::prepareEmbeddedEngine();
+        if (!dir.isValid())
+            return false;
+        folder = QDir::currentPath();
+        qputenv("VIMO_HOME", dir.path().toUtf8());
+        QDir::setCurrent(dir.path());
+        baza = std::make_unique<db::testing::TempDatabase>(opcjeBazyGlownej());
+        conn = std::make_unique<db::Connection>(baza->connect());
+        ustawGlobalneLogowania(*baza);
+
+        dm = std::make_unique<Tdm>();
+        dm->ustawOkna(&okna);
+        dm->lock_interval = 10;
+        TMain_form::Opcje o;
+        o.logowanieDoBazy = false;
+        o.timerStartowy = false;
+        okno = std::make_unique<TMain_form>(o);
+        dm->FBCONNm = conn.get();
+        return true;
+    }
+
+    // Shows the window active, with the right-hand column as the operator
+    // login leaves it.
+    bool pokaz()
+    {
+        okno->show();
+        if (!QTest::qWaitForWindowExposed(okno.get()))
+            return false;
+        okno->activateWindow();
+        if (!QTest::qWaitForWindowActive(okno.get()))
+            return false;
+        okno->Panel_prawy->setVisible(true);
+        okno->setEnabled(true);
+        return true;
+    }
+
+    void sprzataj()
+    {
+        okno.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (dm) {
+            dm->zamknij_firme();
+            dm->ustawOkna(nullptr);
+        }
+        dm.reset();
+        conn.reset();
+        baza.reset();
+        okna = OknaTestowe();
+        data_robocza = TDate::fromQDate(QDate::currentDate());
+        if (!folder.isEmpty())
+            QDir::setCurrent(folder);
+    }
+
+    // A new firm in the main database's list; its id, or 0 with the reason
+    // as a warning.
+    int nowaFirma(const QString &nazwa)
+    {
+        const refekt r = Tdm::dodaj_firme(*conn, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
+        if (!r.ok)
+            qWarning() << r.text;
+        return r.id;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<db::testing::TempDatabase> baza;
+    std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<Tdm> dm;
+    std::unique_ptr<TMain_form> okno;
+    OknaTestowe okna;
+    QString folder;
+};
+
+} // namespace vimo::testing
