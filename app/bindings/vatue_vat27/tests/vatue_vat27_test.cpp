@@ -181,12 +181,13 @@ TEST_P(UeForm, BuiltDocumentCarriesTheFormCodeVariantAndSubjectInSchemaOrder)
     for (int i = 0; i < root.childCount(); ++i)
         if (root.childAt(i).localName() == "Podmiot1")
             podmiot = root.childAt(i);
-    EXPECT_EQ(childElements(podmiot), "OsobaNiefizyczna");
+    EXPECT_EQ(childElements(podmiot), ns + "OsobaNiefizyczna");
     Node osoba;
     for (int i = 0; i < podmiot.childCount(); ++i)
         if (podmiot.childAt(i).isElement())
             osoba = podmiot.childAt(i);
-    EXPECT_EQ(childElements(osoba), ns + "NIP " + ns + "PelnaNazwa");
+    EXPECT_EQ(childElements(osoba), "NIP PelnaNazwa");
+    EXPECT_EQ(osoba.childAt(1).namespaceURI(), f.etd ? f.etd : f.ns);
 }
 
 TEST_P(UeForm, DocumentOfAnotherFormOrRootIsRefused)
