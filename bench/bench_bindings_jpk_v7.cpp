@@ -9,6 +9,8 @@
 //   VIMO_BENCH_FILE=/tmp/v7.xml bench_bindings_jpk_v7 --benchmark_filter='LoadAndRead/50000/'
 //   /usr/bin/time -v xmllint --format /tmp/v7.xml >/dev/null     (against build + save)
 //   /usr/bin/time -v xmllint --noout /tmp/v7.xml                 (against load + read)
+// The phases are processor time (user and system) of the process, as time(1)
+// gives it for xmllint.
 
 #include <Schemat_JPK_V7M2_v10B.h>
 
@@ -17,7 +19,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +29,20 @@ using namespace Schemat_JPK_V7M2_v10B;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t)
+// Processor time of the process: the phases run on one thread, and the
+// figures stay comparable on a machine shared with other work.
+struct Clock
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
+    using time_point = double;
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec) / 1e6;
+    }
+};
+
+double msSince(double t) { return Clock::now() - t; }
 
 double peakRssMb()
 {
