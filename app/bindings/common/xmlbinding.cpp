@@ -635,19 +635,6 @@ struct DocState
     }
     std::string breakIndent;
 
-    // The text node of a new value. Short values (dates, codes, amounts, the
-    // same in many rows) are interned like the layout: a register of many
-    // rows then costs one allocation less a value, and the same text is held
-    // once. The tree frees and replaces such texts as it does the parser's.
-    xmlNodePtr valueText(std::string_view v)
-    {
-        if (v.size() > 40 || !doc->dict)
-            return xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar *>(v.data()), static_cast<int>(v.size()));
-        xmlNodePtr t = xmlNewDocText(doc, nullptr);
-        t->content = const_cast<xmlChar *>(xmlDictLookup(doc->dict, reinterpret_cast<const xmlChar *>(v.data()), static_cast<int>(v.size())));
-        return t;
-    }
-
     xmlNodePtr layoutText(const xmlChar *interned)
     {
         xmlNodePtr t = xmlNewDocText(doc, nullptr);
@@ -1133,7 +1120,7 @@ void Node::writeText(const MemberInfo *m, std::string_view v)
 {
     xmlNodePtr el = leaf(m);
     if (!el->children) {
-        m_doc->link(el, m_doc->valueText(v), nullptr);
+        m_doc->link(el, xmlNewDocTextLen(m_doc->doc, reinterpret_cast<const xmlChar *>(v.data()), static_cast<int>(v.size())), nullptr);
         return;
     }
     xmlNodePtr t = m_doc->textNode(el);
