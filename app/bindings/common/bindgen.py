@@ -21,6 +21,9 @@ Table lines (blank lines and '#' comments are ignored):
     text|int32|int8|uint32|boolean|money <Name>...   leaf elements
     attr <name>...               attributes
 Names may be ranges with the same prefix: K_10..K_36 (width kept).
+Every member but a list also gets Has<Name>(), a presence check that creates
+nothing. The schema line may name the publisher's address of the schema; the
+catalog of the schema folder maps it to the file once the folder holds it.
 """
 import os
 import re
