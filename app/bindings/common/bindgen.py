@@ -21,6 +21,9 @@ Table lines (blank lines and '#' comments are ignored):
     text|int32|int8|uint32|boolean|money <Name>...   leaf elements
     attr <name>...               attributes
 Names may be ranges with the same prefix: K_10..K_36 (width kept).
+Every member but a list also gets Has<Name>(), a presence check that creates
+nothing. The schema line may name the publisher's address of the schema; the
+catalog of the schema folder maps it to the file once the folder holds it.
 """
 import os
 import re
@@ -214,6 +217,9 @@ def generate(unit, header_name):
             kind = m['kind']
             if kind not in ('Child', 'List'):
                 h.append('    void %s(%s value);' % (ident(m['name']), CPP_WRITE[kind]))
+        for m in k['members']:
+            if m['kind'] != 'List':
+                h.append('    bool Has%s() const;' % ident(m['name']))
         h.append('};\n')
     h.append('// Binds the document element "%s" of the document to this unit.' % unit.root[0])
     h.append('%s Get%s(vimo::xb::XmlDocument &document);\n' % (iface(unit.root[1]), unit.root[0]))
@@ -280,6 +286,8 @@ def generate(unit, header_name):
                     c.append('std::optional<%s> %s::%s(vimo::xb::Checked) const { return read%sChecked(%s); }'
                              % (CPP_READ[kind], i, a, RW_FN[kind], ref))
                 c.append('void %s::%s(%s value) { write%s(%s, value); }' % (i, a, CPP_WRITE[kind], RW_FN[kind], ref))
+            if kind != 'List':
+                c.append('bool %s::Has%s() const { return present(%s); }' % (i, a, ref))
         c.append('')
     root_i = iface(unit.root[1])
     c.append('%s Get%s(vimo::xb::XmlDocument &document)\n{' % (root_i, unit.root[0]))

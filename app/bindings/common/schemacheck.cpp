@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -426,7 +427,10 @@ void SchemaSet::load(const std::string &schemaDir, const std::string &schemaFile
     d->catalog = xmlLoadACatalog((schemaDir + "/catalog.xml").c_str());
     if (!d->catalog)
         throw std::runtime_error("cannot read the catalog of " + schemaDir);
-    d->loadFile(schemaDir + "/" + schemaFile);
+    const std::string path = resolveSchema(schemaDir, schemaFile);
+    if (path.empty())
+        throw std::runtime_error("the schema folder does not hold " + schemaFile);
+    d->loadFile(path);
 }
 
 std::vector<std::string> SchemaSet::checkClass(const std::vector<std::string> &path, const ClassInfo &cls) const
@@ -516,16 +520,66 @@ std::mutex g_validateMutex;
 
 } // namespace
 
-std::string validateAgainstSchema(const std::string &xml, const std::string &schemaDir, const std::string &schemaFile)
+namespace {
+
+void useLocalSchemas(const std::string &schemaDir)
 {
-    std::lock_guard lock(g_validateMutex);
     if (!g_catalog) {
         g_catalog = xmlLoadACatalog((schemaDir + "/catalog.xml").c_str());
         g_defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(localOnlyLoader);
     }
+}
+
+} // namespace
+
+std::string resolveSchema(const std::string &schemaDir, const std::string &schemaRef)
+{
+    std::string path;
+    if (schemaRef.rfind("http://", 0) == 0 || schemaRef.rfind("https://", 0) == 0) {
+        xmlCatalogPtr catalog = xmlLoadACatalog((schemaDir + "/catalog.xml").c_str());
+        if (!catalog)
+            return {};
+        if (xmlChar *r = xmlACatalogResolveURI(catalog, xstr(schemaRef.c_str()))) {
+            path = cstr(r);
+            xmlFree(r);
+        }
+        xmlFreeCatalog(catalog);
+        if (path.rfind("file://", 0) == 0)
+            path = path.substr(7);
+    } else if (!schemaRef.empty() && schemaRef != "none") {
+        path = schemaDir + "/" + schemaRef;
+    }
+    if (path.empty() || !std::ifstream(path))
+        return {};
+    return path;
+}
+
+std::string schemaUnavailable(const std::string &schemaDir, const std::string &schemaRef)
+{
+    const std::string path = resolveSchema(schemaDir, schemaRef);
+    if (path.empty())
+        return "waits for the schema " + schemaRef + " (not in the schema folder)";
+    std::lock_guard lock(g_validateMutex);
+    useLocalSchemas(schemaDir);
     std::string errors;
-    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt((schemaDir + "/" + schemaFile).c_str());
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt(path.c_str());
+    xmlSchemaSetParserErrors(pctxt, collectError, collectError, &errors);
+    xmlSchemaPtr schema = xmlSchemaParse(pctxt);
+    xmlSchemaFreeParserCtxt(pctxt);
+    if (!schema)
+        return "waits for the imports of " + schemaRef + " (it does not compile: " + errors + ")";
+    xmlSchemaFree(schema);
+    return {};
+}
+
+std::string validateAgainstSchema(const std::string &xml, const std::string &schemaDir, const std::string &schemaFile)
+{
+    const std::string path = resolveSchema(schemaDir, schemaFile);
+    std::lock_guard lock(g_validateMutex);
+    useLocalSchemas(schemaDir);
+    std::string errors;
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt((path.empty() ? schemaDir + "/" + schemaFile : path).c_str());
     xmlSchemaSetParserErrors(pctxt, collectError, collectError, &errors);
     xmlSchemaPtr schema = xmlSchemaParse(pctxt);
     xmlSchemaFreeParserCtxt(pctxt);

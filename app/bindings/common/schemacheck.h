@@ -43,6 +43,16 @@ private:
 // The schema folder of the tests: $VIMO_SCHEMA_DIR, else the build's default.
 std::string testSchemaDir();
 
+// The file that a unit's schema reference names: a path relative to the
+// folder, or the publisher's address of the schema, mapped by the catalog.
+// Empty when the folder does not hold it.
+std::string resolveSchema(const std::string &schemaDir, const std::string &schemaRef);
+
+// Empty when the referenced schema is in the folder and compiles (its imports
+// present); otherwise what the unit's structural check waits for. Adding the
+// schema and its catalog entry turns the check on, with no change of the test.
+std::string schemaUnavailable(const std::string &schemaDir, const std::string &schemaRef);
+
 // Validates XML text against a schema of the folder (catalog, no network).
 // Empty when valid, else libxml2's messages.
 std::string validateAgainstSchema(const std::string &xml, const std::string &schemaDir, const std::string &schemaFile);

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -167,81 +167,158 @@ std::string moneyText(vimo::Money v)
     return s;
 }
 
+// The saved text, appended in runs and handed to the file in blocks, so that
+// a large register is never held twice nor grown one character at a time.
+class Writer
+{
+public:
+    explicit Writer(std::FILE *file = nullptr) : m_file(file) { m_buf.reserve(file ? kBlock + 4096 : 4096); }
+
+    void put(char c) { m_buf += c; }
+    void put(const char *s, std::size_t n)
+    {
+        m_buf.append(s, n);
+        if (m_file && m_buf.size() >= kBlock)
+            flush();
+    }
+    void put(const char *s) { put(s, std::strlen(s)); }
+    void put(const xmlChar *s) { put(cstr(s)); }
+
+    void flush()
+    {
+        if (m_file && !m_buf.empty()) {
+            if (std::fwrite(m_buf.data(), 1, m_buf.size(), m_file) != m_buf.size())
+                m_failed = true;
+            m_buf.clear();
+        }
+    }
+    bool failed() const { return m_failed; }
+    std::string take() { return std::move(m_buf); }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::FILE *m_file;
+    std::string m_buf;
+    bool m_failed = false;
+};
+
+bool blankText(const char *s)
+{
+    for (; *s; ++s)
+        if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n')
+            return false;
+    return true;
+}
+
 // Line ends come out as CR LF whatever the text holds: a parsed document has
 // LF only (XML normalises them), the layout of new nodes has CR LF, and the
-// files are spliced line by line by their readers.
-void escapeText(std::string &out, const char *s)
+// files are spliced line by line by their readers. A CR of a value is written
+// as a character reference: raw, a reader would take it for a line end and
+// the value would come back with LF in its place. The layout's own CR LF
+// (blank text between elements) stays raw.
+void escapeText(Writer &out, const char *s)
 {
-    for (const char *p = s; *p; ++p) {
-        switch (*p) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\n':
-            if (p == s || p[-1] != '\r')
-                out += '\r';
-            out += '\n';
+    const bool layout = blankText(s);
+    const char *run = s;
+    for (const char *p = s;; ++p) {
+        const char c = *p;
+        if (c != '&' && c != '<' && c != '>' && c != '\n' && c != '\r' && c != 0)
+            continue;
+        out.put(run, static_cast<std::size_t>(p - run));
+        run = p + 1;
+        switch (c) {
+        case 0: return;
+        case '&': out.put("&amp;", 5); break;
+        case '<': out.put("&lt;", 4); break;
+        case '>': out.put("&gt;", 4); break;
+        case '\r':
+            if (layout && p[1] == '\n') {
+                out.put("\r\n", 2);
+                run = p + 2;
+                ++p;
+            } else {
+                out.put("&#13;", 5);
+            }
             break;
-        default: out += *p;
+        case '\n': out.put("\r\n", 2); break;
         }
     }
 }
 
-void escapeAttr(std::string &out, const char *s)
+void escapeAttr(Writer &out, const char *s)
 {
-    for (; *s; ++s) {
-        switch (*s) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += *s;
+    const char *run = s;
+    for (const char *p = s;; ++p) {
+        const char c = *p;
+        if (c != '&' && c != '<' && c != '"' && c != '\t' && c != '\n' && c != '\r' && c != 0)
+            continue;
+        out.put(run, static_cast<std::size_t>(p - run));
+        run = p + 1;
+        switch (c) {
+        case 0: return;
+        case '&': out.put("&amp;", 5); break;
+        case '<': out.put("&lt;", 4); break;
+        case '"': out.put("&quot;", 6); break;
+        case '\t': out.put("&#9;", 4); break;
+        case '\n': out.put("&#10;", 5); break;
+        case '\r': out.put("&#13;", 5); break;
         }
     }
 }
 
-void serialize(std::string &out, const xmlNode *n)
+void putQualifiedName(Writer &out, const xmlNode *n)
+{
+    if (n->ns && n->ns->prefix) {
+        out.put(n->ns->prefix);
+        out.put(':');
+    }
+    out.put(n->name);
+}
+
+void serialize(Writer &out, const xmlNode *n)
 {
     switch (n->type) {
     case XML_ELEMENT_NODE: {
-        const std::string q = qualifiedName(n);
-        out += '<';
-        out += q;
+        out.put('<');
+        putQualifiedName(out, n);
         for (const xmlNs *ns = n->nsDef; ns; ns = ns->next) {
-            out += " xmlns";
+            out.put(" xmlns", 6);
             if (ns->prefix) {
-                out += ':';
-                out += cstr(ns->prefix);
+                out.put(':');
+                out.put(ns->prefix);
             }
-            out += "=\"";
+            out.put("=\"", 2);
             escapeAttr(out, ns->href ? cstr(ns->href) : "");
-            out += '"';
+            out.put('"');
         }
         for (const xmlAttr *a = n->properties; a; a = a->next) {
-            out += ' ';
+            out.put(' ');
             if (a->ns && a->ns->prefix) {
-                out += cstr(a->ns->prefix);
-                out += ':';
+                out.put(a->ns->prefix);
+                out.put(':');
             }
-            out += cstr(a->name);
-            out += "=\"";
-            xmlChar *v = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(a));
-            escapeAttr(out, v ? cstr(v) : "");
-            xmlFree(v);
-            out += '"';
+            out.put(a->name);
+            out.put("=\"", 2);
+            const xmlNode *t = a->children;
+            if (!t || (t->type == XML_TEXT_NODE && !t->next)) {
+                escapeAttr(out, t && t->content ? cstr(t->content) : "");
+            } else {
+                xmlChar *v = xmlNodeGetContent(reinterpret_cast<const xmlNode *>(a));
+                escapeAttr(out, v ? cstr(v) : "");
+                xmlFree(v);
+            }
+            out.put('"');
         }
         if (!n->children) {
-            out += "/>";
+            out.put("/>", 2);
             break;
         }
-        out += '>';
+        out.put('>');
         for (const xmlNode *c = n->children; c; c = c->next)
             serialize(out, c);
-        out += "</";
-        out += q;
-        out += '>';
+        out.put("</", 2);
+        putQualifiedName(out, n);
+        out.put('>');
         break;
     }
     case XML_TEXT_NODE:
@@ -249,33 +326,54 @@ void serialize(std::string &out, const xmlNode *n)
             escapeText(out, cstr(n->content));
         break;
     case XML_CDATA_SECTION_NODE:
-        out += "<![CDATA[";
+        out.put("<![CDATA[");
         if (n->content)
-            out += cstr(n->content);
-        out += "]]>";
+            out.put(n->content);
+        out.put("]]>");
         break;
     case XML_COMMENT_NODE:
-        out += "<!--";
+        out.put("<!--");
         if (n->content)
-            out += cstr(n->content);
-        out += "-->";
+            out.put(n->content);
+        out.put("-->");
         break;
     case XML_PI_NODE:
-        out += "<?";
-        out += cstr(n->name);
+        out.put("<?");
+        out.put(n->name);
         if (n->content && *n->content) {
-            out += ' ';
-            out += cstr(n->content);
+            out.put(' ');
+            out.put(n->content);
         }
-        out += "?>";
+        out.put("?>");
         break;
     case XML_ENTITY_REF_NODE:
-        out += '&';
-        out += cstr(n->name);
-        out += ';';
+        out.put('&');
+        out.put(n->name);
+        out.put(';');
         break;
     default:
         break;
+    }
+}
+
+// The parser keeps an "&" of a namespace declaration as the reference
+// "&#38;" (it leaves references to be resolved by the tree, which namespace
+// declarations never are); the URI is its value, so it is put right once.
+void decodeNamespaceUris(xmlNodePtr n)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+            if (!ns->href || !std::strstr(cstr(ns->href), "&#38;"))
+                continue;
+            std::string v = cstr(ns->href);
+            for (std::size_t at = v.find("&#38;"); at != std::string::npos; at = v.find("&#38;", at + 1))
+                v.replace(at, 5, "&");
+            xmlFree(const_cast<xmlChar *>(ns->href));
+            ns->href = xmlStrdup(xstr(v.c_str()));
+        }
+        decodeNamespaceUris(n->children);
     }
 }
 
@@ -333,6 +431,23 @@ struct DocState
     // a view of a removed row never points at freed memory.
     std::vector<xmlNodePtr> removed;
 
+    // Where the last positional lookups under a few parents stood, so that
+    // walking the child nodes by index (nested walks included) stays linear.
+    struct Cursor
+    {
+        xmlNodePtr parent = nullptr;
+        xmlNodePtr node = nullptr;
+        int index = 0;
+        int count = -1;
+        unsigned long used = 0;
+    };
+    static constexpr std::size_t kCursors = 8;
+    Cursor cursors[kCursors];
+    unsigned long cursorClock = 0;
+
+    // The layout texts of new nodes by level, interned once.
+    std::vector<const xmlChar *> breaks;
+
     ~DocState()
     {
         for (xmlNodePtr n : removed)
@@ -383,8 +498,74 @@ struct DocState
         }
     }
 
+    Cursor &cursorOf(xmlNodePtr parent)
+    {
+        // The least recently used one gives way, so that the walk of a long
+        // list keeps its place while the walks of its items come and go.
+        Cursor *victim = &cursors[0];
+        for (Cursor &c : cursors) {
+            if (c.parent == parent) {
+                c.used = ++cursorClock;
+                return c;
+            }
+            if (c.used < victim->used)
+                victim = &c;
+        }
+        *victim = Cursor{parent, parent->children, 0, -1, ++cursorClock};
+        return *victim;
+    }
+
+    void childrenChanged(xmlNodePtr parent)
+    {
+        for (Cursor &c : cursors)
+            if (c.parent == parent)
+                c = Cursor{};
+    }
+
+    int childCount(xmlNodePtr parent)
+    {
+        Cursor &c = cursorOf(parent);
+        if (c.count < 0) {
+            c.count = 0;
+            for (xmlNodePtr n = parent->children; n; n = n->next)
+                ++c.count;
+        }
+        return c.count;
+    }
+
+    // The child node at `index` (every child node counts), or nullptr.
+    xmlNodePtr childAt(xmlNodePtr parent, int index)
+    {
+        if (index < 0)
+            return nullptr;
+        Cursor &c = cursorOf(parent);
+        if (!c.node || index < c.index / 2) {
+            c.node = parent->children;
+            c.index = 0;
+        }
+        while (c.node && c.index < index) {
+            c.node = c.node->next;
+            ++c.index;
+        }
+        while (c.node && c.index > index) {
+            c.node = c.node->prev;
+            --c.index;
+        }
+        if (!c.node)
+            c = Cursor{parent, parent->children, 0, c.count, c.used};
+        return c.index == index ? c.node : nullptr;
+    }
+
+    void unlink(xmlNodePtr node)
+    {
+        if (node->parent)
+            childrenChanged(node->parent);
+        xmlUnlinkNode(node);
+    }
+
     void link(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr before)
     {
+        childrenChanged(parent);
         // Linked by hand: libxml2's own insertion merges adjacent text nodes,
         // and the layout text nodes must stay nodes of their own.
         node->parent = parent;
@@ -434,12 +615,31 @@ struct DocState
         t->content = const_cast<xmlChar *>(xmlDictLookup(doc->dict, xstr(text.c_str()), static_cast<int>(text.size())));
     }
 
-    std::string lineBreak(int level) const
+    // CR LF and the indentation of `level`, interned; the cache follows a
+    // change of the indentation text.
+    const xmlChar *lineBreak(int level)
     {
-        std::string s = "\r\n";
-        for (int i = 0; i < level; ++i)
-            s += options.indent;
-        return s;
+        if (level < 0)
+            level = 0;
+        if (breakIndent != options.indent) {
+            breaks.clear();
+            breakIndent = options.indent;
+        }
+        while (static_cast<int>(breaks.size()) <= level) {
+            std::string s = "\r\n";
+            for (std::size_t i = 0; i < breaks.size(); ++i)
+                s += options.indent;
+            breaks.push_back(xmlDictLookup(doc->dict, xstr(s.c_str()), static_cast<int>(s.size())));
+        }
+        return breaks[static_cast<std::size_t>(level)];
+    }
+    std::string breakIndent;
+
+    xmlNodePtr layoutText(const xmlChar *interned)
+    {
+        xmlNodePtr t = xmlNewDocText(doc, nullptr);
+        t->content = const_cast<xmlChar *>(interned);
+        return t;
     }
 
     // Inserts an element among the children of `parent` (before `before`, or at
@@ -456,13 +656,19 @@ struct DocState
         if (!parent->children)
             link(parent, layoutText(lineBreak(level - 1)), nullptr);
         if (!before) {
+            xmlNodePtr last = parent->last;
+            if (last->type == XML_TEXT_NODE && last->content == lineBreak(level - 1)) {
+                last->content = const_cast<xmlChar *>(lineBreak(level));
+                link(parent, el, nullptr);
+                link(parent, layoutText(lineBreak(level - 1)), nullptr);
+                return;
+            }
             // The indentation joins the line break before it, so that a built
             // document has one whitespace node per gap, as a parsed one has.
-            xmlNodePtr last = parent->last;
             if (last->type == XML_TEXT_NODE && isBlank(last->content))
                 setLayout(last, std::string(cstr(last->content)) + options.indent);
             else
-                link(parent, layoutText(options.indent), nullptr);
+                link(parent, layoutText(std::string(options.indent)), nullptr);
             link(parent, el, nullptr);
             link(parent, layoutText(lineBreak(level - 1)), nullptr);
         } else {
@@ -487,7 +693,7 @@ struct DocState
                 }
             }
         }
-        xmlUnlinkNode(node);
+        unlink(node);
         removed.push_back(node);
     }
 
@@ -544,6 +750,10 @@ XmlDocument::XmlDocument(DocOptions options) : d(std::make_shared<DocState>())
 
 XmlDocument::~XmlDocument() = default;
 
+namespace {
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+} // namespace
+
 std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOptions options)
 {
     initLibxml();
@@ -551,8 +761,38 @@ std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOpti
     if (!ctxt)
         throw XmlDocError("Out of memory");
     // No network, no DTD loading, no entity substitution.
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions);
+    return finishLoad(ctxt, doc, std::move(options));
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocOptions options)
+{
+    initLibxml();
+    // The parser reads the file itself, block by block: a large file is held
+    // once, as its tree, and never as text besides.
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        throw XmlDocError("Cannot open file \"" + path + "\"");
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) {
+        std::fclose(f);
+        throw XmlDocError("Out of memory");
+    }
+    xmlDocPtr doc = xmlCtxtReadIO(
+        ctxt,
+        [](void *ctx, char *buf, int len) -> int {
+            const std::size_t n = std::fread(buf, 1, static_cast<std::size_t>(len), static_cast<std::FILE *>(ctx));
+            return n == 0 && std::ferror(static_cast<std::FILE *>(ctx)) ? -1 : static_cast<int>(n);
+        },
+        [](void *ctx) -> int { return std::fclose(static_cast<std::FILE *>(ctx)); }, f, path.c_str(), nullptr,
+        kParseOptions);
+    return finishLoad(ctxt, doc, std::move(options));
+}
+
+std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed, DocOptions options)
+{
+    xmlParserCtxtPtr ctxt = static_cast<xmlParserCtxtPtr>(context);
+    xmlDocPtr doc = static_cast<xmlDocPtr>(parsed);
     if (!doc) {
         const xmlError *e = xmlCtxtGetLastError(ctxt);
         std::string msg = e && e->message ? e->message : "XML parse error";
@@ -568,6 +808,7 @@ std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOpti
         xmlFreeDoc(doc);
         throw XmlDocError("A document type declaration (DTD) is not accepted");
     }
+    decodeNamespaceUris(doc->children);
     auto result = std::make_unique<XmlDocument>(std::move(options));
     xmlFreeDoc(result->d->doc);
     result->d->doc = doc;
@@ -576,38 +817,47 @@ std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOpti
     return result;
 }
 
-std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocOptions options)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw XmlDocError("Cannot open file \"" + path + "\"");
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    return loadText(buf.str(), std::move(options));
-}
-
 DocOptions &XmlDocument::options() { return d->options; }
 const DocOptions &XmlDocument::options() const { return d->options; }
 
-std::string XmlDocument::saveToText() const
+void XmlDocument::write(void *file, std::string *text) const
 {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
+    Writer out(static_cast<std::FILE *>(file));
+    out.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     for (const xmlNode *n = d->doc->children; n; n = n->next) {
         if (n->type == XML_DTD_NODE)
             continue;
         serialize(out, n);
-        out += "\r\n";
+        out.put("\r\n", 2);
     }
-    return out;
+    out.flush();
+    if (text)
+        *text = out.take();
+    if (out.failed())
+        throw XmlDocError("Cannot write file");
+}
+
+std::string XmlDocument::saveToText() const
+{
+    std::string text;
+    write(nullptr, &text);
+    return text;
 }
 
 void XmlDocument::saveToFile(const std::string &path) const
 {
-    const std::string text = saveToText();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out)
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        throw XmlDocError("Cannot write file \"" + path + "\"");
+    bool ok = true;
+    try {
+        write(f, nullptr);
+    } catch (const XmlDocError &) {
+        ok = false;
+    }
+    if (std::fclose(f) != 0)
+        ok = false;
+    if (!ok)
         throw XmlDocError("Cannot write file \"" + path + "\"");
 }
 
@@ -721,20 +971,12 @@ void Node::declareNamespace(std::string_view prefix, std::string_view uri)
 
 bool Node::hasChildNodes() const { return m_node->children != nullptr; }
 
-int Node::childCount() const
-{
-    int n = 0;
-    for (xmlNodePtr c = m_node->children; c; c = c->next)
-        ++n;
-    return n;
-}
+int Node::childCount() const { return m_doc->childCount(m_node); }
 
 Node Node::childAt(int index) const
 {
-    int i = 0;
-    for (xmlNodePtr c = m_node->children; c; c = c->next, ++i)
-        if (i == index)
-            return Node(m_doc, c, classOfChild(m_class, m_node, c));
+    if (xmlNodePtr c = m_doc->childAt(m_node, index))
+        return Node(m_doc, c, classOfChild(m_class, m_node, c));
     outOfBounds(index);
 }
 
@@ -747,18 +989,32 @@ Node Node::parentNode() const
 
 std::string Node::xml() const
 {
-    std::string out;
+    Writer out;
     serialize(out, m_node);
-    return out;
+    return out.take();
 }
 
-Node Node::child(const MemberInfo *m) const
+xmlNodePtr Node::find(const MemberInfo *m) const
 {
     const char *uri = memberUri(m_node, m);
     const bool anyNs = !m->ns && !m_node->ns;     // a parent without namespace takes any child
     for (xmlNodePtr c = m_node->children; c; c = c->next)
         if (c->type == XML_ELEMENT_NODE && nameMatches(c, m->name) && (anyNs || sameUri(nsHref(c), uri)))
-            return Node(m_doc, c, m->cls);
+            return c;
+    return nullptr;
+}
+
+bool Node::present(const MemberInfo *m) const
+{
+    if (m->kind == Kind::Attribute)
+        return attribute(m->name).has_value();
+    return find(m) != nullptr;
+}
+
+Node Node::child(const MemberInfo *m) const
+{
+    if (xmlNodePtr c = find(m))
+        return Node(m_doc, c, m->cls);
     if (!m_doc->options.nodeAutoCreate)
         notFound(m->name);
     xmlNodePtr el = m_doc->newElement(m_node, m);
@@ -908,7 +1164,7 @@ void NodeList::Clear()
     std::vector<xmlNodePtr> items = d.index(m_parent.m_node, m_item).items;
     d.index(m_parent.m_node, m_item).items.clear();
     for (xmlNodePtr n : items) {
-        xmlUnlinkNode(n);
+        d.unlink(n);
         d.removed.push_back(n);
     }
 }
@@ -944,18 +1200,10 @@ Node NodeList::insertItem(int index)
 {
     if (index < -1)
         outOfBounds(index);
-    xmlNodePtr before = nullptr;
-    if (index >= 0) {
-        int i = 0;
-        for (xmlNodePtr c = m_parent.m_node->children; c; c = c->next, ++i)
-            if (i == index) {
-                before = c;
-                break;
-            }
-    }
+    DocState &d = *m_parent.m_doc;
+    xmlNodePtr before = d.childAt(m_parent.m_node, index);
     if (!before)
         return addItem();
-    DocState &d = *m_parent.m_doc;
     xmlNodePtr el = d.newElement(m_parent.m_node, m_item);
     d.insertElement(m_parent.m_node, el, before);
     return Node(m_parent.m_doc, el, m_item->cls);

@@ -11,6 +11,13 @@
 //    definitions), which is then declared once, on the document element;
 //  - the four error texts of the document framework and the conversion texts
 //    are kept word for word, since callers show them.
+//
+// Builders work with node creation on (the default). Readers of outside files
+// (importers) must switch it off (DocOptions::nodeAutoCreate = false) and ask
+// Has<Name>() before reading an optional element or attribute: with creation
+// on, reading an absent element appends an empty one, and a document read
+// that way and saved again is no longer valid against its schema. The
+// presence check never creates a node, in either mode.
 
 #include <money.h>
 
@@ -137,6 +144,9 @@ public:
     Node docBinding(const char *tag, const char *ns, const ClassInfo &cls);
 
 private:
+    static std::unique_ptr<XmlDocument> finishLoad(void *context, void *parsed, DocOptions options);
+    void write(void *file, std::string *text) const;
+
     std::shared_ptr<DocState> d;
 };
 
@@ -188,6 +198,8 @@ public:
 protected:
     // Accessors that the generated classes are made of.
     Node child(const MemberInfo *m) const;
+    // Whether the element (or attribute) is there; creates nothing.
+    bool present(const MemberInfo *m) const;
     std::string readText(const MemberInfo *m) const;
     int32_t readInt32(const MemberInfo *m) const;
     int8_t readInt8(const MemberInfo *m) const;
@@ -212,6 +224,7 @@ private:
     Node(std::shared_ptr<DocState> doc, _xmlNode *node, const ClassInfo *cls)
         : m_doc(std::move(doc)), m_node(node), m_class(cls) {}
     _xmlNode *leaf(const MemberInfo *m) const;
+    _xmlNode *find(const MemberInfo *m) const;
 
     std::shared_ptr<DocState> m_doc;
     _xmlNode *m_node = nullptr;

@@ -5,6 +5,11 @@
 #include "TestUnit.h"
 
 #include <gtest/gtest.h>
+#include <libxml/c14n.h>
+#include <libxml/parser.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include <vector>
 
@@ -216,6 +221,126 @@ TEST(BindingRuntime, SavedTextEscapesAndKeepsCrLfLineEnds)
     EXPECT_NE(text.find("<Root xmlns=\"http://example.invalid/test/\">\r\n<Head>\r\n<Name>a &amp; b &lt; c</Name>"),
               std::string::npos) << text;
     EXPECT_NE(text.find("system=\"x&quot;y\""), std::string::npos);
+}
+
+TEST(BindingRuntime, CarriageReturnsOfValuesSurviveASave)
+{
+    XmlDocument doc;
+    auto head = GetRoot(doc).Head();
+    head.Name("A\rB");
+    head.Code().system("C\rD");
+    auto again = XmlDocument::loadText(doc.saveToText());
+    EXPECT_EQ(GetRoot(*again).Head().Name(), "A\rB");
+    EXPECT_EQ(GetRoot(*again).Head().Code().system(), "C\rD");
+
+    // A Windows line end in a value keeps both characters; an indented
+    // document keeps its own CR LF layout raw.
+    XmlDocument indented;
+    indented.options().nodeAutoIndent = true;
+    GetRoot(indented).Head().Name("x\r\ny");
+    const std::string text = indented.saveToText();
+    EXPECT_NE(text.find("<Name>x&#13;\r\ny</Name>"), std::string::npos) << text;
+    EXPECT_NE(text.find(">\r\n  <Head>\r\n    <Name>"), std::string::npos) << text;
+    EXPECT_EQ(GetRoot(*XmlDocument::loadText(text)).Head().Name(), "x\r\ny");
+}
+
+TEST(BindingRuntime, ALoadedAndResavedDocumentIsCanonicallyUnchanged)
+{
+    const std::string original = std::string("<Root xmlns=\"") + kNs + "\" xmlns:etd=\"http://example.invalid/types/\">\n"
+        "  <Head a=\"1&#13;2\">\n    <Name>line1\nline2&#13;end &amp; &lt;x&gt;</Name>\n"
+        "    <etd:NIP>123</etd:NIP>\n  </Head>\n  <!-- note -->\n</Root>\n";
+    auto canonical = [](const std::string &xml) {
+        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        xmlChar *out = nullptr;
+        const int n = xmlC14NDocDumpMemory(doc, nullptr, XML_C14N_1_0, nullptr, 1, &out);
+        std::string s(reinterpret_cast<const char *>(out), static_cast<std::size_t>(n));
+        xmlFree(out);
+        xmlFreeDoc(doc);
+        return s;
+    };
+    auto doc = XmlDocument::loadText(original);
+    const std::string once = doc->saveToText();
+    EXPECT_EQ(canonical(once), canonical(original));
+    EXPECT_EQ(canonical(XmlDocument::loadText(once)->saveToText()), canonical(original));
+}
+
+TEST(BindingRuntime, NamespaceUrisKeepTheirAmpersandOverSaves)
+{
+    auto doc = XmlDocument::loadText("<Root xmlns=\"urn:a?x=1&amp;y=2\" xmlns:p=\"urn:b&#38;c\"><p:X/></Root>");
+    EXPECT_EQ(doc->documentElement().namespaceURI(), "urn:a?x=1&y=2");
+    std::string text = doc->saveToText();
+    for (int round = 0; round < 3; ++round)
+        text = XmlDocument::loadText(text)->saveToText();
+    EXPECT_NE(text.find("xmlns=\"urn:a?x=1&amp;y=2\" xmlns:p=\"urn:b&amp;c\""), std::string::npos) << text;
+    EXPECT_EQ(XmlDocument::loadText(text)->documentElement().childAt(0).namespaceURI(), "urn:b&c");
+}
+
+TEST(BindingRuntime, PresenceChecksCreateNothingInEitherMode)
+{
+    auto doc = loaded("<Head><Name>n</Name><Code system=\"s\"/></Head>");
+    auto head = GetRoot(*doc).Head();
+    const std::string before = doc->saveToText();
+    EXPECT_TRUE(head.HasName());
+    EXPECT_FALSE(head.HasCount());
+    EXPECT_FALSE(head.HasNIP());
+    EXPECT_TRUE(head.Code().Hassystem());
+    EXPECT_FALSE(head.Code().Hasversion());
+    EXPECT_FALSE(GetRoot(*doc).HasRows());
+    EXPECT_EQ(doc->saveToText(), before);
+
+    // The importer's way: creation off, optional fields asked for first.
+    auto strict = XmlDocument::loadText(before, DocOptions{.nodeAutoCreate = false});
+    auto h = GetRoot(*strict).Head();
+    EXPECT_EQ(h.HasCount() ? h.Count() : -1, -1);
+    EXPECT_EQ(h.Name(), "n");
+    EXPECT_EQ(strict->saveToText(), before);
+}
+
+TEST(BindingRuntime, WalkingChildNodesByIndexIsLinear)
+{
+    XmlDocument doc;
+    auto rows = GetRoot(doc).Rows();
+    auto list = rows.Row();
+    const int n = 20000;
+    for (int i = 0; i < n; ++i)
+        list.Add().Lp(std::to_string(i));
+    // Nested walks (a row's own children between two rows) keep their place.
+    long cells = 0;
+    std::string last;
+    for (int i = 0, c = rows.childCount(); i < c; ++i) {
+        const Node row = rows.childAt(i);
+        for (int j = 0; j < row.childCount(); ++j)
+            ++cells;
+        last = row.childAt(0).text();
+    }
+    EXPECT_EQ(cells, n);
+    EXPECT_EQ(last, std::to_string(n - 1));
+    // Backwards and after a change the positions stay right.
+    EXPECT_EQ(rows.childAt(5).childAt(0).text(), "5");
+    list.Insert(3).Lp("new");
+    EXPECT_EQ(rows.childAt(3).childAt(0).text(), "new");
+    EXPECT_EQ(rows.childAt(4).childAt(0).text(), "3");
+    EXPECT_EQ(rows.childCount(), n + 1);
+    list.Delete(0);
+    EXPECT_EQ(rows.childAt(0).childAt(0).text(), "1");
+    EXPECT_EQ(rows.childCount(), n);
+    EXPECT_EQ(errorOf<BindingError>([&] { rows.childAt(n); }), "List index out of bounds (" + std::to_string(n) + ")");
+}
+
+TEST(BindingRuntime, FilesAreReadAndWrittenWhole)
+{
+    const std::string path = ::testing::TempDir() + "/xmlbinding_file_" + std::to_string(::getpid()) + ".xml";
+    XmlDocument doc;
+    doc.options().nodeAutoIndent = true;
+    auto list = GetRoot(doc).Rows().Row();
+    for (int i = 0; i < 30000; ++i)     // more than one write block
+        list.Add().Value("wartość " + std::to_string(i));
+    doc.saveToFile(path);
+    auto back = XmlDocument::loadFile(path);
+    EXPECT_EQ(back->saveToText(), doc.saveToText());
+    EXPECT_EQ(GetRoot(*back).Rows().Row().Items(29999).Value(), "wartość 29999");
+    std::remove(path.c_str());
+    EXPECT_NE(errorOf<BindingError>([&] { doc.saveToFile("/nonexistent/dir/x.xml"); }), "(no error)");
 }
 
 } // namespace
