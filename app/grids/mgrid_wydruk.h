@@ -76,3 +76,9 @@ refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparam
                   const FabrykaPowierzchni &fabryka);
 
 } // namespace vimo::grids
+
+namespace vimo::grids {
+// A PDF of the table print, A4, in points at 72 units an inch (a small back
+// end of its own until the shared PDF surface is settled).
+std::unique_ptr<print::Surface> powierzchniaPdfTabeli(const QString &plik, bool poziomo);
+} // namespace vimo::grids
