@@ -1,10 +1,9 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include <money.h>
 #include <tdm_types.h>
 #endif
-
-#include <money.h>
 
 #include <QFrame>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "kolory.h"
 #include "mgrid_uklad.h"
 #include "sumator.h"
+#include "tfeditfilters.h"
 #include "tform_info.h"
 
 #include <surface.h>
@@ -360,6 +361,13 @@ QString TMgrid::currentCellAsText() const
         return w;
     }
     return t;
+}
+
+db::Value TMgrid::wartoscRysowana(const QString &pole) const
+{
+    const int w = Fgrid->DrawingRow() >= 0 ? Fgrid->DrawingRow() : (Fdataset ? Fdataset->position() : -1);
+    const db::Value *v = Fgrid->valueAt(w, pole.toStdString());
+    return v ? *v : db::Value{};
 }
 
 bool TMgrid::isSuma() const
@@ -1000,6 +1008,8 @@ void TMgrid::odswiezBoksy()
 {
     if (!m_filtr)
         return;
+    // an empty box always waits at the end, also right after the boxes were cleared
+    m_filtr->prepareBrowseFilters();
     std::vector<TBrowseFilter *> widoczne;
     for (const auto &b : m_filtr->browseFilters())
         if (b->visible())
@@ -1062,6 +1072,23 @@ void TMgrid::loadFiltersFromDB()
     } catch (const std::exception &) {
         // the sets read so far stay; the list works without the rest
     }
+}
+
+void TMgrid::zestawyFiltrow()
+{
+    if (!pyxParamsRec.GridFBConnection)
+        return;
+    TFEditFilters d(basePanel, this, true);
+    if (d.exec() == 13) {
+        try {
+            saveFiltersToDB();
+        } catch (const std::exception &e) {
+            pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd zapisu zestawów filtrów"),
+                       QString::fromUtf8(e.what()), clRed, kolory::clWhite);
+        }
+        loadFiltersFromDB();
+    }
+    Fgrid->setFocus();
 }
 
 void TMgrid::saveFiltersToDB()

@@ -109,6 +109,9 @@ public:
     TMycolumn *currentColumn();
     TMycolumn *FindColumn(const QString &aFieldName);
     QString currentCellAsText() const;
+    // The colouring event's view of the row being painted (the dataset's
+    // cursor stays where it is while the grid paints).
+    db::Value wartoscRysowana(const QString &pole) const;
     TJvDBGrid *dbgrid() const { return Fgrid; }
 
     // ---- layout file ----
