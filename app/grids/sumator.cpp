@@ -1,6 +1,7 @@
 #include "sumator.h"
 
 #include "mgrid_konfig.h"
+#include "tmgrid.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -179,6 +180,11 @@ QStringList TSumator::lines() const
     for (const TSUmatorItem *i : m_items)
         w << i->title().leftJustified(t) + QStringLiteral(" : ") + i->asText().rightJustified(v);
     return w;
+}
+
+TMgrid *TSumator::grid() const
+{
+    return Fgrid.data();
 }
 
 void TSumator::setGrid(TMgrid *g)

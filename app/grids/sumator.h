@@ -6,6 +6,7 @@
 #endif
 
 #include <QFrame>
+#include <QPointer>
 #include <QStringList>
 
 #include <vector>
@@ -18,7 +19,7 @@ class QPushButton;
 
 namespace vimo::grids {
 
-class TMgrid;
+class TMgrid; // a QObject: the panel lets go of it when it goes
 
 class TSUmatorItem : public QFrame
 {
@@ -76,7 +77,7 @@ public:
     // Title padded to the longest, " : ", value padded on the left to the longest.
     QStringList lines() const;
 
-    TMgrid *grid() const { return Fgrid; }
+    TMgrid *grid() const;
     void setGrid(TMgrid *g);
     void setFixedWidthItems(int w) { FFixedWidth = w; }
     void setTitle(const QString &t);
@@ -93,7 +94,7 @@ public:
     int printOrder = 0;
 
 private:
-    TMgrid *Fgrid = nullptr;
+    QPointer<TMgrid> Fgrid;
     QFrame *FSubPanel = nullptr;
     QLabel *FSubPanelTitle = nullptr;
     std::vector<TSUmatorItem *> m_items;

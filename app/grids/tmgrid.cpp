@@ -5,12 +5,14 @@
 #include "kolory.h"
 #include "mgrid_uklad.h"
 #include "sumator.h"
+#include "pyx_szukaj.h"
 #include "tfeditfilters.h"
 #include "tform_info.h"
 
 #include <surface.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -84,6 +86,7 @@ void pokazTresc(QWidget *owner, const QString &tytul, const QString &tekst)
 TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QObject(aParent), gname(name)
 {
     basePanel = new QWidget(aParent);
+    m_baza = basePanel;
     basePanel->setObjectName(QStringLiteral("basePanel"));
     if (aParent) {
         if (!aParent->layout()) {
@@ -248,6 +251,29 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
         m->exec(Fgrid->viewport()->mapToGlobal(p));
     });
 
+    pytajSzukanie = [](const Pytanie &p, TMgrid &g) {
+        Pytanie a = p;
+        TMycolumn *k = g.currentColumn();
+        const TField *f = k ? k->kolumna->Field() : nullptr;
+        if (!f)
+            return a;
+        TPYXForm_szukaj d(g.basePanel, f->dataType(), k->kolumna->Title.Caption, p.Value);
+        d.CheckBoxCaseSensitive->setChecked(p.caseSensitive);
+        d.CheckBoxOdLewej->setChecked(p.fromLeft);
+        d.CheckBoxTylkoCyfryLitery->setChecked(p.onlyDigitsAndLetters);
+        d.CheckBoxSkipSpaces->setChecked(p.skipSpaces);
+        a.ok = d.exec() == 13;
+        if (a.ok) {
+            a.Value = d.edit->text();
+            a.caseSensitive = d.CheckBoxCaseSensitive->isChecked();
+            a.fromLeft = d.CheckBoxOdLewej->isChecked();
+            a.onlyDigitsAndLetters = d.CheckBoxTylkoCyfryLitery->isChecked();
+            a.skipSpaces = d.CheckBoxSkipSpaces->isChecked();
+            a.odchylenie = d.odchylenie();
+        }
+        return a;
+    };
+
     param_stamp.str_od = 1;
     param_stamp.str_do = 100000;
     onprint = [this](TMgrid &) {
@@ -273,11 +299,11 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
 TMgrid::~TMgrid()
 {
     m_timer->stop();
-    if (Fgrid)
+    // the screen may have freed its panel, and with it the grid's widgets, first
+    if (m_baza) {
         Fgrid->setDataSet(nullptr);
-    if (Fsumator)
-        Fsumator->setGrid(nullptr);
-    delete basePanel;
+        delete m_baza.data();
+    }
 }
 
 void TMgrid::setTitle(const QString &t)

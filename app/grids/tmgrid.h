@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -223,6 +224,7 @@ private:
     bool m_sortowanie = false, m_filtrowanie = false, m_pokazZera = false, m_deleted = false;
     bool m_selectIfNotFocused = true;
     bool m_bladUkladuZgloszony = false;
+    QPointer<QWidget> m_baza;
 };
 
 } // namespace vimo::grids

@@ -6,6 +6,7 @@
 #include "struktura.h"
 #include "struktura_upgrade.h"
 #include "sumator.h"
+#include "pyx_szukaj.h"
 #include "tfeditfilters.h"
 #include "tform_info.h"
 
@@ -13,6 +14,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,6 +308,24 @@ private slots:
         QCOMPARE(e.grid->komunikatSzukania(), q("Nie ma \"100,00 +/-  0,5000\" w rubryce \"Kwota\""));
         QVERIFY(!e.grid->btnContinue->isEnabled());
         QCOMPARE(e.ds.recNo(), 2);
+    }
+
+    void searchDialogAsksForTheValue()
+    {
+        Ekran e;
+        e.grid->dbgrid()->setSelectedIndex(0);
+        bool widziany = false;
+        naModalnym<TPYXForm_szukaj>([&](TPYXForm_szukaj *d) {
+            widziany = true;
+            QCOMPARE(d->windowTitle(), q("Szukanie"));
+            QVERIFY(d->CheckBoxSkipSpaces->isChecked());
+            d->edit->setText(q("GAM MA"));
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        QTest::keyClick(e.grid->dbgrid(), Qt::Key_S);
+        QVERIFY(widziany);
+        QCOMPARE(e.ds.recNo(), 3);
+        QCOMPARE(e.grid->komunikatSzukania(), q("Jest \"GAM MA\" w rubryce \"Nazwa\""));
     }
 
     void exportNamesTheWorkbookAndGoesBackToTheFirstRow()
