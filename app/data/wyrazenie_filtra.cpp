@@ -602,6 +602,10 @@ struct Token
     qsizetype pozycja = 0;
 };
 
+// Nesting the parser accepts: far beyond what a filter table or a saved
+// filter set writes, far below what the stack of a recursive descent holds.
+constexpr int maksGlebokoscFiltra = 200;
+
 class Parser
 {
 public:
@@ -620,6 +624,23 @@ public:
     }
 
 private:
+    // Every nested "(", "not" or function call goes one level deeper.
+    class Zaglebienie
+    {
+    public:
+        explicit Zaglebienie(Parser &p) : m_p(p)
+        {
+            if (++m_p.m_glebokosc > maksGlebokoscFiltra)
+                m_p.blad(QStringLiteral("nesting deeper than %1 levels").arg(maksGlebokoscFiltra));
+        }
+        ~Zaglebienie() { --m_p.m_glebokosc; }
+        Zaglebienie(const Zaglebienie &) = delete;
+        Zaglebienie &operator=(const Zaglebienie &) = delete;
+
+    private:
+        Parser &m_p;
+    };
+
     [[noreturn]] void blad(const QString &co) const
     {
         throw DataSetError(QStringLiteral("Filter expression error at position %1: %2 in \"%3\"")
@@ -741,6 +762,7 @@ private:
     std::unique_ptr<Wezel> nie()
     {
         if (slowo("not")) {
+            Zaglebienie z(*this);
             nastepny();
             auto n = std::make_unique<Wezel>();
             n->typ = Wezel::nie;
@@ -753,6 +775,7 @@ private:
     std::unique_ptr<Wezel> warunek()
     {
         if (m_tok.typ == Token::lnawias) {
+            Zaglebienie z(*this);
             nastepny();
             auto w = lub();
             if (m_tok.typ != Token::pnawias)
@@ -926,6 +949,7 @@ private:
         const QString f = nazwa.toLower();
         if (f != u"lower" && f != u"upper" && f != u"trim" && f != u"trimleft" && f != u"trimright")
             blad(QStringLiteral("unknown function '%1'").arg(nazwa));
+        Zaglebienie z(*this);
         nastepny();
         Operand w = operand();
         if (m_tok.typ != Token::pnawias)
@@ -959,6 +983,7 @@ private:
     TFilterOptions m_opcje;
     qsizetype m_i = 0;
     Token m_tok;
+    int m_glebokosc = 0;
 };
 
 } // namespace

@@ -1005,6 +1005,13 @@ QString zapamietajCelEksportu(const QString &format, const QString &nazwaGrida, 
     return r ? QString() : QString::fromStdString(r.error);
 }
 
+QString nazwaSkoroszytu(const QString &plik)
+{
+    const qsizetype kropka = plik.lastIndexOf(u'.');
+    const QString rozszerzenie = kropka < 0 ? QString() : plik.mid(kropka + 1).trimmed();
+    return rozszerzenie == u"xlsx" ? plik : plik + QStringLiteral(".xlsx");
+}
+
 QString zapiszWFormacie(int iityp, ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny,
                         const QString &tytul, const QString &plik)
 {
@@ -1064,6 +1071,8 @@ refekt export_do_pliku(QWidget *Sender, TJvDBGrid *grid, const QString &tytul)
     }
     const int typ = std::clamp(w.iityp, 0, int(kFormatyEksportu.size()) - 1);
     const QString format = kFormatyEksportu[size_t(typ)];
+    if (typ == 0)
+        w.plik = nazwaSkoroszytu(w.plik);
     if (const QString e = zapamietajCelEksportu(format, nazwa, login, w.plik); !e.isEmpty())
         Tdm::error_log(QStringLiteral("dm.export_do_pliku#1"), e);
 

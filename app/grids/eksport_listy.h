@@ -119,6 +119,12 @@ QString zapamietanyCelEksportu(const QString &format, const QString &nazwaGrida,
 QString zapamietajCelEksportu(const QString &format, const QString &nazwaGrida, const QString &login,
                               const QString &plik);
 
+// A workbook's file name carries the extension of what it holds: unless the
+// name ends in ".xlsx" (as typed, lower case), ".xlsx" is appended, so that
+// 'lista.xls' becomes 'lista.xls.xlsx' and no spreadsheet program is told it
+// opens an older binary workbook.
+QString nazwaSkoroszytu(const QString &plik);
+
 // Writes `ds` in the format of index `iityp` (0 XLS, 1 CSV, 2 XML) to `plik`,
 // freezing the dataset around the pass. An empty text, or the error message.
 QString zapiszWFormacie(int iityp, ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny,
@@ -126,7 +132,8 @@ QString zapiszWFormacie(int iityp, ClientDataSet &ds, const std::vector<KolumnaE
 
 // Asks for the target with the export picker and writes the grid's dataset
 // there. ok with id -1 when the user cancelled; on failure `text` holds the
-// error message, which has been shown and logged.
+// error message, which has been shown and logged. A workbook is written under
+// nazwaSkoroszytu of the chosen name, which is also what is remembered.
 refekt export_do_pliku(QWidget *Sender, TJvDBGrid *grid, const QString &tytul);
 
 } // namespace vimo::grids

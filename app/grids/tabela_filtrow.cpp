@@ -159,9 +159,14 @@ QString dodaj_wpis_filtra(aos &tabela, const QString &warunek, const QString &op
 EdytorWartosci edytorWartosci(TFieldType t)
 {
     switch (t) {
+    // CHAR columns (the firm list's names) are text to the user like VARCHAR ones
     case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
     case TFieldType::ftWideString:
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
         return EdytorWartosci::tekst;
+    case TFieldType::ftBoolean:
     case TFieldType::ftSmallint:
     case TFieldType::ftInteger:
     case TFieldType::ftLargeint:
@@ -172,10 +177,11 @@ EdytorWartosci edytorWartosci(TFieldType t)
     case TFieldType::ftFMTBcd:
         return EdytorWartosci::kwota;
     case TFieldType::ftDate:
-    case TFieldType::ftTime:
     case TFieldType::ftDateTime:
     case TFieldType::ftTimeStamp:
         return EdytorWartosci::data;
+    case TFieldType::ftTime:
+        return EdytorWartosci::czas;
     default:
         return EdytorWartosci::brak;
     }
@@ -255,10 +261,14 @@ WarunekWlasny nieTekstowy(const KolumnaSzybka &k, const QString &C, const QStrin
         const QString d = cytat(v.data.toString(QStringLiteral("dd.MM.yyyy")));
         return {F + R + d, C + R + d};
     }
+    case EdytorWartosci::czas: {
+        const QString c = cytat(v.czas.toString(QStringLiteral("HH:mm:ss")));
+        return {F + R + c, C + R + c};
+    }
     default:
-        // a field the builder has no value editor for: the dataset rejects it
-        // and the user is told so
-        return {F + R, C + R};
+        // nothing to compare with: no condition rather than "F = " that the
+        // dataset refuses
+        return {};
     }
 }
 
@@ -293,7 +303,7 @@ WarunekWlasny warunek_wlasny(const KolumnaSzybka &k, const QString &tytul, const
     } else {
         w = nieTekstowy(k, C, R, v);
     }
-    if (negacja)
+    if (negacja && !w.W.isEmpty())
         w.W = QStringLiteral("not (") + w.W + u')';
     return w;
 }
@@ -323,7 +333,7 @@ WarunekWlasny alternatywa(const KolumnaSzybka &k, const QString &tytul, const QS
     } else {
         w = nieTekstowy(k, C, R, v);
     }
-    if (negacja)
+    if (negacja && !w.W.isEmpty())
         w.W = QStringLiteral("not (") + w.W + u')';
     return w;
 }

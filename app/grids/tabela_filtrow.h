@@ -7,6 +7,7 @@
 #include <money.h>
 
 #include <QDate>
+#include <QTime>
 #include <QString>
 #include <QStringList>
 
@@ -60,7 +61,9 @@ QString dodaj_wpis_filtra(aos &tabela, const QString &warunek, const QString &op
 // ---- the filter builder's own condition ----
 
 // Which value editor a field type takes in the builder, and its relations.
-enum class EdytorWartosci { tekst, calkowita, kwota, data, brak };
+// Every kind the lists show has an editor; `brak` (binary data, a column whose
+// field the dataset does not have) is a column the builder does not offer.
+enum class EdytorWartosci { tekst, calkowita, kwota, data, czas, brak };
 EdytorWartosci edytorWartosci(TFieldType t);
 // As listed, with their blanks (" = ", " zawiera ", ...).
 QStringList relacjeDla(TFieldType t);
@@ -73,6 +76,7 @@ struct WartoscWarunku
     qint64 calkowita = 0;
     Money kwota;
     QDate data;
+    QTime czas;
 };
 
 struct WarunekWlasny
@@ -83,6 +87,7 @@ struct WarunekWlasny
 
 // The condition "Filtruj" builds from a column, a relation and a value;
 // values are quoted so that none changes the structure of the expression.
+// A column without an editor gives an empty condition, never a half one.
 WarunekWlasny warunek_wlasny(const KolumnaSzybka &k, const QString &tytul, const QString &relacja,
                              const WartoscWarunku &v, bool negacja);
 // The same as an alternative ("Lub..."): text columns compare the typed text

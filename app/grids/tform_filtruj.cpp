@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -80,6 +81,9 @@ TForm_filtruj::TForm_filtruj(QWidget *owner)
     DateEdit_wartosc->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DateEdit_wartosc->setCalendarPopup(true);
     DateEdit_wartosc->setToolTip(QStringLiteral("Wybierz datę"));
+    TimeEdit_wartosc = new QTimeEdit(GroupBox_dowolny);
+    TimeEdit_wartosc->setObjectName(QStringLiteral("TimeEdit_wartosc"));
+    TimeEdit_wartosc->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     CheckBox_not = new QCheckBox(QStringLiteral("Zaprzeczenie"), GroupBox_dowolny);
     CheckBox_not->setObjectName(QStringLiteral("CheckBox_not"));
     CheckBox_not->setToolTip(
@@ -101,6 +105,7 @@ TForm_filtruj::TForm_filtruj(QWidget *owner)
     edytory->addWidget(JvValidateEdit_wart_i);
     edytory->addWidget(JvValidateEdit_wartosc);
     edytory->addWidget(DateEdit_wartosc);
+    edytory->addWidget(TimeEdit_wartosc);
     lw->addLayout(edytory, 1, 2);
     lw->addWidget(CheckBox_not, 2, 0);
     lw->addWidget(Button_or, 2, 2);
@@ -143,6 +148,7 @@ TForm_filtruj::TForm_filtruj(QWidget *owner)
     JvValidateEdit_wart_i->hide();
     JvValidateEdit_wartosc->hide();
     DateEdit_wartosc->hide();
+    TimeEdit_wartosc->hide();
     ComboBox_relacja->setEnabled(false);
     CheckBox_not->setEnabled(false);
     Button_or->setEnabled(false);
@@ -184,6 +190,9 @@ void TForm_filtruj::przygotuj(const aos &tabela, TJvDBGrid *grid, const aos &pre
                 if (ds)
                     if (const TField *pole = ds->findField(c.FieldName.toStdString()))
                         typ = pole->dataType();
+                // a column with nothing to type a value into cannot make a condition
+                if (edytorWartosci(typ) == EdytorWartosci::brak)
+                    continue;
                 m_kolumny.push_back({c.Title.Caption, {c.FieldName, typ}});
                 ComboBox_naglowek->addItem(c.Title.Caption);
             }
@@ -244,10 +253,13 @@ void TForm_filtruj::pokazEdytor(EdytorWartosci e)
     JvValidateEdit_wart_i->setVisible(e == EdytorWartosci::calkowita);
     JvValidateEdit_wartosc->setVisible(e == EdytorWartosci::kwota);
     DateEdit_wartosc->setVisible(e == EdytorWartosci::data);
+    TimeEdit_wartosc->setVisible(e == EdytorWartosci::czas);
     Edit_wartosc->setEnabled(e == EdytorWartosci::tekst);
     JvValidateEdit_wart_i->setEnabled(e == EdytorWartosci::calkowita);
     JvValidateEdit_wartosc->setEnabled(e == EdytorWartosci::kwota);
     DateEdit_wartosc->setEnabled(e == EdytorWartosci::data);
+    TimeEdit_wartosc->setEnabled(e == EdytorWartosci::czas);
+    TimeEdit_wartosc->setTime(QTime(0, 0));
     Edit_wartosc->clear();
     JvValidateEdit_wart_i->setText(QStringLiteral("0"));
     JvValidateEdit_wartosc->setText(QStringLiteral("0"));
@@ -313,6 +325,10 @@ WartoscWarunku TForm_filtruj::wartosc() const
         v.data = DateEdit_wartosc->date();
         v.tekst = v.data.toString(QStringLiteral("dd.MM.yyyy"));
         break;
+    case EdytorWartosci::czas:
+        v.czas = TimeEdit_wartosc->time();
+        v.tekst = v.czas.toString(QStringLiteral("HH:mm:ss"));
+        break;
     case EdytorWartosci::brak:
         break;
     }
@@ -323,7 +339,8 @@ bool TForm_filtruj::edytorWartosciMaFokus() const
 {
     QWidget *f = QApplication::focusWidget();
     return f && (f == Edit_wartosc || f == JvValidateEdit_wart_i || f == JvValidateEdit_wartosc
-                 || f == DateEdit_wartosc || DateEdit_wartosc->isAncestorOf(f));
+                 || f == DateEdit_wartosc || DateEdit_wartosc->isAncestorOf(f) || f == TimeEdit_wartosc
+                 || TimeEdit_wartosc->isAncestorOf(f));
 }
 
 void TForm_filtruj::Button_orClick()
@@ -406,6 +423,8 @@ void TForm_filtruj::Button_filtrujClick()
     } else {
         return;
     }
+    if (w.W.trimmed().isEmpty())
+        return;
 
     ClientDataSet *ds = m_grid ? m_grid->DataSet() : nullptr;
     const QString blad = ds ? dodaj_wpis_filtra(m_tabela, w.W, w.D, *ds)

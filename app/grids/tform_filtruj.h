@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QTimeEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,7 @@ public:
     QLineEdit *JvValidateEdit_wart_i = nullptr;
     QLineEdit *JvValidateEdit_wartosc = nullptr;
     QDateEdit *DateEdit_wartosc = nullptr;
+    QTimeEdit *TimeEdit_wartosc = nullptr;
     QCheckBox *CheckBox_not = nullptr;
     QPushButton *Button_or = nullptr;
     QLabel *Label_or = nullptr;

@@ -243,3 +243,45 @@ TEST(WyrazenieFiltra, FiltersManyRowsQuickly)
     EXPECT_GT(n, 8000);
     EXPECT_LT(ms.count(), 900); // well under a second even on a busy machine
 }
+
+// Deep nesting once overflowed the stack and ended the program; now the text
+// is refused with the language's error at the place where it went too deep.
+TEST(WyrazenieFiltra, DeepNestingIsRefusedWithItsPosition)
+{
+    auto blad = [](const QString &t) -> std::string {
+        try {
+            kompilujFiltr(t, pola(), {});
+        } catch (const DataSetError &e) {
+            return e.what();
+        }
+        return {};
+    };
+    const QString nawiasy = QString(6600, u'(') + QStringLiteral("LP = 1") + QString(6600, u')');
+    const std::string e1 = blad(nawiasy);
+    EXPECT_EQ(e1.rfind("Filter expression error at position 201: nesting deeper than 200 levels", 0), 0u) << e1;
+
+    QString nie;
+    for (int i = 0; i < 58000; ++i)
+        nie += QStringLiteral("not ");
+    nie += QStringLiteral("LP = 1");
+    const std::string e2 = blad(nie);
+    EXPECT_EQ(e2.rfind("Filter expression error at position 801: nesting deeper than 200 levels", 0), 0u)
+        << e2.substr(0, 120);
+
+    QString funkcje = QStringLiteral("NAZWA = ");
+    for (int i = 0; i < 5000; ++i)
+        funkcje += QStringLiteral("lower(");
+    funkcje += QStringLiteral("'a'") + QString(5000, u')');
+    EXPECT_NE(blad(funkcje).find("nesting deeper than 200 levels"), std::string::npos);
+
+    // what the filter builders write stays well inside the limit, even with
+    // a long chain of ands and ors, which do not nest
+    const QString gleboko = QString(200, u'(') + QStringLiteral("LP = 1") + QString(200, u')');
+    EXPECT_TRUE(kompilujFiltr(gleboko, pola(), {})->spelnia(wiersz("a", kw(1), 1)));
+    EXPECT_TRUE(kompilujFiltr(QString(199, u'(') + QStringLiteral("not LP = 2") + QString(199, u')'), pola(), {})
+                    ->spelnia(wiersz("a", kw(1), 1)));
+    QString lancuch = QStringLiteral("LP = 1");
+    for (int i = 0; i < 20000; ++i)
+        lancuch += QStringLiteral(" or (LP = 2 and not NAZWA = 'x')");
+    EXPECT_TRUE(kompilujFiltr(lancuch, pola(), {})->spelnia(wiersz("a", kw(1), 1)));
+}

@@ -244,9 +244,11 @@ private slots:
         QTest::addColumn<QString>("wpisany");
         QTest::addColumn<QString>("zapisany");
         QTest::addColumn<QByteArray>("poczatek");
-        // A workbook typed without an extension gets ".xls"; it is a zip.
-        QTest::newRow("XLS") << 0 << QStringLiteral("wyniki/firmy") << QStringLiteral("wyniki/firmy.xls")
+        // A workbook is named for what it holds: the picker's ".xls" gets ".xlsx" after it.
+        QTest::newRow("XLS") << 0 << QStringLiteral("wyniki/firmy") << QStringLiteral("wyniki/firmy.xls.xlsx")
                              << QByteArray("PK");
+        QTest::newRow("XLSX") << 0 << QStringLiteral("wyniki/firmy.xlsx") << QStringLiteral("wyniki/firmy.xlsx")
+                              << QByteArray("PK");
         QTest::newRow("CSV") << 1 << QStringLiteral("wyniki/firmy.csv") << QStringLiteral("wyniki/firmy.csv")
                              << QByteArray("Lista firm\r\n");
         QTest::newRow("XML") << 2 << QStringLiteral("wyniki/firmy.xml") << QStringLiteral("wyniki/firmy.xml")

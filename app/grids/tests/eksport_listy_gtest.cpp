@@ -516,6 +516,21 @@ TEST(EksportCele, DefaultAndRememberedTargetsPerFormatGridAndOperator)
     qunsetenv("VIMO_HOME");
 }
 
+TEST(EksportCele, AWorkbookIsNamedForWhatItHolds)
+{
+    const struct { const char *wpisany, *zapisany; } cases[] = {
+        {"lista", "lista.xlsx"},
+        {"lista.xls", "lista.xls.xlsx"},
+        {"/a/XLS/FIRMY.XLS", "/a/XLS/FIRMY.XLS.xlsx"},
+        {"lista.XLSX", "lista.XLSX.xlsx"},
+        {"lista.xlsx", "lista.xlsx"},
+        {"lista.xlsx ", "lista.xlsx "},
+        {"wyniki.2024/lista", "wyniki.2024/lista.xlsx"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(nazwaSkoroszytu(q(c.wpisany)), q(c.zapisany)) << c.wpisany;
+}
+
 TEST(EksportCele, WritingInAFormatCreatesTheFolderAndFreezesAroundThePass)
 {
     QTemporaryDir dom;

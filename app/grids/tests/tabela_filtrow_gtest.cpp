@@ -1,6 +1,7 @@
 #include "tabela_filtrow.h"
 
 #include "dbgrid.h"
+#include "wyrazenie_filtra.h"
 
 #include <gtest/gtest.h>
 
@@ -227,4 +228,51 @@ TEST(WarunekWlasny, BuildsConditionsAndDescriptions)
     const WarunekWlasny zaK = alternatywa(nazwa, tytuly[0], QStringLiteral(" > "), tekst("k"), false);
     ASSERT_TRUE(dodaj_wpis_filtra(t, zaK.W, zaK.D, ds).isEmpty());
     EXPECT_EQ(nazwy(ds), (QStringList{QStringLiteral("O'Brien"), QStringLiteral("Nowak")}));
+}
+
+// The firm list's names are CHAR columns: the builder once had no editor for
+// them and wrote "(NAZWA = )". Every kind a list shows now gets an editor and
+// a condition that the filter language reads and that keeps its value.
+TEST(WarunekWlasny, EveryColumnKindBuildsAConditionWithItsValue)
+{
+    WartoscWarunku v;
+    v.tekst = QStringLiteral("7");
+    v.calkowita = 7;
+    v.kwota = Money::fromUnits(7);
+    v.data = QDate(2023, 2, 1);
+    v.czas = QTime(8, 30, 5);
+    struct Case { TFieldType typ; EdytorWartosci e; const char *W; };
+    const Case cases[] = {
+        {TFieldType::ftString, EdytorWartosci::tekst, "(upper(P) like '7%')"},
+        {TFieldType::ftFixedChar, EdytorWartosci::tekst, "(upper(P) like '7%')"},
+        {TFieldType::ftWideString, EdytorWartosci::tekst, "(upper(P) like '7%')"},
+        {TFieldType::ftWideMemo, EdytorWartosci::tekst, "(upper(P) like '7%')"},
+        {TFieldType::ftBoolean, EdytorWartosci::calkowita, "P = 7"},
+        {TFieldType::ftSmallint, EdytorWartosci::calkowita, "P = 7"},
+        {TFieldType::ftInteger, EdytorWartosci::calkowita, "P = 7"},
+        {TFieldType::ftLargeint, EdytorWartosci::calkowita, "P = 7"},
+        {TFieldType::ftFloat, EdytorWartosci::kwota, "(P>6,9999) AND (P<7,0001)"},
+        {TFieldType::ftCurrency, EdytorWartosci::kwota, "(P>6,9999) AND (P<7,0001)"},
+        {TFieldType::ftBCD, EdytorWartosci::kwota, "(P>6,9999) AND (P<7,0001)"},
+        {TFieldType::ftFMTBcd, EdytorWartosci::kwota, "(P>6,9999) AND (P<7,0001)"},
+        {TFieldType::ftDate, EdytorWartosci::data, "P = '01.02.2023'"},
+        {TFieldType::ftDateTime, EdytorWartosci::data, "P = '01.02.2023'"},
+        {TFieldType::ftTimeStamp, EdytorWartosci::data, "P = '01.02.2023'"},
+        {TFieldType::ftTime, EdytorWartosci::czas, "P = '08:30:05'"},
+        // nothing to type a value into: no condition at all
+        {TFieldType::ftBlob, EdytorWartosci::brak, ""},
+        {TFieldType::ftUnknown, EdytorWartosci::brak, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.typ));
+        EXPECT_EQ(edytorWartosci(c.typ), c.e);
+        const KolumnaSzybka k{QStringLiteral("P"), c.typ};
+        const WarunekWlasny w = warunek_wlasny(k, QStringLiteral("Pole"), QStringLiteral(" = "), v, true);
+        const QString oczekiwany = QString::fromUtf8(c.W);
+        EXPECT_EQ(w.W, oczekiwany.isEmpty() ? QString() : QStringLiteral("not (") + oczekiwany + u')');
+        if (c.e == EdytorWartosci::brak)
+            continue;
+        EXPECT_FALSE(w.D.isEmpty());
+        EXPECT_NO_THROW(kompilujFiltr(w.W, {{"P", c.typ, 10, 2, {}, false}}, {}));
+    }
 }

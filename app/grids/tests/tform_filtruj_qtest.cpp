@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace vimo;
 using namespace vimo::grids;
@@ -240,18 +241,26 @@ private slots:
     void badConditionKeepsTheTable()
     {
         Lista l;
-        // a column whose field the dataset does not have
+        // a column whose field the dataset does not have is not offered at all
         TColumn &c = l.grid->Columns.Add();
         c.FieldName = QStringLiteral("NIEMA");
         c.Title.Caption = QStringLiteral("Brak");
         const aos tabela{{QStringLiteral("LP > 1"), QStringLiteral("Lp > 1")}};
         zastosuj_tabele(tabela, l.ds);
         TForm_filtruj f(&l.okno);
-        f.przygotuj(tabela, l.grid, {}, l.panel);
+        f.przygotuj(tabela, l.grid, {{QStringLiteral("NIEMA > 1"), QStringLiteral("Zły")}}, l.panel);
         f.show();
-        wybierzKolumne(f, QStringLiteral("Brak"));
-        naModalnym<QDialog>([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QCOMPARE(f.ComboBox_naglowek->findText(QStringLiteral("Brak")), -1);
+        // a condition the dataset refuses is shown and leaves the table as it was
+        f.ComboBox_def->setCurrentIndex(1);
+        f.ComboBox_defCloseUp();
+        bool widziany = false;
+        naModalnym<QDialog>([&](QDialog *d) {
+            widziany = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
         f.Button_filtrujClick();
+        QVERIFY(widziany);
         QVERIFY(!f.ok());
         QCOMPARE(f.tabela(), tabela);
         QCOMPARE(l.ds.recordCount(), 3);
@@ -270,6 +279,62 @@ private slots:
         filtruj_w_gridzie(&l.okno, tabl, l.grid, tabl, {}, l.panel);
         QCOMPARE(tabl, (aos{{QStringLiteral("LP = 3"), QStringLiteral("Lp = 3")}}));
         QCOMPARE(l.ds.recordCount(), 1);
+    }
+
+    // The firm list as a new user found it: NAZWA is a CHAR column, and
+    // choosing it once took the value editor away, so PgDn built "(NAZWA = )".
+    void charAndTimeColumnsKeepTheirEditor()
+    {
+        QWidget okno;
+        okno.resize(800, 600);
+        TJvDBGrid *grid = new TJvDBGrid(&okno);
+        ClientDataSet ds;
+        ds.load({{"UKRYTA", TFieldType::ftFixedChar, 1, 0, {}, false},
+                 {"NAZWA", TFieldType::ftFixedChar, 40, 0, {}, false},
+                 {"GODZ", TFieldType::ftTime, 0, 0, {}, false},
+                 {"LOGO", TFieldType::ftBlob, 0, 0, {}, false}},
+                {{"N", "Alfa  ", db::Time{8, 0, 0, 0}, db::Null{}},
+                 {"N", "Beta  ", db::Time{9, 30, 0, 0}, db::Null{}},
+                 {"T", "Alfa  ", db::Time{9, 30, 0, 0}, db::Null{}}});
+        grid->setDataSet(&ds);
+        grid->Columns.Clear();
+        for (auto [pole, tytul] : {std::pair{"NAZWA", "Nazwa"}, {"GODZ", "Godzina"}, {"LOGO", "Logo"}}) {
+            TColumn &c = grid->Columns.Add();
+            c.FieldName = QString::fromUtf8(pole);
+            c.Title.Caption = QString::fromUtf8(tytul);
+        }
+        okno.show();
+        const aos ukryte{{QStringLiteral("ukryta like '%N%'"), QStringLiteral("Ukryte **")}};
+        aos tabela = ukryte;
+        QVERIFY(zastosuj_tabele(tabela, ds).isEmpty());
+
+        {
+            TForm_filtruj f(&okno);
+            f.przygotuj(tabela, grid, {}, nullptr);
+            f.show();
+            // binary data cannot be compared with anything typed
+            QCOMPARE(f.ComboBox_naglowek->findText(QStringLiteral("Logo")), -1);
+            wybierzKolumne(f, QStringLiteral("Nazwa"));
+            QVERIFY(f.Edit_wartosc->isVisible() && f.Edit_wartosc->isEnabled());
+            QCOMPARE(f.ComboBox_relacja->count(), 6);
+            f.Edit_wartosc->setText(QStringLiteral("alfa"));
+            QTest::keyClick(&f, Qt::Key_PageDown);
+            QVERIFY(f.ok());
+            QCOMPARE(f.tabela().back().first, QStringLiteral("(upper(NAZWA) like 'ALFA%')"));
+            QCOMPARE(ds.recordCount(), 1);
+        }
+        {
+            TForm_filtruj f(&okno);
+            f.przygotuj(ukryte, grid, {}, nullptr);
+            f.show();
+            wybierzKolumne(f, QStringLiteral("Godzina"));
+            QVERIFY(f.TimeEdit_wartosc->isVisible() && f.TimeEdit_wartosc->isEnabled());
+            f.TimeEdit_wartosc->setTime(QTime(9, 30));
+            QTest::keyClick(&f, Qt::Key_PageDown);
+            QVERIFY(f.ok());
+            QCOMPARE(f.tabela().back().first, QStringLiteral("GODZ = '09:30:00'"));
+            QCOMPARE(ds.recordCount(), 1);
+        }
     }
 };
 

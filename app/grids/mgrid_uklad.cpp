@@ -1,0 +1,327 @@
+#include "mgrid_uklad.h"
+
+#include <sciezki.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <stdexcept>
+
+namespace vimo::grids {
+
+namespace {
+
+// A tiny element tree: the file is small and read whole.
+struct Wezel
+{
+    QString nazwa;
+    QString tekst;
+    std::vector<Wezel> dzieci;
+
+    const Wezel *dziecko(QStringView n) const
+    {
+        for (const auto &d : dzieci)
+            if (d.nazwa == n)
+                return &d;
+        return nullptr;
+    }
+    const Wezel &wymagane(QStringView n) const
+    {
+        if (const Wezel *d = dziecko(n))
+            return *d;
+        throw std::runtime_error(QStringLiteral("Brak elementu <%1> w <%2>").arg(n, nazwa).toStdString());
+    }
+    QString tekstDziecka(QStringView n) const { return wymagane(n).tekst.trimmed(); }
+};
+
+Wezel czytajWezel(QXmlStreamReader &r)
+{
+    Wezel w;
+    w.nazwa = r.name().toString();
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement())
+            w.dzieci.push_back(czytajWezel(r));
+        else if (r.isCharacters())
+            w.tekst += r.text();
+        else if (r.isEndElement())
+            break;
+    }
+    return w;
+}
+
+// Text that is not a whole number leaves the value as it was.
+void liczba(const QString &t, int &v)
+{
+    bool ok = false;
+    const int n = t.trimmed().toInt(&ok);
+    if (ok)
+        v = n;
+}
+
+bool rowne(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+QString plikUkladu(const QString &gridName)
+{
+    // the grid's name is a file name in that folder and never a way out of it
+    if (gridName.trimmed().isEmpty() || gridName.contains(u'/') || gridName.contains(u'\\') || gridName.startsWith(u'.'))
+        return {};
+    return katalogProgramu() + QStringLiteral("/gridxmlV2/") + gridName + QStringLiteral(".xml");
+}
+
+TxmlColumnParams UkladSiatki::column(const QString &field, const QString &user, const QString &station) const
+{
+    TxmlColumnParams p;
+    for (const auto &w : wspolne)
+        if (rowne(w.field, field)) {
+            p.ok = true;
+            p.field = w.field;
+            p.title = w.title;
+            p.printsize = w.printsize;
+            p.print = w.print;
+            p.xls = w.xls;
+            p.kolor = 0;
+            break;
+        }
+    if (!p.ok)
+        return p;
+    for (const auto &[nazwa, kolumny] : uzytkownicy)
+        if (nazwa == user) {
+            for (const auto &k : kolumny)
+                if (rowne(k.field, field)) {
+                    p.kolor = k.color;
+                    p.index = k.index;
+                }
+            break; // later parts of the same operator are not looked at
+        }
+    for (const auto &[nazwa, kolumny] : stanowiska)
+        if (nazwa == station)
+            for (const auto &k : kolumny)
+                if (rowne(k.field, field))
+                    p.size = k.size; // a later matching part overrides
+    return p;
+}
+
+void UkladSiatki::setColumnParams(const TxmlColumnParams &p, const QString &user, const QString &station)
+{
+    auto wsp = std::find_if(wspolne.begin(), wspolne.end(), [&](const auto &w) { return w.field == p.field; });
+    if (wsp == wspolne.end()) {
+        { UkladSiatki::Wspolna w; w.field = p.field; wspolne.push_back(w); }
+        wsp = wspolne.end() - 1;
+    }
+    wsp->title = p.title;
+    wsp->printsize = p.printsize;
+    wsp->print = p.print;
+    wsp->xls = p.xls;
+
+    auto czesc = [](auto &lista, const QString &nazwa) -> auto & {
+        for (auto &[n, kolumny] : lista)
+            if (n == nazwa)
+                return kolumny;
+        lista.push_back({nazwa, {}});
+        return lista.back().second;
+    };
+    auto &uz = czesc(uzytkownicy, user);
+    auto u = std::find_if(uz.begin(), uz.end(), [&](const auto &k) { return k.field == p.field; });
+    if (u == uz.end()) {
+        { UkladSiatki::Uzytkownika k; k.field = p.field; uz.push_back(k); }
+        u = uz.end() - 1;
+    }
+    u->color = p.kolor;
+    u->index = p.index;
+    auto &st = czesc(stanowiska, station);
+    auto s = std::find_if(st.begin(), st.end(), [&](const auto &k) { return k.field == p.field; });
+    if (s == st.end()) {
+        { UkladSiatki::Stanowiska k; k.field = p.field; st.push_back(k); }
+        s = st.end() - 1;
+    }
+    s->size = p.size;
+}
+
+WynikUkladu wczytajUklad(const QString &plik)
+{
+    WynikUkladu w;
+    QFile f(plik);
+    if (!f.exists()) {
+        // the first opening of a grid leaves an empty layout behind
+        const QString blad = zapiszUklad(plik, {});
+        if (!blad.isEmpty()) {
+            w.stan = StanUkladu::bledny;
+            w.blad = blad;
+        }
+        return w;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        w.stan = StanUkladu::bledny;
+        w.blad = f.errorString();
+        return w;
+    }
+    QXmlStreamReader r(&f);
+    Wezel korzen;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            korzen = czytajWezel(r);
+            break;
+        }
+    }
+    while (!r.atEnd() && !r.hasError())
+        r.readNext();
+    if (r.hasError() || korzen.nazwa != u"grid") {
+        w.stan = StanUkladu::bledny;
+        w.blad = r.hasError() ? QStringLiteral("%1 (wiersz %2)").arg(r.errorString()).arg(r.lineNumber())
+                              : QStringLiteral("Brak elementu <grid>");
+        return w;
+    }
+    try {
+        UkladSiatki &u = w.uklad;
+        if (const Wezel *common = korzen.dziecko(u"common")) {
+            if (const Wezel *p = common->dziecko(u"picturexls"))
+                liczba(p->tekst, u.pictureToXls);
+            if (const Wezel *cols = common->dziecko(u"columns"))
+                for (const Wezel &c : cols->dzieci) {
+                    if (c.nazwa != u"column")
+                        continue;
+                    UkladSiatki::Wspolna k;
+                    k.field = c.tekstDziecka(u"fieldname");
+                    if (const Wezel *t = c.dziecko(u"title"))
+                        k.title = t->tekst;
+                    liczba(c.tekstDziecka(u"printsize"), k.printsize);
+                    k.printsize = std::max(k.printsize, 10);
+                    liczba(c.tekstDziecka(u"print"), k.print);
+                    liczba(c.tekstDziecka(u"xls"), k.xls);
+                    auto jest = std::find_if(u.wspolne.begin(), u.wspolne.end(),
+                                             [&](const auto &x) { return rowne(x.field, k.field); });
+                    if (jest != u.wspolne.end())
+                        *jest = k;
+                    else
+                        u.wspolne.push_back(k);
+                }
+        }
+        auto znana = [&](const QString &f) {
+            return std::any_of(w.uklad.wspolne.begin(), w.uklad.wspolne.end(),
+                               [&](const auto &x) { return rowne(x.field, f); });
+        };
+        if (const Wezel *users = korzen.dziecko(u"users"))
+            for (const Wezel &us : users->dzieci) {
+                if (us.nazwa != u"user")
+                    continue;
+                std::vector<UkladSiatki::Uzytkownika> kolumny;
+                if (const Wezel *cols = us.dziecko(u"columns"))
+                    for (const Wezel &c : cols->dzieci) {
+                        if (c.nazwa != u"column")
+                            continue;
+                        UkladSiatki::Uzytkownika k;
+                        k.field = c.tekstDziecka(u"fieldname");
+                        liczba(c.tekstDziecka(u"color"), k.color);
+                        liczba(c.tekstDziecka(u"index"), k.index);
+                        if (znana(k.field))
+                            kolumny.push_back(k);
+                    }
+                u.uzytkownicy.push_back({us.tekstDziecka(u"username"), std::move(kolumny)});
+            }
+        if (const Wezel *stations = korzen.dziecko(u"stations"))
+            for (const Wezel &st : stations->dzieci) {
+                if (st.nazwa != u"station")
+                    continue;
+                std::vector<UkladSiatki::Stanowiska> kolumny;
+                if (const Wezel *cols = st.dziecko(u"columns"))
+                    for (const Wezel &c : cols->dzieci) {
+                        if (c.nazwa != u"column")
+                            continue;
+                        UkladSiatki::Stanowiska k;
+                        k.field = c.tekstDziecka(u"fieldname");
+                        liczba(c.tekstDziecka(u"size"), k.size);
+                        if (znana(k.field))
+                            kolumny.push_back(k);
+                    }
+                const Wezel *n = st.dziecko(u"stationname");
+                u.stanowiska.push_back({n ? n->tekst.trimmed() : QString(), std::move(kolumny)});
+            }
+    } catch (const std::exception &e) {
+        w.stan = StanUkladu::bledny;
+        w.blad = QString::fromStdString(e.what());
+        w.uklad = {};
+        return w;
+    }
+    w.stan = StanUkladu::wczytany;
+    return w;
+}
+
+QString zapiszUklad(const QString &plik, const UkladSiatki &u)
+{
+    const QString folder = QFileInfo(plik).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Nie można utworzyć foldera ") + folder;
+    QSaveFile f(plik);
+    if (!f.open(QIODevice::WriteOnly))
+        return f.errorString();
+    QXmlStreamWriter x(&f);
+    x.setAutoFormatting(true);
+    x.writeStartDocument();
+    x.writeStartElement(QStringLiteral("grid"));
+    if (!u.wspolne.empty() || u.pictureToXls != 1) {
+        x.writeStartElement(QStringLiteral("common"));
+        x.writeTextElement(QStringLiteral("picturexls"), QString::number(u.pictureToXls));
+        x.writeStartElement(QStringLiteral("columns"));
+        for (const auto &k : u.wspolne) {
+            x.writeStartElement(QStringLiteral("column"));
+            x.writeTextElement(QStringLiteral("fieldname"), k.field);
+            x.writeTextElement(QStringLiteral("title"), k.title);
+            x.writeTextElement(QStringLiteral("printsize"), QString::number(k.printsize));
+            x.writeTextElement(QStringLiteral("print"), QString::number(k.print));
+            x.writeTextElement(QStringLiteral("xls"), QString::number(k.xls));
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+        x.writeEndElement();
+    }
+    if (!u.uzytkownicy.empty()) {
+        x.writeStartElement(QStringLiteral("users"));
+        for (const auto &[nazwa, kolumny] : u.uzytkownicy) {
+            x.writeStartElement(QStringLiteral("user"));
+            x.writeTextElement(QStringLiteral("username"), nazwa);
+            x.writeStartElement(QStringLiteral("columns"));
+            for (const auto &k : kolumny) {
+                x.writeStartElement(QStringLiteral("column"));
+                x.writeTextElement(QStringLiteral("fieldname"), k.field);
+                x.writeTextElement(QStringLiteral("color"), QString::number(k.color));
+                x.writeTextElement(QStringLiteral("index"), QString::number(k.index));
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+    }
+    if (!u.stanowiska.empty()) {
+        x.writeStartElement(QStringLiteral("stations"));
+        for (const auto &[nazwa, kolumny] : u.stanowiska) {
+            x.writeStartElement(QStringLiteral("station"));
+            x.writeTextElement(QStringLiteral("stationname"), nazwa);
+            x.writeStartElement(QStringLiteral("columns"));
+            for (const auto &k : kolumny) {
+                x.writeStartElement(QStringLiteral("column"));
+                x.writeTextElement(QStringLiteral("fieldname"), k.field);
+                x.writeTextElement(QStringLiteral("size"), QString::number(k.size));
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+    }
+    x.writeEndElement();
+    x.writeEndDocument();
+    if (x.hasError() || !f.commit())
+        return f.errorString();
+    return {};
+}
+
+} // namespace vimo::grids

@@ -1,0 +1,240 @@
+#include "sumator.h"
+
+#include "mgrid_konfig.h"
+#include "tmgrid.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <atomic>
+
+namespace vimo::grids {
+
+namespace {
+
+std::atomic<int> g_grupaDruku{0};
+
+void kolorTekstu(QLabel *l, TColor c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor::fromRgb(c));
+    l->setPalette(p);
+}
+
+} // namespace
+
+TSUmatorItem::TSUmatorItem(QWidget *owner) : QFrame(owner)
+{
+    setFixedWidth(150);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(223, 244, 255));
+    setPalette(p);
+    lblTitle = new QLabel(this);
+    lblValue = new QLabel(this);
+    QFont f = lblTitle->font();
+    f.setPointSize(10);
+    lblTitle->setFont(f);
+    kolorTekstu(lblTitle, 0x008000);
+    f.setPointSize(12);
+    lblValue->setFont(f);
+    kolorTekstu(lblValue, 0xFF0000);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(8, 0, 10, 0);
+    l->addWidget(lblTitle);
+    l->addStretch();
+    l->addWidget(lblValue);
+}
+
+void TSUmatorItem::setName(const QString &n)
+{
+    Fname = n;
+    FTitle = n;
+    odswiez();
+}
+
+void TSUmatorItem::setDecimalPlaces(int d)
+{
+    FdecimalPlaces = d;
+    odswiez();
+}
+
+void TSUmatorItem::ustaw(Rodzaj r, bool ujemna)
+{
+    Frodzaj = r;
+    FValueColor = ujemna ? 0xFF0000 : 0x000080;
+    odswiez();
+}
+
+void TSUmatorItem::setAsCurrency(Money v)
+{
+    FValueCurr = v;
+    ustaw(Rodzaj::kwota, v.isNegative());
+}
+
+void TSUmatorItem::setAsInteger(int v)
+{
+    FValueInteger = v;
+    ustaw(Rodzaj::calkowita, v < 0);
+}
+
+void TSUmatorItem::setAsPercent(Money v)
+{
+    FValuePercent = v;
+    ustaw(Rodzaj::procent, v.isNegative());
+}
+
+void TSUmatorItem::setAsString(const QString &v)
+{
+    FValueStr = v;
+    ustaw(Rodzaj::tekst, false);
+}
+
+QString TSUmatorItem::asText() const
+{
+    const int d = FdecimalPlaces < 1 ? 0 : FdecimalPlaces;
+    switch (Frodzaj) {
+    case Rodzaj::tekst: return FValueStr;
+    case Rodzaj::kwota: return liczbaGrupowana(FValueCurr, d, u',', QChar(0xA0));
+    case Rodzaj::procent: return liczbaGrupowana(FValuePercent, d, u',', QChar()) + u'%';
+    case Rodzaj::calkowita: return QString::number(FValueInteger);
+    case Rodzaj::brak: break;
+    }
+    return {};
+}
+
+void TSUmatorItem::odswiez()
+{
+    lblTitle->setText(FTitle);
+    lblValue->setText(asText());
+    kolorTekstu(lblValue, FValueColor);
+    if (FFixedWidth > 0) {
+        setFixedWidth(FFixedWidth);
+        return;
+    }
+    // items grow, never shrink
+    const int potrzeba = 8 + lblTitle->sizeHint().width() + 4 + lblValue->sizeHint().width() + 10;
+    if (potrzeba > width())
+        setFixedWidth(potrzeba);
+}
+
+TSumator::TSumator(QWidget *owner) : QFrame(owner), printGroup(++g_grupaDruku)
+{
+    if (owner) {
+        owner->setFixedHeight(33);
+        QFont f = owner->font();
+        f.setPointSize(12);
+        owner->setFont(f);
+        if (!owner->layout()) {
+            auto *l = new QHBoxLayout(owner);
+            l->setContentsMargins(0, 0, 0, 0);
+        }
+        owner->layout()->addWidget(this);
+    }
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto *sigma = new QLabel(QStringLiteral("Suma"), this);
+    sigma->setFixedWidth(40);
+    h->addWidget(sigma);
+    FButnPrint = new QPushButton(QStringLiteral("Druk"), this);
+    FButnPrint->setToolTip(QStringLiteral("Druk podsumowania"));
+    FButnPrint->setFixedWidth(45);
+    FButnPrint->hide(); // until a grid takes it: the picture of the button is not shipped
+    h->addWidget(FButnPrint);
+    FSubPanelTitle = new QLabel(this);
+    FSubPanelTitle->setFixedWidth(0);
+    h->addWidget(FSubPanelTitle);
+    FSubPanel = new QFrame(this);
+    auto *s = new QHBoxLayout(FSubPanel);
+    s->setContentsMargins(0, 0, 0, 0);
+    s->addStretch();
+    h->addWidget(FSubPanel, 1);
+    show();
+}
+
+TSUmatorItem *TSumator::item(const QString &aName)
+{
+    const QString n = aName.trimmed();
+    for (TSUmatorItem *i : m_items)
+        if (i->name().trimmed().compare(n, Qt::CaseInsensitive) == 0)
+            return i;
+    auto *i = new TSUmatorItem(FSubPanel);
+    i->setFixedWidthPx(FFixedWidth);
+    i->setName(aName);
+    auto *l = static_cast<QHBoxLayout *>(FSubPanel->layout());
+    l->insertWidget(l->count() - 1, i);
+    m_items.push_back(i);
+    return i;
+}
+
+QStringList TSumator::lines() const
+{
+    qsizetype t = 0, v = 0;
+    for (const TSUmatorItem *i : m_items) {
+        t = std::max(t, i->title().size());
+        v = std::max(v, i->asText().size());
+    }
+    QStringList w;
+    for (const TSUmatorItem *i : m_items)
+        w << i->title().leftJustified(t) + QStringLiteral(" : ") + i->asText().rightJustified(v);
+    return w;
+}
+
+TMgrid *TSumator::grid() const
+{
+    return Fgrid.data();
+}
+
+void TSumator::setGrid(TMgrid *g)
+{
+    Fgrid = g;
+    setPrinting(true);
+}
+
+void TSumator::setTitle(const QString &t)
+{
+    FSubPanelTitle->setText(t);
+    QFont f = FSubPanelTitle->font();
+    f.setPointSize(12);
+    FSubPanelTitle->setFont(f);
+    FSubPanelTitle->setFixedWidth(qRound(1.5 * QFontMetrics(f).horizontalAdvance(t)) + 20);
+}
+
+void TSumator::setPrinting(bool on)
+{
+    FButnPrint->setVisible(on);
+}
+
+QStringList TSumator::liniePodsumowania() const
+{
+    const QString rzad(45, u'=');
+    QStringList w;
+    if (!printFiltry.isEmpty()) {
+        w << QStringLiteral("Tabela przefiltrowana:");
+        for (const QString &f : printFiltry)
+            w << QStringLiteral(" - ") + f;
+        w << rzad;
+    }
+    w << QStringLiteral(" ") << QStringLiteral("  Podsumowanie:") << rzad;
+    std::vector<const TSumator *> panele;
+    QWidget *okno = window();
+    for (const TSumator *s : okno->findChildren<TSumator *>())
+        panele.push_back(s);
+    if (panele.empty())
+        panele.push_back(this);
+    std::stable_sort(panele.begin(), panele.end(),
+                     [](const TSumator *a, const TSumator *b) { return a->printOrder < b->printOrder; });
+    for (const TSumator *s : panele) {
+        if (s->printGroup != printGroup)
+            continue;
+        const QStringList l = s->lines();
+        for (qsizetype i = l.size() - 1; i >= 0; --i)
+            w << QStringLiteral(" - ") + l[i];
+        w << rzad;
+    }
+    return w;
+}
+
+} // namespace vimo::grids

@@ -1,0 +1,148 @@
+#include "tfeditfilters.h"
+
+#include "kolory.h"
+#include "tform_info.h"
+#include "tmgrid.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vimo::grids {
+
+TFEditFilters::TFEditFilters(QWidget *owner, TMgrid *grid, bool editable)
+    : VDialog(owner), FMgrid(grid), Feditable(editable)
+{
+    setObjectName(QStringLiteral("FEditFilters"));
+    setWindowTitle(QStringLiteral("Zestawy filtrów"));
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(QStringLiteral("Zestawy filtrów"), this));
+    auto *szukaj = new QHBoxLayout;
+    szukaj->addWidget(new QLabel(QStringLiteral("Nazwa zestawu filtrów"), this));
+    Edit1 = new QLineEdit(this);
+    szukaj->addWidget(Edit1);
+    v->addLayout(szukaj);
+    auto *sb = new QScrollArea(this);
+    sb->setWidgetResizable(true);
+    m_wiersze = new QWidget(sb);
+    m_uklad = new QVBoxLayout(m_wiersze);
+    m_uklad->addStretch();
+    sb->setWidget(m_wiersze);
+    v->addWidget(sb, 1);
+    auto *h = new QHBoxLayout;
+    btnAdd = przycisk(QStringLiteral("Dodaj bieżący filtr"), this);
+    btnOk = przycisk(QStringLiteral(" Zatwierdź [Pg Down]"), this);
+    btnCancel = przycisk(QStringLiteral("Anuluj"), this);
+    h->addWidget(btnAdd);
+    h->addStretch();
+    h->addWidget(btnOk);
+    h->addWidget(btnCancel);
+    v->addLayout(h);
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString &t) {
+        for (size_t i = 0; i < edits.size(); ++i) {
+            const TGridFilter &z = FMgrid->GridFilters[i];
+            edits[i]->parentWidget()->setVisible(t.trimmed().isEmpty() || z.nowy
+                                                 || z.name.toUpper().contains(t.trimmed().toUpper()));
+        }
+    });
+    oldFiltr = FMgrid->saveUserfilters();
+    btnAdd->setEnabled(Feditable && FMgrid->filtr() && !FMgrid->filtr()->isEmptyUserFilteres());
+    resize(560, 400);
+    zbuduj();
+}
+
+void TFEditFilters::zbuduj()
+{
+    for (QLineEdit *e : edits)
+        e->parentWidget()->deleteLater();
+    edits.clear();
+    btnUse.clear();
+    btnDelete.clear();
+    for (size_t i = 0; i < FMgrid->GridFilters.size(); ++i) {
+        TGridFilter &z = FMgrid->GridFilters[i];
+        auto *w = new QWidget(m_wiersze);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *e = new QLineEdit(z.name, w);
+        e->setReadOnly(!Feditable);
+        auto *uzyj = new QPushButton(QStringLiteral("Zastosuj"), w);
+        auto *usun = new QPushButton(QStringLiteral("Usuń"), w);
+        usun->setEnabled(Feditable);
+        h->addWidget(e, 1);
+        h->addWidget(uzyj);
+        h->addWidget(usun);
+        m_uklad->insertWidget(m_uklad->count() - 1, w);
+        w->setVisible(!z.deleted);
+        connect(e, &QLineEdit::textEdited, this, [this] { edited = true; });
+        connect(uzyj, &QPushButton::clicked, this, [this, i] {
+            if (FMgrid->filtr())
+                filtryZXml(*FMgrid->filtr(), FMgrid->GridFilters[i].content);
+        });
+        connect(usun, &QPushButton::clicked, this, [this, i, w] {
+            FMgrid->GridFilters[i].deleted = true;
+            edited = true;
+            w->hide();
+        });
+        edits.push_back(e);
+        btnUse.push_back(uzyj);
+        btnDelete.push_back(usun);
+        if (z.nowy)
+            e->setFocus();
+    }
+}
+
+void TFEditFilters::btnAddClick()
+{
+    TGridFilter z;
+    z.nowy = true;
+    z.content = FMgrid->saveUserfilters();
+    FMgrid->GridFilters.push_back(z);
+    edited = true;
+    btnAdd->setEnabled(false);
+    zbuduj();
+}
+
+void TFEditFilters::btnOkClick()
+{
+    if (Feditable) {
+        for (size_t i = 0; i < edits.size(); ++i)
+            if (!FMgrid->GridFilters[i].deleted && edits[i]->text().trimmed().isEmpty()) {
+                pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Pusta nazwa filtru !!!"), QString(), clYellow,
+                           clBlack);
+                edits[i]->setFocus();
+                return;
+            }
+        for (size_t i = 0; i < edits.size(); ++i)
+            FMgrid->GridFilters[i].name = edits[i]->text().trimmed();
+    }
+    zamknij(edited ? 13 : 27);
+}
+
+void TFEditFilters::btnCancelClick()
+{
+    if (FMgrid->filtr())
+        filtryZXml(*FMgrid->filtr(), oldFiltr);
+    zamknij(27);
+}
+
+bool TFEditFilters::FormKeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_PageDown) {
+        btnOkClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        btnCancelClick();
+        return true;
+    }
+    return false;
+}
+
+} // namespace vimo::grids
