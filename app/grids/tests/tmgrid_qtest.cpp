@@ -1,3 +1,4 @@
+#include "vimo_qtest.h"
 #include "tmgrid.h"
 
 #include "dbgrid.h"
@@ -390,5 +391,5 @@ private:
     QTemporaryDir m_dom;
 };
 
-QTEST_MAIN(TestTMgrid)
+VIMO_QTEST(TestTMgrid)
 #include "tmgrid_qtest.moc"
