@@ -16,7 +16,7 @@ packages=(
     # tests: the outside reader of the old version's DBF tables
     python3-dbfread
     # trying the screens by hand: a virtual display and its screenshots
-    xvfb imagemagick
+    xvfb imagemagick xdotool
 )
 
 missing=()
