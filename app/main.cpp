@@ -1,8 +1,10 @@
 #include <tdm.h>
 #include <tform_frm.h>
 #include <tform_main.h>
+#include <tform_migracja.h>
 #include <tform_okna.h>
 
+#include <QAction>
 #include <QApplication>
 
 int main(int argc, char **argv)
@@ -22,6 +24,10 @@ int main(int argc, char **argv)
         return r.ok ? QString() : r.text;
     });
     okno.ustawListeFirm([&](QWidget *wroc) { vimo::pokaz_firmy(&okno, wroc); });
+    if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
+        migracja->setEnabled(true);
+        QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });
+    }
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();

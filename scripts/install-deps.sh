@@ -13,6 +13,10 @@ packages=(
     xmlsec1 fonts-liberation
     # tests: the outside reader of the spreadsheet exports
     libreoffice-calc-nogui
+    # tests: the outside reader of the old version's DBF tables
+    python3-dbfread
+    # trying the screens by hand: a virtual display and its screenshots
+    xvfb imagemagick xdotool
 )
 
 missing=()

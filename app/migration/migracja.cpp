@@ -1,0 +1,449 @@
+#include "migracja.h"
+#include "migracja_p.h"
+
+#include <sciezki.h>
+#include <tdm.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace vimo {
+
+using namespace migracja_p;
+
+namespace {
+
+QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// The module an error's type comes from, as the error line names it.
+QString modulBledu(const std::exception &e)
+{
+    if (dynamic_cast<const BladMigracji *>(&e))
+        return QStringLiteral("migracja");
+    if (dynamic_cast<const dbf::DbfError *>(&e))
+        return QStringLiteral("dbf");
+    if (dynamic_cast<const db::DbError *>(&e))
+        return QStringLiteral("db");
+    return QStringLiteral("std");
+}
+
+} // namespace
+
+// ---- helpers of the steps ----
+
+namespace migracja_p {
+
+Zapis::Zapis(db::Transaction &t, std::string tabela, QString kiedy, bool audyt)
+    : m_t(t), m_tabela(std::move(tabela)), m_kiedy(kiedy.toStdString()), m_audyt(audyt)
+{
+    if (m_audyt && !Tdm::jestLiteralem(kiedy))
+        throw BladMigracji(QStringLiteral("Nieprawidłowy czas serwera: ") + kiedy);
+}
+
+void Zapis::aktualizuj(int id, const Wiersz &w)
+{
+    if (!m_update) {
+        std::string sql = "UPDATE " + m_tabela + " SET ";
+        for (size_t i = 0; i < w.size(); ++i)
+            sql += (i ? ", " : "") + w[i].first + "=:x_" + w[i].first;
+        if (m_audyt)
+            sql += ", skasowany='N', kto='Migr.', kiedy=" + m_kiedy;
+        sql += " WHERE id=:x_id";
+        m_update.emplace(m_t, sql);
+    }
+    for (size_t i = 0; i < w.size(); ++i)
+        m_update->bind(i, w[i].second);
+    m_update->bind(w.size(), id);
+    m_update->execute(m_t);
+}
+
+void Zapis::wstaw(int id, int lp_migr, const Wiersz &w)
+{
+    if (!m_insert) {
+        std::string kolumny = "id, lp_migr";
+        std::string wartosci = ":x_id, :x_lp_migr";
+        for (const auto &[k, v] : w) {
+            kolumny += ", " + k;
+            wartosci += ", :x_" + k;
+        }
+        if (m_audyt) {
+            kolumny += ", skasowany, kto, kiedy";
+            wartosci += ", 'N', 'Migr.', " + m_kiedy;
+        }
+        m_insert.emplace(m_t, "INSERT INTO " + m_tabela + " (" + kolumny + ") VALUES (" + wartosci + ")");
+    }
+    m_insert->bind(size_t(0), id);
+    m_insert->bind(size_t(1), lp_migr);
+    for (size_t i = 0; i < w.size(); ++i)
+        m_insert->bind(i + 2, w[i].second);
+    m_insert->execute(m_t);
+}
+
+db::Value tekst(const QString &s) { return db::Value(s.toStdString()); }
+
+db::Value tekst(const dbf::TabelaDbf &t, int pole, int n)
+{
+    return tekst(QString::fromStdString(t.tekst(pole)).left(n).trimmed());
+}
+
+db::Value tekstCiety(const dbf::TabelaDbf &t, int pole, int n)
+{
+    return tekst(QString::fromStdString(t.tekst(pole)).left(n));
+}
+
+QString qtekst(const dbf::TabelaDbf &t, std::string_view pole)
+{
+    return QString::fromStdString(t.tekst(pole));
+}
+
+TDate naDate(const dbf::DataDbf &d)
+{
+    return d.pusta() ? TDate() : TDate::fromYmd(d.rok, d.mc, d.dzien);
+}
+
+db::Value data(TDate d)
+{
+    if (d.dayNumber() < 1)
+        return db::Value(db::Null{});
+    return db::Value(db::Date::fromDayNumber(d.dayNumber()));
+}
+
+db::Value data(const dbf::DataDbf &d) { return data(naDate(d)); }
+
+db::Value kwota(Money m) { return db::Value(Tdm::myround(m, 2)); }
+
+db::Value flaga(bool b) { return db::Value(b ? "T" : "N"); }
+
+} // namespace migracja_p
+
+// ---- the run state ----
+
+Migracja::Migracja(Tdm &dm, int rok, WidokMigracji *widok)
+    : m_dm(dm), m_rok(rok), m_widok(widok ? widok : &m_bezWidoku)
+{
+    migr1firmy = dm.firma.id > 0;
+}
+
+Migracja::~Migracja() = default;
+
+void Migracja::dopisz(const QString &linia)
+{
+    m_log << linia;
+    m_widok->linia(linia);
+}
+
+int Migracja::kluczRoku(int rok, uint32_t recno)
+{
+    if (recno >= uint32_t(kRekordowNaRok))
+        throw BladMigracji(QStringLiteral("Zbyt wiele rekordów w pliku roku %1 (rekord %2)").arg(rok).arg(recno));
+    return rok * kRekordowNaRok + int(recno);
+}
+
+QString Migracja::plikFirmy(const QString &nazwa) const
+{
+    return QString::fromStdString(dbf::znajdzPlik(firma.toStdString(), nazwa.toStdString()));
+}
+
+QString Migracja::plikGlowny(const QString &nazwa) const
+{
+    return QString::fromStdString(dbf::znajdzPlik(main_folder.toStdString(), nazwa.toStdString()));
+}
+
+void Migracja::otworz(dbf::TabelaDbf &t, const QString &plik) const
+{
+    if (plik.isEmpty())
+        throw BladMigracji(QStringLiteral("Brak pliku tabeli w folderze ") + firma);
+    t.otworz(plik.toStdString(), dbf::Kodowanie::Cp852);
+}
+
+// ---- dates in texts ----
+
+TDate Migracja::data_terminu(const QString &tekst)
+{
+    const int p = tekst.indexOf(QStringLiteral("T="));
+    if (p < 0)
+        return {};
+    const QString s = Tdm::stringdaty(tekst.mid(p + 2, 10));
+    if (s == QStringLiteral("1.1.1"))
+        return {};
+    return TDate::fromQDate(QDate::fromString(s, QStringLiteral("dd.MM.yyyy")));
+}
+
+TDate Migracja::data_zdnia(const QString &tekst)
+{
+    const QString s = Tdm::stringdaty(tekst.mid(2, 11).trimmed());
+    if (s == QStringLiteral("1.1.1"))
+        return {};
+    return TDate::fromQDate(QDate::fromString(s, QStringLiteral("dd.MM.yyyy")));
+}
+
+TDate Migracja::data_urodzenia(const QString &nazwa_peln)
+{
+    const QString s = Tdm::getdateur(nazwa_peln);
+    if (s.isEmpty())
+        return {};
+    const auto liczba = [](const QString &t) { return Tdm::stringint(t).toInt(); };
+    const int pierwsza = liczba(s);
+    int r = 0, m = 0, d = 0;
+    if (pierwsza > 100 && pierwsza < 2020) {
+        r = pierwsza;
+        m = liczba(s.mid(5, 2));
+        d = liczba(s.mid(8, 2));
+    } else {
+        d = liczba(s.mid(0, 2));
+        m = liczba(s.mid(3, 2));
+        r = liczba(s.mid(6, 4));
+    }
+    return TDate::fromYmd(r, m, d);
+}
+
+// ---- the check ----
+
+bool Migracja::niepowodzenie(const QString &tekst)
+{
+    dopisz(tekst);
+    return false;
+}
+
+bool Migracja::sprawdz(const QString &folder, PropozycjaMigracji *propozycja)
+{
+    migracja_mozliwa = false;
+    m_log.clear();
+    const bool ok = migr1firmy ? sprawdzFirme(folder, propozycja) : sprawdzListe(folder);
+    if (ok) {
+        migracja_mozliwa = true;
+        dopisz(QStringLiteral("."));
+        dopisz(QStringLiteral("."));
+    }
+    return ok;
+}
+
+bool Migracja::sprawdzListe(const QString &folder)
+{
+    main_folder = folder.trimmed();
+    if (main_folder.isEmpty() || !QDir(main_folder).exists())
+        return niepowodzenie(q("Podany folder nie istnieje"));
+    if (plikGlowny(QStringLiteral("kpr_frm.dbf")).isEmpty())
+        return niepowodzenie(q("Folder nie zawiera pliku z listą firm (KPR_FRM.DBF)"));
+    dopisz(q("Lista firm gotowa do migracji"));
+    return true;
+}
+
+bool Migracja::sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycja)
+{
+    firma = folder.trimmed();
+    const int p = firma.toUpper().lastIndexOf(QStringLiteral("FIRMA"));
+    if (p < 0)
+        return niepowodzenie(q("Nieprawidłowa nazwa foldera (musi zawierać \"FIRMAnn\")"));
+    main_folder = p > 0 ? firma.left(p - 1) : QString();
+    nrf = Tdm::stringint(Tdm::stringcyfrowy(firma.mid(p + 5, 4))).toInt();
+    if (!QDir(firma).exists())
+        return niepowodzenie(q("Podany folder nie istnieje"));
+    if (nrf <= 0)
+        return niepowodzenie(q("Błąd numeru firmy"));
+    if (plikGlowny(QStringLiteral("kpr_frm.dbf")).isEmpty())
+        return niepowodzenie(q("Brak pliku z listą firm"));
+    if (plikFirmy(QStringLiteral("qx0_%1.dbf").arg(m_rok)).isEmpty())
+        return niepowodzenie(q("Podany folder nie zawiera danych dot. %1r.").arg(m_rok));
+    if (plikFirmy(QStringLiteral("user.dbf")).isEmpty())
+        return niepowodzenie(q("Podany folder nie zawiera danych użytkownika"));
+
+    {
+        dbf::TabelaDbf frm;
+        frm.otworz(plikGlowny(QStringLiteral("kpr_frm.dbf")).toStdString());
+        if (!frm.znajdz("id", std::to_string(nrf), false))
+            return niepowodzenie(q("Brak firmy o numerze %1 na liście firm").arg(nrf));
+        nazwa_frm = qtekst(frm, "nazwa").trimmed();
+        rycz = frm.liczba("rycz") > 0;
+        const QString rez2 = qtekst(frm, "rez2");
+        mp = rez2.size() >= 1 && rez2.at(0) == u'*';
+        v3 = rez2.size() >= 3 && rez2.at(2) == u'*';
+    }
+
+    if (propozycja && m_dm.FBCONNf) {
+        db::Connection &f = *m_dm.FBCONNf;
+        const auto pusta = [&](const char *tabela, bool migrowane) {
+            std::string sql = std::string("SELECT COUNT(id) AS recs FROM ") + tabela;
+            if (migrowane)
+                sql += " WHERE COALESCE(lp_migr, 0)>0";
+            return f.queryValue(sql).toInt() == 0;
+        };
+        PropozycjaMigracji &pr = *propozycja;
+        pr = PropozycjaMigracji();
+        if (rycz) {
+            pr.ksiegaDostepna = false;
+            pr.zaznaczone.ryczalt = pusta("rycz", false);
+        } else {
+            pr.ryczaltDostepny = false;
+            pr.zaznaczone.ksiega = pusta("kpr", false);
+        }
+        pr.zaznaczone.kontrahenci = pusta("kontrahenci", false);
+        pr.zaznaczone.firma = pusta("firma", true);
+        pr.zaznaczone.wspolnicy = pusta("wspolnicy", true);
+        pr.zaznaczone.st = pusta("sr_trw", true);
+        pr.zaznaczone.wyposazenie = pusta("wyposaz", true);
+    }
+
+    dbf::TabelaDbf user;
+    otworz(user, plikFirmy(QStringLiteral("user.dbf")));
+    user.pierwszy();
+    nip = qtekst(user, "nip").trimmed();
+    uzytkownik = qtekst(user, "uzytkownik").trimmed();
+    dopisz(q("Dane firmy:"));
+    dopisz(q("NIP: ") + nip);
+    dopisz(q("Użytkownik: ") + uzytkownik);
+    dopisz(q("Nazwa: ") + nazwa_frm);
+    if (rycz)
+        dopisz(q("Firma ryczałtowa"));
+    dopisz(q("Miasto: ") + qtekst(user, "miasto").trimmed());
+    dopisz(q("Nazwa pełna: ") + qtekst(user, "nazwa_peln").trimmed());
+    return true;
+}
+
+// ---- the run ----
+
+void Migracja::ostrzezenie(Stan &s, const QString &tekst)
+{
+    dopisz(q("OSTRZEŻENIE ___________________"));
+    dopisz(q(" - ") + tekst);
+    dopisz(q("-------------------------------"));
+    s.ostrzezenia = true;
+}
+
+WynikMigracji Migracja::migruj(const OpcjeMigracji &opcje)
+{
+    Stan s;
+    WynikMigracji wynik = WynikMigracji::Sukces;
+    db::Connection *c = migr1firmy ? m_dm.FBCONNf : m_dm.FBCONNm;
+    try {
+        if (!migracja_mozliwa)
+            throw BladMigracji(q("Migracja niemożliwa: najpierw sprawdź folder"));
+        if (!c)
+            throw BladMigracji(q("Brak połączenia z bazą danych"));
+        c->startTransaction();
+        s.f = c;
+        s.t = c->activeTransaction();
+        dopisz(q("======= ROZPOCZYNAM MIGRACJĘ ======="));
+        if (migr1firmy)
+            migrujFirme(s, opcje);
+        else
+            migrujListe();
+        s.t->commit();
+        wynik = s.ostrzezenia ? WynikMigracji::Ostrzezenia : WynikMigracji::Sukces;
+        if (migr1firmy)
+            m_dm.konfiguracja_pisz(q("migracja"), q("source_f"), Tdm::usun_koncowe_cyfry(firma));
+    } catch (const std::exception &e) {
+        if (c && c->inTransaction())
+            c->activeTransaction()->rollback();
+        m_widok->postepKoniec();
+        wynik = WynikMigracji::Blad;
+        dopisz(q("_______ BŁĄD: _______"));
+        QString linia = QString::fromStdString(e.what()) + u':' + modulBledu(e) + (migr1firmy ? s.pozycja : QString());
+        linia.replace(u'\r', u' ').replace(u'\n', u' ');
+        dopisz(linia);
+    }
+    dopisz(q("============= KONIEC ============="));
+    if (migr1firmy) {
+        QFile plik(plikWKataloguProgramu(QStringLiteral("Migr.%1.log").arg(nrf)));
+        if (plik.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            QTextStream out(&plik);
+            for (const QString &l : m_log)
+                out << l << '\n';
+        }
+    }
+    migracja_mozliwa = false; // a further run needs the screen opened again
+    return wynik;
+}
+
+void Migracja::migrujFirme(Stan &s, const OpcjeMigracji &o)
+{
+    if (o.firma) {
+        krokFirma(s);
+        dopisz(q("Dane firmy - OK"));
+    } else {
+        dopisz(q("Dane firmy - pomijam"));
+    }
+    m_widok->odswiez();
+    if (o.wspolnicy) {
+        krokWspolnicy(s);
+        dopisz(q("Lista wspólników - OK"));
+    } else {
+        dopisz(q("Lista wspólników - pomijam"));
+    }
+    m_widok->odswiez();
+    if (o.kontrahenci) {
+        krokKontrahenci(s);
+        dopisz(q("Lista kontrahentów - OK"));
+    } else {
+        dopisz(q("Lista kontrahentów - pomijam"));
+    }
+    s.pozycja.clear();
+    m_widok->odswiez();
+    const bool ksiega = o.ksiega;
+    if (!o.ksiega && !o.ryczalt) {
+        dopisz(rycz ? q("Ewidencja przychodów i rej. - pomijam") : q("Księga przych.-rozch. i rej. - pomijam"));
+    } else {
+        krokKsiegi(s);
+        dopisz(q("Lista ksiąg - OK"));
+        if (o.ryczalt && !ksiega)
+            krokStawkiRycz(s);
+        dbf::TabelaDbf qx0;
+        otworz(qx0, plikFirmy(QStringLiteral("qx0_%1.dbf").arg(m_rok)));
+        const bool saZapisy = !qx0.pusta();
+        qx0.zamknij();
+        if (saZapisy) {
+            krokZapisy(s, o);
+            krokKorekty(s, o);
+            krokNumeracja(s, ksiega);
+        }
+        krokUsunKsiegi(s, ksiega);
+        dopisz(ksiega ? q("Księga przych.-rozch. i rej. - OK") : q("Ewidencja przychodów i rej. - OK"));
+    }
+    m_widok->odswiez();
+    if (o.st && !plikFirmy(QStringLiteral("kpr_st%1.dbf").arg(m_rok % 100, 2, 10, QChar(u'0'))).isEmpty()) {
+        krokSrodki(s);
+        dopisz(q("Lista śr. trwałych - OK"));
+    } else {
+        dopisz(q("Lista śr. trwałych - pomijam") + (o.st ? q(" (Brak pliku zaw. dane)") : QString()));
+    }
+    m_widok->odswiez();
+    if (o.wyposazenie && !plikFirmy(QStringLiteral("kpr_wypo.dbf")).isEmpty()) {
+        krokWyposazenie(s);
+        dopisz(q("Wyposażenie - OK"));
+    } else {
+        dopisz(q("Wyposażenie - pomijam") + (o.wyposazenie ? q(" (Brak pliku zaw. dane)") : QString()));
+    }
+}
+
+void Migracja::migrujListe()
+{
+    dbf::TabelaDbf frm;
+    frm.otworz(plikGlowny(QStringLiteral("kpr_frm.dbf")).toStdString());
+    db::Transaction &t = *m_dm.FBCONNm->activeTransaction();
+    db::Statement ins(t, "INSERT INTO firmy_qx (id, nazwa, numer, nip, ukryta, skasowana, komp, operator, zywy)"
+                         " VALUES (:x_id, :x_nazwa, :x_numer, ' ', :x_ukryta, 'N', :x_komp, 'Mirg.', :x_zywy)");
+    const db::ConnectParams glowna = Tdm::parametry_bazy(dane_bazy, "NONE");
+    for (bool jest = frm.pierwszy(); jest; jest = frm.nastepny()) {
+        QString nazwa = qtekst(frm, "nazwa").leftJustified(10, u' ', true);
+        const bool nieaktywna = nazwa.at(9) == u'*';
+        if (nieaktywna)
+            nazwa[9] = u' ';
+        const int id = Tdm::get_id(QStringLiteral("firmy_qx"), t);
+        dopisz(nazwa + (nieaktywna ? q(" - Nieaktywna") : QString()));
+        ins.bind("x_id", id)
+            .bind("x_nazwa", nazwa.toStdString())
+            .bind("x_numer", int(frm.liczba("id")))
+            .bind("x_ukryta", nieaktywna ? "T" : "N")
+            .bind("x_komp", nr_stacji)
+            .bind("x_zywy", db::Timestamp::fromDays(TDateTime::fromQDateTime(QDateTime::currentDateTime()).toDays()));
+        ins.execute(t);
+        Tdm::utworz_baze_firmy(glowna, id);
+    }
+    m_dm.konfiguracja_pisz(q("migracja"), q("source_m"), main_folder);
+}
+
+} // namespace vimo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "migracja.h"
+
+#include <tabela_dbf.h>
+
+#include <vimo/db/db.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vimo::migracja_p {
+
+// One row's columns in a fixed order, the same for every row of a step.
+using Wiersz = std::vector<std::pair<std::string, db::Value>>;
+
+// Writes the rows of one step through an update and an insert prepared once
+// (on the first row): the values are bound, never part of the text; only
+// the server time of the step is, as a literal read from the server.
+class Zapis
+{
+public:
+    // `audyt`: the table has skasowany, kto and kiedy.
+    Zapis(db::Transaction &t, std::string tabela, QString kiedy, bool audyt = true);
+    void aktualizuj(int id, const Wiersz &w);
+    // `id` 0 or below lets the table's trigger take the generator's value.
+    void wstaw(int id, int lp_migr, const Wiersz &w);
+
+private:
+    db::Transaction &m_t;
+    std::string m_tabela;
+    std::string m_kiedy;
+    bool m_audyt;
+    std::optional<db::Statement> m_update;
+    std::optional<db::Statement> m_insert;
+};
+
+// Values as the steps write them.
+db::Value tekst(const dbf::TabelaDbf &t, int pole, int n);      // cut to n characters, then trimmed
+db::Value tekstCiety(const dbf::TabelaDbf &t, int pole, int n); // cut only
+db::Value tekst(const QString &s);
+db::Value data(TDate d);                                        // empty: NULL
+db::Value data(const dbf::DataDbf &d);
+db::Value kwota(Money m);                                       // rounded to two places
+db::Value flaga(bool b);
+TDate naDate(const dbf::DataDbf &d);
+QString qtekst(const dbf::TabelaDbf &t, std::string_view pole);
+
+// The rows written before: lp_migr (and the variant) to id.
+using Wyszukiwarka = std::unordered_map<int64_t, int>;
+inline int64_t kluczRej(int64_t lp_migr, int war_rej) { return lp_migr * 8 + war_rej; }
+
+} // namespace vimo::migracja_p
+
+namespace vimo {
+
+struct Migracja::Stan
+{
+    db::Connection *f = nullptr;
+    db::Transaction *t = nullptr;
+    bool ostrzezenia = false;
+    QString pozycja;
+    struct Mapa
+    {
+        int old_nr = 0;
+        int new_id = 0;
+    };
+    std::vector<Mapa> mapa;
+    std::array<Money, 5> stawki{};
+    // The register rows of the year's run (and its corrections): kluczRej to id.
+    migracja_p::Wyszukiwarka rejestr;
+    bool rejestrWczytany = false;
+};
+
+} // namespace vimo

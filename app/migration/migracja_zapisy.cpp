@@ -1,0 +1,353 @@
+// The year's book or lump-sum entries with their VAT register rows, the
+// corrections register, the renumbering and the removal of empty books.
+#include "migracja.h"
+#include "migracja_p.h"
+
+#include <tdm.h>
+
+namespace vimo {
+
+using namespace migracja_p;
+
+namespace {
+
+QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+
+constexpr const char kLitery[] = "SZKITP";
+
+// The register fields of the yearly file and of the corrections register,
+// looked up once per file.
+struct PolaRejestru
+{
+    explicit PolaRejestru(const dbf::TabelaDbf &t)
+    {
+        const auto i = [&](const char *n) { return t.indeks(n); };
+        rejestr = i("rejestr"); data2x = i("data2x"); dowod = i("dowod"); firma = i("firma");
+        adres = i("adres"); nip = i("nip"); uwagi = i("uwagi"); uwagi_vat = i("uwagi_vat");
+        sb = i("sb"); zb = i("zb"); zakup_b = i("zakup_b");
+        s22 = i("s22"); z22 = i("z22"); v22 = i("v22");
+        s12 = i("s12"); s12x = i("s12x"); z12 = i("z12"); z12x = i("z12x"); v12 = i("v12"); v12x = i("v12x");
+        s7 = i("s7"); z7 = i("z7"); v7 = i("v7"); s0 = i("s0"); z0 = i("z0"); v0 = i("v0");
+        szw = i("szw"); sexp = i("sexp"); s0ue = i("s0ue"); s0np = i("s0np"); zzw = i("zzw");
+        net_r1 = i("net_r1"); net_r2 = i("net_r2"); vat_r2 = i("vat_r2");
+        tp_net1 = i("tp_net1"); tp_net2 = i("tp_net2"); tp_net3 = i("tp_net3");
+        tp_vat1 = i("tp_vat1"); tp_vat2 = i("tp_vat2"); tp_vat3 = i("tp_vat3");
+        zakup_n = i("zakup_n"); vat = i("vat"); vat_odl = i("vat_odl"); konto = i("konto");
+        rezc = i("rezc"); tp_srtrw = i("tp_srtrw"); termin = i("termin"); data_zapl = i("data_zapl"); rd = i("rd");
+    }
+    int rejestr, data2x, dowod, firma, adres, nip, uwagi, uwagi_vat, sb, zb, zakup_b, s22, z22, v22, s12, s12x,
+        z12, z12x, v12, v12x, s7, z7, v7, s0, z0, v0, szw, sexp, s0ue, s0np, zzw, net_r1, net_r2, vat_r2, tp_net1,
+        tp_net2, tp_net3, tp_vat1, tp_vat2, tp_vat3, zakup_n, vat, vat_odl, konto, rezc, tp_srtrw, termin,
+        data_zapl, rd;
+};
+
+bool znakX(const QString &rezc, int pozycja)
+{
+    return rezc.size() >= pozycja && rezc.at(pozycja - 1) == u'X';
+}
+
+// The columns of a register row that the yearly file and the corrections
+// register share: the sums and choices of the amounts, the flags and the dates.
+Wiersz kolumnyRejestru(const dbf::TabelaDbf &t, const PolaRejestru &p, int pjn, int rejestr)
+{
+    const auto k = [&](int pole) { return t.kwota(pole); };
+    const QString rezc = QString::fromStdString(t.tekst(p.rezc));
+    const int64_t konto = t.liczba(p.konto);
+    const bool pjnX = znakX(rezc, 3);
+    const bool pkt5 = pjn == 5;
+    return {
+        {"lp_rej", 0},
+        {"data_rej", data(t.data(p.data2x))},
+        {"typ_rej", std::string(1, kLitery[rejestr - 1])},
+        {"wart_br", kwota(k(p.sb) + k(p.zb) + k(p.zakup_b))},
+        {"netto_a", kwota(k(p.s22) + k(p.z22) + k(p.tp_net1))},
+        {"vat_a", kwota(k(p.v22) + k(p.tp_vat1))},
+        {"sv_a", 0},
+        {"netto_b", kwota(k(p.s12) + k(p.s12x) + k(p.z12) + k(p.z12x) + k(p.net_r2))},
+        {"vat_b", kwota(k(p.v12) + k(p.v12x) + k(p.vat_r2))},
+        {"sv_b", 0},
+        {"netto_c", kwota(k(p.s7) + k(p.z7) + k(p.tp_net2))},
+        {"vat_c", kwota(k(p.v7) + k(p.tp_vat2))},
+        {"sv_c", 0},
+        {"netto_V0", kwota(k(p.s0) + k(p.z0))},
+        {"vat_V0", kwota(k(p.v0) + (rejestr == 5 ? k(p.vat_odl) : Money()))},
+        {"art129", flaga(konto == 11)},
+        {"netto_Vzw", kwota(k(p.szw))},
+        {"netto_Vexp", kwota(k(p.sexp))},
+        {"netto_VwUE", kwota(k(p.s0ue))},
+        {"netto_Vpjn", kwota(pjnX ? k(p.s0np) : Money())},
+        {"netto_Vptk", kwota(k(p.net_r1))},
+        {"art100", flaga(znakX(rezc, 1))},
+        {"netto_VnoV", kwota(k(p.zzw) + (pjnX ? Money() : k(p.s0np)))},
+        {"netto_koszt", kwota(k(p.zakup_n))},
+        {"vat_koszt", kwota(k(p.vat))},
+        {"vat_proc_odl", kwota(Money::fromUnits(100))},
+        {"odl_vat", rejestr >= 3 ? int(konto) : 0},
+        {"art28b", flaga(znakX(rezc, 2))},
+        {"netto_d", kwota(pkt5 ? k(p.tp_net3) : Money())},
+        {"vat_d", kwota(pkt5 ? k(p.tp_vat3) : Money())},
+        {"netto_e", kwota(pkt5 ? Money() : k(p.tp_net3))},
+        {"vat_e", kwota(pkt5 ? Money() : k(p.tp_vat3))},
+        {"art17ust1", pjn == 7 ? "7" : "8"},
+        {"st", flaga(t.liczba(p.tp_srtrw) == 1)},
+        {"termin", data(t.data(p.termin))},
+        {"data_zapl", data(t.data(p.data_zapl))},
+        {"aktywnosc", "XXXXXXXXXXXXXXXXXXXX"},
+    };
+}
+
+} // namespace
+
+void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
+{
+    const bool ksiega = o.ksiega;
+    dbf::TabelaDbf t;
+    otworz(t, plikFirmy(QStringLiteral("qx0_%1.dbf").arg(m_rok)));
+    const char *tabela = ksiega ? "kpr" : "rycz";
+    const int od = kluczRoku(m_rok, 0), doK = m_rok * kRekordowNaRok + (kRekordowNaRok - 1);
+
+    // The rows of an earlier run of this year: found by the year's keys, so
+    // that rows of another year (and register rows dated in another year) are
+    // never taken for this year's records.
+    Wyszukiwarka wpisy;
+    for (const auto &r : s.t->query(std::string("SELECT id, lp_migr FROM ") + tabela +
+                                        " WHERE lp_migr BETWEEN :x_od AND :x_do AND NOT skasowany='T'",
+                                    {{"x_od", od}, {"x_do", doK}}).rows)
+        wpisy.emplace(r[1].toInt64(), r[0].toInt());
+    s.rejestr.clear();
+    for (const auto &r : s.t->query("SELECT id, lp_migr, war_rej FROM rej WHERE lp_migr BETWEEN :x_od AND :x_do"
+                                    " AND NOT skasowany='T'",
+                                    {{"x_od", od}, {"x_do", doK}}).rows)
+        s.rejestr.emplace(kluczRej(r[1].toInt64(), r[2].toInt()), r[0].toInt());
+    s.rejestrWczytany = true;
+
+    dopisz(ksiega ? q("Migruję księgę...") : q("Migruję ewidencję..."));
+    m_widok->postepStart(int(t.liczbaRekordow()));
+    const QString kiedy = m_dm.teraz();
+    Zapis zapisWpisu(*s.t, tabela, kiedy);
+    Zapis zapisRej(*s.t, "rej", kiedy);
+
+    const PolaRejestru p(t);
+    const int qx = t.indeks("qx"), nr_qx = t.indeks("nr_qx"), lp_kpr = t.indeks("lp_kpr"), dataP = t.indeks("data"),
+              coto = t.indeks("coto"), opis = t.indeks("opis"), sp_wyroby = t.indeks("sp_wyroby"),
+              p_przychod = t.indeks("p_przychod"), za_towar = t.indeks("za_towar"), za_koszt = t.indeks("za_koszt"),
+              k_wynagr_g = t.indeks("k_wynagr_g"), k_inne = t.indeks("k_inne"), k_reklama = t.indeks("k_reklama"),
+              uwagi_pit = t.indeks("uwagi_pit");
+
+    for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
+        const uint32_t n = t.recno();
+        const int klucz = kluczRoku(m_rok, n);
+        s.pozycja = q(" Księga.") + QString::number(n);
+        m_widok->postepKrok();
+        int idWpisu = 0;
+        if (t.liczba(qx) == 1) {
+            const int nrKsiegi = int(t.liczba(nr_qx));
+            const auto m = std::find_if(s.mapa.begin(), s.mapa.end(),
+                                        [&](const Stan::Mapa &e) { return e.old_nr == nrKsiegi; });
+            if (m == s.mapa.end() || m->new_id < 1) {
+                const TDate d = naDate(t.data(dataP));
+                ostrzezenie(s, q("Nie zapisano poz.") + QString::number(t.liczba(lp_kpr)) + q(" z ") +
+                                   (d.isEmpty() ? QString() : d.toQDate().toString(QStringLiteral("dd.MM.yyyy"))));
+            } else {
+                Wiersz w;
+                if (ksiega) {
+                    w = {
+                        {"lp_kpr", 0},
+                        {"data_kpr", data(t.data(dataP))},
+                        {"nr_kpr", m->new_id},
+                        {"coto", int(t.liczba(coto))},
+                        {"dowod", tekst(t, p.dowod, 30)},
+                        {"firma", tekst(t, p.firma, 50)},
+                        {"adres", tekst(t, p.adres, 50)},
+                        {"nip", tekst(t, p.nip, 15)},
+                        {"opis", tekst(t, opis, 30)},
+                        {"sprzedaz", kwota(t.kwota(sp_wyroby))},
+                        {"przychod", kwota(t.kwota(p_przychod))},
+                        {"zakup", kwota(t.kwota(za_towar))},
+                        {"k_uboczny", kwota(t.kwota(za_koszt))},
+                        {"k_wynagr", kwota(t.kwota(k_wynagr_g))},
+                        {"k_inne", kwota(t.kwota(k_inne))},
+                        {"pusta", kwota(t.kwota(k_reklama))},
+                        {"uwagi", tekst(t, p.uwagi, 30)},
+                        {"uwagi_pit", tekst(t, uwagi_pit, 30)},
+                        {"termin", data(t.data(p.termin))},
+                        {"data_zapl", data(t.data(p.data_zapl))},
+                        {"zd_nr", " "},
+                    };
+                } else {
+                    w = {
+                        {"lp_rycz", 0},
+                        {"data_rycz", data(t.data(dataP))},
+                        {"nr_rycz", m->new_id},
+                        {"dowod", tekst(t, p.dowod, 30)},
+                        {"firma", tekst(t, p.firma, 50)},
+                        {"adres", tekst(t, p.adres, 50)},
+                        {"nip", tekst(t, p.nip, 15)},
+                        {"opis", tekst(t, opis, 30)},
+                        {"sprzedaz_a", kwota(t.kwota(sp_wyroby))},
+                        {"sprzedaz_b", kwota(t.kwota(p_przychod))},
+                        {"sprzedaz_c", kwota(t.kwota(za_towar))},
+                        {"sprzedaz_d", kwota(t.kwota(za_koszt))},
+                        {"sprzedaz_e", kwota(t.kwota(k_reklama))},
+                        {"stawka_a", kwota(s.stawki[0])},
+                        {"stawka_b", kwota(s.stawki[1])},
+                        {"stawka_c", kwota(s.stawki[2])},
+                        {"stawka_d", kwota(s.stawki[3])},
+                        {"stawka_e", kwota(s.stawki[4])},
+                        {"uwagi", tekst(t, p.uwagi, 30)},
+                        {"uwagi_rycz", tekst(t, uwagi_pit, 30)},
+                        {"termin", data(t.data(p.termin))},
+                        {"data_zapl", data(t.data(p.data_zapl))},
+                    };
+                }
+                const auto it = wpisy.find(klucz);
+                if (it != wpisy.end()) {
+                    idWpisu = it->second;
+                    zapisWpisu.aktualizuj(idWpisu, w);
+                } else {
+                    idWpisu = Tdm::get_id(QString::fromLatin1(tabela), *s.t);
+                    zapisWpisu.wstaw(idWpisu, klucz, w);
+                }
+            }
+        }
+        const int rejestr = int(t.liczba(p.rejestr));
+        if (rejestr >= 1 && rejestr <= 5) {
+            const int war = t.data(p.data2x).pusta() || t.data(p.data2x).rok <= 1900 ? 4 : 0;
+            Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
+            if (war == 4)
+                w[1].second = db::Value(db::Null{});
+            w.insert(w.begin() + 3, {
+                {"war_rej", war},
+                {"id_wkpr", ksiega ? idWpisu : 0},
+                {"id_wrycz", ksiega ? 0 : idWpisu},
+                {"dowod", tekst(t, p.dowod, 30)},
+                {"firma", tekst(t, p.firma, 50)},
+                {"adres", tekst(t, p.adres, 50)},
+                {"nip", tekst(t, p.nip, 15)},
+            });
+            w.push_back({"uwagi", tekst(t, p.uwagi, 30)});
+            w.push_back({"uwagi_vat", tekst(t, p.uwagi_vat, 30)});
+            w.push_back({"rd", tekst(t, p.rd, 5)});
+            const auto it = s.rejestr.find(kluczRej(klucz, war));
+            if (it != s.rejestr.end())
+                zapisRej.aktualizuj(it->second, w);
+            else
+                zapisRej.wstaw(-int(n), klucz, w);
+        }
+    }
+    m_widok->postepKoniec();
+}
+
+void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
+{
+    const QString plik = plikFirmy(QStringLiteral("kpr_rkv.dbf"));
+    if (plik.isEmpty())
+        return;
+    dbf::TabelaDbf t;
+    otworz(t, plik);
+    if (t.pusta())
+        return;
+    dopisz(q("Rejestr korekt..."));
+    m_widok->postepStart(int(t.liczbaRekordow()));
+    // The corrections register is not kept per year: a run takes the
+    // corrections dated in its year (keyed by year and record) and those
+    // without a date (keyed by the record alone, found again by every year).
+    Wyszukiwarka byli;
+    for (const auto &r : s.t->query("SELECT id, lp_migr FROM rej WHERE war_rej=2 AND NOT skasowany='T' AND"
+                                    " (lp_migr BETWEEN :x_od AND :x_do OR lp_migr BETWEEN 1 AND :x_bez)",
+                                    {{"x_od", kluczRoku(m_rok, 0)},
+                                     {"x_do", m_rok * kRekordowNaRok + kRekordowNaRok - 1},
+                                     {"x_bez", kRekordowNaRok - 1}}).rows)
+        byli.emplace(r[1].toInt64(), r[0].toInt());
+    Zapis zapis(*s.t, "rej", m_dm.teraz());
+    const PolaRejestru p(t);
+    for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
+        const uint32_t n = t.recno();
+        m_widok->postepKrok();
+        const int rejestr = int(t.liczba(p.rejestr));
+        if (rejestr < 1 || rejestr > 5)
+            continue;
+        const dbf::DataDbf d = t.data(p.data2x);
+        const bool bezDaty = d.pusta() || d.rok <= 1900;
+        if (!bezDaty && d.rok != m_rok)
+            continue; // another year's correction: that year's run takes it
+        if (bezDaty && n >= uint32_t(kRekordowNaRok))
+            throw BladMigracji(q("Rej.kor. (%1): zbyt wiele rekordów").arg(n));
+        const int klucz = bezDaty ? int(n) : kluczRoku(m_rok, n);
+        const auto tt = [&](int pole, int dl) { return QString::fromStdString(t.tekst(pole)).trimmed().left(dl).trimmed(); };
+        const QString dowod = (tt(p.dowod, 1000) + u' ' + tt(p.uwagi, 1000)).trimmed().left(30).trimmed();
+        const QString notka = QString::fromStdString(t.tekst(p.uwagi_vat));
+        Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
+        if (bezDaty)
+            w[1].second = db::Value(db::Null{});
+        w.insert(w.begin() + 3, {
+            {"war_rej", 2},
+            {"id_wkpr", 0},
+            {"id_wrycz", 0},
+            {"dowod", tekst(dowod)},
+            {"firma", tekst(tt(p.firma, 50))},
+            {"adres", tekst(tt(p.adres, 50))},
+            {"nip", tekst(tt(p.nip, 15))},
+        });
+        w.push_back({"uwagi", tekst(tt(p.uwagi, 30))});
+        w.push_back({"uwagi_vat", tekst(tt(p.uwagi_vat, 30))});
+        w.push_back({"rd", tekst(tt(p.rd, 5))});
+        w.push_back({"zd_zdnia", data(data_zdnia(notka))});
+        w.push_back({"zd_term", data(data_terminu(notka))});
+        try {
+            const auto it = byli.find(klucz);
+            if (it != byli.end())
+                zapis.aktualizuj(it->second, w);
+            else
+                zapis.wstaw(-int(n), klucz, w);
+        } catch (const db::DbError &e) {
+            throw BladMigracji(q("Rej.kor. (%1): ").arg(n) + QString::fromStdString(e.what()));
+        }
+    }
+    m_widok->postepKoniec();
+}
+
+void Migracja::krokNumeracja(Stan &s, bool ksiega)
+{
+    dopisz(q("Przenumerowuję..."));
+    m_widok->odswiez();
+    const arlista_qx ksiegi = Tdm::get_ksiegi(*s.f, m_rok);
+    m_widok->postepStart(int(ksiegi.size()) + 60);
+    const TDate poczatek = TDate::fromYmd(m_rok, 1, 1);
+    for (const raktywna_ksiega &k : ksiegi) {
+        m_widok->postepKrok();
+        const refekt r = ksiega ? Tdm::numeruj_qx(*s.t, k, poczatek) : Tdm::numeruj_rycz(*s.t, k, poczatek);
+        if (!r.ok)
+            throw BladMigracji(q("Numerowanie ") + (ksiega ? q("KPR: ") : q("Ewid.: ")) + r.text);
+    }
+    const char *bledy[] = {"Numerowanie rej. podst.: ", "Numerowanie rej. korekt: ", "Numerowanie rej. oczekuj.: "};
+    for (int l = 0; l < 5; ++l) {
+        const QString litera(QChar(kLitery[l]));
+        for (int mc = 1; mc <= 12; ++mc) {
+            m_widok->postepKrok();
+            const TDate dzien = TDate::fromYmd(m_rok, mc, 1);
+            const int warianty[] = {0, 2, 4};
+            for (int i = 0; i < 3; ++i) {
+                const refekt r = Tdm::numeruj_vat(*s.t, litera, warianty[i], dzien);
+                if (!r.ok)
+                    throw BladMigracji(q(bledy[i]) + r.text);
+            }
+        }
+    }
+    m_widok->postepKoniec();
+}
+
+void Migracja::krokUsunKsiegi(Stan &s, bool /*ksiega*/)
+{
+    // A book goes only when neither the book nor the lump-sum register holds
+    // an entry of it: a firm may have kept both over the years.
+    try {
+        s.t->execute("DELETE FROM ksiegi WHERE id IN (SELECT id FROM ksiegi WHERE"
+                     " ((SELECT COUNT(id) FROM kpr WHERE nr_kpr=ksiegi.id)=0) AND"
+                     " ((SELECT COUNT(id) FROM rycz WHERE nr_rycz=ksiegi.id)=0) AND (COALESCE(lp_migr, 0)=0))");
+    } catch (const db::DbError &e) {
+        Tdm::error_log(QStringLiteral("migracja"), QString::fromStdString(e.what()));
+    }
+}
+
+} // namespace vimo

@@ -1,0 +1,455 @@
+#include "migracja.h"
+
+#include <globalne_testowe.h>
+#include <stare_dane.h>
+#include <struktura_upgrade.h>
+#include <tdm.h>
+
+#include <vimo/db/testing/dbtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+using namespace vimo;
+namespace vdb = vimo::db;
+using vimo::migracja_testing::StareDane;
+
+namespace {
+
+QString q(const char *utf8) { return QString::fromUtf8(utf8); }
+
+
+struct CicheOkna : Okna
+{
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *, const QString &, const QString &, const QString &, TColor, TColor) override {}
+    void qq(const QString &) override {}
+};
+
+// A main database, one new firm opened in it (its tables and default rows
+// made as the program makes them), and an old version's folder beside.
+class MigracjaTest : public vdb::testing::DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(katalog.isValid());
+        ::setenv("VIMO_HOME", katalog.path().toLocal8Bit().constData(), 1);
+        poprzedniFolder = QDir::currentPath();
+        QDir::setCurrent(katalog.path());
+        {
+            vdb::Connection upgrade = db.connect("NONE");
+            ASSERT_TRUE(sprawdzStrukture(upgrade, tabeleBazyGlownej(), db.filePath("upgrade.log")));
+        }
+        vimo::testing::ustawGlobalneLogowania(db);
+        okres = rokres{2024, 5};
+        dm.lock_interval = 10;
+        dm.FBCONNm = &conn;
+        dm.ustawOkna(&okna);
+        const refekt r = Tdm::dodaj_firme(conn, QString(), QString(), 1, q("ADM"));
+        ASSERT_TRUE(r.ok) << r.text.toStdString();
+        idFirmy = r.id;
+        dm.firma.id = idFirmy;
+        const refekt o = dm.podlacz_baze_firmy(nullptr);
+        ASSERT_TRUE(o.ok) << o.text.toStdString();
+        stare.user.jezyk(0x64);
+    }
+
+    void TearDown() override
+    {
+        QDir::setCurrent(poprzedniFolder);
+        ::unsetenv("VIMO_HOME");
+    }
+
+    vdb::Connection &f() { return *dm.FBCONNf; }
+    int ile(const std::string &sql) { return f().queryValue(sql).toInt(); }
+    std::string folderFirmy() const { return stare.folderFirmy(); }
+
+    // A check and a run with the given boxes.
+    WynikMigracji migruj(const OpcjeMigracji &o, int rok = 2024)
+    {
+        Migracja m(dm, rok);
+        if (!m.sprawdz(QString::fromStdString(folderFirmy()))) {
+            ADD_FAILURE() << "check failed: " << m.log().join(u'|').toStdString();
+            return WynikMigracji::Blad;
+        }
+        const WynikMigracji w = m.migruj(o);
+        log = m.log();
+        return w;
+    }
+
+    static OpcjeMigracji wszystko()
+    {
+        OpcjeMigracji o;
+        o.firma = o.wspolnicy = o.kontrahenci = o.ksiega = o.st = o.wyposazenie = true;
+        return o;
+    }
+
+    // A firm with a little of everything.
+    void typowaFirma()
+    {
+        stare.wsp.dodaj({{"LP", "1"}, {"IMIE1", "Jan"}, {"NAZWISKO", "Kowalski"}, {"UDZIAL", "50.000"},
+                         {"DATA", "19750312"}, {"LOGICZNA1", "T"}});
+        stare.wsp.dodaj({{"LP", "2"}, {"IMIE1", "Anna"}, {"NAZWISKO", "Nowak"}, {"UDZIAL", "49.000"}});
+        stare.kont.dodaj({{"NAZWA", std::string(60, 'K')}, {"NIP", "5260001246"}});
+        stare.kont.dodaj({{"NAZWA", "Skasowany"}}, true);
+        stare.kont.dodaj({{"NAZWA", "Żabka sp. z o.o."}, {"ADRES", "Łódź, Piotrkowska 1"}});
+        stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+        stare.qx0.dodaj(StareDane::zapis(1, 1, "20240110", 2, "20240110"));
+        stare.qx0.dodaj(StareDane::zapis(1, 2, "20240105", 0, ""));
+        auto tylkoRej = StareDane::zapis(1, 0, "", 1, "");
+        tylkoRej["QX"] = "0";
+        stare.qx0.dodaj(tylkoRej);
+        stare.rkv.dodaj({{"REJESTR", "1"}, {"DATA2X", "20240215"}, {"DOWOD", "FV 12/2015"}, {"UWAGI", "korekta"},
+                         {"UWAGI_VAT", "z 12.03.2015 T=26.03.2015"}, {"S22", "-10.00"}, {"V22", "-2.30"}});
+        stare.st.dodaj({{"NAZWA", "Samochód"}, {"DATA_N", "20200101"}, {"WSP", "1.5"}, {"REZ2", "7"},
+                        {"W_POCZ", "50000.00"}, {"KWOTA_01", "1000.00"}});
+        stare.wypo.dodaj({{"NAZWA", "Biurko"}, {"CENA", "450.00"}, {"DATA_NAB", "20210505"}});
+        stare.zapisz();
+    }
+
+    int liczbaWierszy()
+    {
+        return ile("SELECT COUNT(*) FROM wspolnicy") + ile("SELECT COUNT(*) FROM kontrahenci") +
+               ile("SELECT COUNT(*) FROM ksiegi") + ile("SELECT COUNT(*) FROM kpr") + ile("SELECT COUNT(*) FROM rej") +
+               ile("SELECT COUNT(*) FROM sr_trw") + ile("SELECT COUNT(*) FROM wyposaz") +
+               ile("SELECT COUNT(*) FROM wsp_pit");
+    }
+
+    QString plikLogu() const { return katalog.filePath(q("Migr.7.log")); }
+
+    QTemporaryDir katalog;
+    QString poprzedniFolder;
+    CicheOkna okna;
+    StareDane stare{katalog.path().toStdString() + "/VIMO-QX", 7, 2024};
+    QStringList log;
+    int idFirmy = 0;
+    // Last, so that it closes the firm's connection before anything it uses goes.
+    Tdm dm;
+};
+
+} // namespace
+
+TEST(MigracjaDaty, NoteDatesAndDateOfBirth)
+{
+    EXPECT_EQ(Migracja::data_zdnia(q("z 12.03.2015 T=26.03.2015")), TDate::fromYmd(2015, 3, 12));
+    EXPECT_EQ(Migracja::data_terminu(q("z 12.03.2015 T=26.03.2015")), TDate::fromYmd(2015, 3, 26));
+    EXPECT_TRUE(Migracja::data_zdnia(QString()).isEmpty());
+    EXPECT_TRUE(Migracja::data_terminu(q("bez terminu")).isEmpty());
+    EXPECT_EQ(Migracja::data_urodzenia(q("Jan Kowalski 1975-03-12")), TDate::fromYmd(1975, 3, 12));
+    EXPECT_EQ(Migracja::data_urodzenia(q("Jan Kowalski ur. 12.03.1975")), TDate::fromYmd(1975, 3, 12));
+    EXPECT_TRUE(Migracja::data_urodzenia(q("Jan Kowalski")).isEmpty());
+    EXPECT_EQ(Migracja::kluczRoku(2024, 3), 2024000003);
+}
+
+TEST_F(MigracjaTest, CheckOfTheFolderName)
+{
+    stare.zapisz();
+    const std::string glowny = stare.folderGlowny();
+    std::filesystem::create_directories(glowny + "/FIRMA");
+    struct Przypadek { std::string folder; const char *blad; };
+    const Przypadek przypadki[] = {
+        {glowny, "Nieprawidłowa nazwa foldera (musi zawierać \"FIRMAnn\")"},
+        {glowny + "/FIRMA", "Błąd numeru firmy"},
+        {glowny + "/FIRMA09", "Podany folder nie istnieje"},
+    };
+    for (const auto &c : przypadki) {
+        Migracja m(dm, 2024);
+        EXPECT_FALSE(m.sprawdz(QString::fromStdString(c.folder)));
+        EXPECT_FALSE(m.migracja_mozliwa);
+        ASSERT_FALSE(m.log().isEmpty());
+        EXPECT_EQ(m.log().last(), q(c.blad)) << c.folder;
+    }
+    std::filesystem::remove(folderFirmy() + "/QX0_2024.DBF");
+    Migracja m(dm, 2024);
+    EXPECT_FALSE(m.sprawdz(QString::fromStdString(folderFirmy())));
+    EXPECT_EQ(m.log().last(), q("Podany folder nie zawiera danych dot. 2024r."));
+}
+
+TEST_F(MigracjaTest, CheckReadsTheOldFirmAndProposesTheBoxes)
+{
+    stare.frm.dodaj({{"ID", "8"}, {"NAZWA", "Inna"}});
+    stare.zapisz();
+    Migracja m(dm, 2024);
+    PropozycjaMigracji p;
+    ASSERT_TRUE(m.sprawdz(QString::fromStdString(folderFirmy()) + q("  "), &p)) << m.log().join(u'|').toStdString();
+    EXPECT_EQ(m.nrf, 7);
+    EXPECT_EQ(m.main_folder, QString::fromStdString(stare.folderGlowny()));
+    EXPECT_EQ(m.nazwa_frm, q("Stara firma"));
+    EXPECT_EQ(m.nip, q("1234563218"));
+    EXPECT_FALSE(m.rycz);
+    EXPECT_TRUE(m.log().contains(q("Miasto: Łódź")));
+    EXPECT_EQ(m.log().last(), q("."));
+    // A new firm: everything is proposed but the lump-sum register.
+    EXPECT_TRUE(p.zaznaczone.ksiega);
+    EXPECT_FALSE(p.ryczaltDostepny);
+    EXPECT_FALSE(p.zaznaczone.ryczalt);
+    EXPECT_TRUE(p.zaznaczone.firma && p.zaznaczone.wspolnicy && p.zaznaczone.kontrahenci && p.zaznaczone.st &&
+                p.zaznaczone.wyposazenie);
+}
+
+TEST_F(MigracjaTest, FullRunWritesEveryTableAndASecondRunAddsNoRows)
+{
+    typowaFirma();
+    ASSERT_EQ(migruj(wszystko()), WynikMigracji::Ostrzezenia) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(q(" - Suma udziałów wspólników różna od 100%")));
+    EXPECT_TRUE(log.contains(q("Księga przych.-rozch. i rej. - OK")));
+    EXPECT_EQ(log.last(), q("============= KONIEC ============="));
+    EXPECT_TRUE(QFile::exists(plikLogu()));
+
+    // Firm data and the firm list.
+    auto fr = f().query("SELECT nazwa, data_ur, osf, lp_migr FROM firma");
+    EXPECT_EQ(fr.at(0, "nazwa").toTrimmed(), "Jan Kowalski 1975-03-12");
+    EXPECT_EQ(fr.at(0, "data_ur").toDate().toIsoString(), "1975-03-12");
+    EXPECT_EQ(fr.at(0, "osf").toTrimmed(), "T");
+    EXPECT_EQ(conn.queryValue("SELECT numer FROM firmy_qx WHERE id=:x", {{"x", idFirmy}}).toInt(), 7);
+    EXPECT_EQ(conn.queryValue("SELECT nip FROM firmy_qx WHERE id=:x", {{"x", idFirmy}}).toTrimmed(), "1234563218");
+    EXPECT_EQ(conn.queryValue("SELECT nazwa FROM firmy_qx WHERE id=:x", {{"x", idFirmy}}).toTrimmed(), "Jan Kowalski");
+
+    // Partners: the placeholder went, the PIT settings follow the old flags.
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM wspolnicy"), 2);
+    EXPECT_EQ(f().queryValue("SELECT p.typ FROM wsp_pit p JOIN wspolnicy w ON w.id=p.id_wsp WHERE w.lp_migr=1")
+                  .toTrimmed(), "N");
+
+    // Contractors: the deleted record is not migrated; the key is the physical number.
+    auto k = f().query("SELECT logo, nazwa, lp_migr FROM kontrahenci ORDER BY lp_migr");
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k.at(0, "logo").toTrimmed(), std::string(20, 'K'));
+    EXPECT_EQ(k.at(0, "nazwa").toTrimmed(), std::string(50, 'K'));
+    EXPECT_EQ(k.rows[1][2].toInt(), 3);
+
+    // Books: the default book of the new firm held nothing and went.
+    auto ks = f().query("SELECT nazwa FROM ksiegi");
+    ASSERT_EQ(ks.size(), 1u);
+    EXPECT_EQ(ks.at(0, "nazwa").toTrimmed(), "KPiR główna");
+
+    // Entries numbered in date order; register rows linked and numbered.
+    auto kpr = f().query("SELECT lp_kpr, dowod, zakup FROM kpr ORDER BY data_kpr");
+    ASSERT_EQ(kpr.size(), 2u);
+    EXPECT_EQ(kpr.at(0, "lp_kpr").toInt(), 1);
+    EXPECT_EQ(kpr.at(0, "dowod").toTrimmed(), "FV 2");
+    EXPECT_EQ(kpr.at(1, "lp_kpr").toInt(), 2);
+    EXPECT_EQ(kpr.at(1, "zakup").toMoney(), Money::fromUnits(100));
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej r JOIN kpr k ON k.id=r.id_wkpr WHERE r.typ_rej='Z' AND r.war_rej=0"
+                  " AND r.lp_rej=1 AND r.netto_a=100 AND r.vat_a=23 AND r.wart_br=123"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE typ_rej='S' AND war_rej=4 AND data_rej IS NULL AND id_wkpr=0"
+                  " AND lp_rej=0"), 1);
+
+    // The correction.
+    auto kor = f().query("SELECT dowod, zd_zdnia, zd_term, lp_rej, netto_a FROM rej WHERE war_rej=2");
+    ASSERT_EQ(kor.size(), 1u);
+    EXPECT_EQ(kor.at(0, "dowod").toTrimmed(), "FV 12/2015 korekta");
+    EXPECT_EQ(kor.at(0, "zd_zdnia").toDate().toIsoString(), "2015-03-12");
+    EXPECT_EQ(kor.at(0, "zd_term").toDate().toIsoString(), "2015-03-26");
+    EXPECT_EQ(kor.at(0, "lp_rej").toInt(), 1);
+    EXPECT_EQ(kor.at(0, "netto_a").toMoney(), Money::fromUnits(-10));
+
+    // Fixed assets and equipment.
+    auto st = f().query("SELECT rok, wsp, nr_klas, data_wycof, mc1 FROM sr_trw");
+    ASSERT_EQ(st.size(), 1u);
+    EXPECT_EQ(st.at(0, "rok").toInt(), 2024);
+    EXPECT_EQ(st.at(0, "wsp").toMoney(), Money::fromRaw(15000));
+    EXPECT_EQ(st.at(0, "nr_klas").toInt(), 7);
+    EXPECT_TRUE(st.at(0, "data_wycof").isNull());
+    EXPECT_EQ(st.at(0, "mc1").toMoney(), Money::fromUnits(1000));
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM wyposaz WHERE nr=0 AND cena=450 AND lp_migr=1 AND kto='Migr.'"), 1);
+
+    const int przed = liczbaWierszy();
+    const int idKsiegi = f().queryValue("SELECT id FROM ksiegi").toInt();
+    ASSERT_EQ(migruj(wszystko()), WynikMigracji::Ostrzezenia) << log.join(u'\n').toStdString();
+    EXPECT_EQ(liczbaWierszy(), przed);
+    EXPECT_EQ(f().queryValue("SELECT id FROM ksiegi").toInt(), idKsiegi);
+}
+
+TEST_F(MigracjaTest, ErrorInTheEquipmentStepRollsBackEverythingAndIsLogged)
+{
+    typowaFirma();
+    // An equipment table without its price field.
+    dbf::testing::PisarzDbf wypo({{"NAZWA", 'C', 50}, {"DATA_NAB", 'D', 8}});
+    wypo.dodaj({{"NAZWA", "Krzesło"}});
+    wypo.zapisz(folderFirmy() + "/KPR_WYPO.DBF");
+    const int przed = liczbaWierszy();
+    ASSERT_EQ(migruj(wszystko()), WynikMigracji::Blad);
+    EXPECT_EQ(liczbaWierszy(), przed);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM firma WHERE lp_migr=1"), 0);
+    QFile plik(plikLogu());
+    ASSERT_TRUE(plik.open(QIODevice::ReadOnly));
+    const QString tresc = QString::fromUtf8(plik.readAll());
+    EXPECT_TRUE(tresc.contains(q("_______ BŁĄD: _______"))) << tresc.toStdString();
+    EXPECT_TRUE(tresc.contains(q("brak pola nr_fakt:dbf Księga.3"))) << tresc.toStdString();
+}
+
+TEST_F(MigracjaTest, DamagedYearlyFileMigratesNothing)
+{
+    typowaFirma();
+    const std::string plik = folderFirmy() + "/QX0_2024.DBF";
+    for (int wariant = 0; wariant < 2; ++wariant) {
+        if (wariant == 0)
+            stare.qx0.zapisz(plik, 10u); // the header claims more records than the file holds
+        else
+            stare.qx0.zapisz(plik, std::nullopt, 30); // cut short
+        const int przed = liczbaWierszy();
+        ASSERT_EQ(migruj(wszystko()), WynikMigracji::Blad) << wariant;
+        EXPECT_EQ(liczbaWierszy(), przed) << wariant;
+        ASSERT_GE(log.size(), 2);
+        EXPECT_TRUE(log.at(log.size() - 2).contains(QString::fromStdString(plik))) << log.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(MigracjaTest, AnotherYearNeverOverwritesTheRowsOfTheYearBefore)
+{
+    typowaFirma();
+    ASSERT_NE(migruj(wszystko()), WynikMigracji::Blad);
+    const int kpr2024 = ile("SELECT COUNT(*) FROM kpr");
+    const int rej2024 = ile("SELECT COUNT(*) FROM rej");
+
+    // The next year's file holds records with the same physical numbers; the
+    // undated correction must not come twice.
+    StareDane nastepny(stare.folderGlowny(), 7, 2025);
+    nastepny.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    nastepny.qx0.dodaj(StareDane::zapis(1, 1, "20250110", 2, "20250110"));
+    nastepny.qx0.dodaj(StareDane::zapis(1, 2, "20250105", 0, ""));
+    auto tylkoRej = StareDane::zapis(1, 0, "", 1, "");
+    tylkoRej["QX"] = "0";
+    nastepny.qx0.dodaj(tylkoRej);
+    nastepny.qx0.zapisz(folderFirmy() + "/QX0_2025.DBF");
+    stare.rkv.dodaj({{"REJESTR", "2"}, {"DATA2X", ""}, {"DOWOD", "KOR bez daty"}});
+    stare.rkv.dodaj({{"REJESTR", "2"}, {"DATA2X", "20250301"}, {"DOWOD", "KOR 2025"}});
+    stare.rkv.zapisz(folderFirmy() + "/KPR_RKV.DBF");
+
+    OpcjeMigracji o;
+    o.ksiega = true;
+    okres = rokres{2025, 5};
+    ASSERT_NE(migruj(o, 2025), WynikMigracji::Blad) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 2 * kpr2024);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr WHERE EXTRACT(YEAR FROM data_kpr)=2024"), kpr2024);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=4"), 2) << "the waiting row of each year";
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=2 AND dowod='FV 12/2015 korekta'"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=2 AND dowod='KOR 2025'"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=2 AND dowod='KOR bez daty'"), 1);
+    const int rej2025 = ile("SELECT COUNT(*) FROM rej");
+    EXPECT_EQ(rej2025, rej2024 + 2 + 2) << [&] {
+        std::string t;
+        for (const auto &r : f().query("SELECT typ_rej, war_rej, lp_migr, dowod FROM rej").rows)
+            t += r[0].toString() + " " + r[1].toString() + " " + r[2].toString() + " " + r[3].toString() + "\n";
+        return t;
+    }();
+
+    // Back to 2024: the undated correction is found again, not doubled.
+    okres = rokres{2024, 5};
+    ASSERT_NE(migruj(o, 2024), WynikMigracji::Blad);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), rej2025);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=2 AND dowod='KOR 2025'"), 1);
+}
+
+TEST_F(MigracjaTest, RegisterColumnsFollowTheFlagsAndTheReverseChargePoint)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    auto r = StareDane::zapis(1, 1, "20240110", 5, "20240110");
+    r["REZC"] = "XX";
+    r["S0NP"] = "7.00";
+    r["KONTO"] = "11";
+    r["VAT_ODL"] = "3.00";
+    r["TP_NET3"] = "40.00";
+    r["TP_VAT3"] = "9.20";
+    stare.qx0.dodaj(r);
+    auto r2 = StareDane::zapis(1, 2, "20240111", 2, "20240111");
+    r2["REZC"] = "  X";
+    r2["S0NP"] = "8.00";
+    r2["KONTO"] = "11";
+    r2["VAT_ODL"] = "3.00";
+    stare.qx0.dodaj(r2);
+    stare.zapisz();
+    OpcjeMigracji o;
+    o.ksiega = true;
+    o.pjn = 5;
+    ASSERT_NE(migruj(o), WynikMigracji::Blad) << log.join(u'\n').toStdString();
+    auto w = f().query("SELECT typ_rej, art100, art28b, art129, odl_vat, netto_Vpjn, netto_VnoV, vat_V0, netto_d,"
+                       " netto_e, art17ust1 FROM rej ORDER BY lp_migr");
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w.at(0, "typ_rej").toTrimmed(), "T");
+    EXPECT_EQ(w.at(0, "art100").toTrimmed(), "T");
+    EXPECT_EQ(w.at(0, "art28b").toTrimmed(), "T");
+    EXPECT_EQ(w.at(0, "art129").toTrimmed(), "T");
+    EXPECT_EQ(w.at(0, "odl_vat").toInt(), 11);
+    EXPECT_EQ(w.at(0, "netto_Vpjn").toMoney(), Money());
+    EXPECT_EQ(w.at(0, "netto_VnoV").toMoney(), Money::fromUnits(7));
+    EXPECT_EQ(w.at(0, "vat_V0").toMoney(), Money::fromUnits(3));
+    EXPECT_EQ(w.at(0, "netto_d").toMoney(), Money::fromUnits(40));
+    EXPECT_EQ(w.at(0, "netto_e").toMoney(), Money());
+    EXPECT_EQ(w.at(0, "art17ust1").toTrimmed(), "8");
+    EXPECT_EQ(w.at(1, "typ_rej").toTrimmed(), "Z");
+    EXPECT_EQ(w.at(1, "art100").toTrimmed(), "N");
+    EXPECT_EQ(w.at(1, "art129").toTrimmed(), "T");
+    EXPECT_EQ(w.at(1, "odl_vat").toInt(), 0);
+    EXPECT_EQ(w.at(1, "netto_Vpjn").toMoney(), Money::fromUnits(8));
+    EXPECT_EQ(w.at(1, "vat_V0").toMoney(), Money());
+}
+
+TEST_F(MigracjaTest, ABookIsRemovedOnlyWithoutEntriesOfEitherKind)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    stare.zapisz();
+    // The new firm's default book holds a lump-sum entry from earlier years.
+    const int ksiega = f().queryValue("SELECT id FROM ksiegi").toInt();
+    f().execute("INSERT INTO rycz (id, nr_rycz, data_rycz, skasowany) VALUES (0, :x, '2023-01-01', 'N')", {{"x", ksiega}});
+    OpcjeMigracji o;
+    o.ksiega = true;
+    ASSERT_NE(migruj(o), WynikMigracji::Blad) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM ksiegi"), 2);
+}
+
+TEST_F(MigracjaTest, LumpSumFirmWithoutTheYearsRatesStopsAndRollsBack)
+{
+    stare.frm = dbf::testing::PisarzDbf({{"ID", 'N', 4}, {"NAZWA", 'C', 40}, {"RYCZ", 'N', 1}, {"REZ2", 'C', 10}});
+    stare.frm.dodaj({{"ID", "7"}, {"NAZWA", "Ryczałtowa"}, {"RYCZ", "1"}});
+    stare.rycz.dodaj({{"ROK", "2023"}, {"WART1", "0.0850"}});
+    stare.kont.dodaj({{"NAZWA", "Ktoś"}});
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "Ewidencja"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    stare.qx0.dodaj(StareDane::zapis(1, 1, "20240110", 0, ""));
+    stare.zapisz();
+    OpcjeMigracji o;
+    o.kontrahenci = o.ryczalt = true;
+    ASSERT_EQ(migruj(o), WynikMigracji::Blad);
+    EXPECT_TRUE(log.at(log.size() - 2).startsWith(q("Nie znaleziono stawek ryczałtowych"))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kontrahenci"), 0);
+
+    stare.rycz.dodaj({{"ROK", "2024"}, {"WART1", "0.0850"}, {"WART2", "0.0300"}});
+    stare.zapisz();
+    ASSERT_EQ(migruj(o), WynikMigracji::Sukces) << log.join(u'\n').toStdString();
+    auto r = f().query("SELECT lp_rycz, stawka_a, stawka_b, sprzedaz_c FROM rycz");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.at(0, "lp_rycz").toInt(), 1);
+    EXPECT_EQ(r.at(0, "stawka_a").toMoney(), Money::fromRaw(85000));
+    EXPECT_EQ(r.at(0, "stawka_b").toMoney(), Money::fromUnits(3));
+    EXPECT_EQ(r.at(0, "sprzedaz_c").toMoney(), Money::fromUnits(100));
+    EXPECT_TRUE(log.contains(q("Ewidencja przychodów i rej. - OK")));
+}
+
+TEST_F(MigracjaTest, FirmListRunCreatesTheFirmsAndTheirDatabases)
+{
+    stare.frm.dodaj({{"ID", "3"}, {"NAZWA", "ABC      *"}});
+    stare.frm.dodaj({{"ID", "4"}, {"NAZWA", "Bardzo długa nazwa"}});
+    stare.zapisz();
+    dm.zamknij_firme();
+    conn.execute("DELETE FROM firmy_qx");
+    Migracja m(dm, 2024);
+    EXPECT_FALSE(m.migr1firmy);
+    ASSERT_TRUE(m.sprawdz(QString::fromStdString(stare.folderGlowny())));
+    ASSERT_EQ(m.migruj(OpcjeMigracji()), WynikMigracji::Sukces) << m.log().join(u'\n').toStdString();
+    EXPECT_TRUE(m.log().contains(q("ABC        - Nieaktywna")));
+    auto w = conn.query("SELECT id, nazwa, numer, ukryta, operator FROM firmy_qx ORDER BY numer");
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w.at(0, "nazwa").toString().substr(0, 10), "ABC       ");
+    EXPECT_EQ(w.at(0, "ukryta").toTrimmed(), "T");
+    EXPECT_EQ(w.at(1, "nazwa").toTrimmed(), "Bardzo dłu");
+    EXPECT_EQ(w.at(2, "operator").toTrimmed(), "Mirg.");
+    for (size_t i = 0; i < w.size(); ++i)
+        EXPECT_TRUE(std::filesystem::exists(db.filePath("FIRMA_" + std::to_string(w.rows[i][0].toInt()) + ".FDB")));
+    EXPECT_EQ(dm.konfiguracja_czytaj(q("migracja"), q("source_m"), QString()),
+              QString::fromStdString(stare.folderGlowny()));
+    EXPECT_FALSE(QFile::exists(katalog.filePath(q("Migr.0.log"))));
+}
