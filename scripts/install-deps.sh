@@ -13,6 +13,8 @@ packages=(
     xmlsec1 fonts-liberation
     # tests: the outside reader of the spreadsheet exports
     libreoffice-calc-nogui
+    # tests: the outside reader of the PDF prints
+    poppler-utils
 )
 
 missing=()
