@@ -115,8 +115,20 @@ private slots:
             QVERIFY(s);
             auto pdf = print::powierzchniaPdf(plik, s->poziomo);
             QVERIFY(pdf);
-            drukuj(*s, {{QStringLiteral("kwota"), QStringLiteral("10,00")}}, *pdf);
+            drukuj(*s,
+                   {{QStringLiteral("kwota"), QStringLiteral("1234,56")},
+                    {QStringLiteral("waluta"), QStringLiteral("PLN")},
+                    {QStringLiteral("nazwa_odbiorcy"), QStringLiteral("URZĄD SKARBOWY W RADOMIU")},
+                    {QStringLiteral("rachunek_odbiorcy"), QStringLiteral("11101000712222000000000000")},
+                    {QStringLiteral("kwota_slownie"), QStringLiteral("jeden tysiąc dwieście trzydzieści cztery zł 56/100")},
+                    {QStringLiteral("symbol_formularza"), QStringLiteral("PIT5L")},
+                    {QStringLiteral("okres"), QStringLiteral("24M12")},
+                    {QStringLiteral("typ_identyfikatora"), QStringLiteral("N")},
+                    {QStringLiteral("identyfikator"), QStringLiteral("1234563218")}},
+                   *pdf);
             QVERIFY(pdf->zakoncz());
+            if (!qEnvironmentVariableIsEmpty("VIMO_ZOSTAW_PDF"))
+                QFile::copy(plik, qEnvironmentVariable("VIMO_ZOSTAW_PDF") + n + QStringLiteral(".pdf"));
             QFile f(plik);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.read(5) == "%PDF-");
