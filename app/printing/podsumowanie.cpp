@@ -58,9 +58,22 @@ tlista podsumujKolumny(grids::TJvDBGrid &grid, const QString &pomijane, const QS
         pola.push_back(f->index());
     }
     const grids::TBookmark miejsce = ds->isEmpty() ? 0 : ds->bookmark();
+    // Summed exactly; a float column passes through its shortest text.
+    std::vector<Money> sumy(l.size());
     for (ds->first(); !ds->eof(); ds->next())
-        for (size_t i = 0; i < l.size(); ++i)
-            l[i].wart += ds->field(pola[i]).asFloat();
+        for (size_t i = 0; i < l.size(); ++i) {
+            const grids::TField &f = ds->field(pola[i]);
+            if (f.isNull())
+                continue;
+            if (f.dataType() == grids::TFieldType::ftFloat) {
+                const auto m = Money::parse(QString::number(f.asFloat(), 'f', 4).toStdString());
+                sumy[i] += m ? *m : Money();
+            } else {
+                sumy[i] += f.asCurrency();
+            }
+        }
+    for (size_t i = 0; i < l.size(); ++i)
+        l[i].wart = sumy[i].toDouble();
     if (miejsce && ds->bookmarkValid(miejsce))
         ds->gotoBookmark(miejsce);
     return l;
