@@ -62,9 +62,6 @@ int pyx_wybor_kolor(QWidget *owner, const QString &tytul, const QStringList &opc
 {
     TForm_taknie_PYX f(owner);
     f.ustaw(tytul, opcje, domyslna, nr_esc, kolorFormy, kolorTytulu, {});
-    const int h = int(opcje.size()) * 31 + 33 + 35;
-    f.setMinimumHeight(h);
-    f.resize(f.width(), h);
     f.exec();
     return f.efekt;
 }

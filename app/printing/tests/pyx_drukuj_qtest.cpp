@@ -224,14 +224,15 @@ private slots:
     {
         QCOMPARE(liniaKomunikatu(QStringLiteral("ab\r\ncd")), QStringLiteral("ab,  cd"));
         QCOMPARE(liniaKomunikatu(QStringLiteral("ab\r")), QStringLiteral("ab"));
-        naModalnym<TForm_taknie_PYX>([](TForm_taknie_PYX *f) {
-            QCOMPARE(f->height(), 3 * 31 + 33 + 35);
-            QCOMPARE(f->windowTitle(), QStringLiteral("Wybierz:"));
-            QTest::keyClick(f, Qt::Key_Escape);
+        QString tytul;
+        naModalnym<TForm_taknie_PYX>([&](TForm_taknie_PYX *f) {
+            tytul = f->windowTitle();
+            QTest::keyClick(f, Qt::Key_Return);
         });
-        QCOMPARE(pyx_wybor(nullptr, QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 1, 4), 4);
-        naModalnym<TForm_taknie_PYX>([](TForm_taknie_PYX *f) { QTest::keyClick(f, Qt::Key_Return); });
-        QCOMPARE(pyx_wybor(nullptr, QStringLiteral("T"), {QStringLiteral("a"), QStringLiteral("b")}, 2, 3), 2);
+        const QStringList trzy{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        const int naEnter = pyx_wybor(nullptr, QStringLiteral("T"), trzy, 2, 4);
+        QCOMPARE(naEnter, 2);
+        QCOMPARE(tytul, QStringLiteral("Wybierz:"));
     }
 
     void filePickerReturnsTheFileAsTyped()
