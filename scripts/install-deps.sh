@@ -17,6 +17,8 @@ packages=(
     python3-dbfread
     # trying the screens by hand: a virtual display and its screenshots
     xvfb imagemagick xdotool
+    # tests: the outside reader of the PDF prints
+    poppler-utils
 )
 
 missing=()

@@ -61,6 +61,16 @@ struct Pattern
     int minFrac = 0;
     int maxFrac = 0;
     bool grouping = false;
+    // The integer part from its first placeholder on, when literals stand
+    // between its placeholders ("# ##0"): each literal keeps its place
+    // counted from the right. A null QChar marks "#", u'0' marks "0".
+    struct Znak
+    {
+        bool placeholder = false;
+        QChar c;
+    };
+    QList<Znak> intMask;
+    bool interiorLiterals = false;
 };
 
 QStringList splitSections(const QString &wzor)
@@ -88,7 +98,8 @@ QStringList splitSections(const QString &wzor)
 }
 
 // Literals before the first placeholder become the prefix, those after the
-// last one the suffix; the program's patterns have none in between.
+// last one the suffix; those between the integer part's placeholders stay
+// where they are in it.
 Pattern readPattern(const QString &section)
 {
     Pattern p;
@@ -109,6 +120,13 @@ Pattern readPattern(const QString &section)
         } else if (c == u'0' || c == u'#') {
             if (!seenPlaceholder)
                 p.prefix = literal;
+            else if (!afterPoint && !literal.isEmpty()) {
+                for (QChar l : literal)
+                    p.intMask.append({false, l});
+                p.interiorLiterals = true;
+            }
+            if (!afterPoint)
+                p.intMask.append({true, c});
             literal.clear();
             seenPlaceholder = true;
             if (afterPoint) {
@@ -141,8 +159,28 @@ QString formatAbs(const Pattern &p, int64_t raw, QChar decimal, QChar thousands)
     QString whole = scaled / unit == 0 ? QString() : digitsOf(scaled / unit);
     while (whole.size() < p.minInt)
         whole.prepend(u'0');
-    if (p.grouping)
+    if (p.interiorLiterals) {
+        // Right to left: a literal is written only while digits remain on
+        // its left; digits the pattern has no room for lead the number.
+        QString out;
+        qsizetype i = whole.size() - 1;
+        for (qsizetype m = p.intMask.size() - 1; m >= 0; --m) {
+            const Pattern::Znak &z = p.intMask.at(m);
+            if (z.placeholder) {
+                if (i >= 0)
+                    out.prepend(whole.at(i--));
+                else if (z.c == u'0')
+                    out.prepend(u'0');
+            } else if (i >= 0) {
+                out.prepend(z.c);
+            }
+        }
+        if (i >= 0)
+            out.prepend(whole.left(i + 1));
+        whole = out;
+    } else if (p.grouping) {
         whole = groupThousands(whole, thousands);
+    }
     QString frac;
     if (places > 0) {
         frac = digitsOf(scaled % unit).rightJustified(places, u'0');

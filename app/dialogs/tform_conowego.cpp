@@ -46,6 +46,12 @@ TForm_conowego::FabrykaWydruku &TForm_conowego::fabrykaWydruku()
     return f;
 }
 
+TForm_conowego::DrukTekstu &TForm_conowego::drukTekstu()
+{
+    static DrukTekstu d;
+    return d;
+}
+
 TForm_conowego::TForm_conowego(QWidget *owner)
     : VDialog(owner)
 {
@@ -190,7 +196,9 @@ void TForm_conowego::Button_drukClick()
 {
     const QStringList l = linie();
     const UkladWydruku u = ukladDlaLinii(l);
-    if (auto s = fabrykaWydruku()(this, u.poziomo, CB_def_prin->isChecked()))
+    if (drukTekstu())
+        drukTekstu()(*this, l, u.poziomo, u.cpi, CB_def_prin->isChecked());
+    else if (auto s = fabrykaWydruku()(this, u.poziomo, CB_def_prin->isChecked()))
         drukujTekst(*s, Label_tytul->text(), data_robocza.toQDate(), l, u.cpi);
     Button_zamknij->setFocus();
 }

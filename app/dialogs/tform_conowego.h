@@ -57,6 +57,11 @@ public:
     // surface here.
     using FabrykaWydruku = std::function<std::unique_ptr<print::Surface>(QWidget *, bool, bool)>;
     static FabrykaWydruku &fabrykaWydruku();
+    // The character-cell print of the printing subsystem: (viewer, lines,
+    // landscape, pitch, on the default printer). When installed it prints
+    // instead of the surface above.
+    using DrukTekstu = std::function<void(TForm_conowego &, const QStringList &, bool, int, bool)>;
+    static DrukTekstu &drukTekstu();
 
 protected:
     void showEvent(QShowEvent *e) override;

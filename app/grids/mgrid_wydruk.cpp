@@ -274,66 +274,11 @@ refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparam
 
 } // namespace vimo::grids
 
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPdfWriter>
-
 namespace vimo::grids {
-
-namespace {
-
-class PdfTabeli : public print::Surface
-{
-public:
-    PdfTabeli(const QString &plik, bool poziomo) : m_pdf(plik)
-    {
-        m_pdf.setResolution(72); // one unit a point: fonts and positions agree
-        m_pdf.setPageSize(QPageSize(QPageSize::A4));
-        m_pdf.setPageOrientation(poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
-        m_pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        m_ok = m_painter.begin(&m_pdf);
-        ustawCzcionke(QStringLiteral("Courier New"), 10, false);
-    }
-    bool ok() const { return m_ok; }
-    QSizeF rozmiarStrony() const override { return m_pdf.pageLayout().paintRect(QPageLayout::Point).size(); }
-    void ustawCzcionke(const QString &rodzina, double punkty, bool pogrubiona) override
-    {
-        QFont f(print::czcionka(rodzina));
-        f.setPointSizeF(punkty);
-        f.setBold(pogrubiona);
-        f.setStyleHint(QFont::TypeWriter);
-        m_painter.setFont(f);
-        m_punkty = punkty;
-    }
-    double wysokoscLinii() const override { return m_punkty * 1.2; }
-    double szerokoscTekstu(const QString &t) const override { return QFontMetricsF(m_painter.font()).horizontalAdvance(t); }
-    void tekst(double x, double y, const QString &t) override
-    {
-        m_painter.drawText(QPointF(x, y + m_punkty), t);
-    }
-    void nowaStrona() override { m_ok = m_pdf.newPage() && m_ok; }
-    bool zakoncz() override
-    {
-        if (m_painter.isActive())
-            m_ok = m_painter.end() && m_ok;
-        return m_ok;
-    }
-
-private:
-    QPdfWriter m_pdf;
-    QPainter m_painter;
-    double m_punkty = 10;
-    bool m_ok = false;
-};
-
-} // namespace
 
 std::unique_ptr<print::Surface> powierzchniaPdfTabeli(const QString &plik, bool poziomo)
 {
-    auto s = std::make_unique<PdfTabeli>(plik, poziomo);
-    if (!s->ok())
-        return nullptr;
-    return s;
+    return print::powierzchniaPdf(plik, poziomo);
 }
 
 } // namespace vimo::grids

@@ -78,7 +78,6 @@ refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparam
 } // namespace vimo::grids
 
 namespace vimo::grids {
-// A PDF of the table print, A4, in points at 72 units an inch (a small back
-// end of its own until the shared PDF surface is settled).
+// A PDF file of the table print through the print surface's PDF back end.
 std::unique_ptr<print::Surface> powierzchniaPdfTabeli(const QString &plik, bool poziomo);
 } // namespace vimo::grids

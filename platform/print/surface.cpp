@@ -6,7 +6,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <map>
 
 namespace vimo::print {
 
@@ -21,6 +26,15 @@ QString czcionka(const QString &rodzina)
 
 Surface::~Surface() = default;
 
+void Surface::ustawCzcionke(const QString &rodzina, double punkty, bool pogrubiona)
+{
+    Czcionka c;
+    c.rodzina = rodzina;
+    c.punkty = punkty;
+    c.pogrubiona = pogrubiona;
+    ustawCzcionke(c);
+}
+
 namespace {
 
 // Printer and PDF share the painter; they differ only in the device and who
@@ -34,9 +48,10 @@ public:
     {
         m_ok = m_painter.begin(m_urzadzenie);
         // Work in points whatever the device's resolution.
-        const double skala = m_urzadzenie->logicalDpiX() / 72.0;
-        m_painter.scale(skala, m_urzadzenie->logicalDpiY() / 72.0);
-        SurfaceMalarza::ustawCzcionke(QStringLiteral("Liberation Mono"), 10, false);
+        m_dpi = m_urzadzenie->logicalDpiX();
+        m_painter.scale(m_dpi / 72.0, m_urzadzenie->logicalDpiY() / 72.0);
+        m_painter.setBrush(Qt::NoBrush);
+        SurfaceMalarza::ustawCzcionke(Czcionka{});
     }
 
     bool gotowa() const { return m_ok; }
@@ -45,26 +60,71 @@ public:
     {
         return m_urzadzenie->pageLayout().paintRect(QPageLayout::Point).size();
     }
-    void ustawCzcionke(const QString &rodzina, double punkty, bool pogrubiona) override
+    void ustawCzcionke(const Czcionka &c) override
     {
-        QFont f(czcionka(rodzina));
-        f.setPointSizeF(punkty);
-        f.setBold(pogrubiona);
-        f.setStyleHint(QFont::TypeWriter);
+        m_czcionka = c;
+        QFont f(czcionka(c.rodzina));
+        // The painter works in points, and the device resolves a font's
+        // points at its own resolution before that scale applies.
+        f.setPointSizeF(c.punkty * 72.0 / m_dpi);
+        f.setBold(c.pogrubiona);
+        f.setItalic(c.kursywa);
+        f.setUnderline(c.podkreslona);
+        f.setStyleHint(c.szerokoscZnaku > 0 ? QFont::TypeWriter : QFont::SansSerif);
+        f.setKerning(false);
+        m_font = f;
         m_painter.setFont(f);
-        m_punkty = punkty;
+        m_metryki = std::make_unique<QFontMetricsF>(f, m_urzadzenie);
+        m_rozciagniecie = 1.0;
+        if (c.szerokoscZnaku > 0) {
+            // The pitch comes from the size asked for; the glyphs are
+            // stretched until the measured advance makes the cell width.
+            const double naturalna = m_metryki->horizontalAdvance(QLatin1Char('A'));
+            if (naturalna > 0)
+                m_rozciagniecie = c.szerokoscZnaku / naturalna;
+        }
     }
-    double wysokoscLinii() const override { return m_punkty * 1.2; }
+    Czcionka czcionkaBiezaca() const override { return m_czcionka; }
+    double wysokoscLinii() const override { return m_czcionka.punkty * 1.2; }
+    double wysokoscTekstu() const override { return m_metryki->height(); }
     double szerokoscTekstu(const QString &tekst) const override
     {
-        QFont f = m_painter.font();
-        f.setPointSizeF(m_punkty);
-        return QFontMetricsF(f).horizontalAdvance(tekst) * 72.0 / m_urzadzenie->logicalDpiX();
+        if (m_czcionka.szerokoscZnaku > 0)
+            return tekst.size() * m_czcionka.szerokoscZnaku;
+        return m_metryki->horizontalAdvance(tekst);
     }
     void tekst(double x, double y, const QString &t) override
     {
-        m_painter.drawText(QRectF(x, y, rozmiarStrony().width() - x, wysokoscLinii()),
-                           Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t);
+        if (t.isEmpty())
+            return;
+        m_painter.save();
+        m_painter.setPen(Qt::black);
+        m_painter.translate(x, y + m_metryki->ascent());
+        if (m_rozciagniecie != 1.0)
+            m_painter.scale(m_rozciagniecie, 1.0);
+        m_painter.drawText(QPointF(0, 0), t);
+        m_painter.restore();
+    }
+    void ramka(const QRectF &r, double grubosc) override
+    {
+        m_painter.save();
+        m_painter.setPen(QPen(Qt::black, grubosc));
+        m_painter.setBrush(Qt::NoBrush);
+        m_painter.drawRect(r);
+        m_painter.restore();
+    }
+    void wypelnij(const QRectF &r, const QColor &kolor) override { m_painter.fillRect(r, kolor); }
+    void linia(double x1, double y1, double x2, double y2, double grubosc) override
+    {
+        m_painter.save();
+        m_painter.setPen(QPen(Qt::black, grubosc));
+        m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));
+        m_painter.restore();
+    }
+    void obrazek(const QRectF &r, const QImage &obraz) override
+    {
+        if (!obraz.isNull())
+            m_painter.drawImage(r, obraz);
     }
     void nowaStrona() override { m_ok = m_urzadzenie->newPage() && m_ok; }
     bool zakoncz() override
@@ -78,9 +138,33 @@ private:
     QPagedPaintDevice *m_urzadzenie;
     std::unique_ptr<QPagedPaintDevice> m_wlasne;
     QPainter m_painter;
-    double m_punkty = 10;
+    Czcionka m_czcionka;
+    QFont m_font;
+    std::unique_ptr<QFontMetricsF> m_metryki;
+    double m_rozciagniecie = 1.0;
+    int m_dpi = 72;
     bool m_ok = false;
 };
+
+void ustawDuplex(QPrinter &p, int duplex, bool poziomo)
+{
+    switch (duplex) {
+    case 1:
+        p.setDuplex(QPrinter::DuplexNone);
+        break;
+    case 2:
+        p.setDuplex(QPrinter::DuplexLongSide);
+        break;
+    case 3:
+        p.setDuplex(QPrinter::DuplexShortSide);
+        break;
+    case 4:
+        p.setDuplex(poziomo ? QPrinter::DuplexShortSide : QPrinter::DuplexLongSide);
+        break;
+    default:
+        break;
+    }
+}
 
 } // namespace
 
@@ -93,12 +177,48 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo)
     return s;
 }
 
-std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo)
+std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDrukarki &u, bool pytaj)
+{
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!u.nazwaDrukarki.isEmpty())
+        p->setPrinterName(u.nazwaDrukarki);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    p->setPageOrientation(u.poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
+    ustawDuplex(*p, u.duplex, u.poziomo);
+    if (!u.tytulZadania.isEmpty())
+        p->setDocName(u.tytulZadania);
+    if (pytaj) {
+        QPrintDialog d(p.get(), owner);
+        if (d.exec() != QDialog::Accepted)
+            return nullptr;
+    }
+    QPrinter *urzadzenie = p.get();
+    auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(p));
+    if (!s->gotowa())
+        return nullptr;
+    return s;
+}
+
+QStringList drukarki()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString drukarkaDomyslna()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo, const QString &tytul)
 {
     auto pdf = std::make_unique<QPdfWriter>(plik);
     pdf->setPageSize(QPageSize(QPageSize::A4));
     pdf->setPageOrientation(poziomo ? QPageLayout::Landscape : QPageLayout::Portrait);
+    pdf->setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
     pdf->setResolution(300);
+    pdf->setCreator(QStringLiteral("VIMO"));
+    if (!tytul.isEmpty())
+        pdf->setTitle(tytul);
     QPdfWriter *urzadzenie = pdf.get();
     auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(pdf));
     if (!s->gotowa())
@@ -108,36 +228,64 @@ std::unique_ptr<Surface> powierzchniaPdf(const QString &plik, bool poziomo)
 
 SurfaceZapisu::SurfaceZapisu(bool poziomo)
     : m_poziomo(poziomo)
-    , m_rodzina(QStringLiteral("Liberation Mono"))
 {
+    m_czcionka.rodzina = QStringLiteral("Liberation Mono");
 }
 
 QSizeF SurfaceZapisu::rozmiarStrony() const
 {
-    // A4 less 10 mm margins all round.
-    const QSizeF a4(595.0 - 56.7, 842.0 - 56.7);
+    // A4 less 5 mm margins all round, as the PDF files have.
+    const QSizeF a4(595.0 - 28.35, 842.0 - 28.35);
     return m_poziomo ? a4.transposed() : a4;
 }
 
-void SurfaceZapisu::ustawCzcionke(const QString &rodzina, double punkty, bool)
+void SurfaceZapisu::ustawCzcionke(const Czcionka &c)
 {
-    m_rodzina = czcionka(rodzina);
-    m_punkty = punkty;
+    m_czcionka = c;
+    m_czcionka.rodzina = czcionka(c.rodzina);
 }
 
 double SurfaceZapisu::wysokoscLinii() const
 {
-    return m_punkty * 1.2;
+    return m_czcionka.punkty * 1.2;
+}
+
+double SurfaceZapisu::wysokoscTekstu() const
+{
+    return m_czcionka.punkty * 1.2;
 }
 
 double SurfaceZapisu::szerokoscTekstu(const QString &tekst) const
 {
-    return tekst.size() * m_punkty * 0.6;
+    if (m_czcionka.szerokoscZnaku > 0)
+        return tekst.size() * m_czcionka.szerokoscZnaku;
+    return tekst.size() * m_czcionka.punkty * 0.6;
 }
 
 void SurfaceZapisu::tekst(double x, double y, const QString &tekst)
 {
-    m_napisy.append({m_strona, x, y, m_rodzina, m_punkty, tekst});
+    m_napisy.append({m_strona, x, y, m_czcionka.rodzina, m_czcionka.punkty, tekst, m_czcionka.pogrubiona,
+                     m_czcionka.szerokoscZnaku});
+}
+
+void SurfaceZapisu::ramka(const QRectF &r, double)
+{
+    m_ksztalty.append({m_strona, Rodzaj::Ramka, r, Qt::black});
+}
+
+void SurfaceZapisu::wypelnij(const QRectF &r, const QColor &kolor)
+{
+    m_ksztalty.append({m_strona, Rodzaj::Wypelnienie, r, kolor});
+}
+
+void SurfaceZapisu::linia(double x1, double y1, double x2, double y2, double)
+{
+    m_ksztalty.append({m_strona, Rodzaj::Linia, QRectF(QPointF(x1, y1), QPointF(x2, y2)), Qt::black});
+}
+
+void SurfaceZapisu::obrazek(const QRectF &r, const QImage &)
+{
+    m_ksztalty.append({m_strona, Rodzaj::Obrazek, r, QColor()});
 }
 
 void SurfaceZapisu::nowaStrona()
@@ -149,6 +297,24 @@ bool SurfaceZapisu::zakoncz()
 {
     m_zakonczona = true;
     return true;
+}
+
+QStringList SurfaceZapisu::tekstStrony(int strona) const
+{
+    // Texts on one line join in the order of their x.
+    std::map<double, std::vector<const Napis *>> wiersze;
+    for (const Napis &n : m_napisy)
+        if (n.strona == strona)
+            wiersze[n.y].push_back(&n);
+    QStringList out;
+    for (auto &[y, w] : wiersze) {
+        std::stable_sort(w.begin(), w.end(), [](const Napis *a, const Napis *b) { return a->x < b->x; });
+        QString l;
+        for (const Napis *n : w)
+            l += n->tekst;
+        out << l;
+    }
+    return out;
 }
 
 } // namespace vimo::print

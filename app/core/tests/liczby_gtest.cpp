@@ -249,6 +249,31 @@ TEST(Myformatcurr, PolishSeparatorsWhateverTheLocale)
     EXPECT_EQ(Tdm::myformatcurr(q("0.00;;'-'"), Money()), q("-"));
 }
 
+TEST(Myformatcurr, LiteralBlanksKeepTheirPlaceFromTheRight)
+{
+    struct Przypadek
+    {
+        const char *wzor;
+        const char *liczba;
+        const char *wynik;
+    };
+    const Przypadek przypadki[] = {
+        {"# ##0", "1234.5", "1 235"},
+        {"# ##0", "1234567.89", "1234 568"},
+        {"# ##0", "123", "123"},
+        {"# ##0", "0.2", "0"},
+        {"# ##0", "-1234.5", "-1 235"},
+        {"# ### ### ##0", "1234567", "1 234 567"},
+        {"# ### ### ##0", "1234567890", "1 234 567 890"},
+        {"# ### ### ##0.00", "1234567.5", "1 234 567,50"},
+        {"# ##0.00", "1234567.5", "1234 567,50"},
+        {"# ##0.00", "12.5", "12,50"},
+        {"0 000", "5", "0 005"},
+    };
+    for (const Przypadek &p : przypadki)
+        EXPECT_EQ(Tdm::myformatcurr(q(p.wzor), zl(p.liczba)), q(p.wynik)) << p.wzor << " " << p.liczba;
+}
+
 TEST(Jnipue, SplitsEuNumbers)
 {
     const vimo::TNIPUE pl = Tdm::jnip_ue(q("pl123"));

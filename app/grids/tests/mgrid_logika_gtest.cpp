@@ -215,13 +215,20 @@ namespace {
 // Hands the print a surface the test keeps, so that what was drawn can be read after the job.
 struct Przekaz : print::Surface
 {
-    print::SurfaceZapisu &z;
-    explicit Przekaz(print::SurfaceZapisu &z) : z(z) {}
+    print::Surface &z;
+    explicit Przekaz(print::Surface &z) : z(z) {}
     QSizeF rozmiarStrony() const override { return z.rozmiarStrony(); }
-    void ustawCzcionke(const QString &r, double p, bool b) override { z.ustawCzcionke(r, p, b); }
+    using print::Surface::ustawCzcionke;
+    void ustawCzcionke(const print::Czcionka &c) override { z.ustawCzcionke(c); }
+    print::Czcionka czcionkaBiezaca() const override { return z.czcionkaBiezaca(); }
     double wysokoscLinii() const override { return z.wysokoscLinii(); }
+    double wysokoscTekstu() const override { return z.wysokoscTekstu(); }
     double szerokoscTekstu(const QString &t) const override { return z.szerokoscTekstu(t); }
     void tekst(double x, double y, const QString &t) override { z.tekst(x, y, t); }
+    void ramka(const QRectF &r, double g) override { z.ramka(r, g); }
+    void wypelnij(const QRectF &r, const QColor &k) override { z.wypelnij(r, k); }
+    void linia(double x1, double y1, double x2, double y2, double g) override { z.linia(x1, y1, x2, y2, g); }
+    void obrazek(const QRectF &r, const QImage &o) override { z.obrazek(r, o); }
     void nowaStrona() override { z.nowaStrona(); }
     bool zakoncz() override { return z.zakoncz(); }
 };
@@ -329,27 +336,22 @@ TEST(MgridWydruk, ThreePagesToPdf)
     QTemporaryDir dir;
     ClientDataSet ds;
     // as many rows as three A4 pages hold with the fonts of this machine
+    // The PDF job, its pages counted.
     struct Licznik : Przekaz
     {
         std::unique_ptr<print::Surface> pdf;
         int strony = 1;
-        Licznik(print::SurfaceZapisu &z, std::unique_ptr<print::Surface> p) : Przekaz(z), pdf(std::move(p)) {}
-        QSizeF rozmiarStrony() const override { return pdf->rozmiarStrony(); }
-        void ustawCzcionke(const QString &r, double p, bool b) override { pdf->ustawCzcionke(r, p, b); }
-        double wysokoscLinii() const override { return pdf->wysokoscLinii(); }
-        void tekst(double x, double y, const QString &t) override { pdf->tekst(x, y, t); }
-        void nowaStrona() override { ++strony; pdf->nowaStrona(); }
-        bool zakoncz() override { return pdf->zakoncz(); }
+        explicit Licznik(std::unique_ptr<print::Surface> p) : Przekaz(*p), pdf(std::move(p)) {}
+        void nowaStrona() override { ++strony; Przekaz::nowaStrona(); }
     };
     for (int n = 40;; n += 20) {
-        print::SurfaceZapisu z;
         wierszeWydruku(ds, n);
         PYXrparamstamp p;
         p.jlp = true;
         p.textbottom = {q("Podsumowanie tabeli")};
         int strony = 0;
         printTable(ds, daneWydruku(), p, [&](bool poz) {
-            auto l = std::make_unique<Licznik>(z, powierzchniaPdfTabeli(dir.filePath(q("proba.pdf")), poz));
+            auto l = std::make_unique<Licznik>(powierzchniaPdfTabeli(dir.filePath(q("proba.pdf")), poz));
             struct Koniec : Licznik
             {
                 int &wynik;

@@ -1,0 +1,334 @@
+#include "druk_tabeli.h"
+
+#include "moje_drukowanie.h"
+#include "tform_stamp.h"
+
+#include <dbgrid.h>
+#include <tdm.h>
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace vimo::printing {
+
+using grids::TFieldType;
+
+KlasaPola klasaPola(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        return KlasaPola::Calkowita;
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
+        return KlasaPola::Rzeczywista;
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime:
+        return KlasaPola::Data;
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftWideString:
+        return KlasaPola::Tekst;
+    default:
+        return KlasaPola::Inna;
+    }
+}
+
+QList<rkolumna_druku> kolumnyDruku(grids::TJvDBGrid &grid, const grids::rparamstamp &p)
+{
+    QList<rkolumna_druku> out;
+    grids::ClientDataSet *ds = grid.DataSet();
+    if (!ds)
+        return out;
+    QString aa = p.aa;
+    while (aa.size() < p.pole.size())
+        aa += u'1';
+    for (int c = 0; c < grid.Columns.Count(); ++c) {
+        const grids::TColumn &col = grid.Columns[c];
+        grids::TField *f = ds->findField(col.FieldName.trimmed().toStdString());
+        if (!f)
+            continue;
+        const QString nazwa = QString::fromStdString(f->fieldName()).trimmed().toUpper();
+        for (int k = 0; k < p.pole.size(); ++k) {
+            if (p.pole.at(k).trimmed().toUpper() != nazwa)
+                continue;
+            rkolumna_druku r;
+            r.nagl = col.Title.Caption;
+            r.icds = f->index();
+            r.szerp = int(r.nagl.size());
+            r.klasa = klasaPola(f->dataType());
+            const qsizetype kropka = col.DisplayFormat.indexOf(u'.');
+            if (r.klasa == KlasaPola::Rzeczywista && kropka >= 0)
+                r.pop = int(col.DisplayFormat.size() - kropka - 1);
+            r.aa = aa.at(k).digitValue();
+            if (r.aa < 0)
+                r.aa = 1;
+            if (r.aa == 2 && r.klasa != KlasaPola::Calkowita && r.klasa != KlasaPola::Rzeczywista)
+                r.aa = 1;
+            out << r;
+        }
+    }
+    return out;
+}
+
+QString pitchDlaSzerokosci(int w, bool *poziomo)
+{
+    *poziomo = false;
+    if (w <= 77)
+        return QStringLiteral("10");
+    if (w <= 93)
+        return QStringLiteral("12");
+    if (w <= 129)
+        return QStringLiteral("17");
+    if (w <= 155)
+        return QStringLiteral("20");
+    *poziomo = true;
+    return QStringLiteral("20");
+}
+
+namespace {
+
+// A real value as an exact amount; a float field passes through its
+// shortest text so that 0.1 stays 0.1.
+Money kwotaPola(const grids::TField &f)
+{
+    if (f.isNull())
+        return Money();
+    if (f.dataType() == TFieldType::ftFloat) {
+        const auto m = Money::parse(QString::number(f.asFloat(), 'f', 4).toStdString());
+        return m ? *m : Money();
+    }
+    return f.asCurrency();
+}
+
+QString tekstRzeczywisty(const grids::TField &f)
+{
+    if (f.isNull())
+        return QStringLiteral("0");
+    if (f.dataType() == TFieldType::ftFloat)
+        return QString::number(f.asFloat(), 'g', 15);
+    return grids::tekstKwoty(f.asCurrency());
+}
+
+struct Suma
+{
+    qint64 calk = 0;
+    Money rz;
+};
+
+} // namespace
+
+void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkolumna_druku> &kolumny,
+                  const grids::rparamstamp &p, const QString &pitch)
+{
+    QString sep = p.jlp ? QStringLiteral("|------|") : QStringLiteral("|");
+    QString nagl = p.jlp ? QStringLiteral("| Lp.  |") : QStringLiteral("|");
+    bool sumowane = false;
+    for (const rkolumna_druku &k : kolumny) {
+        if (k.aa < 1)
+            continue;
+        sep += QString(k.szerp, u'-') + u'|';
+        nagl += k.nagl + u'|';
+        sumowane = sumowane || k.aa == 2;
+    }
+    QList<Suma> stronicowe(kolumny.size()), przeniesione(kolumny.size());
+
+    int strona = 1;
+    auto wZakresie = [&](int s) { return p.str_od <= s && s <= p.str_do; };
+    bool drukowac = wZakresie(strona);
+    const grids::TBookmark miejsce = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
+    auto glowka = [&]() {
+        e.drukln(QStringLiteral("Strona ") + QString::number(strona), drukowac);
+        e.drukln(sep, drukowac);
+        e.drukln(nagl, drukowac);
+        e.drukln(sep, drukowac);
+    };
+    auto liniaSum = [&](const QString &poczatek, const QList<Suma> &s) {
+        QString l = p.jlp ? poczatek : QStringLiteral("|");
+        for (int i = 0; i < kolumny.size(); ++i) {
+            const rkolumna_druku &k = kolumny.at(i);
+            if (k.aa < 1)
+                continue;
+            if (k.aa == 2 && k.klasa == KlasaPola::Calkowita)
+                l += moje_drukowanie::doprawej(QString::number(s.at(i).calk), k.szerp);
+            else if (k.aa == 2)
+                l += moje_drukowanie::dodsp(grids::tekstKwoty(s.at(i).rz), k.szerp, k.pop);
+            else
+                l += QString(k.szerp, u' ');
+            l += u'|';
+        }
+        e.drukln(l, drukowac);
+    };
+    auto nowaStrona = [&](bool zGlowka) {
+        ++strona;
+        const bool nowa = wZakresie(strona);
+        e.druk(QString(ESC) + QStringLiteral("EJ"), drukowac && nowa);
+        drukowac = nowa;
+        if (zGlowka)
+            glowka();
+    };
+
+    try {
+        e.druk_naglowek(p.tyt1, p.tyt2, p.tyt3, data_robocza, drukowac);
+        for (const QString &l : p.texttop)
+            e.drukln(l, drukowac);
+        if (!p.filtry.empty()) {
+            e.drukln(QStringLiteral("Tabela przefiltrowana:"), drukowac);
+            for (const auto &f : p.filtry)
+                e.drukln(QStringLiteral(" - ") + f.second, drukowac);
+        }
+        e.druk(QString(ESC) + pitch, drukowac);
+        glowka();
+        if (ds.active())
+            ds.first();
+        int lp = 0;
+        const int kRezerwa = sumowane ? 8 : 5;
+        while (ds.active() && !ds.eof()) {
+            while (!ds.eof()) {
+                ++lp;
+                QString l = p.jlp ? u'|' + moje_drukowanie::doprawej(QString::number(lp), 6) + u'|'
+                                  : QStringLiteral("|");
+                for (int i = 0; i < kolumny.size(); ++i) {
+                    const rkolumna_druku &k = kolumny.at(i);
+                    if (k.aa < 1)
+                        continue;
+                    const grids::TField &f = ds.field(k.icds);
+                    switch (k.klasa) {
+                    case KlasaPola::Data: {
+                        const db::Date dd = f.isNull() ? db::Date{} : f.asDate();
+                        const QDate d(dd.year, dd.month, dd.day);
+                        const bool pusta = f.isNull() || dd.dayNumber() < 1;
+                        l += moje_drukowanie::dolewej(pusta ? QString() : d.toString(QStringLiteral("dd.MM.yyyy")),
+                                                      k.szerp);
+                        break;
+                    }
+                    case KlasaPola::Tekst:
+                        l += moje_drukowanie::dolewej(f.isNull() ? QString() : f.asString(), k.szerp);
+                        break;
+                    case KlasaPola::Calkowita:
+                        l += moje_drukowanie::doprawej(f.isNull() ? QStringLiteral("0") : QString::number(f.asLargeInt()),
+                                                       k.szerp);
+                        if (k.aa == 2)
+                            stronicowe[i].calk += f.isNull() ? 0 : f.asLargeInt();
+                        break;
+                    case KlasaPola::Rzeczywista:
+                        l += moje_drukowanie::dodsp(tekstRzeczywisty(f), k.szerp, k.pop);
+                        if (k.aa == 2)
+                            stronicowe[i].rz += Tdm::myround(kwotaPola(f), int8_t(k.pop));
+                        break;
+                    case KlasaPola::Inna:
+                        // A kind the print does not write keeps its cell
+                        // empty, so the later columns stay under their heads.
+                        l += QString(k.szerp, u' ');
+                        break;
+                    }
+                    l += u'|';
+                }
+                e.drukl(l, drukowac);
+                ds.next();
+                if (e.wysstr - kRezerwa * e.interlinia <= e.ypos + 1)
+                    break;
+            }
+            e.drukln(sep, drukowac);
+            if (sumowane) {
+                liniaSum(QStringLiteral("|Razem |"), stronicowe);
+                liniaSum(QStringLiteral("|Z prz.|"), przeniesione);
+                for (int i = 0; i < kolumny.size(); ++i) {
+                    przeniesione[i].calk += stronicowe[i].calk;
+                    przeniesione[i].rz += stronicowe[i].rz;
+                    stronicowe[i] = Suma{};
+                }
+                liniaSum(QStringLiteral("|Suma  |"), przeniesione);
+                e.drukln(sep, drukowac);
+            }
+            if (!ds.eof())
+                nowaStrona(true);
+        }
+        if (!p.textbottom.isEmpty()) {
+            e.druk(QString(ESC) + QStringLiteral("10"), drukowac);
+            for (const QString &l : p.textbottom) {
+                if (e.ypos >= e.wysokosc - 2)
+                    nowaStrona(false);
+                e.drukln(l, drukowac);
+            }
+        }
+        e.drukln(QStringLiteral("___ Koniec wydruku ___"), drukowac);
+    } catch (...) {
+        if (miejsce && ds.bookmarkValid(miejsce))
+            ds.gotoBookmark(miejsce);
+        try {
+            e.druk_stop(drukowac);
+        } catch (...) {
+        }
+        throw;
+    }
+    if (miejsce && ds.bookmarkValid(miejsce))
+        ds.gotoBookmark(miejsce);
+    e.druk_stop(drukowac);
+}
+
+void druk_tabeli(QWidget *owner, bool pokazOpcje, grids::TJvDBGrid &grid, grids::rparamstamp params, refekt &wynik)
+{
+    wynik.ok = true;
+    wynik.text.clear();
+    while (params.aa.size() < params.pole.size())
+        params.aa += u'1';
+    bool domyslna = params.def_printer == 1;
+    if (pokazOpcje) {
+        TForm_stamp f(owner);
+        f.gridl = &grid;
+        f.params = params;
+        f.CB_def_prin_ustaw(params.def_printer == 0 ? konf.druk_def : params.def_printer == 1);
+        f.ustaw_rubryki(params.pole, params.aa);
+        f.exec();
+        if (!f.drukowac)
+            return;
+        domyslna = f.defPrin();
+        params.pole.clear();
+        params.aa.clear();
+        for (const rpola_dodr &r : f.pola_dodr) {
+            if (!r.drukowac)
+                continue;
+            params.pole << r.nazwa_pola.toUpper();
+            params.aa += r.sumowac ? u'2' : u'1';
+        }
+        params.str_od = f.params.str_od;
+        params.str_do = f.params.str_do;
+        params.texttop = f.liniaGora();
+        params.textbottom = f.liniaDol();
+    }
+    dm().czekaj(true);
+    const QList<rkolumna_druku> kolumny = kolumnyDruku(grid, params);
+    int w = params.jlp ? 8 : 1;
+    for (const rkolumna_druku &k : kolumny)
+        if (k.aa >= 1)
+            w += k.szerp + 1;
+    bool poziomo = false;
+    const QString pitch = pitchDlaSzerokosci(w, &poziomo);
+    if (poziomo)
+        params.pars = QStringLiteral("L");
+    dm().czekaj(false);
+    grids::ClientDataSet *ds = grid.DataSet();
+    if (!ds)
+        return;
+    moje_drukowanie e(owner);
+    try {
+        if (!e.druk_start(params.pars, domyslna))
+            return;
+        // The list stays still while its rows are walked.
+        grid.setEnabled(false);
+        drukujTabele(e, *ds, kolumny, params, pitch);
+        grid.setEnabled(true);
+    } catch (const std::exception &ex) {
+        grid.setEnabled(true);
+        wynik.ok = false;
+        wynik.text = QStringLiteral("Błąd druku: [") + QString::fromUtf8(ex.what()) + u']';
+    }
+}
+
+} // namespace vimo::printing

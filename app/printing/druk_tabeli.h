@@ -1,0 +1,57 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include <client_dataset.h>
+#include <tdm_types.h>
+#include <tform_grid_easy.h>
+#endif
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace vimo::grids {
+class TJvDBGrid;
+}
+
+namespace vimo::printing {
+
+class moje_drukowanie;
+
+// What a table print can do with a field, by its type.
+enum class KlasaPola { Calkowita, Rzeczywista, Data, Tekst, Inna };
+KlasaPola klasaPola(grids::TFieldType t);
+
+// One printed column (`armyaa`).
+struct rkolumna_druku
+{
+    QString nagl;
+    int icds = 0;  // the field's index in the dataset
+    int szerp = 0; // print width: the title's length
+    int pop = 0;   // decimals
+    int aa = 1;    // 0 left out, 1 printed, 2 printed and summed
+    KlasaPola klasa = KlasaPola::Inna;
+};
+
+// The columns of one print, from every grid column (shown or not) matched
+// by the entries of `pole`, in grid order.
+QList<rkolumna_druku> kolumnyDruku(grids::TJvDBGrid &grid, const grids::rparamstamp &p);
+
+// The print itself on a started engine: header, texts, pages with heads,
+// page sums, carried totals and running totals, the closing line; ends
+// the job. The dataset is walked from its first row and put back on the
+// row it was on. Throws what the engine or the dataset throws.
+void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkolumna_druku> &kolumny,
+                  const grids::rparamstamp &p, const QString &pitch);
+
+// The pitch a line of that width prints at, and whether it must turn to
+// landscape.
+QString pitchDlaSzerokosci(int w, bool *poziomo);
+
+// Prints any list as a character table; with `pokazOpcje` the "Druk
+// tabeli" dialog comes first. wynik.ok false and wynik.text the reason
+// when printing failed; a cancelled dialog leaves it ok.
+void druk_tabeli(QWidget *owner, bool pokazOpcje, grids::TJvDBGrid &grid, grids::rparamstamp params, refekt &wynik);
+
+} // namespace vimo::printing

@@ -1,0 +1,285 @@
+#include "vimo_qtest.h"
+#include "druk_tabeli.h"
+#include "moje_drukowanie.h"
+
+#include <dbgrid.h>
+#include <tdm.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::grids;
+using namespace vimo::printing;
+
+namespace {
+
+// Rows of a small book: a number, a text, an amount, a date and a flag the
+// print does not write.
+void wypelnij(ClientDataSet &ds, int wierszy)
+{
+    std::vector<std::vector<db::Value>> rows;
+    for (int i = 1; i <= wierszy; ++i)
+        rows.push_back({i, "Dokument " + std::to_string(i), db::ScaledInt{int64_t(i) * 1005, 2},
+                        i % 10 == 0 ? db::Value(db::Date::dayZero()) : db::Value(db::Date{2024, 3, 1 + i % 28}),
+                        i % 2 == 0});
+    ds.load({{"NR", TFieldType::ftInteger, 0, 0, "", false},
+             {"OPIS", TFieldType::ftWideString, 40, 0, "", false},
+             {"KWOTA", TFieldType::ftFMTBcd, 0, 2, "", false},
+             {"DATA", TFieldType::ftDate, 0, 0, "", false},
+             {"ZNAK", TFieldType::ftBoolean, 0, 0, "", false}},
+            std::move(rows));
+}
+
+rparamstamp parametry()
+{
+    rparamstamp p;
+    p.jlp = true;
+    p.tyt1 = QStringLiteral("KSIĘGA PRZYCHODÓW");
+    p.tyt2 = QStringLiteral("Marzec 2024");
+    p.def_printer = 1;
+    p.pole = {QStringLiteral("NR"), QStringLiteral("OPIS"), QStringLiteral("KWOTA"), QStringLiteral("DATA"),
+              QStringLiteral("ZNAK")};
+    p.aa = QStringLiteral("2121");
+    p.str_od = 1;
+    p.str_do = 9999;
+    return p;
+}
+
+} // namespace
+
+class DrukTabeliTest : public QObject
+{
+    Q_OBJECT
+    ClientDataSet m_ds;
+    std::unique_ptr<TJvDBGrid> m_grid;
+    std::vector<std::unique_ptr<print::SurfaceZapisu>> m_zapisy;
+    QStringList m_strony;
+
+    void przygotuj(int wierszy)
+    {
+        m_grid.reset();
+        wypelnij(m_ds, wierszy);
+        m_grid = std::make_unique<TJvDBGrid>();
+        m_grid->Hint = QStringLiteral("KPR");
+        m_grid->setDataSet(&m_ds);
+        const char *tytuly[] = {"Nr", "Opis dokumentu      ", "Kwota       ", "Data      ", "Zn"};
+        for (int i = 0; i < 5; ++i)
+            m_grid->Columns[i].Title.Caption = QString::fromUtf8(tytuly[i]);
+        m_grid->Columns[2].DisplayFormat = QStringLiteral("# ##0.00");
+    }
+
+    // Every print of the test lands on a recording surface it keeps.
+    void nagrywaj()
+    {
+        moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            auto s = std::make_unique<print::SurfaceZapisu>(u.poziomo);
+            auto *wsk = s.get();
+            m_zapisy.push_back(std::move(s));
+            // A surface the engine ends and drops; the test reads the recording.
+            struct Most : print::SurfaceZapisu
+            {
+            };
+            (void)wsk;
+            return std::unique_ptr<print::Surface>(new Przekaz(wsk));
+        };
+    }
+
+    struct Przekaz : print::Surface
+    {
+        explicit Przekaz(print::SurfaceZapisu *s) : m_s(s) {}
+        QSizeF rozmiarStrony() const override { return m_s->rozmiarStrony(); }
+        void ustawCzcionke(const print::Czcionka &c) override { m_s->ustawCzcionke(c); }
+        print::Czcionka czcionkaBiezaca() const override { return m_s->czcionkaBiezaca(); }
+        double wysokoscLinii() const override { return m_s->wysokoscLinii(); }
+        double wysokoscTekstu() const override { return m_s->wysokoscTekstu(); }
+        double szerokoscTekstu(const QString &t) const override { return m_s->szerokoscTekstu(t); }
+        void tekst(double x, double y, const QString &t) override { m_s->tekst(x, y, t); }
+        void ramka(const QRectF &r, double g) override { m_s->ramka(r, g); }
+        void wypelnij(const QRectF &r, const QColor &k) override { m_s->wypelnij(r, k); }
+        void linia(double a, double b, double c, double d, double g) override { m_s->linia(a, b, c, d, g); }
+        void obrazek(const QRectF &r, const QImage &o) override { m_s->obrazek(r, o); }
+        void nowaStrona() override { m_s->nowaStrona(); }
+        bool zakoncz() override { return m_s->zakoncz(); }
+        print::SurfaceZapisu *m_s;
+    };
+
+    QStringList wszystko(const print::SurfaceZapisu &s)
+    {
+        QStringList l;
+        for (int i = 0; i < s.strony(); ++i)
+            l << s.tekstStrony(i);
+        return l;
+    }
+
+private slots:
+    void init()
+    {
+        m_zapisy.clear();
+        nagrywaj();
+        data_robocza = TDate::fromYmd(2024, 3, 31);
+    }
+    void cleanup()
+    {
+        moje_drukowanie::fabryka() = {};
+        if (m_grid)
+            m_grid->setDataSet(nullptr);
+        m_grid.reset();
+        m_ds.close();
+    }
+
+    void emptyDatasetPrintsHeadAndEndWithoutSums()
+    {
+        przygotuj(0);
+        rparamstamp p = parametry();
+        p.texttop = {QStringLiteral("Nad tabelą")};
+        p.textbottom = {QStringLiteral("Pod tabelą")};
+        p.filtry = {{QStringLiteral("x > 1"), QStringLiteral("Kwota powyżej 1")}};
+        refekt w;
+        druk_tabeli(nullptr, false, *m_grid, p, w);
+        QVERIFY2(w.ok, qPrintable(w.text));
+        QCOMPARE(m_zapisy.size(), size_t(1));
+        const QStringList l = wszystko(*m_zapisy[0]);
+        QVERIFY(l.contains(QStringLiteral("Nad tabelą")));
+        QVERIFY(l.contains(QStringLiteral("Tabela przefiltrowana:")));
+        QVERIFY(l.contains(QStringLiteral(" - Kwota powyżej 1")));
+        QVERIFY(l.contains(QStringLiteral("Strona 1")));
+        QVERIFY(l.contains(QStringLiteral("| Lp.  |Nr|Opis dokumentu      |Kwota       |Data      |Zn|")));
+        QVERIFY(l.contains(QStringLiteral("Pod tabelą")));
+        QVERIFY(l.contains(QStringLiteral("___ Koniec wydruku ___")));
+        for (const QString &t : l)
+            QVERIFY2(!t.startsWith(QStringLiteral("|Razem")), qPrintable(t));
+        // The head's separator is there once before and once after the titles, never closing.
+        QCOMPARE(l.count(QStringLiteral("|------|--|--------------------|------------|----------|--|")), 2);
+    }
+
+    void rowsCellsAndCarriedTotals()
+    {
+        przygotuj(150);
+        refekt w;
+        druk_tabeli(nullptr, false, *m_grid, parametry(), w);
+        QVERIFY2(w.ok, qPrintable(w.text));
+        const auto &s = *m_zapisy[0];
+        QCOMPARE(s.strony(), 3);
+        const QStringList l1 = s.tekstStrony(0);
+        // Row 10 has an empty date; the flag column keeps an empty cell.
+        QVERIFY(l1.contains(QStringLiteral("|    10|10|Dokument 10         |      100,50|          |  |")));
+        QVERIFY(l1.contains(QStringLiteral("|     1| 1|Dokument 1          |       10,05|02.03.2024|  |")));
+        // Totals of page 1 are carried onto page 2 and run on to page 3.
+        QStringList razem, zprz, suma;
+        for (int st = 0; st < 3; ++st)
+            for (const QString &t : s.tekstStrony(st)) {
+                if (t.startsWith(QStringLiteral("|Razem |")))
+                    razem << t;
+                if (t.startsWith(QStringLiteral("|Z prz.|")))
+                    zprz << t;
+                if (t.startsWith(QStringLiteral("|Suma  |")))
+                    suma << t;
+            }
+        QCOMPARE(razem.size(), 3);
+        QCOMPARE(zprz.at(0), QStringLiteral("|Z prz.| 0|                    |        0,00|          |  |"));
+        QCOMPARE(zprz.at(1), QString(suma.at(0)).replace(QStringLiteral("|Suma  |"), QStringLiteral("|Z prz.|")));
+        QCOMPARE(zprz.at(2), QString(suma.at(1)).replace(QStringLiteral("|Suma  |"), QStringLiteral("|Z prz.|")));
+        // 1 + ... + 150 numbers, and 10,05 each step of the amounts.
+        // 1 + ... + 150 is 11325, cut to the column's two characters as
+        // every integer cell is; the amounts add up to 10,05 * 11325.
+        QCOMPARE(suma.at(2), QStringLiteral("|Suma  |11|                    |  113 816,25|          |  |"));
+        QVERIFY(wszystko(s).contains(QStringLiteral("___ Koniec wydruku ___")));
+    }
+
+    void pagesBeforeTheRangeAreLaidOutAndCarried()
+    {
+        przygotuj(150);
+        refekt w;
+        druk_tabeli(nullptr, false, *m_grid, parametry(), w);
+        const auto &wszystkie = *m_zapisy[0];
+        QString sumaStrony2;
+        for (const QString &t : wszystkie.tekstStrony(1))
+            if (t.startsWith(QStringLiteral("|Suma  |")))
+                sumaStrony2 = t;
+        QVERIFY(!sumaStrony2.isEmpty());
+
+        rparamstamp p = parametry();
+        p.str_od = 3;
+        druk_tabeli(nullptr, false, *m_grid, p, w);
+        const auto &s = *m_zapisy[1];
+        QCOMPARE(s.strony(), 1);
+        const QStringList l = s.tekstStrony(0);
+        QVERIFY(l.contains(QStringLiteral("Strona 3")));
+        QVERIFY(!l.contains(QStringLiteral("Strona 1")));
+        QVERIFY(l.contains(QString(sumaStrony2).replace(QStringLiteral("|Suma  |"), QStringLiteral("|Z prz.|"))));
+        // The closing footer of the engine is printed, the last page being in the range.
+        bool stopka = false;
+        for (const auto &n : s.napisy())
+            stopka = stopka || n.tekst.startsWith(QStringLiteral("________ Wydruk z "));
+        QVERIFY(stopka);
+    }
+
+    void wideLineTurnsToLandscapeAtPitchTwenty()
+    {
+        przygotuj(3);
+        m_grid->Columns[1].Title.Caption = QString(101, u'O');
+        rparamstamp p = parametry();
+        p.pars = QStringLiteral("C");
+        // 8 + 3 + 102 + 13 + 11 + 3 = 140; one more wide title makes 156.
+        m_grid->Columns[4].Title.Caption = QString(18, u'Z');
+        refekt w;
+        druk_tabeli(nullptr, false, *m_grid, p, w);
+        QVERIFY(w.ok);
+        const auto &s = *m_zapisy[0];
+        QVERIFY(s.rozmiarStrony().width() > s.rozmiarStrony().height());
+        bool naglowek = false;
+        for (const auto &n : s.napisy())
+            if (n.tekst.startsWith(QStringLiteral("| Lp.  |"))) {
+                naglowek = true;
+                QCOMPARE(n.tekst.size(), 156);
+                QCOMPARE(n.szerokoscZnaku, 72.0 / 20);
+            }
+        QVERIFY(naglowek);
+        QCOMPARE(kolumnyDruku(*m_grid, p).size(), 5);
+    }
+
+    void shortModeStringPrintsTheRestUnsummedAndTextsNeverSum()
+    {
+        przygotuj(2);
+        rparamstamp p = parametry();
+        p.aa = QStringLiteral("02");
+        const auto k = kolumnyDruku(*m_grid, p);
+        QCOMPARE(k.size(), 5);
+        QCOMPARE(k[0].aa, 0);
+        QCOMPARE(k[1].aa, 1); // "2" on a text column
+        QCOMPARE(k[2].aa, 1);
+        QCOMPARE(k[2].pop, 2);
+    }
+
+    void pdfOfThreePagesHoldsHeadsAndSums()
+    {
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("pdftotext is not installed");
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("tabela.pdf"));
+        moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo);
+        };
+        przygotuj(150);
+        refekt w;
+        druk_tabeli(nullptr, false, *m_grid, parametry(), w);
+        QVERIFY2(w.ok, qPrintable(w.text));
+        if (!qEnvironmentVariableIsEmpty("VIMO_ZOSTAW_PDF"))
+            QFile::copy(plik, qEnvironmentVariable("VIMO_ZOSTAW_PDF"));
+        QProcess pr;
+        pr.start(pdftotext, {QStringLiteral("-layout"), plik, QStringLiteral("-")});
+        QVERIFY(pr.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(pr.readAllStandardOutput());
+        QCOMPARE(tekst.count(u'\f'), 3);
+        for (const char *s : {"Strona 1", "Strona 2", "Strona 3", "Opis dokumentu", "Razem", "Z prz.", "Suma",
+                              "___ Koniec wydruku ___", "KSIĘGA PRZYCHODÓW", "113 816,25"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(s)), s);
+    }
+};
+
+VIMO_QTEST(DrukTabeliTest)
+#include "druk_tabeli_qtest.moc"

@@ -1,0 +1,310 @@
+#include "formatka.h"
+#include "moje_drukowanie.h"
+
+#include <tdm.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vimo;
+using namespace vimo::printing;
+
+namespace {
+
+QString q(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Every job of these tests goes to a recording surface the test can read
+// after the engine ended it.
+struct Zapis
+{
+    std::vector<print::SurfaceZapisu *> powierzchnie;
+    std::vector<print::UstawieniaDrukarki> ustawienia;
+    std::vector<bool> pytania;
+    Zapis()
+    {
+        moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &u, bool pytaj) {
+            auto s = std::make_unique<print::SurfaceZapisu>(u.poziomo);
+            powierzchnie.push_back(s.get());
+            ustawienia.push_back(u);
+            pytania.push_back(pytaj);
+            // The test keeps the surface alive past the job.
+            return std::unique_ptr<print::Surface>(new Trzymana(*this, std::move(s)));
+        };
+    }
+    ~Zapis() { moje_drukowanie::fabryka() = {}; }
+
+    // Passes everything to a surface that outlives the engine's handle.
+    class Trzymana : public print::Surface
+    {
+    public:
+        Trzymana(Zapis &z, std::unique_ptr<print::SurfaceZapisu> s) : m_s(s.get()) { z.trzymane.push_back(std::move(s)); }
+        QSizeF rozmiarStrony() const override { return m_s->rozmiarStrony(); }
+        void ustawCzcionke(const print::Czcionka &c) override { m_s->ustawCzcionke(c); }
+        print::Czcionka czcionkaBiezaca() const override { return m_s->czcionkaBiezaca(); }
+        double wysokoscLinii() const override { return m_s->wysokoscLinii(); }
+        double wysokoscTekstu() const override { return m_s->wysokoscTekstu(); }
+        double szerokoscTekstu(const QString &t) const override { return m_s->szerokoscTekstu(t); }
+        void tekst(double x, double y, const QString &t) override { m_s->tekst(x, y, t); }
+        void ramka(const QRectF &r, double g) override { m_s->ramka(r, g); }
+        void wypelnij(const QRectF &r, const QColor &k) override { m_s->wypelnij(r, k); }
+        void linia(double a, double b, double c, double d, double g) override { m_s->linia(a, b, c, d, g); }
+        void obrazek(const QRectF &r, const QImage &o) override { m_s->obrazek(r, o); }
+        void nowaStrona() override { m_s->nowaStrona(); }
+        bool zakoncz() override { return m_s->zakoncz(); }
+
+    private:
+        print::SurfaceZapisu *m_s;
+    };
+    std::vector<std::unique_ptr<print::SurfaceZapisu>> trzymane;
+};
+
+} // namespace
+
+TEST(PolaDruku, FixedWidthFields)
+{
+    EXPECT_EQ(moje_drukowanie::centruj(q("ab"), 5), q(" ab  "));
+    EXPECT_EQ(moje_drukowanie::centruj(q("  abc  "), 2), q("ab"));
+    EXPECT_EQ(moje_drukowanie::dolewej(q("abc"), 5), q("abc  "));
+    EXPECT_EQ(moje_drukowanie::doprawej(q("abcdef"), 4), q("abcd"));
+    EXPECT_EQ(moje_drukowanie::doprawej(q("ab"), 4), q("  ab"));
+}
+
+TEST(PolaDruku, AmountFields)
+{
+    struct P
+    {
+        const char *t;
+        int n, d;
+        const char *w;
+    };
+    const P przypadki[] = {
+        {"1234567,891", 14, 2, "  1 234 567,89"},
+        {"12.5", 8, 2, "   12,50"},
+        {"", 6, 2, "  0,00"},
+        {"123456789", 5, 0, "*6789"},
+        {"-1234,5", 10, 2, " -1 234,50"},
+        {"-123,5", 10, 2, "   -123,50"},
+        {"1234567", 8, 0, " 1234567"}, // no room for a blank
+        {"15,999", 8, 0, "      15"},
+    };
+    for (const P &p : przypadki)
+        EXPECT_EQ(moje_drukowanie::dodsp(q(p.t), p.n, p.d), q(p.w)) << p.t;
+    EXPECT_EQ(moje_drukowanie::dodsp(Money(), 7, 2, true), q("       "));
+    EXPECT_EQ(moje_drukowanie::dodsp(*Money::parse("1234.5"), 10, 2, false), q("  1 234,50"));
+}
+
+TEST(PolaDruku, Quantities)
+{
+    EXPECT_EQ(moje_drukowanie::formilosc(3, 8), q("  3,-   "));
+    EXPECT_EQ(moje_drukowanie::formilosc(2.5, 8), q("  2,5   "));
+    EXPECT_EQ(moje_drukowanie::formilosc(1.125, 8), q("  1,125 "));
+    EXPECT_EQ(moje_drukowanie::formilosc(12345, 4), q("-   "));
+}
+
+namespace {
+// A report long enough for several pages, with a footer.
+std::vector<int> uklad(moje_drukowanie &e, bool drukowac, int linii)
+{
+    std::vector<int> przerwy;
+    for (int i = 0; i < linii; ++i)
+        if (e.drukln(QStringLiteral("linia ") + QString::number(i), drukowac) == 1)
+            przerwy.push_back(i);
+    return przerwy;
+}
+} // namespace
+
+TEST(Silnik, DryRunBreaksPagesAsTheRealOne)
+{
+    Zapis z;
+    moje_drukowanie e;
+    ASSERT_TRUE(e.druk_start(QString(), true));
+    EXPECT_FALSE(z.pytania.back());
+    moje_drukowanie::ustaw_stopke(q("Księga"), true);
+    const auto sucho = uklad(e, false, 200);
+    const int stronSucho = e.numerstrony;
+    e.druk_stop(false);
+
+    moje_drukowanie f;
+    ASSERT_TRUE(f.druk_start(QString(), true));
+    moje_drukowanie::ustaw_stopke(q("Księga"), true);
+    const auto naprawde = uklad(f, true, 200);
+    EXPECT_EQ(f.numerstrony, stronSucho);
+    f.druk_stop(false);
+    EXPECT_EQ(sucho, naprawde);
+    ASSERT_GE(sucho.size(), 2u);
+
+    // The dry run drew nothing; the real one drew every line and the footers.
+    EXPECT_TRUE(z.powierzchnie[0]->napisy().isEmpty());
+    const auto *p = z.powierzchnie[1];
+    EXPECT_EQ(p->strony(), int(naprawde.size()) + 1);
+    int stopki = 0;
+    for (const auto &n : p->napisy())
+        stopki += n.tekst.startsWith(q("Strona ")) && n.tekst.endsWith(q(", Księga"));
+    EXPECT_EQ(stopki, int(naprawde.size()));
+    moje_drukowanie::ustaw_stopke(QString(), false);
+}
+
+TEST(Silnik, AutomaticEjectWhenTheBottomReserveIsReached)
+{
+    Zapis z;
+    moje_drukowanie e;
+    ASSERT_TRUE(e.druk_start(QString(), false));
+    EXPECT_TRUE(z.pytania.back()); // not the default printer: the dialog is asked for
+    int ostatnia = 0;
+    while (true) {
+        const int przed = e.ypos;
+        const int wynik = e.drukln(q("x"));
+        if (wynik == 1) {
+            // The line that ended within two lines of the bottom ejected.
+            EXPECT_GE(przed + e.interlinia, e.wysstr - e.interlinia * 2);
+            EXPECT_EQ(e.ypos, 0);
+            EXPECT_EQ(e.numerstrony, 1);
+            break;
+        }
+        ostatnia = e.ypos;
+        ASSERT_LT(ostatnia, e.wysstr);
+    }
+    EXPECT_LT(ostatnia, e.wysstr - e.interlinia * 2);
+    EXPECT_LE(e.wolnych_linii(), 100);
+    e.druk_stop(true);
+}
+
+TEST(Silnik, ControlCodesSwitchPitchAndAttributes)
+{
+    Zapis z;
+    moje_drukowanie e;
+    ASSERT_TRUE(e.druk_start(q("L4"), true));
+    EXPECT_TRUE(z.ustawienia.back().poziomo);
+    EXPECT_EQ(z.ustawienia.back().duplex, 4);
+    e.druk(QString(ESC) + q("15"));
+    EXPECT_EQ(e.biezacaCzcionka().cpi, 15);
+    e.druk(QString(ESC) + q("BU"));
+    EXPECT_TRUE(e.biezacaCzcionka().bold);
+    EXPECT_TRUE(e.biezacaCzcionka().underline);
+    e.druk(QString(ESC) + q("NU"));
+    EXPECT_EQ(e.biezacaCzcionka().cpi, 10);
+    EXPECT_FALSE(e.biezacaCzcionka().bold || e.biezacaCzcionka().underline || e.biezacaCzcionka().wide);
+    e.druk(QString(ESC) + q("20"));
+    // A twentieth of an inch a character.
+    EXPECT_EQ(e.maxkolumn, int(e.szerokosc / (moje_drukowanie::kDpi / 20)));
+    e.druk(QString(ESC) + q("W"));
+    EXPECT_TRUE(e.biezacaCzcionka().wide);
+    EXPECT_EQ(e.biezacaCzcionka().lfwidth, moje_drukowanie::kDpi / 5);
+    e.druk(QString(ESC) + q("NB"));
+    EXPECT_TRUE(e.biezacaCzcionka().wide);
+    e.druk_stop(false);
+    EXPECT_TRUE(z.powierzchnie.back()->zakonczona());
+}
+
+TEST(Silnik, DuplexThatDoesNotFitAByteIsRefusedBeforeAnythingOpens)
+{
+    Zapis z;
+    moje_drukowanie e;
+    EXPECT_THROW(e.druk_start(q("L300"), true), std::range_error);
+    EXPECT_TRUE(z.powierzchnie.empty());
+}
+
+TEST(Silnik, CancelledPrinterDialogStartsNothing)
+{
+    moje_drukowanie::fabryka() = [](QWidget *, const print::UstawieniaDrukarki &, bool) {
+        return std::unique_ptr<print::Surface>();
+    };
+    moje_drukowanie e;
+    EXPECT_FALSE(e.druk_start(QString(), false));
+    moje_drukowanie::fabryka() = {};
+}
+
+TEST(Silnik, FirmHeaderSplitsALongNameAndCentresTheTitles)
+{
+    Zapis z;
+    dm().firma.nazwa = q("Przedsiębiorstwo Handlowe Zenon");
+    dm().firma.dane_listy.nip = q("1234563218");
+    dm().firma.miasto = q("Radom");
+    moje_drukowanie e;
+    ASSERT_TRUE(e.druk_start(QString(), true));
+    const QString dlugi(60, u'T');
+    e.druk_naglowek(q("KSIĘGA"), dlugi, QString(), TDate::fromYmd(2024, 3, 5));
+    e.druk_stop(false);
+    const QStringList l = z.powierzchnie.back()->tekstStrony(0);
+    ASSERT_GE(l.size(), 6);
+    // The frame needs a line height first: a blank line opens the page.
+    EXPECT_EQ(l[0], q(" "));
+    EXPECT_EQ(l[1], QString(64 - 5, u' ') + q("Radom, 05.03.2024"));
+    // 31 characters split after the 15th.
+    EXPECT_EQ(l[2], q("Przedsiębiorstw      ") + moje_drukowanie::centruj(q("KSIĘGA"), 59));
+    EXPECT_EQ(l[3], moje_drukowanie::doprawej(q("o Handlowe Zenon"), 21) + moje_drukowanie::centruj(dlugi, 110));
+    EXPECT_TRUE(l[4].startsWith(moje_drukowanie::centruj(q("NIP: 1234563218"), 21)));
+    // The frame and the rule after the firm block.
+    EXPECT_EQ(z.powierzchnie.back()->ksztalty().size(), 2);
+    dm().firma = rdanefirmy{};
+}
+
+TEST(Formatki, FieldsAreSplitAsTheTemplatesExpect)
+{
+    EXPECT_EQ(polaFormatki(q("10;;20;30")), (QStringList{q("10"), q("20"), q("30")}));
+    EXPECT_EQ(polaFormatki(q("  5; 'a;b' ;x")), (QStringList{q("5"), q("a;b "), q("x")}));
+}
+
+TEST(Formatki, FormsFillTheGridAndTurnPages)
+{
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(q("etykieta.txt"));
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF# etykieta\n"
+                "[W_POZIOMIE]2\n[W_PIONIE]3\n"
+                "10;10;brak sekcji\n"
+                "[TEXT]\n20;10;Stały\n"
+                "[ALTER_ON]\n[TEXT]\n20;10;ukryty\n[OFFSETX]0\n[ALTER_OFF]\n"
+                "[VARS]\n25;10;0\n25;10;5\n"
+                "[BOX]\n0;0;30;40\n");
+    }
+    Zapis z;
+    moje_drukowanie e;
+    ASSERT_TRUE(e.druk_start(QString(), true));
+    for (int nre = 1; nre <= 7; ++nre)
+        ASSERT_TRUE(e.druk_formatki(plik, {QStringLiteral("zm%1").arg(nre)}, nre));
+    e.druk_stop(false);
+    const auto *s = z.powierzchnie.back();
+    EXPECT_EQ(s->strony(), 2);
+    QList<QPointF> stale;
+    for (const auto &n : s->napisy()) {
+        EXPECT_NE(n.tekst, q("ukryty"));
+        EXPECT_NE(n.tekst, q("brak sekcji"));
+        if (n.tekst == q("Stały"))
+            stale << QPointF(n.x, n.strona);
+    }
+    ASSERT_EQ(stale.size(), 7);
+    const double w = s->rozmiarStrony().width();
+    // Form 2 sits half a page to the right of form 1, form 7 back at the start of page 2.
+    EXPECT_NEAR(stale[1].x() - stale[0].x(), w / 2, 1.0);
+    EXPECT_NEAR(stale[2].x(), stale[0].x(), 0.01);
+    EXPECT_NEAR(stale[6].x(), stale[0].x(), 0.01);
+    EXPECT_EQ(stale[6].y(), 1);
+    EXPECT_EQ(s->ksztalty().size(), 7);
+}
+
+TEST(Formatki, MissingTemplateReportsFailure)
+{
+    Zapis z;
+    moje_drukowanie e;
+    ASSERT_TRUE(e.druk_start(QString(), true));
+    // The error box needs a screen; the failure itself is what counts here.
+    struct Cichy : moje_drukowanie
+    {
+        QString blad;
+        void bladFormatki(const QString &t) override { blad = t; }
+    };
+    Cichy c;
+    ASSERT_TRUE(c.druk_start(QString(), true));
+    EXPECT_FALSE(c.druk_formatki(q("/nie/ma/takiego/pliku.txt"), {}, 1));
+    EXPECT_FALSE(c.blad.isEmpty());
+    c.druk_stop(false);
+    e.druk_stop(false);
+}

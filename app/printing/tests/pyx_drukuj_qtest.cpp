@@ -1,0 +1,258 @@
+#include "vimo_qtest.h"
+#include "pyx_dialogi.h"
+#include "pyx_drukuj.h"
+
+#include <edytor_sciezki.h>
+#include <inifile.h>
+#include <modalne.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::printing;
+
+class PyxDrukujTest : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_dom;
+    QStringList m_menu;
+    int m_odpowiedz = 1;
+    QString m_plik;
+    bool m_pytanyOPlik = false;
+    QStringList m_komunikaty;
+    bool m_pytanyODrukarke = false;
+
+    void ustaw(const char *klucz, const char *wartosc, const char *sekcja = "drukarki")
+    {
+        IniFile f(PYX_moje_drukowanie::pyx_config_ini().toStdString());
+        QVERIFY(f.writeString(sekcja, klucz, wartosc).ok());
+    }
+    QByteArray tekstowy(int znaki, const QString &tekst, double wysuw = 40)
+    {
+        ustaw("druk1_win", "0");
+        ustaw("druk1_dopliku", "1");
+        ustaw("druk1_znaki", QByteArray::number(znaki).constData());
+        ustaw("druk1_wysuw", QByteArray::number(wysuw).constData());
+        m_plik = m_dom->filePath(QStringLiteral("wydruk.txt"));
+        PYX_moje_drukowanie e;
+        if (!e.druk_start(QString(), nullptr, QStringLiteral("Test"), QString(), QString()))
+            return "nie wystartował";
+        e.drukln(tekst);
+        e.druk_stop(false);
+        QFile f(m_plik);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+private slots:
+    void init()
+    {
+        m_dom = std::make_unique<QTemporaryDir>();
+        qputenv("VIMO_HOME", m_dom->path().toUtf8());
+        m_menu.clear();
+        m_komunikaty.clear();
+        m_pytanyOPlik = m_pytanyODrukarke = false;
+        m_odpowiedz = 1;
+        PYX_moje_drukowanie::wyborDrukarki() = [this](const QString &t, const QStringList &o, int, int esc) {
+            m_menu = o;
+            m_menu.prepend(t);
+            return m_odpowiedz < 0 ? esc : m_odpowiedz;
+        };
+        PYX_moje_drukowanie::pytanieOPlik() = [this](QWidget *, const QString &, const QString &) {
+            m_pytanyOPlik = true;
+            rfolder r;
+            r.ok = !m_plik.isEmpty();
+            r.plik = m_plik;
+            return r;
+        };
+        PYX_moje_drukowanie::komunikat() = [this](const QString &t, const QString &a, const QString &b) {
+            m_komunikaty << t + u'|' + a + u'|' + b;
+        };
+        moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &u, bool pytaj) {
+            m_pytanyODrukarke = pytaj;
+            return std::unique_ptr<print::Surface>(new print::SurfaceZapisu(u.poziomo));
+        };
+    }
+    void cleanup()
+    {
+        moje_drukowanie::fabryka() = {};
+        qunsetenv("VIMO_HOME");
+    }
+
+    void withoutConfigurationOneSlotGoesToThePrinterDialog()
+    {
+        PYX_moje_drukowanie e;
+        QVERIFY(e.druk_start(QString(), nullptr, QStringLiteral("Lista"), QString(), QString()));
+        QVERIFY(m_menu.isEmpty());
+        QVERIFY(m_pytanyODrukarke);
+        QVERIFY(e.winprin);
+        e.druk_stop(true);
+    }
+
+    void menuOfTwoSlotsAndItsMarks()
+    {
+        ustaw("druk1_win", "1");
+        ustaw("druk1_opis", "Laser");
+        ustaw("druk2_nic", "0");
+        ustaw("druk2_win", "0");
+        ustaw("druk2_port", "1");
+        ustaw("druk2_opis", "Igłowa");
+        ustaw("druk3_nic", "0");
+        ustaw("druk3_win", "1");
+        ustaw("druk3_def", "3");
+        m_odpowiedz = -1;
+        PYX_moje_drukowanie e;
+        QVERIFY(!e.druk_start(QStringLiteral("@"), nullptr, QStringLiteral(" Lista "), QString(), QString()));
+        QCOMPARE(m_menu, (QStringList{QStringLiteral("Lista - Wybierz drukarkę"),
+                                      QStringLiteral("Drukarka &A - Laser (√ domyślna)"),
+                                      QStringLiteral("Drukarka &B - Igłowa (LPT2)"), QStringLiteral("Anuluj [Esc]")}));
+        // Without "@" the e-mail slot is offered too.
+        QVERIFY(!e.druk_start(QString(), nullptr, QStringLiteral("Lista"), QString(), QString()));
+        QCOMPARE(m_menu.size(), 5);
+        QCOMPARE(m_menu.at(3), QStringLiteral("Drukarka &C -  (eMail)"));
+    }
+
+    void noSlotInUseSaysSo()
+    {
+        ustaw("druk1_nic", "1");
+        PYX_moje_drukowanie e;
+        QVERIFY(!e.druk_start(QString(), nullptr, QStringLiteral("Lista"), QString(), QString()));
+        QCOMPARE(m_komunikaty, QStringList{QStringLiteral(
+                                   "Informacja systemu:|Brak aktywnych drukarek (sprawdź w konfiguracji).|")});
+    }
+
+    void textPrinterConvertsPolishLetters()
+    {
+        QVERIFY(tekstowy(2, QStringLiteral("ł")).contains(QByteArray("\x92\r\n")));
+        QVERIFY(tekstowy(1, QStringLiteral("ł")).contains(QByteArray("\x88\r\n")));
+        QVERIFY(tekstowy(0, QStringLiteral("łĄ")).contains(QByteArray("lA\r\n")));
+        QCOMPARE(konwertuj_znaki(QStringLiteral("ż"), 7), QByteArray("z"));
+    }
+
+    void textPrinterEndsWithAFeedOrAFormFeed()
+    {
+        const QByteArray krotki = tekstowy(0, QStringLiteral("x"), 1.5);
+        QVERIFY(krotki.endsWith(QByteArray("\x1bJ\x7f")));
+        const QByteArray pelny = tekstowy(0, QStringLiteral("x"), 40);
+        QVERIFY(pelny.endsWith(QByteArray("\x0c")));
+        // The job opens with the reset code only: nothing is written for it.
+        QVERIFY(pelny.startsWith(QByteArray("x\r\n")));
+    }
+
+    void textPrinterEjectsAtItsLineCount()
+    {
+        ustaw("druk1_win", "0");
+        ustaw("druk1_dopliku", "1");
+        ustaw("druk1_linii", "3");
+        m_plik = m_dom->filePath(QStringLiteral("w.txt"));
+        PYX_moje_drukowanie e;
+        QVERIFY(e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
+        QCOMPARE(e.drukln(QStringLiteral("a")), 0);
+        QCOMPARE(e.drukln(QStringLiteral("b")), 0);
+        QCOMPARE(e.drukln(QStringLiteral("c")), 1);
+        QCOMPARE(e.numerstrony, 1);
+        e.druk_stop(false);
+    }
+
+    void cancelledFileDialogStartsNothing()
+    {
+        ustaw("druk1_win", "0");
+        ustaw("druk1_dopliku", "1");
+        m_plik.clear();
+        PYX_moje_drukowanie e;
+        QVERIFY(!e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
+        QVERIFY(m_pytanyOPlik);
+    }
+
+    void pdfSlotWritesARealFileOrRefuses()
+    {
+        ustaw("druk1_def", "2");
+        m_plik = m_dom->filePath(QStringLiteral("lista.pdf"));
+        PYX_moje_drukowanie e;
+        QVERIFY(e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
+        QCOMPARE(e.plikPdf, m_plik);
+        e.drukln(QStringLiteral("Zażółć gęślą jaźń"));
+        e.druk_stop(true);
+        QFile f(m_plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+
+        // A file that cannot be written: the job refuses and says why.
+        m_plik = m_dom->filePath(QStringLiteral("nie/ma/folderu/lista.pdf"));
+        PYX_moje_drukowanie g;
+        QVERIFY(!g.druk_start(QString(), nullptr, QStringLiteral("T"), QStringLiteral("pdf"), QString()));
+        QCOMPARE(m_komunikaty.size(), 1);
+        QVERIFY(m_komunikaty.first().startsWith(QStringLiteral("BŁĄD|Nie można zapisać pliku PDF:")));
+        // No file named: nothing starts.
+        m_plik.clear();
+        QVERIFY(!g.druk_start(QString(), nullptr, QStringLiteral("T"), QStringLiteral("PDF"), QString()));
+    }
+
+    void fixedPrinterThatIsNotInstalledRefuses()
+    {
+        PYX_moje_drukowanie e;
+        QVERIFY(!e.druk_start(QString(), nullptr, QStringLiteral("T"), QStringLiteral("NieMaTakiejDrukarki"), QString()));
+        QCOMPARE(m_komunikaty.size(), 1);
+        QVERIFY(m_komunikaty.first().contains(QStringLiteral("Nazwa drukarki: NieMaTakiejDrukarki")));
+    }
+
+    void textHeaderBoxesTheFirm()
+    {
+        ustaw("druk1_win", "0");
+        ustaw("druk1_dopliku", "1");
+        m_plik = m_dom->filePath(QStringLiteral("n.txt"));
+        PYX_moje_drukowanie e;
+        e.podmiotMiasto = QStringLiteral("Radom");
+        e.podmiotFirma = QStringLiteral("Firma");
+        QVERIFY(e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
+        e.druk_naglowek(QStringLiteral("Nie drukowany"), QStringLiteral("Lista"), QString(), QString(),
+                        TDate::fromYmd(2024, 1, 2));
+        e.druk_stop(false);
+        QFile f(m_plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        QVERIFY(b.contains(QByteArray(61, ' ') + "Radom, 02.01.2024\r\n"));
+        QVERIFY(b.contains("|" + QByteArray(20, '-') + "|" + QByteArray(57, '-') + "|\r\n"));
+        QVERIFY(b.contains(("|" + QString(20, u' ') + "|" + moje_drukowanie::centruj(QStringLiteral("Lista"), 57) + "|")
+                               .toLatin1()));
+        QVERIFY(b.contains(("|" + moje_drukowanie::centruj(QStringLiteral("Firma"), 20) + "|").toLatin1()));
+        QVERIFY(!b.contains("Nie drukowany"));
+    }
+
+    void messageLinesAndChoiceDialog()
+    {
+        QCOMPARE(liniaKomunikatu(QStringLiteral("ab\r\ncd")), QStringLiteral("ab,  cd"));
+        QCOMPARE(liniaKomunikatu(QStringLiteral("ab\r")), QStringLiteral("ab"));
+        QString tytul;
+        naModalnym<TForm_taknie_PYX>([&](TForm_taknie_PYX *f) {
+            tytul = f->windowTitle();
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        const QStringList trzy{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+        const int naEnter = pyx_wybor(nullptr, QStringLiteral("T"), trzy, 2, 4);
+        QCOMPARE(naEnter, 2);
+        QCOMPARE(tytul, QStringLiteral("Wybierz:"));
+    }
+
+    void filePickerReturnsTheFileAsTyped()
+    {
+        naModalnym<TPYXForm_getfile>([](TPYXForm_getfile *f) {
+            QVERIFY(!f->DirectoryEdit1->isVisible());
+            QVERIFY(f->FilenameEdit1->isVisible());
+            f->FilenameEdit1->setText(QStringLiteral("\"/tmp/a b.txt\""));
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        rfolder r;
+        pyx_podaj_lokalizacje(nullptr, QStringLiteral("Podaj nazwę pliku:"), QString(), QStringLiteral("wydruk.txt"), r);
+        QVERIFY(r.ok);
+        QCOMPARE(r.plik, QStringLiteral("\"/tmp/a b.txt\""));
+        naModalnym<TPYXForm_getfile>([](TPYXForm_getfile *f) { QTest::keyClick(f, Qt::Key_Escape); });
+        pyx_podaj_lokalizacje(nullptr, QStringLiteral("x"), QStringLiteral("  "), QString(), r);
+        QVERIFY(!r.ok);
+    }
+};
+
+VIMO_QTEST(PyxDrukujTest)
+#include "pyx_drukuj_qtest.moc"

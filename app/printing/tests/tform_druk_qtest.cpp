@@ -1,0 +1,89 @@
+#include "vimo_qtest.h"
+#include "tform_druk.h"
+
+#include <tdm.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::printing;
+
+class TFormDrukTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ledgerWithPitchRange()
+    {
+        const ZakresCpi z = zakresCpi(QStringLiteral("K[20,25,30]"));
+        QVERIFY(z.jest);
+        QCOMPARE(z.od, 20);
+        QCOMPARE(z.poz, 25);
+        QCOMPARE(z.doo, 30);
+        TForm_druk f(nullptr);
+        f.paramwe = QStringLiteral("K[20,25,30]");
+        f.ilestron = 12;
+        f.show();
+        QVERIFY(f.GB_kpr->isVisible());
+        QVERIFY(!f.GB_dane->isVisible());
+        QCOMPARE(f.SE_kdo->value(), 12);
+        QCOMPARE(f.TB_cpi->value(), 25);
+        QCOMPARE(f.Label_cpi->text(), QStringLiteral("CPI=25"));
+        // Lowering "to" below "from" pulls "from" down.
+        f.SE_kod->setValue(5);
+        f.SE_kdo->setValue(3);
+        QCOMPARE(f.SE_kod->value(), 3);
+        f.RB_tabela->setChecked(true);
+        QVERIFY(!f.SE_kod->isEnabled());
+        QTest::keyClick(&f, Qt::Key_PageDown);
+        QVERIFY(f.retval.drukuj);
+        QCOMPARE(f.retval.skod, 3);
+        QCOMPARE(f.retval.skdo, 3);
+        QCOMPARE(int(f.retval.cpidef), 25);
+        QVERIFY(!f.retval.kpr);
+        QVERIFY(!f.retval.gotowka);
+    }
+
+    void cancelAndLongTitleLines()
+    {
+        QVERIFY(zaDlugieLinie(QString(79, u'x')));
+        QVERIFY(!zaDlugieLinie(QString(78, u'x') + QStringLiteral("   ")));
+        TForm_druk f(nullptr);
+        f.paramwe = QStringLiteral("D");
+        f.show();
+        QVERIFY(f.GB_dane->isVisible());
+        QVERIFY(!f.CB_duplex->isVisible());
+        f.Memo_tytul->setPlainText(QString(79, u'x'));
+        QCOMPARE(f.Memo_tytul->palette().color(QPalette::Text), QColor(Qt::red));
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QVERIFY(!f.retval.drukuj);
+    }
+
+    void cashPaymentOnlyWithTaxKinds()
+    {
+        TForm_druk f(nullptr);
+        f.paramwe = QStringLiteral("P");
+        f.show();
+        f.RB_p5_kwota->setChecked(true);
+        f.RB_wplata->setChecked(true);
+        f.Button_drukujClick();
+        QVERIFY(f.retval.gotowka);
+        QCOMPARE(f.retval.war_p5, 7);
+        TForm_druk g(nullptr);
+        g.paramwe = QStringLiteral("S");
+        g.show();
+        g.RB_wplata->setChecked(true);
+        g.Button_drukujClick();
+        QVERIFY(!g.retval.gotowka);
+    }
+};
+
+VIMO_QTEST(TFormDrukTest)
+#include "tform_druk_qtest.moc"

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <vdialog.h>
+
+#ifndef Q_MOC_RUN
+#include <money.h>
+#include <tdm_types.h>
+#endif
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+
+namespace vimo::printing {
+
+// What the print options dialog hands back.
+struct rretvalprin
+{
+    bool drukuj = false;
+    bool defaultpr = false;
+    bool duplex = false;
+    TDate datadr;
+    QString symbol;
+    QStringList strl;
+    int skod = 0, skdo = 0;
+    bool kpr = true;
+    int sod = 0, sdo = 0;
+    int war_v7 = 1;
+    QString lista_v7;
+    int s_v7_zd_od = 0, s_v7_zd_do = 0;
+    Money kwota_v7;
+    int war_v27 = 1;
+    QString lista_v27;
+    int s_v27_od = 0, s_v27_do = 0;
+    int war_p5 = 1;
+    Money kwota_p7;
+    bool gotowka = false;
+    int kopii = 1;
+    QString wystawiajacy;
+    QStringList text_top, text_bottom;
+    int8_t cpiod = 0, cpidef = 0, cpido = 0;
+    int war_vue = 1;
+    QString lista_vue;
+};
+
+// The pitch range of "[" in the kind letters: characters 1-2, 4-5 and 7-8
+// after it give the minimum, the position and the maximum.
+struct ZakresCpi
+{
+    bool jest = false;
+    int od = 0, poz = 0, doo = 0;
+};
+ZakresCpi zakresCpi(const QString &paramwe);
+// True while any line, without trailing blanks, is longer than 78 characters.
+bool zaDlugieLinie(const QString &tekst);
+
+// "Druk...": the options of one printout, by the kind letters the caller
+// passes; it prints nothing itself.
+class TForm_druk : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_druk(QWidget *owner);
+
+    QString paramwe;
+    int ilestron = 1;
+    int verd = 0;
+    rretvalprin retval;
+    bool jestv7zdzal = false, jestv7zdstr = false, jestv7zu = false, jestv7zz = false, jestv7zt = false;
+
+    QCheckBox *CB_def_prin = nullptr;
+    QCheckBox *CB_duplex = nullptr;
+    QGroupBox *GB_dane = nullptr; // " Dane wydruku " (D)
+    QLineEdit *Edit_symbol = nullptr;
+    QPlainTextEdit *Memo_tytul = nullptr;
+    QDateEdit *DE_data = nullptr;
+    QGroupBox *GB_strony = nullptr; // " Dane wydruku " (S)
+    QSpinBox *SE_od = nullptr, *SE_do = nullptr;
+    QGroupBox *GB_kpr = nullptr; // " Dane wydruku KPR" (K)
+    QSpinBox *SE_kod = nullptr, *SE_kdo = nullptr;
+    QRadioButton *RB_ksiega = nullptr, *RB_tabela = nullptr;
+    QGroupBox *GB_v7 = nullptr, *GB_v27 = nullptr, *GB_vue = nullptr, *GB_pit = nullptr, *GB_fv = nullptr;
+    QRadioButton *RB_p5_info = nullptr, *RB_p5_kwota = nullptr;
+    QLineEdit *Edit_kwota_p5 = nullptr;
+    QRadioButton *RB_wplata = nullptr, *RB_przelew = nullptr;
+    QSpinBox *SE_kopii = nullptr;
+    QComboBox *CB_wystawiajacy = nullptr;
+    QPlainTextEdit *Memo_gora = nullptr, *Memo_dol = nullptr;
+    QSlider *TB_cpi = nullptr;
+    QLabel *Label_cpi = nullptr;
+    QPushButton *Button_drukuj = nullptr;
+    QPushButton *Button_anuluj = nullptr;
+
+    void Button_drukujClick();
+    void Button_anulujClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    bool ma(QChar c) const { return paramwe.contains(c, Qt::CaseInsensitive); }
+};
+
+} // namespace vimo::printing
