@@ -103,7 +103,9 @@ public:
     // It equals myround(X.toDouble(), poprz) whenever |X| * 10^poprz stays
     // below 10^7, where the 1e-8 still outweighs the binary error of the
     // double; above that it keeps the decimal answer the double may miss.
-    // Places of 4 or more leave X unchanged.
+    // Places of 4 or more leave X unchanged. An amount whose rounded value
+    // lies outside the Money range throws std::range_error ("Kwota zbyt
+    // duża do zaokrąglenia"): it is never wrapped.
     static Money myround(Money X, int8_t poprz);
     // |liczba| in the pattern (0 # . , sections ; and quoted literals),
     // with the program's current decimal separator and a blank between
