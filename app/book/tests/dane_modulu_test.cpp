@@ -73,8 +73,9 @@ TEST_F(DaneModuluTest, DeductionStructureOnlyWhenThePeriodDeductedByStructure)
 {
     EXPECT_EQ(Tdm::stru_kosztow(f, 2024, 1, 3), 100);
     // Last year's sales: 80 taxed, 20 exempt, so a structure of 80 %.
-    f.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, netto_a, netto_Vzw, skasowany, uwagi)"
-              " VALUES (0, 'S', 0, '2023-06-01', 80, 20, 'N', '')");
+    f.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, netto_a, netto_b, netto_c, netto_V0, netto_Vzw,"
+              " netto_Vptk, netto_VwUE, netto_Vexp, netto_Vpjn, skasowany, uwagi)"
+              " VALUES (0, 'S', 0, '2023-06-01', 80, 0, 0, 0, 20, 0, 0, 0, 0, 'N', '')");
     f.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, vat_koszt, odl_vat, skasowany)"
               " VALUES (0, 'K', 0, '2024-02-10', 23, 1, 'N')");
     EXPECT_EQ(Tdm::stru_kosztow(f, 2024, 1, 3), 100);
