@@ -7,6 +7,8 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config git python3
     qt6-base-dev qt6-base-dev-tools libqt6sql6 libgl-dev
     firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
+    # tests: several stations posting through a private server on 127.0.0.1
+    firebird3.0-server
     libxml2-dev libxml2-utils libssl-dev openssl libcurl4-openssl-dev
     libzip-dev libxlsxwriter-dev nlohmann-json3-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev

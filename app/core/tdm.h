@@ -9,6 +9,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -19,7 +20,7 @@ class QWidget;
 namespace vimo {
 
 class Mthread;
-namespace db { class Connection; class Transaction; struct ConnectParams; }
+namespace db { class Connection; class Transaction; struct ConnectParams; struct QueryResult; }
 
 // The icon of a question box, chosen by the letter callers pass.
 enum class Ikona { Pytanie, Ostrzezenie, Informacja, Stop };
@@ -103,7 +104,9 @@ public:
     // It equals myround(X.toDouble(), poprz) whenever |X| * 10^poprz stays
     // below 10^7, where the 1e-8 still outweighs the binary error of the
     // double; above that it keeps the decimal answer the double may miss.
-    // Places of 4 or more leave X unchanged.
+    // Places of 4 or more leave X unchanged. An amount whose rounded value
+    // lies outside the Money range throws std::range_error ("Kwota zbyt
+    // duża do zaokrąglenia"): it is never wrapped.
     static Money myround(Money X, int8_t poprz);
     // |liczba| in the pattern (0 # . , sections ; and quoted literals),
     // with the program's current decimal separator and a blank between
@@ -409,6 +412,27 @@ public:
     static rremanent get_last_remanent(db::Connection &f, int idkp, TDate przed_data);
     static aorremanent get_remanenty(db::Connection &f, int idkp, int rok);
     static rremanent get_remanent_otw(db::Connection &f, int idkp);
+
+    // ---- posting checks and contractor records ----
+
+    // The deduction percentage of months m1..m2 of year rok: the year's
+    // structure (get_strukture; -1 when it fails) when the K/I rows, or
+    // failing them the T rows, of turnover 2 deducted any VAT, else 100.
+    static int stru_kosztow(db::Connection &f, int rok, int m1, int m2);
+    // The row `wiersz` of a result over kontrahenci as the chooser's record;
+    // `wskazano` is left to the caller.
+    static rkontr podstaw_dane_kontrahenta(const db::QueryResult &dane, size_t wiersz);
+    // What the posting-month check asks of its caller: the choice when the
+    // book already has later entries (true: post anyway), and the opening
+    // stock-taking dialog (the row id and date it saved, or nullopt).
+    struct DialogiKsiegowania
+    {
+        std::function<bool(const QString &tytul, TColor kolor)> potwierdz;
+        std::function<std::optional<std::pair<int, TDate>>()> dopisz_remanent;
+    };
+    // Whether book `ks` may take entries in the work month, and from which day.
+    rmozna_ksiegowac czy_mozna_kiegowac(db::Connection &f, bool mozna_dopis_rem, const raktywna_ksiega &ks,
+                                        const DialogiKsiegowania &dialogi);
 
     // ---- tax-scale tables ----
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace vimo {
 
@@ -344,6 +345,9 @@ Money Tdm::myround(Money X, int8_t poprz)
     }
     if (rem * 2 >= d)
         ++q;
+    // Within one unit of the Money range the rounded amount may not exist.
+    if (q > INT64_MAX / d || q < INT64_MIN / d)
+        throw std::range_error("Kwota zbyt duża do zaokrąglenia");
     return Money::fromRaw(q * d);
 }
 

@@ -25,8 +25,15 @@ bool namesHost(std::string_view database)
         return true;
     const size_t colon = database.find(':');
     // "c:\..." is a drive letter, "/a:b" a path with a colon in it.
-    return colon != std::string_view::npos && colon > 1
-           && database.substr(0, colon).find_first_of("/\\") == std::string_view::npos;
+    if (colon == std::string_view::npos || colon <= 1)
+        return false;
+    const std::string_view prefix = database.substr(0, colon);
+    const size_t slash = prefix.find('/');
+    if (slash == std::string_view::npos)
+        return prefix.find('\\') == std::string_view::npos;
+    // "host/port:path" names the server's port (or service) after the host.
+    const std::string_view port = prefix.substr(slash + 1);
+    return slash > 0 && !port.empty() && port.find_first_of("/\\") == std::string_view::npos;
 }
 
 detail::ParamBlock connectBlock(const ConnectParams &p)

@@ -75,6 +75,10 @@ TEST(DbConnectionTest, AttachStringPutsTheHostInFront)
     EXPECT_EQ(p.attachString(), "inet://server/data/x.fdb");
     p.database = "/odd:name/x.fdb";
     EXPECT_EQ(p.attachString(), "localhost:/odd:name/x.fdb"); // a colon inside a path is no host
+    p.database = "127.0.0.1/3051:/data/x.fdb";
+    EXPECT_EQ(p.attachString(), "127.0.0.1/3051:/data/x.fdb"); // a host with its port
+    p.database = "/odd/dir:name/x.fdb";
+    EXPECT_EQ(p.attachString(), "localhost:/odd/dir:name/x.fdb");
 }
 
 TEST(DbConnectionTest, UnknownConnectionCharSetIsRefused)

@@ -1,0 +1,172 @@
+#include "ksiegowanie.h"
+
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+
+#include <QDate>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <tuple>
+
+namespace vimo::ksiega {
+
+namespace {
+
+constexpr int kProby = 8;
+
+// A failure inside the posting; the text is what the user is shown.
+struct Porazka : std::runtime_error
+{
+    Porazka(const QString &t, bool k) : std::runtime_error(t.toStdString()), tekst(t), konflikt(k) {}
+    QString tekst;
+    bool konflikt;
+};
+
+bool tekstKonfliktu(const QString &t)
+{
+    // The data module's routines hand back the engine's text only.
+    return t.contains(QLatin1String("lock conflict"), Qt::CaseInsensitive)
+           || t.contains(QLatin1String("update conflicts"), Qt::CaseInsensitive)
+           || t.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+void wymagaj(const refekt &r)
+{
+    if (!r.ok)
+        throw Porazka(r.text, tekstKonfliktu(r.text));
+}
+
+// The server's clock as the literal of `kiedy`, read in the posting's own
+// transaction: no second connection, and every row of one posting gets the
+// same moment.
+QString czasSerwera(db::Transaction &t)
+{
+    const db::Value v = t.queryValue("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
+    return QStringLiteral("'") + QString::fromStdString(v.toTimestamp().toIsoString()) + u'\'';
+}
+
+asql zAudytem(const asql &kolumny, const QString &kiedy)
+{
+    asql w = kolumny;
+    Tdm::aadd(w, QStringLiteral("kto"), Tdm::sts(login_operatora));
+    Tdm::aadd(w, QStringLiteral("kiedy"), kiedy);
+    return w;
+}
+
+// A register month to renumber: letter, variant (waiting counted as basic),
+// year and month; the earliest date posted into it.
+using MiesiacRejestru = std::tuple<QString, int, int, int>;
+
+void zapamietaj(std::map<MiesiacRejestru, TDate> &m, const QString &typ, int war, TDate d)
+{
+    if (d.isEmpty())
+        return;
+    const QDate q = d.toQDate();
+    const MiesiacRejestru k{typ, war == 4 ? 0 : war, q.year(), q.month()};
+    auto it = m.find(k);
+    if (it == m.end() || d < it->second)
+        m[k] = d;
+}
+
+Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
+{
+    Wynik w;
+    db::Transaction t(f, db::TransactionOptions::noWait());
+    try {
+        // One posting of a firm at a time: the renumbering of a stretch
+        // reads what the other stations committed, so two postings must not
+        // number the same book or register month side by side.
+        t.query("SELECT id FROM firma WHERE id=(SELECT MIN(id) FROM firma) WITH LOCK");
+    } catch (const db::DbError &e) {
+        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict());
+    }
+    try {
+        const QString kiedy = czasSerwera(t);
+        if (z.kpr) {
+            w.id_kpr = Tdm::get_id(QStringLiteral("kpr"), t);
+            asql kolumny;
+            Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_kpr));
+            kolumny.insert(kolumny.end(), z.kpr->begin(), z.kpr->end());
+            wymagaj(dm.insert(t, QStringLiteral("kpr"), zAudytem(kolumny, kiedy)));
+            wymagaj(Tdm::numeruj_qx(t, z.ksiega, z.data_kpr));
+        }
+        std::map<MiesiacRejestru, TDate> doNumeracji;
+        for (const WierszRejestru &r : z.rejestr) {
+            asql kolumny;
+            int id = 0;
+            if (r.id_edycji > 0) {
+                id = r.id_edycji;
+            } else if (z.id_rej_z_generatora || !z.kpr) {
+                id = Tdm::get_id(QStringLiteral("rej"), t);
+                Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(id));
+            } else {
+                Tdm::aadd(kolumny, QStringLiteral("id"), QStringLiteral("-1"));
+                Tdm::aadd(kolumny, QStringLiteral("id_wkpr"), QString::number(w.id_kpr));
+            }
+            Tdm::aadd(kolumny, QStringLiteral("typ_rej"), Tdm::sts(r.typ_rej));
+            Tdm::aadd(kolumny, QStringLiteral("war_rej"), QString::number(r.war_rej));
+            kolumny.insert(kolumny.end(), r.kolumny.begin(), r.kolumny.end());
+            if (r.id_edycji > 0) {
+                wymagaj(dm.update(t, r.id_edycji, QStringLiteral("rej"), zAudytem(kolumny, kiedy)));
+                zapamietaj(doNumeracji, r.typ_rej, r.war_rej, std::min(r.data_numeracji, r.stara_data));
+                if (Tdm::winnymmcu(r.data_numeracji, r.stara_data))
+                    zapamietaj(doNumeracji, r.typ_rej, r.war_rej, std::max(r.data_numeracji, r.stara_data));
+            } else {
+                wymagaj(dm.insert(t, QStringLiteral("rej"), zAudytem(kolumny, kiedy)));
+                zapamietaj(doNumeracji, r.typ_rej, r.war_rej, r.data_numeracji);
+            }
+            w.id_rej.push_back(id);
+        }
+        for (const Aktualizacja &a : z.aktualizacje)
+            wymagaj(dm.update(t, a.id, a.tabela, a.kolumny));
+        for (const auto &[k, od] : doNumeracji)
+            wymagaj(Tdm::numeruj_vat(t, std::get<0>(k), std::get<1>(k), od));
+        t.commit();
+        w.ok = true;
+        w.text = QStringLiteral("OK");
+        return w;
+    } catch (const db::DbError &e) {
+        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict());
+    } catch (const Porazka &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw Porazka(QString::fromUtf8(e.what()), false);
+    }
+}
+
+} // namespace
+
+Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z)
+{
+    thread_local std::minstd_rand los{std::random_device{}()};
+    Wynik w;
+    for (int proba = 1; proba <= kProby; ++proba) {
+        try {
+            return jednaProba(dm, f, z);
+        } catch (const Porazka &p) {
+            // The transaction went back with the exception: nothing of this
+            // attempt is left.
+            w = Wynik();
+            w.text = p.tekst;
+            w.konflikt = p.konflikt;
+            if (!p.konflikt)
+                return w;
+        } catch (const db::DbError &e) {
+            // Starting the transaction itself failed.
+            w = Wynik();
+            w.text = QString::fromStdString(e.text());
+            w.konflikt = e.isLockConflict();
+            if (!w.konflikt)
+                return w;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 + static_cast<int>(los() % (10 * proba + 1))));
+    }
+    return w;
+}
+
+} // namespace vimo::ksiega

@@ -1,0 +1,182 @@
+#include "kwoty.h"
+
+#include "tdm.h"
+
+#include <stdexcept>
+
+namespace vimo::ksiega {
+
+namespace {
+
+Money zakres(__int128 raw)
+{
+    if (raw > INT64_MAX || raw < INT64_MIN)
+        throw std::range_error("Kwota zbyt duża");
+    return Money::fromRaw(static_cast<int64_t>(raw));
+}
+
+// a / b to the nearest, halves to even.
+__int128 dzielParzyscie(__int128 a, __int128 b)
+{
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
+    __int128 q = a / b;
+    __int128 r = a % b;
+    if (r < 0) {
+        r += b;
+        --q;
+    }
+    if (r * 2 > b || (r * 2 == b && (q % 2 != 0)))
+        ++q;
+    return q;
+}
+
+Money round2(Money x)
+{
+    return Tdm::myround(x, 2);
+}
+
+} // namespace
+
+Money iloczyn(Money a, Money b)
+{
+    return zakres(dzielParzyscie(static_cast<__int128>(a.raw()) * b.raw(), Money::kScale));
+}
+
+Money iloraz(Money a, int64_t dzielnik)
+{
+    if (dzielnik == 0)
+        throw std::range_error("Dzielenie przez zero");
+    return zakres(dzielParzyscie(a.raw(), dzielnik));
+}
+
+Money przelicz(Money kwota, Money kurs, int przelicznik)
+{
+    return round2(iloraz(iloczyn(kwota, kurs), przelicznik < 1 ? 1 : przelicznik));
+}
+
+Money procent(Money kwota, Money proc)
+{
+    return round2(iloraz(iloczyn(kwota, proc), 100));
+}
+
+QString kursTekst(Money kurs, int przelicznik)
+{
+    // Up to eight places: a rate of four places per 100 units needs six.
+    const long double k = static_cast<long double>(kurs.raw()) / Money::kScale / (przelicznik < 1 ? 1 : przelicznik);
+    return Tdm::fts(k);
+}
+
+QString uwagaKursu(const QString &uwaga, int przelicznik, const QString &waluta, const QString &kursTxt,
+                   const QString &dataTxt)
+{
+    const QString kurs = (QString::number(przelicznik) + u' ' + waluta + u'=' + kursTxt.trimmed() + u' '
+                          + dataTxt.trimmed())
+                             .trimmed();
+    return (uwaga + u' ' + kurs).trimmed().left(30);
+}
+
+GrupaStawki poNetto(Money netto, Money stawka)
+{
+    const Money vat = procent(netto, stawka);
+    return {netto, vat, round2(netto + vat)};
+}
+
+GrupaStawki poVat(Money netto, Money vat)
+{
+    return {netto, vat, round2(netto + vat)};
+}
+
+GrupaStawki poBrutto(GrupaStawki g, Money brutto, Money stawka)
+{
+    g.brutto = brutto;
+    if (!g.netto.isZero())
+        return g;
+    if (g.vat.isZero()) {
+        const Money sto = Money::fromUnits(100);
+        // gross * 100 / (100 + r), exact to four places, then to grosze.
+        const Money netto = round2(zakres(dzielParzyscie(static_cast<__int128>(brutto.raw()) * sto.raw(),
+                                                         (sto + stawka).raw())));
+        g.vat = brutto - netto;
+    }
+    g.netto = brutto - g.vat;
+    return g;
+}
+
+QString uwagaGrupy(const GrupaStawki &g, Money stawka)
+{
+    const Money prog = Money::fromRaw(90);
+    if ((g.netto + g.vat - g.brutto).abs() > prog)
+        return QStringLiteral("Netto + VAT ≠ Brutto");
+    // net * r / 100 kept to four places: the test is on the unrounded VAT.
+    const Money wyliczony = iloraz(iloczyn(g.netto, stawka), 100);
+    if ((wyliczony - g.vat).abs() > Money::fromRaw(110))
+        return QStringLiteral("Netto * ") + Tdm::myformatcurr(QStringLiteral("0.##"), stawka)
+               + QStringLiteral("% ≠ VAT");
+    return {};
+}
+
+Money procentVat(const QString &tekst)
+{
+    const auto m = Money::parse(Tdm::stringwaluty(tekst).toStdString());
+    const Money p = Tdm::myround(m.value_or(Money()), 3);
+    return (p.isNegative() || p > Money::fromUnits(100)) ? Money::fromUnits(100) : p;
+}
+
+Money procentPit(const QString &tekst)
+{
+    const auto m = Money::parse(Tdm::stringwaluty(tekst).toStdString());
+    const Money p = Tdm::myround(m.value_or(Money()), 3);
+    return (p <= Money() || p > Money::fromUnits(100)) ? Money::fromUnits(100) : p;
+}
+
+KosztyWynik oblicz(const Koszty &k)
+{
+    KosztyWynik w;
+    w.proc_vat = (k.proc_vat.isNegative() || k.proc_vat > Money::fromUnits(100)) ? Money::fromUnits(100) : k.proc_vat;
+    w.proc_pit = (k.proc_pit <= Money() || k.proc_pit > Money::fromUnits(100)) ? Money::fromUnits(100) : k.proc_pit;
+    w.vat_do_odl = procent(k.vat, w.proc_vat);
+    w.netto_do_rej = procent(k.netto, w.proc_vat);
+    w.vat_nieodl = round2(k.vat - w.vat_do_odl);
+    w.suma_netto_inne = k.tryb_ksiegi ? k.netto + w.vat_nieodl : k.netto;
+    w.suma_brutto = k.wynagr + w.netto_do_rej + w.vat_do_odl;
+    w.k_inne = procent(w.suma_netto_inne, w.proc_pit);
+    w.netto_koszt = k.wynagr + w.netto_do_rej;
+    return w;
+}
+
+std::optional<Money> procentZOpisu(const QString &opis, QChar litera)
+{
+    const QString znacznik = QStringLiteral("(") + litera.toUpper();
+    const qsizetype p = opis.toUpper().indexOf(znacznik);
+    if (p < 0)
+        return std::nullopt;
+    qsizetype i = p + 2;
+    QString liczba;
+    bool separator = false;
+    for (; i < opis.size(); ++i) {
+        const QChar c = opis.at(i);
+        if (c >= u'0' && c <= u'9')
+            liczba += c;
+        else if ((c == u'.' || c == u',') && !separator && !liczba.isEmpty()) {
+            separator = true;
+            liczba += u'.';
+        } else
+            break;
+    }
+    // Only digits up to the closing bracket make a percentage token.
+    if (liczba.isEmpty() || i >= opis.size() || opis.at(i) != u')')
+        return std::nullopt;
+    const auto m = Money::parse(liczba.toStdString());
+    if (!m)
+        return std::nullopt;
+    const Money v = Tdm::myround(*m, 3);
+    const bool vat = litera.toUpper() == u'V';
+    if (v > Money::fromUnits(100) || v.isNegative() || (!vat && v.isZero()))
+        return std::nullopt;
+    return v;
+}
+
+} // namespace vimo::ksiega

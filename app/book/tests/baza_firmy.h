@@ -1,0 +1,48 @@
+#pragma once
+
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace vimo::testy {
+
+struct NagraneOkna : Okna
+{
+    QStringList boxy;
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        boxy << tytul + u'|' + l1 + u'|' + l2;
+    }
+    void qq(const QString &tekst) override { boxy << tekst; }
+};
+
+// A firm database as the program makes it: the structure pass over every
+// firm table, then the seed rows. `polaczenie` is the firm connection.
+void zbudujBazeFirmy(db::Connection &polaczenie, const std::string &plikLogu);
+
+// A fixture with a fresh firm database, its connection and a data module
+// whose messages are recorded. The work period is May 2024, operator ADM.
+class BazaFirmyTest : public ::testing::Test
+{
+protected:
+    BazaFirmyTest();
+    ~BazaFirmyTest() override;
+
+    static TDate d(int y, int m, int dd) { return TDate::fromYmd(y, m, dd); }
+    int64_t ile(const std::string &sql, const db::Params &p = {});
+    Money kwota(const std::string &sql, const db::Params &p = {});
+
+    db::testing::TempDatabase baza;
+    db::Connection f;
+    NagraneOkna okna;
+    Tdm dm;
+    raktywna_ksiega ksiega{1, 0, QStringLiteral("Księga")};
+};
+
+} // namespace vimo::testy

@@ -1,0 +1,499 @@
+#include "baza_firmy.h"
+#include "dochod_roczny.h"
+#include "dokumenty.h"
+#include "ksiegowanie.h"
+
+#include <stdexcept>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+using vimo::testy::BazaFirmyTest;
+
+namespace {
+
+Money zl(const char *t)
+{
+    return *Money::parse(t);
+}
+
+db::Date dd(TDate x)
+{
+    return db::Date::fromDayNumber(x.dayNumber());
+}
+
+// ---- the arithmetic of the forms ----
+
+TEST(KwotyTest, RateGroupsSplitAndJoinNetVatAndGross)
+{
+    const Money st = Money::fromUnits(23);
+    GrupaStawki g = poNetto(zl("100.00"), st);
+    EXPECT_EQ(g.vat, zl("23.00"));
+    EXPECT_EQ(g.brutto, zl("123.00"));
+
+    g = poBrutto(GrupaStawki{}, zl("123.00"), st);
+    EXPECT_EQ(g.netto, zl("100.00"));
+    EXPECT_EQ(g.vat, zl("23.00"));
+    g = poBrutto(GrupaStawki{}, zl("100.00"), st);
+    EXPECT_EQ(g.netto, zl("81.30"));
+    EXPECT_EQ(g.vat, zl("18.70"));
+    // A gross typed beside a net changes nothing else.
+    g = poBrutto(GrupaStawki{zl("50.00"), zl("11.50"), zl("61.50")}, zl("70.00"), st);
+    EXPECT_EQ(g.netto, zl("50.00"));
+    EXPECT_EQ(g.vat, zl("11.50"));
+
+    EXPECT_EQ(uwagaGrupy(poVat(zl("100.00"), zl("25.00")), st), QStringLiteral("Netto * 23% ≠ VAT"));
+    EXPECT_EQ(uwagaGrupy(GrupaStawki{zl("100.00"), zl("23.00"), zl("120.00")}, st),
+              QStringLiteral("Netto + VAT ≠ Brutto"));
+    EXPECT_TRUE(uwagaGrupy(poNetto(zl("100.00"), st), st).isEmpty());
+}
+
+TEST(KwotyTest, CurrencyAmountsAreConvertedOneByOneExactly)
+{
+    struct Przypadek { const char *kwota, *kurs; int przelicznik; const char *wynik; };
+    const Przypadek tabela[] = {
+        {"100.00", "4.3210", 1, "432.10"},
+        {"1000.00", "12.3456", 100, "123.46"},
+        {"0.01", "4.3050", 1, "0.04"},
+        {"-99.99", "4.3100", 1, "-430.96"},
+        {"79999999.00", "4.5678", 1, "365423995.43"},
+    };
+    for (const auto &c : tabela)
+        EXPECT_EQ(przelicz(zl(c.kwota), zl(c.kurs), c.przelicznik), zl(c.wynik)) << c.kwota << " x " << c.kurs;
+    EXPECT_EQ(kursTekst(zl("12.3456"), 100), QStringLiteral("0.123456"));
+    EXPECT_EQ(uwagaKursu(QStringLiteral("Uwaga dość długa do obcięcia"), 1, QStringLiteral("EUR"),
+                         QStringLiteral("4,3210"), QStringLiteral("01.02.2024"))
+                  .size(),
+              30);
+}
+
+TEST(KwotyTest, CostsSplitTheVatByDeductionAndTheBookByShare)
+{
+    Koszty k;
+    k.netto = zl("1000.00");
+    k.vat = zl("230.00");
+    KosztyWynik w = oblicz(k);
+    EXPECT_EQ(w.k_inne, zl("1000.00"));
+    EXPECT_EQ(w.suma_brutto, zl("1230.00"));
+
+    k.proc_vat = Money::fromUnits(50);
+    k.proc_pit = Money::fromUnits(75);
+    w = oblicz(k);
+    EXPECT_EQ(w.vat_do_odl, zl("115.00"));
+    EXPECT_EQ(w.netto_do_rej, zl("500.00"));
+    EXPECT_EQ(w.suma_brutto, zl("615.00"));
+    EXPECT_EQ(w.vat_nieodl, zl("115.00"));
+    EXPECT_EQ(w.k_inne, zl("836.25"));
+
+    k.proc_vat = Money();
+    k.proc_pit = Money::fromUnits(100);
+    k.wynagr = zl("3000.00");
+    w = oblicz(k);
+    EXPECT_EQ(w.netto_koszt, zl("3000.00"));
+    EXPECT_EQ(w.vat_do_odl, Money());
+    EXPECT_EQ(w.k_inne, zl("1230.00"));
+
+    EXPECT_EQ(procentVat(QStringLiteral("120")), Money::fromUnits(100));
+    EXPECT_EQ(procentPit(QStringLiteral("0")), Money::fromUnits(100));
+    EXPECT_EQ(procentVat(QStringLiteral("  50")), Money::fromUnits(50));
+}
+
+TEST(KwotyTest, OnlyALetterFollowedByDigitsInBracketsSetsAPercentage)
+{
+    struct Przypadek { const char *opis; char litera; std::optional<int> wynik; };
+    const Przypadek tabela[] = {
+        {"Paliwo (V50)", 'V', 50}, {"paliwo (v50)", 'V', 50}, {"(V150)", 'V', std::nullopt},
+        {"(P0)", 'P', std::nullopt}, {"(P75) auto", 'P', 75}, {"(V0)", 'V', 0},
+        {"Kontrola (VIES)", 'V', std::nullopt}, {"Koszt (V", 'V', std::nullopt}, {"(V50", 'V', std::nullopt},
+        {"Bez znacznika", 'V', std::nullopt}, {"(PIT)", 'P', std::nullopt},
+    };
+    for (const auto &c : tabela) {
+        const auto v = procentZOpisu(QString::fromUtf8(c.opis), QChar::fromLatin1(c.litera));
+        if (c.wynik)
+            EXPECT_EQ(v, Money::fromUnits(*c.wynik)) << c.opis;
+        else
+            EXPECT_FALSE(v.has_value()) << c.opis;
+    }
+}
+
+TEST(KwotyTest, RoundingAnAmountAtTheEdgeOfTheRangeIsReportedNeverWrapped)
+{
+    EXPECT_THROW(Tdm::myround(Money::fromRaw(INT64_MAX), 0), std::range_error);
+    EXPECT_THROW(Tdm::myround(Money::fromRaw(INT64_MIN), 0), std::range_error);
+    EXPECT_THROW(Tdm::myround(Money::fromRaw(INT64_MAX - 5807 + 5000), 0), std::range_error);
+    // The last amounts whose rounded value exists keep their exact answer.
+    EXPECT_EQ(Tdm::myround(Money::fromRaw(INT64_MAX), 2).raw(), INT64_MAX - 7);
+    EXPECT_EQ(Tdm::myround(Money::fromRaw(INT64_MAX - 5807 + 4999), 0).raw(), INT64_MAX - 5807);
+    EXPECT_EQ(Tdm::myround(Money::fromRaw(INT64_MIN), 2).raw(), INT64_MIN + 8);
+}
+
+// ---- postings into a firm database ----
+
+class KsiegowanieTest : public BazaFirmyTest
+{
+protected:
+    // A book row as an earlier posting left it (numbered).
+    void wpisKsiegi(TDate data, int coto = 1, const char *zakup = "0")
+    {
+        db::Transaction t(f);
+        t.execute("INSERT INTO kpr (id, data_kpr, nr_kpr, coto, zakup, sprzedaz, przychod, k_uboczny, k_wynagr, k_inne,"
+                  " skasowany) VALUES (0, :d, :k, :c, CAST(:z AS DECIMAL(12,2)), 0, 0, 0, 0, 0, 'N')",
+                  db::Params{{"d", dd(data)}, {"k", ksiega.id_ks}, {"c", coto}, {"z", zakup}});
+        ASSERT_TRUE(Tdm::numeruj_qx(t, ksiega, data).ok);
+        t.commit();
+    }
+    void wpisRejestru(const char *typ, TDate data)
+    {
+        db::Transaction t(f);
+        t.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, skasowany) VALUES (0, :t, 0, :d, 'N')",
+                  db::Params{{"t", typ}, {"d", dd(data)}});
+        ASSERT_TRUE(Tdm::numeruj_vat(t, QString::fromLatin1(typ), 0, data).ok);
+        t.commit();
+    }
+    // The numbers of the book in date order.
+    std::vector<int> numeryKsiegi()
+    {
+        std::vector<int> n;
+        for (const auto &w : f.query("SELECT lp_kpr FROM kpr ORDER BY data_kpr, id").rows)
+            n.push_back(w[0].toInt());
+        return n;
+    }
+    std::vector<int> numeryRejestru(const char *typ)
+    {
+        std::vector<int> n;
+        for (const auto &w : f.query("SELECT lp_rej FROM rej WHERE typ_rej=:t ORDER BY data_rej, id",
+                                     db::Params{{"t", typ}}).rows)
+            n.push_back(w[0].isNull() ? -1 : w[0].toInt());
+        return n;
+    }
+
+    Sprzedaz sprzedaz(TDate data)
+    {
+        Sprzedaz s;
+        s.tryb.ksiega = ksiega;
+        s.tryb.data_kpr = data;
+        s.data_vat = data;
+        s.dowod = QStringLiteral("FV 1/05");
+        s.opis = QStringLiteral("SPRZEDAŻ");
+        s.kontrahent = {QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"),
+                        QStringLiteral("7250000000")};
+        s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+        s.grupy[0] = poNetto(zl("100.00"), s.stawki[0]);
+        s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+        s.znaczniki = {{QStringLiteral("gtu_01"), true}, {QStringLiteral("tp"), false}};
+        return s;
+    }
+};
+
+TEST_F(KsiegowanieTest, BookSaleWritesOneBookRowAndOneLinkedRegisterRowAndRenumbersBoth)
+{
+    wpisKsiegi(d(2024, 4, 30));
+    wpisKsiegi(d(2024, 5, 20));
+    wpisKsiegi(d(2024, 12, 31));
+    wpisRejestru("S", d(2024, 4, 28));
+    wpisRejestru("S", d(2024, 5, 3));
+    wpisRejestru("S", d(2024, 5, 25));
+
+    const Wynik w = ksieguj(dm, f, zlecenie(sprzedaz(d(2024, 5, 10))));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    ASSERT_GT(w.id_kpr, 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr WHERE coto=1 AND id=:i", {{"i", w.id_kpr}}), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE typ_rej='S' AND id_wkpr=:i", {{"i", w.id_kpr}}), 1);
+    EXPECT_EQ(kwota("SELECT sprzedaz FROM kpr WHERE id=:i", {{"i", w.id_kpr}}), zl("100.00"));
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), zl("123.00"));
+    EXPECT_EQ(kwota("SELECT vat_a FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), zl("23.00"));
+    EXPECT_EQ(ile("SELECT gtu_01 FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), 1);
+    EXPECT_EQ(f.queryValue("SELECT kto FROM kpr WHERE id=:i", {{"i", w.id_kpr}}).toTrimmed(), "ADM");
+    EXPECT_FALSE(f.queryValue("SELECT kiedy FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}).isNull());
+    // The book to 31 December, the register for May only.
+    EXPECT_EQ(numeryKsiegi(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ile("SELECT lp_kpr FROM kpr WHERE id=:i", {{"i", w.id_kpr}}), 2);
+    EXPECT_EQ(numeryRejestru("S"), (std::vector<int>{1, 1, 2, 3}));
+    EXPECT_EQ(ile("SELECT lp_rej FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), 2);
+}
+
+TEST_F(KsiegowanieTest, AFailingRegisterInsertLeavesNoBookRowAndNoRenumbering)
+{
+    wpisKsiegi(d(2024, 5, 20));
+    wpisRejestru("S", d(2024, 5, 25));
+    f.execute("CREATE EXCEPTION ex_test 'rejestr zamkniety'");
+    f.execute("CREATE TRIGGER rej_test FOR rej ACTIVE BEFORE INSERT POSITION 5 AS BEGIN"
+              " IF (NEW.dowod = 'ZLY') THEN EXCEPTION ex_test; END");
+    Sprzedaz s = sprzedaz(d(2024, 5, 10));
+    s.dowod = QStringLiteral("ZLY");
+    const Wynik w = ksieguj(dm, f, zlecenie(s));
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.konflikt);
+    EXPECT_TRUE(w.text.startsWith(QStringLiteral("Błąd przy dopisywaniu do tabeli rej."))) << w.text.toStdString();
+    EXPECT_TRUE(w.text.contains(QStringLiteral("rejestr zamkniety"))) << w.text.toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 1);
+    EXPECT_EQ(numeryKsiegi(), (std::vector<int>{1}));
+}
+
+TEST_F(KsiegowanieTest, AColumnTheTableLacksFailsThePostingInsteadOfBeingDropped)
+{
+    Zlecenie z = zlecenie(sprzedaz(d(2024, 5, 10)));
+    Tdm::aadd(z.rejestr[0].kolumny, QStringLiteral("gtu_99"), QStringLiteral("1"));
+    const Wynik w = ksieguj(dm, f, z);
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.text.contains(QStringLiteral("Brak pola GTU_99"))) << w.text.toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 0);
+    ASSERT_EQ(okna.boxy.size(), 1);
+    EXPECT_TRUE(okna.boxy[0].startsWith(QStringLiteral("UWAGA SERVISOWA|Brak pola GTU_99")));
+}
+
+TEST_F(KsiegowanieTest, AFailingUpdateOfALinkedRowRollsBackThePosting)
+{
+    wpisKsiegi(d(2024, 5, 20));
+    Zlecenie z = zlecenie(sprzedaz(d(2024, 5, 10)));
+    z.aktualizacje.push_back({QStringLiteral("kpr"), 1, {{QStringLiteral("nie_ma"), QStringLiteral("1")}}});
+    const Wynik w = ksieguj(dm, f, z);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 0);
+}
+
+TEST_F(KsiegowanieTest, RegisterSaleTakesTheGeneratorsKeyAndHandsItBack)
+{
+    Sprzedaz s = sprzedaz(d(2024, 5, 10));
+    s.tryb.wariant = '3';
+    const Wynik w = ksieguj(dm, f, zlecenie(s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(w.id_kpr, 0);
+    ASSERT_EQ(w.id_rej.size(), 1u);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE id=:i AND id_wkpr=0", {{"i", w.id_rej[0]}}), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+}
+
+TEST_F(KsiegowanieTest, AnEditAcrossMonthsRenumbersBothMonths)
+{
+    wpisRejestru("S", d(2024, 3, 10));
+    wpisRejestru("S", d(2024, 3, 31));
+    wpisRejestru("S", d(2024, 4, 5));
+    const int id = f.queryValue("SELECT id FROM rej WHERE data_rej=:d", {{"d", dd(d(2024, 3, 31))}}).toInt();
+    Sprzedaz s = sprzedaz(d(2024, 4, 2));
+    s.tryb.wariant = '4';
+    s.tryb.id_pozvat = id;
+    s.tryb.stara_data = d(2024, 3, 31);
+    const Wynik w = ksieguj(dm, f, zlecenie(s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(numeryRejestru("S"), (std::vector<int>{1, 1, 2}));
+    EXPECT_EQ(ile("SELECT lp_rej FROM rej WHERE id=:i", {{"i", id}}), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 3);
+}
+
+TEST_F(KsiegowanieTest, AWaitingSaleHasNoDatesAndNoNumber)
+{
+    Sprzedaz s = sprzedaz(d(2024, 5, 10));
+    s.tryb.war_rej = 4;
+    const Wynik w = ksieguj(dm, f, zlecenie(s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    const auto r = f.query("SELECT data_rej, data_sprz, data_wyst, lp_rej, war_rej FROM rej");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_TRUE(r.rows[0][0].isNull());
+    EXPECT_TRUE(r.rows[0][1].isNull());
+    EXPECT_TRUE(r.rows[0][2].isNull());
+    EXPECT_EQ(r.rows[0][4].toInt(), 4);
+}
+
+TEST_F(KsiegowanieTest, SaleInCurrencyConvertsEveryAmountByItself)
+{
+    Sprzedaz s = sprzedaz(d(2024, 5, 10));
+    s.grupy[0] = poNetto(zl("100.00"), s.stawki[0]);
+    s.zw = zl("10.01");
+    s.waluta.przeliczaj = true;
+    s.waluta.kurs_kpr = zl("4.3210");
+    s.waluta.kurs_rej = zl("4.3210");
+    s.waluta.data_kpr = d(2024, 5, 9);
+    s.waluta.data_rej = d(2024, 5, 9);
+    const Wynik w = ksieguj(dm, f, zlecenie(s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(kwota("SELECT netto_a FROM rej"), zl("432.10"));
+    EXPECT_EQ(kwota("SELECT vat_a FROM rej"), zl("99.38"));
+    EXPECT_EQ(kwota("SELECT netto_Vzw FROM rej"), zl("43.25"));
+    // The gross is the sum of the rounded amounts, not the converted gross.
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej"), zl("574.73"));
+    EXPECT_EQ(kwota("SELECT sprzedaz FROM kpr"), zl("475.35"));
+    EXPECT_EQ(f.queryValue("SELECT waluta FROM kpr").toTrimmed(), "EUR");
+    EXPECT_DOUBLE_EQ(f.queryValue("SELECT kurs FROM rej").toDouble(), 4.321);
+}
+
+TEST_F(KsiegowanieTest, AReductionMovesTheAmountsOutOfTheEarlierRow)
+{
+    f.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, netto_a, vat_a, wart_br, skasowany)"
+              " VALUES (0, 'S', 0, '2024-05-02', 1000, 230, 1230, 'N')");
+    const int id = f.queryValue("SELECT id FROM rej").toInt();
+    Sprzedaz s = sprzedaz(d(2024, 5, 10));
+    s.tryb.wariant = '3';
+    Redukcja r;
+    r.id = id;
+    r.netto[0] = zl("1000.00");
+    r.vat[0] = zl("230.00");
+    r.br = zl("1230.00");
+    s.redukcja = r;
+    const Wynik w = ksieguj(dm, f, zlecenie(s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(kwota("SELECT netto_a FROM rej WHERE id=:i", {{"i", id}}), zl("900.00"));
+    EXPECT_EQ(kwota("SELECT vat_a FROM rej WHERE id=:i", {{"i", id}}), zl("207.00"));
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE id=:i", {{"i", id}}), zl("1107.00"));
+    EXPECT_EQ(kwota("SELECT SUM(wart_br) FROM rej"), zl("1230.00"));
+
+    // An amount the reduced row cannot give up is refused before anything is written.
+    s.noV = zl("5.00");
+    EXPECT_TRUE(bladRedukcji(s).has_value());
+    EXPECT_THROW(zlecenie(s), std::invalid_argument);
+    s.noV = Money();
+    s.zw = zl("-1.00");
+    EXPECT_TRUE(bladRedukcji(s).has_value());
+    s.zw = Money();
+    s.grupy[0] = poNetto(zl("1000.01"), s.stawki[0]);
+    EXPECT_TRUE(bladRedukcji(s).has_value());
+}
+
+TEST_F(KsiegowanieTest, CostsWithPartialDeductionWriteTheBookShareAndTheDeductibleVat)
+{
+    KosztyDokument k;
+    k.tryb.ksiega = ksiega;
+    k.tryb.data_kpr = d(2024, 5, 7);
+    k.data_vat = d(2024, 5, 7);
+    k.dowod = QStringLiteral("F/7");
+    k.kwoty.netto = zl("1000.00");
+    k.kwoty.vat = zl("230.00");
+    k.kwoty.proc_vat = Money::fromUnits(50);
+    k.kwoty.proc_pit = Money::fromUnits(75);
+    k.maska = QStringLiteral("0000XX0000000");
+    k.znaczniki = {{QStringLiteral("mk"), false}, {QStringLiteral("j_mpp"), true}};
+    const Wynik w = ksieguj(dm, f, zlecenie(k));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(kwota("SELECT k_inne FROM kpr WHERE coto=3"), zl("836.25"));
+    EXPECT_EQ(kwota("SELECT pit_proc_odl FROM kpr"), zl("75.0000"));
+    EXPECT_EQ(kwota("SELECT vat_koszt FROM rej WHERE typ_rej='K'"), zl("115.00"));
+    EXPECT_EQ(kwota("SELECT netto_koszt FROM rej"), zl("500.00"));
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej"), zl("615.00"));
+    EXPECT_EQ(kwota("SELECT vat_proc_odl FROM rej"), zl("50.0000"));
+    EXPECT_EQ(ile("SELECT j_mpp FROM rej"), 1);
+
+    // "NIE zapisywać do rejestru VAT": the book row alone.
+    k.odl_vat = 4;
+    ASSERT_TRUE(ksieguj(dm, f, zlecenie(k)).ok);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 2);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 1);
+
+    // An edit shows the stored amounts at 100 % and keeps the stored deduction.
+    const int id = f.queryValue("SELECT id FROM rej").toInt();
+    KosztyDokument e = k;
+    e.odl_vat = 1;
+    e.tryb.wariant = '4';
+    e.tryb.id_pozvat = id;
+    e.tryb.stara_data = d(2024, 5, 7);
+    e.kwoty = Koszty{};
+    ASSERT_TRUE(ksieguj(dm, f, zlecenie(e)).ok);
+    EXPECT_EQ(kwota("SELECT vat_proc_odl FROM rej WHERE id=:i", {{"i", id}}), zl("50.0000"));
+}
+
+ZakupMix zakupEur(const raktywna_ksiega &ks, TDate data)
+{
+    ZakupMix m;
+    m.ksiega = ks;
+    m.data_kpr = data;
+    m.data_vat = data;
+    m.dowod = QStringLiteral("INV-7");
+    m.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+    m.na = zl("100.00");
+    m.va = zl("23.00");
+    m.waluta.przeliczaj = true;
+    m.waluta.kurs_kpr = zl("4.30");
+    m.waluta.kurs_rej = zl("4.31");
+    m.maska = QStringLiteral("000XXXXX00XX");
+    return m;
+}
+
+TEST_F(KsiegowanieTest, MultiLinePurchaseInEuroUsesTheBookAndTheRegisterRate)
+{
+    const Wynik w = ksieguj(dm, f, zlecenie(zakupEur(ksiega, d(2024, 5, 14))));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(kwota("SELECT zakup FROM kpr WHERE coto=0"), zl("430.00"));
+    EXPECT_EQ(kwota("SELECT k_uboczny FROM kpr"), Money());
+    EXPECT_EQ(kwota("SELECT netto_a FROM rej WHERE typ_rej='Z'"), zl("431.00"));
+    EXPECT_EQ(kwota("SELECT vat_a FROM rej WHERE typ_rej='Z'"), zl("99.13"));
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE typ_rej='Z'"), zl("530.13"));
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), 1);
+}
+
+TEST_F(KsiegowanieTest, MultiLinePurchaseWritesCostAndOtherTransactionRows)
+{
+    ZakupMix m = zakupEur(ksiega, d(2024, 5, 14));
+    m.waluta.przeliczaj = false;
+    m.nK = zl("50.00");
+    m.vK = zl("11.50");
+    m.npw = zl("20.00");
+    m.nT[0] = zl("1000.00");
+    m.vT[0] = zl("230.00");
+    m.tr3str = true;
+    const Wynik w = ksieguj(dm, f, zlecenie(m));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(kwota("SELECT zakup FROM kpr"), zl("1100.00"));
+    EXPECT_EQ(kwota("SELECT k_uboczny FROM kpr"), zl("50.00"));
+    EXPECT_EQ(kwota("SELECT k_inne FROM kpr"), zl("20.00"));
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE uwagi_vat='Koszty uboczne zakupu'"), zl("61.50"));
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE uwagi_vat='Pozostałe wydatki'"), zl("20.00"));
+    EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE typ_rej='T'"), zl("1230.00"));
+    EXPECT_EQ(f.queryValue("SELECT tr3str FROM rej WHERE typ_rej='T'").toTrimmed(), "T");
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), 4);
+    EXPECT_EQ(ile("SELECT lp_rej FROM rej WHERE uwagi_vat='Pozostałe wydatki'"), 2);
+}
+
+TEST_F(KsiegowanieTest, AFailingRenumberingOfTheOtherTransactionsRegisterLeavesNothing)
+{
+    f.execute("CREATE EXCEPTION ex_numer 'numeracja T'");
+    f.execute("CREATE TRIGGER rej_numer FOR rej ACTIVE BEFORE UPDATE POSITION 5 AS BEGIN"
+              " IF (NEW.typ_rej = 'T') THEN EXCEPTION ex_numer; END");
+    ZakupMix m = zakupEur(ksiega, d(2024, 5, 14));
+    m.nT[0] = zl("10.00");
+    m.vT[0] = zl("2.30");
+    const Wynik w = ksieguj(dm, f, zlecenie(m));
+    EXPECT_FALSE(w.ok);
+    EXPECT_TRUE(w.text.contains(QStringLiteral("numeracja T"))) << w.text.toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 0);
+}
+
+TEST_F(KsiegowanieTest, YearlyIncomeCountsTheBookRowsAndTheStocksOfTheYearOfTheEndDate)
+{
+    auto wiersz = [&](TDate data, int coto, const char *pole, const char *kw) {
+        f.execute(std::string("INSERT INTO kpr (id, data_kpr, nr_kpr, coto, skasowany, sprzedaz, przychod, zakup,"
+                              " k_uboczny, k_wynagr, k_inne) VALUES (0, :d, :k, :c, 'N', 0, 0, 0, 0, 0, 0)"),
+                  {{"d", dd(data)}, {"k", ksiega.id_ks}, {"c", coto}});
+        f.execute(std::string("UPDATE kpr SET ") + pole + "=CAST(:v AS DECIMAL(12,2)) WHERE id=(SELECT MAX(id) FROM kpr)",
+                  {{"v", kw}});
+    };
+    wiersz(d(2023, 1, 1), 99, "zakup", "50.00");
+    wiersz(d(2023, 2, 1), 1, "sprzedaz", "1000.00");
+    wiersz(d(2023, 2, 2), 2, "zakup", "300.00");
+    wiersz(d(2023, 2, 3), 2, "k_uboczny", "20.00");
+    wiersz(d(2023, 2, 4), 3, "k_inne", "100.00");
+    wiersz(d(2023, 6, 30), 98, "zakup", "80.00");
+    wiersz(d(2023, 7, 1), 1, "sprzedaz", "999.00");
+    f.execute("UPDATE kpr SET skasowany='T' WHERE sprzedaz=999");
+    // Stocks of the work year (2024) must not count for a 2023 end date.
+    wiersz(d(2024, 1, 1), 99, "zakup", "7000.00");
+
+    const TDochodRoczny r(f, {ksiega}, 1, QString::number(ksiega.id_ks), d(2023, 12, 31));
+    EXPECT_EQ(r.przychod, zl("1000.00"));
+    EXPECT_EQ(r.bo, zl("50.00"));
+    ASSERT_EQ(r.zapasy.size(), 1u);
+    EXPECT_EQ(r.zapasy[0], zl("80.00"));
+    const Money koszty = TDochodRoczny::koszty(r.zakup, r.k_uboczny, r.wydatki, r.bo, r.zapasy[0]);
+    EXPECT_EQ(koszty, zl("390.00"));
+    EXPECT_EQ(r.przychod - koszty, zl("610.00"));
+    EXPECT_EQ(r.opisy[0], ksiega.nazwa);
+
+    const TDochodRoczny bez(f, {ksiega}, 3, QString::number(ksiega.id_ks), d(2023, 3, 15));
+    EXPECT_EQ(bez.bo, Money::fromUnits(-1));
+    EXPECT_TRUE(bez.zapasy.empty());
+    EXPECT_EQ(bez.zakup, zl("300.00"));
+    EXPECT_THROW(TDochodRoczny(f, {ksiega}, 1, QStringLiteral("1; DROP"), d(2023, 3, 15)), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# A private Firebird server for the tests of several stations: its own
+# folder, configuration, security database and a free port on 127.0.0.1,
+# never the system's service.
+#   serwer_fb.sh start <folder>   starts it; <folder>/port and <folder>/haslo say how to reach it
+#   serwer_fb.sh stop <folder>    stops it and removes the folder
+set -euo pipefail
+cmd=$1
+dir=$2
+bin=/usr/sbin/firebird
+lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
+
+stop() {
+    if [ -f "$dir/pid" ]; then
+        pid=$(cat "$dir/pid")
+        if kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+            kill -9 "$pid" 2>/dev/null || true
+        fi
+    fi
+    rm -rf "$dir"
+}
+
+if [ "$cmd" = stop ]; then
+    stop
+    exit 0
+fi
+
+stop
+mkdir -p "$dir"
+if [ ! -x "$bin" ]; then
+    # The tests say why they did not run; CI installs the package and fails instead.
+    echo "brak" > "$dir/brak_serwera"
+    echo "firebird3.0-server is not installed ($bin missing): the multi-station tests will be skipped"
+    exit 0
+fi
+mkdir -p "$dir/lock" "$dir/tmp" "$dir/bazy"
+for f in plugins firebird.msg lib; do
+    [ -e "$lib/$f" ] && ln -s "$lib/$f" "$dir/$f"
+done
+# The character sets the firm databases use (WIN1250 and its collations).
+# The engine refuses a character-set module reached through a link: a copy.
+mkdir -p "$dir/intl"
+cp "$lib/intl/libfbintl.so" "$dir/intl/libfbintl.so"
+cp "$lib/intl/fbintl.conf" "$dir/intl/fbintl.conf"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+haslo=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
+cat > "$dir/firebird.conf" <<CONF
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+IpcName = vimo_fb_$port
+ServerMode = Super
+SecurityDatabase = $dir/security3.fdb
+AuthServer = Srp
+UserManager = Srp
+WireCrypt = Enabled
+DatabaseAccess = Restrict $dir/bazy
+UdfAccess = None
+CONF
+cp /dev/null "$dir/databases.conf"
+cp "$lib/plugins.conf" "$dir/plugins.conf" 2>/dev/null || true
+export FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" FIREBIRD_TMP="$dir/tmp"
+# A security database of its own, with SYSDBA under this run's password.
+echo "CREATE DATABASE '$dir/security3.fdb' USER 'SYSDBA';" | isql-fb -q >/dev/null
+echo "CREATE OR ALTER USER SYSDBA PASSWORD '$haslo' USING PLUGIN Srp; COMMIT;" \
+    | isql-fb -q -user SYSDBA "$dir/security3.fdb" >/dev/null
+(umask 077; echo "$haslo" > "$dir/haslo")
+echo "$port" > "$dir/port"
+setsid "$bin" -p "$port" </dev/null >"$dir/serwer.log" 2>&1 &
+echo $! > "$dir/pid"
+for _ in $(seq 1 200); do
+    if python3 -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))"; then
+        echo "Firebird server on 127.0.0.1/$port (folder $dir)"
+        exit 0
+    fi
+    kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
+    sleep 0.1
+done
+echo "the Firebird server did not start:"
+cat "$dir/serwer.log"
+exit 1

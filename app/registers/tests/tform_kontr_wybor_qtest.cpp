@@ -1,0 +1,87 @@
+#include "vimo_qtest.h"
+#include "tform_kontr_wybor.h"
+
+#include "struktura_upgrade.h"
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace vimo;
+
+class KontrWyborTest : public QObject
+{
+    Q_OBJECT
+
+    db::testing::TempDatabase baza;
+    db::Connection f;
+    Tdm dm;
+
+private slots:
+    void initTestCase()
+    {
+        f = baza.connect();
+        QVERIFY(sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")));
+        f.execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, opis, def_nr, g_tp, g_mk, g_vat_rr, g_imp,"
+                  " g_ro, skasowany) VALUES (0, 'KUP', 'Kupiec', 'Łódź', '725-000-00-00', 'TOWARY', 'FV/', 1, 0, 0, 0,"
+                  " 1, 'N')");
+        dm.FBCONNf = &f;
+    }
+    void cleanupTestCase() { dm.FBCONNf = nullptr; }
+
+    void aTypedLogoOrNipFindsTheContractorAndFillsTheHost()
+    {
+        QWidget host;
+        auto *k = new TForm_kontr_wybor(&host);
+        auto *dalej = new QLineEdit(&host);
+        auto *opis = new QComboBox(&host);
+        opis->addItems({QStringLiteral("SPRZEDAŻ"), QStringLiteral("USŁUGI")});
+        auto *dowod = new QLineEdit(&host);
+        auto *tp = new QLineEdit(&host);
+        k->skocz_do = dalej;
+        k->opis_zd_gosp = opis;
+        k->nr_dokumentu = dowod;
+        k->G_TP = tp;
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+
+        k->Edit_logo->setFocus();
+        QTest::keyClicks(k->Edit_logo, QStringLiteral("kup"));
+        QTest::keyClick(k->Edit_logo, Qt::Key_Tab);
+        QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("Kupiec"));
+        QCOMPARE(k->Edit_adres->text(), QStringLiteral("Łódź"));
+        QVERIFY(k->Label_wstawiono->isVisible());
+        QCOMPARE(opis->currentText(), QStringLiteral("TOWARY"));
+        QCOMPARE(opis->itemText(1), QStringLiteral("SPRZEDAŻ"));
+        QCOMPARE(dowod->text(), QStringLiteral("FV/"));
+        QCOMPARE(tp->text(), QStringLiteral("1"));
+        QVERIFY(dalej->hasFocus());
+
+        // By NIP typed with its country prefix: the prefix stays in front.
+        k->Edit_nazwa->clear();
+        k->Edit_NIP->clear();
+        k->Edit_NIP->setFocus();
+        QTest::keyClicks(k->Edit_NIP, QStringLiteral("PL7250000000"));
+        QTest::keyClick(k->Edit_NIP, Qt::Key_Tab);
+        QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("Kupiec"));
+        QCOMPARE(k->Edit_NIP->text(), QStringLiteral("PL725-000-00-00"));
+
+        // "Nie wyszukuj": a one-off contractor stays as typed.
+        k->CB_dontsearch->setChecked(true);
+        k->Edit_nazwa->setText(QStringLiteral("Jednorazowy"));
+        k->Edit_logo->setFocus();
+        k->Edit_logo->clear();
+        QTest::keyClicks(k->Edit_logo, QStringLiteral("KUP"));
+        QTest::keyClick(k->Edit_logo, Qt::Key_Tab);
+        QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("Jednorazowy"));
+    }
+};
+
+VIMO_QTEST(KontrWyborTest)
+#include "tform_kontr_wybor_qtest.moc"
