@@ -13,6 +13,9 @@ packages=(
     xmlsec1 fonts-liberation
     # tests: the outside reader of the spreadsheet exports
     libreoffice-calc-nogui
+    # tests: the outside readers of the PDF printouts and of the sending
+    # program's JPK chain benchmark; screenshots of screens under Xvfb
+    poppler-utils zip xvfb imagemagick
 )
 
 missing=()
