@@ -20,6 +20,16 @@ if(VIMO_BUILD_TESTS)
         STANDIN_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/standin/standin.py"
         STANDIN_PYTHON="${USLUGI_PYTHON3}")
 
+    # The same stand-in and test PKI for programs that reach the library only
+    # through its C interface (posto's tests): no internal settings, the
+    # addresses come from the fiskwire.dll.ini the test writes.
+    add_library(fiskwire_standin STATIC tests/uslugi_testpki.cpp tests/uslugi_standin.cpp)
+    target_link_libraries(fiskwire_standin PUBLIC OpenSSL::Crypto nlohmann_json::nlohmann_json)
+    target_include_directories(fiskwire_standin PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_compile_definitions(fiskwire_standin PRIVATE USLUGI_BEZ_BIBLIOTEKI
+        STANDIN_SCRIPT="${CMAKE_CURRENT_SOURCE_DIR}/tests/standin/standin.py"
+        STANDIN_PYTHON="${USLUGI_PYTHON3}")
+
     foreach(t jpk transport bramka micro_vat)
         vimo_add_gtest(NAME uslugi_${t}_test SOURCES tests/uslugi_${t}_test.cpp LIBS fiskwire_uslugi_test)
     endforeach()
