@@ -411,10 +411,15 @@ void TJPK::krokWysylki(Toperation &op)
     FSendDate = QDate::currentDate();
     FSendTime = QTime::currentTime();
     if (FTYpe == 0) {
+        // The library keeps its last text across a call that succeeds: a text
+        // left from an earlier failure is no status of this send.
+        const QString przed = ostatniBladBiblioteki();
         char16_t *ref = nullptr;
         const int r = jpkWyslij(u16(plikDokumentu() + ".env.sig").c_str(), testowy() ? -1 : 0, &ref);
         const QString nrRef = przejmij(ref);
-        const QString tekst = ostatniBladBiblioteki();
+        QString tekst = ostatniBladBiblioteki();
+        if (r == 200 && tekst == przed)
+            tekst.clear();
         FOdpowiedzStatusDescription = tekst;
         FOdpowiedzStatusCode = QString::number(r);
         // Only a finished upload is sent: a refused step answers with its
