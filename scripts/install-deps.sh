@@ -19,8 +19,9 @@ packages=(
     python3-dbfread
     # trying the screens by hand: a virtual display and its screenshots
     xvfb imagemagick xdotool
-    # tests: the outside reader of the PDF prints
-    poppler-utils
+    # tests: the outside readers of the PDF prints; the archiver the JPK
+    # chain benchmark compares against
+    poppler-utils zip
 )
 
 missing=()

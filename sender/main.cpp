@@ -1,7 +1,19 @@
+#include "form_jpk.h"
+#include "pliki_posto.h"
+
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    // The library reads its fiskwire.dll.ini from the current directory:
+    // posto's own folder.
+    QDir().mkpath(posto::folderProgramu());
+    QDir::setCurrent(posto::folderProgramu());
+    QStringList parametry = app.arguments();
+    parametry.removeFirst();
+    posto::TFJPK okno(parametry);
+    okno.show();
+    return app.exec();
 }

@@ -53,8 +53,16 @@ FISKWIRE_API int32_t edekCertyfikatDane(int32_t AIndex, int32_t ADane, char16_t 
 FISKWIRE_API void edekCertyfikatPokaz(int32_t AIndex);
 
 /* XAdES-BES enveloping signature. ACertSerialNo (decimal, or null) must match
-   a certificate of the store when given. 0 written, 1 failure, 2 the key's
-   password was not given. No output file is written on failure. */
+   a certificate of the store when given: the one at ACertIdx when its serial
+   matches, else the only one with that serial (a serial shared by
+   certificates of different issuers without the index of one of them is
+   refused). Without a serial the certificate at ACertIdx (negative: the
+   first). The store is read once per process: each PKCS#12 file's password
+   is asked once, and a key once unlocked is kept.
+   0 written; 1 failure (certificate not found, ambiguous serial, key not RSA,
+   key not matching); 2 the key's password was not given or was wrong (also
+   when the certificate is missing and a file of the store was left out for
+   want of its password). No output file is written on failure. */
 FISKWIRE_API int32_t edekPodpisz(const char16_t *APlikWej, const char16_t *APlikWyj, int32_t ACertIdx,
                                  const char16_t *ACertSerialNo);
 /* The canonical document with the authorisation data as the root's last
@@ -63,15 +71,25 @@ FISKWIRE_API int32_t edekPodpiszAut(const char16_t *APlikWej, const char16_t *AP
                                     const char16_t *AImie, const char16_t *ANazwisko, const char16_t *ADataUr,
                                     const char16_t *AKwota);
 
-/* e-Deklaracje gateway. edekWyslij: 0 answered, 1 file missing, 2 no gateway
-   or no answer, 3 unexpected failure; ARefId and AStatusOpis only with 0. */
+/* e-Deklaracje gateway. edekWyslij: 0 answered (AStatus: the gateway's
+   three-digit status), 1 file missing, 2 no gateway or no answer, 3 unexpected
+   failure, a SOAP fault, a malformed answer (status missing or not a
+   three-digit number) or a base address that is not https; ARefId, AStatus
+   and AStatusOpis are set only with 0. */
 FISKWIRE_API int32_t edekWyslij(const char16_t *APlikDek, int32_t ABramkaTestowa, int32_t APodpis, char16_t **ARefId,
                                 int32_t *AStatus, char16_t **AStatusOpis);
-/* 0 answered, 2 no gateway or no answer, 3 unexpected failure. */
+/* 0 answered (AStatus: the gateway's status; the receipt written to APlikWyj
+   when the answer holds one), 2 no gateway or no answer, 3 as edekWyslij;
+   AStatus and AStatusOpis only with 0. */
 FISKWIRE_API int32_t edekPobierzUPO(const char16_t *ARefId, int32_t ABramkaTestowa, const char16_t *APlikWyj,
                                     int32_t *AStatus, char16_t **AStatusOpis);
 
-/* JPK upload preparation: 0 success, 1, 2 or 3 failure. */
+/* JPK upload preparation: 0 ready (APlikWej + ".env.sig" written); 1 a
+   preparation step or the signature failed; 2 an error was raised (a file not
+   readable) or the key's password was not given; 3 the key or the
+   authorisation data could not be encrypted (the ministry's certificate of
+   [CertyfikatyMF] missing: the last error text names the setting). A failed
+   preparation removes the archive, encrypted part and envelope it wrote. */
 FISKWIRE_API int32_t jpkPodpisz(const char16_t *APlikWej, int32_t ACertyfikat, int32_t ATestowa,
                                 const char16_t *ACertSerialNo);
 FISKWIRE_API int32_t jpkPodpisz2(const char16_t *APlikWej, int32_t ACertyfikat, int32_t ATestowa, int32_t ADoraznie,
@@ -80,15 +98,30 @@ FISKWIRE_API int32_t jpkPodpiszAut(const char16_t *APlikWej, int32_t ATestowa, i
                                    const char16_t *ADaNip, const char16_t *ADaImie, const char16_t *ADaNazwisko,
                                    const char16_t *ADaData, const char16_t *ADaKwota);
 
-/* JPK upload: 200 finished; else the failing step's HTTP status, 0 no answer,
-   2 a file not readable, 3 unexpected failure. ANrRef only with 200. */
+/* JPK upload: 200 finished (ANrRef set, only then). Otherwise:
+   the HTTP status of InitUploadSigned or FinishUpload when either was refused
+   (any value but 200 and 503; the last error text holds the service's answer,
+   or "Usługa odrzuciła żądanie <krok> (HTTP n)" when it was empty);
+   0 no answer, or 503 from any step; 2 a file not readable; 3 unexpected
+   failure, an answer that cannot be acted on, or a base address that is not
+   https; 4 a part's storage request was answered other than 201; 5 the
+   service named no part to store. Every result below 100 means that nothing
+   was sent to completion. */
 FISKWIRE_API int32_t jpkWyslij(const char16_t *APlik, int32_t ATestowa, char16_t **ANrRef);
 FISKWIRE_API int32_t jpkWyslij2(const char16_t *APlik, int32_t ATestowa, int32_t AWeryfPodpis, char16_t **ANrRef);
-/* The answer's status code when the request got HTTP 200 (200: receipt
-   written); else the HTTP status (0 no answer); 2 unexpected failure. */
+/* Status and receipt query. The service's status code (100-999) when the
+   request got HTTP 200 (200: receipt written to APlikWyj); 0 no answer or
+   503; 1 the request failed with another HTTP status; 2 unexpected failure,
+   a malformed answer (Code missing, of the wrong type or out of range,
+   Description or Upo missing) or a base address that is not https. No
+   receipt is written unless the result is 200. */
 FISKWIRE_API int32_t jpkPobierzUPO(const char16_t *ANrRef, const char16_t *APlikWyj, int32_t ATestowa);
 
-/* JPK micro gateway. */
+/* JPK micro gateway. jpkMicroPodpisz: 0 written, 1 failure. jpkMicroWyslij
+   and jpkMicroPobierzUPO: 0 answered, 1 file missing (sending), 2 failure;
+   *AStatusNo is always written: the gateway's status, its Code of an error
+   answer, or 0 when no answer came. jpkMicroPobierzUPO refuses (2) an answer
+   whose Code is not a three-digit number and then writes no receipt. */
 FISKWIRE_API int32_t jpkMicroPodpisz(const char16_t *APlikWej, const char16_t *APlikWyj, const char16_t *ANip,
                                      const char16_t *AImie, const char16_t *ANazwisko, const char16_t *ADataUr,
                                      const char16_t *AKwota, const char16_t *AEmail);

@@ -33,11 +33,16 @@ using Dokument = std::unique_ptr<xmlDoc, ZwolnijDokument>;
 
 // Thrown when the answer holds no response element.
 struct BrakOdpowiedzi {};
+// Thrown when a field of the answer is malformed.
+struct BlednaOdpowiedz : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 std::string adresBramki(bool testowa)
 {
     const auto &u = ustawieniaUslug();
-    return (testowa ? u.bramkaTest : u.bramkaProd) + "/uslugi/dokumenty";
+    return (testowa ? adresUslugi("BramkaTest", u.bramkaTest) : adresUslugi("BramkaProd", u.bramkaProd))
+        + "/uslugi/dokumenty";
 }
 
 // The request element and its children, in the gateway's namespace.
@@ -143,16 +148,17 @@ Pola wywolaj(bool testowa, const char *operacja, const Zadanie &zadanie)
     throw BrakOdpowiedzi{};
 }
 
-int32_t liczba(const Pola &p, const char *nazwa)
+// The gateway's numbers are read with a range check: a status that does not
+// fit 32 bits is a malformed answer, never a wrapped-around 200.
+int32_t kodStatusu(const Pola &p, const char *nazwa)
 {
     const std::string *t = p.znajdz(nazwa);
     if (!t)
         throw std::runtime_error(std::string("brak pola ") + nazwa + " w odpowiedzi bramki");
-    size_t poz = 0;
-    const long v = std::stol(*t, &poz);
-    if (poz != t->size())
-        throw std::runtime_error(std::string("nieprawidłowe pole ") + nazwa + " w odpowiedzi bramki");
-    return static_cast<int32_t>(v);
+    const std::optional<int32_t> v = uslugi::kodUslugi(uslugi::liczbaTekstu(*t));
+    if (!v)
+        throw BlednaOdpowiedz(std::string("pole ") + nazwa + " brak lub poza zakresem");
+    return *v;
 }
 
 std::string tekst(const Pola &p, const char *nazwa)
@@ -185,7 +191,7 @@ int edekWyslij(const std::string &APlikDek, bool ABramkaTestowa, bool APodpis, s
             z.pole("signatureType", "PIT");
         }
         const Pola p = wywolaj(ABramkaTestowa, operacja, z);
-        const int32_t status = liczba(p, "status");
+        const int32_t status = kodStatusu(p, "status");
         ARefId = tekst(p, "refId");
         AStatus = status;
         AStatusOpis = tekst(p, "statusOpis");
@@ -193,6 +199,9 @@ int edekWyslij(const std::string &APlikDek, bool ABramkaTestowa, bool APodpis, s
     } catch (const BrakOdpowiedzi &) {
         ustawBlad("Brak obiektu odpowiedzi");
         return 2;
+    } catch (const BlednaOdpowiedz &e) {
+        ustawBlad(std::string("Nieprawidłowa odpowiedź bramki: ") + e.what());
+        return 3;
     } catch (const std::exception &e) {
         ustawBlad(std::string("Wyjatek podczas wysylania dokumentu: ") + e.what());
         return 3;
@@ -207,7 +216,7 @@ int edekPobierzUPO(const std::string &ARefId, bool ABramkaTestowa, const std::st
         z.pole("refId", ARefId);
         z.pole("language", "pl");
         const Pola p = wywolaj(ABramkaTestowa, "requestUPO", z);
-        const int32_t status = liczba(p, "status");
+        const int32_t status = kodStatusu(p, "status");
         const std::string upo = tekst(p, "upo");
         if (!upo.empty() && !QuickSave(APlikWyj, upo))
             throw std::runtime_error(ostatniBlad());
@@ -217,6 +226,9 @@ int edekPobierzUPO(const std::string &ARefId, bool ABramkaTestowa, const std::st
     } catch (const BrakOdpowiedzi &) {
         ustawBlad("Brak obiektu odpowiedzi");
         return 2;
+    } catch (const BlednaOdpowiedz &e) {
+        ustawBlad(std::string("Nieprawidłowa odpowiedź bramki: ") + e.what());
+        return 3;
     } catch (const std::exception &e) {
         ustawBlad(std::string("Wyjatek podczas wysylania dokumentu: ") + e.what());
         return 3;

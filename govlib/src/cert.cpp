@@ -9,8 +9,14 @@
 #include <openssl/objects.h>
 #include <openssl/x509.h>
 
+#include <openssl/crypto.h>
+
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace fw {
@@ -18,6 +24,69 @@ namespace fw {
 namespace {
 
 std::optional<std::vector<TCertyfikat>> g_certyfikaty;
+
+// The store and what its files gave, for the whole process.
+struct OtwartePliki {
+    std::unique_ptr<certstore::Store> magazyn;
+    bool blad = false;
+    std::map<std::string, certstore::PkeyPtr> klucze;  // by file
+    std::set<std::string> odmowy;                      // password not given or wrong
+    std::vector<std::string> bezHasla;                 // files left out of the store
+};
+std::optional<OtwartePliki> g_pliki;
+
+// Wipes a password copy before its memory goes back to the allocator.
+struct Haslo {
+    std::string tekst;
+    ~Haslo() { OPENSSL_cleanse(tekst.data(), tekst.size()); }
+};
+
+OtwartePliki &pliki()
+{
+    // The store is the data folder's: a caller that moved to another data
+    // folder gets that folder's certificates, not the ones kept from before.
+    if (g_pliki && g_pliki->magazyn->folder() != certstore::defaultFolder())
+        zapomnijListeCertyfikatow();
+    if (g_pliki)
+        return *g_pliki;
+    g_pliki.emplace();
+    OtwartePliki &p = *g_pliki;
+    p.magazyn = std::make_unique<certstore::Store>();
+    // The password given while the store reads a PKCS#12 file unlocks its
+    // key at once; only the key is kept, the password is wiped.
+    std::map<std::string, Haslo> podane;
+    std::set<std::string> zapytane;
+    const bool ok = p.magazyn->open([&](const std::string &plik) -> std::optional<std::string> {
+        zapytane.insert(plik);
+        std::optional<std::string> h = zapytajOHaslo(plik);
+        if (h)
+            podane[plik].tekst = *h;
+        return h;
+    });
+    if (!ok) {
+        p.blad = true;
+        ustawBlad("Nie udalo sie otowrzyc magazynu certyfikatow: " + hex(uint32_t(p.magazyn->errorCode())));
+        return p;
+    }
+    for (const certstore::Entry &e : p.magazyn->entries()) {
+        zapytane.erase(e.plik);
+        const auto h = podane.find(e.plik);
+        if (h == podane.end())
+            continue;
+        const Haslo &haslo = h->second;
+        certstore::KeyResult k = p.magazyn->privateKey(
+            e, [&haslo](const std::string &) { return std::optional<std::string>(haslo.tekst); });
+        if (k.status == certstore::KeyStatus::Ok)
+            p.klucze[e.plik] = std::move(k.key);
+    }
+    // Asked but not in the store: the password was not given or was wrong.
+    for (const std::string &plik : zapytane) {
+        p.odmowy.insert(plik);
+        p.bezHasla.push_back(plik);
+        GMDebugLn("Magazyn certyfikatow - pominieto plik bez hasla: " + plik);
+    }
+    return p;
+}
 
 std::string dataUtc(const ASN1_TIME *t)
 {
@@ -130,9 +199,8 @@ const std::vector<TCertyfikat> &certyfikaty()
 {
     if (!g_certyfikaty) {
         std::vector<TCertyfikat> lista;
-        certstore::Store magazyn;
-        if (magazyn.open([](const std::string &plik) { return zapytajOHaslo(plik); })) {
-            for (const certstore::Entry &e : magazyn.entries()) {
+        if (const certstore::Store *magazyn = otwartyMagazyn()) {
+            for (const certstore::Entry &e : magazyn->entries()) {
                 lista.push_back({nazwaWyswietlana(e), dataUtc(X509_get0_notBefore(e.cert.get())),
                                  dataUtc(X509_get0_notAfter(e.cert.get())), SerialNo(e.cert.get())});
             }
@@ -228,12 +296,12 @@ std::optional<std::string> edekCertyfikatDane(int32_t indeks, int32_t pole)
 
 void edekCertyfikatPokaz(int32_t indeks)
 {
-    certstore::Store magazyn;
-    if (!magazyn.open([](const std::string &plik) { return zapytajOHaslo(plik); })) {
+    const certstore::Store *magazyn = otwartyMagazyn();
+    if (!magazyn) {
         ustawBlad("Nie udalo sie otowrzyc certyfikatow");
         return;
     }
-    const certstore::Entry *e = naPozycji(magazyn, indeks);
+    const certstore::Entry *e = naPozycji(*magazyn, indeks);
     if (e)
         pokazCertyfikat(SzczegolyCertyfikatu(*e));
 }
@@ -241,14 +309,77 @@ void edekCertyfikatPokaz(int32_t indeks)
 void zapomnijListeCertyfikatow()
 {
     g_certyfikaty.reset();
+    g_pliki.reset();
+}
+
+const certstore::Store *otwartyMagazyn()
+{
+    OtwartePliki &p = pliki();
+    return p.blad ? nullptr : p.magazyn.get();
+}
+
+const std::vector<std::string> &plikiBezHasla()
+{
+    return pliki().bezHasla;
+}
+
+KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
+{
+    KluczCertyfikatu w;
+    OtwartePliki &p = pliki();
+    if (const auto k = p.klucze.find(e.plik); k != p.klucze.end()) {
+        w.wynik = WynikKlucza::Ok;
+        w.klucz = k->second.get();
+        return w;
+    }
+    const std::string nazwa = std::filesystem::path(e.plik).filename().string();
+    if (p.odmowy.count(e.plik)) {
+        w.wynik = WynikKlucza::BrakHasla;
+        w.powod = "Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwa + ")";
+        return w;
+    }
+    bool zapytano = false;
+    certstore::KeyResult k;
+    try {
+        k = p.magazyn->privateKey(e, [&zapytano](const std::string &plik) {
+            zapytano = true;
+            return zapytajOHaslo(plik);
+        });
+    } catch (const std::exception &ex) {
+        GMDebugLnF("edekPodpisz - wyjatek - CryptAcquireCertificatePrivateKey - %s", ex.what());
+        w.powod = std::string("Wyjatek podczas komunikacji z kluczem: ") + ex.what();
+        return w;
+    }
+    if (k.status == certstore::KeyStatus::Ok) {
+        w.wynik = WynikKlucza::Ok;
+        w.klucz = k.key.get();
+        p.klucze[e.plik] = std::move(k.key);
+        return w;
+    }
+    GMDebugLn("edekPodpisz - blad CryptAcquireCertificatePrivateKey: " + k.reason);
+    if (k.status == certstore::KeyStatus::Aborted || zapytano) {
+        // Given up, or a wrong password: not asked again in this process.
+        p.odmowy.insert(e.plik);
+        w.wynik = WynikKlucza::BrakHasla;
+        w.powod = k.status == certstore::KeyStatus::Aborted
+            ? "Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwa + ")"
+            : "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik " + nazwa + ")";
+        return w;
+    }
+    w.powod = "Nie udalo sie polaczyc z kluczem certyfikatu: " + k.reason;
+    return w;
 }
 
 const certstore::Entry *ZnajdzCertyfikat(const certstore::Store &magazyn, int32_t indeks,
-                                         const std::optional<std::string> &serial)
+                                         const std::optional<std::string> &serial, bool *niejednoznaczny)
 {
+    if (niejednoznaczny)
+        *niejednoznaczny = false;
     if (!serial || serial->empty())
         return naPozycji(magazyn, indeks);
-    const certstore::Entry *wybrany = naPozycji(magazyn, indeks);
+    // Without an index the serial alone decides: the first file in sort
+    // order is no choice of the user's.
+    const certstore::Entry *wybrany = indeks >= 0 ? naPozycji(magazyn, indeks) : nullptr;
     if (wybrany && SerialNo(wybrany->cert.get()) == *serial)
         return wybrany;
     // Serial numbers are unique per issuer only: matches from different issuers
@@ -260,8 +391,11 @@ const certstore::Entry *ZnajdzCertyfikat(const certstore::Store &magazyn, int32_
             continue;
         if (!znaleziony)
             znaleziony = &e;
-        else if (X509_NAME_cmp(X509_get_issuer_name(znaleziony->cert.get()), X509_get_issuer_name(e.cert.get())) != 0)
+        else if (X509_NAME_cmp(X509_get_issuer_name(znaleziony->cert.get()), X509_get_issuer_name(e.cert.get())) != 0) {
+            if (niejednoznaczny)
+                *niejednoznaczny = true;
             return nullptr;
+        }
     }
     return znaleziony;
 }

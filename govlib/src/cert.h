@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
 
 namespace certstore {
 class Store;
@@ -30,6 +32,25 @@ void edekCertyfikatPokaz(int32_t indeks);
 // Tests: read the store again on the next call.
 void zapomnijListeCertyfikatow();
 
+// The personal store, opened once per process: every PKCS#12 file's password
+// is asked once, when the store is first read, and the key it unlocked is
+// kept; a file whose password was not given (or was wrong) is left out and
+// not asked again. nullptr when the store's folder cannot be read (the last
+// error text then says why).
+const certstore::Store *otwartyMagazyn();
+// Files left out of the store because their password was not given.
+const std::vector<std::string> &plikiBezHasla();
+
+enum class WynikKlucza { Ok, BrakHasla, Blad };
+struct KluczCertyfikatu {
+    WynikKlucza wynik = WynikKlucza::Blad;
+    EVP_PKEY *klucz = nullptr;   // owned by the cache; valid until zapomnijListeCertyfikatow
+    std::string powod;           // the message for the user when not Ok
+};
+// The private key of an entry of otwartyMagazyn(); a password is asked only
+// for a key not unlocked before, and at most once per file.
+KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e);
+
 // Decimal serial number: the DER content octets of the serial, read unsigned.
 std::string SerialNo(X509 *cert);
 // The issuer as an X.500 string: most specific RDN first, ", " between them,
@@ -40,9 +61,10 @@ std::string SzczegolyCertyfikatu(const certstore::Entry &e);
 
 // A serial number, when given (non-empty), must match: the certificate at the
 // index when its serial matches, else the only one of the store with that
-// serial. Without a serial: the certificate at the index (negative: the first).
-// nullptr when nothing (or nothing unambiguous) matches.
+// serial (a negative index always searches). Without a serial: the
+// certificate at the index (negative: the first). nullptr when nothing, or
+// nothing unambiguous, matches; *niejednoznaczny tells the two apart.
 const certstore::Entry *ZnajdzCertyfikat(const certstore::Store &magazyn, int32_t indeks,
-                                         const std::optional<std::string> &serial);
+                                         const std::optional<std::string> &serial, bool *niejednoznaczny = nullptr);
 
 } // namespace fw

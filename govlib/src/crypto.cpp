@@ -1,5 +1,6 @@
 #include "crypto.h"
 
+#include "cert.h"
 #include "frame.h"
 
 #include <certstore.h>
@@ -7,6 +8,7 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
@@ -245,33 +247,33 @@ bool BCObliczSHA(const void *dane, size_t dlugosc, std::string &wynik)
     return skrot(algorytmSHA(), dane, dlugosc, wynik);
 }
 
-int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const certstore::Store &magazyn,
-                        const certstore::Entry &certyfikat, std::string &podpis)
+int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const certstore::Entry &certyfikat, std::string &podpis)
 {
     podpis.clear();
     if (!gotowe())
         return 1;
-    certstore::KeyResult k;
-    try {
-        k = magazyn.privateKey(certyfikat, [](const std::string &plik) { return zapytajOHaslo(plik); });
-    } catch (const std::exception &e) {
-        GMDebugLnF("edekPodpisz - wyjatek - CryptAcquireCertificatePrivateKey - %s", e.what());
-        ustawBlad(std::string("Wyjatek podczas komunikacji z kluczem: ") + e.what());
-        return 1;
-    }
-    if (k.status == certstore::KeyStatus::Aborted) {
-        GMDebugLn("edekPodpisz - CryptAcquireCertificatePrivateKey - anulowano");
-        ustawBlad("Anulowano");
+    const KluczCertyfikatu k = kluczCertyfikatu(certyfikat);
+    if (k.wynik == WynikKlucza::BrakHasla) {
+        GMDebugLn("edekPodpisz - CryptAcquireCertificatePrivateKey - brak hasla");
+        ustawBlad(k.powod);
         return 2;
     }
-    if (k.status != certstore::KeyStatus::Ok) {
-        GMDebugLn("edekPodpisz - blad CryptAcquireCertificatePrivateKey: " + k.reason);
-        ustawBlad("Nie udalo sie polaczyc z kluczem certyfikatu");
+    if (k.wynik != WynikKlucza::Ok) {
+        ustawBlad(k.powod);
+        return 1;
+    }
+    // The signature method the documents name is RSA; another key would
+    // sign something no verifier of the ministry accepts.
+    if (EVP_PKEY_base_id(k.klucz) != EVP_PKEY_RSA) {
+        const char *typ = OBJ_nid2sn(EVP_PKEY_base_id(k.klucz));
+        GMDebugLnF("edekPodpisz - nieobslugiwany typ klucza: %s", typ ? typ : "?");
+        ustawBlad(std::string("Nieobsługiwany typ klucza certyfikatu (") + (typ ? typ : "?")
+                  + "): podpis wymaga klucza RSA");
         return 1;
     }
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     EVP_PKEY_CTX *pctx = nullptr;
-    if (!ctx || EVP_DigestSignInit(ctx.get(), &pctx, algorytmSHA(), nullptr, k.key.get()) != 1
+    if (!ctx || EVP_DigestSignInit(ctx.get(), &pctx, algorytmSHA(), nullptr, k.klucz) != 1
         || EVP_PKEY_CTX_set_rsa_padding(pctx, RSA_PKCS1_PADDING) <= 0) {
         bcBlad("EVP_DigestSignInit");
         return 1;
@@ -333,8 +335,14 @@ std::string CryptoAPI_Encrypt_RSA(std::string_view dane, const std::string &zaso
 {
     const std::string plik = ustawienie("CertyfikatyMF", zasob);
     std::string pem;
-    if (plik.empty() || !plikIstnieje(plik) || !QuickLoad(plik, pem)) {
-        ustawBlad("Błąd przy próbie wczytania certyfikatu MF (" + zasob + ")");
+    // The message names the setting, so that whoever installs the program
+    // knows what to put where.
+    if (plik.empty()) {
+        ustawBlad("Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] " + zasob + " w fiskwire.dll.ini");
+        return {};
+    }
+    if (!plikIstnieje(plik) || !QuickLoad(plik, pem)) {
+        ustawBlad("Błąd przy próbie wczytania certyfikatu MF (" + zasob + "): nie można odczytać pliku " + plik);
         return {};
     }
     if (pem.empty() || dane.empty())

@@ -54,11 +54,11 @@ bool WczytajNCrypt();
 
 // SHA-256 when stan().uzyjSHA256, else SHA-1. Base64 digest.
 bool BCObliczSHA(const void *dane, size_t dlugosc, std::string &skrot);
-// Digest and PKCS#1 v1.5 signature with the key of a store entry (its password
-// asked through the host). 0 and the Base64 signature; 1 failure; 2 the
-// password was not given.
-int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const certstore::Store &magazyn,
-                        const certstore::Entry &certyfikat, std::string &podpis);
+// Digest and PKCS#1 v1.5 signature with the key of an entry of the opened
+// store (its password asked through the host at most once per file). 0 and
+// the Base64 signature; 1 failure (a key that is not RSA included); 2 the
+// password was not given or was wrong. The last error text says which.
+int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const certstore::Entry &certyfikat, std::string &podpis);
 
 // Base64 digest of a whole stream, fed in chunks; false and empty for an empty
 // or missing stream, or a failing step.

@@ -18,6 +18,7 @@ FISKWIRE_API uint32_t edekInicjuj(uint32_t AWinHandle, uint32_t ATransport, uint
         fw::Stan &s = fw::stan();
         s.restTransport = ATransport == 2 ? fw::TRANSPORT_OPENSSL : fw::TRANSPORT_WINHTTP;
         fw::WczytajKonfig();
+        fw::przekierujKomunikatyXml();
         s.appHwnd = AWinHandle;
         const bool zwiazane = fw::WczytajNCrypt();
         s.uzyjSHA256 = ARodzajSHA == 2 && zwiazane;

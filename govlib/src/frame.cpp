@@ -5,6 +5,7 @@
 #include <certstore.h>
 
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
 #include <openssl/crypto.h>
 
@@ -461,6 +462,42 @@ std::string hex(uint32_t v)
     char b[16];
     std::snprintf(b, sizeof b, "%X", v);
     return b;
+}
+
+// ---- libxml2 messages ----
+
+namespace {
+
+void komunikatXml(void *, const char *format, ...)
+{
+    char bufor[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(bufor, sizeof bufor, format, args);
+    va_end(args);
+    std::string t(bufor);
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+        t.pop_back();
+    if (!t.empty())
+        GMDebugLn("libxml2: " + t);
+}
+
+void bladXml(void *, xmlErrorPtr e)
+{
+    if (!e || !e->message)
+        return;
+    std::string t(e->message);
+    while (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
+        t.pop_back();
+    GMDebugLnF("libxml2: %s (linia %d)", t.c_str(), e->line);
+}
+
+} // namespace
+
+void przekierujKomunikatyXml()
+{
+    xmlSetGenericErrorFunc(nullptr, komunikatXml);
+    xmlSetStructuredErrorFunc(nullptr, bladXml);
 }
 
 // ---- Host hooks ----

@@ -55,6 +55,9 @@ std::string ustawienie(std::string_view sekcja, std::string_view klucz, std::str
 void ustawUstawienie(std::string_view sekcja, std::string_view klucz, std::string_view wartosc);
 void WczytajKonfig();
 
+// ---- libxml2's own messages go to the debug log, not to the host's stderr ----
+void przekierujKomunikatyXml();
+
 // ---- Debug log ----
 // Never give it authorisation data, keys, IVs, passwords or PINs.
 void GMDebugLn(std::string_view tekst);

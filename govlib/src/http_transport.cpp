@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -55,6 +57,15 @@ size_t piszNaglowek(char *dane, size_t rozmiar, size_t n, void *cel)
     return rozmiar * n;
 }
 
+size_t czytajPlik(char *bufor, size_t rozmiar, size_t n, void *zrodlo)
+{
+    auto *f = static_cast<std::FILE *>(zrodlo);
+    const size_t przeczytane = std::fread(bufor, 1, rozmiar * n, f);
+    if (przeczytane == 0 && std::ferror(f))
+        return CURL_READFUNC_ABORT;
+    return przeczytane;
+}
+
 } // namespace
 
 std::string HttpOdpowiedz::naglowek(const std::string &nazwa) const
@@ -82,6 +93,22 @@ HttpKlient::~HttpKlient()
 HttpOdpowiedz HttpKlient::wykonaj(const std::string &metoda, const std::string &adres, const std::string &typTresci,
                                   const std::string &tresc, const std::vector<std::string> &naglowki)
 {
+    return wykonajWew(metoda, adres, typTresci, &tresc, nullptr, 0, naglowki);
+}
+
+HttpOdpowiedz HttpKlient::wykonajZPliku(const std::string &metoda, const std::string &adres,
+                                        const std::string &typTresci, std::FILE *plik, int64_t rozmiar,
+                                        const std::vector<std::string> &naglowki)
+{
+    return wykonajWew(metoda, adres, typTresci, nullptr, plik, rozmiar, naglowki);
+}
+
+HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::string &adres,
+                                     const std::string &typTresci, const std::string *trescWsk, std::FILE *plik,
+                                     int64_t rozmiar, const std::vector<std::string> &naglowki)
+{
+    static const std::string pusta;
+    const std::string &tresc = trescWsk ? *trescWsk : pusta;
     HttpOdpowiedz odp;
     auto *c = static_cast<CURL *>(m_curl);
     if (!c) {
@@ -120,7 +147,13 @@ HttpOdpowiedz HttpKlient::wykonaj(const std::string &metoda, const std::string &
         curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     }
 
-    if (metoda == "GET" && tresc.empty()) {
+    if (plik) {
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, czytajPlik);
+        curl_easy_setopt(c, CURLOPT_READDATA, plik);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(rozmiar));
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metoda.c_str());
+    } else if (metoda == "GET" && tresc.empty()) {
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     } else {
         if (!tresc.empty()) {
@@ -161,6 +194,28 @@ int RestGetPost(const std::string &AAddress, const std::string &AContentType, co
 {
     HttpKlient klient;
     auto odp = klient.wykonaj(AMethod, AAddress, AContentType, ARequest, AHeaders);
+    if (odp.status == 0) {
+        ustawBlad(odp.blad);
+        return 0;
+    }
+    AResponse = std::move(odp.cialo);
+    return odp.status;
+}
+
+int RestWyslijPlik(const std::string &AAddress, const std::string &AContentType, const std::string &APlik,
+                   std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders)
+{
+    std::FILE *f = std::fopen(APlik.c_str(), "rb");
+    if (!f)
+        return REST_PLIK_NIECZYTELNY;
+    struct stat st {};
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return REST_PLIK_NIECZYTELNY;
+    }
+    HttpKlient klient;
+    auto odp = klient.wykonajZPliku(AMethod, AAddress, AContentType, f, static_cast<int64_t>(st.st_size), AHeaders);
+    std::fclose(f);
     if (odp.status == 0) {
         ustawBlad(odp.blad);
         return 0;

@@ -3,6 +3,7 @@
 // for at initialisation, requests go through this one: TLS 1.2 or newer, peer
 // and host name verified, no proxy, a fresh connection per call.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,13 @@ int RestGetPost(const std::string &AAddress, const std::string &AContentType, co
                 std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders);
 int RestGetPost(const std::string &AAddress, const std::string &AContentType, const std::string &ARequest,
                 std::string &AResponse, TRestMethod AMethod, const std::vector<std::string> &AHeaders);
+
+// RestWyslijPlik: the body is the file's content, read from the disk while it
+// is sent. REST_PLIK_NIECZYTELNY (below any HTTP status) when the file cannot
+// be opened.
+constexpr int REST_PLIK_NIECZYTELNY = -2;
+int RestWyslijPlik(const std::string &AAddress, const std::string &AContentType, const std::string &APlik,
+                   std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders);
 
 struct HttpOdpowiedz {
     int status = 0;                 // 0: no answer
@@ -44,8 +52,15 @@ public:
 
     HttpOdpowiedz wykonaj(const std::string &metoda, const std::string &adres, const std::string &typTresci,
                           const std::string &tresc, const std::vector<std::string> &naglowki);
+    // The body read from an open file of the given size while it is sent.
+    HttpOdpowiedz wykonajZPliku(const std::string &metoda, const std::string &adres, const std::string &typTresci,
+                                std::FILE *plik, int64_t rozmiar, const std::vector<std::string> &naglowki);
 
 private:
+    HttpOdpowiedz wykonajWew(const std::string &metoda, const std::string &adres, const std::string &typTresci,
+                             const std::string *tresc, std::FILE *plik, int64_t rozmiar,
+                             const std::vector<std::string> &naglowki);
+
     void *m_curl = nullptr;
     Opcje m_opcje;
 };

@@ -24,7 +24,7 @@ const char *const CRLF = "\r\n";
 std::string bramka(bool testowa)
 {
     const auto &u = ustawieniaUslug();
-    return testowa ? u.microTest : u.microProd;
+    return testowa ? adresUslugi("MicroTest", u.microTest) : adresUslugi("MicroProd", u.microProd);
 }
 
 std::string malymi(std::string t)
@@ -64,8 +64,9 @@ json parsujCicho(const std::string &tekst)
 void bladBramki(int status, const json &j, std::optional<int32_t> &AStatusNo, std::optional<std::string> &AStatusOpis)
 {
     if ((status == 400 || status == 500) && j.is_object()) {
-        AStatusOpis = j.value("Message", std::string());
-        AStatusNo = j.value("Code", 0);
+        const auto m = j.find("Message");
+        AStatusOpis = m != j.end() && m->is_string() ? m->get<std::string>() : std::string();
+        AStatusNo = uslugi::liczbaOdpowiedzi(j, "Code").value_or(status);
     }
 }
 
@@ -168,14 +169,22 @@ int jpkMicroPobierzUPO(const std::string &APlikWyj, const std::string &ARefId, b
             ustawBlad("Nieprawidłowa odpowiedź bramki");
             return 2;
         }
+        const std::optional<int32_t> kod = uslugi::kodUslugi(uslugi::liczbaOdpowiedzi(j, "Code"));
+        const auto opis = j.find("Description");
+        if (!kod || (opis != j.end() && !opis->is_string())) {
+            ustawBlad(std::string("Nieprawidłowa odpowiedź bramki: pole ") + (kod ? "Description" : "Code")
+                      + " brak lub poza zakresem");
+            return 2;
+        }
+        // Written only once the answer's status was read.
         if (const auto upo = j.find("Upo"); upo != j.end() && upo->is_string()) {
             // The receipt is XML that declares its own encoding: its bytes
             // stay UTF-8 as they came.
             if (!QuickSave(APlikWyj, upo->get<std::string>()))
                 return 2;
         }
-        AStatusNo = j.value("Code", 0);
-        AStatusOpis = j.value("Description", std::string());
+        AStatusNo = *kod;
+        AStatusOpis = opis != j.end() ? opis->get<std::string>() : std::string();
         return 0;
     }
     bladBramki(status, j, AStatusNo, AStatusOpis);

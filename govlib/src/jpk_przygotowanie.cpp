@@ -25,6 +25,9 @@ namespace {
 using uslugi::xmlEscape;
 
 constexpr size_t BLOK = 1 << 16;
+// zlib's default level: level 9 costs a third more time for a few per cent
+// of a file that is sent once.
+constexpr zip_uint32_t POZIOM_KOMPRESJI = 6;
 const char *const CRLF = "\r\n";
 const char *const JPK_RODZAJ[] = {"JPK", "JPKAH"};
 const char *const NS_UPLOAD = "http://e-dokumenty.mf.gov.pl";
@@ -181,7 +184,7 @@ bool KompresujPlik(const std::string &zrodlo, const std::string &cel)
         zip_source_free(zr);
         return porazka(zip_strerror(za));
     }
-    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 0) != 0)
+    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, POZIOM_KOMPRESJI) != 0)
         return porazka(zip_strerror(za));
     if (zip_close(za) != 0)
         return porazka(zip_strerror(za));
@@ -235,9 +238,10 @@ int JPKWczytajKodForm(const std::string &plik, std::string &sysCode, std::string
     sysCode.clear();
     schemaVer.clear();
     formCode.clear();
-    // A streaming reader keeps a file of hundreds of megabytes out of memory;
-    // it still reads to the end, so a document that is not well-formed is
-    // refused as a whole.
+    // A streaming reader keeps a file of hundreds of megabytes out of memory,
+    // and the header stands at the head of the file: reading stops once the
+    // form code is complete. Whether the rest is well-formed is the
+    // service's check of the upload, not worth a second pass over the file.
     xmlTextReaderPtr r = xmlReaderForFile(plik.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
     if (!r)
         return 1;
@@ -260,12 +264,18 @@ int JPKWczytajKodForm(const std::string &plik, std::string &sysCode, std::string
                     maKod = true;
                     xmlFree(a);
                 }
-                if (!xmlTextReaderIsEmptyElement(r))
+                if (!xmlTextReaderIsEmptyElement(r)) {
                     glebokosc = xmlTextReaderDepth(r);
+                } else {
+                    ret = 0;
+                    break;
+                }
             }
         } else if (glebokosc >= 0) {
             if (typ == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(r) == glebokosc) {
                 glebokosc = -1;
+                ret = 0;
+                break;
             } else if (typ == XML_READER_TYPE_TEXT || typ == XML_READER_TYPE_CDATA || typ == XML_READER_TYPE_SIGNIFICANT_WHITESPACE) {
                 if (const xmlChar *t = xmlTextReaderConstValue(r))
                     formCode += reinterpret_cast<const char *>(t);
@@ -330,7 +340,8 @@ std::vector<std::string> plikiCzesciKoperty(const std::string &tresc)
     return w;
 }
 
-int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
+namespace {
+int przygotuj(const std::string &APlikWej, const OpcjeJpk &o, std::vector<std::string> &zapisane)
 {
     GMDebugLn("jpkPodpisz - wywolanie APlikWej: \"" + APlikWej + "\", ACertyfikat: " + std::to_string(o.certyfikat)
         + ", ATestowa: " + GMBoolToStr(o.testowa ? 1 : 0));
@@ -355,6 +366,7 @@ int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
                 return 1;
             }
             p.PlikZip = p.Plik + "." + hex2(i) + ".zip";
+            zapisane.push_back(p.PlikZip);
             if (!KompresujPlik(p.Plik, p.PlikZip)) {
                 GMDebugLn("jpkPodpisz - blad - kompresja ZIP, plik wej: \"" + p.Plik + "\", plik wyj: \"" + p.PlikZip + "\"");
                 ustawBlad("Nie udalo sie skompresowac pliku");
@@ -362,6 +374,7 @@ int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
             }
             p.AesVI = TworzAESVI();
             p.PlikEnc = p.PlikZip + ".aes";
+            zapisane.push_back(p.PlikEnc);
             const int kod = szyfrujAesPlikStrumieniowo(p.PlikZip, p.PlikEnc, klucz, p.AesVI, p.PlikEncMD5);
             if (kod != 0) {
                 GMDebugLn("jpkPodpisz - blad - szyfrowanie plikow: " + std::to_string(kod) + ", plik: " + p.Plik);
@@ -379,6 +392,7 @@ int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
         }
 
         std::string zawiniety;
+        ustawBlad("");
         try {
             zawiniety = CryptoAPI_Encrypt_RSA(std::string_view(reinterpret_cast<const char *>(klucz.data()), klucz.size()),
                                               o.testowa ? "JPKTESTPEM" : "JPKPRODPEM");
@@ -388,7 +402,9 @@ int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
             GMDebugLn(std::string("jpkPodpisz - blad - CryptoAPI_Encrypt_RSA: ") + e.what());
         }
         if (zawiniety.empty()) {
-            ustawBlad("Nie udalo sie zaszyfrowac klucza");
+            const std::string powod = ostatniBlad();
+            ustawBlad(powod.empty() ? std::string("Nie udalo sie zaszyfrowac klucza")
+                                    : "Nie udalo sie zaszyfrowac klucza: " + powod);
             return 3;
         }
 
@@ -412,6 +428,7 @@ int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
                 throw std::runtime_error(ostatniBlad());
             wynik = 0;
         } else {
+            zapisane.push_back(pierwszy + ".env.xml");
             if (!QuickSave(pierwszy + ".env.xml", tresc))
                 throw std::runtime_error(ostatniBlad());
             if (!o.podpisz) {
@@ -428,6 +445,21 @@ int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
         wynik = 2;
     }
     GMDebugLn("jpkPodpisz - wyjscie: " + std::to_string(wynik));
+    return wynik;
+}
+
+} // namespace
+
+int JpkPodpiszWew(const std::string &APlikWej, const OpcjeJpk &o)
+{
+    // What this call wrote; a failed preparation leaves none of it behind
+    // (a half-made package must not be taken for the upload of the file).
+    std::vector<std::string> zapisane;
+    const int wynik = przygotuj(APlikWej, o, zapisane);
+    if (wynik != 0) {
+        for (const std::string &plik : zapisane)
+            std::remove(plik.c_str());
+    }
     return wynik;
 }
 

@@ -24,7 +24,7 @@ struct JpkUrl {
 JpkUrl JPK_URL(bool testowa)
 {
     const auto &u = ustawieniaUslug();
-    const std::string &origin = testowa ? u.jpkTest : u.jpkProd;
+    const std::string origin = testowa ? adresUslugi("JpkTest", u.jpkTest) : adresUslugi("JpkProd", u.jpkProd);
     return {origin + "/api/Storage/InitUploadSigned", origin + "/api/Storage/FinishUpload", origin + "/api/Storage/Status/"};
 }
 
@@ -40,29 +40,6 @@ std::string dlugosc(const std::string &tekst)
     return std::to_string(tekst.size()) + " B";
 }
 
-bool zaczynaSieOd(const std::string &tekst, const char *poczatek)
-{
-    return tekst.rfind(poczatek, 0) == 0;
-}
-
-// The part addresses come from the service's answer: only https, or plain
-// http to the loopback interface when a test allows it.
-bool adresCzesciDozwolony(const std::string &adres)
-{
-    if (zaczynaSieOd(adres, "https://"))
-        return true;
-    if (!ustawieniaUslug().httpLoopback)
-        return false;
-    return zaczynaSieOd(adres, "http://127.0.0.1:") || zaczynaSieOd(adres, "http://127.0.0.1/")
-        || zaczynaSieOd(adres, "http://localhost:") || zaczynaSieOd(adres, "http://localhost/");
-}
-
-std::string katalogPliku(const std::string &sciezka)
-{
-    const auto p = sciezka.find_last_of('/');
-    return p == std::string::npos ? std::string() : sciezka.substr(0, p + 1);
-}
-
 std::string przytnij(const std::string &t)
 {
     size_t a = 0, b = t.size();
@@ -73,7 +50,34 @@ std::string przytnij(const std::string &t)
     return t.substr(a, b - a);
 }
 
+// The part addresses come from the service's answer and are held to the
+// same rule as the base addresses.
+bool adresCzesciDozwolony(const std::string &adres)
+{
+    return adresDozwolony(adres, ustawieniaUslug().httpLoopback);
+}
+
+// A refusal with an empty body still says something to the user.
+std::string tekstOdmowy(const std::string &odp, const char *krok, int status)
+{
+    if (!przytnij(odp).empty())
+        return odp;
+    return std::string("Usługa odrzuciła żądanie ") + krok + " (HTTP " + std::to_string(status) + ")";
+}
+
+std::string katalogPliku(const std::string &sciezka)
+{
+    const auto p = sciezka.find_last_of('/');
+    return p == std::string::npos ? std::string() : sciezka.substr(0, p + 1);
+}
+
+
 constexpr int HTTP_NIEDOSTEPNY = 503;
+
+// An answer with a field missing, of the wrong type or out of range.
+struct BlednaOdpowiedz : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 } // namespace
 
@@ -90,13 +94,14 @@ int JPKPutBlob(const std::string &AAdres, const std::string &APlik, const std::s
 {
     GMDebugLn("JPKPutBlob - wywolanie: AAdres: \"" + bezZapytania(AAdres) + "\", APlik: \"" + APlik + "\", AMetoda: \"" + AMetoda
         + "\", ANaglowki: " + std::to_string(ANaglowki.size()));
-    std::string tresc;
-    if (!QuickLoad(APlik, tresc)) {
+    // The part goes out straight from the disk: a part of hundreds of
+    // megabytes is never held in memory.
+    const int w = RestWyslijPlik(AAdres, "application/json", APlik, AResponse, AMetoda, ANaglowki);
+    if (w == REST_PLIK_NIECZYTELNY) {
         GMDebugLn("JPKPutBlob - wyjscie: 2 - Nie udalo sie wczytac pliku: \"" + APlik + "\"");
         ustawBlad("Nie udało się wczytać pliku \"" + APlik + "\"");
         return 2;
     }
-    const int w = RestGetPost(AAdres, "application/json", tresc, AResponse, AMetoda, ANaglowki);
     GMDebugLn("JPKPutBlob - wyjscie: " + std::to_string(w) + ", AResponse: " + dlugosc(AResponse));
     return w;
 }
@@ -136,7 +141,7 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
             return niedostepny(status, odp);
         if (status != 200) {
             if (status != 0)
-                ustawBlad(odp);
+                ustawBlad(tekstOdmowy(odp, "InitUploadSigned", status));
             GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(status) + ", Blad: " + dlugosc(odp));
             return status;
         }
@@ -191,7 +196,7 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
             return niedostepny(status, odpFinish);
         if (status != 200) {
             if (status != 0)
-                ustawBlad(odpFinish);
+                ustawBlad(tekstOdmowy(odpFinish, "FinishUpload", status));
             GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(status) + ", Resp: " + dlugosc(odpFinish));
             return status;
         }
@@ -226,18 +231,27 @@ int jpkPobierzUPO(const std::string &ANrRef, const std::string &APlikWyj, bool A
             ustawBlad("Błąd zapytania o status: HTTP " + std::to_string(status));
             wynik = JPK_UPO_BLAD_HTTP;
         } else {
-            const json j = json::parse(odp);
-            const int kod = j.at("Code").get<int>();
-            GMDebugLn("jpkPobierzUPO - status code: " + std::to_string(kod));
-            const std::string opis = j.at("Description").get<std::string>();
-            if (kod == 200) {
-                const std::string upo = j.at("Upo").get<std::string>();
-                if (!QuickSave(APlikWyj, upo))
+            const json j = json::parse(odp, nullptr, false);
+            const std::optional<int32_t> kod = uslugi::kodUslugi(uslugi::liczbaOdpowiedzi(j, "Code"));
+            const auto opisPole = j.is_object() ? j.find("Description") : j.end();
+            if (!kod || opisPole == j.end() || !opisPole->is_string())
+                throw BlednaOdpowiedz(kod ? "pole Description" : "pole Code");
+            GMDebugLn("jpkPobierzUPO - status code: " + std::to_string(*kod));
+            const std::string opis = opisPole->get<std::string>();
+            if (*kod == 200) {
+                const auto upo = j.find("Upo");
+                if (upo == j.end() || !upo->is_string())
+                    throw BlednaOdpowiedz("pole Upo");
+                if (!QuickSave(APlikWyj, upo->get<std::string>()))
                     throw std::runtime_error(ostatniBlad());
             }
             ustawBlad(opis);
-            wynik = kod;
+            wynik = *kod;
         }
+    } catch (const BlednaOdpowiedz &e) {
+        GMDebugLn(std::string("jpkPobierzUPO - nieprawidlowa odpowiedz - ") + e.what());
+        ustawBlad(std::string("Nieprawidłowa odpowiedź usługi: ") + e.what() + " brak lub poza zakresem");
+        wynik = JPK_UPO_BLAD;
     } catch (const std::exception &e) {
         GMDebugLn(std::string("jpkPobierzUPO - wyjatek - result: \"") + e.what() + "\"");
         ustawBlad(std::string("Błąd podczas wysyłania: ") + e.what());

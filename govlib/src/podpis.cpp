@@ -13,6 +13,8 @@
 
 #include <openssl/x509.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace fw {
@@ -142,14 +144,26 @@ int32_t edekPodpisz(const std::optional<std::string> &plikWej, const std::option
     if (!plikWyj || plikWyj->empty())
         return porazka("edekPodpisz - blad - brak pliku wyjsciowego", "Błąd podczas zapisu pliku: brak nazwy pliku");
 
-    certstore::Store magazyn;
-    if (!magazyn.open([](const std::string &plik) { return zapytajOHaslo(plik); })) {
-        const std::string kod = hex(uint32_t(magazyn.errorCode()));
-        return porazka("edekPodpisz - blad \"" + kod + "\" - Nie udalo sie otowrzyc magazynu certyfikatow",
-                       "Nie udalo sie otowrzyc magazynu certyfikatow: " + kod);
-    }
-    const certstore::Entry *cert = ZnajdzCertyfikat(magazyn, certIdx, certSerialNo);
+    const certstore::Store *magazyn = otwartyMagazyn();
+    if (!magazyn)
+        return porazka("edekPodpisz - blad - Nie udalo sie otowrzyc magazynu certyfikatow", ostatniBlad());
+    bool niejednoznaczny = false;
+    const certstore::Entry *cert = ZnajdzCertyfikat(*magazyn, certIdx, certSerialNo, &niejednoznaczny);
     if (!cert) {
+        if (niejednoznaczny)
+            return porazka("edekPodpisz - blad - numer seryjny niejednoznaczny",
+                           "Numer seryjny " + *certSerialNo
+                               + " ma kilka certyfikatów różnych wystawców: wskaż certyfikat z listy");
+        // A file the user gave no password for may hold it: say so, and
+        // report the missing password rather than a missing certificate.
+        if (!plikiBezHasla().empty()) {
+            std::string nazwy;
+            for (const std::string &p : plikiBezHasla())
+                nazwy += (nazwy.empty() ? "" : ", ") + std::filesystem::path(p).filename().string();
+            ustawBlad("Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwy + ")");
+            GMDebugLn("edekPodpisz - blad - nie podano hasla: " + nazwy);
+            return 2;
+        }
         char tekst[512];
         std::snprintf(tekst, sizeof tekst, "Nie znaleziono certyfikatu (indeks: %d, nr ser.: %s)", int(certIdx),
                       certSerialNo ? certSerialNo->c_str() : "<nil>");
@@ -198,9 +212,9 @@ int32_t edekPodpisz(const std::optional<std::string> &plikWej, const std::option
 
     const std::string info = XML_SIGN_INFO(signatureMethod(), digestMethod(), propSkrot, dokSkrot);
     std::string podpis;
-    if (const int kod = BCObliczSHAiPodpisz(info.data(), info.size(), magazyn, *cert, podpis); kod != 0) {
-        GMDebugLn("edekPodpisz - Nie udalo sie podpisac kluczem prywatnym");
-        ustawBlad("Nie udalo sie podpisac kluczem prywatnym certyfikatu");
+    if (const int kod = BCObliczSHAiPodpisz(info.data(), info.size(), *cert, podpis); kod != 0) {
+        // The key routine's text says why (password, key type, key itself).
+        GMDebugLn("edekPodpisz - Nie udalo sie podpisac kluczem prywatnym: " + ostatniBlad());
         return kod;
     }
 

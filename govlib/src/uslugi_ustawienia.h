@@ -2,6 +2,7 @@
 // Addresses and TLS trust of the ministry's services, from the section
 // "Uslugi" of fiskwire.dll.ini. The defaults are the production and test
 // instances; tests point them at loopback stand-ins.
+#include <stdexcept>
 #include <string>
 
 #include "frame.h"
@@ -25,6 +26,39 @@ struct UstawieniaUslug {
     // A transfer is given up when no byte moved for this long (CzasBezczynnosci).
     long czasBezczynnosciS = 90;
 };
+
+inline bool zaczynaSieOdTekstu(const std::string &tekst, const char *poczatek)
+{
+    return tekst.rfind(poczatek, 0) == 0;
+}
+
+// Every address a request goes to: https, or plain http to the loopback
+// interface when a test allows it. A base address of plain http would send
+// the signed envelope and the receipt query in clear.
+inline bool adresDozwolony(const std::string &adres, bool httpLoopback)
+{
+    if (zaczynaSieOdTekstu(adres, "https://"))
+        return true;
+    if (!httpLoopback)
+        return false;
+    return zaczynaSieOdTekstu(adres, "http://127.0.0.1:") || zaczynaSieOdTekstu(adres, "http://127.0.0.1/")
+        || zaczynaSieOdTekstu(adres, "http://localhost:") || zaczynaSieOdTekstu(adres, "http://localhost/");
+}
+
+inline UstawieniaUslug ustawieniaUslug();
+
+// The base address of a service from its setting, checked; throws
+// std::runtime_error naming the setting when it is not https.
+inline std::string adresUslugi(const char *klucz, const std::string &adres)
+{
+    if (adres.empty())
+        throw std::runtime_error(std::string("Brak adresu usługi: ustawienie [Uslugi] ") + klucz
+                                 + " w fiskwire.dll.ini jest puste");
+    if (!adresDozwolony(adres, ustawieniaUslug().httpLoopback))
+        throw std::runtime_error(std::string("Adres usługi musi zaczynać się od https:// (ustawienie [Uslugi] ")
+                                 + klucz + " w fiskwire.dll.ini)");
+    return adres;
+}
 
 inline UstawieniaUslug ustawieniaUslug()
 {

@@ -1,7 +1,12 @@
 #pragma once
 // Small text helpers shared by the service units.
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace fw::uslugi {
 
@@ -20,6 +25,62 @@ inline std::string xmlEscape(std::string_view tekst)
         }
     }
     return w;
+}
+
+// A number of a service's answer, read with a range check: an integer of the
+// JSON answer that fits 32 bits. Anything else (missing, text, fraction,
+// 1e300, 4294967496) is nullopt and the answer counts as malformed.
+inline std::optional<int32_t> liczbaOdpowiedzi(const nlohmann::json &j, const char *pole)
+{
+    if (!j.is_object())
+        return std::nullopt;
+    const auto it = j.find(pole);
+    if (it == j.end())
+        return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto v = it->get<uint64_t>();
+        if (v > uint64_t(std::numeric_limits<int32_t>::max()))
+            return std::nullopt;
+        return int32_t(v);
+    }
+    if (it->is_number_integer()) {
+        const auto v = it->get<int64_t>();
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
+        return int32_t(v);
+    }
+    return std::nullopt;
+}
+
+// The same for a number written as text (the gateway's XML): decimal digits
+// with an optional minus sign, nothing around them, within 32 bits.
+inline std::optional<int32_t> liczbaTekstu(std::string_view t)
+{
+    if (t.empty() || t.size() > 11)
+        return std::nullopt;
+    size_t i = t.front() == '-' ? 1 : 0;
+    if (i == t.size())
+        return std::nullopt;
+    int64_t v = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < '0' || t[i] > '9')
+            return std::nullopt;
+        v = v * 10 + (t[i] - '0');
+    }
+    if (t.front() == '-')
+        v = -v;
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return int32_t(v);
+}
+
+// A status code of the ministry's services: three digits. Anything else
+// would collide with the library's own results below 100 or wrap around.
+inline std::optional<int32_t> kodUslugi(std::optional<int32_t> v)
+{
+    if (v && *v >= 100 && *v <= 999)
+        return v;
+    return std::nullopt;
 }
 
 } // namespace fw::uslugi

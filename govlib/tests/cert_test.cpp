@@ -96,13 +96,16 @@ TEST_F(FwMagazyn, OrderIsByFileNameAndTheListIsKept)
     EXPECT_EQ(pole(1, 1), "Drugi");
 
     // Added after the first look: not counted until the library is loaded
-    // again, but the details follow the store as it is now.
+    // again, and the details keep to the list the user saw, so an index
+    // always names the certificate shown at it.
     CertOpis c;
     c.cn = "Trzeci";
     dodaj("c.pem", c);
     EXPECT_EQ(edekCertyfikatIlosc(), 2);
     edekCertyfikatPokaz(2);
-    EXPECT_NE(ostatnieSzczegoly.find("Trzeci"), std::string::npos);
+    EXPECT_EQ(ostatnieSzczegoly.find("Trzeci"), std::string::npos);
+    edekCertyfikatPokaz(1);
+    EXPECT_NE(ostatnieSzczegoly.find("Drugi"), std::string::npos);
 }
 
 TEST_F(FwMagazyn, PkcsTwelveAsksForItsPasswordThroughTheHost)
@@ -197,6 +200,8 @@ TEST_F(FwMagazyn, ChoosingTheCertificateToSignWith)
         {1, "22", "B", "shared serial: the index says which"},
         {2, "22", "C", "shared serial: the index says which"},
         {0, "22", nullptr, "shared serial and the index elsewhere: ambiguous"},
+        {-1, "22", nullptr, "shared serial without an index: ambiguous, not the first file"},
+        {-1, "11", "A", "unique serial without an index"},
     };
     certstore::Store magazyn;
     ASSERT_TRUE(magazyn.open(nullptr));

@@ -151,7 +151,7 @@ TEST_F(FwKryptografia, WrappedKeyDecryptsWithTheTestKey)
 TEST_F(FwKryptografia, WrappingWithoutTheCertificateSetting)
 {
     EXPECT_EQ(fw::CryptoAPI_Encrypt_RSA("sekret", "JPKPRODPEM"), "");
-    EXPECT_EQ(fw::ostatniBlad(), "Błąd przy próbie wczytania certyfikatu MF (JPKPRODPEM)");
+    EXPECT_EQ(fw::ostatniBlad(), "Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] JPKPRODPEM w fiskwire.dll.ini");
 
     X509 *cert = certyfikat({}, kluczRsa());
     zapiszCertPem(sciezka("mf.pem"), cert);

@@ -1,11 +1,13 @@
 #include "pomocnicze.h"
 
 #include "fiskwire.h"
+#include "cert.h"
 #include "frame.h"
 #include "podpis.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <gtest/gtest.h>
@@ -187,14 +189,26 @@ TEST_F(FwPodpis, KeyPasswordComesFromTheHost)
     std::string out;
     EXPECT_EQ(weryfikujXmlsec(sciezka("a.sig"), cert, &out), 0) << out;
 
-    odpowiedzHasla = nullptr;  // the user gave up
+    // The unlocked key is kept: a second signature asks nothing.
+    odpowiedzHasla = nullptr;
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"a2.sig", 0, nullptr), 0) << utf8(edekOstatniBladTekst());
+    EXPECT_EQ(pytaniaOHaslo, 1);
+
+    // A fresh process: the user gives up, then (fresh again) types it wrong.
+    fw::zapomnijListeCertyfikatow();
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"b.sig", 0, nullptr), 2);
-    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie udalo sie podpisac kluczem prywatnym certyfikatu");
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie podano hasła klucza prywatnego certyfikatu (plik klucz.pem)");
     EXPECT_FALSE(istnieje(sciezka("b.sig")));
 
+    fw::zapomnijListeCertyfikatow();
+    pytaniaOHaslo = 0;
     odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("zle"); };
-    EXPECT_EQ(edekPodpisz(u"dek.xml", u"c.sig", 0, nullptr), 1);
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"c.sig", 0, nullptr), 2);
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik klucz.pem)");
     EXPECT_FALSE(istnieje(sciezka("c.sig")));
+    // Not asked again in the same process.
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"c.sig", 0, nullptr), 2);
+    EXPECT_EQ(pytaniaOHaslo, 1);
 
     EXPECT_EQ(wczytaj(sciezka("fiskwire.log")).find("pin-1234"), std::string::npos);
 }
@@ -214,7 +228,8 @@ TEST_F(FwPodpis, CertificateWithAnotherKeyIsRefused)
     zapiszPem(certs("obcy.pem"), c, kluczRsaDrugi());
     X509_free(c);
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 1);
-    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie udalo sie podpisac kluczem prywatnym certyfikatu");
+    EXPECT_EQ(utf8(edekOstatniBladTekst()),
+              "Nie udalo sie polaczyc z kluczem certyfikatu: klucz prywatny nie pasuje do certyfikatu");
     EXPECT_FALSE(istnieje(sciezka("a.sig")));
 }
 
@@ -296,6 +311,78 @@ TEST_F(FwPodpis, LogCarriesNoSecrets)
         SCOPED_TRACE(sekret);
         EXPECT_EQ(log.find(sekret), std::string::npos);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FwPodpis, PkcsTwelvePasswordIsAskedOncePerFileAndProcess)
+{
+    const std::string cert = dodajCertyfikat("b-osobisty.p12", {}, "haslo-p12");
+    CertOpis pem;
+    pem.cn = "Inny";
+    pem.serial = 2002;
+    dodajCertyfikat("a-inny.pem", pem);
+    odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("haslo-p12"); };
+    // The list, the details and two signatures: one question.
+    ASSERT_EQ(edekCertyfikatIlosc(), 2);
+    edekCertyfikatPokaz(1);
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 1, nullptr), 0) << utf8(edekOstatniBladTekst());
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"b.sig", 1, nullptr), 0) << utf8(edekOstatniBladTekst());
+    // Signing with the PEM certificate asks nothing more.
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"c.sig", 0, u"2002"), 0) << utf8(edekOstatniBladTekst());
+    EXPECT_EQ(pytaniaOHaslo, 1);
+    std::string out;
+    EXPECT_EQ(weryfikujXmlsec(sciezka("b.sig"), cert, &out), 0) << out;
+}
+
+TEST_F(FwPodpis, PkcsTwelveWithoutItsPasswordSaysSo)
+{
+    dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
+    odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("zle"); };
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 2);
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie podano hasła klucza prywatnego certyfikatu (plik osobisty.p12)");
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", -1, u"1001"), 2);
+    EXPECT_EQ(pytaniaOHaslo, 1);
+    EXPECT_FALSE(istnieje(sciezka("a.sig")));
+}
+
+TEST_F(FwPodpis, SharedSerialWithoutAnIndexIsAmbiguous)
+{
+    CertOpis a;
+    a.serial = 77;
+    dodajCertyfikat("a.pem", a);
+    CertOpis b;
+    b.serial = 77;
+    b.issuerCn = "Inne CA";
+    dodajCertyfikat("b.pem", b);
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", -1, u"77"), 1);
+    EXPECT_EQ(utf8(edekOstatniBladTekst()),
+              "Numer seryjny 77 ma kilka certyfikatów różnych wystawców: wskaż certyfikat z listy");
+    EXPECT_FALSE(istnieje(sciezka("a.sig")));
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 1, u"77"), 0) << utf8(edekOstatniBladTekst());
+}
+
+TEST_F(FwPodpis, EcKeyIsRefusedByItsType)
+{
+    EVP_PKEY *ec = EVP_EC_gen("P-256");
+    X509 *c = certyfikat({}, ec);
+    zapiszPem(certs("ec.pem"), c, ec);
+    X509_free(c);
+    EVP_PKEY_free(ec);
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 1);
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nieobsługiwany typ klucza certyfikatu (id-ecPublicKey): podpis wymaga klucza RSA");
+    EXPECT_FALSE(istnieje(sciezka("a.sig")));
+}
+
+TEST_F(FwPodpis, LibxmlMessagesGoToTheLog)
+{
+    zapisz(sciezka("zly.xml"), "<a><b></a>");
+    testing::internal::CaptureStderr();
+    EXPECT_NE(edekPodpisz(u"zly.xml", u"a.sig", 0, nullptr), 0);
+    EXPECT_NE(edekWeryfikuj(u"zly.xml"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace testfw;
 using uslugitest::Standin;
 using uslugitest::testPki;
@@ -101,6 +103,105 @@ TEST_F(UslugiEksporty, VatCheckThroughTheExport)
     EXPECT_EQ(mfSprawdzVAT(u"1234563211"), 3u);
     EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nieprawidłowy nr NIP (niewłaściwa suma kontrolna)");
     EXPECT_EQ(s.zadania("POST", "/_/EventOccurred").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Every number of an answer is range-checked: a status that does not fit, a
+// fraction, a text or 1e300 is a malformed answer, never a receipt.
+TEST_F(UslugiEksporty, ReceiptReadersRefuseMalformedNumbersTable)
+{
+    struct Przypadek {
+        const char *czytnik;   // "jpk", "bramka", "micro"
+        std::string wartosc;   // the status as the answer writes it
+        bool poprawny;
+    };
+    const Przypadek przypadki[] = {
+        {"jpk", "200", true},      {"jpk", "4294967496", false}, {"jpk", "1e300", false},
+        {"jpk", "\"200\"", false}, {"jpk", "200.5", false},      {"jpk", "-200", false},
+        {"jpk", "2", false},       {"bramka", "200", true},      {"bramka", "4294967496", false},
+        {"bramka", "1e300", false}, {"bramka", " 200", false},   {"bramka", "2", false},
+        {"micro", "200", true},    {"micro", "4294967496", false}, {"micro", "1e300", false},
+        {"micro", "\"200\"", false},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(std::string(p.czytnik) + " " + p.wartosc);
+        const std::string cialo = "{\"Code\":" + p.wartosc + ",\"Description\":\"Opis\",\"Upo\":\"<Upo/>\"}";
+        nlohmann::json konf;
+        if (std::string(p.czytnik) == "jpk") {
+            konf = {{"status_http", 200}, {"status_body", cialo}};
+        } else if (std::string(p.czytnik) == "bramka") {
+            konf = {{"gate_status", p.wartosc}, {"gate_upo", "<Upo/>"}};
+        } else {
+            konf = {{"micro_status_body", cialo}};
+        }
+        Standin s(konf);
+        przygotuj(s);
+        zapisz(sciezka("fiskwire.dll.ini"), wczytaj(sciezka("fiskwire.dll.ini")) + "[Uslugi]\r\nMicroTest=" + s.origin()
+                                                  + "\r\n");
+        edekInicjuj(0, 2, 2);
+        std::remove(sciezka("upo.xml").c_str());
+        int32_t status = -7;
+        char16_t *opis = nullptr;
+        int32_t r = 0;
+        if (std::string(p.czytnik) == "jpk") {
+            r = jpkPobierzUPO(u"REF-1", u"upo.xml", -1);
+            EXPECT_EQ(r, p.poprawny ? 200 : 2);
+        } else if (std::string(p.czytnik) == "bramka") {
+            r = edekPobierzUPO(u"REF-1", -1, u"upo.xml", &status, &opis);
+            EXPECT_EQ(r, p.poprawny ? 0 : 3);
+            EXPECT_EQ(status, p.poprawny ? 200 : -7);
+        } else {
+            r = jpkMicroPobierzUPO(u"upo.xml", u"REF-1", -1, &status, &opis);
+            EXPECT_EQ(r, p.poprawny ? 0 : 2);
+            if (p.poprawny)
+                EXPECT_EQ(status, 200);
+            else
+                EXPECT_NE(status, 200);
+        }
+        edekZwolnijTekst(opis);
+        EXPECT_EQ(istnieje(sciezka("upo.xml")), p.poprawny);
+        if (!p.poprawny)
+            EXPECT_EQ(utf8(edekOstatniBladTekst()).rfind("Nieprawidłowa odpowiedź", 0), 0u) << utf8(edekOstatniBladTekst());
+    }
+}
+
+TEST_F(UslugiEksporty, PlainHttpBaseAddressIsRefused)
+{
+    Standin s;
+    przygotuj(s);
+    zapisz(sciezka("fiskwire.dll.ini"), wczytaj(sciezka("fiskwire.dll.ini")) + "[Uslugi]\r\nJpkTest=http://127.0.0.1:"
+                                              + std::to_string(s.port()) + "\r\nBramkaTest=http://ministerstwo.example\r\n");
+    edekInicjuj(0, 2, 2);
+    ASSERT_EQ(jpkPodpisz(u(sciezka("JPK.XML")).c_str(), 0, -1, nullptr), 0) << utf8(edekOstatniBladTekst());
+    char16_t *ref = nullptr;
+    EXPECT_EQ(jpkWyslij(u(sciezka("JPK.XML.env.sig")).c_str(), -1, &ref), 3);
+    EXPECT_NE(utf8(edekOstatniBladTekst()).find("https:// (ustawienie [Uslugi] JpkTest"), std::string::npos)
+        << utf8(edekOstatniBladTekst());
+    EXPECT_EQ(jpkPobierzUPO(u"REF-1", u"upo.xml", -1), 2);
+    int32_t status = 0;
+    char16_t *opis = nullptr;
+    EXPECT_EQ(edekPobierzUPO(u"REF-1", -1, u"upo.xml", &status, &opis), 3);
+    EXPECT_NE(utf8(edekOstatniBladTekst()).find("[Uslugi] BramkaTest"), std::string::npos);
+    EXPECT_TRUE(s.dziennik().empty());
+    EXPECT_EQ(ref, nullptr);
+}
+
+TEST_F(UslugiEksporty, RefusalWithAnEmptyBodyStillSaysWhat)
+{
+    for (const char *krok : {"InitUploadSigned", "FinishUpload"}) {
+        SCOPED_TRACE(krok);
+        Standin s(std::string(krok) == "FinishUpload" ? nlohmann::json{{"finish_status", 400}}
+                                                      : nlohmann::json{{"init_status", 400}, {"init_body", ""}});
+        przygotuj(s);
+        ASSERT_EQ(jpkPodpisz(u(sciezka("JPK.XML")).c_str(), 0, -1, nullptr), 0) << utf8(edekOstatniBladTekst());
+        char16_t *ref = nullptr;
+        EXPECT_EQ(jpkWyslij(u(sciezka("JPK.XML.env.sig")).c_str(), -1, &ref), 400);
+        EXPECT_EQ(utf8(edekOstatniBladTekst()), std::string("Usługa odrzuciła żądanie ") + krok + " (HTTP 400)");
+        EXPECT_EQ(ref, nullptr);
+    }
 }
 
 } // namespace

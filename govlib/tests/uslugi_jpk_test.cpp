@@ -271,7 +271,7 @@ TEST_F(UslugiJpk, PreparationFailuresTable)
         {(dir / "pusty.xml").string(), false, 1, "Nie udalo sie wyliczyc skrutu pliku", "nothing to digest"},
         {(dir / "bezkodu.xml").string(), false, 1, "Nie udalo sie wczytac kodu formularza", "no KodFormularza"},
         {(dir / "brak.xml").string(), false, 2, "", "missing file"},
-        {a, true, 3, "Nie udalo sie zaszyfrowac klucza", "no encryption certificate"},
+        {a, true, 3, "Nie udalo sie zaszyfrowac klucza: Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] JPKTESTPEM w fiskwire.dll.ini", "no encryption certificate"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
@@ -285,8 +285,11 @@ TEST_F(UslugiJpk, PreparationFailuresTable)
         }
         fw::ustawUstawienie("CertyfikatyMF", "JPKTESTPEM", testPki().certSzyfrowania);
     }
-    // The archive of a file without a form code is already written.
-    EXPECT_TRUE(fs::exists(dir / "bezkodu.xml.00.zip.aes"));
+    // A failed preparation leaves nothing of what it wrote.
+    for (const char *plik : {"bezkodu.xml.00.zip", "bezkodu.xml.00.zip.aes", "bezkodu.xml.env.xml"})
+        EXPECT_FALSE(fs::exists(dir / plik)) << plik;
+    EXPECT_FALSE(fs::exists(fs::path(a + ".00.zip.aes")));
+    EXPECT_FALSE(fs::exists(fs::path(a + ".env.xml")));
 }
 
 TEST_F(UslugiJpk, EleventhFileIsNumbered0A)
@@ -413,7 +416,7 @@ TEST_F(UslugiJpk, StatusQueryFailuresTable)
         {{{"status_http", 500}}, fw::JPK_UPO_BLAD_HTTP, "Błąd zapytania o status: HTTP 500", "server error"},
         {{{"status_http", 404}}, fw::JPK_UPO_BLAD_HTTP, "Błąd zapytania o status: HTTP 404", "unknown number"},
         {{{"status_http", 503}}, fw::JPK_UPO_BRAK_ODPOWIEDZI, "Usługa chwilowo niedostępna", "transient"},
-        {{{"status_script", {"garbage"}}}, fw::JPK_UPO_BLAD, "Błąd podczas wysyłania: ", "not JSON"},
+        {{{"status_script", {"garbage"}}}, fw::JPK_UPO_BLAD, "Nieprawidłowa odpowiedź usługi: ", "not JSON"},
         {{{"status_script", {310}}}, 310, "Opis statusu 310", "a service code is passed on"},
     };
     for (const auto &p : przypadki) {

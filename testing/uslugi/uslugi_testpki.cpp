@@ -1,6 +1,8 @@
 #include "uslugi_testpki.h"
 
+#ifndef USLUGI_BEZ_BIBLIOTEKI
 #include "frame.h"
+#endif
 
 #include <openssl/ec.h>
 #include <openssl/evp.h>
@@ -137,6 +139,7 @@ TestPki utworz()
     return p;
 }
 
+#ifndef USLUGI_BEZ_BIBLIOTEKI
 // Until a test points a service at its stand-in, every address is a closed
 // loopback port: a forgotten setting fails the test instead of looking up
 // the ministry's real host names.
@@ -145,6 +148,8 @@ const bool g_adresyZamkniete = [] {
         fw::ustawUstawienie("Uslugi", klucz, "https://127.0.0.1:1");
     return true;
 }();
+#endif
+
 
 } // namespace
 

@@ -250,9 +250,9 @@ class Handler(BaseHTTPRequestHandler):
                     % (hashlib.md5(doc).hexdigest(), len(doc)))
         elif op == 'requestUPO':
             upo = '' if fields.get('refId') == 'PUSTE' else \
-                '<![CDATA[<Potwierdzenie>Łódź zażółć</Potwierdzenie>]]>'
-            resp = ('<ns:upo>%s</ns:upo><ns:status>200</ns:status><ns:statusOpis>Przetwarzanie dokumentu zakończone poprawnie</ns:statusOpis>'
-                    % upo)
+                '<![CDATA[%s]]>' % config.get('gate_upo', '<Potwierdzenie>Łódź zażółć</Potwierdzenie>')
+            resp = ('<ns:upo>%s</ns:upo><ns:status>%s</ns:status><ns:statusOpis>Przetwarzanie dokumentu zakończone poprawnie</ns:statusOpis>'
+                    % (upo, config.get('gate_status', '200')))
         else:
             return self.soap_fault('unknown operation')
         env = ('<?xml version="1.0" encoding="UTF-8"?><soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
@@ -284,6 +284,8 @@ class Handler(BaseHTTPRequestHandler):
 
     def micro_status(self, ref):
         self.record(b'', ref=ref)
+        if 'micro_status_body' in config:
+            return self.reply(200, config['micro_status_body'])
         answer = {'Code': 200, 'Description': 'Przetworzono'}
         if ref != 'BEZ-UPO':
             answer['Upo'] = '<Potwierdzenie>Gdańsk ąę</Potwierdzenie>'

@@ -1,0 +1,112 @@
+#include "PYX_view_txt.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace posto {
+
+QString wczytajTekst(const QString &plik, bool utf8)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bajty = f.readAll();
+    if (utf8)
+        return QString::fromUtf8(bajty.startsWith("\xEF\xBB\xBF") ? bajty.mid(3) : bajty);
+    QStringDecoder dekoder("windows-1250");
+    return dekoder.isValid() ? QString(dekoder(bajty)) : QString::fromLatin1(bajty);
+}
+
+TF_text_view::TF_text_view(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName("F_text_view");
+    setWindowTitle("Tekst");
+    resize(1053, 605);
+    setStyleSheet("QDialog { background: white; }");
+    lblFileName = new QLabel(this);
+    lblFileName->setObjectName("lblFileName");
+    QFont f = lblFileName->font();
+    f.setPixelSize(16);
+    f.setBold(true);
+    lblFileName->setFont(f);
+    lblFileName->setGeometry(16, 8, 1000, 24);
+    btnSaveAs = new QPushButton("Zapisz jako", this);
+    btnSaveAs->setObjectName("btnSaveAs");
+    btnSaveAs->setGeometry(8, 41, 140, 25);
+    btnClose = new QPushButton("Zamknij", this);
+    btnClose->setObjectName("btnClose");
+    btnClose->setGeometry(166, 41, 140, 25);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    QFont m("Liberation Mono");
+    m.setPixelSize(11);
+    Memo1->setFont(m);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    connect(btnClose, &QPushButton::clicked, this, [this] { done(27); });
+    connect(btnSaveAs, &QPushButton::clicked, this, &TF_text_view::btnSaveAsClick);
+}
+
+void TF_text_view::ustaw(const QString &title, const QString &text, const QString &fileName, TFtextViewOptions options)
+{
+    textOptions = options;
+    btnSaveAs->setVisible(options & txtSave);
+    Memo1->setReadOnly(!(options & txtEdit));
+    if (!fileName.isEmpty()) {
+        if (QFile::exists(fileName))
+            Memo1->setPlainText(wczytajTekst(fileName, options & txtUTF8));
+        lblFileName->setText(title.isEmpty() ? "Plik : " + fileName : title);
+    } else {
+        Memo1->setPlainText(text);
+        lblFileName->setText(title);
+    }
+}
+
+void TF_text_view::btnSaveAsClick()
+{
+    const QString plik = QFileDialog::getSaveFileName(this, "Zapisz jako");
+    if (plik.isEmpty())
+        return;
+    QFile f(plik);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    if (textOptions & txtUTF8) {
+        f.write(Memo1->toPlainText().toUtf8());
+    } else {
+        QStringEncoder koder("windows-1250");
+        f.write(koder(Memo1->toPlainText()));
+    }
+}
+
+void TF_text_view::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        done(27);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void TF_text_view::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    Memo1->setGeometry(8, 80, width() - 16, height() - 88);
+}
+
+int showText(const QString &title, const QString &text, const QString &fileName, TFtextViewOptions options,
+             QWidget *parent)
+{
+    TF_text_view okno(parent);
+    okno.ustaw(title, text, fileName, options);
+    okno.setWindowState(Qt::WindowMaximized);
+    okno.exec();
+    return 0;
+}
+
+} // namespace posto

@@ -1,0 +1,608 @@
+#include "class_jpk.h"
+
+#include "fiskwire_api.h"
+#include "pliki_posto.h"
+
+#include <fiskwire.h>
+#include <inifile.h>
+#include <protect.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace posto {
+
+namespace {
+
+const char *const ODPOWIEDZ = "VIMO_JPK";
+const char *const DANE = "VIMO_JPK_SIGN_DATA";
+
+std::string s(const QString &t)
+{
+    return t.toStdString();
+}
+
+QString q(const std::string &t)
+{
+    return QString::fromStdString(t);
+}
+
+vimo::IniFile ansi(const QString &plik)
+{
+    return vimo::IniFile(QFile::encodeName(plik).toStdString(), vimo::IniEncoding::Ansi);
+}
+
+// Depth-first, in document order, below `od` (itself not compared); the name
+// compared with the element's qualified name, prefix included.
+QDomElement znajdz(const QDomNode &od, const QString &nazwa)
+{
+    for (QDomNode n = od.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (!n.isElement())
+            continue;
+        const QDomElement e = n.toElement();
+        if (e.tagName() == nazwa)
+            return e;
+        const QDomElement w = znajdz(e, nazwa);
+        if (!w.isNull())
+            return w;
+    }
+    return {};
+}
+
+bool wczytajXml(const QString &plik, QDomDocument &doc, QString &blad)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly)) {
+        blad = "Nie można otworzyć pliku " + plik + ": " + f.errorString();
+        return false;
+    }
+    QString komunikat;
+    int wiersz = 0;
+    if (!doc.setContent(&f, false, &komunikat, &wiersz)) {
+        blad = "Plik " + plik + " nie jest poprawnym dokumentem XML: " + komunikat + " (wiersz "
+            + QString::number(wiersz) + ")";
+        return false;
+    }
+    return true;
+}
+
+const char *const NAZWY_UPO[] = {"NazwaPodmiotuPrzyjmujacego", "NumerReferencyjny", "SkrotZlozonejStruktury",
+                                 "SkrotDokumentu", "NazwaStrukturyLogicznej", "DataWplyniecia", "StempelCzasu",
+                                 "NIP1", "NIP2", "KodUrzedu", "KodFormularza", "Przyjeto", "xades:SigningTime"};
+
+} // namespace
+
+void Toperation::saveToIniFile() const
+{
+    const QString plik = path + "log.INI";
+    vimo::IniFile log = ansi(plik);
+    const int numer = log.readInteger("counter", "counter", 0) + 1;
+    const std::string sekcja = "VIMO_JKP_EVENT_" + std::to_string(numer);
+    (void)log.writeString(sekcja, "name", s(name));
+    (void)log.writeString(sekcja, "data", s(krotkaData(date)));
+    (void)log.writeString(sekcja, "time", s(dlugiCzas(time)));
+    (void)log.writeInteger(sekcja, "progressStart", progressStart);
+    (void)log.writeInteger(sekcja, "progressStop", progressStop);
+    for (int i = 0; i < content.size(); ++i)
+        (void)log.writeString(sekcja, "line" + std::to_string(i), s(content[i]));
+    (void)log.writeInteger("counter", "counter", numer);
+}
+
+TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
+{
+    setSHAType(2);
+    FTYpe = aType;
+    Fpath = aPath;
+    if (!Fpath.endsWith('/'))
+        Fpath += '/';
+    FdirExists = !aPath.isEmpty() && QFileInfo(aPath).isDir();
+    if (!FdirExists)
+        return;
+    const int serwer = ansi(Fpath + "dokument.ini").readInteger(ODPOWIEDZ, "serwer", -1);
+    czytajZadanie();
+    // The document's NIP names the section of the remembered data, so a
+    // folder without a readable document cannot hold a job.
+    QString blad;
+    if (FFilename.isEmpty()) {
+        FBladDokumentu = "W folderze roboczym nie ma dokumentu XML do wysłania";
+        return;
+    }
+    if (!wczytajDokument(&blad)) {
+        FBladDokumentu = blad;
+        return;
+    }
+    czytajCertIni();
+    if (serwer == -1)
+        FserwerType = aSerwerType;
+    zapiszOdpowiedz();
+
+    const int n = edekCertyfikatIlosc();
+    for (int i = 0; i < n; ++i) {
+        TCertificate c;
+        c.id = i;
+        QString *pola[] = {&c.name, &c.dateFrom, &c.dateTo, &c.serial};
+        for (int p = 0; p < 4; ++p) {
+            char16_t *t = nullptr;
+            edekCertyfikatDane(i, p + 1, &t);
+            *pola[p] = przejmij(t);
+        }
+        ceryficates.push_back(c);
+    }
+}
+
+TJPK::~TJPK()
+{
+    if (FdirExists && FBladDokumentu.isEmpty() && FProgress == 2) {
+        // Signed but not sent: the next run signs again.
+        FProgress = 1;
+        zapiszOdpowiedz();
+    }
+}
+
+void TJPK::setSHAType(int)
+{
+    FSHAType = 2;
+    edekInicjuj(0, 2, 2);
+}
+
+void TJPK::setSignDataNIP(const QString &t)
+{
+    FSignDataNIP = tylkoCyfry(t);
+}
+
+void TJPK::czytajZadanie()
+{
+    const vimo::IniFile ini = ansi(Fpath + "dokument.ini");
+    FProgress = ini.readInteger(ODPOWIEDZ, "progress", 0);
+    const int serwer = ini.readInteger(ODPOWIEDZ, "serwer", -1);
+    FserwerType = serwer;
+    FRefNo = q(ini.readString(ODPOWIEDZ, "ReferenceNumber"));
+    QString nazwa = q(ini.readString("WysloJPKPliki", "PlikXMLNazwa"));
+    if (nazwa.isEmpty()) {
+        const QStringList xml = QDir(Fpath).entryList({"*.xml", "*.XML", "*.Xml"}, QDir::Files | QDir::Hidden | QDir::System,
+                                                       QDir::Name);
+        if (!xml.isEmpty())
+            nazwa = xml.front();
+    }
+    const QString naDysku = plikBezWielkosciLiter(Fpath, nazwa);
+    FFilename = naDysku.isEmpty() ? nazwa : naDysku;
+    const std::string sekcja = serwer == 0 ? "WysloJPK" : "WysloJPKTest";
+    FSendDate = dataZTekstu(q(ini.readString(sekcja, "Odpowiedz_InitUploadSigned_Data")));
+    FSendTime = czasZTekstu(q(ini.readString(sekcja, "Odpowiedz_InitUploadSigned_Czas")));
+    FUpoDate = dataZTekstu(q(ini.readString(sekcja, "Odpowiedz_Status_Data")));
+    FUpoTime = czasZTekstu(q(ini.readString(sekcja, "Odpowiedz_Status_Czas")));
+    FUpoStatus = q(ini.readString(sekcja, "Odpowiedz_Status_Upo"));
+    FOdpowiedzStatusDescription = q(ini.readString(sekcja, "Odpowiedz_Status_Description"));
+    FRefNo = q(ini.readString(sekcja, "Odpowiedz_Status_Details"));
+    FOdpowiedzStatusCode = q(ini.readString(sekcja, "Odpowiedz_Status_Code"));
+    FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
+    if (FProgress == 1)
+        FSignMode = 0;
+}
+
+void TJPK::czytajCertIni()
+{
+    const vimo::IniFile ini = ansi(folderProgramu() + "cert.ini");
+    FLastSelectedCertificateIndex = ini.readInteger("COMMON", "lastcertificateindex", -1);
+    const std::string sekcja = DANE + s(NIP());
+    SignDataNazwisko = q(ini.readString(sekcja, "nazwisko"));
+    SignDataImie = q(ini.readString(sekcja, "imie"));
+    FSignDataNIP = tylkoCyfry(q(ini.readString(sekcja, "NIP")));
+    SignDataUr = dataZTekstu(q(ini.readString(sekcja, "data_ur", "1899-12-30")));
+    SignDataEmail = q(ini.readString(sekcja, "email"));
+    const QString kwota = q(ini.readString(sekcja, "kwota", "0"));
+    // A plain number is the amount itself (a file written without
+    // protection); anything else is the sealed form.
+    if (const auto jawna = kwotaZTekstu(kwota)) {
+        SignDataKwota = *jawna;
+    } else if (const auto otwarta = vimo::protect::Sejf().otworz(s(kwota))) {
+        SignDataKwota = kwotaZTekstu(q(*otwarta)).value_or(vimo::Money());
+    } else {
+        SignDataKwota = vimo::Money();
+    }
+}
+
+void TJPK::zapiszCertIni()
+{
+    QDir().mkpath(folderProgramu());
+    const QString plik = folderProgramu() + "cert.ini";
+    plikPrywatny(plik);
+    vimo::IniFile ini = ansi(plik);
+    (void)ini.writeInteger("COMMON", "lastcertificateindex", FLastSelectedCertificateIndex);
+    const std::string sekcja = DANE + s(NIP());
+    (void)ini.writeString(sekcja, "nazwisko", s(SignDataNazwisko));
+    (void)ini.writeString(sekcja, "imie", s(SignDataImie));
+    (void)ini.writeString(sekcja, "NIP", s(FSignDataNIP));
+    (void)ini.writeString(sekcja, "data_ur", s(tekstDaty(SignDataUr)));
+    // The amount never lies in the file in clear.
+    const auto zapieczona = vimo::protect::Sejf().zapiecz(s(tekstKwoty(SignDataKwota)));
+    (void)ini.writeString(sekcja, "kwota", zapieczona ? *zapieczona : std::string());
+    (void)ini.writeString(sekcja, "email", s(SignDataEmail));
+}
+
+void TJPK::zapiszOdpowiedz()
+{
+    zapiszCertIni();
+    // The whole answer goes into a private copy that replaces the file at
+    // once: the desktop program never reads half an answer.
+    const QString plik = Fpath + "dokument.ini";
+    const QString tymczasowy = Fpath + ".dokument.ini.posto";
+    QFile::remove(tymczasowy);
+    if (QFileInfo::exists(plik) && !QFile::copy(plik, tymczasowy))
+        return;
+    if (!plikPrywatny(tymczasowy))
+        return;
+    {
+        vimo::IniFile ini = ansi(tymczasowy);
+        const std::string odp = s(sekcjaOdpowiedzi());
+        (void)ini.writeInteger(ODPOWIEDZ, "progress", FProgress);
+        (void)ini.writeInteger(ODPOWIEDZ, "serwer", FserwerType);
+        (void)ini.writeString("WysloJPKPliki", "PlikXMLNazwa", s(FFilename));
+        (void)ini.writeString(ODPOWIEDZ, "ReferenceNumber", s(FRefNo));
+        (void)ini.writeString(ODPOWIEDZ, "data_wysylki", s(tekstDaty(FSendDate) + "T" + tekstCzasu(FSendTime)));
+        (void)ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_DESC", s(FOdpowiedzStatusDescription));
+        (void)ini.writeString(ODPOWIEDZ, "STATUS_WYSYLKI_CODE", s(FOdpowiedzStatusCode));
+        (void)ini.writeString(odp, "Odpowiedz_InitUploadSigned_Data", s(tekstDaty(FSendDate)));
+        (void)ini.writeString(odp, "Odpowiedz_InitUploadSigned_Czas", s(tekstCzasu(FSendTime)));
+        (void)ini.writeString(odp, "Odpowiedz_Status_Data", s(tekstDaty(FUpoDate)));
+        (void)ini.writeString(odp, "Odpowiedz_Status_Czas", s(tekstCzasu(FUpoTime)));
+        (void)ini.writeString(odp, "Odpowiedz_Status_Upo", s(FUpoStatus));
+        (void)ini.writeString(odp, "Odpowiedz_Status_Description", s(FOdpowiedzStatusDescription));
+        (void)ini.writeString(odp, "Odpowiedz_Status_Details", s(FRefNo));
+        (void)ini.writeString(odp, "Odpowiedz_Status_Code", s(FOdpowiedzStatusCode));
+        (void)ini.writeString(odp, "Odpowiedz_Status_Status", s(FOdpowiedzStatusCode));
+        (void)ini.writeInteger(ODPOWIEDZ, "signmode", FSignMode);
+        (void)ini.writeString(DANE, "nazwisko", s(SignDataNazwisko));
+        (void)ini.writeString(DANE, "imie", s(SignDataImie));
+        (void)ini.writeString(DANE, "NIP", s(FSignDataNIP));
+        (void)ini.writeString(DANE, "data_ur", s(tekstDaty(SignDataUr)));
+        (void)ini.writeString(DANE, "email", s(SignDataEmail));
+    }
+    if (std::rename(QFile::encodeName(tymczasowy).constData(), QFile::encodeName(plik).constData()) != 0)
+        QFile::remove(tymczasowy);
+}
+
+bool TJPK::wczytajDokument(QString *blad)
+{
+    if (FBodyWczytany)
+        return true;
+    QString b;
+    if (!wczytajXml(plikDokumentu(), FBody, b)) {
+        if (blad)
+            *blad = b;
+        return false;
+    }
+    FBodyWczytany = true;
+    return true;
+}
+
+QString TJPK::NIP()
+{
+    if (!wczytajDokument())
+        return "??";
+    const QDomElement podmiot = znajdz(FBody, "Podmiot1");
+    if (podmiot.isNull())
+        return "??";
+    QDomElement nip = znajdz(podmiot, "NIP");
+    if (nip.isNull())
+        nip = znajdz(podmiot, "etd:NIP");
+    return nip.isNull() ? QString("??") : nip.text();
+}
+
+int TJPK::action()
+{
+    edekInicjuj(0, 2, 2);
+    if (!FdirExists)
+        return 0;
+    if (!FBladDokumentu.isEmpty())
+        return FProgress;
+    Toperation op;
+    op.path = Fpath;
+    op.date = QDate::currentDate();
+    op.time = QTime::currentTime();
+    op.progressStart = FProgress;
+    op.progressStop = -1;
+    op.saveToIniFile();
+
+    switch (FProgress) {
+    case 0:
+        op.name = "LOADFILE";
+        krokWczytania();
+        break;
+    case 1:
+        krokPodpisu(op);
+        break;
+    case 2:
+        krokWysylki(op);
+        break;
+    case 3:
+        op.name = "GETSTATUS/UPO";
+        krokStatusu();
+        break;
+    default:
+        listaUpo();
+        break;
+    }
+    op.content = FText;
+    op.progressStop = FProgress;
+    op.saveToIniFile();
+    return FProgress;
+}
+
+void TJPK::krokWczytania()
+{
+    QString blad;
+    if (!wczytajDokument(&blad)) {
+        FText = QStringList{blad};
+        return;
+    }
+    FText = QStringList{"Pomyślnie wczytano plik"};
+    FProgress = 1;
+    zapiszOdpowiedz();
+}
+
+void TJPK::krokPodpisu(Toperation &op)
+{
+    validateWithSchema();
+    const std::u16string plik = u16(plikDokumentu());
+    const std::u16string sig = u16(plikDokumentu() + ".sig");
+    if (FSignMode == 0) {
+        op.name = "SIGN";
+        const int wynik = dialogCertyfikatow ? dialogCertyfikatow(*this) : ANULOWANO;
+        if (wynik != WYBRANO || FLastSelectedCertificateIndex < 0) {
+            zapiszOdpowiedz();
+            return;
+        }
+        // The chosen certificate goes by its serial as well as its place, so
+        // a store that changed since the list was read signs with nothing.
+        QString serial;
+        for (const TCertificate &c : ceryficates)
+            if (c.id == FLastSelectedCertificateIndex)
+                serial = c.serial;
+        const std::u16string nr = u16(serial);
+        const char16_t *nrWsk = serial.isEmpty() ? nullptr : nr.c_str();
+        const int r = FTYpe == 0 ? jpkPodpisz(plik.c_str(), FLastSelectedCertificateIndex, testowy() ? -1 : 0, nrWsk)
+                                 : edekPodpisz(plik.c_str(), sig.c_str(), FLastSelectedCertificateIndex, nrWsk);
+        if (r == 0) {
+            FOdpowiedzStatusDescription = "Plik  " + FFilename + " prawidłowo podpisany certyfikatem ";
+            FText = QStringList{FOdpowiedzStatusDescription};
+            FProgress = 2;
+        } else {
+            const QString blad = ostatniBladBiblioteki();
+            FText = QStringList{"Błąd podpisywania " + blad};
+            FOdpowiedzStatusDescription = blad;
+        }
+        zapiszOdpowiedz();
+        return;
+    }
+    op.name = "SIGNWITHDATA";
+    const int wynik = dialogDanych ? dialogDanych(*this) : ANULOWANO;
+    zapiszOdpowiedz();
+    if (wynik != WYBRANO) {
+        FSignMode = 0;
+        zapiszOdpowiedz();
+        return;
+    }
+    const std::u16string nip = u16(FSignDataNIP), imie = u16(SignDataImie), nazwisko = u16(SignDataNazwisko),
+                         data = u16(tekstDaty(SignDataUr)), kwota = u16(tekstKwoty(doGroszy(SignDataKwota)));
+    const int r = FTYpe == 0 ? jpkPodpiszAut(plik.c_str(), FserwerType != 0 ? -1 : 0, 0, nip.c_str(), imie.c_str(),
+                                             nazwisko.c_str(), data.c_str(), kwota.c_str())
+                             : edekPodpiszAut(plik.c_str(), sig.c_str(), nip.c_str(), imie.c_str(), nazwisko.c_str(),
+                                              data.c_str(), kwota.c_str());
+    if (r == 0) {
+        FOdpowiedzStatusDescription = "Plik  " + FFilename + " prawidłowo podpisany danymi autoryzującymi ";
+        FText = QStringList{FOdpowiedzStatusDescription};
+        FProgress = 2;
+        FSignMode = 1;
+    } else {
+        FOdpowiedzStatusDescription = "Błąd podpisywania " + ostatniBladBiblioteki();
+        FText = QStringList{FOdpowiedzStatusDescription};
+        FSignMode = 0;
+    }
+    zapiszOdpowiedz();
+}
+
+void TJPK::krokWysylki(Toperation &op)
+{
+    op.name = "SEND";
+    FSendDate = QDate::currentDate();
+    FSendTime = QTime::currentTime();
+    if (FTYpe == 0) {
+        // The library keeps its last text across a call that succeeds: a text
+        // left from an earlier failure is no status of this send.
+        const QString przed = ostatniBladBiblioteki();
+        char16_t *ref = nullptr;
+        const int r = jpkWyslij(u16(plikDokumentu() + ".env.sig").c_str(), testowy() ? -1 : 0, &ref);
+        const QString nrRef = przejmij(ref);
+        QString tekst = ostatniBladBiblioteki();
+        if (r == 200 && tekst == przed)
+            tekst.clear();
+        FOdpowiedzStatusDescription = tekst;
+        FOdpowiedzStatusCode = QString::number(r);
+        // Only a finished upload is sent: a refused step answers with its
+        // HTTP status, which is 100 or more as well.
+        if (r != 200) {
+            FText = QStringList{"Status: " + QString::number(r), "Nr ref: " + nrRef, "Błąd wysyłania:  " + tekst};
+        } else {
+            FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(r), "Nr ref: " + nrRef,
+                                "Status tekst: " + tekst};
+            FRefNo = nrRef;
+            FProgress = 3;
+            // Sent and waiting for its receipt, until the status query says
+            // more: never the upload's 200, which reads as a receipt.
+            FOdpowiedzStatusCode = "120";
+        }
+    } else {
+        char16_t *ref = nullptr, *opis = nullptr;
+        int32_t status = 0;
+        const int res = edekWyslij(u16(plikDokumentu() + ".sig").c_str(), testowy() ? -1 : 0, FSignMode == 0 ? -1 : 0,
+                                   &ref, &status, &opis);
+        const QString nrRef = przejmij(ref), tekst = przejmij(opis);
+        if (res != 0)
+            status = res;  // below 100: no answer of the gateway
+        FOdpowiedzStatusDescription = tekst;
+        FOdpowiedzStatusCode = QString::number(status);
+        if (status < 100 || res != 0) {
+            FText = QStringList{"Status: " + QString::number(status), "Nr ref: " + nrRef,
+                                "Błąd wysyłania:  " + ostatniBladBiblioteki()};
+            if (FOdpowiedzStatusDescription.isEmpty())
+                FOdpowiedzStatusDescription = ostatniBladBiblioteki();
+        } else {
+            FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(status), "Nr ref: " + nrRef,
+                                "Status tekst: " + tekst};
+            FRefNo = nrRef;
+            FProgress = 3;
+        }
+    }
+    zapiszOdpowiedz();
+    if (FProgress == 3) {
+        op.name = "GETSTATUS/UPO";
+        krokStatusu();
+    }
+}
+
+void TJPK::krokStatusu()
+{
+    const QString upo = Fpath + "upo.xml";
+    int r = 0;
+    QString opis;
+    if (FTYpe == 0) {
+        r = jpkPobierzUPO(u16(FRefNo).c_str(), u16(upo).c_str(), testowy() ? -1 : 0);
+        opis = ostatniBladBiblioteki();
+    } else {
+        char16_t *t = nullptr;
+        int32_t status = 0;
+        const int res = edekPobierzUPO(u16(FRefNo).c_str(), testowy() ? -1 : 0, u16(upo).c_str(), &status, &t);
+        opis = przejmij(t);
+        r = res == 0 ? status : res;
+    }
+    if (r < 100) {
+        // No answer: the folder keeps what the previous step wrote.
+        FText << "Błąd pobrania UPO: " + ostatniBladBiblioteki();
+        return;
+    }
+    FOdpowiedzStatusDescription = opis;
+    FOdpowiedzStatusCode = QString::number(r);
+    FText << "Pobrano status" << "Status: " + QString::number(r) << "Nr ref: " + FRefNo << "Status tekst: " + opis;
+    if (r == 200) {
+        FOdpowiedzStatusDescription = "Pobrano UPO";
+        FText << "Pobrano UPO";
+        FProgress = 4;
+        FUpoDate = QDate::currentDate();
+        FUpoTime = QTime::currentTime();
+    } else {
+        FText << "NIE pobrano UPO";
+    }
+    zapiszOdpowiedz();
+}
+
+void TJPK::listaUpo()
+{
+    FText << "============  UPO =============";
+    QDomDocument doc;
+    QString blad;
+    if (!wczytajXml(Fpath + "upo.xml", doc, blad)) {
+        FText << "ERROR " + blad;
+        return;
+    }
+    const QDomElement korzen = doc.documentElement();
+    for (const char *nazwa : NAZWY_UPO) {
+        const QDomElement e = znajdz(korzen, nazwa);
+        if (!e.isNull())
+            FText << e.tagName() + " : " + e.text();
+    }
+    FText << "===============================";
+}
+
+TUPORec TJPK::UPOInfo()
+{
+    TUPORec r;
+    QDomDocument doc;
+    QString blad;
+    if (!wczytajXml(Fpath + "upo.xml", doc, blad))
+        throw std::runtime_error(blad.toStdString());
+    r.Status = true;
+    QString *pola[] = {&r.NazwaPodmiotuPrzyjmujacego, &r.NumerReferencyjny, &r.SkrotZlozonejStruktury, &r.SkrotDokumentu,
+                       &r.NazwaStrukturyLogicznej, &r.DataWplyniecia, &r.StempelCzasu, &r.NIP1, &r.NIP2, &r.KodUrzedu,
+                       &r.KodFormularza, &r.Przyjeto, &r.DataICzas};
+    const QDomElement korzen = doc.documentElement();
+    for (int i = 0; i < 13; ++i) {
+        const QDomElement e = znajdz(korzen, NAZWY_UPO[i]);
+        if (e.isNull())
+            continue;
+        FText << e.tagName() + " : " + e.text();
+        *pola[i] = e.text();
+    }
+    if (!r.Przyjeto.isEmpty())
+        r.Przyjeto = r.Przyjeto.toUpper() == "TRUE" ? "tak" : "nie";
+    r.serwerProducyjny = !r.NazwaPodmiotuPrzyjmujacego.toUpper().contains("TEST");
+    okres(r.dataOd, r.dataDo);
+    r.nazwaPodmiotu = nazwaPodmiotu();
+    return r;
+}
+
+void TJPK::okres(QString &od, QString &do_)
+{
+    od = do_ = "??";
+    QString blad;
+    if (!wczytajDokument(&blad)) {
+        FText << "ERROR " + blad;
+        return;
+    }
+    const QDomElement naglowek = znajdz(FBody, "Naglowek");
+    const QDomElement rok = naglowek.isNull() ? QDomElement() : znajdz(naglowek, "Rok");
+    const QDomElement miesiac = naglowek.isNull() ? QDomElement() : znajdz(naglowek, "Miesiac");
+    bool okR = false, okM = false;
+    const int r = rok.text().trimmed().toInt(&okR);
+    const int m = miesiac.text().trimmed().toInt(&okM);
+    const QDate pierwszy(r, okM ? m : 0, 1);
+    if (!okR || !okM || !pierwszy.isValid()) {
+        FText << "ERROR brak roku lub miesiąca w nagłówku dokumentu";
+        return;
+    }
+    od = krotkaData(pierwszy);
+    do_ = krotkaData(pierwszy.addMonths(1).addDays(-1));
+}
+
+QString TJPK::dataOd()
+{
+    QString od, do_;
+    okres(od, do_);
+    return od;
+}
+
+QString TJPK::dataDo()
+{
+    QString od, do_;
+    okres(od, do_);
+    return do_;
+}
+
+QString TJPK::nazwaPodmiotu()
+{
+    if (!wczytajDokument())
+        return "??";
+    const QDomElement naglowek = znajdz(FBody, "Naglowek");
+    const QDomElement kod = naglowek.isNull() ? QDomElement() : znajdz(naglowek, "KodFormularza");
+    const QString kodSystemowy = kod.attribute("kodSystemowy");
+    const QDomElement podmiot = znajdz(FBody, "Podmiot1");
+    if (podmiot.isNull())
+        return "??";
+    const bool v7 = kodSystemowy == "JPK_V7M (1)" || kodSystemowy == "JPK_V7K (1)" || kodSystemowy == "JPK_V7M (2)"
+        || kodSystemowy == "JPK_V7K (2)";
+    const QDomElement fiz = znajdz(podmiot, v7 ? "OsobaFizyczna" : "etd:OsobaFizyczna");
+    if (!fiz.isNull())
+        return znajdz(fiz, "etd:ImiePierwsze").text() + " " + znajdz(fiz, "etd:Nazwisko").text();
+    const QDomElement niefiz = znajdz(podmiot, v7 ? "OsobaNiefizyczna" : "etd:OsobaNiefizyczna");
+    if (!niefiz.isNull()) {
+        const QDomElement nazwa = znajdz(niefiz, v7 ? "PelnaNazwa" : "etd:PelnaNazwa");
+        if (!nazwa.isNull())
+            return nazwa.text();
+    }
+    return "??";
+}
+
+} // namespace posto

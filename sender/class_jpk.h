@@ -1,0 +1,140 @@
+#pragma once
+// The sending job: one document of one working folder taken through loading,
+// signing, sending and the receipt, one step per call of action. Everything
+// it learns goes back into the folder (dokument.ini, log.INI) for the
+// desktop program. No widgets: the dialogs are handed in as functions.
+
+#include <money.h>
+
+#include <QDate>
+#include <QDomDocument>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <functional>
+#include <vector>
+
+namespace posto {
+
+struct TCertificate {
+    int id = 0;          // the index in the library's list
+    QString name, dateFrom, dateTo, serial;
+};
+
+// The receipt summary.
+struct TUPORec {
+    bool serwerProducyjny = false;
+    bool Status = false;
+    QString NazwaPodmiotuPrzyjmujacego, NumerReferencyjny, SkrotDokumentu, SkrotZlozonejStruktury,
+        NazwaStrukturyLogicznej, DataWplyniecia, DataICzas, StempelCzasu, NIP1, NIP2, dataOd, dataDo, nazwaPodmiotu,
+        KodUrzedu, KodFormularza, Przyjeto;
+};
+
+// One journal entry of log.INI.
+struct Toperation {
+    int progressStart = 0;
+    int progressStop = -1;
+    QString name;
+    QDate date;
+    QTime time;
+    QString path;
+    QStringList content;
+    void saveToIniFile() const;
+};
+
+class TJPK {
+public:
+    // Modal results of the dialogs.
+    static constexpr int WYBRANO = 13;
+    static constexpr int ANULOWANO = 27;
+
+    TJPK(int aType, int aSerwerType, const QString &aPath);
+    ~TJPK();
+    TJPK(const TJPK &) = delete;
+    TJPK &operator=(const TJPK &) = delete;
+
+    int action();
+
+    // The certificate dialog: WYBRANO with LastSelectedCertificateIndex set,
+    // or ANULOWANO. The authorisation-data dialog: WYBRANO with the data set.
+    std::function<int(TJPK &)> dialogCertyfikatow;
+    std::function<int(TJPK &)> dialogDanych;
+
+    const QString &path() const { return Fpath; }
+    const QString &folder() const { return Fpath; }
+    bool dirOk() const { return FdirExists; }
+    // A folder whose document cannot be read: the job did nothing and
+    // writes nothing; the text says why.
+    const QString &bladDokumentu() const { return FBladDokumentu; }
+    int serwerType() const { return FserwerType; }
+    const QString &filename() const { return FFilename; }
+    int progress() const { return FProgress; }
+    const QStringList &text() const { return FText; }
+    int signMode() const { return FSignMode; }
+    void setSignMode(int m) { FSignMode = m; }
+    int LastSelectedCertificateIndex() const { return FLastSelectedCertificateIndex; }
+    void setLastSelectedCertificateIndex(int i) { FLastSelectedCertificateIndex = i; }
+    const QString &refNo() const { return FRefNo; }
+    const QString &statusCode() const { return FOdpowiedzStatusCode; }
+
+    QString SignDataNazwisko, SignDataImie, SignDataEmail;
+    QDate SignDataUr;
+    vimo::Money SignDataKwota;
+    const QString &SignDataNIP() const { return FSignDataNIP; }
+    void setSignDataNIP(const QString &t);
+
+    int SHAType() const { return FSHAType; }
+    void setSHAType(int);
+
+    int validateWithSchema() { return 0; }
+    QString ValidationResultDesc() const { return {}; }
+    int ValidationResultCode() const { return 0; }
+
+    QString NIP();
+    TUPORec UPOInfo();
+    QString nazwaPodmiotu();
+    QString dataOd();
+    QString dataDo();
+
+    std::vector<TCertificate> ceryficates;
+
+private:
+    void czytajZadanie();
+    void czytajCertIni();
+    void zapiszCertIni();
+    void zapiszOdpowiedz();
+    bool wczytajDokument(QString *blad = nullptr);
+    void krokWczytania();
+    void krokPodpisu(Toperation &op);
+    void krokWysylki(Toperation &op);
+    void krokStatusu();
+    void listaUpo();
+    QString sekcjaOdpowiedzi() const { return FserwerType == 0 ? "WysloJPK" : "WysloJPKTest"; }
+    QString plikDokumentu() const { return Fpath + FFilename; }
+    bool testowy() const { return FserwerType == 1; }
+    void okres(QString &od, QString &do_);
+
+    QDomDocument FBody;
+    bool FBodyWczytany = false;
+    QStringList FText;
+    int FserwerType = 1;
+    QString FFilename;
+    QString Fpath;
+    int FProgress = 0;
+    QString FRefNo;
+    QDate FSendDate, FUpoDate;
+    QTime FSendTime, FUpoTime;
+    QString FUpoStatus;
+    QString FOdpowiedzStatusDescription;
+    QString FOdpowiedzStatusCode;
+    int FSignMode = 0;
+    QString FSignDataNIP;
+    bool FdirExists = false;
+    QString FBladDokumentu;
+    int FLastSelectedCertificateIndex = -1;
+    int FTYpe = 0;
+    int FSHAType = 2;
+};
+
+} // namespace posto

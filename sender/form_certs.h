@@ -1,0 +1,44 @@
+#pragma once
+// The certificate list of the signing step.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace posto {
+
+class TJPK;
+
+class TFCertificates : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFCertificates(QWidget *parent = nullptr);
+    void setJpk(TJPK &jpk);
+    int selectedCertificateIndex = -1;
+
+    QLabel *Label1;
+    QPushButton *Button1;
+    QPushButton *Button3;
+    QPushButton *Button2;
+    QTableWidget *StringGrid1;
+
+public slots:
+    void Button1Click();
+    void Button3Click();
+    void Button2Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    int numerWiersza() const;
+};
+
+// Shows the list for the job: TJPK::WYBRANO with the job's last chosen index
+// set, or TJPK::ANULOWANO.
+int pokazListeCertyfikatow(QWidget *parent, TJPK &jpk);
+
+} // namespace posto

@@ -1,0 +1,109 @@
+#include "form_jpk_sign_data.h"
+
+#include "class_jpk.h"
+#include "pliki_posto.h"
+
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace posto {
+
+TFJPK_sign_data::TFJPK_sign_data(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName("FJPK_sign_data");
+    setWindowTitle("Podpis danymi autoryzacyjnymi ");
+    resize(482, 302);
+    setStyleSheet("QDialog { background: white; }");
+    QFont f = font();
+    f.setPixelSize(16);
+    setFont(f);
+    auto pole = [this](const char *etykieta, const char *nazwa, int y, int szer) {
+        auto *l = new QLabel(QString::fromUtf8(etykieta), this);
+        l->setGeometry(16, y, 130, 24);
+        auto *e = new QLineEdit(this);
+        e->setObjectName(nazwa);
+        e->setGeometry(152, y, szer, 26);
+        return e;
+    };
+    edtImie = pole("Imię", "edtImie", 38, 281);
+    edtNazwisko = pole("Nazwisko", "edtNazwisko", 75, 281);
+    edtNIP = pole("NIP", "edtNIP", 108, 169);
+    // Digits only, but a NIP pasted with dashes keeps its digits.
+    edtNIP->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9\\-\\s]*"), edtNIP));
+    auto *ld = new QLabel("Data urodzenia", this);
+    ld->setGeometry(16, 143, 130, 24);
+    dtEditData = new QDateEdit(this);
+    dtEditData->setObjectName("dtEditData");
+    dtEditData->setDisplayFormat("dd.MM.yyyy");
+    dtEditData->setMinimumDate(dataZero());
+    dtEditData->setGeometry(152, 143, 121, 26);
+    currEditKwota = pole("Kwota", "currEditKwota", 178, 121);
+    currEditKwota->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]{0,13}([.,][0-9]{0,4})?"),
+                                                                currEditKwota));
+    edtEmail = pole("e-mail", "edtEmail", 213, 281);
+    Button1 = new QPushButton("Podpisz", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(226, 261, 92, 25);
+    Button2 = new QPushButton("Anuluj", this);
+    Button2->setObjectName("Button2");
+    Button2->setGeometry(341, 261, 92, 25);
+    Button1->setAutoDefault(false);
+    Button2->setAutoDefault(false);
+    connect(Button1, &QPushButton::clicked, this, &TFJPK_sign_data::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, [this] { done(TJPK::ANULOWANO); });
+}
+
+void TFJPK_sign_data::setJpk(TJPK *jpk)
+{
+    FJPK = jpk;
+    edtNazwisko->setText(jpk->SignDataNazwisko);
+    edtImie->setText(jpk->SignDataImie);
+    edtNIP->setText(jpk->SignDataNIP());
+    edtEmail->setText(jpk->SignDataEmail);
+    currEditKwota->setText(tekstKwoty(jpk->SignDataKwota));
+    dtEditData->setDate(jpk->SignDataUr.isValid() ? jpk->SignDataUr : dataZero());
+}
+
+void TFJPK_sign_data::Button1Click()
+{
+    if (FJPK) {
+        FJPK->SignDataNazwisko = edtNazwisko->text();
+        FJPK->SignDataImie = edtImie->text();
+        FJPK->setSignDataNIP(edtNIP->text());
+        FJPK->SignDataEmail = edtEmail->text();
+        FJPK->SignDataKwota = kwotaZTekstu(currEditKwota->text()).value_or(vimo::Money());
+        FJPK->SignDataUr = dtEditData->date();
+    }
+    done(TJPK::WYBRANO);
+}
+
+void TFJPK_sign_data::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        done(TJPK::ANULOWANO);
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (auto *b = qobject_cast<QPushButton *>(focusWidget())) {
+            b->click();
+            return;
+        }
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+int pokazDaneAutoryzacji(QWidget *parent, TJPK &jpk)
+{
+    TFJPK_sign_data okno(parent);
+    okno.setJpk(&jpk);
+    return okno.exec() == TJPK::WYBRANO ? TJPK::WYBRANO : TJPK::ANULOWANO;
+}
+
+} // namespace posto

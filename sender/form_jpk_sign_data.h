@@ -1,0 +1,37 @@
+#pragma once
+// The authorisation-data form of the signing step.
+
+#include <QDialog>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+namespace posto {
+
+class TJPK;
+
+class TFJPK_sign_data : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFJPK_sign_data(QWidget *parent = nullptr);
+    void setJpk(TJPK *jpk);
+    TJPK *jpk() const { return FJPK; }
+
+    QLineEdit *edtImie, *edtNazwisko, *edtNIP, *currEditKwota, *edtEmail;
+    QDateEdit *dtEditData;
+    QPushButton *Button1, *Button2;
+
+public slots:
+    void Button1Click();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    TJPK *FJPK = nullptr;
+};
+
+int pokazDaneAutoryzacji(QWidget *parent, TJPK &jpk);
+
+} // namespace posto

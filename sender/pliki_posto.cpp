@@ -1,0 +1,118 @@
+#include "pliki_posto.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace posto {
+
+QString folderProgramu()
+{
+    QString dane;
+    if (const char *h = std::getenv("VIMO_HOME"); h && *h)
+        dane = QString::fromLocal8Bit(h);
+    else if (const char *x = std::getenv("XDG_DATA_HOME"); x && *x)
+        dane = QString::fromLocal8Bit(x) + "/vimo-qx";
+    else
+        dane = QDir::homePath() + "/.local/share/vimo-qx";
+    return dane + "/posto/";
+}
+
+QDate dataZero()
+{
+    return QDate(1899, 12, 30);
+}
+
+QString tekstDaty(const QDate &d)
+{
+    return (d.isValid() ? d : dataZero()).toString("yyyy-MM-dd");
+}
+
+QString tekstCzasu(const QTime &t)
+{
+    return (t.isValid() ? t : QTime(0, 0)).toString("HH:mm:ss");
+}
+
+QDate dataZTekstu(const QString &t)
+{
+    const QDate d = QDate::fromString(t.trimmed(), "yyyy-MM-dd");
+    return d.isValid() ? d : dataZero();
+}
+
+QTime czasZTekstu(const QString &t)
+{
+    const QTime c = QTime::fromString(t.trimmed(), "HH:mm:ss");
+    return c.isValid() ? c : QTime(0, 0);
+}
+
+QString krotkaData(const QDate &d)
+{
+    return d.toString("dd.MM.yyyy");
+}
+
+QString dlugiCzas(const QTime &t)
+{
+    return t.toString("HH:mm:ss");
+}
+
+QString tekstKwoty(vimo::Money m)
+{
+    QString t = QString::fromStdString(m.toString(4));
+    while (t.contains('.') && t.endsWith('0'))
+        t.chop(1);
+    if (t.endsWith('.'))
+        t.chop(1);
+    return t;
+}
+
+std::optional<vimo::Money> kwotaZTekstu(const QString &t)
+{
+    return vimo::Money::parse(t.trimmed().toStdString());
+}
+
+vimo::Money doGroszy(vimo::Money m)
+{
+    const int64_t r = m.raw();
+    const int64_t grosze = r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100);
+    return vimo::Money::fromRaw(grosze * 100);
+}
+
+QString tylkoCyfry(const QString &t)
+{
+    QString w;
+    for (const QChar c : t)
+        if (c >= '0' && c <= '9')
+            w += c;
+    return w;
+}
+
+QString plikBezWielkosciLiter(const QString &folder, const QString &nazwa)
+{
+    if (nazwa.isEmpty())
+        return {};
+    if (QFileInfo::exists(folder + nazwa))
+        return nazwa;
+    const QStringList pliki = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &p : pliki)
+        if (p.compare(nazwa, Qt::CaseInsensitive) == 0)
+            return p;
+    return {};
+}
+
+bool plikPrywatny(const QString &plik)
+{
+    const QByteArray sciezka = QFile::encodeName(plik);
+    const int fd = ::open(sciezka.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace posto

@@ -1,0 +1,45 @@
+#pragma once
+// The hand-off files' text forms and posto's own folder.
+
+#include <money.h>
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+namespace posto {
+
+// "Beside the executable": posto/ in the data folder ($VIMO_HOME, else
+// $XDG_DATA_HOME/vimo-qx, else ~/.local/share/vimo-qx).
+QString folderProgramu();
+
+// "yyyy-mm-dd" and "hh:nn:ss", zero-padded; the zero date is 1899-12-30.
+QDate dataZero();
+QString tekstDaty(const QDate &d);
+QString tekstCzasu(const QTime &t);
+QDate dataZTekstu(const QString &t);   // the zero date when not a date
+QTime czasZTekstu(const QString &t);   // 00:00:00 when not a time
+
+// The program's fixed short date and long time forms (journal, receipt).
+QString krotkaData(const QDate &d);
+QString dlugiCzas(const QTime &t);
+
+// The shortest decimal text with "." (12345.6, 100); read back with "." or ",".
+QString tekstKwoty(vimo::Money m);
+std::optional<vimo::Money> kwotaZTekstu(const QString &t);
+// Brought to 2 decimals, halves away from zero.
+vimo::Money doGroszy(vimo::Money m);
+
+// Only the digits of a text (the NIP).
+QString tylkoCyfry(const QString &t);
+
+// A file of the folder by its name in any letter case; empty when none.
+QString plikBezWielkosciLiter(const QString &folder, const QString &nazwa);
+
+// Makes the file exist with mode 0600 (an existing one is set to 0600), so
+// that every later rewrite keeps that mode.
+bool plikPrywatny(const QString &plik);
+
+} // namespace posto

@@ -1,0 +1,227 @@
+// posto's windows driven with Qt Test: the start-up states of the main
+// window, the confirmation box, the certificate list, the authorisation-data
+// form, the receipt window and its printout.
+#include "vimo_qtest.h"
+#include "class_jpk.h"
+#include "form_certs.h"
+#include "form_jpk.h"
+#include "form_jpk_sign_data.h"
+#include "form_upo.h"
+#include "modalne.h"
+#include "PYX_view_txt.h"
+#include "srodowisko_posto.h"
+#include "tak_nie_.h"
+
+#include <surface.h>
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace postotest;
+using namespace posto;
+
+class PostoOkna : public QObject {
+    Q_OBJECT
+private slots:
+    void bezParametrowPustyStan()
+    {
+        Srodowisko sr;
+        TFJPK okno({});
+        QCOMPARE(okno.lblSerwerType->text(), QString("Pusta lista parametrów "));
+        QCOMPARE(okno.windowTitle(), QString("WYSLO JPK  (VIMO)  "));
+        QVERIFY(okno.btnAction->isHidden());
+        QVERIFY(okno.Button2->isHidden());
+        QVERIFY(!okno.btnClose->isHidden());
+        QCOMPARE(okno.Memo1->toPlainText(), QString("Parametry"));
+        QVERIFY(!okno.job());
+        okno.close();
+        QVERIFY(!QFile::exists(QString::fromStdString(sr.katalog) + "/posto/posto.ini"));
+    }
+
+    void startNaSwiezymFolderze()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        {
+            TFJPK okno({"123-456-32-18", "02", "-J", "-T", f});
+            QCOMPARE(okno.btnAction->text(), QString("Podpisz certyfikatem"));
+            QVERIFY(!okno.btnAction1->isHidden());
+            QCOMPARE(okno.lblSerwerType->text(), QString("SERWER:  TESTOWY"));
+            QCOMPARE(okno.lblStatus->text(), QString("Plik wczytany "));
+            QCOMPARE(okno.windowTitle(), QString("WYSLO JPK  (VIMO) (v. 01.001.010.002)"));
+            QVERIFY(okno.Memo1->toPlainText().contains("P3 : -J"));
+            QCOMPARE(okno.RichEdit1->toPlainText(), QString());
+            QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "progress"), std::string("1"));
+            okno.close();
+        }
+        const QString ustawienia = QString::fromStdString(sr.katalog) + "/posto/posto.ini";
+        QCOMPARE(ini(ustawienia, "NIP1234563218", "usertype"), std::string("02"));
+        QCOMPARE(ini(ustawienia, "COMMON", "SHA"), std::string("2"));
+
+        // Only "-P" means production, and "-e" is a JPK file.
+        TFJPK male({"1234563218", "01", "-e", "-p", f});
+        QCOMPARE(male.serwerType, 1);
+        QCOMPARE(male.windowTitle().left(17), QString("WYSLO JPK  (VIMO)"));
+    }
+
+    void nieprawidlowyFolder()
+    {
+        Srodowisko sr;
+        const QString brak = QString::fromStdString(sr.katalog) + "/nie-ma";
+        TFJPK okno({"1", "01", "-J", "-T", brak});
+        QCOMPARE(okno.lblStatus->text(), "Nieprawidłowy folder roboczy:   '" + brak + "'");
+        QVERIFY(okno.btnAction->isHidden());
+        QVERIFY(!okno.btnClose->isHidden());
+    }
+
+    void potwierdzenieEnterNaNie()
+    {
+        int wynik = 0;
+        naModalnym<TForm_tak_nie>([](TForm_tak_nie *box) {
+            QCOMPARE(box->windowTitle(), QString("POTWIERDŹ:"));
+            QVERIFY(box->Button2->hasFocus());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        wynik = askConfirmation(nullptr, "POTWIERDŹ:", "Czy wysłać plik do serwera TESTOWEGO MF?", "TAK - Wyślij",
+                                "NIE - Nie wysyłaj", 2, Qt::red);
+        QCOMPARE(wynik, 2);
+        naModalnym<TForm_tak_nie>([](TForm_tak_nie *box) {
+            QCOMPARE(box->windowTitle(), QString("Wybierz !!"));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(askConfirmation(nullptr, "  ", "?", "a", "b", 1, Qt::black), 27);
+    }
+
+    void wyslijINieWysylaj()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nprogress=2\r\nserwer=1\r\n[WysloJPKPliki]\r\nPlikXMLNazwa=JPK.XML\r\n");
+        TFJPK okno({"1", "01", "-J", "-T", f});
+        QCOMPARE(okno.btnAction->text(), QString("Wyślij"));
+        naModalnym<TForm_tak_nie>([](TForm_tak_nie *box) {
+            QCOMPARE(box->Label1->text(), QString("Czy wysłać plik do serwera TESTOWEGO MF?"));
+            box->Button2->click();
+        });
+        okno.btnAction->click();
+        QCOMPARE(okno.job()->progress(), 2);
+        QVERIFY(!QFile::exists(f + "log.INI"));
+        okno.close();
+        QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "progress"), std::string("1"));
+    }
+
+    void listaCertyfikatowPusta()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        job.action();
+        TFCertificates okno;
+        okno.setJpk(job);
+        QCOMPARE(okno.Label1->text(), QString("Nie odnaleziono ceryfikatów"));
+        QVERIFY(okno.Button1->isHidden());
+        QVERIFY(okno.Button3->isHidden());
+        QCOMPARE(okno.StringGrid1->horizontalHeaderItem(2)->text(), QString("Ważny od"));
+        QTimer::singleShot(0, &okno, [&okno] { QTest::keyClick(&okno, Qt::Key_Escape); });
+        QCOMPARE(okno.exec(), 27);
+        QCOMPARE(okno.selectedCertificateIndex, -1);
+    }
+
+    void listaCertyfikatowOstatniWybrany()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        for (int i = 0; i < 5; ++i)
+            job.ceryficates.push_back({i, "Cert " + QString::number(i), "2021-01-01", "2031-01-01", QString::number(100 + i)});
+        job.setLastSelectedCertificateIndex(3);
+        TFCertificates piec;
+        piec.setJpk(job);
+        QCOMPARE(piec.StringGrid1->currentRow(), 3);
+        QTimer::singleShot(0, &piec, [&piec] { piec.Button1->click(); });
+        QCOMPARE(piec.exec(), 13);
+        QCOMPARE(piec.selectedCertificateIndex, 3);
+
+        job.ceryficates.resize(2);
+        TFCertificates dwa;
+        dwa.setJpk(job);
+        QCOMPARE(dwa.StringGrid1->currentRow(), 0);
+    }
+
+    void daneAutoryzacyjne()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        TFJPK_sign_data okno;
+        okno.setJpk(&job);
+        QCOMPARE(okno.dtEditData->date(), QDate(1899, 12, 30));
+        QCOMPARE(okno.currEditKwota->text(), QString("0"));
+        okno.edtNIP->insert("123-456-32-18");
+        okno.edtImie->setText("Jan");
+        okno.currEditKwota->setText("1234,565");
+        QTest::keyClick(okno.edtImie, Qt::Key_Return);
+        QTimer::singleShot(0, &okno, [&okno] { okno.Button1->click(); });
+        QCOMPARE(okno.exec(), 13);
+        QCOMPARE(job.SignDataNIP(), QString("1234563218"));
+        QCOMPARE(job.SignDataKwota.raw(), int64_t(12345650));
+        QCOMPARE(job.SignDataImie, QString("Jan"));
+    }
+
+    void oknoUpoIWydruk()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "upo.xml", UPO_TESTOWE);
+        TJPK job(0, 1, f);
+        const TUPORec r = job.UPOInfo();
+        TFUPO okno;
+        okno.setUpoinfo(r);
+        QCOMPARE(okno.lblInfo->text(), QString("TESTOWE POŚWIADCZENIE ODBIORU DOKUMENTU ELEKTRONICZNEGO"));
+        QCOMPARE(okno.StringGrid1->item(2, 1)->text(), QString("REF-0001"));
+        int wydruki = 0;
+        okno.printUpoProcedure = [&wydruki] { ++wydruki; };
+        okno.btnPrint->click();
+        QCOMPARE(wydruki, 1);
+        QVERIFY(!okno.isVisible() || okno.result() == 0);
+
+        const QString pdf = qEnvironmentVariableIsSet("POSTO_PDF") ? qEnvironmentVariable("POSTO_PDF") : QString::fromStdString(sr.katalog) + "/upo.pdf";
+        auto s = powierzchniaUpoPdf(pdf);
+        QVERIFY(s);
+        QVERIFY(drukujUpo(*s, r));
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char *pole : {"TESTOWE POŚWIADCZENIE ODBIORU", "REF-0001", "Ministerstwo Finansów - TEST",
+                                 "1234563218", "1471", "Nazwa podmiotu: Jan Kowalski",
+                                 "Za okres od: 01.02.2021 do: 28.02.2021", "SKROT-DOK", "2021-04-20T10:15:09"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(pole)), qPrintable(QString::fromUtf8(pole) + " w: " + tekst));
+    }
+
+    void przegladarkaLogu()
+    {
+        Srodowisko sr;
+        const QString plik = QString::fromStdString(sr.katalog) + "/log.INI";
+        zapisz(plik, "[counter]\r\ncounter=1\r\n");
+        TF_text_view okno;
+        okno.ustaw(QString(), QString(), plik, 0);
+        QVERIFY(okno.btnSaveAs->isHidden());
+        QVERIFY(okno.Memo1->isReadOnly());
+        QCOMPARE(okno.lblFileName->text(), "Plik : " + plik);
+        QVERIFY(okno.Memo1->toPlainText().contains("counter=1"));
+        TF_text_view brak;
+        brak.ustaw(QString(), QString(), plik + ".nie", txtSave);
+        QVERIFY(brak.Memo1->toPlainText().isEmpty());
+        QVERIFY(!brak.btnSaveAs->isHidden());
+    }
+};
+
+VIMO_QTEST(PostoOkna)
+#include "posto_okna_qtest.moc"

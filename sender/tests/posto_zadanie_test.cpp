@@ -1,0 +1,322 @@
+// The sending job without a window, against the library's stand-in servers.
+#include "class_jpk.h"
+#include "pliki_posto.h"
+#include "srodowisko_posto.h"
+#include "uslugi_standin.h"
+#include "uslugi_testpki.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+using namespace postotest;
+using posto::TJPK;
+using uslugitest::Standin;
+
+namespace {
+
+int wybierzPierwszy(TJPK &j)
+{
+    j.setLastSelectedCertificateIndex(0);
+    return TJPK::WYBRANO;
+}
+
+int tryb(const QString &plik)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(plik).constData(), &st);
+    return int(st.st_mode & 0777);
+}
+
+int uruchom(const std::vector<std::string> &argv, std::string *wyjscie = nullptr)
+{
+    return uslugitest::uruchom(argv, wyjscie);
+}
+
+TEST(PostoZadanie, FreshFolderAnswersAtOnceAndTwoRunsJournalOneToEight)
+{
+    Srodowisko sr;
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    {
+        TJPK job(0, 1, f);
+        ASSERT_TRUE(job.bladDokumentu().isEmpty()) << job.bladDokumentu().toStdString();
+        EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "0");
+        EXPECT_EQ(job.action(), 1);
+        EXPECT_EQ(job.text(), QStringList{"Pomyślnie wczytano plik"});
+        const QString d = f + "dokument.ini";
+        EXPECT_EQ(ini(d, "VIMO_JPK", "progress"), "1");
+        EXPECT_EQ(ini(d, "VIMO_JPK", "serwer"), "1");
+        EXPECT_EQ(ini(d, "VIMO_JPK", "ReferenceNumber"), "");
+        EXPECT_EQ(ini(d, "VIMO_JPK", "data_wysylki"), "1899-12-30T00:00:00");
+        EXPECT_EQ(ini(d, "WysloJPKTest", "Odpowiedz_Status_Code"), "");
+        EXPECT_EQ(ini(d, "WysloJPKTest", "Odpowiedz_Status_Description"), "");
+        EXPECT_EQ(ini(d, "WysloJPK", "Odpowiedz_Status_Code"), "<brak>");
+        // The desktop program's request survives, the marker is not touched.
+        EXPECT_EQ(ini(d, "WysloJPKOpcje", "WRamachKontroli"), "1");
+        EXPECT_EQ(wczytaj(f + "posto.ini"), "; Plik kontrolny - NIE KASUJ\r\n");
+        EXPECT_EQ(tryb(d), 0600);
+        EXPECT_NE(wczytaj(d).find("\r\n"), std::string::npos);
+        // Cancelling the certificate list leaves progress 1.
+        job.dialogCertyfikatow = [](TJPK &) { return TJPK::ANULOWANO; };
+        EXPECT_EQ(job.action(), 1);
+        EXPECT_EQ(job.text(), QStringList{"Pomyślnie wczytano plik"});
+    }
+    EXPECT_EQ(ini(f + "log.INI", "counter", "counter"), "4");
+    EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_1", "progressStop"), "-1");
+    EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_2", "name"), "LOADFILE");
+    EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_2", "line0"), "Pomyślnie wczytano plik");
+    EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_4", "name"), "SIGN");
+    {
+        TJPK job(0, 1, f);
+        EXPECT_EQ(job.progress(), 1);
+        job.dialogCertyfikatow = [](TJPK &) { return TJPK::ANULOWANO; };
+        job.action();
+        job.action();
+    }
+    EXPECT_EQ(ini(f + "log.INI", "counter", "counter"), "8");
+    EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_5", "progressStart"), "1");
+    EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_8", "progressStop"), "1");
+}
+
+TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
+{
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"upo", UPO_TESTOWE}});
+    sr.uslugi(s);
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    TJPK job(0, 1, f);
+    ASSERT_EQ(job.ceryficates.size(), 1u);
+    job.dialogCertyfikatow = wybierzPierwszy;
+    ASSERT_EQ(job.action(), 1);
+    ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+    EXPECT_EQ(job.text(), QStringList{"Plik  JPK.XML prawidłowo podpisany certyfikatem "});
+    EXPECT_TRUE(QFile::exists(f + "JPK.XML.env.sig"));
+
+    ASSERT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
+    const QStringList t = job.text();
+    ASSERT_EQ(t.size(), 9) << t.join("\n").toStdString();
+    EXPECT_EQ(t[0], "Pomyślnie wysłano plik");
+    EXPECT_EQ(t[1], "Status: 200");
+    EXPECT_EQ(t[2], "Nr ref: REF-0001");
+    EXPECT_EQ(t[4], "Pobrano status");
+    EXPECT_EQ(t[5], "Status: 120");
+    EXPECT_EQ(t[6], "Nr ref: REF-0001");
+    EXPECT_EQ(t[7], "Status tekst: Opis statusu 120");
+    EXPECT_EQ(t[8], "NIE pobrano UPO");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "3");
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Details"), "REF-0001");
+    EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_6", "name"), "GETSTATUS/UPO");
+
+    ASSERT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
+    EXPECT_EQ(job.text().last(), "Pobrano UPO");
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Pobrano UPO");
+    EXPECT_EQ(wczytaj(f + "upo.xml"), UPO_TESTOWE);
+
+    // At progress 4 each step lists the receipt.
+    EXPECT_EQ(job.action(), 4);
+    EXPECT_TRUE(job.text().contains("NumerReferencyjny : REF-0001"));
+    EXPECT_TRUE(job.text().contains("xades:SigningTime : 2021-04-20T10:16:00"));
+    EXPECT_EQ(job.text().last(), "===============================");
+}
+
+TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)
+{
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"init_status", 400}, {"init_body", ""}});
+    sr.uslugi(s);
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    TJPK job(0, 1, f);
+    job.dialogCertyfikatow = wybierzPierwszy;
+    job.action();
+    ASSERT_EQ(job.action(), 2);
+    EXPECT_EQ(job.action(), 2);
+    EXPECT_EQ(job.text(), (QStringList{"Status: 400", "Nr ref: ",
+                                      "Błąd wysyłania:  Usługa odrzuciła żądanie InitUploadSigned (HTTP 400)"}));
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "400");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "");
+    EXPECT_TRUE(s.zadania("GET", "/api/Storage/Status/").empty());
+}
+
+TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
+{
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"status_http", 503}});
+    sr.uslugi(s);
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    TJPK job(0, 1, f);
+    job.dialogCertyfikatow = wybierzPierwszy;
+    job.action();
+    job.action();
+    ASSERT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
+    EXPECT_TRUE(job.text().last().startsWith("Błąd pobrania UPO: "));
+    // Never the upload's 200, which the desktop program reads as confirmed.
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
+    // A later run on the folder asks for that reference number.
+    TJPK ponownie(0, 1, f);
+    EXPECT_EQ(ponownie.progress(), 3);
+    EXPECT_EQ(ponownie.refNo(), "REF-0001");
+}
+
+TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)
+{
+    Srodowisko sr;
+    Standin s(nlohmann::json{{"gate_upo", UPO_TESTOWE}});
+    sr.uslugi(s);
+    // The request names the file in capitals; it lies in small letters.
+    const QString f = sr.folder("deklaracja.xml", DEKLARACJA);
+    TJPK job(1, 1, f);
+    EXPECT_EQ(job.filename(), "deklaracja.xml");
+    EXPECT_EQ(job.NIP(), "5260250274");
+    job.dialogCertyfikatow = wybierzPierwszy;
+    job.action();
+    ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+    ASSERT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
+    EXPECT_TRUE(job.text().contains("Pomyślnie wysłano plik"));
+    EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+    EXPECT_FALSE(job.refNo().isEmpty());
+    EXPECT_EQ(wczytaj(f + "upo.xml"), UPO_TESTOWE);
+
+    const auto wyslane = s.zadania("POST", "/uslugi/dokumenty");
+    ASSERT_FALSE(wyslane.empty());
+    EXPECT_EQ(wyslane.front()["op"], "sendDocument");
+    const QByteArray podpisany =
+        QByteArray::fromBase64(QByteArray::fromStdString(wyslane.front()["document_b64"].get<std::string>()));
+    zapisz(QString::fromStdString(sr.katalog) + "/wyslany.xml", podpisany.toStdString());
+    std::string out;
+    EXPECT_EQ(uruchom({"xmlsec1", "--verify", "--trusted-pem", uslugitest::testPki().caCert, "--id-attr:Id",
+                       "http://uri.etsi.org/01903/v1.3.2#:SignedProperties", "--id-attr:Id",
+                       "http://www.w3.org/2000/09/xmldsig#:Object", sr.katalog + "/wyslany.xml"},
+                      &out),
+              0)
+        << out;
+}
+
+TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)
+{
+    Srodowisko sr;
+    Standin s;
+    sr.uslugi(s);
+    const QString f = sr.folder("deklaracja.xml", DEKLARACJA);
+    {
+        TJPK job(1, 1, f);
+        job.action();
+        job.dialogDanych = [](TJPK &j) {
+            j.SignDataImie = "Jan";
+            j.SignDataNazwisko = "Kowalski";
+            j.setSignDataNIP("123-456-32-18");
+            j.SignDataUr = QDate(1970, 1, 2);
+            j.SignDataKwota = *posto::kwotaZTekstu("1234.565");
+            j.SignDataEmail = "jan@example.pl";
+            return TJPK::WYBRANO;
+        };
+        job.setSignMode(1);
+        ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+        EXPECT_EQ(job.signMode(), 1);
+        const std::string podpisany = wczytaj(f + "deklaracja.xml.sig");
+        EXPECT_NE(podpisany.find("<podp:Kwota>1234.57</podp:Kwota>"), std::string::npos) << podpisany;
+        EXPECT_NE(podpisany.find("<podp:NIP>1234563218</podp:NIP>"), std::string::npos);
+        // Closing at progress 2 stores progress 1: the next run signs again.
+    }
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "1");
+    EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK_SIGN_DATA", "NIP"), "1234563218");
+    EXPECT_EQ(wczytaj(f + "dokument.ini").find("1234.5"), std::string::npos);
+    const QString cert = QString::fromStdString(sr.katalog) + "/posto/cert.ini";
+    EXPECT_EQ(tryb(cert), 0600);
+    const std::string kwota = ini(cert, "VIMO_JPK_SIGN_DATA5260250274", "kwota");
+    EXPECT_EQ(kwota.find("1234"), std::string::npos) << kwota;
+    EXPECT_EQ(wczytaj(cert).find("1234.565"), std::string::npos);
+    // Offered again for the same taxpayer, the amount as it was typed.
+    TJPK ponownie(1, 1, f);
+    EXPECT_EQ(ponownie.SignDataKwota.raw(), 12345650);
+    EXPECT_EQ(ponownie.SignDataImie, "Jan");
+    EXPECT_EQ(ponownie.SignDataUr, QDate(1970, 1, 2));
+    EXPECT_EQ(ponownie.signMode(), 0);
+}
+
+TEST(PostoZadanie, AmountTextsAndPlainAmountsInCertIni)
+{
+    EXPECT_EQ(posto::tekstKwoty(posto::doGroszy(*posto::kwotaZTekstu("1234.565"))), "1234.57");
+    EXPECT_EQ(posto::tekstKwoty(posto::doGroszy(*posto::kwotaZTekstu("1000"))), "1000");
+    EXPECT_EQ(posto::tekstKwoty(*posto::kwotaZTekstu("12345,6")), "12345.6");
+    EXPECT_EQ(posto::tekstKwoty(posto::doGroszy(*posto::kwotaZTekstu("-0.005"))), "-0.01");
+
+    Srodowisko sr;
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    zapisz(QString::fromStdString(sr.katalog) + "/posto/cert.ini",
+           "[COMMON]\r\nlastcertificateindex=3\r\n[VIMO_JPK_SIGN_DATA1234563218]\r\nkwota=100,5\r\nimie=Anna\r\n");
+    TJPK job(0, 1, f);
+    EXPECT_EQ(job.SignDataKwota.raw(), 1005000);
+    EXPECT_EQ(job.SignDataImie, "Anna");
+    EXPECT_EQ(job.LastSelectedCertificateIndex(), 3);
+}
+
+TEST(PostoZadanie, StoredServerWinsAndAMissingFolderDoesNothing)
+{
+    Srodowisko sr;
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=0\r\nprogress=3\r\n[WysloJPK]\r\nOdpowiedz_Status_Details=REF-7\r\n");
+    TJPK job(0, 1, f);
+    EXPECT_EQ(job.serwerType(), 0);
+    EXPECT_EQ(job.progress(), 3);
+    EXPECT_EQ(job.refNo(), "REF-7");
+
+    TJPK brak(0, 1, QString::fromStdString(sr.katalog) + "/nie-ma");
+    EXPECT_FALSE(brak.dirOk());
+    EXPECT_EQ(brak.action(), 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(sr.katalog) + "/nie-ma"));
+}
+
+TEST(PostoZadanie, UnreadableDocumentStartsNoJobAndWritesNothing)
+{
+    Srodowisko sr;
+    const QString f = sr.folder("JPK.XML", "<JPK><Naglowek></JPK>");
+    const std::string przed = wczytaj(f + "dokument.ini");
+    TJPK job(0, 1, f);
+    EXPECT_FALSE(job.bladDokumentu().isEmpty());
+    EXPECT_EQ(job.action(), 0);
+    EXPECT_EQ(wczytaj(f + "dokument.ini"), przed);
+    EXPECT_FALSE(QFile::exists(f + "log.INI"));
+}
+
+TEST(PostoZadanie, ReceiptSummaryFromTheReceiptAndTheDocument)
+{
+    Srodowisko sr;
+    const QString f = sr.folder("JPK.XML", JPK_V7M2);
+    zapisz(f + "upo.xml", UPO_TESTOWE);
+    TJPK job(0, 1, f);
+    const posto::TUPORec r = job.UPOInfo();
+    EXPECT_TRUE(r.Status);
+    EXPECT_FALSE(r.serwerProducyjny);
+    EXPECT_EQ(r.Przyjeto, "tak");
+    EXPECT_EQ(r.NumerReferencyjny, "REF-0001");
+    EXPECT_EQ(r.DataICzas, "2021-04-20T10:16:00");
+    EXPECT_EQ(r.NIP2, "");
+    EXPECT_EQ(r.dataOd, "01.02.2021");
+    EXPECT_EQ(r.dataDo, "28.02.2021");
+    EXPECT_EQ(r.nazwaPodmiotu, "Jan Kowalski");
+
+    const QString d = sr.folder("deklaracja.xml", DEKLARACJA);
+    std::string upo = UPO_TESTOWE;
+    upo.replace(upo.find("true"), 4, "false");
+    upo.replace(upo.find(" - TEST"), 7, "");
+    zapisz(d + "upo.xml", upo);
+    TJPK dek(1, 0, d);
+    const posto::TUPORec p = dek.UPOInfo();
+    EXPECT_TRUE(p.serwerProducyjny);
+    EXPECT_EQ(p.Przyjeto, "nie");
+    EXPECT_EQ(p.nazwaPodmiotu, "Firma Testowa Sp. z o.o.");
+    EXPECT_EQ(p.dataOd, "01.04.2021");
+
+    QFile::remove(d + "upo.xml");
+    EXPECT_THROW(dek.UPOInfo(), std::runtime_error);
+}
+
+} // namespace
