@@ -1,3 +1,4 @@
+#include <oferta_kopii.h>
 #include <tdm.h>
 #include <tform_frm.h>
 #include <tform_main.h>
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
         return r.ok ? QString() : r.text;
     });
     okno.ustawListeFirm([&](QWidget *wroc) { vimo::pokaz_firmy(&okno, wroc); });
+    okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();

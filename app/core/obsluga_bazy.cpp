@@ -184,6 +184,33 @@ WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plik
     return sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "), cel);
 }
 
+WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis)
+{
+    const QString folder = konf.sciezka_backup;
+    const PlikiKopii p = KopiaBazy::pliki(folder, id_firmy, dzis);
+    if (jkomunikat) {
+        const QString sekcja = QStringLiteral("kopia");
+        const QString kto = dm.konfiguracja_czytaj(sekcja, QStringLiteral("kto"), QString()).trimmed();
+        const QString data = dm.konfiguracja_czytaj(sekcja, QStringLiteral("data"), QString()).trimmed();
+        if (!dm.taknie(QStringLiteral("Potwierdź:"), KopiaBazy::pytanie(p, id_firmy, dzis, kto, data), 1))
+            return {};
+    }
+    dm.czekaj(true);
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane_bazy, folder, id_firmy, nr_stacji, login_operatora, dzis);
+    dm.czekaj(false);
+    if (!w.ok)
+        dm.pokaz_info_log(nullptr, w.tytul, w.tekst, w.blad, clRed, clBlack, w.znacznik);
+    else if (jkomunikat)
+        dm.pokaz_info(nullptr, w.tytul, w.tekst, w.blad, clMoneyGreen, clBlack);
+    return w;
+}
+
+void przypomnij_kopie(Tdm &dm, int id, const QString &pytanie, QDate dzis)
+{
+    if (dm.taknie(QStringLiteral("Należy wykonać kopię bezpieczeństwa"), pytanie, 1))
+        KopiabazyClick(dm, id, false, dzis);
+}
+
 WynikObslugi porzadkuj_baze(db::Connection &firma, const rdanebazy &dane, db::Connection *zapasowa)
 {
     const AdresBazy a = adres_bazy(dane.bazafirmy, dane.host);

@@ -73,6 +73,16 @@ public:
     static WynikObslugi odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel);
 };
 
+// The copy of the main database and of the firm connected now (dane_bazy)
+// into the workstation's backup folder (konf), as the menu command and the
+// reminders run it: with `jkomunikat` the question first and the success
+// report after; failures are always shown and logged.
+WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis = QDate::currentDate());
+
+// The reminder at exit or when the operator leaves firm `id`: asks
+// `pytanie`, and on Yes copies without further questions.
+void przypomnij_kopie(Tdm &dm, int id, const QString &pytanie, QDate dzis = QDate::currentDate());
+
 // Housekeeping of the open firm: the firm connection closed, the database
 // shut down, swept and always brought online again, each step waited for and
 // checked, then the connection reopened. `zapasowa`: another connection of

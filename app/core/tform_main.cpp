@@ -670,8 +670,8 @@ void TMain_form::Wyloguj1Click()
 
 void TMain_form::Button_koniecClick()
 {
-    // The backup offered at exit needs an open firm, which this program
-    // cannot open yet; with no firm open nothing is asked.
+    if (m_ofertaKopii)
+        m_ofertaKopii();
     setEnabled(false);
     dm().wyrejestruj_hosta();
     QThread::msleep(150);
