@@ -1,4 +1,5 @@
 #include <oferta_kopii.h>
+#include <sygnaly.h>
 #include <tdm.h>
 #include <tform_frm.h>
 #include <tform_main.h>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     vimo::Tdm dm;
     vimo::OknaQt okna;
     dm.ustawOkna(&okna);
+    vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
 
     vimo::TMain_form::Opcje opcje;
     opcje.argumenty = app.arguments().mid(1);

@@ -168,3 +168,12 @@ void ServiceManager::bringOnline(const std::string &database)
 }
 
 } // namespace vimo::db
+
+namespace vimo::db {
+
+void shutdownEngine(int timeoutMs)
+{
+    fb_shutdown(static_cast<unsigned>(timeoutMs), fb_shutrsn_app_stopped);
+}
+
+} // namespace vimo::db

@@ -53,3 +53,11 @@ private:
 };
 
 } // namespace vimo::db
+
+namespace vimo::db {
+
+// Ends the client library's and the embedded engine's work before the
+// process exits, waiting at most `timeoutMs` for running attachments.
+void shutdownEngine(int timeoutMs);
+
+} // namespace vimo::db
