@@ -207,6 +207,7 @@ TMain_form::TMain_form(const Opcje &opcje)
     Panel_wersja->setObjectName(QStringLiteral("Panel_wersja"));
     Panel_wersja->setToolTip(QStringLiteral("Sprawdź dostępne aktualizacje"));
     Panel_wersja->setFlat(true);
+    connect(Panel_wersja, &QPushButton::clicked, this, &TMain_form::Panel_wersjaClick);
     Panel_login = new QPushButton(QStringLiteral("<Wylogowany>"), Panel_status);
     Panel_login->setObjectName(QStringLiteral("Panel_login"));
     Panel_login->setToolTip(QStringLiteral("Wyloguj"));
@@ -316,6 +317,11 @@ void TMain_form::zbudujMenu()
         {QStringLiteral("JakzaczacClick"), [this] { JakzaczacClick(); }},
         {QStringLiteral("O_programie"), [this] { O_programie(); }},
         {QStringLiteral("ListafirmClick"), [this] { ListafirmClick(); }},
+        {QStringLiteral("Kopiabazy1Click"), [this] { Kopiabazy1Click(); }},
+        {QStringLiteral("Odtworzeniebazyzkopii1Click"), [this] { Odtworzeniebazyzkopii1Click(); }},
+        {QStringLiteral("Porzdkowaniebazy1Click"), [this] { Porzdkowaniebazy1Click(); }},
+        {QStringLiteral("Przenumerujrejestry1Click"), [this] { Przenumerujrejestry1Click(); }},
+        {QStringLiteral("Panel_wersjaClick"), [this] { Panel_wersjaClick(); }},
     };
     std::function<void(QMenu *, const std::vector<PozycjaMenu> &)> dodaj = [&](QMenu *m,
                                                                                const std::vector<PozycjaMenu> &poz) {

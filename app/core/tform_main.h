@@ -124,6 +124,12 @@ public:
     void O_programie();
     void ListafirmClick();
     void Panel_firmaClick();
+    // Database service commands and the update check (tform_main_serwis.cpp).
+    void Kopiabazy1Click();
+    void Odtworzeniebazyzkopii1Click();
+    void Porzdkowaniebazy1Click();
+    void Przenumerujrejestry1Click();
+    void Panel_wersjaClick();
     // A right click on the main panel or the right column opens the colour
     // menu of the main window.
     void FormMouseDown(QWidget *panel, QMouseEvent *e);

@@ -6,6 +6,8 @@ file(GLOB VIMO_CORE_UI_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tfo
 add_library(vimo_core_ui STATIC ${VIMO_CORE_UI_SOURCES})
 target_include_directories(vimo_core_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(vimo_core_ui PUBLIC vimo_core vimo_grids Qt6::Widgets)
+# The update check of the version panel.
+target_link_libraries(vimo_core_ui PRIVATE vimo_uslugi)
 
 file(GLOB VIMO_CORE_UI_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tform_*_qtest.cpp)
 foreach(t ${VIMO_CORE_UI_TESTS})

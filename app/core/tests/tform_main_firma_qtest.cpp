@@ -1,6 +1,7 @@
 #include "notatki.h"
 #include "globalne_testowe.h"
 #include "logowanie_bazy.h"
+#include "obsluga_bazy.h"
 #include "struktura_upgrade.h"
 #include "tdm.h"
 #include "tform_main.h"
@@ -209,6 +210,56 @@ private slots:
     // A right click on the right column opens "Ustaw kolor"; the chosen
     // colour paints the window and is stored for the operator in the
     // Windows byte order; the same colour again writes nothing.
+    // The service commands on the open firm: the housekeeping leaves the
+    // firm working, the copy makes both files of the day; without a firm
+    // each says so; a name with "&" is shown as written.
+    void serviceCommandsOfTheOpenFirm()
+    {
+        m_okno->Przenumerujrejestry1Click();
+        m_okno->Porzdkowaniebazy1Click();
+        m_okno->Kopiabazy1Click();
+        QCOMPARE(m_okna.komunikaty.count(QStringLiteral("UWAGA/Brak aktywnej firmy/Użyj przycisku <Firma>")), 3);
+        m_okna.komunikaty.clear();
+
+        const int id = nowaFirma("O'Brien & Syn");
+        QVERIFY(id > 0);
+        m_dm->firma.id = id;
+        const refekt r = m_dm->podlacz_baze_firmy(nullptr);
+        QVERIFY2(r.ok, qPrintable(r.text));
+        QCOMPARE(m_okno->Panel_firma->text(), QStringLiteral("[%1] O'Brien && Syn").arg(id));
+        QVERIFY(QKeySequence::mnemonic(m_okno->Panel_firma->text()).isEmpty());
+        m_okna.komunikaty.clear();
+
+        m_okno->Porzdkowaniebazy1Click();
+        QCOMPARE(m_okna.komunikaty.value(0), QStringLiteral("Komunikat/Porządkowanie wykonane poprawnie/"));
+        QVERIFY(m_dm->FBCONNf && m_dm->FBCONNf->isOpen());
+        QCOMPARE(m_dm->firma.id, id);
+        QVERIFY(m_dm->get_dane_firmy(2024).ok);
+
+        m_okno->Przenumerujrejestry1Click();
+        QCOMPARE(m_okna.komunikaty.value(1), QStringLiteral("Komunikat/Przenumerowanie zakończone pomyślnie/"));
+
+        konf.sciezka_backup = m_dir.filePath(QStringLiteral("backup"));
+        m_okno->Kopiabazy1Click();
+        QVERIFY2(m_okna.komunikaty.value(2).startsWith(QStringLiteral("Kopia została pomyślnie wykonana.")),
+                 qPrintable(m_okna.komunikaty.join(u'|')));
+        const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, id, QDate::currentDate());
+        QVERIFY(QFile::exists(p.glowna));
+        QVERIFY(QFile::exists(p.firmy));
+        m_dm->zamknij_firme();
+    }
+
+    // Menu items whose screens are not built yet answer with a message.
+    void unbuiltMenuItemsSaySo()
+    {
+        QAction *a = m_okno->akcja(QStringLiteral("Kursywalut1Click"));
+        QVERIFY(a);
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        QCOMPARE(m_okna.komunikaty.value(0),
+                 QStringLiteral("Komunikat/Funkcja \"Kursy walut\" nie jest jeszcze dostępna./Zostanie udostępniona w kolejnej wersji programu."));
+    }
+
     void colourMenuOfTheMainWindow()
     {
         QTest::mouseClick(m_okno->Panel_prawy, Qt::RightButton, {}, QPoint(3, 3));
