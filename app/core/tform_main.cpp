@@ -694,8 +694,11 @@ void TMain_form::Button_koniecClick()
     if (m_ofertaKopii)
         m_ofertaKopii();
     setEnabled(false);
+    // The heartbeat's last pass and the engine's shutdown take a moment:
+    // the window says what it is doing meanwhile.
+    dm().czekaj(true, QStringLiteral("Zamykanie programu..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     dm().wyrejestruj_hosta();
-    QThread::msleep(150);
     zakoncz(0);
 }
 
