@@ -1,3 +1,5 @@
+#include <oferta_kopii.h>
+#include <sygnaly.h>
 #include <tdm.h>
 #include <tform_frm.h>
 #include <tform_main.h>
@@ -15,6 +17,7 @@ int main(int argc, char **argv)
     vimo::Tdm dm;
     vimo::OknaQt okna;
     dm.ustawOkna(&okna);
+    vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
 
     vimo::TMain_form::Opcje opcje;
     opcje.argumenty = app.arguments().mid(1);
@@ -28,6 +31,7 @@ int main(int argc, char **argv)
         migracja->setEnabled(true);
         QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });
     }
+    okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();

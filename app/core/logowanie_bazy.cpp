@@ -128,8 +128,17 @@ LogowanieBazy::LogowanieBazy(PlikLogowania plik, Formularz formularz, Ostrzezeni
 
 bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
 {
+    // What the form gave back is tried first and written to the settings
+    // file only once it has opened, so that a failed try leaves the file as
+    // it was (a second copy of the program must not point it elsewhere).
+    std::optional<OdpowiedzLogowania> proba;
     for (;;) {
         if (polacz && polaczenie.isOpen()) {
+            if (proba) {
+                if (const QString b = m_plik.zapisz(proba->baza, proba->user, proba->haslo); !b.isEmpty())
+                    m_ostrzezenie(QStringLiteral("Błąd przy zapisie ustawień do ") + m_plik.sciezka(),
+                                  u'[' + b + u']');
+            }
             const db::ConnectParams &p = polaczenie.params();
             // Only a configuration that just worked becomes the last good
             // one; failing to note it costs nothing now.
@@ -139,7 +148,19 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
             return true;
         }
 
-        const PlikLogowania::Ustawienia u = m_plik.czytaj();
+        PlikLogowania::Ustawienia u = m_plik.czytaj();
+        QString haslo = Tdm::deszyfruj(u.password);
+        if (proba) {
+            u.baza = proba->baza;
+            u.user = proba->user;
+            if (proba->haslo.rodzaj == PlikLogowania::NoweHaslo::Wpisane) {
+                haslo = proba->haslo.jawne;
+                u.password = haslo.isEmpty() ? QString() : QStringLiteral("*");
+            } else if (proba->haslo.rodzaj == PlikLogowania::NoweHaslo::OstatnieDobre) {
+                u.password = u.oldpassword;
+                haslo = Tdm::deszyfruj(u.oldpassword);
+            }
+        }
         FormularzLogowania f;
         f.polacz = polacz;
         f.baza = u.baza;
@@ -151,7 +172,7 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
             dane_bazy.baza = u.baza;
             dane_bazy.user = u.user;
             dane_bazy.host = u.host;
-            dane_bazy.password = Tdm::deszyfruj(u.password);
+            dane_bazy.password = haslo;
             const db::ConnectParams p = Tdm::parametry_bazy(dane_bazy, "UTF8");
             try {
                 if (m_przed)
@@ -160,7 +181,7 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
                 polaczenie.open(p);
                 continue;
             } catch (const db::DbError &e) {
-                f.blad = QStringLiteral("Błąd: [") + QString::fromStdString(e.text()) + u']';
+                f.blad = opisBleduLogowania(e);
             } catch (const std::exception &e) {
                 f.blad = QStringLiteral("Błąd: [") + QString::fromStdString(e.what()) + u']';
             }
@@ -170,15 +191,33 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
             f.ostatniaDobra = !u.oldbaza.trimmed().isEmpty();
         }
 
-        const std::optional<OdpowiedzLogowania> o = m_formularz(f);
+        std::optional<OdpowiedzLogowania> o = m_formularz(f);
         if (!o)
             return false;
-        if (const QString b = m_plik.zapisz(o->baza, o->user, o->haslo); !b.isEmpty())
-            m_ostrzezenie(QStringLiteral("Błąd przy zapisie ustawień do ") + m_plik.sciezka(),
-                          u'[' + b + u']');
-        if (!polacz)
+        if (!polacz) {
+            if (const QString b = m_plik.zapisz(o->baza, o->user, o->haslo); !b.isEmpty())
+                m_ostrzezenie(QStringLiteral("Błąd przy zapisie ustawień do ") + m_plik.sciezka(),
+                              u'[' + b + u']');
             return true;
+        }
+        // An unchanged password keeps what the last try used.
+        if (proba && o->haslo.rodzaj == PlikLogowania::NoweHaslo::BezZmian)
+            o->haslo = proba->haslo;
+        proba = std::move(o);
     }
+}
+
+QString opisBleduLogowania(const db::DbError &e)
+{
+    const QString tekst = QString::fromStdString(e.text());
+    // The embedded engine holds its files exclusively: the message of the
+    // lock says nothing to a bookkeeper.
+    if (tekst.contains(QStringLiteral("already opened with engine instance"), Qt::CaseInsensitive)
+        || (tekst.contains(QStringLiteral("\"lock\""), Qt::CaseInsensitive) && tekst.contains(QStringLiteral("I/O error"), Qt::CaseInsensitive)))
+        return QStringLiteral("Baza danych jest otwarta w innej kopii programu na tym komputerze. "
+                              "Zakończ tamtą kopię albo, aby kilka stanowisk pracowało na tych samych księgach, "
+                              "wskaż bazę na serwerze Firebird w postaci host:ścieżka.");
+    return QStringLiteral("Błąd: [") + tekst + u']';
 }
 
 } // namespace vimo

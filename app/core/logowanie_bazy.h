@@ -10,6 +10,7 @@
 namespace vimo::db {
 class Connection;
 struct ConnectParams;
+class DbError;
 } // namespace vimo::db
 
 namespace vimo {
@@ -89,6 +90,9 @@ struct OdpowiedzLogowania
     QString user;
     PlikLogowania::NoweHaslo haslo;
 };
+
+// The text the login form shows for a failed connection.
+QString opisBleduLogowania(const db::DbError &e);
 
 // The database login loop: reads the settings, tries the connection and,
 // while it fails, shows the form and tries again with what was saved.

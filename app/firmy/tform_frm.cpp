@@ -1,5 +1,7 @@
 #include "tform_frm.h"
 
+#include "oferta_kopii.h"
+
 #include "tform_frm_edit.h"
 
 #include <dbgrid.h>
@@ -220,6 +222,8 @@ void TForm_frm::Button_enterClick(QObject *Sender)
     }
 
     // The open firm chosen again is only reconnected: no lock test, it is ours.
+    const int L = d.firma.id;
+    const QString nazwaL = d.firma.dane_listy.nazwa;
     if (id != d.firma.id) {
         if (const std::optional<KomunikatListy> k = m_lista.testBlokady(id)) {
             pokaz(*k);
@@ -238,6 +242,9 @@ void TForm_frm::Button_enterClick(QObject *Sender)
         }
         fokusGrida();
     }
+
+    // Firm L's database is still the connected one.
+    oferta_kopii_firmy(d, L, nazwaL, id);
 
     if (const std::optional<KomunikatListy> k = m_lista.otworz()) {
         pokaz(*k);

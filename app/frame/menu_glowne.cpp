@@ -60,4 +60,31 @@ const std::vector<PozycjaMenu> &menuGlowne()
     return menu;
 }
 
+std::vector<QString> zAkceleratorami(const std::vector<QString> &captions)
+{
+    std::vector<QString> wynik;
+    QString uzyte;
+    for (const QString &c : captions) {
+        qsizetype gdzie = -1;
+        for (qsizetype i = 0; i < c.size() && gdzie < 0; ++i)
+            if (c.at(i).isLetterOrNumber() && !uzyte.contains(c.at(i).toLower()))
+                gdzie = i;
+        QString t;
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            if (i == gdzie)
+                t += u'&';
+            t += c.at(i) == u'&' ? QStringLiteral("&&") : QString(c.at(i));
+        }
+        if (gdzie >= 0)
+            uzyte += c.at(gdzie).toLower();
+        wynik.push_back(t);
+    }
+    return wynik;
+}
+
+QString bezSkrotu(const QString &tekst)
+{
+    return QString(tekst).replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace vimo

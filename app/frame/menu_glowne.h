@@ -20,4 +20,13 @@ struct PozycjaMenu
 // The main menu in display order.
 const std::vector<PozycjaMenu> &menuGlowne();
 
+// The captions of one menu level with their accelerator letters, as a
+// Windows menu gives them: each caption's first letter or digit that no
+// earlier sibling took ("&" itself shown as "&&"); a caption with none free
+// gets no accelerator.
+std::vector<QString> zAkceleratorami(const std::vector<QString> &captions);
+
+// Text for a button or label: "&" is shown, never read as a shortcut marker.
+QString bezSkrotu(const QString &tekst);
+
 } // namespace vimo

@@ -207,6 +207,7 @@ TMain_form::TMain_form(const Opcje &opcje)
     Panel_wersja->setObjectName(QStringLiteral("Panel_wersja"));
     Panel_wersja->setToolTip(QStringLiteral("Sprawdź dostępne aktualizacje"));
     Panel_wersja->setFlat(true);
+    connect(Panel_wersja, &QPushButton::clicked, this, &TMain_form::Panel_wersjaClick);
     Panel_login = new QPushButton(QStringLiteral("<Wylogowany>"), Panel_status);
     Panel_login->setObjectName(QStringLiteral("Panel_login"));
     Panel_login->setToolTip(QStringLiteral("Wyloguj"));
@@ -316,31 +317,51 @@ void TMain_form::zbudujMenu()
         {QStringLiteral("JakzaczacClick"), [this] { JakzaczacClick(); }},
         {QStringLiteral("O_programie"), [this] { O_programie(); }},
         {QStringLiteral("ListafirmClick"), [this] { ListafirmClick(); }},
+        {QStringLiteral("Kopiabazy1Click"), [this] { Kopiabazy1Click(); }},
+        {QStringLiteral("Odtworzeniebazyzkopii1Click"), [this] { Odtworzeniebazyzkopii1Click(); }},
+        {QStringLiteral("Porzdkowaniebazy1Click"), [this] { Porzdkowaniebazy1Click(); }},
+        {QStringLiteral("Przenumerujrejestry1Click"), [this] { Przenumerujrejestry1Click(); }},
+        {QStringLiteral("Panel_wersjaClick"), [this] { Panel_wersjaClick(); }},
     };
     std::function<void(QMenu *, const std::vector<PozycjaMenu> &)> dodaj = [&](QMenu *m,
                                                                                const std::vector<PozycjaMenu> &poz) {
-        for (const PozycjaMenu &p : poz) {
+        std::vector<QString> captions;
+        for (const PozycjaMenu &p : poz)
+            captions.push_back(p.caption);
+        const std::vector<QString> zKlawiszem = zAkceleratorami(captions);
+        for (size_t i = 0; i < poz.size(); ++i) {
+            const PozycjaMenu &p = poz[i];
             if (!p.podmenu.empty()) {
-                QMenu *pm = m->addMenu(p.caption);
+                QMenu *pm = m->addMenu(zKlawiszem[i]);
                 pm->menuAction()->setProperty("handler", QString());
                 dodaj(pm, p.podmenu);
                 continue;
             }
-            QAction *a = m->addAction(p.caption);
+            QAction *a = m->addAction(zKlawiszem[i]);
             a->setProperty("handler", p.handler);
             a->setProperty("tag", p.tag);
             const auto it = obslugi.find(p.handler);
             if (it == obslugi.end()) {
-                a->setEnabled(false);
+                // Screens of the subsystems still to come say so, never nothing.
+                const QString nazwa = p.caption.trimmed();
+                connect(a, &QAction::triggered, this, [nazwa] {
+                    dm().pokaz_info(nullptr, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"") + nazwa
+                                        + QStringLiteral("\" nie jest jeszcze dostępna."),
+                                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+                });
                 continue;
             }
             m_dostepne.insert(a);
             connect(a, &QAction::triggered, this, it->second);
         }
     };
-    for (const PozycjaMenu &g : menuGlowne()) {
-        QMenu *m = menuBar()->addMenu(g.caption);
-        dodaj(m, g.podmenu);
+    std::vector<QString> glowne;
+    for (const PozycjaMenu &g : menuGlowne())
+        glowne.push_back(g.caption);
+    const std::vector<QString> glowneZKlawiszem = zAkceleratorami(glowne);
+    for (size_t i = 0; i < menuGlowne().size(); ++i) {
+        QMenu *m = menuBar()->addMenu(glowneZKlawiszem[i]);
+        dodaj(m, menuGlowne()[i].podmenu);
     }
 }
 
@@ -438,8 +459,8 @@ bool TMain_form::zaloguj_i_wybierz_firme()
             return false;
         }
     }
-    Panel_login->setText(nr_stacji_tekst.trimmed() + QStringLiteral(". ") + login_operatora.trimmed() + u'/'
-                         + nazwa_operatora.trimmed());
+    Panel_login->setText(bezSkrotu(nr_stacji_tekst.trimmed() + QStringLiteral(". ") + login_operatora.trimmed() + u'/'
+                                   + nazwa_operatora.trimmed()));
     m_start->otworzOstatniaFirme(m_podlaczFirme);
     ustawOkres(m_start->okresOperatora());
     m_start->wczytajUstawieniaOperatora();
@@ -565,7 +586,7 @@ void TMain_form::pokaz_notatke(bool widoczna, const std::optional<QString> &teks
 
 void TMain_form::pokaz_panel_firmy(const Tdm::PanelFirmy &panel)
 {
-    Panel_firma->setText(panel.caption);
+    Panel_firma->setText(bezSkrotu(panel.caption));
     Panel_firma->setToolTip(panel.hint);
     QFont f = Panel_firma->font();
     f.setBold(panel.pogrubiony);
@@ -670,11 +691,14 @@ void TMain_form::Wyloguj1Click()
 
 void TMain_form::Button_koniecClick()
 {
-    // The backup offered at exit needs an open firm, which this program
-    // cannot open yet; with no firm open nothing is asked.
+    if (m_ofertaKopii)
+        m_ofertaKopii();
     setEnabled(false);
+    // The heartbeat's last pass and the engine's shutdown take a moment:
+    // the window says what it is doing meanwhile.
+    dm().czekaj(true, QStringLiteral("Zamykanie programu..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     dm().wyrejestruj_hosta();
-    QThread::msleep(150);
     zakoncz(0);
 }
 
@@ -852,7 +876,7 @@ void TMain_form::wlaczOkno(bool en)
             glowne[i]->setEnabled(en);
         if (QMenu *m = glowne[i]->menu())
             for (QAction *a : m->actions())
-                if (a->menu() && przelacznik::menuSerwisowe(a->text()))
+                if (a->menu() && przelacznik::menuSerwisowe(QString(a->text()).remove(u'&')))
                     a->setEnabled(en);
     }
     std::function<void(QWidget *)> przelacz = [&](QWidget *w) {

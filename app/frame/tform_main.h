@@ -57,6 +57,8 @@ public:
     // Opens the firm list docked on the main panel, focusing `wroc_do`
     // when it closes. Until it is set the firm panel and "Lista firm" are off.
     void ustawListeFirm(std::function<void(QWidget *wroc_do)> f);
+    // The backup reminder of the exit path (the firm list holds its rule).
+    void ustawOferteKopii(std::function<void()> f) { m_ofertaKopii = std::move(f); }
 
     QStackedWidget *Panel_main = nullptr;
     QFrame *Panel_prawy = nullptr;
@@ -120,6 +122,12 @@ public:
     void O_programie();
     void ListafirmClick();
     void Panel_firmaClick();
+    // Database service commands and the update check (tform_main_serwis.cpp).
+    void Kopiabazy1Click();
+    void Odtworzeniebazyzkopii1Click();
+    void Porzdkowaniebazy1Click();
+    void Przenumerujrejestry1Click();
+    void Panel_wersjaClick();
     // A right click on the main panel or the right column opens the colour
     // menu of the main window.
     void FormMouseDown(QWidget *panel, QMouseEvent *e);
@@ -161,6 +169,7 @@ private:
     std::unique_ptr<StartProgramu> m_start;
     std::function<QString(int)> m_podlaczFirme;
     std::function<void(QWidget *)> m_listaFirm;
+    std::function<void()> m_ofertaKopii;
     QWidget *m_tloMain = nullptr;
     bool m_menuKolorow = false;
     std::set<QAction *> m_dostepne;

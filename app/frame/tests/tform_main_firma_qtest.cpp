@@ -3,6 +3,7 @@
 #include "notatki.h"
 #include "globalne_testowe.h"
 #include "logowanie_bazy.h"
+#include "obsluga_bazy.h"
 #include "struktura_upgrade.h"
 #include "tdm.h"
 #include "tform_main.h"
@@ -141,6 +142,56 @@ private slots:
         m_t.okno->Panel_dzis->click();
         QCOMPARE(data_robocza.toQDate(), QDate::currentDate());
         QVERIFY(!m_t.okno->Panel_dzis->font().bold());
+    }
+
+    // The service commands on the open firm: the housekeeping leaves the
+    // firm working, the copy makes both files of the day; without a firm
+    // each says so; a name with "&" is shown as written.
+    void serviceCommandsOfTheOpenFirm()
+    {
+        m_t.okno->Przenumerujrejestry1Click();
+        m_t.okno->Porzdkowaniebazy1Click();
+        m_t.okno->Kopiabazy1Click();
+        QCOMPARE(m_t.okna.komunikaty.count(QStringLiteral("UWAGA/Brak aktywnej firmy/Użyj przycisku <Firma>")), 3);
+        m_t.okna.komunikaty.clear();
+
+        const int id = nowaFirma("O'Brien & Syn");
+        QVERIFY(id > 0);
+        m_t.dm->firma.id = id;
+        const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
+        QVERIFY2(r.ok, qPrintable(r.text));
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] O'Brien && Syn").arg(id));
+        QVERIFY(QKeySequence::mnemonic(m_t.okno->Panel_firma->text()).isEmpty());
+        m_t.okna.komunikaty.clear();
+
+        m_t.okno->Porzdkowaniebazy1Click();
+        QCOMPARE(m_t.okna.komunikaty.value(0), QStringLiteral("Komunikat/Porządkowanie wykonane poprawnie/"));
+        QVERIFY(m_t.dm->FBCONNf && m_t.dm->FBCONNf->isOpen());
+        QCOMPARE(m_t.dm->firma.id, id);
+        QVERIFY(m_t.dm->get_dane_firmy(2024).ok);
+
+        m_t.okno->Przenumerujrejestry1Click();
+        QCOMPARE(m_t.okna.komunikaty.value(1), QStringLiteral("Komunikat/Przenumerowanie zakończone pomyślnie/"));
+
+        konf.sciezka_backup = m_t.dir.filePath(QStringLiteral("backup"));
+        m_t.okno->Kopiabazy1Click();
+        QVERIFY2(m_t.okna.komunikaty.value(2).startsWith(QStringLiteral("Kopia została pomyślnie wykonana.")),
+                 qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const PlikiKopii p = KopiaBazy::pliki(konf.sciezka_backup, id, QDate::currentDate());
+        QVERIFY(QFile::exists(p.glowna));
+        QVERIFY(QFile::exists(p.firmy));
+        m_t.dm->zamknij_firme();
+    }
+
+    // Menu items whose screens are not built yet answer with a message.
+    void unbuiltMenuItemsSaySo()
+    {
+        QAction *a = m_t.okno->akcja(QStringLiteral("Kursywalut1Click"));
+        QVERIFY(a);
+        QVERIFY(a->isEnabled());
+        a->trigger();
+        QCOMPARE(m_t.okna.komunikaty.value(0),
+                 QStringLiteral("Komunikat/Funkcja \"Kursy walut\" nie jest jeszcze dostępna./Zostanie udostępniona w kolejnej wersji programu."));
     }
 
     // A right click on the right column opens "Ustaw kolor"; the chosen

@@ -128,7 +128,7 @@ private slots:
         poStarcie();
         const QList<QAction *> glowne = m_okno->akcjeGlowne();
         QCOMPARE(glowne.size(), 8);
-        QCOMPARE(glowne[3]->text(), QStringLiteral("Ustawienia"));
+        QCOMPARE(glowne[3]->text(), QStringLiteral("&Ustawienia"));
         QList<QWidget *> ekrany;
         for (int i = 0; i < 6; ++i) {
             QWidget *w = ekran(QStringLiteral("Ekran %1").arg(i), i != 0);

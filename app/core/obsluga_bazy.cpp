@@ -1,0 +1,276 @@
+#include "obsluga_bazy.h"
+
+#include "tdm.h"
+
+#include <vimo/db/transaction.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vimo {
+
+namespace {
+
+std::string lokalnie(const QString &s)
+{
+    return QFile::encodeName(s).toStdString();
+}
+
+QString tekstBledu(const std::exception &e)
+{
+    if (const auto *d = dynamic_cast<const db::DbError *>(&e))
+        return QString::fromStdString(d->text());
+    return QString::fromUtf8(e.what());
+}
+
+WynikObslugi blad(const QString &tytul, const QString &tekst, const QString &opis, const char *znacznik)
+{
+    WynikObslugi w;
+    w.tytul = tytul;
+    w.tekst = tekst;
+    w.blad = opis;
+    w.znacznik = QString::fromLatin1(znacznik);
+    return w;
+}
+
+WynikObslugi sukces(const QString &tytul, const QString &tekst, const QString &drugi = {})
+{
+    WynikObslugi w;
+    w.ok = true;
+    w.tytul = tytul;
+    w.tekst = tekst;
+    w.blad = drugi;
+    return w;
+}
+
+// One backup through the services manager; on any failure no file stays.
+void kopia(const rdanebazy &dane, const QString &baza, const QString &plik)
+{
+    const AdresBazy a = adres_bazy(baza, dane.host);
+    QFile::remove(plik);
+    if (QFile::exists(plik))
+        throw std::runtime_error("Nie można usunąć poprzedniej kopii " + plik.toStdString());
+    try {
+        db::ServiceManager svc(parametry_uslug(dane, a.host));
+        svc.backup(a.plik, lokalnie(plik));
+    } catch (...) {
+        QFile::remove(plik);
+        throw;
+    }
+    if (!QFileInfo(plik).isFile() || QFileInfo(plik).size() == 0) {
+        QFile::remove(plik);
+        throw std::runtime_error("Brak pliku kopii " + plik.toStdString());
+    }
+}
+
+} // namespace
+
+AdresBazy adres_bazy(const QString &baza, const QString &host)
+{
+    const std::string b = baza.trimmed().toStdString();
+    const size_t colon = b.find(':');
+    // "host:path" names its server; a drive letter or a path with a colon does not.
+    if (colon != std::string::npos && colon > 1 && b.substr(0, colon).find_first_of("/\\") == std::string::npos)
+        return {b.substr(0, colon), b.substr(colon + 1)};
+    return {host.trimmed().toStdString(), b};
+}
+
+db::ServiceParams parametry_uslug(const rdanebazy &dane, const std::string &host)
+{
+    db::ServiceParams p;
+    p.hostName = host;
+    if (!dane.user.trimmed().isEmpty())
+        p.userName = dane.user.trimmed().toStdString();
+    p.password = dane.password.toStdString();
+    return p;
+}
+
+QString KopiaBazy::dzien(QDate dzis)
+{
+    return QStringLiteral("%1").arg(dzis.day(), 2, 10, QLatin1Char('0'));
+}
+
+QString KopiaBazy::nazwa_kopii_firmy(int idFirmy, QDate dzis)
+{
+    return QStringLiteral("vimo_QX_F%1_backup_%2.fbk").arg(idFirmy).arg(dzien(dzis));
+}
+
+PlikiKopii KopiaBazy::pliki(const QString &folder, int idFirmy, QDate dzis)
+{
+    const QDir d(folder);
+    return {d.filePath(QStringLiteral("vimo_QX_main_backup_") + dzien(dzis) + QStringLiteral(".fbk")),
+            d.filePath(nazwa_kopii_firmy(idFirmy, dzis))};
+}
+
+QString KopiaBazy::pytanie(const PlikiKopii &p, int idFirmy, QDate dzis, const QString &kto, const QString &data)
+{
+    QString t = QStringLiteral("Wykonać kopię do \"") + p.glowna + QStringLiteral("\" i /") + nazwa_kopii_firmy(idFirmy, dzis)
+        + QStringLiteral("?");
+    if (!kto.trimmed().isEmpty())
+        t += QStringLiteral("\nOstatnia kopia: Data:") + data.trimmed() + QStringLiteral(", ") + kto.trimmed();
+    return t;
+}
+
+WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &folder, int idFirmy, int stacja,
+                                const QString &login, QDate dzis, PlikiKopii *zrobione)
+{
+    QDir d(folder);
+    if (!d.exists())
+        QDir().mkdir(folder);
+    if (!QDir(folder).exists())
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Brak foldera do wykonania kopii."), folder, "Kopiabazy#4");
+    const PlikiKopii p = pliki(folder, idFirmy, dzis);
+    try {
+        kopia(dane, dane.baza, p.glowna);
+        kopia(dane, dane.bazafirmy, p.firmy);
+    } catch (const std::exception &e) {
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."),
+                    QStringLiteral("[") + tekstBledu(e) + QStringLiteral("]"), "Kopiabazy#2");
+    }
+    if (!QFile::exists(p.glowna) || !QFile::exists(p.firmy))
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Niestety, plik kopii nie został poprawnie zapisany."), {},
+                    "Kopiabazy#1");
+    const QString data = dzis.toString(QStringLiteral("yyyyMMdd"));
+    const QString kto = (QStringLiteral("Comp:%1, User:").arg(stacja) + login.trimmed() + QStringLiteral(", File:") + p.glowna
+                         + QStringLiteral(" i /") + nazwa_kopii_firmy(idFirmy, dzis))
+                            .left(200);
+    const QString sekcja = QStringLiteral("kopia");
+    if (!dm.konfiguracja_pisz(sekcja, QStringLiteral("data"), data) || !dm.konfiguracja_pisz(sekcja, QStringLiteral("kto"), kto)
+        || !dm.konfiguracja_pisz(sekcja, QStringLiteral("firma") + QString::number(idFirmy), data))
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."),
+                    QStringLiteral("[Nie zapisano daty kopii]"), "Kopiabazy#2");
+    if (zrobione)
+        *zrobione = p;
+    return sukces(QStringLiteral("Kopia została pomyślnie wykonana."),
+                  QStringLiteral("Baza główna do pliku \"") + p.glowna + QStringLiteral("\""),
+                  QStringLiteral("Baza firmy do pliku \"") + p.firmy + QStringLiteral("\""));
+}
+
+QString OdtworzenieBazy::proponowany_plik(const QString &folder, QDate dzis)
+{
+    return QDir(folder).filePath(QStringLiteral("vimo_QX_main_backup_") + KopiaBazy::dzien(dzis.addDays(-1)) + QStringLiteral(".fbk"));
+}
+
+QString OdtworzenieBazy::cel(const QString &bazaGlowna, const QString &plikKopii)
+{
+    const QString rdzen = bazaGlowna.left(bazaGlowna.size() - 4);
+    const QString nazwa = QFileInfo(plikKopii).fileName();
+    if (nazwa.contains(QStringLiteral("main"), Qt::CaseInsensitive))
+        return rdzen + QStringLiteral("_main_restored.fdb");
+    QString id;
+    for (QChar c : nazwa.mid(8, 6))
+        if (c.isDigit())
+            id += c;
+    return rdzen + QStringLiteral("_F") + id + QStringLiteral("_restored.fdb");
+}
+
+WynikObslugi OdtworzenieBazy::odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel)
+{
+    const AdresBazy a = adres_bazy(cel, dane.host);
+    // On this machine's file system only when the embedded engine writes it.
+    if (a.host.empty() && QFile::exists(cel))
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."),
+                    QStringLiteral("[ Plik ") + cel + QStringLiteral(" już istnieje ]"), "Odtworzeniebazyzkopii#2");
+    try {
+        db::ServiceManager svc(parametry_uslug(dane, a.host));
+        svc.restore(lokalnie(plikKopii), a.plik);
+    } catch (const std::exception &e) {
+        if (a.host.empty())
+            QFile::remove(cel);
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd."), QStringLiteral("[ ") + tekstBledu(e) + QStringLiteral(" ]"),
+                    "Odtworzeniebazyzkopii#2");
+    }
+    return sukces(QStringLiteral("Informacja"), QStringLiteral("Zakończono, sprawdź plik: "), cel);
+}
+
+WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis)
+{
+    const QString folder = konf.sciezka_backup;
+    const PlikiKopii p = KopiaBazy::pliki(folder, id_firmy, dzis);
+    if (jkomunikat) {
+        const QString sekcja = QStringLiteral("kopia");
+        const QString kto = dm.konfiguracja_czytaj(sekcja, QStringLiteral("kto"), QString()).trimmed();
+        const QString data = dm.konfiguracja_czytaj(sekcja, QStringLiteral("data"), QString()).trimmed();
+        if (!dm.taknie(QStringLiteral("Potwierdź:"), KopiaBazy::pytanie(p, id_firmy, dzis, kto, data), 1))
+            return {};
+    }
+    dm.czekaj(true);
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane_bazy, folder, id_firmy, nr_stacji, login_operatora, dzis);
+    dm.czekaj(false);
+    if (!w.ok)
+        dm.pokaz_info_log(nullptr, w.tytul, w.tekst, w.blad, clRed, clBlack, w.znacznik);
+    else if (jkomunikat)
+        dm.pokaz_info(nullptr, w.tytul, w.tekst, w.blad, clMoneyGreen, clBlack);
+    return w;
+}
+
+void przypomnij_kopie(Tdm &dm, int id, const QString &pytanie, QDate dzis)
+{
+    if (dm.taknie(QStringLiteral("Należy wykonać kopię bezpieczeństwa"), pytanie, 1))
+        KopiabazyClick(dm, id, false, dzis);
+}
+
+WynikObslugi porzadkuj_baze(db::Connection &firma, const rdanebazy &dane, db::Connection *zapasowa)
+{
+    const AdresBazy a = adres_bazy(dane.bazafirmy, dane.host);
+    QString bladKroku;
+    try {
+        firma.close();
+        if (zapasowa)
+            zapasowa->close();
+        db::ServiceManager svc(parametry_uslug(dane, a.host));
+        svc.shutdown(a.plik, db::ShutdownMode::Multi, 0);
+        try {
+            svc.sweep(a.plik);
+        } catch (const std::exception &e) {
+            bladKroku = tekstBledu(e);
+        }
+        // Online again whatever the sweep did.
+        svc.bringOnline(a.plik);
+    } catch (const std::exception &e) {
+        if (bladKroku.isEmpty())
+            bladKroku = tekstBledu(e);
+        try {
+            db::ServiceManager(parametry_uslug(dane, a.host)).bringOnline(a.plik);
+        } catch (const std::exception &) {
+            // The first error is the one worth reporting.
+        }
+    }
+    try {
+        firma.open();
+    } catch (const std::exception &e) {
+        WynikObslugi w = blad(QStringLiteral("Komunikat"), QStringLiteral("Wystąpił błąd"),
+                              QStringLiteral("[") + tekstBledu(e) + QStringLiteral("]"), "Porzadkowaniebazy#1");
+        w.tytul = QStringLiteral("Komunikat");
+        return w;
+    }
+    if (!bladKroku.isEmpty())
+        return blad(QStringLiteral("Komunikat"), QStringLiteral("Wystąpił błąd"), QStringLiteral("[") + bladKroku + QStringLiteral("]"),
+                    "Porzadkowaniebazy#1");
+    return sukces(QStringLiteral("Komunikat"), QStringLiteral("Porządkowanie wykonane poprawnie"));
+}
+
+WynikObslugi przenumeruj_rejestry(db::Connection &firma, int rok)
+{
+    try {
+        db::Transaction t(firma);
+        for (const char *rejestr : {"S", "Z", "K", "I", "T"}) {
+            for (int wariant : {0, 2}) {
+                for (int mc = 1; mc <= 12; ++mc) {
+                    const refekt r = Tdm::numeruj_vat(t, QString::fromLatin1(rejestr), wariant, TDate::fromYmd(rok, mc, 1));
+                    if (!r.ok)
+                        throw std::runtime_error(QStringLiteral("%1%2 ").arg(QString::fromLatin1(rejestr)).arg(wariant).toStdString()
+                                                 + r.text.toStdString());
+                }
+            }
+        }
+        t.commit();
+    } catch (const std::exception &e) {
+        return blad(QStringLiteral("BŁĄD"), QStringLiteral("Przenumerowanie zakończone porażką"),
+                    QStringLiteral("[") + tekstBledu(e) + QStringLiteral("]"), "Przenumerujrejestry#1");
+    }
+    return sukces(QStringLiteral("Komunikat"), QStringLiteral("Przenumerowanie zakończone pomyślnie"));
+}
+
+} // namespace vimo

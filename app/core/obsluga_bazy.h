@@ -1,0 +1,96 @@
+#pragma once
+
+// Backup, restore, housekeeping and register renumbering of the databases,
+// without widgets: the menu commands ask and show, these do the work. Every
+// database operation goes through the engine's services manager in this
+// process, so databases the embedded engine holds open can be served too.
+// Nothing here counts as done unless the service reported success.
+
+#include "tdm_types.h"
+
+#include <vimo/db/connection.h>
+#include <vimo/db/services.h>
+
+#include <QDate>
+#include <QString>
+
+namespace vimo {
+
+class Tdm;
+
+struct PlikiKopii
+{
+    QString glowna;   // folder + "/vimo_QX_main_backup_DD.fbk"
+    QString firmy;    // folder + "/vimo_QX_F<id>_backup_DD.fbk"
+};
+
+struct WynikObslugi
+{
+    bool ok = false;
+    QString tytul;     // the message box's title ("BŁĄD", "Komunikat", ...)
+    QString tekst;     // its first line
+    QString blad;      // its second line (the error text), may be empty
+    QString znacznik;  // origin tag of the error log, empty on success
+};
+
+// Where a database name lives: the services manager of `host` (empty: this
+// process's embedded engine) and the path it knows the file by.
+struct AdresBazy
+{
+    std::string host;
+    std::string plik;
+};
+AdresBazy adres_bazy(const QString &baza, const QString &host);
+db::ServiceParams parametry_uslug(const rdanebazy &dane, const std::string &host);
+
+class KopiaBazy
+{
+public:
+    static QString dzien(QDate dzis);                        // "01" .. "31"
+    static QString nazwa_kopii_firmy(int idFirmy, QDate dzis); // "vimo_QX_F12_backup_05.fbk"
+    static PlikiKopii pliki(const QString &folder, int idFirmy, QDate dzis);
+    // The confirmation question, with the last copy when one is recorded.
+    static QString pytanie(const PlikiKopii &p, int idFirmy, QDate dzis, const QString &kto, const QString &data);
+
+    // Backs up the main database and the firm's (`dane.bazafirmy`) into the
+    // folder (created when missing), replacing the copies of the same day.
+    // Only when both services reported success and both files are there are
+    // the keys of section "kopia" written. A failed copy leaves no file.
+    static WynikObslugi wykonaj(Tdm &dm, const rdanebazy &dane, const QString &folder, int idFirmy, int stacja,
+                                const QString &login, QDate dzis, PlikiKopii *zrobione = nullptr);
+};
+
+class OdtworzenieBazy
+{
+public:
+    // The backup the file dialog proposes: yesterday's main copy.
+    static QString proponowany_plik(const QString &folder, QDate dzis);
+    // The new file beside the main database for a backup file: "_main_restored.fdb"
+    // when the backup's name contains "main" (any case), else "_F<id>_restored.fdb"
+    // with the firm id made of the digits among the name's 9th to 14th characters.
+    static QString cel(const QString &bazaGlowna, const QString &plikKopii);
+    // Restores into the new file; refuses an existing one. A failed restore leaves no file.
+    static WynikObslugi odtworz(const rdanebazy &dane, const QString &plikKopii, const QString &cel);
+};
+
+// The copy of the main database and of the firm connected now (dane_bazy)
+// into the workstation's backup folder (konf), as the menu command and the
+// reminders run it: with `jkomunikat` the question first and the success
+// report after; failures are always shown and logged.
+WynikObslugi KopiabazyClick(Tdm &dm, int id_firmy, bool jkomunikat, QDate dzis = QDate::currentDate());
+
+// The reminder at exit or when the operator leaves firm `id`: asks
+// `pytanie`, and on Yes copies without further questions.
+void przypomnij_kopie(Tdm &dm, int id, const QString &pytanie, QDate dzis = QDate::currentDate());
+
+// Housekeeping of the open firm: the firm connection closed, the database
+// shut down, swept and always brought online again, each step waited for and
+// checked, then the connection reopened. `zapasowa`: another connection of
+// this process to the same file (closed first, it reopens on demand).
+WynikObslugi porzadkuj_baze(db::Connection &firma, const rdanebazy &dane, db::Connection *zapasowa = nullptr);
+
+// Renumbers the registers S, Z, K, I, T in their basic and correcting
+// variants for every month of the work year `rok`, in one transaction.
+WynikObslugi przenumeruj_rejestry(db::Connection &firma, int rok);
+
+} // namespace vimo

@@ -1,0 +1,41 @@
+#pragma once
+
+// SIGTERM and SIGINT (log-out, system shutdown, kill) end the program in
+// order, as Alt+X does. The embedded engine installs handlers of its own for
+// both when it loads, which leave the process running; the handlers are
+// therefore taken back whenever the engine has replaced them.
+
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+class QTimer;
+
+namespace vimo {
+
+class Tdm;
+
+class ZakonczenieNaSygnal : public QObject
+{
+public:
+    // `zakoncz` runs once, on the GUI thread, when a signal arrived.
+    explicit ZakonczenieNaSygnal(std::function<void()> zakoncz, QObject *parent = nullptr);
+    ~ZakonczenieNaSygnal() override;
+
+    // Whether the handlers of this object are the ones installed now.
+    static bool przejete();
+
+private:
+    void odbierz();
+    std::function<void()> m_zakoncz;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_straz = nullptr;
+    bool m_konczy = false;
+};
+
+// The orderly end after a signal: the workstation unregistered, the
+// databases closed, the engine shut down, then the process exits.
+[[noreturn]] void zakoncz_po_sygnale(Tdm &dm);
+
+} // namespace vimo

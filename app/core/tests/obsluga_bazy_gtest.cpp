@@ -1,0 +1,242 @@
+// Backup, restore, housekeeping and renumbering on real embedded databases
+// that this process holds open, as the running program does.
+
+#include "obsluga_bazy.h"
+#include "tdm.h"
+
+#include <vimo/db/testing/dbtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+using namespace vimo;
+namespace vdb = vimo::db;
+using vdb::testing::TempDatabase;
+
+namespace {
+
+struct CicheOkna : Okna
+{
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *, const QString &, const QString &, const QString &, TColor, TColor) override {}
+    void qq(const QString &) override {}
+};
+
+// Every row of every user table, in key order, as isql prints it.
+QString wszystkieWiersze(const std::string &plik)
+{
+    QProcess isql;
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                           QString::fromStdString(plik)});
+    isql.write("SET LIST ON;\n"
+               "SELECT * FROM firma_t ORDER BY id;\n"
+               "SELECT * FROM rej ORDER BY id;\n"
+               "SELECT COUNT(*) AS tabel FROM rdb$relations WHERE rdb$system_flag = 0;\n"
+               "QUIT;\n");
+    isql.closeWriteChannel();
+    isql.waitForFinished(60000);
+    return QString::fromUtf8(isql.readAllStandardOutput()) + QString::fromUtf8(isql.readAllStandardError());
+}
+
+class ObslugaBazyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        glowna.execute("CREATE TABLE konfiguracja_qx (id BIGINT NOT NULL PRIMARY KEY,"
+                       " sekcja CHAR(20) CHARACTER SET WIN1250, klucz CHAR(20) CHARACTER SET WIN1250,"
+                       " wartosc CHAR(600) CHARACTER SET UTF8)");
+        glowna.execute("CREATE GENERATOR konfiguracja_qx_id_gen");
+        glowna.execute("CREATE TRIGGER bi_k FOR konfiguracja_qx ACTIVE BEFORE INSERT POSITION 0 AS"
+                       " BEGIN IF ((NEW.id IS NULL) OR (NEW.id<=0)) THEN NEW.id = GEN_ID(konfiguracja_qx_id_gen, 1); END");
+        firma.execute("CREATE TABLE firma_t (id BIGINT NOT NULL PRIMARY KEY, nazwa VARCHAR(60) CHARACTER SET UTF8,"
+                      " kwota DECIMAL(12,2), uwagi BLOB SUB_TYPE TEXT CHARACTER SET UTF8)");
+        firma.execute("CREATE TABLE rej (id BIGINT NOT NULL PRIMARY KEY, typ_rej CHAR(1), war_rej INTEGER,"
+                      " data_rej DATE, lp_rej INTEGER, skasowany CHAR(1))");
+        for (int i = 1; i <= 120; ++i)
+            firma.execute("INSERT INTO firma_t VALUES (?, ?, ?, ?)",
+                          {vdb::Value(int64_t{i}), vdb::Value("O'Brien & Syn " + std::to_string(i) + " zażółć"),
+                           vdb::Value(std::to_string(i * 7) + ".10"), vdb::Value(std::string(i * 3, 'q'))});
+        dm.FBCONNm = &glowna;
+        dm.ustawOkna(&okna);
+        dane.baza = QString::fromStdString(bazaGlowna.path());
+        dane.bazafirmy = QString::fromStdString(bazaFirmy.path());
+        dane.user = QStringLiteral("SYSDBA");
+        folder = QString::fromStdString(bazaGlowna.filePath("backup"));
+    }
+
+    void rej(int id, const char *typ, int war, int y, int m, int d, int lp)
+    {
+        firma.execute("INSERT INTO rej VALUES (?, ?, ?, ?, ?, 'N')",
+                      {vdb::Value(int64_t{id}), vdb::Value(typ), vdb::Value(war),
+                       vdb::Value(vdb::Date::fromDayNumber(TDate::fromYmd(y, m, d).dayNumber())), vdb::Value(lp)});
+    }
+    int lp(int id) { return firma.queryValue("SELECT lp_rej FROM rej WHERE id = ?", {vdb::Value(int64_t{id})}).toInt(); }
+    QString klucz(const char *k)
+    {
+        return dm.konfiguracja_czytaj(QStringLiteral("kopia"), QString::fromLatin1(k), QStringLiteral("-"));
+    }
+
+    TempDatabase bazaGlowna;
+    TempDatabase bazaFirmy{TempDatabase::Options{4096, "WIN1250", "FIRMA_12.FDB"}};
+    vdb::Connection glowna = bazaGlowna.connect();
+    vdb::Connection firma = bazaFirmy.connect();
+    CicheOkna okna;
+    Tdm dm;
+    rdanebazy dane;
+    QString folder;
+    const QDate piaty{2024, 5, 5};
+};
+
+} // namespace
+
+TEST(KopiaBazyNazwy, NamedByTheDayOfTheMonth)
+{
+    const PlikiKopii p = KopiaBazy::pliki(QStringLiteral("/k"), 12, QDate(2024, 5, 5));
+    EXPECT_EQ(p.glowna, QStringLiteral("/k/vimo_QX_main_backup_05.fbk"));
+    EXPECT_EQ(p.firmy, QStringLiteral("/k/vimo_QX_F12_backup_05.fbk"));
+    EXPECT_EQ(KopiaBazy::pliki(QStringLiteral("/k"), 3, QDate(2024, 5, 31)).firmy, QStringLiteral("/k/vimo_QX_F3_backup_31.fbk"));
+    EXPECT_EQ(OdtworzenieBazy::proponowany_plik(QStringLiteral("/k"), QDate(2024, 5, 5)), QStringLiteral("/k/vimo_QX_main_backup_04.fbk"));
+    EXPECT_EQ(OdtworzenieBazy::proponowany_plik(QStringLiteral("/k"), QDate(2024, 3, 1)), QStringLiteral("/k/vimo_QX_main_backup_29.fbk"));
+    EXPECT_EQ(OdtworzenieBazy::cel(QStringLiteral("/d/vimo_qx.fdb"), QStringLiteral("/k/vimo_QX_F12_backup_05.fbk")),
+              QStringLiteral("/d/vimo_qx_F12_restored.fdb"));
+    EXPECT_EQ(OdtworzenieBazy::cel(QStringLiteral("/d/vimo_qx.fdb"), QStringLiteral("/k/KOPIA_MAIN_1.fbk")),
+              QStringLiteral("/d/vimo_qx_main_restored.fdb"));
+    // The question shows the last copy only once one was recorded.
+    const PlikiKopii k = KopiaBazy::pliki(QStringLiteral("/k"), 12, QDate(2024, 5, 5));
+    EXPECT_FALSE(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QString(), QString()).contains(QStringLiteral("Ostatnia")));
+    EXPECT_TRUE(KopiaBazy::pytanie(k, 12, QDate(2024, 5, 5), QStringLiteral("Comp:1"), QStringLiteral("20240504"))
+                    .endsWith(QStringLiteral("\nOstatnia kopia: Data:20240504, Comp:1")));
+}
+
+TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
+{
+    PlikiKopii p;
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty, &p);
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    EXPECT_TRUE(p.glowna.endsWith(QStringLiteral("/vimo_QX_main_backup_05.fbk")));
+    EXPECT_TRUE(QFile::exists(p.glowna));
+    EXPECT_TRUE(QFile::exists(p.firmy));
+    EXPECT_EQ(klucz("data"), QStringLiteral("20240505"));
+    EXPECT_EQ(klucz("firma12"), QStringLiteral("20240505"));
+    EXPECT_TRUE(klucz("kto").startsWith(QStringLiteral("Comp:1, User:ADM, File:")));
+
+    // The firm connection held open all along, and the copy restores to the same rows.
+    const QString cel = OdtworzenieBazy::cel(dane.baza, p.firmy);
+    const WynikObslugi r = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    ASSERT_TRUE(r.ok) << r.blad.toStdString();
+    firma.close();
+    const QString przed = wszystkieWiersze(bazaFirmy.path());
+    const QString po = wszystkieWiersze(QFile::encodeName(cel).toStdString());
+    EXPECT_TRUE(przed.contains(QStringLiteral("O'Brien & Syn 120 zażółć"))) << przed.left(400).toStdString();
+    EXPECT_EQ(przed, po);
+    // Never over an existing database.
+    const WynikObslugi drugi = OdtworzenieBazy::odtworz(dane, p.firmy, cel);
+    EXPECT_FALSE(drugi.ok);
+    EXPECT_EQ(drugi.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
+}
+
+TEST_F(ObslugaBazyTest, FailedCopyRecordsNothingAndLeavesNoFile)
+{
+    // A firm database that is not there.
+    dane.bazafirmy = QString::fromStdString(bazaFirmy.filePath("brak.fdb"));
+    WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.znacznik, QStringLiteral("Kopiabazy#2"));
+    EXPECT_TRUE(w.blad.startsWith(QLatin1Char('[')));
+    EXPECT_FALSE(QFile::exists(KopiaBazy::pliki(folder, 12, piaty).firmy));
+    EXPECT_EQ(klucz("data"), QStringLiteral("-"));
+    EXPECT_EQ(klucz("firma12"), QStringLiteral("-"));
+
+    // A folder that cannot be made.
+    QFile zawada(QString::fromStdString(bazaGlowna.filePath("plik")));
+    ASSERT_TRUE(zawada.open(QIODevice::WriteOnly));
+    zawada.close();
+    w = KopiaBazy::wykonaj(dm, dane, zawada.fileName() + QStringLiteral("/backup"), 12, 1, QStringLiteral("ADM"), piaty);
+    EXPECT_EQ(w.znacznik, QStringLiteral("Kopiabazy#4"));
+    EXPECT_EQ(w.tekst, QStringLiteral("Brak foldera do wykonania kopii."));
+}
+
+TEST_F(ObslugaBazyTest, CopiesOfTheSameDayReplaceEachOther)
+{
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty).ok);
+    firma.execute("INSERT INTO firma_t VALUES (500, 'nowy', 1, NULL)");
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty).ok);
+    ASSERT_TRUE(KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty.addDays(1)).ok);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
+    const QString cel = QString::fromStdString(bazaFirmy.filePath("z5.fdb"));
+    ASSERT_TRUE(OdtworzenieBazy::odtworz(dane, KopiaBazy::pliki(folder, 12, piaty).firmy, cel).ok);
+    vdb::ConnectParams pc = bazaFirmy.params();
+    pc.database = QFile::encodeName(cel).toStdString();
+    vdb::Connection c(pc);
+    c.open();
+    EXPECT_EQ(c.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
+}
+
+TEST_F(ObslugaBazyTest, SweepOfTheOpenFirmLeavesItWorking)
+{
+    vdb::Connection zapasowa = bazaFirmy.connect();
+    const WynikObslugi w = porzadkuj_baze(firma, dane, &zapasowa);
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    EXPECT_EQ(w.tekst, QStringLiteral("Porządkowanie wykonane poprawnie"));
+    ASSERT_TRUE(firma.isOpen());
+    firma.execute("INSERT INTO firma_t VALUES (900, 'po porządkach', 2, NULL)");
+    EXPECT_EQ(firma.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 121);
+    // A new attachment of anybody gets in: the database is online.
+    vdb::Connection inna = bazaFirmy.connect();
+    EXPECT_TRUE(inna.isOpen());
+}
+
+TEST_F(ObslugaBazyTest, FailedSweepIsReportedAndTheDatabaseStaysOnline)
+{
+    rdanebazy zle = dane;
+    zle.bazafirmy = QString::fromStdString(bazaFirmy.filePath("nie_ma.fdb"));
+    const WynikObslugi w = porzadkuj_baze(firma, zle);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.tekst, QStringLiteral("Wystąpił błąd"));
+    EXPECT_TRUE(w.blad.startsWith(QLatin1Char('[')));
+    // The firm connection came back.
+    EXPECT_TRUE(firma.isOpen());
+}
+
+TEST_F(ObslugaBazyTest, RenumberingCoversEveryMonthOfTheWorkYear)
+{
+    // Numbers out of order in January, June and December, in several registers.
+    rej(1, "S", 0, 2024, 1, 20, 7);
+    rej(2, "S", 0, 2024, 1, 3, 9);
+    rej(3, "S", 0, 2024, 6, 10, 5);
+    rej(4, "S", 0, 2024, 6, 2, 5);
+    rej(5, "Z", 2, 2024, 12, 31, 40);
+    rej(6, "Z", 2, 2024, 12, 1, 40);
+    rej(7, "T", 0, 2024, 9, 9, 3);
+    // The auxiliary register and other years are left alone.
+    rej(8, "P", 0, 2024, 3, 3, 77);
+    rej(9, "S", 0, 2023, 12, 31, 55);
+    const WynikObslugi w = przenumeruj_rejestry(firma, 2024);
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    EXPECT_EQ(w.tekst, QStringLiteral("Przenumerowanie zakończone pomyślnie"));
+    EXPECT_EQ(lp(2), 1);
+    EXPECT_EQ(lp(1), 2);
+    EXPECT_EQ(lp(4), 1);
+    EXPECT_EQ(lp(3), 2);
+    EXPECT_EQ(lp(6), 1);
+    EXPECT_EQ(lp(5), 2);
+    EXPECT_EQ(lp(7), 1);
+    EXPECT_EQ(lp(8), 77);
+    EXPECT_EQ(lp(9), 55);
+}
+
+TEST_F(ObslugaBazyTest, FailedRenumberingRollsEverythingBack)
+{
+    rej(1, "S", 0, 2024, 1, 20, 7);
+    rej(2, "S", 0, 2024, 1, 3, 9);
+    firma.execute("ALTER TABLE rej ADD CONSTRAINT lp_maly CHECK (lp_rej IS NULL OR lp_rej >= 2 OR typ_rej <> 'Z')");
+    rej(3, "Z", 0, 2024, 2, 3, 9);
+    const WynikObslugi w = przenumeruj_rejestry(firma, 2024);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.tekst, QStringLiteral("Przenumerowanie zakończone porażką"));
+    EXPECT_TRUE(w.blad.startsWith(QStringLiteral("[Z0 "))) << w.blad.toStdString();
+    EXPECT_EQ(lp(1), 7);
+    EXPECT_EQ(lp(2), 9);
+}

@@ -1,0 +1,149 @@
+#include "kursy_nbp.h"
+
+#include <QX_nbp.h>
+#include <tdm.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <exception>
+
+namespace vimo::uslugi {
+
+namespace {
+
+QString pobierzDoPliku(const QString &adres, const QString &plik, const UstawieniaSieci &siec)
+{
+    const OdpowiedzHttp o = pobierz(adres, siec);
+    if (!o.ok())
+        return o.opisBledu();
+    QSaveFile f(plik);
+    if (!f.open(QIODevice::WriteOnly) || f.write(o.tresc) != o.tresc.size() || !f.commit())
+        return QStringLiteral("Nie można zapisać pliku ") + plik;
+    return {};
+}
+
+} // namespace
+
+KursyNbp::KursyNbp(QString adres, QString katalog, int stacja, UstawieniaSieci siec)
+    : m_adres(std::move(adres)), m_katalog(std::move(katalog)), m_stacja(stacja), m_siec(std::move(siec))
+{
+}
+
+QString KursyNbp::lokalnaLista() const
+{
+    return QDir(m_katalog).filePath(QStringLiteral("nbp_%1.txt").arg(m_stacja));
+}
+
+QString KursyNbp::lokalnaTabela() const
+{
+    return QDir(m_katalog).filePath(QStringLiteral("nbp_%1.xml").arg(m_stacja));
+}
+
+QString KursyNbp::plik_listy(QDate data, QDate dzis)
+{
+    // Early in January nothing may have been published yet this year.
+    const int dzien = data.day();
+    const int tydzien = data.dayOfWeek();
+    const bool poczatekRoku = data.month() == 1
+        && (dzien == 1 || (dzien == 2 && tydzien >= 6) || (dzien == 3 && tydzien == 7));
+    if (poczatekRoku)
+        return QStringLiteral("dir%1.txt").arg(data.year() - 1);
+    if (data.year() == dzis.year())
+        return QStringLiteral("dir.txt");
+    return QStringLiteral("dir%1.txt").arg(data.year());
+}
+
+QString KursyNbp::plik_tabeli(const QByteArray &lista, QDate data)
+{
+    // "a001z240102" becomes "240102a001z": sorted as text, in date order.
+    std::vector<QString> linie;
+    QByteArray tekst = lista;
+    // The bank writes the list with a byte-order mark, which would hide the
+    // year's first table.
+    if (tekst.startsWith("\xEF\xBB\xBF"))
+        tekst.remove(0, 3);
+    for (const QByteArray &surowa : tekst.split('\n')) {
+        if (surowa.isEmpty() || surowa.at(0) != 'a')
+            continue;
+        const QString l = QString::fromLatin1(surowa).trimmed();
+        linie.push_back(l.right(6) + l.left(5));
+    }
+    std::sort(linie.begin(), linie.end());
+    const QString dzien = Tdm::dtos(TDate::fromQDate(data)).right(6);
+    for (auto it = linie.rbegin(); it != linie.rend(); ++it)
+        if (it->left(6) <= dzien)
+            return it->right(5) + it->left(6) + QStringLiteral(".xml");
+    return {};
+}
+
+rwaluta_info KursyNbp::get_kurs(const QString &waluta, TDate data, QDate dzis) const
+{
+    rwaluta_info w;
+    w.waluta = waluta.trimmed();
+    w.zdnia = data;
+    if (w.waluta == QStringLiteral("PLN")) {
+        w.ok = true;
+        w.kurs = Money::fromUnits(1);
+        w.przelicznik = 1;
+        return w;
+    }
+    w.blad = QStringLiteral("Kursu nie pobrano");
+    try {
+        const QDate d = data.toQDate();
+        if (!d.isValid())
+            throw std::runtime_error("Nieprawidłowa data");
+        const QString lista = plik_listy(d, dzis);
+        QString blad = pobierzDoPliku(polacz(m_adres, lista), lokalnaLista(), m_siec);
+        if (!blad.isEmpty()) {
+            w.blad = QStringLiteral("Błąd pliku TXT");
+            return w;
+        }
+        QFile f(lokalnaLista());
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("Nie można odczytać listy tabel");
+        const QString tabela = plik_tabeli(f.readAll(), d);
+        if (tabela.isEmpty()) {
+            w.blad = QStringLiteral("Błąd odczytu listy tabel");
+            return w;
+        }
+        blad = pobierzDoPliku(polacz(m_adres, tabela), lokalnaTabela(), m_siec);
+        if (!blad.isEmpty()) {
+            w.blad = QStringLiteral("Błąd pliku XML");
+            return w;
+        }
+        auto doc = xb::XmlDocument::loadFile(QFile::encodeName(lokalnaTabela()).toStdString());
+        auto t = QX_nbp::Gettabela_kursow(*doc);
+        auto pozycje = t.pozycja();
+        const std::string kod = w.waluta.toStdString();
+        for (int i = 0; i < pozycje.Count(); ++i) {
+            auto p = pozycje.Items(i);
+            if (p.kod_waluty() != kod)
+                continue;
+            const auto kurs = Money::parse(p.kurs_sredni());
+            if (!kurs)
+                throw std::runtime_error("'" + p.kurs_sredni() + "' is not a valid floating point value");
+            w.kurs = *kurs;
+            w.przelicznik = p.przelicznik();
+            w.tabela = QString::fromStdString(t.numer_tabeli()).trimmed();
+            QString cyfry;
+            for (QChar c : QString::fromStdString(t.data_publikacji()))
+                if (c.isDigit())
+                    cyfry += c;
+            const TDate publikacja = Tdm::stod(cyfry);
+            if (!publikacja.isEmpty())
+                w.zdnia = publikacja;
+            w.ok = true;
+            w.blad.clear();
+            return w;
+        }
+    } catch (const std::exception &e) {
+        w.ok = false;
+        w.blad += QStringLiteral(" [") + QString::fromUtf8(e.what()) + QLatin1Char(']');
+    }
+    return w;
+}
+
+} // namespace vimo::uslugi

@@ -1,0 +1,103 @@
+#include "siec.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace vimo::uslugi {
+
+namespace {
+
+void inicjuj()
+{
+    static std::once_flag raz;
+    std::call_once(raz, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t dopisz(char *dane, size_t rozmiar, size_t ile, void *cel)
+{
+    static_cast<QByteArray *>(cel)->append(dane, static_cast<qsizetype>(rozmiar * ile));
+    return rozmiar * ile;
+}
+
+OdpowiedzHttp wykonaj(const QString &adres, const QByteArray *tresc, const QStringList &naglowki,
+                      const UstawieniaSieci &u)
+{
+    inicjuj();
+    OdpowiedzHttp w;
+    CURL *c = curl_easy_init();
+    if (!c) {
+        w.blad = QStringLiteral("Nie można utworzyć połączenia");
+        return w;
+    }
+    char bufor[CURL_ERROR_SIZE] = {};
+    const QByteArray url = adres.toUtf8();
+    const QByteArray agent = u.agent.toUtf8();
+    const QByteArray ca = u.plikCa.toLocal8Bit();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, bufor);
+    curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(u.limitSekund));
+    if (!ca.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, dopisz);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &w.tresc);
+    curl_slist *lista = nullptr;
+    for (const QString &n : naglowki)
+        lista = curl_slist_append(lista, n.toUtf8().constData());
+    if (lista)
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
+    if (tresc) {
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, tresc->constData());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(tresc->size()));
+    }
+    const CURLcode e = curl_easy_perform(c);
+    if (e == CURLE_OK) {
+        w.polaczono = true;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &w.kod);
+    } else {
+        w.tresc.clear();
+        w.blad = QString::fromUtf8(bufor[0] ? bufor : curl_easy_strerror(e)).trimmed();
+    }
+    curl_slist_free_all(lista);
+    curl_easy_cleanup(c);
+    return w;
+}
+
+} // namespace
+
+QString OdpowiedzHttp::opisBledu() const
+{
+    if (!polaczono)
+        return blad;
+    return QStringLiteral("HTTP %1").arg(kod);
+}
+
+OdpowiedzHttp pobierz(const QString &adres, const UstawieniaSieci &ustawienia)
+{
+    return wykonaj(adres, nullptr, {}, ustawienia);
+}
+
+OdpowiedzHttp wyslij(const QString &adres, const QByteArray &tresc, const QStringList &naglowki,
+                     const UstawieniaSieci &ustawienia)
+{
+    return wykonaj(adres, &tresc, naglowki, ustawienia);
+}
+
+QString polacz(const QString &baza, const QString &sciezka)
+{
+    QString b = baza;
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    QString s = sciezka;
+    while (s.startsWith(QLatin1Char('/')))
+        s.remove(0, 1);
+    return b + QLatin1Char('/') + s;
+}
+
+} // namespace vimo::uslugi

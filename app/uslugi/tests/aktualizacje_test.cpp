@@ -1,0 +1,150 @@
+// The update check against a loopback stand-in of the maker's update folder:
+// version comparison, the change lines, and installers that are kept only
+// when their detached signature checks out.
+
+#include "aktualizacje.h"
+#include "pki_uslug.h"
+#include "standin_uslug.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vimo::uslugi;
+using uslugitest::Standin;
+
+namespace {
+
+const char kZmiany[] =
+    "wersja 3.07.002\r\n- nowy JPK\r\n- poprawki\r\n"
+    "wersja 3.06.010b\r\n- kursy walut\r\n"
+    "wersja 3.05.001\r\n- stara zmiana\r\n"
+    "wersja 3.04.000\r\n- jeszcze starsza\r\n";
+
+QJsonObject tekst(const QByteArray &t, int status = 200)
+{
+    return QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("text"), QString::fromLatin1(t)},
+                       {QStringLiteral("encoding"), QStringLiteral("latin-1")}};
+}
+
+const QByteArray kInstalator = QByteArray("#!/bin/sh\necho instalator\n") + QByteArray(70000, 'x');
+
+QJsonObject folder(const QByteArray &wersja, const QByteArray &podpis, bool zmiany = true)
+{
+    QJsonObject t;
+    t[QStringLiteral("GET /vimo/demo/vimoqxvz_ver.txt")] = tekst(wersja);
+    if (zmiany)
+        t[QStringLiteral("GET /vimo/demo/co_nowego_qx_vz.txt")] = tekst(kZmiany);
+    t[QStringLiteral("GET /vimo/demo/Instalator_VIMO-QX_VZ_V_3_07_Aktualizacja.exe")] = tekst(kInstalator);
+    if (!podpis.isNull())
+        t[QStringLiteral("GET /vimo/demo/Instalator_VIMO-QX_VZ_V_3_07_Aktualizacja.exe.sig")] = tekst(podpis);
+    return t;
+}
+
+UstawieniaAktualizacji ustawienia(const Standin &s, const QString &klucz = uslugitest::pki().publicznyPodpisu)
+{
+    return UstawieniaAktualizacji{s.adres() + QStringLiteral("/vimo/demo/"), klucz, UstawieniaSieci{uslugitest::pki().caCert, 10}};
+}
+
+} // namespace
+
+TEST(Aktualizacje, SameVersionIsUpToDate)
+{
+    Standin s{folder(" 3.05.001\r\n", {})};
+    const auto w = sprawdz_aktualizacje(ustawienia(s), QStringLiteral(" 3.05.001"));
+    EXPECT_EQ(w.stan, WynikSprawdzenia::Aktualna);
+    EXPECT_EQ(w.nowa_wersja, QStringLiteral("3.05.001"));
+    // The sub-version letter counts.
+    EXPECT_EQ(sprawdz_aktualizacje(ustawienia(s), QStringLiteral(" 3.05.001a")).stan, WynikSprawdzenia::Aktualna);
+}
+
+TEST(Aktualizacje, TwoNewerVersionsAreBothListed)
+{
+    Standin s{folder("3.07.002\n", {})};
+    const auto w = sprawdz_aktualizacje(ustawienia(s), QStringLiteral(" 3.05.001"));
+    ASSERT_EQ(w.stan, WynikSprawdzenia::Nowa);
+    EXPECT_EQ(w.nowa_wersja, QStringLiteral("3.07.002"));
+    const QStringList oczekiwane = {QStringLiteral("Co nowego:"), QString(27, QLatin1Char('_')),
+                                    QStringLiteral("wersja 3.07.002"), QStringLiteral("   - nowy JPK"), QStringLiteral("   - poprawki"),
+                                    QStringLiteral("wersja 3.06.010b"), QStringLiteral("   - kursy walut")};
+    EXPECT_EQ(w.co_nowego, oczekiwane);
+}
+
+TEST(Aktualizacje, ChangeLines)
+{
+    const QStringList linie = QString::fromLatin1(kZmiany).split(QStringLiteral("\r\n"));
+    // The first header is the installed version: nothing to show.
+    EXPECT_TRUE(co_nowego(linie, QStringLiteral(" 3.07.002")).isEmpty());
+    // A letter on the server is newer than none installed.
+    EXPECT_EQ(co_nowego(linie, QStringLiteral(" 3.06.010")).size(), 2 + 5);
+    EXPECT_TRUE(co_nowego({QStringLiteral(" "), QStringLiteral("wersja 9.99.999")}, QStringLiteral(" 3.05.001")).isEmpty());
+}
+
+TEST(Aktualizacje, ReadProblemsAndMissingInformation)
+{
+    Standin bezZmian{folder("3.07.002\n", {}, false)};
+    auto w = sprawdz_aktualizacje(ustawienia(bezZmian), QStringLiteral(" 3.05.001"));
+    EXPECT_EQ(w.stan, WynikSprawdzenia::BladOdczytu);
+    EXPECT_EQ(w.blad, QStringLiteral("HTTP 404"));
+
+    Standin pusty{folder("\r\n", {})};
+    EXPECT_EQ(sprawdz_aktualizacje(ustawienia(pusty), QStringLiteral(" 3.05.001")).stan, WynikSprawdzenia::BrakInformacji);
+
+    Standin obcy{folder("3.07.002\n", {}), uslugitest::pki().certObcy};
+    w = sprawdz_aktualizacje(ustawienia(obcy), QStringLiteral(" 3.05.001"));
+    EXPECT_EQ(w.stan, WynikSprawdzenia::BladOdczytu);
+    EXPECT_TRUE(obcy.dziennik().isEmpty());
+}
+
+TEST(Aktualizacje, SignedInstallerIsKeptAndMadeExecutable)
+{
+    Standin s{folder("3.07.002\n", uslugitest::podpisz(kInstalator))};
+    QTemporaryDir katalog;
+    const auto w = pobierz_instalator(ustawienia(s), QStringLiteral("3.07.002"), katalog.path());
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    EXPECT_EQ(QFileInfo(w.plik).fileName(), QStringLiteral("Instalator_VIMO-QX_VZ_Aktualizacja_V_3_07_002.exe"));
+    QFile f(w.plik);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), kInstalator);
+    EXPECT_TRUE(QFileInfo(w.plik).isExecutable());
+}
+
+TEST(Aktualizacje, BadOrMissingSignatureDeletesTheDownload)
+{
+    QByteArray zly = uslugitest::podpisz(kInstalator);
+    zly[10] = static_cast<char>(zly[10] ^ 0x01);
+    struct {
+        const char *opis;
+        QByteArray podpis;
+        QString klucz;
+    } przypadki[] = {
+        {"damaged signature", zly, uslugitest::pki().publicznyPodpisu},
+        {"no signature file", QByteArray(), uslugitest::pki().publicznyPodpisu},
+        {"empty signature", QByteArray(""), uslugitest::pki().publicznyPodpisu},
+        {"another signer", uslugitest::podpisz(kInstalator), uslugitest::pki().publicznyObcy},
+        {"no key set", uslugitest::podpisz(kInstalator), QString()},
+        {"key file missing", uslugitest::podpisz(kInstalator), QStringLiteral("/nonexistent/klucz.pem")},
+    };
+    for (const auto &p : przypadki) {
+        Standin s{folder("3.07.002\n", p.podpis)};
+        QTemporaryDir katalog;
+        const auto w = pobierz_instalator(ustawienia(s, p.klucz), QStringLiteral("3.07.002"), katalog.path());
+        EXPECT_FALSE(w.ok) << p.opis;
+        EXPECT_TRUE(w.odrzucony) << p.opis;
+        EXPECT_TRUE(w.plik.isEmpty()) << p.opis;
+        EXPECT_TRUE(QDir(katalog.path()).entryList(QDir::Files).isEmpty()) << p.opis;
+        EXPECT_FALSE(w.blad.isEmpty()) << p.opis;
+    }
+}
+
+TEST(Aktualizacje, MissingInstallerIsADownloadProblem)
+{
+    Standin s{QJsonObject{}};
+    QTemporaryDir katalog;
+    const auto w = pobierz_instalator(ustawienia(s), QStringLiteral("3.07.002"), katalog.path());
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.odrzucony);
+    EXPECT_EQ(w.blad, QStringLiteral("HTTP 404"));
+}

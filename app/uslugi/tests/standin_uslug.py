@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Loopback stand-in of the outside services the look-up clients talk to.
+
+Serves HTTPS on 127.0.0.1 with the certificate and key it is given, prints
+its port on the first line of stdout and ends by itself after --lifetime
+seconds. The routes come from the JSON file --config:
+
+  {"GET /path": {"status": 200, "file": "/abs/file"}              (bytes of a file)
+   "GET /path": {"status": 200, "text": "..."}
+   "POST /path": [{"contains": "needle", "status": 200, "text": "..."}, ...]}
+
+A POST answers with the first entry whose "contains" is in the body. An
+unknown route gets 404. Every request is appended to --journal as one JSON
+line (method, path, body as text).
+"""
+import argparse
+import json
+import ssl
+import sys
+import threading
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+args = None
+config = {}
+lock = threading.Lock()
+
+
+def journal(entry):
+    with lock:
+        with open(args.journal, 'a', encoding='utf-8') as f:
+            f.write(json.dumps(entry, ensure_ascii=False) + '\n')
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+
+    def log_message(self, *a):
+        pass
+
+    def answer(self, route):
+        if route is None:
+            status, body, ctype = 404, b'not found', 'text/plain'
+        else:
+            status = route.get('status', 200)
+            ctype = route.get('type', 'application/octet-stream')
+            if 'file' in route:
+                with open(route['file'], 'rb') as f:
+                    body = f.read()
+            else:
+                body = route.get('text', '').encode(route.get('encoding', 'utf-8'))
+        self.send_response(status)
+        self.send_header('Content-Type', ctype)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        journal({'method': 'GET', 'path': self.path, 'agent': self.headers.get('User-Agent', '')})
+        self.answer(config.get('GET ' + self.path))
+
+    def do_POST(self):
+        n = int(self.headers.get('Content-Length', '0'))
+        body = self.rfile.read(n).decode('utf-8', 'replace')
+        journal({'method': 'POST', 'path': self.path, 'body': body,
+                 'type': self.headers.get('Content-Type', '')})
+        route = None
+        for r in config.get('POST ' + self.path, []):
+            if r.get('contains', '') in body:
+                route = r
+                break
+        self.answer(route)
+
+
+def main():
+    global args, config
+    p = argparse.ArgumentParser()
+    p.add_argument('--cert', required=True)
+    p.add_argument('--key', required=True)
+    p.add_argument('--config', required=True)
+    p.add_argument('--journal', required=True)
+    p.add_argument('--lifetime', type=float, default=60)
+    args = p.parse_args()
+    with open(args.config, encoding='utf-8') as f:
+        config = json.load(f)
+    server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(args.cert, args.key)
+    server.socket = ctx.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    threading.Timer(args.lifetime, server.shutdown).start()
+    server.serve_forever()
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,122 @@
+#include "vies.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+
+namespace vimo::uslugi {
+
+namespace {
+
+constexpr const char kSoap[] = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr const char kTypy[] = "urn:ec.europa.eu:taxud:vies:services:checkVat:types";
+
+struct ZwolnijDoc { void operator()(xmlDoc *d) const { xmlFreeDoc(d); } };
+using Doc = std::unique_ptr<xmlDoc, ZwolnijDoc>;
+
+QByteArray zadanie(const QString &countryCode, const QString &vatNumber)
+{
+    // Built through the tree so that whatever the user typed stays text.
+    Doc doc(xmlNewDoc(BAD_CAST "1.0"));
+    xmlNode *env = xmlNewNode(nullptr, BAD_CAST "Envelope");
+    xmlNs *soap = xmlNewNs(env, BAD_CAST kSoap, BAD_CAST "soapenv");
+    xmlSetNs(env, soap);
+    xmlNs *typy = xmlNewNs(env, BAD_CAST kTypy, BAD_CAST "urn");
+    xmlDocSetRootElement(doc.get(), env);
+    xmlNewChild(env, soap, BAD_CAST "Header", nullptr);
+    xmlNode *body = xmlNewChild(env, soap, BAD_CAST "Body", nullptr);
+    xmlNode *check = xmlNewChild(body, typy, BAD_CAST "checkVat", nullptr);
+    xmlNewTextChild(check, typy, BAD_CAST "countryCode", BAD_CAST countryCode.toUtf8().constData());
+    xmlNewTextChild(check, typy, BAD_CAST "vatNumber", BAD_CAST vatNumber.toUtf8().constData());
+    xmlChar *tekst = nullptr;
+    int n = 0;
+    xmlDocDumpMemoryEnc(doc.get(), &tekst, &n, "UTF-8");
+    QByteArray w(reinterpret_cast<const char *>(tekst), n);
+    xmlFree(tekst);
+    return w;
+}
+
+bool jest(const xmlNode *n, const char *ns, const char *nazwa)
+{
+    return n && n->type == XML_ELEMENT_NODE && n->ns && xmlStrEqual(n->ns->href, BAD_CAST ns)
+        && xmlStrEqual(n->name, BAD_CAST nazwa);
+}
+
+const xmlNode *dziecko(const xmlNode *rodzic, const char *ns, const char *nazwa)
+{
+    for (const xmlNode *c = rodzic ? rodzic->children : nullptr; c; c = c->next)
+        if (jest(c, ns, nazwa))
+            return c;
+    return nullptr;
+}
+
+// Children of a SOAP fault are unqualified.
+const xmlNode *dzieckoBezNs(const xmlNode *rodzic, const char *nazwa)
+{
+    for (const xmlNode *c = rodzic ? rodzic->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && !c->ns && xmlStrEqual(c->name, BAD_CAST nazwa))
+            return c;
+    return nullptr;
+}
+
+QString tekst(const xmlNode *n)
+{
+    if (!n)
+        return {};
+    xmlChar *t = xmlNodeGetContent(n);
+    const QString w = QString::fromUtf8(reinterpret_cast<const char *>(t));
+    xmlFree(t);
+    return w;
+}
+
+} // namespace
+
+QString domyslnyAdresVies()
+{
+    return QStringLiteral("https://ec.europa.eu/taxation_customs/vies/services/checkVatService");
+}
+
+TVatEuStatus checkVatEu(const QString &countryCode, const QString &vatNumber, const QString &adres,
+                        const UstawieniaSieci &siec)
+{
+    TVatEuStatus s;
+    s.countryCode = countryCode;
+    s.vatNumber = vatNumber;
+    const OdpowiedzHttp o = wyslij(adres.isEmpty() ? domyslnyAdresVies() : adres, zadanie(countryCode, vatNumber),
+                                   {QStringLiteral("Content-Type: text/xml; charset=utf-8"), QStringLiteral("SOAPAction: \"\"")},
+                                   siec);
+    if (!o.polaczono) {
+        s.errorMessage = o.blad;
+        return s;
+    }
+    // Outside input: no network, no DTD, no entities.
+    Doc doc(xmlReadMemory(o.tresc.constData(), static_cast<int>(o.tresc.size()), "vies.xml", nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    const xmlNode *env = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+    const xmlNode *body = jest(env, kSoap, "Envelope") ? dziecko(env, kSoap, "Body") : nullptr;
+    if (const xmlNode *fault = dziecko(body, kSoap, "Fault")) {
+        s.errorMessage = tekst(dzieckoBezNs(fault, "faultstring")).trimmed();
+        if (s.errorMessage.isEmpty())
+            s.errorMessage = QStringLiteral("SOAP Fault");
+        return s;
+    }
+    const xmlNode *odp = dziecko(body, kTypy, "checkVatResponse");
+    const xmlNode *valid = dziecko(odp, kTypy, "valid");
+    if (!odp || !valid) {
+        s.errorMessage = o.ok() ? QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES") : o.opisBledu();
+        return s;
+    }
+    const QString v = tekst(valid).trimmed();
+    if (v != QStringLiteral("true") && v != QStringLiteral("false") && v != QStringLiteral("1") && v != QStringLiteral("0")) {
+        s.errorMessage = QStringLiteral("Nieprawidłowa odpowiedź serwisu VIES");
+        return s;
+    }
+    s.valid = v == QStringLiteral("true") || v == QStringLiteral("1");
+    s.name = tekst(dziecko(odp, kTypy, "name"));
+    s.adress = tekst(dziecko(odp, kTypy, "address"));
+    s.ok = true;
+    return s;
+}
+
+} // namespace vimo::uslugi

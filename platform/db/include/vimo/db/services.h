@@ -1,0 +1,63 @@
+#pragma once
+
+// The engine's services manager: backup, restore, sweep, shutdown and online
+// of a database. Without a host the embedded engine of this process serves
+// them, so a database that this process holds open (the embedded engine
+// holds its files exclusively) can still be copied and looked after; with a
+// host the server's services manager does. Each call waits until the service
+// has finished and throws DbError unless the service reported success.
+// Credentials go only into the parameter blocks, never into a message.
+
+#include <vimo/db/error.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vimo::db {
+
+struct ServiceParams
+{
+    std::string hostName;          // empty: the embedded engine
+    std::string userName = "SYSDBA";
+    std::string password;
+};
+
+enum class ShutdownMode { Multi, Single, Full };
+
+class ServiceManager
+{
+public:
+    explicit ServiceManager(ServiceParams params);   // attaches
+    ~ServiceManager();
+    ServiceManager(const ServiceManager &) = delete;
+    ServiceManager &operator=(const ServiceManager &) = delete;
+
+    // Progress lines of the service (the tool's verbose output), if wanted.
+    using Lines = std::function<void(const std::string &)>;
+
+    // A backup file in the engine's own format (what gbak writes). An
+    // existing file of that name is replaced.
+    void backup(const std::string &database, const std::string &backupFile, const Lines &lines = {});
+    // Restores into a new file; refuses a file that exists.
+    void restore(const std::string &backupFile, const std::string &database, const Lines &lines = {});
+    void sweep(const std::string &database);
+    // Other attachments are ended after `seconds` (0: at once).
+    void shutdown(const std::string &database, ShutdownMode mode, int seconds);
+    void bringOnline(const std::string &database);
+
+private:
+    void run(const std::string &request, const Lines &lines);
+    struct State;
+    std::unique_ptr<State> d;
+};
+
+} // namespace vimo::db
+
+namespace vimo::db {
+
+// Ends the client library's and the embedded engine's work before the
+// process exits, waiting at most `timeoutMs` for running attachments.
+void shutdownEngine(int timeoutMs);
+
+} // namespace vimo::db
