@@ -1,6 +1,8 @@
 # Test programs: one GoogleTest program and one Qt Test program per library,
-# not one per source file, so that a build links a handful of programs and
-# precompiles the test framework's headers once per program.
+# not one per source file, so that a build links a handful of programs.
+# (Precompiled Qt and GoogleTest headers were measured: a build of the lists
+# and their tests took 40 % more processor time with them, mostly loading
+# the large precompiled files, so none are used.)
 #
 # CTest runs a GoogleTest program once per test suite and a Qt Test program
 # once per test class: tests of one suite share a process (and the embedded
@@ -69,10 +71,6 @@ function(vimo_add_gtests)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock vimo_gtest_main)
-    list(LENGTH T_SOURCES n)
-    if(n GREATER 1)
-        target_precompile_headers(${T_NAME} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>)
-    endif()
     _vimo_test_environment()
     _vimo_gtest_suites(suites ${T_SOURCES})
     if(T_ISOLATED)
@@ -104,10 +102,6 @@ function(vimo_add_qtests)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vimo_qtest_main Qt6::Test)
     vimo_enable_moc(${T_NAME})
-    list(LENGTH T_SOURCES n)
-    if(n GREATER 1)
-        target_precompile_headers(${T_NAME} PRIVATE <QtTest> <QApplication> <QtWidgets>)
-    endif()
     _vimo_test_environment()
     set(classes)
     foreach(src ${T_SOURCES})
