@@ -319,7 +319,7 @@ const recidx JPK_indeksy[] = {
     {"Index_jpk_typ", "typ"},
 };
 
-const TabelaDef tabele[] = {
+const TabelaDef tabeleDeklaracje[] = {
     {"VAT7", VAT7_pola, {}},
     {"VAT_ZD", VAT_ZD_pola, {}},
     {"VAT_UE_L", VAT_UE_L_pola, VAT_UE_L_indeksy},
@@ -335,7 +335,7 @@ namespace struktura {
 
 std::span<const TabelaDef> tabeleFirmyDeklaracje()
 {
-    return tabele;
+    return tabeleDeklaracje;
 }
 
 } // namespace struktura

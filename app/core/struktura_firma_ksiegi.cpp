@@ -203,7 +203,7 @@ const recidx RYCZ_indeksy[] = {
     {"Index_skas_rycz", "skasowany"},
 };
 
-const TabelaDef tabele[] = {
+const TabelaDef tabeleKsiegi[] = {
     {"KPR", KPR_pola, KPR_indeksy},
     {"REJ", REJ_pola, REJ_indeksy},
     {"RYCZ", RYCZ_pola, RYCZ_indeksy},
@@ -215,7 +215,7 @@ namespace struktura {
 
 std::span<const TabelaDef> tabeleFirmyKsiegi()
 {
-    return tabele;
+    return tabeleKsiegi;
 }
 
 } // namespace struktura

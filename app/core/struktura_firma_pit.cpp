@@ -240,7 +240,7 @@ const recidx FV_LISTA_indeksy[] = {
     {"Index_skas_fv", "skasowany"},
 };
 
-const TabelaDef tabele[] = {
+const TabelaDef tabelePit[] = {
     {"PIT5", PIT5_pola, {}},
     {"PIT_RYCZ", PIT_RYCZ_pola, {}},
     {"ZDROW", ZDROW_pola, {}},
@@ -258,7 +258,7 @@ namespace struktura {
 
 std::span<const TabelaDef> tabeleFirmyPit()
 {
-    return tabele;
+    return tabelePit;
 }
 
 } // namespace struktura

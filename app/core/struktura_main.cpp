@@ -135,7 +135,7 @@ const rectyp URZ_SK_pola[] = {
     {"kiedy", "TIMESTAMP", 0, 0},
 };
 
-const TabelaDef tabele[] = {
+const TabelaDef tabeleGlowne[] = {
     {"FIRMY_QX", FIRMY_QX_pola, {}},
     {"GRIDFILTERS", GRIDFILTERS_pola, GRIDFILTERS_indeksy},
     {"KOMPUTERY_QX", KOMPUTERY_QX_pola, {}},
@@ -154,10 +154,10 @@ const TabelaDef tabele[] = {
 
 std::span<const TabelaDef> tabeleBazyGlownej()
 {
-    return tabele;
+    return tabeleGlowne;
 }
 
 const TabelaDef *tabelaBazyGlownej(std::string_view nazwa)
 {
-    return struktura::znajdzTabele(tabele, nazwa);
+    return struktura::znajdzTabele(tabeleGlowne, nazwa);
 }

@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "tdm_db_p.h"
 #include "tdm_p.h"
 
 #include <codepage.h>
@@ -9,17 +10,11 @@
 
 namespace vimo {
 
+using tdm_p::doDb;
+using tdm_p::zDb;
+using tdm_p::tekst;
+
 namespace {
-
-std::string tekst(const QString &s)
-{
-    return s.toStdString();
-}
-
-QString zDb(const db::DbError &e)
-{
-    return QString::fromStdString(e.text());
-}
 
 db::Timestamp teraz_stacji()
 {

@@ -3,6 +3,7 @@
 // and the chosen contractor.
 
 #include "tdm.h"
+#include "tdm_db_p.h"
 
 #include <vimo/db/db.h>
 
@@ -10,12 +11,11 @@
 
 namespace vimo {
 
-namespace {
+using tdm_p::doDb;
+using tdm_p::zDb;
+using tdm_p::tekst;
 
-db::Date doDb(TDate d)
-{
-    return db::Date::fromDayNumber(d.dayNumber());
-}
+namespace {
 
 constexpr TColor kInformacja = 0xFFFFE1; // the colour of an information box
 

@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "tdm_db_p.h"
 
 #include <vimo/db/db.h>
 
@@ -6,21 +7,11 @@
 
 namespace vimo {
 
+using tdm_p::doDb;
+using tdm_p::zDb;
+using tdm_p::tekst;
+
 namespace {
-
-db::Date doDb(TDate d)
-{
-    return db::Date::fromDayNumber(d.dayNumber());
-}
-
-TDate zDb(const db::Value &v)
-{
-    if (v.isNull())
-        return TDate();
-    if (v.holds<db::Timestamp>())
-        return TDate(v.toTimestamp().date.dayNumber());
-    return TDate(v.toDate().dayNumber());
-}
 
 // The columns of one numbered table. Every text here is a constant of the
 // program; the values reach the statements as parameters.

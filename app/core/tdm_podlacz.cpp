@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "tdm_db_p.h"
 #include "tdm_p.h"
 
 #include "logowanie_bazy.h"
@@ -9,16 +10,15 @@
 
 namespace vimo {
 
+using tdm_p::doDb;
+using tdm_p::zDb;
+using tdm_p::tekst;
+
 namespace {
 
 const QString kBrakFirmy = QStringLiteral("<Firma>");
 const QString kWersjaDomyslna = QStringLiteral("00.00.0000");
 constexpr TColor kOliwkowy = 0x808000;
-
-QString zDb(const db::DbError &e)
-{
-    return QString::fromStdString(e.text());
-}
 
 QString kluczWersji(int id)
 {

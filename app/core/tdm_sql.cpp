@@ -6,6 +6,7 @@
 // identifier. So no value, whoever built it, can change a statement.
 
 #include "tdm.h"
+#include "tdm_db_p.h"
 
 #include "operatorzy.h"
 #include "tdm_p.h"
@@ -21,6 +22,10 @@
 #include <thread>
 
 namespace vimo {
+
+using tdm_p::doDb;
+using tdm_p::zDb;
+using tdm_p::tekst;
 
 namespace {
 
@@ -371,12 +376,7 @@ QStringList linie(const QString &t)
     return out;
 }
 
-db::Date doDb(TDate d)
-{
-    return db::Date::fromDayNumber(d.dayNumber());
-}
-
-TDate zDb(const db::Value &v)
+TDate zDbOd2000(const db::Value &v)
 {
     const db::Date d = v.toDate();
     return d.year < 2000 ? TDate() : TDate(d.dayNumber());
@@ -555,8 +555,8 @@ void Tdm::sel_vat_zd(int id_vat7, std::vector<rvat_zd> &CDS)
             w.dokument = QString::fromStdString(r.at(i, "dokument").toTrimmed());
             w.kwota_netto = r.at(i, "kwota_netto").toMoney();
             w.kwota_vat = r.at(i, "kwota_vat").toMoney();
-            w.data = zDb(r.at(i, "data"));
-            w.termin = zDb(r.at(i, "termin"));
+            w.data = zDbOd2000(r.at(i, "data"));
+            w.termin = zDbOd2000(r.at(i, "termin"));
             CDS.push_back(std::move(w));
         }
     } catch (const std::exception &e) {

@@ -1,4 +1,5 @@
 #include "tdm.h"
+#include "tdm_db_p.h"
 #include "tdm_p.h"
 
 #include <vimo/db/db.h>
@@ -11,6 +12,10 @@
 #include <thread>
 
 namespace vimo {
+
+using tdm_p::doDb;
+using tdm_p::zDb;
+using tdm_p::tekst;
 
 namespace {
 
@@ -36,11 +41,6 @@ int64_t sekundyMiedzy(const TDateTime &a, const TDateTime &b)
 bool pustyCzas(const db::Value &v)
 {
     return v.isNull() || v.toTimestamp().isDayZero();
-}
-
-std::string tekst(const QString &s)
-{
-    return s.toStdString();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include "tekst_daty.h"
 
 namespace vimo::grids {
 
@@ -258,22 +259,6 @@ std::optional<db::Date> czytajDate(std::string_view tekst)
     if (!data.isValid())
         return std::nullopt;
     return data;
-}
-
-QString dwieCyfry(int n)
-{
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
-QString tekstDaty(const db::Date &d)
-{
-    return dwieCyfry(d.day) + QLatin1Char('.') + dwieCyfry(d.month) + QLatin1Char('.')
-           + QString::number(d.year).rightJustified(4, QLatin1Char('0'));
-}
-
-QString tekstCzasu(const db::Time &t)
-{
-    return dwieCyfry(t.hour) + QLatin1Char(':') + dwieCyfry(t.minute) + QLatin1Char(':') + dwieCyfry(t.second);
 }
 
 QString tekstDziesietnej(db::ScaledInt v)

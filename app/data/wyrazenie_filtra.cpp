@@ -158,7 +158,7 @@ struct Liczba
     int skala = 0;
 };
 
-Int potega10(int n)
+Int potega10Int(int n)
 {
     Int p = 1;
     while (n-- > 0)
@@ -171,15 +171,15 @@ int porownajLiczby(const Liczba &a, const Liczba &b)
     Int x = a.c;
     Int y = b.c;
     if (a.skala < b.skala)
-        x *= potega10(b.skala - a.skala);
+        x *= potega10Int(b.skala - a.skala);
     else if (b.skala < a.skala)
-        y *= potega10(a.skala - b.skala);
+        y *= potega10Int(a.skala - b.skala);
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
 double naDouble(const Liczba &l)
 {
-    return static_cast<double>(l.c) / static_cast<double>(potega10(l.skala));
+    return static_cast<double>(l.c) / static_cast<double>(potega10Int(l.skala));
 }
 
 // Optional sign, digits, optionally "," or "." and more digits; blanks around allowed.

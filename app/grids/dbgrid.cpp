@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include "tekst_daty.h"
 
 namespace vimo::grids {
 
@@ -39,21 +40,6 @@ Qt::Alignment qtAlign(TAlignment a)
 bool liczbowy(TFieldType t)
 {
     return jestLiczbowy(t) || t == TFieldType::ftFMTBcd;
-}
-
-QString dwie(int n)
-{
-    return QString::number(n).rightJustified(2, u'0');
-}
-
-QString tekstDaty(const db::Date &d)
-{
-    return dwie(d.day) + u'.' + dwie(d.month) + u'.' + QString::number(d.year).rightJustified(4, u'0');
-}
-
-QString tekstCzasu(const db::Time &t)
-{
-    return dwie(t.hour) + u':' + dwie(t.minute) + u':' + dwie(t.second);
 }
 
 QString tekstDouble(double v)

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include "tekst_daty.h"
 
 namespace vimo::grids {
 
@@ -183,22 +184,6 @@ std::optional<int64_t> dziesiatetysieczne(const db::Value &v)
     if (i > std::numeric_limits<int64_t>::max() / 10000 || i < std::numeric_limits<int64_t>::min() / 10000)
         return std::nullopt;
     return i * 10000;
-}
-
-QString tekstDaty(const db::Date &d)
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(d.day, 2, 10, QLatin1Char('0'))
-        .arg(d.month, 2, 10, QLatin1Char('0'))
-        .arg(d.year, 4, 10, QLatin1Char('0'));
-}
-
-QString tekstCzasu(const db::Time &t)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(t.hour, 2, 10, QLatin1Char('0'))
-        .arg(t.minute, 2, 10, QLatin1Char('0'))
-        .arg(t.second, 2, 10, QLatin1Char('0'));
 }
 
 QString komunikat(const std::exception &e)

@@ -10,14 +10,13 @@
 #include <QTextStream>
 
 #include <cmath>
+#include "migracja_p.h"
 
 namespace vimo {
 
 using namespace migracja_p;
 
 namespace {
-
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // The module an error's type comes from, as the error line names it.
 QString modulBledu(const std::exception &e)

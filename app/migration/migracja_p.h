@@ -56,6 +56,12 @@ inline int64_t kluczRej(int64_t lp_migr, int war_rej) { return lp_migr * 8 + war
 
 namespace vimo {
 
+// The sources are UTF-8: their Polish literals become QStrings through this.
+inline QString q(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 struct Migracja::Stan
 {
     db::Connection *f = nullptr;

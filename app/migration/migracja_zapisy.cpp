@@ -4,14 +4,13 @@
 #include "migracja_p.h"
 
 #include <tdm.h>
+#include "migracja_p.h"
 
 namespace vimo {
 
 using namespace migracja_p;
 
 namespace {
-
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 
 constexpr const char kLitery[] = "SZKITP";
 

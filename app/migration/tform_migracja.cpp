@@ -24,12 +24,11 @@
 #include <QVBoxLayout>
 
 #include <vimo/db/db.h>
+#include "migracja_p.h"
 
 namespace vimo {
 
 namespace {
-
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // The program's form colour, a light peach.
 constexpr TColor kKolorFormy = 0xF0CAA6;

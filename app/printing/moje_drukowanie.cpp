@@ -10,10 +10,13 @@
 
 #include <cmath>
 #include <stdexcept>
+#include "druk_p.h"
 
 namespace vimo::printing {
 
 namespace {
+
+using druk_p::tytulAplikacji;
 
 // The page footer is one for every job of the engine.
 struct Stopka
@@ -32,12 +35,6 @@ Stopka &stopka()
 int zaokr(double x)
 {
     return int(std::nearbyint(x));
-}
-
-QString tytulAplikacji()
-{
-    const QString t = QCoreApplication::applicationName();
-    return t.isEmpty() ? QStringLiteral("VIMO-QX_VZ") : t;
 }
 
 std::unique_ptr<print::Surface> drukarkaSystemu(QWidget *owner, const print::UstawieniaDrukarki &u, bool pytaj)

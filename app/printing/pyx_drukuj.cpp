@@ -15,19 +15,17 @@
 
 #include <cmath>
 #include <stdexcept>
+#include "druk_p.h"
 
 namespace vimo::printing {
 
 namespace {
 
+using druk_p::tytulAplikacji;
+using druk_p::s8;
+
 const QString kPolskie = QStringLiteral("ąćęłńóśżźĄĆĘŁŃÓŚŻŹ");
 const QString kProste = QStringLiteral("acelnoszzACELNOSZZ");
-
-QString tytulAplikacji()
-{
-    const QString t = QCoreApplication::applicationName();
-    return t.isEmpty() ? QStringLiteral("VIMO-QX_VZ") : t;
-}
 
 QByteArray bajt(int c)
 {
@@ -35,11 +33,6 @@ QByteArray bajt(int c)
 }
 
 const QByteArray kEsc = bajt(27);
-
-std::string s8(const QString &s)
-{
-    return s.toStdString();
-}
 
 } // namespace
 

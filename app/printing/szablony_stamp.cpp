@@ -3,14 +3,13 @@
 #include <inifile.h>
 
 #include <stdexcept>
+#include "druk_p.h"
 
 namespace vimo::printing {
 
 namespace {
-std::string s8(const QString &s)
-{
-    return s.toStdString();
-}
+
+using druk_p::s8;
 QString q8(const std::string &s)
 {
     return QString::fromStdString(s);

@@ -3,6 +3,7 @@
 #include "cert.h"
 #include "crypto.h"
 #include "frame.h"
+#include "xml_dokument.h"
 
 #include <certstore.h>
 
@@ -38,8 +39,6 @@ const char *digestMethod()
     return stan().uzyjSHA256 ? "http://www.w3.org/2001/04/xmlenc#sha256" : "http://www.w3.org/2000/09/xmldsig#sha1";
 }
 
-struct DocFree { void operator()(xmlDoc *d) const { xmlFreeDoc(d); } };
-using DocPtr = std::unique_ptr<xmlDoc, DocFree>;
 
 // No network, no external entities, no DTD loading: the document is data.
 DocPtr wczytajXml(const std::string &plik)

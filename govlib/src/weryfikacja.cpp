@@ -1,6 +1,7 @@
 #include "weryfikacja.h"
 
 #include "frame.h"
+#include "xml_dokument.h"
 
 #include <libxml/catalog.h>
 #include <libxml/parser.h>
@@ -33,7 +34,6 @@ constexpr XsdMapPoz XsdMapRec[] = {
 };
 
 struct SchemaFree { void operator()(xmlSchema *s) const { xmlSchemaFree(s); } };
-struct DocFree { void operator()(xmlDoc *d) const { xmlFreeDoc(d); } };
 
 // Keyed by the form system code without regard to letter case.
 std::map<std::string, std::unique_ptr<xmlSchema, SchemaFree>> &SchemaCache()
@@ -218,7 +218,7 @@ int32_t weryfikuj(const std::string &plik)
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> ctxt(xmlNewParserCtxt(), xmlFreeParserCtxt);
     if (!ctxt)
         throw std::runtime_error("xmlNewParserCtxt");
-    std::unique_ptr<xmlDoc, DocFree> doc;
+    DocPtr doc;
     {
         TylkoLokalnie lokalnie;
         doc.reset(xmlCtxtReadFile(ctxt.get(), plik.c_str(), nullptr,

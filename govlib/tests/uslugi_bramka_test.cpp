@@ -10,19 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "pomocnicze.h"
 
 using namespace uslugitest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string czytaj(const std::string &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string md5Hex(const std::string &d)
 {
@@ -76,9 +69,9 @@ TEST_F(UslugiBramka, SendDocumentRoundTrip)
         std::string ref, opis;
         int32_t status = 0;
         ASSERT_EQ(fw::edekWyslij(dokument, p.podpis, p.podpis, ref, status, opis), 0) << fw::ostatniBlad();
-        EXPECT_EQ(ref, md5Hex(czytaj(dokument)));
+        EXPECT_EQ(ref, md5Hex(testfw::wczytaj(dokument)));
         EXPECT_EQ(status, 300);
-        EXPECT_EQ(opis, "Dokument w trakcie przetwarzania, " + std::to_string(czytaj(dokument).size()) + " bajtów");
+        EXPECT_EQ(opis, "Dokument w trakcie przetwarzania, " + std::to_string(testfw::wczytaj(dokument).size()) + " bajtów");
         const auto j = s.dziennik().at(0);
         EXPECT_EQ(j["op"], p.operacja);
         EXPECT_EQ(j["soapAction"], std::string("\"urn:") + p.operacja + "\"");
@@ -98,7 +91,7 @@ TEST_F(UslugiBramka, RequestUpoWritesTheReceiptAsUtf8)
     ASSERT_EQ(fw::edekPobierzUPO("ABC", true, upo, status, opis), 0) << fw::ostatniBlad();
     EXPECT_EQ(status, 200);
     EXPECT_EQ(opis, "Przetwarzanie dokumentu zakończone poprawnie");
-    EXPECT_EQ(czytaj(upo), "<Potwierdzenie>Łódź zażółć</Potwierdzenie>");
+    EXPECT_EQ(testfw::wczytaj(upo), "<Potwierdzenie>Łódź zażółć</Potwierdzenie>");
     const auto j = s.dziennik().at(0);
     EXPECT_EQ(j["op"], "requestUPO");
     EXPECT_EQ(j["fields"], (nlohmann::json{{"refId", "ABC"}, {"language", "pl"}}));

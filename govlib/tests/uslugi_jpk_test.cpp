@@ -17,19 +17,12 @@
 #include <mutex>
 #include <regex>
 #include <sstream>
+#include "pomocnicze.h"
 
 using namespace uslugitest;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string czytaj(const std::string &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void pisz(const std::string &p, const std::string &t)
 {
@@ -98,7 +91,7 @@ std::vector<std::string> xpath(const std::string &xml, const char *wyrazenie)
 int podpiszXmlsec(const std::string &we, const std::string &wy)
 {
     const auto &pki = testPki();
-    std::string xml = czytaj(we);
+    std::string xml = testfw::wczytaj(we);
     const std::string szablon =
         "<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\"><ds:SignedInfo>"
         "<ds:CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/>"
@@ -155,7 +148,7 @@ struct UslugiJpk : ::testing::Test {
     {
         fs::remove_all(dir);
     }
-    std::vector<std::string> log() const { return linie(czytaj((dir / "fiskwire.log").string())); }
+    std::vector<std::string> log() const { return linie(testfw::wczytaj((dir / "fiskwire.log").string())); }
 
     fw::OpcjeJpk podpisane() const
     {
@@ -182,7 +175,7 @@ TEST_F(UslugiJpk, TwoFilesGiveTwoArchivesOneKeyAndTwoIvsThatDecryptToTheOriginal
     o.daneAut = fw::DaneAutJpk{"1234563218", "Jan & Syn", "Kowalski <Nowak>", "1970-01-01", "1000.00"};
     ASSERT_EQ(fw::JpkPodpiszWew(a + ";" + b, o), 0) << fw::ostatniBlad();
     EXPECT_FALSE(fs::exists(a + ".env.xml"));
-    const std::string env = czytaj(a + ".env.sig");
+    const std::string env = testfw::wczytaj(a + ".env.sig");
 
     EXPECT_EQ(xpath(env, "/u:InitUpload/u:EncryptionKey").size(), 1u);
     const auto ivs = xpath(env, "//u:Document/u:FileSignatureList/u:Encryption/u:AES/u:IV");
@@ -201,7 +194,7 @@ TEST_F(UslugiJpk, TwoFilesGiveTwoArchivesOneKeyAndTwoIvsThatDecryptToTheOriginal
     pisz(klucz + ".rsa", base64Dekoduj(xpath(env, "/u:InitUpload/u:EncryptionKey")[0]));
     ASSERT_EQ(uruchom({"openssl", "pkeyutl", "-decrypt", "-inkey", pki.kluczSzyfrowania, "-pkeyopt",
                        "rsa_padding_mode:pkcs1", "-in", klucz + ".rsa", "-out", klucz}), 0);
-    const std::string kluczHex = hex(czytaj(klucz));
+    const std::string kluczHex = hex(testfw::wczytaj(klucz));
     ASSERT_EQ(kluczHex.size(), 64u);
 
     const std::vector<std::string> pliki = {a, b};
@@ -220,10 +213,10 @@ TEST_F(UslugiJpk, TwoFilesGiveTwoArchivesOneKeyAndTwoIvsThatDecryptToTheOriginal
                            "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.namelist() == [sys.argv[2]]\n"
                            "sys.stdout.buffer.write(z.read(sys.argv[2]))",
                            zip, fs::path(pliki[i]).filename().string()}, &wypakowany), 0);
-        EXPECT_EQ(wypakowany, czytaj(pliki[i]));
-        EXPECT_EQ(md5[i], skrot(czytaj(aes), EVP_md5()));
-        EXPECT_EQ(sha[i], skrot(czytaj(pliki[i]), EVP_sha256()));
-        EXPECT_EQ(dlugosci[i], std::to_string(czytaj(pliki[i]).size()));
+        EXPECT_EQ(wypakowany, testfw::wczytaj(pliki[i]));
+        EXPECT_EQ(md5[i], skrot(testfw::wczytaj(aes), EVP_md5()));
+        EXPECT_EQ(sha[i], skrot(testfw::wczytaj(pliki[i]), EVP_sha256()));
+        EXPECT_EQ(dlugosci[i], std::to_string(testfw::wczytaj(pliki[i]).size()));
     }
 
     // The authorisation data: encrypted with the same key and the first IV, values escaped.
@@ -231,7 +224,7 @@ TEST_F(UslugiJpk, TwoFilesGiveTwoArchivesOneKeyAndTwoIvsThatDecryptToTheOriginal
     pisz(auth + ".enc", base64Dekoduj(xpath(env, "/u:InitUpload/u:AuthData")[0]));
     ASSERT_EQ(uruchom({"openssl", "enc", "-d", "-aes-256-cbc", "-K", kluczHex, "-iv", hex(base64Dekoduj(ivs[0])),
                        "-in", auth + ".enc", "-out", auth}), 0);
-    const std::string daneAut = czytaj(auth);
+    const std::string daneAut = testfw::wczytaj(auth);
     EXPECT_NE(daneAut.find("  <ImiePierwsze>Jan &amp; Syn</ImiePierwsze>\r\n"), std::string::npos);
     EXPECT_NE(daneAut.find("<Nazwisko>Kowalski &lt;Nowak&gt;</Nazwisko>"), std::string::npos);
     EXPECT_EQ(daneAut.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?><DaneAutoryzujace xmlns=", 0), 0u);
@@ -340,7 +333,7 @@ TEST_F(UslugiJpk, SignedUploadStoresBothPartsInOrderAndFinishesOnce)
     EXPECT_EQ(fw::ostatniBlad(), "Opis statusu 120");
     EXPECT_FALSE(fs::exists(upo));
     EXPECT_EQ(fw::jpkPobierzUPO(ref, upo, true), 200);
-    EXPECT_EQ(czytaj(upo), "<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>");
+    EXPECT_EQ(testfw::wczytaj(upo), "<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>");
     EXPECT_EQ(s.zadania("GET", "/api/Storage/Status/REF-0001").size(), 2u);
 }
 

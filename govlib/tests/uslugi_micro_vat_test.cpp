@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "pomocnicze.h"
 
 using namespace uslugitest;
 namespace fs = std::filesystem;
@@ -17,14 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string SUKCES = "Podmiot o podanym identyfikatorze podatkowym NIP jest zarejestrowany jako podatnik VAT czynny";
-
-std::string czytaj(const std::string &p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct UslugiMicro : ::testing::Test {
     fs::path dir;
@@ -46,7 +39,7 @@ TEST_F(UslugiMicro, MessageCarriesEscapedAuthorisationDataAndTheFileUnchanged)
 {
     fw::DaneMicro d{"1234563218", "Jan & Maria", "<Kowalski>", "1970-01-01", "10.00", ""};
     ASSERT_EQ(fw::jpkMicroPodpisz(jpk, wyj, d), 0);
-    const std::string m = czytaj(wyj);
+    const std::string m = testfw::wczytaj(wyj);
     EXPECT_EQ(m.rfind("--jpkmicro\r\nContent-Type: text/xml\r\nContent-ID: <JPKMicro>\r\n\r\n<tns:JPKMicro ", 0), 0u);
     EXPECT_NE(m.find("    <podp:ImiePierwsze>Jan &amp; Maria</podp:ImiePierwsze>\r\n"), std::string::npos);
     EXPECT_NE(m.find("    <podp:Nazwisko>&lt;Kowalski&gt;</podp:Nazwisko>\r\n"), std::string::npos);
@@ -57,7 +50,7 @@ TEST_F(UslugiMicro, MessageCarriesEscapedAuthorisationDataAndTheFileUnchanged)
 
     d.email = "a&b@example.pl";
     ASSERT_EQ(fw::jpkMicroPodpisz(jpk, wyj, d), 0);
-    EXPECT_NE(czytaj(wyj).find("  </podp:DaneAutoryzujace>\r\n  <tns:Email>a&amp;b@example.pl</tns:Email>\r\n</tns:JPKMicro>"),
+    EXPECT_NE(testfw::wczytaj(wyj).find("  </podp:DaneAutoryzujace>\r\n  <tns:Email>a&amp;b@example.pl</tns:Email>\r\n</tns:JPKMicro>"),
               std::string::npos);
 
     EXPECT_EQ(fw::jpkMicroPodpisz((dir / "brak.xml").string(), wyj, d), 1);
@@ -93,7 +86,7 @@ TEST_F(UslugiMicro, UploadAnswersTable)
         EXPECT_EQ(ref, p.ref);
         EXPECT_EQ(opis, p.opis);
         EXPECT_EQ(status, p.status);
-        EXPECT_EQ(s.zadania("POST", "/jpkmicro/UploadJPK").at(0)["text"], czytaj(wyj));
+        EXPECT_EQ(s.zadania("POST", "/jpkmicro/UploadJPK").at(0)["text"], testfw::wczytaj(wyj));
     }
 }
 
@@ -105,7 +98,7 @@ TEST_F(UslugiMicro, ReceiptIsWrittenAsUtf8AndAMissingOneCreatesNoFile)
     std::optional<std::string> opis;
     std::optional<int32_t> status;
     ASSERT_EQ(fw::jpkMicroPobierzUPO(upo, "MICRO-1", false, status, opis), 0);
-    EXPECT_EQ(czytaj(upo), "<Potwierdzenie>Gdańsk ąę</Potwierdzenie>");
+    EXPECT_EQ(testfw::wczytaj(upo), "<Potwierdzenie>Gdańsk ąę</Potwierdzenie>");
     EXPECT_EQ(status, 200);
     EXPECT_EQ(opis, "Przetworzono");
 

@@ -11,15 +11,11 @@
 #include <cstdlib>
 #include <thread>
 #include <vector>
+#include "teksty_testowe.h"
 
 using vimo::Tdm;
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -46,7 +42,7 @@ struct ErrorLogTest : ::testing::Test
 };
 
 // Records what the data module asked and showed, and answers as told.
-struct NagraneOkna : vimo::Okna
+struct OknaBledow : vimo::Okna
 {
     int odpowiedz = 1;
     bool trzy = false;
@@ -151,7 +147,7 @@ TEST_F(ErrorLogTest, TwoThreadsNeverInterleaveEntries)
 TEST(Questions, DefaultButtonIconAndAnswers)
 {
     Tdm dm;
-    NagraneOkna okna;
+    OknaBledow okna;
     dm.ustawOkna(&okna);
 
     okna.odpowiedz = 2;
@@ -195,7 +191,7 @@ TEST(Questions, WithoutWindowsTheDefaultAnswers)
 TEST_F(ErrorLogTest, BladRunShowsAndLogsKnownNumbersOnly)
 {
     Tdm dm;
-    NagraneOkna okna;
+    OknaBledow okna;
     dm.ustawOkna(&okna);
     dm.blad_run(33);
     dm.blad_run(42);
@@ -214,7 +210,7 @@ TEST_F(ErrorLogTest, BladRunShowsAndLogsKnownNumbersOnly)
 TEST(Questions, NoFirmWarning)
 {
     Tdm dm;
-    NagraneOkna okna;
+    OknaBledow okna;
     dm.ustawOkna(&okna);
     dm.info_brak_firmy(nullptr);
     ASSERT_EQ(okna.pokazane.size(), 1);

@@ -3,19 +3,15 @@
 #include <vimo/db/testing/dbtest.h>
 
 #include <QStringList>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 namespace vdb = vimo::db;
 
 namespace {
 
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // Messages of the data module, kept for the test to read.
-struct NagraneOkna : Okna
+struct OknaKonfiguracji : Okna
 {
     QStringList komunikaty;
     int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
@@ -50,7 +46,7 @@ protected:
             .toInt64();
     }
 
-    NagraneOkna okna;
+    OknaKonfiguracji okna;
     Tdm dm;
 };
 

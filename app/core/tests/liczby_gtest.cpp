@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include "teksty_testowe.h"
 
 using vimo::Money;
 using vimo::Tdm;
@@ -17,11 +18,6 @@ namespace {
 Money zl(const char *text)
 {
     return *Money::parse(text);
-}
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
 }
 
 } // namespace

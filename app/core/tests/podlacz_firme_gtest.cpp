@@ -12,16 +12,12 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 namespace vdb = vimo::db;
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 struct Komunikat
 {
@@ -30,7 +26,7 @@ struct Komunikat
     QString linia2;
 };
 
-struct NagraneOkna : Okna
+struct OknaPodlaczenia : Okna
 {
     std::vector<Komunikat> komunikaty;
     int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
@@ -109,7 +105,7 @@ protected:
     }
 
     QTemporaryDir katalog;
-    NagraneOkna okna;
+    OknaPodlaczenia okna;
     NagranyWidok widok;
     // Last, so that it closes the firm's connection before anything it uses goes.
     Tdm dm;

@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // A list of `count` records with a five-row grid buffer; bookmarks are the
 // record numbers, so deleting rows invalidates them.

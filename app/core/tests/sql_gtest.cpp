@@ -4,16 +4,12 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 namespace vdb = vimo::db;
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 struct Box
 {
@@ -21,7 +17,7 @@ struct Box
     TColor panel = 0;
 };
 
-struct NagraneOkna : Okna
+struct OknaSql : Okna
 {
     std::vector<Box> boxy;
     QStringList komunikaty;
@@ -74,7 +70,7 @@ protected:
 
     vdb::testing::TempDatabase firmaDb;
     vdb::Connection firma = firmaDb.connect();
-    NagraneOkna okna;
+    OknaSql okna;
     Tdm dm;
 };
 

@@ -1,17 +1,13 @@
 #include <tdm.h>
 
 #include <gtest/gtest.h>
+#include "teksty_testowe.h"
 
 using vimo::Money;
 using vimo::Tdm;
 using vimo::TDate;
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 struct Case
 {

@@ -10,7 +10,7 @@ using db::Value;
 
 namespace {
 
-std::vector<TFieldDef> pola()
+std::vector<TFieldDef> polaFiltra()
 {
     return {
         {"NAZWA", TFieldType::ftWideString, 60, 0, {}, false},
@@ -37,7 +37,7 @@ Value kw(int64_t setne) { return db::ScaledInt{setne, 2}; }
 
 bool spelnia(const char *wyr, const std::vector<Value> &w, TFilterOptions o = {})
 {
-    return kompilujFiltr(QString::fromUtf8(wyr), pola(), o)->spelnia(w);
+    return kompilujFiltr(QString::fromUtf8(wyr), polaFiltra(), o)->spelnia(w);
 }
 
 } // namespace
@@ -196,16 +196,16 @@ TEST(WyrazenieFiltra, ErrorsAreDataSetErrors)
     };
     for (const char *z : zle) {
         SCOPED_TRACE(z);
-        EXPECT_THROW(kompilujFiltr(QString::fromUtf8(z), pola(), {}), DataSetError);
+        EXPECT_THROW(kompilujFiltr(QString::fromUtf8(z), polaFiltra(), {}), DataSetError);
     }
     try {
-        kompilujFiltr(QStringLiteral("niema = 1"), pola(), {});
+        kompilujFiltr(QStringLiteral("niema = 1"), polaFiltra(), {});
         FAIL();
     } catch (const DataSetError &e) {
         EXPECT_STREQ(e.what(), "Field 'niema' not found");
     }
     // nothing to filter by lets every row through
-    EXPECT_TRUE(kompilujFiltr(QStringLiteral("  "), pola(), {})->spelnia(wiersz("a", kw(1))));
+    EXPECT_TRUE(kompilujFiltr(QStringLiteral("  "), polaFiltra(), {})->spelnia(wiersz("a", kw(1))));
 }
 
 TEST(WyrazenieFiltra, ReadsDatesAndTimesAsTheWritersDo)
@@ -233,7 +233,7 @@ TEST(WyrazenieFiltra, FiltersManyRowsQuickly)
     const auto f = kompilujFiltr(
         QStringLiteral("(( (lower(NAZWA) like '%99%') ) or ( (lower(NAZWA) like '%zzz%') ) or ( (KWOTA = 12,5) )"
                        " or ( DATA='01.02.2023'  ))"),
-        pola(), {});
+        polaFiltra(), {});
     const auto start = std::chrono::steady_clock::now();
     int n = 0;
     for (const auto &w : wiersze)
@@ -250,7 +250,7 @@ TEST(WyrazenieFiltra, DeepNestingIsRefusedWithItsPosition)
 {
     auto blad = [](const QString &t) -> std::string {
         try {
-            kompilujFiltr(t, pola(), {});
+            kompilujFiltr(t, polaFiltra(), {});
         } catch (const DataSetError &e) {
             return e.what();
         }
@@ -277,11 +277,11 @@ TEST(WyrazenieFiltra, DeepNestingIsRefusedWithItsPosition)
     // what the filter builders write stays well inside the limit, even with
     // a long chain of ands and ors, which do not nest
     const QString gleboko = QString(200, u'(') + QStringLiteral("LP = 1") + QString(200, u')');
-    EXPECT_TRUE(kompilujFiltr(gleboko, pola(), {})->spelnia(wiersz("a", kw(1), 1)));
-    EXPECT_TRUE(kompilujFiltr(QString(199, u'(') + QStringLiteral("not LP = 2") + QString(199, u')'), pola(), {})
+    EXPECT_TRUE(kompilujFiltr(gleboko, polaFiltra(), {})->spelnia(wiersz("a", kw(1), 1)));
+    EXPECT_TRUE(kompilujFiltr(QString(199, u'(') + QStringLiteral("not LP = 2") + QString(199, u')'), polaFiltra(), {})
                     ->spelnia(wiersz("a", kw(1), 1)));
     QString lancuch = QStringLiteral("LP = 1");
     for (int i = 0; i < 20000; ++i)
         lancuch += QStringLiteral(" or (LP = 2 and not NAZWA = 'x')");
-    EXPECT_TRUE(kompilujFiltr(lancuch, pola(), {})->spelnia(wiersz("a", kw(1), 1)));
+    EXPECT_TRUE(kompilujFiltr(lancuch, polaFiltra(), {})->spelnia(wiersz("a", kw(1), 1)));
 }

@@ -15,16 +15,12 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 namespace vdb = vimo::db;
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 struct CicheOkna : Okna
 {

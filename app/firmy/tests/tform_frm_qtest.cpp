@@ -30,15 +30,11 @@
 #include <QtTest>
 
 #include <deque>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 
 namespace {
-
-QString q(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

@@ -12,16 +12,12 @@
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 using namespace vimo::grids;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 QByteArray czytaj(const QString &plik)
 {

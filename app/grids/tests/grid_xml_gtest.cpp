@@ -5,15 +5,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "teksty_testowe.h"
 
 using namespace vimo::grids;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 QString kolumna(const char *title, const char *field, const char *size, const char *decimal, const char *printsize,
                 const char *reszta = "")

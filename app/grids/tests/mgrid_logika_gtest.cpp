@@ -22,13 +22,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 using namespace vimo::grids;
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
 db::Value kw(int64_t setne) { return db::ScaledInt{setne, 2}; }
 
 struct Zbior

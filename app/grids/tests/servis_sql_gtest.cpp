@@ -3,16 +3,12 @@
 #include <vimo/db/testing/dbtest.h>
 
 #include <gtest/gtest.h>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 using namespace vimo::grids;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 TEST(SerwisSqlPolecenie, ComposedStatements)
 {

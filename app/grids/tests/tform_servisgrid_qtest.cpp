@@ -25,7 +25,7 @@ namespace {
 
 // The data module's windows: questions answered with `odpowiedz`, every
 // question and plain message recorded.
-struct OknaTestowe : Okna
+struct OknaSerwisu : Okna
 {
     QStringList pytania;
     QStringList komunikaty;
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<db::testing::TempDatabase> m_glowna, m_firmowa;
     std::unique_ptr<db::Connection> m_connM, m_connF;
     std::unique_ptr<Tdm> m_dm;
-    OknaTestowe m_okna;
+    OknaSerwisu m_okna;
     std::unique_ptr<TForm_servisgrid> m_f;
 
     TForm_servisgrid &f() { return *m_f; }

@@ -27,7 +27,7 @@ namespace {
 
 // Answers the interruption question and remembers what the dialog showed
 // while the scan was stopped on it.
-struct OknaTestowe : Okna
+struct OknaSzukania : Okna
 {
     int odpowiedz = 2;
     int pytan = 0;
@@ -81,7 +81,7 @@ class TForm_szukajTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<Tdm> m_dm;
-    OknaTestowe m_okna;
+    OknaSzukania m_okna;
     std::unique_ptr<TForm_grid> m_f;
     int m_przewiniec = 0;
     bool m_rzuc = false; // the list's handler fails while a search runs
@@ -144,7 +144,7 @@ private slots:
     {
         m_dm = std::make_unique<Tdm>();
         m_dm->ustawOkna(&m_okna);
-        m_okna = OknaTestowe{};
+        m_okna = OknaSzukania{};
         pamiecSzukania() = PamiecSzukania{};
         m_f = std::make_unique<TForm_grid>();
         wypelnijListe(m_f->CDS);

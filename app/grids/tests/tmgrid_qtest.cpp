@@ -24,13 +24,13 @@
 #include <QTest>
 #include <QPainter>
 #include <QVBoxLayout>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 using namespace vimo::grids;
 
 namespace {
 
-QString q(const char *s) { return QString::fromUtf8(s); }
 db::Value kw(int64_t setne) { return db::ScaledInt{setne, 2}; }
 
 // A screen with a newer grid over four rows, configured as the ledger analysis does it.

@@ -12,14 +12,13 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 namespace vdb = vimo::db;
 using vimo::migracja_testing::StareDane;
 
 namespace {
-
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 
 
 struct CicheOkna : Okna

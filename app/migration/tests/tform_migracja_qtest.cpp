@@ -19,13 +19,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 using vimo::migracja_testing::StareDane;
 
 namespace {
-
-QString q(const char *utf8) { return QString::fromUtf8(utf8); }
 
 struct OknaTestowe : Okna
 {

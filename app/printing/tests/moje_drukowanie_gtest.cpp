@@ -7,16 +7,12 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "teksty_testowe.h"
 
 using namespace vimo;
 using namespace vimo::printing;
 
 namespace {
-
-QString q(const char *s)
-{
-    return QString::fromUtf8(s);
-}
 
 // Every job of these tests goes to a recording surface the test can read
 // after the engine ended it.

@@ -23,7 +23,7 @@ const char kZmiany[] =
     "wersja 3.05.001\r\n- stara zmiana\r\n"
     "wersja 3.04.000\r\n- jeszcze starsza\r\n";
 
-QJsonObject tekst(const QByteArray &t, int status = 200)
+QJsonObject odpowiedzTekstowa(const QByteArray &t, int status = 200)
 {
     return QJsonObject{{QStringLiteral("status"), status}, {QStringLiteral("text"), QString::fromLatin1(t)},
                        {QStringLiteral("encoding"), QStringLiteral("latin-1")}};
@@ -34,12 +34,12 @@ const QByteArray kInstalator = QByteArray("#!/bin/sh\necho instalator\n") + QByt
 QJsonObject folder(const QByteArray &wersja, const QByteArray &podpis, bool zmiany = true)
 {
     QJsonObject t;
-    t[QStringLiteral("GET /vimo/demo/vimoqxvz_ver.txt")] = tekst(wersja);
+    t[QStringLiteral("GET /vimo/demo/vimoqxvz_ver.txt")] = odpowiedzTekstowa(wersja);
     if (zmiany)
-        t[QStringLiteral("GET /vimo/demo/co_nowego_qx_vz.txt")] = tekst(kZmiany);
-    t[QStringLiteral("GET /vimo/demo/Instalator_VIMO-QX_VZ_V_3_07_Aktualizacja.exe")] = tekst(kInstalator);
+        t[QStringLiteral("GET /vimo/demo/co_nowego_qx_vz.txt")] = odpowiedzTekstowa(kZmiany);
+    t[QStringLiteral("GET /vimo/demo/Instalator_VIMO-QX_VZ_V_3_07_Aktualizacja.exe")] = odpowiedzTekstowa(kInstalator);
     if (!podpis.isNull())
-        t[QStringLiteral("GET /vimo/demo/Instalator_VIMO-QX_VZ_V_3_07_Aktualizacja.exe.sig")] = tekst(podpis);
+        t[QStringLiteral("GET /vimo/demo/Instalator_VIMO-QX_VZ_V_3_07_Aktualizacja.exe.sig")] = odpowiedzTekstowa(podpis);
     return t;
 }
 
