@@ -44,6 +44,7 @@ int main(int argc, char **argv)
     }
     for (QPushButton *b : {okno.Button_rVAT_sp, okno.Button_rVAT_zak, okno.Button_rVAT_koszt, okno.Button_rVAT_inw,
                            okno.Button_rVAT_TP, okno.Button_rVAT_pomocn}) {
+        b->setProperty("dostepny", true);
         b->setEnabled(true);
         QObject::connect(b, &QPushButton::clicked, &okno, [&okno, b] {
             vimo::registers::otworz_rejestr_z_menu(&okno, b, b->property("tag").toInt());
