@@ -152,7 +152,7 @@ TForm_rej::TForm_rej(grids::TForm_grid *owner, int indeks, int mm1_, int mm2_, i
         {'P', Button_podst, Qt::NoModifier, [this](QObject *s) { Button_rej_2_Click(s); }},
         {vk::F9, Button_F9, Qt::NoModifier, fx},
         {vk::Enter, Button_F4, Qt::NoModifier, fx},
-        {107, Button_F3, Qt::KeypadModifier, fx}, // numeric-pad +
+        {107, Button_F3, Qt::NoModifier, fx}, // numeric-pad +
         {117, Button_GUS, Qt::NoModifier, [this](QObject *) { Button_GUSClick(); }},
         {117, Button_GUS_all, Qt::ControlModifier, [this](QObject *) { Button_GUS_allClick(); }},
     };
