@@ -5,9 +5,11 @@
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
+#include <tform_rej.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 
 int main(int argc, char **argv)
 {
@@ -30,6 +32,23 @@ int main(int argc, char **argv)
     if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
         migracja->setEnabled(true);
         QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });
+    }
+    // The register commands of the menu and the right column open the VAT register browser.
+    for (int indeks = 1; indeks <= 6; ++indeks) {
+        if (QAction *a = okno.akcja(QStringLiteral("Button_rVAT_Click"), indeks)) {
+            a->disconnect();
+            a->setEnabled(true);
+            QObject::connect(a, &QAction::triggered, &okno,
+                             [&okno, indeks] { vimo::registers::otworz_rejestr_z_menu(&okno, nullptr, indeks); });
+        }
+    }
+    for (QPushButton *b : {okno.Button_rVAT_sp, okno.Button_rVAT_zak, okno.Button_rVAT_koszt, okno.Button_rVAT_inw,
+                           okno.Button_rVAT_TP, okno.Button_rVAT_pomocn}) {
+        b->setProperty("dostepny", true);
+        b->setEnabled(true);
+        QObject::connect(b, &QPushButton::clicked, &okno, [&okno, b] {
+            vimo::registers::otworz_rejestr_z_menu(&okno, b, b->property("tag").toInt());
+        });
     }
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())

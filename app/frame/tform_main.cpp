@@ -890,10 +890,11 @@ void TMain_form::wlaczOkno(bool en)
         }
     };
     przelacz(centralWidget());
-    // The right column's buttons whose screens are not there stay off.
+    // The right column's buttons whose screens are not there stay off; the
+    // program marks those it has wired with the property "dostepny".
     for (QPushButton *b : {Button_QX, Button_rVAT_sp, Button_rVAT_zak, Button_rVAT_koszt, Button_rVAT_inw,
                            Button_rVAT_TP, Button_rVAT_pomocn, Button_PIT5, Button_VAT7, Button_JPK2, Button_zdrow})
-        b->setEnabled(false);
+        b->setEnabled(en && b->property("dostepny").toBool());
     Panel_firma->setEnabled(en && m_listaFirm);
     ustawTlo(Panel_status, Panel_status->isEnabled() ? kolory::clSilver : kolory::clBtnFace);
 }

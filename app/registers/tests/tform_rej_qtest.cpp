@@ -1,0 +1,121 @@
+#include "vimo_qtest.h"
+#include "tform_rej.h"
+
+#include <bazy_testowe.h>
+#include <globalne_testowe.h>
+#include <struktura_upgrade.h>
+#include <tdm.h>
+#include <tform_grid.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vimo;
+using namespace vimo::registers;
+
+class TFormRejTest : public QObject
+{
+    Q_OBJECT
+
+    db::testing::TempDatabase glowna{vimo::testing::opcjeBazyGlownej()};
+    db::testing::TempDatabase baza;
+    db::Connection m;
+    db::Connection f;
+    Tdm dm;
+
+    void dodaj(const char *typ, int war, db::Date d, const char *dowod, const char *brutto)
+    {
+        f.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, dowod, firma, nip, wart_br, netto_a, vat_a, "
+                  "lp_rej, skasowany, kto) VALUES (0, :t, :w, :d, :dow, 'Kupiec Sp. z o.o.', '7250000000', :br, "
+                  "100, 23, 0, 'N', 'ADM')",
+                  db::Params{{"t", typ}, {"w", war}, {"d", d}, {"dow", dowod}, {"br", Money::parse(brutto).value()}});
+    }
+
+    // The browser docked in its frame as the program docks it, shown.
+    std::pair<grids::TForm_grid *, TForm_rej *> otworz(int indeks, int mm1, int mm2)
+    {
+        auto *fg = new grids::TForm_grid;
+        auto *r = new TForm_rej(fg, indeks, mm1, mm2, 0);
+        auto *l = new QVBoxLayout(fg->Panel_dolny);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(r);
+        fg->resize(1200, 700);
+        fg->show();
+        r->show();
+        return {fg, r};
+    }
+
+    void zrzut(QWidget *w, const char *nazwa)
+    {
+        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+        if (!folder.isEmpty())
+            w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(nazwa));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m = glowna.connect();
+        f = baza.connect();
+        QVERIFY(sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")));
+        vimo::testing::ustawGlobalneLogowania(glowna);
+        okres = rokres{2024, 3};
+        dm.FBCONNm = &m;
+        dm.FBCONNf = &f;
+        dm.firma.id = 12;
+        dm.firma.zas_og = true;
+        dodaj("S", 0, db::Date{2024, 1, 10}, "FV/1/2024", "2500000.00");
+        dodaj("S", 0, db::Date{2024, 2, 11}, "FV/2/2024", "2500000.00");
+        dodaj("S", 0, db::Date{2024, 2, 12}, "FV/2/2024", "123.00");
+        dodaj("S", 4, db::Date{2023, 11, 5}, "FV/OCZ/1", "10.00");
+        dodaj("S", 0, db::Date{2024, 4, 1}, "FV/4/2024", "1.00");
+    }
+    void cleanupTestCase()
+    {
+        dm.FBCONNf = nullptr;
+        dm.FBCONNm = nullptr;
+    }
+
+    void salesOfAQuarterShowTheirRowsTitleAndTheYearsGrossSales()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        QCOMPARE(fg->Label_tytul->text(), QStringLiteral("Rejestr VAT sprzedaży: Styczeń - Marzec "));
+        QCOMPARE(fg->CDS.recordCount(), 3);
+        QVERIFY(fg->Label_kwota->isVisible());
+        QCOMPARE(fg->Label_kwota->text(), QStringLiteral("5 000 124,00"));
+        QVERIFY(fg->Label_kwota->font().bold());
+        QVERIFY(!r->Button_podst->isEnabled());
+        QVERIFY(r->Label_joczek->isVisible());
+        zrzut(fg, "rejestr_S.png");
+
+        // O shows the waiting variant without months; O again goes back.
+        r->Button_rej_2_Click(r->Button_oczek);
+        QCOMPARE(r->war_rej, kOczekujacy);
+        QCOMPARE(fg->Label_tytul->text(), QStringLiteral("OCZEKUJĄCY Rejestr VAT sprzedaży"));
+        QCOMPARE(fg->CDS.recordCount(), 1);
+        QVERIFY(!r->Button_save->isEnabled());
+        QCOMPARE(r->Button_oczek->text(), QStringLiteral("Rejestr podstawowy [O]"));
+        zrzut(fg, "rejestr_S_oczekujacy.png");
+        r->Button_rej_2_Click(r->Button_oczek);
+        QCOMPARE(r->war_rej, kPodstawowy);
+        QCOMPARE(fg->CDS.recordCount(), 3);
+
+        // The correcting variant remembers the row it was entered from.
+        fg->CDS.first();
+        const int id = fg->CDS.fieldByName("ID").asInteger();
+        r->Button_rej_2_Click(r->Button_kor);
+        QCOMPARE(r->korekta_do_id, id);
+        QVERIFY(r->Button_F9->isVisibleTo(r));
+        r->Button_rej_2_Click(r->Button_kor);
+        QCOMPARE(r->korekta_do_id, 0);
+        delete fg;
+    }
+};
+
+VIMO_QTEST(TFormRejTest)
+#include "tform_rej_qtest.moc"
