@@ -4,17 +4,13 @@
 #include "ksiegowanie.h"
 
 #include <stdexcept>
+#include "kwoty_testowe.h"
 
 using namespace vimo;
 using namespace vimo::ksiega;
 using vimo::testy::BazaFirmyTest;
 
 namespace {
-
-Money zl(const char *t)
-{
-    return *Money::parse(t);
-}
 
 db::Date dd(TDate x)
 {

@@ -8,17 +8,13 @@
 
 #include <random>
 #include "teksty_testowe.h"
+#include "kwoty_testowe.h"
 
 using vimo::Money;
 using vimo::Tdm;
 using vimo::TDate;
 
 namespace {
-
-Money zl(const char *text)
-{
-    return *Money::parse(text);
-}
 
 } // namespace
 

@@ -4,16 +4,12 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <gtest/gtest.h>
+#include "kwoty_testowe.h"
 
 using namespace vimo;
 using namespace vimo::printing;
 
 namespace {
-
-Money zl(const char *t)
-{
-    return *Money::parse(t);
-}
 
 // The saved computations' tables, as far as the summary reads them.
 struct Baza : ::testing::Test

@@ -1,0 +1,54 @@
+#pragma once
+
+#ifndef Q_MOC_RUN
+#include <tdm_types.h>
+#include <vimo/db/statement.h>
+#endif
+
+#include <QString>
+
+#include <string>
+
+namespace vimo::db {
+class Connection;
+class Params;
+}
+
+namespace vimo::printing {
+
+// Which duplicates the operator wants marked (his settings zdnr, zdza,
+// zdpr, zdko).
+struct KryteriaZdublowania
+{
+    bool nr = true, zakup = false, przychod = false, koszty = false;
+    bool zadne() const { return !nr && !zakup && !przychod && !koszty; }
+};
+KryteriaZdublowania kryteriaZKonfiguracji();
+
+// The rows of both book analyses: one book's live entries of the year with
+// the month, the overdue days, the register rows behind each and the four
+// duplicate marks, ordered by date and id. Duplicates are found by the
+// engine over the whole book and year, however many there are; amounts
+// read 0 where the column is empty. Parameters: x_ks, x_d1, x_d2, x_dzis
+// and the switches x_zdnr, x_zdza, x_zdpr, x_zdko (1 on).
+const std::string &zapytanieAnalizy();
+db::Params parametryAnalizy(const raktywna_ksiega &ksiega, int rok, const KryteriaZdublowania &k, TDate dzis);
+
+// "Księga [nazwa] - rok 2024r."
+QString tytulAnalizy(const raktywna_ksiega &ksiega, int rok);
+
+// The loaded rows, or the reason they could not be read (a row locked by
+// another station, a lost connection): the screen reports it and never
+// shows an empty book in its place.
+struct WynikAnalizy
+{
+    bool ok = false;
+    QString blad;
+    db::QueryResult wiersze;
+};
+WynikAnalizy wczytajAnalize(db::Connection &f, const raktywna_ksiega &ksiega, int rok, const KryteriaZdublowania &k,
+                            TDate dzis);
+// The message lines of a failed load.
+inline constexpr const char *kBladAnalizy = "Nie udało się wczytać zapisów księgi";
+
+} // namespace vimo::printing
