@@ -116,6 +116,7 @@ long daneWierszyKb(grids::ClientDataSet &ds)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     db::testing::TempDatabase baza;

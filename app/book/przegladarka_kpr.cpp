@@ -27,6 +27,12 @@ db::Value dataLubNull(TDate d)
 QString warunekMiesiaca(const char *alias)
 {
     const QString a = QString::fromLatin1(alias);
+    if (a == QLatin1String("k2")) {
+        // The look-up of a repeated value goes through the number's index
+        // alone: "+0" keeps the engine from adding the whole month's index
+        // range to every row's look-up.
+        return QStringLiteral("k2.nr_kpr+0=? AND k2.data_kpr+0 BETWEEN ? AND ? AND NOT k2.skasowany='T'");
+    }
     return a + QStringLiteral(".nr_kpr=? AND ") + a + QStringLiteral(".data_kpr BETWEEN ? AND ? AND NOT ") + a
         + QStringLiteral(".skasowany='T'");
 }

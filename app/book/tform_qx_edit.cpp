@@ -83,6 +83,8 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     setPalette(pal);
 
     auto *g = new QGridLayout(this);
+    // The docking puts its title strip over the top of the form.
+    g->setContentsMargins(8, 30, 8, 8);
     Label_tytul = new QLabel(this);
     Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
     QFont ft = Label_tytul->font();
