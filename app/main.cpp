@@ -2,6 +2,7 @@
 #include <sygnaly.h>
 #include <tdm.h>
 #include <tform_frm.h>
+#include <tform_kpr.h>
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
@@ -29,6 +30,7 @@ int main(int argc, char **argv)
         return r.ok ? QString() : r.text;
     });
     okno.ustawListeFirm([&](QWidget *wroc) { vimo::pokaz_firmy(&okno, wroc); });
+    okno.ustawKsiege([&](QWidget *wroc) { vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc); });
     if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
         migracja->setEnabled(true);
         QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });

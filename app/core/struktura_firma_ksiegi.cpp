@@ -46,6 +46,10 @@ const recidx KPR_indeksy[] = {
     {"Index_data_kpr", "data_kpr"},
     {"Index_nr_kpr", "nr_kpr"},
     {"Index_skas_kpr", "skasowany"},
+    // The browser reads one month of one book in date order and looks up
+    // repeated document numbers within it.
+    {"Index_ks_data_kpr", "nr_kpr, data_kpr"},
+    {"Index_dowod_kpr", "dowod"},
 };
 
 const rectyp REJ_pola[] = {

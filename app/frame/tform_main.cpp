@@ -253,6 +253,7 @@ TMain_form::TMain_form(const Opcje &opcje)
     connect(Panel_notes, &QPushButton::clicked, this, &TMain_form::Panel_notesClick);
     connect(Panel_login, &QPushButton::clicked, this, &TMain_form::Wyloguj1Click);
     connect(Button_koniec, &QPushButton::clicked, this, &TMain_form::Button_koniecClick);
+    connect(Button_QX, &QPushButton::clicked, this, &TMain_form::KsiakaKsiazkaClick);
     connect(Panel_firma, &QPushButton::clicked, this, &TMain_form::Panel_firmaClick);
     // The firm panel waits for the firm list (ustawListeFirm). The version
     // panel stays enabled so that its text can be read; the update check
@@ -317,6 +318,7 @@ void TMain_form::zbudujMenu()
         {QStringLiteral("JakzaczacClick"), [this] { JakzaczacClick(); }},
         {QStringLiteral("O_programie"), [this] { O_programie(); }},
         {QStringLiteral("ListafirmClick"), [this] { ListafirmClick(); }},
+        {QStringLiteral("KsiakaKsiazkaClick"), [this] { KsiakaKsiazkaClick(); }},
         {QStringLiteral("Kopiabazy1Click"), [this] { Kopiabazy1Click(); }},
         {QStringLiteral("Odtworzeniebazyzkopii1Click"), [this] { Odtworzeniebazyzkopii1Click(); }},
         {QStringLiteral("Porzdkowaniebazy1Click"), [this] { Porzdkowaniebazy1Click(); }},
@@ -602,6 +604,21 @@ void TMain_form::ustawListeFirm(std::function<void(QWidget *)> f)
     if (QAction *a = akcja(QStringLiteral("ListafirmClick")))
         a->setEnabled(bool(m_listaFirm));
     Panel_firma->setEnabled(bool(m_listaFirm) && dm().stos_poziom < 0);
+}
+
+void TMain_form::ustawKsiege(std::function<void(QWidget *)> f)
+{
+    m_ksiega = std::move(f);
+    Button_QX->setEnabled(bool(m_ksiega) && Panel_status->isEnabled());
+}
+
+void TMain_form::KsiakaKsiazkaClick()
+{
+    if (m_ksiega)
+        m_ksiega(Button_QX);
+    else
+        dm().pokaz_info(nullptr, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Książka\" nie jest jeszcze dostępna."),
+                        QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
 }
 
 void TMain_form::ListafirmClick()
@@ -890,9 +907,10 @@ void TMain_form::wlaczOkno(bool en)
         }
     };
     przelacz(centralWidget());
+    Button_QX->setEnabled(en && m_ksiega);
     // The right column's buttons whose screens are not there stay off; the
     // program marks those it has wired with the property "dostepny".
-    for (QPushButton *b : {Button_QX, Button_rVAT_sp, Button_rVAT_zak, Button_rVAT_koszt, Button_rVAT_inw,
+    for (QPushButton *b : {Button_rVAT_sp, Button_rVAT_zak, Button_rVAT_koszt, Button_rVAT_inw,
                            Button_rVAT_TP, Button_rVAT_pomocn, Button_PIT5, Button_VAT7, Button_JPK2, Button_zdrow})
         b->setEnabled(en && b->property("dostepny").toBool());
     Panel_firma->setEnabled(en && m_listaFirm);

@@ -57,6 +57,10 @@ public:
     // Opens the firm list docked on the main panel, focusing `wroc_do`
     // when it closes. Until it is set the firm panel and "Lista firm" are off.
     void ustawListeFirm(std::function<void(QWidget *wroc_do)> f);
+    // Opens the book browser of the open firm, focusing `wroc_do` when it
+    // closes. Until it is set the book button is off.
+    void ustawKsiege(std::function<void(QWidget *wroc_do)> f);
+    void KsiakaKsiazkaClick();
     // The backup reminder of the exit path (the firm list holds its rule).
     void ustawOferteKopii(std::function<void()> f) { m_ofertaKopii = std::move(f); }
 
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<StartProgramu> m_start;
     std::function<QString(int)> m_podlaczFirme;
     std::function<void(QWidget *)> m_listaFirm;
+    std::function<void(QWidget *)> m_ksiega;
     std::function<void()> m_ofertaKopii;
     QWidget *m_tloMain = nullptr;
     bool m_menuKolorow = false;

@@ -1,0 +1,167 @@
+#include "vimo_qtest.h"
+#include "okno_glowne_testowe.h"
+#include "tform_kpr.h"
+#include "tform_qx_edit.h"
+
+#include <client_dataset.h>
+#include <dbgrid.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_main.h>
+
+#include <vimo/db/db.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+
+// The book browser docked in a real main window over a real firm database.
+class TFormKprTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    QPointer<grids::TForm_grid> m_ramka;
+    QPointer<TForm_KPR> m_kpr;
+    int m_ks = 0;
+
+    int wpis(int dzien, const char *dowod, const char *zakup, int coto, int mc = 3)
+    {
+        db::Connection &f = *m_t.dm->FBCONNf;
+        const int id = static_cast<int>(f.nextId("KPR_ID_GEN"));
+        f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, firma, zakup, sprzedaz, przychod, k_uboczny, "
+                  "k_wynagr, k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, 0, ?, 'Hurtownia "
+                  "Sp. z o.o.', ?, 0, 0, 0, 0, 0, 0, 0, ?, 'N', 'ADM', CURRENT_TIMESTAMP)",
+                  {id, m_ks, db::Date{2024, mc, dzien}, QString::fromUtf8(dowod).toStdString(), *Money::parse(zakup), coto});
+        db::Transaction t(f);
+        Tdm::numeruj_qx(t, raktywna_ksiega{m_ks, 0, {}}, TDate::fromYmd(2024, mc, dzien));
+        t.commit();
+        return id;
+    }
+    void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        m_ramka->grid->setFocus();
+        QTRY_VERIFY(m_ramka->grid->hasFocus());
+        QTest::keyClick(m_ramka->grid, k, m);
+    }
+    // Pictures of the screens for a look by eye, only when asked for.
+    void zrzut(QWidget *w, const char *nazwa)
+    {
+        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
+        if (!gdzie.isEmpty())
+            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        konf.zdnr = true;
+        konf.tab_pelna = true;
+        m_ks = m_t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+        m_t.okno->ustawKsiege([this](QWidget *wroc) { pokaz_ksiege_firmy(m_t.okno.get(), wroc); });
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 3;
+    }
+    void cleanup()
+    {
+        m_t.sprzataj();
+    }
+
+    void opensTheMonthWithItsMarksAndViews()
+    {
+        wpis(1, "REM/1", "1000.00", 99, 1);
+        const int a = wpis(3, "FV 1", "100.00", 2);
+        const int b = wpis(5, "FV 1 ", "200.00", 2);
+        const int c = wpis(7, "O'Brien/3", "50.00", 2);
+        const int r = wpis(31, "REM/2", "700.00", 98);
+        m_t.okno->KsiakaKsiazkaClick();
+        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_kpr = m_ramka->findChild<TForm_KPR *>();
+        QVERIFY(m_kpr);
+        QCOMPARE(m_ramka->Label_tytul->text(), QStringLiteral("Księga przychodów-rozchodów, Marzec"));
+        grids::ClientDataSet &ds = m_ramka->CDS;
+        QCOMPARE(ds.recordCount(), 4);
+        for (const auto &[id, znak] : {std::pair{a, "*"}, {b, "*"}, {c, ""}}) {
+            QVERIFY(ds.locate("ID", {db::Value(id)}));
+            QCOMPARE(ds.fieldByName("ZD_NR").asString().trimmed(), QString::fromLatin1(znak));
+        }
+        zrzut(m_ramka, "kpr_pelna");
+        klawisz(Qt::Key_Tab);
+        QCOMPARE(m_ramka->Label_tytul->text(), QStringLiteral("Księga przychodów-rozchodów, Marzec (tabela skrócona)"));
+        QCOMPARE(m_kpr->Button_tab->text(), QStringLiteral("Tabela pełna [Tab]"));
+        zrzut(m_ramka, "kpr_skrocona");
+
+        // Ctrl+E on the stock-taking says so and writes nothing.
+        QVERIFY(ds.locate("ID", {db::Value(r)}));
+        m_t.okna.komunikaty.clear();
+        klawisz(Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Pozycja jest remanentem/")});
+        // The printout comes through its hook.
+        int wydruki = 0;
+        hakiPrzegladarki().wydruk = [&](TForm_KPR &k) { wydruki += &k == m_kpr; };
+        klawisz(Qt::Key_P, Qt::ControlModifier);
+        hakiPrzegladarki().wydruk = nullptr;
+        QCOMPARE(wydruki, 1);
+        klawisz(Qt::Key_Escape);
+    }
+
+    void editsARowInTheGenericEditor()
+    {
+        wpis(1, "REM/1", "1000.00", 99, 1);
+        wpis(3, "FV 1", "100.00", 2);
+        const int b = wpis(5, "FV 2", "200.00", 5);
+        m_t.okno->KsiakaKsiazkaClick();
+        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(b)}));
+        bool edytowano = false;
+        QTimer::singleShot(100, this, [&] {
+            auto *e = m_t.okno->findChild<TForm_QX_Edit *>();
+            if (!e)
+                return;
+            QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+            QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV 2"));
+            e->Button_F4->click();
+            e->Button_F4->click();
+            QCOMPARE(e->Label_tytul->text(), QStringLiteral("EDYCJA (**)"));
+            e->Edit_dowod->setText(QStringLiteral("FV 1"));
+            e->CE_zakup->setText(QStringLiteral("250,00"));
+            zrzut(e, "qx_edit");
+            e->Button_PgDn->click(); // the question's default: save
+            QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+            edytowano = true;
+            e->Button_ESC->click();
+        });
+        klawisz(Qt::Key_F4);
+        QVERIFY(edytowano);
+        db::Connection &f = *m_t.dm->FBCONNf;
+        QCOMPARE(f.queryValue("SELECT zakup FROM kpr WHERE id=?", {b}).toMoney(), *Money::parse("250.00"));
+        // An other-transactions row with only a purchase stays one.
+        QCOMPARE(f.queryValue("SELECT coto FROM kpr WHERE id=?", {b}).toInt(), 5);
+        grids::ClientDataSet &ds = m_ramka->CDS;
+        QVERIFY(ds.locate("ID", {db::Value(b)}));
+        QCOMPARE(ds.fieldByName("ZAKUP").asCurrency(), *Money::parse("250.00"));
+        QCOMPARE(ds.fieldByName("ZD_NR").asString(), QStringLiteral("*"));
+        zrzut(m_ramka, "kpr_po_edycji");
+    }
+};
+
+VIMO_QTEST(TFormKprTest)
+#include "tform_kpr_qtest.moc"

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "przegladarka_kpr.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace vimo {
+namespace grids { class TForm_grid; }
+
+namespace ksiega {
+
+// The book browser: one month of one book in the common list frame, with
+// the keys that add, open and edit entries and open the neighbouring lists.
+class TForm_KPR : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm_KPR(grids::TForm_grid *owner);
+
+    grids::TForm_grid *forma_grida = nullptr;
+    raktywna_ksiega akt_ksiega;
+    bool pelna = true;
+    bool first_show = true;
+    // The month shown: the work month when the browser opened.
+    int rok = 0;
+    int mc = 0;
+    UstawieniaPrzegladarki ustawienia;
+
+    QPushButton *Button_esc = nullptr;
+    QPushButton *Button_F3 = nullptr;
+    QPushButton *Button_F4 = nullptr;
+    QPushButton *Button_L = nullptr;
+    QPushButton *Button_F6 = nullptr;
+    QPushButton *Button_F8 = nullptr;
+    QPushButton *Button_tab = nullptr;
+    QPushButton *Button_druk = nullptr;
+    QPushButton *Button_last = nullptr;
+    QPushButton *Button_st = nullptr;
+    QPushButton *Button_wypos = nullptr;
+    QPushButton *Button_F7 = nullptr;
+    QPushButton *Button_kor = nullptr;
+    QPushButton *Button_E = nullptr;
+    QLabel *Label_opened = nullptr;
+    QLabel *Label_w_rej = nullptr;
+
+    // Reads the month again (opening, imports, corrections).
+    void pelne_odczytanie();
+    // One row in line with the database; id <= 0: the current row.
+    refekt freshrec(int id);
+    void ustaw_widok();
+    void Button_tabClick();
+    void Button_escClick();
+    void Button_F3Click();
+    void Button_F4Click();
+    void Button_EClick();
+    void Button_lastClick();
+    void niedostepne(const QString &nazwa);
+    void etykieta_rejestru();
+    int biezace_id() const;
+    int biezace_coto() const;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void czekajNaZwrot();
+    void pokazBladOdswiezania(const refekt &r);
+    bool m_pokazana = false;
+    bool m_zamykanieWolne = false;
+};
+
+// Opens the browser of book `ksiega` for the work month, docked in the
+// main window; `wroc_do` gets the focus back when it closes.
+TForm_KPR *pokaz_ksiege(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
+// The main window's book command: the firm's first book of the work year.
+void pokaz_ksiege_firmy(QWidget *owner, QWidget *wroc_do);
+
+} // namespace ksiega
+} // namespace vimo

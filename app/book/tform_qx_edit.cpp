@@ -1,0 +1,613 @@
+#include "tform_qx_edit.h"
+
+#include <client_dataset.h>
+#include <kolory.h>
+#include <tdm.h>
+#include <tform_taknie.h>
+#include <vimo/db/db.h>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QApplication>
+#include <QHBoxLayout>
+
+namespace vimo::ksiega {
+
+namespace {
+
+Money kwota(const QLineEdit *e)
+{
+    QString t = e->text();
+    t.remove(u' ');
+    t.replace(u',', u'.');
+    return Money::parse(t.toStdString()).value_or(Money());
+}
+
+QString tekstKwoty(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), m);
+}
+
+std::optional<TDate> dataZ(const QLineEdit *e)
+{
+    if (e->text().trimmed().isEmpty())
+        return TDate();
+    const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return TDate::fromQDate(d);
+}
+
+QString tekstDaty(TDate d)
+{
+    return d.isEmpty() ? QString() : d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString pole(grids::ClientDataSet &ds, const char *n)
+{
+    const grids::TField *f = ds.findField(n);
+    return f && !f->isNull() ? f->asString().trimmed() : QString();
+}
+
+TDate poleDaty(grids::ClientDataSet &ds, const char *n)
+{
+    const db::Value &v = ds.row(ds.position()).at(size_t(ds.fieldByName(n).index()));
+    return v.isNull() ? TDate() : TDate(v.toDate().dayNumber());
+}
+
+Money poleKwoty(grids::ClientDataSet &ds, const char *n)
+{
+    const grids::TField *f = ds.findField(n);
+    return f && !f->isNull() ? f->asCurrency() : Money();
+}
+
+} // namespace
+
+TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, grids::ClientDataSet &cds,
+                             int mode_)
+    : QWidget(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
+{
+    setObjectName(QStringLiteral("Form_QX_Edit"));
+    setWindowTitle(QStringLiteral("QX Edit"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, qkolor(0x6699BB));
+    setPalette(pal);
+
+    auto *g = new QGridLayout(this);
+    // The docking puts its title strip over the top of the form.
+    g->setContentsMargins(8, 30, 8, 8);
+    Label_tytul = new QLabel(this);
+    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
+    QFont ft = Label_tytul->font();
+    ft.setBold(true);
+    ft.setPointSize(ft.pointSize() + 3);
+    Label_tytul->setFont(ft);
+    Label_lp = new QLabel(this);
+    Label_rej = new QLabel(this);
+    g->addWidget(Label_tytul, 0, 0, 1, 2);
+    g->addWidget(Label_lp, 0, 2);
+    g->addWidget(Label_rej, 0, 3);
+    int r = 1;
+    auto edit = [&](const QString &etykieta, const char *nazwa, int max = 0) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        if (max > 0)
+            e->setMaxLength(max);
+        g->addWidget(new QLabel(etykieta, this), r, 0);
+        g->addWidget(e, r, 1, 1, 3);
+        ++r;
+        return e;
+    };
+    Edit_nazwa = edit(QStringLiteral("Nazwa"), "Edit_nazwa");
+    Edit_adres = edit(QStringLiteral("Adres"), "Edit_adres");
+    Edit_nip = edit(QStringLiteral("NIP"), "Edit_nip");
+    JE_dzien = new QSpinBox(this);
+    JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
+    g->addWidget(new QLabel(QStringLiteral("Dzień"), this), r, 0);
+    g->addWidget(JE_dzien, r, 1);
+    ++r;
+    Edit_dowod = edit(QStringLiteral("Nr dowodu"), "Edit_dowod", 40);
+    CB_opis = new QComboBox(this);
+    CB_opis->setObjectName(QStringLiteral("CB_opis"));
+    CB_opis->setEditable(true);
+    g->addWidget(new QLabel(QStringLiteral("Opis zdarzenia"), this), r, 0);
+    g->addWidget(CB_opis, r, 1, 1, 3);
+    ++r;
+    // Each check box with its own fields: a box never reaches another
+    // box's field, whatever the fields share.
+    auto para = [&](const QString &tekst, const char *nazwaCb, QLineEdit *&e, const char *nazwa, int max = 0) {
+        auto *cb = new QCheckBox(tekst, this);
+        cb->setObjectName(QString::fromLatin1(nazwaCb));
+        e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        if (max > 0)
+            e->setMaxLength(max);
+        g->addWidget(cb, r, 0);
+        g->addWidget(e, r, 1);
+        ++r;
+        pary.push_back({cb, {e}});
+        return cb;
+    };
+    CB_termin = para(QStringLiteral("Termin"), "CB_termin", DE_termin, "DE_termin");
+    CB_zapl = para(QStringLiteral("Zapłacono"), "CB_zapl", DE_zapl, "DE_zapl");
+    CB_uwagi_PIT = para(QStringLiteral("Uwagi PIT"), "CB_uwagi_PIT", Edit_uwagi_pit, "Edit_uwagi_pit", 30);
+    CB_sprz = para(QStringLiteral("Sprzedaż"), "CB_sprz", CE_sprz, "CE_sprz");
+    CB_przych = para(QStringLiteral("Przychody pozostałe"), "CB_przych", CE_przych, "CE_przych");
+    CB_zakup = para(QStringLiteral("Zakup"), "CB_zakup", CE_zakup, "CE_zakup");
+    CB_k_u = para(QStringLiteral("Koszty uboczne"), "CB_k_u", CE_k_ub, "CE_k_ub");
+    CB_wynagr = para(QStringLiteral("Wynagrodzenia"), "CB_wynagr", CE_wynagr, "CE_wynagr");
+    CB_k_inne = para(QStringLiteral("Pozostałe wydatki"), "CB_k_inne", CE_k_inne, "CE_k_inne");
+    CB_proc_pit = new QComboBox(this);
+    CB_proc_pit->setObjectName(QStringLiteral("CB_proc_pit"));
+    CB_proc_pit->setEditable(true);
+    CB_proc_pit->addItems({QStringLiteral("100"), QStringLiteral("  75"), QStringLiteral("  20")});
+    g->addWidget(CB_proc_pit, r - 1, 2);
+    pary.back().second.push_back(CB_proc_pit);
+    CB_pusta = para(QStringLiteral("[ pusta ]"), "CB_pusta", CE_pusta, "CE_pusta");
+    CB_uwagi = para(QStringLiteral("Uwagi"), "CB_uwagi", Edit_uwagi, "Edit_uwagi", 30);
+    CB_bir_o = para(QStringLiteral("Działalność B+R (opis)"), "CB_bir_o", Edit_bir, "Edit_bir", 20);
+    CB_bir_k = para(QStringLiteral("Działalność B+R (kwota)"), "CB_bir_k", CE_bir, "CE_bir");
+    Label_razem_prz = new QLabel(this);
+    Label_razem_wyd = new QLabel(this);
+    g->addWidget(Label_razem_prz, 4, 3);
+    g->addWidget(Label_razem_wyd, 5, 3);
+
+    for (QLineEdit *e : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir}) {
+        e->setAlignment(Qt::AlignRight);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            e->setText(tekstKwoty(kwota(e)));
+            przelicz_sumy();
+        });
+    }
+    connect(CB_proc_pit, &QComboBox::currentTextChanged, this, [this] { przelicz_sumy(); });
+    for (auto &[cb, pola] : pary)
+        connect(cb, &QCheckBox::toggled, this, [this, cb = cb] { zaznaczenie(cb); });
+
+    auto *przyciski = new QHBoxLayout;
+    auto b = [&](const QString &t, const char *n) {
+        auto *p = new QPushButton(t, this);
+        p->setObjectName(QString::fromLatin1(n));
+        p->setAutoDefault(false);
+        przyciski->addWidget(p);
+        return p;
+    };
+    Button_ESC = b(QStringLiteral("Zamknij [Esc]"), "Button_ESC");
+    Button_PgUp = b(QStringLiteral("Poprzedni [PgUp]"), "Button_PgUp");
+    Button_PgDn = b(QStringLiteral("Następny [PgDn]"), "Button_PgDn");
+    Button_F4 = b(QStringLiteral("Edytuj [F4]"), "Button_F4");
+    Button_Del = b(QStringLiteral("Usuń zapis [Del]"), "Button_Del");
+    Button_druk = b(QStringLiteral("Druk [^P]"), "Button_druk");
+    g->addLayout(przyciski, r, 0, 1, 4);
+    g->setRowStretch(r + 1, 1);
+    connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_Edit::Button_ESCClick);
+    connect(Button_PgUp, &QPushButton::clicked, this, &TForm_QX_Edit::Button_PgUpClick);
+    connect(Button_PgDn, &QPushButton::clicked, this, &TForm_QX_Edit::Button_PgDnClick);
+    connect(Button_F4, &QPushButton::clicked, this, &TForm_QX_Edit::Button_F4Click);
+    connect(Button_Del, &QPushButton::clicked, this, &TForm_QX_Edit::Button_DelClick);
+    connect(Button_druk, &QPushButton::clicked, this, [this] {
+        dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Druk\" nie jest jeszcze dostępna."),
+                        QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    });
+}
+
+TForm_QX_Edit::~TForm_QX_Edit() = default;
+
+void TForm_QX_Edit::zaznaczenie(QCheckBox *cb)
+{
+    for (auto &[box, pola] : pary) {
+        if (box != cb)
+            continue;
+        for (QWidget *w : pola) {
+            w->setEnabled(cb->isChecked());
+            if (!cb->isChecked())
+                if (auto *e = qobject_cast<QLineEdit *>(w))
+                    e->setText(e->alignment() & Qt::AlignRight ? tekstKwoty(Money()) : QString());
+        }
+    }
+    przelicz_sumy();
+}
+
+void TForm_QX_Edit::ustaw_maske(const QString &maska)
+{
+    for (size_t i = 0; i < pary.size(); ++i) {
+        QCheckBox *cb = pary[i].first;
+        const bool x = qsizetype(i) >= maska.size() || maska.at(qsizetype(i)) == u'X';
+        cb->setChecked(x);
+        zaznaczenie(cb);
+    }
+}
+
+QString TForm_QX_Edit::pobierz_maske() const
+{
+    QString m;
+    for (const auto &[cb, pola] : pary)
+        m += cb->isChecked() ? u'X' : u'0';
+    return m;
+}
+
+void TForm_QX_Edit::przelicz_sumy()
+{
+    Money procent = Money::fromUnits(100);
+    if (CB_proc_pit->isVisible()) {
+        const auto p = Money::parse(CB_proc_pit->currentText().trimmed().replace(u',', u'.').toStdString());
+        if (p && *p > Money() && *p <= Money::fromUnits(100))
+            procent = *p;
+    }
+    const __int128 inne = static_cast<__int128>(kwota(CE_k_inne).raw()) * procent.raw() / (100 * Money::kScale);
+    Label_razem_prz->setText(QStringLiteral("Razem przychód: ")
+                             + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), kwota(CE_sprz) + kwota(CE_przych)));
+    Label_razem_wyd->setText(QStringLiteral("Razem wydatki: ")
+                             + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"),
+                                                 kwota(CE_wynagr) + Money::fromRaw(static_cast<int64_t>(inne))));
+}
+
+void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
+{
+    poziom_edycji = poziom;
+    const bool tylkoTeksty = poziom == 1;
+    auto ro = [&](QWidget *w, bool kwotowe) {
+        const bool tylkoOdczyt = poziom == 0 || (tylkoTeksty && kwotowe);
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(tylkoOdczyt);
+        if (auto *s = qobject_cast<QSpinBox *>(w))
+            s->setReadOnly(tylkoOdczyt);
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            c->setEnabled(!tylkoOdczyt && w->isEnabled());
+        QPalette p = w->palette();
+        p.setColor(QPalette::Text, tylkoOdczyt ? Qt::blue : palette().color(QPalette::WindowText));
+        w->setPalette(p);
+        QFont f = w->font();
+        f.setBold(tylkoOdczyt);
+        w->setFont(f);
+    };
+    for (QWidget *w : {static_cast<QWidget *>(Edit_dowod), static_cast<QWidget *>(Edit_nazwa), static_cast<QWidget *>(Edit_adres),
+                       static_cast<QWidget *>(Edit_nip), static_cast<QWidget *>(DE_termin), static_cast<QWidget *>(DE_zapl),
+                       static_cast<QWidget *>(Edit_uwagi_pit), static_cast<QWidget *>(Edit_uwagi), static_cast<QWidget *>(Edit_bir)})
+        ro(w, false);
+    CB_opis->setEnabled(poziom > 0);
+    for (QWidget *w : {static_cast<QWidget *>(JE_dzien), static_cast<QWidget *>(CE_sprz), static_cast<QWidget *>(CE_przych),
+                       static_cast<QWidget *>(CE_zakup), static_cast<QWidget *>(CE_k_ub), static_cast<QWidget *>(CE_wynagr),
+                       static_cast<QWidget *>(CE_k_inne), static_cast<QWidget *>(CE_pusta), static_cast<QWidget *>(CE_bir)})
+        ro(w, true);
+    for (auto &[cb, pola] : pary)
+        cb->setEnabled(poziom == 2);
+    Button_druk->setEnabled(poziom == 0);
+    Button_Del->setEnabled(poziom == 0 && mode == 1);
+}
+
+void TForm_QX_Edit::pokaz_zapis()
+{
+    if (!CDS.active() || CDS.isEmpty())
+        return;
+    lp = CDS.fieldByName("LP_KPR").asInteger();
+    m_coto = CDS.fieldByName("COTO").asInteger();
+    Label_lp->setText(QStringLiteral("Lp. ") + QString::number(lp));
+    const QString wrej = pole(CDS, "W_REJ");
+    Label_rej->setText(wrej.isEmpty() ? QStringLiteral("Brak w rej.") : QStringLiteral("Poz. w rej.     ") + wrej);
+    Edit_nazwa->setText(pole(CDS, "FIRMA"));
+    Edit_adres->setText(pole(CDS, "ADRES"));
+    JE_dzien->setValue(CDS.fieldByName("DZIEN").asInteger());
+    Edit_dowod->setText(pole(CDS, "DOWOD"));
+    CB_opis->setEditText(pole(CDS, "OPIS"));
+    DE_termin->setText(tekstDaty(poleDaty(CDS, "TERMIN")));
+    DE_zapl->setText(tekstDaty(poleDaty(CDS, "DATA_ZAPL")));
+    Edit_uwagi_pit->setText(pole(CDS, "UWAGI_PIT"));
+    Edit_uwagi->setText(pole(CDS, "UWAGI"));
+    Edit_bir->setText(pole(CDS, "OPIS_BIR"));
+    const std::pair<QLineEdit *, const char *> kw[] = {{CE_sprz, "SPRZEDAZ"}, {CE_przych, "PRZYCHOD"}, {CE_zakup, "ZAKUP"},
+                                                      {CE_k_ub, "K_UBOCZNY"}, {CE_wynagr, "K_WYNAGR"}, {CE_k_inne, "K_INNE"},
+                                                      {CE_pusta, "PUSTA"}, {CE_bir, "ULGA_BIR"}};
+    for (const auto &[e, n] : kw)
+        e->setText(tekstKwoty(poleKwoty(CDS, n)));
+    przelicz_sumy();
+}
+
+void TForm_QX_Edit::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (m_pokazana)
+        return;
+    m_pokazana = true;
+    const int dni = QDate(okres.rok, okres.mc, 1).daysInMonth();
+    JE_dzien->setRange(std::max(1, min_day), dni);
+    if (mode == 0) {
+        const int dzien = dm().FBCONNf ? Tdm::get_last_day_qx(*dm().FBCONNf, akt_ksiega.id_ks) : 1;
+        JE_dzien->setValue(std::max(dzien, min_day));
+        const QString d = QDate(okres.rok, okres.mc, JE_dzien->value()).toString(QStringLiteral("dd.MM.yyyy"));
+        DE_termin->setText(d);
+        DE_zapl->setText(d);
+        Button_F4->hide();
+        Button_PgUp->hide();
+        Label_lp->hide();
+        Button_PgDn->setText(QStringLiteral("Zapisz [PgDn]"));
+        Label_tytul->setText(QStringLiteral("Nowy wpis"));
+        for (QLineEdit *k : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir})
+            k->setText(tekstKwoty(Money()));
+        ustaw_maske(dm().konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(dm().firma.id),
+                                             QStringLiteral("QX_A_inne"), QStringLiteral("000XXXXXX0XXX")));
+        ustaw_poziom_edycji(2);
+        Edit_nazwa->setFocus();
+    } else {
+        // An existing row shows its booked amount: no percentage is offered.
+        CB_proc_pit->hide();
+        ustaw_maske(QStringLiteral("XXXXXXXXXXXXX"));
+        pokaz_zapis();
+        ustaw_poziom_edycji(0);
+        Label_tytul->setText(QStringLiteral("Przeglądanie"));
+    }
+}
+
+void TForm_QX_Edit::keyPressEvent(QKeyEvent *e)
+{
+    const auto mod = e->modifiers() & ~Qt::KeypadModifier;
+    QPushButton *b = nullptr;
+    if (mod == Qt::NoModifier) {
+        switch (e->key()) {
+        case Qt::Key_Escape: b = Button_ESC; break;
+        case Qt::Key_PageUp: b = Button_PgUp; break;
+        case Qt::Key_PageDown: b = Button_PgDn; break;
+        case Qt::Key_F4: b = Button_F4; break;
+        case Qt::Key_Delete: b = poziom_edycji == 0 ? Button_Del : nullptr; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: focusNextChild(); return;
+        default: break;
+        }
+    } else if (mod == Qt::ControlModifier && e->key() == Qt::Key_P) {
+        b = Button_druk;
+    }
+    if (b && b->isVisible() && b->isEnabled()) {
+        b->setFocus();
+        b->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TForm_QX_Edit::Button_F4Click()
+{
+    if (poziom_edycji == 0) {
+        ustaw_poziom_edycji(1);
+        Label_tytul->setText(QStringLiteral("EDYCJA"));
+        Button_PgDn->setText(QStringLiteral("Zapisz [PgDn]"));
+        Button_PgUp->setEnabled(false);
+        Edit_dowod->setFocus();
+    } else if (poziom_edycji == 1) {
+        ustaw_poziom_edycji(2);
+        Label_tytul->setText(QStringLiteral("EDYCJA (**)"));
+        Button_F4->setEnabled(false);
+        JE_dzien->setFocus();
+    }
+}
+
+void TForm_QX_Edit::Button_PgUpClick()
+{
+    if (poziom_edycji != 0 || CDS.isEmpty())
+        return;
+    const int p = CDS.position();
+    CDS.prior();
+    if (CDS.position() == p) {
+        QApplication::beep();
+        return;
+    }
+    if (CDS.fieldByName("COTO").asInteger() >= 91) {
+        CDS.next();
+        dm().pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Poprzednim dokumentem jest REMANENT"),
+                        QStringLiteral("Nie można wyświetlić danych remanentu z tego miejsca"), clYellow, clBlack);
+    }
+    pokaz_zapis();
+}
+
+ZapisEdytora TForm_QX_Edit::zlecenie() const
+{
+    ZapisEdytora z;
+    z.id = mode == 1 ? CDS.fieldByName("ID").asInteger() : 0;
+    z.ksiega = akt_ksiega;
+    z.data_kpr = TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value());
+    z.coto_edytowanego = m_coto;
+    z.dowod = Edit_dowod->text();
+    z.opis = CB_opis->currentText();
+    z.uwagi = Edit_uwagi->text();
+    z.uwagi_pit = Edit_uwagi_pit->text();
+    z.opis_bir = Edit_bir->text();
+    z.firma = Edit_nazwa->text();
+    z.adres = Edit_adres->text();
+    z.nip = Edit_nip->text();
+    z.kwoty = {kwota(CE_sprz), kwota(CE_przych), kwota(CE_zakup), kwota(CE_k_ub),
+               kwota(CE_wynagr), kwota(CE_k_inne), kwota(CE_pusta), kwota(CE_bir)};
+    if (mode == 0) {
+        const auto p = Money::parse(CB_proc_pit->currentText().trimmed().replace(u',', u'.').toStdString());
+        z.procent = p && *p > Money() && *p <= Money::fromUnits(100) ? *p : Money::fromUnits(100);
+    }
+    z.termin = dataZ(DE_termin).value_or(TDate());
+    z.data_zapl = dataZ(DE_zapl).value_or(TDate());
+    if (mode == 1) {
+        z.od_poczatku_miesiaca = poziom_edycji == 2;
+        z.stare_uwagi = pole(CDS, "UWAGI");
+        z.stary_dowod = pole(CDS, "DOWOD");
+        z.stara_firma = pole(CDS, "FIRMA");
+        z.stary_adres = pole(CDS, "ADRES");
+        z.stary_termin = poleDaty(CDS, "TERMIN");
+        z.stara_data_zapl = poleDaty(CDS, "DATA_ZAPL");
+    }
+    return z;
+}
+
+void TForm_QX_Edit::Button_PgDnClick()
+{
+    Tdm &d = dm();
+    if (poziom_edycji == 0) {
+        const int p = CDS.position();
+        CDS.next();
+        if (CDS.position() == p) {
+            QApplication::beep();
+            return;
+        }
+        if (CDS.fieldByName("COTO").asInteger() >= 91) {
+            CDS.prior();
+            d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Następnym dokumentem jest REMANENT"),
+                         QStringLiteral("Nie można wyświetlić danych remanentu z tego miejsca"), clYellow, clBlack);
+        }
+        pokaz_zapis();
+        return;
+    }
+    if (!dataZ(DE_termin) || !dataZ(DE_zapl)) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Błędna data"),
+                     QStringLiteral("Podaj datę w postaci dd.mm.rrrr"), clYellow, clBlack);
+        return;
+    }
+    const int odp = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1);
+    if (odp == 3) {
+        JE_dzien->setFocus();
+        return;
+    }
+    if (odp == 2) {
+        if (mode == 0) {
+            zamknij();
+            return;
+        }
+        pokaz_zapis();
+        ustaw_poziom_edycji(0);
+        Label_tytul->setText(QStringLiteral("Przeglądanie"));
+        Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
+        Button_F4->setEnabled(true);
+        Button_PgUp->setEnabled(true);
+        return;
+    }
+    const ZapisEdytora z = zlecenie();
+    const bool dzienZmieniony = mode == 1 && JE_dzien->value() != CDS.fieldByName("DZIEN").asInteger();
+    d.czekaj(true);
+    const WynikZapisu w = zapiszZapis(d, *d.FBCONNf, z);
+    d.czekaj(false);
+    if (!w.uwaga_rejestru.isEmpty())
+        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
+                     u'[' + w.uwaga_rejestru + u']', clYellow, clBlack);
+    if (!w.ok) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']',
+                     clRed, kolory::clWhite);
+        return;
+    }
+    edited_id = w.id;
+    if (mode == 0) {
+        d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), QStringLiteral("QX_A_inne"),
+                            pobierz_maske());
+        zamknij();
+        return;
+    }
+    if (dzienZmieniony) {
+        zamknij();
+        return;
+    }
+    // The list row follows the database at once, so browsing goes on over
+    // what was saved.
+    odswiezWiersz(*d.FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(), w.id);
+    pokaz_zapis();
+    ustaw_poziom_edycji(0);
+    Label_tytul->setText(QStringLiteral("Przeglądanie"));
+    Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
+    Button_F4->setEnabled(true);
+    Button_PgUp->setEnabled(true);
+}
+
+void TForm_QX_Edit::Button_DelClick()
+{
+    Tdm &d = dm();
+    if (poziom_edycji != 0 || mode != 1 || CDS.isEmpty())
+        return;
+    const int id = CDS.fieldByName("ID").asInteger();
+    QStringList odp{QStringLiteral("Potwierdzam usunięcie zapisu z księgi?")};
+    bool saRejestry = false;
+    try {
+        const db::QueryResult r =
+            d.FBCONNf->query("SELECT typ_rej, lp_rej FROM rej WHERE id_wkpr=? AND NOT skasowany='T' ORDER BY id", {id});
+        if (!r.rows.empty()) {
+            QString t = QStringLiteral("Usuwam zapis z księgi oraz związane zapisy z rejestru: ");
+            for (const auto &w : r.rows)
+                t += QString::fromStdString(w[0].toTrimmed()) + u'/' + QString::fromStdString(w[1].toTrimmed()) + u' ';
+            odp << t;
+            saRejestry = true;
+        }
+    } catch (const std::exception &) {
+    }
+    odp << QStringLiteral("Rezygnuję z usuwania [Esc]");
+    const int n = int(odp.size());
+    const int w = wybor_kolor(this, QStringLiteral("POTWIERDŹ USUNIĘCIE"), odp, n, n, clYellow, clBlack);
+    if (w == n || w < 1)
+        return;
+    const refekt r = usunZapis(d, *d.FBCONNf, akt_ksiega, id, saRejestry && w == 2);
+    if (!r.ok) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"), u'[' + r.text + u']',
+                     clRed, kolory::clWhite);
+        return;
+    }
+    edited_id = id;
+    zamknij();
+}
+
+void TForm_QX_Edit::Button_ESCClick()
+{
+    Tdm &d = dm();
+    if (poziom_edycji > 0 && mode == 1) {
+        const int w = wybor(this, QStringLiteral("Tryb EDYCJI włączony"),
+                            {QStringLiteral("Powrócić do edycji"), QStringLiteral("Anulować edycję i powrócić do przeglądania"),
+                             QStringLiteral("Anulować edycję i zamknąć bieżące okno [Esc]")},
+                            1, 3);
+        if (w == 1) {
+            JE_dzien->setFocus();
+            return;
+        }
+        if (w == 2) {
+            pokaz_zapis();
+            ustaw_poziom_edycji(0);
+            Label_tytul->setText(QStringLiteral("Przeglądanie"));
+            Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
+            Button_F4->setEnabled(true);
+            Button_PgUp->setEnabled(true);
+            return;
+        }
+    } else if (mode == 0) {
+        const ZapisEdytora z = zlecenie();
+        const KwotyZapisu &k = z.kwoty;
+        const bool jcos = k.sprzedaz != Money() || k.przychod != Money() || k.zakup != Money() || k.k_uboczny != Money()
+            || k.k_wynagr != Money() || k.k_inne != Money() || k.pusta != Money();
+        if (jcos && d.taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 1)) {
+            Edit_dowod->setFocus();
+            return;
+        }
+    }
+    zamknij();
+}
+
+void TForm_QX_Edit::zamknij()
+{
+    m_zamykanieWolne = true;
+    dm().id_return = edited_id;
+    close();
+}
+
+void TForm_QX_Edit::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykanieWolne)
+        QWidget::closeEvent(e);
+    else
+        e->ignore();
+}
+
+TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
+                                   grids::ClientDataSet &cds, int mode)
+{
+    auto *f = new TForm_QX_Edit(owner, ksiega, min_day, cds, mode);
+    f->setAttribute(Qt::WA_DeleteOnClose, true);
+    dm().pokaz_forme_na_main_panelu(f, wroc_do);
+    return f;
+}
+
+} // namespace vimo::ksiega

@@ -1,0 +1,170 @@
+// The book browser's month of 100 000 rows of one book: the frame's load of
+// the browser's query against the database layer's fetch of the same query
+// with nothing kept, the marking of repeated document numbers, the peak
+// memory against the rows' own data, and one quick-search keystroke.
+// Then the same without the book's indexes, to show what they bring.
+
+#include <przegladarka_kpr.h>
+#include <struktura.h>
+#include <struktura_upgrade.h>
+#include <tform_grid.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <string>
+
+using namespace vimo;
+
+namespace {
+
+constexpr int kWierszy = 100000;
+
+long szczytKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void wypelnij(db::Connection &c)
+{
+    db::Transaction t(c);
+    db::Statement ins(t, "INSERT INTO kpr (id, lp_kpr, data_kpr, nr_kpr, coto, dowod, firma, adres, opis,"
+                         " sprzedaz, przychod, zakup, k_uboczny, k_wynagr, k_inne, pusta, ulga_bir, skasowany, kto)"
+                         " VALUES (:id, :lp, :data, 1, 1, :dowod, :firma, :adres, :opis,"
+                         " :kwota, 0, 0, 0, 0, 0, 0, 0, 'N', 'ADM')");
+    for (int i = 1; i <= kWierszy; ++i) {
+        // One number in a hundred repeats (with a trailing blank now and then).
+        const int nr = i % 100 == 0 ? i - 1 : i;
+        ins.bind("id", i)
+            .bind("lp", i)
+            .bind("data", db::Date{2024, 3, 1 + (i - 1) * 31 / kWierszy})
+            .bind("dowod", "FV/" + std::to_string(nr) + "/2024" + (i % 200 == 0 ? " " : ""))
+            .bind("firma", "Kontrahent nr " + std::to_string(i % 5000))
+            .bind("adres", "ul. Polna " + std::to_string(i % 200) + ", 00-950 Warszawa")
+            .bind("opis", i % 7 == 0 ? "Sprzedaż usług" : "Sprzedaż towarów")
+            .bind("kwota", Money::fromScaled(i * 37 % 1000000, 2))
+            .execute(t);
+    }
+    t.commit();
+}
+
+struct Pomiar
+{
+    qint64 pobranieMs = 0;
+    qint64 ladowanieMs = 0;
+    int oznaczone = 0;
+};
+
+qint64 tylkoPobranie(db::Connection &c, const ksiega::Zapytanie &z)
+{
+    QElapsedTimer t;
+    t.start();
+    db::Statement st(c, z.sql.toStdString());
+    st.bind(z.parametry);
+    st.execute();
+    int n = 0;
+    while (st.fetch())
+        ++n;
+    return t.elapsed();
+}
+
+Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaPrzegladarki &u)
+{
+    const raktywna_ksiega ks{1, 0, QStringLiteral("Księga")};
+    const ksiega::Zapytanie z = ksiega::zapytanieMiesiaca(ks, 2024, 3, u);
+    Pomiar p;
+    tylkoPobranie(c, z); // warms the page cache
+    p.pobranieMs = tylkoPobranie(c, z);
+    QElapsedTimer t;
+    t.start();
+    const refekt r = f.otworz(c, z.sql, z.parametry);
+    if (!r.ok) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.text));
+        std::exit(1);
+    }
+    f.CDS.addIndex(grids::TIndexDef{"index_kpr", "DATA_KPR;ID"});
+    f.CDS.setIndexName("index_kpr");
+    f.CDS.last();
+    QCoreApplication::processEvents();
+    p.ladowanieMs = t.elapsed();
+    const int zd = f.CDS.fieldByName("ZD_NR").index();
+    for (int i = 0; i < f.CDS.recordCount(); ++i)
+        p.oznaczone += f.CDS.row(i)[size_t(zd)].toString() == "*";
+    return p;
+}
+
+// What the rows hold: each value and the text behind it.
+long daneWierszyKb(grids::ClientDataSet &ds)
+{
+    size_t b = 0;
+    for (int i = 0; i < ds.recordCount(); ++i)
+        for (const db::Value &v : ds.row(i))
+            b += sizeof(db::Value) + (v.isNull() ? 0 : v.toString().size());
+    return long(b / 1024);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    db::testing::TempDatabase baza;
+    db::Connection c = baza.connect();
+    if (!sprawdzStrukture(c, tabeleBazyFirmy(), baza.filePath("vimo_update.log"))) {
+        std::fprintf(stderr, "structure pass failed\n");
+        return 1;
+    }
+    wypelnij(c);
+    const long przed = szczytKb();
+
+    grids::TForm_grid f;
+    f.resize(1280, 900);
+    f.show();
+    ksiega::UstawieniaPrzegladarki bez;
+    bez.zdnr = false;
+    const ksiega::UstawieniaPrzegladarki zNumerami;
+
+    Pomiar p = zmierz(c, f, zNumerami);
+    std::printf("browser load, %d rows, marks on: %lld ms; layer's fetch only of the same query: %lld ms; "
+                "ratio %.2f; %d rows marked\n",
+                f.CDS.recordCount(), static_cast<long long>(p.ladowanieMs), static_cast<long long>(p.pobranieMs),
+                double(p.ladowanieMs) / double(std::max<qint64>(1, p.pobranieMs)), p.oznaczone);
+    const long dane = daneWierszyKb(f.CDS);
+    std::printf("peak memory: %ld MB before the load, %ld MB after; the rows' own data %ld MB; "
+                "growth / data %.2f\n",
+                przed / 1024, szczytKb() / 1024, dane / 1024, double(szczytKb() - przed) / double(std::max(1L, dane)));
+
+    QElapsedTimer z;
+    z.start();
+    f.Edit_filtr->setText(QStringLiteral("kontrahent nr 4321"));
+    std::printf("quick search keystroke: %lld ms (45 ms of it settling), %d rows left\n",
+                static_cast<long long>(z.elapsed()), f.CDS.recordCount());
+    f.Edit_filtr->setText(QString());
+
+    Pomiar b = zmierz(c, f, bez);
+    std::printf("marks off: load %lld ms, fetch only %lld ms; the marking costs %lld ms of fetch\n",
+                static_cast<long long>(b.ladowanieMs), static_cast<long long>(b.pobranieMs),
+                static_cast<long long>(p.pobranieMs - b.pobranieMs));
+
+    // Without the indexes the structure engine adds for the browser.
+    f.CDS.close();
+    c.execute("DROP INDEX Index_dowod_kpr");
+    c.execute("DROP INDEX Index_ks_data_kpr");
+    const raktywna_ksiega ks{1, 0, QStringLiteral("Księga")};
+    // (With the marks on and no number index every row scans the month:
+    // not measured, it runs for hours.)
+    std::printf("without the book's month and number indexes: fetch only, marks off %lld ms\n",
+                static_cast<long long>(tylkoPobranie(c, ksiega::zapytanieMiesiaca(ks, 2024, 3, bez))));
+    return 0;
+}
