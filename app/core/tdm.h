@@ -125,7 +125,12 @@ public:
     static aostring slownie(Money kwota, const QString &waluta, int dlugosclinii);
     static QString slownie_simple(Money kwota);
     static bool nip_pl_ok(const QString &nip);
-    static TNIPUE jnip_ue(const QString &nip);
+    // `rok` is the year of the period the number is used for: Northern
+    // Ireland (XI) has its own prefix from 2021, Great Britain (GB) counts
+    // only before 2021. 0 (no period known) accepts both.
+    static TNIPUE jnip_ue(const QString &nip, int rok = 0);
+    // Whether the prefix is an EU country's (PL included) in that year's period.
+    static bool kraj_ue(const QString &prefiks, int rok = 0);
     static QString charrem(const soch &do_wyrem, const QString &tekst);
     // A character found at a position past the end of `naco` is copied.
     static QString charrepl(const QString &zczego, const QString &tekst, const QString &naco);
@@ -176,7 +181,8 @@ public:
     static bool winnymmcu(TDate d1, TDate d2);
     static bool emailok(const QString &email);
     static bool regon_ok(const QString &ss);
-    static rnip rozbijnip(const QString &nip);
+    // `rok` as for jnip_ue.
+    static rnip rozbijnip(const QString &nip, int rok = 0);
     static QString stringdaty(const QString &nasza);
     static bool sprawdzdate(const QString &datadospr);
     // nullopt when the digits or the result pass 2147483647: such a version

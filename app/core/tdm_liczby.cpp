@@ -559,21 +559,34 @@ bool data_ok(TDate x)
         && d.day() <= 31;
 }
 
-TNIPUE Tdm::jnip_ue(const QString &nip)
+bool Tdm::kraj_ue(const QString &prefiks, int rok)
 {
-    static const char *const kraje[27] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI",
-                                          "FR", "EL", "ES", "NL", "IE", "LT", "LU", "LV", "MT",
-                                          "DE", "PT", "RO", "SK", "SI", "SE", "HU", "GB", "IT"};
+    static const char *const kraje[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR",
+                                        "EL", "ES", "NL", "IE", "LT", "LU", "LV", "MT", "DE", "PL",
+                                        "PT", "RO", "SK", "SI", "SE", "HU", "IT"};
+    if (prefiks.size() != 2)
+        return false;
+    // The United Kingdom left on 31 December 2020; from then on only
+    // Northern Ireland's trade in goods keeps an EU number, under XI.
+    if (prefiks == QLatin1String("GB"))
+        return rok == 0 || rok < 2021;
+    if (prefiks == QLatin1String("XI"))
+        return rok == 0 || rok >= 2021;
+    for (const char *k : kraje)
+        if (prefiks == QLatin1String(k))
+            return true;
+    return false;
+}
+
+TNIPUE Tdm::jnip_ue(const QString &nip, int rok)
+{
     const QString t = trimmed(nip).toUpper();
     const QString p = t.left(2);
     TNIPUE r;
-    for (const char *k : kraje) {
-        if (p == QLatin1String(k)) {
-            r.ok = true;
-            r.kraj = p;
-            r.numer = trimmed(t.mid(2, 20));
-            return r;
-        }
+    if (p != QLatin1String("PL") && kraj_ue(p, rok)) {
+        r.ok = true;
+        r.kraj = p;
+        r.numer = trimmed(t.mid(2, 20));
     }
     return r;
 }

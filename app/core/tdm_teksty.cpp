@@ -402,22 +402,19 @@ bool Tdm::regon_ok(const QString &ss)
     return (sum % 11) % 10 == ss.at(n - 1).unicode() - u'0';
 }
 
-rnip Tdm::rozbijnip(const QString &nip)
+rnip Tdm::rozbijnip(const QString &nip, int rok)
 {
-    static const char *const kraje[28] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR",
-                                          "EL", "ES", "NL", "IE", "LT", "LU", "LV", "MT", "DE", "PL",
-                                          "PT", "RO", "SK", "SI", "SE", "HU", "GB", "IT"};
     const QString t = trimmed(nip).toUpper().remove(u' ');
     const QString p = t.left(2);
     rnip r;
-    for (const char *k : kraje) {
-        if (p == QLatin1String(k)) {
-            r.kraj = p;
-            r.cyfry = withoutChars(t.mid(2, 30), QStringLiteral("-_"));
-            return r;
-        }
+    if (kraj_ue(p, rok)) {
+        r.kraj = p;
+        r.cyfry = withoutChars(t.mid(2, 30), QStringLiteral("-_"));
+        return r;
     }
-    if (p == QLatin1String("GD") || p == QLatin1String("HA")) {
+    // Government departments and health authorities carried GD and HA in
+    // place of the digits; they were British numbers.
+    if ((p == QLatin1String("GD") || p == QLatin1String("HA")) && kraj_ue(QStringLiteral("GB"), rok)) {
         r.kraj = QStringLiteral("GB");
         r.cyfry = withoutChars(t, QStringLiteral("-_"));
         return r;

@@ -124,7 +124,7 @@ void TForm_kontr_wybor::opuszczono(QLineEdit *e)
     bool jest = false;
     QString prefiks;
     if (e == Edit_NIP) {
-        prefiks = Tdm::rozbijnip(teraz).kraj;
+        prefiks = Tdm::rozbijnip(teraz, okres.rok).kraj;
         if (!Tdm::stringcyfrowy(teraz).isEmpty())
             jest = szukaj_kontrahenta(QStringLiteral("nip"), teraz);
         if (jest && (prefiks.isEmpty() || dm().kontrahent.nip.startsWith(prefiks)))

@@ -278,6 +278,18 @@ TEST(Jnipue, SplitsEuNumbers)
     EXPECT_EQ(Tdm::jnip_ue(q("EL0123456789012345678999")).numer, q("01234567890123456789"));
 }
 
+TEST(Jnipue, NorthernIrelandFrom2021BritainBefore)
+{
+    EXPECT_TRUE(Tdm::jnip_ue(q("XI123456789"), 2021).ok);
+    EXPECT_EQ(Tdm::jnip_ue(q("XI123456789"), 2025).kraj, q("XI"));
+    EXPECT_FALSE(Tdm::jnip_ue(q("XI123456789"), 2020).ok);
+    EXPECT_TRUE(Tdm::jnip_ue(q("GB123456789"), 2020).ok);
+    EXPECT_FALSE(Tdm::jnip_ue(q("GB123456789"), 2021).ok);
+    EXPECT_TRUE(Tdm::jnip_ue(q("GB123456789")).ok);
+    EXPECT_TRUE(Tdm::jnip_ue(q("XI123456789")).ok);
+    EXPECT_FALSE(Tdm::jnip_ue(q("PL1234567890"), 2024).ok);
+}
+
 TEST(CharHelpers, RemoveReplaceAndPick)
 {
     vimo::soch lineEnds;

@@ -183,6 +183,26 @@ TEST(Checks, RozbijNip)
     }
 }
 
+TEST(Checks, RozbijNipNorthernIrelandAndBritainByPeriod)
+{
+    const struct { const char *in; int rok; const char *kraj; const char *cyfry; } cases[] = {
+        {"XI123456789", 2021, "XI", "123456789"},
+        {"xi 123-456-789", 2024, "XI", "123456789"},
+        {"XI123456789", 2020, "", "XI123456789"},
+        {"GB123456789", 2020, "GB", "123456789"},
+        {"GB123456789", 2021, "", "GB123456789"},
+        {"GD123", 2021, "", "GD123"},
+        {"XI123456789", 0, "XI", "123456789"},
+        {"GB123456789", 0, "GB", "123456789"},
+        {"PL1234567890", 2024, "PL", "1234567890"},
+    };
+    for (const auto &c : cases) {
+        const vimo::rnip r = Tdm::rozbijnip(q(c.in), c.rok);
+        EXPECT_EQ(r.kraj, q(c.kraj)) << c.in << " " << c.rok;
+        EXPECT_EQ(r.cyfry, q(c.cyfry)) << c.in << " " << c.rok;
+    }
+}
+
 TEST(Checks, TypedDates)
 {
     const Case cases[] = {

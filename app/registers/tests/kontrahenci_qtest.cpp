@@ -1,0 +1,135 @@
+#include "vimo_qtest.h"
+#include "kontrahenci.h"
+#include "tform_kon_edit.h"
+#include "tform_kontr_wybor.h"
+
+#include "struktura_upgrade.h"
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vimo;
+using namespace vimo::registers;
+
+class KontrahenciTest : public QObject
+{
+    Q_OBJECT
+
+    db::testing::TempDatabase baza;
+    db::Connection f;
+    Tdm dm;
+
+    void zrzut(QWidget &w, const char *nazwa)
+    {
+        // Pictures for a look by eye when a folder is named.
+        if (qEnvironmentVariableIsSet("VIMO_ZRZUTY"))
+            w.grab().save(qEnvironmentVariable("VIMO_ZRZUTY") + u'/' + QString::fromLatin1(nazwa));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        f = baza.connect();
+        QVERIFY(sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")));
+        dm.FBCONNf = &f;
+        login_operatora = QStringLiteral("ADM");
+    }
+    void cleanupTestCase() { dm.FBCONNf = nullptr; }
+
+    void aLongNameIsMarkedAndSavedCutTo50()
+    {
+        TForm_kon_edit e(nullptr);
+        rkontr k;
+        k.id = -1;
+        k.logo = QStringLiteral("DLUGI");
+        k.nip = QStringLiteral("7250000000");
+        e.ustaw(k);
+        QCOMPARE(e.windowTitle(), QStringLiteral("Nowy kontrahent"));
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Łąka i Synowie Sp. J. Kowal").left(55);
+        QCOMPARE(nazwa.size(), 55);
+        e.Edit_nazwa->setFocus();
+        e.Edit_nazwa->setText(nazwa.left(50));
+        QVERIFY(!e.Label_za_dluga_nazwa->isVisible());
+        e.Edit_nazwa->end(false);
+        QTest::keyClicks(e.Edit_nazwa, nazwa.mid(50));
+        QVERIFY(e.Label_za_dluga_nazwa->isVisible());
+        QCOMPARE(e.Label_za_dluga_nazwa->text(), QStringLiteral("za długa (5)"));
+        QVERIFY(!e.Label_za_dlugi_adres->isVisible());
+        e.Edit_adres->setText(QString(52, u'A'));
+        QCOMPARE(e.Label_za_dlugi_adres->text(), QStringLiteral("za długi (2)"));
+        // MK and VAT_RR exclude each other; RO stays as ticked.
+        e.CB_GTU_MK->setChecked(true);
+        e.CB_GTU_VAT_RR->setChecked(true);
+        QVERIFY(!e.CB_GTU_MK->isChecked());
+        e.CB_GTU_RO->setChecked(true);
+        zrzut(e, "kontrahent_edycja.png");
+        QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
+        QVERIFY(e.idk > 0);
+        const db::QueryResult r = f.query("SELECT nazwa, adres, g_ro, g_imp, g_vat_rr, g_mk, skasowany, kto FROM"
+                                          " kontrahenci WHERE id=?", db::Params{e.idk});
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(r.at(0, "NAZWA").toString()), nazwa.left(50));
+        QCOMPARE(QString::fromStdString(r.at(0, "ADRES").toString()).size(), 50);
+        QCOMPARE(r.at(0, "G_RO").toInt64(), 1);
+        QCOMPARE(r.at(0, "G_IMP").toInt64(), 0);
+        QCOMPARE(r.at(0, "G_VAT_RR").toInt64(), 1);
+        QCOMPARE(QString::fromStdString(r.at(0, "SKASOWANY").toString()).trimmed(), QStringLiteral("N"));
+        QCOMPARE(QString::fromStdString(r.at(0, "KTO").toString()).trimmed(), QStringLiteral("ADM"));
+
+        // Edited again: the same row is updated, and the chooser finds it
+        // by "PL" + digits although it is stored without the prefix.
+        rkontr k2;
+        k2.id = e.idk;
+        k2.logo = QStringLiteral("DLUGI");
+        k2.nazwa = QStringLiteral("Łąka i Synowie");
+        k2.nip = QStringLiteral("725-000-00-00");
+        const refekt z = zapisz_kontrahenta(f, k2, login_operatora);
+        QVERIFY2(z.ok, qPrintable(z.text));
+        QCOMPARE(z.id, e.idk);
+        QCOMPARE(f.query("SELECT id FROM kontrahenci").size(), size_t(1));
+        QWidget host;
+        auto *w = new TForm_kontr_wybor(&host);
+        auto *dalej = new QLineEdit(&host);
+        w->skocz_do = dalej;
+        host.resize(700, 140);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        w->Edit_NIP->setFocus();
+        QTest::keyClicks(w->Edit_NIP, QStringLiteral("PL7250000000"));
+        QTest::keyClick(w->Edit_NIP, Qt::Key_Tab);
+        QCOMPARE(w->Edit_nazwa->text(), QStringLiteral("Łąka i Synowie"));
+        QCOMPARE(dm.kontrahent.id, e.idk);
+        zrzut(host, "wybor_kontrahenta.png");
+    }
+
+    void emptyLogoOrNameIsRefusedAndDeleteMarksTheRow()
+    {
+        rkontr k;
+        QCOMPARE(brak_pola(k), QStringLiteral("Pole \"LOGO\" nie może być puste"));
+        k.logo = QStringLiteral("X");
+        QCOMPARE(brak_pola(k), QStringLiteral("Pole \"NAZWA\" nie może być puste"));
+        k.nazwa = QStringLiteral("X sp. z o.o.");
+        QVERIFY(brak_pola(k).isEmpty());
+        const refekt r = zapisz_kontrahenta(f, k, login_operatora);
+        QVERIFY(r.ok);
+        QVERIFY(skasuj_kontrahenta(f, r.id, login_operatora).ok);
+        QCOMPARE(QString::fromStdString(f.query("SELECT skasowany FROM kontrahenci WHERE id=?", db::Params{r.id})
+                                            .at(0, "SKASOWANY")
+                                            .toString())
+                     .trimmed(),
+                 QStringLiteral("T"));
+        QCOMPARE(znak_za_dlugi(QString(50, u'x'), false), QString());
+    }
+};
+
+VIMO_QTEST(KontrahenciTest)
+#include "kontrahenci_qtest.moc"
