@@ -5,9 +5,12 @@
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
+#include <tform_sr_trw.h>
+#include <tform_wyposaz.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 
 int main(int argc, char **argv)
 {
@@ -31,6 +34,11 @@ int main(int argc, char **argv)
         migracja->setEnabled(true);
         QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });
     }
+    okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
+        vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
+                                  vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
+    });
+    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
         return 0;

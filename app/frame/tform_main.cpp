@@ -604,6 +604,16 @@ void TMain_form::ustawListeFirm(std::function<void(QWidget *)> f)
     Panel_firma->setEnabled(bool(m_listaFirm) && dm().stos_poziom < 0);
 }
 
+void TMain_form::ustawPolecenie(const QString &handler, std::function<void()> f)
+{
+    QAction *a = akcja(handler);
+    if (!a)
+        return;
+    disconnect(a, &QAction::triggered, nullptr, nullptr);
+    connect(a, &QAction::triggered, this, std::move(f));
+    m_dostepne.insert(a);
+}
+
 void TMain_form::ListafirmClick()
 {
     if (m_listaFirm)
