@@ -7,6 +7,8 @@
 #include <tform_migracja.h>
 #include <tform_okna.h>
 #include <tform_rej.h>
+#include <tform_sr_trw.h>
+#include <tform_wyposaz.h>
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +54,11 @@ int main(int argc, char **argv)
             vimo::registers::otworz_rejestr_z_menu(&okno, b, b->property("tag").toInt());
         });
     }
+    okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
+        vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
+                                  vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
+    });
+    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
         return 0;

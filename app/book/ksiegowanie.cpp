@@ -126,6 +126,11 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             wymagaj(dm.update(t, a.id, a.tabela, a.kolumny));
         for (const auto &[k, od] : doNumeracji)
             wymagaj(Tdm::numeruj_vat(t, std::get<0>(k), std::get<1>(k), od));
+        if (z.w_transakcji) {
+            const QString odmowa = z.w_transakcji(t, w.id_kpr);
+            if (!odmowa.isEmpty())
+                throw Porazka(odmowa, false);
+        }
         t.commit();
         w.ok = true;
         w.text = QStringLiteral("OK");

@@ -4,13 +4,14 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace vimo {
 
 class Tdm;
-namespace db { class Connection; }
+namespace db { class Connection; class Transaction; }
 
 namespace ksiega {
 
@@ -53,6 +54,12 @@ struct Zlecenie
     // that it can be handed back; linked to a book row they take -1 and
     // the table's trigger assigns it.
     bool id_rej_z_generatora = false;
+    // Run last inside the posting's transaction, after the firm's lock and
+    // the rows, with the new book row's key: the place for what must be
+    // checked and written under the same lock (a repeated posting). A
+    // non-empty text refuses the posting: everything is rolled back and the
+    // text is the result's.
+    std::function<QString(db::Transaction &t, int id_kpr)> w_transakcji;
 };
 
 struct Wynik

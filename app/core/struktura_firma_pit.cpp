@@ -171,6 +171,15 @@ const rectyp SR_TRW_pola[] = {
     {"kiedy", "TIMESTAMP", 0, 0},
 };
 
+// Which asset's depreciation of which month went into which book row, so
+// that a month is never posted twice.
+const rectyp SR_TRW_KSIEG_pola[] = {
+    {"id_sr_trw", "INTEGER", 0, 0},
+    {"rok", "INTEGER", 0, 0},
+    {"mc", "INTEGER", 0, 0},
+    {"id_kpr", "INTEGER", 0, 0},
+};
+
 const rectyp WYPOSAZ_pola[] = {
     {"nr", "INTEGER", 0, 0},
     {"data_nab", "DATE", 0, 0},
@@ -246,6 +255,7 @@ const TabelaDef tabelePit[] = {
     {"ZDROW", ZDROW_pola, {}},
     {"ZDROW2", ZDROW2_pola, {}},
     {"SR_TRW", SR_TRW_pola, {}},
+    {"SR_TRW_KSIEG", SR_TRW_KSIEG_pola, {}},
     {"WYPOSAZ", WYPOSAZ_pola, {}},
     {"FV_TRESC", FV_TRESC_pola, {}},
     {"FV_ZAWARTOSC", FV_ZAWARTOSC_pola, {}},

@@ -621,6 +621,16 @@ void TMain_form::KsiakaKsiazkaClick()
                         QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
 }
 
+void TMain_form::ustawPolecenie(const QString &handler, std::function<void()> f)
+{
+    QAction *a = akcja(handler);
+    if (!a)
+        return;
+    disconnect(a, &QAction::triggered, nullptr, nullptr);
+    connect(a, &QAction::triggered, this, std::move(f));
+    m_dostepne.insert(a);
+}
+
 void TMain_form::ListafirmClick()
 {
     if (m_listaFirm)

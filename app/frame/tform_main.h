@@ -63,6 +63,9 @@ public:
     void KsiakaKsiazkaClick();
     // The backup reminder of the exit path (the firm list holds its rule).
     void ustawOferteKopii(std::function<void()> f) { m_ofertaKopii = std::move(f); }
+    // Gives the menu item running `handler` the command of a subsystem built
+    // beside the frame, in place of the notice that it is still to come.
+    void ustawPolecenie(const QString &handler, std::function<void()> f);
 
     QStackedWidget *Panel_main = nullptr;
     QFrame *Panel_prawy = nullptr;

@@ -212,7 +212,7 @@ TEST(StrukturaDefinicje, TablesOfEachDatabaseInCheckOrder)
     EXPECT_EQ(nazwy(tabeleBazyFirmy()),
               (std::vector<std::string>{"FIRMA", "JPK", "KONTRAHENCI", "KPR", "KSIEGI", "KSIEGI_NB",
                                         "REJ", "RYCZ", "STAWKI_RYCZ_AKT", "PIT5", "PIT_RYCZ",
-                                        "SR_TRW", "VAT_27_L", "VAT_27_T", "VAT_UE_L", "VAT_UE_T",
+                                        "SR_TRW", "SR_TRW_KSIEG", "VAT_27_L", "VAT_27_T", "VAT_UE_L", "VAT_UE_T",
                                         "VAT7", "VAT_ZD", "WSPOLNICY", "WSP_PIT", "WYPOSAZ",
                                         "FV_TRESC", "FV_ZAWARTOSC", "FV_LISTA", "ZDROW", "ZDROW2"}));
 }

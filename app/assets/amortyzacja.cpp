@@ -1,0 +1,79 @@
+#include "amortyzacja.h"
+
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+
+namespace vimo::srodki {
+
+rdo_zaksiegowania do_zaksiegowania(int rok, int mc, int mind, Money kwota)
+{
+    rdo_zaksiegowania d;
+    d.data = TDate::fromYmd(rok, mc, QDate(rok, mc, 1).daysInMonth());
+    d.mind = mind;
+    d.kwota = kwota;
+    d.nr = QStringLiteral("DW-st/") + QStringLiteral("%1").arg(mc, 2, 10, QLatin1Char('0'));
+    d.opis = QStringLiteral("Amortyzacja");
+    return d;
+}
+
+Money suma(const std::vector<OdpisSrodka> &odpisy)
+{
+    Money s;
+    for (const OdpisSrodka &o : odpisy)
+        s += o.kwota;
+    return s;
+}
+
+ksiega::Wynik zaksieguj(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, int rok, int mc, int dzien,
+                        const rdo_zaksiegowania &d, const std::vector<OdpisSrodka> &odpisy)
+{
+    (void)dm;
+    const TDate data = TDate::fromYmd(rok, mc, dzien);
+    asql k;
+    Tdm::aadd(k, QStringLiteral("data_kpr"), Tdm::dts(data));
+    Tdm::aadd(k, QStringLiteral("nr_kpr"), QString::number(ks.id_ks));
+    Tdm::aadd(k, QStringLiteral("coto"), QStringLiteral("3"));
+    Tdm::aadd(k, QStringLiteral("dowod"), Tdm::sts(d.nr, 30));
+    Tdm::aadd(k, QStringLiteral("firma"), Tdm::sts(QString()));
+    Tdm::aadd(k, QStringLiteral("adres"), Tdm::sts(QString()));
+    Tdm::aadd(k, QStringLiteral("opis"), Tdm::sts(d.opis, 30));
+    Tdm::aadd(k, QStringLiteral("k_wynagr"), Tdm::cts(Money()));
+    Tdm::aadd(k, QStringLiteral("k_inne"), Tdm::cts(d.kwota));
+    Tdm::aadd(k, QStringLiteral("pusta"), Tdm::cts(Money()));
+    Tdm::aadd(k, QStringLiteral("uwagi_pit"), Tdm::sts(QString()));
+    Tdm::aadd(k, QStringLiteral("uwagi"), Tdm::sts(d.uwagi, 30));
+    Tdm::aadd(k, QStringLiteral("termin"), Tdm::dts(data));
+    Tdm::aadd(k, QStringLiteral("data_zapl"), Tdm::dts(data));
+    Tdm::aadd(k, QStringLiteral("skasowany"), QStringLiteral("'N'"));
+
+    ksiega::Zlecenie z;
+    z.kpr = k;
+    z.ksiega = ks;
+    z.data_kpr = data;
+    z.w_transakcji = [&odpisy, rok, mc](db::Transaction &t, int id_kpr) -> QString {
+        for (const OdpisSrodka &o : odpisy) {
+            if (o.kwota.isZero())
+                continue;
+            const db::Value juz = t.queryValue(
+                "SELECT FIRST 1 k.dowod FROM sr_trw_ksieg s JOIN kpr k ON k.id=s.id_kpr "
+                "WHERE s.id_sr_trw=? AND s.rok=? AND s.mc=? AND k.skasowany<>'T'",
+                {o.id, rok, mc});
+            if (!juz.isNull())
+                return QStringLiteral("Amortyzacja środka \"") + o.opis.trimmed()
+                       + QStringLiteral("\" za ten miesiąc jest już zaksięgowana (dowód ")
+                       + QString::fromStdString(juz.toTrimmed()) + QStringLiteral(").");
+        }
+        for (const OdpisSrodka &o : odpisy) {
+            if (o.kwota.isZero())
+                continue;
+            const int64_t id = t.nextId("SR_TRW_KSIEG_ID_GEN");
+            t.execute("INSERT INTO sr_trw_ksieg (id, id_sr_trw, rok, mc, id_kpr) VALUES (?, ?, ?, ?, ?)",
+                      {id, o.id, rok, mc, id_kpr});
+        }
+        return QString();
+    };
+    return ksiega::ksieguj(dm, f, z);
+}
+
+} // namespace vimo::srodki

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <money.h>
+#include <tdm_types.h>
+
+#include <array>
+
+namespace vimo::srodki {
+
+// What the depreciation plan of one asset is made from: the editor's inputs
+// (the rest of the row plays no part in it).
+struct DanePlanu
+{
+    Money wart_pocz;
+    Money umorz;
+    Money umorz_1;
+    Money wsp = Money::fromUnits(1);
+    Money stawka; // yearly, in percent
+    TDate data_przyj;
+    TDate data_wycof;
+};
+
+// The plan of the work year: revalued initial value and depreciation, the
+// full monthly amount, the twelve months and their sum.
+struct Plan
+{
+    Money wpzakt;
+    Money umzakt;
+    Money kwm;
+    Money kwr;
+    std::array<Money, 12> k{};
+};
+
+// The one rule by which both the editor and the copy of the previous year
+// plan a year: depreciation starts in the month after the asset is taken into
+// use, every month gets the full amount until the value is used up and the
+// last one the remainder, and the month of withdrawal counts unless the
+// withdrawal falls on its first day. So a plan carried over the years sums
+// exactly to the revalued initial value less what was depreciated before.
+Plan wylicz(const DanePlanu &d, int rok);
+
+// x × y of two exact amounts, rounded to grosze by the program's rule.
+Money iloczyn2(Money x, Money y);
+// stawka × wartosc / 100 / 12, rounded to grosze: the full monthly amount.
+Money kwotaMiesieczna(Money stawka, Money wartosc);
+
+} // namespace vimo::srodki

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "plan_amortyzacji.h"
+
+#include <tdm_types.h>
+
+#include <QString>
+
+#include <vector>
+
+namespace vimo {
+
+class Tdm;
+namespace db { class Connection; }
+
+namespace srodki {
+
+// The list's query: the work year's live assets, in the database's order.
+extern const char *const kSqlListy;
+
+// One asset as the editor hands it over: its inputs and the plan made from them.
+struct SrodekTrwaly
+{
+    QString opis, nr_ewid, klasyfik, nr_fv, grupa;
+    TDate data_nab;
+    DanePlanu dane;
+    TDate data_sprzed;
+    int nr_klas = 0;
+};
+
+// The groups the editor offers; the chosen text itself is stored.
+const std::vector<QString> &grupy();
+
+// Stores the asset of year `rok` (insert when `idk` is 0, else update by
+// it) with the plan made from its inputs, in one transaction. ok with the
+// row's key in `id`, or the database's text in `text` with nothing written.
+refekt zapisz(Tdm &dm, db::Connection &f, int idk, const SrodekTrwaly &s, int rok);
+
+// Marks the asset deleted (the row stays).
+refekt usun(Tdm &dm, db::Connection &f, int id);
+
+// The values a copied row takes from last year's: the initial value is the
+// revalued one, the depreciation carried is all of last year's, revalued,
+// so that the copy plans exactly what is left.
+struct Przeniesienie
+{
+    Money wart_pocz;
+    Money umorz;
+    Money umorz_akt;
+};
+Przeniesienie przeniesienie(Money wart_pocz_akt, Money umorz_akt, Money kwota_rok, Money umorz_1);
+
+// Copies every row of year `rok` - 1 (deleted ones too) into `rok` in one
+// transaction, notes included, each planned by the editor's rule. ok with
+// the number of rows copied in `id` (0: last year is empty, nothing written).
+refekt przepisz(Tdm &dm, db::Connection &f, int rok);
+
+// The list's sum of month `mc` over the rows given (id, amount), as the
+// posting takes it.
+struct OdpisSrodka
+{
+    int id = 0;
+    Money kwota;
+    QString opis;
+};
+
+} // namespace srodki
+} // namespace vimo

@@ -1,0 +1,318 @@
+#include "amortyzacja.h"
+#include "baza_srodkow.h"
+#include "plan_amortyzacji.h"
+#include "srodki_trwale.h"
+#include "wyposazenie.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace vimo;
+using namespace vimo::srodki;
+
+namespace {
+
+Money zl(const char *t)
+{
+    return *Money::parse(t);
+}
+
+TDate d(int y, int m, int dd)
+{
+    return TDate::fromYmd(y, m, dd);
+}
+
+DanePlanu dane(const char *wart, const char *umorz, const char *stawka, TDate przyj, TDate wycof = TDate())
+{
+    DanePlanu p;
+    p.wart_pocz = zl(wart);
+    p.umorz = zl(umorz);
+    p.stawka = zl(stawka);
+    p.data_przyj = przyj;
+    p.data_wycof = wycof;
+    return p;
+}
+
+// The months as "m:amount" for the months that have one.
+std::string miesiace(const Plan &p)
+{
+    std::string s;
+    for (int m = 0; m < 12; ++m)
+        if (!p.k[m].isZero())
+            s += (s.empty() ? "" : " ") + std::to_string(m + 1) + ":" + p.k[m].toString(2);
+    return s;
+}
+
+// ---- the plan ----
+
+TEST(PlanTest, MonthsFollowTheDatesTakenIntoUseAndWithdrawn)
+{
+    struct Przypadek { DanePlanu d; const char *kwm, *kwr, *miesiace; };
+    const std::string kwiecienGrudzien = "4:100.00 5:100.00 6:100.00 7:100.00 8:100.00 9:100.00 10:100.00 11:100.00 12:100.00";
+    const Przypadek tabela[] = {
+        // In use from 15 March: depreciation from April.
+        {dane("12000.00", "0", "10", d(2024, 3, 15)), "100.00", "900.00", kwiecienGrudzien.c_str()},
+        // From 1 March: March is still not counted.
+        {dane("12000.00", "0", "10", d(2024, 3, 1)), "100.00", "900.00", kwiecienGrudzien.c_str()},
+        // Almost used up in an earlier year: January takes the rest.
+        {dane("12000.00", "11950.00", "10", d(2015, 6, 10)), "100.00", "50.00", "1:50.00"},
+        // Withdrawn 15 June: June counts, July does not; on 1 June June does not.
+        {dane("1200.00", "0", "10", d(2023, 1, 10), d(2024, 6, 15)), "10.00", "60.00",
+         "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00 6:10.00"},
+        {dane("1200.00", "0", "10", d(2023, 1, 10), d(2024, 6, 1)), "10.00", "50.00",
+         "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00"},
+        // Taken into use next year: nothing this year.
+        {dane("1200.00", "0", "10", d(2025, 2, 1)), "10.00", "0.00", ""},
+    };
+    for (const auto &c : tabela) {
+        const Plan p = wylicz(c.d, 2024);
+        EXPECT_EQ(p.kwm, zl(c.kwm));
+        EXPECT_EQ(p.kwr, zl(c.kwr));
+        EXPECT_EQ(miesiace(p), c.miesiace);
+    }
+}
+
+TEST(PlanTest, ARevaluationIsRoundedToGroszeBeforeThePlan)
+{
+    DanePlanu p = dane("1000.05", "100.01", "20", d(2020, 1, 1));
+    p.umorz_1 = zl("0.02");
+    p.wsp = zl("1.2345");
+    const Plan w = wylicz(p, 2024);
+    EXPECT_EQ(w.wpzakt, zl("1234.56")); // 1234.561725
+    EXPECT_EQ(w.umzakt, zl("123.49"));  // 123.487035
+    EXPECT_EQ(w.kwm, zl("20.58"));      // 20.576
+}
+
+// Year after year the copy carries the plan on; whatever the amounts, the
+// months of all the years sum to the revalued initial value less what was
+// depreciated before, to the grosz.
+TEST(PlanTest, APlanRunToItsEndSumsExactlyToTheValueLeft)
+{
+    struct Przypadek { const char *wart, *umorz, *umorz_1, *wsp, *stawka; TDate przyj; };
+    const Przypadek tabela[] = {
+        {"10000.00", "0", "0", "1", "7", d(2020, 1, 15)},
+        {"12345.67", "1234.56", "0", "1", "14", d(2019, 11, 30)},
+        {"999.99", "0", "100.00", "1.2", "33.333", d(2020, 7, 1)},
+        {"7.00", "0", "0", "1", "100", d(2020, 2, 3)},
+    };
+    for (const auto &c : tabela) {
+        DanePlanu p{zl(c.wart), zl(c.umorz), zl(c.umorz_1), zl(c.wsp), zl(c.stawka), c.przyj, TDate()};
+        Plan w = wylicz(p, 2020);
+        const Money doZamortyzowania = w.wpzakt - w.umzakt;
+        Money razem = w.kwr;
+        Money umorzAkt = w.umzakt;
+        for (int rok = 2021; rok < 2060; ++rok) {
+            const Przeniesienie pr = przeniesienie(w.wpzakt, umorzAkt, w.kwr, p.umorz_1);
+            p.wart_pocz = pr.wart_pocz;
+            p.umorz = pr.umorz;
+            p.wsp = Money::fromUnits(1);
+            w = wylicz(p, rok);
+            EXPECT_EQ(w.umzakt, pr.umorz_akt) << c.wart << " " << rok;
+            umorzAkt = w.umzakt;
+            razem += w.kwr;
+        }
+        EXPECT_EQ(razem, doZamortyzowania) << c.wart;
+        EXPECT_EQ(w.kwr, Money()) << c.wart;
+    }
+}
+
+// ---- the register in the firm database ----
+
+class SrodkiBazaTest : public ::testing::Test
+{
+protected:
+    testy::FirmaSrodkow t;
+    int64_t ile(const std::string &sql, const db::Params &p = {}) { return t.f.queryValue(sql, p).toInt64(); }
+    db::Value pole(const std::string &sql, const db::Params &p = {}) { return t.f.queryValue(sql, p); }
+
+    int dodaj(int rok, const char *wart, const char *umorz, const char *stawka, TDate przyj, const char *opis = "Auto")
+    {
+        SrodekTrwaly s;
+        s.opis = QString::fromUtf8(opis);
+        s.data_nab = przyj;
+        s.dane = dane(wart, umorz, stawka, przyj);
+        const refekt r = zapisz(t.dm, t.f, 0, s, rok);
+        EXPECT_TRUE(r.ok) << r.text.toStdString();
+        return r.id;
+    }
+};
+
+TEST_F(SrodkiBazaTest, TheEditorStoresThePlanWithItsInputsAndEmptyDatesAsNull)
+{
+    SrodekTrwaly s;
+    s.opis = QStringLiteral("  Koparka gąsienicowa z osprzętem i kabiną ogrzewaną  ");
+    s.data_nab = d(2024, 3, 10);
+    s.dane = dane("12000.00", "0", "2.5", d(2024, 3, 15));
+    s.dane.wsp = zl("1.2345");
+    s.grupa = grupy()[4];
+    const refekt r = zapisz(t.dm, t.f, 0, s, 2024);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    const db::QueryResult q = t.f.query("SELECT * FROM sr_trw WHERE id=?", {r.id});
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q.at(0, "OPIS").toString(), "Koparka gąsienicowa z osprzętem i kabiną"); // 40 characters
+    EXPECT_EQ(q.at(0, "WSP").toMoney(), zl("1.2345"));
+    EXPECT_EQ(q.at(0, "STAWKA").toMoney(), zl("2.5"));
+    EXPECT_EQ(q.at(0, "WART_POCZ_AKT").toMoney(), zl("14814.00"));
+    EXPECT_EQ(q.at(0, "KWOTA_MC").toMoney(), zl("30.86"));
+    EXPECT_EQ(q.at(0, "MC3").toMoney(), Money());
+    EXPECT_EQ(q.at(0, "MC4").toMoney(), zl("30.86"));
+    EXPECT_EQ(q.at(0, "KWOTA_ROK").toMoney(), zl("277.74"));
+    EXPECT_TRUE(q.at(0, "DATA_WYCOF").isNull());
+    EXPECT_TRUE(q.at(0, "DATA_SPRZED").isNull());
+    EXPECT_EQ(q.at(0, "SKASOWANY").toTrimmed(), "N");
+    EXPECT_EQ(q.at(0, "KTO").toTrimmed(), "ADM");
+    EXPECT_EQ(q.at(0, "GRUPA").toString(), "4 - Maszyny ogóln.");
+
+    s.dane.data_wycof = d(2024, 6, 15);
+    ASSERT_TRUE(zapisz(t.dm, t.f, r.id, s, 2024).ok);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw"), 1);
+    EXPECT_EQ(pole("SELECT kwota_rok FROM sr_trw WHERE id=?", {r.id}).toMoney(), zl("92.58"));
+
+    ASSERT_TRUE(usun(t.dm, t.f, r.id).ok);
+    EXPECT_EQ(pole("SELECT skasowany FROM sr_trw WHERE id=?", {r.id}).toTrimmed(), "T");
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2024 AND skasowany<>'T'"), 0);
+}
+
+TEST_F(SrodkiBazaTest, TheCopyOfLastYearPlansByTheEditorsRule)
+{
+    auto stary = [&](const char *opis, const char *wpa, const char *umorz, const char *kwr, const char *stawka,
+                     TDate przyj, const char *skas) {
+        const int id = Tdm::get_id(QStringLiteral("sr_trw"), t.f);
+        t.f.execute("INSERT INTO sr_trw (id, rok, data_przyj, opis, wart_pocz, umorz, umorz_1, wsp, wart_pocz_akt, "
+                    "umorz_akt, stawka, kwota_rok, skasowany, nr_klas) VALUES (?, 2023, ?, ?, ?, ?, 0, 1, ?, ?, ?, ?, ?, 7)",
+                    {id, db::Date::fromDayNumber(przyj.dayNumber()), opis, zl(wpa), zl(umorz), zl(wpa), zl(umorz),
+                     zl(stawka), zl(kwr), skas});
+        return id;
+    };
+    const int a = stary("Koniec", "1000.00", "800.00", "150.00", "20", d(2019, 5, 5), "N");
+    stary("Pełny", "12000.00", "2000.00", "1200.00", "10", d(2021, 1, 5), "N");
+    stary("Skasowany", "500.00", "0", "0", "10", d(2023, 12, 5), "T");
+    // A row taken into use in December of last year: January is its first month.
+    stary("Grudzień", "1200.00", "0", "0", "10", d(2023, 12, 5), "N");
+    ASSERT_TRUE(t.dm.update_blob(a, QStringLiteral("F"), QStringLiteral("sr_trw"), QStringLiteral("notes"),
+                                 QStringLiteral("Notatka ąę").toUtf8()).ok);
+
+    const refekt r = przepisz(t.dm, t.f, 2024);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_EQ(r.id, 4);
+    const db::QueryResult q =
+        t.f.query("SELECT opis, umorz, umorz_akt, kwota_mc, mc1, mc2, mc3, mc4, mc12, kwota_rok, wsp, skasowany, "
+                  "lp_migr, nr_klas, notes FROM sr_trw WHERE rok=2024 ORDER BY id");
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q.at(0, "UMORZ_AKT").toMoney(), zl("950.00"));
+    EXPECT_EQ(q.at(0, "KWOTA_MC").toMoney(), zl("16.67"));
+    EXPECT_EQ(q.at(0, "MC1").toMoney(), zl("16.67"));
+    EXPECT_EQ(q.at(0, "MC2").toMoney(), zl("16.67"));
+    EXPECT_EQ(q.at(0, "MC3").toMoney(), zl("16.66"));
+    EXPECT_EQ(q.at(0, "MC4").toMoney(), Money());
+    EXPECT_EQ(q.at(0, "KWOTA_ROK").toMoney(), zl("50.00"));
+    EXPECT_EQ(q.at(0, "LP_MIGR").toInt(), 0);
+    EXPECT_EQ(q.at(0, "NR_KLAS").toInt(), 7);
+    EXPECT_NE(q.at(0, "NOTES").toString().find("Notatka ąę"), std::string::npos);
+    EXPECT_EQ(q.at(1, "MC1").toMoney(), zl("100.00"));
+    EXPECT_EQ(q.at(1, "MC12").toMoney(), zl("100.00"));
+    EXPECT_EQ(q.at(1, "KWOTA_ROK").toMoney(), zl("1200.00"));
+    EXPECT_EQ(q.at(2, "SKASOWANY").toTrimmed(), "T");
+    EXPECT_EQ(q.at(3, "MC1").toMoney(), zl("10.00"));
+    EXPECT_EQ(q.at(3, "KWOTA_ROK").toMoney(), zl("120.00"));
+
+    // Nothing last year: nothing written.
+    const refekt pusty = przepisz(t.dm, t.f, 2023);
+    EXPECT_TRUE(pusty.ok);
+    EXPECT_EQ(pusty.id, 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw"), 8);
+}
+
+// ---- the posting ----
+
+TEST_F(SrodkiBazaTest, TheMonthIsPostedAsOneCostRowWithTheDialogsDefaults)
+{
+    const rdo_zaksiegowania z = do_zaksiegowania(2024, 5, 1, zl("123.45"));
+    EXPECT_EQ(z.nr, QStringLiteral("DW-st/05"));
+    EXPECT_EQ(z.opis, QStringLiteral("Amortyzacja"));
+    EXPECT_EQ(z.data, d(2024, 5, 31));
+    EXPECT_EQ(do_zaksiegowania(2024, 2, 1, Money()).data, d(2024, 2, 29));
+
+    const int a = dodaj(2024, "12000.00", "0", "10", d(2024, 1, 10), "Auto");
+    const int b = dodaj(2024, "2400.00", "0", "10", d(2024, 1, 10), "Laptop");
+    const std::vector<OdpisSrodka> odpisy{{a, zl("100.00"), QStringLiteral("Auto")},
+                                          {b, zl("20.00"), QStringLiteral("Laptop")}};
+    rdo_zaksiegowania wpis = do_zaksiegowania(2024, 5, 1, suma(odpisy));
+    EXPECT_EQ(wpis.kwota, zl("120.00"));
+    wpis.kwota = zl("-5.00"); // the dialog's amount goes in, not the sum
+    const ksiega::Wynik w = zaksieguj(t.dm, t.f, t.ksiega, 2024, 5, 31, wpis, odpisy);
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    const db::QueryResult q = t.f.query("SELECT * FROM kpr WHERE id=?", {w.id_kpr});
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q.at(0, "COTO").toInt(), 3);
+    EXPECT_EQ(q.at(0, "K_INNE").toMoney(), zl("-5.00"));
+    EXPECT_EQ(q.at(0, "DOWOD").toString(), "DW-st/05");
+    EXPECT_EQ(q.at(0, "OPIS").toString(), "Amortyzacja");
+    EXPECT_EQ(q.at(0, "DATA_KPR").toDate().toIsoString(), "2024-05-31");
+    EXPECT_EQ(q.at(0, "TERMIN").toDate().toIsoString(), "2024-05-31");
+    EXPECT_EQ(q.at(0, "DATA_ZAPL").toDate().toIsoString(), "2024-05-31");
+    EXPECT_EQ(q.at(0, "NR_KPR").toInt(), t.ksiega.id_ks);
+    EXPECT_GT(q.at(0, "LP_KPR").toInt(), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw_ksieg WHERE id_kpr=? AND mc=5", {w.id_kpr}), 2);
+}
+
+// The second posting of an asset's month is refused, from this opening of
+// the list or another; a month with nothing in it, or one whose book row was
+// deleted, may be posted again.
+TEST_F(SrodkiBazaTest, TheSameMonthOfAnAssetIsNeverPostedTwice)
+{
+    const int a = dodaj(2024, "12000.00", "0", "10", d(2024, 1, 10), "Auto");
+    const int b = dodaj(2024, "2400.00", "0", "10", d(2024, 1, 10), "Laptop");
+    const rdo_zaksiegowania wpis = do_zaksiegowania(2024, 5, 1, zl("100.00"));
+    const ksiega::Wynik w1 = zaksieguj(t.dm, t.f, t.ksiega, 2024, 5, 31, wpis, {{a, zl("100.00"), QStringLiteral("Auto")}});
+    ASSERT_TRUE(w1.ok) << w1.text.toStdString();
+
+    // The list filtered to the other asset: its month is still open.
+    const ksiega::Wynik w2 = zaksieguj(t.dm, t.f, t.ksiega, 2024, 5, 31, wpis, {{b, zl("20.00"), QStringLiteral("Laptop")}});
+    ASSERT_TRUE(w2.ok) << w2.text.toStdString();
+
+    const ksiega::Wynik w3 = zaksieguj(t.dm, t.f, t.ksiega, 2024, 5, 30, wpis,
+                                       {{b, zl("0.00"), QStringLiteral("Laptop")}, {a, zl("100.00"), QStringLiteral("Auto")}});
+    EXPECT_FALSE(w3.ok);
+    EXPECT_FALSE(w3.konflikt);
+    EXPECT_EQ(w3.text, QStringLiteral("Amortyzacja środka \"Auto\" za ten miesiąc jest już zaksięgowana (dowód DW-st/05)."));
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr WHERE coto=3"), 2);
+
+    // Another month of the same asset is its own.
+    EXPECT_TRUE(zaksieguj(t.dm, t.f, t.ksiega, 2024, 6, 30, wpis, {{a, zl("100.00"), QStringLiteral("Auto")}}).ok);
+    // Nothing in the month: nothing to post twice.
+    EXPECT_TRUE(zaksieguj(t.dm, t.f, t.ksiega, 2024, 5, 31, wpis, {{b, Money(), QStringLiteral("Laptop")}}).ok);
+
+    t.f.execute("UPDATE kpr SET skasowany='T' WHERE id=?", {w1.id_kpr});
+    EXPECT_TRUE(zaksieguj(t.dm, t.f, t.ksiega, 2024, 5, 31, wpis, {{a, zl("100.00"), QStringLiteral("Auto")}}).ok);
+}
+
+// ---- equipment ----
+
+TEST_F(SrodkiBazaTest, EquipmentIsStoredWithNullForAnEmptyLiquidationDate)
+{
+    wyposazenie::Skladnik s;
+    s.data_nab = d(2024, 5, 6);
+    s.nazwa = QString(45, u'ż');
+    s.cena = zl("1234.56");
+    s.faktura = QStringLiteral("FV 1/2024");
+    const refekt r = wyposazenie::zapisz(t.dm, t.f, 0, s);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_TRUE(pole("SELECT data_likw FROM wyposaz WHERE id=?", {r.id}).isNull());
+    EXPECT_EQ(QString::fromStdString(pole("SELECT nazwa FROM wyposaz WHERE id=?", {r.id}).toString()).size(), 40);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM wyposaz WHERE data_likw IS NULL AND nr=0"), 1);
+
+    t.f.execute("UPDATE wyposaz SET nr=5 WHERE id=?", {r.id});
+    s.data_likw = d(2024, 6, 1);
+    s.przyczyna = QStringLiteral("Zniszczenie");
+    ASSERT_TRUE(wyposazenie::zapisz(t.dm, t.f, r.id, s).ok);
+    EXPECT_EQ(pole("SELECT data_likw FROM wyposaz WHERE id=?", {r.id}).toDate().toIsoString(), "2024-06-01");
+    EXPECT_EQ(ile("SELECT nr FROM wyposaz WHERE id=?", {r.id}), 0);
+
+    ASSERT_TRUE(wyposazenie::usun(t.f, r.id).ok);
+    EXPECT_EQ(pole("SELECT skasowany FROM wyposaz WHERE id=?", {r.id}).toTrimmed(), "T");
+    EXPECT_EQ(t.f.query(wyposazenie::kSqlListy).size(), 0u);
+}
+
+} // namespace

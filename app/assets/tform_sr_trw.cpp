@@ -1,0 +1,397 @@
+#include "tform_sr_trw.h"
+
+#include "amortyzacja.h"
+#include "srodki_trwale.h"
+#include "tform_st_edit.h"
+#include "tform_st_zaksieguj.h"
+
+#include "tdm.h"
+
+#include <dbgrid.h>
+#include <druk_tabeli.h>
+#include <katalog_kolumn.h>
+#include <kolory.h>
+#include <podsumowanie.h>
+#include <tform_grid.h>
+#include <ustawgrid.h>
+
+#include <vimo/db/db.h>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+namespace {
+
+QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *rodzic)
+{
+    auto *b = new QPushButton(tekst, rodzic);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void blad(QWidget *w, const QString &l1, const QString &l2)
+{
+    dm().pokaz_info(w, QStringLiteral("BŁĄD"), l1, l2, clRed, kolory::clWhite);
+}
+
+} // namespace
+
+TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+{
+    setObjectName(QStringLiteral("Form_sr_trw"));
+    setWindowTitle(QStringLiteral("Środki trwałe"));
+    setAutoFillBackground(true);
+    Button_ESC = przycisk(QStringLiteral("Zamknij [Esc]"), "Button_ESC", this);
+    Button_Del = przycisk(QStringLiteral("Skasuj [Del]"), "Button_Del", this);
+    Button_F3 = przycisk(QStringLiteral("Nowy [F3]"), "Button_F3", this);
+    Button_F4 = przycisk(QStringLiteral("Edycja [F4]"), "Button_F4", this);
+    Button_L = przycisk(QStringLiteral("Sumuj [L]"), "Button_L", this);
+    Button_druk = przycisk(QStringLiteral("Drukuj [^P]"), "Button_druk", this);
+    Button_F6 = przycisk(QStringLiteral("Przepisz [F6]"), "Button_F6", this);
+    Button_F9 = przycisk(QStringLiteral("Księguj [F9]"), "Button_F9", this);
+    Button_F7 = przycisk(QStringLiteral("[F7]"), "Button_F7", this);
+    Label_zaksiegowano = new QLabel(QStringLiteral("Zaksięgowano"), this);
+    Label_zaksiegowano->setVisible(false);
+    Label_notes = new QLabel(this);
+    Memo_notes = new QPlainTextEdit(this);
+    Memo_notes->setObjectName(QStringLiteral("Memo_notes"));
+    Memo_notes->installEventFilter(this);
+
+    auto *g = new QGridLayout(this);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->addWidget(Button_F3, 0, 0);
+    g->addWidget(Button_F4, 0, 1);
+    g->addWidget(Button_Del, 0, 2);
+    g->addWidget(Button_ESC, 0, 3);
+    g->addWidget(Button_L, 1, 0);
+    g->addWidget(Button_druk, 1, 1);
+    g->addWidget(Button_F6, 1, 2);
+    g->addWidget(Button_F9, 2, 0);
+    g->addWidget(Label_zaksiegowano, 2, 1);
+    g->addWidget(Button_F7, 2, 3);
+    g->addWidget(Label_notes, 0, 4);
+    g->addWidget(Memo_notes, 1, 4, 2, 1);
+    g->setColumnStretch(4, 1);
+
+    connect(Button_ESC, &QPushButton::clicked, this, &TForm_sr_trw::Button_ESCClick);
+    connect(Button_Del, &QPushButton::clicked, this, &TForm_sr_trw::Button_DelClick);
+    connect(Button_F3, &QPushButton::clicked, this, [this] { Button_FxClick(Button_F3); });
+    connect(Button_F4, &QPushButton::clicked, this, [this] { Button_FxClick(Button_F4); });
+    connect(Button_L, &QPushButton::clicked, this, &TForm_sr_trw::Button_LClick);
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_sr_trw::Button_drukClick);
+    connect(Button_F6, &QPushButton::clicked, this, &TForm_sr_trw::Button_F6Click);
+    connect(Button_F9, &QPushButton::clicked, this, &TForm_sr_trw::Button_F9Click);
+    connect(Button_F7, &QPushButton::clicked, this, &TForm_sr_trw::Button_F7Click);
+}
+
+void TForm_sr_trw::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_pokazana) {
+        m_pokazana = true;
+        FormShow();
+    }
+}
+
+void TForm_sr_trw::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykanieWolne)
+        QWidget::closeEvent(e);
+    else
+        e->ignore();
+}
+
+bool TForm_sr_trw::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == Memo_notes) {
+        if (e->type() == QEvent::FocusOut)
+            zapiszNotatke();
+        else if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+            fokusGrida();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+int TForm_sr_trw::biezace_id() const
+{
+    grids::ClientDataSet &ds = forma_grida->CDS;
+    if (!ds.active() || ds.isEmpty())
+        return 0;
+    const grids::TField *f = ds.findField("ID");
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+void TForm_sr_trw::fokusGrida()
+{
+    if (forma_grida->grid->isVisible())
+        forma_grida->grid->setFocus(Qt::OtherFocusReason);
+}
+
+bool TForm_sr_trw::odswiez(int id)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return false;
+    const refekt r = forma_grida->otworz(*d.FBCONNf, QString::fromLatin1(srodki::kSqlListy), {okres.rok});
+    if (!r.ok) {
+        blad(this, QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']');
+        return false;
+    }
+    if (id > 0 && forma_grida->CDS.locate("ID", {db::Value(id)}))
+        return true;
+    forma_grida->CDS.first();
+    pokazNotatke();
+    return false;
+}
+
+void TForm_sr_trw::FormShow()
+{
+    grids::TForm_grid &fg = *forma_grida;
+    fg.Label_tytul->setText(QStringLiteral("Lista Środków trwałych (tabela dotyczy ") + QString::number(okres.rok)
+                            + QStringLiteral(" roku)."));
+    odswiez(0);
+    fg.grid->Hint = QStringLiteral("SRTRW");
+    if (fg.CDS.active())
+        grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("SRTRW")), QStringLiteral("IM"));
+    fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+        if (forma_grida->grid->hasFocus())
+            forma_grida->CDS_AfterScroll(zbior);
+        pokazNotatke();
+    };
+    Button_F9->setEnabled(ak.id_ks > 0 && id_doksiegowane < 0);
+    pokazNotatke();
+    dm().czekaj(false);
+}
+
+void TForm_sr_trw::pokazNotatke()
+{
+    const int id = biezace_id();
+    if (id == m_notatkaId && id > 0)
+        return;
+    m_notatkaId = id;
+    if (id > 0 && dm().FBCONNf) {
+        QList<QString> linie;
+        dm().read_blob(id, QStringLiteral("F"), QStringLiteral("sr_trw"), QStringLiteral("notes"), linie);
+        Memo_notes->setPlainText(QStringList(linie).join(u'\n').left(5000));
+        const grids::TField *opis = forma_grida->CDS.findField("OPIS");
+        Label_notes->setText(QStringLiteral("Opis pozycji \"") + (opis ? opis->asString().trimmed() : QString())
+                             + QStringLiteral("\":"));
+        Label_notes->setVisible(true);
+        Memo_notes->setEnabled(true);
+        Button_F7->setVisible(true);
+        Button_F7->setEnabled(true);
+    } else {
+        Memo_notes->clear();
+        Memo_notes->setEnabled(false);
+        Label_notes->setVisible(false);
+        Button_F7->setVisible(false);
+    }
+}
+
+void TForm_sr_trw::zapiszNotatke()
+{
+    if (m_notatkaId <= 0 || !dm().FBCONNf)
+        return;
+    const refekt r = dm().update_blob(m_notatkaId, QStringLiteral("F"), QStringLiteral("sr_trw"),
+                                      QStringLiteral("notes"), Memo_notes->toPlainText().toUtf8());
+    if (!r.ok)
+        dm().qq(r.text);
+}
+
+void TForm_sr_trw::Button_F7Click()
+{
+    if (Memo_notes->isEnabled())
+        Memo_notes->setFocus();
+}
+
+void TForm_sr_trw::Button_ESCClick()
+{
+    if (m_zamykanieWolne)
+        return;
+    forma_grida->CDS.afterScroll = nullptr;
+    forma_grida->Timer_close->start();
+    m_zamykanieWolne = true;
+    dm().id_return = id_doksiegowane > 0 ? id_doksiegowane : 0;
+    close();
+}
+
+void TForm_sr_trw::Button_DelClick()
+{
+    Tdm &d = dm();
+    const int id = biezace_id();
+    if (id <= 0) {
+        d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"),
+                     QStringLiteral("Kasowanie niemożliwe"), clMoneyGreen, clBlack);
+        return;
+    }
+    if (!d.taknie(QStringLiteral("Potwierdź"), QStringLiteral("Usunąć środek trwały z bazy?"), 2, u'X'))
+        return;
+    const refekt r = srodki::usun(d, *d.FBCONNf, id);
+    if (!r.ok)
+        blad(this, QStringLiteral("Kasowanie danych napotkało błąd:"), r.text);
+    odswiez(0);
+    fokusGrida();
+}
+
+void TForm_sr_trw::Button_FxClick(QObject *Sender)
+{
+    const bool nowy = Sender && Sender->objectName().contains(QStringLiteral("F3"));
+    if (!nowy && biezace_id() <= 0) {
+        dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"),
+                        QStringLiteral("Edycja niemożliwa"), clMoneyGreen, clBlack);
+        return;
+    }
+    const int id = nowy ? dodaj_srodek_trwaly(this) : edytuj_srodek_trwaly(this, forma_grida->CDS);
+    if (id > 0) {
+        dm().czekaj(true);
+        odswiez(id);
+        m_notatkaId = 0;
+        pokazNotatke();
+        dm().czekaj(false);
+    }
+    fokusGrida();
+}
+
+void TForm_sr_trw::Button_LClick()
+{
+    printing::podsumuj_grid(this, forma_grida->Label_tytul->text(), *forma_grida->grid, forma_grida->tabl_flt,
+                            QStringLiteral("#ROK#WSP#STAWKA#KWOTA_MC#NR_KLAS#"),
+                            QStringLiteral("#mc1#mc2#mc3#mc4#mc5#mc6#mc7#mc8#mc9#mc10#mc11#mc12#"));
+}
+
+void TForm_sr_trw::Button_drukClick()
+{
+    grids::rparamstamp p;
+    p.pars = QStringLiteral("0");
+    p.jlp = true;
+    p.tyt1 = forma_grida->Label_tytul->text();
+    p.tyt3 = dm().firma.nazwaf_1_2;
+    p.pole = QStringList{QStringLiteral("data_przyj"), QStringLiteral("opis"),      QStringLiteral("nr_ewid"),
+                         QStringLiteral("nr_fv"),      QStringLiteral("wart_pocz"), QStringLiteral("wart_pocz_akt"),
+                         QStringLiteral("umorz_akt"),  QStringLiteral("stawka"),    QStringLiteral("kwota_rok"),
+                         QStringLiteral("data_wycof")};
+    p.aa = QStringLiteral("1111222121");
+    p.str_od = 1;
+    p.str_do = 9999;
+    p.filtry = forma_grida->tabl_flt;
+    refekt w{true, 0, 0, 0, QString(), 0};
+    printing::druk_tabeli(this, true, *forma_grida->grid, p, w);
+    if (!w.ok)
+        blad(this, QStringLiteral("Wystąpił błąd podczas druku"), w.text);
+    fokusGrida();
+}
+
+void TForm_sr_trw::Button_F6Click()
+{
+    Tdm &d = dm();
+    const bool pusta = !forma_grida->CDS.active() || forma_grida->CDS.isEmpty();
+    if (!d.taknie(QStringLiteral("podejmij decyzję"), QStringLiteral("Przepisać tabelę z roku poprzedniego?"),
+                  pusta ? 1 : 2, pusta ? u'?' : u'!'))
+        return;
+    setEnabled(false);
+    d.czekaj(true);
+    const refekt r = srodki::przepisz(d, *d.FBCONNf, okres.rok);
+    d.czekaj(false);
+    if (!r.ok)
+        blad(this, QStringLiteral("Wystąpił błąd"), r.text);
+    else if (r.id == 0)
+        d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Tabela w poprzednim roku jest pusta"), QString(),
+                     clMoneyGreen, clBlack);
+    else
+        odswiez(0);
+    setEnabled(true);
+    fokusGrida();
+}
+
+void TForm_sr_trw::Button_F9Click()
+{
+    Tdm &d = dm();
+    if (ak.id_ks <= 0 || id_doksiegowane > 0 || !d.FBCONNf)
+        return;
+    Tdm::DialogiKsiegowania dialogi;
+    dialogi.potwierdz = [&d](const QString &tytul, TColor) {
+        return d.taknie(QStringLiteral("Potwierdź"), tytul, 2, u'!');
+    };
+    const rmozna_ksiegowac m = d.czy_mozna_kiegowac(*d.FBCONNf, false, ak, dialogi);
+    if (!m.ok)
+        return;
+    Button_F9->setEnabled(false);
+
+    // The rows the list shows, under its filter; the cursor is put back.
+    std::vector<srodki::OdpisSrodka> odpisy;
+    grids::ClientDataSet &ds = forma_grida->CDS;
+    const std::string kolumna = "MC" + std::to_string(okres.mc);
+    if (ds.active()) {
+        const int nr = ds.recNo();
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const grids::TField *k = ds.findField(kolumna);
+            odpisy.push_back({ds.fieldByName("ID").asInteger(), k && !k->isNull() ? k->asCurrency() : Money(),
+                              ds.fieldByName("OPIS").asString()});
+        }
+        if (nr > 0)
+            ds.setRecNo(nr);
+    }
+    TForm_st_zaksieguj dlg(this, srodki::do_zaksiegowania(okres.rok, okres.mc, m.minday, srodki::suma(odpisy)));
+    dlg.exec();
+    if (dlg.ico == 1) {
+        const ksiega::Wynik w =
+            srodki::zaksieguj(d, *d.FBCONNf, ak, okres.rok, okres.mc, dlg.dzien(), dlg.wynik(), odpisy);
+        if (w.ok) {
+            id_doksiegowane = w.id_kpr;
+            Label_zaksiegowano->setVisible(true);
+        } else {
+            blad(this, QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']');
+            Button_F9->setEnabled(true);
+        }
+    } else {
+        Button_F9->setEnabled(true);
+    }
+    fokusGrida();
+}
+
+void pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
+{
+    Tdm &d = dm();
+    d.czekaj(true);
+    auto *fg = new grids::TForm_grid(owner);
+    fg->setWindowTitle(QStringLiteral("KSIĄŻKA / ŚRODKI TRWAŁE"));
+    fg->il_linii_buttonow = 3;
+    auto *f = new TForm_sr_trw(fg);
+    f->ak = ksiega;
+    f->Button_F9->setEnabled(ksiega.id_ks > 0);
+
+    using grids::rklawisze_aktywne;
+    namespace vk = grids::vk;
+    fg->klawisze_aktywne = {
+        rklawisze_aktywne{vk::Esc, f->Button_ESC, Qt::NoModifier, [f](QObject *) { f->Button_ESCClick(); }},
+        rklawisze_aktywne{vk::Del, f->Button_Del, Qt::NoModifier, [f](QObject *) { f->Button_DelClick(); }},
+        rklawisze_aktywne{vk::F3, f->Button_F3, Qt::NoModifier, [f](QObject *s) { f->Button_FxClick(s); }},
+        rklawisze_aktywne{vk::F4, f->Button_F4, Qt::NoModifier, [f](QObject *s) { f->Button_FxClick(s); }},
+        rklawisze_aktywne{'L', f->Button_L, Qt::NoModifier, [f](QObject *) { f->Button_LClick(); }},
+        rklawisze_aktywne{'P', f->Button_druk, Qt::ControlModifier, [f](QObject *) { f->Button_drukClick(); }},
+        rklawisze_aktywne{uint16_t(117), f->Button_F6, Qt::NoModifier, [f](QObject *) { f->Button_F6Click(); }},
+        rklawisze_aktywne{vk::F9, f->Button_F9, Qt::NoModifier, [f](QObject *) { f->Button_F9Click(); }},
+        rklawisze_aktywne{uint16_t(118), f->Button_F7, Qt::NoModifier, [f](QObject *) { f->Button_F7Click(); }},
+    };
+    fg->keyindex4doubleclick = 3;
+    if (!fg->Panel_dolny->layout()) {
+        auto *l = new QVBoxLayout(fg->Panel_dolny);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    d.dokuj_forme_na_panelu(f, fg->Panel_dolny);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    d.pokaz_forme_na_main_panelu(fg, wroc_do);
+}
+
+} // namespace vimo

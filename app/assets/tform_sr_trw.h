@@ -1,0 +1,61 @@
+#pragma once
+
+#include <tdm_types.h>
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vimo {
+
+namespace grids { class TForm_grid; }
+
+// "Środki trwałe": the work year's fixed assets, docked in the list frame.
+class TForm_sr_trw : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm_sr_trw(grids::TForm_grid *owner);
+
+    grids::TForm_grid *forma_grida;
+    raktywna_ksiega ak{-1, 0, QString()};
+    int id_doksiegowane = -1;
+
+    QPushButton *Button_ESC, *Button_Del, *Button_F3, *Button_F4, *Button_L, *Button_druk, *Button_F6, *Button_F9,
+        *Button_F7;
+    QLabel *Label_zaksiegowano, *Label_notes;
+    QPlainTextEdit *Memo_notes;
+
+    bool odswiez(int id);
+    void FormShow();
+    void pokazNotatke();
+    void zapiszNotatke();
+    void Button_ESCClick();
+    void Button_DelClick();
+    void Button_FxClick(QObject *Sender);
+    void Button_LClick();
+    void Button_drukClick();
+    void Button_F6Click();
+    void Button_F9Click();
+    void Button_F7Click();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    int biezace_id() const;
+    void fokusGrida();
+    bool m_pokazana = false;
+    bool m_zamykanieWolne = false;
+    int m_notatkaId = 0;
+};
+
+// Opens the list docked on the main panel; `ksiega` is the book a posting
+// writes into (id -1: none, F9 stays off).
+void pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
+
+} // namespace vimo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "srodki_trwale.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vimo {
+
+namespace grids { class ClientDataSet; }
+
+// "Środek trwały": one fixed asset of the work year and its plan.
+class TForm_st_edit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_st_edit(QWidget *owner);
+
+    QLineEdit *Edit_opis, *Edit_nr_ewid, *Edit_klasyf, *Edit_fv;
+    QLineEdit *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
+    QLineEdit *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
+    QComboBox *CB_grupa;
+    QLineEdit *VE_nr;
+    QLabel *L_wpzakt, *L_umzakt, *L_kwr, *L_kwm;
+    QLabel *L_k[12];
+    QPushButton *Button_OK, *Button_ESC;
+
+    bool nowy = true;
+    int idk = 0;
+    srodki::Plan plan;
+
+    // The editor's inputs as typed (dates dd.MM.yyyy, amounts with a comma or point).
+    srodki::SrodekTrwaly dane() const;
+    void wylicz();
+    void DE_sprzExit();
+    void Button_OKClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void reject() override;
+};
+
+// The list's entry routines: the key of the row saved, 0 for nothing.
+int dodaj_srodek_trwaly(QWidget *owner);
+int edytuj_srodek_trwaly(QWidget *owner, grids::ClientDataSet &ds);
+
+// dd.MM.yyyy to a date; empty (day 0) for an empty or unreadable text.
+TDate dataZTekstu(const QString &t);
+QString tekstDaty(TDate d);
+
+} // namespace vimo

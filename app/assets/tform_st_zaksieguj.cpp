@@ -1,0 +1,128 @@
+#include "tform_st_zaksieguj.h"
+
+#include "tdm.h"
+
+#include <QDate>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace vimo {
+
+namespace {
+
+const Money kMin = Money::fromUnits(-900000000);
+const Money kMax = Money::fromUnits(999999999);
+
+} // namespace
+
+TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksiegowania &d)
+    : QDialog(owner), do_zaksiegowania(d)
+{
+    setObjectName(QStringLiteral("Form_st_zaksieguj"));
+    setWindowTitle(QStringLiteral("Zaksięguj amortyzację"));
+    const QDate data = d.data.toQDate();
+    auto *g = new QGridLayout(this);
+    VE_dz = new QSpinBox(this);
+    VE_dz->setObjectName(QStringLiteral("VE_dz"));
+    VE_dz->setRange(std::max(1, d.mind), data.daysInMonth());
+    VE_dz->setValue(data.day());
+    Label_mc_rok = new QLabel(QStringLiteral(".%1.%2").arg(data.month(), 2, 10, QLatin1Char('0')).arg(data.year(), 4, 10,
+                                                                                                     QLatin1Char('0')),
+                              this);
+    auto edycja = [this](const char *nazwa, const QString &t, int max) {
+        auto *e = new QLineEdit(t, this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        if (max)
+            e->setMaxLength(max);
+        return e;
+    };
+    Edit_nr = edycja("Edit_nr", d.nr, 30);
+    Edit_opis = edycja("Edit_opis", d.opis, 30);
+    VE_kwota = edycja("VE_kwota", QString::fromStdString(d.kwota.toString(2)).replace(u'.', u','), 0);
+    Edit_uwagi = edycja("Edit_uwagi", d.uwagi, 30);
+    g->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 0);
+    g->addWidget(VE_dz, 0, 1);
+    g->addWidget(Label_mc_rok, 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Nr dowodu"), this), 1, 0);
+    g->addWidget(Edit_nr, 1, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Opis"), this), 2, 0);
+    g->addWidget(Edit_opis, 2, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Kwota"), this), 3, 0);
+    g->addWidget(VE_kwota, 3, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Uwagi"), this), 4, 0);
+    g->addWidget(Edit_uwagi, 4, 1, 1, 2);
+    Button_OK = new QPushButton(QStringLiteral("OK [PgDn]"), this);
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), this);
+    Button_anuluj->setObjectName(QStringLiteral("Button_anuluj"));
+    Button_OK->setAutoDefault(false);
+    Button_anuluj->setAutoDefault(false);
+    g->addWidget(Button_OK, 5, 1);
+    g->addWidget(Button_anuluj, 5, 2);
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_st_zaksieguj::Button_OKClick);
+    connect(Button_anuluj, &QPushButton::clicked, this, [this] {
+        ico = 0;
+        done(0);
+    });
+}
+
+int TForm_st_zaksieguj::dzien() const
+{
+    return VE_dz->value();
+}
+
+srodki::rdo_zaksiegowania TForm_st_zaksieguj::wynik() const
+{
+    srodki::rdo_zaksiegowania w = do_zaksiegowania;
+    w.nr = Edit_nr->text();
+    w.opis = Edit_opis->text();
+    w.uwagi = Edit_uwagi->text();
+    QString k = VE_kwota->text();
+    k.remove(u' ');
+    w.kwota = std::clamp(Tdm::myround(Money::parse(k.toStdString()).value_or(Money()), 2), kMin, kMax);
+    return w;
+}
+
+void TForm_st_zaksieguj::Button_OKClick()
+{
+    switch (dm().taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1)) {
+    case 1:
+        ico = 1;
+        done(1);
+        break;
+    case 2:
+        ico = 0;
+        done(0);
+        break;
+    default:
+        Edit_nr->setFocus();
+    }
+}
+
+void TForm_st_zaksieguj::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        Button_anuluj->click();
+        return;
+    case Qt::Key_PageDown:
+        Button_OK->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void TForm_st_zaksieguj::reject()
+{
+}
+
+} // namespace vimo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "amortyzacja.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vimo {
+
+// "Zaksięguj amortyzację": the day, document, description, amount and
+// remarks of the month's depreciation row.
+class TForm_st_zaksieguj : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksiegowania &d);
+
+    srodki::rdo_zaksiegowania do_zaksiegowania;
+    int ico = 255; // 255 open, 1 post, 0 do not post
+
+    QSpinBox *VE_dz;
+    QLabel *Label_mc_rok;
+    QLineEdit *Edit_nr, *Edit_opis, *VE_kwota, *Edit_uwagi;
+    QPushButton *Button_OK, *Button_anuluj;
+
+    // What the dialog hands back: the values typed.
+    srodki::rdo_zaksiegowania wynik() const;
+    int dzien() const;
+    void Button_OKClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void reject() override;
+};
+
+} // namespace vimo

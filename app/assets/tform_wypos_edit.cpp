@@ -1,0 +1,149 @@
+#include "tform_wypos_edit.h"
+
+#include "tform_st_edit.h"
+#include "wyposazenie.h"
+
+#include "tdm.h"
+
+#include <client_dataset.h>
+#include <kolory.h>
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vimo {
+
+TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Form_wypos_edit"));
+    setWindowTitle(QStringLiteral("Wyposażenie"));
+    auto *g = new QGridLayout(this);
+    int w = 0;
+    auto pole = [&](const QString &napis, const char *nazwa, int max) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        if (max)
+            e->setMaxLength(max);
+        g->addWidget(new QLabel(napis, this), w, 0);
+        g->addWidget(e, w++, 1);
+        return e;
+    };
+    DE_nab = pole(QStringLiteral("Data nabycia"), "DE_nab", 10);
+    Edit_fv = pole(QStringLiteral("Nr faktury"), "Edit_fv", 30);
+    Edit_nazwa = pole(QStringLiteral("Nazwa"), "Edit_nazwa", 40);
+    CE_wart = pole(QStringLiteral("Wartość"), "CE_wart", 0);
+    Edit_poz = pole(QStringLiteral("Poz w QX"), "Edit_poz", 10);
+    Edit_nr_ewid = pole(QStringLiteral("Nr ewidencyjny"), "Edit_nr_ewid", 20);
+    DE_likw = pole(QStringLiteral("Data likwidacji"), "DE_likw", 10);
+    Edit_przycz = pole(QStringLiteral("Przyczyna"), "Edit_przycz", 40);
+    Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
+    Button_ESC = new QPushButton(QStringLiteral("Anuluj [Esc]"), this);
+    Button_OK->setAutoDefault(false);
+    Button_ESC->setAutoDefault(false);
+    g->addWidget(Button_OK, w, 0);
+    g->addWidget(Button_ESC, w, 1);
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_wypos_edit::Button_OKClick);
+    connect(Button_ESC, &QPushButton::clicked, this, [this] {
+        idk = 0;
+        done(0);
+    });
+}
+
+void TForm_wypos_edit::Button_OKClick()
+{
+    Tdm &d = dm();
+    if (Edit_nazwa->text().trimmed().isEmpty()) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Pole \"Nazwa\" nie może być puste"), QString(),
+                     clYellow, clBlack);
+        return;
+    }
+    wyposazenie::Skladnik s;
+    s.data_nab = dataZTekstu(DE_nab->text());
+    s.faktura = Edit_fv->text();
+    s.nazwa = Edit_nazwa->text();
+    QString k = CE_wart->text();
+    k.remove(u' ');
+    s.cena = Tdm::myround(Money::parse(k.toStdString()).value_or(Money()), 2);
+    s.poz_qx = Edit_poz->text();
+    s.nr_ewid = Edit_nr_ewid->text();
+    s.data_likw = dataZTekstu(DE_likw->text());
+    s.przyczyna = Edit_przycz->text();
+    const refekt r = d.FBCONNf ? wyposazenie::zapisz(d, *d.FBCONNf, nowy ? 0 : idk, s)
+                               : refekt{false, 0, 0, 0, QStringLiteral("Brak połączenia z bazą firmy"), 0};
+    if (r.ok) {
+        idk = r.id;
+    } else {
+        idk = 0;
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), r.text, clRed,
+                     kolory::clWhite);
+    }
+    done(1);
+}
+
+void TForm_wypos_edit::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        Button_ESC->click();
+        return;
+    case Qt::Key_PageDown:
+        Button_OK->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    case Qt::Key_Up:
+        focusPreviousChild();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void TForm_wypos_edit::reject()
+{
+}
+
+int dodaj_wyposazenie(QWidget *owner)
+{
+    TForm_wypos_edit f(owner);
+    f.setWindowTitle(QStringLiteral("Nowy składnik wyposażenia"));
+    f.DE_nab->setText(tekstDaty(data_robocza));
+    f.CE_wart->setText(QStringLiteral("0,00"));
+    f.exec();
+    return f.idk;
+}
+
+int edytuj_wyposazenie(QWidget *owner, grids::ClientDataSet &ds)
+{
+    TForm_wypos_edit f(owner);
+    f.setWindowTitle(QStringLiteral("Edycja danych"));
+    f.nowy = false;
+    auto tekst = [&](const char *n) {
+        const grids::TField *p = ds.findField(n);
+        return p && !p->isNull() ? p->asString().trimmed() : QString();
+    };
+    auto data = [&](const char *n) {
+        const grids::TField *p = ds.findField(n);
+        return p && !p->isNull() ? tekstDaty(TDate(p->asDate().dayNumber())) : QString();
+    };
+    f.DE_nab->setText(data("DATA_NAB"));
+    f.Edit_fv->setText(tekst("FAKTURA"));
+    f.Edit_nazwa->setText(tekst("NAZWA"));
+    const grids::TField *c = ds.findField("CENA");
+    f.CE_wart->setText(QString::fromStdString((c ? c->asCurrency() : Money()).toString(2)).replace(u'.', u','));
+    f.Edit_poz->setText(tekst("POZ_QX"));
+    f.Edit_nr_ewid->setText(tekst("NR_EWID"));
+    f.DE_likw->setText(data("DATA_LIKW"));
+    f.Edit_przycz->setText(tekst("PRZYCZYNA"));
+    const grids::TField *id = ds.findField("ID");
+    f.idk = id ? id->asInteger() : 0;
+    f.exec();
+    return f.idk;
+}
+
+} // namespace vimo

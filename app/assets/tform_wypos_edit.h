@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace vimo {
+
+namespace grids { class ClientDataSet; }
+
+// "Wyposażenie": one equipment item.
+class TForm_wypos_edit : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_wypos_edit(QWidget *owner);
+
+    QLineEdit *DE_nab, *Edit_fv, *Edit_nazwa, *CE_wart, *Edit_poz, *Edit_nr_ewid, *DE_likw, *Edit_przycz;
+    QPushButton *Button_OK, *Button_ESC;
+    int idk = 0;
+    bool nowy = true;
+
+    void Button_OKClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void reject() override;
+};
+
+int dodaj_wyposazenie(QWidget *owner);
+int edytuj_wyposazenie(QWidget *owner, grids::ClientDataSet &ds);
+
+} // namespace vimo
