@@ -2,6 +2,7 @@
 // the list with its rate breakdown, the printout and the transfer file.
 
 #include "eksport_fv.h"
+#include "przelew.h"
 #include "faktury.h"
 #include "wydruk_faktury.h"
 
@@ -471,4 +472,42 @@ TEST_F(FakturyTest, ExportWritesOneDocumentPerInvoiceWithItsRates)
     const auto pusty = xb::XmlDocument::loadFile(plik.toStdString());
     EXPECT_EQ(export_1::Getexport(*pusty).DokumentyFV().Count(), 0);
     EXPECT_EQ(export_1::Getexport(*pusty).Naglowek().DataDo(), "2024-01-31");
+}
+
+TEST(PrzelewDowolny, ParametersOfTransferAndCashPayment)
+{
+    Przelew p;
+    p.nazwa_d = q(" Firma testowa ");
+    p.adres_d = q("ul. Krótka 2, Łódź");
+    p.konto_d = q("11 2222 3333 4444 5555 6666 7777");
+    p.nazwa_w = q("Odbiorca o nazwie dłuższej niż czterdzieści znaków w sumie");
+    p.adres_w = q("ul. Długa 1");
+    p.konto_w = q(" 22 1111 ");
+    p.tyt_1 = q("Zapłata za fakturę FV/1/2024 z dnia 10.05.2024 i dalsze");
+    p.kwota = zl("1234.5");
+    auto m = parametryPrzelewu(p);
+    EXPECT_EQ(m[q("odb1")], p.nazwa_w.left(40));
+    EXPECT_EQ(m[q("kontoodb")], q("22 1111"));
+    EXPECT_EQ(m[q("kwota")], q("*** 1 234,50"));
+    EXPECT_EQ(m[q("got")], q("X"));
+    EXPECT_EQ(m[q("przel")], QString());
+    EXPECT_EQ(m[q("kontopdt")], q("11 2222 3333 4444 5555 6666 7777"));
+    EXPECT_EQ(m[q("tyt1")], p.tyt_1) << "the title is not cut";
+    EXPECT_EQ(m[q("forma")], q("nr rachunku zleceniodawcy (przelew)"));
+
+    p.gotowka = true;
+    m = parametryPrzelewu(p);
+    EXPECT_EQ(m[q("przel")], q("X"));
+    EXPECT_EQ(m[q("forma")], q("kwota słownie (wpłata)"));
+    EXPECT_EQ(m[q("kontopdt")], Tdm::slownie(p.kwota, QString(), 60).front().trimmed());
+    p.kwota = zl("777777.77");
+    EXPECT_EQ(parametryPrzelewu(p)[q("kontopdt")], Tdm::slownie_simple(p.kwota)) << "words longer than a line";
+    p.kwota = Money();
+    EXPECT_EQ(parametryPrzelewu(p)[q("kwota")], q("*** 0,00"));
+
+    print::SurfaceZapisu s;
+    ASSERT_TRUE(drukujPrzelew(p, s));
+    const QString t = s.tekstStrony(0).join(u'\n');
+    EXPECT_TRUE(t.contains(q("Firma testowa")));
+    EXPECT_TRUE(t.contains(q("*** 0,00")));
 }
