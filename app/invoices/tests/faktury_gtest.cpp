@@ -3,6 +3,7 @@
 
 #include "eksport_fv.h"
 #include "przelew.h"
+#include "wydruk_listy.h"
 #include "faktury.h"
 #include "wydruk_faktury.h"
 
@@ -510,4 +511,38 @@ TEST(PrzelewDowolny, ParametersOfTransferAndCashPayment)
     const QString t = s.tekstStrony(0).join(u'\n');
     EXPECT_TRUE(t.contains(q("Firma testowa")));
     EXPECT_TRUE(t.contains(q("*** 0,00")));
+}
+
+TEST_F(FakturyTest, ListPrintoutSumsPagesAndRates)
+{
+    zatwierdzona(dokument(d(2024, 3, 5), {linia("Jedna", "1", "100.00", "123.00", "23")}, "Krótki"));
+    zatwierdzona(dokument(d(2024, 4, 7), {linia("A", "1", "10.00", "12.30", "23"), linia("B", "1", "10.00", "10.80", "8")}));
+    const auto w = wczytajListe(f, 2024);
+    ASSERT_EQ(w.size(), 4u);
+    {
+        Zapis z;
+        printing::moje_drukowanie md;
+        ASSERT_TRUE(drukujListe(md, w, q("Lista faktur w roku 2024r."), {q("Faktury z datą sprzedaży w 4.2024r.")},
+                                d(2024, 5, 31), true));
+        ASSERT_EQ(z.s->strony(), 1);
+        const QString t = z.wszystko();
+        EXPECT_EQ(t.count(q("RAZEM NA STRONIE")), 1);
+        EXPECT_TRUE(t.contains(q("1. Faktury z datą sprzedaży w 4.2024r.")));
+        EXPECT_TRUE(t.contains(q(" - w tym: ")));
+        // Page sums count the invoice rows only: 100 + 20 net.
+        const QStringList linie = t.split(u'\n');
+        const auto linia = [&](const char *s) {
+            for (const QString &l : linie)
+                if (l.contains(q(s)))
+                    return l;
+            return QString();
+        };
+        EXPECT_TRUE(linia(" RAZEM NA STRONIE:").contains(q("120,00"))) << linia(" RAZEM NA STRONIE:").toStdString();
+        EXPECT_TRUE(linia(" Z PRZENIESIENIA:").contains(q("0,00")));
+        EXPECT_TRUE(linia(" SUMA:").contains(q("120,00")));
+        EXPECT_TRUE(linia("w tym w stawce 23").contains(q("110,00"))) << t.toStdString();
+        EXPECT_TRUE(linia("w tym w stawce 8").contains(q("10,00")));
+        // A buyer with a NIP takes two lines.
+        EXPECT_TRUE(t.contains(q("5260250274")));
+    }
 }
