@@ -1,0 +1,97 @@
+#include "eksport_fv.h"
+
+#include <export_1.h>
+#include <tdm.h>
+
+#include <QDate>
+
+namespace vimo::faktury {
+
+namespace {
+
+std::string u8(const QString &s)
+{
+    return s.trimmed().toStdString();
+}
+
+std::string iso(TDate d)
+{
+    return d.isEmpty() ? std::string() : d.toQDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+} // namespace
+
+QString liczbaOgolna(Money m)
+{
+    QString t = QString::fromStdString(m.toString(4));
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t.replace(u'.', Tdm::decimalsep());
+}
+
+void eksportujXml(const std::vector<WierszListy> &wiersze, int rok, int mcOd, int mcDo, const QDateTime &teraz,
+                  const QString &plik)
+{
+    xb::XmlDocument doc;
+    auto exp = export_1::Getexport(doc);
+    auto nagl = exp.Naglowek();
+    nagl.WersjaBazy("NotUsed");
+    nagl.IdBazy("NotUsed");
+    nagl.DataUtworzenia(u8(Tdm::mydatetimetostr(TDateTime::fromQDateTime(teraz))));
+    const QDate od(rok, mcOd, 1);
+    const QDate dod = QDate(rok, mcDo, 1).addMonths(1).addDays(-1);
+    nagl.DataOd(od.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    nagl.DataDo(dod.toString(QStringLiteral("yyyy-MM-dd")).toStdString());
+    auto dokumenty = exp.DokumentyFV();
+
+    export_1::IXMLDokumentFVType biezacy;
+    bool eksportowana = false;
+    for (size_t i = 0; i < wiersze.size(); ++i) {
+        const WierszListy &w = wiersze[i];
+        if (w.typ_linii % 10 == 1) {
+            const QDate d = w.data_fv.toQDate();
+            eksportowana = d.isValid() && d.year() == rok && d.month() >= mcOd && d.month() <= mcDo;
+            if (!eksportowana)
+                continue;
+            biezacy = dokumenty.Add();
+            auto n = biezacy.NaglowekFV();
+            n.IdDok(static_cast<int32_t>(i + 1));
+            n.NumerDok(u8(w.numer));
+            n.DataDok(iso(w.data_fv));
+            n.Typ("S");
+            n.Rodzaj(1);
+            n.Isfisk(0);
+            auto k = biezacy.Kontrahent();
+            k.Id(-1);
+            k.Nip(u8(w.nabywca_nip));
+            k.Logo(u8(w.nabywca_nzw));
+            k.Nazwa(u8(w.nabywca_nzw));
+            k.Kod("");
+            k.Miasto(u8(w.nabywca_adr));
+            k.Ulica("");
+            k.NrDomu("");
+            k.NrLokalu("");
+            auto p = biezacy.Platnosci().Add();
+            p.Kwota(u8(liczbaOgolna(w.brutto)));
+            p.Termin(iso(w.termin));
+            p.Sposob(u8(w.forma));
+            p.RozliczaZ("N");
+            const bool gotowka = w.forma.trimmed().left(3).toUpper() == QLatin1String("GOT");
+            const bool wTymDniu = !w.termin.isEmpty() && w.termin == w.data_fv;
+            p.RozliczaS(gotowka && wTymDniu ? "T" : "N");
+        }
+        if ((w.typ_linii == 1 || w.typ_linii == 2) && eksportowana) {
+            auto v = biezacy.VATYFV().Add();
+            v.Netto(u8(liczbaOgolna(w.netto)));
+            v.Vat(u8(liczbaOgolna(w.brutto - w.netto)));
+            v.StVat(u8(w.stvatc));
+        }
+    }
+    doc.saveToFile(plik.toStdString());
+}
+
+} // namespace vimo::faktury

@@ -1,0 +1,249 @@
+#include "wydruk_faktury.h"
+
+#include <moje_drukowanie.h>
+#include <tdm.h>
+
+namespace vimo::faktury {
+
+using printing::ESC;
+using printing::moje_drukowanie;
+
+namespace {
+
+const QString kLinia = QStringLiteral(
+    " ___ ___________________________________ __________ _______________ _____ ____________ ____________ _____ "
+    "______________ ____________ ______________ ");
+const QString kNaglowekWprzod = QStringLiteral(
+    "|Lp.| Nazwa towaru / usługi             | Symbol   | PKWiU         | Jm. | Ilość      | Cena netto |StVAT|"
+    "Wartość netto |  Kwota VAT |Wartość brutto|");
+const QString kNaglowekWstecz = QStringLiteral(
+    "|Lp.| Nazwa towaru / usługi             | Symbol   | PKWiU         | Jm. | Ilość      | Cena brutto|StVAT|"
+    "Wartość brutto|  Kwota VAT |Wartość netto |");
+
+QString kod(const char *k)
+{
+    return QString(ESC) + QLatin1String(k);
+}
+
+QString kwota(Money m, int dl)
+{
+    return moje_drukowanie::dodsp(m, dl, 2, false);
+}
+
+QString pole(const QString &t, int dl)
+{
+    return moje_drukowanie::dolewej(t, dl) + u'|';
+}
+
+QString puste(int dl)
+{
+    return QString(dl, u' ') + u'|';
+}
+
+const char *rozstaw(int dlugosc)
+{
+    if (dlugosc <= 50)
+        return "10";
+    if (dlugosc <= 78)
+        return "12";
+    if (dlugosc <= 110)
+        return "17";
+    return "20";
+}
+
+void dodaj(std::vector<StawkaWydruku> &lista, const QString &klucz, Money n, Money g)
+{
+    for (StawkaWydruku &s : lista)
+        if (s.klucz == klucz) {
+            s.netto += n;
+            s.brutto += g;
+            return;
+        }
+    lista.push_back({klucz, n, g});
+}
+
+// n and g of a priced line, by the document's direction.
+std::pair<Money, Money> wartosci(const Linia &l, bool wprzod)
+{
+    const Money r = wartoscStawki(l.stvatc);
+    if (wprzod) {
+        const Money n = wartoscNetto(l);
+        return {n, bruttoZNetto(n, r)};
+    }
+    const Money g = wartoscBrutto(l);
+    return {nettoZBrutto(g, r), g};
+}
+
+bool wyceniona(const Linia &l)
+{
+    return l.ilosc != Money() && l.cb != Money();
+}
+
+void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwrotne, const OpcjeWydruku &o)
+{
+    const Naglowek &n = f.nagl;
+    const Sprzedawca &sp = f.sprzedawca;
+    const Sumy sumy = przelicz(f.linie, n.wprzod);
+
+    md.druk(kod("10"));
+    md.drukln(moje_drukowanie::doprawej(sp.miasto.trimmed() + QStringLiteral(", ") + Tdm::mydatetostr(n.data_wyst), 70));
+    md.druk(kod("W"));
+    md.drukln(f.zatwierdzona() ? n.typdok : QStringLiteral("Proforma"));
+    md.druk(kod("N"));
+    md.drukln(QStringLiteral("nr ") + numerFaktury(n));
+    md.drukln(QString());
+
+    md.druk(kod("10"));
+    md.druk(QStringLiteral("Sprzedawca: "));
+    md.druk(kod(rozstaw(int(sp.nazwa.length()))));
+    md.drukln(sp.nazwa);
+    md.druk(kod("10"));
+    md.druk(QString(12, u' '));
+    md.druk(kod(rozstaw(int(sp.adres.length()))));
+    md.drukln(sp.adres);
+    md.druk(kod("10"));
+    if (!sp.konto.trimmed().isEmpty())
+        md.drukln(QString(12, u' ') + sp.konto);
+    md.drukln(QStringLiteral("            NIP: ") + sp.nip);
+    md.drukln(QString());
+
+    const auto ciagDalszy = [&](const QString &cd) {
+        if (cd.trimmed().isEmpty())
+            return;
+        md.druk(QString(12, u' '));
+        if (cd.length() > 66)
+            md.druk(kod("17"));
+        md.drukln(cd);
+        md.druk(kod("10"));
+    };
+    md.drukln(QStringLiteral("Nabywca:    ") + n.nabywca_nzw.trimmed());
+    ciagDalszy(n.cd_nabywca_nzw);
+    md.drukln(QString(12, u' ') + n.nabywca_adr.trimmed());
+    ciagDalszy(n.cd_nabywca_adr);
+    if (!n.nabywca_nip.trimmed().isEmpty())
+        md.drukln(QStringLiteral("            NIP: ") + n.nabywca_nip.trimmed());
+    md.drukln(QString());
+
+    if (n.data_wyst == n.data_fv)
+        md.drukln(QStringLiteral("Data sprzedaży i wystawienia: ") + Tdm::mydatetostr(n.data_fv));
+    else
+        md.drukln(QStringLiteral("Data sprzedaży: ") + Tdm::mydatetostr(n.data_fv) + QStringLiteral("   Data wystawienia: ")
+                  + Tdm::mydatetostr(n.data_wyst));
+    md.drukln(QStringLiteral("Termin zapłaty: ") + Tdm::mydatetostr(n.termin));
+    md.drukln(QStringLiteral("Forma zapłaty : ") + n.forma);
+    if (n.mpp)
+        md.drukln(QStringLiteral("***** Mechanizm podzielonej płatności *****"));
+    if (!o.text_top.isEmpty()) {
+        md.drukln(QString());
+        for (const QString &l : o.text_top)
+            md.drukln(l);
+    }
+
+    md.druk(kod("20"));
+    md.drukln(kLinia);
+    md.druk(n.wprzod ? kNaglowekWprzod : kNaglowekWstecz);
+    md.ypos += int(0.05 * md.interlinia);
+    md.xpos = 0;
+    md.drukln(kLinia);
+
+    std::vector<StawkaWydruku> stawki;
+    int lp = 0;
+    for (const Linia &l : f.linie) {
+        if (l.ilosc == Money())
+            continue;
+        if (l.cb == Money()) {
+            md.drukln(u'|' + puste(3) + pole(l.nazwa, 35) + pole(l.symbol, 10) + puste(15) + puste(5) + puste(12)
+                      + puste(12) + puste(5) + puste(14) + puste(12) + puste(14));
+            continue;
+        }
+        const auto [nn, gg] = wartosci(l, n.wprzod);
+        QString w = u'|' + moje_drukowanie::doprawej(QString::number(++lp), 3) + u'|' + pole(l.nazwa, 35)
+                    + pole(l.symbol, 10) + pole(l.pkwiu, 15) + pole(l.jm, 5) + kwota(l.ilosc, 12) + u'|'
+                    + kwota(n.wprzod ? l.cn : l.cb, 12) + u'|' + moje_drukowanie::doprawej(l.stvatc.trimmed(), 5)
+                    + u'|';
+        if (n.wprzod)
+            w += kwota(nn, 14) + u'|' + kwota(gg - nn, 12) + u'|' + kwota(gg, 14) + u'|';
+        else
+            w += kwota(gg, 14) + u'|' + kwota(gg - nn, 12) + u'|' + kwota(nn, 14) + u'|';
+        md.drukln(w);
+        dodaj(stawki, kluczStawki(l.stvatc), nn, gg);
+    }
+    md.ypos -= int(0.95 * md.interlinia);
+    md.drukln(kLinia);
+
+    md.druk(kod("12"));
+    md.drukln(QString());
+    md.drukln(QStringLiteral("Podsumowanie wg stawek VAT: Stawka VAT   Kwota netto   Kwota VAT  Kwota Brutto"));
+    const QString symbole = odwrotne.join(QStringLiteral("**"));
+    QStringList odwrotneStawki;
+    for (const StawkaWydruku &s : stawki) {
+        if (!s.klucz.isEmpty() && symbole.contains(s.klucz, Qt::CaseInsensitive))
+            odwrotneStawki << s.klucz;
+        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(s.klucz, 10) + kwota(s.netto, 14)
+                  + kwota(s.brutto - s.netto, 12) + kwota(s.brutto, 14));
+    }
+    if (stawki.size() > 1)
+        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(QStringLiteral("Razem:"), 10) + kwota(sumy.netto, 14)
+                  + kwota(sumy.brutto - sumy.netto, 12) + kwota(sumy.brutto, 14));
+    md.drukln(QString());
+    md.druk(kod("10"));
+    md.druk(kod("B"));
+    md.drukln(QStringLiteral("Razem do zapłaty: ") + kwota(sumy.brutto, 14).trimmed());
+    md.druk(kod("N"));
+    const aostring slowa = Tdm::slownie(sumy.brutto, QStringLiteral(" zł"), 70);
+    for (size_t i = 0; i < slowa.size(); ++i)
+        md.drukln((i == 0 ? QStringLiteral("Słownie: ") : QString(9, u' ')) + slowa[i]);
+    if (!odwrotneStawki.isEmpty()) {
+        md.drukln(QString());
+        md.drukln(QStringLiteral("Odwrotne obciążenie. Dotyczy St.VAT \"") + odwrotneStawki.join(QStringLiteral(", "))
+                  + u'"');
+        md.drukln(QStringLiteral("Nabywca jest zobowiązany do rozliczenia podatku VAT."));
+    }
+    if (!o.text_bottom.isEmpty()) {
+        md.drukln(QString());
+        for (const QString &l : o.text_bottom)
+            md.drukln(l);
+    }
+    md.drukln(QString());
+    md.drukln(QString());
+    md.drukln(moje_drukowanie::dolewej(QStringLiteral("Wystawca: ________________________"), 40)
+              + QStringLiteral("Odbiorca: ________________________"));
+    md.drukln(moje_drukowanie::dolewej(QString(10, u' ') + o.wystawiajacy, 40));
+}
+
+} // namespace
+
+std::vector<StawkaWydruku> podsumowanieStawek(const Faktura &f)
+{
+    std::vector<StawkaWydruku> lista;
+    for (const Linia &l : f.linie)
+        if (wyceniona(l)) {
+            const auto [n, g] = wartosci(l, f.nagl.wprzod);
+            dodaj(lista, kluczStawki(l.stvatc), n, g);
+        }
+    return lista;
+}
+
+bool drukujFakture(moje_drukowanie &md, const Faktura &f, const QStringList &odwrotne, const OpcjeWydruku &o,
+                   QString *blad)
+{
+    if (!md.druk_start(QStringLiteral("1"), o.domyslna))
+        return false;
+    try {
+        const int kopii = std::max(1, o.kopii);
+        for (int k = 1; k <= kopii; ++k) {
+            drukujKopie(md, f, odwrotne, o);
+            if (k < kopii)
+                md.druk(kod("EJ"));
+        }
+        md.druk_stop(true);
+        return true;
+    } catch (const std::exception &e) {
+        md.druk_stop(false);
+        if (blad)
+            *blad = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+} // namespace vimo::faktury
