@@ -1,4 +1,5 @@
 #include "tform_qx_ryczalt.h"
+#include "tform_rycz_war.h"
 
 #include "struktura_upgrade.h"
 #include "tdm.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 #include <memory>
@@ -149,6 +151,39 @@ private slots:
             QVERIFY(c->text() != QStringLiteral("Netto 14%"));
         w.Button_ESCClick();
         QCOMPARE(dm->id_return, 0);
+    }
+
+    void theTaxVariantIsStoredOnlyWhenChanged()
+    {
+        konf.rycz_narast = false;
+        const QString brak = QStringLiteral("?");
+        {
+            TForm_rycz_war w;
+            w.show();
+            QVERIFY(w.RadioButton2->isChecked());
+            QTest::keyClick(&w, Qt::Key_Return);
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("rycz_narast"), brak), brak);
+        {
+            TForm_rycz_war w;
+            w.show();
+            w.RadioButton1->setChecked(true);
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+        }
+        QVERIFY(!konf.rycz_narast);
+        {
+            TForm_rycz_war w;
+            w.show();
+            QVERIFY(!w.close()); // only its own buttons close it
+            w.RadioButton1->setChecked(true);
+            w.Button_OKClick();
+        }
+        QVERIFY(konf.rycz_narast);
+        QCOMPARE(dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("rycz_narast"), brak),
+                 QStringLiteral("T"));
+        konf.rycz_narast = false;
     }
 };
 
