@@ -1,4 +1,5 @@
 #include "tform_qx_ryczalt.h"
+#include "tform_rycz_edit.h"
 #include "tform_rycz_war.h"
 
 #include "struktura_upgrade.h"
@@ -151,6 +152,36 @@ private slots:
             QVERIFY(c->text() != QStringLiteral("Netto 14%"));
         w.Button_ESCClick();
         QCOMPARE(dm->id_return, 0);
+    }
+
+    void anEarlierMonthsEntryIsEditedInItsTextsOnly()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        f->execute("INSERT INTO rycz (id, data_rycz, nr_rycz, dowod, uwagi, sprzedaz_a, stawka_a, sprzedaz_b, stawka_b,"
+                   " skasowany, lp_rycz) VALUES (1, '2023-04-10', :x_ks, 'A/1', 'stare', 100, 20, 30, 17, 'N', 1)",
+                   db::Params{{"x_ks", k.id_ks}});
+        dm->id_return = -1;
+        QPointer<TForm_rycz_edit> w = pokaz_edycje_ryczaltu(nullptr, nullptr, k, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        // 20% is no longer current: announced, and shown apart.
+        QVERIFY(okna.komunikaty.join(u'|').contains(QStringLiteral("Na tej pozycji występuje kwota w niedozwolonej stawce")));
+        QVERIFY(w->CE_sprz_inne->isVisible());
+        QCOMPARE(w->CE_sprz[0]->text(), QStringLiteral("30,00"));
+        w->Button_F4Click();
+        QCOMPARE(w->Label_tytul->text(), QStringLiteral("EDYCJA"));
+        QVERIFY(!w->Button_F4->isEnabled()); // not the work month: texts only
+        QVERIFY(w->CE_sprz[0]->isReadOnly());
+        w->Edit_uwagi->setText(QStringLiteral("nowe"));
+        w->Button_PgDnClick();
+        QCOMPARE(w->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+        const db::QueryResult r = f->query("SELECT data_rycz, sprzedaz_a, stawka_a, uwagi FROM rycz WHERE id=1");
+        QCOMPARE(r.at(0, "data_rycz").toDate().toIsoString(), std::string("2023-04-10"));
+        QCOMPARE(r.at(0, "sprzedaz_a").toMoney(), Money::fromUnits(100));
+        QCOMPARE(r.at(0, "stawka_a").toMoney(), Money::fromUnits(20));
+        QCOMPARE(r.at(0, "uwagi").toTrimmed(), std::string("nowe"));
+        w->Button_ESCClick();
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(dm->id_return, 1);
     }
 
     void theTaxVariantIsStoredOnlyWhenChanged()
