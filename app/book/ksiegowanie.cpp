@@ -95,12 +95,23 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             wymagaj(dm.insert(t, QStringLiteral("kpr"), zAudytem(kolumny, kiedy)));
             wymagaj(Tdm::numeruj_qx(t, z.ksiega, z.data_kpr));
         }
+        if (z.rycz) {
+            w.id_rycz = Tdm::get_id(QStringLiteral("rycz"), t);
+            asql kolumny;
+            Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_rycz));
+            kolumny.insert(kolumny.end(), z.rycz->begin(), z.rycz->end());
+            wymagaj(dm.insert(t, QStringLiteral("rycz"), zAudytem(kolumny, kiedy)));
+            wymagaj(Tdm::numeruj_rycz(t, z.ksiega, z.data_kpr));
+        }
         std::map<MiesiacRejestru, TDate> doNumeracji;
         for (const WierszRejestru &r : z.rejestr) {
             asql kolumny;
             int id = 0;
             if (r.id_edycji > 0) {
                 id = r.id_edycji;
+            } else if (z.rycz) {
+                Tdm::aadd(kolumny, QStringLiteral("id"), QStringLiteral("-1"));
+                Tdm::aadd(kolumny, QStringLiteral("id_wrycz"), QString::number(w.id_rycz));
             } else if (z.id_rej_z_generatora || !z.kpr) {
                 id = Tdm::get_id(QStringLiteral("rej"), t);
                 Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(id));

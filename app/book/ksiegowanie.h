@@ -47,6 +47,10 @@ struct Zlecenie
     std::optional<asql> kpr;
     raktywna_ksiega ksiega;
     TDate data_kpr;
+    // The lump-sum row instead (without id, kto, kiedy): its key comes from
+    // the generator, the register rows link to it by id_wrycz, and the
+    // lump-sum register `ksiega` is renumbered from `data_kpr`.
+    std::optional<asql> rycz;
     std::vector<WierszRejestru> rejestr;
     // Run after the rows, in order; each must change its row.
     std::vector<Aktualizacja> aktualizacje;
@@ -66,6 +70,7 @@ struct Wynik
 {
     bool ok = false;
     int id_kpr = 0;              // 0 without a book row or on failure
+    int id_rycz = 0;             // likewise for a lump-sum row
     std::vector<int> id_rej;     // per register row: its key when known, else 0
     QString text;                // why it failed: the database's or the data module's text
     bool konflikt = false;       // another station held the book: posting again may succeed

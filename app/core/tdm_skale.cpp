@@ -31,6 +31,23 @@ void Tdm::zapisz_rycz(db::Transaction &m)
     if (m.query("SELECT id FROM skala_rycz").empty())
         m.execute(" INSERT INTO skala_rycz (od_roku, st_a, st_b, st_c, st_d, st_e, st_f, st_g, st_h, st_i,"
                   " st_j, st_k, st_l) VALUES (0, 17, 15, 14, 12.5, 8.5, 5.5, 3, 12, 10, 2, 0, 0)");
+    // The rates of the lump-sum act as they stood from these years; the
+    // row of year 0 stays for the years before and for what reads it. Up to
+    // 2021 only the first seven are offered (12.5 for rental above 100 000
+    // waits at h); from 2022 the firm's active flags pick seven of the ten.
+    // A year the operator has already set keeps its row.
+    struct Wiersz { int rok; const char *insert; };
+    const Wiersz wiersze[] = {
+        {2019, " INSERT INTO skala_rycz (od_roku, st_a, st_b, st_c, st_d, st_e, st_f, st_g, st_h, st_i,"
+               " st_j, st_k, st_l) VALUES (2019, 20, 17, 10, 8.5, 5.5, 3, 2, 12.5, 0, 0, 0, 0)"},
+        {2021, " INSERT INTO skala_rycz (od_roku, st_a, st_b, st_c, st_d, st_e, st_f, st_g, st_h, st_i,"
+               " st_j, st_k, st_l) VALUES (2021, 17, 15, 10, 8.5, 5.5, 3, 2, 12.5, 0, 0, 0, 0)"},
+        {2022, " INSERT INTO skala_rycz (od_roku, st_a, st_b, st_c, st_d, st_e, st_f, st_g, st_h, st_i,"
+               " st_j, st_k, st_l) VALUES (2022, 17, 15, 14, 12.5, 12, 10, 8.5, 5.5, 3, 2, 0, 0)"},
+    };
+    for (const Wiersz &w : wiersze)
+        if (m.query("SELECT id FROM skala_rycz WHERE od_roku=:x_rok", db::Params{{"x_rok", w.rok}}).empty())
+            m.execute(w.insert);
 }
 
 void Tdm::zapisz_vat(db::Transaction &m)

@@ -60,7 +60,7 @@ TEST_F(SkaleTest, DefaultsAreWrittenOnceAndApplyToEveryYear)
     zasiej();
     zasiej();
     EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_pit").toInt(), 1);
-    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_rycz").toInt(), 1);
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_rycz").toInt(), 4);
     EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_zdr").toInt(), 2);
     EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_zdr_rycz").toInt(), 2);
     EXPECT_EQ(conn.queryValue("SELECT kwota3 FROM skala_zdr_rycz WHERE od_roku=2023").toMoney(), m(112848));
@@ -82,8 +82,33 @@ TEST_F(SkaleTest, ActiveLumpSumRatesAreFilledUpToSeven)
                  " VALUES (1, 2024, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1)");
     EXPECT_EQ(Tdm::get_rycz_akt(conn, 2024), (aaktywne{1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 1}));
     const astawkirycz s = Tdm::get_stawki_rycz(conn, conn, 2024);
-    EXPECT_EQ(s, (astawkirycz{m(1700), m(1500), m(1400), m(1250), m(850), m(550), m(0)}));
-    EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2021)[6], m(300));
+    EXPECT_EQ(s, (astawkirycz{m(1700), m(1500), m(1400), m(1250), m(1200), m(1000), m(0)}));
+}
+
+TEST_F(SkaleTest, EachYearIsOfferedTheLumpSumRatesOfItsOwnAct)
+{
+    zasiej();
+    struct Przypadek { int rok; astawkirycz stawki; };
+    const Przypadek tabela[] = {
+        {2018, {m(1700), m(1500), m(1400), m(1250), m(850), m(550), m(300)}},
+        {2019, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
+        {2020, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
+        {2021, {m(1700), m(1500), m(1000), m(850), m(550), m(300), m(200)}},
+        {2023, {m(1700), m(1500), m(1400), m(1250), m(1200), m(1000), m(850)}},
+    };
+    for (const Przypadek &p : tabela)
+        EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, p.rok), p.stawki) << p.rok;
+    // From 2022 the firm's flags reach the three lowest rates.
+    conn.execute("INSERT INTO stawki_rycz_akt (id, od_roku, st_a_akt, st_b_akt, st_c_akt, st_d_akt, st_e_akt,"
+                 " st_f_akt, st_g_akt, st_h_akt, st_i_akt, st_j_akt, st_k_akt, st_l_akt)"
+                 " VALUES (1, 2022, 0, 0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0)");
+    EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2023),
+              (astawkirycz{m(1400), m(1200), m(1000), m(850), m(550), m(300), m(200)}));
+    // A year the operator set keeps its own row.
+    conn.execute("DELETE FROM skala_rycz WHERE od_roku=2021");
+    conn.execute("INSERT INTO skala_rycz (od_roku, st_a) VALUES (2021, 16)");
+    zasiej();
+    EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2021)[0], m(1600));
 }
 
 TEST(KwotaZmniejszajaca, MinusAndBackAndZeroRateRefused)

@@ -1,0 +1,300 @@
+#include "wpis_ryczaltu.h"
+
+#include "struktura_upgrade.h"
+#include "tdm.h"
+
+#include <globalne_testowe.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+using namespace vimo;
+using namespace vimo::ryczalt;
+
+namespace {
+
+Money zl(const char *t)
+{
+    return *Money::parse(t);
+}
+
+const std::array<Money, 3> kVat{Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+
+// ---- the amount grid ----
+
+TEST(SiatkaRyczaltuTest, VatAndGrossFollowTheColumnAndWarnWhenTypedApart)
+{
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("100.00"));
+    EXPECT_EQ(s.vat(1), zl("23.00"));
+    EXPECT_EQ(s.brutto(1), zl("123.00"));
+    EXPECT_TRUE(s.uwaga(1).isEmpty());
+
+    s.ustawVat(1, zl("22.99"));
+    EXPECT_EQ(s.brutto(1), zl("122.99"));
+    EXPECT_TRUE(s.uwaga(1).isEmpty());
+    s.ustawVat(1, zl("22.98"));
+    EXPECT_EQ(s.brutto(1), zl("122.98"));
+    EXPECT_EQ(s.uwaga(1), QStringLiteral("Netto * 23% ≠ VAT"));
+
+    s.ustawNetto(1, 1, zl("100.00"));
+    s.ustawBrutto(1, zl("124.00"));
+    EXPECT_EQ(s.sumaKolumny(1), zl("100.00"));
+    EXPECT_EQ(s.vat(1), zl("23.00"));
+    EXPECT_EQ(s.uwaga(1), QStringLiteral("Netto + VAT ≠ Brutto"));
+
+    // VAT of the column sum, not of each cell; 8.5 shown as a plain number.
+    SiatkaRyczaltu t({Money::fromRaw(85000), kVat[1], kVat[2]});
+    t.ustawNetto(1, 1, zl("0.05"));
+    t.ustawNetto(1, 2, zl("0.05"));
+    EXPECT_EQ(t.vat(1), zl("0.01"));
+    t.ustawVat(1, zl("0.50"));
+    EXPECT_EQ(t.uwaga(1), QStringLiteral("Netto * 8.5% ≠ VAT"));
+}
+
+TEST(SiatkaRyczaltuTest, TotalsRowsAndColumnsWithoutVat)
+{
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("50.00"));
+    s.ustawNetto(1, 2, zl("50.00"));
+    EXPECT_EQ(s.vat(1), zl("23.00"));
+    s.ustawNetto(5, 2, zl("30.00"));  // exempt
+    s.ustawNetto(10, 7, zl("-10.00")); // not subject to VAT
+    EXPECT_EQ(s.sumaWiersza(1), zl("50.00"));
+    EXPECT_EQ(s.sumaWiersza(2), zl("80.00"));
+    EXPECT_EQ(s.sumaNetto(), zl("120.00"));
+    EXPECT_EQ(s.sumaVat(), zl("23.00"));
+    EXPECT_EQ(s.sumaBrutto(), zl("143.00"));
+    EXPECT_TRUE(s.jcosn());
+    EXPECT_TRUE(s.jcosv());
+
+    SiatkaRyczaltu bez(kVat);
+    bez.ustawNetto(4, 3, zl("70.00"));
+    EXPECT_EQ(bez.sumaBrutto(), bez.sumaNetto());
+    EXPECT_EQ(bez.sumaVat(), Money());
+    EXPECT_FALSE(SiatkaRyczaltu(kVat).jcosn());
+}
+
+TEST(SiatkaRyczaltuTest, ConvertedTotalsByTheRatesAndTheUnitCount)
+{
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("100.00"));
+    const auto p = s.wgKursu(zl("4.3215"), zl("4.3215"), 1);
+    EXPECT_EQ(p.rej_prz, zl("432.15"));
+    EXPECT_EQ(p.netto, zl("432.15"));
+    EXPECT_EQ(p.vat, zl("99.39")); // 23.00 * 4.3215 = 99.3945
+    EXPECT_EQ(p.brutto, zl("531.54"));
+
+    SiatkaRyczaltu sto(kVat);
+    sto.ustawNetto(5, 1, zl("1000.00"));
+    EXPECT_EQ(sto.wgKursu(zl("1.2345"), zl("1.2345"), 100).rej_prz, zl("12.35"));
+}
+
+// ---- the rate-column rule ----
+
+TEST(KolumnyStawekTest, StoredColumnsFindTheirCurrentRate)
+{
+    const astawkirycz sr{Money::fromUnits(3), zl("8.5"), Money::fromUnits(15), Money::fromUnits(17),
+                         Money::fromUnits(12), Money::fromUnits(14), Money::fromUnits(10)};
+    std::array<Money, 7> kw{zl("10.00"), zl("20.00"), zl("5.00"), zl("7.00")};
+    std::array<Money, 7> st{zl("8.5"), Money::fromUnits(3), Money::fromUnits(3), Money::fromUnits(20)};
+    const KolumnyStawek k = kolumnyStawek(kw, st, sr);
+    // Crosswise, the two columns of 3% summed, 20% no longer current.
+    EXPECT_EQ(k.kwoty[0], zl("25.00"));
+    EXPECT_EQ(k.kwoty[1], zl("10.00"));
+    EXPECT_EQ(k.inne, zl("7.00"));
+    EXPECT_EQ(k.razem, zl("42.00"));
+}
+
+// ---- saving, editing and deleting on a firm database ----
+
+class ZapisRyczaltuTest : public ::testing::Test
+{
+protected:
+    ZapisRyczaltuTest() : f(baza.connect())
+    {
+        vimo::testing::ustawGlobalneLogowania(baza);
+        if (!sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")))
+            throw std::runtime_error("structure pass failed");
+        db::Transaction t(f);
+        Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
+        t.commit();
+        dm.FBCONNf = &f;
+        ksiega.id_ks = f.queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+    }
+    ~ZapisRyczaltuTest() override { dm.FBCONNf = nullptr; }
+
+    DaneWpisu dane(int dzien)
+    {
+        DaneWpisu d;
+        d.ksiega = ksiega;
+        d.data_qx = TDate::fromYmd(2024, 5, dzien);
+        d.data_vat = d.data_qx;
+        d.dowod = QStringLiteral("FV 1/05");
+        d.firma = QStringLiteral("Odbiorca sp. z o.o.");
+        d.sr = sr;
+        d.sv = kVat;
+        d.maska = QStringLiteral("000XXXXXXXXXX-0X0---XXXXX");
+        return d;
+    }
+    Money kwota(const std::string &sql, int id)
+    {
+        return f.queryValue(sql, db::Params{{"x_id", id}}).toMoney();
+    }
+
+    db::testing::TempDatabase baza;
+    db::Connection f;
+    Tdm dm;
+    raktywna_ksiega ksiega{1, 0, QStringLiteral("Ewidencja")};
+    const astawkirycz sr{Money::fromUnits(17), Money::fromUnits(15), Money::fromUnits(14), zl("12.5"),
+                         Money::fromUnits(12), Money::fromUnits(10), zl("8.5")};
+};
+
+TEST_F(ZapisRyczaltuTest, AnEntryAtTwoRatesWritesItsRowAndItsRegisterRow)
+{
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("100.00"));
+    s.ustawNetto(5, 5, zl("50.00"));
+    const ksiega::Wynik w = ksiega::ksieguj(dm, f, zlecenieWpisu(dane(7), s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    ASSERT_GT(w.id_rycz, 0);
+    EXPECT_EQ(kwota("SELECT sprzedaz_a FROM rycz WHERE id=:x_id", w.id_rycz), zl("100.00"));
+    EXPECT_EQ(kwota("SELECT sprzedaz_e FROM rycz WHERE id=:x_id", w.id_rycz), zl("50.00"));
+    EXPECT_EQ(kwota("SELECT stawka_e FROM rycz WHERE id=:x_id", w.id_rycz), Money::fromUnits(12));
+    EXPECT_EQ(kwota("SELECT stawka_g FROM rycz WHERE id=:x_id", w.id_rycz), zl("8.5"));
+    EXPECT_EQ(f.queryValue("SELECT lp_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", w.id_rycz}}).toInt(), 1);
+    const db::QueryResult r = f.query("SELECT netto_a, vat_a, netto_Vzw, wart_br, war_rej, typ_rej, lp_rej, kurs"
+                                      " FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", w.id_rycz}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.at(0, "netto_a").toMoney(), zl("100.00"));
+    EXPECT_EQ(r.at(0, "vat_a").toMoney(), zl("23.00"));
+    EXPECT_EQ(r.at(0, "netto_Vzw").toMoney(), zl("50.00"));
+    EXPECT_EQ(r.at(0, "wart_br").toMoney(), zl("173.00"));
+    EXPECT_EQ(r.at(0, "war_rej").toInt(), 0);
+    EXPECT_EQ(r.at(0, "typ_rej").toTrimmed(), "S");
+    EXPECT_EQ(r.at(0, "kurs").toMoney(), Money()); // the neutral value: no rate
+}
+
+TEST_F(ZapisRyczaltuTest, ConvertedAmountsAndTheWaitingRegister)
+{
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("100.00"));
+    DaneWpisu d = dane(3);
+    d.konwersja = true;
+    d.waluta = QStringLiteral("EUR");
+    d.k1 = d.k2 = zl("4.3215");
+    d.k1_tekst = d.k2_tekst = QStringLiteral("4,3215");
+    d.data_k1_tekst = d.data_k2_tekst = QStringLiteral("02.05.2024");
+    d.uwagi_rycz = QStringLiteral("zaliczka");
+    d.oczekujacy = true;
+    const ksiega::Wynik w = ksiega::ksieguj(dm, f, zlecenieWpisu(d, s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_EQ(kwota("SELECT sprzedaz_a FROM rycz WHERE id=:x_id", w.id_rycz), zl("432.15"));
+    EXPECT_EQ(kwota("SELECT kurs FROM rycz WHERE id=:x_id", w.id_rycz), zl("4.3215"));
+    EXPECT_EQ(f.queryValue("SELECT uwagi_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", w.id_rycz}}).toTrimmed(),
+              "zaliczka 1 EUR=4,3215 02.05.20"); // cut to 30
+    const db::QueryResult r = f.query("SELECT war_rej, data_rej, kurs, netto_a, vat_a FROM rej WHERE id_wrycz=:x_id",
+                                      db::Params{{"x_id", w.id_rycz}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.at(0, "war_rej").toInt(), 4);
+    EXPECT_TRUE(r.at(0, "data_rej").isNull());
+    EXPECT_EQ(r.at(0, "kurs").toMoney(), zl("4.3215"));
+    EXPECT_EQ(r.at(0, "netto_a").toMoney(), zl("432.15"));
+    EXPECT_EQ(r.at(0, "vat_a").toMoney(), zl("99.39"));
+
+    SiatkaRyczaltu sto(kVat);
+    sto.ustawNetto(4, 2, zl("1000.00"));
+    DaneWpisu e = dane(4);
+    e.konwersja = true;
+    e.waluta = QStringLiteral("HUF");
+    e.k1 = e.k2 = zl("1.2345");
+    e.przelicznik = 100;
+    const ksiega::Wynik w2 = ksiega::ksieguj(dm, f, zlecenieWpisu(e, sto));
+    ASSERT_TRUE(w2.ok) << w2.text.toStdString();
+    EXPECT_EQ(kwota("SELECT sprzedaz_b FROM rycz WHERE id=:x_id", w2.id_rycz), zl("12.35"));
+}
+
+TEST_F(ZapisRyczaltuTest, AFailedRegisterRowLeavesNoLumpSumRow)
+{
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("100.00"));
+    ksiega::Zlecenie z = zlecenieWpisu(dane(7), s);
+    Tdm::aadd(z.rejestr[0].kolumny, QStringLiteral("nie_ma_takiej"), QStringLiteral("1"));
+    const ksiega::Wynik w = ksiega::ksieguj(dm, f, z);
+    EXPECT_FALSE(w.ok);
+    EXPECT_FALSE(w.text.isEmpty());
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM rycz").toInt(), 0);
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+}
+
+TEST_F(ZapisRyczaltuTest, ATextsOnlyEditKeepsAmountsOldRatesAndTheDate)
+{
+    // Stored in an earlier year's rates: 100 at 20% (no longer current)
+    // and two columns of 17%.
+    f.execute("INSERT INTO rycz (id, data_rycz, nr_rycz, dowod, uwagi, sprzedaz_a, stawka_a, sprzedaz_b, stawka_b,"
+              " sprzedaz_c, stawka_c, skasowany) VALUES (1, '2024-04-10', :x_ks, 'A/1', 'stare', 100, 20, 30, 17,"
+              " 40, 17, 'N')", db::Params{{"x_ks", ksiega.id_ks}});
+    f.execute("INSERT INTO rej (id, id_wrycz, typ_rej, war_rej, data_rej, dowod, uwagi, skasowany)"
+              " VALUES (5, 1, 'S', 0, '2024-04-10', 'A/1', 'stare', 'N')");
+    const KolumnyStawek k = kolumnyStawek({zl("100"), zl("30"), zl("40")},
+                                          {Money::fromUnits(20), Money::fromUnits(17), Money::fromUnits(17)}, sr);
+    EXPECT_EQ(k.kwoty[0], zl("70.00"));
+    EXPECT_EQ(k.inne, zl("100.00"));
+
+    EdycjaWpisu e;
+    e.id = 1;
+    e.poziom = 1;
+    e.ksiega = ksiega;
+    e.dzien = 10;
+    e.dowod = QStringLiteral("A/1");
+    e.uwagi = QStringLiteral("nowe");
+    e.kwoty = k.kwoty;
+    e.sr = sr;
+    const WynikZapisu w = zapiszEdycje(dm, f, e);
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    const db::QueryResult r = f.query("SELECT data_rycz, sprzedaz_a, stawka_a, sprzedaz_b, sprzedaz_c, uwagi"
+                                      " FROM rycz WHERE id=1");
+    EXPECT_EQ(r.at(0, "data_rycz").toDate().toIsoString(), "2024-04-10");
+    EXPECT_EQ(r.at(0, "sprzedaz_a").toMoney(), zl("100.00"));
+    EXPECT_EQ(r.at(0, "stawka_a").toMoney(), Money::fromUnits(20));
+    EXPECT_EQ(r.at(0, "sprzedaz_b").toMoney() + r.at(0, "sprzedaz_c").toMoney(), zl("70.00"));
+    EXPECT_EQ(r.at(0, "uwagi").toTrimmed(), "nowe");
+    EXPECT_EQ(f.queryValue("SELECT uwagi FROM rej WHERE id=5").toTrimmed(), "nowe");
+
+    // Level 2 writes the current rates; both 17% columns arrive summed.
+    e.poziom = 2;
+    e.dzien = 12;
+    ASSERT_TRUE(zapiszEdycje(dm, f, e).ok);
+    const db::QueryResult r2 = f.query("SELECT data_rycz, sprzedaz_a, stawka_a, sprzedaz_b, stawka_g FROM rycz WHERE id=1");
+    EXPECT_EQ(r2.at(0, "data_rycz").toDate().toIsoString(), "2024-04-12");
+    EXPECT_EQ(r2.at(0, "sprzedaz_a").toMoney(), zl("70.00"));
+    EXPECT_EQ(r2.at(0, "stawka_a").toMoney(), Money::fromUnits(17));
+    EXPECT_EQ(r2.at(0, "sprzedaz_b").toMoney(), Money());
+    EXPECT_EQ(r2.at(0, "stawka_g").toMoney(), zl("8.5"));
+}
+
+TEST_F(ZapisRyczaltuTest, DeletingRenumbersAndTakesTheRegisterRowOnlyWhenAsked)
+{
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("10.00"));
+    const ksiega::Wynik a = ksiega::ksieguj(dm, f, zlecenieWpisu(dane(2), s));
+    const ksiega::Wynik b = ksiega::ksieguj(dm, f, zlecenieWpisu(dane(5), s));
+    ASSERT_TRUE(a.ok && b.ok);
+    const int rejA = f.queryValue("SELECT id FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", a.id_rycz}}).toInt();
+    const int rejB = f.queryValue("SELECT id FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", b.id_rycz}}).toInt();
+    EXPECT_EQ(f.queryValue("SELECT lp_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", b.id_rycz}}).toInt(), 2);
+
+    ASSERT_TRUE(usunWpis(dm, f, a.id_rycz, ksiega, 0).ok);
+    EXPECT_EQ(f.queryValue("SELECT lp_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", b.id_rycz}}).toInt(), 1);
+    EXPECT_EQ(f.queryValue("SELECT skasowany FROM rej WHERE id=:x_id", db::Params{{"x_id", rejA}}).toTrimmed(), "N");
+
+    ASSERT_TRUE(usunWpis(dm, f, b.id_rycz, ksiega, rejB).ok);
+    EXPECT_EQ(f.queryValue("SELECT skasowany FROM rej WHERE id=:x_id", db::Params{{"x_id", rejB}}).toTrimmed(), "T");
+    EXPECT_EQ(f.queryValue("SELECT skasowany FROM rycz WHERE id=:x_id", db::Params{{"x_id", b.id_rycz}}).toTrimmed(), "T");
+}
+
+} // namespace

@@ -1,0 +1,515 @@
+#include "tform_qx_ryczalt.h"
+
+#include "kwoty.h"
+#include "tdm.h"
+#include "tform_kontr_wybor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+namespace {
+
+const char *const kNazwyKolumn[10] = {"a", "b", "c", "V0", "Vzw", "Vexp", "VwUE", "Vpjn", "Vptk", "VnoV"};
+const char *const kPodpisyKolumn[10] = {"", "", "", "VAT 0%", "Zwolniony", "Export 0%", "Wewnątrzwspólnotowa",
+                                        "Podatnikiem jest nabywca", "Poza terytorium kraju", "Nie podlega VAT"};
+const char *const kLitery = "ABCDEFG";
+
+// Amounts typed the Polish way: "1 234,50"; an unreadable text is 0.
+Money kwotaZ(const QLineEdit *e)
+{
+    QString t = e->text();
+    t.remove(u' ');
+    t.remove(QChar(0xA0));
+    t.replace(u',', u'.');
+    const auto m = Money::parse(t.toStdString());
+    return m ? Tdm::myround(*m, 2) : Money();
+}
+
+QString kwotaTekst(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral(",0.00"), m);
+}
+
+QString sumaTekst(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
+}
+
+QString stawkaTekst(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral("0.##"), m) + u'%';
+}
+
+TDate zQDate(const QDate &d)
+{
+    return TDate::fromQDate(d);
+}
+
+} // namespace
+
+TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("QX - RYCZAŁT"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(102, 153, 187));
+    setPalette(pal);
+
+    auto *glowny = new QVBoxLayout(this);
+    auto *tytul = new QLabel(QStringLiteral("Sprzedaż - ryczałt"));
+    QFont f = tytul->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    tytul->setFont(f);
+    glowny->addWidget(tytul);
+    Panel_kon = new QWidget;
+    auto *lk = new QVBoxLayout(Panel_kon);
+    lk->setContentsMargins(0, 0, 0, 0);
+    glowny->addWidget(Panel_kon);
+
+    auto *gora = new QGridLayout;
+    glowny->addLayout(gora);
+    JE_dzien = new QSpinBox;
+    JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
+    Label_mc_rok = new QLabel;
+    Edit_dowod = new QLineEdit;
+    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
+    Edit_dowod->setMaxLength(40);
+    DE_vat = new QDateEdit;
+    DE_vat->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    CB_oczekuj = new QCheckBox(QStringLiteral("Do rej. oczekującego"));
+    gora->addWidget(new QLabel(QStringLiteral("Dzień")), 0, 0);
+    auto *dz = new QHBoxLayout;
+    dz->addWidget(JE_dzien);
+    dz->addWidget(Label_mc_rok);
+    gora->addLayout(dz, 0, 1);
+    gora->addWidget(new QLabel(QStringLiteral("Nr dowodu")), 0, 2);
+    gora->addWidget(Edit_dowod, 0, 3);
+    gora->addWidget(new QLabel(QStringLiteral("Data rej.VAT")), 0, 4);
+    gora->addWidget(DE_vat, 0, 5);
+    gora->addWidget(CB_oczekuj, 0, 6);
+
+    auto pole = [&](QCheckBox *&cb, QLineEdit *&e, const char *podpis, int dl, int wiersz, int kol) {
+        cb = new QCheckBox(QString::fromUtf8(podpis));
+        e = new QLineEdit;
+        e->setMaxLength(dl);
+        e->setEnabled(false);
+        connect(cb, &QCheckBox::toggled, this, [e](bool on) {
+            e->setEnabled(on);
+            if (!on)
+                e->clear();
+        });
+        gora->addWidget(cb, wiersz, kol);
+        gora->addWidget(e, wiersz, kol + 1);
+    };
+    pole(CB_rd, Edit_rd, "Rodzaj dok.", 5, 1, 0);
+    pole(CB_uwagi, Edit_uwagi, "Uwagi", 30, 1, 2);
+    pole(CB_uwagi_PIT, Edit_uwagi_pit, "Uwagi ryczałt", 30, 2, 0);
+    pole(CB_uwagi_VAT, Edit_uwagi_vat, "Uwagi VAT", 30, 2, 2);
+
+    // The amount grid: a row per lump-sum rate, a column per VAT treatment.
+    auto *siatka = new QGridLayout;
+    glowny->addLayout(siatka);
+    for (int k = 0; k < 10; ++k) {
+        CB_kolumna[size_t(k)] = new QCheckBox(QString::fromUtf8(kPodpisyKolumn[k]));
+        CB_kolumna[size_t(k)]->setProperty("tag", 10 * (k + 1));
+        siatka->addWidget(CB_kolumna[size_t(k)], 0, k + 1);
+        connect(CB_kolumna[size_t(k)], &QCheckBox::toggled, this, [this] { ustaw_komorki(); });
+    }
+    for (int w = 0; w < 7; ++w) {
+        CB_netto[size_t(w)] = new QCheckBox;
+        CB_netto[size_t(w)]->setObjectName(QStringLiteral("CB_netto_") + QChar(kLitery[w]).toLower());
+        siatka->addWidget(CB_netto[size_t(w)], w + 1, 0);
+        connect(CB_netto[size_t(w)], &QCheckBox::toggled, this, [this] { ustaw_komorki(); });
+        for (int k = 0; k < 10; ++k) {
+            auto *e = new QLineEdit(kwotaTekst(Money()));
+            e->setObjectName(QStringLiteral("CE_n") + QString::fromLatin1(kNazwyKolumn[k]) + u'_' + QChar(kLitery[w]));
+            e->setProperty("tag", 10 * (k + 1) + w + 1);
+            e->setAlignment(Qt::AlignRight);
+            e->setEnabled(false);
+            e->installEventFilter(this);
+            CE_n[size_t(k)][size_t(w)] = e;
+            siatka->addWidget(e, w + 1, k + 1);
+        }
+        Label_Snetto_w[size_t(w)] = new QLabel(sumaTekst(Money()));
+        siatka->addWidget(Label_Snetto_w[size_t(w)], w + 1, 11);
+    }
+    for (int k = 0; k < 3; ++k) {
+        CE_v[size_t(k)] = new QLineEdit(kwotaTekst(Money()));
+        CE_v[size_t(k)]->setObjectName(QStringLiteral("CE_v") + QChar(u'a' + k));
+        CE_v[size_t(k)]->setProperty("tag", 10 * (k + 1) + 8);
+        CE_b[size_t(k)] = new QLineEdit(kwotaTekst(Money()));
+        CE_b[size_t(k)]->setObjectName(QStringLiteral("CE_b") + QChar(u'a' + k));
+        CE_b[size_t(k)]->setProperty("tag", 10 * (k + 1) + 9);
+        for (QLineEdit *e : {CE_v[size_t(k)], CE_b[size_t(k)]}) {
+            e->setAlignment(Qt::AlignRight);
+            e->installEventFilter(this);
+        }
+        Label_uwaga[size_t(k)] = new QLabel(QStringLiteral("!!"));
+        Label_uwaga[size_t(k)]->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
+        Label_uwaga[size_t(k)]->hide();
+        siatka->addWidget(new QLabel(QStringLiteral("VAT")), 8 + 0, 0);
+        siatka->addWidget(new QLabel(QStringLiteral("Brutto")), 9, 0);
+        siatka->addWidget(CE_v[size_t(k)], 8, k + 1);
+        siatka->addWidget(CE_b[size_t(k)], 9, k + 1);
+        siatka->addWidget(Label_uwaga[size_t(k)], 10, k + 1);
+    }
+    auto *sumy = new QHBoxLayout;
+    Label_Snetto = new QLabel;
+    Label_Svat = new QLabel;
+    Label_Sbrutto = new QLabel;
+    sumy->addWidget(new QLabel(QStringLiteral("Netto:")));
+    sumy->addWidget(Label_Snetto);
+    sumy->addWidget(new QLabel(QStringLiteral("VAT:")));
+    sumy->addWidget(Label_Svat);
+    sumy->addWidget(new QLabel(QStringLiteral("Brutto:")));
+    sumy->addWidget(Label_Sbrutto);
+    sumy->addStretch();
+    glowny->addLayout(sumy);
+
+    auto *waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "));
+    auto *lw = new QHBoxLayout(waluta);
+    ComboBox_waluta = new QComboBox;
+    ComboBox_waluta->setEditable(true);
+    ComboBox_waluta->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("CHF"), QStringLiteral("GBP"),
+                               QStringLiteral("USD"), QStringLiteral("DKK"), QStringLiteral("ISK"), QStringLiteral("HUF"),
+                               QStringLiteral("CZK"), QStringLiteral("UAH"), QStringLiteral("NOK"), QStringLiteral("HRK"),
+                               QStringLiteral("RON"), QStringLiteral("BGN"), QStringLiteral("TRY"), QStringLiteral("RUB"),
+                               QStringLiteral("JPY"), QStringLiteral("CNY")});
+    ComboBox_waluta->setCurrentText(QStringLiteral("EUR"));
+    CE_waluta_qx = new QLineEdit(QStringLiteral("1,0000"));
+    CE_waluta_rej = new QLineEdit(QStringLiteral("1,0000"));
+    VE_waluta_przelicznik = new QSpinBox;
+    VE_waluta_przelicznik->setRange(1, 100000);
+    CB_waluta = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"));
+    Button_waluta_suma = new QPushButton(QStringLiteral("Suma wg podanego kursu"));
+    lw->addWidget(ComboBox_waluta);
+    lw->addWidget(new QLabel(QStringLiteral("KPR")));
+    lw->addWidget(CE_waluta_qx);
+    lw->addWidget(new QLabel(QStringLiteral("Rej.VAT")));
+    lw->addWidget(CE_waluta_rej);
+    lw->addWidget(VE_waluta_przelicznik);
+    lw->addWidget(CB_waluta);
+    lw->addWidget(Button_waluta_suma);
+    glowny->addWidget(waluta);
+    connect(Button_waluta_suma, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_waluta_sumaClick);
+
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"));
+    Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"));
+    przyciski->addStretch();
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_ESC);
+    glowny->addLayout(przyciski);
+    glowny->addStretch();
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_OKClick);
+    connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_ESCClick);
+    connect(CB_oczekuj, &QCheckBox::toggled, DE_vat, &QWidget::setHidden);
+
+    Form_kontr_wybor = new TForm_kontr_wybor(this);
+    Form_kontr_wybor->skocz_do = JE_dzien;
+    Form_kontr_wybor->nr_dokumentu = Edit_dowod;
+    lk->addWidget(Form_kontr_wybor);
+}
+
+void TForm_QX_ryczalt::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_pokazana) {
+        m_pokazana = true;
+        FormShow();
+    }
+}
+
+void TForm_QX_ryczalt::FormShow()
+{
+    Tdm &d = dm();
+    if (d.FBCONNm && d.FBCONNf) {
+        const astawkivat v = Tdm::get_stawki_vat(*d.FBCONNm, okres.rok);
+        sv = {v[0], v[1], v[2]};
+        sr = Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok);
+    }
+    m_siatka = ryczalt::SiatkaRyczaltu(sv);
+    for (int k = 0; k < 3; ++k)
+        CB_kolumna[size_t(k)]->setText(QStringLiteral("VAT ") + stawkaTekst(sv[size_t(k)]));
+    for (int w = 0; w < 7; ++w)
+        CB_netto[size_t(w)]->setText(QStringLiteral("Netto ") + stawkaTekst(sr[size_t(w)]));
+    const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
+    JE_dzien->setRange(1, ostatni);
+    JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_rycz(*d.FBCONNf, akt_ksiega.id_ks) : 1);
+    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    const QDate data_qx(okres.rok, okres.mc, JE_dzien->value());
+    DE_vat->setDateRange(QDate(okres.rok, okres.mc, 1), QDate(okres.rok, okres.mc, ostatni).addDays(konf.dni_vat_po_qx));
+    DE_vat->setDate(data_qx);
+    connect(JE_dzien, &QSpinBox::valueChanged, this, [this](int dzien) {
+        const QDate stara = DE_vat->date();
+        if (stara.month() == okres.mc && stara.year() == okres.rok)
+            DE_vat->setDate(QDate(okres.rok, okres.mc, dzien));
+    });
+    if (d.FBCONNm)
+        ustaw_maske(d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
+                                          QStringLiteral("QX_A_ryczalt"),
+                                          QStringLiteral("000XXXXXXXXXX-0X0---XXXXX")));
+    else
+        ustaw_maske(QStringLiteral("000XXXXXXXXXX-0X0---XXXXX"));
+    pokaz_sumy();
+    Form_kontr_wybor->Edit_logo->setFocus();
+}
+
+QString TForm_QX_ryczalt::pobierz_maske() const
+{
+    auto x = [](const QCheckBox *c) { return c->isChecked() ? u'X' : u'0'; };
+    QString m;
+    // Positions 1-3: due date and payment (not on this form yet), lump-sum remarks.
+    m += u'0';
+    m += u'0';
+    m += x(CB_uwagi_PIT);
+    for (int k = 0; k < 10; ++k)
+        m += x(CB_kolumna[size_t(k)]);
+    m += u'-';
+    m += x(CB_rd);
+    m += x(CB_uwagi);
+    m += x(CB_uwagi_VAT);
+    m += u'-';
+    m += x(CB_netto[5]);
+    m += x(CB_netto[6]);
+    for (int w = 0; w < 5; ++w)
+        m += x(CB_netto[size_t(w)]);
+    return m;
+}
+
+void TForm_QX_ryczalt::ustaw_maske(const QString &maska)
+{
+    // A shorter stored mask ticks the positions it lacks.
+    const QString m = maska + QString(42, u'X');
+    auto ust = [&](QCheckBox *c, int poz) { c->setChecked(m.at(poz - 1) == u'X'); };
+    ust(CB_uwagi_PIT, 3);
+    for (int k = 0; k < 10; ++k)
+        ust(CB_kolumna[size_t(k)], 4 + k);
+    ust(CB_rd, 15);
+    ust(CB_uwagi, 16);
+    ust(CB_uwagi_VAT, 17);
+    ust(CB_netto[5], 19);
+    ust(CB_netto[6], 20);
+    for (int w = 0; w < 5; ++w)
+        ust(CB_netto[size_t(w)], 21 + w);
+    ustaw_komorki();
+}
+
+void TForm_QX_ryczalt::ustaw_komorki()
+{
+    for (int k = 0; k < 10; ++k)
+        for (int w = 0; w < 7; ++w) {
+            QLineEdit *e = CE_n[size_t(k)][size_t(w)];
+            const bool on = CB_kolumna[size_t(k)]->isChecked() && CB_netto[size_t(w)]->isChecked();
+            e->setEnabled(on);
+            if (!on && !m_siatka.netto(k + 1, w + 1).isZero()) {
+                e->setText(kwotaTekst(Money()));
+                m_siatka.ustawNetto(k + 1, w + 1, Money());
+            }
+        }
+    for (int k = 0; k < 3; ++k) {
+        const bool on = CB_kolumna[size_t(k)]->isChecked();
+        CE_v[size_t(k)]->setEnabled(on);
+        CE_b[size_t(k)]->setEnabled(on);
+    }
+    pokaz_sumy();
+}
+
+bool TForm_QX_ryczalt::eventFilter(QObject *obj, QEvent *ev)
+{
+    auto *e = qobject_cast<QLineEdit *>(obj);
+    if (e && ev->type() == QEvent::FocusIn)
+        CE_ent_val = kwotaZ(e);
+    else if (e && ev->type() == QEvent::FocusOut && (kwotaZ(e) - CE_ent_val).abs() > Money::fromRaw(90))
+        przelicz_kwoty(e);
+    return QWidget::eventFilter(obj, ev);
+}
+
+void TForm_QX_ryczalt::przelicz_kwoty(QLineEdit *e)
+{
+    const int tag = e->property("tag").toInt();
+    const int kol = tag / 10;
+    const QString nazwa = e->objectName().toLower();
+    const Money m = kwotaZ(e);
+    e->setText(kwotaTekst(m));
+    if (nazwa.contains(QLatin1String("_n")))
+        m_siatka.ustawNetto(kol, tag % 10, m);
+    else if (nazwa.startsWith(QLatin1String("ce_v")))
+        m_siatka.ustawVat(kol, m);
+    else if (nazwa.startsWith(QLatin1String("ce_b")))
+        m_siatka.ustawBrutto(kol, m);
+    pokaz_sumy();
+}
+
+void TForm_QX_ryczalt::pokaz_sumy()
+{
+    for (int k = 0; k < 3; ++k) {
+        if (!CE_v[size_t(k)]->hasFocus())
+            CE_v[size_t(k)]->setText(kwotaTekst(m_siatka.vat(k + 1)));
+        if (!CE_b[size_t(k)]->hasFocus())
+            CE_b[size_t(k)]->setText(kwotaTekst(m_siatka.brutto(k + 1)));
+        const QString u = m_siatka.uwaga(k + 1);
+        Label_uwaga[size_t(k)]->setToolTip(u);
+        Label_uwaga[size_t(k)]->setVisible(!u.isEmpty());
+    }
+    for (int w = 0; w < 7; ++w)
+        Label_Snetto_w[size_t(w)]->setText(sumaTekst(m_siatka.sumaWiersza(w + 1)));
+    Label_Snetto->setText(sumaTekst(m_siatka.sumaNetto()));
+    Label_Svat->setText(sumaTekst(m_siatka.sumaVat()));
+    Label_Sbrutto->setText(sumaTekst(m_siatka.sumaBrutto()));
+}
+
+ryczalt::DaneWpisu TForm_QX_ryczalt::dane() const
+{
+    ryczalt::DaneWpisu d;
+    d.ksiega = akt_ksiega;
+    d.data_qx = TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value());
+    d.data_vat = zQDate(DE_vat->date());
+    d.oczekujacy = CB_oczekuj->isChecked();
+    d.dowod = Edit_dowod->text();
+    d.firma = Form_kontr_wybor->Edit_nazwa->text();
+    d.adres = Form_kontr_wybor->Edit_adres->text();
+    d.nip = Form_kontr_wybor->Edit_NIP->text();
+    d.uwagi = Edit_uwagi->text();
+    d.uwagi_rycz = Edit_uwagi_pit->text();
+    d.uwagi_vat = Edit_uwagi_vat->text();
+    d.rd = Edit_rd->text();
+    d.sr = sr;
+    d.sv = sv;
+    d.maska = pobierz_maske();
+    d.konwersja = CB_waluta->isChecked();
+    d.waluta = ComboBox_waluta->currentText().trimmed();
+    d.k1 = kwotaZ(CE_waluta_qx);
+    d.k2 = kwotaZ(CE_waluta_rej);
+    d.przelicznik = VE_waluta_przelicznik->value();
+    d.k1_tekst = CE_waluta_qx->text();
+    d.k2_tekst = CE_waluta_rej->text();
+    return d;
+}
+
+void TForm_QX_ryczalt::Button_waluta_sumaClick()
+{
+    const auto p = m_siatka.wgKursu(kwotaZ(CE_waluta_qx), kwotaZ(CE_waluta_rej), VE_waluta_przelicznik->value());
+    dm().pokaz_info(this, QStringLiteral("Podsumowanie wg kursu walutowego"),
+                    QStringLiteral("Rej.prz. (netto): ") + kwotaTekst(p.rej_prz),
+                    QStringLiteral("Rejestr VAT (netto): ") + kwotaTekst(p.netto) + QStringLiteral("  (VAT): ")
+                        + kwotaTekst(p.vat) + QStringLiteral("  (brutto): ") + kwotaTekst(p.brutto),
+                    clMoneyGreen, clBlack);
+    if (Edit_dowod->isEnabled())
+        Edit_dowod->setFocus();
+}
+
+void TForm_QX_ryczalt::Button_OKClick()
+{
+    // A cell still being typed counts.
+    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && e->property("tag").isValid()
+        && (kwotaZ(e) - CE_ent_val).abs() > Money::fromRaw(90)) {
+        przelicz_kwoty(e);
+        CE_ent_val = kwotaZ(e);
+    }
+    Tdm &d = dm();
+    const bool conv = CB_waluta->isChecked();
+    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ") + ComboBox_waluta->currentText()
+                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
+                                 : QStringLiteral("Czy zarejestrować podane wartości?");
+    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+    if (o == 2) {
+        zamknij(0);
+        return;
+    }
+    if (o != 1) {
+        Edit_dowod->setFocus();
+        return;
+    }
+    if (!d.FBCONNf)
+        return;
+    const ksiega::Wynik w = ksiega::ksieguj(d, *d.FBCONNf, ryczalt::zlecenieWpisu(dane(), m_siatka));
+    if (!w.ok) {
+        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
+                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        return;
+    }
+    if (d.FBCONNm)
+        d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), QStringLiteral("QX_A_ryczalt"),
+                            pobierz_maske());
+    zamknij(w.id_rycz);
+}
+
+void TForm_QX_ryczalt::Button_ESCClick()
+{
+    if ((m_siatka.jcosn() || m_siatka.jcosv())
+        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2)) {
+        Edit_dowod->setFocus();
+        return;
+    }
+    zamknij(0);
+}
+
+void TForm_QX_ryczalt::zamknij(int id)
+{
+    m_zamykanieWolne = true;
+    dm().id_return = id;
+    close();
+}
+
+void TForm_QX_ryczalt::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykanieWolne)
+        QWidget::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void TForm_QX_ryczalt::keyPressEvent(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (Button_ESC->isEnabled()) {
+            Button_ESC->setFocus();
+            Button_ESCClick();
+        }
+        return;
+    case Qt::Key_PageDown:
+        if (Button_OK->isEnabled()) {
+            Button_OK->setFocus();
+            Button_OKClick();
+        }
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
+{
+    auto *f = new TForm_QX_ryczalt(owner);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->akt_ksiega = ksiega;
+    Tdm &d = dm();
+    if (d.oknoGlowne())
+        d.pokaz_forme_na_main_panelu(f, wroc_do);
+    else
+        f->show();
+    return f;
+}
+
+} // namespace vimo

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "wpis_ryczaltu.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vimo {
+
+class TForm_kontr_wybor;
+
+// "QX - RYCZAŁT": a new entry of the lump-sum income register, with one
+// linked row of the sales VAT register.
+class TForm_QX_ryczalt : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm_QX_ryczalt(QWidget *parent = nullptr);
+
+    raktywna_ksiega akt_ksiega;
+    TForm_kontr_wybor *Form_kontr_wybor = nullptr;
+
+    QWidget *Panel_kon;
+    QSpinBox *JE_dzien;
+    QLabel *Label_mc_rok;
+    QLineEdit *Edit_dowod;
+    QDateEdit *DE_vat;
+    QCheckBox *CB_oczekuj;
+    QCheckBox *CB_uwagi, *CB_uwagi_PIT, *CB_uwagi_VAT, *CB_rd;
+    QLineEdit *Edit_uwagi, *Edit_uwagi_pit, *Edit_uwagi_vat, *Edit_rd;
+    // Rows A … G, columns 1 … 10 (VAT a, b, c, 0%, exempt, export, intra-EU,
+    // buyer is the taxpayer, outside the country, not subject to VAT).
+    std::array<QCheckBox *, 7> CB_netto{};
+    std::array<QCheckBox *, 10> CB_kolumna{};
+    std::array<std::array<QLineEdit *, 7>, 10> CE_n{};
+    std::array<QLineEdit *, 3> CE_v{}, CE_b{};
+    std::array<QLabel *, 7> Label_Snetto_w{};
+    std::array<QLabel *, 3> Label_uwaga{};
+    QLabel *Label_Snetto, *Label_Svat, *Label_Sbrutto;
+    QComboBox *ComboBox_waluta;
+    QLineEdit *CE_waluta_qx, *CE_waluta_rej;
+    QSpinBox *VE_waluta_przelicznik;
+    QCheckBox *CB_waluta;
+    QPushButton *Button_waluta_suma;
+    QPushButton *Button_OK;
+    QPushButton *Button_ESC;
+
+    // The field mask: "X" ticked, "0" unticked, "-" at 14 and 18.
+    QString pobierz_maske() const;
+    void ustaw_maske(const QString &maska);
+
+    const ryczalt::SiatkaRyczaltu &siatka() const { return m_siatka; }
+    const astawkirycz &stawki() const { return sr; }
+
+public slots:
+    void Button_OKClick();
+    void Button_ESCClick();
+    void Button_waluta_sumaClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+
+private:
+    void FormShow();
+    void ustaw_komorki();
+    void przelicz_kwoty(QLineEdit *e);
+    void pokaz_sumy();
+    ryczalt::DaneWpisu dane() const;
+    void zamknij(int id);
+
+    ryczalt::SiatkaRyczaltu m_siatka;
+    astawkirycz sr{};
+    std::array<Money, 3> sv{};
+    Money CE_ent_val;
+    bool m_pokazana = false;
+    bool m_zamykanieWolne = false;
+};
+
+// Opens the entry form for a new lump-sum entry of register `ksiega`,
+// docked in the main window. The caller sets Tdm::id_return to -1 first;
+// the form hands back the new entry's id there, or 0 when closed unsaved.
+TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
+
+} // namespace vimo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "wpis_ryczaltu.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vimo {
+
+// "Ryczałt Edit": one stored entry of the lump-sum register, browsed or
+// edited in two levels (texts; day and amounts too, in the work month).
+class TForm_rycz_edit : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm_rycz_edit(QWidget *parent = nullptr);
+
+    raktywna_ksiega akt_ksiega;
+    int id = 0;
+    int poziom_edycji = 0;
+    int edited_id = 0;
+    bool mb_zgodny = false;
+
+    QLabel *Label_tytul, *Label_lp, *Label_nazwa, *Label_rej, *Label_mc_rok, *Label_CE_razem;
+    QSpinBox *JE_dzien;
+    QLineEdit *Edit_dowod, *Edit_uwagi, *Edit_uwagi_pit;
+    std::array<QLabel *, 7> sp{};
+    std::array<QLineEdit *, 7> CE_sprz{};
+    QLabel *sp_inne;
+    QLineEdit *CE_sprz_inne;
+    QPushButton *Button_Del, *Button_F4, *Button_PgDn, *Button_ESC;
+
+    // Reads entry `id` from the firm database and shows it at level 0.
+    void pokaz_zapis();
+
+public slots:
+    void Button_F4Click();
+    void Button_PgDnClick();
+    void Button_DelClick();
+    void Button_ESCClick();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void ustaw_poziom_edycji();
+    void zamknij();
+
+    astawkirycz sr{};
+    TDate m_data;
+    bool m_zamykanieWolne = false;
+};
+
+// Opens the viewer of lump-sum entry `id` of register `ksiega`, docked in
+// the main window; the id saved or deleted there (0 for none) is handed
+// back in Tdm::id_return when it closes. For a new entry the list calls
+// pokaz_wpis_ryczaltu instead.
+TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id);
+
+} // namespace vimo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+class QRadioButton;
+
+namespace vimo {
+
+// "Wariant podatku dla ryczałtu": the default method of the lump-sum tax,
+// the installation-wide setting rycz_narast.
+class TForm_rycz_war : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_rycz_war(QWidget *parent = nullptr);
+
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QPushButton *Button_OK;
+    QPushButton *Button_esc;
+
+public slots:
+    void Button_OKClick();
+    void Button_escClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    bool m_zamykanieWolne = false;
+};
+
+// Stores the chosen method when it differs from the loaded setting; true
+// when something was written.
+bool zapisz_wariant_ryczaltu(bool narastajaco);
+
+} // namespace vimo

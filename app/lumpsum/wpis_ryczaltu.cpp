@@ -1,0 +1,367 @@
+#include "wpis_ryczaltu.h"
+
+#include "kwoty.h"
+#include "tdm.h"
+
+#include <vimo/db/db.h>
+
+#include <QDate>
+
+namespace vimo::ryczalt {
+
+namespace {
+
+constexpr Money kGrosz9 = Money::fromRaw(90);   // 0.009
+constexpr Money kGrosz11 = Money::fromRaw(110); // 0.011
+
+Money m2(Money x)
+{
+    return Tdm::myround(x, 2);
+}
+
+// The rate as a plain number: 23, 8.5.
+QString liczba(Money m)
+{
+    QString t = QString::fromStdString(m.toString(4));
+    if (t.contains(u'.')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u'.'))
+            t.chop(1);
+    }
+    return t;
+}
+
+const char *const kKolumnyRej[SiatkaRyczaltu::kKolumn] = {
+    "netto_a", "netto_b", "netto_c", "netto_V0", "netto_Vzw",
+    "netto_Vexp", "netto_VwUE", "netto_Vpjn", "netto_Vptk", "netto_VnoV"};
+const char *const kVatRej[3] = {"vat_a", "vat_b", "vat_c"};
+const char *const kLitery = "abcdefg";
+
+QString data(TDate d)
+{
+    return d.isEmpty() ? QStringLiteral("NULL") : Tdm::dts(d);
+}
+
+TDate dzien(const db::Date &d)
+{
+    return TDate(d.dayNumber());
+}
+
+// The server's clock in the write's own transaction.
+QString czasSerwera(db::Transaction &t)
+{
+    const db::Value v = t.queryValue("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
+    return QStringLiteral("'") + QString::fromStdString(v.toTimestamp().toIsoString()) + u'\'';
+}
+
+QString blad(const db::DbError &e)
+{
+    return QString::fromStdString(e.text());
+}
+
+} // namespace
+
+SiatkaRyczaltu::SiatkaRyczaltu(const std::array<Money, 3> &stawki_vat) : m_sv(stawki_vat) {}
+
+void SiatkaRyczaltu::ustawNetto(int kolumna, int wiersz, Money kwota)
+{
+    m_netto[size_t(kolumna - 1)][size_t(wiersz - 1)] = kwota;
+    przeliczKolumne(kolumna, true);
+}
+
+void SiatkaRyczaltu::ustawVat(int kolumna, Money kwota)
+{
+    m_vat[size_t(kolumna - 1)] = kwota;
+    przeliczKolumne(kolumna, false);
+}
+
+void SiatkaRyczaltu::ustawBrutto(int kolumna, Money kwota)
+{
+    m_brutto[size_t(kolumna - 1)] = kwota;
+}
+
+void SiatkaRyczaltu::przeliczKolumne(int kolumna, bool zNetto)
+{
+    if (kolumna > 3)
+        return;
+    const size_t k = size_t(kolumna - 1);
+    // VAT follows the column's sum, not each cell apart.
+    if (zNetto)
+        m_vat[k] = ksiega::procent(sumaKolumny(kolumna), m_sv[k]);
+    m_brutto[k] = m2(sumaKolumny(kolumna) + m_vat[k]);
+}
+
+Money SiatkaRyczaltu::sumaKolumny(int kolumna) const
+{
+    Money s;
+    for (Money m : m_netto[size_t(kolumna - 1)])
+        s += m;
+    return s;
+}
+
+Money SiatkaRyczaltu::sumaWiersza(int wiersz) const
+{
+    Money s;
+    for (const auto &k : m_netto)
+        s += k[size_t(wiersz - 1)];
+    return s;
+}
+
+Money SiatkaRyczaltu::sumaNetto() const
+{
+    Money s;
+    for (int k = 1; k <= kKolumn; ++k)
+        s += sumaKolumny(k);
+    return s;
+}
+
+Money SiatkaRyczaltu::sumaVat() const
+{
+    return m_vat[0] + m_vat[1] + m_vat[2];
+}
+
+Money SiatkaRyczaltu::sumaBrutto() const
+{
+    Money s = m_brutto[0] + m_brutto[1] + m_brutto[2];
+    for (int k = 4; k <= kKolumn; ++k)
+        s += sumaKolumny(k);
+    return s;
+}
+
+bool SiatkaRyczaltu::jcosn() const
+{
+    return sumaNetto().abs() > kGrosz9;
+}
+
+bool SiatkaRyczaltu::jcosv() const
+{
+    return sumaVat().abs() > kGrosz9 || sumaBrutto().abs() > kGrosz9;
+}
+
+QString SiatkaRyczaltu::uwaga(int kolumna) const
+{
+    const size_t k = size_t(kolumna - 1);
+    const Money suma = sumaKolumny(kolumna);
+    if ((suma + m_vat[k] - m_brutto[k]).abs() > kGrosz9)
+        return QStringLiteral("Netto + VAT ≠ Brutto");
+    const Money iloczyn = ksiega::iloraz(ksiega::iloczyn(suma, m_sv[k]), 100);
+    if ((iloczyn - m_vat[k]).abs() > kGrosz11)
+        return QStringLiteral("Netto * ") + liczba(m_sv[k]) + QStringLiteral("% ≠ VAT");
+    return {};
+}
+
+SiatkaRyczaltu::Podsumowanie SiatkaRyczaltu::wgKursu(Money k1, Money k2, int p) const
+{
+    Podsumowanie w;
+    for (int r = 1; r <= kWierszy; ++r)
+        w.rej_prz += ksiega::przelicz(sumaWiersza(r), k1, p);
+    for (int k = 1; k <= kKolumn; ++k)
+        w.netto += ksiega::przelicz(sumaKolumny(k), k2, p);
+    w.netto = m2(w.netto);
+    for (int k = 0; k < 3; ++k)
+        w.vat += ksiega::przelicz(m_vat[size_t(k)], k2, p);
+    w.vat = m2(w.vat);
+    w.brutto = m2(m2(w.netto) + m2(w.vat));
+    return w;
+}
+
+ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
+{
+    auto kwota1 = [&](Money m) { return d.konwersja ? ksiega::przelicz(m, d.k1, d.przelicznik) : m; };
+    auto kwota2 = [&](Money m) { return d.konwersja ? ksiega::przelicz(m, d.k2, d.przelicznik) : m; };
+    ksiega::Zlecenie z;
+    z.ksiega = d.ksiega;
+    z.data_kpr = d.data_qx;
+
+    asql r;
+    Tdm::aadd(r, QStringLiteral("data_rycz"), Tdm::dts(d.data_qx));
+    Tdm::aadd(r, QStringLiteral("nr_rycz"), QString::number(d.ksiega.id_ks));
+    Tdm::aadd(r, QStringLiteral("dowod"), Tdm::sts(d.dowod.trimmed()));
+    Tdm::aadd(r, QStringLiteral("firma"), Tdm::sts(d.firma.trimmed()));
+    Tdm::aadd(r, QStringLiteral("adres"), Tdm::sts(d.adres.trimmed()));
+    Tdm::aadd(r, QStringLiteral("nip"), Tdm::sts(d.nip.trimmed()));
+    for (int w = 1; w <= SiatkaRyczaltu::kWierszy; ++w)
+        Tdm::aadd(r, QStringLiteral("sprzedaz_") + QChar(kLitery[w - 1]), Tdm::cts(kwota1(s.sumaWiersza(w))));
+    if (d.konwersja) {
+        Tdm::aadd(r, QStringLiteral("kurs"), ksiega::kursTekst(d.k1, d.przelicznik));
+        Tdm::aadd(r, QStringLiteral("waluta"), Tdm::sts(d.waluta.trimmed().left(3)));
+        Tdm::aadd(r, QStringLiteral("uwagi_rycz"),
+                  Tdm::sts(ksiega::uwagaKursu(d.uwagi_rycz, d.przelicznik, d.waluta, d.k1_tekst, d.data_k1_tekst)));
+    } else {
+        Tdm::aadd(r, QStringLiteral("uwagi_rycz"), Tdm::sts(d.uwagi_rycz.trimmed()));
+    }
+    for (int w = 0; w < 7; ++w)
+        Tdm::aadd(r, QStringLiteral("stawka_") + QChar(kLitery[w]), Tdm::cts(d.sr[size_t(w)]));
+    Tdm::aadd(r, QStringLiteral("uwagi"), Tdm::sts(d.uwagi.trimmed()));
+    Tdm::aadd(r, QStringLiteral("termin"), data(d.termin));
+    Tdm::aadd(r, QStringLiteral("data_zapl"), data(d.data_zapl));
+    Tdm::aadd(r, QStringLiteral("aktywnosc"), Tdm::sts(d.maska.left(30)));
+    Tdm::aadd(r, QStringLiteral("skasowany"), QStringLiteral("'N'"));
+    z.rycz = r;
+
+    ksiega::WierszRejestru rej;
+    rej.typ_rej = QStringLiteral("S");
+    // A waiting entry goes to the waiting register, numbered with the
+    // basic one by its hidden VAT date.
+    rej.war_rej = d.oczekujacy ? 4 : 0;
+    rej.data_numeracji = d.data_vat;
+    asql &k = rej.kolumny;
+    Tdm::aadd(k, QStringLiteral("data_rej"), d.oczekujacy ? QStringLiteral("NULL") : data(d.data_vat));
+    Tdm::aadd(k, QStringLiteral("dowod"), Tdm::sts(d.dowod.trimmed()));
+    Tdm::aadd(k, QStringLiteral("firma"), Tdm::sts(d.firma.trimmed()));
+    Tdm::aadd(k, QStringLiteral("adres"), Tdm::sts(d.adres.trimmed()));
+    Tdm::aadd(k, QStringLiteral("nip"), Tdm::sts(d.nip.trimmed()));
+    Tdm::aadd(k, QStringLiteral("uwagi"), Tdm::sts(d.uwagi.trimmed()));
+    Tdm::aadd(k, QStringLiteral("j_mpp"), d.mpp ? QStringLiteral("1") : QStringLiteral("0"));
+    Money wart_br;
+    for (int c = 1; c <= SiatkaRyczaltu::kKolumn; ++c) {
+        const Money n = kwota2(s.sumaKolumny(c));
+        wart_br += n;
+        Tdm::aadd(k, QString::fromLatin1(kKolumnyRej[c - 1]), Tdm::cts(n));
+        if (c <= 3) {
+            const Money v = kwota2(s.vat(c));
+            wart_br += v;
+            Tdm::aadd(k, QString::fromLatin1(kVatRej[c - 1]), Tdm::cts(v));
+        }
+    }
+    Tdm::aadd(k, QStringLiteral("wart_br"), Tdm::cts(d.konwersja ? wart_br : s.sumaBrutto()));
+    Tdm::aadd(k, QStringLiteral("netto_Vpjn8"), Tdm::cts(kwota2(d.pjn_usl)));
+    if (d.konwersja) {
+        Tdm::aadd(k, QStringLiteral("kurs"), ksiega::kursTekst(d.k2, d.przelicznik));
+        Tdm::aadd(k, QStringLiteral("waluta"), Tdm::sts(d.waluta.trimmed().left(3)));
+        Tdm::aadd(k, QStringLiteral("uwagi_vat"),
+                  Tdm::sts(ksiega::uwagaKursu(d.uwagi_vat, d.przelicznik, d.waluta, d.k2_tekst, d.data_k2_tekst)));
+    } else {
+        Tdm::aadd(k, QStringLiteral("uwagi_vat"), Tdm::sts(d.uwagi_vat.trimmed()));
+    }
+    Tdm::aadd(k, QStringLiteral("sv_a"), Tdm::cts(d.sv[0]));
+    Tdm::aadd(k, QStringLiteral("sv_b"), Tdm::cts(d.sv[1]));
+    Tdm::aadd(k, QStringLiteral("sv_c"), Tdm::cts(d.sv[2]));
+    Tdm::aadd(k, QStringLiteral("art100"), d.art100 ? QStringLiteral("'T'") : QStringLiteral("'N'"));
+    Tdm::aadd(k, QStringLiteral("art129"), d.art129 ? QStringLiteral("'T'") : QStringLiteral("'N'"));
+    Tdm::aadd(k, QStringLiteral("termin"), data(d.termin));
+    Tdm::aadd(k, QStringLiteral("data_zapl"), data(d.data_zapl));
+    Tdm::aadd(k, QStringLiteral("rd"), Tdm::sts(d.rd.trimmed()));
+    Tdm::aadd(k, QStringLiteral("aktywnosc"), Tdm::sts(d.maska.left(20)));
+    Tdm::aadd(k, QStringLiteral("skasowany"), QStringLiteral("'N'"));
+    z.rejestr.push_back(rej);
+    return z;
+}
+
+KolumnyStawek kolumnyStawek(const std::array<Money, 7> &sprzedaz, const std::array<Money, 7> &stawki,
+                            const astawkirycz &sr)
+{
+    KolumnyStawek w;
+    for (size_t i = 0; i < 7; ++i) {
+        w.razem += sprzedaz[i];
+        bool jest = false;
+        for (size_t n = 0; n < 7 && !jest; ++n)
+            if (stawki[i] == sr[n]) {
+                w.kwoty[n] += sprzedaz[i];
+                jest = true;
+            }
+        if (!jest)
+            w.inne += sprzedaz[i];
+    }
+    w.razem = m2(w.razem);
+    return w;
+}
+
+WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
+{
+    WynikZapisu w;
+    try {
+        db::Transaction t(f);
+        const db::QueryResult stary = t.query("SELECT data_rycz, dowod, uwagi FROM rycz WHERE id=:x_id",
+                                              db::Params{{"x_id", e.id}});
+        if (stary.empty())
+            throw std::runtime_error("Brak zapisu w ewidencji");
+        const TDate data_st = dzien(stary.at(0, "data_rycz").toDate());
+        const QString kiedy = czasSerwera(t);
+        asql k;
+        if (e.poziom >= 2) {
+            const TDate nowa = TDate::fromYmd(okres.rok, data_st.toQDate().month(), e.dzien);
+            Tdm::aadd(k, QStringLiteral("data_rycz"), Tdm::dts(nowa));
+            for (size_t n = 0; n < 7; ++n) {
+                Tdm::aadd(k, QStringLiteral("sprzedaz_") + QChar(kLitery[n]), Tdm::cts(e.kwoty[n]));
+                Tdm::aadd(k, QStringLiteral("stawka_") + QChar(kLitery[n]), Tdm::cts(e.sr[n]));
+            }
+        }
+        Tdm::aadd(k, QStringLiteral("dowod"), Tdm::sts(e.dowod.trimmed()));
+        Tdm::aadd(k, QStringLiteral("uwagi"), Tdm::sts(e.uwagi.trimmed()));
+        Tdm::aadd(k, QStringLiteral("uwagi_rycz"), Tdm::sts(e.uwagi_rycz.trimmed()));
+        Tdm::aadd(k, QStringLiteral("kto"), Tdm::sts(login_operatora));
+        Tdm::aadd(k, QStringLiteral("kiedy"), kiedy);
+        const refekt u = dm.update(t, e.id, QStringLiteral("rycz"), k);
+        if (!u.ok)
+            throw std::runtime_error(u.text.toStdString());
+        if (e.dowod.trimmed() != QString::fromStdString(stary.at(0, "dowod").toTrimmed()).trimmed()
+            || e.uwagi.trimmed() != QString::fromStdString(stary.at(0, "uwagi").toTrimmed()).trimmed()) {
+            try {
+                t.execute("UPDATE rej SET uwagi=:x_uwagi, dowod=:x_dowod WHERE id_wrycz=:x_id",
+                          db::Params{{"x_uwagi", e.uwagi.trimmed().toStdString()},
+                                     {"x_dowod", e.dowod.trimmed().toStdString()},
+                                     {"x_id", e.id}});
+            } catch (const db::DbError &err) {
+                w.ostrzezenie = blad(err);
+            }
+        }
+        const TDate od = TDate::fromYmd(okres.rok, okres.mc, e.poziom >= 2 ? 1 : e.dzien);
+        const refekt n = Tdm::numeruj_rycz(t, e.ksiega, std::min(od, data_st));
+        if (!n.ok)
+            throw std::runtime_error(n.text.toStdString());
+        t.commit();
+        w.lp = f.queryValue("SELECT lp_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", e.id}}).toInt();
+        w.ok = true;
+    } catch (const db::DbError &err) {
+        w.text = blad(err);
+    } catch (const std::exception &err) {
+        w.text = QString::fromUtf8(err.what());
+    }
+    return w;
+}
+
+WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &ksiega, int id_rej)
+{
+    WynikZapisu w;
+    try {
+        db::Transaction t(f);
+        const QString kiedy = czasSerwera(t);
+        asql k;
+        Tdm::aadd(k, QStringLiteral("skasowany"), QStringLiteral("'T'"));
+        Tdm::aadd(k, QStringLiteral("kto"), Tdm::sts(login_operatora));
+        Tdm::aadd(k, QStringLiteral("kiedy"), kiedy);
+        const db::QueryResult r = t.query("SELECT data_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}});
+        if (r.empty())
+            throw std::runtime_error("Brak zapisu w ewidencji");
+        refekt e = dm.update(t, id, QStringLiteral("rycz"), k);
+        if (!e.ok)
+            throw std::runtime_error(e.text.toStdString());
+        e = Tdm::numeruj_rycz(t, ksiega, dzien(r.at(0, "data_rycz").toDate()));
+        if (!e.ok)
+            throw std::runtime_error(e.text.toStdString());
+        if (id_rej > 0) {
+            const db::QueryResult rj = t.query("SELECT war_rej, data_rej FROM rej WHERE id=:x_id",
+                                               db::Params{{"x_id", id_rej}});
+            e = dm.update(t, id_rej, QStringLiteral("rej"), k);
+            if (!e.ok)
+                throw std::runtime_error(e.text.toStdString());
+            if (!rj.empty() && !rj.at(0, "data_rej").isNull()) {
+                e = Tdm::numeruj_vat(t, QStringLiteral("S"), rj.at(0, "war_rej").toInt(),
+                                     dzien(rj.at(0, "data_rej").toDate()));
+                if (!e.ok)
+                    throw std::runtime_error(e.text.toStdString());
+            }
+        }
+        t.commit();
+        w.ok = true;
+    } catch (const db::DbError &err) {
+        w.text = blad(err);
+    } catch (const std::exception &err) {
+        w.text = QString::fromUtf8(err.what());
+    }
+    return w;
+}
+
+} // namespace ryczalt
