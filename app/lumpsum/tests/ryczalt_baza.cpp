@@ -14,13 +14,7 @@ Money kwota(double x) { return *Money::parse(QString::number(x, 'f', 4).toStdStr
 BazaRyczaltu::BazaRyczaltu() : f(baza.connect())
 {
     vimo::testing::ustawGlobalneLogowania(baza);
-    if (!sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")))
-        throw std::runtime_error("structure pass failed");
-    {
-        db::Transaction t(f);
-        Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
-        t.commit();
-    }
+    zbudujBazeFirmy(f, baza.filePath("vimo_update.log"));
     dm.FBCONNf = &f;
     dm.ustawOkna(&okna);
     okres.rok = rok;
@@ -34,15 +28,35 @@ BazaRyczaltu::~BazaRyczaltu()
     dm.FBCONNf = nullptr;
 }
 
+void zbudujBazeFirmy(db::Connection &f, const std::string &plikLogu)
+{
+    if (!sprawdzStrukture(f, tabeleBazyFirmy(), plikLogu))
+        throw std::runtime_error("structure pass failed");
+    db::Transaction t(f);
+    Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
+    t.commit();
+}
+
 int BazaRyczaltu::wpis(int dzien, int mc, const QString &dowod,
                        const std::vector<std::pair<double, double>> &kwotyStawki)
+{
+    return dopiszWpis(f, ksiega.id_ks, QDate(rok, mc, dzien), dowod, kwotyStawki);
+}
+
+int BazaRyczaltu::wspolnik(const QString &nazwisko, double udzial, bool miesiecznie)
+{
+    return dopiszWspolnika(f, nazwisko, udzial, miesiecznie);
+}
+
+int dopiszWpis(db::Connection &f, int nr, QDate data, const QString &dowod,
+               const std::vector<std::pair<double, double>> &kwotyStawki)
 {
     static const char litery[] = "abcdefg";
     db::Transaction t(f);
     const int id = int(t.nextId("RYCZ_ID_GEN"));
     std::string kolumny = "id, lp_rycz, data_rycz, nr_rycz, dowod, skasowany";
     std::string wartosci = ":x_id, :x_lp, :x_data, :x_nr, :x_dowod, 'N'";
-    db::Params p{{"x_id", id}, {"x_lp", id}, {"x_data", QDate(rok, mc, dzien).toString(Qt::ISODate).toStdString()}, {"x_nr", ksiega.id_ks},
+    db::Params p{{"x_id", id}, {"x_lp", id}, {"x_data", data.toString(Qt::ISODate).toStdString()}, {"x_nr", nr},
                  {"x_dowod", dowod.toStdString()}};
     for (size_t i = 0; i < kwotyStawki.size(); ++i) {
         const std::string c(1, litery[i]);
@@ -56,7 +70,7 @@ int BazaRyczaltu::wpis(int dzien, int mc, const QString &dowod,
     return id;
 }
 
-int BazaRyczaltu::wspolnik(const QString &nazwisko, double udzial, bool miesiecznie)
+int dopiszWspolnika(db::Connection &f, const QString &nazwisko, double udzial, bool miesiecznie)
 {
     db::Transaction t(f);
     const int id = int(t.nextId("WSPOLNICY_ID_GEN"));

@@ -20,6 +20,13 @@ struct OknaRyczaltu : Okna
     void qq(const QString &tekst) override { boxy << tekst; }
 };
 
+// The structure and seed rows the program gives a firm database.
+void zbudujBazeFirmy(db::Connection &f, const std::string &plikLogu);
+// One entry of register `nr`: amounts at rates in columns a..g.
+int dopiszWpis(db::Connection &f, int nr, QDate data, const QString &dowod,
+               const std::vector<std::pair<double, double>> &kwotyStawki);
+int dopiszWspolnika(db::Connection &f, const QString &nazwisko, double udzial, bool miesiecznie);
+
 // A firm database with the structure and seed rows the program gives it,
 // a lump-sum register and a data module on it; work period May 2023.
 struct BazaRyczaltu
