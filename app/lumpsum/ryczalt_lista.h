@@ -1,0 +1,73 @@
+#pragma once
+
+#include "rycz_suma.h"
+
+#include <money.h>
+#include <tdm_types.h>
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace vimo {
+namespace db { class Connection; class Params; }
+
+namespace lumpsum {
+
+// "Styczeń" .. "Grudzień".
+QString nazwaMiesiaca(int mc);
+// "Ewidencja przychodów: " + the month range.
+QString tytulListy(int mm1, int mm2);
+
+// The list's select up to its WHERE clause with the current rates put in:
+// column n shows the first stored amount booked at current rate n (stored
+// columns tried from n onwards, then from a), `inne` what was booked at a
+// rate that is no longer current.
+QString rdzenKomendy(const astawkirycz &sr);
+// The list's condition and order; parameters x_nr, x_rok, x_mc1, x_mc2.
+QString warunekListy();
+// The same condition over several registers (ids the program itself joins).
+QString warunekRejestrow(const QList<int> &rejestry);
+
+// The revenue of the summed rows by current rate, and at other rates.
+struct SumyOkresu
+{
+    asumy7 s{};
+    Money si;
+};
+SumyOkresu sumyOkresu(db::Connection &f, const astawkirycz &sr, const QList<int> &rejestry, int rok, int mc1,
+                      int mc2);
+
+// The digits of the register printout: "111", one per rate column ("2"
+// when its total over the list is above 0.009, else "0"), then "211".
+QString kodyKolumnDruku(const asumy7 &sumy);
+
+// The posting document of one entry, as lines after the page header.
+struct DaneDokumentu
+{
+    QStringList dokument; // the dialog's document lines
+    int lp = 0;
+    TDate data;           // the entry's own date
+    QString dowod;
+    QStringList podpisy;  // captions of the seven rate fields and of other rates
+    std::array<Money, 8> kwoty{};
+    QString uwagi;
+};
+QStringList linieDokumentu(const DaneDokumentu &d);
+
+// How the list reaches the entry screens (the entry form and the viewer and
+// editor). Each opens its screen and returns at once; the screen sets the
+// data module's id_return when it closes.
+struct EkranyWpisow
+{
+    // New entry of register `ksiega` (owner, return control, register).
+    std::function<void(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
+    // The viewer and editor over the list's dataset, on its current row.
+    std::function<void(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
+};
+EkranyWpisow &ekranyWpisow();
+
+} // namespace lumpsum
+} // namespace vimo

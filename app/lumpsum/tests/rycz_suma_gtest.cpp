@@ -1,0 +1,306 @@
+#include "ryczalt_baza.h"
+
+#include <rycz_suma.h>
+#include <ryczalt_lista.h>
+
+#include <moje_drukowanie.h>
+
+#include <gtest/gtest.h>
+
+namespace vimo::lumpsum {
+namespace {
+
+Money m(const char *t) { return *Money::parse(t); }
+
+asumy7 siedem(std::initializer_list<const char *> l)
+{
+    asumy7 a{};
+    size_t i = 0;
+    for (const char *t : l)
+        a[i++] = m(t);
+    return a;
+}
+
+TEST(WyliczenieRyczaltu, ResztaSkladekIdzieDoPierwszejNajwiekszejKolumny)
+{
+    WejscieWyliczenia we;
+    we.s = siedem({"1000", "1000", "1000"});
+    we.sr = siedem({"17", "15", "14", "12.5", "12", "10", "8.5"});
+    we.udzial = m("100");
+    we.zus = m("100");
+    const WynikWyliczenia w = wylicz(we);
+    EXPECT_EQ(w.f[0], m("0.3333"));
+    EXPECT_EQ(w.usp[0], m("33.34"));
+    EXPECT_EQ(w.usp[1], m("33.33"));
+    EXPECT_EQ(w.usp[2], m("33.33"));
+    EXPECT_EQ(w.usp[3], Money());
+    // 1000 - 33.34 = 966.66 gives a base of 967; 1000 - 33.33 gives 967 too.
+    EXPECT_EQ(w.pop[0], m("967"));
+    EXPECT_EQ(w.pod[0], m("164.39"));
+    EXPECT_EQ(w.pod[1], m("145.05"));
+    EXPECT_EQ(w.pod[2], m("135.38"));
+    EXPECT_EQ(w.pod_r, m("444.82"));
+    EXPECT_EQ(w.pdt, m("445"));
+}
+
+TEST(WyliczenieRyczaltu, ReszteBierzeNajwiekszaKolumnaNieZawszePierwsza)
+{
+    WejscieWyliczenia we;
+    we.s = siedem({"100", "200", "200"});
+    we.sr = siedem({"17", "15", "14"});
+    we.udzial = m("100");
+    we.zus = m("100");
+    const WynikWyliczenia w = wylicz(we);
+    EXPECT_EQ(w.usp[0], m("20"));
+    EXPECT_EQ(w.usp[1] + w.usp[2] + w.usp[0], m("100"));
+    EXPECT_EQ(w.usp[1], m("40"));
+}
+
+TEST(WyliczenieRyczaltu, BezPrzychoduCalaSkladkaWPierwszejKolumnieIPodstawaZero)
+{
+    WejscieWyliczenia we;
+    we.sr = siedem({"17", "15"});
+    we.udzial = m("100");
+    we.zus = m("1200.55");
+    const WynikWyliczenia w = wylicz(we);
+    EXPECT_EQ(w.usp[0], m("1200.55"));
+    EXPECT_EQ(w.pop[0], Money());
+    EXPECT_EQ(w.pdt, Money());
+}
+
+TEST(WyliczenieRyczaltu, DoZaplatyNigdyUjemneAMetodaOkresowaPlaciPodatek)
+{
+    WejscieWyliczenia we;
+    we.s = siedem({"10000"});
+    we.sr = siedem({"8.5"});
+    we.udzial = m("50");
+    we.narastajaco = true;
+    we.zaplacono = m("1000");
+    WynikWyliczenia w = wylicz(we);
+    EXPECT_EQ(w.p[0], m("5000"));
+    EXPECT_EQ(w.pdt, m("425"));
+    EXPECT_EQ(w.dozap, Money());
+    we.narastajaco = false;
+    w = wylicz(we);
+    EXPECT_EQ(w.dozap, m("425"));
+}
+
+TEST(WyliczenieRyczaltu, ZdrowotnaOdliczaProcentZaplaconejIRozkladaReszte)
+{
+    WejscieWyliczenia we;
+    we.s = siedem({"1000", "1000", "1000"});
+    we.sr = siedem({"17", "15", "14"});
+    we.udzial = m("100");
+    we.zdrowotnaPl = true;
+    we.zdr_pl = m("100");
+    we.procent = 50;
+    const WynikWyliczenia w = wylicz(we);
+    EXPECT_EQ(w.zdr_pl_doodl, m("50"));
+    // 16.665 rounds up in every column; the first largest column takes back the grosz.
+    EXPECT_EQ(w.zdrpl[0], m("16.66"));
+    EXPECT_EQ(w.zdrpl[1], m("16.67"));
+    EXPECT_EQ(w.zdrpl[2], m("16.67"));
+}
+
+TEST(OkresPodsumowania, SekcjaZdrowotnaOdCzerwcaAlboDrugiegoKwartalu2022)
+{
+    struct Przypadek { int rok; bool mies; int okr; bool jest; };
+    const Przypadek t[] = {{2021, true, 12, false}, {2022, true, 5, false}, {2022, true, 6, true},
+                           {2022, false, 1, false}, {2022, false, 2, true}, {2023, true, 1, true}};
+    for (const Przypadek &p : t)
+        EXPECT_EQ(jestSekcjaZdrowotna(p.rok, p.mies, p.okr), p.jest) << p.rok << " " << p.okr;
+}
+
+TEST(OkresPodsumowania, KodOkresuMaDwieCyfryRoku)
+{
+    EXPECT_EQ(kodOkresu(2023, 11, 5), QStringLiteral("23M05"));
+    EXPECT_EQ(kodOkresu(2023, 3, 2), QStringLiteral("23K02"));
+    EXPECT_EQ(kodOkresu(2009, 1, 12), QStringLiteral("09M12"));
+    EXPECT_EQ(kodOkresu(2000, 13, 4), QStringLiteral("00K04"));
+}
+
+TEST(OkresPodsumowania, MiesiaceMusząPasowacDoRozliczenia)
+{
+    EXPECT_TRUE(okresPasuje(true, true, 1, 5));
+    EXPECT_FALSE(okresPasuje(true, false, 1, 5));
+    EXPECT_TRUE(okresPasuje(true, false, 1, 6));
+    EXPECT_TRUE(okresPasuje(false, true, 5, 5));
+    EXPECT_FALSE(okresPasuje(false, true, 4, 5));
+    EXPECT_FALSE(okresPasuje(false, false, 1, 2));
+    EXPECT_TRUE(okresPasuje(false, false, 4, 6));
+    rokres_podsumowania o;
+    o.mc1 = 4;
+    o.mc2 = 6;
+    ustawOkres(o, false);
+    EXPECT_EQ(o.typ_faktyczny, 13);
+    EXPECT_EQ(o.nrokr, 2);
+    o.narastajaco = true;
+    ustawOkres(o, true);
+    EXPECT_EQ(o.typ_faktyczny, 1);
+    EXPECT_EQ(o.nrokr, 6);
+}
+
+TEST(OkresPodsumowania, PrzelewGotowkaISlownie)
+{
+    DanePrzelewu d;
+    d.urzad.nazwa = QString(50, u'A') + QString(40, u'B');
+    d.urzad.konto_pit = QStringLiteral("11 1010");
+    d.podatnik.mikrorach = QStringLiteral("22 2020");
+    d.podatnik.konto_b = QStringLiteral("33 3030");
+    d.rokDatyRoboczej = 2019;
+    d.rok = 2019;
+    d.typ_faktyczny = 1;
+    d.nrokr = 3;
+    d.kwota = m("445");
+    d.gotowka = true;
+    auto p = parametryPrzelewu(d);
+    EXPECT_EQ(p["US1"].size(), 40);
+    EXPECT_EQ(p["US2"], QString(10, u'A') + QString(30, u'B'));
+    EXPECT_EQ(p["kontoUS"], QStringLiteral("11 1010"));
+    EXPECT_EQ(p["przel"], QStringLiteral("X"));
+    EXPECT_TRUE(p["got"].isEmpty());
+    EXPECT_FALSE(p["kontopdt"].isEmpty());
+    EXPECT_NE(p["kontopdt"], QStringLiteral("33 3030"));
+    EXPECT_EQ(p["okr"], QStringLiteral("19M03"));
+    EXPECT_EQ(p["kwota"], QStringLiteral("*** 445,00"));
+    d.gotowka = false;
+    d.rokDatyRoboczej = 2020;
+    p = parametryPrzelewu(d);
+    EXPECT_EQ(p["kontoUS"], QStringLiteral("22 2020"));
+    EXPECT_EQ(p["kontopdt"], QStringLiteral("33 3030"));
+    EXPECT_EQ(p["got"], QStringLiteral("X"));
+}
+
+TEST(WydrukSumy, BezPanelaPodatkuTylkoPrzychodyIKoniec)
+{
+    DaneWydrukuSumy d;
+    d.metoda = QStringLiteral("Metoda wyliczenia: Za podany okres (nienarastająco)");
+    d.stawki = siedem({"17", "8.5"});
+    d.s = siedem({"100", "200"});
+    d.s_razem = m("300");
+    d.pokazInne = true;
+    d.si = m("5");
+    const QStringList l = linieWydrukuSumy(d);
+    ASSERT_EQ(l.size(), 10);
+    using printing::moje_drukowanie;
+    EXPECT_TRUE(l[4].startsWith(QStringLiteral(" Stawka            ") + moje_drukowanie::doprawej(QStringLiteral("17%"), 16)
+                                + moje_drukowanie::doprawej(QStringLiteral("8,5%"), 16)));
+    EXPECT_TRUE(l[4].endsWith(QStringLiteral("           RAZEM")));
+    EXPECT_EQ(l[3], QString(printing::ESC) + QStringLiteral("17"));
+    EXPECT_TRUE(l[6].contains(QStringLiteral("(UWAGA: Przychód w niedozwolonej stawce    5,00)")));
+    EXPECT_TRUE(l[7].startsWith(QStringLiteral(" Przychód firmy    ")));
+    EXPECT_TRUE(l[7].endsWith(QStringLiteral("300,00")));
+    EXPECT_EQ(l.last(), QStringLiteral("---------- KONIEC WYDRUKU -----------"));
+}
+
+TEST(WydrukSumy, PrawyBlokStoiPodKolumnaRazem)
+{
+    DaneWydrukuSumy d;
+    d.s = siedem({"1000"});
+    d.stawki = siedem({"17"});
+    d.panelPodatnika = d.panelPodatku = true;
+    d.zus = m("100");
+    d.rok = 2021;
+    d.w.dozap = m("153");
+    const QStringList l = linieWydrukuSumy(d);
+    const QString razem = l[6];
+    const QString doZaplaty = l[l.size() - 3];
+    EXPECT_TRUE(doZaplaty.startsWith(QString(112, u' ') + QStringLiteral("Podatek do wpłac.  ")));
+    EXPECT_EQ(doZaplaty.size(), razem.size());
+    EXPECT_TRUE(l.join(u'\n').contains(QStringLiteral("Ubezp. zdrowotne   ")));
+    d.rok = 2022;
+    EXPECT_FALSE(linieWydrukuSumy(d).join(u'\n').contains(QStringLiteral("Ubezp. zdrowotne   ")));
+}
+
+TEST(DokumentKsiegowania, DrukujeWlasnaDateWpisuIPomijaPusteKwoty)
+{
+    DaneDokumentu d;
+    d.data = TDate::fromYmd(2023, 3, 14);
+    d.dowod = QStringLiteral(" FV 1 ");
+    d.podpisy = {QStringLiteral("Przychód 17%"), QStringLiteral("Przychód 8,5%")};
+    d.kwoty[1] = m("12.5");
+    const QStringList l = linieDokumentu(d);
+    EXPECT_FALSE(l.contains(QStringLiteral("Dokument:")));
+    EXPECT_FALSE(l.join(u'\n').contains(QStringLiteral("Lp.")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Data zdarzenia   14.03.2023")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Nr dowodu        FV 1")));
+    EXPECT_EQ(l.filter(QStringLiteral("Przychód")).size(), 1);
+    EXPECT_TRUE(l.contains(QStringLiteral("RAZEM").leftJustified(30) + QStringLiteral("12,50").rightJustified(14)));
+}
+
+TEST(KolumnyDruku, TylkoStawkiZObrotem)
+{
+    EXPECT_EQ(kodyKolumnDruku(siedem({"10", "0", "0.01"})), QStringLiteral("1112020000211"));
+    EXPECT_EQ(kodyKolumnDruku(asumy7{}), QStringLiteral("111") + QString(7, u'0') + QStringLiteral("211"));
+    EXPECT_EQ(tytulListy(5, 5), QStringLiteral("Ewidencja przychodów: Maj"));
+    EXPECT_EQ(tytulListy(1, 3), QStringLiteral("Ewidencja przychodów: Styczeń - Marzec"));
+}
+
+class RyczaltBazaTest : public ::testing::Test, public testy::BazaRyczaltu
+{
+};
+
+TEST_F(RyczaltBazaTest, ListaPokazujeKwotyPodBiezacymiStawkamiAInnePoza)
+{
+    const astawkirycz sr = {m("17"), m("15"), m("14"), m("12.5"), m("12"), m("10"), m("8.5")};
+    // Rate 2 kept in column a, rate 1 in column b; 20% is not current.
+    wpis(3, 5, QStringLiteral("A"), {{150, 15}, {170, 17}, {1, 20}});
+    wpis(4, 5, QStringLiteral("B"), {{8.5, 8.5}});
+    wpis(4, 6, QStringLiteral("C"), {{1000, 17}});
+    const QString sql = rdzenKomendy(sr) + warunekListy();
+    const db::QueryResult r =
+        f.query(sql.toStdString(), db::Params{{"x_nr", ksiega.id_ks}, {"x_rok", rok}, {"x_mc1", 5}, {"x_mc2", 5}});
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r.at(0, "sprzedaz_1").toMoney(), m("170"));
+    EXPECT_EQ(r.at(0, "sprzedaz_2").toMoney(), m("150"));
+    EXPECT_EQ(r.at(0, "inne").toMoney(), m("1"));
+    EXPECT_EQ(r.at(0, "razem").toMoney(), m("321"));
+    EXPECT_EQ(r.at(1, "sprzedaz_7").toMoney(), m("8.5"));
+    EXPECT_EQ(r.at(1, "inne").toMoney(), Money());
+    EXPECT_TRUE(r.at(1, "w_rej").isNull());
+
+    const SumyOkresu s = sumyOkresu(f, sr, {ksiega.id_ks}, rok, 5, 6);
+    EXPECT_EQ(s.s[0], m("1170"));
+    EXPECT_EQ(s.si, m("1"));
+}
+
+TEST_F(RyczaltBazaTest, ZapisOkresuWstawiaPotemAktualizujeANieudanyNieZmieniaId)
+{
+    const int w = wspolnik(QStringLiteral("Nowak"), 100, true);
+    ZapisPitRycz z;
+    z.id_wsp = w;
+    z.rok = rok;
+    z.typ_m_k = 1;
+    z.mc_kw = 4;
+    z.kto = QStringLiteral("ADM");
+    z.spoleczne = m("400");
+    z.dozap = m("120");
+    refekt r = zapiszPitRycz(f, z);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    z.id = r.id;
+    z.dozap = m("130");
+    r = zapiszPitRycz(f, z);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.id, z.id);
+    z.id = -1;
+    z.mc_kw = 5;
+    z.spoleczne = m("500");
+    z.dozap = m("50");
+    ASSERT_TRUE(zapiszPitRycz(f, z).ok);
+
+    const auto wiersze = czytajPitRycz(f, w, rok, 1);
+    ASSERT_EQ(wiersze.size(), 2u);
+    EXPECT_EQ(wiersze[0].dozap, m("130"));
+    StanOkresu s = stanOkresu(wiersze, true, 6);
+    EXPECT_EQ(s.id, -1);
+    EXPECT_EQ(s.spoleczne, m("500"));
+    EXPECT_EQ(s.zaplacono, m("180"));
+    s = stanOkresu(wiersze, true, 5);
+    EXPECT_EQ(s.id, wiersze[1].id);
+    EXPECT_TRUE(czytajPitRycz(f, w, rok, 11).empty());
+    EXPECT_EQ(czytajPitRycz(f, w, rok, 1, 4).size(), 1u);
+
+}
+
+} // namespace
+} // namespace vimo::lumpsum

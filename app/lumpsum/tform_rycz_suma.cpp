@@ -1,0 +1,517 @@
+#include "tform_rycz_suma.h"
+
+#include <moje_drukowanie.h>
+#include <report.h>
+#include <surface.h>
+#include <tdm.h>
+#include <tform_druk.h>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+using namespace lumpsum;
+
+namespace {
+
+QLabel *etykieta(const QString &t, QWidget *rodzic, bool wPrawo = false)
+{
+    auto *l = new QLabel(t, rodzic);
+    if (wPrawo)
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+const QString kMetodaNarast = QStringLiteral("Metoda wyliczenia: Narastająco od początku roku");
+const QString kMetodaOkres = QStringLiteral("Metoda wyliczenia: Za podany okres (nienarastająco)");
+
+} // namespace
+
+TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
+{
+    setObjectName(QStringLiteral("Form_rycz_suma"));
+    setWindowTitle(QStringLiteral("Ryczałt podsumowanie"));
+    auto *v = new QVBoxLayout(this);
+    Label_tytul = etykieta(QString(), this);
+    QFont f = Label_tytul->font();
+    f.setBold(true);
+    Label_tytul->setFont(f);
+    Label_metoda = etykieta(QString(), this);
+    Label_wariant = etykieta(QStringLiteral("UWAGA: wybrana metoda niezgodna z ustawieniem (Podatki/Ryczałt/Wariant)"), this);
+    Label_nie_cala = etykieta(QStringLiteral("UWAGA: podsumowanie obejmuje tylko część przychodów firmy"), this);
+    Label_uwaga = etykieta(QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych"), this);
+    Label_wspolnicy = etykieta(QStringLiteral("UWAGA: brak wspólników (podatników) w danych firmy"), this);
+    Label_udzialy = etykieta(QStringLiteral("UWAGA: udziały wspólników nie sumują się do 100%"), this);
+    Label_okres = etykieta(QString(), this);
+    for (QLabel *l : {Label_wariant, Label_nie_cala, Label_uwaga, Label_wspolnicy, Label_udzialy, Label_okres}) {
+        l->setStyleSheet(QStringLiteral("color: #c00000;"));
+        l->hide();
+    }
+    v->addWidget(Label_tytul);
+    v->addWidget(Label_metoda);
+    for (QLabel *l : {Label_wariant, Label_nie_cala, Label_uwaga, Label_wspolnicy, Label_udzialy})
+        v->addWidget(l);
+
+    auto *siatka = new QGridLayout;
+    v->addLayout(siatka);
+    siatka->addWidget(etykieta(QStringLiteral("Stawka"), this), 0, 0);
+    for (int i = 0; i < 7; ++i) {
+        Label_st[size_t(i)] = etykieta(QString(), this, true);
+        siatka->addWidget(Label_st[size_t(i)], 0, i + 1);
+    }
+    siatka->addWidget(etykieta(QStringLiteral("RAZEM"), this, true), 0, 8);
+    Label_sti = etykieta(QStringLiteral("Inne"), this, true);
+    siatka->addWidget(Label_sti, 0, 9);
+    auto wiersz = [&](int r, const QString &t, std::array<QLabel *, 7> &tab, QLabel **razem) {
+        siatka->addWidget(etykieta(t, this), r, 0);
+        for (int i = 0; i < 7; ++i) {
+            tab[size_t(i)] = etykieta(QString(), this, true);
+            siatka->addWidget(tab[size_t(i)], r, i + 1);
+        }
+        if (razem) {
+            *razem = etykieta(QString(), this, true);
+            siatka->addWidget(*razem, r, 8);
+        }
+    };
+    wiersz(1, QStringLiteral("Przychód firmy"), Label_s, &Label_s_r);
+    Label_pi = etykieta(QString(), this, true);
+    siatka->addWidget(Label_pi, 1, 9);
+
+    Panel_podatnik = new QFrame(this);
+    auto *pp = new QHBoxLayout(Panel_podatnik);
+    pp->setContentsMargins(0, 0, 0, 0);
+    pp->addWidget(etykieta(QStringLiteral("Podatnik:"), Panel_podatnik));
+    CB_podatnik = new QComboBox(Panel_podatnik);
+    CB_podatnik->setObjectName(QStringLiteral("CB_podatnik"));
+    CB_podatnik->setMinimumContentsLength(60);
+    pp->addWidget(CB_podatnik, 1);
+    siatka->addWidget(Panel_podatnik, 2, 0, 1, 10);
+    wiersz(3, QStringLiteral("Przychód podatnika"), Label_p, &Label_p_r);
+    Label_ppi = etykieta(QString(), this, true);
+    siatka->addWidget(Label_ppi, 3, 9);
+
+    Panel_podatek = new QFrame(this);
+    auto *pg = new QGridLayout(Panel_podatek);
+    pg->setContentsMargins(0, 0, 0, 0);
+    auto edycja = [&](const char *nazwa) {
+        auto *e = new QLineEdit(Panel_podatek);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::editingFinished, this, [this] { wylicz(); });
+        return e;
+    };
+    CE_ZUS = edycja("CE_ZUS");
+    CE_zdr = edycja("CE_zdr");
+    CE_zdr_pl = edycja("CE_zdr_pl");
+    JV_zdrpl_proc = new QSpinBox(Panel_podatek);
+    JV_zdrpl_proc->setObjectName(QStringLiteral("JV_zdrpl_proc"));
+    JV_zdrpl_proc->setRange(0, 100);
+    connect(JV_zdrpl_proc, &QSpinBox::valueChanged, this, [this] { wylicz(); });
+    Label_zdr_t = etykieta(QStringLiteral("Ubezp. zdrowotne"), Panel_podatek);
+    Label_zdr_pl_t = etykieta(QStringLiteral("Ubezp. zdrowotne (PŁ)"), Panel_podatek);
+    Label_proc_t = etykieta(QStringLiteral("% odliczenia"), Panel_podatek);
+    pg->addWidget(etykieta(QStringLiteral("Ubezp. społeczne"), Panel_podatek), 0, 0);
+    pg->addWidget(CE_ZUS, 0, 1);
+    pg->addWidget(Label_zdr_pl_t, 1, 0);
+    pg->addWidget(CE_zdr_pl, 1, 1);
+    pg->addWidget(Label_proc_t, 1, 2);
+    pg->addWidget(JV_zdrpl_proc, 1, 3);
+    pg->addWidget(Label_zdr_t, 2, 0);
+    pg->addWidget(CE_zdr, 2, 1);
+    siatka->addWidget(Panel_podatek, 4, 0, 1, 10);
+    wiersz(5, QStringLiteral("Ubezp. społ."), Label_usp, nullptr);
+    wiersz(6, QStringLiteral("Ubezp. zdrow."), Label_zdrpl, nullptr);
+    Label_zdrpl_t = qobject_cast<QLabel *>(siatka->itemAtPosition(6, 0)->widget());
+    wiersz(7, QStringLiteral("Podst. opodatkow."), Label_pop, nullptr);
+    wiersz(8, QStringLiteral("Podatek od podst."), Label_pod, &Label_pod_r);
+    Label_pdt_t = etykieta(QStringLiteral("Podatek narast. (zaokrągl.)"), this);
+    Label_pdt = etykieta(QString(), this, true);
+    Label_zaplacono_t = etykieta(QStringLiteral("Zapłacono"), this);
+    Label_zaplacono = etykieta(QString(), this, true);
+    Label_dozap_t = etykieta(QStringLiteral("Podatek do wpłacenia"), this);
+    Label_dozap = etykieta(QString(), this, true);
+    siatka->addWidget(Label_pdt_t, 9, 6, 1, 2);
+    siatka->addWidget(Label_pdt, 9, 8);
+    siatka->addWidget(Label_zaplacono_t, 10, 6, 1, 2);
+    siatka->addWidget(Label_zaplacono, 10, 8);
+    siatka->addWidget(Label_dozap_t, 11, 6, 1, 2);
+    siatka->addWidget(Label_dozap, 11, 8);
+    v->addWidget(Label_okres);
+
+    Label_zapisano = etykieta(QStringLiteral("Zapisano"), this);
+    Label_zapisano->hide();
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_druk = przycisk(QStringLiteral("Drukuj [^P]"), this);
+    Button_druk->setObjectName(QStringLiteral("Button_druk"));
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
+    Button_esc->setObjectName(QStringLiteral("Button_esc"));
+    przyciski->addWidget(Label_zapisano);
+    przyciski->addStretch();
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_druk);
+    przyciski->addWidget(Button_esc);
+    v->addLayout(przyciski);
+    connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
+    connect(Button_druk, &QPushButton::clicked, this, [this] { Button_drukClick(); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(0); });
+    connect(CB_podatnik, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_pokazana)
+            CB_podatnikChange();
+    });
+}
+
+void TForm_rycz_suma::showEvent(QShowEvent *e)
+{
+    VDialog::showEvent(e);
+    if (!m_pokazana) {
+        FormShow();
+        m_pokazana = true;
+    }
+}
+
+Money TForm_rycz_suma::kwotaEdycji(QLineEdit *e) const
+{
+    QString t = e->text();
+    t.remove(u' ');
+    return Money::parse(t.toStdString()).value_or(Money());
+}
+
+void TForm_rycz_suma::ustawKwote(QLineEdit *e, Money m)
+{
+    e->setText(QString::fromStdString(Tdm::myround(m, 2).toString(2)).replace(u'.', u','));
+}
+
+void TForm_rycz_suma::FormShow()
+{
+    Tdm &d = Tdm::instance();
+    const bool narast = okres_podsumowania.narastajaco;
+    Label_metoda->setText(narast ? kMetodaNarast : kMetodaOkres);
+    if (!narast) {
+        Label_dozap_t->hide();
+        Label_dozap->hide();
+        Label_pdt_t->setText(QStringLiteral("Podatek (zaokrągl.)"));
+        Label_zaplacono_t->setText(QStringLiteral("Dotychczas zapłacono"));
+    }
+    if (okres.rok >= 2022) {
+        CE_zdr->setText(QStringLiteral("0,00"));
+        CE_zdr->hide();
+        Label_zdr_t->hide();
+    }
+    // The section shows once the period calls for it.
+    for (QWidget *w : {static_cast<QWidget *>(Label_zdr_pl_t), static_cast<QWidget *>(CE_zdr_pl),
+                       static_cast<QWidget *>(Label_proc_t), static_cast<QWidget *>(JV_zdrpl_proc),
+                       static_cast<QWidget *>(Label_zdrpl_t)})
+        w->hide();
+    for (QLabel *l : Label_zdrpl)
+        l->hide();
+    Label_wariant->setVisible(narast != konf.rycz_narast);
+    if (d.FBCONNm && d.FBCONNf)
+        m_sr = Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok);
+    s_r = Money();
+    for (size_t i = 0; i < 7; ++i) {
+        Label_st[i]->setText(stawka(m_sr[i]));
+        Label_s[i]->setText(kwota2(s[i]));
+        s_r += s[i];
+    }
+    Label_pi->setText(kwota2(si));
+    Label_s_r->setText(kwota2(s_r + si));
+    CB_podatnikChange();
+}
+
+void TForm_rycz_suma::CB_podatnikChange()
+{
+    Tdm &d = Tdm::instance();
+    ukryjZapisano();
+    const QString item = CB_podatnik->currentText();
+    const qsizetype gdzie = item.indexOf(QStringLiteral("[[[-"));
+    const int id = gdzie < 0 ? 0 : Tdm::stringint(item.mid(gdzie + 4, 5)).toInt();
+    bool pasuje = false;
+    if (id < 1) {
+        if (CB_podatnik->count() > 0)
+            d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Nieprawidłowy identyfikator podatnika"),
+                             QString(), clRed, clBlack, QStringLiteral("Form_rycz_suma.CB_podatnikChange"));
+        mozna_liczyc_podatek = false;
+    } else {
+        podatnik = Tdm::get_wspolnik(*d.FBCONNf, id);
+        Money pr;
+        for (size_t i = 0; i < 7; ++i) {
+            Label_p[i]->setText(kwota2(udzialPodatnika(s[i], podatnik.udzial)));
+            pr += udzialPodatnika(s[i], podatnik.udzial);
+        }
+        const Money pi = udzialPodatnika(si, podatnik.udzial);
+        Label_ppi->setText(kwota2(pi));
+        Label_p_r->setText(kwota2(pr + pi));
+        m_miesiecznie = Tdm::get_typ_pit(*d.FBCONNf, podatnik.id_wsp, okres.rok).miesiecznie;
+        pasuje = okresPasuje(okres_podsumowania.narastajaco, m_miesiecznie, okres_podsumowania.mc1,
+                             okres_podsumowania.mc2);
+        ustawOkres(okres_podsumowania, m_miesiecznie);
+    }
+    const bool podatek = mozna_liczyc_podatek && pasuje;
+    Panel_podatek->setVisible(podatek);
+    for (auto *tab : {&Label_usp, &Label_pop, &Label_pod})
+        for (QLabel *l : *tab)
+            l->setVisible(podatek);
+    for (QLabel *l : {Label_pod_r, Label_pdt, Label_pdt_t, Label_zaplacono, Label_zaplacono_t})
+        l->setVisible(podatek);
+    Label_dozap->setVisible(podatek && okres_podsumowania.narastajaco);
+    Label_dozap_t->setVisible(podatek && okres_podsumowania.narastajaco);
+    Label_okres->setText(QStringLiteral("UWAGA: Okres podsumowania niezgodny z okresem rozliczeniowym podatnika")
+                         + QStringLiteral(" - jeden ") + (m_miesiecznie ? QStringLiteral("miesiąc") : QStringLiteral("kwartał")));
+    Label_okres->setVisible(mozna_liczyc_podatek && !pasuje);
+    if (podatek) {
+        m_zaplacono = Money();
+        for (QLineEdit *e : {CE_ZUS, CE_zdr, CE_zdr_pl})
+            ustawKwote(e, Money());
+        if (!m_zdrowotna && jestSekcjaZdrowotna(okres.rok, m_miesiecznie, okres_podsumowania.nrokr)) {
+            m_zdrowotna = true;
+            for (QWidget *w : {static_cast<QWidget *>(Label_zdr_pl_t), static_cast<QWidget *>(CE_zdr_pl),
+                               static_cast<QWidget *>(Label_proc_t), static_cast<QWidget *>(JV_zdrpl_proc),
+                               static_cast<QWidget *>(Label_zdrpl_t)})
+                w->show();
+            for (QLabel *l : Label_zdrpl)
+                l->show();
+            const QString poprz = d.konfiguracja_czytaj(QStringLiteral("zdrowotne_pl_odl"),
+                                                        QStringLiteral("r") + QString::number(okres.rok - 1),
+                                                        QStringLiteral("50"));
+            const QString biez = d.konfiguracja_czytaj(QStringLiteral("zdrowotne_pl_odl"),
+                                                       QStringLiteral("r") + QString::number(okres.rok), poprz);
+            const QSignalBlocker b(JV_zdrpl_proc);
+            JV_zdrpl_proc->setValue(Tdm::stringcyfrowy(biez).toInt());
+        }
+        okres_podsumowania.id = -1;
+        try {
+            const auto wiersze = czytajPitRycz(*d.FBCONNf, podatnik.id_wsp, okres.rok, okres_podsumowania.typ_faktyczny);
+            const StanOkresu st = stanOkresu(wiersze, okres_podsumowania.narastajaco, okres_podsumowania.nrokr);
+            ustawKwote(CE_ZUS, st.spoleczne);
+            if (okres.rok <= 2021)
+                ustawKwote(CE_zdr, st.zdrowotne);
+            else
+                ustawKwote(CE_zdr_pl, st.zdrow_pl);
+            okres_podsumowania.id = st.id;
+            m_zaplacono = st.zaplacono;
+        } catch (const std::exception &e) {
+            d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                             u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack,
+                             QStringLiteral("Form_rycz_suma.CB_podatnikChange"));
+        }
+        Label_zaplacono->setText(kwota2(m_zaplacono));
+        wylicz();
+        CE_ZUS->setFocus();
+    } else {
+        Button_esc->setFocus();
+    }
+    Button_OK->setEnabled(podatek);
+}
+
+void TForm_rycz_suma::wylicz()
+{
+    WejscieWyliczenia we;
+    we.s = s;
+    we.sr = m_sr;
+    we.udzial = podatnik.udzial;
+    we.zus = kwotaEdycji(CE_ZUS);
+    we.zdr = okres.rok <= 2021 ? kwotaEdycji(CE_zdr) : Money();
+    we.zdrowotnaPl = m_zdrowotna;
+    we.zdr_pl = kwotaEdycji(CE_zdr_pl);
+    we.procent = JV_zdrpl_proc->value();
+    we.narastajaco = okres_podsumowania.narastajaco;
+    we.zaplacono = m_zaplacono;
+    m_w = lumpsum::wylicz(we);
+    for (size_t i = 0; i < 7; ++i) {
+        Label_usp[i]->setText(kwota2(m_w.usp[i]));
+        Label_zdrpl[i]->setText(kwota2(m_w.zdrpl[i]));
+        Label_pop[i]->setText(kwota0(m_w.pop[i]));
+        Label_pod[i]->setText(kwota2(m_w.pod[i]));
+    }
+    Label_pod_r->setText(kwota2(m_w.pod_r));
+    Label_pdt->setText(kwota0(m_w.pdt));
+    Label_dozap->setText(kwota2(m_w.dozap));
+}
+
+void TForm_rycz_suma::Button_OKClick()
+{
+    Tdm &d = Tdm::instance();
+    if (!Button_OK->isEnabled() || !Button_OK->isVisible())
+        return;
+    setEnabled(false);
+    ZapisPitRycz z;
+    z.id = okres_podsumowania.id;
+    z.id_wsp = podatnik.id_wsp;
+    z.rok = okres.rok;
+    z.typ_m_k = okres_podsumowania.typ_faktyczny;
+    z.mc_kw = okres_podsumowania.nrokr;
+    z.kto = login_operatora;
+    z.spoleczne = kwotaEdycji(CE_ZUS);
+    z.zdrow_pl = kwotaEdycji(CE_zdr_pl);
+    z.zdrowotne = kwotaEdycji(CE_zdr);
+    z.podatek = m_w.pdt;
+    z.dozap = m_w.dozap;
+    const refekt r = zapiszPitRycz(*d.FBCONNf, z);
+    if (r.ok) {
+        okres_podsumowania.id = r.id;
+        Label_zapisano->show();
+        Button_esc->setText(QStringLiteral("Zamknij [Esc]"));
+    } else {
+        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
+                         clBlack, QStringLiteral("Form_rycz_suma.Button_OKClick"));
+    }
+    if (JV_zdrpl_proc->isVisible())
+        d.konfiguracja_pisz(QStringLiteral("zdrowotne_pl_odl"), QStringLiteral("r") + QString::number(okres.rok),
+                            QString::number(JV_zdrpl_proc->value()));
+    setEnabled(true);
+    (Button_druk->isVisible() && Button_druk->isEnabled() ? Button_druk : Button_esc)->setFocus();
+}
+
+DaneWydrukuSumy TForm_rycz_suma::daneWydruku() const
+{
+    DaneWydrukuSumy w;
+    w.metoda = Label_metoda->text();
+    w.stawki = m_sr;
+    w.s = s;
+    w.si = si;
+    w.s_razem = s_r + si;
+    w.pokazInne = !si.isZero();
+    w.panelPodatnika = !Panel_podatnik->isHidden();
+    for (size_t i = 0; i < 7; ++i) {
+        w.p[i] = udzialPodatnika(s[i], podatnik.udzial);
+        w.p_razem += w.p[i];
+    }
+    w.p_razem += udzialPodatnika(si, podatnik.udzial);
+    w.panelPodatku = !Panel_podatek->isHidden();
+    w.w = m_w;
+    w.zus = kwotaEdycji(CE_ZUS);
+    w.zdr = kwotaEdycji(CE_zdr);
+    w.zdr_pl = kwotaEdycji(CE_zdr_pl);
+    w.zdrowotnaPl = m_zdrowotna;
+    w.procent = JV_zdrpl_proc->value();
+    w.rok = okres.rok;
+    w.zaplacono = m_zaplacono;
+    return w;
+}
+
+void TForm_rycz_suma::drukujTekst(printing::moje_drukowanie &e)
+{
+    const QString p = Panel_podatnik->isHidden() ? QString() : CB_podatnik->currentText().left(50).trimmed();
+    e.druk_naglowek(Label_tytul->text(), p, QString(), data_robocza);
+    for (const QString &l : linieWydrukuSumy(daneWydruku())) {
+        if (l.startsWith(printing::ESC))
+            e.druk(l);
+        else
+            e.drukln(l);
+    }
+    e.druk_stop(true);
+}
+
+QMap<QString, QString> TForm_rycz_suma::parametryPrzelewu(Money kwota, bool gotowka) const
+{
+    Tdm &d = Tdm::instance();
+    DanePrzelewu p;
+    p.podatnik = podatnik;
+    if (d.FBCONNm)
+        p.urzad = Tdm::get_urz_sk(*d.FBCONNm, podatnik.id_urzsk);
+    p.rokDatyRoboczej = data_robocza.toQDate().year();
+    p.rok = okres.rok;
+    p.typ_faktyczny = okres_podsumowania.typ_faktyczny;
+    p.nrokr = okres_podsumowania.nrokr;
+    p.kwota = kwota;
+    p.gotowka = gotowka;
+    return lumpsum::parametryPrzelewu(p);
+}
+
+void TForm_rycz_suma::Button_drukClick()
+{
+    Tdm &d = Tdm::instance();
+    if (!Button_druk->isEnabled())
+        return;
+    printing::rretvalprin rv;
+    {
+        printing::TForm_druk dlg(this);
+        dlg.paramwe = QStringLiteral("P");
+        dlg.Edit_kwota_p5->setText(QString::fromStdString(m_w.dozap.toString(2)).replace(u'.', u','));
+        // Without the tax only the text printout can be chosen.
+        dlg.RB_p5_kwota->setEnabled(!Panel_podatek->isHidden());
+        dlg.exec();
+        rv = dlg.retval;
+    }
+    if (!rv.drukuj)
+        return;
+    if (rv.war_p5 == 1) {
+        try {
+            printing::moje_drukowanie e(this);
+            if (e.druk_start(QStringLiteral("L"), rv.defaultpr))
+                drukujTekst(e);
+        } catch (const std::exception &e) {
+            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        }
+        return;
+    }
+    print::UstawieniaDrukarki u;
+    u.tytulZadania = QStringLiteral("Przelew_US");
+    if (rv.defaultpr)
+        u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
+    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+    if (!s)
+        return;
+    d.drukuje(true);
+    try {
+        QString blad;
+        const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("Przelew_US"), &blad);
+        if (!sz)
+            throw std::runtime_error(blad.toStdString());
+        report::drukuj(*sz, parametryPrzelewu(rv.kwota_p7, rv.gotowka), *s);
+        s->zakoncz();
+    } catch (const std::exception &e) {
+        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk przelewu PIT"));
+    }
+    d.drukuje(false);
+}
+
+void TForm_rycz_suma::ukryjZapisano()
+{
+    if (Label_zapisano->isVisible()) {
+        Label_zapisano->hide();
+        Button_esc->setText(QStringLiteral("Anuluj [Esc]"));
+    }
+}
+
+bool TForm_rycz_suma::FormKeyDown(QKeyEvent *e)
+{
+    ukryjZapisano();
+    if (e->key() == Qt::Key_Escape) {
+        zamknij(0);
+        return true;
+    }
+    if (e->key() == Qt::Key_PageDown) {
+        if (Button_OK->isEnabled() && Button_OK->isVisible())
+            Button_OKClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_P && e->modifiers() == Qt::ControlModifier) {
+        if (Button_druk->isEnabled())
+            Button_drukClick();
+        return true;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (focusWidget() == CE_ZUS || focusWidget() == CE_zdr || focusWidget() == CE_zdr_pl)) {
+        focusNextChild();
+        return true;
+    }
+    return VDialog::FormKeyDown(e);
+}
+
+} // namespace vimo

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <vdialog.h>
+
+#ifndef Q_MOC_RUN
+#include "rycz_suma.h"
+#endif
+
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vimo {
+
+namespace printing { class moje_drukowanie; }
+
+// "Ryczałt podsumowanie": one partner's lump-sum tax of a month or quarter.
+class TForm_rycz_suma : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_rycz_suma(QWidget *owner);
+
+    asumy7 s{};
+    Money si;
+    Money s_r;
+    bool mozna_liczyc_podatek = true;
+    rokres_podsumowania okres_podsumowania;
+    rwspolnik podatnik;
+
+    QLabel *Label_tytul = nullptr;
+    QLabel *Label_metoda = nullptr;
+    QLabel *Label_nie_cala = nullptr;
+    QLabel *Label_uwaga = nullptr;
+    QLabel *Label_wspolnicy = nullptr;
+    QLabel *Label_udzialy = nullptr;
+    QLabel *Label_okres = nullptr;
+    QLabel *Label_wariant = nullptr;
+    QLabel *Label_zapisano = nullptr;
+    QLabel *Label_sti = nullptr, *Label_pi = nullptr, *Label_ppi = nullptr;
+    std::array<QLabel *, 7> Label_st{}, Label_s{}, Label_p{}, Label_usp{}, Label_zdrpl{}, Label_pop{}, Label_pod{};
+    QLabel *Label_s_r = nullptr, *Label_p_r = nullptr, *Label_pod_r = nullptr;
+    QLabel *Label_pdt_t = nullptr, *Label_pdt = nullptr;
+    QLabel *Label_zaplacono_t = nullptr, *Label_zaplacono = nullptr;
+    QLabel *Label_dozap_t = nullptr, *Label_dozap = nullptr;
+    QLabel *Label_zdr_t = nullptr, *Label_zdr_pl_t = nullptr, *Label_proc_t = nullptr, *Label_zdrpl_t = nullptr;
+    QFrame *Panel_podatnik = nullptr;
+    QFrame *Panel_podatek = nullptr;
+    QComboBox *CB_podatnik = nullptr;
+    QLineEdit *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
+    QSpinBox *JV_zdrpl_proc = nullptr;
+    QPushButton *Button_OK = nullptr, *Button_druk = nullptr, *Button_esc = nullptr;
+
+    void FormShow();
+    void CB_podatnikChange();
+    void wylicz();
+    void Button_OKClick();
+    void Button_drukClick();
+
+    // The text printout on a started engine: header, lines, footer.
+    void drukujTekst(printing::moje_drukowanie &e);
+    // The transfer form's parameters for the amount and kind of payment.
+    QMap<QString, QString> parametryPrzelewu(Money kwota, bool gotowka) const;
+    const lumpsum::WynikWyliczenia &wynik() const { return m_w; }
+    bool sekcjaZdrowotna() const { return m_zdrowotna; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    lumpsum::DaneWydrukuSumy daneWydruku() const;
+    Money kwotaEdycji(QLineEdit *e) const;
+    void ustawKwote(QLineEdit *e, Money m);
+    void ukryjZapisano();
+
+    lumpsum::WynikWyliczenia m_w;
+    asumy7 m_sr{};
+    Money m_zaplacono;
+    bool m_miesiecznie = true;
+    bool m_zdrowotna = false;
+    bool m_pokazana = false;
+};
+
+} // namespace vimo

@@ -1,0 +1,491 @@
+#include "tform_ryczalt.h"
+
+#include "ryczalt_lista.h"
+#include "tform_rycz_suma.h"
+
+#include <dbgrid.h>
+#include <druk_tabeli.h>
+#include <katalog_kolumn.h>
+#include <tdm.h>
+#include <tform_druk.h>
+#include <tform_grid.h>
+#include <tform_taknie.h>
+#include <ustawgrid.h>
+
+#include <vimo/db/db.h>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+using namespace lumpsum;
+
+namespace {
+
+constexpr TColor kKolorRoboczy = 0x6699BB; // $00BB9966 as RGB
+
+QPushButton *przyciskFormy(const QString &tekst, const char *nazwa, QWidget *rodzic)
+{
+    auto *b = new QPushButton(tekst, rodzic);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QString sekundy(const QElapsedTimer &t)
+{
+    return QString::number(double(t.elapsed()) / 1000.0, 'f', 2).replace(u'.', u',') + QStringLiteral("s.");
+}
+
+} // namespace
+
+TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+{
+    setObjectName(QStringLiteral("Form_ryczalt"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x66, 0x99, 0xBB));
+    setPalette(pal);
+    Button_esc = przyciskFormy(QStringLiteral("Zakończ [Esc]"), "Button_esc", this);
+    Button_F3 = przyciskFormy(QStringLiteral("Nowy wpis [F3][+]"), "Button_F3", this);
+    Button_F4 = przyciskFormy(QStringLiteral("Podgląd i modyfikacja [F4][Enter]"), "Button_F4", this);
+    Button_last = przyciskFormy(QStringLiteral("Ostatnia zmiana danych"), "Button_last", this);
+    Button_druk = przyciskFormy(QStringLiteral("Wydruk [^P]"), "Button_druk", this);
+    Button_L = przyciskFormy(QStringLiteral("Podsumowanie okresu  [L]"), "Button_L", this);
+    Button_F6 = przyciskFormy(QStringLiteral("Podsumow. od pocz. roku [F6]"), "Button_F6", this);
+    Button_import = przyciskFormy(QStringLiteral("Import z zewnątrz"), "Button_import", this);
+    Button_F8 = przyciskFormy(QStringLiteral("Podsumowanie wg miesięcy [F8]"), "Button_F8", this);
+    Label_opened = new QLabel(this);
+    Label_zakres = new QLabel(QStringLiteral("Mc bieżący poza zakresem"), this);
+    Label_zakres->setStyleSheet(QStringLiteral("color: #ffff00; font-weight: bold;"));
+    Label_zakres->hide();
+
+    // Three rows of buttons, as the frame's lower panel is sized for.
+    auto *g = new QGridLayout(this);
+    g->setContentsMargins(4, 2, 4, 2);
+    g->setSpacing(2);
+    g->addWidget(Button_F3, 0, 0);
+    g->addWidget(Button_F4, 0, 1);
+    g->addWidget(Button_druk, 0, 2);
+    g->addWidget(Button_esc, 0, 3);
+    g->addWidget(Button_L, 1, 0);
+    g->addWidget(Button_F6, 1, 1);
+    g->addWidget(Button_F8, 1, 2);
+    g->addWidget(Button_last, 1, 3);
+    g->addWidget(Button_import, 2, 0);
+    g->addWidget(Label_zakres, 2, 1);
+    g->addWidget(Label_opened, 2, 3);
+
+    connect(Button_esc, &QPushButton::clicked, this, [this] { Button_escClick(); });
+    connect(Button_F3, &QPushButton::clicked, this, [this] { Button_F3Click(); });
+    connect(Button_F4, &QPushButton::clicked, this, [this] { Button_F4Click(); });
+    connect(Button_last, &QPushButton::clicked, this, [this] { Button_lastClick(); });
+    connect(Button_druk, &QPushButton::clicked, this, [this] { Button_drukClick(); });
+    connect(Button_L, &QPushButton::clicked, this, [this] { Button_LClick(Button_L); });
+    connect(Button_F6, &QPushButton::clicked, this, [this] { Button_LClick(Button_F6); });
+    connect(Button_F8, &QPushButton::clicked, this, [this] { Button_F8Click(); });
+    connect(Button_import, &QPushButton::clicked, this, [this] { Button_importClick(); });
+}
+
+void TForm_ryczalt::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_pokazana) {
+        m_pokazana = true;
+        FormShow();
+    }
+}
+
+bool TForm_ryczalt::otworz()
+{
+    Tdm &d = dm();
+    QElapsedTimer t;
+    t.start();
+    const refekt r = forma_grida->otworz(*d.FBCONNf, rdzen_komendy + warunekListy(),
+                                         db::Params{{"x_nr", akt_ksiega.id_ks}, {"x_rok", okres.rok},
+                                                    {"x_mc1", mm1}, {"x_mc2", mm2}});
+    if (!r.ok) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
+                     clBlack);
+        return false;
+    }
+    Label_opened->setText(QStringLiteral("Otw. w ") + sekundy(t));
+    return true;
+}
+
+void TForm_ryczalt::FormShow()
+{
+    Tdm &d = dm();
+    grids::TForm_grid &fg = *forma_grida;
+    fg.Label_tytul->setText(tytulListy(mm1, mm2));
+    const bool wZakresie = okres.mc >= mm1 && okres.mc <= mm2;
+    Button_F3->setEnabled(wZakresie);
+    Label_zakres->setVisible(!wZakresie);
+    try {
+        sr = Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok);
+    } catch (const std::exception &e) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+    }
+    rdzen_komendy = rdzenKomendy(sr);
+    if (otworz()) {
+        grids::ClientDataSet &ds = fg.CDS;
+        bool inne = false;
+        if (const grids::TField *pole = ds.findField("INNE"))
+            for (int i = 0; i < ds.recordCount() && !inne; ++i)
+                inne = ds.row(i).at(size_t(pole->index())).toMoney().abs() > Money::fromRaw(90);
+        ds.last();
+        fg.grid->Hint = QStringLiteral("RYCZ");
+        try {
+            grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("RYCZ")), QString());
+        } catch (const std::exception &e) {
+            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        }
+        grids::grid_kol_v(*fg.grid, QStringLiteral("INNE"), inne);
+    }
+    fg.grid->setFocus();
+    fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+        if (forma_grida->grid->hasFocus())
+            forma_grida->CDS_AfterScroll(zbior);
+    };
+    d.czekaj(false);
+}
+
+void TForm_ryczalt::Button_escClick()
+{
+    forma_grida->Timer_close->start();
+    close();
+}
+
+bool TForm_ryczalt::czekajNaPowrot()
+{
+    Tdm &d = dm();
+    while (d.id_return < 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    QCoreApplication::processEvents();
+    return d.id_return > 0;
+}
+
+void TForm_ryczalt::Button_F3Click()
+{
+    Tdm &d = dm();
+    if (!Button_F3->isEnabled())
+        return;
+    const TDate ostatnia = Tdm::get_last_date_rycz(*d.FBCONNf, akt_ksiega.id_ks);
+    const TDate koniec = Tdm::end_of_mb();
+    if (ostatnia > koniec) {
+        QString tekst = QStringLiteral("UWAGA: rozpoczęto księgowanie w następnym miesiącu");
+        TColor kolor = kKolorRoboczy;
+        if (ostatnia - koniec >= 20) {
+            const bool dalej = ostatnia.toQDate().month() > okres.mc + 1 || ostatnia.toQDate().year() > okres.rok;
+            tekst = dalej ? QStringLiteral("UWAGA: są księgowania w następnych miesiącach")
+                          : QStringLiteral("UWAGA: są księgowania w następnym miesiącu");
+            kolor = dalej ? clFuchsia : clYellow;
+        }
+        if (wybor_kolor(this, tekst, {QStringLiteral("Potwiedzam potrzebę księgowania"), QStringLiteral("Rezygnuję [Esc]")},
+                        2, 2, kolor, clBlack) == 2) {
+            forma_grida->grid->setFocus();
+            return;
+        }
+    }
+    if (!ekranyWpisow().nowy) {
+        d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Nowy wpis\" nie jest jeszcze dostępna."),
+                     QString(), clMoneyGreen, clBlack);
+        return;
+    }
+    d.id_return = -1;
+    ekranyWpisow().nowy(this, forma_grida->grid, akt_ksiega);
+    if (czekajNaPowrot()) {
+        const refekt r = freshrec(d.id_return);
+        if (!r.ok)
+            d.pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
+                             u'[' + r.text + u']', clRed, clBlack, QStringLiteral("RYCZ.freshrec"));
+    }
+    forma_grida->grid->setFocus();
+}
+
+void TForm_ryczalt::Button_F4Click()
+{
+    Tdm &d = dm();
+    grids::ClientDataSet &ds = forma_grida->CDS;
+    if (!ds.active() || ds.recordCount() == 0 || ds.fieldByName("ID").value().toInt() <= 0) {
+        d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"), QString(), clMoneyGreen, clBlack);
+        return;
+    }
+    if (!ekranyWpisow().edycja) {
+        d.pokaz_info(this, QStringLiteral("Komunikat"),
+                     QStringLiteral("Funkcja \"Podgląd i modyfikacja\" nie jest jeszcze dostępna."), QString(),
+                     clMoneyGreen, clBlack);
+        return;
+    }
+    d.id_return = -1;
+    ekranyWpisow().edycja(this, forma_grida->grid, akt_ksiega);
+    if (czekajNaPowrot()) {
+        const refekt r = freshrec(0);
+        if (!r.ok)
+            d.pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
+                             u'[' + r.text + u']', clRed, clBlack, QStringLiteral("rycz.freshrec"));
+    }
+    forma_grida->grid->setFocus();
+}
+
+refekt TForm_ryczalt::freshrec(int id)
+{
+    refekt r;
+    r.ok = true;
+    grids::ClientDataSet &ds = forma_grida->CDS;
+    try {
+        const int szukane = id > 0 ? id : ds.fieldByName("ID").value().toInt();
+        // The list is read again and put back on the changed row; an entry
+        // deleted in the editor is gone from it.
+        if (!otworz())
+            throw std::runtime_error("Nie można odczytać ewidencji.");
+        if (!ds.locate("ID", {db::Value(szukane)}))
+            ds.last();
+        Label_opened->setText(Label_opened->text().replace(QStringLiteral("Otw."), QStringLiteral("Refr.")));
+    } catch (const std::exception &e) {
+        r.ok = false;
+        r.text = QString::fromUtf8(e.what());
+    }
+    return r;
+}
+
+void TForm_ryczalt::Button_lastClick()
+{
+    Tdm &d = dm();
+    try {
+        const db::QueryResult r = d.FBCONNf->query(
+            "SELECT FIRST 1 id, lp_rycz, kto, kiedy, skasowany FROM rycz WHERE nr_rycz=:x_nr AND EXTRACT(YEAR FROM "
+            "data_rycz)=:x_rok AND EXTRACT(MONTH FROM data_rycz)<=:x_mc ORDER BY kiedy DESC",
+            db::Params{{"x_nr", akt_ksiega.id_ks}, {"x_rok", okres.rok}, {"x_mc", okres.mc}});
+        if (r.empty()) {
+            d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Brak danych"), QString(), clMoneyGreen,
+                         clBlack);
+        } else {
+            const QString skas = QString::fromStdString(r.at(0, "skasowany").toString()).trimmed();
+            const QString co = skas == QLatin1String("T")
+                                   ? QStringLiteral("Usunięcie zapisu (Id=") + QString::number(r.at(0, "id").toInt()) + u')'
+                                   : QStringLiteral("Nowy wpis/Modyfikacja Lp.=") + QString::number(r.at(0, "lp_rycz").toInt());
+            d.pokaz_info(this, QStringLiteral("Komunikat"),
+                         QStringLiteral("Ostatnia zmiana danych w ewidencji w miesiącu bieżącym: ") + co,
+                         QStringLiteral("Wykonana przez ") + QString::fromStdString(r.at(0, "kto").toString()).trimmed()
+                             + QStringLiteral(", w dniu ") + QString::fromStdString(r.at(0, "kiedy").toString()),
+                         clMoneyGreen, clBlack);
+        }
+    } catch (const std::exception &e) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+    }
+    forma_grida->grid->setFocus();
+}
+
+void TForm_ryczalt::Button_drukClick()
+{
+    Tdm &d = dm();
+    printing::rretvalprin rv;
+    {
+        printing::TForm_druk dlg(this);
+        dlg.paramwe = QStringLiteral("S");
+        dlg.ilestron = 999;
+        dlg.exec();
+        rv = dlg.retval;
+    }
+    if (!rv.drukuj)
+        return;
+    try {
+        grids::ClientDataSet &ds = forma_grida->CDS;
+        asumy7 sumy{};
+        for (int i = 0; ds.active() && i < ds.recordCount(); ++i)
+            for (size_t n = 0; n < 7; ++n)
+                if (const grids::TField *f = ds.findField("SPRZEDAZ_" + std::to_string(n + 1)))
+                    sumy[n] += ds.row(i).at(size_t(f->index())).toMoney();
+        grids::rparamstamp p;
+        p.pars = rv.duplex ? QStringLiteral("D") : QString();
+        p.jlp = false;
+        p.tyt1 = forma_grida->Label_tytul->text();
+        p.tyt2 = QStringLiteral("Nazwa rejestru: ") + akt_ksiega.nazwa.trimmed();
+        p.tyt3 = d.firma.nazwaf_1_2.trimmed() + QStringLiteral(", ")
+                 + Tdm::make_adres(d.firma.kod_p, d.firma.miasto, d.firma.ulica, d.firma.nr_d, d.firma.nr_l);
+        p.def_printer = rv.defaultpr ? 1 : 2;
+        p.pole = {QStringLiteral("lp_rycz"), QStringLiteral("data_rycz"), QStringLiteral("dowod")};
+        for (int n = 1; n <= 7; ++n)
+            p.pole << QStringLiteral("sprzedaz_%1").arg(n);
+        p.pole << QStringLiteral("razem") << QStringLiteral("uwagi");
+        p.aa = kodyKolumnDruku(sumy);
+        p.str_od = rv.sod;
+        p.str_do = rv.sdo;
+        p.filtry = forma_grida->tabl_flt;
+        refekt wynik;
+        wynik.ok = true;
+        printing::druk_tabeli(this, false, *forma_grida->grid, p, wynik);
+        if (!wynik.ok)
+            throw std::runtime_error(wynik.text.toStdString());
+    } catch (const std::exception &e) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+    }
+}
+
+QList<int> TForm_ryczalt::wybierzRejestry(bool *wszystkie, bool *kilka)
+{
+    Tdm &d = dm();
+    const arlista_qx ksiegi = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);
+    *kilka = ksiegi.size() > 1;
+    *wszystkie = !*kilka;
+    if (ksiegi.size() <= 1 || !forma_grida->tabl_flt.empty())
+        return {akt_ksiega.id_ks};
+    const int w = wybor_kolor(this, QStringLiteral("Wybierz:"),
+                              {QStringLiteral("&Bieżąca ewidencja"), QStringLiteral("&Wszystkie ewidencje w firmie"),
+                               QStringLiteral("Rezygnacja [Esc]")},
+                              1, 3, kKolorRoboczy, clBlack);
+    if (w == 1)
+        return {akt_ksiega.id_ks};
+    if (w != 2)
+        return {};
+    *wszystkie = true;
+    QList<int> ids;
+    for (const raktywna_ksiega &k : ksiegi)
+        ids << k.id_ks;
+    return ids;
+}
+
+void TForm_ryczalt::Button_LClick(QObject *Sender)
+{
+    Tdm &d = dm();
+    const bool f6 = Sender && Sender->objectName().contains(QStringLiteral("F6"), Qt::CaseInsensitive);
+    const int mc1 = f6 ? 1 : mm1;
+    bool wszystkie = false, kilka = false;
+    const QList<int> ids = wybierzRejestry(&wszystkie, &kilka);
+    if (ids.isEmpty()) {
+        forma_grida->grid->setFocus();
+        return;
+    }
+    d.czekaj(true);
+    TForm_rycz_suma suma(this);
+    suma.okres_podsumowania.narastajaco = f6;
+    suma.okres_podsumowania.mc1 = mc1;
+    suma.okres_podsumowania.mc2 = mm2;
+    const bool filtr = !forma_grida->tabl_flt.empty();
+    if ((kilka && !wszystkie) || filtr) {
+        suma.Label_nie_cala->show();
+        suma.mozna_liczyc_podatek = false;
+    }
+    try {
+        if (!filtr) {
+            const SumyOkresu s = sumyOkresu(*d.FBCONNf, sr, ids, okres.rok, mc1, mm2);
+            suma.s = s.s;
+            suma.si = s.si;
+        } else {
+            grids::ClientDataSet &ds = forma_grida->CDS;
+            for (int i = 0; ds.active() && i < ds.recordCount(); ++i) {
+                for (size_t n = 0; n < 7; ++n)
+                    suma.s[n] += ds.row(i).at(size_t(ds.fieldByName("SPRZEDAZ_" + std::to_string(n + 1)).index())).toMoney();
+                suma.si += ds.row(i).at(size_t(ds.fieldByName("INNE").index())).toMoney();
+            }
+            suma.okres_podsumowania.mc1 = mm1;
+        }
+    } catch (const std::exception &e) {
+        d.czekaj(false);
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        return;
+    }
+    if (suma.si.abs() < Money::fromRaw(90)) {
+        suma.Label_sti->hide();
+        suma.Label_pi->hide();
+        suma.Label_ppi->hide();
+    } else {
+        suma.Label_uwaga->show();
+        suma.mozna_liczyc_podatek = false;
+    }
+    const arlista_wsp wsp = Tdm::get_wspolnicy(*d.FBCONNf);
+    if (wsp.empty()) {
+        suma.Label_wspolnicy->show();
+        suma.mozna_liczyc_podatek = false;
+        suma.Panel_podatnik->hide();
+        suma.Panel_podatek->hide();
+        suma.Button_OK->setEnabled(false);
+    } else {
+        suma.podatnik = wsp.front();
+        Money udzialy;
+        for (const rwspolnik &w : wsp) {
+            udzialy += w.udzial;
+            suma.CB_podatnik->addItem(w.nazwisko.trimmed() + u' ' + w.imie.trimmed() + QStringLiteral(", NIP:")
+                                      + w.nip.trimmed() + QStringLiteral(", Udział: ")
+                                      + QString::fromStdString(w.udzial.toString(4)).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+                                      + QStringLiteral("%") + QString(57, u' ') + QStringLiteral("[[[-")
+                                      + QString::number(w.id_wsp));
+        }
+        suma.CB_podatnik->setCurrentIndex(0);
+        if ((udzialy - Money::fromUnits(100)).abs() > Money::fromRaw(1000)) {
+            suma.Label_udzialy->show();
+            suma.mozna_liczyc_podatek = false;
+            suma.Panel_podatnik->hide();
+        }
+    }
+    suma.Label_tytul->setText(tytulListy(f6 ? 1 : mm1, mm2));
+    d.czekaj(false);
+    suma.exec();
+    forma_grida->grid->setFocus();
+}
+
+void TForm_ryczalt::Button_F8Click()
+{
+    dm().pokaz_info(this, QStringLiteral("Komunikat"),
+                    QStringLiteral("Funkcja \"Podsumowanie wg miesięcy\" nie jest jeszcze dostępna."),
+                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+}
+
+void TForm_ryczalt::Button_importClick()
+{
+    dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Import z zewnątrz\" nie jest jeszcze dostępna."),
+                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+}
+
+void pokaz_ryczalt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int mm1, int mm2)
+{
+    Tdm &d = dm();
+    d.czekaj(true);
+    auto *fg = new grids::TForm_grid(owner);
+    fg->setWindowTitle(QStringLiteral("RYCZAŁT (") + ksiega.nazwa.trimmed() + u')');
+    auto *f = new TForm_ryczalt(fg);
+    f->mm1 = mm1;
+    f->mm2 = mm2;
+    f->akt_ksiega = ksiega;
+    fg->il_linii_buttonow = 3;
+    using grids::rklawisze_aktywne;
+    namespace vk = grids::vk;
+    fg->klawisze_aktywne = {
+        rklawisze_aktywne{vk::Esc, f->Button_esc, Qt::NoModifier, [f](QObject *) { f->Button_escClick(); }},
+        rklawisze_aktywne{vk::F3, f->Button_F3, Qt::NoModifier, [f](QObject *) { f->Button_F3Click(); }},
+        rklawisze_aktywne{vk::Enter, f->Button_F4, Qt::NoModifier, [f](QObject *) { f->Button_F4Click(); }},
+        rklawisze_aktywne{vk::F4, f->Button_F4, Qt::NoModifier, [f](QObject *) { f->Button_F4Click(); }},
+        rklawisze_aktywne{uint16_t('P'), f->Button_druk, Qt::ControlModifier, [f](QObject *) { f->Button_drukClick(); }},
+        rklawisze_aktywne{uint16_t('L'), f->Button_L, Qt::NoModifier, [f](QObject *s) { f->Button_LClick(s); }},
+        rklawisze_aktywne{uint16_t(107), f->Button_F3, Qt::NoModifier, [f](QObject *) { f->Button_F3Click(); }},
+        rklawisze_aktywne{uint16_t(117), f->Button_F6, Qt::NoModifier, [f](QObject *) { f->Button_LClick(f->Button_F6); }},
+        rklawisze_aktywne{vk::F8, f->Button_F8, Qt::NoModifier, [f](QObject *) { f->Button_F8Click(); }},
+    };
+    if (!fg->Panel_dolny->layout()) {
+        auto *l = new QVBoxLayout(fg->Panel_dolny);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    d.dokuj_forme_na_panelu(f, fg->Panel_dolny);
+    f->setAttribute(Qt::WA_DeleteOnClose, false);
+    d.pokaz_forme_na_main_panelu(fg, wroc_do);
+}
+
+} // namespace vimo
