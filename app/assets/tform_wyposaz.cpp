@@ -21,18 +21,13 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "ekrany_p.h"
 
 namespace vimo {
 
 namespace {
 
-QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *rodzic)
-{
-    auto *b = new QPushButton(tekst, rodzic);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    b->setAutoDefault(false);
-    return b;
-}
+using assets_p::przycisk;
 
 } // namespace
 

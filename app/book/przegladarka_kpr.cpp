@@ -351,7 +351,7 @@ int rodzajZapisu(const KwotyZapisu &k, bool edycja, int coto_edytowanego)
 
 namespace {
 
-void wymagaj(const refekt &r)
+void wymagajWyniku(const refekt &r)
 {
     if (!r.ok)
         throw std::runtime_error(r.text.toStdString());
@@ -430,9 +430,9 @@ WynikZapisu zapiszZapis(Tdm &dm, db::Connection &f, const ZapisEdytora &z)
         Tdm::aadd(a, QStringLiteral("kto"), Tdm::sts(login_operatora));
         Tdm::aadd(a, QStringLiteral("kiedy"), teraz(t));
         if (!edycja) {
-            wymagaj(dm.insert(t, QStringLiteral("kpr"), a));
+            wymagajWyniku(dm.insert(t, QStringLiteral("kpr"), a));
         } else {
-            wymagaj(dm.update(t, id, QStringLiteral("kpr"), a));
+            wymagajWyniku(dm.update(t, id, QStringLiteral("kpr"), a));
             const bool zmiana = z.uwagi.trimmed() != z.stare_uwagi.trimmed() || z.dowod.trimmed() != z.stary_dowod.trimmed()
                 || z.firma.trimmed() != z.stara_firma.trimmed() || z.adres.trimmed() != z.stary_adres.trimmed()
                 || z.termin != z.stary_termin || z.data_zapl != z.stara_data_zapl;
@@ -456,7 +456,7 @@ WynikZapisu zapiszZapis(Tdm &dm, db::Connection &f, const ZapisEdytora &z)
         }
         const QDate q = z.data_kpr.toQDate();
         const TDate od = z.od_poczatku_miesiaca ? TDate::fromYmd(q.year(), q.month(), 1) : z.data_kpr;
-        wymagaj(Tdm::numeruj_qx(t, z.ksiega, od));
+        wymagajWyniku(Tdm::numeruj_qx(t, z.ksiega, od));
         t.commit();
         w.ok = true;
         w.id = id;
@@ -479,15 +479,15 @@ refekt usunZapis(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, int id, 
         Tdm::aadd(a, QStringLiteral("skasowany"), QStringLiteral("'T'"));
         Tdm::aadd(a, QStringLiteral("kto"), Tdm::sts(login_operatora));
         Tdm::aadd(a, QStringLiteral("kiedy"), kiedy);
-        wymagaj(dm.update(t, id, QStringLiteral("kpr"), a));
-        wymagaj(Tdm::numeruj_qx(t, ks, TDate(data.toDate().dayNumber())));
+        wymagajWyniku(dm.update(t, id, QStringLiteral("kpr"), a));
+        wymagajWyniku(Tdm::numeruj_qx(t, ks, TDate(data.toDate().dayNumber())));
         if (zRejestrami) {
             const db::QueryResult rej = t.query(
                 "SELECT id, typ_rej, war_rej, data_rej FROM rej WHERE id_wkpr=? AND NOT skasowany='T' ORDER BY id", {id});
             for (const auto &w : rej.rows)
-                wymagaj(dm.update(t, w[0].toInt(), QStringLiteral("rej"), a));
+                wymagajWyniku(dm.update(t, w[0].toInt(), QStringLiteral("rej"), a));
             for (const auto &w : rej.rows)
-                wymagaj(Tdm::numeruj_vat(t, QString::fromStdString(w[1].toString()).trimmed(), w[2].toInt(),
+                wymagajWyniku(Tdm::numeruj_vat(t, QString::fromStdString(w[1].toString()).trimmed(), w[2].toInt(),
                                          TDate(w[3].toDate().dayNumber())));
         }
         t.commit();

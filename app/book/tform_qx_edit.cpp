@@ -51,7 +51,7 @@ QString tekstDaty(TDate d)
     return d.isEmpty() ? QString() : d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString pole(grids::ClientDataSet &ds, const char *n)
+QString poleTekst(grids::ClientDataSet &ds, const char *n)
 {
     const grids::TField *f = ds.findField(n);
     return f && !f->isNull() ? f->asString().trimmed() : QString();
@@ -291,18 +291,18 @@ void TForm_QX_Edit::pokaz_zapis()
     lp = CDS.fieldByName("LP_KPR").asInteger();
     m_coto = CDS.fieldByName("COTO").asInteger();
     Label_lp->setText(QStringLiteral("Lp. ") + QString::number(lp));
-    const QString wrej = pole(CDS, "W_REJ");
+    const QString wrej = poleTekst(CDS, "W_REJ");
     Label_rej->setText(wrej.isEmpty() ? QStringLiteral("Brak w rej.") : QStringLiteral("Poz. w rej.     ") + wrej);
-    Edit_nazwa->setText(pole(CDS, "FIRMA"));
-    Edit_adres->setText(pole(CDS, "ADRES"));
+    Edit_nazwa->setText(poleTekst(CDS, "FIRMA"));
+    Edit_adres->setText(poleTekst(CDS, "ADRES"));
     JE_dzien->setValue(CDS.fieldByName("DZIEN").asInteger());
-    Edit_dowod->setText(pole(CDS, "DOWOD"));
-    CB_opis->setEditText(pole(CDS, "OPIS"));
+    Edit_dowod->setText(poleTekst(CDS, "DOWOD"));
+    CB_opis->setEditText(poleTekst(CDS, "OPIS"));
     DE_termin->setText(tekstDaty(poleDaty(CDS, "TERMIN")));
     DE_zapl->setText(tekstDaty(poleDaty(CDS, "DATA_ZAPL")));
-    Edit_uwagi_pit->setText(pole(CDS, "UWAGI_PIT"));
-    Edit_uwagi->setText(pole(CDS, "UWAGI"));
-    Edit_bir->setText(pole(CDS, "OPIS_BIR"));
+    Edit_uwagi_pit->setText(poleTekst(CDS, "UWAGI_PIT"));
+    Edit_uwagi->setText(poleTekst(CDS, "UWAGI"));
+    Edit_bir->setText(poleTekst(CDS, "OPIS_BIR"));
     const std::pair<QLineEdit *, const char *> kw[] = {{CE_sprz, "SPRZEDAZ"}, {CE_przych, "PRZYCHOD"}, {CE_zakup, "ZAKUP"},
                                                       {CE_k_ub, "K_UBOCZNY"}, {CE_wynagr, "K_WYNAGR"}, {CE_k_inne, "K_INNE"},
                                                       {CE_pusta, "PUSTA"}, {CE_bir, "ULGA_BIR"}};
@@ -431,10 +431,10 @@ ZapisEdytora TForm_QX_Edit::zlecenie() const
     z.data_zapl = dataZ(DE_zapl).value_or(TDate());
     if (mode == 1) {
         z.od_poczatku_miesiaca = poziom_edycji == 2;
-        z.stare_uwagi = pole(CDS, "UWAGI");
-        z.stary_dowod = pole(CDS, "DOWOD");
-        z.stara_firma = pole(CDS, "FIRMA");
-        z.stary_adres = pole(CDS, "ADRES");
+        z.stare_uwagi = poleTekst(CDS, "UWAGI");
+        z.stary_dowod = poleTekst(CDS, "DOWOD");
+        z.stara_firma = poleTekst(CDS, "FIRMA");
+        z.stary_adres = poleTekst(CDS, "ADRES");
         z.stary_termin = poleDaty(CDS, "TERMIN");
         z.stara_data_zapl = poleDaty(CDS, "DATA_ZAPL");
     }

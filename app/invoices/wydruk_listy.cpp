@@ -10,7 +10,7 @@ using printing::moje_drukowanie;
 
 namespace {
 
-const QString kLinia = QStringLiteral(
+const QString kLiniaListy = QStringLiteral(
     "|----|----------|------------------------------|--------------|--------------|--------------|------|"
     "--------------------------------------------------|");
 const QString kNaglowek1 = QStringLiteral(
@@ -20,7 +20,7 @@ const QString kNaglowek2 = QStringLiteral(
     "|    |Data wyst.|               NIP            |              |              |              |      |"
     " Adres                                            |");
 
-QString kod(const char *k)
+QString kodListy(const char *k)
 {
     return QString(ESC) + QLatin1String(k);
 }
@@ -30,17 +30,17 @@ QString kw(Money m)
     return moje_drukowanie::dodsp(m, 14, 2, false) + u'|';
 }
 
-QString data(TDate d)
+QString dataListy(TDate d)
 {
     return moje_drukowanie::dolewej(d.isEmpty() ? QString() : Tdm::mydatetostr(d), 10);
 }
 
 void naglowekTabeli(moje_drukowanie &md)
 {
-    md.drukln(kLinia);
+    md.drukln(kLiniaListy);
     md.drukln(kNaglowek1);
     md.drukln(kNaglowek2);
-    md.drukln(kLinia);
+    md.drukln(kLiniaListy);
 }
 
 struct Razem
@@ -70,13 +70,13 @@ bool drukujListe(moje_drukowanie &md, const std::vector<WierszListy> &wiersze, c
         return false;
     md.druk_naglowek(QStringLiteral("LISTA FAKTUR"), tytul, QString(), dzien);
     if (!filtry.isEmpty()) {
-        md.druk(kod("12"));
+        md.druk(kodListy("12"));
         md.drukln(QStringLiteral("Filtry:"));
         for (int i = 0; i < filtry.size(); ++i)
             md.drukln(QString(5, u' ') + QString::number(i + 1) + QStringLiteral(". ") + filtry[i]);
         md.drukln(QString());
     }
-    md.druk(kod("20"));
+    md.druk(kodListy("20"));
     int strona = 1;
     md.drukln(QStringLiteral("Strona: ") + QString::number(strona));
     naglowekTabeli(md);
@@ -93,8 +93,8 @@ bool drukujListe(moje_drukowanie &md, const std::vector<WierszListy> &wiersze, c
                 + moje_drukowanie::doprawej(QStringLiteral(" - w tym: "), 30) + u'|';
         } else {
             if (!pierwszyNaStronie)
-                md.druk_rect(0, 3, 0, int(kLinia.length()) - 2);
-            t = u'|' + moje_drukowanie::doprawej(QString::number(++lp), 4) + u'|' + data(w.data_fv) + u'|'
+                md.druk_rect(0, 3, 0, int(kLiniaListy.length()) - 2);
+            t = u'|' + moje_drukowanie::doprawej(QString::number(++lp), 4) + u'|' + dataListy(w.data_fv) + u'|'
                 + moje_drukowanie::dolewej(w.numer, 30) + u'|';
         }
         pierwszyNaStronie = false;
@@ -105,7 +105,7 @@ bool drukujListe(moje_drukowanie &md, const std::vector<WierszListy> &wiersze, c
             md.drukln(t + moje_drukowanie::dolewej((nzw + u' ' + adr).trimmed(), 50) + u'|');
         } else {
             md.drukln(t + moje_drukowanie::dolewej(nzw, 50) + u'|');
-            md.drukln(QStringLiteral("|    |") + (w.data_wyst == w.data_fv ? QString(10, u' ') : data(w.data_wyst)) + u'|'
+            md.drukln(QStringLiteral("|    |") + (w.data_wyst == w.data_fv ? QString(10, u' ') : dataListy(w.data_wyst)) + u'|'
                       + QString(15, u' ') + moje_drukowanie::dolewej(w.nabywca_nip.trimmed(), 15) + u'|'
                       + QString(14, u' ') + u'|' + QString(14, u' ') + u'|' + QString(14, u' ') + u'|'
                       + QString(6, u' ') + u'|' + moje_drukowanie::dolewej(adr, 50) + u'|');
@@ -125,7 +125,7 @@ bool drukujListe(moje_drukowanie &md, const std::vector<WierszListy> &wiersze, c
         }
         const bool koniec = i + 1 == wiersze.size();
         if (md.wolnych_linii() < 7 || koniec) {
-            md.drukln(kLinia);
+            md.drukln(kLiniaListy);
             wierszSumy(md, " RAZEM NA STRONIE: ", naStronie);
             wierszSumy(md, " Z PRZENIESIENIA: ", przeniesienie);
             przeniesienie.netto += naStronie.netto;
@@ -133,9 +133,9 @@ bool drukujListe(moje_drukowanie &md, const std::vector<WierszListy> &wiersze, c
             przeniesienie.brutto += naStronie.brutto;
             naStronie = {};
             wierszSumy(md, " SUMA: ", przeniesienie);
-            md.drukln(kLinia);
+            md.drukln(kLiniaListy);
             if (!koniec) {
-                md.druk(kod("EJ"));
+                md.druk(kodListy("EJ"));
                 md.drukln(QStringLiteral("Strona: ") + QString::number(++strona));
                 naglowekTabeli(md);
                 pierwszyNaStronie = true;
@@ -143,10 +143,10 @@ bool drukujListe(moje_drukowanie &md, const std::vector<WierszListy> &wiersze, c
         }
     }
     if (md.wolnych_linii() < int(stawki.size()) + 3) {
-        md.druk(kod("EJ"));
+        md.druk(kodListy("EJ"));
         md.drukln(QStringLiteral("Strona: ") + QString::number(++strona));
     }
-    md.druk(kod("10"));
+    md.druk(kodListy("10"));
     md.drukln(QStringLiteral("PODSUMOWANIE                NETTO             VAT          BRUTTO"));
     const auto kw16 = [](Money m) { return moje_drukowanie::dodsp(m, 16, 2, false); };
     if (!stawki.empty()) {

@@ -6,10 +6,13 @@
 #include <vimo/db/db.h>
 
 #include <QMap>
+#include "ryczalt_p.h"
 
 namespace vimo::lumpsum {
 
 namespace {
+
+using ryczalt_p::kProg;
 
 using printing::moje_drukowanie;
 
@@ -44,8 +47,6 @@ Money iloczyn(Money a, Money b, int miejsc)
 Money round2(Money m) { return Tdm::myround(m, 2); }
 Money round0(Money m) { return Tdm::myround(m, 0); }
 Money nieujemna(Money m) { return m.isNegative() ? Money() : m; }
-
-const Money kProg = Money::fromRaw(90); // 0.009
 
 // The lowest-numbered column of the largest firm revenue; column 7 when
 // none of 1..6 is the largest.

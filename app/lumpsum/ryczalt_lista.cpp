@@ -4,16 +4,17 @@
 #include <tdm.h>
 
 #include <vimo/db/db.h>
+#include "ryczalt_p.h"
 
 namespace vimo::lumpsum {
 
 namespace {
 
+using ryczalt_p::kProg;
+
 const char kLitery[] = "abcdefg";
 
 QString liczba(Money m) { return QString::fromStdString(m.toString(4)); }
-
-const Money kProg = Money::fromRaw(90);
 
 } // namespace
 

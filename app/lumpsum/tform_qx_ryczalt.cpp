@@ -18,35 +18,23 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include "ryczalt_p.h"
 
 namespace vimo {
 
 namespace {
+
+using ryczalt_p::kwotaZ;
+using ryczalt_p::sumaTekst;
 
 const char *const kNazwyKolumn[10] = {"a", "b", "c", "V0", "Vzw", "Vexp", "VwUE", "Vpjn", "Vptk", "VnoV"};
 const char *const kPodpisyKolumn[10] = {"", "", "", "VAT 0%", "Zwolniony", "Export 0%", "Wewnątrzwspólnotowa",
                                         "Podatnikiem jest nabywca", "Poza terytorium kraju", "Nie podlega VAT"};
 const char *const kLitery = "ABCDEFG";
 
-// Amounts typed the Polish way: "1 234,50"; an unreadable text is 0.
-Money kwotaZ(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.remove(QChar(0xA0));
-    t.replace(u',', u'.');
-    const auto m = Money::parse(t.toStdString());
-    return m ? Tdm::myround(*m, 2) : Money();
-}
-
 QString kwotaTekst(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral(",0.00"), m);
-}
-
-QString sumaTekst(Money m)
-{
-    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
 }
 
 QString stawkaTekst(Money m)

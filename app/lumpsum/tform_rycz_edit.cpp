@@ -14,24 +14,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include "ryczalt_p.h"
 
 namespace vimo {
 
 namespace {
 
-Money kwotaZ(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.replace(u',', u'.');
-    const auto m = Money::parse(t.toStdString());
-    return m ? Tdm::myround(*m, 2) : Money();
-}
-
-QString sumaTekst(Money m)
-{
-    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
-}
+using ryczalt_p::kwotaZ;
+using ryczalt_p::sumaTekst;
 
 void tylkoOdczyt(QLineEdit *e, bool ro)
 {

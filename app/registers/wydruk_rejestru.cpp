@@ -632,7 +632,7 @@ void drukuj_rejestr_listy(QWidget *owner, grids::TJvDBGrid &grid, const QString 
 
 namespace {
 
-const char *const kMiesiace[12] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec",
+const char *const kMiesiaceWydruku[12] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec",
                                    "Lipiec", "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
 
 QString nazwaRejestru(const QString &typ)
@@ -693,7 +693,7 @@ QString kolumnyTypu(const QString &typ)
 
 } // namespace
 
-QString sql_rejestru(const ZakresRejestru &z)
+QString sql_rejestru(const ZakresWydruku &z)
 {
     const QString typ = z.typ_rej.trimmed().toUpper();
     QString s = QStringLiteral("SELECT rej.lp_rej, rej.data_rej, CASE WHEN rej.data_rej_2 IS NULL OR"
@@ -716,21 +716,21 @@ QString sql_rejestru(const ZakresRejestru &z)
     return s + QStringLiteral(") ORDER BY rej.data_rej, rej.id");
 }
 
-QString tytul_rejestru(const ZakresRejestru &z)
+QString tytul_rejestru(const ZakresWydruku &z)
 {
     const QString typ = z.typ_rej.trimmed().toUpper();
     QString nazwa = nazwaRejestru(typ);
     if (z.war_rej != 4) {
-        nazwa += QStringLiteral(": ") + QString::fromUtf8(kMiesiace[qBound(1, z.mm1, 12) - 1]).trimmed();
+        nazwa += QStringLiteral(": ") + QString::fromUtf8(kMiesiaceWydruku[qBound(1, z.mm1, 12) - 1]).trimmed();
         if (z.mm2 != z.mm1)
-            nazwa += QStringLiteral(" - ") + QString::fromUtf8(kMiesiace[qBound(1, z.mm2, 12) - 1]).trimmed();
+            nazwa += QStringLiteral(" - ") + QString::fromUtf8(kMiesiaceWydruku[qBound(1, z.mm2, 12) - 1]).trimmed();
         nazwa += u' ';
     }
     const QString wariant = z.war_rej == 2 ? QStringLiteral("KORYGUJĄCY ") : z.war_rej == 4 ? QStringLiteral("OCZEKUJĄCY ") : QString();
     return wariant + QStringLiteral("Rejestr VAT ") + nazwa;
 }
 
-refekt wczytaj_rejestr(grids::TJvDBGrid &grid, db::Connection &firma, const ZakresRejestru &z)
+refekt wczytaj_rejestr(grids::TJvDBGrid &grid, db::Connection &firma, const ZakresWydruku &z)
 {
     auto *ds = grid.DataSet();
     refekt r;
@@ -757,7 +757,7 @@ refekt wczytaj_rejestr(grids::TJvDBGrid &grid, db::Connection &firma, const Zakr
     return r;
 }
 
-refekt drukuj_rejestr_firmy(QWidget *owner, db::Connection &firma, const ZakresRejestru &z, UkladWydruku uklad,
+refekt drukuj_rejestr_firmy(QWidget *owner, db::Connection &firma, const ZakresWydruku &z, UkladWydruku uklad,
                             const OpcjeRejestru &o, const QString &plikPdf)
 {
     refekt wynik;

@@ -139,7 +139,7 @@ void drukuj_rejestr_listy(QWidget *owner, grids::TJvDBGrid &grid, const QString 
 // A register of the open firm without its browser: the rows of months
 // mm1..mm2 of year `rok` (all waiting rows in variant 4) in the browser's
 // order, columns titled from the column catalogue.
-struct ZakresRejestru
+struct ZakresWydruku
 {
     QString typ_rej = QStringLiteral("S");
     int war_rej = 0;
@@ -147,17 +147,17 @@ struct ZakresRejestru
     int mm1 = 1, mm2 = 1;
 };
 // The SELECT of the register's printed columns with its parameters.
-QString sql_rejestru(const ZakresRejestru &z);
+QString sql_rejestru(const ZakresWydruku &z);
 // Reads the rows into the grid's dataset and lays the grid's columns out;
 // ok false with the database's message.
-refekt wczytaj_rejestr(grids::TJvDBGrid &grid, db::Connection &firma, const ZakresRejestru &z);
+refekt wczytaj_rejestr(grids::TJvDBGrid &grid, db::Connection &firma, const ZakresWydruku &z);
 // The title the browser gives the register ("Rejestr VAT sprzedaży: Marzec ").
-QString tytul_rejestru(const ZakresRejestru &z);
+QString tytul_rejestru(const ZakresWydruku &z);
 
 enum class UkladWydruku { Rejestr, Tabela };
 // Prints the register of `firma` to the printer, or into the PDF file
 // `plikPdf` when it is given. ok false with the reason.
-refekt drukuj_rejestr_firmy(QWidget *owner, db::Connection &firma, const ZakresRejestru &z, UkladWydruku uklad,
+refekt drukuj_rejestr_firmy(QWidget *owner, db::Connection &firma, const ZakresWydruku &z, UkladWydruku uklad,
                             const OpcjeRejestru &o, const QString &plikPdf = {});
 
 } // namespace vimo::registers

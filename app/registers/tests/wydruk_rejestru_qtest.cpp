@@ -140,7 +140,7 @@ private slots:
 
     void salesMonthToPdfShowsTheLayoutsColumnsAndTheRegistersSums()
     {
-        ZakresRejestru z;
+        ZakresWydruku z;
         z.typ_rej = QStringLiteral("S");
         z.rok = 2024;
         z.mm1 = z.mm2 = 3;
@@ -203,7 +203,7 @@ private slots:
             grids::ClientDataSet ds;
             grids::TJvDBGrid grid;
             grid.setDataSet(&ds);
-            ZakresRejestru z;
+            ZakresWydruku z;
             z.typ_rej = QString::fromLatin1(typ);
             z.war_rej = war;
             z.rok = 2024;
@@ -247,7 +247,7 @@ private slots:
         grids::ClientDataSet ds;
         grids::TJvDBGrid grid;
         grid.setDataSet(&ds);
-        ZakresRejestru z;
+        ZakresWydruku z;
         z.typ_rej = QStringLiteral("Z");
         z.rok = 2024;
         z.mm1 = z.mm2 = 3;
