@@ -6,12 +6,20 @@
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
+#include <tform_qx_ryczalt.h>
 #include <tform_rej.h>
+#include <tform_rycz_edit.h>
+#include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_wyposaz.h>
+#include <wydruk_ksiegi.h>
+#include <wydruk_rejestru.h>
+#include <tform_grid.h>
+#include <ryczalt_lista.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 
 int main(int argc, char **argv)
@@ -32,6 +40,28 @@ int main(int argc, char **argv)
         return r.ok ? QString() : r.text;
     });
     okno.ustawListeFirm([&](QWidget *wroc) { vimo::pokaz_firmy(&okno, wroc); });
+    // The screens of one subsystem reach those of another through hooks
+    // the program sets here, so that neither library needs the other.
+    vimo::ksiega::hakiPrzegladarki().wydruk = [](vimo::ksiega::TForm_KPR &k) {
+        vimo::ksiega::drukuj_ksiege(&k, vimo::dm(), k.akt_ksiega, vimo::ksiega::wierszeZeZbioru(k.forma_grida->CDS),
+                                    nullptr);
+    };
+    {
+        vimo::registers::HakiRejestru haki = vimo::registers::hakiRejestru();
+        haki.druk = [](vimo::registers::TForm_rej &r) {
+            vimo::registers::drukuj_rejestr_listy(&r, *r.forma_grida->grid, r.typ_rej, r.war_rej,
+                                                  r.forma_grida->Label_tytul->text(), r.forma_grida->tabl_flt);
+        };
+        vimo::registers::ustawHakiRejestru(std::move(haki));
+    }
+    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+        vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
+    };
+    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+        auto *lista = qobject_cast<vimo::TForm_ryczalt *>(owner);
+        if (lista)
+            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt());
+    };
     okno.ustawKsiege([&](QWidget *wroc) { vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc); });
     if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
         migracja->setEnabled(true);

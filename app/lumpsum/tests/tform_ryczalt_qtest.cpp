@@ -75,7 +75,7 @@ private slots:
     void listaPokazujeKwotyPodStawkamiRoku()
     {
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1/05/2023"), {{170, 17}, {100, 8.5}});
-        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 9), QStringLiteral("FV 2/05/2023"), {{50, 3}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 9), QStringLiteral("FV 2/05/2023"), {{50, 12}});
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 4, 9), QStringLiteral("FV 9/04/2023"), {{999, 17}});
         QVERIFY(t.pokaz());
         pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(ds.recordCount(), 2);
         ds.first();
         QCOMPARE(ds.fieldByName("SPRZEDAZ_1").value().toMoney(), Money::fromUnits(170));
-        // 8.5% is the fifth rate of 2023.
-        QCOMPARE(ds.fieldByName("SPRZEDAZ_5").value().toMoney(), Money::fromUnits(100));
+        // 8.5% is the seventh rate offered for 2023 (17, 15, 14, 12.5, 12, 10, 8.5).
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(100));
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(270));
         QCOMPARE(lista->forma_grida->Label_tytul->text(), QStringLiteral("Ewidencja przychodów: Maj"));
         QVERIFY(lista->Button_F3->isEnabled());
