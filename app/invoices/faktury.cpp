@@ -9,6 +9,9 @@
 #include <cmath>
 #include <map>
 
+#include <chrono>
+#include <thread>
+
 namespace vimo::faktury {
 
 namespace {
@@ -150,9 +153,16 @@ void zapewnijTabele(db::Connection &c)
             t.execute(ddl);
             t.commit();
         } catch (const db::DbError &) {
-            // Another station made it at the same moment.
-            db::Transaction t2(c);
-            if (!db::tableExists(t2, nazwa))
+            // Another station is making it at the same moment: its table is
+            // there once its transaction ends, which may take a moment.
+            bool jest = false;
+            for (int proba = 0; proba < 100 && !jest; ++proba) {
+                if (proba)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                db::Transaction t2(c);
+                jest = db::tableExists(t2, nazwa);
+            }
+            if (!jest)
                 throw;
         }
     }
