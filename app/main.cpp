@@ -1,7 +1,12 @@
+#include <druk_tabeli.h>
+#include <kolory.h>
 #include <oferta_kopii.h>
+#include <ryczalt_lista.h>
 #include <sygnaly.h>
 #include <tdm.h>
+#include <tform_druk.h>
 #include <tform_frm.h>
+#include <tform_grid.h>
 #include <tform_kpr.h>
 #include <tform_main.h>
 #include <tform_migracja.h>
@@ -14,8 +19,6 @@
 #include <tform_wyposaz.h>
 #include <wydruk_ksiegi.h>
 #include <wydruk_rejestru.h>
-#include <tform_grid.h>
-#include <ryczalt_lista.h>
 
 #include <QAction>
 #include <QApplication>
@@ -43,8 +46,15 @@ int main(int argc, char **argv)
     // The screens of one subsystem reach those of another through hooks
     // the program sets here, so that neither library needs the other.
     vimo::ksiega::hakiPrzegladarki().wydruk = [](vimo::ksiega::TForm_KPR &k) {
+        // "Tabela" prints the rows as the browser shows them.
         vimo::ksiega::drukuj_ksiege(&k, vimo::dm(), k.akt_ksiega, vimo::ksiega::wierszeZeZbioru(k.forma_grida->CDS),
-                                    nullptr);
+                                    [&k](const vimo::printing::rretvalprin &) {
+                                        vimo::refekt wynik;
+                                        vimo::printing::druk_tabeli(&k, false, *k.forma_grida->grid, {}, wynik);
+                                        if (!wynik.ok)
+                                            vimo::dm().pokaz_info(&k, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                                                                  u'[' + wynik.text + u']', vimo::clRed, vimo::kolory::clWhite);
+                                    });
     };
     {
         vimo::registers::HakiRejestru haki = vimo::registers::hakiRejestru();
