@@ -6,6 +6,7 @@
 #include <tdm.h>
 #include <tform_druk.h>
 #include <tform_frm.h>
+#include <tform_fv_lista.h>
 #include <tform_grid.h>
 #include <tform_kpr.h>
 #include <tform_main.h>
@@ -94,6 +95,15 @@ int main(int argc, char **argv)
             vimo::registers::otworz_rejestr_z_menu(&okno, b, b->property("tag").toInt());
         });
     }
+    okno.ustawPolecenie(QStringLiteral("Fakturowanie1Click"), [&] {
+        if (!dm.FBCONNf) {
+            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
+                          vimo::clMoneyGreen, vimo::clBlack);
+            return;
+        }
+        dm.pokaz_forme_na_main_panelu(vimo::utworz_liste_faktur(&okno, *dm.FBCONNf, vimo::okres.rok),
+                                      okno.Button_QX);
+    });
     okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
         vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
