@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config git python3
+    # links the test programs several times faster than the default linker
+    lld
     qt6-base-dev qt6-base-dev-tools libqt6sql6 libgl-dev
     firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
     # tests: several stations posting through a private server on 127.0.0.1

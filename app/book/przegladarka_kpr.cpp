@@ -1,4 +1,5 @@
 #include "przegladarka_kpr.h"
+#include "ksiega_p.h"
 
 #include <client_dataset.h>
 #include <tdm.h>
@@ -11,11 +12,6 @@
 namespace vimo::ksiega {
 
 namespace {
-
-db::Date dbDate(TDate d)
-{
-    return db::Date::fromDayNumber(d.dayNumber());
-}
 
 db::Value dataLubNull(TDate d)
 {

@@ -1,4 +1,5 @@
 #include "wydruk_ksiegi.h"
+#include "ksiega_p.h"
 
 #include <client_dataset.h>
 #include <eksport_listy.h>
@@ -51,11 +52,6 @@ QString kwotaWiersza(Money m)
 QString kwotaSumy(Money m, int dlugosc = kKwota)
 {
     return moje_drukowanie::dodsp(m, dlugosc, 2, false);
-}
-
-db::Date dbDate(TDate d)
-{
-    return db::Date::fromDayNumber(d.dayNumber());
 }
 
 QString tekst(const db::Value &v)

@@ -66,6 +66,11 @@ bool jestLiczbowy(TFieldType t)
     }
 }
 
+bool jestCalkowity(TFieldType t)
+{
+    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint;
+}
+
 bool jestDatowy(TFieldType t)
 {
     return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime
@@ -73,11 +78,6 @@ bool jestDatowy(TFieldType t)
 }
 
 namespace {
-
-bool jestCalkowity(TFieldType t)
-{
-    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint;
-}
 
 bool rowneNazwy(std::string_view a, std::string_view b)
 {

@@ -48,6 +48,7 @@ enum class TFieldType {
 TFieldType typPola(const db::Column &kolumna);
 bool jestTekstowy(TFieldType t);   // ftString, ftFixedChar, ftWideString
 bool jestLiczbowy(TFieldType t);   // integers, float, currency, BCD
+bool jestCalkowity(TFieldType t);  // smallint, integer, largeint
 bool jestDatowy(TFieldType t);     // date, time, date-time, timestamp
 
 // An amount as the lists show one without a display format: a decimal

@@ -36,11 +36,6 @@ void kolorTekstu(QLabel *l, TColor c)
     l->setPalette(p);
 }
 
-bool calkowity(TFieldType t)
-{
-    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint;
-}
-
 bool kwotowy(TFieldType t)
 {
     return t == TFieldType::ftFloat || t == TFieldType::ftCurrency || t == TFieldType::ftBCD
@@ -198,7 +193,7 @@ void TForm_szukaj::ustaw(const QString &tekstDomyslny)
         if (jestTekstowy(t)) {
             CheckBox_opcja1->setEnabled(true);
             JvValidateEdit_opcja3->hide();
-        } else if (calkowity(t) || t == TFieldType::ftDate) {
+        } else if (jestCalkowity(t) || t == TFieldType::ftDate) {
             JvValidateEdit_opcja2->setEnabled(true);
             JvValidateEdit_opcja3->hide();
         } else if (kwotowy(t)) {
@@ -367,7 +362,7 @@ bool szukaj_w_gridzie(QWidget *owner, bool kontynuuj, TJvDBGrid *grid, QLabel *k
             st.typ = pole->dataType();
             st.tytul = c->Title.Caption;
             try {
-                if (calkowity(st.typ))
+                if (jestCalkowity(st.typ))
                     tekst = QString::number(pole->asLargeInt());
                 else if (jestTekstowy(st.typ) || kwotowy(st.typ) || st.typ == TFieldType::ftDate)
                     tekst = pole->asString();

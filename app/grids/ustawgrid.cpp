@@ -35,7 +35,7 @@ constexpr TColor kZolty = 0xFFFF00;
 constexpr TColor kBordowy = 0x800000;
 constexpr TColor kBladozielony = 0xEEFFEE;
 constexpr TColor kKhaki = 0xCCCC99;
-constexpr TColor kSzary = 0x6B6B6B;
+constexpr TColor kCiemnoszary = 0x6B6B6B;
 
 bool maLitere(const QString &param, QChar litera)
 {
@@ -68,17 +68,6 @@ bool zmiennoprzecinkowy(TFieldType t)
         || t == TFieldType::ftFMTBcd;
 }
 
-bool calkowity(TFieldType t)
-{
-    return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint;
-}
-
-bool datowy(TFieldType t)
-{
-    return t == TFieldType::ftDate || t == TFieldType::ftTime || t == TFieldType::ftDateTime
-        || t == TFieldType::ftTimeStamp;
-}
-
 bool tekstowy(TFieldType t)
 {
     return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftWideString;
@@ -86,7 +75,7 @@ bool tekstowy(TFieldType t)
 
 bool liczbowyTyp(TFieldType t)
 {
-    return zmiennoprzecinkowy(t) || calkowity(t);
+    return zmiennoprzecinkowy(t) || jestCalkowity(t);
 }
 
 // Bytes a text field takes in a record buffer: one more character for the
@@ -334,10 +323,10 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
         if (zmiennoprzecinkowy(typ)) {
             c.DisplayFormat = d > 0 ? QStringLiteral("###,###,##0.") + QString(d, u'0') : QStringLiteral("# ##0");
             szer = w >= 0 ? w : 14;
-        } else if (calkowity(typ)) {
+        } else if (jestCalkowity(typ)) {
             c.DisplayFormat = QStringLiteral("#0");
             szer = w >= 0 ? w : 8;
-        } else if (datowy(typ)) {
+        } else if (jestDatowy(typ)) {
             szer = w >= 0 ? w : 15;
         } else if (tekstowy(typ)) {
             szer = w >= 0 ? w : (rozmiarDanych(pole->def()) - 2) / 8 + 4;
@@ -449,10 +438,10 @@ QString grid_kol_n(TJvDBGrid &grid, const QString &nazwa, const QString &naglowe
         if (zmiennoprzecinkowy(typ)) {
             c.DisplayFormat = QStringLiteral("# ##0.") + QString(d, u'0');
             c.DisplayWidth = w >= 0 ? w : 14;
-        } else if (calkowity(typ)) {
+        } else if (jestCalkowity(typ)) {
             c.DisplayFormat = QStringLiteral("#0");
             c.DisplayWidth = w >= 0 ? w : 8;
-        } else if (datowy(typ)) {
+        } else if (jestDatowy(typ)) {
             c.DisplayWidth = w >= 0 ? w : 10;
         } else if (tekstowy(typ)) {
             c.DisplayWidth = w >= 0 ? w : 40;
@@ -575,7 +564,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                 };
                 for (const auto &z : znaczniki)
                     if (nazwa == QLatin1String(z.kolumna) && zaczynaSieGwiazdka(wartosc(grid, z.pole)))
-                        cv.BrushColor = wybrana ? kSzary : kKhaki;
+                        cv.BrushColor = wybrana ? kCiemnoszary : kKhaki;
                 rysuj();
             }
         }
@@ -611,7 +600,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                         tlo = k.kolor;
                         break;
                     }
-                cv.BrushColor = wybrana ? kSzary : tlo;
+                cv.BrushColor = wybrana ? kCiemnoszary : tlo;
             } else if (nazwa == QLatin1String("DOKUMENT")) {
                 cv.Font.font.setStrikeOut(QString::fromStdString(wartosc(grid, "IGNORUJ").toString()) == QLatin1String("X"));
                 cv.Font.font.setUnderline(QString::fromStdString(wartosc(grid, "FISK").toString()) == QLatin1String("$"));
@@ -626,22 +615,22 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                 cv.FillRect(Rect);
                 return;
             }
-            cv.BrushColor = wybrana ? kSzary : kKhaki;
+            cv.BrushColor = wybrana ? kCiemnoszary : kKhaki;
             rysuj();
         }
 
         // 6. Sales register: rows of a fiscal printer and duplicate numbers.
         if (klucz.startsWith(QLatin1String("REJS"))) {
             if (liczba(wartosc(grid, "FP")) > 0)
-                cv.BrushColor = wybrana ? kSzary : kBladozielony;
+                cv.BrushColor = wybrana ? kCiemnoszary : kBladozielony;
             if (nazwa == QLatin1String("DOWOD") && zaczynaSieGwiazdka(wartosc(grid, "ZD_NR")))
-                cv.BrushColor = wybrana ? kSzary : kKhaki;
+                cv.BrushColor = wybrana ? kCiemnoszary : kKhaki;
             rysuj();
         }
 
         // 7. The current row is a step darker.
         if (biezacyWiersz) {
-            cv.BrushColor = wybrana ? kSzary : obnizKolor(cv.BrushColor);
+            cv.BrushColor = wybrana ? kCiemnoszary : obnizKolor(cv.BrushColor);
             rysuj();
         }
     } catch (const std::exception &) {
@@ -762,7 +751,7 @@ void GridMouseDown(TJvDBGrid &grid, Qt::MouseButton Button, Qt::KeyboardModifier
             if (v && !v->isNull()) {
                 if (tekstowy(typ)) {
                     tekst = QString::fromStdString(v->toString()).trimmed();
-                } else if (calkowity(typ)) {
+                } else if (jestCalkowity(typ)) {
                     wartoscLiczby = double(v->toInt64());
                     tekst = QString::number(v->toInt64());
                 } else if (typ == TFieldType::ftFloat) {

@@ -5,6 +5,8 @@
 #include "uslugi_ustawienia.h"
 #include "frame.h"
 #include "uslugi_wspolne.h"
+#include "teksty_p.h"
+#include "xml_dokument.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -33,11 +35,6 @@ using Dokument = std::unique_ptr<xmlDoc, ZwolnijDokument>;
 
 // Thrown when the answer holds no response element.
 struct BrakOdpowiedzi {};
-// Thrown when a field of the answer is malformed.
-struct BlednaOdpowiedz : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 std::string adresBramki(bool testowa)
 {
     const auto &u = ustawieniaUslug();
@@ -85,14 +82,6 @@ bool element(xmlNodePtr n, const char *ns, const char *nazwa)
 {
     return n && n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST nazwa) && n->ns
         && xmlStrEqual(n->ns->href, BAD_CAST ns);
-}
-
-std::string tekstWezla(xmlNodePtr n)
-{
-    xmlChar *t = xmlNodeGetContent(n);
-    std::string w = t ? reinterpret_cast<const char *>(t) : "";
-    xmlFree(t);
-    return w;
 }
 
 struct Pola {

@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include "fiskwire.h"
+#include "teksty_p.h"
 
 #include <certstore.h>
 
@@ -28,13 +29,6 @@ namespace fw {
 namespace {
 
 std::u16string g_komunikatBledu;
-
-std::string malymi(std::string_view s)
-{
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return r;
-}
 
 std::map<std::string, std::map<std::string, std::string>> &ustawienia()
 {

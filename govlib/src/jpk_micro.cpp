@@ -4,6 +4,7 @@
 #include "uslugi_ustawienia.h"
 #include "frame.h"
 #include "uslugi_wspolne.h"
+#include "teksty_p.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,18 +20,11 @@ using uslugi::xmlEscape;
 
 const char *const JPKMICRO_PATH_UPLOAD = "/jpkmicro/UploadJPK";
 const char *const JPKMICRO_PATH_STATUS = "/jpkmicro/Status/";
-const char *const CRLF = "\r\n";
 
 std::string bramka(bool testowa)
 {
     const auto &u = ustawieniaUslug();
     return testowa ? adresUslugi("MicroTest", u.microTest) : adresUslugi("MicroProd", u.microProd);
-}
-
-std::string malymi(std::string t)
-{
-    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return t;
 }
 
 std::string kopertaAutoryzacji(const DaneMicro &d)

@@ -2,6 +2,8 @@
 
 #include "frame.h"
 #include "uslugi_wspolne.h"
+#include "teksty_p.h"
+#include "xml_dokument.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -28,7 +30,6 @@ constexpr size_t BLOK = 1 << 16;
 // zlib's default level: level 9 costs a third more time for a few per cent
 // of a file that is sent once.
 constexpr zip_uint32_t POZIOM_KOMPRESJI = 6;
-const char *const CRLF = "\r\n";
 const char *const JPK_RODZAJ[] = {"JPK", "JPKAH"};
 const char *const NS_UPLOAD = "http://e-dokumenty.mf.gov.pl";
 const char *const NS_PODPIS = "http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Podpis/";
@@ -130,14 +131,6 @@ std::string koperta(const char *rodzaj, const std::string &klucz, const std::str
         k += "    <AuthData>" + authData + "</AuthData>" + CRLF;
     k += "</InitUpload>";
     return k;
-}
-
-std::string tekstWezla(xmlNodePtr n)
-{
-    xmlChar *t = xmlNodeGetContent(n);
-    std::string w = t ? reinterpret_cast<const char *>(t) : "";
-    xmlFree(t);
-    return w;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "uslugi_ustawienia.h"
 #include "frame.h"
 #include "uslugi_wspolne.h"
+#include "teksty_p.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,11 +74,6 @@ std::string katalogPliku(const std::string &sciezka)
 
 
 constexpr int HTTP_NIEDOSTEPNY = 503;
-
-// An answer with a field missing, of the wrong type or out of range.
-struct BlednaOdpowiedz : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 } // namespace
 

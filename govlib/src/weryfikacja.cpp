@@ -2,6 +2,7 @@
 
 #include "frame.h"
 #include "xml_dokument.h"
+#include "teksty_p.h"
 
 #include <libxml/catalog.h>
 #include <libxml/parser.h>
@@ -40,12 +41,6 @@ std::map<std::string, std::unique_ptr<xmlSchema, SchemaFree>> &SchemaCache()
 {
     static std::map<std::string, std::unique_ptr<xmlSchema, SchemaFree>> cache;
     return cache;
-}
-
-std::string malymi(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
 }
 
 bool zdalny(std::string_view uri)

@@ -14,16 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include "klucz_testowy.h"
 
 using namespace vimo;
 
 namespace {
-
-struct KluczTestowy
-{
-    QTemporaryDir dir;
-    KluczTestowy() { qputenv("VIMO_PROTECT_KEY", dir.filePath(QStringLiteral("k.key")).toUtf8()); }
-};
 
 OdpowiedzLogowania odpowiedz(const std::string &baza)
 {

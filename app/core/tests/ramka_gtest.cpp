@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include "klucz_testowy.h"
 
 using namespace vimo;
 
@@ -33,12 +34,6 @@ struct OknaTestowe : Okna
         komunikaty << t + u'/' + l1;
     }
     void qq(const QString &t) override { komunikaty << t; }
-};
-
-struct KluczTestowy
-{
-    QTemporaryDir dir;
-    KluczTestowy() { qputenv("VIMO_PROTECT_KEY", dir.filePath(QStringLiteral("k.key")).toUtf8()); }
 };
 
 } // namespace
