@@ -16,31 +16,31 @@ namespace vimo::grids {
 namespace {
 
 // A tiny element tree: the file is small and read whole.
-struct Wezel
+struct WezelUkladu
 {
     QString nazwa;
     QString tekst;
-    std::vector<Wezel> dzieci;
+    std::vector<WezelUkladu> dzieci;
 
-    const Wezel *dziecko(QStringView n) const
+    const WezelUkladu *dziecko(QStringView n) const
     {
         for (const auto &d : dzieci)
             if (d.nazwa == n)
                 return &d;
         return nullptr;
     }
-    const Wezel &wymagane(QStringView n) const
+    const WezelUkladu &wymagane(QStringView n) const
     {
-        if (const Wezel *d = dziecko(n))
+        if (const WezelUkladu *d = dziecko(n))
             return *d;
         throw std::runtime_error(QStringLiteral("Brak elementu <%1> w <%2>").arg(n, nazwa).toStdString());
     }
     QString tekstDziecka(QStringView n) const { return wymagane(n).tekst.trimmed(); }
 };
 
-Wezel czytajWezel(QXmlStreamReader &r)
+WezelUkladu czytajWezel(QXmlStreamReader &r)
 {
-    Wezel w;
+    WezelUkladu w;
     w.nazwa = r.name().toString();
     while (!r.atEnd()) {
         r.readNext();
@@ -163,7 +163,7 @@ WynikUkladu wczytajUklad(const QString &plik)
         return w;
     }
     QXmlStreamReader r(&f);
-    Wezel korzen;
+    WezelUkladu korzen;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -181,16 +181,16 @@ WynikUkladu wczytajUklad(const QString &plik)
     }
     try {
         UkladSiatki &u = w.uklad;
-        if (const Wezel *common = korzen.dziecko(u"common")) {
-            if (const Wezel *p = common->dziecko(u"picturexls"))
+        if (const WezelUkladu *common = korzen.dziecko(u"common")) {
+            if (const WezelUkladu *p = common->dziecko(u"picturexls"))
                 liczba(p->tekst, u.pictureToXls);
-            if (const Wezel *cols = common->dziecko(u"columns"))
-                for (const Wezel &c : cols->dzieci) {
+            if (const WezelUkladu *cols = common->dziecko(u"columns"))
+                for (const WezelUkladu &c : cols->dzieci) {
                     if (c.nazwa != u"column")
                         continue;
                     UkladSiatki::Wspolna k;
                     k.field = c.tekstDziecka(u"fieldname");
-                    if (const Wezel *t = c.dziecko(u"title"))
+                    if (const WezelUkladu *t = c.dziecko(u"title"))
                         k.title = t->tekst;
                     liczba(c.tekstDziecka(u"printsize"), k.printsize);
                     k.printsize = std::max(k.printsize, 10);
@@ -208,13 +208,13 @@ WynikUkladu wczytajUklad(const QString &plik)
             return std::any_of(w.uklad.wspolne.begin(), w.uklad.wspolne.end(),
                                [&](const auto &x) { return rowne(x.field, f); });
         };
-        if (const Wezel *users = korzen.dziecko(u"users"))
-            for (const Wezel &us : users->dzieci) {
+        if (const WezelUkladu *users = korzen.dziecko(u"users"))
+            for (const WezelUkladu &us : users->dzieci) {
                 if (us.nazwa != u"user")
                     continue;
                 std::vector<UkladSiatki::Uzytkownika> kolumny;
-                if (const Wezel *cols = us.dziecko(u"columns"))
-                    for (const Wezel &c : cols->dzieci) {
+                if (const WezelUkladu *cols = us.dziecko(u"columns"))
+                    for (const WezelUkladu &c : cols->dzieci) {
                         if (c.nazwa != u"column")
                             continue;
                         UkladSiatki::Uzytkownika k;
@@ -226,13 +226,13 @@ WynikUkladu wczytajUklad(const QString &plik)
                     }
                 u.uzytkownicy.push_back({us.tekstDziecka(u"username"), std::move(kolumny)});
             }
-        if (const Wezel *stations = korzen.dziecko(u"stations"))
-            for (const Wezel &st : stations->dzieci) {
+        if (const WezelUkladu *stations = korzen.dziecko(u"stations"))
+            for (const WezelUkladu &st : stations->dzieci) {
                 if (st.nazwa != u"station")
                     continue;
                 std::vector<UkladSiatki::Stanowiska> kolumny;
-                if (const Wezel *cols = st.dziecko(u"columns"))
-                    for (const Wezel &c : cols->dzieci) {
+                if (const WezelUkladu *cols = st.dziecko(u"columns"))
+                    for (const WezelUkladu &c : cols->dzieci) {
                         if (c.nazwa != u"column")
                             continue;
                         UkladSiatki::Stanowiska k;
@@ -241,7 +241,7 @@ WynikUkladu wczytajUklad(const QString &plik)
                         if (znana(k.field))
                             kolumny.push_back(k);
                     }
-                const Wezel *n = st.dziecko(u"stationname");
+                const WezelUkladu *n = st.dziecko(u"stationname");
                 u.stanowiska.push_back({n ? n->tekst.trimmed() : QString(), std::move(kolumny)});
             }
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "tmgrid.h"
 
 #include "dbgrid.h"
+#include "form_filtr.h"
 #include "grid_xml.h"
 #include "kolory.h"
 #include "mgrid_uklad.h"
@@ -191,6 +192,7 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
     connect(btnSearch, &QPushButton::clicked, this, [this] { szukaj(); });
     connect(btnContinue, &QPushButton::clicked, this, [this] { kontynuuj(); });
     connect(btnFilterSets, &QPushButton::clicked, this, [this] { zestawyFiltrow(); });
+    connect(btnFilter, &QPushButton::clicked, this, [this] { filtruj(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] {
         if (!Fdataset || !Fdataset->active())
             return;
@@ -840,6 +842,10 @@ bool TMgrid::klawisz(int key, Qt::KeyboardModifiers mod)
         kontynuuj();
         return true;
     }
+    if (key == Qt::Key_F && mod == Qt::NoModifier && !btnFilter->isHidden()) {
+        filtruj();
+        return true;
+    }
     return false;
 }
 
@@ -1086,6 +1092,18 @@ QString TMgrid::restoreUserfilters()
     if (m_filtr)
         filtryZXml(*m_filtr, FTmpUserFilter);
     return FTmpUserFilter;
+}
+
+void TMgrid::filtruj()
+{
+    if (!Fdataset || !Fdataset->active() || !m_filtr)
+        return;
+    m_filtr->setAfterFiltr([this](TFiltrowanie &) { poFiltrowaniu(); });
+    {
+        TF_filtruj d(basePanel, m_filtr.get());
+        d.exec();
+    }
+    Fgrid->setFocus();
 }
 
 void TMgrid::loadFiltersFromDB()

@@ -156,6 +156,8 @@ public:
     std::vector<TGridFilter> GridFilters;
     // The filter-set dialog (can be replaced by a test driving it).
     void zestawyFiltrow();
+    // The filter dialog for the list's filter manager.
+    void filtruj();
 
     // ---- print and export ----
     DaneWydruku daneWydruku() const;

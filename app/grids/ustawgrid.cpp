@@ -68,7 +68,7 @@ bool zmiennoprzecinkowy(TFieldType t)
         || t == TFieldType::ftFMTBcd;
 }
 
-bool calkowity(TFieldType t)
+bool calkowityUstawien(TFieldType t)
 {
     return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint;
 }
@@ -86,7 +86,7 @@ bool tekstowy(TFieldType t)
 
 bool liczbowyTyp(TFieldType t)
 {
-    return zmiennoprzecinkowy(t) || calkowity(t);
+    return zmiennoprzecinkowy(t) || calkowityUstawien(t);
 }
 
 // Bytes a text field takes in a record buffer: one more character for the
@@ -334,7 +334,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
         if (zmiennoprzecinkowy(typ)) {
             c.DisplayFormat = d > 0 ? QStringLiteral("###,###,##0.") + QString(d, u'0') : QStringLiteral("# ##0");
             szer = w >= 0 ? w : 14;
-        } else if (calkowity(typ)) {
+        } else if (calkowityUstawien(typ)) {
             c.DisplayFormat = QStringLiteral("#0");
             szer = w >= 0 ? w : 8;
         } else if (datowy(typ)) {
@@ -449,7 +449,7 @@ QString grid_kol_n(TJvDBGrid &grid, const QString &nazwa, const QString &naglowe
         if (zmiennoprzecinkowy(typ)) {
             c.DisplayFormat = QStringLiteral("# ##0.") + QString(d, u'0');
             c.DisplayWidth = w >= 0 ? w : 14;
-        } else if (calkowity(typ)) {
+        } else if (calkowityUstawien(typ)) {
             c.DisplayFormat = QStringLiteral("#0");
             c.DisplayWidth = w >= 0 ? w : 8;
         } else if (datowy(typ)) {
@@ -762,7 +762,7 @@ void GridMouseDown(TJvDBGrid &grid, Qt::MouseButton Button, Qt::KeyboardModifier
             if (v && !v->isNull()) {
                 if (tekstowy(typ)) {
                     tekst = QString::fromStdString(v->toString()).trimmed();
-                } else if (calkowity(typ)) {
+                } else if (calkowityUstawien(typ)) {
                     wartoscLiczby = double(v->toInt64());
                     tekst = QString::number(v->toInt64());
                 } else if (typ == TFieldType::ftFloat) {
