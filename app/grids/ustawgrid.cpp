@@ -28,14 +28,14 @@ namespace {
 
 constexpr TColor kKremowy = 0xFFFBF0;
 constexpr TColor kBialy = 0xFFFFFF;
-constexpr TColor kZielony = 0x008000;
+constexpr TColor kZielonyUstawien = 0x008000;
 constexpr TColor kNiebieski = 0x0000FF;
 constexpr TColor kCzerwony = 0xFF0000;
 constexpr TColor kZolty = 0xFFFF00;
 constexpr TColor kBordowy = 0x800000;
 constexpr TColor kBladozielony = 0xEEFFEE;
 constexpr TColor kKhaki = 0xCCCC99;
-constexpr TColor kSzary = 0x6B6B6B;
+constexpr TColor kSzaryUstawien = 0x6B6B6B;
 
 bool maLitere(const QString &param, QChar litera)
 {
@@ -79,7 +79,7 @@ bool datowy(TFieldType t)
         || t == TFieldType::ftTimeStamp;
 }
 
-bool tekstowy(TFieldType t)
+bool tekstowyUstawien(TFieldType t)
 {
     return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftWideString;
 }
@@ -339,7 +339,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
             szer = w >= 0 ? w : 8;
         } else if (datowy(typ)) {
             szer = w >= 0 ? w : 15;
-        } else if (tekstowy(typ)) {
+        } else if (tekstowyUstawien(typ)) {
             szer = w >= 0 ? w : (rozmiarDanych(pole->def()) - 2) / 8 + 4;
         } else {
             szer = 40;
@@ -407,7 +407,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
     grid.OnColumnResized = GridColumnResized;
     TGridFont tytul = czcionka(rozmiar, I);
     tytul.font.setItalic(M);
-    tytul.color = I ? kZielony : kNiebieski;
+    tytul.color = I ? kZielonyUstawien : kNiebieski;
     if (I) {
         grid.OnTitleClick = GridTitleClick;
         dm().ignore_title_click = false;
@@ -454,7 +454,7 @@ QString grid_kol_n(TJvDBGrid &grid, const QString &nazwa, const QString &naglowe
             c.DisplayWidth = w >= 0 ? w : 8;
         } else if (datowy(typ)) {
             c.DisplayWidth = w >= 0 ? w : 10;
-        } else if (tekstowy(typ)) {
+        } else if (tekstowyUstawien(typ)) {
             c.DisplayWidth = w >= 0 ? w : 40;
         } else {
             c.DisplayWidth = 40;
@@ -538,7 +538,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
         const QString nazwa = QString::fromStdString(pole->def().name).toUpper();
         const db::Value &v = wartosc(grid, pole->def().name.c_str());
         const bool liczbowa = liczbowyTyp(typ);
-        const bool tekstowa = tekstowy(typ);
+        const bool tekstowa = tekstowyUstawien(typ);
 
         // 1. Sign colours; a zero is left blank unless the setting shows it.
         if (liczbowa && !v.isNull()) {
@@ -547,7 +547,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                 if (wybrana) {
                     cv.Font.color = kBialy;
                 } else if (konf.grid_zera) {
-                    cv.Font.color = kZielony;
+                    cv.Font.color = kZielonyUstawien;
                 } else {
                     TColor tlo = Column.Color;
                     if (klucz.startsWith(QLatin1String("REJS")) && liczba(wartosc(grid, "FP")) > 0)
@@ -575,7 +575,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                 };
                 for (const auto &z : znaczniki)
                     if (nazwa == QLatin1String(z.kolumna) && zaczynaSieGwiazdka(wartosc(grid, z.pole)))
-                        cv.BrushColor = wybrana ? kSzary : kKhaki;
+                        cv.BrushColor = wybrana ? kSzaryUstawien : kKhaki;
                 rysuj();
             }
         }
@@ -611,7 +611,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                         tlo = k.kolor;
                         break;
                     }
-                cv.BrushColor = wybrana ? kSzary : tlo;
+                cv.BrushColor = wybrana ? kSzaryUstawien : tlo;
             } else if (nazwa == QLatin1String("DOKUMENT")) {
                 cv.Font.font.setStrikeOut(QString::fromStdString(wartosc(grid, "IGNORUJ").toString()) == QLatin1String("X"));
                 cv.Font.font.setUnderline(QString::fromStdString(wartosc(grid, "FISK").toString()) == QLatin1String("$"));
@@ -626,22 +626,22 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                 cv.FillRect(Rect);
                 return;
             }
-            cv.BrushColor = wybrana ? kSzary : kKhaki;
+            cv.BrushColor = wybrana ? kSzaryUstawien : kKhaki;
             rysuj();
         }
 
         // 6. Sales register: rows of a fiscal printer and duplicate numbers.
         if (klucz.startsWith(QLatin1String("REJS"))) {
             if (liczba(wartosc(grid, "FP")) > 0)
-                cv.BrushColor = wybrana ? kSzary : kBladozielony;
+                cv.BrushColor = wybrana ? kSzaryUstawien : kBladozielony;
             if (nazwa == QLatin1String("DOWOD") && zaczynaSieGwiazdka(wartosc(grid, "ZD_NR")))
-                cv.BrushColor = wybrana ? kSzary : kKhaki;
+                cv.BrushColor = wybrana ? kSzaryUstawien : kKhaki;
             rysuj();
         }
 
         // 7. The current row is a step darker.
         if (biezacyWiersz) {
-            cv.BrushColor = wybrana ? kSzary : obnizKolor(cv.BrushColor);
+            cv.BrushColor = wybrana ? kSzaryUstawien : obnizKolor(cv.BrushColor);
             rysuj();
         }
     } catch (const std::exception &) {
@@ -704,7 +704,7 @@ void GridTitleClick(TJvDBGrid &grid, TColumn &Column)
         f.setStrikeOut(false);
         f.setBold(&c == &Column);
         c.Title.Font.font = f;
-        c.Title.Font.color = &c == &Column ? kBordowy : kZielony;
+        c.Title.Font.color = &c == &Column ? kBordowy : kZielonyUstawien;
     }
     grid.Columns.changed();
     grid.setSelectedIndex(Column.Index());
@@ -760,7 +760,7 @@ void GridMouseDown(TJvDBGrid &grid, Qt::MouseButton Button, Qt::KeyboardModifier
         liczbowa = liczbowyTyp(typ);
         try {
             if (v && !v->isNull()) {
-                if (tekstowy(typ)) {
+                if (tekstowyUstawien(typ)) {
                     tekst = QString::fromStdString(v->toString()).trimmed();
                 } else if (calkowityUstawien(typ)) {
                     wartoscLiczby = double(v->toInt64());
