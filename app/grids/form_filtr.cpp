@@ -126,12 +126,9 @@ WierszWarunku TFiltrEdit::wiersz() const
 
 bool TFiltrEdit::isActive() const
 {
-    for (const QWidget *w : {static_cast<const QWidget *>(this), static_cast<const QWidget *>(cBoxColumnTitle),
-                             static_cast<const QWidget *>(cBoxCondition), static_cast<const QWidget *>(valTextEdit),
-                             static_cast<const QWidget *>(valNumEdit), static_cast<const QWidget *>(valDateEdit)})
-        if (w->hasFocus())
-            return true;
-    return false;
+    // the number and date edits pass the focus on to their own line edits
+    const QWidget *f = window()->focusWidget();
+    return f && (f == this || isAncestorOf(f));
 }
 
 void TFiltrEdit::clear()
@@ -179,6 +176,8 @@ TF_filtruj::TF_filtruj(QWidget *owner, TFiltrowanie *iFlt) : VDialog(owner)
     rbtnOr->setGeometry(20, 6, 300, 24);
     rbtnAnd->setGeometry(340, 6, 300, 24);
     rbtnOr->setChecked(true);
+    rbtnOr->adjustSize();
+    rbtnAnd->adjustSize();
     Panel2->setGeometry(2, 20, kSzerokoscFormy - 20, 36);
     auto *Panel3 = new QWidget(GroupBox2);
     Label1 = new QLabel(QStringLiteral("Nazwa pola"), Panel3);

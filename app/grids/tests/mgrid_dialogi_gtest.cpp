@@ -12,26 +12,26 @@ using namespace vimo::grids;
 
 namespace {
 
-db::Value kwota(int64_t setne) { return db::ScaledInt{setne, 2}; }
+db::Value kwotaFiltru(int64_t setne) { return db::ScaledInt{setne, 2}; }
 
 // A list of five rows with three predefined filters, the second one on.
-struct ListaFiltrowana
+struct ListaDialoguFiltru
 {
     ClientDataSet ds;
     TFiltrowanie f;
     int poFiltrze = 0;
-    ListaFiltrowana(bool zPredefiniowanymi = true)
+    ListaDialoguFiltru(bool zPredefiniowanymi = true)
     {
         ds.load({{"NAZWA", TFieldType::ftWideString, 40},
                  {"KWOTA", TFieldType::ftFMTBcd, 0, 2},
                  {"LP", TFieldType::ftInteger},
                  {"DATA", TFieldType::ftDate},
                  {"KOD", TFieldType::ftFixedChar, 3}},
-                {{"abc sp.", kwota(15000), 1, db::Date{2024, 3, 5}, "A01"},
-                 {"xabcx", kwota(5000), 2, db::Date{2024, 4, 1}, "B02"},
-                 {"", kwota(20000), 3, db::Null{}, "C03"},
-                 {db::Null{}, kwota(-100), 4, db::Date{2024, 1, 1}, "D04"},
-                 {"inny", kwota(10001), 5, db::Date{2023, 12, 31}, "E05"}});
+                {{"abc sp.", kwotaFiltru(15000), 1, db::Date{2024, 3, 5}, "A01"},
+                 {"xabcx", kwotaFiltru(5000), 2, db::Date{2024, 4, 1}, "B02"},
+                 {"", kwotaFiltru(20000), 3, db::Null{}, "C03"},
+                 {db::Null{}, kwotaFiltru(-100), 4, db::Date{2024, 1, 1}, "D04"},
+                 {"inny", kwotaFiltru(10001), 5, db::Date{2023, 12, 31}, "E05"}});
         f.setColumns({{q("NAZWA"), q("Nazwa"), TFieldType::ftWideString},
                       {q("KWOTA"), q("Kwota\rbrutto"), TFieldType::ftFMTBcd},
                       {q("LP"), q("Lp"), TFieldType::ftInteger},
@@ -56,7 +56,7 @@ struct ListaFiltrowana
     bool aktywny(int i) const { return f.preDefinedFilters.filters[size_t(i)]->active(); }
 };
 
-WierszWarunku wiersz(int kolumna, const char *op, const char *tekst = "", double liczba = 0, QDate data = {})
+WierszWarunku wierszDialogu(int kolumna, const char *op, const char *tekst = "", double liczba = 0, QDate data = {})
 {
     WierszWarunku w;
     w.kolumna = kolumna;
@@ -105,7 +105,7 @@ TEST(FiltrDialogu, OperatorsAndValueEditsByColumnKind)
 
 TEST(FiltrDialogu, WhichRowsMakeAConditionAndWhatItSays)
 {
-    ListaFiltrowana l;
+    ListaDialoguFiltru l;
     FiltrDialogu d(l.f);
     struct Przypadek
     {
@@ -113,17 +113,17 @@ TEST(FiltrDialogu, WhichRowsMakeAConditionAndWhatItSays)
         bool wazny;
         QString wartosc;
     } przypadki[] = {
-        {wiersz(-1, " = ", "abc"), false, {}},               // no column
-        {wiersz(0, "", "abc"), false, {}},                   // no operator
-        {wiersz(0, " zawiera ", "abc"), true, q("abc")},
-        {wiersz(0, " zawiera ", "   "), false, {}},          // blank value
-        {wiersz(0, " = ", ""), true, q("")},                 // a blank "=": empty or missing
-        {wiersz(0, "nie jest pusty", ""), true, q("")},
-        {wiersz(1, " > ", "", 100.5), true, q("100,5000")},  // the locale's number format
-        {wiersz(1, " > ", "", 1234567.25), true, q("1234567,2500")}, // no grouping
-        {wiersz(2, " >= ", "", 3), true, q("3")},
-        {wiersz(3, " < ", "", 0, QDate(2024, 3, 5)), true, q("05.03.2024")},
-        {wiersz(9, " = ", "x"), false, {}},                  // a column the list has not
+        {wierszDialogu(-1, " = ", "abc"), false, {}},               // no column
+        {wierszDialogu(0, "", "abc"), false, {}},                   // no operator
+        {wierszDialogu(0, " zawiera ", "abc"), true, q("abc")},
+        {wierszDialogu(0, " zawiera ", "   "), false, {}},          // blank value
+        {wierszDialogu(0, " = ", ""), true, q("")},                 // a blank "=": empty or missing
+        {wierszDialogu(0, "nie jest pusty", ""), true, q("")},
+        {wierszDialogu(1, " > ", "", 100.5), true, q("100,5000")},  // the locale's number format
+        {wierszDialogu(1, " > ", "", 1234567.25), true, q("1234567,2500")}, // no grouping
+        {wierszDialogu(2, " >= ", "", 3), true, q("3")},
+        {wierszDialogu(3, " < ", "", 0, QDate(2024, 3, 5)), true, q("05.03.2024")},
+        {wierszDialogu(9, " = ", "x"), false, {}},                  // a column the list has not
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.w.operacja.toStdString() + "|" + p.w.tekst.toStdString());
@@ -139,12 +139,12 @@ TEST(FiltrDialogu, WhichRowsMakeAConditionAndWhatItSays)
 
 TEST(FiltrDialogu, TestBuildsOneGroupOfTheValidRowsJoinedAsChosen)
 {
-    ListaFiltrowana l;
+    ListaDialoguFiltru l;
     FiltrDialogu d(l.f);
     d.predefiniowane = {false, false, false}; // every row shows
-    d.wiersze[0] = wiersz(0, " zawiera ", "abc");
-    d.wiersze[2] = wiersz(1, " > ", "", 100);
-    d.wiersze[5] = wiersz(0, " zawiera ", "  "); // ignored
+    d.wiersze[0] = wierszDialogu(0, " zawiera ", "abc");
+    d.wiersze[2] = wierszDialogu(1, " > ", "", 100);
+    d.wiersze[5] = wierszDialogu(0, " zawiera ", "  "); // ignored
     d.lubOraz = false;
     d.test();
     ASSERT_EQ(l.f.softFilters.filters.size(), 1u);
@@ -176,22 +176,22 @@ TEST(FiltrDialogu, TestBuildsOneGroupOfTheValidRowsJoinedAsChosen)
 
 TEST(FiltrDialogu, BlankEqualsFindsEmptyAndMissingTexts)
 {
-    ListaFiltrowana l(false);
+    ListaDialoguFiltru l(false);
     FiltrDialogu d(l.f);
-    d.wiersze[0] = wiersz(0, " = ", "");
+    d.wiersze[0] = wierszDialogu(0, " = ", "");
     d.test();
     EXPECT_EQ(l.lp(), (QList<int>{3, 4}));
-    d.wiersze[0] = wiersz(0, "nie jest pusty", "");
+    d.wiersze[0] = wierszDialogu(0, "nie jest pusty", "");
     d.test();
     EXPECT_EQ(l.lp(), (QList<int>{1, 2, 5}));
-    d.wiersze[0] = wiersz(3, " >= ", "", 0, QDate(2024, 3, 5));
+    d.wiersze[0] = wierszDialogu(3, " >= ", "", 0, QDate(2024, 3, 5));
     d.test();
     EXPECT_EQ(l.lp(), (QList<int>{1, 2}));
 }
 
 TEST(FiltrDialogu, CancelUndoesTheTestAndTheBoxes)
 {
-    ListaFiltrowana l;
+    ListaDialoguFiltru l;
     // a group the user made earlier stays whatever the dialog does
     Tfiltr t;
     t.column = l.f.columns()[2];
@@ -203,7 +203,7 @@ TEST(FiltrDialogu, CancelUndoesTheTestAndTheBoxes)
     FiltrDialogu d(l.f);
     EXPECT_EQ(d.predefiniowane, (std::vector<bool>{false, true, false}));
     d.predefiniowane = {true, false, false};
-    d.wiersze[0] = wiersz(2, " <= ", "", 3);
+    d.wiersze[0] = wierszDialogu(2, " <= ", "", 3);
     d.test();
     EXPECT_EQ(l.lp(), (QList<int>{2, 3}));
     EXPECT_EQ(l.f.softFilters.filters.size(), 2u);
@@ -218,10 +218,10 @@ TEST(FiltrDialogu, CancelUndoesTheTestAndTheBoxes)
 
 TEST(FiltrDialogu, ClearStartsAgainFromTheFiltersAsTheyAre)
 {
-    ListaFiltrowana l;
+    ListaDialoguFiltru l;
     FiltrDialogu d(l.f);
     d.predefiniowane = {true, true, true};
-    d.wiersze[0] = wiersz(0, " zawiera ", "abc");
+    d.wiersze[0] = wierszDialogu(0, " zawiera ", "abc");
     d.test();
     EXPECT_EQ(l.lp(), (QList<int>{}));
     d.wyczysc();
@@ -240,7 +240,7 @@ TEST(FiltrDialogu, ClearStartsAgainFromTheFiltersAsTheyAre)
 
 TEST(FiltrDialogu, ADigitSwitchesItsPredefinedFilterOn)
 {
-    ListaFiltrowana l;
+    ListaDialoguFiltru l;
     FiltrDialogu d(l.f);
     EXPECT_FALSE(d.cyfra(0));
     EXPECT_FALSE(d.cyfra(4)); // only three
@@ -250,17 +250,17 @@ TEST(FiltrDialogu, ADigitSwitchesItsPredefinedFilterOn)
     EXPECT_TRUE(l.aktywny(1));
     EXPECT_EQ(l.lp(), (QList<int>{1, 3, 4}));
 
-    ListaFiltrowana bez(false);
+    ListaDialoguFiltru bez(false);
     FiltrDialogu e(bez.f);
     EXPECT_FALSE(e.cyfra(1));
 }
 
 TEST(FiltrDialogu, AppliedGroupStaysAnOrdinarySoftGroup)
 {
-    ListaFiltrowana l;
+    ListaDialoguFiltru l;
     {
         FiltrDialogu d(l.f);
-        d.wiersze[0] = wiersz(0, " zawiera ", "x");
+        d.wiersze[0] = wierszDialogu(0, " zawiera ", "x");
         d.test();
     }
     ASSERT_EQ(l.f.softFilters.filters.size(), 1u);
@@ -268,7 +268,7 @@ TEST(FiltrDialogu, AppliedGroupStaysAnOrdinarySoftGroup)
     EXPECT_EQ(l.lp(), (QList<int>{2}));
     // a second dialog starts empty and leaves the first one's group alone
     FiltrDialogu d2(l.f);
-    d2.wiersze[0] = wiersz(2, " > ", "", 0);
+    d2.wiersze[0] = wierszDialogu(2, " > ", "", 0);
     d2.test();
     EXPECT_EQ(l.f.softFilters.filters.size(), 2u);
     d2.anuluj();
