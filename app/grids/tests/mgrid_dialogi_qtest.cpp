@@ -8,6 +8,7 @@
 #include "modalne.h"
 #include "print_confirm.h"
 #include "pyx_grid_browse.h"
+#include "pyx_obrazy.h"
 #include "tftaknie.h"
 #include "tkonfig.h"
 #include "tmgrid.h"
@@ -17,6 +18,8 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -533,6 +536,73 @@ private slots:
         QCOMPARE(druki, 1);
         QTest::mouseClick(l.grid->btnPrint, Qt::LeftButton); // marked now: no question
         QCOMPARE(druki, 2);
+    }
+
+    // ---------------------------------------------------------- helper widgets ----
+
+    void picturesLoadFromTheProgramsResources()
+    {
+        QStringList komunikaty;
+        pyx_komunikat_obrazu = [&](const QString &t) { komunikaty << t; };
+        QVERIFY(pyx_zasob_istnieje(q("Print_24px_png")));
+        QVERIFY(pyx_zasob_istnieje(q("PRINT_24PX_PNG"))); // names compare without case
+        QVERIFY(!pyx_zasob_istnieje(q("Brak_24px_png")));
+        QVERIFY(!pyx_zasob_istnieje(q("")));
+
+        QLabel obraz;
+        QVERIFY(!pyx_laduj_obraz(&obraz, q("PRINT_24PX_PNG")));
+        QCOMPARE(obraz.pixmap().size(), QSize(24, 24));
+        QCOMPARE(obraz.pixmap().toImage().pixelColor(2, 2), QColor(0x1060c0));
+        QVERIFY(!pyx_laduj_obraz(&obraz, q("First_24px_bmp"))); // a bitmap
+        QCOMPARE(obraz.pixmap().toImage().pixelColor(2, 2), QColor(0xc06010));
+        // a name the program has not: the image stays, failure without a message
+        QVERIFY(pyx_laduj_obraz(&obraz, q("Brak_24px_png")));
+        QCOMPARE(obraz.pixmap().toImage().pixelColor(2, 2), QColor(0xc06010));
+        QVERIFY(komunikaty.isEmpty());
+        // an unreadable one: reported with the loader's number and the name
+        QVERIFY(pyx_laduj_obraz(&obraz, q("Zly_24px_png")));
+        QImage b;
+        QVERIFY(pyx_laduj_bitmap(b, q("Zly_24px_png")));
+        QCOMPARE(komunikaty.size(), 2);
+        QVERIFY(komunikaty[0].startsWith(q("1 ")) && komunikaty[0].endsWith(q("\rZly_24px_png")));
+        QVERIFY(komunikaty[1].startsWith(q("2 ")));
+        QCOMPARE(obraz.pixmap().toImage().pixelColor(2, 2), QColor(0xc06010));
+        // a PNG goes into a bitmap converted
+        QVERIFY(!pyx_laduj_bitmap(b, q("happy_24px_png")));
+        QCOMPARE(b.format(), QImage::Format_RGB32);
+        QPixmap p;
+        pyx_laduj_picture(p, q("Sad_24px_png"));
+        QCOMPARE(p.size(), QSize(24, 24));
+        pyx_komunikat_obrazu = nullptr;
+    }
+
+    void searchLineClearsItselfUnlessReplaced()
+    {
+        QWidget okno;
+        okno.resize(500, 40);
+        TpanelSzukajInfo p;
+        p.setParent(&okno);
+        okno.show();
+        p.messageTxtOk(q("Jest \"abc\""), 60);
+        QCOMPARE(p.text(), q("Jest \"abc\""));
+        QVERIFY(p.Flabel->styleSheet().contains(q("green")));
+        QTRY_COMPARE_WITH_TIMEOUT(p.text(), QString(), 5000);
+        QVERIFY(p.Flabel->styleSheet().contains(q("navy")));
+        // a newer message keeps its own time
+        p.messageTxtOk(q("pierwszy"), 60);
+        p.messageTxtAlert(q("Nie ma \"x\""), 60000);
+        QVERIFY(p.Flabel->styleSheet().contains(q("red")));
+        QTest::qWait(200);
+        QCOMPARE(p.text(), q("Nie ma \"x\""));
+        p.happy();
+        QVERIFY(!p.FImgSmile->isHidden());
+        QVERIFY(p.Flabel->styleSheet().contains(q("green")));
+        zrzutDialogu(&okno, "linia_szukania");
+        p.messageTxtAlert(q("x"), 60000); // a message hides the smiley
+        QVERIFY(p.FImgSmile->isHidden());
+        p.sad();
+        QVERIFY(!p.FImgSmile->isHidden());
+        QVERIFY(p.Flabel->styleSheet().contains(q("red")));
     }
 
 private:
