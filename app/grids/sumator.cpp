@@ -16,7 +16,7 @@ namespace {
 
 std::atomic<int> g_grupaDruku{0};
 
-void kolorTekstu(QLabel *l, TColor c)
+void kolorTekstuSumy(QLabel *l, TColor c)
 {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor::fromRgb(c));
@@ -37,10 +37,10 @@ TSUmatorItem::TSUmatorItem(QWidget *owner) : QFrame(owner)
     QFont f = lblTitle->font();
     f.setPointSize(10);
     lblTitle->setFont(f);
-    kolorTekstu(lblTitle, 0x008000);
+    kolorTekstuSumy(lblTitle, 0x008000);
     f.setPointSize(12);
     lblValue->setFont(f);
-    kolorTekstu(lblValue, 0xFF0000);
+    kolorTekstuSumy(lblValue, 0xFF0000);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(8, 0, 10, 0);
     l->addWidget(lblTitle);
@@ -109,7 +109,7 @@ void TSUmatorItem::odswiez()
 {
     lblTitle->setText(FTitle);
     lblValue->setText(asText());
-    kolorTekstu(lblValue, FValueColor);
+    kolorTekstuSumy(lblValue, FValueColor);
     if (FFixedWidth > 0) {
         setFixedWidth(FFixedWidth);
         return;

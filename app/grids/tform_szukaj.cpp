@@ -29,7 +29,7 @@ namespace {
 const QString kSzukajEnter = QStringLiteral("Szukaj [Enter,PgDn]");
 const QString kSzukajPgDn = QStringLiteral("Szukaj [PgDn]");
 
-void kolorTekstu(QLabel *l, TColor c)
+void kolorTekstuSzukania(QLabel *l, TColor c)
 {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, qkolor(c));
@@ -97,7 +97,7 @@ TForm_szukaj::TForm_szukaj(QWidget *owner, ClientDataSet &zbior, QLabel *komunik
     QFont f = Label_komunikat->font();
     f.setBold(true);
     Label_komunikat->setFont(f);
-    kolorTekstu(Label_komunikat, clFuchsia);
+    kolorTekstuSzukania(Label_komunikat, clFuchsia);
     Label_komunikat->hide();
     Button_OK = przycisk(kSzukajEnter);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
@@ -266,7 +266,7 @@ void TForm_szukaj::Button_OKClick()
         QApplication::beep();
     if (m_komunikat) {
         m_komunikat->setText(w.linia);
-        kolorTekstu(m_komunikat, w.kolor);
+        kolorTekstuSzukania(m_komunikat, w.kolor);
     }
 
     wlaczKontrolki();

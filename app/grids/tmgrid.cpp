@@ -1,6 +1,11 @@
 #include "tmgrid.h"
 
 #include "dbgrid.h"
+#include "form_filtr.h"
+#include "print_confirm.h"
+#include "tftaknie.h"
+#include "pyx_grid_browse.h"
+#include "tkonfig.h"
 #include "grid_xml.h"
 #include "kolory.h"
 #include "mgrid_uklad.h"
@@ -191,13 +196,10 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
     connect(btnSearch, &QPushButton::clicked, this, [this] { szukaj(); });
     connect(btnContinue, &QPushButton::clicked, this, [this] { kontynuuj(); });
     connect(btnFilterSets, &QPushButton::clicked, this, [this] { zestawyFiltrow(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] {
-        if (!Fdataset || !Fdataset->active())
-            return;
-        if (onprint)
-            onprint(*this);
-        Fgrid->setFocus();
-    });
+    connect(btnFilter, &QPushButton::clicked, this, [this] { filtruj(); });
+    connect(btnForm, &QPushButton::clicked, this, [this] { pokazWFormularzu(); });
+    connect(btnSettings, &QPushButton::clicked, this, [this] { konfiguracjaTabeli(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { drukuj(); });
 
     m_paskiAkcji = new QWidget(basePanel);
     m_akcjeLayout = new QVBoxLayout(m_paskiAkcji);
@@ -277,6 +279,8 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
     param_stamp.str_od = 1;
     param_stamp.str_do = 100000;
     onprint = [this](TMgrid &) {
+        if (!Fdataset || !Fdataset->active() || !pytajRodzajWydruku())
+            return;
         // the printer the user picks, landscape when the table asks for it
         auto drukarka = std::make_shared<QPrinter>();
         QPrintDialog d(drukarka.get(), basePanel);
@@ -840,6 +844,10 @@ bool TMgrid::klawisz(int key, Qt::KeyboardModifiers mod)
         kontynuuj();
         return true;
     }
+    if (key == Qt::Key_F && mod == Qt::NoModifier && !btnFilter->isHidden()) {
+        filtruj();
+        return true;
+    }
     return false;
 }
 
@@ -865,6 +873,7 @@ QMenu *TMgrid::zbudujMenu()
     const QString naglowek = k ? jednaLinia(k->kolumna->Title.Caption) : QString();
     m->addAction(QStringLiteral("Pokaż treśc pola"), this,
                  [this, naglowek] { pokazTresc(basePanel, naglowek, currentCellAsText()); });
+    m->addAction(QStringLiteral("Pokaż w formularzu"), this, [this] { pokazWFormularzu(); });
     if (f && liczbowe(f->dataType()))
         m->addAction(QStringLiteral("Suma pól kolumny \"") + naglowek + u'"', this, [this, f, naglowek] {
             Money s;
@@ -1086,6 +1095,89 @@ QString TMgrid::restoreUserfilters()
     if (m_filtr)
         filtryZXml(*m_filtr, FTmpUserFilter);
     return FTmpUserFilter;
+}
+
+void TMgrid::filtruj()
+{
+    if (!Fdataset || !Fdataset->active() || !m_filtr)
+        return;
+    m_filtr->setAfterFiltr([this](TFiltrowanie &) { poFiltrowaniu(); });
+    {
+        TF_filtruj d(basePanel, m_filtr.get());
+        d.exec();
+    }
+    Fgrid->setFocus();
+}
+
+bool TMgrid::saKolumnyDoWydruku()
+{
+    const auto k = columns();
+    return std::any_of(k.begin(), k.end(), [](const TMycolumn *m) { return m->print > 0 && m->printsize > 0; });
+}
+
+void TMgrid::drukuj()
+{
+    if (!Fdataset || !Fdataset->active())
+        return;
+    if (onprint) {
+        if (saKolumnyDoWydruku()) {
+            onprint(*this);
+        } else if (tak_nie(basePanel, QStringLiteral("?"),
+                           QStringLiteral("Nie zdefiniowano kolumn do wyduku !!!\nCzy chcesz je zdefiniować ?"),
+                           QStringLiteral("Tak"), QStringLiteral("Nie"), 1)
+                   == 1) {
+            konfiguracjaTabeli();
+            if (saKolumnyDoWydruku())
+                onprint(*this);
+            else
+                pokaz_info(basePanel, QStringLiteral("?"), QStringLiteral("Nie zdefiniowano kolumn do wyduku !!!"),
+                           QString(), clMoneyGreen, clRed);
+        }
+    }
+    Fgrid->setFocus();
+}
+
+bool TMgrid::pytajRodzajWydruku()
+{
+    param_stamp.pars.clear();
+    param_stamp.jlp = false;
+    if (param_stamp.str_od == 0) {
+        param_stamp.str_od = 1;
+        param_stamp.str_do = 999999;
+    }
+    if (param_stamp.textbottom.isEmpty())
+        return true;
+    TPrintConfirmForm f(basePanel);
+    const int r = f.exec();
+    if (r == TPrintConfirmForm::kPodsumowanie) {
+        param_stamp.str_od = 100000000;
+        return true;
+    }
+    if (r == TPrintConfirmForm::kTabela) {
+        param_stamp.str_od = f.currencyEditPageFrom->value();
+        param_stamp.str_do = f.currencyEditPageTo->value();
+        return true;
+    }
+    return false;
+}
+
+void TMgrid::pokazWFormularzu()
+{
+    if (!Fdataset || !Fdataset->active() || Fdataset->isEmpty())
+        return;
+    pyx_pokaz_wiersz(basePanel, Fgrid, pyxParamsRec.ParamDefaultCOlor);
+    Fgrid->setFocus();
+}
+
+void TMgrid::konfiguracjaTabeli()
+{
+    if (!Fdataset || !Fdataset->active())
+        return;
+    {
+        Tkonfig k(this);
+        k.exec();
+    }
+    Fgrid->setFocus();
 }
 
 void TMgrid::loadFiltersFromDB()

@@ -156,6 +156,18 @@ public:
     std::vector<TGridFilter> GridFilters;
     // The filter-set dialog (can be replaced by a test driving it).
     void zestawyFiltrow();
+    // The filter dialog for the list's filter manager.
+    void filtruj();
+    // The column and print settings dialog.
+    void konfiguracjaTabeli();
+    // The current row as a form.
+    void pokazWFormularzu();
+    // The print command: onprint when some column is printed, else the
+    // offer to mark columns first.
+    void drukuj();
+    // With summary lines, asks for the summary alone or a page range of
+    // the table (into param_stamp); false: cancelled.
+    bool pytajRodzajWydruku();
 
     // ---- print and export ----
     DaneWydruku daneWydruku() const;
@@ -204,6 +216,7 @@ private:
     TMycolumn *mojaKolumna(const TColumn *c);
     void filtrZKomorki(bool zawiera);
     void ustawKolorTytulow(int wyrozniona, bool malejaco);
+    bool saKolumnyDoWydruku();
 
     ClientDataSet *Fdataset = nullptr;
     TJvDBGrid *Fgrid = nullptr;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr TColor kKremowy = 0xFFFBF0;
 constexpr TColor kBialy = 0xFFFFFF;
-constexpr TColor kZielony = 0x008000;
+constexpr TColor kZielonyUstawien = 0x008000;
 constexpr TColor kNiebieski = 0x0000FF;
 constexpr TColor kCzerwony = 0xFF0000;
 constexpr TColor kZolty = 0xFFFF00;
@@ -68,7 +68,7 @@ bool zmiennoprzecinkowy(TFieldType t)
         || t == TFieldType::ftFMTBcd;
 }
 
-bool tekstowy(TFieldType t)
+bool tekstowyUstawien(TFieldType t)
 {
     return t == TFieldType::ftString || t == TFieldType::ftFixedChar || t == TFieldType::ftWideString;
 }
@@ -328,7 +328,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
             szer = w >= 0 ? w : 8;
         } else if (jestDatowy(typ)) {
             szer = w >= 0 ? w : 15;
-        } else if (tekstowy(typ)) {
+        } else if (tekstowyUstawien(typ)) {
             szer = w >= 0 ? w : (rozmiarDanych(pole->def()) - 2) / 8 + 4;
         } else {
             szer = 40;
@@ -396,7 +396,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
     grid.OnColumnResized = GridColumnResized;
     TGridFont tytul = czcionka(rozmiar, I);
     tytul.font.setItalic(M);
-    tytul.color = I ? kZielony : kNiebieski;
+    tytul.color = I ? kZielonyUstawien : kNiebieski;
     if (I) {
         grid.OnTitleClick = GridTitleClick;
         dm().ignore_title_click = false;
@@ -443,7 +443,7 @@ QString grid_kol_n(TJvDBGrid &grid, const QString &nazwa, const QString &naglowe
             c.DisplayWidth = w >= 0 ? w : 8;
         } else if (jestDatowy(typ)) {
             c.DisplayWidth = w >= 0 ? w : 10;
-        } else if (tekstowy(typ)) {
+        } else if (tekstowyUstawien(typ)) {
             c.DisplayWidth = w >= 0 ? w : 40;
         } else {
             c.DisplayWidth = 40;
@@ -527,7 +527,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
         const QString nazwa = QString::fromStdString(pole->def().name).toUpper();
         const db::Value &v = wartosc(grid, pole->def().name.c_str());
         const bool liczbowa = liczbowyTyp(typ);
-        const bool tekstowa = tekstowy(typ);
+        const bool tekstowa = tekstowyUstawien(typ);
 
         // 1. Sign colours; a zero is left blank unless the setting shows it.
         if (liczbowa && !v.isNull()) {
@@ -536,7 +536,7 @@ void GridDrawColumnCell(TJvDBGrid &grid, const QRect &Rect, int DataCol, TColumn
                 if (wybrana) {
                     cv.Font.color = kBialy;
                 } else if (konf.grid_zera) {
-                    cv.Font.color = kZielony;
+                    cv.Font.color = kZielonyUstawien;
                 } else {
                     TColor tlo = Column.Color;
                     if (klucz.startsWith(QLatin1String("REJS")) && liczba(wartosc(grid, "FP")) > 0)
@@ -693,7 +693,7 @@ void GridTitleClick(TJvDBGrid &grid, TColumn &Column)
         f.setStrikeOut(false);
         f.setBold(&c == &Column);
         c.Title.Font.font = f;
-        c.Title.Font.color = &c == &Column ? kBordowy : kZielony;
+        c.Title.Font.color = &c == &Column ? kBordowy : kZielonyUstawien;
     }
     grid.Columns.changed();
     grid.setSelectedIndex(Column.Index());
@@ -749,7 +749,7 @@ void GridMouseDown(TJvDBGrid &grid, Qt::MouseButton Button, Qt::KeyboardModifier
         liczbowa = liczbowyTyp(typ);
         try {
             if (v && !v->isNull()) {
-                if (tekstowy(typ)) {
+                if (tekstowyUstawien(typ)) {
                     tekst = QString::fromStdString(v->toString()).trimmed();
                 } else if (jestCalkowity(typ)) {
                     wartoscLiczby = double(v->toInt64());
