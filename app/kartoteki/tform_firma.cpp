@@ -222,10 +222,9 @@ TForm_firma::TForm_firma(QWidget *owner)
         Edit_regon->setEnabled(!osf);
     });
     CDS_firma.afterScroll = [this](grids::ClientDataSet &) { wypelnij(); };
-    for (QLineEdit *e : panel->findChildren<QLineEdit *>())
-        e->installEventFilter(this);
-    VE_id_us->installEventFilter(this);
-    DE_data_ur->installEventFilter(this);
+    // The screen's keys act whichever of its controls has the focus.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
     installEventFilter(this);
 }
 
@@ -442,6 +441,7 @@ void TForm_firma::Button_escClick()
     if (m_zamykanieWolne)
         return;
     m_zamykanieWolne = true;
+    setProperty("zamykanieWolne", true);
     CDS_firma.afterScroll = nullptr;
     CDS_firma.close();
     close();
@@ -489,7 +489,7 @@ bool TForm_firma::eventFilter(QObject *o, QEvent *e)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (o != DBGrid_firma && o != this) {
+        if (qobject_cast<QLineEdit *>(o) || qobject_cast<QAbstractSpinBox *>(o)) {
             focusNextChild();
             return true;
         }
