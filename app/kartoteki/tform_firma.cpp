@@ -243,6 +243,14 @@ void TForm_firma::showEvent(QShowEvent *e)
     }
 }
 
+void TForm_firma::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The title bar the main window laid over the screen spans its width.
+    if (auto *tytul = findChild<QLabel *>(QStringLiteral("Panel_tytul"), Qt::FindDirectChildrenOnly))
+        tytul->setFixedWidth(width());
+}
+
 void TForm_firma::closeEvent(QCloseEvent *e)
 {
     if (m_zamykanieWolne)
