@@ -8,7 +8,7 @@
 
 namespace vimo {
 
-namespace db { class Connection; struct Params; }
+namespace db { class Connection; class Params; }
 
 // The standard descriptions of economic events (table opisy of the main
 // database): common ones (firma 0) and those of one firm.

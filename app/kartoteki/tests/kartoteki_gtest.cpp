@@ -1,4 +1,5 @@
 #include "dane_firmy.h"
+#include "ksiegi_firmy.h"
 #include "opisy.h"
 #include "urzedy_skarbowe.h"
 #include "ustawienia.h"
@@ -181,6 +182,89 @@ TEST(DaneFirmyTekstyTest, HeaderAndYearOfChange)
     EXPECT_FALSE(dane_firmy::moznaUsunac(0));
     EXPECT_FALSE(dane_firmy::moznaUsunac(1900));
     EXPECT_TRUE(dane_firmy::moznaUsunac(1901));
+}
+
+// ---- books ----
+
+class KsiegiFirmyTest : public DaneFirmyTest
+{
+protected:
+    int ksiega() { return f.queryValue("SELECT MIN(id) FROM ksiegi").toInt(); }
+    int wpis(const char *tabela, int ks, db::Date data, int lp, const char *skasowany = "N")
+    {
+        const std::string t(tabela);
+        const int id = f.queryValue("SELECT GEN_ID(" + t + "_ID_GEN, 1) FROM rdb$database").toInt();
+        const std::string kol = t == "kpr" ? "kpr" : "rycz";
+        f.execute("INSERT INTO " + t + " (id, nr_" + kol + ", data_" + kol + ", lp_" + kol +
+                      ", skasowany) VALUES (:x_id, :x_ks, :x_d, :x_lp, :x_s)",
+                  {{"x_id", id}, {"x_ks", ks}, {"x_d", data}, {"x_lp", lp}, {"x_s", skasowany}});
+        return id;
+    }
+    int lp(const char *tabela, int id)
+    {
+        const std::string t(tabela);
+        return f.queryValue("SELECT lp_" + std::string(t == "kpr" ? "kpr" : "rycz") + " FROM " + t + " WHERE id=:x",
+                            {{"x", id}})
+            .toInt();
+    }
+};
+
+// Base number 0 -> 100 renumbers that year's entries from 101 in date
+// order (then by id); other years and deleted entries keep their numbers.
+TEST_F(KsiegiFirmyTest, ChangedBaseNumberRenumbersTheYear)
+{
+    const int ks = ksiega();
+    const int marzec = wpis("kpr", ks, {2024, 3, 1}, 7);
+    const int styczen2 = wpis("kpr", ks, {2024, 1, 5}, 3);
+    const int styczen1 = wpis("kpr", ks, {2024, 1, 5}, 9);
+    const int skasowany = wpis("kpr", ks, {2024, 2, 1}, 55, "T");
+    const int rok2023 = wpis("kpr", ks, {2023, 12, 31}, 44);
+    ksiegi_firmy::Ksiega k;
+    k.iksi = ks;
+    k.nazwa = QStringLiteral("Księga główna");
+    k.od_roku = 2024;
+    k.nr_bazowy = 100;
+    k.old_nr_baz = 0;
+    const refekt r = ksiegi_firmy::zapisz(f, k, 2024, true, QStringLiteral("ADM"));
+    ASSERT_TRUE(r.ok) << s(r.text);
+    EXPECT_EQ(lp("kpr", styczen2), 101);
+    EXPECT_EQ(lp("kpr", styczen1), 102);
+    EXPECT_EQ(lp("kpr", marzec), 103);
+    EXPECT_EQ(lp("kpr", skasowany), 55);
+    EXPECT_EQ(lp("kpr", rok2023), 44);
+    EXPECT_EQ(f.queryValue("SELECT nr_bazowy FROM ksiegi_nb WHERE id_ks=:x AND rok=2024", {{"x", ks}}).toInt(), 100);
+    EXPECT_EQ(f.queryValue("SELECT nazwa FROM ksiegi WHERE id=:x", {{"x", ks}}).toTrimmed(), "Księga główna");
+
+    // A lump-sum firm renumbers its register the same way.
+    const int r1 = wpis("rycz", ks, {2024, 6, 2}, 1);
+    const int r0 = wpis("rycz", ks, {2024, 6, 1}, 2);
+    ASSERT_TRUE(ksiegi_firmy::przenumeruj_ksiege(f, ks, 2024, 10, false).ok);
+    EXPECT_EQ(lp("rycz", r0), 11);
+    EXPECT_EQ(lp("rycz", r1), 12);
+}
+
+// A new book gets its base-number row even with 0; a blank name is
+// refused; the only book cannot be deleted, a second one can.
+TEST_F(KsiegiFirmyTest, NewBookAndDeletion)
+{
+    ksiegi_firmy::Ksiega k;
+    k.nazwa = QStringLiteral("  ");
+    EXPECT_EQ(s(ksiegi_firmy::odmowaZapisu(k)), "Nazwa księgi nie może być pusta");
+    const refekt jedyna = ksiegi_firmy::usun(f, ksiega(), QStringLiteral("ADM"));
+    EXPECT_FALSE(jedyna.ok);
+    EXPECT_EQ(s(jedyna.text), "Nie można usunąć jedynej księgi");
+    k.nazwa = QStringLiteral("Nowa księga");
+    k.od_roku = 2024;
+    const refekt r = ksiegi_firmy::zapisz(f, k, 2024, true, QStringLiteral("ADM"));
+    ASSERT_TRUE(r.ok) << s(r.text);
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM ksiegi_nb WHERE id_ks=:x AND rok=2024 AND nr_bazowy=0", {{"x", r.id}})
+                  .toInt(),
+              1);
+    const db::QueryResult lista = f.query(s(ksiegi_firmy::sqlListy()), ksiegi_firmy::parametryListy(2024));
+    EXPECT_EQ(lista.size(), 2u);
+    ASSERT_TRUE(ksiegi_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
+    EXPECT_EQ(f.queryValue("SELECT skasowany FROM ksiegi WHERE id=:x", {{"x", r.id}}).toTrimmed(), "T");
+    EXPECT_EQ(f.query(s(ksiegi_firmy::sqlListy()), ksiegi_firmy::parametryListy(2024)).size(), 1u);
 }
 
 // ---- tax offices ----
