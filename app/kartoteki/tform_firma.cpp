@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -197,6 +198,72 @@ TForm_firma::TForm_firma(QWidget *owner)
     hz->addWidget(Button_zapisz);
     l1->addLayout(hz);
 
+    // ---- tab 2: the books ----
+    auto *tab2 = new QWidget;
+    PageControl1->addTab(tab2, QStringLiteral("Lista ksiąg  [Alt-2]"));
+    DBGrid_ksiegi = new grids::TJvDBGrid(tab2);
+    DBGrid_ksiegi->setObjectName(QStringLiteral("DBGrid_ksiegi"));
+    DBGrid_ksiegi->setDataSet(&CDS_ksiegi);
+    Panel_ksiegi = new QGroupBox(tab2);
+    Panel_ksiegi->setObjectName(QStringLiteral("Panel_ksiegi"));
+    auto *fk = new QFormLayout(Panel_ksiegi);
+    Edit_nazwa_ks = new QLineEdit(Panel_ksiegi);
+    Edit_nazwa_ks->setObjectName(QStringLiteral("Edit_nazwa_ks"));
+    Edit_nazwa_ks->setMaxLength(50);
+    fk->addRow(QStringLiteral("Nazwa"), Edit_nazwa_ks);
+    auto rokKsiegi = [&](const char *nazwa, const char *etykieta) {
+        auto *sp = new QSpinBox(Panel_ksiegi);
+        sp->setObjectName(QString::fromLatin1(nazwa));
+        sp->setRange(2000, 2100);
+        fk->addRow(QString::fromUtf8(etykieta), sp);
+        return sp;
+    };
+    VE_od_roku = rokKsiegi("VE_od_roku", "Aktywna od roku");
+    VE_do_roku = rokKsiegi("VE_do_roku", "do roku");
+    VE_nr_baz = new QSpinBox(Panel_ksiegi);
+    VE_nr_baz->setObjectName(QStringLiteral("VE_nr_baz"));
+    VE_nr_baz->setRange(0, 999999);
+    Label_nr_baz = new QLabel(Panel_ksiegi);
+    Label_nr_baz->setObjectName(QStringLiteral("Label_nr_baz"));
+    fk->addRow(QStringLiteral("Nr bazowy"), VE_nr_baz);
+    fk->addRow(QString(), Label_nr_baz);
+    Button_ks_zapisz = new QPushButton(QStringLiteral("Zapisz [PgDn]"), Panel_ksiegi);
+    Button_ks_zapisz->setObjectName(QStringLiteral("Button_ks_zapisz"));
+    Button_ks_anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), Panel_ksiegi);
+    Button_ks_anuluj->setObjectName(QStringLiteral("Button_ks_anuluj"));
+    auto *hk = new QHBoxLayout;
+    hk->addWidget(Button_ks_zapisz);
+    hk->addWidget(Button_ks_anuluj);
+    fk->addRow(hk);
+    Panel_ksiegi->hide();
+    Button_ks_F3 = new QPushButton(QStringLiteral("Nowa księga [F3]"), tab2);
+    Button_ks_F3->setObjectName(QStringLiteral("Button_ks_F3"));
+    Button_ks_F4 = new QPushButton(QStringLiteral("Edycja [F4]"), tab2);
+    Button_ks_F4->setObjectName(QStringLiteral("Button_ks_F4"));
+    Button_ks_Del = new QPushButton(QStringLiteral("Usunięcie [Del]"), tab2);
+    Button_ks_Del->setObjectName(QStringLiteral("Button_ks_Del"));
+    Button_przenumeruj = new QPushButton(QStringLiteral("Przenumeruj"), tab2);
+    Button_przenumeruj->setObjectName(QStringLiteral("Button_przenumeruj"));
+    for (QPushButton *b : {Button_ks_F3, Button_ks_F4, Button_ks_Del, Button_przenumeruj, Button_ks_zapisz,
+                           Button_ks_anuluj})
+        b->setAutoDefault(false);
+    auto *l2 = new QVBoxLayout(tab2);
+    auto *h2 = new QHBoxLayout;
+    h2->addWidget(DBGrid_ksiegi, 3);
+    h2->addWidget(Panel_ksiegi, 2);
+    l2->addLayout(h2, 1);
+    auto *hb2 = new QHBoxLayout;
+    for (QPushButton *b : {Button_ks_F3, Button_ks_F4, Button_ks_Del, Button_przenumeruj})
+        hb2->addWidget(b);
+    hb2->addStretch(1);
+    l2->addLayout(hb2);
+    connect(Button_ks_F3, &QPushButton::clicked, this, &TForm_firma::Button_ks_F3Click);
+    connect(Button_ks_F4, &QPushButton::clicked, this, &TForm_firma::Button_ks_F4Click);
+    connect(Button_ks_Del, &QPushButton::clicked, this, &TForm_firma::Button_ks_DelClick);
+    connect(Button_ks_zapisz, &QPushButton::clicked, this, &TForm_firma::Button_ks_zapiszClick);
+    connect(Button_ks_anuluj, &QPushButton::clicked, this, &TForm_firma::Button_ks_anulujClick);
+    connect(Button_przenumeruj, &QPushButton::clicked, this, &TForm_firma::Button_przenumerujClick);
+
     auto *v = new QVBoxLayout(this);
     // Room for the title bar the main window lays over a docked screen.
     v->setContentsMargins(4, 26, 4, 4);
@@ -232,6 +299,139 @@ TForm_firma::~TForm_firma()
 {
     CDS_firma.afterScroll = nullptr;
     DBGrid_firma->setDataSet(nullptr);
+    DBGrid_ksiegi->setDataSet(nullptr);
+}
+
+void TForm_firma::odswiez_ksiegi(int id)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return;
+    const refekt r = grids::wczytajZapytanie(CDS_ksiegi, *d.FBCONNf, ksiegi_firmy::sqlListy(),
+                                             ksiegi_firmy::parametryListy(okres.rok));
+    if (!r.ok) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
+                     kolory::clWhite);
+        return;
+    }
+    if (id <= 0 || !CDS_ksiegi.locate("ID", {db::Value(id)}))
+        CDS_ksiegi.first();
+}
+
+void TForm_firma::panelKsiegi(bool otwarty)
+{
+    Panel_ksiegi->setVisible(otwarty);
+    // The panel is modal within the screen.
+    PageControl1->tabBar()->setEnabled(!otwarty);
+    for (QWidget *w : {static_cast<QWidget *>(DBGrid_ksiegi), static_cast<QWidget *>(Button_ks_F3),
+                       static_cast<QWidget *>(Button_ks_F4), static_cast<QWidget *>(Button_ks_Del),
+                       static_cast<QWidget *>(Button_przenumeruj)})
+        w->setEnabled(!otwarty);
+    if (otwarty)
+        Edit_nazwa_ks->setFocus();
+    else
+        DBGrid_ksiegi->setFocus();
+}
+
+void TForm_firma::Button_ks_F3Click()
+{
+    iksi = 0;
+    old_nr_baz = 0;
+    Panel_ksiegi->setTitle(QStringLiteral(" Dane nowej księgi "));
+    Edit_nazwa_ks->setText(QStringLiteral("Nowa księga"));
+    VE_od_roku->setValue(okres.rok);
+    VE_do_roku->setValue(2100);
+    VE_nr_baz->setValue(0);
+    Label_nr_baz->clear();
+    panelKsiegi(true);
+}
+
+void TForm_firma::Button_ks_F4Click()
+{
+    if (!CDS_ksiegi.active() || CDS_ksiegi.isEmpty())
+        return;
+    iksi = CDS_ksiegi.fieldByName("ID").asInteger();
+    old_nr_baz = CDS_ksiegi.fieldByName("NR_BAZOWY").asInteger();
+    Panel_ksiegi->setTitle(QStringLiteral(" Dane księgi - edycja "));
+    Edit_nazwa_ks->setText(CDS_ksiegi.fieldByName("NAZWA").asString().trimmed());
+    VE_od_roku->setValue(CDS_ksiegi.fieldByName("OD_ROKU").asString().trimmed().toInt());
+    VE_do_roku->setValue(CDS_ksiegi.fieldByName("DO_ROKU").asString().trimmed().toInt());
+    VE_nr_baz->setValue(old_nr_baz);
+    Label_nr_baz->setText(QStringLiteral("(zmiana spowoduje przenumerowanie)"));
+    panelKsiegi(true);
+}
+
+void TForm_firma::Button_ks_zapiszClick()
+{
+    Tdm &d = dm();
+    ksiegi_firmy::Ksiega k;
+    k.iksi = iksi;
+    k.nazwa = Edit_nazwa_ks->text();
+    k.od_roku = VE_od_roku->value();
+    k.do_roku = VE_do_roku->value();
+    k.nr_bazowy = VE_nr_baz->value();
+    k.old_nr_baz = old_nr_baz;
+    const QString odmowa = ksiegi_firmy::odmowaZapisu(k);
+    if (!odmowa.isEmpty()) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), odmowa, QString(), clYellow, clBlack);
+        Edit_nazwa_ks->setFocus();
+        return;
+    }
+    if (!d.FBCONNf)
+        return;
+    const refekt r = ksiegi_firmy::zapisz(*d.FBCONNf, k, okres.rok, Tdm::get_rozl_pit(*d.FBCONNf, okres.rok),
+                                          login_operatora);
+    if (!r.ok)
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis nie powiódł się"), u'[' + r.text + u']',
+                     clRed, kolory::clWhite);
+    panelKsiegi(false);
+    odswiez_ksiegi(r.ok ? r.id : iksi);
+}
+
+void TForm_firma::Button_ks_anulujClick()
+{
+    panelKsiegi(false);
+}
+
+void TForm_firma::Button_ks_DelClick()
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf || !CDS_ksiegi.active() || CDS_ksiegi.isEmpty())
+        return;
+    const int id = CDS_ksiegi.fieldByName("ID").asInteger();
+    if (CDS_ksiegi.recordCount() <= 1) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Nie można usunąć jedynej księgi"), QString(),
+                     clYellow, clBlack);
+        return;
+    }
+    if (!d.taknie(QStringLiteral("Potwierdź"),
+                  QStringLiteral("OSTRZEŻENIE: Usunięcie księgi skasuje zapisy w niej wykonane!"), 2, u'!'))
+        return;
+    const refekt r = ksiegi_firmy::usun(*d.FBCONNf, id, login_operatora);
+    if (!r.ok && r.id == -1)
+        d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QString(), clYellow, clBlack);
+    else if (!r.ok)
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie nie powiodło się"), u'[' + r.text + u']',
+                     clRed, kolory::clWhite);
+    odswiez_ksiegi(0);
+}
+
+void TForm_firma::Button_przenumerujClick()
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf || !CDS_ksiegi.active() || CDS_ksiegi.isEmpty())
+        return;
+    d.czekaj(true, QStringLiteral("Przenumerowuję..."));
+    setEnabled(false);
+    const refekt r = ksiegi_firmy::przenumeruj_ksiege(*d.FBCONNf, CDS_ksiegi.fieldByName("ID").asInteger(), okres.rok,
+                                                      CDS_ksiegi.fieldByName("NR_BAZOWY").asInteger(),
+                                                      Tdm::get_rozl_pit(*d.FBCONNf, okres.rok));
+    setEnabled(true);
+    d.czekaj(false);
+    if (!r.ok)
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Przenumerowanie nie powiodło się"),
+                     u'[' + r.text + u']', clRed, kolory::clWhite);
+    DBGrid_ksiegi->setFocus();
 }
 
 void TForm_firma::showEvent(QShowEvent *e)
@@ -290,6 +490,9 @@ void TForm_firma::FormShow()
     odswiez(0);
     if (CDS_firma.active())
         grids::ustawgrid(*DBGrid_firma, grids::ustaw_nagl(QStringLiteral("FMA")), QStringLiteral("IM"));
+    odswiez_ksiegi(0);
+    if (CDS_ksiegi.active())
+        grids::ustawgrid(*DBGrid_ksiegi, grids::ustaw_nagl(QStringLiteral("KSG")), QStringLiteral("IM"));
     ScrollBox_firma->verticalScrollBar()->setValue(0);
     PageControl1->setCurrentIndex(0);
     dm().czekaj(false);
@@ -480,19 +683,30 @@ bool TForm_firma::eventFilter(QObject *o, QEvent *e)
         b->click();
         return true;
     };
-    if (k->modifiers() == Qt::AltModifier && k->key() == Qt::Key_1) {
-        PageControl1->setCurrentIndex(0);
+    if (k->modifiers() == Qt::AltModifier && (k->key() == Qt::Key_1 || k->key() == Qt::Key_2)) {
+        if (PageControl1->tabBar()->isEnabled())
+            PageControl1->setCurrentIndex(k->key() == Qt::Key_1 ? 0 : 1);
         return true;
     }
+    const bool ksiegi = PageControl1->currentIndex() == 1;
     if (k->modifiers() != Qt::NoModifier && k->modifiers() != Qt::KeypadModifier)
         return QWidget::eventFilter(o, e);
     switch (k->key()) {
     case Qt::Key_Escape:
-        nacisnij(Button_esc);
+        if (ksiegi && Panel_ksiegi->isVisible())
+            nacisnij(Button_ks_anuluj);
+        else
+            nacisnij(Button_esc);
         return true;
     case Qt::Key_PageDown:
-        return nacisnij(Button_zapisz);
+        return nacisnij(ksiegi ? Button_ks_zapisz : Button_zapisz);
+    case Qt::Key_F3:
+        return ksiegi && nacisnij(Button_ks_F3);
+    case Qt::Key_Delete:
+        return ksiegi && !Panel_ksiegi->isVisible() && nacisnij(Button_ks_Del);
     case Qt::Key_F4:
+        if (ksiegi)
+            return nacisnij(Button_ks_F4);
         RB_osf->isChecked() ? Edit_nazwisko->setFocus() : Edit_nazwa->setFocus();
         return true;
     case Qt::Key_Return:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dane_firmy.h"
+#include "ksiegi_firmy.h"
 
 #include <client_dataset.h>
 
@@ -62,6 +63,34 @@ public:
     QPushButton *Button_usun = nullptr;
     QPushButton *Button_esc = nullptr;
 
+    // Tab 2: the books.
+    grids::TJvDBGrid *DBGrid_ksiegi = nullptr;
+    grids::ClientDataSet CDS_ksiegi;
+    QGroupBox *Panel_ksiegi = nullptr;
+    QLineEdit *Edit_nazwa_ks = nullptr;
+    QSpinBox *VE_od_roku = nullptr;
+    QSpinBox *VE_do_roku = nullptr;
+    QSpinBox *VE_nr_baz = nullptr;
+    QLabel *Label_nr_baz = nullptr;
+    QPushButton *Button_ks_F3 = nullptr;
+    QPushButton *Button_ks_F4 = nullptr;
+    QPushButton *Button_ks_Del = nullptr;
+    QPushButton *Button_ks_zapisz = nullptr;
+    QPushButton *Button_ks_anuluj = nullptr;
+    QPushButton *Button_przenumeruj = nullptr;
+    // ID of the book being edited (0 or less: a new one) and its base
+    // number when the edit began.
+    int iksi = 0;
+    int old_nr_baz = 0;
+
+    void Button_ks_F3Click();
+    void Button_ks_F4Click();
+    void Button_ks_DelClick();
+    void Button_ks_zapiszClick();
+    void Button_ks_anulujClick();
+    void Button_przenumerujClick();
+    void odswiez_ksiegi(int id);
+
     // The control to focus when the screen shows; none: the firm grid.
     QWidget *do_focusa = nullptr;
 
@@ -84,6 +113,7 @@ protected:
 private:
     dane_firmy::WierszFirmy zPanelu() const;
     void pokazUrzad();
+    void panelKsiegi(bool otwarty);
     std::vector<dane_firmy::WierszFirmy> m_wiersze;
     bool m_pokazana = false;
     bool m_zamykanieWolne = false;

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -212,6 +213,58 @@ private slots:
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
         // The data module follows the saved data.
         QCOMPARE(m_t.dm->firma.email, QStringLiteral("nie@example.test"));
+    }
+
+    // Alt+2, F3, typed, PgDn: a new book with its base number of the work
+    // year; Esc in the open panel writes nothing; the only book stays.
+    void booksTab()
+    {
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        QTest::keyClick(m_f->DBGrid_firma, Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(m_f->PageControl1->currentIndex(), 1);
+        QCOMPARE(m_f->CDS_ksiegi.recordCount(), 1);
+        const int przed = f()->queryValue("SELECT COUNT(*) FROM ksiegi").toInt();
+
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F3);
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        QVERIFY(!m_f->Button_ks_F3->isEnabled());
+        QCOMPARE(m_f->Panel_ksiegi->title(), QStringLiteral(" Dane nowej księgi "));
+        QCOMPARE(m_f->VE_od_roku->value(), okres.rok);
+        QCOMPARE(m_f->VE_do_roku->value(), 2100);
+        m_f->Edit_nazwa_ks->clear();
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_PageDown);
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList{QStringLiteral("UWAGA/Nazwa księgi nie może być pusta/")});
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        wpisz(m_f->Edit_nazwa_ks, QStringLiteral("Księga sklepu"));
+        zrzut(m_f, "dane_firmy_ksiegi");
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM ksiegi").toInt(), przed + 1);
+        const int id = f()->queryValue("SELECT id FROM ksiegi WHERE nazwa='Księga sklepu'").toInt();
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM ksiegi_nb WHERE id_ks=:x AND rok=:r", {{"x", id}, {"r", okres.rok}})
+                     .toInt(),
+                 1);
+        QCOMPARE(m_f->CDS_ksiegi.fieldByName("ID").asInteger(), id);
+
+        // F4, a typed name, Esc: the panel closes, the name stays.
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F4);
+        QCOMPARE(m_f->Label_nr_baz->text(), QStringLiteral("(zmiana spowoduje przenumerowanie)"));
+        wpisz(m_f->Edit_nazwa_ks, QStringLiteral("XYZ"));
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QVERIFY(m_f->isVisible());
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM ksiegi WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
+
+        // Del answered Yes marks the book deleted; then the only book stays.
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_Delete);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("OSTRZEŻENIE: Usunięcie księgi skasuje zapisy w niej wykonane!"));
+        QCOMPARE(f()->queryValue("SELECT skasowany FROM ksiegi WHERE id=:x", {{"x", id}}).toTrimmed(), std::string("T"));
+        QCOMPARE(m_f->CDS_ksiegi.recordCount(), 1);
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_Delete);
+        QCOMPARE(komunikatyKartotek(m_t.okna).last(), QStringLiteral("UWAGA/Nie można usunąć jedynej księgi/"));
     }
 
     // "Lista" beside the office code opens the list on the firm's office
