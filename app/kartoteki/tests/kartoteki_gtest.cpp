@@ -26,6 +26,8 @@ std::string s(const QString &q)
     return q.toStdString();
 }
 
+} // namespace
+
 // A firm database as the program makes it: every firm table and the seed
 // rows (one firm row valid always).
 class DaneFirmyTest : public ::testing::Test
@@ -75,6 +77,8 @@ protected:
         return w;
     }
 };
+
+namespace {
 
 void porownajWiersze(const dane_firmy::WierszFirmy &a, const dane_firmy::WierszFirmy &b)
 {
