@@ -1,0 +1,545 @@
+#include "vimo_qtest.h"
+
+#include "okno_glowne_testowe.h"
+#include "modalne_vdialog.h"
+
+#include "polecenia_kartotek.h"
+#include "tform_firma.h"
+#include "tform_konfiguracja.h"
+#include "tform_opisy.h"
+#include "tform_urz_sk.h"
+#include "urzedy_skarbowe.h"
+
+#include <dbgrid.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_main.h>
+
+#include <vimo/db/db.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vimo;
+
+namespace {
+
+// A grab of the screen for a look: written where VIMO_ZRZUTY points.
+void zrzut(QWidget *w, const char *nazwa)
+{
+    const QString folder = qEnvironmentVariable("VIMO_ZRZUTY");
+    if (!folder.isEmpty())
+        w->grab().save(folder + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
+}
+
+// The messages, without the notice of the first opening of a firm
+// database by this program version.
+QStringList komunikatyKartotek(const vimo::testing::OknaTestowe &o)
+{
+    QStringList w;
+    for (const QString &k : o.komunikaty)
+        if (!k.contains(QStringLiteral("nie była otwierana aktualną wersją programu")))
+            w << k;
+    return w;
+}
+
+// Runs `akcja` on the tax-office list once the main window shows it, so
+// that a test may press a button that waits for the list's choice.
+void naLiscieUrzedow(TMain_form *okno, std::function<void(TForm_urz_sk *)> akcja)
+{
+    auto *zegar = new QTimer;
+    zegar->setInterval(5);
+    QObject::connect(zegar, &QTimer::timeout, [=] {
+        auto *fg = qobject_cast<grids::TForm_grid *>(okno->Panel_main->currentWidget());
+        auto *lista = fg ? fg->findChild<TForm_urz_sk *>() : nullptr;
+        if (lista && lista->isVisible() && fg->CDS.active()) {
+            zegar->stop();
+            zegar->deleteLater();
+            akcja(lista);
+        }
+    });
+    zegar->start();
+}
+
+// Types `tekst` as keys, Polish letters included.
+void wpisz(QWidget *w, const QString &tekst)
+{
+    for (const QChar c : tekst)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+} // namespace
+
+// The company-data screen, the tax-office list and its editor docked in a
+// real main window over a real main database and an open firm.
+class TFormFirmaTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    QPointer<TForm_firma> m_f;
+    db::Connection *f() { return m_t.dm->FBCONNf; }
+    // A key on the list's grid once the main window is active again (a
+    // modal dialog that has just closed gives the activation back later).
+    void klawiszListy(grids::TForm_grid *fg, Qt::Key k)
+    {
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        fg->grid->setFocus();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QTest::keyClick(fg->grid, k);
+    }
+
+    bool otworz()
+    {
+        m_t.okno->akcja(QStringLiteral("Danefirmy1Click"))->trigger();
+        m_f = qobject_cast<TForm_firma *>(m_t.okno->Panel_main->currentWidget());
+        return m_f && m_f->isVisible();
+    }
+    // Two offices with accounts of their own.
+    void urzedy()
+    {
+        db::Transaction t(*m_t.conn);
+        Tdm::zapisz_us(t);
+        t.commit();
+        for (const auto &[kod, konto, pit] : {std::tuple{1435, "11 1111", "22 2222"}, std::tuple{201, "33 3333", ""}}) {
+            const int id = m_t.conn->queryValue("SELECT id FROM urz_sk WHERE nr_ident=:x", {{"x", kod}}).toInt();
+            urzedy::DaneUrzedu d;
+            d.idp = id;
+            d.ident = kod;
+            d.nazwa = QString::fromUtf8(m_t.conn->queryValue("SELECT nazwa FROM urz_sk WHERE id=:x", {{"x", id}})
+                                            .toTrimmed());
+            d.adres = QStringLiteral("Adres ") + QString::number(kod);
+            d.konto = QString::fromLatin1(konto);
+            d.konto_pit = QString::fromLatin1(pit);
+            QVERIFY(urzedy::zapisz(*m_t.conn, d, QStringLiteral("ADM")).ok);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        wlacz_kartoteki(*m_t.okno);
+        QVERIFY(m_t.pokaz());
+    }
+    void cleanup() { m_t.sprzataj(); }
+
+    void noFirmOpenSaysSo()
+    {
+        m_t.okno->akcja(QStringLiteral("Danefirmy1Click"))->trigger();
+        QVERIFY(!qobject_cast<TForm_firma *>(m_t.okno->Panel_main->currentWidget()));
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Brak aktywnej firmy/Użyj przycisku <Firma>")});
+    }
+
+    // Typed values and PgDn correct the row; Esc closes; a change from a
+    // year that has its row is refused, one from a new year adds a row.
+    void saveCorrectionAndChange()
+    {
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        QCOMPARE(m_f->windowTitle(), QStringLiteral("FIRMA - DANE FIRMY"));
+        QCOMPARE(m_f->Label_naglowek->text(), QStringLiteral("Dane obowiązują od Zawsze"));
+        QVERIFY(!m_f->Button_usun->isEnabled());
+        QCOMPARE(m_f->rok_f->value(), 2000);
+
+        m_f->RB_nieosf->setChecked(true);
+        m_f->Edit_nazwa->setFocus();
+        m_f->Edit_nazwa->selectAll();
+        QTest::keyClicks(m_f->Edit_nazwa, QStringLiteral("O'Brien & Syn"));
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Return);
+        QTest::keyClicks(m_f->Edit_regon, QStringLiteral("123456785"));
+        m_f->Edit_miasto->setFocus();
+        wpisz(m_f->Edit_miasto, QStringLiteral("Łódź"));
+        m_f->RB_vue_kw->setChecked(true);
+        m_f->RB_ryczalt->setChecked(true);
+        QTest::keyClick(m_f->Edit_miasto, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Zapisać dane jako poprawkę?"));
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList());
+        db::QueryResult r = f()->query("SELECT * FROM firma");
+        QCOMPARE(r.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(r.at(0, "nazwa").toTrimmed()), QStringLiteral("O'Brien & Syn"));
+        QCOMPARE(QString::fromStdString(r.at(0, "regon").toTrimmed()), QStringLiteral("123456785"));
+        QCOMPARE(QString::fromStdString(r.at(0, "miasto").toTrimmed()), QStringLiteral("Łódź"));
+        QCOMPARE(r.at(0, "vue_3").toTrimmed(), std::string("T"));
+        QCOMPARE(r.at(0, "ryczalt").toTrimmed(), std::string("T"));
+        QCOMPARE(r.at(0, "osf").toTrimmed(), std::string("N"));
+
+        // Answered No: nothing is written.
+        m_f->Edit_email->setText(QStringLiteral("nie@example.test"));
+        m_t.okna.odpowiedzi = {2};
+        QTest::keyClick(m_f->Edit_email, Qt::Key_PageDown);
+        QVERIFY(f()->queryValue("SELECT email FROM firma").toTrimmed().empty());
+
+        // A change from 2000, then again from 2000.
+        m_f->CB_zapisz_jako->setCurrentIndex(1);
+        QVERIFY(m_f->rok_f->isVisible());
+        m_f->rok_f->setValue(2025);
+        QTest::keyClick(m_f->Edit_email, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Zapisać dane jako zmianę od 2025 roku?"));
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma").toInt(), 2);
+        QCOMPARE(f()->queryValue("SELECT email FROM firma WHERE od_r=2025").toTrimmed(),
+                 std::string("nie@example.test"));
+        QCOMPARE(m_f->Label_naglowek->text(), QStringLiteral("Dane obowiązują od 2025"));
+        QVERIFY(m_f->Button_usun->isEnabled());
+        zrzut(m_f, "dane_firmy");
+        m_f->CB_zapisz_jako->setCurrentIndex(1);
+        m_f->rok_f->setValue(2025);
+        QTest::keyClick(m_f->Edit_email, Qt::Key_PageDown);
+        QCOMPARE(komunikatyKartotek(m_t.okna).last(),
+                 QStringLiteral("UWAGA/Tabela zawiera dane firmy/obowiązujące od podanego roku"));
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma").toInt(), 2);
+
+        // Typing and Esc: the screen closes and writes nothing.
+        m_f->Edit_nazwa->setFocus();
+        QTest::keyClicks(m_f->Edit_nazwa, QStringLiteral("XYZ"));
+        QTest::keyClick(m_f->Edit_nazwa, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!m_f);
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM firma WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
+        // The data module follows the saved data.
+        QCOMPARE(m_t.dm->firma.email, QStringLiteral("nie@example.test"));
+    }
+
+    // Alt+2, F3, typed, PgDn: a new book with its base number of the work
+    // year; Esc in the open panel writes nothing; the only book stays.
+    void booksTab()
+    {
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        QTest::keyClick(m_f->DBGrid_firma, Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(m_f->PageControl1->currentIndex(), 1);
+        QCOMPARE(m_f->CDS_ksiegi.recordCount(), 1);
+        const int przed = f()->queryValue("SELECT COUNT(*) FROM ksiegi").toInt();
+
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F3);
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        QVERIFY(!m_f->Button_ks_F3->isEnabled());
+        QCOMPARE(m_f->Panel_ksiegi->title(), QStringLiteral(" Dane nowej księgi "));
+        QCOMPARE(m_f->VE_od_roku->value(), okres.rok);
+        QCOMPARE(m_f->VE_do_roku->value(), 2100);
+        m_f->Edit_nazwa_ks->clear();
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_PageDown);
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList{QStringLiteral("UWAGA/Nazwa księgi nie może być pusta/")});
+        QVERIFY(m_f->Panel_ksiegi->isVisible());
+        wpisz(m_f->Edit_nazwa_ks, QStringLiteral("Księga sklepu"));
+        zrzut(m_f, "dane_firmy_ksiegi");
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM ksiegi").toInt(), przed + 1);
+        const int id = f()->queryValue("SELECT id FROM ksiegi WHERE nazwa='Księga sklepu'").toInt();
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM ksiegi_nb WHERE id_ks=:x AND rok=:r", {{"x", id}, {"r", okres.rok}})
+                     .toInt(),
+                 1);
+        QCOMPARE(m_f->CDS_ksiegi.fieldByName("ID").asInteger(), id);
+
+        // F4, a typed name, Esc: the panel closes, the name stays.
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_F4);
+        QCOMPARE(m_f->Label_nr_baz->text(), QStringLiteral("(zmiana spowoduje przenumerowanie)"));
+        wpisz(m_f->Edit_nazwa_ks, QStringLiteral("XYZ"));
+        QTest::keyClick(m_f->Edit_nazwa_ks, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_ksiegi->isVisible());
+        QVERIFY(m_f->isVisible());
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM ksiegi WHERE nazwa LIKE '%XYZ%'").toInt(), 0);
+
+        // Del answered Yes marks the book deleted; then the only book stays.
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_Delete);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("OSTRZEŻENIE: Usunięcie księgi skasuje zapisy w niej wykonane!"));
+        QCOMPARE(f()->queryValue("SELECT skasowany FROM ksiegi WHERE id=:x", {{"x", id}}).toTrimmed(), std::string("T"));
+        QCOMPARE(m_f->CDS_ksiegi.recordCount(), 1);
+        QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_Delete);
+        QCOMPARE(komunikatyKartotek(m_t.okna).last(), QStringLiteral("UWAGA/Nie można usunąć jedynej księgi/"));
+    }
+
+    // "Lista" beside the office code opens the list on the firm's office
+    // and the pick puts its code into the edit; the pick of a second office
+    // leaves nothing of the first one behind.
+    void pickTaxOfficeFromCompanyData()
+    {
+        urzedy();
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        f()->execute("UPDATE firma SET id_us=1435");
+        QVERIFY(otworz());
+        QCOMPARE(m_f->VE_id_us->value(), 1435);
+        QCOMPARE(m_f->Label_us->text(), QStringLiteral("PIERWSZY URZĄD SKARBOWY WARSZAWA-ŚRÓDMIEŚCIE"));
+
+        QString naLiscie;
+        bool wskazanieWlaczone = false;
+        naLiscieUrzedow(m_t.okno.get(), [&](TForm_urz_sk *l) {
+            naLiscie = l->forma_grida->CDS.fieldByName("NR_IDENT").asString();
+            wskazanieWlaczone = l->Button_enter->isEnabled();
+            zrzut(l->forma_grida, "urzedy_skarbowe");
+            QVERIFY(l->forma_grida->CDS.locate("NR_IDENT", {db::Value(1435)}));
+            l->forma_grida->grid->setFocus();
+            QTest::keyClick(l->forma_grida->grid, Qt::Key_Return);
+        });
+        m_f->Button_lista_us->click();
+        QCOMPARE(naLiscie, QStringLiteral("1435"));
+        QVERIFY(wskazanieWlaczone);
+        QVERIFY(m_t.dm->urzad_skarbowy.jest);
+        QCOMPARE(m_t.dm->urzad_skarbowy.konto_pit, QStringLiteral("22 2222"));
+
+        naLiscieUrzedow(m_t.okno.get(), [&](TForm_urz_sk *l) {
+            QVERIFY(l->forma_grida->CDS.locate("NR_IDENT", {db::Value(201)}));
+            l->forma_grida->grid->setFocus();
+            QTest::keyClick(l->forma_grida->grid, Qt::Key_Return);
+        });
+        m_f->Button_lista_us->click();
+        const rurz_sk &u = m_t.dm->urzad_skarbowy;
+        QVERIFY(u.jest);
+        QCOMPARE(u.ident, 201);
+        QCOMPARE(u.adres, QStringLiteral("Adres 201"));
+        QCOMPARE(u.konto, QStringLiteral("33 3333"));
+        QCOMPARE(u.konto_pit, QString());
+        QCOMPARE(m_f->VE_id_us->value(), 201);
+
+        // Esc leaves no pick and the code as it was.
+        naLiscieUrzedow(m_t.okno.get(), [&](TForm_urz_sk *l) {
+            QVERIFY(l->forma_grida->CDS.locate("NR_IDENT", {db::Value(1435)}));
+            l->forma_grida->grid->setFocus();
+            QTest::keyClick(l->forma_grida->grid, Qt::Key_Escape);
+        });
+        m_f->Button_lista_us->click();
+        QVERIFY(!m_t.dm->urzad_skarbowy.jest);
+        QCOMPARE(m_f->VE_id_us->value(), 201);
+    }
+
+    // From the main menu the list has nothing to hand a pick to; its editor
+    // refuses an empty name, saves what was typed and writes nothing on Esc.
+    void taxOfficeListAndEditor()
+    {
+        urzedy();
+        m_t.okno->akcja(QStringLiteral("UrzdySkarbowe1Click"))->trigger();
+        auto *fg = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY(fg);
+        auto *l = fg->findChild<TForm_urz_sk *>();
+        QVERIFY(l);
+        QCOMPARE(fg->Label_tytul->text(), QStringLiteral("Lista Urzędów skarbowych"));
+        QVERIFY(!l->Button_enter->isEnabled());
+        const int przed = m_t.conn->queryValue("SELECT COUNT(*) FROM urz_sk").toInt();
+
+        bool pusteZostalo = false;
+        naModalnymVDialog<TForm_US_edit>([&](TForm_US_edit *e) {
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            QCOMPARE(e->Label_tytul->text(), QStringLiteral("Nowy Urząd Skarbowy"));
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_PageDown);
+            pusteZostalo = e->isVisible();
+            e->ident->setValue(9901);
+            e->Edit_nazwa->setFocus();
+            wpisz(e->Edit_nazwa, QStringLiteral("Urząd Testowy"));
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Return);
+            QCOMPARE(e->focusWidget(), e->Edit_adres);
+            QTest::keyClicks(e->Edit_konto_pit, QStringLiteral("99 9999"));
+            zrzut(e, "urzad_edycja");
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_PageDown);
+        });
+        klawiszListy(fg, Qt::Key_F3);
+        QVERIFY(pusteZostalo);
+        QVERIFY(m_t.okna.komunikaty.contains(QStringLiteral("UWAGA/Pole \"NAZWA\" nie może być puste/")));
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM urz_sk").toInt(), przed + 1);
+        QCOMPARE(m_t.conn->queryValue("SELECT konto_pit FROM urz_sk WHERE nr_ident=9901").toTrimmed(),
+                 std::string("99 9999"));
+        QCOMPARE(fg->CDS.fieldByName("NR_IDENT").asInteger(), 9901);
+
+        // F4, a typed change, Esc: nothing changes.
+        QString doEdycji;
+        naModalnymVDialog<TForm_US_edit>([&](TForm_US_edit *e) {
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            doEdycji = e->Edit_nazwa->text();
+            QTest::keyClicks(e->Edit_nazwa, QStringLiteral(" zmieniony"));
+            QTest::keyClick(e->Edit_nazwa, Qt::Key_Escape);
+        });
+        klawiszListy(fg, Qt::Key_F4);
+        QCOMPARE(doEdycji, QStringLiteral("Urząd Testowy"));
+        QCOMPARE(m_t.conn->queryValue("SELECT nazwa FROM urz_sk WHERE nr_ident=9901").toTrimmed(),
+                 std::string("Urząd Testowy"));
+
+        // Del, answered Yes: the office leaves the list.
+        m_t.okna.odpowiedzi = {1};
+        klawiszListy(fg, Qt::Key_Delete);
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Usunąć dane Urzędu z bazy?")});
+        QCOMPARE(m_t.conn->queryValue("SELECT skasowany FROM urz_sk WHERE nr_ident=9901").toTrimmed(),
+                 std::string("T"));
+        QVERIFY(!fg->CDS.locate("NR_IDENT", {db::Value(9901)}));
+    }
+};
+VIMO_QTEST(TFormFirmaTest)
+
+// The modal screens of "Ustawienia": the standard descriptions and the
+// settings dialog, over a real main database.
+class TFormUstawieniaTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+
+    int ileOpisow() { return m_t.conn->queryValue("SELECT COUNT(*) FROM opisy").toInt(); }
+    QString ustawienie(const char *klucz)
+    {
+        return m_t.dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"), QString::fromLatin1(klucz),
+                                           QStringLiteral("?"));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        wlacz_kartoteki(*m_t.okno);
+        QVERIFY(m_t.pokaz());
+        konf = rkonfiguracja();
+    }
+    void cleanup()
+    {
+        m_t.sprzataj();
+        konf = rkonfiguracja();
+    }
+
+    void descriptions()
+    {
+        bool wybranaWylaczona = false;
+        bool edycjaPusta = false;
+        QStringList po;
+        naModalnymVDialog<TForm_opisy>([&](TForm_opisy *o) {
+            QVERIFY(QTest::qWaitForWindowActive(o));
+            QCOMPARE(o->Label_tytul->text(), QStringLiteral("Opisy zdarzeń gosp. (Ogólne)"));
+            edycjaPusta = !o->Button_F4->isEnabled() && !o->Button_Del->isEnabled();
+            // F3, typed, PgDn: saved for all firms.
+            QTest::keyClick(o->Grid, Qt::Key_F3);
+            wybranaWylaczona = !o->RB_wybranej->isEnabled() && o->RB_wybranej->text() == QStringLiteral("Tylko wybranej");
+            QCOMPARE(o->focusWidget(), o->Edit_opis);
+            QTest::keyClicks(o->Edit_opis, QStringLiteral("Zakup paliwa"));
+            o->CB_dotyczy[0]->setChecked(false);
+            o->ComboBox1->setCurrentIndex(3);
+            zrzut(o, "opisy_edycja");
+            QTest::keyClick(o->Edit_opis, Qt::Key_PageDown);
+            QVERIFY(!o->Panel_edycji->isVisible());
+            QVERIFY(o->Button_F4->isEnabled());
+            // No kind ticked: refused, the panel stays open.
+            QTest::keyClick(o->Grid, Qt::Key_F3);
+            QTest::keyClicks(o->Edit_opis, QStringLiteral("Nic"));
+            for (QCheckBox *c : o->CB_dotyczy)
+                c->setChecked(false);
+            QTest::keyClick(o->Edit_opis, Qt::Key_PageDown);
+            QVERIFY(o->Panel_edycji->isVisible());
+            // Esc cancels the edit, a second Esc closes the screen.
+            QTest::keyClick(o->Edit_opis, Qt::Key_Escape);
+            QVERIFY(!o->Panel_edycji->isVisible());
+            QVERIFY(o->Panel_grida->isEnabled());
+            zrzut(o, "opisy");
+            QTest::keyClick(o->Grid, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Listaopisw1Click"))->trigger();
+        QVERIFY(edycjaPusta);
+        QVERIFY(wybranaWylaczona);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Opis nie dotyczy żadnego zdarzenia/")});
+        QCOMPARE(ileOpisow(), 1);
+        const db::QueryResult r = m_t.conn->query("SELECT * FROM opisy");
+        QCOMPARE(r.at(0, "opis").toTrimmed(), std::string("Zakup paliwa"));
+        QCOMPARE(r.at(0, "dotyczy").toTrimmed(), std::string("ZKTI"));
+        QCOMPARE(r.at(0, "priorytet").toInt(), 3);
+        QCOMPARE(r.at(0, "firma").toInt(), 0);
+
+        // Del answered Yes removes the row for good.
+        m_t.okna.odpowiedzi = {1};
+        naModalnymVDialog<TForm_opisy>([&](TForm_opisy *o) {
+            QVERIFY(QTest::qWaitForWindowActive(o));
+            o->Grid->setFocus();
+            QTest::keyClick(o->Grid, Qt::Key_Delete);
+            QVERIFY(!o->Button_F4->isEnabled());
+            QTest::keyClick(o->Grid, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Listaopisw1Click"))->trigger();
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Usunąć zapis?"));
+        QCOMPARE(ileOpisow(), 0);
+    }
+
+    // PgDn applies and closes; Esc after "Zastosuj" keeps what was applied
+    // and drops what was changed since.
+    void settings()
+    {
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            QCOMPARE(k->CB_grid_font->count(), 7);
+            k->CB_kopia->setChecked(true);
+            k->CB_grid_font->setCurrentIndex(k->CB_grid_font->findText(QStringLiteral("14")));
+            k->CB_grid_zera->setChecked(true);
+            zrzut(k, "konfiguracja");
+            QTest::keyClick(k->CB_grid_zera, Qt::Key_PageDown);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(ustawienie("kopia_robic"), QStringLiteral("N"));
+        QCOMPARE(ustawienie("grid_font_1_ADM"), QStringLiteral("4"));
+        QCOMPARE(ustawienie("grid_zera_1_ADM"), QStringLiteral("T"));
+        QVERIFY(!konf.kopia_robic);
+        QCOMPARE(konf.grid_font, 4);
+
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            QVERIFY(k->CB_kopia->isChecked());
+            k->CB_grid_zera->setChecked(false);
+            k->Button_zastosuj->click();
+            k->CB_bold->setChecked(true);
+            QTest::keyClick(k->CB_bold, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(ustawienie("grid_zera_1_ADM"), QStringLiteral("N"));
+        QCOMPARE(ustawienie("grid_bold_1_ADM"), QStringLiteral("N"));
+        QVERIFY(!konf.grid_bold);
+    }
+
+    // The service page opens only with the service password; a cancelled
+    // prompt leaves the page shown before and the test switch as it was.
+    void servicePageGuard()
+    {
+        QStringList tytuly;
+        int stronaPoOdmowie = -1;
+        int stronaPoHasle = -1;
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            k->PC->setCurrentIndex(1);
+            k->pytajHaslo = [&](QWidget *, const QString &t) {
+                tytuly << t;
+                return -1;
+            };
+            k->PC->setCurrentIndex(2);
+            stronaPoOdmowie = k->PC->currentIndex();
+            k->pytajHaslo = [&](QWidget *, const QString &t) {
+                tytuly << t;
+                return 1;
+            };
+            k->PC->setCurrentIndex(2);
+            stronaPoHasle = k->PC->currentIndex();
+            QCOMPARE(k->pokazywany_panel, 2);
+            k->CB_edek_test->setChecked(true);
+            QTest::keyClick(k->PC, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QCOMPARE(stronaPoOdmowie, 1);
+        QCOMPARE(stronaPoHasle, 2);
+        QCOMPARE(tytuly.size(), 2);
+        QVERIFY(tytuly[0].startsWith(QStringLiteral("Podaj hasło serwisowe nr QX-")));
+        QVERIFY(!konf.edek_test);
+        QCOMPARE(ustawienie("edek_test"), QStringLiteral("?"));
+    }
+};
+VIMO_QTEST(TFormUstawieniaTest)
+
+#include "kartoteki_qtest.moc"

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "dane_firmy.h"
+#include "ksiegi_firmy.h"
+
+#include <client_dataset.h>
+
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+
+namespace vimo {
+
+namespace grids { class TJvDBGrid; }
+
+// "FIRMA - DANE FIRMY": the open firm's own data, one row per first year
+// of validity, corrected in place or changed from a year on.
+class TForm_firma : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TForm_firma(QWidget *owner);
+    ~TForm_firma() override;
+
+    QTabWidget *PageControl1 = nullptr;
+    grids::TJvDBGrid *DBGrid_firma = nullptr;
+    grids::ClientDataSet CDS_firma;
+    QScrollArea *ScrollBox_firma = nullptr;
+    QLabel *Label_naglowek = nullptr;
+    QRadioButton *RB_osf = nullptr;   // "2. Osoba fizyczna"
+    QRadioButton *RB_nieosf = nullptr; // "1. Niebędący os. fiz."
+    QLineEdit *Edit_nazwa = nullptr;
+    QLineEdit *Edit_regon = nullptr;
+    QLineEdit *Edit_imie = nullptr;
+    QLineEdit *Edit_nazwisko = nullptr;
+    QDateEdit *DE_data_ur = nullptr;
+    QLineEdit *Edit_kraj = nullptr, *Edit_woj = nullptr, *Edit_powiat = nullptr, *Edit_gmina = nullptr;
+    QLineEdit *Edit_ulica = nullptr, *Edit_nr_d = nullptr, *Edit_nr_l = nullptr, *Edit_miasto = nullptr;
+    QLineEdit *Edit_kod_p = nullptr, *Edit_poczta = nullptr;
+    QSpinBox *VE_id_us = nullptr;
+    QLabel *Label_us = nullptr;
+    QPushButton *Button_lista_us = nullptr;
+    QGroupBox *GB_vat7 = nullptr, *GB_vue = nullptr, *GB_v27 = nullptr;
+    QRadioButton *RB_vat7_kw = nullptr, *RB_vat7_mc = nullptr;
+    QRadioButton *RB_vue_kw = nullptr, *RB_vue_mc = nullptr;
+    QRadioButton *RB_v27_kw = nullptr, *RB_v27_mc = nullptr;
+    QRadioButton *RB_ryczalt = nullptr, *RB_zas_og = nullptr;
+    QRadioButton *RB_mp_tak = nullptr, *RB_mp_nie = nullptr;
+    QLineEdit *Edit_nazwa_b = nullptr, *Edit_adres_b = nullptr, *Edit_konto = nullptr, *Edit_mikrorach = nullptr;
+    QLineEdit *Edit_email = nullptr;
+    QComboBox *CB_zapisz_jako = nullptr;
+    QSpinBox *rok_f = nullptr;
+    QPushButton *Button_zapisz = nullptr;
+    QPushButton *Button_usun = nullptr;
+    QPushButton *Button_esc = nullptr;
+
+    // Tab 2: the books.
+    grids::TJvDBGrid *DBGrid_ksiegi = nullptr;
+    grids::ClientDataSet CDS_ksiegi;
+    QGroupBox *Panel_ksiegi = nullptr;
+    QLineEdit *Edit_nazwa_ks = nullptr;
+    QSpinBox *VE_od_roku = nullptr;
+    QSpinBox *VE_do_roku = nullptr;
+    QSpinBox *VE_nr_baz = nullptr;
+    QLabel *Label_nr_baz = nullptr;
+    QPushButton *Button_ks_F3 = nullptr;
+    QPushButton *Button_ks_F4 = nullptr;
+    QPushButton *Button_ks_Del = nullptr;
+    QPushButton *Button_ks_zapisz = nullptr;
+    QPushButton *Button_ks_anuluj = nullptr;
+    QPushButton *Button_przenumeruj = nullptr;
+    // ID of the book being edited (0 or less: a new one) and its base
+    // number when the edit began.
+    int iksi = 0;
+    int old_nr_baz = 0;
+
+    void Button_ks_F3Click();
+    void Button_ks_F4Click();
+    void Button_ks_DelClick();
+    void Button_ks_zapiszClick();
+    void Button_ks_anulujClick();
+    void Button_przenumerujClick();
+    void odswiez_ksiegi(int id);
+
+    // The control to focus when the screen shows; none: the firm grid.
+    QWidget *do_focusa = nullptr;
+
+    void FormShow();
+    // Fills the panel from the selected row.
+    void wypelnij();
+    void Button_zapiszClick();
+    void Button_usunClick();
+    void Button_escClick();
+    void Button_lista_usClick();
+    // Reads the list again and selects the row `id` (the last when it is gone).
+    void odswiez(int id);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    dane_firmy::WierszFirmy zPanelu() const;
+    void pokazUrzad();
+    void panelKsiegi(bool otwarty);
+    std::vector<dane_firmy::WierszFirmy> m_wiersze;
+    bool m_pokazana = false;
+    bool m_zamykanieWolne = false;
+};
+
+// Docks the company-data screen of the open firm on the main panel; tells
+// the user when no firm is open.
+void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do);
+
+} // namespace vimo
