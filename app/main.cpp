@@ -57,6 +57,12 @@ int main(int argc, char **argv)
                                                                   u'[' + wynik.text + u']', vimo::clRed, vimo::kolory::clWhite);
                                     });
     };
+    vimo::ksiega::hakiPrzegladarki().srodki_trwale = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+        vimo::pokaz_srodki_trwale(owner, wroc, k);
+    };
+    vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
+        vimo::pokaz_wyposazenie(owner, wroc);
+    };
     {
         vimo::registers::HakiRejestru haki = vimo::registers::hakiRejestru();
         haki.druk = [](vimo::registers::TForm_rej &r) {
