@@ -4,6 +4,7 @@
 #include <ryczalt_lista.h>
 #include <sygnaly.h>
 #include <tdm.h>
+#include <tform_analiza.h>
 #include <tform_druk.h>
 #include <tform_frm.h>
 #include <tform_fv_lista.h>
@@ -114,6 +115,7 @@ int main(int argc, char **argv)
         vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
     });
+    okno.ustawPolecenie(QStringLiteral("Analiza1Click"), [&] { vimo::printing::analiza_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
