@@ -9,6 +9,8 @@
 #include <dbgrid.h>
 #include <podsumowanie.h>
 #include <tdm.h>
+#include <tfanaliza_v2.h>
+#include <tform_analiza.h>
 #include <tform_grid.h>
 #include <tform_main.h>
 #include <tform_taknie.h>
@@ -299,6 +301,35 @@ private slots:
         hakiPrzegladarki().wyposazenie = [&](QWidget *, QWidget *wroc) { powrot = wroc; };
         klawisz(Qt::Key_W);
         QCOMPARE(powrot, static_cast<QWidget *>(m_ramka->grid));
+    }
+
+    void theMenuOpensTheStationsAnalysisAndSwitchesKinds()
+    {
+        wpis(m_ks, 3, 3, "FV 1", "300.00", "0", 1);
+        wpis(m_ks, 3, 4, "FV 1", "10.00", "0", 1);
+        printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
+        auto *v2 = qobject_cast<printing::TFanaliza_v2 *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(v2, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(v2->cds.recordCount(), 2);
+        QCOMPARE(v2->suma.przychodyRazem, *Money::parse("310.00"));
+        zrzut(v2, "analiza_v2_w_oknie");
+        v2->Button_pw->click();
+        QTRY_VERIFY(qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget()));
+        auto *fg = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        auto *v1 = fg->findChild<printing::TForm_analiza *>();
+        QVERIFY(v1);
+        QCOMPARE(fg->CDS.fieldByName("ZD_NR").asString(), QStringLiteral("*"));
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"),
+                                             QStringLiteral("analiza_typ_") + QString::number(nr_stacji), QString()),
+                 QStringLiteral("1"));
+        zrzut(fg, "analiza_v1_w_oknie");
+        // The next opening takes the older one.
+        QTest::keyClick(fg->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!m_t.okno->Panel_main->currentWidget()
+                    || !m_t.okno->Panel_main->currentWidget()->findChild<printing::TForm_analiza *>());
+        printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
+        auto *znow = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY(znow && znow->findChild<printing::TForm_analiza *>());
     }
 };
 
