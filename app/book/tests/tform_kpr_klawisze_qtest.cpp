@@ -4,6 +4,8 @@
 #include "okno_glowne_testowe.h"
 #include "sumy_ksiegi.h"
 #include "tform_kpr.h"
+#include "tform_qx_edit.h"
+#include "wydruk_dekretu.h"
 
 #include <client_dataset.h>
 #include <dbgrid.h>
@@ -14,6 +16,9 @@
 #include <tform_grid.h>
 #include <tform_main.h>
 #include <tform_taknie.h>
+#include <moje_drukowanie.h>
+#include <tform_druk.h>
+#include <surface.h>
 
 #include <vimo/db/db.h>
 
@@ -22,6 +27,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace vimo;
@@ -330,6 +340,72 @@ private slots:
         printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
         auto *znow = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
         QVERIFY(znow && znow->findChild<printing::TForm_analiza *>());
+    }
+
+    void theEditorPrintsThePostingDocument()
+    {
+        wpis(m_ks, 1, 1, "REM/1", "0", "1000.00", 99);
+        const int id = wpis(m_ks, 3, 12, "FV 12/03", "1234.50", "0", 1);
+        otworz();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(id)}));
+        const QString pdf = m_t.dir.filePath(QStringLiteral("dekret.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Dekret"));
+        };
+        QDate dataDialogu;
+        bool wydrukowano = false;
+        QTimer::singleShot(100, this, [&] {
+            auto *e = m_t.okno->findChild<TForm_QX_Edit *>();
+            if (!e)
+                return;
+            naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *f) {
+                QTRY_VERIFY(f->DE_data->date() == QDate(2024, 3, 12));
+                dataDialogu = f->DE_data->date();
+                QVERIFY(f->GB_dane->isVisible());
+                f->Edit_symbol->setText(QStringLiteral("DK/7"));
+                f->Button_drukuj->click();
+            });
+            QTest::keyClick(e, Qt::Key_P, Qt::ControlModifier);
+            wydrukowano = true;
+            e->Button_ESC->click();
+        });
+        klawisz(Qt::Key_F4);
+        printing::moje_drukowanie::fabryka() = {};
+        QVERIFY(wydrukowano);
+        // The options are dated as the entry, not as the work date.
+        QCOMPARE(dataDialogu, QDate(2024, 3, 12));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(p.readAllStandardOutput());
+        // The PDF's text spreads the columns: compared with blanks simplified.
+        const QString proste = tekst.simplified();
+        for (const char *w : {"Rok bieżący: 2024", "Symbol wydruku: DK/7", "Księga: Księga główna", "Lp. :2",
+                              "Data zdarzenia :12.03.2024", "Nr dowodu :FV 12/03", "Firma :Hurtownia",
+                              "Sprzedaż : 1234,50", "Razem przychód : 1234,50", "Razem wydatki : 0,00"})
+            QVERIFY2(proste.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
+        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+        if (!folder.isEmpty())
+            QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/dekret.pdf"));
+    }
+
+    void postingDocumentLines()
+    {
+        DaneDekretu d;
+        d.rok = 2024;
+        d.data = TDate::fromYmd(2024, 3, 5);
+        d.dowod = QStringLiteral(" FV 1 ");
+        d.kwoty.k_wynagr = *Money::parse("100.00");
+        d.kwoty.k_inne = *Money::parse("20.50");
+        // No running number (a new entry not yet saved): no "Lp." line.
+        QStringList l = linieDekretu(d, {});
+        QVERIFY(!l.join(u'|').contains(QStringLiteral("Lp.")));
+        QCOMPARE(l.front(), QStringLiteral("Data zdarzenia   :05.03.2024"));
+        QVERIFY(l.contains(QStringLiteral("Nr dowodu        :FV 1")));
+        QVERIFY(l.contains(QStringLiteral("Razem wydatki       :         120,50")));
+        // The dialog's document text comes first, indented by nine spaces.
+        l = linieDekretu(d, {QStringLiteral("Polecenie księgowania")});
+        QCOMPARE(l.mid(0, 2), (QStringList{QStringLiteral("Dokument:"), QStringLiteral("         Polecenie księgowania")}));
     }
 };
 
