@@ -124,6 +124,13 @@ TFanaliza_v2::TFanaliza_v2(QWidget *owner) : QWidget(owner)
     sumatorZakupy->printGroup = sumatorKoszty->printGroup = sumatorSprzedaz->printGroup;
     grid->addAction(QStringLiteral("Odśwież poz. zdubl."), [this] { actnSprawdzZdublowane(); }, QString(),
                     Qt::NoModifier, true, 0);
+    // The form's key preview: Esc closes from the grid too.
+    grid->OnKeyDown = [this](grids::TMgrid &, int &key, Qt::KeyboardModifiers m) {
+        if (key == Qt::Key_Escape && m == Qt::NoModifier) {
+            key = 0;
+            Button_escClick();
+        }
+    };
     connect(Button_esc, &QPushButton::clicked, this, &TFanaliza_v2::Button_escClick);
     connect(Button_pw, &QPushButton::clicked, this, &TFanaliza_v2::Button_pwClick);
 }

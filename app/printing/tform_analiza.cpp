@@ -65,6 +65,14 @@ TForm_analiza::TForm_analiza(grids::TForm_grid *owner) : QWidget(owner), forma_g
     QPalette p = palette();
     p.setColor(QPalette::Window, qkolor(0x6699BB)); // $00BB9966 as RGB
     setPalette(p);
+    using grids::rklawisze_aktywne;
+    auto k = [](uint16_t key, QPushButton *b, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return rklawisze_aktywne{key, b, m, [b](QObject *) { b->click(); }};
+    };
+    owner->klawisze_aktywne = {k(grids::vk::Esc, Button_esc), k('L', button_L),
+                               k('P', Button_druk, Qt::ControlModifier)};
+    owner->il_linii_buttonow = 1;
+    owner->po_flt = Button_zdubl;
     connect(Button_esc, &QPushButton::clicked, this, &TForm_analiza::Button_escClick);
     connect(Button_nw, &QPushButton::clicked, this, &TForm_analiza::Button_nwClick);
     connect(button_L, &QPushButton::clicked, this, &TForm_analiza::button_LClick);
@@ -225,14 +233,6 @@ TForm_analiza *analiza_ksiegi(QWidget *owner, QWidget *wroc_do, const raktywna_k
     f->akt_ksiega = ksiega;
     f->rok = okres.rok;
     f->kryteria = kryteriaZKonfiguracji();
-    using grids::rklawisze_aktywne;
-    auto k = [](uint16_t key, QPushButton *b, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        return rklawisze_aktywne{key, b, m, [b](QObject *) { b->click(); }};
-    };
-    fg->klawisze_aktywne = {k(grids::vk::Esc, f->Button_esc), k('L', f->button_L),
-                            k('P', f->Button_druk, Qt::ControlModifier)};
-    fg->il_linii_buttonow = 1;
-    fg->po_flt = f->Button_zdubl;
     if (!f->wczytaj()) {
         d.czekaj(false);
         delete fg;

@@ -216,7 +216,10 @@ private slots:
             for (const auto &x : p->lit)
                 tytuly << x.opis;
         });
-        QTest::mouseClick(f->button_L, Qt::LeftButton);
+        fg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fg));
+        fg->grid->setFocus();
+        QTest::keyClick(fg->grid, Qt::Key_L);
         QVERIFY(!tytuly.isEmpty());
         for (const QString &t : tytuly)
             QVERIFY2(!t.contains(q("Lp")) && !t.startsWith(q("Mies")), qPrintable(t));
@@ -300,7 +303,10 @@ private slots:
         QCOMPARE(znakiWierszy(v->cds)[q("FV 1/1")], q("**--"));
         QVERIFY(v->ProgressBar1->isHidden());
         // Esc closes and frees the screen.
-        v->Button_esc->click();
+        v->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(v));
+        v->grid->dbgrid()->setFocus();
+        QTest::keyClick(v->grid->dbgrid(), Qt::Key_Escape);
         QTRY_VERIFY(straz.isNull() || !straz->isVisible());
         delete straz.data();
     }
