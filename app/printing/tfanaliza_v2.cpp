@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,6 +72,7 @@ TFanaliza_v2::TFanaliza_v2(QWidget *owner) : QWidget(owner)
     Panel7 = panelAnalizy("Panel7", this);
     Panel2 = panelAnalizy("Panel2", this);
     Panel3 = panelAnalizy("Panel3", this);
+    Panel7->setFixedHeight(0);
     l->addWidget(Panel7);
     l->addWidget(Panel2, 1);
     l->addWidget(Panel3);
@@ -279,9 +281,32 @@ void TFanaliza_v2::actnSprawdzZdublowane()
     grid->dbgrid()->setFocus();
 }
 
+void TFanaliza_v2::ulozPasekTytulu()
+{
+    // The docking puts its title strip on top of the form: the top strip
+    // makes room for it.
+    auto *pasek = findChild<QWidget *>(QStringLiteral("Panel_tytul"), Qt::FindDirectChildrenOnly);
+    const int gora = pasek && pasek->isVisibleTo(this) ? pasek->height() : 0;
+    if (Panel7->height() != gora || Panel7->minimumHeight() != gora) {
+        Panel7->setFixedHeight(gora);
+        layout()->activate();
+    }
+    if (pasek) {
+        pasek->resize(width(), gora);
+        pasek->raise();
+    }
+}
+
+void TFanaliza_v2::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    ulozPasekTytulu();
+}
+
 void TFanaliza_v2::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    ulozPasekTytulu();
     grid->dbgrid()->setFocus();
 }
 

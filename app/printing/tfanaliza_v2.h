@@ -70,6 +70,10 @@ protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void ulozPasekTytulu();
 };
 
 TFanaliza_v2 *analiza_ksiegi_v2(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega,
