@@ -13,6 +13,7 @@
 #include <tform_grid_easy.h>
 #include <tform_taknie.h>
 #include <ustawgrid.h>
+#include <vimo/db/db.h>
 
 #include <QCloseEvent>
 #include <QDate>
@@ -279,6 +280,13 @@ void analiza_z_menu(QWidget *owner, QWidget *wroc_do)
     Tdm &d = dm();
     if (!d.FBCONNf || d.firma.id <= 0) {
         d.info_brak_firmy(nullptr);
+        return;
+    }
+    // The lump-sum register has no book to analyse.
+    const QString ryczalt = QString::fromStdString(d.FBCONNf->queryValue("SELECT FIRST 1 ryczalt FROM firma").toTrimmed());
+    if (ryczalt.startsWith(u'T', Qt::CaseInsensitive)) {
+        d.pokaz_info(nullptr, QStringLiteral("Komunikat"), QStringLiteral("Firma ryczałtowa"),
+                     QStringLiteral("Funkcja nieaktywna"), clMoneyGreen, clBlack);
         return;
     }
     const arlista_qx ksiegi = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);

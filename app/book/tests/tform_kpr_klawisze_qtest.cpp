@@ -340,6 +340,14 @@ private slots:
         printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
         auto *znow = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
         QVERIFY(znow && znow->findChild<printing::TForm_analiza *>());
+        QTest::keyClick(znow->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!m_t.okno->Panel_main->currentWidget()
+                    || !m_t.okno->Panel_main->currentWidget()->findChild<printing::TForm_analiza *>());
+        // A lump-sum firm has no book to analyse.
+        m_t.dm->FBCONNf->execute("UPDATE firma SET ryczalt='T'");
+        m_t.okna.komunikaty.clear();
+        printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Firma ryczałtowa/Funkcja nieaktywna")});
     }
 
     void theEditorPrintsThePostingDocument()
