@@ -5,6 +5,7 @@
 #include <ryczalt_lista.h>
 #include <sygnaly.h>
 #include <tdm.h>
+#include <tform_analiza.h>
 #include <tform_druk.h>
 #include <tform_frm.h>
 #include <tform_fv_lista.h>
@@ -58,6 +59,12 @@ int main(int argc, char **argv)
                                                                   u'[' + wynik.text + u']', vimo::clRed, vimo::kolory::clWhite);
                                     });
     };
+    vimo::ksiega::hakiPrzegladarki().srodki_trwale = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+        vimo::pokaz_srodki_trwale(owner, wroc, k);
+    };
+    vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
+        vimo::pokaz_wyposazenie(owner, wroc);
+    };
     {
         vimo::registers::HakiRejestru haki = vimo::registers::hakiRejestru();
         haki.druk = [](vimo::registers::TForm_rej &r) {
@@ -109,6 +116,7 @@ int main(int argc, char **argv)
         vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
     });
+    okno.ustawPolecenie(QStringLiteral("Analiza1Click"), [&] { vimo::printing::analiza_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });

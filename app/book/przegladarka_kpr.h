@@ -7,11 +7,14 @@
 
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 namespace vimo {
 
 class Tdm;
+class TDochodRoczny;
 namespace db { class Connection; }
 namespace grids { class ClientDataSet; }
 
@@ -107,15 +110,26 @@ WynikZapisu zapiszZapis(Tdm &dm, db::Connection &f, const ZapisEdytora &z);
 refekt usunZapis(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, int id, bool zRejestrami);
 
 // The hooks of the screens that other parts of the program provide: the
-// printout, the summaries and the yearly income. Unset: the browser says the
-// function is not available yet.
+// printout, the summary by months, the yearly-income window, the fixed
+// assets, the equipment and the cost corrections. Unset: the browser says
+// the function is not available yet.
 class TForm_KPR;
 struct HakiPrzegladarki
 {
-    std::function<void(TForm_KPR &)> wydruk;           // Ctrl+P
-    std::function<void(TForm_KPR &, bool miesiac)> podsumowanie; // L (true), F6
-    std::function<void(TForm_KPR &)> wg_miesiecy;      // F8
-    std::function<void(TForm_KPR &)> dochod_roczny;    // F7
+    std::function<void(TForm_KPR &)> wydruk; // Ctrl+P
+    // F8: the chosen book ids joined by ", " and the summary's title; returns
+    // when the summary is closed.
+    std::function<void(TForm_KPR &, const QString &ksiegi, const QString &tytul)> wg_miesiecy;
+    // F7: the window shown modally over the computed figures.
+    std::function<void(TForm_KPR &, const TDochodRoczny &, const QString &tytul)> dochod_roczny;
+    // T: opens the fixed-asset list of the book; the list hands back through
+    // the data module's id_return the row a depreciation posting added.
+    std::function<void(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> srodki_trwale;
+    // W: opens the equipment list.
+    std::function<void(QWidget *owner, QWidget *wroc_do)> wyposazenie;
+    // R: opens the cost-correction register of the book; it hands back
+    // through the data module's id_ret_kor_pit.
+    std::function<void(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
 };
 HakiPrzegladarki &hakiPrzegladarki();
 

@@ -3,6 +3,7 @@
 #include <zest_pdt.h>
 
 #include <QDate>
+#include <QStringList>
 
 namespace vimo::ksiega {
 
@@ -67,6 +68,33 @@ SumyKsiegi sumyWierszy(const std::vector<WierszDruku> &wiersze)
     for (const auto &w : wiersze)
         s.dodaj(w);
     return s;
+}
+
+bool pytacOKsiegi(size_t ileKsiag, bool przefiltrowana, bool takzePoFiltrze)
+{
+    return ileKsiag > 1 && (takzePoFiltrze || !przefiltrowana);
+}
+
+QString idKsiag(const arlista_qx &ksiegi)
+{
+    QStringList l;
+    for (const auto &k : ksiegi)
+        l << QString::number(k.id_ks);
+    return l.join(QStringLiteral(", "));
+}
+
+std::vector<int> idKsiagLista(const arlista_qx &ksiegi)
+{
+    std::vector<int> w;
+    for (const auto &k : ksiegi)
+        w.push_back(k.id_ks);
+    return w;
+}
+
+QString tytulDochodu(const raktywna_ksiega &ksiega, bool wszystkie)
+{
+    return wszystkie ? QStringLiteral("Wszystkie księgi")
+                     : QStringLiteral("Księga: \"") + ksiega.nazwa.trimmed() + u'"';
 }
 
 } // namespace vimo::ksiega

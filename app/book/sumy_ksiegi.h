@@ -17,4 +17,14 @@ QString tytulPodsumowania(bool miesiac, int rok, int mc, bool wszystkieKsiegi);
 SumyKsiegi sumyPodsumowania(db::Connection &f, const std::vector<int> &ksiegi, bool miesiac, int rok, int mc);
 SumyKsiegi sumyWierszy(const std::vector<WierszDruku> &wiersze);
 
+// Whether the summaries ask which books to cover: only when the firm keeps
+// more than one book in the work year, and (L, F6, F8) only on an unfiltered
+// grid, whose rows are the browser's book alone.
+bool pytacOKsiegi(size_t ileKsiag, bool przefiltrowana, bool takzePoFiltrze);
+// The books' ids joined by ", ".
+QString idKsiag(const arlista_qx &ksiegi);
+std::vector<int> idKsiagLista(const arlista_qx &ksiegi);
+// "Księga: \"name\"" for one book, "Wszystkie księgi" for all.
+QString tytulDochodu(const raktywna_ksiega &ksiega, bool wszystkie);
+
 } // namespace vimo::ksiega

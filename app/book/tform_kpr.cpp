@@ -120,13 +120,13 @@ TForm_KPR::TForm_KPR(grids::TForm_grid *owner) : QWidget(owner), forma_grida(own
         });
     };
     hak(Button_druk, [this] { auto &h = hakiPrzegladarki().wydruk; if (h) h(*this); return bool(h); });
-    hak(Button_L, [this] { auto &h = hakiPrzegladarki().podsumowanie; if (h) h(*this, true); return bool(h); });
-    hak(Button_F6, [this] { auto &h = hakiPrzegladarki().podsumowanie; if (h) h(*this, false); return bool(h); });
-    hak(Button_F8, [this] { auto &h = hakiPrzegladarki().wg_miesiecy; if (h) h(*this); return bool(h); });
-    hak(Button_F7, [this] { auto &h = hakiPrzegladarki().dochod_roczny; if (h) h(*this); return bool(h); });
-    hak(Button_st, [] { return false; });
-    hak(Button_wypos, [] { return false; });
-    hak(Button_kor, [] { return false; });
+    connect(Button_L, &QPushButton::clicked, this, [this] { Button_LF6Click(Button_L); });
+    connect(Button_F6, &QPushButton::clicked, this, [this] { Button_LF6Click(Button_F6); });
+    connect(Button_F8, &QPushButton::clicked, this, &TForm_KPR::Button_F8Click);
+    connect(Button_F7, &QPushButton::clicked, this, &TForm_KPR::Button_F7Click);
+    connect(Button_st, &QPushButton::clicked, this, &TForm_KPR::Button_stClick);
+    connect(Button_wypos, &QPushButton::clicked, this, &TForm_KPR::Button_wyposClick);
+    connect(Button_kor, &QPushButton::clicked, this, &TForm_KPR::Button_korClick);
 }
 
 void TForm_KPR::niedostepne(const QString &nazwa)

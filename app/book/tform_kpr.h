@@ -57,6 +57,17 @@ public:
     void Button_F4Click();
     void Button_EClick();
     void Button_lastClick();
+    // The summaries, the yearly income and the neighbouring lists.
+    void Button_LF6Click(QPushButton *przycisk);
+    void Button_F8Click();
+    void Button_F7Click();
+    void Button_stClick();
+    void Button_wyposClick();
+    void Button_korClick();
+    // The books a summary covers: 1 this book, 2 all the firm's books of the
+    // work year (in `ksiegi`), 3 cancelled.
+    int wybor_ksiag(bool takzePoFiltrze, arlista_qx &ksiegi);
+    bool przefiltrowana() const;
     void niedostepne(const QString &nazwa);
     void etykieta_rejestru();
     int biezace_id() const;

@@ -1,4 +1,5 @@
 #include "tform_qx_edit.h"
+#include "wydruk_dekretu.h"
 
 #include <client_dataset.h>
 #include <kolory.h>
@@ -193,10 +194,7 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     connect(Button_PgDn, &QPushButton::clicked, this, &TForm_QX_Edit::Button_PgDnClick);
     connect(Button_F4, &QPushButton::clicked, this, &TForm_QX_Edit::Button_F4Click);
     connect(Button_Del, &QPushButton::clicked, this, &TForm_QX_Edit::Button_DelClick);
-    connect(Button_druk, &QPushButton::clicked, this, [this] {
-        dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Druk\" nie jest jeszcze dostępna."),
-                        QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
-    });
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_QX_Edit::Button_drukClick);
 }
 
 TForm_QX_Edit::~TForm_QX_Edit() = default;
@@ -499,6 +497,10 @@ void TForm_QX_Edit::Button_PgDnClick()
     if (mode == 0) {
         d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), QStringLiteral("QX_A_inne"),
                             pobierz_maske());
+        if (konf.auto_druk_dekretu) {
+            lp = Tdm::get_lp_kpr(*d.FBCONNf, w.id);
+            Button_drukClick();
+        }
         zamknij();
         return;
     }
@@ -608,6 +610,33 @@ TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const rakty
     f->setAttribute(Qt::WA_DeleteOnClose, true);
     dm().pokaz_forme_na_main_panelu(f, wroc_do);
     return f;
+}
+
+} // namespace vimo::ksiega
+
+namespace vimo::ksiega {
+
+DaneDekretu TForm_QX_Edit::daneDekretu() const
+{
+    const ZapisEdytora z = zlecenie();
+    DaneDekretu d;
+    d.rok = okres.rok;
+    d.ksiega = akt_ksiega.nazwa;
+    d.lp = lp;
+    d.data = z.data_kpr;
+    d.dowod = z.dowod;
+    d.opis = z.opis;
+    d.firma = z.firma;
+    d.adres = z.adres;
+    d.opis_bir = z.opis_bir;
+    d.uwagi = z.uwagi;
+    d.kwoty = z.kwoty;
+    return d;
+}
+
+void TForm_QX_Edit::Button_drukClick()
+{
+    drukuj_dekret(this, daneDekretu());
 }
 
 } // namespace vimo::ksiega

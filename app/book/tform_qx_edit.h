@@ -19,6 +19,8 @@ namespace grids { class ClientDataSet; }
 
 namespace ksiega {
 
+struct DaneDekretu;
+
 // The generic entry editor: a book row entered free-hand, or any row of the
 // book list looked at (PgUp, PgDn) and corrected (F4 once: texts, twice:
 // day and amounts too).
@@ -72,6 +74,9 @@ public:
     void Button_ESCClick();
     // What the save writes, from the controls.
     ZapisEdytora zlecenie() const;
+    // Ctrl+P: the posting document of the entry shown.
+    void Button_drukClick();
+    DaneDekretu daneDekretu() const;
 
 protected:
     void showEvent(QShowEvent *e) override;

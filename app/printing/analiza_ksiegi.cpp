@@ -3,6 +3,13 @@
 #include <vimo/db/db.h>
 #include <vimo/db/error.h>
 
+#include <client_dataset.h>
+#include <eksport_listy.h>
+
+#include <QHash>
+
+#include <unordered_map>
+
 namespace vimo::printing {
 
 namespace {
@@ -102,6 +109,87 @@ WynikAnalizy wczytajAnalize(db::Connection &f, const raktywna_ksiega &ksiega, in
         w.blad = QString::fromUtf8(e.what());
     }
     return w;
+}
+
+QString filtrBezZdublowanych(const QString &filtr, const QString &wyrazenie, bool &bylo)
+{
+    bylo = false;
+    const QString f = filtr.trimmed();
+    if (f.isEmpty() || wyrazenie.isEmpty() || !f.contains(wyrazenie, Qt::CaseInsensitive))
+        return filtr;
+    bylo = true;
+    if (f.compare(wyrazenie, Qt::CaseInsensitive) == 0
+        || f.compare(u'(' + wyrazenie + u')', Qt::CaseInsensitive) == 0)
+        return QString();
+    QString w = filtr;
+    const QString przed = u'(' + wyrazenie + QStringLiteral(") and ");
+    const QString po = QStringLiteral(" and (") + wyrazenie + u')';
+    if (w.contains(przed, Qt::CaseInsensitive))
+        w.remove(przed, Qt::CaseInsensitive);
+    else if (w.contains(po, Qt::CaseInsensitive))
+        w.remove(po, Qt::CaseInsensitive);
+    else
+        w.remove(wyrazenie, Qt::CaseInsensitive);
+    return w.trimmed();
+}
+
+void odswiezZdublowane(grids::ClientDataSet &ds, const KryteriaZdublowania &k, const std::function<void(int, int)> &postep)
+{
+    if (!ds.active())
+        return;
+    const grids::cds_stan stan = grids::freeze_on(ds);
+    try {
+        struct Wiersz
+        {
+            grids::TBookmark b;
+            QString nr;
+            int64_t za, pr, ko;
+        };
+        auto kw = [&](std::string_view n) {
+            grids::TField *p = ds.findField(n);
+            return p && !p->isNull() ? p->asCurrency().raw() : 0;
+        };
+        std::vector<Wiersz> w;
+        w.reserve(size_t(ds.recordCount()));
+        for (ds.first(); !ds.eof(); ds.next())
+            w.push_back({ds.bookmark(), ds.fieldByName("DOWOD").asString().trimmed(), kw("ZAKUP"), kw("RAZEM_PRZ"),
+                         kw("K_RAZEM")});
+        // Counting each value once gives the marks the comparison of every
+        // row with every later one would, without its square time.
+        QHash<QString, int> nr;
+        std::unordered_map<int64_t, int> za, pr, ko;
+        for (const auto &x : w) {
+            if (k.nr && !x.nr.isEmpty())
+                ++nr[x.nr];
+            if (k.zakup && x.za != 0)
+                ++za[x.za];
+            if (k.przychod && x.pr != 0)
+                ++pr[x.pr];
+            if (k.koszty && x.ko != 0)
+                ++ko[x.ko];
+        }
+        auto znak = [](bool tak) { return db::Value(std::string(tak ? "*" : " ")); };
+        const int ile = int(w.size());
+        for (int i = 0; i < ile; ++i) {
+            const Wiersz &x = w[size_t(i)];
+            if (!ds.gotoBookmark(x.b))
+                continue;
+            ds.edit();
+            ds.fieldByName("ZD_NR").setValue(znak(k.nr && !x.nr.isEmpty() && nr.value(x.nr) > 1));
+            ds.fieldByName("ZD_ZA").setValue(znak(k.zakup && x.za != 0 && za[x.za] > 1));
+            ds.fieldByName("ZD_PR").setValue(znak(k.przychod && x.pr != 0 && pr[x.pr] > 1));
+            ds.fieldByName("ZD_KO").setValue(znak(k.koszty && x.ko != 0 && ko[x.ko] > 1));
+            ds.post();
+            if (postep)
+                postep(i + 1, ile);
+        }
+    } catch (...) {
+        if (ds.state() != grids::TDataSetState::dsBrowse)
+            ds.cancel();
+        grids::freeze_off(stan, true);
+        throw;
+    }
+    grids::freeze_off(stan, true);
 }
 
 } // namespace vimo::printing

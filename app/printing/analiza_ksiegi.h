@@ -7,11 +7,16 @@
 
 #include <QString>
 
+#include <functional>
 #include <string>
 
 namespace vimo::db {
 class Connection;
 class Params;
+}
+
+namespace vimo::grids {
+class ClientDataSet;
 }
 
 namespace vimo::printing {
@@ -50,5 +55,23 @@ WynikAnalizy wczytajAnalize(db::Connection &f, const raktywna_ksiega &ksiega, in
                             TDate dzis);
 // The message lines of a failed load.
 inline constexpr const char *kBladAnalizy = "Nie udało się wczytać zapisów księgi";
+
+// The predefined filter of the duplicated rows, as both analyses offer it
+// (the older one without the outer brackets).
+inline constexpr const char *kFiltrZdublowanych =
+    "(zd_nr like '%*%') or (zd_za like '%*%') or (zd_pr like '%*%') or (zd_ko like '%*%')";
+
+// The filter text without the duplicated-rows expression, so that the marks
+// can be worked out over the rows of the other filters: "(expr) and rest"
+// and "rest and (expr)" give "rest", the expression alone gives "".
+// `bylo` tells whether the expression was there at all.
+QString filtrBezZdublowanych(const QString &filtr, const QString &wyrazenie, bool &bylo);
+
+// Sets the four marks of the rows the dataset now shows ("*" for a value
+// found in more than one of them, " " otherwise; empty numbers and zero
+// amounts never count), in memory only. `postep` gets the rows done and
+// their number. The dataset is frozen meanwhile and put back on its row.
+void odswiezZdublowane(grids::ClientDataSet &ds, const KryteriaZdublowania &k,
+                       const std::function<void(int, int)> &postep = {});
 
 } // namespace vimo::printing

@@ -1,0 +1,421 @@
+#include "vimo_qtest.h"
+#include "dochod_roczny.h"
+#include "modalne_vdialog.h"
+#include "okno_glowne_testowe.h"
+#include "sumy_ksiegi.h"
+#include "tform_kpr.h"
+#include "tform_qx_edit.h"
+#include "wydruk_dekretu.h"
+
+#include <client_dataset.h>
+#include <dbgrid.h>
+#include <podsumowanie.h>
+#include <tdm.h>
+#include <tfanaliza_v2.h>
+#include <tform_analiza.h>
+#include <tform_grid.h>
+#include <tform_main.h>
+#include <tform_taknie.h>
+#include <moje_drukowanie.h>
+#include <tform_druk.h>
+#include <surface.h>
+
+#include <vimo/db/db.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+
+// The browser's summary, yearly-income and neighbouring-list keys, driven
+// through the keys over a real firm database.
+class TFormKprKlawiszeTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    QPointer<grids::TForm_grid> m_ramka;
+    QPointer<TForm_KPR> m_kpr;
+    int m_ks = 0;
+
+    int wpis(int ks, int mc, int dzien, const char *dowod, const char *sprzedaz, const char *zakup, int coto)
+    {
+        db::Connection &f = *m_t.dm->FBCONNf;
+        const int id = static_cast<int>(f.nextId("KPR_ID_GEN"));
+        f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, firma, zakup, sprzedaz, przychod, k_uboczny, "
+                  "k_wynagr, k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, 0, ?, 'Hurtownia', ?, "
+                  "?, 0, 0, 0, 0, 0, 0, ?, 'N', 'ADM', CURRENT_TIMESTAMP)",
+                  {id, ks, db::Date{2024, mc, dzien}, QString::fromUtf8(dowod).toStdString(), *Money::parse(zakup),
+                   *Money::parse(sprzedaz), coto});
+        db::Transaction t(f);
+        Tdm::numeruj_qx(t, raktywna_ksiega{ks, 0, {}}, TDate::fromYmd(2024, mc, dzien));
+        t.commit();
+        return id;
+    }
+    int drugaKsiega()
+    {
+        db::Connection &f = *m_t.dm->FBCONNf;
+        f.execute("INSERT INTO ksiegi (od_roku, do_roku, nazwa, kto, kiedy, skasowany) VALUES ('2000', '2100', "
+                  "'Księga druga', 'ADM', CURRENT_TIMESTAMP, 'N')");
+        return f.queryValue("SELECT MAX(id) FROM ksiegi").toInt();
+    }
+    void otworz()
+    {
+        m_t.okno->KsiakaKsiazkaClick();
+        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_kpr = m_ramka->findChild<TForm_KPR *>();
+        QVERIFY(m_kpr);
+    }
+    void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        m_ramka->grid->setFocus();
+        QTRY_VERIFY(m_ramka->grid->hasFocus());
+        QTest::keyClick(m_ramka->grid, k, m);
+    }
+    void zrzut(QWidget *w, const char *nazwa)
+    {
+        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
+        if (!gdzie.isEmpty())
+            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+    }
+    struct Podsumowanie
+    {
+        bool pokazane = false;
+        QString tytul;
+        QStringList wartosci;
+    };
+    // The summary window of the next key, read and closed.
+    Podsumowanie podsumowanie(Qt::Key k, const char *zrzutNazwa = nullptr)
+    {
+        Podsumowanie p;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *f) {
+            p.pokazane = true;
+            p.tytul = f->Label_tytul->text();
+            p.wartosci = f->wartosci;
+            if (zrzutNazwa)
+                zrzut(f, zrzutNazwa);
+        });
+        klawisz(k);
+        return p;
+    }
+    static QString zl(double v) { return printing::wartoscOkna(v, 2); }
+    void wybierz(int odpowiedz, QStringList *widziane = nullptr)
+    {
+        naModalnym<TForm_taknie>([odpowiedz, widziane](TForm_taknie *f) {
+            if (widziane) {
+                *widziane << f->Label_tytul->text();
+                for (auto *p : f->pan)
+                    *widziane << p->caption;
+            }
+            if (odpowiedz == 3)
+                QTest::keyClick(f, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f->pan.at(odpowiedz - 1), Qt::LeftButton);
+        });
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        konf.zdnr = true;
+        konf.tab_pelna = true;
+        m_ks = m_t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+        m_t.okno->ustawKsiege([this](QWidget *wroc) { pokaz_ksiege_firmy(m_t.okno.get(), wroc); });
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 3;
+    }
+    void cleanup()
+    {
+        hakiPrzegladarki() = HakiPrzegladarki{};
+        m_t.sprzataj();
+    }
+
+    void monthAndYearSummariesOfOneBook()
+    {
+        wpis(m_ks, 1, 1, "REM/1", "0", "1000.00", 99);
+        wpis(m_ks, 2, 10, "FV 0", "50.00", "0", 1);
+        wpis(m_ks, 3, 3, "FV 1", "300.00", "0", 1);
+        wpis(m_ks, 3, 5, "Z 1", "0", "120.50", 2);
+        wpis(m_ks, 3, 31, "REM/2", "0", "700.00", 98);
+        otworz();
+        // A firm with a single book is never asked which one; stock-takings never count.
+        const Podsumowanie l = podsumowanie(Qt::Key_L, "kpr_podsumowanie_L");
+        QVERIFY(l.pokazane);
+        QCOMPARE(l.tytul, QStringLiteral("Podsumowanie miesiąca Marzec 2024r."));
+        QCOMPARE(l.wartosci.size(), 10); // 2017 on, without R&D and "pusta": ends at "Razem wydatki"
+        QCOMPARE(l.wartosci.at(0), zl(300));
+        QCOMPARE(l.wartosci.at(2), zl(300));
+        QCOMPARE(l.wartosci.at(4), zl(120.5));
+        const Podsumowanie f6 = podsumowanie(Qt::Key_F6);
+        QCOMPARE(f6.tytul, QStringLiteral("Podsumowanie do końca miesiąca Marzec 2024r."));
+        QCOMPARE(f6.wartosci.at(0), zl(350));
+        QCOMPARE(f6.wartosci.at(4), zl(120.5));
+
+        // A filtered grid: L sums the rows shown (the stock-taking too), F6 refuses.
+        m_ramka->CDS.setFilter(QStringLiteral("zakup<>0"));
+        m_ramka->CDS.setFiltered(true);
+        const Podsumowanie lf = podsumowanie(Qt::Key_L);
+        QCOMPARE(lf.wartosci.at(0), zl(0));
+        QCOMPARE(lf.wartosci.at(4), zl(820.5));
+        m_t.okna.komunikaty.clear();
+        klawisz(Qt::Key_F6);
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{QStringLiteral("Komunikat/Tabela przefiltrowana/Operacja niedostępna")});
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void severalBooksAskWhichToSum()
+    {
+        const int ks2 = drugaKsiega();
+        wpis(m_ks, 1, 1, "REM/1", "0", "1000.00", 99);
+        wpis(m_ks, 3, 3, "FV 1", "300.00", "0", 1);
+        wpis(ks2, 3, 4, "FV 7", "45.10", "0", 1);
+        otworz();
+        QStringList widziane;
+        wybierz(2, &widziane);
+        const Podsumowanie w = podsumowanie(Qt::Key_L);
+        QCOMPARE(widziane, (QStringList{QStringLiteral("Wybierz:"), QStringLiteral("&Bieżąca księga"),
+                                        QStringLiteral("&Wszystkie księgi w firmie"), QStringLiteral("Rezygnacja [Esc]")}));
+        QCOMPARE(w.tytul, QStringLiteral("Podsumowanie miesiąca Marzec 2024r. (Wszystkie księgi) "));
+        QCOMPARE(w.wartosci.at(0), zl(345.10));
+        wybierz(1);
+        const Podsumowanie b = podsumowanie(Qt::Key_F6);
+        QCOMPARE(b.wartosci.at(0), zl(300));
+        // Esc ends the handler without a summary.
+        wybierz(3);
+        const Podsumowanie n = podsumowanie(Qt::Key_L);
+        QVERIFY(!n.pokazane);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+
+        // F8 hands the chosen books to the summary by months; a filtered grid
+        // takes this book without asking.
+        QStringList wywolania;
+        hakiPrzegladarki().wg_miesiecy = [&](TForm_KPR &, const QString &ids, const QString &tytul) {
+            wywolania << ids + u'|' + tytul;
+        };
+        wybierz(2);
+        klawisz(Qt::Key_F8);
+        m_ramka->CDS.setFilter(QStringLiteral("sprzedaz<>0"));
+        m_ramka->CDS.setFiltered(true);
+        klawisz(Qt::Key_F8);
+        QCOMPARE(wywolania, (QStringList{QString::number(m_ks) + QStringLiteral(", ") + QString::number(ks2)
+                                             + QStringLiteral("|Wszystkie księgi"),
+                                         QString::number(m_ks) + QStringLiteral("|Księga główna")}));
+
+        // F7 asks even on a filtered grid, then shows the computed figures.
+        QStringList dochody;
+        hakiPrzegladarki().dochod_roczny = [&](TForm_KPR &, const TDochodRoczny &d, const QString &tytul) {
+            dochody << tytul + u'|' + QString::fromStdString(d.przychod.toString()) + u'|' + QString::number(d.zapasy.size());
+        };
+        wybierz(1);
+        klawisz(Qt::Key_F7);
+        wybierz(2);
+        klawisz(Qt::Key_F7);
+        QCOMPARE(dochody, (QStringList{QStringLiteral("Księga: \"Księga główna\"|300.00|1"),
+                                       QStringLiteral("Wszystkie księgi|345.10|2")}));
+    }
+
+    void unsetScreensSayTheyAreNotAvailable_data()
+    {
+        QTest::addColumn<int>("klucz");
+        QTest::addColumn<QString>("nazwa");
+        QTest::newRow("F8") << int(Qt::Key_F8) << QStringLiteral("Podsumowanie wg miesięcy [F8]");
+        QTest::newRow("F7") << int(Qt::Key_F7) << QStringLiteral("Dochód roczny [F7]");
+        QTest::newRow("T") << int(Qt::Key_T) << QStringLiteral("Tabela środków trwałych [T]");
+        QTest::newRow("W") << int(Qt::Key_W) << QStringLiteral("Ewidencja wyposażenia [W]");
+        QTest::newRow("R") << int(Qt::Key_R) << QStringLiteral("Rejestr korekt [R]");
+    }
+    void unsetScreensSayTheyAreNotAvailable()
+    {
+        QFETCH(int, klucz);
+        QFETCH(QString, nazwa);
+        otworz();
+        m_t.okna.komunikaty.clear();
+        klawisz(Qt::Key(klucz));
+        QCOMPARE(m_t.okna.komunikaty.size(), 1);
+        QVERIFY2(m_t.okna.komunikaty.front().contains(u'"' + nazwa + QStringLiteral("\" nie jest jeszcze dostępna.")),
+                 qPrintable(m_t.okna.komunikaty.front()));
+    }
+
+    void neighbouringListsHandBackTheirRows()
+    {
+        wpis(m_ks, 1, 1, "REM/1", "0", "1000.00", 99);
+        wpis(m_ks, 3, 3, "FV 1", "300.00", "0", 1);
+        const int fv2 = wpis(m_ks, 3, 20, "FV 2", "10.00", "0", 1);
+        otworz();
+        grids::ClientDataSet &ds = m_ramka->CDS;
+        QCOMPARE(ds.recordCount(), 2);
+        // T: the fixed-asset list posts a month's depreciation and closes; the
+        // browser shows the new row in date order without a reload.
+        int amortyzacja = 0;
+        raktywna_ksiega podana;
+        hakiPrzegladarki().srodki_trwale = [&](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) {
+            podana = k;
+            QVERIFY(owner == m_t.okno.get());
+            QVERIFY(wroc == m_ramka->grid);
+            QTimer::singleShot(30, [&] {
+                amortyzacja = wpis(m_ks, 3, 10, "AM 3/2024", "0", "0", 4);
+                m_t.dm->id_return = amortyzacja;
+            });
+        };
+        klawisz(Qt::Key_T);
+        QCOMPARE(podana.id_ks, m_ks);
+        QCOMPARE(ds.recordCount(), 3);
+        QVERIFY(ds.locate("ID", {db::Value(amortyzacja)}));
+        QCOMPARE(ds.fieldByName("LP_KPR").asInteger(), 3);
+        QVERIFY(ds.locate("ID", {db::Value(fv2)}));
+        QCOMPARE(ds.fieldByName("LP_KPR").asInteger(), 4);
+        // Closed with nothing posted: nothing changes.
+        hakiPrzegladarki().srodki_trwale = [&](QWidget *, QWidget *, const raktywna_ksiega &) {
+            QTimer::singleShot(10, [&] { m_t.dm->id_return = 0; });
+        };
+        klawisz(Qt::Key_T);
+        QCOMPARE(ds.recordCount(), 3);
+
+        // R: a correction posted in the register: the month is read again and
+        // the browser stands on the correction.
+        int korekta = 0;
+        hakiPrzegladarki().rejestr_korekt = [&](QWidget *, QWidget *, const raktywna_ksiega &) {
+            QTimer::singleShot(30, [&] {
+                korekta = wpis(m_ks, 3, 15, "KOR/1", "0", "-20.00", 2);
+                m_t.dm->id_ret_kor_pit = korekta;
+            });
+        };
+        klawisz(Qt::Key_R);
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(ds.fieldByName("ID").asInteger(), korekta);
+        QVERIFY(m_kpr->Label_opened->text().startsWith(QStringLiteral("Otw. w ")));
+
+        // W opens the equipment list with the grid to return to.
+        QWidget *powrot = nullptr;
+        hakiPrzegladarki().wyposazenie = [&](QWidget *, QWidget *wroc) { powrot = wroc; };
+        klawisz(Qt::Key_W);
+        QCOMPARE(powrot, static_cast<QWidget *>(m_ramka->grid));
+    }
+
+    void theMenuOpensTheStationsAnalysisAndSwitchesKinds()
+    {
+        wpis(m_ks, 3, 3, "FV 1", "300.00", "0", 1);
+        wpis(m_ks, 3, 4, "FV 1", "10.00", "0", 1);
+        printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
+        auto *v2 = qobject_cast<printing::TFanaliza_v2 *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(v2, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(v2->cds.recordCount(), 2);
+        QCOMPARE(v2->suma.przychodyRazem, *Money::parse("310.00"));
+        zrzut(v2, "analiza_v2_w_oknie");
+        v2->Button_pw->click();
+        QTRY_VERIFY(qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget()));
+        auto *fg = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        auto *v1 = fg->findChild<printing::TForm_analiza *>();
+        QVERIFY(v1);
+        QCOMPARE(fg->CDS.fieldByName("ZD_NR").asString(), QStringLiteral("*"));
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"),
+                                             QStringLiteral("analiza_typ_") + QString::number(nr_stacji), QString()),
+                 QStringLiteral("1"));
+        zrzut(fg, "analiza_v1_w_oknie");
+        // The next opening takes the older one.
+        QTest::keyClick(fg->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!m_t.okno->Panel_main->currentWidget()
+                    || !m_t.okno->Panel_main->currentWidget()->findChild<printing::TForm_analiza *>());
+        printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
+        auto *znow = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY(znow && znow->findChild<printing::TForm_analiza *>());
+        QTest::keyClick(znow->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!m_t.okno->Panel_main->currentWidget()
+                    || !m_t.okno->Panel_main->currentWidget()->findChild<printing::TForm_analiza *>());
+        // A lump-sum firm has no book to analyse.
+        m_t.dm->FBCONNf->execute("UPDATE firma SET ryczalt='T'");
+        m_t.okna.komunikaty.clear();
+        printing::analiza_z_menu(m_t.okno.get(), m_t.okno->Button_QX);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Firma ryczałtowa/Funkcja nieaktywna")});
+    }
+
+    void theEditorPrintsThePostingDocument()
+    {
+        wpis(m_ks, 1, 1, "REM/1", "0", "1000.00", 99);
+        const int id = wpis(m_ks, 3, 12, "FV 12/03", "1234.50", "0", 1);
+        otworz();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(id)}));
+        const QString pdf = m_t.dir.filePath(QStringLiteral("dekret.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Dekret"));
+        };
+        QDate dataDialogu;
+        bool wydrukowano = false;
+        QTimer::singleShot(100, this, [&] {
+            auto *e = m_t.okno->findChild<TForm_QX_Edit *>();
+            if (!e)
+                return;
+            naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *f) {
+                QTRY_VERIFY(f->DE_data->date() == QDate(2024, 3, 12));
+                dataDialogu = f->DE_data->date();
+                QVERIFY(f->GB_dane->isVisible());
+                f->Edit_symbol->setText(QStringLiteral("DK/7"));
+                f->Button_drukuj->click();
+            });
+            QTest::keyClick(e, Qt::Key_P, Qt::ControlModifier);
+            wydrukowano = true;
+            e->Button_ESC->click();
+        });
+        klawisz(Qt::Key_F4);
+        printing::moje_drukowanie::fabryka() = {};
+        QVERIFY(wydrukowano);
+        // The options are dated as the entry, not as the work date.
+        QCOMPARE(dataDialogu, QDate(2024, 3, 12));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(p.readAllStandardOutput());
+        // The PDF's text spreads the columns: compared with blanks simplified.
+        const QString proste = tekst.simplified();
+        for (const char *w : {"Rok bieżący: 2024", "Symbol wydruku: DK/7", "Księga: Księga główna", "Lp. :2",
+                              "Data zdarzenia :12.03.2024", "Nr dowodu :FV 12/03", "Firma :Hurtownia",
+                              "Sprzedaż : 1234,50", "Razem przychód : 1234,50", "Razem wydatki : 0,00"})
+            QVERIFY2(proste.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
+        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+        if (!folder.isEmpty())
+            QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/dekret.pdf"));
+    }
+
+    void postingDocumentLines()
+    {
+        DaneDekretu d;
+        d.rok = 2024;
+        d.data = TDate::fromYmd(2024, 3, 5);
+        d.dowod = QStringLiteral(" FV 1 ");
+        d.kwoty.k_wynagr = *Money::parse("100.00");
+        d.kwoty.k_inne = *Money::parse("20.50");
+        // No running number (a new entry not yet saved): no "Lp." line.
+        QStringList l = linieDekretu(d, {});
+        QVERIFY(!l.join(u'|').contains(QStringLiteral("Lp.")));
+        QCOMPARE(l.front(), QStringLiteral("Data zdarzenia   :05.03.2024"));
+        QVERIFY(l.contains(QStringLiteral("Nr dowodu        :FV 1")));
+        QVERIFY(l.contains(QStringLiteral("Razem wydatki       :         120,50")));
+        // The dialog's document text comes first, indented by nine spaces.
+        l = linieDekretu(d, {QStringLiteral("Polecenie księgowania")});
+        QCOMPARE(l.mid(0, 2), (QStringList{QStringLiteral("Dokument:"), QStringLiteral("         Polecenie księgowania")}));
+    }
+};
+
+VIMO_QTEST(TFormKprKlawiszeTest)
+#include "tform_kpr_klawisze_qtest.moc"

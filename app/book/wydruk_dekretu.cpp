@@ -1,0 +1,91 @@
+#include "wydruk_dekretu.h"
+
+#include <kolory.h>
+#include <moje_drukowanie.h>
+#include <tdm.h>
+#include <tform_druk.h>
+
+#include <QDateEdit>
+#include <QTimer>
+
+namespace vimo::ksiega {
+
+namespace {
+
+QString kwotaDekretu(Money m)
+{
+    // "0.00" as the book's own documents write it: no grouping.
+    return printing::moje_drukowanie::doprawej(QString::fromStdString(m.toString(2)).replace(u'.', u','), 15);
+}
+
+} // namespace
+
+QStringList linieDekretu(const DaneDekretu &d, const QStringList &dokument)
+{
+    QStringList l;
+    if (!dokument.isEmpty()) {
+        l << QStringLiteral("Dokument:");
+        for (const QString &w : dokument)
+            l << QString(9, u' ') + w;
+        l << QString();
+    }
+    if (d.lp > 0)
+        l << QStringLiteral("Lp.              :") + QString::number(d.lp);
+    l << QStringLiteral("Data zdarzenia   :") + d.data.toQDate().toString(QStringLiteral("dd.MM.yyyy"))
+      << QStringLiteral("Nr dowodu        :") + d.dowod.trimmed()
+      << QStringLiteral("Opis zdarzenia   :") + d.opis.trimmed() << QString()
+      << QStringLiteral("Firma            :") + d.firma.trimmed()
+      << QStringLiteral("Adres            :") + d.adres.trimmed() << QString();
+    const KwotyZapisu &k = d.kwoty;
+    l << QStringLiteral("Sprzedaż            :") + kwotaDekretu(k.sprzedaz)
+      << QStringLiteral("Przychody pozostałe :") + kwotaDekretu(k.przychod)
+      << QStringLiteral("Razem przychód      :") + kwotaDekretu(k.sprzedaz + k.przychod) << QString()
+      << QStringLiteral("Zakup               :") + kwotaDekretu(k.zakup)
+      << QStringLiteral("Koszty uboczne      :") + kwotaDekretu(k.k_uboczny) << QString()
+      << QStringLiteral("Wynagrodzenia       :") + kwotaDekretu(k.k_wynagr)
+      << QStringLiteral("Pozostałe wydatki   :") + kwotaDekretu(k.k_inne)
+      << QStringLiteral("Razem wydatki       :") + kwotaDekretu(k.k_wynagr + k.k_inne) << QString()
+      << QStringLiteral("[pusta]             :") + kwotaDekretu(k.pusta)
+      << QStringLiteral("Koszty B+R opis     :") + d.opis_bir.trimmed()
+      << QStringLiteral("Koszty B+R kwota    :") + kwotaDekretu(k.ulga_bir) << QString()
+      << QStringLiteral("Uwagi               :") + d.uwagi.trimmed();
+    return l;
+}
+
+void drukujDekret(printing::moje_drukowanie &e, const DaneDekretu &d, const QString &symbol, TDate dataDruku,
+                  const QStringList &dokument)
+{
+    e.druk_naglowek(QStringLiteral("Rok bieżący: ") + QString::number(d.rok),
+                    symbol.trimmed().isEmpty() ? QString() : QStringLiteral("Symbol wydruku: ") + symbol.trimmed(),
+                    QStringLiteral("Księga: ") + d.ksiega.trimmed(), dataDruku);
+    for (const QString &w : linieDekretu(d, dokument))
+        e.drukln(w);
+    e.druk_stop(true);
+}
+
+void drukuj_dekret(QWidget *owner, const DaneDekretu &d)
+{
+    printing::rretvalprin wynik;
+    {
+        printing::TForm_druk f(owner);
+        f.paramwe = QStringLiteral("D");
+        // The dialog dates its print by the work date when shown; the
+        // posting document is dated as the entry.
+        QTimer::singleShot(0, &f, [&f, &d] { f.DE_data->setDate(d.data.toQDate()); });
+        f.exec();
+        wynik = f.retval;
+    }
+    if (!wynik.drukuj)
+        return;
+    try {
+        printing::moje_drukowanie e(owner);
+        if (!e.druk_start(QStringLiteral("P"), wynik.defaultpr))
+            return;
+        drukujDekret(e, d, wynik.symbol, wynik.datadr, wynik.strl);
+    } catch (const std::exception &ex) {
+        dm().pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                        u'[' + QString::fromUtf8(ex.what()) + u']', clRed, kolory::clWhite);
+    }
+}
+
+} // namespace vimo::ksiega
