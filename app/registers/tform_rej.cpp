@@ -1,5 +1,8 @@
 #include "tform_rej.h"
 
+#include "tform_grid_info.h"
+#include "uslugi_nip.h"
+
 #include <dbgrid.h>
 #include <eksport_listy.h>
 #include <katalog_kolumn.h>
@@ -8,6 +11,7 @@
 #include <tdm.h>
 #include <tform_getfile.h>
 #include <tform_grid.h>
+#include <tform_grid_easy.h>
 #include <tform_info.h>
 #include <tform_mce.h>
 #include <ustawgrid.h>
@@ -400,7 +404,7 @@ void TForm_rej::Button_GUSClick()
     if (haki().sprawdzNip)
         haki().sprawdzNip(*this, nip);
     else
-        niedostepne(this, QStringLiteral("GUS/BIR/VIES"));
+        sprawdz_nip(this, nip, Label_czekaj);
     fokusGrida();
 }
 
@@ -409,7 +413,7 @@ void TForm_rej::Button_GUS_allClick()
     if (haki().statusWszystkich)
         haki().statusWszystkich(*this);
     else
-        niedostepne(this, QStringLiteral("GUS/BIR/VIES-Tabela"));
+        pokaz_statusy_nipow(this, forma_grida->CDS, typ_rej, forma_grida->Label_tytul->text());
     fokusGrida();
 }
 
@@ -488,6 +492,44 @@ void TForm_rej::Button_saveClick()
     fokusGrida();
 }
 
+void TForm_rej::przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_easy &podglad)
+{
+    grids::ClientDataSet &cds = podglad.CDS;
+    std::vector<std::vector<db::Value>> wiersze;
+    for (int i = 0; i < plik.recordCount(); ++i)
+        wiersze.push_back(plik.row(i));
+    cds.load(plik.fieldDefs(), std::move(wiersze));
+    cds.clearIndexDefs();
+    std::string pola;
+    for (const char *p : {"DATA_REJ", "LP_REJ", "ID"}) {
+        if (cds.findField(p))
+            pola += (pola.empty() ? "" : ";") + std::string(p);
+    }
+    if (!pola.empty()) {
+        cds.addIndex(grids::TIndexDef{"Index_CDS_imp", pola, false, true, {}});
+        cds.setIndexName("Index_CDS_imp");
+    }
+    cds.first();
+    grids::TJvDBGrid &g = *podglad.grid;
+    g.Hint = QStringLiteral("REJ") + typ_rej + QString::number(war_rej) + QStringLiteral("_TMP");
+    try {
+        grids::ustawgrid(g, grids::ustaw_nagl(QStringLiteral("REJ_X")), QStringLiteral("MI"));
+    } catch (const std::exception &) {
+        // Without the catalogue the grid keeps its plain columns.
+    }
+    if (typ_rej != u"T")
+        grids::grid_kol_v(g, QStringLiteral("DATA_REJ_2"), false);
+    for (const char *k : {"ID", "ID_WKPR", "ID_WRYCZ", "SKASOWANY", "AKTYWNOSC", "KTO", "KIEDY", "LP_MIGR", "WALUTA",
+                          "KURS", "WAR_REJ"})
+        grids::grid_kol_v(g, QString::fromLatin1(k), false);
+    QPalette p = podglad.Panel_dolny->palette();
+    p.setColor(QPalette::Window, qc(kJasnaZielen));
+    podglad.Panel_dolny->setPalette(p);
+    podglad.Panel_dolny->setAutoFillBackground(true);
+    podglad.setWindowTitle(QStringLiteral("Import rejestru z pliku"));
+    podglad.maksi = false;
+}
+
 void TForm_rej::Button_loadClick(const QString &wybrany)
 {
     QString plik = wybrany;
@@ -515,11 +557,23 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
                    clBlack);
         return;
     }
+    // The file's rows are shown before anything is booked; only the
+    // confirm button goes on.
+    grids::TForm_grid_easy podglad(this);
+    podglad.setObjectName(QStringLiteral("Form_grid_easy_imp"));
+    podglad.Label_tytul->setText(QStringLiteral("Rejestr VAT ") + nrej + QStringLiteral(" (dane wczytane z pliku ")
+                                 + plik + u')');
+    podglad.Button_enter->setText(QStringLiteral("Księguj [F9]"));
+    przygotujPodglad(ds, podglad);
+    if (podglad.exec(), podglad.ico != 1) {
+        fokusGrida();
+        return;
+    }
     if (!d.taknie(QStringLiteral("Potwierdź"),
                   QStringLiteral("Wykonać księgowanie danych z tabeli (wczytanych z pliku) do rejestru?"), 1, u'!'))
         return;
     d.czekaj(true);
-    const WynikImportu w = importuj_rejestr(ds, *d.FBCONNf, zakres(), login_operatora,
+    const WynikImportu w = importuj_rejestr(podglad.CDS, *d.FBCONNf, zakres(), login_operatora,
                                             TDateTime::fromQDateTime(QDateTime::currentDateTime()));
     if (w.ok)
         odswiez(0);

@@ -11,7 +11,7 @@
 class QLabel;
 class QPushButton;
 
-namespace vimo::grids { class TForm_grid; }
+namespace vimo::grids { class TForm_grid; class TForm_grid_easy; }
 
 namespace vimo::registers {
 
@@ -28,7 +28,8 @@ struct rpaczka_dat
 
 // What the browser starts that other parts of the program build; the
 // program wires them. Each may be left empty: the button then says the
-// function is not available.
+// function is not available (F6 and Ctrl+F6 then use the look-ups of this
+// library).
 struct HakiRejestru
 {
     // Opens the register-side entry form of `litera` for row `id_pozvat`
@@ -118,6 +119,8 @@ private:
     void ustawGrid();
     void fokusGrida();
     void pokazSprzedazRoku();
+    // The import's preview of the file's rows, in the order they are booked.
+    void przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_easy &podglad);
     bool m_pokazana = false;
 };
 
