@@ -14,11 +14,14 @@
 #include <tform_grid_easy.h>
 #include <tform_info.h>
 #include <tform_mce.h>
+#include <moje_drukowanie.h>
 #include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 
+#include <QCheckBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -682,6 +685,36 @@ void otworz_rejestr_z_menu(QWidget *owner, QWidget *wroc_do, int indeks)
 
 // ---- the summary window ----
 
+void TForm_rej_suma::Button_drukClick()
+{
+    printing::moje_drukowanie druk(this);
+    try {
+        if (!druk.druk_start(QString(), CB_def_prin->isChecked()))
+            return;
+        druk.druk_naglowek(tytul, QString(), QString(), data_robocza);
+        for (const QString &linia : liniePodsumowania(litera, podsumowanie, filtry))
+            druk.drukln(linia);
+        druk.druk_stop(true);
+    } catch (const std::exception &e) {
+        druk.druk_stop(false);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+    }
+}
+
+bool TForm_rej_suma::FormKeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        nacisnij(Button_esc);
+        return true;
+    }
+    if (e->key() == Qt::Key_P && (e->modifiers() & Qt::ControlModifier)) {
+        nacisnij(Button_druk);
+        return true;
+    }
+    return VDialog::FormKeyDown(e);
+}
+
 QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const QString &nazwa,
                                     grids::ClientDataSet &cds, const aos &filtry, int war_rej)
 {
@@ -693,9 +726,7 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
                    u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
         return {};
     }
-    QDialog dlg(owner);
-    dlg.setObjectName(QStringLiteral("TForm_rej_suma"));
-    dlg.setWindowTitle(QStringLiteral("Podsumowanie rejestru"));
+    TForm_rej_suma dlg(owner);
     QPalette pal = dlg.palette();
     pal.setColor(QPalette::Window, qc(opisRejestru(indeksRejestru(litera)).kolor));
     dlg.setPalette(pal);
@@ -709,6 +740,10 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
                 + QStringLiteral("r.");
     else
         tytul = QStringLiteral("Podsum. OCZEKUJĄCEGO rejestru ") + nazwa;
+    dlg.tytul = tytul;
+    dlg.litera = litera;
+    dlg.podsumowanie = p;
+    dlg.filtry = filtry;
     auto *t = new QLabel(tytul, &dlg);
     t->setObjectName(QStringLiteral("Label_tytul"));
     QFont bf = t->font();
@@ -729,14 +764,24 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
         l->addWidget(new QLabel(r.opis, &dlg), w, 0);
         if (litera != u"P")
             l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.netto), &dlg), w, 1, Qt::AlignRight);
-        l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.vat), &dlg), w, 2, Qt::AlignRight);
+        if (wierszMaVat(litera, r.opis))
+            l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.vat), &dlg), w, 2, Qt::AlignRight);
         ++w;
     }
-    auto *esc = new QPushButton(QStringLiteral("Zakończ [Esc]"), &dlg);
-    esc->setObjectName(QStringLiteral("Button_esc"));
-    QObject::connect(esc, &QPushButton::clicked, &dlg, &QDialog::accept);
-    l->addWidget(esc, w, 2);
-    esc->setFocus();
+    dlg.CB_def_prin = new QCheckBox(QStringLiteral("Drukuj na drukarce domyślnej"), &dlg);
+    dlg.CB_def_prin->setObjectName(QStringLiteral("CB_def_prin"));
+    dlg.CB_def_prin->setChecked(konf.druk_def);
+    l->addWidget(dlg.CB_def_prin, w, 0);
+    dlg.Button_druk = dlg.przycisk(QStringLiteral("Drukuj [^P]"), &dlg);
+    dlg.Button_druk->setObjectName(QStringLiteral("Button_druk"));
+    QObject::connect(dlg.Button_druk, &QPushButton::clicked, &dlg, [&dlg] { dlg.Button_drukClick(); });
+    l->addWidget(dlg.Button_druk, w, 1);
+    dlg.Button_esc = dlg.przycisk(QStringLiteral("Zakończ [Esc]"), &dlg);
+    dlg.Button_esc->setObjectName(QStringLiteral("Button_esc"));
+    QObject::connect(dlg.Button_esc, &QPushButton::clicked, &dlg, [&dlg] { dlg.zamknij(0); });
+    l->addWidget(dlg.Button_esc, w, 2);
+    dlg.Button_esc->setFocus();
+    dm().czekaj(false);
     dlg.exec();
     return p.retv;
 }

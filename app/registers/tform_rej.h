@@ -2,12 +2,15 @@
 
 #include "rejestr_vat.h"
 
+#include <vdialog.h>
+
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <set>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -130,6 +133,25 @@ TForm_rej *pokaz_rejestr_vat(QWidget *owner, QWidget *wroc_do, int indeks, int m
 
 // The main window's register command: asks for the months and opens the browser.
 void otworz_rejestr_z_menu(QWidget *owner, QWidget *wroc_do, int indeks);
+
+// "Podsumowanie rejestru": the totals of the rows the browser shows;
+// Ctrl+P prints them.
+class TForm_rej_suma : public VDialog
+{
+public:
+    using VDialog::VDialog;
+    QString tytul;
+    QString litera;
+    Podsumowanie podsumowanie;
+    aos filtry;
+    QCheckBox *CB_def_prin = nullptr;
+    QPushButton *Button_druk = nullptr;
+    QPushButton *Button_esc = nullptr;
+    void Button_drukClick();
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override;
+};
 
 // The register summary window; returns the result text ("T": show the
 // reverse-charge columns).
