@@ -6,6 +6,7 @@
 #include "tform_kon.h"
 #include "tform_kon_edit.h"
 #include "tform_kontr_wybor.h"
+#include "uslugi_nip.h"
 
 #include <dbgrid.h>
 #include <tdm.h>
@@ -15,6 +16,7 @@
 #include <vimo/db/db.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +278,33 @@ private slots:
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nieprawidłowy NIP/")});
         QCOMPARE(standin.dziennik().size(), pytan);
         zrzut(&host, "wybor_pobierz");
+
+        // F6 only shows what the services say: VIES in a box, the register
+        // in "Pobrane informacje"; the fields stay as they were.
+        k->Edit_NIP->setText(QStringLiteral("DE123456789"));
+        k->Edit_NIP->setFocus();
+        m_t.okna.komunikaty.clear();
+        QTest::keyClick(k->Edit_NIP, Qt::Key_F6);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Tak, numer VAT aktywny/w obrębie UE")});
+        k->Edit_NIP->setText(QStringLiteral("PL7250000016"));
+        k->Edit_nazwa->setText(QStringLiteral("bez zmian"));
+        QString nazwa, status;
+        naModalnym<QDialog>([&](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Pobrane informacje"));
+            nazwa = d->findChild<QLabel *>(QStringLiteral("Label_nazwa"))->text();
+            status = d->findChild<QLabel *>(QStringLiteral("Label_vat_stat"))->text();
+            zrzut(d, "pobrane_informacje");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(k->Edit_NIP, Qt::Key_F6);
+        QCOMPARE(nazwa, QStringLiteral("Przedsiębiorstwo Handlowe Kowalski"));
+        QCOMPARE(status, QStringLiteral("Z"));
+        QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("bez zmian"));
+        QVERIFY(standin.dziennik().contains(QStringLiteral("REJESTR 7250000016")));
+        // A number of an EU country is not sent to the register.
+        m_t.okna.komunikaty.clear();
+        dane_gus(k, QStringLiteral("DE123456789"), nullptr);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/NIP kraju UE - niezweryfikowany/")});
     }
 
     void theStatusWindowListsTheProblemsAndCloses()
