@@ -152,12 +152,18 @@ void TForm_grid_info::Button_drukClick()
         d.drukuje(true);
         druk.druk_naglowek(QStringLiteral("Lista znalezionych"), QStringLiteral("problemów w numerach NIP"), tytul,
                            data_robocza);
-        druk.drukln(ESC + QStringLiteral("12") + printing::moje_drukowanie::dolewej(QStringLiteral("Sprawdzany NIP"), 16)
-                    + ESC + QStringLiteral("20") + printing::moje_drukowanie::dolewej(QStringLiteral("Opis"), 30));
+        // Each pitch code is a call of its own: the engine reads a text that
+        // begins with ESC as a code only.
+        auto linia = [&](const QString &nip, const QString &opis, int szerokosc) {
+            druk.druk(ESC + QStringLiteral("12"));
+            druk.druk(printing::moje_drukowanie::dolewej(nip, 16));
+            druk.druk(ESC + QStringLiteral("20"));
+            druk.drukln(printing::moje_drukowanie::dolewej(opis, szerokosc));
+        };
+        linia(QStringLiteral("Sprawdzany NIP"), QStringLiteral("Opis"), 30);
         for (int r = 0; r < gridtext->rowCount(); ++r) {
             auto tekst = [&](int k) { return gridtext->item(r, k) ? gridtext->item(r, k)->text() : QString(); };
-            druk.drukln(ESC + QStringLiteral("12") + printing::moje_drukowanie::dolewej(tekst(0), 16) + ESC
-                        + QStringLiteral("20") + printing::moje_drukowanie::dolewej(tekst(1), 130));
+            linia(tekst(0), tekst(1), 130);
         }
         druk.druk(ESC + QStringLiteral("10"));
         d.drukuje(false);

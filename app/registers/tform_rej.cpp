@@ -692,8 +692,15 @@ void TForm_rej_suma::Button_drukClick()
         if (!druk.druk_start(QString(), CB_def_prin->isChecked()))
             return;
         druk.druk_naglowek(tytul, QString(), QString(), data_robocza);
-        for (const QString &linia : liniePodsumowania(litera, podsumowanie, filtry))
-            druk.drukln(linia);
+        for (const QString &linia : liniePodsumowania(litera, podsumowanie, filtry)) {
+            // A pitch code goes alone: the engine reads the rest of such a text as part of the code.
+            if (linia.startsWith(printing::ESC)) {
+                druk.druk(linia.left(3));
+                druk.drukln(linia.mid(3));
+            } else {
+                druk.drukln(linia);
+            }
+        }
         druk.druk_stop(true);
     } catch (const std::exception &e) {
         druk.druk_stop(false);

@@ -9,6 +9,7 @@
 #include "uslugi_nip.h"
 
 #include <dbgrid.h>
+#include <moje_drukowanie.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_main.h>
@@ -21,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -29,6 +32,26 @@
 
 using namespace vimo;
 using namespace vimo::registers;
+
+namespace {
+
+// Keeps the printed pages' texts when the job ends.
+class ZapisStatusow : public print::SurfaceZapisu
+{
+public:
+    explicit ZapisStatusow(QStringList &cel) : m_cel(cel) {}
+    bool zakoncz() override
+    {
+        for (int s = 0; s < strony(); ++s)
+            m_cel << tekstStrony(s);
+        return SurfaceZapisu::zakoncz();
+    }
+
+private:
+    QStringList &m_cel;
+};
+
+} // namespace
 
 // The contractor list, its editor's look-ups and the chooser's buttons in a
 // real main window over a real firm database; the look-ups go to the
@@ -320,6 +343,11 @@ private slots:
                  {3, db::Date{2024, 3, 6}, "DE123456789", *Money::parse("23.00"), 3}});
         TForm_grid_info okno(m_t.okno.get(), ds, QStringLiteral("Z"), QStringLiteral("Rejestr VAT zakupu: Marzec "));
         QTimer::singleShot(0, &okno, [&] {
+            // A failed check still ends the modal window.
+            const auto zamknij = qScopeGuard([&] {
+                if (okno.isVisible())
+                    okno.zamknij(0);
+            });
             QTRY_VERIFY_WITH_TIMEOUT(okno.Button_esc->isEnabled(), 30000);
             QCOMPARE(okno.gridtext->rowCount(), 2);
             QCOMPARE(okno.gridtext->item(0, 0)->text(), QStringLiteral("7250000016"));
@@ -330,6 +358,18 @@ private slots:
             QVERIFY(okno.Button_druk->isEnabled());
             QVERIFY(!okno.Button_break->isVisible());
             zrzut(&okno, "statusy_nipow");
+            // Ctrl+P prints the list as shown.
+            QStringList strony;
+            auto stara = printing::moje_drukowanie::fabryka();
+            printing::moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &, bool) {
+                return std::unique_ptr<print::Surface>(std::make_unique<ZapisStatusow>(strony));
+            };
+            QTest::keyClick(okno.gridtext, Qt::Key_P, Qt::ControlModifier);
+            printing::moje_drukowanie::fabryka() = stara;
+            const QString t = strony.join(u'\n');
+            QVERIFY2(t.contains(QStringLiteral("problemów w numerach NIP")), qPrintable(t));
+            QVERIFY2(t.contains(QRegularExpression(QStringLiteral("7250000016 *Z - Zwolniony"))), qPrintable(t));
+            QVERIFY(t.contains(QRegularExpression(QStringLiteral("\\? Brak NIPu *Poz. 1 z 04.03.2024"))));
             // The window's own close is refused; Esc presses "Zamknij".
             okno.close();
             QVERIFY(okno.isVisible());
@@ -337,6 +377,26 @@ private slots:
         });
         okno.exec();
         QVERIFY(!okno.isVisible());
+
+        // Nothing wrong: an empty list, the notice, printing stays off.
+        grids::ClientDataSet dobre;
+        dobre.load({{"LP_REJ", grids::TFieldType::ftInteger}, {"NIP", grids::TFieldType::ftWideString, 15},
+                    {"VAT_A", grids::TFieldType::ftFMTBcd, 0, 2}, {"ID", grids::TFieldType::ftInteger}},
+                   {{1, "DE123456789", *Money::parse("23.00"), 1}});
+        TForm_grid_info drugie(m_t.okno.get(), dobre, QStringLiteral("Z"), QString());
+        QTimer::singleShot(0, &drugie, [&] {
+            const auto zamknij = qScopeGuard([&] {
+                if (drugie.isVisible())
+                    drugie.zamknij(0);
+            });
+            QTRY_VERIFY_WITH_TIMEOUT(drugie.Button_esc->isEnabled(), 30000);
+            QCOMPARE(drugie.gridtext->rowCount(), 0);
+            QCOMPARE(drugie.Label_komunikat->text(), QStringLiteral("Nie znaleziono problemów"));
+            QVERIFY(!drugie.Button_druk->isEnabled());
+            QTest::keyClick(drugie.Button_esc, Qt::Key_Escape);
+        });
+        drugie.exec();
+        QVERIFY(!drugie.isVisible());
     }
 };
 
