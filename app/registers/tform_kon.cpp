@@ -34,7 +34,7 @@ int8_t znacznik(grids::ClientDataSet &ds, const char *pole)
     return f && !f->isNull() && f->asInteger() == 1 ? 1 : 0;
 }
 
-QString tekstPola(grids::ClientDataSet &ds, const char *pole)
+QString tekstKontrahenta(grids::ClientDataSet &ds, const char *pole)
 {
     const grids::TField *f = ds.findField(pole);
     return f && !f->isNull() ? f->asString().trimmed() : QString();
@@ -46,20 +46,20 @@ rkontr zWiersza(grids::ClientDataSet &ds)
     rkontr k;
     const grids::TField *id = ds.findField("ID");
     k.id = id && !id->isNull() ? id->asInteger() : 0;
-    k.logo = tekstPola(ds, "LOGO");
-    k.nazwa = tekstPola(ds, "NAZWA");
-    k.adres = tekstPola(ds, "ADRES");
-    k.nip = tekstPola(ds, "NIP");
-    k.opis = tekstPola(ds, "OPIS");
-    k.nr_dok = tekstPola(ds, "DEF_NR");
-    k.regon = tekstPola(ds, "REGON");
-    k.pesel = tekstPola(ds, "PESEL");
-    k.tel = tekstPola(ds, "TEL1");
-    k.konto = tekstPola(ds, "KONTO");
-    k.email = tekstPola(ds, "EMAIL");
-    k.nazwa_plus = tekstPola(ds, "NAZWA_PELNA");
-    k.adres_plus = tekstPola(ds, "ADRES_PELNY");
-    k.uwagi = tekstPola(ds, "UWAGI");
+    k.logo = tekstKontrahenta(ds, "LOGO");
+    k.nazwa = tekstKontrahenta(ds, "NAZWA");
+    k.adres = tekstKontrahenta(ds, "ADRES");
+    k.nip = tekstKontrahenta(ds, "NIP");
+    k.opis = tekstKontrahenta(ds, "OPIS");
+    k.nr_dok = tekstKontrahenta(ds, "DEF_NR");
+    k.regon = tekstKontrahenta(ds, "REGON");
+    k.pesel = tekstKontrahenta(ds, "PESEL");
+    k.tel = tekstKontrahenta(ds, "TEL1");
+    k.konto = tekstKontrahenta(ds, "KONTO");
+    k.email = tekstKontrahenta(ds, "EMAIL");
+    k.nazwa_plus = tekstKontrahenta(ds, "NAZWA_PELNA");
+    k.adres_plus = tekstKontrahenta(ds, "ADRES_PELNY");
+    k.uwagi = tekstKontrahenta(ds, "UWAGI");
     k.tp = znacznik(ds, "G_TP");
     k.mk = znacznik(ds, "G_MK");
     k.vat_rr = znacznik(ds, "G_VAT_RR");
