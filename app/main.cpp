@@ -10,6 +10,7 @@
 #include <tform_frm.h>
 #include <tform_fv_lista.h>
 #include <tform_grid.h>
+#include <tform_kon.h>
 #include <tform_kpr.h>
 #include <tform_main.h>
 #include <tform_migracja.h>
@@ -112,6 +113,8 @@ int main(int argc, char **argv)
         dm.pokaz_forme_na_main_panelu(vimo::utworz_liste_faktur(&okno, *dm.FBCONNf, vimo::okres.rok),
                                       okno.Button_QX);
     });
+    okno.ustawPolecenie(QStringLiteral("Kontrahenci1Click"),
+                        [&] { vimo::registers::otworz_kontrahentow_z_menu(&okno, nullptr); });
     okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
         vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});

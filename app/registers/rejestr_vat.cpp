@@ -820,3 +820,99 @@ refekt ustaw_znaczniki(ClientDataSet &cds, db::Connection &f, const QString &lit
 }
 
 } // namespace vimo::registers
+
+namespace vimo::registers {
+
+bool wierszMaVat(const QString &litera, const QString &opis)
+{
+    if (litera == u"S")
+        return (opis.startsWith(QStringLiteral("Opodatkowana ")) && opis != u"Opodatkowana 0%")
+               || opis == u"RAZEM obrót opodatkowany" || opis == u"RAZEM" || opis == u"Sprzedaż FP";
+    if (litera == u"Z")
+        return opis != u"związany ze sprzedażą nieopodatk." && opis != u"VAT Marża";
+    return true;
+}
+
+QStringList liniePodsumowania(const QString &litera, const Podsumowanie &p, const aos &filtry)
+{
+    const QString wzor = QStringLiteral("# ### ### ##0.00");
+    auto kw = [&](Money m) { return Tdm::myformatcurr(wzor, m); };
+    auto lewo = [](const QString &t, int n) { return t.left(n).leftJustified(n, u' '); };
+    auto prawo = [](const QString &t, int n) { return t.right(n).rightJustified(n, u' '); };
+    QStringList l;
+    if (!filtry.empty()) {
+        l << QStringLiteral("      Dane przefiltrowane");
+        for (size_t i = 0; i < filtry.size(); ++i)
+            l << QStringLiteral("       - Filtr ") + QString::number(i + 1) + QStringLiteral(": ") + filtry[i].second;
+        l << QString();
+    }
+    // One row: caption, NETTO and (when the row has one) VAT.
+    auto rzad = [&](const QString &poczatek, int szer, const WierszPodsumowania &w, const QString &napis = {}) {
+        QString t = poczatek + lewo(napis.isEmpty() ? w.opis : napis, szer) + prawo(kw(w.netto), 19);
+        if (wierszMaVat(litera, w.opis))
+            t += prawo(kw(w.vat), 16);
+        return t;
+    };
+    // A row the summary lacks prints as zero under its caption.
+    auto w = [&](const char *opis) {
+        const WierszPodsumowania *x = p.wiersz(QString::fromUtf8(opis));
+        return x ? *x : WierszPodsumowania{QString::fromUtf8(opis), {}, {}, true};
+    };
+    const QString s6(6, u' ');
+    if (litera == u"S") {
+        l << s6 + lewo(QStringLiteral("SPRZEDAŻ"), 20) + prawo(QStringLiteral("NETTO"), 19) + prawo(QStringLiteral("VAT"), 16)
+          << QString();
+        for (const char *o : {"Zwolniona", "Poza terytorium kraju", "w tym art. 100", "Opodatkowana 0%", "w tym art. 129",
+                              "Opodatkowana 5%", "Opodatkowana 8%", "Opodatkowana 23%", "Wewnątrzwspólnotowa", "Export",
+                              "Podatnikiem jest nabywca", "Nie podlega VAT", "SPRZEDAŻ VAT Marża"}) {
+            const WierszPodsumowania x = w(o);
+            if (x.opis.startsWith(QStringLiteral("w tym")))
+                l << s6 + QStringLiteral("   ") + lewo(x.opis, 20) + prawo(kw(x.netto), 16);
+            else
+                l << rzad(s6, 20, x);
+        }
+        l << QString();
+        for (const char *o : {"RAZEM obrót opodatkowany", "RAZEM obrót niepodl. opodatk.", "RAZEM"})
+            l << rzad(s6, 20, w(o));
+        l << QString() << rzad(s6, 20, w("Sprzedaż FP"));
+    } else if (litera == u"Z") {
+        l << s6 + QStringLiteral("ZAKUP") << QString();
+        for (const char *o : {"wg stawki sprzedaży 23%", "wg stawki sprzedaży  8%", "wg stawki sprzedaży  5%",
+                              "wg stawki sprzedaży  0%", "związany ze sprzedażą nieopodatk.", "VAT Marża"})
+            l << rzad(s6, 33, w(o));
+        l << QString() << rzad(s6, 33, w("RAZEM"));
+    } else if (litera == u"K" || litera == u"I") {
+        const QString s2(2, u' ');
+        l << s2 + (litera == u"K" ? QStringLiteral("KOSZTY") : QStringLiteral("ZAKUPY INWESTYCYJNE")) << QString();
+        const std::pair<const char *, const char *> pary[] = {
+            {"Zakupy dotyczące obrotu zwolnionego", "i niepodlegającego opodatkowaniu"},
+            {"Zakupy dotyczące obrotu opodatkowanego", "lub niepodlegającego opodatkowaniu"},
+            {"Zakupy dotyczące wyłącznie", "obrotu opodatkowanego"}};
+        for (const auto &[pierwsza, druga] : pary)
+            l << rzad(s2, 40, w(pierwsza)) << s2 + QString::fromUtf8(druga) << QString();
+        l << rzad(s2, 40, w("RAZEM"));
+    } else if (litera == u"T") {
+        const QString s2(2, u' ');
+        const QString s8(8, u' ');
+        l << QChar(u'\x1b') + QStringLiteral("12") + s2 + QStringLiteral("TRANSAKCJE") << QString();
+        for (const char *o : {"Wewnątrzwsp. nabycie towarów", "Import towarów", "Import usług z wył. (...) art.28b",
+                              "Import usług do kt. stosuje się art.28b", "Dostawa, podatnikiem jest nabywca (pkt. 5)",
+                              "Dostawa, podatnikiem jest nabywca (pkt. 7, 8)"}) {
+            const WierszPodsumowania x = w(o);
+            if (x.widoczny)
+                l << rzad(s2, 46, x);
+        }
+        l << QString() << rzad(s2, 46, w("RAZEM"), s8 + QStringLiteral("RAZEM")) << QString();
+        for (const char *o : {"kwoty nie podlegające naliczeniu", "kwoty pozostające jako naliczone"})
+            l << s2 + lewo(s8 + QString::fromUtf8(o), 46) + QString(19, u' ') + prawo(kw(w(o).vat), 16);
+    } else if (litera == u"P") {
+        l << QString();
+        for (const char *o : {"VAT należny (+)", "VAT należny (-)", "VAT naliczony (+)", "VAT naliczony (-)", "VAT inny"})
+            l << lewo(QString::fromUtf8(o), 20) + prawo(kw(w(o).vat), 16);
+        l << QString();
+    }
+    l << s6 + QStringLiteral("____________________ KONIEC WYDRUKU ____________________");
+    return l;
+}
+
+} // namespace vimo::registers

@@ -186,3 +186,14 @@ refekt ustaw_znaczniki(grids::ClientDataSet &cds, db::Connection &f, const QStri
                        const std::set<QString> &ustaw, const std::set<QString> &usun);
 
 } // namespace vimo::registers
+
+namespace vimo::registers {
+
+// The lines of the summary's printout (after the page header): the filters
+// when there are any, the register's block in fixed-width fields of the
+// amounts as the window shows them, and the closing line.
+QStringList liniePodsumowania(const QString &litera, const Podsumowanie &p, const aos &filtry);
+// Whether the summary row shows a VAT amount (on screen and on paper).
+bool wierszMaVat(const QString &litera, const QString &opis);
+
+} // namespace vimo::registers

@@ -3,6 +3,7 @@
 #include "kontrahenci.h"
 #include "komunikaty_rejestrow.h"
 #include "tdm.h"
+#include "uslugi_nip.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -82,11 +83,19 @@ TForm_kon_edit::TForm_kon_edit(QWidget *owner) : VDialog(owner)
     auto *przyciski = new QHBoxLayout;
     Button_zapisz = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), this);
+    Button_F7 = new QPushButton(QStringLiteral("pobierz z GUS/VIES [F7]"), this);
+    Button_F7->setObjectName(QStringLiteral("Button_F7"));
+    Button_F7->setAutoDefault(false);
+    Label_czekaj = new QLabel(QStringLiteral("Proszę czekać"), this);
+    Label_czekaj->hide();
+    przyciski->addWidget(Button_F7);
+    przyciski->addWidget(Label_czekaj);
     przyciski->addWidget(Button_zapisz);
     przyciski->addWidget(Button_anuluj);
     l->addLayout(przyciski, wiersz++, 0, 1, 3);
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_kon_edit::Button_zapiszClick);
     connect(Button_anuluj, &QPushButton::clicked, this, &TForm_kon_edit::Button_anulujClick);
+    connect(Button_F7, &QPushButton::clicked, this, &TForm_kon_edit::Button_F7Click);
     connect(Edit_nazwa, &QLineEdit::textChanged, this, &TForm_kon_edit::sprawdzDlugosc);
     connect(Edit_adres, &QLineEdit::textChanged, this, &TForm_kon_edit::sprawdzDlugosc);
     connect(Edit_logo, &QLineEdit::textEdited, this, [this] { Edit_logo->setStyleSheet({}); });
@@ -96,7 +105,10 @@ TForm_kon_edit::TForm_kon_edit(QWidget *owner) : VDialog(owner)
     });
     connect(Edit_nip, &QLineEdit::editingFinished, this, [this] {
         const QString n = Edit_nip->text().trimmed();
-        Edit_nip->setStyleSheet(n.isEmpty() || Tdm::nip_pl_ok(n) ? QString() : QStringLiteral("background-color: yellow"));
+        const bool dobry = Tdm::nip_pl_ok(n);
+        Edit_nip->setStyleSheet(n.isEmpty() || dobry ? QString() : QStringLiteral("background-color: yellow"));
+        if (dobry && Button_F7->isEnabled() && Edit_nazwa->text().trimmed().isEmpty())
+            Button_F7->setFocus();
     });
 }
 
@@ -202,9 +214,87 @@ void TForm_kon_edit::Button_anulujClick()
     zamknij(0);
 }
 
+void TForm_kon_edit::Button_F7Click()
+{
+    const QString nip = Edit_nip->text().trimmed();
+    auto fokus = [](QLineEdit *e) {
+        e->setFocus();
+        e->deselect();
+    };
+    auto czekaj = [this](bool on) {
+        Label_czekaj->setVisible(on);
+        if (on)
+            Label_czekaj->repaint();
+    };
+    auto dlugie = [this, &fokus](QLineEdit *dalej) {
+        if (Edit_nazwa->text().trimmed().size() > kDlugoscNazwy)
+            fokus(Edit_nazwa);
+        else if (Edit_adres->text().trimmed().size() > kDlugoscNazwy)
+            fokus(Edit_adres);
+        else
+            fokus(dalej);
+    };
+    const TNIPUE ue = Tdm::jnip_ue(nip, okres.rok);
+    if (ue.ok) {
+        czekaj(true);
+        const uslugi::TVatEuStatus s = uslugiNip()->vies(ue.kraj, ue.numer);
+        czekaj(false);
+        if (!s.ok) {
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Błąd odczytu danych z bazy VIES"),
+                 QStringLiteral("lub brak danych w bazie"));
+            fokus(Edit_nip);
+            return;
+        }
+        if (!s.valid) {
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Dla podanego NIPu"), QStringLiteral("Brak danych w bazie VIES"));
+            return;
+        }
+        Edit_logo->setText(s.name.trimmed().left(20));
+        Edit_nazwa->setText(s.name.trimmed());
+        Edit_adres->setText(adresZVies(s.adress));
+        dlugie(Edit_nip);
+        return;
+    }
+    if (!Tdm::nip_pl_ok(nip)) {
+        info(this, QStringLiteral("UWAGA"), QStringLiteral("Nieprawidłowy NIP"));
+        fokus(Edit_nip);
+        return;
+    }
+    czekaj(true);
+    const uslugi::TBIR1RegonNip r = uslugiNip()->rejestr(Tdm::stringcyfrowy(nip));
+    czekaj(false);
+    if (!r.ok) {
+        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), r.Info);
+        return;
+    }
+    if (!jestFirma(r)) {
+        info(this, QStringLiteral("UWAGA"), QStringLiteral("Błędne dane"), r.Info);
+        return;
+    }
+    Edit_nazwa->setText(r.Nazwa.trimmed());
+    Edit_adres->setText(adresZRejestru(r));
+    Edit_regon->setText(r.REGON.trimmed().left(Edit_regon->maxLength()));
+    Edit_tel->setText(r.Telefon.trimmed().left(Edit_tel->maxLength()));
+    Edit_email->setText(r.eMail.trimmed().left(Edit_email->maxLength()));
+    for (const auto &[l1, l2] : ostrzezeniaRejestru(r))
+        info(this, QStringLiteral("UWAGA"), l1, l2);
+    if (!Edit_logo->text().trimmed().isEmpty()) {
+        dlugie(Edit_opis);
+    } else {
+        // The proposal is marked until the logo is changed by hand.
+        Edit_logo->setText(proponowanyLogo(Edit_nazwa->text()));
+        Edit_logo->setStyleSheet(QStringLiteral("background-color: yellow"));
+        fokus(Edit_logo);
+    }
+}
+
 bool TForm_kon_edit::FormKeyDown(QKeyEvent *e)
 {
     switch (e->key()) {
+    case Qt::Key_F7:
+        if (Button_F7->isVisible() && Button_F7->isEnabled())
+            Button_F7Click();
+        return true;
     case Qt::Key_Escape:
         Button_anulujClick();
         return true;

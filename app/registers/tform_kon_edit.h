@@ -24,7 +24,8 @@ public:
         *Edit_tel, *Edit_konto, *Edit_email, *Edit_nazwa_plus, *Edit_adres_plus, *Edit_uwagi;
     QCheckBox *CB_GTU_TP, *CB_GTU_MK, *CB_GTU_VAT_RR, *CB_GTU_IMP, *CB_GTU_RO;
     QLabel *Label_za_dluga_nazwa, *Label_za_dlugi_adres;
-    QPushButton *Button_zapisz, *Button_anuluj;
+    QPushButton *Button_zapisz, *Button_anuluj, *Button_F7;
+    QLabel *Label_czekaj;
 
     int idk = -1;   // -1 new, the id after a save, 0 after cancel
     bool nowy = true;
@@ -33,6 +34,8 @@ public:
     rkontr odczytaj() const;
     void Button_zapiszClick();
     void Button_anulujClick();
+    // "pobierz z GUS/VIES [F7]": fills the fields from VIES or the register.
+    void Button_F7Click();
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;

@@ -1,6 +1,9 @@
 #include "tform_kontr_wybor.h"
 
+#include "komunikaty_rejestrow.h"
 #include "tdm.h"
+#include "tform_kon.h"
+#include "uslugi_nip.h"
 
 #include <vimo/db/db.h>
 
@@ -10,6 +13,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 
 namespace vimo {
 
@@ -48,12 +56,180 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     l->addWidget(Label_wstawiono, 0, 6);
     l->addWidget(Edit_nazwa, 1, 0, 1, 7);
     l->addWidget(Edit_adres, 2, 0, 1, 7);
+    auto przycisk = [this](const char *nazwa) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(nazwa));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        return b;
+    };
+    Button_lista = przycisk("Button_lista");
+    Button_GUS = przycisk("Button_GUS");
+    Button_F7 = przycisk("Button_F7");
+    Label_czekaj_gus = new QLabel(QStringLiteral("Proszę czekać"), this);
+    Label_czekaj_gus->setObjectName(QStringLiteral("Label_czekaj_gus"));
+    Label_czekaj_gus->hide();
+    l->addWidget(Button_lista, 0, 7);
+    l->addWidget(Button_GUS, 1, 7);
+    l->addWidget(Button_F7, 2, 7);
+    l->addWidget(Label_czekaj_gus, 0, 8);
+    krotkieNapisy(false);
+    wlaczPobieranie();
+    connect(Button_lista, &QPushButton::clicked, this, &TForm_kontr_wybor::Button_listaClick);
+    connect(Button_GUS, &QPushButton::clicked, this, &TForm_kontr_wybor::Button_GUSClick);
+    connect(Button_F7, &QPushButton::clicked, this, &TForm_kontr_wybor::Button_F7Click);
+    connect(Edit_NIP, &QLineEdit::textChanged, this, &TForm_kontr_wybor::wlaczPobieranie);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xAA, 0x77, 0x66)); // $6677AA
     setPalette(p);
     for (QLineEdit *e : {Edit_logo, Edit_nazwa, Edit_adres})
         connect(e, &QLineEdit::textEdited, Label_wstawiono, &QWidget::hide);
+}
+
+void TForm_kontr_wybor::krotkieNapisy(bool zKlawiszami)
+{
+    Button_lista->setText(zKlawiszami ? QStringLiteral("Lista [^L]") : QStringLiteral("Lista"));
+    Button_GUS->setText(zKlawiszami ? QStringLiteral("GUS/VIES [F6]") : QStringLiteral("GUS/VIES"));
+    Button_F7->setText(zKlawiszami ? QStringLiteral("Pobierz [F7]") : QStringLiteral("Pobierz"));
+}
+
+void TForm_kontr_wybor::wlaczPobieranie()
+{
+    const bool jest = !Edit_NIP->text().trimmed().isEmpty();
+    Button_GUS->setEnabled(jest);
+    Button_F7->setEnabled(jest);
+}
+
+void TForm_kontr_wybor::fokusNip()
+{
+    if (Edit_NIP->isVisible() && Edit_NIP->isEnabled())
+        Edit_NIP->setFocus();
+}
+
+void TForm_kontr_wybor::Button_listaClick()
+{
+    Tdm &d = dm();
+    QString nip = Edit_NIP->text().trimmed();
+    QString logo = Edit_logo->text().trimmed();
+    int id = 0;
+    if (nip.isEmpty() && logo.isEmpty()) {
+        const rkontr_pozycja &p = d.kontr_pozycja;
+        if (p.index == u"NIP")
+            nip = p.wartosc.toString().trimmed();
+        else if (p.index == u"LOGO")
+            logo = p.wartosc.toString().trimmed();
+        else if (p.index == u"ID")
+            id = p.wartosc.toInt();
+    }
+    d.kontrahent.id = -1;
+    QPointer<registers::TForm_kon> lista = registers::pokaz_kontrahentow(this, id, nip, logo, skocz_do);
+    // The list docks itself and returns at once; it hands back through the
+    // data module's contractor when it closes.
+    QEventLoop petla;
+    QTimer zegar;
+    zegar.setInterval(50);
+    QElapsedTimer odStartu;
+    odStartu.start();
+    bool widziana = false;
+    connect(&zegar, &QTimer::timeout, &petla, [&] {
+        widziana = widziana || (lista && lista->isVisible());
+        // A list that went away without handing back, or never came up,
+        // counts as no pick.
+        const bool znikla = !lista || (widziana && !lista->isVisible()) || (!widziana && odStartu.elapsed() > 5000);
+        if (znikla && d.kontrahent.id < 0)
+            d.kontrahent.id = 0;
+        if (d.kontrahent.id >= 0)
+            petla.quit();
+    });
+    zegar.start();
+    petla.exec();
+    QEventLoop po;
+    QTimer::singleShot(100, &po, &QEventLoop::quit);
+    po.exec();
+    if (d.kontrahent.wskazano && d.kontrahent.id > 0) {
+        wstaw_kontrahenta(QString());
+    } else {
+        d.kontrahent.wskazano = false;
+        Edit_nazwa->setFocus();
+    }
+}
+
+void TForm_kontr_wybor::Button_GUSClick()
+{
+    if (!Button_GUS->isEnabled())
+        return;
+    registers::sprawdz_nip(this, Edit_NIP->text().trimmed(), Label_czekaj_gus);
+    fokusNip();
+}
+
+void TForm_kontr_wybor::Button_F7Click()
+{
+    using registers::info;
+    if (!Button_F7->isEnabled())
+        return;
+    const QString nip = Edit_NIP->text().trimmed();
+    const TNIPUE ue = Tdm::jnip_ue(nip, okres.rok);
+    constexpr int n = 50;
+    if (ue.ok) {
+        Label_czekaj_gus->show();
+        Label_czekaj_gus->repaint();
+        const uslugi::TVatEuStatus s = registers::uslugiNip()->vies(ue.kraj, ue.numer);
+        Label_czekaj_gus->hide();
+        if (!s.ok) {
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Błąd odczytu danych z bazy VIES"),
+                 QStringLiteral("lub brak danych w bazie"));
+            fokusNip();
+            return;
+        }
+        if (!s.valid) {
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Dla podanego NIPu"), QStringLiteral("Brak danych w bazie VIES"));
+            fokusNip();
+            return;
+        }
+        const QString nazwa = s.name.trimmed();
+        const QString adres = registers::adresZVies(s.adress);
+        Edit_nazwa->setText(nazwa.left(n));
+        Edit_adres->setText(adres.left(n));
+        const bool nazwaCieta = nazwa.size() > n;
+        const bool adresCiety = adres.size() > n;
+        if (nazwaCieta && adresCiety) {
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Nazwa została obcięta: ") + nazwa,
+                 QStringLiteral("Adres został obcięty: ") + adres);
+            Edit_nazwa->setFocus();
+        } else if (adresCiety) {
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Adres został obcięty"), adres);
+            Edit_adres->setFocus();
+        } else if (nazwaCieta) {
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Nazwa została obcięta"), nazwa);
+            Edit_nazwa->setFocus();
+        } else {
+            Edit_adres->setFocus();
+        }
+        return;
+    }
+    if (!Tdm::nip_pl_ok(nip)) {
+        info(this, QStringLiteral("UWAGA"), QStringLiteral("Nieprawidłowy NIP"));
+        fokusNip();
+        return;
+    }
+    Label_czekaj_gus->show();
+    Label_czekaj_gus->repaint();
+    const uslugi::TBIR1RegonNip r = registers::uslugiNip()->rejestr(Tdm::stringcyfrowy(nip));
+    Label_czekaj_gus->hide();
+    if (registers::jestFirma(r)) {
+        Edit_nazwa->setText(r.Nazwa.trimmed().left(n));
+        Edit_adres->setText(registers::adresZRejestru(r).left(n));
+        for (const auto &[l1, l2] : registers::ostrzezeniaRejestru(r))
+            info(this, QStringLiteral("UWAGA"), l1, l2);
+        Edit_nazwa->setFocus();
+    } else {
+        if (r.ok)
+            info(this, QStringLiteral("UWAGA"), QStringLiteral("Błędne dane"), r.Info);
+        else
+            info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), r.Info);
+        fokusNip();
+    }
 }
 
 bool TForm_kontr_wybor::szukaj_kontrahenta(const QString &pole, const QString &wartosc)
@@ -144,11 +320,27 @@ bool TForm_kontr_wybor::eventFilter(QObject *obj, QEvent *ev)
         return QWidget::eventFilter(obj, ev);
     if (ev->type() == QEvent::FocusIn) {
         m_wejscie = e->text().trimmed();
+        krotkieNapisy(true);
     } else if (ev->type() == QEvent::FocusOut) {
         if (e == Edit_NIP || e == Edit_logo)
             opuszczono(e);
+        krotkieNapisy(false);
     } else if (ev->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(ev)->key();
+        auto *ke = static_cast<QKeyEvent *>(ev);
+        const int k = ke->key();
+        const Qt::KeyboardModifiers mod = ke->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (k == Qt::Key_L && (mod & Qt::ControlModifier) && !(mod & Qt::AltModifier)) {
+            Button_listaClick();
+            return true;
+        }
+        if (k == Qt::Key_F6 && mod == Qt::NoModifier) {
+            Button_GUSClick();
+            return true;
+        }
+        if (k == Qt::Key_F7 && mod == Qt::NoModifier) {
+            Button_F7Click();
+            return true;
+        }
         const bool dalej = skocz_do && skocz_do->isVisible() && skocz_do->isEnabled();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             if (e == Edit_adres && dalej)

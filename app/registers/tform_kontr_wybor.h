@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace vimo {
 
@@ -24,6 +25,10 @@ public:
     QLineEdit *Edit_adres;
     QCheckBox *CB_dontsearch;
     QLabel *Label_wstawiono;
+    QPushButton *Button_lista;
+    QPushButton *Button_GUS;
+    QPushButton *Button_F7;
+    QLabel *Label_czekaj_gus;
 
     // Set by the host (any may stay empty).
     QWidget *skocz_do = nullptr;
@@ -41,11 +46,22 @@ public:
     // Puts the data module's `kontrahent` into the edits and the host's fields.
     void wstaw_kontrahenta(const QString &prefiks);
 
+    // "Lista" (Ctrl+L): the contractor list to pick from; waits until it
+    // hands back.
+    void Button_listaClick();
+    // "GUS/VIES" (F6): shows what the services know of the NIP.
+    void Button_GUSClick();
+    // "Pobierz" (F7): fills name and address from VIES or the register.
+    void Button_F7Click();
+
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     void opuszczono(QLineEdit *e);
+    void krotkieNapisy(bool zKlawiszami);
+    void wlaczPobieranie();
+    void fokusNip();
     QString m_wejscie;
 };
 

@@ -1,5 +1,8 @@
 #include "tform_rej.h"
 
+#include "tform_grid_info.h"
+#include "uslugi_nip.h"
+
 #include <dbgrid.h>
 #include <eksport_listy.h>
 #include <katalog_kolumn.h>
@@ -8,13 +11,17 @@
 #include <tdm.h>
 #include <tform_getfile.h>
 #include <tform_grid.h>
+#include <tform_grid_easy.h>
 #include <tform_info.h>
 #include <tform_mce.h>
+#include <moje_drukowanie.h>
 #include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 
+#include <QCheckBox>
 #include <QDate>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -400,7 +407,7 @@ void TForm_rej::Button_GUSClick()
     if (haki().sprawdzNip)
         haki().sprawdzNip(*this, nip);
     else
-        niedostepne(this, QStringLiteral("GUS/BIR/VIES"));
+        sprawdz_nip(this, nip, Label_czekaj);
     fokusGrida();
 }
 
@@ -409,7 +416,7 @@ void TForm_rej::Button_GUS_allClick()
     if (haki().statusWszystkich)
         haki().statusWszystkich(*this);
     else
-        niedostepne(this, QStringLiteral("GUS/BIR/VIES-Tabela"));
+        pokaz_statusy_nipow(this, forma_grida->CDS, typ_rej, forma_grida->Label_tytul->text());
     fokusGrida();
 }
 
@@ -488,6 +495,44 @@ void TForm_rej::Button_saveClick()
     fokusGrida();
 }
 
+void TForm_rej::przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_easy &podglad)
+{
+    grids::ClientDataSet &cds = podglad.CDS;
+    std::vector<std::vector<db::Value>> wiersze;
+    for (int i = 0; i < plik.recordCount(); ++i)
+        wiersze.push_back(plik.row(i));
+    cds.load(plik.fieldDefs(), std::move(wiersze));
+    cds.clearIndexDefs();
+    std::string pola;
+    for (const char *p : {"DATA_REJ", "LP_REJ", "ID"}) {
+        if (cds.findField(p))
+            pola += (pola.empty() ? "" : ";") + std::string(p);
+    }
+    if (!pola.empty()) {
+        cds.addIndex(grids::TIndexDef{"Index_CDS_imp", pola, false, true, {}});
+        cds.setIndexName("Index_CDS_imp");
+    }
+    cds.first();
+    grids::TJvDBGrid &g = *podglad.grid;
+    g.Hint = QStringLiteral("REJ") + typ_rej + QString::number(war_rej) + QStringLiteral("_TMP");
+    try {
+        grids::ustawgrid(g, grids::ustaw_nagl(QStringLiteral("REJ_X")), QStringLiteral("MI"));
+    } catch (const std::exception &) {
+        // Without the catalogue the grid keeps its plain columns.
+    }
+    if (typ_rej != u"T")
+        grids::grid_kol_v(g, QStringLiteral("DATA_REJ_2"), false);
+    for (const char *k : {"ID", "ID_WKPR", "ID_WRYCZ", "SKASOWANY", "AKTYWNOSC", "KTO", "KIEDY", "LP_MIGR", "WALUTA",
+                          "KURS", "WAR_REJ"})
+        grids::grid_kol_v(g, QString::fromLatin1(k), false);
+    QPalette p = podglad.Panel_dolny->palette();
+    p.setColor(QPalette::Window, qc(kJasnaZielen));
+    podglad.Panel_dolny->setPalette(p);
+    podglad.Panel_dolny->setAutoFillBackground(true);
+    podglad.setWindowTitle(QStringLiteral("Import rejestru z pliku"));
+    podglad.maksi = false;
+}
+
 void TForm_rej::Button_loadClick(const QString &wybrany)
 {
     QString plik = wybrany;
@@ -515,11 +560,23 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
                    clBlack);
         return;
     }
+    // The file's rows are shown before anything is booked; only the
+    // confirm button goes on.
+    grids::TForm_grid_easy podglad(this);
+    podglad.setObjectName(QStringLiteral("Form_grid_easy_imp"));
+    podglad.Label_tytul->setText(QStringLiteral("Rejestr VAT ") + nrej + QStringLiteral(" (dane wczytane z pliku ")
+                                 + plik + u')');
+    podglad.Button_enter->setText(QStringLiteral("Księguj [F9]"));
+    przygotujPodglad(ds, podglad);
+    if (podglad.exec(), podglad.ico != 1) {
+        fokusGrida();
+        return;
+    }
     if (!d.taknie(QStringLiteral("Potwierdź"),
                   QStringLiteral("Wykonać księgowanie danych z tabeli (wczytanych z pliku) do rejestru?"), 1, u'!'))
         return;
     d.czekaj(true);
-    const WynikImportu w = importuj_rejestr(ds, *d.FBCONNf, zakres(), login_operatora,
+    const WynikImportu w = importuj_rejestr(podglad.CDS, *d.FBCONNf, zakres(), login_operatora,
                                             TDateTime::fromQDateTime(QDateTime::currentDateTime()));
     if (w.ok)
         odswiez(0);
@@ -628,6 +685,43 @@ void otworz_rejestr_z_menu(QWidget *owner, QWidget *wroc_do, int indeks)
 
 // ---- the summary window ----
 
+void TForm_rej_suma::Button_drukClick()
+{
+    printing::moje_drukowanie druk(this);
+    try {
+        if (!druk.druk_start(QString(), CB_def_prin->isChecked()))
+            return;
+        druk.druk_naglowek(tytul, QString(), QString(), data_robocza);
+        for (const QString &linia : liniePodsumowania(litera, podsumowanie, filtry)) {
+            // A pitch code goes alone: the engine reads the rest of such a text as part of the code.
+            if (linia.startsWith(printing::ESC)) {
+                druk.druk(linia.left(3));
+                druk.drukln(linia.mid(3));
+            } else {
+                druk.drukln(linia);
+            }
+        }
+        druk.druk_stop(true);
+    } catch (const std::exception &e) {
+        druk.druk_stop(false);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+    }
+}
+
+bool TForm_rej_suma::FormKeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        nacisnij(Button_esc);
+        return true;
+    }
+    if (e->key() == Qt::Key_P && (e->modifiers() & Qt::ControlModifier)) {
+        nacisnij(Button_druk);
+        return true;
+    }
+    return VDialog::FormKeyDown(e);
+}
+
 QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const QString &nazwa,
                                     grids::ClientDataSet &cds, const aos &filtry, int war_rej)
 {
@@ -639,9 +733,7 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
                    u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
         return {};
     }
-    QDialog dlg(owner);
-    dlg.setObjectName(QStringLiteral("TForm_rej_suma"));
-    dlg.setWindowTitle(QStringLiteral("Podsumowanie rejestru"));
+    TForm_rej_suma dlg(owner);
     QPalette pal = dlg.palette();
     pal.setColor(QPalette::Window, qc(opisRejestru(indeksRejestru(litera)).kolor));
     dlg.setPalette(pal);
@@ -655,6 +747,10 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
                 + QStringLiteral("r.");
     else
         tytul = QStringLiteral("Podsum. OCZEKUJĄCEGO rejestru ") + nazwa;
+    dlg.tytul = tytul;
+    dlg.litera = litera;
+    dlg.podsumowanie = p;
+    dlg.filtry = filtry;
     auto *t = new QLabel(tytul, &dlg);
     t->setObjectName(QStringLiteral("Label_tytul"));
     QFont bf = t->font();
@@ -675,14 +771,24 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
         l->addWidget(new QLabel(r.opis, &dlg), w, 0);
         if (litera != u"P")
             l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.netto), &dlg), w, 1, Qt::AlignRight);
-        l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.vat), &dlg), w, 2, Qt::AlignRight);
+        if (wierszMaVat(litera, r.opis))
+            l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.vat), &dlg), w, 2, Qt::AlignRight);
         ++w;
     }
-    auto *esc = new QPushButton(QStringLiteral("Zakończ [Esc]"), &dlg);
-    esc->setObjectName(QStringLiteral("Button_esc"));
-    QObject::connect(esc, &QPushButton::clicked, &dlg, &QDialog::accept);
-    l->addWidget(esc, w, 2);
-    esc->setFocus();
+    dlg.CB_def_prin = new QCheckBox(QStringLiteral("Drukuj na drukarce domyślnej"), &dlg);
+    dlg.CB_def_prin->setObjectName(QStringLiteral("CB_def_prin"));
+    dlg.CB_def_prin->setChecked(konf.druk_def);
+    l->addWidget(dlg.CB_def_prin, w, 0);
+    dlg.Button_druk = dlg.przycisk(QStringLiteral("Drukuj [^P]"), &dlg);
+    dlg.Button_druk->setObjectName(QStringLiteral("Button_druk"));
+    QObject::connect(dlg.Button_druk, &QPushButton::clicked, &dlg, [&dlg] { dlg.Button_drukClick(); });
+    l->addWidget(dlg.Button_druk, w, 1);
+    dlg.Button_esc = dlg.przycisk(QStringLiteral("Zakończ [Esc]"), &dlg);
+    dlg.Button_esc->setObjectName(QStringLiteral("Button_esc"));
+    QObject::connect(dlg.Button_esc, &QPushButton::clicked, &dlg, [&dlg] { dlg.zamknij(0); });
+    l->addWidget(dlg.Button_esc, w, 2);
+    dlg.Button_esc->setFocus();
+    dm().czekaj(false);
     dlg.exec();
     return p.retv;
 }

@@ -2,16 +2,19 @@
 
 #include "rejestr_vat.h"
 
+#include <vdialog.h>
+
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <set>
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace vimo::grids { class TForm_grid; }
+namespace vimo::grids { class TForm_grid; class TForm_grid_easy; }
 
 namespace vimo::registers {
 
@@ -28,7 +31,8 @@ struct rpaczka_dat
 
 // What the browser starts that other parts of the program build; the
 // program wires them. Each may be left empty: the button then says the
-// function is not available.
+// function is not available (F6 and Ctrl+F6 then use the look-ups of this
+// library).
 struct HakiRejestru
 {
     // Opens the register-side entry form of `litera` for row `id_pozvat`
@@ -118,6 +122,8 @@ private:
     void ustawGrid();
     void fokusGrida();
     void pokazSprzedazRoku();
+    // The import's preview of the file's rows, in the order they are booked.
+    void przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_easy &podglad);
     bool m_pokazana = false;
 };
 
@@ -127,6 +133,25 @@ TForm_rej *pokaz_rejestr_vat(QWidget *owner, QWidget *wroc_do, int indeks, int m
 
 // The main window's register command: asks for the months and opens the browser.
 void otworz_rejestr_z_menu(QWidget *owner, QWidget *wroc_do, int indeks);
+
+// "Podsumowanie rejestru": the totals of the rows the browser shows;
+// Ctrl+P prints them.
+class TForm_rej_suma : public VDialog
+{
+public:
+    using VDialog::VDialog;
+    QString tytul;
+    QString litera;
+    Podsumowanie podsumowanie;
+    aos filtry;
+    QCheckBox *CB_def_prin = nullptr;
+    QPushButton *Button_druk = nullptr;
+    QPushButton *Button_esc = nullptr;
+    void Button_drukClick();
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override;
+};
 
 // The register summary window; returns the result text ("T": show the
 // reverse-charge columns).

@@ -469,3 +469,37 @@ TEST_F(RejestrTest, MarkersChangeOnlyTheShownRowsAndOnlyTheTickedColumns)
 }
 
 } // namespace
+
+TEST(PodsumowanieDruk, LinesKeepTheirFieldsAndListTheFilters)
+{
+    Podsumowanie p;
+    auto z = [](const char *t) { return Money::parse(t).value(); };
+    p.wiersze = {{QStringLiteral("Zwolniona"), z("1500.50"), {}},
+                 {QStringLiteral("Poza terytorium kraju"), z("100"), {}},
+                 {QStringLiteral("w tym art. 100"), z("100"), {}},
+                 {QStringLiteral("Opodatkowana 23%"), z("1234567.89"), z("283950.61")},
+                 {QStringLiteral("RAZEM"), z("1236168.39"), z("283950.61")}};
+    const aos filtry{{QStringLiteral("NIP='1'"), QStringLiteral("NIP = 1")}};
+    const QStringList l = liniePodsumowania(QStringLiteral("S"), p, filtry);
+    ASSERT_GE(l.size(), 8);
+    EXPECT_EQ(l[0], QStringLiteral("      Dane przefiltrowane"));
+    EXPECT_EQ(l[1], QStringLiteral("       - Filtr 1: NIP = 1"));
+    EXPECT_EQ(l[2], QString());
+    EXPECT_EQ(l[3], QStringLiteral("      SPRZEDAŻ                          NETTO             VAT"));
+    // Caption 20, NETTO 19, VAT 16; rows without VAT end after NETTO; the
+    // "w tym" rows start 3 further in with a 16-wide value.
+    EXPECT_TRUE(l.contains(QStringLiteral("      Zwolniona                      1 500,50")));
+    EXPECT_TRUE(l.contains(QStringLiteral("         w tym art. 100                100,00")));
+    EXPECT_TRUE(l.contains(QStringLiteral("      Opodatkowana 23%           1 234 567,89      283 950,61")));
+    EXPECT_TRUE(l.contains(QStringLiteral("      Opodatkowana 0%                    0,00")));
+    EXPECT_EQ(l.last(), QStringLiteral("      ____________________ KONIEC WYDRUKU ____________________"));
+
+    // Costs: the second caption line stands alone; no filters, no header lines.
+    Podsumowanie k;
+    k.wiersze = {{QStringLiteral("Zakupy dotyczące wyłącznie"), z("10"), z("2.30")}};
+    const QStringList lk = liniePodsumowania(QStringLiteral("K"), k, {});
+    EXPECT_EQ(lk[0], QStringLiteral("  KOSZTY"));
+    const qsizetype i = lk.indexOf(QStringLiteral("  Zakupy dotyczące wyłącznie                            10,00            2,30"));
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(lk[i + 1], QStringLiteral("  obrotu opodatkowanego"));
+}

@@ -2,6 +2,11 @@
 #include "tform_rej.h"
 
 #include <bazy_testowe.h>
+#include <modalne.h>
+#include <moje_drukowanie.h>
+#include <okno_glowne_testowe.h>
+#include <tform_grid_easy.h>
+#include <tform_info.h>
 #include <globalne_testowe.h>
 #include <struktura_upgrade.h>
 #include <tdm.h>
@@ -12,11 +17,34 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vimo;
 using namespace vimo::registers;
+
+namespace {
+
+// Keeps the pages' texts when the print job ends.
+class ZapisSumy : public print::SurfaceZapisu
+{
+public:
+    explicit ZapisSumy(QStringList &cel) : m_cel(cel) {}
+    bool zakoncz() override
+    {
+        for (int s = 0; s < strony(); ++s)
+            m_cel << tekstStrony(s);
+        return SurfaceZapisu::zakoncz();
+    }
+
+private:
+    QStringList &m_cel;
+};
+
+} // namespace
 
 class TFormRejTest : public QObject
 {
@@ -27,6 +55,7 @@ class TFormRejTest : public QObject
     db::Connection m;
     db::Connection f;
     Tdm dm;
+    vimo::testing::OknaTestowe okna;
 
     void dodaj(const char *typ, int war, db::Date d, const char *dowod, const char *brutto)
     {
@@ -67,6 +96,7 @@ private slots:
         okres = rokres{2024, 3};
         dm.FBCONNm = &m;
         dm.FBCONNf = &f;
+        dm.ustawOkna(&okna);
         dm.firma.id = 12;
         dm.firma.zas_og = true;
         dodaj("S", 0, db::Date{2024, 1, 10}, "FV/1/2024", "2500000.00");
@@ -77,6 +107,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        dm.ustawOkna(nullptr);
         dm.FBCONNf = nullptr;
         dm.FBCONNm = nullptr;
     }
@@ -113,6 +144,74 @@ private slots:
         QVERIFY(r->Button_F9->isVisibleTo(r));
         r->Button_rej_2_Click(r->Button_kor);
         QCOMPARE(r->korekta_do_id, 0);
+        delete fg;
+    }
+
+    void theSummaryPrintsWhatItShowsOnCtrlP()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        QStringList strony;
+        auto stara = printing::moje_drukowanie::fabryka();
+        printing::moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            return std::unique_ptr<print::Surface>(std::make_unique<ZapisSumy>(strony));
+        };
+        konf.druk_def = true;
+        bool domyslna = false;
+        QString tytul;
+        naModalnym<VDialog>([&](VDialog *d) {
+            auto *s = dynamic_cast<TForm_rej_suma *>(d);
+            QVERIFY(s);
+            domyslna = s->CB_def_prin->isChecked();
+            tytul = s->tytul;
+            zrzut(s, "rejestr_S_podsumowanie.png");
+            QTest::keyClick(s, Qt::Key_P, Qt::ControlModifier);
+            s->close(); // refused: only Esc closes it
+            QVERIFY(s->isVisible());
+            QTest::keyClick(s, Qt::Key_Escape);
+        });
+        r->Button_LiczClick();
+        printing::moje_drukowanie::fabryka() = stara;
+        QVERIFY(domyslna);
+        QCOMPARE(tytul, QStringLiteral("Podsumowanie rejestru sprzedaży: Styczeń - Marzec  2024r."));
+        const QString t = strony.join(u'\n');
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("Opodatkowana 23% +300,00 +69,00"))), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("KONIEC WYDRUKU")));
+        delete fg;
+    }
+
+    void theImportShowsTheFilesRowsBeforeBooking()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("Exp_Rejestr_S_0_F12_2024-03-15.xml"));
+        QVERIFY(eksportuj_rejestr(fg->CDS, f, plik).isEmpty());
+        const int przed = f.queryValue("SELECT COUNT(*) FROM rej").toInt();
+        // Esc in the preview books nothing.
+        naModalnym<grids::TForm_grid_easy>([](grids::TForm_grid_easy *p) { QTest::keyClick(p, Qt::Key_Escape); });
+        r->Button_loadClick(plik);
+        QCOMPARE(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), przed);
+        QString tytul, przycisk, okno;
+        int wierszy = 0;
+        naModalnym<grids::TForm_grid_easy>([&](grids::TForm_grid_easy *p) {
+            tytul = p->Label_tytul->text();
+            przycisk = p->Button_enter->text();
+            okno = p->windowTitle();
+            wierszy = p->CDS.recordCount();
+            zrzut(p, "rejestr_import_podglad.png");
+            naModalnym<TForm_info>([&](TForm_info *i) {
+                okno += u'|' + i->Label_info1->text();
+                i->zamknij(0);
+            });
+            QTest::keyClick(p, Qt::Key_F9);
+        });
+        okna.odpowiedzi = {1};
+        r->Button_loadClick(plik);
+        QCOMPARE(tytul, QStringLiteral("Rejestr VAT sprzedaży (dane wczytane z pliku ") + plik + u')');
+        QCOMPARE(przycisk, QStringLiteral("Księguj [F9]"));
+        QCOMPARE(okno, QStringLiteral("Import rejestru z pliku|Import zakończony poprawnie. Zaksięgowano 3 poz."));
+        QCOMPARE(wierszy, 3);
+        QCOMPARE(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), przed + 3);
+        f.execute("DELETE FROM rej WHERE kto='ADM^'");
         delete fg;
     }
 };
