@@ -1,6 +1,7 @@
 #include <druk_tabeli.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
+#include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
 #include <sygnaly.h>
 #include <tdm.h>
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
     });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
+    vimo::dodaj_polecenia_uslug(okno);
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
         return 0;

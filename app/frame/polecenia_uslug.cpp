@@ -1,0 +1,17 @@
+#include "polecenia_uslug.h"
+
+#include "polecenia_skal.h"
+#include "tform_main.h"
+
+namespace vimo {
+
+void dodaj_polecenia_uslug(TMain_form &okno)
+{
+    TMain_form *o = &okno;
+    okno.ustawPolecenie(QStringLiteral("PIT1Click"), [o] { PIT1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Stawki2Click"), [o] { Stawki2Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Ryczat1Click"), [o] { Ryczat1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Parametry1Click"), [o] { Parametry1Click(o); });
+}
+
+} // namespace vimo
