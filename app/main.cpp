@@ -64,6 +64,9 @@ int main(int argc, char **argv)
             vimo::registers::drukuj_rejestr_listy(&r, *r.forma_grida->grid, r.typ_rej, r.war_rej,
                                                   r.forma_grida->Label_tytul->text(), r.forma_grida->tabl_flt);
         };
+        haki.sprawdzNip = [](vimo::registers::TForm_rej &r, const QString &nip) {
+            vimo::sprawdz_nip(&r, nip, r.Label_czekaj);
+        };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }
     vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {

@@ -2,6 +2,7 @@
 
 #include "polecenia_skal.h"
 #include "tform_main.h"
+#include "tform_waluty.h"
 
 namespace vimo {
 
@@ -12,6 +13,7 @@ void dodaj_polecenia_uslug(TMain_form &okno)
     okno.ustawPolecenie(QStringLiteral("Stawki2Click"), [o] { Stawki2Click(o); });
     okno.ustawPolecenie(QStringLiteral("Ryczat1Click"), [o] { Ryczat1Click(o); });
     okno.ustawPolecenie(QStringLiteral("Parametry1Click"), [o] { Parametry1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Kursywalut1Click"), [o] { Kursywalut1Click(o); });
 }
 
 } // namespace vimo
