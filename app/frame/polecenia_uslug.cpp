@@ -2,6 +2,7 @@
 
 #include "polecenia_skal.h"
 #include "tform_main.h"
+#include "tform_przeglad_firm.h"
 #include "tform_waluty.h"
 
 namespace vimo {
@@ -14,6 +15,8 @@ void dodaj_polecenia_uslug(TMain_form &okno)
     okno.ustawPolecenie(QStringLiteral("Ryczat1Click"), [o] { Ryczat1Click(o); });
     okno.ustawPolecenie(QStringLiteral("Parametry1Click"), [o] { Parametry1Click(o); });
     okno.ustawPolecenie(QStringLiteral("Kursywalut1Click"), [o] { Kursywalut1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Statusdeklaracji1Click"), [o] { Statusdeklaracji1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Liczbaksigowa1Click"), [o] { Liczbaksigowa1Click(o); });
 }
 
 } // namespace vimo
