@@ -2,6 +2,7 @@
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <polecenia_kartotek.h>
+#include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
 #include <sygnaly.h>
 #include <tdm.h>
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     okno.ustawPolecenie(QStringLiteral("Analiza1Click"), [&] { vimo::printing::analiza_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
+    vimo::dodaj_polecenia_uslug(okno);
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
         return 0;

@@ -1,0 +1,22 @@
+#include "polecenia_uslug.h"
+
+#include "polecenia_skal.h"
+#include "tform_main.h"
+#include "tform_przeglad_firm.h"
+#include "tform_waluty.h"
+
+namespace vimo {
+
+void dodaj_polecenia_uslug(TMain_form &okno)
+{
+    TMain_form *o = &okno;
+    okno.ustawPolecenie(QStringLiteral("PIT1Click"), [o] { PIT1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Stawki2Click"), [o] { Stawki2Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Ryczat1Click"), [o] { Ryczat1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Parametry1Click"), [o] { Parametry1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Kursywalut1Click"), [o] { Kursywalut1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Statusdeklaracji1Click"), [o] { Statusdeklaracji1Click(o); });
+    okno.ustawPolecenie(QStringLiteral("Liczbaksigowa1Click"), [o] { Liczbaksigowa1Click(o); });
+}
+
+} // namespace vimo

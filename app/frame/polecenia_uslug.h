@@ -1,0 +1,19 @@
+#pragma once
+
+class QLabel;
+class QString;
+class QWidget;
+
+namespace vimo {
+
+class TMain_form;
+
+// A contractor's tax number looked up and the answer shown: an EU number
+// (country prefix) to VIES, anything else to the company register.
+void sprawdz_nip(QWidget *owner, const QString &nip, QLabel *czekaj);
+
+// Gives the main menu the tax-table editors, the exchange rates, the VIES
+// and company-register look-ups and the overviews across firms.
+void dodaj_polecenia_uslug(TMain_form &okno);
+
+} // namespace vimo

@@ -1,0 +1,242 @@
+#include "vimo_qtest.h"
+#include "okno_glowne_testowe.h"
+#include "modalne_vdialog.h"
+#include "polecenia_uslug.h"
+#include "przeglad_firm.h"
+#include "tdm.h"
+#include "tform_main.h"
+#include "tform_przeglad_firm.h"
+
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace vimo;
+
+namespace {
+
+void zrzutPrzegladu(QWidget *w, const char *nazwa)
+{
+    const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+// The overviews across firms over real firm databases.
+class PrzegladFirmTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    rokres m_okres;
+    int m_wariant = 0;
+
+    void uruchom(const char *handler)
+    {
+        QAction *a = m_t.okno->akcja(QString::fromLatin1(handler));
+        QVERIFY(a);
+        a->trigger();
+    }
+
+    // A firm with its database made; left open when `otwarta`.
+    int firma(const char *nazwa, bool otwarta)
+    {
+        const int id = m_t.nowaFirma(QString::fromUtf8(nazwa));
+        m_t.dm->firma.id = id;
+        if (!m_t.dm->podlacz_baze_firmy(nullptr).ok)
+            return 0;
+        m_t.okna.komunikaty.clear();
+        if (!otwarta)
+            m_t.dm->zamknij_firme();
+        return id;
+    }
+
+private slots:
+    void init()
+    {
+        m_okres = okres;
+        m_wariant = wariant_programu;
+        wariant_programu = 1;
+        QVERIFY(m_t.przygotuj());
+        dodaj_polecenia_uslug(*m_t.okno);
+        QVERIFY(m_t.pokaz());
+    }
+
+    void cleanup()
+    {
+        m_t.sprzataj();
+        okres = m_okres;
+        wariant_programu = m_wariant;
+    }
+
+    // One-firm edition: no firm open says so; with one, the one-firm window
+    // in the form of the period, the declaration states "Brak danych".
+    void declarationStatusOfTheOpenFirm()
+    {
+        uruchom("Statusdeklaracji1Click");
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Brak aktywnej firmy/")});
+        m_t.okna.komunikaty.clear();
+
+        QVERIFY(firma("Piekarnia", true) > 0);
+        okres = rokres{2020, 11};
+        bool widziany = false;
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            widziany = true;
+            QCOMPARE(f->windowTitle(), QStringLiteral("Informacja o deklaracjach."));
+            QCOMPARE(f->Label_nazwa->text(), QStringLiteral("Nazwa: Piekarnia"));
+            QCOMPARE(f->Label_typ[0]->text(), QStringLiteral("VAT-7/JPK_VDEK"));
+            QVERIFY(!f->Label_typ[2]->isVisible());
+            QVERIFY(!f->Label_typ[3]->isVisible());
+            QCOMPARE(f->Label_stan[0]->text(), QStringLiteral("Brak danych"));
+            QCOMPARE(f->Label_stan[1]->text(), QStringLiteral("Brak danych"));
+            zrzutPrzegladu(f, "dekl_info");
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("Statusdeklaracji1Click");
+        QVERIFY(widziany);
+
+        okres = rokres{2019, 5};
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            QCOMPARE(f->Label_typ[0]->text(), QStringLiteral("VAT-7"));
+            QVERIFY(f->Label_typ[2]->isVisible());
+            QVERIFY(f->Label_typ[3]->isVisible());
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("Statusdeklaracji1Click");
+    }
+
+    // Office edition, "Dla wielu firm" with one firm ticked: the one-firm
+    // window, not the list; with two, the list with "Brak danych" columns;
+    // with none, "Nie wskazano firm".
+    void declarationStatusOfSeveralFirms()
+    {
+        wariant_programu = 2;
+        const int a = firma("Alfa", false);
+        const int b = firma("Beta", false);
+        QVERIFY(a > 0 && b > 0);
+        okres = rokres{2024, 4};
+
+        naModalnymVDialog<TForm_taknie>([](TForm_taknie *f) { f->PanelClick(f->pan.at(1)); });
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            QCOMPARE(f->CheckListBox->count(), 2);
+            QTest::keyClick(f, Qt::Key_Space);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        bool jedna = false;
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            jedna = true;
+            QCOMPARE(f->Label_nazwa->text(), QStringLiteral("Nazwa: Alfa"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("Statusdeklaracji1Click");
+        QVERIFY(jedna);
+
+        naModalnymVDialog<TForm_taknie>([](TForm_taknie *f) { f->PanelClick(f->pan.at(1)); });
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            QTest::keyClick(f, Qt::Key_Space);
+            f->CheckListBox->setCurrentRow(1);
+            QTest::keyClick(f, Qt::Key_Space);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        bool lista = false;
+        naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
+            lista = true;
+            QCOMPARE(f->Grid->rowCount(), 2);
+            QCOMPARE(f->Grid->item(1, 2)->text(), QStringLiteral("Beta"));
+            for (int c = 3; c < 7; ++c)
+                QCOMPARE(f->Grid->item(0, c)->text(), QStringLiteral("Brak danych"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("Statusdeklaracji1Click");
+        QVERIFY(lista);
+
+        naModalnymVDialog<TForm_taknie>([](TForm_taknie *f) { f->PanelClick(f->pan.at(1)); });
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) { QTest::keyClick(f, Qt::Key_PageDown); });
+        uruchom("Statusdeklaracji1Click");
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nie wskazano firm/")});
+    }
+
+    // Postings counted in each firm's own database: the book of a firm on
+    // the general rules, the lump-sum register of a lump-sum firm, the basic
+    // VAT register only, deleted rows left out; a firm whose database
+    // cannot be opened is listed with the reason and zero counts.
+    void postingCountsPerFirm()
+    {
+        okres = rokres{2024, 3};
+        const int a = firma("Alfa", true);
+        QVERIFY(a > 0);
+        db::Connection &fa = *m_t.dm->FBCONNf;
+        fa.execute("UPDATE firma SET ryczalt='N'");
+        for (const char *d : {"2024-03-01", "2024-03-31", "2024-01-15", "2023-12-31"})
+            fa.execute(std::string("INSERT INTO kpr (data_kpr, skasowany) VALUES ('") + d + "', 'N')");
+        fa.execute("INSERT INTO kpr (data_kpr, skasowany) VALUES ('2024-03-10', 'T')");
+        fa.execute("INSERT INTO rej (data_rej, war_rej, skasowany) VALUES ('2024-03-05', 0, 'N')");
+        fa.execute("INSERT INTO rej (data_rej, war_rej, skasowany) VALUES ('2024-02-05', 0, 'N')");
+        fa.execute("INSERT INTO rej (data_rej, war_rej, skasowany) VALUES ('2024-03-05', 1, 'N')");
+        m_t.dm->zamknij_firme();
+
+        const int b = firma("Beta", true);
+        QVERIFY(b > 0);
+        db::Connection &fb = *m_t.dm->FBCONNf;
+        fb.execute("UPDATE firma SET ryczalt='T'");
+        fb.execute("INSERT INTO rycz (data_rycz, skasowany) VALUES ('2024-03-20', 'N')");
+        fb.execute("INSERT INTO kpr (data_kpr, skasowany) VALUES ('2024-03-20', 'N')");
+        // The working firm stays open through the count.
+        const int c = m_t.nowaFirma(QStringLiteral("Gamma"));
+        QVERIFY(QFile::remove(Tdm::sciezka_bazy_firmy(dane_bazy.baza, c)));
+
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            QCOMPARE(f->CheckListBox->count(), 3);
+            for (int i = 0; i < 3; ++i) {
+                f->CheckListBox->setCurrentRow(i);
+                QTest::keyClick(f, Qt::Key_Space);
+            }
+            zrzutPrzegladu(f, "firmy_wybor");
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        QStringList wiersze;
+        naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
+            QCOMPARE(f->windowTitle(), QStringLiteral("Liczba ksiegowań"));
+            for (int r = 0; r < f->Grid->rowCount(); ++r) {
+                QStringList w;
+                for (int k = 0; k < f->Grid->columnCount(); ++k)
+                    w << (k == 2 && f->Grid->item(r, 0)->text() == QString::number(c) ? QStringLiteral("?")
+                                                                                        : f->Grid->item(r, k)->text());
+                wiersze << w.join(u'|');
+            }
+            zrzutPrzegladu(f, "liczba_ksiegowan");
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("Liczbaksigowa1Click");
+        QCOMPARE(wiersze, (QStringList{QStringLiteral("%1|1234563218|Alfa|2|3|1|2").arg(a),
+                                       QStringLiteral("%1|1234563218|Beta|1|1|0|0").arg(b),
+                                       QStringLiteral("%1|1234563218|?|0|0|0|0").arg(c)}));
+        QCOMPARE(m_t.dm->firma.id, b);
+        QVERIFY(m_t.dm->FBCONNf && m_t.dm->FBCONNf->isOpen());
+
+        const Tile_ks brak = liczba_ksiegowan(dane_bazy, rident_frm{c, QStringLiteral("Gamma"), QString()}, 2024, 3);
+        QVERIFY(!brak.daneok);
+        QVERIFY(!brak.ident_frm.logo.isEmpty());
+        QVERIFY(brak.ident_frm.logo != QStringLiteral("Gamma"));
+
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) { QTest::keyClick(f, Qt::Key_Escape); });
+        m_t.okna.komunikaty.clear();
+        uruchom("Liczbaksigowa1Click");
+        QCOMPARE(m_t.okna.komunikaty, QStringList());
+    }
+};
+
+VIMO_QTEST(PrzegladFirmTest)
+#include "przeglad_qtest.moc"

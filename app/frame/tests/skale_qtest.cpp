@@ -1,0 +1,373 @@
+#include "vimo_qtest.h"
+#include "okno_glowne_testowe.h"
+#include "modalne_vdialog.h"
+#include "polecenia_uslug.h"
+#include "skale_podatkowe.h"
+#include "tdm.h"
+#include "tform_main.h"
+#include "tform_skale.h"
+
+#include <vimo/db/db.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vimo;
+
+namespace {
+
+void zrzutSkali(QWidget *w, const char *nazwa)
+{
+    const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
+}
+
+void wpisz(QLineEdit *e, const QString &t)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, t);
+}
+
+QString m4(const db::Value &v)
+{
+    return QString::fromStdString(v.toMoney().toString(4));
+}
+
+} // namespace
+
+// The tax-table editors of the main menu over a real main database: what
+// the dialogs show of the valid row and what their save writes.
+class SkaleTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    rokres m_okres;
+
+    void uruchom(const char *handler)
+    {
+        QAction *a = m_t.okno->akcja(QString::fromLatin1(handler));
+        QVERIFY(a);
+        a->trigger();
+    }
+
+    void zasiejDomyslne()
+    {
+        db::Transaction t(*m_t.conn);
+        Tdm::zapisz_pit(t);
+        Tdm::zapisz_vat(t);
+        Tdm::zapisz_rycz(t);
+        Tdm::zapisz_zdr(t);
+        t.commit();
+    }
+
+    int otworzFirme()
+    {
+        const int id = m_t.nowaFirma(QStringLiteral("Ryczałtowiec"));
+        m_t.dm->firma.id = id;
+        const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
+        if (!r.ok)
+            qWarning() << r.text;
+        // The first opening's notice of the structure check.
+        m_t.okna.komunikaty.clear();
+        return r.ok ? id : 0;
+    }
+
+private slots:
+    void init()
+    {
+        m_okres = okres;
+        QVERIFY(m_t.przygotuj());
+        dodaj_polecenia_uslug(*m_t.okno);
+        QVERIFY(m_t.pokaz());
+        zasiejDomyslne();
+    }
+
+    void cleanup()
+    {
+        m_t.sprzataj();
+        okres = m_okres;
+    }
+
+    // Only the default row exists: the dialog shows it shifted by a row,
+    // "Minus" as rate times doch_do1; the save inserts the year's row and
+    // leaves the default row as it was.
+    void pitEditInsertsTheRowOfTheWorkYear()
+    {
+        okres = rokres{2024, 3};
+        bool widziany = false;
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            widziany = true;
+            QCOMPARE(f->windowTitle(), QStringLiteral("Skala podatkowa PIT"));
+            QCOMPARE(f->Label_tytul->text(), QStringLiteral("Stawki podatku dochodowego w 2024 roku"));
+            QCOMPARE(f->CurrencyEdit_od[0]->text(), QStringLiteral("0,00"));
+            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("85528,00"));
+            QCOMPARE(f->JvValidateEdit[0]->text(), QStringLiteral("18,00"));
+            QCOMPARE(f->CurrencyEdit_od[1]->text(), QStringLiteral("85528,00"));
+            QCOMPARE(f->CurrencyEdit_do[1]->text(), QStringLiteral("999999999,00"));
+            // 18 % of 3089 is 556,02.
+            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("556,02"));
+            QVERIFY(f->CB_wolna->isVisible());
+            QVERIFY(f->CB_wolna->isChecked());
+            // The second limit ends the scale: rows 3 and 4 are hidden.
+            QVERIFY(f->CurrencyEdit_do[1]->isVisible());
+            QVERIFY(!f->CurrencyEdit_do[2]->isVisible());
+            zrzutSkali(f, "skala_pit");
+            wpisz(f->CurrencyEdit_do[0], QStringLiteral("120000"));
+            QCOMPARE(f->CurrencyEdit_od[1]->text(), QStringLiteral("120000"));
+            wpisz(f->JvValidateEdit[0], QStringLiteral("12"));
+            wpisz(f->CurrencyEdit_minus, QStringLiteral("3600"));
+            // Enter moves on, it does not save.
+            QTest::keyClick(f->CurrencyEdit_minus, Qt::Key_Return);
+            QVERIFY(f->isVisible());
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("PIT1Click");
+        QVERIFY(widziany);
+        QCOMPARE(m_t.okna.pytania, QStringList{QStringLiteral("Zapisać podane wartości?")});
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const db::QueryResult r = m_t.conn->query(
+            "SELECT od_roku, doch_do1, procent1, doch_do2, procent2, doch_do3, procent3, wolna FROM skala_pit ORDER BY od_roku");
+        QCOMPARE(r.size(), size_t(2));
+        QCOMPARE(r.at(0, "od_roku").toInt(), 0);
+        QCOMPARE(m4(r.at(0, "doch_do1")), QStringLiteral("3089.0000"));
+        QCOMPARE(m4(r.at(0, "doch_do2")), QStringLiteral("85528.0000"));
+        QCOMPARE(r.at(1, "od_roku").toInt(), 2024);
+        // 3600 / 12 * 100.
+        QCOMPARE(m4(r.at(1, "doch_do1")), QStringLiteral("30000.0000"));
+        QCOMPARE(m4(r.at(1, "procent1")), QStringLiteral("0.0000"));
+        QCOMPARE(m4(r.at(1, "doch_do2")), QStringLiteral("120000.0000"));
+        QCOMPARE(m4(r.at(1, "procent2")), QStringLiteral("12.0000"));
+        QCOMPARE(m4(r.at(1, "doch_do3")), QStringLiteral("999999999.0000"));
+        QCOMPARE(m4(r.at(1, "procent3")), QStringLiteral("32.0000"));
+        QCOMPARE(r.at(1, "wolna").toInt(), 1);
+
+        // Edited again in the same year: the year's row is updated, no third.
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("3600,00"));
+            wpisz(f->JvValidateEdit_lin, QStringLiteral("19,5"));
+            QTest::mouseClick(f->Button_zapisz, Qt::LeftButton);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit").toInt(), 2);
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT liniowa FROM skala_pit WHERE od_roku=2024")),
+                 QStringLiteral("19.5000"));
+    }
+
+    // 2016: "tylko dla 1 progu" is hidden and saved as 0; "∞" of row 1 hides
+    // the rows after it; a first-bracket rate of 0 with a tax-reducing
+    // amount saves nothing and says why; Esc saves nothing.
+    void pitEditRulesAndRefusals()
+    {
+        okres = rokres{2016, 1};
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            QVERIFY(!f->CB_wolna->isVisible());
+            QTest::mouseClick(f->Button_inf[0], Qt::LeftButton);
+            QCOMPARE(f->CurrencyEdit_do[0]->text(), QStringLiteral("999999999,00"));
+            QVERIFY(!f->CurrencyEdit_do[1]->isVisible());
+            QVERIFY(!f->Button_inf[1]->isVisible());
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(m_t.conn->queryValue("SELECT wolna FROM skala_pit WHERE od_roku=2016").toInt(), 0);
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT doch_do2 FROM skala_pit WHERE od_roku=2016")),
+                 QStringLiteral("999999999.0000"));
+
+        okres = rokres{2020, 1};
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            wpisz(f->JvValidateEdit[0], QStringLiteral("0"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(m_t.okna.komunikaty.size(), 1);
+        QVERIFY(m_t.okna.komunikaty.at(0).startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")));
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2020").toInt(), 0);
+
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            wpisz(f->JvValidateEdit_lin, QStringLiteral("50"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2020").toInt(), 0);
+
+        // "Nie" to the question closes the dialog without a save too.
+        m_t.okna.odpowiedzi = {2};
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) { QTest::keyClick(f, Qt::Key_PageDown); });
+        uruchom("PIT1Click");
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2020").toInt(), 0);
+    }
+
+    // A second station holding the table: after its ten attempts the save
+    // says the table is locked and writes nothing; once the other station
+    // commits, the same save goes through.
+    void lockedTableIsReportedAndNothingWritten()
+    {
+        okres = rokres{2024, 1};
+        db::Connection druga = m_t.baza->connect();
+        auto blokada = std::make_unique<db::Transaction>(druga);
+        blokada->query("SELECT * FROM skala_vat WITH LOCK");
+        naModalnymVDialog<TForm_skala_VAT>([&](TForm_skala_VAT *f) {
+            wpisz(f->CurrencyEdit1, QStringLiteral("24"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Stawki2Click");
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{QStringLiteral("BŁĄD/Tabela jest aktualnie zablokowana/Zapis niemożliwy")});
+        blokada->commit();
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_vat").toInt(), 1);
+
+        // The logic alone: a held table stays locked for all attempts.
+        auto znow = std::make_unique<db::Transaction>(druga);
+        znow->query("SELECT * FROM skala_pit WITH LOCK");
+        const WynikZapisuSkali w = zapisz_skale(*m_t.conn, "skala_pit", 2024, kolumny_pit(SkalaPit{}));
+        QCOMPARE(w.stan, WynikZapisuSkali::Zablokowana);
+        znow->rollback();
+        QVERIFY(zapisz_skale(*m_t.conn, "skala_pit", 2024, kolumny_pit(SkalaPit{})).ok());
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2024").toInt(), 1);
+    }
+
+    // VAT: the valid row is shown, vat_d is always stored as 0, and the
+    // firm's "Korzystam z tej stawki" goes to its setting.
+    void vatSaveStoresZeroForTheFourthRate()
+    {
+        okres = rokres{2025, 6};
+        m_t.conn->execute("UPDATE skala_vat SET vat_d=7 WHERE od_roku=0");
+        naModalnymVDialog<TForm_skala_VAT>([&](TForm_skala_VAT *f) {
+            QCOMPARE(f->Label_tytul->text(), QStringLiteral("Stawki podatku VAT w 2025 roku"));
+            QCOMPARE(f->CurrencyEdit1->text(), QStringLiteral("23,00"));
+            QCOMPARE(f->CurrencyEdit2->text(), QStringLiteral("8,00"));
+            QCOMPARE(f->CurrencyEdit3->text(), QStringLiteral("5,00"));
+            QVERIFY(!f->CB_2a->isChecked());
+            zrzutSkali(f, "skala_vat");
+            wpisz(f->CurrencyEdit2a, QStringLiteral("7"));
+            f->CB_2a->setChecked(true);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Stawki2Click");
+        const db::QueryResult r = m_t.conn->query("SELECT vat_a, vat_d, vat_e FROM skala_vat WHERE od_roku=2025");
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(m4(r.at(0, "vat_a")), QStringLiteral("23.0000"));
+        QCOMPARE(m4(r.at(0, "vat_d")), QStringLiteral("0.0000"));
+        QCOMPARE(m4(r.at(0, "vat_e")), QStringLiteral("7.0000"));
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA0"), QStringLiteral("stVAT_alt2"), QStringLiteral("N")),
+                 QStringLiteral("T"));
+    }
+
+    // Up to 2021 seven rates and no active-rate boxes; nothing goes to the
+    // firm. From 2022 a seventh tick disables the rest and the choice is
+    // saved for the firm's year; without a firm that save fails whole.
+    void lumpSumRatesAndTheFirmsActiveRates()
+    {
+        okres = rokres{2021, 1};
+        naModalnymVDialog<TForm_skala_rycz>([&](TForm_skala_rycz *f) {
+            QVERIFY(f->CurrencyEdit[6]->isVisible());
+            QVERIFY(!f->CurrencyEdit[7]->isVisible());
+            for (QCheckBox *c : f->CheckBox)
+                QVERIFY(!c->isVisible());
+            QVERIFY(!f->Label_aktywne->isVisible());
+            QCOMPARE(f->CurrencyEdit[0]->text(), QStringLiteral("17,00"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Ryczat1Click");
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_rycz WHERE od_roku=2021").toInt(), 1);
+
+        // No firm open in 2024: the rates are not saved either.
+        okres = rokres{2024, 1};
+        naModalnymVDialog<TForm_skala_rycz>([&](TForm_skala_rycz *f) {
+            wpisz(f->CurrencyEdit[0], QStringLiteral("18"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Ryczat1Click");
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{QStringLiteral("BŁĄD/Zapis zakończony porażką/[Brak aktywnej firmy]")});
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_rycz WHERE od_roku=2024").toInt(), 0);
+        m_t.okna.komunikaty.clear();
+
+        QVERIFY(otworzFirme() > 0);
+        naModalnymVDialog<TForm_skala_rycz>([&](TForm_skala_rycz *f) {
+            QVERIFY(f->CheckBox[11]->isVisible());
+            // No row of the firm: a to g active, the others switched off.
+            for (size_t i = 0; i < 12; ++i) {
+                QCOMPARE(f->CheckBox[i]->isChecked(), i < 7);
+                QCOMPARE(f->CheckBox[i]->isEnabled(), i < 7);
+            }
+            zrzutSkali(f, "skala_rycz");
+            QTest::mouseClick(f->CheckBox[0], Qt::LeftButton);
+            for (QCheckBox *c : f->CheckBox)
+                QVERIFY(c->isEnabled());
+            QTest::mouseClick(f->CheckBox[11], Qt::LeftButton);
+            QVERIFY(!f->CheckBox[0]->isEnabled());
+            QVERIFY(f->CheckBox[11]->isEnabled());
+            wpisz(f->CurrencyEdit[0], QStringLiteral("18"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Ryczat1Click");
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT st_a FROM skala_rycz WHERE od_roku=2024")), QStringLiteral("18.0000"));
+        const db::QueryResult a = m_t.dm->FBCONNf->query(
+            "SELECT st_a_akt, st_b_akt, st_g_akt, st_h_akt, st_l_akt FROM stawki_rycz_akt WHERE od_roku=2024");
+        QCOMPARE(a.size(), size_t(1));
+        QCOMPARE(a.at(0, "st_a_akt").toInt(), 0);
+        QCOMPARE(a.at(0, "st_b_akt").toInt(), 1);
+        QCOMPARE(a.at(0, "st_g_akt").toInt(), 1);
+        QCOMPARE(a.at(0, "st_h_akt").toInt(), 0);
+        QCOMPARE(a.at(0, "st_l_akt").toInt(), 1);
+        const aaktywne akt = Tdm::get_rycz_akt(*m_t.dm->FBCONNf, 2024);
+        QCOMPARE(akt[0], 0);
+        QCOMPARE(akt[11], 1);
+    }
+
+    // Health parameters: before 2022 only the notice; a lump-sum firm (or
+    // none) edits skala_zdr_rycz, a firm on the general rules skala_zdr.
+    void healthParametersPickTheTableByTaxForm()
+    {
+        okres = rokres{2021, 12};
+        uruchom("Parametry1Click");
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/UWAGA: funkcja działa od 2022r./")});
+        m_t.okna.komunikaty.clear();
+
+        okres = rokres{2024, 2};
+        naModalnymVDialog<TForm_zdr_rycz_skala>([&](TForm_zdr_rycz_skala *f) {
+            QCOMPARE(f->Label_tytul->text(), QStringLiteral("Parametry obowiązujace w roku 2024r."));
+            // The 2023 row applies.
+            QCOMPARE(f->JvValidateEdit[0]->text(), QStringLiteral("376,16"));
+            zrzutSkali(f, "skala_zdr_rycz");
+            wpisz(f->JvValidateEdit[0], QStringLiteral("419,46"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Parametry1Click");
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT kwota1 FROM skala_zdr_rycz WHERE od_roku=2024")),
+                 QStringLiteral("419.4600"));
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT kwota1 FROM skala_zdr_rycz WHERE od_roku=2023")),
+                 QStringLiteral("376.1600"));
+
+        QVERIFY(otworzFirme() > 0);
+        m_t.dm->FBCONNf->execute("UPDATE firma SET ryczalt='N'");
+        naModalnymVDialog<TForm_skala_zdr>([&](TForm_skala_zdr *f) {
+            QCOMPARE(f->VE_skali->text(), QStringLiteral("9,00"));
+            QCOMPARE(f->CE_linio->text(), QStringLiteral("314,10"));
+            zrzutSkali(f, "skala_zdr");
+            wpisz(f->CE_skali, QStringLiteral("381,78"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Parametry1Click");
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT min_skali FROM skala_zdr WHERE od_roku=2024")),
+                 QStringLiteral("381.7800"));
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_zdr_rycz WHERE od_roku=2024").toInt(), 1);
+    }
+};
+
+VIMO_QTEST(SkaleTest)
+#include "skale_qtest.moc"
