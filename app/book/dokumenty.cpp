@@ -274,6 +274,27 @@ Zlecenie zlecenie(const Sprzedaz &x)
     return z;
 }
 
+// ---- book-only sale ----
+
+Zlecenie zlecenie(const SprzedazKsiegi &x)
+{
+    Tryb t;
+    t.ksiega = x.ksiega;
+    t.data_kpr = x.data_kpr;
+    Zlecenie z = zlecenieTrybu(t);
+    asql k;
+    poczatekKpr(k, t, 1, x.dowod, Kontrahent{}, x.opis);
+    a(k, "sprzedaz", c(x.kwota));
+    a(k, "pusta", c(Money()));
+    a(k, "uwagi_pit", s(QString()));
+    a(k, "uwagi", s(QString()));
+    a(k, "termin", d(x.data_kpr));
+    a(k, "data_zapl", d(x.data_kpr));
+    a(k, "skasowany", QStringLiteral("'N'"));
+    z.kpr = k;
+    return z;
+}
+
 // ---- costs ----
 
 Zlecenie zlecenie(const KosztyDokument &x)

@@ -82,6 +82,19 @@ std::optional<QString> bladRedukcji(const Sprzedaz &s);
 // Throws std::invalid_argument with the text of bladRedukcji.
 Zlecenie zlecenie(const Sprzedaz &s);
 
+// ---- book-only sale ----
+
+// A sale into the book alone: no contractor, no register row; due and
+// payment dates are the event date.
+struct SprzedazKsiegi
+{
+    raktywna_ksiega ksiega;
+    TDate data_kpr;
+    QString dowod, opis;
+    Money kwota;
+};
+Zlecenie zlecenie(const SprzedazKsiegi &s);
+
 // ---- costs ----
 
 struct KosztyDokument
