@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -79,9 +80,19 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
 {
     setWindowTitle(opis.caption);
     koloruj(this, kKolorKsiegi);
-    auto *glowny = new QVBoxLayout(this);
+    auto *zewn = new QVBoxLayout(this);
     // The docking puts its title strip over the top of the form.
-    glowny->setContentsMargins(8, 30, 8, 8);
+    zewn->setContentsMargins(0, 24, 0, 0);
+    // A small screen scrolls the form instead of squeezing its fields.
+    auto *przewijanie = new QScrollArea(this);
+    przewijanie->setWidgetResizable(true);
+    przewijanie->setFrameShape(QFrame::NoFrame);
+    auto *tresc = new QWidget(przewijanie);
+    koloruj(tresc, kKolorKsiegi);
+    przewijanie->setWidget(tresc);
+    zewn->addWidget(przewijanie);
+    auto *glowny = new QVBoxLayout(tresc);
+    glowny->setContentsMargins(8, 6, 8, 8);
     Label_tytul = new QLabel(opis.tytul, this);
     Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
     QFont ft = Label_tytul->font();
@@ -100,6 +111,7 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     JE_dzien = new QSpinBox(this);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     Label_mc_rok = new QLabel(this);
+    Label_mc_rok->setMinimumWidth(70);
     Edit_dowod = new QLineEdit(this);
     Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
     Edit_dowod->setMaxLength(40);

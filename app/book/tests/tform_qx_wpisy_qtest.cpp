@@ -66,7 +66,9 @@ private:
     void zrzut(QWidget *w, const char *nazwa)
     {
         const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
+        if (!gdzie.isEmpty() && w->isWindow())
+            w->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+        else if (!gdzie.isEmpty())
             w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
     }
     int64_t ile(const char *sql, int id)
@@ -137,6 +139,7 @@ private slots:
     void saleSplitsItsAmountsAndPostsBookAndRegisterRows()
     {
         m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - SPRZEDAŻ"));
@@ -253,6 +256,7 @@ private slots:
     void costsTakeTheirSharesAndAPercentFromTheDescription()
     {
         m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - koszty"));
