@@ -3,6 +3,7 @@
 #include "tdm.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
+#include "tform_qx_zakup.h"
 #include "tform_rfd.h"
 
 namespace vimo::ksiega {
@@ -14,6 +15,10 @@ bool otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const r
     case 1:
         d.id_return = -1;
         pokaz_sprzedaz(owner, wroc_do, ksiega, min_day);
+        return true;
+    case 2:
+        d.id_return = -1;
+        pokaz_zakup(owner, wroc_do, ksiega, min_day);
         return true;
     case 3:
         d.id_return = -1;

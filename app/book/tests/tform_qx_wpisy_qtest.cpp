@@ -4,6 +4,7 @@
 #include "tform_kpr.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
+#include "tform_qx_zakup.h"
 #include "tform_rfd.h"
 
 #include <client_dataset.h>
@@ -316,6 +317,66 @@ private slots:
         QVERIFY(id > 0);
         QCOMPARE(f().queryValue("SELECT k_inne FROM kpr WHERE id=?", {id}).toMoney(), Money::fromUnits(100));
         QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", id), 0);
+    }
+
+    void purchaseWritesTheBookRowAndThePurchaseAndCostRows()
+    {
+        m_t.okno->resize(1200, 900);
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_zakup> w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("QX - zakup"));
+        QCOMPARE(w->CB_V[0]->text(), QStringLiteral("VAT 23%"));
+        QCOMPARE(w->CB_opis->currentText(), QStringLiteral("ZAKUP"));
+        // Default mask "000XXXXX00XX0000": rates, 0 %, no VAT and costs on.
+        QVERIFY(w->CB_koszt->isChecked() && w->CE_nK->isEnabled());
+        QVERIFY(!w->CB_V_marza->isChecked() && !w->CE_V_marza->isEnabled());
+        wpisz(w->CE_b[0], "123");
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
+        wpisz(w->CE_bV0, "100");
+        QCOMPARE(w->CE_nV0->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CE_vV0->text(), QStringLiteral("0,00"));
+        wpisz(w->CE_nK, "10");
+        wpisz(w->CE_vK, "2,30");
+        QCOMPARE(w->Label_CE_nVK->text().trimmed(), QStringLiteral("12,30"));
+        QCOMPARE(w->Label_Snetto->text().trimmed(), QStringLiteral("200,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("223,00"));
+        w->Edit_dowod->setText(QStringLiteral("FZ 3"));
+        zrzut(w, "qx_zakup");
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY(id > 0);
+        const db::QueryResult k = f().query("SELECT coto, zakup, k_uboczny FROM kpr WHERE id=?", {id});
+        QCOMPARE(k.at(0, "coto").toInt(), 2);
+        QCOMPARE(k.at(0, "zakup").toMoney(), Money::fromUnits(200));
+        QCOMPARE(k.at(0, "k_uboczny").toMoney(), Money::fromUnits(10));
+        const db::QueryResult r = f().query("SELECT typ_rej, netto_a, vat_a, netto_V0, wart_br, netto_koszt, vat_koszt,"
+                                            " vat_proc_odl FROM rej WHERE id_wkpr=? ORDER BY typ_rej DESC", {id});
+        QCOMPARE(r.size(), size_t(2));
+        QCOMPARE(QString::fromStdString(r.at(0, "typ_rej").toString()).trimmed(), QStringLiteral("Z"));
+        QCOMPARE(r.at(0, "netto_a").toMoney(), Money::fromUnits(100));
+        QCOMPARE(r.at(0, "wart_br").toMoney(), Money::fromUnits(223));
+        QCOMPARE(QString::fromStdString(r.rows[1][0].toString()).trimmed(), QStringLiteral("K"));
+        QCOMPARE(r.rows[1][5].toMoney(), Money::fromUnits(10));
+        QCOMPARE(r.rows[1][6].toMoney(), *Money::parse("2.30"));
+        QCOMPARE(r.rows[1][4].toMoney(), *Money::parse("12.30"));
+        QCOMPARE(r.rows[1][7].toMoney(), Money::fromUnits(100));
+
+        // Not to the register: the book row alone, costs with VAT included.
+        m_t.dm->id_return = -1;
+        w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        wpisz(w->CE_n[0], "50");
+        wpisz(w->CE_nK, "10");
+        wpisz(w->CE_vK, "2,30");
+        w->cb_niedorej->setChecked(true);
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(m_t.dm->id_return > 0);
+        QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", m_t.dm->id_return), 0);
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {m_t.dm->id_return}).toMoney(), Money::fromUnits(50));
     }
 
     void theBrowserOpensTheFormsAndShowsThePostedRows()
