@@ -274,6 +274,27 @@ Zlecenie zlecenie(const Sprzedaz &x)
     return z;
 }
 
+// ---- book-only sale ----
+
+Zlecenie zlecenie(const SprzedazKsiegi &x)
+{
+    Tryb t;
+    t.ksiega = x.ksiega;
+    t.data_kpr = x.data_kpr;
+    Zlecenie z = zlecenieTrybu(t);
+    asql k;
+    poczatekKpr(k, t, 1, x.dowod, Kontrahent{}, x.opis);
+    a(k, "sprzedaz", c(x.kwota));
+    a(k, "pusta", c(Money()));
+    a(k, "uwagi_pit", s(QString()));
+    a(k, "uwagi", s(QString()));
+    a(k, "termin", d(x.data_kpr));
+    a(k, "data_zapl", d(x.data_kpr));
+    a(k, "skasowany", QStringLiteral("'N'"));
+    z.kpr = k;
+    return z;
+}
+
 // ---- costs ----
 
 Zlecenie zlecenie(const KosztyDokument &x)
@@ -337,6 +358,118 @@ Zlecenie zlecenie(const KosztyDokument &x)
     a(r, "skasowany", QStringLiteral("'N'"));
     znaczniki(r, x.znaczniki);
     z.rejestr.push_back(w);
+    return z;
+}
+
+// ---- purchase ----
+
+Money sumaNetto(const Zakup &x)
+{
+    Money m = x.nV0 + x.nVnoV + x.marza;
+    for (const auto &g : x.grupy)
+        m += g.netto;
+    return m;
+}
+
+Money sumaBrutto(const Zakup &x)
+{
+    Money m = x.nV0 + x.vV0 + x.nVnoV + x.marza;
+    for (const auto &g : x.grupy)
+        m += g.brutto;
+    return m;
+}
+
+Zlecenie zlecenie(const Zakup &x)
+{
+    const Przelicznik p{x.waluta};
+    Zlecenie z = zlecenieTrybu(x.tryb);
+    const int war = x.tryb.war_rej;
+    if (x.tryb.wariant == 'K') {
+        asql k;
+        poczatekKpr(k, x.tryb, 2, x.dowod, x.kontrahent, x.opis);
+        a(k, "zakup", c(p.b(sumaNetto(x))));
+        a(k, "pusta", c(p.b(x.pusta)));
+        p.kursKpr(k, "uwagi_pit", x.uwagi_pit);
+        a(k, x.koszty_uboczne ? "k_uboczny" : "k_inne", c(p.b(x.nK)));
+        a(k, "uwagi", s(x.uwagi));
+        a(k, "termin", d(x.termin));
+        a(k, "data_zapl", d(x.data_zapl));
+        a(k, "skasowany", QStringLiteral("'N'"));
+        z.kpr = k;
+        // Neither the purchase nor its costs go to the registers.
+        if (x.nie_do_rejestru)
+            return z;
+    }
+    auto wspolne = [&](WierszRejestru &w) {
+        asql &r = w.kolumny;
+        a(r, "data_rej", dataRej(x.data_vat, w.war_rej));
+        a(r, "data_zaku", dataRej(x.data_zaku.isEmpty() ? x.data_vat : x.data_zaku, w.war_rej));
+        a(r, "data_wply", dataRej(x.data_wply.isEmpty() ? x.data_vat : x.data_wply, w.war_rej));
+        kontrahentRej(r, x.dowod, x.kontrahent);
+    };
+    WierszRejestru w = wierszTrybu(x.tryb, QStringLiteral("Z"), x.data_vat);
+    wspolne(w);
+    asql &r = w.kolumny;
+    a(r, "uwagi", s(x.uwagi));
+    static const char *const kNettoZ[] = {"netto_a", "netto_b", "netto_c"};
+    static const char *const kVatZ[] = {"vat_a", "vat_b", "vat_c"};
+    static const char *const kSvZ[] = {"sv_a", "sv_b", "sv_c"};
+    Money brutto;
+    for (int i = 0; i < 3; ++i) {
+        const Money n = p.r(x.grupy[i].netto);
+        const Money v = p.r(x.grupy[i].vat);
+        brutto += n + v;
+        a(r, kNettoZ[i], c(n));
+        a(r, kVatZ[i], c(v));
+    }
+    const std::pair<const char *, Money> jedne[] = {
+        {"netto_V0", x.nV0}, {"vat_V0", x.vV0}, {"netto_VnoV", x.nVnoV}, {"zak_vat_marza", x.marza}};
+    for (const auto &[pole, kwota] : jedne) {
+        const Money m = p.r(kwota);
+        brutto += m;
+        a(r, pole, c(m));
+    }
+    a(r, "wart_br", c(x.waluta.przeliczaj ? brutto : sumaBrutto(x)));
+    p.kursRej(r, x.uwagi_vat);
+    for (int i = 0; i < 3; ++i)
+        a(r, kSvZ[i], c(x.stawki[i]));
+    a(r, "art129", QStringLiteral("'N'"));
+    a(r, "art100", QStringLiteral("'N'"));
+    a(r, "termin", d(x.termin));
+    a(r, "data_zapl", d(x.data_zapl));
+    a(r, "rd", s(x.rd));
+    a(r, "aktywnosc", s(x.maska));
+    a(r, "skasowany", QStringLiteral("'N'"));
+    znaczniki(r, x.znaczniki);
+    z.rejestr.push_back(w);
+
+    // The costs register takes the incidental costs only when they carry VAT.
+    if (x.tryb.wariant == 'K' && x.vK.abs() > Money::fromRaw(90) && !x.koszty_bez_rejestru) {
+        WierszRejestru kw = wierszTrybu(x.tryb, QStringLiteral("K"), x.data_vat);
+        wspolne(kw);
+        asql &q = kw.kolumny;
+        const Waluta &wal = x.waluta;
+        if (wal.przeliczaj)
+            a(q, "uwagi_vat", s((QString::number(wal.przelicznik) + u' ' + wal.kod + u'=' + kursFormy(wal.kurs_rej)).trimmed()
+                                + (x.koszty_uboczne ? QStringLiteral(" K.ub.zak.") : QStringLiteral(" Pozost.w."))));
+        else
+            a(q, "uwagi_vat", s(x.koszty_uboczne ? QStringLiteral("Koszty uboczne zakupu") : QStringLiteral("Pozostałe wydatki")));
+        const Money n = p.r(x.nK), v = p.r(x.vK);
+        a(q, "wart_br", c(n + v));
+        a(q, "netto_koszt", c(n));
+        a(q, "vat_koszt", c(v));
+        a(q, "odl_vat", QString::number(x.odl_vat_k == 2 || x.odl_vat_k == 3 ? x.odl_vat_k : 1));
+        a(q, "vat_proc_odl", QStringLiteral("100"));
+        a(q, "art129", QStringLiteral("'N'"));
+        a(q, "art100", QStringLiteral("'N'"));
+        a(q, "termin", d(x.termin));
+        a(q, "data_zapl", d(x.data_zapl));
+        a(q, "rd", s(x.rd));
+        a(q, "aktywnosc", s(QString(20, u'X')));
+        a(q, "skasowany", QStringLiteral("'N'"));
+        znaczniki(q, x.znaczniki);
+        z.rejestr.push_back(kw);
+    }
     return z;
 }
 

@@ -82,6 +82,19 @@ std::optional<QString> bladRedukcji(const Sprzedaz &s);
 // Throws std::invalid_argument with the text of bladRedukcji.
 Zlecenie zlecenie(const Sprzedaz &s);
 
+// ---- book-only sale ----
+
+// A sale into the book alone: no contractor, no register row; due and
+// payment dates are the event date.
+struct SprzedazKsiegi
+{
+    raktywna_ksiega ksiega;
+    TDate data_kpr;
+    QString dowod, opis;
+    Money kwota;
+};
+Zlecenie zlecenie(const SprzedazKsiegi &s);
+
 // ---- costs ----
 
 struct KosztyDokument
@@ -99,6 +112,32 @@ struct KosztyDokument
     Znaczniki znaczniki;
 };
 Zlecenie zlecenie(const KosztyDokument &k);
+
+// ---- purchase ----
+
+struct Zakup
+{
+    Tryb tryb;
+    TDate data_vat, data_zaku, data_wply;
+    QString dowod, opis, uwagi_pit, uwagi, uwagi_vat, rd;
+    Kontrahent kontrahent;
+    TDate termin, data_zapl;
+    std::array<Money, 3> stawki{};
+    std::array<GrupaStawki, 3> grupy{};
+    Money nV0, vV0, nVnoV, marza, pusta;
+    bool nie_do_rejestru = false;     // "NIE zapisywać do rejestru zakupów VAT"
+    // Incidental costs (true) or other expenses, and their VAT row.
+    Money nK, vK;
+    bool koszty_uboczne = true;
+    bool koszty_bez_rejestru = false; // "NIE zapisywać do rejestru VAT"
+    int odl_vat_k = 1;
+    Waluta waluta;
+    QString maska;
+    Znaczniki znaczniki;
+};
+Money sumaNetto(const Zakup &z);
+Money sumaBrutto(const Zakup &z);
+Zlecenie zlecenie(const Zakup &z);
 
 // ---- multi-line purchase ----
 

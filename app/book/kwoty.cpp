@@ -147,12 +147,11 @@ KosztyWynik oblicz(const Koszty &k)
     return w;
 }
 
-std::optional<Money> procentZOpisu(const QString &opis, QChar litera)
+namespace {
+
+// The percentage of the token that begins at `p`, if it is one.
+std::optional<Money> tokenProcentu(const QString &opis, qsizetype p, bool vat)
 {
-    const QString znacznik = QStringLiteral("(") + litera.toUpper();
-    const qsizetype p = opis.toUpper().indexOf(znacznik);
-    if (p < 0)
-        return std::nullopt;
     qsizetype i = p + 2;
     QString liczba;
     bool separator = false;
@@ -173,10 +172,23 @@ std::optional<Money> procentZOpisu(const QString &opis, QChar litera)
     if (!m)
         return std::nullopt;
     const Money v = Tdm::myround(*m, 3);
-    const bool vat = litera.toUpper() == u'V';
     if (v > Money::fromUnits(100) || v.isNegative() || (!vat && v.isZero()))
         return std::nullopt;
     return v;
+}
+
+} // namespace
+
+std::optional<Money> procentZOpisu(const QString &opis, QChar litera)
+{
+    const QString znacznik = QStringLiteral("(") + litera.toUpper();
+    const QString duze = opis.toUpper();
+    const bool vat = litera.toUpper() == u'V';
+    // A word in brackets before the token ("(VIES) (V50)") does not hide it.
+    for (qsizetype p = duze.indexOf(znacznik); p >= 0; p = duze.indexOf(znacznik, p + 1))
+        if (const auto v = tokenProcentu(opis, p, vat))
+            return v;
+    return std::nullopt;
 }
 
 } // namespace vimo::ksiega

@@ -1,6 +1,7 @@
 #include "tform_kpr.h"
 
 #include "tform_qx_edit.h"
+#include "formularze_wpisow.h"
 
 #include <client_dataset.h>
 #include <dbgrid.h>
@@ -333,6 +334,10 @@ void TForm_KPR::Button_F3Click()
     if (w == 5) {
         d.id_return = -1;
         pokaz_edycje_zapisu(this, forma_grida->grid, akt_ksiega, m.minday, forma_grida->CDS, 0);
+        czekajNaZwrot();
+        if (d.id_return > 0)
+            pokazBladOdswiezania(freshrec(d.id_return));
+    } else if (otworz_formularz_wpisu(w, this, forma_grida->grid, akt_ksiega, m.minday)) {
         czekajNaZwrot();
         if (d.id_return > 0)
             pokazBladOdswiezania(freshrec(d.id_return));

@@ -101,6 +101,7 @@ TEST(KwotyTest, OnlyALetterFollowedByDigitsInBracketsSetsAPercentage)
         {"(P0)", 'P', std::nullopt}, {"(P75) auto", 'P', 75}, {"(V0)", 'V', 0},
         {"Kontrola (VIES)", 'V', std::nullopt}, {"Koszt (V", 'V', std::nullopt}, {"(V50", 'V', std::nullopt},
         {"Bez znacznika", 'V', std::nullopt}, {"(PIT)", 'P', std::nullopt},
+        {"Kontrola (VIES) (V50)", 'V', 50}, {"(PIT) auto (P20)", 'P', 20}, {"(V150) (V40)", 'V', 40},
     };
     for (const auto &c : tabela) {
         const auto v = procentZOpisu(QString::fromUtf8(c.opis), QChar::fromLatin1(c.litera));

@@ -1,0 +1,441 @@
+#include "vimo_qtest.h"
+#include "modalne.h"
+#include "okno_glowne_testowe.h"
+#include "tform_kpr.h"
+#include "tform_qx_koszty.h"
+#include "tform_qx_sprzedaz.h"
+#include "tform_qx_zakup.h"
+#include "tform_rfd.h"
+
+#include <client_dataset.h>
+#include <dbgrid.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_kontr_wybor.h>
+#include <tform_main.h>
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+
+// The book's entry forms docked in a real main window over a real firm
+// database, driven through their keys.
+class TFormQxWpisyTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    int m_ks = 0;
+
+    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
+    db::Connection &f() { return *m_t.dm->FBCONNf; }
+
+    void remanent()
+    {
+        const int id = static_cast<int>(f().nextId("KPR_ID_GEN"));
+        f().execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, zakup, sprzedaz, przychod, k_uboczny, "
+                    "k_wynagr, k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, 0, 'Rem-0', "
+                    "1000, 0, 0, 0, 0, 0, 0, 0, 99, 'N', 'ADM', CURRENT_TIMESTAMP)",
+                    {id, m_ks, db::Date{2024, 1, 1}});
+    }
+    // Types into an amount edit and leaves it with Tab, as a bookkeeper does.
+    void wpisz(QLineEdit *e, const char *tekst)
+    {
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(tekst));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    void zrzut(QWidget *w, const char *nazwa)
+    {
+        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
+        if (!gdzie.isEmpty() && w->isWindow())
+            w->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+        else if (!gdzie.isEmpty())
+            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+    }
+    int64_t ile(const char *sql, int id)
+    {
+        return f().queryValue(sql, {id}).toInt64();
+    }
+    // Answers the choice of the kind of entry with `pozycja`, and any
+    // question before it with its first answer.
+    void wybierz(Qt::Key klawisz)
+    {
+        naModalnym<TForm_taknie>([this, klawisz](TForm_taknie *t) {
+            const bool rodzaj = t->Label_tytul->text().contains(QStringLiteral("Rodzaj zdarzenia"));
+            QTest::keyClick(t, rodzaj ? klawisz : Qt::Key_Return);
+            if (!rodzaj)
+                wybierz(klawisz);
+        });
+    }
+    // Runs `akcja` on the docked form of type F once it shows; a form that
+    // never shows is not waited for.
+    template<typename F>
+    QTimer *poForme(std::function<void(F *)> akcja)
+    {
+        auto *t = new QTimer;
+        t->setInterval(10);
+        connect(t, &QTimer::timeout, t, [this, t, akcja] {
+            F *f = m_t.okno->findChild<F *>();
+            if (f && f->isVisible() && !QApplication::activeModalWidget()) {
+                t->stop();
+                akcja(f);
+            }
+        });
+        t->start();
+        return t;
+    }
+    template<typename F>
+    F *otworz(F *w)
+    {
+        if (!QTest::qWaitForWindowExposed(w->window()))
+            return nullptr;
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        {
+            db::Transaction t(*m_t.dm->FBCONNm);
+            Tdm::zapisz_vat(t);
+            t.commit();
+        }
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        konf.tab_pelna = true;
+        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+        m_t.okno->ustawKsiege([this](QWidget *wroc) { pokaz_ksiege_firmy(m_t.okno.get(), wroc); });
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 3;
+    }
+    void cleanup()
+    {
+        m_t.sprzataj();
+    }
+
+    void saleSplitsItsAmountsAndPostsBookAndRegisterRows()
+    {
+        m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
+        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("QX - SPRZEDAŻ"));
+        QCOMPARE(w->Label_tytul->text(), QStringLiteral("Sprzedaż"));
+        QCOMPARE(w->CB_V[0]->text(), QStringLiteral("VAT 23%"));
+        QCOMPARE(w->CB_V[1]->text(), QStringLiteral("VAT 8%"));
+        QCOMPARE(w->CB_opis->currentText(), QStringLiteral("SPRZEDAŻ"));
+        // The default mask: rates on, due date and the spare column off.
+        QVERIFY(w->CB_V[0]->isChecked() && w->CE_n[0]->isEnabled());
+        QVERIFY(!w->CB_termin->isChecked() && !w->DE_termin->isEnabled());
+        QVERIFY(!w->CB_pusta->isChecked() && !w->CE_pusta->isEnabled());
+        QVERIFY(w->Form_kontr_wybor->Edit_logo->hasFocus());
+        QCOMPARE(w->JE_dzien->value(), 1);
+        QVERIFY(!w->GB_V0->isEnabled());
+
+        // A gross typed into an empty row is split; a gross typed over a
+        // net changes nothing but itself.
+        wpisz(w->CE_b[0], "123");
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
+        wpisz(w->CE_b[0], "130");
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("100,00"));
+        QVERIFY(w->Label_uwaga[0]->isVisible());
+        QCOMPARE(w->Label_uwaga[0]->toolTip(), QStringLiteral("Netto + VAT ≠ Brutto"));
+        // Unticking clears the row at once; ticking again and typing the net.
+        w->CB_V[0]->setFocus();
+        QTest::keyClick(w->CB_V[0], Qt::Key_Space);
+        QVERIFY(!w->CB_V[0]->isChecked() && !w->CE_n[0]->isEnabled());
+        QCOMPARE(w->CE_b[0]->text(), QStringLiteral("0,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("0,00"));
+        QTest::keyClick(w->CB_V[0], Qt::Key_Space);
+        wpisz(w->CE_n[0], "100");
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
+        QCOMPARE(w->CE_b[0]->text(), QStringLiteral("123,00"));
+        QVERIFY(!w->Label_uwaga[0]->isVisible());
+        wpisz(w->CE_nV0, "10");
+        QVERIFY(w->GB_V0->isEnabled());
+        QCOMPARE(w->Label_Snetto->text().trimmed(), QStringLiteral("110,00"));
+        QCOMPARE(w->Label_Svat->text().trimmed(), QStringLiteral("23,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("133,00"));
+
+        // Enter walks the fields; the day moves the VAT date with it.
+        w->Edit_dowod->setFocus();
+        QTest::keyClicks(w->Edit_dowod, QStringLiteral("FV 1/03"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Return);
+        QVERIFY(!w->Edit_dowod->hasFocus());
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca sp. z o.o."));
+        w->JE_dzien->setValue(12);
+        QCOMPARE(w->DE_vat->date(), QDate(2024, 3, 12));
+        zrzut(w, "qx_sprzedaz");
+
+        // Esc with amounts asks first: "Yes" keeps the form.
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Powrócić do edycji?"));
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(m_t.dm->id_return, -1);
+
+        // PgDn in the day edit posts (and does not step the day).
+        w->JE_dzien->setFocus();
+        QTest::keyClick(w->JE_dzien, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Czy zarejestrować podane wartości?"));
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const db::QueryResult k = f().query("SELECT coto, sprzedaz, dowod, firma, lp_kpr, data_kpr FROM kpr WHERE id=?", {id});
+        QCOMPARE(k.size(), size_t(1));
+        QCOMPARE(k.at(0, "coto").toInt(), 1);
+        QCOMPARE(k.at(0, "sprzedaz").toMoney(), Money::fromUnits(110));
+        QCOMPARE(QString::fromStdString(k.at(0, "dowod").toString()).trimmed(), QStringLiteral("FV 1/03"));
+        QCOMPARE(k.at(0, "lp_kpr").toInt(), 1);
+        const db::QueryResult r = f().query("SELECT typ_rej, netto_a, vat_a, netto_V0, wart_br, lp_rej, sv_a, aktywnosc"
+                                            " FROM rej WHERE id_wkpr=?", {id});
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(r.at(0, "typ_rej").toString()).trimmed(), QStringLiteral("S"));
+        QCOMPARE(r.at(0, "netto_a").toMoney(), Money::fromUnits(100));
+        QCOMPARE(r.at(0, "vat_a").toMoney(), Money::fromUnits(23));
+        QCOMPARE(r.at(0, "netto_V0").toMoney(), Money::fromUnits(10));
+        QCOMPARE(r.at(0, "wart_br").toMoney(), Money::fromUnits(133));
+        QCOMPARE(r.at(0, "lp_rej").toInt(), 1);
+        QCOMPARE(r.at(0, "sv_a").toMoney(), Money::fromUnits(23));
+        const QString maska = QStringLiteral("000XXXXXXXXXX00X0000");
+        QCOMPARE(QString::fromStdString(r.at(0, "aktywnosc").toString()).trimmed(), maska);
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
+                                             QStringLiteral("QX_A_sprzedaz"), QString()),
+                 maska);
+    }
+
+    void aFailedPostingKeepsTheFormAndLeavesNothing()
+    {
+        f().execute("CREATE EXCEPTION test_rej 'rejestr zamknięty'");
+        f().execute("CREATE TRIGGER test_rej_bi FOR rej BEFORE INSERT AS BEGIN EXCEPTION test_rej; END");
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        wpisz(w->CE_n[0], "100");
+        w->Edit_dowod->setText(QStringLiteral("FV 2/03"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(m_t.dm->id_return, -1);
+        QVERIFY(!m_t.okna.komunikaty.isEmpty());
+        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
+                 qPrintable(m_t.okna.komunikaty.last()));
+        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("rejestr zamknięty")));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        // The form keeps what was typed; "No" to the question closes it with 0.
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
+        m_t.okna.odpowiedzi = {2};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
+        QCOMPARE(m_t.dm->id_return, 0);
+    }
+
+    void costsTakeTheirSharesAndAPercentFromTheDescription()
+    {
+        m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
+        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("QX - koszty"));
+        QCOMPARE(w->Button_vat[0]->text(), QStringLiteral("23%"));
+        QCOMPARE(w->CB_opis->currentText(), QStringLiteral("KOSZT"));
+        QVERIFY(w->CB_k_inne->isChecked() && w->CEn_k_inne->isEnabled());
+        QVERIFY(!w->CB_odl_VAT->isChecked() && !w->CB_proc_vat->isEnabled());
+        // "(VIES)" is a word, not a percentage; "(V50)" and "(P75)" are.
+        w->CB_opis->setCurrentText(QStringLiteral("Usługa (VIES)"));
+        QVERIFY(!w->CB_odl_VAT->isChecked());
+        QCOMPARE(w->CB_proc_vat->currentText(), QStringLiteral("100"));
+        wpisz(w->CEn_k_inne, "1000");
+        w->Button_vat[0]->click();
+        QCOMPARE(w->CEv_k_inne->text(), QStringLiteral("230,00"));
+        QCOMPARE(w->CEb_k_inne->text(), QStringLiteral("1 230,00"));
+        w->CB_opis->setCurrentText(QStringLiteral("Samochód (V50) (P75)"));
+        QVERIFY(w->CB_odl_VAT->isChecked() && w->CB_odl_pit->isChecked());
+        QCOMPARE(w->Label_Snetto->text().trimmed(), QStringLiteral("500,00"));
+        QCOMPARE(w->Label_Svat->text().trimmed(), QStringLiteral("115,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("615,00"));
+        QCOMPARE(w->Label_v->text().trimmed(), QStringLiteral("115,00"));
+        QCOMPARE(w->Label_Snetto_kpr->text().trimmed(), QStringLiteral("836,25"));
+        w->Edit_dowod->setText(QStringLiteral("FK 9"));
+        zrzut(w, "qx_koszty");
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const db::QueryResult k = f().query("SELECT coto, k_inne, pit_proc_odl, opis FROM kpr WHERE id=?", {id});
+        QCOMPARE(k.at(0, "coto").toInt(), 3);
+        QCOMPARE(k.at(0, "k_inne").toMoney(), *Money::parse("836.25"));
+        QCOMPARE(k.at(0, "pit_proc_odl").toMoney(), Money::fromUnits(75));
+        const db::QueryResult r = f().query(
+            "SELECT typ_rej, netto_koszt, vat_koszt, wart_br, vat_proc_odl, odl_vat FROM rej WHERE id_wkpr=?", {id});
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(r.at(0, "typ_rej").toString()).trimmed(), QStringLiteral("K"));
+        QCOMPARE(r.at(0, "netto_koszt").toMoney(), Money::fromUnits(500));
+        QCOMPARE(r.at(0, "vat_koszt").toMoney(), Money::fromUnits(115));
+        QCOMPARE(r.at(0, "wart_br").toMoney(), Money::fromUnits(615));
+        QCOMPARE(r.at(0, "vat_proc_odl").toMoney(), Money::fromUnits(50));
+        QCOMPARE(r.at(0, "odl_vat").toInt(), 1);
+    }
+
+    void costsLeftOutOfTheRegisterWriteTheBookRowOnly()
+    {
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        // A gross typed alone is split at the first rate.
+        wpisz(w->CEb_k_inne, "123");
+        QCOMPARE(w->CEn_k_inne->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CEv_k_inne->text(), QStringLiteral("23,00"));
+        w->RadioButton[3]->setChecked(true);
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY(id > 0);
+        QCOMPARE(f().queryValue("SELECT k_inne FROM kpr WHERE id=?", {id}).toMoney(), Money::fromUnits(100));
+        QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", id), 0);
+    }
+
+    void purchaseWritesTheBookRowAndThePurchaseAndCostRows()
+    {
+        m_t.okno->resize(1200, 900);
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_zakup> w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("QX - zakup"));
+        QCOMPARE(w->CB_V[0]->text(), QStringLiteral("VAT 23%"));
+        QCOMPARE(w->CB_opis->currentText(), QStringLiteral("ZAKUP"));
+        // Default mask "000XXXXX00XX0000": rates, 0 %, no VAT and costs on.
+        QVERIFY(w->CB_koszt->isChecked() && w->CE_nK->isEnabled());
+        QVERIFY(!w->CB_V_marza->isChecked() && !w->CE_V_marza->isEnabled());
+        wpisz(w->CE_b[0], "123");
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
+        wpisz(w->CE_bV0, "100");
+        QCOMPARE(w->CE_nV0->text(), QStringLiteral("100,00"));
+        QCOMPARE(w->CE_vV0->text(), QStringLiteral("0,00"));
+        wpisz(w->CE_nK, "10");
+        wpisz(w->CE_vK, "2,30");
+        QCOMPARE(w->Label_CE_nVK->text().trimmed(), QStringLiteral("12,30"));
+        QCOMPARE(w->Label_Snetto->text().trimmed(), QStringLiteral("200,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("223,00"));
+        w->Edit_dowod->setText(QStringLiteral("FZ 3"));
+        zrzut(w, "qx_zakup");
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY(id > 0);
+        const db::QueryResult k = f().query("SELECT coto, zakup, k_uboczny FROM kpr WHERE id=?", {id});
+        QCOMPARE(k.at(0, "coto").toInt(), 2);
+        QCOMPARE(k.at(0, "zakup").toMoney(), Money::fromUnits(200));
+        QCOMPARE(k.at(0, "k_uboczny").toMoney(), Money::fromUnits(10));
+        const db::QueryResult r = f().query("SELECT typ_rej, netto_a, vat_a, netto_V0, wart_br, netto_koszt, vat_koszt,"
+                                            " vat_proc_odl FROM rej WHERE id_wkpr=? ORDER BY typ_rej DESC", {id});
+        QCOMPARE(r.size(), size_t(2));
+        QCOMPARE(QString::fromStdString(r.at(0, "typ_rej").toString()).trimmed(), QStringLiteral("Z"));
+        QCOMPARE(r.at(0, "netto_a").toMoney(), Money::fromUnits(100));
+        QCOMPARE(r.at(0, "wart_br").toMoney(), Money::fromUnits(223));
+        QCOMPARE(QString::fromStdString(r.rows[1][0].toString()).trimmed(), QStringLiteral("K"));
+        QCOMPARE(r.rows[1][5].toMoney(), Money::fromUnits(10));
+        QCOMPARE(r.rows[1][6].toMoney(), *Money::parse("2.30"));
+        QCOMPARE(r.rows[1][4].toMoney(), *Money::parse("12.30"));
+        QCOMPARE(r.rows[1][7].toMoney(), Money::fromUnits(100));
+
+        // Not to the register: the book row alone, costs with VAT included.
+        m_t.dm->id_return = -1;
+        w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        wpisz(w->CE_n[0], "50");
+        wpisz(w->CE_nK, "10");
+        wpisz(w->CE_vK, "2,30");
+        w->cb_niedorej->setChecked(true);
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(m_t.dm->id_return > 0);
+        QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", m_t.dm->id_return), 0);
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {m_t.dm->id_return}).toMoney(), Money::fromUnits(50));
+    }
+
+    void theBrowserOpensTheFormsAndShowsThePostedRows()
+    {
+        remanent();
+        m_t.okno->KsiakaKsiazkaClick();
+        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        auto *kpr = ramka->findChild<TForm_KPR *>();
+        QVERIFY(kpr);
+        const int przed = ramka->CDS.recordCount();
+
+        // Choice 1: the sale form, docked; its row shows when it closes.
+        bool wypelniono = false;
+        wybierz(Qt::Key_S);
+        QTimer *czas = poForme<TForm_QX_sprzedaz>([&](TForm_QX_sprzedaz *s) {
+            s->Edit_dowod->setText(QStringLiteral("FV 5/03"));
+            s->CE_n[0]->setText(QStringLiteral("200,00"));
+            s->CE_v[0]->setText(QStringLiteral("46,00"));
+            s->CE_b[0]->setText(QStringLiteral("246,00"));
+            wypelniono = true;
+            s->Button_OKClick();
+        });
+        kpr->Button_F3Click();
+        delete czas;
+        QVERIFY(wypelniono);
+        QCOMPARE(ramka->CDS.recordCount(), przed + 1);
+        QVERIFY(ramka->CDS.locate("ID", {db::Value(m_t.dm->id_return)}));
+        QCOMPARE(ramka->CDS.fieldByName("SPRZEDAZ").asCurrency(), Money::fromUnits(200));
+
+        // Choice 10: the book-only sale, modal; remembered for the register.
+        wybierz(Qt::Key_D);
+        naModalnym<TForm_rfd>([this](TForm_rfd *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Sprzedaż"));
+            QCOMPARE(d->Edit_opis->text(), QStringLiteral("Sprzedaż"));
+            QCOMPARE(d->JE_dzien->value(), 1);
+            d->Edit_dowod->setText(QStringLiteral("Par 7"));
+            d->CE_ba->setText(QStringLiteral("55,50"));
+            d->CB_rfd->setChecked(true);
+            zrzut(d, "qx_rfd");
+            QTest::keyClick(d->CE_ba, Qt::Key_PageDown);
+        });
+        kpr->Button_F3Click();
+        const int id = m_t.dm->id_return;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(ramka->CDS.recordCount(), przed + 2);
+        const db::QueryResult k = f().query("SELECT coto, sprzedaz, firma, termin, data_zapl, data_kpr FROM kpr WHERE id=?", {id});
+        QCOMPARE(k.at(0, "coto").toInt(), 1);
+        QCOMPARE(k.at(0, "sprzedaz").toMoney(), *Money::parse("55.50"));
+        QCOMPARE(QString::fromStdString(k.at(0, "firma").toString()).trimmed(), QString());
+        QCOMPARE(k.at(0, "termin").toDate().dayNumber(), k.at(0, "data_kpr").toDate().dayNumber());
+        QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", id), 0);
+        QCOMPARE(m_t.dm->rfd.nr_dok, QStringLiteral("Par 7"));
+        QCOMPARE(m_t.dm->rfd.kwota, *Money::parse("55.50"));
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
+                                             QStringLiteral("rfd"), QString()),
+                 QStringLiteral("T"));
+    }
+};
+
+VIMO_QTEST(TFormQxWpisyTest)
+#include "tform_qx_wpisy_qtest.moc"

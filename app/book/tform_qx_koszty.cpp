@@ -1,0 +1,245 @@
+#include "tform_qx_koszty.h"
+
+#include "tdm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vimo::ksiega {
+
+namespace {
+
+const Money kProgKosztow = Money::fromRaw(90); // 0.009
+
+QComboBox *procenty(QWidget *rodzic, const char *nazwa, const QStringList &pozycje, const QString &podpowiedz)
+{
+    auto *c = new QComboBox(rodzic);
+    c->setObjectName(QString::fromLatin1(nazwa));
+    c->setEditable(true);
+    c->addItems(pozycje);
+    c->setCurrentText(QStringLiteral("100"));
+    c->lineEdit()->setMaxLength(7);
+    c->setToolTip(podpowiedz);
+    return c;
+}
+
+} // namespace
+
+TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
+    : TForm_QX_wpis(owner, {QStringLiteral("QX - koszty"), QStringLiteral("Koszty"), u'K', QStringLiteral("KOSZT"),
+                            QStringLiteral("QX_A_koszty"), QStringLiteral("0000XX0000000"),
+                            QStringLiteral("XXXXXXXXXXXXX")})
+{
+    setObjectName(QStringLiteral("Form_QX_koszty"));
+    QGridLayout *g = Siatka_kwot;
+    CB_wynagr = new QCheckBox(QStringLiteral("Wynagrodzenia"), this);
+    CB_wynagr->setObjectName(QStringLiteral("CB_wynagr"));
+    CE_wynagr = nowa_kwota(QStringLiteral("CE_wynagr"), 1);
+    CB_k_inne = new QCheckBox(QStringLiteral("Pozostałe wydatki"), this);
+    CB_k_inne->setObjectName(QStringLiteral("CB_k_inne"));
+    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 2);
+    CEv_k_inne = nowa_kwota(QStringLiteral("CEv_k_inne"), 2);
+    CEb_k_inne = nowa_kwota(QStringLiteral("CEb_k_inne"), 2);
+    g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("VAT"), this), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Brutto"), this), 0, 3);
+    g->addWidget(CB_wynagr, 1, 0);
+    g->addWidget(CE_wynagr, 1, 1);
+    g->addWidget(CB_k_inne, 2, 0);
+    g->addWidget(CEn_k_inne, 2, 1);
+    g->addWidget(CEv_k_inne, 2, 2);
+    g->addWidget(CEb_k_inne, 2, 3);
+    auto *stawki = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        Button_vat[size_t(i)] = new QPushButton(this);
+        Button_vat[size_t(i)]->setObjectName(QStringLiteral("Button_vat_") + QChar(u'a' + i));
+        Button_vat[size_t(i)]->setFocusPolicy(Qt::NoFocus);
+        stawki->addWidget(Button_vat[size_t(i)]);
+        connect(Button_vat[size_t(i)], &QPushButton::clicked, this, [this, i] {
+            // The rate button computes the VAT of the net typed.
+            CEv_k_inne->setText(tekstKwoty(procent(kwota(CEn_k_inne), sv[size_t(i)])));
+            przelicz_kwoty(nullptr);
+        });
+    }
+    g->addLayout(stawki, 2, 4);
+    CB_odl_VAT = new QCheckBox(QStringLiteral("Odl.VAT"), this);
+    CB_odl_VAT->setObjectName(QStringLiteral("CB_odl_VAT"));
+    CB_proc_vat = procenty(this, "CB_proc_vat", {QStringLiteral("100"), QStringLiteral("  50"), QStringLiteral("    0")},
+                           QStringLiteral("(Vxx) w opisie ustawia \r\nodliczenie na xx%"));
+    CB_odl_pit = new QCheckBox(QStringLiteral("Odl.PIT"), this);
+    CB_odl_pit->setObjectName(QStringLiteral("CB_odl_pit"));
+    CB_proc_pit = procenty(this, "CB_proc_pit", {QStringLiteral("100"), QStringLiteral("  75"), QStringLiteral("  20")},
+                           QStringLiteral("(Pxx) w opisie ustawia \r\nodliczenie na xx%"));
+    g->addWidget(CB_odl_VAT, 3, 0);
+    g->addWidget(CB_proc_vat, 3, 1);
+    g->addWidget(CB_odl_pit, 3, 2);
+    g->addWidget(CB_proc_pit, 3, 3);
+    g->addWidget(new QLabel(QStringLiteral("Korekta VATu"), this), 4, 0);
+    Label_v = new QLabel(this);
+    Label_v->setObjectName(QStringLiteral("Label_v"));
+    g->addWidget(Label_v, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("KPR:"), this), 4, 2);
+    Label_Snetto_kpr = new QLabel(this);
+    Label_Snetto_kpr->setObjectName(QStringLiteral("Label_Snetto_kpr"));
+    g->addWidget(Label_Snetto_kpr, 4, 3);
+    auto *odl = new QGroupBox(QStringLiteral(" VAT dotyczy obrotu "), this);
+    auto *lo = new QVBoxLayout(odl);
+    const char *const podpisy[] = {"Opodatkowanego", "Opodatk. i niepodlegającego opodatk.",
+                                   "Niepodlegającego opodatkowaniu", "NIE zapisywać do rejestru VAT"};
+    for (int i = 0; i < 4; ++i) {
+        RadioButton[size_t(i)] = new QRadioButton(QString::fromUtf8(podpisy[i]), odl);
+        RadioButton[size_t(i)]->setObjectName(QStringLiteral("RadioButton") + QString::number(i + 1));
+        lo->addWidget(RadioButton[size_t(i)]);
+    }
+    RadioButton[0]->setChecked(true);
+    connect(RadioButton[3], &QRadioButton::toggled, this, [this](bool on) {
+        RadioButton[3]->setStyleSheet(on ? QStringLiteral("color: red; font-weight: bold") : QString());
+    });
+    g->addWidget(odl, 0, 5, 5, 1);
+
+    pole_maski(1, CB_termin, {DE_termin});
+    pole_maski(2, CB_zapl, {DE_zapl});
+    pole_maski(3, CB_uwagi_PIT, {Edit_uwagi_pit});
+    pole_maski(4, CB_uwagi_VAT, {Edit_uwagi_vat});
+    pole_maski(5, CB_wynagr, {CE_wynagr});
+    pole_maski(6, CB_k_inne, {CEn_k_inne, CEv_k_inne, CEb_k_inne});
+    pole_maski(7, CB_odl_VAT, {CB_proc_vat});
+    pole_maski(8, CB_pusta, {CE_pusta});
+    pole_maski(9, CB_rd, {Edit_rd});
+    pole_maski(10, CB_uwagi, {Edit_uwagi});
+    pole_maski(11, CB_odl_pit, {CB_proc_pit});
+    for (QCheckBox *cb : {CB_odl_VAT, CB_odl_pit})
+        connect(cb, &QCheckBox::toggled, this, [this] { przelicz_kwoty(nullptr); });
+    for (QComboBox *c : {CB_proc_vat, CB_proc_pit})
+        connect(c, &QComboBox::currentTextChanged, this, [this] { przelicz_kwoty(nullptr); });
+    connect(CB_opis, &QComboBox::currentTextChanged, this, &TForm_QX_koszty::z_opisu);
+}
+
+void TForm_QX_koszty::FormShow()
+{
+    TForm_QX_wpis::FormShow();
+    for (int i = 0; i < 3; ++i)
+        Button_vat[size_t(i)]->setText(tekstStawki(sv[size_t(i)]));
+    Tdm &d = dm();
+    if (d.FBCONNm) {
+        const QString wsp = d.konfiguracja_czytaj(QStringLiteral("FIRMA_all"), QStringLiteral("DEF_TYP_VAT_K"),
+                                                  QStringLiteral("1"));
+        const int t = d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
+                                            QStringLiteral("DEF_TYP_VAT_K"), wsp)
+                          .trimmed()
+                          .toInt();
+        RadioButton[size_t(t >= 2 && t <= 4 ? t - 1 : 0)]->setChecked(true);
+    }
+    z_opisu(CB_opis->currentText());
+}
+
+void TForm_QX_koszty::z_opisu(const QString &opis)
+{
+    // Only "(V" or "(P" followed by digits sets a percentage: "(VIES)" is a word.
+    if (const auto v = procentZOpisu(opis, u'V')) {
+        CB_odl_VAT->setChecked(true);
+        CB_proc_vat->setCurrentText(Tdm::myformatcurr(QStringLiteral("0.###"), *v));
+    }
+    if (const auto p = procentZOpisu(opis, u'P')) {
+        CB_odl_pit->setChecked(true);
+        CB_proc_pit->setCurrentText(Tdm::myformatcurr(QStringLiteral("0.###"), *p));
+    }
+    przelicz_kwoty(nullptr);
+}
+
+void TForm_QX_koszty::przelicz_kwoty(QLineEdit *e)
+{
+    if (e == CEb_k_inne && kwota(CEn_k_inne).isZero()) {
+        // A gross typed alone is split at the first rate.
+        const GrupaStawki g = poBrutto({Money(), kwota(CEv_k_inne), Money()}, kwota(CEb_k_inne), sv[0]);
+        CEn_k_inne->setText(tekstKwoty(g.netto));
+        CEv_k_inne->setText(tekstKwoty(g.vat));
+    }
+    pokaz_sumy();
+}
+
+void TForm_QX_koszty::pokaz_sumy()
+{
+    const KosztyDokument k = dokument();
+    Koszty kw = k.kwoty;
+    kw.tryb_ksiegi = true;
+    const KosztyWynik o = oblicz(kw);
+    if (!CEb_k_inne->hasFocus())
+        CEb_k_inne->setText(tekstKwoty(kw.netto + kw.vat));
+    Label_Snetto->setText(tekstSumy(o.netto_koszt));
+    Label_Svat->setText(tekstSumy(o.vat_do_odl));
+    Label_Sbrutto->setText(tekstSumy(o.suma_brutto));
+    Label_v->setText(tekstSumy(o.vat_nieodl));
+    Label_Snetto_kpr->setText(tekstSumy(kw.wynagr + o.k_inne));
+    pokaz_panele_sum();
+}
+
+bool TForm_QX_koszty::jcosn() const
+{
+    const KosztyWynik o = oblicz(dokument().kwoty);
+    return o.netto_koszt.abs() > kProgKosztow;
+}
+
+bool TForm_QX_koszty::jcosv() const
+{
+    return oblicz(dokument().kwoty).suma_brutto.abs() > kProgKosztow;
+}
+
+KosztyDokument TForm_QX_koszty::dokument() const
+{
+    KosztyDokument k;
+    k.tryb = tryb();
+    k.data_vat = TDate::fromQDate(DE_vat->date());
+    k.dowod = Edit_dowod->text().trimmed();
+    k.opis = CB_opis->currentText().trimmed();
+    k.uwagi_pit = Edit_uwagi_pit->text().trimmed();
+    k.uwagi = Edit_uwagi->text().trimmed();
+    k.uwagi_vat = Edit_uwagi_vat->text().trimmed();
+    k.rd = Edit_rd->text().trimmed();
+    k.kontrahent = kontrahent();
+    k.termin = termin();
+    k.data_zapl = data_zapl();
+    k.kwoty.wynagr = kwota(CE_wynagr);
+    k.kwoty.netto = kwota(CEn_k_inne);
+    k.kwoty.vat = kwota(CEv_k_inne);
+    k.kwoty.proc_vat = CB_odl_VAT->isChecked() ? procentVat(CB_proc_vat->currentText()) : Money::fromUnits(100);
+    k.kwoty.proc_pit = CB_odl_pit->isChecked() ? procentPit(CB_proc_pit->currentText()) : Money::fromUnits(100);
+    k.kwoty.tryb_ksiegi = wariant == 'K';
+    k.pusta = kwota(CE_pusta);
+    for (int i = 0; i < 4; ++i)
+        if (RadioButton[size_t(i)]->isChecked())
+            k.odl_vat = i + 1;
+    k.waluta = waluta();
+    k.maska = maska_pol();
+    return k;
+}
+
+Zlecenie TForm_QX_koszty::zlecenie_formy() const
+{
+    return zlecenie(dokument());
+}
+
+TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
+{
+    auto *f = new TForm_QX_koszty(owner);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->wariant = 'K';
+    f->akt_ksiega = ksiega;
+    f->min_day = min_day;
+    Tdm &d = dm();
+    if (d.oknoGlowne())
+        d.pokaz_forme_na_main_panelu(f, wroc_do);
+    else
+        f->show();
+    return f;
+}
+
+} // namespace vimo::ksiega

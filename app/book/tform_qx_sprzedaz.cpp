@@ -1,0 +1,245 @@
+#include "tform_qx_sprzedaz.h"
+
+#include "tdm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace vimo::ksiega {
+
+namespace {
+
+const Money kProgSprz = Money::fromRaw(90); // 0.009
+
+QGroupBox *takNie(QWidget *rodzic, const QString &tytul, QRadioButton *&tak)
+{
+    auto *g = new QGroupBox(tytul, rodzic);
+    auto *l = new QHBoxLayout(g);
+    l->setContentsMargins(4, 0, 4, 0);
+    tak = new QRadioButton(QStringLiteral("Tak"), g);
+    auto *nie = new QRadioButton(QStringLiteral("Nie"), g);
+    nie->setChecked(true);
+    l->addWidget(tak);
+    l->addWidget(nie);
+    g->setEnabled(false);
+    return g;
+}
+
+} // namespace
+
+TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
+    : TForm_QX_wpis(owner, {QStringLiteral("QX - SPRZEDAŻ"), QStringLiteral("Sprzedaż"), u'S', QStringLiteral("SPRZEDAŻ"),
+                            QStringLiteral("QX_A_sprzedaz"), QStringLiteral("000XXXXXXXXXX00X0000"),
+                            QStringLiteral("00XXXXXXXXXXXXXXXXXX")})
+{
+    setObjectName(QStringLiteral("Form_QX_sprzedaz"));
+    QGridLayout *g = Siatka_kwot;
+    g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("VAT"), this), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Brutto"), this), 0, 3);
+    static const char *const kLit = "abc";
+    for (int i = 0; i < 3; ++i) {
+        const QString l = QString(QChar::fromLatin1(kLit[i]));
+        CB_V[i] = new QCheckBox(QStringLiteral("VAT"), this);
+        CB_V[i]->setObjectName(QStringLiteral("CB_V") + l.toUpper());
+        CE_n[i] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1);
+        CE_v[i] = nowa_kwota(QStringLiteral("CE_v") + l, i + 1);
+        CE_b[i] = nowa_kwota(QStringLiteral("CE_b") + l, i + 1);
+        Label_uwaga[i] = new QLabel(QStringLiteral("!!"), this);
+        Label_uwaga[i]->setObjectName(QStringLiteral("Label_uwaga_") + l);
+        Label_uwaga[i]->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
+        Label_uwaga[i]->hide();
+        g->addWidget(CB_V[i], i + 1, 0);
+        g->addWidget(CE_n[i], i + 1, 1);
+        g->addWidget(CE_v[i], i + 1, 2);
+        g->addWidget(CE_b[i], i + 1, 3);
+        g->addWidget(Label_uwaga[i], i + 1, 4);
+        pole_maski(4 + i, CB_V[i], {CE_n[i], CE_v[i], CE_b[i]});
+    }
+    int w = 4;
+    auto jedna = [&](QCheckBox *&cb, const QString &podpis, QLineEdit *&e, const char *nazwa, int tag, int poz,
+                     QWidget *extra = nullptr) {
+        cb = new QCheckBox(podpis, this);
+        cb->setObjectName(QStringLiteral("CB_") + QString::fromLatin1(nazwa).mid(4));
+        e = nowa_kwota(QString::fromLatin1(nazwa), tag);
+        g->addWidget(cb, w, 0);
+        g->addWidget(e, w, 1);
+        if (extra)
+            g->addWidget(extra, w, 2, 1, 3);
+        ++w;
+        std::vector<QWidget *> pola{e};
+        pole_maski(poz, cb, pola);
+    };
+    GB_V0 = takNie(this, QStringLiteral(" Art.129 "), RB_V0_tak);
+    GB_3str = takNie(this, QStringLiteral(" Trójstronna "), RB_3s_tak);
+    GB_ptk = takNie(this, QStringLiteral(" Art.100 "), RB_ptk_tak);
+    auto *usl = new QWidget(this);
+    auto *lu = new QHBoxLayout(usl);
+    lu->setContentsMargins(0, 0, 0, 0);
+    lu->addWidget(new QLabel(QStringLiteral(" w tym usługi "), usl));
+    CE_pjn_usl = nowa_kwota(QStringLiteral("CE_pjn_usl"), 8);
+    CE_pjn_usl->setEnabled(false);
+    lu->addWidget(CE_pjn_usl);
+    jedna(CB_V0, QStringLiteral("VAT 0%"), CE_nV0, "CE_nV0", 4, 7, GB_V0);
+    jedna(CB_Vzw, QStringLiteral("Zwolniony"), CE_nVzw, "CE_nVzw", 5, 8);
+    jedna(CB_Vexp, QStringLiteral("Export 0%"), CE_nVexp, "CE_nVexp", 6, 9);
+    jedna(CB_VwUE, QStringLiteral("Wewnątrzwspólnotowa"), CE_nVwUE, "CE_nVwUE", 7, 10, GB_3str);
+    jedna(CB_Vpjn, QStringLiteral("Podatnikiem jest nabywca"), CE_nVpjn, "CE_nVpjn", 8, 11, usl);
+    jedna(CB_Vptk, QStringLiteral("Poza terytorium kraju"), CE_nVptk, "CE_nVptk", 9, 12, GB_ptk);
+    jedna(CB_VnoV, QStringLiteral("Nie podlega VAT"), CE_nVnoV, "CE_nVnoV", 10, 13);
+    jedna(CB_Vmarza, QStringLiteral("VAT Marża"), CE_Vmarza, "CE_Vmarza", 15, 18);
+    CB_MPP = new QCheckBox(QStringLiteral("mechanizm podzielonej płatności (MPP)"), this);
+    CB_MPP->setObjectName(QStringLiteral("CB_MPP"));
+    g->addWidget(CB_MPP, w, 0, 1, 3);
+
+    pole_maski(1, CB_termin, {DE_termin});
+    pole_maski(2, CB_zapl, {DE_zapl});
+    pole_maski(3, CB_uwagi_PIT, {Edit_uwagi_pit});
+    pole_maski(14, CB_pusta, {CE_pusta});
+    pole_maski(15, CB_rd, {Edit_rd});
+    pole_maski(16, CB_uwagi, {Edit_uwagi});
+    pole_maski(17, CB_uwagi_VAT, {Edit_uwagi_vat});
+}
+
+void TForm_QX_sprzedaz::FormShow()
+{
+    TForm_QX_wpis::FormShow();
+    for (int i = 0; i < 3; ++i)
+        CB_V[i]->setText(QStringLiteral("VAT ") + tekstStawki(sv[size_t(i)]));
+    // The split payment box belongs to the months it was in force.
+    const int ym = okres.rok * 100 + okres.mc;
+    CB_MPP->setVisible(ym >= 201911 && ym <= 202112);
+}
+
+GrupaStawki TForm_QX_sprzedaz::grupa(int i) const
+{
+    return {kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])};
+}
+
+void TForm_QX_sprzedaz::przelicz_kwoty(QLineEdit *e)
+{
+    if (e) {
+        const int tag = e->property("tag").toInt();
+        const QString n = e->objectName().toLower();
+        if (tag >= 1 && tag <= 3 && n != QLatin1String("ce_pjn_usl")) {
+            const int i = tag - 1;
+            const Money r = sv[size_t(i)];
+            GrupaStawki g = grupa(i);
+            if (n.contains(QLatin1String("_n")))
+                g = poNetto(g.netto, r);
+            else if (n.contains(QLatin1String("_v")))
+                g = poVat(g.netto, g.vat);
+            else if (n.contains(QLatin1String("_b")))
+                g = poBrutto(grupa(i), g.brutto, r);
+            CE_n[i]->setText(tekstKwoty(g.netto));
+            CE_v[i]->setText(tekstKwoty(g.vat));
+            CE_b[i]->setText(tekstKwoty(g.brutto));
+        }
+    }
+    pokaz_sumy();
+}
+
+void TForm_QX_sprzedaz::pokaz_sumy()
+{
+    for (int i = 0; i < 3; ++i) {
+        const QString u = uwagaGrupy(grupa(i), sv[size_t(i)]);
+        Label_uwaga[i]->setToolTip(u);
+        Label_uwaga[i]->setVisible(!u.isEmpty());
+    }
+    GB_V0->setEnabled(kwota(CE_nV0).abs() > kProgSprz);
+    GB_ptk->setEnabled(kwota(CE_nVptk).abs() > kProgSprz);
+    GB_3str->setEnabled(kwota(CE_nVwUE).abs() > kProgSprz);
+    const Money pjn = kwota(CE_nVpjn);
+    if (pjn.isZero()) {
+        CE_pjn_usl->setText(tekstKwoty(Money()));
+        CE_pjn_usl->setEnabled(false);
+    } else {
+        CE_pjn_usl->setEnabled(true);
+        // The services part lies between 0 and the reverse-charge amount.
+        const Money u = kwota(CE_pjn_usl);
+        const Money lo = pjn > Money() ? Money() : pjn, hi = pjn > Money() ? pjn : Money();
+        if (u < lo || u > hi)
+            CE_pjn_usl->setText(tekstKwoty(u < lo ? lo : hi));
+    }
+    const Sprzedaz s = dokument();
+    Label_Snetto->setText(tekstSumy(sumaNetto(s)));
+    Label_Svat->setText(tekstSumy(sumaVat(s)));
+    Label_Sbrutto->setText(tekstSumy(sumaBrutto(s)));
+    pokaz_panele_sum();
+}
+
+bool TForm_QX_sprzedaz::jcosn() const
+{
+    return sumaNetto(dokument()).abs() > kProgSprz;
+}
+
+bool TForm_QX_sprzedaz::jcosv() const
+{
+    const Sprzedaz s = dokument();
+    return sumaVat(s).abs() > kProgSprz || sumaBrutto(s).abs() > kProgSprz;
+}
+
+Sprzedaz TForm_QX_sprzedaz::dokument() const
+{
+    Sprzedaz s;
+    s.tryb = tryb();
+    s.data_vat = TDate::fromQDate(DE_vat->date());
+    s.dowod = Edit_dowod->text().trimmed();
+    s.opis = CB_opis->currentText().trimmed();
+    s.uwagi_pit = Edit_uwagi_pit->text().trimmed();
+    s.uwagi = Edit_uwagi->text().trimmed();
+    s.uwagi_vat = Edit_uwagi_vat->text().trimmed();
+    s.rd = Edit_rd->text().trimmed();
+    s.kontrahent = kontrahent();
+    s.termin = termin();
+    s.data_zapl = data_zapl();
+    for (int i = 0; i < 3; ++i) {
+        s.stawki[size_t(i)] = sv[size_t(i)];
+        s.grupy[size_t(i)] = grupa(i);
+    }
+    s.v0 = kwota(CE_nV0);
+    s.zw = kwota(CE_nVzw);
+    s.exp = kwota(CE_nVexp);
+    s.wue = kwota(CE_nVwUE);
+    s.pjn = kwota(CE_nVpjn);
+    s.pjn_usl = kwota(CE_pjn_usl);
+    s.ptk = kwota(CE_nVptk);
+    s.noV = kwota(CE_nVnoV);
+    s.marza = kwota(CE_Vmarza);
+    s.pusta = kwota(CE_pusta);
+    s.art129 = GB_V0->isEnabled() && RB_V0_tak->isChecked();
+    s.art100 = GB_ptk->isEnabled() && RB_ptk_tak->isChecked();
+    s.tr3str = GB_3str->isEnabled() && RB_3s_tak->isChecked();
+    s.mpp = CB_MPP->isChecked();
+    s.waluta = waluta();
+    s.maska = maska_pol();
+    return s;
+}
+
+Zlecenie TForm_QX_sprzedaz::zlecenie_formy() const
+{
+    return zlecenie(dokument());
+}
+
+TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
+{
+    auto *f = new TForm_QX_sprzedaz(owner);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->wariant = 'K';
+    f->akt_ksiega = ksiega;
+    f->min_day = min_day;
+    Tdm &d = dm();
+    if (d.oknoGlowne())
+        d.pokaz_forme_na_main_panelu(f, wroc_do);
+    else
+        f->show();
+    return f;
+}
+
+} // namespace vimo::ksiega

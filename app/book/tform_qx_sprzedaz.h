@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tform_qx_wpis.h"
+
+#include <array>
+
+class QGroupBox;
+class QRadioButton;
+
+namespace vimo::ksiega {
+
+// "QX - SPRZEDAŻ": a sale into the book with its row of the sales VAT
+// register.
+class TForm_QX_sprzedaz : public TForm_QX_wpis
+{
+    Q_OBJECT
+public:
+    explicit TForm_QX_sprzedaz(QWidget *owner);
+
+    // Rates a, b, c: net, VAT, gross and the "!!" hint.
+    std::array<QCheckBox *, 3> CB_V{};
+    std::array<QLineEdit *, 3> CE_n{}, CE_v{}, CE_b{};
+    std::array<QLabel *, 3> Label_uwaga{};
+    QCheckBox *CB_V0, *CB_Vzw, *CB_Vexp, *CB_VwUE, *CB_Vpjn, *CB_Vptk, *CB_VnoV, *CB_Vmarza;
+    QLineEdit *CE_nV0, *CE_nVzw, *CE_nVexp, *CE_nVwUE, *CE_nVpjn, *CE_pjn_usl, *CE_nVptk, *CE_nVnoV, *CE_Vmarza;
+    QGroupBox *GB_V0, *GB_3str, *GB_ptk;
+    QRadioButton *RB_V0_tak, *RB_3s_tak, *RB_ptk_tak;
+    QCheckBox *CB_MPP;
+
+    // What the form holds, as the posting takes it.
+    Sprzedaz dokument() const;
+
+protected:
+    void FormShow() override;
+    void przelicz_kwoty(QLineEdit *e) override;
+    bool jcosn() const override;
+    bool jcosv() const override;
+    Zlecenie zlecenie_formy() const override;
+
+private:
+    GrupaStawki grupa(int i) const;
+    void pokaz_sumy();
+};
+
+// Opens the sale form of book `ksiega` docked in the main window; the
+// caller has set Tdm::id_return to -1 and waits for the hand-back.
+TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
+
+} // namespace vimo::ksiega

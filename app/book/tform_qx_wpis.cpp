@@ -1,0 +1,586 @@
+#include "tform_qx_wpis.h"
+
+#include "tdm.h"
+#include "tform_kontr_wybor.h"
+
+#include <kolory.h>
+#include <vimo/db/db.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace vimo::ksiega {
+
+namespace {
+
+// The panel colours of the book mode.
+constexpr TColor kKolorKsiegi = 0x6699BB;
+constexpr TColor kKolorSumy = 0x558866;
+
+void koloruj(QWidget *w, TColor kolor)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, qkolor(kolor));
+    w->setPalette(p);
+}
+
+QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
+{
+    auto *e = new QDateEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return e;
+}
+
+} // namespace
+
+QString tekstStawki(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral("0.##"), m) + u'%';
+}
+
+Money TForm_QX_wpis::kwota(const QLineEdit *e)
+{
+    QString t = e->text();
+    t.remove(u' ');
+    t.remove(QChar(0xA0));
+    t.replace(u',', u'.');
+    const auto m = Money::parse(t.toStdString());
+    return m ? Tdm::myround(*m, 2) : Money();
+}
+
+QString TForm_QX_wpis::tekstKwoty(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), m);
+}
+
+QString TForm_QX_wpis::tekstSumy(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
+}
+
+TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner), m_opis(opis)
+{
+    setWindowTitle(opis.caption);
+    koloruj(this, kKolorKsiegi);
+    auto *zewn = new QVBoxLayout(this);
+    // The docking puts its title strip over the top of the form.
+    zewn->setContentsMargins(0, 24, 0, 0);
+    // A small screen scrolls the form instead of squeezing its fields.
+    auto *przewijanie = new QScrollArea(this);
+    przewijanie->setWidgetResizable(true);
+    przewijanie->setFrameShape(QFrame::NoFrame);
+    auto *tresc = new QWidget(przewijanie);
+    koloruj(tresc, kKolorKsiegi);
+    przewijanie->setWidget(tresc);
+    zewn->addWidget(przewijanie);
+    auto *glowny = new QVBoxLayout(tresc);
+    glowny->setContentsMargins(8, 6, 8, 8);
+    Label_tytul = new QLabel(opis.tytul, this);
+    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
+    QFont ft = Label_tytul->font();
+    ft.setBold(true);
+    ft.setPointSize(ft.pointSize() + 3);
+    Label_tytul->setFont(ft);
+    glowny->addWidget(Label_tytul);
+
+    Panel_kon = new QWidget(this);
+    auto *lk = new QVBoxLayout(Panel_kon);
+    lk->setContentsMargins(0, 0, 0, 0);
+    glowny->addWidget(Panel_kon);
+
+    auto *gora = new QGridLayout;
+    glowny->addLayout(gora);
+    JE_dzien = new QSpinBox(this);
+    JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
+    Label_mc_rok = new QLabel(this);
+    Label_mc_rok->setMinimumWidth(70);
+    Edit_dowod = new QLineEdit(this);
+    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
+    Edit_dowod->setMaxLength(40);
+    CB_opis = new QComboBox(this);
+    CB_opis->setObjectName(QStringLiteral("CB_opis"));
+    CB_opis->setEditable(true);
+    CB_opis->setMinimumWidth(220);
+    DE_vat = nowaData(this, "DE_vat");
+    gora->addWidget(new QLabel(QStringLiteral("Data zdarzenia"), this), 0, 0);
+    auto *dz = new QHBoxLayout;
+    dz->addWidget(JE_dzien);
+    dz->addWidget(Label_mc_rok);
+    dz->addStretch();
+    gora->addLayout(dz, 0, 1);
+    gora->addWidget(new QLabel(QStringLiteral("Nr dowodu"), this), 0, 2);
+    gora->addWidget(Edit_dowod, 0, 3);
+    gora->addWidget(new QLabel(QStringLiteral("Data rej.VAT"), this), 0, 4);
+    gora->addWidget(DE_vat, 0, 5);
+    gora->addWidget(new QLabel(QStringLiteral("Opis zdarzenia"), this), 1, 0);
+    gora->addWidget(CB_opis, 1, 1, 1, 3);
+
+    auto para = [&](QCheckBox *&cb, const QString &podpis, QWidget *pole, int w, int k) {
+        cb = new QCheckBox(podpis, this);
+        gora->addWidget(cb, w, k);
+        gora->addWidget(pole, w, k + 1);
+    };
+    DE_termin = nowaData(this, "DE_termin");
+    DE_zapl = nowaData(this, "DE_zapl");
+    auto tekst = [&](const char *nazwa, int dl) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->setMaxLength(dl);
+        return e;
+    };
+    Edit_uwagi_pit = tekst("Edit_uwagi_pit", 30);
+    Edit_uwagi = tekst("Edit_uwagi", 30);
+    Edit_uwagi_vat = tekst("Edit_uwagi_vat", 30);
+    Edit_rd = tekst("Edit_rd", 5);
+    para(CB_termin, QStringLiteral("Termin"), DE_termin, 2, 0);
+    para(CB_zapl, QStringLiteral("Zapłacono"), DE_zapl, 2, 2);
+    para(CB_rd, QStringLiteral("Rodzaj dok."), Edit_rd, 2, 4);
+    para(CB_uwagi_PIT, QStringLiteral("Uwagi PIT"), Edit_uwagi_pit, 3, 0);
+    para(CB_uwagi, QStringLiteral("Uwagi"), Edit_uwagi, 3, 2);
+    para(CB_uwagi_VAT, QStringLiteral("Uwagi VAT"), Edit_uwagi_vat, 3, 4);
+    CB_termin->setObjectName(QStringLiteral("CB_termin"));
+    CB_zapl->setObjectName(QStringLiteral("CB_zapl"));
+    CB_uwagi_PIT->setObjectName(QStringLiteral("CB_uwagi_PIT"));
+    CB_uwagi->setObjectName(QStringLiteral("CB_uwagi"));
+    CB_uwagi_VAT->setObjectName(QStringLiteral("CB_uwagi_VAT"));
+    CB_rd->setObjectName(QStringLiteral("CB_rd"));
+
+    Panel_kwoty = new QWidget(this);
+    Siatka_kwot = new QGridLayout(Panel_kwoty);
+    Siatka_kwot->setContentsMargins(0, 0, 0, 0);
+    glowny->addWidget(Panel_kwoty);
+
+    auto *dol = new QHBoxLayout;
+    CB_pusta = new QCheckBox(QStringLiteral("[ pusta ]"), this);
+    CB_pusta->setObjectName(QStringLiteral("CB_pusta"));
+    CE_pusta = nowa_kwota(QStringLiteral("CE_pusta"), 11);
+    dol->addWidget(CB_pusta);
+    dol->addWidget(CE_pusta);
+    dol->addStretch();
+    auto panelSumy = [&](const QString &podpis, QLabel *&l, const char *nazwa) {
+        auto *p = new QWidget(this);
+        auto *lp = new QHBoxLayout(p);
+        lp->setContentsMargins(4, 2, 4, 2);
+        lp->addWidget(new QLabel(podpis, p));
+        l = new QLabel(tekstSumy(Money()), p);
+        l->setObjectName(QString::fromLatin1(nazwa));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setMinimumWidth(110);
+        lp->addWidget(l);
+        dol->addWidget(p);
+        return p;
+    };
+    Panel_netto = panelSumy(QStringLiteral("Netto:"), Label_Snetto, "Label_Snetto");
+    Panel_VAT = panelSumy(QStringLiteral("VAT:"), Label_Svat, "Label_Svat");
+    panelSumy(QStringLiteral("Brutto:"), Label_Sbrutto, "Label_Sbrutto");
+    glowny->addLayout(dol);
+
+    auto *waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "), this);
+    auto *lw = new QHBoxLayout(waluta);
+    ComboBox_waluta = new QComboBox(waluta);
+    ComboBox_waluta->setEditable(true);
+    ComboBox_waluta->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("CHF"), QStringLiteral("GBP"),
+                               QStringLiteral("USD"), QStringLiteral("DKK"), QStringLiteral("ISK"), QStringLiteral("HUF"),
+                               QStringLiteral("CZK"), QStringLiteral("UAH"), QStringLiteral("NOK"), QStringLiteral("HRK"),
+                               QStringLiteral("RON"), QStringLiteral("BGN"), QStringLiteral("TRY"), QStringLiteral("RUB"),
+                               QStringLiteral("JPY"), QStringLiteral("CNY")});
+    ComboBox_waluta->setCurrentText(QStringLiteral("EUR"));
+    VE_waluta_przelicznik = new QSpinBox(waluta);
+    VE_waluta_przelicznik->setRange(1, 100000);
+    CE_waluta_qx = new QLineEdit(QStringLiteral("1,0000"), waluta);
+    CE_waluta_rej = new QLineEdit(QStringLiteral("1,0000"), waluta);
+    CB_waluta = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"), waluta);
+    CB_waluta->setObjectName(QStringLiteral("CB_waluta"));
+    lw->addWidget(ComboBox_waluta);
+    lw->addWidget(VE_waluta_przelicznik);
+    lw->addWidget(new QLabel(QStringLiteral("KPR"), waluta));
+    lw->addWidget(CE_waluta_qx);
+    lw->addWidget(new QLabel(QStringLiteral("Rej.VAT"), waluta));
+    lw->addWidget(CE_waluta_rej);
+    lw->addWidget(CB_waluta);
+    lw->addStretch();
+    glowny->addWidget(waluta);
+    connect(CB_waluta, &QCheckBox::toggled, waluta, [waluta](bool on) {
+        waluta->setAutoFillBackground(on);
+        QPalette p = waluta->palette();
+        p.setColor(QPalette::Window, on ? qkolor(0xFFCCCC) : qkolor(kKolorKsiegi));
+        waluta->setPalette(p);
+    });
+
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
+    Button_OK->setObjectName(QStringLiteral("Button_OK"));
+    Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
+    Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
+    przyciski->addStretch();
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_ESC);
+    glowny->addLayout(przyciski);
+    glowny->addStretch();
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_wpis::Button_OKClick);
+    connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_wpis::Button_ESCClick);
+    connect(Edit_dowod, &QLineEdit::textChanged, this, [this](const QString &t) {
+        Edit_dowod->setStyleSheet(t.trimmed().isEmpty() ? QStringLiteral("background: yellow") : QString());
+    });
+    Edit_dowod->setStyleSheet(QStringLiteral("background: yellow"));
+
+    Form_kontr_wybor = new TForm_kontr_wybor(Panel_kon);
+    Form_kontr_wybor->skocz_do = JE_dzien;
+    Form_kontr_wybor->opis_zd_gosp = CB_opis;
+    Form_kontr_wybor->nr_dokumentu = Edit_dowod;
+    lk->addWidget(Form_kontr_wybor);
+
+    // Every key of the form and its chooser passes here first, also those
+    // a date or day edit would take for itself (PgDn).
+    qApp->installEventFilter(this);
+}
+
+TForm_QX_wpis::~TForm_QX_wpis()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TForm_QX_wpis::pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> pola)
+{
+    m_maska.push_back({poz, {cb, pola}});
+    for (QWidget *w : pola)
+        w->setEnabled(false);
+    connect(cb, &QCheckBox::toggled, this, [this, pola](bool on) {
+        bool kwoty = false;
+        for (QWidget *w : pola) {
+            w->setEnabled(on);
+            if (on)
+                continue;
+            if (auto *e = qobject_cast<QLineEdit *>(w)) {
+                if (e->property("tag").isValid()) {
+                    if (!kwota(e).isZero()) {
+                        e->setText(tekstKwoty(Money()));
+                        kwoty = true;
+                    }
+                } else {
+                    e->clear();
+                }
+            } else if (auto *d = qobject_cast<QDateEdit *>(w)) {
+                // An unticked date is written as no date.
+                d->setDate(data_qx().toQDate());
+            }
+        }
+        if (kwoty)
+            przelicz_kwoty(nullptr);
+    });
+}
+
+QLineEdit *TForm_QX_wpis::nowa_kwota(const QString &nazwa, int tag)
+{
+    auto *e = new QLineEdit(tekstKwoty(Money()), this);
+    e->setObjectName(nazwa);
+    e->setProperty("tag", tag);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(120);
+    e->installEventFilter(this);
+    return e;
+}
+
+QString TForm_QX_wpis::maska_pol() const
+{
+    int dl = m_opis.maska_domyslna.size();
+    for (const auto &p : m_maska)
+        dl = std::max(dl, p.first);
+    QString m(dl, u'0');
+    for (const auto &[poz, para] : m_maska) {
+        bool x = para.first->isChecked();
+        // A text typed counts as ticked even where its box was not.
+        for (QWidget *w : para.second)
+            if (auto *e = qobject_cast<QLineEdit *>(w); e && !e->property("tag").isValid() && !e->text().trimmed().isEmpty())
+                x = true;
+        m[poz - 1] = x ? u'X' : u'0';
+    }
+    return m;
+}
+
+void TForm_QX_wpis::ustaw_pola_wg_maski(const QString &maska)
+{
+    const QString m = maska + m_opis.wypelnienie;
+    for (const auto &[poz, para] : m_maska) {
+        const bool on = poz <= m.size() && m.at(poz - 1) == u'X';
+        // The click rule runs also when the box keeps its state.
+        para.first->setChecked(!on);
+        para.first->setChecked(on);
+    }
+}
+
+void TForm_QX_wpis::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_pokazana) {
+        m_pokazana = true;
+        FormShow();
+    }
+}
+
+void TForm_QX_wpis::FormShow()
+{
+    Tdm &d = dm();
+    if (d.FBCONNm)
+        sv = Tdm::get_stawki_vat(*d.FBCONNm, okres.rok);
+    const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
+    JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
+    JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, akt_ksiega.id_ks) : 1);
+    m_dzien = JE_dzien->value();
+    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    const QDate q = data_qx().toQDate();
+    DE_vat->setDateRange(QDate(okres.rok, okres.mc, 1), QDate(okres.rok, okres.mc, ostatni).addDays(konf.dni_vat_po_qx));
+    DE_vat->setDate(q);
+    DE_termin->setDate(q);
+    DE_zapl->setDate(q);
+    connect(JE_dzien, &QSpinBox::valueChanged, this, &TForm_QX_wpis::zmiana_dnia);
+
+    QStringList opisy;
+    if (d.FBCONNm) {
+        try {
+            const db::QueryResult r = d.FBCONNm->query(
+                "SELECT opis FROM opisy WHERE (firma = 0 OR firma = :x_firma) AND UPPER(dotyczy) CONTAINING :x_litera"
+                " ORDER BY priorytet",
+                db::Params{{"x_firma", d.firma.id}, {"x_litera", QString(m_opis.litera.toUpper()).toStdString()}});
+            for (const auto &w : r.rows)
+                if (!w.at(0).isNull())
+                    opisy << QString::fromStdString(w.at(0).toString()).trimmed();
+        } catch (const std::exception &) {
+            // Without the list the form still takes a description typed.
+        }
+    }
+    if (opisy.isEmpty())
+        opisy << m_opis.opis_domyslny;
+    CB_opis->addItems(opisy);
+    CB_opis->setCurrentIndex(0);
+
+    ustaw_pola_wg_maski(d.FBCONNm ? d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
+                                                          m_opis.klucz_maski, m_opis.maska_domyslna)
+                                  : m_opis.maska_domyslna);
+    przelicz_kwoty(nullptr);
+    Form_kontr_wybor->Edit_logo->setFocus();
+}
+
+void TForm_QX_wpis::zmiana_dnia(int dzien)
+{
+    // The dates that still held the old event date move with it.
+    const QDate stara(okres.rok, okres.mc, m_dzien);
+    const QDate nowa(okres.rok, okres.mc, dzien);
+    for (QDateEdit *e : {DE_vat, DE_termin, DE_zapl})
+        if (e->date() == stara)
+            e->setDate(nowa);
+    m_dzien = dzien;
+}
+
+TDate TForm_QX_wpis::data_qx() const
+{
+    return TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value());
+}
+
+TDate TForm_QX_wpis::termin() const
+{
+    return CB_termin->isChecked() ? TDate::fromQDate(DE_termin->date()) : TDate();
+}
+
+TDate TForm_QX_wpis::data_zapl() const
+{
+    return CB_zapl->isChecked() ? TDate::fromQDate(DE_zapl->date()) : TDate();
+}
+
+Tryb TForm_QX_wpis::tryb() const
+{
+    Tryb t;
+    t.wariant = wariant;
+    t.ksiega = akt_ksiega;
+    t.data_kpr = data_qx();
+    return t;
+}
+
+Kontrahent TForm_QX_wpis::kontrahent() const
+{
+    return {Form_kontr_wybor->Edit_nazwa->text().trimmed(), Form_kontr_wybor->Edit_adres->text().trimmed(),
+            Form_kontr_wybor->Edit_NIP->text().trimmed()};
+}
+
+Waluta TForm_QX_wpis::waluta() const
+{
+    Waluta w;
+    w.przeliczaj = CB_waluta->isChecked();
+    w.kod = ComboBox_waluta->currentText().trimmed().toUpper();
+    w.przelicznik = VE_waluta_przelicznik->value();
+    auto kurs = [](const QLineEdit *e) {
+        QString t = e->text();
+        t.remove(u' ');
+        t.replace(u',', u'.');
+        return Money::parse(t.toStdString()).value_or(Money::fromUnits(1));
+    };
+    w.kurs_kpr = kurs(CE_waluta_qx);
+    w.kurs_rej = kurs(CE_waluta_rej);
+    w.data_kpr = data_qx() - 1;
+    w.data_rej = TDate::fromQDate(DE_vat->date()) - 1;
+    return w;
+}
+
+void TForm_QX_wpis::pokaz_panele_sum()
+{
+    koloruj(Panel_netto, jcosn() ? kKolorKsiegi : clYellow);
+    koloruj(Panel_VAT, jcosv() ? kKolorSumy : clYellow);
+}
+
+bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::KeyPress) {
+        auto *w = qobject_cast<QWidget *>(obj);
+        if (w && w->isWidgetType() && w->window() == window() && isAncestorOf(w) && isVisible()
+            && !QApplication::activeModalWidget())
+            return klawisz(obj, static_cast<QKeyEvent *>(ev));
+        return false;
+    }
+    auto *e = qobject_cast<QLineEdit *>(obj);
+    if (e && e->property("tag").isValid() && isAncestorOf(e)) {
+        if (ev->type() == QEvent::FocusIn) {
+            CE_ent_val = kwota(e);
+        } else if (ev->type() == QEvent::FocusOut) {
+            if ((kwota(e) - CE_ent_val).abs() > Money::fromRaw(90))
+                przelicz_kwoty(e);
+            e->setText(tekstKwoty(kwota(e)));
+        }
+    }
+    return false;
+}
+
+bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
+{
+    const bool wChooserze = Form_kontr_wybor->isAncestorOf(qobject_cast<QWidget *>(obj));
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        if (Button_ESC->isEnabled()) {
+            Button_ESC->setFocus();
+            Button_ESCClick();
+        }
+        return true;
+    case Qt::Key_PageDown:
+        if (Button_OK->isEnabled()) {
+            // A value still being typed counts.
+            if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget()); k && k->property("tag").isValid()) {
+                if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
+                    przelicz_kwoty(k);
+                CE_ent_val = kwota(k);
+            }
+            Button_OKClick();
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (wChooserze || qobject_cast<QPushButton *>(obj))
+            return false;
+        focusNextChild();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (wChooserze || (e->modifiers() & Qt::ShiftModifier) || qobject_cast<QComboBox *>(obj))
+            return false;
+        if (e->key() == Qt::Key_Up && obj == JE_dzien) {
+            Form_kontr_wybor->Edit_adres->setFocus();
+            return true;
+        }
+        if (qobject_cast<QDateEdit *>(obj) || qobject_cast<QSpinBox *>(obj))
+            return false;
+        if (e->key() == Qt::Key_Down)
+            focusNextChild();
+        else
+            focusPreviousChild();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm_QX_wpis::Button_OKClick()
+{
+    Tdm &d = dm();
+    const bool conv = CB_waluta->isChecked();
+    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ")
+                                       + ComboBox_waluta->currentText().trimmed()
+                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
+                                 : QStringLiteral("Czy zarejestrować podane wartości?");
+    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+    if (o == 2) {
+        zamknij(0);
+        return;
+    }
+    if (o != 1) {
+        Edit_dowod->setFocus();
+        return;
+    }
+    if (!d.FBCONNf)
+        return;
+    Wynik w;
+    try {
+        const Zlecenie z = zlecenie_formy();
+        d.czekaj(true);
+        w = ksieguj(d, *d.FBCONNf, z);
+        d.czekaj(false);
+    } catch (const std::exception &e) {
+        w.ok = false;
+        w.text = QString::fromStdString(e.what());
+    }
+    if (!w.ok) {
+        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
+                     u'[' + w.text + u']', clRed, clBlack);
+        return;
+    }
+    if (d.FBCONNm)
+        d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), m_opis.klucz_maski, maska_pol());
+    zamknij(w.id_kpr);
+}
+
+void TForm_QX_wpis::Button_ESCClick()
+{
+    if ((jcosn() || jcosv())
+        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2, u'?')) {
+        Edit_dowod->setFocus();
+        return;
+    }
+    zamknij(0);
+}
+
+void TForm_QX_wpis::zamknij(int id)
+{
+    m_zamykanieWolne = true;
+    Tdm &d = dm();
+    d.id_return_rej = 0;
+    d.id_return = id;
+    // The main window lets a docked screen close only by its own way out.
+    setProperty("zamykanieWolne", true);
+    close();
+}
+
+void TForm_QX_wpis::closeEvent(QCloseEvent *e)
+{
+    // Only the form's own ways out close it: each hands something back.
+    if (m_zamykanieWolne)
+        QWidget::closeEvent(e);
+    else
+        e->ignore();
+}
+
+} // namespace vimo::ksiega

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "dokumenty.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vimo {
+
+class TForm_kontr_wybor;
+
+namespace ksiega {
+
+// What the entry forms of the book share: the docked contractor chooser,
+// the day, number, description, dates, remarks and currency, the field
+// mask, the keys, the close guard, the posting through the posting service
+// and the hand-back of the new row to the book browser. A form adds its
+// amounts and builds its posting.
+class TForm_QX_wpis : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Opis
+    {
+        QString caption;       // "QX - SPRZEDAŻ"
+        QString tytul;         // "Sprzedaż"
+        QChar litera;          // the form's letter in opisy.dotyczy
+        QString opis_domyslny; // when no description qualifies
+        QString klucz_maski;   // "QX_A_sprzedaz"
+        QString maska_domyslna;
+        QString wypelnienie;   // completes a shorter stored mask
+    };
+    TForm_QX_wpis(QWidget *owner, const Opis &opis);
+    ~TForm_QX_wpis() override;
+
+    char wariant = 'K';
+    raktywna_ksiega akt_ksiega;
+    int min_day = 1;
+    TForm_kontr_wybor *Form_kontr_wybor = nullptr;
+
+    QWidget *Panel_kon = nullptr;
+    QLabel *Label_tytul = nullptr;
+    QSpinBox *JE_dzien = nullptr;
+    QLabel *Label_mc_rok = nullptr;
+    QLineEdit *Edit_dowod = nullptr;
+    QComboBox *CB_opis = nullptr;
+    QDateEdit *DE_vat = nullptr;
+    QCheckBox *CB_termin = nullptr, *CB_zapl = nullptr;
+    QDateEdit *DE_termin = nullptr, *DE_zapl = nullptr;
+    QCheckBox *CB_uwagi_PIT = nullptr, *CB_uwagi = nullptr, *CB_uwagi_VAT = nullptr, *CB_rd = nullptr;
+    QLineEdit *Edit_uwagi_pit = nullptr, *Edit_uwagi = nullptr, *Edit_uwagi_vat = nullptr, *Edit_rd = nullptr;
+    QCheckBox *CB_pusta = nullptr;
+    QLineEdit *CE_pusta = nullptr;
+    // The form's own amounts go here.
+    QWidget *Panel_kwoty = nullptr;
+    QGridLayout *Siatka_kwot = nullptr;
+    QLabel *Label_Snetto = nullptr, *Label_Svat = nullptr, *Label_Sbrutto = nullptr;
+    QWidget *Panel_netto = nullptr, *Panel_VAT = nullptr;
+    QComboBox *ComboBox_waluta = nullptr;
+    QSpinBox *VE_waluta_przelicznik = nullptr;
+    QLineEdit *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
+    QCheckBox *CB_waluta = nullptr;
+    QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
+
+    // The mask as the boxes stand, and the boxes set from a mask.
+    QString maska_pol() const;
+    void ustaw_pola_wg_maski(const QString &maska);
+
+    void Button_OKClick();
+    void Button_ESCClick();
+
+    static Money kwota(const QLineEdit *e);
+    static QString tekstKwoty(Money m);
+    static QString tekstSumy(Money m);
+
+protected:
+    // A check box of the mask at position `poz` (1-based) and the controls
+    // it enables; unticking clears them.
+    void pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> pola);
+    // An amount edit: its value on entry is kept, a change of more than
+    // 0.009 on leaving calls przelicz_kwoty.
+    QLineEdit *nowa_kwota(const QString &nazwa, int tag);
+    virtual void przelicz_kwoty(QLineEdit *) {}
+    // The amounts typed: the close question and the sum panels follow them.
+    virtual bool jcosn() const { return false; }
+    virtual bool jcosv() const { return false; }
+    // The posting of what is typed; std::invalid_argument refuses it.
+    virtual Zlecenie zlecenie_formy() const = 0;
+    void pokaz_panele_sum();
+
+    Tryb tryb() const;
+    Kontrahent kontrahent() const;
+    Waluta waluta() const;
+    TDate data_qx() const;
+    TDate termin() const;
+    TDate data_zapl() const;
+
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    virtual void FormShow();
+
+    Opis m_opis;
+    astawkivat sv{};
+    Money CE_ent_val;
+
+private:
+    void zamknij(int id);
+    void zmiana_dnia(int dzien);
+    bool klawisz(QObject *obj, QKeyEvent *e);
+    std::vector<std::pair<int, std::pair<QCheckBox *, std::vector<QWidget *>>>> m_maska;
+    int m_dzien = 0;
+    bool m_pokazana = false;
+    bool m_zamykanieWolne = false;
+};
+
+QString tekstStawki(Money m);
+
+} // namespace ksiega
+} // namespace vimo

@@ -1,0 +1,231 @@
+#include "tform_qx_zakup.h"
+
+#include "tdm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vimo::ksiega {
+
+namespace {
+
+const Money kProgZakupu = Money::fromRaw(90); // 0.009
+
+} // namespace
+
+TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
+    : TForm_QX_wpis(owner, {QStringLiteral("QX - zakup"), QStringLiteral("Zakup"), u'Z', QStringLiteral("ZAKUP"),
+                            QStringLiteral("QX_A_zakup"), QStringLiteral("000XXXXX00XX0000"),
+                            QStringLiteral("XXXXXXXXXXXXXXXX")})
+{
+    setObjectName(QStringLiteral("Form_QX_zakup"));
+    QGridLayout *g = Siatka_kwot;
+    g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("VAT"), this), 0, 2);
+    g->addWidget(new QLabel(QStringLiteral("Brutto"), this), 0, 3);
+    static const char *const kLitZ = "abc";
+    for (int i = 0; i < 3; ++i) {
+        const QString l = QString(QChar::fromLatin1(kLitZ[i]));
+        CB_V[i] = new QCheckBox(QStringLiteral("VAT"), this);
+        CB_V[i]->setObjectName(QStringLiteral("CB_V") + l.toUpper());
+        CE_n[i] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1);
+        CE_v[i] = nowa_kwota(QStringLiteral("CE_v") + l, i + 1);
+        CE_b[i] = nowa_kwota(QStringLiteral("CE_b") + l, i + 1);
+        Label_uwaga[i] = new QLabel(QStringLiteral("!!"), this);
+        Label_uwaga[i]->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
+        Label_uwaga[i]->hide();
+        g->addWidget(CB_V[i], i + 1, 0);
+        g->addWidget(CE_n[i], i + 1, 1);
+        g->addWidget(CE_v[i], i + 1, 2);
+        g->addWidget(CE_b[i], i + 1, 3);
+        g->addWidget(Label_uwaga[i], i + 1, 4);
+        pole_maski(4 + i, CB_V[i], {CE_n[i], CE_v[i], CE_b[i]});
+    }
+    CB_V0 = new QCheckBox(QStringLiteral("VAT 0%"), this);
+    CE_nV0 = nowa_kwota(QStringLiteral("CE_nV0"), 4);
+    CE_vV0 = nowa_kwota(QStringLiteral("CE_vV0"), 4);
+    CE_bV0 = nowa_kwota(QStringLiteral("CE_bV0"), 4);
+    g->addWidget(CB_V0, 4, 0);
+    g->addWidget(CE_nV0, 4, 1);
+    g->addWidget(CE_vV0, 4, 2);
+    g->addWidget(CE_bV0, 4, 3);
+    CB_VnoV = new QCheckBox(QStringLiteral("Bez VAT"), this);
+    CE_nVnoV = nowa_kwota(QStringLiteral("CE_nVnoV"), 5);
+    g->addWidget(CB_VnoV, 5, 0);
+    g->addWidget(CE_nVnoV, 5, 1);
+    CB_V_marza = new QCheckBox(QStringLiteral("VAT Marża"), this);
+    CE_V_marza = nowa_kwota(QStringLiteral("CE_V_marza"), 9);
+    g->addWidget(CB_V_marza, 6, 0);
+    g->addWidget(CE_V_marza, 6, 1);
+
+    auto *koszty = new QGroupBox(QStringLiteral(" Koszty uboczne / Pozostałe wydatki "), this);
+    auto *lk = new QGridLayout(koszty);
+    CB_koszt = new QCheckBox(QStringLiteral("Koszty"), koszty);
+    CB_koszt->setObjectName(QStringLiteral("CB_koszt"));
+    CE_nK = nowa_kwota(QStringLiteral("CE_nK"), 7);
+    CE_vK = nowa_kwota(QStringLiteral("CE_vK"), 7);
+    Label_CE_nVK = new QLabel(koszty);
+    Label_CE_nVK->setObjectName(QStringLiteral("Label_CE_nVK"));
+    RB_kuz = new QRadioButton(QStringLiteral("Koszty uboczne zakupu"), koszty);
+    RB_pw = new QRadioButton(QStringLiteral("Pozostałe wydatki"), koszty);
+    RB_kuz->setChecked(true);
+    auto *odl = new QGroupBox(QStringLiteral(" VAT dotyczy obrotu "), koszty);
+    auto *lo = new QVBoxLayout(odl);
+    RB_VAT_oo = new QRadioButton(QStringLiteral("Opodatkowanego"), odl);
+    RB_VAT_oiz = new QRadioButton(QStringLiteral("Opodatk. i niepodlegającego opodatk."), odl);
+    RB_VAT_nop = new QRadioButton(QStringLiteral("Niepodlegającego opodatkowaniu"), odl);
+    RadioButton4 = new QRadioButton(QStringLiteral("NIE zapisywać do rejestru VAT"), odl);
+    RB_VAT_oo->setChecked(true);
+    for (QRadioButton *b : {RB_VAT_oo, RB_VAT_oiz, RB_VAT_nop, RadioButton4})
+        lo->addWidget(b);
+    lk->addWidget(CB_koszt, 0, 0);
+    lk->addWidget(CE_nK, 0, 1);
+    lk->addWidget(CE_vK, 0, 2);
+    lk->addWidget(Label_CE_nVK, 0, 3);
+    lk->addWidget(RB_kuz, 1, 0, 1, 2);
+    lk->addWidget(RB_pw, 1, 2, 1, 2);
+    lk->addWidget(odl, 0, 4, 2, 1);
+    g->addWidget(koszty, 7, 0, 1, 5);
+    cb_niedorej = new QCheckBox(QStringLiteral("NIE zapisywać do rejestru zakupów VAT"), this);
+    cb_niedorej->setObjectName(QStringLiteral("cb_niedorej"));
+    g->addWidget(cb_niedorej, 8, 0, 1, 3);
+
+    pole_maski(1, CB_termin, {DE_termin});
+    pole_maski(2, CB_zapl, {DE_zapl});
+    pole_maski(3, CB_uwagi_PIT, {Edit_uwagi_pit});
+    pole_maski(7, CB_V0, {CE_nV0, CE_vV0, CE_bV0});
+    pole_maski(8, CB_VnoV, {CE_nVnoV});
+    pole_maski(9, CB_pusta, {CE_pusta});
+    pole_maski(10, CB_rd, {Edit_rd});
+    pole_maski(11, CB_uwagi, {Edit_uwagi});
+    pole_maski(12, CB_koszt, {CE_nK, CE_vK});
+    pole_maski(13, CB_uwagi_VAT, {Edit_uwagi_vat});
+    pole_maski(14, CB_V_marza, {CE_V_marza});
+}
+
+void TForm_QX_zakup::FormShow()
+{
+    TForm_QX_wpis::FormShow();
+    for (int i = 0; i < 3; ++i)
+        CB_V[i]->setText(QStringLiteral("VAT ") + tekstStawki(sv[size_t(i)]));
+}
+
+void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
+{
+    if (e) {
+        const int tag = e->property("tag").toInt();
+        const QString n = e->objectName().toLower();
+        if (tag >= 1 && tag <= 4) {
+            const bool zero = tag == 4;
+            QLineEdit *en = zero ? CE_nV0 : CE_n[tag - 1];
+            QLineEdit *ev = zero ? CE_vV0 : CE_v[tag - 1];
+            QLineEdit *eb = zero ? CE_bV0 : CE_b[tag - 1];
+            const Money r = zero ? Money() : sv[size_t(tag - 1)];
+            GrupaStawki g{kwota(en), kwota(ev), kwota(eb)};
+            if (n.contains(QLatin1String("_n")))
+                g = zero ? GrupaStawki{g.netto, Money(), g.netto} : poNetto(g.netto, r);
+            else if (n.contains(QLatin1String("_v")))
+                g = poVat(g.netto, g.vat);
+            else if (n.contains(QLatin1String("_b")))
+                g = poBrutto({kwota(en), kwota(ev), kwota(eb)}, g.brutto, r);
+            en->setText(tekstKwoty(g.netto));
+            ev->setText(tekstKwoty(g.vat));
+            eb->setText(tekstKwoty(g.brutto));
+        }
+    }
+    pokaz_sumy();
+}
+
+void TForm_QX_zakup::pokaz_sumy()
+{
+    for (int i = 0; i < 3; ++i) {
+        const QString u = uwagaGrupy({kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])}, sv[size_t(i)]);
+        Label_uwaga[i]->setToolTip(u);
+        Label_uwaga[i]->setVisible(!u.isEmpty());
+    }
+    const Zakup z = dokument();
+    Money vat = z.vV0;
+    for (const auto &g : z.grupy)
+        vat += g.vat;
+    Label_Snetto->setText(tekstSumy(sumaNetto(z)));
+    Label_Svat->setText(tekstSumy(vat));
+    Label_Sbrutto->setText(tekstSumy(sumaBrutto(z)));
+    Label_CE_nVK->setText(tekstSumy(z.nK + z.vK));
+    pokaz_panele_sum();
+}
+
+bool TForm_QX_zakup::jcosn() const
+{
+    return sumaNetto(dokument()).abs() > kProgZakupu;
+}
+
+bool TForm_QX_zakup::jcosv() const
+{
+    const Zakup z = dokument();
+    Money vat = z.vV0;
+    for (const auto &g : z.grupy)
+        vat += g.vat;
+    return vat.abs() > kProgZakupu || sumaBrutto(z).abs() > kProgZakupu;
+}
+
+Zakup TForm_QX_zakup::dokument() const
+{
+    Zakup z;
+    z.tryb = tryb();
+    z.data_vat = TDate::fromQDate(DE_vat->date());
+    z.dowod = Edit_dowod->text().trimmed();
+    z.opis = CB_opis->currentText().trimmed();
+    z.uwagi_pit = Edit_uwagi_pit->text().trimmed();
+    z.uwagi = Edit_uwagi->text().trimmed();
+    z.uwagi_vat = Edit_uwagi_vat->text().trimmed();
+    z.rd = Edit_rd->text().trimmed();
+    z.kontrahent = kontrahent();
+    z.termin = termin();
+    z.data_zapl = data_zapl();
+    for (int i = 0; i < 3; ++i) {
+        z.stawki[size_t(i)] = sv[size_t(i)];
+        z.grupy[size_t(i)] = {kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])};
+    }
+    z.nV0 = kwota(CE_nV0);
+    z.vV0 = kwota(CE_vV0);
+    z.nVnoV = kwota(CE_nVnoV);
+    z.marza = kwota(CE_V_marza);
+    z.pusta = kwota(CE_pusta);
+    z.nie_do_rejestru = cb_niedorej->isChecked();
+    z.nK = kwota(CE_nK);
+    z.vK = kwota(CE_vK);
+    z.koszty_uboczne = RB_kuz->isChecked();
+    z.koszty_bez_rejestru = RadioButton4->isChecked();
+    z.odl_vat_k = RB_VAT_nop->isChecked() ? 3 : RB_VAT_oiz->isChecked() ? 2 : 1;
+    z.waluta = waluta();
+    z.maska = maska_pol();
+    return z;
+}
+
+Zlecenie TForm_QX_zakup::zlecenie_formy() const
+{
+    return zlecenie(dokument());
+}
+
+TForm_QX_zakup *pokaz_zakup(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
+{
+    auto *f = new TForm_QX_zakup(owner);
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    f->wariant = 'K';
+    f->akt_ksiega = ksiega;
+    f->min_day = min_day;
+    Tdm &d = dm();
+    if (d.oknoGlowne())
+        d.pokaz_forme_na_main_panelu(f, wroc_do);
+    else
+        f->show();
+    return f;
+}
+
+} // namespace vimo::ksiega

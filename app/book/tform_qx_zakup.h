@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tform_qx_wpis.h"
+
+#include <array>
+
+class QRadioButton;
+
+namespace vimo::ksiega {
+
+// "QX - zakup": a purchase of goods into the book with its row of the
+// purchase VAT register and, when the incidental costs carry VAT, a row
+// of the costs register.
+class TForm_QX_zakup : public TForm_QX_wpis
+{
+    Q_OBJECT
+public:
+    explicit TForm_QX_zakup(QWidget *owner);
+
+    std::array<QCheckBox *, 3> CB_V{};
+    std::array<QLineEdit *, 3> CE_n{}, CE_v{}, CE_b{};
+    std::array<QLabel *, 3> Label_uwaga{};
+    QCheckBox *CB_V0, *CB_VnoV, *CB_V_marza, *CB_koszt, *cb_niedorej;
+    QLineEdit *CE_nV0, *CE_vV0, *CE_bV0, *CE_nVnoV, *CE_V_marza, *CE_nK, *CE_vK;
+    QRadioButton *RB_kuz, *RB_pw, *RB_VAT_oo, *RB_VAT_oiz, *RB_VAT_nop, *RadioButton4;
+    QLabel *Label_CE_nVK;
+
+    Zakup dokument() const;
+
+protected:
+    void FormShow() override;
+    void przelicz_kwoty(QLineEdit *e) override;
+    bool jcosn() const override;
+    bool jcosv() const override;
+    Zlecenie zlecenie_formy() const override;
+
+private:
+    void pokaz_sumy();
+};
+
+TForm_QX_zakup *pokaz_zakup(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
+
+} // namespace vimo::ksiega

@@ -1,0 +1,199 @@
+#include "tform_rfd.h"
+
+#include "dokumenty.h"
+#include "tdm.h"
+#include "tform_qx_wpis.h"
+
+#include <kolory.h>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace vimo::ksiega {
+
+TForm_rfd::TForm_rfd(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Form_rfd"));
+    setWindowTitle(QStringLiteral("Sprzedaż"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, qkolor(0xCC9966));
+    setPalette(p);
+    auto *g = new QGridLayout(this);
+    JE_dzien = new QSpinBox(this);
+    JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
+    JE_dzien->setRange(1, 31);
+    Label_mc_rok = new QLabel(this);
+    Edit_dowod = new QLineEdit(this);
+    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
+    Edit_dowod->setMaxLength(40);
+    CE_ba = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
+    CE_ba->setObjectName(QStringLiteral("CE_ba"));
+    CE_ba->setAlignment(Qt::AlignRight);
+    Edit_opis = new QLineEdit(QStringLiteral("Sprzedaż"), this);
+    Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
+    Edit_opis->setMaxLength(30);
+    CB_rfd = new QCheckBox(QStringLiteral("Zapamiętaj do księgowania w rejestrze."), this);
+    CB_rfd->setObjectName(QStringLiteral("CB_rfd"));
+    Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
+    Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
+    auto *dz = new QHBoxLayout;
+    dz->addWidget(JE_dzien);
+    dz->addWidget(Label_mc_rok);
+    dz->addStretch();
+    g->addWidget(new QLabel(QStringLiteral("Data zdarzenia"), this), 0, 0);
+    g->addLayout(dz, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("Nr dowodu"), this), 1, 0);
+    g->addWidget(Edit_dowod, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Wartość"), this), 2, 0);
+    g->addWidget(CE_ba, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Opis zdarzenia"), this), 3, 0);
+    g->addWidget(Edit_opis, 3, 1);
+    g->addWidget(CB_rfd, 4, 0, 1, 2);
+    auto *pr = new QHBoxLayout;
+    pr->addStretch();
+    pr->addWidget(Button_OK);
+    pr->addWidget(Button_ESC);
+    g->addLayout(pr, 5, 0, 1, 2);
+    auto zolty = [this] {
+        Edit_dowod->setStyleSheet(Edit_dowod->text().trimmed().isEmpty() ? QStringLiteral("background: yellow")
+                                                                        : QString());
+    };
+    connect(Edit_dowod, &QLineEdit::textChanged, this, zolty);
+    zolty();
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_rfd::Button_OKClick);
+    connect(Button_ESC, &QPushButton::clicked, this, &TForm_rfd::Button_ESCClick);
+    for (QWidget *w : std::initializer_list<QWidget *>{JE_dzien, Edit_dowod, CE_ba, Edit_opis, CB_rfd, Button_OK, Button_ESC})
+        w->installEventFilter(this);
+}
+
+void TForm_rfd::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_pokazana)
+        return;
+    m_pokazana = true;
+    Tdm &d = dm();
+    const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
+    JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
+    JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, akt_ksiega.id_ks) : 1);
+    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    if (d.FBCONNm)
+        CB_rfd->setChecked(d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
+                                                 QStringLiteral("rfd"), QStringLiteral("N"))
+                               .trimmed()
+                               .toUpper()
+                           == QLatin1String("T"));
+    JE_dzien->setFocus();
+}
+
+bool TForm_rfd::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj == CE_ba && ev->type() == QEvent::FocusOut)
+        CE_ba->setText(TForm_QX_wpis::tekstKwoty(TForm_QX_wpis::kwota(CE_ba)));
+    if (ev->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(ev);
+    switch (k->key()) {
+    case Qt::Key_Escape:
+        if (Button_ESC->isEnabled())
+            Button_ESCClick();
+        return true;
+    case Qt::Key_PageDown:
+        if (Button_OK->isEnabled())
+            Button_OKClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (qobject_cast<QPushButton *>(obj))
+            return false;
+        focusNextChild();
+        return true;
+    case Qt::Key_Up:
+        if (obj == Edit_dowod || obj == CE_ba || obj == Edit_opis) {
+            focusPreviousChild();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TForm_rfd::Button_OKClick()
+{
+    Tdm &d = dm();
+    const Money wartosc = TForm_QX_wpis::kwota(CE_ba);
+    if ((Edit_dowod->text().trimmed().isEmpty() || wartosc.isZero())
+        && !d.taknie(QStringLiteral("POTWIERDŹ"), QStringLiteral("Nr dowodu lub wartość pusta. Potwierdzasz księgowanie?"),
+                     2, u'!')) {
+        if (Edit_dowod->text().trimmed().isEmpty())
+            Edit_dowod->setFocus();
+        else
+            CE_ba->setFocus();
+        return;
+    }
+    if (!d.FBCONNf)
+        return;
+    SprzedazKsiegi s;
+    s.ksiega = akt_ksiega;
+    s.data_kpr = TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value());
+    s.dowod = Edit_dowod->text().trimmed();
+    s.opis = Edit_opis->text().trimmed();
+    s.kwota = wartosc;
+    d.czekaj(true);
+    const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(s));
+    d.czekaj(false);
+    if (!w.ok) {
+        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
+                     u'[' + w.text + u']', clRed, clBlack);
+        zamknij(0);
+        return;
+    }
+    if (d.FBCONNm)
+        d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), QStringLiteral("rfd"),
+                            CB_rfd->isChecked() ? QStringLiteral("T") : QStringLiteral("N"));
+    if (CB_rfd->isChecked()) {
+        d.rfd.nr_dok = s.dowod;
+        d.rfd.kwota = wartosc;
+    }
+    zamknij(w.id_kpr);
+}
+
+void TForm_rfd::Button_ESCClick()
+{
+    zamknij(0);
+}
+
+void TForm_rfd::zamknij(int id)
+{
+    m_zamykanieWolne = true;
+    dm().id_return = id;
+    accept();
+}
+
+void TForm_rfd::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykanieWolne)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
+{
+    TForm_rfd f(owner);
+    f.akt_ksiega = ksiega;
+    f.min_day = min_day;
+    f.exec();
+}
+
+} // namespace vimo::ksiega
