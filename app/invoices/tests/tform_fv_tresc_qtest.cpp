@@ -13,6 +13,13 @@
 #include <dbgrid.h>
 #include <kolory.h>
 #include <modalne_vdialog.h>
+#include <moje_drukowanie.h>
+#include <podsumowanie.h>
+#include <tform_druk.h>
+#include <tform_getfile.h>
+#include <tform_mce.h>
+#include <edytor_sciezki.h>
+#include <surface.h>
 #include <struktura.h>
 #include <struktura_upgrade.h>
 #include <tdm.h>
@@ -35,6 +42,10 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 #include <memory>
@@ -129,6 +140,8 @@ struct FirmaFv
         l.cb = cenaBrutto(l.cn, QString::fromUtf8(st));
         l.stvatc = QString::fromUtf8(st);
         x.linie = {l};
+        x.sprzedawca = Sprzedawca{QStringLiteral("Sprzedawca Testowy"), QStringLiteral("ul. Wąska 3"), QString(),
+                                  QStringLiteral("1234563218"), QStringLiteral("Radom")};
         if (!zatwierdz(*f, x, QStringLiteral("ADM")).ok)
             return 0;
         return x.id;
@@ -181,6 +194,30 @@ grids::TForm_grid *pokazListe(FirmaFv &x)
     fg->grid->setFocus();
     return fg;
 }
+
+// What a job printed, read back from the PDF file the engine wrote.
+QString tekstPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every job of the engine goes to that PDF file while it lives.
+struct DrukDoPdf
+{
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("druk.pdf"));
+    DrukDoPdf()
+    {
+        printing::moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo);
+        };
+    }
+    ~DrukDoPdf() { printing::moje_drukowanie::fabryka() = {}; }
+};
 
 QStringList tytulyKolumn(grids::TJvDBGrid &g)
 {
@@ -392,8 +429,8 @@ private slots:
         x.f->execute("UPDATE fv_lista SET cd_nabywca_nzw='Oddział Południe', data_wyst=NULL WHERE id=" + std::to_string(id));
         grids::TForm_grid *fg = pokazListe(x);
         QVERIFY(fg);
-        QString tytul, numer, nabywca, cd, dataWyst;
-        bool tylkoDoOdczytu = false;
+        QString tytul, numer, nabywca, cd, dataWyst, wydruk;
+        bool tylkoDoOdczytu = false, drukDialog = false;
         int linie = 0;
         naDokumencie([&](TForm_FV_tresc *t) {
             TForm_FV_przycisk *p = t->Form_FV_przycisk;
@@ -405,6 +442,16 @@ private slots:
             linie = p->cds_fv->recordCount();
             tylkoDoOdczytu = !p->Button_F3->isEnabled() && !p->Button_F9->isEnabled() && !p->Form_wyb_k->isEnabled()
                              && p->Button_druk->isEnabled();
+            // Ctrl+P prints the invoice as approved, with the seller of its approval.
+            DrukDoPdf druk;
+            bool dialog = false;
+            naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *f) {
+                dialog = true;
+                f->Button_drukujClick();
+            });
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_P, Qt::ControlModifier);
+            wydruk = tekstPdf(druk.pdf);
+            drukDialog = dialog;
             QTest::keyClick(t->Form_grid->grid, Qt::Key_Escape);
         });
         QTest::keyClick(fg->grid, Qt::Key_Return);
@@ -416,6 +463,11 @@ private slots:
         QCOMPARE(linie, 1);
         QVERIFY(tylkoDoOdczytu);
         QCOMPARE(x.d.id_return, 0);
+        QVERIFY(drukDialog);
+        // The seller of the approval, not today's settings ("Nazwa").
+        for (const char *s : {"Faktura", "nr FV/5/2024", "Sprzedawca: Sprzedawca Testowy", "Odbiorca sp. z o.o.",
+                              "Oddział Południe", "Razem do zapłaty: 123,00"})
+            QVERIFY2(wydruk.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + u'\n' + wydruk));
         delete fg;
     }
 };
@@ -588,6 +640,69 @@ private slots:
                  QStringLiteral("Odbiorca sp. z o.o."));
         if (const char *png = std::getenv("VIMO_FV_LISTA_PNG"))
             fg->grab().save(QString::fromUtf8(png));
+        delete fg;
+    }
+
+    // L, Ctrl+P and the export over what the list shows.
+    void sumsPrintAndExportOfTheShownRows()
+    {
+        FirmaFv x;
+        QVERIFY(x.faktura(1, "10.00"));
+        QVERIFY(x.faktura(2, "100.00", "8"));
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QStringList wartosci;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *f) {
+            wartosci = f->wartosci;
+            f->Button_zamknijClick();
+        });
+        QTest::keyClick(fg->grid, Qt::Key_L);
+        QVERIFY2(wartosci.size() >= 3, qPrintable(wartosci.join(u'|')));
+        QCOMPARE(wartosci[0].trimmed(), QStringLiteral("110,00"));
+        QCOMPARE(wartosci[1].trimmed(), QStringLiteral("10,30"));
+        QCOMPARE(wartosci[2].trimmed(), QStringLiteral("120,30"));
+
+        {
+            DrukDoPdf druk;
+            // Back from the summary window, the list takes the keyboard again.
+            QApplication::setActiveWindow(fg);
+            fg->grid->setFocus();
+            QTest::keyClick(fg->grid, Qt::Key_P, Qt::ControlModifier);
+            const QString t = tekstPdf(druk.pdf);
+            for (const char *s : {"LISTA FAKTUR", "Lista faktur w roku 2024r.", "FV/1/2024", "FV/2/2024", "RAZEM NA STRONIE",
+                                  "PODSUMOWANIE"})
+                QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+        }
+
+        // Export of May: one document per invoice.
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("exp_fv_5-5.xml"));
+        naModalnymVDialog<TForm_mce>([](TForm_mce *f) {
+            f->e_od->setValue(5);
+            f->e_do->setValue(5);
+            f->Button_OKClick();
+        });
+        naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+            f->FilenameEdit1->setText(plik);
+            f->Button_OKClick();
+        });
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        lista->Button_exportClick();
+        QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("Komunikat|Plik został zapisany do|") + plik});
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(f.readAll());
+        QCOMPARE(xml.count(QStringLiteral("<DokumentFV>")), 2);
+        QCOMPARE(x.d.konfiguracja_czytaj(QStringLiteral("export_fv"), QStringLiteral("folder"), QString()), dir.path());
+        // A folder that is not there is refused before anything is written.
+        x.okna.boxy.clear();
+        naModalnymVDialog<TForm_mce>([](TForm_mce *f) { f->Button_OKClick(); });
+        naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+            f->FilenameEdit1->setText(dir.filePath(QStringLiteral("brak/plik.xml")));
+            f->Button_OKClick();
+        });
+        lista->Button_exportClick();
+        QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("UWAGA|Podana ścieżka nie istnieje|Sprawdź lokalizację pliku wynikowego")});
         delete fg;
     }
 
