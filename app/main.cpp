@@ -7,6 +7,7 @@
 #include <tform_druk.h>
 #include <tform_frm.h>
 #include <tform_fv_lista.h>
+#include <tform_fv_ustaw.h>
 #include <tform_grid.h>
 #include <tform_kpr.h>
 #include <tform_main.h>
@@ -103,6 +104,14 @@ int main(int argc, char **argv)
         }
         dm.pokaz_forme_na_main_panelu(vimo::utworz_liste_faktur(&okno, *dm.FBCONNf, vimo::okres.rok),
                                       okno.Button_QX);
+    });
+    okno.ustawPolecenie(QStringLiteral("Daneustawienia1Click"), [&] {
+        if (!dm.FBCONNf) {
+            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
+                          vimo::clMoneyGreen, vimo::clBlack);
+            return;
+        }
+        vimo::pokaz_ustawienia_fv(&okno);
     });
     okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
         vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
