@@ -8,6 +8,7 @@
 #include <tform_frm.h>
 #include <tform_fv_lista.h>
 #include <tform_fv_ustaw.h>
+#include <tform_przelew.h>
 #include <tform_grid.h>
 #include <tform_kpr.h>
 #include <tform_main.h>
@@ -112,6 +113,14 @@ int main(int argc, char **argv)
             return;
         }
         vimo::pokaz_ustawienia_fv(&okno);
+    });
+    okno.ustawPolecenie(QStringLiteral("Przelew1Click"), [&] {
+        if (!dm.FBCONNf) {
+            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
+                          vimo::clMoneyGreen, vimo::clBlack);
+            return;
+        }
+        vimo::pokaz_przelew(&okno);
     });
     okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
         vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,

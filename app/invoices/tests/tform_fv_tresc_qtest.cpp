@@ -8,6 +8,7 @@
 #include "tform_fv_lista.h"
 #include "tform_fv_tresc.h"
 #include "tform_fv_ustaw.h"
+#include "tform_przelew.h"
 
 #include <bazy_testowe.h>
 #include <dbgrid.h>
@@ -17,6 +18,7 @@
 #include <podsumowanie.h>
 #include <tform_druk.h>
 #include <tform_getfile.h>
+#include <tform_grid_easy.h>
 #include <tform_mce.h>
 #include <edytor_sciezki.h>
 #include <surface.h>
@@ -266,6 +268,8 @@ private slots:
                 wpisz(e->CE_cn, QStringLiteral("100"));
                 wpisz(e->CE_ilosc, QStringLiteral("2"));
                 QTest::keyClick(e->Edit_nazwa, Qt::Key_Tab);
+                if (const char *png = std::getenv("VIMO_FV_EDIT_PNG"))
+                    e->grab().save(QString::fromUtf8(png));
                 if (e->CE_cb->text() != QLatin1String("123,00") || !e->Label_wb->text().contains(QLatin1String("246,00")))
                     bledy += QStringLiteral("ceny ") + e->CE_cb->text() + u' ' + e->Label_wb->text() + QStringLiteral("; ");
                 QTest::keyClick(e->Edit_nazwa, Qt::Key_PageDown);
@@ -492,6 +496,8 @@ private slots:
             f->RB_wtyl->setChecked(true);
             f->VE_dni->setValue(14);
             wpisz(f->Edit_rc_1, QStringLiteral("np"));
+            if (const char *png = std::getenv("VIMO_FV_USTAW_PNG"))
+                f->grab().save(QString::fromUtf8(png));
             QTest::keyClick(f->Edit_rc_1, Qt::Key_PageDown);
         });
         pokaz_ustawienia_fv(nullptr);
@@ -703,6 +709,13 @@ private slots:
         });
         lista->Button_exportClick();
         QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("UWAGA|Podana ścieżka nie istnieje|Sprawdź lokalizację pliku wynikowego")});
+        // What the commands walk is what the filter leaves shown.
+        QCOMPARE(lista->pokazane().size(), size_t(2));
+        fg->CDS.setFilter(QStringLiteral("netto>50"));
+        fg->CDS.setFiltered(true);
+        const auto pokazane = lista->pokazane();
+        QCOMPARE(pokazane.size(), size_t(1));
+        QCOMPARE(pokazane[0].numer, QStringLiteral("FV/2/2024"));
         delete fg;
     }
 
@@ -722,6 +735,61 @@ private slots:
     }
 };
 
+class TFormPrzelewTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void payeeFromTheListCashPaymentPrinted()
+    {
+        FirmaFv x;
+        x.d.firma.nnaprz = QStringLiteral("Jan Nowak Usługi");
+        x.d.firma.anaprz = QStringLiteral("ul. Polna 5, 26-600 Radom");
+        x.d.firma.knaprz = QStringLiteral("12 1020 3040 0000 1111 2222 3333");
+        const QString dluga = QStringLiteral("Przedsiębiorstwo Wielobranżowe Żuraw Sp. z o.o.");
+        QVERIFY(dluga.size() > 40);
+        x.f->execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, konto, nip, skasowany) VALUES (1, 'ZURAW', :n,"
+                     " 'ul. Wodna 1, 00-950 Warszawa', '99 1090 0000 0000 0000 0000 0001', '5260001246', 'N')",
+                     {{"n", dluga.toStdString()}});
+        DrukDoPdf druk;
+        QString platnik, odbiorca, konto, fokus;
+        bool kontoPlatnikaWidac = true;
+        naModalnymVDialog<TForm_przelew>([&](TForm_przelew *f) {
+            QApplication::setActiveWindow(f);
+            platnik = f->Edit_nazwa_d->text() + u'|' + f->Edit_konto_d->text();
+            naModalnymVDialog<grids::TForm_grid_easy>([](grids::TForm_grid_easy *g) { g->Button_enterClick(); });
+            QTest::keyClick(f->Edit_nazwa_w, Qt::Key_L, Qt::ControlModifier);
+            QApplication::setActiveWindow(f);
+            odbiorca = f->Edit_nazwa_w->text();
+            konto = f->Edit_konto_w->text();
+            fokus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            wpisz(f->CE_kwota, QStringLiteral("1234,56"));
+            wpisz(f->Edit_tyt_1, QStringLiteral("Zapłata za fakturę FV/2/2024"));
+            f->RB_got->setChecked(true);
+            kontoPlatnikaWidac = f->Edit_konto_d->isVisible();
+            f->CB_def->setChecked(true);
+            if (const char *png = std::getenv("VIMO_FV_PRZELEW_PNG"))
+                f->grab().save(QString::fromUtf8(png));
+            QTest::keyClick(f->Edit_tyt_1, Qt::Key_P, Qt::ControlModifier);
+            QTest::keyClick(f->Edit_tyt_1, Qt::Key_Escape);
+        });
+        pokaz_przelew(nullptr);
+        QCOMPARE(platnik, QStringLiteral("Jan Nowak Usługi|12 1020 3040 0000 1111 2222 3333"));
+        QCOMPARE(odbiorca, dluga.left(40));
+        QCOMPARE(konto, QStringLiteral("99 1090 0000 0000 0000 0000 0001"));
+        QCOMPARE(fokus, QStringLiteral("CE_kwota"));
+        QVERIFY(!kontoPlatnikaWidac);
+        QCOMPARE(x.okna.boxy, QStringList());
+        // The form prints one character per box: compared without the blanks.
+        QString t = tekstPdf(druk.pdf);
+        t.remove(u' ');
+        for (const char *s : {"***1234,56", "Zapłatazafakturę", "JanNowakUsługi", "jedentysiącdwieścietrzydzieścicztery56/100",
+                              "Przedsiębiorstwo"})
+            QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + u'\n' + t));
+        QVERIFY2(!t.contains(QStringLiteral("121020")), "a cash payment prints no payer's account");
+    }
+};
+
+VIMO_QTEST(TFormPrzelewTest)
 VIMO_QTEST(TFormFvTrescTest)
 VIMO_QTEST(TFormRvUstawTest)
 VIMO_QTEST(TFormFvListaCzesciTest)
