@@ -11,6 +11,8 @@
 #include "tform_przelew.h"
 
 #include <bazy_testowe.h>
+#include <okno_glowne_testowe.h>
+#include <tform_main.h>
 #include <dbgrid.h>
 #include <kolory.h>
 #include <modalne_vdialog.h>
@@ -44,6 +46,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QPointer>
+#include <QStackedWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QFile>
@@ -789,6 +793,82 @@ private slots:
     }
 };
 
+// The list and the document docked in a real main window, as the program
+// runs them.
+class TFormFvDokowanieTest : public QObject
+{
+    Q_OBJECT
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        // The structure check of a new firm's first opening says so.
+        m_t.okna.komunikaty.clear();
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 5;
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+    }
+    void cleanup() { m_t.sprzataj(); }
+
+    void documentDocksOverTheListAndHandsBackItsInvoice()
+    {
+        db::Connection &f = *m_t.dm->FBCONNf;
+        Linia l;
+        l.nazwa = QStringLiteral("Usługa");
+        l.jm = QStringLiteral("szt");
+        l.cn = Money::fromUnits(100);
+        l.cb = Money::fromUnits(123);
+        l.ilosc = Money::fromUnits(1);
+        l.stvatc = QStringLiteral("23");
+        QVERIFY(zapiszLinieTresci(f, l).ok);
+        QStackedWidget *panel = m_t.okno->Panel_main;
+        grids::TForm_grid *fg = utworz_liste_faktur(m_t.okno.get(), f, 2024);
+        m_t.dm->pokaz_forme_na_main_panelu(fg, m_t.okno->Button_QX);
+        QCOMPARE(panel->currentWidget(), fg);
+
+        bool zadokowany = false;
+        auto *zegar = new QTimer;
+        zegar->setInterval(10);
+        QObject::connect(zegar, &QTimer::timeout, [&, zegar] {
+            auto *t = qobject_cast<TForm_FV_tresc *>(panel->currentWidget());
+            if (!t)
+                return;
+            zegar->stop();
+            zegar->deleteLater();
+            zadokowany = t->parentWidget() == panel && t->isVisible();
+            TForm_FV_przycisk *p = t->Form_FV_przycisk;
+            p->Form_wyb_k->Edit_nazwa->setText(QStringLiteral("Kupiec"));
+            p->Form_wyb_k->Edit_adres->setText(QStringLiteral("Adres"));
+            naModalnymVDialog<TForm_FV_F9>([](TForm_FV_F9 *f9) { f9->Button_OK->click(); });
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_F9);
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_Escape);
+        });
+        zegar->start();
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        fg->grid->setFocus();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        QVERIFY(zadokowany);
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QVERIFY(m_t.dm->id_return > 0);
+        QTRY_COMPARE(panel->currentWidget(), fg);
+        QCOMPARE(fg->CDS.recordCount(), 1);
+        QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("1"));
+        QCOMPARE(fg->CDS.fieldByName("BRUTTO").value().toMoney(), Money::fromUnits(123));
+        fg->Button_escClick();
+    }
+};
+
+VIMO_QTEST(TFormFvDokowanieTest)
 VIMO_QTEST(TFormPrzelewTest)
 VIMO_QTEST(TFormFvTrescTest)
 VIMO_QTEST(TFormRvUstawTest)
