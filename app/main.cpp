@@ -10,6 +10,8 @@
 #include <tform_druk.h>
 #include <tform_frm.h>
 #include <tform_fv_lista.h>
+#include <tform_fv_ustaw.h>
+#include <tform_przelew.h>
 #include <tform_grid.h>
 #include <tform_kon.h>
 #include <tform_kpr.h>
@@ -116,6 +118,22 @@ int main(int argc, char **argv)
     });
     okno.ustawPolecenie(QStringLiteral("Kontrahenci1Click"),
                         [&] { vimo::registers::otworz_kontrahentow_z_menu(&okno, nullptr); });
+    okno.ustawPolecenie(QStringLiteral("Daneustawienia1Click"), [&] {
+        if (!dm.FBCONNf) {
+            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
+                          vimo::clMoneyGreen, vimo::clBlack);
+            return;
+        }
+        vimo::pokaz_ustawienia_fv(&okno);
+    });
+    okno.ustawPolecenie(QStringLiteral("Przelew1Click"), [&] {
+        if (!dm.FBCONNf) {
+            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
+                          vimo::clMoneyGreen, vimo::clBlack);
+            return;
+        }
+        vimo::pokaz_przelew(&okno);
+    });
     okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
         vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});

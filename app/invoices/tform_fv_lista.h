@@ -4,19 +4,21 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QPushButton;
 
 namespace vimo::db {
 class Connection;
 }
 namespace vimo::grids {
+class ClientDataSet;
 class TForm_grid;
-}
+} // namespace vimo::grids
 
 namespace vimo {
 
 // "LISTA FAKTUR": the invoices of the work year with their rate breakdown,
-// in the common list frame; Del deletes the invoice of the current row.
+// in the common list frame.
 class TForm_FV_lista : public QWidget
 {
     Q_OBJECT
@@ -24,16 +26,31 @@ public:
     TForm_FV_lista(grids::TForm_grid *frame, db::Connection &firma, int rok);
 
     grids::TForm_grid *forma_grida;
-    QPushButton *Button_esc;
-    QPushButton *Button_Del;
+    QPushButton *Button_esc, *Button_Del, *Button_F3, *Button_F4, *Button_L, *Button_druk;
+    QPushButton *Button_nabywca, *Button_naglowek, *Button_export;
+    QCheckBox *CB_def;
 
     // Reads the list again and puts the current row on the invoice `id`.
     void odswiez(double id = 0);
+    // The rows as the frame shows them (filters applied, in its order).
+    std::vector<faktury::WierszListy> pokazane();
+
     void Button_DelClick();
+    void Button_F3Click();
+    void Button_F4Click();
+    void Button_LClick();
+    void Button_drukClick();
+    void Button_naglowekClick();
+    void Button_nabywcaClick();
+    void Button_exportClick();
     // The invoice key of the current row (a breakdown row gives its invoice's).
     int64_t biezacyKlucz();
 
 private:
+    // 0 with the message shown when the current row is no invoice row.
+    int64_t kluczWierszaFaktury();
+    faktury::WierszListy biezacy();
+    void czekajNaDokument();
     db::Connection &m_firma;
     int m_rok;
 };

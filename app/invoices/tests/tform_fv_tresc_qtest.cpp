@@ -1,0 +1,876 @@
+// The invoice document screen driven through its keys from the list: a
+// proforma typed, approved and found on the list with its number and sums;
+// Esc discards; refusals; the view of an approved invoice; the settings
+// form; the list's correction dialogs, catalogue and filters.
+
+#include "dokument_fv.h"
+#include "faktury.h"
+#include "tform_fv_lista.h"
+#include "tform_fv_tresc.h"
+#include "tform_fv_ustaw.h"
+#include "tform_przelew.h"
+
+#include <bazy_testowe.h>
+#include <okno_glowne_testowe.h>
+#include <tform_main.h>
+#include <dbgrid.h>
+#include <kolory.h>
+#include <modalne_vdialog.h>
+#include <moje_drukowanie.h>
+#include <podsumowanie.h>
+#include <tform_druk.h>
+#include <tform_getfile.h>
+#include <tform_grid_easy.h>
+#include <tform_mce.h>
+#include <edytor_sciezki.h>
+#include <surface.h>
+#include <struktura.h>
+#include <struktura_upgrade.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_kontr_wybor.h>
+#include <vimo_qtest.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+
+using namespace vimo;
+using namespace vimo::faktury;
+
+namespace {
+
+struct OknaFv : Okna
+{
+    int tak = 1;
+    QStringList boxy;
+    int pytanie(const QString &, const QString &, bool, int, Ikona) override { return tak; }
+    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        boxy << t + u'|' + l1 + u'|' + l2;
+    }
+    void qq(const QString &t) override { boxy << t; }
+};
+
+// A firm database with its structure, a main database for the settings and
+// the data module pointed at both, work date 20.05.2024.
+struct FirmaFv
+{
+    std::unique_ptr<db::testing::TempDatabase> glowna, firma;
+    std::unique_ptr<db::Connection> m, f;
+    Tdm d;
+    OknaFv okna;
+
+    FirmaFv()
+    {
+        glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
+        db::testing::TempDatabase::Options o;
+        o.templateKey = "baza-firmy-fv";
+        o.prepare = [](const db::ConnectParams &p) {
+            db::Connection c(p);
+            c.open();
+            sprawdzStrukture(c, tabeleBazyFirmy(), "/dev/null");
+        };
+        firma = std::make_unique<db::testing::TempDatabase>(o);
+        m = std::make_unique<db::Connection>(glowna->connect());
+        f = std::make_unique<db::Connection>(firma->connect());
+        d.ustawOkna(&okna);
+        d.FBCONNm = m.get();
+        d.FBCONNf = f.get();
+        d.firma.id = 7;
+        d.firma.dane_listy.nip = QStringLiteral("1234563218");
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+        okres.rok = 2024;
+        okres.mc = 5;
+        login_operatora = QStringLiteral("ADM");
+    }
+    ~FirmaFv()
+    {
+        d.FBCONNf = nullptr;
+        d.FBCONNm = nullptr;
+        d.ustawOkna(nullptr);
+    }
+
+    Linia roboczaLinia(const char *nazwa, const char *cn, const char *ilosc, const char *st)
+    {
+        Linia l;
+        l.nazwa = QString::fromUtf8(nazwa);
+        l.jm = QStringLiteral("szt");
+        l.cn = Money::parse(cn).value();
+        l.cb = cenaBrutto(l.cn, QString::fromUtf8(st));
+        l.ilosc = Money::parse(ilosc).value();
+        l.stvatc = QString::fromUtf8(st);
+        zapiszLinieTresci(*f, l);
+        return l;
+    }
+
+    // An approved invoice FV/<nr>/2024 of one line.
+    int64_t faktura(int nr, const char *cn, const char *st = "23")
+    {
+        Faktura x;
+        x.nagl.data_fv = x.nagl.data_wyst = TDate::fromYmd(2024, 5, 10);
+        x.nagl.termin = x.nagl.data_fv + 7;
+        x.nagl.forma = QStringLiteral("przelew");
+        x.nagl.numer1 = QStringLiteral("FV/");
+        x.nagl.numer2 = nr;
+        x.nagl.numer3 = QStringLiteral("/2024");
+        x.nagl.nabywca_nzw = QStringLiteral("Odbiorca sp. z o.o.");
+        x.nagl.nabywca_adr = QStringLiteral("ul. Długa 1, 00-001 Warszawa");
+        x.nagl.typdok = QStringLiteral("Faktura VAT");
+        Linia l;
+        l.nazwa = QStringLiteral("Usługa");
+        l.jm = QStringLiteral("szt");
+        l.ilosc = Money::fromUnits(1);
+        l.cn = Money::parse(cn).value();
+        l.cb = cenaBrutto(l.cn, QString::fromUtf8(st));
+        l.stvatc = QString::fromUtf8(st);
+        x.linie = {l};
+        x.sprzedawca = Sprzedawca{QStringLiteral("Sprzedawca Testowy"), QStringLiteral("ul. Wąska 3"), QString(),
+                                  QStringLiteral("1234563218"), QStringLiteral("Radom")};
+        if (!zatwierdz(*f, x, QStringLiteral("ADM")).ok)
+            return 0;
+        return x.id;
+    }
+};
+
+TForm_FV_tresc *dokumentNaEkranie()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<TForm_FV_tresc *>(w); t && t->isVisible())
+            return t;
+    return nullptr;
+}
+
+// Runs `akcja` on the document screen once the list's F3 or F4 has opened it
+// and is waiting for it.
+void naDokumencie(std::function<void(TForm_FV_tresc *)> akcja)
+{
+    auto *zegar = new QTimer;
+    zegar->setInterval(10);
+    QObject::connect(zegar, &QTimer::timeout, [zegar, akcja] {
+        if (TForm_FV_tresc *t = dokumentNaEkranie()) {
+            zegar->stop();
+            zegar->deleteLater();
+            akcja(t);
+            // Whatever the action left, the list's wait must end.
+            if (dokumentNaEkranie())
+                t->Form_FV_przycisk->zamknij();
+        }
+    });
+    zegar->start();
+}
+
+void wpisz(QLineEdit *e, const QString &t)
+{
+    e->setFocus();
+    e->selectAll();
+    // Typed as the keyboard would insert it (the test library's key
+    // clicks know no Polish letters).
+    e->insert(t);
+}
+
+grids::TForm_grid *pokazListe(FirmaFv &x)
+{
+    grids::TForm_grid *fg = utworz_liste_faktur(nullptr, *x.f, 2024);
+    fg->resize(1150, 500);
+    fg->show();
+    if (!QTest::qWaitForWindowExposed(fg))
+        return nullptr;
+    fg->grid->setFocus();
+    return fg;
+}
+
+// What a job printed, read back from the PDF file the engine wrote.
+QString tekstPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every job of the engine goes to that PDF file while it lives.
+struct DrukDoPdf
+{
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("druk.pdf"));
+    DrukDoPdf()
+    {
+        printing::moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo);
+        };
+    }
+    ~DrukDoPdf() { printing::moje_drukowanie::fabryka() = {}; }
+};
+
+QStringList tytulyKolumn(grids::TJvDBGrid &g)
+{
+    QStringList t;
+    for (int i = 0; i < g.Columns.Count(); ++i)
+        if (g.Columns[i].Visible)
+            t << g.Columns[i].Title.Caption.trimmed();
+    return t;
+}
+
+} // namespace
+
+class TFormFvTrescTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A failed test leaves no document behind for the next one to find.
+    void cleanup()
+    {
+        while (TForm_FV_tresc *t = dokumentNaEkranie())
+            t->Form_FV_przycisk->zamknij();
+    }
+
+    void typedApprovedAndListedWithNumberAndSums()
+    {
+        FirmaFv x;
+        QVERIFY(x.faktura(1, "10.00"));
+        // A working line that belongs to another invoice: zeroed, not copied.
+        x.roboczaLinia("Abonament", "50.00", "0", "23");
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QCOMPARE(fg->CDS.recordCount(), 1);
+
+        QString proponowany, sumyPrzed, sumyPo, tytul, bledy;
+        bool zablokowany = false, drukDostepny = false;
+        naDokumencie([&](TForm_FV_tresc *t) {
+            TForm_FV_przycisk *p = t->Form_FV_przycisk;
+            proponowany = p->Edit_numer_1->text() + QString::number(p->VE_numer_2->value()) + p->Edit_numer_3->text();
+            // F3: a new line typed through the line dialog, net price 100 × 2.
+            naModalnymVDialog<TForm_FV_edit>([&](TForm_FV_edit *e) {
+                if (e->windowTitle() != QLatin1String("Nowa pozycja") || e->Edit_vat->text() != QLatin1String("23.0"))
+                    bledy += QStringLiteral("nowa pozycja; ");
+                wpisz(e->Edit_nazwa, QStringLiteral("Usługa montażu"));
+                wpisz(e->Edit_jm, QStringLiteral("usł"));
+                wpisz(e->Edit_vat, QStringLiteral("23"));
+                wpisz(e->CE_cn, QStringLiteral("100"));
+                wpisz(e->CE_ilosc, QStringLiteral("2"));
+                QTest::keyClick(e->Edit_nazwa, Qt::Key_Tab);
+                if (const char *png = std::getenv("VIMO_FV_EDIT_PNG"))
+                    e->grab().save(QString::fromUtf8(png));
+                if (e->CE_cb->text() != QLatin1String("123,00") || !e->Label_wb->text().contains(QLatin1String("246,00")))
+                    bledy += QStringLiteral("ceny ") + e->CE_cb->text() + u' ' + e->Label_wb->text() + QStringLiteral("; ");
+                QTest::keyClick(e->Edit_nazwa, Qt::Key_PageDown);
+            });
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_F3);
+            sumyPrzed = p->Label_netto->text() + u'/' + p->Label_brutto->text();
+            // The buyer in the docked chooser.
+            wpisz(p->Form_wyb_k->Edit_nazwa, QStringLiteral("Kupiec S.A."));
+            wpisz(p->Form_wyb_k->Edit_adres, QStringLiteral("ul. Krótka 2, 00-002 Kraków"));
+            naModalnymVDialog<TForm_FV_F9>([&](TForm_FV_F9 *f9) {
+                if (f9->typ() != QLatin1String("Faktura VAT"))
+                    bledy += QStringLiteral("typ; ");
+                QTest::keyClick(f9->CB_typ, Qt::Key_PageDown);
+            });
+            QTest::keyClick(p->Form_wyb_k->Edit_adres, Qt::Key_F9);
+            tytul = t->Label_typ->text();
+            sumyPo = p->Label_netto->text() + u'/' + p->Label_brutto->text();
+            zablokowany = !p->Button_F3->isEnabled() && !p->Form_wyb_k->isEnabled() && !p->Edit_forma->isEnabled();
+            drukDostepny = p->Button_druk->isEnabled() && p->Button_esc->isEnabled();
+            t->resize(1150, 650);
+            if (const char *png = std::getenv("VIMO_FV_TRESC_PNG"))
+                t->grab().save(QString::fromUtf8(png));
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_Escape);
+        });
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        QCOMPARE(bledy, QString());
+        QCOMPARE(x.okna.boxy, QStringList());
+        QCOMPARE(proponowany, QStringLiteral("FV/2/2024"));
+        QCOMPARE(sumyPrzed, QStringLiteral("Netto: 200,00/Brutto: 246,00"));
+        QCOMPARE(sumyPo, sumyPrzed);
+        QCOMPARE(tytul, QStringLiteral("Faktura VAT"));
+        QVERIFY(zablokowany);
+        QVERIFY(drukDostepny);
+        QVERIFY(x.d.id_return > 0);
+
+        // The list stands on the new invoice.
+        QCOMPARE(fg->CDS.recordCount(), 2);
+        QCOMPARE(int64_t(fg->CDS.fieldByName("ID").value().toDouble()), int64_t(x.d.id_return));
+        QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("FV/2/2024"));
+        QCOMPARE(fg->CDS.fieldByName("NETTO").value().toMoney(), Money::fromUnits(200));
+        QCOMPARE(fg->CDS.fieldByName("BRUTTO").value().toMoney(), Money::fromUnits(246));
+        QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NABYWCA_NZW").value().toString()), QStringLiteral("Kupiec S.A."));
+        // Only the priced line with a quantity was copied; the working lines stay.
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_zawartosc WHERE id_fv=" + std::to_string(x.d.id_return))
+                     .toInt64(),
+                 int64_t(1));
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(2));
+        delete fg;
+    }
+
+    void escDiscardsTheProforma()
+    {
+        FirmaFv x;
+        x.roboczaLinia("Towar", "10.00", "1", "23");
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        naDokumencie([](TForm_FV_tresc *t) {
+            wpisz(t->Form_FV_przycisk->Form_wyb_k->Edit_nazwa, QStringLiteral("Kupiec"));
+            wpisz(t->Form_FV_przycisk->Form_wyb_k->Edit_adres, QStringLiteral("Adres"));
+            QTest::keyClick(t->Form_FV_przycisk->Form_wyb_k->Edit_adres, Qt::Key_Escape);
+        });
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        QCOMPARE(x.d.id_return, 0);
+        QCOMPARE(fg->CDS.recordCount(), 0);
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_lista").toInt64(), int64_t(0));
+        QVERIFY(!dokumentNaEkranie());
+        delete fg;
+    }
+
+    // Refusals before the type is asked, and the keys on the lines.
+    void refusesAndEditsLinesThroughKeys()
+    {
+        FirmaFv x;
+        const Linia l = x.roboczaLinia("Towar", "0.01", "1", "23");
+        x.roboczaLinia("Towar 2", "0.01", "1", "23");
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t));
+        TForm_FV_przycisk *p = t->Form_FV_przycisk;
+        QCOMPARE(p->wn, Money::parse("0.02").value());
+        QCOMPARE(p->wb, Money::parse("0.02").value());
+        struct Przypadek
+        {
+            const char *nazwa, *adres, *komunikat;
+        };
+        const Przypadek przypadki[] = {
+            {"Kupiec", "", "UWAGA|Pusta nazwa lub adres kontrahenta|Zatwierdzenie niemożliwe"},
+            {"", "Adres", "UWAGA|Pusta nazwa lub adres kontrahenta|Zatwierdzenie niemożliwe"},
+        };
+        for (const Przypadek &c : przypadki) {
+            x.okna.boxy.clear();
+            p->Form_wyb_k->Edit_nazwa->setText(QString::fromUtf8(c.nazwa));
+            p->Form_wyb_k->Edit_adres->setText(QString::fromUtf8(c.adres));
+            t->Form_grid->grid->setFocus();
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_F9);
+            QCOMPARE(x.okna.boxy, QStringList{QString::fromUtf8(c.komunikat)});
+        }
+        // Alt+0 on both lines: nothing left to invoice.
+        p->Form_wyb_k->Edit_adres->setText(QStringLiteral("Adres"));
+        p->Form_wyb_k->Edit_nazwa->setText(QStringLiteral("Kupiec"));
+        t->Form_grid->grid->setFocus();
+        p->cds_fv->first();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_0, Qt::AltModifier);
+        p->cds_fv->last();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_0, Qt::AltModifier);
+        QCOMPARE(p->wn, Money());
+        x.okna.boxy.clear();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F9);
+        QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("UWAGA|Zerowa wartość faktury|Zatwierdzenie niemożliwe")});
+        // Alt+1 brings the first line back; Del (grid focused) deletes the last.
+        p->cds_fv->first();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_1, Qt::AltModifier);
+        QCOMPARE(p->wn, Money::parse("0.01").value());
+        QCOMPARE(p->Button_Del->text(), QStringLiteral("Usuń pozycję [Del]"));
+        p->cds_fv->last();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_Delete);
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(1));
+        // F4 edits the line; a gross price in the gross direction gives the net.
+        p->RB_wtyl->setChecked(true);
+        naModalnymVDialog<TForm_FV_edit>([](TForm_FV_edit *e) {
+            // The dialog takes the keyboard as it would on a desktop.
+            QApplication::setActiveWindow(e);
+            wpisz(e->CE_cb, QStringLiteral("100"));
+            QTest::keyClick(e->CE_cb, Qt::Key_Tab);
+            QTest::keyClick(e->CE_cb, Qt::Key_PageDown);
+        });
+        t->Form_grid->grid->setFocus();
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F4);
+        const std::vector<Linia> tr = wczytajTresc(*x.f);
+        QCOMPARE(tr.size(), size_t(1));
+        QCOMPARE(tr[0].id, l.id);
+        QCOMPARE(tr[0].cb, Money::fromUnits(100));
+        QCOMPARE(tr[0].cn, Money::parse("81.30").value());
+        QCOMPARE(p->wb, Money::fromUnits(100));
+        QCOMPARE(p->wn, Money::parse("81.30").value());
+        // A line without a name is refused with its message.
+        x.okna.boxy.clear();
+        naModalnymVDialog<TForm_FV_edit>([](TForm_FV_edit *e) {
+            wpisz(e->Edit_jm, QStringLiteral("szt"));
+            QTest::keyClick(e->Edit_jm, Qt::Key_PageDown);
+        });
+        QTest::keyClick(t->Form_grid->grid, Qt::Key_F3);
+        QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("Pusta nazwa")});
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(1));
+        // Away from the grid Del belongs to the edit; F8 deletes.
+        p->Edit_forma->setFocus();
+        QCOMPARE(p->Button_Del->text(), QStringLiteral("Usuń pozycję [F8]"));
+        QTest::keyClick(p->Edit_forma, Qt::Key_Delete);
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(1));
+        QTest::keyClick(p->Edit_forma, Qt::Key_F8);
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(0));
+        p->zamknij();
+    }
+
+    void viewOfAnApprovedInvoiceIsReadOnly()
+    {
+        FirmaFv x;
+        const int64_t id = x.faktura(5, "100.00");
+        QVERIFY(id > 0);
+        x.f->execute("UPDATE fv_lista SET cd_nabywca_nzw='Oddział Południe', data_wyst=NULL WHERE id=" + std::to_string(id));
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QString tytul, numer, nabywca, cd, dataWyst, wydruk;
+        bool tylkoDoOdczytu = false, drukDialog = false;
+        int linie = 0;
+        naDokumencie([&](TForm_FV_tresc *t) {
+            TForm_FV_przycisk *p = t->Form_FV_przycisk;
+            tytul = t->Label_typ->text();
+            numer = p->Edit_numer_1->text() + QString::number(p->VE_numer_2->value()) + p->Edit_numer_3->text();
+            nabywca = p->Form_wyb_k->Edit_nazwa->text();
+            cd = p->Label_cd_nzw->isVisibleTo(t) ? p->Label_cd_nzw->text() : QString();
+            dataWyst = p->DE_wyst->date().toString(QStringLiteral("dd.MM.yyyy"));
+            linie = p->cds_fv->recordCount();
+            tylkoDoOdczytu = !p->Button_F3->isEnabled() && !p->Button_F9->isEnabled() && !p->Form_wyb_k->isEnabled()
+                             && p->Button_druk->isEnabled();
+            // Ctrl+P prints the invoice as approved, with the seller of its approval.
+            DrukDoPdf druk;
+            bool dialog = false;
+            naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *f) {
+                dialog = true;
+                f->Button_drukujClick();
+            });
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_P, Qt::ControlModifier);
+            wydruk = tekstPdf(druk.pdf);
+            drukDialog = dialog;
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_Escape);
+        });
+        QTest::keyClick(fg->grid, Qt::Key_Return);
+        QCOMPARE(tytul, QStringLiteral("Faktura VAT"));
+        QCOMPARE(numer, QStringLiteral("FV/5/2024"));
+        QCOMPARE(nabywca, QStringLiteral("Odbiorca sp. z o.o."));
+        QCOMPARE(cd, QStringLiteral("Oddział Południe"));
+        QCOMPARE(dataWyst, QStringLiteral("10.05.2024"));
+        QCOMPARE(linie, 1);
+        QVERIFY(tylkoDoOdczytu);
+        QCOMPARE(x.d.id_return, 0);
+        QVERIFY(drukDialog);
+        // The seller of the approval, not today's settings ("Nazwa").
+        for (const char *s : {"Faktura", "nr FV/5/2024", "Sprzedawca: Sprzedawca Testowy", "Odbiorca sp. z o.o.",
+                              "Oddział Południe", "Razem do zapłaty: 123,00"})
+            QVERIFY2(wydruk.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + u'\n' + wydruk));
+        delete fg;
+    }
+};
+
+class TFormRvUstawTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaultsWriteAndSharedSymbols()
+    {
+        FirmaFv x;
+        x.d.firma.miasto = QStringLiteral("Radom ");
+        rfv_konf przed;
+        naModalnymVDialog<TForm_RV_ustaw>([&](TForm_RV_ustaw *f) {
+            przed = f->odczytaj();
+            // The empty third account equals the empty printed one.
+            QVERIFY(f->RB3->isChecked());
+            QVERIFY(f->RB_wprzod->isChecked());
+            wpisz(f->Edit_nazwa, QStringLiteral("Firma Handlowa Jan Nowak"));
+            wpisz(f->Edit_konto2, QStringLiteral("11 2222 3333"));
+            f->RB2->setChecked(true);
+            f->RB_wtyl->setChecked(true);
+            f->VE_dni->setValue(14);
+            wpisz(f->Edit_rc_1, QStringLiteral("np"));
+            if (const char *png = std::getenv("VIMO_FV_USTAW_PNG"))
+                f->grab().save(QString::fromUtf8(png));
+            QTest::keyClick(f->Edit_rc_1, Qt::Key_PageDown);
+        });
+        pokaz_ustawienia_fv(nullptr);
+        QCOMPARE(przed.nazwa, QStringLiteral("Nazwa"));
+        QCOMPARE(przed.adres, QStringLiteral("Adres"));
+        QCOMPARE(przed.konto1, QStringLiteral("Konto"));
+        QCOMPARE(przed.nazwisko, QStringLiteral("Nazwisko"));
+        QCOMPARE(przed.miasto, QStringLiteral("Radom"));
+        QCOMPARE(przed.forma, QStringLiteral("Gotówka"));
+        QCOMPARE(przed.dni, 0);
+        QCOMPARE((QStringList{przed.vat_rc_1, przed.vat_rc_2, przed.vat_rc_3}),
+                 (QStringList{QStringLiteral("OOt"), QStringLiteral("OOu"), QStringLiteral("n/p")}));
+        const rfv_konf k = x.d.konfFV();
+        QCOMPARE(k.nazwa, QStringLiteral("Firma Handlowa Jan Nowak"));
+        QCOMPARE(k.konto, QStringLiteral("11 2222 3333"));
+        QVERIFY(!k.wprzod);
+        QCOMPARE(k.dni, 14);
+        QCOMPARE(k.vat_rc_1, QStringLiteral("np"));
+
+        // Esc writes nothing.
+        naModalnymVDialog<TForm_RV_ustaw>([](TForm_RV_ustaw *f) {
+            wpisz(f->Edit_nazwa, QStringLiteral("Inna"));
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+        });
+        pokaz_ustawienia_fv(nullptr);
+        QCOMPARE(x.d.konfFV().nazwa, QStringLiteral("Firma Handlowa Jan Nowak"));
+
+        // Another firm: its own values, the shared symbols; equal accounts
+        // tick the higher button.
+        x.d.firma.id = 8;
+        rfv_konf k8 = x.d.konfFV();
+        QCOMPARE(k8.nazwa, QStringLiteral("Nazwa"));
+        QCOMPARE(k8.vat_rc_1, QStringLiteral("np"));
+        k8.konto1 = k8.konto2 = k8.konto3 = k8.konto = QStringLiteral("99 1111");
+        x.d.konfFV(k8);
+        bool trzeci = false;
+        naModalnymVDialog<TForm_RV_ustaw>([&](TForm_RV_ustaw *f) {
+            trzeci = f->RB3->isChecked();
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+        });
+        pokaz_ustawienia_fv(nullptr);
+        QVERIFY(trzeci);
+    }
+
+    // The document's seller group opens the settings and shows them after.
+    void sellerGroupOpensTheSettings()
+    {
+        FirmaFv x;
+        TForm_FV_tresc *t = pokaz_dokument_fv(nullptr, nullptr, *x.f, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(t));
+        TForm_FV_przycisk *p = t->Form_FV_przycisk;
+        QCOMPARE(p->Label_s_nip->text(), QStringLiteral("NIP: 1234563218"));
+        naModalnymVDialog<TForm_RV_ustaw>([](TForm_RV_ustaw *f) {
+            wpisz(f->Edit_nazwa, QStringLiteral("Sprzedawca Sp. j."));
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(static_cast<QWidget *>(p->GB_sprzedawca), Qt::LeftButton);
+        QCOMPARE(p->Label_s_nazwa->text(), QStringLiteral("Sprzedawca Sp. j."));
+        p->zamknij();
+    }
+};
+
+class TFormFvListaCzesciTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void catalogueFiltersAndCorrections()
+    {
+        FirmaFv x;
+        // One single-rate, one two-rate invoice.
+        QVERIFY(x.faktura(1, "10.00"));
+        Faktura dwie;
+        dwie.nagl.data_fv = dwie.nagl.data_wyst = TDate::fromYmd(2024, 5, 12);
+        dwie.nagl.termin = dwie.nagl.data_fv;
+        dwie.nagl.nabywca_nzw = QStringLiteral("B");
+        dwie.nagl.nabywca_adr = QStringLiteral("A");
+        dwie.nagl.typdok = QStringLiteral("Faktura");
+        Linia a, b;
+        a.nazwa = b.nazwa = QStringLiteral("x");
+        a.ilosc = b.ilosc = Money::fromUnits(1);
+        a.cn = Money::fromUnits(100);
+        a.cb = Money::fromUnits(123);
+        a.stvatc = QStringLiteral("23");
+        b.cn = Money::fromUnits(100);
+        b.cb = Money::fromUnits(108);
+        b.stvatc = QStringLiteral("8");
+        dwie.linie = {a, b};
+        QVERIFY(zatwierdz(*x.f, dwie, QStringLiteral("ADM")).ok);
+
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        const QStringList tytuly = tytulyKolumn(*fg->grid);
+        QVERIFY2(tytuly.contains(QStringLiteral("Numer")) && tytuly.contains(QStringLiteral("Nabywca"))
+                     && tytuly.contains(QStringLiteral("Data sprz.")),
+                 qPrintable(tytuly.join(u',')));
+        for (const char *surowe : {"NUMER1", "NUMER2", "DATA_FV_HIDDEN", "TYP_LINII", "MPP", "ID"})
+            QVERIFY2(!tytuly.contains(QString::fromLatin1(surowe)), surowe);
+        QCOMPARE(fg->def_flt.size(), size_t(3));
+        QCOMPARE(fg->def_flt[0].first, QStringLiteral("month(data_fv_hidden)=5"));
+        QCOMPARE(fg->def_flt[1].second, QStringLiteral("Faktury wystawione w 5.2024r."));
+        QCOMPARE(fg->def_flt[2].second, QStringLiteral("Bez rozbicia na stawki VAT"));
+
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        QVERIFY(lista);
+        // A breakdown row refuses both corrections.
+        fg->CDS.last();
+        lista->Button_naglowekClick();
+        lista->Button_nabywcaClick();
+        QCOMPARE(x.okna.boxy, (QStringList{QStringLiteral("Komunikat|Funkcja dostępna tylko z linii|zawierającej numer faktury"),
+                                           QStringLiteral("Komunikat|Funkcja dostępna tylko z linii|zawierającej numer faktury")}));
+        // The header of the first invoice: a number that repeats is kept as typed.
+        fg->CDS.first();
+        const int64_t id1 = lista->biezacyKlucz();
+        naModalnymVDialog<TForm_FV_nagl>([](TForm_FV_nagl *f) {
+            f->VE_numer_2->setValue(2);
+            f->DE_termin->setDate(QDate(2024, 6, 30));
+            f->CB_mpp->setChecked(true);
+            QTest::keyClick(f->Edit_forma, Qt::Key_PageDown);
+        });
+        lista->Button_naglowekClick();
+        QCOMPARE(lista->biezacyKlucz(), id1);
+        const auto r = x.f->query("SELECT numer2, termin, mpp FROM fv_lista WHERE id=" + std::to_string(id1));
+        QCOMPARE(r.rows[0][0].toInt(), 2);
+        QCOMPARE(TDate(r.rows[0][1].toDate().dayNumber()), TDate::fromYmd(2024, 6, 30));
+        QCOMPARE(r.rows[0][2].toInt(), 1);
+        // The buyer with its continuation.
+        naModalnymVDialog<TForm_FV_kon_cd>([](TForm_FV_kon_cd *f) {
+            QCOMPARE(f->Edit_nazwa->text(), QStringLiteral("Odbiorca sp. z o.o."));
+            wpisz(f->Edit_nazwa_plus, QStringLiteral("Oddział w Łodzi"));
+            wpisz(f->Edit_NIP, QStringLiteral("PL5260001246"));
+            QTest::keyClick(f->Edit_NIP, Qt::Key_PageDown);
+        });
+        lista->Button_nabywcaClick();
+        QCOMPARE(QString::fromStdString(x.f->queryValue("SELECT cd_nabywca_nzw FROM fv_lista WHERE id=" + std::to_string(id1))
+                                            .toString()),
+                 QStringLiteral("Oddział w Łodzi"));
+        QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NABYWCA_NIP").value().toString()), QStringLiteral("PL5260001246"));
+        // Cancelled: nothing changes.
+        naModalnymVDialog<TForm_FV_kon_cd>([](TForm_FV_kon_cd *f) {
+            wpisz(f->Edit_nazwa, QStringLiteral("Zmieniony"));
+            QTest::keyClick(f->Edit_nazwa, Qt::Key_Escape);
+        });
+        lista->Button_nabywcaClick();
+        QCOMPARE(QString::fromStdString(x.f->queryValue("SELECT nabywca_nzw FROM fv_lista WHERE id=" + std::to_string(id1))
+                                            .toString()),
+                 QStringLiteral("Odbiorca sp. z o.o."));
+        if (const char *png = std::getenv("VIMO_FV_LISTA_PNG"))
+            fg->grab().save(QString::fromUtf8(png));
+        delete fg;
+    }
+
+    // L, Ctrl+P and the export over what the list shows.
+    void sumsPrintAndExportOfTheShownRows()
+    {
+        FirmaFv x;
+        QVERIFY(x.faktura(1, "10.00"));
+        QVERIFY(x.faktura(2, "100.00", "8"));
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QStringList wartosci;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *f) {
+            wartosci = f->wartosci;
+            f->Button_zamknijClick();
+        });
+        QTest::keyClick(fg->grid, Qt::Key_L);
+        QVERIFY2(wartosci.size() >= 3, qPrintable(wartosci.join(u'|')));
+        QCOMPARE(wartosci[0].trimmed(), QStringLiteral("110,00"));
+        QCOMPARE(wartosci[1].trimmed(), QStringLiteral("10,30"));
+        QCOMPARE(wartosci[2].trimmed(), QStringLiteral("120,30"));
+
+        {
+            DrukDoPdf druk;
+            // Back from the summary window, the list takes the keyboard again.
+            QApplication::setActiveWindow(fg);
+            fg->grid->setFocus();
+            QTest::keyClick(fg->grid, Qt::Key_P, Qt::ControlModifier);
+            const QString t = tekstPdf(druk.pdf);
+            for (const char *s : {"LISTA FAKTUR", "Lista faktur w roku 2024r.", "FV/1/2024", "FV/2/2024", "RAZEM NA STRONIE",
+                                  "PODSUMOWANIE"})
+                QVERIFY2(t.contains(QString::fromUtf8(s)), s);
+        }
+
+        // Export of May: one document per invoice.
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("exp_fv_5-5.xml"));
+        naModalnymVDialog<TForm_mce>([](TForm_mce *f) {
+            f->e_od->setValue(5);
+            f->e_do->setValue(5);
+            f->Button_OKClick();
+        });
+        naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+            f->FilenameEdit1->setText(plik);
+            f->Button_OKClick();
+        });
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        lista->Button_exportClick();
+        QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("Komunikat|Plik został zapisany do|") + plik});
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(f.readAll());
+        QCOMPARE(xml.count(QStringLiteral("<DokumentFV>")), 2);
+        QCOMPARE(x.d.konfiguracja_czytaj(QStringLiteral("export_fv"), QStringLiteral("folder"), QString()), dir.path());
+        // A folder that is not there is refused before anything is written.
+        x.okna.boxy.clear();
+        naModalnymVDialog<TForm_mce>([](TForm_mce *f) { f->Button_OKClick(); });
+        naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+            f->FilenameEdit1->setText(dir.filePath(QStringLiteral("brak/plik.xml")));
+            f->Button_OKClick();
+        });
+        lista->Button_exportClick();
+        QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("UWAGA|Podana ścieżka nie istnieje|Sprawdź lokalizację pliku wynikowego")});
+        // What the commands walk is what the filter leaves shown.
+        QCOMPARE(lista->pokazane().size(), size_t(2));
+        fg->CDS.setFilter(QStringLiteral("netto>50"));
+        fg->CDS.setFiltered(true);
+        const auto pokazane = lista->pokazane();
+        QCOMPARE(pokazane.size(), size_t(1));
+        QCOMPARE(pokazane[0].numer, QStringLiteral("FV/2/2024"));
+        delete fg;
+    }
+
+    void noBreakdownFilterWithoutMultiRateInvoices()
+    {
+        FirmaFv x;
+        grids::TForm_grid *fg = pokazListe(x);
+        QVERIFY(fg);
+        QCOMPARE(fg->CDS.recordCount(), 0);
+        QCOMPARE(fg->def_flt.size(), size_t(2));
+        // F4 and the corrections on an empty list.
+        auto *lista = fg->findChild<TForm_FV_lista *>();
+        QTest::keyClick(fg->grid, Qt::Key_F4);
+        lista->Button_naglowekClick();
+        QCOMPARE(x.okna.boxy, (QStringList{QStringLiteral("Komunikat|Pozycja pusta|"), QStringLiteral("Komunikat|Pozycja pusta|")}));
+        delete fg;
+    }
+};
+
+class TFormPrzelewTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void payeeFromTheListCashPaymentPrinted()
+    {
+        FirmaFv x;
+        x.d.firma.nnaprz = QStringLiteral("Jan Nowak Usługi");
+        x.d.firma.anaprz = QStringLiteral("ul. Polna 5, 26-600 Radom");
+        x.d.firma.knaprz = QStringLiteral("12 1020 3040 0000 1111 2222 3333");
+        const QString dluga = QStringLiteral("Przedsiębiorstwo Wielobranżowe Żuraw Sp. z o.o.");
+        QVERIFY(dluga.size() > 40);
+        x.f->execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, konto, nip, skasowany) VALUES (1, 'ZURAW', :n,"
+                     " 'ul. Wodna 1, 00-950 Warszawa', '99 1090 0000 0000 0000 0000 0001', '5260001246', 'N')",
+                     {{"n", dluga.toStdString()}});
+        DrukDoPdf druk;
+        QString platnik, odbiorca, konto, fokus;
+        bool kontoPlatnikaWidac = true;
+        naModalnymVDialog<TForm_przelew>([&](TForm_przelew *f) {
+            QApplication::setActiveWindow(f);
+            platnik = f->Edit_nazwa_d->text() + u'|' + f->Edit_konto_d->text();
+            naModalnymVDialog<grids::TForm_grid_easy>([](grids::TForm_grid_easy *g) { g->Button_enterClick(); });
+            QTest::keyClick(f->Edit_nazwa_w, Qt::Key_L, Qt::ControlModifier);
+            QApplication::setActiveWindow(f);
+            odbiorca = f->Edit_nazwa_w->text();
+            konto = f->Edit_konto_w->text();
+            fokus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            wpisz(f->CE_kwota, QStringLiteral("1234,56"));
+            wpisz(f->Edit_tyt_1, QStringLiteral("Zapłata za fakturę FV/2/2024"));
+            f->RB_got->setChecked(true);
+            kontoPlatnikaWidac = f->Edit_konto_d->isVisible();
+            f->CB_def->setChecked(true);
+            if (const char *png = std::getenv("VIMO_FV_PRZELEW_PNG"))
+                f->grab().save(QString::fromUtf8(png));
+            QTest::keyClick(f->Edit_tyt_1, Qt::Key_P, Qt::ControlModifier);
+            QTest::keyClick(f->Edit_tyt_1, Qt::Key_Escape);
+        });
+        pokaz_przelew(nullptr);
+        QCOMPARE(platnik, QStringLiteral("Jan Nowak Usługi|12 1020 3040 0000 1111 2222 3333"));
+        QCOMPARE(odbiorca, dluga.left(40));
+        QCOMPARE(konto, QStringLiteral("99 1090 0000 0000 0000 0000 0001"));
+        QCOMPARE(fokus, QStringLiteral("CE_kwota"));
+        QVERIFY(!kontoPlatnikaWidac);
+        QCOMPARE(x.okna.boxy, QStringList());
+        // The form prints one character per box: compared without the blanks.
+        QString t = tekstPdf(druk.pdf);
+        t.remove(u' ');
+        for (const char *s : {"***1234,56", "Zapłatazafakturę", "JanNowakUsługi", "jedentysiącdwieścietrzydzieścicztery56/100",
+                              "Przedsiębiorstwo"})
+            QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + u'\n' + t));
+        QVERIFY2(!t.contains(QStringLiteral("121020")), "a cash payment prints no payer's account");
+    }
+};
+
+// The list and the document docked in a real main window, as the program
+// runs them.
+class TFormFvDokowanieTest : public QObject
+{
+    Q_OBJECT
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        // The structure check of a new firm's first opening says so.
+        m_t.okna.komunikaty.clear();
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 5;
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+    }
+    void cleanup() { m_t.sprzataj(); }
+
+    void documentDocksOverTheListAndHandsBackItsInvoice()
+    {
+        db::Connection &f = *m_t.dm->FBCONNf;
+        Linia l;
+        l.nazwa = QStringLiteral("Usługa");
+        l.jm = QStringLiteral("szt");
+        l.cn = Money::fromUnits(100);
+        l.cb = Money::fromUnits(123);
+        l.ilosc = Money::fromUnits(1);
+        l.stvatc = QStringLiteral("23");
+        QVERIFY(zapiszLinieTresci(f, l).ok);
+        QStackedWidget *panel = m_t.okno->Panel_main;
+        grids::TForm_grid *fg = utworz_liste_faktur(m_t.okno.get(), f, 2024);
+        m_t.dm->pokaz_forme_na_main_panelu(fg, m_t.okno->Button_QX);
+        QCOMPARE(panel->currentWidget(), fg);
+
+        bool zadokowany = false;
+        auto *zegar = new QTimer;
+        zegar->setInterval(10);
+        QObject::connect(zegar, &QTimer::timeout, [&, zegar] {
+            auto *t = qobject_cast<TForm_FV_tresc *>(panel->currentWidget());
+            if (!t)
+                return;
+            zegar->stop();
+            zegar->deleteLater();
+            zadokowany = t->parentWidget() == panel && t->isVisible();
+            TForm_FV_przycisk *p = t->Form_FV_przycisk;
+            p->Form_wyb_k->Edit_nazwa->setText(QStringLiteral("Kupiec"));
+            p->Form_wyb_k->Edit_adres->setText(QStringLiteral("Adres"));
+            naModalnymVDialog<TForm_FV_F9>([](TForm_FV_F9 *f9) { f9->Button_OK->click(); });
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_F9);
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_Escape);
+        });
+        zegar->start();
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        fg->grid->setFocus();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        QVERIFY(zadokowany);
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QVERIFY(m_t.dm->id_return > 0);
+        QTRY_COMPARE(panel->currentWidget(), fg);
+        QCOMPARE(fg->CDS.recordCount(), 1);
+        QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("1"));
+        QCOMPARE(fg->CDS.fieldByName("BRUTTO").value().toMoney(), Money::fromUnits(123));
+        fg->Button_escClick();
+    }
+};
+
+VIMO_QTEST(TFormFvDokowanieTest)
+VIMO_QTEST(TFormPrzelewTest)
+VIMO_QTEST(TFormFvTrescTest)
+VIMO_QTEST(TFormRvUstawTest)
+VIMO_QTEST(TFormFvListaCzesciTest)
+#include "tform_fv_tresc_qtest.moc"

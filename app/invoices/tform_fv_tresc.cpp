@@ -1,0 +1,893 @@
+#include "tform_fv_tresc.h"
+
+#include "dokument_fv.h"
+#include "tform_fv_ustaw.h"
+#include "wydruk_faktury.h"
+
+#include <dbgrid.h>
+#include <katalog_kolumn.h>
+#include <kolory.h>
+#include <moje_drukowanie.h>
+#include <tdm.h>
+#include <tform_druk.h>
+#include <tform_grid.h>
+#include <tform_kontr_wybor.h>
+#include <ustawgrid.h>
+
+#include <vimo/db/db.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+namespace {
+
+using faktury::Linia;
+
+const QString kMaskaKwot = QStringLiteral("# ### ### ##0.00");
+
+QString kwotaEdycji(Money m)
+{
+    return QString::fromStdString(Tdm::myround(m, 2).toString(2)).replace(u'.', u',');
+}
+
+Money kwotaZPola(const QLineEdit *e)
+{
+    QString t = e->text();
+    t.remove(u' ');
+    t.replace(u',', u'.');
+    return Tdm::myround(Money::parse(t.toStdString()).value_or(Money()), 2);
+}
+
+QLineEdit *poleDokumentu(QWidget *rodzic, const char *nazwa, int dlugosc)
+{
+    auto *e = new QLineEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    if (dlugosc > 0)
+        e->setMaxLength(dlugosc);
+    return e;
+}
+
+QDateEdit *dataDokumentu(QWidget *rodzic, const char *nazwa)
+{
+    auto *e = new QDateEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+}
+
+void komunikatFv(QWidget *w, const QString &tekst)
+{
+    dm().pokaz_info(w, QStringLiteral("Komunikat"), tekst, QString(), clMoneyGreen, clBlack);
+}
+
+// What a field held on entering, for the dialog's "left with a change".
+class ObserwatorPola : public QObject
+{
+public:
+    explicit ObserwatorPola(TForm_FV_edit *f) : QObject(f), m_f(f) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (auto *pole = qobject_cast<QLineEdit *>(o)) {
+            if (e->type() == QEvent::FocusIn)
+                m_f->wejscie(pole);
+            else if (e->type() == QEvent::FocusOut)
+                m_f->wyjscie(pole);
+        }
+        return false;
+    }
+
+private:
+    TForm_FV_edit *m_f;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- line dialog
+
+TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wprzod(kierunek)
+{
+    auto *g = new QGridLayout(this);
+    Edit_nazwa = poleDokumentu(this, "Edit_nazwa", 35);
+    Edit_symbol = poleDokumentu(this, "Edit_symbol", 10);
+    Edit_pkwiu = poleDokumentu(this, "Edit_pkwiu", 15);
+    Edit_jm = poleDokumentu(this, "Edit_jm", 5);
+    Edit_vat = poleDokumentu(this, "Edit_vat", 5);
+    CE_cn = poleDokumentu(this, "CE_cn", 15);
+    CE_cb = poleDokumentu(this, "CE_cb", 15);
+    CE_ilosc = poleDokumentu(this, "CE_ilosc", 15);
+    Label_wn = new QLabel(this);
+    Label_wb = new QLabel(this);
+    for (QLineEdit *e : {CE_cn, CE_cb, CE_ilosc})
+        e->setAlignment(Qt::AlignRight);
+    const std::pair<const char *, QWidget *> wiersze[] = {
+        {"Nazwa towaru/usługi", Edit_nazwa}, {"Symbol towaru/usługi", Edit_symbol},
+        {"PKWiU towaru/usługi", Edit_pkwiu}, {"J.m.", Edit_jm},
+        {"St. VAT", Edit_vat},               {"Cena Netto", CE_cn},
+        {"Cena brutto", CE_cb},              {"Ilość", CE_ilosc},
+        {"Wartość Netto", Label_wn},         {"Wartość brutto", Label_wb}};
+    int w = 0;
+    for (const auto &[podpis, pole] : wiersze) {
+        g->addWidget(new QLabel(QString::fromUtf8(podpis), this), w, 0);
+        g->addWidget(pole, w++, 1);
+    }
+    Edit_nazwa->setMinimumWidth(300);
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
+    przyciski->addStretch();
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_esc);
+    g->addLayout(przyciski, w, 0, 1, 2);
+    auto *obs = new ObserwatorPola(this);
+    for (QLineEdit *e : {Edit_vat, CE_cn, CE_cb, CE_ilosc})
+        e->installEventFilter(obs);
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_FV_edit::Button_OKClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_FV_edit::Button_escClick);
+}
+
+void TForm_FV_edit::ustaw(const Linia &l)
+{
+    Edit_nazwa->setText(l.nazwa);
+    Edit_symbol->setText(l.symbol);
+    Edit_pkwiu->setText(l.pkwiu);
+    Edit_jm->setText(l.jm);
+    Edit_vat->setText(l.stvatc);
+    CE_cn->setText(kwotaEdycji(l.cn));
+    CE_cb->setText(kwotaEdycji(l.cb));
+    CE_ilosc->setText(kwotaEdycji(l.ilosc));
+    przeliczWartosci();
+}
+
+Linia TForm_FV_edit::linia() const
+{
+    Linia l;
+    l.nazwa = Edit_nazwa->text();
+    l.symbol = Edit_symbol->text();
+    l.pkwiu = Edit_pkwiu->text();
+    l.jm = Edit_jm->text();
+    l.stvatc = Edit_vat->text();
+    l.cn = kwotaZPola(CE_cn);
+    l.cb = kwotaZPola(CE_cb);
+    l.ilosc = kwotaZPola(CE_ilosc);
+    return l;
+}
+
+void TForm_FV_edit::wejscie(QLineEdit *e)
+{
+    if (e == Edit_vat)
+        ent_sv = e->text().trimmed();
+    else if (e == CE_ilosc)
+        ent_il = kwotaZPola(e);
+    else
+        ent_ce = kwotaZPola(e);
+}
+
+void TForm_FV_edit::wyjscie(QLineEdit *e)
+{
+    const QString st = Edit_vat->text();
+    if (e == CE_cn && kwotaZPola(CE_cn) != ent_ce) {
+        CE_cb->setText(kwotaEdycji(faktury::cenaBrutto(kwotaZPola(CE_cn), st)));
+    } else if (e == CE_cb && kwotaZPola(CE_cb) != ent_ce) {
+        CE_cn->setText(kwotaEdycji(faktury::cenaNetto(kwotaZPola(CE_cb), st)));
+    } else if (e == Edit_vat && e->text().trimmed() != ent_sv) {
+        if (wprzod)
+            CE_cb->setText(kwotaEdycji(faktury::cenaBrutto(kwotaZPola(CE_cn), st)));
+        else
+            CE_cn->setText(kwotaEdycji(faktury::cenaNetto(kwotaZPola(CE_cb), st)));
+    } else if (e != CE_ilosc || kwotaZPola(CE_ilosc) == ent_il) {
+        return;
+    }
+    // A price typed with more places is shown as it is kept.
+    if (e == CE_cn || e == CE_cb || e == CE_ilosc)
+        e->setText(kwotaEdycji(kwotaZPola(e)));
+    przeliczWartosci();
+}
+
+void TForm_FV_edit::przeliczWartosci()
+{
+    const Linia l = linia();
+    const faktury::Sumy s = faktury::wartosciLinii({l.cn, l.cb, l.ilosc, l.stvatc}, wprzod);
+    Label_wn->setText(Tdm::myformatcurr(kMaskaKwot, s.netto));
+    Label_wb->setText(Tdm::myformatcurr(kMaskaKwot, s.brutto));
+}
+
+void TForm_FV_edit::Button_OKClick()
+{
+    // The field being left counts as left.
+    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()))
+        wyjscie(e);
+    const std::pair<QLineEdit *, const char *> wymagane[] = {
+        {Edit_nazwa, "Pusta nazwa"}, {Edit_jm, "Pusta j.m"}, {Edit_vat, "Pusta stawka VAT"}};
+    for (const auto &[pole, tekst] : wymagane) {
+        if (pole->text().trimmed().isEmpty()) {
+            dm().qq(QString::fromUtf8(tekst));
+            pole->setFocus();
+            return;
+        }
+    }
+    ico = 1;
+    zamknij(QDialog::Accepted);
+}
+
+void TForm_FV_edit::Button_escClick()
+{
+    ico = 0;
+    zamknij(QDialog::Rejected);
+}
+
+bool TForm_FV_edit::FormKeyDown(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_PageDown:
+        nacisnij(Button_OK);
+        return true;
+    case Qt::Key_Escape:
+        nacisnij(Button_esc);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- type dialog
+
+TForm_FV_F9::TForm_FV_F9(QWidget *owner) : VDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Zatwierdź dokument"));
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("Dokument zostanie zatwierdzony jako"), this));
+    CB_typ = new QComboBox(this);
+    CB_typ->setObjectName(QStringLiteral("CB_typ"));
+    CB_typ->setEditable(true);
+    CB_typ->addItems({QStringLiteral("Faktura VAT"), QStringLiteral("Faktura"), QStringLiteral("Rachunek"),
+                      QStringLiteral("Faktura MP")});
+    CB_typ->lineEdit()->setMaxLength(20);
+    CB_typ->setCurrentIndex(0);
+    l->addWidget(CB_typ);
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_esc);
+    l->addLayout(przyciski);
+    connect(CB_typ, &QComboBox::editTextChanged, this,
+            [this](const QString &t) { Button_OK->setEnabled(!t.trimmed().isEmpty()); });
+    connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+}
+
+QString TForm_FV_F9::typ() const
+{
+    return CB_typ->currentText().trimmed();
+}
+
+bool TForm_FV_F9::FormKeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        nacisnij(Button_OK);
+        return true;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        nacisnij(Button_esc);
+        return true;
+    }
+    return false;
+}
+
+// ------------------------------------------------------ header and buttons
+
+TForm_FV_przycisk::TForm_FV_przycisk(QWidget *parent, db::Connection &firma) : QWidget(parent), m_firma(firma)
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto *gora = new QHBoxLayout;
+    auto *nagl = new QGridLayout;
+    Edit_numer_1 = poleDokumentu(this, "Edit_numer_1", 10);
+    VE_numer_2 = new QSpinBox(this);
+    VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
+    VE_numer_2->setRange(0, 999999999);
+    Edit_numer_3 = poleDokumentu(this, "Edit_numer_3", 10);
+    DE_sprz = dataDokumentu(this, "DE_sprz");
+    DE_wyst = dataDokumentu(this, "DE_wyst");
+    DE_termin = dataDokumentu(this, "DE_termin");
+    Edit_forma = poleDokumentu(this, "Edit_forma", 15);
+    CB_mpp = new QCheckBox(QStringLiteral("MPP"), this);
+    auto *nr = new QHBoxLayout;
+    nr->addWidget(Edit_numer_1);
+    nr->addWidget(VE_numer_2);
+    nr->addWidget(Edit_numer_3);
+    nagl->addWidget(new QLabel(QStringLiteral("Nr"), this), 0, 0);
+    nagl->addLayout(nr, 0, 1, 1, 3);
+    nagl->addWidget(new QLabel(QStringLiteral("Data sprzedaży"), this), 1, 0);
+    nagl->addWidget(DE_sprz, 1, 1);
+    nagl->addWidget(new QLabel(QStringLiteral("Data wystawienia"), this), 1, 2);
+    nagl->addWidget(DE_wyst, 1, 3);
+    nagl->addWidget(new QLabel(QStringLiteral("Termin zapłaty"), this), 2, 0);
+    nagl->addWidget(DE_termin, 2, 1);
+    nagl->addWidget(new QLabel(QStringLiteral("Forma płatności"), this), 2, 2);
+    nagl->addWidget(Edit_forma, 2, 3);
+    nagl->addWidget(CB_mpp, 0, 4);
+    gora->addLayout(nagl);
+
+    auto *gVat = new QGroupBox(QStringLiteral(" Wyliczanie VAT "), this);
+    auto *lv = new QVBoxLayout(gVat);
+    RB_wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), gVat);
+    RB_wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), gVat);
+    lv->addWidget(RB_wprzod);
+    lv->addWidget(RB_wtyl);
+    gora->addWidget(gVat);
+
+    auto *sumy = new QVBoxLayout;
+    Label_netto = new QLabel(this);
+    Label_brutto = new QLabel(this);
+    QFont gruba = Label_netto->font();
+    gruba.setBold(true);
+    for (QLabel *lab : {Label_netto, Label_brutto}) {
+        lab->setFont(gruba);
+        lab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sumy->addWidget(lab);
+    }
+    gora->addLayout(sumy);
+
+    GB_sprzedawca = new QGroupBox(QStringLiteral(" Dane sprzedawcy: "), this);
+    GB_sprzedawca->setToolTip(QStringLiteral("Kliknij, aby zmienić"));
+    auto *ls = new QVBoxLayout(GB_sprzedawca);
+    ls->setSpacing(0);
+    Label_s_nazwa = new QLabel(GB_sprzedawca);
+    Label_s_adres = new QLabel(GB_sprzedawca);
+    Label_s_konto = new QLabel(GB_sprzedawca);
+    Label_s_nip = new QLabel(GB_sprzedawca);
+    for (QLabel *lab : {Label_s_nazwa, Label_s_adres, Label_s_konto, Label_s_nip}) {
+        lab->setToolTip(QStringLiteral("Kliknij, aby zmienić"));
+        ls->addWidget(lab);
+    }
+    GB_sprzedawca->installEventFilter(this);
+    GB_sprzedawca->setCursor(Qt::PointingHandCursor);
+    gora->addWidget(GB_sprzedawca, 1);
+    l->addLayout(gora);
+
+    auto *r1 = new QHBoxLayout;
+    auto *r2 = new QHBoxLayout;
+    Button_Del = new QPushButton(QStringLiteral("Usuń pozycję [F8]"), this);
+    Button_F3 = new QPushButton(QStringLiteral("Dodaj pozycję [F3]"), this);
+    Button_F4 = new QPushButton(QStringLiteral("Modyfikuj pozycję [F4]"), this);
+    Button_Alt0 = new QPushButton(QStringLiteral("Wyzeruj pozycję [Alt-0]"), this);
+    Button_Alt0->setToolTip(QStringLiteral("Pozycje zerowe są pomijane na wydruku"));
+    Button_Alt1 = new QPushButton(QStringLiteral("Ustaw Ilość=1 [Alt-1]"), this);
+    Button_F9 = new QPushButton(QStringLiteral("Zatwierdź [F9]"), this);
+    Button_F9->setToolTip(QStringLiteral("Zamyka Proformę jako wybrany dokument"));
+    Button_druk = new QPushButton(QStringLiteral("Drukuj [^P]"), this);
+    Button_esc = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
+    for (QPushButton *b : {Button_F3, Button_F4, Button_Del, Button_Alt0, Button_Alt1})
+        r1->addWidget(b);
+    for (QPushButton *b : {Button_F9, Button_druk, Button_esc})
+        r2->addWidget(b);
+    l->addLayout(r1);
+    l->addLayout(r2);
+
+    // Tag 1: what stays usable on an approved invoice (closing too, or an
+    // approved invoice could not be left).
+    for (QWidget *w : findChildren<QWidget *>())
+        w->setProperty("tag", 0);
+    for (QWidget *w : std::initializer_list<QWidget *>{Button_druk, GB_sprzedawca, Button_esc})
+        w->setProperty("tag", 1);
+
+    connect(Button_F3, &QPushButton::clicked, this, [this] { Button_FxClick(true); });
+    connect(Button_F4, &QPushButton::clicked, this, [this] { Button_FxClick(false); });
+    connect(Button_Del, &QPushButton::clicked, this, &TForm_FV_przycisk::Button_DelClick);
+    connect(Button_Alt0, &QPushButton::clicked, this, [this] { ustawIlosc(0); });
+    connect(Button_Alt1, &QPushButton::clicked, this, [this] { ustawIlosc(1); });
+    connect(Button_F9, &QPushButton::clicked, this, &TForm_FV_przycisk::Button_F9Click);
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_FV_przycisk::Button_drukClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_FV_przycisk::zamknij);
+    connect(RB_wprzod, &QRadioButton::toggled, this, [this] {
+        if (cds_fv)
+            kolumny();
+    });
+    connect(VE_numer_2, &QSpinBox::valueChanged, this, [this](int v) {
+        VE_numer_2->setStyleSheet(v == 0 ? QStringLiteral("background-color: yellow") : QString());
+    });
+}
+
+void TForm_FV_przycisk::wczytajLinie(const std::vector<Linia> &l, int64_t naLinii)
+{
+    using grids::TFieldType;
+    linie = l;
+    std::vector<grids::TFieldDef> pola = {
+        {"NAZWA", TFieldType::ftWideString, 35, 0, "", false},
+        {"SYMBOL", TFieldType::ftWideString, 10, 0, "", false},
+        {"PKWIU", TFieldType::ftWideString, 15, 0, "", false},
+        {"JM", TFieldType::ftWideString, 5, 0, "", false},
+        {"CN", TFieldType::ftFMTBcd, 0, 2, "", false},
+        {"CB", TFieldType::ftFMTBcd, 0, 2, "", false},
+        {"ILOSC", TFieldType::ftFMTBcd, 0, 2, "", false},
+        {"STVATN", TFieldType::ftInteger, 0, 0, "", false},
+        {"STVATC", TFieldType::ftWideString, 5, 0, "", false},
+        {"WN", TFieldType::ftFMTBcd, 0, 2, "", false},
+        {"WB", TFieldType::ftFMTBcd, 0, 2, "", false},
+        {"ID", TFieldType::ftLargeint, 0, 0, "", true},
+    };
+    std::vector<std::vector<db::Value>> wiersze;
+    auto t = [](const QString &s) { return db::Value(s.toStdString()); };
+    for (const Linia &x : linie)
+        wiersze.push_back({t(x.nazwa), t(x.symbol), t(x.pkwiu), t(x.jm), db::Value(x.cn), db::Value(x.cb),
+                           db::Value(x.ilosc),
+                           db::Value(static_cast<int>(faktury::wartoscStawki(x.stvatc).raw() / Money::kScale)),
+                           t(x.stvatc), db::Value(faktury::wartoscNetto(x)), db::Value(faktury::wartoscBrutto(x)),
+                           db::Value(x.id)});
+    cds_fv->load(std::move(pola), std::move(wiersze));
+    if (naLinii <= 0 || !cds_fv->locate("ID", {db::Value(naLinii)}))
+        cds_fv->first();
+}
+
+void TForm_FV_przycisk::odswiez(int64_t naLinii)
+{
+    wczytajLinie(faktury::wczytajTresc(m_firma), naLinii);
+    przelicz();
+}
+
+void TForm_FV_przycisk::otworzProforme()
+{
+    m_id_dok = 0;
+    konf_fv = dm().konfFV();
+    label_typ->setText(QStringLiteral("Proforma"));
+    wczytajLinie(faktury::wczytajTresc(m_firma), 0);
+    const faktury::Propozycja p = faktury::proponujNumer(m_firma, data_robocza.toQDate().year());
+    Edit_numer_1->setText(p.numer1);
+    VE_numer_2->setValue(p.numer2);
+    Edit_numer_3->setText(p.numer3);
+    CB_mpp->setChecked(p.mpp);
+    DE_sprz->setDate(data_robocza.toQDate());
+    DE_wyst->setDate(data_robocza.toQDate());
+    DE_termin->setDate(data_robocza.toQDate().addDays(konf_fv.dni));
+    Edit_forma->setText(konf_fv.forma);
+    (konf_fv.wprzod ? RB_wprzod : RB_wtyl)->setChecked(true);
+}
+
+void TForm_FV_przycisk::otworzFakture(int64_t id)
+{
+    m_id_dok = id;
+    konf_fv = dm().konfFV();
+    const faktury::Faktura f =
+        faktury::wczytajFakture(m_firma, id, faktury::sprzedawcaZUstawien(konf_fv, dm().firma.dane_listy.nip.trimmed()));
+    const faktury::Naglowek &n = f.nagl;
+    wczytajLinie(f.linie, 0);
+    Edit_numer_1->setText(n.numer1.trimmed());
+    VE_numer_2->setValue(n.numer2);
+    Edit_numer_3->setText(n.numer3.trimmed());
+    DE_sprz->setDate(n.data_fv.toQDate());
+    DE_wyst->setDate(n.data_wyst.isEmpty() || n.data_wyst.toQDate().year() < 2000 ? n.data_fv.toQDate()
+                                                                                  : n.data_wyst.toQDate());
+    DE_termin->setDate(n.termin.toQDate());
+    Edit_forma->setText(n.forma);
+    Form_wyb_k->Edit_NIP->setText(n.nabywca_nip);
+    Form_wyb_k->Edit_nazwa->setText(n.nabywca_nzw);
+    Form_wyb_k->Edit_adres->setText(n.nabywca_adr);
+    const std::pair<QLabel *, QString> cd[] = {{Label_cd_nzw, n.cd_nabywca_nzw}, {Label_cd_adr, n.cd_nabywca_adr}};
+    for (const auto &[lab, tekst] : cd) {
+        lab->setText(tekst);
+        lab->setToolTip(tekst);
+        lab->setVisible(!tekst.trimmed().isEmpty());
+    }
+    label_typ->setText(n.typdok);
+    (n.wprzod ? RB_wprzod : RB_wtyl)->setChecked(true);
+    CB_mpp->setChecked(n.mpp);
+    disableuj();
+}
+
+void TForm_FV_przycisk::disableuj()
+{
+    Form_wyb_k->setEnabled(false);
+    Form_wyb_k->setStyleSheet(QStringLiteral("QLineEdit { background: #D4D0C8; }"));
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->property("tag").toInt() == 0 && w->parentWidget() != GB_sprzedawca)
+            w->setEnabled(false);
+    }
+}
+
+void TForm_FV_przycisk::kolumny()
+{
+    if (!forma_grida || !cds_fv->active())
+        return;
+    grids::TJvDBGrid &g = *forma_grida->grid;
+    if (RB_wprzod->isChecked()) {
+        grids::grid_kol_n(g, QStringLiteral("WB"), QStringLiteral("(Wart. brutto) {14.2}"));
+        grids::grid_kol_n(g, QStringLiteral("WN"), QStringLiteral("Wart. netto {14.2}"));
+    } else {
+        grids::grid_kol_n(g, QStringLiteral("WB"), QStringLiteral("Wart. brutto {14.2}"));
+        grids::grid_kol_n(g, QStringLiteral("WN"), QStringLiteral("(Wart. netto) {14.2}"));
+    }
+    przelicz();
+}
+
+void TForm_FV_przycisk::przelicz()
+{
+    const faktury::Sumy s = faktury::przelicz(linie, RB_wprzod->isChecked());
+    wn = s.netto;
+    wb = s.brutto;
+    Label_netto->setText(QStringLiteral("Netto: ") + Tdm::myformatcurr(kMaskaKwot, wn).trimmed());
+    Label_brutto->setText(QStringLiteral("Brutto: ") + Tdm::myformatcurr(kMaskaKwot, wb).trimmed());
+}
+
+void TForm_FV_przycisk::pokazSprzedawce()
+{
+    konf_fv = dm().konfFV();
+    Label_s_nazwa->setText(konf_fv.nazwa);
+    Label_s_adres->setText(konf_fv.adres);
+    Label_s_nip->setText(QStringLiteral("NIP: ") + dm().firma.dane_listy.nip.trimmed());
+    Label_s_konto->setText(konf_fv.konto);
+}
+
+faktury::Faktura TForm_FV_przycisk::dokument() const
+{
+    faktury::Faktura f;
+    f.id = m_id_dok > 0 ? m_id_dok : id_ret;
+    faktury::Naglowek &n = f.nagl;
+    n.numer1 = Edit_numer_1->text().trimmed();
+    n.numer2 = VE_numer_2->value();
+    n.numer3 = Edit_numer_3->text().trimmed();
+    n.data_fv = TDate::fromQDate(DE_sprz->date());
+    n.data_wyst = TDate::fromQDate(DE_wyst->date());
+    n.termin = TDate::fromQDate(DE_termin->date());
+    n.forma = Edit_forma->text().trimmed();
+    n.nabywca_nzw = Form_wyb_k->Edit_nazwa->text().trimmed();
+    n.nabywca_adr = Form_wyb_k->Edit_adres->text().trimmed();
+    n.nabywca_nip = Form_wyb_k->Edit_NIP->text().trimmed();
+    n.cd_nabywca_nzw = Label_cd_nzw->text().trimmed();
+    n.cd_nabywca_adr = Label_cd_adr->text().trimmed();
+    n.typdok = label_typ->text();
+    n.wprzod = RB_wprzod->isChecked();
+    n.mpp = CB_mpp->isChecked();
+    f.linie = linie;
+    f.sprzedawca = faktury::sprzedawcaZUstawien(konf_fv, dm().firma.dane_listy.nip.trimmed());
+    return f;
+}
+
+int64_t TForm_FV_przycisk::biezacaLinia() const
+{
+    if (!cds_fv->active() || cds_fv->recordCount() == 0)
+        return 0;
+    const db::Value v = cds_fv->fieldByName("ID").value();
+    return v.isNull() ? 0 : v.toInt64();
+}
+
+void TForm_FV_przycisk::Button_FxClick(bool nowa)
+{
+    const int64_t id = biezacaLinia();
+    if (!nowa && id < 1) {
+        komunikatFv(this, QStringLiteral("Pozycja pusta"));
+        return;
+    }
+    Linia l;
+    if (nowa) {
+        l.stvatc = QStringLiteral("23.0");
+        l.ilosc = Money::fromUnits(1);
+    } else {
+        for (const Linia &x : linie)
+            if (x.id == id)
+                l = x;
+    }
+    TForm_FV_edit dlg(this, RB_wprzod->isChecked());
+    dlg.setWindowTitle(nowa ? QStringLiteral("Nowa pozycja") : QStringLiteral("Edycja pozycji"));
+    dlg.ustaw(l);
+    dlg.exec();
+    if (dlg.ico != 1)
+        return;
+    Linia zapis = dlg.linia();
+    zapis.id = nowa ? 0 : id;
+    const faktury::Wynik w = faktury::zapiszLinieTresci(m_firma, zapis);
+    if (!w.ok) {
+        dm().pokaz_info_log(this, w.tytul, w.linia1, w.linia2, clRed, kolory::clWhite,
+                            QStringLiteral("Form_FV_przycisk.Button_FxClick"));
+        return;
+    }
+    odswiez(zapis.id);
+}
+
+void TForm_FV_przycisk::Button_DelClick()
+{
+    const int64_t id = biezacaLinia();
+    if (id <= 0) {
+        komunikatFv(this, QStringLiteral("Pozycja pusta"));
+        return;
+    }
+    if (dm().okna().pytanie(QStringLiteral("Potwierdź"), QStringLiteral("Skasować pozycję?"), false, 2, Ikona::Stop)
+        != 1)
+        return;
+    const faktury::Wynik w = faktury::usunLinieTresci(m_firma, id);
+    if (!w.ok)
+        dm().pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, kolory::clWhite);
+    odswiez(0);
+}
+
+void TForm_FV_przycisk::ustawIlosc(int ilosc)
+{
+    const int64_t id = biezacaLinia();
+    if (id <= 0) {
+        komunikatFv(this, QStringLiteral("Pozycja pusta"));
+        return;
+    }
+    const faktury::Wynik w = faktury::ustawIloscTresci(m_firma, id, Money::fromUnits(ilosc));
+    if (!w.ok)
+        dm().pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, kolory::clWhite);
+    odswiez(id);
+}
+
+void TForm_FV_przycisk::Button_F9Click()
+{
+    VE_numer_2->interpretText();
+    faktury::Faktura f = dokument();
+    f.id = 0;
+    const faktury::Wynik s = faktury::sprawdzZatwierdzenie(f);
+    if (!s.ok) {
+        dm().pokaz_info(this, s.tytul, s.linia1, s.linia2, clYellow, clBlack);
+        return;
+    }
+    QString typ;
+    {
+        TForm_FV_F9 dlg(this);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        typ = dlg.typ();
+    }
+    f.nagl.typdok = typ;
+    const faktury::Wynik w = faktury::zatwierdz(m_firma, f, login_operatora.trimmed());
+    if (!w.ok) {
+        dm().pokaz_info_log(this, w.tytul, w.linia1, w.linia2, w.tytul == QLatin1String("UWAGA") ? clYellow : clRed,
+                            w.tytul == QLatin1String("UWAGA") ? clBlack : kolory::clWhite,
+                            QStringLiteral("Form_FV_przycisk.Button_F9Click"));
+        return;
+    }
+    id_ret = w.id;
+    m_id_dok = w.id;
+    // The screen shows the invoice as it was approved: the number taken and
+    // the lines copied.
+    VE_numer_2->setValue(f.nagl.numer2);
+    label_typ->setText(typ);
+    wczytajLinie(faktury::wczytajFakture(m_firma, w.id, f.sprzedawca).linie, 0);
+    przelicz();
+    disableuj();
+    if (forma_grida)
+        forma_grida->grid->setFocus();
+}
+
+void TForm_FV_przycisk::Button_drukClick()
+{
+    printing::rretvalprin rv;
+    {
+        printing::TForm_druk dlg(this);
+        dlg.paramwe = QStringLiteral("F");
+        dlg.exec();
+        rv = dlg.retval;
+    }
+    if (!rv.drukuj)
+        return;
+    konf_fv = dm().konfFV();
+    faktury::Faktura f = dokument();
+    if (f.id > 0)
+        f = faktury::wczytajFakture(m_firma, f.id, f.sprzedawca);
+    faktury::OpcjeWydruku o;
+    o.kopii = rv.kopii;
+    o.domyslna = rv.defaultpr;
+    o.wystawiajacy = rv.wystawiajacy;
+    o.text_top = rv.text_top;
+    o.text_bottom = rv.text_bottom;
+    printing::moje_drukowanie md(this);
+    QString blad;
+    if (!faktury::drukujFakture(md, f, faktury::symboleOdwrotne(konf_fv), o, &blad) && !blad.isEmpty())
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                        u'[' + blad + u']', clRed, kolory::clWhite);
+}
+
+void TForm_FV_przycisk::zmienUstawienia()
+{
+    pokaz_ustawienia_fv(this);
+    pokazSprzedawce();
+}
+
+void TForm_FV_przycisk::zamknij()
+{
+    QWidget *w = parentWidget();
+    while (w && !qobject_cast<TForm_FV_tresc *>(w))
+        w = w->parentWidget();
+    dm().id_return = static_cast<int>(id_ret);
+    if (auto *t = qobject_cast<TForm_FV_tresc *>(w)) {
+        t->m_zamykanieWolne = true;
+        t->setProperty("zamykanieWolne", true);
+        t->close();
+    }
+}
+
+bool TForm_FV_przycisk::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == GB_sprzedawca && e->type() == QEvent::MouseButtonRelease) {
+        zmienUstawienia();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------- screen
+
+TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : QWidget(owner), id_dok(id)
+{
+    setWindowTitle(QStringLiteral("DOKUMENT"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    Label_typ = new QLabel(this);
+    Label_typ->setObjectName(QStringLiteral("Label_typ"));
+    QFont f = Label_typ->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    Label_typ->setFont(f);
+    Label_typ->setAlignment(Qt::AlignCenter);
+    l->addWidget(Label_typ);
+    Panel_kon = new QFrame(this);
+    Panel_kon->setObjectName(QStringLiteral("Panel_kon"));
+    auto *lk = new QVBoxLayout(Panel_kon);
+    lk->setContentsMargins(0, 0, 0, 0);
+    lk->setSpacing(0);
+    l->addWidget(Panel_kon);
+    Panel_grida = new QFrame(this);
+    Panel_grida->setObjectName(QStringLiteral("Panel_grida"));
+    auto *lg = new QVBoxLayout(Panel_grida);
+    lg->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(Panel_grida, 1);
+
+    // The buyer.
+    auto *k = new TForm_kontr_wybor(Panel_kon);
+    k->Edit_NIP->setProperty("tag", 0);
+    lk->addWidget(k);
+    auto *cdNzw = new QLabel(Panel_kon);
+    auto *cdAdr = new QLabel(Panel_kon);
+    cdNzw->setObjectName(QStringLiteral("Label_cd_nzw"));
+    cdAdr->setObjectName(QStringLiteral("Label_cd_adr"));
+    for (QLabel *lab : {cdNzw, cdAdr}) {
+        lab->hide();
+        lk->addWidget(lab);
+    }
+
+    // The lines.
+    // Made without an owner, so that it is a child of the panel, not a window.
+    Form_grid = new grids::TForm_grid(nullptr);
+    Form_grid->il_linii_buttonow = 5;
+    Form_grid->Label_tytul->setText(QStringLiteral("Treść dokumentu"));
+    Form_grid->Button_filtr->hide();
+    Form_grid->Button_esc->hide();
+    lg->addWidget(Form_grid);
+    k->skocz_do = Form_grid->grid;
+
+    Form_FV_przycisk = new TForm_FV_przycisk(Form_grid->Panel_dolny, firma);
+    Form_FV_przycisk->cds_fv = &Form_grid->CDS;
+    Form_FV_przycisk->forma_grida = Form_grid;
+    Form_FV_przycisk->Form_wyb_k = k;
+    Form_FV_przycisk->label_typ = Label_typ;
+    Form_FV_przycisk->Label_cd_nzw = cdNzw;
+    Form_FV_przycisk->Label_cd_adr = cdAdr;
+    auto *ld = new QVBoxLayout(Form_grid->Panel_dolny);
+    ld->setContentsMargins(0, 0, 0, 0);
+    ld->addWidget(Form_FV_przycisk);
+    Form_grid->Panel_dolny->setMinimumHeight(Form_FV_przycisk->sizeHint().height());
+
+    TForm_FV_przycisk *p = Form_FV_przycisk;
+    using grids::rklawisze_aktywne;
+    namespace vk = grids::vk;
+    Form_grid->klawisze_aktywne = {
+        rklawisze_aktywne{vk::F8, p->Button_Del, Qt::NoModifier, [p](QObject *) { p->Button_DelClick(); }},
+        rklawisze_aktywne{vk::F3, p->Button_F3, Qt::NoModifier, [p](QObject *) { p->Button_FxClick(true); }},
+        rklawisze_aktywne{vk::F4, p->Button_F4, Qt::NoModifier, [p](QObject *) { p->Button_FxClick(false); }},
+        rklawisze_aktywne{vk::Esc, p->Button_esc, Qt::NoModifier, [p](QObject *) { p->zamknij(); }},
+        rklawisze_aktywne{vk::F9, p->Button_F9, Qt::NoModifier, [p](QObject *) { p->Button_F9Click(); }},
+        rklawisze_aktywne{'P', p->Button_druk, Qt::ControlModifier, [p](QObject *) { p->Button_drukClick(); }},
+        rklawisze_aktywne{0xFFFF, p->Button_F4, Qt::NoModifier, [p](QObject *) { p->Button_FxClick(false); }},
+        rklawisze_aktywne{'0', p->Button_Alt0, Qt::AltModifier, [p](QObject *) { p->ustawIlosc(0); }},
+        rklawisze_aktywne{'1', p->Button_Alt1, Qt::AltModifier, [p](QObject *) { p->ustawIlosc(1); }},
+    };
+
+    if (id_dok > 0)
+        p->otworzFakture(id_dok);
+    else
+        p->otworzProforme();
+    if (Form_grid->CDS.active()) {
+        Form_grid->grid->Hint = QStringLiteral("FVTR");
+        grids::ustawgrid(*Form_grid->grid, grids::ustaw_nagl(QStringLiteral("FVTR")), QStringLiteral("IM"));
+    }
+    p->kolumny();
+
+    // Every key of the screen goes through the document's key handler
+    // first, the chooser's included.
+    installEventFilter(this);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+void TForm_FV_tresc::ustawKlawiszeGrida(bool gridMaFokus)
+{
+    auto &t = Form_grid->klawisze_aktywne;
+    t[0].klawisz = gridMaFokus ? grids::vk::Del : grids::vk::F8;
+    Form_FV_przycisk->Button_Del->setText(gridMaFokus ? QStringLiteral("Usuń pozycję [Del]")
+                                                      : QStringLiteral("Usuń pozycję [F8]"));
+    t[6].klawisz = gridMaFokus ? grids::vk::Enter : 0xFFFF;
+    Form_FV_przycisk->Button_F4->setText(gridMaFokus ? QStringLiteral("Modyfikuj pozycję [F4][Enter]")
+                                                     : QStringLiteral("Modyfikuj pozycję [F4]"));
+}
+
+bool TForm_FV_tresc::klawisz(QObject *o, QKeyEvent *e)
+{
+    const int i = grids::znajdzKlawisz(Form_grid->klawisze_aktywne, grids::klawiszVk(*e), grids::stanKontrolnych(*e));
+    if (i >= 0) {
+        const grids::rklawisze_aktywne &k = Form_grid->klawisze_aktywne[size_t(i)];
+        k.akcja(k.przycisk);
+        return true;
+    }
+    auto *w = qobject_cast<QWidget *>(o);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && w && Form_FV_przycisk->isAncestorOf(w)) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &tab);
+        return true;
+    }
+    return false;
+}
+
+bool TForm_FV_tresc::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        if (klawisz(o, static_cast<QKeyEvent *>(e)))
+            return true;
+    } else if (o == Form_grid->grid && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) {
+        ustawKlawiszeGrida(e->type() == QEvent::FocusIn);
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TForm_FV_tresc::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    Form_FV_przycisk->pokazSprzedawce();
+    Form_grid->grid->setFocus();
+}
+
+void TForm_FV_tresc::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykanieWolne)
+        QWidget::closeEvent(e);
+    else
+        e->ignore();
+}
+
+TForm_FV_tresc *pokaz_dokument_fv(QWidget *owner, QWidget *wroc_do, db::Connection &firma, int64_t id_dok)
+{
+    auto *f = new TForm_FV_tresc(owner, firma, id_dok);
+    dm().pokaz_forme_na_main_panelu(f, wroc_do);
+    if (!f->isVisible()) {
+        // No main window (a test): the screen stands on its own.
+        f->setParent(nullptr);
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        f->resize(1100, 650);
+        f->show();
+    }
+    return f;
+}
+
+} // namespace vimo

@@ -1,0 +1,305 @@
+#include "tform_fv_ustaw.h"
+
+#include <tdm.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+namespace {
+
+QLineEdit *poleUstawien(QWidget *rodzic, const char *nazwa, int dlugosc)
+{
+    auto *e = new QLineEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setMaxLength(dlugosc);
+    return e;
+}
+
+QDateEdit *dataNagl(QWidget *rodzic, const char *nazwa)
+{
+    auto *e = new QDateEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    // An empty date is the program's day 0.
+    e->setMinimumDate(QDate(1899, 12, 30));
+    e->setSpecialValueText(QStringLiteral(" "));
+    return e;
+}
+
+// The buttons of the three dialogs: PgDn, Esc and Enter as the program's
+// forms take them.
+bool klawiszDialogu(VDialog *d, QKeyEvent *e, QPushButton *ok, QPushButton *esc)
+{
+    switch (e->key()) {
+    case Qt::Key_PageDown:
+        return d->nacisnij(ok), true;
+    case Qt::Key_Escape:
+        return d->nacisnij(esc), true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (QWidget *w = d->focusWidget()) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &tab);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
+{
+    setWindowTitle(QStringLiteral("FAKTUROWANIE - USTAWIENIA"));
+    auto *l = new QVBoxLayout(this);
+    auto *gDane = new QGroupBox(QStringLiteral(" Dane drukowane na fakturach "), this);
+    auto *g = new QGridLayout(gDane);
+    Edit_nazwa = poleUstawien(gDane, "Edit_nazwa", 130);
+    Edit_adres = poleUstawien(gDane, "Edit_adres", 130);
+    Edit_nazwisko = poleUstawien(gDane, "Edit_nazwisko", 30);
+    Edit_miasto = poleUstawien(gDane, "Edit_miasto", 30);
+    Edit_konto1 = poleUstawien(gDane, "Edit_konto1", 40);
+    Edit_konto2 = poleUstawien(gDane, "Edit_konto2", 40);
+    Edit_konto3 = poleUstawien(gDane, "Edit_konto3", 40);
+    RB1 = new QRadioButton(gDane);
+    RB2 = new QRadioButton(gDane);
+    RB3 = new QRadioButton(gDane);
+    g->addWidget(new QLabel(QStringLiteral("Nazwa"), gDane), 0, 0);
+    g->addWidget(Edit_nazwa, 0, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Adres"), gDane), 1, 0);
+    g->addWidget(Edit_adres, 1, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Nazwisko \nwystawiającego"), gDane), 2, 0);
+    g->addWidget(Edit_nazwisko, 2, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Miejsce wystawienia"), gDane), 3, 0);
+    g->addWidget(Edit_miasto, 3, 1, 1, 2);
+    const std::pair<QLineEdit *, QRadioButton *> konta[] = {{Edit_konto1, RB1}, {Edit_konto2, RB2}, {Edit_konto3, RB3}};
+    const char *podpisy[] = {"Konto", "Konto2", "Konto3"};
+    for (int i = 0; i < 3; ++i) {
+        g->addWidget(new QLabel(QString::fromLatin1(podpisy[i]), gDane), 4 + i, 0);
+        g->addWidget(konta[i].first, 4 + i, 1);
+        g->addWidget(konta[i].second, 4 + i, 2);
+    }
+    l->addWidget(gDane);
+
+    auto *dol = new QHBoxLayout;
+    auto *gVat = new QGroupBox(QStringLiteral(" Domyśly sposób wyliczania VAT "), this);
+    auto *lv = new QVBoxLayout(gVat);
+    RB_wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), gVat);
+    RB_wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), gVat);
+    lv->addWidget(RB_wprzod);
+    lv->addWidget(RB_wtyl);
+    dol->addWidget(gVat);
+    auto *gPl = new QGroupBox(QStringLiteral(" Domyśly sposób płatności "), this);
+    auto *lp = new QGridLayout(gPl);
+    Edit_forma = poleUstawien(gPl, "Edit_forma", 15);
+    VE_dni = new QSpinBox(gPl);
+    VE_dni->setObjectName(QStringLiteral("VE_dni"));
+    VE_dni->setRange(0, 370);
+    lp->addWidget(new QLabel(QStringLiteral("Forma"), gPl), 0, 0);
+    lp->addWidget(Edit_forma, 0, 1);
+    lp->addWidget(new QLabel(QStringLiteral("Termin (dni)"), gPl), 1, 0);
+    lp->addWidget(VE_dni, 1, 1);
+    dol->addWidget(gPl);
+    auto *gRc = new QGroupBox(QStringLiteral("Odwr.obc."), this);
+    auto *lr = new QVBoxLayout(gRc);
+    Edit_rc_1 = poleUstawien(gRc, "Edit_rc_1", 5);
+    Edit_rc_2 = poleUstawien(gRc, "Edit_rc_2", 5);
+    Edit_rc_3 = poleUstawien(gRc, "Edit_rc_3", 5);
+    for (QLineEdit *e : {Edit_rc_1, Edit_rc_2, Edit_rc_3})
+        lr->addWidget(e);
+    dol->addWidget(gRc);
+    l->addLayout(dol);
+
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
+    przyciski->addStretch();
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_esc);
+    l->addLayout(przyciski);
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_RV_ustaw::Button_OKClick);
+    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+}
+
+void TForm_RV_ustaw::ustaw(const rfv_konf &k)
+{
+    konf_fv = k;
+    Edit_nazwa->setText(k.nazwa);
+    Edit_adres->setText(k.adres);
+    Edit_nazwisko->setText(k.nazwisko);
+    Edit_miasto->setText(k.miasto);
+    Edit_konto1->setText(k.konto1);
+    Edit_konto2->setText(k.konto2);
+    Edit_konto3->setText(k.konto3);
+    if (k.konto3 == k.konto)
+        RB3->setChecked(true);
+    else if (k.konto2 == k.konto)
+        RB2->setChecked(true);
+    else
+        RB1->setChecked(true);
+    (k.wprzod ? RB_wprzod : RB_wtyl)->setChecked(true);
+    Edit_forma->setText(k.forma);
+    VE_dni->setValue(k.dni);
+    Edit_rc_1->setText(k.vat_rc_1);
+    Edit_rc_2->setText(k.vat_rc_2);
+    Edit_rc_3->setText(k.vat_rc_3);
+}
+
+rfv_konf TForm_RV_ustaw::odczytaj() const
+{
+    rfv_konf k;
+    k.nazwa = Edit_nazwa->text();
+    k.adres = Edit_adres->text();
+    k.nazwisko = Edit_nazwisko->text();
+    k.miasto = Edit_miasto->text();
+    k.konto1 = Edit_konto1->text();
+    k.konto2 = Edit_konto2->text();
+    k.konto3 = Edit_konto3->text();
+    k.konto = RB2->isChecked() ? k.konto2 : RB3->isChecked() ? k.konto3 : k.konto1;
+    k.wprzod = RB_wprzod->isChecked();
+    k.forma = Edit_forma->text();
+    k.dni = VE_dni->value();
+    k.vat_rc_1 = Edit_rc_1->text();
+    k.vat_rc_2 = Edit_rc_2->text();
+    k.vat_rc_3 = Edit_rc_3->text();
+    return k;
+}
+
+void TForm_RV_ustaw::showEvent(QShowEvent *e)
+{
+    VDialog::showEvent(e);
+    ustaw(dm().konfFV());
+    Edit_nazwa->setFocus();
+}
+
+void TForm_RV_ustaw::Button_OKClick()
+{
+    VE_dni->interpretText();
+    konf_fv = odczytaj();
+    dm().konfFV(konf_fv);
+    zamknij(QDialog::Accepted);
+}
+
+bool TForm_RV_ustaw::FormKeyDown(QKeyEvent *e)
+{
+    return klawiszDialogu(this, e, Button_OK, Button_esc);
+}
+
+void pokaz_ustawienia_fv(QWidget *owner)
+{
+    TForm_RV_ustaw f(owner);
+    f.exec();
+}
+
+TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Zmiana nagłówka faktury"));
+    auto *g = new QGridLayout(this);
+    Edit_numer_1 = poleUstawien(this, "Edit_numer_1", 10);
+    VE_numer_2 = new QSpinBox(this);
+    VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
+    VE_numer_2->setRange(0, 999999999);
+    Edit_numer_3 = poleUstawien(this, "Edit_numer_3", 10);
+    DE_sprz = dataNagl(this, "DE_sprz");
+    DE_wyst = dataNagl(this, "DE_wyst");
+    DE_termin = dataNagl(this, "DE_termin");
+    Edit_forma = poleUstawien(this, "Edit_forma", 15);
+    CB_mpp = new QCheckBox(QStringLiteral("MPP"), this);
+    auto *nr = new QHBoxLayout;
+    nr->addWidget(Edit_numer_1);
+    nr->addWidget(VE_numer_2);
+    nr->addWidget(Edit_numer_3);
+    g->addWidget(new QLabel(QStringLiteral("Nr"), this), 0, 0);
+    g->addLayout(nr, 0, 1);
+    const std::pair<const char *, QWidget *> wiersze[] = {{"Data sprzedaży", DE_sprz},
+                                                          {"Data wystawienia", DE_wyst},
+                                                          {"Termin zapłaty", DE_termin},
+                                                          {"Forma płatności", Edit_forma}};
+    int w = 1;
+    for (const auto &[podpis, pole] : wiersze) {
+        g->addWidget(new QLabel(QString::fromUtf8(podpis), this), w, 0);
+        g->addWidget(pole, w++, 1);
+    }
+    g->addWidget(CB_mpp, w++, 1);
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_esc);
+    g->addLayout(przyciski, w, 0, 1, 2);
+    connect(Button_OK, &QPushButton::clicked, this, [this] {
+        for (QDateEdit *d : {DE_sprz, DE_wyst, DE_termin})
+            d->interpretText();
+        VE_numer_2->interpretText();
+        zamknij(QDialog::Accepted);
+    });
+    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+}
+
+bool TForm_FV_nagl::FormKeyDown(QKeyEvent *e)
+{
+    return klawiszDialogu(this, e, Button_OK, Button_esc);
+}
+
+TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : VDialog(owner)
+{
+    setWindowTitle(QStringLiteral("Nabywca"));
+    auto *g = new QGridLayout(this);
+    auto *tytul = new QLabel(QStringLiteral("Zmiana danych nabywcy"), this);
+    QFont f = tytul->font();
+    f.setBold(true);
+    tytul->setFont(f);
+    g->addWidget(tytul, 0, 0, 1, 2);
+    Edit_NIP = poleUstawien(this, "Edit_NIP", 15);
+    Edit_nazwa = poleUstawien(this, "Edit_nazwa", 50);
+    Edit_nazwa_plus = poleUstawien(this, "Edit_nazwa_plus", 100);
+    Edit_adres = poleUstawien(this, "Edit_adres", 50);
+    Edit_adres_plus = poleUstawien(this, "Edit_adres_plus", 100);
+    const std::pair<const char *, QLineEdit *> wiersze[] = {{"NIP", Edit_NIP},
+                                                            {"Nazwa", Edit_nazwa},
+                                                            {"Nazwa c.d.", Edit_nazwa_plus},
+                                                            {"Adres", Edit_adres},
+                                                            {"Adres c.d.", Edit_adres_plus}};
+    int w = 1;
+    for (const auto &[podpis, pole] : wiersze) {
+        auto *lab = new QLabel(QString::fromUtf8(podpis), this);
+        lab->setToolTip(QStringLiteral("Do wydruku faktury"));
+        g->addWidget(lab, w, 0);
+        g->addWidget(pole, w++, 1);
+        pole->setMinimumWidth(420);
+    }
+    auto *przyciski = new QHBoxLayout;
+    Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_esc);
+    g->addLayout(przyciski, w, 0, 1, 2);
+    connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
+    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
+}
+
+bool TForm_FV_kon_cd::FormKeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Up && Edit_adres_plus->hasFocus()) {
+        focusPreviousChild();
+        return true;
+    }
+    return klawiszDialogu(this, e, Button_OK, Button_esc);
+}
+
+} // namespace vimo
