@@ -230,15 +230,7 @@ Zlecenie TForm_QX_koszty::zlecenie_formy() const
 TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
 {
     auto *f = new TForm_QX_koszty(owner);
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->wariant = 'K';
-    f->akt_ksiega = ksiega;
-    f->min_day = min_day;
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz_w_ksiedze(wroc_do, ksiega, min_day);
     return f;
 }
 

@@ -230,15 +230,7 @@ Zlecenie TForm_QX_sprzedaz::zlecenie_formy() const
 TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
 {
     auto *f = new TForm_QX_sprzedaz(owner);
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    f->wariant = 'K';
-    f->akt_ksiega = ksiega;
-    f->min_day = min_day;
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz_w_ksiedze(wroc_do, ksiega, min_day);
     return f;
 }
 

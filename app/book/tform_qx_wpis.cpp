@@ -583,4 +583,17 @@ void TForm_QX_wpis::closeEvent(QCloseEvent *e)
         e->ignore();
 }
 
+void TForm_QX_wpis::pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day_)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    wariant = 'K';
+    akt_ksiega = ksiega;
+    min_day = min_day_;
+    Tdm &d = dm();
+    if (d.oknoGlowne())
+        d.pokaz_forme_na_main_panelu(this, wroc_do);
+    else
+        show();
+}
+
 } // namespace vimo::ksiega

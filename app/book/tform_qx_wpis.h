@@ -46,6 +46,10 @@ public:
     char wariant = 'K';
     raktywna_ksiega akt_ksiega;
     int min_day = 1;
+
+    // Opens the form for a new entry of the book: docked in the main window
+    // (back to `wroc_do` when it closes) or alone; it deletes itself on close.
+    void pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
     TForm_kontr_wybor *Form_kontr_wybor = nullptr;
 
     QWidget *Panel_kon = nullptr;

@@ -81,6 +81,16 @@ void TForm_skala::ustaw(QLineEdit *e, Money m, int miejsca)
     e->setText(tekst(m, miejsca));
 }
 
+// Save and Esc at the bottom right, as every table editor has them.
+void TForm_skala::dodajPrzyciski(QVBoxLayout *l)
+{
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(Button_zapisz);
+    przyciski->addWidget(Button_esc);
+    l->addLayout(przyciski);
+}
+
 QLineEdit *TForm_skala::pole(const char *nazwa)
 {
     auto *e = new QLineEdit(this);
@@ -171,11 +181,7 @@ TForm_skala_pit::TForm_skala_pit(QWidget *owner, int rok)
     gl->addWidget(JvValidateEdit_lin, 0, 1);
     l->addWidget(liniowa);
 
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(Button_zapisz);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    dodajPrzyciski(l);
     pokazProgi();
 }
 
@@ -217,11 +223,7 @@ TForm_skala_VAT::TForm_skala_VAT(QWidget *owner, int rok)
     g->addWidget(CurrencyEdit2a, 3, 1);
     g->addWidget(CB_2a, 3, 2);
     l->addLayout(g);
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(Button_zapisz);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    dodajPrzyciski(l);
 }
 
 // ---- lump sum ----
@@ -258,11 +260,7 @@ TForm_skala_rycz::TForm_skala_rycz(QWidget *owner, int rok)
     Label_aktywne->setVisible(wszystkie);
     g->addWidget(Label_aktywne, 0, 3, 2, 1);
     l->addLayout(g);
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(Button_zapisz);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    dodajPrzyciski(l);
 }
 
 void TForm_skala_rycz::CheckBoxClick()
@@ -298,11 +296,7 @@ TForm_skala_zdr::TForm_skala_zdr(QWidget *owner, int rok)
     g->addWidget(VE_linio, 2, 1);
     g->addWidget(CE_linio, 2, 2);
     l->addLayout(g);
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(Button_zapisz);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    dodajPrzyciski(l);
 }
 
 TForm_zdr_rycz_skala::TForm_zdr_rycz_skala(QWidget *owner, int rok)
@@ -325,11 +319,7 @@ TForm_zdr_rycz_skala::TForm_zdr_rycz_skala(QWidget *owner, int rok)
         g->addWidget(JvValidateEdit[size_t(i)], i + 1, 2);
     }
     l->addLayout(g);
-    auto *przyciski = new QHBoxLayout;
-    przyciski->addStretch();
-    przyciski->addWidget(Button_zapisz);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    dodajPrzyciski(l);
 }
 
 } // namespace vimo

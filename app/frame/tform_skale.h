@@ -14,6 +14,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace vimo {
 
@@ -42,6 +43,7 @@ public:
 
 protected:
     QLineEdit *pole(const char *nazwa);
+    void dodajPrzyciski(QVBoxLayout *l);
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
