@@ -3,6 +3,7 @@
 #include "dokument_fv.h"
 #include "tform_fv_ustaw.h"
 #include "wydruk_faktury.h"
+#include "ekrany_fv_p.h"
 
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
@@ -52,24 +53,6 @@ Money kwotaZPola(const QLineEdit *e)
     return Tdm::myround(Money::parse(t.toStdString()).value_or(Money()), 2);
 }
 
-QLineEdit *poleDokumentu(QWidget *rodzic, const char *nazwa, int dlugosc)
-{
-    auto *e = new QLineEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    if (dlugosc > 0)
-        e->setMaxLength(dlugosc);
-    return e;
-}
-
-QDateEdit *dataDokumentu(QWidget *rodzic, const char *nazwa)
-{
-    auto *e = new QDateEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
 void komunikatFv(QWidget *w, const QString &tekst)
 {
     dm().pokaz_info(w, QStringLiteral("Komunikat"), tekst, QString(), clMoneyGreen, clBlack);
@@ -102,14 +85,14 @@ private:
 TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wprzod(kierunek)
 {
     auto *g = new QGridLayout(this);
-    Edit_nazwa = poleDokumentu(this, "Edit_nazwa", 35);
-    Edit_symbol = poleDokumentu(this, "Edit_symbol", 10);
-    Edit_pkwiu = poleDokumentu(this, "Edit_pkwiu", 15);
-    Edit_jm = poleDokumentu(this, "Edit_jm", 5);
-    Edit_vat = poleDokumentu(this, "Edit_vat", 5);
-    CE_cn = poleDokumentu(this, "CE_cn", 15);
-    CE_cb = poleDokumentu(this, "CE_cb", 15);
-    CE_ilosc = poleDokumentu(this, "CE_ilosc", 15);
+    Edit_nazwa = poleFv(this, "Edit_nazwa", 35);
+    Edit_symbol = poleFv(this, "Edit_symbol", 10);
+    Edit_pkwiu = poleFv(this, "Edit_pkwiu", 15);
+    Edit_jm = poleFv(this, "Edit_jm", 5);
+    Edit_vat = poleFv(this, "Edit_vat", 5);
+    CE_cn = poleFv(this, "CE_cn", 15);
+    CE_cb = poleFv(this, "CE_cb", 15);
+    CE_ilosc = poleFv(this, "CE_ilosc", 15);
     Label_wn = new QLabel(this);
     Label_wb = new QLabel(this);
     for (QLineEdit *e : {CE_cn, CE_cb, CE_ilosc})
@@ -301,15 +284,15 @@ TForm_FV_przycisk::TForm_FV_przycisk(QWidget *parent, db::Connection &firma) : Q
     l->setContentsMargins(2, 2, 2, 2);
     auto *gora = new QHBoxLayout;
     auto *nagl = new QGridLayout;
-    Edit_numer_1 = poleDokumentu(this, "Edit_numer_1", 10);
+    Edit_numer_1 = poleFv(this, "Edit_numer_1", 10);
     VE_numer_2 = new QSpinBox(this);
     VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
     VE_numer_2->setRange(0, 999999999);
-    Edit_numer_3 = poleDokumentu(this, "Edit_numer_3", 10);
-    DE_sprz = dataDokumentu(this, "DE_sprz");
-    DE_wyst = dataDokumentu(this, "DE_wyst");
-    DE_termin = dataDokumentu(this, "DE_termin");
-    Edit_forma = poleDokumentu(this, "Edit_forma", 15);
+    Edit_numer_3 = poleFv(this, "Edit_numer_3", 10);
+    DE_sprz = dataFv(this, "DE_sprz");
+    DE_wyst = dataFv(this, "DE_wyst");
+    DE_termin = dataFv(this, "DE_termin");
+    Edit_forma = poleFv(this, "Edit_forma", 15);
     CB_mpp = new QCheckBox(QStringLiteral("MPP"), this);
     auto *nr = new QHBoxLayout;
     nr->addWidget(Edit_numer_1);

@@ -1,4 +1,5 @@
 #include "tform_fv_ustaw.h"
+#include "ekrany_fv_p.h"
 
 #include <tdm.h>
 
@@ -20,20 +21,9 @@ namespace vimo {
 
 namespace {
 
-QLineEdit *poleUstawien(QWidget *rodzic, const char *nazwa, int dlugosc)
-{
-    auto *e = new QLineEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setMaxLength(dlugosc);
-    return e;
-}
-
 QDateEdit *dataNagl(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = new QDateEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
+    auto *e = dataFv(rodzic, nazwa);
     // An empty date is the program's day 0.
     e->setMinimumDate(QDate(1899, 12, 30));
     e->setSpecialValueText(QStringLiteral(" "));
@@ -69,13 +59,13 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     auto *l = new QVBoxLayout(this);
     auto *gDane = new QGroupBox(QStringLiteral(" Dane drukowane na fakturach "), this);
     auto *g = new QGridLayout(gDane);
-    Edit_nazwa = poleUstawien(gDane, "Edit_nazwa", 130);
-    Edit_adres = poleUstawien(gDane, "Edit_adres", 130);
-    Edit_nazwisko = poleUstawien(gDane, "Edit_nazwisko", 30);
-    Edit_miasto = poleUstawien(gDane, "Edit_miasto", 30);
-    Edit_konto1 = poleUstawien(gDane, "Edit_konto1", 40);
-    Edit_konto2 = poleUstawien(gDane, "Edit_konto2", 40);
-    Edit_konto3 = poleUstawien(gDane, "Edit_konto3", 40);
+    Edit_nazwa = poleFv(gDane, "Edit_nazwa", 130);
+    Edit_adres = poleFv(gDane, "Edit_adres", 130);
+    Edit_nazwisko = poleFv(gDane, "Edit_nazwisko", 30);
+    Edit_miasto = poleFv(gDane, "Edit_miasto", 30);
+    Edit_konto1 = poleFv(gDane, "Edit_konto1", 40);
+    Edit_konto2 = poleFv(gDane, "Edit_konto2", 40);
+    Edit_konto3 = poleFv(gDane, "Edit_konto3", 40);
     RB1 = new QRadioButton(gDane);
     RB2 = new QRadioButton(gDane);
     RB3 = new QRadioButton(gDane);
@@ -106,7 +96,7 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     dol->addWidget(gVat);
     auto *gPl = new QGroupBox(QStringLiteral(" Domyśly sposób płatności "), this);
     auto *lp = new QGridLayout(gPl);
-    Edit_forma = poleUstawien(gPl, "Edit_forma", 15);
+    Edit_forma = poleFv(gPl, "Edit_forma", 15);
     VE_dni = new QSpinBox(gPl);
     VE_dni->setObjectName(QStringLiteral("VE_dni"));
     VE_dni->setRange(0, 370);
@@ -117,9 +107,9 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     dol->addWidget(gPl);
     auto *gRc = new QGroupBox(QStringLiteral("Odwr.obc."), this);
     auto *lr = new QVBoxLayout(gRc);
-    Edit_rc_1 = poleUstawien(gRc, "Edit_rc_1", 5);
-    Edit_rc_2 = poleUstawien(gRc, "Edit_rc_2", 5);
-    Edit_rc_3 = poleUstawien(gRc, "Edit_rc_3", 5);
+    Edit_rc_1 = poleFv(gRc, "Edit_rc_1", 5);
+    Edit_rc_2 = poleFv(gRc, "Edit_rc_2", 5);
+    Edit_rc_3 = poleFv(gRc, "Edit_rc_3", 5);
     for (QLineEdit *e : {Edit_rc_1, Edit_rc_2, Edit_rc_3})
         lr->addWidget(e);
     dol->addWidget(gRc);
@@ -210,15 +200,15 @@ TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Zmiana nagłówka faktury"));
     auto *g = new QGridLayout(this);
-    Edit_numer_1 = poleUstawien(this, "Edit_numer_1", 10);
+    Edit_numer_1 = poleFv(this, "Edit_numer_1", 10);
     VE_numer_2 = new QSpinBox(this);
     VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
     VE_numer_2->setRange(0, 999999999);
-    Edit_numer_3 = poleUstawien(this, "Edit_numer_3", 10);
+    Edit_numer_3 = poleFv(this, "Edit_numer_3", 10);
     DE_sprz = dataNagl(this, "DE_sprz");
     DE_wyst = dataNagl(this, "DE_wyst");
     DE_termin = dataNagl(this, "DE_termin");
-    Edit_forma = poleUstawien(this, "Edit_forma", 15);
+    Edit_forma = poleFv(this, "Edit_forma", 15);
     CB_mpp = new QCheckBox(QStringLiteral("MPP"), this);
     auto *nr = new QHBoxLayout;
     nr->addWidget(Edit_numer_1);
@@ -265,11 +255,11 @@ TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : VDialog(owner)
     f.setBold(true);
     tytul->setFont(f);
     g->addWidget(tytul, 0, 0, 1, 2);
-    Edit_NIP = poleUstawien(this, "Edit_NIP", 15);
-    Edit_nazwa = poleUstawien(this, "Edit_nazwa", 50);
-    Edit_nazwa_plus = poleUstawien(this, "Edit_nazwa_plus", 100);
-    Edit_adres = poleUstawien(this, "Edit_adres", 50);
-    Edit_adres_plus = poleUstawien(this, "Edit_adres_plus", 100);
+    Edit_NIP = poleFv(this, "Edit_NIP", 15);
+    Edit_nazwa = poleFv(this, "Edit_nazwa", 50);
+    Edit_nazwa_plus = poleFv(this, "Edit_nazwa_plus", 100);
+    Edit_adres = poleFv(this, "Edit_adres", 50);
+    Edit_adres_plus = poleFv(this, "Edit_adres_plus", 100);
     const std::pair<const char *, QLineEdit *> wiersze[] = {{"NIP", Edit_NIP},
                                                             {"Nazwa", Edit_nazwa},
                                                             {"Nazwa c.d.", Edit_nazwa_plus},

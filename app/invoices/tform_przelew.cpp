@@ -1,4 +1,5 @@
 #include "tform_przelew.h"
+#include "ekrany_fv_p.h"
 
 #include <kolory.h>
 #include <katalog_kolumn.h>
@@ -25,14 +26,6 @@ namespace vimo {
 
 namespace {
 
-QLineEdit *polePrzelewu(QWidget *rodzic, const char *nazwa)
-{
-    auto *e = new QLineEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setMaxLength(40);
-    return e;
-}
-
 Money kwotaPrzelewu(const QLineEdit *e)
 {
     QString t = e->text();
@@ -51,9 +44,9 @@ TForm_przelew::TForm_przelew(QWidget *owner) : VDialog(owner)
                            const char *n1, const char *n2, const char *n3, QLabel **labKonta) {
         auto *g = new QGroupBox(QString::fromUtf8(tytul), this);
         auto *lg = new QGridLayout(g);
-        nazwa = polePrzelewu(g, n1);
-        adres = polePrzelewu(g, n2);
-        konto = polePrzelewu(g, n3);
+        nazwa = poleFv(g, n1, 40);
+        adres = poleFv(g, n2, 40);
+        konto = poleFv(g, n3, 40);
         auto *lk = new QLabel(QStringLiteral("Konto"), g);
         if (labKonta)
             *labKonta = lk;
@@ -70,8 +63,8 @@ TForm_przelew::TForm_przelew(QWidget *owner) : VDialog(owner)
           &Label_konto_d);
     grupa("Odbiorca", Edit_nazwa_w, Edit_adres_w, Edit_konto_w, "Edit_nazwa_w", "Edit_adres_w", "Edit_konto_w", nullptr);
     auto *dane = new QGridLayout;
-    Edit_tyt_1 = polePrzelewu(this, "Edit_tyt_1");
-    Edit_tyt_2 = polePrzelewu(this, "Edit_tyt_2");
+    Edit_tyt_1 = poleFv(this, "Edit_tyt_1", 40);
+    Edit_tyt_2 = poleFv(this, "Edit_tyt_2", 40);
     CE_kwota = new QLineEdit(this);
     CE_kwota->setObjectName(QStringLiteral("CE_kwota"));
     CE_kwota->setAlignment(Qt::AlignRight);
