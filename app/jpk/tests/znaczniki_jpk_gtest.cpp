@@ -1,6 +1,7 @@
 #include "znaczniki_jpk.h"
 
 #include "client_dataset.h"
+#include "rejestr_vat.h"
 #include "struktura.h"
 #include "struktura_upgrade.h"
 #include "tdm.h"
@@ -20,14 +21,14 @@ using namespace vimo;
 using namespace vimo::jpk;
 using P = TProcedureID;
 
-namespace {
-
 // Every test leaves the marker year as it found it (0).
 class ZnacznikiJpk : public ::testing::Test
 {
 protected:
     ~ZnacznikiJpk() override { setJpkAttrYear(0); }
 };
+
+namespace {
 
 QStringList symboleTabeli(const TProcedureArray &t)
 {
@@ -152,7 +153,12 @@ TEST_F(ZnacznikiJpk, DatasetRowsReadAndWritten)
     grids::ClientDataSet ds;
     std::vector<grids::TFieldDef> defs;
     for (const auto &i : zakupyTable())
-        defs.push_back({i.symbol.toStdString(), grids::TFieldType::ftInteger});
+    {
+        grids::TFieldDef d;
+        d.name = i.symbol.toStdString();
+        d.type = grids::TFieldType::ftInteger;
+        defs.push_back(d);
+    }
     ds.createDataSet(defs);
     ds.append();
     for (const auto &i : zakupyTable())
@@ -184,8 +190,6 @@ TEST_F(ZnacznikiJpk, ColumnsOfARegisterRow)
     EXPECT_EQ(symbole(TProcedureSet{P::WEW, P::MPP, P::MK}, false), (std::set<QString>{"WEW"}));
 }
 
-namespace {
-
 // A firm database as the structure pass makes it.
 class ZnacznikiRej : public ZnacznikiJpk
 {
@@ -207,8 +211,6 @@ protected:
     db::testing::TempDatabase baza;
     db::Connection f;
 };
-
-} // namespace
 
 TEST_F(ZnacznikiRej, RegisterRowWrittenAndReadBack)
 {
@@ -272,4 +274,24 @@ TEST_F(ZnacznikiRej, AYearDroppedMarkerStaysInTheRow)
     }
     EXPECT_EQ(f.queryValue("SELECT sw * 100 + tp * 10 + kor FROM rej WHERE id = 5").toInt(), 101);
     EXPECT_TRUE(czytaj_znaczniki_rej(f, 5)->procedury.zawiera(P::SW));
+}
+
+// The register browser's marker change names the same columns.
+TEST_F(ZnacznikiJpk, ColumnsAgreeWithTheRegisterBrowser)
+{
+    auto nazwy = [](const KolumnyZnacznikow &k) {
+        std::set<QString> w;
+        for (const auto &p : k)
+            w.insert(p.first);
+        return w;
+    };
+    auto przegladarka = [](const QString &litera) {
+        const QStringList l = registers::kolumnyZnacznikow(litera);
+        return std::set<QString>(l.begin(), l.end());
+    };
+    EXPECT_EQ(nazwy(kolumnySprzedazy({}, {})), przegladarka(QStringLiteral("S")));
+    for (const char *l : {"Z", "K", "I", "T"})
+        EXPECT_EQ(nazwy(kolumnyZakupu({})), przegladarka(QString::fromLatin1(l))) << l;
+    for (const auto &i : procedureTable())
+        EXPECT_EQ(kolumnaRej(i.symbol), registers::kolumnaZnacznika(i.symbol));
 }

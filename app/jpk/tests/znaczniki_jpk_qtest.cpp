@@ -119,11 +119,13 @@ private slots:
         // WEW stands in both columns and excludes RO, FP and MK, VAT_RR.
         QCOMPARE(p.Procedres(), TProcedureSet({P::WEW}));
         QCOMPARE(p.zakupy(), TZakupySet({P::WEW}));
+        // An excluded box is unchecked in its own column only.
         kliknij(&p, 'P', "FP");
         QCOMPARE(p.Procedres(), TProcedureSet({P::FP}));
-        QCOMPARE(p.zakupy(), TZakupySet({}));
+        QCOMPARE(p.zakupy(), TZakupySet({P::WEW}));
         kliknij(&p, 'Z', "MPP");
         QCOMPARE(p.Procedres(), TProcedureSet({P::FP, P::MPP}));
+        // Clearing a column runs the click rule for each box.
         QTest::mouseClick(p.kasuj('P'), Qt::LeftButton);
         QCOMPARE(p.zakupy(), TZakupySet({}));
         QCOMPARE(p.GTU(), TGTUSet{});
