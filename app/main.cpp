@@ -7,6 +7,7 @@
 #include <sygnaly.h>
 #include <tdm.h>
 #include <tform_analiza.h>
+#include <tfedit_dok_jpk_attr.h>
 #include <tform_druk.h>
 #include <tform_frm.h>
 #include <tform_fv_lista.h>
@@ -74,6 +75,10 @@ int main(int argc, char **argv)
         haki.druk = [](vimo::registers::TForm_rej &r) {
             vimo::registers::drukuj_rejestr_listy(&r, *r.forma_grida->grid, r.typ_rej, r.war_rej,
                                                   r.forma_grida->Label_tytul->text(), r.forma_grida->tabl_flt);
+        };
+        // The marker button changes the markers of every shown row at once.
+        haki.znacznikiJpk = [](vimo::registers::TForm_rej &r, const QString &litera) {
+            return vimo::jpk::znacznikiWieluDokumentow(&r, litera);
         };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }
