@@ -6,7 +6,6 @@
 #include <inifile.h>
 #include <modalne.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,7 +271,7 @@ private slots:
         QFETCH(int, nrEsc);
         QFETCH(int, wynik);
         naModalnym<TForm_taknie_PYX>([&](TForm_taknie_PYX *f) {
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : f, Qt::Key(klawisz));
+            QTest::keyClick(f, Qt::Key(klawisz));
             // A key that chose nothing leaves the dialog open: Enter answers.
             if (f->isVisible())
                 QTest::keyClick(f, Qt::Key_Return);
@@ -290,8 +289,7 @@ private slots:
             otwarty = f->isVisible();
             f->close(); // the window's own close is refused too
             otwarty = otwarty && f->isVisible();
-            QTest::keyClick(f, Qt::Key_Down);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::mouseClick(f->pan.at(1), Qt::LeftButton);
         });
         const QStringList dwie{QStringLiteral("a"), QStringLiteral("b")};
         QCOMPARE(pyx_wybor(nullptr, QString(), dwie, 1, -1), 2);
