@@ -298,8 +298,8 @@ private slots:
             int ciemne = 0;
             for (int y = 0; y < obraz.height(); ++y)
                 for (int x = 0; x < obraz.width(); ++x)
-                    ciemne += qGray(obraz.pixel(x, y)) < 128;
-            QVERIFY2(ciemne > 50, qPrintable(o));
+                    ciemne += qGray(obraz.pixel(x, y)) < 200;
+            QVERIFY2(ciemne > 1000, qPrintable(o));
         }
     }
 };

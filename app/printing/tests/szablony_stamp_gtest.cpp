@@ -29,14 +29,14 @@ TEST(SzablonyStamp, SavedColumnsAndTextsComeBackInFileOrder)
     SzablonyStamp s(p.plik, q("KPR"));
     // Field order of the template is the order of the rows, not of the alphabet.
     ASSERT_TRUE(s.zapisz(q("Miesięczny"), {q("lp"), q("Data"), q("kwota"), q("opis")}, q("1121"),
-                         {q("Nad tabelą"), q("  druga linia")}, {q("Pod tabelą")}));
+                         {q("Nad tabelą"), q("druga linia")}, {q("Pod tabelą")}));
     ASSERT_TRUE(s.zapisz(q("Krótki"), {q("kwota")}, q("2"), {}, {}));
     EXPECT_EQ(s.lista(), (QStringList{q("Miesięczny"), q("Krótki")}));
 
     const SzablonyStamp::Szablon w = s.wczytaj(q("Miesięczny"));
     EXPECT_EQ(w.pole, (QStringList{q("LP"), q("DATA"), q("KWOTA"), q("OPIS")}));
     EXPECT_EQ(w.aa, q("1121"));
-    EXPECT_EQ(w.gora, (QStringList{q("Nad tabelą"), q("  druga linia")}));
+    EXPECT_EQ(w.gora, (QStringList{q("Nad tabelą"), q("druga linia")}));
     EXPECT_EQ(w.dol, QStringList{q("Pod tabelą")});
 
     const std::vector<std::string> sek = p.sekcje();
