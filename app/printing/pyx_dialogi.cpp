@@ -22,6 +22,14 @@ TForm_taknie_PYX::TForm_taknie_PYX(QWidget *owner)
     setWindowTitle(QStringLiteral("Wybierz:"));
 }
 
+void TForm_taknie_PYX::ukladOpcji()
+{
+    // This dialog is 10 pixels lower than the program's own.
+    const int h = 31 * int(pan.size()) + 33 + 35;
+    setMinimumHeight(h);
+    resize(width(), h);
+}
+
 TPYXForm_getfile::TPYXForm_getfile(QWidget *owner)
     : TForm_getfile(owner)
 {
@@ -62,6 +70,7 @@ int pyx_wybor_kolor(QWidget *owner, const QString &tytul, const QStringList &opc
 {
     TForm_taknie_PYX f(owner);
     f.ustaw(tytul, opcje, domyslna, nr_esc, kolorFormy, kolorTytulu, {});
+    f.ukladOpcji();
     f.exec();
     return f.efekt;
 }

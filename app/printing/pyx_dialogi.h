@@ -27,6 +27,8 @@ class TForm_taknie_PYX : public TForm_taknie
     Q_OBJECT
 public:
     explicit TForm_taknie_PYX(QWidget *owner);
+    // The height of this dialog, after `ustaw`.
+    void ukladOpcji();
 };
 
 // The file picker of the newer print engine.

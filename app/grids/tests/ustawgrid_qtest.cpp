@@ -97,6 +97,27 @@ private slots:
         ustawWyborKoloru({});
     }
 
+    // A float column without decimals in its mark shows its literal blank,
+    // counted from the right, as the pattern says.
+    void floatColumnWithoutDecimalsKeepsTheBlankOfItsPattern()
+    {
+        auto ds = std::make_unique<ClientDataSet>();
+        ds->load(pola(), {wiersz(1, "a", 0, 1234.5), wiersz(2, "b", 0, 1234567.89), wiersz(3, "c", 0, -1234.5),
+                          wiersz(4, "d", 0, 999.4)});
+        m_grid->setDataSet(ds.get());
+        // The fixture's dataset goes with this one, after the grid.
+        std::swap(m_ds, ds);
+        ustawgrid(*m_grid, katalog, QString());
+        const TColumn &kwota = *m_grid->Columns.findByField("KWOTA");
+        QCOMPARE(kwota.DisplayFormat, QStringLiteral("# ##0"));
+        QStringList pokazane;
+        for (int i = 0; i < m_ds->recordCount(); ++i)
+            pokazane << m_grid->displayText(i, kwota);
+        pokazane.sort();
+        QCOMPARE(pokazane, (QStringList{QStringLiteral("-1 235"), QStringLiteral("1 235"), QStringLiteral("1234 568"),
+                                        QStringLiteral("999")}));
+    }
+
     void headersWidthsAndFormats()
     {
         ustawgrid(*m_grid, katalog, QString());

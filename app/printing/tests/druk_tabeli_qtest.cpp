@@ -5,6 +5,8 @@
 #include <dbgrid.h>
 #include <tdm.h>
 
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -278,6 +280,27 @@ private slots:
         for (const char *s : {"Strona 1", "Strona 2", "Strona 3", "Opis dokumentu", "Razem", "Z prz.", "Suma",
                               "___ Koniec wydruku ___", "KSIĘGA PRZYCHODÓW", "113 816,25"})
             QVERIFY2(tekst.contains(QString::fromUtf8(s)), s);
+
+        // Every page renders to a picture that is not blank.
+        const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+        if (pdftoppm.isEmpty())
+            return;
+        QProcess r;
+        r.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-gray"), plik,
+                           dir.filePath(QStringLiteral("s"))});
+        QVERIFY(r.waitForFinished(30000));
+        QCOMPARE(r.exitCode(), 0);
+        const QStringList obrazy = QDir(dir.path()).entryList({QStringLiteral("s-*.pgm")}, QDir::Files, QDir::Name);
+        QCOMPARE(obrazy.size(), 3);
+        for (const QString &o : obrazy) {
+            const QImage obraz(dir.filePath(o));
+            QVERIFY2(!obraz.isNull(), qPrintable(o));
+            int ciemne = 0;
+            for (int y = 0; y < obraz.height(); ++y)
+                for (int x = 0; x < obraz.width(); ++x)
+                    ciemne += qGray(obraz.pixel(x, y)) < 200;
+            QVERIFY2(ciemne > 1000, qPrintable(o));
+        }
     }
 };
 

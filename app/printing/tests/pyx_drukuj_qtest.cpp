@@ -188,6 +188,19 @@ private slots:
         // No file named: nothing starts.
         m_plik.clear();
         QVERIFY(!g.druk_start(QString(), nullptr, QStringLiteral("T"), QStringLiteral("PDF"), QString()));
+
+        // The e-mail slot, too, leaves a real file to attach.
+        ustaw("druk1_def", "3");
+        m_plik = m_dom->filePath(QStringLiteral("do_wyslania.pdf"));
+        PYX_moje_drukowanie m;
+        QVERIFY(m.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
+        QCOMPARE(m.plikPdf, m_plik);
+        m.drukln(QStringLiteral("Lista"));
+        m.druk_stop(true);
+        QFile fm(m_plik);
+        QVERIFY(fm.open(QIODevice::ReadOnly));
+        QVERIFY(fm.read(5) == "%PDF-");
+        QVERIFY(fm.size() > 100);
     }
 
     void fixedPrinterThatIsNotInstalledRefuses()
@@ -226,14 +239,61 @@ private slots:
         QCOMPARE(liniaKomunikatu(QStringLiteral("ab\r\ncd")), QStringLiteral("ab,  cd"));
         QCOMPARE(liniaKomunikatu(QStringLiteral("ab\r")), QStringLiteral("ab"));
         QString tytul;
+        int wysokosc = 0;
         naModalnym<TForm_taknie_PYX>([&](TForm_taknie_PYX *f) {
             tytul = f->windowTitle();
+            wysokosc = f->height();
             QTest::keyClick(f, Qt::Key_Return);
         });
         const QStringList trzy{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
         const int naEnter = pyx_wybor(nullptr, QStringLiteral("T"), trzy, 2, 4);
         QCOMPARE(naEnter, 2);
         QCOMPARE(tytul, QStringLiteral("Wybierz:"));
+        QCOMPARE(wysokosc, 161);
+    }
+
+    void choiceDialogKeys_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<int>("nrEsc");
+        QTest::addColumn<int>("wynik");
+        QTest::newRow("Esc answers nr_esc") << int(Qt::Key_Escape) << 4 << 4;
+        QTest::newRow("Esc answers nr_esc 0") << int(Qt::Key_Escape) << 0 << 0;
+        QTest::newRow("hot key A") << int(Qt::Key_A) << 4 << 1;
+        QTest::newRow("hot key C") << int(Qt::Key_C) << 4 << 3;
+        QTest::newRow("lower-case after & matches no key, Enter keeps the default")
+            << int(Qt::Key_B) << 4 << 2;
+    }
+
+    void choiceDialogKeys()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(int, nrEsc);
+        QFETCH(int, wynik);
+        naModalnym<TForm_taknie_PYX>([&](TForm_taknie_PYX *f) {
+            QTest::keyClick(f, Qt::Key(klawisz));
+            // A key that chose nothing leaves the dialog open: Enter answers.
+            if (f->isVisible())
+                QTest::keyClick(f, Qt::Key_Return);
+        });
+        const QStringList opcje{QStringLiteral("Drukarka &A"), QStringLiteral("Drukarka &b"),
+                                QStringLiteral("Drukarka &C")};
+        QCOMPARE(pyx_wybor(nullptr, QStringLiteral("Wybierz drukarkę"), opcje, 2, nrEsc), wynik);
+    }
+
+    void choiceDialogWithEscapeDisabledStaysOpen()
+    {
+        bool otwarty = false;
+        naModalnym<TForm_taknie_PYX>([&](TForm_taknie_PYX *f) {
+            QTest::keyClick(f, Qt::Key_Escape);
+            otwarty = f->isVisible();
+            f->close(); // the window's own close is refused too
+            otwarty = otwarty && f->isVisible();
+            QTest::mouseClick(f->pan.at(1), Qt::LeftButton);
+        });
+        const QStringList dwie{QStringLiteral("a"), QStringLiteral("b")};
+        QCOMPARE(pyx_wybor(nullptr, QString(), dwie, 1, -1), 2);
+        QVERIFY(otwarty);
     }
 
     void filePickerReturnsTheFileAsTyped()

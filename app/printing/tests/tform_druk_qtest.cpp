@@ -83,6 +83,45 @@ private slots:
         g.Button_drukujClick();
         QVERIFY(!g.retval.gotowka);
     }
+
+    void declarationKindsShowTheirGroups_data()
+    {
+        QTest::addColumn<QString>("paramwe");
+        QTest::addColumn<bool>("v7");
+        QTest::addColumn<bool>("v27");
+        QTest::addColumn<bool>("vue");
+        QTest::newRow("V") << QStringLiteral("V") << true << false << false;
+        QTest::newRow("I") << QStringLiteral("i") << false << true << false;
+        QTest::newRow("U3") << QStringLiteral("U3") << false << false << true;
+        QTest::newRow("VU4") << QStringLiteral("VU4") << true << false << true;
+        QTest::newRow("K") << QStringLiteral("K") << false << false << false;
+    }
+
+    // The groups' own controls come with the declarations; the common
+    // options already go back with any of the kinds.
+    void declarationKindsShowTheirGroups()
+    {
+        QFETCH(QString, paramwe);
+        QFETCH(bool, v7);
+        QFETCH(bool, v27);
+        QFETCH(bool, vue);
+        TForm_druk f(nullptr);
+        f.paramwe = paramwe;
+        f.show();
+        QCOMPARE(f.GB_v7->isVisible(), v7);
+        QCOMPARE(f.GB_v27->isVisible(), v27);
+        QCOMPARE(f.GB_vue->isVisible(), vue);
+        QCOMPARE(f.GB_v7->title(), QStringLiteral(" Deklaracja VAT-7 z załącznikami "));
+        QCOMPARE(f.GB_v27->title(), QStringLiteral(" Deklaracja VAT-27"));
+        QCOMPARE(f.GB_vue->title(), QStringLiteral(" Deklaracja VAT-UE"));
+        f.CB_def_prin->setChecked(true);
+        f.CB_duplex->setChecked(true);
+        QTest::keyClick(&f, Qt::Key_PageDown);
+        QVERIFY(f.retval.drukuj);
+        QVERIFY(f.retval.defaultpr);
+        QVERIFY(f.retval.duplex);
+        QVERIFY(!f.isVisible());
+    }
 };
 
 VIMO_QTEST(TFormDrukTest)

@@ -2,6 +2,10 @@
 #include "surface.h"
 
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +53,38 @@ private slots:
         QFile f(plik);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
+    }
+
+    // The printer back end, on a printer that writes its pages to a file.
+    void printerSurfaceWritesItsPages()
+    {
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(QStringLiteral("drukarka.pdf"));
+        QPrinter drukarka(QPrinter::HighResolution);
+        drukarka.setOutputFormat(QPrinter::PdfFormat);
+        drukarka.setOutputFileName(plik);
+        auto s = powierzchniaDrukarki(&drukarka, true);
+        QVERIFY(s);
+        QVERIFY(s->rozmiarStrony().width() > s->rozmiarStrony().height());
+        Czcionka c;
+        c.punkty = 6;
+        c.szerokoscZnaku = 72.0 / 20;
+        s->ustawCzcionke(c);
+        s->tekst(0, 0, QStringLiteral("Zażółć gęślą jaźń"));
+        s->nowaStrona();
+        s->tekst(0, 0, QStringLiteral("strona 2"));
+        QVERIFY(s->zakoncz());
+        QFile f(plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray b = f.readAll();
+        QVERIFY(b.startsWith("%PDF-"));
+        const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+        if (pdfinfo.isEmpty())
+            return;
+        QProcess p;
+        p.start(pdfinfo, {plik});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     }
 };
 
