@@ -377,6 +377,26 @@ void decodeNamespaceUris(xmlNodePtr n)
     }
 }
 
+// A text node whose value, when short, is kept in the node itself (where a
+// text node has two unused pointers), as libxml2's parser keeps short texts:
+// most values of a register are dates, codes and amounts, and a large
+// document would otherwise hold a small allocation for each besides the node.
+// libxml2 knows the place: it neither frees it nor takes it for an attribute.
+xmlNodePtr newTextNode(xmlDocPtr doc, const char *data, std::size_t len)
+{
+    constexpr std::size_t kInline = sizeof(xmlNode::properties) + sizeof(xmlNode::nsDef);
+    if (len >= kInline)
+        return xmlNewDocTextLen(doc, xstr(data), static_cast<int>(len));
+    xmlNodePtr t = xmlNewDocText(doc, nullptr);
+    if (!t)
+        return nullptr;
+    auto *place = reinterpret_cast<xmlChar *>(&t->properties);
+    std::memcpy(place, data, len);
+    place[len] = 0;
+    t->content = place;
+    return t;
+}
+
 const ClassInfo *classOfChild(const ClassInfo *parent, const xmlNode *parentNode, const xmlNode *child)
 {
     if (!parent || child->type != XML_ELEMENT_NODE)
@@ -727,7 +747,7 @@ struct DocState
         if (el->type != XML_ELEMENT_NODE)
             return el;
         if (!el->children) {
-            link(el, xmlNewDocText(doc, xstr("")), nullptr);
+            link(el, newTextNode(doc, "", 0), nullptr);
             return el->children;
         }
         if (el->children == el->last && (el->children->type == XML_TEXT_NODE || el->children->type == XML_CDATA_SECTION_NODE))
@@ -751,7 +771,9 @@ XmlDocument::XmlDocument(DocOptions options) : d(std::make_shared<DocState>())
 XmlDocument::~XmlDocument() = default;
 
 namespace {
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// Short texts are kept in their nodes (see newTextNode): a loaded register
+// takes markedly less memory, and touching fresh memory is what a load costs.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 } // namespace
 
 std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOptions options)
@@ -1120,7 +1142,7 @@ void Node::writeText(const MemberInfo *m, std::string_view v)
 {
     xmlNodePtr el = leaf(m);
     if (!el->children) {
-        m_doc->link(el, xmlNewDocTextLen(m_doc->doc, reinterpret_cast<const xmlChar *>(v.data()), static_cast<int>(v.size())), nullptr);
+        m_doc->link(el, newTextNode(m_doc->doc, v.data(), v.size()), nullptr);
         return;
     }
     xmlNodePtr t = m_doc->textNode(el);

@@ -327,6 +327,41 @@ TEST(BindingRuntime, WalkingChildNodesByIndexIsLinear)
     EXPECT_EQ(errorOf<BindingError>([&] { rows.childAt(n); }), "List index out of bounds (" + std::to_string(n) + ")");
 }
 
+// Short values are kept inside their text nodes, built and loaded alike;
+// rewriting one across that size, either way, and freeing it must hold.
+TEST(BindingRuntime, ValuesOfEveryLengthSurviveRewritesSavesAndLoads)
+{
+    const std::vector<std::string> values = {
+        "", "1", "2022-01-15", "123456789012345", "1234567890123456", "FV/12345/01/2022",
+        "Przykład Spółka z o.o.", "&<>", std::string(300, 'x'),
+    };
+    for (const std::string &first : values) {
+        for (const std::string &second : values) {
+            XmlDocument doc;
+            doc.options().nodeAutoIndent = true;
+            auto head = GetRoot(doc).Head();
+            head.Name(first);
+            auto list = GetRoot(doc).Rows().Row();
+            list.Add().Lp(first);
+            EXPECT_EQ(head.Name(), first);
+            head.Name(second);
+            EXPECT_EQ(head.Name(), second);
+
+            auto back = XmlDocument::loadText(doc.saveToText());
+            auto loadedHead = GetRoot(*back).Head();
+            EXPECT_EQ(loadedHead.Name(), second);
+            EXPECT_EQ(GetRoot(*back).Rows().Row().Items(0).Lp(), first);
+            loadedHead.Name(first);
+            GetRoot(*back).Rows().Row().Items(0).Lp(second);
+            auto again = XmlDocument::loadText(back->saveToText());
+            EXPECT_EQ(GetRoot(*again).Head().Name(), first) << first << " / " << second;
+            EXPECT_EQ(GetRoot(*again).Rows().Row().Items(0).Lp(), second) << first << " / " << second;
+            GetRoot(*back).Rows().Row().Clear();
+            list.Clear();
+        }
+    }
+}
+
 TEST(BindingRuntime, FilesAreReadAndWrittenWhole)
 {
     const std::string path = ::testing::TempDir() + "/xmlbinding_file_" + std::to_string(::getpid()) + ".xml";
