@@ -81,7 +81,13 @@ int main(int argc, char **argv)
         if (lista)
             vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt());
     };
-    okno.ustawKsiege([&](QWidget *wroc) { vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc); });
+    // A firm taxed by lump sum keeps the income register in place of the book.
+    okno.ustawKsiege([&](QWidget *wroc) {
+        if (dm.FBCONNf && !dm.firma.zas_og)
+            vimo::pokaz_ryczalt_firmy(&okno, wroc);
+        else
+            vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
+    });
     if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
         migracja->setEnabled(true);
         QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });

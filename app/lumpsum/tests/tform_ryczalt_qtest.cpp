@@ -9,6 +9,7 @@
 #include <okno_glowne_testowe.h>
 #include <surface.h>
 #include <tform_grid.h>
+#include <tform_mce.h>
 #include <ustawgrid.h>
 #include <vimo_qtest.h>
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace vimo;
@@ -100,6 +102,49 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("nie jest jeszcze dostępna")));
         lista->Button_lastClick();
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Ostatnia zmiana danych w ewidencji")));
+    }
+
+    void ksiazkaFirmyRyczaltowejOtwieraEwidencje()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 3, 4), QStringLiteral("FV 3/03/2023"), {{40, 17}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1/05/2023"), {{170, 17}});
+        t.dm->firma.id = 1;
+        t.dm->firma.zas_og = false;
+        QVERIFY(t.pokaz());
+
+        // Cancelling the month range opens nothing.
+        naModalnym<TForm_mce>([](TForm_mce *m) { m->Button_escClick(); });
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        QVERIFY(!t.okno->findChild<TForm_ryczalt *>());
+
+        naModalnym<TForm_mce>([](TForm_mce *m) {
+            m->e_od->setValue(3);
+            m->e_do->setValue(5);
+            m->Button_OKClick();
+        });
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        QCOMPARE(lista->mm1, 3);
+        QCOMPARE(lista->mm2, 5);
+        QCOMPARE(lista->akt_ksiega.nazwa, QStringLiteral("Księga główna"));
+        QCOMPARE(lista->forma_grida->CDS.recordCount(), 2);
+    }
+
+    void ksiazkaBezEwidencjiRokuMowiCoZrobic()
+    {
+        {
+            db::Transaction w(*f);
+            w.execute("UPDATE ksiegi SET do_roku='2022'");
+            w.commit();
+        }
+        t.dm->firma.id = 1;
+        t.dm->firma.zas_og = false;
+        QVERIFY(t.pokaz());
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        QVERIFY(!t.okno->findChild<TForm_ryczalt *>());
+        QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Lista ksiąg jest pusta")));
     }
 
     void miesiacPozaZakresemBezNowychWpisow()
