@@ -79,7 +79,8 @@ int main(int argc, char **argv)
     vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
         auto *lista = qobject_cast<vimo::TForm_ryczalt *>(owner);
         if (lista)
-            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt());
+            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                        &lista->forma_grida->CDS);
     };
     // A firm taxed by lump sum keeps the income register in place of the book.
     okno.ustawKsiege([&](QWidget *wroc) {
