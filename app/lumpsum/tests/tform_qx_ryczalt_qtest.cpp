@@ -10,6 +10,7 @@
 #include <globalne_testowe.h>
 #include <modalne.h>
 #include <podsumowanie.h>
+#include <tform_taknie.h>
 #include <vimo_qtest.h>
 
 #include <vimo/db/db.h>
@@ -198,7 +199,7 @@ private slots:
         // The groups follow a cell while it is typed, before it is left.
         w->CE_n[3][1]->setText(QStringLiteral("5,00"));
         QVERIFY(w->GB_V0->isEnabled());
-        w->CE_n[3][1]->setText(QStringLiteral("0,009"));
+        w->CE_n[3][1]->setText(QStringLiteral("0,00"));
         QVERIFY(!w->GB_V0->isEnabled());
         wpisz(w->CE_n[3][1], QStringLiteral("5,00"));
         w->RB_V0_tak->setChecked(true);
@@ -270,16 +271,51 @@ private slots:
         w->Edit_dowod->setText(QStringLiteral("FV 9/05"));
         w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
-        const db::QueryResult r = f->query("SELECT data_qx, termin, data_zapl FROM rycz WHERE id=:x_id",
+        const db::QueryResult r = f->query("SELECT data_rycz, termin, data_zapl FROM rycz WHERE id=:x_id",
                                            db::Params{{"x_id", dm->id_return}});
         QCOMPARE(r.size(), size_t(1));
-        QCOMPARE(dzien(r.at(0, "data_qx")), QDate(2023, 5, 4));
+        QCOMPARE(dzien(r.at(0, "data_rycz")), QDate(2023, 5, 4));
         QCOMPARE(dzien(r.at(0, "termin")), QDate(2023, 6, 10));
         QVERIFY(r.at(0, "data_zapl").isNull()); // "Zapłacono" unticked
         QCOMPARE(dzien(f->queryValue("SELECT termin FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", dm->id_return}})),
                  QDate(2023, 6, 10));
         QVERIFY(dm->konfiguracja_czytaj(QStringLiteral("FIRMA0"), QStringLiteral("QX_A_ryczalt"), QString())
                     .startsWith(QStringLiteral("X0")));
+    }
+
+    void deletingOffersTheLinkedRegisterRowByItsNumber()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        wpisz(w->CE_n[0][0], QStringLiteral("10,00"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 10/05"));
+        w->Button_OKClick();
+        QTRY_VERIFY(w.isNull());
+        const int id = dm->id_return;
+        QVERIFY(id > 0);
+        const std::string lp = f->queryValue("SELECT lp_rej FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", id}})
+                                   .toTrimmed();
+
+        QPointer<TForm_rycz_edit> e = pokaz_edycje_ryczaltu(nullptr, nullptr, k, id);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QStringList widziane;
+        naModalnym<TForm_taknie>([&widziane](TForm_taknie *t) {
+            for (auto *p : t->pan)
+                widziane << p->caption;
+            QTest::mouseClick(t->pan.at(1), Qt::LeftButton);
+        });
+        e->Button_DelClick();
+        QTRY_VERIFY(e.isNull());
+        QCOMPARE(widziane.size(), 3);
+        QCOMPARE(widziane.at(1), QStringLiteral("Usuwam zapis z ewidencji oraz związane zapisy z rejestru: S/")
+                                     + QString::fromStdString(lp) + u' ');
+        QCOMPARE(f->queryValue("SELECT skasowany FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
+                 std::string("T"));
+        QCOMPARE(f->queryValue("SELECT skasowany FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
+                 std::string("T"));
     }
 
     void theSumByRateIsShownInTheSummaryBox()

@@ -300,7 +300,7 @@ TEST_F(ZapisRyczaltuTest, DeletingRenumbersAndTakesTheRegisterRowOnlyWhenAsked)
 } // namespace
 
 // The dates that follow the event day.
-TEST(DatyWpisu, FollowTheDayWhileTheyHoldIt)
+TEST(DatyWpisuTest, FollowTheDayWhileTheyHoldIt)
 {
     DatyWpisu d;
     d.zacznij(QDate(2023, 5, 10));
@@ -332,7 +332,7 @@ TEST(DatyWpisu, FollowTheDayWhileTheyHoldIt)
     EXPECT_EQ(d.zapl, QDate(2023, 6, 15));
 }
 
-TEST(DatyWpisu, RateDatesStopFollowingOnceARateIsTypedByHand)
+TEST(DatyWpisuTest, RateDatesStopFollowingOnceARateIsTypedByHand)
 {
     DatyWpisu d;
     d.zacznij(QDate(2023, 5, 10));
@@ -345,7 +345,7 @@ TEST(DatyWpisu, RateDatesStopFollowingOnceARateIsTypedByHand)
     EXPECT_EQ(d.zdnia_rej, QDate(2023, 5, 9));
 }
 
-TEST(GraniceUslug, ServicesStayWithinTheReverseChargeSum)
+TEST(GraniceUslugTest, ServicesStayWithinTheReverseChargeSum)
 {
     const struct
     {
