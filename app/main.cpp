@@ -88,9 +88,16 @@ int main(int argc, char **argv)
     vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
         auto *lista = qobject_cast<vimo::TForm_ryczalt *>(owner);
         if (lista)
-            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt());
+            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                        &lista->forma_grida->CDS);
     };
-    okno.ustawKsiege([&](QWidget *wroc) { vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc); });
+    // A firm taxed by lump sum keeps the income register in place of the book.
+    okno.ustawKsiege([&](QWidget *wroc) {
+        if (dm.FBCONNf && !dm.firma.zas_og)
+            vimo::pokaz_ryczalt_firmy(&okno, wroc);
+        else
+            vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
+    });
     if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
         migracja->setEnabled(true);
         QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });

@@ -21,6 +21,17 @@ inline Money kwotaZ(const QLineEdit *e)
     return m ? Tdm::myround(*m, 2) : Money();
 }
 
+// Exchange rates keep their four decimals.
+inline Money kursZ(const QLineEdit *e)
+{
+    QString t = e->text();
+    t.remove(u' ');
+    t.remove(QChar(0xA0));
+    t.replace(u',', u'.');
+    const auto m = Money::parse(t.toStdString());
+    return m ? *m : Money();
+}
+
 inline QString sumaTekst(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);

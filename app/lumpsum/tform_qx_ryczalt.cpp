@@ -2,6 +2,7 @@
 
 #include "kwoty.h"
 #include "tdm.h"
+#include "podsumowanie.h"
 #include "tform_kontr_wybor.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
@@ -108,6 +110,18 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     pole(CB_uwagi, Edit_uwagi, "Uwagi", 30, 1, 2);
     pole(CB_uwagi_PIT, Edit_uwagi_pit, "Uwagi ryczałt", 30, 2, 0);
     pole(CB_uwagi_VAT, Edit_uwagi_vat, "Uwagi VAT", 30, 2, 2);
+    auto data = [&](QCheckBox *&cb, QDateEdit *&e, const char *podpis, const char *nazwa, int kol) {
+        cb = new QCheckBox(QString::fromUtf8(podpis));
+        e = new QDateEdit;
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e->setEnabled(false);
+        connect(cb, &QCheckBox::toggled, e, &QWidget::setEnabled);
+        gora->addWidget(cb, 3, kol);
+        gora->addWidget(e, 3, kol + 1);
+    };
+    data(CB_termin, DE_termin, "Termin", "DE_termin", 0);
+    data(CB_zapl, DE_zapl, "Zapłacono", "DE_zapl", 2);
 
     // The amount grid: a row per lump-sum rate, a column per VAT treatment.
     auto *siatka = new QGridLayout;
@@ -169,6 +183,37 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     sumy->addStretch();
     glowny->addLayout(sumy);
 
+    auto *zalezne = new QHBoxLayout;
+    GB_pjn = new QGroupBox(QStringLiteral(" w tym usługi "));
+    CE_pjn_usl = new QLineEdit(kwotaTekst(Money()));
+    CE_pjn_usl->setObjectName(QStringLiteral("CE_pjn_usl"));
+    CE_pjn_usl->setAlignment(Qt::AlignRight);
+    (new QHBoxLayout(GB_pjn))->addWidget(CE_pjn_usl);
+    auto takNie = [](QGroupBox *&gb, const char *tytul, QRadioButton *&tak, QRadioButton *&nie) {
+        gb = new QGroupBox(QString::fromUtf8(tytul));
+        tak = new QRadioButton(QStringLiteral("Tak"));
+        nie = new QRadioButton(QStringLiteral("Nie"));
+        nie->setChecked(true);
+        auto *l = new QHBoxLayout(gb);
+        l->addWidget(tak);
+        l->addWidget(nie);
+    };
+    takNie(GB_V0, " Art.129 ", RB_V0_tak, RB_V0_nie);
+    takNie(GB_ptk, " Art.100 ", RB_ptk_tak, RB_ptk_nie);
+    zalezne->addWidget(GB_pjn);
+    zalezne->addWidget(GB_V0);
+    zalezne->addWidget(GB_ptk);
+    zalezne->addStretch();
+    glowny->addLayout(zalezne);
+    // The groups follow the cells as they are typed, not only when left.
+    for (int k : {4, 8, 9})
+        for (QLineEdit *e : CE_n[size_t(k - 1)])
+            connect(e, &QLineEdit::textChanged, this, [this] { ustaw_zalezne(); });
+    connect(CE_pjn_usl, &QLineEdit::editingFinished, this, [this] {
+        CE_pjn_usl->setText(kwotaTekst(ryczalt::wGranicachUslug(kwotaZ(CE_pjn_usl), sumaKomorek(8))));
+    });
+    ustaw_zalezne();
+
     auto *waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "));
     auto *lw = new QHBoxLayout(waluta);
     ComboBox_waluta = new QComboBox;
@@ -187,9 +232,15 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     Button_waluta_suma = new QPushButton(QStringLiteral("Suma wg podanego kursu"));
     lw->addWidget(ComboBox_waluta);
     lw->addWidget(new QLabel(QStringLiteral("KPR")));
+    DE_zdnia_qx = new QDateEdit;
+    DE_zdnia_rej = new QDateEdit;
+    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej})
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     lw->addWidget(CE_waluta_qx);
+    lw->addWidget(DE_zdnia_qx);
     lw->addWidget(new QLabel(QStringLiteral("Rej.VAT")));
     lw->addWidget(CE_waluta_rej);
+    lw->addWidget(DE_zdnia_rej);
     lw->addWidget(VE_waluta_przelicznik);
     lw->addWidget(CB_waluta);
     lw->addWidget(Button_waluta_suma);
@@ -242,12 +293,21 @@ void TForm_QX_ryczalt::FormShow()
     Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
     const QDate data_qx(okres.rok, okres.mc, JE_dzien->value());
     DE_vat->setDateRange(QDate(okres.rok, okres.mc, 1), QDate(okres.rok, okres.mc, ostatni).addDays(konf.dni_vat_po_qx));
-    DE_vat->setDate(data_qx);
+    m_daty.zacznij(data_qx);
+    pokaz_daty();
     connect(JE_dzien, &QSpinBox::valueChanged, this, [this](int dzien) {
-        const QDate stara = DE_vat->date();
-        if (stara.month() == okres.mc && stara.year() == okres.rok)
-            DE_vat->setDate(QDate(okres.rok, okres.mc, dzien));
+        m_daty.zmienDzien(QDate(okres.rok, okres.mc, dzien));
+        pokaz_daty();
     });
+    connect(DE_vat, &QDateEdit::editingFinished, this, [this] {
+        m_daty.zmienVat(DE_vat->date());
+        pokaz_daty();
+    });
+    connect(DE_termin, &QDateEdit::editingFinished, this, [this] {
+        m_daty.zmienTermin(DE_termin->date());
+        pokaz_daty();
+    });
+    connect(DE_zapl, &QDateEdit::editingFinished, this, [this] { m_daty.zapl = DE_zapl->date(); });
     if (d.FBCONNm)
         ustaw_maske(d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
                                           QStringLiteral("QX_A_ryczalt"),
@@ -255,16 +315,48 @@ void TForm_QX_ryczalt::FormShow()
     else
         ustaw_maske(QStringLiteral("000XXXXXXXXXX-0X0---XXXXX"));
     pokaz_sumy();
+    // Connected only now, so that the dates set above are not taken as typed.
+    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej})
+        connect(e, &QDateEdit::dateChanged, this, [this] {
+            if (m_datyAutomatem)
+                return;
+            m_daty.zdnia_qx = DE_zdnia_qx->date();
+            m_daty.zdnia_rej = DE_zdnia_rej->date();
+            kurs_recznie();
+        });
+    for (QLineEdit *e : {CE_waluta_qx, CE_waluta_rej})
+        connect(e, &QLineEdit::textEdited, this, [this] { kurs_recznie(); });
     Form_kontr_wybor->Edit_logo->setFocus();
+}
+
+void TForm_QX_ryczalt::pokaz_daty()
+{
+    m_datyAutomatem = true;
+    DE_vat->setDate(m_daty.vat);
+    m_daty.vat = DE_vat->date(); // held within its bounds
+    DE_termin->setDate(m_daty.termin);
+    DE_zapl->setDate(m_daty.zapl);
+    DE_zdnia_qx->setDate(m_daty.zdnia_qx);
+    DE_zdnia_rej->setDate(m_daty.zdnia_rej);
+    m_datyAutomatem = false;
+}
+
+void TForm_QX_ryczalt::kurs_recznie()
+{
+    m_daty.kursRecznie();
+    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej}) {
+        QFont f = e->font();
+        f.setBold(true);
+        e->setFont(f);
+    }
 }
 
 QString TForm_QX_ryczalt::pobierz_maske() const
 {
     auto x = [](const QCheckBox *c) { return c->isChecked() ? u'X' : u'0'; };
     QString m;
-    // Positions 1-3: due date and payment (not on this form yet), lump-sum remarks.
-    m += u'0';
-    m += u'0';
+    m += x(CB_termin);
+    m += x(CB_zapl);
     m += x(CB_uwagi_PIT);
     for (int k = 0; k < 10; ++k)
         m += x(CB_kolumna[size_t(k)]);
@@ -285,6 +377,8 @@ void TForm_QX_ryczalt::ustaw_maske(const QString &maska)
     // A shorter stored mask ticks the positions it lacks.
     const QString m = maska + QString(42, u'X');
     auto ust = [&](QCheckBox *c, int poz) { c->setChecked(m.at(poz - 1) == u'X'); };
+    ust(CB_termin, 1);
+    ust(CB_zapl, 2);
     ust(CB_uwagi_PIT, 3);
     for (int k = 0; k < 10; ++k)
         ust(CB_kolumna[size_t(k)], 4 + k);
@@ -382,24 +476,64 @@ ryczalt::DaneWpisu TForm_QX_ryczalt::dane() const
     d.maska = pobierz_maske();
     d.konwersja = CB_waluta->isChecked();
     d.waluta = ComboBox_waluta->currentText().trimmed();
-    d.k1 = kwotaZ(CE_waluta_qx);
-    d.k2 = kwotaZ(CE_waluta_rej);
+    d.k1 = ryczalt_p::kursZ(CE_waluta_qx);
+    d.k2 = ryczalt_p::kursZ(CE_waluta_rej);
     d.przelicznik = VE_waluta_przelicznik->value();
     d.k1_tekst = CE_waluta_qx->text();
     d.k2_tekst = CE_waluta_rej->text();
+    d.data_k1_tekst = DE_zdnia_qx->text();
+    d.data_k2_tekst = DE_zdnia_rej->text();
+    if (CB_termin->isChecked())
+        d.termin = zQDate(DE_termin->date());
+    if (CB_zapl->isChecked())
+        d.data_zapl = zQDate(DE_zapl->date());
+    d.pjn_usl = ryczalt::wGranicachUslug(kwotaZ(CE_pjn_usl), sumaKomorek(8));
+    d.art129 = GB_V0->isEnabled() && RB_V0_tak->isChecked();
+    d.art100 = GB_ptk->isEnabled() && RB_ptk_tak->isChecked();
     return d;
 }
 
 void TForm_QX_ryczalt::Button_waluta_sumaClick()
 {
-    const auto p = m_siatka.wgKursu(kwotaZ(CE_waluta_qx), kwotaZ(CE_waluta_rej), VE_waluta_przelicznik->value());
-    dm().pokaz_info(this, QStringLiteral("Podsumowanie wg kursu walutowego"),
-                    QStringLiteral("Rej.prz. (netto): ") + kwotaTekst(p.rej_prz),
-                    QStringLiteral("Rejestr VAT (netto): ") + kwotaTekst(p.netto) + QStringLiteral("  (VAT): ")
-                        + kwotaTekst(p.vat) + QStringLiteral("  (brutto): ") + kwotaTekst(p.brutto),
-                    clMoneyGreen, clBlack);
+    const auto p = m_siatka.wgKursu(ryczalt_p::kursZ(CE_waluta_qx), ryczalt_p::kursZ(CE_waluta_rej), VE_waluta_przelicznik->value());
+    auto poz = [](const char *opis, Money m) { return printing::rpozycja{QString::fromUtf8(opis), QString(), m.toDouble(), 2}; };
+    const printing::tlista l{poz("Rej.prz. (netto)", p.rej_prz), poz("-", Money()), poz("Rejestr VAT (netto)", p.netto),
+                             poz("Rejestr VAT (VAT)", p.vat), poz("Rejestr VAT (brutto)", p.brutto)};
+    printing::pokaz_podsumowanie(this, QStringLiteral("Podsumowanie wg kursu walutowego"), l, false, {});
     if (Edit_dowod->isEnabled())
         Edit_dowod->setFocus();
+}
+
+Money TForm_QX_ryczalt::sumaKomorek(int kolumna) const
+{
+    Money s;
+    for (const QLineEdit *e : CE_n[size_t(kolumna - 1)])
+        s += kwotaZ(e);
+    return s;
+}
+
+void TForm_QX_ryczalt::ustaw_zalezne()
+{
+    auto grupa = [](QGroupBox *gb, bool on) {
+        gb->setEnabled(on);
+        QPalette p = gb->palette();
+        p.setColor(QPalette::WindowText, on ? QColor(Qt::black) : QColor(Qt::gray));
+        gb->setPalette(p);
+    };
+    auto ktorasNiezerowa = [this](int kolumna) {
+        for (const QLineEdit *e : CE_n[size_t(kolumna - 1)])
+            if (kwotaZ(e).abs() > ryczalt_p::kProg)
+                return true;
+        return false;
+    };
+    grupa(GB_V0, ktorasNiezerowa(4));
+    grupa(GB_ptk, ktorasNiezerowa(9));
+    const Money t = sumaKomorek(8);
+    const ryczalt::GraniceUslug g = ryczalt::graniceUslug(t);
+    grupa(GB_pjn, g.dostepne);
+    const Money u = ryczalt::wGranicachUslug(kwotaZ(CE_pjn_usl), t);
+    if (u != kwotaZ(CE_pjn_usl))
+        CE_pjn_usl->setText(kwotaTekst(u));
 }
 
 void TForm_QX_ryczalt::Button_OKClick()

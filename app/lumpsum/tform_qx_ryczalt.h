@@ -13,6 +13,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
 namespace vimo {
@@ -38,6 +39,8 @@ public:
     QCheckBox *CB_oczekuj;
     QCheckBox *CB_uwagi, *CB_uwagi_PIT, *CB_uwagi_VAT, *CB_rd;
     QLineEdit *Edit_uwagi, *Edit_uwagi_pit, *Edit_uwagi_vat, *Edit_rd;
+    QCheckBox *CB_termin, *CB_zapl;
+    QDateEdit *DE_termin, *DE_zapl;
     // Rows A … G, columns 1 … 10 (VAT a, b, c, 0%, exempt, export, intra-EU,
     // buyer is the taxpayer, outside the country, not subject to VAT).
     std::array<QCheckBox *, 7> CB_netto{};
@@ -47,8 +50,13 @@ public:
     std::array<QLabel *, 7> Label_Snetto_w{};
     std::array<QLabel *, 3> Label_uwaga{};
     QLabel *Label_Snetto, *Label_Svat, *Label_Sbrutto;
+    // Follow the cells of the reverse-charge, 0% and outside-the-country columns.
+    QGroupBox *GB_pjn, *GB_V0, *GB_ptk;
+    QLineEdit *CE_pjn_usl;
+    QRadioButton *RB_V0_tak, *RB_V0_nie, *RB_ptk_tak, *RB_ptk_nie;
     QComboBox *ComboBox_waluta;
     QLineEdit *CE_waluta_qx, *CE_waluta_rej;
+    QDateEdit *DE_zdnia_qx, *DE_zdnia_rej;
     QSpinBox *VE_waluta_przelicznik;
     QCheckBox *CB_waluta;
     QPushButton *Button_waluta_suma;
@@ -78,10 +86,16 @@ private:
     void ustaw_komorki();
     void przelicz_kwoty(QLineEdit *e);
     void pokaz_sumy();
+    void ustaw_zalezne();
+    void pokaz_daty();
+    void kurs_recznie();
+    Money sumaKomorek(int kolumna) const;
     ryczalt::DaneWpisu dane() const;
     void zamknij(int id);
 
     ryczalt::SiatkaRyczaltu m_siatka;
+    ryczalt::DatyWpisu m_daty;
+    bool m_datyAutomatem = false;
     astawkirycz sr{};
     std::array<Money, 3> sv{};
     Money CE_ent_val;

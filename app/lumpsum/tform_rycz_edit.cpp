@@ -2,8 +2,12 @@
 
 #include "tdm.h"
 
+#include <client_dataset.h>
+#include <tform_taknie.h>
+
 #include <vimo/db/db.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QGridLayout>
@@ -89,14 +93,16 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
     auto *p = new QHBoxLayout;
     Button_Del = new QPushButton(QStringLiteral("Usuń zapis"));
     Button_F4 = new QPushButton(QStringLiteral("Edytuj [F4]"));
+    Button_PgUp = new QPushButton(QStringLiteral("Poprzedni [PgUp]"));
     Button_PgDn = new QPushButton(QStringLiteral("Następny [PgDn]"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"));
-    for (QPushButton *b : {Button_Del, Button_F4, Button_PgDn, Button_ESC})
+    for (QPushButton *b : {Button_Del, Button_F4, Button_PgUp, Button_PgDn, Button_ESC})
         p->addWidget(b);
     l->addLayout(p);
     l->addStretch();
     connect(Button_Del, &QPushButton::clicked, this, &TForm_rycz_edit::Button_DelClick);
     connect(Button_F4, &QPushButton::clicked, this, &TForm_rycz_edit::Button_F4Click);
+    connect(Button_PgUp, &QPushButton::clicked, this, &TForm_rycz_edit::Button_PgUpClick);
     connect(Button_PgDn, &QPushButton::clicked, this, &TForm_rycz_edit::Button_PgDnClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_rycz_edit::Button_ESCClick);
 }
@@ -168,7 +174,7 @@ void TForm_rycz_edit::ustaw_poziom_edycji()
         tylkoOdczyt(e, poziom_edycji < 2);
     JE_dzien->setReadOnly(poziom_edycji < 2);
     Button_Del->setEnabled(poziom_edycji == 0);
-    Button_PgDn->setEnabled(poziom_edycji > 0);
+    Button_PgUp->setEnabled(poziom_edycji == 0);
     Button_F4->setEnabled(poziom_edycji == 0 || (poziom_edycji == 1 && mb_zgodny));
 }
 
@@ -188,10 +194,37 @@ void TForm_rycz_edit::Button_F4Click()
     }
 }
 
-void TForm_rycz_edit::Button_PgDnClick()
+void TForm_rycz_edit::przewin(bool naprzod)
+{
+    const int stary = id;
+    if (CDS && !CDS->isEmpty()) {
+        if (naprzod)
+            CDS->next();
+        else
+            CDS->prior();
+        const int nowy = CDS->fieldByName("ID").value().toInt();
+        if (nowy > 0)
+            id = nowy;
+    }
+    if (id == stary)
+        QApplication::beep();
+    else
+        pokaz_zapis();
+    Label_tytul->setFocus();
+}
+
+void TForm_rycz_edit::Button_PgUpClick()
 {
     if (poziom_edycji == 0)
+        przewin(false);
+}
+
+void TForm_rycz_edit::Button_PgDnClick()
+{
+    if (poziom_edycji == 0) {
+        przewin(true);
         return;
+    }
     Tdm &d = dm();
     if (poziom_edycji == 2 && sp_inne->isVisible())
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Kwota w niedozwolonej stawce zostanie pominięta przy zapisie"),
@@ -233,18 +266,22 @@ void TForm_rycz_edit::Button_DelClick()
 {
     Tdm &d = dm();
     int id_rej = 0;
-    const db::QueryResult rj = d.FBCONNf->query("SELECT id FROM rej WHERE id_wrycz=:x_id AND NOT skasowany='T'",
-                                                db::Params{{"x_id", id}});
-    if (!rj.empty())
+    QStringList wybory{QStringLiteral("Potwierdzam usunięcie zapisu z ewidencji?")};
+    setEnabled(false);
+    const db::QueryResult rj = d.FBCONNf->query(
+        "SELECT id, lp_rej FROM rej WHERE id_wrycz=:x_id AND NOT skasowany='T'", db::Params{{"x_id", id}});
+    if (!rj.empty()) {
         id_rej = rj.at(0, "id").toInt();
-    // Yes: the entry with its register row (when it has one); No: the entry alone.
-    const int8_t o = d.taknieesc(QStringLiteral("POTWIERDŹ USUNIĘCIE"),
-                                 id_rej > 0 ? QStringLiteral("Usuwam zapis z ewidencji oraz związane zapisy z rejestru?")
-                                            : QStringLiteral("Potwierdzam usunięcie zapisu z ewidencji?"),
-                                 3, u'?');
-    if (o == 3)
+        wybory << QStringLiteral("Usuwam zapis z ewidencji oraz związane zapisy z rejestru: ") + QStringLiteral("S/")
+                      + QString::fromStdString(rj.at(0, "lp_rej").toTrimmed()) + u' ';
+    }
+    wybory << QStringLiteral("Rezygnuję z usuwania [Esc]");
+    const int o = wybor(this, QStringLiteral("POTWIERDŹ USUNIĘCIE"), wybory, int(wybory.size()), int(wybory.size()));
+    setEnabled(true);
+    Label_tytul->setFocus();
+    if (o <= 0 || o >= int(wybory.size()))
         return;
-    const ryczalt::WynikZapisu w = ryczalt::usunWpis(d, *d.FBCONNf, id, akt_ksiega, o == 1 ? id_rej : 0);
+    const ryczalt::WynikZapisu w = ryczalt::usunWpis(d, *d.FBCONNf, id, akt_ksiega, o == 2 ? id_rej : 0);
     if (!w.ok) {
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"),
                      QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
@@ -257,8 +294,19 @@ void TForm_rycz_edit::Button_DelClick()
 void TForm_rycz_edit::Button_ESCClick()
 {
     if (poziom_edycji > 0) {
-        pokaz_zapis();
-        return;
+        const int o = wybor(this, QStringLiteral("Tryb EDYCJI włączony"),
+                            {QStringLiteral("Powrócić do edycji"), QStringLiteral("Anulować edycję i powrócić do przeglądania"),
+                             QStringLiteral("Anulować edycję i zamknąć bieżące okno [Esc]")},
+                            2, 3);
+        if (o == 1) {
+            JE_dzien->setFocus();
+            return;
+        }
+        if (o == 2) {
+            pokaz_zapis();
+            Button_F4->setEnabled(true);
+            return;
+        }
     }
     zamknij();
 }
@@ -284,15 +332,18 @@ void TForm_rycz_edit::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Escape: Button_ESCClick(); return;
     case Qt::Key_F4: if (Button_F4->isEnabled()) Button_F4Click(); return;
     case Qt::Key_PageDown: if (Button_PgDn->isEnabled()) Button_PgDnClick(); return;
+    case Qt::Key_PageUp: if (Button_PgUp->isVisible() && Button_PgUp->isEnabled()) Button_PgUpClick(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter: focusNextChild(); return;
     default: QWidget::keyPressEvent(e);
     }
 }
 
-TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id)
+TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id,
+                                       grids::ClientDataSet *lista)
 {
     auto *f = new TForm_rycz_edit(owner);
+    f->CDS = lista;
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->akt_ksiega = ksiega;
     f->id = id;

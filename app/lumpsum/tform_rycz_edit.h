@@ -13,6 +13,8 @@ class QSpinBox;
 
 namespace vimo {
 
+namespace grids { class ClientDataSet; }
+
 // "Ryczałt Edit": one stored entry of the lump-sum register, browsed or
 // edited in two levels (texts; day and amounts too, in the work month).
 class TForm_rycz_edit : public QWidget
@@ -26,6 +28,8 @@ public:
     int poziom_edycji = 0;
     int edited_id = 0;
     bool mb_zgodny = false;
+    // The list's rows, paged through with PgUp / PgDn; none: no paging.
+    grids::ClientDataSet *CDS = nullptr;
 
     QLabel *Label_tytul, *Label_lp, *Label_nazwa, *Label_rej, *Label_mc_rok, *Label_CE_razem;
     QSpinBox *JE_dzien;
@@ -34,13 +38,14 @@ public:
     std::array<QLineEdit *, 7> CE_sprz{};
     QLabel *sp_inne;
     QLineEdit *CE_sprz_inne;
-    QPushButton *Button_Del, *Button_F4, *Button_PgDn, *Button_ESC;
+    QPushButton *Button_Del, *Button_F4, *Button_PgUp, *Button_PgDn, *Button_ESC;
 
     // Reads entry `id` from the firm database and shows it at level 0.
     void pokaz_zapis();
 
 public slots:
     void Button_F4Click();
+    void Button_PgUpClick();
     void Button_PgDnClick();
     void Button_DelClick();
     void Button_ESCClick();
@@ -52,6 +57,7 @@ protected:
 private:
     void ustaw_poziom_edycji();
     void zamknij();
+    void przewin(bool naprzod);
 
     astawkirycz sr{};
     TDate m_data;
@@ -62,6 +68,7 @@ private:
 // the main window; the id saved or deleted there (0 for none) is handed
 // back in Tdm::id_return when it closes. For a new entry the list calls
 // pokaz_wpis_ryczaltu instead.
-TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id);
+TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id,
+                                       grids::ClientDataSet *lista = nullptr);
 
 } // namespace vimo

@@ -7,6 +7,7 @@
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
 #include <tdm.h>
+#include <tform_mce.h>
 #include <tform_druk.h>
 #include <tform_grid.h>
 #include <tform_taknie.h>
@@ -486,6 +487,26 @@ void pokaz_ryczalt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksie
     d.dokuj_forme_na_panelu(f, fg->Panel_dolny);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     d.pokaz_forme_na_main_panelu(fg, wroc_do);
+}
+
+void pokaz_ryczalt_firmy(QWidget *owner, QWidget *wroc_do)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf || d.firma.id <= 0) {
+        d.info_brak_firmy(nullptr);
+        return;
+    }
+    const arlista_qx rejestry = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);
+    if (rejestry.empty()) {
+        d.pokaz_info(nullptr, QStringLiteral("UWAGA"), QStringLiteral("Lista ksiąg jest pusta"),
+                     QStringLiteral("Załóż lub uaktywnij księgę"), clYellow, clBlack);
+        return;
+    }
+    refekt r;
+    podaj_zakres_miesiecy(owner, 0, true, r);
+    if (!r.ok)
+        return;
+    pokaz_ryczalt(owner, wroc_do, rejestry.front(), r.m1, r.m2);
 }
 
 } // namespace vimo

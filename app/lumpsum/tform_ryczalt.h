@@ -58,4 +58,8 @@ private:
 // Opens the register list docked on the main window.
 void pokaz_ryczalt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int mm1, int mm2);
 
+// The book command for a firm taxed by lump sum: the register of the work
+// year, the month range, then the list.
+void pokaz_ryczalt_firmy(QWidget *owner, QWidget *wroc_do);
+
 } // namespace vimo

@@ -62,6 +62,68 @@ QString blad(const db::DbError &e)
 
 } // namespace
 
+void DatyWpisu::zacznij(const QDate &dzien)
+{
+    data_qx = vat = termin = zapl = dzien;
+    zdnia_qx = zdnia_rej = dzien.addDays(-1);
+    podstaw_date_kursu = true;
+}
+
+void DatyWpisu::zmienDzien(const QDate &nowy)
+{
+    if (nowy == data_qx)
+        return;
+    const QDate stara = data_qx;
+    data_qx = nowy;
+    const bool vatPrzesuniety = vat == stara;
+    if (vatPrzesuniety)
+        vat = nowy;
+    if (termin == stara)
+        termin = nowy;
+    if (zapl == stara)
+        zapl = nowy;
+    if (podstaw_date_kursu) {
+        if (vatPrzesuniety)
+            zdnia_rej = vat.addDays(-1);
+        zdnia_qx = data_qx.addDays(-1);
+    }
+}
+
+void DatyWpisu::zmienVat(const QDate &nowa)
+{
+    vat = nowa;
+    if (podstaw_date_kursu)
+        zdnia_rej = vat.addDays(-1);
+}
+
+void DatyWpisu::zmienTermin(const QDate &nowy)
+{
+    if (zapl == termin)
+        zapl = nowy;
+    termin = nowy;
+}
+
+GraniceUslug graniceUslug(Money suma_pjn)
+{
+    if (suma_pjn.isZero())
+        return {};
+    if (suma_pjn.isNegative())
+        return {suma_pjn, Money(), true};
+    return {Money(), suma_pjn, true};
+}
+
+Money wGranicachUslug(Money kwota, Money suma_pjn)
+{
+    const GraniceUslug g = graniceUslug(suma_pjn);
+    if (!g.dostepne)
+        return Money();
+    if (kwota < g.od)
+        return g.od;
+    if (kwota > g.do_)
+        return g.do_;
+    return kwota;
+}
+
 SiatkaRyczaltu::SiatkaRyczaltu(const std::array<Money, 3> &stawki_vat) : m_sv(stawki_vat) {}
 
 void SiatkaRyczaltu::ustawNetto(int kolumna, int wiersz, Money kwota)

@@ -3,6 +3,7 @@
 #include <ksiegowanie.h>
 #include <tdm_types.h>
 
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -60,6 +61,31 @@ private:
     std::array<Money, 3> m_sv;
     std::array<std::array<Money, kWierszy>, kKolumn> m_netto{};
     std::array<Money, 3> m_vat{}, m_brutto{};
+};
+
+// "w tym usługi" is a part of the reverse-charge sum: between 0 and that
+// sum, whichever its sign.
+struct GraniceUslug
+{
+    Money od, do_;
+    bool dostepne = false;
+};
+GraniceUslug graniceUslug(Money suma_pjn);
+Money wGranicachUslug(Money kwota, Money suma_pjn);
+
+// The dates of the entry form that follow the event day: the VAT, due and
+// payment dates while they still hold the day, the dates of the two rate
+// tables (the day before) until a rate or its date is changed by hand.
+struct DatyWpisu
+{
+    QDate data_qx, vat, termin, zapl, zdnia_qx, zdnia_rej;
+    bool podstaw_date_kursu = true;
+
+    void zacznij(const QDate &dzien);
+    void zmienDzien(const QDate &nowy);
+    void zmienVat(const QDate &nowa);
+    void zmienTermin(const QDate &nowy);
+    void kursRecznie() { podstaw_date_kursu = false; }
 };
 
 // What the entry form hands to the save besides the grid.

@@ -8,12 +8,18 @@
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
+#include <modalne.h>
+#include <podsumowanie.h>
+#include <tform_taknie.h>
 #include <vimo_qtest.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +43,12 @@ struct OknaZapisane : Okna
     void qq(const QString &t) override { komunikaty << t; }
 };
 
+QDate dzien(const db::Value &v)
+{
+    const db::Date d = v.toDate();
+    return QDate(d.year, d.month, d.day);
+}
+
 } // namespace
 
 class TFormQxRyczaltTest : public QObject
@@ -53,6 +65,23 @@ class TFormQxRyczaltTest : public QObject
         e->setFocus();
         QApplication::sendEvent(e, new QFocusEvent(QEvent::FocusIn));
         e->setText(tekst);
+        QFocusEvent wyjscie(QEvent::FocusOut);
+        QApplication::sendEvent(e, &wyjscie);
+    }
+
+    // Typed through the keys, so that leaving the edit counts as an edit.
+    void wpiszKlawiszami(QLineEdit *e, const QString &tekst)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, tekst);
+        QFocusEvent wyjscie(QEvent::FocusOut);
+        QApplication::sendEvent(e, &wyjscie);
+    }
+
+    void wpiszDate(QDateEdit *e)
+    {
+        e->setFocus();
         QFocusEvent wyjscie(QEvent::FocusOut);
         QApplication::sendEvent(e, &wyjscie);
     }
@@ -139,6 +168,183 @@ private slots:
                  Money::fromUnits(173));
         QCOMPARE(dm->konfiguracja_czytaj(QStringLiteral("FIRMA0"), QStringLiteral("QX_A_ryczalt"), QString()),
                  QStringLiteral("000XXXXXXXXXX-0X0-00XXXXX")); // rows F and G read as unticked
+    }
+
+    void theGroupsFollowTheirColumnsAndAreSaved()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 760);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->GB_pjn->isEnabled());
+        QVERIFY(!w->GB_V0->isEnabled());
+        QVERIFY(!w->GB_ptk->isEnabled());
+        QVERIFY(w->RB_V0_nie->isChecked());
+
+        // Reverse charge of -50.00: services only from -50.00 to 0.00.
+        wpisz(w->CE_n[7][0], QStringLiteral("-30,00"));
+        wpisz(w->CE_n[7][1], QStringLiteral("-20,00"));
+        QVERIFY(w->GB_pjn->isEnabled());
+        const struct { const char *wpisane, *zostaje; } uslugi[] = {
+            {"-70,00", "-50,00"}, {"10,00", "0,00"}, {"-20,00", "-20,00"}, {"-50,00", "-50,00"}};
+        for (const auto &u : uslugi) {
+            wpiszKlawiszami(w->CE_pjn_usl, QString::fromUtf8(u.wpisane));
+            QCOMPARE(w->CE_pjn_usl->text(), QString::fromUtf8(u.zostaje));
+        }
+        // A smaller reverse-charge sum pulls the services back in.
+        wpisz(w->CE_n[7][1], QStringLiteral("0,00"));
+        QCOMPARE(w->CE_pjn_usl->text(), QStringLiteral("-30,00"));
+
+        // The groups follow a cell while it is typed, before it is left.
+        w->CE_n[3][1]->setText(QStringLiteral("5,00"));
+        QVERIFY(w->GB_V0->isEnabled());
+        w->CE_n[3][1]->setText(QStringLiteral("0,00"));
+        QVERIFY(!w->GB_V0->isEnabled());
+        wpisz(w->CE_n[3][1], QStringLiteral("5,00"));
+        w->RB_V0_tak->setChecked(true);
+        wpisz(w->CE_n[8][2], QStringLiteral("7,00"));
+        QVERIFY(w->GB_ptk->isEnabled());
+        w->RB_ptk_tak->setChecked(true);
+        wpisz(w->CE_n[8][2], QStringLiteral("0,00"));
+        QVERIFY(!w->GB_ptk->isEnabled());
+        wpisz(w->CE_n[0][0], QStringLiteral("100,00"));
+
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 8/05"));
+        const QByteArray zrzut = qgetenv("VIMO_ZRZUTY");
+        if (!zrzut.isEmpty())
+            w->grab().save(QString::fromLocal8Bit(zrzut) + QStringLiteral("/wpis_grupy.png"));
+        w->Button_OKClick();
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(dm->id_return > 0);
+        const db::QueryResult r = f->query("SELECT art129, art100, netto_Vpjn, netto_Vpjn8, netto_V0 FROM rej"
+                                           " WHERE id_wrycz=:x_id", db::Params{{"x_id", dm->id_return}});
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(r.at(0, "art129").toTrimmed()), QStringLiteral("T"));
+        // Ticked while the column had amounts, but the column is empty now.
+        QCOMPARE(QString::fromStdString(r.at(0, "art100").toTrimmed()), QStringLiteral("N"));
+        QCOMPARE(r.at(0, "netto_Vpjn").toMoney(), Money::fromUnits(-30));
+        QCOMPARE(r.at(0, "netto_Vpjn8").toMoney(), Money::fromUnits(-30));
+        QCOMPARE(r.at(0, "netto_V0").toMoney(), Money::fromUnits(5));
+    }
+
+    void theDatesFollowTheDayAndTheDueDateIsSaved()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 760);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->JE_dzien->value(), 1);
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2023, 4, 30));
+        QVERIFY(!w->CB_termin->isChecked()); // positions 1 and 2 of the default mask
+        QVERIFY(!w->DE_termin->isEnabled());
+        QTest::mouseClick(w->CB_termin, Qt::LeftButton, {}, QPoint(5, w->CB_termin->height() / 2));
+        QVERIFY(w->DE_termin->isEnabled());
+
+        w->JE_dzien->setFocus();
+        QTest::keyClick(w->JE_dzien, Qt::Key_Up);
+        QTest::keyClick(w->JE_dzien, Qt::Key_Up);
+        QCOMPARE(w->JE_dzien->value(), 3);
+        QCOMPARE(w->DE_vat->date(), QDate(2023, 5, 3));
+        QCOMPARE(w->DE_termin->date(), QDate(2023, 5, 3));
+        QCOMPARE(w->DE_zapl->date(), QDate(2023, 5, 3));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2023, 5, 2));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2023, 5, 2));
+        QVERIFY(!w->DE_zdnia_qx->font().bold());
+
+        // A rate typed by hand: the rate dates stay where they are.
+        w->CE_waluta_qx->setFocus();
+        w->CE_waluta_qx->selectAll();
+        QTest::keyClicks(w->CE_waluta_qx, QStringLiteral("4,5000"));
+        QVERIFY(w->DE_zdnia_qx->font().bold());
+        w->JE_dzien->setFocus();
+        QTest::keyClick(w->JE_dzien, Qt::Key_Up);
+        QCOMPARE(w->DE_termin->date(), QDate(2023, 5, 4));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2023, 5, 2));
+
+        w->DE_termin->setDate(QDate(2023, 6, 10));
+        wpiszDate(w->DE_termin);
+        wpisz(w->CE_n[0][0], QStringLiteral("10,00"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 9/05"));
+        w->Button_OKClick();
+        QTRY_VERIFY(w.isNull());
+        const db::QueryResult r = f->query("SELECT data_rycz, termin, data_zapl FROM rycz WHERE id=:x_id",
+                                           db::Params{{"x_id", dm->id_return}});
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(dzien(r.at(0, "data_rycz")), QDate(2023, 5, 4));
+        QCOMPARE(dzien(r.at(0, "termin")), QDate(2023, 6, 10));
+        QVERIFY(r.at(0, "data_zapl").isNull()); // "Zapłacono" unticked
+        QCOMPARE(dzien(f->queryValue("SELECT termin FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", dm->id_return}})),
+                 QDate(2023, 6, 10));
+        QVERIFY(dm->konfiguracja_czytaj(QStringLiteral("FIRMA0"), QStringLiteral("QX_A_ryczalt"), QString())
+                    .startsWith(QStringLiteral("X0")));
+    }
+
+    void deletingOffersTheLinkedRegisterRowByItsNumber()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        wpisz(w->CE_n[0][0], QStringLiteral("10,00"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 10/05"));
+        w->Button_OKClick();
+        QTRY_VERIFY(w.isNull());
+        const int id = dm->id_return;
+        QVERIFY(id > 0);
+        const std::string lp = f->queryValue("SELECT lp_rej FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", id}})
+                                   .toTrimmed();
+
+        QPointer<TForm_rycz_edit> e = pokaz_edycje_ryczaltu(nullptr, nullptr, k, id);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QStringList widziane;
+        naModalnym<TForm_taknie>([&widziane](TForm_taknie *t) {
+            for (auto *p : t->pan)
+                widziane << p->caption;
+            QTest::mouseClick(t->pan.at(1), Qt::LeftButton);
+        });
+        e->Button_DelClick();
+        QTRY_VERIFY(e.isNull());
+        QCOMPARE(widziane.size(), 3);
+        QCOMPARE(widziane.at(1), QStringLiteral("Usuwam zapis z ewidencji oraz związane zapisy z rejestru: S/")
+                                     + QString::fromStdString(lp) + u' ');
+        QCOMPARE(f->queryValue("SELECT skasowany FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
+                 std::string("T"));
+        QCOMPARE(f->queryValue("SELECT skasowany FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
+                 std::string("T"));
+    }
+
+    void theSumByRateIsShownInTheSummaryBox()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        wpisz(w->CE_n[0][0], QStringLiteral("100,00"));
+        w->CE_waluta_qx->setText(QStringLiteral("4,3215"));
+        w->CE_waluta_rej->setText(QStringLiteral("4,3215"));
+        QString tytul;
+        QStringList wartosci;
+        naModalnym<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
+            tytul = p->Label_tytul->text();
+            wartosci = p->wartosci;
+            p->Button_zamknijClick();
+        });
+        w->Button_waluta_sumaClick();
+        QVERIFY(tytul.contains(QStringLiteral("Podsumowanie wg kursu walutowego")));
+        // 100 × 4.3215 = 432.15; VAT 23.00 × 4.3215 = 99.39; gross 531.54.
+        const QStringList oczekiwane{printing::wartoscOkna(432.15, 2), printing::wartoscOkna(432.15, 2),
+                                     printing::wartoscOkna(99.39, 2), printing::wartoscOkna(531.54, 2)};
+        wartosci.removeAll(QString());
+        QCOMPARE(wartosci, oczekiwane);
+        // The converting box never saves; the form stays open.
+        QVERIFY(!w.isNull());
+        dm->id_return = 0;
+        w->deleteLater();
     }
 
     void anEarlierYearOffersItsOwnRates()

@@ -1,5 +1,6 @@
 #include "ryczalt_baza.h"
 
+#include <tform_rycz_edit.h>
 #include <tform_rycz_suma.h>
 #include <tform_ryczalt.h>
 
@@ -9,6 +10,8 @@
 #include <okno_glowne_testowe.h>
 #include <surface.h>
 #include <tform_grid.h>
+#include <tform_mce.h>
+#include <tform_taknie.h>
 #include <ustawgrid.h>
 #include <vimo_qtest.h>
 
@@ -17,6 +20,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace vimo;
@@ -29,6 +33,21 @@ void zrzut(QWidget *w, const QString &nazwa)
     const QByteArray folder = qgetenv("VIMO_ZRZUTY");
     if (!folder.isEmpty())
         w->grab().save(QString::fromLocal8Bit(folder) + u'/' + nazwa + QStringLiteral(".png"));
+}
+
+// Answers the next choice dialog with choice `nr` (by Esc when it is `naEsc`)
+// and keeps its title and choices.
+void odpowiedzWyboru(int nr, QStringList *widziane, bool escem = false)
+{
+    naModalnym<TForm_taknie>([=](TForm_taknie *f) {
+        *widziane << f->Label_tytul->text();
+        for (auto *p : f->pan)
+            *widziane << p->caption;
+        if (escem)
+            QTest::keyClick(f, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f->pan.at(nr - 1), Qt::LeftButton);
+    });
 }
 
 } // namespace
@@ -100,6 +119,132 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("nie jest jeszcze dostępna")));
         lista->Button_lastClick();
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Ostatnia zmiana danych w ewidencji")));
+    }
+
+    void ksiazkaFirmyRyczaltowejOtwieraEwidencje()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 3, 4), QStringLiteral("FV 3/03/2023"), {{40, 17}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1/05/2023"), {{170, 17}});
+        t.dm->firma.id = 1;
+        t.dm->firma.zas_og = false;
+        QVERIFY(t.pokaz());
+
+        // Cancelling the month range opens nothing.
+        naModalnym<TForm_mce>([](TForm_mce *m) { m->Button_escClick(); });
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        QVERIFY(!t.okno->findChild<TForm_ryczalt *>());
+
+        naModalnym<TForm_mce>([](TForm_mce *m) {
+            m->e_od->setValue(3);
+            m->e_do->setValue(5);
+            m->Button_OKClick();
+        });
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        QCOMPARE(lista->mm1, 3);
+        QCOMPARE(lista->mm2, 5);
+        QCOMPARE(lista->akt_ksiega.nazwa, QStringLiteral("Księga główna"));
+        QCOMPARE(lista->forma_grida->CDS.recordCount(), 2);
+    }
+
+    void ksiazkaBezEwidencjiRokuMowiCoZrobic()
+    {
+        {
+            db::Transaction w(*f);
+            w.execute("UPDATE ksiegi SET do_roku='2022'");
+            w.commit();
+        }
+        t.dm->firma.id = 1;
+        t.dm->firma.zas_og = false;
+        QVERIFY(t.pokaz());
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        QVERIFY(!t.okno->findChild<TForm_ryczalt *>());
+        QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Lista ksiąg jest pusta")));
+    }
+
+    void podgladPrzewijaListeIPytaPrzyWyjsciuZEdycji()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{10, 17}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 9), QStringLiteral("FV 2"), {{20, 17}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 20), QStringLiteral("FV 3"), {{30, 17}});
+        QVERIFY(t.pokaz());
+        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
+        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        grids::ClientDataSet &ds = lista->forma_grida->CDS;
+        ds.first();
+        const int pierwszy = ds.fieldByName("ID").value().toInt();
+        QPointer<TForm_rycz_edit> e = pokaz_edycje_ryczaltu(t.okno.get(), nullptr, ksiega, pierwszy, &ds);
+        QTRY_VERIFY(e->isVisible());
+        QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV 1"));
+
+        // At the first row PgUp stays; PgDn walks the list and stops at its end.
+        const struct { Qt::Key klawisz; const char *dowod; } kroki[] = {
+            {Qt::Key_PageUp, "FV 1"}, {Qt::Key_PageDown, "FV 2"}, {Qt::Key_PageDown, "FV 3"},
+            {Qt::Key_PageDown, "FV 3"}, {Qt::Key_PageUp, "FV 2"}};
+        for (const auto &k : kroki) {
+            QTest::keyClick(e, k.klawisz);
+            QCOMPARE(e->Edit_dowod->text(), QString::fromUtf8(k.dowod));
+            QCOMPARE(e->id, ds.fieldByName("ID").value().toInt()); // the list's cursor moves too
+        }
+
+        // Editing: PgUp is off; Esc asks what to do.
+        QTest::keyClick(e, Qt::Key_F4);
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("EDYCJA"));
+        QVERIFY(!e->Button_PgUp->isEnabled());
+        QTest::keyClick(e, Qt::Key_PageUp);
+        QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV 2"));
+        e->Edit_dowod->setText(QStringLiteral("zmieniony"));
+        QStringList widziane;
+        odpowiedzWyboru(1, &widziane);
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCOMPARE(widziane, (QStringList{QStringLiteral("Tryb EDYCJI włączony"), QStringLiteral("Powrócić do edycji"),
+                                        QStringLiteral("Anulować edycję i powrócić do przeglądania"),
+                                        QStringLiteral("Anulować edycję i zamknąć bieżące okno [Esc]")}));
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("EDYCJA"));
+        QCOMPARE(e->Edit_dowod->text(), QStringLiteral("zmieniony"));
+
+        widziane.clear();
+        odpowiedzWyboru(2, &widziane);
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+        QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV 2"));
+        QVERIFY(e->Button_PgUp->isEnabled());
+
+        QTest::keyClick(e, Qt::Key_F4);
+        widziane.clear();
+        odpowiedzWyboru(3, &widziane, true);
+        t.dm->id_return = -1;
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCOMPARE(t.dm->id_return, 0); // closed, nothing saved
+        QCOMPARE(f->queryValue("SELECT COUNT(*) FROM rycz WHERE dowod='FV 2'").toInt(), 1);
+    }
+
+    void usuniecieBezWierszaRejestruMaDwieOdpowiedzi()
+    {
+        const int id = testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{10, 17}});
+        QVERIFY(t.pokaz());
+        QPointer<TForm_rycz_edit> e = pokaz_edycje_ryczaltu(t.okno.get(), nullptr, ksiega, id);
+        QTRY_VERIFY(e->isVisible());
+        QStringList widziane;
+        odpowiedzWyboru(2, &widziane, true);
+        e->Button_DelClick();
+        QCOMPARE(widziane, (QStringList{QStringLiteral("POTWIERDŹ USUNIĘCIE"),
+                                        QStringLiteral("Potwierdzam usunięcie zapisu z ewidencji?"),
+                                        QStringLiteral("Rezygnuję z usuwania [Esc]")}));
+        QVERIFY(!e.isNull());
+        QVERIFY(e->isEnabled());
+        QCOMPARE(f->queryValue("SELECT skasowany FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
+                 std::string("N"));
+        widziane.clear();
+        odpowiedzWyboru(1, &widziane);
+        e->Button_DelClick();
+        QCOMPARE(f->queryValue("SELECT skasowany FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
+                 std::string("T"));
+        QCOMPARE(t.dm->id_return, id);
     }
 
     void miesiacPozaZakresemBezNowychWpisow()

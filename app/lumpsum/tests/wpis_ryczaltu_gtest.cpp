@@ -298,3 +298,64 @@ TEST_F(ZapisRyczaltuTest, DeletingRenumbersAndTakesTheRegisterRowOnlyWhenAsked)
 }
 
 } // namespace
+
+// The dates that follow the event day.
+TEST(DatyWpisuTest, FollowTheDayWhileTheyHoldIt)
+{
+    DatyWpisu d;
+    d.zacznij(QDate(2023, 5, 10));
+    EXPECT_EQ(d.zdnia_qx, QDate(2023, 5, 9));
+    EXPECT_EQ(d.zdnia_rej, QDate(2023, 5, 9));
+
+    // The payment date was moved by hand: it stays; the others follow.
+    d.zapl = QDate(2023, 6, 1);
+    d.zmienDzien(QDate(2023, 5, 12));
+    EXPECT_EQ(d.vat, QDate(2023, 5, 12));
+    EXPECT_EQ(d.termin, QDate(2023, 5, 12));
+    EXPECT_EQ(d.zapl, QDate(2023, 6, 1));
+    EXPECT_EQ(d.zdnia_qx, QDate(2023, 5, 11));
+    EXPECT_EQ(d.zdnia_rej, QDate(2023, 5, 11));
+
+    // A VAT date of its own keeps the register's rate date with it, not with the day.
+    d.zmienVat(QDate(2023, 5, 20));
+    EXPECT_EQ(d.zdnia_rej, QDate(2023, 5, 19));
+    d.zmienDzien(QDate(2023, 5, 2));
+    EXPECT_EQ(d.vat, QDate(2023, 5, 20));
+    EXPECT_EQ(d.zdnia_rej, QDate(2023, 5, 19));
+    EXPECT_EQ(d.zdnia_qx, QDate(2023, 5, 1));
+
+    // The payment date follows the due date only while it held it.
+    d.zmienTermin(QDate(2023, 5, 30));
+    EXPECT_EQ(d.zapl, QDate(2023, 6, 1));
+    d.zapl = d.termin;
+    d.zmienTermin(QDate(2023, 6, 15));
+    EXPECT_EQ(d.zapl, QDate(2023, 6, 15));
+}
+
+TEST(DatyWpisuTest, RateDatesStopFollowingOnceARateIsTypedByHand)
+{
+    DatyWpisu d;
+    d.zacznij(QDate(2023, 5, 10));
+    d.kursRecznie();
+    d.zmienDzien(QDate(2023, 5, 15));
+    d.zmienVat(QDate(2023, 5, 18));
+    EXPECT_EQ(d.data_qx, QDate(2023, 5, 15));
+    EXPECT_EQ(d.vat, QDate(2023, 5, 18));
+    EXPECT_EQ(d.zdnia_qx, QDate(2023, 5, 9));
+    EXPECT_EQ(d.zdnia_rej, QDate(2023, 5, 9));
+}
+
+TEST(GraniceUslugTest, ServicesStayWithinTheReverseChargeSum)
+{
+    const struct
+    {
+        const char *suma, *wpisane, *zostaje;
+    } przypadki[] = {
+        {"-50.00", "-70.00", "-50.00"}, {"-50.00", "10.00", "0.00"}, {"-50.00", "-20.00", "-20.00"},
+        {"80.00", "100.00", "80.00"},   {"80.00", "-1.00", "0.00"},  {"0.00", "5.00", "0.00"},
+    };
+    for (const auto &p : przypadki)
+        EXPECT_EQ(wGranicachUslug(zl(p.wpisane), zl(p.suma)), zl(p.zostaje)) << p.suma << " " << p.wpisane;
+    EXPECT_FALSE(graniceUslug(Money()).dostepne);
+    EXPECT_TRUE(graniceUslug(zl("-0.01")).dostepne);
+}
