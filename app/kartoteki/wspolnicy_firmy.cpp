@@ -46,7 +46,9 @@ Wspolnik wczytaj(db::Connection &f, int id, int rok)
     const db::Value &ur = r.at(0, "data_ur");
     w.data_ur = ur.isNull() ? TDate() : TDate(ur.toDate().dayNumber());
     w.udzial = r.at(0, "udzial").isNull() ? Money() : r.at(0, "udzial").toMoney();
-    w.id_us = r.at(0, "id_us").isNull() ? 0 : r.at(0, "id_us").toInt();
+    // A partner written without an office (the seed's) offers the default one.
+    if (!r.at(0, "id_us").isNull() && r.at(0, "id_us").toInt() > 0)
+        w.id_us = r.at(0, "id_us").toInt();
     w.kraj = poleWspolnika(r, "kraj");
     w.woj = poleWspolnika(r, "woj");
     w.powiat = poleWspolnika(r, "powiat");
