@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -264,6 +265,128 @@ TForm_firma::TForm_firma(QWidget *owner)
     connect(Button_ks_anuluj, &QPushButton::clicked, this, &TForm_firma::Button_ks_anulujClick);
     connect(Button_przenumeruj, &QPushButton::clicked, this, &TForm_firma::Button_przenumerujClick);
 
+    // ---- tab 3: the partners ----
+    auto *tab3 = new QWidget;
+    PageControl1->addTab(tab3, QStringLiteral("Lista wspólników [Alt-3]"));
+    DBGrid_wsp = new grids::TJvDBGrid(tab3);
+    DBGrid_wsp->setObjectName(QStringLiteral("DBGrid_wsp"));
+    DBGrid_wsp->setDataSet(&CDS_wsp);
+    Panel_wsp = new QGroupBox(tab3);
+    Panel_wsp->setObjectName(QStringLiteral("Panel_wsp"));
+    auto *pw = new QVBoxLayout(Panel_wsp);
+    auto *sw = new QScrollArea(Panel_wsp);
+    sw->setWidgetResizable(true);
+    auto *trescWsp = new QWidget;
+    auto *fw = new QFormLayout(trescWsp);
+    auto edycjaWsp = [&](const char *nazwa, const char *etykieta, int dlugosc) {
+        auto *e = new QLineEdit(trescWsp);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->setMaxLength(dlugosc);
+        fw->addRow(QString::fromUtf8(etykieta), e);
+        return e;
+    };
+    VE_udzial = new QDoubleSpinBox(trescWsp);
+    VE_udzial->setObjectName(QStringLiteral("VE_udzial"));
+    VE_udzial->setDecimals(3);
+    VE_udzial->setRange(0.001, 100);
+    fw->addRow(QStringLiteral("Udział %"), VE_udzial);
+    Edit_wsp_nazwisko = edycjaWsp("Edit_wsp_nazwisko", "Nazwisko", 40);
+    Edit_wsp_imie = edycjaWsp("Edit_wsp_imie", "Imię", 30);
+    DE_wsp_data_ur = new QDateEdit(trescWsp);
+    DE_wsp_data_ur->setObjectName(QStringLiteral("DE_wsp_data_ur"));
+    DE_wsp_data_ur->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DE_wsp_data_ur->setCalendarPopup(true);
+    DE_wsp_data_ur->setMinimumDate(QDate(1900, 1, 1));
+    DE_wsp_data_ur->setSpecialValueText(QStringLiteral(" "));
+    fw->addRow(QStringLiteral("Data urodzenia"), DE_wsp_data_ur);
+    Edit_wsp_nip = edycjaWsp("Edit_wsp_nip", "NIP", 15);
+    auto *hwus = new QHBoxLayout;
+    VE_wsp_id_us = new QSpinBox(trescWsp);
+    VE_wsp_id_us->setObjectName(QStringLiteral("VE_wsp_id_us"));
+    VE_wsp_id_us->setRange(1, 9999);
+    hwus->addWidget(VE_wsp_id_us);
+    Label_wsp_us = new QLabel(trescWsp);
+    Label_wsp_us->setObjectName(QStringLiteral("Label_wsp_us"));
+    hwus->addWidget(Label_wsp_us, 1);
+    fw->addRow(QStringLiteral("Urząd Skarbowy"), hwus);
+    GB_pit = new QGroupBox(QStringLiteral(" Podatek dochodowy "), trescWsp);
+    GB_pit->setObjectName(QStringLiteral("GB_pit"));
+    auto *lpit = new QVBoxLayout(GB_pit);
+    Label_rok_pit = new QLabel(GB_pit);
+    Label_rok_pit->setObjectName(QStringLiteral("Label_rok_pit"));
+    lpit->addWidget(Label_rok_pit);
+    Label_ryczalt = new QLabel(QStringLiteral("RYCZAŁT"), GB_pit);
+    Label_ryczalt->setObjectName(QStringLiteral("Label_ryczalt"));
+    lpit->addWidget(Label_ryczalt);
+    GB_typ = dwaWybory(QString(), "Liniowy", "Wg skali", RB_liniowy, RB_skala, "RB_liniowy", "RB_skala");
+    GB_ulga = dwaWybory(QStringLiteral(" Kwota wolna "), "Uwzglednić", "Nie uwzględniać", RB_ulga_tak, RB_ulga_nie,
+                        "RB_ulga_tak", "RB_ulga_nie");
+    GB_okres = dwaWybory(QString(), "Miesięcznie", "Kwartalnie", RB_miesiecznie, RB_kwartalnie, "RB_miesiecznie",
+                         "RB_kwartalnie");
+    for (QGroupBox *g : {GB_typ, GB_ulga, GB_okres})
+        lpit->addWidget(g);
+    fw->addRow(GB_pit);
+    Edit_wsp_kraj = edycjaWsp("Edit_wsp_kraj", "Kraj", 20);
+    Edit_wsp_woj = edycjaWsp("Edit_wsp_woj", "Województwo", 30);
+    Edit_wsp_powiat = edycjaWsp("Edit_wsp_powiat", "Powiat", 40);
+    Edit_wsp_gmina = edycjaWsp("Edit_wsp_gmina", "Gmina", 40);
+    Edit_wsp_ulica = edycjaWsp("Edit_wsp_ulica", "Ulica", 40);
+    Edit_wsp_nr_d = edycjaWsp("Edit_wsp_nr_d", "Nr domu", 10);
+    Edit_wsp_nr_l = edycjaWsp("Edit_wsp_nr_l", "Nr lokalu", 10);
+    Edit_wsp_miasto = edycjaWsp("Edit_wsp_miasto", "Miejscowość", 40);
+    Edit_wsp_kod_p = edycjaWsp("Edit_wsp_kod_p", "Kod pocztowy", 10);
+    Edit_wsp_poczta = edycjaWsp("Edit_wsp_poczta", "Poczta", 40);
+    Edit_wsp_konto = edycjaWsp("Edit_wsp_konto", "Konto bankowe", 40);
+    Edit_wsp_mikrorach = edycjaWsp("Edit_wsp_mikrorach", "Mikrorachunek", 40);
+    Edit_wsp_nazwa_b = edycjaWsp("Edit_wsp_nazwa_b", "Nazwa na przelew", 50);
+    Edit_wsp_adres_b = edycjaWsp("Edit_wsp_adres_b", "Adres na przelew", 50);
+    sw->setWidget(trescWsp);
+    pw->addWidget(sw, 1);
+    Button_wsp_zapisz = new QPushButton(QStringLiteral("Zapisz [PgDn]"), Panel_wsp);
+    Button_wsp_zapisz->setObjectName(QStringLiteral("Button_wsp_zapisz"));
+    Button_wsp_anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), Panel_wsp);
+    Button_wsp_anuluj->setObjectName(QStringLiteral("Button_wsp_anuluj"));
+    auto *hw = new QHBoxLayout;
+    hw->addWidget(Button_wsp_zapisz);
+    hw->addWidget(Button_wsp_anuluj);
+    pw->addLayout(hw);
+    Panel_wsp->hide();
+    Button_wsp_F3 = new QPushButton(QStringLiteral("Nowy wspólnik [F3]"), tab3);
+    Button_wsp_F3->setObjectName(QStringLiteral("Button_wsp_F3"));
+    Button_wsp_F4 = new QPushButton(QStringLiteral("Edycja [F4]"), tab3);
+    Button_wsp_F4->setObjectName(QStringLiteral("Button_wsp_F4"));
+    Button_wsp_Del = new QPushButton(QStringLiteral("Usunięcie [Del]"), tab3);
+    Button_wsp_Del->setObjectName(QStringLiteral("Button_wsp_Del"));
+    for (QPushButton *b : {Button_wsp_F3, Button_wsp_F4, Button_wsp_Del, Button_wsp_zapisz, Button_wsp_anuluj})
+        b->setAutoDefault(false);
+    auto *l3 = new QVBoxLayout(tab3);
+    auto *h3 = new QHBoxLayout;
+    h3->addWidget(DBGrid_wsp, 3);
+    h3->addWidget(Panel_wsp, 2);
+    l3->addLayout(h3, 1);
+    auto *hb3 = new QHBoxLayout;
+    for (QPushButton *b : {Button_wsp_F3, Button_wsp_F4, Button_wsp_Del})
+        hb3->addWidget(b);
+    hb3->addStretch(1);
+    l3->addLayout(hb3);
+    connect(Button_wsp_F3, &QPushButton::clicked, this, &TForm_firma::Button_wsp_F3Click);
+    connect(Button_wsp_F4, &QPushButton::clicked, this, &TForm_firma::Button_wsp_F4Click);
+    connect(Button_wsp_Del, &QPushButton::clicked, this, &TForm_firma::Button_wsp_DelClick);
+    connect(Button_wsp_zapisz, &QPushButton::clicked, this, &TForm_firma::Button_wsp_zapiszClick);
+    connect(Button_wsp_anuluj, &QPushButton::clicked, this, &TForm_firma::Button_wsp_anulujClick);
+    connect(VE_wsp_id_us, &QSpinBox::valueChanged, this, [this](int kod) {
+        Tdm &d = dm();
+        if (!d.FBCONNm)
+            return;
+        try {
+            Label_wsp_us->setText(Tdm::get_urz_sk(*d.FBCONNm, kod).nazwa);
+        } catch (const std::exception &) {
+            Label_wsp_us->setText(QStringLiteral("<BRAK>"));
+        }
+    });
+    // The tax-free amount belongs to the scale only.
+    connect(RB_skala, &QRadioButton::toggled, this, [this](bool skala) { GB_ulga->setEnabled(skala); });
+
     auto *v = new QVBoxLayout(this);
     // Room for the title bar the main window lays over a docked screen.
     v->setContentsMargins(4, 26, 4, 4);
@@ -300,6 +423,7 @@ TForm_firma::~TForm_firma()
     CDS_firma.afterScroll = nullptr;
     DBGrid_firma->setDataSet(nullptr);
     DBGrid_ksiegi->setDataSet(nullptr);
+    DBGrid_wsp->setDataSet(nullptr);
 }
 
 void TForm_firma::odswiez_ksiegi(int id)
@@ -434,6 +558,193 @@ void TForm_firma::Button_przenumerujClick()
     DBGrid_ksiegi->setFocus();
 }
 
+void TForm_firma::odswiez_wspolnikow(int id)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return;
+    const refekt r = grids::wczytajZapytanie(CDS_wsp, *d.FBCONNf, wspolnicy_firmy::sqlListy());
+    if (!r.ok) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
+                     kolory::clWhite);
+        return;
+    }
+    if (id <= 0 || !CDS_wsp.locate("ID", {db::Value(id)}))
+        CDS_wsp.first();
+}
+
+void TForm_firma::panelWspolnika(bool otwarty)
+{
+    Panel_wsp->setVisible(otwarty);
+    // The panel is modal within the screen.
+    PageControl1->tabBar()->setEnabled(!otwarty);
+    for (QWidget *w : {static_cast<QWidget *>(DBGrid_wsp), static_cast<QWidget *>(Button_wsp_F3),
+                       static_cast<QWidget *>(Button_wsp_F4), static_cast<QWidget *>(Button_wsp_Del)})
+        w->setEnabled(!otwarty);
+    if (!otwarty)
+        DBGrid_wsp->setFocus();
+}
+
+void TForm_firma::wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zasadyOgolne)
+{
+    Edit_wsp_nazwisko->setText(w.nazwisko);
+    Edit_wsp_imie->setText(w.imie);
+    DE_wsp_data_ur->setDate(w.data_ur.isEmpty() ? DE_wsp_data_ur->minimumDate() : w.data_ur.toQDate());
+    VE_udzial->setValue(w.udzial.toDouble());
+    Edit_wsp_nip->setText(w.nip);
+    VE_wsp_id_us->setValue(w.id_us);
+    Edit_wsp_kraj->setText(w.kraj);
+    Edit_wsp_woj->setText(w.woj);
+    Edit_wsp_powiat->setText(w.powiat);
+    Edit_wsp_gmina->setText(w.gmina);
+    Edit_wsp_ulica->setText(w.ulica);
+    Edit_wsp_nr_d->setText(w.nr_d);
+    Edit_wsp_nr_l->setText(w.nr_l);
+    Edit_wsp_miasto->setText(w.miasto);
+    Edit_wsp_kod_p->setText(w.kod_p);
+    Edit_wsp_poczta->setText(w.poczta);
+    Edit_wsp_konto->setText(w.konto);
+    Edit_wsp_mikrorach->setText(w.mikrorach);
+    Edit_wsp_nazwa_b->setText(w.nazwa_b);
+    Edit_wsp_adres_b->setText(w.adres_b);
+    (w.liniowy ? RB_liniowy : RB_skala)->setChecked(true);
+    (w.ulga ? RB_ulga_tak : RB_ulga_nie)->setChecked(true);
+    (w.miesiecznie ? RB_miesiecznie : RB_kwartalnie)->setChecked(true);
+    GB_ulga->setEnabled(!w.liniowy);
+    // A lump-sum firm has no choice of income-tax type.
+    for (QGroupBox *g : {GB_typ, GB_ulga, GB_okres})
+        g->setVisible(zasadyOgolne);
+    Label_ryczalt->setVisible(!zasadyOgolne);
+}
+
+void TForm_firma::Button_wsp_F3Click()
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return;
+    iwsp = 0;
+    ipit = 0;
+    Panel_wsp->setTitle(QStringLiteral(" Dane nowego wspólnika "));
+    wspolnicy_firmy::Wspolnik w;
+    w.udzial = wspolnicy_firmy::udzialNowego(CDS_wsp.active() ? CDS_wsp.recordCount() : 0);
+    wypelnijWspolnika(w, Tdm::get_rozl_pit(*d.FBCONNf, okres.rok));
+    panelWspolnika(true);
+    VE_udzial->setFocus();
+    VE_udzial->selectAll();
+}
+
+void TForm_firma::Button_wsp_F4Click()
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf || !CDS_wsp.active() || CDS_wsp.isEmpty())
+        return;
+    wspolnicy_firmy::Wspolnik w;
+    try {
+        w = wspolnicy_firmy::wczytaj(*d.FBCONNf, CDS_wsp.fieldByName("ID").asInteger(), okres.rok);
+    } catch (const std::exception &e) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        return;
+    }
+    iwsp = w.iwsp;
+    ipit = w.ipit;
+    Panel_wsp->setTitle(QStringLiteral(" Dane wspólnika - edycja"));
+    wypelnijWspolnika(w, Tdm::get_rozl_pit(*d.FBCONNf, okres.rok));
+    panelWspolnika(true);
+    Edit_wsp_nazwisko->setFocus();
+}
+
+void TForm_firma::Button_wsp_zapiszClick()
+{
+    Tdm &d = dm();
+    wspolnicy_firmy::Wspolnik w;
+    w.iwsp = iwsp;
+    w.ipit = ipit;
+    w.nazwisko = Edit_wsp_nazwisko->text();
+    w.imie = Edit_wsp_imie->text();
+    w.data_ur = DE_wsp_data_ur->date() == DE_wsp_data_ur->minimumDate() ? TDate()
+                                                                        : TDate::fromQDate(DE_wsp_data_ur->date());
+    // The box keeps three places; the text carries them without a binary fraction.
+    w.udzial = Money::parse(QString::number(VE_udzial->value(), 'f', 3).toStdString()).value_or(Money());
+    w.nip = Edit_wsp_nip->text();
+    w.id_us = VE_wsp_id_us->value();
+    w.kraj = Edit_wsp_kraj->text();
+    w.woj = Edit_wsp_woj->text();
+    w.powiat = Edit_wsp_powiat->text();
+    w.gmina = Edit_wsp_gmina->text();
+    w.ulica = Edit_wsp_ulica->text();
+    w.nr_d = Edit_wsp_nr_d->text();
+    w.nr_l = Edit_wsp_nr_l->text();
+    w.miasto = Edit_wsp_miasto->text();
+    w.kod_p = Edit_wsp_kod_p->text();
+    w.poczta = Edit_wsp_poczta->text();
+    w.konto = Edit_wsp_konto->text();
+    w.mikrorach = Edit_wsp_mikrorach->text();
+    w.nazwa_b = Edit_wsp_nazwa_b->text();
+    w.adres_b = Edit_wsp_adres_b->text();
+    w.liniowy = RB_liniowy->isChecked();
+    w.ulga = RB_ulga_tak->isChecked();
+    w.miesiecznie = RB_miesiecznie->isChecked();
+    const QString odmowa = wspolnicy_firmy::odmowaZapisu(w);
+    if (!odmowa.isEmpty()) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), odmowa, QString(), clYellow, clBlack);
+        (Edit_wsp_nazwisko->text().trimmed().isEmpty() ? Edit_wsp_nazwisko : Edit_wsp_imie)->setFocus();
+        return;
+    }
+    if (!d.FBCONNf)
+        return;
+    const refekt r = wspolnicy_firmy::zapisz(*d.FBCONNf, w, okres.rok, login_operatora);
+    if (!r.ok)
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis nie powiódł się"), u'[' + r.text + u']',
+                     clRed, kolory::clWhite);
+    panelWspolnika(false);
+    odswiez_wspolnikow(r.ok ? r.id : iwsp);
+    if (r.ok)
+        ostrzezUdzialy();
+}
+
+void TForm_firma::ostrzezUdzialy()
+{
+    Tdm &d = dm();
+    try {
+        const QString o = wspolnicy_firmy::ostrzezenieUdzialow(wspolnicy_firmy::sumaUdzialow(*d.FBCONNf));
+        if (!o.isEmpty())
+            d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Suma udziałów nie równa się 100%"), o,
+                         clYellow, clBlack);
+    } catch (const std::exception &e) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+    }
+}
+
+void TForm_firma::Button_wsp_anulujClick()
+{
+    panelWspolnika(false);
+}
+
+void TForm_firma::Button_wsp_DelClick()
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf || !CDS_wsp.active() || CDS_wsp.isEmpty())
+        return;
+    const int id = CDS_wsp.fieldByName("ID").asInteger();
+    if (CDS_wsp.recordCount() <= 1) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Nie można usunąć jedynego wspólnika"), QString(),
+                     clYellow, clBlack);
+        return;
+    }
+    if (!d.taknie(QStringLiteral("Potwierdź"),
+                  QStringLiteral("OSTRZEŻENIE: Usunięcie wspólnika skasuje zapisy z nim związane!"), 2, u'!'))
+        return;
+    const refekt r = wspolnicy_firmy::usun(*d.FBCONNf, id, login_operatora);
+    if (!r.ok && r.id == -1)
+        d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QString(), clYellow, clBlack);
+    else if (!r.ok)
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie nie powiodło się"), u'[' + r.text + u']',
+                     clRed, kolory::clWhite);
+    odswiez_wspolnikow(0);
+}
+
 void TForm_firma::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
@@ -493,6 +804,10 @@ void TForm_firma::FormShow()
     odswiez_ksiegi(0);
     if (CDS_ksiegi.active())
         grids::ustawgrid(*DBGrid_ksiegi, grids::ustaw_nagl(QStringLiteral("KSG")), QStringLiteral("IM"));
+    odswiez_wspolnikow(0);
+    if (CDS_wsp.active())
+        grids::ustawgrid(*DBGrid_wsp, grids::ustaw_nagl(QStringLiteral("WSP")), QStringLiteral("IM"));
+    Label_rok_pit->setText(QStringLiteral("w roku ") + QString::number(okres.rok));
     ScrollBox_firma->verticalScrollBar()->setValue(0);
     PageControl1->setCurrentIndex(0);
     dm().czekaj(false);
@@ -683,30 +998,36 @@ bool TForm_firma::eventFilter(QObject *o, QEvent *e)
         b->click();
         return true;
     };
-    if (k->modifiers() == Qt::AltModifier && (k->key() == Qt::Key_1 || k->key() == Qt::Key_2)) {
+    if (k->modifiers() == Qt::AltModifier && k->key() >= Qt::Key_1 && k->key() <= Qt::Key_3) {
         if (PageControl1->tabBar()->isEnabled())
-            PageControl1->setCurrentIndex(k->key() == Qt::Key_1 ? 0 : 1);
+            PageControl1->setCurrentIndex(k->key() - Qt::Key_1);
         return true;
     }
     const bool ksiegi = PageControl1->currentIndex() == 1;
+    const bool wspolnicy = PageControl1->currentIndex() == 2;
     if (k->modifiers() != Qt::NoModifier && k->modifiers() != Qt::KeypadModifier)
         return QWidget::eventFilter(o, e);
     switch (k->key()) {
     case Qt::Key_Escape:
         if (ksiegi && Panel_ksiegi->isVisible())
             nacisnij(Button_ks_anuluj);
+        else if (wspolnicy && Panel_wsp->isVisible())
+            nacisnij(Button_wsp_anuluj);
         else
             nacisnij(Button_esc);
         return true;
     case Qt::Key_PageDown:
-        return nacisnij(ksiegi ? Button_ks_zapisz : Button_zapisz);
+        return nacisnij(ksiegi ? Button_ks_zapisz : wspolnicy ? Button_wsp_zapisz : Button_zapisz);
     case Qt::Key_F3:
-        return ksiegi && nacisnij(Button_ks_F3);
+        return (ksiegi && nacisnij(Button_ks_F3)) || (wspolnicy && nacisnij(Button_wsp_F3));
     case Qt::Key_Delete:
-        return ksiegi && !Panel_ksiegi->isVisible() && nacisnij(Button_ks_Del);
+        return (ksiegi && !Panel_ksiegi->isVisible() && nacisnij(Button_ks_Del))
+               || (wspolnicy && !Panel_wsp->isVisible() && nacisnij(Button_wsp_Del));
     case Qt::Key_F4:
         if (ksiegi)
             return nacisnij(Button_ks_F4);
+        if (wspolnicy)
+            return nacisnij(Button_wsp_F4);
         RB_osf->isChecked() ? Edit_nazwisko->setFocus() : Edit_nazwa->setFocus();
         return true;
     case Qt::Key_Return:

@@ -2,6 +2,7 @@
 
 #include "dane_firmy.h"
 #include "ksiegi_firmy.h"
+#include "wspolnicy_firmy.h"
 
 #include <client_dataset.h>
 
@@ -9,6 +10,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -91,6 +93,44 @@ public:
     void Button_przenumerujClick();
     void odswiez_ksiegi(int id);
 
+    // Tab 3: the partners and their income-tax settings of the work year.
+    grids::TJvDBGrid *DBGrid_wsp = nullptr;
+    grids::ClientDataSet CDS_wsp;
+    QGroupBox *Panel_wsp = nullptr;
+    QLineEdit *Edit_wsp_nazwisko = nullptr, *Edit_wsp_imie = nullptr, *Edit_wsp_nip = nullptr;
+    QDateEdit *DE_wsp_data_ur = nullptr;
+    QDoubleSpinBox *VE_udzial = nullptr;
+    QSpinBox *VE_wsp_id_us = nullptr;
+    QLabel *Label_wsp_us = nullptr;
+    QLineEdit *Edit_wsp_kraj = nullptr, *Edit_wsp_woj = nullptr, *Edit_wsp_powiat = nullptr, *Edit_wsp_gmina = nullptr;
+    QLineEdit *Edit_wsp_ulica = nullptr, *Edit_wsp_nr_d = nullptr, *Edit_wsp_nr_l = nullptr, *Edit_wsp_miasto = nullptr;
+    QLineEdit *Edit_wsp_kod_p = nullptr, *Edit_wsp_poczta = nullptr;
+    QLineEdit *Edit_wsp_konto = nullptr, *Edit_wsp_mikrorach = nullptr, *Edit_wsp_nazwa_b = nullptr,
+              *Edit_wsp_adres_b = nullptr;
+    QGroupBox *GB_pit = nullptr;
+    QLabel *Label_rok_pit = nullptr;  // "w roku <work year>"
+    QLabel *Label_ryczalt = nullptr;  // "RYCZAŁT" for a lump-sum firm
+    QGroupBox *GB_typ = nullptr, *GB_ulga = nullptr, *GB_okres = nullptr;
+    QRadioButton *RB_liniowy = nullptr, *RB_skala = nullptr;
+    QRadioButton *RB_ulga_tak = nullptr, *RB_ulga_nie = nullptr;
+    QRadioButton *RB_miesiecznie = nullptr, *RB_kwartalnie = nullptr;
+    QPushButton *Button_wsp_F3 = nullptr;
+    QPushButton *Button_wsp_F4 = nullptr;
+    QPushButton *Button_wsp_Del = nullptr;
+    QPushButton *Button_wsp_zapisz = nullptr;
+    QPushButton *Button_wsp_anuluj = nullptr;
+    // ID of the partner being edited (0 or less: a new one) and of his
+    // wsp_pit row valid from exactly the work year (0: none).
+    int iwsp = 0;
+    int ipit = 0;
+
+    void Button_wsp_F3Click();
+    void Button_wsp_F4Click();
+    void Button_wsp_DelClick();
+    void Button_wsp_zapiszClick();
+    void Button_wsp_anulujClick();
+    void odswiez_wspolnikow(int id);
+
     // The control to focus when the screen shows; none: the firm grid.
     QWidget *do_focusa = nullptr;
 
@@ -114,6 +154,9 @@ private:
     dane_firmy::WierszFirmy zPanelu() const;
     void pokazUrzad();
     void panelKsiegi(bool otwarty);
+    void panelWspolnika(bool otwarty);
+    void wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zasadyOgolne);
+    void ostrzezUdzialy();
     std::vector<dane_firmy::WierszFirmy> m_wiersze;
     bool m_pokazana = false;
     bool m_zamykanieWolne = false;

@@ -2,6 +2,7 @@
 #include "ksiegi_firmy.h"
 #include "opisy.h"
 #include "urzedy_skarbowe.h"
+#include "wspolnicy_firmy.h"
 #include "ustawienia.h"
 
 #include <baza_glowna_test.h>
@@ -269,6 +270,116 @@ TEST_F(KsiegiFirmyTest, NewBookAndDeletion)
     ASSERT_TRUE(ksiegi_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
     EXPECT_EQ(f.queryValue("SELECT skasowany FROM ksiegi WHERE id=:x", {{"x", r.id}}).toTrimmed(), "T");
     EXPECT_EQ(f.query(s(ksiegi_firmy::sqlListy()), ksiegi_firmy::parametryListy(2024)).size(), 1u);
+}
+
+// ---- partners ----
+
+class WspolnicyFirmyTest : public DaneFirmyTest
+{
+protected:
+    int placeholder() { return f.queryValue("SELECT MIN(id) FROM wspolnicy").toInt(); }
+    int ileWierszyPit(int id)
+    {
+        return f.queryValue("SELECT COUNT(*) FROM wsp_pit WHERE id_wsp=:x", {{"x", id}}).toInt();
+    }
+};
+
+// Even shares of a new partner; the warning only beyond 0.1 off 100, the
+// sum as "####.###" with the decimal comma.
+TEST(WspolnicyTekstyTest, SharesAndTheirWarning)
+{
+    EXPECT_EQ(wspolnicy_firmy::udzialNowego(0), Money::fromUnits(100));
+    EXPECT_EQ(wspolnicy_firmy::udzialNowego(1), Money::fromUnits(50));
+    EXPECT_EQ(wspolnicy_firmy::udzialNowego(2), Money::fromScaled(33333, 3));
+    struct Przypadek
+    {
+        const char *suma;
+        const char *ostrzezenie;
+    };
+    const Przypadek przypadki[] = {
+        {"100", ""},
+        {"99.999", ""}, // 33.333 three times
+        {"100.1", ""},
+        {"99.9", ""},
+        {"100.101", "(wynosi 100,101%)"},
+        {"99.899", "(wynosi 99,899%)"},
+        {"90", "(wynosi 90%)"},
+        {"99.5", "(wynosi 99,5%)"},
+        {"160", "(wynosi 160%)"},
+    };
+    for (const Przypadek &p : przypadki)
+        EXPECT_EQ(s(wspolnicy_firmy::ostrzezenieUdzialow(*Money::parse(p.suma))), p.ostrzezenie) << p.suma;
+}
+
+// A new partner gets his row and a tax row from the work year; his edit
+// rewrites that row instead of adding one; the edit of the seeded partner,
+// whose settings hold always, adds a row of the work year and keeps the old.
+TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
+{
+    wspolnicy_firmy::Wspolnik w;
+    w.nazwisko = QStringLiteral("Kowalska");
+    EXPECT_EQ(s(wspolnicy_firmy::odmowaZapisu(w)), "Nazwisko i imię nie mogą być puste");
+    w.imie = QStringLiteral("Anna");
+    EXPECT_TRUE(wspolnicy_firmy::odmowaZapisu(w).isEmpty());
+    w.udzial = Money::fromScaled(33333, 3);
+    w.nip = QStringLiteral("123-456-32-18");
+    w.data_ur = TDate::fromQDate(QDate(1980, 5, 17));
+    w.miasto = QStringLiteral("Łódź");
+    w.liniowy = true;
+    w.miesiecznie = false;
+    const refekt r = wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
+    ASSERT_TRUE(r.ok) << s(r.text);
+    wspolnicy_firmy::Wspolnik z = wspolnicy_firmy::wczytaj(f, r.id, 2024);
+    EXPECT_EQ(z.nazwisko, w.nazwisko);
+    EXPECT_EQ(z.udzial, w.udzial);
+    EXPECT_EQ(z.nip, w.nip);
+    EXPECT_EQ(z.data_ur.toQDate(), QDate(1980, 5, 17));
+    EXPECT_EQ(z.miasto, w.miasto);
+    EXPECT_EQ(z.id_us, 1811);
+    EXPECT_TRUE(z.liniowy);
+    EXPECT_FALSE(z.miesiecznie);
+    EXPECT_GT(z.ipit, 0);
+    EXPECT_EQ(f.queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", r.id}}).toTrimmed(), "N");
+    // A year before has none of his settings.
+    EXPECT_EQ(wspolnicy_firmy::wczytaj(f, r.id, 2023).ipit, 0);
+
+    z.liniowy = false;
+    z.udzial = Money::fromUnits(40);
+    ASSERT_TRUE(wspolnicy_firmy::zapisz(f, z, 2024, QStringLiteral("ADM")).ok);
+    EXPECT_EQ(ileWierszyPit(r.id), 1);
+    EXPECT_FALSE(wspolnicy_firmy::wczytaj(f, r.id, 2024).liniowy);
+
+    wspolnicy_firmy::Wspolnik p = wspolnicy_firmy::wczytaj(f, placeholder(), 2024);
+    EXPECT_EQ(p.ipit, 0);
+    p.udzial = Money::fromUnits(50);
+    ASSERT_TRUE(wspolnicy_firmy::zapisz(f, p, 2024, QStringLiteral("ADM")).ok);
+    EXPECT_EQ(ileWierszyPit(placeholder()), 2);
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM wsp_pit WHERE id_wsp=:x AND od_roku=0", {{"x", placeholder()}})
+                  .toInt(),
+              1);
+    EXPECT_EQ(wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(90));
+    EXPECT_EQ(f.query(s(wspolnicy_firmy::sqlListy())).size(), 2u);
+}
+
+// The only partner stays; a second one is marked deleted and leaves the
+// list and the sum of the shares.
+TEST_F(WspolnicyFirmyTest, OnlyPartnerStaysAnotherIsMarkedDeleted)
+{
+    const refekt jedyny = wspolnicy_firmy::usun(f, placeholder(), QStringLiteral("ADM"));
+    EXPECT_FALSE(jedyny.ok);
+    EXPECT_EQ(jedyny.id, -1);
+    EXPECT_EQ(s(jedyny.text), "Nie można usunąć jedynego wspólnika");
+    wspolnicy_firmy::Wspolnik w;
+    w.nazwisko = QStringLiteral("Nowak");
+    w.imie = QStringLiteral("Jan");
+    w.udzial = Money::fromUnits(30);
+    const refekt r = wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
+    ASSERT_TRUE(r.ok) << s(r.text);
+    EXPECT_EQ(wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(130));
+    ASSERT_TRUE(wspolnicy_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
+    EXPECT_EQ(f.queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", r.id}}).toTrimmed(), "T");
+    EXPECT_EQ(wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(100));
+    EXPECT_EQ(f.query(s(wspolnicy_firmy::sqlListy())).size(), 1u);
 }
 
 // ---- tax offices ----

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -265,6 +266,129 @@ private slots:
         QCOMPARE(m_f->CDS_ksiegi.recordCount(), 1);
         QTest::keyClick(m_f->DBGrid_ksiegi, Qt::Key_Delete);
         QCOMPARE(komunikatyKartotek(m_t.okna).last(), QStringLiteral("UWAGA/Nie można usunąć jedynej księgi/"));
+    }
+
+    // Alt+3 over the seeded placeholder partner (share 100): F4 makes him
+    // Nowak with 60, F3 adds Kowalska with 30 on the flat rate (the sum 90
+    // warns), her edit to 40 rewrites her year's tax row, Esc writes
+    // nothing, Del marks her deleted and the only partner stays.
+    void partnersTab()
+    {
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Spółka"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        QTest::keyClick(m_f->DBGrid_firma, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(m_f->PageControl1->currentIndex(), 2);
+        QCOMPARE(m_f->CDS_wsp.recordCount(), 1);
+        QCOMPARE(m_f->Label_rok_pit->text(), QStringLiteral("w roku ") + QString::number(okres.rok));
+        auto pit = [&](const char *nazwisko, const char *kol) {
+            return QString::fromStdString(
+                f()->queryValue(QStringLiteral("SELECT p.%1 FROM wsp_pit p JOIN wspolnicy w ON w.id=p.id_wsp "
+                                               "WHERE w.nazwisko=:n AND p.od_roku=:r")
+                                    .arg(QString::fromLatin1(kol))
+                                    .toStdString(),
+                                {{"n", nazwisko}, {"r", okres.rok}})
+                    .toTrimmed());
+        };
+
+        // The only partner is kept before anything is asked.
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_Delete);
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList{QStringLiteral("UWAGA/Nie można usunąć jedynego wspólnika/")});
+        QVERIFY(m_t.okna.pytania.isEmpty());
+
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QVERIFY(!m_f->PageControl1->tabBar()->isEnabled());
+        QCOMPARE(m_f->Panel_wsp->title(), QStringLiteral(" Dane wspólnika - edycja"));
+        QCOMPARE(m_f->Edit_wsp_nazwisko->text(), QStringLiteral("<Nazwisko>"));
+        QCOMPARE(m_f->VE_udzial->value(), 100.0);
+        // The seed's settings are valid always, none from the work year itself.
+        QCOMPARE(m_f->ipit, 0);
+        QVERIFY(m_f->RB_skala->isChecked() && m_f->RB_ulga_tak->isChecked() && m_f->RB_miesiecznie->isChecked());
+        m_f->Edit_wsp_nazwisko->selectAll();
+        wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("Nowak"));
+        m_f->Edit_wsp_imie->selectAll();
+        wpisz(m_f->Edit_wsp_imie, QStringLiteral("Jan"));
+        m_f->VE_udzial->selectAll();
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("60"));
+        QTest::keyClick(m_f->VE_udzial, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+        QVERIFY(m_f->PageControl1->tabBar()->isEnabled());
+        QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE nazwisko='Nowak' AND imie='Jan'").toMoney(),
+                 Money::fromUnits(60));
+        QCOMPARE(pit("Nowak", "typ"), QStringLiteral("N"));
+        QCOMPARE(komunikatyKartotek(m_t.okna).last(),
+                 QStringLiteral("UWAGA/Suma udziałów nie równa się 100%/(wynosi 60%)"));
+
+        // F3: the defaults of a new partner; a blank name is refused.
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F3);
+        QCOMPARE(m_f->Panel_wsp->title(), QStringLiteral(" Dane nowego wspólnika "));
+        QCOMPARE(m_f->VE_udzial->value(), 50.0);
+        QCOMPARE(m_f->VE_wsp_id_us->value(), 1811);
+        QVERIFY(m_f->Edit_wsp_nazwisko->text().isEmpty());
+        QVERIFY(m_f->RB_skala->isChecked() && m_f->RB_ulga_tak->isChecked() && m_f->RB_miesiecznie->isChecked());
+        QVERIFY(m_f->VE_udzial->hasFocus());
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("30"));
+        QTest::keyClick(m_f->VE_udzial, Qt::Key_PageDown);
+        QCOMPARE(komunikatyKartotek(m_t.okna).last(), QStringLiteral("UWAGA/Nazwisko i imię nie mogą być puste/"));
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("Kowalska"));
+        wpisz(m_f->Edit_wsp_imie, QStringLiteral("Anna"));
+        QTest::keyClick(m_f->RB_liniowy, Qt::Key_Space);
+        QVERIFY(m_f->RB_liniowy->isChecked());
+        QVERIFY(!m_f->GB_ulga->isEnabled());
+        zrzut(m_f, "dane_firmy_wspolnicy");
+        QTest::keyClick(m_f->Edit_wsp_imie, Qt::Key_PageDown);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+        QCOMPARE(m_f->CDS_wsp.recordCount(), 2);
+        const int id = f()->queryValue("SELECT id FROM wspolnicy WHERE nazwisko='Kowalska'").toInt();
+        QCOMPARE(m_f->CDS_wsp.fieldByName("ID").asInteger(), id);
+        QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
+                 Money::fromUnits(30));
+        QCOMPARE(f()->queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", id}}).toTrimmed(),
+                 std::string("N"));
+        QCOMPARE(pit("Kowalska", "typ"), QStringLiteral("T"));
+        QCOMPARE(pit("Kowalska", "okres"), QStringLiteral("T"));
+        QCOMPARE(komunikatyKartotek(m_t.okna).last(),
+                 QStringLiteral("UWAGA/Suma udziałów nie równa się 100%/(wynosi 90%)"));
+
+        // Her edit finds her row of the work year and rewrites it; 60 + 40 is quiet.
+        const int ile = komunikatyKartotek(m_t.okna).size();
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        QVERIFY(m_f->ipit > 0);
+        QVERIFY(m_f->RB_liniowy->isChecked());
+        QTest::keyClick(m_f->RB_skala, Qt::Key_Space);
+        QTest::keyClick(m_f->RB_kwartalnie, Qt::Key_Space);
+        m_f->VE_udzial->setFocus();
+        m_f->VE_udzial->selectAll();
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("40"));
+        QTest::keyClick(m_f->VE_udzial, Qt::Key_PageDown);
+        QCOMPARE(komunikatyKartotek(m_t.okna).size(), ile);
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM wsp_pit WHERE id_wsp=:x", {{"x", id}}).toInt(), 1);
+        QCOMPARE(pit("Kowalska", "typ"), QStringLiteral("N"));
+        QCOMPARE(pit("Kowalska", "okres"), QStringLiteral("N"));
+
+        // F4, typed, Esc: the panel closes, the screen stays, nothing written.
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("XYZ"));
+        m_f->VE_udzial->setFocus();
+        m_f->VE_udzial->selectAll();
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("5"));
+        QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+        QVERIFY(m_f->isVisible());
+        QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM wspolnicy WHERE nazwisko LIKE '%XYZ%'").toInt(), 0);
+        QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
+                 Money::fromUnits(40));
+
+        // Del answered Yes marks her deleted.
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_Delete);
+        QCOMPARE(m_t.okna.pytania.last(),
+                 QStringLiteral("OSTRZEŻENIE: Usunięcie wspólnika skasuje zapisy z nim związane!"));
+        QCOMPARE(f()->queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", id}}).toTrimmed(),
+                 std::string("T"));
+        QCOMPARE(m_f->CDS_wsp.recordCount(), 1);
     }
 
     // "Lista" beside the office code opens the list on the firm's office
