@@ -17,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
 #include <QPushButton>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -74,7 +76,7 @@ std::vector<MiesiacKsiegi> podsumowanieWgMiesiecy(db::Connection &f, const QStri
     for (size_t i = 0; i < ids.size(); ++i) {
         const std::string nazwa = "x_k" + std::to_string(i);
         znaczniki << QStringLiteral(":") + QString::fromStdString(nazwa);
-        p.push_back({nazwa, ids[i]});
+        p.add(nazwa, ids[i]);
     }
     // A row holding no value in one of a total's two amounts adds nothing
     // to that total, as the sum of the pair is then empty.
@@ -138,10 +140,10 @@ bool TForm_QX_suma::pokaz()
         return false;
     }
     std::vector<grids::TFieldDef> defs;
-    defs.push_back({"MC", grids::TFieldType::ftSmallint});
-    defs.push_back({"MIESIAC", grids::TFieldType::ftFixedChar, 11});
+    defs.push_back({"MC", grids::TFieldType::ftSmallint, 0, 0, {}, false});
+    defs.push_back({"MIESIAC", grids::TFieldType::ftFixedChar, 11, 0, {}, false});
     for (const char *k : kolumnyMiesiaca())
-        defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), grids::TFieldType::ftFMTBcd, 18, 2});
+        defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), grids::TFieldType::ftFMTBcd, 18, 2, {}, false});
     std::vector<std::vector<db::Value>> rows;
     for (const MiesiacKsiegi &w : wiersze) {
         std::vector<db::Value> r{db::Value(w.mc), db::Value(w.miesiac.toStdString())};
@@ -152,7 +154,7 @@ bool TForm_QX_suma::pokaz()
     forma_grida->CDS.load(std::move(defs), std::move(rows));
     // The total row (13) stays last whatever the grid's sort.
     forma_grida->CDS.clearIndexDefs();
-    forma_grida->CDS.addIndex(grids::TIndexDef{"index_wg_mcy", "MC"});
+    forma_grida->CDS.addIndex(grids::TIndexDef{"index_wg_mcy", "MC", false, false, {}});
     forma_grida->CDS.setIndexName("index_wg_mcy");
     forma_grida->CDS.first();
     forma_grida->grid->Hint = QStringLiteral("KPR_S");

@@ -77,7 +77,7 @@ TForm_doch_r::TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget
     auto *zapasyUklad = new QGridLayout(wnetrze);
     for (size_t i = 0; i < zapasy.size(); ++i) {
         zapasyUklad->addWidget(new QLabel(i < opisy.size() ? opisy[i].trimmed() : QString(), wnetrze), int(i), 0);
-        auto *ce = new QLineEdit(QString::fromStdString(zapasy[i].toString()), wnetrze);
+        auto *ce = new QLineEdit(Tdm::myformatcurr(QStringLiteral("0.00"), zapasy[i]), wnetrze);
         ce->setAlignment(Qt::AlignRight);
         ce->setProperty("tag", int(i) + 1);
         connect(ce, &QLineEdit::textChanged, this, [this] { przelicz_dochod(); });

@@ -460,10 +460,10 @@ private slots:
         QVERIFY(trzymaSie);
         QVERIFY(zamkniete);
         QCOMPARE(widziane, (QStringList{QStringLiteral("Dochód roczny"), QStringLiteral("Księga: \"Księga główna\""),
-                                        QStringLiteral("1 000.00"), QStringLiteral("300.00"), QStringLiteral("20.00"),
-                                        QStringLiteral("100.00"), QStringLiteral("50.00"), QStringLiteral("1"),
-                                        QStringLiteral("80.00"), QStringLiteral("390.00"), QStringLiteral("610.00"),
-                                        QStringLiteral("370.00"), QStringLiteral("630.00")}));
+                                        QStringLiteral("1 000,00"), QStringLiteral("300,00"), QStringLiteral("20,00"),
+                                        QStringLiteral("100,00"), QStringLiteral("50,00"), QStringLiteral("1"),
+                                        QStringLiteral("80,00"), QStringLiteral("390,00"), QStringLiteral("610,00"),
+                                        QStringLiteral("370,00"), QStringLiteral("630,00")}));
         // Nothing of the correction is stored.
         QCOMPARE(f.queryValue("SELECT SUM(zakup) FROM kpr WHERE coto=98").toMoney(), *Money::parse("80.00"));
     }
@@ -502,7 +502,11 @@ private slots:
         QCOMPARE(wiersze, (QStringList{QStringLiteral("Luty|1000.00|1000.00|300.00"),
                                        QStringLiteral("Marzec|250.50|250.50|0.00"),
                                        QStringLiteral("RAZEM|1250.50|1250.50|300.00")}));
+        QPointer<grids::TForm_grid> suma(ramka);
+        ramka->grid->setFocus();
+        QTRY_VERIFY(ramka->grid->hasFocus());
         QTest::keyClick(ramka->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!suma || !suma->isVisible());
         QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
     }
 };
