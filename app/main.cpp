@@ -16,6 +16,7 @@
 #include <tform_grid.h>
 #include <tform_kon.h>
 #include <tform_kpr.h>
+#include <tform_doch_r.h>
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
@@ -70,6 +71,8 @@ int main(int argc, char **argv)
     vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
         vimo::pokaz_wyposazenie(owner, wroc);
     };
+    // F7 and F8 of the book browser.
+    vimo::ksiega::ustawEkranyPodsumowan();
     {
         vimo::registers::HakiRejestru haki = vimo::registers::hakiRejestru();
         haki.druk = [](vimo::registers::TForm_rej &r) {

@@ -1,4 +1,5 @@
 #include "baza_firmy.h"
+#include "podsumowanie_mcy.h"
 #include "sumy_ksiegi.h"
 #include "kwoty_testowe.h"
 
@@ -78,3 +79,37 @@ TEST_F(SumyKsiegiTest, MonthAndYearSumLiveEntriesOfTheChosenBooks)
 }
 
 } // namespace
+
+TEST_F(SumyKsiegiTest, SummaryByMonthsCoversTheWorkYearOfTheListedBooks)
+{
+    const int druga = ksiega.id_ks + 1;
+    const int obca = ksiega.id_ks + 2;
+    dopisz(ksiega.id_ks, d(2024, 1, 1), 1, "10.00");
+    dopisz(druga, d(2024, 1, 31), 1, "5.25");
+    dopisz(ksiega.id_ks, d(2024, 12, 31), 1, "1.00");
+    dopisz(ksiega.id_ks, d(2023, 12, 31), 1, "400.00");      // the year before
+    dopisz(ksiega.id_ks, d(2025, 1, 1), 1, "400.00");        // the year after
+    dopisz(ksiega.id_ks, d(2024, 6, 30), 98, "500.00");      // stock-taking
+    dopisz(ksiega.id_ks, d(2024, 6, 1), 1, "70.00", "T");    // deleted
+    dopisz(obca, d(2024, 6, 1), 1, "900.00");                // a book not asked for
+    // A row whose other revenue is empty adds nothing to the revenue total.
+    f.execute("UPDATE kpr SET przychod=0 WHERE sprzedaz<>5.25");
+
+    const auto w = podsumowanieWgMiesiecy(f, QString::number(ksiega.id_ks) + ", " + QString::number(druga), 2024);
+    ASSERT_EQ(w.size(), 13u);
+    for (int m = 0; m < 12; ++m) {
+        EXPECT_EQ(w[m].mc, m + 1);
+        EXPECT_EQ(w[m].miesiac.size(), 11) << m;
+    }
+    EXPECT_EQ(w[9].miesiac, QStringLiteral("Październik"));
+    EXPECT_EQ(w[12].mc, 13);
+    EXPECT_EQ(w[12].miesiac, QStringLiteral("RAZEM"));
+    EXPECT_EQ(w[0].kwoty[0], zl("15.25"));
+    EXPECT_EQ(w[0].kwoty[2], zl("10.00"));
+    EXPECT_EQ(w[5].kwoty[0], Money());
+    EXPECT_EQ(w[11].kwoty[0], zl("1.00"));
+    EXPECT_EQ(w[12].kwoty[0], zl("16.25"));
+    EXPECT_EQ(w[12].kwoty[2], zl("11.00"));
+    EXPECT_EQ(nazwaMiesiacaSumy(13), QString(11, u' '));
+    EXPECT_THROW(podsumowanieWgMiesiecy(f, QStringLiteral("1, 1 OR 1=1"), 2024), std::invalid_argument);
+}

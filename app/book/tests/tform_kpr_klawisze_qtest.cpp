@@ -3,6 +3,8 @@
 #include "modalne_vdialog.h"
 #include "okno_glowne_testowe.h"
 #include "sumy_ksiegi.h"
+#include "podsumowanie_mcy.h"
+#include "tform_doch_r.h"
 #include "tform_kpr.h"
 #include "tform_qx_edit.h"
 #include "wydruk_dekretu.h"
@@ -414,6 +416,98 @@ private slots:
         // The dialog's document text comes first, indented by nine spaces.
         l = linieDekretu(d, {QStringLiteral("Polecenie księgowania")});
         QCOMPARE(l.mid(0, 2), (QStringList{QStringLiteral("Dokument:"), QStringLiteral("         Polecenie księgowania")}));
+    }
+    // The yearly income example: opening stock 50, sale 1000, purchase 300,
+    // incidental 20, other expenses 100, closing stock 80.
+    void yearlyIncomeShowsTheFiguresAndRecountsACorrectedStock()
+    {
+        ustawEkranyPodsumowan();
+        db::Connection &f = *m_t.dm->FBCONNf;
+        wpis(m_ks, 1, 1, "BO", "0", "50.00", 99);
+        wpis(m_ks, 2, 1, "FV 1", "1000.00", "0", 1);
+        wpis(m_ks, 2, 2, "FZ 1", "0", "300.00", 2);
+        const int kub = wpis(m_ks, 2, 3, "FZ 2", "0", "0", 2);
+        const int inne = wpis(m_ks, 2, 4, "R 1", "0", "0", 3);
+        f.execute("UPDATE kpr SET k_uboczny=? WHERE id=?", {*Money::parse("20.00"), kub});
+        f.execute("UPDATE kpr SET k_inne=? WHERE id=?", {*Money::parse("100.00"), inne});
+        wpis(m_ks, 3, 20, "RK", "0", "80.00", 98);
+        // Neither a deleted row nor one after the work month counts.
+        const int skasowany = wpis(m_ks, 3, 21, "FV 2", "500.00", "0", 1);
+        f.execute("UPDATE kpr SET skasowany='T' WHERE id=?", {skasowany});
+        wpis(m_ks, 4, 1, "FV 3", "700.00", "0", 1);
+        otworz();
+
+        QStringList widziane;
+        bool zamkniete = false, trzymaSie = false;
+        naModalnym<TForm_doch_r>([&](TForm_doch_r *o) {
+            widziane << o->windowTitle() << o->Label_tytul->text() << o->Label_przych->text() << o->Label_zak->text()
+                     << o->Label_kub->text() << o->Label_wydatki->text() << o->Label_bo->text()
+                     << QString::number(o->ace.size()) << o->ace.front()->text() << o->Label_koszty->text()
+                     << o->Label_dochod->text();
+            zrzut(o, "dochod_roczny");
+            // A corrected closing stock changes the costs and income at once.
+            o->ace.front()->setText(QStringLiteral("100.00"));
+            widziane << o->Label_koszty->text() << o->Label_dochod->text();
+            // Closing the window any other way than Esc is refused.
+            o->close();
+            QTest::keyClick(o, Qt::Key_F4, Qt::AltModifier);
+            trzymaSie = o->isVisible();
+            QTest::keyClick(o->ace.front(), Qt::Key_Escape);
+            zamkniete = !o->isVisible();
+        });
+        klawisz(Qt::Key_F7);
+        QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(trzymaSie);
+        QVERIFY(zamkniete);
+        QCOMPARE(widziane, (QStringList{QStringLiteral("Dochód roczny"), QStringLiteral("Księga: \"Księga główna\""),
+                                        QStringLiteral("1 000,00"), QStringLiteral("300,00"), QStringLiteral("20,00"),
+                                        QStringLiteral("100,00"), QStringLiteral("50,00"), QStringLiteral("1"),
+                                        QStringLiteral("80,00"), QStringLiteral("390,00"), QStringLiteral("610,00"),
+                                        QStringLiteral("370,00"), QStringLiteral("630,00")}));
+        // Nothing of the correction is stored.
+        QCOMPARE(f.queryValue("SELECT SUM(zakup) FROM kpr WHERE coto=98").toMoney(), *Money::parse("80.00"));
+    }
+    // F8 shows the work year by months with the year's total last; the
+    // stock-takings and deleted rows stay out, Esc goes back to the book.
+    void summaryByMonthsShowsTheYearAndClosesWithEsc()
+    {
+        ustawEkranyPodsumowan();
+        wpis(m_ks, 1, 1, "BO", "0", "50.00", 99);
+        wpis(m_ks, 2, 1, "FV 1", "1000.00", "0", 1);
+        wpis(m_ks, 2, 2, "FZ 1", "0", "300.00", 2);
+        wpis(m_ks, 3, 5, "FV 2", "250.50", "0", 1);
+        const int skasowany = wpis(m_ks, 3, 6, "FV 3", "99.00", "0", 1);
+        m_t.dm->FBCONNf->execute("UPDATE kpr SET skasowany='T' WHERE id=?", {skasowany});
+        wpis(m_ks, 12, 31, "RK", "0", "80.00", 98);
+        otworz();
+        klawisz(Qt::Key_F8);
+        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY(ramka && ramka != m_ramka);
+        QVERIFY(ramka->findChild<TForm_QX_suma *>());
+        QCOMPARE(ramka->windowTitle(), QStringLiteral("KSIĘGA - PODSUMOWANIE WG MIESIĘCY"));
+        QCOMPARE(ramka->Label_tytul->text(), QStringLiteral("Księga główna - podsumowanie wg miesięcy"));
+        zrzut(ramka, "podsumowanie_wg_miesiecy");
+        QStringList wiersze;
+        grids::ClientDataSet &ds = ramka->CDS;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            if (ds.fieldByName("SPRZEDAZ").asCurrency() == Money() && ds.fieldByName("ZAKUP").asCurrency() == Money()
+                && ds.fieldByName("MC").asInteger() != 13)
+                continue;
+            wiersze << ds.fieldByName("MIESIAC").asString() + u'|'
+                           + QString::fromStdString(ds.fieldByName("SPRZEDAZ").asCurrency().toString()) + u'|'
+                           + QString::fromStdString(ds.fieldByName("RAZEM_PRZ").asCurrency().toString()) + u'|'
+                           + QString::fromStdString(ds.fieldByName("ZAKUP").asCurrency().toString());
+        }
+        QCOMPARE(ds.recordCount(), 13);
+        QCOMPARE(wiersze, (QStringList{QStringLiteral("Luty|1000.00|1000.00|300.00"),
+                                       QStringLiteral("Marzec|250.50|250.50|0.00"),
+                                       QStringLiteral("RAZEM|1250.50|1250.50|300.00")}));
+        QPointer<grids::TForm_grid> suma(ramka);
+        ramka->grid->setFocus();
+        QTRY_VERIFY(ramka->grid->hasFocus());
+        QTest::keyClick(ramka->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!suma || !suma->isVisible());
+        QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
     }
 };
 

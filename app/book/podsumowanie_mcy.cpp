@@ -1,0 +1,218 @@
+// The book's sums month by month, opened with F8 from the book browser.
+#include "podsumowanie_mcy.h"
+
+#include "przegladarka_kpr.h"
+#include "tform_kpr.h"
+
+#include <client_dataset.h>
+#include <dbgrid.h>
+#include <druk_tabeli.h>
+#include <katalog_kolumn.h>
+#include <kolory.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_grid_easy.h>
+#include <ustawgrid.h>
+#include <vimo/db/db.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QPushButton>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace vimo::ksiega {
+
+namespace {
+
+std::vector<int> idKsiagSumy(const QString &tekst)
+{
+    std::vector<int> ids;
+    for (const QString &c : tekst.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int id = c.trimmed().toInt(&ok);
+        if (!ok)
+            throw std::invalid_argument("'" + c.trimmed().toStdString() + "' is not a valid integer value");
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+const char *const kTytulSumy = "KSIĘGA - PODSUMOWANIE WG MIESIĘCY";
+
+} // namespace
+
+const std::array<const char *, kKolumnyMiesiaca> &kolumnyMiesiaca()
+{
+    static const std::array<const char *, kKolumnyMiesiaca> k{"sprzedaz", "przychod", "razem_prz", "zakup",  "k_uboczny",
+                                                              "k_wynagr", "k_inne",   "k_razem",   "pusta",  "ulga_bir"};
+    return k;
+}
+
+QString nazwaMiesiacaSumy(int mc)
+{
+    static const char *const nazwy[12] = {"Styczeń    ", "Luty       ", "Marzec     ", "Kwiecień   ",
+                                          "Maj        ", "Czerwiec   ", "Lipiec     ", "Sierpień   ",
+                                          "Wrzesień   ", "Październik", "Listopad   ", "Grudzień   "};
+    return mc >= 1 && mc <= 12 ? QString::fromUtf8(nazwy[mc - 1]) : QString(11, u' ');
+}
+
+std::vector<MiesiacKsiegi> podsumowanieWgMiesiecy(db::Connection &f, const QString &ksiegidosumy, int rok)
+{
+    const std::vector<int> ids = idKsiagSumy(ksiegidosumy);
+    std::vector<MiesiacKsiegi> wynik(13);
+    for (int m = 1; m <= 13; ++m) {
+        wynik[m - 1].mc = m;
+        wynik[m - 1].miesiac = m == 13 ? QStringLiteral("RAZEM") : nazwaMiesiacaSumy(m);
+    }
+    if (ids.empty())
+        return wynik;
+    db::Params p{{"x_d1", db::Date{rok, 1, 1}}, {"x_d2", db::Date{rok, 12, 31}}};
+    QStringList znaczniki;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string nazwa = "x_k" + std::to_string(i);
+        znaczniki << QStringLiteral(":") + QString::fromStdString(nazwa);
+        p.add(nazwa, ids[i]);
+    }
+    // A row holding no value in one of a total's two amounts adds nothing
+    // to that total, as the sum of the pair is then empty.
+    const std::string sql =
+        "SELECT EXTRACT(MONTH FROM data_kpr) AS mc, COALESCE(SUM(sprzedaz), 0), COALESCE(SUM(przychod), 0),"
+        " COALESCE(SUM(sprzedaz+przychod), 0), COALESCE(SUM(zakup), 0), COALESCE(SUM(k_uboczny), 0),"
+        " COALESCE(SUM(k_wynagr), 0), COALESCE(SUM(k_inne), 0), COALESCE(SUM(k_wynagr+k_inne), 0),"
+        " COALESCE(SUM(pusta), 0), COALESCE(SUM(ulga_bir), 0) FROM kpr WHERE kpr.nr_kpr IN ("
+        + znaczniki.join(QStringLiteral(", ")).toStdString()
+        + ") AND data_kpr>=:x_d1 AND data_kpr<=:x_d2 AND NOT kpr.skasowany='T' AND coto<90 GROUP BY 1";
+    const db::QueryResult r = f.query(sql, p);
+    for (const auto &w : r.rows) {
+        const int mc = w[0].toInt();
+        if (mc < 1 || mc > 12)
+            continue;
+        for (int k = 0; k < kKolumnyMiesiaca; ++k)
+            wynik[mc - 1].kwoty[k] = w[k + 1].toMoney();
+    }
+    for (int m = 0; m < 12; ++m)
+        for (int k = 0; k < kKolumnyMiesiaca; ++k)
+            wynik[12].kwoty[k] += wynik[m].kwoty[k];
+    return wynik;
+}
+
+TForm_QX_suma::TForm_QX_suma(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+{
+    setObjectName(QStringLiteral("TForm_QX_suma"));
+    auto *l = new QHBoxLayout(this);
+    Button_druk = new QPushButton(QStringLiteral("Druk [^P]"), this);
+    Button_esc = new QPushButton(QStringLiteral("Zakończ [Esc]"), this);
+    CB_def_prin = new QCheckBox(QStringLiteral("Na drukarce  domyślnej"), this);
+    l->addWidget(Button_druk);
+    l->addWidget(Button_esc);
+    l->addWidget(CB_def_prin);
+    l->addStretch();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x66, 0x99, 0xBB));
+    setPalette(pal);
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_QX_suma::Button_drukClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_QX_suma::Button_escClick);
+    namespace vk = grids::vk;
+    owner->klawisze_aktywne = {
+        {vk::Esc, Button_esc, Qt::NoModifier, [this](QObject *) { Button_escClick(); }},
+        {80, Button_druk, Qt::ControlModifier, [this](QObject *) { Button_drukClick(); }},
+    };
+    owner->il_linii_buttonow = 1;
+}
+
+bool TForm_QX_suma::pokaz()
+{
+    Tdm &d = dm();
+    CB_def_prin->setChecked(konf.druk_def);
+    forma_grida->Label_tytul->setText(tytul + QStringLiteral(" - podsumowanie wg miesięcy"));
+    std::vector<MiesiacKsiegi> wiersze;
+    try {
+        wiersze = podsumowanieWgMiesiecy(*d.FBCONNf, ksiegidosumy, okres.rok);
+    } catch (const std::exception &e) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
+                     clRed, kolory::clWhite);
+        return false;
+    }
+    std::vector<grids::TFieldDef> defs;
+    defs.push_back({"MC", grids::TFieldType::ftSmallint, 0, 0, {}, false});
+    defs.push_back({"MIESIAC", grids::TFieldType::ftFixedChar, 11, 0, {}, false});
+    for (const char *k : kolumnyMiesiaca())
+        defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), grids::TFieldType::ftFMTBcd, 18, 2, {}, false});
+    std::vector<std::vector<db::Value>> rows;
+    for (const MiesiacKsiegi &w : wiersze) {
+        std::vector<db::Value> r{db::Value(w.mc), db::Value(w.miesiac.toStdString())};
+        for (Money m : w.kwoty)
+            r.emplace_back(m);
+        rows.push_back(std::move(r));
+    }
+    forma_grida->CDS.load(std::move(defs), std::move(rows));
+    // The total row (13) stays last whatever the grid's sort.
+    forma_grida->CDS.clearIndexDefs();
+    forma_grida->CDS.addIndex(grids::TIndexDef{"index_wg_mcy", "MC", false, false, {}});
+    forma_grida->CDS.setIndexName("index_wg_mcy");
+    forma_grida->CDS.first();
+    forma_grida->grid->Hint = QStringLiteral("KPR_S");
+    grids::ustawgrid(*forma_grida->grid, grids::ustaw_nagl(QStringLiteral("KPR")), QString());
+    return true;
+}
+
+void TForm_QX_suma::Button_drukClick()
+{
+    grids::rparamstamp p;
+    p.jlp = false;
+    p.tyt2 = QString::fromUtf8(kTytulSumy);
+    p.def_printer = CB_def_prin->isChecked() ? 1 : 2;
+    p.pole = QStringList{QStringLiteral("miesiac"), QStringLiteral("sprzedaz"), QStringLiteral("przychod"),
+                         QStringLiteral("razem_prz"), QStringLiteral("zakup"), QStringLiteral("k_uboczny"),
+                         QStringLiteral("k_wynagr"), QStringLiteral("k_inne"), QStringLiteral("k_razem"),
+                         QStringLiteral("pusta")};
+    if (okres.rok >= 2016)
+        p.pole << QStringLiteral("ulga_bir");
+    p.str_od = 1;
+    p.str_do = 1;
+    p.filtry = forma_grida->tabl_flt;
+    p.texttop = QStringList{tytul, QStringLiteral("Rok: ") + QString::number(okres.rok) + QStringLiteral("r."),
+                            QStringLiteral(" ")};
+    refekt wynik;
+    printing::druk_tabeli(this, false, *forma_grida->grid, p, wynik);
+    if (!wynik.ok)
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Podczas wydruku wystąpił błąd"),
+                        u'[' + wynik.text + u']', clRed, kolory::clWhite);
+    forma_grida->grid->setFocus();
+}
+
+void TForm_QX_suma::Button_escClick()
+{
+    forma_grida->Timer_close->start();
+}
+
+void pokaz_podsumowanie_ksiegi(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul)
+{
+    Tdm &d = dm();
+    d.czekaj(true);
+    auto *fg = new grids::TForm_grid(owner);
+    fg->setWindowTitle(QString::fromUtf8(kTytulSumy));
+    auto *f = new TForm_QX_suma(fg);
+    f->ksiegidosumy = ksiegidosumy;
+    f->tytul = tytul;
+    if (!fg->Panel_dolny->layout()) {
+        auto *l = new QVBoxLayout(fg->Panel_dolny);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    d.dokuj_forme_na_panelu(f, fg->Panel_dolny);
+    const bool ok = f->pokaz();
+    d.czekaj(false);
+    if (!ok) {
+        delete fg;
+        return;
+    }
+    d.pokaz_forme_na_main_panelu(fg, wroc_do);
+}
+
+} // namespace vimo::ksiega
