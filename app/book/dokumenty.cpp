@@ -628,7 +628,6 @@ Zlecenie zlecenie(const Remanent &x)
         return z;
     }
     a(k, "kto", Tdm::sts(login_operatora));
-    a(k, "kiedy", QStringLiteral("CURRENT_TIMESTAMP"));
     z.aktualizacje.push_back(Aktualizacja{QStringLiteral("kpr"), x.id_zmiany, k});
     const TDate stara = x.stara_data.isEmpty() ? x.data : x.stara_data;
     if (stara != x.data) {

@@ -530,7 +530,8 @@ private slots:
         });
         kpr->Button_F4Click();
         QCOMPARE(m_t.dm->id_return, id);
-        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {id}).toMoney(), Money::fromUnits(3000));
+        QVERIFY2(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {id}).toMoney() == Money::fromUnits(3000),
+                 qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 FV 1", "3 Rem-B/03", "4 FV 2"}));
 
         // "Zmieniana daty remanentu": moved before FV 1, the book renumbered.
