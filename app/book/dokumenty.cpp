@@ -608,4 +608,38 @@ Zlecenie zlecenie(const ZakupMix &x)
     return z;
 }
 
+// ---- stock-taking ----
+
+Zlecenie zlecenie(const Remanent &x)
+{
+    Zlecenie z;
+    z.ksiega = x.ksiega;
+    z.data_kpr = x.data;
+    asql k;
+    a(k, "data_kpr", d(x.data));
+    a(k, "dowod", s(x.dowod));
+    a(k, "opis", s(x.opis));
+    a(k, "zakup", c(x.wartosc));
+    if (x.id_zmiany <= 0) {
+        a(k, "nr_kpr", QString::number(x.ksiega.id_ks));
+        a(k, "coto", QString::number(x.otwierajacy ? 99 : 98));
+        a(k, "skasowany", QStringLiteral("'N'"));
+        z.kpr = k;
+        return z;
+    }
+    a(k, "kto", Tdm::sts(login_operatora));
+    z.aktualizacje.push_back(Aktualizacja{QStringLiteral("kpr"), x.id_zmiany, k});
+    const TDate stara = x.stara_data.isEmpty() ? x.data : x.stara_data;
+    if (stara != x.data) {
+        const raktywna_ksiega ks = x.ksiega;
+        const TDate od = stara < x.data ? stara : x.data;
+        z.w_transakcji = [ks, od](db::Transaction &t, int) {
+            const refekt r = Tdm::numeruj_qx(t, ks, od);
+            return r.ok ? QString() : (r.text.isEmpty() ? QStringLiteral("Numeracja księgi nie powiodła się") : r.text);
+        };
+    }
+    return z;
+}
+
 } // namespace vimo::ksiega
+

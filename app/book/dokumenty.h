@@ -170,4 +170,22 @@ struct ZakupMix
 };
 Zlecenie zlecenie(const ZakupMix &m);
 
+// ---- stock-taking ----
+
+// A stock-taking row: not a book entry (coto 99 opening, 98 current), its
+// value in the purchase column, numbered like any row of the book.
+struct Remanent
+{
+    raktywna_ksiega ksiega;
+    bool otwierajacy = false;
+    TDate data;
+    QString dowod, opis;
+    Money wartosc;
+    // A change of row id_zmiany instead of a new row; the book is renumbered
+    // from the earlier of the two dates only when the date moves.
+    int id_zmiany = 0;
+    TDate stara_data;
+};
+Zlecenie zlecenie(const Remanent &r);
+
 } // namespace vimo::ksiega

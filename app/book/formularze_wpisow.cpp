@@ -4,7 +4,11 @@
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
 #include "tform_qx_zakup.h"
+#include "tform_rem.h"
 #include "tform_rfd.h"
+
+#include <tform_taknie.h>
+#include <vimo/db/db.h>
 
 namespace vimo::ksiega {
 
@@ -24,6 +28,14 @@ bool otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const r
         d.id_return = -1;
         pokaz_koszty(owner, wroc_do, ksiega, min_day);
         return true;
+    case 8: {
+        d.id_return = -1;
+        int id = 0;
+        TDate data;
+        pokaz_remanent(owner, ksiega, false, id, data);
+        d.id_return = std::max(id, 0);
+        return true;
+    }
     case 10:
         d.id_return = -1;
         pokaz_rfd(owner, ksiega, min_day);
@@ -33,6 +45,45 @@ bool otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const r
     default:
         return false;
     }
+}
+
+void zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id)
+{
+    Tdm &d = dm();
+    d.id_return = 0;
+    if (!d.FBCONNf)
+        return;
+    const db::QueryResult r = d.FBCONNf->query("SELECT coto, dowod, opis, data_kpr, zakup FROM kpr WHERE id=:x_id",
+                                               db::Params{{"x_id", id}});
+    if (r.empty())
+        return;
+    const bool otw = r.rows[0][0].toInt() == 99;
+    QStringList opcje = {QStringLiteral("Wydruk"), QStringLiteral("Korekta wartości remanentu"),
+                         QStringLiteral("Zmieniana daty remanentu")};
+    if (!otw)
+        opcje << QStringLiteral("Usunięcie zapisu");
+    opcje << QStringLiteral("Rezygnacja [Esc]");
+    const int w = wybor(owner,
+                        otw ? QStringLiteral("Wskazany dokument jest REMANENTEM otwierającym")
+                            : QStringLiteral("Wskazany dokument jest REMANENTEM bieżącym"),
+                        opcje, 2, int(opcje.size()));
+    if (w != 2 && w != 3) {
+        if (w == 1 || (!otw && w == 4))
+            d.pokaz_info(owner, QStringLiteral("Komunikat"),
+                         QStringLiteral("Funkcja \"") + opcje[w - 1] + QStringLiteral("\" nie jest jeszcze dostępna."),
+                         QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+        return;
+    }
+    rwartrem wsad;
+    wsad.zmieniane_id = id;
+    wsad.dokument = QString::fromStdString(r.rows[0][1].toTrimmed());
+    wsad.opis = QString::fromStdString(r.rows[0][2].toTrimmed());
+    wsad.data = TDate(r.rows[0][3].toDate().dayNumber());
+    wsad.wart = r.rows[0][4].toMoney();
+    wsad.wariant_zmian = int8_t(w == 2 ? 1 : 2);
+    int wynik = 0;
+    pokaz_remanent_edycja(owner, ksiega, otw, wynik, wsad);
+    d.id_return = std::max(wynik, 0);
 }
 
 } // namespace vimo::ksiega

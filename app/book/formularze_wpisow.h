@@ -13,4 +13,9 @@ namespace vimo::ksiega {
 // then left alone.
 bool otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
 
+// F4 on stock-taking row `id` of book `ksiega`: asks what to do with it
+// and opens the change the user picks. Tdm::id_return holds the row to
+// re-read, or 0.
+void zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id);
+
 } // namespace vimo::ksiega

@@ -2,6 +2,7 @@
 
 #include "tform_qx_edit.h"
 #include "formularze_wpisow.h"
+#include "tform_rem.h"
 
 #include <client_dataset.h>
 #include <dbgrid.h>
@@ -309,6 +310,14 @@ void TForm_KPR::Button_F3Click()
         return wybor_kolor(this, tytul, {QStringLiteral("Tak, księguję"), QStringLiteral("Rezygnuję [Esc]")}, 2, 2,
                                   kolor, clBlack) == 1;
     };
+    dialogi.dopisz_remanent = [this]() -> std::optional<std::pair<int, TDate>> {
+        int id = 0;
+        TDate data;
+        pokaz_remanent(this, akt_ksiega, true, id, data);
+        if (id <= 0)
+            return std::nullopt;
+        return std::make_pair(id, data);
+    };
     const rmozna_ksiegowac m = d.czy_mozna_kiegowac(*d.FBCONNf, true, akt_ksiega, dialogi);
     if (!m.ok) {
         if (m.id_rem > 0)
@@ -362,8 +371,9 @@ void TForm_KPR::Button_F4Click()
         return;
     }
     if (biezace_coto() >= 90) {
-        // The stock-taking dialog comes with the book's entry forms.
-        niedostepne(QStringLiteral("Remanent"));
+        zmien_remanent(this, akt_ksiega, id);
+        if (d.id_return > 0)
+            pokazBladOdswiezania(freshrec(d.id_return));
     } else {
         const QDate q = rem.data.toQDate();
         const int min_day = (q.year() < rok || (q.year() == rok && q.month() < mc)) ? 1 : q.day();

@@ -5,6 +5,7 @@
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
 #include "tform_qx_zakup.h"
+#include "tform_rem.h"
 #include "tform_rfd.h"
 
 #include <client_dataset.h>
@@ -434,6 +435,122 @@ private slots:
         QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
                                              QStringLiteral("rfd"), QString()),
                  QStringLiteral("T"));
+    }
+    // The book's running numbers in date order, with each row's document.
+    QStringList numeracja()
+    {
+        const db::QueryResult r = f().query("SELECT lp_kpr, dowod FROM kpr WHERE nr_kpr=? ORDER BY data_kpr, id", {m_ks});
+        QStringList w;
+        for (size_t i = 0; i < r.rows.size(); ++i)
+            w << QString::number(r.rows[i][0].toInt()) + u' ' + QString::fromStdString(r.rows[i][1].toTrimmed());
+        return w;
+    }
+    void wpisKsiegi(int lp, int dzien, const char *dowod)
+    {
+        const int id = static_cast<int>(f().nextId("KPR_ID_GEN"));
+        f().execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, zakup, sprzedaz, przychod, k_uboczny, "
+                    "k_wynagr, k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, ?, ?, "
+                    "0, 10, 10, 0, 0, 0, 0, 0, 1, 'N', 'ADM', CURRENT_TIMESTAMP)",
+                    {id, m_ks, db::Date{2024, 3, dzien}, lp, std::string(dowod)});
+    }
+
+    void stockTakingIsPostedChangedAndRenumbersTheBook()
+    {
+        remanent();
+        f().execute("UPDATE kpr SET lp_kpr=1 WHERE nr_kpr=?", {m_ks});
+        wpisKsiegi(2, 5, "FV 1");
+        wpisKsiegi(3, 20, "FV 2");
+        m_t.okno->KsiakaKsiazkaClick();
+        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        auto *kpr = ramka->findChild<TForm_KPR *>();
+        QVERIFY(kpr);
+        const int przed = ramka->CDS.recordCount();
+
+        // Esc in the dialog writes nothing.
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([](TForm_rem *d) {
+            QTest::keyClicks(d->Edit_nr, QStringLiteral("/X"));
+            QTest::keyClick(d->Edit_nr, Qt::Key_Escape);
+        });
+        kpr->Button_F3Click();
+        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(ile("SELECT COUNT(*) FROM kpr WHERE nr_kpr=?", m_ks), 3);
+
+        // Choice 8: a current stock-taking, proposed from the opening one and
+        // the month's highest day, dated within the work month only.
+        wybierz(Qt::Key_B);
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Remanent"));
+            QCOMPARE(d->Label_tytul->text(), QStringLiteral("Remanent bieżący"));
+            QCOMPARE(d->Edit_nr->text(), QStringLiteral("Rem-B"));
+            QCOMPARE(d->Edit_opis->text(), QStringLiteral("Remanent bieżący"));
+            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money::fromUnits(1000)));
+            QCOMPARE(d->DE_data->date(), QDate(2024, 3, 20));
+            QCOMPARE(d->Label_daty_dop->text(), QStringLiteral("01.03.2024 - 31.03.2024"));
+            QCOMPARE(d->DE_data->minimumDate(), QDate(2024, 3, 1));
+            QCOMPARE(d->DE_data->maximumDate(), QDate(2024, 3, 31));
+            QTRY_VERIFY(d->Edit_nr->hasFocus());
+            QTest::keyClick(d->Edit_nr, Qt::Key_End);
+            QTest::keyClicks(d->Edit_nr, QStringLiteral("/03"));
+            d->DE_data->setDate(QDate(2024, 3, 10));
+            // A negative value is refused by the edit's bound.
+            wpisz(d->CE_wart, "-5");
+            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(Money()));
+            wpisz(d->CE_wart, "2500,50");
+            QCOMPARE(d->CE_wart->text(), TForm_QX_wpis::tekstKwoty(*Money::parse("2500.50")));
+            zrzut(d, "qx_rem");
+            QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
+        });
+        kpr->Button_F3Click();
+        const int id = m_t.dm->id_return;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(ramka->CDS.recordCount(), przed + 1);
+        const db::QueryResult k = f().query("SELECT coto, zakup, dowod, opis, data_kpr, kto FROM kpr WHERE id=?", {id});
+        QCOMPARE(k.at(0, "coto").toInt(), 98);
+        QCOMPARE(k.at(0, "zakup").toMoney(), *Money::parse("2500.50"));
+        QCOMPARE(QString::fromStdString(k.at(0, "dowod").toTrimmed()), QStringLiteral("Rem-B/03"));
+        QCOMPARE(QString::fromStdString(k.at(0, "opis").toTrimmed()), QStringLiteral("Remanent bieżący"));
+        QCOMPARE(k.at(0, "data_kpr").toDate().dayNumber(), (db::Date{2024, 3, 10}).dayNumber());
+        QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 FV 1", "3 Rem-B/03", "4 FV 2"}));
+
+        // F4 on it, "Korekta wartości remanentu": the value alone, no renumbering.
+        QVERIFY(ramka->CDS.locate("ID", {db::Value(id)}));
+        naModalnym<TForm_taknie>([](TForm_taknie *t) {
+            QCOMPARE(t->Label_tytul->text(), QStringLiteral("Wskazany dokument jest REMANENTEM bieżącym"));
+            QTest::keyClick(t, Qt::Key_Return);
+        });
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QCOMPARE(d->Label_tytul->text(), QStringLiteral("REMANENT - EDYCJA"));
+            QVERIFY(!d->DE_data->isEnabled());
+            QVERIFY(d->CE_wart->isEnabled());
+            wpisz(d->CE_wart, "3000");
+            m_t.okna.odpowiedzi.push_back(1);
+            QTest::keyClick(d->Edit_nr, Qt::Key_PageDown);
+        });
+        kpr->Button_F4Click();
+        QCOMPARE(m_t.dm->id_return, id);
+        QVERIFY2(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {id}).toMoney() == Money::fromUnits(3000),
+                 qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 FV 1", "3 Rem-B/03", "4 FV 2"}));
+
+        // "Zmieniana daty remanentu": moved before FV 1, the book renumbered.
+        QVERIFY(ramka->CDS.locate("ID", {db::Value(id)}));
+        naModalnym<TForm_taknie>([](TForm_taknie *t) {
+            QTest::keyClick(t, Qt::Key_Down);
+            QTest::keyClick(t, Qt::Key_Return);
+        });
+        naModalnym<TForm_rem>([this](TForm_rem *d) {
+            QVERIFY(d->DE_data->isEnabled());
+            QVERIFY(!d->CE_wart->isEnabled());
+            d->DE_data->setDate(QDate(2024, 3, 4));
+            m_t.okna.odpowiedzi.push_back(1);
+            QTest::keyClick(d->Edit_nr, Qt::Key_PageDown);
+        });
+        kpr->Button_F4Click();
+        QCOMPARE(m_t.dm->id_return, id);
+        QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 Rem-B/03", "3 FV 1", "4 FV 2"}));
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {id}).toMoney(), Money::fromUnits(3000));
     }
 };
 

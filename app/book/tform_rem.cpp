@@ -1,0 +1,270 @@
+#include "tform_rem.h"
+
+#include "dokumenty.h"
+#include "tdm.h"
+#include "tform_qx_wpis.h"
+
+#include <kolory.h>
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace vimo::ksiega {
+
+namespace {
+
+const Money kMaksRemanentu = Money::fromUnits(999999999);
+
+} // namespace
+
+TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("Form_rem"));
+    setWindowTitle(QStringLiteral("Remanent"));
+    setAutoFillBackground(true);
+    auto *g = new QGridLayout(this);
+    Label_tytul = new QLabel(this);
+    QFont f = Label_tytul->font();
+    f.setBold(true);
+    Label_tytul->setFont(f);
+    Edit_nr = new QLineEdit(this);
+    Edit_nr->setObjectName(QStringLiteral("Edit_nr"));
+    Edit_nr->setMaxLength(40);
+    DE_data = new QDateEdit(this);
+    DE_data->setObjectName(QStringLiteral("DE_data"));
+    DE_data->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    Edit_opis = new QLineEdit(this);
+    Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
+    Edit_opis->setMaxLength(30);
+    CE_wart = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
+    CE_wart->setObjectName(QStringLiteral("CE_wart"));
+    CE_wart->setAlignment(Qt::AlignRight);
+    Label_daty_dop = new QLabel(this);
+    Label_info = new QLabel(QStringLiteral("Remanent nie jest wliczany do podumowań miesięcznych i rocznych"), this);
+    Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
+    Button_Esc = new QPushButton(QStringLiteral("Anuluj [Esc]"), this);
+    g->addWidget(Label_tytul, 0, 0, 1, 2, Qt::AlignHCenter);
+    g->addWidget(new QLabel(QStringLiteral("Nr dowodu księgowego"), this), 1, 0);
+    g->addWidget(Edit_nr, 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Data księgowania remanentu"), this), 2, 0);
+    auto *dl = new QHBoxLayout;
+    dl->addWidget(DE_data);
+    dl->addWidget(Label_daty_dop);
+    dl->addStretch();
+    g->addLayout(dl, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Opis zdarzenia"), this), 3, 0);
+    g->addWidget(Edit_opis, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Wartość remanentu"), this), 4, 0);
+    g->addWidget(CE_wart, 4, 1);
+    g->addWidget(Label_info, 5, 0, 1, 2);
+    auto *pr = new QHBoxLayout;
+    pr->addStretch();
+    pr->addWidget(Button_OK);
+    pr->addWidget(Button_Esc);
+    g->addLayout(pr, 6, 0, 1, 2);
+    connect(Button_OK, &QPushButton::clicked, this, &TForm_rem::Button_OKClick);
+    connect(Button_Esc, &QPushButton::clicked, this, &TForm_rem::Button_EscClick);
+    connect(DE_data, &QDateEdit::dateChanged, this, &TForm_rem::kolorDaty);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_nr, DE_data, Edit_opis, CE_wart, Button_OK, Button_Esc})
+        w->installEventFilter(this);
+}
+
+TDate TForm_rem::data() const
+{
+    return TDate::fromQDate(DE_data->date());
+}
+
+void TForm_rem::kolorDaty()
+{
+    // An opening stock-taking after January leaves the months before it
+    // without entries: the date says so in yellow.
+    const bool zolta = otwierajacy && F3 && DE_data->date().month() > 1;
+    DE_data->setStyleSheet(zolta ? QStringLiteral("background: yellow") : QString());
+}
+
+void TForm_rem::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (m_pokazana)
+        return;
+    m_pokazana = true;
+    Tdm &d = dm();
+    const QDate pocz_roku(okres.rok, 1, 1), kon_roku(okres.rok, 12, 31);
+    const QDate pocz_mc = Tdm::begin_of_mb().toQDate(), kon_mc = Tdm::end_of_mb().toQDate();
+    const rremanent otw = d.FBCONNf ? Tdm::get_remanent_otw(*d.FBCONNf, ksiega.id_ks) : rremanent{};
+    const QDate od_otw = otw.jest ? std::max(otw.data.toQDate(), pocz_mc) : pocz_mc;
+    QDate od, do_;
+    TColor kolor = 0x558866;
+    if (F3) {
+        if (otwierajacy) {
+            Label_tytul->setText(QStringLiteral("REMANENT OTWIERAJĄCY"));
+            Edit_nr->setText(QStringLiteral("Rem-0"));
+            Edit_opis->setText(QStringLiteral("Remanent"));
+            od = pocz_roku;
+            do_ = kon_roku;
+            DE_data->setDate(pocz_roku);
+            CE_wart->setText(TForm_QX_wpis::tekstKwoty(Money()));
+        } else {
+            Label_tytul->setText(QStringLiteral("Remanent bieżący"));
+            Edit_nr->setText(QStringLiteral("Rem-B"));
+            Edit_opis->setText(QStringLiteral("Remanent bieżący"));
+            od = od_otw;
+            do_ = kon_mc;
+            const int dzien = d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, ksiega.id_ks) : 1;
+            DE_data->setDate(QDate(okres.rok, okres.mc, std::clamp(dzien, 1, kon_mc.day())));
+            CE_wart->setText(TForm_QX_wpis::tekstKwoty(otw.wartosc));
+        }
+    } else {
+        kolor = otwierajacy ? clFuchsia : clYellow;
+        Label_tytul->setText(QStringLiteral("REMANENT - EDYCJA"));
+        Edit_nr->setText(wsadF4.dokument);
+        Edit_opis->setText(wsadF4.opis);
+        DE_data->setDate(wsadF4.data.toQDate());
+        CE_wart->setText(TForm_QX_wpis::tekstKwoty(wsadF4.wart));
+        if (wsadF4.wariant_zmian == 1) {
+            DE_data->setEnabled(false);
+            Label_daty_dop->hide();
+            od = do_ = wsadF4.data.toQDate();
+        } else {
+            CE_wart->setEnabled(false);
+            if (otwierajacy) {
+                od = pocz_roku;
+                const TDate pierwszy = d.FBCONNf ? Tdm::get_first_date_qx(*d.FBCONNf, ksiega.id_ks) : TDate();
+                do_ = pierwszy.isEmpty() ? kon_roku : pierwszy.toQDate();
+            } else {
+                od = od_otw;
+                do_ = kon_mc;
+            }
+        }
+    }
+    QPalette p = palette();
+    p.setColor(QPalette::Window, qkolor(kolor));
+    setPalette(p);
+    DE_data->setDateRange(od, std::max(od, do_));
+    Label_daty_dop->setText(od.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
+                            + std::max(od, do_).toString(QStringLiteral("dd.MM.yyyy")));
+    kolorDaty();
+    Edit_nr->setFocus();
+}
+
+bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj == CE_wart && ev->type() == QEvent::FocusOut) {
+        // The value is never negative and never beyond the edit's bound.
+        const Money m = std::clamp(TForm_QX_wpis::kwota(CE_wart), Money(), kMaksRemanentu);
+        CE_wart->setText(TForm_QX_wpis::tekstKwoty(m));
+    }
+    if (ev->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(ev);
+    switch (k->key()) {
+    case Qt::Key_Escape:
+        Button_EscClick();
+        return true;
+    case Qt::Key_PageDown:
+        if (Button_OK->isEnabled())
+            Button_OKClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (qobject_cast<QPushButton *>(obj))
+            return false;
+        focusNextChild();
+        return true;
+    case Qt::Key_Up:
+        if (obj == Edit_nr || obj == Edit_opis || obj == DE_data || obj == CE_wart) {
+            focusPreviousChild();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TForm_rem::Button_OKClick()
+{
+    Tdm &d = dm();
+    const int8_t odp = F3 ? d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zaksięgować remanent?"), 1)
+                          : d.taknieesc(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać zmiany remanentu?"), 2);
+    if (odp == 3) {
+        Edit_nr->setFocus();
+        return;
+    }
+    if (odp == 2 || !d.FBCONNf) {
+        zamknij(0);
+        return;
+    }
+    Remanent r;
+    r.ksiega = ksiega;
+    r.otwierajacy = otwierajacy;
+    r.data = data();
+    r.dowod = Edit_nr->text().trimmed();
+    r.opis = Edit_opis->text().trimmed();
+    r.wartosc = std::clamp(TForm_QX_wpis::kwota(CE_wart), Money(), kMaksRemanentu);
+    if (!F3) {
+        r.id_zmiany = wsadF4.zmieniane_id;
+        r.stara_data = wsadF4.wariant_zmian == 2 ? wsadF4.data : r.data;
+    }
+    d.czekaj(true);
+    const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(r));
+    d.czekaj(false);
+    if (!w.ok)
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Remanent nie został zapisany"), w.text, clRed,
+                     clBlack);
+    zamknij(F3 ? (w.ok ? w.id_kpr : 0) : wsadF4.zmieniane_id);
+}
+
+void TForm_rem::Button_EscClick()
+{
+    zamknij(0);
+}
+
+void TForm_rem::zamknij(int wynik)
+{
+    rezultat = wynik;
+    m_zamykanieWolne = true;
+    accept();
+}
+
+void TForm_rem::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykanieWolne)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void pokaz_remanent(QWidget *owner, const raktywna_ksiega &ksiega, bool otwierajacy, int &rezultat, TDate &data)
+{
+    TForm_rem f(owner);
+    f.ksiega = ksiega;
+    f.otwierajacy = otwierajacy;
+    f.F3 = true;
+    f.exec();
+    rezultat = f.rezultat;
+    data = f.data();
+}
+
+void pokaz_remanent_edycja(QWidget *owner, const raktywna_ksiega &ksiega, bool otwierajacy, int &rezultat,
+                           const rwartrem &wsad)
+{
+    TForm_rem f(owner);
+    f.ksiega = ksiega;
+    f.otwierajacy = otwierajacy;
+    f.F3 = false;
+    f.wsadF4 = wsad;
+    f.exec();
+    rezultat = f.rezultat;
+}
+
+} // namespace vimo::ksiega
