@@ -1,8 +1,20 @@
 # Test programs: one GoogleTest program and one Qt Test program per library,
 # not one per source file, so that a build links a handful of programs.
-# (Precompiled Qt and GoogleTest headers were measured: a build of the lists
-# and their tests took 40 % more processor time with them, mostly loading
-# the large precompiled files, so none are used.)
+# (Precompiled Qt and GoogleTest headers were measured twice: one per
+# target cost 40 % more processor time, mostly loading the large precompiled
+# files; four shared by every target saved parsing but spent as much again in
+# the kernel mapping them in. None are used.)
+#
+# The test programs' own sources compile with VIMO_TEST_OPTIMIZE (-Og): the
+# code under test is in the libraries and keeps the build's optimisation,
+# while GoogleTest's and QtTest's macro-heavy code compiles a quarter faster
+# and stays debuggable.
+set(VIMO_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation of the test programs' own sources (empty: the build's)")
+function(_vimo_test_optimize target)
+    if(VIMO_TEST_OPTIMIZE)
+        target_compile_options(${target} PRIVATE ${VIMO_TEST_OPTIMIZE})
+    endif()
+endfunction()
 #
 # CTest runs a GoogleTest program once per test suite and a Qt Test program
 # once per test class: tests of one suite share a process (and the embedded
@@ -71,6 +83,7 @@ function(vimo_add_gtests)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock vimo_gtest_main)
+    _vimo_test_optimize(${T_NAME})
     _vimo_test_environment()
     _vimo_gtest_suites(suites ${T_SOURCES})
     if(T_ISOLATED)
@@ -101,6 +114,7 @@ function(vimo_add_qtests)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vimo_qtest_main Qt6::Test)
+    _vimo_test_optimize(${T_NAME})
     vimo_enable_moc(${T_NAME})
     _vimo_test_environment()
     set(classes)
@@ -136,6 +150,7 @@ function(vimo_add_qtest)
     endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+    _vimo_test_optimize(${T_NAME})
     vimo_enable_moc(${T_NAME})
     _vimo_test_environment()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
