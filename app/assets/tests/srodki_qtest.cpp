@@ -32,6 +32,8 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <utility>
+
 using namespace vimo;
 
 namespace {
@@ -233,6 +235,59 @@ private slots:
         for (const char *c : {"Lista Środków trwałych (tabela dotyczy 2024 roku).", "Usługi Transportowe Żak",
                               "Samochód", "Komputer", "Razem", "18 000,00", "2 550,00"})
             QVERIFY2(tekst.contains(QString::fromUtf8(c)), qPrintable(QString::fromUtf8(c) + u'\n' + tekst));
+    }
+
+    // The equipment list sums its value only (never the hidden number) and
+    // prints the four columns of the register.
+    void theEquipmentListSumsTheValueAndPrints()
+    {
+        testy::FirmaSrodkow t;
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+        t.dm.firma.nazwaf_1_2 = QStringLiteral("Usługi Transportowe Żak");
+        for (const auto &[nazwa, cena] : {std::pair{"Biurko dębowe", 1234}, std::pair{"Krzesło", 300}}) {
+            wyposazenie::Skladnik s;
+            s.data_nab = TDate::fromYmd(2024, 4, 2);
+            s.nazwa = QString::fromUtf8(nazwa);
+            s.faktura = QStringLiteral("FV 7/2024");
+            s.cena = Money::fromUnits(cena);
+            QVERIFY(wyposazenie::zapisz(t.dm, t.f, 0, s).ok);
+        }
+        t.f.execute("UPDATE wyposaz SET nr=7");
+        grids::TForm_grid fg;
+        auto *w = naRamce<TForm_wyposaz>(&fg, 2);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QCOMPARE(fg.CDS.recordCount(), 2);
+
+        QStringList sumowane;
+        double cena = 0;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
+            for (const printing::rpozycja &r : p->lit) {
+                sumowane << r.pole.toLower();
+                if (r.pole.compare(QLatin1String("cena"), Qt::CaseInsensitive) == 0)
+                    cena = r.wart;
+            }
+            p->Button_zamknijClick();
+        });
+        w->Button_LClick();
+        QCOMPARE(sumowane.filter(QStringLiteral("nr")), QStringList());
+        QVERIFY2(sumowane.contains(QStringLiteral("cena")), qPrintable(sumowane.join(u',')));
+        QCOMPARE(cena, 1534.0);
+
+        WydrukDoPdf druk;
+        QStringList kolumny;
+        naModalnymVDialog<printing::TForm_stamp>([&](printing::TForm_stamp *s) {
+            for (const printing::rpola_dodr &r : s->pola_dodr)
+                if (r.drukowac)
+                    kolumny << r.nazwa_pola.toLower();
+            s->Button_OK->click();
+        });
+        w->Button_drukClick();
+        QCOMPARE(kolumny, (QStringList{"data_nab", "faktura", "nazwa", "cena"}));
+        const QString tekst = druk.tekst();
+        for (const char *c : {"Lista wyposażenia", "Usługi Transportowe Żak", "Biurko dębowe", "Krzesło", "1 234,00"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(c)), qPrintable(QString::fromUtf8(c) + u'\n' + tekst));
+        QCOMPARE(t.okna.boxy, QStringList());
     }
 
     // Each asset keeps its own note: shown with the row, stored as UTF-8
