@@ -352,7 +352,7 @@ private slots:
         fg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fg));
 
-        QString pusteNaStart, poSprzedazy, poUsunieciu;
+        QString pusteNaStart, poSprzedazy, poUsunieciu, wGore;
         bool kalendarz = false;
         naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
             kalendarz = e->DE_uzytk->calendarPopup() && e->DE_wyc->calendarPopup();
@@ -371,6 +371,11 @@ private slots:
             QTest::keyClick(e->DE_wyc, Qt::Key_Delete);
             Q_EMIT e->DE_wyc->editingFinished();
             poUsunieciu = e->DE_wyc->text().trimmed() + u'|' + e->L_k[6]->text();
+            // Up leaves a date field for the one before it, the date unchanged.
+            e->DE_uzytk->setFocus();
+            QTest::keyClick(e->DE_uzytk, Qt::Key_Up);
+            wGore = (e->focusWidget() == e->DE_nab ? QStringLiteral("DE_nab|") : QStringLiteral("?|"))
+                    + e->DE_uzytk->text();
             QTest::keyClick(e->DE_sprz, Qt::Key_PageDown);
         });
         f->Button_F3->click();
@@ -378,6 +383,7 @@ private slots:
         QCOMPARE(pusteNaStart, QStringLiteral("20.05.2024|20.05.2024||"));
         QCOMPARE(poSprzedazy, QStringLiteral("15.06.2024|100,00|0,00|300,00"));
         QCOMPARE(poUsunieciu, QStringLiteral("|100,00"));
+        QCOMPARE(wGore, QStringLiteral("DE_nab|15.03.2024"));
         QCOMPARE(fg.CDS.recordCount(), 1);
         QVERIFY(t.f.queryValue("SELECT data_wycof FROM sr_trw").isNull());
         QCOMPARE(QString::fromStdString(t.f.queryValue("SELECT data_sprzed FROM sr_trw").toString()).left(10),
