@@ -2,6 +2,18 @@
 
 // Helpers shared by the screens of this folder; not for other units.
 
+#include "tdm.h"
+
+#include <formaty.h>
+#include <kolory.h>
+#include <tform_grid.h>
+
+#include <vimo/db/db.h>
+
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace vimo::assets_p {
@@ -13,6 +25,149 @@ inline QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *r
     b->setObjectName(QString::fromLatin1(nazwa));
     b->setAutoDefault(false);
     return b;
+}
+
+// ---------------------------------------------------------------- dates
+
+// The day a date edit shows as empty: the program's day 0, below every
+// real date, so the calendar cannot reach it by accident.
+inline QDate pustyDzien()
+{
+    return TDate().toQDate();
+}
+
+// Delete empties a date edit: a withdrawal or liquidation date typed by
+// mistake must be removable, and the edit itself only changes digits. Up
+// leaves for the previous field and PgDn saves, as in every other field of
+// the editors, instead of stepping the date.
+class KlawiszeDaty : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *d = qobject_cast<QDateEdit *>(o);
+        if (!d || e->type() != QEvent::KeyPress)
+            return QObject::eventFilter(o, e);
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Delete) {
+            d->setDate(d->minimumDate());
+            return true;
+        }
+        if (k->key() == Qt::Key_Up && k->modifiers() == Qt::NoModifier) {
+            QKeyEvent wstecz(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCoreApplication::sendEvent(d, &wstecz);
+            return true;
+        }
+        if (k->key() == Qt::Key_PageDown || k->key() == Qt::Key_PageUp) {
+            // The window's keys (PgDn saves), not ten steps of the date.
+            QKeyEvent kopia(QEvent::KeyPress, k->key(), k->modifiers());
+            QCoreApplication::sendEvent(d->window(), &kopia);
+            return true;
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+// A date field with the calendar drop-down; it may stay empty.
+inline QDateEdit *poleDaty(QWidget *rodzic, const char *nazwa)
+{
+    auto *e = new QDateEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setDisplayFormat(kFormatDaty);
+    e->setCalendarPopup(true);
+    e->setMinimumDate(pustyDzien());
+    // Shown while the date is day 0; a space, since an empty text would
+    // switch the special value off.
+    e->setSpecialValueText(QStringLiteral(" "));
+    e->setDate(pustyDzien());
+    e->installEventFilter(new KlawiszeDaty(e));
+    return e;
+}
+
+inline TDate dataPola(const QDateEdit *e)
+{
+    const QDate d = e->date();
+    return !d.isValid() || d <= pustyDzien() ? TDate() : TDate::fromQDate(d);
+}
+
+inline void ustawDate(QDateEdit *e, TDate d)
+{
+    e->setDate(d.dayNumber() < 1 ? pustyDzien() : d.toQDate());
+}
+
+// ---------------------------------------------------------------- lists
+
+// The id of the list's current row; 0 on an empty list.
+inline int biezaceId(grids::TForm_grid &fg)
+{
+    grids::ClientDataSet &ds = fg.CDS;
+    if (!ds.active() || ds.isEmpty())
+        return 0;
+    const grids::TField *f = ds.findField("ID");
+    return f && !f->isNull() ? f->asInteger() : 0;
+}
+
+inline void fokusGrida(grids::TForm_grid &fg)
+{
+    if (fg.grid->isVisible())
+        fg.grid->setFocus(Qt::OtherFocusReason);
+}
+
+// What re-reading a list came to.
+enum class Odczyt { Blad, NaPierwszym, NaWskazanym };
+
+// Re-reads the list's query and places the cursor on `id`, or on the first
+// row when there is none such; a failure is shown over `ekran`.
+inline Odczyt odswiezListe(QWidget *ekran, grids::TForm_grid &fg, const char *sql, const db::Params &parametry,
+                           int id)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return Odczyt::Blad;
+    const refekt r = fg.otworz(*d.FBCONNf, QString::fromLatin1(sql), parametry);
+    if (!r.ok) {
+        d.pokaz_info(ekran, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
+                     kolory::clWhite);
+        return Odczyt::Blad;
+    }
+    if (id > 0 && fg.CDS.locate("ID", {db::Value(id)}))
+        return Odczyt::NaWskazanym;
+    fg.CDS.first();
+    return Odczyt::NaPierwszym;
+}
+
+// ---------------------------------------------------------------- editors
+
+// The keys of the modal editors: Esc cancels, PgDn saves, Enter and Up
+// move between fields (as Tab and Shift+Tab would). True when the key was
+// theirs.
+inline bool klawiszEdytora(QDialog &okno, QKeyEvent *e, QPushButton *ok, QPushButton *anuluj)
+{
+    auto przejdz = [&okno](Qt::Key k) {
+        QWidget *w = okno.focusWidget() ? okno.focusWidget() : &okno;
+        QKeyEvent tab(QEvent::KeyPress, k, k == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &tab);
+    };
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        anuluj->click();
+        return true;
+    case Qt::Key_PageDown:
+        ok->click();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        przejdz(Qt::Key_Tab);
+        return true;
+    case Qt::Key_Up:
+        przejdz(Qt::Key_Backtab);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace vimo::assets_p

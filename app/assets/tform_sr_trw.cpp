@@ -120,34 +120,20 @@ bool TForm_sr_trw::eventFilter(QObject *o, QEvent *e)
 
 int TForm_sr_trw::biezace_id() const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
-    if (!ds.active() || ds.isEmpty())
-        return 0;
-    const grids::TField *f = ds.findField("ID");
-    return f && !f->isNull() ? f->asInteger() : 0;
+    return assets_p::biezaceId(*forma_grida);
 }
 
 void TForm_sr_trw::fokusGrida()
 {
-    if (forma_grida->grid->isVisible())
-        forma_grida->grid->setFocus(Qt::OtherFocusReason);
+    assets_p::fokusGrida(*forma_grida);
 }
 
 bool TForm_sr_trw::odswiez(int id)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf)
-        return false;
-    const refekt r = forma_grida->otworz(*d.FBCONNf, QString::fromLatin1(srodki::kSqlListy), {okres.rok});
-    if (!r.ok) {
-        blad(this, QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']');
-        return false;
-    }
-    if (id > 0 && forma_grida->CDS.locate("ID", {db::Value(id)}))
-        return true;
-    forma_grida->CDS.first();
-    pokazNotatke();
-    return false;
+    const assets_p::Odczyt o = assets_p::odswiezListe(this, *forma_grida, srodki::kSqlListy, {okres.rok}, id);
+    if (o == assets_p::Odczyt::NaPierwszym)
+        pokazNotatke();
+    return o == assets_p::Odczyt::NaWskazanym;
 }
 
 void TForm_sr_trw::FormShow()

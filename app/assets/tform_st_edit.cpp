@@ -1,11 +1,13 @@
 #include "tform_st_edit.h"
 
+#include "ekrany_p.h"
 #include "tdm.h"
 
 #include <client_dataset.h>
 #include <kolory.h>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDate>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -52,17 +54,6 @@ TDate zPola(const grids::TField *f)
 
 } // namespace
 
-TDate dataZTekstu(const QString &t)
-{
-    const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    return d.isValid() ? TDate::fromQDate(d) : TDate();
-}
-
-QString tekstDaty(TDate d)
-{
-    return d.dayNumber() < 1 ? QString() : d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
 TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Form_st_edit"));
@@ -77,15 +68,15 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     wiersz(QStringLiteral("Nr ewidencyjny"), Edit_nr_ewid = pole(this, "Edit_nr_ewid", 30));
     wiersz(QStringLiteral("Klasyfikacja rodzaju śr. trw."), Edit_klasyf = pole(this, "Edit_klasyf", 30));
     wiersz(QStringLiteral("Nr faktury"), Edit_fv = pole(this, "Edit_fv", 30));
-    wiersz(QStringLiteral("Data nabycia"), DE_nab = pole(this, "DE_nab", 10));
-    wiersz(QStringLiteral("Data oddania do użytkowania"), DE_uzytk = pole(this, "DE_uzytk", 10));
+    wiersz(QStringLiteral("Data nabycia"), DE_nab = assets_p::poleDaty(this, "DE_nab"));
+    wiersz(QStringLiteral("Data oddania do użytkowania"), DE_uzytk = assets_p::poleDaty(this, "DE_uzytk"));
     wiersz(QStringLiteral("Wartość początkowa"), CE_wpocz = pole(this, "CE_wpocz"));
     wiersz(QStringLiteral("Umorzenie"), CE_umorz = pole(this, "CE_umorz"));
     wiersz(QStringLiteral("Umorzenie jednorazowe"), CE_umorz1 = pole(this, "CE_umorz1"));
     wiersz(QStringLiteral("Współczynnik"), CE_wsp = pole(this, "CE_wsp"));
     wiersz(QStringLiteral("Stawka [%]"), CE_stawka = pole(this, "CE_stawka"));
-    wiersz(QStringLiteral("Data wycofania"), DE_wyc = pole(this, "DE_wyc", 10));
-    wiersz(QStringLiteral("Data sprzedaży"), DE_sprz = pole(this, "DE_sprz", 10));
+    wiersz(QStringLiteral("Data wycofania"), DE_wyc = assets_p::poleDaty(this, "DE_wyc"));
+    wiersz(QStringLiteral("Data sprzedaży"), DE_sprz = assets_p::poleDaty(this, "DE_sprz"));
     CB_grupa = new QComboBox(this);
     CB_grupa->setObjectName(QStringLiteral("CB_grupa"));
     for (const QString &t : srodki::grupy())
@@ -117,9 +108,11 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     g->addWidget(Button_ESC, std::max(w, w2), 3);
 
     CE_wsp->setText(QStringLiteral("1,0000"));
-    for (QLineEdit *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka, DE_uzytk, DE_wyc})
+    for (QLineEdit *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
         connect(e, &QLineEdit::editingFinished, this, &TForm_st_edit::wylicz);
-    connect(DE_sprz, &QLineEdit::editingFinished, this, &TForm_st_edit::DE_sprzExit);
+    for (QDateEdit *e : {DE_uzytk, DE_wyc})
+        connect(e, &QDateEdit::editingFinished, this, &TForm_st_edit::wylicz);
+    connect(DE_sprz, &QDateEdit::editingFinished, this, &TForm_st_edit::DE_sprzExit);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_st_edit::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, [this] {
         idk = 0;
@@ -135,16 +128,16 @@ srodki::SrodekTrwaly TForm_st_edit::dane() const
     s.klasyfik = Edit_klasyf->text();
     s.nr_fv = Edit_fv->text();
     s.grupa = CB_grupa->currentIndex() >= 0 ? CB_grupa->currentText() : QString();
-    s.data_nab = dataZTekstu(DE_nab->text());
-    s.data_sprzed = dataZTekstu(DE_sprz->text());
+    s.data_nab = assets_p::dataPola(DE_nab);
+    s.data_sprzed = assets_p::dataPola(DE_sprz);
     s.nr_klas = VE_nr->text().trimmed().toInt();
     s.dane.wart_pocz = Tdm::myround(kwotaZTekstu(CE_wpocz->text()), 2);
     s.dane.umorz = Tdm::myround(kwotaZTekstu(CE_umorz->text()), 2);
     s.dane.umorz_1 = Tdm::myround(kwotaZTekstu(CE_umorz1->text()), 2);
     s.dane.wsp = kwotaZTekstu(CE_wsp->text());
     s.dane.stawka = Tdm::myround(kwotaZTekstu(CE_stawka->text()), 3);
-    s.dane.data_przyj = dataZTekstu(DE_uzytk->text());
-    s.dane.data_wycof = dataZTekstu(DE_wyc->text());
+    s.dane.data_przyj = assets_p::dataPola(DE_uzytk);
+    s.dane.data_wycof = assets_p::dataPola(DE_wyc);
     return s;
 }
 
@@ -161,10 +154,10 @@ void TForm_st_edit::wylicz()
 
 void TForm_st_edit::DE_sprzExit()
 {
-    const TDate s = dataZTekstu(DE_sprz->text());
-    const TDate w = dataZTekstu(DE_wyc->text());
+    const TDate s = assets_p::dataPola(DE_sprz);
+    const TDate w = assets_p::dataPola(DE_wyc);
     if (!s.isEmpty() && s.toQDate().year() > 2000 && (w.isEmpty() || w.toQDate().year() < 2000)) {
-        DE_wyc->setText(tekstDaty(s));
+        assets_p::ustawDate(DE_wyc, s);
         wylicz();
     }
 }
@@ -192,23 +185,8 @@ void TForm_st_edit::Button_OKClick()
 
 void TForm_st_edit::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        Button_ESC->click();
-        return;
-    case Qt::Key_PageDown:
-        Button_OK->click();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    case Qt::Key_Up:
-        focusPreviousChild();
-        return;
-    default:
+    if (!assets_p::klawiszEdytora(*this, e, Button_OK, Button_ESC))
         QDialog::keyPressEvent(e);
-    }
 }
 
 void TForm_st_edit::showEvent(QShowEvent *e)
@@ -227,8 +205,8 @@ int dodaj_srodek_trwaly(QWidget *owner)
     TForm_st_edit f(owner);
     f.setWindowTitle(QStringLiteral("Nowy środek trwały"));
     f.nowy = true;
-    f.DE_nab->setText(tekstDaty(data_robocza));
-    f.DE_uzytk->setText(tekstDaty(data_robocza));
+    assets_p::ustawDate(f.DE_nab, data_robocza);
+    assets_p::ustawDate(f.DE_uzytk, data_robocza);
     f.exec();
     return f.idk;
 }
@@ -246,10 +224,10 @@ int edytuj_srodek_trwaly(QWidget *owner, grids::ClientDataSet &ds)
         const grids::TField *p = ds.findField(n);
         return p && !p->isNull() ? p->asCurrency() : Money();
     };
-    f.DE_nab->setText(tekstDaty(zPola(ds.findField("DATA_NAB"))));
-    f.DE_uzytk->setText(tekstDaty(zPola(ds.findField("DATA_PRZYJ"))));
-    f.DE_wyc->setText(tekstDaty(zPola(ds.findField("DATA_WYCOF"))));
-    f.DE_sprz->setText(tekstDaty(zPola(ds.findField("DATA_SPRZED"))));
+    assets_p::ustawDate(f.DE_nab, zPola(ds.findField("DATA_NAB")));
+    assets_p::ustawDate(f.DE_uzytk, zPola(ds.findField("DATA_PRZYJ")));
+    assets_p::ustawDate(f.DE_wyc, zPola(ds.findField("DATA_WYCOF")));
+    assets_p::ustawDate(f.DE_sprz, zPola(ds.findField("DATA_SPRZED")));
     f.Edit_opis->setText(tekst("OPIS"));
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
     f.Edit_klasyf->setText(tekst("KLASYFIK"));

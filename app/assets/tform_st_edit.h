@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +22,7 @@ public:
     explicit TForm_st_edit(QWidget *owner);
 
     QLineEdit *Edit_opis, *Edit_nr_ewid, *Edit_klasyf, *Edit_fv;
-    QLineEdit *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
+    QDateEdit *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
     QLineEdit *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
     QComboBox *CB_grupa;
     QLineEdit *VE_nr;
@@ -33,7 +34,7 @@ public:
     int idk = 0;
     srodki::Plan plan;
 
-    // The editor's inputs as typed (dates dd.MM.yyyy, amounts with a comma or point).
+    // The editor's inputs as typed (amounts with a comma or point).
     srodki::SrodekTrwaly dane() const;
     void wylicz();
     void DE_sprzExit();
@@ -48,9 +49,5 @@ protected:
 // The list's entry routines: the key of the row saved, 0 for nothing.
 int dodaj_srodek_trwaly(QWidget *owner);
 int edytuj_srodek_trwaly(QWidget *owner, grids::ClientDataSet &ds);
-
-// dd.MM.yyyy to a date; empty (day 0) for an empty or unreadable text.
-TDate dataZTekstu(const QString &t);
-QString tekstDaty(TDate d);
 
 } // namespace vimo

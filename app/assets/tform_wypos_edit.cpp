@@ -3,11 +3,13 @@
 #include "tform_st_edit.h"
 #include "wyposazenie.h"
 
+#include "ekrany_p.h"
 #include "tdm.h"
 
 #include <client_dataset.h>
 #include <kolory.h>
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,13 +33,19 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
         g->addWidget(e, w++, 1);
         return e;
     };
-    DE_nab = pole(QStringLiteral("Data nabycia"), "DE_nab", 10);
+    auto data = [&](const QString &napis, const char *nazwa) {
+        QDateEdit *e = assets_p::poleDaty(this, nazwa);
+        g->addWidget(new QLabel(napis, this), w, 0);
+        g->addWidget(e, w++, 1);
+        return e;
+    };
+    DE_nab = data(QStringLiteral("Data nabycia"), "DE_nab");
     Edit_fv = pole(QStringLiteral("Nr faktury"), "Edit_fv", 30);
     Edit_nazwa = pole(QStringLiteral("Nazwa"), "Edit_nazwa", 40);
     CE_wart = pole(QStringLiteral("Wartość"), "CE_wart", 0);
     Edit_poz = pole(QStringLiteral("Poz w QX"), "Edit_poz", 10);
     Edit_nr_ewid = pole(QStringLiteral("Nr ewidencyjny"), "Edit_nr_ewid", 20);
-    DE_likw = pole(QStringLiteral("Data likwidacji"), "DE_likw", 10);
+    DE_likw = data(QStringLiteral("Data likwidacji"), "DE_likw");
     Edit_przycz = pole(QStringLiteral("Przyczyna"), "Edit_przycz", 40);
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_ESC = new QPushButton(QStringLiteral("Anuluj [Esc]"), this);
@@ -61,7 +69,7 @@ void TForm_wypos_edit::Button_OKClick()
         return;
     }
     wyposazenie::Skladnik s;
-    s.data_nab = dataZTekstu(DE_nab->text());
+    s.data_nab = assets_p::dataPola(DE_nab);
     s.faktura = Edit_fv->text();
     s.nazwa = Edit_nazwa->text();
     QString k = CE_wart->text();
@@ -69,7 +77,7 @@ void TForm_wypos_edit::Button_OKClick()
     s.cena = Tdm::myround(Money::parse(k.toStdString()).value_or(Money()), 2);
     s.poz_qx = Edit_poz->text();
     s.nr_ewid = Edit_nr_ewid->text();
-    s.data_likw = dataZTekstu(DE_likw->text());
+    s.data_likw = assets_p::dataPola(DE_likw);
     s.przyczyna = Edit_przycz->text();
     const refekt r = d.FBCONNf ? wyposazenie::zapisz(d, *d.FBCONNf, nowy ? 0 : idk, s)
                                : refekt{false, 0, 0, 0, QStringLiteral("Brak połączenia z bazą firmy"), 0};
@@ -85,23 +93,8 @@ void TForm_wypos_edit::Button_OKClick()
 
 void TForm_wypos_edit::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        Button_ESC->click();
-        return;
-    case Qt::Key_PageDown:
-        Button_OK->click();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        focusNextChild();
-        return;
-    case Qt::Key_Up:
-        focusPreviousChild();
-        return;
-    default:
+    if (!assets_p::klawiszEdytora(*this, e, Button_OK, Button_ESC))
         QDialog::keyPressEvent(e);
-    }
 }
 
 void TForm_wypos_edit::reject()
@@ -112,7 +105,7 @@ int dodaj_wyposazenie(QWidget *owner)
 {
     TForm_wypos_edit f(owner);
     f.setWindowTitle(QStringLiteral("Nowy składnik wyposażenia"));
-    f.DE_nab->setText(tekstDaty(data_robocza));
+    assets_p::ustawDate(f.DE_nab, data_robocza);
     f.CE_wart->setText(QStringLiteral("0,00"));
     f.exec();
     return f.idk;
@@ -129,16 +122,16 @@ int edytuj_wyposazenie(QWidget *owner, grids::ClientDataSet &ds)
     };
     auto data = [&](const char *n) {
         const grids::TField *p = ds.findField(n);
-        return p && !p->isNull() ? tekstDaty(TDate(p->asDate().dayNumber())) : QString();
+        return p && !p->isNull() ? TDate(p->asDate().dayNumber()) : TDate();
     };
-    f.DE_nab->setText(data("DATA_NAB"));
+    assets_p::ustawDate(f.DE_nab, data("DATA_NAB"));
     f.Edit_fv->setText(tekst("FAKTURA"));
     f.Edit_nazwa->setText(tekst("NAZWA"));
     const grids::TField *c = ds.findField("CENA");
     f.CE_wart->setText(QString::fromStdString((c ? c->asCurrency() : Money()).toString(2)).replace(u'.', u','));
     f.Edit_poz->setText(tekst("POZ_QX"));
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
-    f.DE_likw->setText(data("DATA_LIKW"));
+    assets_p::ustawDate(f.DE_likw, data("DATA_LIKW"));
     f.Edit_przycz->setText(tekst("PRZYCZYNA"));
     const grids::TField *id = ds.findField("ID");
     f.idk = id ? id->asInteger() : 0;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
@@ -16,7 +17,8 @@ class TForm_wypos_edit : public QDialog
 public:
     explicit TForm_wypos_edit(QWidget *owner);
 
-    QLineEdit *DE_nab, *Edit_fv, *Edit_nazwa, *CE_wart, *Edit_poz, *Edit_nr_ewid, *DE_likw, *Edit_przycz;
+    QDateEdit *DE_nab, *DE_likw;
+    QLineEdit *Edit_fv, *Edit_nazwa, *CE_wart, *Edit_poz, *Edit_nr_ewid, *Edit_przycz;
     QPushButton *Button_OK, *Button_ESC;
     int idk = 0;
     bool nowy = true;

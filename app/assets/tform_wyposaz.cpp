@@ -78,34 +78,17 @@ void TForm_wyposaz::closeEvent(QCloseEvent *e)
 
 int TForm_wyposaz::biezace_id() const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
-    if (!ds.active() || ds.isEmpty())
-        return 0;
-    const grids::TField *f = ds.findField("ID");
-    return f && !f->isNull() ? f->asInteger() : 0;
+    return assets_p::biezaceId(*forma_grida);
 }
 
 void TForm_wyposaz::fokusGrida()
 {
-    if (forma_grida->grid->isVisible())
-        forma_grida->grid->setFocus(Qt::OtherFocusReason);
+    assets_p::fokusGrida(*forma_grida);
 }
 
 bool TForm_wyposaz::odswiez(int id)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf)
-        return false;
-    const refekt r = forma_grida->otworz(*d.FBCONNf, QString::fromLatin1(wyposazenie::kSqlListy));
-    if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
-        return false;
-    }
-    if (id > 0 && forma_grida->CDS.locate("ID", {db::Value(id)}))
-        return true;
-    forma_grida->CDS.first();
-    return false;
+    return assets_p::odswiezListe(this, *forma_grida, wyposazenie::kSqlListy, {}, id) == assets_p::Odczyt::NaWskazanym;
 }
 
 void TForm_wyposaz::FormShow()

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vimo {
 
@@ -244,11 +245,15 @@ void TForm_FV_lista::Button_DelClick()
 void TForm_FV_lista::czekajNaDokument()
 {
     Tdm &d = dm();
+    // The list's keys are off while the document is open, or a key meant
+    // for the document could open a second one over it.
+    std::vector<grids::rklawisze_aktywne> klawisze = std::exchange(forma_grida->klawisze_aktywne, {});
     while (d.id_return < 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(50);
     }
     QCoreApplication::processEvents();
+    forma_grida->klawisze_aktywne = std::move(klawisze);
 }
 
 void TForm_FV_lista::Button_F3Click()

@@ -741,15 +741,9 @@ TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id
     // The buyer.
     auto *k = new TForm_kontr_wybor(Panel_kon);
     k->Edit_NIP->setProperty("tag", 0);
+    // A pick from the list brings the buyer's continuation texts too.
+    k->z_fv = true;
     lk->addWidget(k);
-    auto *cdNzw = new QLabel(Panel_kon);
-    auto *cdAdr = new QLabel(Panel_kon);
-    cdNzw->setObjectName(QStringLiteral("Label_cd_nzw"));
-    cdAdr->setObjectName(QStringLiteral("Label_cd_adr"));
-    for (QLabel *lab : {cdNzw, cdAdr}) {
-        lab->hide();
-        lk->addWidget(lab);
-    }
 
     // The lines.
     // Made without an owner, so that it is a child of the panel, not a window.
@@ -766,8 +760,8 @@ TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id
     Form_FV_przycisk->forma_grida = Form_grid;
     Form_FV_przycisk->Form_wyb_k = k;
     Form_FV_przycisk->label_typ = Label_typ;
-    Form_FV_przycisk->Label_cd_nzw = cdNzw;
-    Form_FV_przycisk->Label_cd_adr = cdAdr;
+    Form_FV_przycisk->Label_cd_nzw = k->Label_ukryty_cd_nazwy;
+    Form_FV_przycisk->Label_cd_adr = k->Label_ukryty_cd_adresu;
     auto *ld = new QVBoxLayout(Form_grid->Panel_dolny);
     ld->setContentsMargins(0, 0, 0, 0);
     ld->addWidget(Form_FV_przycisk);
@@ -786,6 +780,8 @@ TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id
         rklawisze_aktywne{0xFFFF, p->Button_F4, Qt::NoModifier, [p](QObject *) { p->Button_FxClick(false); }},
         rklawisze_aktywne{'0', p->Button_Alt0, Qt::AltModifier, [p](QObject *) { p->ustawIlosc(0); }},
         rklawisze_aktywne{'1', p->Button_Alt1, Qt::AltModifier, [p](QObject *) { p->ustawIlosc(1); }},
+        rklawisze_aktywne{'L', k->Button_lista, Qt::ControlModifier, [k](QObject *) { k->Button_listaClick(); }},
+        rklawisze_aktywne{vk::F1 + 6, k->Button_lista, Qt::NoModifier, [k](QObject *) { k->Button_listaClick(); }},
     };
 
     if (id_dok > 0)

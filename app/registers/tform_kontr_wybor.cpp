@@ -73,6 +73,14 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     l->addWidget(Button_GUS, 1, 7);
     l->addWidget(Button_F7, 2, 7);
     l->addWidget(Label_czekaj_gus, 0, 8);
+    Label_ukryty_cd_nazwy = new QLabel(this);
+    Label_ukryty_cd_nazwy->setObjectName(QStringLiteral("Label_ukryty_cd_nazwy"));
+    Label_ukryty_cd_adresu = new QLabel(this);
+    Label_ukryty_cd_adresu->setObjectName(QStringLiteral("Label_ukryty_cd_adresu"));
+    for (QLabel *cd : {Label_ukryty_cd_nazwy, Label_ukryty_cd_adresu})
+        cd->hide();
+    l->addWidget(Label_ukryty_cd_nazwy, 3, 0, 1, 7);
+    l->addWidget(Label_ukryty_cd_adresu, 4, 0, 1, 7);
     krotkieNapisy(false);
     wlaczPobieranie();
     connect(Button_lista, &QPushButton::clicked, this, &TForm_kontr_wybor::Button_listaClick);
@@ -262,6 +270,13 @@ void TForm_kontr_wybor::wstaw_kontrahenta(const QString &prefiks)
     Edit_NIP->setText(prefiks + k.nip);
     Edit_nazwa->setText(k.nazwa);
     Edit_adres->setText(k.adres);
+    const std::pair<QLabel *, QString> cd[] = {{Label_ukryty_cd_nazwy, k.nazwa_plus},
+                                               {Label_ukryty_cd_adresu, k.adres_plus}};
+    for (const auto &[lab, t] : cd) {
+        lab->setText(t);
+        lab->setToolTip(t);
+        lab->setVisible(z_fv);
+    }
     if (!k.opis.isEmpty() && opis_zd_gosp) {
         int i = -1;
         for (int j = 0; j < opis_zd_gosp->count(); ++j) {

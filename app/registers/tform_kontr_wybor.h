@@ -29,6 +29,10 @@ public:
     QPushButton *Button_GUS;
     QPushButton *Button_F7;
     QLabel *Label_czekaj_gus;
+    // The continuation of name and address (caption and hint), shown only
+    // when hosted by the invoice editor.
+    QLabel *Label_ukryty_cd_nazwy;
+    QLabel *Label_ukryty_cd_adresu;
 
     // Set by the host (any may stay empty).
     QWidget *skocz_do = nullptr;
@@ -39,6 +43,8 @@ public:
     QLineEdit *G_VAT_RR = nullptr;
     QLineEdit *G_IMP = nullptr;
     QLineEdit *G_RO = nullptr;
+    // Hosted by the invoice editor: a pick shows the continuation labels.
+    bool z_fv = false;
 
     // Looks the contractor up by "nip" or "logo" on the firm connection
     // into the data module's `kontrahent`; true when found.

@@ -224,6 +224,59 @@ TEST_F(SrodkiBazaTest, TheCopyOfLastYearPlansByTheEditorsRule)
     EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw"), 8);
 }
 
+// A copied row opened in the editor and saved unchanged keeps its months:
+// the copy plans by the editor's rule, also where the two used to differ (a
+// withdrawal on the first day of a month, the month of taking into use).
+TEST_F(SrodkiBazaTest, ACopiedRowSavedInTheEditorKeepsItsMonths)
+{
+    struct Przypadek
+    {
+        const char *opis, *wpa, *umorz, *kwr, *stawka;
+        TDate przyj, wycof;
+        const char *miesiace;
+    };
+    const Przypadek tabela[] = {
+        {"Wycofany 1 marca", "1200.00", "0", "120.00", "10", d(2020, 5, 5), d(2024, 3, 1), "1:10.00 2:10.00"},
+        {"Wycofany 15 marca", "1200.00", "0", "120.00", "10", d(2020, 5, 5), d(2024, 3, 15),
+         "1:10.00 2:10.00 3:10.00"},
+        {"Ostatnie miesiące", "1000.00", "800.00", "150.00", "20", d(2019, 5, 5), TDate(), "1:16.67 2:16.67 3:16.66"},
+        {"Przyjęty w grudniu", "1200.00", "0", "0", "10", d(2023, 12, 5), TDate(),
+         "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00 6:10.00 7:10.00 8:10.00 9:10.00 10:10.00 11:10.00 12:10.00"},
+    };
+    for (const Przypadek &c : tabela) {
+        const int id = Tdm::get_id(QStringLiteral("sr_trw"), t.f);
+        t.f.execute("INSERT INTO sr_trw (id, rok, data_przyj, data_wycof, opis, wart_pocz, umorz, umorz_1, wsp, "
+                    "wart_pocz_akt, umorz_akt, stawka, kwota_rok, skasowany) VALUES (?, 2023, ?, ?, ?, ?, ?, 0, 1, ?, ?, "
+                    "?, ?, 'N')",
+                    {id, db::Date::fromDayNumber(c.przyj.dayNumber()),
+                     c.wycof.isEmpty() ? db::Value() : db::Value(db::Date::fromDayNumber(c.wycof.dayNumber())), c.opis,
+                     zl(c.wpa), zl(c.umorz), zl(c.wpa), zl(c.umorz), zl(c.stawka), zl(c.kwr)});
+    }
+    ASSERT_TRUE(przepisz(t.dm, t.f, 2024).ok);
+    const db::QueryResult q = t.f.query("SELECT * FROM sr_trw WHERE rok=2024 ORDER BY id");
+    ASSERT_EQ(q.size(), std::size(tabela));
+    for (size_t i = 0; i < q.size(); ++i) {
+        const Przypadek &c = tabela[i];
+        Plan zapisany;
+        for (int m = 0; m < 12; ++m)
+            zapisany.k[size_t(m)] = q.at(i, ("MC" + std::to_string(m + 1)).c_str()).toMoney();
+        EXPECT_EQ(miesiace(zapisany), c.miesiace) << c.opis;
+        // What the editor computes from the copied row's inputs.
+        DanePlanu e;
+        e.wart_pocz = q.at(i, "WART_POCZ").toMoney();
+        e.umorz = q.at(i, "UMORZ").toMoney();
+        e.umorz_1 = q.at(i, "UMORZ_1").toMoney();
+        e.wsp = q.at(i, "WSP").toMoney();
+        e.stawka = q.at(i, "STAWKA").toMoney();
+        e.data_przyj = c.przyj;
+        e.data_wycof = c.wycof;
+        const Plan w = wylicz(e, 2024);
+        EXPECT_EQ(miesiace(w), c.miesiace) << c.opis;
+        EXPECT_EQ(w.kwr, q.at(i, "KWOTA_ROK").toMoney()) << c.opis;
+        EXPECT_EQ(w.umzakt, q.at(i, "UMORZ_AKT").toMoney()) << c.opis;
+    }
+}
+
 // ---- the posting ----
 
 TEST_F(SrodkiBazaTest, TheMonthIsPostedAsOneCostRowWithTheDialogsDefaults)

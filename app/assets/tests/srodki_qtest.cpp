@@ -2,20 +2,37 @@
 #include "tform_sr_trw.h"
 #include "tform_st_edit.h"
 #include "tform_st_zaksieguj.h"
+#include "tform_wypos_edit.h"
+#include "tform_wyposaz.h"
+#include "wyposazenie.h"
 
 #include <globalne_testowe.h>
 #include <modalne.h>
+#include <modalne_vdialog.h>
 #include <vimo_qtest.h>
 
 #include <dbgrid.h>
+#include <moje_drukowanie.h>
+#include <podsumowanie.h>
+#include <surface.h>
 #include <tform_grid.h>
+#include <tform_stamp.h>
 
+#include <vimo/db/db.h>
+
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QApplication>
 #include <QtTest>
+
+#include <utility>
 
 using namespace vimo;
 
@@ -30,6 +47,53 @@ void zrzut(QWidget *w, const char *nazwa)
         return;
     QCoreApplication::processEvents();
     w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
+}
+
+// The list docked in its frame, as the book browser's T opens it.
+template <class Ekran>
+Ekran *naRamce(grids::TForm_grid *fg, int linie)
+{
+    fg->resize(1200, 700);
+    fg->il_linii_buttonow = linie;
+    auto *f = new Ekran(fg);
+    fg->Panel_dolny->setMinimumHeight(grids::wysokoscPaneluDolnego(linie));
+    auto *l = new QVBoxLayout(fg->Panel_dolny);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(f);
+    return f;
+}
+
+// Every job of the print engine goes to one PDF file while it lives.
+struct WydrukDoPdf
+{
+    QTemporaryDir dir;
+    QString pdf = dir.filePath(QStringLiteral("wydruk.pdf"));
+    WydrukDoPdf()
+    {
+        printing::moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo);
+        };
+    }
+    ~WydrukDoPdf() { printing::moje_drukowanie::fabryka() = {}; }
+    QString tekst() const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    }
+};
+
+int dodajSrodek(testy::FirmaSrodkow &t, const char *opis, int wart, int stawka, TDate przyj)
+{
+    srodki::SrodekTrwaly s;
+    s.opis = QString::fromUtf8(opis);
+    s.data_nab = przyj;
+    s.dane.wart_pocz = Money::fromUnits(wart);
+    s.dane.wsp = Money::fromUnits(1);
+    s.dane.stawka = Money::fromUnits(stawka);
+    s.dane.data_przyj = przyj;
+    const refekt r = srodki::zapisz(t.dm, t.f, 0, s, 2024);
+    return r.ok ? r.id : 0;
 }
 
 } // namespace
@@ -66,7 +130,7 @@ private slots:
             e->Edit_opis->setText(QStringLiteral("Samochód dostawczy"));
             e->CE_wpocz->setText(QStringLiteral("12 000,00"));
             e->CE_stawka->setText(QStringLiteral("10"));
-            e->DE_uzytk->setText(QStringLiteral("15.02.2024"));
+            e->DE_uzytk->setDate(QDate(2024, 2, 15));
             e->wylicz();
             plan = e->L_k[1]->text() + u'|' + e->L_k[2]->text() + u'|' + e->L_kwr->text();
             zrzut(e, "1_edytor_planu");
@@ -109,6 +173,253 @@ private slots:
         f->Button_ESC->click();
         QCOMPARE(t.dm.id_return, f->id_doksiegowane);
         delete fg;
+    }
+
+    // L sums what the list shows, with the months running and the rates
+    // left out; Ctrl+P prints the chosen columns through the table print.
+    void theListIsSummedAndPrinted()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 5};
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+        t.dm.firma.nazwaf_1_2 = QStringLiteral("Usługi Transportowe Żak");
+        QVERIFY(dodajSrodek(t, "Samochód", 12000, 10, TDate::fromYmd(2024, 3, 15)) > 0); // 100.00 from April
+        QVERIFY(dodajSrodek(t, "Komputer", 6000, 30, TDate::fromYmd(2024, 1, 10)) > 0);  // 150.00 from February
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QCOMPARE(fg.CDS.recordCount(), 2);
+
+        printing::tlista suma;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
+            suma = p->lit;
+            p->Button_zamknijClick();
+        });
+        f->Button_LClick();
+        auto pozycja = [&](const char *pole) -> const printing::rpozycja * {
+            for (const printing::rpozycja &r : suma)
+                if (r.pole.compare(QLatin1String(pole), Qt::CaseInsensitive) == 0)
+                    return &r;
+            return nullptr;
+        };
+        struct Suma
+        {
+            const char *pole;
+            double wart;
+            bool narastajaco;
+        };
+        for (const Suma &c : {Suma{"wart_pocz", 18000, false}, Suma{"kwota_rok", 2550, false},
+                              Suma{"mc1", 0, true}, Suma{"mc3", 150, true}, Suma{"mc5", 250, true}}) {
+            const printing::rpozycja *r = pozycja(c.pole);
+            QVERIFY2(r, c.pole);
+            QCOMPARE(r->wart, c.wart);
+            QCOMPARE(r->opis.contains(QStringLiteral("narast")), c.narastajaco);
+        }
+        for (const char *pominiete : {"rok", "wsp", "stawka", "kwota_mc", "nr_klas"})
+            QVERIFY2(!pozycja(pominiete), pominiete);
+
+        WydrukDoPdf druk;
+        QStringList kolumny;
+        naModalnymVDialog<printing::TForm_stamp>([&](printing::TForm_stamp *s) {
+            for (const printing::rpola_dodr &r : s->pola_dodr)
+                if (r.drukowac)
+                    kolumny << r.nazwa_pola.toLower() + (r.sumowac ? QStringLiteral("+") : QString());
+            s->Button_OK->click();
+        });
+        f->Button_drukClick();
+        QCOMPARE(kolumny, (QStringList{"data_przyj", "opis", "nr_ewid", "nr_fv", "wart_pocz+", "wart_pocz_akt+",
+                                       "umorz_akt+", "stawka", "kwota_rok+", "data_wycof"}));
+        QCOMPARE(t.okna.boxy, QStringList());
+        const QString tekst = druk.tekst();
+        for (const char *c : {"Lista Środków trwałych (tabela dotyczy 2024 roku).", "Usługi Transportowe Żak",
+                              "Samochód", "Komputer", "Razem", "18 000,00", "2 550,00"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(c)), qPrintable(QString::fromUtf8(c) + u'\n' + tekst));
+    }
+
+    // The equipment list sums its value only (never the hidden number) and
+    // prints the four columns of the register.
+    void theEquipmentListSumsTheValueAndPrints()
+    {
+        testy::FirmaSrodkow t;
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+        t.dm.firma.nazwaf_1_2 = QStringLiteral("Usługi Transportowe Żak");
+        for (const auto &[nazwa, cena] : {std::pair{"Biurko dębowe", 1234}, std::pair{"Krzesło", 300}}) {
+            wyposazenie::Skladnik s;
+            s.data_nab = TDate::fromYmd(2024, 4, 2);
+            s.nazwa = QString::fromUtf8(nazwa);
+            s.faktura = QStringLiteral("FV 7/2024");
+            s.cena = Money::fromUnits(cena);
+            QVERIFY(wyposazenie::zapisz(t.dm, t.f, 0, s).ok);
+        }
+        t.f.execute("UPDATE wyposaz SET nr=7");
+        grids::TForm_grid fg;
+        auto *w = naRamce<TForm_wyposaz>(&fg, 2);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QCOMPARE(fg.CDS.recordCount(), 2);
+
+        QStringList sumowane;
+        double cena = 0;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
+            for (const printing::rpozycja &r : p->lit) {
+                sumowane << r.pole.toLower();
+                if (r.pole.compare(QLatin1String("cena"), Qt::CaseInsensitive) == 0)
+                    cena = r.wart;
+            }
+            p->Button_zamknijClick();
+        });
+        w->Button_LClick();
+        QCOMPARE(sumowane.filter(QStringLiteral("nr")), QStringList());
+        QVERIFY2(sumowane.contains(QStringLiteral("cena")), qPrintable(sumowane.join(u',')));
+        QCOMPARE(cena, 1534.0);
+
+        WydrukDoPdf druk;
+        QStringList kolumny;
+        naModalnymVDialog<printing::TForm_stamp>([&](printing::TForm_stamp *s) {
+            for (const printing::rpola_dodr &r : s->pola_dodr)
+                if (r.drukowac)
+                    kolumny << r.nazwa_pola.toLower();
+            s->Button_OK->click();
+        });
+        w->Button_drukClick();
+        QCOMPARE(kolumny, (QStringList{"data_nab", "faktura", "nazwa", "cena"}));
+        const QString tekst = druk.tekst();
+        for (const char *c : {"Lista wyposażenia", "Usługi Transportowe Żak", "Biurko dębowe", "Krzesło", "1 234,00"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(c)), qPrintable(QString::fromUtf8(c) + u'\n' + tekst));
+        QCOMPARE(t.okna.boxy, QStringList());
+    }
+
+    // Each asset keeps its own note: shown with the row, stored as UTF-8
+    // when the editor is left, off on an empty list.
+    void theNoteOfTheCurrentAssetIsShownAndStored()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 5};
+        const int a = dodajSrodek(t, "Samochód", 12000, 10, TDate::fromYmd(2024, 3, 15));
+        const int b = dodajSrodek(t, "Komputer", 6000, 30, TDate::fromYmd(2024, 1, 10));
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        QApplication::setActiveWindow(&fg);
+        QVERIFY(fg.CDS.locate("ID", {db::Value(a)}));
+        QCOMPARE(f->Label_notes->text(), QStringLiteral("Opis pozycji \"Samochód\":"));
+        QVERIFY(f->Memo_notes->isEnabled());
+        QVERIFY(f->Button_F7->isVisibleTo(f));
+
+        const QString notatka = QStringLiteral("Przegląd techniczny: żółta książka\nubezpieczenie do 31.12");
+        fg.grid->setFocus();
+        f->Button_F7Click();
+        QTRY_VERIFY(f->Memo_notes->hasFocus());
+        f->Memo_notes->setPlainText(notatka);
+        // Esc returns to the grid; leaving the note stores it.
+        QTest::keyClick(f->Memo_notes, Qt::Key_Escape);
+        QTRY_VERIFY(fg.grid->hasFocus());
+        QList<QString> linie;
+        t.dm.read_blob(a, QStringLiteral("F"), QStringLiteral("sr_trw"), QStringLiteral("notes"), linie);
+        QCOMPARE(QStringList(linie).join(u'\n'), notatka);
+        QCOMPARE(t.f.queryValue("SELECT OCTET_LENGTH(notes) FROM sr_trw WHERE id=?", {a}).toInt64(),
+                 int64_t(notatka.toUtf8().size()));
+
+        QVERIFY(fg.CDS.locate("ID", {db::Value(b)}));
+        QCOMPARE(f->Label_notes->text(), QStringLiteral("Opis pozycji \"Komputer\":"));
+        QCOMPARE(f->Memo_notes->toPlainText(), QString());
+        QVERIFY(fg.CDS.locate("ID", {db::Value(a)}));
+        QCOMPARE(f->Memo_notes->toPlainText(), notatka);
+
+        // A year without assets: no note, and edit and delete refuse.
+        okres = rokres{2025, 1};
+        f->odswiez(0);
+        QVERIFY(!f->Memo_notes->isEnabled());
+        QVERIFY(!f->Label_notes->isVisibleTo(f));
+        QVERIFY(!f->Button_F7->isVisibleTo(f));
+        f->Button_DelClick();
+        f->Button_FxClick(f->Button_F4);
+        QCOMPARE(t.okna.boxy, (QStringList{QStringLiteral("Komunikat|Pozycja pusta|Kasowanie niemożliwe"),
+                                           QStringLiteral("Komunikat|Pozycja pusta|Edycja niemożliwa")}));
+    }
+
+    // The editors' dates come from a calendar field that may stay empty
+    // (stored NULL); Delete empties it, PgDn saves from it too.
+    void theEditorsDatesPickFromTheCalendarAndMayStayEmpty()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 5};
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+
+        QString pusteNaStart, poSprzedazy, poUsunieciu, wGore;
+        bool kalendarz = false;
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            kalendarz = e->DE_uzytk->calendarPopup() && e->DE_wyc->calendarPopup();
+            pusteNaStart = e->DE_nab->text() + u'|' + e->DE_uzytk->text() + u'|' + e->DE_wyc->text().trimmed() + u'|'
+                           + e->DE_sprz->text().trimmed();
+            e->Edit_opis->setText(QStringLiteral("Samochód"));
+            e->CE_wpocz->setText(QStringLiteral("12 000,00"));
+            e->CE_stawka->setText(QStringLiteral("10"));
+            e->DE_uzytk->setDate(QDate(2024, 3, 15));
+            Q_EMIT e->DE_uzytk->editingFinished();
+            // A sale date with no withdrawal date ends the plan: June counts, July does not.
+            e->DE_sprz->setDate(QDate(2024, 6, 15));
+            Q_EMIT e->DE_sprz->editingFinished();
+            poSprzedazy = e->DE_wyc->text() + u'|' + e->L_k[5]->text() + u'|' + e->L_k[6]->text() + u'|'
+                          + e->L_kwr->text();
+            QTest::keyClick(e->DE_wyc, Qt::Key_Delete);
+            Q_EMIT e->DE_wyc->editingFinished();
+            poUsunieciu = e->DE_wyc->text().trimmed() + u'|' + e->L_k[6]->text();
+            // Up leaves a date field for the one before it, the date unchanged.
+            e->DE_uzytk->setFocus();
+            QTest::keyClick(e->DE_uzytk, Qt::Key_Up);
+            wGore = (e->focusWidget() == e->DE_nab ? QStringLiteral("DE_nab|") : QStringLiteral("?|"))
+                    + e->DE_uzytk->text();
+            QTest::keyClick(e->DE_sprz, Qt::Key_PageDown);
+        });
+        f->Button_F3->click();
+        QVERIFY(kalendarz);
+        QCOMPARE(pusteNaStart, QStringLiteral("20.05.2024|20.05.2024||"));
+        QCOMPARE(poSprzedazy, QStringLiteral("15.06.2024|100,00|0,00|300,00"));
+        QCOMPARE(poUsunieciu, QStringLiteral("|100,00"));
+        QCOMPARE(wGore, QStringLiteral("DE_nab|15.03.2024"));
+        QCOMPARE(fg.CDS.recordCount(), 1);
+        QVERIFY(t.f.queryValue("SELECT data_wycof FROM sr_trw").isNull());
+        QCOMPARE(QString::fromStdString(t.f.queryValue("SELECT data_sprzed FROM sr_trw").toString()).left(10),
+                 QStringLiteral("2024-06-15"));
+
+        // The edit shows the stored dates, the empty one empty.
+        QString wEdycji;
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            wEdycji = e->DE_uzytk->text() + u'|' + e->DE_wyc->text().trimmed() + u'|' + e->DE_sprz->text();
+            QTest::keyClick(e->DE_uzytk, Qt::Key_Escape);
+        });
+        f->Button_FxClick(f->Button_F4);
+        QCOMPARE(wEdycji, QStringLiteral("15.03.2024||15.06.2024"));
+
+        // The equipment editor: no liquidation date is NULL; one picked is stored.
+        grids::TForm_grid fw;
+        auto *w = naRamce<TForm_wyposaz>(&fw, 2);
+        fw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fw));
+        naModalnym<TForm_wypos_edit>([&](TForm_wypos_edit *e) {
+            e->Edit_nazwa->setText(QStringLiteral("Biurko"));
+            QTest::keyClick(e->DE_likw, Qt::Key_PageDown);
+        });
+        w->Button_F3->click();
+        QVERIFY(t.f.queryValue("SELECT data_likw FROM wyposaz").isNull());
+        QString likwidacja;
+        naModalnym<TForm_wypos_edit>([&](TForm_wypos_edit *e) {
+            likwidacja = e->DE_nab->text() + u'|' + e->DE_likw->text().trimmed();
+            e->DE_likw->setDate(QDate(2024, 5, 31));
+            QTest::keyClick(e->DE_likw, Qt::Key_PageDown);
+        });
+        w->Button_FxClick(w->Button_F4);
+        QCOMPARE(likwidacja, QStringLiteral("20.05.2024|"));
+        QCOMPARE(QString::fromStdString(t.f.queryValue("SELECT data_likw FROM wyposaz").toString()).left(10),
+                 QStringLiteral("2024-05-31"));
+        QCOMPARE(t.okna.boxy, QStringList());
     }
 };
 

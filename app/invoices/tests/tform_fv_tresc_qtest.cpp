@@ -28,6 +28,7 @@
 #include <struktura_upgrade.h>
 #include <tdm.h>
 #include <tform_grid.h>
+#include <tform_kon.h>
 #include <tform_kontr_wybor.h>
 #include <vimo_qtest.h>
 
@@ -835,6 +836,7 @@ private slots:
         QCOMPARE(panel->currentWidget(), fg);
 
         bool zadokowany = false;
+        size_t kluczeListy = 99;
         auto *zegar = new QTimer;
         zegar->setInterval(10);
         QObject::connect(zegar, &QTimer::timeout, [&, zegar] {
@@ -844,6 +846,8 @@ private slots:
             zegar->stop();
             zegar->deleteLater();
             zadokowany = t->parentWidget() == panel && t->isVisible();
+            // The list's keys are off while the document is open.
+            kluczeListy = fg->klawisze_aktywne.size();
             TForm_FV_przycisk *p = t->Form_FV_przycisk;
             p->Form_wyb_k->Edit_nazwa->setText(QStringLiteral("Kupiec"));
             p->Form_wyb_k->Edit_adres->setText(QStringLiteral("Adres"));
@@ -858,12 +862,110 @@ private slots:
         QTRY_VERIFY(fg->grid->hasFocus());
         QTest::keyClick(fg->grid, Qt::Key_F3);
         QVERIFY(zadokowany);
+        QCOMPARE(kluczeListy, size_t(0));
+        QCOMPARE(fg->klawisze_aktywne.size(), size_t(7));
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
         QVERIFY(m_t.dm->id_return > 0);
         QTRY_COMPARE(panel->currentWidget(), fg);
         QCOMPARE(fg->CDS.recordCount(), 1);
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("1"));
         QCOMPARE(fg->CDS.fieldByName("BRUTTO").value().toMoney(), Money::fromUnits(123));
+        fg->Button_escClick();
+    }
+
+    // Ctrl+L and F7 from anywhere in the document open the contractor list;
+    // the pick brings the buyer's continuation texts, which the approval
+    // stores with the invoice.
+    void buyerPickedFromTheListWithItsContinuation()
+    {
+        db::Connection &f = *m_t.dm->FBCONNf;
+        f.execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, nazwa_pelna, adres_pelny, skasowany)"
+                  " VALUES (1, 'ALFA', 'Alfa S.A.', 'ul. Krótka 2, 00-001 Warszawa', '7250000016',"
+                  " 'Oddział Południe w Krakowie', 'ul. Zielona 7, 30-001 Kraków', 'N')");
+        f.execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, nazwa_pelna, adres_pelny, skasowany)"
+                  " VALUES (2, 'BETA', 'Beta sp. z o.o.', 'ul. Prosta 9, 26-600 Radom', '5260001246', '', '', 'N')");
+        Linia l;
+        l.nazwa = QStringLiteral("Usługa");
+        l.jm = QStringLiteral("szt");
+        l.cn = Money::fromUnits(100);
+        l.cb = Money::fromUnits(123);
+        l.ilosc = Money::fromUnits(1);
+        l.stvatc = QStringLiteral("23");
+        QVERIFY(zapiszLinieTresci(f, l).ok);
+        QStackedWidget *panel = m_t.okno->Panel_main;
+        grids::TForm_grid *fg = utworz_liste_faktur(m_t.okno.get(), f, 2024);
+        m_t.dm->pokaz_forme_na_main_panelu(fg, m_t.okno->Button_QX);
+
+        // Picks the contractor of `logo` in the list the key opened over the document.
+        auto wybierz = [&](const char *logo) {
+            QTimer::singleShot(0, [&, logo] {
+                grids::TForm_grid *k = nullptr;
+                QTRY_VERIFY((k = qobject_cast<grids::TForm_grid *>(panel->currentWidget())) != nullptr
+                            && k->findChild<registers::TForm_kon *>());
+                QVERIFY(k->CDS.locate("LOGO", {db::Value(std::string(logo))}));
+                k->grid->setFocus();
+                QTRY_VERIFY(k->grid->hasFocus());
+                QTest::keyClick(k->grid, Qt::Key_Return);
+            });
+        };
+        struct Stan
+        {
+            QString nazwa, cdNazwy, cdAdresu;
+            bool cdWidac = false;
+        };
+        auto stan = [](TForm_kontr_wybor *k) {
+            return Stan{k->Edit_nazwa->text(), k->Label_ukryty_cd_nazwy->text(), k->Label_ukryty_cd_adresu->toolTip(),
+                        k->Label_ukryty_cd_nazwy->isVisibleTo(k)};
+        };
+        Stan poCtrlL, poF7;
+        auto *zegar = new QTimer;
+        zegar->setInterval(10);
+        QObject::connect(zegar, &QTimer::timeout, [&, zegar] {
+            auto *t = qobject_cast<TForm_FV_tresc *>(panel->currentWidget());
+            if (!t)
+                return;
+            zegar->stop();
+            zegar->deleteLater();
+            TForm_kontr_wybor *k = t->Form_FV_przycisk->Form_wyb_k;
+            // Ctrl+L from the lines grid.
+            wybierz("ALFA");
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_L, Qt::ControlModifier);
+            poCtrlL = stan(k);
+            // F7 from a header field: a buyer without a continuation hides the labels.
+            wybierz("BETA");
+            t->Form_FV_przycisk->Edit_forma->setFocus();
+            QTest::keyClick(t->Form_FV_przycisk->Edit_forma, Qt::Key_F7);
+            poF7 = stan(k);
+            wybierz("ALFA");
+            QTest::keyClick(k->Edit_adres, Qt::Key_F7);
+            naModalnymVDialog<TForm_FV_F9>([](TForm_FV_F9 *f9) { f9->Button_OK->click(); });
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_F9);
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_Escape);
+        });
+        zegar->start();
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        fg->grid->setFocus();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(poCtrlL.nazwa, QStringLiteral("Alfa S.A."));
+        QCOMPARE(poCtrlL.cdNazwy, QStringLiteral("Oddział Południe w Krakowie"));
+        QCOMPARE(poCtrlL.cdAdresu, QStringLiteral("ul. Zielona 7, 30-001 Kraków"));
+        QVERIFY(poCtrlL.cdWidac);
+        QCOMPARE(poF7.nazwa, QStringLiteral("Beta sp. z o.o."));
+        QCOMPARE(poF7.cdNazwy, QString());
+        QVERIFY(m_t.dm->id_return > 0);
+        auto kolumna = [&](const char *k) {
+            return QString::fromStdString(
+                       f.queryValue(std::string("SELECT ") + k + " FROM fv_lista WHERE id=?", {m_t.dm->id_return})
+                           .toString())
+                .trimmed();
+        };
+        QCOMPARE(kolumna("nabywca_nzw"), QStringLiteral("Alfa S.A."));
+        QCOMPARE(kolumna("cd_nabywca_nzw"), QStringLiteral("Oddział Południe w Krakowie"));
+        QCOMPARE(kolumna("cd_nabywca_adr"), QStringLiteral("ul. Zielona 7, 30-001 Kraków"));
+        QTRY_COMPARE(panel->currentWidget(), fg);
         fg->Button_escClick();
     }
 };
