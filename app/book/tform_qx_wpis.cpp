@@ -437,6 +437,8 @@ void TForm_QX_wpis::data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const 
     const int k = int(m_daty.size()) * 2;
     m_siatkaDat->addWidget(cb, 0, k);
     m_siatkaDat->addWidget(de, 0, k + 1);
+    // The room left over stays right of the last date.
+    m_siatkaDat->setColumnStretch(k, 0);
     m_siatkaDat->setColumnStretch(k + 2, 1);
     m_daty.push_back({cb, de, nazwa});
     pole_maski(poz, cb, {de});
