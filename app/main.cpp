@@ -71,6 +71,8 @@ int main(int argc, char **argv)
     vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
         vimo::pokaz_wyposazenie(owner, wroc);
     };
+    // The JPK marker tables follow the work year.
+    okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();
     {

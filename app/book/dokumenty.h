@@ -128,6 +128,7 @@ struct Zakup
     bool nie_do_rejestru = false;     // "NIE zapisywać do rejestru zakupów VAT"
     // Incidental costs (true) or other expenses, and their VAT row.
     Money nK, vK;
+    bool koszty = false;              // "Koszty" ticked
     bool koszty_uboczne = true;
     bool koszty_bez_rejestru = false; // "NIE zapisywać do rejestru VAT"
     int odl_vat_k = 1;

@@ -1,6 +1,9 @@
 #include "tform_qx_koszty.h"
 
+#include "pola_wpisu.h"
 #include "tdm.h"
+
+#include <tfedit_dok_jpk_attr.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +39,7 @@ QComboBox *procenty(QWidget *rodzic, const char *nazwa, const QStringList &pozyc
 TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     : TForm_QX_wpis(owner, {QStringLiteral("QX - koszty"), QStringLiteral("Koszty"), u'K', QStringLiteral("KOSZT"),
                             QStringLiteral("QX_A_koszty"), QStringLiteral("0000XX0000000"),
-                            QStringLiteral("XXXXXXXXXXXXX")})
+                            QStringLiteral("XXXXXXXXXXXXX"), 0x669933})
 {
     setObjectName(QStringLiteral("Form_QX_koszty"));
     QGridLayout *g = Siatka_kwot;
@@ -63,13 +66,14 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
         Button_vat[size_t(i)]->setObjectName(QStringLiteral("Button_vat_") + QChar(u'a' + i));
         Button_vat[size_t(i)]->setFocusPolicy(Qt::NoFocus);
         stawki->addWidget(Button_vat[size_t(i)]);
-        connect(Button_vat[size_t(i)], &QPushButton::clicked, this, [this, i] {
-            // The rate button computes the VAT of the net typed.
-            CEv_k_inne->setText(tekstKwoty(procent(kwota(CEn_k_inne), sv[size_t(i)])));
-            przelicz_kwoty(nullptr);
-        });
+        connect(Button_vat[size_t(i)], &QPushButton::clicked, this, [this, i] { Button_vatClick(i); });
     }
     g->addLayout(stawki, 2, 4);
+    Label_uwaga_a = new QLabel(QStringLiteral("!!"), this);
+    Label_uwaga_a->setObjectName(QStringLiteral("Label_uwaga_a"));
+    Label_uwaga_a->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
+    Label_uwaga_a->hide();
+    stawki->addWidget(Label_uwaga_a);
     CB_odl_VAT = new QCheckBox(QStringLiteral("Odl.VAT"), this);
     CB_odl_VAT->setObjectName(QStringLiteral("CB_odl_VAT"));
     CB_proc_vat = procenty(this, "CB_proc_vat", {QStringLiteral("100"), QStringLiteral("  50"), QStringLiteral("    0")},
@@ -103,6 +107,13 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     connect(RadioButton[3], &QRadioButton::toggled, this, [this](bool on) {
         RadioButton[3]->setStyleSheet(on ? QStringLiteral("color: red; font-weight: bold") : QString());
     });
+    CB_deftypvat = new QCheckBox(QStringLiteral("Ustaw jako domyślny"), odl);
+    CB_deftypvat->setObjectName(QStringLiteral("CB_deftypvat"));
+    lo->addWidget(CB_deftypvat);
+    Label_info_niepelny_VAT = new QLabel(this);
+    Label_info_niepelny_VAT->setObjectName(QStringLiteral("Label_info_niepelny_VAT"));
+    Label_info_niepelny_VAT->hide();
+    g->addWidget(Label_info_niepelny_VAT, 5, 0, 1, 5);
     g->addWidget(odl, 0, 5, 5, 1);
 
     pole_maski(1, CB_termin, {DE_termin});
@@ -116,6 +127,18 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     pole_maski(9, CB_rd, {Edit_rd});
     pole_maski(10, CB_uwagi, {Edit_uwagi});
     pole_maski(11, CB_odl_pit, {CB_proc_pit});
+    CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
+    CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
+    DE_zaku = new QDateEdit(this);
+    DE_zaku->setObjectName(QStringLiteral("DE_zaku"));
+    DE_zaku->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
+    CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
+    DE_wply = new QDateEdit(this);
+    DE_wply->setObjectName(QStringLiteral("DE_wply"));
+    DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    data_dodatkowa(12, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));
+    data_dodatkowa(13, CB_dwply, DE_wply, QStringLiteral("wpływu"));
     for (QCheckBox *cb : {CB_odl_VAT, CB_odl_pit})
         connect(cb, &QCheckBox::toggled, this, [this] { przelicz_kwoty(nullptr); });
     for (QComboBox *c : {CB_proc_vat, CB_proc_pit})
@@ -157,13 +180,90 @@ void TForm_QX_koszty::z_opisu(const QString &opis)
 
 void TForm_QX_koszty::przelicz_kwoty(QLineEdit *e)
 {
-    if (e == CEb_k_inne && kwota(CEn_k_inne).isZero()) {
-        // A gross typed alone is split at the first rate.
-        const GrupaStawki g = poBrutto({Money(), kwota(CEv_k_inne), Money()}, kwota(CEb_k_inne), sv[0]);
-        CEn_k_inne->setText(tekstKwoty(g.netto));
-        CEv_k_inne->setText(tekstKwoty(g.vat));
+    if (e == CEb_k_inne) {
+        // A gross typed waits for a rate button to split it.
+        licz_wprzod = false;
+        Label_uwaga_a->setVisible(bruttoZaNiskie({kwota(CEn_k_inne), kwota(CEv_k_inne), kwota(CEb_k_inne)}));
+        return;
     }
+    if (e)
+        licz_wprzod = true;
     pokaz_sumy();
+}
+
+void TForm_QX_koszty::Button_vatClick(int i)
+{
+    if (!CEv_k_inne->isEnabled() || !CEv_k_inne->isVisible())
+        return;
+    CEv_k_inne->setFocus();
+    const Money przed = kwota(CEv_k_inne);
+    const GrupaStawki g =
+        kosztZeStawki({kwota(CEn_k_inne), przed, kwota(CEb_k_inne)}, sv[size_t(i)], licz_wprzod);
+    CEv_k_inne->setText(tekstKwoty(g.vat));
+    if (!licz_wprzod) {
+        CEn_k_inne->setText(tekstKwoty(g.netto));
+        pokaz_sumy();
+    }
+    // As if the VAT edit were left: a changed VAT recomputes the totals.
+    if ((g.vat - przed).abs() > kProgKosztow)
+        przelicz_kwoty(CEv_k_inne);
+    CE_ent_val = g.vat;
+    CEv_k_inne->selectAll();
+}
+
+void TForm_QX_koszty::pokaz_niepelny_VAT(Money proc, Money vat)
+{
+    const Money p = proc < Money::fromRaw(3000) ? Money::fromUnits(100) : proc;
+    // The VAT before the deduction: vat * 100 / p.
+    const __int128 x = static_cast<__int128>(vat.raw()) * 100 * Money::kScale / p.raw();
+    Label_info_niepelny_VAT->setText(QStringLiteral("Księgowano z odliczeniem VAT ") + Tdm::myformatcurr(QStringLiteral("0.##"), p)
+                                     + QStringLiteral("% z ")
+                                     + Tdm::myformatcurr(QStringLiteral("############0.00"),
+                                                         Tdm::myround(Money::fromRaw(static_cast<int64_t>(x)), 2)));
+    Label_info_niepelny_VAT->setVisible((Money::fromUnits(100) - p).abs() > Money::fromRaw(3000));
+}
+
+void TForm_QX_koszty::edytuj_znaczniki()
+{
+    jpk::editZakupyDokJPKAttr(this, ZakupyAtr, false, false);
+}
+
+void TForm_QX_koszty::pokaz_znaczniki_jpk()
+{
+    const QString t = jpk::zakupySetToText(ZakupyAtr);
+    Label_sprz->setText(etykietaZnacznikow(t));
+    Label_sprz->setToolTip(t);
+    Label_sprz->setVisible(Panel_gtu->isVisibleTo(this) && Button_GTU->isEnabled() && Label_sprz->text().size() >= 3);
+}
+
+void TForm_QX_koszty::zmiana_znacznika(QLineEdit *e)
+{
+    // The related-party and receipt markers are sales markers: not here.
+    using P = jpk::TProcedureID;
+    const P id = e == G_MK ? P::MK : e == G_VAT_RR ? P::VAT_RR : e == G_IMP ? P::IMP : P::PUNKNOWN;
+    if (id == P::PUNKNOWN)
+        return;
+    ZakupyAtr = zEdytuZnacznika(ZakupyAtr, id, e->text());
+    pokaz_znaczniki_jpk();
+}
+
+std::vector<printing::rpozycja> TForm_QX_koszty::suma_wg_kursu() const
+{
+    return sumaWgKursu(dokument());
+}
+
+void TForm_QX_koszty::po_zapisie()
+{
+    if (!CB_deftypvat->isChecked())
+        return;
+    int t = 1;
+    for (int i = 1; i < 4; ++i)
+        if (RadioButton[size_t(i)]->isChecked())
+            t = i + 1;
+    Tdm &d = dm();
+    d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), QStringLiteral("DEF_TYP_VAT_K"),
+                        QString::number(t));
+    d.konfiguracja_pisz(QStringLiteral("FIRMA_all"), QStringLiteral("DEF_TYP_VAT_K"), QString::number(t));
 }
 
 void TForm_QX_koszty::pokaz_sumy()
@@ -174,6 +274,7 @@ void TForm_QX_koszty::pokaz_sumy()
     const KosztyWynik o = oblicz(kw);
     if (!CEb_k_inne->hasFocus())
         CEb_k_inne->setText(tekstKwoty(kw.netto + kw.vat));
+    Label_uwaga_a->setVisible(bruttoZaNiskie({kw.netto, kw.vat, kwota(CEb_k_inne)}));
     Label_Snetto->setText(tekstSumy(o.netto_koszt));
     Label_Svat->setText(tekstSumy(o.vat_do_odl));
     Label_Sbrutto->setText(tekstSumy(o.suma_brutto));
@@ -198,6 +299,9 @@ KosztyDokument TForm_QX_koszty::dokument() const
     KosztyDokument k;
     k.tryb = tryb();
     k.data_vat = TDate::fromQDate(DE_vat->date());
+    k.data_zaku = TDate::fromQDate(DE_zaku->date());
+    k.data_wply = TDate::fromQDate(DE_wply->date());
+    k.znaczniki = znacznikiZakupu(ZakupyAtr);
     k.dowod = Edit_dowod->text().trimmed();
     k.opis = CB_opis->currentText().trimmed();
     k.uwagi_pit = Edit_uwagi_pit->text().trimmed();

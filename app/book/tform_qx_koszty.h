@@ -2,6 +2,8 @@
 
 #include "tform_qx_wpis.h"
 
+#include <znaczniki_jpk.h>
+
 #include <array>
 
 class QRadioButton;
@@ -23,6 +25,23 @@ public:
     std::array<QPushButton *, 3> Button_vat{};
     std::array<QRadioButton *, 4> RadioButton{};
     QLabel *Label_v, *Label_Snetto_kpr;
+    // "!!": net + VAT exceed the gross typed.
+    QLabel *Label_uwaga_a;
+    // The deduction a loaded register row was posted with.
+    QLabel *Label_info_niepelny_VAT;
+    // "Ustaw jako domyślny": the turnover choice becomes the default.
+    QCheckBox *CB_deftypvat;
+    QCheckBox *CB_dzaku, *CB_dwply;
+    QDateEdit *DE_zaku, *DE_wply;
+    jpk::TZakupySet ZakupyAtr;
+    // The rate buttons compute the VAT from the net (true) or split the
+    // gross typed last (false).
+    bool licz_wprzod = true;
+
+    // Shows a loaded row's deduction `proc` (percent) and its VAT as
+    // stored; hidden at 100 %.
+    void pokaz_niepelny_VAT(Money proc, Money vat);
+    void Button_vatClick(int i);
 
     KosztyDokument dokument() const;
 
@@ -32,6 +51,11 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
+    void edytuj_znaczniki() override;
+    void pokaz_znaczniki_jpk() override;
+    void zmiana_znacznika(QLineEdit *e) override;
+    std::vector<printing::rpozycja> suma_wg_kursu() const override;
+    void po_zapisie() override;
 
 private:
     void z_opisu(const QString &opis);

@@ -1,6 +1,9 @@
 #include "tform_qx_sprzedaz.h"
 
+#include "pola_wpisu.h"
 #include "tdm.h"
+
+#include <tfedit_dok_jpk_attr.h>
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -9,7 +12,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 namespace vimo::ksiega {
 
@@ -43,25 +48,7 @@ TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
     g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("VAT"), this), 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Brutto"), this), 0, 3);
-    static const char *const kLit = "abc";
-    for (int i = 0; i < 3; ++i) {
-        const QString l = QString(QChar::fromLatin1(kLit[i]));
-        CB_V[i] = new QCheckBox(QStringLiteral("VAT"), this);
-        CB_V[i]->setObjectName(QStringLiteral("CB_V") + l.toUpper());
-        CE_n[i] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1);
-        CE_v[i] = nowa_kwota(QStringLiteral("CE_v") + l, i + 1);
-        CE_b[i] = nowa_kwota(QStringLiteral("CE_b") + l, i + 1);
-        Label_uwaga[i] = new QLabel(QStringLiteral("!!"), this);
-        Label_uwaga[i]->setObjectName(QStringLiteral("Label_uwaga_") + l);
-        Label_uwaga[i]->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
-        Label_uwaga[i]->hide();
-        g->addWidget(CB_V[i], i + 1, 0);
-        g->addWidget(CE_n[i], i + 1, 1);
-        g->addWidget(CE_v[i], i + 1, 2);
-        g->addWidget(CE_b[i], i + 1, 3);
-        g->addWidget(Label_uwaga[i], i + 1, 4);
-        pole_maski(4 + i, CB_V[i], {CE_n[i], CE_v[i], CE_b[i]});
-    }
+    wiersze_stawek(CB_V, CE_n, CE_v, CE_b, Label_uwaga, 1, 4);
     int w = 4;
     auto jedna = [&](QCheckBox *&cb, const QString &podpis, QLineEdit *&e, const char *nazwa, int tag, int poz,
                      QWidget *extra = nullptr) {
@@ -97,6 +84,35 @@ TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
     CB_MPP = new QCheckBox(QStringLiteral("mechanizm podzielonej płatności (MPP)"), this);
     CB_MPP->setObjectName(QStringLiteral("CB_MPP"));
     g->addWidget(CB_MPP, w, 0, 1, 3);
+    CB_FP = new QCheckBox(QStringLiteral("faktura do paragonu (FP)"), this);
+    CB_FP->setObjectName(QStringLiteral("CB_FP"));
+    g->addWidget(CB_FP, w, 3, 1, 2);
+    connect(CB_MPP, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            SprzAttr.dodaj(jpk::TProcedureID::MPP);
+        else
+            SprzAttr.usun(jpk::TProcedureID::MPP);
+        pogrub(CB_MPP);
+        pokaz_znaczniki_jpk();
+    });
+    connect(CB_FP, &QCheckBox::toggled, this, [this](bool on) {
+        SprzAttr = poFP(SprzAttr, on);
+        pogrub(CB_FP);
+        pokaz_znaczniki_jpk();
+    });
+
+    CB_dsprz = new QCheckBox(QStringLiteral("D.sprzed."), this);
+    CB_dsprz->setObjectName(QStringLiteral("CB_dsprz"));
+    DE_sprz = new QDateEdit(this);
+    DE_sprz->setObjectName(QStringLiteral("DE_sprz"));
+    DE_sprz->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    CB_dwyst = new QCheckBox(QStringLiteral("D.wystaw."), this);
+    CB_dwyst->setObjectName(QStringLiteral("CB_dwyst"));
+    DE_wyst = new QDateEdit(this);
+    DE_wyst->setObjectName(QStringLiteral("DE_wyst"));
+    DE_wyst->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    data_dodatkowa(19, CB_dsprz, DE_sprz, QStringLiteral("sprzedaży"));
+    data_dodatkowa(20, CB_dwyst, DE_wyst, QStringLiteral("wystawienia"));
 
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
@@ -115,6 +131,63 @@ void TForm_QX_sprzedaz::FormShow()
     // The split payment box belongs to the months it was in force.
     const int ym = okres.rok * 100 + okres.mc;
     CB_MPP->setVisible(ym >= 201911 && ym <= 202112);
+    CB_FP->setVisible(ym >= 202010);
+    if (CB_MPP->isVisibleTo(this) && CB_MPP->isChecked())
+        SprzAttr.dodaj(jpk::TProcedureID::MPP);
+    else
+        SprzAttr.usun(jpk::TProcedureID::MPP);
+    {
+        const QSignalBlocker b(CB_FP);
+        CB_FP->setChecked(SprzAttr.zawiera(jpk::TProcedureID::FP));
+    }
+    pogrub(CB_FP);
+    pokaz_znaczniki_jpk();
+}
+
+void TForm_QX_sprzedaz::pogrub(QCheckBox *cb)
+{
+    QFont f = cb->font();
+    f.setBold(cb->isChecked());
+    cb->setFont(f);
+}
+
+void TForm_QX_sprzedaz::edytuj_znaczniki()
+{
+    if (jpk::editSprzedazDokJPKAttr(this, gtuattr, SprzAttr, false, false) != 13)
+        return;
+    // The boxes show what the dialog chose, the hidden MPP box included.
+    const QSignalBlocker b1(CB_MPP), b2(CB_FP);
+    CB_MPP->setChecked(SprzAttr.zawiera(jpk::TProcedureID::MPP));
+    CB_FP->setChecked(SprzAttr.zawiera(jpk::TProcedureID::FP));
+    pogrub(CB_MPP);
+    pogrub(CB_FP);
+}
+
+void TForm_QX_sprzedaz::pokaz_znaczniki_jpk()
+{
+    const bool przycisk = Panel_gtu->isVisibleTo(this) && Button_GTU->isEnabled();
+    Label_GTU->setText(etykietaZnacznikow(jpk::gtuSetToText(gtuattr)));
+    Label_GTU->setToolTip(jpk::gtuSetToDescription(gtuattr));
+    Label_GTU->setVisible(przycisk && Label_GTU->text().size() >= 3);
+    Label_sprz->setText(etykietaZnacznikow(jpk::procedureSetToText(SprzAttr)));
+    Label_sprz->setToolTip(jpk::procedureSetToDescription(SprzAttr));
+    Label_sprz->setVisible(przycisk && Label_sprz->text().size() >= 3);
+}
+
+void TForm_QX_sprzedaz::zmiana_znacznika(QLineEdit *e)
+{
+    if (e == G_RO)
+        SprzAttr = zEdytuZnacznika(SprzAttr, jpk::TProcedureID::RO, e->text());
+    else if (e == G_TP)
+        SprzAttr = zEdytuZnacznika(SprzAttr, jpk::TProcedureID::TP, e->text());
+    else
+        return;
+    pokaz_znaczniki_jpk();
+}
+
+std::vector<printing::rpozycja> TForm_QX_sprzedaz::suma_wg_kursu() const
+{
+    return sumaWgKursu(dokument());
 }
 
 GrupaStawki TForm_QX_sprzedaz::grupa(int i) const
@@ -190,6 +263,9 @@ Sprzedaz TForm_QX_sprzedaz::dokument() const
     Sprzedaz s;
     s.tryb = tryb();
     s.data_vat = TDate::fromQDate(DE_vat->date());
+    s.data_sprz = TDate::fromQDate(DE_sprz->date());
+    s.data_wyst = TDate::fromQDate(DE_wyst->date());
+    s.znaczniki = znacznikiSprzedazy(gtuattr, SprzAttr);
     s.dowod = Edit_dowod->text().trimmed();
     s.opis = CB_opis->currentText().trimmed();
     s.uwagi_pit = Edit_uwagi_pit->text().trimmed();

@@ -2,6 +2,8 @@
 
 #include "tform_qx_wpis.h"
 
+#include <znaczniki_jpk.h>
+
 #include <array>
 
 class QGroupBox;
@@ -25,7 +27,13 @@ public:
     QLineEdit *CE_nV0, *CE_nVzw, *CE_nVexp, *CE_nVwUE, *CE_nVpjn, *CE_pjn_usl, *CE_nVptk, *CE_nVnoV, *CE_Vmarza;
     QGroupBox *GB_V0, *GB_3str, *GB_ptk;
     QRadioButton *RB_V0_tak, *RB_3s_tak, *RB_ptk_tak;
-    QCheckBox *CB_MPP;
+    QCheckBox *CB_MPP, *CB_FP;
+    // The sale and issue dates, following the VAT date until ticked.
+    QCheckBox *CB_dsprz, *CB_dwyst;
+    QDateEdit *DE_sprz, *DE_wyst;
+    // The document's JPK markers.
+    jpk::TGTUSet gtuattr;
+    jpk::TProcedureSet SprzAttr;
 
     // What the form holds, as the posting takes it.
     Sprzedaz dokument() const;
@@ -36,8 +44,13 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
+    void edytuj_znaczniki() override;
+    void pokaz_znaczniki_jpk() override;
+    void zmiana_znacznika(QLineEdit *e) override;
+    std::vector<printing::rpozycja> suma_wg_kursu() const override;
 
 private:
+    void pogrub(QCheckBox *cb);
     GrupaStawki grupa(int i) const;
     void pokaz_sumy();
 };

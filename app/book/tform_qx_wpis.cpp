@@ -1,7 +1,11 @@
 #include "tform_qx_wpis.h"
 
+#include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
+
+#include <kurs_waluty.h>
+#include <podsumowanie.h>
 
 #include <kolory.h>
 #include <vimo/db/db.h>
@@ -15,12 +19,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -129,9 +135,21 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     gora->addWidget(new QLabel(QStringLiteral("Nr dowodu"), this), 0, 2);
     gora->addWidget(Edit_dowod, 0, 3);
     gora->addWidget(new QLabel(QStringLiteral("Data rej.VAT"), this), 0, 4);
-    gora->addWidget(DE_vat, 0, 5);
+    Panel_data_vat = new QWidget(this);
+    Panel_data_vat->setObjectName(QStringLiteral("Panel_data_vat"));
+    auto *ldv = new QHBoxLayout(Panel_data_vat);
+    ldv->setContentsMargins(2, 2, 2, 2);
+    ldv->addWidget(DE_vat);
+    Label_oczekujacy = new QLabel(QStringLiteral("Rej. oczekujący"), Panel_data_vat);
+    Label_oczekujacy->setObjectName(QStringLiteral("Label_oczekujacy"));
+    Label_oczekujacy->hide();
+    ldv->addWidget(Label_oczekujacy);
+    gora->addWidget(Panel_data_vat, 0, 5);
     gora->addWidget(new QLabel(QStringLiteral("Opis zdarzenia"), this), 1, 0);
     gora->addWidget(CB_opis, 1, 1, 1, 3);
+    CB_oczekuj = new QCheckBox(QStringLiteral("Do rej. oczekującego"), this);
+    CB_oczekuj->setObjectName(QStringLiteral("CB_oczekuj"));
+    gora->addWidget(CB_oczekuj, 1, 4, 1, 2);
 
     auto para = [&](QCheckBox *&cb, const QString &podpis, QWidget *pole, int w, int k) {
         cb = new QCheckBox(podpis, this);
@@ -162,11 +180,49 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     CB_uwagi->setObjectName(QStringLiteral("CB_uwagi"));
     CB_uwagi_VAT->setObjectName(QStringLiteral("CB_uwagi_VAT"));
     CB_rd->setObjectName(QStringLiteral("CB_rd"));
+    // The additional dates of a form go into this row.
+    m_siatkaDat = new QGridLayout;
+    gora->addLayout(m_siatkaDat, 4, 0, 1, 6);
+    Label_help_data = new QLabel(QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"), this);
+    Label_help_data->setObjectName(QStringLiteral("Label_help_data"));
+    Label_help_data->hide();
+    gora->addWidget(Label_help_data, 5, 0, 1, 6);
 
     Panel_kwoty = new QWidget(this);
     Siatka_kwot = new QGridLayout(Panel_kwoty);
     Siatka_kwot->setContentsMargins(0, 0, 0, 0);
     glowny->addWidget(Panel_kwoty);
+
+    Panel_gtu = new QWidget(this);
+    Panel_gtu->setObjectName(QStringLiteral("Panel_gtu"));
+    auto *lg = new QHBoxLayout(Panel_gtu);
+    lg->setContentsMargins(0, 0, 0, 0);
+    Button_GTU = new QPushButton(QStringLiteral("GTU"), Panel_gtu);
+    Button_GTU->setObjectName(QStringLiteral("Button_GTU"));
+    Label_GTU = new QLabel(Panel_gtu);
+    Label_GTU->setObjectName(QStringLiteral("Label_GTU"));
+    Label_sprz = new QLabel(Panel_gtu);
+    Label_sprz->setObjectName(QStringLiteral("Label_sprz"));
+    Label_GTU->hide();
+    Label_sprz->hide();
+    lg->addWidget(Button_GTU);
+    lg->addWidget(Label_GTU);
+    lg->addWidget(Label_sprz);
+    lg->addStretch();
+    glowny->addWidget(Panel_gtu);
+    connect(Button_GTU, &QPushButton::clicked, this, &TForm_QX_wpis::Button_GTUClick);
+    auto znacznik = [this](const char *nazwa) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->hide();
+        connect(e, &QLineEdit::textChanged, this, [this, e] { zmiana_znacznika(e); });
+        return e;
+    };
+    G_TP = znacznik("G_TP");
+    G_MK = znacznik("G_MK");
+    G_VAT_RR = znacznik("G_VAT_RR");
+    G_IMP = znacznik("G_IMP");
+    G_RO = znacznik("G_RO");
 
     auto *dol = new QHBoxLayout;
     CB_pusta = new QCheckBox(QStringLiteral("[ pusta ]"), this);
@@ -193,9 +249,12 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     panelSumy(QStringLiteral("Brutto:"), Label_Sbrutto, "Label_Sbrutto");
     glowny->addLayout(dol);
 
-    auto *waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "), this);
-    auto *lw = new QHBoxLayout(waluta);
+    GroupBox_waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "), this);
+    GroupBox_waluta->setObjectName(QStringLiteral("GroupBox_waluta"));
+    QGroupBox *waluta = GroupBox_waluta;
+    auto *lw = new QGridLayout(waluta);
     ComboBox_waluta = new QComboBox(waluta);
+    ComboBox_waluta->setObjectName(QStringLiteral("ComboBox_waluta"));
     ComboBox_waluta->setEditable(true);
     ComboBox_waluta->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("CHF"), QStringLiteral("GBP"),
                                QStringLiteral("USD"), QStringLiteral("DKK"), QStringLiteral("ISK"), QStringLiteral("HUF"),
@@ -204,25 +263,66 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
                                QStringLiteral("JPY"), QStringLiteral("CNY")});
     ComboBox_waluta->setCurrentText(QStringLiteral("EUR"));
     VE_waluta_przelicznik = new QSpinBox(waluta);
+    VE_waluta_przelicznik->setObjectName(QStringLiteral("VE_waluta_przelicznik"));
     VE_waluta_przelicznik->setRange(1, 100000);
     CE_waluta_qx = new QLineEdit(QStringLiteral("1,0000"), waluta);
+    CE_waluta_qx->setObjectName(QStringLiteral("CE_waluta_qx"));
     CE_waluta_rej = new QLineEdit(QStringLiteral("1,0000"), waluta);
+    CE_waluta_rej->setObjectName(QStringLiteral("CE_waluta_rej"));
+    DE_zdnia_qx = nowaData(waluta, "DE_zdnia_qx");
+    DE_zdnia_rej = nowaData(waluta, "DE_zdnia_rej");
     CB_waluta = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"), waluta);
     CB_waluta->setObjectName(QStringLiteral("CB_waluta"));
-    lw->addWidget(ComboBox_waluta);
-    lw->addWidget(VE_waluta_przelicznik);
-    lw->addWidget(new QLabel(QStringLiteral("KPR"), waluta));
-    lw->addWidget(CE_waluta_qx);
-    lw->addWidget(new QLabel(QStringLiteral("Rej.VAT"), waluta));
-    lw->addWidget(CE_waluta_rej);
-    lw->addWidget(CB_waluta);
-    lw->addStretch();
+    Button_waluta = new QPushButton(QStringLiteral("Pobierz kurs"), waluta);
+    Button_waluta->setObjectName(QStringLiteral("Button_waluta"));
+    Button_waluta_suma = new QPushButton(QStringLiteral("Suma wg podanego kursu"), waluta);
+    Button_waluta_suma->setObjectName(QStringLiteral("Button_waluta_suma"));
+    Label_czekaj = new QLabel(QStringLiteral("Czekaj..."), waluta);
+    Label_czekaj->setObjectName(QStringLiteral("Label_czekaj"));
+    Label_czekaj->hide();
+    lw->addWidget(ComboBox_waluta, 0, 0);
+    lw->addWidget(VE_waluta_przelicznik, 1, 0);
+    lw->addWidget(new QLabel(QStringLiteral("KPR"), waluta), 0, 1);
+    lw->addWidget(CE_waluta_qx, 0, 2);
+    lw->addWidget(DE_zdnia_qx, 0, 3);
+    lw->addWidget(new QLabel(QStringLiteral("Rej.VAT"), waluta), 1, 1);
+    lw->addWidget(CE_waluta_rej, 1, 2);
+    lw->addWidget(DE_zdnia_rej, 1, 3);
+    lw->addWidget(Button_waluta, 0, 4);
+    lw->addWidget(Button_waluta_suma, 1, 4);
+    lw->addWidget(CB_waluta, 0, 5);
+    lw->addWidget(Label_czekaj, 1, 5);
+    lw->setColumnStretch(6, 1);
     glowny->addWidget(waluta);
-    connect(CB_waluta, &QCheckBox::toggled, waluta, [waluta](bool on) {
+    connect(CB_waluta, &QCheckBox::toggled, waluta, [this, waluta](bool on) {
         waluta->setAutoFillBackground(on);
         QPalette p = waluta->palette();
         p.setColor(QPalette::Window, on ? qkolor(0xFFCCCC) : qkolor(kKolorKsiegi));
         waluta->setPalette(p);
+        QFont f = CB_waluta->font();
+        f.setBold(on);
+        CB_waluta->setFont(f);
+    });
+    connect(Button_waluta, &QPushButton::clicked, this, &TForm_QX_wpis::Button_walutaClick);
+    connect(Button_waluta_suma, &QPushButton::clicked, this, &TForm_QX_wpis::Button_waluta_sumaClick);
+    // A rate or a rate date changed by hand stops them following the entry's dates.
+    for (QLineEdit *e : {CE_waluta_qx, CE_waluta_rej})
+        connect(e, &QLineEdit::textEdited, this, &TForm_QX_wpis::kurs_recznie);
+    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej})
+        connect(e, &QDateEdit::dateChanged, this, [this] {
+            if (!m_ustawiamKursy)
+                kurs_recznie();
+        });
+    connect(CB_oczekuj, &QCheckBox::toggled, this, &TForm_QX_wpis::CB_oczekujClick);
+    connect(DE_vat, &QDateEdit::dateChanged, this, [this](QDate d) {
+        // The additional dates follow the VAT date until their box is ticked.
+        for (DataDodatkowa &x : m_daty)
+            if (!x.cb->isChecked())
+                x.de->setDate(d);
+        pokaz_date_vat();
+        if (podstaw_date_kursu)
+            ustaw_daty_kursu();
+        zmiana_daty_vat();
     });
 
     auto *przyciski = new QHBoxLayout;
@@ -246,6 +346,11 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->opis_zd_gosp = CB_opis;
     Form_kontr_wybor->nr_dokumentu = Edit_dowod;
+    Form_kontr_wybor->G_TP = G_TP;
+    Form_kontr_wybor->G_MK = G_MK;
+    Form_kontr_wybor->G_VAT_RR = G_VAT_RR;
+    Form_kontr_wybor->G_IMP = G_IMP;
+    Form_kontr_wybor->G_RO = G_RO;
     lk->addWidget(Form_kontr_wybor);
 
     // Every key of the form and its chooser passes here first, also those
@@ -278,7 +383,7 @@ void TForm_QX_wpis::pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> po
                 } else {
                     e->clear();
                 }
-            } else if (auto *d = qobject_cast<QDateEdit *>(w)) {
+            } else if (auto *d = qobject_cast<QDateEdit *>(w); d && !d->property("dodatkowa").toBool()) {
                 // An unticked date is written as no date.
                 d->setDate(data_qx().toQDate());
             }
@@ -299,6 +404,56 @@ QLineEdit *TForm_QX_wpis::nowa_kwota(const QString &nazwa, int tag)
     return e;
 }
 
+void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QLineEdit *, 3> &n,
+                                   std::array<QLineEdit *, 3> &v, std::array<QLineEdit *, 3> &b,
+                                   std::array<QLabel *, 3> &uwaga, int wiersz, int poz)
+{
+    QGridLayout *g = Siatka_kwot;
+    static const char *const kLitery = "abc";
+    for (int i = 0; i < 3; ++i) {
+        const QString l = QString(QChar::fromLatin1(kLitery[i]));
+        const size_t k = size_t(i);
+        cb[k] = new QCheckBox(QStringLiteral("VAT"), this);
+        cb[k]->setObjectName(QStringLiteral("CB_V") + l.toUpper());
+        n[k] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1);
+        v[k] = nowa_kwota(QStringLiteral("CE_v") + l, i + 1);
+        b[k] = nowa_kwota(QStringLiteral("CE_b") + l, i + 1);
+        uwaga[k] = new QLabel(QStringLiteral("!!"), this);
+        uwaga[k]->setObjectName(QStringLiteral("Label_uwaga_") + l);
+        uwaga[k]->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
+        uwaga[k]->hide();
+        g->addWidget(cb[k], wiersz + i, 0);
+        g->addWidget(n[k], wiersz + i, 1);
+        g->addWidget(v[k], wiersz + i, 2);
+        g->addWidget(b[k], wiersz + i, 3);
+        g->addWidget(uwaga[k], wiersz + i, 4);
+        pole_maski(poz + i, cb[k], {n[k], v[k], b[k]});
+    }
+}
+
+void TForm_QX_wpis::data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const QString &nazwa)
+{
+    de->setProperty("dodatkowa", true);
+    const int k = int(m_daty.size()) * 2;
+    m_siatkaDat->addWidget(cb, 0, k);
+    m_siatkaDat->addWidget(de, 0, k + 1);
+    // The room left over stays right of the last date.
+    m_siatkaDat->setColumnStretch(k, 0);
+    m_siatkaDat->setColumnStretch(k + 2, 1);
+    m_daty.push_back({cb, de, nazwa});
+    pole_maski(poz, cb, {de});
+    // Unticked, the date takes the VAT date again.
+    connect(cb, &QCheckBox::toggled, this, [this, de](bool on) {
+        if (!on)
+            de->setDate(DE_vat->date());
+    });
+}
+
+std::vector<printing::rpozycja> TForm_QX_wpis::suma_wg_kursu() const
+{
+    return {};
+}
+
 QString TForm_QX_wpis::maska_pol() const
 {
     int dl = m_opis.maska_domyslna.size();
@@ -310,6 +465,8 @@ QString TForm_QX_wpis::maska_pol() const
         // A text typed counts as ticked even where its box was not.
         for (QWidget *w : para.second)
             if (auto *e = qobject_cast<QLineEdit *>(w); e && !e->property("tag").isValid() && !e->text().trimmed().isEmpty())
+                x = true;
+            else if (auto *d = qobject_cast<QDateEdit *>(w); d && d->property("dodatkowa").toBool() && d->date() != DE_vat->date())
                 x = true;
         m[poz - 1] = x ? u'X' : u'0';
     }
@@ -351,7 +508,12 @@ void TForm_QX_wpis::FormShow()
     DE_vat->setDate(q);
     DE_termin->setDate(q);
     DE_zapl->setDate(q);
+    for (DataDodatkowa &x : m_daty)
+        x.de->setDate(q);
+    ustaw_daty_kursu();
     connect(JE_dzien, &QSpinBox::valueChanged, this, &TForm_QX_wpis::zmiana_dnia);
+    // The markers belong to the years of the JPK_V7 files.
+    Panel_gtu->setVisible(okres.rok >= 2020);
 
     QStringList opisy;
     if (d.FBCONNm) {
@@ -376,7 +538,122 @@ void TForm_QX_wpis::FormShow()
                                                           m_opis.klucz_maski, m_opis.maska_domyslna)
                                   : m_opis.maska_domyslna);
     przelicz_kwoty(nullptr);
+    pokaz_date_vat();
+    pokaz_znaczniki_jpk();
     Form_kontr_wybor->Edit_logo->setFocus();
+}
+
+void TForm_QX_wpis::ustaw_daty_kursu()
+{
+    m_ustawiamKursy = true;
+    DE_zdnia_qx->setDate(data_qx().toQDate().addDays(-1));
+    DE_zdnia_rej->setDate(DE_vat->date().addDays(-1));
+    m_ustawiamKursy = false;
+}
+
+void TForm_QX_wpis::kurs_recznie()
+{
+    podstaw_date_kursu = false;
+    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej}) {
+        QFont f = e->font();
+        f.setBold(true);
+        e->setFont(f);
+    }
+}
+
+void TForm_QX_wpis::pokaz_date_vat()
+{
+    const bool inna = CB_oczekuj->isChecked() || DE_vat->date() != data_qx().toQDate();
+    koloruj(Panel_data_vat, inna ? m_opis.kolor_rejestru : kKolorKsiegi);
+}
+
+void TForm_QX_wpis::CB_oczekujClick()
+{
+    const bool czeka = CB_oczekuj->isChecked();
+    DE_vat->setVisible(!czeka);
+    Label_oczekujacy->setVisible(czeka);
+    for (DataDodatkowa &x : m_daty) {
+        x.cb->setVisible(!czeka);
+        x.de->setVisible(!czeka);
+    }
+    war_rej = czeka ? 4 : 0;
+    pokaz_date_vat();
+    zmiana_daty_vat();
+}
+
+void TForm_QX_wpis::opuszczono_date(DataDodatkowa &x)
+{
+    if (x.pokazano || !dataDaleko(TDate::fromQDate(x.de->date()), TDate::fromQDate(DE_vat->date())))
+        return;
+    x.pokazano = true;
+    // Not from inside the focus change itself.
+    QPointer<QDateEdit> de = x.de;
+    const QString nazwa = x.nazwa;
+    QTimer::singleShot(0, this, [de, nazwa] {
+        if (de)
+            dm().pokaz_info(de, QStringLiteral("Uwaga"), QStringLiteral("Sprawdź datę"), nazwa, clYellow, clBlack);
+    });
+}
+
+bool TForm_QX_wpis::klawisz_daty(QDateEdit *de, QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString t = e->text().toUpper();
+    if (t == u"D") {
+        de->setDate(QDate::currentDate());
+        return true;
+    }
+    if (t == u"-" || t == u"+") {
+        de->setDate(de->date().addDays(t == u"-" ? -1 : 1));
+        return true;
+    }
+    return false;
+}
+
+void TForm_QX_wpis::Button_walutaClick()
+{
+    Label_czekaj->setText(QStringLiteral("Czekaj..."));
+    Label_czekaj->show();
+    Label_czekaj->repaint();
+    const QString kod = ComboBox_waluta->currentText().trimmed().toUpper();
+    const PobraneKursy p = pobierz_kursy(&uslugi::get_kurs, kod, TDate::fromQDate(DE_zdnia_qx->date()),
+                                         TDate::fromQDate(DE_zdnia_rej->date()), wariant == 'K');
+    m_ustawiamKursy = true;
+    if (p.kpr.ok) {
+        CE_waluta_qx->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.kpr.kurs));
+        DE_zdnia_qx->setDate(p.kpr.zdnia.toQDate());
+    }
+    if (p.rej.ok) {
+        VE_waluta_przelicznik->setValue(std::max(1, p.rej.przelicznik));
+        ComboBox_waluta->setCurrentText(p.rej.waluta);
+        CE_waluta_rej->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.rej.kurs));
+        DE_zdnia_rej->setDate(p.rej.zdnia.toQDate());
+    }
+    m_ustawiamKursy = false;
+    CB_waluta->setChecked(p.przeliczaj);
+    if (!p.blad.isEmpty()) {
+        Label_czekaj->setText(QStringLiteral("*BŁĄD*"));
+        dm().pokaz_info(Button_waluta, QStringLiteral("UWAGA"), QStringLiteral("Błąd pobierania kursu"), p.blad, clYellow,
+                        clBlack);
+        return;
+    }
+    Label_czekaj->hide();
+    podstaw_date_kursu = false;
+}
+
+void TForm_QX_wpis::Button_waluta_sumaClick()
+{
+    printing::pokaz_podsumowanie(this, tytulSumyWgKursu(Edit_dowod->text()), suma_wg_kursu(), true, {});
+    Edit_dowod->setFocus();
+}
+
+void TForm_QX_wpis::Button_GTUClick()
+{
+    edytuj_znaczniki();
+    pokaz_znaczniki_jpk();
+    if (Button_OK->isEnabled() && Button_OK->isVisible())
+        Button_OK->setFocus();
 }
 
 void TForm_QX_wpis::zmiana_dnia(int dzien)
@@ -388,6 +665,9 @@ void TForm_QX_wpis::zmiana_dnia(int dzien)
         if (e->date() == stara)
             e->setDate(nowa);
     m_dzien = dzien;
+    if (podstaw_date_kursu)
+        ustaw_daty_kursu();
+    pokaz_date_vat();
 }
 
 TDate TForm_QX_wpis::data_qx() const
@@ -411,6 +691,7 @@ Tryb TForm_QX_wpis::tryb() const
     t.wariant = wariant;
     t.ksiega = akt_ksiega;
     t.data_kpr = data_qx();
+    t.war_rej = war_rej;
     return t;
 }
 
@@ -434,8 +715,8 @@ Waluta TForm_QX_wpis::waluta() const
     };
     w.kurs_kpr = kurs(CE_waluta_qx);
     w.kurs_rej = kurs(CE_waluta_rej);
-    w.data_kpr = data_qx() - 1;
-    w.data_rej = TDate::fromQDate(DE_vat->date()) - 1;
+    w.data_kpr = TDate::fromQDate(DE_zdnia_qx->date());
+    w.data_rej = TDate::fromQDate(DE_zdnia_rej->date());
     return w;
 }
 
@@ -450,9 +731,24 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() == QEvent::KeyPress) {
         auto *w = qobject_cast<QWidget *>(obj);
         if (w && w->isWidgetType() && w->window() == window() && isAncestorOf(w) && isVisible()
-            && !QApplication::activeModalWidget())
+            && !QApplication::activeModalWidget()) {
+            auto *de = qobject_cast<QDateEdit *>(obj);
+            if (!de && obj->parent())
+                de = qobject_cast<QDateEdit *>(obj->parent());
+            if (de && de->isEnabled() && klawisz_daty(de, static_cast<QKeyEvent *>(ev)))
+                return true;
             return klawisz(obj, static_cast<QKeyEvent *>(ev));
+        }
         return false;
+    }
+    if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
+        if (auto *de = qobject_cast<QDateEdit *>(obj); de && isAncestorOf(de)) {
+            Label_help_data->setVisible(ev->type() == QEvent::FocusIn);
+            if (ev->type() == QEvent::FocusOut)
+                for (DataDodatkowa &x : m_daty)
+                    if (x.de == de)
+                        opuszczono_date(x);
+        }
     }
     auto *e = qobject_cast<QLineEdit *>(obj);
     if (e && e->property("tag").isValid() && isAncestorOf(e)) {
@@ -550,6 +846,7 @@ void TForm_QX_wpis::Button_OKClick()
     }
     if (d.FBCONNm)
         d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), m_opis.klucz_maski, maska_pol());
+    po_zapisie();
     zamknij(w.id_kpr);
 }
 

@@ -4,9 +4,11 @@
 
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QDateEdit;
 class QGridLayout;
@@ -18,6 +20,8 @@ class QSpinBox;
 namespace vimo {
 
 class TForm_kontr_wybor;
+
+namespace printing { struct rpozycja; }
 
 namespace ksiega {
 
@@ -39,6 +43,7 @@ public:
         QString klucz_maski;   // "QX_A_sprzedaz"
         QString maska_domyslna;
         QString wypelnienie;   // completes a shorter stored mask
+        TColor kolor_rejestru = 0xCC9966; // highlight of a VAT date apart from the event date
     };
     TForm_QX_wpis(QWidget *owner, const Opis &opis);
     ~TForm_QX_wpis() override;
@@ -76,6 +81,32 @@ public:
     QCheckBox *CB_waluta = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
 
+    // The VAT date's panel; waiting, it shows "Rej. oczekujący" instead.
+    QWidget *Panel_data_vat = nullptr;
+    QLabel *Label_oczekujacy = nullptr;
+    QCheckBox *CB_oczekuj = nullptr;
+    QLabel *Label_help_data = nullptr;
+    // The rate tables' dates, the fetch and the converted sums.
+    QGroupBox *GroupBox_waluta = nullptr;
+    QDateEdit *DE_zdnia_qx = nullptr, *DE_zdnia_rej = nullptr;
+    QPushButton *Button_waluta = nullptr, *Button_waluta_suma = nullptr;
+    QLabel *Label_czekaj = nullptr;
+    // The JPK markers: the button, its labels, and the hidden edits the
+    // contractor chooser writes the contractor's markers into.
+    QWidget *Panel_gtu = nullptr;
+    QPushButton *Button_GTU = nullptr;
+    QLabel *Label_GTU = nullptr, *Label_sprz = nullptr;
+    QLineEdit *G_TP = nullptr, *G_MK = nullptr, *G_VAT_RR = nullptr, *G_IMP = nullptr, *G_RO = nullptr;
+
+    // 0 basic, 4 waiting ("Do rej. oczekującego").
+    int war_rej = 0;
+    // The rate dates still follow the event and VAT dates.
+    bool podstaw_date_kursu = true;
+
+    void Button_walutaClick();
+    void Button_waluta_sumaClick();
+    void Button_GTUClick();
+
     // The mask as the boxes stand, and the boxes set from a mask.
     QString maska_pol() const;
     void ustaw_pola_wg_maski(const QString &maska);
@@ -101,6 +132,25 @@ protected:
     // The posting of what is typed; std::invalid_argument refuses it.
     virtual Zlecenie zlecenie_formy() const = 0;
     void pokaz_panele_sum();
+    // The three rate rows a, b, c of the amount grid from row `wiersz`,
+    // their boxes at mask places `poz`, `poz` + 1, `poz` + 2.
+    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QLineEdit *, 3> &n, std::array<QLineEdit *, 3> &v,
+                        std::array<QLineEdit *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
+    // An additional date (sale, issue, purchase, receipt) with its box at
+    // mask place `poz`: it follows the VAT date while its box is unticked,
+    // and a date far from the VAT date is questioned once ("sprzedaży").
+    void data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const QString &nazwa);
+    // The marker button's dialog, the labels, and a marker edit the
+    // chooser changed.
+    virtual void edytuj_znaczniki() {}
+    virtual void pokaz_znaczniki_jpk() {}
+    virtual void zmiana_znacznika(QLineEdit *) {}
+    // The items of "Suma wg podanego kursu".
+    virtual std::vector<printing::rpozycja> suma_wg_kursu() const;
+    // After a committed posting, before the form closes.
+    virtual void po_zapisie() {}
+    // The VAT date or the waiting box changed.
+    virtual void zmiana_daty_vat() {}
 
     Tryb tryb() const;
     Kontrahent kontrahent() const;
@@ -119,7 +169,23 @@ protected:
     Money CE_ent_val;
 
 private:
+    struct DataDodatkowa
+    {
+        QCheckBox *cb;
+        QDateEdit *de;
+        QString nazwa;
+        bool pokazano = false;
+    };
     void zamknij(int id);
+    void CB_oczekujClick();
+    void pokaz_date_vat();
+    void ustaw_daty_kursu();
+    void kurs_recznie();
+    bool klawisz_daty(QDateEdit *de, QKeyEvent *e);
+    void opuszczono_date(DataDodatkowa &d);
+    std::vector<DataDodatkowa> m_daty;
+    QGridLayout *m_siatkaDat = nullptr;
+    bool m_ustawiamKursy = false;
     void zmiana_dnia(int dzien);
     bool klawisz(QObject *obj, QKeyEvent *e);
     std::vector<std::pair<int, std::pair<QCheckBox *, std::vector<QWidget *>>>> m_maska;

@@ -1,13 +1,18 @@
 #include "tform_qx_zakup.h"
 
+#include "pola_wpisu.h"
 #include "tdm.h"
 
+#include <tfedit_dok_jpk_attr.h>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -22,31 +27,23 @@ const Money kProgZakupu = Money::fromRaw(90); // 0.009
 TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
     : TForm_QX_wpis(owner, {QStringLiteral("QX - zakup"), QStringLiteral("Zakup"), u'Z', QStringLiteral("ZAKUP"),
                             QStringLiteral("QX_A_zakup"), QStringLiteral("000XXXXX00XX0000"),
-                            QStringLiteral("XXXXXXXXXXXXXXXX")})
+                            QStringLiteral("XXXXXXXXXXXXXXXX"), 0x558866})
 {
     setObjectName(QStringLiteral("Form_QX_zakup"));
     QGridLayout *g = Siatka_kwot;
     g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("VAT"), this), 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Brutto"), this), 0, 3);
-    static const char *const kLitZ = "abc";
-    for (int i = 0; i < 3; ++i) {
-        const QString l = QString(QChar::fromLatin1(kLitZ[i]));
-        CB_V[i] = new QCheckBox(QStringLiteral("VAT"), this);
-        CB_V[i]->setObjectName(QStringLiteral("CB_V") + l.toUpper());
-        CE_n[i] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1);
-        CE_v[i] = nowa_kwota(QStringLiteral("CE_v") + l, i + 1);
-        CE_b[i] = nowa_kwota(QStringLiteral("CE_b") + l, i + 1);
-        Label_uwaga[i] = new QLabel(QStringLiteral("!!"), this);
-        Label_uwaga[i]->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
-        Label_uwaga[i]->hide();
-        g->addWidget(CB_V[i], i + 1, 0);
-        g->addWidget(CE_n[i], i + 1, 1);
-        g->addWidget(CE_v[i], i + 1, 2);
-        g->addWidget(CE_b[i], i + 1, 3);
-        g->addWidget(Label_uwaga[i], i + 1, 4);
-        pole_maski(4 + i, CB_V[i], {CE_n[i], CE_v[i], CE_b[i]});
-    }
+    wiersze_stawek(CB_V, CE_n, CE_v, CE_b, Label_uwaga, 1, 4);
+    CB_VB_alt = new QCheckBox(QStringLiteral("st.pomocn."), this);
+    CB_VB_alt->setObjectName(QStringLiteral("CB_VB_alt"));
+    CB_VB_alt->hide();
+    g->addWidget(CB_VB_alt, 2, 5);
+    connect(CB_VB_alt, &QCheckBox::toggled, this, [this] {
+        CB_V[1]->setText(QStringLiteral("VAT ") + tekstStawki(stawka(1)));
+        // Row B again as if its net had been typed.
+        przelicz_kwoty(CE_n[1]);
+    });
     CB_V0 = new QCheckBox(QStringLiteral("VAT 0%"), this);
     CE_nV0 = nowa_kwota(QStringLiteral("CE_nV0"), 4);
     CE_vV0 = nowa_kwota(QStringLiteral("CE_vV0"), 4);
@@ -107,13 +104,62 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
     pole_maski(12, CB_koszt, {CE_nK, CE_vK});
     pole_maski(13, CB_uwagi_VAT, {Edit_uwagi_vat});
     pole_maski(14, CB_V_marza, {CE_V_marza});
+    CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
+    CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
+    DE_zaku = new QDateEdit(this);
+    DE_zaku->setObjectName(QStringLiteral("DE_zaku"));
+    DE_zaku->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
+    CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
+    DE_wply = new QDateEdit(this);
+    DE_wply->setObjectName(QStringLiteral("DE_wply"));
+    DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    data_dodatkowa(15, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));
+    data_dodatkowa(16, CB_dwply, DE_wply, QStringLiteral("wpływu"));
+}
+
+Money TForm_QX_zakup::stawka(int i) const
+{
+    return i == 1 && CB_VB_alt->isChecked() ? sv[4] : sv[size_t(i)];
+}
+
+void TForm_QX_zakup::edytuj_znaczniki()
+{
+    jpk::editZakupyDokJPKAttr(this, ZakupyAtr, false, false);
+}
+
+void TForm_QX_zakup::pokaz_znaczniki_jpk()
+{
+    const QString t = jpk::zakupySetToText(ZakupyAtr);
+    Label_sprz->setText(etykietaZnacznikow(t));
+    Label_sprz->setToolTip(t);
+    Label_sprz->setVisible(Panel_gtu->isVisibleTo(this) && Button_GTU->isEnabled() && Label_sprz->text().size() >= 3);
+}
+
+void TForm_QX_zakup::zmiana_znacznika(QLineEdit *e)
+{
+    using P = jpk::TProcedureID;
+    const P id = e == G_MK ? P::MK : e == G_VAT_RR ? P::VAT_RR : e == G_IMP ? P::IMP : P::PUNKNOWN;
+    if (id == P::PUNKNOWN)
+        return;
+    ZakupyAtr = zEdytuZnacznika(ZakupyAtr, id, e->text());
+    pokaz_znaczniki_jpk();
+}
+
+std::vector<printing::rpozycja> TForm_QX_zakup::suma_wg_kursu() const
+{
+    return sumaWgKursu(dokument());
 }
 
 void TForm_QX_zakup::FormShow()
 {
     TForm_QX_wpis::FormShow();
     for (int i = 0; i < 3; ++i)
-        CB_V[i]->setText(QStringLiteral("VAT ") + tekstStawki(sv[size_t(i)]));
+        CB_V[i]->setText(QStringLiteral("VAT ") + tekstStawki(stawka(i)));
+    Tdm &d = dm();
+    CB_VB_alt->setVisible(d.FBCONNm
+                          && Tdm::tns2b(d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
+                                                             QStringLiteral("stVAT_alt2"), QStringLiteral("N"))));
 }
 
 void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
@@ -126,7 +172,7 @@ void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
             QLineEdit *en = zero ? CE_nV0 : CE_n[tag - 1];
             QLineEdit *ev = zero ? CE_vV0 : CE_v[tag - 1];
             QLineEdit *eb = zero ? CE_bV0 : CE_b[tag - 1];
-            const Money r = zero ? Money() : sv[size_t(tag - 1)];
+            const Money r = zero ? Money() : stawka(tag - 1);
             GrupaStawki g{kwota(en), kwota(ev), kwota(eb)};
             if (n.contains(QLatin1String("_n")))
                 g = zero ? GrupaStawki{g.netto, Money(), g.netto} : poNetto(g.netto, r);
@@ -145,7 +191,7 @@ void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
 void TForm_QX_zakup::pokaz_sumy()
 {
     for (int i = 0; i < 3; ++i) {
-        const QString u = uwagaGrupy({kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])}, sv[size_t(i)]);
+        const QString u = uwagaGrupy({kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])}, stawka(i));
         Label_uwaga[i]->setToolTip(u);
         Label_uwaga[i]->setVisible(!u.isEmpty());
     }
@@ -179,6 +225,10 @@ Zakup TForm_QX_zakup::dokument() const
     Zakup z;
     z.tryb = tryb();
     z.data_vat = TDate::fromQDate(DE_vat->date());
+    z.data_zaku = TDate::fromQDate(DE_zaku->date());
+    z.data_wply = TDate::fromQDate(DE_wply->date());
+    z.znaczniki = znacznikiZakupu(ZakupyAtr);
+    z.koszty = CB_koszt->isChecked();
     z.dowod = Edit_dowod->text().trimmed();
     z.opis = CB_opis->currentText().trimmed();
     z.uwagi_pit = Edit_uwagi_pit->text().trimmed();

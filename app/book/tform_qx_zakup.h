@@ -2,6 +2,8 @@
 
 #include "tform_qx_wpis.h"
 
+#include <znaczniki_jpk.h>
+
 #include <array>
 
 class QRadioButton;
@@ -24,6 +26,13 @@ public:
     QLineEdit *CE_nV0, *CE_vV0, *CE_bV0, *CE_nVnoV, *CE_V_marza, *CE_nK, *CE_vK;
     QRadioButton *RB_kuz, *RB_pw, *RB_VAT_oo, *RB_VAT_oiz, *RB_VAT_nop, *RadioButton4;
     QLabel *Label_CE_nVK;
+    // "st.pomocn.": row B at the auxiliary rate e.
+    QCheckBox *CB_VB_alt;
+    // The purchase and receipt dates, following the VAT date until ticked.
+    QCheckBox *CB_dzaku, *CB_dwply;
+    QDateEdit *DE_zaku, *DE_wply;
+    // The document's JPK purchase markers.
+    jpk::TZakupySet ZakupyAtr;
 
     Zakup dokument() const;
 
@@ -33,8 +42,13 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
+    void edytuj_znaczniki() override;
+    void pokaz_znaczniki_jpk() override;
+    void zmiana_znacznika(QLineEdit *e) override;
+    std::vector<printing::rpozycja> suma_wg_kursu() const override;
 
 private:
+    Money stawka(int i) const;
     void pokaz_sumy();
 };
 

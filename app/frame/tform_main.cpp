@@ -500,6 +500,8 @@ void TMain_form::JvValidateEdit_Change()
     }
     const bool innyRok = o.rok != okres.rok;
     okres = o;
+    if (m_poZmianieOkresu)
+        m_poZmianieOkresu(okres);
     // Tax settings of the firm are kept per year: a new year may bring
     // another row of them.
     Tdm &d = dm();
@@ -509,6 +511,13 @@ void TMain_form::JvValidateEdit_Change()
             d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd pobrania danych firmy"), r.text, clRed,
                              clBlack, QStringLiteral("get_dane_firmy"));
     }
+}
+
+void TMain_form::ustawPoZmianieOkresu(std::function<void(rokres)> f)
+{
+    m_poZmianieOkresu = std::move(f);
+    if (m_poZmianieOkresu)
+        m_poZmianieOkresu(okres);
 }
 
 void TMain_form::Button_mcpClick()

@@ -66,6 +66,9 @@ public:
     // Gives the menu item running `handler` the command of a subsystem built
     // beside the frame, in place of the notice that it is still to come.
     void ustawPolecenie(const QString &handler, std::function<void()> f);
+    // Called with the work period now and after every change of it, so that
+    // what follows the period elsewhere (the JPK marker tables) keeps up.
+    void ustawPoZmianieOkresu(std::function<void(rokres)> f);
 
     QStackedWidget *Panel_main = nullptr;
     QFrame *Panel_prawy = nullptr;
@@ -178,6 +181,7 @@ private:
     std::function<void(QWidget *)> m_listaFirm;
     std::function<void(QWidget *)> m_ksiega;
     std::function<void()> m_ofertaKopii;
+    std::function<void(rokres)> m_poZmianieOkresu;
     QWidget *m_tloMain = nullptr;
     bool m_menuKolorow = false;
     std::set<QAction *> m_dostepne;

@@ -1,6 +1,9 @@
 #include "vimo_qtest.h"
 #include "modalne.h"
+#include "modalne_vdialog.h"
 #include "okno_glowne_testowe.h"
+#include "pki_uslug.h"
+#include "standin_uslug.h"
 #include "tform_kpr.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
@@ -15,6 +18,10 @@
 #include <tform_kontr_wybor.h>
 #include <tform_main.h>
 #include <tform_taknie.h>
+#include <podsumowanie.h>
+#include <tfedit_dok_jpk_attr.h>
+#include <tfjpk_edit_attributes.h>
+#include <znaczniki_jpk.h>
 
 #include <vimo/db/db.h>
 
@@ -34,6 +41,41 @@
 
 using namespace vimo;
 using namespace vimo::ksiega;
+
+namespace {
+
+QJsonObject odpBanku(const QString &t)
+{
+    return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), t}, {QStringLiteral("type"), QStringLiteral("text/plain")}};
+}
+
+QString tabelaBanku(const char *numer, const char *data, const char *eur)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tabela_kursow typ=\"A\" uid=\"x\">"
+                          "<numer_tabeli>%1</numer_tabeli><data_publikacji>%2</data_publikacji><pozycja>"
+                          "<nazwa_waluty>euro</nazwa_waluty><przelicznik>1</przelicznik><kod_waluty>EUR</kod_waluty>"
+                          "<kurs_sredni>%3</kurs_sredni></pozycja></tabela_kursow>\n")
+        .arg(QString::fromLatin1(numer), QString::fromLatin1(data), QString::fromLatin1(eur));
+}
+
+// The bank's tables of the first week of March 2024.
+QJsonObject trasyBanku()
+{
+    QJsonObject t;
+    t[QStringLiteral("GET /nbp/dir2024.txt")] = odpBanku(QStringLiteral("a042z240229\r\na043z240301\r\na046z240306\r\n"));
+    t[QStringLiteral("GET /nbp/a043z240301.xml")] = odpBanku(tabelaBanku("043/A/NBP/2024", "2024-03-01", "4,3210"));
+    t[QStringLiteral("GET /nbp/a046z240306.xml")] = odpBanku(tabelaBanku("046/A/NBP/2024", "2024-03-06", "4,3300"));
+    return t;
+}
+
+void klik(jpk::TFJpkEditAttributes *p, char kolumna, const char *symbol)
+{
+    jpk::TGTUedit *b = p->pole(kolumna, QString::fromLatin1(symbol));
+    QVERIFY2(b, symbol);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+}
+
+} // namespace
 
 // The book's entry forms docked in a real main window over a real firm
 // database, driven through their keys.
@@ -105,6 +147,12 @@ private:
         t->start();
         return t;
     }
+    // Back in the form's window after a modal dialog closed.
+    bool wroc(QWidget *w)
+    {
+        w->window()->activateWindow();
+        return QTest::qWaitForWindowActive(w->window());
+    }
     template<typename F>
     F *otworz(F *w)
     {
@@ -136,6 +184,330 @@ private slots:
     void cleanup()
     {
         m_t.sprzataj();
+        jpk::setJpkAttrYear(0);
+    }
+
+    QString tekst(const db::QueryResult &r, const char *kolumna)
+    {
+        return QString::fromStdString(r.at(0, kolumna).toTrimmed());
+    }
+
+    // The chooser's marker, the FP box and the marker dialog decide the
+    // register row's marker columns; the MPP box follows the dialog.
+    void saleMarkersReachTheRegisterRow()
+    {
+        okres.rok = 2021;
+        jpk::setJpkAttrYear(2021);
+        m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
+        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QVERIFY(w->Panel_gtu->isVisible() && w->CB_MPP->isVisible() && w->CB_FP->isVisible());
+        QVERIFY(!w->Label_sprz->isVisible() && !w->Label_GTU->isVisible());
+        w->G_RO->setText(QStringLiteral("1"));
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[RO;]"));
+        QVERIFY(w->Label_sprz->isVisible());
+        w->CB_FP->setFocus();
+        QTest::keyClick(w->CB_FP, Qt::Key_Space);
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[FP;]"));
+        QVERIFY(w->CB_FP->font().bold());
+        bool widziany = false;
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([&](jpk::TFEditDokJPKAttr *f) {
+            jpk::TFJpkEditAttributes *p = f->panel();
+            QVERIFY(p->pole('P', "FP")->isChecked());
+            QVERIFY(!p->pole('P', "RO")->isChecked());
+            klik(p, 'G', "GTU_05");
+            klik(p, 'P', "MPP");
+            widziany = true;
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(w->Button_GTU, Qt::LeftButton);
+        QVERIFY(widziany);
+        QVERIFY(wroc(w));
+        QTRY_VERIFY(w->Button_OK->hasFocus());
+        QCOMPARE(w->Label_GTU->text(), QStringLiteral("[GTU_05;]"));
+        QVERIFY(w->Label_GTU->toolTip().startsWith(QStringLiteral("GTU_05")));
+        QVERIFY(w->CB_MPP->isChecked());
+        zrzut(w, "qx_sprzedaz_znaczniki");
+        // A cancelled dialog changes nothing.
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([&](jpk::TFEditDokJPKAttr *f) {
+            klik(f->panel(), 'G', "GTU_01");
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Button_GTU, Qt::LeftButton);
+        QCOMPARE(w->Label_GTU->text(), QStringLiteral("[GTU_05;]"));
+        QVERIFY(wroc(w));
+        wpisz(w->CE_n[0], "100");
+        w->Edit_dowod->setText(QStringLiteral("FV 1/21"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const db::QueryResult r = f().query(
+            "SELECT gtu_01, gtu_05, fp, ro, wew, kor, tp, j_mpp FROM rej WHERE id_wkpr=?", {m_t.dm->id_return});
+        QCOMPARE(r.size(), size_t(1));
+        const std::pair<const char *, int> oczekiwane[] = {{"gtu_01", 0}, {"gtu_05", 1}, {"fp", 1}, {"ro", 0},
+                                                           {"wew", 0},    {"kor", 0},    {"tp", 0}, {"j_mpp", 1}};
+        for (const auto &[kolumna, wartosc] : oczekiwane)
+            QVERIFY2(r.at(0, kolumna).toInt() == wartosc, kolumna);
+    }
+
+    // A waiting sale has no VAT, sale or issue dates; the date keys and the
+    // sale date that stays apart from the VAT date.
+    void waitingSaleAndTheDateKeys()
+    {
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QVERIFY(!w->DE_sprz->isEnabled() && !w->CB_dsprz->isChecked());
+        w->CB_termin->setChecked(true);
+        w->DE_termin->setFocus();
+        QTRY_VERIFY(w->Label_help_data->isVisible());
+        QCOMPARE(w->Label_help_data->text(), QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"));
+        const QDate dzis = QDate::currentDate();
+        struct Klawisz
+        {
+            Qt::Key k;
+            QDate data;
+        };
+        for (const Klawisz &k : {Klawisz{Qt::Key_D, dzis}, Klawisz{Qt::Key_Minus, dzis.addDays(-1)},
+                                 Klawisz{Qt::Key_Minus, dzis.addDays(-2)}, Klawisz{Qt::Key_Plus, dzis.addDays(-1)}}) {
+            QTest::keyClick(w->DE_termin, k.k);
+            QCOMPARE(w->DE_termin->date(), k.data);
+        }
+        w->Edit_dowod->setFocus();
+        QTRY_VERIFY(!w->Label_help_data->isVisible());
+        // The sale date ticked keeps its own day; the issue date follows the VAT date.
+        w->CB_dsprz->setChecked(true);
+        w->DE_sprz->setDate(QDate(2024, 2, 28));
+        w->DE_vat->setDate(QDate(2024, 3, 4));
+        QCOMPARE(w->DE_sprz->date(), QDate(2024, 2, 28));
+        QCOMPARE(w->DE_wyst->date(), QDate(2024, 3, 4));
+        QCOMPARE(w->maska_pol().mid(18), QStringLiteral("X0"));
+        w->CB_oczekuj->setChecked(true);
+        QVERIFY(!w->DE_vat->isVisible() && w->Label_oczekujacy->isVisible());
+        QVERIFY(!w->DE_sprz->isVisible() && !w->CB_dwyst->isVisible());
+        wpisz(w->CE_n[0], "100");
+        w->Edit_dowod->setText(QStringLiteral("FV 9"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const db::QueryResult r = f().query("SELECT data_rej, data_sprz, data_wyst, war_rej, lp_rej, aktywnosc, termin"
+                                            " FROM rej WHERE id_wkpr=?", {m_t.dm->id_return});
+        QCOMPARE(r.size(), size_t(1));
+        QVERIFY(r.at(0, "data_rej").isNull() && r.at(0, "data_sprz").isNull() && r.at(0, "data_wyst").isNull());
+        QCOMPARE(r.at(0, "war_rej").toInt(), 4);
+        QCOMPARE(r.at(0, "lp_rej").toInt(), 0);
+        QCOMPARE(tekst(r, "aktywnosc").mid(18), QStringLiteral("X0"));
+        QCOMPARE(r.at(0, "termin").toDate().dayNumber(), TDate::fromQDate(dzis.addDays(-1)).dayNumber());
+    }
+
+    // Purchase markers from the chooser and the dialog in both register
+    // rows; the purchase date apart, questioned once when far; row B at the
+    // auxiliary rate while the register keeps rate b.
+    void purchaseMarkersDatesAndTheAuxiliaryRate()
+    {
+        jpk::setJpkAttrYear(2024);
+        m_t.dm->FBCONNm->execute("UPDATE skala_vat SET vat_e = 7");
+        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
+                                          QStringLiteral("stVAT_alt2"), QStringLiteral("T")));
+        m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
+        QPointer<TForm_QX_zakup> w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QVERIFY(w->CB_VB_alt->isVisible());
+        w->G_MK->setText(QStringLiteral("1"));
+        // The related-party marker is a sales marker.
+        w->G_TP->setText(QStringLiteral("1"));
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[MK;]"));
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([&](jpk::TFEditDokJPKAttr *f) {
+            QVERIFY(f->panel()->pole('Z', "MK")->isChecked());
+            klik(f->panel(), 'Z', "IMP");
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(w->Button_GTU, Qt::LeftButton);
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[MK;IMP;]"));
+        QVERIFY(wroc(w));
+
+        wpisz(w->CE_n[1], "100");
+        QCOMPARE(w->CE_v[1]->text(), QStringLiteral("8,00"));
+        w->CB_VB_alt->setChecked(true);
+        QCOMPARE(w->CB_V[1]->text(), QStringLiteral("VAT 7%"));
+        QCOMPARE(w->CE_v[1]->text(), QStringLiteral("7,00"));
+        QCOMPARE(w->CE_b[1]->text(), QStringLiteral("107,00"));
+
+        w->CB_dzaku->setChecked(true);
+        QVERIFY(w->DE_zaku->isEnabled() && !w->DE_wply->isEnabled());
+        w->DE_zaku->setFocus();
+        w->DE_zaku->setDate(QDate(2023, 6, 1));
+        w->Edit_dowod->setFocus();
+        QTRY_COMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/zakupu")), 1);
+        w->DE_zaku->setFocus();
+        w->DE_zaku->setDate(QDate(2023, 5, 1));
+        w->Edit_dowod->setFocus();
+        QTest::qWait(20);
+        QCOMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/zakupu")), 1);
+        w->DE_zaku->setDate(QDate(2024, 3, 2));
+        w->DE_vat->setDate(QDate(2024, 3, 10));
+        QCOMPARE(w->DE_wply->date(), QDate(2024, 3, 10));
+        wpisz(w->CE_nK, "10");
+        wpisz(w->CE_vK, "2,30");
+        w->Edit_dowod->setText(QStringLiteral("FZ 8"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const db::QueryResult r = f().query("SELECT typ_rej, mk, imp, vat_rr, j_mpp, data_zaku, data_wply, netto_b, vat_b,"
+                                            " sv_b, aktywnosc FROM rej WHERE id_wkpr=? ORDER BY typ_rej DESC",
+                                            {m_t.dm->id_return});
+        QCOMPARE(r.size(), size_t(2));
+        for (size_t i = 0; i < 2; ++i) {
+            QCOMPARE(r.at(i, "mk").toInt(), 1);
+            QCOMPARE(r.at(i, "imp").toInt(), 1);
+            QCOMPARE(r.at(i, "vat_rr").toInt(), 0);
+            QCOMPARE(r.at(i, "j_mpp").toInt(), 0);
+            QCOMPARE(r.at(i, "data_zaku").toDate().dayNumber(), (db::Date{2024, 3, 2}).dayNumber());
+            QCOMPARE(r.at(i, "data_wply").toDate().dayNumber(), (db::Date{2024, 3, 10}).dayNumber());
+        }
+        QCOMPARE(r.at(0, "vat_b").toMoney(), Money::fromUnits(7));
+        QCOMPARE(r.at(0, "sv_b").toMoney(), Money::fromUnits(8));
+        QCOMPARE(QString::fromStdString(r.at(0, "aktywnosc").toTrimmed()).mid(14), QStringLiteral("X0"));
+    }
+
+    // "Pobierz kurs" against the bank's stand-in: the two tables of the two
+    // rate dates, the sums at the rate, the posting converted; a code the
+    // bank does not publish and złoty.
+    void rateFetchedFromTheBankConvertsThePosting()
+    {
+        uslugitest::Standin bank{trasyBanku()};
+        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
+                                          bank.adres() + QStringLiteral("/nbp/")));
+        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
+        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        w->JE_dzien->setValue(5);
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 4));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2024, 3, 4));
+        w->DE_vat->setDate(QDate(2024, 3, 8));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2024, 3, 7));
+        wpisz(w->CE_n[0], "100");
+
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("XYZ"));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QCOMPARE(w->Label_czekaj->text(), QStringLiteral("*BŁĄD*"));
+        QVERIFY(!w->CB_waluta->isChecked());
+        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("UWAGA/Błąd pobierania kursu/KPR: [")),
+                 qPrintable(m_t.okna.komunikaty.last()));
+        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral(" Rej.: [")));
+        QCOMPARE(w->CE_waluta_qx->text(), QStringLiteral("1,0000"));
+        QVERIFY(w->podstaw_date_kursu);
+
+        w->ComboBox_waluta->setCurrentText(QStringLiteral(" eur"));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QVERIFY2(!w->Label_czekaj->isVisible(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(w->ComboBox_waluta->currentText(), QStringLiteral("EUR"));
+        QCOMPARE(w->CE_waluta_qx->text(), QStringLiteral("4,3210"));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 1));
+        QCOMPARE(w->CE_waluta_rej->text(), QStringLiteral("4,3300"));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2024, 3, 6));
+        QVERIFY(w->CB_waluta->isChecked());
+        QVERIFY(!w->podstaw_date_kursu);
+        // The rate dates no longer follow the event day.
+        w->JE_dzien->setValue(7);
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 1));
+
+        w->Edit_dowod->setText(QStringLiteral("FV EUR"));
+        printing::tlista suma;
+        QString tytul;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
+            suma = p->lit;
+            tytul = p->Label_tytul->text();
+            QTest::keyClick(p, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Button_waluta_suma, Qt::LeftButton);
+        QVERIFY(wroc(w));
+        QCOMPARE(tytul, QStringLiteral("wg kursu walutowego: FV EUR"));
+        QCOMPARE(suma.size(), size_t(7));
+        QCOMPARE(suma[0].opis, QStringLiteral("KPR (netto)"));
+        QCOMPARE(suma[0].wart, 432.10);
+        QCOMPARE(suma[5].opis, QStringLiteral("Rejestr VAT (brutto)"));
+        QCOMPARE(suma[5].wart, 532.59);
+        QTRY_VERIFY(w->Edit_dowod->hasFocus());
+
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania.last(),
+                 QStringLiteral("Czy zarejestrować wartości podane w EUR\rpo przeliczeniu wg podanego kursu?"));
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const db::QueryResult k = f().query("SELECT sprzedaz, kurs, waluta, uwagi_pit FROM kpr WHERE id=?", {m_t.dm->id_return});
+        QCOMPARE(k.at(0, "sprzedaz").toMoney(), *Money::parse("432.10"));
+        QCOMPARE(k.at(0, "kurs").toDouble(), 4.321);
+        QCOMPARE(tekst(k, "waluta"), QStringLiteral("EUR"));
+        QCOMPARE(tekst(k, "uwagi_pit"), QStringLiteral("1 EUR=4,3210 01.03.2024"));
+        const db::QueryResult r =
+            f().query("SELECT netto_a, vat_a, wart_br, kurs, uwagi_vat FROM rej WHERE id_wkpr=?", {m_t.dm->id_return});
+        QCOMPARE(r.at(0, "netto_a").toMoney(), *Money::parse("433.00"));
+        QCOMPARE(r.at(0, "vat_a").toMoney(), *Money::parse("99.59"));
+        QCOMPARE(r.at(0, "wart_br").toMoney(), *Money::parse("532.59"));
+        QCOMPARE(r.at(0, "kurs").toDouble(), 4.33);
+        QCOMPARE(tekst(r, "uwagi_vat"), QStringLiteral("1 EUR=4,3300 06.03.2024"));
+
+        // Złoty needs no bank and converts nothing.
+        m_t.dm->id_return = -1;
+        w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        const qsizetype zapytania = bank.dziennik().size();
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("PLN"));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QCOMPARE(w->CE_waluta_rej->text(), QStringLiteral("1,0000"));
+        QVERIFY(!w->CB_waluta->isChecked());
+        QCOMPARE(bank.dziennik().size(), zapytania);
+        // Nothing typed: Esc closes without asking.
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // A gross typed waits for a rate button; the default turnover kind is
+    // remembered for this firm and for all.
+    void costsSplitTheGrossByTheRateButtonAndKeepTheDefaultKind()
+    {
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        wpisz(w->CEn_k_inne, "100");
+        wpisz(w->CEb_k_inne, "50");
+        QVERIFY(!w->licz_wprzod);
+        QCOMPARE(w->CEn_k_inne->text(), QStringLiteral("100,00"));
+        QVERIFY(w->Label_uwaga_a->isVisible());
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("100,00"));
+        w->Button_vat[0]->click();
+        QCOMPARE(w->CEn_k_inne->text(), QStringLiteral("40,65"));
+        QCOMPARE(w->CEv_k_inne->text(), QStringLiteral("9,35"));
+        QCOMPARE(w->CEb_k_inne->text(), QStringLiteral("50,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("50,00"));
+        QVERIFY(!w->Label_uwaga_a->isVisible());
+        QVERIFY(w->licz_wprzod);
+        // Forward again: the next button takes the VAT from the net.
+        w->Button_vat[1]->click();
+        QCOMPARE(w->CEv_k_inne->text(), QStringLiteral("3,25"));
+        QCOMPARE(w->CEn_k_inne->text(), QStringLiteral("40,65"));
+
+        QVERIFY(!w->Label_info_niepelny_VAT->isVisible());
+        w->pokaz_niepelny_VAT(Money::fromUnits(50), Money::fromUnits(115));
+        QCOMPARE(w->Label_info_niepelny_VAT->text(), QStringLiteral("Księgowano z odliczeniem VAT 50% z 230,00"));
+        w->pokaz_niepelny_VAT(Money::fromUnits(100), Money::fromUnits(115));
+        QVERIFY(!w->Label_info_niepelny_VAT->isVisible());
+
+        w->RadioButton[2]->setChecked(true);
+        w->CB_deftypvat->setChecked(true);
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT odl_vat FROM rej WHERE id_wkpr=?", {m_t.dm->id_return}).toInt(), 3);
+        for (const QString &sekcja : {QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id), QStringLiteral("FIRMA_all")})
+            QCOMPARE(m_t.dm->konfiguracja_czytaj(sekcja, QStringLiteral("DEF_TYP_VAT_K"), QString()), QStringLiteral("3"));
+        m_t.dm->id_return = -1;
+        w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QVERIFY(w->RadioButton[2]->isChecked());
+        // Nothing typed: Esc closes without asking.
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
     }
 
     void saleSplitsItsAmountsAndPostsBookAndRegisterRows()
@@ -307,8 +679,10 @@ private slots:
         m_t.dm->id_return = -1;
         QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
-        // A gross typed alone is split at the first rate.
+        // A gross typed alone is split by the rate button.
         wpisz(w->CEb_k_inne, "123");
+        QCOMPARE(w->CEn_k_inne->text(), QStringLiteral("0,00"));
+        w->Button_vat[0]->click();
         QCOMPARE(w->CEn_k_inne->text(), QStringLiteral("100,00"));
         QCOMPARE(w->CEv_k_inne->text(), QStringLiteral("23,00"));
         w->RadioButton[3]->setChecked(true);

@@ -97,6 +97,37 @@ private slots:
         QCOMPARE(okres.mc, 1);
     }
 
+    // Whatever changes the work period, the hook hears the new one: the
+    // month and year buttons, a month typed; a refused step says nothing.
+    void periodHookHearsEveryChange()
+    {
+        poStarcie();
+        m_okno->e_rokb->setValue(2021);
+        m_okno->e_mb->setValue(12);
+        m_okno->JvValidateEdit_Change();
+        std::vector<std::pair<int, int>> slyszane;
+        m_okno->ustawPoZmianieOkresu([&](rokres o) { slyszane.emplace_back(o.rok, o.mc); });
+        m_okno->Button_mcp->click();
+        m_okno->Button_rokmClick();
+        m_okno->e_mb->setValue(5);
+        m_okno->Button_rokpClick();
+        m_okno->e_rokb->setValue(2100);
+        m_okno->e_mb->setValue(12);
+        m_okno->JvValidateEdit_Change();
+        const std::size_t przed = slyszane.size();
+        m_okno->Button_mcp->click(); // past the last month: refused
+        QCOMPARE(slyszane.size(), przed);
+        using Okresy = std::vector<std::pair<int, int>>;
+        const Okresy poczatek{{2021, 12}, {2022, 1}, {2021, 1}};
+        QVERIFY(slyszane.size() >= 5);
+        QVERIFY(Okresy(slyszane.begin(), slyszane.begin() + 3) == poczatek);
+        QVERIFY(std::find(slyszane.begin(), slyszane.end(), std::make_pair(2021, 5)) != slyszane.end());
+        QVERIFY(std::find(slyszane.begin(), slyszane.end(), std::make_pair(2022, 5)) != slyszane.end());
+        QVERIFY(slyszane.back() == std::make_pair(2100, 12));
+        QVERIFY(slyszane.back() == std::make_pair(okres.rok, okres.mc));
+        m_okno->ustawPoZmianieOkresu({});
+    }
+
     void periodColours()
     {
         data_robocza = TDate::fromYmd(2024, 3, 10);

@@ -1,0 +1,214 @@
+#include "pola_wpisu.h"
+
+#include "tdm.h"
+
+#include <cstdlib>
+
+namespace vimo::ksiega {
+
+namespace {
+
+const Money kProgPolWpisu = Money::fromRaw(90); // 0.009
+
+QString kursPolaWaluty(Money kurs)
+{
+    return Tdm::myformatcurr(QStringLiteral("0.0000"), kurs);
+}
+
+QString dataTabeliKursu(TDate d)
+{
+    return Tdm::formdate(d, QStringLiteral("dd.mm.yyyy"));
+}
+
+printing::rpozycja pozycjaKwoty(const QString &opis, Money m)
+{
+    return {opis, QString(), std::strtod(m.toString(2).c_str(), nullptr), 2};
+}
+
+printing::rpozycja pozycjaTekstu(const QString &opis)
+{
+    return {opis, QString(), 0, 0};
+}
+
+QString liniaKursuSumy(const Waluta &w, Money kurs, TDate data)
+{
+    return QStringLiteral("[Kurs] ") + QString::number(w.przelicznik) + u' ' + w.kod + QStringLiteral(" = ")
+           + kursPolaWaluty(kurs) + QStringLiteral(" zł (") + dataTabeliKursu(data) + u')';
+}
+
+// The register half of the summary: net, VAT, gross and the rate line.
+void czescRejestruSumy(printing::tlista &l, const Waluta &w, Money netto, Money vat)
+{
+    l.push_back(pozycjaKwoty(QStringLiteral("Rejestr VAT (netto)"), Tdm::myround(netto, 2)));
+    l.push_back(pozycjaKwoty(QStringLiteral("Rejestr VAT (VAT)"), Tdm::myround(vat, 2)));
+    l.push_back(pozycjaKwoty(QStringLiteral("Rejestr VAT (brutto)"), Tdm::myround(netto + vat, 2)));
+    l.push_back(pozycjaTekstu(liniaKursuSumy(w, w.kurs_rej, w.data_rej)));
+}
+
+} // namespace
+
+PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_kpr, TDate data_rej,
+                           bool ksiega)
+{
+    PobraneKursy p;
+    p.kpr = pobierz(kod, data_kpr);
+    p.rej = data_rej != data_kpr ? pobierz(kod, data_rej) : p.kpr;
+    if (!p.kpr.ok && ksiega)
+        p.blad = QStringLiteral("KPR: [") + p.kpr.blad.trimmed() + u']';
+    if (!p.rej.ok)
+        p.blad = (p.blad + QStringLiteral(" Rej.: [") + p.rej.blad).trimmed() + u']';
+    p.przeliczaj = p.rej.ok && (!ksiega || p.kpr.ok) && kod != QLatin1String("PLN");
+    return p;
+}
+
+GrupaStawki kosztZeStawki(const GrupaStawki &g, Money stawka, bool licz_wprzod)
+{
+    // The rate as a factor of two places, as the rate buttons always used it.
+    const Money q = Tdm::myround(iloraz(stawka, 100), 2);
+    GrupaStawki w = g;
+    if (licz_wprzod) {
+        w.vat = Tdm::myround(iloczyn(q, g.netto), 2);
+    } else {
+        const __int128 licznik = static_cast<__int128>(iloczyn(g.brutto, q).raw()) * Money::kScale;
+        const int64_t mianownik = (q + Money::fromUnits(1)).raw();
+        w.vat = Tdm::myround(Money::fromRaw(static_cast<int64_t>(licznik / mianownik)), 2);
+        w.netto = g.brutto - w.vat;
+    }
+    w.brutto = w.netto + w.vat;
+    return w;
+}
+
+bool bruttoZaNiskie(const GrupaStawki &g)
+{
+    return g.netto + g.vat - g.brutto > kProgPolWpisu;
+}
+
+bool dataDaleko(TDate data, TDate data_vat)
+{
+    return !data.isEmpty() && !data_vat.isEmpty() && std::abs(data - data_vat) > 180;
+}
+
+jpk::TProcedureSet poFP(jpk::TProcedureSet s, bool fp)
+{
+    using P = jpk::TProcedureID;
+    if (fp) {
+        s.dodaj(P::FP);
+        s.usun(P::WEW);
+        s.usun(P::RO);
+    } else {
+        s.usun(P::FP);
+    }
+    return s;
+}
+
+jpk::TProcedureSet zEdytuZnacznika(jpk::TProcedureSet s, jpk::TProcedureID id, const QString &wartosc)
+{
+    if (wartosc.trimmed() == u"1")
+        s.dodaj(id);
+    else
+        s.usun(id);
+    return s;
+}
+
+QString etykietaZnacznikow(const QString &symbole)
+{
+    return u'[' + symbole + u']';
+}
+
+Znaczniki znacznikiSprzedazy(jpk::TGTUSet gtu, jpk::TProcedureSet procedury)
+{
+    Znaczniki z;
+    for (const auto &[kolumna, jest] : jpk::kolumnySprzedazy(gtu, procedury))
+        if (kolumna.compare(u"J_MPP", Qt::CaseInsensitive) != 0)
+            z.emplace_back(kolumna, jest);
+    return z;
+}
+
+Znaczniki znacznikiZakupu(jpk::TZakupySet zakupy)
+{
+    return jpk::kolumnyZakupu(zakupy);
+}
+
+QString tytulSumyWgKursu(const QString &dowod)
+{
+    return QStringLiteral("wg kursu walutowego: ") + dowod.trimmed();
+}
+
+printing::tlista sumaWgKursu(const Sprzedaz &s)
+{
+    const Waluta &w = s.waluta;
+    printing::tlista l;
+    if (s.tryb.wariant == 'K') {
+        l.push_back(pozycjaKwoty(QStringLiteral("KPR (netto)"), przelicz(sumaNetto(s), w.kurs_kpr, w.przelicznik)));
+        l.push_back(pozycjaTekstu(liniaKursuSumy(w, w.kurs_kpr, w.data_kpr)));
+        l.push_back(pozycjaTekstu(QStringLiteral("-")));
+    }
+    Money netto, vat;
+    for (const GrupaStawki &g : s.grupy) {
+        netto += przelicz(g.netto, w.kurs_rej, w.przelicznik);
+        vat += przelicz(g.vat, w.kurs_rej, w.przelicznik);
+    }
+    // The margin amount is no part of the register's net here.
+    for (Money m : {s.v0, s.zw, s.exp, s.wue, s.pjn, s.ptk, s.noV})
+        netto += przelicz(m, w.kurs_rej, w.przelicznik);
+    czescRejestruSumy(l, w, netto, vat);
+    return l;
+}
+
+printing::tlista sumaWgKursu(const Zakup &z)
+{
+    const Waluta &w = z.waluta;
+    printing::tlista l;
+    const bool ksiega = z.tryb.wariant == 'K';
+    if (ksiega) {
+        l.push_back(pozycjaKwoty(QStringLiteral("KPR (netto)"), przelicz(sumaNetto(z), w.kurs_kpr, w.przelicznik)));
+        l.push_back(pozycjaTekstu(liniaKursuSumy(w, w.kurs_kpr, w.data_kpr)));
+        l.push_back(pozycjaTekstu(QStringLiteral("-")));
+    }
+    Money netto, vat;
+    for (const GrupaStawki &g : z.grupy) {
+        netto += przelicz(g.netto, w.kurs_rej, w.przelicznik);
+        vat += przelicz(g.vat, w.kurs_rej, w.przelicznik);
+    }
+    netto += przelicz(z.nV0, w.kurs_rej, w.przelicznik) + przelicz(z.nVnoV, w.kurs_rej, w.przelicznik);
+    vat += przelicz(z.vV0, w.kurs_rej, w.przelicznik);
+    czescRejestruSumy(l, w, netto, vat);
+    if (ksiega && z.koszty) {
+        l.push_back(pozycjaTekstu(QStringLiteral("-")));
+        l.push_back(pozycjaKwoty(QStringLiteral("KPR koszt netto"), przelicz(z.nK, w.kurs_kpr, w.przelicznik)));
+        l.push_back(pozycjaKwoty(QStringLiteral("KPR koszt VAT"), przelicz(z.vK, w.kurs_kpr, w.przelicznik)));
+        l.push_back(pozycjaKwoty(QStringLiteral("Rej. VAT (koszt netto)"), przelicz(z.nK, w.kurs_rej, w.przelicznik)));
+        l.push_back(pozycjaKwoty(QStringLiteral("Rej. VAT (koszt VAT)"), przelicz(z.vK, w.kurs_rej, w.przelicznik)));
+    }
+    return l;
+}
+
+printing::tlista sumaWgKursu(const KosztyDokument &k)
+{
+    const Waluta &w = k.waluta;
+    Koszty kw = k.kwoty;
+    kw.tryb_ksiegi = k.tryb.wariant == 'K';
+    const KosztyWynik o = oblicz(kw);
+    printing::tlista l;
+    if (kw.tryb_ksiegi) {
+        bool cos = false;
+        if (!kw.wynagr.isZero()) {
+            l.push_back(pozycjaKwoty(QStringLiteral("Wynagrodzenia"), przelicz(kw.wynagr, w.kurs_kpr, w.przelicznik)));
+            cos = true;
+        }
+        if (!o.suma_netto_inne.isZero()) {
+            l.push_back(pozycjaKwoty(QStringLiteral("Pozostałe wydatki"),
+                              przelicz(procent(o.suma_netto_inne, o.proc_pit), w.kurs_kpr, w.przelicznik)));
+            cos = true;
+        }
+        if (cos) {
+            l.push_back(pozycjaTekstu(liniaKursuSumy(w, w.kurs_kpr, w.data_kpr)));
+            l.push_back(pozycjaTekstu(QStringLiteral("-")));
+        }
+    }
+    const Money netto = przelicz(kw.wynagr, w.kurs_rej, w.przelicznik) + przelicz(o.netto_do_rej, w.kurs_rej, w.przelicznik);
+    czescRejestruSumy(l, w, netto, przelicz(o.vat_do_odl, w.kurs_rej, w.przelicznik));
+    return l;
+}
+
+} // namespace vimo::ksiega
