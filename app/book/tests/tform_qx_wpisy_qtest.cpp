@@ -910,9 +910,11 @@ private slots:
 
         // "Zmieniana daty remanentu": moved before FV 1, the book renumbered.
         QVERIFY(ramka->CDS.locate("ID", {db::Value(id)}));
+        // A click on the second choice: arrow keys depend on where the focus
+        // landed when the dialog showed, which varies under load.
         naModalnym<TForm_taknie>([](TForm_taknie *t) {
-            QTest::keyClick(t, Qt::Key_Down);
-            QTest::keyClick(t, Qt::Key_Return);
+            QCOMPARE(t->pan.size(), 2);
+            t->PanelClick(t->pan[1]);
         });
         naModalnym<TForm_rem>([this](TForm_rem *d) {
             QVERIFY(d->DE_data->isEnabled());
