@@ -20,6 +20,7 @@
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
+#include <tform_qx_korekta_lista.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_rej.h>
 #include <tform_rycz_edit.h>
@@ -70,6 +71,10 @@ int main(int argc, char **argv)
     };
     vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
         vimo::pokaz_wyposazenie(owner, wroc);
+    };
+    // R: the cost corrections of the book.
+    vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+        vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k);
     };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();
