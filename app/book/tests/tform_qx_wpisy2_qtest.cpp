@@ -76,6 +76,16 @@ private:
         return f().queryValue(sql, {id}).toMoney();
     }
     static Money zl(const char *t) { return *Money::parse(t); }
+    // Acts on the next correction dialog; one a failed check left open is
+    // cancelled, so that the test fails instead of hanging.
+    void naKorekcie(std::function<void(TForm_QX_korPIT *)> akcja)
+    {
+        naModalnym<TForm_QX_korPIT>([akcja](TForm_QX_korPIT *k) {
+            akcja(k);
+            if (k->isVisible())
+                k->Button_ESCClick();
+        });
+    }
     registers::rpaczka_dat maj() const
     {
         return {TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 3, 31), TDate::fromYmd(2024, 3, 15)};
@@ -345,12 +355,12 @@ private slots:
         const int koszt = wpisKosztu("FV 9/02", 10, "100", "10");
 
         m_t.dm->id_return = -1;
-        naModalnym<TForm_QX_korPIT>([&](TForm_QX_korPIT *k) {
+        naKorekcie([&](TForm_QX_korPIT *k) {
             QCOMPARE(k->Panel_tyt->text(), QStringLiteral("Korekta kosztów - nowy wpis"));
             QCOMPARE(k->Edit_opis->text(), QStringLiteral("Korekta kosztów"));
             QCOMPARE(k->DateEdit2->date(), QDate(2024, 2, 29));
             QCOMPARE(k->DateEdit1->date(), QDate(2024, 1, 10));
-            QVERIFY(k->JE_dzien->hasFocus());
+            QCOMPARE(k->focusWidget(), k->JE_dzien);
             k->JE_dzien->setValue(5);
             // Ctrl+K: the cost list; its row is taken with Enter.
             naModalnymVDialog<grids::TForm_grid_easy>([](grids::TForm_grid_easy *g) {
@@ -390,7 +400,7 @@ private slots:
         QCOMPARE(ramka->CDS.fieldByName("K_INNE").asCurrency(), zl("110.00"));
 
         // F9: the re-inclusion comes prefilled and goes in with a plus.
-        naModalnym<TForm_QX_korPIT>([](TForm_QX_korPIT *k) {
+        naKorekcie([](TForm_QX_korPIT *k) {
             QCOMPARE(k->Panel_tyt->text(), QStringLiteral("Korekta kosztów - powtórne zaliczenie"));
             QVERIFY(k->Panel_tabela->isHidden());
             QCOMPARE(k->Edit_opis->text(), QStringLiteral("Powtórne zaliczenie kosztów"));
