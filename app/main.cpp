@@ -20,6 +20,7 @@
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
+#include <tform_qx_korekta_lista.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_rej.h>
 #include <tform_rycz_edit.h>
@@ -73,6 +74,10 @@ int main(int argc, char **argv)
     };
     // The JPK marker tables follow the work year.
     okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
+    // R: the cost corrections of the book.
+    vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+        vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k);
+    };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();
     {

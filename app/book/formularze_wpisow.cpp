@@ -1,6 +1,8 @@
 #include "formularze_wpisow.h"
 
 #include "tdm.h"
+#include "tform_qx_inne.h"
+#include "tform_qx_korekta.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
 #include "tform_qx_zakup.h"
@@ -27,6 +29,16 @@ bool otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const r
     case 3:
         d.id_return = -1;
         pokaz_koszty(owner, wroc_do, ksiega, min_day);
+        return true;
+    case 4:
+        d.id_return = -1;
+        pokaz_tp(owner, wroc_do, ksiega, min_day);
+        return true;
+    case 9:
+        d.id_return = -1;
+        pokaz_korekte_kosztow(owner, ksiega, min_day);
+        if (d.id_return < 0)
+            d.id_return = 0;
         return true;
     case 8: {
         d.id_return = -1;

@@ -848,11 +848,13 @@ void TForm_QX_wpis::Button_OKClick()
         d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), m_opis.klucz_maski, maska_pol());
     po_zapisie();
     zamknij(w.id_kpr);
+    if (wariant != 'K')
+        d.id_return_rej = w.id_rej.empty() ? 0 : w.id_rej.front();
 }
 
 void TForm_QX_wpis::Button_ESCClick()
 {
-    if ((jcosn() || jcosv())
+    if (wariant != '4' && (jcosn() || jcosv())
         && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2, u'?')) {
         Edit_dowod->setFocus();
         return;

@@ -1,0 +1,428 @@
+#include "vimo_qtest.h"
+#include "modalne.h"
+#include "modalne_vdialog.h"
+#include "okno_glowne_testowe.h"
+#include "tform_kpr.h"
+#include "tform_qx_inne.h"
+#include "tform_qx_inwest.h"
+#include "tform_qx_korekta.h"
+#include "tform_qx_korekta_lista.h"
+
+#include <client_dataset.h>
+#include <dbgrid.h>
+#include <tdm.h>
+#include <tform_dwiedaty.h>
+#include <tform_grid.h>
+#include <tform_grid_easy.h>
+#include <tform_kontr_wybor.h>
+#include <tform_main.h>
+#include <tform_rej.h>
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+
+// The investment, other-transactions and cost-correction entries docked in
+// a real main window over a real firm database, driven through their keys.
+class TFormQxWpisy2Test : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    int m_ks = 0;
+
+    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
+    db::Connection &f() { return *m_t.dm->FBCONNf; }
+
+    void wpiszKwote(QLineEdit *e, const char *tekst)
+    {
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(tekst));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    template<typename F>
+    F *pokazana(F *w)
+    {
+        if (!QTest::qWaitForWindowExposed(w->window()))
+            return nullptr;
+        return w;
+    }
+    QString tekst(const char *sql, int id)
+    {
+        const db::Value v = f().queryValue(sql, {id});
+        return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
+    }
+    Money kwota(const char *sql, int id)
+    {
+        return f().queryValue(sql, {id}).toMoney();
+    }
+    static Money zl(const char *t) { return *Money::parse(t); }
+    // Acts on the next correction dialog; one a failed check left open is
+    // cancelled, so that the test fails instead of hanging.
+    void naKorekcie(std::function<void(TForm_QX_korPIT *)> akcja)
+    {
+        naModalnym<TForm_QX_korPIT>([akcja](TForm_QX_korPIT *k) {
+            akcja(k);
+            if (k->isVisible())
+                k->Button_ESCClick();
+        });
+    }
+    registers::rpaczka_dat maj() const
+    {
+        return {TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 3, 31), TDate::fromYmd(2024, 3, 15)};
+    }
+    QString maska(const char *klucz)
+    {
+        return m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
+                                           QString::fromLatin1(klucz), QString());
+    }
+    int wpisKosztu(const char *dowod, int dzien, const char *zakup, const char *ub)
+    {
+        const int id = static_cast<int>(f().nextId("KPR_ID_GEN"));
+        f().execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, coto, dowod, zakup, sprzedaz, przychod, k_uboczny,"
+                    " k_wynagr, k_inne, pusta, ulga_bir, skasowany, kto, kiedy) VALUES (?, ?, ?, 1, 2, ?,"
+                    " CAST(? AS DECIMAL(12,2)), 0, 0, CAST(? AS DECIMAL(12,2)), 0, 0, 0, 0, 'N', 'ADM', CURRENT_TIMESTAMP)",
+                    {id, m_ks, db::Date{2024, 2, dzien}, dowod, zakup, ub});
+        return id;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        {
+            db::Transaction t(*m_t.dm->FBCONNm);
+            Tdm::zapisz_vat(t);
+            t.commit();
+        }
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        konf.tab_pelna = true;
+        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 3;
+    }
+    void cleanup()
+    {
+        m_t.sprzataj();
+    }
+
+    void otherTransactionsFromTheBookSplitTheMemoRowAndPostAsACost()
+    {
+        m_t.dm->id_return = -1;
+        m_t.okno->resize(1200, 900);
+        QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("QX - TRANSAKCJE POZOSTAŁE"));
+        QCOMPARE(w->Label_tytul->text(), QStringLiteral("Transakcje pozostałe"));
+        QCOMPARE(w->Button_vat_a->text(), QStringLiteral("23%"));
+        QCOMPARE(w->CB_opis->currentText(), QStringLiteral("TRANSAKCJA"));
+        // The default mask: rows a..d on, the memo row off; from 2020 an
+        // empty row e is not shown at all.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(w->CB_V[size_t(i)]->isChecked() && w->CE_n[size_t(i)]->isEnabled());
+        QVERIFY(!w->CB_Vndo->isChecked() && !w->CE_Nndo->isEnabled());
+        QVERIFY(w->CB_V[4]->isHidden() && w->GB_pjn->isHidden());
+        QVERIFY(!w->GB_3str->isEnabled() && !w->GB_V0->isEnabled());
+        QVERIFY(w->GB_QX->isVisible() && w->RB_QX_zakup->isChecked());
+
+        wpiszKwote(w->CE_n[0], "1000");
+        wpiszKwote(w->CE_n[2], "0,05");
+        QVERIFY(w->GB_3str->isEnabled());
+        QVERIFY(w->GB_V0->isEnabled());
+        // "23%": each VAT its row's net at the standard rate; 0.05 gives 0.01.
+        w->Button_vat_aClick();
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("230,00"));
+        QCOMPARE(w->CE_v[2]->text(), QStringLiteral("0,01"));
+        wpiszKwote(w->CE_n[2], "0");
+        wpiszKwote(w->CE_v[2], "0");
+        QCOMPARE(w->Label_w[0]->text().trimmed(), QStringLiteral("1 230,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("1 230,00"));
+        // The memo row is part of the totals: what remains is shown apart.
+        w->CB_Vndo->setFocus();
+        QTest::keyClick(w->CB_Vndo, Qt::Key_Space);
+        wpiszKwote(w->CE_Nndo, "100");
+        wpiszKwote(w->CE_vndo, "23");
+        QCOMPARE(w->Label_Nndo->text().trimmed(), QStringLiteral("900,00"));
+        QCOMPARE(w->Label_vndo->text().trimmed(), QStringLiteral("207,00"));
+        QCOMPARE(w->Label_Snetto->text().trimmed(), QStringLiteral("1 000,00"));
+        w->RB_QX_koszt->setChecked(true);
+        w->RB_3s_tak->setChecked(true);
+        w->Edit_dowod->setText(QStringLiteral("WNT 1/03"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Lieferant GmbH"));
+
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Czy zarejestrować podane wartości?"));
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(f().queryValue("SELECT coto FROM kpr WHERE id=?", {id}).toInt(), 5);
+        QCOMPARE(kwota("SELECT k_inne FROM kpr WHERE id=?", id), zl("1000.00"));
+        QCOMPARE(kwota("SELECT zakup FROM kpr WHERE id=?", id), Money());
+        const int rej = f().queryValue("SELECT id FROM rej WHERE id_wkpr=?", {id}).toInt();
+        QVERIFY(rej > 0);
+        QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", rej), QStringLiteral("T"));
+        QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("230.00"));
+        QCOMPARE(kwota("SELECT netto_n0 FROM rej WHERE id=?", rej), zl("100.00"));
+        QCOMPARE(kwota("SELECT vat_V0 FROM rej WHERE id=?", rej), zl("23.00"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", rej), zl("1230.00"));
+        QCOMPARE(tekst("SELECT tr3str FROM rej WHERE id=?", rej), QStringLiteral("T"));
+        QCOMPARE(tekst("SELECT art17ust1 FROM rej WHERE id=?", rej), QStringLiteral("7"));
+        QCOMPARE(tekst("SELECT aktywnosc FROM rej WHERE id=?", rej), QStringLiteral("0000XXXXX000X"));
+        QCOMPARE(maska("QX_A_TP"), QStringLiteral("0000XXXXX000X"));
+    }
+
+    void aFixedAssetOfOtherTransactionsGoesToTheRegisterOnly()
+    {
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        wpiszKwote(w->CE_n[1], "500");
+        wpiszKwote(w->CE_v[1], "115");
+        w->RB_st_tak->setChecked(true);
+        QVERIFY(w->Label_st->isVisible());
+        QVERIFY(w->RB_QX_brak->isChecked());
+        QVERIFY(!w->GB_QX->isEnabled());
+        // "Nie" gives the group back without changing its choice.
+        w->RB_st_nie->setChecked(true);
+        QVERIFY(w->GB_QX->isEnabled() && w->RB_QX_brak->isChecked());
+        w->RB_st_tak->setChecked(true);
+        // Esc with amounts asks first; "No" leaves the question and posts on.
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Powrócić do edycji?"));
+        QVERIFY(w);
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        const int rej = f().queryValue("SELECT MAX(id) FROM rej").toInt();
+        QCOMPARE(tekst("SELECT st FROM rej WHERE id=?", rej), QStringLiteral("T"));
+        QCOMPARE(f().queryValue("SELECT COALESCE(id_wkpr, -1) FROM rej WHERE id=?", {rej}).toInt(), 0);
+        QCOMPARE(kwota("SELECT vat_b FROM rej WHERE id=?", rej), zl("115.00"));
+    }
+
+    void aRegisterEditOfOtherTransactionsKeepsTheBookInStep()
+    {
+        // A book entry posted through the form first.
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        wpiszKwote(w->CE_n[0], "200");
+        wpiszKwote(w->CE_v[0], "46");
+        w->Edit_dowod->setText(QStringLiteral("T 1"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY(w.isNull());
+        const int kpr = m_t.dm->id_return;
+        QVERIFY(kpr > 0);
+        const int rej = f().queryValue("SELECT id FROM rej WHERE id_wkpr=?", {kpr}).toInt();
+
+        // The edit from the register: loaded, no currency, a new number.
+        f().execute("CREATE EXCEPTION test_kpr 'księga zamknięta'");
+        f().execute("CREATE TRIGGER test_kpr_bu FOR kpr BEFORE UPDATE AS BEGIN EXCEPTION test_kpr; END");
+        m_t.dm->id_return_rej = -1;
+        registers::rpaczka_dat daty = maj();
+        daty.data_def = TDate::fromYmd(2024, 3, 1);
+        QPointer<TForm_QX_TP> e = pokazana(pokaz_tp_z_rejestru(m_t.okno.get(), nullptr, rej, 0, daty, 0));
+        QVERIFY(e);
+        QCOMPARE(e->windowTitle(), QStringLiteral("Rejestr transakcji pozostałych VAT"));
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Edycja zapisu"));
+        QVERIFY(e->GB_QX->isHidden() && e->JE_dzien->isHidden());
+        QVERIFY(!e->ComboBox_waluta->isVisible());
+        QCOMPARE(e->Edit_dowod->text(), QStringLiteral("T 1"));
+        QCOMPARE(e->CE_v[0]->text(), QStringLiteral("46,00"));
+        QVERIFY(e->DE_vat->hasFocus());
+        e->Edit_dowod->setText(QStringLiteral("T 1/popr"));
+        wpiszKwote(e->CE_v[0], "40");
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
+        // The book refuses the new number: nothing of the edit is kept.
+        QVERIFY(e && e->isVisible());
+        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
+                 qPrintable(m_t.okna.komunikaty.last()));
+        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("księga zamknięta")));
+        QCOMPARE(m_t.dm->id_return_rej, -1);
+        QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("T 1"));
+        QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("46.00"));
+
+        f().execute("DROP TRIGGER test_kpr_bu");
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(e.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(m_t.dm->id_return_rej, rej);
+        QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("T 1/popr"));
+        QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("40.00"));
+        QCOMPARE(tekst("SELECT dowod FROM kpr WHERE id=?", kpr), QStringLiteral("T 1/popr"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
+    }
+
+    void investmentFromTheRegisterKeepsTheDeductibleVatAndItsPercentage()
+    {
+        m_t.dm->id_return_rej = -1;
+        QPointer<TForm_QX_inw> w = pokazana(pokaz_inw_z_rejestru(m_t.okno.get(), nullptr, 0, 0, maj(), 0));
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Rejestr inwestycji krajowych VAT"));
+        QCOMPARE(w->Label_tytul->text(), QStringLiteral("Nowy zapis"));
+        QVERIFY(w->JE_dzien->isHidden() && w->CB_opis->isHidden());
+        QCOMPARE(w->DE_vat->date(), QDate(2024, 3, 15));
+        QCOMPARE(w->DE_vat->maximumDate(), QDate(2024, 3, 31));
+        QVERIFY(w->Label_daty_dop->isVisible());
+        // The default mask "000000": no due date, no deduction box.
+        QVERIFY(!w->CB_termin->isChecked() && !w->CB_odl_VAT->isChecked() && !w->CB_proc->isEnabled());
+        wpiszKwote(w->CEn_k_inne, "10000");
+        wpiszKwote(w->CEv_k_inne, "2300");
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("12 300,00"));
+        QVERIFY(!w->Panel_v->isVisible());
+        w->CB_odl_VAT->setFocus();
+        QTest::keyClick(w->CB_odl_VAT, Qt::Key_Space);
+        QVERIFY(w->CB_proc->isEnabled());
+        // Letters and a second separator are refused.
+        w->CB_proc->lineEdit()->selectAll();
+        QTest::keyClicks(w->CB_proc->lineEdit(), QStringLiteral("5x0,5,"));
+        QCOMPARE(w->CB_proc->currentText(), QStringLiteral("50,5"));
+        w->CB_proc->lineEdit()->selectAll();
+        QTest::keyClicks(w->CB_proc->lineEdit(), QStringLiteral("50"));
+        QCOMPARE(w->Label_Svat->text().trimmed(), QStringLiteral("1 150,00"));
+        QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("11 150,00"));
+        QVERIFY(w->Panel_v->isVisible());
+        QCOMPARE(w->Label_v->text().trimmed(), QStringLiteral("1 150,00"));
+        // Unticking goes back to the full deduction.
+        QTest::keyClick(w->CB_odl_VAT, Qt::Key_Space);
+        QCOMPARE(w->CB_proc->currentText(), QStringLiteral("100"));
+        QVERIFY(!w->Panel_v->isVisible());
+        QTest::keyClick(w->CB_odl_VAT, Qt::Key_Space);
+        w->CB_proc->setCurrentText(QStringLiteral("50"));
+        w->Edit_dowod->setText(QStringLiteral("FV 10/03"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_t.dm->id_return_rej;
+        QVERIFY(id > 0);
+        QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", id), QStringLiteral("I"));
+        QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", id), zl("1150.00"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("11150.00"));
+        QCOMPARE(kwota("SELECT vat_proc_odl FROM rej WHERE id=?", id), zl("50.00"));
+        QCOMPARE(tekst("SELECT termin FROM rej WHERE id=?", id), QStringLiteral("NULL"));
+        QCOMPARE(maska("QX_A_inw"), QStringLiteral("000X00"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+
+        // The edit shows the stored VAT at 100 % and keeps the row's 50 %.
+        m_t.dm->id_return_rej = -1;
+        registers::rpaczka_dat daty = maj();
+        daty.data_def = TDate::fromYmd(2024, 3, 15);
+        QPointer<TForm_QX_inw> e = pokazana(pokaz_inw_z_rejestru(m_t.okno.get(), nullptr, id, 0, daty, 0));
+        QVERIFY(e);
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Edycja zapisu"));
+        QVERIFY(e->CB_proc->isHidden() && e->CB_odl_VAT->isHidden());
+        QCOMPARE(e->CEv_k_inne->text(), QStringLiteral("1 150,00"));
+        QCOMPARE(e->Label_Sbrutto->text().trimmed(), QStringLiteral("11 150,00"));
+        e->Edit_dowod->setText(QStringLiteral("FV 10/03 k"));
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(e.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(m_t.dm->id_return_rej, id);
+        QCOMPARE(kwota("SELECT vat_proc_odl FROM rej WHERE id=?", id), zl("50.00"));
+        QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", id), zl("1150.00"));
+        QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 10/03 k"));
+    }
+
+    void aCostCorrectionPicksItsCostAndTheListReIncludesIt()
+    {
+        // An opening stock-taking and a purchase with incidental costs in February.
+        const int rem = static_cast<int>(f().nextId("KPR_ID_GEN"));
+        f().execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, zakup, sprzedaz, przychod, k_uboczny, k_wynagr,"
+                    " k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, 0, 'Rem-0', 1000, 0, 0, 0, 0,"
+                    " 0, 0, 0, 99, 'N', 'ADM', CURRENT_TIMESTAMP)",
+                    {rem, m_ks, db::Date{2024, 1, 1}});
+        const int koszt = wpisKosztu("FV 9/02", 10, "100", "10");
+
+        m_t.dm->id_return = -1;
+        naKorekcie([&](TForm_QX_korPIT *k) {
+            QCOMPARE(k->Panel_tyt->text(), QStringLiteral("Korekta kosztów - nowy wpis"));
+            QCOMPARE(k->Edit_opis->text(), QStringLiteral("Korekta kosztów"));
+            QCOMPARE(k->DateEdit2->date(), QDate(2024, 2, 29));
+            QCOMPARE(k->DateEdit1->date(), QDate(2024, 1, 10));
+            QCOMPARE(k->focusWidget(), k->JE_dzien);
+            k->JE_dzien->setValue(5);
+            // Ctrl+K: the cost list; its row is taken with Enter.
+            naModalnymVDialog<grids::TForm_grid_easy>([](grids::TForm_grid_easy *g) {
+                QCOMPARE(g->CDS.recordCount(), 1);
+                g->Button_enterClick();
+            });
+            QTest::keyClick(k->JE_dzien, Qt::Key_K, Qt::ControlModifier);
+            QCOMPARE(k->Edit_dowod->text(), QStringLiteral("FV 9/02"));
+            QCOMPARE(k->Edit_komentarz->text(), QStringLiteral("FV 9/02 z 10.02.2024"));
+            QCOMPARE(k->CE_kwota->text(), QStringLiteral("110,00"));
+            QCOMPARE(k->id_poz_koryg, koszt);
+            QTest::keyClick(k->Edit_dowod, Qt::Key_PageDown);
+        });
+        pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1);
+        const int kor = m_t.dm->id_return;
+        QVERIFY2(kor > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(kwota("SELECT k_inne FROM kpr WHERE id=?", kor), zl("-110.00"));
+        QCOMPARE(f().queryValue("SELECT war_kpr FROM kpr WHERE id=?", {kor}).toInt(), koszt);
+        QCOMPARE(f().queryValue("SELECT coto FROM kpr WHERE id=?", {kor}).toInt(), 3);
+        QCOMPARE(tekst("SELECT komentarz FROM kpr WHERE id=?", kor), QStringLiteral("FV 9/02 z 10.02.2024"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+
+        // The list from the browser's R, over the range asked for.
+        m_t.dm->id_ret_kor_pit = -1;
+        naModalnymVDialog<TForm_dwiedaty>([](TForm_dwiedaty *d) {
+            QCOMPARE(d->DateEdit_od->date(), QDate(2024, 3, 1).addDays(-150));
+            d->Button_okClick();
+        });
+        pokaz_rejestr_korekt(m_t.okno.get(), nullptr, ksiega());
+        auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY(ramka);
+        QPointer<TForm_korPIT> lista = ramka->findChild<TForm_korPIT *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        QVERIFY(ramka->Label_tytul->text().startsWith(QStringLiteral("Rejestr korekt kosztów od ")));
+        QCOMPARE(ramka->CDS.recordCount(), 1);
+        QCOMPARE(ramka->CDS.fieldByName("K_INNE").asCurrency(), zl("110.00"));
+
+        // F9: the re-inclusion comes prefilled and goes in with a plus.
+        naKorekcie([](TForm_QX_korPIT *k) {
+            QCOMPARE(k->Panel_tyt->text(), QStringLiteral("Korekta kosztów - powtórne zaliczenie"));
+            QVERIFY(k->Panel_tabela->isHidden());
+            QCOMPARE(k->Edit_opis->text(), QStringLiteral("Powtórne zaliczenie kosztów"));
+            QCOMPARE(k->CE_kwota->text(), QStringLiteral("110,00"));
+            QTest::keyClick(k->Edit_dowod, Qt::Key_PageDown);
+        });
+        lista->Button_F9Click();
+        const int powt = lista->temp_id_return;
+        QVERIFY2(powt > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(kwota("SELECT k_inne FROM kpr WHERE id=?", powt), zl("110.00"));
+        QCOMPARE(f().queryValue("SELECT war_kpr FROM kpr WHERE id=?", {powt}).toInt(), kor);
+        QCOMPARE(ramka->CDS.recordCount(), 2);
+        QCOMPARE(ramka->CDS.fieldByName("ID").value().toInt(), powt);
+        // The re-inclusion shows negative: it is not re-included again.
+        QCOMPARE(ramka->CDS.fieldByName("K_INNE").asCurrency(), zl("-110.00"));
+        lista->Button_F9Click();
+        QCOMPARE(m_t.okna.komunikaty.last(), QStringLiteral("Komunikat/Kwota mniejsza od zera/Nie można powtórnie zaliczyć"));
+
+        lista->Button_escClick();
+        QCOMPARE(m_t.dm->id_ret_kor_pit, powt);
+    }
+};
+
+VIMO_QTEST(TFormQxWpisy2Test)
+#include "tform_qx_wpisy2_qtest.moc"

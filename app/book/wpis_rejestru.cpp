@@ -1,0 +1,104 @@
+#include "wpis_rejestru_p.h"
+
+#include "tdm.h"
+#include "tform_qx_wpis.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <cstdlib>
+
+namespace vimo::ksiega {
+
+void ustaw_tryb_rejestru(TForm_QX_wpis &f, const TrybRejestru &r, QLabel *Label_daty_dop)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{f.JE_dzien, f.Label_mc_rok, f.CB_opis, f.CB_uwagi_PIT,
+                                                       f.Edit_uwagi_pit, f.CB_pusta, f.CE_pusta, f.CE_waluta_qx})
+        w->hide();
+    // The labels beside the hidden controls go with them.
+    for (QLabel *l : f.findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Data zdarzenia") || l->text() == QStringLiteral("Opis zdarzenia")
+            || l->text() == QStringLiteral("KPR"))
+            l->hide();
+    const TDate gorna = r.war_rej == 2 ? r.data2 + konf.dni_vat_rej_kor : r.data2;
+    f.DE_vat->setDateRange(r.data1.toQDate(), gorna.toQDate());
+    f.DE_vat->setDate(r.data_def.toQDate());
+    f.DE_termin->setDate(r.data_def.toQDate());
+    f.DE_zapl->setDate(r.data_def.toQDate());
+    if (Label_daty_dop) {
+        Label_daty_dop->setText(QStringLiteral("od ") + r.data1.toQDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                + QStringLiteral("\r\ndo ") + gorna.toQDate().toString(QStringLiteral("dd.MM.yyyy")));
+        Label_daty_dop->show();
+    }
+    // An edit stores the amounts as typed: it never posts with a rate.
+    if (f.wariant == '4') {
+        f.CB_waluta->setChecked(false);
+        f.ComboBox_waluta->parentWidget()->hide();
+    }
+}
+
+void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do)
+{
+    f.setAttribute(Qt::WA_DeleteOnClose);
+    Tdm &d = dm();
+    if (d.oknoGlowne())
+        d.pokaz_forme_na_main_panelu(&f, wroc_do);
+    else
+        f.show();
+}
+
+db::QueryResult wiersz_rejestru(int id)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf || id == 0)
+        return {};
+    return d.FBCONNf->query("SELECT * FROM rej WHERE id=?", {std::abs(id)});
+}
+
+QString tekst_pola(const db::QueryResult &r, const char *pole)
+{
+    if (r.empty() || !r.findColumn(pole))
+        return {};
+    const db::Value &v = r.at(0, pole);
+    return v.isNull() ? QString() : QString::fromStdString(v.toTrimmed());
+}
+
+Money kwota_pola(const db::QueryResult &r, const char *pole)
+{
+    if (r.empty() || !r.findColumn(pole))
+        return {};
+    const db::Value &v = r.at(0, pole);
+    return v.isNull() ? Money() : v.toMoney();
+}
+
+TDate data_pola(const db::QueryResult &r, const char *pole)
+{
+    if (r.empty() || !r.findColumn(pole))
+        return {};
+    const db::Value &v = r.at(0, pole);
+    return v.isNull() ? TDate() : TDate(v.toDate().dayNumber());
+}
+
+DanePowiazane powiazane_z_wiersza(const db::QueryResult &r)
+{
+    DanePowiazane p;
+    if (r.empty())
+        return p;
+    const db::Value &w = r.at(0, "id_wkpr");
+    p.id_wkpr = w.isNull() ? 0 : w.toInt();
+    p.dowod = tekst_pola(r, "dowod");
+    p.firma = tekst_pola(r, "firma");
+    p.adres = tekst_pola(r, "adres");
+    p.nip = tekst_pola(r, "nip");
+    p.uwagi = tekst_pola(r, "uwagi");
+    p.termin = data_pola(r, "termin");
+    p.zaplata = data_pola(r, "data_zapl");
+    return p;
+}
+
+} // namespace vimo::ksiega

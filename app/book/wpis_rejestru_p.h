@@ -1,0 +1,39 @@
+#pragma once
+// The register side of the entry forms that the book's frame opens only
+// from the book: what the investment and other-transactions forms share.
+#include "dokumenty_rejestru.h"
+
+#include <vimo/db/db.h>
+
+class QLabel;
+class QWidget;
+
+namespace vimo::ksiega {
+
+class TForm_QX_wpis;
+
+struct TrybRejestru
+{
+    int id_pozvat = 0;      // the row of an edit, 0 a new row
+    int war_rej = 0;        // 0 basic, 2 correcting, 4 waiting
+    int korekta_do_id = 0;  // template row; negative: re-inclusion
+    TDate data1, data2, data_def;
+};
+
+// Hides the book-only controls and the book rate, puts the VAT date into
+// the register's span (longer in the correcting register) and shows the
+// span in `Label_daty_dop`.
+void ustaw_tryb_rejestru(TForm_QX_wpis &f, const TrybRejestru &r, QLabel *Label_daty_dop);
+// Docks the form in the main window (back to `wroc_do` when it closes);
+// it deletes itself on close.
+void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do);
+
+// Register row |id| of the firm, or an empty result.
+db::QueryResult wiersz_rejestru(int id);
+QString tekst_pola(const db::QueryResult &r, const char *pole);
+Money kwota_pola(const db::QueryResult &r, const char *pole);
+TDate data_pola(const db::QueryResult &r, const char *pole);
+// What the linked book row shows of the loaded register row.
+DanePowiazane powiazane_z_wiersza(const db::QueryResult &r);
+
+} // namespace vimo::ksiega
