@@ -61,6 +61,8 @@ struct Pomiar
 {
     qint64 pobranieMs = 0;
     qint64 ladowanieMs = 0;
+    qint64 otwarcieMs = 0; // of the load: the query read into the frame
+    qint64 sortMs = 0;     // of the load: the frame's own sort
     int oznaczone = 0;
 };
 
@@ -91,8 +93,10 @@ Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaP
         std::fprintf(stderr, "%s\n", qPrintable(r.text));
         std::exit(1);
     }
+    p.otwarcieMs = t.elapsed();
     f.CDS.addIndex(grids::TIndexDef{"index_kpr", "DATA_KPR;ID"});
     f.CDS.setIndexName("index_kpr");
+    p.sortMs = t.elapsed() - p.otwarcieMs;
     f.CDS.last();
     QCoreApplication::processEvents();
     p.ladowanieMs = t.elapsed();
@@ -136,10 +140,18 @@ int main(int argc, char **argv)
     const ksiega::UstawieniaPrzegladarki zNumerami;
 
     Pomiar p = zmierz(c, f, zNumerami);
-    std::printf("browser load, %d rows, marks on: %lld ms; layer's fetch only of the same query: %lld ms; "
-                "ratio %.2f; %d rows marked\n",
-                f.CDS.recordCount(), static_cast<long long>(p.ladowanieMs), static_cast<long long>(p.pobranieMs),
+    std::printf("browser load, %d rows, marks on: %lld ms (read %lld, sort %lld, rest %lld); layer's fetch only "
+                "of the same query: %lld ms; ratio %.2f; %d rows marked\n",
+                f.CDS.recordCount(), static_cast<long long>(p.ladowanieMs), static_cast<long long>(p.otwarcieMs),
+                static_cast<long long>(p.sortMs), static_cast<long long>(p.ladowanieMs - p.otwarcieMs - p.sortMs),
+                static_cast<long long>(p.pobranieMs),
                 double(p.ladowanieMs) / double(std::max<qint64>(1, p.pobranieMs)), p.oznaczone);
+    // Again, with the heap the first load grew: what a browser re-read costs.
+    const Pomiar p2 = zmierz(c, f, zNumerami);
+    std::printf("again: load %lld ms (read %lld, sort %lld); fetch only %lld ms; ratio %.2f\n",
+                static_cast<long long>(p2.ladowanieMs), static_cast<long long>(p2.otwarcieMs),
+                static_cast<long long>(p2.sortMs), static_cast<long long>(p2.pobranieMs),
+                double(p2.ladowanieMs) / double(std::max<qint64>(1, p2.pobranieMs)));
     const long dane = daneWierszyKb(f.CDS);
     std::printf("peak memory: %ld MB before the load, %ld MB after; the rows' own data %ld MB; "
                 "growth / data %.2f\n",
@@ -153,8 +165,11 @@ int main(int argc, char **argv)
     f.Edit_filtr->setText(QString());
 
     Pomiar b = zmierz(c, f, bez);
-    std::printf("marks off: load %lld ms, fetch only %lld ms; the marking costs %lld ms of fetch\n",
-                static_cast<long long>(b.ladowanieMs), static_cast<long long>(b.pobranieMs),
+    std::printf("marks off: load %lld ms (read %lld, sort %lld), fetch only %lld ms; ratio %.2f; the marking "
+                "costs %lld ms of fetch\n",
+                static_cast<long long>(b.ladowanieMs), static_cast<long long>(b.otwarcieMs),
+                static_cast<long long>(b.sortMs), static_cast<long long>(b.pobranieMs),
+                double(b.ladowanieMs) / double(std::max<qint64>(1, b.pobranieMs)),
                 static_cast<long long>(p.pobranieMs - b.pobranieMs));
 
     // Without the indexes the structure engine adds for the browser.

@@ -6,6 +6,7 @@
 //
 //   bench_ksiegowanie                     runs the benchmarks
 //   bench_ksiegowanie --baza <file> <n>   only makes such a database (for isql-fb)
+//   bench_ksiegowanie --ksieguj <file>    posts the one entry into it and ends
 #include "dokumenty.h"
 #include "ksiegowanie.h"
 #include "struktura_upgrade.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -117,6 +119,18 @@ void cofnij(Baza &b)
     t.commit();
 }
 
+ksiega::Zlecenie sprzedaz2Stycznia(const raktywna_ksiega &ks)
+{
+    ksiega::Sprzedaz s;
+    s.tryb.ksiega = ks;
+    s.tryb.data_kpr = k2Stycznia;
+    s.data_vat = k2Stycznia;
+    s.dowod = QStringLiteral("FV 1/01");
+    s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+    s.grupy[0] = ksiega::poNetto(Money::fromUnits(100), s.stawki[0]);
+    return ksiega::zlecenie(s);
+}
+
 void BM_ksiegowanie_2_stycznia(benchmark::State &state)
 {
     Baza &b = baza(static_cast<int>(state.range(0)));
@@ -125,14 +139,7 @@ void BM_ksiegowanie_2_stycznia(benchmark::State &state)
     dm.ustawOkna(&okna);
     dm.FBCONNf = b.c.get();
     login_operatora = QStringLiteral("ADM");
-    ksiega::Sprzedaz s;
-    s.tryb.ksiega = b.ksiega;
-    s.tryb.data_kpr = k2Stycznia;
-    s.data_vat = k2Stycznia;
-    s.dowod = QStringLiteral("FV 1/01");
-    s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
-    s.grupy[0] = ksiega::poNetto(Money::fromUnits(100), s.stawki[0]);
-    const ksiega::Zlecenie z = ksiega::zlecenie(s);
+    const ksiega::Zlecenie z = sprzedaz2Stycznia(b.ksiega);
     for (auto _ : state) {
         const ksiega::Wynik w = ksiega::ksieguj(dm, *b.c, z);
         if (!w.ok)
@@ -170,6 +177,29 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--baza") == 0) {
         zbuduj(argv[2], std::atoi(argv[3]));
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--ksieguj") == 0) {
+        // One posting as a whole process, to be timed from outside against
+        // isql-fb running the UPDATE on the same file.
+        vdb::testing::prepareEmbeddedEngine();
+        vdb::ConnectParams p;
+        p.database = argv[2];
+        vdb::Connection c(p);
+        c.open();
+        Ciche okna;
+        Tdm dm;
+        dm.ustawOkna(&okna);
+        dm.FBCONNf = &c;
+        login_operatora = QStringLiteral("ADM");
+        const raktywna_ksiega ks{c.queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, {}};
+        const ksiega::Wynik w = ksiega::ksieguj(dm, c, sprzedaz2Stycznia(ks));
+        dm.FBCONNf = nullptr;
+        c.close();
+        if (!w.ok) {
+            std::fprintf(stderr, "%s\n", w.text.toStdString().c_str());
+            return 1;
+        }
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -47,8 +47,12 @@ const recidx KPR_indeksy[] = {
     {"Index_nr_kpr", "nr_kpr"},
     {"Index_skas_kpr", "skasowany"},
     // The browser reads one month of one book in date order and looks up
-    // repeated document numbers within it.
-    {"Index_ks_data_kpr", "nr_kpr, data_kpr"},
+    // repeated document numbers within it; the numbering walks the year the
+    // same way. With the id, the index holds the rows in the order both ask
+    // for (date, then id), so the engine can walk it instead of sorting the
+    // month before the first row (it still prefers the date index and a sort
+    // where one book holds nearly every row).
+    {"Index_ks_data_kpr", "nr_kpr, data_kpr, id"},
     {"Index_dowod_kpr", "dowod"},
 };
 

@@ -14,17 +14,41 @@ using tdm_p::tekst;
 namespace {
 
 // The columns of one numbered table. Every text here is a constant of the
-// program; the values reach the statements as parameters.
+// program; the values reach the block as parameters.
 struct Numerowana
 {
     const char *tabela;
     const char *lp;
     const char *data;
-    const char *klucz; // the book (or register letter) column
+    const char *parametry; // the block's parameters for the key, "?" each
+    const char *warunek;   // the key condition over those parameters
 };
 
-constexpr Numerowana kKpr{"kpr", "lp_kpr", "data_kpr", "nr_kpr"};
-constexpr Numerowana kRycz{"rycz", "lp_rycz", "data_rycz", "nr_rycz"};
+constexpr Numerowana kKpr{"kpr", "lp_kpr", "data_kpr", "x_ks INTEGER = ?", "nr_kpr=:x_ks"};
+constexpr Numerowana kRycz{"rycz", "lp_rycz", "data_rycz", "x_ks INTEGER = ?", "nr_rycz=:x_ks"};
+constexpr Numerowana kRej{"rej", "lp_rej", "data_rej", "x_typ VARCHAR(4) = ?, x_war INTEGER = ?",
+                          "typ_rej=:x_typ AND war_rej=:x_war"};
+
+std::string blokNumeracji(const Numerowana &n)
+{
+    const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
+    const std::string zakres = " AND NOT skasowany='T'";
+    // The number to continue after is read inside the block, and the rows
+    // are walked once in their numbering order and rewritten through their
+    // record key: no join back to the table and no second round trip.
+    return "EXECUTE BLOCK (" + std::string(n.parametry)
+           + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
+             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
+             "nr = NULL; "
+             "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data
+           + "<:x_od AND " + data + ">=:x_boy" + zakres + " ORDER BY " + data + " DESC, id DESC INTO :nr; "
+             "IF (nr IS NULL) THEN nr = x_baza; "
+             "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela + " WHERE " + warunek + " AND " + data
+           + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k DO BEGIN "
+             "nr = nr + 1; "
+             "IF (lp IS DISTINCT FROM nr) THEN UPDATE " + tabela + " SET " + lp + "=:nr WHERE RDB$DB_KEY=:k; "
+             "END END";
+}
 
 // Numbers the rows of one book (or one register letter and variant) from
 // `od` to `do_` in date order, entries of one day in the order of their id,
@@ -32,29 +56,17 @@ constexpr Numerowana kRycz{"rycz", "lp_rycz", "data_rycz", "nr_rycz"};
 // after `baza` when that stretch holds none. One statement for the whole
 // stretch, so that an entry posted early in a year of many entries costs one
 // round trip; rows that already carry their number are not rewritten.
-refekt numeruj(db::Transaction &t, const Numerowana &n, const std::string &warunek,
-               const db::Params &klucz, TDate poczatek, TDate od, TDate do_, int baza)
+refekt numeruj(db::Transaction &t, const Numerowana &n, std::initializer_list<db::Value> klucz,
+               TDate poczatek, TDate od, TDate do_, int baza)
 {
     refekt r;
     try {
-        const std::string zakres = std::string(" AND NOT skasowany='T' ");
-        db::Params p = klucz;
-        p.add("x_data", doDb(od)).add("x_boy", doDb(poczatek));
-        const std::string start = std::string("SELECT FIRST 1 ") + n.lp + " FROM " + n.tabela
-                                  + " WHERE " + warunek + " AND " + n.data + "<:x_data AND " + n.data
-                                  + ">=:x_boy" + zakres + "ORDER BY " + n.data + " DESC, id DESC";
-        const db::QueryResult s = t.query(start, p);
-        const int64_t poczatkowy = s.empty() ? baza : s.rows[0][0].toInt64();
-
-        db::Params u = klucz;
-        u.add("x_data", doDb(od)).add("x_eoy", doDb(do_)).add("x_start", poczatkowy);
-        const std::string sql =
-            std::string("MERGE INTO ") + n.tabela + " k USING (SELECT id, ROW_NUMBER() OVER (ORDER BY "
-            + n.data + ", id) AS nr FROM " + n.tabela + " WHERE " + warunek + " AND " + n.data
-            + ">=:x_data AND " + n.data + "<=:x_eoy" + zakres + ") s ON k.id = s.id "
-            + "WHEN MATCHED AND k." + n.lp + " IS DISTINCT FROM CAST(:x_start AS BIGINT) + s.nr "
-            + "THEN UPDATE SET " + n.lp + " = CAST(:x_start AS BIGINT) + s.nr";
-        t.execute(sql, u);
+        db::Statement s(t, blokNumeracji(n), db::ParamStyle::None);
+        size_t i = 0;
+        for (const db::Value &v : klucz)
+            s.bind(i++, v);
+        s.bind(i++, doDb(poczatek)).bind(i++, doDb(od)).bind(i++, doDb(do_)).bind(i++, int64_t{baza});
+        s.execute(t);
         r.ok = true;
         r.text = QStringLiteral("OK");
     } catch (const db::DbError &e) {
@@ -74,15 +86,14 @@ QDate qd(TDate d)
 refekt Tdm::numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
 {
     const int rok = qd(data).year();
-    return numeruj(t, kKpr, "nr_kpr=:x_ks", db::Params{{"x_ks", qx.id_ks}}, TDate::fromYmd(rok, 1, 1),
-                   data, TDate::fromYmd(rok, 12, 31), qx.nr_baz);
+    return numeruj(t, kKpr, {qx.id_ks}, TDate::fromYmd(rok, 1, 1), data, TDate::fromYmd(rok, 12, 31), qx.nr_baz);
 }
 
 refekt Tdm::numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
 {
     const int rok = qd(data).year();
-    return numeruj(t, kRycz, "nr_rycz=:x_ks", db::Params{{"x_ks", qx.id_ks}},
-                   TDate::fromYmd(rok, 1, 1), data, TDate::fromYmd(rok, 12, 31), qx.nr_baz);
+    return numeruj(t, kRycz, {qx.id_ks}, TDate::fromYmd(rok, 1, 1), data, TDate::fromYmd(rok, 12, 31),
+                   qx.nr_baz);
 }
 
 refekt Tdm::numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data)
@@ -93,9 +104,7 @@ refekt Tdm::numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDa
     const QDate d = qd(data);
     const TDate bom = TDate::fromYmd(d.year(), d.month(), 1);
     const TDate eom = TDate::fromYmd(d.year(), d.month(), d.daysInMonth());
-    constexpr Numerowana kRej{"rej", "lp_rej", "data_rej", "typ_rej"};
-    return numeruj(t, kRej, "typ_rej=:x_typ AND war_rej=:x_war",
-                   db::Params{{"x_typ", id_rej.toStdString()}, {"x_war", wariant}}, bom, data, eom, 0);
+    return numeruj(t, kRej, {id_rej.toStdString(), wariant}, bom, data, eom, 0);
 }
 
 int Tdm::get_lp_kpr(db::Connection &f, int id)

@@ -445,7 +445,7 @@ struct ClientDataSet::Impl
                     teksty[k][r] = QString::fromUtf8(std::get<std::string>(v.storage()));
             }
         }
-        std::stable_sort(widok.begin(), widok.end(), [&](uint32_t a, uint32_t b) {
+        const auto mniejszy = [&](uint32_t a, uint32_t b) {
             for (size_t k = 0; k < klucze.size(); ++k) {
                 const auto &klucz = klucze[k];
                 const auto &va = rekordy[a].wartosci[static_cast<size_t>(klucz.kolumna)];
@@ -461,7 +461,11 @@ struct ClientDataSet::Impl
                     return klucz.malejaco ? c > 0 : c < 0;
             }
             return false;
-        });
+        };
+        // Rows usually come in the order the query asked for: a pass that
+        // finds them in key order spares the sort's n log n comparisons.
+        if (!std::is_sorted(widok.begin(), widok.end(), mniejszy))
+            std::stable_sort(widok.begin(), widok.end(), mniejszy);
     }
 
     void numerujWidok()

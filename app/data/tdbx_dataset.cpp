@@ -312,7 +312,7 @@ int TDBX_dataset::probaOtwarcia()
                 st.execute();
             kolumny = st.columns();
             while (st.fetch())
-                wiersze.push_back(st.row());
+                wiersze.push_back(st.takeRow());
             st.close();
         }
         std::vector<TFieldDef> defs;

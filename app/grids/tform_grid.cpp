@@ -342,7 +342,7 @@ refekt wczytajZapytanie(ClientDataSet &CDS, db::Connection &polaczenie, const QS
         }
         std::vector<std::vector<db::Value>> wiersze;
         while (st.fetch())
-            wiersze.push_back(st.row());
+            wiersze.push_back(st.takeRow());
         CDS.load(std::move(pola), std::move(wiersze));
         r.ok = true;
         r.text = QStringLiteral("OK");

@@ -56,6 +56,22 @@ TEST_F(NumeracjaTest, SameDayKeepsInsertOrderAndAnEarlierEntryShiftsLaterOnes)
     EXPECT_EQ(lp(2), 103);
 }
 
+TEST_F(NumeracjaTest, EntriesOfOneDayAreNumberedByIdAndOtherBooksAreLeftAlone)
+{
+    // A later posting can carry a lower id (a restored or migrated row): the
+    // day's order is the id's, not the order of posting.
+    wpis(7, d(2024, 3, 10));
+    wpis(4, d(2024, 3, 10));
+    wpis(9, d(2024, 3, 11));
+    conn.execute("INSERT INTO kpr (id, lp_kpr, data_kpr, nr_kpr, skasowany) VALUES (20, 5, '2024-03-10', 2, 'N')");
+    wpis(8, d(2024, 3, 1));
+    EXPECT_EQ(lp(8), 101);
+    EXPECT_EQ(lp(4), 102);
+    EXPECT_EQ(lp(7), 103);
+    EXPECT_EQ(lp(9), 104);
+    EXPECT_EQ(lp(20), 5); // another book of the firm
+}
+
 TEST_F(NumeracjaTest, DeletedRowKeepsItsNumberAndTheGapCloses)
 {
     wpis(1, d(2024, 3, 1));

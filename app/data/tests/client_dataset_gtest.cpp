@@ -259,6 +259,8 @@ TEST(ClientDataSet, SortOrders)
         {"KWOTA", false, false, "", {3, 2, 1, 4, 5}, "NULL first, stable for equal amounts"},
         {"KWOTA", true, false, "", {5, 1, 4, 2, 3}, "descending keeps equal rows in load order"},
         {"DATA;ID", false, false, "ID", {4, 3, 2, 5, 1}, "second field descending only"},
+        {"ID", false, false, "", {1, 2, 3, 4, 5}, "rows loaded in key order stay as they are"},
+        {"ID", true, false, "", {5, 4, 3, 2, 1}, "rows loaded in key order, sorted the other way"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
@@ -278,6 +280,30 @@ TEST(ClientDataSet, SortOrders)
     EXPECT_THROW(ds.setIndexFieldNames("BRAK"), DataSetError);
     ds.setIndexFieldNames("");
     EXPECT_EQ(identyfikatory(ds), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST(ClientDataSet, ReloadedRowsFollowTheIndexSetBefore)
+{
+    // A list re-read with its sort already chosen: rows that come in key
+    // order but for one pair, in key order with ties, or all in order.
+    struct Przypadek { std::vector<std::pair<int, int>> wiersze; std::vector<int> ids; const char *dlaczego; };
+    const Przypadek przypadki[] = {
+        {{{1, 10}, {2, 20}, {3, 40}, {4, 30}, {5, 50}}, {1, 2, 4, 3, 5}, "one pair out of order deep inside"},
+        {{{1, 10}, {2, 10}, {3, 10}, {4, 5}}, {4, 1, 2, 3}, "the last row first, ties in load order"},
+        {{{1, 7}, {2, 7}, {3, 7}}, {1, 2, 3}, "all keys equal"},
+        {{{1, 1}, {2, 2}}, {1, 2}, "in order"},
+        {{}, {}, "no rows"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.dlaczego);
+        ClientDataSet ds;
+        ds.setIndexFieldNames("KWOTA");
+        std::vector<std::vector<Value>> wiersze;
+        for (const auto &[id, k] : p.wiersze)
+            wiersze.push_back({id, "x", kwota(k), db::Null{}});
+        ds.load(pola(), std::move(wiersze));
+        EXPECT_EQ(identyfikatory(ds), p.ids);
+    }
 }
 
 TEST(ClientDataSet, EditedRowMovesToItsSortedPlace)

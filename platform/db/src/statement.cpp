@@ -711,6 +711,13 @@ const std::vector<Value> &Statement::row() const
     return d->row;
 }
 
+std::vector<Value> Statement::takeRow()
+{
+    std::vector<Value> r = std::move(d->row);
+    d->row.assign(d->columns.size(), Value());
+    return r;
+}
+
 const Value &Statement::operator[](size_t column) const
 {
     if (column >= d->row.size())

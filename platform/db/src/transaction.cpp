@@ -173,7 +173,7 @@ QueryResult Transaction::query(std::string_view sql, const Params &params)
     QueryResult r;
     r.columns = st.columns();
     while (st.fetch())
-        r.rows.push_back(st.row());
+        r.rows.push_back(st.takeRow());
     return r;
 }
 

@@ -187,3 +187,26 @@ TEST_F(DbStatementTest, QueryEndedEarlyCommitsItsOwnTransaction)
     st.execute(); // a second run after close
     EXPECT_TRUE(st.fetch());
 }
+
+TEST_F(DbStatementTest, TakenRowsKeepTheirValuesWhileLaterRowsAreRead)
+{
+    // Texts longer than any inline buffer, a NULL between them, and a
+    // number: a taken row must not share storage with the next one read.
+    conn.execute("INSERT INTO skala_vat VALUES (6, 1.5, NULL)");
+    conn.execute("INSERT INTO skala_vat VALUES (7, NULL, :o)", {{"o", std::string(60, 'x') + "ź"}});
+    Statement st(conn, "SELECT id, vat_a, opis FROM skala_vat ORDER BY id");
+    st.execute();
+    std::vector<std::vector<Value>> rows;
+    while (st.fetch()) {
+        rows.push_back(st.takeRow());
+        ASSERT_EQ(st.row().size(), 3u); // the statement still has a row to read into
+        EXPECT_TRUE(st[2].isNull());
+    }
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][2].toString(), "pięć");
+    EXPECT_EQ(rows[1][1].toMoney(), Money::fromScaled(150, 2));
+    EXPECT_TRUE(rows[1][2].isNull());
+    EXPECT_TRUE(rows[2][1].isNull());
+    EXPECT_EQ(rows[2][2].toString(), std::string(60, 'x') + "ź");
+    EXPECT_EQ(rows[2][0].toInt(), 7);
+}

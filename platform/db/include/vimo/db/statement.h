@@ -104,6 +104,9 @@ public:
     // Throws a usage DbError when absent.
     size_t columnIndex(std::string_view name) const;
     const std::vector<Value> &row() const;
+    // The current row handed over instead of copied; the statement holds
+    // NULLs until the next fetch.
+    std::vector<Value> takeRow();
     const Value &operator[](size_t column) const;
     const Value &operator[](int column) const { return (*this)[static_cast<size_t>(column)]; }
     const Value &operator[](std::string_view name) const;
