@@ -21,6 +21,10 @@ packages=(
     python3-dbfread
     # trying the screens by hand: a virtual display and its screenshots
     xvfb imagemagick xdotool
+    # manual runs under Xvfb (scripts/xvfb_przebieg.sh): a window manager gives
+    # the program's windows the focus that xdotool's keys need; setxkbmap sets
+    # the Polish layout that xdotool types the Polish letters through
+    openbox x11-xkb-utils
     # tests: the outside readers of the PDF prints; the archiver the JPK
     # chain benchmark compares against
     poppler-utils zip

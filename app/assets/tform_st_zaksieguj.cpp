@@ -63,6 +63,10 @@ TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksieg
     Button_anuluj->setAutoDefault(false);
     g->addWidget(Button_OK, 5, 1);
     g->addWidget(Button_anuluj, 5, 2);
+    // The day's spin box and the edits would take PgDn, Esc and Enter for
+    // themselves (PgDn turned the day back by ten): the form sees them first.
+    for (QWidget *w : std::initializer_list<QWidget *>{VE_dz, Edit_nr, Edit_opis, VE_kwota, Edit_uwagi})
+        w->installEventFilter(this);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_st_zaksieguj::Button_OKClick);
     connect(Button_anuluj, &QPushButton::clicked, this, [this] {
         ico = 0;
@@ -119,6 +123,18 @@ void TForm_st_zaksieguj::keyPressEvent(QKeyEvent *e)
     default:
         QDialog::keyPressEvent(e);
     }
+}
+
+bool TForm_st_zaksieguj::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if (k == Qt::Key_PageDown || k == Qt::Key_Escape || k == Qt::Key_Return || k == Qt::Key_Enter) {
+            keyPressEvent(static_cast<QKeyEvent *>(e));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TForm_st_zaksieguj::reject()

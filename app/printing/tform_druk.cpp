@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -198,7 +199,6 @@ TForm_druk::TForm_druk(QWidget *owner)
 
 void TForm_druk::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
     CB_def_prin->setChecked(konf.druk_def);
     const ZakresCpi z = zakresCpi(paramwe);
     TB_cpi->setVisible(z.jest);
@@ -236,6 +236,15 @@ void TForm_druk::showEvent(QShowEvent *e)
             CB_wystawiajacy->setCurrentIndex(0);
     }
     Button_drukuj->setFocus();
+    // The window was sized with every group showing: it takes the height of
+    // the groups this print shows, within the screen, before the base class
+    // centres it over its owner.
+    layout()->activate();
+    int wysokosc = sizeHint().height();
+    if (const QScreen *s = screen())
+        wysokosc = qMin(wysokosc, s->availableGeometry().height() - (frameGeometry().height() - height()));
+    resize(width(), qMax(wysokosc, minimumSizeHint().height()));
+    VDialog::showEvent(e);
 }
 
 bool TForm_druk::FormKeyDown(QKeyEvent *e)

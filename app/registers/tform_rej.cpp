@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -317,6 +318,9 @@ void TForm_rej::Button_escClick()
 
 void TForm_rej::Button_FxClick(QObject *Sender)
 {
+    // A message or a question takes the focus while it shows: the grid gets
+    // it back on every way out, or the browser's keys stop working.
+    const auto fokus = qScopeGuard([this] { fokusGrida(); });
     const QString nazwa = Sender ? Sender->objectName() : QString();
     const bool nowy = nazwa.contains(QStringLiteral("F3"), Qt::CaseInsensitive);
     const bool f9 = nazwa.contains(QStringLiteral("F9"), Qt::CaseInsensitive) && war_rej == kKorygujacy;
@@ -363,6 +367,9 @@ void TForm_rej::Button_FxClick(QObject *Sender)
 
 void TForm_rej::Button_DelClick()
 {
+    // A message or a question takes the focus while it shows: the grid gets
+    // it back on every way out, or the browser's keys stop working.
+    const auto fokus = qScopeGuard([this] { fokusGrida(); });
     const int id = biezace_id();
     if (id <= 0) {
         pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"), QString(), kJasnaZielen, clBlack);
@@ -399,6 +406,9 @@ void TForm_rej::Button_lastClick()
 
 void TForm_rej::Button_GUSClick()
 {
+    // A message or a question takes the focus while it shows: the grid gets
+    // it back on every way out, or the browser's keys stop working.
+    const auto fokus = qScopeGuard([this] { fokusGrida(); });
     if (biezace_id() < 1) {
         pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"), QString(), kJasnaZielen, clBlack);
         return;
@@ -600,6 +610,9 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
 
 void TForm_rej::Button_GTUClick()
 {
+    // A message or a question takes the focus while it shows: the grid gets
+    // it back on every way out, or the browser's keys stop working.
+    const auto fokus = qScopeGuard([this] { fokusGrida(); });
     Tdm &d = dm();
     pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Definiowanie znaczników będzie obejmować"),
                QStringLiteral("wszystkie pozycje widoczne w tabeli"), kZolty, clBlack);

@@ -102,6 +102,25 @@ class SrodkiTrwaleTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // The posting dialog's keys belong to the form wherever the focus is:
+    // PgDn in the day's spin box turned the day back by ten instead.
+    void pgDnPostsFromTheDaysSpinBox()
+    {
+        testy::FirmaSrodkow t;
+        srodki::rdo_zaksiegowania d;
+        d.data = TDate::fromYmd(2024, 3, 31);
+        d.kwota = Money::fromUnits(100);
+        d.nr = QStringLiteral("DW-st/03");
+        TForm_st_zaksieguj z(nullptr, d);
+        z.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&z));
+        z.VE_dz->setFocus();
+        QTest::keyClick(z.VE_dz, Qt::Key_PageDown); // the question's default: Yes
+        QCOMPARE(z.VE_dz->value(), 31);
+        QCOMPARE(z.ico, 1);
+        QCOMPARE(z.result(), 1);
+    }
+
     void anAssetIsAddedAndItsMarchPostedOnceInAnOpening()
     {
         testy::FirmaSrodkow t;

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
@@ -121,6 +122,33 @@ private slots:
         QVERIFY(f.retval.defaultpr);
         QVERIFY(f.retval.duplex);
         QVERIFY(!f.isVisible());
+    }
+
+    void windowFitsTheScreenWithTheGroupsItShows_data()
+    {
+        QTest::addColumn<QString>("paramwe");
+        QTest::newRow("book") << QStringLiteral("K");
+        QTest::newRow("document data") << QStringLiteral("D");
+        QTest::newRow("tax") << QStringLiteral("P");
+        QTest::newRow("invoice") << QStringLiteral("F");
+        QTest::newRow("pages and pitch") << QStringLiteral("S[10,12,17]");
+    }
+
+    // Built with every group, the book's print options stood taller than the
+    // screen and their buttons below its edge.
+    void windowFitsTheScreenWithTheGroupsItShows()
+    {
+        QFETCH(QString, paramwe);
+        TForm_druk f(nullptr);
+        f.paramwe = paramwe;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QRect ekran = f.screen()->availableGeometry();
+        QVERIFY2(f.height() <= ekran.height(), qPrintable(QString::number(f.height())));
+        QVERIFY(f.height() <= f.sizeHint().height());
+        const QRect przycisk(f.Button_drukuj->mapTo(&f, QPoint(0, 0)), f.Button_drukuj->size());
+        QVERIFY(f.rect().contains(przycisk));
+        QVERIFY(ekran.contains(f.geometry()));
     }
 };
 

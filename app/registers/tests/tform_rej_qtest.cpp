@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -212,6 +213,42 @@ private slots:
         QCOMPARE(wierszy, 3);
         QCOMPARE(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), przed + 3);
         f.execute("DELETE FROM rej WHERE kto='ADM^'");
+        delete fg;
+    }
+
+    void keysWithoutTheirScreenHandTheFocusBackToTheGrid_data()
+    {
+        QTest::addColumn<int>("klawisz");
+        QTest::addColumn<int>("indeks");
+        QTest::addColumn<QString>("komunikat");
+        QTest::newRow("new entry without its form")
+            << int(Qt::Key_F3) << 1 << QStringLiteral("Funkcja \"Nowy wpis\" nie jest jeszcze dostępna.");
+        QTest::newRow("edit on an empty register") << int(Qt::Key_F4) << 2 << QStringLiteral("Pozycja pusta");
+        QTest::newRow("delete on an empty register") << int(Qt::Key_Delete) << 2 << QStringLiteral("Pozycja pusta");
+    }
+
+    // The message box takes the focus while it shows; a way out that left it
+    // nowhere left every key of the browser, Esc among them, doing nothing.
+    void keysWithoutTheirScreenHandTheFocusBackToTheGrid()
+    {
+        QFETCH(int, klawisz);
+        QFETCH(int, indeks);
+        QFETCH(QString, komunikat);
+        auto [fg, r] = otworz(indeks, 1, 3);
+        fg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fg));
+        fg->grid->setFocus();
+        QString tekst;
+        naModalnym<TForm_info>([&](TForm_info *i) {
+            tekst = i->Label_info1->text();
+            i->zamknij(0);
+        });
+        QTest::keyClick(fg->grid, Qt::Key(klawisz));
+        QCOMPARE(tekst, komunikat);
+        // The window active again, as the window manager makes it.
+        fg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fg));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(fg->grid));
         delete fg;
     }
 };
