@@ -585,6 +585,8 @@ void TForm_QX_ryczalt::Button_ESCClick()
 void TForm_QX_ryczalt::zamknij(int id)
 {
     m_zamykanieWolne = true;
+    // The main panel refuses to close a docked screen unless it asks so.
+    setProperty("zamykanieWolne", true);
     dm().id_return = id;
     close();
 }

@@ -218,14 +218,15 @@ TEST(DokumentKsiegowania, DrukujeWlasnaDateWpisuIPomijaPusteKwoty)
     d.data = TDate::fromYmd(2023, 3, 14);
     d.dowod = QStringLiteral(" FV 1 ");
     d.podpisy = {QStringLiteral("Przychód 17%"), QStringLiteral("Przychód 8,5%")};
-    d.kwoty[1] = m("12.5");
+    d.kwoty[1] = m("1234.5");
     const QStringList l = linieDokumentu(d);
     EXPECT_FALSE(l.contains(QStringLiteral("Dokument:")));
     EXPECT_FALSE(l.join(u'\n').contains(QStringLiteral("Lp.")));
     EXPECT_TRUE(l.contains(QStringLiteral("Data zdarzenia   14.03.2023")));
     EXPECT_TRUE(l.contains(QStringLiteral("Nr dowodu        FV 1")));
     EXPECT_EQ(l.filter(QStringLiteral("Przychód")).size(), 1);
-    EXPECT_TRUE(l.contains(QStringLiteral("RAZEM").leftJustified(30) + QStringLiteral("12,50").rightJustified(14)));
+    EXPECT_TRUE(l.contains(QStringLiteral("Przychód 8,5%").leftJustified(30) + QStringLiteral("1 234,50").rightJustified(14)));
+    EXPECT_TRUE(l.contains(QStringLiteral("RAZEM").leftJustified(30) + QStringLiteral("1 234,50").rightJustified(14)));
 }
 
 TEST(KolumnyDruku, TylkoStawkiZObrotem)
