@@ -555,6 +555,32 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("\"Import z zewnątrz\" nie jest jeszcze dostępna")));
     }
 
+    void procentZdrowotnejTrzymaSieGranic()
+    {
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
+        // A stored share out of bounds, and what the user sets past them.
+        t.dm->konfiguracja_pisz(QStringLiteral("zdrowotne_pl_odl"), QStringLiteral("r2023"), QStringLiteral("150%"));
+        TForm_rycz_suma s(t.okno.get());
+        s.s[0] = Money::fromUnits(1000);
+        s.okres_podsumowania.mc1 = s.okres_podsumowania.mc2 = 5;
+        s.CB_podatnik->addItem(QStringLiteral("Nowak Jan                                                         [[[-")
+                               + QString::number(w));
+        s.show();
+        QTRY_VERIFY(s.isVisible());
+        QVERIFY(!s.JV_zdrpl_proc->isHidden());
+        QCOMPARE(s.JV_zdrpl_proc->value(), 100);
+        s.CE_zdr_pl->setText(QStringLiteral("300,00"));
+        const struct { int ustaw, jest; const char *odliczenie; } przypadki[] = {
+            {150, 100, "300"}, {-20, 0, "0"}, {50, 50, "150"}, {100, 100, "300"}};
+        for (const auto &p : przypadki) {
+            s.JV_zdrpl_proc->setValue(p.ustaw);
+            QCOMPARE(s.JV_zdrpl_proc->value(), p.jest);
+            s.wylicz();
+            QCOMPARE(s.wynik().zdr_pl_doodl, *Money::parse(p.odliczenie));
+        }
+        s.zamknij(0);
+    }
+
     void rok2022SekcjaZdrowotnaOdCzerwca()
     {
         okres.rok = 2022;
