@@ -161,6 +161,34 @@ WynikWyliczenia wylicz(const WejscieWyliczenia &we)
     return w;
 }
 
+namespace {
+
+QString nazwaOkresu(bool miesiecznie, int nr)
+{
+    static const char *const mce[] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
+                                      "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    if (!miesiecznie)
+        return QStringLiteral("Kwartał ") + QString::number(nr);
+    return nr >= 1 && nr <= 12 ? QString::fromUtf8(mce[nr - 1]) : QString();
+}
+
+} // namespace
+
+Zestawienie zestawienie(const std::vector<std::pair<int, Money>> &wartosci, bool miesiecznie, int nrokr,
+                        Money wartoscEdycji)
+{
+    Zestawienie z;
+    for (const auto &[nr, kwota] : wartosci) {
+        if (nr >= nrokr)
+            continue;
+        z.linie.push_back({nazwaOkresu(miesiecznie, nr), kwota - z.poprzednio});
+        z.poprzednio = kwota;
+    }
+    z.biezacy = nazwaOkresu(miesiecznie, nrokr);
+    z.biezaca = wartoscEdycji - z.poprzednio;
+    return z;
+}
+
 std::vector<rpit_rycz> czytajPitRycz(db::Connection &f, int id_wsp, int rok, int typ, std::optional<int> do_okresu)
 {
     std::string sql = "SELECT id, mc_kw, spoleczne, zdrow_pl, zdrowotne, podatek, dozap FROM pit_rycz "

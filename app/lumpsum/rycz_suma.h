@@ -85,6 +85,25 @@ struct StanOkresu
 };
 StanOkresu stanOkresu(const std::vector<rpit_rycz> &wiersze, bool narastajaco, int nrokr);
 
+// The cumulative insurance amount split by periods: each earlier period's
+// own part, and what the current one starts with (the running total less
+// the last earlier period's total).
+struct LiniaZestawienia
+{
+    QString okres;
+    Money kwota;
+};
+struct Zestawienie
+{
+    std::vector<LiniaZestawienia> linie;
+    QString biezacy;
+    Money poprzednio; // the last listed period's running total
+    Money biezaca;
+};
+// `wartosci`: the stored running totals by period number, in order.
+Zestawienie zestawienie(const std::vector<std::pair<int, Money>> &wartosci, bool miesiecznie, int nrokr,
+                        Money wartoscEdycji);
+
 // Saves the period: updates row `id` when it is above 0, else inserts a new
 // row, in one transaction. ok true with the row's id, or false with the text.
 struct ZapisPitRycz

@@ -26,6 +26,12 @@ namespace vimo {
 
 namespace {
 
+void szerokoscSumy(QLabel *e)
+{
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,00")) + 4);
+}
+
 using ryczalt_p::kwotaZ;
 using ryczalt_p::sumaTekst;
 
@@ -174,6 +180,12 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     Label_Snetto = new QLabel;
     Label_Svat = new QLabel;
     Label_Sbrutto = new QLabel;
+    // Wide enough for the largest total before the layout catches up with
+    // a new text, so that no decimal is ever cut off.
+    for (QLabel *e : Label_Snetto_w)
+        szerokoscSumy(e);
+    for (QLabel *e : {Label_Snetto, Label_Svat, Label_Sbrutto})
+        szerokoscSumy(e);
     sumy->addWidget(new QLabel(QStringLiteral("Netto:")));
     sumy->addWidget(Label_Snetto);
     sumy->addWidget(new QLabel(QStringLiteral("VAT:")));
@@ -585,6 +597,8 @@ void TForm_QX_ryczalt::Button_ESCClick()
 void TForm_QX_ryczalt::zamknij(int id)
 {
     m_zamykanieWolne = true;
+    // The main panel refuses to close a docked screen unless it asks so.
+    setProperty("zamykanieWolne", true);
     dm().id_return = id;
     close();
 }

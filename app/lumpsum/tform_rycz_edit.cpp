@@ -3,6 +3,8 @@
 #include "tdm.h"
 
 #include <client_dataset.h>
+#include <moje_drukowanie.h>
+#include <tform_druk.h>
 #include <tform_taknie.h>
 
 #include <vimo/db/db.h>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
 
@@ -26,6 +29,37 @@ namespace {
 
 using ryczalt_p::kwotaZ;
 using ryczalt_p::sumaTekst;
+using ryczalt_p::kProg;
+
+QString zero00(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral("0.00"), m);
+}
+
+// An amount in a currency of rate `kurs`, to the grosz, a half up as the
+// program's rounding takes it.
+Money wWalucie(Money kwota, Money kurs)
+{
+    __int128 n = __int128(kwota.raw()) * 100, m = kurs.raw();
+    if (m < 0) {
+        n = -n;
+        m = -m;
+    }
+    __int128 q = n / m, r = n % m;
+    if (r < 0) {
+        r += m;
+        --q;
+    }
+    if (r * 2 >= m)
+        ++q;
+    return Money::fromRaw(int64_t(q * 100));
+}
+
+// A rate within 0.009 of 1 or of 0 means the amounts are in zlotys.
+bool kursObcy(Money kurs)
+{
+    return (kurs - Money::fromUnits(1)).abs() > kProg && kurs.abs() > kProg;
+}
 
 void tylkoOdczyt(QLineEdit *e, bool ro)
 {
@@ -50,10 +84,26 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
     l->addWidget(Label_tytul);
     Label_lp = new QLabel;
     Label_nazwa = new QLabel;
+    Label_adres = new QLabel;
+    Label_NIP = new QLabel;
     Label_rej = new QLabel;
     l->addWidget(Label_lp);
     l->addWidget(Label_nazwa);
-    l->addWidget(Label_rej);
+    l->addWidget(Label_adres);
+    l->addWidget(Label_NIP);
+    auto *rej = new QHBoxLayout;
+    rej->addWidget(Label_rej);
+    Label_n = new QLabel;
+    Label_v = new QLabel;
+    Label_b = new QLabel;
+    Label_n_eur = new QLabel;
+    Label_v_eur = new QLabel;
+    Label_b_eur = new QLabel;
+    Label_waluta = new QLabel;
+    for (QLabel *e : {Label_n, Label_v, Label_b, Label_n_eur, Label_v_eur, Label_b_eur, Label_waluta})
+        rej->addWidget(e);
+    rej->addStretch();
+    l->addLayout(rej);
     auto *g = new QGridLayout;
     l->addLayout(g);
     JE_dzien = new QSpinBox;
@@ -75,17 +125,28 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
         sp[size_t(n)] = new QLabel;
         CE_sprz[size_t(n)] = new QLineEdit;
         CE_sprz[size_t(n)]->setAlignment(Qt::AlignRight);
+        Label_sprz[size_t(n)] = new QLabel;
+        Label_sprz[size_t(n)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(sp[size_t(n)], 2 + n, 0);
         g->addWidget(CE_sprz[size_t(n)], 2 + n, 1);
+        g->addWidget(Label_sprz[size_t(n)], 2 + n, 2);
     }
     sp_inne = new QLabel(QStringLiteral("Przychód inny"));
     CE_sprz_inne = new QLineEdit;
     CE_sprz_inne->setReadOnly(true);
     g->addWidget(sp_inne, 9, 0);
     g->addWidget(CE_sprz_inne, 9, 1);
+    Label_sprz_inne = new QLabel;
+    Label_sprz_inne->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(Label_sprz_inne, 9, 2);
     Label_CE_razem = new QLabel;
     g->addWidget(new QLabel(QStringLiteral("RAZEM")), 10, 0);
     g->addWidget(Label_CE_razem, 10, 1);
+    Label_CE_razem_eur = new QLabel;
+    Label_CE_razem_eur->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label_wal = new QLabel;
+    g->addWidget(Label_CE_razem_eur, 10, 2);
+    g->addWidget(Label_wal, 10, 3);
     g->addWidget(new QLabel(QStringLiteral("Uwagi")), 11, 0);
     g->addWidget(Edit_uwagi, 11, 1);
     g->addWidget(new QLabel(QStringLiteral("Uwagi ryczałt")), 12, 0);
@@ -95,8 +156,9 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
     Button_F4 = new QPushButton(QStringLiteral("Edytuj [F4]"));
     Button_PgUp = new QPushButton(QStringLiteral("Poprzedni [PgUp]"));
     Button_PgDn = new QPushButton(QStringLiteral("Następny [PgDn]"));
+    Button_druk = new QPushButton(QStringLiteral("Druk [^P]"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"));
-    for (QPushButton *b : {Button_Del, Button_F4, Button_PgUp, Button_PgDn, Button_ESC})
+    for (QPushButton *b : {Button_Del, Button_F4, Button_PgUp, Button_PgDn, Button_druk, Button_ESC})
         p->addWidget(b);
     l->addLayout(p);
     l->addStretch();
@@ -104,6 +166,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
     connect(Button_F4, &QPushButton::clicked, this, &TForm_rycz_edit::Button_F4Click);
     connect(Button_PgUp, &QPushButton::clicked, this, &TForm_rycz_edit::Button_PgUpClick);
     connect(Button_PgDn, &QPushButton::clicked, this, &TForm_rycz_edit::Button_PgDnClick);
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_rycz_edit::Button_drukClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_rycz_edit::Button_ESCClick);
 }
 
@@ -121,16 +184,13 @@ void TForm_rycz_edit::pokaz_zapis()
     const QString firma = QString::fromStdString(r.at(0, "firma").toTrimmed()).trimmed();
     Label_nazwa->setText(QStringLiteral("Firma: ") + firma);
     Label_nazwa->setVisible(!firma.isEmpty());
-    try {
-        const db::QueryResult rj = d.FBCONNf->query(
-            "SELECT FIRST 1 COALESCE(lp_rej, '') AS w_rej FROM rej WHERE id_wrycz=:x_id AND NOT skasowany='T' ORDER BY id",
-            db::Params{{"x_id", id}});
-        const QString w = rj.empty() ? QString() : QString::fromStdString(rj.at(0, "w_rej").toTrimmed()).trimmed();
-        Label_rej->setText(w.isEmpty() || w == QLatin1String("0") ? QStringLiteral("Brak w rej.")
-                                                                   : QStringLiteral("Poz. w rej.: S / ") + w);
-    } catch (const db::DbError &) {
-        Label_rej->setText(QStringLiteral("Błąd odczytu z rej."));
-    }
+    const QString adres = QString::fromStdString(r.at(0, "adres").toTrimmed()).trimmed();
+    Label_adres->setText(QStringLiteral("Adres: ") + adres);
+    Label_adres->setVisible(!adres.isEmpty());
+    const QString nip = QString::fromStdString(r.at(0, "nip").toTrimmed()).trimmed();
+    Label_NIP->setText(QStringLiteral("NIP: ") + nip);
+    Label_NIP->setVisible(!nip.isEmpty());
+    pokaz_rejestr();
     m_data = TDate(r.at(0, "data_rycz").toDate().dayNumber());
     const QDate q = m_data.toQDate();
     JE_dzien->setRange(1, QDate(okres.rok, okres.mc, 1).daysInMonth());
@@ -156,6 +216,7 @@ void TForm_rycz_edit::pokaz_zapis()
     CE_sprz_inne->setVisible(inne);
     sp_inne->setVisible(inne);
     Label_CE_razem->setText(sumaTekst(k.razem));
+    pokaz_walute();
     if (inne)
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Na tej pozycji występuje kwota w niedozwolonej stawce"),
                      Tdm::myformatcurr(QStringLiteral(",0.00"), k.inne), clYellow, clBlack);
@@ -163,6 +224,141 @@ void TForm_rycz_edit::pokaz_zapis()
     Label_tytul->setText(QStringLiteral("Przeglądanie"));
     Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
     ustaw_poziom_edycji();
+}
+
+void TForm_rycz_edit::pokaz_rejestr()
+{
+    Tdm &d = dm();
+    const std::array<QLabel *, 7> kwoty{Label_n, Label_v, Label_b, Label_n_eur, Label_v_eur, Label_b_eur, Label_waluta};
+    for (QLabel *e : kwoty)
+        e->hide();
+    try {
+        const db::QueryResult rj = d.FBCONNf->query(
+            "SELECT FIRST 1 COALESCE(lp_rej, '') AS w_rej, netto_a+netto_b+netto_c+netto_V0+netto_Vzw+netto_Vexp"
+            "+netto_VwUE+netto_Vpjn+netto_Vptk+netto_VnoV AS netto, vat_a+vat_b+vat_c AS vat, waluta,"
+            " COALESCE(kurs, 1) AS kurs FROM rej WHERE id_wrycz=:x_id AND NOT skasowany='T' ORDER BY id",
+            db::Params{{"x_id", id}});
+        const QString w = rj.empty() ? QString() : QString::fromStdString(rj.at(0, "w_rej").toTrimmed()).trimmed();
+        if (w.isEmpty() || w == QLatin1String("0")) {
+            Label_rej->setText(QStringLiteral("Brak w rej."));
+            return;
+        }
+        Label_rej->setText(QStringLiteral("Poz. w rej.: S / ") + w);
+        const Money netto = rj.at(0, "netto").toMoney(), vat = rj.at(0, "vat").toMoney();
+        Label_n->setText(QStringLiteral("Netto ") + zero00(netto));
+        Label_v->setText(QStringLiteral("VAT ") + zero00(vat));
+        Label_b->setText(QStringLiteral("Brutto ") + zero00(netto + vat));
+        for (QLabel *e : {Label_n, Label_v, Label_b})
+            e->show();
+        const Money kurs = rj.at(0, "kurs").toMoney();
+        if (!kursObcy(kurs))
+            return;
+        const Money ne = wWalucie(netto, kurs), ve = wWalucie(vat, kurs);
+        Label_n_eur->setText(zero00(ne));
+        Label_v_eur->setText(zero00(ve));
+        Label_b_eur->setText(zero00(ne + ve));
+        for (QLabel *e : {Label_n_eur, Label_v_eur, Label_b_eur})
+            e->show();
+        const QString waluta = QString::fromStdString(rj.at(0, "waluta").toTrimmed()).trimmed();
+        Label_waluta->setText(waluta);
+        Label_waluta->setVisible(!waluta.isEmpty());
+    } catch (const std::exception &) {
+        for (QLabel *e : kwoty)
+            e->hide();
+        Label_rej->setText(QStringLiteral("Błąd odczytu z rej."));
+    }
+}
+
+void TForm_rycz_edit::pokaz_walute()
+{
+    Tdm &d = dm();
+    for (QLabel *e : Label_sprz)
+        e->hide();
+    for (QLabel *e : {Label_sprz_inne, Label_CE_razem_eur, Label_wal})
+        e->hide();
+    const db::QueryResult r =
+        d.FBCONNf->query("SELECT COALESCE(kurs, 1) AS kurs, waluta FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}});
+    if (r.empty())
+        return;
+    const Money kurs = r.at(0, "kurs").toMoney();
+    if (!kursObcy(kurs))
+        return;
+    Money razem;
+    for (size_t n = 0; n < 7; ++n) {
+        const Money m = wWalucie(kwotaZ(CE_sprz[n]), kurs);
+        razem += m;
+        Label_sprz[n]->setText(sumaTekst(m));
+        Label_sprz[n]->show();
+    }
+    if (!sp_inne->isHidden()) {
+        const Money m = wWalucie(kwotaZ(CE_sprz_inne), kurs);
+        razem += m;
+        Label_sprz_inne->setText(sumaTekst(m));
+        Label_sprz_inne->show();
+    }
+    Label_CE_razem_eur->setText(sumaTekst(razem));
+    Label_wal->setText(QString::fromStdString(r.at(0, "waluta").toTrimmed()).trimmed());
+    Label_CE_razem_eur->show();
+    Label_wal->show();
+}
+
+lumpsum::DaneDokumentu TForm_rycz_edit::daneDokumentu(const QStringList &dokument) const
+{
+    lumpsum::DaneDokumentu w;
+    w.dokument = dokument;
+    w.lp = Label_lp->text().mid(4).toInt();
+    // The day field within the entry's own month: an entry of an earlier
+    // month is not dated into the work month.
+    const QDate q = m_data.toQDate();
+    w.data = q.isValid() ? TDate::fromYmd(q.year(), q.month(), JE_dzien->value())
+                         : TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value());
+    w.dowod = Edit_dowod->text();
+    for (size_t n = 0; n < 7; ++n) {
+        w.podpisy << sp[n]->text();
+        w.kwoty[n] = kwotaZ(CE_sprz[n]);
+    }
+    w.podpisy << sp_inne->text();
+    if (!sp_inne->isHidden())
+        w.kwoty[7] = kwotaZ(CE_sprz_inne);
+    w.uwagi = Edit_uwagi->text();
+    return w;
+}
+
+void TForm_rycz_edit::Button_drukClick()
+{
+    Tdm &d = dm();
+    if (!Button_druk->isEnabled())
+        return;
+    const lumpsum::DaneDokumentu dane = daneDokumentu({});
+    printing::rretvalprin rv;
+    {
+        printing::TForm_druk dlg(this);
+        dlg.paramwe = QStringLiteral("D");
+        const QDate data = dane.data.toQDate();
+        QTimer::singleShot(0, &dlg, [&dlg, data] { dlg.DE_data->setDate(data); });
+        dlg.exec();
+        rv = dlg.retval;
+    }
+    if (rv.drukuj) {
+        try {
+            printing::moje_drukowanie e(this);
+            if (e.druk_start(QString(), rv.defaultpr)) {
+                lumpsum::DaneDokumentu z = dane;
+                z.dokument = rv.strl;
+                const QString symbol = rv.symbol.trimmed();
+                e.druk_naglowek(QStringLiteral("Ewidencja przychodów: ") + akt_ksiega.nazwa.trimmed(),
+                                symbol.isEmpty() ? QString() : QStringLiteral("Symbol wydruku: ") + symbol,
+                                QStringLiteral("Rok bieżący: ") + QString::number(okres.rok), rv.datadr);
+                for (const QString &l : lumpsum::linieDokumentu(z))
+                    e.drukln(l);
+                e.druk_stop(true);
+            }
+        } catch (const std::exception &ex) {
+            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+        }
+    }
+    Label_tytul->setFocus();
 }
 
 void TForm_rycz_edit::ustaw_poziom_edycji()
@@ -174,6 +370,7 @@ void TForm_rycz_edit::ustaw_poziom_edycji()
         tylkoOdczyt(e, poziom_edycji < 2);
     JE_dzien->setReadOnly(poziom_edycji < 2);
     Button_Del->setEnabled(poziom_edycji == 0);
+    Button_druk->setEnabled(poziom_edycji == 0);
     Button_PgUp->setEnabled(poziom_edycji == 0);
     Button_F4->setEnabled(poziom_edycji == 0 || (poziom_edycji == 1 && mb_zgodny));
 }
@@ -314,6 +511,8 @@ void TForm_rycz_edit::Button_ESCClick()
 void TForm_rycz_edit::zamknij()
 {
     m_zamykanieWolne = true;
+    // The main panel refuses to close a docked screen unless it asks so.
+    setProperty("zamykanieWolne", true);
     dm().id_return = edited_id;
     close();
 }
@@ -333,6 +532,13 @@ void TForm_rycz_edit::keyPressEvent(QKeyEvent *e)
     case Qt::Key_F4: if (Button_F4->isEnabled()) Button_F4Click(); return;
     case Qt::Key_PageDown: if (Button_PgDn->isEnabled()) Button_PgDnClick(); return;
     case Qt::Key_PageUp: if (Button_PgUp->isVisible() && Button_PgUp->isEnabled()) Button_PgUpClick(); return;
+    case Qt::Key_P:
+        if (e->modifiers() == Qt::ControlModifier) {
+            if (Button_druk->isEnabled())
+                Button_drukClick();
+            return;
+        }
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter: focusNextChild(); return;
     default: QWidget::keyPressEvent(e);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ryczalt_lista.h"
 #include "wpis_ryczaltu.h"
 
 #include <QWidget>
@@ -31,23 +32,31 @@ public:
     // The list's rows, paged through with PgUp / PgDn; none: no paging.
     grids::ClientDataSet *CDS = nullptr;
 
-    QLabel *Label_tytul, *Label_lp, *Label_nazwa, *Label_rej, *Label_mc_rok, *Label_CE_razem;
+    QLabel *Label_tytul, *Label_lp, *Label_nazwa, *Label_adres, *Label_NIP, *Label_rej, *Label_mc_rok, *Label_CE_razem;
+    // The linked register row: net, VAT, gross, and the same in its currency.
+    QLabel *Label_n, *Label_v, *Label_b, *Label_n_eur, *Label_v_eur, *Label_b_eur, *Label_waluta;
+    // The entry's amounts in its own currency.
+    std::array<QLabel *, 7> Label_sprz{};
+    QLabel *Label_sprz_inne, *Label_CE_razem_eur, *Label_wal;
     QSpinBox *JE_dzien;
     QLineEdit *Edit_dowod, *Edit_uwagi, *Edit_uwagi_pit;
     std::array<QLabel *, 7> sp{};
     std::array<QLineEdit *, 7> CE_sprz{};
     QLabel *sp_inne;
     QLineEdit *CE_sprz_inne;
-    QPushButton *Button_Del, *Button_F4, *Button_PgUp, *Button_PgDn, *Button_ESC;
+    QPushButton *Button_Del, *Button_F4, *Button_PgUp, *Button_PgDn, *Button_druk, *Button_ESC;
 
     // Reads entry `id` from the firm database and shows it at level 0.
     void pokaz_zapis();
+    // The posting document of the shown entry, dated by its own month.
+    lumpsum::DaneDokumentu daneDokumentu(const QStringList &dokument) const;
 
 public slots:
     void Button_F4Click();
     void Button_PgUpClick();
     void Button_PgDnClick();
     void Button_DelClick();
+    void Button_drukClick();
     void Button_ESCClick();
 
 protected:
@@ -58,6 +67,8 @@ private:
     void ustaw_poziom_edycji();
     void zamknij();
     void przewin(bool naprzod);
+    void pokaz_rejestr();
+    void pokaz_walute();
 
     astawkirycz sr{};
     TDate m_data;

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace vimo {
 
 using namespace lumpsum;
@@ -185,23 +187,8 @@ void TForm_ryczalt::Button_F3Click()
     Tdm &d = dm();
     if (!Button_F3->isEnabled())
         return;
-    const TDate ostatnia = Tdm::get_last_date_rycz(*d.FBCONNf, akt_ksiega.id_ks);
-    const TDate koniec = Tdm::end_of_mb();
-    if (ostatnia > koniec) {
-        QString tekst = QStringLiteral("UWAGA: rozpoczęto księgowanie w następnym miesiącu");
-        TColor kolor = kKolorRoboczy;
-        if (ostatnia - koniec >= 20) {
-            const bool dalej = ostatnia.toQDate().month() > okres.mc + 1 || ostatnia.toQDate().year() > okres.rok;
-            tekst = dalej ? QStringLiteral("UWAGA: są księgowania w następnych miesiącach")
-                          : QStringLiteral("UWAGA: są księgowania w następnym miesiącu");
-            kolor = dalej ? clFuchsia : clYellow;
-        }
-        if (wybor_kolor(this, tekst, {QStringLiteral("Potwiedzam potrzebę księgowania"), QStringLiteral("Rezygnuję [Esc]")},
-                        2, 2, kolor, clBlack) == 2) {
-            forma_grida->grid->setFocus();
-            return;
-        }
-    }
+    if (!potwierdzKsiegowanie())
+        return;
     if (!ekranyWpisow().nowy) {
         d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Nowy wpis\" nie jest jeszcze dostępna."),
                      QString(), clMoneyGreen, clBlack);
@@ -248,19 +235,76 @@ refekt TForm_ryczalt::freshrec(int id)
     refekt r;
     r.ok = true;
     grids::ClientDataSet &ds = forma_grida->CDS;
+    QElapsedTimer t;
+    t.start();
+    const auto poScroll = std::move(ds.afterScroll);
+    ds.afterScroll = nullptr;
     try {
-        const int szukane = id > 0 ? id : ds.fieldByName("ID").value().toInt();
-        // The list is read again and put back on the changed row; an entry
-        // deleted in the editor is gone from it.
-        if (!otworz())
-            throw std::runtime_error("Nie można odczytać ewidencji.");
-        if (!ds.locate("ID", {db::Value(szukane)}))
-            ds.last();
-        Label_opened->setText(Label_opened->text().replace(QStringLiteral("Otw."), QStringLiteral("Refr.")));
+        if (!ds.active())
+            throw std::runtime_error("Ewidencja nie jest otwarta.");
+        if (ds.state() == grids::TDataSetState::dsEdit || ds.state() == grids::TDataSetState::dsInsert)
+            ds.post();
+        const int fId = ds.fieldByName("ID").index();
+        const int biezacy = ds.isEmpty() ? 0 : ds.fieldByName("ID").value().toInt();
+        const int szukany = id > 0 ? id : biezacy;
+        // One entry is read again by its id, not the whole list.
+        db::Statement st(*dm().FBCONNf, (rdzen_komendy + QStringLiteral("WHERE rycz.id=:x_id")).toStdString());
+        st.bind(db::Params{{"x_id", szukany}});
+        st.execute();
+        std::optional<std::vector<db::Value>> swiezy;
+        if (st.fetch())
+            swiezy = st.row();
+        st.close();
+        const int fSkas = ds.fieldByName("SKASOWANY").index();
+        if (swiezy && QString::fromStdString(swiezy->at(size_t(fSkas)).toTrimmed()).startsWith(u'T'))
+            swiezy.reset();
+        ds.disableControls();
+        struct Wlacz
+        {
+            grids::ClientDataSet &c;
+            ~Wlacz() { c.enableControls(); }
+        } wlacz{ds};
+        if (id <= 0) {
+            if (!ds.isEmpty() && ds.row(ds.position()).at(size_t(fId)).toInt() == szukany) {
+                if (swiezy) {
+                    ds.replaceRow(ds.bookmark(), *swiezy);
+                } else {
+                    // An entry deleted in the editor leaves the list.
+                    ds.deleteRecord();
+                    ds.mergeChangeLog();
+                }
+            }
+        } else if (swiezy) {
+            ds.append();
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                ds.field(i).setValue(swiezy->at(size_t(i)));
+            ds.post();
+            ds.mergeChangeLog();
+        }
+        // The shown numbers close up in the list's order; the stored ones
+        // are the register's renumbering.
+        const int fLp = ds.fieldByName("LP_RYCZ").index();
+        const int n = ds.recordCount();
+        const int pierwszy = n > 0 ? ds.row(0).at(size_t(fLp)).toInt() : 0;
+        const grids::TBookmark gdzie = ds.isEmpty() ? grids::TBookmark() : ds.bookmark();
+        if (pierwszy >= 1)
+            for (int p = 1; p < n; ++p) {
+                if (ds.row(p).at(size_t(fLp)).toInt() == pierwszy + p)
+                    continue;
+                std::vector<db::Value> kopia = ds.row(p);
+                kopia[size_t(fLp)] = db::Value(pierwszy + p);
+                ds.replaceRow(ds.bookmarkAt(p), std::move(kopia));
+            }
+        if (id > 0 && swiezy)
+            ds.locate("ID", {db::Value(szukany)});
+        else if (ds.bookmarkValid(gdzie))
+            ds.gotoBookmark(gdzie);
+        Label_opened->setText(QStringLiteral("Refr. w ") + sekundy(t));
     } catch (const std::exception &e) {
         r.ok = false;
         r.text = QString::fromUtf8(e.what());
     }
+    ds.afterScroll = poScroll;
     return r;
 }
 
@@ -450,8 +494,34 @@ void TForm_ryczalt::Button_F8Click()
                     QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
 }
 
+bool TForm_ryczalt::potwierdzKsiegowanie()
+{
+    Tdm &d = dm();
+    const TDate ostatnia = Tdm::get_last_date_rycz(*d.FBCONNf, akt_ksiega.id_ks);
+    const TDate koniec = Tdm::end_of_mb();
+    if (ostatnia <= koniec)
+        return true;
+    QString tekst = QStringLiteral("UWAGA: rozpoczęto księgowanie w następnym miesiącu");
+    TColor kolor = kKolorRoboczy;
+    if (ostatnia - koniec >= 20) {
+        const bool dalej = ostatnia.toQDate().month() > okres.mc + 1 || ostatnia.toQDate().year() > okres.rok;
+        tekst = dalej ? QStringLiteral("UWAGA: są księgowania w następnych miesiącach")
+                      : QStringLiteral("UWAGA: są księgowania w następnym miesiącu");
+        kolor = dalej ? clFuchsia : clYellow;
+    }
+    if (wybor_kolor(this, tekst, {QStringLiteral("Potwiedzam potrzebę księgowania"), QStringLiteral("Rezygnuję [Esc]")}, 2,
+                    2, kolor, clBlack)
+        == 2) {
+        forma_grida->grid->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TForm_ryczalt::Button_importClick()
 {
+    if (!potwierdzKsiegowanie())
+        return;
     dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Import z zewnątrz\" nie jest jeszcze dostępna."),
                     QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
 }
@@ -502,11 +572,30 @@ void pokaz_ryczalt_firmy(QWidget *owner, QWidget *wroc_do)
                      QStringLiteral("Załóż lub uaktywnij księgę"), clYellow, clBlack);
         return;
     }
+    raktywna_ksiega rejestr = rejestry.front();
+    if (rejestry.size() > 1) {
+        // The register last chosen in the firm is offered first.
+        const QString sekcja = QStringLiteral("FIRMA") + QString::number(d.firma.id);
+        const int zapamietany = d.konfiguracja_czytaj(sekcja, QStringLiteral("QX_KS_nr"), QStringLiteral("-1")).toInt();
+        QStringList nazwy;
+        int domyslny = 1;
+        for (size_t i = 0; i < rejestry.size(); ++i) {
+            nazwy << rejestry[i].nazwa;
+            if (rejestry[i].id_ks == zapamietany)
+                domyslny = int(i) + 1;
+        }
+        nazwy << QStringLiteral("Rezygnacja [Esc]");
+        const int w = wybor(owner, QStringLiteral("Wybierz księgę"), nazwy, domyslny, int(nazwy.size()));
+        if (w < 1 || w > int(rejestry.size()))
+            return;
+        rejestr = rejestry[size_t(w - 1)];
+        d.konfiguracja_pisz(sekcja, QStringLiteral("QX_KS_nr"), QString::number(rejestr.id_ks));
+    }
     refekt r;
     podaj_zakres_miesiecy(owner, 0, true, r);
     if (!r.ok)
         return;
-    pokaz_ryczalt(owner, wroc_do, rejestry.front(), r.m1, r.m2);
+    pokaz_ryczalt(owner, wroc_do, rejestr, r.m1, r.m2);
 }
 
 } // namespace vimo

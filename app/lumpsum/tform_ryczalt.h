@@ -52,6 +52,8 @@ private:
     // The registers a summary covers (empty: cancelled) and whether it is all of them.
     QList<int> wybierzRejestry(bool *wszystkie, bool *kilka);
     bool czekajNaPowrot();
+    // The warning about entries after the work month; false: the user declined.
+    bool potwierdzKsiegowanie();
     bool m_pokazana = false;
 };
 

@@ -171,6 +171,33 @@ TEST(OkresPodsumowania, PrzelewGotowkaISlownie)
     EXPECT_EQ(p["got"], QStringLiteral("X"));
 }
 
+TEST(ZestawienieOkresow, KazdyOkresSwojaCzescABiezacyResztaNarastajaco)
+{
+    // Running totals of earlier periods; the current and later ones are not listed.
+    const std::vector<std::pair<int, Money>> w{{1, m("100")}, {2, m("250")}, {4, m("900")}, {5, m("999")}};
+    const Zestawienie z = zestawienie(w, true, 5, m("1300"));
+    ASSERT_EQ(z.linie.size(), 3u);
+    const struct { const char *okres; const char *kwota; } oczek[] = {
+        {"Styczeń", "100"}, {"Luty", "150"}, {"Kwiecień", "650"}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(z.linie[i].okres, QString::fromUtf8(oczek[i].okres));
+        EXPECT_EQ(z.linie[i].kwota, m(oczek[i].kwota)) << i;
+    }
+    EXPECT_EQ(z.biezacy, QStringLiteral("Maj"));
+    EXPECT_EQ(z.poprzednio, m("900"));
+    EXPECT_EQ(z.biezaca, m("400"));
+
+    // Quarters; the first period has nothing before it.
+    const Zestawienie k = zestawienie({{1, m("300")}}, false, 2, m("200"));
+    ASSERT_EQ(k.linie.size(), 1u);
+    EXPECT_EQ(k.linie[0].okres, QStringLiteral("Kwartał 1"));
+    EXPECT_EQ(k.biezacy, QStringLiteral("Kwartał 2"));
+    EXPECT_EQ(k.biezaca, m("-100")); // a running total typed below the earlier one shows as negative
+    const Zestawienie p = zestawienie({}, true, 1, m("80"));
+    EXPECT_TRUE(p.linie.empty());
+    EXPECT_EQ(p.biezaca, m("80"));
+}
+
 TEST(WydrukSumy, BezPanelaPodatkuTylkoPrzychodyIKoniec)
 {
     DaneWydrukuSumy d;
@@ -218,14 +245,15 @@ TEST(DokumentKsiegowania, DrukujeWlasnaDateWpisuIPomijaPusteKwoty)
     d.data = TDate::fromYmd(2023, 3, 14);
     d.dowod = QStringLiteral(" FV 1 ");
     d.podpisy = {QStringLiteral("Przychód 17%"), QStringLiteral("Przychód 8,5%")};
-    d.kwoty[1] = m("12.5");
+    d.kwoty[1] = m("1234.5");
     const QStringList l = linieDokumentu(d);
     EXPECT_FALSE(l.contains(QStringLiteral("Dokument:")));
     EXPECT_FALSE(l.join(u'\n').contains(QStringLiteral("Lp.")));
     EXPECT_TRUE(l.contains(QStringLiteral("Data zdarzenia   14.03.2023")));
     EXPECT_TRUE(l.contains(QStringLiteral("Nr dowodu        FV 1")));
     EXPECT_EQ(l.filter(QStringLiteral("Przychód")).size(), 1);
-    EXPECT_TRUE(l.contains(QStringLiteral("RAZEM").leftJustified(30) + QStringLiteral("12,50").rightJustified(14)));
+    EXPECT_TRUE(l.contains(QStringLiteral("Przychód 8,5%").leftJustified(30) + QStringLiteral("1 234,50").rightJustified(14)));
+    EXPECT_TRUE(l.contains(QStringLiteral("RAZEM").leftJustified(30) + QStringLiteral("1 234,50").rightJustified(14)));
 }
 
 TEST(KolumnyDruku, TylkoStawkiZObrotem)

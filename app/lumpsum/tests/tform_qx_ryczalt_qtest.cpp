@@ -147,6 +147,12 @@ private slots:
         QVERIFY(!w->Label_uwaga[0]->isVisible());
         wpisz(w->CE_n[4][4], QStringLiteral("50,00"));
         QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("173,00"));
+        // The totals keep both decimals in sight as soon as they change.
+        wpisz(w->CE_n[1][0], QStringLiteral("1234567,89"));
+        for (QLabel *l : {w->Label_Snetto, w->Label_Svat, w->Label_Sbrutto, w->Label_Snetto_w[1]})
+            QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+        QCOMPARE(w->Label_Snetto->text(), QStringLiteral("1 234 717,89"));
+        wpisz(w->CE_n[1][0], QStringLiteral("0,00"));
         w->CE_n[4][4]->setFocus();
 
         const QByteArray zrzut = qgetenv("VIMO_ZRZUTY");

@@ -1,21 +1,26 @@
 #include "ryczalt_baza.h"
 
+#include <tform_qx_ryczalt.h>
 #include <tform_rycz_edit.h>
 #include <tform_rycz_suma.h>
 #include <tform_ryczalt.h>
 
 #include <dbgrid.h>
 #include <modalne.h>
+#include <modalne_vdialog.h>
 #include <moje_drukowanie.h>
 #include <okno_glowne_testowe.h>
 #include <surface.h>
 #include <tform_grid.h>
+#include <tform_druk.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
 #include <ustawgrid.h>
 #include <vimo_qtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QStackedWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -24,6 +29,7 @@
 #include <QtTest>
 
 using namespace vimo;
+using lumpsum::ekranyWpisow;
 
 namespace {
 
@@ -83,6 +89,7 @@ private slots:
     }
     void cleanup()
     {
+        ekranyWpisow() = lumpsum::EkranyWpisow{};
         printing::moje_drukowanie::fabryka() = nullptr;
         t.dm->FBCONNf = nullptr;
         t.sprzataj();
@@ -309,6 +316,269 @@ private slots:
         const QByteArray folder = qgetenv("VIMO_ZRZUTY");
         if (!folder.isEmpty())
             QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/podsumowanie_maj.pdf"));
+    }
+
+    // The viewer opened by the list's F4 as the program wires it.
+    void podepnijPodglad()
+    {
+        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) {
+            auto *l = qobject_cast<TForm_ryczalt *>(owner);
+            pokaz_edycje_ryczaltu(owner, wroc, k, l->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                  &l->forma_grida->CDS);
+        };
+    }
+
+    QStringList numeryIDowody(grids::ClientDataSet &ds)
+    {
+        QStringList w;
+        for (int i = 0; i < ds.recordCount(); ++i)
+            w << QString::number(ds.row(i).at(size_t(ds.fieldByName("LP_RYCZ").index())).toInt()) + u' '
+                     + QString::fromStdString(ds.row(i).at(size_t(ds.fieldByName("DOWOD").index())).toTrimmed());
+        return w;
+    }
+
+    void usunietyWPodgladzieZnikaZListyINumeryZamykajaSie()
+    {
+        for (int dz : {4, 9, 20})
+            testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, dz), QStringLiteral("FV %1").arg(dz), {{10, 17}});
+        f->execute("UPDATE rycz SET lp_rycz=CASE dowod WHEN 'FV 4' THEN 1 WHEN 'FV 9' THEN 2 ELSE 3 END");
+        podepnijPodglad();
+        QVERIFY(t.pokaz());
+        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
+        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        grids::ClientDataSet &ds = lista->forma_grida->CDS;
+        QVERIFY(ds.locate("DOWOD", {db::Value("FV 9")}));
+        auto *stos = qobject_cast<QStackedWidget *>(lista->forma_grida->parentWidget());
+        QPointer<TForm_rycz_edit> podglad;
+        bool widocznyPoZamknieciu = true;
+        QTimer::singleShot(0, this, [&] {
+            podglad = t.okno->findChild<TForm_rycz_edit *>();
+            QVERIFY(podglad);
+            QTRY_VERIFY(podglad->isVisible());
+            QStringList widziane;
+            odpowiedzWyboru(1, &widziane);
+            podglad->Button_DelClick();
+            // Handed back: the viewer is gone from the main panel at once,
+            // while the list still waits in its handler.
+            widocznyPoZamknieciu = !podglad.isNull() && podglad->isVisible()
+                                   && (!stos || stos->currentWidget() == podglad.data());
+        });
+        lista->Button_F4Click();
+        QVERIFY(!widocznyPoZamknieciu);
+        QTRY_VERIFY(podglad.isNull());
+        QVERIFY(lista->forma_grida->isVisible());
+        QCOMPARE(numeryIDowody(ds), (QStringList{QStringLiteral("1 FV 4"), QStringLiteral("2 FV 20")}));
+        QVERIFY(lista->Label_opened->text().startsWith(QStringLiteral("Refr. w ")));
+
+        // The entry form docked the same way leaves the panel on Esc too.
+        pokaz_wpis_ryczaltu(t.okno.get(), lista->forma_grida->grid, ksiega);
+        QPointer<TForm_QX_ryczalt> wpis = t.okno->findChild<TForm_QX_ryczalt *>();
+        QVERIFY(wpis);
+        QTRY_VERIFY(wpis->isVisible());
+        wpis->Button_ESCClick();
+        QCOMPARE(t.dm->id_return, 0);
+        QVERIFY(wpis.isNull() || !wpis->isVisible());
+        QTRY_VERIFY(wpis.isNull());
+        QTRY_VERIFY(lista->forma_grida->isVisible());
+    }
+
+    void nowyWpisDopisujeJedenWierszNaKoncuListy()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 10), QStringLiteral("FV 10"), {{10, 17}});
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 20), QStringLiteral("FV 20"), {{20, 17}});
+        f->execute("UPDATE rycz SET lp_rycz=CASE dowod WHEN 'FV 10' THEN 1 ELSE 2 END");
+        QVERIFY(t.pokaz());
+        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
+        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        grids::ClientDataSet &ds = lista->forma_grida->CDS;
+        // An entry dated before the others, and one in the next month that
+        // the list's range does not show.
+        int nowy = 0;
+        ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &k) {
+            nowy = testy::dopiszWpis(*f, k.id_ks, QDate(2023, 5, 2), QStringLiteral("FV 2"), {{5, 17}, {7, 8.5}});
+            t.dm->id_return = nowy;
+        };
+        lista->Button_F3Click();
+        QCOMPARE(numeryIDowody(ds),
+                 (QStringList{QStringLiteral("1 FV 10"), QStringLiteral("2 FV 20"), QStringLiteral("3 FV 2")}));
+        QCOMPARE(ds.fieldByName("ID").value().toInt(), nowy);
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(7));
+        QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(12));
+
+        // A cancelled form hands back 0: nothing is re-read.
+        ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &) { t.dm->id_return = 0; };
+        lista->Button_F3Click();
+        QCOMPARE(ds.recordCount(), 3);
+    }
+
+    void dokumentKsiegowaniaWpisuZInnegoMiesiaca()
+    {
+        const int id = testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 4, 12), QStringLiteral("FV 4/04"),
+                                         {{1234.5, 17}, {100, 8.5}});
+        f->execute("UPDATE rycz SET lp_rycz=7, uwagi='hurt', kurs=4.5, waluta='EUR' WHERE id=:x_id",
+                   db::Params{{"x_id", id}});
+        f->execute("INSERT INTO rej (id, id_wrycz, typ_rej, war_rej, data_rej, dowod, lp_rej, netto_a, netto_b, netto_c,"
+                   " netto_V0, netto_Vzw, netto_Vexp, netto_VwUE, netto_Vpjn, netto_Vptk, netto_VnoV, vat_a, vat_b,"
+                   " vat_c, kurs, waluta, skasowany) VALUES (9, :x_id, 'S', 0, '2023-04-12', 'FV 4/04', 31, 900, 0, 0,"
+                   " 0, 0, 0, 0, 0, 0, 0, 207, 0, 0, 4.5, 'EUR', 'N')", db::Params{{"x_id", id}});
+        QVERIFY(t.pokaz());
+        QPointer<TForm_rycz_edit> e = pokaz_edycje_ryczaltu(t.okno.get(), nullptr, ksiega, id);
+        QTRY_VERIFY(e->isVisible());
+
+        // The register row and the amounts in the entry's currency.
+        QCOMPARE(e->Label_rej->text(), QStringLiteral("Poz. w rej.: S / 31"));
+        QCOMPARE(e->Label_b->text(), QStringLiteral("Brutto 1107,00"));
+        const struct { QLabel *l; const char *tekst; } waluta[] = {
+            {e->Label_n_eur, "200,00"}, {e->Label_v_eur, "46,00"}, {e->Label_b_eur, "246,00"},
+            {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[6], "22,22"},
+            {e->Label_sprz[1], "0,00"}, {e->Label_CE_razem_eur, "296,55"}, {e->Label_wal, "EUR"}};
+        for (const auto &w : waluta) {
+            QCOMPARE(w.l->text(), QString::fromUtf8(w.tekst));
+            QVERIFY(!w.l->isHidden());
+        }
+        QVERIFY(e->Label_sprz_inne->isHidden());
+
+        const QString pdf = t.dir.filePath(QStringLiteral("dokument.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Dokument"));
+        };
+        QDate dataDialogu;
+        naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *d) {
+            QTRY_VERIFY(d->DE_data->date() == QDate(2023, 4, 12));
+            dataDialogu = d->DE_data->date();
+            d->Edit_symbol->setText(QStringLiteral("DK/7"));
+            d->Button_drukuj->click();
+        });
+        QTest::keyClick(e, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(dataDialogu, QDate(2023, 4, 12));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        // Dated in the entry's April, not in the work month of May.
+        for (const char *w : {"Ewidencja przychodów: Ewidencja główna", "Symbol wydruku: DK/7", "Rok bieżący: 2023",
+                              "Lp. 7", "Data zdarzenia 12.04.2023", "Nr dowodu FV 4/04", "Przychód 17% 1 234,50",
+                              "Przychód 8,5% 100,00", "RAZEM 1 334,50", "Uwagi hurt"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
+        QVERIFY(!tekst.contains(QStringLiteral("Przychód 15%")));
+        QVERIFY(!tekst.contains(QStringLiteral("12.05.2023")));
+        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+        if (!folder.isEmpty())
+            QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/dokument_ryczaltu.pdf"));
+
+        // While editing there is no printout; an entry in zlotys shows no currency.
+        QTest::keyClick(e, Qt::Key_F4);
+        QVERIFY(!e->Button_druk->isEnabled());
+        f->execute("UPDATE rycz SET kurs=NULL WHERE id=:x_id", db::Params{{"x_id", id}});
+        f->execute("UPDATE rej SET kurs=1 WHERE id=9");
+        e->pokaz_zapis();
+        QVERIFY(e->Button_druk->isEnabled());
+        for (QLabel *l : {e->Label_sprz[0], e->Label_CE_razem_eur, e->Label_wal, e->Label_n_eur, e->Label_waluta})
+            QVERIFY(l->isHidden());
+        QVERIFY(!e->Label_n->isHidden());
+    }
+
+    void ksiazkaZKilkomaEwidencjamiPytaKtoraIJaZapamietuje()
+    {
+        f->execute("INSERT INTO ksiegi (od_roku, do_roku, nazwa, kto, kiedy, skasowany) VALUES ('2000', '2100', "
+                   "'Najem', 'x', CURRENT_TIMESTAMP, 'N')");
+        const int najem = f->queryValue("SELECT id FROM ksiegi WHERE nazwa='Najem'").toInt();
+        testy::dopiszWpis(*f, najem, QDate(2023, 5, 4), QStringLiteral("NAJEM 1"), {{500, 8.5}});
+        t.dm->firma.id = 1;
+        t.dm->firma.zas_og = false;
+        QVERIFY(t.pokaz());
+        const auto zakres = [] {
+            naModalnym<TForm_mce>([](TForm_mce *m) {
+                m->e_od->setValue(5);
+                m->e_do->setValue(5);
+                m->Button_OKClick();
+            });
+        };
+
+        // Cancelled: nothing opens and no month range is asked.
+        QStringList widziane;
+        odpowiedzWyboru(3, &widziane, true);
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        QVERIFY(!t.okno->findChild<TForm_ryczalt *>());
+        QCOMPARE(widziane, (QStringList{QStringLiteral("Wybierz księgę"), QStringLiteral("Księga główna"),
+                                        QStringLiteral("Najem"), QStringLiteral("Rezygnacja [Esc]")}));
+
+        widziane.clear();
+        odpowiedzWyboru(2, &widziane);
+        zakres();
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        QCOMPARE(lista->akt_ksiega.id_ks, najem);
+        QCOMPARE(numeryIDowody(lista->forma_grida->CDS).size(), 1);
+        QCOMPARE(t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA1"), QStringLiteral("QX_KS_nr"), QStringLiteral("-1")),
+                 QString::number(najem));
+
+        // The next time the remembered register is the default (Enter).
+        lista->Button_escClick();
+        QTRY_VERIFY(!t.okno->findChild<TForm_ryczalt *>());
+        int domyslny = 0;
+        naModalnym<TForm_taknie>([&](TForm_taknie *w) {
+            domyslny = w->efekt;
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        zakres();
+        pokaz_ryczalt_firmy(t.okno.get(), nullptr);
+        QCOMPARE(domyslny, 2);
+        lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QCOMPARE(lista->akt_ksiega.id_ks, najem);
+    }
+
+    void importPytaOPozniejszeKsiegowaniaZanimPowie()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 7, 4), QStringLiteral("FV 7"), {{10, 17}});
+        QVERIFY(t.pokaz());
+        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
+        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isVisible());
+        const int przed = int(t.okna.komunikaty.size());
+        QStringList widziane;
+        odpowiedzWyboru(2, &widziane, true);
+        lista->Button_importClick();
+        QCOMPARE(widziane.value(0), QStringLiteral("UWAGA: są księgowania w następnych miesiącach"));
+        QCOMPARE(int(t.okna.komunikaty.size()), przed);
+        widziane.clear();
+        odpowiedzWyboru(1, &widziane);
+        lista->Button_importClick();
+        QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("\"Import z zewnątrz\" nie jest jeszcze dostępna")));
+    }
+
+    void procentZdrowotnejTrzymaSieGranic()
+    {
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
+        // A stored share out of bounds, and what the user sets past them.
+        t.dm->konfiguracja_pisz(QStringLiteral("zdrowotne_pl_odl"), QStringLiteral("r2023"), QStringLiteral("150%"));
+        TForm_rycz_suma s(t.okno.get());
+        s.s[0] = Money::fromUnits(1000);
+        s.okres_podsumowania.mc1 = s.okres_podsumowania.mc2 = 5;
+        s.CB_podatnik->addItem(QStringLiteral("Nowak Jan                                                         [[[-")
+                               + QString::number(w));
+        s.show();
+        QTRY_VERIFY(s.isVisible());
+        QVERIFY(!s.JV_zdrpl_proc->isHidden());
+        QCOMPARE(s.JV_zdrpl_proc->value(), 100);
+        s.CE_zdr_pl->setText(QStringLiteral("300,00"));
+        const struct { int ustaw, jest; const char *odliczenie; } przypadki[] = {
+            {150, 100, "300"}, {-20, 0, "0"}, {50, 50, "150"}, {100, 100, "300"}};
+        for (const auto &p : przypadki) {
+            s.JV_zdrpl_proc->setValue(p.ustaw);
+            QCOMPARE(s.JV_zdrpl_proc->value(), p.jest);
+            s.wylicz();
+            QCOMPARE(s.wynik().zdr_pl_doodl, *Money::parse(p.odliczenie));
+        }
+        s.zamknij(0);
     }
 
     void rok2022SekcjaZdrowotnaOdCzerwca()
