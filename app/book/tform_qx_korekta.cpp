@@ -5,6 +5,7 @@
 #include "tform_qx_wpis.h"
 
 #include <kolory.h>
+#include <dbgrid.h>
 #include <tform_grid_easy.h>
 
 #include <QApplication>
