@@ -78,6 +78,8 @@ TForm_platnosc::TForm_platnosc(QWidget *owner) : VDialog(owner)
     DE_zapl = data("DE_zapl");
     Label_uwaga = etykieta("Label_uwaga");
     Label_uwaga->setStyleSheet(QStringLiteral("color: red"));
+    // Room for both warnings, so the dialog does not jump when they show.
+    Label_uwaga->setMinimumHeight(2 * Label_uwaga->fontMetrics().lineSpacing() + 4);
     Label_help_data = etykieta("Label_help_data");
     Label_help_data->setText(QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"));
     Label_help_data->hide();

@@ -131,6 +131,7 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
         CB_VB->setText(QStringLiteral("VAT ") + tekstStawki(stawka_b()));
         przelicz_kwoty(CE_nb);
     });
+    lz->setColumnStretch(5, 1);
     g->addWidget(zakup, 1, 0, 1, 5);
 
     // A switch outside the field mask: ticked at opening, unticking clears
@@ -166,6 +167,8 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     CE_vpw = nowa_kwota(QStringLiteral("CE_vpw"), 22);
     Label_CE_nVpw = new QLabel(koszty);
     Label_CE_nVpw->setObjectName(QStringLiteral("Label_CE_nVpw"));
+    Label_CE_nVK->setMinimumWidth(100);
+    Label_CE_nVpw->setMinimumWidth(100);
     lk->addWidget(CB_KU, 0, 0);
     lk->addWidget(CE_nK, 0, 1);
     lk->addWidget(CE_vK, 0, 2);
@@ -183,6 +186,7 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     RadioButton4 = wyborMix(QStringLiteral("NIE zapisywać do rejestru kosztów VAT"), "RadioButton4", GB_odl_VAT, lo);
     RB_VAT_op->setChecked(true);
     lk->addWidget(GB_odl_VAT, 0, 4, 2, 1);
+    lk->setColumnStretch(5, 1);
     connect(RadioButton4, &QRadioButton::toggled, this, &TForm_QX_mix::wlacz_grupy);
     g->addWidget(koszty, 2, 0, 1, 5);
     przelacznik(CB_KU, {CE_nK, CE_vK});
@@ -259,6 +263,7 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     lt->addWidget(GB_V0, 2, 4);
     lt->addWidget(GB_pjn, 4, 4);
     lt->addWidget(GB_odl, 0, 5, 6, 1);
+    lt->setColumnStretch(6, 1);
     g->addWidget(tp, 3, 0, 1, 5);
 
     Button_vat_a = new QPushButton(this);
