@@ -5,6 +5,7 @@
 #include "tform_qx_korekta.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
+#include "tform_qx_wiele.h"
 #include "tform_qx_zakup.h"
 #include "tform_rem.h"
 #include "tform_rfd.h"
@@ -53,6 +54,10 @@ bool otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const r
         pokaz_rfd(owner, ksiega, min_day);
         if (d.id_return < 0)
             d.id_return = 0;
+        return true;
+    case 11:
+        d.id_return = -1;
+        pokaz_mix(owner, wroc_do, ksiega, min_day);
         return true;
     default:
         return false;

@@ -1,6 +1,7 @@
 #include "tform_kpr.h"
 
 #include "tform_qx_edit.h"
+#include "tform_qx_terminy.h"
 #include "formularze_wpisow.h"
 #include "tform_rem.h"
 
@@ -45,17 +46,6 @@ QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *rodzic)
 QString sekundy(qint64 ms)
 {
     return Tdm::myformatcurr(QStringLiteral("##0.00"), Money::fromRaw(ms * 10));
-}
-
-// "dd.mm.rrrr" or empty; nullopt when the text is no date.
-std::optional<TDate> dataTekstu(const QString &t)
-{
-    if (t.trimmed().isEmpty())
-        return TDate();
-    const QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return TDate::fromQDate(d);
 }
 
 QString tekstDaty(const db::Value &v)
@@ -399,43 +389,8 @@ void TForm_KPR::Button_EClick()
         forma_grida->grid->setFocus();
         return;
     }
-    grids::ClientDataSet &ds = forma_grida->CDS;
-    const db::Value t0 = ds.row(ds.position()).at(size_t(ds.fieldByName("TERMIN").index()));
-    const db::Value z0 = ds.row(ds.position()).at(size_t(ds.fieldByName("DATA_ZAPL").index()));
-    QDialog dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Płatności"));
-    auto *lay = new QFormLayout(&dlg);
-    lay->addRow(new QLabel(ds.fieldByName("FIRMA").asString().trimmed(), &dlg));
-    lay->addRow(new QLabel(ds.fieldByName("ADRES").asString().trimmed(), &dlg));
-    lay->addRow(QStringLiteral("Dowód:"), new QLabel(ds.fieldByName("DOWOD").asString().trimmed(), &dlg));
-    auto *DE_termin = new QLineEdit(tekstDaty(t0), &dlg);
-    auto *DE_zapl = new QLineEdit(tekstDaty(z0), &dlg);
-    DE_termin->setObjectName(QStringLiteral("DE_termin"));
-    DE_zapl->setObjectName(QStringLiteral("DE_zapl"));
-    lay->addRow(QStringLiteral("Termin płatności:"), DE_termin);
-    lay->addRow(QStringLiteral("Data zapłaty:"), DE_zapl);
-    auto *bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    lay->addRow(bb);
-    connect(bb, &QDialogButtonBox::accepted, &dlg, [&] {
-        if (!dataTekstu(DE_termin->text()) || !dataTekstu(DE_zapl->text())) {
-            d.pokaz_info(&dlg, QStringLiteral("UWAGA"), QStringLiteral("Błędna data"),
-                         QStringLiteral("Podaj datę w postaci dd.mm.rrrr"), clYellow, clBlack);
-            return;
-        }
-        dlg.accept();
-    });
-    connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    if (dlg.exec() == QDialog::Accepted && (DE_termin->text().trimmed() != tekstDaty(t0)
-                                            || DE_zapl->text().trimmed() != tekstDaty(z0))) {
-        d.czekaj(true);
-        const refekt r = zapiszPlatnosci(*d.FBCONNf, id, *dataTekstu(DE_termin->text()), *dataTekstu(DE_zapl->text()));
-        d.czekaj(false);
-        if (!r.ok)
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + r.text + u']',
-                         clRed, kolory::clWhite);
-        else
-            pokazBladOdswiezania(freshrec(0));
-    }
+    if (edytuj_platnosci(this, *d.FBCONNf, id))
+        pokazBladOdswiezania(freshrec(0));
     forma_grida->grid->setFocus();
 }
 

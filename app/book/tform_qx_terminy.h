@@ -1,0 +1,60 @@
+#pragma once
+
+#include <tdm_types.h>
+#include <vdialog.h>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vimo::db {
+class Connection;
+}
+
+namespace vimo::ksiega {
+
+// The warnings of two payment dates against the booking date: a due date
+// before the booking, a due date after the payment. An empty date is not
+// compared.
+QString uwagiPlatnosci(TDate data_ksiegowania, TDate termin, TDate data_zapl);
+
+// "Płatności": the due date and the payment date of one book row. The
+// dialog reads and writes no table; its caller fills the labels and the two
+// dates and, when `ico` is 1, writes what changed.
+class TForm_platnosc : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_platnosc(QWidget *owner);
+
+    TDate data_ksiegowania;
+    int ico = -1; // 1 confirmed, 0 cancelled
+
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label_uwaga, *Label_help_data;
+    // "dd.mm.rrrr", or empty for no date.
+    QLineEdit *DE_termin, *DE_zapl;
+    QPushButton *Button_OK, *Button_esc;
+
+    // The date of an edit: an empty TDate for an empty edit, nullopt for a
+    // text that is no date.
+    static std::optional<TDate> data(const QLineEdit *e);
+    static void ustaw(QLineEdit *e, TDate d);
+
+    void sprawdz_daty();
+    void Button_OKClick();
+    void Button_escClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+};
+
+// Ctrl+E of the book list on row `id`: the dialog over the row's dates and,
+// when they were confirmed changed, both written into the book row and its
+// register rows in one transaction. True when something was written.
+bool edytuj_platnosci(QWidget *owner, db::Connection &f, int id);
+
+} // namespace vimo::ksiega
