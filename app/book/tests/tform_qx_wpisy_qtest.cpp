@@ -910,11 +910,12 @@ private slots:
 
         // "Zmieniana daty remanentu": moved before FV 1, the book renumbered.
         QVERIFY(ramka->CDS.locate("ID", {db::Value(id)}));
-        // A click on the second choice: arrow keys depend on where the focus
-        // landed when the dialog showed, which varies under load.
+        // Picked by a click: an arrow key depends on where the focus landed
+        // as the dialog showed, which varies under load.
         naModalnym<TForm_taknie>([](TForm_taknie *t) {
-            QCOMPARE(t->pan.size(), 2);
-            t->PanelClick(t->pan[1]);
+            QCOMPARE(t->pan.size(), 5);
+            QCOMPARE(t->pan[2]->caption, QStringLiteral("Zmieniana daty remanentu"));
+            t->PanelClick(t->pan[2]);
         });
         naModalnym<TForm_rem>([this](TForm_rem *d) {
             QVERIFY(d->DE_data->isEnabled());
