@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QLabel;
 class QString;
 class QWidget;
@@ -9,7 +11,11 @@ namespace vimo {
 class TMain_form;
 
 // A contractor's tax number looked up and the answer shown: an EU number
-// (country prefix) to VIES, anything else to the company register.
+// (country prefix) to VIES, anything else to the company register. The
+// look-ups live with the contractors; the program hands them to the frame
+// here, and until it has, the user is told the function is not available.
+using SprawdzanieNip = std::function<void(QWidget *owner, const QString &nip, QLabel *czekaj)>;
+SprawdzanieNip &hakSprawdzaniaNip();
 void sprawdz_nip(QWidget *owner, const QString &nip, QLabel *czekaj);
 
 // Gives the main menu the tax-table editors, the exchange rates, the VIES
