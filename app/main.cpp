@@ -27,6 +27,7 @@
 #include <tform_sr_trw.h>
 #include <tform_wyposaz.h>
 #include <uslugi_nip.h>
+#include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
 #include <wydruk_rejestru.h>
 
@@ -158,6 +159,9 @@ int main(int argc, char **argv)
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::dodaj_polecenia_uslug(okno);
+    vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
+        vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
+    };
     // The frame's tax-number look-up is the contractors' one.
     vimo::hakSprawdzaniaNip() = [](QWidget *owner, const QString &nip, QLabel *czekaj) {
         vimo::registers::sprawdz_nip(owner, nip, czekaj);

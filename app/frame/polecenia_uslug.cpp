@@ -18,6 +18,12 @@ SprawdzanieNip &hakSprawdzaniaNip()
     return hak;
 }
 
+MenuEtykiety &hakMenuEtykiety()
+{
+    static MenuEtykiety hak;
+    return hak;
+}
+
 void sprawdz_nip(QWidget *owner, const QString &nip, QLabel *czekaj)
 {
     if (hakSprawdzaniaNip()) {

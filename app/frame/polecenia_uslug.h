@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 #include <functional>
 
 class QLabel;
@@ -17,6 +19,12 @@ class TMain_form;
 using SprawdzanieNip = std::function<void(QWidget *owner, const QString &nip, QLabel *czekaj)>;
 SprawdzanieNip &hakSprawdzaniaNip();
 void sprawdz_nip(QWidget *owner, const QString &nip, QLabel *czekaj);
+
+// The data module's right-button menu of a label (copy its text, count
+// with it) belongs to the lists; the program hands it to the frame's
+// screens here. `gdzie`: the click in the label's coordinates.
+using MenuEtykiety = std::function<void(QLabel &etykieta, QPoint gdzie)>;
+MenuEtykiety &hakMenuEtykiety();
 
 // Gives the main menu the tax-table editors, the exchange rates, the VIES
 // and company-register look-ups and the overviews across firms.

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -204,6 +205,39 @@ private slots:
         QTest::mouseClick(f.Button_waluta, Qt::LeftButton);
         QVERIFY(f.Label_czekaj->text().startsWith(QStringLiteral("*BŁĄD* [Błąd pliku TXT")));
         QVERIFY(!f.Label_kurs->isVisible());
+        f.zamknij();
+    }
+
+    // The three answer labels hand a right click to the program's label
+    // menu, with the label and the place; other clicks and labels do not.
+    void rateLabelsOpenTheLabelMenu()
+    {
+        TForm_waluty f(m_t.okno.get());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QList<QPair<QLabel *, QPoint>> wywolania;
+        hakMenuEtykiety() = [&](QLabel &l, QPoint p) { wywolania.append({&l, p}); };
+        for (QLabel *l : {f.Label_waluta, f.Label_kurs, f.Label_tabela}) {
+            l->setText(QStringLiteral("4,3565"));
+            l->show();
+        }
+        const auto klik = [](QLabel *l, Qt::MouseButton b) {
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(3, 4), l->mapToGlobal(QPointF(3, 4)), b, b, Qt::NoModifier);
+            QApplication::sendEvent(l, &e);
+        };
+        klik(f.Label_kurs, Qt::LeftButton);
+        klik(f.Label_czekaj, Qt::RightButton);
+        QVERIFY(wywolania.isEmpty());
+        for (QLabel *l : {f.Label_waluta, f.Label_kurs, f.Label_tabela})
+            klik(l, Qt::RightButton);
+        hakMenuEtykiety() = nullptr;
+        QCOMPARE(wywolania.size(), 3);
+        QCOMPARE(wywolania.at(0).first, f.Label_waluta);
+        QCOMPARE(wywolania.at(1).first, f.Label_kurs);
+        QCOMPARE(wywolania.at(2).first, f.Label_tabela);
+        QCOMPARE(wywolania.at(1).second, QPoint(3, 4));
+        // Without the program's menu a right click is only a click.
+        klik(f.Label_kurs, Qt::RightButton);
         f.zamknij();
     }
 
