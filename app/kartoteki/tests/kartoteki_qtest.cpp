@@ -243,7 +243,7 @@ private slots:
             QCOMPARE(zolta(m_f->GB_v27), p.v27);
             QVERIFY(!zolta(m_f->GB_vat7));
             if (p.zrzutu)
-                zrzut(m_f, p.zrzutu);
+                zrzut(m_f->GB_vue, p.zrzutu);
             if (p.r == RozliczenieDoZmiany::vat27) {
                 // The marked group is saved like any other.
                 m_f->RB_v27_kw->setChecked(true);
