@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -239,6 +240,24 @@ private slots:
             });
             a->trigger();
             QVERIFY(widziany);
+        }
+    }
+
+    // The main menu from the keyboard: Alt with a menu's letter opens it,
+    // as a Windows menu does.
+    void altAndTheLetterOpenTheMenu()
+    {
+        const QList<QAction *> glowne = m_t.okno->menuBar()->actions();
+        QVERIFY(glowne.size() > 2);
+        for (QAction *a : {glowne.at(0), glowne.at(2)}) {
+            const QKeySequence litera = QKeySequence::mnemonic(a->text());
+            QVERIFY2(!litera.isEmpty(), qPrintable(a->text()));
+            m_t.okno->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+            QTest::keySequence(m_t.okno.get(), litera);
+            QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(a->menu()));
+            a->menu()->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
         }
     }
 
