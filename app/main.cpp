@@ -27,6 +27,8 @@
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_wyposaz.h>
+#include <uslugi_nip.h>
+#include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
 #include <wydruk_rejestru.h>
 
@@ -164,6 +166,13 @@ int main(int argc, char **argv)
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::dodaj_polecenia_uslug(okno);
+    vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
+        vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
+    };
+    // The frame's tax-number look-up is the contractors' one.
+    vimo::hakSprawdzaniaNip() = [](QWidget *owner, const QString &nip, QLabel *czekaj) {
+        vimo::registers::sprawdz_nip(owner, nip, czekaj);
+    };
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
     if (!okno.zalogowano())
         return 0;

@@ -18,9 +18,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vimo {
 
@@ -126,6 +131,16 @@ QStringList TForm_conowego::linie() const
     for (QTextBlock b = RichEdit1->document()->begin(); b.isValid(); b = b.next())
         l << b.text();
     return l;
+}
+
+int TForm_conowego::wysokoscDlaTekstu() const
+{
+    const int tekst = int(std::ceil(RichEdit1->document()->size().height())) + 2 * RichEdit1->frameWidth()
+                      + RichEdit1->horizontalScrollBar()->sizeHint().height();
+    int h = layout()->sizeHint().height() - RichEdit1->sizeHint().height() + tekst;
+    if (const QScreen *s = screen())
+        h = std::min(h, s->availableGeometry().height() * 9 / 10);
+    return h;
 }
 
 void TForm_conowego::showEvent(QShowEvent *e)
@@ -246,7 +261,9 @@ void pokaz_tekst(QWidget *owner, const QString &caption, const QString &tytul, c
 {
     TForm_conowego f(owner);
     f.ustaw(caption, tytul, tekst, edytowalny, czcionka);
-    int wysokosc = f.height();
+    // Pixel sizes meant for other font metrics would hide lines: the
+    // window grows until the text fits.
+    int wysokosc = std::max(f.height(), f.wysokoscDlaTekstu());
     if (maksDlugosc > 0)
         wysokosc = maksDlugosc / 100 * 30 + 200;
     f.resize(szerokosc, wysokosc);

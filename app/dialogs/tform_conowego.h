@@ -45,6 +45,9 @@ public:
 
     SzukanieTekstu &szukanie() { return m_szukanie; }
     QStringList linie() const;
+    // The window's height at which the whole text shows without scrolling,
+    // at this system's font metrics (at most nine tenths of the screen).
+    int wysokoscDlaTekstu() const;
 
     void Button_zamknijClick();
     void Button_OKClick();

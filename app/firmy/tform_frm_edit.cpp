@@ -83,6 +83,16 @@ void TForm_frm_edit::Button_okClick()
         Edit_nazwa->setFocus(Qt::OtherFocusReason);
         return;
     }
+    // The firm's database keeps its name in Windows-1250: a character it
+    // cannot hold is refused here, while what was typed is still there.
+    if (const auto c = Tdm::znakSpozaCp1250(Edit_nazwa->text())) {
+        dm().pokaz_info(this, QStringLiteral("UWAGA"),
+                        QStringLiteral("Nazwa firmy zawiera znak spoza strony kodowej Windows-1250: \"")
+                            + QString::fromUcs4(&*c, 1) + u'"',
+                        QString(), clYellow, clBlack);
+        Edit_nazwa->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     ico = 1;
     zamknij(1);
 }

@@ -5,7 +5,35 @@
 #include "tform_przeglad_firm.h"
 #include "tform_waluty.h"
 
+#include <kolory.h>
+#include <tdm.h>
+
+#include <QString>
+
 namespace vimo {
+
+SprawdzanieNip &hakSprawdzaniaNip()
+{
+    static SprawdzanieNip hak;
+    return hak;
+}
+
+MenuEtykiety &hakMenuEtykiety()
+{
+    static MenuEtykiety hak;
+    return hak;
+}
+
+void sprawdz_nip(QWidget *owner, const QString &nip, QLabel *czekaj)
+{
+    if (hakSprawdzaniaNip()) {
+        hakSprawdzaniaNip()(owner, nip, czekaj);
+        return;
+    }
+    dm().pokaz_info(nullptr, QStringLiteral("Komunikat"),
+                    QStringLiteral("Funkcja \"Sprawdzenie NIP\" nie jest jeszcze dostępna."),
+                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+}
 
 void dodaj_polecenia_uslug(TMain_form &okno)
 {

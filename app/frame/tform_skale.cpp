@@ -24,6 +24,39 @@ constexpr TColor kKolorSkal = 0xC8D89E;
 const Money kBezLimitu = Money::fromUnits(999999999);
 const Money kKoniecSkali = Money::fromUnits(900000000);
 
+// An amount typed within [od, do]: what would leave the range is refused
+// as it is typed.
+class ZakresGranicSkali : public QRegularExpressionValidator
+{
+public:
+    ZakresGranicSkali(Money od, Money doKwoty, QObject *rodzic)
+        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9 ]{0,12}([.,][0-9]{0,4})?")), rodzic),
+          m_od(od), m_do(doKwoty)
+    {
+    }
+
+    State validate(QString &tekst, int &poz) const override
+    {
+        const State s = QRegularExpressionValidator::validate(tekst, poz);
+        if (s == Invalid)
+            return s;
+        QString t = tekst;
+        t.remove(u' ').replace(u',', u'.');
+        if (t.isEmpty() || t == u"-" || t == u"." || t == u"-.")
+            return Intermediate;
+        if (t.endsWith(u'.'))
+            t.chop(1);
+        const std::optional<Money> m = Money::parse(t.toStdString());
+        if (!m || *m < m_od || *m > m_do)
+            return Invalid;
+        return s;
+    }
+
+private:
+    Money m_od;
+    Money m_do;
+};
+
 QLabel *etykieta(const QString &t, QWidget *rodzic)
 {
     auto *l = new QLabel(t, rodzic);
@@ -142,6 +175,9 @@ TForm_skala_pit::TForm_skala_pit(QWidget *owner, int rok)
         CurrencyEdit_od[size_t(k)]->setReadOnly(true);
         CurrencyEdit_od[size_t(k)]->setFocusPolicy(Qt::NoFocus);
         CurrencyEdit_do[size_t(k)] = pole(("CurrencyEdit" + n + "_do").c_str());
+        // A bracket limit lies between -1 and "no limit".
+        CurrencyEdit_do[size_t(k)]->setValidator(
+            new ZakresGranicSkali(Money::fromUnits(-1), kBezLimitu, CurrencyEdit_do[size_t(k)]));
         JvValidateEdit[size_t(k)] = pole(("JvValidateEdit" + n).c_str());
         Button_inf[size_t(k)] = przycisk(QStringLiteral("∞"), skala);
         Button_inf[size_t(k)]->setObjectName(QString::fromStdString("Button" + n + "inf"));

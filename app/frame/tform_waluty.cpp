@@ -1,5 +1,6 @@
 #include "tform_waluty.h"
 
+#include "polecenia_uslug.h"
 #include "sciezki.h"
 #include "tdm.h"
 
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace vimo {
@@ -71,6 +73,8 @@ TForm_waluty::TForm_waluty(QWidget *owner, Kurs kurs)
         l->setTextFormat(Qt::PlainText);
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setVisible(false);
+        // The answer can be copied from the labels' right-button menu.
+        l->installEventFilter(this);
     }
     Label_czekaj = new QLabel(QStringLiteral("Proszę czekać..."), this);
     Label_czekaj->setTextFormat(Qt::PlainText);
@@ -186,6 +190,13 @@ bool TForm_waluty::eventFilter(QObject *o, QEvent *e)
 {
     if (o == DE_zdnia && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
         Label_help_data->setVisible(e->type() == QEvent::FocusIn);
+    if (e->type() == QEvent::MouseButtonPress && (o == Label_waluta || o == Label_kurs || o == Label_tabela)) {
+        const auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::RightButton && hakMenuEtykiety()) {
+            hakMenuEtykiety()(*static_cast<QLabel *>(o), m->position().toPoint());
+            return true;
+        }
+    }
     return VDialog::eventFilter(o, e);
 }
 

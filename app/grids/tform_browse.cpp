@@ -206,6 +206,17 @@ void TForm_browse::buduj()
     linii = 0;
     maxszeredit = 0;
     int prawa = 0;
+    // Sizes meant for other font metrics would clip captions and values:
+    // the captions' column, the edits' height and width follow the font.
+    const QFontMetrics fm(f);
+    int szerEtykiet = 100;
+    for (const rpole &p : pola)
+        szerEtykiet = std::max(szerEtykiet, fm.horizontalAdvance(p.naglowek) + 8);
+    const int xEdit = 20 + szerEtykiet + 20;
+    QLineEdit wzor;
+    wzor.setFont(f);
+    const int wysEdit = std::max(24, wzor.sizeHint().height());
+    m_krokLinii = wysEdit + 6;
     for (const rpole &p : pola) {
         TField *pole = cds->findField(p.nazwa);
         if (!pole)
@@ -213,31 +224,32 @@ void TForm_browse::buduj()
         const std::optional<PolePodgladu> w = polePodgladu(p, *pole);
         if (!w)
             continue;
-        const int y = 20 + 30 * linii;
+        const int y = 20 + m_krokLinii * linii;
         auto *l = new QLabel(p.naglowek, m_zawartosc);
         l->setFont(f);
-        l->setGeometry(20, y, 100, 24);
+        l->setGeometry(20, y, szerEtykiet, wysEdit);
         auto *e = new QLineEdit(w->tekst, m_zawartosc);
         e->setObjectName(QString::fromStdString(p.nazwa));
         e->setFont(f);
         e->setReadOnly(true);
         if (w->liczba)
             e->setAlignment(Qt::AlignRight);
-        e->setGeometry(140, y, std::max(w->szerokosc, 10), 24);
+        const int szerokosc = std::max({w->szerokosc, 10, fm.horizontalAdvance(w->tekst) + 16});
+        e->setGeometry(xEdit, y, szerokosc, wysEdit);
         e->setCursorPosition(0);
         m_edity.append(e);
         ++linii;
-        maxszeredit = std::max(maxszeredit, w->szerokosc);
-        prawa = std::max(prawa, 140 + w->szerokosc);
+        maxszeredit = std::max(maxszeredit, xEdit - 140 + szerokosc);
+        prawa = std::max(prawa, xEdit + szerokosc);
     }
-    m_zawartosc->resize(prawa + 20, 20 + 30 * linii + 10);
+    m_zawartosc->resize(prawa + 20, 20 + m_krokLinii * linii + 10);
     ScrollBox_browse->setWidget(m_zawartosc);
     ScrollBox_browse->show();
 }
 
 QRect TForm_browse::geometriaOkna() const
 {
-    const int a = std::min(linii * 30 + 60, wys);
+    const int a = std::min(linii * m_krokLinii + 60, wys);
     const int top = gora + goraf + (wys - a) / 2 + 50;
     const int b = std::min(maxszeredit + 200, szer);
     const int left = lewy + lewyf + (szer - b) / 2;

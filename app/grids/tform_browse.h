@@ -79,6 +79,8 @@ private:
     int gora = 0, wys = 0, lewy = 0, szer = 0;
     int maxszeredit = 0;
     int linii = 0;
+    // One line's height: the edit's own at this system's font metrics.
+    int m_krokLinii = 30;
     int goraf = 0, lewyf = 0;
     QWidget *m_zawartosc = nullptr;
     QList<QLineEdit *> m_edity;

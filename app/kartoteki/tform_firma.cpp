@@ -1042,7 +1042,19 @@ bool TForm_firma::eventFilter(QObject *o, QEvent *e)
     }
 }
 
-void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do)
+void TForm_firma::zaznacz_rozliczenie(RozliczenieDoZmiany r)
+{
+    for (QGroupBox *g : {GB_vue, GB_v27}) {
+        const bool zaznaczona = (g == GB_vue && r == RozliczenieDoZmiany::vatUe)
+                                || (g == GB_v27 && r == RozliczenieDoZmiany::vat27);
+        QPalette p = g->palette();
+        p.setColor(QPalette::Window, zaznaczona ? QColor(Qt::yellow) : palette().color(QPalette::Window));
+        g->setPalette(p);
+        g->setAutoFillBackground(zaznaczona);
+    }
+}
+
+void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do, RozliczenieDoZmiany rozliczenie)
 {
     Tdm &d = dm();
     if (d.firma.id == 0 || !d.FBCONNf) {
@@ -1051,6 +1063,7 @@ void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do)
     }
     d.czekaj(true);
     auto *f = new TForm_firma(owner);
+    f->zaznacz_rozliczenie(rozliczenie);
     d.pokaz_forme_na_main_panelu(f, wroc_do);
 }
 

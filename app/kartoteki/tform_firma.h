@@ -24,6 +24,10 @@ namespace vimo {
 
 namespace grids { class TJvDBGrid; }
 
+// The settlement whose period a declaration's prompt offers to change: the
+// screen opened from it marks that group in yellow.
+enum class RozliczenieDoZmiany { zadne, vatUe, vat27 };
+
 // "FIRMA - DANE FIRMY": the open firm's own data, one row per first year
 // of validity, corrected in place or changed from a year on.
 class TForm_firma : public QWidget
@@ -134,6 +138,9 @@ public:
     // The control to focus when the screen shows; none: the firm grid.
     QWidget *do_focusa = nullptr;
 
+    // Colours the group of the settlement `r` yellow (zadne: none).
+    void zaznacz_rozliczenie(RozliczenieDoZmiany r);
+
     void FormShow();
     // Fills the panel from the selected row.
     void wypelnij();
@@ -163,7 +170,8 @@ private:
 };
 
 // Docks the company-data screen of the open firm on the main panel; tells
-// the user when no firm is open.
-void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do);
+// the user when no firm is open. The VAT-UE and VAT-27 prompts name the
+// settlement they offer to change.
+void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do, RozliczenieDoZmiany rozliczenie = RozliczenieDoZmiany::zadne);
 
 } // namespace vimo

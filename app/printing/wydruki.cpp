@@ -3,6 +3,7 @@
 #include "druk_tabeli.h"
 #include "moje_drukowanie.h"
 
+#include <surface.h>
 #include <tdm.h>
 #include <tform_conowego.h>
 #include <tform_grid_easy.h>
@@ -63,6 +64,10 @@ void zainstalujDrukowanie()
         try {
             if (e.druk_start(poziomo ? QStringLiteral("L") : QString(), domyslna))
                 drukujTekstWidoku(e, f.Label_tytul->text(), linie, cpi);
+            else if (print::drukarki().isEmpty())
+                // Without a printer the job cannot even start: said, not silently dropped.
+                pokaz_info(&f, QStringLiteral("UWAGA"), QStringLiteral("Brak drukarki w systemie."),
+                           QStringLiteral("Wydruk nie został wykonany."), clYellow, clBlack);
         } catch (const std::exception &ex) {
             pokazBladDruku(&f, QString::fromUtf8(ex.what()));
         }

@@ -1,17 +1,14 @@
 #include "uslugi_nip.h"
 
 #include "komunikaty_rejestrow.h"
+#include "tform_gus.h"
 
 #include <tdm.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+
+#include <exception>
 
 namespace vimo::registers {
 
@@ -42,6 +39,13 @@ uslugi::ZapytanieRejestru wzorZapytaniaRejestru()
     } else if (Tdm::hasInstance()) {
         z.nipUzytkownika = Tdm::stringcyfrowy(dm().firma.dane_listy.nip);
         z.identyfikator = dm().firma.dane_listy.nazwa.trimmed();
+    }
+    // The installation may keep the value the look-up server expects.
+    if (Tdm::hasInstance()) {
+        const QString ustawiony = dm().konfiguracja_czytaj(QStringLiteral("konfiguracja"),
+                                                           QStringLiteral("gus_identyfikator"), QString()).trimmed();
+        if (!ustawiony.isEmpty())
+            z.identyfikator = ustawiony;
     }
     z.wersja = (wersja_programu.wersja + wersja_programu.podwersja).trimmed();
     return z;
@@ -119,77 +123,23 @@ void pokazCzekaj(QLabel *czekaj, bool on)
     czekaj->setVisible(on);
     if (on)
         czekaj->repaint();
-    QApplication::processEvents();
+    // Only painting: a key pressed while the service is asked must not
+    // start another look-up under this one.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-// "Pobrane informacje": what the register gave, each value copyable.
-class TForm_GUS : public QDialog
-{
-public:
-    TForm_GUS(QWidget *owner, const QString &nip, const uslugi::TBIR1RegonNip &r) : QDialog(owner)
-    {
-        setObjectName(QStringLiteral("TForm_GUS"));
-        setWindowTitle(QStringLiteral("Pobrane informacje"));
-        auto *l = new QVBoxLayout(this);
-        auto grupa = [&](const QString &tytul) {
-            auto *g = new QGroupBox(tytul, this);
-            l->addWidget(g);
-            return new QGridLayout(g);
-        };
-        auto wartosc = [&](const char *nazwa, const QString &tekst) {
-            auto *e = new QLabel(tekst.trimmed(), this);
-            e->setObjectName(QString::fromLatin1(nazwa));
-            QFont f = e->font();
-            f.setBold(true);
-            e->setFont(f);
-            e->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            return e;
-        };
-        grupa(QStringLiteral(" NIP "))->addWidget(wartosc("Label_NIP", nip), 0, 0);
-        QGridLayout *s = grupa(QStringLiteral(" Status "));
-        const QString kolor = r.statusVat.trimmed().startsWith(u'C') ? QStringLiteral("color: green")
-                                                                     : QStringLiteral("color: red");
-        QLabel *vs = wartosc("Label_vat_stat", r.statusVat);
-        QLabel *vo = wartosc("Label_vat_opis", r.opisVat);
-        vs->setStyleSheet(kolor);
-        vo->setStyleSheet(kolor);
-        s->addWidget(vs, 0, 0);
-        s->addWidget(vo, 0, 1);
-        QLabel *end = wartosc("Label_end", QString());
-        end->setStyleSheet(QStringLiteral("color: red"));
-        end->setVisible(zakonczylDzialalnosc(r));
-        if (zakonczylDzialalnosc(r))
-            end->setText(QStringLiteral("Data zakończenia działalności: ")
-                         + Tdm::formdate(r.DataZakonczeniaDzialalnosci.date, QStringLiteral("dd.mm.yyyy")));
-        s->addWidget(end, 1, 0, 1, 2);
-        QGridLayout *d = grupa(QStringLiteral(" Dane podmiotu "));
-        const std::pair<const char *, std::pair<const char *, QString>> pola[] = {
-            {"Nazwa", {"Label_nazwa", r.Nazwa}},        {"REGON", {"Label_REGON", r.REGON}},
-            {"Kod", {"Label_kod", r.KodPocztowy}},      {"Ulica", {"Label_ulica", r.Ulica}},
-            {"Województwo", {"Label_woj", r.Wojewodztwo}}, {"Powiat", {"Label_powiat", r.Powiat}},
-            {"Gmina", {"Label_gmina", r.Gmina}},        {"Miejscowość", {"Label_miejscowosc", r.Miejscowosc}},
-            {"Nr domu", {"Label_nrd", r.NrNieruchomosci}}, {"Nr lokalu", {"Label_nrl", r.NrLokalu}},
-            {"Tel.", {"Label_tel", r.Telefon}},         {"eMail", {"Label_email", r.eMail}}};
-        int w = 0;
-        for (const auto &[opis, p] : pola) {
-            d->addWidget(new QLabel(QString::fromUtf8(opis), this), w, 0);
-            d->addWidget(wartosc(p.first, p.second), w, 1);
-            ++w;
-        }
-        auto *zamknij = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
-        zamknij->setObjectName(QStringLiteral("Button_esc"));
-        zamknij->setAutoDefault(false);
-        connect(zamknij, &QPushButton::clicked, this, &QDialog::accept);
-        l->addWidget(zamknij, 0, Qt::AlignRight);
-    }
-};
 
 } // namespace
 
 void dane_vies(QWidget *owner, const QString &kraj, const QString &numer, QLabel *czekaj)
 {
     pokazCzekaj(czekaj, true);
-    const uslugi::TVatEuStatus s = uslugiNip()->vies(kraj, numer);
+    uslugi::TVatEuStatus s;
+    try {
+        s = uslugiNip()->vies(kraj, numer);
+    } catch (const std::exception &e) {
+        s = {};
+        s.errorMessage = QString::fromUtf8(e.what());
+    }
     pokazCzekaj(czekaj, false);
     Tdm &d = dm();
     if (s.ok && s.valid)
@@ -210,16 +160,23 @@ uslugi::TBIR1RegonNip dane_gus(QWidget *owner, const QString &nip, QLabel *czeka
         info(owner, QStringLiteral("UWAGA"), QStringLiteral("Pusty NIP"));
         return {};
     }
-    if (Tdm::jnip_ue(n, okres.rok).ok) {
-        info(owner, QStringLiteral("UWAGA"), QStringLiteral("NIP kraju UE - niezweryfikowany"));
-        return {};
-    }
     if (!Tdm::nip_pl_ok(n)) {
         info(owner, QStringLiteral("UWAGA"), QStringLiteral("Błąd w NIP"), QStringLiteral("(lub poza UE)"));
         return {};
     }
     pokazCzekaj(czekaj, true);
-    const uslugi::TBIR1RegonNip r = uslugiNip()->rejestr(Tdm::stringcyfrowy(n));
+    if (Tdm::jnip_ue(n, okres.rok).ok) {
+        pokazCzekaj(czekaj, false);
+        info(owner, QStringLiteral("UWAGA"), QStringLiteral("NIP kraju UE - niezweryfikowany"));
+        return {};
+    }
+    uslugi::TBIR1RegonNip r;
+    try {
+        r = uslugiNip()->rejestr(Tdm::stringcyfrowy(n));
+    } catch (const std::exception &e) {
+        r = {};
+        r.Info = QString::fromUtf8(e.what());
+    }
     pokazCzekaj(czekaj, false);
     if (jestFirma(r)) {
         TForm_GUS okno(owner, n, r);
@@ -239,6 +196,30 @@ void sprawdz_nip(QWidget *owner, const QString &nip, QLabel *czekaj)
         dane_vies(owner, ue.kraj, ue.numer, czekaj);
     else
         dane_gus(owner, nip.trimmed(), czekaj);
+}
+
+namespace {
+
+QString utnijGus50(const QString &t, bool &obcieto)
+{
+    obcieto = t.size() > 50;
+    return t.left(50);
+}
+
+} // namespace
+
+KontrahentZRejestru kontrahent_z_rejestru(const uslugi::TBIR1RegonNip &r)
+{
+    KontrahentZRejestru k;
+    if (!jestFirma(r))
+        return k;
+    k.nazwa = utnijGus50(r.Nazwa.trimmed(), k.nazwaObcieta);
+    k.adres = utnijGus50(adresZRejestru(r), k.adresObciety);
+    k.nip = r.NIP.trimmed();
+    k.regon = r.REGON.trimmed();
+    k.tel = r.Telefon.trimmed();
+    k.email = r.eMail.trimmed();
+    return k;
 }
 
 } // namespace vimo::registers

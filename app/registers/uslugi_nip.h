@@ -45,8 +45,9 @@ private:
 };
 
 // What the program sends about itself with every register look-up: the
-// office's NIP and name in the office edition, else the open firm's; the
-// version and sub-version.
+// office's NIP and name in the office edition, else the open firm's (the
+// setting gus_identyfikator in place of the name when the installation has
+// one); the version and sub-version.
 uslugi::ZapytanieRejestru wzorZapytaniaRejestru();
 
 // The services the screens use: by default the network with the settings
@@ -74,13 +75,31 @@ QString proponowanyLogo(const QString &nazwa);
 // when it is not active, the activity's end date; each a pair of lines.
 std::vector<std::pair<QString, QString>> ostrzezeniaRejestru(const uslugi::TBIR1RegonNip &r);
 
+// The contractor fields a register answer fills: name and address (each at
+// most 50 characters), NIP, REGON, phone and e-mail; `...Obciet...` tells
+// which of name and address had to be cut. Nothing for an answer that gave
+// no firm.
+struct KontrahentZRejestru
+{
+    QString nazwa;
+    QString adres;
+    QString nip;
+    QString regon;
+    QString tel;
+    QString email;
+    bool nazwaObcieta = false;
+    bool adresObciety = false;
+};
+KontrahentZRejestru kontrahent_z_rejestru(const uslugi::TBIR1RegonNip &r);
+
 // ---- the data module's look-ups that show their own answers ----
 
 // VIES: "Tak, numer VAT aktywny" / "Nieważny numer VAT dla transakcji" /
 // "Nie udało się sprawdzić" in a box; the label shows while asking.
 void dane_vies(QWidget *owner, const QString &kraj, const QString &numer, QLabel *czekaj);
-// The register: checks the number, asks and shows "Pobrane informacje"; the
-// answer, empty when nothing was asked.
+// The register: checks the number (empty, the lenient NIP check, an EU
+// country's prefix), asks and shows "Pobrane informacje"; the answer, empty
+// when nothing was asked.
 uslugi::TBIR1RegonNip dane_gus(QWidget *owner, const QString &nip, QLabel *czekaj);
 // F6 of the lists and the chooser: an EU number to VIES, any other to the
 // register.

@@ -137,6 +137,54 @@ TEST_F(ObslugaBazyTest, BackupOfOpenDatabasesRestoresEveryRowAndIsRecorded)
     EXPECT_EQ(drugi.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
 }
 
+// An old copy of the day that cannot be deleted fails the backup: nothing
+// is recorded as done.
+TEST_F(ObslugaBazyTest, OldCopyThatCannotBeDeletedFailsTheBackup)
+{
+    const PlikiKopii p = KopiaBazy::pliki(folder, 12, piaty);
+    // A folder in its place, with something inside, cannot be removed as a file.
+    ASSERT_TRUE(QDir().mkpath(p.glowna));
+    QFile zawartosc(p.glowna + QStringLiteral("/x"));
+    ASSERT_TRUE(zawartosc.open(QIODevice::WriteOnly));
+    zawartosc.close();
+    const WynikObslugi w = KopiaBazy::wykonaj(dm, dane, folder, 12, 1, QStringLiteral("ADM"), piaty);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.znacznik, QStringLiteral("Kopiabazy#2"));
+    EXPECT_TRUE(w.blad.contains(QStringLiteral("Nie można usunąć poprzedniej kopii"))) << w.blad.toStdString();
+    EXPECT_EQ(klucz("data"), QStringLiteral("-"));
+    EXPECT_EQ(klucz("firma12"), QStringLiteral("-"));
+}
+
+// A restore that fails says so and leaves no half-written database; the
+// databases in use keep working.
+TEST_F(ObslugaBazyTest, FailedRestoreIsReportedAndLeavesNoFile)
+{
+    const struct { const char *nazwa; QByteArray tresc; } kopie[] = {
+        {"smieci.fbk", QByteArray("to nie jest kopia bazy danych\n").repeated(50)},
+        {"pusta.fbk", QByteArray()},
+    };
+    for (const auto &k : kopie) {
+        const QString plik = QString::fromStdString(bazaFirmy.filePath(k.nazwa));
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(k.tresc);
+        f.close();
+        const QString cel = QString::fromStdString(bazaFirmy.filePath(std::string(k.nazwa) + ".fdb"));
+        const WynikObslugi w = OdtworzenieBazy::odtworz(dane, plik, cel);
+        EXPECT_FALSE(w.ok) << k.nazwa;
+        EXPECT_EQ(w.tytul, QStringLiteral("BŁĄD"));
+        EXPECT_EQ(w.znacznik, QStringLiteral("Odtworzeniebazyzkopii#2"));
+        EXPECT_TRUE(w.blad.startsWith(QLatin1Char('['))) << w.blad.toStdString();
+        EXPECT_FALSE(QFile::exists(cel)) << k.nazwa;
+    }
+    // A copy that is not there at all.
+    const QString cel = QString::fromStdString(bazaFirmy.filePath("brak.fdb"));
+    EXPECT_FALSE(OdtworzenieBazy::odtworz(dane, QString::fromStdString(bazaFirmy.filePath("brak.fbk")), cel).ok);
+    EXPECT_FALSE(QFile::exists(cel));
+    EXPECT_TRUE(firma.isOpen());
+    EXPECT_EQ(firma.queryValue("SELECT COUNT(*) FROM firma_t").toInt(), 120);
+}
+
 TEST_F(ObslugaBazyTest, FailedCopyRecordsNothingAndLeavesNoFile)
 {
     // A firm database that is not there.

@@ -283,11 +283,17 @@ private slots:
         bool widacCB = true;
         bool zostal = false;
         bool enterDalej = false;
+        bool zostalPoZnaku = false;
         naModalnym<TForm_frm_edit>([&](TForm_frm_edit *d) {
             tytul = d->Label_tytul->text();
             widacCB = d->CB_aktywna->isVisible();
             QTest::keyClick(d->Edit_nazwa, Qt::Key_PageDown);
             zostal = d->isVisible();
+            // A character the firm's database cannot hold: refused while
+            // the dialog is open, the typed name kept.
+            d->Edit_nazwa->setText(q("Søren ApS"));
+            QTest::keyClick(d->Edit_nazwa, Qt::Key_PageDown);
+            zostalPoZnaku = d->isVisible() && d->Edit_nazwa->text() == q("Søren ApS");
             d->Edit_nazwa->setText(q("Nowa Łąka Sp. z o.o."));
             QTest::keyClick(d->Edit_nazwa, Qt::Key_Return);
             enterDalej = d->focusWidget() == d->Edit_NIP;
@@ -299,7 +305,9 @@ private slots:
         QVERIFY(!widacCB);
         QVERIFY2(zostal, "an empty name is not saved");
         QVERIFY2(enterDalej, "Enter in an edit moves to the next control");
-        QCOMPARE(komunikaty(), QStringList{q("UWAGA/Nazwa firmy nie może być pusta/")});
+        QVERIFY2(zostalPoZnaku, "a name the firm database cannot hold is refused in the dialog");
+        QCOMPARE(komunikaty(), (QStringList{q("UWAGA/Nazwa firmy nie może być pusta/"),
+                                            q("UWAGA/Nazwa firmy zawiera znak spoza strony kodowej Windows-1250: \"ø\"/")}));
 
         const std::vector<int> lista = idListy();
         QCOMPARE(lista.size(), size_t(2));

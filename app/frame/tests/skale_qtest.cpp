@@ -207,6 +207,33 @@ private slots:
         QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2020").toInt(), 0);
     }
 
+    // A bracket limit takes -1 to 999 999 999: a key that would leave the
+    // range is refused as it is typed.
+    void pitBracketLimitsStayWithinTheirRange()
+    {
+        TForm_skala_pit f(m_t.okno.get(), 2024);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const struct { const char *wpisane; const char *zostaje; } przypadki[] = {
+            {"999999999", "999999999"},
+            {"1000000000", "100000000"},
+            {"999999999,01", "999999999,0"},
+            {"-1", "-1"},
+            {"-2", "-"},
+            {"-1,5", "-1,"},
+            {"-0,5", "-0,5"},
+            {"120 000", "120 000"},
+        };
+        for (const auto &p : przypadki) {
+            QLineEdit *e = f.CurrencyEdit_do[1];
+            e->clear();
+            e->setFocus();
+            QTest::keyClicks(e, QString::fromUtf8(p.wpisane));
+            QCOMPARE(e->text(), QString::fromUtf8(p.zostaje));
+        }
+        f.zamknij();
+    }
+
     // A second station holding the table: after its ten attempts the save
     // says the table is locked and writes nothing; once the other station
     // commits, the same save goes through.

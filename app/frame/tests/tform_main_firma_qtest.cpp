@@ -4,11 +4,13 @@
 #include "globalne_testowe.h"
 #include "logowanie_bazy.h"
 #include "obsluga_bazy.h"
+#include "start_programu.h"
 #include "struktura_upgrade.h"
 #include "tdm.h"
 #include "tform_main.h"
 
 #include <kolory.h>
+#include <tform_conowego.h>
 #include <tform_data.h>
 #include <tform_kolory.h>
 
@@ -18,12 +20,17 @@
 #include "modalne.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -181,6 +188,77 @@ private slots:
         QVERIFY(QFile::exists(p.glowna));
         QVERIFY(QFile::exists(p.firmy));
         m_t.dm->zamknij_firme();
+    }
+
+    // Alt+X on a registered station: the window says it is closing while
+    // the heartbeat ends, the station's alive time is cleared, the window
+    // closes, and all of it takes well under the five seconds it once did.
+    void altXShowsTheClosingAndEndsTheStation()
+    {
+        StartProgramu start(*m_t.dm);
+        QCOMPARE(start.zarejestrujStacje(0, QStringLiteral("stacja-alt-x"), nullptr, 30), StartProgramu::Wynik::Dalej);
+        QVERIFY(m_t.dm->watek_2);
+        const int stacja = nr_stacji;
+        QTRY_VERIFY(!m_t.conn->queryValue("SELECT zywy FROM komputery_qx WHERE id=:x", db::Params{{"x", stacja}})
+                         .isNull());
+        QElapsedTimer czas;
+        czas.start();
+        QTest::keyClick(m_t.okno.get(), Qt::Key_X, Qt::AltModifier);
+        const qint64 ms = czas.elapsed();
+        // The program's end asked the application to quit; a short run of
+        // the application's loop takes that back for the next tests.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        QCOMPARE(m_t.okno->Panel_czekaj->text(), QStringLiteral("Zamykanie programu..."));
+        QVERIFY(!m_t.okno->isVisible());
+        QVERIFY(!m_t.dm->watek_2);
+        const db::Value zywy = m_t.conn->queryValue("SELECT zywy FROM komputery_qx WHERE id=:x", db::Params{{"x", stacja}});
+        QVERIFY(zywy.isNull() || zywy.toTimestamp().isDayZero());
+        QVERIFY2(ms < 4000, qPrintable(QString::number(ms)));
+    }
+
+    // The help texts of the menu show every line at this system's font
+    // metrics: nothing is left below the window's edge.
+    void helpTextsShowEveryLine()
+    {
+        for (const char *polecenie : {"JakzaczacClick", "Conowego1Click"}) {
+            QAction *a = m_t.okno->akcja(QString::fromLatin1(polecenie));
+            QVERIFY(a);
+            bool widziany = false;
+            naModalnym<TForm_conowego>([&](TForm_conowego *f) {
+                widziany = true;
+                QTest::qWaitForWindowExposed(f);
+                QTextEdit *t = f->RichEdit1;
+                const int linii = t->document()->blockCount();
+                const bool mieszczaSie = t->verticalScrollBar()->maximum() == 0
+                                         && t->document()->size().height() <= t->viewport()->height();
+                const QString opis = QStringLiteral("%1: %2 lines, document %3 px, view %4 px")
+                                         .arg(QString::fromLatin1(polecenie)).arg(linii)
+                                         .arg(t->document()->size().height()).arg(t->viewport()->height());
+                f->Button_zamknijClick();
+                QVERIFY2(mieszczaSie, qPrintable(opis));
+            });
+            a->trigger();
+            QVERIFY(widziany);
+        }
+    }
+
+    // The main menu from the keyboard: Alt with a menu's letter opens it,
+    // as a Windows menu does.
+    void altAndTheLetterOpenTheMenu()
+    {
+        const QList<QAction *> glowne = m_t.okno->menuBar()->actions();
+        QVERIFY(glowne.size() > 2);
+        for (QAction *a : {glowne.at(0), glowne.at(2)}) {
+            const QKeySequence litera = QKeySequence::mnemonic(a->text());
+            QVERIFY2(!litera.isEmpty(), qPrintable(a->text()));
+            m_t.okno->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+            QTest::keySequence(m_t.okno.get(), litera);
+            QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(a->menu()));
+            a->menu()->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
     }
 
     // Menu items whose screens are not built yet answer with a message.

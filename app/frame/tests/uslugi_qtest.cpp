@@ -3,10 +3,8 @@
 #include "modalne_vdialog.h"
 #include "pki_uslug.h"
 #include "polecenia_uslug.h"
-#include "sprawdzanie_nip.h"
 #include "standin_uslug.h"
 #include "tdm.h"
-#include "tform_gus.h"
 #include "tform_main.h"
 #include "tform_waluty.h"
 
@@ -16,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -36,12 +35,6 @@ void zrzutUslug(QWidget *w, const char *nazwa)
 QJsonObject odpTekst(const QString &t, const char *typ = "text/plain")
 {
     return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), t}, {QStringLiteral("type"), QString::fromLatin1(typ)}};
-}
-
-QJsonObject odpPost(const char *zawiera, const QString &t, int status = 200, const char *typ = "application/json")
-{
-    return QJsonObject{{QStringLiteral("contains"), QString::fromUtf8(zawiera)}, {QStringLiteral("status"), status},
-                       {QStringLiteral("text"), t}, {QStringLiteral("type"), QString::fromLatin1(typ)}};
 }
 
 QString pozycjaNbp(const char *kod, int przelicznik, const char *kurs)
@@ -69,73 +62,6 @@ QJsonObject trasyNbp()
         pozycjaNbp("USD", 1, "3,9850") + pozycjaNbp("EUR", 1, "4,3565") + pozycjaNbp("HUF", 100, "1,1346")));
     t[QStringLiteral("GET /nbp/a251z231229.xml")] =
         odpTekst(tabelaNbp("251/A/NBP/2023", "2023-12-29", pozycjaNbp("EUR", 1, "4,3480")));
-    return t;
-}
-
-QString soap(const QString &tresc)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                          "<env:Envelope xmlns:env=\"http://schemas.xmlsoap.org/soap/envelope/\"><env:Body>%1"
-                          "</env:Body></env:Envelope>").arg(tresc);
-}
-
-QString odpVies(const char *numer, bool wazny)
-{
-    return soap(QStringLiteral("<ns2:checkVatResponse xmlns:ns2=\"urn:ec.europa.eu:taxud:vies:services:checkVat:types\">"
-                               "<ns2:countryCode>DE</ns2:countryCode><ns2:vatNumber>%1</ns2:vatNumber>"
-                               "<ns2:requestDate>2024-05-06+02:00</ns2:requestDate><ns2:valid>%2</ns2:valid>"
-                               "<ns2:name>Müller GmbH</ns2:name><ns2:address>Berlin</ns2:address></ns2:checkVatResponse>")
-                    .arg(QString::fromLatin1(numer), wazny ? QStringLiteral("true") : QStringLiteral("false")));
-}
-
-QJsonObject trasyVies()
-{
-    QJsonArray post;
-    post.append(odpPost("<urn:vatNumber>123456789</urn:vatNumber>", odpVies("123456789", true), 200, "text/xml"));
-    post.append(odpPost("<urn:vatNumber>000000000</urn:vatNumber>", odpVies("000000000", false), 200, "text/xml"));
-    post.append(odpPost("", soap(QStringLiteral("<env:Fault><faultcode>env:Server</faultcode>"
-                                                "<faultstring>MS_UNAVAILABLE</faultstring></env:Fault>")),
-                        500, "text/xml"));
-    return QJsonObject{{QStringLiteral("POST /vies"), post}};
-}
-
-QString json(const QJsonObject &o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
-
-QJsonObject wynikRejestru(const QJsonValue &v)
-{
-    return QJsonObject{{QStringLiteral("result"), QJsonArray{v}}};
-}
-
-QJsonObject firmaRejestru(const char *koniec)
-{
-    return QJsonObject{{QStringLiteral("nip"), QStringLiteral("5260250274")},
-                       {QStringLiteral("nazwa"), QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Żółw i Wspólnicy Spółka Jawna")},
-                       {QStringLiteral("regon"), QStringLiteral("012345678")}, {QStringLiteral("wojewodztwo"), QStringLiteral("MAZOWIECKIE")},
-                       {QStringLiteral("powiat"), QStringLiteral("Warszawa")}, {QStringLiteral("gmina"), QStringLiteral("Śródmieście")},
-                       {QStringLiteral("miejscowosc"), QStringLiteral("Warszawa")}, {QStringLiteral("kodpocztowy"), QStringLiteral("00-950")},
-                       {QStringLiteral("ulica"), QStringLiteral("ul. Długa")}, {QStringLiteral("nrnieruchomosci"), QStringLiteral("12")},
-                       {QStringLiteral("nrlokalu"), QStringLiteral("3a")}, {QStringLiteral("telefon"), QStringLiteral("221234567")},
-                       {QStringLiteral("email"), QStringLiteral("biuro@zolw.pl")}, {QStringLiteral("aktywny"), QStringLiteral("A")},
-                       {QStringLiteral("info"), QStringLiteral("")},
-                       {QStringLiteral("datazakonczeniadzialalnosci"), QString::fromLatin1(koniec)},
-                       {QStringLiteral("statusVat"), QStringLiteral("Czynny")},
-                       {QStringLiteral("opisVat"), QStringLiteral("Podatnik VAT czynny")}};
-}
-
-QJsonObject trasyRejestru()
-{
-    QJsonObject t;
-    t[QStringLiteral("POST /datasnap/rest/TServerMethods1/getSessionId")] =
-        QJsonArray{odpPost("", json(wynikRejestru(QStringLiteral("AAAA"))))};
-    QJsonArray dane;
-    dane.append(odpPost("\"5260250274\"", json(wynikRejestru(QJsonArray{firmaRejestru("2021-06-30")}))));
-    dane.append(odpPost("\"2222222222\"", json(wynikRejestru(QJsonArray{QJsonObject{
-        {QStringLiteral("nip"), QStringLiteral("?brak")}, {QStringLiteral("info"), QStringLiteral("Nie znaleziono podmiotu")}}}))));
-    dane.append(odpPost("\"3333333333\"", QStringLiteral("<html>not json</html>")));
-    t[QStringLiteral("POST /datasnap/rest/TServerMethods1/getDataByDate")] = dane;
     return t;
 }
 
@@ -282,104 +208,63 @@ private slots:
         f.zamknij();
     }
 
-    // VIES: valid, invalid and an outage each get their own message; the
-    // wait label is hidden again in every case.
-    void viesAnswersAreShownAsSuch()
+    // The three answer labels hand a right click to the program's label
+    // menu, with the label and the place; other clicks and labels do not.
+    void rateLabelsOpenTheLabelMenu()
     {
-        Standin vies{trasyVies()};
-        ustaw("vies_adres", vies.adres() + QStringLiteral("/vies"));
-        QLabel czekaj(QStringLiteral("Proszę czekać..."));
-        czekaj.show();
-        const struct { const char *nip; const char *komunikat; } przypadki[] = {
-            {"DE123456789", "Komunikat/Tak, numer VAT aktywny/w obrębie UE"},
-            {"de 000000000", "Komunikat/Nieważny numer VAT dla transakcji/transgranicznych w obrębie UE"},
-            {"FR12345678901", "Komunikat/Nie udało się sprawdzić/statusu firmy VIES"},
-        };
-        for (const auto &p : przypadki) {
-            m_t.okna.komunikaty.clear();
-            sprawdz_nip(m_t.okno.get(), QString::fromUtf8(p.nip), &czekaj);
-            QCOMPARE(m_t.okna.komunikaty, QStringList{QString::fromUtf8(p.komunikat)});
-            QVERIFY(!czekaj.isVisible());
+        TForm_waluty f(m_t.okno.get());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QList<QPair<QLabel *, QPoint>> wywolania;
+        hakMenuEtykiety() = [&](QLabel &l, QPoint p) { wywolania.append({&l, p}); };
+        for (QLabel *l : {f.Label_waluta, f.Label_kurs, f.Label_tabela}) {
+            l->setText(QStringLiteral("4,3565"));
+            l->show();
         }
-        // Nobody listening is an outage too.
-        ustaw("vies_adres", QStringLiteral("https://127.0.0.1:%1/vies").arg(uslugitest::wolnyPort()));
-        m_t.okna.komunikaty.clear();
-        sprawdz_nip(m_t.okno.get(), QStringLiteral("DE123456789"), nullptr);
-        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Nie udało się sprawdzić/statusu firmy VIES")});
+        const auto klik = [](QLabel *l, Qt::MouseButton b) {
+            QMouseEvent e(QEvent::MouseButtonPress, QPointF(3, 4), l->mapToGlobal(QPointF(3, 4)), b, b, Qt::NoModifier);
+            QApplication::sendEvent(l, &e);
+        };
+        klik(f.Label_kurs, Qt::LeftButton);
+        klik(f.Label_czekaj, Qt::RightButton);
+        QVERIFY(wywolania.isEmpty());
+        for (QLabel *l : {f.Label_waluta, f.Label_kurs, f.Label_tabela})
+            klik(l, Qt::RightButton);
+        hakMenuEtykiety() = nullptr;
+        QCOMPARE(wywolania.size(), 3);
+        QCOMPARE(wywolania.at(0).first, f.Label_waluta);
+        QCOMPARE(wywolania.at(1).first, f.Label_kurs);
+        QCOMPARE(wywolania.at(2).first, f.Label_tabela);
+        QCOMPARE(wywolania.at(1).second, QPoint(3, 4));
+        // Without the program's menu a right click is only a click.
+        klik(f.Label_kurs, Qt::RightButton);
+        f.zamknij();
     }
 
-    // The register: checks before any request; a found firm in "Pobrane
-    // informacje" with its end of activity, and the contractor fields it
-    // fills; "?" answers and unreadable answers are errors shown, never an
-    // empty firm.
-    void registerLookUpShowsAndFillsTheContractor()
+    // The tax-number look-up lives with the contractors: until the program
+    // hands it over, asking says the function is not there yet, and it
+    // reaches no service.
+    void taxNumberLookUpWaitsForTheProgramsHook()
     {
-        Standin serwer{trasyRejestru()};
-        ustaw("gus_host", serwer.host());
-        ustaw("gus_port", QString::number(serwer.port()));
-        ustaw("gus_klucz_dostepu", QStringLiteral("ABCDEFGHIJKLMNOP"));
-        ustaw("gus_klucz_sesji", QStringLiteral("klucz-sesji-22-znakowy"));
-        ustaw("gus_identyfikator", QStringLiteral("F12"));
-
-        const struct { const char *nip; const char *komunikat; } odmowy[] = {
-            {"  ", "UWAGA/Pusty NIP/"},
-            {"5260250275", "UWAGA/Błąd w NIP/(lub poza UE)"},
-            {"DE123456789", "UWAGA/NIP kraju UE - niezweryfikowany/"},
+        QVERIFY(!hakSprawdzaniaNip());
+        m_t.okna.komunikaty.clear();
+        sprawdz_nip(m_t.okno.get(), QStringLiteral("DE123456789"), nullptr);
+        QCOMPARE(m_t.okna.komunikaty,
+                 QStringList{QStringLiteral("Komunikat/Funkcja \"Sprawdzenie NIP\" nie jest jeszcze dostępna./"
+                                            "Zostanie udostępniona w kolejnej wersji programu.")});
+        QString zapytany;
+        QLabel czekaj;
+        QLabel *podany = nullptr;
+        hakSprawdzaniaNip() = [&](QWidget *, const QString &nip, QLabel *l) {
+            zapytany = nip;
+            podany = l;
         };
-        for (const auto &p : odmowy) {
-            m_t.okna.komunikaty.clear();
-            const uslugi::TBIR1RegonNip r = dane_gus(m_t.okno.get(), QString::fromUtf8(p.nip), nullptr);
-            QVERIFY(!r.ok);
-            QCOMPARE(m_t.okna.komunikaty, QStringList{QString::fromUtf8(p.komunikat)});
-        }
-        QVERIFY(serwer.dziennik().isEmpty());
-
         m_t.okna.komunikaty.clear();
-        bool widziany = false;
-        naModalnymVDialog<TForm_GUS>([&](TForm_GUS *f) {
-            widziany = true;
-            QCOMPARE(f->windowTitle(), QStringLiteral("Pobrane informacje"));
-            QCOMPARE(f->Label_NIP->text(), QStringLiteral("PL 526-025-02-74"));
-            QCOMPARE(f->Label_vat_stat->text(), QStringLiteral("Czynny"));
-            QCOMPARE(f->Label_vat_stat->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-            QVERIFY(f->Label_end->isVisible());
-            QCOMPARE(f->Label_end->text(), QStringLiteral("Data zakończenia działalności: 30.06.2021"));
-            QCOMPARE(f->Label_REGON->text(), QStringLiteral("012345678"));
-            QCOMPARE(f->Label_gmina->text(), QStringLiteral("Śródmieście"));
-            QCOMPARE(f->Label_nrl->text(), QStringLiteral("3a"));
-            zrzutUslug(f, "pobrane_informacje");
-            QTest::keyClick(f, Qt::Key_Escape);
-        });
-        const uslugi::TBIR1RegonNip r = dane_gus(m_t.okno.get(), QStringLiteral(" PL 526-025-02-74 "), nullptr);
-        QVERIFY(widziany);
-        QVERIFY2(r.ok, qPrintable(r.Info));
-        QCOMPARE(m_t.okna.komunikaty, QStringList());
-        // Only the ten digits were asked for.
-        const QJsonArray dz = serwer.dziennik();
-        QVERIFY(dz.last().toObject().value(QStringLiteral("body")).toString().contains(QStringLiteral("\"5260250274\"")));
-
-        const KontrahentZRejestru k = kontrahent_z_rejestru(r);
-        QCOMPARE(k.nazwa, QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Żółw i Wspólnic"));
-        QVERIFY(k.nazwaObcieta);
-        QCOMPARE(k.adres, Tdm::make_adres(QStringLiteral("00-950"), QStringLiteral("Warszawa"), QStringLiteral("ul. Długa"),
-                                          QStringLiteral("12"), QStringLiteral("3a")).trimmed().left(50));
-        QVERIFY(k.adres.contains(QStringLiteral("Długa")));
-        QCOMPARE(k.nip, QStringLiteral("5260250274"));
-        QCOMPARE(k.regon, QStringLiteral("012345678"));
-        QCOMPARE(k.tel, QStringLiteral("221234567"));
-        QCOMPARE(k.email, QStringLiteral("biuro@zolw.pl"));
-
-        m_t.okna.komunikaty.clear();
-        QVERIFY(dane_gus(m_t.okno.get(), QStringLiteral("2222222222"), nullptr).ok);
-        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Błędne dane/Nie znaleziono podmiotu")});
-
-        m_t.okna.komunikaty.clear();
-        const uslugi::TBIR1RegonNip zle = dane_gus(m_t.okno.get(), QStringLiteral("3333333333"), nullptr);
-        QVERIFY(!zle.ok);
-        QCOMPARE(m_t.okna.komunikaty.size(), 1);
-        QVERIFY2(m_t.okna.komunikaty.at(0).startsWith(QStringLiteral("BŁĄD/Wystąpił błąd/[")),
-                 qPrintable(m_t.okna.komunikaty.at(0)));
-        QVERIFY(kontrahent_z_rejestru(zle).nazwa.isEmpty());
+        sprawdz_nip(m_t.okno.get(), QStringLiteral(" PL5260250274 "), &czekaj);
+        hakSprawdzaniaNip() = nullptr;
+        QCOMPARE(zapytany, QStringLiteral(" PL5260250274 "));
+        QCOMPARE(podany, &czekaj);
+        QVERIFY(m_t.okna.komunikaty.isEmpty());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -120,6 +121,9 @@ private slots:
         TForm_grid_easy f(nullptr);
         wypelnijListe(f.CDS);
         f.grid->Columns.findByField(QStringLiteral("KWOTA"))->DisplayFormat = QStringLiteral("#,##0.00");
+        // A caption longer than the preview's fixed caption column was.
+        f.grid->Columns.findByField(QStringLiteral("NAZWA"))->Title.Caption =
+            QStringLiteral("Nazwisko lub nazwa kontrahenta z siedzibą");
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.CDS.setRecNo(3);
@@ -130,6 +134,13 @@ private slots:
             QCOMPARE(b->edity().at(1)->text(), QStringLiteral("Nowak"));
             QCOMPARE(b->edity().at(2)->text(), QStringLiteral("100,02"));
             QCOMPARE(b->edity().at(3)->text(), QStringLiteral("03.03.2024"));
+            // Captions and values show whole at this system's font metrics.
+            for (QLineEdit *e : b->edity()) {
+                QVERIFY2(e->width() >= e->fontMetrics().horizontalAdvance(e->text()) + 8, qPrintable(e->text()));
+                QVERIFY2(e->height() >= e->sizeHint().height(), qPrintable(e->text()));
+            }
+            for (QLabel *l : b->ScrollBox_browse->widget()->findChildren<QLabel *>())
+                QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
             QTest::keyClick(b, Qt::Key_PageDown);
             QCOMPARE(b->Label_recno->text(), QStringLiteral("pozycja nr 4 z 4"));
             QCOMPARE(b->edity().at(3)->text(), QString()); // no 1899 date for an empty one

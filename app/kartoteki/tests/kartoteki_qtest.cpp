@@ -216,6 +216,48 @@ private slots:
         QCOMPARE(m_t.dm->firma.email, QStringLiteral("nie@example.test"));
     }
 
+    // The VAT-UE and VAT-27 periods show apart from VAT-7's and are saved
+    // apart; opened from a declaration's prompt, only the group of that
+    // declaration is yellow.
+    void vatUeAndVat27Groups()
+    {
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        f()->execute("UPDATE firma SET vat3='N', vue_3='T', v27_3='N'");
+        const struct { RozliczenieDoZmiany r; bool vue; bool v27; const char *zrzutu; } przypadki[] = {
+            {RozliczenieDoZmiany::zadne, false, false, nullptr},
+            {RozliczenieDoZmiany::vatUe, true, false, "dane_firmy_vat_ue"},
+            {RozliczenieDoZmiany::vat27, false, true, nullptr},
+        };
+        for (const auto &p : przypadki) {
+            pokaz_dane_firmy(m_t.okno.get(), m_t.okno->Button_QX, p.r);
+            m_f = qobject_cast<TForm_firma *>(m_t.okno->Panel_main->currentWidget());
+            QVERIFY(m_f && m_f->isVisible());
+            QVERIFY(m_f->RB_vat7_mc->isChecked());
+            QVERIFY(m_f->RB_vue_kw->isChecked());
+            QVERIFY(m_f->RB_v27_mc->isChecked());
+            const auto zolta = [](QGroupBox *g) {
+                return g->autoFillBackground() && g->palette().color(QPalette::Window) == QColor(Qt::yellow);
+            };
+            QCOMPARE(zolta(m_f->GB_vue), p.vue);
+            QCOMPARE(zolta(m_f->GB_v27), p.v27);
+            QVERIFY(!zolta(m_f->GB_vat7));
+            if (p.zrzutu)
+                zrzut(m_f->GB_vue, p.zrzutu);
+            if (p.r == RozliczenieDoZmiany::vat27) {
+                // The marked group is saved like any other.
+                m_f->RB_v27_kw->setChecked(true);
+                m_f->RB_vue_mc->setChecked(true);
+                m_f->Edit_nazwa->setFocus();
+                QTest::keyClick(m_f->Edit_nazwa, Qt::Key_PageDown);
+                QCOMPARE(f()->queryValue("SELECT vat3||vue_3||v27_3 FROM firma").toString(), std::string("NNT"));
+            }
+            m_f->Button_escClick();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTRY_VERIFY(!m_f);
+        }
+    }
+
     // Alt+2, F3, typed, PgDn: a new book with its base number of the work
     // year; Esc in the open panel writes nothing; the only book stays.
     void booksTab()

@@ -8,6 +8,8 @@
 #include <tdm.h>
 #include <tform_conowego.h>
 #include <tform_grid_easy.h>
+#include <tform_info.h>
+#include <surface.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -157,6 +159,35 @@ private slots:
         moje_drukowanie::fabryka() = {};
         TForm_grid_easy::drukTabeli() = {};
         TForm_conowego::drukTekstu() = {};
+    }
+
+    // On a system without a printer the print key of the text viewer says
+    // so instead of doing nothing.
+    void viewerWithoutAPrinterSaysSo()
+    {
+        if (!print::drukarki().isEmpty())
+            QSKIP("this machine has a printer");
+        zainstalujDrukowanie();
+        // The system's printer cannot be opened: no surface, as without one.
+        moje_drukowanie::fabryka() = [](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            return std::unique_ptr<print::Surface>();
+        };
+        konf.druk_def = true;
+        TForm_conowego f(nullptr);
+        f.ustaw(QStringLiteral("Co nowego?"), QStringLiteral("Zmiany"), QStringLiteral("pierwsza"), false,
+                QStringLiteral("Tahoma"));
+        f.show();
+        QString linie;
+        naModalnym<TForm_info>([&](TForm_info *i) {
+            linie = i->Label_info1->text() + u'/' + i->Label_info2->text();
+            i->zamknij();
+        });
+        f.Button_drukClick();
+        QCOMPARE(linie, QStringLiteral("Brak drukarki w systemie./Wydruk nie został wykonany."));
+        moje_drukowanie::fabryka() = {};
+        TForm_grid_easy::drukTabeli() = {};
+        TForm_conowego::drukTekstu() = {};
+        konf.druk_def = false;
     }
 };
 

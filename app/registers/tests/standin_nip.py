@@ -10,7 +10,8 @@ line of stdout and ends by itself after --lifetime seconds.
   POST /datasnap/rest/TServerMethods1/getSessionId    any session
   POST /datasnap/rest/TServerMethods1/getDataByDate   the row of "rejestr"
                for the NIP (second parameter), no row when unknown, or
-               HTTP 500 when the entry is "error".
+               HTTP 500 when the entry is "error", a page that is no
+               JSON when it is "garbage".
 
 Every request's key ("VIES DE123", "REJESTR 525...") goes to --journal.
 """
@@ -86,6 +87,8 @@ class Handler(BaseHTTPRequestHandler):
         entry = config.get('rejestr', {}).get(nip)
         if entry == 'error':
             return self.reply(500, json.dumps({'error': 'awaria serwera'}), 'application/json')
+        if entry == 'garbage':
+            return self.reply(200, '<html>not json</html>', 'text/html')
         rows = [entry] if entry else []
         self.reply(200, json.dumps({'result': [rows]}, ensure_ascii=False), 'application/json')
 

@@ -2,19 +2,41 @@
 
 #include <formaty.h>
 #include <rejestr_firm.h>
+#include <ustawgrid.h>
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::registers {
 
 namespace {
 
-QLabel *wartosc(const QString &tekst, QWidget *rodzic, const char *nazwa)
+// The shared right-button menu of labels on the fetched values.
+class MenuWartosciGus : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (auto *l = qobject_cast<QLabel *>(o); l && m->button() == Qt::RightButton) {
+                grids::Label_MouseDown(*l, Qt::RightButton, m->position().toPoint());
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+QLabel *wartoscGus(const QString &tekst, QWidget *rodzic, const char *nazwa)
 {
     auto *l = new QLabel(tekst.trimmed(), rodzic);
     l->setObjectName(QString::fromLatin1(nazwa));
@@ -38,14 +60,14 @@ TForm_GUS::TForm_GUS(QWidget *owner, const QString &nip, const uslugi::TBIR1Rego
 
     auto *gNip = new QGroupBox(QStringLiteral(" NIP "), this);
     auto *lNip = new QVBoxLayout(gNip);
-    Label_NIP = wartosc(nip, gNip, "Label_NIP");
+    Label_NIP = wartoscGus(nip, gNip, "Label_NIP");
     lNip->addWidget(Label_NIP);
     l->addWidget(gNip);
 
     auto *gStatus = new QGroupBox(QStringLiteral(" Status "), this);
     auto *lStatus = new QVBoxLayout(gStatus);
-    Label_vat_stat = wartosc(r.statusVat, gStatus, "Label_vat_stat");
-    Label_vat_opis = wartosc(r.opisVat, gStatus, "Label_vat_opis");
+    Label_vat_stat = wartoscGus(r.statusVat, gStatus, "Label_vat_stat");
+    Label_vat_opis = wartoscGus(r.opisVat, gStatus, "Label_vat_opis");
     Label_vat_opis->setWordWrap(true);
     // "C": the active VAT payer.
     const QColor kolor = r.statusVat.trimmed().startsWith(u'C') ? QColor(0, 128, 0) : QColor(255, 0, 0);
@@ -54,7 +76,7 @@ TForm_GUS::TForm_GUS(QWidget *owner, const QString &nip, const uslugi::TBIR1Rego
         p.setColor(QPalette::WindowText, kolor);
         e->setPalette(p);
     }
-    Label_end = wartosc(QString(), gStatus, "Label_end");
+    Label_end = wartoscGus(QString(), gStatus, "Label_end");
     QPalette pe = Label_end->palette();
     pe.setColor(QPalette::WindowText, QColor(255, 0, 0));
     Label_end->setPalette(pe);
@@ -71,7 +93,7 @@ TForm_GUS::TForm_GUS(QWidget *owner, const QString &nip, const uslugi::TBIR1Rego
     auto *g = new QGridLayout(gDane);
     int wiersz = 0;
     auto dodaj = [&](const char *podpis, QLabel *&pole, const QString &tekst, const char *nazwa) {
-        pole = wartosc(tekst, gDane, nazwa);
+        pole = wartoscGus(tekst, gDane, nazwa);
         pole->setWordWrap(true);
         g->addWidget(new QLabel(QString::fromUtf8(podpis), gDane), wiersz, 0);
         g->addWidget(pole, wiersz, 1);
@@ -99,6 +121,11 @@ TForm_GUS::TForm_GUS(QWidget *owner, const QString &nip, const uslugi::TBIR1Rego
     p->addWidget(Button_esc);
     l->addLayout(p);
     setMinimumWidth(460);
+    // Every value label (bold, or larger than 11 points) gets the menu.
+    auto *menu = new MenuWartosciGus(this);
+    for (QLabel *e : findChildren<QLabel *>())
+        if (e->font().bold() || e->font().pointSizeF() > 11)
+            e->installEventFilter(menu);
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
 }
 
@@ -109,4 +136,4 @@ bool TForm_GUS::FormKeyDown(QKeyEvent *e)
     return false;
 }
 
-} // namespace vimo
+} // namespace vimo::registers

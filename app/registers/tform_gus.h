@@ -4,11 +4,12 @@
 
 class QLabel;
 
-namespace vimo {
+namespace vimo::uslugi { struct TBIR1RegonNip; }
 
-namespace uslugi { struct TBIR1RegonNip; }
+namespace vimo::registers {
 
-// "Pobrane informacje": what the company register answered for one NIP.
+// "Pobrane informacje": what the company register answered for one NIP;
+// a right click on a value offers to copy it (or to count with it).
 class TForm_GUS : public VDialog
 {
     Q_OBJECT
@@ -37,4 +38,4 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::registers
