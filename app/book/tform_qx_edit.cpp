@@ -2,6 +2,9 @@
 #include "wydruk_dekretu.h"
 
 #include <client_dataset.h>
+#include <tform_kontr_wybor.h>
+#include <tform_rej.h>
+#include <znaczniki_jpk.h>
 #include <kolory.h>
 #include <tdm.h>
 #include <tform_taknie.h>
@@ -11,7 +14,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +78,158 @@ Money poleKwoty(grids::ClientDataSet &ds, const char *n)
     return f && !f->isNull() ? f->asCurrency() : Money();
 }
 
+constexpr TColor kBordowy = 0x800000;
+constexpr TColor kZielony = 0x008000;
+constexpr TColor kOliwkowy = 0x808000;
+
+QString kwotaRej(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral("# ##0.00"), m);
+}
+
+QString tekstDatyRej(TDate d)
+{
+    return d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+TDate dataWiersza(const db::Value &v)
+{
+    return v.isNull() ? TDate() : TDate(v.toDate().dayNumber());
+}
+
+// amount / kurs, to the grosz.
+Money wWalucie(Money m, Money kurs)
+{
+    const __int128 raw = static_cast<__int128>(m.raw()) * Money::kScale / kurs.raw();
+    return Tdm::myround(Money::fromRaw(static_cast<int64_t>(raw)), 2);
+}
+
+// 75 or 33,5: the percentage without trailing zeros.
+QString procentTekst(Money p)
+{
+    QString t = Tdm::myformatcurr(QStringLiteral("0.0000"), p);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u',') || t.endsWith(u'.'))
+        t.chop(1);
+    return t;
+}
+
 } // namespace
+
+OpisRejestrow opisRejestrow(db::Connection &f, int id_kpr, TDate data_kpr)
+{
+    OpisRejestrow o;
+    const db::QueryResult r = f.query(
+        "SELECT lp_rej, id, typ_rej, firma, adres, nip, "
+        "COALESCE(netto_a,0)+COALESCE(netto_b,0)+COALESCE(netto_c,0)+COALESCE(netto_d,0)+COALESCE(netto_e,0)"
+        "+COALESCE(netto_V0,0)+COALESCE(netto_Vzw,0)+COALESCE(netto_Vexp,0)+COALESCE(netto_VwUE,0)"
+        "+COALESCE(netto_Vpjn,0)+COALESCE(netto_Vptk,0)+COALESCE(netto_VnoV,0) AS netto, "
+        "COALESCE(vat_a,0)+COALESCE(vat_b,0)+COALESCE(vat_c,0)+COALESCE(vat_d,0)+COALESCE(vat_e,0)"
+        "+COALESCE(vat_V0,0) AS vat, COALESCE(netto_koszt,0) AS netto_koszt, COALESCE(vat_koszt,0) AS vat_koszt, "
+        "COALESCE(lp_migr,0) AS lp_migr, waluta, CAST(COALESCE(kurs,1) AS NUMERIC(18,4)) AS kurs, data_rej, "
+        "COALESCE(data_rej_2,data_rej) AS data_rej_2, data_sprz, data_wyst, data_zaku, data_wply, "
+        "COALESCE(odl_vat,0) AS odl_vat FROM rej WHERE id_wkpr=? AND NOT skasowany='T' ORDER BY id",
+        {id_kpr});
+    auto tekst = [&](size_t w, const char *k) { return QString::fromStdString(r.at(w, k).toTrimmed()); };
+    if (r.rows.empty() || tekst(0, "lp_rej").isEmpty()) {
+        o.tag = -1;
+        return o;
+    }
+    const QString typ = tekst(0, "typ_rej");
+    o.id_rej = r.at(0, "id").toInt();
+    o.data_w_rej = dataWiersza(r.at(0, "data_rej"));
+    o.tag = typ == u"S" ? 1 : typ == u"Z" ? 2 : typ == u"K" ? 3 : typ == u"T" ? 5 : 0;
+    try {
+        const std::optional<jpk::ZnacznikiDokumentu> z = jpk::czytaj_znaczniki_rej(f, o.id_rej);
+        if (z && typ == u"S") {
+            const QString proc = jpk::procedureSetToText(z->procedury);
+            o.gtu = u'[' + jpk::gtuSetToText(z->gtu) + proc + u']';
+            o.gtuHint = jpk::gtuSetToDescription(z->gtu) + proc;
+        } else if (z && QStringLiteral("IKTZ").contains(typ) && typ.size() == 1) {
+            o.gtu = u'[' + jpk::zakupySetToText(z->zakupy) + u']';
+            o.gtuHint = jpk::zakupySetToText(z->zakupy);
+        }
+    } catch (const std::exception &e) {
+        o.gtu = u'[' + QString::fromUtf8(e.what()) + u']';
+    }
+    if (o.gtu.size() <= 2)
+        o.gtu.clear();
+    o.rej = QStringLiteral("Poz. w rej.     ") + typ + u'/' + tekst(0, "lp_rej");
+    // A migrated other-transactions row keeps its cost columns out of the sums.
+    const bool migrT = typ == u"T" && r.at(0, "lp_migr").toInt() > 0;
+    Money netto = r.at(0, "netto").toMoney(), vat = r.at(0, "vat").toMoney();
+    if (!migrT) {
+        netto += r.at(0, "netto_koszt").toMoney();
+        vat += r.at(0, "vat_koszt").toMoney();
+    }
+    o.netto = kwotaRej(netto);
+    o.vat = kwotaRej(vat);
+    o.brutto = kwotaRej(netto + vat);
+    o.firma = tekst(0, "firma");
+    o.adres = tekst(0, "adres");
+    o.nip = tekst(0, "nip");
+    const TDate dr = o.data_w_rej, dr2 = dataWiersza(r.at(0, "data_rej_2"));
+    if (!dr.isEmpty() && dr != data_kpr) {
+        o.datavat = tekstDatyRej(dr);
+        const QDate a = dr.toQDate(), b = data_kpr.toQDate();
+        o.datavatInnyMiesiac = a.year() != b.year() || a.month() != b.month();
+    }
+    if (!dr2.isEmpty() && dr2 != dr)
+        o.datavat_2 = tekstDatyRej(dr2) + QStringLiteral(" - należny");
+    auto linia = [&](const QString &napis, const char *kol) {
+        const TDate d = dataWiersza(r.at(0, kol));
+        return !d.isEmpty() && d.toQDate().year() > 2010 && d != dr ? napis + tekstDatyRej(d) : QString();
+    };
+    if (typ == u"S") {
+        o.data1 = linia(QStringLiteral("D.wystawienia "), "data_wyst");
+        o.data2 = linia(QStringLiteral("D.sprzedaży "), "data_sprz");
+    } else {
+        o.data1 = linia(QStringLiteral("D.zakupu "), "data_zaku");
+        o.data2 = linia(QStringLiteral("D.wpływu "), "data_wply");
+    }
+    const int odl = r.at(0, "odl_vat").toInt();
+    if ((typ == u"I" || typ == u"K" || typ == u"T") && odl > 0) {
+        o.odl = odl == 1 ? QStringLiteral("Obrót opodatkowany")
+              : odl == 2 ? QStringLiteral("Obrót opodatk. i zwoln.")
+                         : QStringLiteral("Obrót zwolniony");
+        o.odlKolor = odl == 1 ? kZielony : odl == 2 ? kOliwkowy : kBordowy;
+    }
+    const Money kurs = r.at(0, "kurs").toMoney();
+    const Money grosz = Money::fromRaw(90);
+    if ((kurs - Money::fromUnits(1)).abs() > grosz && kurs.abs() > grosz) {
+        const QString wal = u' ' + tekst(0, "waluta");
+        o.netto_wal = kwotaRej(wWalucie(netto, kurs)) + wal;
+        o.vat_wal = kwotaRej(wWalucie(vat, kurs)) + wal;
+        o.brutto_wal = kwotaRej(wWalucie(netto + vat, kurs)) + wal;
+    }
+    if (r.rows.size() > 1) {
+        o.rej2 = QStringLiteral("Plus rejestr: ");
+        QStringList linie;
+        for (size_t i = 1; i < r.rows.size(); ++i) {
+            const QString poz = tekst(i, "typ_rej") + u'/' + tekst(i, "lp_rej");
+            o.rej2 += u' ' + poz;
+            linie << poz;
+        }
+        o.rej2Hint = linie.join(u'\n');
+        o.hintDowolny = tekst(1, "typ_rej").left(1) + QStringLiteral("/ Przejdź do wybranego rejestru VAT");
+    }
+    return o;
+}
+
+std::pair<int, int> miesiaceRejestru(int rok, int mc, TDate data_w_rej)
+{
+    if (data_w_rej.isEmpty() || data_w_rej.toQDate().year() != rok)
+        return {mc, mc};
+    const int m = data_w_rej.toQDate().month();
+    return {std::min(mc, m), std::max(mc, m)};
+}
+
+int domyslnyRejestr(const QString &hint)
+{
+    const QChar c = hint.isEmpty() ? QChar() : hint.at(0);
+    return c == u'S' ? 1 : c == u'Z' ? 2 : c == u'K' ? 3 : c == u'T' ? 4 : 5;
+}
 
 TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, grids::ClientDataSet &cds,
                              int mode_)
@@ -93,10 +252,8 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     ft.setPointSize(ft.pointSize() + 3);
     Label_tytul->setFont(ft);
     Label_lp = new QLabel(this);
-    Label_rej = new QLabel(this);
     g->addWidget(Label_tytul, 0, 0, 1, 2);
     g->addWidget(Label_lp, 0, 2);
-    g->addWidget(Label_rej, 0, 3);
     int r = 1;
     auto edit = [&](const QString &etykieta, const char *nazwa, int max = 0) {
         auto *e = new QLineEdit(this);
@@ -108,9 +265,14 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
         ++r;
         return e;
     };
-    Edit_nazwa = edit(QStringLiteral("Nazwa"), "Edit_nazwa");
-    Edit_adres = edit(QStringLiteral("Adres"), "Edit_adres");
-    Edit_nip = edit(QStringLiteral("NIP"), "Edit_nip");
+    // The contractor chooser docks at the top; the book takes name and
+    // address from its edits.
+    Panel_kon = new QWidget(this);
+    Panel_kon->setObjectName(QStringLiteral("Panel_kon"));
+    auto *lk = new QVBoxLayout(Panel_kon);
+    lk->setContentsMargins(0, 0, 0, 0);
+    g->addWidget(Panel_kon, r, 0, 1, 4);
+    ++r;
     JE_dzien = new QSpinBox(this);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     g->addWidget(new QLabel(QStringLiteral("Dzień"), this), r, 0);
@@ -159,8 +321,53 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     CB_bir_k = para(QStringLiteral("Działalność B+R (kwota)"), "CB_bir_k", CE_bir, "CE_bir");
     Label_razem_prz = new QLabel(this);
     Label_razem_wyd = new QLabel(this);
-    g->addWidget(Label_razem_prz, 4, 3);
-    g->addWidget(Label_razem_wyd, 5, 3);
+    Label_info_niepelny_PIT = new QLabel(this);
+    Label_info_niepelny_PIT->setObjectName(QStringLiteral("Label_info_niepelny_PIT"));
+    Label_info_niepelny_PIT->hide();
+    g->addWidget(Label_razem_prz, 5, 2);
+    g->addWidget(Label_razem_wyd, 6, 2);
+    g->addWidget(Label_info_niepelny_PIT, 7, 2);
+
+    GB_rej = new QGroupBox(QStringLiteral("Rejestr VAT"), this);
+    GB_rej->setObjectName(QStringLiteral("GB_rej"));
+    auto *lr = new QVBoxLayout(GB_rej);
+    auto etykieta = [&](const char *nazwa) {
+        auto *e = new QLabel(GB_rej);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        lr->addWidget(e);
+        return e;
+    };
+    Label_rej = etykieta("Label_rej");
+    Label_rej2 = etykieta("Label_rej2");
+    Label_GTU = etykieta("Label_GTU");
+    Label_datavat = etykieta("Label_datavat");
+    Label_datavat_2 = etykieta("Label_datavat_2");
+    Label_data1 = etykieta("Label_data1");
+    Label_data2 = etykieta("Label_data2");
+    Label_netto = etykieta("Label_netto");
+    Label_vat = etykieta("Label_vat");
+    Label_brutto = etykieta("Label_brutto");
+    Label_netto_wal = etykieta("Label_netto_wal");
+    Label_vat_wal = etykieta("Label_vat_wal");
+    Label_brutto_wal = etykieta("Label_brutto_wal");
+    Label_firma_rej = etykieta("Label_firma_rej");
+    Label_adres_rej = etykieta("Label_adres_rej");
+    Label_nip_rej = etykieta("Label_nip_rej");
+    Label_odl_vat = etykieta("Label_odl_vat");
+    Button_rej = new QPushButton(QStringLiteral("Rejestr VAT"), GB_rej);
+    Button_rej->setObjectName(QStringLiteral("Button_rej"));
+    Button_rej->setAutoDefault(false);
+    Button_rej->setProperty("tag", 0);
+    Button_dowolny_rej = new QPushButton(QStringLiteral("Dowolny rejestr "), GB_rej);
+    Button_dowolny_rej->setObjectName(QStringLiteral("Button_dowolny_rej"));
+    Button_dowolny_rej->setAutoDefault(false);
+    Button_dowolny_rej->setToolTip(QStringLiteral("?/ Przejdź do wybranego rejestru VAT"));
+    lr->addWidget(Button_rej);
+    lr->addWidget(Button_dowolny_rej);
+    lr->addStretch();
+    g->addWidget(GB_rej, 5, 3, 13, 1);
+    connect(Button_rej, &QPushButton::clicked, this, &TForm_QX_Edit::Button_rejClick);
+    connect(Button_dowolny_rej, &QPushButton::clicked, this, &TForm_QX_Edit::Button_dowolny_rejClick);
 
     for (QLineEdit *e : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir}) {
         e->setAlignment(Qt::AlignRight);
@@ -195,6 +402,12 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     connect(Button_F4, &QPushButton::clicked, this, &TForm_QX_Edit::Button_F4Click);
     connect(Button_Del, &QPushButton::clicked, this, &TForm_QX_Edit::Button_DelClick);
     connect(Button_druk, &QPushButton::clicked, this, &TForm_QX_Edit::Button_drukClick);
+
+    Form_kontr_wybor = new TForm_kontr_wybor(Panel_kon);
+    Form_kontr_wybor->skocz_do = JE_dzien;
+    Form_kontr_wybor->opis_zd_gosp = CB_opis;
+    Form_kontr_wybor->nr_dokumentu = Edit_dowod;
+    Panel_kon->layout()->addWidget(Form_kontr_wybor);
 }
 
 TForm_QX_Edit::~TForm_QX_Edit() = default;
@@ -267,8 +480,7 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
         f.setBold(tylkoOdczyt);
         w->setFont(f);
     };
-    for (QWidget *w : {static_cast<QWidget *>(Edit_dowod), static_cast<QWidget *>(Edit_nazwa), static_cast<QWidget *>(Edit_adres),
-                       static_cast<QWidget *>(Edit_nip), static_cast<QWidget *>(DE_termin), static_cast<QWidget *>(DE_zapl),
+    for (QWidget *w : {static_cast<QWidget *>(Edit_dowod), static_cast<QWidget *>(DE_termin), static_cast<QWidget *>(DE_zapl),
                        static_cast<QWidget *>(Edit_uwagi_pit), static_cast<QWidget *>(Edit_uwagi), static_cast<QWidget *>(Edit_bir)})
         ro(w, false);
     CB_opis->setEnabled(poziom > 0);
@@ -278,8 +490,106 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
         ro(w, true);
     for (auto &[cb, pola] : pary)
         cb->setEnabled(poziom == 2);
-    Button_druk->setEnabled(poziom == 0);
-    Button_Del->setEnabled(poziom == 0 && mode == 1);
+    Form_kontr_wybor->ustaw_edit_mode(poziom > 0);
+    ustaw_przyciski();
+}
+
+void TForm_QX_Edit::ustaw_przyciski()
+{
+    const bool przegladanie = poziom_edycji == 0;
+    Button_druk->setEnabled(przegladanie);
+    Button_Del->setEnabled(przegladanie && mode == 1);
+    Button_rej->setEnabled(przegladanie && Button_rej->property("tag").toInt() > 0);
+    Button_dowolny_rej->setEnabled(przegladanie);
+}
+
+void TForm_QX_Edit::pokaz_rejestry()
+{
+    OpisRejestrow o;
+    const int id = mode == 1 && CDS.active() && !CDS.isEmpty() ? CDS.fieldByName("ID").asInteger() : 0;
+    if (id > 0 && dm().FBCONNf) {
+        try {
+            o = opisRejestrow(*dm().FBCONNf, id, TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value()));
+        } catch (const std::exception &e) {
+            o = OpisRejestrow{};
+            o.rej = u'[' + QString::fromUtf8(e.what()) + u']';
+        }
+    }
+    id_rej = o.id_rej;
+    data_w_rej = o.data_w_rej;
+    Button_rej->setProperty("tag", o.tag);
+    Label_rej->setText(o.rej);
+    auto pokaz = [](QLabel *l, const QString &t, TColor kolor = 0) {
+        l->setText(t);
+        l->setVisible(!t.isEmpty());
+        l->setStyleSheet(kolor ? QStringLiteral("color: %1").arg(qkolor(kolor).name()) : QString());
+    };
+    pokaz(Label_rej2, o.rej2);
+    Label_rej2->setToolTip(o.rej2Hint);
+    pokaz(Label_GTU, o.gtu);
+    Label_GTU->setToolTip(o.gtuHint);
+    pokaz(Label_netto, o.netto.isEmpty() ? QString() : QStringLiteral("Netto: ") + o.netto);
+    pokaz(Label_vat, o.vat.isEmpty() ? QString() : QStringLiteral("VAT: ") + o.vat);
+    pokaz(Label_brutto, o.brutto.isEmpty() ? QString() : QStringLiteral("Brutto: ") + o.brutto);
+    pokaz(Label_netto_wal, o.netto_wal);
+    pokaz(Label_vat_wal, o.vat_wal);
+    pokaz(Label_brutto_wal, o.brutto_wal);
+    pokaz(Label_firma_rej, o.firma);
+    pokaz(Label_adres_rej, o.adres);
+    pokaz(Label_nip_rej, o.nip);
+    pokaz(Label_datavat, o.datavat, o.datavatInnyMiesiac ? kBordowy : 0);
+    pokaz(Label_datavat_2, o.datavat_2);
+    pokaz(Label_data1, o.data1);
+    pokaz(Label_data2, o.data2);
+    pokaz(Label_odl_vat, o.odl, o.odlKolor);
+    Button_dowolny_rej->setToolTip(o.hintDowolny);
+    ustaw_przyciski();
+}
+
+void TForm_QX_Edit::otworz_rejestr(int indeks, int id)
+{
+    Tdm &d = dm();
+    const auto [mm1, mm2] = miesiaceRejestru(okres.rok, okres.mc, data_w_rej);
+    d.id_ret_rej = -1;
+    registers::pokaz_rejestr_vat(parentWidget(), Edit_dowod, indeks, mm1, mm2, id);
+    // The browser docks itself and returns at once; it hands back through
+    // the data module when it closes.
+    QEventLoop petla;
+    QTimer zegar;
+    zegar.setInterval(50);
+    connect(&zegar, &QTimer::timeout, &petla, [&] {
+        if (d.id_ret_rej >= 0)
+            petla.quit();
+    });
+    zegar.start();
+    if (d.id_ret_rej < 0)
+        petla.exec();
+    QEventLoop po;
+    QTimer::singleShot(50, &po, &QEventLoop::quit);
+    po.exec();
+    pokaz_zapis();
+    Edit_dowod->setFocus();
+}
+
+void TForm_QX_Edit::Button_rejClick()
+{
+    const int tag = Button_rej->property("tag").toInt();
+    if (tag > 0 && Button_rej->isEnabled())
+        otworz_rejestr(tag, id_rej);
+}
+
+void TForm_QX_Edit::Button_dowolny_rejClick()
+{
+    if (!Button_dowolny_rej->isEnabled())
+        return;
+    const int w = wybor(this, QStringLiteral("Wybierz rejestr"),
+                        {QStringLiteral("Rejestr &Sprzedaży"), QStringLiteral("rejestr &Zakupu"),
+                         QStringLiteral("Rejestr &Kosztów"), QStringLiteral("Rejestr &Transakcji pozostałych"),
+                         QStringLiteral("Anuluj [Esc]")},
+                        domyslnyRejestr(Button_dowolny_rej->toolTip()), 5);
+    static constexpr int kIndeksy[] = {1, 2, 3, 5};
+    if (w >= 1 && w <= 4)
+        otworz_rejestr(kIndeksy[w - 1], 0);
 }
 
 void TForm_QX_Edit::pokaz_zapis()
@@ -289,11 +599,10 @@ void TForm_QX_Edit::pokaz_zapis()
     lp = CDS.fieldByName("LP_KPR").asInteger();
     m_coto = CDS.fieldByName("COTO").asInteger();
     Label_lp->setText(QStringLiteral("Lp. ") + QString::number(lp));
-    const QString wrej = poleTekst(CDS, "W_REJ");
-    Label_rej->setText(wrej.isEmpty() ? QStringLiteral("Brak w rej.") : QStringLiteral("Poz. w rej.     ") + wrej);
-    Edit_nazwa->setText(poleTekst(CDS, "FIRMA"));
-    Edit_adres->setText(poleTekst(CDS, "ADRES"));
+    Form_kontr_wybor->Edit_nazwa->setText(poleTekst(CDS, "FIRMA"));
+    Form_kontr_wybor->Edit_adres->setText(poleTekst(CDS, "ADRES"));
     JE_dzien->setValue(CDS.fieldByName("DZIEN").asInteger());
+    pokaz_rejestry();
     Edit_dowod->setText(poleTekst(CDS, "DOWOD"));
     CB_opis->setEditText(poleTekst(CDS, "OPIS"));
     DE_termin->setText(tekstDaty(poleDaty(CDS, "TERMIN")));
@@ -306,6 +615,15 @@ void TForm_QX_Edit::pokaz_zapis()
                                                       {CE_pusta, "PUSTA"}, {CE_bir, "ULGA_BIR"}};
     for (const auto &[e, n] : kw)
         e->setText(tekstKwoty(poleKwoty(CDS, n)));
+    Money proc = poleKwoty(CDS, "PIT_PROC_ODL");
+    if (proc < Money::fromRaw(3000))
+        proc = Money::fromUnits(100);
+    const Money pol = Money::fromRaw(3000);
+    const bool niepelny = poleKwoty(CDS, "K_INNE") != Money() && (proc - Money::fromUnits(100)).abs() > pol
+        && proc.abs() > pol;
+    Label_info_niepelny_PIT->setText(QStringLiteral("Zaksięgowano\n")
+                                     + procentTekst(proc) + QStringLiteral("% kosztu"));
+    Label_info_niepelny_PIT->setVisible(niepelny);
     przelicz_sumy();
 }
 
@@ -333,7 +651,8 @@ void TForm_QX_Edit::showEvent(QShowEvent *e)
         ustaw_maske(dm().konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(dm().firma.id),
                                              QStringLiteral("QX_A_inne"), QStringLiteral("000XXXXXX0XXX")));
         ustaw_poziom_edycji(2);
-        Edit_nazwa->setFocus();
+        pokaz_rejestry();
+        Form_kontr_wybor->Edit_logo->setFocus();
     } else {
         // An existing row shows its booked amount: no percentage is offered.
         CB_proc_pit->hide();
@@ -416,9 +735,9 @@ ZapisEdytora TForm_QX_Edit::zlecenie() const
     z.uwagi = Edit_uwagi->text();
     z.uwagi_pit = Edit_uwagi_pit->text();
     z.opis_bir = Edit_bir->text();
-    z.firma = Edit_nazwa->text();
-    z.adres = Edit_adres->text();
-    z.nip = Edit_nip->text();
+    z.firma = Form_kontr_wybor->Edit_nazwa->text();
+    z.adres = Form_kontr_wybor->Edit_adres->text();
+    z.nip = Form_kontr_wybor->Edit_NIP->text();
     z.kwoty = {kwota(CE_sprz), kwota(CE_przych), kwota(CE_zakup), kwota(CE_k_ub),
                kwota(CE_wynagr), kwota(CE_k_inne), kwota(CE_pusta), kwota(CE_bir)};
     if (mode == 0) {

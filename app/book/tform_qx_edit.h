@@ -9,17 +9,51 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
 namespace vimo {
+class TForm_kontr_wybor;
+namespace db { class Connection; }
 namespace grids { class ClientDataSet; }
 
 namespace ksiega {
 
 struct DaneDekretu;
+
+// What the editor's register group says of the register rows linked to a
+// book row (the live ones, in the order they were made). An empty text
+// means the label stays hidden.
+struct OpisRejestrow
+{
+    int tag = -1;        // the register of "Rejestr VAT" (S 1, Z 2, K 3, T 5, other 0), -1 none
+    int id_rej = 0;      // the first row
+    TDate data_w_rej;    // its data_rej
+    QString rej = QStringLiteral("Brak w rej.");
+    QString gtu, gtuHint;
+    QString netto, vat, brutto;
+    QString firma, adres, nip;
+    QString datavat;
+    bool datavatInnyMiesiac = false; // drawn maroon
+    QString datavat_2;
+    QString data1, data2;
+    QString odl;
+    TColor odlKolor = 0;
+    QString netto_wal, vat_wal, brutto_wal;
+    QString rej2, rej2Hint;
+    QString hintDowolny = QStringLiteral("?/ Przejdź do wybranego rejestru VAT");
+};
+// Reads the register rows of book row `id_kpr` dated `data_kpr`; DbError
+// from below.
+OpisRejestrow opisRejestrow(db::Connection &f, int id_kpr, TDate data_kpr);
+// The months "Rejestr VAT" opens: the work month and the register date's
+// month in order, the work month twice when the date lies in another year.
+std::pair<int, int> miesiaceRejestru(int rok, int mc, TDate data_w_rej);
+// The choice "Dowolny rejestr " preselects by the hint's first letter.
+int domyslnyRejestr(const QString &hint);
 
 // The generic entry editor: a book row entered free-hand, or any row of the
 // book list looked at (PgUp, PgDn) and corrected (F4 once: texts, twice:
@@ -37,7 +71,12 @@ public:
     int edited_id = 0;
     int mode = 0;
     int poziom_edycji = 0;
+    int id_rej = 0;
+    TDate data_w_rej;
     grids::ClientDataSet &CDS;
+
+    TForm_kontr_wybor *Form_kontr_wybor = nullptr;
+    QWidget *Panel_kon = nullptr;
 
     QLabel *Label_tytul = nullptr;
     QLabel *Label_lp = nullptr;
@@ -45,9 +84,6 @@ public:
     QSpinBox *JE_dzien = nullptr;
     QLineEdit *Edit_dowod = nullptr;
     QComboBox *CB_opis = nullptr;
-    QLineEdit *Edit_nazwa = nullptr;
-    QLineEdit *Edit_adres = nullptr;
-    QLineEdit *Edit_nip = nullptr;
     QLineEdit *DE_termin = nullptr, *DE_zapl = nullptr, *Edit_uwagi_pit = nullptr;
     QLineEdit *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
               *CE_k_inne = nullptr, *CE_pusta = nullptr, *Edit_uwagi = nullptr, *Edit_bir = nullptr, *CE_bir = nullptr;
@@ -56,6 +92,14 @@ public:
               *CB_przych = nullptr, *CB_zakup = nullptr, *CB_k_u = nullptr, *CB_wynagr = nullptr,
               *CB_k_inne = nullptr, *CB_pusta = nullptr, *CB_uwagi = nullptr, *CB_bir_o = nullptr, *CB_bir_k = nullptr;
     QLabel *Label_razem_prz = nullptr, *Label_razem_wyd = nullptr;
+    QLabel *Label_info_niepelny_PIT = nullptr;
+    // The register group.
+    QGroupBox *GB_rej = nullptr;
+    QLabel *Label_rej2 = nullptr, *Label_GTU = nullptr, *Label_netto = nullptr, *Label_vat = nullptr,
+           *Label_brutto = nullptr, *Label_firma_rej = nullptr, *Label_adres_rej = nullptr, *Label_nip_rej = nullptr,
+           *Label_datavat = nullptr, *Label_datavat_2 = nullptr, *Label_data1 = nullptr, *Label_data2 = nullptr,
+           *Label_odl_vat = nullptr, *Label_netto_wal = nullptr, *Label_vat_wal = nullptr, *Label_brutto_wal = nullptr;
+    QPushButton *Button_rej = nullptr, *Button_dowolny_rej = nullptr;
     QPushButton *Button_ESC = nullptr, *Button_PgUp = nullptr, *Button_PgDn = nullptr, *Button_F4 = nullptr,
                 *Button_Del = nullptr, *Button_druk = nullptr;
 
@@ -72,6 +116,8 @@ public:
     void Button_PgUpClick();
     void Button_DelClick();
     void Button_ESCClick();
+    void Button_rejClick();
+    void Button_dowolny_rejClick();
     // What the save writes, from the controls.
     ZapisEdytora zlecenie() const;
     // Ctrl+P: the posting document of the entry shown.
@@ -86,6 +132,9 @@ protected:
 private:
     void zamknij();
     void zaznaczenie(QCheckBox *cb);
+    void pokaz_rejestry();
+    void ustaw_przyciski();
+    void otworz_rejestr(int indeks, int id);
     bool m_pokazana = false;
     bool m_zamykanieWolne = false;
     int m_coto = 0;

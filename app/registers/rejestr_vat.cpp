@@ -1,5 +1,7 @@
 #include "rejestr_vat.h"
 
+#include <inifile.h>
+
 #include <eksport_listy.h>
 #include <tdm.h>
 
@@ -913,6 +915,27 @@ QStringList liniePodsumowania(const QString &litera, const Podsumowanie &p, cons
     }
     l << s6 + QStringLiteral("____________________ KONIEC WYDRUKU ____________________");
     return l;
+}
+
+QString kopiuj_uklad_rejestru(const QString &plik, const QString &litera, int idFirmy)
+{
+    try {
+        IniFile ini(plik.toStdString());
+        const std::string stara = (QStringLiteral("GRID_REJ") + litera + u'0').toStdString();
+        const std::string nowa = stara + "_F" + std::to_string(idFirmy);
+        if (!ini.sectionExists(stara) || ini.sectionExists(nowa))
+            return {};
+        for (const std::string &klucz : ini.readSection(stara)) {
+            const std::string w = ini.readString(stara, klucz);
+            if (w.empty())
+                continue;
+            if (const IniWriteResult r = ini.writeString(nowa, klucz, w); !r)
+                return QString::fromStdString(r.error);
+        }
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 } // namespace vimo::registers

@@ -120,6 +120,13 @@ struct OstatniaZmiana
 };
 OstatniaZmiana ostatnia_zmiana(db::Connection &f, const ZakresRejestru &z);
 
+// The layouts of the time before they were kept per firm: when the layout
+// file has the register's section "GRID_REJ" + letter + "0" and not yet the
+// firm's "GRID_REJ" + letter + "0_F" + firm id, every key of the first with
+// a value is copied into the second, once. An empty text when done or
+// nothing to do, else the error.
+QString kopiuj_uklad_rejestru(const QString &plik, const QString &litera, int idFirmy);
+
 // ---- export and import ----
 
 // Exp_Rejestr_<letter>_<variant>_F<firm>_<yyyy-mm-dd>.xml (the name only).

@@ -215,6 +215,13 @@ void TForm_kon::FormShow()
             // Without the catalogue the grid keeps its plain columns.
         }
     }
+    // The column the list is sorted by takes the cursor and stands out white.
+    if (grids::TColumn *k = fg.grid->Columns.findByField(
+            fg.CDS.indexName() == "index_NIP" ? QStringLiteral("NIP") : QStringLiteral("LOGO"))) {
+        k->Color = grids::kolory_grida::clWindow;
+        fg.grid->setSelectedIndex(k->Index());
+        fg.grid->update();
+    }
     ustawPozycje();
     fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
         if (forma_grida->grid->hasFocus())

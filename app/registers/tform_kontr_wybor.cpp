@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,13 +48,29 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     Label_wstawiono = new QLabel(QStringLiteral("Wstawiono"), this);
     Label_wstawiono->setObjectName(QStringLiteral("Label_wstawiono"));
     Label_wstawiono->hide();
-    l->addWidget(new QLabel(QStringLiteral("Kontrahent"), this), 0, 0);
-    l->addWidget(new QLabel(QStringLiteral("Logo"), this), 0, 1);
+    auto napis = [this](const char *nazwa, const QString &t) {
+        auto *e = new QLabel(t, this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        return e;
+    };
+    Label_tytul = napis("Label_tytul", QStringLiteral("Kontrahent"));
+    Label1 = napis("Label1", QStringLiteral("Logo"));
+    Label_NIP = napis("Label_NIP", QStringLiteral("NIP"));
+    Label_pomin = napis("Label_pomin", QStringLiteral("(Pomiń   )"));
+    Image_w_dol = napis("Image_w_dol", QString(QChar(0x2193)));
+    l->addWidget(Label_tytul, 0, 0);
+    l->addWidget(Label1, 0, 1);
     l->addWidget(Edit_logo, 0, 2);
-    l->addWidget(new QLabel(QStringLiteral("NIP"), this), 0, 3);
+    l->addWidget(Label_NIP, 0, 3);
     l->addWidget(Edit_NIP, 0, 4);
     l->addWidget(CB_dontsearch, 0, 5);
     l->addWidget(Label_wstawiono, 0, 6);
+    auto *pomin = new QHBoxLayout;
+    pomin->setContentsMargins(0, 0, 0, 0);
+    pomin->addWidget(Label_pomin);
+    pomin->addWidget(Image_w_dol);
+    pomin->addStretch();
+    l->addLayout(pomin, 3, 7);
     l->addWidget(Edit_nazwa, 1, 0, 1, 7);
     l->addWidget(Edit_adres, 2, 0, 1, 7);
     auto przycisk = [this](const char *nazwa) {
@@ -81,6 +98,9 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
         cd->hide();
     l->addWidget(Label_ukryty_cd_nazwy, 3, 0, 1, 7);
     l->addWidget(Label_ukryty_cd_adresu, 4, 0, 1, 7);
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_logo, Edit_NIP, Button_lista, Button_GUS, Button_F7,
+                                                       CB_dontsearch, Label_tytul, Label1, Label_NIP, Label_pomin})
+        w->setProperty("tag", 1);
     krotkieNapisy(false);
     wlaczPobieranie();
     connect(Button_lista, &QPushButton::clicked, this, &TForm_kontr_wybor::Button_listaClick);
@@ -93,6 +113,29 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     setPalette(p);
     for (QLineEdit *e : {Edit_logo, Edit_nazwa, Edit_adres})
         connect(e, &QLineEdit::textEdited, Label_wstawiono, &QWidget::hide);
+}
+
+void TForm_kontr_wybor::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    krotkieNapisy(false);
+}
+
+void TForm_kontr_wybor::ustaw_edit_mode(bool Value)
+{
+    Image_w_dol->setVisible(Value);
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->property("tag").toInt() == 1)
+            w->setVisible(Value);
+    for (QLineEdit *e : {Edit_logo, Edit_NIP, Edit_nazwa, Edit_adres}) {
+        e->setReadOnly(!Value);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Text, Value ? palette().color(QPalette::WindowText) : QColor(Qt::blue));
+        e->setPalette(p);
+        QFont f = e->font();
+        f.setBold(!Value);
+        e->setFont(f);
+    }
 }
 
 void TForm_kontr_wybor::krotkieNapisy(bool zKlawiszami)

@@ -33,6 +33,11 @@ public:
     // when hosted by the invoice editor.
     QLabel *Label_ukryty_cd_nazwy;
     QLabel *Label_ukryty_cd_adresu;
+    QLabel *Label_tytul;
+    QLabel *Label1;
+    QLabel *Label_NIP;
+    QLabel *Label_pomin;
+    QLabel *Image_w_dol;
 
     // Set by the host (any may stay empty).
     QWidget *skocz_do = nullptr;
@@ -45,6 +50,10 @@ public:
     QLineEdit *G_RO = nullptr;
     // Hosted by the invoice editor: a pick shows the continuation labels.
     bool z_fv = false;
+
+    // Browsing (false): the search controls go away and every edit turns
+    // read-only, drawn blue and bold; editing (true) brings them back.
+    void ustaw_edit_mode(bool Value);
 
     // Looks the contractor up by "nip" or "logo" on the firm connection
     // into the data module's `kontrahent`; true when found.
@@ -61,6 +70,7 @@ public:
     void Button_F7Click();
 
 protected:
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:

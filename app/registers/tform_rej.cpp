@@ -195,6 +195,10 @@ void TForm_rej::FormShow()
     setAutoFillBackground(true);
     ustawTytul();
     odswiez(idrej);
+    // The layouts saved before they were kept per firm become this firm's.
+    for (const QString &plik : {grids::plikGridowOperatora(), grids::plikGridowStacji()})
+        if (const QString blad = kopiuj_uklad_rejestru(plik, typ_rej, d.firma.id); !blad.isEmpty())
+            d.qq(QStringLiteral("Wystąpił błąd: [") + blad + u']');
     ustawGrid();
     if (typ_rej == u"P")
         for (QPushButton *b : {Button_oczek, Button_kor, Button_podst})

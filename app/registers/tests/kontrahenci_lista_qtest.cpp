@@ -187,6 +187,64 @@ private slots:
         QCOMPARE(m_t.dm->kontrahent.id, 0);
     }
 
+    void theSortColumnStandsOutAndF6AloneLooksUpTheRowsNip()
+    {
+        rejestrytest::StandinNip standin(konfiguracja());
+        standin.zainstaluj();
+        kontrahent("ZETA", "Zeta GmbH", "DE123456789");
+        kontrahent("ALFA", "Alfa S.A.", "725-000-00-16");
+        otworz_kontrahentow_z_menu(m_t.okno.get(), nullptr);
+        grids::TForm_grid *fg = ramka();
+        QVERIFY(fg && fg->findChild<TForm_kon *>());
+        // Sorted by logo: that column has the cursor and a white background.
+        const grids::TColumn *logo = fg->grid->Columns.findByField(QStringLiteral("LOGO"));
+        QVERIFY(logo);
+        QCOMPARE(fg->grid->SelectedIndex(), logo->Index());
+        QCOMPARE(logo->Color, grids::kolory_grida::clWindow);
+        const grids::TColumn *nazwa = fg->grid->Columns.findByField(QStringLiteral("NAZWA"));
+        QVERIFY(nazwa && nazwa->Color != grids::kolory_grida::clWindow);
+
+        // F6 on a Polish NIP: "Pobrane informacje" of the register.
+        QCOMPARE(fg->CDS.fieldByName("LOGO").asString().trimmed(), QStringLiteral("ALFA"));
+        QString pobrana;
+        naModalnym<QDialog>([&](QDialog *d) {
+            pobrana = d->findChild<QLabel *>(QStringLiteral("Label_nazwa"))->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        klawisz(fg, Qt::Key_F6);
+        QCOMPARE(pobrana, QStringLiteral("Przedsiębiorstwo Handlowe Kowalski"));
+        QVERIFY(standin.dziennik().contains(QStringLiteral("REJESTR 7250000016")));
+        // With a modifier F6 is not the look-up.
+        const int pytan = standin.dziennik().size();
+        m_t.okna.komunikaty.clear();
+        for (Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::ShiftModifier})
+            klawisz(fg, Qt::Key_F6, m);
+        QCOMPARE(standin.dziennik().size(), pytan);
+        QVERIFY(m_t.okna.komunikaty.isEmpty());
+        // An EU number goes to VIES and says so in a box.
+        fg->CDS.last();
+        QCOMPARE(fg->CDS.fieldByName("LOGO").asString().trimmed(), QStringLiteral("ZETA"));
+        klawisz(fg, Qt::Key_F6);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Tak, numer VAT aktywny/w obrębie UE")});
+        QVERIFY(standin.dziennik().contains(QStringLiteral("VIES DE123456789")));
+        QPointer<grids::TForm_grid> p = fg;
+        klawisz(fg, Qt::Key_Escape);
+        QTRY_VERIFY(!p || !p->isVisible());
+
+        // Opened with a NIP the list is sorted by NIP, and that column stands out.
+        pokaz_kontrahentow(m_t.okno.get(), 0, QStringLiteral("DE123456789"), QString(), nullptr);
+        fg = ramka();
+        QVERIFY(fg && fg->findChild<TForm_kon *>());
+        const grids::TColumn *nip = fg->grid->Columns.findByField(QStringLiteral("NIP"));
+        QVERIFY(nip);
+        QCOMPARE(fg->grid->SelectedIndex(), nip->Index());
+        QCOMPARE(nip->Color, grids::kolory_grida::clWindow);
+        QCOMPARE(fg->CDS.fieldByName("LOGO").asString().trimmed(), QStringLiteral("ZETA"));
+        p = fg;
+        klawisz(fg, Qt::Key_Escape);
+        QTRY_VERIFY(!p || !p->isVisible());
+    }
+
     void theChoosersListPicksByTypedNipAndEscLeavesTheFields()
     {
         kontrahent("ZETA", "Zeta sp. z o.o.", "5250000009");
@@ -264,8 +322,14 @@ private slots:
         QCOMPARE(e.Edit_tel->text(), QStringLiteral("42 000 00 00"));
         QCOMPARE(e.Edit_logo->text(), QStringLiteral("Przedsiębiorstwo"));
         QVERIFY(e.Edit_logo->hasFocus());
+        // The look-up's focus selects nothing, so a key typed next does not
+        // replace the proposal; moving on with Enter selects the whole text.
+        QVERIFY(!e.Edit_logo->hasSelectedText());
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Status podatnika VAT = Z/Zwolniony")});
         zrzut(&e, "kontrahent_z_rejestru");
+        QTest::keyClick(e.Edit_logo, Qt::Key_Return);
+        QTRY_VERIFY(e.Edit_nazwa->hasFocus());
+        QCOMPARE(e.Edit_nazwa->selectedText(), e.Edit_nazwa->text());
 
         // VIES: the address on one line, the name too long for the chooser.
         e.Edit_logo->clear();
@@ -275,6 +339,7 @@ private slots:
         QCOMPARE(e.Edit_logo->text(), QStringLiteral("Müller & Söhne Masch"));
         QVERIFY(e.Label_za_dluga_nazwa->isVisible());
         QVERIFY(e.Edit_nazwa->hasFocus());
+        QVERIFY(!e.Edit_nazwa->hasSelectedText());
         e.Button_anulujClick();
 
         QWidget host;

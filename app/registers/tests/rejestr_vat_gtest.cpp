@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <inifile.h>
+
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 using namespace vimo;
 using namespace vimo::registers;
@@ -502,4 +508,64 @@ TEST(PodsumowanieDruk, LinesKeepTheirFieldsAndListTheFilters)
     const qsizetype i = lk.indexOf(QStringLiteral("  Zakupy dotyczące wyłącznie                            10,00            2,30"));
     ASSERT_GE(i, 0);
     EXPECT_EQ(lk[i + 1], QStringLiteral("  obrotu opodatkowanego"));
+}
+
+namespace {
+
+std::string tekstPliku(const QString &plik)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+} // namespace
+
+TEST(UkladRejestru, TheOldLayoutBecomesTheFirmsOnceAndLaterChangesStayPerFirm)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plik = dir.filePath(QStringLiteral("grids_ADM.ini"));
+    {
+        QFile f(plik);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[GRID_REJS0]\r\nPOLE_DOWOD=120\r\nPOLE_FIRMA=\r\nKOLOR_NIP=255\r\n[GRID_REJZ0_F12]\r\nPOLE_DOWOD=77\r\n"
+                "[GRID_REJZ0]\r\nPOLE_DOWOD=99\r\n");
+    }
+    EXPECT_TRUE(kopiuj_uklad_rejestru(plik, QStringLiteral("S"), 12).isEmpty());
+    IniFile ini(plik.toStdString());
+    EXPECT_EQ(ini.readString("GRID_REJS0_F12", "POLE_DOWOD"), "120");
+    EXPECT_EQ(ini.readString("GRID_REJS0_F12", "KOLOR_NIP"), "255");
+    // Keys without a value are not copied.
+    EXPECT_FALSE(ini.valueExists("GRID_REJS0_F12", "POLE_FIRMA"));
+    // The old section stays for the other firms.
+    EXPECT_EQ(ini.readString("GRID_REJS0", "POLE_DOWOD"), "120");
+
+    // Once copied, the firm's own changes are not overwritten.
+    ASSERT_TRUE(ini.writeString("GRID_REJS0_F12", "POLE_DOWOD", "60").ok());
+    EXPECT_TRUE(kopiuj_uklad_rejestru(plik, QStringLiteral("S"), 12).isEmpty());
+    EXPECT_EQ(ini.readString("GRID_REJS0_F12", "POLE_DOWOD"), "60");
+    // A firm that already had its section keeps it; another firm gets the copy.
+    EXPECT_TRUE(kopiuj_uklad_rejestru(plik, QStringLiteral("Z"), 12).isEmpty());
+    EXPECT_EQ(ini.readString("GRID_REJZ0_F12", "POLE_DOWOD"), "77");
+    EXPECT_TRUE(kopiuj_uklad_rejestru(plik, QStringLiteral("Z"), 13).isEmpty());
+    EXPECT_EQ(ini.readString("GRID_REJZ0_F13", "POLE_DOWOD"), "99");
+
+    // Nothing to copy leaves the file as it was; a missing file is no error.
+    const std::string przed = tekstPliku(plik);
+    EXPECT_TRUE(kopiuj_uklad_rejestru(plik, QStringLiteral("K"), 12).isEmpty());
+    EXPECT_EQ(tekstPliku(plik), przed);
+    EXPECT_TRUE(kopiuj_uklad_rejestru(dir.filePath(QStringLiteral("brak.ini")), QStringLiteral("S"), 12).isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("brak.ini"))));
+
+    // A file that cannot be written is reported.
+    const QString zablokowany = dir.filePath(QStringLiteral("ro/grids_1.ini"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("ro"))));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("grids_ADM.ini")), zablokowany));
+    QFile::setPermissions(dir.filePath(QStringLiteral("ro")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (::geteuid() != 0)
+        EXPECT_FALSE(kopiuj_uklad_rejestru(zablokowany, QStringLiteral("S"), 14).isEmpty());
+    QFile::setPermissions(dir.filePath(QStringLiteral("ro")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

@@ -149,3 +149,24 @@ TEST(StatusNipowLogo, ProposedLogoEndsBeforeAWord)
     for (const auto &[nazwa, logo] : przypadki)
         EXPECT_EQ(proponowanyLogo(QString::fromUtf8(nazwa)), QString::fromUtf8(logo)) << nazwa;
 }
+
+TEST_F(StatusNipowTest, NorthernIrelandCountsFrom2021AndGreatBritainOnlyBefore)
+{
+    // An unknown EU number is asked of VIES and reported invalid; a number
+    // outside the EU of its year is never sent there.
+    const QString nieWazny = QStringLiteral("Nieważny numer VAT dla transakcji transgranicznych w obrębie UE");
+    const QString pozaUe = QStringLiteral("? Błąd w NIP (lub poza UE)");
+    struct P { const char *nip; int rok; QString wynik; bool doVies; };
+    const P tabela[] = {
+        {"XI123456789", 2021, nieWazny, true},
+        {"XI123456789", 2024, nieWazny, true},
+        {"XI123456780", 2020, pozaUe, false},
+        {"GB123456789", 2020, nieWazny, true},
+        {"GB123456781", 2021, pozaUe, false},
+    };
+    for (const P &p : tabela) {
+        const QString nip = QString::fromUtf8(p.nip);
+        EXPECT_EQ(opisProblemuNip(uslugi, nip, p.rok), p.wynik) << p.nip << ' ' << p.rok;
+        EXPECT_EQ(standin.dziennik().contains(QStringLiteral("VIES ") + nip), p.doVies) << p.nip << ' ' << p.rok;
+    }
+}

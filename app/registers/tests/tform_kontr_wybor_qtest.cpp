@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
 #include <QtTest>
 
 using namespace vimo;
@@ -80,6 +82,47 @@ private slots:
         QTest::keyClicks(k->Edit_logo, QStringLiteral("KUP"));
         QTest::keyClick(k->Edit_logo, Qt::Key_Tab);
         QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("Jednorazowy"));
+    }
+
+    void browsingHidesTheSearchAndLocksTheEdits()
+    {
+        QWidget host;
+        auto *k = new TForm_kontr_wybor(&host);
+        auto *dalej = new QLineEdit(&host);
+        dalej->move(0, 200);
+        k->skocz_do = dalej;
+        host.resize(800, 260);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        QWidget *wyszukiwanie[] = {k->Edit_logo, k->Edit_NIP, k->Button_lista, k->Button_GUS, k->Button_F7,
+                                   k->CB_dontsearch, k->Label_tytul, k->Label1, k->Label_NIP, k->Label_pomin,
+                                   k->Image_w_dol};
+        QLineEdit *edity[] = {k->Edit_logo, k->Edit_NIP, k->Edit_nazwa, k->Edit_adres};
+        for (const bool edycja : {false, true, false}) {
+            k->ustaw_edit_mode(edycja);
+            for (QWidget *w : wyszukiwanie)
+                QVERIFY2(w->isVisible() == edycja, qPrintable(w->objectName()));
+            QVERIFY(k->Edit_nazwa->isVisible());
+            QVERIFY(k->Edit_adres->isVisible());
+            for (QLineEdit *e : edity) {
+                QVERIFY2(e->isReadOnly() == !edycja, qPrintable(e->objectName()));
+                QCOMPARE(e->font().bold(), !edycja);
+                QCOMPARE(e->palette().color(QPalette::Text) == QColor(Qt::blue), !edycja);
+            }
+        }
+        // Read-only, a typed key changes nothing and nothing is looked up.
+        k->Edit_nazwa->setText(QStringLiteral("Zapisany"));
+        k->Edit_nazwa->setFocus();
+        QTest::keyClicks(k->Edit_nazwa, QStringLiteral("xyz"));
+        QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("Zapisany"));
+        k->ustaw_edit_mode(true);
+
+        // Down skips to the host's field.
+        k->Edit_logo->setFocus();
+        QTRY_VERIFY(k->Edit_logo->hasFocus());
+        QTest::keyClick(k->Edit_logo, Qt::Key_Down);
+        QTRY_VERIFY(dalej->hasFocus());
     }
 };
 

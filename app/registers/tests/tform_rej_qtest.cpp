@@ -1,6 +1,8 @@
 #include "vimo_qtest.h"
 #include "tform_rej.h"
 
+#include "standin_nip.h"
+
 #include <bazy_testowe.h>
 #include <modalne.h>
 #include <moje_drukowanie.h>
@@ -11,6 +13,8 @@
 #include <struktura_upgrade.h>
 #include <tdm.h>
 #include <tform_grid.h>
+#include <inifile.h>
+#include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -19,6 +23,8 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -78,6 +84,15 @@ class TFormRejTest : public QObject
         fg->show();
         r->show();
         return {fg, r};
+    }
+
+    // Keys reach the browser through the grid of the active frame.
+    void fokus(grids::TForm_grid *fg)
+    {
+        fg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fg));
+        fg->grid->setFocus();
+        QTRY_VERIFY(fg->grid->hasFocus());
     }
 
     void zrzut(QWidget *w, const char *nazwa)
@@ -146,6 +161,87 @@ private slots:
         r->Button_rej_2_Click(r->Button_kor);
         QCOMPARE(r->korekta_do_id, 0);
         delete fg;
+    }
+
+    void f6LooksUpTheNipOfTheRowUnderTheCursor()
+    {
+        dodaj("K", 0, db::Date{2024, 2, 1}, "K/PL/1", "123.00");
+        dodaj("K", 0, db::Date{2024, 2, 2}, "K/DE/1", "123.00");
+        f.execute("UPDATE rej SET nip='PL7250000016' WHERE dowod='K/PL/1'");
+        f.execute("UPDATE rej SET nip='DE123456789' WHERE dowod='K/DE/1'");
+        rejestrytest::StandinNip standin(QJsonObject{
+            {QStringLiteral("vies"),
+             QJsonObject{{QStringLiteral("DE123456789"),
+                          QJsonObject{{QStringLiteral("valid"), true}, {QStringLiteral("name"), QStringLiteral("Z GmbH")},
+                                      {QStringLiteral("address"), QStringLiteral("Berlin")}}}}},
+            {QStringLiteral("rejestr"),
+             QJsonObject{{QStringLiteral("7250000016"),
+                          QJsonObject{{QStringLiteral("nip"), QStringLiteral("7250000016")},
+                                      {QStringLiteral("nazwa"), QStringLiteral("Kowalski")},
+                                      {QStringLiteral("statusVat"), QStringLiteral("C")}}}}}});
+        standin.zainstaluj();
+        auto [fg, r] = otworz(3, 1, 3);
+        QCOMPARE(fg->CDS.recordCount(), 2);
+        // The cursor on the Polish row: the register's answer in its window.
+        QVERIFY(fg->CDS.locate("DOWOD", {db::Value(std::string("K/PL/1"))}));
+        QString pobrana;
+        naModalnym<QDialog>([&](QDialog *d) {
+            if (auto *l = d->findChild<QLabel *>(QStringLiteral("Label_nazwa")))
+                pobrana = l->text();
+            else
+                for (QLabel *l : d->findChildren<QLabel *>())
+                    pobrana += u'|' + l->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        fokus(fg);
+        QTest::keyClick(fg->grid, Qt::Key_F6);
+        QCOMPARE(pobrana, QStringLiteral("Kowalski"));
+        QVERIFY(standin.dziennik().contains(QStringLiteral("REJESTR 7250000016")));
+        QVERIFY(!standin.dziennik().join(u' ').contains(QStringLiteral("VIES")));
+        // The EU row goes to VIES.
+        QVERIFY(fg->CDS.locate("DOWOD", {db::Value(std::string("K/DE/1"))}));
+        okna.komunikaty.clear();
+        fokus(fg);
+        QTest::keyClick(fg->grid, Qt::Key_F6);
+        QCOMPARE(okna.komunikaty, QStringList{QStringLiteral("Komunikat/Tak, numer VAT aktywny/w obrębie UE")});
+        QVERIFY(standin.dziennik().contains(QStringLiteral("VIES DE123456789")));
+        delete fg;
+        f.execute("DELETE FROM rej WHERE typ_rej='K'");
+
+        // An empty register asks nobody.
+        auto [pusty, rp] = otworz(4, 1, 3);
+        const int pytan = standin.dziennik().size();
+        QString pusta;
+        naModalnym<TForm_info>([&](TForm_info *i) {
+            pusta = i->Label_info1->text();
+            i->zamknij(0);
+        });
+        fokus(pusty);
+        QTest::keyClick(pusty->grid, Qt::Key_F6);
+        QCOMPARE(pusta, QStringLiteral("Pozycja pusta"));
+        QCOMPARE(standin.dziennik().size(), pytan);
+        delete pusty;
+    }
+
+    void openingCopiesTheOldLayoutIntoTheFirmsSectionOnce()
+    {
+        QTemporaryDir dom;
+        QVERIFY(dom.isValid());
+        const QByteArray stary = qgetenv("VIMO_HOME");
+        qputenv("VIMO_HOME", dom.path().toUtf8());
+        const QString plik = grids::plikGridowOperatora();
+        {
+            IniFile ini(plik.toStdString());
+            QVERIFY(ini.writeString("GRID_REJZ0", "POLE_DOWOD", "140").ok());
+        }
+        auto [fg, r] = otworz(2, 1, 3);
+        QCOMPARE(QString::fromStdString(IniFile(plik.toStdString()).readString("GRID_REJZ0_F12", "POLE_DOWOD")),
+                 QStringLiteral("140"));
+        delete fg;
+        if (stary.isNull())
+            qunsetenv("VIMO_HOME");
+        else
+            qputenv("VIMO_HOME", stary);
     }
 
     void theSummaryPrintsWhatItShowsOnCtrlP()

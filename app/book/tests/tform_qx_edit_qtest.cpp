@@ -1,0 +1,329 @@
+#include "vimo_qtest.h"
+#include "okno_glowne_testowe.h"
+#include "tform_kpr.h"
+#include "tform_qx_edit.h"
+
+#include <client_dataset.h>
+#include <dbgrid.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_kontr_wybor.h>
+#include <tform_main.h>
+#include <tform_rej.h>
+
+#include <vimo/db/db.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+
+// The generic entry editor over a real firm database, docked over the book
+// browser in a real main window.
+class TFormQxEditTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    QPointer<grids::TForm_grid> m_ramka;
+    int m_ks = 0;
+
+    db::Connection &f() { return *m_t.dm->FBCONNf; }
+
+    int wpis(int dzien, const char *dowod, const char *zakup, const char *k_inne, int coto, const char *proc = "100")
+    {
+        const int id = static_cast<int>(f().nextId("KPR_ID_GEN"));
+        f().execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, firma, adres, zakup, sprzedaz, przychod, "
+                    "k_uboczny, k_wynagr, k_inne, pit_proc_odl, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES "
+                    "(?, ?, ?, 0, ?, 'Hurtownia Sp. z o.o.', 'Łódź', ?, 0, 0, 0, 0, ?, ?, 0, 0, ?, 'N', 'ADM', "
+                    "CURRENT_TIMESTAMP)",
+                    {id, m_ks, db::Date{2024, 3, dzien}, std::string(dowod), *Money::parse(zakup),
+                     *Money::parse(k_inne), *Money::parse(proc), coto});
+        db::Transaction t(f());
+        Tdm::numeruj_qx(t, ksiega(), TDate::fromYmd(2024, 3, dzien));
+        t.commit();
+        return id;
+    }
+    void rej(int id_kpr, const char *typ, int lp, db::Date data, const char *netto, const char *vat,
+             const char *reszta = "", int migr = 0)
+    {
+        f().execute(std::string("INSERT INTO rej (id, id_wkpr, typ_rej, war_rej, lp_rej, data_rej, data_rej_2, firma, "
+                                "adres, nip, netto_a, vat_a, netto_koszt, vat_koszt, lp_migr, skasowany, kto") + reszta
+                        + ") VALUES (0, ?, ?, 0, ?, ?, ?, 'Kupiec', 'Radom', '725-000-00-00', ?, ?, 10, 2, ?, 'N', "
+                          "'ADM'" + (*reszta ? ", 1" : "") + ")",
+                    {id_kpr, std::string(typ), lp, data, db::Date{2024, 3, 20}, *Money::parse(netto),
+                     *Money::parse(vat), migr});
+    }
+    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga główna")}; }
+
+    void otworzKsiege()
+    {
+        m_t.okno->KsiakaKsiazkaClick();
+        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+    }
+    TForm_QX_Edit *edytor(int mode)
+    {
+        TForm_QX_Edit *e = pokaz_edycje_zapisu(m_t.okno.get(), m_ramka->grid, ksiega(), 1, m_ramka->CDS, mode);
+        e->show();
+        return e;
+    }
+    void zrzut(QWidget *w, const char *nazwa)
+    {
+        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
+        if (!gdzie.isEmpty())
+            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        konf.tab_pelna = true;
+        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+        m_t.okno->ustawKsiege([this](QWidget *wroc) { pokaz_ksiege_firmy(m_t.okno.get(), wroc); });
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 3;
+    }
+    void cleanup() { m_t.sprzataj(); }
+
+    void theRegisterGroupAndTheChooserFollowTheShownRow()
+    {
+        const int a = wpis(12, "FV 12", "0", "0", 1);
+        rej(a, "S", 3, db::Date{2024, 2, 28}, "100.00", "23.00", ", gtu_01");
+        rej(a, "K", 7, db::Date{2024, 3, 12}, "5.00", "1.00");
+        const int b = wpis(14, "FV 14", "50.00", "0", 2);
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        TForm_kontr_wybor *k = e->Form_kontr_wybor;
+        QVERIFY(e->Panel_kon->isAncestorOf(k));
+        QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("Hurtownia Sp. z o.o."));
+        QCOMPARE(k->Edit_adres->text(), QStringLiteral("Łódź"));
+
+        QCOMPARE(e->Label_rej->text(), QStringLiteral("Poz. w rej.     S/3"));
+        QCOMPARE(e->Button_rej->property("tag").toInt(), 1);
+        QCOMPARE(e->id_rej, f().queryValue("SELECT id FROM rej WHERE id_wkpr=? AND typ_rej='S'", {a}).toInt());
+        // Net and VAT include the cost columns of an ordinary row.
+        QCOMPARE(e->Label_netto->text(), QStringLiteral("Netto: 110,00"));
+        QCOMPARE(e->Label_vat->text(), QStringLiteral("VAT: 25,00"));
+        QCOMPARE(e->Label_brutto->text(), QStringLiteral("Brutto: 135,00"));
+        QCOMPARE(e->Label_firma_rej->text(), QStringLiteral("Kupiec"));
+        QCOMPARE(e->Label_nip_rej->text(), QStringLiteral("725-000-00-00"));
+        QVERIFY(e->Label_GTU->isVisible());
+        QVERIFY2(e->Label_GTU->text().startsWith(QStringLiteral("[GTU_01")), qPrintable(e->Label_GTU->text()));
+        // A register date of another month is shown, in maroon.
+        QCOMPARE(e->Label_datavat->text(), QStringLiteral("28.02.2024"));
+        QVERIFY(e->Label_datavat->styleSheet().contains(QStringLiteral("#800000")));
+        QCOMPARE(e->Label_datavat_2->text(), QStringLiteral("20.03.2024 - należny"));
+        QCOMPARE(e->Label_rej2->text(), QStringLiteral("Plus rejestr:  K/7"));
+        QCOMPARE(e->Button_dowolny_rej->toolTip(), QStringLiteral("K/ Przejdź do wybranego rejestru VAT"));
+        QVERIFY(e->Button_rej->isEnabled());
+        QVERIFY(e->Button_dowolny_rej->isEnabled());
+        // Browsing: the chooser is read-only, without its search controls.
+        QVERIFY(k->Edit_nazwa->isReadOnly());
+        QVERIFY(k->Edit_nazwa->font().bold());
+        QVERIFY(!k->Edit_logo->isVisible());
+        QVERIFY(!k->Button_lista->isVisible());
+        zrzut(e, "qx_edit_rejestry");
+
+        // Editing opens the chooser and closes the register buttons.
+        e->Button_F4->click();
+        QVERIFY(!k->Edit_nazwa->isReadOnly());
+        QVERIFY(!k->Edit_nazwa->font().bold());
+        QVERIFY(k->Edit_logo->isVisible());
+        QVERIFY(k->Label_pomin->isVisible());
+        QVERIFY(!e->Button_rej->isEnabled());
+        QVERIFY(!e->Button_dowolny_rej->isEnabled());
+        e->ustaw_poziom_edycji(0);
+        QVERIFY(e->Button_rej->isEnabled());
+
+        // The next row has no register rows.
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(b)}));
+        e->pokaz_zapis();
+        QCOMPARE(e->Label_rej->text(), QStringLiteral("Brak w rej."));
+        QCOMPARE(e->Button_rej->property("tag").toInt(), -1);
+        QVERIFY(!e->Button_rej->isEnabled());
+        QVERIFY(e->Button_dowolny_rej->isEnabled());
+        QCOMPARE(e->Button_dowolny_rej->toolTip(), QStringLiteral("?/ Przejdź do wybranego rejestru VAT"));
+        for (QLabel *l : {e->Label_rej2, e->Label_GTU, e->Label_netto, e->Label_firma_rej, e->Label_datavat})
+            QVERIFY2(!l->isVisible(), qPrintable(l->objectName()));
+    }
+
+    void theRegisterSummaryOfOddRows()
+    {
+        const int t = wpis(3, "WNT/1", "0", "40.00", 3);
+        rej(t, "T", 1, db::Date{2024, 3, 3}, "40.00", "9.20", ", odl_vat", 5);
+        const int u = wpis(4, "WNT/2", "0", "40.00", 3);
+        rej(u, "T", 2, db::Date{2024, 3, 4}, "40.00", "9.20", ", odl_vat");
+        f().execute("UPDATE rej SET kurs=4.0000, waluta='EUR', odl_vat=2, data_zaku='2024-02-27' WHERE id_wkpr=?", {u});
+        const TDate marzec3 = TDate::fromYmd(2024, 3, 3);
+        // A migrated other-transactions row leaves its cost columns out.
+        const OpisRejestrow m = opisRejestrow(f(), t, marzec3);
+        QCOMPARE(m.tag, 5);
+        QCOMPARE(m.netto, QStringLiteral("40,00"));
+        QCOMPARE(m.vat, QStringLiteral("9,20"));
+        QCOMPARE(m.odl, QStringLiteral("Obrót opodatkowany"));
+        QVERIFY(m.datavat.isEmpty());
+        QVERIFY(m.netto_wal.isEmpty());
+        // The same row made here counts them, and shows the currency.
+        const OpisRejestrow n = opisRejestrow(f(), u, TDate::fromYmd(2024, 3, 4));
+        QCOMPARE(n.netto, QStringLiteral("50,00"));
+        QCOMPARE(n.brutto, QStringLiteral("61,20"));
+        QCOMPARE(n.brutto_wal, QStringLiteral("15,30 EUR"));
+        QCOMPARE(n.odl, QStringLiteral("Obrót opodatk. i zwoln."));
+        QCOMPARE(n.data1, QStringLiteral("D.zakupu 27.02.2024"));
+        QVERIFY(n.data2.isEmpty()); // no date of receipt
+
+        // The months the register button opens, and the choice's default.
+        struct M { TDate d; int od, doo; };
+        const M miesiace[] = {{TDate::fromYmd(2024, 1, 31), 1, 3}, {TDate::fromYmd(2024, 5, 2), 3, 5},
+                              {TDate::fromYmd(2023, 12, 31), 3, 3}, {TDate(), 3, 3}};
+        for (const M &x : miesiace)
+            QCOMPARE(miesiaceRejestru(2024, 3, x.d), std::make_pair(x.od, x.doo));
+        const std::pair<const char *, int> domyslne[] = {{"S/ x", 1}, {"Z/", 2}, {"K/", 3}, {"T/", 4}, {"?/", 5}, {"", 5}};
+        for (const auto &[h, w] : domyslne)
+            QCOMPARE(domyslnyRejestr(QString::fromUtf8(h)), w);
+    }
+
+    void theRegisterButtonOpensTheBrowserOnTheRowAndComesBack()
+    {
+        const int a = wpis(12, "FV 12", "0", "0", 1);
+        rej(a, "S", 1, db::Date{2024, 2, 10}, "100.00", "23.00");
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTest::qWait(0);
+        int pokazany = 0;
+        QString tytul;
+        QTimer::singleShot(100, this, [&] {
+            auto *r = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+            auto *b = r ? r->findChild<registers::TForm_rej *>() : nullptr;
+            if (!b)
+                return;
+            pokazany = r->CDS.fieldByName("ID").asInteger();
+            tytul = r->Label_tytul->text();
+            b->Button_escClick();
+        });
+        e->Button_rej->click();
+        QCOMPARE(pokazany, e->id_rej);
+        QCOMPARE(tytul, QStringLiteral("Rejestr VAT sprzedaży: Luty - Marzec "));
+        QCOMPARE(m_t.dm->id_ret_rej, 0);
+        QCOMPARE(e->Label_rej->text(), QStringLiteral("Poz. w rej.     S/1"));
+    }
+
+    void checkBoxesClearOnlyTheirOwnFields()
+    {
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Nowy wpis"));
+        QCOMPARE(e->pobierz_maske(), QStringLiteral("000XXXXXX0XXX"));
+        e->ustaw_maske(QStringLiteral("XXXXXXXXXXXXX"));
+        // Every field filled, then each box unticked alone: only its own
+        // field is cleared and disabled (the document number and the other
+        // dates and remarks stay).
+        struct P { QCheckBox *cb; QLineEdit *pole; const char *wartosc; const char *pusta; };
+        const P pary[] = {
+            {e->CB_termin, e->DE_termin, "20.03.2024", ""},
+            {e->CB_zapl, e->DE_zapl, "21.03.2024", ""},
+            {e->CB_uwagi_PIT, e->Edit_uwagi_pit, "PIT uwaga", ""},
+            {e->CB_sprz, e->CE_sprz, "10,00", "0,00"},
+            {e->CB_przych, e->CE_przych, "11,00", "0,00"},
+            {e->CB_zakup, e->CE_zakup, "12,00", "0,00"},
+            {e->CB_k_u, e->CE_k_ub, "13,00", "0,00"},
+            {e->CB_wynagr, e->CE_wynagr, "14,00", "0,00"},
+            {e->CB_k_inne, e->CE_k_inne, "15,00", "0,00"},
+            {e->CB_pusta, e->CE_pusta, "16,00", "0,00"},
+            {e->CB_uwagi, e->Edit_uwagi, "uwaga", ""},
+            {e->CB_bir_o, e->Edit_bir, "B+R", ""},
+            {e->CB_bir_k, e->CE_bir, "17,00", "0,00"},
+        };
+        for (const P &p : pary) {
+            e->Edit_dowod->setText(QStringLiteral("FV/9"));
+            for (const P &q : pary)
+                q.pole->setText(QString::fromUtf8(q.wartosc));
+            p.cb->setChecked(false);
+            QVERIFY2(!p.pole->isEnabled(), qPrintable(p.cb->objectName()));
+            QCOMPARE(p.pole->text(), QString::fromUtf8(p.pusta));
+            QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV/9"));
+            for (const P &q : pary)
+                if (q.cb != p.cb)
+                    QVERIFY2(q.pole->text() == QString::fromUtf8(q.wartosc) && q.pole->isEnabled(),
+                             qPrintable(p.cb->objectName() + u'>' + q.pole->objectName()));
+            p.cb->setChecked(true);
+            QVERIFY(p.pole->isEnabled());
+        }
+        // The percentage goes with other expenses.
+        e->CB_k_inne->setChecked(false);
+        QVERIFY(!e->CB_proc_pit->isEnabled());
+        QCOMPARE(e->pobierz_maske(), QStringLiteral("XXXXXXXX0XXXX"));
+        e->CB_k_inne->setChecked(true);
+    }
+
+    void aNewPurchaseIsAPurchaseWhereverTheCursorStands()
+    {
+        const int t = wpis(2, "TP/1", "10.00", "0", 5);
+        f().execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, skasowany) VALUES (0, 'KUP', 'Kupiec', "
+                    "'Radom', '725-000-00-00', 'N')");
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(t)}));
+        TForm_QX_Edit *e = edytor(0);
+        TForm_kontr_wybor *c = e->Form_kontr_wybor;
+        QVERIFY(c->Edit_logo->isVisible());
+        QVERIFY(!c->Edit_nazwa->isReadOnly());
+        c->Edit_NIP->setFocus();
+        QTest::keyClicks(c->Edit_NIP, QStringLiteral("7250000000"));
+        QTest::keyClick(c->Edit_NIP, Qt::Key_Tab);
+        QCOMPARE(c->Edit_nazwa->text(), QStringLiteral("Kupiec"));
+        e->Edit_dowod->setText(QStringLiteral("Z/1"));
+        e->CE_zakup->setText(QStringLiteral("99,00"));
+        e->Button_PgDn->click(); // the question's default: save
+        const int nowy = e->edited_id;
+        QVERIFY(nowy > 0);
+        const db::QueryResult r = f().query("SELECT coto, firma, adres FROM kpr WHERE id=?", {nowy});
+        QCOMPARE(r.at(0, "coto").toInt(), 2);
+        QCOMPARE(QString::fromStdString(r.at(0, "firma").toTrimmed()), QStringLiteral("Kupiec"));
+        QCOMPARE(QString::fromStdString(r.at(0, "adres").toTrimmed()), QStringLiteral("Radom"));
+        // The ticked fields are offered to the next new entry.
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
+                                             QStringLiteral("QX_A_inne"), QString()),
+                 QStringLiteral("000XXXXXX0XXX"));
+    }
+
+    void anEditKeepsThePercentageTheRowWasBookedAt()
+    {
+        const int k = wpis(3, "K/1", "0", "75.00", 3, "75");
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(k)}));
+        TForm_QX_Edit *g = edytor(1);
+        QVERIFY(!g->CB_proc_pit->isVisible());
+        QVERIFY(g->Label_info_niepelny_PIT->isVisible());
+        QCOMPARE(g->Label_info_niepelny_PIT->text(), QStringLiteral("Zaksięgowano\n75% kosztu"));
+        g->Button_F4->click();
+        g->Button_F4->click();
+        g->CE_k_inne->setText(QStringLiteral("80,00"));
+        g->Button_PgDn->click();
+        QCOMPARE(g->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+        QCOMPARE(f().queryValue("SELECT pit_proc_odl FROM kpr WHERE id=?", {k}).toMoney(), Money::fromUnits(75));
+        QCOMPARE(f().queryValue("SELECT k_inne FROM kpr WHERE id=?", {k}).toMoney(), *Money::parse("80.00"));
+        QCOMPARE(f().queryValue("SELECT coto FROM kpr WHERE id=?", {k}).toInt(), 3);
+    }
+};
+
+VIMO_QTEST(TFormQxEditTest)
+#include "tform_qx_edit_qtest.moc"
