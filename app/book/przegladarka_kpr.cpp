@@ -119,7 +119,13 @@ Zapytanie zapytanie(const raktywna_ksiega &ks, int rok, int mc, const Ustawienia
         s += QStringLiteral("WHERE kpr.id=?");
         z.parametry.add(id);
     } else {
-        s += QStringLiteral("WHERE ") + warunekMiesiaca("kpr") + QStringLiteral(" ORDER BY kpr.data_kpr, kpr.id");
+        // The book's column leads the order although the filter fixes it, so
+        // the order is the book-date-id index's own and the engine may walk
+        // that index instead of sorting the month; the rows come in the same
+        // order (date, then id). Whether it does rests on the index's
+        // statistics: from an index built on an empty table it still sorts.
+        s += QStringLiteral("WHERE ") + warunekMiesiaca("kpr")
+            + QStringLiteral(" ORDER BY kpr.nr_kpr, kpr.data_kpr, kpr.id");
         parametryMiesiaca(z.parametry, ks, rok, mc);
     }
     z.sql = s;

@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -118,9 +119,44 @@ int porownajTekst(const Widok &a, const std::u32string &b, long dlugosc)
     }
 }
 
+// "%x%" over text of plain ASCII: a byte search. The quick search asks this
+// of every text column of every row; decoding each character and stepping
+// back through the pattern was most of a keystroke's time. Text with any
+// other byte keeps the general walk: a letter outside ASCII may change case
+// into one inside it (the Kelvin sign lowers to "k").
+std::optional<bool> zawieraAscii(const Widok &a, const std::u32string &wzor)
+{
+    if (wzor.size() < 3 || wzor.front() != U'%' || wzor.back() != U'%')
+        return std::nullopt;
+    const size_t n = wzor.size() - 2;
+    for (size_t j = 1; j <= n; ++j)
+        if (wzor[j] >= 0x80 || wzor[j] == U'%')
+            return std::nullopt;
+    unsigned char lub = 0;
+    for (const char c : a.tekst)
+        lub |= static_cast<unsigned char>(c);
+    if (lub >= 0x80)
+        return std::nullopt;
+    if (a.tekst.size() < n)
+        return false;
+    const char32_t pierwsza = wzor[1];
+    for (size_t i = 0; i + n <= a.tekst.size(); ++i) {
+        if (zmienLitere(static_cast<unsigned char>(a.tekst[i]), a.litery) != pierwsza)
+            continue;
+        size_t j = 1;
+        while (j < n && zmienLitere(static_cast<unsigned char>(a.tekst[i + j]), a.litery) == wzor[j + 1])
+            ++j;
+        if (j == n)
+            return true;
+    }
+    return false;
+}
+
 // "%" matches any run of characters, everything else itself.
 bool pasuje(const Widok &a, const std::u32string &wzor)
 {
+    if (const auto z = zawieraAscii(a, wzor))
+        return *z;
     size_t s = 0;
     size_t p = 0;
     size_t gwiazda = std::u32string::npos;

@@ -176,6 +176,38 @@ TEST(WyrazenieFiltra, Options)
     }
 }
 
+TEST(WyrazenieFiltra, ContainsAcrossTheTextsShapes)
+{
+    // "%x%" over plain ASCII text is searched byte by byte, anything else
+    // character by character: both must give the same answers.
+    struct Case { const char *wyr; const char *nazwa; bool ok; };
+    const Case cases[] = {
+        {"lower(NAZWA) like '%kow%'", "Kowalski", true},        // at the start
+        {"lower(NAZWA) like '%jan%'", "Kowalski Jan", true},    // at the very end
+        {"lower(NAZWA) like '%jana%'", "Kowalski Jan", false},  // runs past the end
+        {"lower(NAZWA) like '%aab%'", "xaaab", true},           // a false start just before
+        {"lower(NAZWA) like '%abab%'", "abaabab", true},
+        {"lower(NAZWA) like '%x%'", "", false},
+        {"lower(NAZWA) like '%ab%'", "a", false},
+        {"NAZWA like '%jan%'", "Kowalski Jan", false},          // letter case kept
+        {"upper(NAZWA) like '%JAN%'", "kowalski jan", true},
+        {"lower(NAZWA) like '%kontrahent nr 4321%'", "Kontrahent nr 4321", true},
+        {"lower(NAZWA) like '%kontrahent nr 4321%'", "Kontrahent nr 432", false},
+        // a letter outside ASCII that changes case into one inside it
+        // (the Kelvin sign lowers to "k")
+        {"lower(NAZWA) like '%kelvin%'", "\u212Aelvin", true},
+        {"lower(NAZWA) like '%kraków%'", "KRAKÓW 1", true},
+        {"lower(NAZWA) like '%ow 1%'", "KRAKÓW 1", false},
+        // more than one run of "%": the general walk
+        {"lower(NAZWA) like '%a%c%'", "abc", true},
+        {"lower(NAZWA) like '%c%a%'", "abc", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wyr + std::string(" / ") + c.nazwa);
+        EXPECT_EQ(spelnia(c.wyr, wiersz(c.nazwa, kw(0))), c.ok);
+    }
+}
+
 TEST(WyrazenieFiltra, ErrorsAreDataSetErrors)
 {
     const char *zle[] = {
