@@ -3,6 +3,7 @@
 #include "szukanie_tekstu.h"
 #include "vdialog.h"
 
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -44,6 +45,9 @@ public:
     int efekt = 0;
 
     SzukanieTekstu &szukanie() { return m_szukanie; }
+    // The size that shows the whole text without scrolling, at least the
+    // given width, at most most of the screen.
+    QSize rozmiarDlaTekstu(int szerokosc) const;
     QStringList linie() const;
 
     void Button_zamknijClick();
