@@ -19,13 +19,14 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
+#include <QStyle>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace vimo {
 
@@ -131,16 +132,6 @@ QStringList TForm_conowego::linie() const
     for (QTextBlock b = RichEdit1->document()->begin(); b.isValid(); b = b.next())
         l << b.text();
     return l;
-}
-
-int TForm_conowego::wysokoscDlaTekstu() const
-{
-    const int tekst = int(std::ceil(RichEdit1->document()->size().height())) + 2 * RichEdit1->frameWidth()
-                      + RichEdit1->horizontalScrollBar()->sizeHint().height();
-    int h = layout()->sizeHint().height() - RichEdit1->sizeHint().height() + tekst;
-    if (const QScreen *s = screen())
-        h = std::min(h, s->availableGeometry().height() * 9 / 10);
-    return h;
 }
 
 void TForm_conowego::showEvent(QShowEvent *e)
@@ -256,17 +247,44 @@ bool TForm_conowego::FormKeyDown(QKeyEvent *e)
     return false;
 }
 
+QSize TForm_conowego::rozmiarDlaTekstu(int szerokosc) const
+{
+    // Sized from the metrics of the font the text is drawn in: a height
+    // fixed in pixels for one platform's fonts hid the last lines elsewhere.
+    // The window grows to its text up to most of the screen and scrolls past it.
+    const QFontMetrics m(RichEdit1->font());
+    const QStringList wiersze = linie();
+    int najdluzszy = 0;
+    for (const QString &w : wiersze)
+        najdluzszy = std::max(najdluzszy, m.horizontalAdvance(w));
+    const int margines = 2 * RichEdit1->frameWidth() + 2 * int(RichEdit1->document()->documentMargin());
+    const int pasek = RichEdit1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, RichEdit1);
+    const int tekstW = int(std::max<qsizetype>(1, wiersze.size())) * m.lineSpacing() + margines + pasek;
+    const int tekstS = najdluzszy + margines + pasek;
+    layout()->activate();
+    const QSize calosc = layout()->sizeHint();
+    const QSize pole = RichEdit1->sizeHint();
+    QSize ekran(1024, 768);
+    if (const QScreen *s = screen())
+        ekran = s->availableGeometry().size();
+    const int w = std::min(std::max({szerokosc, calosc.width() - pole.width() + tekstS, calosc.width()}),
+                           ekran.width() * 9 / 10);
+    const int h = std::min(calosc.height() - pole.height() + tekstW, ekran.height() * 9 / 10);
+    return {w, std::max(h, minimumSizeHint().height())};
+}
+
 void pokaz_tekst(QWidget *owner, const QString &caption, const QString &tytul, const QString &tekst,
                  bool edytowalny, int maksDlugosc, const QString &czcionka, int szerokosc, refekt &wynik)
 {
     TForm_conowego f(owner);
     f.ustaw(caption, tytul, tekst, edytowalny, czcionka);
     // Pixel sizes meant for other font metrics would hide lines: the
-    // window grows until the text fits.
-    int wysokosc = std::max(f.height(), f.wysokoscDlaTekstu());
+    // window takes the size its text needs at this system's metrics.
+    const QSize rozmiar = f.rozmiarDlaTekstu(szerokosc);
+    int wysokosc = rozmiar.height();
     if (maksDlugosc > 0)
-        wysokosc = maksDlugosc / 100 * 30 + 200;
-    f.resize(szerokosc, wysokosc);
+        wysokosc = std::max(wysokosc, maksDlugosc / 100 * 30 + 200);
+    f.resize(rozmiar.width(), wysokosc);
     f.exec();
     wynik.ok = f.efekt == 1;
     wynik.text = f.linie().join(QLatin1Char('\r'));

@@ -3,6 +3,7 @@
 #include "szukanie_tekstu.h"
 #include "vdialog.h"
 
+#include <QSize>
 #include <QStringList>
 
 #include <functional>
@@ -44,10 +45,10 @@ public:
     int efekt = 0;
 
     SzukanieTekstu &szukanie() { return m_szukanie; }
+    // The size that shows the whole text without scrolling, at least the
+    // given width, at most most of the screen.
+    QSize rozmiarDlaTekstu(int szerokosc) const;
     QStringList linie() const;
-    // The window's height at which the whole text shows without scrolling,
-    // at this system's font metrics (at most nine tenths of the screen).
-    int wysokoscDlaTekstu() const;
 
     void Button_zamknijClick();
     void Button_OKClick();

@@ -94,6 +94,27 @@ TColor zamienBajty(TColor c)
     return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
+// The title strip of a docked screen spans the screen's width whenever the
+// screen is resized: set once at docking it kept the width the screen had
+// before the panel laid it out and cut the title.
+class PasekTytuluDokowania : public QLabel
+{
+public:
+    PasekTytuluDokowania(const QString &tekst, QWidget *forma)
+        : QLabel(tekst, forma)
+    {
+        forma->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == parent() && e->type() == QEvent::Resize)
+            resize(parentWidget()->width(), height());
+        return false;
+    }
+};
+
 } // namespace
 
 TMain_form::TMain_form(const Opcje &opcje)
@@ -876,7 +897,7 @@ void TMain_form::dokujNaMain(QWidget *forma, const QString &)
 {
     forma->setParent(Panel_main, Qt::Widget);
     forma->setAttribute(Qt::WA_DeleteOnClose);
-    auto *tytul = new QLabel(forma->windowTitle(), forma);
+    auto *tytul = new PasekTytuluDokowania(forma->windowTitle(), forma);
     tytul->setObjectName(QStringLiteral("Panel_tytul"));
     ustawTlo(tytul, clTeal);
     tytul->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));

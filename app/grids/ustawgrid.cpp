@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QTableWidget>
@@ -207,11 +208,22 @@ int rozmiarCzcionki(int indeks)
     return rozmiary[indeks];
 }
 
-int wspolczynnikSzerokosci(int rozmiar)
+int wspolczynnikSzerokosci(const QFont &czcionka)
 {
-    const QSize ekran = TJvDBGrid::screenSize();
-    const bool szeroki = ekran.height() > 0 && double(ekran.width()) / double(ekran.height()) >= 1.4;
-    return szeroki ? rozmiar - 6 : rozmiar - 5;
+    // Pixels a character takes in the font the grid really draws with: a
+    // fixed factor per point size held only for one platform's metrics and
+    // cut dates, tax numbers and titles wherever the font runs wider.
+    // Digits count because most narrow columns hold numbers and dates.
+    const QFontMetrics m(czcionka);
+    return std::max({1, m.averageCharWidth(), m.horizontalAdvance(QLatin1Char('0'))});
+}
+
+int szerokoscTytulu(const QFont &czcionka, const QString &tytul)
+{
+    // The title's own advance plus a character for the sort mark and the
+    // header's margins, so it never loses its first or last letter.
+    const QFontMetrics m(czcionka);
+    return m.horizontalAdvance(tytul.trimmed()) + m.averageCharWidth();
 }
 
 QString bezpiecznaNazwa(const QString &nazwa)
@@ -275,7 +287,11 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
     const int rozmiar = rozmiarCzcionki(konf.grid_font);
     const QSize ekran = TJvDBGrid::screenSize();
     const int maks = int(std::trunc(ekran.width() * 0.67));
-    const int f = wspolczynnikSzerokosci(rozmiar);
+    const TGridFont pismo = czcionka(rozmiar, konf.grid_bold);
+    TGridFont tytul = czcionka(rozmiar, I);
+    tytul.font.setItalic(M);
+    tytul.color = I ? kZielonyUstawien : kNiebieski;
+    const int f = wspolczynnikSzerokosci(pismo.font);
     const int n = grid.Columns.Count();
 
     // Widths saved for this station; an unreadable file counts as none saved.
@@ -294,7 +310,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
 
     grid.setOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs
                     | dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit | dgTitleClick | dgTitleHotTrack);
-    grid.setFont(czcionka(rozmiar, konf.grid_bold));
+    grid.setFont(pismo);
     grid.setTitleFont(czcionka(rozmiar, konf.grid_bold));
     grid.setColor(kKremowy);
     grid.MaxColumnWidth = 0;
@@ -336,7 +352,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
         c.DisplayWidth = szer;
 
         if (k < 0) {
-            c.Width = f * szer + 10;
+            c.Width = std::max(f * szer, szerokoscTytulu(tytul.font, c.Title.Caption)) + 10;
         } else if (nagl[size_t(k)].second.isEmpty()) {
             c.Visible = false;
         } else {
@@ -344,7 +360,7 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
             if (!naglowek.endsWith(u' '))
                 naglowek += u' ';
             c.Title.Caption = naglowek;
-            c.Width = f * std::max(szer, int(naglowek.trimmed().size())) + 10;
+            c.Width = std::max(f * szer, szerokoscTytulu(tytul.font, naglowek)) + 10;
         }
         c.Alignment = liczbowyTyp(typ) ? TAlignment::taRightJustify : TAlignment::taLeftJustify;
         c.Title.Alignment = c.Alignment;
@@ -394,9 +410,6 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
 
     grid.OnDrawColumnCell = GridDrawColumnCell;
     grid.OnColumnResized = GridColumnResized;
-    TGridFont tytul = czcionka(rozmiar, I);
-    tytul.font.setItalic(M);
-    tytul.color = I ? kZielonyUstawien : kNiebieski;
     if (I) {
         grid.OnTitleClick = GridTitleClick;
         dm().ignore_title_click = false;

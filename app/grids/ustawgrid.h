@@ -70,8 +70,11 @@ ZnakSzerokosci rozbierzNaglowek(const QString &naglowek);
 // Points of the grid font for the setting's index (12 outside 0..6).
 int rozmiarCzcionki(int indeks);
 
-// The width factor for a font size on the screen the grid code sees.
-int wspolczynnikSzerokosci(int rozmiar);
+// Pixels a character of a column takes in the grid's font, from the font's
+// own metrics (its average character or a digit, whichever is wider).
+int wspolczynnikSzerokosci(const QFont &czcionka);
+// Pixels a column title needs in the title font, margins included.
+int szerokoscTytulu(const QFont &czcionka, const QString &tytul);
 
 // A login or station name made safe as a part of a file name: no path
 // separators, "..", control or reserved characters.

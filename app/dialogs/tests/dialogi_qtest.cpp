@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QScrollBar>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 
@@ -117,6 +119,41 @@ private slots:
                     QStringLiteral("raz\r\n\r\n  dwa\n"), false, 0, QStringLiteral("Tahoma"), 716, r);
         QVERIFY(!r.ok);
         QCOMPARE(r.text, QStringLiteral("raz\rdwa"));
+    }
+
+    // The window takes the height its text needs in the font it is drawn
+    // in, so no line hides behind a scroll bar; a text taller than the
+    // screen stops at the screen and scrolls.
+    void viewerFitsItsText_data()
+    {
+        QTest::addColumn<int>("wierszy");
+        QTest::addColumn<QString>("czcionka");
+        QTest::addColumn<bool>("miesciSie");
+        QTest::newRow("five lines") << 5 << "Tahoma" << true;
+        QTest::newRow("one line") << 1 << "Tahoma" << true;
+        QTest::newRow("twelve in courier") << 12 << "Courier" << true;
+        QTest::newRow("taller than the screen") << 400 << "Tahoma" << false;
+    }
+
+    void viewerFitsItsText()
+    {
+        QFETCH(int, wierszy);
+        QFETCH(QString, czcionka);
+        QFETCH(bool, miesciSie);
+        QStringList tekst;
+        for (int i = 1; i <= wierszy; ++i)
+            tekst << QStringLiteral("%1. Uzupełnij dane firmy: Firma / Dane firmy.").arg(i);
+        TForm_conowego f(nullptr);
+        f.ustaw(QStringLiteral("Jak zacząć?"), QStringLiteral("T"), tekst.join(u'\n'), false, czcionka);
+        const QSize r = f.rozmiarDlaTekstu(716);
+        QVERIFY(r.width() >= 716);
+        f.resize(r);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.screen());
+        QVERIFY(f.height() <= f.screen()->availableGeometry().height());
+        const QScrollBar *pasek = f.RichEdit1->verticalScrollBar();
+        QTRY_COMPARE(pasek->maximum() == 0, miesciSie);
     }
 
     void viewerEditModeOk()

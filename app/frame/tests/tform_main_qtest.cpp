@@ -8,7 +8,9 @@
 #include "modalne.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -184,6 +186,25 @@ private slots:
         QVERIFY(m_okno->Panel_prawy->isVisible());
         zamknijEkran(ekrany[0]);
         QCOMPARE(m_dm->stos_poziom, int8_t(-1));
+    }
+
+    // The docked screen's title strip follows the screen's width, so a
+    // bold title set before the panel laid the screen out keeps its last letter.
+    void dockedTitleSpansTheScreen()
+    {
+        poStarcie();
+        QWidget *w = ekran(QStringLiteral("QX - SPRZEDAŻ"), true);
+        m_dm->pokaz_forme_na_main_panelu(w, m_okno->Panel_login);
+        auto *pasek = w->findChild<QLabel *>(QStringLiteral("Panel_tytul"));
+        QVERIFY(pasek);
+        QTRY_COMPARE(pasek->width(), w->width());
+        QVERIFY(w->width() > 200);
+        QFont pogrubiona = pasek->font();
+        pogrubiona.setBold(true);
+        QVERIFY(pasek->width() >= QFontMetrics(pogrubiona).horizontalAdvance(pasek->text()));
+        m_okno->resize(m_okno->width() + 120, m_okno->height());
+        QTRY_COMPARE(pasek->width(), w->width());
+        zamknijEkran(w);
     }
 
     void secondF2WhileCalculatorOpen()

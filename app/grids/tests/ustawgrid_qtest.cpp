@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -53,6 +54,23 @@ const aos katalog = {
     {"KWOTA", "Kwota {12.0}"},
     {"HASLO", ""},
 };
+
+// The grid font at a size index, as the settings give it, and the pixels a
+// character takes in it: widths follow the font the grid really draws with,
+// so these figures differ between platforms and are computed, not written.
+QFont pismoGrida(int rozmiar, bool pogrubione = false, bool kursywa = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(rozmiar);
+    f.setBold(pogrubione);
+    f.setItalic(kursywa);
+    return f;
+}
+
+int znak12()
+{
+    return wspolczynnikSzerokosci(pismoGrida(12));
+}
 
 QString sekcjaOperatora(const char *klucz)
 {
@@ -122,15 +140,15 @@ private slots:
     {
         ustawgrid(*m_grid, katalog, QString());
         TJvDBGrid &g = *m_grid;
-        // f = 12 - 6 on a wide screen.
+        // Characters of the catalogue times the font's own character width.
         TColumn &nazwa = *g.Columns.findByField("NAZWA");
         QCOMPARE(nazwa.Title.Caption, QStringLiteral("Nazwa") + QString(25, u' '));
         QCOMPARE(nazwa.DisplayWidth, 30);
-        QCOMPARE(nazwa.Width, 6 * 30 + 10);
+        QCOMPARE(nazwa.Width, 30 * znak12() + 10);
         TColumn &login = *g.Columns.findByField("LOGIN");
         QCOMPARE(login.Title.Caption, QStringLiteral("Login "));
         QCOMPARE(login.DisplayWidth, 9); // (42 - 2) / 8 + 4
-        QCOMPARE(login.Width, 6 * 9 + 10);
+        QCOMPARE(login.Width, 9 * znak12() + 10);
         TColumn &wartosc = *g.Columns.findByField("WARTOSC");
         QCOMPARE(wartosc.DisplayFormat, QStringLiteral("###,###,##0.00"));
         QCOMPARE(wartosc.DisplayWidth, 14);
@@ -142,9 +160,9 @@ private slots:
         TColumn &id = *g.Columns.findByField("ID");
         QCOMPARE(id.Title.Caption, QStringLiteral("ID"));
         QCOMPARE(id.DisplayFormat, QStringLiteral("#0"));
-        QCOMPARE(id.Width, 6 * 8 + 10);
+        QCOMPARE(id.Width, 8 * znak12() + 10);
         QVERIFY(id.Visible);
-        QCOMPARE(g.Columns.findByField("DATA")->Width, 6 * 15 + 10);
+        QCOMPARE(g.Columns.findByField("DATA")->Width, 15 * znak12() + 10);
         QCOMPARE(nazwa.Color, TColor(0xFFFBF0));
         QCOMPARE(g.Tag, 1);
         QVERIFY(g.ReadOnly());
@@ -158,17 +176,51 @@ private slots:
         QCOMPARE(g.model()->data(g.model()->index(1, 3)).toString(), QStringLiteral("12,50"));
     }
 
-    void screenShapeDecidesTheFactor()
+    void screenShapeCapsTheWidthButNotTheFactor()
     {
         TJvDBGrid::setScreenSize(QSize(1280, 1024));
         aos k = katalog;
         k.push_back({"DATA", "Data {400}"});
         ustawgrid(*m_grid, k, QString());
-        QCOMPARE(m_grid->Columns.findByField("NAZWA")->Width, 7 * 30 + 10);
+        QCOMPARE(m_grid->Columns.findByField("NAZWA")->Width, 30 * znak12() + 10);
         QCOMPARE(m_grid->Columns.findByField("DATA")->Width, int(1280 * 0.67));
         TJvDBGrid::setScreenSize(QSize(1920, 1080));
         ustawgrid(*m_grid, k, QString());
         QCOMPARE(m_grid->Columns.findByField("DATA")->Width, 1286);
+    }
+
+    // What a column is marked to hold fits at every font size of the
+    // settings, in values and in its title, bold or not.
+    void markedColumnHoldsItsText_data()
+    {
+        QTest::addColumn<int>("indeks");
+        QTest::addColumn<bool>("pogrubione");
+        QTest::addColumn<QString>("znak");
+        QTest::addColumn<QString>("tekst");
+        for (int i = 0; i < 7; ++i) {
+            QTest::addRow("date %d", i) << i << false << "Data {10}" << "28.12.2026";
+            QTest::addRow("tax number %d bold", i) << i << true << "NIP {13}" << "526-10-44-039";
+            QTest::addRow("amount %d", i) << i << false << "Kwota {12.2}" << "9 999 999,99";
+            QTest::addRow("long title %d bold", i) << i << true << "Wartość brutto {4}" << "Wart";
+        }
+    }
+
+    void markedColumnHoldsItsText()
+    {
+        QFETCH(int, indeks);
+        QFETCH(bool, pogrubione);
+        QFETCH(QString, znak);
+        QFETCH(QString, tekst);
+        konf.grid_font = indeks;
+        konf.grid_bold = pogrubione;
+        ustawgrid(*m_grid, {{"DATA", znak}}, QStringLiteral("I"));
+        const TColumn &c = *m_grid->Columns.findByField("DATA");
+        const int rozmiar = rozmiarCzcionki(indeks);
+        const QFontMetrics wartosci(pismoGrida(rozmiar, pogrubione));
+        const QFontMetrics tytuly(pismoGrida(rozmiar, true));
+        QVERIFY2(c.Width >= wartosci.horizontalAdvance(tekst) + 10, qPrintable(QString::number(c.Width)));
+        QVERIFY2(c.Width >= tytuly.horizontalAdvance(c.Title.Caption.trimmed()) + 10,
+                 qPrintable(c.Title.Caption));
     }
 
     void fontSizeTable_data()
@@ -563,7 +615,7 @@ private slots:
     {
         QVERIFY(QDir().mkpath(m_dir->filePath("grids_7.ini"))); // a folder, not a file
         ustawgrid(*m_grid, katalog, QString());
-        QCOMPARE(m_grid->Columns.findByField("NAZWA")->Width, 190);
+        QCOMPARE(m_grid->Columns.findByField("NAZWA")->Width, 30 * znak12() + 10);
         zapisz_szerkol_byname(*m_grid, 1, 50); // fails quietly
     }
 
@@ -589,19 +641,22 @@ private:
         TJvDBGrid g;
         g.Hint = QStringLiteral("FIRMY");
         g.setDataSet(&ds);
-        TJvDBGrid::setScreenSize(QSize(1280, 1024)); // f = 12 - 5
+        TJvDBGrid::setScreenSize(QSize(1280, 1024));
         ustawgrid(g, ustaw_nagl(QStringLiteral("FIRMY")), QStringLiteral("IM"));
 
         TColumn &nazwa = *g.Columns.findByField("NAZWA");
         QCOMPARE(nazwa.Title.Caption, QStringLiteral("Nazwa "));
         QCOMPARE(nazwa.DisplayWidth, 14); // (82 - 2) / 8 + 4
-        QCOMPARE(nazwa.Width, 7 * 14 + 10);
+        QCOMPARE(nazwa.Width, 14 * znak12() + 10);
         QCOMPARE(g.Columns.findByField("UWAGI")->DisplayWidth, 14);
         QCOMPARE(g.Columns.findByField("NIP")->DisplayWidth, 7); // (32 - 2) / 8 + 4
         TColumn &id = *g.Columns.findByField("ID");
         QCOMPARE(id.Title.Caption, QStringLiteral("Nr firmy "));
         QCOMPARE(id.DisplayWidth, 8);
-        QCOMPARE(id.Width, 7 * 8 + 10);
+        // A bold italic title wider than the column's digits widens it.
+        const QFont tytul = pismoGrida(12, true, true);
+        QCOMPARE(id.Width, std::max(8 * znak12(), szerokoscTytulu(tytul, id.Title.Caption)) + 10);
+        QVERIFY(id.Width >= QFontMetrics(tytul).horizontalAdvance(QStringLiteral("Nr firmy")) + 10);
         QCOMPARE(id.Title.Alignment, TAlignment::taRightJustify);
         QVERIFY(!g.Columns.findByField("UKRYTA")->Visible);
     }
