@@ -1,8 +1,11 @@
 #include "tform_qx_ryczalt.h"
 
+#include "kurs_waluty.h"
 #include "kwoty.h"
 #include "tdm.h"
 #include "podsumowanie.h"
+#include "pola_wpisu.h"
+#include "tfedit_dok_jpk_attr.h"
 #include "tform_kontr_wybor.h"
 
 #include <QCheckBox>
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
@@ -241,7 +245,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     VE_waluta_przelicznik = new QSpinBox;
     VE_waluta_przelicznik->setRange(1, 100000);
     CB_waluta = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"));
+    Button_waluta = new QPushButton(QStringLiteral("Pobierz kurs"));
     Button_waluta_suma = new QPushButton(QStringLiteral("Suma wg podanego kursu"));
+    Label_czekaj = new QLabel(QStringLiteral("Czekaj..."));
+    Label_czekaj->hide();
     lw->addWidget(ComboBox_waluta);
     lw->addWidget(new QLabel(QStringLiteral("KPR")));
     DE_zdnia_qx = new QDateEdit;
@@ -255,8 +262,54 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     lw->addWidget(DE_zdnia_rej);
     lw->addWidget(VE_waluta_przelicznik);
     lw->addWidget(CB_waluta);
+    lw->addWidget(Button_waluta);
     lw->addWidget(Button_waluta_suma);
+    lw->addWidget(Label_czekaj);
     glowny->addWidget(waluta);
+
+    auto *lz = new QHBoxLayout;
+    CB_MPP = new QCheckBox(QStringLiteral("mechanizm podzielonej płatności (MPP)"));
+    Panel_gtu = new QWidget;
+    auto *lg = new QHBoxLayout(Panel_gtu);
+    lg->setContentsMargins(0, 0, 0, 0);
+    Button_GTU = new QPushButton(QStringLiteral("GTU"));
+    Label_GTU = new QLabel;
+    Label_sprz = new QLabel;
+    Label_GTU->hide();
+    Label_sprz->hide();
+    lg->addWidget(Button_GTU);
+    lg->addWidget(Label_GTU);
+    lg->addWidget(Label_sprz);
+    lz->addWidget(CB_MPP);
+    lz->addWidget(Panel_gtu);
+    lz->addStretch();
+    glowny->addLayout(lz);
+    connect(Button_GTU, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_GTUClick);
+    connect(CB_MPP, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            SprzAttr.dodaj(jpk::TProcedureID::MPP);
+        else
+            SprzAttr.usun(jpk::TProcedureID::MPP);
+        QFont f = CB_MPP->font();
+        f.setBold(on);
+        CB_MPP->setFont(f);
+        pokaz_znaczniki_jpk();
+    });
+    auto znacznik = [this] {
+        auto *e = new QLineEdit(this);
+        e->hide();
+        return e;
+    };
+    G_TP = znacznik();
+    G_MK = znacznik();
+    G_VAT_RR = znacznik();
+    G_IMP = znacznik();
+    G_RO = znacznik();
+    connect(G_TP, &QLineEdit::textChanged, this, [this](const QString &t) {
+        SprzAttr = ksiega::zEdytuZnacznika(SprzAttr, jpk::TProcedureID::TP, t);
+        pokaz_znaczniki_jpk();
+    });
+    connect(Button_waluta, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_walutaClick);
     connect(Button_waluta_suma, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_waluta_sumaClick);
 
     auto *przyciski = new QHBoxLayout;
@@ -274,6 +327,11 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     Form_kontr_wybor = new TForm_kontr_wybor(this);
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->nr_dokumentu = Edit_dowod;
+    Form_kontr_wybor->G_TP = G_TP;
+    Form_kontr_wybor->G_MK = G_MK;
+    Form_kontr_wybor->G_VAT_RR = G_VAT_RR;
+    Form_kontr_wybor->G_IMP = G_IMP;
+    Form_kontr_wybor->G_RO = G_RO;
     lk->addWidget(Form_kontr_wybor);
 }
 
@@ -326,6 +384,14 @@ void TForm_QX_ryczalt::FormShow()
                                           QStringLiteral("000XXXXXXXXXX-0X0---XXXXX")));
     else
         ustaw_maske(QStringLiteral("000XXXXXXXXXX-0X0---XXXXX"));
+    const int ym = okres.rok * 100 + okres.mc;
+    CB_MPP->setVisible(ym >= 201911 && ym <= 202112);
+    Panel_gtu->setVisible(okres.rok >= 2020);
+    if (CB_MPP->isVisibleTo(this) && CB_MPP->isChecked())
+        SprzAttr.dodaj(jpk::TProcedureID::MPP);
+    else
+        SprzAttr.usun(jpk::TProcedureID::MPP);
+    pokaz_znaczniki_jpk();
     pokaz_sumy();
     // Connected only now, so that the dates set above are not taken as typed.
     for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej})
@@ -502,7 +568,67 @@ ryczalt::DaneWpisu TForm_QX_ryczalt::dane() const
     d.pjn_usl = ryczalt::wGranicachUslug(kwotaZ(CE_pjn_usl), sumaKomorek(8));
     d.art129 = GB_V0->isEnabled() && RB_V0_tak->isChecked();
     d.art100 = GB_ptk->isEnabled() && RB_ptk_tak->isChecked();
+    d.mpp = CB_MPP->isChecked();
+    d.znaczniki = ksiega::znacznikiSprzedazy(gtuattr, SprzAttr);
     return d;
+}
+
+void TForm_QX_ryczalt::Button_walutaClick()
+{
+    Label_czekaj->setText(QStringLiteral("Czekaj..."));
+    Label_czekaj->show();
+    Label_czekaj->repaint();
+    const QString kod = ComboBox_waluta->currentText().trimmed().toUpper();
+    const ryczalt::PobraneKursy p = ryczalt::pobierz_kursy(&uslugi::get_kurs, kod, TDate::fromQDate(DE_zdnia_qx->date()),
+                                                           TDate::fromQDate(DE_zdnia_rej->date()));
+    // A rate brought in counts as typed: the rate dates stop following.
+    if (p.qx.ok) {
+        CE_waluta_qx->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.qx.kurs));
+        DE_zdnia_qx->setDate(p.qx.zdnia.toQDate());
+    }
+    if (p.rej.ok) {
+        VE_waluta_przelicznik->setValue(std::max(1, p.rej.przelicznik));
+        ComboBox_waluta->setCurrentText(p.rej.waluta);
+        CE_waluta_rej->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.rej.kurs));
+        DE_zdnia_rej->setDate(p.rej.zdnia.toQDate());
+    }
+    if (p.qx.ok || p.rej.ok)
+        kurs_recznie();
+    CB_waluta->setChecked(p.przeliczaj);
+    if (!p.blad.isEmpty()) {
+        Label_czekaj->setText(QStringLiteral("*BŁĄD*"));
+        dm().pokaz_info(Button_waluta, QStringLiteral("UWAGA"), QStringLiteral("Błąd pobierania kursu"), p.blad, clYellow,
+                        clBlack);
+        return;
+    }
+    Label_czekaj->hide();
+    m_daty.kursRecznie();
+}
+
+void TForm_QX_ryczalt::Button_GTUClick()
+{
+    if (jpk::editSprzedazDokJPKAttr(this, gtuattr, SprzAttr, false, false) == 13) {
+        // The box shows what the dialog chose, also while it is hidden.
+        const QSignalBlocker b(CB_MPP);
+        CB_MPP->setChecked(SprzAttr.zawiera(jpk::TProcedureID::MPP));
+        QFont f = CB_MPP->font();
+        f.setBold(CB_MPP->isChecked());
+        CB_MPP->setFont(f);
+        pokaz_znaczniki_jpk();
+    }
+    if (Button_OK->isEnabled() && Button_OK->isVisible())
+        Button_OK->setFocus();
+}
+
+void TForm_QX_ryczalt::pokaz_znaczniki_jpk()
+{
+    const bool przycisk = Panel_gtu->isVisibleTo(this) && Button_GTU->isEnabled();
+    Label_GTU->setText(ksiega::etykietaZnacznikow(jpk::gtuSetToText(gtuattr)));
+    Label_GTU->setToolTip(jpk::gtuSetToDescription(gtuattr));
+    Label_GTU->setVisible(przycisk && Label_GTU->text().size() > 2);
+    Label_sprz->setText(ksiega::etykietaZnacznikow(jpk::procedureSetToText(SprzAttr)));
+    Label_sprz->setToolTip(jpk::procedureSetToDescription(SprzAttr));
+    Label_sprz->setVisible(przycisk && Label_sprz->text().size() > 2);
 }
 
 void TForm_QX_ryczalt::Button_waluta_sumaClick()

@@ -2,6 +2,8 @@
 
 #include "wpis_ryczaltu.h"
 
+#include <znaczniki_jpk.h>
+
 #include <QWidget>
 
 #include <array>
@@ -59,7 +61,18 @@ public:
     QDateEdit *DE_zdnia_qx, *DE_zdnia_rej;
     QSpinBox *VE_waluta_przelicznik;
     QCheckBox *CB_waluta;
-    QPushButton *Button_waluta_suma;
+    QPushButton *Button_waluta, *Button_waluta_suma;
+    QLabel *Label_czekaj;
+    // JPK markers: shown from 2020; the split payment box only in the
+    // months it was in force.
+    QWidget *Panel_gtu;
+    QPushButton *Button_GTU;
+    QLabel *Label_GTU, *Label_sprz;
+    QCheckBox *CB_MPP;
+    // The chooser writes the contractor's markers here; only TP is read.
+    QLineEdit *G_TP, *G_MK, *G_VAT_RR, *G_IMP, *G_RO;
+    jpk::TProcedureSet SprzAttr;
+    jpk::TGTUSet gtuattr;
     QPushButton *Button_OK;
     QPushButton *Button_ESC;
 
@@ -69,10 +82,14 @@ public:
 
     const ryczalt::SiatkaRyczaltu &siatka() const { return m_siatka; }
     const astawkirycz &stawki() const { return sr; }
+    // The rate dates still follow the event and VAT dates.
+    bool podstaw_date_kursu() const { return m_daty.podstaw_date_kursu; }
 
 public slots:
     void Button_OKClick();
     void Button_ESCClick();
+    void Button_walutaClick();
+    void Button_GTUClick();
     void Button_waluta_sumaClick();
 
 protected:
@@ -89,6 +106,7 @@ private:
     void ustaw_zalezne();
     void pokaz_daty();
     void kurs_recznie();
+    void pokaz_znaczniki_jpk();
     Money sumaKomorek(int kolumna) const;
     ryczalt::DaneWpisu dane() const;
     void zamknij(int id);

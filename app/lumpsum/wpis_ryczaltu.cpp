@@ -276,6 +276,8 @@ ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
     Tdm::aadd(k, QStringLiteral("nip"), Tdm::sts(d.nip.trimmed()));
     Tdm::aadd(k, QStringLiteral("uwagi"), Tdm::sts(d.uwagi.trimmed()));
     Tdm::aadd(k, QStringLiteral("j_mpp"), d.mpp ? QStringLiteral("1") : QStringLiteral("0"));
+    for (const auto &[kolumna, jest] : d.znaczniki)
+        Tdm::aadd(k, kolumna, jest ? QStringLiteral("1") : QStringLiteral("0"));
     Money wart_br;
     for (int c = 1; c <= SiatkaRyczaltu::kKolumn; ++c) {
         const Money n = kwota2(s.sumaKolumny(c));
@@ -426,4 +428,17 @@ WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &
     return w;
 }
 
-} // namespace ryczalt
+PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_qx, TDate data_rej)
+{
+    PobraneKursy p;
+    p.qx = pobierz(kod, data_qx);
+    p.rej = data_rej != data_qx ? pobierz(kod, data_rej) : p.qx;
+    if (!p.qx.ok)
+        p.blad = QStringLiteral("R.prz.: [") + p.qx.blad.trimmed() + u']';
+    if (!p.rej.ok)
+        p.blad = (p.blad + QStringLiteral(" Rej.: [") + p.rej.blad).trimmed() + u']';
+    p.przeliczaj = p.qx.ok && p.rej.ok && kod != QLatin1String("PLN");
+    return p;
+}
+
+} // namespace vimo::ryczalt

@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace vimo {
 
@@ -102,6 +105,9 @@ struct DaneWpisu
     std::array<Money, 3> sv{};   // VAT rates a, b, c
     Money pjn_usl;               // "w tym usługi"
     bool art100 = false, art129 = false, mpp = false;
+    // The register row's GTU and procedure marker columns but MPP, which
+    // `mpp` writes: column name, set or not.
+    std::vector<std::pair<QString, bool>> znaczniki;
     QString maska;
     // Conversion ("Księguj z zastosowaniem w/w kursu").
     bool konwersja = false;
@@ -151,6 +157,22 @@ WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e);
 // Marks the entry deleted and renumbers; with `id_rej` > 0 also that
 // register row and its register month.
 WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &ksiega, int id_rej);
+
+// The rate of a currency for a day (the data module's get_kurs).
+using PobierzKurs = std::function<rwaluta_info(const QString &waluta, TDate data)>;
+
+// What "Pobierz kurs" brings: the revenue side's and the VAT register's
+// results, the collected error text and whether the entry is to be booked
+// at those rates.
+struct PobraneKursy
+{
+    rwaluta_info qx, rej;
+    QString blad;
+    bool przeliczaj = false;
+};
+// The register's rate is asked for only when its date differs from the
+// revenue side's; złoty is never converted.
+PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_qx, TDate data_rej);
 
 } // namespace ryczalt
 } // namespace vimo

@@ -1,23 +1,34 @@
 #include "tform_qx_ryczalt.h"
+#include "pki_uslug.h"
+#include "standin_uslug.h"
 #include "tform_rycz_edit.h"
 #include "tform_rycz_war.h"
 
 #include "struktura_upgrade.h"
+#include "sciezki.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
 #include <modalne.h>
+#include <modalne_vdialog.h>
 #include <podsumowanie.h>
 #include <tform_taknie.h>
+#include <tfedit_dok_jpk_attr.h>
+#include <tfjpk_edit_attributes.h>
+#include <znaczniki_jpk.h>
 #include <vimo_qtest.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QJsonObject>
 #include <QDateEdit>
+#include <QDir>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -42,6 +53,38 @@ struct OknaZapisane : Okna
     }
     void qq(const QString &t) override { komunikaty << t; }
 };
+
+QJsonObject odpowiedzBanku(const QString &t)
+{
+    return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), t}, {QStringLiteral("type"), QStringLiteral("text/plain")}};
+}
+
+QString tabelaKursow(const char *numer, const char *data, const char *eur)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tabela_kursow typ=\"A\" uid=\"x\">"
+                          "<numer_tabeli>%1</numer_tabeli><data_publikacji>%2</data_publikacji><pozycja>"
+                          "<nazwa_waluty>euro</nazwa_waluty><przelicznik>1</przelicznik><kod_waluty>EUR</kod_waluty>"
+                          "<kurs_sredni>%3</kurs_sredni></pozycja></tabela_kursow>\n")
+        .arg(QString::fromLatin1(numer), QString::fromLatin1(data), QString::fromLatin1(eur));
+}
+
+// The bank's tables around the turn of April and May 2023.
+QJsonObject tabeleBanku()
+{
+    QJsonObject t;
+    t[QStringLiteral("GET /nbp/dir2023.txt")] =
+        odpowiedzBanku(QStringLiteral("a082z230427\r\na083z230428\r\na084z230502\r\na087z230505\r\n"));
+    t[QStringLiteral("GET /nbp/a083z230428.xml")] = odpowiedzBanku(tabelaKursow("083/A/NBP/2023", "2023-04-28", "4,5889"));
+    t[QStringLiteral("GET /nbp/a087z230505.xml")] = odpowiedzBanku(tabelaKursow("087/A/NBP/2023", "2023-05-05", "4,5641"));
+    return t;
+}
+
+void kliknijZnacznik(jpk::TFJpkEditAttributes *p, char kolumna, const char *symbol)
+{
+    jpk::TGTUedit *b = p->pole(kolumna, QString::fromLatin1(symbol));
+    QVERIFY2(b, symbol);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+}
 
 QDate dzien(const db::Value &v)
 {
@@ -351,6 +394,160 @@ private slots:
         QVERIFY(!w.isNull());
         dm->id_return = 0;
         w->deleteLater();
+    }
+
+    // "Pobierz kurs" against the bank's stand-in: a code the bank does not
+    // publish, the two tables of the two rate dates, and złoty.
+    void theRatesAreFetchedFromTheBank()
+    {
+        uslugitest::Standin bank{tabeleBanku()};
+        // The bank's files are kept in the program folder.
+        QVERIFY(QDir().mkpath(katalogProgramu()));
+        QVERIFY(dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
+                                      bank.adres() + QStringLiteral("/nbp/")));
+        QVERIFY(dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 760);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(!w->Label_czekaj->isVisible());
+        w->DE_vat->setDate(QDate(2023, 5, 8));
+        wpiszDate(w->DE_vat);
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2023, 4, 30));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2023, 5, 7));
+
+        // Neither side found: both keep their rates, the dates still follow.
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("XYZ"));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QCOMPARE(w->Label_czekaj->text(), QStringLiteral("*BŁĄD*"));
+        QVERIFY(w->Label_czekaj->isVisible());
+        QVERIFY(!w->CB_waluta->isChecked());
+        QVERIFY(!okna.komunikaty.isEmpty());
+        QVERIFY2(okna.komunikaty.last().startsWith(QStringLiteral("UWAGA/Błąd pobierania kursu/R.prz.: [")),
+                 qPrintable(okna.komunikaty.last()));
+        QVERIFY(okna.komunikaty.last().contains(QStringLiteral("] Rej.: [")));
+        QVERIFY(okna.komunikaty.last().endsWith(u']'));
+        QCOMPARE(w->CE_waluta_qx->text(), QStringLiteral("1,0000"));
+        QVERIFY(w->podstaw_date_kursu());
+        QVERIFY(!w->DE_zdnia_qx->font().bold());
+
+        // Lower case and spaces are the code all the same; each date has its table.
+        const qsizetype komunikaty = okna.komunikaty.size();
+        w->ComboBox_waluta->setCurrentText(QStringLiteral(" eur "));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QVERIFY2(okna.komunikaty.size() == komunikaty, qPrintable(okna.komunikaty.join(u'|')));
+        QVERIFY(!w->Label_czekaj->isVisible());
+        QCOMPARE(w->ComboBox_waluta->currentText(), QStringLiteral("EUR"));
+        QCOMPARE(w->CE_waluta_qx->text(), QStringLiteral("4,5889"));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2023, 4, 28));
+        QCOMPARE(w->CE_waluta_rej->text(), QStringLiteral("4,5641"));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2023, 5, 5));
+        QCOMPARE(w->VE_waluta_przelicznik->value(), 1);
+        QVERIFY(w->CB_waluta->isChecked());
+        QVERIFY(!w->podstaw_date_kursu());
+        QVERIFY(w->DE_zdnia_qx->font().bold());
+        // The rate dates no longer follow the day.
+        w->JE_dzien->setValue(4);
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2023, 4, 28));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2023, 5, 5));
+
+        // Złoty fills its rate but is never booked as a conversion.
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("PLN"));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QVERIFY2(okna.komunikaty.size() == komunikaty, qPrintable(okna.komunikaty.join(u'|')));
+        QCOMPARE(w->CE_waluta_qx->text(), QStringLiteral("1,0000"));
+        QCOMPARE(w->CE_waluta_rej->text(), QStringLiteral("1,0000"));
+        QVERIFY(!w->CB_waluta->isChecked());
+        dm->id_return = 0;
+        w->deleteLater();
+    }
+
+    // The marker panel belongs to the years of the JPK markers, the split
+    // payment box to the months it was in force.
+    void theMarkerBoxesShowInTheirPeriods()
+    {
+        struct Przypadek
+        {
+            int rok, mc;
+            bool panel, mpp;
+        };
+        const Przypadek przypadki[] = {
+            {2019, 10, false, false}, {2019, 11, false, true}, {2020, 1, true, true},
+            {2021, 12, true, true},   {2022, 1, true, false},
+        };
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        for (const Przypadek &p : przypadki) {
+            okres = rokres{p.rok, p.mc};
+            dm->id_return = -1;
+            QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            const QString przypadek = QString::number(p.rok) + u'-' + QString::number(p.mc);
+            QVERIFY2(w->Panel_gtu->isVisible() == p.panel, qPrintable(przypadek));
+            QVERIFY2(w->CB_MPP->isVisible() == p.mpp, qPrintable(przypadek));
+            QVERIFY(!w->Label_GTU->isVisible() && !w->Label_sprz->isVisible());
+            dm->id_return = 0;
+            w->deleteLater();
+            QTRY_VERIFY(w.isNull());
+        }
+    }
+
+    // The contractor's TP marker, the split payment box and the marker
+    // dialog decide the register row's marker columns.
+    void theMarkersReachTheRegisterRow()
+    {
+        okres = rokres{2021, 6};
+        const int rokZnacznikow = jpk::setJpkAttrYear(2021);
+        const auto przywroc = qScopeGuard([rokZnacznikow] { jpk::setJpkAttrYear(rokZnacznikow); });
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        w->resize(1400, 760);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->G_TP->setText(QStringLiteral("1"));
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[TP;]"));
+        QVERIFY(w->Label_sprz->isVisible());
+        w->G_TP->setText(QStringLiteral("0"));
+        QVERIFY(!w->Label_sprz->isVisible());
+        w->G_TP->setText(QStringLiteral("1"));
+
+        bool widziany = false;
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([&](jpk::TFEditDokJPKAttr *d) {
+            jpk::TFJpkEditAttributes *p = d->panel();
+            QVERIFY(p->pole('P', "TP")->isChecked());
+            kliknijZnacznik(p, 'G', "GTU_05");
+            kliknijZnacznik(p, 'P', "MPP");
+            widziany = true;
+            QTest::keyClick(d, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(w->Button_GTU, Qt::LeftButton);
+        QVERIFY(widziany);
+        QCOMPARE(w->Label_GTU->text(), QStringLiteral("[GTU_05;]"));
+        QVERIFY(w->Label_GTU->isVisible());
+        QVERIFY(w->Label_GTU->toolTip().startsWith(QStringLiteral("GTU_05")));
+        QVERIFY(w->CB_MPP->isChecked());
+        QVERIFY(w->CB_MPP->font().bold());
+        QVERIFY(w->Label_sprz->text().contains(QStringLiteral("MPP")));
+        // A cancelled dialog changes nothing.
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([&](jpk::TFEditDokJPKAttr *d) {
+            kliknijZnacznik(d->panel(), 'G', "GTU_01");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Button_GTU, Qt::LeftButton);
+        QCOMPARE(w->Label_GTU->text(), QStringLiteral("[GTU_05;]"));
+
+        wpisz(w->CE_n[0][0], QStringLiteral("100,00"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Odbiorca"));
+        w->Edit_dowod->setText(QStringLiteral("FV 6/21"));
+        w->Button_OKClick();
+        QTRY_VERIFY2(w.isNull(), qPrintable(okna.komunikaty.join(u'|')));
+        const db::QueryResult r = f->query("SELECT gtu_01, gtu_05, tp, ro, fp, j_mpp FROM rej WHERE id_wrycz=:x_id",
+                                           db::Params{{"x_id", dm->id_return}});
+        QCOMPARE(r.size(), size_t(1));
+        const std::pair<const char *, int> oczekiwane[] = {{"gtu_01", 0}, {"gtu_05", 1}, {"tp", 1},
+                                                           {"ro", 0},     {"fp", 0},     {"j_mpp", 1}};
+        for (const auto &[kolumna, wartosc] : oczekiwane)
+            QVERIFY2(r.at(0, kolumna).toInt() == wartosc, kolumna);
     }
 
     void anEarlierYearOffersItsOwnRates()

@@ -24,6 +24,69 @@ Money zl(const char *t)
 
 const std::array<Money, 3> kVat{Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
 
+// ---- the rate fetch ----
+
+// A bank that knows EUR for the days listed, with the table's own date.
+struct BankTestowy
+{
+    std::vector<TDate> pytania;
+    std::vector<std::pair<TDate, TDate>> tabele; // asked day -> table's day
+    rwaluta_info operator()(const QString &kod, TDate data)
+    {
+        pytania.push_back(data);
+        rwaluta_info w;
+        for (const auto &[dzien, tabela] : tabele)
+            if (dzien == data && (kod == u"EUR" || kod == u"PLN")) {
+                w.ok = true;
+                w.waluta = kod;
+                w.przelicznik = 1;
+                w.kurs = kod == u"PLN" ? Money::fromUnits(1) : zl("4.5");
+                w.zdnia = tabela;
+                return w;
+            }
+        w.blad = QStringLiteral(" brak tabeli ");
+        return w;
+    }
+};
+
+TEST(PobierzKursyTest, ErrorTextsNameTheSideThatFailed)
+{
+    const TDate d1 = TDate::fromQDate(QDate(2023, 4, 30)), d2 = TDate::fromQDate(QDate(2023, 5, 7));
+    const TDate t1 = TDate::fromQDate(QDate(2023, 4, 28)), t2 = TDate::fromQDate(QDate(2023, 5, 5));
+    struct Przypadek
+    {
+        const char *kod;
+        std::vector<std::pair<TDate, TDate>> tabele;
+        const char *blad;
+        bool przeliczaj;
+    };
+    const Przypadek przypadki[] = {
+        {"EUR", {{d1, t1}, {d2, t2}}, "", true},
+        {"EUR", {{d2, t2}}, "R.prz.: [brak tabeli]", false},
+        {"EUR", {{d1, t1}}, "Rej.: [ brak tabeli]", false},
+        {"EUR", {}, "R.prz.: [brak tabeli] Rej.: [ brak tabeli]", false},
+        {"PLN", {{d1, d1}, {d2, d2}}, "", false},
+    };
+    for (const Przypadek &p : przypadki) {
+        BankTestowy bank{{}, p.tabele};
+        const PobraneKursy k = pobierz_kursy(std::ref(bank), QString::fromLatin1(p.kod), d1, d2);
+        EXPECT_EQ(k.blad, QString::fromLatin1(p.blad)) << p.kod << ' ' << p.tabele.size();
+        EXPECT_EQ(k.przeliczaj, p.przeliczaj) << p.kod << ' ' << p.tabele.size();
+        EXPECT_EQ(bank.pytania.size(), size_t(2));
+    }
+}
+
+TEST(PobierzKursyTest, OneDateIsAskedOnceForBothSides)
+{
+    const TDate d = TDate::fromQDate(QDate(2023, 5, 2)), t = TDate::fromQDate(QDate(2023, 4, 28));
+    BankTestowy bank{{}, {{d, t}}};
+    const PobraneKursy k = pobierz_kursy(std::ref(bank), QStringLiteral("EUR"), d, d);
+    EXPECT_EQ(bank.pytania.size(), size_t(1));
+    EXPECT_TRUE(k.qx.ok && k.rej.ok);
+    EXPECT_EQ(k.rej.zdnia, t);
+    EXPECT_TRUE(k.przeliczaj);
+}
+
 // ---- the amount grid ----
 
 TEST(SiatkaRyczaltuTest, VatAndGrossFollowTheColumnAndWarnWhenTypedApart)
