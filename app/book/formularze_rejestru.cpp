@@ -32,7 +32,7 @@ int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &l
     else if (litera == u"I")
         forma = pokaz_inw_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
     else if (litera == u"P")
-        forma = pokaz_pomocniczy_z_rejestru(owner, wroc_do, id_pozvat, daty);
+        forma = pokaz_pomocniczy_z_rejestru(owner, wroc_do, id_pozvat, {daty.data1, daty.data2, daty.data_def});
     else {
         d.pokaz_info(owner, QStringLiteral("Komunikat"),
                      QStringLiteral("Funkcja \"") + (id_pozvat > 0 ? QStringLiteral("Edycja wpisu") : QStringLiteral("Nowy wpis"))

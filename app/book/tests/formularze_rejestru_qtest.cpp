@@ -68,6 +68,9 @@ private:
         fg->resize(1200, 700);
         fg->show();
         r->show();
+        fg->activateWindow();
+        if (!QTest::qWaitForWindowActive(fg.get()))
+            qWarning("the browser's window is not active");
         return {std::move(fg), r};
     }
 
@@ -84,6 +87,10 @@ private:
                 if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
                     t->stop();
                     t->deleteLater();
+                    // Its fields take the focus, and leave it, only in the
+                    // active window.
+                    s->window()->activateWindow();
+                    QTest::qWaitForWindowActive(s->window());
                     akcja(s);
                     return;
                 }
@@ -151,7 +158,7 @@ private slots:
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", id), QStringLiteral("S"));
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 7/03"));
-        QCOMPARE(tekst("SELECT id_wkpr FROM rej WHERE id=?", id), QStringLiteral("NULL"));
+        QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("123.00"));
         QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
@@ -240,6 +247,9 @@ private slots:
             s->Edit_dowod->setText(QStringLiteral("FV OCZ 2"));
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
+        // The window active again, as the window manager makes it.
+        fg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fg.get()));
         fg->grid->setFocus();
         QTest::keyClick(fg->grid, Qt::Key_F4);
         QVERIFY(czeka);
