@@ -351,7 +351,7 @@ Zlecenie TForm_QX_sprzedaz::zlecenie_formy() const
         teraz.uwagi = x.uwagi;
         teraz.termin = x.termin;
         teraz.zaplata = x.data_zapl;
-        dolacz_powiazany(z, m_wczytane, teraz, false);
+        dolacz_powiazany(z, m_wczytane, teraz, !dm().firma.zas_og);
     }
     return z;
 }
@@ -403,6 +403,11 @@ void TForm_QX_sprzedaz::wczytaj_pozycje_rejestru(int id, QString &maska)
     CB_MPP->setChecked(tekst_pola(r, "j_mpp").toInt() > 0);
     maska = tekst_pola(r, "aktywnosc");
     m_wczytane = powiazane_z_wiersza(r);
+    // A lump-sum firm's sale is linked to its lump-sum row instead.
+    if (!dm().firma.zas_og && r.findColumn("id_wrycz")) {
+        const db::Value &w = r.at(0, "id_wrycz");
+        m_wczytane.id_wkpr = w.isNull() ? 0 : w.toInt();
+    }
 }
 
 TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
