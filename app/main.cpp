@@ -1,4 +1,5 @@
 #include <druk_tabeli.h>
+#include <formularze_rejestru.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <polecenia_kartotek.h>
@@ -91,6 +92,11 @@ int main(int argc, char **argv)
         // The marker button changes the markers of every shown row at once.
         haki.znacznikiJpk = [](vimo::registers::TForm_rej &r, const QString &litera) {
             return vimo::jpk::znacznikiWieluDokumentow(&r, litera);
+        };
+        haki.formaWpisu = [](vimo::registers::TForm_rej &r, const QString &litera, int id_pozvat, int /*id_rfd*/,
+                             int korekta_do_id, const vimo::registers::rpaczka_dat &daty, int war_rej) {
+            return vimo::ksiega::otworz_formularz_rejestru(&r, r.forma_grida, litera, id_pozvat, korekta_do_id,
+                                                           daty, war_rej);
         };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }

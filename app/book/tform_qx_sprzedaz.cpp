@@ -2,8 +2,10 @@
 
 #include "pola_wpisu.h"
 #include "tdm.h"
+#include "tform_kontr_wybor.h"
 
 #include <tfedit_dok_jpk_attr.h>
+#include <tform_rej.h>
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -128,6 +130,40 @@ void TForm_QX_sprzedaz::FormShow()
     TForm_QX_wpis::FormShow();
     for (int i = 0; i < 3; ++i)
         CB_V[i]->setText(QStringLiteral("VAT ") + tekstStawki(sv[size_t(i)]));
+    if (wariant != 'K') {
+        ustaw_tryb_rejestru(*this, rejestr, nullptr);
+        Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
+        setWindowTitle(QStringLiteral("Rejestr sprzedaży VAT"));
+        QString maska;
+        if (wariant == '4')
+            wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
+        else if (rejestr.war_rej == 2 && rejestr.korekta_do_id != 0) {
+            wczytaj_pozycje_rejestru(rejestr.korekta_do_id, maska);
+            maska.clear();
+            DE_vat->setDate(rejestr.data_def.toQDate());
+        }
+        if (!maska.isEmpty()) {
+            // Applying a mask clears what its boxes switch off: the row is
+            // loaded again into the boxes it leaves on.
+            ustaw_pola_wg_maski(maska);
+            wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
+        }
+        if (rejestr.war_rej == 2) {
+            CB_oczekuj->setChecked(false);
+            CB_oczekuj->hide();
+        } else if (rejestr.war_rej == 4) {
+            CB_oczekuj->setChecked(true);
+        }
+        for (int i = 0; i < 3; ++i)
+            przelicz_kwoty(CE_v[size_t(i)]);
+        przelicz_kwoty(nullptr);
+        if (wariant == '4') {
+            if (rejestr.war_rej == 4)
+                Edit_dowod->setFocus();
+            else
+                DE_vat->setFocus();
+        }
+    }
     // The split payment box belongs to the months it was in force.
     const int ym = okres.rok * 100 + okres.mc;
     CB_MPP->setVisible(ym >= 201911 && ym <= 202112);
@@ -262,6 +298,10 @@ Sprzedaz TForm_QX_sprzedaz::dokument() const
 {
     Sprzedaz s;
     s.tryb = tryb();
+    if (wariant != 'K') {
+        s.tryb.id_pozvat = rejestr.id_pozvat;
+        s.tryb.stara_data = rejestr.data_def;
+    }
     s.data_vat = TDate::fromQDate(DE_vat->date());
     s.data_sprz = TDate::fromQDate(DE_sprz->date());
     s.data_wyst = TDate::fromQDate(DE_wyst->date());
@@ -300,13 +340,91 @@ Sprzedaz TForm_QX_sprzedaz::dokument() const
 
 Zlecenie TForm_QX_sprzedaz::zlecenie_formy() const
 {
-    return zlecenie(dokument());
+    const Sprzedaz x = dokument();
+    Zlecenie z = zlecenie(x);
+    if (wariant == '4') {
+        DanePowiazane teraz;
+        teraz.dowod = x.dowod;
+        teraz.firma = x.kontrahent.nazwa;
+        teraz.adres = x.kontrahent.adres;
+        teraz.nip = x.kontrahent.nip;
+        teraz.uwagi = x.uwagi;
+        teraz.termin = x.termin;
+        teraz.zaplata = x.data_zapl;
+        dolacz_powiazany(z, m_wczytane, teraz, !dm().firma.zas_og);
+    }
+    return z;
+}
+
+void TForm_QX_sprzedaz::wczytaj_pozycje_rejestru(int id, QString &maska)
+{
+    const db::QueryResult r = wiersz_rejestru(id);
+    if (r.empty())
+        return;
+    // A re-included row comes in with its amounts negated.
+    const int64_t s = id < 1 ? -1 : 1;
+    Edit_dowod->setText(tekst_pola(r, "dowod"));
+    Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
+    Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
+    Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
+    QString uwagi = tekst_pola(r, "uwagi");
+    if (uwagi.isEmpty() && s < 0)
+        uwagi = QStringLiteral("Powtórne zaliczenie");
+    Edit_uwagi->setText(uwagi);
+    const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
+    const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
+    for (size_t i = 0; i < 3; ++i) {
+        CE_n[i]->setText(tekstKwoty(kwota_pola(r, netto[i]) * s));
+        CE_v[i]->setText(tekstKwoty(kwota_pola(r, vat[i]) * s));
+        CE_b[i]->setText(tekstKwoty((kwota_pola(r, netto[i]) + kwota_pola(r, vat[i])) * s));
+    }
+    const std::pair<QLineEdit *, const char *> jedne[] = {
+        {CE_nV0, "netto_V0"},   {CE_nVzw, "netto_Vzw"},   {CE_nVexp, "netto_Vexp"},   {CE_nVwUE, "netto_VwUE"},
+        {CE_nVpjn, "netto_Vpjn"}, {CE_pjn_usl, "netto_Vpjn8"}, {CE_nVptk, "netto_Vptk"}, {CE_nVnoV, "netto_VnoV"},
+        {CE_Vmarza, "sp_vat_marza"},
+    };
+    for (const auto &[e, pole] : jedne)
+        e->setText(tekstKwoty(kwota_pola(r, pole) * s));
+    RB_V0_tak->setChecked(tekst_pola(r, "art129").startsWith(u'T'));
+    RB_3s_tak->setChecked(tekst_pola(r, "tr3str").startsWith(u'T'));
+    RB_ptk_tak->setChecked(tekst_pola(r, "art100").startsWith(u'T'));
+    Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
+    Edit_rd->setText(tekst_pola(r, "rd"));
+    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
+    if (!termin.isEmpty())
+        DE_termin->setDate(termin.toQDate());
+    if (!zapl.isEmpty())
+        DE_zapl->setDate(zapl.toQDate());
+    const TDate sprz = data_pola(r, "data_sprz"), wyst = data_pola(r, "data_wyst");
+    if (!sprz.isEmpty())
+        DE_sprz->setDate(sprz.toQDate());
+    if (!wyst.isEmpty())
+        DE_wyst->setDate(wyst.toQDate());
+    CB_MPP->setChecked(tekst_pola(r, "j_mpp").toInt() > 0);
+    maska = tekst_pola(r, "aktywnosc");
+    m_wczytane = powiazane_z_wiersza(r);
+    // A lump-sum firm's sale is linked to its lump-sum row instead.
+    if (!dm().firma.zas_og && r.findColumn("id_wrycz")) {
+        const db::Value &w = r.at(0, "id_wrycz");
+        m_wczytane.id_wkpr = w.isNull() ? 0 : w.toInt();
+    }
 }
 
 TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
 {
     auto *f = new TForm_QX_sprzedaz(owner);
     f->pokaz_w_ksiedze(wroc_do, ksiega, min_day);
+    return f;
+}
+
+TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
+                                             const registers::rpaczka_dat &daty, int korekta_do_id)
+{
+    auto *f = new TForm_QX_sprzedaz(owner);
+    f->wariant = id_pozvat < 1 ? '3' : '4';
+    f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
+    f->war_rej = war_rej;
+    pokaz_w_rejestrze(*f, wroc_do);
     return f;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "tform_qx_wpis.h"
+#include "wpis_rejestru_p.h"
 
 #include <znaczniki_jpk.h>
 
 #include <array>
+
+namespace vimo::registers { struct rpaczka_dat; }
 
 class QGroupBox;
 class QRadioButton;
@@ -35,6 +38,9 @@ public:
     jpk::TGTUSet gtuattr;
     jpk::TProcedureSet SprzAttr;
 
+    // Register mode ('3', '4'): the row, the variant and the dates.
+    TrybRejestru rejestr;
+
     // What the form holds, as the posting takes it.
     Sprzedaz dokument() const;
 
@@ -53,10 +59,16 @@ private:
     void pogrub(QCheckBox *cb);
     GrupaStawki grupa(int i) const;
     void pokaz_sumy();
+    void wczytaj_pozycje_rejestru(int id, QString &maska);
+    DanePowiazane m_wczytane;
 };
 
 // Opens the sale form of book `ksiega` docked in the main window; the
 // caller has set Tdm::id_return to -1 and waits for the hand-back.
 TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
+// From the sales register: a new row (`id_pozvat` 0), an edit, a
+// correcting or a waiting row.
+TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
+                                             const registers::rpaczka_dat &daty, int korekta_do_id);
 
 } // namespace vimo::ksiega

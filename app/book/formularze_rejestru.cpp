@@ -1,0 +1,56 @@
+#include "formularze_rejestru.h"
+
+#include "tdm.h"
+#include "tform_qx_inne.h"
+#include "tform_qx_inwest.h"
+#include "tform_qx_pomoc.h"
+#include "tform_qx_sprzedaz.h"
+
+#include <tform_rej.h>
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+namespace vimo::ksiega {
+
+namespace {
+constexpr TColor kZielenKomunikatu = 0xC0DCC0;
+}
+
+int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &litera, int id_pozvat,
+                              int korekta_do_id, const registers::rpaczka_dat &daty, int war_rej)
+{
+    Tdm &d = dm();
+    d.id_return_rej = -1;
+    QPointer<QWidget> forma;
+    if (litera == u"S")
+        forma = pokaz_sprzedaz_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
+    else if (litera == u"T")
+        forma = pokaz_tp_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
+    else if (litera == u"I")
+        forma = pokaz_inw_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
+    else if (litera == u"P")
+        forma = pokaz_pomocniczy_z_rejestru(owner, wroc_do, id_pozvat, {daty.data1, daty.data2, daty.data_def});
+    else {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"),
+                     QStringLiteral("Funkcja \"") + (id_pozvat > 0 ? QStringLiteral("Edycja wpisu") : QStringLiteral("Nowy wpis"))
+                         + QStringLiteral("\" nie jest jeszcze dostępna."),
+                     QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), kZielenKomunikatu, clBlack);
+        d.id_return_rej = 0;
+        return 0;
+    }
+    // The form is docked and lives on its own: the register waits for its
+    // hand-back, which it sets as it closes. A form that goes away without
+    // one (the window closed under it) saved nothing.
+    while (d.id_return_rej < 0 && forma) {
+        QEventLoop petla;
+        QTimer::singleShot(50, &petla, &QEventLoop::quit);
+        QObject::connect(forma, &QObject::destroyed, &petla, &QEventLoop::quit);
+        petla.exec();
+    }
+    return d.id_return_rej < 0 ? 0 : d.id_return_rej;
+}
+
+} // namespace vimo::ksiega

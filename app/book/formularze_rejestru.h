@@ -1,0 +1,18 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+namespace vimo::registers { struct rpaczka_dat; }
+
+namespace vimo::ksiega {
+
+// Opens the entry form of register `litera` (S sale, T other transactions,
+// I investment, P auxiliary) for register row `id_pozvat` (0: a new row) in
+// variant `war_rej`, and waits until the form closes. Returns the id of
+// the row saved, or 0 when nothing was saved; a register without a form
+// here says the function is not available.
+int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &litera, int id_pozvat,
+                              int korekta_do_id, const registers::rpaczka_dat &daty, int war_rej);
+
+} // namespace vimo::ksiega

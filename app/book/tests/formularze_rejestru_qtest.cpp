@@ -1,0 +1,265 @@
+#include "vimo_qtest.h"
+#include "formularze_rejestru.h"
+#include "okno_glowne_testowe.h"
+#include "tform_qx_sprzedaz.h"
+
+#include <client_dataset.h>
+#include <dbgrid.h>
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_kontr_wybor.h>
+#include <tform_rej.h>
+
+#include <vimo/db/db.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+
+// The sales register's browser over a real firm database, its F3 and F4
+// opening the sale form through the program's dispatcher.
+class FormularzeRejestruTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    vimo::testing::OknoGlowneTestowe m_t;
+    int m_ks = 0;
+    registers::HakiRejestru m_stare;
+
+    db::Connection &f() { return *m_t.dm->FBCONNf; }
+    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
+    QString tekst(const char *sql, int id)
+    {
+        const db::Value v = f().queryValue(sql, {id});
+        return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
+    }
+    Money kwota(const char *sql, int id) { return f().queryValue(sql, {id}).toMoney(); }
+    static Money zl(const char *t) { return *Money::parse(t); }
+
+    static void wpiszKwote(QLineEdit *e, const char *tekst)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(tekst));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+
+    // The browser docked in its frame as the program docks it, shown.
+    std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz()
+    {
+        auto fg = std::make_unique<grids::TForm_grid>();
+        auto *r = new registers::TForm_rej(fg.get(), 1, 3, 3, 0);
+        auto *l = new QVBoxLayout(fg->Panel_dolny);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(r);
+        fg->resize(1200, 700);
+        fg->show();
+        r->show();
+        fg->activateWindow();
+        if (!QTest::qWaitForWindowActive(fg.get()))
+            qWarning("the browser's window is not active");
+        return {std::move(fg), r};
+    }
+
+    // The browser waits for the form while its key is handled: the form is
+    // driven from the event loop it waits in. A form never found leaves the
+    // key's wait to the test's time-out.
+    static void naFormieSprzedazy(std::function<void(TForm_QX_sprzedaz *)> akcja)
+    {
+        auto *t = new QTimer;
+        t->setInterval(20);
+        QObject::connect(t, &QTimer::timeout, t, [t, akcja] {
+            for (QWidget *w : QApplication::allWidgets()) {
+                auto *s = qobject_cast<TForm_QX_sprzedaz *>(w);
+                if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
+                    t->stop();
+                    t->deleteLater();
+                    // Its fields take the focus, and leave it, only in the
+                    // active window.
+                    s->window()->activateWindow();
+                    QTest::qWaitForWindowActive(s->window());
+                    akcja(s);
+                    return;
+                }
+            }
+        });
+        t->start();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        {
+            db::Transaction t(*m_t.dm->FBCONNm);
+            Tdm::zapisz_vat(t);
+            t.commit();
+        }
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        konf.tab_pelna = true;
+        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 3;
+        m_stare = registers::hakiRejestru();
+        registers::HakiRejestru h = m_stare;
+        h.formaWpisu = [](registers::TForm_rej &r, const QString &litera, int id, int, int korekta,
+                          const registers::rpaczka_dat &daty, int war) {
+            return otworz_formularz_rejestru(&r, r.forma_grida, litera, id, korekta, daty, war);
+        };
+        registers::ustawHakiRejestru(h);
+    }
+    void cleanup()
+    {
+        registers::ustawHakiRejestru(m_stare);
+        m_t.sprzataj();
+    }
+
+    // A new row from the register is the register's only: the book gets
+    // nothing, the browser stands on the new row.
+    void newSaleFromTheRegisterPostsTheRegisterRowAndShowsIt()
+    {
+        auto [fg, r] = otworz();
+        QString tytul, etykieta;
+        bool ksiegowe = true;
+        naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
+            tytul = s->windowTitle();
+            etykieta = s->Label_tytul->text();
+            ksiegowe = s->JE_dzien->isVisible() || s->CB_opis->isVisible();
+            s->Edit_dowod->setText(QStringLiteral("FV 7/03"));
+            s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec Sp. z o.o."));
+            s->CB_V[0]->setChecked(true);
+            wpiszKwote(s->CE_n[0], "100");
+            wpiszKwote(s->CE_v[0], "23");
+            QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+        });
+        fg->grid->setFocus();
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        QCOMPARE(tytul, QStringLiteral("Rejestr sprzedaży VAT"));
+        QCOMPARE(etykieta, QStringLiteral("Nowy zapis"));
+        QVERIFY(!ksiegowe);
+        const int id = m_t.dm->id_return_rej;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", id), QStringLiteral("S"));
+        QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 7/03"));
+        QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("123.00"));
+        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        QCOMPARE(r->biezace_id(), id);
+    }
+
+    // F4 on a sale posted from the book: the row is loaded, the change
+    // reaches the register row and the book row it is linked to.
+    void editFromTheRegisterReachesTheLinkedBookRow()
+    {
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_sprzedaz> w = pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->Edit_dowod->setText(QStringLiteral("FV 1/03"));
+        w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec"));
+        w->CB_V[0]->setChecked(true);
+        wpiszKwote(w->CE_n[0], "200");
+        wpiszKwote(w->CE_v[0], "46");
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY(w.isNull());
+        const int kpr = m_t.dm->id_return;
+        QVERIFY(kpr > 0);
+        const int rej = f().queryValue("SELECT id FROM rej WHERE id_wkpr=?", {kpr}).toInt();
+        QVERIFY(rej > 0);
+
+        auto [fg, r] = otworz();
+        r->odswiez(rej);
+        QCOMPARE(r->biezace_id(), rej);
+        QString dowod, netto, vat, etykieta;
+        naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
+            etykieta = s->Label_tytul->text();
+            dowod = s->Edit_dowod->text();
+            netto = s->CE_n[0]->text();
+            vat = s->CE_v[0]->text();
+            s->Edit_dowod->setText(QStringLiteral("FV 1/03/k"));
+            s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec Nowy"));
+            wpiszKwote(s->CE_v[0], "40");
+            QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+        });
+        fg->grid->setFocus();
+        QTest::keyClick(fg->grid, Qt::Key_F4);
+        QCOMPARE(etykieta, QStringLiteral("Edycja zapisu"));
+        QCOMPARE(dowod, QStringLiteral("FV 1/03"));
+        QCOMPARE(netto, QStringLiteral("200,00"));
+        QCOMPARE(vat, QStringLiteral("46,00"));
+        QCOMPARE(m_t.dm->id_return_rej, rej);
+        QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("FV 1/03/k"));
+        QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("40.00"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", rej), zl("240.00"));
+        QCOMPARE(tekst("SELECT dowod FROM kpr WHERE id=?", kpr), QStringLiteral("FV 1/03/k"));
+        QCOMPARE(tekst("SELECT firma FROM kpr WHERE id=?", kpr), QStringLiteral("Kupiec Nowy"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
+        QCOMPARE(r->biezace_id(), rej);
+    }
+
+    // The waiting variant's F3: the form starts waiting, the row has no VAT
+    // date, and an edit of it stays waiting.
+    void theWaitingVariantPostsAndEditsAWaitingRow()
+    {
+        auto [fg, r] = otworz();
+        r->Button_rej_2_Click(r->Button_oczek);
+        QCOMPARE(r->war_rej, registers::kOczekujacy);
+        bool czeka = false;
+        naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
+            czeka = s->CB_oczekuj->isChecked() && !s->DE_vat->isVisible();
+            s->Edit_dowod->setText(QStringLiteral("FV OCZ"));
+            s->CB_V[0]->setChecked(true);
+            wpiszKwote(s->CE_n[0], "10");
+            wpiszKwote(s->CE_v[0], "2,30");
+            QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+        });
+        fg->grid->setFocus();
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        QVERIFY(czeka);
+        const int id = m_t.dm->id_return_rej;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", id), QStringLiteral("4"));
+        QCOMPARE(tekst("SELECT data_rej FROM rej WHERE id=?", id), QStringLiteral("NULL"));
+        QCOMPARE(r->biezace_id(), id);
+
+        bool fokus = false;
+        czeka = false;
+        naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
+            czeka = s->CB_oczekuj->isChecked();
+            fokus = s->Edit_dowod->hasFocus();
+            s->Edit_dowod->setText(QStringLiteral("FV OCZ 2"));
+            QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+        });
+        // The window active again, as the window manager makes it.
+        fg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fg.get()));
+        fg->grid->setFocus();
+        QTest::keyClick(fg->grid, Qt::Key_F4);
+        QVERIFY(czeka);
+        QVERIFY(fokus);
+        QCOMPARE(m_t.dm->id_return_rej, id);
+        QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV OCZ 2"));
+        QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", id), QStringLiteral("4"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("12.30"));
+    }
+};
+
+VIMO_QTEST(FormularzeRejestruTest)
+#include "formularze_rejestru_qtest.moc"
