@@ -230,21 +230,12 @@ void TForm_QX_koszty::edytuj_znaczniki()
 
 void TForm_QX_koszty::pokaz_znaczniki_jpk()
 {
-    const QString t = jpk::zakupySetToText(ZakupyAtr);
-    Label_sprz->setText(etykietaZnacznikow(t));
-    Label_sprz->setToolTip(t);
-    Label_sprz->setVisible(Panel_gtu->isVisibleTo(this) && Button_GTU->isEnabled() && Label_sprz->text().size() >= 3);
+    pokaz_znaczniki_zakupu(ZakupyAtr);
 }
 
 void TForm_QX_koszty::zmiana_znacznika(QLineEdit *e)
 {
-    // The related-party and receipt markers are sales markers: not here.
-    using P = jpk::TProcedureID;
-    const P id = e == G_MK ? P::MK : e == G_VAT_RR ? P::VAT_RR : e == G_IMP ? P::IMP : P::PUNKNOWN;
-    if (id == P::PUNKNOWN)
-        return;
-    ZakupyAtr = zEdytuZnacznika(ZakupyAtr, id, e->text());
-    pokaz_znaczniki_jpk();
+    zmiana_znacznika_zakupu(ZakupyAtr, e);
 }
 
 std::vector<printing::rpozycja> TForm_QX_koszty::suma_wg_kursu() const

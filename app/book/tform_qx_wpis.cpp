@@ -895,4 +895,22 @@ void TForm_QX_wpis::pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksi
         show();
 }
 
+void TForm_QX_wpis::pokaz_znaczniki_zakupu(jpk::TZakupySet s)
+{
+    const QString t = jpk::zakupySetToText(s);
+    Label_sprz->setText(etykietaZnacznikow(t));
+    Label_sprz->setToolTip(t);
+    Label_sprz->setVisible(Panel_gtu->isVisibleTo(this) && Button_GTU->isEnabled() && Label_sprz->text().size() >= 3);
+}
+
+void TForm_QX_wpis::zmiana_znacznika_zakupu(jpk::TZakupySet &s, QLineEdit *e)
+{
+    using P = jpk::TProcedureID;
+    const P id = e == G_MK ? P::MK : e == G_VAT_RR ? P::VAT_RR : e == G_IMP ? P::IMP : P::PUNKNOWN;
+    if (id == P::PUNKNOWN)
+        return;
+    s = zEdytuZnacznika(s, id, e->text());
+    pokaz_znaczniki_jpk();
+}
+
 } // namespace vimo::ksiega

@@ -2,6 +2,8 @@
 
 #include "dokumenty.h"
 
+#include <znaczniki_jpk.h>
+
 #include <QWidget>
 
 #include <array>
@@ -145,6 +147,11 @@ protected:
     virtual void edytuj_znaczniki() {}
     virtual void pokaz_znaczniki_jpk() {}
     virtual void zmiana_znacznika(QLineEdit *) {}
+    // The same two for the forms that keep purchase markers: the label shows
+    // their symbols; of the chooser's edits only MK, VAT_RR and IMP count
+    // (the related-party and receipt markers belong to sales).
+    void pokaz_znaczniki_zakupu(jpk::TZakupySet s);
+    void zmiana_znacznika_zakupu(jpk::TZakupySet &s, QLineEdit *e);
     // The items of "Suma wg podanego kursu".
     virtual std::vector<printing::rpozycja> suma_wg_kursu() const;
     // After a committed posting, before the form closes.
