@@ -2,6 +2,7 @@
 
 #include <struktura.h>
 #include <struktura_upgrade.h>
+#include <tdm.h>
 
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -22,6 +23,35 @@ inline db::testing::TempDatabase::Options opcjeBazyGlownej()
         c.open();
         if (!sprawdzStrukture(c, tabeleBazyGlownej(), "/dev/null"))
             throw std::runtime_error("the structure check of the test main database failed");
+    };
+    return o;
+}
+
+// A firm database as the program makes it: the structure pass over every
+// firm table and, with a name, the seed rows of a new firm. The pass runs
+// once per process on a template (about a second each time under load);
+// each test gets a copy of it.
+inline db::testing::TempDatabase::Options opcjeBazyFirmy(const QString &nazwaFirmy = {})
+{
+    db::testing::TempDatabase::Options o;
+    o.templateKey = nazwaFirmy.isEmpty() ? std::string("baza-firmy")
+                                         : "baza-firmy-" + nazwaFirmy.toStdString();
+    o.prepare = [nazwaFirmy](const db::ConnectParams &p) {
+        db::ConnectParams upgrade = p;
+        upgrade.serverCharSet = "NONE"; // as the start-up's upgrade connection
+        db::Connection c(upgrade);
+        c.open();
+        if (!sprawdzStrukture(c, tabeleBazyFirmy(), "/dev/null"))
+            throw std::runtime_error("the structure pass of the test firm database failed");
+        if (nazwaFirmy.isEmpty())
+            return;
+        db::ConnectParams utf8 = p;
+        utf8.serverCharSet = "UTF8";
+        db::Connection f(utf8);
+        f.open();
+        db::Transaction t(f);
+        Tdm::zasiej_baze_firmy(t, nazwaFirmy);
+        t.commit();
     };
     return o;
 }

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 
 namespace vimo::testing {
@@ -111,8 +112,17 @@ public:
     int nowaFirma(const QString &nazwa)
     {
         const refekt r = Tdm::dodaj_firme(*conn, nazwa, QStringLiteral("1234563218"), 1, QStringLiteral("ADM"));
-        if (!r.ok)
+        if (!r.ok) {
             qWarning() << r.text;
+            return r.id;
+        }
+        // The new file gets the tables of a template made once per process:
+        // the opening's structure check then finds them in place and only
+        // seeds the firm, instead of a full pass (about a second) per test.
+        const db::testing::TempDatabase wzor(opcjeBazyFirmy());
+        const QString plik = Tdm::sciezka_bazy_firmy(QString::fromStdString(conn->params().database), r.id);
+        std::filesystem::copy_file(wzor.filePath("test.fdb"), plik.toStdString(),
+                                   std::filesystem::copy_options::overwrite_existing);
         return r.id;
     }
 

@@ -18,7 +18,6 @@ void zbudujBazeFirmy(db::Connection &polaczenie, const std::string &plikLogu)
 BazaFirmyTest::BazaFirmyTest() : f(baza.connect())
 {
     vimo::testing::ustawGlobalneLogowania(baza);
-    zbudujBazeFirmy(f, baza.filePath("vimo_update.log"));
     dm.FBCONNf = &f;
     dm.ustawOkna(&okna);
     ksiega.id_ks = f.queryValue("SELECT MIN(id) FROM ksiegi").toInt();

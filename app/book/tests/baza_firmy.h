@@ -2,6 +2,8 @@
 
 #include "tdm.h"
 
+#include <bazy_testowe.h>
+
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -26,7 +28,7 @@ struct NagraneOkna : Okna
 // firm table, then the seed rows. `polaczenie` is the firm connection.
 void zbudujBazeFirmy(db::Connection &polaczenie, const std::string &plikLogu);
 
-// A fixture with a fresh firm database, its connection and a data module
+// A fixture with a fresh firm database (a copy of the process's template), its connection and a data module
 // whose messages are recorded. The work period is May 2024, operator ADM.
 class BazaFirmyTest : public ::testing::Test
 {
@@ -38,7 +40,7 @@ protected:
     int64_t ile(const std::string &sql, const db::Params &p = {});
     Money kwota(const std::string &sql, const db::Params &p = {});
 
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
     db::Connection f;
     NagraneOkna okna;
     Tdm dm;

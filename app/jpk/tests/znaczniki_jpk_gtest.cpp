@@ -1,4 +1,5 @@
 #include "znaczniki_jpk.h"
+#include <bazy_testowe.h>
 
 #include "client_dataset.h"
 #include "rejestr_vat.h"
@@ -197,8 +198,6 @@ protected:
     ZnacznikiRej() : f(baza.connect())
     {
         vimo::testing::ustawGlobalneLogowania(baza);
-        if (!sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")))
-            throw std::runtime_error("structure pass failed");
     }
     int64_t wstaw(int id, int id_wkpr, const std::string &typ)
     {
@@ -208,7 +207,7 @@ protected:
         t.commit();
         return id;
     }
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
     db::Connection f;
 };
 

@@ -1,4 +1,5 @@
 #include "dane_firmy.h"
+#include <bazy_testowe.h>
 #include "ksiegi_firmy.h"
 #include "opisy.h"
 #include "urzedy_skarbowe.h"
@@ -34,15 +35,7 @@ std::string s(const QString &q)
 class DaneFirmyTest : public ::testing::Test
 {
 protected:
-    DaneFirmyTest()
-    {
-        if (!sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")))
-            throw std::runtime_error("structure pass failed");
-        db::Transaction t(f);
-        Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
-        t.commit();
-    }
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
     db::Connection f = baza.connect();
 
     dane_firmy::WierszFirmy pelny()

@@ -14,7 +14,6 @@ Money kwota(double x) { return *Money::parse(QString::number(x, 'f', 4).toStdStr
 BazaRyczaltu::BazaRyczaltu() : f(baza.connect())
 {
     vimo::testing::ustawGlobalneLogowania(baza);
-    zbudujBazeFirmy(f, baza.filePath("vimo_update.log"));
     dm.FBCONNf = &f;
     dm.ustawOkna(&okna);
     okres.rok = rok;

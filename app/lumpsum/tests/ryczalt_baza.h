@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bazy_testowe.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -38,7 +39,7 @@ struct BazaRyczaltu
     int wpis(int dzien, int mc, const QString &dowod, const std::vector<std::pair<double, double>> &kwotyStawki);
     int wspolnik(const QString &nazwisko, double udzial, bool miesiecznie);
 
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
     db::Connection f;
     OknaRyczaltu okna;
     Tdm dm;

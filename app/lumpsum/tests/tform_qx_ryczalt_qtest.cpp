@@ -134,15 +134,11 @@ private slots:
     {
         db::testing::prepareEmbeddedEngine();
         glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
-        firmowa = std::make_unique<db::testing::TempDatabase>();
+        firmowa = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa")));
         m = std::make_unique<db::Connection>(glowna->connect());
         f = std::make_unique<db::Connection>(firmowa->connect());
         vimo::testing::ustawGlobalneLogowania(*glowna);
-        QVERIFY(sprawdzStrukture(*f, tabeleBazyFirmy(), firmowa->filePath("vimo_update.log")));
         {
-            db::Transaction t(*f);
-            Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
-            t.commit();
             db::Transaction s(*m);
             Tdm::zapisz_rycz(s);
             Tdm::zapisz_vat(s);

@@ -1,4 +1,5 @@
 #include "ryczalt_baza.h"
+#include <bazy_testowe.h>
 
 #include <tform_qx_ryczalt.h>
 #include <tform_rycz_edit.h>
@@ -70,9 +71,8 @@ private slots:
     void init()
     {
         QVERIFY(t.przygotuj());
-        firma = std::make_unique<db::testing::TempDatabase>();
+        firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa")));
         f = std::make_unique<db::Connection>(firma->connect());
-        testy::zbudujBazeFirmy(*f, firma->filePath("vimo_update.log"));
         {
             // The seed's placeholder partner would take a second share.
             db::Transaction w(*f);

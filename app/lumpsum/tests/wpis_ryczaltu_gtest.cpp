@@ -1,4 +1,5 @@
 #include "wpis_ryczaltu.h"
+#include <bazy_testowe.h>
 
 #include "struktura_upgrade.h"
 #include "tdm.h"
@@ -181,11 +182,6 @@ protected:
     ZapisRyczaltuTest() : f(baza.connect())
     {
         vimo::testing::ustawGlobalneLogowania(baza);
-        if (!sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")))
-            throw std::runtime_error("structure pass failed");
-        db::Transaction t(f);
-        Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
-        t.commit();
         dm.FBCONNf = &f;
         ksiega.id_ks = f.queryValue("SELECT MIN(id) FROM ksiegi").toInt();
     }
@@ -209,7 +205,7 @@ protected:
         return f.queryValue(sql, db::Params{{"x_id", id}}).toMoney();
     }
 
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
     db::Connection f;
     Tdm dm;
     raktywna_ksiega ksiega{1, 0, QStringLiteral("Ewidencja")};

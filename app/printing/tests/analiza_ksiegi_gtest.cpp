@@ -1,4 +1,5 @@
 #include "analiza_ksiegi.h"
+#include <bazy_testowe.h>
 
 #include <struktura.h>
 #include <struktura_upgrade.h>
@@ -22,11 +23,7 @@ db::Date dd(int y, int m, int d)
 class AnalizaKsiegiTest : public ::testing::Test
 {
 protected:
-    AnalizaKsiegiTest() : f(baza.connect())
-    {
-        if (!sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")))
-            throw std::runtime_error("structure pass failed");
-    }
+    AnalizaKsiegiTest() : f(baza.connect()) {}
 
     int64_t dopisz(const char *dowod, db::Date data, const char *zakup = "0", const char *sprzedaz = "0",
                    const char *skasowany = "N", int ks = 1)
@@ -50,7 +47,7 @@ protected:
         return m;
     }
 
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
     db::Connection f;
     raktywna_ksiega ksiega{1, 0, QStringLiteral(" Główna ")};
 };

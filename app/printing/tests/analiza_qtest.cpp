@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include <bazy_testowe.h>
 #include "tfanaliza_v2.h"
 #include "tform_analiza.h"
 
@@ -110,9 +111,8 @@ private slots:
     }
     void init()
     {
-        m_baza = std::make_unique<db::testing::TempDatabase>();
+        m_baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy());
         m_f = std::make_unique<db::Connection>(m_baza->connect());
-        QVERIFY(sprawdzStrukture(*m_f, tabeleBazyFirmy(), m_baza->filePath("vimo_update.log")));
         m_dm = std::make_unique<Tdm>();
         m_okna = OknaAnalizy();
         m_dm->ustawOkna(&m_okna);
