@@ -3,12 +3,16 @@
 # fresh build folder, with the compiler cache off, so that figures from one
 # issue to the next compare. Prints wall and CPU seconds of each step.
 #
-#   bash bench/czasy_budowy.sh [cores]      e.g. "0,1" for a 2-core run
+#   bash bench/czasy_budowy.sh [cores [optimisation]]   e.g. "0,1" for a 2-core run
+#
+# By default the tree is the one scripts/test.sh builds (-Og, no benchmarks);
+# "-O2" as the second argument gives the program's optimisation instead.
 #
 # The project's packages must be installed (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cores=${1:-}
+opt=${2:--Og}
 build=$(mktemp -d "${TMPDIR:-/tmp}/vimo-czasy-XXXXXX")
 trap 'rm -rf "$build"' EXIT
 run() {
@@ -24,9 +28,9 @@ step() {
     read -r real user sys <<<"$t"
     printf '%-10s wall %7.1f s   cpu %7.1f s\n' "$name" "$real" "$(python3 -c "print($user + $sys)")"
 }
-echo "cores: ${cores:-all} ($jobs jobs)"
+echo "cores: ${cores:-all} ($jobs jobs), $opt"
 step configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DVIMO_BUILD_BENCH=OFF
 step build cmake --build "$build" -j "$jobs"
 step tests ctest --test-dir "$build" --timeout 600 -j "$jobs"
 echo "CTest entries: $(ctest --test-dir "$build" -N | grep -c 'Test *#')"

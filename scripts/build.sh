@@ -10,10 +10,15 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 # Precompiled headers are cached only when ccache may trust their defines and times.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+# Optimised, without debug information: it makes objects thirty times
+# larger and the many test programs slow to link. VIMO_OPTIMIZE and
+# VIMO_CMAKE_ARGS (read when the folder is configured) let the test run
+# build a tree of its own (scripts/test.sh).
+opt=${VIMO_OPTIMIZE:--O2}
 if [ ! -f "$build/build.ninja" ]; then
-    # Optimised, without debug information: it makes objects thirty times
-    # larger and the many test programs slow to link.
+    # shellcheck disable=SC2086
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+        -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" \
+        ${VIMO_CMAKE_ARGS:-} >/dev/null
 fi
 cmake --build "$build" -j "$(nproc)"

@@ -4,8 +4,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# The tests get a tree of their own, compiled with -Og: the checks are the
+# same, the build takes about a third less processor time than the program's
+# -O2 (the code under test spends its time in the database engine and Qt,
+# not in our loops), and the benchmarks, which no test runs, are left to the
+# program's tree (scripts/build.sh, scripts/run.sh).
+export VIMO_BUILD_DIR=${VIMO_BUILD_DIR:-build-check}
+export VIMO_OPTIMIZE=${VIMO_OPTIMIZE:--Og}
+export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=OFF}
 bash scripts/build.sh
-build=${VIMO_BUILD_DIR:-build}
+build=$VIMO_BUILD_DIR
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
