@@ -10,7 +10,8 @@
 //   /usr/bin/time -v xmllint --format /tmp/v7.xml >/dev/null     (against build + save)
 //   /usr/bin/time -v xmllint --noout /tmp/v7.xml                 (against load + read)
 // The phases are processor time (user and system) of the process, as time(1)
-// gives it for xmllint.
+// gives it for xmllint. bench/bindings_jpk_v7_paired.sh runs both sides in
+// alternation, several times, and prints the medians.
 
 #include <Schemat_JPK_V7M2_v10B.h>
 

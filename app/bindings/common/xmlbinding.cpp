@@ -215,10 +215,11 @@ bool blankText(const char *s)
 // files are spliced line by line by their readers. A CR of a value is written
 // as a character reference: raw, a reader would take it for a line end and
 // the value would come back with LF in its place. The layout's own CR LF
-// (blank text between elements) stays raw.
-void escapeText(Writer &out, const char *s)
+// (blank text between elements) stays raw. A built document holds no layout
+// text, so there every text is a value.
+void escapeText(Writer &out, const char *s, bool mayBeLayout)
 {
-    const bool layout = blankText(s);
+    const bool layout = mayBeLayout && blankText(s);
     const char *run = s;
     for (const char *p = s;; ++p) {
         const char c = *p;
@@ -275,7 +276,53 @@ void putQualifiedName(Writer &out, const xmlNode *n)
     out.put(n->name);
 }
 
-void serialize(Writer &out, const xmlNode *n)
+// How a document is written out. A loaded one is written as it stands, its
+// own layout text included. A built one holds no layout text (a third of the
+// nodes of a register would be nothing but line breaks): it is laid out here,
+// as the layout nodes it used to hold would have it, line by line with CR LF
+// and one indentation step a level, an element's first child on a line of its
+// own unless a text of the element goes before it.
+class Form
+{
+public:
+    Form(bool built, bool indent, const std::string &step) : m_built(built), m_indent(built && indent), m_step(step) {}
+
+    bool values() const { return m_built; }
+    bool indents() const { return m_indent; }
+    const std::string &step() const { return m_step; }
+
+    // A line break and the indentation of `level`.
+    void newLine(Writer &out, int level)
+    {
+        if (level < 0)
+            level = 0;
+        const std::size_t n = 2 + static_cast<std::size_t>(level) * m_step.size();
+        if (m_lines.size() < n) {
+            if (m_lines.empty())
+                m_lines = "\r\n";
+            while (m_lines.size() < n)
+                m_lines += m_step;
+        }
+        out.put(m_lines.data(), n);
+    }
+
+private:
+    bool m_built;
+    bool m_indent;
+    const std::string &m_step;
+    std::string m_lines;
+};
+
+// Levels as the layout counts them: the document element is at 1.
+int depthOf(const xmlNode *n)
+{
+    int level = 0;
+    for (const xmlNode *p = n; p->parent; p = p->parent)
+        ++level;
+    return level;
+}
+
+void serialize(Writer &out, const xmlNode *n, Form &form, int level)
 {
     switch (n->type) {
     case XML_ELEMENT_NODE: {
@@ -314,8 +361,17 @@ void serialize(Writer &out, const xmlNode *n)
             break;
         }
         out.put('>');
-        for (const xmlNode *c = n->children; c; c = c->next)
-            serialize(out, c);
+        for (const xmlNode *c = n->children; c; c = c->next) {
+            if (form.indents() && c->type == XML_ELEMENT_NODE) {
+                if (c->prev && c->prev->type != XML_ELEMENT_NODE)
+                    out.put(form.step().data(), form.step().size());
+                else
+                    form.newLine(out, level);
+            }
+            serialize(out, c, form, level + 1);
+        }
+        if (form.indents() && n->last->type == XML_ELEMENT_NODE)
+            form.newLine(out, level - 1);
         out.put("</", 2);
         putQualifiedName(out, n);
         out.put('>');
@@ -323,7 +379,7 @@ void serialize(Writer &out, const xmlNode *n)
     }
     case XML_TEXT_NODE:
         if (n->content)
-            escapeText(out, cstr(n->content));
+            escapeText(out, cstr(n->content), !form.values());
         break;
     case XML_CDATA_SECTION_NODE:
         out.put("<![CDATA[");
@@ -445,6 +501,9 @@ struct DocState
 {
     xmlDocPtr doc = nullptr;
     DocOptions options;
+    // Created here rather than loaded: such a document holds no layout text
+    // and is laid out when it is written.
+    bool built = true;
     // Item indexes of the row lists, by parent element.
     std::unordered_map<xmlNodePtr, std::vector<ListIndex>> lists;
     // Nodes taken out of the tree stay allocated until the document closes, so
@@ -663,10 +722,12 @@ struct DocState
     }
 
     // Inserts an element among the children of `parent` (before `before`, or at
-    // the end), laying the document out line by line when it indents.
+    // the end). A loaded document that indents gets the layout text of the new
+    // element here, matching the layout it came with, so that it reads well
+    // when saved again; a built one is laid out by the writer.
     void insertElement(xmlNodePtr parent, xmlNodePtr el, xmlNodePtr before)
     {
-        if (!options.nodeAutoIndent || parent->type != XML_ELEMENT_NODE) {
+        if (built || !options.nodeAutoIndent || parent->type != XML_ELEMENT_NODE) {
             link(parent, el, before);
             return;
         }
@@ -834,6 +895,7 @@ std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed
     auto result = std::make_unique<XmlDocument>(std::move(options));
     xmlFreeDoc(result->d->doc);
     result->d->doc = doc;
+    result->d->built = false;
     if (!doc->dict)
         doc->dict = xmlDictCreate();
     return result;
@@ -845,11 +907,12 @@ const DocOptions &XmlDocument::options() const { return d->options; }
 void XmlDocument::write(void *file, std::string *text) const
 {
     Writer out(static_cast<std::FILE *>(file));
+    Form form(d->built, d->options.nodeAutoIndent, d->options.indent);
     out.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     for (const xmlNode *n = d->doc->children; n; n = n->next) {
         if (n->type == XML_DTD_NODE)
             continue;
-        serialize(out, n);
+        serialize(out, n, form, 1);
         out.put("\r\n", 2);
     }
     out.flush();
@@ -1012,7 +1075,8 @@ Node Node::parentNode() const
 std::string Node::xml() const
 {
     Writer out;
-    serialize(out, m_node);
+    Form form(m_doc->built, m_doc->options.nodeAutoIndent, m_doc->options.indent);
+    serialize(out, m_node, form, depthOf(m_node));
     return out.take();
 }
 

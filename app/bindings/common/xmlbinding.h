@@ -12,6 +12,16 @@
 //  - the four error texts of the document framework and the conversion texts
 //    are kept word for word, since callers show them.
 //
+// Layout and child positions. A document built here (not loaded) holds no
+// layout text: with nodeAutoIndent on, the writer lays it out on save, each
+// element on a line of its own, indented one `indent` a level, CR LF line
+// ends. A loaded document keeps every node it came with, layout text
+// included, and is saved as it stands; elements added to it with
+// nodeAutoIndent on bring layout text of their own, so that it stays readable.
+// Positions (childCount, childAt, Insert(index)) count child nodes as the
+// document holds them: in a built document the element children and real
+// text only, in a loaded one every child node, layout text included.
+//
 // Builders work with node creation on (the default). Readers of outside files
 // (importers) must switch it off (DocOptions::nodeAutoCreate = false) and ask
 // Has<Name>() before reading an optional element or attribute: with creation
@@ -129,8 +139,8 @@ public:
     DocOptions &options();
     const DocOptions &options() const;
 
-    // UTF-8 with its declaration; the line breaks are those of the document's
-    // own text (CR LF where the document indents).
+    // UTF-8 with its declaration, CR LF line ends; a built document that
+    // indents is laid out here, a loaded one keeps its own layout.
     std::string saveToText() const;
     void saveToFile(const std::string &path) const;
 
@@ -186,7 +196,9 @@ public:
 
     bool hasChildNodes() const;
     int childCount() const;
-    Node childAt(int index) const;    // every child node, formatting text included
+    // Every child node the document holds (see the layout note at the top:
+    // a loaded document's layout text counts, a built one has none).
+    Node childAt(int index) const;
     Node parentNode() const;
     std::string xml() const;
 
@@ -249,7 +261,8 @@ public:
 
 protected:
     Node addItem();
-    // Before the parent's child node at `index` (every child node counts);
+    // Before the parent's child node at `index`, counted as childAt counts
+    // (a built document's elements and texts, a loaded one's every node);
     // -1 or an index at or past the end appends.
     Node insertItem(int index);
     Node item(int index) const;

@@ -157,16 +157,19 @@ TEST(BindingRuntime, ListItemsAreTheParentsChildrenOfTheItemNameInItsNamespace)
     EXPECT_EQ(errorOf<BindingError>([&] { list.Nodes(-1); }), "List index out of bounds (-1)");
 }
 
-TEST(BindingRuntime, InsertCountsEveryChildNodeAndMinusOneAppends)
+// A built document holds no layout text even when it indents (the writer
+// lays it out), so its positions count the elements alone.
+TEST(BindingRuntime, InsertInABuiltDocumentCountsElementsAndMinusOneAppends)
 {
     XmlDocument doc;
     doc.options().nodeAutoIndent = true;
     auto rows = GetRoot(doc).Rows();
     rows.Row().Add().Lp("a");
     rows.Ctrl();
-    EXPECT_EQ(childNames(rows), (std::vector<std::string>{"#text", "Row", "#text", "Ctrl", "#text"}));
+    EXPECT_EQ(childNames(rows), (std::vector<std::string>{"Row", "Ctrl"}));
     rows.Row().Insert(0).Lp("first");
-    EXPECT_EQ(childNames(rows).front(), "Row");
+    EXPECT_EQ(childNames(rows), (std::vector<std::string>{"Row", "Row", "Ctrl"}));
+    EXPECT_EQ(rows.childAt(0).childAt(0).text(), "first");
     rows.Row().Insert(-1).Lp("last");
     rows.Row().Insert(1000).Lp("beyond");
     auto list = rows.Row();
@@ -176,6 +179,117 @@ TEST(BindingRuntime, InsertCountsEveryChildNodeAndMinusOneAppends)
     EXPECT_EQ(list.Items(2).Lp(), "last");
     EXPECT_EQ(list.Items(3).Lp(), "beyond");
     EXPECT_EQ(errorOf<BindingError>([&] { rows.Row().Insert(-2); }), "List index out of bounds (-2)");
+    // Wherever a row went in, every element stands on a line of its own.
+    EXPECT_NE(doc.saveToText().find("<Rows>\r\n    <Row>\r\n      <Lp>first</Lp>\r\n    </Row>\r\n    <Row>"),
+              std::string::npos) << doc.saveToText();
+}
+
+TEST(BindingRuntime, InsertInALoadedDocumentCountsEveryChildNode)
+{
+    auto doc = loaded("<Rows>\n  <Row><Lp>a</Lp></Row>\n  <Ctrl/>\n</Rows>");
+    auto rows = GetRoot(*doc).Rows();
+    EXPECT_EQ(childNames(rows), (std::vector<std::string>{"#text", "Row", "#text", "Ctrl", "#text"}));
+    rows.Row().Insert(0).Lp("first");
+    EXPECT_EQ(childNames(rows).front(), "Row");
+    // Position 3 is the line break after the loaded row, not the Ctrl element
+    // (counting elements only, it would lie past the end and append).
+    rows.Row().Insert(3).Lp("between");
+    EXPECT_EQ(childNames(rows), (std::vector<std::string>{"Row", "#text", "Row", "Row", "#text", "Ctrl", "#text"}));
+    auto list = rows.Row();
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Items(0).Lp(), "first");
+    EXPECT_EQ(list.Items(1).Lp(), "a");
+    EXPECT_EQ(list.Items(2).Lp(), "between");
+    rows.Row().Insert(-1).Lp("last");
+    EXPECT_EQ(childNames(rows).back(), "Row");
+}
+
+TEST(BindingRuntime, ABuiltDocumentIsLaidOutWhenSaved)
+{
+    const struct {
+        const char *name;
+        std::string indent;
+        std::string expected;
+    } cases[] = {
+        {"two spaces", "  ",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+         "<Root xmlns=\"http://example.invalid/test/\" xmlns:etd=\"http://example.invalid/types/\">\r\n"
+         "  <Head>\r\n    <Code system=\"S\"/>\r\n    <Name>a&#13;b\r\nc</Name>\r\n"
+         "    <etd:NIP>&#13;\r\n</etd:NIP>\r\n  </Head>\r\n"
+         "  <Rows>\r\n    <Row>\r\n      <Lp>1</Lp>\r\n      <Value></Value>\r\n    </Row>\r\n"
+         "    <Row>\r\n      <Lp>2</Lp>\r\n    </Row>\r\n    <Ctrl/>\r\n  </Rows>\r\n"
+         "</Root>\r\n"},
+        {"tab", "\t",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+         "<Root xmlns=\"http://example.invalid/test/\" xmlns:etd=\"http://example.invalid/types/\">\r\n"
+         "\t<Head>\r\n\t\t<Code system=\"S\"/>\r\n\t\t<Name>a&#13;b\r\nc</Name>\r\n"
+         "\t\t<etd:NIP>&#13;\r\n</etd:NIP>\r\n\t</Head>\r\n"
+         "\t<Rows>\r\n\t\t<Row>\r\n\t\t\t<Lp>1</Lp>\r\n\t\t\t<Value></Value>\r\n\t\t</Row>\r\n"
+         "\t\t<Row>\r\n\t\t\t<Lp>2</Lp>\r\n\t\t</Row>\r\n\t\t<Ctrl/>\r\n\t</Rows>\r\n"
+         "</Root>\r\n"},
+    };
+    for (const auto &c : cases) {
+        XmlDocument doc;
+        doc.options().nodeAutoIndent = true;
+        doc.options().indent = c.indent;
+        auto root = GetRoot(doc);
+        root.Head().Code().system("S");
+        root.Head().Name("a\rb\nc");
+        // A value of nothing but a line end is a value too: its CR survives.
+        root.Head().NIP("\r\n");
+        auto rows = root.Rows();
+        rows.Row().Add().Lp("2");
+        rows.Ctrl();
+        auto first = rows.Row().Insert(0);
+        first.Lp("1");
+        first.Value("");
+        const std::string text = doc.saveToText();
+        EXPECT_EQ(text, c.expected) << c.name;
+        auto back = XmlDocument::loadText(text);
+        EXPECT_EQ(GetRoot(*back).Head().Name(), "a\rb\nc");
+        EXPECT_EQ(GetRoot(*back).Head().NIP(), "\r\n");
+        // A part of the document shows the layout it has in the whole.
+        EXPECT_EQ(first.xml(), "<Row>\r\n" + c.indent + c.indent + c.indent + "<Lp>1</Lp>\r\n" + c.indent + c.indent + c.indent
+                                   + "<Value></Value>\r\n" + c.indent + c.indent + "</Row>")
+            << c.name;
+    }
+
+    // A text of an element before its first child element keeps that element
+    // on the text's line, as the layout of earlier versions had it; without
+    // indentation nothing is laid out at all.
+    XmlDocument mixed;
+    mixed.options().nodeAutoIndent = true;
+    auto rows = GetRoot(mixed).Rows();
+    rows.setText("t");
+    rows.Ctrl();
+    rows.Row().Add();
+    EXPECT_EQ(rows.xml(), "<Rows>t  <Ctrl/>\r\n    <Row/>\r\n  </Rows>");
+    mixed.options().nodeAutoIndent = false;
+    EXPECT_EQ(rows.xml(), "<Rows>t<Ctrl/><Row/></Rows>");
+}
+
+// Elements added to a loaded document bring their layout with them, so that
+// saved again it stays readable (and loads back to the same values).
+TEST(BindingRuntime, ElementsAddedToALoadedDocumentAreLaidOutAsTheyGoIn)
+{
+    auto doc = loaded("\n  <Rows>\n    <Row><Lp>a</Lp></Row>\n  </Rows>\n");
+    doc->options().nodeAutoIndent = true;
+    auto rows = GetRoot(*doc).Rows();
+    rows.Row().Add().Lp("b");
+    rows.Ctrl().Number(2);
+    const std::string text = doc->saveToText();
+    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                    "<Root xmlns=\"http://example.invalid/test/\">\r\n"
+                    "  <Rows>\r\n    <Row><Lp>a</Lp></Row>\r\n"
+                    "    <Row>\r\n      <Lp>b</Lp>\r\n    </Row>\r\n"
+                    "    <Ctrl>\r\n      <Number>2</Number>\r\n    </Ctrl>\r\n  </Rows>\r\n"
+                    "</Root>\r\n");
+    auto back = XmlDocument::loadText(text);
+    auto list = GetRoot(*back).Rows().Row();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(1).Lp(), "b");
+    EXPECT_EQ(GetRoot(*back).Rows().Ctrl().Number(), 2u);
+    EXPECT_EQ(back->saveToText(), text);
 }
 
 TEST(BindingRuntime, ForeignNamespaceLeavesAreDeclaredOnceOnTheDocumentElement)

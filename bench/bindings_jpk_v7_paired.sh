@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The JPK_V7M register through the bindings against libxml2's own tool on the
+# same file, run in alternation (the machine is shared: a pair sees the same
+# load). Processor time (user + system) and peak memory per run; the median
+# of each column at the end.
+#   bench/bindings_jpk_v7_paired.sh build/bench/bench_bindings_jpk_v7 [runs] [sizes]
+# sizes: "50000 100000" (sales rows; purchases are a fifth of them).
+set -euo pipefail
+bench=${1:?the bench_bindings_jpk_v7 program}
+runs=${2:-5}
+sizes=${3:-"50000 100000"}
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+measure() {     # label, command...: appends "cpu_s rss_MiB" to $dir/label
+    local label=$1
+    shift
+    /usr/bin/time -f '%U %S %M' -o "$dir/t" "$@" >/dev/null 2>&1
+    awk '{ printf "%.3f %.1f\n", $1 + $2, $3 / 1024 }' "$dir/t" >>"$dir/$label"
+}
+
+printf '%-7s %-14s %8s %8s %6s %9s %9s\n' size phase ours libxml2 ratio ours_MiB lib_MiB
+for sales in $sizes; do
+    file=$dir/v7_$sales.xml
+    filter="BuildAndSave/$sales/"
+    VIMO_BENCH_FILE=$file "$bench" --benchmark_filter="$filter" >/dev/null 2>&1
+    for phase in build load; do
+        rm -f "$dir/ours" "$dir/lib"
+        for ((i = 0; i < runs; ++i)); do
+            if [ $phase = build ]; then
+                measure ours env VIMO_BENCH_FILE="$dir/out.xml" "$bench" --benchmark_filter="BuildAndSave/$sales/"
+                measure lib xmllint --format "$file"
+            else
+                measure ours env VIMO_BENCH_FILE="$file" "$bench" --benchmark_filter="LoadAndRead/$sales/"
+                measure lib xmllint --noout "$file"
+            fi
+        done
+        o=$(cut -d' ' -f1 "$dir/ours" | median); l=$(cut -d' ' -f1 "$dir/lib" | median)
+        om=$(cut -d' ' -f2 "$dir/ours" | median); lm=$(cut -d' ' -f2 "$dir/lib" | median)
+        printf "%-7s %-14s %8s %8s %6.2f %9s %9s\n" "$sales" "$([ $phase = build ] && echo build+save || echo load+read)" "$o" "$l" "$(echo "$o / $l" | bc -l)" "$om" "$lm"
+    done
+done
