@@ -314,6 +314,21 @@ private slots:
         QTRY_COMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/wpływu")), 1);
         QCOMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/zakupu")), 1);
         QCOMPARE(w->DE_zaku->date(), QDate(2023, 8, 1));
+        // A payment date on the due date follows it; one set apart stays.
+        w->CB_termin->setChecked(true);
+        w->CB_zapl->setChecked(true);
+        w->DE_termin->setFocus();
+        QTRY_VERIFY(w->DE_termin->hasFocus());
+        w->DE_termin->setDate(QDate(2024, 3, 24));
+        w->Edit_dowod->setFocus();
+        QTRY_COMPARE(w->DE_zapl->date(), QDate(2024, 3, 24));
+        w->DE_zapl->setDate(QDate(2024, 3, 20));
+        w->DE_termin->setFocus();
+        QTRY_VERIFY(w->DE_termin->hasFocus());
+        w->DE_termin->setDate(QDate(2024, 3, 31));
+        w->Edit_dowod->setFocus();
+        QCOMPARE(w->DE_zapl->date(), QDate(2024, 3, 20));
+        QCOMPARE(w->DE_termin->date(), QDate(2024, 3, 31));
         // Unticked, the receipt date follows the VAT date again; a VAT date
         // apart from the event date takes the register colour.
         w->CB_dwply->setChecked(false);
