@@ -211,4 +211,34 @@ printing::tlista sumaWgKursu(const KosztyDokument &k)
     return l;
 }
 
+printing::tlista sumaWgKursu(const ZakupMix &m)
+{
+    const Waluta &w = m.waluta;
+    auto b = [&w](Money x) { return przelicz(x, w.kurs_kpr, w.przelicznik); };
+    auto r = [&w](Money x) { return przelicz(x, w.kurs_rej, w.przelicznik); };
+    Money nettoT, vatT;
+    for (size_t i = 0; i < m.nT.size(); ++i) {
+        nettoT += m.nT[i];
+        vatT += m.vT[i];
+    }
+    const Money nettoZ = r(m.na) + r(m.nb) + r(m.nc) + r(m.nV0) + r(m.nVnoV);
+    const Money vatZ = r(m.va) + r(m.vb) + r(m.vc) + r(m.vV0);
+    return {pozycjaKwoty(QStringLiteral("KPR (zakup i TP)"), b(m.na + m.nb + m.nc + m.nV0 + m.nVnoV + nettoT)),
+            pozycjaTekstu(liniaKursuSumy(w, w.kurs_kpr, w.data_kpr)),
+            pozycjaKwoty(QStringLiteral("Rejestr zakupu (netto)"), nettoZ),
+            pozycjaKwoty(QStringLiteral("Rejestr zakupu (VAT)"), vatZ),
+            pozycjaKwoty(QStringLiteral("Rejestr zakupu (brutto)"), Tdm::myround(nettoZ + vatZ, 2)),
+            pozycjaTekstu(liniaKursuSumy(w, w.kurs_rej, w.data_rej)),
+            pozycjaTekstu(QStringLiteral("-")),
+            pozycjaKwoty(QStringLiteral("KPR koszt uboczny"), b(m.nK)),
+            pozycjaKwoty(QStringLiteral("KPR pozost. wydatki"), b(m.npw)),
+            pozycjaKwoty(QStringLiteral("Rejestr kosztów (koszt ub. netto)"), r(m.nK)),
+            pozycjaKwoty(QStringLiteral("Rejestr kosztów (koszt ub. VAT)"), r(m.vK)),
+            pozycjaKwoty(QStringLiteral("Rejestr kosztów (pozost. wydatki netto)"), r(m.npw)),
+            pozycjaKwoty(QStringLiteral("Rejestr kosztów (pozost. wydatki VAT)"), r(m.vpw)),
+            pozycjaTekstu(QStringLiteral("-")),
+            pozycjaKwoty(QStringLiteral("Rejestr tr. pozost. (netto)"), r(nettoT)),
+            pozycjaKwoty(QStringLiteral("Rejestr tr. pozost. (VAT)"), r(vatT))};
+}
+
 } // namespace vimo::ksiega

@@ -61,6 +61,10 @@ Znaczniki znacznikiZakupu(jpk::TZakupySet zakupy);
 printing::tlista sumaWgKursu(const Sprzedaz &s);
 printing::tlista sumaWgKursu(const Zakup &z);
 printing::tlista sumaWgKursu(const KosztyDokument &k);
+// The multi-line purchase: the book's sums, then each register's, the
+// purchase register's net and VAT converted amount by amount, the other
+// transactions' converted once over their sum.
+printing::tlista sumaWgKursu(const ZakupMix &m);
 // Its title: "wg kursu walutowego: " + the document number.
 QString tytulSumyWgKursu(const QString &dowod);
 

@@ -6,7 +6,9 @@
 
 #include <kolory.h>
 #include <dbgrid.h>
+#include <katalog_kolumn.h>
 #include <tform_grid_easy.h>
+#include <ustawgrid.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -224,6 +226,14 @@ void TForm_QX_korPIT::Button_kosztyClick()
         return;
     }
     f.grid->Hint = QStringLiteral("QX_kor");
+    // The book's own columns; the entry date, which the book's layout
+    // leaves to the month heading, is what a cost is picked by here.
+    grids::ustawgrid(*f.grid, grids::ustaw_nagl(QStringLiteral("KPR")), QStringLiteral("IM"));
+    grids::grid_kol_n(*f.grid, QStringLiteral("DATA_KPR"), QStringLiteral("Data"));
+    grids::grid_kol_v(*f.grid, QStringLiteral("DATA_KPR"), true);
+    QPalette pd = f.Panel_dolny->palette();
+    pd.setColor(QPalette::Window, qkolor(0x800080));
+    f.Panel_dolny->setPalette(pd);
     f.exec();
     if (f.ico < 1 || f.CDS.isEmpty()) {
         Edit_dowod->setFocus();

@@ -1,9 +1,13 @@
 #include "tform_qx_wiele.h"
 
+#include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
 #include <kolory.h>
+#include <podsumowanie.h>
+#include <tfedit_dok_jpk_attr.h>
+#include <ustawgrid.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +17,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vimo::ksiega {
@@ -53,7 +60,7 @@ QRadioButton *wyborMix(const QString &tekst, const char *nazwa, QWidget *rodzic,
 TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     : TForm_QX_wpis(owner, {QStringLiteral("QX - multi-zakup"), QStringLiteral("Zakup (multi)"), u'Z',
                             QStringLiteral("ZAKUP"), QStringLiteral("QX_A_zakup"), QStringLiteral("000XXXXX00XX"),
-                            QStringLiteral("XXXXXXXXXXXXX")})
+                            QStringLiteral("XXXXXXXXXXXXX"), 0x558866})
 {
     setObjectName(QStringLiteral("Form_QX_mix"));
     QGridLayout *g = Siatka_kwot;
@@ -61,8 +68,6 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     // The VAT dates: the waiting box hides them, a switched-off purchase or
     // receipt date follows the VAT date.
     auto *daty = new QHBoxLayout;
-    CB_oczekuj = new QCheckBox(QStringLiteral("Do rej. oczekującego"), this);
-    CB_oczekuj->setObjectName(QStringLiteral("CB_oczekuj"));
     CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
     CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
     CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
@@ -76,7 +81,6 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     };
     DE_zaku = nowaDataMix("DE_zaku");
     DE_wply = nowaDataMix("DE_wply");
-    daty->addWidget(CB_oczekuj);
     daty->addWidget(CB_dzaku);
     daty->addWidget(DE_zaku);
     daty->addWidget(CB_dwply);
@@ -85,8 +89,7 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     g->addLayout(daty, 0, 0, 1, 5);
     connect(CB_dzaku, &QCheckBox::toggled, DE_zaku, &QWidget::setEnabled);
     connect(CB_dwply, &QCheckBox::toggled, DE_wply, &QWidget::setEnabled);
-    connect(CB_oczekuj, &QCheckBox::toggled, this, &TForm_QX_mix::CB_oczekujClick);
-    connect(DE_vat, &QDateEdit::dateChanged, this, &TForm_QX_mix::zmiana_daty_vat);
+    connect(CB_oczekuj, &QCheckBox::toggled, this, &TForm_QX_mix::oczekuj_mix);
 
     // Purchase.
     auto *zakup = new QGroupBox(QStringLiteral(" Zakup "), this);
@@ -169,6 +172,9 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     Label_CE_nVpw->setObjectName(QStringLiteral("Label_CE_nVpw"));
     Label_CE_nVK->setMinimumWidth(100);
     Label_CE_nVpw->setMinimumWidth(100);
+    Label_ssuma = new QLabel(koszty);
+    Label_ssuma->setObjectName(QStringLiteral("Label_ssuma"));
+    Label_ssuma->hide();
     lk->addWidget(CB_KU, 0, 0);
     lk->addWidget(CE_nK, 0, 1);
     lk->addWidget(CE_vK, 0, 2);
@@ -272,23 +278,10 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     g->addWidget(Button_vat_a, 4, 0);
     connect(Button_vat_a, &QPushButton::clicked, this, &TForm_QX_mix::Button_vat_aClick);
 
-    // The chooser fills these from the contractor.
-    auto znacznik = [this](const char *nazwa, const QString &wartosc) {
-        auto *e = new QLineEdit(wartosc, this);
-        e->setObjectName(QString::fromLatin1(nazwa));
-        e->hide();
-        return e;
-    };
-    G_TP = znacznik("G_TP", QString());
-    G_MK = znacznik("G_MK", QString());
-    G_VAT_RR = znacznik("G_VAT_RR", QString());
-    G_IMP = znacznik("G_IMP", QString());
-    G_RO = znacznik("G_RO", QStringLiteral("5"));
-    Form_kontr_wybor->G_TP = G_TP;
-    Form_kontr_wybor->G_MK = G_MK;
-    Form_kontr_wybor->G_VAT_RR = G_VAT_RR;
-    Form_kontr_wybor->G_IMP = G_IMP;
-    Form_kontr_wybor->G_RO = G_RO;
+    G_RO->setText(QStringLiteral("5"));
+    // A right click on a total offers to copy it or take it to the calculator.
+    for (QLabel *l : {Label_Snetto, Label_Svat, Label_Sbrutto, Label_ssuma, Label_CE_nVK})
+        l->installEventFilter(this);
 
     // The remarks of the book and of the register are not offered here.
     for (QWidget *w : std::initializer_list<QWidget *>{CB_uwagi_PIT, Edit_uwagi_pit, CB_uwagi_VAT, Edit_uwagi_vat})
@@ -368,6 +361,7 @@ void TForm_QX_mix::pokaz_sumy()
 {
     const ZakupMix m = dokument();
     const Money kosztyBrutto = m.nK + m.vK + m.npw + m.vpw;
+    Label_ssuma->setText(tekstSumy(kosztyBrutto));
     Label_CE_nVK->setText(tekstSumy(m.nK + m.vK));
     Label_CE_nVpw->setText(tekstSumy(m.npw + m.vpw));
     Money sumaNettoT, sumaVatT;
@@ -378,7 +372,7 @@ void TForm_QX_mix::pokaz_sumy()
     }
     Label_vndo->setText(tekstSumy(sumaVatT - m.vndo));
     if (m.vndo.abs() > kProgMix)
-        kolorMix(Panel_vndo, 0x9988AA);
+        kolorMix(Panel_vndo, 0xAA8899);
     else
         Panel_vndo->setAutoFillBackground(false);
     suma_net = m.na + m.nb + m.nc + m.nV0 + m.nVnoV + m.nK + m.npw + sumaNettoT;
@@ -435,17 +429,77 @@ void TForm_QX_mix::Button_vat_aClick()
     }
 }
 
-void TForm_QX_mix::CB_oczekujClick()
+void TForm_QX_mix::oczekuj_mix()
 {
     const bool czeka = CB_oczekuj->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{DE_vat, DE_zaku, DE_wply, CB_dzaku, CB_dwply})
+    for (QWidget *w : std::initializer_list<QWidget *>{DE_zaku, DE_wply, CB_dzaku, CB_dwply})
         w->setVisible(!czeka);
     if (!czeka) {
         const QDate d = DE_vat->date();
         if (d < DE_vat->minimumDate() || d > DE_vat->maximumDate())
             DE_vat->setDate(DE_vat->maximumDate());
     }
-    war_rej = czeka ? 4 : 0;
+}
+
+bool TForm_QX_mix::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (TForm_QX_wpis::eventFilter(obj, ev))
+        return true;
+    if (ev->type() == QEvent::MouseButtonPress) {
+        auto *l = qobject_cast<QLabel *>(obj);
+        auto *m = static_cast<QMouseEvent *>(ev);
+        if (l && m->button() == Qt::RightButton
+            && (l == Label_Snetto || l == Label_Svat || l == Label_Sbrutto || l == Label_ssuma || l == Label_CE_nVK)) {
+            grids::Label_MouseDown(*l, Qt::RightButton, m->position().toPoint());
+            return true;
+        }
+    } else if (ev->type() == QEvent::FocusOut && (obj == DE_zaku || obj == DE_wply)) {
+        opuszczono_date_mix(static_cast<QDateEdit *>(obj));
+    } else if (ev->type() == QEvent::FocusIn && obj == DE_termin) {
+        termin_wejscia = DE_termin->date();
+    } else if (ev->type() == QEvent::FocusOut && obj == DE_termin && termin_wejscia.isValid()) {
+        // A payment date still on the old due date moves with it.
+        if (DE_termin->date() != termin_wejscia && DE_zapl->date() == termin_wejscia)
+            DE_zapl->setDate(DE_termin->date());
+        termin_wejscia = QDate();
+    }
+    return false;
+}
+
+void TForm_QX_mix::opuszczono_date_mix(QDateEdit *de)
+{
+    bool &jeszcze = de == DE_zaku ? viud1 : viud2;
+    if (!jeszcze || !dataDaleko(TDate::fromQDate(de->date()), TDate::fromQDate(DE_vat->date())))
+        return;
+    jeszcze = false;
+    // Not from inside the focus change itself; the date stays as typed.
+    QPointer<QDateEdit> p = de;
+    const QString ktora = de == DE_zaku ? QStringLiteral("zakupu") : QStringLiteral("wpływu");
+    QTimer::singleShot(0, this, [p, ktora] {
+        if (p)
+            dm().pokaz_info(p, QStringLiteral("Uwaga"), QStringLiteral("Sprawdź datę"), ktora, clYellow, clBlack);
+    });
+}
+
+void TForm_QX_mix::edytuj_znaczniki()
+{
+    if (jpk::editZakupyDokJPKAttr(this, ZakupyAtr, false, false) == 13)
+        pokaz_znaczniki_jpk();
+}
+
+void TForm_QX_mix::pokaz_znaczniki_jpk()
+{
+    pokaz_znaczniki_zakupu(ZakupyAtr);
+}
+
+void TForm_QX_mix::zmiana_znacznika(QLineEdit *e)
+{
+    zmiana_znacznika_zakupu(ZakupyAtr, e);
+}
+
+std::vector<printing::rpozycja> TForm_QX_mix::suma_wg_kursu() const
+{
+    return sumaWgKursu(dokument());
 }
 
 void TForm_QX_mix::zmiana_daty_vat()
@@ -505,13 +559,7 @@ ZakupMix TForm_QX_mix::dokument() const
     m.odl_vat_t = RadioButton1->isChecked() ? 1 : RadioButton2->isChecked() ? 2 : 3;
     m.waluta = waluta();
     m.maska = maska_pol();
-    // The purchase markers in the order of the JPK table: MK, VAT_RR, WEW, MPP, IMP.
-    auto jeden = [](const QLineEdit *e) { return e->text().trimmed() == QLatin1String("1"); };
-    m.znaczniki = {{QStringLiteral("mk"), jeden(G_MK)},
-                   {QStringLiteral("vat_rr"), jeden(G_VAT_RR)},
-                   {QStringLiteral("wew"), false},
-                   {QStringLiteral("j_mpp"), false},
-                   {QStringLiteral("imp"), jeden(G_IMP)}};
+    m.znaczniki = znacznikiZakupu(ZakupyAtr);
     return m;
 }
 

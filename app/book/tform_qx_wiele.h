@@ -2,6 +2,8 @@
 
 #include "tform_qx_wpis.h"
 
+#include <QDate>
+
 #include <array>
 
 class QGroupBox;
@@ -41,15 +43,19 @@ public:
     QGroupBox *GB_3str, *GB_V0, *GB_pjn, *GB_odl;
     QRadioButton *RB_3s_tak, *RB_3s_nie, *RB_V0_tak, *RB_V0_nie, *RB_pjn_7, *RB_pjn_8;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
-    // The waiting register, and the purchase and receipt dates.
-    QCheckBox *CB_oczekuj, *CB_dzaku, *CB_dwply;
+    // The purchase and receipt dates: apart from the VAT date only while ticked.
+    QCheckBox *CB_dzaku, *CB_dwply;
     QDateEdit *DE_zaku, *DE_wply;
     QPushButton *Button_vat_a;
-    // Filled by the contractor chooser: 1 sets the purchase marker.
-    QLineEdit *G_TP, *G_MK, *G_VAT_RR, *G_IMP, *G_RO;
+    // The hidden gross of the costs.
+    QLabel *Label_ssuma;
 
-    int war_rej = 0;
     Money suma_net, suma_bru;
+    jpk::TZakupySet ZakupyAtr;
+    // The far purchase / receipt date is still to be questioned.
+    bool viud1 = true, viud2 = true;
+    // The due date when it got the focus.
+    QDate termin_wejscia;
 
     ZakupMix dokument() const;
     void Button_vat_aClick();
@@ -60,13 +66,19 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
+    void edytuj_znaczniki() override;
+    void pokaz_znaczniki_jpk() override;
+    void zmiana_znacznika(QLineEdit *e) override;
+    std::vector<printing::rpozycja> suma_wg_kursu() const override;
+    void zmiana_daty_vat() override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     Money stawka_b() const;
     void pokaz_sumy();
     void wlacz_grupy();
-    void CB_oczekujClick();
-    void zmiana_daty_vat();
+    void oczekuj_mix();
+    void opuszczono_date_mix(QDateEdit *de);
     Money m_suma_vat;
     Money m_vat_a;
 };

@@ -244,3 +244,45 @@ TEST(PolaWpisuTest, SumsAtTheRateConvertEachAmountByItself)
                                           {"[Kurs] 1 EUR = 4,3300 zł (06.03.2024)", ""}}));
     EXPECT_EQ(tytulSumyWgKursu(QStringLiteral(" FV 7 ")), QStringLiteral("wg kursu walutowego: FV 7"));
 }
+
+TEST(PolaWpisuTest, SumsAtTheRateOfTheMultiLinePurchase)
+{
+    ZakupMix m;
+    m.waluta = euro();
+    m.na = zl("100.00");
+    m.va = zl("23.00");
+    m.nb = zl("0.01");
+    m.nc = zl("0.01");
+    m.nK = zl("10.00");
+    m.vK = zl("2.30");
+    m.npw = zl("20.00");
+    m.vpw = zl("4.60");
+    m.nT = {zl("0.01"), zl("0.01"), Money(), zl("50.00"), Money()};
+    m.vT[3] = zl("11.51");
+    using V = std::vector<std::pair<QString, QString>>;
+    // The purchase register converts amount by amount (each 0.01 becomes
+    // 0.04), the other transactions once over their sum (50.02 is 216.59,
+    // not 216.58); the book takes purchases and other transactions together.
+    EXPECT_EQ(pozycje(sumaWgKursu(m)), (V{{"KPR (zakup i TP)", "648.32"},
+                                          {"[Kurs] 1 EUR = 4,3210 zł (01.03.2024)", ""},
+                                          {"Rejestr zakupu (netto)", "433.08"},
+                                          {"Rejestr zakupu (VAT)", "99.59"},
+                                          {"Rejestr zakupu (brutto)", "532.67"},
+                                          {"[Kurs] 1 EUR = 4,3300 zł (06.03.2024)", ""},
+                                          {"-", ""},
+                                          {"KPR koszt uboczny", "43.21"},
+                                          {"KPR pozost. wydatki", "86.42"},
+                                          {"Rejestr kosztów (koszt ub. netto)", "43.30"},
+                                          {"Rejestr kosztów (koszt ub. VAT)", "9.96"},
+                                          {"Rejestr kosztów (pozost. wydatki netto)", "86.60"},
+                                          {"Rejestr kosztów (pozost. wydatki VAT)", "19.92"},
+                                          {"-", ""},
+                                          {"Rejestr tr. pozost. (netto)", "216.59"},
+                                          {"Rejestr tr. pozost. (VAT)", "49.84"}}));
+    // Per 100 units the rate line names the count.
+    m.waluta.przelicznik = 100;
+    m.waluta.kurs_kpr = zl("432.1000");
+    const V sto = pozycje(sumaWgKursu(m));
+    EXPECT_EQ(sto[0].second, QStringLiteral("648.32"));
+    EXPECT_EQ(sto[1].first, QStringLiteral("[Kurs] 100 EUR = 432,1000 zł (01.03.2024)"));
+}

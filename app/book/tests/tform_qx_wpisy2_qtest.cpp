@@ -10,6 +10,7 @@
 
 #include <client_dataset.h>
 #include <dbgrid.h>
+#include <kolory.h>
 #include <tdm.h>
 #include <tform_dwiedaty.h>
 #include <tform_grid.h>
@@ -365,6 +366,19 @@ private slots:
             // Ctrl+K: the cost list; its row is taken with Enter.
             naModalnymVDialog<grids::TForm_grid_easy>([](grids::TForm_grid_easy *g) {
                 QCOMPARE(g->CDS.recordCount(), 1);
+                // The book's columns with the entry date shown as "Data"; a purple lower panel.
+                auto kolumna = [g](const char *pole) -> const grids::TColumn * {
+                    for (int j = 0; j < g->grid->Columns.Count(); ++j)
+                        if (g->grid->Columns[j].FieldName.compare(QLatin1String(pole), Qt::CaseInsensitive) == 0)
+                            return &g->grid->Columns[j];
+                    return nullptr;
+                };
+                const grids::TColumn *data = kolumna("DATA_KPR");
+                QVERIFY(data && data->Visible);
+                QCOMPARE(data->Title.Caption.trimmed(), QStringLiteral("Data"));
+                QVERIFY(kolumna("K_UBOCZNY"));
+                QCOMPARE(kolumna("K_UBOCZNY")->Title.Caption.trimmed(), QStringLiteral("Koszty ub."));
+                QCOMPARE(tkolor(g->Panel_dolny->palette().color(QPalette::Window)), TColor(0x800080));
                 g->Button_enterClick();
             });
             QTest::keyClick(k->JE_dzien, Qt::Key_K, Qt::ControlModifier);

@@ -1,5 +1,6 @@
 #include "vimo_qtest.h"
 #include "modalne.h"
+#include "modalne_vdialog.h"
 #include "okno_glowne_testowe.h"
 #include "tform_kpr.h"
 #include "tform_qx_pomoc.h"
@@ -12,6 +13,11 @@
 #include <tform_kontr_wybor.h>
 #include <tform_main.h>
 #include <tform_taknie.h>
+#include <kolory.h>
+#include <tfedit_dok_jpk_attr.h>
+#include <tfjpk_edit_attributes.h>
+#include <ustawgrid.h>
+#include <znaczniki_jpk.h>
 
 #include <vimo/db/db.h>
 
@@ -250,6 +256,130 @@ private slots:
         QCOMPARE(r.at(0, "data_rej").toDate().dayNumber(), (db::Date{2024, 3, 14}).dayNumber());
         QCOMPARE(t(r.at(0, "aktywnosc")), QStringLiteral("000XXXXX00XX"));
         QCOMPARE(maska(), QStringLiteral("000XXXXX00XX"));
+    }
+
+    // The purchase markers of the chooser and of the marker dialog reach
+    // the register rows; the purchase and receipt dates are questioned once
+    // each when far from the VAT date; the panels' colours follow the
+    // amounts and dates; a right click on a total offers its menu.
+    void multiLinePurchaseMarkersDatesColoursAndTotalsMenus()
+    {
+        jpk::setJpkAttrYear(2024);
+        QPointer<TForm_QX_mix> w = otworzMix();
+        QVERIFY(w);
+        auto kolor = [](const QWidget *p) { return tkolor(p->palette().color(QPalette::Window)); };
+        QCOMPARE(kolor(w->Panel_netto), clYellow);
+        QCOMPARE(kolor(w->Panel_VAT), clYellow);
+        QCOMPARE(kolor(w->Panel_data_vat), TColor(0x6699BB));
+
+        // Of the chooser's markers only MK, VAT_RR and IMP are purchase markers.
+        w->G_MK->setText(QStringLiteral("1"));
+        w->G_TP->setText(QStringLiteral("1"));
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[MK;]"));
+        QVERIFY(w->Label_sprz->isVisible());
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([](jpk::TFEditDokJPKAttr *f) {
+            QVERIFY(f->panel()->pole('Z', QStringLiteral("MK"))->isChecked());
+            jpk::TGTUedit *b = f->panel()->pole('Z', QStringLiteral("IMP"));
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(w->Button_GTU, Qt::LeftButton);
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[MK;IMP;]"));
+        QCOMPARE(w->Label_sprz->toolTip(), QStringLiteral("MK;IMP;"));
+        // A cancelled dialog changes nothing.
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([](jpk::TFEditDokJPKAttr *f) {
+            jpk::TGTUedit *b = f->panel()->pole('Z', QStringLiteral("MK"));
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Button_GTU, Qt::LeftButton);
+        QCOMPARE(w->Label_sprz->text(), QStringLiteral("[MK;IMP;]"));
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+
+        // Far dates: questioned once per date, each date by itself; the date stays.
+        w->JE_dzien->setValue(10);
+        w->CB_dzaku->setChecked(true);
+        w->CB_dwply->setChecked(true);
+        w->DE_zaku->setFocus();
+        w->DE_zaku->setDate(QDate(2023, 9, 1));
+        w->Edit_dowod->setFocus();
+        QTRY_COMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/zakupu")), 1);
+        w->DE_zaku->setFocus();
+        w->DE_zaku->setDate(QDate(2023, 8, 1));
+        w->Edit_dowod->setFocus();
+        w->DE_wply->setFocus();
+        w->DE_wply->setDate(QDate(2024, 9, 10));
+        w->Edit_dowod->setFocus();
+        QTRY_COMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/wpływu")), 1);
+        QCOMPARE(m_t.okna.komunikaty.count(QStringLiteral("Uwaga/Sprawdź datę/zakupu")), 1);
+        QCOMPARE(w->DE_zaku->date(), QDate(2023, 8, 1));
+        // A payment date on the due date follows it; one set apart stays.
+        w->CB_termin->setChecked(true);
+        w->CB_zapl->setChecked(true);
+        w->DE_termin->setFocus();
+        QTRY_VERIFY(w->DE_termin->hasFocus());
+        w->DE_termin->setDate(QDate(2024, 3, 24));
+        w->Edit_dowod->setFocus();
+        QTRY_COMPARE(w->DE_zapl->date(), QDate(2024, 3, 24));
+        w->DE_zapl->setDate(QDate(2024, 3, 20));
+        w->DE_termin->setFocus();
+        QTRY_VERIFY(w->DE_termin->hasFocus());
+        w->DE_termin->setDate(QDate(2024, 3, 31));
+        w->Edit_dowod->setFocus();
+        QCOMPARE(w->DE_zapl->date(), QDate(2024, 3, 20));
+        QCOMPARE(w->DE_termin->date(), QDate(2024, 3, 31));
+        // Unticked, the receipt date follows the VAT date again; a VAT date
+        // apart from the event date takes the register colour.
+        w->CB_dwply->setChecked(false);
+        w->DE_vat->setDate(QDate(2024, 3, 12));
+        QCOMPARE(w->DE_wply->date(), QDate(2024, 3, 12));
+        QCOMPARE(w->DE_zaku->date(), QDate(2023, 8, 1));
+        QCOMPARE(kolor(w->Panel_data_vat), TColor(0x558866));
+        w->DE_vat->setDate(QDate(2024, 3, 10));
+        QCOMPARE(kolor(w->Panel_data_vat), TColor(0x6699BB));
+
+        // Totals and the non-deductible part.
+        wpisz(w->CE_nT[1], "200");
+        QCOMPARE(kolor(w->Panel_netto), TColor(0x6699BB));
+        QCOMPARE(kolor(w->Panel_VAT), TColor(0x558866));
+        wpisz(w->CE_vT[1], "50");
+        wpisz(w->CE_vndo, "10");
+        QCOMPARE(kw(w->Label_vndo), QStringLiteral("40,00"));
+        QCOMPARE(kolor(w->Panel_vndo), TColor(0xAA8899));
+        wpisz(w->CE_nK, "10");
+        wpisz(w->CE_vK, "2,30");
+        wpisz(w->CE_npw, "5");
+        QCOMPARE(kw(w->Label_ssuma), QStringLiteral("17,30"));
+        QVERIFY(w->Label_ssuma->isHidden());
+
+        grids::MenuGrida &menu = grids::MenuGrida::instance();
+        menu.otwieraj = false;
+        QTest::mouseClick(w->Label_Sbrutto, Qt::RightButton);
+        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("267,30"));
+        QTest::mouseClick(w->Label_CE_nVK, Qt::RightButton);
+        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("12,30"));
+        // The left button is no menu.
+        m_t.dm->popup_string_value.clear();
+        QTest::mouseClick(w->Label_Snetto, Qt::LeftButton);
+        QCOMPARE(m_t.dm->popup_string_value, QString());
+        menu.otwieraj = true;
+
+        w->Edit_dowod->setText(QStringLiteral("FZ 12"));
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY(id > 0);
+        const db::QueryResult r = f().query(
+            "SELECT typ_rej, mk, imp, vat_rr, data_zaku, data_wply FROM rej WHERE id_wkpr=? ORDER BY typ_rej", {id});
+        QCOMPARE(r.size(), size_t(3));
+        for (size_t i = 0; i < r.size(); ++i) {
+            QCOMPARE(r.at(i, "mk").toInt(), 1);
+            QCOMPARE(r.at(i, "imp").toInt(), 1);
+            QCOMPARE(r.at(i, "vat_rr").toInt(), 0);
+        }
+        QCOMPARE(t(r.at(0, "typ_rej")), QStringLiteral("K"));
+        QCOMPARE(t(r.at(2, "typ_rej")), QStringLiteral("T"));
     }
 
     void aShortStoredMaskTicksTheMissingPlaces()

@@ -7,11 +7,13 @@
 #include "tform_kpr.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
+#include "tform_qx_wiele.h"
 #include "tform_qx_zakup.h"
 #include "tform_rem.h"
 #include "tform_rfd.h"
 
 #include <client_dataset.h>
+#include <kolory.h>
 #include <dbgrid.h>
 #include <tdm.h>
 #include <tform_grid.h>
@@ -461,6 +463,100 @@ private slots:
         // Nothing typed: Esc closes without asking.
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());
+    }
+
+    // The multi-line purchase fetches through the same fetch: while the two
+    // rate dates agree one answer serves both (a failure names the same
+    // error twice); after a good fetch the rate dates stay where the bank
+    // put them; the sums at the rate and the posting use the rates fetched.
+    void multiLinePurchaseFetchesItsRatesAndSumsAtThem()
+    {
+        uslugitest::Standin bank{trasyBanku()};
+        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
+                                          bank.adres() + QStringLiteral("/nbp/")));
+        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        m_t.dm->id_return = -1;
+        m_t.okno->resize(1300, 1000);
+        QPointer<TForm_QX_mix> w = otworz(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        w->JE_dzien->setValue(5);
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 4));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2024, 3, 4));
+
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("XYZ"));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QCOMPARE(w->Label_czekaj->text(), QStringLiteral("*BŁĄD*"));
+        QVERIFY(w->Label_czekaj->isVisible());
+        const QString blad = m_t.okna.komunikaty.last();
+        const QString poczatek = QStringLiteral("UWAGA/Błąd pobierania kursu/KPR: [");
+        QVERIFY2(blad.startsWith(poczatek), qPrintable(blad));
+        const qsizetype rej = blad.indexOf(QStringLiteral("] Rej.: ["));
+        QVERIFY2(rej > 0 && blad.endsWith(u']'), qPrintable(blad));
+        const QString bladKpr = blad.mid(poczatek.size(), rej - poczatek.size());
+        QVERIFY(!bladKpr.isEmpty());
+        QCOMPARE(blad.mid(rej + 9).chopped(1), bladKpr);
+        QVERIFY(!w->CB_waluta->isChecked());
+        QVERIFY(w->podstaw_date_kursu);
+        // Still following: the VAT date moves the register's rate date.
+        w->DE_vat->setDate(QDate(2024, 3, 8));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2024, 3, 7));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 4));
+
+        w->ComboBox_waluta->setCurrentText(QStringLiteral("eur "));
+        QTest::mouseClick(w->Button_waluta, Qt::LeftButton);
+        QVERIFY2(!w->Label_czekaj->isVisible(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(w->ComboBox_waluta->currentText(), QStringLiteral("EUR"));
+        QCOMPARE(w->CE_waluta_qx->text(), QStringLiteral("4,3210"));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 1));
+        QCOMPARE(w->CE_waluta_rej->text(), QStringLiteral("4,3300"));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2024, 3, 6));
+        QVERIFY(w->CB_waluta->isChecked());
+        QCOMPARE(tkolor(w->GroupBox_waluta->palette().color(QPalette::Window)), TColor(0xFFCCCC));
+        QVERIFY(!w->podstaw_date_kursu);
+        w->JE_dzien->setValue(7);
+        w->DE_vat->setDate(QDate(2024, 3, 12));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 1));
+        QCOMPARE(w->DE_zdnia_rej->date(), QDate(2024, 3, 6));
+
+        wpisz(w->CE_na, "100");
+        wpisz(w->CE_nK, "10");
+        wpisz(w->CE_vK, "2,30");
+        wpisz(w->CE_nT[0], "50");
+        wpisz(w->CE_vT[0], "11,50");
+        w->Edit_dowod->setText(QStringLiteral("FZ EUR"));
+        printing::tlista suma;
+        QString tytul;
+        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
+            suma = p->lit;
+            tytul = p->Label_tytul->text();
+            QTest::keyClick(p, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->Button_waluta_suma, Qt::LeftButton);
+        QVERIFY(wroc(w));
+        QCOMPARE(tytul, QStringLiteral("wg kursu walutowego: FZ EUR"));
+        QCOMPARE(suma.size(), size_t(16));
+        QCOMPARE(suma[0].opis, QStringLiteral("KPR (zakup i TP)"));
+        QCOMPARE(suma[0].wart, 648.15);
+        QCOMPARE(suma[1].opis, QStringLiteral("[Kurs] 1 EUR = 4,3210 zł (01.03.2024)"));
+        QCOMPARE(suma[4].wart, 532.59);
+        QCOMPARE(suma[7].wart, 43.21);
+        QCOMPARE(suma[10].wart, 9.96);
+        QCOMPARE(suma[14].wart, 216.50);
+        QTRY_VERIFY(w->Edit_dowod->hasFocus());
+
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QVERIFY(m_t.okna.pytania.last().startsWith(QStringLiteral("Czy zarejestrować wartości podane w EUR")));
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const int id = m_t.dm->id_return;
+        QVERIFY(id > 0);
+        const db::QueryResult k = f().query("SELECT zakup, k_uboczny FROM kpr WHERE id=?", {id});
+        QCOMPARE(k.at(0, "zakup").toMoney(), *Money::parse("648.15"));
+        QCOMPARE(k.at(0, "k_uboczny").toMoney(), *Money::parse("43.21"));
+        const db::QueryResult r = f().query("SELECT netto_a, vat_a, kurs FROM rej WHERE id_wkpr=? AND typ_rej='Z'", {id});
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(r.at(0, "netto_a").toMoney(), *Money::parse("433.00"));
+        QCOMPARE(r.at(0, "vat_a").toMoney(), *Money::parse("99.59"));
+        QCOMPARE(r.at(0, "kurs").toDouble(), 4.33);
     }
 
     // A gross typed waits for a rate button; the default turnover kind is
