@@ -43,6 +43,48 @@ std::vector<int> idKsiagSumy(const QString &tekst)
 }
 
 const char *const kTytulSumy = "KSIĘGA - PODSUMOWANIE WG MIESIĘCY";
+const char *const kTytulWydrukuRyczaltu = "EWIDENCJA - PODSUMOWANIE WG MIESIĘCY";
+
+// The ids bound as parameters x_k0, x_k1, ... and their markers joined for IN ( ).
+std::string znacznikiIdSumy(const std::vector<int> &ids, db::Params &p)
+{
+    QStringList znaczniki;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string nazwa = "x_k" + std::to_string(i);
+        znaczniki << QStringLiteral(":") + QString::fromStdString(nazwa);
+        p.add(nazwa, ids[i]);
+    }
+    return znaczniki.join(QStringLiteral(", ")).toStdString();
+}
+
+template <typename Wiersz>
+std::vector<Wiersz> pusteMiesiace()
+{
+    std::vector<Wiersz> wynik(13);
+    for (int m = 1; m <= 13; ++m) {
+        wynik[m - 1].mc = m;
+        wynik[m - 1].miesiac = m == 13 ? QStringLiteral("RAZEM") : nazwaMiesiacaSumy(m);
+    }
+    return wynik;
+}
+
+// Months 1..12 of the query (month number first, then the amounts in the
+// row's order) into their rows, then the year's total.
+template <typename Wiersz>
+void wypelnijMiesiace(std::vector<Wiersz> &wynik, const db::QueryResult &r)
+{
+    const size_t n = wynik[0].kwoty.size();
+    for (const auto &w : r.rows) {
+        const int mc = w[0].toInt();
+        if (mc < 1 || mc > 12)
+            continue;
+        for (size_t k = 0; k < n; ++k)
+            wynik[size_t(mc - 1)].kwoty[k] = w[k + 1].toMoney();
+    }
+    for (size_t m = 0; m < 12; ++m)
+        for (size_t k = 0; k < n; ++k)
+            wynik[12].kwoty[k] += wynik[m].kwoty[k];
+}
 
 } // namespace
 
@@ -64,20 +106,11 @@ QString nazwaMiesiacaSumy(int mc)
 std::vector<MiesiacKsiegi> podsumowanieWgMiesiecy(db::Connection &f, const QString &ksiegidosumy, int rok)
 {
     const std::vector<int> ids = idKsiagSumy(ksiegidosumy);
-    std::vector<MiesiacKsiegi> wynik(13);
-    for (int m = 1; m <= 13; ++m) {
-        wynik[m - 1].mc = m;
-        wynik[m - 1].miesiac = m == 13 ? QStringLiteral("RAZEM") : nazwaMiesiacaSumy(m);
-    }
+    std::vector<MiesiacKsiegi> wynik = pusteMiesiace<MiesiacKsiegi>();
     if (ids.empty())
         return wynik;
     db::Params p{{"x_d1", db::Date{rok, 1, 1}}, {"x_d2", db::Date{rok, 12, 31}}};
-    QStringList znaczniki;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const std::string nazwa = "x_k" + std::to_string(i);
-        znaczniki << QStringLiteral(":") + QString::fromStdString(nazwa);
-        p.add(nazwa, ids[i]);
-    }
+    const std::string znaczniki = znacznikiIdSumy(ids, p);
     // A row holding no value in one of a total's two amounts adds nothing
     // to that total, as the sum of the pair is then empty.
     const std::string sql =
@@ -85,19 +118,46 @@ std::vector<MiesiacKsiegi> podsumowanieWgMiesiecy(db::Connection &f, const QStri
         " COALESCE(SUM(sprzedaz+przychod), 0), COALESCE(SUM(zakup), 0), COALESCE(SUM(k_uboczny), 0),"
         " COALESCE(SUM(k_wynagr), 0), COALESCE(SUM(k_inne), 0), COALESCE(SUM(k_wynagr+k_inne), 0),"
         " COALESCE(SUM(pusta), 0), COALESCE(SUM(ulga_bir), 0) FROM kpr WHERE kpr.nr_kpr IN ("
-        + znaczniki.join(QStringLiteral(", ")).toStdString()
-        + ") AND data_kpr>=:x_d1 AND data_kpr<=:x_d2 AND NOT kpr.skasowany='T' AND coto<90 GROUP BY 1";
-    const db::QueryResult r = f.query(sql, p);
-    for (const auto &w : r.rows) {
-        const int mc = w[0].toInt();
-        if (mc < 1 || mc > 12)
-            continue;
-        for (int k = 0; k < kKolumnyMiesiaca; ++k)
-            wynik[mc - 1].kwoty[k] = w[k + 1].toMoney();
+        + znaczniki + ") AND data_kpr>=:x_d1 AND data_kpr<=:x_d2 AND NOT kpr.skasowany='T' AND coto<90 GROUP BY 1";
+    wypelnijMiesiace(wynik, f.query(sql, p));
+    return wynik;
+}
+
+const std::array<const char *, kKolumnyRyczaltu> &kolumnyRyczaltu()
+{
+    static const std::array<const char *, kKolumnyRyczaltu> k{"sprzedaz_1", "sprzedaz_2", "sprzedaz_3", "sprzedaz_4",
+                                                              "sprzedaz_5", "sprzedaz_6", "sprzedaz_7", "razem"};
+    return k;
+}
+
+std::vector<MiesiacRyczaltu> podsumowanieRyczaltuWgMiesiecy(db::Connection &f, const QString &rejestrydosumy, int rok,
+                                                            const astawkirycz &sr)
+{
+    static const char kKolumny[] = "abcdefg";
+    const std::vector<int> ids = idKsiagSumy(rejestrydosumy);
+    std::vector<MiesiacRyczaltu> wynik = pusteMiesiace<MiesiacRyczaltu>();
+    if (ids.empty())
+        return wynik;
+    db::Params p{{"x_d1", db::Date{rok, 1, 1}}, {"x_d2", db::Date{rok, 12, 31}}};
+    for (size_t n = 0; n < sr.size(); ++n)
+        p.add("x_st" + std::to_string(n + 1), sr[n]);
+    const std::string znaczniki = znacznikiIdSumy(ids, p);
+    std::string sql = "SELECT EXTRACT(MONTH FROM data_rycz) AS mc";
+    for (int n = 0; n < 7; ++n) {
+        const std::string st = ":x_st" + std::to_string(n + 1);
+        sql += ", COALESCE(SUM(CASE";
+        for (int k = 0; k < 7; ++k) {
+            const char c = kKolumny[(n + k) % 7];
+            sql += std::string(" WHEN rycz.stawka_") + c + "=" + st + " THEN COALESCE(rycz.sprzedaz_" + c + ", 0)";
+        }
+        sql += " ELSE 0 END), 0)";
     }
-    for (int m = 0; m < 12; ++m)
-        for (int k = 0; k < kKolumnyMiesiaca; ++k)
-            wynik[12].kwoty[k] += wynik[m].kwoty[k];
+    sql += ", COALESCE(SUM(CAST(0";
+    for (int k = 0; k < 7; ++k)
+        sql += std::string(" + COALESCE(rycz.sprzedaz_") + kKolumny[k] + ", 0)";
+    sql += " AS DECIMAL(18,2))), 0) FROM rycz WHERE rycz.nr_rycz IN (" + znaczniki
+           + ") AND data_rycz>=:x_d1 AND data_rycz<=:x_d2 AND NOT rycz.skasowany='T' GROUP BY 1";
+    wypelnijMiesiace(wynik, f.query(sql, p));
     return wynik;
 }
 
@@ -131,25 +191,31 @@ bool TForm_QX_suma::pokaz()
     Tdm &d = dm();
     CB_def_prin->setChecked(konf.druk_def);
     forma_grida->Label_tytul->setText(tytul + QStringLiteral(" - podsumowanie wg miesięcy"));
-    std::vector<MiesiacKsiegi> wiersze;
+    std::vector<grids::TFieldDef> defs;
+    defs.push_back({"MC", grids::TFieldType::ftSmallint, 0, 0, {}, false});
+    defs.push_back({"MIESIAC", grids::TFieldType::ftFixedChar, 11, 0, {}, false});
+    std::vector<std::vector<db::Value>> rows;
+    auto wiersze = [&](const auto &miesiace, const auto &kolumny) {
+        for (const char *k : kolumny)
+            defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), grids::TFieldType::ftFMTBcd, 18, 2, {}, false});
+        for (const auto &w : miesiace) {
+            std::vector<db::Value> r{db::Value(w.mc), db::Value(w.miesiac.toStdString())};
+            for (Money m : w.kwoty)
+                r.emplace_back(m);
+            rows.push_back(std::move(r));
+        }
+    };
     try {
-        wiersze = podsumowanieWgMiesiecy(*d.FBCONNf, ksiegidosumy, okres.rok);
+        if (ryczalt)
+            wiersze(podsumowanieRyczaltuWgMiesiecy(*d.FBCONNf, ksiegidosumy, okres.rok,
+                                                   Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok)),
+                    kolumnyRyczaltu());
+        else
+            wiersze(podsumowanieWgMiesiecy(*d.FBCONNf, ksiegidosumy, okres.rok), kolumnyMiesiaca());
     } catch (const std::exception &e) {
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
                      clRed, kolory::clWhite);
         return false;
-    }
-    std::vector<grids::TFieldDef> defs;
-    defs.push_back({"MC", grids::TFieldType::ftSmallint, 0, 0, {}, false});
-    defs.push_back({"MIESIAC", grids::TFieldType::ftFixedChar, 11, 0, {}, false});
-    for (const char *k : kolumnyMiesiaca())
-        defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), grids::TFieldType::ftFMTBcd, 18, 2, {}, false});
-    std::vector<std::vector<db::Value>> rows;
-    for (const MiesiacKsiegi &w : wiersze) {
-        std::vector<db::Value> r{db::Value(w.mc), db::Value(w.miesiac.toStdString())};
-        for (Money m : w.kwoty)
-            r.emplace_back(m);
-        rows.push_back(std::move(r));
     }
     forma_grida->CDS.load(std::move(defs), std::move(rows));
     // The total row (13) stays last whatever the grid's sort.
@@ -157,8 +223,17 @@ bool TForm_QX_suma::pokaz()
     forma_grida->CDS.addIndex(grids::TIndexDef{"index_wg_mcy", "MC", false, false, {}});
     forma_grida->CDS.setIndexName("index_wg_mcy");
     forma_grida->CDS.first();
-    forma_grida->grid->Hint = QStringLiteral("KPR_S");
-    grids::ustawgrid(*forma_grida->grid, grids::ustaw_nagl(QStringLiteral("KPR")), QString());
+    // The rate headers of the lump-sum columns come with the catalogue's
+    // entry, so both registers name the same columns.
+    forma_grida->grid->Hint = ryczalt ? QStringLiteral("RYCZ_S") : QStringLiteral("KPR_S");
+    try {
+        grids::ustawgrid(*forma_grida->grid, grids::ustaw_nagl(ryczalt ? QStringLiteral("RYCZ") : QStringLiteral("KPR")),
+                         QString());
+    } catch (const std::exception &e) {
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
+                     clRed, kolory::clWhite);
+        return false;
+    }
     return true;
 }
 
@@ -166,14 +241,19 @@ void TForm_QX_suma::Button_drukClick()
 {
     grids::rparamstamp p;
     p.jlp = false;
-    p.tyt2 = QString::fromUtf8(kTytulSumy);
+    p.tyt2 = QString::fromUtf8(ryczalt ? kTytulWydrukuRyczaltu : kTytulSumy);
     p.def_printer = CB_def_prin->isChecked() ? 1 : 2;
-    p.pole = QStringList{QStringLiteral("miesiac"), QStringLiteral("sprzedaz"), QStringLiteral("przychod"),
-                         QStringLiteral("razem_prz"), QStringLiteral("zakup"), QStringLiteral("k_uboczny"),
-                         QStringLiteral("k_wynagr"), QStringLiteral("k_inne"), QStringLiteral("k_razem"),
-                         QStringLiteral("pusta")};
-    if (okres.rok >= 2016)
-        p.pole << QStringLiteral("ulga_bir");
+    p.pole = QStringList{QStringLiteral("miesiac")};
+    if (ryczalt) {
+        for (const char *k : kolumnyRyczaltu())
+            p.pole << QString::fromLatin1(k);
+    } else {
+        p.pole << QStringLiteral("sprzedaz") << QStringLiteral("przychod") << QStringLiteral("razem_prz")
+               << QStringLiteral("zakup") << QStringLiteral("k_uboczny") << QStringLiteral("k_wynagr")
+               << QStringLiteral("k_inne") << QStringLiteral("k_razem") << QStringLiteral("pusta");
+        if (okres.rok >= 2016)
+            p.pole << QStringLiteral("ulga_bir");
+    }
     p.str_od = 1;
     p.str_do = 1;
     p.filtry = forma_grida->tabl_flt;
@@ -192,7 +272,10 @@ void TForm_QX_suma::Button_escClick()
     forma_grida->Timer_close->start();
 }
 
-void pokaz_podsumowanie_ksiegi(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul)
+namespace {
+
+void pokazPodsumowanie(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul,
+                       bool ryczalt)
 {
     Tdm &d = dm();
     d.czekaj(true);
@@ -201,6 +284,7 @@ void pokaz_podsumowanie_ksiegi(QWidget *owner, QWidget *wroc_do, const QString &
     auto *f = new TForm_QX_suma(fg);
     f->ksiegidosumy = ksiegidosumy;
     f->tytul = tytul;
+    f->ryczalt = ryczalt;
     if (!fg->Panel_dolny->layout()) {
         auto *l = new QVBoxLayout(fg->Panel_dolny);
         l->setContentsMargins(0, 0, 0, 0);
@@ -213,6 +297,18 @@ void pokaz_podsumowanie_ksiegi(QWidget *owner, QWidget *wroc_do, const QString &
         return;
     }
     d.pokaz_forme_na_main_panelu(fg, wroc_do);
+}
+
+} // namespace
+
+void pokaz_podsumowanie_ksiegi(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul)
+{
+    pokazPodsumowanie(owner, wroc_do, ksiegidosumy, tytul, false);
+}
+
+void pokaz_podsumowanie_ryczaltu(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul)
+{
+    pokazPodsumowanie(owner, wroc_do, ksiegidosumy, tytul, true);
 }
 
 } // namespace vimo::ksiega

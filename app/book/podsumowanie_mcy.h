@@ -1,6 +1,7 @@
 #pragma once
 
 #include <money.h>
+#include <tdm_types.h>
 
 #include <QString>
 #include <QWidget>
@@ -39,6 +40,27 @@ QString nazwaMiesiacaSumy(int mc);
 // std::invalid_argument for an id that is not an integer.
 std::vector<MiesiacKsiegi> podsumowanieWgMiesiecy(db::Connection &f, const QString &ksiegidosumy, int rok);
 
+// The lump-sum register's columns: the revenue at the seven current rates
+// of the work year, in rate order, then all revenue.
+inline constexpr int kKolumnyRyczaltu = 8;
+// "sprzedaz_1" .. "sprzedaz_7", "razem".
+const std::array<const char *, kKolumnyRyczaltu> &kolumnyRyczaltu();
+
+struct MiesiacRyczaltu
+{
+    int mc = 0; // 13: the year's total
+    QString miesiac;
+    std::array<Money, kKolumnyRyczaltu> kwoty{};
+};
+
+// The same months over the live rows of the lump-sum registers listed in
+// `rejestrydosumy`. Rate n takes of a row the first amount, trying the
+// stored columns from the n-th on and wrapping round, booked at `sr[n]`;
+// an amount booked at a rate that is no longer current reaches only the
+// total. Throws std::invalid_argument for an id that is not an integer.
+std::vector<MiesiacRyczaltu> podsumowanieRyczaltuWgMiesiecy(db::Connection &f, const QString &rejestrydosumy, int rok,
+                                                            const astawkirycz &sr);
+
 // The lower panel of the summary frame: print, close, default printer.
 class TForm_QX_suma : public QWidget
 {
@@ -51,7 +73,7 @@ public:
     QCheckBox *CB_def_prin;
     grids::TForm_grid *forma_grida;
     QString ksiegidosumy, tytul;
-    bool ryczalt = false;
+    bool ryczalt = false; // the lump-sum register's months instead of the book's
 
     // Reads the sums into the frame's grid; false (and a message) on error.
     bool pokaz();
@@ -62,6 +84,8 @@ public:
 // F8 of the book browser: the summary of the listed books by months on
 // the main panel, the focus back to `wroc_do` on close.
 void pokaz_podsumowanie_ksiegi(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul);
+// F8 of the lump-sum register list: the same frame over the listed registers.
+void pokaz_podsumowanie_ryczaltu(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul);
 
 } // namespace ksiega
 } // namespace vimo

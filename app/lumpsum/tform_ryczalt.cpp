@@ -3,6 +3,8 @@
 #include "ryczalt_lista.h"
 #include "tform_rycz_suma.h"
 
+#include <podsumowanie_mcy.h>
+
 #include <dbgrid.h>
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
@@ -489,9 +491,19 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
 
 void TForm_ryczalt::Button_F8Click()
 {
-    dm().pokaz_info(this, QStringLiteral("Komunikat"),
-                    QStringLiteral("Funkcja \"Podsumowanie wg miesięcy\" nie jest jeszcze dostępna."),
-                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    bool wszystkie = false, kilka = false;
+    const QList<int> ids = wybierzRejestry(&wszystkie, &kilka);
+    if (ids.isEmpty()) {
+        forma_grida->grid->setFocus();
+        return;
+    }
+    QStringList lista;
+    for (int id : ids)
+        lista << QString::number(id);
+    // Choosing all registers of a firm that has several names them all;
+    // one register, chosen or the firm's only one, keeps its own name.
+    const QString tytul = kilka && wszystkie ? QStringLiteral("Wszystkie ewidencje") : akt_ksiega.nazwa.trimmed();
+    ksiega::pokaz_podsumowanie_ryczaltu(window(), forma_grida->grid, lista.join(QStringLiteral(", ")), tytul);
 }
 
 bool TForm_ryczalt::potwierdzKsiegowanie()

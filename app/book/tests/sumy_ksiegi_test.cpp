@@ -113,3 +113,95 @@ TEST_F(SumyKsiegiTest, SummaryByMonthsCoversTheWorkYearOfTheListedBooks)
     EXPECT_EQ(nazwaMiesiacaSumy(13), QString(11, u' '));
     EXPECT_THROW(podsumowanieWgMiesiecy(f, QStringLiteral("1, 1 OR 1=1"), 2024), std::invalid_argument);
 }
+
+namespace {
+
+class SumyRyczaltuTest : public BazaFirmyTest
+{
+protected:
+    // One lump-sum entry: pairs of amount and rate in the stored columns a, b, ...;
+    // an empty amount leaves the column without a value but with its rate.
+    void wpis(int rejestr, TDate d, std::initializer_list<std::pair<const char *, const char *>> kwoty,
+              const char *skasowany = "N")
+    {
+        static const char litery[] = "abcdefg";
+        std::string kolumny = "id, lp_rycz, nr_rycz, data_rycz, dowod, skasowany";
+        std::string wartosci = "GEN_ID(RYCZ_ID_GEN, 1), 1, :x_nr, :x_d, 'FV', :x_sk";
+        db::Params p{{"x_nr", rejestr}, {"x_d", db::Date::fromDayNumber(d.dayNumber())}, {"x_sk", skasowany}};
+        size_t i = 0;
+        for (const auto &[kwota, stawka] : kwoty) {
+            const std::string c(1, litery[i++]);
+            kolumny += ", stawka_" + c;
+            wartosci += ", :x_s" + c;
+            p.add("x_s" + c, zl(stawka));
+            if (*kwota) {
+                kolumny += ", sprzedaz_" + c;
+                wartosci += ", :x_k" + c;
+                p.add("x_k" + c, zl(kwota));
+            }
+        }
+        f.execute("INSERT INTO rycz (" + kolumny + ") VALUES (" + wartosci + ")", p);
+    }
+
+    // The rates of a year from 2022 on with 12% and 8.5% among the seven offered.
+    const astawkirycz sr{zl("17"), zl("15"), zl("14"), zl("12.5"), zl("12"), zl("8.5"), zl("3")};
+};
+
+QStringList kwotyMiesiaca(const MiesiacRyczaltu &m)
+{
+    QStringList k;
+    for (Money x : m.kwoty)
+        k << QString::fromStdString(x.toString());
+    return k;
+}
+
+TEST_F(SumyRyczaltuTest, MonthsSpreadTheRevenueOverTheYearsRates)
+{
+    const int drugi = ksiega.id_ks + 1;
+    const int obcy = ksiega.id_ks + 2;
+    // Columns a and c at 8.5% and 3%: each under its own rate, both in the total.
+    wpis(ksiega.id_ks, d(2023, 1, 10), {{"100.00", "8.5"}, {"", "0"}, {"50.00", "3"}});
+    // Rate 2 stored in column a, rate 1 in column b.
+    wpis(drugi, d(2023, 1, 31), {{"20.00", "15"}, {"7.00", "17"}});
+    // 20% is not a rate of the year: it reaches only the total.
+    wpis(ksiega.id_ks, d(2023, 3, 1), {{"40.00", "20"}, {"1.10", "12"}});
+    // A column whose rate is set but its amount empty adds nothing.
+    wpis(ksiega.id_ks, d(2023, 12, 31), {{"", "17"}, {"0.01", "14"}});
+    wpis(ksiega.id_ks, d(2023, 3, 2), {{"900.00", "17"}}, "T");   // deleted
+    wpis(ksiega.id_ks, d(2022, 12, 31), {{"900.00", "17"}});      // the year before
+    wpis(ksiega.id_ks, d(2024, 1, 1), {{"900.00", "17"}});        // the year after
+    wpis(obcy, d(2023, 1, 15), {{"900.00", "17"}});               // a register not asked for
+
+    const auto w = podsumowanieRyczaltuWgMiesiecy(f, QString::number(ksiega.id_ks) + ", " + QString::number(drugi),
+                                                  2023, sr);
+    ASSERT_EQ(w.size(), 13u);
+    const QStringList zera(8, QStringLiteral("0.00"));
+    const struct { size_t wiersz; QStringList kwoty; } oczekiwane[] = {
+        //          17%     15%      14%     12.5%   12%     8.5%      3%       razem
+        {0, {"7.00", "20.00", "0.00", "0.00", "0.00", "100.00", "50.00", "177.00"}},
+        {1, zera},
+        {2, {"0.00", "0.00", "0.00", "0.00", "1.10", "0.00", "0.00", "41.10"}},
+        {11, {"0.00", "0.00", "0.01", "0.00", "0.00", "0.00", "0.00", "0.01"}},
+        {12, {"7.00", "20.00", "0.01", "0.00", "1.10", "100.00", "50.00", "218.11"}},
+    };
+    for (const auto &o : oczekiwane)
+        EXPECT_EQ(kwotyMiesiaca(w[o.wiersz]), o.kwoty) << o.wiersz;
+    EXPECT_EQ(w[0].miesiac, QStringLiteral("Styczeń    "));
+    EXPECT_EQ(w[12].mc, 13);
+    EXPECT_EQ(w[12].miesiac, QStringLiteral("RAZEM"));
+    EXPECT_EQ(kolumnyRyczaltu().back(), std::string("razem"));
+}
+
+TEST_F(SumyRyczaltuTest, AYearWithoutEntriesAndBadIds)
+{
+    wpis(ksiega.id_ks, d(2023, 6, 1), {{"10.00", "17"}});
+    for (const QString &ids : {QString::number(ksiega.id_ks + 5), QString()}) {
+        const auto w = podsumowanieRyczaltuWgMiesiecy(f, ids, 2023, sr);
+        ASSERT_EQ(w.size(), 13u) << ids.toStdString();
+        for (const auto &m : w)
+            EXPECT_EQ(kwotyMiesiaca(m), QStringList(8, QStringLiteral("0.00"))) << m.mc;
+    }
+    EXPECT_THROW(podsumowanieRyczaltuWgMiesiecy(f, QStringLiteral("1) OR (1=1"), 2023, sr), std::invalid_argument);
+}
+
+} // namespace
