@@ -101,4 +101,26 @@ DanePowiazane powiazane_z_wiersza(const db::QueryResult &r)
     return p;
 }
 
+jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r)
+{
+    if (r.empty())
+        return {};
+    return jpk::zakupySetFromFields([&r](const QString &symbol) {
+        const std::string kolumna = jpk::kolumnaRej(symbol).toLower().toStdString();
+        if (!r.findColumn(kolumna.c_str()))
+            return 0;
+        const db::Value &v = r.at(0, kolumna.c_str());
+        return v.isNull() ? 0 : v.toInt();
+    });
+}
+
+void zaznacz_w_masce(QString &maska, int poz, bool uzyte)
+{
+    if (!uzyte || poz < 1)
+        return;
+    if (maska.size() < poz)
+        maska += QString(poz - maska.size(), u'X');
+    maska[poz - 1] = u'X';
+}
+
 } // namespace vimo::ksiega

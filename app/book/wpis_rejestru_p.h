@@ -5,6 +5,8 @@
 
 #include <vimo/db/db.h>
 
+#include <znaczniki_jpk.h>
+
 class QLabel;
 class QWidget;
 
@@ -35,5 +37,11 @@ Money kwota_pola(const db::QueryResult &r, const char *pole);
 TDate data_pola(const db::QueryResult &r, const char *pole);
 // What the linked book row shows of the loaded register row.
 DanePowiazane powiazane_z_wiersza(const db::QueryResult &r);
+// The purchase markers the loaded register row carries.
+jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
+// Ticks place `poz` (1-based) of a field mask when `uzyte`: a loaded row's
+// field in use must not be cleared by the mask it was stored with. A
+// shorter mask is filled with 'X', as applying it would.
+void zaznacz_w_masce(QString &maska, int poz, bool uzyte);
 
 } // namespace vimo::ksiega
