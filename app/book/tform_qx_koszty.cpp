@@ -123,6 +123,8 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     Label_daty_dop->setObjectName(QStringLiteral("Label_daty_dop"));
     Label_daty_dop->hide();
     g->addWidget(Label_daty_dop, 5, 5);
+    korekta = panel_korekty(this);
+    g->addWidget(korekta.Panel_kor, 6, 0, 1, 6);
 
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
@@ -188,6 +190,9 @@ void TForm_QX_koszty::FormShow()
     CB_proc_vat->setVisible(procent);
     Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
     setWindowTitle(QStringLiteral("Rejestr kosztów VAT"));
+    pokaz_panel_korekty(*this, korekta, rejestr.war_rej);
+    korekta.DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
+    korekta.DE_zd_term->setDate(rejestr.data_def.toQDate());
     const bool wzor = wariant == '3' && rejestr.war_rej == 2 && rejestr.korekta_do_id != 0;
     if (wariant == '4' || wzor) {
         const int id = wzor ? rejestr.korekta_do_id : rejestr.id_pozvat;
@@ -195,8 +200,15 @@ void TForm_QX_koszty::FormShow()
         // loaded again into the boxes it leaves on.
         ustaw_pola_wg_maski(wczytaj_pozycje_rejestru(id, maska_pol()));
         wczytaj_pozycje_rejestru(id, QString());
-        if (wzor)
+        if (wzor) {
+            // The correction refers to the corrected row: its date and due date.
+            const db::QueryResult w = wiersz_rejestru(id);
+            const TDate data = data_pola(w, "data_rej"), termin = data_pola(w, "termin");
+            korekta.DE_zd_zdnia->setDate((data.isEmpty() ? rejestr.data_def : data).toQDate());
+            if (!termin.isEmpty())
+                korekta.DE_zd_term->setDate(termin.toQDate());
             DE_vat->setDate(rejestr.data_def.toQDate());
+        }
         ZakupyAtr = wzor ? jpk::TZakupySet() : znaczniki_zakupu_wiersza(wiersz_rejestru(id));
     }
     if (rejestr.war_rej == 2) {
@@ -255,6 +267,11 @@ QString TForm_QX_koszty::wczytaj_pozycje_rejestru(int id, const QString &domysln
         DE_zaku->setDate(zaku.toQDate());
     if (!wply.isEmpty())
         DE_wply->setDate(wply.toQDate());
+    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
+    if (!zdnia.isEmpty())
+        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
+    if (!zterm.isEmpty())
+        korekta.DE_zd_term->setDate(zterm.toQDate());
     m_wczytane = powiazane_z_wiersza(r);
 
     QString maska = tekst_pola(r, "aktywnosc");
@@ -420,6 +437,8 @@ KosztyDokument TForm_QX_koszty::dokument() const
     k.kontrahent = kontrahent();
     k.termin = termin();
     k.data_zapl = data_zapl();
+    k.zd_zdnia = zd_zdnia(korekta);
+    k.zd_term = zd_term(korekta);
     k.kwoty.wynagr = kwota(CE_wynagr);
     k.kwoty.netto = kwota(CEn_k_inne);
     k.kwoty.vat = kwota(CEv_k_inne);

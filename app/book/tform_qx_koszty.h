@@ -41,6 +41,8 @@ public:
     QLabel *Label_daty_dop;
     // Register mode ('3', '4'): the row, the variant and the dates.
     TrybRejestru rejestr;
+    // The correcting register's dates of the corrected document.
+    PanelKorekty korekta;
     // The rate buttons compute the VAT from the net (true) or split the
     // gross typed last (false).
     bool licz_wprzod = true;

@@ -98,6 +98,8 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
     Label_daty_dop->setObjectName(QStringLiteral("Label_daty_dop"));
     Label_daty_dop->hide();
     g->addWidget(Label_daty_dop, 8, 3, 1, 2);
+    korekta = panel_korekty(this);
+    g->addWidget(korekta.Panel_kor, 9, 0, 1, 5);
 
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
@@ -167,6 +169,9 @@ void TForm_QX_zakup::FormShow()
     cb_niedorej->hide();
     Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
     setWindowTitle(QStringLiteral("Rejestr zakupu VAT"));
+    pokaz_panel_korekty(*this, korekta, rejestr.war_rej);
+    korekta.DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
+    korekta.DE_zd_term->setDate(rejestr.data_def.toQDate());
     const bool wzor = wariant == '3' && rejestr.war_rej == 2 && rejestr.korekta_do_id != 0;
     if (wariant == '4' || wzor) {
         const int id = wzor ? rejestr.korekta_do_id : rejestr.id_pozvat;
@@ -174,8 +179,15 @@ void TForm_QX_zakup::FormShow()
         // loaded again into the boxes it leaves on.
         ustaw_pola_wg_maski(wczytaj_pozycje_rejestru(id, maska_pol()));
         wczytaj_pozycje_rejestru(id, QString());
-        if (wzor)
+        if (wzor) {
+            // The correction refers to the corrected row: its date and due date.
+            const db::QueryResult w = wiersz_rejestru(id);
+            const TDate data = data_pola(w, "data_rej"), termin = data_pola(w, "termin");
+            korekta.DE_zd_zdnia->setDate((data.isEmpty() ? rejestr.data_def : data).toQDate());
+            if (!termin.isEmpty())
+                korekta.DE_zd_term->setDate(termin.toQDate());
             DE_vat->setDate(rejestr.data_def.toQDate());
+        }
         // A new correcting row starts without the template's markers.
         ZakupyAtr = wzor ? jpk::TZakupySet() : znaczniki_zakupu_wiersza(wiersz_rejestru(id));
     }
@@ -240,6 +252,11 @@ QString TForm_QX_zakup::wczytaj_pozycje_rejestru(int id, const QString &domyslna
         DE_zaku->setDate(zaku.toQDate());
     if (!wply.isEmpty())
         DE_wply->setDate(wply.toQDate());
+    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
+    if (!zdnia.isEmpty())
+        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
+    if (!zterm.isEmpty())
+        korekta.DE_zd_term->setDate(zterm.toQDate());
     m_wczytane = powiazane_z_wiersza(r);
 
     QString maska = tekst_pola(r, "aktywnosc");
@@ -345,6 +362,8 @@ Zakup TForm_QX_zakup::dokument() const
     z.kontrahent = kontrahent();
     z.termin = termin();
     z.data_zapl = data_zapl();
+    z.zd_zdnia = zd_zdnia(korekta);
+    z.zd_term = zd_term(korekta);
     for (int i = 0; i < 3; ++i) {
         z.stawki[size_t(i)] = sv[size_t(i)];
         z.grupy[size_t(i)] = {kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])};

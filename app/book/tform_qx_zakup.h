@@ -41,6 +41,8 @@ public:
 
     // Register mode ('3', '4'): the row, the variant and the dates.
     TrybRejestru rejestr;
+    // The correcting register's dates of the corrected document.
+    PanelKorekty korekta;
 
     Zakup dokument() const;
 

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -50,6 +51,48 @@ void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do)
         d.pokaz_forme_na_main_panelu(&f, wroc_do);
     else
         f.show();
+}
+
+PanelKorekty panel_korekty(QWidget *rodzic)
+{
+    PanelKorekty p;
+    p.Panel_kor = new QWidget(rodzic);
+    p.Panel_kor->setObjectName(QStringLiteral("Panel_kor"));
+    auto *l = new QHBoxLayout(p.Panel_kor);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("Rej. korygujący"), p.Panel_kor));
+    auto data = [&](const QString &podpis, const QString &nazwa) {
+        l->addWidget(new QLabel(podpis, p.Panel_kor));
+        auto *de = new QDateEdit(p.Panel_kor);
+        de->setObjectName(nazwa);
+        de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        de->setCalendarPopup(true);
+        l->addWidget(de);
+        return de;
+    };
+    p.DE_zd_zdnia = data(QStringLiteral("z dnia"), QStringLiteral("DE_zd_zdnia"));
+    p.DE_zd_term = data(QStringLiteral("z terminem do"), QStringLiteral("DE_zd_term"));
+    l->addStretch();
+    p.Panel_kor->hide();
+    return p;
+}
+
+void pokaz_panel_korekty(TForm_QX_wpis &f, const PanelKorekty &p, int war_rej)
+{
+    const bool kor = war_rej == 2;
+    p.Panel_kor->setVisible(kor);
+    for (QWidget *w : std::initializer_list<QWidget *>{f.CB_termin, f.DE_termin, f.CB_zapl, f.DE_zapl})
+        w->setVisible(!kor);
+}
+
+TDate zd_zdnia(const PanelKorekty &p)
+{
+    return !p.Panel_kor->isHidden() ? TDate::fromQDate(p.DE_zd_zdnia->date()) : TDate();
+}
+
+TDate zd_term(const PanelKorekty &p)
+{
+    return !p.Panel_kor->isHidden() ? TDate::fromQDate(p.DE_zd_term->date()) : TDate();
 }
 
 db::QueryResult wiersz_rejestru(int id)

@@ -7,6 +7,7 @@
 
 #include <znaczniki_jpk.h>
 
+class QDateEdit;
 class QLabel;
 class QWidget;
 
@@ -29,6 +30,22 @@ void ustaw_tryb_rejestru(TForm_QX_wpis &f, const TrybRejestru &r, QLabel *Label_
 // Docks the form in the main window (back to `wroc_do` when it closes);
 // it deletes itself on close.
 void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do);
+
+// "Rej. korygujący": the corrected document's date ("z dnia") and its due
+// date ("z terminem do"), which the correcting register keeps instead of
+// the due and payment dates.
+struct PanelKorekty
+{
+    QWidget *Panel_kor = nullptr;
+    QDateEdit *DE_zd_zdnia = nullptr, *DE_zd_term = nullptr;
+};
+PanelKorekty panel_korekty(QWidget *rodzic);
+// Shows the panel in the correcting register (`war_rej` 2) in place of the
+// due and payment dates, and hides it elsewhere.
+void pokaz_panel_korekty(TForm_QX_wpis &f, const PanelKorekty &p, int war_rej);
+// The two dates as the posting takes them: none outside the panel.
+TDate zd_zdnia(const PanelKorekty &p);
+TDate zd_term(const PanelKorekty &p);
 
 // Register row |id| of the firm, or an empty result.
 db::QueryResult wiersz_rejestru(int id);

@@ -419,6 +419,60 @@ private slots:
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("12.30"));
         QCOMPARE(r->biezace_id(), id);
     }
+
+    // The correcting register: the corrected document's dates instead of
+    // the due and payment dates; F9 re-includes a row with its amounts
+    // negated, referring to the row it re-includes.
+    void theCorrectingCostRegisterKeepsTheCorrectedDocumentsDates()
+    {
+        auto [fg, r] = otworz(kRejestrKosztow);
+        r->Button_rej_2_Click(r->Button_kor);
+        QCOMPARE(r->war_rej, registers::kKorygujacy);
+        bool panel = false, terminy = true, czekanie = true;
+        klawisz<TForm_QX_koszty>(*fg, Qt::Key_F3, [&](TForm_QX_koszty *s) {
+            panel = s->korekta.Panel_kor->isVisible();
+            terminy = s->DE_termin->isVisible() || s->DE_zapl->isVisible();
+            czekanie = s->CB_oczekuj->isVisible();
+            s->Edit_dowod->setText(QStringLiteral("FK KOR 1"));
+            s->korekta.DE_zd_zdnia->setDate(QDate(2024, 1, 10));
+            s->korekta.DE_zd_term->setDate(QDate(2024, 1, 24));
+            wpiszKwote(s->CEn_k_inne, "-100");
+            wpiszKwote(s->CEv_k_inne, "-23");
+            QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+        });
+        QVERIFY(panel);
+        QVERIFY(!terminy);
+        QVERIFY(!czekanie);
+        const int id = m_t.dm->id_return_rej;
+        QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", id), QStringLiteral("2"));
+        QCOMPARE(tekst("SELECT zd_zdnia FROM rej WHERE id=?", id), QStringLiteral("2024-01-10"));
+        QCOMPARE(tekst("SELECT zd_term FROM rej WHERE id=?", id), QStringLiteral("2024-01-24"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("-123.00"));
+        QCOMPARE(r->biezace_id(), id);
+        const db::Date d = f().queryValue("SELECT data_rej FROM rej WHERE id=?", {id}).toDate();
+        const QDate dataRej(d.year, d.month, d.day);
+
+        QString netto, vat, uwagi;
+        QDate zdnia;
+        klawisz<TForm_QX_koszty>(*fg, Qt::Key_F9, [&](TForm_QX_koszty *s) {
+            netto = s->CEn_k_inne->text();
+            vat = s->CEv_k_inne->text();
+            uwagi = s->Edit_uwagi->text();
+            zdnia = s->korekta.DE_zd_zdnia->date();
+            QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+        });
+        QCOMPARE(netto, QStringLiteral("100,00"));
+        QCOMPARE(vat, QStringLiteral("23,00"));
+        QCOMPARE(uwagi, QStringLiteral("Powtórne zaliczenie"));
+        QCOMPARE(zdnia, dataRej);
+        const int drugi = m_t.dm->id_return_rej;
+        QVERIFY2(drugi > 0 && drugi != id, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", drugi), QStringLiteral("2"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", drugi), zl("123.00"));
+        QCOMPARE(tekst("SELECT uwagi FROM rej WHERE id=?", drugi), QStringLiteral("Powtórne zaliczenie"));
+        QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("-123.00"));
+    }
 };
 
 VIMO_QTEST(FormularzeZakupuKosztowTest)
