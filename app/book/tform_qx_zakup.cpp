@@ -416,6 +416,8 @@ TForm_QX_zakup *pokaz_zakup_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_
     f->wariant = id_pozvat < 1 ? '3' : '4';
     f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
     f->war_rej = war_rej;
+    // The docked form's title strip takes the caption it has when docked.
+    f->setWindowTitle(QStringLiteral("Rejestr zakupu VAT"));
     pokaz_w_rejestrze(*f, wroc_do);
     return f;
 }
