@@ -437,6 +437,10 @@ Zlecenie zlecenie(const Zakup &x)
     a(r, "art100", QStringLiteral("'N'"));
     a(r, "termin", d(x.termin));
     a(r, "data_zapl", d(x.data_zapl));
+    if (war == 2) {
+        a(r, "zd_zdnia", d(x.zd_zdnia));
+        a(r, "zd_term", d(x.zd_term));
+    }
     a(r, "rd", s(x.rd));
     a(r, "aktywnosc", s(x.maska));
     a(r, "skasowany", QStringLiteral("'N'"));

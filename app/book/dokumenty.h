@@ -121,7 +121,7 @@ struct Zakup
     TDate data_vat, data_zaku, data_wply;
     QString dowod, opis, uwagi_pit, uwagi, uwagi_vat, rd;
     Kontrahent kontrahent;
-    TDate termin, data_zapl;
+    TDate termin, data_zapl, zd_zdnia, zd_term;
     std::array<Money, 3> stawki{};
     std::array<GrupaStawki, 3> grupy{};
     Money nV0, vV0, nVnoV, marza, pusta;

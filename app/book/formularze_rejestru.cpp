@@ -3,8 +3,10 @@
 #include "tdm.h"
 #include "tform_qx_inne.h"
 #include "tform_qx_inwest.h"
+#include "tform_qx_koszty.h"
 #include "tform_qx_pomoc.h"
 #include "tform_qx_sprzedaz.h"
+#include "tform_qx_zakup.h"
 
 #include <tform_rej.h>
 
@@ -27,6 +29,10 @@ int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &l
     QPointer<QWidget> forma;
     if (litera == u"S")
         forma = pokaz_sprzedaz_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
+    else if (litera == u"Z")
+        forma = pokaz_zakup_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
+    else if (litera == u"K")
+        forma = pokaz_koszty_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
     else if (litera == u"T")
         forma = pokaz_tp_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
     else if (litera == u"I")

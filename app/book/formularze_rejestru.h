@@ -7,8 +7,8 @@ namespace vimo::registers { struct rpaczka_dat; }
 
 namespace vimo::ksiega {
 
-// Opens the entry form of register `litera` (S sale, T other transactions,
-// I investment, P auxiliary) for register row `id_pozvat` (0: a new row) in
+// Opens the entry form of register `litera` (S sale, Z purchase, K costs,
+// T other transactions, I investment, P auxiliary) for register row `id_pozvat` (0: a new row) in
 // variant `war_rej`, and waits until the form closes. Returns the id of
 // the row saved, or 0 when nothing was saved; a register without a form
 // here says the function is not available.

@@ -2,8 +2,10 @@
 
 #include "pola_wpisu.h"
 #include "tdm.h"
+#include "tform_kontr_wybor.h"
 
 #include <tfedit_dok_jpk_attr.h>
+#include <tform_rej.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +92,9 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     Label_v = new QLabel(this);
     Label_v->setObjectName(QStringLiteral("Label_v"));
     g->addWidget(Label_v, 4, 1);
-    g->addWidget(new QLabel(QStringLiteral("KPR:"), this), 4, 2);
+    auto *kpr = new QLabel(QStringLiteral("KPR:"), this);
+    kpr->setObjectName(QStringLiteral("Label_kpr"));
+    g->addWidget(kpr, 4, 2);
     Label_Snetto_kpr = new QLabel(this);
     Label_Snetto_kpr->setObjectName(QStringLiteral("Label_Snetto_kpr"));
     g->addWidget(Label_Snetto_kpr, 4, 3);
@@ -115,6 +119,12 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     Label_info_niepelny_VAT->hide();
     g->addWidget(Label_info_niepelny_VAT, 5, 0, 1, 5);
     g->addWidget(odl, 0, 5, 5, 1);
+    Label_daty_dop = new QLabel(this);
+    Label_daty_dop->setObjectName(QStringLiteral("Label_daty_dop"));
+    Label_daty_dop->hide();
+    g->addWidget(Label_daty_dop, 5, 5);
+    korekta = panel_korekty(this);
+    g->addWidget(korekta.Panel_kor, 6, 0, 1, 6);
 
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
@@ -159,13 +169,134 @@ void TForm_QX_koszty::FormShow()
                                             QStringLiteral("DEF_TYP_VAT_K"), wsp)
                           .trimmed()
                           .toInt();
-        RadioButton[size_t(t >= 2 && t <= 4 ? t - 1 : 0)]->setChecked(true);
+        // The register has no row to leave out: at most the third button.
+        const int najwyzej = wariant == 'K' ? 4 : 3;
+        RadioButton[size_t(t >= 2 && t <= 4 ? std::min(t, najwyzej) - 1 : 0)]->setChecked(true);
     }
-    z_opisu(CB_opis->currentText());
+    if (wariant == 'K') {
+        z_opisu(CB_opis->currentText());
+        return;
+    }
+    ustaw_tryb_rejestru(*this, rejestr, Label_daty_dop);
+    // No book row: neither wages nor the book's share, and a register row
+    // is always written.
+    for (QWidget *w : std::initializer_list<QWidget *>{CB_odl_pit, CB_proc_pit, CB_wynagr, CE_wynagr, RadioButton[3],
+                                                       Label_Snetto_kpr, findChild<QLabel *>(QStringLiteral("Label_kpr"))})
+        w->hide();
+    // The percentage belongs to a new row; an edit shows the stored,
+    // already deducted VAT.
+    const bool procent = wariant == '3' && rejestr.war_rej != 2;
+    CB_odl_VAT->setVisible(procent);
+    CB_proc_vat->setVisible(procent);
+    Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
+    setWindowTitle(QStringLiteral("Rejestr kosztów VAT"));
+    pokaz_panel_korekty(*this, korekta, rejestr.war_rej);
+    korekta.DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
+    korekta.DE_zd_term->setDate(rejestr.data_def.toQDate());
+    const bool wzor = wariant == '3' && rejestr.war_rej == 2 && rejestr.korekta_do_id != 0;
+    if (wariant == '4' || wzor) {
+        const int id = wzor ? rejestr.korekta_do_id : rejestr.id_pozvat;
+        // Applying a mask clears what its boxes switch off: the row is
+        // loaded again into the boxes it leaves on.
+        ustaw_pola_wg_maski(wczytaj_pozycje_rejestru(id, maska_pol()));
+        wczytaj_pozycje_rejestru(id, QString());
+        if (wzor) {
+            // The correction refers to the corrected row: its date and due date.
+            const db::QueryResult w = wiersz_rejestru(id);
+            const TDate data = data_pola(w, "data_rej"), termin = data_pola(w, "termin");
+            korekta.DE_zd_zdnia->setDate((data.isEmpty() ? rejestr.data_def : data).toQDate());
+            if (!termin.isEmpty())
+                korekta.DE_zd_term->setDate(termin.toQDate());
+            DE_vat->setDate(rejestr.data_def.toQDate());
+        }
+        ZakupyAtr = wzor ? jpk::TZakupySet() : znaczniki_zakupu_wiersza(wiersz_rejestru(id));
+    }
+    if (rejestr.war_rej == 2) {
+        CB_oczekuj->setChecked(false);
+        CB_oczekuj->hide();
+    } else if (rejestr.war_rej == 4) {
+        CB_oczekuj->setChecked(true);
+    }
+    przelicz_kwoty(nullptr);
+    pokaz_znaczniki_jpk();
+    if (wariant == '4') {
+        if (rejestr.war_rej == 4)
+            Edit_dowod->setFocus();
+        else
+            DE_vat->setFocus();
+    }
+}
+
+QString TForm_QX_koszty::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
+{
+    const db::QueryResult r = wiersz_rejestru(id);
+    if (r.empty())
+        return domyslna;
+    // A re-included row comes in with its amounts negated.
+    const int64_t s = id < 1 ? -1 : 1;
+    Edit_dowod->setText(tekst_pola(r, "dowod"));
+    Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
+    Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
+    Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
+    QString uwagi = tekst_pola(r, "uwagi");
+    if (uwagi.isEmpty() && s < 0)
+        uwagi = QStringLiteral("Powtórne zaliczenie");
+    Edit_uwagi->setText(uwagi);
+    // The stored amounts are the deductible ones: shown at 100 %, with the
+    // deduction they were posted with beside them.
+    const Money n = kwota_pola(r, "netto_koszt") * s, v = kwota_pola(r, "vat_koszt") * s;
+    CEn_k_inne->setText(tekstKwoty(n));
+    CEv_k_inne->setText(tekstKwoty(v));
+    CB_proc_vat->setCurrentText(QStringLiteral("100"));
+    CB_proc_pit->setCurrentText(QStringLiteral("100"));
+    pokaz_niepelny_VAT(kwota_pola(r, "vat_proc_odl"), v);
+    const int odl = r.at(0, "odl_vat").isNull() ? 0 : r.at(0, "odl_vat").toInt();
+    for (int i = 0; i < 3; ++i)
+        if (odl == i + 1)
+            RadioButton[size_t(i)]->setChecked(true);
+    Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
+    Edit_rd->setText(tekst_pola(r, "rd"));
+    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
+    if (!termin.isEmpty())
+        DE_termin->setDate(termin.toQDate());
+    if (!zapl.isEmpty())
+        DE_zapl->setDate(zapl.toQDate());
+    const TDate vat_ = TDate::fromQDate(DE_vat->date());
+    const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
+    if (!zaku.isEmpty())
+        DE_zaku->setDate(zaku.toQDate());
+    if (!wply.isEmpty())
+        DE_wply->setDate(wply.toQDate());
+    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
+    if (!zdnia.isEmpty())
+        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
+    if (!zterm.isEmpty())
+        korekta.DE_zd_term->setDate(zterm.toQDate());
+    m_wczytane = powiazane_z_wiersza(r);
+
+    QString maska = tekst_pola(r, "aktywnosc");
+    if (maska.isEmpty())
+        maska = domyslna;
+    const std::pair<int, bool> uzyte[] = {
+        {1, !termin.isEmpty()},
+        {2, !zapl.isEmpty()},
+        {4, !Edit_uwagi_vat->text().isEmpty()},
+        {6, !n.isZero() || !v.isZero()},
+        {9, !Edit_rd->text().isEmpty()},
+        {10, !uwagi.isEmpty()},
+        {12, !zaku.isEmpty() && zaku != vat_},
+        {13, !wply.isEmpty() && wply != vat_},
+    };
+    for (const auto &[poz, jest] : uzyte)
+        zaznacz_w_masce(maska, poz, jest);
+    return maska;
 }
 
 void TForm_QX_koszty::z_opisu(const QString &opis)
 {
+    // The description and its tokens belong to the book.
+    if (wariant != 'K')
+        return;
     // Only "(V" or "(P" followed by digits sets a percentage: "(VIES)" is a word.
     if (const auto v = procentZOpisu(opis, u'V')) {
         CB_odl_VAT->setChecked(true);
@@ -289,6 +420,10 @@ KosztyDokument TForm_QX_koszty::dokument() const
 {
     KosztyDokument k;
     k.tryb = tryb();
+    if (wariant != 'K') {
+        k.tryb.id_pozvat = rejestr.id_pozvat;
+        k.tryb.stara_data = rejestr.data_def;
+    }
     k.data_vat = TDate::fromQDate(DE_vat->date());
     k.data_zaku = TDate::fromQDate(DE_zaku->date());
     k.data_wply = TDate::fromQDate(DE_wply->date());
@@ -302,6 +437,8 @@ KosztyDokument TForm_QX_koszty::dokument() const
     k.kontrahent = kontrahent();
     k.termin = termin();
     k.data_zapl = data_zapl();
+    k.zd_zdnia = zd_zdnia(korekta);
+    k.zd_term = zd_term(korekta);
     k.kwoty.wynagr = kwota(CE_wynagr);
     k.kwoty.netto = kwota(CEn_k_inne);
     k.kwoty.vat = kwota(CEv_k_inne);
@@ -319,13 +456,39 @@ KosztyDokument TForm_QX_koszty::dokument() const
 
 Zlecenie TForm_QX_koszty::zlecenie_formy() const
 {
-    return zlecenie(dokument());
+    const KosztyDokument x = dokument();
+    Zlecenie z = zlecenie(x);
+    if (wariant == '4') {
+        DanePowiazane teraz;
+        teraz.dowod = x.dowod;
+        teraz.firma = x.kontrahent.nazwa;
+        teraz.adres = x.kontrahent.adres;
+        teraz.uwagi = x.uwagi;
+        teraz.termin = x.termin;
+        teraz.zaplata = x.data_zapl;
+        // The costs form links to a book row only, whatever the firm's kind.
+        dolacz_powiazany(z, m_wczytane, teraz, false);
+    }
+    return z;
 }
 
 TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
 {
     auto *f = new TForm_QX_koszty(owner);
     f->pokaz_w_ksiedze(wroc_do, ksiega, min_day);
+    return f;
+}
+
+TForm_QX_koszty *pokaz_koszty_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
+                                         const registers::rpaczka_dat &daty, int korekta_do_id)
+{
+    auto *f = new TForm_QX_koszty(owner);
+    f->wariant = id_pozvat < 1 ? '3' : '4';
+    f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
+    f->war_rej = war_rej;
+    // The docked form's title strip takes the caption it has when docked.
+    f->setWindowTitle(QStringLiteral("Rejestr kosztów VAT"));
+    pokaz_w_rejestrze(*f, wroc_do);
     return f;
 }
 

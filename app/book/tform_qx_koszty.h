@@ -1,12 +1,15 @@
 #pragma once
 
 #include "tform_qx_wpis.h"
+#include "wpis_rejestru_p.h"
 
 #include <znaczniki_jpk.h>
 
 #include <array>
 
 class QRadioButton;
+
+namespace vimo::registers { struct rpaczka_dat; }
 
 namespace vimo::ksiega {
 
@@ -34,6 +37,12 @@ public:
     QCheckBox *CB_dzaku, *CB_dwply;
     QDateEdit *DE_zaku, *DE_wply;
     jpk::TZakupySet ZakupyAtr;
+    // The allowed VAT dates of the register modes.
+    QLabel *Label_daty_dop;
+    // Register mode ('3', '4'): the row, the variant and the dates.
+    TrybRejestru rejestr;
+    // The correcting register's dates of the corrected document.
+    PanelKorekty korekta;
     // The rate buttons compute the VAT from the net (true) or split the
     // gross typed last (false).
     bool licz_wprzod = true;
@@ -60,8 +69,17 @@ protected:
 private:
     void z_opisu(const QString &opis);
     void pokaz_sumy();
+    // Loads register row |id| (negative: its amounts negated) and returns
+    // the mask to show it with: its own, or `domyslna` when it has none,
+    // with the places of the fields it uses ticked.
+    QString wczytaj_pozycje_rejestru(int id, const QString &domyslna);
+    DanePowiazane m_wczytane;
 };
 
 TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
+// From the costs register: a new row (`id_pozvat` 0), an edit, a
+// correcting or a waiting row.
+TForm_QX_koszty *pokaz_koszty_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
+                                         const registers::rpaczka_dat &daty, int korekta_do_id);
 
 } // namespace vimo::ksiega

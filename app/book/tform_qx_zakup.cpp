@@ -2,8 +2,10 @@
 
 #include "pola_wpisu.h"
 #include "tdm.h"
+#include "tform_kontr_wybor.h"
 
 #include <tfedit_dok_jpk_attr.h>
+#include <tform_rej.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +94,12 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
     cb_niedorej = new QCheckBox(QStringLiteral("NIE zapisywać do rejestru zakupów VAT"), this);
     cb_niedorej->setObjectName(QStringLiteral("cb_niedorej"));
     g->addWidget(cb_niedorej, 8, 0, 1, 3);
+    Label_daty_dop = new QLabel(this);
+    Label_daty_dop->setObjectName(QStringLiteral("Label_daty_dop"));
+    Label_daty_dop->hide();
+    g->addWidget(Label_daty_dop, 8, 3, 1, 2);
+    korekta = panel_korekty(this);
+    g->addWidget(korekta.Panel_kor, 9, 0, 1, 5);
 
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
@@ -152,6 +160,126 @@ void TForm_QX_zakup::FormShow()
     CB_VB_alt->setVisible(d.FBCONNm
                           && Tdm::tns2b(d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
                                                              QStringLiteral("stVAT_alt2"), QStringLiteral("N"))));
+    if (wariant == 'K')
+        return;
+    ustaw_tryb_rejestru(*this, rejestr, Label_daty_dop);
+    // The incidental costs go to the costs register from the book only.
+    CB_koszt->parentWidget()->hide();
+    cb_niedorej->setChecked(false);
+    cb_niedorej->hide();
+    Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
+    setWindowTitle(QStringLiteral("Rejestr zakupu VAT"));
+    pokaz_panel_korekty(*this, korekta, rejestr.war_rej);
+    korekta.DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
+    korekta.DE_zd_term->setDate(rejestr.data_def.toQDate());
+    const bool wzor = wariant == '3' && rejestr.war_rej == 2 && rejestr.korekta_do_id != 0;
+    if (wariant == '4' || wzor) {
+        const int id = wzor ? rejestr.korekta_do_id : rejestr.id_pozvat;
+        // Applying a mask clears what its boxes switch off: the row is
+        // loaded again into the boxes it leaves on.
+        ustaw_pola_wg_maski(wczytaj_pozycje_rejestru(id, maska_pol()));
+        wczytaj_pozycje_rejestru(id, QString());
+        if (wzor) {
+            // The correction refers to the corrected row: its date and due date.
+            const db::QueryResult w = wiersz_rejestru(id);
+            const TDate data = data_pola(w, "data_rej"), termin = data_pola(w, "termin");
+            korekta.DE_zd_zdnia->setDate((data.isEmpty() ? rejestr.data_def : data).toQDate());
+            if (!termin.isEmpty())
+                korekta.DE_zd_term->setDate(termin.toQDate());
+            DE_vat->setDate(rejestr.data_def.toQDate());
+        }
+        // A new correcting row starts without the template's markers.
+        ZakupyAtr = wzor ? jpk::TZakupySet() : znaczniki_zakupu_wiersza(wiersz_rejestru(id));
+    }
+    if (rejestr.war_rej == 2) {
+        CB_oczekuj->setChecked(false);
+        CB_oczekuj->hide();
+    } else if (rejestr.war_rej == 4) {
+        CB_oczekuj->setChecked(true);
+    }
+    przelicz_kwoty(nullptr);
+    pokaz_znaczniki_jpk();
+    if (wariant == '4') {
+        if (rejestr.war_rej == 4)
+            Edit_dowod->setFocus();
+        else
+            DE_vat->setFocus();
+    }
+}
+
+QString TForm_QX_zakup::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
+{
+    const db::QueryResult r = wiersz_rejestru(id);
+    if (r.empty())
+        return domyslna;
+    // A re-included row comes in with its amounts negated.
+    const int64_t s = id < 1 ? -1 : 1;
+    Edit_dowod->setText(tekst_pola(r, "dowod"));
+    Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
+    Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
+    Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
+    QString uwagi = tekst_pola(r, "uwagi");
+    if (uwagi.isEmpty() && s < 0)
+        uwagi = QStringLiteral("Powtórne zaliczenie");
+    Edit_uwagi->setText(uwagi);
+    const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
+    const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
+    std::array<bool, 3> wiersz{};
+    for (size_t i = 0; i < 3; ++i) {
+        const Money n = kwota_pola(r, netto[i]) * s, v = kwota_pola(r, vat[i]) * s;
+        wiersz[i] = !n.isZero() || !v.isZero();
+        CE_n[i]->setText(tekstKwoty(n));
+        CE_v[i]->setText(tekstKwoty(v));
+        CE_b[i]->setText(tekstKwoty(n + v));
+    }
+    const Money n0 = kwota_pola(r, "netto_V0") * s, v0 = kwota_pola(r, "vat_V0") * s;
+    CE_nV0->setText(tekstKwoty(n0));
+    CE_vV0->setText(tekstKwoty(v0));
+    CE_bV0->setText(tekstKwoty(n0 + v0));
+    const Money noV = kwota_pola(r, "netto_VnoV") * s, marza = kwota_pola(r, "zak_vat_marza") * s;
+    CE_nVnoV->setText(tekstKwoty(noV));
+    CE_V_marza->setText(tekstKwoty(marza));
+    Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
+    Edit_rd->setText(tekst_pola(r, "rd"));
+    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
+    if (!termin.isEmpty())
+        DE_termin->setDate(termin.toQDate());
+    if (!zapl.isEmpty())
+        DE_zapl->setDate(zapl.toQDate());
+    const TDate vat_ = TDate::fromQDate(DE_vat->date());
+    const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
+    if (!zaku.isEmpty())
+        DE_zaku->setDate(zaku.toQDate());
+    if (!wply.isEmpty())
+        DE_wply->setDate(wply.toQDate());
+    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
+    if (!zdnia.isEmpty())
+        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
+    if (!zterm.isEmpty())
+        korekta.DE_zd_term->setDate(zterm.toQDate());
+    m_wczytane = powiazane_z_wiersza(r);
+
+    QString maska = tekst_pola(r, "aktywnosc");
+    if (maska.isEmpty())
+        maska = domyslna;
+    const std::pair<int, bool> uzyte[] = {
+        {1, !termin.isEmpty()},
+        {2, !zapl.isEmpty()},
+        {4, wiersz[0]},
+        {5, wiersz[1]},
+        {6, wiersz[2]},
+        {7, !n0.isZero() || !v0.isZero()},
+        {8, !noV.isZero()},
+        {10, !Edit_rd->text().isEmpty()},
+        {11, !uwagi.isEmpty()},
+        {13, !Edit_uwagi_vat->text().isEmpty()},
+        {14, !marza.isZero()},
+        {15, !zaku.isEmpty() && zaku != vat_},
+        {16, !wply.isEmpty() && wply != vat_},
+    };
+    for (const auto &[poz, jest] : uzyte)
+        zaznacz_w_masce(maska, poz, jest);
+    return maska;
 }
 
 void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
@@ -216,6 +344,10 @@ Zakup TForm_QX_zakup::dokument() const
 {
     Zakup z;
     z.tryb = tryb();
+    if (wariant != 'K') {
+        z.tryb.id_pozvat = rejestr.id_pozvat;
+        z.tryb.stara_data = rejestr.data_def;
+    }
     z.data_vat = TDate::fromQDate(DE_vat->date());
     z.data_zaku = TDate::fromQDate(DE_zaku->date());
     z.data_wply = TDate::fromQDate(DE_wply->date());
@@ -230,6 +362,8 @@ Zakup TForm_QX_zakup::dokument() const
     z.kontrahent = kontrahent();
     z.termin = termin();
     z.data_zapl = data_zapl();
+    z.zd_zdnia = zd_zdnia(korekta);
+    z.zd_term = zd_term(korekta);
     for (int i = 0; i < 3; ++i) {
         z.stawki[size_t(i)] = sv[size_t(i)];
         z.grupy[size_t(i)] = {kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])};
@@ -252,13 +386,39 @@ Zakup TForm_QX_zakup::dokument() const
 
 Zlecenie TForm_QX_zakup::zlecenie_formy() const
 {
-    return zlecenie(dokument());
+    const Zakup x = dokument();
+    Zlecenie z = zlecenie(x);
+    if (wariant == '4') {
+        DanePowiazane teraz;
+        teraz.dowod = x.dowod;
+        teraz.firma = x.kontrahent.nazwa;
+        teraz.adres = x.kontrahent.adres;
+        teraz.uwagi = x.uwagi;
+        teraz.termin = x.termin;
+        teraz.zaplata = x.data_zapl;
+        // A purchase is linked to a book row only, and the book keeps no NIP.
+        dolacz_powiazany(z, m_wczytane, teraz, false);
+    }
+    return z;
 }
 
 TForm_QX_zakup *pokaz_zakup(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
 {
     auto *f = new TForm_QX_zakup(owner);
     f->pokaz_w_ksiedze(wroc_do, ksiega, min_day);
+    return f;
+}
+
+TForm_QX_zakup *pokaz_zakup_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
+                                       const registers::rpaczka_dat &daty, int korekta_do_id)
+{
+    auto *f = new TForm_QX_zakup(owner);
+    f->wariant = id_pozvat < 1 ? '3' : '4';
+    f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
+    f->war_rej = war_rej;
+    // The docked form's title strip takes the caption it has when docked.
+    f->setWindowTitle(QStringLiteral("Rejestr zakupu VAT"));
+    pokaz_w_rejestrze(*f, wroc_do);
     return f;
 }
 

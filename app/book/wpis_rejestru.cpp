@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -50,6 +51,48 @@ void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do)
         d.pokaz_forme_na_main_panelu(&f, wroc_do);
     else
         f.show();
+}
+
+PanelKorekty panel_korekty(QWidget *rodzic)
+{
+    PanelKorekty p;
+    p.Panel_kor = new QWidget(rodzic);
+    p.Panel_kor->setObjectName(QStringLiteral("Panel_kor"));
+    auto *l = new QHBoxLayout(p.Panel_kor);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("Rej. korygujący"), p.Panel_kor));
+    auto data = [&](const QString &podpis, const QString &nazwa) {
+        l->addWidget(new QLabel(podpis, p.Panel_kor));
+        auto *de = new QDateEdit(p.Panel_kor);
+        de->setObjectName(nazwa);
+        de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        de->setCalendarPopup(true);
+        l->addWidget(de);
+        return de;
+    };
+    p.DE_zd_zdnia = data(QStringLiteral("z dnia"), QStringLiteral("DE_zd_zdnia"));
+    p.DE_zd_term = data(QStringLiteral("z terminem do"), QStringLiteral("DE_zd_term"));
+    l->addStretch();
+    p.Panel_kor->hide();
+    return p;
+}
+
+void pokaz_panel_korekty(TForm_QX_wpis &f, const PanelKorekty &p, int war_rej)
+{
+    const bool kor = war_rej == 2;
+    p.Panel_kor->setVisible(kor);
+    for (QWidget *w : std::initializer_list<QWidget *>{f.CB_termin, f.DE_termin, f.CB_zapl, f.DE_zapl})
+        w->setVisible(!kor);
+}
+
+TDate zd_zdnia(const PanelKorekty &p)
+{
+    return !p.Panel_kor->isHidden() ? TDate::fromQDate(p.DE_zd_zdnia->date()) : TDate();
+}
+
+TDate zd_term(const PanelKorekty &p)
+{
+    return !p.Panel_kor->isHidden() ? TDate::fromQDate(p.DE_zd_term->date()) : TDate();
 }
 
 db::QueryResult wiersz_rejestru(int id)
@@ -99,6 +142,28 @@ DanePowiazane powiazane_z_wiersza(const db::QueryResult &r)
     p.termin = data_pola(r, "termin");
     p.zaplata = data_pola(r, "data_zapl");
     return p;
+}
+
+jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r)
+{
+    if (r.empty())
+        return {};
+    return jpk::zakupySetFromFields([&r](const QString &symbol) {
+        const std::string kolumna = jpk::kolumnaRej(symbol).toLower().toStdString();
+        if (!r.findColumn(kolumna.c_str()))
+            return 0;
+        const db::Value &v = r.at(0, kolumna.c_str());
+        return v.isNull() ? 0 : v.toInt();
+    });
+}
+
+void zaznacz_w_masce(QString &maska, int poz, bool uzyte)
+{
+    if (!uzyte || poz < 1)
+        return;
+    if (maska.size() < poz)
+        maska += QString(poz - maska.size(), u'X');
+    maska[poz - 1] = u'X';
 }
 
 } // namespace vimo::ksiega

@@ -5,6 +5,9 @@
 
 #include <vimo/db/db.h>
 
+#include <znaczniki_jpk.h>
+
+class QDateEdit;
 class QLabel;
 class QWidget;
 
@@ -28,6 +31,22 @@ void ustaw_tryb_rejestru(TForm_QX_wpis &f, const TrybRejestru &r, QLabel *Label_
 // it deletes itself on close.
 void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do);
 
+// "Rej. korygujący": the corrected document's date ("z dnia") and its due
+// date ("z terminem do"), which the correcting register keeps instead of
+// the due and payment dates.
+struct PanelKorekty
+{
+    QWidget *Panel_kor = nullptr;
+    QDateEdit *DE_zd_zdnia = nullptr, *DE_zd_term = nullptr;
+};
+PanelKorekty panel_korekty(QWidget *rodzic);
+// Shows the panel in the correcting register (`war_rej` 2) in place of the
+// due and payment dates, and hides it elsewhere.
+void pokaz_panel_korekty(TForm_QX_wpis &f, const PanelKorekty &p, int war_rej);
+// The two dates as the posting takes them: none outside the panel.
+TDate zd_zdnia(const PanelKorekty &p);
+TDate zd_term(const PanelKorekty &p);
+
 // Register row |id| of the firm, or an empty result.
 db::QueryResult wiersz_rejestru(int id);
 QString tekst_pola(const db::QueryResult &r, const char *pole);
@@ -35,5 +54,11 @@ Money kwota_pola(const db::QueryResult &r, const char *pole);
 TDate data_pola(const db::QueryResult &r, const char *pole);
 // What the linked book row shows of the loaded register row.
 DanePowiazane powiazane_z_wiersza(const db::QueryResult &r);
+// The purchase markers the loaded register row carries.
+jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
+// Ticks place `poz` (1-based) of a field mask when `uzyte`: a loaded row's
+// field in use must not be cleared by the mask it was stored with. A
+// shorter mask is filled with 'X', as applying it would.
+void zaznacz_w_masce(QString &maska, int poz, bool uzyte);
 
 } // namespace vimo::ksiega

@@ -336,6 +336,41 @@ TEST_F(DokumentyRejestruTest, AFailingUpdateOfTheLinkedBookRowTakesTheWholeEditB
 
 // ---- cost correction ----
 
+// ---- purchase from the register ----
+
+// The corrected document's date and due date belong to the correcting
+// register only; a basic or waiting row keeps none.
+TEST_F(DokumentyRejestruTest, APurchaseKeepsTheCorrectedDocumentsDatesInTheCorrectingRegisterOnly)
+{
+    struct Przypadek
+    {
+        int war_rej;
+        const char *zd_zdnia, *zd_term;
+    };
+    const Przypadek przypadki[] = {{0, "NULL", "NULL"}, {2, "2024-01-10", "2024-01-24"}, {4, "NULL", "NULL"}};
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.war_rej);
+        Zakup x;
+        x.tryb = rejestr('3', p.war_rej);
+        x.data_vat = d(2024, 3, 12);
+        x.dowod = QStringLiteral("FZ KOR");
+        x.grupy[0] = {zl("-100.00"), zl("-23.00"), zl("-123.00")};
+        x.stawki[0] = Money::fromUnits(23);
+        x.zd_zdnia = d(2024, 1, 10);
+        x.zd_term = d(2024, 1, 24);
+        x.maska = QStringLiteral("000XXXXX00XX0000");
+        const Wynik w = ksieguj(dm, f, zlecenie(x));
+        ASSERT_TRUE(w.ok) << w.text.toStdString();
+        ASSERT_EQ(w.id_rej.size(), 1u);
+        const db::Params id{{"i", w.id_rej.front()}};
+        EXPECT_EQ(tekst("SELECT war_rej FROM rej WHERE id=:i", id), QString::number(p.war_rej));
+        EXPECT_EQ(tekst("SELECT zd_zdnia FROM rej WHERE id=:i", id), QString::fromLatin1(p.zd_zdnia));
+        EXPECT_EQ(tekst("SELECT zd_term FROM rej WHERE id=:i", id), QString::fromLatin1(p.zd_term));
+        EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE id=:i", id), zl("-123.00"));
+    }
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+}
+
 TEST_F(DokumentyRejestruTest, ACorrectionTakesTheCostOutAndARe_inclusionPutsItBack)
 {
     KorektaKosztow k;
