@@ -1,5 +1,6 @@
 #include "tform_rej.h"
 
+#include "menu_wartosci_p.h"
 #include "tform_grid_info.h"
 #include "uslugi_nip.h"
 
@@ -804,6 +805,8 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
     dlg.Button_esc->setObjectName(QStringLiteral("Button_esc"));
     QObject::connect(dlg.Button_esc, &QPushButton::clicked, &dlg, [&dlg] { dlg.zamknij(0); });
     l->addWidget(dlg.Button_esc, w, 2);
+    for (QLabel *e : dlg.findChildren<QLabel *>())
+        menuWartosciEtykiety(*e);
     dlg.Button_esc->setFocus();
     dm().czekaj(false);
     dlg.exec();

@@ -21,11 +21,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDialog>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -273,6 +276,62 @@ private slots:
         const QString t = strony.join(u'\n');
         QVERIFY2(t.contains(QRegularExpression(QStringLiteral("Opodatkowana 23% +300,00 +69,00"))), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("KONIEC WYDRUKU")));
+        delete fg;
+    }
+
+    // Every label of the summary offers its text: copy always, the
+    // calculator only for a number that is not zero.
+    void theSummarysLabelsOfferTheirValue()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        grids::MenuGrida &m = grids::MenuGrida::instance();
+        m.otwieraj = false;
+        const auto przywroc = qScopeGuard([&m] { m.otwieraj = true; });
+        struct Przypadek
+        {
+            const char *tekst;
+            bool kalkulator;
+        };
+        const Przypadek przypadki[] = {
+            {"300,00", true}, {"69,00", true}, {"0,00", false}, {"Opodatkowana 23%", false}, {"VAT", false},
+        };
+        struct Wynik
+        {
+            bool znaleziona = false;
+            QString wartosc;
+            bool kalkulator = false;
+            QString schowek;
+        };
+        std::vector<Wynik> wyniki;
+        naModalnym<VDialog>([&](VDialog *d) {
+            const auto zamknij = qScopeGuard([d] { QTest::keyClick(d, Qt::Key_Escape); });
+            for (const Przypadek &p : przypadki) {
+                Wynik w;
+                for (QLabel *l : d->findChildren<QLabel *>()) {
+                    if (l->text().trimmed() != QString::fromUtf8(p.tekst) || !l->isVisible())
+                        continue;
+                    w.znaleziona = true;
+                    dm.popup_string_value.clear();
+                    QApplication::clipboard()->clear();
+                    QTest::mouseClick(l, Qt::RightButton, {}, QPoint(2, 2));
+                    w.wartosc = dm.popup_string_value;
+                    w.kalkulator = m.Kalkulator1->isVisible();
+                    m.Kopiuj1->trigger();
+                    w.schowek = QApplication::clipboard()->text();
+                    break;
+                }
+                wyniki.push_back(w);
+            }
+        });
+        r->Button_LiczClick();
+        QCOMPARE(wyniki.size(), std::size(przypadki));
+        for (size_t i = 0; i < wyniki.size(); ++i) {
+            const QString tekst = QString::fromUtf8(przypadki[i].tekst);
+            QVERIFY2(wyniki[i].znaleziona, qPrintable(tekst));
+            QCOMPARE(wyniki[i].wartosc, tekst);
+            QCOMPARE(wyniki[i].kalkulator, przypadki[i].kalkulator);
+            QCOMPARE(wyniki[i].schowek, tekst);
+        }
         delete fg;
     }
 
