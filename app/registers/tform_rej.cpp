@@ -779,19 +779,37 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
     jf->setObjectName(QStringLiteral("Label_jfiltr"));
     jf->setVisible(!filtry.empty());
     l->addWidget(jf, 1, 0, 1, 3);
-    l->addWidget(new QLabel(QStringLiteral("NETTO"), &dlg), 2, 1, Qt::AlignRight);
+    if (const QString n = naglowekPodsumowania(litera); !n.isEmpty()) {
+        auto *h = new QLabel(n, &dlg);
+        h->setFont(bf);
+        l->addWidget(h, 2, 0);
+    }
+    if (litera != u"P")
+        l->addWidget(new QLabel(QStringLiteral("NETTO"), &dlg), 2, 1, Qt::AlignRight);
     l->addWidget(new QLabel(QStringLiteral("VAT"), &dlg), 2, 2, Qt::AlignRight);
     const QString wzor = QStringLiteral("# ### ### ##0.00");
     int w = 3;
+    // The groups of the statement stand apart as on paper.
+    auto odstep = [&] { l->setRowMinimumHeight(w++, 8); };
     for (const WierszPodsumowania &r : p.wiersze) {
         if (!r.widoczny)
             continue;
-        l->addWidget(new QLabel(r.opis, &dlg), w, 0);
+        if (r.opis == u"RAZEM obrót opodatkowany" || r.opis == u"Sprzedaż FP"
+            || (r.opis == u"RAZEM" && litera != u"S"))
+            odstep();
+        if (r.opis == u"kwoty nie podlegające naliczeniu")
+            l->addWidget(new QLabel(QStringLiteral("w tym:"), &dlg), w++, 0);
+        auto *opis = new QLabel(r.opis, &dlg);
+        if (r.opis.startsWith(QStringLiteral("w tym ")) || r.opis.startsWith(QStringLiteral("kwoty ")))
+            opis->setIndent(16);
+        l->addWidget(opis, w, 0);
         if (litera != u"P")
             l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.netto), &dlg), w, 1, Qt::AlignRight);
         if (wierszMaVat(litera, r.opis))
             l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.vat), &dlg), w, 2, Qt::AlignRight);
         ++w;
+        if (const QString druga = drugaLiniaOpisu(r.opis); !druga.isEmpty())
+            l->addWidget(new QLabel(druga, &dlg), w++, 0);
     }
     dlg.CB_def_prin = new QCheckBox(QStringLiteral("Drukuj na drukarce domyślnej"), &dlg);
     dlg.CB_def_prin->setObjectName(QStringLiteral("CB_def_prin"));

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -53,6 +54,31 @@ public:
 private:
     QStringList &m_cel;
 };
+
+// The summary window's rows as "caption|NETTO|VAT", from its heading on.
+QStringList wierszeSumy(QDialog *d)
+{
+    QStringList wynik;
+    auto *g = qobject_cast<QGridLayout *>(d->layout());
+    if (!g)
+        return wynik;
+    for (int r = 2; r < g->rowCount(); ++r) {
+        QStringList k;
+        bool jest = false;
+        for (int c = 0; c < 3; ++c) {
+            QString t;
+            if (QLayoutItem *it = g->itemAtPosition(r, c))
+                if (auto *e = qobject_cast<QLabel *>(it->widget()); e && e->isVisible()) {
+                    t = e->text().trimmed();
+                    jest = true;
+                }
+            k << t;
+        }
+        if (jest)
+            wynik << k.join(u'|');
+    }
+    return wynik;
+}
 
 } // namespace
 
@@ -333,6 +359,70 @@ private slots:
             QCOMPARE(wyniki[i].schowek, tekst);
         }
         delete fg;
+    }
+
+    // Each register's summary reads as its statement: its heading, the rows
+    // in order, the cost rows' second caption line under the first, the
+    // "w tym:" of register T; the auxiliary register has no NETTO.
+    void theSummaryShowsTheStatementOfItsRegister()
+    {
+        using grids::TFieldType;
+        auto kw = [](const char *t) { return db::Value(*Money::parse(t)); };
+        const QStringList koszty = {
+            "Zakupy dotyczące obrotu zwolnionego|0,00|0,00", "i niepodlegającego opodatkowaniu||",
+            "Zakupy dotyczące obrotu opodatkowanego|0,00|0,00", "lub niepodlegającego opodatkowaniu||",
+            "Zakupy dotyczące wyłącznie|100,00|23,00", "obrotu opodatkowanego||", "RAZEM|100,00|23,00"};
+        struct Przypadek
+        {
+            const char *litera;
+            std::vector<grids::TFieldDef> pola;
+            std::vector<std::vector<db::Value>> wiersze;
+            QStringList oczekiwane;
+        };
+        const std::vector<grids::TFieldDef> polaKosztow = {{"NETTO_KOSZT", TFieldType::ftFMTBcd, 0, 2},
+                                                           {"VAT_KOSZT", TFieldType::ftFMTBcd, 0, 2},
+                                                           {"ODL_VAT", TFieldType::ftInteger}};
+        // A row with odl_vat 0 counts nowhere.
+        const std::vector<std::vector<db::Value>> wierszeKosztow = {{kw("100.00"), kw("23.00"), db::Value(1)},
+                                                                    {kw("50.00"), kw("4.00"), db::Value(0)}};
+        const Przypadek przypadki[] = {
+            {"K", polaKosztow, wierszeKosztow, QStringList{"KOSZTY|NETTO|VAT"} + koszty},
+            {"I", polaKosztow, wierszeKosztow, QStringList{"ZAKUPY INWESTYCYJNE|NETTO|VAT"} + koszty},
+            {"T",
+             {{"NET_UE", TFieldType::ftFMTBcd, 0, 2},
+              {"VAT_UE", TFieldType::ftFMTBcd, 0, 2},
+              {"NET_IU", TFieldType::ftFMTBcd, 0, 2},
+              {"VAT_IU", TFieldType::ftFMTBcd, 0, 2},
+              {"ART28B", TFieldType::ftWideString, 5},
+              {"NETTO_NODL", TFieldType::ftFMTBcd, 0, 2},
+              {"VAT_NODL", TFieldType::ftFMTBcd, 0, 2}},
+             {{kw("200.00"), kw("46.00"), kw("10.00"), kw("2.30"), db::Value(std::string("Tak")), kw("20.00"),
+               kw("4.00")}},
+             // No reverse-charge amounts in 2024: no "pkt. 7, 8" row.
+             {"TRANSAKCJE|NETTO|VAT", "Wewnątrzwsp. nabycie towarów|200,00|46,00", "Import towarów|0,00|0,00",
+              "Import usług z wył. (...) art.28b|0,00|0,00", "Import usług do kt. stosuje się art.28b|10,00|2,30",
+              "Dostawa, podatnikiem jest nabywca (pkt. 5)|0,00|0,00", "RAZEM|210,00|48,30", "w tym:||",
+              "kwoty nie podlegające naliczeniu|20,00|4,00", "kwoty pozostające jako naliczone|190,00|44,30"}},
+            {"P",
+             {{"RD", TFieldType::ftWideString, 5}, {"VAT_S", TFieldType::ftFMTBcd, 0, 2}},
+             {{db::Value(std::string("S")), kw("10.00")}, {db::Value(std::string("Sz")), kw("3.00")}},
+             {"||VAT", "VAT należny (+)||10,00", "VAT należny (-)||3,00", "VAT naliczony (+)||0,00",
+              "VAT naliczony (-)||0,00", "VAT inny||0,00"}},
+        };
+        for (const Przypadek &p : przypadki) {
+            grids::ClientDataSet ds;
+            ds.load(p.pola, p.wiersze);
+            QStringList widac;
+            naModalnym<VDialog>([&](VDialog *d) {
+                widac = wierszeSumy(d);
+                zrzut(d, (std::string("rejestr_") + p.litera + "_zestawienie.png").c_str());
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            const QString wynik = pokaz_podsumowanie_rejestru(nullptr, QString::fromLatin1(p.litera),
+                                                              QStringLiteral("x"), ds, {}, 0);
+            QCOMPARE(widac, p.oczekiwane);
+            QCOMPARE(wynik, QString());
+        }
     }
 
     void theImportShowsTheFilesRowsBeforeBooking()
