@@ -20,6 +20,8 @@
 
 #include <vimo/db/db.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDate>
 #include <QKeyEvent>
@@ -634,10 +636,21 @@ void TForm_rej::Button_GTUClick()
                    kJasnaZielen, clBlack);
         return;
     }
-    auto tekst = [](const std::set<QString> &s) {
+    // The symbols in the order of the register's marker list, as the dialog
+    // lists them, not in the set's alphabetical one.
+    const QStringList kolejnosc = kolumnyZnacznikow(typ_rej);
+    auto tekst = [&](const std::set<QString> &s) {
+        std::vector<QString> x(s.begin(), s.end());
+        std::stable_sort(x.begin(), x.end(), [&](const QString &a, const QString &b) {
+            auto poz = [&](const QString &y) {
+                const qsizetype i = kolejnosc.indexOf(kolumnaZnacznika(y));
+                return i < 0 ? kolejnosc.size() : i;
+            };
+            return poz(a) < poz(b);
+        });
         QString t;
-        for (const QString &x : s)
-            t += x + u';';
+        for (const QString &y : x)
+            t += y + u';';
         return t;
     };
     QString pyt;

@@ -31,8 +31,12 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <optional>
+#include <set>
 
 using namespace vimo;
 using namespace vimo::registers;
@@ -423,6 +427,92 @@ private slots:
             QCOMPARE(widac, p.oczekiwane);
             QCOMPARE(wynik, QString());
         }
+    }
+
+    // The marker button: the question names the markers in the order of the
+    // register's list; yes changes every shown row and no other, no or an
+    // empty choice or a cancelled dialog change nothing.
+    void theMarkerButtonChangesEveryShownRowAfterTheQuestion()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        QVERIFY(r->Button_GTU->isVisible());
+        const HakiRejestru stare = hakiRejestru();
+        using Wybor = std::optional<std::pair<std::set<QString>, std::set<QString>>>;
+        Wybor wybor;
+        HakiRejestru h = stare;
+        h.znacznikiJpk = [&](TForm_rej &, const QString &litera) { return litera == u"S" ? wybor : Wybor(); };
+        ustawHakiRejestru(h);
+        QStringList komunikaty;
+        QTimer zamykacz;
+        zamykacz.setInterval(5);
+        QObject::connect(&zamykacz, &QTimer::timeout, [&] {
+            if (auto *i = qobject_cast<TForm_info *>(QApplication::activeModalWidget()); i && i->isVisible()) {
+                komunikaty << i->Label_info1->text();
+                i->zamknij(0);
+            }
+        });
+        zamykacz.start();
+        const auto przywroc = qScopeGuard([&] {
+            ustawHakiRejestru(stare);
+            okna.odpowiedzi.clear();
+        });
+        f.execute("UPDATE rej SET j_mpp=1, b_spv=1, gtu_01=0, gtu_05=0, ee=0, tp=0 WHERE typ_rej='S'");
+        std::vector<int64_t> widoczne;
+        for (fg->CDS.first(); !fg->CDS.eof(); fg->CDS.next())
+            widoczne.push_back(fg->CDS.fieldByName("ID").asLargeInt());
+        QCOMPARE(widoczne.size(), size_t(3));
+        // Rows of register S with all of the given markers, shown or not.
+        auto ile = [&](const char *warunek, bool pokazane) {
+            int n = 0;
+            for (const int64_t id : widoczne)
+                n += f.queryValue("SELECT COUNT(*) FROM rej WHERE id=:id AND " + std::string(warunek),
+                                  db::Params{{"id", id}})
+                         .toInt();
+            const int wszystkie =
+                f.queryValue("SELECT COUNT(*) FROM rej WHERE typ_rej='S' AND " + std::string(warunek)).toInt();
+            return pokazane ? n : wszystkie - n;
+        };
+        const QString uwaga = QStringLiteral("Definiowanie znaczników będzie obejmować");
+
+        struct Przypadek
+        {
+            const char *nazwa;
+            Wybor wybor;
+            int odpowiedz; // 0: the default button
+            QStringList komunikaty;
+            QString pytanie;
+        };
+        const Przypadek przypadki[] = {
+            {"cancelled", std::nullopt, 0, {uwaga}, {}},
+            {"nothing ticked", std::pair{std::set<QString>{}, std::set<QString>{}}, 0,
+             {uwaga, QStringLiteral("BRAK ZNACZNIKÓW DO ZMIANY")}, {}},
+            {"answered no", std::pair{std::set<QString>{QStringLiteral("GTU_01")}, std::set<QString>{}}, 2, {uwaga},
+             QStringLiteral("Ustawić [GTU_01;]\ndla WSZYSTKICH pozycji tabeli?")},
+        };
+        for (const Przypadek &p : przypadki) {
+            wybor = p.wybor;
+            komunikaty.clear();
+            okna.pytania.clear();
+            if (p.odpowiedz)
+                okna.odpowiedzi.push_back(p.odpowiedz);
+            r->Button_GTUClick();
+            QVERIFY2(komunikaty == p.komunikaty, p.nazwa);
+            QCOMPARE(okna.pytania, p.pytanie.isEmpty() ? QStringList() : QStringList{p.pytanie});
+            QCOMPARE(ile("gtu_01=0 AND j_mpp=1", true), 3);
+        }
+
+        wybor = std::pair{std::set<QString>{QStringLiteral("TP"), QStringLiteral("GTU_05"), QStringLiteral("EE")},
+                          std::set<QString>{QStringLiteral("MPP"), QStringLiteral("B_SPV")}};
+        komunikaty.clear();
+        okna.pytania.clear();
+        r->Button_GTUClick();
+        QCOMPARE(okna.pytania, QStringList{QStringLiteral("Ustawić [GTU_05;EE;TP;]\nUsunąć [B_SPV;MPP;]\n"
+                                                          "dla WSZYSTKICH pozycji tabeli?")});
+        QCOMPARE(komunikaty, (QStringList{uwaga, QStringLiteral("Wykonano")}));
+        QCOMPARE(ile("gtu_05=1 AND ee=1 AND tp=1 AND j_mpp=0 AND b_spv=0 AND gtu_01=0", true), 3);
+        QCOMPARE(ile("gtu_05=0 AND ee=0 AND tp=0 AND j_mpp=1 AND b_spv=1", false), ile("1=1", false));
+        QCOMPARE(fg->CDS.recordCount(), 3);
+        delete fg;
     }
 
     void theImportShowsTheFilesRowsBeforeBooking()
