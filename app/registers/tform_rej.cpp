@@ -209,7 +209,22 @@ void TForm_rej::FormShow()
     if (typ_rej == u"S")
         pokazSprzedazRoku();
     Button_GTU->setVisible(okres.rok >= 2020 && QStringLiteral("IKSTZ").contains(typ_rej) && !typ_rej.isEmpty());
+    // The frame's row marks follow the cursor only while the grid has the
+    // focus; entering the grid brings them up to date.
+    forma_grida->CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+        if (forma_grida->grid->hasFocus())
+            forma_grida->CDS_AfterScroll(zbior);
+    };
+    forma_grida->grid->installEventFilter(this);
+    forma_grida->CDS_AfterScroll(forma_grida->CDS);
     d.czekaj(false);
+}
+
+bool TForm_rej::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == forma_grida->grid && e->type() == QEvent::FocusIn)
+        forma_grida->CDS_AfterScroll(forma_grida->CDS);
+    return QWidget::eventFilter(o, e);
 }
 
 void TForm_rej::pokazSprzedazRoku()
@@ -319,6 +334,8 @@ void TForm_rej::fokusGrida()
 void TForm_rej::Button_escClick()
 {
     dm().id_ret_rej = 0;
+    forma_grida->CDS.afterScroll = nullptr;
+    forma_grida->grid->removeEventFilter(this);
     forma_grida->Timer_close->start();
     close();
 }

@@ -515,6 +515,28 @@ private slots:
         delete fg;
     }
 
+    // The frame's first-row mark follows the cursor only while the grid has
+    // the focus; entering the grid brings it up to date.
+    void theFirstRowMarkFollowsTheCursorOfTheFocusedGrid()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        fokus(fg);
+        QCOMPARE(fg->CDS.recNo(), 3); // opened on the last row
+        QVERIFY(!fg->Label_arrow->isVisible());
+        fg->CDS.first();
+        QVERIFY(fg->Label_arrow->isVisible());
+        QCOMPARE(fg->Label_arrow->text(), QStringLiteral("⭡"));
+        fg->CDS.last();
+        QVERIFY(!fg->Label_arrow->isVisible());
+        fg->grid->clearFocus();
+        fg->CDS.first();
+        QVERIFY(!fg->Label_arrow->isVisible());
+        fg->grid->setFocus();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QVERIFY(fg->Label_arrow->isVisible());
+        delete fg;
+    }
+
     void theImportShowsTheFilesRowsBeforeBooking()
     {
         auto [fg, r] = otworz(1, 1, 3);
