@@ -835,6 +835,32 @@ bool wierszMaVat(const QString &litera, const QString &opis)
     return true;
 }
 
+QString naglowekPodsumowania(const QString &litera)
+{
+    if (litera == u"S")
+        return QStringLiteral("SPRZEDAŻ");
+    if (litera == u"Z")
+        return QStringLiteral("ZAKUP");
+    if (litera == u"K")
+        return QStringLiteral("KOSZTY");
+    if (litera == u"I")
+        return QStringLiteral("ZAKUPY INWESTYCYJNE");
+    if (litera == u"T")
+        return QStringLiteral("TRANSAKCJE");
+    return {};
+}
+
+QString drugaLiniaOpisu(const QString &opis)
+{
+    if (opis == u"Zakupy dotyczące obrotu zwolnionego")
+        return QStringLiteral("i niepodlegającego opodatkowaniu");
+    if (opis == u"Zakupy dotyczące obrotu opodatkowanego")
+        return QStringLiteral("lub niepodlegającego opodatkowaniu");
+    if (opis == u"Zakupy dotyczące wyłącznie")
+        return QStringLiteral("obrotu opodatkowanego");
+    return {};
+}
+
 QStringList liniePodsumowania(const QString &litera, const Podsumowanie &p, const aos &filtry)
 {
     const QString wzor = QStringLiteral("# ### ### ##0.00");
@@ -885,13 +911,10 @@ QStringList liniePodsumowania(const QString &litera, const Podsumowanie &p, cons
         l << QString() << rzad(s6, 33, w("RAZEM"));
     } else if (litera == u"K" || litera == u"I") {
         const QString s2(2, u' ');
-        l << s2 + (litera == u"K" ? QStringLiteral("KOSZTY") : QStringLiteral("ZAKUPY INWESTYCYJNE")) << QString();
-        const std::pair<const char *, const char *> pary[] = {
-            {"Zakupy dotyczące obrotu zwolnionego", "i niepodlegającego opodatkowaniu"},
-            {"Zakupy dotyczące obrotu opodatkowanego", "lub niepodlegającego opodatkowaniu"},
-            {"Zakupy dotyczące wyłącznie", "obrotu opodatkowanego"}};
-        for (const auto &[pierwsza, druga] : pary)
-            l << rzad(s2, 40, w(pierwsza)) << s2 + QString::fromUtf8(druga) << QString();
+        l << s2 + naglowekPodsumowania(litera) << QString();
+        for (const char *o : {"Zakupy dotyczące obrotu zwolnionego", "Zakupy dotyczące obrotu opodatkowanego",
+                              "Zakupy dotyczące wyłącznie"})
+            l << rzad(s2, 40, w(o)) << s2 + drugaLiniaOpisu(QString::fromUtf8(o)) << QString();
         l << rzad(s2, 40, w("RAZEM"));
     } else if (litera == u"T") {
         const QString s2(2, u' ');

@@ -202,5 +202,11 @@ namespace vimo::registers {
 QStringList liniePodsumowania(const QString &litera, const Podsumowanie &p, const aos &filtry);
 // Whether the summary row shows a VAT amount (on screen and on paper).
 bool wierszMaVat(const QString &litera, const QString &opis);
+// The heading of the register's statement ("SPRZEDAŻ", "KOSZTY", ...);
+// empty for the auxiliary register.
+QString naglowekPodsumowania(const QString &litera);
+// The second line of a summary row's caption (the cost rows have two), or
+// empty.
+QString drugaLiniaOpisu(const QString &opis);
 
 } // namespace vimo::registers

@@ -1,6 +1,7 @@
 #include "tform_grid_info.h"
 
 #include "komunikaty_rejestrow.h"
+#include "menu_wartosci_p.h"
 #include "status_nipow.h"
 #include "uslugi_nip.h"
 
@@ -122,6 +123,7 @@ void TForm_grid_info::sprawdz_nipy()
         Label_komunikat->setStyleSheet(QStringLiteral("color: red"));
         Label_komunikat->setText(tekst + QStringLiteral("Znaleziono problemy."));
         gridtext->setEnabled(true);
+        menuWartosciGrida(*gridtext);
         gridtext->setFocus();
     }
 }

@@ -1,40 +1,20 @@
 #include "tform_gus.h"
 
+#include "menu_wartosci_p.h"
+
 #include <formaty.h>
 #include <rejestr_firm.h>
-#include <ustawgrid.h>
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vimo::registers {
 
 namespace {
-
-// The shared right-button menu of labels on the fetched values.
-class MenuWartosciGus : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::MouseButtonPress) {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (auto *l = qobject_cast<QLabel *>(o); l && m->button() == Qt::RightButton) {
-                grids::Label_MouseDown(*l, Qt::RightButton, m->position().toPoint());
-                return true;
-            }
-        }
-        return QObject::eventFilter(o, e);
-    }
-};
 
 QLabel *wartoscGus(const QString &tekst, QWidget *rodzic, const char *nazwa)
 {
@@ -122,10 +102,9 @@ TForm_GUS::TForm_GUS(QWidget *owner, const QString &nip, const uslugi::TBIR1Rego
     l->addLayout(p);
     setMinimumWidth(460);
     // Every value label (bold, or larger than 11 points) gets the menu.
-    auto *menu = new MenuWartosciGus(this);
     for (QLabel *e : findChildren<QLabel *>())
         if (e->font().bold() || e->font().pointSizeF() > 11)
-            e->installEventFilter(menu);
+            menuWartosciEtykiety(*e);
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
 }
 

@@ -1,5 +1,6 @@
 #include "tform_rej.h"
 
+#include "menu_wartosci_p.h"
 #include "tform_grid_info.h"
 #include "uslugi_nip.h"
 
@@ -18,6 +19,8 @@
 #include <ustawgrid.h>
 
 #include <vimo/db/db.h>
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QDate>
@@ -206,7 +209,22 @@ void TForm_rej::FormShow()
     if (typ_rej == u"S")
         pokazSprzedazRoku();
     Button_GTU->setVisible(okres.rok >= 2020 && QStringLiteral("IKSTZ").contains(typ_rej) && !typ_rej.isEmpty());
+    // The frame's row marks follow the cursor only while the grid has the
+    // focus; entering the grid brings them up to date.
+    forma_grida->CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+        if (forma_grida->grid->hasFocus())
+            forma_grida->CDS_AfterScroll(zbior);
+    };
+    forma_grida->grid->installEventFilter(this);
+    forma_grida->CDS_AfterScroll(forma_grida->CDS);
     d.czekaj(false);
+}
+
+bool TForm_rej::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == forma_grida->grid && e->type() == QEvent::FocusIn)
+        forma_grida->CDS_AfterScroll(forma_grida->CDS);
+    return QWidget::eventFilter(o, e);
 }
 
 void TForm_rej::pokazSprzedazRoku()
@@ -316,6 +334,8 @@ void TForm_rej::fokusGrida()
 void TForm_rej::Button_escClick()
 {
     dm().id_ret_rej = 0;
+    forma_grida->CDS.afterScroll = nullptr;
+    forma_grida->grid->removeEventFilter(this);
     forma_grida->Timer_close->start();
     close();
 }
@@ -633,10 +653,21 @@ void TForm_rej::Button_GTUClick()
                    kJasnaZielen, clBlack);
         return;
     }
-    auto tekst = [](const std::set<QString> &s) {
+    // The symbols in the order of the register's marker list, as the dialog
+    // lists them, not in the set's alphabetical one.
+    const QStringList kolejnosc = kolumnyZnacznikow(typ_rej);
+    auto tekst = [&](const std::set<QString> &s) {
+        std::vector<QString> x(s.begin(), s.end());
+        std::stable_sort(x.begin(), x.end(), [&](const QString &a, const QString &b) {
+            auto poz = [&](const QString &y) {
+                const qsizetype i = kolejnosc.indexOf(kolumnaZnacznika(y));
+                return i < 0 ? kolejnosc.size() : i;
+            };
+            return poz(a) < poz(b);
+        });
         QString t;
-        for (const QString &x : s)
-            t += x + u';';
+        for (const QString &y : x)
+            t += y + u';';
         return t;
     };
     QString pyt;
@@ -778,19 +809,37 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
     jf->setObjectName(QStringLiteral("Label_jfiltr"));
     jf->setVisible(!filtry.empty());
     l->addWidget(jf, 1, 0, 1, 3);
-    l->addWidget(new QLabel(QStringLiteral("NETTO"), &dlg), 2, 1, Qt::AlignRight);
+    if (const QString n = naglowekPodsumowania(litera); !n.isEmpty()) {
+        auto *h = new QLabel(n, &dlg);
+        h->setFont(bf);
+        l->addWidget(h, 2, 0);
+    }
+    if (litera != u"P")
+        l->addWidget(new QLabel(QStringLiteral("NETTO"), &dlg), 2, 1, Qt::AlignRight);
     l->addWidget(new QLabel(QStringLiteral("VAT"), &dlg), 2, 2, Qt::AlignRight);
     const QString wzor = QStringLiteral("# ### ### ##0.00");
     int w = 3;
+    // The groups of the statement stand apart as on paper.
+    auto odstep = [&] { l->setRowMinimumHeight(w++, 8); };
     for (const WierszPodsumowania &r : p.wiersze) {
         if (!r.widoczny)
             continue;
-        l->addWidget(new QLabel(r.opis, &dlg), w, 0);
+        if (r.opis == u"RAZEM obrót opodatkowany" || r.opis == u"Sprzedaż FP"
+            || (r.opis == u"RAZEM" && litera != u"S"))
+            odstep();
+        if (r.opis == u"kwoty nie podlegające naliczeniu")
+            l->addWidget(new QLabel(QStringLiteral("w tym:"), &dlg), w++, 0);
+        auto *opis = new QLabel(r.opis, &dlg);
+        if (r.opis.startsWith(QStringLiteral("w tym ")) || r.opis.startsWith(QStringLiteral("kwoty ")))
+            opis->setIndent(16);
+        l->addWidget(opis, w, 0);
         if (litera != u"P")
             l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.netto), &dlg), w, 1, Qt::AlignRight);
         if (wierszMaVat(litera, r.opis))
             l->addWidget(new QLabel(Tdm::myformatcurr(wzor, r.vat), &dlg), w, 2, Qt::AlignRight);
         ++w;
+        if (const QString druga = drugaLiniaOpisu(r.opis); !druga.isEmpty())
+            l->addWidget(new QLabel(druga, &dlg), w++, 0);
     }
     dlg.CB_def_prin = new QCheckBox(QStringLiteral("Drukuj na drukarce domyślnej"), &dlg);
     dlg.CB_def_prin->setObjectName(QStringLiteral("CB_def_prin"));
@@ -804,6 +853,8 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
     dlg.Button_esc->setObjectName(QStringLiteral("Button_esc"));
     QObject::connect(dlg.Button_esc, &QPushButton::clicked, &dlg, [&dlg] { dlg.zamknij(0); });
     l->addWidget(dlg.Button_esc, w, 2);
+    for (QLabel *e : dlg.findChildren<QLabel *>())
+        menuWartosciEtykiety(*e);
     dlg.Button_esc->setFocus();
     dm().czekaj(false);
     dlg.exec();

@@ -9,6 +9,7 @@
 #include "uslugi_nip.h"
 
 #include <dbgrid.h>
+#include <ustawgrid.h>
 #include <moje_drukowanie.h>
 #include <tdm.h>
 #include <tform_grid.h>
@@ -16,7 +17,10 @@
 
 #include <vimo/db/db.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -407,12 +411,23 @@ private slots:
                  {2, db::Date{2024, 3, 5}, "7250000016", *Money::parse("23.00"), 2},
                  {3, db::Date{2024, 3, 6}, "DE123456789", *Money::parse("23.00"), 3}});
         TForm_grid_info okno(m_t.okno.get(), ds, QStringLiteral("Z"), QStringLiteral("Rejestr VAT zakupu: Marzec "));
+        grids::MenuGrida &menu = grids::MenuGrida::instance();
+        menu.otwieraj = false;
+        const auto otwieraj = qScopeGuard([&menu] { menu.otwieraj = true; });
+        auto prawyKlik = [&](int wiersz, int kol) {
+            const QRect r = okno.gridtext->visualItemRect(okno.gridtext->item(wiersz, kol));
+            QTest::mouseClick(okno.gridtext->viewport(), Qt::RightButton, {}, r.center());
+        };
         QTimer::singleShot(0, &okno, [&] {
             // A failed check still ends the modal window.
             const auto zamknij = qScopeGuard([&] {
                 if (okno.isVisible())
                     okno.zamknij(0);
             });
+            // While the check runs the list offers nothing.
+            m_t.dm->popup_string_value = QStringLiteral("bez zmian");
+            prawyKlik(0, 0);
+            QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("bez zmian"));
             QTRY_VERIFY_WITH_TIMEOUT(okno.Button_esc->isEnabled(), 30000);
             QCOMPARE(okno.gridtext->rowCount(), 2);
             QCOMPARE(okno.gridtext->item(0, 0)->text(), QStringLiteral("7250000016"));
@@ -423,6 +438,25 @@ private slots:
             QVERIFY(okno.Button_druk->isEnabled());
             QVERIFY(!okno.Button_break->isVisible());
             zrzut(&okno, "statusy_nipow");
+            // A found problem's cells offer their text: copy, and the
+            // calculator for a number only; the cell becomes current.
+            const struct { int wiersz, kol; const char *tekst; bool kalkulator; } komorki[] = {
+                {0, 1, "Z - Zwolniony", false},
+                {1, 1, "Poz. 1 z 04.03.2024", false},
+                {0, 0, "7250000016", true},
+                {1, 0, "? Brak NIPu", false},
+            };
+            for (const auto &k : komorki) {
+                const QString tekst = QString::fromUtf8(k.tekst);
+                QApplication::clipboard()->clear();
+                prawyKlik(k.wiersz, k.kol);
+                QCOMPARE(m_t.dm->popup_string_value, tekst);
+                QCOMPARE(menu.MenuItem2->isVisible(), k.kalkulator);
+                QCOMPARE(okno.gridtext->currentRow(), k.wiersz);
+                QCOMPARE(okno.gridtext->currentColumn(), k.kol);
+                menu.MenuItem1->trigger();
+                QCOMPARE(QApplication::clipboard()->text(), tekst);
+            }
             // Ctrl+P prints the list as shown.
             QStringList strony;
             auto stara = printing::moje_drukowanie::fabryka();

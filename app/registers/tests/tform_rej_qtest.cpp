@@ -21,14 +21,22 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <optional>
+#include <set>
 
 using namespace vimo;
 using namespace vimo::registers;
@@ -50,6 +58,31 @@ public:
 private:
     QStringList &m_cel;
 };
+
+// The summary window's rows as "caption|NETTO|VAT", from its heading on.
+QStringList wierszeSumy(QDialog *d)
+{
+    QStringList wynik;
+    auto *g = qobject_cast<QGridLayout *>(d->layout());
+    if (!g)
+        return wynik;
+    for (int r = 2; r < g->rowCount(); ++r) {
+        QStringList k;
+        bool jest = false;
+        for (int c = 0; c < 3; ++c) {
+            QString t;
+            if (QLayoutItem *it = g->itemAtPosition(r, c))
+                if (auto *e = qobject_cast<QLabel *>(it->widget()); e && e->isVisible()) {
+                    t = e->text().trimmed();
+                    jest = true;
+                }
+            k << t;
+        }
+        if (jest)
+            wynik << k.join(u'|');
+    }
+    return wynik;
+}
 
 } // namespace
 
@@ -273,6 +306,234 @@ private slots:
         const QString t = strony.join(u'\n');
         QVERIFY2(t.contains(QRegularExpression(QStringLiteral("Opodatkowana 23% +300,00 +69,00"))), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("KONIEC WYDRUKU")));
+        delete fg;
+    }
+
+    // Every label of the summary offers its text: copy always, the
+    // calculator only for a number that is not zero.
+    void theSummarysLabelsOfferTheirValue()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        grids::MenuGrida &m = grids::MenuGrida::instance();
+        m.otwieraj = false;
+        const auto przywroc = qScopeGuard([&m] { m.otwieraj = true; });
+        struct Przypadek
+        {
+            const char *tekst;
+            bool kalkulator;
+        };
+        const Przypadek przypadki[] = {
+            {"300,00", true}, {"69,00", true}, {"0,00", false}, {"Opodatkowana 23%", false}, {"VAT", false},
+        };
+        struct Wynik
+        {
+            bool znaleziona = false;
+            QString wartosc;
+            bool kalkulator = false;
+            QString schowek;
+        };
+        std::vector<Wynik> wyniki;
+        naModalnym<VDialog>([&](VDialog *d) {
+            const auto zamknij = qScopeGuard([d] { QTest::keyClick(d, Qt::Key_Escape); });
+            for (const Przypadek &p : przypadki) {
+                Wynik w;
+                for (QLabel *l : d->findChildren<QLabel *>()) {
+                    if (l->text().trimmed() != QString::fromUtf8(p.tekst) || !l->isVisible())
+                        continue;
+                    w.znaleziona = true;
+                    dm.popup_string_value.clear();
+                    QApplication::clipboard()->clear();
+                    QTest::mouseClick(l, Qt::RightButton, {}, QPoint(2, 2));
+                    w.wartosc = dm.popup_string_value;
+                    w.kalkulator = m.Kalkulator1->isVisible();
+                    m.Kopiuj1->trigger();
+                    w.schowek = QApplication::clipboard()->text();
+                    break;
+                }
+                wyniki.push_back(w);
+            }
+        });
+        r->Button_LiczClick();
+        QCOMPARE(wyniki.size(), std::size(przypadki));
+        for (size_t i = 0; i < wyniki.size(); ++i) {
+            const QString tekst = QString::fromUtf8(przypadki[i].tekst);
+            QVERIFY2(wyniki[i].znaleziona, qPrintable(tekst));
+            QCOMPARE(wyniki[i].wartosc, tekst);
+            QCOMPARE(wyniki[i].kalkulator, przypadki[i].kalkulator);
+            QCOMPARE(wyniki[i].schowek, tekst);
+        }
+        delete fg;
+    }
+
+    // Each register's summary reads as its statement: its heading, the rows
+    // in order, the cost rows' second caption line under the first, the
+    // "w tym:" of register T; the auxiliary register has no NETTO.
+    void theSummaryShowsTheStatementOfItsRegister()
+    {
+        using grids::TFieldType;
+        auto kw = [](const char *t) { return db::Value(*Money::parse(t)); };
+        const QStringList koszty = {
+            "Zakupy dotyczące obrotu zwolnionego|0,00|0,00", "i niepodlegającego opodatkowaniu||",
+            "Zakupy dotyczące obrotu opodatkowanego|0,00|0,00", "lub niepodlegającego opodatkowaniu||",
+            "Zakupy dotyczące wyłącznie|100,00|23,00", "obrotu opodatkowanego||", "RAZEM|100,00|23,00"};
+        struct Przypadek
+        {
+            const char *litera;
+            std::vector<grids::TFieldDef> pola;
+            std::vector<std::vector<db::Value>> wiersze;
+            QStringList oczekiwane;
+        };
+        const std::vector<grids::TFieldDef> polaKosztow = {{"NETTO_KOSZT", TFieldType::ftFMTBcd, 0, 2},
+                                                           {"VAT_KOSZT", TFieldType::ftFMTBcd, 0, 2},
+                                                           {"ODL_VAT", TFieldType::ftInteger}};
+        // A row with odl_vat 0 counts nowhere.
+        const std::vector<std::vector<db::Value>> wierszeKosztow = {{kw("100.00"), kw("23.00"), db::Value(1)},
+                                                                    {kw("50.00"), kw("4.00"), db::Value(0)}};
+        const Przypadek przypadki[] = {
+            {"K", polaKosztow, wierszeKosztow, QStringList{"KOSZTY|NETTO|VAT"} + koszty},
+            {"I", polaKosztow, wierszeKosztow, QStringList{"ZAKUPY INWESTYCYJNE|NETTO|VAT"} + koszty},
+            {"T",
+             {{"NET_UE", TFieldType::ftFMTBcd, 0, 2},
+              {"VAT_UE", TFieldType::ftFMTBcd, 0, 2},
+              {"NET_IU", TFieldType::ftFMTBcd, 0, 2},
+              {"VAT_IU", TFieldType::ftFMTBcd, 0, 2},
+              {"ART28B", TFieldType::ftWideString, 5},
+              {"NETTO_NODL", TFieldType::ftFMTBcd, 0, 2},
+              {"VAT_NODL", TFieldType::ftFMTBcd, 0, 2}},
+             {{kw("200.00"), kw("46.00"), kw("10.00"), kw("2.30"), db::Value(std::string("Tak")), kw("20.00"),
+               kw("4.00")}},
+             // No reverse-charge amounts in 2024: no "pkt. 7, 8" row.
+             {"TRANSAKCJE|NETTO|VAT", "Wewnątrzwsp. nabycie towarów|200,00|46,00", "Import towarów|0,00|0,00",
+              "Import usług z wył. (...) art.28b|0,00|0,00", "Import usług do kt. stosuje się art.28b|10,00|2,30",
+              "Dostawa, podatnikiem jest nabywca (pkt. 5)|0,00|0,00", "RAZEM|210,00|48,30", "w tym:||",
+              "kwoty nie podlegające naliczeniu|20,00|4,00", "kwoty pozostające jako naliczone|190,00|44,30"}},
+            {"P",
+             {{"RD", TFieldType::ftWideString, 5}, {"VAT_S", TFieldType::ftFMTBcd, 0, 2}},
+             {{db::Value(std::string("S")), kw("10.00")}, {db::Value(std::string("Sz")), kw("3.00")}},
+             {"||VAT", "VAT należny (+)||10,00", "VAT należny (-)||3,00", "VAT naliczony (+)||0,00",
+              "VAT naliczony (-)||0,00", "VAT inny||0,00"}},
+        };
+        for (const Przypadek &p : przypadki) {
+            grids::ClientDataSet ds;
+            ds.load(p.pola, p.wiersze);
+            QStringList widac;
+            naModalnym<VDialog>([&](VDialog *d) {
+                widac = wierszeSumy(d);
+                zrzut(d, (std::string("rejestr_") + p.litera + "_zestawienie.png").c_str());
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            const QString wynik = pokaz_podsumowanie_rejestru(nullptr, QString::fromLatin1(p.litera),
+                                                              QStringLiteral("x"), ds, {}, 0);
+            QCOMPARE(widac, p.oczekiwane);
+            QCOMPARE(wynik, QString());
+        }
+    }
+
+    // The marker button: the question names the markers in the order of the
+    // register's list; yes changes every shown row and no other, no or an
+    // empty choice or a cancelled dialog change nothing.
+    void theMarkerButtonChangesEveryShownRowAfterTheQuestion()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        QVERIFY(r->Button_GTU->isVisible());
+        const HakiRejestru stare = hakiRejestru();
+        using Wybor = std::optional<std::pair<std::set<QString>, std::set<QString>>>;
+        Wybor wybor;
+        HakiRejestru h = stare;
+        h.znacznikiJpk = [&](TForm_rej &, const QString &litera) { return litera == u"S" ? wybor : Wybor(); };
+        ustawHakiRejestru(h);
+        QStringList komunikaty;
+        QTimer zamykacz;
+        zamykacz.setInterval(5);
+        QObject::connect(&zamykacz, &QTimer::timeout, [&] {
+            if (auto *i = qobject_cast<TForm_info *>(QApplication::activeModalWidget()); i && i->isVisible()) {
+                komunikaty << i->Label_info1->text();
+                i->zamknij(0);
+            }
+        });
+        zamykacz.start();
+        const auto przywroc = qScopeGuard([&] {
+            ustawHakiRejestru(stare);
+            okna.odpowiedzi.clear();
+        });
+        f.execute("UPDATE rej SET j_mpp=1, b_spv=1, gtu_01=0, gtu_05=0, ee=0, tp=0 WHERE typ_rej='S'");
+        std::vector<int64_t> widoczne;
+        for (fg->CDS.first(); !fg->CDS.eof(); fg->CDS.next())
+            widoczne.push_back(fg->CDS.fieldByName("ID").asLargeInt());
+        QCOMPARE(widoczne.size(), size_t(3));
+        // Rows of register S with all of the given markers, shown or not.
+        auto ile = [&](const char *warunek, bool pokazane) {
+            int n = 0;
+            for (const int64_t id : widoczne)
+                n += f.queryValue("SELECT COUNT(*) FROM rej WHERE id=:id AND " + std::string(warunek),
+                                  db::Params{{"id", id}})
+                         .toInt();
+            const int wszystkie =
+                f.queryValue("SELECT COUNT(*) FROM rej WHERE typ_rej='S' AND " + std::string(warunek)).toInt();
+            return pokazane ? n : wszystkie - n;
+        };
+        const QString uwaga = QStringLiteral("Definiowanie znaczników będzie obejmować");
+
+        struct Przypadek
+        {
+            const char *nazwa;
+            Wybor wybor;
+            int odpowiedz; // 0: the default button
+            QStringList komunikaty;
+            QString pytanie;
+        };
+        const Przypadek przypadki[] = {
+            {"cancelled", std::nullopt, 0, {uwaga}, {}},
+            {"nothing ticked", std::pair{std::set<QString>{}, std::set<QString>{}}, 0,
+             {uwaga, QStringLiteral("BRAK ZNACZNIKÓW DO ZMIANY")}, {}},
+            {"answered no", std::pair{std::set<QString>{QStringLiteral("GTU_01")}, std::set<QString>{}}, 2, {uwaga},
+             QStringLiteral("Ustawić [GTU_01;]\ndla WSZYSTKICH pozycji tabeli?")},
+        };
+        for (const Przypadek &p : przypadki) {
+            wybor = p.wybor;
+            komunikaty.clear();
+            okna.pytania.clear();
+            if (p.odpowiedz)
+                okna.odpowiedzi.push_back(p.odpowiedz);
+            r->Button_GTUClick();
+            QVERIFY2(komunikaty == p.komunikaty, p.nazwa);
+            QCOMPARE(okna.pytania, p.pytanie.isEmpty() ? QStringList() : QStringList{p.pytanie});
+            QCOMPARE(ile("gtu_01=0 AND j_mpp=1", true), 3);
+        }
+
+        wybor = std::pair{std::set<QString>{QStringLiteral("TP"), QStringLiteral("GTU_05"), QStringLiteral("EE")},
+                          std::set<QString>{QStringLiteral("MPP"), QStringLiteral("B_SPV")}};
+        komunikaty.clear();
+        okna.pytania.clear();
+        r->Button_GTUClick();
+        QCOMPARE(okna.pytania, QStringList{QStringLiteral("Ustawić [GTU_05;EE;TP;]\nUsunąć [B_SPV;MPP;]\n"
+                                                          "dla WSZYSTKICH pozycji tabeli?")});
+        QCOMPARE(komunikaty, (QStringList{uwaga, QStringLiteral("Wykonano")}));
+        QCOMPARE(ile("gtu_05=1 AND ee=1 AND tp=1 AND j_mpp=0 AND b_spv=0 AND gtu_01=0", true), 3);
+        QCOMPARE(ile("gtu_05=0 AND ee=0 AND tp=0 AND j_mpp=1 AND b_spv=1", false), ile("1=1", false));
+        QCOMPARE(fg->CDS.recordCount(), 3);
+        delete fg;
+    }
+
+    // The frame's first-row mark follows the cursor only while the grid has
+    // the focus; entering the grid brings it up to date.
+    void theFirstRowMarkFollowsTheCursorOfTheFocusedGrid()
+    {
+        auto [fg, r] = otworz(1, 1, 3);
+        fokus(fg);
+        QCOMPARE(fg->CDS.recNo(), 3); // opened on the last row
+        QVERIFY(!fg->Label_arrow->isVisible());
+        fg->CDS.first();
+        QVERIFY(fg->Label_arrow->isVisible());
+        QCOMPARE(fg->Label_arrow->text(), QStringLiteral("⭡"));
+        fg->CDS.last();
+        QVERIFY(!fg->Label_arrow->isVisible());
+        fg->grid->clearFocus();
+        fg->CDS.first();
+        QVERIFY(!fg->Label_arrow->isVisible());
+        fg->grid->setFocus();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QVERIFY(fg->Label_arrow->isVisible());
         delete fg;
     }
 
