@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -406,6 +407,12 @@ void TForm_QX_sprzedaz::pokaz_korekte()
     for (QWidget *w : std::initializer_list<QWidget *>{CB_termin, DE_termin, CB_zapl, DE_zapl})
         w->hide();
     Label_zd_zdnia->setText(okres.rok >= 2022 ? QStringLiteral("Data zapł.") : QStringLiteral("z dnia"));
+    // Room for either of the two in bold.
+    QFont f = Label_zd_zdnia->font();
+    f.setBold(true);
+    const QFontMetrics m(f);
+    for (QLabel *l : {Label_zd_zdnia, Label_zd_term})
+        l->setMinimumWidth(m.horizontalAdvance(l->text()) + 4);
     Panel_kor->show();
 }
 

@@ -432,6 +432,31 @@ private slots:
         QCOMPARE(vatPowt, QStringLiteral("11,50"));
     }
 
+    // The chooser's fields are no amounts of the form: leaving them keeps
+    // what was typed, and a hand-typed VAT stays as typed.
+    void leavingTheContractorsFieldsChangesNoAmount()
+    {
+        auto [fg, r] = otworz();
+        QString logo, nip, vat;
+        klawisz(*fg, Qt::Key_F3, [&](TForm_QX_sprzedaz *s) {
+            s->CB_V[0]->setChecked(true);
+            wpiszKwote(s->CE_n[0], "100");
+            wpiszKwote(s->CE_v[0], "20");
+            for (QLineEdit *e : {s->Form_kontr_wybor->Edit_logo, s->Form_kontr_wybor->Edit_NIP}) {
+                e->setFocus();
+                QTest::keyClicks(e, QStringLiteral("7250000000"));
+                s->Edit_dowod->setFocus();
+            }
+            logo = s->Form_kontr_wybor->Edit_logo->text();
+            nip = s->Form_kontr_wybor->Edit_NIP->text();
+            vat = s->CE_v[0]->text();
+            zamknijBezZapisu(s);
+        });
+        QCOMPARE(logo, QStringLiteral("7250000000"));
+        QCOMPARE(nip, QStringLiteral("7250000000"));
+        QCOMPARE(vat, QStringLiteral("20,00"));
+    }
+
     // A row stored without the form's mask (an import) keeps on an edit
     // its JPK markers, its due date and its own sale date, also when the
     // VAT date moves; the issue date, like the VAT date, follows.
