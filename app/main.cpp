@@ -93,10 +93,10 @@ int main(int argc, char **argv)
         haki.znacznikiJpk = [](vimo::registers::TForm_rej &r, const QString &litera) {
             return vimo::jpk::znacznikiWieluDokumentow(&r, litera);
         };
-        haki.formaWpisu = [](vimo::registers::TForm_rej &r, const QString &litera, int id_pozvat, int /*id_rfd*/,
+        haki.formaWpisu = [](vimo::registers::TForm_rej &r, const QString &litera, int id_pozvat, int id_rfd,
                              int korekta_do_id, const vimo::registers::rpaczka_dat &daty, int war_rej) {
             return vimo::ksiega::otworz_formularz_rejestru(&r, r.forma_grida, litera, id_pozvat, korekta_do_id,
-                                                           daty, war_rej);
+                                                           daty, war_rej, id_rfd);
         };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }

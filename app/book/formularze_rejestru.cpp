@@ -22,13 +22,13 @@ constexpr TColor kZielenKomunikatu = 0xC0DCC0;
 }
 
 int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &litera, int id_pozvat,
-                              int korekta_do_id, const registers::rpaczka_dat &daty, int war_rej)
+                              int korekta_do_id, const registers::rpaczka_dat &daty, int war_rej, int id_rfd)
 {
     Tdm &d = dm();
     d.id_return_rej = -1;
     QPointer<QWidget> forma;
     if (litera == u"S")
-        forma = pokaz_sprzedaz_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
+        forma = pokaz_sprzedaz_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id, id_rfd);
     else if (litera == u"Z")
         forma = pokaz_zakup_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
     else if (litera == u"K")

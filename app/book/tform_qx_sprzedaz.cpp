@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace vimo::ksiega {
 
@@ -116,6 +118,76 @@ TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
     data_dodatkowa(19, CB_dsprz, DE_sprz, QStringLiteral("sprzedaży"));
     data_dodatkowa(20, CB_dwyst, DE_wyst, QStringLiteral("wystawienia"));
 
+    // The correcting register's dates go above the amounts, the reduction
+    // of an earlier row below them.
+    auto *glowny = qobject_cast<QBoxLayout *>(Panel_kwoty->parentWidget()->layout());
+    Panel_kor = new QWidget(this);
+    Panel_kor->setObjectName(QStringLiteral("Panel_kor"));
+    auto *lk = new QHBoxLayout(Panel_kor);
+    lk->setContentsMargins(0, 0, 0, 0);
+    auto *kor = new QLabel(QStringLiteral("Rej. korygujący"), Panel_kor);
+    QFont fk = kor->font();
+    fk.setBold(true);
+    kor->setFont(fk);
+    Label_zd_zdnia = new QLabel(QStringLiteral("z dnia"), Panel_kor);
+    Label_zd_zdnia->setObjectName(QStringLiteral("Label_zd_zdnia"));
+    DE_zd_zdnia = new QDateEdit(Panel_kor);
+    DE_zd_zdnia->setObjectName(QStringLiteral("DE_zd_zdnia"));
+    DE_zd_zdnia->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    Label_zd_term = new QLabel(QStringLiteral("Termin do"), Panel_kor);
+    Label_zd_term->setObjectName(QStringLiteral("Label_zd_term"));
+    DE_zd_term = new QDateEdit(Panel_kor);
+    DE_zd_term->setObjectName(QStringLiteral("DE_zd_term"));
+    DE_zd_term->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    lk->addWidget(kor);
+    lk->addSpacing(12);
+    lk->addWidget(Label_zd_zdnia);
+    lk->addWidget(DE_zd_zdnia);
+    lk->addSpacing(12);
+    lk->addWidget(Label_zd_term);
+    lk->addWidget(DE_zd_term);
+    lk->addStretch();
+    Panel_kor->hide();
+    glowny->insertWidget(glowny->indexOf(Panel_kwoty), Panel_kor);
+    // Right after the VAT date, as the due date follows it elsewhere.
+    setTabOrder(DE_vat, DE_zd_zdnia);
+    setTabOrder(DE_zd_zdnia, DE_zd_term);
+
+    GB_RFD = new QGroupBox(QStringLiteral(" Jednocześnie skoryguj zapis: "), this);
+    GB_RFD->setObjectName(QStringLiteral("GB_RFD"));
+    auto *lr = new QGridLayout(GB_RFD);
+    Label_nr_rfd = new QLabel(GB_RFD);
+    Label_nr_rfd->setObjectName(QStringLiteral("Label_nr_rfd"));
+    Label_data_rfd = new QLabel(GB_RFD);
+    Label_data_rfd->setObjectName(QStringLiteral("Label_data_rfd"));
+    Label_br_rfd = new QLabel(GB_RFD);
+    Label_br_rfd->setObjectName(QStringLiteral("Label_br_rfd"));
+    CB_rfd = new QCheckBox(QStringLiteral("Skorygować"), GB_RFD);
+    CB_rfd->setObjectName(QStringLiteral("CB_rfd"));
+    Panel_rfd = new QWidget(GB_RFD);
+    Panel_rfd->setObjectName(QStringLiteral("Panel_rfd"));
+    auto *lp = new QHBoxLayout(Panel_rfd);
+    lp->setContentsMargins(4, 4, 4, 4);
+    Label_uwaga_rfd = new QLabel(Panel_rfd);
+    Label_uwaga_rfd->setObjectName(QStringLiteral("Label_uwaga_rfd"));
+    Label_uwaga_rfd->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold"));
+    lp->addWidget(Label_uwaga_rfd);
+    Panel_rfd->hide();
+    lr->addWidget(new QLabel(QStringLiteral("Nr dok.:"), GB_RFD), 0, 0);
+    lr->addWidget(Label_nr_rfd, 0, 1);
+    lr->addWidget(new QLabel(QStringLiteral("Data:"), GB_RFD), 0, 2);
+    lr->addWidget(Label_data_rfd, 0, 3);
+    lr->addWidget(new QLabel(QStringLiteral("Brutto:"), GB_RFD), 0, 4);
+    lr->addWidget(Label_br_rfd, 0, 5);
+    lr->addWidget(CB_rfd, 0, 6);
+    lr->addWidget(Panel_rfd, 1, 0, 1, 8);
+    lr->setColumnStretch(7, 1);
+    GB_RFD->hide();
+    glowny->insertWidget(glowny->indexOf(Panel_kwoty) + 1, GB_RFD);
+    connect(CB_rfd, &QCheckBox::toggled, Panel_rfd, &QWidget::setVisible);
+    // A converted entry cannot reduce a row of złoty amounts.
+    connect(CB_waluta, &QCheckBox::toggled, this, [this] { sprawdz_korekte_rfd(); });
+
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
     pole_maski(3, CB_uwagi_PIT, {Edit_uwagi_pit});
@@ -134,13 +206,28 @@ void TForm_QX_sprzedaz::FormShow()
         ustaw_tryb_rejestru(*this, rejestr, nullptr);
         Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
         setWindowTitle(QStringLiteral("Rejestr sprzedaży VAT"));
+        DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
+        DE_zd_term->setDate(rejestr.data_def.toQDate());
         QString maska;
         if (wariant == '4')
             wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
         else if (rejestr.war_rej == 2 && rejestr.korekta_do_id != 0) {
             wczytaj_pozycje_rejestru(rejestr.korekta_do_id, maska);
             maska.clear();
+            // The correction is dated by the register, its term by the
+            // corrected document's due date.
+            DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
+            if (!m_wczytane.termin.isEmpty())
+                DE_zd_term->setDate(m_wczytane.termin.toQDate());
             DE_vat->setDate(rejestr.data_def.toQDate());
+        } else {
+            // The last book-only sale marked for the register, once.
+            Tdm &d = dm();
+            Edit_dowod->setText(d.rfd.nr_dok);
+            CE_n[0]->setText(tekstKwoty(d.rfd.kwota));
+            if (!d.rfd.kwota.isZero())
+                CB_V[0]->setChecked(true);
+            d.rfd = r_rfd();
         }
         if (!maska.isEmpty()) {
             // Applying a mask clears what its boxes switch off: the row is
@@ -151,17 +238,38 @@ void TForm_QX_sprzedaz::FormShow()
         if (rejestr.war_rej == 2) {
             CB_oczekuj->setChecked(false);
             CB_oczekuj->hide();
+            pokaz_korekte();
         } else if (rejestr.war_rej == 4) {
             CB_oczekuj->setChecked(true);
         }
+        if (wariant == '4')
+            zaznacz_wg_wiersza();
         for (int i = 0; i < 3; ++i)
             przelicz_kwoty(CE_v[size_t(i)]);
+        if (wariant == '3' && id_rfd > 0)
+            przygotuj_rfd();
         przelicz_kwoty(nullptr);
         if (wariant == '4') {
             if (rejestr.war_rej == 4)
                 Edit_dowod->setFocus();
             else
                 DE_vat->setFocus();
+        }
+        if (wariant == '4' && dm().FBCONNf) {
+            try {
+                if (const auto z = jpk::czytaj_znaczniki_rej(*dm().FBCONNf, rejestr.id_pozvat)) {
+                    gtuattr = z->gtu;
+                    SprzAttr = z->procedury;
+                }
+            } catch (const std::exception &e) {
+                // Posted without them the row would lose its markers.
+                Button_OK->setEnabled(false);
+                dm().pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Błąd odczytu znaczników JPK"),
+                                u'[' + QString::fromStdString(e.what()) + u']', clRed, clBlack);
+            }
+        } else if (wariant == '3' && rejestr.war_rej == 2) {
+            SprzAttr = jpk::TProcedureSet();
+            SprzAttr.dodaj(jpk::TProcedureID::KOR);
         }
     }
     // The split payment box belongs to the months it was in force.
@@ -281,6 +389,105 @@ void TForm_QX_sprzedaz::pokaz_sumy()
     Label_Svat->setText(tekstSumy(sumaVat(s)));
     Label_Sbrutto->setText(tekstSumy(sumaBrutto(s)));
     pokaz_panele_sum();
+    if (war_rej == 2 && okres.rok >= 2022) {
+        // A correction raising the VAT is due by its term, one lowering it
+        // counts from its payment.
+        const bool wzrost = sumaVat(s) > Money();
+        QFont f = Label_zd_term->font();
+        f.setBold(wzrost);
+        Label_zd_term->setFont(f);
+        f.setBold(!wzrost);
+        Label_zd_zdnia->setFont(f);
+    }
+    sprawdz_korekte_rfd();
+}
+
+void TForm_QX_sprzedaz::pokaz_korekte()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{CB_termin, DE_termin, CB_zapl, DE_zapl})
+        w->hide();
+    Label_zd_zdnia->setText(okres.rok >= 2022 ? QStringLiteral("Data zapł.") : QStringLiteral("z dnia"));
+    // Room for either of the two in bold.
+    QFont f = Label_zd_zdnia->font();
+    f.setBold(true);
+    const QFontMetrics m(f);
+    for (QLabel *l : {Label_zd_zdnia, Label_zd_term})
+        l->setMinimumWidth(m.horizontalAdvance(l->text()) + 4);
+    Panel_kor->show();
+}
+
+void TForm_QX_sprzedaz::zaznacz_wg_wiersza()
+{
+    // What the row holds shows in ticked boxes whatever mask it was posted
+    // with: a box left unticked would drop its value on posting, and a sale
+    // date apart from the VAT date would follow a change of the VAT date.
+    if (!m_wczytane.termin.isEmpty() && CB_termin->isVisibleTo(this))
+        CB_termin->setChecked(true);
+    if (!m_wczytane.zaplata.isEmpty() && CB_zapl->isVisibleTo(this))
+        CB_zapl->setChecked(true);
+    if (!Edit_uwagi->text().trimmed().isEmpty())
+        CB_uwagi->setChecked(true);
+    if (!Edit_uwagi_vat->text().trimmed().isEmpty())
+        CB_uwagi_VAT->setChecked(true);
+    for (const auto &[cb, de] : {std::pair{CB_dsprz, DE_sprz}, std::pair{CB_dwyst, DE_wyst}})
+        if (de->isVisibleTo(this) && de->date() != DE_vat->date())
+            cb->setChecked(true);
+}
+
+void TForm_QX_sprzedaz::przygotuj_rfd()
+{
+    const db::QueryResult r = wiersz_rejestru(id_rfd);
+    const Money br = kwota_pola(r, "wart_br");
+    if (r.empty() || br <= Money())
+        return;
+    Redukcja red;
+    red.id = id_rfd;
+    const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
+    const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
+    for (size_t i = 0; i < 3; ++i) {
+        red.netto[i] = kwota_pola(r, netto[i]);
+        red.vat[i] = kwota_pola(r, vat[i]);
+    }
+    red.v0 = kwota_pola(r, "netto_V0");
+    red.zw = kwota_pola(r, "netto_Vzw");
+    red.exp = kwota_pola(r, "netto_Vexp");
+    red.wue = kwota_pola(r, "netto_VwUE");
+    red.pjn = kwota_pola(r, "netto_Vpjn");
+    red.ptk = kwota_pola(r, "netto_Vptk");
+    red.marza = kwota_pola(r, "sp_vat_marza");
+    red.br = br;
+    m_rfd = red;
+    const QString nr = tekst_pola(r, "dowod");
+    Label_nr_rfd->setText(nr);
+    Label_uwaga_rfd->setText(QStringLiteral("UWAGA: wprowadzany zapis spowoduje \n"
+                                            "pomniejszenie zaksięgowanego uprzednio\n"
+                                            "dokumentu nr {nr_dok}.\n"
+                                            "Podsumowanie rejestru nie ulegnie zmianie.")
+                                 .replace(QStringLiteral("{nr_dok}"), nr));
+    const TDate data = data_pola(r, "data_rej");
+    Label_data_rfd->setText(data.isEmpty() ? QString() : data.toQDate().toString(QStringLiteral("dd.MM.yyyy")));
+    Label_br_rfd->setText(Tdm::myformatcurr(QStringLiteral("0.00"), br));
+    GB_RFD->show();
+}
+
+void TForm_QX_sprzedaz::sprawdz_korekte_rfd()
+{
+    if (!m_rfd || !GB_RFD->isVisibleTo(this))
+        return;
+    const Redukcja &r = *m_rfd;
+    const std::pair<QLineEdit *, Money> pary[] = {
+        {CE_n[0], r.netto[0]}, {CE_n[1], r.netto[1]}, {CE_n[2], r.netto[2]},
+        {CE_v[0], r.vat[0]},   {CE_v[1], r.vat[1]},   {CE_v[2], r.vat[2]},
+        {CE_nV0, r.v0},        {CE_nVzw, r.zw},       {CE_nVexp, r.exp},
+        {CE_nVwUE, r.wue},     {CE_nVpjn, r.pjn},     {CE_nVptk, r.ptk},
+        {CE_Vmarza, r.marza},
+    };
+    bool mozna = !CB_waluta->isChecked();
+    for (const auto &[e, stara] : pary)
+        mozna = mozna && kwota(e) <= stara;
+    if (!mozna)
+        CB_rfd->setChecked(false);
+    CB_rfd->setEnabled(mozna);
 }
 
 bool TForm_QX_sprzedaz::jcosn() const
@@ -335,6 +542,12 @@ Sprzedaz TForm_QX_sprzedaz::dokument() const
     s.mpp = CB_MPP->isChecked();
     s.waluta = waluta();
     s.maska = maska_pol();
+    if (war_rej == 2) {
+        s.zd_zdnia = TDate::fromQDate(DE_zd_zdnia->date());
+        s.zd_term = TDate::fromQDate(DE_zd_term->date());
+    }
+    if (m_rfd && GB_RFD->isVisibleTo(this) && CB_rfd->isChecked())
+        s.redukcja = m_rfd;
     return s;
 }
 
@@ -395,6 +608,11 @@ void TForm_QX_sprzedaz::wczytaj_pozycje_rejestru(int id, QString &maska)
         DE_termin->setDate(termin.toQDate());
     if (!zapl.isEmpty())
         DE_zapl->setDate(zapl.toQDate());
+    const TDate zd_zdnia = data_pola(r, "zd_zdnia"), zd_term = data_pola(r, "zd_term");
+    if (!zd_zdnia.isEmpty())
+        DE_zd_zdnia->setDate(zd_zdnia.toQDate());
+    if (!zd_term.isEmpty())
+        DE_zd_term->setDate(zd_term.toQDate());
     const TDate sprz = data_pola(r, "data_sprz"), wyst = data_pola(r, "data_wyst");
     if (!sprz.isEmpty())
         DE_sprz->setDate(sprz.toQDate());
@@ -418,10 +636,11 @@ TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktyw
 }
 
 TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                             const registers::rpaczka_dat &daty, int korekta_do_id)
+                                             const registers::rpaczka_dat &daty, int korekta_do_id, int id_rfd)
 {
     auto *f = new TForm_QX_sprzedaz(owner);
     f->wariant = id_pozvat < 1 ? '3' : '4';
+    f->id_rfd = f->wariant == '3' ? id_rfd : 0;
     f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
     f->war_rej = war_rej;
     pokaz_w_rejestrze(*f, wroc_do);

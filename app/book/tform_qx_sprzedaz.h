@@ -6,6 +6,7 @@
 #include <znaczniki_jpk.h>
 
 #include <array>
+#include <optional>
 
 namespace vimo::registers { struct rpaczka_dat; }
 
@@ -40,6 +41,18 @@ public:
 
     // Register mode ('3', '4'): the row, the variant and the dates.
     TrybRejestru rejestr;
+    // A new row of the register may take its amounts out of the row under
+    // the browser's cursor, leaving the register's totals as they were.
+    int id_rfd = 0;
+    QGroupBox *GB_RFD;
+    QLabel *Label_nr_rfd, *Label_data_rfd, *Label_br_rfd, *Label_uwaga_rfd;
+    QCheckBox *CB_rfd;
+    QWidget *Panel_rfd;
+    // The correcting register's two dates in place of the due and payment
+    // dates.
+    QWidget *Panel_kor;
+    QLabel *Label_zd_zdnia, *Label_zd_term;
+    QDateEdit *DE_zd_zdnia, *DE_zd_term;
 
     // What the form holds, as the posting takes it.
     Sprzedaz dokument() const;
@@ -60,15 +73,21 @@ private:
     GrupaStawki grupa(int i) const;
     void pokaz_sumy();
     void wczytaj_pozycje_rejestru(int id, QString &maska);
+    void przygotuj_rfd();
+    void sprawdz_korekte_rfd();
+    void pokaz_korekte();
+    void zaznacz_wg_wiersza();
     DanePowiazane m_wczytane;
+    // The amounts of row id_rfd as it was read.
+    std::optional<Redukcja> m_rfd;
 };
 
 // Opens the sale form of book `ksiega` docked in the main window; the
 // caller has set Tdm::id_return to -1 and waits for the hand-back.
 TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
 // From the sales register: a new row (`id_pozvat` 0), an edit, a
-// correcting or a waiting row.
+// correcting or a waiting row; a new row may reduce row `id_rfd`.
 TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                             const registers::rpaczka_dat &daty, int korekta_do_id);
+                                             const registers::rpaczka_dat &daty, int korekta_do_id, int id_rfd = 0);
 
 } // namespace vimo::ksiega

@@ -751,7 +751,8 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
         }
     }
     auto *e = qobject_cast<QLineEdit *>(obj);
-    if (e && e->property("tag").isValid() && isAncestorOf(e)) {
+    // The chooser tags its own fields too: they are no amounts.
+    if (e && e->property("tag").isValid() && isAncestorOf(e) && !Form_kontr_wybor->isAncestorOf(e)) {
         if (ev->type() == QEvent::FocusIn) {
             CE_ent_val = kwota(e);
         } else if (ev->type() == QEvent::FocusOut) {
@@ -776,7 +777,8 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
     case Qt::Key_PageDown:
         if (Button_OK->isEnabled()) {
             // A value still being typed counts.
-            if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget()); k && k->property("tag").isValid()) {
+            if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                k && k->property("tag").isValid() && !Form_kontr_wybor->isAncestorOf(k)) {
                 if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
                     przelicz_kwoty(k);
                 CE_ent_val = kwota(k);
