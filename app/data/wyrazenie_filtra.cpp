@@ -119,11 +119,12 @@ int porownajTekst(const Widok &a, const std::u32string &b, long dlugosc)
     }
 }
 
-// "%x%" over text of plain ASCII: a byte search. The quick search asks this
-// of every text column of every row; decoding each character and stepping
-// back through the pattern was most of a keystroke's time. Text with any
-// other byte keeps the general walk: a letter outside ASCII may change case
-// into one inside it (the Kelvin sign lowers to "k").
+// "%x%" with x of plain ASCII: a search that compares bytes and decodes
+// only the characters outside ASCII. The quick search asks this of every
+// text column of every row; decoding each character and stepping back
+// through the pattern was most of a keystroke's time. A letter outside ASCII
+// is still decoded and its case changed, as it may turn into one inside it
+// (the Kelvin sign lowers to "k").
 std::optional<bool> zawieraAscii(const Widok &a, const std::u32string &wzor)
 {
     if (wzor.size() < 3 || wzor.front() != U'%' || wzor.back() != U'%')
@@ -132,22 +133,32 @@ std::optional<bool> zawieraAscii(const Widok &a, const std::u32string &wzor)
     for (size_t j = 1; j <= n; ++j)
         if (wzor[j] >= 0x80 || wzor[j] == U'%')
             return std::nullopt;
-    unsigned char lub = 0;
-    for (const char c : a.tekst)
-        lub |= static_cast<unsigned char>(c);
-    if (lub >= 0x80)
-        return std::nullopt;
-    if (a.tekst.size() < n)
+    const std::string_view t = a.tekst;
+    if (t.size() < n)
         return false;
+    const auto znak = [&](size_t &k) -> char32_t {
+        const auto b = static_cast<unsigned char>(t[k]);
+        if (b < 0x80) {
+            ++k;
+            return zmienLitere(b, a.litery);
+        }
+        return zmienLitere(dekoduj(t, k), a.litery);
+    };
     const char32_t pierwsza = wzor[1];
-    for (size_t i = 0; i + n <= a.tekst.size(); ++i) {
-        if (zmienLitere(static_cast<unsigned char>(a.tekst[i]), a.litery) != pierwsza)
-            continue;
-        size_t j = 1;
-        while (j < n && zmienLitere(static_cast<unsigned char>(a.tekst[i + j]), a.litery) == wzor[j + 1])
-            ++j;
-        if (j == n)
-            return true;
+    for (size_t i = 0; i < t.size();) {
+        size_t k = i;
+        if (znak(k) == pierwsza) {
+            size_t j = 1;
+            while (j < n && k < t.size() && znak(k) == wzor[j + 1])
+                ++j;
+            if (j == n)
+                return true;
+        }
+        // The next start is the next character, whatever matched from here.
+        if (static_cast<unsigned char>(t[i]) < 0x80)
+            ++i;
+        else
+            dekoduj(t, i);
     }
     return false;
 }
