@@ -27,6 +27,15 @@ namespace {
 
 constexpr int kWierszy = 100000;
 
+// CPU time of the process, user and system: the machine is shared, and
+// the wall clock counts the other processes too.
+qint64 cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
 long szczytKb()
 {
     rusage u{};
@@ -60,14 +69,17 @@ void wypelnij(db::Connection &c)
 struct Pomiar
 {
     qint64 pobranieMs = 0;
+    qint64 pobranieCpuMs = 0;
+    qint64 ladowanieCpuMs = 0;
     qint64 ladowanieMs = 0;
     qint64 otwarcieMs = 0; // of the load: the query read into the frame
     qint64 sortMs = 0;     // of the load: the frame's own sort
     int oznaczone = 0;
 };
 
-qint64 tylkoPobranie(db::Connection &c, const ksiega::Zapytanie &z)
+qint64 tylkoPobranie(db::Connection &c, const ksiega::Zapytanie &z, qint64 *cpu = nullptr)
 {
+    const qint64 c0 = cpuMs();
     QElapsedTimer t;
     t.start();
     db::Statement st(c, z.sql.toStdString());
@@ -76,7 +88,19 @@ qint64 tylkoPobranie(db::Connection &c, const ksiega::Zapytanie &z)
     int n = 0;
     while (st.fetch())
         ++n;
+    if (cpu)
+        *cpu = cpuMs() - c0;
     return t.elapsed();
+}
+
+std::string plan(db::Connection &c, const ksiega::UstawieniaPrzegladarki &u)
+{
+    const raktywna_ksiega ks{1, 0, QStringLiteral("Księga")};
+    db::Statement st(c, ksiega::zapytanieMiesiaca(ks, 2024, 3, u).sql.toStdString());
+    std::string p = st.plan();
+    // The marks' subqueries come first; the month's own plan is the last.
+    const auto ostatni = p.rfind("PLAN ");
+    return ostatni == std::string::npos ? p : p.substr(ostatni);
 }
 
 Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaPrzegladarki &u)
@@ -85,7 +109,8 @@ Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaP
     const ksiega::Zapytanie z = ksiega::zapytanieMiesiaca(ks, 2024, 3, u);
     Pomiar p;
     tylkoPobranie(c, z); // warms the page cache
-    p.pobranieMs = tylkoPobranie(c, z);
+    p.pobranieMs = tylkoPobranie(c, z, &p.pobranieCpuMs);
+    const qint64 c0 = cpuMs();
     QElapsedTimer t;
     t.start();
     const refekt r = f.otworz(c, z.sql, z.parametry);
@@ -100,6 +125,7 @@ Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaP
     f.CDS.last();
     QCoreApplication::processEvents();
     p.ladowanieMs = t.elapsed();
+    p.ladowanieCpuMs = cpuMs() - c0;
     const int zd = f.CDS.fieldByName("ZD_NR").index();
     for (int i = 0; i < f.CDS.recordCount(); ++i)
         p.oznaczone += f.CDS.row(i)[size_t(zd)].toString() == "*";
@@ -130,6 +156,14 @@ int main(int argc, char **argv)
         return 1;
     }
     wypelnij(c);
+    // As a new firm's book is: its indexes built and measured on no rows.
+    const ksiega::UstawieniaPrzegladarki zNumerami;
+    std::printf("plan with the statistics of the empty book: %s\n", plan(c, zNumerami).c_str());
+    if (argc < 2 || std::string(argv[1]) != "--bez-pomiaru") {
+        // What the next opening of the firm does.
+        odswiezStatystykiIndeksow(c, tabeleBazyFirmy());
+        std::printf("plan once the opening measured the grown book: %s\n", plan(c, zNumerami).c_str());
+    }
     const long przed = szczytKb();
 
     grids::TForm_grid f;
@@ -137,7 +171,6 @@ int main(int argc, char **argv)
     f.show();
     ksiega::UstawieniaPrzegladarki bez;
     bez.zdnr = false;
-    const ksiega::UstawieniaPrzegladarki zNumerami;
 
     Pomiar p = zmierz(c, f, zNumerami);
     std::printf("browser load, %d rows, marks on: %lld ms (read %lld, sort %lld, rest %lld); layer's fetch only "
@@ -148,21 +181,33 @@ int main(int argc, char **argv)
                 double(p.ladowanieMs) / double(std::max<qint64>(1, p.pobranieMs)), p.oznaczone);
     // Again, with the heap the first load grew: what a browser re-read costs.
     const Pomiar p2 = zmierz(c, f, zNumerami);
-    std::printf("again: load %lld ms (read %lld, sort %lld); fetch only %lld ms; ratio %.2f\n",
+    std::printf("  CPU: load %lld ms, fetch only %lld ms; ratio %.2f\n", static_cast<long long>(p.ladowanieCpuMs),
+                static_cast<long long>(p.pobranieCpuMs),
+                double(p.ladowanieCpuMs) / double(std::max<qint64>(1, p.pobranieCpuMs)));
+    std::printf("again: load %lld ms (read %lld, sort %lld); fetch only %lld ms; ratio %.2f; CPU %lld / %lld ms, "
+                "ratio %.2f\n",
                 static_cast<long long>(p2.ladowanieMs), static_cast<long long>(p2.otwarcieMs),
                 static_cast<long long>(p2.sortMs), static_cast<long long>(p2.pobranieMs),
-                double(p2.ladowanieMs) / double(std::max<qint64>(1, p2.pobranieMs)));
+                double(p2.ladowanieMs) / double(std::max<qint64>(1, p2.pobranieMs)),
+                static_cast<long long>(p2.ladowanieCpuMs), static_cast<long long>(p2.pobranieCpuMs),
+                double(p2.ladowanieCpuMs) / double(std::max<qint64>(1, p2.pobranieCpuMs)));
     const long dane = daneWierszyKb(f.CDS);
     std::printf("peak memory: %ld MB before the load, %ld MB after; the rows' own data %ld MB; "
                 "growth / data %.2f\n",
                 przed / 1024, szczytKb() / 1024, dane / 1024, double(szczytKb() - przed) / double(std::max(1L, dane)));
 
-    QElapsedTimer z;
-    z.start();
-    f.Edit_filtr->setText(QStringLiteral("kontrahent nr 4321"));
-    std::printf("quick search keystroke: %lld ms (45 ms of it settling), %d rows left\n",
-                static_cast<long long>(z.elapsed()), f.CDS.recordCount());
-    f.Edit_filtr->setText(QString());
+    // Keystrokes as typed: each narrows the rows the previous one left.
+    for (const QString &tekst : {QStringLiteral("k"), QStringLiteral("kontrahent nr 4321"), QStringLiteral("kontrahent nr 43"),
+                                 QString()}) {
+        const qint64 k0 = cpuMs();
+        QElapsedTimer z;
+        z.start();
+        f.Edit_filtr->setText(tekst);
+        QCoreApplication::processEvents();
+        std::printf("quick search keystroke \"%s\": %lld ms (%d ms of it settling), CPU %lld ms, %d rows left\n",
+                    qPrintable(tekst), static_cast<long long>(z.elapsed()), f.czasUspokojenia,
+                    static_cast<long long>(cpuMs() - k0), f.CDS.recordCount());
+    }
 
     Pomiar b = zmierz(c, f, bez);
     std::printf("marks off: load %lld ms (read %lld, sort %lld), fetch only %lld ms; ratio %.2f; the marking "

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -413,5 +414,56 @@ bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDe
         t.commit();
     else
         t.rollback();
+    if (ok) {
+        // The rebuilt indexes were measured when built at the commit; a
+        // primary key made on an empty table was not.
+        odswiezStatystykiIndeksow(polaczenie, tabele);
+    }
     return ok;
+}
+
+std::vector<std::string> odswiezStatystykiIndeksow(vimo::db::Connection &polaczenie,
+                                                   std::span<const TabelaDef> tabele)
+{
+    std::vector<std::string> zmierzone;
+    try {
+        Transaction t(polaczenie, vimo::db::TransactionOptions::noWait());
+        for (const TabelaDef &tabela : tabele) {
+            if (tabela.indeksy.empty())
+                continue;
+            const std::string T = wielkimi(obetnij(tabela.nazwa));
+            try {
+                const auto indeksy = t.query(
+                    "SELECT i.RDB$INDEX_NAME, i.RDB$STATISTICS, c.RDB$CONSTRAINT_TYPE"
+                    " FROM RDB$INDICES i LEFT JOIN RDB$RELATION_CONSTRAINTS c"
+                    " ON c.RDB$INDEX_NAME = i.RDB$INDEX_NAME AND c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
+                    " WHERE i.RDB$RELATION_NAME = ? AND i.RDB$INDEX_INACTIVE IS DISTINCT FROM 1",
+                    {vimo::db::Value(T)});
+                int64_t wtedy = -1;
+                for (const auto &w : indeksy.rows) {
+                    if (w[2].isNull())
+                        continue;
+                    const double selektywnosc = w[1].toDouble();
+                    wtedy = selektywnosc > 0 ? std::llround(1.0 / selektywnosc) : 0;
+                }
+                if (wtedy < 0 || wtedy >= kWierszyZmierzonych)
+                    continue;
+                const int64_t prog = std::max(2 * wtedy, kWierszyDoPomiaru);
+                const int64_t jest = t.queryValue("SELECT COUNT(*) FROM (SELECT FIRST (?) 1 AS j FROM " + T + ")",
+                                                  {vimo::db::Value(prog)})
+                                         .toInt64();
+                if (jest < prog)
+                    continue;
+                for (const auto &w : indeksy.rows)
+                    t.execute("SET STATISTICS INDEX " + obetnij(w[0].toString()));
+                zmierzone.push_back(T);
+            } catch (const DbError &) {
+                // Another station holds the table: measured at a later opening.
+            }
+        }
+        t.commit();
+    } catch (const DbError &) {
+        zmierzone.clear();
+    }
+    return zmierzone;
 }

@@ -58,3 +58,24 @@ private:
 // started or committed (nothing of the pass stays then either).
 bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDef> tabele,
                       const std::string &plikLogu = TForm_bazy_ok::domyslnyPlikLogu());
+
+// The engine plans a query from the index selectivity stored when an index
+// was built or last measured. A firm's indexes are built on empty tables
+// (and the primary key is never rebuilt), so until measured again the book
+// is planned as if it were empty: the month sorted whole before its first
+// row instead of read along the index that holds it in order.
+//
+// Measures again every index of each table with index definitions, the
+// primary key included, while the last measure saw fewer than
+// kWierszyZmierzonych rows (read from the primary key's selectivity) and the
+// table has grown since to at least twice that and at least kWierszyDoPomiaru
+// rows. A larger table keeps its figures: their proportions no longer change
+// the plan, and deciding that needs only the catalogue. The growth is checked
+// by reading at most twice kWierszyZmierzonych rows, so the whole check stays
+// cheap enough for every opening of a firm. In a transaction of its own,
+// committed; failures are skipped (the statistics only speed reading up).
+// Returns the tables measured.
+inline constexpr int64_t kWierszyZmierzonych = 1000;
+inline constexpr int64_t kWierszyDoPomiaru = 100;
+std::vector<std::string> odswiezStatystykiIndeksow(vimo::db::Connection &polaczenie,
+                                                   std::span<const TabelaDef> tabele);

@@ -201,6 +201,10 @@ refekt Tdm::otworz_baze_firmy(QObject *Sender)
         }
     }
 
+    // Tables that grew since their indexes were last measured (a new firm's
+    // book) are measured again, so that the browser reads them along the index.
+    odswiezStatystykiIndeksow(f, tabeleBazyFirmy());
+
     FBCONNf = &f;
     // Nothing of the previous firm may stay behind when a field of this one
     // cannot be read.

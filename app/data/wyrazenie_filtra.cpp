@@ -119,44 +119,87 @@ int porownajTekst(const Widok &a, const std::u32string &b, long dlugosc)
     }
 }
 
-// "%x%" over text of plain ASCII: a byte search. The quick search asks this
-// of every text column of every row; decoding each character and stepping
-// back through the pattern was most of a keystroke's time. Text with any
-// other byte keeps the general walk: a letter outside ASCII may change case
-// into one inside it (the Kelvin sign lowers to "k").
-std::optional<bool> zawieraAscii(const Widok &a, const std::u32string &wzor)
+// "%x%" with x of plain ASCII: a search that compares bytes and decodes
+// only the characters outside ASCII. The quick search asks this of every
+// text column of every row; decoding each character and stepping back
+// through the pattern was most of a keystroke's time. A letter outside ASCII
+// is still decoded and its case changed, as it may turn into one inside it
+// (the Kelvin sign lowers to "k").
+template<Litery L> char32_t literaAscii(unsigned char b)
 {
-    if (wzor.size() < 3 || wzor.front() != U'%' || wzor.back() != U'%')
-        return std::nullopt;
-    const size_t n = wzor.size() - 2;
-    for (size_t j = 1; j <= n; ++j)
-        if (wzor[j] >= 0x80 || wzor[j] == U'%')
-            return std::nullopt;
-    unsigned char lub = 0;
-    for (const char c : a.tekst)
-        lub |= static_cast<unsigned char>(c);
-    if (lub >= 0x80)
-        return std::nullopt;
-    if (a.tekst.size() < n)
-        return false;
+    if constexpr (L == Litery::male)
+        return b >= 'A' && b <= 'Z' ? b + 32 : b;
+    else if constexpr (L == Litery::wielkie)
+        return b >= 'a' && b <= 'z' ? b - 32 : b;
+    else
+        return b;
+}
+
+// The letter case is a parameter of the template so that the loop over the
+// bytes changes it without a call or a branch on the kind.
+template<Litery L> bool zawieraAsciiW(std::string_view t, const std::u32string &wzor, size_t n)
+{
+    const auto znak = [&](size_t &k) -> char32_t {
+        const auto b = static_cast<unsigned char>(t[k]);
+        if (b < 0x80) {
+            ++k;
+            return literaAscii<L>(b);
+        }
+        return zmienLitere(dekoduj(t, k), L);
+    };
     const char32_t pierwsza = wzor[1];
-    for (size_t i = 0; i + n <= a.tekst.size(); ++i) {
-        if (zmienLitere(static_cast<unsigned char>(a.tekst[i]), a.litery) != pierwsza)
+    for (size_t i = 0; i < t.size();) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        if (b < 0x80 && literaAscii<L>(b) != pierwsza) {
+            ++i;
             continue;
-        size_t j = 1;
-        while (j < n && zmienLitere(static_cast<unsigned char>(a.tekst[i + j]), a.litery) == wzor[j + 1])
-            ++j;
-        if (j == n)
-            return true;
+        }
+        size_t k = i;
+        if (znak(k) == pierwsza) {
+            size_t j = 1;
+            while (j < n && k < t.size() && znak(k) == wzor[j + 1])
+                ++j;
+            if (j == n)
+                return true;
+        }
+        // The next start is the next character, whatever matched from here.
+        if (b < 0x80)
+            ++i;
+        else
+            dekoduj(t, i);
     }
     return false;
 }
 
-// "%" matches any run of characters, everything else itself.
-bool pasuje(const Widok &a, const std::u32string &wzor)
+// Whether a pattern is "%x%" with x of plain ASCII; read once per filter.
+bool wzorZawieraAscii(const std::u32string &wzor)
 {
-    if (const auto z = zawieraAscii(a, wzor))
-        return *z;
+    if (wzor.size() < 3 || wzor.front() != U'%' || wzor.back() != U'%')
+        return false;
+    for (size_t j = 1; j + 1 < wzor.size(); ++j)
+        if (wzor[j] >= 0x80 || wzor[j] == U'%')
+            return false;
+    return true;
+}
+
+bool zawieraAscii(const Widok &a, const std::u32string &wzor)
+{
+    const size_t n = wzor.size() - 2;
+    if (a.tekst.size() < n)
+        return false;
+    switch (a.litery) {
+    case Litery::male: return zawieraAsciiW<Litery::male>(a.tekst, wzor, n);
+    case Litery::wielkie: return zawieraAsciiW<Litery::wielkie>(a.tekst, wzor, n);
+    case Litery::bezZmian: break;
+    }
+    return zawieraAsciiW<Litery::bezZmian>(a.tekst, wzor, n);
+}
+
+// "%" matches any run of characters, everything else itself.
+bool pasuje(const Widok &a, const std::u32string &wzor, bool asciiZawiera)
+{
+    if (asciiZawiera)
+        return zawieraAscii(a, wzor);
     size_t s = 0;
     size_t p = 0;
     size_t gwiazda = std::u32string::npos;
@@ -367,6 +410,7 @@ struct Literal
     std::optional<Liczba> liczba;
     std::optional<db::Timestamp> dataCzas;
     std::optional<db::Time> czas;
+    bool zawieraAscii = false;  // a like pattern "%x%" with x of plain ASCII
 };
 
 enum class Rodzaj { tekst, liczba, data, czas, inny };
@@ -524,14 +568,14 @@ private:
             if (v.isNull())
                 return false; // NULL like anything is not true, nor is its negation
             if (const auto *s = std::get_if<std::string>(&v.storage())) {
-                r = pasuje({przytnij(*s, n.a.p.lewo, n.a.p.prawo), litery(n.a.p)}, n.b.lit.znaki);
+                r = pasuje({przytnij(*s, n.a.p.lewo, n.a.p.prawo), litery(n.a.p)}, n.b.lit.znaki, n.b.lit.zawieraAscii);
             } else {
                 const std::string t = tekstWartosci(v);
-                r = pasuje({przytnij(t, n.a.p.lewo, n.a.p.prawo), litery(n.a.p)}, n.b.lit.znaki);
+                r = pasuje({przytnij(t, n.a.p.lewo, n.a.p.prawo), litery(n.a.p)}, n.b.lit.znaki, n.b.lit.zawieraAscii);
             }
         } else {
             const std::string t = naUtf8(n.a.lit.znaki);
-            r = pasuje({t, m_bezWielkosci ? Litery::male : Litery::bezZmian}, n.b.lit.znaki);
+            r = pasuje({t, m_bezWielkosci ? Litery::male : Litery::bezZmian}, n.b.lit.znaki, n.b.lit.zawieraAscii);
         }
         return n.negacja ? !r : r;
     }
@@ -852,6 +896,7 @@ private:
                 blad(QStringLiteral("a like pattern must be a string"));
             if (m_opcje.caseInsensitive)
                 b.lit.znaki = naZnaki(naUtf8(b.lit.znaki), Litery::male);
+            b.lit.zawieraAscii = wzorZawieraAscii(b.lit.znaki);
             n->typ = Wezel::like;
             n->a = std::move(a);
             n->b = std::move(b);

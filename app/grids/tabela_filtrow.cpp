@@ -118,12 +118,23 @@ QString zastosuj_tabele(const aos &tabela, ClientDataSet &ds)
     const QString wyrazenie = polacz_warunki(tabela);
     const TBookmark zakladka = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
     try {
-        ds.setFiltered(false);
-        ds.setFilter(wyrazenie);
-        if (!wyrazenie.trimmed().isEmpty()) {
-            TFilterOptions o;
-            o.caseInsensitive = true;
-            ds.setFilterOptions(o);
+        TFilterOptions o;
+        o.caseInsensitive = true;
+        if (wyrazenie.trimmed().isEmpty()) {
+            ds.setFiltered(false);
+            ds.setFilter(wyrazenie);
+        } else {
+            // The rows are filtered once, by the new expression: going through
+            // the unfiltered rows first cost a keystroke of the quick search
+            // a second pass over every row.
+            // The same expression again is applied afresh, to rows changed since.
+            const TFilterOptions teraz = ds.filterOptions();
+            if (teraz.caseInsensitive != o.caseInsensitive || teraz.noPartialCompare != o.noPartialCompare
+                || ds.filter() == wyrazenie) {
+                ds.setFiltered(false);
+                ds.setFilterOptions(o);
+            }
+            ds.setFilter(wyrazenie);
             ds.setFiltered(true);
         }
     } catch (const DataSetError &e) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -532,6 +533,68 @@ TEST_F(StrukturaBaza, TableMadeAgainKeepsItsGeneratorAndGetsItsTrigger)
     Transaction t(db);
     t.execute("INSERT INTO OPISY (ID) VALUES (0)");
     EXPECT_EQ(t.queryValue("SELECT ID FROM OPISY").toInt64(), 42);
+}
+
+TEST_F(StrukturaBaza, IndexesBuiltOnAnEmptyTableAreMeasuredOnceItGrew)
+{
+    static const rectyp pola[] = {{"nr", "INTEGER", 0, 0}, {"dzien", "DATE", 0, 0}};
+    static const recidx defs[] = {{"IX_NR_DZIEN", "nr, dzien, id"}};
+    static const TabelaDef tabele[] = {{"TEST", pola, defs}, {"BEZ_INDEKSOW", pola, {}}};
+    ASSERT_TRUE(sprawdzStrukture(db, tabele, log));
+    auto dopisz = [&](int do_) {
+        sql("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN"
+            " SELECT COUNT(*) FROM test INTO :i;"
+            " WHILE (i < " + std::to_string(do_) + ") DO BEGIN i = i + 1;"
+            " INSERT INTO test (id, nr, dzien) VALUES (:i, 1, DATE '2024-03-01' + MOD(:i, 31));"
+            " INSERT INTO bez_indeksow (id) VALUES (:i); END END");
+    };
+    // Rows the last measure saw, as the engine plans with them.
+    auto widziane = [&](const char *indeks) {
+        Transaction t(db);
+        const double s = t.queryValue("SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?",
+                                      {Value(indeks)})
+                             .toDouble();
+        return s > 0 ? std::llround(1 / s) : 0;
+    };
+    auto kluczGlowny = [&] {
+        Transaction t(db);
+        return t.queryValue("SELECT RDB$INDEX_NAME FROM RDB$RELATION_CONSTRAINTS"
+                            " WHERE RDB$RELATION_NAME = 'TEST' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'")
+            .toTrimmed();
+    };
+    const std::string pk = kluczGlowny();
+
+    // Rows in the table, then whether that opening measures and what the
+    // indexes have seen after it.
+    struct Przypadek
+    {
+        int wierszy;
+        bool mierzy;
+        long long widziane;
+    };
+    const Przypadek przypadki[] = {
+        {0, false, 0},      // nothing to measure
+        {99, false, 0},     // too few rows for a plan to matter
+        {150, true, 150},   // grown from empty
+        {299, false, 150},  // not yet twice what was seen
+        {300, true, 300},
+        {1200, true, 1200}, // measured at 300: grown fourfold
+        {5000, false, 1200}, // once a thousand rows were seen, the figures stay
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.wierszy);
+        dopisz(p.wierszy);
+        const auto zmierzone = odswiezStatystykiIndeksow(db, tabele);
+        EXPECT_EQ(zmierzone, p.mierzy ? std::vector<std::string>{"TEST"} : std::vector<std::string>{});
+        EXPECT_EQ(widziane(pk.c_str()), p.widziane);
+        EXPECT_EQ(widziane("IX_NR_DZIEN"), p.widziane);
+    }
+
+    // The structure pass rebuilds the indexes on the rows there are, and
+    // they are measured as built.
+    sql("DELETE FROM test WHERE id > 3000");
+    ASSERT_TRUE(sprawdzStrukture(db, tabele, log));
+    EXPECT_EQ(widziane("IX_NR_DZIEN"), 3000);
 }
 
 } // namespace

@@ -178,8 +178,9 @@ TEST(WyrazenieFiltra, Options)
 
 TEST(WyrazenieFiltra, ContainsAcrossTheTextsShapes)
 {
-    // "%x%" over plain ASCII text is searched byte by byte, anything else
-    // character by character: both must give the same answers.
+    // "%x%" with x of plain ASCII is searched byte by byte, decoding only
+    // the characters outside ASCII; any other pattern character by
+    // character: both must give the same answers.
     struct Case { const char *wyr; const char *nazwa; bool ok; };
     const Case cases[] = {
         {"lower(NAZWA) like '%kow%'", "Kowalski", true},        // at the start
@@ -198,6 +199,16 @@ TEST(WyrazenieFiltra, ContainsAcrossTheTextsShapes)
         {"lower(NAZWA) like '%kelvin%'", "\u212Aelvin", true},
         {"lower(NAZWA) like '%kraków%'", "KRAKÓW 1", true},
         {"lower(NAZWA) like '%ow 1%'", "KRAKÓW 1", false},
+        // a pattern of plain ASCII over text that is not: found before,
+        // after and between letters outside it, never inside one
+        {"lower(NAZWA) like '%towar%'", "Sprzedaż towarów", true},
+        {"lower(NAZWA) like '%sprzeda%'", "SPRZEDAŻ", true},
+        {"lower(NAZWA) like '%w 1%'", "KRAKÓW 1", true},
+        {"lower(NAZWA) like '%aab%'", "ąaaab", true},           // a false start after a letter outside
+        {"lower(NAZWA) like '%za%'", "żaba", false},           // "ż" is no "z"
+        {"lower(NAZWA) like '%ba%'", "żab", false},
+        {"lower(NAZWA) like '%ab%'", "\xC5" "a\xC5" "b", false},    // a broken sequence reads as its first byte
+        {"lower(NAZWA) like '%ab%'", "\xC5" "ab", true},
         // more than one run of "%": the general walk
         {"lower(NAZWA) like '%a%c%'", "abc", true},
         {"lower(NAZWA) like '%c%a%'", "abc", false},

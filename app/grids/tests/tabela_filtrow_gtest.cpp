@@ -125,6 +125,51 @@ TEST(TabelaFiltrow, AddingAppliesCaseInsensitivelyAndUndoesFailures)
     EXPECT_TRUE(ds.filtered());
 }
 
+TEST(TabelaFiltrow, EachFilteringGoesOverTheRowsOnce)
+{
+    // A grid repaints on every change of the rows: a keystroke of the quick
+    // search over a large list must not show (and filter) it unfiltered first.
+    struct Licznik : ObserwatorZbioru
+    {
+        int zmiany = 0;
+        void dataChanged() override { ++zmiany; }
+    } licznik;
+    ClientDataSet ds;
+    wczytaj(ds);
+    ds.addObserver(&licznik);
+    struct Krok
+    {
+        const char *warunek; // "" clears the filter
+        int zmian;
+        QStringList zostaja;
+    };
+    const Krok kroki[] = {
+        {"(lower(NAZWA) like '%o%')", 1, {QStringLiteral("Kowalski"), QStringLiteral("O'Brien"), QStringLiteral("Nowak")}},
+        {"(lower(NAZWA) like '%ow%')", 1, {QStringLiteral("Kowalski"), QStringLiteral("Nowak")}},
+        {"(lower(NAZWA) like '%owa%')", 1, {QStringLiteral("Kowalski"), QStringLiteral("Nowak")}},
+        {"(lower(NAZWA) like '%owak%')", 1, {QStringLiteral("Nowak")}},
+        {"", 1, {QStringLiteral("Kowalski"), QStringLiteral("O'Brien"), QStringLiteral("Nowak")}},
+    };
+    for (const Krok &k : kroki) {
+        SCOPED_TRACE(k.warunek);
+        licznik.zmiany = 0;
+        const aos t = *k.warunek ? aos{{QString::fromUtf8(k.warunek), QStringLiteral("Fdyn_on ^^")}} : aos{};
+        EXPECT_TRUE(zastosuj_tabele(t, ds).isEmpty());
+        EXPECT_EQ(licznik.zmiany, k.zmian);
+        EXPECT_EQ(nazwy(ds), k.zostaja);
+    }
+
+    // The same filter again takes in a row changed since.
+    const aos t{{QStringLiteral("(lower(NAZWA) like '%owak%')"), QStringLiteral("Fdyn_on ^^")}};
+    ASSERT_TRUE(zastosuj_tabele(t, ds).isEmpty());
+    ds.edit();
+    ds.fieldByName("NAZWA").setValue("Nowacki");
+    ds.post();
+    ASSERT_TRUE(zastosuj_tabele(t, ds).isEmpty());
+    EXPECT_EQ(nazwy(ds), QStringList());
+    ds.removeObserver(&licznik);
+}
+
 TEST(TabelaFiltrow, NonInteractiveEntryGrowsTheTable)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

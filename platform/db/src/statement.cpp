@@ -735,6 +735,28 @@ const std::string &Statement::sql() const
     return d->sql;
 }
 
+std::string Statement::plan() const
+{
+    d->requireUsable();
+    const char item = isc_info_sql_get_plan;
+    std::vector<char> buf(4096);
+    for (;;) {
+        detail::Status st;
+        isc_dsql_sql_info(&st, &d->stmt, 1, &item, static_cast<short>(buf.size()), buf.data());
+        st.throwIfFailed();
+        if (buf[0] == isc_info_truncated && buf.size() < 65536) {
+            buf.resize(buf.size() * 4);
+            continue;
+        }
+        if (buf[0] != isc_info_sql_get_plan)
+            return {};
+        const auto len = static_cast<size_t>(isc_vax_integer(buf.data() + 1, 2));
+        std::string plan(buf.data() + 3, std::min(len, buf.size() - 3));
+        const auto start = plan.find_first_not_of(" \n");
+        return start == std::string::npos ? std::string() : plan.substr(start);
+    }
+}
+
 // ---- QueryResult ----
 
 std::optional<size_t> QueryResult::findColumn(std::string_view name) const

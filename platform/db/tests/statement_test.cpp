@@ -210,3 +210,22 @@ TEST_F(DbStatementTest, TakenRowsKeepTheirValuesWhileLaterRowsAreRead)
     EXPECT_EQ(rows[2][2].toString(), std::string(60, 'x') + "ź");
     EXPECT_EQ(rows[2][0].toInt(), 7);
 }
+
+TEST_F(DbStatementTest, PlanNamesTheIndexTheEngineWalks)
+{
+    conn.execute("CREATE INDEX ix_skala_opis ON skala_vat (opis)");
+    struct Przypadek
+    {
+        const char *sql;
+        const char *plan;
+    };
+    const Przypadek przypadki[] = {
+        {"SELECT id FROM skala_vat", "PLAN (SKALA_VAT NATURAL)"},
+        {"SELECT id FROM skala_vat WHERE opis = :o", "PLAN (SKALA_VAT INDEX (IX_SKALA_OPIS))"},
+        {"SELECT id FROM skala_vat ORDER BY vat_a", "PLAN SORT (SKALA_VAT NATURAL)"},
+    };
+    for (const Przypadek &p : przypadki) {
+        Statement st(conn, p.sql);
+        EXPECT_EQ(st.plan(), p.plan) << p.sql;
+    }
+}

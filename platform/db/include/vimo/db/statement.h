@@ -113,6 +113,9 @@ public:
     const Value &operator[](const char *name) const { return (*this)[std::string_view(name)]; }
 
     const std::string &sql() const;
+    // The engine's plan of the prepared statement ("PLAN (T INDEX (I))"),
+    // empty when it gives none.
+    std::string plan() const;
 
 private:
     void init(std::string_view sql, ParamStyle style, Transaction *tr);
