@@ -669,6 +669,9 @@ private slots:
              QStringLiteral("0,00"), QString(), QStringLiteral("70,00")},
         };
         for (const auto &p : przypadki) {
+            // The preview before gave the activation away.
+            s->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.get()));
             p.edycja->setFocus();
             QTRY_COMPARE(p.przycisk->text(), QStringLiteral("Podgląd [F10]"));
             for (QPushButton *b : {s->Button_ZUS, s->Button_zdr, s->Button_zdr_pl})
@@ -688,6 +691,7 @@ private slots:
                 QCOMPARE(e->width(), 123);
                 QCOMPARE(z->width(), std::min(ekran.width(), 450));
                 QCOMPARE(z->height(), std::min(ekran.height(), 20 + 25 * 3 + 150));
+                zrzut(z, QStringLiteral("zestawienie_") + p.edycja->objectName());
                 if (p.nowa.isEmpty()) {
                     z->Button_escClick();
                 } else {
@@ -702,6 +706,7 @@ private slots:
         }
         // The total the preview gave is what the tax is computed from.
         QCOMPARE(s->wynik().usp[0], *Money::parse("370.50"));
+        zrzut(s.get(), QStringLiteral("podsumowanie_narastajaco"));
         s->zamknij(0);
     }
 
