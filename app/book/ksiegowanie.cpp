@@ -100,7 +100,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             asql kolumny;
             Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_rycz));
             kolumny.insert(kolumny.end(), z.rycz->begin(), z.rycz->end());
-            wymagaj(dm.insert(t, QStringLiteral("rycz"), zAudytem(kolumny, kiedy)));
+            wymagaj(dm.insert(t, QStringLiteral("rycz"), zAudytem(kolumny, kiedy), z.rycz_wartosci));
             wymagaj(Tdm::numeruj_rycz(t, z.ksiega, z.data_kpr));
         }
         std::map<MiesiacRejestru, TDate> doNumeracji;
@@ -123,12 +123,12 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             Tdm::aadd(kolumny, QStringLiteral("war_rej"), QString::number(r.war_rej));
             kolumny.insert(kolumny.end(), r.kolumny.begin(), r.kolumny.end());
             if (r.id_edycji > 0) {
-                wymagaj(dm.update(t, r.id_edycji, QStringLiteral("rej"), zAudytem(kolumny, kiedy)));
+                wymagaj(dm.update(t, r.id_edycji, QStringLiteral("rej"), zAudytem(kolumny, kiedy), r.wartosci));
                 zapamietaj(doNumeracji, r.typ_rej, r.war_rej, std::min(r.data_numeracji, r.stara_data));
                 if (Tdm::winnymmcu(r.data_numeracji, r.stara_data))
                     zapamietaj(doNumeracji, r.typ_rej, r.war_rej, std::max(r.data_numeracji, r.stara_data));
             } else {
-                wymagaj(dm.insert(t, QStringLiteral("rej"), zAudytem(kolumny, kiedy)));
+                wymagaj(dm.insert(t, QStringLiteral("rej"), zAudytem(kolumny, kiedy), r.wartosci));
                 zapamietaj(doNumeracji, r.typ_rej, r.war_rej, r.data_numeracji);
             }
             w.id_rej.push_back(id);

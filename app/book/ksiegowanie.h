@@ -2,6 +2,8 @@
 
 #include <tdm_types.h>
 
+#include <vimo/db/params.h>
+
 #include <QString>
 
 #include <functional>
@@ -24,6 +26,9 @@ struct WierszRejestru
     int war_rej = 0;         // 0 basic, 2 correcting, 4 waiting
     TDate data_numeracji;    // the VAT date (a waiting row: the hidden one)
     asql kolumny;
+    // Further columns as values of their own type, named by column (texts
+    // as typed): bound as they are.
+    db::Params wartosci;
     // Edit: the row to update instead of an insert, and its VAT date before
     // the edit (the register is renumbered from the earlier of the two and,
     // when they lie in different months, again from the later).
@@ -51,6 +56,8 @@ struct Zlecenie
     // the generator, the register rows link to it by id_wrycz, and the
     // lump-sum register `ksiega` is renumbered from `data_kpr`.
     std::optional<asql> rycz;
+    // Further columns of the lump-sum row, as WierszRejestru::wartosci.
+    db::Params rycz_wartosci;
     std::vector<WierszRejestru> rejestr;
     // Run after the rows, in order; each must change its row.
     std::vector<Aktualizacja> aktualizacje;

@@ -20,7 +20,7 @@ class QWidget;
 namespace vimo {
 
 class Mthread;
-namespace db { class Connection; class Transaction; struct ConnectParams; struct QueryResult; }
+namespace db { class Connection; class Transaction; class Params; struct ConnectParams; struct QueryResult; }
 
 // The icon of a question box, chosen by the letter callers pass.
 enum class Ikona { Pytanie, Ostrzezenie, Informacja, Stop };
@@ -295,9 +295,14 @@ public:
     refekt insert(const QString &baza, const QString &tabela, const asql &wsad);
     // The same inside the caller's transaction; the columns are read in it too.
     refekt insert(db::Transaction &t, const QString &tabela, const asql &wsad);
+    // With values of their own type besides the literals, each named by its
+    // column (a column in both takes this value): texts as they were typed,
+    // never made into a literal first.
+    refekt insert(db::Transaction &t, const QString &tabela, const asql &wsad, const db::Params &wartosci);
     // Sets the listed columns of the row whose id is `idtab`.
     refekt update(int idtab, const QString &baza, const QString &tabela, const asql &wsad);
     refekt update(db::Transaction &t, int idtab, const QString &tabela, const asql &wsad);
+    refekt update(db::Transaction &t, int idtab, const QString &tabela, const asql &wsad, const db::Params &wartosci);
     // Stores `wsad` into BLOB column `pole`; empty content is stored as four zero bytes.
     refekt update_blob(int idtab, const QString &baza, const QString &tabela, const QString &pole,
                        const QByteArray &wsad);

@@ -229,6 +229,28 @@ std::optional<QString> przypisania(const asql &wsad, std::vector<Przypisanie> &w
     return std::nullopt;
 }
 
+// Typed values after the literals: a column named in both takes the typed one.
+std::optional<QString> przypisania(const asql &wsad, const db::Params *wartosci, std::vector<Przypisanie> &wynik)
+{
+    if (const auto blad = przypisania(wsad, wynik))
+        return blad;
+    if (!wartosci)
+        return std::nullopt;
+    for (const db::Params::Item &p : wartosci->items()) {
+        const QString pole = QString::fromStdString(p.name);
+        const std::string kolumna = nazwa(pole);
+        if (!db::isPlainIdentifier(kolumna))
+            return QStringLiteral("Niedozwolona nazwa pola ") + tdm_p::trimmed(pole);
+        const std::string duze = tdm_p::upperAscii(QString::fromStdString(kolumna)).toStdString();
+        auto it = std::find_if(wynik.begin(), wynik.end(), [&](const Przypisanie &w) { return w.kolumna == duze; });
+        if (it != wynik.end())
+            it->wartosc = p.value;
+        else
+            wynik.push_back({duze, p.value});
+    }
+    return std::nullopt;
+}
+
 // The spare connection for table structures, open on the run's login to
 // the main database ("M") or the firm's. On failure `wynik` says why.
 db::Connection *polaczenieZapasowe(Tdm &dm, bool glowna, const QString &tabela, refekt &wynik)
@@ -282,10 +304,10 @@ std::optional<QString> zlaNazwaTabeli(const QString &tabela)
 // one. A list column that the table lacks is shown to the service person
 // and refuses the whole insert.
 refekt wstaw(Tdm &dm, const Cel &cel, const std::vector<db::TableColumn> &kolumny, const QString &tabela,
-             const asql &wsad)
+             const asql &wsad, const db::Params *wartosci = nullptr)
 {
     std::vector<Przypisanie> dane;
-    if (const auto blad = przypisania(wsad, dane))
+    if (const auto blad = przypisania(wsad, wartosci, dane))
         return porazka(bladDopisywania(tabela, *blad));
 
     std::vector<Przypisanie> wiersz;
@@ -332,12 +354,13 @@ refekt wstaw(Tdm &dm, const Cel &cel, const std::vector<db::TableColumn> &kolumn
     return sukces();
 }
 
-refekt aktualizuj(const Cel &cel, int idtab, const QString &tabela, const asql &wsad)
+refekt aktualizuj(const Cel &cel, int idtab, const QString &tabela, const asql &wsad,
+                  const db::Params *wartosci = nullptr)
 {
     if (const auto blad = zlaNazwaTabeli(tabela))
         return porazka(bladAktualizacji(tabela, *blad));
     std::vector<Przypisanie> dane;
-    if (const auto blad = przypisania(wsad, dane))
+    if (const auto blad = przypisania(wsad, wartosci, dane))
         return porazka(bladAktualizacji(tabela, *blad));
     std::string sql = "UPDATE " + nazwa(tabela) + " SET ";
     db::Params params;
@@ -426,6 +449,11 @@ refekt Tdm::insert(const QString &baza, const QString &tabela, const asql &wsad)
 
 refekt Tdm::insert(db::Transaction &t, const QString &tabela, const asql &wsad)
 {
+    return insert(t, tabela, wsad, db::Params());
+}
+
+refekt Tdm::insert(db::Transaction &t, const QString &tabela, const asql &wsad, const db::Params &wartosci)
+{
     if (const auto blad = zlaNazwaTabeli(tabela))
         return porazka(bladDopisywania(tabela, *blad));
     std::vector<db::TableColumn> kolumny;
@@ -435,7 +463,7 @@ refekt Tdm::insert(db::Transaction &t, const QString &tabela, const asql &wsad)
         return porazka(QStringLiteral("Brak dostępu do struktury tabeli ") + tabela + QStringLiteral(". (") + tekst(e)
                        + u')');
     }
-    return wstaw(*this, Cel{nullptr, &t}, kolumny, tabela, wsad);
+    return wstaw(*this, Cel{nullptr, &t}, kolumny, tabela, wsad, &wartosci);
 }
 
 refekt Tdm::update(int idtab, const QString &baza, const QString &tabela, const asql &wsad)
@@ -450,6 +478,12 @@ refekt Tdm::update(int idtab, const QString &baza, const QString &tabela, const 
 refekt Tdm::update(db::Transaction &t, int idtab, const QString &tabela, const asql &wsad)
 {
     return aktualizuj(Cel{nullptr, &t}, idtab, tabela, wsad);
+}
+
+refekt Tdm::update(db::Transaction &t, int idtab, const QString &tabela, const asql &wsad,
+                   const db::Params &wartosci)
+{
+    return aktualizuj(Cel{nullptr, &t}, idtab, tabela, wsad, &wartosci);
 }
 
 refekt Tdm::update_blob(int idtab, const QString &baza, const QString &tabela, const QString &pole,

@@ -174,6 +174,29 @@ QString nazwaOkresu(bool miesiecznie, int nr)
 
 } // namespace
 
+QString naglowekKolumny(KolumnaUbezp k)
+{
+    switch (k) {
+    case KolumnaUbezp::spoleczne:
+        return QStringLiteral("Ubezp. społeczne");
+    case KolumnaUbezp::zdrowotne:
+        return QStringLiteral("Ubezp. zdrowotne");
+    case KolumnaUbezp::zdrow_pl:
+        break;
+    }
+    return QStringLiteral("Ubezp. zdrow. (PŁ)");
+}
+
+std::vector<std::pair<int, Money>> wartosciKolumny(const std::vector<rpit_rycz> &wiersze, KolumnaUbezp k)
+{
+    std::vector<std::pair<int, Money>> w;
+    for (const rpit_rycz &r : wiersze)
+        w.emplace_back(r.mc_kw, k == KolumnaUbezp::spoleczne ? r.spoleczne
+                                : k == KolumnaUbezp::zdrowotne ? r.zdrowotne
+                                                               : r.zdrow_pl);
+    return w;
+}
+
 Zestawienie zestawienie(const std::vector<std::pair<int, Money>> &wartosci, bool miesiecznie, int nrokr,
                         Money wartoscEdycji)
 {
@@ -248,7 +271,6 @@ refekt zapiszPitRycz(db::Connection &f, const ZapisPitRycz &z)
         Tdm::aadd(wsad, QStringLiteral("rok"), QString::number(z.rok));
         Tdm::aadd(wsad, QStringLiteral("typ_m_k"), QString::number(z.typ_m_k));
         Tdm::aadd(wsad, QStringLiteral("mc_kw"), QString::number(z.mc_kw));
-        Tdm::aadd(wsad, QStringLiteral("kto"), Tdm::sts(z.kto, 5));
         Tdm::aadd(wsad, QStringLiteral("spoleczne"), Tdm::cts(z.spoleczne));
         Tdm::aadd(wsad, QStringLiteral("zdrow_pl"), Tdm::cts(z.zdrow_pl));
         Tdm::aadd(wsad, QStringLiteral("zdrowotne"), Tdm::cts(z.zdrowotne));
@@ -256,17 +278,17 @@ refekt zapiszPitRycz(db::Connection &f, const ZapisPitRycz &z)
         Tdm::aadd(wsad, QStringLiteral("dozap"), Tdm::cts(z.dozap));
         db::Transaction t(f, f.defaultTransactionOptions());
         // The server's time, read on the connection that writes the row.
-        const QString kiedy = QString::fromStdString(
-            t.queryValue("SELECT CAST(CAST(CURRENT_TIMESTAMP AS TIMESTAMP) AS VARCHAR(24)) FROM RDB$DATABASE").toString());
-        Tdm::aadd(wsad, QStringLiteral("kiedy"), Tdm::sts(kiedy.left(19)));
+        db::Params autor;
+        autor.add("kto", db::Value(z.kto.trimmed().left(5).toStdString()));
+        autor.add("kiedy", t.queryValue("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE").toTimestamp());
         int id = z.id;
         refekt r;
         if (id > 0) {
-            r = d.update(t, id, QStringLiteral("pit_rycz"), wsad);
+            r = d.update(t, id, QStringLiteral("pit_rycz"), wsad, autor);
         } else {
             id = int(t.nextId("PIT_RYCZ_ID_GEN"));
             Tdm::aadd(wsad, QStringLiteral("id"), QString::number(id));
-            r = d.insert(t, QStringLiteral("pit_rycz"), wsad);
+            r = d.insert(t, QStringLiteral("pit_rycz"), wsad, autor);
         }
         if (!r.ok) {
             t.rollback();

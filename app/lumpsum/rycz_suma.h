@@ -100,6 +100,12 @@ struct Zestawienie
     Money poprzednio; // the last listed period's running total
     Money biezaca;
 };
+// The three insurance amounts a summary stores, and the heading of each.
+enum class KolumnaUbezp { spoleczne, zdrowotne, zdrow_pl };
+QString naglowekKolumny(KolumnaUbezp k);
+// One column of the stored rows, by period number.
+std::vector<std::pair<int, Money>> wartosciKolumny(const std::vector<rpit_rycz> &wiersze, KolumnaUbezp k);
+
 // `wartosci`: the stored running totals by period number, in order.
 Zestawienie zestawienie(const std::vector<std::pair<int, Money>> &wartosci, bool miesiecznie, int nrokr,
                         Money wartoscEdycji);

@@ -5,6 +5,7 @@
 #include <surface.h>
 #include <tdm.h>
 #include <tform_druk.h>
+#include <tform_empty.h>
 
 #include <QComboBox>
 #include <QFrame>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -107,13 +109,21 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
         e->setObjectName(QString::fromLatin1(nazwa));
         e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(120);
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [this] { wylicz(); });
         return e;
+    };
+    auto podglad = [&](const char *nazwa, KolumnaUbezp k) {
+        QPushButton *b = przycisk(QStringLiteral("Podgląd"), Panel_podatek);
+        b->setObjectName(QString::fromLatin1(nazwa));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, k] { Button_ZUSClick(k); });
+        return b;
     };
     CE_ZUS = edycja("CE_ZUS");
     CE_zdr = edycja("CE_zdr");
     CE_zdr_pl = edycja("CE_zdr_pl");
+    Button_ZUS = podglad("Button_ZUS", KolumnaUbezp::spoleczne);
+    Button_zdr = podglad("Button_zdr", KolumnaUbezp::zdrowotne);
+    Button_zdr_pl = podglad("Button_zdr_pl", KolumnaUbezp::zdrow_pl);
     JV_zdrpl_proc = new QSpinBox(Panel_podatek);
     JV_zdrpl_proc->setObjectName(QStringLiteral("JV_zdrpl_proc"));
     JV_zdrpl_proc->setRange(0, 100);
@@ -123,12 +133,16 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
     Label_proc_t = etykieta(QStringLiteral("% odliczenia"), Panel_podatek);
     pg->addWidget(etykieta(QStringLiteral("Ubezp. społeczne"), Panel_podatek), 0, 0);
     pg->addWidget(CE_ZUS, 0, 1);
+    pg->addWidget(Button_ZUS, 0, 2);
     pg->addWidget(Label_zdr_pl_t, 1, 0);
     pg->addWidget(CE_zdr_pl, 1, 1);
-    pg->addWidget(Label_proc_t, 1, 2);
-    pg->addWidget(JV_zdrpl_proc, 1, 3);
+    pg->addWidget(Button_zdr_pl, 1, 2);
+    pg->addWidget(Label_proc_t, 1, 3);
+    pg->addWidget(JV_zdrpl_proc, 1, 4);
     pg->addWidget(Label_zdr_t, 2, 0);
     pg->addWidget(CE_zdr, 2, 1);
+    pg->addWidget(Button_zdr, 2, 2);
+    pg->setColumnStretch(5, 1);
     siatka->addWidget(Panel_podatek, 4, 0, 1, 10);
     wiersz(5, QStringLiteral("Ubezp. społ."), Label_usp, nullptr);
     wiersz(6, QStringLiteral("Ubezp. zdrow."), Label_zdrpl, nullptr);
@@ -173,6 +187,15 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
     });
 }
 
+TForm_rycz_suma::~TForm_rycz_suma()
+{
+    // The controls are deleted only after this part of the screen is gone:
+    // the focus change their deletion causes (an edit losing focus finishes
+    // its editing) must not reach the screen's handlers any more.
+    for (QObject *o : findChildren<QObject *>())
+        disconnect(o, nullptr, this, nullptr);
+}
+
 void TForm_rycz_suma::showEvent(QShowEvent *e)
 {
     VDialog::showEvent(e);
@@ -200,6 +223,8 @@ void TForm_rycz_suma::FormShow()
     const bool narast = okres_podsumowania.narastajaco;
     Label_metoda->setText(narast ? kMetodaNarast : kMetodaOkres);
     if (!narast) {
+        for (QPushButton *b : {Button_ZUS, Button_zdr, Button_zdr_pl})
+            b->hide();
         Label_dozap_t->hide();
         Label_dozap->hide();
         Label_pdt_t->setText(QStringLiteral("Podatek (zaokrągl.)"));
@@ -209,11 +234,12 @@ void TForm_rycz_suma::FormShow()
         CE_zdr->setText(QStringLiteral("0,00"));
         CE_zdr->hide();
         Label_zdr_t->hide();
+        Button_zdr->hide();
     }
     // The section shows once the period calls for it.
     for (QWidget *w : {static_cast<QWidget *>(Label_zdr_pl_t), static_cast<QWidget *>(CE_zdr_pl),
                        static_cast<QWidget *>(Label_proc_t), static_cast<QWidget *>(JV_zdrpl_proc),
-                       static_cast<QWidget *>(Label_zdrpl_t)})
+                       static_cast<QWidget *>(Label_zdrpl_t), static_cast<QWidget *>(Button_zdr_pl)})
         w->hide();
     for (QLabel *l : Label_zdrpl)
         l->hide();
@@ -283,6 +309,7 @@ void TForm_rycz_suma::CB_podatnikChange()
                 w->show();
             for (QLabel *l : Label_zdrpl)
                 l->show();
+            Button_zdr_pl->setVisible(okres_podsumowania.narastajaco);
             const QString poprz = d.konfiguracja_czytaj(QStringLiteral("zdrowotne_pl_odl"),
                                                         QStringLiteral("r") + QString::number(okres.rok - 1),
                                                         QStringLiteral("50"));
@@ -310,6 +337,7 @@ void TForm_rycz_suma::CB_podatnikChange()
         Label_zaplacono->setText(kwota2(m_zaplacono));
         wylicz();
         CE_ZUS->setFocus();
+        m_ent_val = kwotaEdycji(CE_ZUS);
     } else {
         Button_esc->setFocus();
     }
@@ -346,6 +374,8 @@ void TForm_rycz_suma::Button_OKClick()
     Tdm &d = Tdm::instance();
     if (!Button_OK->isEnabled() || !Button_OK->isVisible())
         return;
+    // PgDn saves without leaving the edit: what was typed counts.
+    przeliczZmieniona();
     setEnabled(false);
     ZapisPitRycz z;
     z.id = okres_podsumowania.id;
@@ -436,6 +466,7 @@ void TForm_rycz_suma::Button_drukClick()
     Tdm &d = Tdm::instance();
     if (!Button_druk->isEnabled())
         return;
+    przeliczZmieniona();
     printing::rretvalprin rv;
     {
         printing::TForm_druk dlg(this);
@@ -481,6 +512,126 @@ void TForm_rycz_suma::Button_drukClick()
     d.drukuje(false);
 }
 
+QLineEdit *TForm_rycz_suma::edycjaKolumny(KolumnaUbezp k) const
+{
+    switch (k) {
+    case KolumnaUbezp::spoleczne:
+        return CE_ZUS;
+    case KolumnaUbezp::zdrowotne:
+        return CE_zdr;
+    case KolumnaUbezp::zdrow_pl:
+        break;
+    }
+    return CE_zdr_pl;
+}
+
+QPushButton *TForm_rycz_suma::przyciskKolumny(KolumnaUbezp k) const
+{
+    switch (k) {
+    case KolumnaUbezp::spoleczne:
+        return Button_ZUS;
+    case KolumnaUbezp::zdrowotne:
+        return Button_zdr;
+    case KolumnaUbezp::zdrow_pl:
+        break;
+    }
+    return Button_zdr_pl;
+}
+
+std::optional<KolumnaUbezp> TForm_rycz_suma::kolumnaEdycji(const QObject *o) const
+{
+    for (KolumnaUbezp k : {KolumnaUbezp::spoleczne, KolumnaUbezp::zdrowotne, KolumnaUbezp::zdrow_pl})
+        if (o && o == edycjaKolumny(k))
+            return k;
+    return std::nullopt;
+}
+
+void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
+{
+    Tdm &d = Tdm::instance();
+    QLineEdit *edycja = edycjaKolumny(k);
+    if (!d.FBCONNf)
+        return;
+    przeliczZmieniona();
+    try {
+        const auto wiersze = czytajPitRycz(*d.FBCONNf, podatnik.id_wsp, okres.rok, okres_podsumowania.typ_faktyczny,
+                                           okres_podsumowania.nrokr);
+        const Zestawienie z = zestawienie(wartosciKolumny(wiersze, k), okres_podsumowania.typ_faktyczny == 1,
+                                          okres_podsumowania.nrokr, kwotaEdycji(edycja));
+        TForm_empty f(this);
+        f.setWindowTitle(QStringLiteral("Zestawienie"));
+        f.Label_tytul->setText(naglowekKolumny(k));
+        int y = 20;
+        auto nazwa = [&](const QString &t) {
+            auto *l = new QLabel(t, f.SB);
+            l->move(40, y);
+        };
+        for (const LiniaZestawienia &l : z.linie) {
+            nazwa(l.okres);
+            auto *w = new QLabel(kwota2(l.kwota), f.SB);
+            w->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            w->setGeometry(260, y, 120, w->sizeHint().height());
+            y += 25;
+        }
+        nazwa(z.biezacy);
+        auto *e = new QLineEdit(f.SB);
+        e->setObjectName(QStringLiteral("Edit_biezacy"));
+        e->setAlignment(Qt::AlignRight);
+        e->setGeometry(260, y, 123, e->sizeHint().height());
+        e->setText(Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), z.biezaca));
+        const int linii = int(z.linie.size()) + 1;
+        const QRect ekran = screen()->availableGeometry();
+        f.resize(std::min(ekran.width(), 450), std::min(ekran.height(), 20 + 25 * linii + 150));
+        e->setFocus();
+        f.exec();
+        if (f.ico) {
+            ustawKwote(edycja, z.poprzednio + kwotaEdycji(e));
+            wylicz();
+        }
+    } catch (const std::exception &e) {
+        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack,
+                         QStringLiteral("Form_rycz_suma.Button_ZUSClick"));
+    }
+    edycja->setFocus();
+    m_ent_val = kwotaEdycji(edycja);
+}
+
+void TForm_rycz_suma::przeliczZmieniona(QLineEdit *edycja)
+{
+    if (edycja && kwotaEdycji(edycja) != m_ent_val) {
+        m_ent_val = kwotaEdycji(edycja);
+        wylicz();
+    }
+}
+
+void TForm_rycz_suma::przeliczZmieniona()
+{
+    if (const auto k = kolumnaEdycji(focusWidget()))
+        przeliczZmieniona(edycjaKolumny(*k));
+}
+
+bool TForm_rycz_suma::eventFilter(QObject *o, QEvent *e)
+{
+    // The form watches every event of the program (the key filter of its
+    // frame); the insurance edits' focus changes are the ones it acts on.
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        if (const auto k = kolumnaEdycji(o)) {
+            auto *edycja = edycjaKolumny(*k);
+            if (e->type() == QEvent::FocusIn) {
+                m_ent_val = kwotaEdycji(edycja);
+                for (KolumnaUbezp i : {KolumnaUbezp::spoleczne, KolumnaUbezp::zdrowotne, KolumnaUbezp::zdrow_pl})
+                    przyciskKolumny(i)->setText(i == *k ? QStringLiteral("Podgląd [F10]") : QStringLiteral("Podgląd"));
+            } else {
+                for (QPushButton *b : {Button_ZUS, Button_zdr, Button_zdr_pl})
+                    b->setText(QStringLiteral("Podgląd"));
+                przeliczZmieniona(edycja);
+            }
+        }
+    }
+    return VDialog::eventFilter(o, e);
+}
+
 void TForm_rycz_suma::ukryjZapisano()
 {
     if (Label_zapisano->isVisible()) {
@@ -504,6 +655,11 @@ bool TForm_rycz_suma::FormKeyDown(QKeyEvent *e)
     if (e->key() == Qt::Key_P && e->modifiers() == Qt::ControlModifier) {
         if (Button_druk->isEnabled())
             Button_drukClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_F10) {
+        if (const auto k = kolumnaEdycji(focusWidget()))
+            nacisnij(przyciskKolumny(*k));
         return true;
     }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)

@@ -25,6 +25,7 @@ class TForm_rycz_suma : public VDialog
     Q_OBJECT
 public:
     explicit TForm_rycz_suma(QWidget *owner);
+    ~TForm_rycz_suma() override;
 
     asumy7 s{};
     Money si;
@@ -55,12 +56,17 @@ public:
     QLineEdit *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
     QSpinBox *JV_zdrpl_proc = nullptr;
     QPushButton *Button_OK = nullptr, *Button_druk = nullptr, *Button_esc = nullptr;
+    // "Podgląd" beside the social, health and health-paid edits.
+    QPushButton *Button_ZUS = nullptr, *Button_zdr = nullptr, *Button_zdr_pl = nullptr;
 
     void FormShow();
     void CB_podatnikChange();
     void wylicz();
     void Button_OKClick();
     void Button_drukClick();
+    // The running total of one insurance column split into its periods; the
+    // current period's part may be typed instead of the total.
+    void Button_ZUSClick(lumpsum::KolumnaUbezp k);
 
     // The text printout on a started engine: header, lines, footer.
     void drukujTekst(printing::moje_drukowanie &e);
@@ -72,12 +78,20 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     lumpsum::DaneWydrukuSumy daneWydruku() const;
     Money kwotaEdycji(QLineEdit *e) const;
     void ustawKwote(QLineEdit *e, Money m);
     void ukryjZapisano();
+    QLineEdit *edycjaKolumny(lumpsum::KolumnaUbezp k) const;
+    QPushButton *przyciskKolumny(lumpsum::KolumnaUbezp k) const;
+    std::optional<lumpsum::KolumnaUbezp> kolumnaEdycji(const QObject *o) const;
+    // Recomputes when the insurance edit (the focused one) differs from
+    // the value it had on entry.
+    void przeliczZmieniona(QLineEdit *edycja);
+    void przeliczZmieniona();
 
     lumpsum::WynikWyliczenia m_w;
     asumy7 m_sr{};
@@ -85,6 +99,7 @@ private:
     bool m_miesiecznie = true;
     bool m_zdrowotna = false;
     bool m_pokazana = false;
+    Money m_ent_val; // the insurance edit's value when it took focus
 };
 
 } // namespace vimo

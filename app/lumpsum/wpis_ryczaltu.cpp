@@ -49,10 +49,22 @@ TDate dzien(const db::Date &d)
 }
 
 // The server's clock in the write's own transaction.
-QString czasSerwera(db::Transaction &t)
+db::Value czasSerwera(db::Transaction &t)
 {
-    const db::Value v = t.queryValue("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
-    return QStringLiteral("'") + QString::fromStdString(v.toTimestamp().toIsoString()) + u'\'';
+    return t.queryValue("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE").toTimestamp();
+}
+
+// A text column, bound as typed: quotes and semicolons are plain characters.
+void kolumnaTekstu(db::Params &p, const char *kolumna, const QString &t)
+{
+    p.add(kolumna, db::Value(t.trimmed().toStdString()));
+}
+
+// The change's author and time, as every write of an entry records them.
+void autorZmiany(db::Params &p, const db::Value &kiedy)
+{
+    kolumnaTekstu(p, "kto", login_operatora);
+    p.add("kiedy", kiedy);
 }
 
 QString blad(const db::DbError &e)
@@ -239,27 +251,27 @@ ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
     asql r;
     Tdm::aadd(r, QStringLiteral("data_rycz"), Tdm::dts(d.data_qx));
     Tdm::aadd(r, QStringLiteral("nr_rycz"), QString::number(d.ksiega.id_ks));
-    Tdm::aadd(r, QStringLiteral("dowod"), Tdm::sts(d.dowod.trimmed()));
-    Tdm::aadd(r, QStringLiteral("firma"), Tdm::sts(d.firma.trimmed()));
-    Tdm::aadd(r, QStringLiteral("adres"), Tdm::sts(d.adres.trimmed()));
-    Tdm::aadd(r, QStringLiteral("nip"), Tdm::sts(d.nip.trimmed()));
+    db::Params &rt = z.rycz_wartosci;
+    kolumnaTekstu(rt, "dowod", d.dowod);
+    kolumnaTekstu(rt, "firma", d.firma);
+    kolumnaTekstu(rt, "adres", d.adres);
+    kolumnaTekstu(rt, "nip", d.nip);
     for (int w = 1; w <= SiatkaRyczaltu::kWierszy; ++w)
         Tdm::aadd(r, QStringLiteral("sprzedaz_") + QChar(kLitery[w - 1]), Tdm::cts(kwota1(s.sumaWiersza(w))));
     if (d.konwersja) {
         Tdm::aadd(r, QStringLiteral("kurs"), ksiega::kursTekst(d.k1, d.przelicznik));
-        Tdm::aadd(r, QStringLiteral("waluta"), Tdm::sts(d.waluta.trimmed().left(3)));
-        Tdm::aadd(r, QStringLiteral("uwagi_rycz"),
-                  Tdm::sts(ksiega::uwagaKursu(d.uwagi_rycz, d.przelicznik, d.waluta, d.k1_tekst, d.data_k1_tekst)));
+        kolumnaTekstu(rt, "waluta", d.waluta.trimmed().left(3));
+        kolumnaTekstu(rt, "uwagi_rycz", ksiega::uwagaKursu(d.uwagi_rycz, d.przelicznik, d.waluta, d.k1_tekst, d.data_k1_tekst));
     } else {
-        Tdm::aadd(r, QStringLiteral("uwagi_rycz"), Tdm::sts(d.uwagi_rycz.trimmed()));
+        kolumnaTekstu(rt, "uwagi_rycz", d.uwagi_rycz);
     }
     for (int w = 0; w < 7; ++w)
         Tdm::aadd(r, QStringLiteral("stawka_") + QChar(kLitery[w]), Tdm::cts(d.sr[size_t(w)]));
-    Tdm::aadd(r, QStringLiteral("uwagi"), Tdm::sts(d.uwagi.trimmed()));
+    kolumnaTekstu(rt, "uwagi", d.uwagi);
     Tdm::aadd(r, QStringLiteral("termin"), data(d.termin));
     Tdm::aadd(r, QStringLiteral("data_zapl"), data(d.data_zapl));
-    Tdm::aadd(r, QStringLiteral("aktywnosc"), Tdm::sts(d.maska.left(30)));
-    Tdm::aadd(r, QStringLiteral("skasowany"), QStringLiteral("'N'"));
+    kolumnaTekstu(rt, "aktywnosc", d.maska.left(30));
+    kolumnaTekstu(rt, "skasowany", QStringLiteral("N"));
     z.rycz = r;
 
     ksiega::WierszRejestru rej;
@@ -269,12 +281,13 @@ ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
     rej.war_rej = d.oczekujacy ? 4 : 0;
     rej.data_numeracji = d.data_vat;
     asql &k = rej.kolumny;
+    db::Params &kt = rej.wartosci;
     Tdm::aadd(k, QStringLiteral("data_rej"), d.oczekujacy ? QStringLiteral("NULL") : data(d.data_vat));
-    Tdm::aadd(k, QStringLiteral("dowod"), Tdm::sts(d.dowod.trimmed()));
-    Tdm::aadd(k, QStringLiteral("firma"), Tdm::sts(d.firma.trimmed()));
-    Tdm::aadd(k, QStringLiteral("adres"), Tdm::sts(d.adres.trimmed()));
-    Tdm::aadd(k, QStringLiteral("nip"), Tdm::sts(d.nip.trimmed()));
-    Tdm::aadd(k, QStringLiteral("uwagi"), Tdm::sts(d.uwagi.trimmed()));
+    kolumnaTekstu(kt, "dowod", d.dowod);
+    kolumnaTekstu(kt, "firma", d.firma);
+    kolumnaTekstu(kt, "adres", d.adres);
+    kolumnaTekstu(kt, "nip", d.nip);
+    kolumnaTekstu(kt, "uwagi", d.uwagi);
     Tdm::aadd(k, QStringLiteral("j_mpp"), d.mpp ? QStringLiteral("1") : QStringLiteral("0"));
     for (const auto &[kolumna, jest] : d.znaczniki)
         Tdm::aadd(k, kolumna, jest ? QStringLiteral("1") : QStringLiteral("0"));
@@ -293,22 +306,21 @@ ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
     Tdm::aadd(k, QStringLiteral("netto_Vpjn8"), Tdm::cts(kwota2(d.pjn_usl)));
     if (d.konwersja) {
         Tdm::aadd(k, QStringLiteral("kurs"), ksiega::kursTekst(d.k2, d.przelicznik));
-        Tdm::aadd(k, QStringLiteral("waluta"), Tdm::sts(d.waluta.trimmed().left(3)));
-        Tdm::aadd(k, QStringLiteral("uwagi_vat"),
-                  Tdm::sts(ksiega::uwagaKursu(d.uwagi_vat, d.przelicznik, d.waluta, d.k2_tekst, d.data_k2_tekst)));
+        kolumnaTekstu(kt, "waluta", d.waluta.trimmed().left(3));
+        kolumnaTekstu(kt, "uwagi_vat", ksiega::uwagaKursu(d.uwagi_vat, d.przelicznik, d.waluta, d.k2_tekst, d.data_k2_tekst));
     } else {
-        Tdm::aadd(k, QStringLiteral("uwagi_vat"), Tdm::sts(d.uwagi_vat.trimmed()));
+        kolumnaTekstu(kt, "uwagi_vat", d.uwagi_vat);
     }
     Tdm::aadd(k, QStringLiteral("sv_a"), Tdm::cts(d.sv[0]));
     Tdm::aadd(k, QStringLiteral("sv_b"), Tdm::cts(d.sv[1]));
     Tdm::aadd(k, QStringLiteral("sv_c"), Tdm::cts(d.sv[2]));
-    Tdm::aadd(k, QStringLiteral("art100"), d.art100 ? QStringLiteral("'T'") : QStringLiteral("'N'"));
-    Tdm::aadd(k, QStringLiteral("art129"), d.art129 ? QStringLiteral("'T'") : QStringLiteral("'N'"));
+    kolumnaTekstu(kt, "art100", d.art100 ? QStringLiteral("T") : QStringLiteral("N"));
+    kolumnaTekstu(kt, "art129", d.art129 ? QStringLiteral("T") : QStringLiteral("N"));
     Tdm::aadd(k, QStringLiteral("termin"), data(d.termin));
     Tdm::aadd(k, QStringLiteral("data_zapl"), data(d.data_zapl));
-    Tdm::aadd(k, QStringLiteral("rd"), Tdm::sts(d.rd.trimmed()));
-    Tdm::aadd(k, QStringLiteral("aktywnosc"), Tdm::sts(d.maska.left(20)));
-    Tdm::aadd(k, QStringLiteral("skasowany"), QStringLiteral("'N'"));
+    kolumnaTekstu(kt, "rd", d.rd);
+    kolumnaTekstu(kt, "aktywnosc", d.maska.left(20));
+    kolumnaTekstu(kt, "skasowany", QStringLiteral("N"));
     z.rejestr.push_back(rej);
     return z;
 }
@@ -342,8 +354,8 @@ WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
         if (stary.empty())
             throw std::runtime_error("Brak zapisu w ewidencji");
         const TDate data_st = dzien(stary.at(0, "data_rycz").toDate());
-        const QString kiedy = czasSerwera(t);
         asql k;
+        db::Params kt;
         if (e.poziom >= 2) {
             const TDate nowa = TDate::fromYmd(okres.rok, data_st.toQDate().month(), e.dzien);
             Tdm::aadd(k, QStringLiteral("data_rycz"), Tdm::dts(nowa));
@@ -352,12 +364,11 @@ WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
                 Tdm::aadd(k, QStringLiteral("stawka_") + QChar(kLitery[n]), Tdm::cts(e.sr[n]));
             }
         }
-        Tdm::aadd(k, QStringLiteral("dowod"), Tdm::sts(e.dowod.trimmed()));
-        Tdm::aadd(k, QStringLiteral("uwagi"), Tdm::sts(e.uwagi.trimmed()));
-        Tdm::aadd(k, QStringLiteral("uwagi_rycz"), Tdm::sts(e.uwagi_rycz.trimmed()));
-        Tdm::aadd(k, QStringLiteral("kto"), Tdm::sts(login_operatora));
-        Tdm::aadd(k, QStringLiteral("kiedy"), kiedy);
-        const refekt u = dm.update(t, e.id, QStringLiteral("rycz"), k);
+        kolumnaTekstu(kt, "dowod", e.dowod);
+        kolumnaTekstu(kt, "uwagi", e.uwagi);
+        kolumnaTekstu(kt, "uwagi_rycz", e.uwagi_rycz);
+        autorZmiany(kt, czasSerwera(t));
+        const refekt u = dm.update(t, e.id, QStringLiteral("rycz"), k, kt);
         if (!u.ok)
             throw std::runtime_error(u.text.toStdString());
         if (e.dowod.trimmed() != QString::fromStdString(stary.at(0, "dowod").toTrimmed()).trimmed()
@@ -391,15 +402,13 @@ WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &
     WynikZapisu w;
     try {
         db::Transaction t(f);
-        const QString kiedy = czasSerwera(t);
-        asql k;
-        Tdm::aadd(k, QStringLiteral("skasowany"), QStringLiteral("'T'"));
-        Tdm::aadd(k, QStringLiteral("kto"), Tdm::sts(login_operatora));
-        Tdm::aadd(k, QStringLiteral("kiedy"), kiedy);
+        db::Params kt;
+        kolumnaTekstu(kt, "skasowany", QStringLiteral("T"));
+        autorZmiany(kt, czasSerwera(t));
         const db::QueryResult r = t.query("SELECT data_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}});
         if (r.empty())
             throw std::runtime_error("Brak zapisu w ewidencji");
-        refekt e = dm.update(t, id, QStringLiteral("rycz"), k);
+        refekt e = dm.update(t, id, QStringLiteral("rycz"), {}, kt);
         if (!e.ok)
             throw std::runtime_error(e.text.toStdString());
         e = Tdm::numeruj_rycz(t, ksiega, dzien(r.at(0, "data_rycz").toDate()));
@@ -408,7 +417,7 @@ WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &
         if (id_rej > 0) {
             const db::QueryResult rj = t.query("SELECT war_rej, data_rej FROM rej WHERE id=:x_id",
                                                db::Params{{"x_id", id_rej}});
-            e = dm.update(t, id_rej, QStringLiteral("rej"), k);
+            e = dm.update(t, id_rej, QStringLiteral("rej"), {}, kt);
             if (!e.ok)
                 throw std::runtime_error(e.text.toStdString());
             if (!rj.empty() && !rj.at(0, "data_rej").isNull()) {

@@ -14,6 +14,7 @@
 #include <surface.h>
 #include <tform_grid.h>
 #include <tform_druk.h>
+#include <tform_empty.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
 #include <ustawgrid.h>
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -55,6 +57,38 @@ void odpowiedzWyboru(int nr, QStringList *widziane, bool escem = false)
         else
             QTest::mouseClick(f->pan.at(nr - 1), Qt::LeftButton);
     });
+}
+
+// A summary of partner `w` over the months mc1..mc2 with 1000 of firm
+// revenue at the first rate, shown.
+std::unique_ptr<TForm_rycz_suma> pokazPodsumowanie(QWidget *okno, int w, bool narastajaco, int mc1, int mc2)
+{
+    auto s = std::make_unique<TForm_rycz_suma>(okno);
+    s->s[0] = Money::fromUnits(1000);
+    s->okres_podsumowania.narastajaco = narastajaco;
+    s->okres_podsumowania.mc1 = mc1;
+    s->okres_podsumowania.mc2 = mc2;
+    s->CB_podatnik->addItem(QStringLiteral("Nowak Jan                                                         [[[-")
+                            + QString::number(w));
+    s->show();
+    return s;
+}
+
+// A stored period of the summary with its running insurance totals.
+void zapiszOkres(db::Connection &f, int w, int typ, int mc, const char *spoleczne, const char *zdrow_pl)
+{
+    f.execute("INSERT INTO pit_rycz (id, id_wsp, rok, typ_m_k, mc_kw, spoleczne, zdrow_pl, zdrowotne, podatek, dozap)"
+              " VALUES (GEN_ID(PIT_RYCZ_ID_GEN, 1), :w, 2023, :t, :m, :s, :z, 0, 0, 0)",
+              db::Params{{"w", w}, {"t", typ}, {"m", mc}, {"s", *Money::parse(spoleczne)},
+                         {"z", *Money::parse(zdrow_pl)}});
+}
+
+QStringList etykietyZestawienia(TForm_empty *z)
+{
+    QStringList l;
+    for (QLabel *e : z->SB->findChildren<QLabel *>())
+        l << e->text();
+    return l;
 }
 
 } // namespace
@@ -598,6 +632,188 @@ private slots:
             QVERIFY(s.CE_zdr->isHidden());
             s.zamknij(0);
         }
+    }
+
+    void podgladRozkladaNarastajaceUbezpieczenieNaOkresy()
+    {
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
+        zapiszOkres(*f, w, 1, 1, "100", "30");
+        zapiszOkres(*f, w, 1, 2, "250", "70");
+        auto s = pokazPodsumowanie(t.okno.get(), w, true, 1, 3);
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        QCOMPARE(s->okres_podsumowania.nrokr, 3);
+        QCOMPARE(s->CE_ZUS->text(), QStringLiteral("250,00"));
+        // From 2022 the health contribution is no longer deducted from the tax.
+        QVERIFY(s->Button_zdr->isHidden());
+        QVERIFY(!s->Button_ZUS->isHidden());
+        QVERIFY(!s->Button_zdr_pl->isHidden());
+        const QSize ekran = s->screen()->availableGeometry().size();
+
+        const struct
+        {
+            QLineEdit *edycja;
+            QPushButton *przycisk;
+            QString naglowek, wpisana;
+            QStringList linie;
+            QString poczatek, nowa; // the current period's part; empty: cancelled
+            QString potem;
+        } przypadki[] = {
+            // The running total typed over, then the period's own part typed in the preview.
+            {s->CE_ZUS, s->Button_ZUS, QStringLiteral("Ubezp. społeczne"), QStringLiteral("300,00"),
+             {QStringLiteral("Styczeń"), QStringLiteral("100,00"), QStringLiteral("Luty"), QStringLiteral("150,00"),
+              QStringLiteral("Marzec")},
+             QStringLiteral("50,00"), QStringLiteral("120,50"), QStringLiteral("370,50")},
+            {s->CE_zdr_pl, s->Button_zdr_pl, QStringLiteral("Ubezp. zdrow. (PŁ)"), QStringLiteral("70,00"),
+             {QStringLiteral("Styczeń"), QStringLiteral("30,00"), QStringLiteral("Luty"), QStringLiteral("40,00"),
+              QStringLiteral("Marzec")},
+             QStringLiteral("0,00"), QString(), QStringLiteral("70,00")},
+        };
+        for (const auto &p : przypadki) {
+            // The preview before gave the activation away.
+            s->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.get()));
+            p.edycja->setFocus();
+            QTRY_COMPARE(p.przycisk->text(), QStringLiteral("Podgląd [F10]"));
+            for (QPushButton *b : {s->Button_ZUS, s->Button_zdr, s->Button_zdr_pl})
+                if (b != p.przycisk)
+                    QCOMPARE(b->text(), QStringLiteral("Podgląd"));
+            p.edycja->setText(p.wpisana);
+            bool widziany = false;
+            naModalnymVDialog<TForm_empty>([&](TForm_empty *z) {
+                widziany = true;
+                QCOMPARE(z->windowTitle(), QStringLiteral("Zestawienie"));
+                QCOMPARE(z->Label_tytul->text(), p.naglowek);
+                QCOMPARE(etykietyZestawienia(z), p.linie);
+                auto *e = z->SB->findChild<QLineEdit *>(QStringLiteral("Edit_biezacy"));
+                QVERIFY(e);
+                QCOMPARE(e->text(), p.poczatek);
+                QCOMPARE(e->geometry().topLeft(), QPoint(260, 20 + 25 * 2));
+                QCOMPARE(e->width(), 123);
+                QCOMPARE(z->width(), std::min(ekran.width(), 450));
+                QCOMPARE(z->height(), std::min(ekran.height(), 20 + 25 * 3 + 150));
+                zrzut(z, QStringLiteral("zestawienie_") + p.edycja->objectName());
+                if (p.nowa.isEmpty()) {
+                    z->Button_escClick();
+                } else {
+                    e->setText(p.nowa);
+                    z->Button_OKClick();
+                }
+            });
+            QTest::keyClick(p.edycja, Qt::Key_F10);
+            QVERIFY(widziany);
+            QCOMPARE(p.edycja->text(), p.potem);
+            QCOMPARE(s->focusWidget(), p.edycja);
+        }
+        // The total the preview gave is what the tax is computed from.
+        QCOMPARE(s->wynik().usp[0], *Money::parse("370.50"));
+        zrzut(s.get(), QStringLiteral("podsumowanie_narastajaco"));
+        s->zamknij(0);
+    }
+
+    void podgladKwartalowBladIMetodaOkresuBezPodgladu()
+    {
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, false);
+        zapiszOkres(*f, w, 3, 1, "600", "0");
+        {
+            auto s = pokazPodsumowanie(t.okno.get(), w, true, 1, 6);
+            QVERIFY(QTest::qWaitForWindowActive(s.get()));
+            QCOMPARE(s->okres_podsumowania.nrokr, 2);
+            QCOMPARE(s->CE_ZUS->text(), QStringLiteral("600,00"));
+            QStringList linie;
+            naModalnymVDialog<TForm_empty>([&](TForm_empty *z) {
+                linie = etykietyZestawienia(z);
+                z->Button_escClick();
+            });
+            s->Button_ZUS->click();
+            QCOMPARE(linie, QStringList({QStringLiteral("Kwartał 1"), QStringLiteral("600,00"), QStringLiteral("Kwartał 2")}));
+
+            // A preview that cannot read the stored periods says why and changes nothing.
+            db::Connection zamkniete;
+            t.dm->FBCONNf = &zamkniete;
+            const qsizetype przed = t.okna.komunikaty.size();
+            s->Button_ZUS->click();
+            t.dm->FBCONNf = f.get();
+            QCOMPARE(t.okna.komunikaty.size(), przed + 1);
+            QVERIFY2(t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Wystąpił błąd/[")),
+                     qPrintable(t.okna.komunikaty.last()));
+            QCOMPARE(s->CE_ZUS->text(), QStringLiteral("600,00"));
+            QCOMPARE(s->focusWidget(), s->CE_ZUS);
+            s->zamknij(0);
+        }
+        {
+            // The period method has no running totals to split.
+            auto s = pokazPodsumowanie(t.okno.get(), w, false, 4, 6);
+            QVERIFY(QTest::qWaitForWindowActive(s.get()));
+            QVERIFY(!s->Panel_podatek->isHidden());
+            for (QPushButton *b : {s->Button_ZUS, s->Button_zdr, s->Button_zdr_pl})
+                QVERIFY(!b->isVisibleTo(s.get()));
+            bool otwarty = false;
+            naModalnym<TForm_empty>([&](TForm_empty *z) {
+                otwarty = true;
+                z->Button_escClick();
+            }, 300);
+            s->CE_ZUS->setFocus();
+            QTest::keyClick(s->CE_ZUS, Qt::Key_F10);
+            QVERIFY(!otwarty);
+            // Let the watcher above run out before anything else opens a preview.
+            QTest::qWait(400);
+            s->zamknij(0);
+        }
+    }
+
+    void wyjscieZEdycjiLiczyTylkoZmienionaKwote()
+    {
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
+        auto s = pokazPodsumowanie(t.okno.get(), w, false, 5, 5);
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        s->CE_zdr_pl->setFocus();
+        // Changed behind the screen's back, then entered and left untouched:
+        // the edit's value on entry is its value on leaving, nothing is recomputed.
+        s->CE_ZUS->setText(QStringLiteral("50,00"));
+        s->CE_ZUS->setFocus();
+        s->CE_zdr_pl->setFocus();
+        QCOMPARE(s->wynik().usp[0], Money());
+        // Typed and left by Enter: recomputed.
+        s->CE_ZUS->setFocus();
+        s->CE_ZUS->setText(QStringLiteral("80,00"));
+        QTest::keyClick(s->CE_ZUS, Qt::Key_Return);
+        QVERIFY(s->focusWidget() != s->CE_ZUS);
+        QCOMPARE(s->wynik().usp[0], *Money::parse("80"));
+        // Typed and saved by PgDn without leaving the edit: the saved tax is
+        // the one of the amount saved beside it.
+        s->CE_ZUS->setFocus();
+        s->CE_ZUS->setText(QStringLiteral("90,00"));
+        QTest::keyClick(s->CE_ZUS, Qt::Key_PageDown);
+        QVERIFY(s->Label_zapisano->isVisible());
+        QCOMPARE(s->wynik().usp[0], *Money::parse("90"));
+        const db::QueryResult r = f->query("SELECT spoleczne, podatek, kto, kiedy FROM pit_rycz WHERE id_wsp=:w",
+                                           db::Params{{"w", w}});
+        QCOMPARE(int(r.size()), 1);
+        QCOMPARE(r.at(0, "spoleczne").toMoney(), *Money::parse("90"));
+        QCOMPARE(r.at(0, "podatek").toMoney(), s->wynik().pdt);
+        QCOMPARE(QString::fromStdString(r.at(0, "kto").toTrimmed()), login_operatora.trimmed().left(5));
+        QVERIFY(!r.at(0, "kiedy").isNull());
+        s->zamknij(0);
+    }
+
+    void ekranUsunietyWTrakcieEdycji()
+    {
+        // Deleting the screen moves the focus out of its controls while they
+        // are deleted: an edit left with a changed value, or a spin box with
+        // typed digits, must not reach the screen's handlers by then.
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
+        for (int przypadek = 0; przypadek < 3; ++przypadek) {
+            auto s = pokazPodsumowanie(t.okno.get(), w, true, 5, 5);
+            QVERIFY(QTest::qWaitForWindowActive(s.get()));
+            QWidget *gdzie = przypadek == 0 ? static_cast<QWidget *>(s->CE_ZUS)
+                             : przypadek == 1 ? static_cast<QWidget *>(s->CE_zdr_pl)
+                                              : static_cast<QWidget *>(s->JV_zdrpl_proc);
+            gdzie->setFocus();
+            QTRY_VERIFY(gdzie->hasFocus());
+            QTest::keyClicks(gdzie, QStringLiteral("7"));
+            s.reset();
+        }
+        QVERIFY(t.okna.komunikaty.isEmpty() || !t.okna.komunikaty.last().contains(QStringLiteral("Wystąpił błąd")));
     }
 };
 

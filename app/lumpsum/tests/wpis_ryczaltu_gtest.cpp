@@ -336,6 +336,72 @@ TEST_F(ZapisRyczaltuTest, ATextsOnlyEditKeepsAmountsOldRatesAndTheDate)
     EXPECT_EQ(r2.at(0, "stawka_g").toMoney(), zl("8.5"));
 }
 
+TEST_F(ZapisRyczaltuTest, TextsWithQuotesAndSemicolonsReadBackUnchanged)
+{
+    // Texts as typed, quotes, semicolons, SQL words and a literal's look
+    // included: each is stored as it stands.
+    const QString dowod = QStringLiteral("FV 1/05'; DELETE FROM rej; --");
+    const QString firma = QStringLiteral("O'Brien; \"Spółka\" 'X' s.c.");
+    const QString adres = QStringLiteral("ul. Ogrodowa 1; lok. 'B'");
+    const QString uwagi = QStringLiteral("''");
+    SiatkaRyczaltu s(kVat);
+    s.ustawNetto(1, 1, zl("100.00"));
+    DaneWpisu d = dane(7);
+    d.dowod = dowod;
+    d.firma = firma;
+    d.adres = adres;
+    d.nip = QStringLiteral("NULL");
+    d.uwagi = uwagi;
+    d.uwagi_rycz = QStringLiteral("a';b");
+    d.uwagi_vat = QStringLiteral("'N'");
+    const ksiega::Wynik w = ksiega::ksieguj(dm, f, zlecenieWpisu(d, s));
+    ASSERT_TRUE(w.ok) << w.text.toStdString();
+    auto tekst = [&](const std::string &sql, int id) {
+        const db::Value v = f.queryValue(sql, db::Params{{"x_id", id}});
+        EXPECT_FALSE(v.isNull()) << sql;
+        return QString::fromStdString(v.toTrimmed());
+    };
+    const struct { const char *sql; QString jest; } rycz[] = {
+        {"SELECT dowod FROM rycz WHERE id=:x_id", dowod},
+        {"SELECT firma FROM rycz WHERE id=:x_id", firma},
+        {"SELECT adres FROM rycz WHERE id=:x_id", adres},
+        {"SELECT nip FROM rycz WHERE id=:x_id", QStringLiteral("NULL")},
+        {"SELECT uwagi FROM rycz WHERE id=:x_id", uwagi},
+        {"SELECT uwagi_rycz FROM rycz WHERE id=:x_id", QStringLiteral("a';b")},
+        {"SELECT skasowany FROM rycz WHERE id=:x_id", QStringLiteral("N")},
+        {"SELECT dowod FROM rej WHERE id_wrycz=:x_id", dowod},
+        {"SELECT firma FROM rej WHERE id_wrycz=:x_id", firma},
+        {"SELECT adres FROM rej WHERE id_wrycz=:x_id", adres},
+        {"SELECT nip FROM rej WHERE id_wrycz=:x_id", QStringLiteral("NULL")},
+        {"SELECT uwagi FROM rej WHERE id_wrycz=:x_id", uwagi},
+        {"SELECT uwagi_vat FROM rej WHERE id_wrycz=:x_id", QStringLiteral("'N'")},
+        {"SELECT art100 FROM rej WHERE id_wrycz=:x_id", QStringLiteral("N")},
+    };
+    for (const auto &c : rycz)
+        EXPECT_EQ(tekst(c.sql, w.id_rycz), c.jest) << c.sql;
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
+
+    // An edit writes its texts the same way and copies them to the register row.
+    EdycjaWpisu e;
+    e.id = w.id_rycz;
+    e.poziom = 1;
+    e.ksiega = ksiega;
+    e.dzien = 7;
+    e.dowod = QStringLiteral("KOR'1;2");
+    e.uwagi = QStringLiteral("zwrot; 'częściowy'");
+    e.uwagi_rycz = QStringLiteral("';");
+    const WynikZapisu z = zapiszEdycje(dm, f, e);
+    ASSERT_TRUE(z.ok) << z.text.toStdString();
+    EXPECT_TRUE(z.ostrzezenie.isEmpty()) << z.ostrzezenie.toStdString();
+    EXPECT_EQ(tekst("SELECT dowod FROM rycz WHERE id=:x_id", w.id_rycz), e.dowod);
+    EXPECT_EQ(tekst("SELECT uwagi FROM rycz WHERE id=:x_id", w.id_rycz), e.uwagi);
+    EXPECT_EQ(tekst("SELECT uwagi_rycz FROM rycz WHERE id=:x_id", w.id_rycz), e.uwagi_rycz);
+    EXPECT_EQ(tekst("SELECT dowod FROM rej WHERE id_wrycz=:x_id", w.id_rycz), e.dowod);
+    EXPECT_EQ(tekst("SELECT uwagi FROM rej WHERE id_wrycz=:x_id", w.id_rycz), e.uwagi);
+    EXPECT_EQ(tekst("SELECT kto FROM rycz WHERE id=:x_id", w.id_rycz), login_operatora.trimmed().left(5));
+    EXPECT_FALSE(f.queryValue("SELECT kiedy FROM rycz WHERE id=:x_id", db::Params{{"x_id", w.id_rycz}}).isNull());
+}
+
 TEST_F(ZapisRyczaltuTest, DeletingRenumbersAndTakesTheRegisterRowOnlyWhenAsked)
 {
     SiatkaRyczaltu s(kVat);
