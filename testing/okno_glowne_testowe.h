@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <deque>
 #include <filesystem>

@@ -30,7 +30,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 #include <utility>
 

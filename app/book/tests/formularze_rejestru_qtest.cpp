@@ -20,7 +20,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

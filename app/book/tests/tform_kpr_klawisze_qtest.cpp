@@ -34,7 +34,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::ksiega;

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::ksiega;

@@ -22,7 +22,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::ksiega;

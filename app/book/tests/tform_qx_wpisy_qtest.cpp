@@ -39,7 +39,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::ksiega;

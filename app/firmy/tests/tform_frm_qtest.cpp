@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <deque>
 #include "teksty_testowe.h"

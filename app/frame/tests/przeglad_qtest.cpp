@@ -16,7 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 

@@ -32,7 +32,7 @@
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using uslugitest::Standin;

@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::jpk;

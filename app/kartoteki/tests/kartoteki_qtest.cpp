@@ -31,7 +31,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 

@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 

@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using lumpsum::ekranyWpisow;

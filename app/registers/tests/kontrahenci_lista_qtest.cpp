@@ -32,7 +32,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::registers;

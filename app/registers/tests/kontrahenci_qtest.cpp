@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::registers;

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 

@@ -33,7 +33,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 #include <set>

@@ -15,7 +15,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::registers;

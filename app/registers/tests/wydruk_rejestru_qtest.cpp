@@ -13,7 +13,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace vimo;
 using namespace vimo::registers;
