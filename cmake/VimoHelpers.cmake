@@ -22,8 +22,19 @@ endfunction()
 # suite in CTest's summary and the test in the program's output.
 
 macro(_vimo_test_environment)
-    set(VIMO_TEST_ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR};QT_QPA_PLATFORM=offscreen;LC_ALL=C")
+    set(VIMO_TEST_ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR};QT_QPA_PLATFORM=offscreen;LC_ALL=C;VIMO_TEST_TEMPLATES=${VIMO_TEST_TEMPLATES}")
 endmacro()
+# The test databases' templates (a structure pass each) are made once per
+# run and program and shared by its processes, in a folder the fixture
+# `wzorce_testow` makes before the run's first test and removes after its
+# last; a program started by hand makes its own.
+set(VIMO_TEST_TEMPLATES ${CMAKE_BINARY_DIR}/wzorce-testow)
+function(vimo_test_templates_fixture)
+    add_test(NAME wzorce_testow_start COMMAND ${CMAKE_COMMAND} -E make_directory ${VIMO_TEST_TEMPLATES})
+    add_test(NAME wzorce_testow_koniec COMMAND ${CMAKE_COMMAND} -E rm -rf ${VIMO_TEST_TEMPLATES})
+    set_tests_properties(wzorce_testow_start PROPERTIES FIXTURES_SETUP wzorce_testow)
+    set_tests_properties(wzorce_testow_koniec PROPERTIES FIXTURES_CLEANUP wzorce_testow)
+endfunction()
 set(VIMO_TEST_LIST_CHECK ${CMAKE_CURRENT_LIST_DIR}/sprawdz_liste_testow.cmake)
 
 # vimo_enable_moc(target ...): the meta-object compiler runs only on targets
@@ -91,11 +102,13 @@ function(vimo_add_gtests)
         foreach(t ${tests})
             add_test(NAME ${T_NAME}.${t} COMMAND ${T_NAME} "--gtest_filter=${t}")
             set_tests_properties(${T_NAME}.${t} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+            set_property(TEST ${T_NAME}.${t} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
         endforeach()
     else()
         foreach(s ${suites})
             add_test(NAME ${T_NAME}.${s} COMMAND ${T_NAME} "--gtest_filter=${s}.*:*/${s}.*:${s}/*.*")
             set_tests_properties(${T_NAME}.${s} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+            set_property(TEST ${T_NAME}.${s} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
         endforeach()
     endif()
     # A suite the pattern above misses would never run: the program's own
@@ -130,6 +143,7 @@ function(vimo_add_qtests)
         add_test(NAME ${T_NAME}.${c} COMMAND ${T_NAME} ${c})
         # A screen test that waits on a dialog nobody closes must fail, not hang.
         set_tests_properties(${T_NAME}.${c} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+        set_property(TEST ${T_NAME}.${c} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
     endforeach()
     add_test(NAME ${T_NAME}.lista
         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${T_NAME}> -DRODZAJ=qtest "-DZNANE=${classes}"

@@ -1,5 +1,6 @@
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vimo::db::testing {
@@ -22,7 +24,34 @@ std::string makeTempFolder()
     return pattern;
 }
 
-// The process's template files, kept in one folder until the process ends.
+// Where the test run keeps templates that its processes share (CTest sets
+// it for the programs' tests and removes the folder at the end of the run),
+// or empty: each process makes its own.
+std::filesystem::path sharedFolder()
+{
+    const char *f = std::getenv("VIMO_TEST_TEMPLATES");
+    return f && *f ? std::filesystem::path(f) : std::filesystem::path();
+}
+
+// A template depends on the code that made it: its name in the shared folder
+// holds the program's name, size and time of its build as well as the key.
+std::string sharedName(const std::string &key)
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    struct stat st{};
+    if (ec || stat(exe.c_str(), &st) != 0)
+        return {};
+    std::string name = exe.filename().string() + "-" + std::to_string(st.st_size) + "-"
+                       + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + "-";
+    for (const char c : key)
+        name += std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_';
+    return name + ".fdb";
+}
+
+// The process's template files, kept in one folder until the process ends;
+// with a shared folder, a template another process of the run has made is
+// taken from there, and one made here is put there for the others.
 class Templates
 {
 public:
@@ -42,6 +71,14 @@ public:
         std::lock_guard lock(m_mutex);
         if (auto it = m_files.find(key); it != m_files.end())
             return it->second;
+        const std::filesystem::path shared = sharedFolder();
+        const std::string sharedFile = shared.empty() ? std::string() : sharedName(key);
+        std::error_code ec;
+        if (!sharedFile.empty() && std::filesystem::exists(shared / sharedFile, ec)) {
+            const std::string found = (shared / sharedFile).string();
+            m_files.emplace(key, found);
+            return found;
+        }
         if (m_folder.empty())
             m_folder = makeTempFolder();
         const std::string path = m_folder + "/" + std::to_string(m_files.size()) + ".fdb";
@@ -56,6 +93,17 @@ public:
         if (o.prepare)
             o.prepare(create.connect);
         m_files.emplace(key, path);
+        if (!sharedFile.empty()) {
+            // Copied under a name of this process, then renamed: another
+            // process sees the whole file or none. Two processes making the
+            // same template at once both succeed; the later rename wins.
+            std::filesystem::create_directories(shared, ec);
+            const std::filesystem::path part = shared / (sharedFile + ".part-" + std::to_string(getpid()));
+            if (std::filesystem::copy_file(path, part, std::filesystem::copy_options::overwrite_existing, ec))
+                std::filesystem::rename(part, shared / sharedFile, ec);
+            if (ec)
+                std::filesystem::remove(part, ec);
+        }
         return path;
     }
 
