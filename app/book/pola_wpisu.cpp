@@ -88,6 +88,13 @@ bool dataDaleko(TDate data, TDate data_vat)
     return !data.isEmpty() && !data_vat.isEmpty() && std::abs(data - data_vat) > 180;
 }
 
+TDate zaplataPoTerminie(TDate zaplata, TDate stary, TDate nowy)
+{
+    if (stary.isEmpty() || nowy.isEmpty() || nowy == stary || zaplata != stary)
+        return zaplata;
+    return nowy;
+}
+
 jpk::TProcedureSet poFP(jpk::TProcedureSet s, bool fp)
 {
     using P = jpk::TProcedureID;

@@ -43,6 +43,10 @@ bool bruttoZaNiskie(const GrupaStawki &g);
 // Whether an additional date (sale, issue, purchase, receipt) lies far
 // enough from the VAT date to be worth a warning.
 bool dataDaleko(TDate data, TDate data_vat);
+// The payment date once the due date was changed from `stary` to `nowy`:
+// a payment date still on the old due date moves with it, one set apart
+// stays.
+TDate zaplataPoTerminie(TDate zaplata, TDate stary, TDate nowy);
 
 // The procedure markers after "faktura do paragonu (FP)" changed: ticked
 // adds FP and drops WEW and RO; unticked drops FP alone.

@@ -455,13 +455,6 @@ bool TForm_QX_mix::eventFilter(QObject *obj, QEvent *ev)
         }
     } else if (ev->type() == QEvent::FocusOut && (obj == DE_zaku || obj == DE_wply)) {
         opuszczono_date_mix(static_cast<QDateEdit *>(obj));
-    } else if (ev->type() == QEvent::FocusIn && obj == DE_termin) {
-        termin_wejscia = DE_termin->date();
-    } else if (ev->type() == QEvent::FocusOut && obj == DE_termin && termin_wejscia.isValid()) {
-        // A payment date still on the old due date moves with it.
-        if (DE_termin->date() != termin_wejscia && DE_zapl->date() == termin_wejscia)
-            DE_zapl->setDate(DE_termin->date());
-        termin_wejscia = QDate();
     }
     return false;
 }

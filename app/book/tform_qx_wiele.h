@@ -54,8 +54,6 @@ public:
     jpk::TZakupySet ZakupyAtr;
     // The far purchase / receipt date is still to be questioned.
     bool viud1 = true, viud2 = true;
-    // The due date when it got the focus.
-    QDate termin_wejscia;
 
     ZakupMix dokument() const;
     void Button_vat_aClick();

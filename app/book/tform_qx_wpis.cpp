@@ -744,6 +744,17 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
         if (auto *de = qobject_cast<QDateEdit *>(obj); de && isAncestorOf(de)) {
             Label_help_data->setVisible(ev->type() == QEvent::FocusIn);
+            if (de == DE_termin) {
+                if (ev->type() == QEvent::FocusIn) {
+                    m_termin_wejscia = TDate::fromQDate(de->date());
+                } else {
+                    const TDate zapl = TDate::fromQDate(DE_zapl->date());
+                    const TDate z = zaplataPoTerminie(zapl, m_termin_wejscia, TDate::fromQDate(de->date()));
+                    if (z != zapl)
+                        DE_zapl->setDate(z.toQDate());
+                    m_termin_wejscia = TDate();
+                }
+            }
             if (ev->type() == QEvent::FocusOut)
                 for (DataDodatkowa &x : m_daty)
                     if (x.de == de)

@@ -197,6 +197,8 @@ private:
     bool klawisz(QObject *obj, QKeyEvent *e);
     std::vector<std::pair<int, std::pair<QCheckBox *, std::vector<QWidget *>>>> m_maska;
     int m_dzien = 0;
+    // The due date as its edit got the focus.
+    TDate m_termin_wejscia;
     bool m_pokazana = false;
     bool m_zamykanieWolne = false;
 };

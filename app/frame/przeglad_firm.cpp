@@ -38,11 +38,25 @@ Tile_ks liczba_ksiegowan(const rdanebazy &dane, const rident_frm &firma, int rok
 {
     Tile_ks t;
     t.ident_frm = firma;
+    // The engine's lines on one line of the list: the first alone rarely
+    // says which table or file failed.
+    const auto blad = [&t](const std::exception &e) {
+        t.daneok = false;
+        t.ident_frm.logo = QStringLiteral("Błąd odczytu bazy firmy: ") + QString::fromUtf8(e.what()).simplified();
+    };
+    db::Connection f;
     try {
         db::ConnectParams p = Tdm::parametry_bazy(dane, "UTF8");
         p.database = Tdm::sciezka_bazy_firmy(dane.baza, firma.id).toStdString();
-        db::Connection f;
         f.open(p);
+    } catch (const std::exception &e) {
+        // Left without a reason, a firm whose database is gone would read
+        // as one that posted nothing.
+        blad(e);
+        return t;
+    }
+    t.daneok = true;
+    try {
         const db::Value ryczalt =
             f.queryValue("SELECT FIRST 1 ryczalt FROM firma WHERE od_r<=:x_rok ORDER BY od_r DESC",
                          db::Params{{"x_rok", rok}});
@@ -57,12 +71,9 @@ Tile_ks liczba_ksiegowan(const rdanebazy &dane, const rident_frm &firma, int rok
         t.w_kprs = policz(f, ksiega, rok, 1, mc);
         t.w_rej = policz(f, rejestr, rok, mc, mc);
         t.w_rejs = policz(f, rejestr, rok, 1, mc);
-        t.daneok = true;
     } catch (const std::exception &e) {
-        t = Tile_ks{};
-        t.ident_frm = firma;
-        // The engine's first line says enough; the rest names its internals.
-        t.ident_frm.logo = QStringLiteral("Błąd odczytu bazy firmy: ") + QString::fromUtf8(e.what()).section(u'\n', 0, 0).trimmed();
+        // What was counted before the error stays; the list shows zeros.
+        blad(e);
     }
     return t;
 }

@@ -30,8 +30,9 @@ struct Tile_ks
 
 // Rows not deleted of the book (or of the lump-sum register for a lump-sum
 // firm) and of the basic VAT register, in month `mc` of `rok` and from
-// January to it. Never throws: a firm whose database cannot be read gives
-// daneok false, its name replaced by the reason and zero counts.
+// January to it. Never throws: a firm whose database cannot be opened or
+// counted gives daneok false and its name replaced by the reason; a count
+// that failed keeps those read before it.
 Tile_ks liczba_ksiegowan(const rdanebazy &dane, const rident_frm &firma, int rok, int mc);
 
 // What an overview column shows while its subsystem is missing.

@@ -257,8 +257,10 @@ void Liczbaksigowa1Click(QWidget *owner)
     std::vector<QStringList> wiersze;
     for (const rident_frm &f : *wybrane) {
         const Tile_ks t = liczba_ksiegowan(dane_bazy, f, okres.rok, okres.mc);
-        wiersze.push_back({QString::number(f.id), f.nip, t.ident_frm.logo, QString::number(t.w_kpr),
-                           QString::number(t.w_kprs), QString::number(t.w_rej), QString::number(t.w_rejs)});
+        // Counts of a firm not read to the end are not shown.
+        const auto ile = [&t](int n) { return QString::number(t.daneok ? n : 0); };
+        wiersze.push_back({QString::number(f.id), f.nip, t.ident_frm.logo, ile(t.w_kpr), ile(t.w_kprs), ile(t.w_rej),
+                           ile(t.w_rejs)});
     }
     QApplication::restoreOverrideCursor();
     d.czekaj(false);

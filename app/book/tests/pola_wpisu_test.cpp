@@ -131,6 +131,27 @@ TEST(PolaWpisuTest, AnAdditionalDateIsQuestionedBeyondHalfAYear)
     EXPECT_FALSE(dataDaleko(TDate(), vat));
 }
 
+TEST(PolaWpisuTest, APaymentDateOnTheOldDueDateMovesWithIt)
+{
+    const TDate stary = dz(2024, 3, 20), nowy = dz(2024, 4, 5);
+    struct Przypadek
+    {
+        const char *co;
+        TDate zaplata, stary, nowy, wynik;
+    };
+    const Przypadek przypadki[] = {
+        {"payment on the old due date follows", stary, stary, nowy, nowy},
+        {"payment set apart stays", dz(2024, 3, 25), stary, nowy, dz(2024, 3, 25)},
+        {"payment on the new due date already stays", nowy, stary, nowy, nowy},
+        {"due date left unchanged", stary, stary, stary, stary},
+        {"due date moved back follows as well", stary, stary, dz(2024, 3, 1), dz(2024, 3, 1)},
+        {"no due date on entry moves nothing", TDate(), TDate(), nowy, TDate()},
+        {"a cleared due date leaves the payment", stary, stary, TDate(), stary},
+    };
+    for (const Przypadek &p : przypadki)
+        EXPECT_EQ(zaplataPoTerminie(p.zaplata, p.stary, p.nowy), p.wynik) << p.co;
+}
+
 TEST(PolaWpisuTest, MarkerBoxesAndTheContractorsMarkers)
 {
     jpk::TProcedureSet s{P::WEW, P::RO, P::TP};

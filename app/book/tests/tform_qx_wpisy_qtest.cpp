@@ -790,6 +790,51 @@ private slots:
         QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", id), 0);
     }
 
+    // A payment date still on the due date moves with it when the due date
+    // is changed by its keys; one set apart stays, and the book row gets
+    // both as shown.
+    void costsPaymentDateFollowsTheDueDate()
+    {
+        m_t.dm->id_return = -1;
+        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        w->CB_termin->setChecked(true);
+        w->CB_zapl->setChecked(true);
+        const QDate d0 = w->DE_termin->date();
+        QCOMPARE(w->DE_zapl->date(), d0);
+        const auto zmienTermin = [&](Qt::Key k, int razy) {
+            w->DE_termin->setFocus();
+            QTRY_VERIFY(w->DE_termin->hasFocus());
+            for (int i = 0; i < razy; ++i)
+                QTest::keyClick(w->DE_termin, k);
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(!w->DE_termin->hasFocus());
+        };
+        zmienTermin(Qt::Key_Plus, 3);
+        QCOMPARE(w->DE_termin->date(), d0.addDays(3));
+        QCOMPARE(w->DE_zapl->date(), d0.addDays(3));
+        // Entering and leaving without a change moves nothing.
+        zmienTermin(Qt::Key_Plus, 0);
+        QCOMPARE(w->DE_zapl->date(), d0.addDays(3));
+        w->DE_zapl->setFocus();
+        QTRY_VERIFY(w->DE_zapl->hasFocus());
+        QTest::keyClick(w->DE_zapl, Qt::Key_Minus);
+        QCOMPARE(w->DE_zapl->date(), d0.addDays(2));
+        zmienTermin(Qt::Key_Plus, 2);
+        QCOMPARE(w->DE_termin->date(), d0.addDays(5));
+        QCOMPARE(w->DE_zapl->date(), d0.addDays(2));
+
+        wpisz(w->CEn_k_inne, "100");
+        w->Edit_dowod->setText(QStringLiteral("FK 7"));
+        w->RadioButton[3]->setChecked(true);
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
+        const db::QueryResult r = f().query("SELECT termin, data_zapl FROM kpr WHERE id=?", {m_t.dm->id_return});
+        QCOMPARE(r.size(), size_t(1));
+        QCOMPARE(r.at(0, "termin").toDate().dayNumber(), TDate::fromQDate(d0.addDays(5)).dayNumber());
+        QCOMPARE(r.at(0, "data_zapl").toDate().dayNumber(), TDate::fromQDate(d0.addDays(2)).dayNumber());
+    }
+
     void purchaseWritesTheBookRowAndThePurchaseAndCostRows()
     {
         m_t.okno->resize(1200, 900);

@@ -230,10 +230,66 @@ private slots:
         QVERIFY(!brak.daneok);
         QVERIFY(!brak.ident_frm.logo.isEmpty());
         QVERIFY(brak.ident_frm.logo != QStringLiteral("Gamma"));
+        // A database that is gone is told apart from a firm that posted nothing.
+        QVERIFY2(brak.ident_frm.logo.contains(QStringLiteral("FIRMA_%1.FDB").arg(c), Qt::CaseInsensitive),
+                 qPrintable(brak.ident_frm.logo));
 
         naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) { QTest::keyClick(f, Qt::Key_Escape); });
         m_t.okna.komunikaty.clear();
         uruchom("Liczbaksigowa1Click");
+        QCOMPARE(m_t.okna.komunikaty, QStringList());
+    }
+
+    // A count that fails (here the register's table is missing) leaves the
+    // firm unread with the engine's reason; the book counted before it
+    // stays in the result, the list shows the reason and zeros.
+    void aFailedCountKeepsWhatWasCountedBeforeIt()
+    {
+        okres = rokres{2024, 3};
+        const int d = m_t.nowaFirma(QStringLiteral("Delta"));
+        QVERIFY(d > 0);
+        const QString sciezka = Tdm::sciezka_bazy_firmy(dane_bazy.baza, d);
+        QVERIFY(QFile::remove(sciezka));
+        {
+            db::CreateParams cp;
+            cp.connect = Tdm::parametry_bazy(dane_bazy, "UTF8");
+            cp.connect.database = sciezka.toStdString();
+            cp.forcedWrites = false;
+            db::Connection c = db::Connection::create(cp);
+            c.execute("CREATE TABLE firma (od_r INTEGER, ryczalt CHAR(1))");
+            c.execute("CREATE TABLE kpr (id INTEGER, data_kpr DATE, skasowany CHAR(1))");
+            c.execute("INSERT INTO firma (od_r, ryczalt) VALUES (2020, 'N')");
+            for (const char *dz : {"2024-03-02", "2024-02-10", "2024-01-31"})
+                c.execute(std::string("INSERT INTO kpr (id, data_kpr, skasowany) VALUES (1, '") + dz + "', 'N')");
+        }
+
+        const Tile_ks t = liczba_ksiegowan(dane_bazy, rident_frm{d, QStringLiteral("Delta"), QString()}, 2024, 3);
+        QVERIFY(!t.daneok);
+        QVERIFY2(t.ident_frm.logo.startsWith(QStringLiteral("Błąd odczytu bazy firmy: ")), qPrintable(t.ident_frm.logo));
+        QVERIFY2(t.ident_frm.logo.contains(QStringLiteral("REJ"), Qt::CaseInsensitive), qPrintable(t.ident_frm.logo));
+        QCOMPARE(t.w_kpr, 1);
+        QCOMPARE(t.w_kprs, 3);
+        QCOMPARE(t.w_rej, 0);
+        QCOMPARE(t.w_rejs, 0);
+
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            for (int i = 0; i < f->CheckListBox->count(); ++i) {
+                f->CheckListBox->setCurrentRow(i);
+                QTest::keyClick(f, Qt::Key_Space);
+            }
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        QStringList wiersz;
+        naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
+            for (int r = 0; r < f->Grid->rowCount(); ++r)
+                if (f->Grid->item(r, 0)->text() == QString::number(d))
+                    for (int k = 2; k < f->Grid->columnCount(); ++k)
+                        wiersz << f->Grid->item(r, k)->text();
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("Liczbaksigowa1Click");
+        QCOMPARE(wiersz, (QStringList{t.ident_frm.logo, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("0")}));
         QCOMPARE(m_t.okna.komunikaty, QStringList());
     }
 };
