@@ -70,7 +70,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     setPalette(pal);
 
     auto *glowny = new QVBoxLayout(this);
+    // Docked, the frame lays its title strip over the form's top.
+    glowny->setContentsMargins(6, 24, 6, 6);
     auto *tytul = new QLabel(QStringLiteral("Sprzedaż - ryczałt"));
+    tytul->setObjectName(QStringLiteral("Label_tytul"));
     QFont f = tytul->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);

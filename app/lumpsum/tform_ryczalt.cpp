@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -35,6 +36,35 @@ namespace vimo {
 using namespace lumpsum;
 
 namespace {
+
+// The amounts and their total belong on the screen: when the columns up to
+// "Ogółem" are wider than it, the document number, the widest of them,
+// gives up the difference, keeping at least the width of its title.
+void zmiescOgolemNaEkranie(grids::TJvDBGrid &grid, int ekran)
+{
+    int dowod = -1, doOgolem = 0;
+    bool jestOgolem = false;
+    for (int i = 0; i < grid.Columns.Count() && !jestOgolem; ++i) {
+        const grids::TColumn &c = grid.Columns[i];
+        if (!c.Visible)
+            continue;
+        if (c.FieldName.compare(QLatin1String("DOWOD"), Qt::CaseInsensitive) == 0)
+            dowod = i;
+        jestOgolem = c.FieldName.compare(QLatin1String("RAZEM"), Qt::CaseInsensitive) == 0;
+        doOgolem += c.Width;
+    }
+    // The row marker, the frame and the vertical scroll bar take their share.
+    const int miejsce = ekran - 60;
+    if (!jestOgolem || dowod < 0 || doOgolem <= miejsce)
+        return;
+    grids::TColumn &c = grid.Columns[dowod];
+    const int najmniej = QFontMetrics(grid.font()).horizontalAdvance(c.Title.Caption) + 20;
+    const int nowa = std::max(najmniej, c.Width - (doOgolem - miejsce));
+    if (nowa >= c.Width)
+        return;
+    c.Width = nowa;
+    grid.Columns.changed();
+}
 
 constexpr TColor kKolorRoboczy = 0x6699BB; // $00BB9966 as RGB
 
@@ -158,6 +188,7 @@ void TForm_ryczalt::FormShow()
                          u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
         }
         grids::grid_kol_v(*fg.grid, QStringLiteral("INNE"), inne);
+        zmiescOgolemNaEkranie(*fg.grid, grids::TJvDBGrid::screenSize().width());
     }
     fg.grid->setFocus();
     fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {

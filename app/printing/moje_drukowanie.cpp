@@ -37,10 +37,20 @@ int zaokr(double x)
     return int(std::nearbyint(x));
 }
 
+// Why the system's printer did not open, for the job that asked last
+// (one job prints at a time).
+QString &bladDrukarkiSystemu()
+{
+    static QString b;
+    return b;
+}
+
 std::unique_ptr<print::Surface> drukarkaSystemu(QWidget *owner, const print::UstawieniaDrukarki &u, bool pytaj)
 {
-    return print::powierzchniaDrukarki(owner, u, pytaj);
+    return print::powierzchniaDrukarki(owner, u, pytaj, &bladDrukarkiSystemu());
 }
+
+const QString kBrakDrukarki = QStringLiteral("Brak drukarki w systemie.");
 
 } // namespace
 
@@ -82,8 +92,29 @@ bool moje_drukowanie::otworzPowierzchnie(const print::UstawieniaDrukarki &u, boo
 {
     if (m_surface)
         m_surface->zakoncz();
-    m_surface = fabryka()(m_owner, u, pytaj);
-    return static_cast<bool>(m_surface);
+    m_surface.reset();
+    m_bladStartu.clear();
+    bladDrukarkiSystemu().clear();
+    const Fabryka &f = fabryka() ? fabryka() : Fabryka(drukarkaSystemu);
+    m_surface = f(m_owner, u, pytaj);
+    if (m_surface)
+        return true;
+    m_bladStartu = bladDrukarkiSystemu();
+    // Without the dialog there was nothing to cancel: no surface is a failure.
+    if (m_bladStartu.isEmpty() && !pytaj)
+        m_bladStartu = print::drukarki().isEmpty() ? kBrakDrukarki
+                                                   : QStringLiteral("Nie można rozpocząć wydruku na drukarce domyślnej.");
+    return false;
+}
+
+void moje_drukowanie::pokazBladStartu()
+{
+    if (m_bladStartu == kBrakDrukarki)
+        pokaz_info(m_owner, QStringLiteral("UWAGA"), m_bladStartu, QStringLiteral("Wydruk nie został wykonany."),
+                   clYellow, clBlack);
+    else
+        pokaz_info(m_owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                   u'[' + m_bladStartu + u']', clRed, clBlack);
 }
 
 bool moje_drukowanie::druk_start(const QString &uklad, bool domyslna)
@@ -98,8 +129,13 @@ bool moje_drukowanie::druk_start(const QString &uklad, bool domyslna)
     ust.poziomo = u.poziomo;
     ust.duplex = u.duplex;
     ust.tytulZadania = QStringLiteral("Wydruk z ") + tytulAplikacji();
-    if (!otworzPowierzchnie(ust, !domyslna))
+    if (!otworzPowierzchnie(ust, !domyslna)) {
+        // A cancelled dialog is the user's choice; a printer that would not
+        // start must not look like one.
+        if (!m_bladStartu.isEmpty())
+            pokazBladStartu();
         return false;
+    }
     drukreset(true, u.poziomo, u.duplex);
     const QSizeF r = m_surface->rozmiarStrony();
     szerstr = int(r.width() * kDpi / 72.0);
@@ -447,9 +483,7 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
     druk_rect(0, 0, 4, 100, drukowac);
     druk(QString(ESC) + u'N', drukowac);
     druk_rect(0, 21, 4, 0, drukowac);
-    drukln(QString(qMax(0, 64 - int(miasto.size())), u' ') + miasto + QStringLiteral(", ")
-               + data.toQDate().toString(QStringLiteral("dd.MM.yyyy")),
-           drukowac);
+    drukln(druk_p::miejsceIData(miasto, data.toQDate().toString(QStringLiteral("dd.MM.yyyy")), 64), drukowac);
     auto opis = [&](const QString &s) {
         if (s.size() >= 59) {
             druk(QString(ESC) + QStringLiteral("20"), drukowac);

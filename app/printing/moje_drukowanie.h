@@ -95,6 +95,10 @@ public:
     static QString formilosc(double ilosc, int dlugosc);
     static QString drukarka_domyslna();
 
+    // Why the last start opened no job; empty when the printer dialog was
+    // cancelled (or the job started). druk_start has shown it already.
+    const QString &bladStartu() const { return m_bladStartu; }
+
     // The surface of the running job (nullptr outside one).
     print::Surface *surface() const { return m_surface.get(); }
     const rczcionka &biezacaCzcionka() const { return m_curfont; }
@@ -122,6 +126,7 @@ protected:
     };
     static Uklad czytajUklad(const QString &uklad);
     bool otworzPowierzchnie(const print::UstawieniaDrukarki &u, bool pytaj);
+    void pokazBladStartu();
     // Number rules of the form templates (the two engines differ).
     virtual int liczbaZ(const QString &t) const;
     virtual double rzeczywistaZ(const QString &t) const;
@@ -133,6 +138,7 @@ protected:
     print::Czcionka m_plotno;      // the canvas's own font
     bool m_naPlotnie = false;      // the canvas font is selected, not a pitch font
     bool m_win_font = false;       // "WP" has a canvas font to go back to
+    QString m_bladStartu;
 };
 
 } // namespace vimo::printing

@@ -524,7 +524,8 @@ void PYX_moje_drukowanie::druk_naglowek(const QString &title, const QString &s1,
     if (winprin) {
         druk(QString(ESC) + QStringLiteral("10"), drukowac);
         druk(QString(ESC) + u'B', drukowac);
-        drukln(doprawej(QString(80, u' ') + podmiotMiasto + QStringLiteral(", ") + dzien, 80 + 80).right(80), drukowac);
+        const QString miejsce = podmiotMiasto.isEmpty() ? dzien : podmiotMiasto + QStringLiteral(", ") + dzien;
+        drukln(doprawej(QString(80, u' ') + miejsce, 80 + 80).right(80), drukowac);
         drukln(podmiotFirma.trimmed() + QStringLiteral(" / NIP: ") + podmiotNip, drukowac);
         druk_rect(0, 0, 0, 1000, drukowac);
         druk(QString(ESC) + QStringLiteral("12"), drukowac);
@@ -546,8 +547,7 @@ void PYX_moje_drukowanie::druk_naglowek(const QString &title, const QString &s1,
     druk(QString(ESC) + QStringLiteral("10"), drukowac);
     druk(QString(ESC) + u'N', drukowac);
     const QString rule = u'|' + QString(20, u'-') + u'|' + QString(57, u'-') + u'|';
-    drukln(QString(qMax(0, 66 - int(podmiotMiasto.size())), u' ') + podmiotMiasto + QStringLiteral(", ") + dzien,
-           drukowac);
+    drukln(druk_p::miejsceIData(podmiotMiasto, dzien, 66), drukowac);
     drukln(rule, drukowac);
     drukln(u'|' + QString(20, u' ') + u'|' + centruj(s1, 57) + u'|', drukowac);
     drukln(u'|' + centruj(podmiotFirma, 20) + u'|' + centruj(s2, 57) + u'|', drukowac);

@@ -62,12 +62,9 @@ void zainstalujDrukowanie()
                                       bool domyslna) {
         moje_drukowanie e(&f);
         try {
+            // A job that cannot start is said by the engine itself.
             if (e.druk_start(poziomo ? QStringLiteral("L") : QString(), domyslna))
                 drukujTekstWidoku(e, f.Label_tytul->text(), linie, cpi);
-            else if (print::drukarki().isEmpty())
-                // Without a printer the job cannot even start: said, not silently dropped.
-                pokaz_info(&f, QStringLiteral("UWAGA"), QStringLiteral("Brak drukarki w systemie."),
-                           QStringLiteral("Wydruk nie został wykonany."), clYellow, clBlack);
         } catch (const std::exception &ex) {
             pokazBladDruku(&f, QString::fromUtf8(ex.what()));
         }

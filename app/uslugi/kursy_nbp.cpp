@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -19,6 +20,9 @@ QString pobierzDoPliku(const QString &adres, const QString &plik, const Ustawien
     const OdpowiedzHttp o = pobierz(adres, siec);
     if (!o.ok())
         return o.opisBledu();
+    // A fresh installation may not have made the folder of the local copies yet.
+    if (!QDir().mkpath(QFileInfo(plik).absolutePath()))
+        return QStringLiteral("Nie można utworzyć folderu ") + QFileInfo(plik).absolutePath();
     QSaveFile f(plik);
     if (!f.open(QIODevice::WriteOnly) || f.write(o.tresc) != o.tresc.size() || !f.commit())
         return QStringLiteral("Nie można zapisać pliku ") + plik;

@@ -177,8 +177,10 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo)
     return s;
 }
 
-std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDrukarki &u, bool pytaj)
+std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDrukarki &u, bool pytaj, QString *blad)
 {
+    if (blad)
+        blad->clear();
     auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!u.nazwaDrukarki.isEmpty())
         p->setPrinterName(u.nazwaDrukarki);
@@ -192,10 +194,25 @@ std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDr
         if (d.exec() != QDialog::Accepted)
             return nullptr;
     }
+    const QString nazwa = p->printerName();
+    const bool doPliku = !p->outputFileName().isEmpty();
     QPrinter *urzadzenie = p.get();
     auto s = std::make_unique<SurfaceMalarza>(urzadzenie, std::move(p));
-    if (!s->gotowa())
+    if (!s->gotowa()) {
+        if (blad) {
+            // Said in the words a bookkeeper can act on: no printer at all,
+            // or which one would not start.
+            if (doPliku)
+                *blad = QStringLiteral("Nie można zapisać wydruku do pliku.");
+            else if (QPrinterInfo::availablePrinterNames().isEmpty())
+                *blad = QStringLiteral("Brak drukarki w systemie.");
+            else if (nazwa.isEmpty())
+                *blad = QStringLiteral("Nie można rozpocząć wydruku na drukarce domyślnej.");
+            else
+                *blad = QStringLiteral("Nie można rozpocząć wydruku na drukarce: ") + nazwa;
+        }
         return nullptr;
+    }
     return s;
 }
 

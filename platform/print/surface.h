@@ -74,9 +74,12 @@ struct UstawieniaDrukarki
 
 // On a printer the caller has set up (and possibly shown in its dialog).
 std::unique_ptr<Surface> powierzchniaDrukarki(QPrinter *drukarka, bool poziomo);
-// A printer job of its own: with `pytaj` the printer dialog is shown first
-// (nullptr when cancelled); the surface owns the printer.
-std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDrukarki &u, bool pytaj);
+// A printer job of its own: with `pytaj` the printer dialog is shown first;
+// the surface owns the printer. nullptr both when the dialog was cancelled
+// and when the printer could not be opened: `blad` (when given) is left
+// empty for the first and says why for the second.
+std::unique_ptr<Surface> powierzchniaDrukarki(QWidget *owner, const UstawieniaDrukarki &u, bool pytaj,
+                                              QString *blad = nullptr);
 // The names of the installed printers, and the default one's.
 QStringList drukarki();
 QString drukarkaDomyslna();

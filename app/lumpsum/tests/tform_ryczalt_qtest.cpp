@@ -162,6 +162,51 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Ostatnia zmiana danych w ewidencji")));
     }
 
+    // Seven rate columns and the total: on a screen narrower than the
+    // catalogue's widths the document number gives way, exactly by what is
+    // missing; where they fit it keeps its width.
+    void ogolemMiesciSieNaEkranie()
+    {
+        QVERIFY(t.pokaz());
+        auto zmierz = [&](int ekran, int *doOgolem, int *dowod) {
+            grids::TJvDBGrid::setScreenSize(QSize(ekran, 1000));
+            pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
+            QPointer<TForm_ryczalt> lista = t.okno->findChild<TForm_ryczalt *>();
+            QVERIFY(lista);
+            grids::TJvDBGrid &g = *lista->forma_grida->grid;
+            *doOgolem = *dowod = 0;
+            bool ogolem = false;
+            for (int i = 0; i < g.Columns.Count() && !ogolem; ++i) {
+                const grids::TColumn &c = g.Columns[i];
+                if (!c.Visible)
+                    continue;
+                *doOgolem += c.Width;
+                ogolem = c.FieldName.compare(QLatin1String("RAZEM"), Qt::CaseInsensitive) == 0;
+                if (c.FieldName.compare(QLatin1String("DOWOD"), Qt::CaseInsensitive) == 0)
+                    *dowod = c.Width;
+            }
+            QVERIFY(ogolem);
+            lista->Button_escClick();
+            QTRY_VERIFY(lista.isNull());
+        };
+        int suma = 0, pelna = 0;
+        zmierz(3000, &suma, &pelna);
+        QVERIFY(pelna > 0);
+        struct Ekran
+        {
+            int brakuje;
+        };
+        // The marker column, frame and scroll bar are given 60 pixels.
+        const Ekran ekrany[] = {{0}, {1}, {40}};
+        for (const Ekran &e : ekrany) {
+            int doOgolem = 0, dowod = 0;
+            zmierz(suma + 60 - e.brakuje, &doOgolem, &dowod);
+            QCOMPARE(dowod, pelna - e.brakuje);
+            QCOMPARE(doOgolem, suma - e.brakuje);
+        }
+        grids::TJvDBGrid::setScreenSize(QSize());
+    }
+
     void ksiazkaFirmyRyczaltowejOtwieraEwidencje()
     {
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 3, 4), QStringLiteral("FV 3/03/2023"), {{40, 17}});
@@ -411,6 +456,11 @@ private slots:
         QPointer<TForm_QX_ryczalt> wpis = t.okno->findChild<TForm_QX_ryczalt *>();
         QVERIFY(wpis);
         QTRY_VERIFY(wpis->isVisible());
+        // The frame's title strip lies over the form's top: the heading stays clear of it.
+        auto *naglowek = wpis->findChild<QLabel *>(QStringLiteral("Label_tytul"));
+        auto *pasek = wpis->findChild<QLabel *>(QStringLiteral("Panel_tytul"));
+        QVERIFY(naglowek && pasek);
+        QTRY_VERIFY(naglowek->mapTo(wpis.data(), QPoint(0, 0)).y() >= pasek->geometry().bottom());
         wpis->Button_ESCClick();
         QCOMPARE(t.dm->id_return, 0);
         QVERIFY(wpis.isNull() || !wpis->isVisible());

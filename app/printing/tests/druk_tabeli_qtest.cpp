@@ -3,7 +3,10 @@
 #include "moje_drukowanie.h"
 
 #include <dbgrid.h>
+#include <modalne.h>
+#include <surface.h>
 #include <tdm.h>
+#include <tform_info.h>
 
 #include <QDir>
 #include <QImage>
@@ -130,6 +133,56 @@ private slots:
             m_grid->setDataSet(nullptr);
         m_grid.reset();
         m_ds.close();
+    }
+
+    // On the default printer of a machine without one the job cannot start:
+    // that is said once, and is not taken for a cancelled dialog, which
+    // says nothing.
+    void printerThatWillNotStartIsNotACancel()
+    {
+        if (!print::drukarki().isEmpty())
+            QSKIP("this machine has a printer");
+        przygotuj(3);
+        moje_drukowanie::fabryka() = {};
+        int pokazane = 0;
+        QString tytul, linie;
+        naModalnym<TForm_info>([&](TForm_info *i) {
+            ++pokazane;
+            tytul = i->Panel1->text();
+            linie = i->Label_info1->text() + u'/' + i->Label_info2->text();
+            i->zamknij();
+        });
+        refekt wynik;
+        druk_tabeli(nullptr, false, *m_grid, parametry(), wynik);
+        QCOMPARE(pokazane, 1);
+        QCOMPARE(tytul, QStringLiteral("UWAGA"));
+        QCOMPARE(linie, QStringLiteral("Brak drukarki w systemie./Wydruk nie został wykonany."));
+        QVERIFY(wynik.ok);
+        QVERIFY(m_grid->isEnabled());
+
+        struct Przypadek
+        {
+            bool domyslna;
+            QString blad;
+        };
+        // A surface the factory does not give: a cancel only where a dialog was asked for.
+        const Przypadek przypadki[] = {{false, QString()}, {true, QStringLiteral("Brak drukarki w systemie.")}};
+        moje_drukowanie::fabryka() = [](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            return std::unique_ptr<print::Surface>();
+        };
+        for (const Przypadek &p : przypadki) {
+            pokazane = 0;
+            if (p.domyslna)
+                naModalnym<TForm_info>([&](TForm_info *i) {
+                    ++pokazane;
+                    i->zamknij();
+                });
+            moje_drukowanie e;
+            QVERIFY(!e.druk_start(QString(), p.domyslna));
+            QCOMPARE(e.bladStartu(), p.blad);
+            QCOMPARE(pokazane, p.domyslna ? 1 : 0);
+            QVERIFY(!e.surface());
+        }
     }
 
     void emptyDatasetPrintsHeadAndEndWithoutSums()

@@ -240,6 +240,34 @@ TEST(Silnik, FirmHeaderSplitsALongNameAndCentresTheTitles)
     dm().firma = rdanefirmy{};
 }
 
+TEST(Silnik, HeaderDateStandsInItsColumnWithOrWithoutATown)
+{
+    struct Przypadek
+    {
+        const char *miasto;
+        QString linia;
+    };
+    const Przypadek przypadki[] = {
+        {"Radom", QString(64 - 5, u' ') + q("Radom, 15.12.2026")},
+        // No town: the date alone, where it stands after one, no comma before it.
+        {"", QString(66, u' ') + q("15.12.2026")},
+        {"   ", QString(66, u' ') + q("15.12.2026")},
+    };
+    for (const Przypadek &p : przypadki) {
+        Zapis z;
+        dm().firma.nazwa = q("Firma");
+        dm().firma.miasto = q(p.miasto);
+        moje_drukowanie e;
+        ASSERT_TRUE(e.druk_start(QString(), true));
+        e.druk_naglowek(q("A"), QString(), QString(), TDate::fromYmd(2026, 12, 15));
+        e.druk_stop(false);
+        const QStringList l = z.powierzchnie.back()->tekstStrony(0);
+        ASSERT_GE(l.size(), 2);
+        EXPECT_EQ(l[1], p.linia) << p.miasto;
+    }
+    dm().firma = rdanefirmy{};
+}
+
 TEST(Formatki, FieldsAreSplitAsTheTemplatesExpect)
 {
     EXPECT_EQ(polaFormatki(q("10;;20;30")), (QStringList{q("10"), q("20"), q("30")}));

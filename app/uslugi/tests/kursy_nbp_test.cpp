@@ -98,6 +98,17 @@ TEST_F(NbpTest, SundayTakesFridaysTableFromThatYearsList)
     EXPECT_EQ(log[0].toObject()[QStringLiteral("agent")].toString(), QStringLiteral("VIMO"));
 }
 
+TEST_F(NbpTest, MissingProgramFolderIsMadeForTheLocalCopies)
+{
+    const QString folder = katalog.filePath(QStringLiteral("nowy/program"));
+    const KursyNbp k(bank.adres() + QStringLiteral("/kursy/"), folder, 3, UstawieniaSieci{uslugitest::pki().caCert, 10});
+    const auto w = k.get_kurs(QStringLiteral("EUR"), t(2024, 1, 7), d(2025, 3, 1));
+    ASSERT_TRUE(w.ok) << w.blad.toStdString();
+    EXPECT_EQ(w.kurs, *Money::parse("4.3565"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/nbp_3.txt")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/nbp_3.xml")));
+}
+
 TEST_F(NbpTest, PublicationDayItselfAndCurrentYearList)
 {
     const auto w = kursy().get_kurs(QStringLiteral("EUR"), t(2024, 1, 8), d(2024, 1, 9));

@@ -86,6 +86,22 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     }
+
+    // Without the dialog nothing can be cancelled: a job that does not open
+    // says why, on the default printer and on a named one alike.
+    void printerThatCannotOpenSaysWhy()
+    {
+        if (!drukarki().isEmpty())
+            QSKIP("this machine has a printer");
+        const QString nazwy[] = {QString(), QStringLiteral("Nie ma takiej drukarki")};
+        for (const QString &nazwa : nazwy) {
+            UstawieniaDrukarki u;
+            u.nazwaDrukarki = nazwa;
+            QString blad = QStringLiteral("stary");
+            QVERIFY(!powierzchniaDrukarki(nullptr, u, false, &blad));
+            QCOMPARE(blad, QStringLiteral("Brak drukarki w systemie."));
+        }
+    }
 };
 
 VIMO_QTEST(SurfaceTest)
