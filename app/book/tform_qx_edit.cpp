@@ -1125,7 +1125,10 @@ void TForm_QX_Edit::Button_ESCClick()
 
 void TForm_QX_Edit::zamknij()
 {
+    // The main window asks a docked screen before it closes; the editor
+    // has asked its own questions already.
     m_zamykanieWolne = true;
+    setProperty("zamykanieWolne", true);
     dm().id_return = edited_id;
     close();
 }

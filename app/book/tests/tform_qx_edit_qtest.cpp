@@ -370,6 +370,12 @@ private slots:
         QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
         QCOMPARE(QString::fromStdString(f().queryValue("SELECT opis FROM kpr WHERE id=?", {a}).toTrimmed()),
                  QStringLiteral("Nowy opis"));
+        // Esc while browsing closes and hands the saved row back.
+        QPointer<TForm_QX_Edit> okno(e);
+        m_t.dm->id_return = -1;
+        QTest::keyClick(e->JE_dzien, Qt::Key_Escape);
+        QTRY_VERIFY(okno.isNull() || !okno->isVisible());
+        QCOMPARE(m_t.dm->id_return, a);
     }
 
     void theDescriptionsOfTheRowsKind()
@@ -436,6 +442,12 @@ private slots:
         QCOMPARE(n->CB_opis->count(), 2);
         QCOMPARE(n->CB_opis->currentText(), QStringLiteral("Składka"));
         QCOMPARE(n->CB_opis->itemText(1), QStringLiteral("Opłata"));
+        // Esc with nothing entered closes without a question.
+        QPointer<TForm_QX_Edit> nowy(n);
+        QVERIFY(n->Button_ESC->isEnabled());
+        n->Button_ESC->click();
+        QVERIFY(m_t.okna.pytania.isEmpty());
+        QTRY_VERIFY(nowy.isNull() || !nowy->isVisible());
     }
 
     void aRowBookedAtARateShowsItsAmountsInTheCurrency()
