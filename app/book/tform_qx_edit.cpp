@@ -27,6 +27,9 @@
 #include <QSpinBox>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QStringList>
+#include <ustawgrid.h>
 
 namespace vimo::ksiega {
 
@@ -231,6 +234,49 @@ int domyslnyRejestr(const QString &hint)
     return c == u'S' ? 1 : c == u'Z' ? 2 : c == u'K' ? 3 : c == u'T' ? 4 : 5;
 }
 
+QChar literaOpisu(int coto)
+{
+    switch (coto) {
+    case 1: return u'S';
+    case 2: return u'Z';
+    case 3: return u'K';
+    case 5: return u'T';
+    default: return u'I';
+    }
+}
+
+QStringList wczytaj_opisy(db::Connection &m, int firma, QChar litera)
+{
+    // CONTAINING compares without regard to case.
+    const db::QueryResult r = m.query(
+        "SELECT opis FROM opisy WHERE (firma = 0 OR firma = ?) AND dotyczy CONTAINING ? ORDER BY priorytet, id",
+        {firma, QString(litera).toStdString()});
+    QStringList opisy;
+    for (const auto &w : r.rows)
+        if (!w.at(0).isNull())
+            opisy << QString::fromStdString(w.at(0).toString()).trimmed();
+    return opisy;
+}
+
+WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money wydatki, Money zakup, Money k_uboczny)
+{
+    WalutaZapisu w;
+    const db::QueryResult r = f.query(
+        "SELECT waluta, CAST(COALESCE(kurs,1) AS NUMERIC(18,4)) AS kurs FROM kpr WHERE id=?", {id_kpr});
+    if (r.rows.empty())
+        return w;
+    const Money kurs = r.at(0, "kurs").toMoney();
+    const Money grosz = Money::fromRaw(90);
+    if ((kurs - Money::fromUnits(1)).abs() <= grosz || kurs.abs() <= grosz)
+        return w;
+    const QString wal = u' ' + QString::fromStdString(r.at(0, "waluta").toTrimmed());
+    w.przychod = kwotaRej(wWalucie(przychod, kurs)) + wal;
+    w.wydatki = kwotaRej(wWalucie(wydatki, kurs)) + wal;
+    w.zakup = kwotaRej(wWalucie(zakup, kurs)) + wal;
+    w.k_uboczny = kwotaRej(wWalucie(k_uboczny, kurs)) + wal;
+    return w;
+}
+
 TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, grids::ClientDataSet &cds,
                              int mode_)
     : QWidget(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
@@ -277,13 +323,25 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     g->addWidget(new QLabel(QStringLiteral("Dzień"), this), r, 0);
     g->addWidget(JE_dzien, r, 1);
+    Label_mc_rok = new QLabel(this);
+    Label_mc_rok->setObjectName(QStringLiteral("Label_mc_rok"));
+    g->addWidget(Label_mc_rok, r, 2);
     ++r;
     Edit_dowod = edit(QStringLiteral("Nr dowodu"), "Edit_dowod", 40);
     CB_opis = new QComboBox(this);
     CB_opis->setObjectName(QStringLiteral("CB_opis"));
     CB_opis->setEditable(true);
+    CB_opis->setMaxCount(1000);
+    CB_opis->lineEdit()->setMaxLength(30);
+    CB_opis->setInsertPolicy(QComboBox::NoInsert);
+    Edit_opis = new QLineEdit(this);
+    Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
+    Edit_opis->setReadOnly(true);
+    Edit_opis->setFocusPolicy(Qt::NoFocus);
+    connect(CB_opis, &QComboBox::currentTextChanged, Edit_opis, &QLineEdit::setText);
     g->addWidget(new QLabel(QStringLiteral("Opis zdarzenia"), this), r, 0);
     g->addWidget(CB_opis, r, 1, 1, 3);
+    g->addWidget(Edit_opis, r, 1, 1, 3);
     ++r;
     // Each check box with its own fields: a box never reaches another
     // box's field, whatever the fields share.
@@ -294,10 +352,15 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
         e->setObjectName(QString::fromLatin1(nazwa));
         if (max > 0)
             e->setMaxLength(max);
+        auto *napis = new QLabel(tekst, this);
+        napis->setObjectName(QStringLiteral("Label_") + cb->objectName());
+        napis->hide();
         g->addWidget(cb, r, 0);
+        g->addWidget(napis, r, 0);
         g->addWidget(e, r, 1);
         ++r;
         pary.push_back({cb, {e}});
+        napisy_pol.push_back(napis);
         return cb;
     };
     CB_termin = para(QStringLiteral("Termin"), "CB_termin", DE_termin, "DE_termin");
@@ -327,6 +390,20 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     g->addWidget(Label_razem_prz, 5, 2);
     g->addWidget(Label_razem_wyd, 6, 2);
     g->addWidget(Label_info_niepelny_PIT, 7, 2);
+    // The row's amounts in the currency it was booked in.
+    auto walutowa = [&](const char *nazwa, int wiersz) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(nazwa));
+        l->hide();
+        g->addWidget(l, wiersz, 2);
+        return l;
+    };
+    Label_zmiana_dnia = walutowa("Label_zmiana_dnia", 4);
+    Label_zmiana_dnia->setText(QStringLiteral("Datę zmieniono"));
+    Label_przych_wal = walutowa("Label_przych_wal", 8);
+    Label_wyd_wal = walutowa("Label_wyd_wal", 9);
+    Label_zakup_wal = walutowa("Label_zakup_wal", 10);
+    Label_k_ub_wal = walutowa("Label_k_ub_wal", 11);
 
     GB_rej = new QGroupBox(QStringLiteral("Rejestr VAT"), this);
     GB_rej->setObjectName(QStringLiteral("GB_rej"));
@@ -408,6 +485,12 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     Form_kontr_wybor->opis_zd_gosp = CB_opis;
     Form_kontr_wybor->nr_dokumentu = Edit_dowod;
     Panel_kon->layout()->addWidget(Form_kontr_wybor);
+
+    // The arrows walk the editor's own fields (the chooser has its own
+    // rule); a right click on a register label offers its value.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (!Panel_kon->isAncestorOf(w) && w != Panel_kon)
+            w->installEventFilter(this);
 }
 
 TForm_QX_Edit::~TForm_QX_Edit() = default;
@@ -484,12 +567,20 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
                        static_cast<QWidget *>(Edit_uwagi_pit), static_cast<QWidget *>(Edit_uwagi), static_cast<QWidget *>(Edit_bir)})
         ro(w, false);
     CB_opis->setEnabled(poziom > 0);
+    CB_opis->setVisible(poziom > 0);
+    Edit_opis->setText(CB_opis->currentText());
+    Edit_opis->setVisible(poziom == 0);
     for (QWidget *w : {static_cast<QWidget *>(JE_dzien), static_cast<QWidget *>(CE_sprz), static_cast<QWidget *>(CE_przych),
                        static_cast<QWidget *>(CE_zakup), static_cast<QWidget *>(CE_k_ub), static_cast<QWidget *>(CE_wynagr),
                        static_cast<QWidget *>(CE_k_inne), static_cast<QWidget *>(CE_pusta), static_cast<QWidget *>(CE_bir)})
         ro(w, true);
-    for (auto &[cb, pola] : pary)
-        cb->setEnabled(poziom == 2);
+    for (size_t i = 0; i < pary.size(); ++i) {
+        pary[i].first->setEnabled(poziom == 2);
+        pary[i].first->setVisible(poziom > 0);
+        napisy_pol[i]->setVisible(poziom == 0);
+    }
+    Label_zmiana_dnia->hide();
+    jzmianadnia = false;
     Form_kontr_wybor->ustaw_edit_mode(poziom > 0);
     ustaw_przyciski();
 }
@@ -592,10 +683,19 @@ void TForm_QX_Edit::Button_dowolny_rejClick()
         otworz_rejestr(kIndeksy[w - 1], 0);
 }
 
-void TForm_QX_Edit::pokaz_zapis()
+void TForm_QX_Edit::pokaz_zapis(bool odswiez)
 {
     if (!CDS.active() || CDS.isEmpty())
         return;
+    if (odswiez && dm().FBCONNf) {
+        const refekt r = odswiezWiersz(*dm().FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(),
+                                       CDS.fieldByName("ID").asInteger());
+        if (!r.ok)
+            dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"),
+                            u'[' + r.text + u']', clRed, kolory::clWhite);
+        if (CDS.isEmpty())
+            return;
+    }
     lp = CDS.fieldByName("LP_KPR").asInteger();
     m_coto = CDS.fieldByName("COTO").asInteger();
     Label_lp->setText(QStringLiteral("Lp. ") + QString::number(lp));
@@ -604,7 +704,14 @@ void TForm_QX_Edit::pokaz_zapis()
     JE_dzien->setValue(CDS.fieldByName("DZIEN").asInteger());
     pokaz_rejestry();
     Edit_dowod->setText(poleTekst(CDS, "DOWOD"));
-    CB_opis->setEditText(poleTekst(CDS, "OPIS"));
+    // The row's description heads the list when it is not a standard one.
+    ustaw_opisy(literaOpisu(m_coto));
+    const QString opis = poleTekst(CDS, "OPIS");
+    if (CB_opis->findText(opis) < 0)
+        CB_opis->insertItem(0, opis);
+    CB_opis->setCurrentIndex(CB_opis->findText(opis));
+    CB_opis->setEditText(opis);
+    Edit_opis->setText(opis);
     DE_termin->setText(tekstDaty(poleDaty(CDS, "TERMIN")));
     DE_zapl->setText(tekstDaty(poleDaty(CDS, "DATA_ZAPL")));
     Edit_uwagi_pit->setText(poleTekst(CDS, "UWAGI_PIT"));
@@ -625,6 +732,43 @@ void TForm_QX_Edit::pokaz_zapis()
                                      + procentTekst(proc) + QStringLiteral("% kosztu"));
     Label_info_niepelny_PIT->setVisible(niepelny);
     przelicz_sumy();
+    pokaz_walute();
+}
+
+void TForm_QX_Edit::pokaz_walute()
+{
+    WalutaZapisu w;
+    const int id = CDS.fieldByName("ID").asInteger();
+    if (dm().FBCONNf) {
+        try {
+            w = walutaZapisu(*dm().FBCONNf, id, kwota(CE_sprz) + kwota(CE_przych), kwota(CE_wynagr) + kwota(CE_k_inne),
+                             kwota(CE_zakup), kwota(CE_k_ub));
+        } catch (const std::exception &) {
+            // Without the rate the amounts in zloty still stand.
+        }
+    }
+    const std::pair<QLabel *, QString> l[] = {{Label_przych_wal, w.przychod}, {Label_wyd_wal, w.wydatki},
+                                              {Label_zakup_wal, w.zakup}, {Label_k_ub_wal, w.k_uboczny}};
+    for (const auto &[e, t] : l) {
+        e->setText(t);
+        e->setVisible(!t.isEmpty());
+    }
+}
+
+void TForm_QX_Edit::ustaw_opisy(QChar litera)
+{
+    QStringList opisy;
+    if (dm().FBCONNm) {
+        try {
+            opisy = wczytaj_opisy(*dm().FBCONNm, dm().firma.id, litera);
+        } catch (const std::exception &) {
+            // Without the list a description is still typed.
+        }
+    }
+    const QSignalBlocker b(CB_opis);
+    CB_opis->clear();
+    CB_opis->addItems(opisy);
+    Edit_opis->setText(CB_opis->currentText());
 }
 
 void TForm_QX_Edit::showEvent(QShowEvent *e)
@@ -635,6 +779,7 @@ void TForm_QX_Edit::showEvent(QShowEvent *e)
     m_pokazana = true;
     const int dni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(std::max(1, min_day), dni);
+    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
     if (mode == 0) {
         const int dzien = dm().FBCONNf ? Tdm::get_last_day_qx(*dm().FBCONNf, akt_ksiega.id_ks) : 1;
         JE_dzien->setValue(std::max(dzien, min_day));
@@ -650,6 +795,8 @@ void TForm_QX_Edit::showEvent(QShowEvent *e)
             k->setText(tekstKwoty(Money()));
         ustaw_maske(dm().konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(dm().firma.id),
                                              QStringLiteral("QX_A_inne"), QStringLiteral("000XXXXXX0XXX")));
+        ustaw_opisy(literaOpisu(0));
+        CB_opis->setCurrentIndex(CB_opis->count() > 0 ? 0 : -1);
         ustaw_poziom_edycji(2);
         pokaz_rejestry();
         Form_kontr_wybor->Edit_logo->setFocus();
@@ -657,13 +804,13 @@ void TForm_QX_Edit::showEvent(QShowEvent *e)
         // An existing row shows its booked amount: no percentage is offered.
         CB_proc_pit->hide();
         ustaw_maske(QStringLiteral("XXXXXXXXXXXXX"));
-        pokaz_zapis();
+        pokaz_zapis(true);
         ustaw_poziom_edycji(0);
         Label_tytul->setText(QStringLiteral("Przeglądanie"));
     }
 }
 
-void TForm_QX_Edit::keyPressEvent(QKeyEvent *e)
+bool TForm_QX_Edit::klawisz(QKeyEvent *e)
 {
     const auto mod = e->modifiers() & ~Qt::KeypadModifier;
     QPushButton *b = nullptr;
@@ -675,7 +822,7 @@ void TForm_QX_Edit::keyPressEvent(QKeyEvent *e)
         case Qt::Key_F4: b = Button_F4; break;
         case Qt::Key_Delete: b = poziom_edycji == 0 ? Button_Del : nullptr; break;
         case Qt::Key_Return:
-        case Qt::Key_Enter: focusNextChild(); return;
+        case Qt::Key_Enter: focusNextChild(); return true;
         default: break;
         }
     } else if (mod == Qt::ControlModifier && e->key() == Qt::Key_P) {
@@ -684,13 +831,83 @@ void TForm_QX_Edit::keyPressEvent(QKeyEvent *e)
     if (b && b->isVisible() && b->isEnabled()) {
         b->setFocus();
         b->click();
-        return;
+        return true;
     }
-    QWidget::keyPressEvent(e);
+    return false;
+}
+
+void TForm_QX_Edit::keyPressEvent(QKeyEvent *e)
+{
+    if (!klawisz(e))
+        QWidget::keyPressEvent(e);
+}
+
+bool TForm_QX_Edit::eventFilter(QObject *obj, QEvent *ev)
+{
+    auto *w = qobject_cast<QWidget *>(obj);
+    if (ev->type() == QEvent::KeyPress && w && w->window() == window()) {
+        // An open list of a combo box is a window of its own and keeps its
+        // arrows; in the fields they move the focus and never a selection.
+        auto *ke = static_cast<QKeyEvent *>(ev);
+        const int k = ke->key();
+        if ((k == Qt::Key_Up || k == Qt::Key_Down) && !(ke->modifiers() & Qt::ShiftModifier)) {
+            if (k == Qt::Key_Up && (w == JE_dzien || JE_dzien->isAncestorOf(w)))
+                Form_kontr_wybor->Edit_adres->setFocus();
+            else
+                focusNextPrevChild(k == Qt::Key_Down);
+            return true;
+        }
+        // The form sees its keys before the field: PgDn saves from the day
+        // or the description instead of stepping them, Enter moves on from
+        // a combo box. A button keeps Enter and Esc is the form's anyway.
+        const bool przycisk = qobject_cast<QPushButton *>(w) != nullptr;
+        if (!(przycisk && (k == Qt::Key_Return || k == Qt::Key_Enter)) && klawisz(ke))
+            return true;
+    } else if (ev->type() == QEvent::FocusIn && obj == JE_dzien) {
+        dzien_ent = JE_dzien->value();
+    } else if (ev->type() == QEvent::FocusOut && obj == JE_dzien) {
+        opuszczono_dzien();
+    } else if (ev->type() == QEvent::FocusIn && obj == DE_termin) {
+        termin_ent = DE_termin->text().trimmed();
+    } else if (ev->type() == QEvent::FocusOut && obj == DE_termin) {
+        // The payment date follows a due date it equalled.
+        const QString t = DE_termin->text().trimmed();
+        if (t != termin_ent && DE_zapl->text().trimmed() == termin_ent && dataZ(DE_termin))
+            DE_zapl->setText(t);
+        termin_ent = t;
+    } else if (ev->type() == QEvent::MouseButtonPress) {
+        auto *l = qobject_cast<QLabel *>(obj);
+        auto *m = static_cast<QMouseEvent *>(ev);
+        if (l && GB_rej->isAncestorOf(l) && m->button() == Qt::RightButton) {
+            grids::Label_MouseDown(*l, Qt::RightButton, m->position().toPoint());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+void TForm_QX_Edit::opuszczono_dzien()
+{
+    const int nowy = JE_dzien->value();
+    if (dzien_ent <= 0 || nowy == dzien_ent || JE_dzien->isReadOnly())
+        return;
+    jzmianadnia = true;
+    if (mode == 1)
+        Label_zmiana_dnia->show();
+    // Due and payment dates that stood on the old day move with it.
+    const QString stara = tekstDaty(TDate::fromYmd(okres.rok, okres.mc, dzien_ent));
+    const QString nowa = tekstDaty(TDate::fromYmd(okres.rok, okres.mc, nowy));
+    for (QLineEdit *e : {DE_termin, DE_zapl})
+        if (e->isEnabled() && e->text().trimmed() == stara)
+            e->setText(nowa);
+    dzien_ent = nowy;
 }
 
 void TForm_QX_Edit::Button_F4Click()
 {
+    for (QLabel *l : {Label_przych_wal, Label_wyd_wal, Label_zakup_wal, Label_k_ub_wal, Label_netto_wal, Label_vat_wal,
+                      Label_brutto_wal})
+        l->hide();
     if (poziom_edycji == 0) {
         ustaw_poziom_edycji(1);
         Label_tytul->setText(QStringLiteral("EDYCJA"));
@@ -720,7 +937,7 @@ void TForm_QX_Edit::Button_PgUpClick()
         dm().pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Poprzednim dokumentem jest REMANENT"),
                         QStringLiteral("Nie można wyświetlić danych remanentu z tego miejsca"), clYellow, clBlack);
     }
-    pokaz_zapis();
+    pokaz_zapis(true);
 }
 
 ZapisEdytora TForm_QX_Edit::zlecenie() const
@@ -773,7 +990,7 @@ void TForm_QX_Edit::Button_PgDnClick()
             d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Następnym dokumentem jest REMANENT"),
                          QStringLiteral("Nie można wyświetlić danych remanentu z tego miejsca"), clYellow, clBlack);
         }
-        pokaz_zapis();
+        pokaz_zapis(true);
         return;
     }
     if (!dataZ(DE_termin) || !dataZ(DE_zapl)) {
@@ -791,7 +1008,7 @@ void TForm_QX_Edit::Button_PgDnClick()
             zamknij();
             return;
         }
-        pokaz_zapis();
+        pokaz_zapis(true);
         ustaw_poziom_edycji(0);
         Label_tytul->setText(QStringLiteral("Przeglądanie"));
         Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
@@ -829,8 +1046,7 @@ void TForm_QX_Edit::Button_PgDnClick()
     }
     // The list row follows the database at once, so browsing goes on over
     // what was saved.
-    odswiezWiersz(*d.FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(), w.id);
-    pokaz_zapis();
+    pokaz_zapis(true);
     ustaw_poziom_edycji(0);
     Label_tytul->setText(QStringLiteral("Przeglądanie"));
     Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
@@ -886,7 +1102,7 @@ void TForm_QX_Edit::Button_ESCClick()
             return;
         }
         if (w == 2) {
-            pokaz_zapis();
+            pokaz_zapis(true);
             ustaw_poziom_edycji(0);
             Label_tytul->setText(QStringLiteral("Przeglądanie"));
             Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
@@ -909,7 +1125,10 @@ void TForm_QX_Edit::Button_ESCClick()
 
 void TForm_QX_Edit::zamknij()
 {
+    // The main window asks a docked screen before it closes; the editor
+    // has asked its own questions already.
     m_zamykanieWolne = true;
+    setProperty("zamykanieWolne", true);
     dm().id_return = edited_id;
     close();
 }

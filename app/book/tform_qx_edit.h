@@ -55,6 +55,20 @@ std::pair<int, int> miesiaceRejestru(int rok, int mc, TDate data_w_rej);
 // The choice "Dowolny rejestr " preselects by the hint's first letter.
 int domyslnyRejestr(const QString &hint);
 
+// The letter of opisy.dotyczy for a book row of kind `coto` (a new entry: 0).
+QChar literaOpisu(int coto);
+// The standard descriptions for entries of that letter, common ones and the
+// firm's, by priority, trimmed; DbError from below.
+QStringList wczytaj_opisy(db::Connection &m, int firma, QChar litera);
+
+// The book row's amounts in its currency, when it was booked at a rate
+// (kpr.kurs neither 1 nor 0); all empty otherwise.
+struct WalutaZapisu
+{
+    QString przychod, wydatki, zakup, k_uboczny;
+};
+WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money wydatki, Money zakup, Money k_uboczny);
+
 // The generic entry editor: a book row entered free-hand, or any row of the
 // book list looked at (PgUp, PgDn) and corrected (F4 once: texts, twice:
 // day and amounts too).
@@ -72,6 +86,9 @@ public:
     int mode = 0;
     int poziom_edycji = 0;
     int id_rej = 0;
+    int dzien_ent = 0;       // the day when its field was entered
+    QString termin_ent;      // the due date when its field was entered
+    bool jzmianadnia = false; // the day was changed during this edit
     TDate data_w_rej;
     grids::ClientDataSet &CDS;
 
@@ -82,8 +99,10 @@ public:
     QLabel *Label_lp = nullptr;
     QLabel *Label_rej = nullptr;
     QSpinBox *JE_dzien = nullptr;
+    QLabel *Label_mc_rok = nullptr;
     QLineEdit *Edit_dowod = nullptr;
     QComboBox *CB_opis = nullptr;
+    QLineEdit *Edit_opis = nullptr; // the description while browsing
     QLineEdit *DE_termin = nullptr, *DE_zapl = nullptr, *Edit_uwagi_pit = nullptr;
     QLineEdit *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
               *CE_k_inne = nullptr, *CE_pusta = nullptr, *Edit_uwagi = nullptr, *Edit_bir = nullptr, *CE_bir = nullptr;
@@ -93,6 +112,9 @@ public:
               *CB_k_inne = nullptr, *CB_pusta = nullptr, *CB_uwagi = nullptr, *CB_bir_o = nullptr, *CB_bir_k = nullptr;
     QLabel *Label_razem_prz = nullptr, *Label_razem_wyd = nullptr;
     QLabel *Label_info_niepelny_PIT = nullptr;
+    QLabel *Label_zmiana_dnia = nullptr;
+    QLabel *Label_przych_wal = nullptr, *Label_wyd_wal = nullptr, *Label_zakup_wal = nullptr,
+           *Label_k_ub_wal = nullptr;
     // The register group.
     QGroupBox *GB_rej = nullptr;
     QLabel *Label_rej2 = nullptr, *Label_GTU = nullptr, *Label_netto = nullptr, *Label_vat = nullptr,
@@ -105,11 +127,15 @@ public:
 
     // The check boxes in mask order, each with the fields it switches.
     std::vector<std::pair<QCheckBox *, std::vector<QWidget *>>> pary;
+    // While browsing a plain caption stands in each box's place.
+    std::vector<QLabel *> napisy_pol;
 
     void ustaw_maske(const QString &maska);
     QString pobierz_maske() const;
     void ustaw_poziom_edycji(int poziom);
-    void pokaz_zapis();
+    // Shows the list's current row; with `odswiez` the list re-reads it
+    // from the database first.
+    void pokaz_zapis(bool odswiez = false);
     void przelicz_sumy();
     void Button_F4Click();
     void Button_PgDnClick();
@@ -127,12 +153,17 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void zamknij();
+    bool klawisz(QKeyEvent *e);
     void zaznaczenie(QCheckBox *cb);
     void pokaz_rejestry();
+    void pokaz_walute();
+    void opuszczono_dzien();
+    void ustaw_opisy(QChar litera);
     void ustaw_przyciski();
     void otworz_rejestr(int indeks, int id);
     bool m_pokazana = false;

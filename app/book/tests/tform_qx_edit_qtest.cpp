@@ -10,11 +10,13 @@
 #include <tform_kontr_wybor.h>
 #include <tform_main.h>
 #include <tform_rej.h>
+#include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -303,6 +305,250 @@ private slots:
         QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
                                              QStringLiteral("QX_A_inne"), QString()),
                  QStringLiteral("000XXXXXX0XXX"));
+    }
+
+    void arrowsWalkTheFieldsAndNeverTurnASelection()
+    {
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        QTest::qWait(0);
+        e->CB_opis->addItems({QStringLiteral("Pierwszy"), QStringLiteral("Drugi")});
+        e->CB_opis->setCurrentIndex(0);
+        const int dzien = e->JE_dzien->value();
+        // Up in the day goes back into the chooser, to the address.
+        e->JE_dzien->setFocus();
+        QTest::keyClick(e->JE_dzien, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), e->Form_kontr_wybor->Edit_adres);
+        QCOMPARE(e->JE_dzien->value(), dzien);
+        // Down and Up step through the fields in their order; the
+        // description keeps its entry.
+        e->Edit_dowod->setFocus();
+        QTest::keyClick(e->Edit_dowod, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), e->CB_opis);
+        QTest::keyClick(e->CB_opis, Qt::Key_Down);
+        QCOMPARE(e->CB_opis->currentIndex(), 0);
+        QWidget *poOpisie = QApplication::focusWidget();
+        QVERIFY(poOpisie != e->CB_opis);
+        QTest::keyClick(poOpisie, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), e->CB_opis);
+        QTest::keyClick(e->CB_opis, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), e->Edit_dowod);
+        QTest::keyClick(e->Edit_dowod, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), e->JE_dzien);
+        // With Shift the arrows are the field's own.
+        QTest::keyClick(e->JE_dzien, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), e->JE_dzien);
+        // The chooser keeps its rule: Down from the address to the day.
+        e->Form_kontr_wybor->Edit_adres->setFocus();
+        QTest::keyClick(e->Form_kontr_wybor->Edit_adres, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), e->JE_dzien);
+    }
+
+    void theFormsKeysReachItFromInsideTheFields()
+    {
+        const int a = wpis(4, "FV 4", "10.00", "0", 2);
+        const int b = wpis(9, "FV 9", "20.00", "0", 2);
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTest::qWait(0);
+        // PgDn and PgUp walk the rows, whatever field holds the focus.
+        e->JE_dzien->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        QCOMPARE(e->CDS.fieldByName("ID").asInteger(), b);
+        QCOMPARE(e->JE_dzien->value(), 9);
+        QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV 9"));
+        QTest::keyClick(e->JE_dzien, Qt::Key_PageUp);
+        QCOMPARE(e->CDS.fieldByName("ID").asInteger(), a);
+        QCOMPARE(e->JE_dzien->value(), 4);
+        // F4 from the day field, then PgDn in the description saves.
+        QTest::keyClick(e->JE_dzien, Qt::Key_F4);
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("EDYCJA"));
+        e->CB_opis->setFocus();
+        e->CB_opis->setEditText(QStringLiteral("Nowy opis"));
+        QTest::keyClick(e->CB_opis, Qt::Key_PageDown); // the question's default: save
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT opis FROM kpr WHERE id=?", {a}).toTrimmed()),
+                 QStringLiteral("Nowy opis"));
+        // Esc while browsing closes and hands the saved row back.
+        QPointer<TForm_QX_Edit> okno(e);
+        m_t.dm->id_return = -1;
+        QTest::keyClick(e->JE_dzien, Qt::Key_Escape);
+        QTRY_VERIFY(okno.isNull() || !okno->isVisible());
+        QCOMPARE(m_t.dm->id_return, a);
+    }
+
+    void theDescriptionsOfTheRowsKind()
+    {
+        db::Connection &m = *m_t.dm->FBCONNm;
+        m.execute("DELETE FROM opisy");
+        const int firma = m_t.dm->firma.id;
+        struct O { int id; const char *opis; const char *dotyczy; int priorytet; int firma; };
+        const O opisy[] = {{9001, "Zakup towarów  ", "Z", 1, 0},  {9002, "Sprzedaż towarów", "SI", 2, 0},
+                           {9003, "Opłata", "kti", 0, firma},      {9004, "Cudza firma", "SZKTI", 0, firma + 1},
+                           {9005, "Koszt paliwa", "K", 5, firma}};
+        for (const O &o : opisy)
+            m.execute("INSERT INTO opisy (id, opis, dotyczy, priorytet, firma) VALUES (?, ?, ?, ?, ?)",
+                      {o.id, std::string(o.opis), std::string(o.dotyczy), o.priorytet, o.firma});
+        struct L { int coto; QStringList lista; };
+        const L listy[] = {{0, {QStringLiteral("Opłata"), QStringLiteral("Sprzedaż towarów")}},
+                           {2, {QStringLiteral("Zakup towarów")}},
+                           {3, {QStringLiteral("Opłata"), QStringLiteral("Koszt paliwa")}},
+                           {1, {QStringLiteral("Sprzedaż towarów")}},
+                           {4, {QStringLiteral("Opłata"), QStringLiteral("Sprzedaż towarów")}}};
+        for (const L &l : listy)
+            QCOMPARE(wczytaj_opisy(m, firma, literaOpisu(l.coto)), l.lista);
+
+        const int wlasny = wpis(2, "Z/1", "10.00", "0", 2);
+        const int standard = wpis(3, "Z/2", "10.00", "0", 2);
+        f().execute("UPDATE kpr SET opis=? WHERE id=?", {std::string("Towar z hurtowni"), wlasny});
+        f().execute("UPDATE kpr SET opis=? WHERE id=?", {std::string("Zakup towarów"), standard});
+        otworzKsiege();
+        // A row's own description heads its kind's list once.
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(wlasny)}));
+        TForm_QX_Edit *e = edytor(1);
+        QCOMPARE(e->CB_opis->count(), 2);
+        QCOMPARE(e->CB_opis->itemText(0), QStringLiteral("Towar z hurtowni"));
+        QCOMPARE(e->CB_opis->currentIndex(), 0);
+        // Browsing shows the read-only copy in place of the box.
+        QVERIFY(!e->CB_opis->isVisible());
+        QVERIFY(e->Edit_opis->isVisible());
+        QCOMPARE(e->Edit_opis->text(), QStringLiteral("Towar z hurtowni"));
+        e->Button_PgDnClick();
+        QCOMPARE(e->CB_opis->count(), 1);
+        QCOMPARE(e->CB_opis->currentText(), QStringLiteral("Zakup towarów"));
+        QCOMPARE(e->Edit_opis->text(), QStringLiteral("Zakup towarów"));
+        // So do the captions of the check boxes.
+        QLabel *napis = e->findChild<QLabel *>(QStringLiteral("Label_CB_sprz"));
+        QVERIFY(napis && napis->isVisible());
+        QCOMPARE(napis->text(), e->CB_sprz->text());
+        QVERIFY(!e->CB_sprz->isVisible());
+        e->Button_F4->click();
+        QVERIFY(e->CB_opis->isVisible());
+        QVERIFY(!e->Edit_opis->isVisible());
+        QVERIFY(e->CB_sprz->isVisible());
+        QVERIFY(!napis->isVisible());
+    }
+
+    void aNewEntryOffersTheOtherKindsDescriptions()
+    {
+        db::Connection &m = *m_t.dm->FBCONNm;
+        m.execute("DELETE FROM opisy");
+        m.execute("INSERT INTO opisy (id, opis, dotyczy, priorytet, firma) VALUES (9101, 'Zakup', 'Z', 0, 0)");
+        m.execute("INSERT INTO opisy (id, opis, dotyczy, priorytet, firma) VALUES (9102, 'Opłata', 'i', 3, 0)");
+        m.execute("INSERT INTO opisy (id, opis, dotyczy, priorytet, firma) VALUES (9103, 'Składka', 'KI', 1, 0)");
+        otworzKsiege();
+        TForm_QX_Edit *n = edytor(0);
+        QCOMPARE(n->CB_opis->count(), 2);
+        QCOMPARE(n->CB_opis->currentText(), QStringLiteral("Składka"));
+        QCOMPARE(n->CB_opis->itemText(1), QStringLiteral("Opłata"));
+        // Esc with nothing entered closes without a question.
+        QPointer<TForm_QX_Edit> nowy(n);
+        QVERIFY(n->Button_ESC->isEnabled());
+        n->Button_ESC->click();
+        QVERIFY(m_t.okna.pytania.isEmpty());
+        QTRY_VERIFY(nowy.isNull() || !nowy->isVisible());
+    }
+
+    void aRowBookedAtARateShowsItsAmountsInTheCurrency()
+    {
+        const int id = wpis(5, "IMP/1", "400.00", "20.00", 3);
+        f().execute("UPDATE kpr SET k_uboczny=40, k_wynagr=8, sprzedaz=4.04 WHERE id=?", {id});
+        // No rate, 1, a rate within a grosz of 1, and 0 show nothing.
+        struct K { bool brak; double kurs; QString przychod, wydatki, zakup, k_ub; };
+        const K kursy[] = {{true, 0, {}, {}, {}, {}},
+                           {false, 1, {}, {}, {}, {}},
+                           {false, 1.005, {}, {}, {}, {}},
+                           {false, 0, {}, {}, {}, {}},
+                           {false, 4, QStringLiteral("1,01 EUR"), QStringLiteral("7,00 EUR"),
+                            QStringLiteral("100,00 EUR"), QStringLiteral("10,00 EUR")}};
+        for (const K &k : kursy) {
+            if (k.brak)
+                f().execute("UPDATE kpr SET kurs=NULL, waluta='EUR' WHERE id=?", {id});
+            else
+                f().execute("UPDATE kpr SET kurs=?, waluta='EUR' WHERE id=?", {k.kurs, id});
+            const WalutaZapisu w = walutaZapisu(f(), id, *Money::parse("4.04"), *Money::parse("28.00"),
+                                                *Money::parse("400.00"), *Money::parse("40.00"));
+            QCOMPARE(w.przychod, k.przychod);
+            QCOMPARE(w.wydatki, k.wydatki);
+            QCOMPARE(w.zakup, k.zakup);
+            QCOMPARE(w.k_uboczny, k.k_ub);
+        }
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(id)}));
+        TForm_QX_Edit *e = edytor(1);
+        QVERIFY(e->Label_zakup_wal->isVisible());
+        QCOMPARE(e->Label_zakup_wal->text(), QStringLiteral("100,00 EUR"));
+        QCOMPARE(e->Label_wyd_wal->text(), QStringLiteral("7,00 EUR"));
+        QCOMPARE(e->Label_przych_wal->text(), QStringLiteral("1,01 EUR"));
+        QCOMPARE(e->Label_k_ub_wal->text(), QStringLiteral("10,00 EUR"));
+        // Editing hides them: the amounts may change.
+        e->Button_F4->click();
+        for (QLabel *l : {e->Label_zakup_wal, e->Label_wyd_wal, e->Label_przych_wal, e->Label_k_ub_wal})
+            QVERIFY2(!l->isVisible(), qPrintable(l->objectName()));
+    }
+
+    void aMovedDayTakesTheDatesThatStoodOnIt()
+    {
+        const int id = wpis(12, "FV 12", "10.00", "0", 2);
+        f().execute("UPDATE kpr SET termin=?, data_zapl=? WHERE id=?",
+                    {db::Date{2024, 3, 12}, db::Date{2024, 3, 12}, id});
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(id)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTest::qWait(0);
+        e->Button_F4->click();
+        e->Button_F4->click();
+        QCOMPARE(QApplication::focusWidget(), e->JE_dzien);
+        e->JE_dzien->setValue(15);
+        e->Edit_dowod->setFocus();
+        QVERIFY(e->jzmianadnia);
+        QVERIFY(e->Label_zmiana_dnia->isVisible());
+        QCOMPARE(e->DE_termin->text(), QStringLiteral("15.03.2024"));
+        QCOMPARE(e->DE_zapl->text(), QStringLiteral("15.03.2024"));
+        // A payment date of its own stays where it is.
+        e->DE_zapl->setText(QStringLiteral("01.04.2024"));
+        e->JE_dzien->setFocus();
+        e->JE_dzien->setValue(16);
+        e->Edit_dowod->setFocus();
+        QCOMPARE(e->DE_termin->text(), QStringLiteral("16.03.2024"));
+        QCOMPARE(e->DE_zapl->text(), QStringLiteral("01.04.2024"));
+        // The payment date follows the due date it equalled, not another.
+        e->DE_zapl->setText(QStringLiteral("16.03.2024"));
+        e->DE_termin->setFocus();
+        e->DE_termin->setText(QStringLiteral("30.03.2024"));
+        e->Edit_dowod->setFocus();
+        QCOMPARE(e->DE_zapl->text(), QStringLiteral("30.03.2024"));
+        e->DE_zapl->setText(QStringLiteral("02.04.2024"));
+        e->DE_termin->setFocus();
+        e->DE_termin->setText(QStringLiteral("31.03.2024"));
+        e->Edit_dowod->setFocus();
+        QCOMPARE(e->DE_zapl->text(), QStringLiteral("02.04.2024"));
+        // Back to browsing forgets the change.
+        e->ustaw_poziom_edycji(0);
+        QVERIFY(!e->jzmianadnia);
+        QVERIFY(!e->Label_zmiana_dnia->isVisible());
+    }
+
+    void aRightClickOnARegisterLabelOffersItsValue()
+    {
+        const int a = wpis(12, "FV 12", "0", "0", 1);
+        rej(a, "S", 3, db::Date{2024, 3, 12}, "100.00", "23.00");
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        grids::MenuGrida &menu = grids::MenuGrida::instance();
+        menu.otwieraj = false;
+        QTest::mouseClick(e->Label_brutto, Qt::RightButton);
+        QCOMPARE(m_t.dm->popup_string_value, e->Label_brutto->text());
+        QTest::mouseClick(e->Label_nip_rej, Qt::RightButton);
+        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("725-000-00-00"));
+        // The left button, and a label outside the register group, are no menu.
+        m_t.dm->popup_string_value.clear();
+        QTest::mouseClick(e->Label_netto, Qt::LeftButton);
+        QTest::mouseClick(e->Label_tytul, Qt::RightButton);
+        QCOMPARE(m_t.dm->popup_string_value, QString());
+        menu.otwieraj = true;
     }
 
     void anEditKeepsThePercentageTheRowWasBookedAt()
