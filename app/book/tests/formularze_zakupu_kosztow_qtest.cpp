@@ -1,6 +1,6 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "formularze_rejestru.h"
-#include "okno_glowne_testowe.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_zakup.h"
 
@@ -136,28 +136,8 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction t(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(t);
-            t.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
-        m_stare = registers::hakiRejestru();
-        registers::HakiRejestru h = m_stare;
-        h.formaWpisu = [](registers::TForm_rej &r, const QString &litera, int id, int, int korekta,
-                          const registers::rpaczka_dat &daty, int war) {
-            return otworz_formularz_rejestru(&r, r.forma_grida, litera, id, korekta, daty, war);
-        };
-        registers::ustawHakiRejestru(h);
+        QVERIFY((m_ks = testy::otworz_ksiege(m_t)) > 0);
+        m_stare = testy::podlacz_formularze_rejestru();
     }
     void cleanup()
     {

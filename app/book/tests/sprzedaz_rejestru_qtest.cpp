@@ -1,6 +1,6 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "formularze_rejestru.h"
-#include "okno_glowne_testowe.h"
 #include "tform_qx_sprzedaz.h"
 
 #include <client_dataset.h>
@@ -170,27 +170,8 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction t(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(t);
-            t.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
-        m_stare = registers::hakiRejestru();
-        registers::HakiRejestru h = m_stare;
-        h.formaWpisu = [](registers::TForm_rej &r, const QString &litera, int id, int id_rfd, int korekta,
-                          const registers::rpaczka_dat &daty, int war) {
-            return otworz_formularz_rejestru(&r, r.forma_grida, litera, id, korekta, daty, war, id_rfd);
-        };
-        registers::ustawHakiRejestru(h);
+        QVERIFY(testy::otworz_ksiege(m_t) > 0);
+        m_stare = testy::podlacz_formularze_rejestru();
     }
     void cleanup()
     {
