@@ -10,7 +10,17 @@
 #include <tform_grid.h>
 #include <tform_rej.h>
 
+#include <dbgrid.h>
 #include <vimo/db/db.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace vimo::ksiega::testy {
 
@@ -62,6 +72,63 @@ inline registers::HakiRejestru podlacz_formularze_rejestru()
     };
     registers::ustawHakiRejestru(h);
     return stare;
+}
+
+// The browser of register `indeks` for March, docked in its frame as the
+// program docks it, shown.
+inline std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz_rejestr(int indeks)
+{
+    auto fg = std::make_unique<grids::TForm_grid>();
+    auto *r = new registers::TForm_rej(fg.get(), indeks, 3, 3, 0);
+    auto *l = new QVBoxLayout(fg->Panel_dolny);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(r);
+    fg->resize(1200, 700);
+    fg->show();
+    r->show();
+    fg->activateWindow();
+    if (!QTest::qWaitForWindowActive(fg.get()))
+        qWarning("the browser's window is not active");
+    return {std::move(fg), r};
+}
+
+// The browser waits for the form while its key is handled: the form is
+// driven from the event loop it waits in. A form never found leaves the
+// key's wait to the test's time-out.
+template<class Forma>
+void na_formie(std::function<void(Forma *)> akcja)
+{
+    auto *t = new QTimer;
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, t, [t, akcja] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *s = qobject_cast<Forma *>(w);
+            if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
+                t->stop();
+                t->deleteLater();
+                // Its fields take the focus, and leave it, only in the
+                // active window.
+                s->window()->activateWindow();
+                if (!QTest::qWaitForWindowActive(s->window()))
+                    qWarning("the form's window is not active");
+                akcja(s);
+                return;
+            }
+        }
+    });
+    t->start();
+}
+
+// A key of the browser, the form that it opens driven meanwhile.
+template<class Forma>
+void klawisz_rejestru(grids::TForm_grid &fg, Qt::Key k, std::function<void(Forma *)> akcja)
+{
+    na_formie<Forma>(std::move(akcja));
+    fg.activateWindow();
+    if (!QTest::qWaitForWindowActive(&fg))
+        qWarning("the browser's window is not active");
+    fg.grid->setFocus();
+    QTest::keyClick(fg.grid, k);
 }
 
 } // namespace vimo::ksiega::testy
