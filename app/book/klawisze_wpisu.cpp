@@ -28,4 +28,14 @@ RuchKlawisza ruch_klawisza(const QObject *obj, const QKeyEvent *e, const QWidget
     }
 }
 
+bool przesun_fokus(const QObject *obj, const QKeyEvent *e, const QWidget *wybor,
+                   const std::function<void(bool dalej)> &przesun)
+{
+    const RuchKlawisza r = ruch_klawisza(obj, e, wybor);
+    if (r == RuchKlawisza::zaden)
+        return false;
+    przesun(r == RuchKlawisza::nastepne);
+    return true;
+}
+
 } // namespace vimo::ksiega

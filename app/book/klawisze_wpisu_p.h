@@ -1,5 +1,7 @@
 #pragma once
 // The keys the entry forms handle alike.
+#include <functional>
+
 class QKeyEvent;
 class QObject;
 class QWidget;
@@ -12,5 +14,9 @@ namespace vimo::ksiega {
 // Any other key is not theirs.
 enum class RuchKlawisza { zaden, nastepne, poprzednie };
 RuchKlawisza ruch_klawisza(const QObject *obj, const QKeyEvent *e, const QWidget *wybor);
+// Moves the focus as `ruch_klawisza` says, through the form's own
+// `przesun` (true: to the next box); returns whether the key was taken.
+bool przesun_fokus(const QObject *obj, const QKeyEvent *e, const QWidget *wybor,
+                   const std::function<void(bool dalej)> &przesun);
 
 } // namespace vimo::ksiega

@@ -417,17 +417,8 @@ bool TForm_QX_pomocniczy::klawisz(QObject *obj, QKeyEvent *e)
         }
         return true;
     default:
-        switch (ruch_klawisza(obj, e, Form_kontr_wybor)) {
-        case RuchKlawisza::nastepne:
-            focusNextChild();
-            return true;
-        case RuchKlawisza::poprzednie:
-            focusPreviousChild();
-            return true;
-        case RuchKlawisza::zaden:
-            return false;
-        }
-        return false;
+        return przesun_fokus(obj, e, Form_kontr_wybor,
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
     }
 }
 

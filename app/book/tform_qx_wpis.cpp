@@ -792,17 +792,8 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
             Form_kontr_wybor->Edit_adres->setFocus();
             return true;
         }
-        switch (ruch_klawisza(obj, e, Form_kontr_wybor)) {
-        case RuchKlawisza::nastepne:
-            focusNextChild();
-            return true;
-        case RuchKlawisza::poprzednie:
-            focusPreviousChild();
-            return true;
-        case RuchKlawisza::zaden:
-            return false;
-        }
-        return false;
+        return przesun_fokus(obj, e, Form_kontr_wybor,
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
     }
 }
 
