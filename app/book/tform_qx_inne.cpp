@@ -406,11 +406,7 @@ TForm_QX_TP *pokaz_tp(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &k
 TForm_QX_TP *pokaz_tp_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
                                  const rpaczka_dat &daty, int korekta_do_id)
 {
-    auto *f = new TForm_QX_TP(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(new TForm_QX_TP(owner), wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

@@ -221,11 +221,7 @@ Zlecenie TForm_QX_inw::zlecenie_formy() const
 TForm_QX_inw *pokaz_inw_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
                                    const rpaczka_dat &daty, int korekta_do_id)
 {
-    auto *f = new TForm_QX_inw(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(new TForm_QX_inw(owner), wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

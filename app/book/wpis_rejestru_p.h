@@ -61,6 +61,17 @@ jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
 // The form of the register for row `id_pozvat` (0: a new row), handed the
 // register's dates; docked by `pokaz_w_rejestrze`.
 TrybRejestru tryb_z_rejestru(int id_pozvat, int war_rej, const rpaczka_dat &daty, int korekta_do_id);
+// Opens form `f` for register row `id_pozvat` (0: a new row, otherwise an
+// edit) and docks it.
+template<class Forma>
+Forma *pokaz_z_rejestru(Forma *f, QWidget *wroc_do, int id_pozvat, int war_rej, const rpaczka_dat &daty,
+                        int korekta_do_id)
+{
+    f->wariant = id_pozvat < 1 ? '3' : '4';
+    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
+    pokaz_w_rejestrze(*f, wroc_do);
+    return f;
+}
 // Puts the document, contractor and remark of a loaded register row into
 // the frame's boxes; a re-included row (`powtorne`) without a remark gets
 // one. Returns the remark shown.
