@@ -1,5 +1,6 @@
 #include "dokumenty_rejestru.h"
 
+#include "kolumny_p.h"
 #include "ksiega_p.h"
 #include "tdm.h"
 
@@ -10,76 +11,6 @@
 namespace vimo::ksiega {
 
 namespace {
-
-void kol(asql &w, const char *pole, const QString &wart)
-{
-    Tdm::aadd(w, QString::fromLatin1(pole), wart);
-}
-QString kwotaSql(Money m)
-{
-    return Tdm::cts(m);
-}
-QString tekstSql(const QString &t)
-{
-    return Tdm::sts(t);
-}
-QString dataRejSql(TDate x)
-{
-    return Tdm::dts(x);
-}
-// A waiting row keeps none of its register dates.
-QString dataOczekujacego(TDate x, int war_rej)
-{
-    return war_rej == 4 ? QStringLiteral("NULL") : Tdm::dts(x);
-}
-QString flaga(bool t)
-{
-    return t ? QStringLiteral("'T'") : QStringLiteral("'N'");
-}
-
-// The currency remark: unit count, code, the rate as the form shows it and
-// its table's date.
-QString uwagaWaluty(const QString &uwaga, const Waluta &w, Money kurs, TDate data)
-{
-    return uwagaKursu(uwaga, w.przelicznik, w.kod, Tdm::myformatcurr(QStringLiteral("0.0000"), kurs),
-                      Tdm::formdate(data, QStringLiteral("dd.mm.yyyy")));
-}
-
-void kontrahentWiersza(asql &r, const QString &dowod, const Kontrahent &k)
-{
-    kol(r, "dowod", tekstSql(dowod));
-    kol(r, "firma", tekstSql(k.nazwa));
-    kol(r, "adres", tekstSql(k.adres));
-    kol(r, "nip", tekstSql(k.nip));
-}
-
-void znacznikiWiersza(asql &r, const Znaczniki &z)
-{
-    for (const auto &[kolumna, jest] : z)
-        Tdm::aadd(r, kolumna, jest ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-WierszRejestru wierszRejestru(const Tryb &t, const QString &typ, TDate dataVat)
-{
-    WierszRejestru w;
-    w.typ_rej = typ;
-    w.war_rej = t.war_rej;
-    w.data_numeracji = dataVat;
-    if (t.wariant == '4') {
-        w.id_edycji = t.id_pozvat;
-        w.stara_data = t.stara_data.isEmpty() ? dataVat : t.stara_data;
-    }
-    return w;
-}
-
-Zlecenie zlecenieRejestru(const Tryb &t)
-{
-    Zlecenie z;
-    z.ksiega = t.ksiega;
-    z.data_kpr = t.data_kpr;
-    z.id_rej_z_generatora = t.wariant == '3';
-    return z;
-}
 
 db::Value dataParam(TDate x)
 {
@@ -173,46 +104,26 @@ Zlecenie zlecenie(const Inwestycja &x)
 {
     const InwestycjaKwoty k = oblicz(x);
     // An edit never posts with a rate: its currency group is hidden.
-    const bool przelicz_ = x.waluta.przeliczaj && x.tryb.wariant != '4';
-    const Waluta &w = x.waluta;
+    const Przelicznik p{x.waluta, x.tryb.wariant != '4'};
     Zlecenie z = zlecenieRejestru(x.tryb);
     WierszRejestru wr = wierszRejestru(x.tryb, QStringLiteral("I"), x.data_vat);
     asql &r = wr.kolumny;
-    kol(r, "data_rej", dataOczekujacego(x.data_vat, wr.war_rej));
-    kol(r, "data_zaku", dataOczekujacego(x.data_zaku.isEmpty() ? x.data_vat : x.data_zaku, wr.war_rej));
-    kol(r, "data_wply", dataOczekujacego(x.data_wply.isEmpty() ? x.data_vat : x.data_wply, wr.war_rej));
+    datyZakupuWiersza(r, x.data_vat, x.data_zaku, x.data_wply, wr.war_rej);
     kontrahentWiersza(r, x.dowod, x.kontrahent);
     kol(r, "uwagi", tekstSql(x.uwagi));
-    if (przelicz_) {
-        // The gross is converted from the gross typed, as the register
-        // always had it: it may differ by a grosz from net plus VAT.
-        kol(r, "wart_br", kwotaSql(przelicz(k.suma_brutto, w.kurs_rej, w.przelicznik)));
-        kol(r, "netto_koszt", kwotaSql(przelicz(k.suma_netto, w.kurs_rej, w.przelicznik)));
-        kol(r, "vat_koszt", kwotaSql(przelicz(k.vat_do_odl, w.kurs_rej, w.przelicznik)));
-        kol(r, "kurs", kursTekst(w.kurs_rej, w.przelicznik));
-        kol(r, "waluta", Tdm::sts(w.kod, 3));
-        kol(r, "uwagi_vat", tekstSql(uwagaWaluty(x.uwagi_vat, w, w.kurs_rej, w.data_rej)));
-    } else {
-        kol(r, "wart_br", kwotaSql(k.suma_brutto));
-        kol(r, "netto_koszt", kwotaSql(k.suma_netto));
-        kol(r, "vat_koszt", kwotaSql(k.vat_do_odl));
-        kol(r, "uwagi_vat", tekstSql(x.uwagi_vat));
-    }
+    // The gross is converted from the gross typed, as the register always
+    // had it: it may differ by a grosz from net plus VAT.
+    kol(r, "wart_br", kwotaSql(p.r(k.suma_brutto)));
+    kol(r, "netto_koszt", kwotaSql(p.r(k.suma_netto)));
+    kol(r, "vat_koszt", kwotaSql(p.r(k.vat_do_odl)));
+    p.kursRej(r, x.uwagi_vat);
     // An edit shows the stored, already reduced VAT at 100 %: writing 100
     // back would lose the percentage the row was posted with.
     if (x.tryb.wariant != '4')
         kol(r, "vat_proc_odl", QString::fromStdString(Tdm::myround(k.doodl, 2).toString(2)));
     kol(r, "odl_vat", QString::number(x.odl_vat == 1 || x.odl_vat == 2 ? x.odl_vat : 3));
-    kol(r, "termin", dataRejSql(x.termin));
-    kol(r, "data_zapl", dataRejSql(x.data_zapl));
-    if (wr.war_rej == 2) {
-        kol(r, "zd_zdnia", dataRejSql(x.zd_zdnia));
-        kol(r, "zd_term", dataRejSql(x.zd_term));
-    }
-    kol(r, "rd", tekstSql(x.rd));
-    kol(r, "aktywnosc", tekstSql(x.maska));
-    kol(r, "skasowany", QStringLiteral("'N'"));
-    znacznikiWiersza(r, x.znaczniki);
+    terminyWiersza(r, x.termin, x.data_zapl, wr.war_rej, x.zd_zdnia, x.zd_term);
+    koniecWiersza(r, x.rd, x.maska, x.znaczniki);
     z.rejestr.push_back(wr);
     return z;
 }
@@ -237,35 +148,17 @@ Money sumaVat(const TransakcjePozostale &x)
 
 Zlecenie zlecenie(const TransakcjePozostale &x)
 {
-    const Waluta &w = x.waluta;
     const bool ksiegowy = x.tryb.wariant == 'K';
-    // The book rate serves the book row only; the register modes have none.
-    auto b = [&](Money m) { return w.przeliczaj ? przelicz(m, w.kurs_kpr, w.przelicznik) : m; };
-    const bool przelicz_ = w.przeliczaj && x.tryb.wariant != '4';
-    auto rr = [&](Money m) { return przelicz_ ? przelicz(m, w.kurs_rej, w.przelicznik) : m; };
+    // The book rate serves the book row only; an edit posts with no rate.
+    const Przelicznik p{x.waluta, x.tryb.wariant != '4'};
     Zlecenie z = zlecenieRejestru(x.tryb);
     if (ksiegowy && !x.st && x.wpis != WpisTp::brak) {
         asql k;
-        kol(k, "data_kpr", dataRejSql(x.tryb.data_kpr));
-        kol(k, "nr_kpr", QString::number(x.tryb.ksiega.id_ks));
-        kol(k, "coto", QStringLiteral("5"));
-        kol(k, "dowod", tekstSql(x.dowod));
-        kol(k, "firma", tekstSql(x.kontrahent.nazwa));
-        kol(k, "adres", tekstSql(x.kontrahent.adres));
-        kol(k, "opis", tekstSql(x.opis));
-        kol(k, x.wpis == WpisTp::zakup ? "zakup" : "k_inne", kwotaSql(b(sumaNetto(x))));
-        kol(k, "pusta", kwotaSql(b(x.pusta)));
-        if (w.przeliczaj) {
-            kol(k, "kurs", kursTekst(w.kurs_kpr, w.przelicznik));
-            kol(k, "waluta", Tdm::sts(w.kod, 3));
-            kol(k, "uwagi_pit", tekstSql(uwagaWaluty(x.uwagi_pit, w, w.kurs_kpr, w.data_kpr)));
-        } else {
-            kol(k, "uwagi_pit", tekstSql(x.uwagi_pit));
-        }
-        kol(k, "uwagi", tekstSql(x.uwagi));
-        kol(k, "termin", dataRejSql(x.termin));
-        kol(k, "data_zapl", dataRejSql(x.data_zapl));
-        kol(k, "skasowany", QStringLiteral("'N'"));
+        poczatekKpr(k, x.tryb, 5, x.dowod, x.kontrahent, x.opis);
+        kol(k, x.wpis == WpisTp::zakup ? "zakup" : "k_inne", kwotaSql(p.b(sumaNetto(x))));
+        kol(k, "pusta", kwotaSql(p.b(x.pusta)));
+        p.kursKpr(k, "uwagi_pit", x.uwagi_pit);
+        koniecKpr(k, x.uwagi, x.termin, x.data_zapl);
         z.kpr = k;
     }
     WierszRejestru wr = wierszRejestru(x.tryb, QStringLiteral("T"), x.data_vat);
@@ -274,14 +167,12 @@ Zlecenie zlecenie(const TransakcjePozostale &x)
     if (ksiegowy && !z.kpr)
         kol(r, "id_wkpr", QStringLiteral("0"));
     const int war = wr.war_rej;
-    kol(r, "data_rej", dataOczekujacego(x.data_vat, war));
-    kol(r, "data_zaku", dataOczekujacego(x.data_zaku.isEmpty() ? x.data_vat : x.data_zaku, war));
-    kol(r, "data_wply", dataOczekujacego(x.data_wply.isEmpty() ? x.data_vat : x.data_wply, war));
+    datyZakupuWiersza(r, x.data_vat, x.data_zaku, x.data_wply, war);
     const bool dwie = war != 4 && !x.data_vat_2.isEmpty() && x.data_vat_2 != x.data_vat;
     const TDate vat2 = dwie ? x.data_vat_2 : x.data_vat;
-    kol(r, "data_rej_2", dwie ? dataRejSql(x.data_vat_2) : QStringLiteral("NULL"));
+    kol(r, "data_rej_2", dwie ? dataKol(x.data_vat_2) : QStringLiteral("NULL"));
     auto inna = [&](TDate d) {
-        return war != 4 && !d.isEmpty() && d != vat2 ? dataRejSql(d) : QStringLiteral("NULL");
+        return war != 4 && !d.isEmpty() && d != vat2 ? dataKol(d) : QStringLiteral("NULL");
     };
     kol(r, "data_sprz", inna(x.data_sprz));
     kol(r, "data_wyst", inna(x.data_wyst));
@@ -291,37 +182,23 @@ Zlecenie zlecenie(const TransakcjePozostale &x)
     static const char *const kVat[] = {"vat_a", "vat_b", "vat_c", "vat_d", "vat_e"};
     Money brutto;
     for (size_t i = 0; i < 5; ++i) {
-        const Money n = rr(x.netto[i]), v = rr(x.vat[i]);
+        const Money n = p.r(x.netto[i]), v = p.r(x.vat[i]);
         brutto += n + v;
         kol(r, kNetto[i], kwotaSql(n));
         kol(r, kVat[i], kwotaSql(v));
     }
     // The memo row is a part of the totals, not an addition to them.
-    kol(r, "netto_n0", kwotaSql(rr(x.netto_ndo)));
-    kol(r, "vat_V0", kwotaSql(rr(x.vat_ndo)));
-    kol(r, "wart_br", kwotaSql(przelicz_ ? brutto : sumaNetto(x) + sumaVat(x)));
-    if (przelicz_) {
-        kol(r, "kurs", kursTekst(w.kurs_rej, w.przelicznik));
-        kol(r, "waluta", Tdm::sts(w.kod, 3));
-        kol(r, "uwagi_vat", tekstSql(uwagaWaluty(x.uwagi_vat, w, w.kurs_rej, w.data_rej)));
-    } else {
-        kol(r, "uwagi_vat", tekstSql(x.uwagi_vat));
-    }
-    kol(r, "tr3str", flaga(x.tr3str));
-    kol(r, "art28b", flaga(x.art28b));
+    kol(r, "netto_n0", kwotaSql(p.r(x.netto_ndo)));
+    kol(r, "vat_V0", kwotaSql(p.r(x.vat_ndo)));
+    kol(r, "wart_br", kwotaSql(p.rej() ? brutto : sumaNetto(x) + sumaVat(x)));
+    p.kursRej(r, x.uwagi_vat);
+    kol(r, "tr3str", flagaSql(x.tr3str));
+    kol(r, "art28b", flagaSql(x.art28b));
     kol(r, "art17ust1", x.pkt8 ? QStringLiteral("'8'") : QStringLiteral("'7'"));
-    kol(r, "st", flaga(x.st));
+    kol(r, "st", flagaSql(x.st));
     kol(r, "odl_vat", QString::number(x.odl_vat == 1 || x.odl_vat == 2 ? x.odl_vat : 3));
-    kol(r, "termin", dataRejSql(x.termin));
-    kol(r, "data_zapl", dataRejSql(x.data_zapl));
-    if (war == 2) {
-        kol(r, "zd_zdnia", dataRejSql(x.zd_zdnia));
-        kol(r, "zd_term", dataRejSql(x.zd_term));
-    }
-    kol(r, "rd", tekstSql(x.rd));
-    kol(r, "aktywnosc", tekstSql(x.maska));
-    kol(r, "skasowany", QStringLiteral("'N'"));
-    znacznikiWiersza(r, x.znaczniki);
+    terminyWiersza(r, x.termin, x.data_zapl, war, x.zd_zdnia, x.zd_term);
+    koniecWiersza(r, x.rd, x.maska, x.znaczniki);
     z.rejestr.push_back(wr);
     return z;
 }
@@ -334,7 +211,7 @@ Zlecenie zlecenie(const KorektaKosztow &x)
     z.ksiega = x.ksiega;
     z.data_kpr = x.data_kpr;
     asql k;
-    kol(k, "data_kpr", dataRejSql(x.data_kpr));
+    kol(k, "data_kpr", dataKol(x.data_kpr));
     kol(k, "nr_kpr", QString::number(x.ksiega.id_ks));
     kol(k, "coto", QStringLiteral("3"));
     kol(k, "dowod", tekstSql(x.dowod));

@@ -22,7 +22,7 @@ constexpr TColor kZielenKomunikatu = 0xC0DCC0;
 }
 
 int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &litera, int id_pozvat,
-                              int korekta_do_id, const registers::rpaczka_dat &daty, int war_rej, int id_rfd)
+                              int korekta_do_id, const rpaczka_dat &daty, int war_rej, int id_rfd)
 {
     Tdm &d = dm();
     d.id_return_rej = -1;
@@ -38,7 +38,7 @@ int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &l
     else if (litera == u"I")
         forma = pokaz_inw_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
     else if (litera == u"P")
-        forma = pokaz_pomocniczy_z_rejestru(owner, wroc_do, id_pozvat, {daty.data1, daty.data2, daty.data_def});
+        forma = pokaz_pomocniczy_z_rejestru(owner, wroc_do, id_pozvat, daty);
     else {
         d.pokaz_info(owner, QStringLiteral("Komunikat"),
                      QStringLiteral("Funkcja \"") + (id_pozvat > 0 ? QStringLiteral("Edycja wpisu") : QStringLiteral("Nowy wpis"))

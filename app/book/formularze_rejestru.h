@@ -3,7 +3,7 @@
 class QString;
 class QWidget;
 
-namespace vimo::registers { struct rpaczka_dat; }
+namespace vimo { struct rpaczka_dat; }
 
 namespace vimo::ksiega {
 
@@ -14,6 +14,6 @@ namespace vimo::ksiega {
 // here says the function is not available. A new sale may reduce row
 // `id_rfd`, the one under the browser's cursor.
 int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &litera, int id_pozvat,
-                              int korekta_do_id, const registers::rpaczka_dat &daty, int war_rej, int id_rfd = 0);
+                              int korekta_do_id, const rpaczka_dat &daty, int war_rej, int id_rfd = 0);
 
 } // namespace vimo::ksiega

@@ -244,14 +244,7 @@ void TForm_QX_TP::wczytaj_pozycje_rejestru(int id, QString &maska)
     if (r.empty())
         return;
     const int64_t s = id < 1 ? -1 : 1;
-    Edit_dowod->setText(tekst_pola(r, "dowod"));
-    Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
-    Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
-    Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
-    QString uwagi = tekst_pola(r, "uwagi");
-    if (uwagi.isEmpty() && s < 0)
-        uwagi = QStringLiteral("Powtórne zaliczenie");
-    Edit_uwagi->setText(uwagi);
+    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
     const char *const netto[] = {"netto_a", "netto_b", "netto_c", "netto_d", "netto_e"};
     const char *const vat[] = {"vat_a", "vat_b", "vat_c", "vat_d", "vat_e"};
     for (size_t i = 0; i < 5; ++i) {
@@ -277,13 +270,7 @@ void TForm_QX_TP::wczytaj_pozycje_rejestru(int id, QString &maska)
         CB_vat_2->setChecked(true);
         DE_vat_2->setDate(rej2.toQDate());
     }
-    Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
-    Edit_rd->setText(tekst_pola(r, "rd"));
-    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
-    if (!termin.isEmpty())
-        DE_termin->setDate(termin.toQDate());
-    if (!zapl.isEmpty())
-        DE_zapl->setDate(zapl.toQDate());
+    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
     maska = tekst_pola(r, "aktywnosc");
     m_wczytane = powiazane_z_wiersza(r);
     if (wariant == '4' && !maska.isEmpty()) {
@@ -417,13 +404,9 @@ TForm_QX_TP *pokaz_tp(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &k
 }
 
 TForm_QX_TP *pokaz_tp_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                 const registers::rpaczka_dat &daty, int korekta_do_id)
+                                 const rpaczka_dat &daty, int korekta_do_id)
 {
-    auto *f = new TForm_QX_TP(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(new TForm_QX_TP(owner), wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

@@ -8,7 +8,7 @@
 class QGroupBox;
 class QRadioButton;
 
-namespace vimo::registers { struct rpaczka_dat; }
+namespace vimo { struct rpaczka_dat; }
 
 namespace vimo::ksiega {
 
@@ -60,6 +60,6 @@ TForm_QX_TP *pokaz_tp(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &k
 // From the other-transactions register: a new row (`id_pozvat` 0), an
 // edit, a correcting or a waiting row.
 TForm_QX_TP *pokaz_tp_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                 const registers::rpaczka_dat &daty, int korekta_do_id);
+                                 const rpaczka_dat &daty, int korekta_do_id);
 
 } // namespace vimo::ksiega

@@ -139,21 +139,8 @@ void TForm_QX_inw::wczytaj_pozycje_rejestru(int id, QString &maska)
     if (r.empty())
         return;
     const int64_t s = id <= 0 ? -1 : 1;
-    Edit_dowod->setText(tekst_pola(r, "dowod"));
-    Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
-    Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
-    Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
-    QString uwagi = tekst_pola(r, "uwagi");
-    if (uwagi.isEmpty() && s < 0)
-        uwagi = QStringLiteral("Powtórne zaliczenie");
-    Edit_uwagi->setText(uwagi);
-    Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
-    Edit_rd->setText(tekst_pola(r, "rd"));
-    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
-    if (!termin.isEmpty())
-        DE_termin->setDate(termin.toQDate());
-    if (!zapl.isEmpty())
-        DE_zapl->setDate(zapl.toQDate());
+    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
+    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
     CEn_k_inne->setText(tekstKwoty(kwota_pola(r, "netto_koszt") * s));
     CEv_k_inne->setText(tekstKwoty(kwota_pola(r, "vat_koszt") * s));
     CB_proc->setCurrentIndex(0);
@@ -232,13 +219,9 @@ Zlecenie TForm_QX_inw::zlecenie_formy() const
 }
 
 TForm_QX_inw *pokaz_inw_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                   const registers::rpaczka_dat &daty, int korekta_do_id)
+                                   const rpaczka_dat &daty, int korekta_do_id)
 {
-    auto *f = new TForm_QX_inw(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(new TForm_QX_inw(owner), wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

@@ -7,7 +7,7 @@
 
 class QRadioButton;
 
-namespace vimo::registers { struct rpaczka_dat; }
+namespace vimo { struct rpaczka_dat; }
 
 namespace vimo::ksiega {
 
@@ -45,6 +45,6 @@ private:
 // The only opener: from the investment register, as a new row
 // (`id_pozvat` 0), an edit, a correcting or a waiting row.
 TForm_QX_inw *pokaz_inw_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                   const registers::rpaczka_dat &daty, int korekta_do_id);
+                                   const rpaczka_dat &daty, int korekta_do_id);
 
 } // namespace vimo::ksiega

@@ -24,7 +24,7 @@
 
 namespace vimo::ksiega {
 
-TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : QDialog(owner)
+TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
 {
     setObjectName(QStringLiteral("Form_QX_korPIT"));
     setWindowTitle(QStringLiteral("Korekta kosztów"));
@@ -43,10 +43,6 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : QDialog(owner)
     QFont ft = Panel_tyt->font();
     ft.setBold(true);
     Panel_tyt->setFont(ft);
-    JE_dzien = new QSpinBox(this);
-    JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
-    JE_dzien->setRange(1, 31);
-    Label_mc_rok = new QLabel(this);
     Label_daty_dop = new QLabel(this);
     Label_daty_dop->setObjectName(QStringLiteral("Label_daty_dop"));
     auto tekst = [this](const char *nazwa, int dl) {
@@ -90,9 +86,7 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : QDialog(owner)
     Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
 
     g->addWidget(Panel_tyt, 0, 0, 1, 3);
-    auto *dz = new QHBoxLayout;
-    dz->addWidget(JE_dzien);
-    dz->addWidget(Label_mc_rok);
+    auto *dz = wiersz_dnia();
     dz->addWidget(Label_daty_dop);
     dz->addStretch();
     g->addWidget(new QLabel(QStringLiteral("Data zdarzenia"), this), 1, 0);
@@ -141,13 +135,9 @@ void TForm_QX_korPIT::showEvent(QShowEvent *e)
     if (m_pokazana)
         return;
     m_pokazana = true;
-    Tdm &d = dm();
     id_poz_koryg = -1;
-    const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
-    JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
-    JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, akt_ksiega.id_ks) : 1);
+    const int ostatni = ustaw_dzien(min_day, akt_ksiega.id_ks);
     Label_daty_dop->setText(QString::number(min_day) + QStringLiteral(" - ") + QString::number(ostatni));
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
     const QDate koniec = QDate(okres.rok, okres.mc, 1).addDays(-1);
     DateEdit2->setDate(koniec);
     DateEdit1->setDate(koniec.addDays(-50));
@@ -312,21 +302,6 @@ void TForm_QX_korPIT::Button_OKClick()
 void TForm_QX_korPIT::Button_ESCClick()
 {
     zamknij(0);
-}
-
-void TForm_QX_korPIT::zamknij(int id)
-{
-    m_zamykanieWolne = true;
-    dm().id_return = id;
-    accept();
-}
-
-void TForm_QX_korPIT::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)

@@ -2,13 +2,12 @@
 
 #include <tdm_types.h>
 
-#include <QDialog>
+#include "dialog_dnia_ksiegi.h"
 
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace vimo::ksiega {
 
@@ -23,7 +22,7 @@ struct rwsadkor
 // "Korekta kosztów": a book row that takes an unpaid cost out of the book
 // (mode 0, picked from the list of the book's costs) or puts a corrected
 // one back (mode 1); no register row goes with it.
-class TForm_QX_korPIT : public QDialog
+class TForm_QX_korPIT : public DialogDniaKsiegi
 {
     Q_OBJECT
 public:
@@ -35,8 +34,7 @@ public:
     raktywna_ksiega akt_ksiega;
     rwsadkor wsad;
 
-    QLabel *Panel_tyt, *Label_mc_rok, *Label_daty_dop, *Label_uwaga, *Label_czekaj;
-    QSpinBox *JE_dzien;
+    QLabel *Panel_tyt, *Label_daty_dop, *Label_uwaga, *Label_czekaj;
     QLineEdit *Edit_dowod, *Edit_opis, *Edit_uwagi, *Edit_uwagi_pit, *Edit_komentarz, *CE_kwota;
     QWidget *Panel_tabela;
     QDateEdit *DateEdit1, *DateEdit2;
@@ -48,13 +46,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    void zamknij(int id);
     bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // A new correction, from the book's choice of the kind of entry; modal.

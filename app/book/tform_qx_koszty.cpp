@@ -234,14 +234,7 @@ QString TForm_QX_koszty::wczytaj_pozycje_rejestru(int id, const QString &domysln
         return domyslna;
     // A re-included row comes in with its amounts negated.
     const int64_t s = id < 1 ? -1 : 1;
-    Edit_dowod->setText(tekst_pola(r, "dowod"));
-    Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
-    Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
-    Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
-    QString uwagi = tekst_pola(r, "uwagi");
-    if (uwagi.isEmpty() && s < 0)
-        uwagi = QStringLiteral("Powtórne zaliczenie");
-    Edit_uwagi->setText(uwagi);
+    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
     // The stored amounts are the deductible ones: shown at 100 %, with the
     // deduction they were posted with beside them.
     const Money n = kwota_pola(r, "netto_koszt") * s, v = kwota_pola(r, "vat_koszt") * s;
@@ -254,13 +247,7 @@ QString TForm_QX_koszty::wczytaj_pozycje_rejestru(int id, const QString &domysln
     for (int i = 0; i < 3; ++i)
         if (odl == i + 1)
             RadioButton[size_t(i)]->setChecked(true);
-    Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
-    Edit_rd->setText(tekst_pola(r, "rd"));
-    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
-    if (!termin.isEmpty())
-        DE_termin->setDate(termin.toQDate());
-    if (!zapl.isEmpty())
-        DE_zapl->setDate(zapl.toQDate());
+    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
     const TDate vat_ = TDate::fromQDate(DE_vat->date());
     const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
     if (!zaku.isEmpty())
@@ -480,11 +467,11 @@ TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_k
 }
 
 TForm_QX_koszty *pokaz_koszty_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                         const registers::rpaczka_dat &daty, int korekta_do_id)
+                                         const rpaczka_dat &daty, int korekta_do_id)
 {
     auto *f = new TForm_QX_koszty(owner);
     f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
+    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
     f->war_rej = war_rej;
     // The docked form's title strip takes the caption it has when docked.
     f->setWindowTitle(QStringLiteral("Rejestr kosztów VAT"));

@@ -1,5 +1,6 @@
 #include "tform_qx_pomoc.h"
 
+#include "klawisze_wpisu_p.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
@@ -401,7 +402,6 @@ bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
 
 bool TForm_QX_pomocniczy::klawisz(QObject *obj, QKeyEvent *e)
 {
-    const bool wChooserze = Form_kontr_wybor->isAncestorOf(qobject_cast<QWidget *>(obj));
     switch (e->key()) {
     case Qt::Key_Escape:
         if (Button_ESC->isEnabled()) {
@@ -416,24 +416,9 @@ bool TForm_QX_pomocniczy::klawisz(QObject *obj, QKeyEvent *e)
             Button_OKClick();
         }
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (wChooserze || qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (wChooserze || (e->modifiers() & Qt::ShiftModifier) || qobject_cast<QComboBox *>(obj)
-            || qobject_cast<QDateEdit *>(obj))
-            return false;
-        if (e->key() == Qt::Key_Down)
-            focusNextChild();
-        else
-            focusPreviousChild();
-        return true;
     default:
-        return false;
+        return przesun_fokus(obj, e, Form_kontr_wybor,
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
     }
 }
 

@@ -576,14 +576,7 @@ void TForm_QX_sprzedaz::wczytaj_pozycje_rejestru(int id, QString &maska)
         return;
     // A re-included row comes in with its amounts negated.
     const int64_t s = id < 1 ? -1 : 1;
-    Edit_dowod->setText(tekst_pola(r, "dowod"));
-    Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
-    Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
-    Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
-    QString uwagi = tekst_pola(r, "uwagi");
-    if (uwagi.isEmpty() && s < 0)
-        uwagi = QStringLiteral("Powtórne zaliczenie");
-    Edit_uwagi->setText(uwagi);
+    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
     const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
     const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
     for (size_t i = 0; i < 3; ++i) {
@@ -601,13 +594,7 @@ void TForm_QX_sprzedaz::wczytaj_pozycje_rejestru(int id, QString &maska)
     RB_V0_tak->setChecked(tekst_pola(r, "art129").startsWith(u'T'));
     RB_3s_tak->setChecked(tekst_pola(r, "tr3str").startsWith(u'T'));
     RB_ptk_tak->setChecked(tekst_pola(r, "art100").startsWith(u'T'));
-    Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
-    Edit_rd->setText(tekst_pola(r, "rd"));
-    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
-    if (!termin.isEmpty())
-        DE_termin->setDate(termin.toQDate());
-    if (!zapl.isEmpty())
-        DE_zapl->setDate(zapl.toQDate());
+    wczytaj_terminy_wiersza(*this, r);
     const TDate zd_zdnia = data_pola(r, "zd_zdnia"), zd_term = data_pola(r, "zd_term");
     if (!zd_zdnia.isEmpty())
         DE_zd_zdnia->setDate(zd_zdnia.toQDate());
@@ -636,12 +623,12 @@ TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktyw
 }
 
 TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                             const registers::rpaczka_dat &daty, int korekta_do_id, int id_rfd)
+                                             const rpaczka_dat &daty, int korekta_do_id, int id_rfd)
 {
     auto *f = new TForm_QX_sprzedaz(owner);
     f->wariant = id_pozvat < 1 ? '3' : '4';
     f->id_rfd = f->wariant == '3' ? id_rfd : 0;
-    f->rejestr = {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
+    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
     f->war_rej = war_rej;
     pokaz_w_rejestrze(*f, wroc_do);
     return f;

@@ -8,7 +8,7 @@
 #include <array>
 #include <optional>
 
-namespace vimo::registers { struct rpaczka_dat; }
+namespace vimo { struct rpaczka_dat; }
 
 class QGroupBox;
 class QRadioButton;
@@ -88,6 +88,6 @@ TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktyw
 // From the sales register: a new row (`id_pozvat` 0), an edit, a
 // correcting or a waiting row; a new row may reduce row `id_rfd`.
 TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                             const registers::rpaczka_dat &daty, int korekta_do_id, int id_rfd = 0);
+                                             const rpaczka_dat &daty, int korekta_do_id, int id_rfd = 0);
 
 } // namespace vimo::ksiega

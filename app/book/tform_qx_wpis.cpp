@@ -1,5 +1,6 @@
 #include "tform_qx_wpis.h"
 
+#include "klawisze_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -777,7 +778,6 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
 
 bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
 {
-    const bool wChooserze = Form_kontr_wybor->isAncestorOf(qobject_cast<QWidget *>(obj));
     switch (e->key()) {
     case Qt::Key_Escape:
         if (Button_ESC->isEnabled()) {
@@ -797,29 +797,14 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
             Button_OKClick();
         }
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (wChooserze || qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    case Qt::Key_Down:
-    case Qt::Key_Up:
-        if (wChooserze || (e->modifiers() & Qt::ShiftModifier) || qobject_cast<QComboBox *>(obj))
-            return false;
-        if (e->key() == Qt::Key_Up && obj == JE_dzien) {
+    default:
+        // Up from the day goes back to the contractor's address.
+        if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier)) {
             Form_kontr_wybor->Edit_adres->setFocus();
             return true;
         }
-        if (qobject_cast<QDateEdit *>(obj) || qobject_cast<QSpinBox *>(obj))
-            return false;
-        if (e->key() == Qt::Key_Down)
-            focusNextChild();
-        else
-            focusPreviousChild();
-        return true;
-    default:
-        return false;
+        return przesun_fokus(obj, e, Form_kontr_wybor,
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
     }
 }
 

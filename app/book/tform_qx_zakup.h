@@ -9,7 +9,7 @@
 
 class QRadioButton;
 
-namespace vimo::registers { struct rpaczka_dat; }
+namespace vimo { struct rpaczka_dat; }
 
 namespace vimo::ksiega {
 
@@ -71,6 +71,6 @@ TForm_QX_zakup *pokaz_zakup(QWidget *owner, QWidget *wroc_do, const raktywna_ksi
 // From the purchase register: a new row (`id_pozvat` 0), an edit, a
 // correcting or a waiting row.
 TForm_QX_zakup *pokaz_zakup_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat, int war_rej,
-                                       const registers::rpaczka_dat &daty, int korekta_do_id);
+                                       const rpaczka_dat &daty, int korekta_do_id);
 
 } // namespace vimo::ksiega

@@ -19,7 +19,7 @@
 
 namespace vimo::ksiega {
 
-TForm_rfd::TForm_rfd(QWidget *owner) : QDialog(owner)
+TForm_rfd::TForm_rfd(QWidget *owner) : DialogDniaKsiegi(owner)
 {
     setObjectName(QStringLiteral("Form_rfd"));
     setWindowTitle(QStringLiteral("Sprzedaż"));
@@ -28,10 +28,6 @@ TForm_rfd::TForm_rfd(QWidget *owner) : QDialog(owner)
     p.setColor(QPalette::Window, qkolor(0xCC9966));
     setPalette(p);
     auto *g = new QGridLayout(this);
-    JE_dzien = new QSpinBox(this);
-    JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
-    JE_dzien->setRange(1, 31);
-    Label_mc_rok = new QLabel(this);
     Edit_dowod = new QLineEdit(this);
     Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
     Edit_dowod->setMaxLength(40);
@@ -45,9 +41,7 @@ TForm_rfd::TForm_rfd(QWidget *owner) : QDialog(owner)
     CB_rfd->setObjectName(QStringLiteral("CB_rfd"));
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
-    auto *dz = new QHBoxLayout;
-    dz->addWidget(JE_dzien);
-    dz->addWidget(Label_mc_rok);
+    auto *dz = wiersz_dnia();
     dz->addStretch();
     g->addWidget(new QLabel(QStringLiteral("Data zdarzenia"), this), 0, 0);
     g->addLayout(dz, 0, 1);
@@ -82,10 +76,7 @@ void TForm_rfd::showEvent(QShowEvent *e)
         return;
     m_pokazana = true;
     Tdm &d = dm();
-    const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
-    JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
-    JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, akt_ksiega.id_ks) : 1);
-    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    ustaw_dzien(min_day, akt_ksiega.id_ks);
     if (d.FBCONNm)
         CB_rfd->setChecked(d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
                                                  QStringLiteral("rfd"), QStringLiteral("N"))
@@ -171,21 +162,6 @@ void TForm_rfd::Button_OKClick()
 void TForm_rfd::Button_ESCClick()
 {
     zamknij(0);
-}
-
-void TForm_rfd::zamknij(int id)
-{
-    m_zamykanieWolne = true;
-    dm().id_return = id;
-    accept();
-}
-
-void TForm_rfd::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)

@@ -1,6 +1,7 @@
 #include "wpis_rejestru_p.h"
 
 #include "tdm.h"
+#include "tform_kontr_wybor.h"
 #include "tform_qx_wpis.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vimo::ksiega {
@@ -155,6 +157,36 @@ jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r)
         const db::Value &v = r.at(0, kolumna.c_str());
         return v.isNull() ? 0 : v.toInt();
     });
+}
+
+TrybRejestru tryb_z_rejestru(int id_pozvat, int war_rej, const rpaczka_dat &daty, int korekta_do_id)
+{
+    return {std::max(id_pozvat, 0), war_rej, korekta_do_id, daty.data1, daty.data2, daty.data_def};
+}
+
+QString wczytaj_naglowek_wiersza(TForm_QX_wpis &f, const db::QueryResult &r, bool powtorne)
+{
+    f.Edit_dowod->setText(tekst_pola(r, "dowod"));
+    f.Form_kontr_wybor->Edit_nazwa->setText(tekst_pola(r, "firma"));
+    f.Form_kontr_wybor->Edit_adres->setText(tekst_pola(r, "adres"));
+    f.Form_kontr_wybor->Edit_NIP->setText(tekst_pola(r, "nip"));
+    QString uwagi = tekst_pola(r, "uwagi");
+    if (uwagi.isEmpty() && powtorne)
+        uwagi = QStringLiteral("Powtórne zaliczenie");
+    f.Edit_uwagi->setText(uwagi);
+    return uwagi;
+}
+
+std::pair<TDate, TDate> wczytaj_terminy_wiersza(TForm_QX_wpis &f, const db::QueryResult &r)
+{
+    f.Edit_uwagi_vat->setText(tekst_pola(r, "uwagi_vat"));
+    f.Edit_rd->setText(tekst_pola(r, "rd"));
+    const TDate termin = data_pola(r, "termin"), zapl = data_pola(r, "data_zapl");
+    if (!termin.isEmpty())
+        f.DE_termin->setDate(termin.toQDate());
+    if (!zapl.isEmpty())
+        f.DE_zapl->setDate(zapl.toQDate());
+    return {termin, zapl};
 }
 
 void zaznacz_w_masce(QString &maska, int poz, bool uzyte)

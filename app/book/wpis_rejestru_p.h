@@ -7,6 +7,8 @@
 
 #include <znaczniki_jpk.h>
 
+#include <utility>
+
 class QDateEdit;
 class QLabel;
 class QWidget;
@@ -56,6 +58,28 @@ TDate data_pola(const db::QueryResult &r, const char *pole);
 DanePowiazane powiazane_z_wiersza(const db::QueryResult &r);
 // The purchase markers the loaded register row carries.
 jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
+// The form of the register for row `id_pozvat` (0: a new row), handed the
+// register's dates; docked by `pokaz_w_rejestrze`.
+TrybRejestru tryb_z_rejestru(int id_pozvat, int war_rej, const rpaczka_dat &daty, int korekta_do_id);
+// Opens form `f` for register row `id_pozvat` (0: a new row, otherwise an
+// edit) and docks it.
+template<class Forma>
+Forma *pokaz_z_rejestru(Forma *f, QWidget *wroc_do, int id_pozvat, int war_rej, const rpaczka_dat &daty,
+                        int korekta_do_id)
+{
+    f->wariant = id_pozvat < 1 ? '3' : '4';
+    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
+    pokaz_w_rejestrze(*f, wroc_do);
+    return f;
+}
+// Puts the document, contractor and remark of a loaded register row into
+// the frame's boxes; a re-included row (`powtorne`) without a remark gets
+// one. Returns the remark shown.
+QString wczytaj_naglowek_wiersza(TForm_QX_wpis &f, const db::QueryResult &r, bool powtorne);
+// Puts the VAT remark, the other document and the due and payment dates
+// of a loaded register row into the frame's boxes (an empty date leaves
+// its box alone). Returns the two dates as stored.
+std::pair<TDate, TDate> wczytaj_terminy_wiersza(TForm_QX_wpis &f, const db::QueryResult &r);
 // Ticks place `poz` (1-based) of a field mask when `uzyte`: a loaded row's
 // field in use must not be cleared by the mask it was stored with. A
 // shorter mask is filled with 'X', as applying it would.

@@ -22,12 +22,7 @@ class TForm_rej;
 
 // The dates an entry form is handed: the span's first and last day and the
 // date it proposes.
-struct rpaczka_dat
-{
-    TDate data1;
-    TDate data2;
-    TDate data_def;
-};
+using rpaczka_dat = vimo::rpaczka_dat;
 
 // What the browser starts that other parts of the program build; the
 // program wires them. Each may be left empty: the button then says the

@@ -1,6 +1,6 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "formularze_rejestru.h"
-#include "okno_glowne_testowe.h"
 #include "tform_qx_sprzedaz.h"
 
 #include <client_dataset.h>
@@ -57,73 +57,22 @@ private:
         QTest::keyClick(e, Qt::Key_Tab);
     }
 
-    // The browser docked in its frame as the program docks it, shown.
-    std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz()
+    // The sales register's browser.
+    static std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz()
     {
-        auto fg = std::make_unique<grids::TForm_grid>();
-        auto *r = new registers::TForm_rej(fg.get(), 1, 3, 3, 0);
-        auto *l = new QVBoxLayout(fg->Panel_dolny);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(r);
-        fg->resize(1200, 700);
-        fg->show();
-        r->show();
-        fg->activateWindow();
-        if (!QTest::qWaitForWindowActive(fg.get()))
-            qWarning("the browser's window is not active");
-        return {std::move(fg), r};
+        return testy::otworz_rejestr(1);
     }
 
-    // The browser waits for the form while its key is handled: the form is
-    // driven from the event loop it waits in. A form never found leaves the
-    // key's wait to the test's time-out.
     static void naFormieSprzedazy(std::function<void(TForm_QX_sprzedaz *)> akcja)
     {
-        auto *t = new QTimer;
-        t->setInterval(20);
-        QObject::connect(t, &QTimer::timeout, t, [t, akcja] {
-            for (QWidget *w : QApplication::allWidgets()) {
-                auto *s = qobject_cast<TForm_QX_sprzedaz *>(w);
-                if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
-                    t->stop();
-                    t->deleteLater();
-                    // Its fields take the focus, and leave it, only in the
-                    // active window.
-                    s->window()->activateWindow();
-                    QTest::qWaitForWindowActive(s->window());
-                    akcja(s);
-                    return;
-                }
-            }
-        });
-        t->start();
+        testy::na_formie<TForm_QX_sprzedaz>(std::move(akcja));
     }
 
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction t(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(t);
-            t.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
-        m_stare = registers::hakiRejestru();
-        registers::HakiRejestru h = m_stare;
-        h.formaWpisu = [](registers::TForm_rej &r, const QString &litera, int id, int, int korekta,
-                          const registers::rpaczka_dat &daty, int war) {
-            return otworz_formularz_rejestru(&r, r.forma_grida, litera, id, korekta, daty, war);
-        };
-        registers::ustawHakiRejestru(h);
+        QVERIFY((m_ks = testy::otworz_ksiege(m_t)) > 0);
+        m_stare = testy::podlacz_formularze_rejestru();
     }
     void cleanup()
     {

@@ -1,6 +1,6 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "formularze_rejestru.h"
-#include "okno_glowne_testowe.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_zakup.h"
 
@@ -62,54 +62,15 @@ private:
         QTest::keyClick(e, Qt::Key_Tab);
     }
 
-    // The browser of register `indeks` for March, docked in its frame as
-    // the program docks it, shown.
-    std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz(int indeks)
+    static std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz(int indeks)
     {
-        auto fg = std::make_unique<grids::TForm_grid>();
-        auto *r = new registers::TForm_rej(fg.get(), indeks, 3, 3, 0);
-        auto *l = new QVBoxLayout(fg->Panel_dolny);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(r);
-        fg->resize(1200, 700);
-        fg->show();
-        r->show();
-        fg->activateWindow();
-        if (!QTest::qWaitForWindowActive(fg.get()))
-            qWarning("the browser's window is not active");
-        return {std::move(fg), r};
+        return testy::otworz_rejestr(indeks);
     }
 
-    // The key of the browser, with the form it opens driven from the event
-    // loop the browser waits in. A form never found leaves the key's wait to
-    // the test's time-out.
     template<class Forma>
     static void klawisz(grids::TForm_grid &fg, Qt::Key k, std::function<void(Forma *)> akcja)
     {
-        auto *t = new QTimer;
-        t->setInterval(20);
-        QObject::connect(t, &QTimer::timeout, t, [t, akcja] {
-            for (QWidget *w : QApplication::allWidgets()) {
-                auto *s = qobject_cast<Forma *>(w);
-                if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
-                    t->stop();
-                    t->deleteLater();
-                    // Its fields take the focus, and leave it, only in the
-                    // active window.
-                    s->window()->activateWindow();
-                    if (!QTest::qWaitForWindowActive(s->window()))
-                        qWarning("the form's window is not active");
-                    akcja(s);
-                    return;
-                }
-            }
-        });
-        t->start();
-        fg.activateWindow();
-        if (!QTest::qWaitForWindowActive(&fg))
-            qWarning("the browser's window is not active");
-        fg.grid->setFocus();
-        QTest::keyClick(fg.grid, k);
+        testy::klawisz_rejestru<Forma>(fg, k, std::move(akcja));
     }
 
     // A purchase posted from the book: row A 200.00 / 46.00, a due date,
@@ -136,28 +97,8 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction t(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(t);
-            t.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
-        m_stare = registers::hakiRejestru();
-        registers::HakiRejestru h = m_stare;
-        h.formaWpisu = [](registers::TForm_rej &r, const QString &litera, int id, int, int korekta,
-                          const registers::rpaczka_dat &daty, int war) {
-            return otworz_formularz_rejestru(&r, r.forma_grida, litera, id, korekta, daty, war);
-        };
-        registers::ustawHakiRejestru(h);
+        QVERIFY((m_ks = testy::otworz_ksiege(m_t)) > 0);
+        m_stare = testy::podlacz_formularze_rejestru();
     }
     void cleanup()
     {

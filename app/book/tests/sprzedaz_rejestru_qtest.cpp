@@ -1,6 +1,6 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "formularze_rejestru.h"
-#include "okno_glowne_testowe.h"
 #include "tform_qx_sprzedaz.h"
 
 #include <client_dataset.h>
@@ -111,54 +111,19 @@ private:
     // the program docks it, shown, the cursor on row `id` (0: the last).
     std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz(int id = 0)
     {
-        auto fg = std::make_unique<grids::TForm_grid>();
-        auto *r = new registers::TForm_rej(fg.get(), 1, 3, 3, 0);
-        auto *l = new QVBoxLayout(fg->Panel_dolny);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(r);
-        fg->resize(1200, 700);
-        fg->show();
-        r->show();
-        fg->activateWindow();
-        if (!QTest::qWaitForWindowActive(fg.get()))
-            qWarning("the browser's window is not active");
+        auto o = testy::otworz_rejestr(1);
         if (id > 0)
-            r->odswiez(id);
-        return {std::move(fg), r};
+            o.second->odswiez(id);
+        return o;
     }
-    // A key of the browser, the form that it opens driven meanwhile.
     static void klawisz(grids::TForm_grid &fg, Qt::Key k, std::function<void(TForm_QX_sprzedaz *)> akcja)
     {
-        naFormieSprzedazy(std::move(akcja));
-        fg.activateWindow();
-        QTest::qWaitForWindowActive(&fg);
-        fg.grid->setFocus();
-        QTest::keyClick(fg.grid, k);
+        testy::klawisz_rejestru<TForm_QX_sprzedaz>(fg, k, std::move(akcja));
     }
 
-    // The browser waits for the form while its key is handled: the form is
-    // driven from the event loop it waits in. A form never found leaves the
-    // key's wait to the test's time-out.
     static void naFormieSprzedazy(std::function<void(TForm_QX_sprzedaz *)> akcja)
     {
-        auto *t = new QTimer;
-        t->setInterval(20);
-        QObject::connect(t, &QTimer::timeout, t, [t, akcja] {
-            for (QWidget *w : QApplication::allWidgets()) {
-                auto *s = qobject_cast<TForm_QX_sprzedaz *>(w);
-                if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
-                    t->stop();
-                    t->deleteLater();
-                    // Its fields take the focus, and leave it, only in the
-                    // active window.
-                    s->window()->activateWindow();
-                    QTest::qWaitForWindowActive(s->window());
-                    akcja(s);
-                    return;
-                }
-            }
-        });
-        t->start();
+        testy::na_formie<TForm_QX_sprzedaz>(std::move(akcja));
     }
     // Closes a form left open by a refused posting; typed amounts ask
     // first, and "No" leaves.
@@ -170,27 +135,8 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction t(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(t);
-            t.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
-        m_stare = registers::hakiRejestru();
-        registers::HakiRejestru h = m_stare;
-        h.formaWpisu = [](registers::TForm_rej &r, const QString &litera, int id, int id_rfd, int korekta,
-                          const registers::rpaczka_dat &daty, int war) {
-            return otworz_formularz_rejestru(&r, r.forma_grida, litera, id, korekta, daty, war, id_rfd);
-        };
-        registers::ustawHakiRejestru(h);
+        QVERIFY(testy::otworz_ksiege(m_t) > 0);
+        m_stare = testy::podlacz_formularze_rejestru();
     }
     void cleanup()
     {

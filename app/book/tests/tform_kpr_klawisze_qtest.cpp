@@ -1,7 +1,7 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "dochod_roczny.h"
 #include "modalne_vdialog.h"
-#include "okno_glowne_testowe.h"
 #include "sumy_ksiegi.h"
 #include "podsumowanie_mcy.h"
 #include "tform_doch_r.h"
@@ -133,18 +133,7 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.zdnr = true;
-        konf.tab_pelna = true;
-        m_ks = m_t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-        m_t.okno->ustawKsiege([this](QWidget *wroc) { pokaz_ksiege_firmy(m_t.okno.get(), wroc); });
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
+        QVERIFY((m_ks = testy::otworz_ksiege(m_t, {.stawki_vat = false, .przegladarka = true, .zdnr = true})) > 0);
     }
     void cleanup()
     {

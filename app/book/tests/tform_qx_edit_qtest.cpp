@@ -1,5 +1,5 @@
 #include "vimo_qtest.h"
-#include "okno_glowne_testowe.h"
+#include "ksiega_testowa.h"
 #include "tform_kpr.h"
 #include "tform_qx_edit.h"
 
@@ -90,17 +90,7 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-        m_t.okno->ustawKsiege([this](QWidget *wroc) { pokaz_ksiege_firmy(m_t.okno.get(), wroc); });
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
+        QVERIFY((m_ks = testy::otworz_ksiege(m_t, {.stawki_vat = false, .przegladarka = true})) > 0);
     }
     void cleanup() { m_t.sprzataj(); }
 

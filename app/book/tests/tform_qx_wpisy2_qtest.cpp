@@ -1,7 +1,7 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
-#include "okno_glowne_testowe.h"
 #include "tform_kpr.h"
 #include "tform_qx_inne.h"
 #include "tform_qx_inwest.h"
@@ -109,21 +109,7 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction t(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(t);
-            t.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
+        QVERIFY((m_ks = testy::otworz_ksiege(m_t)) > 0);
     }
     void cleanup()
     {

@@ -1,7 +1,7 @@
 #include "vimo_qtest.h"
+#include "ksiega_testowa.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
-#include "okno_glowne_testowe.h"
 #include "tform_kpr.h"
 #include "tform_qx_pomoc.h"
 #include "tform_qx_terminy.h"
@@ -106,22 +106,7 @@ private:
 private slots:
     void init()
     {
-        QVERIFY(m_t.przygotuj());
-        {
-            db::Transaction tr(*m_t.dm->FBCONNm);
-            Tdm::zapisz_vat(tr);
-            tr.commit();
-        }
-        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
-        QVERIFY(firma > 0);
-        m_t.dm->firma.id = firma;
-        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
-        konf.tab_pelna = true;
-        m_ks = f().queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-        m_t.okno->ustawKsiege([this](QWidget *wroc) { pokaz_ksiege_firmy(m_t.okno.get(), wroc); });
-        QVERIFY(m_t.pokaz());
-        okres.rok = 2024;
-        okres.mc = 3;
+        QVERIFY((m_ks = testy::otworz_ksiege(m_t, {.przegladarka = true})) > 0);
         m_t.okno->resize(1300, 1000);
     }
     void cleanup()

@@ -1,0 +1,56 @@
+#include "dialog_dnia_ksiegi.h"
+
+#include "tdm.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+
+#include <algorithm>
+
+namespace vimo::ksiega {
+
+DialogDniaKsiegi::DialogDniaKsiegi(QWidget *owner) : QDialog(owner)
+{
+    JE_dzien = new QSpinBox(this);
+    JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
+    JE_dzien->setRange(1, 31);
+    Label_mc_rok = new QLabel(this);
+}
+
+QHBoxLayout *DialogDniaKsiegi::wiersz_dnia()
+{
+    auto *dz = new QHBoxLayout;
+    dz->addWidget(JE_dzien);
+    dz->addWidget(Label_mc_rok);
+    return dz;
+}
+
+int DialogDniaKsiegi::ustaw_dzien(int min_day, int id_ks)
+{
+    Tdm &d = dm();
+    const int ostatni = QDate(okres.rok, okres.mc, 1).daysInMonth();
+    JE_dzien->setRange(std::clamp(min_day, 1, ostatni), ostatni);
+    JE_dzien->setValue(d.FBCONNf ? Tdm::get_last_day_qx(*d.FBCONNf, id_ks) : 1);
+    Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
+    return ostatni;
+}
+
+void DialogDniaKsiegi::zamknij(int id)
+{
+    m_zamykanieWolne = true;
+    dm().id_return = id;
+    accept();
+}
+
+void DialogDniaKsiegi::closeEvent(QCloseEvent *e)
+{
+    if (m_zamykanieWolne)
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+} // namespace vimo::ksiega

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class QCloseEvent;
+class QHBoxLayout;
+class QLabel;
+class QSpinBox;
+
+namespace vimo::ksiega {
+
+// A modal dialog that posts one book row on a day of the open month: the
+// day box with the month beside it, and a close that only the dialog's own
+// buttons perform (the title bar's cross is ignored, so that nothing is
+// left half-entered). Tdm::id_return holds the row posted, or 0.
+class DialogDniaKsiegi : public QDialog
+{
+public:
+    explicit DialogDniaKsiegi(QWidget *owner);
+
+    QSpinBox *JE_dzien;
+    QLabel *Label_mc_rok;
+
+protected:
+    // The day box and the month, for the dialog's layout.
+    QHBoxLayout *wiersz_dnia();
+    // Limits the day to `min_day` .. the month's last day, proposes book
+    // `id_ks`'s last day and shows the month; returns the month's last day.
+    int ustaw_dzien(int min_day, int id_ks);
+    void zamknij(int id);
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool m_zamykanieWolne = false;
+};
+
+} // namespace vimo::ksiega

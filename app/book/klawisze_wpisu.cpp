@@ -1,0 +1,41 @@
+#include "klawisze_wpisu_p.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace vimo::ksiega {
+
+RuchKlawisza ruch_klawisza(const QObject *obj, const QKeyEvent *e, const QWidget *wybor)
+{
+    const auto *w = qobject_cast<const QWidget *>(obj);
+    if (w && wybor && wybor->isAncestorOf(w))
+        return RuchKlawisza::zaden;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return qobject_cast<const QPushButton *>(obj) ? RuchKlawisza::zaden : RuchKlawisza::nastepne;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if ((e->modifiers() & Qt::ShiftModifier) || qobject_cast<const QComboBox *>(obj)
+            || qobject_cast<const QDateEdit *>(obj) || qobject_cast<const QSpinBox *>(obj))
+            return RuchKlawisza::zaden;
+        return e->key() == Qt::Key_Down ? RuchKlawisza::nastepne : RuchKlawisza::poprzednie;
+    default:
+        return RuchKlawisza::zaden;
+    }
+}
+
+bool przesun_fokus(const QObject *obj, const QKeyEvent *e, const QWidget *wybor,
+                   const std::function<void(bool dalej)> &przesun)
+{
+    const RuchKlawisza r = ruch_klawisza(obj, e, wybor);
+    if (r == RuchKlawisza::zaden)
+        return false;
+    przesun(r == RuchKlawisza::nastepne);
+    return true;
+}
+
+} // namespace vimo::ksiega

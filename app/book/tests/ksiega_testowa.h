@@ -1,0 +1,134 @@
+#pragma once
+// How the book's screen tests start: the test main window over a fresh
+// main database with one firm and its book, March 2024 as the period.
+#include "okno_glowne_testowe.h"
+
+#include "formularze_rejestru.h"
+#include "tform_kpr.h"
+
+#include <tdm.h>
+#include <tform_grid.h>
+#include <tform_rej.h>
+
+#include <dbgrid.h>
+#include <vimo/db/db.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace vimo::ksiega::testy {
+
+struct UstawieniaKsiegi
+{
+    bool stawki_vat = true;   // the main database's VAT rates
+    bool przegladarka = false; // the main window's book opens the book browser
+    bool zdnr = false;
+};
+
+// Prepares `t` as above; returns the book's id, 0 when a step failed.
+inline int otworz_ksiege(vimo::testing::OknoGlowneTestowe &t, const UstawieniaKsiegi &u = {})
+{
+    if (!t.przygotuj())
+        return 0;
+    if (u.stawki_vat) {
+        db::Transaction tr(*t.dm->FBCONNm);
+        Tdm::zapisz_vat(tr);
+        tr.commit();
+    }
+    const int firma = t.nowaFirma(QStringLiteral("Firma testowa"));
+    if (firma <= 0)
+        return 0;
+    t.dm->firma.id = firma;
+    if (!t.dm->podlacz_baze_firmy(nullptr).ok)
+        return 0;
+    if (u.zdnr)
+        konf.zdnr = true;
+    konf.tab_pelna = true;
+    const int ks = t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+    if (u.przegladarka)
+        t.okno->ustawKsiege([&t](QWidget *wroc) { pokaz_ksiege_firmy(t.okno.get(), wroc); });
+    if (!t.pokaz())
+        return 0;
+    okres.rok = 2024;
+    okres.mc = 3;
+    return ks;
+}
+
+// Wires the register browsers' F3 and F4 to the book's entry forms as the
+// program does; returns the hooks it replaced, for the test's clean-up.
+inline registers::HakiRejestru podlacz_formularze_rejestru()
+{
+    registers::HakiRejestru stare = registers::hakiRejestru();
+    registers::HakiRejestru h = stare;
+    h.formaWpisu = [](registers::TForm_rej &r, const QString &litera, int id, int id_rfd, int korekta,
+                      const registers::rpaczka_dat &daty, int war) {
+        return otworz_formularz_rejestru(&r, r.forma_grida, litera, id, korekta, daty, war, id_rfd);
+    };
+    registers::ustawHakiRejestru(h);
+    return stare;
+}
+
+// The browser of register `indeks` for March, docked in its frame as the
+// program docks it, shown.
+inline std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz_rejestr(int indeks)
+{
+    auto fg = std::make_unique<grids::TForm_grid>();
+    auto *r = new registers::TForm_rej(fg.get(), indeks, 3, 3, 0);
+    auto *l = new QVBoxLayout(fg->Panel_dolny);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(r);
+    fg->resize(1200, 700);
+    fg->show();
+    r->show();
+    fg->activateWindow();
+    if (!QTest::qWaitForWindowActive(fg.get()))
+        qWarning("the browser's window is not active");
+    return {std::move(fg), r};
+}
+
+// The browser waits for the form while its key is handled: the form is
+// driven from the event loop it waits in. A form never found leaves the
+// key's wait to the test's time-out.
+template<class Forma>
+void na_formie(std::function<void(Forma *)> akcja)
+{
+    auto *t = new QTimer;
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, t, [t, akcja] {
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *s = qobject_cast<Forma *>(w);
+            if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
+                t->stop();
+                t->deleteLater();
+                // Its fields take the focus, and leave it, only in the
+                // active window.
+                s->window()->activateWindow();
+                if (!QTest::qWaitForWindowActive(s->window()))
+                    qWarning("the form's window is not active");
+                akcja(s);
+                return;
+            }
+        }
+    });
+    t->start();
+}
+
+// A key of the browser, the form that it opens driven meanwhile.
+template<class Forma>
+void klawisz_rejestru(grids::TForm_grid &fg, Qt::Key k, std::function<void(Forma *)> akcja)
+{
+    na_formie<Forma>(std::move(akcja));
+    fg.activateWindow();
+    if (!QTest::qWaitForWindowActive(&fg))
+        qWarning("the browser's window is not active");
+    fg.grid->setFocus();
+    QTest::keyClick(fg.grid, k);
+}
+
+} // namespace vimo::ksiega::testy
