@@ -167,44 +167,11 @@ void TForm_QX_zakup::FormShow()
     CB_koszt->parentWidget()->hide();
     cb_niedorej->setChecked(false);
     cb_niedorej->hide();
-    Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
-    setWindowTitle(QStringLiteral("Rejestr zakupu VAT"));
-    pokaz_panel_korekty(*this, korekta, rejestr.war_rej);
-    korekta.DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
-    korekta.DE_zd_term->setDate(rejestr.data_def.toQDate());
-    const bool wzor = wariant == '3' && rejestr.war_rej == 2 && rejestr.korekta_do_id != 0;
-    if (wariant == '4' || wzor) {
-        const int id = wzor ? rejestr.korekta_do_id : rejestr.id_pozvat;
-        // Applying a mask clears what its boxes switch off: the row is
-        // loaded again into the boxes it leaves on.
-        ustaw_pola_wg_maski(wczytaj_pozycje_rejestru(id, maska_pol()));
-        wczytaj_pozycje_rejestru(id, QString());
-        if (wzor) {
-            // The correction refers to the corrected row: its date and due date.
-            const db::QueryResult w = wiersz_rejestru(id);
-            const TDate data = data_pola(w, "data_rej"), termin = data_pola(w, "termin");
-            korekta.DE_zd_zdnia->setDate((data.isEmpty() ? rejestr.data_def : data).toQDate());
-            if (!termin.isEmpty())
-                korekta.DE_zd_term->setDate(termin.toQDate());
-            DE_vat->setDate(rejestr.data_def.toQDate());
-        }
-        // A new correcting row starts without the template's markers.
-        ZakupyAtr = wzor ? jpk::TZakupySet() : znaczniki_zakupu_wiersza(wiersz_rejestru(id));
-    }
-    if (rejestr.war_rej == 2) {
-        CB_oczekuj->setChecked(false);
-        CB_oczekuj->hide();
-    } else if (rejestr.war_rej == 4) {
-        CB_oczekuj->setChecked(true);
-    }
+    pokaz_zakup_w_rejestrze(*this, QStringLiteral("Rejestr zakupu VAT"),
+                            [this](int id, const QString &maska) { return wczytaj_pozycje_rejestru(id, maska); });
     przelicz_kwoty(nullptr);
     pokaz_znaczniki_jpk();
-    if (wariant == '4') {
-        if (rejestr.war_rej == 4)
-            Edit_dowod->setFocus();
-        else
-            DE_vat->setFocus();
-    }
+    fokus_w_rejestrze(*this);
 }
 
 QString TForm_QX_zakup::wczytaj_pozycje_rejestru(int id, const QString &domyslna)

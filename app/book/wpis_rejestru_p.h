@@ -58,6 +58,58 @@ TDate data_pola(const db::QueryResult &r, const char *pole);
 DanePowiazane powiazane_z_wiersza(const db::QueryResult &r);
 // The purchase markers the loaded register row carries.
 jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
+
+// The register side of the purchase and costs forms: the captions, the
+// correcting register's panel, and for an edit or a correction's template
+// the stored row with its markers (`wczytaj(id, mask)` loads it and gives
+// its mask; it runs again after the mask is applied, since applying a mask
+// clears what its boxes switch off); the waiting box as the variant has it.
+template<class Forma, class Wczytaj>
+void pokaz_zakup_w_rejestrze(Forma &f, const QString &tytul, Wczytaj wczytaj)
+{
+    const TrybRejestru &r = f.rejestr;
+    f.Label_tytul->setText(r.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
+    f.setWindowTitle(tytul);
+    pokaz_panel_korekty(f, f.korekta, r.war_rej);
+    f.korekta.DE_zd_zdnia->setDate(r.data_def.toQDate());
+    f.korekta.DE_zd_term->setDate(r.data_def.toQDate());
+    const bool wzor = f.wariant == '3' && r.war_rej == 2 && r.korekta_do_id != 0;
+    if (f.wariant == '4' || wzor) {
+        const int id = wzor ? r.korekta_do_id : r.id_pozvat;
+        f.ustaw_pola_wg_maski(wczytaj(id, f.maska_pol()));
+        wczytaj(id, QString());
+        if (wzor) {
+            // The correction refers to the corrected row: its date and due date.
+            const db::QueryResult w = wiersz_rejestru(id);
+            const TDate data = data_pola(w, "data_rej"), termin = data_pola(w, "termin");
+            f.korekta.DE_zd_zdnia->setDate((data.isEmpty() ? r.data_def : data).toQDate());
+            if (!termin.isEmpty())
+                f.korekta.DE_zd_term->setDate(termin.toQDate());
+            f.DE_vat->setDate(r.data_def.toQDate());
+        }
+        // A new correcting row starts without the template's markers.
+        f.ZakupyAtr = wzor ? jpk::TZakupySet() : znaczniki_zakupu_wiersza(wiersz_rejestru(id));
+    }
+    if (r.war_rej == 2) {
+        f.CB_oczekuj->setChecked(false);
+        f.CB_oczekuj->hide();
+    } else if (r.war_rej == 4) {
+        f.CB_oczekuj->setChecked(true);
+    }
+}
+// An edit starts at the VAT date, or at the document number in the waiting
+// register.
+template<class Forma>
+void fokus_w_rejestrze(Forma &f)
+{
+    if (f.wariant != '4')
+        return;
+    if (f.rejestr.war_rej == 4)
+        f.Edit_dowod->setFocus();
+    else
+        f.DE_vat->setFocus();
+}
+
 // The form of the register for row `id_pozvat` (0: a new row), handed the
 // register's dates; docked by `pokaz_w_rejestrze`.
 TrybRejestru tryb_z_rejestru(int id_pozvat, int war_rej, const rpaczka_dat &daty, int korekta_do_id);
