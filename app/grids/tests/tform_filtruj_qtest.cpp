@@ -21,10 +21,12 @@ namespace {
 // A list frame in miniature: a panel with the grid over a dataset of three rows.
 struct Lista
 {
+    // Declared before the window so that it outlives the grid: closing the
+    // window still asks the grid's header about the rows.
+    ClientDataSet ds;
     QWidget okno;
     QWidget *panel = new QWidget(&okno);
     TJvDBGrid *grid = new TJvDBGrid(panel);
-    ClientDataSet ds;
 
     Lista()
     {
@@ -285,10 +287,10 @@ private slots:
     // choosing it once took the value editor away, so PgDn built "(NAZWA = )".
     void charAndTimeColumnsKeepTheirEditor()
     {
+        ClientDataSet ds; // outlives the grid, as in the list above
         QWidget okno;
         okno.resize(800, 600);
         TJvDBGrid *grid = new TJvDBGrid(&okno);
-        ClientDataSet ds;
         ds.load({{"UKRYTA", TFieldType::ftFixedChar, 1, 0, {}, false},
                  {"NAZWA", TFieldType::ftFixedChar, 40, 0, {}, false},
                  {"GODZ", TFieldType::ftTime, 0, 0, {}, false},
