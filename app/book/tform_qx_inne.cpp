@@ -383,13 +383,7 @@ Zlecenie TForm_QX_TP::zlecenie_formy() const
     const TransakcjePozostale x = dokument();
     Zlecenie z = zlecenie(x);
     if (wariant == '4') {
-        DanePowiazane teraz;
-        teraz.dowod = x.dowod;
-        teraz.firma = x.kontrahent.nazwa;
-        teraz.adres = x.kontrahent.adres;
-        teraz.uwagi = x.uwagi;
-        teraz.termin = x.termin;
-        teraz.zaplata = x.data_zapl;
+        DanePowiazane teraz = powiazane_z_dokumentu(x);
         // Only a book row: the lump-sum register keeps no other transactions.
         dolacz_powiazany(z, m_wczytane, teraz, false);
     }

@@ -414,13 +414,7 @@ Zlecenie TForm_QX_koszty::zlecenie_formy() const
     const KosztyDokument x = dokument();
     Zlecenie z = zlecenie(x);
     if (wariant == '4') {
-        DanePowiazane teraz;
-        teraz.dowod = x.dowod;
-        teraz.firma = x.kontrahent.nazwa;
-        teraz.adres = x.kontrahent.adres;
-        teraz.uwagi = x.uwagi;
-        teraz.termin = x.termin;
-        teraz.zaplata = x.data_zapl;
+        DanePowiazane teraz = powiazane_z_dokumentu(x);
         // The costs form links to a book row only, whatever the firm's kind.
         dolacz_powiazany(z, m_wczytane, teraz, false);
     }

@@ -556,14 +556,8 @@ Zlecenie TForm_QX_sprzedaz::zlecenie_formy() const
     const Sprzedaz x = dokument();
     Zlecenie z = zlecenie(x);
     if (wariant == '4') {
-        DanePowiazane teraz;
-        teraz.dowod = x.dowod;
-        teraz.firma = x.kontrahent.nazwa;
-        teraz.adres = x.kontrahent.adres;
+        DanePowiazane teraz = powiazane_z_dokumentu(x);
         teraz.nip = x.kontrahent.nip;
-        teraz.uwagi = x.uwagi;
-        teraz.termin = x.termin;
-        teraz.zaplata = x.data_zapl;
         dolacz_powiazany(z, m_wczytane, teraz, !dm().firma.zas_og);
     }
     return z;

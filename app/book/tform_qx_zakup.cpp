@@ -343,13 +343,7 @@ Zlecenie TForm_QX_zakup::zlecenie_formy() const
     const Zakup x = dokument();
     Zlecenie z = zlecenie(x);
     if (wariant == '4') {
-        DanePowiazane teraz;
-        teraz.dowod = x.dowod;
-        teraz.firma = x.kontrahent.nazwa;
-        teraz.adres = x.kontrahent.adres;
-        teraz.uwagi = x.uwagi;
-        teraz.termin = x.termin;
-        teraz.zaplata = x.data_zapl;
+        DanePowiazane teraz = powiazane_z_dokumentu(x);
         // A purchase is linked to a book row only, and the book keeps no NIP.
         dolacz_powiazany(z, m_wczytane, teraz, false);
     }

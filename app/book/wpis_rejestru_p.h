@@ -56,6 +56,20 @@ Money kwota_pola(const db::QueryResult &r, const char *pole);
 TDate data_pola(const db::QueryResult &r, const char *pole);
 // What the linked book row shows of the loaded register row.
 DanePowiazane powiazane_z_wiersza(const db::QueryResult &r);
+// What the linked book row would show of the form's document (without the
+// NIP: only the sale's link carries it).
+template<class Dokument>
+DanePowiazane powiazane_z_dokumentu(const Dokument &x)
+{
+    DanePowiazane teraz;
+    teraz.dowod = x.dowod;
+    teraz.firma = x.kontrahent.nazwa;
+    teraz.adres = x.kontrahent.adres;
+    teraz.uwagi = x.uwagi;
+    teraz.termin = x.termin;
+    teraz.zaplata = x.data_zapl;
+    return teraz;
+}
 // The purchase markers the loaded register row carries.
 jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
 
