@@ -9,24 +9,35 @@
 
 // Runs `akcja` on the next modal dialog of type T once it is shown, so that
 // a test can call a routine that blocks in its own modal loop.
+//
+// The dialog must also be the active window: a window becomes active a few
+// events after it is shown, and until then setFocus() sends no focus events,
+// so the fields' enter/leave logic (the line dialog's price arithmetic) never
+// ran when a loaded machine let the timer in first. A dialog that is never
+// activated gets the action after a second anyway.
 template<typename T>
 void naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
 {
     auto *zegar = new QTimer;
     auto *czas = new QElapsedTimer;
+    auto *widoczny = new QElapsedTimer;
     czas->start();
     zegar->setInterval(5);
     QObject::connect(zegar, &QTimer::timeout, [=] {
         T *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (w && w->isVisible()) {
+        if (w && w->isVisible() && !widoczny->isValid())
+            widoczny->start();
+        if (w && w->isVisible() && (w->isActiveWindow() || widoczny->elapsed() > 1000)) {
             zegar->stop();
             zegar->deleteLater();
             delete czas;
+            delete widoczny;
             akcja(w);
         } else if (czas->elapsed() > limitMs) {
             zegar->stop();
             zegar->deleteLater();
             delete czas;
+            delete widoczny;
         }
     });
     zegar->start();
