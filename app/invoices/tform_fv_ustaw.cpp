@@ -200,20 +200,7 @@ TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Zmiana nagłówka faktury"));
     auto *g = new QGridLayout(this);
-    Edit_numer_1 = poleFv(this, "Edit_numer_1", 10);
-    VE_numer_2 = new QSpinBox(this);
-    VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
-    VE_numer_2->setRange(0, 999999999);
-    Edit_numer_3 = poleFv(this, "Edit_numer_3", 10);
-    DE_sprz = dataNagl(this, "DE_sprz");
-    DE_wyst = dataNagl(this, "DE_wyst");
-    DE_termin = dataNagl(this, "DE_termin");
-    Edit_forma = poleFv(this, "Edit_forma", 15);
-    CB_mpp = new QCheckBox(QStringLiteral("MPP"), this);
-    auto *nr = new QHBoxLayout;
-    nr->addWidget(Edit_numer_1);
-    nr->addWidget(VE_numer_2);
-    nr->addWidget(Edit_numer_3);
+    QHBoxLayout *nr = polaNaglowkaFv(*this, dataNagl);
     g->addWidget(new QLabel(QStringLiteral("Nr"), this), 0, 0);
     g->addLayout(nr, 0, 1);
     const std::pair<const char *, QWidget *> wiersze[] = {{"Data sprzedaży", DE_sprz},
