@@ -2,9 +2,12 @@
 // Field makers the invoice screens share.
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace vimo {
 
@@ -48,6 +51,18 @@ QHBoxLayout *polaNaglowkaFv(Forma &f, QDateEdit *(*data)(QWidget *, const char *
     nr->addWidget(f.VE_numer_2);
     nr->addWidget(f.Edit_numer_3);
     return nr;
+}
+
+// How a line's VAT is worked out: from the net or back from the gross.
+inline QGroupBox *grupaWyliczaniaVat(QWidget *rodzic, const QString &tytul, QRadioButton *&wprzod, QRadioButton *&wtyl)
+{
+    auto *g = new QGroupBox(tytul, rodzic);
+    auto *l = new QVBoxLayout(g);
+    wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), g);
+    wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), g);
+    l->addWidget(wprzod);
+    l->addWidget(wtyl);
+    return g;
 }
 
 } // namespace vimo

@@ -298,13 +298,7 @@ TForm_FV_przycisk::TForm_FV_przycisk(QWidget *parent, db::Connection &firma) : Q
     nagl->addWidget(CB_mpp, 0, 4);
     gora->addLayout(nagl);
 
-    auto *gVat = new QGroupBox(QStringLiteral(" Wyliczanie VAT "), this);
-    auto *lv = new QVBoxLayout(gVat);
-    RB_wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), gVat);
-    RB_wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), gVat);
-    lv->addWidget(RB_wprzod);
-    lv->addWidget(RB_wtyl);
-    gora->addWidget(gVat);
+    gora->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Wyliczanie VAT "), RB_wprzod, RB_wtyl));
 
     auto *sumy = new QVBoxLayout;
     Label_netto = new QLabel(this);

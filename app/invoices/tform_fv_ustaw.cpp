@@ -87,13 +87,7 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     l->addWidget(gDane);
 
     auto *dol = new QHBoxLayout;
-    auto *gVat = new QGroupBox(QStringLiteral(" Domyśly sposób wyliczania VAT "), this);
-    auto *lv = new QVBoxLayout(gVat);
-    RB_wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), gVat);
-    RB_wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), gVat);
-    lv->addWidget(RB_wprzod);
-    lv->addWidget(RB_wtyl);
-    dol->addWidget(gVat);
+    dol->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Domyśly sposób wyliczania VAT "), RB_wprzod, RB_wtyl));
     auto *gPl = new QGroupBox(QStringLiteral(" Domyśly sposób płatności "), this);
     auto *lp = new QGridLayout(gPl);
     Edit_forma = poleFv(gPl, "Edit_forma", 15);
