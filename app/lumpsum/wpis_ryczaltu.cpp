@@ -72,6 +72,23 @@ QString blad(const db::DbError &e)
     return QString::fromStdString(e.text());
 }
 
+// Runs a write; a failure of the database or of one of its steps ends it
+// with its text in the result (the transaction, left behind, rolls back).
+template <class Zapis>
+WynikZapisu wykonajZapis(Zapis &&zapis)
+{
+    WynikZapisu w;
+    try {
+        zapis(w);
+        w.ok = true;
+    } catch (const db::DbError &err) {
+        w.text = blad(err);
+    } catch (const std::exception &err) {
+        w.text = QString::fromUtf8(err.what());
+    }
+    return w;
+}
+
 } // namespace
 
 void DatyWpisu::zacznij(const QDate &dzien)
@@ -346,8 +363,7 @@ KolumnyStawek kolumnyStawek(const std::array<Money, 7> &sprzedaz, const std::arr
 
 WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
 {
-    WynikZapisu w;
-    try {
+    return wykonajZapis([&](WynikZapisu &w) {
         db::Transaction t(f);
         const db::QueryResult stary = t.query("SELECT data_rycz, dowod, uwagi FROM rycz WHERE id=:x_id",
                                               db::Params{{"x_id", e.id}});
@@ -388,19 +404,12 @@ WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
             throw std::runtime_error(n.text.toStdString());
         t.commit();
         w.lp = f.queryValue("SELECT lp_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", e.id}}).toInt();
-        w.ok = true;
-    } catch (const db::DbError &err) {
-        w.text = blad(err);
-    } catch (const std::exception &err) {
-        w.text = QString::fromUtf8(err.what());
-    }
-    return w;
+    });
 }
 
 WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &ksiega, int id_rej)
 {
-    WynikZapisu w;
-    try {
+    return wykonajZapis([&](WynikZapisu &) {
         db::Transaction t(f);
         db::Params kt;
         kolumnaTekstu(kt, "skasowany", QStringLiteral("T"));
@@ -428,13 +437,7 @@ WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &
             }
         }
         t.commit();
-        w.ok = true;
-    } catch (const db::DbError &err) {
-        w.text = blad(err);
-    } catch (const std::exception &err) {
-        w.text = QString::fromUtf8(err.what());
-    }
-    return w;
+    });
 }
 
 PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_qx, TDate data_rej)
