@@ -663,6 +663,15 @@ void PolaWaluty::pogrub_daty() const
     }
 }
 
+int8_t PolaWaluty::zapytaj_o_zapis() const
+{
+    const bool conv = przeliczaj->isChecked();
+    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ") + waluta->currentText().trimmed()
+                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
+                                 : QStringLiteral("Czy zarejestrować podane wartości?");
+    return dm().taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+}
+
 void TForm_QX_wpis::Button_walutaClick()
 {
     const PolaWaluty w = pola_waluty();
@@ -843,12 +852,7 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
 void TForm_QX_wpis::Button_OKClick()
 {
     Tdm &d = dm();
-    const bool conv = CB_waluta->isChecked();
-    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ")
-                                       + ComboBox_waluta->currentText().trimmed()
-                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
-                                 : QStringLiteral("Czy zarejestrować podane wartości?");
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+    const int8_t o = pola_waluty().zapytaj_o_zapis();
     if (o == 2) {
         zamknij(0);
         return;

@@ -53,6 +53,9 @@ struct PolaWaluty
     bool zakoncz(bool przeliczaj_wg_kursu, const QString &blad) const;
     // A rate date set by hand is shown bold: it no longer follows the entry.
     void pogrub_daty() const;
+    // "Podejmij decyzję" before the save, naming the currency when the box
+    // converts: 1 saves, 2 closes the form, anything else goes back to it.
+    int8_t zapytaj_o_zapis() const;
 };
 
 // What the entry forms of the book share: the docked contractor chooser,

@@ -651,11 +651,7 @@ void TForm_QX_ryczalt::Button_OKClick()
         CE_ent_val = kwotaZ(e);
     }
     Tdm &d = dm();
-    const bool conv = CB_waluta->isChecked();
-    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ") + ComboBox_waluta->currentText()
-                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
-                                 : QStringLiteral("Czy zarejestrować podane wartości?");
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+    const int8_t o = pola_waluty().zapytaj_o_zapis();
     if (o == 2) {
         zamknij(0);
         return;
