@@ -53,6 +53,22 @@ QHBoxLayout *polaNaglowkaFv(Forma &f, QDateEdit *(*data)(QWidget *, const char *
     return nr;
 }
 
+// An invoice dialog's save and cancel buttons in a row of their own
+// (`Button_OK` captioned `ok`, "Anuluj [Esc]"), pushed to the right when
+// `doPrawej`.
+template <class Dialog>
+QHBoxLayout *przyciskiFv(Dialog &d, const QString &ok, bool doPrawej)
+{
+    auto *r = new QHBoxLayout;
+    d.Button_OK = d.przycisk(ok, &d);
+    d.Button_esc = d.przycisk(QStringLiteral("Anuluj [Esc]"), &d);
+    if (doPrawej)
+        r->addStretch();
+    r->addWidget(d.Button_OK);
+    r->addWidget(d.Button_esc);
+    return r;
+}
+
 // How a line's VAT is worked out: from the net or back from the gross.
 inline QGroupBox *grupaWyliczaniaVat(QWidget *rodzic, const QString &tytul, QRadioButton *&wprzod, QRadioButton *&wtyl)
 {

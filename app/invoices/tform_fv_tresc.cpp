@@ -109,13 +109,7 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wp
         g->addWidget(pole, w++, 1);
     }
     Edit_nazwa->setMinimumWidth(300);
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    g->addLayout(przyciski, w, 0, 1, 2);
+    g->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), true), w, 0, 1, 2);
     auto *obs = new ObserwatorPola(this);
     for (QLineEdit *e : {Edit_vat, CE_cn, CE_cb, CE_ilosc})
         e->installEventFilter(obs);
@@ -246,12 +240,7 @@ TForm_FV_F9::TForm_FV_F9(QWidget *owner) : VDialog(owner)
     CB_typ->lineEdit()->setMaxLength(20);
     CB_typ->setCurrentIndex(0);
     l->addWidget(CB_typ);
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    l->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), false));
     connect(CB_typ, &QComboBox::editTextChanged, this,
             [this](const QString &t) { Button_OK->setEnabled(!t.trimmed().isEmpty()); });
     connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });

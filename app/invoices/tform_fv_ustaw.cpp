@@ -109,13 +109,7 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     dol->addWidget(gRc);
     l->addLayout(dol);
 
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    l->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), true));
     connect(Button_OK, &QPushButton::clicked, this, &TForm_RV_ustaw::Button_OKClick);
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
 }
@@ -207,12 +201,7 @@ TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
         g->addWidget(pole, w++, 1);
     }
     g->addWidget(CB_mpp, w++, 1);
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    g->addLayout(przyciski, w, 0, 1, 2);
+    g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, [this] {
         for (QDateEdit *d : {DE_sprz, DE_wyst, DE_termin})
             d->interpretText();
@@ -254,12 +243,7 @@ TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : VDialog(owner)
         g->addWidget(pole, w++, 1);
         pole->setMinimumWidth(420);
     }
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    g->addLayout(przyciski, w, 0, 1, 2);
+    g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
 }
