@@ -17,6 +17,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 namespace vimo {
 
 namespace {
@@ -114,16 +117,31 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
 }
 
+namespace {
+
+// The settings' texts and the edits that hold them.
+std::array<std::pair<QLineEdit *, QString rfv_konf::*>, 11> polaUstawien(const TForm_RV_ustaw &f)
+{
+    return {{{f.Edit_nazwa, &rfv_konf::nazwa},
+             {f.Edit_adres, &rfv_konf::adres},
+             {f.Edit_nazwisko, &rfv_konf::nazwisko},
+             {f.Edit_miasto, &rfv_konf::miasto},
+             {f.Edit_konto1, &rfv_konf::konto1},
+             {f.Edit_konto2, &rfv_konf::konto2},
+             {f.Edit_konto3, &rfv_konf::konto3},
+             {f.Edit_forma, &rfv_konf::forma},
+             {f.Edit_rc_1, &rfv_konf::vat_rc_1},
+             {f.Edit_rc_2, &rfv_konf::vat_rc_2},
+             {f.Edit_rc_3, &rfv_konf::vat_rc_3}}};
+}
+
+} // namespace
+
 void TForm_RV_ustaw::ustaw(const rfv_konf &k)
 {
     konf_fv = k;
-    Edit_nazwa->setText(k.nazwa);
-    Edit_adres->setText(k.adres);
-    Edit_nazwisko->setText(k.nazwisko);
-    Edit_miasto->setText(k.miasto);
-    Edit_konto1->setText(k.konto1);
-    Edit_konto2->setText(k.konto2);
-    Edit_konto3->setText(k.konto3);
+    for (const auto &[e, pole] : polaUstawien(*this))
+        e->setText(k.*pole);
     if (k.konto3 == k.konto)
         RB3->setChecked(true);
     else if (k.konto2 == k.konto)
@@ -131,30 +149,17 @@ void TForm_RV_ustaw::ustaw(const rfv_konf &k)
     else
         RB1->setChecked(true);
     (k.wprzod ? RB_wprzod : RB_wtyl)->setChecked(true);
-    Edit_forma->setText(k.forma);
     VE_dni->setValue(k.dni);
-    Edit_rc_1->setText(k.vat_rc_1);
-    Edit_rc_2->setText(k.vat_rc_2);
-    Edit_rc_3->setText(k.vat_rc_3);
 }
 
 rfv_konf TForm_RV_ustaw::odczytaj() const
 {
     rfv_konf k;
-    k.nazwa = Edit_nazwa->text();
-    k.adres = Edit_adres->text();
-    k.nazwisko = Edit_nazwisko->text();
-    k.miasto = Edit_miasto->text();
-    k.konto1 = Edit_konto1->text();
-    k.konto2 = Edit_konto2->text();
-    k.konto3 = Edit_konto3->text();
+    for (const auto &[e, pole] : polaUstawien(*this))
+        k.*pole = e->text();
     k.konto = RB2->isChecked() ? k.konto2 : RB3->isChecked() ? k.konto3 : k.konto1;
     k.wprzod = RB_wprzod->isChecked();
-    k.forma = Edit_forma->text();
     k.dni = VE_dni->value();
-    k.vat_rc_1 = Edit_rc_1->text();
-    k.vat_rc_2 = Edit_rc_2->text();
-    k.vat_rc_3 = Edit_rc_3->text();
     return k;
 }
 
