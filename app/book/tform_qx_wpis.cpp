@@ -254,33 +254,7 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     GroupBox_waluta->setObjectName(QStringLiteral("GroupBox_waluta"));
     QGroupBox *waluta = GroupBox_waluta;
     auto *lw = new QGridLayout(waluta);
-    ComboBox_waluta = new QComboBox(waluta);
-    ComboBox_waluta->setObjectName(QStringLiteral("ComboBox_waluta"));
-    ComboBox_waluta->setEditable(true);
-    ComboBox_waluta->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("CHF"), QStringLiteral("GBP"),
-                               QStringLiteral("USD"), QStringLiteral("DKK"), QStringLiteral("ISK"), QStringLiteral("HUF"),
-                               QStringLiteral("CZK"), QStringLiteral("UAH"), QStringLiteral("NOK"), QStringLiteral("HRK"),
-                               QStringLiteral("RON"), QStringLiteral("BGN"), QStringLiteral("TRY"), QStringLiteral("RUB"),
-                               QStringLiteral("JPY"), QStringLiteral("CNY")});
-    ComboBox_waluta->setCurrentText(QStringLiteral("EUR"));
-    VE_waluta_przelicznik = new QSpinBox(waluta);
-    VE_waluta_przelicznik->setObjectName(QStringLiteral("VE_waluta_przelicznik"));
-    VE_waluta_przelicznik->setRange(1, 100000);
-    CE_waluta_qx = new QLineEdit(QStringLiteral("1,0000"), waluta);
-    CE_waluta_qx->setObjectName(QStringLiteral("CE_waluta_qx"));
-    CE_waluta_rej = new QLineEdit(QStringLiteral("1,0000"), waluta);
-    CE_waluta_rej->setObjectName(QStringLiteral("CE_waluta_rej"));
-    DE_zdnia_qx = nowaData(waluta, "DE_zdnia_qx");
-    DE_zdnia_rej = nowaData(waluta, "DE_zdnia_rej");
-    CB_waluta = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"), waluta);
-    CB_waluta->setObjectName(QStringLiteral("CB_waluta"));
-    Button_waluta = new QPushButton(QStringLiteral("Pobierz kurs"), waluta);
-    Button_waluta->setObjectName(QStringLiteral("Button_waluta"));
-    Button_waluta_suma = new QPushButton(QStringLiteral("Suma wg podanego kursu"), waluta);
-    Button_waluta_suma->setObjectName(QStringLiteral("Button_waluta_suma"));
-    Label_czekaj = new QLabel(QStringLiteral("Czekaj..."), waluta);
-    Label_czekaj->setObjectName(QStringLiteral("Label_czekaj"));
-    Label_czekaj->hide();
+    pola_waluty().utworz(waluta);
     lw->addWidget(ComboBox_waluta, 0, 0);
     lw->addWidget(VE_waluta_przelicznik, 1, 0);
     lw->addWidget(new QLabel(QStringLiteral("KPR"), waluta), 0, 1);
@@ -555,11 +529,7 @@ void TForm_QX_wpis::ustaw_daty_kursu()
 void TForm_QX_wpis::kurs_recznie()
 {
     podstaw_date_kursu = false;
-    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej}) {
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-    }
+    pola_waluty().pogrub_daty();
 }
 
 void TForm_QX_wpis::pokaz_date_vat()
@@ -612,35 +582,106 @@ bool TForm_QX_wpis::klawisz_daty(QDateEdit *de, QKeyEvent *e)
     return false;
 }
 
+PolaWaluty TForm_QX_wpis::pola_waluty()
+{
+    return {ComboBox_waluta, VE_waluta_przelicznik, CE_waluta_qx, CE_waluta_rej, DE_zdnia_qx,
+            DE_zdnia_rej,    CB_waluta,             Button_waluta, Button_waluta_suma, Label_czekaj};
+}
+
+void PolaWaluty::utworz(QWidget *grupa) const
+{
+    waluta = new QComboBox(grupa);
+    waluta->setObjectName(QStringLiteral("ComboBox_waluta"));
+    waluta->setEditable(true);
+    waluta->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("CHF"), QStringLiteral("GBP"),
+                      QStringLiteral("USD"), QStringLiteral("DKK"), QStringLiteral("ISK"), QStringLiteral("HUF"),
+                      QStringLiteral("CZK"), QStringLiteral("UAH"), QStringLiteral("NOK"), QStringLiteral("HRK"),
+                      QStringLiteral("RON"), QStringLiteral("BGN"), QStringLiteral("TRY"), QStringLiteral("RUB"),
+                      QStringLiteral("JPY"), QStringLiteral("CNY")});
+    waluta->setCurrentText(QStringLiteral("EUR"));
+    przelicznik = new QSpinBox(grupa);
+    przelicznik->setObjectName(QStringLiteral("VE_waluta_przelicznik"));
+    przelicznik->setRange(1, 100000);
+    kurs_qx = new QLineEdit(QStringLiteral("1,0000"), grupa);
+    kurs_qx->setObjectName(QStringLiteral("CE_waluta_qx"));
+    kurs_rej = new QLineEdit(QStringLiteral("1,0000"), grupa);
+    kurs_rej->setObjectName(QStringLiteral("CE_waluta_rej"));
+    zdnia_qx = nowaData(grupa, "DE_zdnia_qx");
+    zdnia_rej = nowaData(grupa, "DE_zdnia_rej");
+    przeliczaj = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"), grupa);
+    przeliczaj->setObjectName(QStringLiteral("CB_waluta"));
+    pobierz = new QPushButton(QStringLiteral("Pobierz kurs"), grupa);
+    pobierz->setObjectName(QStringLiteral("Button_waluta"));
+    suma = new QPushButton(QStringLiteral("Suma wg podanego kursu"), grupa);
+    suma->setObjectName(QStringLiteral("Button_waluta_suma"));
+    czekaj = new QLabel(QStringLiteral("Czekaj..."), grupa);
+    czekaj->setObjectName(QStringLiteral("Label_czekaj"));
+    czekaj->hide();
+}
+
+QString PolaWaluty::zacznij() const
+{
+    czekaj->setText(QStringLiteral("Czekaj..."));
+    czekaj->show();
+    czekaj->repaint();
+    return waluta->currentText().trimmed().toUpper();
+}
+
+void PolaWaluty::wpisz(const rwaluta_info &qx, const rwaluta_info &rej) const
+{
+    if (qx.ok) {
+        kurs_qx->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), qx.kurs));
+        zdnia_qx->setDate(qx.zdnia.toQDate());
+    }
+    if (rej.ok) {
+        przelicznik->setValue(std::max(1, rej.przelicznik));
+        waluta->setCurrentText(rej.waluta);
+        kurs_rej->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), rej.kurs));
+        zdnia_rej->setDate(rej.zdnia.toQDate());
+    }
+}
+
+bool PolaWaluty::zakoncz(bool przeliczaj_wg_kursu, const QString &blad) const
+{
+    przeliczaj->setChecked(przeliczaj_wg_kursu);
+    if (!blad.isEmpty()) {
+        czekaj->setText(QStringLiteral("*BŁĄD*"));
+        dm().pokaz_info(pobierz, QStringLiteral("UWAGA"), QStringLiteral("Błąd pobierania kursu"), blad, clYellow,
+                        clBlack);
+        return false;
+    }
+    czekaj->hide();
+    return true;
+}
+
+void PolaWaluty::pogrub_daty() const
+{
+    for (QDateEdit *e : {zdnia_qx, zdnia_rej}) {
+        QFont f = e->font();
+        f.setBold(true);
+        e->setFont(f);
+    }
+}
+
+int8_t PolaWaluty::zapytaj_o_zapis() const
+{
+    const bool conv = przeliczaj->isChecked();
+    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ") + waluta->currentText().trimmed()
+                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
+                                 : QStringLiteral("Czy zarejestrować podane wartości?");
+    return dm().taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+}
+
 void TForm_QX_wpis::Button_walutaClick()
 {
-    Label_czekaj->setText(QStringLiteral("Czekaj..."));
-    Label_czekaj->show();
-    Label_czekaj->repaint();
-    const QString kod = ComboBox_waluta->currentText().trimmed().toUpper();
-    const PobraneKursy p = pobierz_kursy(&uslugi::get_kurs, kod, TDate::fromQDate(DE_zdnia_qx->date()),
+    const PolaWaluty w = pola_waluty();
+    const PobraneKursy p = pobierz_kursy(&uslugi::get_kurs, w.zacznij(), TDate::fromQDate(DE_zdnia_qx->date()),
                                          TDate::fromQDate(DE_zdnia_rej->date()), wariant == 'K');
     m_ustawiamKursy = true;
-    if (p.kpr.ok) {
-        CE_waluta_qx->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.kpr.kurs));
-        DE_zdnia_qx->setDate(p.kpr.zdnia.toQDate());
-    }
-    if (p.rej.ok) {
-        VE_waluta_przelicznik->setValue(std::max(1, p.rej.przelicznik));
-        ComboBox_waluta->setCurrentText(p.rej.waluta);
-        CE_waluta_rej->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.rej.kurs));
-        DE_zdnia_rej->setDate(p.rej.zdnia.toQDate());
-    }
+    w.wpisz(p.kpr, p.rej);
     m_ustawiamKursy = false;
-    CB_waluta->setChecked(p.przeliczaj);
-    if (!p.blad.isEmpty()) {
-        Label_czekaj->setText(QStringLiteral("*BŁĄD*"));
-        dm().pokaz_info(Button_waluta, QStringLiteral("UWAGA"), QStringLiteral("Błąd pobierania kursu"), p.blad, clYellow,
-                        clBlack);
-        return;
-    }
-    Label_czekaj->hide();
-    podstaw_date_kursu = false;
+    if (w.zakoncz(p.przeliczaj, p.blad))
+        podstaw_date_kursu = false;
 }
 
 void TForm_QX_wpis::Button_waluta_sumaClick()
@@ -811,12 +852,7 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
 void TForm_QX_wpis::Button_OKClick()
 {
     Tdm &d = dm();
-    const bool conv = CB_waluta->isChecked();
-    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ")
-                                       + ComboBox_waluta->currentText().trimmed()
-                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
-                                 : QStringLiteral("Czy zarejestrować podane wartości?");
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+    const int8_t o = pola_waluty().zapytaj_o_zapis();
     if (o == 2) {
         zamknij(0);
         return;

@@ -24,8 +24,39 @@ namespace vimo {
 class TForm_kontr_wybor;
 
 namespace printing { struct rpozycja; }
+struct rwaluta_info;
 
 namespace ksiega {
+
+// The controls of the currency group (" Waluta / kurs "), bound to a form's
+// own members: the book's entry forms and the lump-sum entry form make and
+// fill them alike and lay them out each its own way.
+struct PolaWaluty
+{
+    QComboBox *&waluta;
+    QSpinBox *&przelicznik;
+    QLineEdit *&kurs_qx, *&kurs_rej;
+    QDateEdit *&zdnia_qx, *&zdnia_rej;
+    QCheckBox *&przeliczaj;
+    QPushButton *&pobierz, *&suma;
+    QLabel *&czekaj;
+
+    // Made as children of `grupa` in the order Tab takes them; with no
+    // `grupa`, the caller's layout parents them, and its order holds.
+    void utworz(QWidget *grupa) const;
+    // "Pobierz kurs" pressed: "Czekaj..." while it asks; the currency's code.
+    QString zacznij() const;
+    // The rate and its day of each side that got one.
+    void wpisz(const rwaluta_info &qx, const rwaluta_info &rej) const;
+    // The fetch over: the box ticked as it says, the error shown; false on
+    // an error.
+    bool zakoncz(bool przeliczaj_wg_kursu, const QString &blad) const;
+    // A rate date set by hand is shown bold: it no longer follows the entry.
+    void pogrub_daty() const;
+    // "Podejmij decyzję" before the save, naming the currency when the box
+    // converts: 1 saves, 2 closes the form, anything else goes back to it.
+    int8_t zapytaj_o_zapis() const;
+};
 
 // What the entry forms of the book share: the docked contractor chooser,
 // the day, number, description, dates, remarks and currency, the field
@@ -188,6 +219,7 @@ private:
     void pokaz_date_vat();
     void ustaw_daty_kursu();
     void kurs_recznie();
+    PolaWaluty pola_waluty();
     bool klawisz_daty(QDateEdit *de, QKeyEvent *e);
     void opuszczono_date(DataDodatkowa &d);
     std::vector<DataDodatkowa> m_daty;

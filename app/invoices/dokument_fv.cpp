@@ -34,6 +34,23 @@ Wynik bladZapisu(const char *linia1, const std::exception &e)
     return w;
 }
 
+// One statement in a transaction of its own; when it fails, the result
+// says `linia1` and why.
+Wynik jednaZmiana(db::Connection &c, std::string_view sql, const db::Params &p, const char *linia1)
+{
+    db::Transaction t(c);
+    try {
+        t.execute(sql, p);
+        t.commit();
+    } catch (const std::exception &e) {
+        t.rollback();
+        return bladZapisu(linia1, e);
+    }
+    Wynik w;
+    w.ok = true;
+    return w;
+}
+
 } // namespace
 
 Money cenaBrutto(Money cn, const QString &stvatc)
@@ -95,32 +112,13 @@ Wynik zapiszLinieTresci(db::Connection &c, Linia &l)
 
 Wynik usunLinieTresci(db::Connection &c, int64_t id)
 {
-    Wynik w;
-    db::Transaction t(c);
-    try {
-        t.execute("DELETE FROM fv_tresc WHERE id=:x_id", {{"x_id", id}});
-        t.commit();
-        w.ok = true;
-    } catch (const std::exception &e) {
-        t.rollback();
-        return bladZapisu("Kasowanie zakończone błędem", e);
-    }
-    return w;
+    return jednaZmiana(c, "DELETE FROM fv_tresc WHERE id=:x_id", {{"x_id", id}}, "Kasowanie zakończone błędem");
 }
 
 Wynik ustawIloscTresci(db::Connection &c, int64_t id, Money ilosc)
 {
-    Wynik w;
-    db::Transaction t(c);
-    try {
-        t.execute("UPDATE fv_tresc SET ilosc=:x_il WHERE id=:x_id", {{"x_il", ilosc.toDouble()}, {"x_id", id}});
-        t.commit();
-        w.ok = true;
-    } catch (const std::exception &e) {
-        t.rollback();
-        return bladZapisu("Wystąpił błąd zapisu do tabeli", e);
-    }
-    return w;
+    return jednaZmiana(c, "UPDATE fv_tresc SET ilosc=:x_il WHERE id=:x_id", {{"x_il", ilosc.toDouble()}, {"x_id", id}},
+                       "Wystąpił błąd zapisu do tabeli");
 }
 
 Wynik sprawdzZatwierdzenie(const Faktura &f)
@@ -151,50 +149,38 @@ QStringList symboleOdwrotne(const rfv_konf &k)
 
 Wynik zmienNaglowek(db::Connection &c, int64_t id, const Naglowek &n)
 {
-    Wynik w;
-    db::Transaction t(c);
-    try {
-        t.execute("UPDATE fv_lista SET numer1=:x_n1, numer2=:x_n2, numer3=:x_n3, forma=:x_forma, data_fv=:x_dfv,"
-                  " data_wyst=:x_dw, termin=:x_term, mpp=:x_mpp WHERE id=:x_id",
-                  {{"x_n1", n.numer1.left(10).toStdString()},
-                   {"x_n2", n.numer2},
-                   {"x_n3", n.numer3.left(10).toStdString()},
-                   {"x_forma", n.forma.left(15).toStdString()},
-                   {"x_dfv", dokData(n.data_fv)},
-                   {"x_dw", dokData(n.data_wyst)},
-                   {"x_term", dokData(n.termin)},
-                   {"x_mpp", n.mpp ? 1 : 0},
-                   {"x_id", id}});
-        t.commit();
-        w.ok = true;
+    Wynik w = jednaZmiana(c,
+                          "UPDATE fv_lista SET numer1=:x_n1, numer2=:x_n2, numer3=:x_n3, forma=:x_forma, data_fv=:x_dfv,"
+                          " data_wyst=:x_dw, termin=:x_term, mpp=:x_mpp WHERE id=:x_id",
+                          {{"x_n1", n.numer1.left(10).toStdString()},
+                           {"x_n2", n.numer2},
+                           {"x_n3", n.numer3.left(10).toStdString()},
+                           {"x_forma", n.forma.left(15).toStdString()},
+                           {"x_dfv", dokData(n.data_fv)},
+                           {"x_dw", dokData(n.data_wyst)},
+                           {"x_term", dokData(n.termin)},
+                           {"x_mpp", n.mpp ? 1 : 0},
+                           {"x_id", id}},
+                          "Problem z zapisem");
+    if (w.ok)
         w.id = id;
-    } catch (const std::exception &e) {
-        t.rollback();
-        return bladZapisu("Problem z zapisem", e);
-    }
     return w;
 }
 
 Wynik zmienNabywce(db::Connection &c, int64_t id, const Naglowek &n)
 {
-    Wynik w;
-    db::Transaction t(c);
-    try {
-        t.execute("UPDATE fv_lista SET nabywca_nip=:x_nip, nabywca_nzw=:x_nzw, cd_nabywca_nzw=:x_cdn,"
-                  " nabywca_adr=:x_adr, cd_nabywca_adr=:x_cda WHERE id=:x_id",
-                  {{"x_nip", n.nabywca_nip.left(15).toStdString()},
-                   {"x_nzw", n.nabywca_nzw.left(50).toStdString()},
-                   {"x_cdn", n.cd_nabywca_nzw.left(100).toStdString()},
-                   {"x_adr", n.nabywca_adr.left(50).toStdString()},
-                   {"x_cda", n.cd_nabywca_adr.left(100).toStdString()},
-                   {"x_id", id}});
-        t.commit();
-        w.ok = true;
+    Wynik w = jednaZmiana(c,
+                          "UPDATE fv_lista SET nabywca_nip=:x_nip, nabywca_nzw=:x_nzw, cd_nabywca_nzw=:x_cdn,"
+                          " nabywca_adr=:x_adr, cd_nabywca_adr=:x_cda WHERE id=:x_id",
+                          {{"x_nip", n.nabywca_nip.left(15).toStdString()},
+                           {"x_nzw", n.nabywca_nzw.left(50).toStdString()},
+                           {"x_cdn", n.cd_nabywca_nzw.left(100).toStdString()},
+                           {"x_adr", n.nabywca_adr.left(50).toStdString()},
+                           {"x_cda", n.cd_nabywca_adr.left(100).toStdString()},
+                           {"x_id", id}},
+                          "Problem z zapisem");
+    if (w.ok)
         w.id = id;
-    } catch (const std::exception &e) {
-        t.rollback();
-        return bladZapisu("Problem z zapisem", e);
-    }
     return w;
 }
 

@@ -1,7 +1,13 @@
 #pragma once
 // Field makers the invoice screens share.
+#include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace vimo {
 
@@ -21,6 +27,58 @@ inline QDateEdit *dataFv(QWidget *rodzic, const char *nazwa)
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     e->setCalendarPopup(true);
     return e;
+}
+
+// The invoice header's fields (number in three parts, the three dates, the
+// payment form, MPP) made on `f`, the document's lower panel or the
+// header-correction dialog, each of which lays them out its own way;
+// `data` makes a date field. Returns the number's three parts in a row.
+template <class Forma>
+QHBoxLayout *polaNaglowkaFv(Forma &f, QDateEdit *(*data)(QWidget *, const char *))
+{
+    f.Edit_numer_1 = poleFv(&f, "Edit_numer_1", 10);
+    f.VE_numer_2 = new QSpinBox(&f);
+    f.VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
+    f.VE_numer_2->setRange(0, 999999999);
+    f.Edit_numer_3 = poleFv(&f, "Edit_numer_3", 10);
+    f.DE_sprz = data(&f, "DE_sprz");
+    f.DE_wyst = data(&f, "DE_wyst");
+    f.DE_termin = data(&f, "DE_termin");
+    f.Edit_forma = poleFv(&f, "Edit_forma", 15);
+    f.CB_mpp = new QCheckBox(QStringLiteral("MPP"), &f);
+    auto *nr = new QHBoxLayout;
+    nr->addWidget(f.Edit_numer_1);
+    nr->addWidget(f.VE_numer_2);
+    nr->addWidget(f.Edit_numer_3);
+    return nr;
+}
+
+// An invoice dialog's save and cancel buttons in a row of their own
+// (`Button_OK` captioned `ok`, "Anuluj [Esc]"), pushed to the right when
+// `doPrawej`.
+template <class Dialog>
+QHBoxLayout *przyciskiFv(Dialog &d, const QString &ok, bool doPrawej)
+{
+    auto *r = new QHBoxLayout;
+    d.Button_OK = d.przycisk(ok, &d);
+    d.Button_esc = d.przycisk(QStringLiteral("Anuluj [Esc]"), &d);
+    if (doPrawej)
+        r->addStretch();
+    r->addWidget(d.Button_OK);
+    r->addWidget(d.Button_esc);
+    return r;
+}
+
+// How a line's VAT is worked out: from the net or back from the gross.
+inline QGroupBox *grupaWyliczaniaVat(QWidget *rodzic, const QString &tytul, QRadioButton *&wprzod, QRadioButton *&wtyl)
+{
+    auto *g = new QGroupBox(tytul, rodzic);
+    auto *l = new QVBoxLayout(g);
+    wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), g);
+    wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), g);
+    l->addWidget(wprzod);
+    l->addWidget(wtyl);
+    return g;
 }
 
 } // namespace vimo

@@ -81,6 +81,16 @@ void pustaPozycja(QWidget *w)
     dm().pokaz_info(w, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"), QString(), clMoneyGreen, clBlack);
 }
 
+// After a header or buyer correction: a failed one is shown, and the list,
+// read again, stands on the invoice.
+void poKorekcie(TForm_FV_lista &l, const faktury::Wynik &r, int64_t id)
+{
+    if (!r.ok)
+        dm().pokaz_info(&l, r.tytul, r.linia1, r.linia2, clRed, kolory::clWhite);
+    l.odswiez(double(id));
+    l.forma_grida->grid->setFocus();
+}
+
 } // namespace
 
 TForm_FV_lista::TForm_FV_lista(grids::TForm_grid *frame, db::Connection &firma, int rok)
@@ -360,11 +370,7 @@ void TForm_FV_lista::Button_naglowekClick()
     n.data_wyst = data(f.DE_wyst);
     n.termin = data(f.DE_termin);
     n.mpp = f.CB_mpp->isChecked();
-    const faktury::Wynik r = faktury::zmienNaglowek(m_firma, id, n);
-    if (!r.ok)
-        dm().pokaz_info(this, r.tytul, r.linia1, r.linia2, clRed, kolory::clWhite);
-    odswiez(double(id));
-    forma_grida->grid->setFocus();
+    poKorekcie(*this, faktury::zmienNaglowek(m_firma, id, n), id);
 }
 
 void TForm_FV_lista::Button_nabywcaClick()
@@ -387,11 +393,7 @@ void TForm_FV_lista::Button_nabywcaClick()
     n.nabywca_adr = f.Edit_adres->text();
     n.cd_nabywca_nzw = f.Edit_nazwa_plus->text();
     n.cd_nabywca_adr = f.Edit_adres_plus->text();
-    const faktury::Wynik r = faktury::zmienNabywce(m_firma, id, n);
-    if (!r.ok)
-        dm().pokaz_info(this, r.tytul, r.linia1, r.linia2, clRed, kolory::clWhite);
-    odswiez(double(id));
-    forma_grida->grid->setFocus();
+    poKorekcie(*this, faktury::zmienNabywce(m_firma, id, n), id);
 }
 
 void TForm_FV_lista::Button_exportClick()

@@ -109,13 +109,7 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wp
         g->addWidget(pole, w++, 1);
     }
     Edit_nazwa->setMinimumWidth(300);
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    g->addLayout(przyciski, w, 0, 1, 2);
+    g->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), true), w, 0, 1, 2);
     auto *obs = new ObserwatorPola(this);
     for (QLineEdit *e : {Edit_vat, CE_cn, CE_cb, CE_ilosc})
         e->installEventFilter(obs);
@@ -246,12 +240,7 @@ TForm_FV_F9::TForm_FV_F9(QWidget *owner) : VDialog(owner)
     CB_typ->lineEdit()->setMaxLength(20);
     CB_typ->setCurrentIndex(0);
     l->addWidget(CB_typ);
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    l->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), false));
     connect(CB_typ, &QComboBox::editTextChanged, this,
             [this](const QString &t) { Button_OK->setEnabled(!t.trimmed().isEmpty()); });
     connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
@@ -284,20 +273,7 @@ TForm_FV_przycisk::TForm_FV_przycisk(QWidget *parent, db::Connection &firma) : Q
     l->setContentsMargins(2, 2, 2, 2);
     auto *gora = new QHBoxLayout;
     auto *nagl = new QGridLayout;
-    Edit_numer_1 = poleFv(this, "Edit_numer_1", 10);
-    VE_numer_2 = new QSpinBox(this);
-    VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
-    VE_numer_2->setRange(0, 999999999);
-    Edit_numer_3 = poleFv(this, "Edit_numer_3", 10);
-    DE_sprz = dataFv(this, "DE_sprz");
-    DE_wyst = dataFv(this, "DE_wyst");
-    DE_termin = dataFv(this, "DE_termin");
-    Edit_forma = poleFv(this, "Edit_forma", 15);
-    CB_mpp = new QCheckBox(QStringLiteral("MPP"), this);
-    auto *nr = new QHBoxLayout;
-    nr->addWidget(Edit_numer_1);
-    nr->addWidget(VE_numer_2);
-    nr->addWidget(Edit_numer_3);
+    QHBoxLayout *nr = polaNaglowkaFv(*this, dataFv);
     nagl->addWidget(new QLabel(QStringLiteral("Nr"), this), 0, 0);
     nagl->addLayout(nr, 0, 1, 1, 3);
     nagl->addWidget(new QLabel(QStringLiteral("Data sprzedaży"), this), 1, 0);
@@ -311,13 +287,7 @@ TForm_FV_przycisk::TForm_FV_przycisk(QWidget *parent, db::Connection &firma) : Q
     nagl->addWidget(CB_mpp, 0, 4);
     gora->addLayout(nagl);
 
-    auto *gVat = new QGroupBox(QStringLiteral(" Wyliczanie VAT "), this);
-    auto *lv = new QVBoxLayout(gVat);
-    RB_wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), gVat);
-    RB_wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), gVat);
-    lv->addWidget(RB_wprzod);
-    lv->addWidget(RB_wtyl);
-    gora->addWidget(gVat);
+    gora->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Wyliczanie VAT "), RB_wprzod, RB_wtyl));
 
     auto *sumy = new QVBoxLayout;
     Label_netto = new QLabel(this);

@@ -17,6 +17,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <array>
+#include <utility>
+
 namespace vimo {
 
 namespace {
@@ -87,13 +90,7 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     l->addWidget(gDane);
 
     auto *dol = new QHBoxLayout;
-    auto *gVat = new QGroupBox(QStringLiteral(" Domyśly sposób wyliczania VAT "), this);
-    auto *lv = new QVBoxLayout(gVat);
-    RB_wprzod = new QRadioButton(QStringLiteral("Netto->Brutto"), gVat);
-    RB_wtyl = new QRadioButton(QStringLiteral("Brutto->Netto"), gVat);
-    lv->addWidget(RB_wprzod);
-    lv->addWidget(RB_wtyl);
-    dol->addWidget(gVat);
+    dol->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Domyśly sposób wyliczania VAT "), RB_wprzod, RB_wtyl));
     auto *gPl = new QGroupBox(QStringLiteral(" Domyśly sposób płatności "), this);
     auto *lp = new QGridLayout(gPl);
     Edit_forma = poleFv(gPl, "Edit_forma", 15);
@@ -115,27 +112,36 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     dol->addWidget(gRc);
     l->addLayout(dol);
 
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("OK [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    l->addLayout(przyciski);
+    l->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), true));
     connect(Button_OK, &QPushButton::clicked, this, &TForm_RV_ustaw::Button_OKClick);
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
 }
 
+namespace {
+
+// The settings' texts and the edits that hold them.
+std::array<std::pair<QLineEdit *, QString rfv_konf::*>, 11> polaUstawien(const TForm_RV_ustaw &f)
+{
+    return {{{f.Edit_nazwa, &rfv_konf::nazwa},
+             {f.Edit_adres, &rfv_konf::adres},
+             {f.Edit_nazwisko, &rfv_konf::nazwisko},
+             {f.Edit_miasto, &rfv_konf::miasto},
+             {f.Edit_konto1, &rfv_konf::konto1},
+             {f.Edit_konto2, &rfv_konf::konto2},
+             {f.Edit_konto3, &rfv_konf::konto3},
+             {f.Edit_forma, &rfv_konf::forma},
+             {f.Edit_rc_1, &rfv_konf::vat_rc_1},
+             {f.Edit_rc_2, &rfv_konf::vat_rc_2},
+             {f.Edit_rc_3, &rfv_konf::vat_rc_3}}};
+}
+
+} // namespace
+
 void TForm_RV_ustaw::ustaw(const rfv_konf &k)
 {
     konf_fv = k;
-    Edit_nazwa->setText(k.nazwa);
-    Edit_adres->setText(k.adres);
-    Edit_nazwisko->setText(k.nazwisko);
-    Edit_miasto->setText(k.miasto);
-    Edit_konto1->setText(k.konto1);
-    Edit_konto2->setText(k.konto2);
-    Edit_konto3->setText(k.konto3);
+    for (const auto &[e, pole] : polaUstawien(*this))
+        e->setText(k.*pole);
     if (k.konto3 == k.konto)
         RB3->setChecked(true);
     else if (k.konto2 == k.konto)
@@ -143,30 +149,17 @@ void TForm_RV_ustaw::ustaw(const rfv_konf &k)
     else
         RB1->setChecked(true);
     (k.wprzod ? RB_wprzod : RB_wtyl)->setChecked(true);
-    Edit_forma->setText(k.forma);
     VE_dni->setValue(k.dni);
-    Edit_rc_1->setText(k.vat_rc_1);
-    Edit_rc_2->setText(k.vat_rc_2);
-    Edit_rc_3->setText(k.vat_rc_3);
 }
 
 rfv_konf TForm_RV_ustaw::odczytaj() const
 {
     rfv_konf k;
-    k.nazwa = Edit_nazwa->text();
-    k.adres = Edit_adres->text();
-    k.nazwisko = Edit_nazwisko->text();
-    k.miasto = Edit_miasto->text();
-    k.konto1 = Edit_konto1->text();
-    k.konto2 = Edit_konto2->text();
-    k.konto3 = Edit_konto3->text();
+    for (const auto &[e, pole] : polaUstawien(*this))
+        k.*pole = e->text();
     k.konto = RB2->isChecked() ? k.konto2 : RB3->isChecked() ? k.konto3 : k.konto1;
     k.wprzod = RB_wprzod->isChecked();
-    k.forma = Edit_forma->text();
     k.dni = VE_dni->value();
-    k.vat_rc_1 = Edit_rc_1->text();
-    k.vat_rc_2 = Edit_rc_2->text();
-    k.vat_rc_3 = Edit_rc_3->text();
     return k;
 }
 
@@ -200,20 +193,7 @@ TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Zmiana nagłówka faktury"));
     auto *g = new QGridLayout(this);
-    Edit_numer_1 = poleFv(this, "Edit_numer_1", 10);
-    VE_numer_2 = new QSpinBox(this);
-    VE_numer_2->setObjectName(QStringLiteral("VE_numer_2"));
-    VE_numer_2->setRange(0, 999999999);
-    Edit_numer_3 = poleFv(this, "Edit_numer_3", 10);
-    DE_sprz = dataNagl(this, "DE_sprz");
-    DE_wyst = dataNagl(this, "DE_wyst");
-    DE_termin = dataNagl(this, "DE_termin");
-    Edit_forma = poleFv(this, "Edit_forma", 15);
-    CB_mpp = new QCheckBox(QStringLiteral("MPP"), this);
-    auto *nr = new QHBoxLayout;
-    nr->addWidget(Edit_numer_1);
-    nr->addWidget(VE_numer_2);
-    nr->addWidget(Edit_numer_3);
+    QHBoxLayout *nr = polaNaglowkaFv(*this, dataNagl);
     g->addWidget(new QLabel(QStringLiteral("Nr"), this), 0, 0);
     g->addLayout(nr, 0, 1);
     const std::pair<const char *, QWidget *> wiersze[] = {{"Data sprzedaży", DE_sprz},
@@ -226,12 +206,7 @@ TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
         g->addWidget(pole, w++, 1);
     }
     g->addWidget(CB_mpp, w++, 1);
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    g->addLayout(przyciski, w, 0, 1, 2);
+    g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, [this] {
         for (QDateEdit *d : {DE_sprz, DE_wyst, DE_termin})
             d->interpretText();
@@ -273,12 +248,7 @@ TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : VDialog(owner)
         g->addWidget(pole, w++, 1);
         pole->setMinimumWidth(420);
     }
-    auto *przyciski = new QHBoxLayout;
-    Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
-    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_esc);
-    g->addLayout(przyciski, w, 0, 1, 2);
+    g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
 }

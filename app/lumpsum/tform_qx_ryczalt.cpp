@@ -7,6 +7,7 @@
 #include "pola_wpisu.h"
 #include "tfedit_dok_jpk_attr.h"
 #include "tform_kontr_wybor.h"
+#include "tform_qx_wpis.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -235,29 +236,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
 
     auto *waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "));
     auto *lw = new QHBoxLayout(waluta);
-    ComboBox_waluta = new QComboBox;
-    ComboBox_waluta->setEditable(true);
-    ComboBox_waluta->addItems({QStringLiteral("PLN"), QStringLiteral("EUR"), QStringLiteral("CHF"), QStringLiteral("GBP"),
-                               QStringLiteral("USD"), QStringLiteral("DKK"), QStringLiteral("ISK"), QStringLiteral("HUF"),
-                               QStringLiteral("CZK"), QStringLiteral("UAH"), QStringLiteral("NOK"), QStringLiteral("HRK"),
-                               QStringLiteral("RON"), QStringLiteral("BGN"), QStringLiteral("TRY"), QStringLiteral("RUB"),
-                               QStringLiteral("JPY"), QStringLiteral("CNY")});
-    ComboBox_waluta->setCurrentText(QStringLiteral("EUR"));
-    CE_waluta_qx = new QLineEdit(QStringLiteral("1,0000"));
-    CE_waluta_rej = new QLineEdit(QStringLiteral("1,0000"));
-    VE_waluta_przelicznik = new QSpinBox;
-    VE_waluta_przelicznik->setRange(1, 100000);
-    CB_waluta = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"));
-    Button_waluta = new QPushButton(QStringLiteral("Pobierz kurs"));
-    Button_waluta_suma = new QPushButton(QStringLiteral("Suma wg podanego kursu"));
-    Label_czekaj = new QLabel(QStringLiteral("Czekaj..."));
-    Label_czekaj->hide();
+    // Parented as the row below takes them, which is also their Tab order.
+    pola_waluty().utworz(nullptr);
     lw->addWidget(ComboBox_waluta);
     lw->addWidget(new QLabel(QStringLiteral("KPR")));
-    DE_zdnia_qx = new QDateEdit;
-    DE_zdnia_rej = new QDateEdit;
-    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej})
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     lw->addWidget(CE_waluta_qx);
     lw->addWidget(DE_zdnia_qx);
     lw->addWidget(new QLabel(QStringLiteral("Rej.VAT")));
@@ -425,11 +407,7 @@ void TForm_QX_ryczalt::pokaz_daty()
 void TForm_QX_ryczalt::kurs_recznie()
 {
     m_daty.kursRecznie();
-    for (QDateEdit *e : {DE_zdnia_qx, DE_zdnia_rej}) {
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-    }
+    pola_waluty().pogrub_daty();
 }
 
 QString TForm_QX_ryczalt::pobierz_maske() const
@@ -576,36 +554,23 @@ ryczalt::DaneWpisu TForm_QX_ryczalt::dane() const
     return d;
 }
 
+ksiega::PolaWaluty TForm_QX_ryczalt::pola_waluty()
+{
+    return {ComboBox_waluta, VE_waluta_przelicznik, CE_waluta_qx, CE_waluta_rej, DE_zdnia_qx,
+            DE_zdnia_rej,    CB_waluta,             Button_waluta, Button_waluta_suma, Label_czekaj};
+}
+
 void TForm_QX_ryczalt::Button_walutaClick()
 {
-    Label_czekaj->setText(QStringLiteral("Czekaj..."));
-    Label_czekaj->show();
-    Label_czekaj->repaint();
-    const QString kod = ComboBox_waluta->currentText().trimmed().toUpper();
-    const ryczalt::PobraneKursy p = ryczalt::pobierz_kursy(&uslugi::get_kurs, kod, TDate::fromQDate(DE_zdnia_qx->date()),
+    const ksiega::PolaWaluty w = pola_waluty();
+    const ryczalt::PobraneKursy p = ryczalt::pobierz_kursy(&uslugi::get_kurs, w.zacznij(), TDate::fromQDate(DE_zdnia_qx->date()),
                                                            TDate::fromQDate(DE_zdnia_rej->date()));
+    w.wpisz(p.qx, p.rej);
     // A rate brought in counts as typed: the rate dates stop following.
-    if (p.qx.ok) {
-        CE_waluta_qx->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.qx.kurs));
-        DE_zdnia_qx->setDate(p.qx.zdnia.toQDate());
-    }
-    if (p.rej.ok) {
-        VE_waluta_przelicznik->setValue(std::max(1, p.rej.przelicznik));
-        ComboBox_waluta->setCurrentText(p.rej.waluta);
-        CE_waluta_rej->setText(Tdm::myformatcurr(QStringLiteral("0.0000"), p.rej.kurs));
-        DE_zdnia_rej->setDate(p.rej.zdnia.toQDate());
-    }
     if (p.qx.ok || p.rej.ok)
         kurs_recznie();
-    CB_waluta->setChecked(p.przeliczaj);
-    if (!p.blad.isEmpty()) {
-        Label_czekaj->setText(QStringLiteral("*BŁĄD*"));
-        dm().pokaz_info(Button_waluta, QStringLiteral("UWAGA"), QStringLiteral("Błąd pobierania kursu"), p.blad, clYellow,
-                        clBlack);
-        return;
-    }
-    Label_czekaj->hide();
-    m_daty.kursRecznie();
+    if (w.zakoncz(p.przeliczaj, p.blad))
+        m_daty.kursRecznie();
 }
 
 void TForm_QX_ryczalt::Button_GTUClick()
@@ -686,11 +651,7 @@ void TForm_QX_ryczalt::Button_OKClick()
         CE_ent_val = kwotaZ(e);
     }
     Tdm &d = dm();
-    const bool conv = CB_waluta->isChecked();
-    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ") + ComboBox_waluta->currentText()
-                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
-                                 : QStringLiteral("Czy zarejestrować podane wartości?");
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+    const int8_t o = pola_waluty().zapytaj_o_zapis();
     if (o == 2) {
         zamknij(0);
         return;

@@ -21,6 +21,9 @@ class QSpinBox;
 namespace vimo {
 
 class TForm_kontr_wybor;
+namespace ksiega {
+struct PolaWaluty;
+}
 
 // "QX - RYCZAŁT": a new entry of the lump-sum income register, with one
 // linked row of the sales VAT register.
@@ -106,6 +109,7 @@ private:
     void ustaw_zalezne();
     void pokaz_daty();
     void kurs_recznie();
+    ksiega::PolaWaluty pola_waluty();
     void pokaz_znaczniki_jpk();
     Money sumaKomorek(int kolumna) const;
     ryczalt::DaneWpisu dane() const;

@@ -72,6 +72,23 @@ QString blad(const db::DbError &e)
     return QString::fromStdString(e.text());
 }
 
+// Runs a write; a failure of the database or of one of its steps ends it
+// with its text in the result (the transaction, left behind, rolls back).
+template <class Zapis>
+WynikZapisu wykonajZapis(Zapis &&zapis)
+{
+    WynikZapisu w;
+    try {
+        zapis(w);
+        w.ok = true;
+    } catch (const db::DbError &err) {
+        w.text = blad(err);
+    } catch (const std::exception &err) {
+        w.text = QString::fromUtf8(err.what());
+    }
+    return w;
+}
+
 } // namespace
 
 void DatyWpisu::zacznij(const QDate &dzien)
@@ -240,6 +257,31 @@ SiatkaRyczaltu::Podsumowanie SiatkaRyczaltu::wgKursu(Money k1, Money k2, int p) 
     return w;
 }
 
+namespace {
+
+// One side's rate: the revenue register's or the VAT register's.
+struct KursStrony
+{
+    Money kurs;
+    QString tekst, data_tekst;
+};
+
+// The remark of a row, and for an entry booked in a currency the row's
+// rate and currency, the remark then naming the rate it was converted at.
+void kolumnyWaluty(asql &k, db::Params &kt, const DaneWpisu &d, const char *kolumna_uwag, const QString &uwagi,
+                   const KursStrony &kurs)
+{
+    if (d.konwersja) {
+        Tdm::aadd(k, QStringLiteral("kurs"), ksiega::kursTekst(kurs.kurs, d.przelicznik));
+        kolumnaTekstu(kt, "waluta", d.waluta.trimmed().left(3));
+        kolumnaTekstu(kt, kolumna_uwag, ksiega::uwagaKursu(uwagi, d.przelicznik, d.waluta, kurs.tekst, kurs.data_tekst));
+    } else {
+        kolumnaTekstu(kt, kolumna_uwag, uwagi);
+    }
+}
+
+} // namespace
+
 ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
 {
     auto kwota1 = [&](Money m) { return d.konwersja ? ksiega::przelicz(m, d.k1, d.przelicznik) : m; };
@@ -258,13 +300,7 @@ ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
     kolumnaTekstu(rt, "nip", d.nip);
     for (int w = 1; w <= SiatkaRyczaltu::kWierszy; ++w)
         Tdm::aadd(r, QStringLiteral("sprzedaz_") + QChar(kLitery[w - 1]), Tdm::cts(kwota1(s.sumaWiersza(w))));
-    if (d.konwersja) {
-        Tdm::aadd(r, QStringLiteral("kurs"), ksiega::kursTekst(d.k1, d.przelicznik));
-        kolumnaTekstu(rt, "waluta", d.waluta.trimmed().left(3));
-        kolumnaTekstu(rt, "uwagi_rycz", ksiega::uwagaKursu(d.uwagi_rycz, d.przelicznik, d.waluta, d.k1_tekst, d.data_k1_tekst));
-    } else {
-        kolumnaTekstu(rt, "uwagi_rycz", d.uwagi_rycz);
-    }
+    kolumnyWaluty(r, rt, d, "uwagi_rycz", d.uwagi_rycz, {d.k1, d.k1_tekst, d.data_k1_tekst});
     for (int w = 0; w < 7; ++w)
         Tdm::aadd(r, QStringLiteral("stawka_") + QChar(kLitery[w]), Tdm::cts(d.sr[size_t(w)]));
     kolumnaTekstu(rt, "uwagi", d.uwagi);
@@ -304,13 +340,7 @@ ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
     }
     Tdm::aadd(k, QStringLiteral("wart_br"), Tdm::cts(d.konwersja ? wart_br : s.sumaBrutto()));
     Tdm::aadd(k, QStringLiteral("netto_Vpjn8"), Tdm::cts(kwota2(d.pjn_usl)));
-    if (d.konwersja) {
-        Tdm::aadd(k, QStringLiteral("kurs"), ksiega::kursTekst(d.k2, d.przelicznik));
-        kolumnaTekstu(kt, "waluta", d.waluta.trimmed().left(3));
-        kolumnaTekstu(kt, "uwagi_vat", ksiega::uwagaKursu(d.uwagi_vat, d.przelicznik, d.waluta, d.k2_tekst, d.data_k2_tekst));
-    } else {
-        kolumnaTekstu(kt, "uwagi_vat", d.uwagi_vat);
-    }
+    kolumnyWaluty(k, kt, d, "uwagi_vat", d.uwagi_vat, {d.k2, d.k2_tekst, d.data_k2_tekst});
     Tdm::aadd(k, QStringLiteral("sv_a"), Tdm::cts(d.sv[0]));
     Tdm::aadd(k, QStringLiteral("sv_b"), Tdm::cts(d.sv[1]));
     Tdm::aadd(k, QStringLiteral("sv_c"), Tdm::cts(d.sv[2]));
@@ -346,8 +376,7 @@ KolumnyStawek kolumnyStawek(const std::array<Money, 7> &sprzedaz, const std::arr
 
 WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
 {
-    WynikZapisu w;
-    try {
+    return wykonajZapis([&](WynikZapisu &w) {
         db::Transaction t(f);
         const db::QueryResult stary = t.query("SELECT data_rycz, dowod, uwagi FROM rycz WHERE id=:x_id",
                                               db::Params{{"x_id", e.id}});
@@ -388,19 +417,12 @@ WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
             throw std::runtime_error(n.text.toStdString());
         t.commit();
         w.lp = f.queryValue("SELECT lp_rycz FROM rycz WHERE id=:x_id", db::Params{{"x_id", e.id}}).toInt();
-        w.ok = true;
-    } catch (const db::DbError &err) {
-        w.text = blad(err);
-    } catch (const std::exception &err) {
-        w.text = QString::fromUtf8(err.what());
-    }
-    return w;
+    });
 }
 
 WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &ksiega, int id_rej)
 {
-    WynikZapisu w;
-    try {
+    return wykonajZapis([&](WynikZapisu &) {
         db::Transaction t(f);
         db::Params kt;
         kolumnaTekstu(kt, "skasowany", QStringLiteral("T"));
@@ -428,13 +450,7 @@ WynikZapisu usunWpis(Tdm &dm, db::Connection &f, int id, const raktywna_ksiega &
             }
         }
         t.commit();
-        w.ok = true;
-    } catch (const db::DbError &err) {
-        w.text = blad(err);
-    } catch (const std::exception &err) {
-        w.text = QString::fromUtf8(err.what());
-    }
-    return w;
+    });
 }
 
 PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_qx, TDate data_rej)

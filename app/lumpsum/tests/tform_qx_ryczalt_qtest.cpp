@@ -392,6 +392,29 @@ private slots:
         w->deleteLater();
     }
 
+    // Tab and Enter take the currency row as it stands on the screen, the
+    // rate and its day side by side.
+    void theCurrencyRowIsWalkedInTheOrderShown()
+    {
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        dm->id_return = -1;
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QList<QWidget *> oczekiwane{w->ComboBox_waluta, w->CE_waluta_qx,          w->DE_zdnia_qx,
+                                          w->CE_waluta_rej,   w->DE_zdnia_rej,          w->VE_waluta_przelicznik,
+                                          w->CB_waluta,       w->Button_waluta,         w->Button_waluta_suma};
+        QList<QWidget *> kolejnosc;
+        QWidget *x = w->ComboBox_waluta;
+        do {
+            if (oczekiwane.contains(x) && !kolejnosc.contains(x))
+                kolejnosc << x;
+            x = x->nextInFocusChain();
+        } while (x != w->ComboBox_waluta);
+        QCOMPARE(kolejnosc, oczekiwane);
+        dm->id_return = 0;
+        w->deleteLater();
+    }
+
     // "Pobierz kurs" against the bank's stand-in: a code the bank does not
     // publish, the two tables of the two rate dates, and złoty.
     void theRatesAreFetchedFromTheBank()
