@@ -389,6 +389,15 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     g->addWidget(Label_mc_rok, r, 2);
     ++r;
     Edit_dowod = edit(QStringLiteral("Nr dowodu"), "Edit_dowod", 40);
+    // Yellow while empty: a book row needs its document number.
+    auto zoltyDowod = [this] {
+        QPalette p = Edit_dowod->palette();
+        p.setColor(QPalette::Base, Edit_dowod->text().trimmed().isEmpty() ? qkolor(clYellow)
+                                                                          : QApplication::palette().color(QPalette::Base));
+        Edit_dowod->setPalette(p);
+    };
+    connect(Edit_dowod, &QLineEdit::textChanged, this, zoltyDowod);
+    zoltyDowod();
     CB_opis = new QComboBox(this);
     CB_opis->setObjectName(QStringLiteral("CB_opis"));
     CB_opis->setEditable(true);
@@ -640,7 +649,7 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
         w->setFont(f);
     };
     for (QWidget *w : {static_cast<QWidget *>(Edit_dowod), static_cast<QWidget *>(DE_termin), static_cast<QWidget *>(DE_zapl),
-                       static_cast<QWidget *>(Edit_uwagi_pit), static_cast<QWidget *>(Edit_uwagi), static_cast<QWidget *>(Edit_bir)})
+                       static_cast<QWidget *>(Edit_uwagi_pit), static_cast<QWidget *>(Edit_uwagi)})
         ro(w, false);
     CB_opis->setEnabled(poziom > 0);
     CB_opis->setVisible(poziom > 0);
@@ -648,12 +657,14 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
     Edit_opis->setVisible(poziom == 0);
     for (QWidget *w : {static_cast<QWidget *>(JE_dzien), static_cast<QWidget *>(CE_sprz), static_cast<QWidget *>(CE_przych),
                        static_cast<QWidget *>(CE_zakup), static_cast<QWidget *>(CE_k_ub), static_cast<QWidget *>(CE_wynagr),
-                       static_cast<QWidget *>(CE_k_inne), static_cast<QWidget *>(CE_pusta), static_cast<QWidget *>(CE_bir)})
+                       static_cast<QWidget *>(CE_k_inne), static_cast<QWidget *>(CE_pusta), static_cast<QWidget *>(Edit_bir),
+                       static_cast<QWidget *>(CE_bir)})
         ro(w, true);
     for (size_t i = 0; i < pary.size(); ++i) {
+        // A box that may not be clicked gives way to its caption.
         pary[i].first->setEnabled(poziom == 2);
-        pary[i].first->setVisible(poziom > 0);
-        napisy_pol[i]->setVisible(poziom == 0);
+        pary[i].first->setVisible(poziom == 2);
+        napisy_pol[i]->setVisible(poziom != 2);
     }
     Label_zmiana_dnia->hide();
     jzmianadnia = false;
@@ -1084,16 +1095,12 @@ void TForm_QX_Edit::Button_PgDnClick()
         return;
     }
     if (odp == 2) {
-        if (mode == 0) {
-            zamknij();
-            return;
-        }
-        pokaz_zapis(true);
-        ustaw_poziom_edycji(0);
-        Label_tytul->setText(QStringLiteral("Przeglądanie"));
-        Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
-        Button_F4->setEnabled(true);
-        Button_PgUp->setEnabled(true);
+        // A new entry goes the way of Esc, which asks again before the
+        // typed amounts are dropped.
+        if (mode == 0)
+            Button_ESCClick();
+        else
+            do_przegladania();
         return;
     }
     const ZapisEdytora z = zlecenie();
@@ -1178,6 +1185,18 @@ void TForm_QX_Edit::Button_DelClick()
     zamknij();
 }
 
+void TForm_QX_Edit::do_przegladania()
+{
+    // Fields unticked while editing come back with the row.
+    ustaw_maske(QStringLiteral("XXXXXXXXXXXXX"));
+    pokaz_zapis(true);
+    ustaw_poziom_edycji(0);
+    Label_tytul->setText(QStringLiteral("Przeglądanie"));
+    Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
+    Button_F4->setEnabled(true);
+    Button_PgUp->setEnabled(true);
+}
+
 void TForm_QX_Edit::Button_ESCClick()
 {
     Tdm &d = dm();
@@ -1191,12 +1210,7 @@ void TForm_QX_Edit::Button_ESCClick()
             return;
         }
         if (w == 2) {
-            pokaz_zapis(true);
-            ustaw_poziom_edycji(0);
-            Label_tytul->setText(QStringLiteral("Przeglądanie"));
-            Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
-            Button_F4->setEnabled(true);
-            Button_PgUp->setEnabled(true);
+            do_przegladania();
             return;
         }
     } else if (mode == 0) {

@@ -163,6 +163,8 @@ protected:
 
 private:
     void zamknij();
+    // Back to browsing the row as stored, every field in use.
+    void do_przegladania();
     bool klawisz(QKeyEvent *e);
     void zaznaczenie(QCheckBox *cb);
     void pokaz_rejestry();

@@ -17,6 +17,7 @@
 #include <vimo/db/db.h>
 
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -449,7 +450,12 @@ private slots:
         e->Button_F4->click();
         QVERIFY(e->CB_opis->isVisible());
         QVERIFY(!e->Edit_opis->isVisible());
+        // Editing the texts leaves the boxes shut, so their captions stay.
+        QVERIFY(!e->CB_sprz->isVisible());
+        QVERIFY(napis->isVisible());
+        e->Button_F4->click();
         QVERIFY(e->CB_sprz->isVisible());
+        QVERIFY(e->CB_sprz->isEnabled());
         QVERIFY(!napis->isVisible());
     }
 
@@ -744,6 +750,116 @@ private slots:
         for (const char *sql : {"SELECT termin FROM kpr WHERE id=?", "SELECT data_zapl FROM kpr WHERE id=?",
                                 "SELECT termin FROM rej WHERE id_wkpr=?", "SELECT data_zapl FROM rej WHERE id_wkpr=?"})
             QVERIFY2(f().queryValue(sql, {a}).isNull(), sql);
+    }
+
+    void theEditLevelsOpenTheFieldsByTheirKind()
+    {
+        const int a = wpis(6, "FV 6", "10.00", "0", 2);
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        // Per level: the texts and dates, then the day, the amounts and
+        // the B+R description; whether the boxes may be clicked.
+        struct L { const char *tytul; bool teksty, reszta, pola; };
+        const L poziomy[] = {{"Przeglądanie", false, false, false},
+                             {"EDYCJA", true, false, false},
+                             {"EDYCJA (**)", true, true, true}};
+        const std::vector<QWidget *> teksty{e->Edit_dowod, e->DE_termin, e->DE_zapl, e->Edit_uwagi_pit, e->Edit_uwagi};
+        const std::vector<QWidget *> reszta{e->JE_dzien, e->CE_sprz, e->CE_k_inne, e->CE_pusta, e->Edit_bir, e->CE_bir};
+        auto tylkoOdczyt = [](QWidget *w) {
+            if (auto *l = qobject_cast<QLineEdit *>(w))
+                return l->isReadOnly();
+            return qobject_cast<QAbstractSpinBox *>(w)->isReadOnly();
+        };
+        for (const L &l : poziomy) {
+            if (l.teksty)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            QCOMPARE(e->Label_tytul->text(), QString::fromUtf8(l.tytul));
+            for (QWidget *w : teksty) {
+                QVERIFY2(tylkoOdczyt(w) == !l.teksty, qPrintable(w->objectName() + u' ' + QString::fromUtf8(l.tytul)));
+                QVERIFY2(w->font().bold() == !l.teksty, qPrintable(w->objectName()));
+            }
+            for (QWidget *w : reszta) {
+                QVERIFY2(tylkoOdczyt(w) == !l.reszta, qPrintable(w->objectName() + u' ' + QString::fromUtf8(l.tytul)));
+                QVERIFY2(w->font().bold() == !l.reszta, qPrintable(w->objectName()));
+            }
+            for (QCheckBox *cb : {e->CB_termin, e->CB_uwagi, e->CB_sprz, e->CB_bir_k}) {
+                QLabel *napis = e->findChild<QLabel *>(QStringLiteral("Label_") + cb->objectName());
+                QVERIFY2(cb->isVisible() == l.pola && cb->isEnabled() == l.pola, qPrintable(cb->objectName()));
+                QVERIFY2(napis && napis->isVisible() == !l.pola, qPrintable(cb->objectName()));
+            }
+        }
+        // The document number is yellow while empty.
+        const QColor zwykly = e->Edit_dowod->palette().color(QPalette::Base);
+        QVERIFY(zwykly != QColor(Qt::yellow));
+        e->Edit_dowod->clear();
+        QCOMPARE(e->Edit_dowod->palette().color(QPalette::Base), QColor(Qt::yellow));
+        QTest::keyClicks(e->Edit_dowod, QStringLiteral("F"));
+        QCOMPARE(e->Edit_dowod->palette().color(QPalette::Base), zwykly);
+    }
+
+    void givingUpAnEditBringsBackEveryField()
+    {
+        const int a = wpis(6, "FV 6", "10.00", "0", 2);
+        f().execute("UPDATE kpr SET uwagi='pilne' WHERE id=?", {a});
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        // "No" to the save, and Esc's "back to browsing".
+        for (const bool przezEsc : {false, true}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            e->CB_zakup->setChecked(false);
+            e->CB_uwagi->setChecked(false);
+            QCOMPARE(e->CE_zakup->text(), QStringLiteral("0,00"));
+            if (przezEsc) {
+                QStringList widziane;
+                bool czynny = false;
+                wybierz(2, widziane, czynny);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QCOMPARE(widziane.value(1), QStringLiteral("Anulować edycję i powrócić do przeglądania"));
+                m_t.okno->activateWindow();
+            } else {
+                m_t.okna.odpowiedzi = {2};
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            }
+            QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+            QCOMPARE(e->pobierz_maske(), QStringLiteral("XXXXXXXXXXXXX"));
+            QVERIFY(e->CE_zakup->isEnabled());
+            QCOMPARE(e->CE_zakup->text(), QStringLiteral("10,00"));
+            QCOMPARE(e->Edit_uwagi->text(), QStringLiteral("pilne"));
+            QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {a}).toMoney(), *Money::parse("10.00"));
+            QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        }
+    }
+
+    void aNewEntryNotSavedIsDroppedOnlyWhenConfirmed()
+    {
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        QTest::qWait(0);
+        QPointer<TForm_QX_Edit> okno(e);
+        e->Edit_dowod->setText(QStringLiteral("K/1"));
+        e->CE_wynagr->setText(QStringLiteral("300,00"));
+        const int przed = f().queryValue("SELECT COUNT(*) FROM kpr").toInt();
+        // "No" to the save, then yes to going back: the entry stays.
+        m_t.okna.odpowiedzi = {2, 1};
+        e->Edit_dowod->setFocus();
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania, (QStringList{QStringLiteral("Czy zarejestrować podane wartości?"),
+                                                QStringLiteral("Powrócić do edycji?")}));
+        QVERIFY(!okno.isNull() && okno->isVisible());
+        QCOMPARE(QApplication::focusWidget(), e->Edit_dowod);
+        QCOMPARE(e->CE_wynagr->text(), QStringLiteral("300,00"));
+        // "No" twice: closed, nothing written.
+        m_t.okna.odpowiedzi = {2, 2};
+        m_t.dm->id_return = -1;
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY(okno.isNull() || !okno->isVisible());
+        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), przed);
     }
 };
 
