@@ -844,10 +844,11 @@ private slots:
         e->Edit_dowod->setText(QStringLiteral("K/1"));
         e->CE_wynagr->setText(QStringLiteral("300,00"));
         const int przed = f().queryValue("SELECT COUNT(*) FROM kpr").toInt();
-        // "No" to the save, then yes to going back: the entry stays.
+        // "No" to the save, then yes to going back: the entry stays. The
+        // form's keys reach it from the chooser's fields too.
         m_t.okna.odpowiedzi = {2, 1};
-        e->Edit_dowod->setFocus();
-        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
+        e->Form_kontr_wybor->Edit_nazwa->setFocus();
+        QTest::keyClick(e->Form_kontr_wybor->Edit_nazwa, Qt::Key_PageDown);
         QCOMPARE(m_t.okna.pytania, (QStringList{QStringLiteral("Czy zarejestrować podane wartości?"),
                                                 QStringLiteral("Powrócić do edycji?")}));
         QVERIFY(!okno.isNull() && okno->isVisible());
@@ -860,6 +861,38 @@ private slots:
         QTRY_VERIFY(okno.isNull() || !okno->isVisible());
         QCOMPARE(m_t.dm->id_return, 0);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), przed);
+    }
+
+    void aNewEntryBooksTheDeductiblePartOfOtherExpenses()
+    {
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        QTest::qWait(0);
+        QVERIFY(e->CB_proc_pit->isVisible());
+        e->CE_wynagr->setText(QStringLiteral("10,00"));
+        e->CE_k_inne->setText(QStringLiteral("200,00"));
+        // What is typed as the percentage, and the expenses it gives; what
+        // lies outside (0, 100] counts as 100.
+        struct P { const char *procent; const char *wydatki; };
+        const P procenty[] = {{"  75", "160,00"}, {"20", "50,00"}, {"33,5", "77,00"}, {"100", "210,00"},
+                              {"0", "210,00"},    {"100,01", "210,00"}, {"-5", "210,00"}, {"x", "210,00"},
+                              {"", "210,00"},     {"75", "160,00"}};
+        for (const P &p : procenty) {
+            e->CB_proc_pit->setFocus();
+            e->CB_proc_pit->lineEdit()->selectAll();
+            QTest::keyClick(e->CB_proc_pit->lineEdit(), Qt::Key_Delete);
+            QTest::keyClicks(e->CB_proc_pit->lineEdit(), QString::fromUtf8(p.procent));
+            QCOMPARE(e->Label_razem_wyd->text(), QStringLiteral("Razem wydatki: ") + QString::fromUtf8(p.wydatki));
+        }
+        e->Edit_dowod->setText(QStringLiteral("PW/1"));
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown); // the question's default: save
+        const db::QueryResult r = f().query("SELECT k_inne, k_wynagr, pit_proc_odl, coto FROM kpr WHERE id=?",
+                                            {e->edited_id});
+        QCOMPARE(r.rows.size(), size_t(1));
+        QCOMPARE(r.at(0, "k_inne").toMoney(), *Money::parse("150.00"));
+        QCOMPARE(r.at(0, "k_wynagr").toMoney(), *Money::parse("10.00"));
+        QCOMPARE(r.at(0, "pit_proc_odl").toMoney(), Money::fromUnits(75));
+        QCOMPARE(r.at(0, "coto").toInt(), 3);
     }
 };
 
