@@ -392,8 +392,8 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     // Yellow while empty: a book row needs its document number.
     auto zoltyDowod = [this] {
         QPalette p = Edit_dowod->palette();
-        p.setColor(QPalette::Base, Edit_dowod->text().trimmed().isEmpty() ? qkolor(clYellow)
-                                                                          : QApplication::palette().color(QPalette::Base));
+        const bool pusty = Edit_dowod->text().trimmed().isEmpty();
+        p.setColor(QPalette::Base, pusty ? qkolor(clYellow) : QApplication::palette().color(QPalette::Base));
         Edit_dowod->setPalette(p);
     };
     connect(Edit_dowod, &QLineEdit::textChanged, this, zoltyDowod);
@@ -1158,7 +1158,8 @@ void TForm_QX_Edit::Button_DelClick()
         const db::QueryResult r =
             d.FBCONNf->query("SELECT typ_rej, lp_rej FROM rej WHERE id_wkpr=? AND NOT skasowany='T' ORDER BY id", {id});
         for (const auto &w : r.rows)
-            zRejestrami += QString::fromStdString(w[0].toTrimmed()) + u'/' + QString::fromStdString(w[1].toTrimmed()) + u' ';
+            zRejestrami +=
+                QString::fromStdString(w[0].toTrimmed()) + u'/' + QString::fromStdString(w[1].toTrimmed()) + u' ';
         saRejestry = !r.rows.empty();
     } catch (const std::exception &) {
         // Whether register rows hang on the row is unknown: both deletions

@@ -117,8 +117,12 @@ private:
     void zrzut(QWidget *w, const char *nazwa)
     {
         const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+        if (gdzie.isEmpty())
+            return;
+        // Big enough to read every field.
+        w->window()->resize(1280, 960);
+        QTest::qWait(50);
+        w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
     }
 
 private slots:
@@ -726,7 +730,8 @@ private slots:
         const int a = wpis(12, "FV 12", "10.00", "0", 2);
         f().execute("UPDATE kpr SET termin=? WHERE id=?", {db::Date{2024, 3, 26}, a});
         rej(a, "Z", 1, db::Date{2024, 3, 12}, "10.00", "2.30");
-        f().execute("UPDATE rej SET termin=?, data_zapl=? WHERE id_wkpr=?", {db::Date{2024, 3, 26}, db::Date{2024, 3, 1}, a});
+        f().execute("UPDATE rej SET termin=?, data_zapl=? WHERE id_wkpr=?",
+                    {db::Date{2024, 3, 26}, db::Date{2024, 3, 1}, a});
         otworzKsiege();
         QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
         TForm_QX_Edit *e = edytor(1);
@@ -790,6 +795,7 @@ private slots:
                 QVERIFY2(napis && napis->isVisible() == !l.pola, qPrintable(cb->objectName()));
             }
         }
+        zrzut(e, "qx_edit_poziom2");
         // The document number is yellow while empty.
         const QColor zwykly = e->Edit_dowod->palette().color(QPalette::Base);
         QVERIFY(zwykly != QColor(Qt::yellow));
