@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QRegularExpression>
 #include <QValidator>
@@ -963,6 +964,9 @@ bool TForm_QX_Edit::eventFilter(QObject *obj, QEvent *ev)
         dzien_ent = JE_dzien->value();
     } else if (ev->type() == QEvent::FocusOut && obj == JE_dzien) {
         opuszczono_dzien();
+    } else if ((ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
+               && static_cast<QFocusEvent *>(ev)->reason() == Qt::PopupFocusReason) {
+        // The calendar's drop-down: the date is not left while it is open.
     } else if (ev->type() == QEvent::FocusIn && obj == DE_termin) {
         termin_ent = dataPolaEdytora(DE_termin);
     } else if (ev->type() == QEvent::FocusOut && obj == DE_termin) {

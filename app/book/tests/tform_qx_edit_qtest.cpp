@@ -557,6 +557,17 @@ private slots:
         wpiszPole(e->DE_termin, QStringLiteral("31.03.2024"));
         e->Edit_dowod->setFocus();
         QCOMPARE(tekstPola(e->DE_zapl), QStringLiteral("02.04.2024"));
+        // A date picked from the calendar counts as typed: its drop-down
+        // takes the focus and gives it back before the field is left.
+        wpiszPole(e->DE_zapl, QStringLiteral("31.03.2024"));
+        e->DE_termin->setFocus();
+        QFocusEvent doKalendarza(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(e->DE_termin, &doKalendarza);
+        wpiszPole(e->DE_termin, QStringLiteral("29.03.2024"));
+        QFocusEvent zKalendarza(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(e->DE_termin, &zKalendarza);
+        e->Edit_dowod->setFocus();
+        QCOMPARE(tekstPola(e->DE_zapl), QStringLiteral("29.03.2024"));
         // Back to browsing forgets the change.
         e->ustaw_poziom_edycji(0);
         QVERIFY(!e->jzmianadnia);
