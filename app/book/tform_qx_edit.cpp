@@ -14,6 +14,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -48,19 +53,69 @@ QString tekstKwoty(Money m)
     return Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), m);
 }
 
-std::optional<TDate> dataZ(const QLineEdit *e)
+// The book's amount columns take -9 999 999 to 99 999 999: a keystroke that
+// would leave that range, or give a third decimal, is refused.
+class ZakresKwotyEdytora : public QValidator
 {
-    if (e->text().trimmed().isEmpty())
-        return TDate();
-    const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return TDate::fromQDate(d);
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &tekst, int &) const override
+    {
+        static const QRegularExpression wzor(QStringLiteral("^-?[0-9]*([.,][0-9]{0,2})?$"));
+        QString t = tekst;
+        t.remove(u' ');
+        if (!wzor.match(t).hasMatch())
+            return Invalid;
+        t.replace(u',', u'.');
+        if (t.endsWith(u'.'))
+            t.chop(1);
+        if (t.isEmpty() || t == u"-")
+            return Intermediate;
+        const std::optional<Money> m = Money::parse(t.toStdString());
+        if (!m || *m < Money::fromUnits(-9999999) || *m > Money::fromUnits(99999999))
+            return Invalid;
+        return Acceptable;
+    }
+    // A field left empty or with a bare sign holds nothing.
+    void fixup(QString &tekst) const override
+    {
+        QString t = tekst;
+        t.remove(u' ');
+        if (t.isEmpty() || t == u"-" || t == u"," || t == u"." || t == u"-," || t == u"-.")
+            tekst = QStringLiteral("0");
+    }
+};
+
+// An empty due or payment date is the program's day 0, below any date a
+// bookkeeper types, shown as a blank.
+QDate pustaDataEdytora()
+{
+    return TDate().toQDate();
 }
 
-QString tekstDaty(TDate d)
+QDateEdit *poleDatyEdytora(QWidget *rodzic, const char *nazwa)
 {
-    return d.isEmpty() ? QString() : d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
+    auto *e = new QDateEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    e->setMinimumDate(pustaDataEdytora());
+    // A space: an empty text would switch the special value off.
+    e->setSpecialValueText(QStringLiteral(" "));
+    e->setDate(pustaDataEdytora());
+    return e;
+}
+
+TDate dataPolaEdytora(const QDateEdit *e)
+{
+    const QDate d = e->date();
+    return !d.isValid() || d <= pustaDataEdytora() ? TDate() : TDate::fromQDate(d);
+}
+
+void ustawDateEdytora(QDateEdit *e, TDate d)
+{
+    e->setDate(d.isEmpty() ? pustaDataEdytora() : d.toQDate());
 }
 
 QString poleTekst(grids::ClientDataSet &ds, const char *n)
@@ -291,15 +346,22 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     auto *g = new QGridLayout(this);
     // The docking puts its title strip over the top of the form.
     g->setContentsMargins(8, 30, 8, 8);
-    Label_tytul = new QLabel(this);
+    Panel_tytul = new QFrame(this);
+    Panel_tytul->setObjectName(QStringLiteral("Panel_tytul"));
+    Panel_tytul->setFocusPolicy(Qt::ClickFocus);
+    auto *lt = new QHBoxLayout(Panel_tytul);
+    lt->setContentsMargins(0, 0, 0, 0);
+    Label_tytul = new QLabel(Panel_tytul);
     Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
     QFont ft = Label_tytul->font();
     ft.setBold(true);
     ft.setPointSize(ft.pointSize() + 3);
     Label_tytul->setFont(ft);
-    Label_lp = new QLabel(this);
-    g->addWidget(Label_tytul, 0, 0, 1, 2);
-    g->addWidget(Label_lp, 0, 2);
+    Label_lp = new QLabel(Panel_tytul);
+    lt->addWidget(Label_tytul);
+    lt->addStretch();
+    lt->addWidget(Label_lp);
+    g->addWidget(Panel_tytul, 0, 0, 1, 3);
     int r = 1;
     auto edit = [&](const QString &etykieta, const char *nazwa, int max = 0) {
         auto *e = new QLineEdit(this);
@@ -328,6 +390,15 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     g->addWidget(Label_mc_rok, r, 2);
     ++r;
     Edit_dowod = edit(QStringLiteral("Nr dowodu"), "Edit_dowod", 40);
+    // Yellow while empty: a book row needs its document number.
+    auto zoltyDowod = [this] {
+        QPalette p = Edit_dowod->palette();
+        const bool pusty = Edit_dowod->text().trimmed().isEmpty();
+        p.setColor(QPalette::Base, pusty ? qkolor(clYellow) : QApplication::palette().color(QPalette::Base));
+        Edit_dowod->setPalette(p);
+    };
+    connect(Edit_dowod, &QLineEdit::textChanged, this, zoltyDowod);
+    zoltyDowod();
     CB_opis = new QComboBox(this);
     CB_opis->setObjectName(QStringLiteral("CB_opis"));
     CB_opis->setEditable(true);
@@ -344,14 +415,12 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     g->addWidget(Edit_opis, r, 1, 1, 3);
     ++r;
     // Each check box with its own fields: a box never reaches another
-    // box's field, whatever the fields share.
-    auto para = [&](const QString &tekst, const char *nazwaCb, QLineEdit *&e, const char *nazwa, int max = 0) {
+    // box's field, whatever the fields share. The box is made before its
+    // field, so that Enter and the arrows meet them in that order.
+    auto para = [&](const QString &tekst, const char *nazwaCb, auto utworzPole) {
         auto *cb = new QCheckBox(tekst, this);
         cb->setObjectName(QString::fromLatin1(nazwaCb));
-        e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nazwa));
-        if (max > 0)
-            e->setMaxLength(max);
+        QWidget *e = utworzPole();
         auto *napis = new QLabel(tekst, this);
         napis->setObjectName(QStringLiteral("Label_") + cb->objectName());
         napis->hide();
@@ -363,25 +432,38 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
         napisy_pol.push_back(napis);
         return cb;
     };
-    CB_termin = para(QStringLiteral("Termin"), "CB_termin", DE_termin, "DE_termin");
-    CB_zapl = para(QStringLiteral("Zapłacono"), "CB_zapl", DE_zapl, "DE_zapl");
-    CB_uwagi_PIT = para(QStringLiteral("Uwagi PIT"), "CB_uwagi_PIT", Edit_uwagi_pit, "Edit_uwagi_pit", 30);
-    CB_sprz = para(QStringLiteral("Sprzedaż"), "CB_sprz", CE_sprz, "CE_sprz");
-    CB_przych = para(QStringLiteral("Przychody pozostałe"), "CB_przych", CE_przych, "CE_przych");
-    CB_zakup = para(QStringLiteral("Zakup"), "CB_zakup", CE_zakup, "CE_zakup");
-    CB_k_u = para(QStringLiteral("Koszty uboczne"), "CB_k_u", CE_k_ub, "CE_k_ub");
-    CB_wynagr = para(QStringLiteral("Wynagrodzenia"), "CB_wynagr", CE_wynagr, "CE_wynagr");
-    CB_k_inne = para(QStringLiteral("Pozostałe wydatki"), "CB_k_inne", CE_k_inne, "CE_k_inne");
+    auto poleTekstu = [&](QLineEdit *&e, const char *nazwa, int max = 0) {
+        e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        if (max > 0)
+            e->setMaxLength(max);
+        return e;
+    };
+    CB_termin = para(QStringLiteral("Termin"), "CB_termin",
+                     [&] { return DE_termin = poleDatyEdytora(this, "DE_termin"); });
+    CB_zapl = para(QStringLiteral("Zapłacono"), "CB_zapl", [&] { return DE_zapl = poleDatyEdytora(this, "DE_zapl"); });
+    CB_uwagi_PIT = para(QStringLiteral("Uwagi PIT"), "CB_uwagi_PIT",
+                        [&] { return poleTekstu(Edit_uwagi_pit, "Edit_uwagi_pit", 30); });
+    CB_sprz = para(QStringLiteral("Sprzedaż"), "CB_sprz", [&] { return poleTekstu(CE_sprz, "CE_sprz"); });
+    CB_przych = para(QStringLiteral("Przychody pozostałe"), "CB_przych",
+                     [&] { return poleTekstu(CE_przych, "CE_przych"); });
+    CB_zakup = para(QStringLiteral("Zakup"), "CB_zakup", [&] { return poleTekstu(CE_zakup, "CE_zakup"); });
+    CB_k_u = para(QStringLiteral("Koszty uboczne"), "CB_k_u", [&] { return poleTekstu(CE_k_ub, "CE_k_ub"); });
+    CB_wynagr = para(QStringLiteral("Wynagrodzenia"), "CB_wynagr", [&] { return poleTekstu(CE_wynagr, "CE_wynagr"); });
+    CB_k_inne = para(QStringLiteral("Pozostałe wydatki"), "CB_k_inne",
+                     [&] { return poleTekstu(CE_k_inne, "CE_k_inne"); });
     CB_proc_pit = new QComboBox(this);
     CB_proc_pit->setObjectName(QStringLiteral("CB_proc_pit"));
     CB_proc_pit->setEditable(true);
     CB_proc_pit->addItems({QStringLiteral("100"), QStringLiteral("  75"), QStringLiteral("  20")});
     g->addWidget(CB_proc_pit, r - 1, 2);
     pary.back().second.push_back(CB_proc_pit);
-    CB_pusta = para(QStringLiteral("[ pusta ]"), "CB_pusta", CE_pusta, "CE_pusta");
-    CB_uwagi = para(QStringLiteral("Uwagi"), "CB_uwagi", Edit_uwagi, "Edit_uwagi", 30);
-    CB_bir_o = para(QStringLiteral("Działalność B+R (opis)"), "CB_bir_o", Edit_bir, "Edit_bir", 20);
-    CB_bir_k = para(QStringLiteral("Działalność B+R (kwota)"), "CB_bir_k", CE_bir, "CE_bir");
+    CB_pusta = para(QStringLiteral("[ pusta ]"), "CB_pusta", [&] { return poleTekstu(CE_pusta, "CE_pusta"); });
+    CB_uwagi = para(QStringLiteral("Uwagi"), "CB_uwagi", [&] { return poleTekstu(Edit_uwagi, "Edit_uwagi", 30); });
+    CB_bir_o = para(QStringLiteral("Działalność B+R (opis)"), "CB_bir_o",
+                    [&] { return poleTekstu(Edit_bir, "Edit_bir", 20); });
+    CB_bir_k = para(QStringLiteral("Działalność B+R (kwota)"), "CB_bir_k",
+                    [&] { return poleTekstu(CE_bir, "CE_bir"); });
     Label_razem_prz = new QLabel(this);
     Label_razem_wyd = new QLabel(this);
     Label_info_niepelny_PIT = new QLabel(this);
@@ -448,6 +530,7 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
 
     for (QLineEdit *e : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir}) {
         e->setAlignment(Qt::AlignRight);
+        e->setValidator(new ZakresKwotyEdytora(e));
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             e->setText(tekstKwoty(kwota(e)));
             przelicz_sumy();
@@ -502,9 +585,12 @@ void TForm_QX_Edit::zaznaczenie(QCheckBox *cb)
             continue;
         for (QWidget *w : pola) {
             w->setEnabled(cb->isChecked());
-            if (!cb->isChecked())
-                if (auto *e = qobject_cast<QLineEdit *>(w))
-                    e->setText(e->alignment() & Qt::AlignRight ? tekstKwoty(Money()) : QString());
+            if (cb->isChecked())
+                continue;
+            if (auto *e = qobject_cast<QLineEdit *>(w))
+                e->setText(e->alignment() & Qt::AlignRight ? tekstKwoty(Money()) : QString());
+            else if (auto *d = qobject_cast<QDateEdit *>(w))
+                ustawDateEdytora(d, TDate());
         }
     }
     przelicz_sumy();
@@ -552,7 +638,7 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
         const bool tylkoOdczyt = poziom == 0 || (tylkoTeksty && kwotowe);
         if (auto *e = qobject_cast<QLineEdit *>(w))
             e->setReadOnly(tylkoOdczyt);
-        if (auto *s = qobject_cast<QSpinBox *>(w))
+        if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
             s->setReadOnly(tylkoOdczyt);
         if (auto *c = qobject_cast<QComboBox *>(w))
             c->setEnabled(!tylkoOdczyt && w->isEnabled());
@@ -564,7 +650,7 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
         w->setFont(f);
     };
     for (QWidget *w : {static_cast<QWidget *>(Edit_dowod), static_cast<QWidget *>(DE_termin), static_cast<QWidget *>(DE_zapl),
-                       static_cast<QWidget *>(Edit_uwagi_pit), static_cast<QWidget *>(Edit_uwagi), static_cast<QWidget *>(Edit_bir)})
+                       static_cast<QWidget *>(Edit_uwagi_pit), static_cast<QWidget *>(Edit_uwagi)})
         ro(w, false);
     CB_opis->setEnabled(poziom > 0);
     CB_opis->setVisible(poziom > 0);
@@ -572,12 +658,14 @@ void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
     Edit_opis->setVisible(poziom == 0);
     for (QWidget *w : {static_cast<QWidget *>(JE_dzien), static_cast<QWidget *>(CE_sprz), static_cast<QWidget *>(CE_przych),
                        static_cast<QWidget *>(CE_zakup), static_cast<QWidget *>(CE_k_ub), static_cast<QWidget *>(CE_wynagr),
-                       static_cast<QWidget *>(CE_k_inne), static_cast<QWidget *>(CE_pusta), static_cast<QWidget *>(CE_bir)})
+                       static_cast<QWidget *>(CE_k_inne), static_cast<QWidget *>(CE_pusta), static_cast<QWidget *>(Edit_bir),
+                       static_cast<QWidget *>(CE_bir)})
         ro(w, true);
     for (size_t i = 0; i < pary.size(); ++i) {
+        // A box that may not be clicked gives way to its caption.
         pary[i].first->setEnabled(poziom == 2);
-        pary[i].first->setVisible(poziom > 0);
-        napisy_pol[i]->setVisible(poziom == 0);
+        pary[i].first->setVisible(poziom == 2);
+        napisy_pol[i]->setVisible(poziom != 2);
     }
     Label_zmiana_dnia->hide();
     jzmianadnia = false;
@@ -712,8 +800,8 @@ void TForm_QX_Edit::pokaz_zapis(bool odswiez)
     CB_opis->setCurrentIndex(CB_opis->findText(opis));
     CB_opis->setEditText(opis);
     Edit_opis->setText(opis);
-    DE_termin->setText(tekstDaty(poleDaty(CDS, "TERMIN")));
-    DE_zapl->setText(tekstDaty(poleDaty(CDS, "DATA_ZAPL")));
+    ustawDateEdytora(DE_termin, poleDaty(CDS, "TERMIN"));
+    ustawDateEdytora(DE_zapl, poleDaty(CDS, "DATA_ZAPL"));
     Edit_uwagi_pit->setText(poleTekst(CDS, "UWAGI_PIT"));
     Edit_uwagi->setText(poleTekst(CDS, "UWAGI"));
     Edit_bir->setText(poleTekst(CDS, "OPIS_BIR"));
@@ -783,9 +871,9 @@ void TForm_QX_Edit::showEvent(QShowEvent *e)
     if (mode == 0) {
         const int dzien = dm().FBCONNf ? Tdm::get_last_day_qx(*dm().FBCONNf, akt_ksiega.id_ks) : 1;
         JE_dzien->setValue(std::max(dzien, min_day));
-        const QString d = QDate(okres.rok, okres.mc, JE_dzien->value()).toString(QStringLiteral("dd.MM.yyyy"));
-        DE_termin->setText(d);
-        DE_zapl->setText(d);
+        const TDate d = TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value());
+        ustawDateEdytora(DE_termin, d);
+        ustawDateEdytora(DE_zapl, d);
         Button_F4->hide();
         Button_PgUp->hide();
         Label_lp->hide();
@@ -807,6 +895,7 @@ void TForm_QX_Edit::showEvent(QShowEvent *e)
         pokaz_zapis(true);
         ustaw_poziom_edycji(0);
         Label_tytul->setText(QStringLiteral("Przeglądanie"));
+        Panel_tytul->setFocus();
     }
 }
 
@@ -857,6 +946,14 @@ bool TForm_QX_Edit::eventFilter(QObject *obj, QEvent *ev)
                 focusNextPrevChild(k == Qt::Key_Down);
             return true;
         }
+        // Delete empties a date, as the unticked box would: the edit itself
+        // only changes its digits.
+        if (k == Qt::Key_Delete && poziom_edycji > 0)
+            for (QDateEdit *d : {DE_termin, DE_zapl})
+                if ((w == d || d->isAncestorOf(w)) && !d->isReadOnly()) {
+                    ustawDateEdytora(d, TDate());
+                    return true;
+                }
         // The form sees its keys before the field: PgDn saves from the day
         // or the description instead of stepping them, Enter moves on from
         // a combo box. A button keeps Enter and Esc is the form's anyway.
@@ -867,13 +964,16 @@ bool TForm_QX_Edit::eventFilter(QObject *obj, QEvent *ev)
         dzien_ent = JE_dzien->value();
     } else if (ev->type() == QEvent::FocusOut && obj == JE_dzien) {
         opuszczono_dzien();
+    } else if ((ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
+               && static_cast<QFocusEvent *>(ev)->reason() == Qt::PopupFocusReason) {
+        // The calendar's drop-down: the date is not left while it is open.
     } else if (ev->type() == QEvent::FocusIn && obj == DE_termin) {
-        termin_ent = DE_termin->text().trimmed();
+        termin_ent = dataPolaEdytora(DE_termin);
     } else if (ev->type() == QEvent::FocusOut && obj == DE_termin) {
         // The payment date follows a due date it equalled.
-        const QString t = DE_termin->text().trimmed();
-        if (t != termin_ent && DE_zapl->text().trimmed() == termin_ent && dataZ(DE_termin))
-            DE_zapl->setText(t);
+        const TDate t = dataPolaEdytora(DE_termin);
+        if (t != termin_ent && dataPolaEdytora(DE_zapl) == termin_ent)
+            ustawDateEdytora(DE_zapl, t);
         termin_ent = t;
     } else if (ev->type() == QEvent::MouseButtonPress) {
         auto *l = qobject_cast<QLabel *>(obj);
@@ -895,11 +995,11 @@ void TForm_QX_Edit::opuszczono_dzien()
     if (mode == 1)
         Label_zmiana_dnia->show();
     // Due and payment dates that stood on the old day move with it.
-    const QString stara = tekstDaty(TDate::fromYmd(okres.rok, okres.mc, dzien_ent));
-    const QString nowa = tekstDaty(TDate::fromYmd(okres.rok, okres.mc, nowy));
-    for (QLineEdit *e : {DE_termin, DE_zapl})
-        if (e->isEnabled() && e->text().trimmed() == stara)
-            e->setText(nowa);
+    const TDate stara = TDate::fromYmd(okres.rok, okres.mc, dzien_ent);
+    const TDate nowa = TDate::fromYmd(okres.rok, okres.mc, nowy);
+    for (QDateEdit *e : {DE_termin, DE_zapl})
+        if (e->isEnabled() && dataPolaEdytora(e) == stara)
+            ustawDateEdytora(e, nowa);
     dzien_ent = nowy;
 }
 
@@ -961,8 +1061,8 @@ ZapisEdytora TForm_QX_Edit::zlecenie() const
         const auto p = Money::parse(CB_proc_pit->currentText().trimmed().replace(u',', u'.').toStdString());
         z.procent = p && *p > Money() && *p <= Money::fromUnits(100) ? *p : Money::fromUnits(100);
     }
-    z.termin = dataZ(DE_termin).value_or(TDate());
-    z.data_zapl = dataZ(DE_zapl).value_or(TDate());
+    z.termin = dataPolaEdytora(DE_termin);
+    z.data_zapl = dataPolaEdytora(DE_zapl);
     if (mode == 1) {
         z.od_poczatku_miesiaca = poziom_edycji == 2;
         z.stare_uwagi = poleTekst(CDS, "UWAGI");
@@ -993,27 +1093,18 @@ void TForm_QX_Edit::Button_PgDnClick()
         pokaz_zapis(true);
         return;
     }
-    if (!dataZ(DE_termin) || !dataZ(DE_zapl)) {
-        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Błędna data"),
-                     QStringLiteral("Podaj datę w postaci dd.mm.rrrr"), clYellow, clBlack);
-        return;
-    }
     const int odp = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1);
     if (odp == 3) {
         JE_dzien->setFocus();
         return;
     }
     if (odp == 2) {
-        if (mode == 0) {
-            zamknij();
-            return;
-        }
-        pokaz_zapis(true);
-        ustaw_poziom_edycji(0);
-        Label_tytul->setText(QStringLiteral("Przeglądanie"));
-        Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
-        Button_F4->setEnabled(true);
-        Button_PgUp->setEnabled(true);
+        // A new entry goes the way of Esc, which asks again before the
+        // typed amounts are dropped.
+        if (mode == 0)
+            Button_ESCClick();
+        else
+            do_przegladania();
         return;
     }
     const ZapisEdytora z = zlecenie();
@@ -1052,6 +1143,7 @@ void TForm_QX_Edit::Button_PgDnClick()
     Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
     Button_F4->setEnabled(true);
     Button_PgUp->setEnabled(true);
+    Panel_tytul->setFocus();
 }
 
 void TForm_QX_Edit::Button_DelClick()
@@ -1060,33 +1152,54 @@ void TForm_QX_Edit::Button_DelClick()
     if (poziom_edycji != 0 || mode != 1 || CDS.isEmpty())
         return;
     const int id = CDS.fieldByName("ID").asInteger();
+    // No key reaches the form until the question is answered; the question
+    // belongs to the main window, so that it is not disabled with the form.
+    setEnabled(false);
     QStringList odp{QStringLiteral("Potwierdzam usunięcie zapisu z księgi?")};
+    QString zRejestrami = QStringLiteral("Usuwam zapis z księgi oraz związane zapisy z rejestru: ");
     bool saRejestry = false;
     try {
         const db::QueryResult r =
             d.FBCONNf->query("SELECT typ_rej, lp_rej FROM rej WHERE id_wkpr=? AND NOT skasowany='T' ORDER BY id", {id});
-        if (!r.rows.empty()) {
-            QString t = QStringLiteral("Usuwam zapis z księgi oraz związane zapisy z rejestru: ");
-            for (const auto &w : r.rows)
-                t += QString::fromStdString(w[0].toTrimmed()) + u'/' + QString::fromStdString(w[1].toTrimmed()) + u' ';
-            odp << t;
-            saRejestry = true;
-        }
+        for (const auto &w : r.rows)
+            zRejestrami +=
+                QString::fromStdString(w[0].toTrimmed()) + u'/' + QString::fromStdString(w[1].toTrimmed()) + u' ';
+        saRejestry = !r.rows.empty();
     } catch (const std::exception &) {
+        // Whether register rows hang on the row is unknown: both deletions
+        // stay offered, and the second takes the live rows it finds.
+        saRejestry = true;
     }
+    if (saRejestry)
+        odp << zRejestrami;
     odp << QStringLiteral("Rezygnuję z usuwania [Esc]");
     const int n = int(odp.size());
-    const int w = wybor_kolor(this, QStringLiteral("POTWIERDŹ USUNIĘCIE"), odp, n, n, clYellow, clBlack);
+    const int w = wybor_kolor(window(), QStringLiteral("POTWIERDŹ USUNIĘCIE"), odp, n, n, clYellow, clBlack);
+    setEnabled(true);
+    Panel_tytul->setFocus();
     if (w == n || w < 1)
         return;
     const refekt r = usunZapis(d, *d.FBCONNf, akt_ksiega, id, saRejestry && w == 2);
     if (!r.ok) {
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"), u'[' + r.text + u']',
                      clRed, kolory::clWhite);
+        Panel_tytul->setFocus();
         return;
     }
     edited_id = id;
     zamknij();
+}
+
+void TForm_QX_Edit::do_przegladania()
+{
+    // Fields unticked while editing come back with the row.
+    ustaw_maske(QStringLiteral("XXXXXXXXXXXXX"));
+    pokaz_zapis(true);
+    ustaw_poziom_edycji(0);
+    Label_tytul->setText(QStringLiteral("Przeglądanie"));
+    Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
+    Button_F4->setEnabled(true);
+    Button_PgUp->setEnabled(true);
 }
 
 void TForm_QX_Edit::Button_ESCClick()
@@ -1102,12 +1215,7 @@ void TForm_QX_Edit::Button_ESCClick()
             return;
         }
         if (w == 2) {
-            pokaz_zapis(true);
-            ustaw_poziom_edycji(0);
-            Label_tytul->setText(QStringLiteral("Przeglądanie"));
-            Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
-            Button_F4->setEnabled(true);
-            Button_PgUp->setEnabled(true);
+            do_przegladania();
             return;
         }
     } else if (mode == 0) {

@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -87,7 +89,7 @@ public:
     int poziom_edycji = 0;
     int id_rej = 0;
     int dzien_ent = 0;       // the day when its field was entered
-    QString termin_ent;      // the due date when its field was entered
+    TDate termin_ent;        // the due date when its field was entered
     bool jzmianadnia = false; // the day was changed during this edit
     TDate data_w_rej;
     grids::ClientDataSet &CDS;
@@ -95,6 +97,8 @@ public:
     TForm_kontr_wybor *Form_kontr_wybor = nullptr;
     QWidget *Panel_kon = nullptr;
 
+    // Holds the focus while browsing, so that no field seems to be edited.
+    QFrame *Panel_tytul = nullptr;
     QLabel *Label_tytul = nullptr;
     QLabel *Label_lp = nullptr;
     QLabel *Label_rej = nullptr;
@@ -103,7 +107,8 @@ public:
     QLineEdit *Edit_dowod = nullptr;
     QComboBox *CB_opis = nullptr;
     QLineEdit *Edit_opis = nullptr; // the description while browsing
-    QLineEdit *DE_termin = nullptr, *DE_zapl = nullptr, *Edit_uwagi_pit = nullptr;
+    QDateEdit *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
+    QLineEdit *Edit_uwagi_pit = nullptr;
     QLineEdit *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
               *CE_k_inne = nullptr, *CE_pusta = nullptr, *Edit_uwagi = nullptr, *Edit_bir = nullptr, *CE_bir = nullptr;
     QComboBox *CB_proc_pit = nullptr;
@@ -158,6 +163,8 @@ protected:
 
 private:
     void zamknij();
+    // Back to browsing the row as stored, every field in use.
+    void do_przegladania();
     bool klawisz(QKeyEvent *e);
     void zaznaczenie(QCheckBox *cb);
     void pokaz_rejestry();

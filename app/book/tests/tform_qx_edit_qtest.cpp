@@ -2,6 +2,7 @@
 #include "ksiega_testowa.h"
 #include "tform_kpr.h"
 #include "tform_qx_edit.h"
+#include "modalne.h"
 
 #include <client_dataset.h>
 #include <dbgrid.h>
@@ -10,12 +11,15 @@
 #include <tform_kontr_wybor.h>
 #include <tform_main.h>
 #include <tform_rej.h>
+#include <tform_taknie.h>
 #include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,11 +84,45 @@ private:
         e->show();
         return e;
     }
+    // A field's text as the bookkeeper reads it; an empty date is blank.
+    static QString tekstPola(QWidget *w)
+    {
+        if (auto *d = qobject_cast<QDateEdit *>(w))
+            return d->date() <= TDate().toQDate() ? QString() : d->date().toString(QStringLiteral("dd.MM.yyyy"));
+        return qobject_cast<QLineEdit *>(w)->text();
+    }
+    static void wpiszPole(QWidget *w, const QString &t)
+    {
+        if (auto *d = qobject_cast<QDateEdit *>(w))
+            d->setDate(QDate::fromString(t, QStringLiteral("dd.MM.yyyy")));
+        else
+            qobject_cast<QLineEdit *>(w)->setText(t);
+    }
+    // Answers the next choice with `odpowiedz` (1-based; 0: Esc), noting
+    // its captions and whether the editor could take keys meanwhile.
+    void wybierz(int odpowiedz, QStringList &widziane, bool &edytorCzynny)
+    {
+        naModalnym<TForm_taknie>([&, odpowiedz](TForm_taknie *f) {
+            widziane.clear();
+            for (auto *p : f->pan)
+                widziane << p->caption;
+            auto *e = m_t.okno->findChild<TForm_QX_Edit *>();
+            edytorCzynny = e && e->isEnabled();
+            if (odpowiedz == 0)
+                QTest::keyClick(f, Qt::Key_Escape);
+            else
+                QTest::mouseClick(f->pan.at(odpowiedz - 1), Qt::LeftButton);
+        });
+    }
     void zrzut(QWidget *w, const char *nazwa)
     {
         const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+        if (gdzie.isEmpty())
+            return;
+        // Big enough to read every field.
+        w->window()->resize(1280, 960);
+        QTest::qWait(50);
+        w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
     }
 
 private slots:
@@ -229,7 +267,7 @@ private slots:
         // Every field filled, then each box unticked alone: only its own
         // field is cleared and disabled (the document number and the other
         // dates and remarks stay).
-        struct P { QCheckBox *cb; QLineEdit *pole; const char *wartosc; const char *pusta; };
+        struct P { QCheckBox *cb; QWidget *pole; const char *wartosc; const char *pusta; };
         const P pary[] = {
             {e->CB_termin, e->DE_termin, "20.03.2024", ""},
             {e->CB_zapl, e->DE_zapl, "21.03.2024", ""},
@@ -248,14 +286,14 @@ private slots:
         for (const P &p : pary) {
             e->Edit_dowod->setText(QStringLiteral("FV/9"));
             for (const P &q : pary)
-                q.pole->setText(QString::fromUtf8(q.wartosc));
+                wpiszPole(q.pole, QString::fromUtf8(q.wartosc));
             p.cb->setChecked(false);
             QVERIFY2(!p.pole->isEnabled(), qPrintable(p.cb->objectName()));
-            QCOMPARE(p.pole->text(), QString::fromUtf8(p.pusta));
+            QCOMPARE(tekstPola(p.pole), QString::fromUtf8(p.pusta));
             QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV/9"));
             for (const P &q : pary)
                 if (q.cb != p.cb)
-                    QVERIFY2(q.pole->text() == QString::fromUtf8(q.wartosc) && q.pole->isEnabled(),
+                    QVERIFY2(tekstPola(q.pole) == QString::fromUtf8(q.wartosc) && q.pole->isEnabled(),
                              qPrintable(p.cb->objectName() + u'>' + q.pole->objectName()));
             p.cb->setChecked(true);
             QVERIFY(p.pole->isEnabled());
@@ -416,7 +454,12 @@ private slots:
         e->Button_F4->click();
         QVERIFY(e->CB_opis->isVisible());
         QVERIFY(!e->Edit_opis->isVisible());
+        // Editing the texts leaves the boxes shut, so their captions stay.
+        QVERIFY(!e->CB_sprz->isVisible());
+        QVERIFY(napis->isVisible());
+        e->Button_F4->click();
         QVERIFY(e->CB_sprz->isVisible());
+        QVERIFY(e->CB_sprz->isEnabled());
         QVERIFY(!napis->isVisible());
     }
 
@@ -494,26 +537,37 @@ private slots:
         e->Edit_dowod->setFocus();
         QVERIFY(e->jzmianadnia);
         QVERIFY(e->Label_zmiana_dnia->isVisible());
-        QCOMPARE(e->DE_termin->text(), QStringLiteral("15.03.2024"));
-        QCOMPARE(e->DE_zapl->text(), QStringLiteral("15.03.2024"));
+        QCOMPARE(tekstPola(e->DE_termin), QStringLiteral("15.03.2024"));
+        QCOMPARE(tekstPola(e->DE_zapl), QStringLiteral("15.03.2024"));
         // A payment date of its own stays where it is.
-        e->DE_zapl->setText(QStringLiteral("01.04.2024"));
+        wpiszPole(e->DE_zapl, QStringLiteral("01.04.2024"));
         e->JE_dzien->setFocus();
         e->JE_dzien->setValue(16);
         e->Edit_dowod->setFocus();
-        QCOMPARE(e->DE_termin->text(), QStringLiteral("16.03.2024"));
-        QCOMPARE(e->DE_zapl->text(), QStringLiteral("01.04.2024"));
+        QCOMPARE(tekstPola(e->DE_termin), QStringLiteral("16.03.2024"));
+        QCOMPARE(tekstPola(e->DE_zapl), QStringLiteral("01.04.2024"));
         // The payment date follows the due date it equalled, not another.
-        e->DE_zapl->setText(QStringLiteral("16.03.2024"));
+        wpiszPole(e->DE_zapl, QStringLiteral("16.03.2024"));
         e->DE_termin->setFocus();
-        e->DE_termin->setText(QStringLiteral("30.03.2024"));
+        wpiszPole(e->DE_termin, QStringLiteral("30.03.2024"));
         e->Edit_dowod->setFocus();
-        QCOMPARE(e->DE_zapl->text(), QStringLiteral("30.03.2024"));
-        e->DE_zapl->setText(QStringLiteral("02.04.2024"));
+        QCOMPARE(tekstPola(e->DE_zapl), QStringLiteral("30.03.2024"));
+        wpiszPole(e->DE_zapl, QStringLiteral("02.04.2024"));
         e->DE_termin->setFocus();
-        e->DE_termin->setText(QStringLiteral("31.03.2024"));
+        wpiszPole(e->DE_termin, QStringLiteral("31.03.2024"));
         e->Edit_dowod->setFocus();
-        QCOMPARE(e->DE_zapl->text(), QStringLiteral("02.04.2024"));
+        QCOMPARE(tekstPola(e->DE_zapl), QStringLiteral("02.04.2024"));
+        // A date picked from the calendar counts as typed: its drop-down
+        // takes the focus and gives it back before the field is left.
+        wpiszPole(e->DE_zapl, QStringLiteral("31.03.2024"));
+        e->DE_termin->setFocus();
+        QFocusEvent doKalendarza(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(e->DE_termin, &doKalendarza);
+        wpiszPole(e->DE_termin, QStringLiteral("29.03.2024"));
+        QFocusEvent zKalendarza(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(e->DE_termin, &zKalendarza);
+        e->Edit_dowod->setFocus();
+        QCOMPARE(tekstPola(e->DE_zapl), QStringLiteral("29.03.2024"));
         // Back to browsing forgets the change.
         e->ustaw_poziom_edycji(0);
         QVERIFY(!e->jzmianadnia);
@@ -558,6 +612,304 @@ private slots:
         QCOMPARE(f().queryValue("SELECT pit_proc_odl FROM kpr WHERE id=?", {k}).toMoney(), Money::fromUnits(75));
         QCOMPARE(f().queryValue("SELECT k_inne FROM kpr WHERE id=?", {k}).toMoney(), *Money::parse("80.00"));
         QCOMPARE(f().queryValue("SELECT coto FROM kpr WHERE id=?", {k}).toInt(), 3);
+    }
+
+    void amountsStayWithinTheBooksRange()
+    {
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        QTest::qWait(0);
+        // What is typed, and what the field holds once Enter has left it.
+        struct K { const char *klawisze; const char *wynik; };
+        const K kwoty[] = {
+            {"99999999", "99 999 999,00"},   {"123456789", "12 345 678,00"}, {"-9999999", "-9 999 999,00"},
+            {"-10000000", "-1 000 000,00"},  {"99999999,01", "99 999 999,00"}, {"12,345", "12,34"},
+            {"1a2.5", "12,50"},              {"--5", "-5,00"},               {"-", "0,00"},
+            {"", "0,00"},
+        };
+        for (const K &k : kwoty) {
+            e->CE_sprz->setFocus();
+            e->CE_sprz->selectAll();
+            QTest::keyClick(e->CE_sprz, Qt::Key_Delete);
+            QTest::keyClicks(e->CE_sprz, QString::fromUtf8(k.klawisze));
+            QTest::keyClick(e->CE_sprz, Qt::Key_Return);
+            QVERIFY2(QApplication::focusWidget() != e->CE_sprz, k.klawisze);
+            QCOMPARE(e->CE_sprz->text(), QString::fromUtf8(k.wynik));
+        }
+        // Both edges reach the book exactly, and their sum is no overflow.
+        for (QLineEdit *p : {e->CE_sprz, e->CE_przych}) {
+            p->setFocus();
+            p->selectAll();
+            QTest::keyClicks(p, QStringLiteral("99999999"));
+            QTest::keyClick(p, Qt::Key_Return);
+        }
+        e->CE_bir->setFocus();
+        e->CE_bir->selectAll();
+        QTest::keyClicks(e->CE_bir, QStringLiteral("-9999999"));
+        QTest::keyClick(e->CE_bir, Qt::Key_Return);
+        QCOMPARE(e->Label_razem_prz->text(), QStringLiteral("Razem przychód: 199 999 998,00"));
+        e->Edit_dowod->setText(QStringLiteral("FV/MAX"));
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown); // the question's default: save
+        const db::QueryResult r = f().query("SELECT sprzedaz, przychod, ulga_bir FROM kpr WHERE id=?", {e->edited_id});
+        QCOMPARE(r.rows.size(), size_t(1));
+        QCOMPARE(r.at(0, "sprzedaz").toMoney(), Money::fromUnits(99999999));
+        QCOMPARE(r.at(0, "przychod").toMoney(), Money::fromUnits(99999999));
+        QCOMPARE(r.at(0, "ulga_bir").toMoney(), Money::fromUnits(-9999999));
+    }
+
+    void browsingKeepsTheFocusOnTheTitle()
+    {
+        const int a = wpis(4, "FV 4", "10.00", "0", 2);
+        const int b = wpis(9, "FV 9", "20.00", "0", 2);
+        rej(b, "Z", 2, db::Date{2024, 3, 9}, "20.00", "4.60");
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        // The form's keys work from there.
+        QTest::keyClick(e->Panel_tytul, Qt::Key_PageDown);
+        QCOMPARE(e->CDS.fieldByName("ID").asInteger(), b);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), e->Edit_dowod);
+        QTest::keyClicks(e->Edit_dowod, QStringLiteral("/K"));
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown); // the question's default: save
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT dowod FROM kpr WHERE id=?", {b}).toTrimmed()),
+                 QStringLiteral("FV 9/K"));
+        QCOMPARE(QApplication::focusWidget(), e->Panel_tytul);
+
+        // The delete question: the form takes no key meanwhile; given up,
+        // the focus is back on the title and nothing is deleted.
+        QStringList widziane;
+        bool czynny = true;
+        wybierz(0, widziane, czynny);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(widziane, (QStringList{QStringLiteral("Potwierdzam usunięcie zapisu z księgi?"),
+                                        QStringLiteral("Usuwam zapis z księgi oraz związane zapisy z rejestru: Z/2 "),
+                                        QStringLiteral("Rezygnuję z usuwania [Esc]")}));
+        QVERIFY(!czynny);
+        QVERIFY(e->isEnabled());
+        // The offscreen platform gives the window its activation back only
+        // when asked to.
+        QCOMPARE(m_t.okno->focusWidget(), e->Panel_tytul);
+        m_t.okno->activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM kpr WHERE id=?", {b}).toTrimmed()),
+                 QStringLiteral("N"));
+
+        // The second answer takes the register row along and closes.
+        QPointer<TForm_QX_Edit> okno(e);
+        m_t.dm->id_return = -1;
+        wybierz(2, widziane, czynny);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QTRY_VERIFY(okno.isNull() || !okno->isVisible());
+        QCOMPARE(m_t.dm->id_return, b);
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM kpr WHERE id=?", {b}).toTrimmed()),
+                 QStringLiteral("T"));
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM rej WHERE id_wkpr=?", {b}).toTrimmed()),
+                 QStringLiteral("T"));
+        QCOMPARE(f().queryValue("SELECT lp_kpr FROM kpr WHERE id=?", {a}).toInt(), 1);
+    }
+
+    void aFailedReadOfTheRegisterRowsStillOffersBothDeletions()
+    {
+        const int a = wpis(4, "FV 4", "10.00", "0", 2);
+        rej(a, "Z", 1, db::Date{2024, 3, 4}, "10.00", "2.30");
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        // The register number column is gone: the question cannot list
+        // the rows.
+        f().execute("ALTER TABLE rej ALTER COLUMN lp_rej TO lp_rej_stary");
+        QStringList widziane;
+        bool czynny = true;
+        wybierz(1, widziane, czynny);
+        QTest::keyClick(e->Panel_tytul, Qt::Key_Delete);
+        QCOMPARE(widziane, (QStringList{QStringLiteral("Potwierdzam usunięcie zapisu z księgi?"),
+                                        QStringLiteral("Usuwam zapis z księgi oraz związane zapisy z rejestru: "),
+                                        QStringLiteral("Rezygnuję z usuwania [Esc]")}));
+        // The first answer deletes the book row alone.
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM kpr WHERE id=?", {a}).toTrimmed()),
+                 QStringLiteral("T"));
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM rej WHERE id_wkpr=?", {a}).toTrimmed()),
+                 QStringLiteral("N"));
+    }
+
+    void dueAndPaymentDatesMayStayEmpty()
+    {
+        const int a = wpis(12, "FV 12", "10.00", "0", 2);
+        f().execute("UPDATE kpr SET termin=? WHERE id=?", {db::Date{2024, 3, 26}, a});
+        rej(a, "Z", 1, db::Date{2024, 3, 12}, "10.00", "2.30");
+        f().execute("UPDATE rej SET termin=?, data_zapl=? WHERE id_wkpr=?",
+                    {db::Date{2024, 3, 26}, db::Date{2024, 3, 1}, a});
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        // A row without a payment date shows it blank, and no key of the
+        // browsing form empties a date.
+        QCOMPARE(tekstPola(e->DE_termin), QStringLiteral("26.03.2024"));
+        QCOMPARE(tekstPola(e->DE_zapl), QString());
+        QVERIFY(e->DE_termin->isReadOnly());
+        QVERIFY(e->DE_termin->font().bold());
+        // Editing the texts opens the dates; Delete empties one.
+        QTest::keyClick(e->Panel_tytul, Qt::Key_F4);
+        QVERIFY(!e->DE_termin->isReadOnly());
+        e->DE_termin->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        QCOMPARE(tekstPola(e->DE_termin), QString());
+        QVERIFY(e->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown); // the question's default: save
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+        // Both dates empty are NULL, in the book and in its register row.
+        for (const char *sql : {"SELECT termin FROM kpr WHERE id=?", "SELECT data_zapl FROM kpr WHERE id=?",
+                                "SELECT termin FROM rej WHERE id_wkpr=?", "SELECT data_zapl FROM rej WHERE id_wkpr=?"})
+            QVERIFY2(f().queryValue(sql, {a}).isNull(), sql);
+    }
+
+    void theEditLevelsOpenTheFieldsByTheirKind()
+    {
+        const int a = wpis(6, "FV 6", "10.00", "0", 2);
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        // Per level: the texts and dates, then the day, the amounts and
+        // the B+R description; whether the boxes may be clicked.
+        struct L { const char *tytul; bool teksty, reszta, pola; };
+        const L poziomy[] = {{"Przeglądanie", false, false, false},
+                             {"EDYCJA", true, false, false},
+                             {"EDYCJA (**)", true, true, true}};
+        const std::vector<QWidget *> teksty{e->Edit_dowod, e->DE_termin, e->DE_zapl, e->Edit_uwagi_pit, e->Edit_uwagi};
+        const std::vector<QWidget *> reszta{e->JE_dzien, e->CE_sprz, e->CE_k_inne, e->CE_pusta, e->Edit_bir, e->CE_bir};
+        auto tylkoOdczyt = [](QWidget *w) {
+            if (auto *l = qobject_cast<QLineEdit *>(w))
+                return l->isReadOnly();
+            return qobject_cast<QAbstractSpinBox *>(w)->isReadOnly();
+        };
+        for (const L &l : poziomy) {
+            if (l.teksty)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            QCOMPARE(e->Label_tytul->text(), QString::fromUtf8(l.tytul));
+            for (QWidget *w : teksty) {
+                QVERIFY2(tylkoOdczyt(w) == !l.teksty, qPrintable(w->objectName() + u' ' + QString::fromUtf8(l.tytul)));
+                QVERIFY2(w->font().bold() == !l.teksty, qPrintable(w->objectName()));
+            }
+            for (QWidget *w : reszta) {
+                QVERIFY2(tylkoOdczyt(w) == !l.reszta, qPrintable(w->objectName() + u' ' + QString::fromUtf8(l.tytul)));
+                QVERIFY2(w->font().bold() == !l.reszta, qPrintable(w->objectName()));
+            }
+            for (QCheckBox *cb : {e->CB_termin, e->CB_uwagi, e->CB_sprz, e->CB_bir_k}) {
+                QLabel *napis = e->findChild<QLabel *>(QStringLiteral("Label_") + cb->objectName());
+                QVERIFY2(cb->isVisible() == l.pola && cb->isEnabled() == l.pola, qPrintable(cb->objectName()));
+                QVERIFY2(napis && napis->isVisible() == !l.pola, qPrintable(cb->objectName()));
+            }
+        }
+        zrzut(e, "qx_edit_poziom2");
+        // The document number is yellow while empty.
+        const QColor zwykly = e->Edit_dowod->palette().color(QPalette::Base);
+        QVERIFY(zwykly != QColor(Qt::yellow));
+        e->Edit_dowod->clear();
+        QCOMPARE(e->Edit_dowod->palette().color(QPalette::Base), QColor(Qt::yellow));
+        QTest::keyClicks(e->Edit_dowod, QStringLiteral("F"));
+        QCOMPARE(e->Edit_dowod->palette().color(QPalette::Base), zwykly);
+    }
+
+    void givingUpAnEditBringsBackEveryField()
+    {
+        const int a = wpis(6, "FV 6", "10.00", "0", 2);
+        f().execute("UPDATE kpr SET uwagi='pilne' WHERE id=?", {a});
+        otworzKsiege();
+        QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
+        TForm_QX_Edit *e = edytor(1);
+        QTRY_COMPARE(QApplication::focusWidget(), e->Panel_tytul);
+        // "No" to the save, and Esc's "back to browsing".
+        for (const bool przezEsc : {false, true}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+            e->CB_zakup->setChecked(false);
+            e->CB_uwagi->setChecked(false);
+            QCOMPARE(e->CE_zakup->text(), QStringLiteral("0,00"));
+            if (przezEsc) {
+                QStringList widziane;
+                bool czynny = false;
+                wybierz(2, widziane, czynny);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QCOMPARE(widziane.value(1), QStringLiteral("Anulować edycję i powrócić do przeglądania"));
+                m_t.okno->activateWindow();
+            } else {
+                m_t.okna.odpowiedzi = {2};
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            }
+            QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
+            QCOMPARE(e->pobierz_maske(), QStringLiteral("XXXXXXXXXXXXX"));
+            QVERIFY(e->CE_zakup->isEnabled());
+            QCOMPARE(e->CE_zakup->text(), QStringLiteral("10,00"));
+            QCOMPARE(e->Edit_uwagi->text(), QStringLiteral("pilne"));
+            QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {a}).toMoney(), *Money::parse("10.00"));
+            QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+        }
+    }
+
+    void aNewEntryNotSavedIsDroppedOnlyWhenConfirmed()
+    {
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        QTest::qWait(0);
+        QPointer<TForm_QX_Edit> okno(e);
+        e->Edit_dowod->setText(QStringLiteral("K/1"));
+        e->CE_wynagr->setText(QStringLiteral("300,00"));
+        const int przed = f().queryValue("SELECT COUNT(*) FROM kpr").toInt();
+        // "No" to the save, then yes to going back: the entry stays. The
+        // form's keys reach it from the chooser's fields too.
+        m_t.okna.odpowiedzi = {2, 1};
+        e->Form_kontr_wybor->Edit_nazwa->setFocus();
+        QTest::keyClick(e->Form_kontr_wybor->Edit_nazwa, Qt::Key_PageDown);
+        QCOMPARE(m_t.okna.pytania, (QStringList{QStringLiteral("Czy zarejestrować podane wartości?"),
+                                                QStringLiteral("Powrócić do edycji?")}));
+        QVERIFY(!okno.isNull() && okno->isVisible());
+        QCOMPARE(QApplication::focusWidget(), e->Edit_dowod);
+        QCOMPARE(e->CE_wynagr->text(), QStringLiteral("300,00"));
+        // "No" twice: closed, nothing written.
+        m_t.okna.odpowiedzi = {2, 2};
+        m_t.dm->id_return = -1;
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY(okno.isNull() || !okno->isVisible());
+        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), przed);
+    }
+
+    void aNewEntryBooksTheDeductiblePartOfOtherExpenses()
+    {
+        otworzKsiege();
+        TForm_QX_Edit *e = edytor(0);
+        QTest::qWait(0);
+        QVERIFY(e->CB_proc_pit->isVisible());
+        e->CE_wynagr->setText(QStringLiteral("10,00"));
+        e->CE_k_inne->setText(QStringLiteral("200,00"));
+        // What is typed as the percentage, and the expenses it gives; what
+        // lies outside (0, 100] counts as 100.
+        struct P { const char *procent; const char *wydatki; };
+        const P procenty[] = {{"  75", "160,00"}, {"20", "50,00"}, {"33,5", "77,00"}, {"100", "210,00"},
+                              {"0", "210,00"},    {"100,01", "210,00"}, {"-5", "210,00"}, {"x", "210,00"},
+                              {"", "210,00"},     {"75", "160,00"}};
+        for (const P &p : procenty) {
+            e->CB_proc_pit->setFocus();
+            e->CB_proc_pit->lineEdit()->selectAll();
+            QTest::keyClick(e->CB_proc_pit->lineEdit(), Qt::Key_Delete);
+            QTest::keyClicks(e->CB_proc_pit->lineEdit(), QString::fromUtf8(p.procent));
+            QCOMPARE(e->Label_razem_wyd->text(), QStringLiteral("Razem wydatki: ") + QString::fromUtf8(p.wydatki));
+        }
+        e->Edit_dowod->setText(QStringLiteral("PW/1"));
+        QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown); // the question's default: save
+        const db::QueryResult r = f().query("SELECT k_inne, k_wynagr, pit_proc_odl, coto FROM kpr WHERE id=?",
+                                            {e->edited_id});
+        QCOMPARE(r.rows.size(), size_t(1));
+        QCOMPARE(r.at(0, "k_inne").toMoney(), *Money::parse("150.00"));
+        QCOMPARE(r.at(0, "k_wynagr").toMoney(), *Money::parse("10.00"));
+        QCOMPARE(r.at(0, "pit_proc_odl").toMoney(), Money::fromUnits(75));
+        QCOMPARE(r.at(0, "coto").toInt(), 3);
     }
 };
 
