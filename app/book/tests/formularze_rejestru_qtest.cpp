@@ -30,32 +30,12 @@ using namespace vimo::ksiega;
 
 // The sales register's browser over a real firm database, its F3 and F4
 // opening the sale form through the program's dispatcher.
-class FormularzeRejestruTest : public QObject
+class FormularzeRejestruTest : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
     registers::HakiRejestru m_stare;
-
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    QString tekst(const char *sql, int id)
-    {
-        const db::Value v = f().queryValue(sql, {id});
-        return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
-    }
-    Money kwota(const char *sql, int id) { return f().queryValue(sql, {id}).toMoney(); }
-    static Money zl(const char *t) { return *Money::parse(t); }
-
-    static void wpiszKwote(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
 
     // The sales register's browser.
     static std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz()
@@ -94,8 +74,8 @@ private slots:
             s->Edit_dowod->setText(QStringLiteral("FV 7/03"));
             s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec Sp. z o.o."));
             s->CB_V[0]->setChecked(true);
-            wpiszKwote(s->CE_n[0], "100");
-            wpiszKwote(s->CE_v[0], "23");
+            wpisz(s->CE_n[0], "100");
+            wpisz(s->CE_v[0], "23");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         fg->grid->setFocus();
@@ -124,8 +104,8 @@ private slots:
         w->Edit_dowod->setText(QStringLiteral("FV 1/03"));
         w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec"));
         w->CB_V[0]->setChecked(true);
-        wpiszKwote(w->CE_n[0], "200");
-        wpiszKwote(w->CE_v[0], "46");
+        wpisz(w->CE_n[0], "200");
+        wpisz(w->CE_v[0], "46");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(w.isNull());
         const int kpr = m_t.dm->id_return;
@@ -144,7 +124,7 @@ private slots:
             vat = s->CE_v[0]->text();
             s->Edit_dowod->setText(QStringLiteral("FV 1/03/k"));
             s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec Nowy"));
-            wpiszKwote(s->CE_v[0], "40");
+            wpisz(s->CE_v[0], "40");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         fg->grid->setFocus();
@@ -175,8 +155,8 @@ private slots:
             czeka = s->CB_oczekuj->isChecked() && !s->DE_vat->isVisible();
             s->Edit_dowod->setText(QStringLiteral("FV OCZ"));
             s->CB_V[0]->setChecked(true);
-            wpiszKwote(s->CE_n[0], "10");
-            wpiszKwote(s->CE_v[0], "2,30");
+            wpisz(s->CE_n[0], "10");
+            wpisz(s->CE_v[0], "2,30");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         fg->grid->setFocus();

@@ -41,32 +41,13 @@ using namespace vimo::ksiega;
 // The multi-line purchase, the payment dates and the auxiliary register,
 // docked in a real main window over a real firm database and driven
 // through their keys.
-class TFormQxWpisy3Test : public QObject
+class TFormQxWpisy3Test : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
-
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
     static QString t(const db::Value &v) { return v.isNull() ? QString() : QString::fromStdString(v.toTrimmed()); }
 
-    void wpisz(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-    }
     QString maska() const
     {
         return m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
@@ -91,17 +72,6 @@ private:
                 p->Button_escClick();
         }
     };
-    // Answers the choice of the kind of entry with `klawisz`, and any
-    // question before it with its first answer.
-    void wybierz(Qt::Key klawisz)
-    {
-        naModalnym<TForm_taknie>([this, klawisz](TForm_taknie *tk) {
-            const bool rodzaj = tk->Label_tytul->text().contains(QStringLiteral("Rodzaj zdarzenia"));
-            QTest::keyClick(tk, rodzaj ? klawisz : Qt::Key_Return);
-            if (!rodzaj)
-                wybierz(klawisz);
-        });
-    }
 
 private slots:
     void init()

@@ -81,17 +81,11 @@ void klik(jpk::TFJpkEditAttributes *p, char kolumna, const char *symbol)
 
 // The book's entry forms docked in a real main window over a real firm
 // database, driven through their keys.
-class TFormQxWpisyTest : public QObject
+class TFormQxWpisyTest : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
-
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
-
     void remanent()
     {
         const int id = static_cast<int>(f().nextId("KPR_ID_GEN"));
@@ -100,37 +94,9 @@ private:
                     "1000, 0, 0, 0, 0, 0, 0, 0, 99, 'N', 'ADM', CURRENT_TIMESTAMP)",
                     {id, m_ks, db::Date{2024, 1, 1}});
     }
-    // Types into an amount edit and leaves it with Tab, as a bookkeeper does.
-    void wpisz(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty() && w->isWindow())
-            w->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-        else if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-    }
     int64_t ile(const char *sql, int id)
     {
         return f().queryValue(sql, {id}).toInt64();
-    }
-    // Answers the choice of the kind of entry with `pozycja`, and any
-    // question before it with its first answer.
-    void wybierz(Qt::Key klawisz)
-    {
-        naModalnym<TForm_taknie>([this, klawisz](TForm_taknie *t) {
-            const bool rodzaj = t->Label_tytul->text().contains(QStringLiteral("Rodzaj zdarzenia"));
-            QTest::keyClick(t, rodzaj ? klawisz : Qt::Key_Return);
-            if (!rodzaj)
-                wybierz(klawisz);
-        });
     }
     // Runs `akcja` on the docked form of type F once it shows; a form that
     // never shows is not waited for.
@@ -154,6 +120,23 @@ private:
     {
         w->window()->activateWindow();
         return QTest::qWaitForWindowActive(w->window());
+    }
+    // The summary "wg kursu walutowego" of the form `w`, read and closed;
+    // false when the form's window did not come back.
+    struct SumaWaluty
+    {
+        QString tytul;
+        printing::tlista pozycje;
+    };
+    bool sumaWaluty(QWidget *w, QPushButton *przycisk, SumaWaluty *s)
+    {
+        naModalnymVDialog<printing::TForm_podsumowanie>([s](printing::TForm_podsumowanie *p) {
+            s->pozycje = p->lit;
+            s->tytul = p->Label_tytul->text();
+            QTest::keyClick(p, Qt::Key_Escape);
+        });
+        QTest::mouseClick(przycisk, Qt::LeftButton);
+        return wroc(w);
     }
     template<typename F>
     F *otworz(F *w)
@@ -401,21 +384,14 @@ private slots:
         QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 1));
 
         w->Edit_dowod->setText(QStringLiteral("FV EUR"));
-        printing::tlista suma;
-        QString tytul;
-        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
-            suma = p->lit;
-            tytul = p->Label_tytul->text();
-            QTest::keyClick(p, Qt::Key_Escape);
-        });
-        QTest::mouseClick(w->Button_waluta_suma, Qt::LeftButton);
-        QVERIFY(wroc(w));
-        QCOMPARE(tytul, QStringLiteral("wg kursu walutowego: FV EUR"));
-        QCOMPARE(suma.size(), size_t(7));
-        QCOMPARE(suma[0].opis, QStringLiteral("KPR (netto)"));
-        QCOMPARE(suma[0].wart, 432.10);
-        QCOMPARE(suma[5].opis, QStringLiteral("Rejestr VAT (brutto)"));
-        QCOMPARE(suma[5].wart, 532.59);
+        SumaWaluty suma;
+        QVERIFY(sumaWaluty(w, w->Button_waluta_suma, &suma));
+        QCOMPARE(suma.tytul, QStringLiteral("wg kursu walutowego: FV EUR"));
+        QCOMPARE(suma.pozycje.size(), size_t(7));
+        QCOMPARE(suma.pozycje[0].opis, QStringLiteral("KPR (netto)"));
+        QCOMPARE(suma.pozycje[0].wart, 432.10);
+        QCOMPARE(suma.pozycje[5].opis, QStringLiteral("Rejestr VAT (brutto)"));
+        QCOMPARE(suma.pozycje[5].wart, 532.59);
         QTRY_VERIFY(w->Edit_dowod->hasFocus());
 
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
@@ -509,24 +485,17 @@ private slots:
         wpisz(w->CE_nT[0], "50");
         wpisz(w->CE_vT[0], "11,50");
         w->Edit_dowod->setText(QStringLiteral("FZ EUR"));
-        printing::tlista suma;
-        QString tytul;
-        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
-            suma = p->lit;
-            tytul = p->Label_tytul->text();
-            QTest::keyClick(p, Qt::Key_Escape);
-        });
-        QTest::mouseClick(w->Button_waluta_suma, Qt::LeftButton);
-        QVERIFY(wroc(w));
-        QCOMPARE(tytul, QStringLiteral("wg kursu walutowego: FZ EUR"));
-        QCOMPARE(suma.size(), size_t(16));
-        QCOMPARE(suma[0].opis, QStringLiteral("KPR (zakup i TP)"));
-        QCOMPARE(suma[0].wart, 648.15);
-        QCOMPARE(suma[1].opis, QStringLiteral("[Kurs] 1 EUR = 4,3210 zł (01.03.2024)"));
-        QCOMPARE(suma[4].wart, 532.59);
-        QCOMPARE(suma[7].wart, 43.21);
-        QCOMPARE(suma[10].wart, 9.96);
-        QCOMPARE(suma[14].wart, 216.50);
+        SumaWaluty suma;
+        QVERIFY(sumaWaluty(w, w->Button_waluta_suma, &suma));
+        QCOMPARE(suma.tytul, QStringLiteral("wg kursu walutowego: FZ EUR"));
+        QCOMPARE(suma.pozycje.size(), size_t(16));
+        QCOMPARE(suma.pozycje[0].opis, QStringLiteral("KPR (zakup i TP)"));
+        QCOMPARE(suma.pozycje[0].wart, 648.15);
+        QCOMPARE(suma.pozycje[1].opis, QStringLiteral("[Kurs] 1 EUR = 4,3210 zł (01.03.2024)"));
+        QCOMPARE(suma.pozycje[4].wart, 532.59);
+        QCOMPARE(suma.pozycje[7].wart, 43.21);
+        QCOMPARE(suma.pozycje[10].wart, 9.96);
+        QCOMPARE(suma.pozycje[14].wart, 216.50);
         QTRY_VERIFY(w->Edit_dowod->hasFocus());
 
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
