@@ -11,6 +11,7 @@
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
+#include <okna_testowe.h>
 #include <modalne.h>
 #include <modalne_vdialog.h>
 #include <podsumowanie.h>
@@ -42,17 +43,6 @@
 using namespace vimo;
 
 namespace {
-
-struct OknaZapisane : Okna
-{
-    QStringList komunikaty;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
 
 QJsonObject odpowiedzBanku(const QString &t)
 {
@@ -101,7 +91,7 @@ class TFormQxRyczaltTest : public QObject
     std::unique_ptr<db::testing::TempDatabase> glowna, firmowa;
     std::unique_ptr<db::Connection> m, f;
     std::unique_ptr<Tdm> dm;
-    OknaZapisane okna;
+    vimo::testing::OknaTestowe okna;
 
     void wpisz(QLineEdit *e, const QString &tekst)
     {
