@@ -89,9 +89,7 @@ private slots:
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 7/03"));
         QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("123.00"));
-        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
-        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
-        QCOMPARE(r->biezace_id(), id);
+        wierszTylkoRejestru(r, id);
     }
 
     // F4 on a sale posted from the book: the row is loaded, the change
@@ -99,8 +97,8 @@ private slots:
     void editFromTheRegisterReachesTheLinkedBookRow()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_sprzedaz> w = pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1);
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
         w->Edit_dowod->setText(QStringLiteral("FV 1/03"));
         w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec"));
         w->CB_V[0]->setChecked(true);

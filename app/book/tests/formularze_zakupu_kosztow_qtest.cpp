@@ -58,8 +58,8 @@ private:
     int zakupZKsiegi()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_zakup> w = pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1);
-        if (!QTest::qWaitForWindowExposed(w->window()))
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        if (!w)
             return 0;
         w->Edit_dowod->setText(QStringLiteral("FZ 1/03"));
         w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Hurtownia"));
@@ -115,10 +115,8 @@ private slots:
         QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", id), zl("23.00"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("130.00"));
-        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
-        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        wierszTylkoRejestru(r, id);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
-        QCOMPARE(r->biezace_id(), id);
     }
 
     // F4 on a purchase posted from the book: the row comes in with its
@@ -255,9 +253,7 @@ private slots:
         QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", id), zl("115.00"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("615.00"));
         QCOMPARE(kwota("SELECT vat_proc_odl FROM rej WHERE id=?", id), zl("50.00"));
-        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
-        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
-        QCOMPARE(r->biezace_id(), id);
+        wierszTylkoRejestru(r, id);
     }
 
     // F4 on a cost posted from the book at 50 %: the stored, deducted
@@ -267,8 +263,8 @@ private slots:
     void costEditKeepsTheStoredDeductionAndReachesTheLinkedBookRow()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1);
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
         w->Edit_dowod->setText(QStringLiteral("FK 1/03"));
         w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Stacja"));
         wpisz(w->CEn_k_inne, "1000");

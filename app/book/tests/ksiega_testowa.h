@@ -86,7 +86,35 @@ protected:
         return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
     }
     Money kwota(const char *sql, int id) { return f().queryValue(sql, {id}).toMoney(); }
+    // A row the register's own F3 posted: the first of its register,
+    // nothing in the book, the browser standing on it.
+    void wierszTylkoRejestru(registers::TForm_rej *r, int id)
+    {
+        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        QCOMPARE(r->biezace_id(), id);
+    }
+    // The last message tells of a failed save and names `powod`; when it
+    // does not, the messages go to the test's log.
+    bool zapisNieudany(const char *powod) const
+    {
+        const QStringList &k = m_t.okna.komunikaty;
+        if (!k.isEmpty() && k.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/["))
+            && k.last().contains(QString::fromUtf8(powod)))
+            return true;
+        qWarning("%s", qPrintable(k.join(u'|')));
+        return false;
+    }
 
+    // A form the book's call gave, once its window shows; nullptr when it
+    // does not.
+    template<typename F>
+    static F *pokazana(F *w)
+    {
+        if (!QTest::qWaitForWindowExposed(w->window()))
+            return nullptr;
+        return w;
+    }
     // Types into an amount edit and leaves it with Tab, as a bookkeeper
     // does: the form's arithmetic runs when the edit loses the focus.
     static void wpisz(QLineEdit *e, const char *tekst)

@@ -46,13 +46,6 @@ class TFormQxWpisy2Test : public QObject, testy::EkranKsiegi
     Q_OBJECT
 
 private:
-    template<typename F>
-    F *pokazana(F *w)
-    {
-        if (!QTest::qWaitForWindowExposed(w->window()))
-            return nullptr;
-        return w;
-    }
     // Acts on the next correction dialog; one a failed check left open is
     // cancelled, so that the test fails instead of hanging.
     void naKorekcie(std::function<void(TForm_QX_korPIT *)> akcja)
@@ -222,9 +215,7 @@ private slots:
         QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
         // The book refuses the new number: nothing of the edit is kept.
         QVERIFY(e && e->isVisible());
-        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
-                 qPrintable(m_t.okna.komunikaty.last()));
-        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("księga zamknięta")));
+        QVERIFY(zapisNieudany("księga zamknięta"));
         QCOMPARE(m_t.dm->id_return_rej, -1);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("T 1"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("46.00"));

@@ -56,10 +56,7 @@ private:
     TForm_QX_mix *otworzMix()
     {
         m_t.dm->id_return = -1;
-        TForm_QX_mix *w = pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1);
-        if (!QTest::qWaitForWindowExposed(w->window()))
-            return nullptr;
-        return w;
+        return pokazana(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
     }
     static QString kw(const QLabel *l) { return l->text().trimmed(); }
     // A check that fails inside a dialog still closes it, so the test ends.
@@ -392,10 +389,7 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QVERIFY(w && w->isVisible());
         QCOMPARE(m_t.dm->id_return, -1);
-        QVERIFY(!m_t.okna.komunikaty.isEmpty());
-        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
-                 qPrintable(m_t.okna.komunikaty.last()));
-        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("numeracja T zablokowana")));
+        QVERIFY(zapisNieudany("numeracja T zablokowana"));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
         QCOMPARE(w->CE_vT[0]->text(), QStringLiteral("2,30"));
@@ -541,8 +535,8 @@ private slots:
     void theAuxiliaryRegisterPostsAndEditsItsRows()
     {
         const rpaczka_dat daty{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 4, 30), TDate::fromYmd(2024, 3, 15)};
-        QPointer<TForm_QX_pomocniczy> w = pokaz_pomocniczy_z_rejestru(m_t.okno.get(), nullptr, 0, daty);
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QPointer<TForm_QX_pomocniczy> w = pokazana(pokaz_pomocniczy_z_rejestru(m_t.okno.get(), nullptr, 0, daty));
+        QVERIFY(w);
         QCOMPARE(m_t.dm->id_return_rej, -1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Rejestr pomocniczy VAT"));
         QCOMPARE(w->Label_tytul->text(), QStringLiteral("Nowy zapis"));

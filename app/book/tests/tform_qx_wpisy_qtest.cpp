@@ -138,13 +138,6 @@ private:
         QTest::mouseClick(przycisk, Qt::LeftButton);
         return wroc(w);
     }
-    template<typename F>
-    F *otworz(F *w)
-    {
-        if (!QTest::qWaitForWindowExposed(w->window()))
-            return nullptr;
-        return w;
-    }
 
 private slots:
     void init()
@@ -170,7 +163,7 @@ private slots:
         jpk::setJpkAttrYear(2021);
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(w->Panel_gtu->isVisible() && w->CB_MPP->isVisible() && w->CB_FP->isVisible());
         QVERIFY(!w->Label_sprz->isVisible() && !w->Label_GTU->isVisible());
@@ -225,7 +218,7 @@ private slots:
     void waitingSaleAndTheDateKeys()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(!w->DE_sprz->isEnabled() && !w->CB_dsprz->isChecked());
         w->CB_termin->setChecked(true);
@@ -280,7 +273,7 @@ private slots:
                                           QStringLiteral("stVAT_alt2"), QStringLiteral("T")));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_zakup> w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(w->CB_VB_alt->isVisible());
         w->G_MK->setText(QStringLiteral("1"));
@@ -350,7 +343,7 @@ private slots:
         QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->JE_dzien->setValue(5);
         QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 4));
@@ -413,7 +406,7 @@ private slots:
 
         // Złoty needs no bank and converts nothing.
         m_t.dm->id_return = -1;
-        w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         const qsizetype zapytania = bank.dziennik().size();
         w->ComboBox_waluta->setCurrentText(QStringLiteral("PLN"));
@@ -438,7 +431,7 @@ private slots:
         QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1300, 1000);
-        QPointer<TForm_QX_mix> w = otworz(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_mix> w = pokazana(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->JE_dzien->setValue(5);
         QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 4));
@@ -518,7 +511,7 @@ private slots:
     void costsSplitTheGrossByTheRateButtonAndKeepTheDefaultKind()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CEn_k_inne, "100");
         wpisz(w->CEb_k_inne, "50");
@@ -552,7 +545,7 @@ private slots:
         for (const QString &sekcja : {QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id), QStringLiteral("FIRMA_all")})
             QCOMPARE(m_t.dm->konfiguracja_czytaj(sekcja, QStringLiteral("DEF_TYP_VAT_K"), QString()), QStringLiteral("3"));
         m_t.dm->id_return = -1;
-        w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(w->RadioButton[2]->isChecked());
         // Nothing typed: Esc closes without asking.
@@ -564,7 +557,7 @@ private slots:
     {
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - SPRZEDAŻ"));
         QCOMPARE(w->Label_tytul->text(), QStringLiteral("Sprzedaż"));
@@ -657,17 +650,14 @@ private slots:
         f().execute("CREATE EXCEPTION test_rej 'rejestr zamknięty'");
         f().execute("CREATE TRIGGER test_rej_bi FOR rej BEFORE INSERT AS BEGIN EXCEPTION test_rej; END");
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[0], "100");
         w->Edit_dowod->setText(QStringLiteral("FV 2/03"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QVERIFY(w && w->isVisible());
         QCOMPARE(m_t.dm->id_return, -1);
-        QVERIFY(!m_t.okna.komunikaty.isEmpty());
-        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
-                 qPrintable(m_t.okna.komunikaty.last()));
-        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("rejestr zamknięty")));
+        QVERIFY(zapisNieudany("rejestr zamknięty"));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         // The form keeps what was typed; "No" to the question closes it with 0.
         QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
@@ -681,7 +671,7 @@ private slots:
     {
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - koszty"));
         QCOMPARE(w->Button_vat[0]->text(), QStringLiteral("23%"));
@@ -727,7 +717,7 @@ private slots:
     void costsLeftOutOfTheRegisterWriteTheBookRowOnly()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         // A gross typed alone is split by the rate button.
         wpisz(w->CEb_k_inne, "123");
@@ -750,7 +740,7 @@ private slots:
     void costsPaymentDateFollowsTheDueDate()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->CB_termin->setChecked(true);
         w->CB_zapl->setChecked(true);
@@ -793,7 +783,7 @@ private slots:
     {
         m_t.okno->resize(1200, 900);
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_zakup> w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - zakup"));
         QCOMPARE(w->CB_V[0]->text(), QStringLiteral("VAT 23%"));
@@ -836,7 +826,7 @@ private slots:
 
         // Not to the register: the book row alone, costs with VAT included.
         m_t.dm->id_return = -1;
-        w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[0], "50");
         wpisz(w->CE_nK, "10");
