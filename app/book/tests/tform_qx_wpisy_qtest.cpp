@@ -4,6 +4,7 @@
 #include "modalne_vdialog.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
+#include "bank_testowy.h"
 #include "tform_kpr.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
@@ -46,27 +47,13 @@ using namespace vimo::ksiega;
 
 namespace {
 
-QJsonObject odpBanku(const QString &t)
-{
-    return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), t}, {QStringLiteral("type"), QStringLiteral("text/plain")}};
-}
-
-QString tabelaBanku(const char *numer, const char *data, const char *eur)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tabela_kursow typ=\"A\" uid=\"x\">"
-                          "<numer_tabeli>%1</numer_tabeli><data_publikacji>%2</data_publikacji><pozycja>"
-                          "<nazwa_waluty>euro</nazwa_waluty><przelicznik>1</przelicznik><kod_waluty>EUR</kod_waluty>"
-                          "<kurs_sredni>%3</kurs_sredni></pozycja></tabela_kursow>\n")
-        .arg(QString::fromLatin1(numer), QString::fromLatin1(data), QString::fromLatin1(eur));
-}
-
 // The bank's tables of the first week of March 2024.
 QJsonObject trasyBanku()
 {
     QJsonObject t;
-    t[QStringLiteral("GET /nbp/dir2024.txt")] = odpBanku(QStringLiteral("a042z240229\r\na043z240301\r\na046z240306\r\n"));
-    t[QStringLiteral("GET /nbp/a043z240301.xml")] = odpBanku(tabelaBanku("043/A/NBP/2024", "2024-03-01", "4,3210"));
-    t[QStringLiteral("GET /nbp/a046z240306.xml")] = odpBanku(tabelaBanku("046/A/NBP/2024", "2024-03-06", "4,3300"));
+    t[QStringLiteral("GET /nbp/dir2024.txt")] = uslugitest::odpowiedzTekstem(QStringLiteral("a042z240229\r\na043z240301\r\na046z240306\r\n"));
+    t[QStringLiteral("GET /nbp/a043z240301.xml")] = uslugitest::odpowiedzTekstem(uslugitest::tabelaKursuEuro("043/A/NBP/2024", "2024-03-01", "4,3210"));
+    t[QStringLiteral("GET /nbp/a046z240306.xml")] = uslugitest::odpowiedzTekstem(uslugitest::tabelaKursuEuro("046/A/NBP/2024", "2024-03-06", "4,3300"));
     return t;
 }
 
@@ -338,9 +325,7 @@ private slots:
     void rateFetchedFromTheBankConvertsThePosting()
     {
         uslugitest::Standin bank{trasyBanku()};
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
-                                          bank.adres() + QStringLiteral("/nbp/")));
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        QVERIFY(uslugitest::ustawBank(*m_t.dm, bank));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
@@ -426,9 +411,7 @@ private slots:
     void multiLinePurchaseFetchesItsRatesAndSumsAtThem()
     {
         uslugitest::Standin bank{trasyBanku()};
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
-                                          bank.adres() + QStringLiteral("/nbp/")));
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        QVERIFY(uslugitest::ustawBank(*m_t.dm, bank));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1300, 1000);
         QPointer<TForm_QX_mix> w = pokazana(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
