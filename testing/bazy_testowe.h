@@ -6,9 +6,23 @@
 
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <span>
 #include <stdexcept>
 
 namespace vimo::testing {
+
+// The structure pass over a template database, through a connection like
+// the start-up's upgrade connection; its log goes nowhere.
+inline void sprawdzStruktureTestowa(const db::ConnectParams &p,
+                                    std::span<const TabelaDef> tabele, const char *blad)
+{
+    db::ConnectParams upgrade = p;
+    upgrade.serverCharSet = "NONE";
+    db::Connection c(upgrade);
+    c.open();
+    if (!sprawdzStrukture(c, tabele, "/dev/null"))
+        throw std::runtime_error(blad);
+}
 
 // A main database as the start-up's structure check leaves it. The check
 // runs once per process on a template; each test gets a copy of it.
@@ -17,12 +31,8 @@ inline db::testing::TempDatabase::Options opcjeBazyGlownej()
     db::testing::TempDatabase::Options o;
     o.templateKey = "baza-glowna";
     o.prepare = [](const db::ConnectParams &p) {
-        db::ConnectParams upgrade = p;
-        upgrade.serverCharSet = "NONE"; // as the start-up's upgrade connection
-        db::Connection c(upgrade);
-        c.open();
-        if (!sprawdzStrukture(c, tabeleBazyGlownej(), "/dev/null"))
-            throw std::runtime_error("the structure check of the test main database failed");
+        sprawdzStruktureTestowa(p, tabeleBazyGlownej(),
+                                "the structure check of the test main database failed");
     };
     return o;
 }
@@ -37,12 +47,8 @@ inline db::testing::TempDatabase::Options opcjeBazyFirmy(const QString &nazwaFir
     o.templateKey = nazwaFirmy.isEmpty() ? std::string("baza-firmy")
                                          : "baza-firmy-" + nazwaFirmy.toStdString();
     o.prepare = [nazwaFirmy](const db::ConnectParams &p) {
-        db::ConnectParams upgrade = p;
-        upgrade.serverCharSet = "NONE"; // as the start-up's upgrade connection
-        db::Connection c(upgrade);
-        c.open();
-        if (!sprawdzStrukture(c, tabeleBazyFirmy(), "/dev/null"))
-            throw std::runtime_error("the structure pass of the test firm database failed");
+        sprawdzStruktureTestowa(p, tabeleBazyFirmy(),
+                                "the structure pass of the test firm database failed");
         if (nazwaFirmy.isEmpty())
             return;
         db::ConnectParams utf8 = p;

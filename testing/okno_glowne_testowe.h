@@ -2,6 +2,7 @@
 
 #include "bazy_testowe.h"
 #include "globalne_testowe.h"
+#include "okna_testowe.h"
 
 #include <tdm.h>
 #include <tform_main.h>
@@ -20,30 +21,6 @@
 #include <memory>
 
 namespace vimo::testing {
-
-// The data module's messages recorded as "title/line 1/line 2"; questions
-// recorded and answered from a queue (the default button once it is empty).
-struct OknaTestowe : Okna
-{
-    QStringList komunikaty;
-    QStringList pytania;
-    std::deque<int> odpowiedzi;
-
-    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
-    {
-        pytania << tekst;
-        if (odpowiedzi.empty())
-            return domyslny;
-        const int o = odpowiedzi.front();
-        odpowiedzi.pop_front();
-        return o;
-    }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
 
 // A real main window over a real main database as a finished start-up
 // leaves them (station 1, operator ADM, no firm open), in a data folder of

@@ -3,6 +3,7 @@
 #include "tdm.h"
 
 #include <bazy_testowe.h>
+#include <okna_testowe.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -13,16 +14,13 @@
 
 namespace vimo::testy {
 
-struct NagraneOkna : Okna
+using vimo::testing::NagraneOkna;
+
+// A day of the program as the database client binds it.
+inline db::Date dataBazy(TDate x)
 {
-    QStringList boxy;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        boxy << tytul + u'|' + l1 + u'|' + l2;
-    }
-    void qq(const QString &tekst) override { boxy << tekst; }
-};
+    return db::Date::fromDayNumber(x.dayNumber());
+}
 
 // A firm database as the program makes it: the structure pass over every
 // firm table, then the seed rows. `polaczenie` is the firm connection.

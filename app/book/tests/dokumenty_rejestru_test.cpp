@@ -9,13 +9,9 @@
 using namespace vimo;
 using namespace vimo::ksiega;
 using vimo::testy::BazaFirmyTest;
+using vimo::testy::dataBazy;
 
 namespace {
-
-db::Date dbd(TDate x)
-{
-    return db::Date::fromDayNumber(x.dayNumber());
-}
 
 class DokumentyRejestruTest : public BazaFirmyTest
 {
@@ -63,10 +59,10 @@ protected:
         t.execute("INSERT INTO kpr (id, data_kpr, nr_kpr, coto, dowod, firma, adres, uwagi, zakup, sprzedaz, przychod,"
                   " k_uboczny, k_wynagr, k_inne, skasowany) VALUES (:i, :d, :k, 5, 'T 1', 'Stary', 'Adres', '',"
                   " 100, 0, 0, 0, 0, 0, 'N')",
-                  db::Params{{"i", id}, {"d", dbd(data)}, {"k", ksiega.id_ks}});
+                  db::Params{{"i", id}, {"d", dataBazy(data)}, {"k", ksiega.id_ks}});
         t.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, id_wkpr, dowod, firma, netto_a, vat_a, wart_br,"
                   " skasowany) VALUES (0, :t, 0, :d, :i, 'T 1', 'Stary', 100, 23, 123, 'N')",
-                  db::Params{{"t", typ}, {"d", dbd(data)}, {"i", id}});
+                  db::Params{{"t", typ}, {"d", dataBazy(data)}, {"i", id}});
         EXPECT_TRUE(Tdm::numeruj_qx(t, ksiega, data).ok);
         EXPECT_TRUE(Tdm::numeruj_vat(t, QString::fromLatin1(typ), 0, data).ok);
         t.commit();
@@ -410,10 +406,10 @@ TEST_F(DokumentyRejestruTest, TheCostListShowsDaysOverdueAndEarlierCorrections)
         f.execute("INSERT INTO kpr (id, data_kpr, nr_kpr, lp_kpr, coto, dowod, zakup, sprzedaz, przychod, k_uboczny, k_wynagr,"
                   " k_inne, termin, data_zapl, war_kpr, skasowany) VALUES (:i, :d, :k, :i, 3, :w, CAST(:z AS DECIMAL(12,2)),"
                   " 0, 0, CAST(:u AS DECIMAL(12,2)), 0, CAST(:n AS DECIMAL(12,2)), :t, :p, :x, 'N')",
-                  db::Params{{"i", id}, {"d", dbd(TDate::fromQDate(dzis.addDays(-40)))}, {"k", ksiega.id_ks}, {"w", dowod},
+                  db::Params{{"i", id}, {"d", dataBazy(TDate::fromQDate(dzis.addDays(-40)))}, {"k", ksiega.id_ks}, {"w", dowod},
                              {"z", zakup}, {"u", ub}, {"n", inne},
-                             {"t", dniTerminu < 0 ? db::Value() : db::Value(dbd(TDate::fromQDate(dzis.addDays(-dniTerminu))))},
-                             {"p", zaplacono ? db::Value(dbd(d2)) : db::Value()}, {"x", war_kpr}});
+                             {"t", dniTerminu < 0 ? db::Value() : db::Value(dataBazy(TDate::fromQDate(dzis.addDays(-dniTerminu))))},
+                             {"p", zaplacono ? db::Value(dataBazy(d2)) : db::Value()}, {"x", war_kpr}});
         return id;
     };
     const int a = wpis("A", "100", "10", "0", 31, false);
@@ -422,7 +418,7 @@ TEST_F(DokumentyRejestruTest, TheCostListShowsDaysOverdueAndEarlierCorrections)
     wpis("D", "0", "0", "0", 45, false);   // nothing to correct
     wpis("E", "0", "0", "-5", -1, false);  // nothing to correct
     const int kor = wpis("K", "0", "0", "-110", -1, false, a);
-    f.execute("UPDATE kpr SET data_kpr=:d WHERE id=:i", {{"d", dbd(TDate::fromQDate(dzis.addDays(-10)))}, {"i", kor}});
+    f.execute("UPDATE kpr SET data_kpr=:d WHERE id=:i", {{"d", dataBazy(TDate::fromQDate(dzis.addDays(-10)))}, {"i", kor}});
 
     const std::vector<WierszKosztu> w = koszty_do_korekty(f, ksiega.id_ks, d1, d2);
     ASSERT_EQ(w.size(), 3u);

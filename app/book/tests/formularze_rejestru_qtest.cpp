@@ -14,10 +14,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QTest>
@@ -30,32 +33,12 @@ using namespace vimo::ksiega;
 
 // The sales register's browser over a real firm database, its F3 and F4
 // opening the sale form through the program's dispatcher.
-class FormularzeRejestruTest : public QObject
+class FormularzeRejestruTest : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
     registers::HakiRejestru m_stare;
-
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    QString tekst(const char *sql, int id)
-    {
-        const db::Value v = f().queryValue(sql, {id});
-        return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
-    }
-    Money kwota(const char *sql, int id) { return f().queryValue(sql, {id}).toMoney(); }
-    static Money zl(const char *t) { return *Money::parse(t); }
-
-    static void wpiszKwote(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
 
     // The sales register's browser.
     static std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz()
@@ -94,8 +77,8 @@ private slots:
             s->Edit_dowod->setText(QStringLiteral("FV 7/03"));
             s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec Sp. z o.o."));
             s->CB_V[0]->setChecked(true);
-            wpiszKwote(s->CE_n[0], "100");
-            wpiszKwote(s->CE_v[0], "23");
+            wpisz(s->CE_n[0], "100");
+            wpisz(s->CE_v[0], "23");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         fg->grid->setFocus();
@@ -109,9 +92,7 @@ private slots:
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 7/03"));
         QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("123.00"));
-        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
-        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
-        QCOMPARE(r->biezace_id(), id);
+        wierszTylkoRejestru(r, id);
     }
 
     // F4 on a sale posted from the book: the row is loaded, the change
@@ -119,13 +100,13 @@ private slots:
     void editFromTheRegisterReachesTheLinkedBookRow()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_sprzedaz> w = pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1);
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
         w->Edit_dowod->setText(QStringLiteral("FV 1/03"));
         w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec"));
         w->CB_V[0]->setChecked(true);
-        wpiszKwote(w->CE_n[0], "200");
-        wpiszKwote(w->CE_v[0], "46");
+        wpisz(w->CE_n[0], "200");
+        wpisz(w->CE_v[0], "46");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(w.isNull());
         const int kpr = m_t.dm->id_return;
@@ -144,7 +125,7 @@ private slots:
             vat = s->CE_v[0]->text();
             s->Edit_dowod->setText(QStringLiteral("FV 1/03/k"));
             s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec Nowy"));
-            wpiszKwote(s->CE_v[0], "40");
+            wpisz(s->CE_v[0], "40");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         fg->grid->setFocus();
@@ -175,8 +156,8 @@ private slots:
             czeka = s->CB_oczekuj->isChecked() && !s->DE_vat->isVisible();
             s->Edit_dowod->setText(QStringLiteral("FV OCZ"));
             s->CB_V[0]->setChecked(true);
-            wpiszKwote(s->CE_n[0], "10");
-            wpiszKwote(s->CE_v[0], "2,30");
+            wpisz(s->CE_n[0], "10");
+            wpisz(s->CE_v[0], "2,30");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         fg->grid->setFocus();

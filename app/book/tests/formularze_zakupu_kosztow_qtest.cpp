@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QTest>
@@ -32,35 +35,15 @@ using namespace vimo::ksiega;
 // The purchase and costs registers' browsers over a real firm database,
 // their F3 and F4 opening the purchase and costs forms through the
 // program's dispatcher.
-class FormularzeZakupuKosztowTest : public QObject
+class FormularzeZakupuKosztowTest : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
     registers::HakiRejestru m_stare;
 
     static constexpr int kRejestrZakupu = 2;
     static constexpr int kRejestrKosztow = 3;
-
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    QString tekst(const char *sql, int id)
-    {
-        const db::Value v = f().queryValue(sql, {id});
-        return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
-    }
-    Money kwota(const char *sql, int id) { return f().queryValue(sql, {id}).toMoney(); }
-    static Money zl(const char *t) { return *Money::parse(t); }
-
-    static void wpiszKwote(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
 
     static std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz(int indeks)
     {
@@ -78,16 +61,16 @@ private:
     int zakupZKsiegi()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_zakup> w = pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1);
-        if (!QTest::qWaitForWindowExposed(w->window()))
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        if (!w)
             return 0;
         w->Edit_dowod->setText(QStringLiteral("FZ 1/03"));
         w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Hurtownia"));
         w->CB_termin->setChecked(true);
         w->DE_termin->setDate(QDate(2024, 4, 15));
         w->ZakupyAtr.dodaj(jpk::TProcedureID::MK);
-        wpiszKwote(w->CE_n[0], "200");
-        wpiszKwote(w->CE_v[0], "46");
+        wpisz(w->CE_n[0], "200");
+        wpisz(w->CE_v[0], "46");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         if (!QTest::qWaitFor([&] { return w.isNull(); }))
             return 0;
@@ -121,8 +104,8 @@ private slots:
             s->Edit_dowod->setText(QStringLiteral("FZ 7/03"));
             s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Dostawca Sp. z o.o."));
             s->Form_kontr_wybor->Edit_NIP->setText(QStringLiteral("5260250274"));
-            wpiszKwote(s->CE_n[0], "100");
-            wpiszKwote(s->CE_nVnoV, "7");
+            wpisz(s->CE_n[0], "100");
+            wpisz(s->CE_nVnoV, "7");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         QCOMPARE(tytul, QStringLiteral("Rejestr zakupu VAT"));
@@ -135,10 +118,8 @@ private slots:
         QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", id), zl("23.00"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("130.00"));
-        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
-        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        wierszTylkoRejestru(r, id);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
-        QCOMPARE(r->biezace_id(), id);
     }
 
     // F4 on a purchase posted from the book: the row comes in with its
@@ -173,7 +154,7 @@ private slots:
             waluta = s->CB_waluta->isVisible();
             s->Edit_dowod->setText(QStringLiteral("FZ 1/03/k"));
             s->Edit_uwagi->setText(QStringLiteral("poprawiona"));
-            wpiszKwote(s->CE_v[0], "40");
+            wpisz(s->CE_v[0], "40");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         QCOMPARE(etykieta, QStringLiteral("Edycja zapisu"));
@@ -217,7 +198,7 @@ private slots:
         QString wpisany;
         klawisz<TForm_QX_zakup>(*fg, Qt::Key_F4, [&](TForm_QX_zakup *s) {
             s->Edit_dowod->setText(QStringLiteral("FZ 1/03/k"));
-            wpiszKwote(s->CE_v[0], "40");
+            wpisz(s->CE_v[0], "40");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
             wpisany = s->Edit_dowod->text();
             // Still open after the failure: Esc leaves an edit at once.
@@ -235,7 +216,7 @@ private slots:
         // An edit of an amount only leaves the book row alone: it goes
         // through although the book row is locked.
         klawisz<TForm_QX_zakup>(*fg, Qt::Key_F4, [&](TForm_QX_zakup *s) {
-            wpiszKwote(s->CE_v[0], "40");
+            wpisz(s->CE_v[0], "40");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         QCOMPARE(m_t.dm->id_return_rej, rej);
@@ -258,8 +239,8 @@ private slots:
             procent = s->CB_proc_vat->isVisible();
             s->Edit_dowod->setText(QStringLiteral("FK 3/03"));
             s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Paliwa"));
-            wpiszKwote(s->CEn_k_inne, "1000");
-            wpiszKwote(s->CEv_k_inne, "230");
+            wpisz(s->CEn_k_inne, "1000");
+            wpisz(s->CEv_k_inne, "230");
             s->CB_odl_VAT->setChecked(true);
             s->CB_proc_vat->setCurrentText(QStringLiteral("50"));
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
@@ -275,9 +256,7 @@ private slots:
         QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", id), zl("115.00"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("615.00"));
         QCOMPARE(kwota("SELECT vat_proc_odl FROM rej WHERE id=?", id), zl("50.00"));
-        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
-        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
-        QCOMPARE(r->biezace_id(), id);
+        wierszTylkoRejestru(r, id);
     }
 
     // F4 on a cost posted from the book at 50 %: the stored, deducted
@@ -287,12 +266,12 @@ private slots:
     void costEditKeepsTheStoredDeductionAndReachesTheLinkedBookRow()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1);
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
         w->Edit_dowod->setText(QStringLiteral("FK 1/03"));
         w->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Stacja"));
-        wpiszKwote(w->CEn_k_inne, "1000");
-        wpiszKwote(w->CEv_k_inne, "230");
+        wpisz(w->CEn_k_inne, "1000");
+        wpisz(w->CEv_k_inne, "230");
         w->CB_odl_VAT->setChecked(true);
         w->CB_proc_vat->setCurrentText(QStringLiteral("50"));
         w->RadioButton[1]->setChecked(true);
@@ -316,7 +295,7 @@ private slots:
             procent = s->CB_proc_vat->isVisible() || s->CB_odl_VAT->isVisible();
             rodzaj = s->RadioButton[1]->isChecked();
             s->Edit_dowod->setText(QStringLiteral("FK 1/03/k"));
-            wpiszKwote(s->CEv_k_inne, "100");
+            wpisz(s->CEv_k_inne, "100");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         QCOMPARE(etykieta, QStringLiteral("Edycja zapisu"));
@@ -348,8 +327,8 @@ private slots:
         klawisz<TForm_QX_koszty>(*fg, Qt::Key_F3, [&](TForm_QX_koszty *s) {
             czeka = s->CB_oczekuj->isChecked() && !s->DE_vat->isVisible();
             s->Edit_dowod->setText(QStringLiteral("FK OCZ"));
-            wpiszKwote(s->CEn_k_inne, "10");
-            wpiszKwote(s->CEv_k_inne, "2,30");
+            wpisz(s->CEn_k_inne, "10");
+            wpisz(s->CEv_k_inne, "2,30");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         QVERIFY(czeka);
@@ -377,8 +356,8 @@ private slots:
             s->Edit_dowod->setText(QStringLiteral("FK KOR 1"));
             s->korekta.DE_zd_zdnia->setDate(QDate(2024, 1, 10));
             s->korekta.DE_zd_term->setDate(QDate(2024, 1, 24));
-            wpiszKwote(s->CEn_k_inne, "-100");
-            wpiszKwote(s->CEv_k_inne, "-23");
+            wpisz(s->CEn_k_inne, "-100");
+            wpisz(s->CEv_k_inne, "-23");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         QVERIFY(panel);

@@ -1,19 +1,27 @@
 #pragma once
 // How the book's screen tests start: the test main window over a fresh
 // main database with one firm and its book, March 2024 as the period.
+#include "kwoty_testowe.h"
+#include "modalne.h"
 #include "okno_glowne_testowe.h"
+#include "zrzuty_testowe.h"
 
 #include "formularze_rejestru.h"
 #include "tform_kpr.h"
 
 #include <tdm.h>
+#include <tform_main.h>
 #include <tform_grid.h>
 #include <tform_rej.h>
+#include <tform_taknie.h>
 
 #include <dbgrid.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -59,6 +67,120 @@ inline int otworz_ksiege(vimo::testing::OknoGlowneTestowe &t, const UstawieniaKs
     okres.mc = 3;
     return ks;
 }
+
+// What the book's screen test classes start from: the window that
+// otworz_ksiege prepares, the book it gives, reads of the firm database
+// and the bookkeeper's ways of typing and choosing.
+class EkranKsiegi
+{
+protected:
+    vimo::testing::OknoGlowneTestowe m_t;
+    int m_ks = 0;
+
+    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
+    db::Connection &f() { return *m_t.dm->FBCONNf; }
+    // One value of the row `id`, trimmed; "NULL" for a null.
+    QString tekst(const char *sql, int id)
+    {
+        const db::Value v = f().queryValue(sql, {id});
+        return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
+    }
+    Money kwota(const char *sql, int id) { return f().queryValue(sql, {id}).toMoney(); }
+    // A row the register's own F3 posted: the first of its register,
+    // nothing in the book, the browser standing on it.
+    void wierszTylkoRejestru(registers::TForm_rej *r, int id)
+    {
+        QCOMPARE(tekst("SELECT lp_rej FROM rej WHERE id=?", id), QStringLiteral("1"));
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        QCOMPARE(r->biezace_id(), id);
+    }
+    // The last message tells of a failed save and names `powod`; when it
+    // does not, the messages go to the test's log.
+    bool zapisNieudany(const char *powod) const
+    {
+        const QStringList &k = m_t.okna.komunikaty;
+        if (!k.isEmpty() && k.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/["))
+            && k.last().contains(QString::fromUtf8(powod)))
+            return true;
+        qWarning("%s", qPrintable(k.join(u'|')));
+        return false;
+    }
+
+    // A form the book's call gave, once its window shows; nullptr when it
+    // does not.
+    template<typename F>
+    static F *pokazana(F *w)
+    {
+        if (!QTest::qWaitForWindowExposed(w->window()))
+            return nullptr;
+        return w;
+    }
+    // Types into an amount edit and leaves it with Tab, as a bookkeeper
+    // does: the form's arithmetic runs when the edit loses the focus.
+    static void wpisz(QLineEdit *e, const char *tekst)
+    {
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(tekst));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    static void zrzut(QWidget *w, const char *nazwa) { vimo::testing::zrzutOkna(w, QString::fromLatin1(nazwa)); }
+    // Answers the choice of the kind of entry with `klawisz`, and any
+    // question before it with its first answer.
+    static void wybierz(Qt::Key klawisz)
+    {
+        naModalnym<TForm_taknie>([klawisz](TForm_taknie *t) {
+            const bool rodzaj = t->Label_tytul->text().contains(QStringLiteral("Rodzaj zdarzenia"));
+            QTest::keyClick(t, rodzaj ? klawisz : Qt::Key_Return);
+            if (!rodzaj)
+                wybierz(klawisz);
+        });
+    }
+};
+
+// The book browser's tests: the frame the main window's book opens in,
+// the browser in it, its keys and the rows it shows.
+class PrzegladarkaTestowa : protected EkranKsiegi
+{
+protected:
+    QPointer<grids::TForm_grid> m_ramka;
+    QPointer<TForm_KPR> m_kpr;
+
+    // A row of book `ks` as a form posts it, numbered in its month.
+    int wpisKsiegi(int ks, int mc, int dzien, const char *dowod, const char *firma, const char *sprzedaz,
+                   const char *zakup, int coto)
+    {
+        const int id = static_cast<int>(f().nextId("KPR_ID_GEN"));
+        f().execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, firma, zakup, sprzedaz, przychod, k_uboczny, "
+                    "k_wynagr, k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, 0, ?, ?, ?, "
+                    "?, 0, 0, 0, 0, 0, 0, ?, 'N', 'ADM', CURRENT_TIMESTAMP)",
+                    {id, ks, db::Date{2024, mc, dzien}, QString::fromUtf8(dowod).toStdString(),
+                     QString::fromUtf8(firma).toStdString(), *Money::parse(zakup), *Money::parse(sprzedaz), coto});
+        db::Transaction t(f());
+        Tdm::numeruj_qx(t, raktywna_ksiega{ks, 0, {}}, TDate::fromYmd(2024, mc, dzien));
+        t.commit();
+        return id;
+    }
+    // The main window's book, opened as from its menu.
+    void otworz()
+    {
+        m_t.okno->KsiakaKsiazkaClick();
+        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_kpr = m_ramka->findChild<TForm_KPR *>();
+        QVERIFY(m_kpr);
+    }
+    // A key on the browser's grid, with the focus where a bookkeeper has it.
+    void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        m_ramka->grid->setFocus();
+        QTRY_VERIFY(m_ramka->grid->hasFocus());
+        QTest::keyClick(m_ramka->grid, k, m);
+    }
+};
 
 // Wires the register browsers' F3 and F4 to the book's entry forms as the
 // program does; returns the hooks it replaced, for the test's clean-up.

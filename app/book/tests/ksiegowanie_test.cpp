@@ -9,13 +9,9 @@
 using namespace vimo;
 using namespace vimo::ksiega;
 using vimo::testy::BazaFirmyTest;
+using vimo::testy::dataBazy;
 
 namespace {
-
-db::Date dd(TDate x)
-{
-    return db::Date::fromDayNumber(x.dayNumber());
-}
 
 // ---- the arithmetic of the forms ----
 
@@ -134,7 +130,7 @@ protected:
         db::Transaction t(f);
         t.execute("INSERT INTO kpr (id, data_kpr, nr_kpr, coto, zakup, sprzedaz, przychod, k_uboczny, k_wynagr, k_inne,"
                   " skasowany) VALUES (0, :d, :k, :c, CAST(:z AS DECIMAL(12,2)), 0, 0, 0, 0, 0, 'N')",
-                  db::Params{{"d", dd(data)}, {"k", ksiega.id_ks}, {"c", coto}, {"z", zakup}});
+                  db::Params{{"d", dataBazy(data)}, {"k", ksiega.id_ks}, {"c", coto}, {"z", zakup}});
         ASSERT_TRUE(Tdm::numeruj_qx(t, ksiega, data).ok);
         t.commit();
     }
@@ -142,7 +138,7 @@ protected:
     {
         db::Transaction t(f);
         t.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, skasowany) VALUES (0, :t, 0, :d, 'N')",
-                  db::Params{{"t", typ}, {"d", dd(data)}});
+                  db::Params{{"t", typ}, {"d", dataBazy(data)}});
         ASSERT_TRUE(Tdm::numeruj_vat(t, QString::fromLatin1(typ), 0, data).ok);
         t.commit();
     }
@@ -268,7 +264,7 @@ TEST_F(KsiegowanieTest, AnEditAcrossMonthsRenumbersBothMonths)
     wpisRejestru("S", d(2024, 3, 10));
     wpisRejestru("S", d(2024, 3, 31));
     wpisRejestru("S", d(2024, 4, 5));
-    const int id = f.queryValue("SELECT id FROM rej WHERE data_rej=:d", {{"d", dd(d(2024, 3, 31))}}).toInt();
+    const int id = f.queryValue("SELECT id FROM rej WHERE data_rej=:d", {{"d", dataBazy(d(2024, 3, 31))}}).toInt();
     Sprzedaz s = sprzedaz(d(2024, 4, 2));
     s.tryb.wariant = '4';
     s.tryb.id_pozvat = id;
@@ -461,7 +457,7 @@ TEST_F(KsiegowanieTest, YearlyIncomeCountsTheBookRowsAndTheStocksOfTheYearOfTheE
     auto wiersz = [&](TDate data, int coto, const char *pole, const char *kw) {
         f.execute(std::string("INSERT INTO kpr (id, data_kpr, nr_kpr, coto, skasowany, sprzedaz, przychod, zakup,"
                               " k_uboczny, k_wynagr, k_inne) VALUES (0, :d, :k, :c, 'N', 0, 0, 0, 0, 0, 0)"),
-                  {{"d", dd(data)}, {"k", ksiega.id_ks}, {"c", coto}});
+                  {{"d", dataBazy(data)}, {"k", ksiega.id_ks}, {"c", coto}});
         f.execute(std::string("UPDATE kpr SET ") + pole + "=CAST(:v AS DECIMAL(12,2)) WHERE id=(SELECT MAX(id) FROM kpr)",
                   {{"v", kw}});
     };

@@ -32,15 +32,14 @@ using namespace vimo::ksiega;
 // The sale form opened from the sales register's browser by its keys, over
 // a real firm database: the reduction of the row under the cursor, the
 // correcting variant and an edit of a row as the register stored it.
-class SprzedazRejestruTest : public QObject
+class SprzedazRejestruTest : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
     registers::HakiRejestru m_stare;
 
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
+    // The rows' columns by name: every read here is of the register.
     QString tekst(const std::string &kolumna, int id)
     {
         const db::Value v = f().queryValue("SELECT " + kolumna + " FROM rej WHERE id=?", {id});
@@ -58,7 +57,6 @@ private:
         const db::Date d = v.toDate();
         return QDate(d.year, d.month, d.day);
     }
-    static Money zl(const char *t) { return *Money::parse(t); }
     int wierszy() { return f().queryValue("SELECT COUNT(*) FROM rej").toInt(); }
 
     // A sales row as another station or an import leaves it: the columns
@@ -94,13 +92,6 @@ private:
         return id;
     }
 
-    static void wpiszKwote(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
     static void zaznacz(QCheckBox *cb)
     {
         cb->setFocus();
@@ -160,9 +151,9 @@ private slots:
             s->Edit_dowod->setText(QStringLiteral("FV 1/03/a"));
             s->CB_V[0]->setChecked(true);
             // More than the row has, then a converted entry: neither may reduce it.
-            wpiszKwote(s->CE_n[0], "1000,01");
+            wpisz(s->CE_n[0], "1000,01");
             zaDuzo = s->CB_rfd->isEnabled();
-            wpiszKwote(s->CE_n[0], "100");
+            wpisz(s->CE_n[0], "100");
             zaznacz(s->CB_waluta);
             wWalucie = s->CB_rfd->isEnabled();
             zaznacz(s->CB_waluta);
@@ -217,8 +208,8 @@ private slots:
             klawisz(*fg, Qt::Key_F3, [&](TForm_QX_sprzedaz *s) {
                 s->Edit_dowod->setText(QStringLiteral("FV 2/03/a"));
                 s->CB_V[0]->setChecked(true);
-                wpiszKwote(s->CE_n[0], p.netto);
-                wpiszKwote(s->CE_nVnoV, p.noV);
+                wpisz(s->CE_n[0], p.netto);
+                wpisz(s->CE_nVnoV, p.noV);
                 zaznacz(s->CB_rfd);
                 zaznaczone = s->CB_rfd->isChecked();
                 QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
@@ -327,7 +318,7 @@ private slots:
             zdnia = s->DE_zd_zdnia->date();
             zterm = s->DE_zd_term->date();
             // Lowering the VAT counts from the payment.
-            wpiszKwote(s->CE_n[0], "-50");
+            wpisz(s->CE_n[0], "-50");
             pogrubionaZaplata = s->Label_zd_zdnia->font().bold();
             pogrubionyTermin = s->Label_zd_term->font().bold();
             s->Edit_dowod->setText(QStringLiteral("FK 1/03"));
@@ -386,8 +377,8 @@ private slots:
         QString logo, nip, vat;
         klawisz(*fg, Qt::Key_F3, [&](TForm_QX_sprzedaz *s) {
             s->CB_V[0]->setChecked(true);
-            wpiszKwote(s->CE_n[0], "100");
-            wpiszKwote(s->CE_v[0], "20");
+            wpisz(s->CE_n[0], "100");
+            wpisz(s->CE_v[0], "20");
             for (QLineEdit *e : {s->Form_kontr_wybor->Edit_logo, s->Form_kontr_wybor->Edit_NIP}) {
                 e->setFocus();
                 QTest::keyClicks(e, QStringLiteral("7250000000"));

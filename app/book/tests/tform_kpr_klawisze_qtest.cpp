@@ -41,29 +41,14 @@ using namespace vimo::ksiega;
 
 // The browser's summary, yearly-income and neighbouring-list keys, driven
 // through the keys over a real firm database.
-class TFormKprKlawiszeTest : public QObject
+class TFormKprKlawiszeTest : public QObject, testy::PrzegladarkaTestowa
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    QPointer<grids::TForm_grid> m_ramka;
-    QPointer<TForm_KPR> m_kpr;
-    int m_ks = 0;
-
     int wpis(int ks, int mc, int dzien, const char *dowod, const char *sprzedaz, const char *zakup, int coto)
     {
-        db::Connection &f = *m_t.dm->FBCONNf;
-        const int id = static_cast<int>(f.nextId("KPR_ID_GEN"));
-        f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, firma, zakup, sprzedaz, przychod, k_uboczny, "
-                  "k_wynagr, k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, 0, ?, 'Hurtownia', ?, "
-                  "?, 0, 0, 0, 0, 0, 0, ?, 'N', 'ADM', CURRENT_TIMESTAMP)",
-                  {id, ks, db::Date{2024, mc, dzien}, QString::fromUtf8(dowod).toStdString(), *Money::parse(zakup),
-                   *Money::parse(sprzedaz), coto});
-        db::Transaction t(f);
-        Tdm::numeruj_qx(t, raktywna_ksiega{ks, 0, {}}, TDate::fromYmd(2024, mc, dzien));
-        t.commit();
-        return id;
+        return wpisKsiegi(ks, mc, dzien, dowod, "Hurtownia", sprzedaz, zakup, coto);
     }
     int drugaKsiega()
     {
@@ -71,28 +56,6 @@ private:
         f.execute("INSERT INTO ksiegi (od_roku, do_roku, nazwa, kto, kiedy, skasowany) VALUES ('2000', '2100', "
                   "'Księga druga', 'ADM', CURRENT_TIMESTAMP, 'N')");
         return f.queryValue("SELECT MAX(id) FROM ksiegi").toInt();
-    }
-    void otworz()
-    {
-        m_t.okno->KsiakaKsiazkaClick();
-        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
-        m_kpr = m_ramka->findChild<TForm_KPR *>();
-        QVERIFY(m_kpr);
-    }
-    void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        m_t.okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
-        m_ramka->grid->setFocus();
-        QTRY_VERIFY(m_ramka->grid->hasFocus());
-        QTest::keyClick(m_ramka->grid, k, m);
-    }
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
     }
     struct Podsumowanie
     {
@@ -383,9 +346,7 @@ private slots:
                               "Data zdarzenia :12.03.2024", "Nr dowodu :FV 12/03", "Firma :Hurtownia",
                               "Sprzedaż : 1234,50", "Razem przychód : 1234,50", "Razem wydatki : 0,00"})
             QVERIFY2(proste.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
-        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
-        if (!folder.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/dekret.pdf"));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("dekret.pdf"));
     }
 
     void postingDocumentLines()

@@ -23,43 +23,14 @@ using namespace vimo;
 using namespace vimo::ksiega;
 
 // The book browser docked in a real main window over a real firm database.
-class TFormKprTest : public QObject
+class TFormKprTest : public QObject, testy::PrzegladarkaTestowa
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    QPointer<grids::TForm_grid> m_ramka;
-    QPointer<TForm_KPR> m_kpr;
-    int m_ks = 0;
-
     int wpis(int dzien, const char *dowod, const char *zakup, int coto, int mc = 3)
     {
-        db::Connection &f = *m_t.dm->FBCONNf;
-        const int id = static_cast<int>(f.nextId("KPR_ID_GEN"));
-        f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, dowod, firma, zakup, sprzedaz, przychod, k_uboczny, "
-                  "k_wynagr, k_inne, pusta, ulga_bir, coto, skasowany, kto, kiedy) VALUES (?, ?, ?, 0, ?, 'Hurtownia "
-                  "Sp. z o.o.', ?, 0, 0, 0, 0, 0, 0, 0, ?, 'N', 'ADM', CURRENT_TIMESTAMP)",
-                  {id, m_ks, db::Date{2024, mc, dzien}, QString::fromUtf8(dowod).toStdString(), *Money::parse(zakup), coto});
-        db::Transaction t(f);
-        Tdm::numeruj_qx(t, raktywna_ksiega{m_ks, 0, {}}, TDate::fromYmd(2024, mc, dzien));
-        t.commit();
-        return id;
-    }
-    void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        m_t.okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
-        m_ramka->grid->setFocus();
-        QTRY_VERIFY(m_ramka->grid->hasFocus());
-        QTest::keyClick(m_ramka->grid, k, m);
-    }
-    // Pictures of the screens for a look by eye, only when asked for.
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
+        return wpisKsiegi(m_ks, mc, dzien, dowod, "Hurtownia Sp. z o.o.", "0", zakup, coto);
     }
 
 private slots:
@@ -79,10 +50,7 @@ private slots:
         const int b = wpis(5, "FV 1 ", "200.00", 2);
         const int c = wpis(7, "O'Brien/3", "50.00", 2);
         const int r = wpis(31, "REM/2", "700.00", 98);
-        m_t.okno->KsiakaKsiazkaClick();
-        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
-        m_kpr = m_ramka->findChild<TForm_KPR *>();
+        otworz();
         QVERIFY(m_kpr);
         QCOMPARE(m_ramka->Label_tytul->text(), QStringLiteral("Księga przychodów-rozchodów, Marzec"));
         grids::ClientDataSet &ds = m_ramka->CDS;
@@ -116,9 +84,8 @@ private slots:
         wpis(1, "REM/1", "1000.00", 99, 1);
         wpis(3, "FV 1", "100.00", 2);
         const int b = wpis(5, "FV 2", "200.00", 5);
-        m_t.okno->KsiakaKsiazkaClick();
-        m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-        QVERIFY2(m_ramka, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        otworz();
+        QVERIFY(m_ramka);
         QVERIFY(m_ramka->CDS.locate("ID", {db::Value(b)}));
         bool edytowano = false;
         QTimer::singleShot(100, this, [&] {

@@ -41,42 +41,11 @@ using namespace vimo::ksiega;
 
 // The investment, other-transactions and cost-correction entries docked in
 // a real main window over a real firm database, driven through their keys.
-class TFormQxWpisy2Test : public QObject
+class TFormQxWpisy2Test : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
-
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
-
-    void wpiszKwote(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    template<typename F>
-    F *pokazana(F *w)
-    {
-        if (!QTest::qWaitForWindowExposed(w->window()))
-            return nullptr;
-        return w;
-    }
-    QString tekst(const char *sql, int id)
-    {
-        const db::Value v = f().queryValue(sql, {id});
-        return v.isNull() ? QStringLiteral("NULL") : QString::fromStdString(v.toTrimmed());
-    }
-    Money kwota(const char *sql, int id)
-    {
-        return f().queryValue(sql, {id}).toMoney();
-    }
-    static Money zl(const char *t) { return *Money::parse(t); }
     // Acts on the next correction dialog; one a failed check left open is
     // cancelled, so that the test fails instead of hanging.
     void naKorekcie(std::function<void(TForm_QX_korPIT *)> akcja)
@@ -135,23 +104,23 @@ private slots:
         QVERIFY(!w->GB_3str->isEnabled() && !w->GB_V0->isEnabled());
         QVERIFY(w->GB_QX->isVisible() && w->RB_QX_zakup->isChecked());
 
-        wpiszKwote(w->CE_n[0], "1000");
-        wpiszKwote(w->CE_n[2], "0,05");
+        wpisz(w->CE_n[0], "1000");
+        wpisz(w->CE_n[2], "0,05");
         QVERIFY(w->GB_3str->isEnabled());
         QVERIFY(w->GB_V0->isEnabled());
         // "23%": each VAT its row's net at the standard rate; 0.05 gives 0.01.
         w->Button_vat_aClick();
         QCOMPARE(w->CE_v[0]->text(), QStringLiteral("230,00"));
         QCOMPARE(w->CE_v[2]->text(), QStringLiteral("0,01"));
-        wpiszKwote(w->CE_n[2], "0");
-        wpiszKwote(w->CE_v[2], "0");
+        wpisz(w->CE_n[2], "0");
+        wpisz(w->CE_v[2], "0");
         QCOMPARE(w->Label_w[0]->text().trimmed(), QStringLiteral("1 230,00"));
         QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("1 230,00"));
         // The memo row is part of the totals: what remains is shown apart.
         w->CB_Vndo->setFocus();
         QTest::keyClick(w->CB_Vndo, Qt::Key_Space);
-        wpiszKwote(w->CE_Nndo, "100");
-        wpiszKwote(w->CE_vndo, "23");
+        wpisz(w->CE_Nndo, "100");
+        wpisz(w->CE_vndo, "23");
         QCOMPARE(w->Label_Nndo->text().trimmed(), QStringLiteral("900,00"));
         QCOMPARE(w->Label_vndo->text().trimmed(), QStringLiteral("207,00"));
         QCOMPARE(w->Label_Snetto->text().trimmed(), QStringLiteral("1 000,00"));
@@ -186,8 +155,8 @@ private slots:
         m_t.dm->id_return = -1;
         QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
-        wpiszKwote(w->CE_n[1], "500");
-        wpiszKwote(w->CE_v[1], "115");
+        wpisz(w->CE_n[1], "500");
+        wpisz(w->CE_v[1], "115");
         w->RB_st_tak->setChecked(true);
         QVERIFY(w->Label_st->isVisible());
         QVERIFY(w->RB_QX_brak->isChecked());
@@ -217,8 +186,8 @@ private slots:
         m_t.dm->id_return = -1;
         QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
-        wpiszKwote(w->CE_n[0], "200");
-        wpiszKwote(w->CE_v[0], "46");
+        wpisz(w->CE_n[0], "200");
+        wpisz(w->CE_v[0], "46");
         w->Edit_dowod->setText(QStringLiteral("T 1"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(w.isNull());
@@ -242,13 +211,11 @@ private slots:
         QCOMPARE(e->CE_v[0]->text(), QStringLiteral("46,00"));
         QVERIFY(e->DE_vat->hasFocus());
         e->Edit_dowod->setText(QStringLiteral("T 1/popr"));
-        wpiszKwote(e->CE_v[0], "40");
+        wpisz(e->CE_v[0], "40");
         QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
         // The book refuses the new number: nothing of the edit is kept.
         QVERIFY(e && e->isVisible());
-        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
-                 qPrintable(m_t.okna.komunikaty.last()));
-        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("księga zamknięta")));
+        QVERIFY(zapisNieudany("księga zamknięta"));
         QCOMPARE(m_t.dm->id_return_rej, -1);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("T 1"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("46.00"));
@@ -276,8 +243,8 @@ private slots:
         QVERIFY(w->Label_daty_dop->isVisible());
         // The default mask "000000": no due date, no deduction box.
         QVERIFY(!w->CB_termin->isChecked() && !w->CB_odl_VAT->isChecked() && !w->CB_proc->isEnabled());
-        wpiszKwote(w->CEn_k_inne, "10000");
-        wpiszKwote(w->CEv_k_inne, "2300");
+        wpisz(w->CEn_k_inne, "10000");
+        wpisz(w->CEv_k_inne, "2300");
         QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("12 300,00"));
         QVERIFY(!w->Panel_v->isVisible());
         w->CB_odl_VAT->setFocus();

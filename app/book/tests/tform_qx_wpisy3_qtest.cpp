@@ -41,32 +41,13 @@ using namespace vimo::ksiega;
 // The multi-line purchase, the payment dates and the auxiliary register,
 // docked in a real main window over a real firm database and driven
 // through their keys.
-class TFormQxWpisy3Test : public QObject
+class TFormQxWpisy3Test : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
-
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
     static QString t(const db::Value &v) { return v.isNull() ? QString() : QString::fromStdString(v.toTrimmed()); }
 
-    void wpisz(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-    }
     QString maska() const
     {
         return m_t.dm->konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
@@ -75,10 +56,7 @@ private:
     TForm_QX_mix *otworzMix()
     {
         m_t.dm->id_return = -1;
-        TForm_QX_mix *w = pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1);
-        if (!QTest::qWaitForWindowExposed(w->window()))
-            return nullptr;
-        return w;
+        return pokazana(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
     }
     static QString kw(const QLabel *l) { return l->text().trimmed(); }
     // A check that fails inside a dialog still closes it, so the test ends.
@@ -91,17 +69,6 @@ private:
                 p->Button_escClick();
         }
     };
-    // Answers the choice of the kind of entry with `klawisz`, and any
-    // question before it with its first answer.
-    void wybierz(Qt::Key klawisz)
-    {
-        naModalnym<TForm_taknie>([this, klawisz](TForm_taknie *tk) {
-            const bool rodzaj = tk->Label_tytul->text().contains(QStringLiteral("Rodzaj zdarzenia"));
-            QTest::keyClick(tk, rodzaj ? klawisz : Qt::Key_Return);
-            if (!rodzaj)
-                wybierz(klawisz);
-        });
-    }
 
 private slots:
     void init()
@@ -422,10 +389,7 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QVERIFY(w && w->isVisible());
         QCOMPARE(m_t.dm->id_return, -1);
-        QVERIFY(!m_t.okna.komunikaty.isEmpty());
-        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
-                 qPrintable(m_t.okna.komunikaty.last()));
-        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("numeracja T zablokowana")));
+        QVERIFY(zapisNieudany("numeracja T zablokowana"));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
         QCOMPARE(w->CE_vT[0]->text(), QStringLiteral("2,30"));
@@ -571,8 +535,8 @@ private slots:
     void theAuxiliaryRegisterPostsAndEditsItsRows()
     {
         const rpaczka_dat daty{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 4, 30), TDate::fromYmd(2024, 3, 15)};
-        QPointer<TForm_QX_pomocniczy> w = pokaz_pomocniczy_z_rejestru(m_t.okno.get(), nullptr, 0, daty);
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QPointer<TForm_QX_pomocniczy> w = pokazana(pokaz_pomocniczy_z_rejestru(m_t.okno.get(), nullptr, 0, daty));
+        QVERIFY(w);
         QCOMPARE(m_t.dm->id_return_rej, -1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Rejestr pomocniczy VAT"));
         QCOMPARE(w->Label_tytul->text(), QStringLiteral("Nowy zapis"));

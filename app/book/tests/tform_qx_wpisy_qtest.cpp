@@ -4,6 +4,7 @@
 #include "modalne_vdialog.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
+#include "bank_testowy.h"
 #include "tform_kpr.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
@@ -46,27 +47,13 @@ using namespace vimo::ksiega;
 
 namespace {
 
-QJsonObject odpBanku(const QString &t)
-{
-    return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), t}, {QStringLiteral("type"), QStringLiteral("text/plain")}};
-}
-
-QString tabelaBanku(const char *numer, const char *data, const char *eur)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tabela_kursow typ=\"A\" uid=\"x\">"
-                          "<numer_tabeli>%1</numer_tabeli><data_publikacji>%2</data_publikacji><pozycja>"
-                          "<nazwa_waluty>euro</nazwa_waluty><przelicznik>1</przelicznik><kod_waluty>EUR</kod_waluty>"
-                          "<kurs_sredni>%3</kurs_sredni></pozycja></tabela_kursow>\n")
-        .arg(QString::fromLatin1(numer), QString::fromLatin1(data), QString::fromLatin1(eur));
-}
-
 // The bank's tables of the first week of March 2024.
 QJsonObject trasyBanku()
 {
     QJsonObject t;
-    t[QStringLiteral("GET /nbp/dir2024.txt")] = odpBanku(QStringLiteral("a042z240229\r\na043z240301\r\na046z240306\r\n"));
-    t[QStringLiteral("GET /nbp/a043z240301.xml")] = odpBanku(tabelaBanku("043/A/NBP/2024", "2024-03-01", "4,3210"));
-    t[QStringLiteral("GET /nbp/a046z240306.xml")] = odpBanku(tabelaBanku("046/A/NBP/2024", "2024-03-06", "4,3300"));
+    t[QStringLiteral("GET /nbp/dir2024.txt")] = uslugitest::odpowiedzTekstem(QStringLiteral("a042z240229\r\na043z240301\r\na046z240306\r\n"));
+    t[QStringLiteral("GET /nbp/a043z240301.xml")] = uslugitest::odpowiedzTekstem(uslugitest::tabelaKursuEuro("043/A/NBP/2024", "2024-03-01", "4,3210"));
+    t[QStringLiteral("GET /nbp/a046z240306.xml")] = uslugitest::odpowiedzTekstem(uslugitest::tabelaKursuEuro("046/A/NBP/2024", "2024-03-06", "4,3300"));
     return t;
 }
 
@@ -81,17 +68,11 @@ void klik(jpk::TFJpkEditAttributes *p, char kolumna, const char *symbol)
 
 // The book's entry forms docked in a real main window over a real firm
 // database, driven through their keys.
-class TFormQxWpisyTest : public QObject
+class TFormQxWpisyTest : public QObject, testy::EkranKsiegi
 {
     Q_OBJECT
 
 private:
-    vimo::testing::OknoGlowneTestowe m_t;
-    int m_ks = 0;
-
-    raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
-    db::Connection &f() { return *m_t.dm->FBCONNf; }
-
     void remanent()
     {
         const int id = static_cast<int>(f().nextId("KPR_ID_GEN"));
@@ -100,37 +81,9 @@ private:
                     "1000, 0, 0, 0, 0, 0, 0, 0, 99, 'N', 'ADM', CURRENT_TIMESTAMP)",
                     {id, m_ks, db::Date{2024, 1, 1}});
     }
-    // Types into an amount edit and leaves it with Tab, as a bookkeeper does.
-    void wpisz(QLineEdit *e, const char *tekst)
-    {
-        e->setFocus();
-        QTRY_VERIFY(e->hasFocus());
-        e->selectAll();
-        QTest::keyClicks(e, QString::fromUtf8(tekst));
-        QTest::keyClick(e, Qt::Key_Tab);
-    }
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty() && w->isWindow())
-            w->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-        else if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-    }
     int64_t ile(const char *sql, int id)
     {
         return f().queryValue(sql, {id}).toInt64();
-    }
-    // Answers the choice of the kind of entry with `pozycja`, and any
-    // question before it with its first answer.
-    void wybierz(Qt::Key klawisz)
-    {
-        naModalnym<TForm_taknie>([this, klawisz](TForm_taknie *t) {
-            const bool rodzaj = t->Label_tytul->text().contains(QStringLiteral("Rodzaj zdarzenia"));
-            QTest::keyClick(t, rodzaj ? klawisz : Qt::Key_Return);
-            if (!rodzaj)
-                wybierz(klawisz);
-        });
     }
     // Runs `akcja` on the docked form of type F once it shows; a form that
     // never shows is not waited for.
@@ -155,12 +108,22 @@ private:
         w->window()->activateWindow();
         return QTest::qWaitForWindowActive(w->window());
     }
-    template<typename F>
-    F *otworz(F *w)
+    // The summary "wg kursu walutowego" of the form `w`, read and closed;
+    // false when the form's window did not come back.
+    struct SumaWaluty
     {
-        if (!QTest::qWaitForWindowExposed(w->window()))
-            return nullptr;
-        return w;
+        QString tytul;
+        printing::tlista pozycje;
+    };
+    bool sumaWaluty(QWidget *w, QPushButton *przycisk, SumaWaluty *s)
+    {
+        naModalnymVDialog<printing::TForm_podsumowanie>([s](printing::TForm_podsumowanie *p) {
+            s->pozycje = p->lit;
+            s->tytul = p->Label_tytul->text();
+            QTest::keyClick(p, Qt::Key_Escape);
+        });
+        QTest::mouseClick(przycisk, Qt::LeftButton);
+        return wroc(w);
     }
 
 private slots:
@@ -187,7 +150,7 @@ private slots:
         jpk::setJpkAttrYear(2021);
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(w->Panel_gtu->isVisible() && w->CB_MPP->isVisible() && w->CB_FP->isVisible());
         QVERIFY(!w->Label_sprz->isVisible() && !w->Label_GTU->isVisible());
@@ -242,7 +205,7 @@ private slots:
     void waitingSaleAndTheDateKeys()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(!w->DE_sprz->isEnabled() && !w->CB_dsprz->isChecked());
         w->CB_termin->setChecked(true);
@@ -297,7 +260,7 @@ private slots:
                                           QStringLiteral("stVAT_alt2"), QStringLiteral("T")));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_zakup> w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(w->CB_VB_alt->isVisible());
         w->G_MK->setText(QStringLiteral("1"));
@@ -362,12 +325,10 @@ private slots:
     void rateFetchedFromTheBankConvertsThePosting()
     {
         uslugitest::Standin bank{trasyBanku()};
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
-                                          bank.adres() + QStringLiteral("/nbp/")));
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        QVERIFY(uslugitest::ustawBank(*m_t.dm, bank));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->JE_dzien->setValue(5);
         QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 4));
@@ -401,21 +362,14 @@ private slots:
         QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 1));
 
         w->Edit_dowod->setText(QStringLiteral("FV EUR"));
-        printing::tlista suma;
-        QString tytul;
-        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
-            suma = p->lit;
-            tytul = p->Label_tytul->text();
-            QTest::keyClick(p, Qt::Key_Escape);
-        });
-        QTest::mouseClick(w->Button_waluta_suma, Qt::LeftButton);
-        QVERIFY(wroc(w));
-        QCOMPARE(tytul, QStringLiteral("wg kursu walutowego: FV EUR"));
-        QCOMPARE(suma.size(), size_t(7));
-        QCOMPARE(suma[0].opis, QStringLiteral("KPR (netto)"));
-        QCOMPARE(suma[0].wart, 432.10);
-        QCOMPARE(suma[5].opis, QStringLiteral("Rejestr VAT (brutto)"));
-        QCOMPARE(suma[5].wart, 532.59);
+        SumaWaluty suma;
+        QVERIFY(sumaWaluty(w, w->Button_waluta_suma, &suma));
+        QCOMPARE(suma.tytul, QStringLiteral("wg kursu walutowego: FV EUR"));
+        QCOMPARE(suma.pozycje.size(), size_t(7));
+        QCOMPARE(suma.pozycje[0].opis, QStringLiteral("KPR (netto)"));
+        QCOMPARE(suma.pozycje[0].wart, 432.10);
+        QCOMPARE(suma.pozycje[5].opis, QStringLiteral("Rejestr VAT (brutto)"));
+        QCOMPARE(suma.pozycje[5].wart, 532.59);
         QTRY_VERIFY(w->Edit_dowod->hasFocus());
 
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
@@ -437,7 +391,7 @@ private slots:
 
         // Złoty needs no bank and converts nothing.
         m_t.dm->id_return = -1;
-        w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         const qsizetype zapytania = bank.dziennik().size();
         w->ComboBox_waluta->setCurrentText(QStringLiteral("PLN"));
@@ -457,12 +411,10 @@ private slots:
     void multiLinePurchaseFetchesItsRatesAndSumsAtThem()
     {
         uslugitest::Standin bank{trasyBanku()};
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
-                                          bank.adres() + QStringLiteral("/nbp/")));
-        QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        QVERIFY(uslugitest::ustawBank(*m_t.dm, bank));
         m_t.dm->id_return = -1;
         m_t.okno->resize(1300, 1000);
-        QPointer<TForm_QX_mix> w = otworz(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_mix> w = pokazana(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->JE_dzien->setValue(5);
         QCOMPARE(w->DE_zdnia_qx->date(), QDate(2024, 3, 4));
@@ -509,24 +461,17 @@ private slots:
         wpisz(w->CE_nT[0], "50");
         wpisz(w->CE_vT[0], "11,50");
         w->Edit_dowod->setText(QStringLiteral("FZ EUR"));
-        printing::tlista suma;
-        QString tytul;
-        naModalnymVDialog<printing::TForm_podsumowanie>([&](printing::TForm_podsumowanie *p) {
-            suma = p->lit;
-            tytul = p->Label_tytul->text();
-            QTest::keyClick(p, Qt::Key_Escape);
-        });
-        QTest::mouseClick(w->Button_waluta_suma, Qt::LeftButton);
-        QVERIFY(wroc(w));
-        QCOMPARE(tytul, QStringLiteral("wg kursu walutowego: FZ EUR"));
-        QCOMPARE(suma.size(), size_t(16));
-        QCOMPARE(suma[0].opis, QStringLiteral("KPR (zakup i TP)"));
-        QCOMPARE(suma[0].wart, 648.15);
-        QCOMPARE(suma[1].opis, QStringLiteral("[Kurs] 1 EUR = 4,3210 zł (01.03.2024)"));
-        QCOMPARE(suma[4].wart, 532.59);
-        QCOMPARE(suma[7].wart, 43.21);
-        QCOMPARE(suma[10].wart, 9.96);
-        QCOMPARE(suma[14].wart, 216.50);
+        SumaWaluty suma;
+        QVERIFY(sumaWaluty(w, w->Button_waluta_suma, &suma));
+        QCOMPARE(suma.tytul, QStringLiteral("wg kursu walutowego: FZ EUR"));
+        QCOMPARE(suma.pozycje.size(), size_t(16));
+        QCOMPARE(suma.pozycje[0].opis, QStringLiteral("KPR (zakup i TP)"));
+        QCOMPARE(suma.pozycje[0].wart, 648.15);
+        QCOMPARE(suma.pozycje[1].opis, QStringLiteral("[Kurs] 1 EUR = 4,3210 zł (01.03.2024)"));
+        QCOMPARE(suma.pozycje[4].wart, 532.59);
+        QCOMPARE(suma.pozycje[7].wart, 43.21);
+        QCOMPARE(suma.pozycje[10].wart, 9.96);
+        QCOMPARE(suma.pozycje[14].wart, 216.50);
         QTRY_VERIFY(w->Edit_dowod->hasFocus());
 
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
@@ -549,7 +494,7 @@ private slots:
     void costsSplitTheGrossByTheRateButtonAndKeepTheDefaultKind()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CEn_k_inne, "100");
         wpisz(w->CEb_k_inne, "50");
@@ -583,7 +528,7 @@ private slots:
         for (const QString &sekcja : {QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id), QStringLiteral("FIRMA_all")})
             QCOMPARE(m_t.dm->konfiguracja_czytaj(sekcja, QStringLiteral("DEF_TYP_VAT_K"), QString()), QStringLiteral("3"));
         m_t.dm->id_return = -1;
-        w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(w->RadioButton[2]->isChecked());
         // Nothing typed: Esc closes without asking.
@@ -595,7 +540,7 @@ private slots:
     {
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - SPRZEDAŻ"));
         QCOMPARE(w->Label_tytul->text(), QStringLiteral("Sprzedaż"));
@@ -688,17 +633,14 @@ private slots:
         f().execute("CREATE EXCEPTION test_rej 'rejestr zamknięty'");
         f().execute("CREATE TRIGGER test_rej_bi FOR rej BEFORE INSERT AS BEGIN EXCEPTION test_rej; END");
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_sprzedaz> w = otworz(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[0], "100");
         w->Edit_dowod->setText(QStringLiteral("FV 2/03"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QVERIFY(w && w->isVisible());
         QCOMPARE(m_t.dm->id_return, -1);
-        QVERIFY(!m_t.okna.komunikaty.isEmpty());
-        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Zapis zakończony porażką/[")),
-                 qPrintable(m_t.okna.komunikaty.last()));
-        QVERIFY(m_t.okna.komunikaty.last().contains(QStringLiteral("rejestr zamknięty")));
+        QVERIFY(zapisNieudany("rejestr zamknięty"));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         // The form keeps what was typed; "No" to the question closes it with 0.
         QCOMPARE(w->CE_v[0]->text(), QStringLiteral("23,00"));
@@ -712,7 +654,7 @@ private slots:
     {
         m_t.dm->id_return = -1;
         m_t.okno->resize(1200, 900);
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - koszty"));
         QCOMPARE(w->Button_vat[0]->text(), QStringLiteral("23%"));
@@ -758,7 +700,7 @@ private slots:
     void costsLeftOutOfTheRegisterWriteTheBookRowOnly()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         // A gross typed alone is split by the rate button.
         wpisz(w->CEb_k_inne, "123");
@@ -781,7 +723,7 @@ private slots:
     void costsPaymentDateFollowsTheDueDate()
     {
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_koszty> w = otworz(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->CB_termin->setChecked(true);
         w->CB_zapl->setChecked(true);
@@ -824,7 +766,7 @@ private slots:
     {
         m_t.okno->resize(1200, 900);
         m_t.dm->id_return = -1;
-        QPointer<TForm_QX_zakup> w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - zakup"));
         QCOMPARE(w->CB_V[0]->text(), QStringLiteral("VAT 23%"));
@@ -867,7 +809,7 @@ private slots:
 
         // Not to the register: the book row alone, costs with VAT included.
         m_t.dm->id_return = -1;
-        w = otworz(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
+        w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[0], "50");
         wpisz(w->CE_nK, "10");

@@ -12,13 +12,9 @@
 using namespace vimo;
 using namespace vimo::ksiega;
 using vimo::testy::BazaFirmyTest;
+using vimo::testy::dataBazy;
 
 namespace {
-
-db::Date dzienBazy(TDate x)
-{
-    return db::Date::fromDayNumber(x.dayNumber());
-}
 
 // ---- the auxiliary register ----
 
@@ -107,7 +103,7 @@ TEST_F(RejestrPomocniczyBazaTest, ANewRowIsWrittenWithItsCodeAndNumberedInItsMon
     EXPECT_EQ(r.rows[0][3].toInt(), 1);
     EXPECT_TRUE(r.rows[0][4].isNull() || r.rows[0][4].toInt() == 0);
     EXPECT_EQ(QString::fromStdString(r.rows[0][5].toTrimmed()), opisy_pomocnicze(1)[3]);
-    EXPECT_EQ(r.rows[0][6].toDate(), dzienBazy(d(2024, 3, 15)));
+    EXPECT_EQ(r.rows[0][6].toDate(), dataBazy(d(2024, 3, 15)));
     EXPECT_EQ(kwota("SELECT vat_koszt FROM rej WHERE id=:i", {{"i", id}}), zl("500.00"));
     EXPECT_EQ(kwota("SELECT netto_koszt FROM rej WHERE id=:i", {{"i", id}}), Money());
     EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE id=:i", {{"i", id}}), zl("500.00"));
@@ -204,7 +200,7 @@ TEST_F(ZakupMixBazaTest, TheWaitingRegisterAndTheSwitchesOfTheRegisters)
     EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE data_rej IS NULL AND data_zaku IS NULL AND data_wply IS NULL"
                   " AND war_rej=4"),
               2);
-    EXPECT_EQ(f.queryValue("SELECT data_kpr FROM kpr").toDate(), dzienBazy(d(2024, 5, 14)));
+    EXPECT_EQ(f.queryValue("SELECT data_kpr FROM kpr").toDate(), dataBazy(d(2024, 5, 14)));
 
     // Without the purchase register and without the costs register only the book row is left.
     m = mix();

@@ -1,5 +1,6 @@
 // F8 of the lump-sum register list: the year by months in the shared
 // summary frame, its printout and its way back to the list.
+#include "ekran_ryczaltu.h"
 #include "ryczalt_baza.h"
 
 #include <tform_ryczalt.h>
@@ -23,20 +24,9 @@
 
 using namespace vimo;
 
-class PodsumowanieRyczaltuTest : public QObject
+class PodsumowanieRyczaltuTest : public QObject, testy::EkranRyczaltu
 {
     Q_OBJECT
-    vimo::testing::OknoGlowneTestowe t;
-    std::unique_ptr<db::testing::TempDatabase> firma;
-    std::unique_ptr<db::Connection> f;
-    raktywna_ksiega ksiega{1, 0, QStringLiteral("Ewidencja główna")};
-
-    TForm_ryczalt *otworzListe()
-    {
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
-        return lista && QTest::qWaitFor([lista] { return lista->isVisible(); }) ? lista : nullptr;
-    }
 
     // F8 pressed on the list's grid; the frame then on the main panel.
     grids::TForm_grid *f8(TForm_ryczalt *lista)
@@ -57,38 +47,15 @@ class PodsumowanieRyczaltuTest : public QObject
         return w;
     }
 
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-    }
 
 private slots:
     void init()
     {
-        QVERIFY(t.przygotuj());
-        firma = std::make_unique<db::testing::TempDatabase>();
-        f = std::make_unique<db::Connection>(firma->connect());
-        testy::zbudujBazeFirmy(*f, firma->filePath("vimo_update.log"));
-        {
-            db::Transaction m(*t.conn);
-            Tdm::zapisz_rycz(m);
-            m.commit();
-        }
-        t.dm->FBCONNf = f.get();
-        okres.rok = 2023;
-        okres.mc = 5;
-        data_robocza = TDate::fromYmd(2023, 5, 31);
+        QVERIFY(przygotuj());
     }
     void cleanup()
     {
-        printing::moje_drukowanie::fabryka() = nullptr;
-        t.dm->FBCONNf = nullptr;
-        t.sprzataj();
-        f.reset();
-        firma.reset();
-        okres = rokres{};
+        sprzataj();
     }
 
     // One register: no question, the months under the year's own rates,
@@ -128,7 +95,7 @@ private slots:
         const grids::TColumn *k5 = ramka->grid->Columns.findByField(QStringLiteral("SPRZEDAZ_5"));
         QVERIFY(k5 && k5->Visible);
         QVERIFY2(k5->Title.Caption.startsWith(QStringLiteral("Przychód 12")), qPrintable(k5->Title.Caption));
-        zrzut(ramka, "ryczalt_wg_miesiecy");
+        zrzut(ramka, QStringLiteral("ryczalt_wg_miesiecy"));
 
         const QString pdf = t.dir.filePath(QStringLiteral("mce.pdf"));
         printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
@@ -157,9 +124,7 @@ private slots:
         QVERIFY2(grudzien >= 0 && razem > grudzien, qPrintable(tekst));
         QVERIFY2(linie[razem].contains(QStringLiteral("351,50")), qPrintable(linie[razem]));
         QCOMPARE(tekst.count(QStringLiteral("351,50")), 1);
-        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
-        if (!folder.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/ryczalt_wg_miesiecy.pdf"));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("ryczalt_wg_miesiecy.pdf"));
 
         QTest::keyClick(ramka->grid, Qt::Key_Escape);
         QTRY_VERIFY(!ramka || !ramka->isVisible());

@@ -1,9 +1,6 @@
 #include "ryczalt_baza.h"
 
 #include <globalne_testowe.h>
-#include <struktura_upgrade.h>
-
-#include <stdexcept>
 
 namespace vimo::testy {
 
@@ -25,15 +22,6 @@ BazaRyczaltu::~BazaRyczaltu()
 {
     dm.ustawOkna(nullptr);
     dm.FBCONNf = nullptr;
-}
-
-void zbudujBazeFirmy(db::Connection &f, const std::string &plikLogu)
-{
-    if (!sprawdzStrukture(f, tabeleBazyFirmy(), plikLogu))
-        throw std::runtime_error("structure pass failed");
-    db::Transaction t(f);
-    Tdm::zasiej_baze_firmy(t, QStringLiteral("Firma testowa"));
-    t.commit();
 }
 
 int BazaRyczaltu::wpis(int dzien, int mc, const QString &dowod,

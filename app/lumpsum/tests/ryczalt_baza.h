@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bazy_testowe.h>
+#include <okna_testowe.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -10,19 +11,6 @@
 
 namespace vimo::testy {
 
-struct OknaRyczaltu : Okna
-{
-    QStringList boxy;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        boxy << tytul + u'|' + l1 + u'|' + l2;
-    }
-    void qq(const QString &tekst) override { boxy << tekst; }
-};
-
-// The structure and seed rows the program gives a firm database.
-void zbudujBazeFirmy(db::Connection &f, const std::string &plikLogu);
 // One entry of register `nr`: amounts at rates in columns a..g.
 int dopiszWpis(db::Connection &f, int nr, QDate data, const QString &dowod,
                const std::vector<std::pair<double, double>> &kwotyStawki);
@@ -41,7 +29,7 @@ struct BazaRyczaltu
 
     db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
     db::Connection f;
-    OknaRyczaltu okna;
+    vimo::testing::NagraneOkna okna;
     Tdm dm;
     raktywna_ksiega ksiega{1, 0, QStringLiteral("Ewidencja")};
     int rok = 2023;

@@ -1,6 +1,7 @@
 #include "tform_qx_ryczalt.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
+#include "bank_testowy.h"
 #include "tform_rycz_edit.h"
 #include "tform_rycz_war.h"
 
@@ -11,6 +12,7 @@
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
+#include <okna_testowe.h>
 #include <modalne.h>
 #include <modalne_vdialog.h>
 #include <podsumowanie.h>
@@ -43,39 +45,14 @@ using namespace vimo;
 
 namespace {
 
-struct OknaZapisane : Okna
-{
-    QStringList komunikaty;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
-
-QJsonObject odpowiedzBanku(const QString &t)
-{
-    return QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), t}, {QStringLiteral("type"), QStringLiteral("text/plain")}};
-}
-
-QString tabelaKursow(const char *numer, const char *data, const char *eur)
-{
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tabela_kursow typ=\"A\" uid=\"x\">"
-                          "<numer_tabeli>%1</numer_tabeli><data_publikacji>%2</data_publikacji><pozycja>"
-                          "<nazwa_waluty>euro</nazwa_waluty><przelicznik>1</przelicznik><kod_waluty>EUR</kod_waluty>"
-                          "<kurs_sredni>%3</kurs_sredni></pozycja></tabela_kursow>\n")
-        .arg(QString::fromLatin1(numer), QString::fromLatin1(data), QString::fromLatin1(eur));
-}
-
 // The bank's tables around the turn of April and May 2023.
 QJsonObject tabeleBanku()
 {
     QJsonObject t;
     t[QStringLiteral("GET /nbp/dir2023.txt")] =
-        odpowiedzBanku(QStringLiteral("a082z230427\r\na083z230428\r\na084z230502\r\na087z230505\r\n"));
-    t[QStringLiteral("GET /nbp/a083z230428.xml")] = odpowiedzBanku(tabelaKursow("083/A/NBP/2023", "2023-04-28", "4,5889"));
-    t[QStringLiteral("GET /nbp/a087z230505.xml")] = odpowiedzBanku(tabelaKursow("087/A/NBP/2023", "2023-05-05", "4,5641"));
+        uslugitest::odpowiedzTekstem(QStringLiteral("a082z230427\r\na083z230428\r\na084z230502\r\na087z230505\r\n"));
+    t[QStringLiteral("GET /nbp/a083z230428.xml")] = uslugitest::odpowiedzTekstem(uslugitest::tabelaKursuEuro("083/A/NBP/2023", "2023-04-28", "4,5889"));
+    t[QStringLiteral("GET /nbp/a087z230505.xml")] = uslugitest::odpowiedzTekstem(uslugitest::tabelaKursuEuro("087/A/NBP/2023", "2023-05-05", "4,5641"));
     return t;
 }
 
@@ -101,7 +78,7 @@ class TFormQxRyczaltTest : public QObject
     std::unique_ptr<db::testing::TempDatabase> glowna, firmowa;
     std::unique_ptr<db::Connection> m, f;
     std::unique_ptr<Tdm> dm;
-    OknaZapisane okna;
+    vimo::testing::OknaTestowe okna;
 
     void wpisz(QLineEdit *e, const QString &tekst)
     {
@@ -422,9 +399,7 @@ private slots:
         uslugitest::Standin bank{tabeleBanku()};
         // The bank's files are kept in the program folder.
         QVERIFY(QDir().mkpath(katalogProgramu()));
-        QVERIFY(dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("nbp_adres"),
-                                      bank.adres() + QStringLiteral("/nbp/")));
-        QVERIFY(dm->konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"), uslugitest::pki().caCert));
+        QVERIFY(uslugitest::ustawBank(*dm, bank));
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
         dm->id_return = -1;
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);

@@ -1,3 +1,4 @@
+#include "ekran_ryczaltu.h"
 #include "ryczalt_baza.h"
 #include <bazy_testowe.h>
 
@@ -35,14 +36,6 @@ using namespace vimo;
 using lumpsum::ekranyWpisow;
 
 namespace {
-
-// Where a run under a real display leaves its pictures for a person to look at.
-void zrzut(QWidget *w, const QString &nazwa)
-{
-    const QByteArray folder = qgetenv("VIMO_ZRZUTY");
-    if (!folder.isEmpty())
-        w->grab().save(QString::fromLocal8Bit(folder) + u'/' + nazwa + QStringLiteral(".png"));
-}
 
 // Answers the next choice dialog with choice `nr` (by Esc when it is `naEsc`)
 // and keeps its title and choices.
@@ -93,43 +86,22 @@ QStringList etykietyZestawienia(TForm_empty *z)
 
 } // namespace
 
-class TFormRyczaltTest : public QObject
+class TFormRyczaltTest : public QObject, testy::EkranRyczaltu
 {
     Q_OBJECT
-    vimo::testing::OknoGlowneTestowe t;
-    std::unique_ptr<db::testing::TempDatabase> firma;
-    std::unique_ptr<db::Connection> f;
-    raktywna_ksiega ksiega{1, 0, QStringLiteral("Ewidencja główna")};
 
 private slots:
     void init()
     {
-        QVERIFY(t.przygotuj());
-        firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa")));
-        f = std::make_unique<db::Connection>(firma->connect());
-        {
-            // The seed's placeholder partner would take a second share.
-            db::Transaction w(*f);
-            w.execute("DELETE FROM wspolnicy");
-            w.commit();
-            db::Transaction m(*t.conn);
-            Tdm::zapisz_rycz(m);
-            m.commit();
-        }
-        t.dm->FBCONNf = f.get();
-        okres.rok = 2023;
-        okres.mc = 5;
-        data_robocza = TDate::fromYmd(2023, 5, 31);
+        QVERIFY(przygotuj());
+        // The seed's placeholder partner would take a second share.
+        db::Transaction w(*f);
+        w.execute("DELETE FROM wspolnicy");
+        w.commit();
     }
     void cleanup()
     {
-        ekranyWpisow() = lumpsum::EkranyWpisow{};
-        printing::moje_drukowanie::fabryka() = nullptr;
-        t.dm->FBCONNf = nullptr;
-        t.sprzataj();
-        f.reset();
-        firma.reset();
-        okres = rokres{};
+        sprzataj();
     }
 
     void listaPokazujeKwotyPodStawkamiRoku()
@@ -138,10 +110,8 @@ private slots:
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 9), QStringLiteral("FV 2/05/2023"), {{50, 12}});
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 4, 9), QStringLiteral("FV 9/04/2023"), {{999, 17}});
         QVERIFY(t.pokaz());
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
         grids::ClientDataSet &ds = lista->forma_grida->CDS;
         QCOMPARE(ds.recordCount(), 2);
         ds.first();
@@ -256,10 +226,8 @@ private slots:
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 9), QStringLiteral("FV 2"), {{20, 17}});
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 20), QStringLiteral("FV 3"), {{30, 17}});
         QVERIFY(t.pokaz());
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
         grids::ClientDataSet &ds = lista->forma_grida->CDS;
         ds.first();
         const int pierwszy = ds.fieldByName("ID").value().toInt();
@@ -336,10 +304,8 @@ private slots:
     void miesiacPozaZakresemBezNowychWpisow()
     {
         QVERIFY(t.pokaz());
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 1, 3);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        TForm_ryczalt *lista = otworzListe(1, 3);
         QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
         QVERIFY(!lista->Button_F3->isEnabled());
         QVERIFY(!lista->Label_zakres->isHidden());
         QCOMPARE(lista->forma_grida->Label_tytul->text(), QStringLiteral("Ewidencja przychodów: Styczeń - Marzec"));
@@ -352,10 +318,8 @@ private slots:
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{1000, 17}, {1000, 15}, {1000, 14}});
         testy::dopiszWspolnika(*f, QStringLiteral("Kowalski"), 100, true);
         QVERIFY(t.pokaz());
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
         const QString pdf = t.dir.filePath(QStringLiteral("suma.pdf"));
         printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
             return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Ryczałt"));
@@ -392,9 +356,7 @@ private slots:
         QVERIFY(tekst.contains(QStringLiteral("33,34")));
         QVERIFY(tekst.contains(QStringLiteral("Podatek do wpłac.")));
         QVERIFY(tekst.contains(QStringLiteral("KONIEC WYDRUKU")));
-        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
-        if (!folder.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/podsumowanie_maj.pdf"));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("podsumowanie_maj.pdf"));
     }
 
     // The viewer opened by the list's F4 as the program wires it.
@@ -423,10 +385,8 @@ private slots:
         f->execute("UPDATE rycz SET lp_rycz=CASE dowod WHEN 'FV 4' THEN 1 WHEN 'FV 9' THEN 2 ELSE 3 END");
         podepnijPodglad();
         QVERIFY(t.pokaz());
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
         grids::ClientDataSet &ds = lista->forma_grida->CDS;
         QVERIFY(ds.locate("DOWOD", {db::Value("FV 9")}));
         auto *stos = qobject_cast<QStackedWidget *>(lista->forma_grida->parentWidget());
@@ -474,10 +434,8 @@ private slots:
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 20), QStringLiteral("FV 20"), {{20, 17}});
         f->execute("UPDATE rycz SET lp_rycz=CASE dowod WHEN 'FV 10' THEN 1 ELSE 2 END");
         QVERIFY(t.pokaz());
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
         grids::ClientDataSet &ds = lista->forma_grida->CDS;
         // An entry dated before the others, and one in the next month that
         // the list's range does not show.
@@ -550,9 +508,7 @@ private slots:
             QVERIFY2(tekst.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
         QVERIFY(!tekst.contains(QStringLiteral("Przychód 15%")));
         QVERIFY(!tekst.contains(QStringLiteral("12.05.2023")));
-        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
-        if (!folder.isEmpty())
-            QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/dokument_ryczaltu.pdf"));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("dokument_ryczaltu.pdf"));
 
         // While editing there is no printout; an entry in zlotys shows no currency.
         QTest::keyClick(e, Qt::Key_F4);
@@ -623,10 +579,8 @@ private slots:
     {
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 7, 4), QStringLiteral("FV 7"), {{10, 17}});
         QVERIFY(t.pokaz());
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, 5, 5);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
         const int przed = int(t.okna.komunikaty.size());
         QStringList widziane;
         odpowiedzWyboru(2, &widziane, true);

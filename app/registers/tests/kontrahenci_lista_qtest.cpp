@@ -2,11 +2,13 @@
 #include "modalne.h"
 #include "okno_glowne_testowe.h"
 #include "standin_nip.h"
+#include "strony_wydruku.h"
 #include "tform_grid_info.h"
 #include "tform_kon.h"
 #include "tform_kon_edit.h"
 #include "tform_kontr_wybor.h"
 #include "uslugi_nip.h"
+#include "zrzuty_testowe.h"
 
 #include <dbgrid.h>
 #include <ustawgrid.h>
@@ -37,25 +39,8 @@
 using namespace vimo;
 using namespace vimo::registers;
 
-namespace {
-
-// Keeps the printed pages' texts when the job ends.
-class ZapisStatusow : public print::SurfaceZapisu
-{
-public:
-    explicit ZapisStatusow(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s);
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
-
-} // namespace
+using vimo::registers::testy::StronyWydruku;
+using vimo::testing::zrzutOkna;
 
 // The contractor list, its editor's look-ups and the chooser's buttons in a
 // real main window over a real firm database; the look-ups go to the
@@ -108,12 +93,6 @@ class KontrahenciListaTest : public QObject
         QTRY_VERIFY(fg->grid->hasFocus());
         QTest::keyClick(fg->grid, k, m);
     }
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray gdzie = qgetenv("VIMO_ZRZUTY");
-        if (!gdzie.isEmpty())
-            w->window()->grab().save(QString::fromLocal8Bit(gdzie) + u'/' + QString::fromLatin1(nazwa) + ".png");
-    }
 
 private slots:
     void init()
@@ -147,7 +126,7 @@ private slots:
         klawisz(fg, Qt::Key_Return);
         QVERIFY(!m_t.dm->kontrahent.wskazano);
         QCOMPARE(ramka(), fg);
-        zrzut(fg, "kontrahenci_lista");
+        zrzutOkna(fg, "kontrahenci_lista");
 
         // F3: a new contractor; the list stands on it afterwards.
         naModalnym<TForm_kon_edit>([](TForm_kon_edit *e) {
@@ -278,7 +257,7 @@ private slots:
             TForm_kon *lista = fg->findChild<TForm_kon *>();
             stal = fg->CDS.fieldByName("LOGO").asString().trimmed();
             wlaczony = lista->Button_enter->isEnabled();
-            zrzut(fg, "kontrahenci_wybor_z_listy");
+            zrzutOkna(fg, "kontrahenci_wybor_z_listy");
             klawisz(fg, Qt::Key_Return);
         });
         QTest::keyClick(k->Edit_NIP, Qt::Key_L, Qt::ControlModifier);
@@ -330,7 +309,7 @@ private slots:
         // replace the proposal; moving on with Enter selects the whole text.
         QVERIFY(!e.Edit_logo->hasSelectedText());
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Status podatnika VAT = Z/Zwolniony")});
-        zrzut(&e, "kontrahent_z_rejestru");
+        zrzutOkna(&e, "kontrahent_z_rejestru");
         QTest::keyClick(e.Edit_logo, Qt::Key_Return);
         QTRY_VERIFY(e.Edit_nazwa->hasFocus());
         QCOMPARE(e.Edit_nazwa->selectedText(), e.Edit_nazwa->text());
@@ -369,7 +348,7 @@ private slots:
         QTest::keyClick(k->Edit_NIP, Qt::Key_F7);
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nieprawidłowy NIP/")});
         QCOMPARE(standin.dziennik().size(), pytan);
-        zrzut(&host, "wybor_pobierz");
+        zrzutOkna(&host, "wybor_pobierz");
 
         // F6 only shows what the services say: VIES in a box, the register
         // in "Pobrane informacje"; the fields stay as they were.
@@ -385,7 +364,7 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("Pobrane informacje"));
             nazwa = d->findChild<QLabel *>(QStringLiteral("Label_nazwa"))->text();
             status = d->findChild<QLabel *>(QStringLiteral("Label_vat_stat"))->text();
-            zrzut(d, "pobrane_informacje");
+            zrzutOkna(d, "pobrane_informacje");
             QTest::keyClick(d, Qt::Key_Escape);
         });
         QTest::keyClick(k->Edit_NIP, Qt::Key_F6);
@@ -437,7 +416,7 @@ private slots:
             QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Znaleziono problemy."));
             QVERIFY(okno.Button_druk->isEnabled());
             QVERIFY(!okno.Button_break->isVisible());
-            zrzut(&okno, "statusy_nipow");
+            zrzutOkna(&okno, "statusy_nipow");
             // A found problem's cells offer their text: copy, and the
             // calculator for a number only; the cell becomes current.
             const struct { int wiersz, kol; const char *tekst; bool kalkulator; } komorki[] = {
@@ -461,7 +440,7 @@ private slots:
             QStringList strony;
             auto stara = printing::moje_drukowanie::fabryka();
             printing::moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &, bool) {
-                return std::unique_ptr<print::Surface>(std::make_unique<ZapisStatusow>(strony));
+                return std::unique_ptr<print::Surface>(std::make_unique<StronyWydruku>(strony));
             };
             QTest::keyClick(okno.gridtext, Qt::Key_P, Qt::ControlModifier);
             printing::moje_drukowanie::fabryka() = stara;

@@ -2,8 +2,9 @@
 #include "kontrahenci.h"
 #include "tform_kon_edit.h"
 #include "tform_kontr_wybor.h"
+#include "zrzuty_testowe.h"
 
-#include "struktura_upgrade.h"
+#include <bazy_testowe.h>
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -22,22 +23,14 @@ class KontrahenciTest : public QObject
 {
     Q_OBJECT
 
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
     db::Connection f;
     Tdm dm;
-
-    void zrzut(QWidget &w, const char *nazwa)
-    {
-        // Pictures for a look by eye when a folder is named.
-        if (qEnvironmentVariableIsSet("VIMO_ZRZUTY"))
-            w.grab().save(qEnvironmentVariable("VIMO_ZRZUTY") + u'/' + QString::fromLatin1(nazwa));
-    }
 
 private slots:
     void initTestCase()
     {
         f = baza.connect();
-        QVERIFY(sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")));
         dm.FBCONNf = &f;
         login_operatora = QStringLiteral("ADM");
     }
@@ -71,7 +64,7 @@ private slots:
         e.CB_GTU_VAT_RR->setChecked(true);
         QVERIFY(!e.CB_GTU_MK->isChecked());
         e.CB_GTU_RO->setChecked(true);
-        zrzut(e, "kontrahent_edycja.png");
+        vimo::testing::zrzutOkna(&e, "kontrahent_edycja");
         QTest::keyClick(e.Edit_nazwa, Qt::Key_PageDown);
         QVERIFY(e.idk > 0);
         const db::QueryResult r = f.query("SELECT nazwa, adres, g_ro, g_imp, g_vat_rr, g_mk, skasowany, kto FROM"
@@ -108,7 +101,7 @@ private slots:
         QTest::keyClick(w->Edit_NIP, Qt::Key_Tab);
         QCOMPARE(w->Edit_nazwa->text(), QStringLiteral("Łąka i Synowie"));
         QCOMPARE(dm.kontrahent.id, e.idk);
-        zrzut(host, "wybor_kontrahenta.png");
+        vimo::testing::zrzutOkna(&host, "wybor_kontrahenta");
     }
 
     void emptyLogoOrNameIsRefusedAndDeleteMarksTheRow()

@@ -2,7 +2,7 @@
 
 #include <eksport_listy.h>
 #include <globalne_testowe.h>
-#include <struktura_upgrade.h>
+#include <bazy_testowe.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -23,21 +23,6 @@ using namespace vimo::registers;
 using grids::ClientDataSet;
 
 namespace {
-
-// A firm database as the structure check makes it, copied per test from a
-// template the process builds once.
-db::testing::TempDatabase::Options opcjeBazyFirmy()
-{
-    db::testing::TempDatabase::Options o;
-    o.templateKey = "rejestry-baza-firmy";
-    o.prepare = [](const db::ConnectParams &p) {
-        db::Connection c(p);
-        c.open();
-        if (!sprawdzStrukture(c, tabeleBazyFirmy(), "/dev/null"))
-            throw std::runtime_error("structure check failed");
-    };
-    return o;
-}
 
 struct Wiersz
 {
@@ -102,7 +87,7 @@ protected:
         return w;
     }
 
-    db::testing::TempDatabase baza{opcjeBazyFirmy()};
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
     db::Connection f;
     Tdm dm;
 };

@@ -1,7 +1,7 @@
 #include "vimo_qtest.h"
 #include "tform_kontr_wybor.h"
 
-#include "struktura_upgrade.h"
+#include <bazy_testowe.h>
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -21,7 +21,7 @@ class KontrWyborTest : public QObject
 {
     Q_OBJECT
 
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
     db::Connection f;
     Tdm dm;
 
@@ -29,7 +29,6 @@ private slots:
     void initTestCase()
     {
         f = baza.connect();
-        QVERIFY(sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")));
         f.execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, opis, def_nr, g_tp, g_mk, g_vat_rr, g_imp,"
                   " g_ro, skasowany) VALUES (0, 'KUP', 'Kupiec', 'Łódź', '725-000-00-00', 'TOWARY', 'FV/', 1, 0, 0, 0,"
                   " 1, 'N')");

@@ -2,6 +2,7 @@
 #include "tform_rej.h"
 
 #include "standin_nip.h"
+#include "strony_wydruku.h"
 
 #include <bazy_testowe.h>
 #include <modalne.h>
@@ -10,11 +11,11 @@
 #include <tform_grid_easy.h>
 #include <tform_info.h>
 #include <globalne_testowe.h>
-#include <struktura_upgrade.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <inifile.h>
 #include <ustawgrid.h>
+#include <zrzuty_testowe.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -40,24 +41,10 @@
 
 using namespace vimo;
 using namespace vimo::registers;
+using vimo::registers::testy::StronyWydruku;
+using vimo::testing::zrzutOkna;
 
 namespace {
-
-// Keeps the pages' texts when the print job ends.
-class ZapisSumy : public print::SurfaceZapisu
-{
-public:
-    explicit ZapisSumy(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s);
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
 
 // The summary window's rows as "caption|NETTO|VAT", from its heading on.
 QStringList wierszeSumy(QDialog *d)
@@ -91,7 +78,7 @@ class TFormRejTest : public QObject
     Q_OBJECT
 
     db::testing::TempDatabase glowna{vimo::testing::opcjeBazyGlownej()};
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
     db::Connection m;
     db::Connection f;
     Tdm dm;
@@ -128,19 +115,11 @@ class TFormRejTest : public QObject
         QTRY_VERIFY(fg->grid->hasFocus());
     }
 
-    void zrzut(QWidget *w, const char *nazwa)
-    {
-        const QByteArray folder = qgetenv("VIMO_ZRZUTY");
-        if (!folder.isEmpty())
-            w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromUtf8(nazwa));
-    }
-
 private slots:
     void initTestCase()
     {
         m = glowna.connect();
         f = baza.connect();
-        QVERIFY(sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")));
         vimo::testing::ustawGlobalneLogowania(glowna);
         okres = rokres{2024, 3};
         dm.FBCONNm = &m;
@@ -171,7 +150,7 @@ private slots:
         QVERIFY(fg->Label_kwota->font().bold());
         QVERIFY(!r->Button_podst->isEnabled());
         QVERIFY(r->Label_joczek->isVisible());
-        zrzut(fg, "rejestr_S.png");
+        zrzutOkna(fg, "rejestr_S");
 
         // O shows the waiting variant without months; O again goes back.
         r->Button_rej_2_Click(r->Button_oczek);
@@ -180,7 +159,7 @@ private slots:
         QCOMPARE(fg->CDS.recordCount(), 1);
         QVERIFY(!r->Button_save->isEnabled());
         QCOMPARE(r->Button_oczek->text(), QStringLiteral("Rejestr podstawowy [O]"));
-        zrzut(fg, "rejestr_S_oczekujacy.png");
+        zrzutOkna(fg, "rejestr_S_oczekujacy");
         r->Button_rej_2_Click(r->Button_oczek);
         QCOMPARE(r->war_rej, kPodstawowy);
         QCOMPARE(fg->CDS.recordCount(), 3);
@@ -283,7 +262,7 @@ private slots:
         QStringList strony;
         auto stara = printing::moje_drukowanie::fabryka();
         printing::moje_drukowanie::fabryka() = [&](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(std::make_unique<ZapisSumy>(strony));
+            return std::unique_ptr<print::Surface>(std::make_unique<StronyWydruku>(strony));
         };
         konf.druk_def = true;
         bool domyslna = false;
@@ -293,7 +272,7 @@ private slots:
             QVERIFY(s);
             domyslna = s->CB_def_prin->isChecked();
             tytul = s->tytul;
-            zrzut(s, "rejestr_S_podsumowanie.png");
+            zrzutOkna(s, "rejestr_S_podsumowanie");
             QTest::keyClick(s, Qt::Key_P, Qt::ControlModifier);
             s->close(); // refused: only Esc closes it
             QVERIFY(s->isVisible());
@@ -419,7 +398,7 @@ private slots:
             QStringList widac;
             naModalnym<VDialog>([&](VDialog *d) {
                 widac = wierszeSumy(d);
-                zrzut(d, (std::string("rejestr_") + p.litera + "_zestawienie.png").c_str());
+                zrzutOkna(d, (std::string("rejestr_") + p.litera + "_zestawienie").c_str());
                 QTest::keyClick(d, Qt::Key_Escape);
             });
             const QString wynik = pokaz_podsumowanie_rejestru(nullptr, QString::fromLatin1(p.litera),
@@ -555,7 +534,7 @@ private slots:
             przycisk = p->Button_enter->text();
             okno = p->windowTitle();
             wierszy = p->CDS.recordCount();
-            zrzut(p, "rejestr_import_podglad.png");
+            zrzutOkna(p, "rejestr_import_podglad");
             naModalnym<TForm_info>([&](TForm_info *i) {
                 okno += u'|' + i->Label_info1->text();
                 i->zamknij(0);

@@ -4,7 +4,7 @@
 #include "client_dataset.h"
 #include "dbgrid.h"
 #include "moje_drukowanie.h"
-#include "struktura_upgrade.h"
+#include <bazy_testowe.h>
 #include "tdm.h"
 
 #include <surface.h>
@@ -68,7 +68,7 @@ class WydrukRejestruTest : public QObject
 {
     Q_OBJECT
 
-    db::testing::TempDatabase baza;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
     db::Connection f;
     Tdm dm;
     QTemporaryDir tmp;
@@ -96,7 +96,6 @@ private slots:
     void initTestCase()
     {
         f = baza.connect();
-        QVERIFY(sprawdzStrukture(f, tabeleBazyFirmy(), baza.filePath("vimo_update.log")));
         dm.FBCONNf = &f;
         dm.firma.id = 1;
         dm.firma.nazwa = QStringLiteral("Firma Testowa");

@@ -1,0 +1,51 @@
+#pragma once
+
+// Stand-ins of the data module's message boxes and questions, for tests
+// without a screen to show them on.
+
+#include <tdm.h>
+
+#include <QStringList>
+
+#include <deque>
+
+namespace vimo::testing {
+
+// The data module's messages recorded as "title/line 1/line 2"; questions
+// recorded and answered from a queue (the default button once it is empty).
+struct OknaTestowe : Okna
+{
+    QStringList komunikaty;
+    QStringList pytania;
+    std::deque<int> odpowiedzi;
+
+    int pytanie(const QString &, const QString &tekst, bool, int domyslny, Ikona) override
+    {
+        pytania << tekst;
+        if (odpowiedzi.empty())
+            return domyslny;
+        const int o = odpowiedzi.front();
+        odpowiedzi.pop_front();
+        return o;
+    }
+    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        komunikaty << t + u'/' + l1 + u'/' + l2;
+    }
+    void qq(const QString &t) override { komunikaty << t; }
+};
+
+// The data module's messages recorded as "title|line 1|line 2"; every
+// question answered with its default button.
+struct NagraneOkna : Okna
+{
+    QStringList boxy;
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        boxy << tytul + u'|' + l1 + u'|' + l2;
+    }
+    void qq(const QString &tekst) override { boxy << tekst; }
+};
+
+} // namespace vimo::testing
