@@ -197,54 +197,22 @@ void TForm_QX_koszty::FormShow()
 
 QString TForm_QX_koszty::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
 {
-    const db::QueryResult r = wiersz_rejestru(id);
-    if (r.empty())
-        return domyslna;
-    // A re-included row comes in with its amounts negated.
-    const int64_t s = id < 1 ? -1 : 1;
-    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
-    // The stored amounts are the deductible ones: shown at 100 %, with the
-    // deduction they were posted with beside them.
-    const Money n = kwota_pola(r, "netto_koszt") * s, v = kwota_pola(r, "vat_koszt") * s;
-    CEn_k_inne->setText(tekstKwoty(n));
-    CEv_k_inne->setText(tekstKwoty(v));
-    CB_proc_vat->setCurrentText(QStringLiteral("100"));
-    CB_proc_pit->setCurrentText(QStringLiteral("100"));
-    pokaz_niepelny_VAT(kwota_pola(r, "vat_proc_odl"), v);
-    const int odl = r.at(0, "odl_vat").isNull() ? 0 : r.at(0, "odl_vat").toInt();
-    for (int i = 0; i < 3; ++i)
-        if (odl == i + 1)
-            RadioButton[size_t(i)]->setChecked(true);
-    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
-    const TDate vat_ = TDate::fromQDate(DE_vat->date());
-    const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
-    if (!zaku.isEmpty())
-        DE_zaku->setDate(zaku.toQDate());
-    if (!wply.isEmpty())
-        DE_wply->setDate(wply.toQDate());
-    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
-    if (!zdnia.isEmpty())
-        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
-    if (!zterm.isEmpty())
-        korekta.DE_zd_term->setDate(zterm.toQDate());
-    m_wczytane = powiazane_z_wiersza(r);
-
-    QString maska = tekst_pola(r, "aktywnosc");
-    if (maska.isEmpty())
-        maska = domyslna;
-    const std::pair<int, bool> uzyte[] = {
-        {1, !termin.isEmpty()},
-        {2, !zapl.isEmpty()},
-        {4, !Edit_uwagi_vat->text().isEmpty()},
-        {6, !n.isZero() || !v.isZero()},
-        {9, !Edit_rd->text().isEmpty()},
-        {10, !uwagi.isEmpty()},
-        {12, !zaku.isEmpty() && zaku != vat_},
-        {13, !wply.isEmpty() && wply != vat_},
-    };
-    for (const auto &[poz, jest] : uzyte)
-        zaznacz_w_masce(maska, poz, jest);
-    return maska;
+    return wczytaj_wiersz_zakupu(
+        *this, id, domyslna, {4, 9, 10, 12, 13}, m_wczytane, [this](const db::QueryResult &r, int64_t s) {
+            // The stored amounts are the deductible ones: shown at 100 %, with
+            // the deduction they were posted with beside them.
+            const Money n = kwota_pola(r, "netto_koszt") * s, v = kwota_pola(r, "vat_koszt") * s;
+            CEn_k_inne->setText(tekstKwoty(n));
+            CEv_k_inne->setText(tekstKwoty(v));
+            CB_proc_vat->setCurrentText(QStringLiteral("100"));
+            CB_proc_pit->setCurrentText(QStringLiteral("100"));
+            pokaz_niepelny_VAT(kwota_pola(r, "vat_proc_odl"), v);
+            const int odl = r.at(0, "odl_vat").isNull() ? 0 : r.at(0, "odl_vat").toInt();
+            for (int i = 0; i < 3; ++i)
+                if (odl == i + 1)
+                    RadioButton[size_t(i)]->setChecked(true);
+            return std::vector<std::pair<int, bool>>{{6, !n.isZero() || !v.isZero()}};
+        });
 }
 
 void TForm_QX_koszty::z_opisu(const QString &opis)

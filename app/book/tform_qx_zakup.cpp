@@ -176,64 +176,30 @@ void TForm_QX_zakup::FormShow()
 
 QString TForm_QX_zakup::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
 {
-    const db::QueryResult r = wiersz_rejestru(id);
-    if (r.empty())
-        return domyslna;
-    // A re-included row comes in with its amounts negated.
-    const int64_t s = id < 1 ? -1 : 1;
-    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
-    const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
-    const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
-    std::array<bool, 3> wiersz{};
-    for (size_t i = 0; i < 3; ++i) {
-        const Money n = kwota_pola(r, netto[i]) * s, v = kwota_pola(r, vat[i]) * s;
-        wiersz[i] = !n.isZero() || !v.isZero();
-        CE_n[i]->setText(tekstKwoty(n));
-        CE_v[i]->setText(tekstKwoty(v));
-        CE_b[i]->setText(tekstKwoty(n + v));
-    }
-    const Money n0 = kwota_pola(r, "netto_V0") * s, v0 = kwota_pola(r, "vat_V0") * s;
-    CE_nV0->setText(tekstKwoty(n0));
-    CE_vV0->setText(tekstKwoty(v0));
-    CE_bV0->setText(tekstKwoty(n0 + v0));
-    const Money noV = kwota_pola(r, "netto_VnoV") * s, marza = kwota_pola(r, "zak_vat_marza") * s;
-    CE_nVnoV->setText(tekstKwoty(noV));
-    CE_V_marza->setText(tekstKwoty(marza));
-    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
-    const TDate vat_ = TDate::fromQDate(DE_vat->date());
-    const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
-    if (!zaku.isEmpty())
-        DE_zaku->setDate(zaku.toQDate());
-    if (!wply.isEmpty())
-        DE_wply->setDate(wply.toQDate());
-    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
-    if (!zdnia.isEmpty())
-        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
-    if (!zterm.isEmpty())
-        korekta.DE_zd_term->setDate(zterm.toQDate());
-    m_wczytane = powiazane_z_wiersza(r);
-
-    QString maska = tekst_pola(r, "aktywnosc");
-    if (maska.isEmpty())
-        maska = domyslna;
-    const std::pair<int, bool> uzyte[] = {
-        {1, !termin.isEmpty()},
-        {2, !zapl.isEmpty()},
-        {4, wiersz[0]},
-        {5, wiersz[1]},
-        {6, wiersz[2]},
-        {7, !n0.isZero() || !v0.isZero()},
-        {8, !noV.isZero()},
-        {10, !Edit_rd->text().isEmpty()},
-        {11, !uwagi.isEmpty()},
-        {13, !Edit_uwagi_vat->text().isEmpty()},
-        {14, !marza.isZero()},
-        {15, !zaku.isEmpty() && zaku != vat_},
-        {16, !wply.isEmpty() && wply != vat_},
-    };
-    for (const auto &[poz, jest] : uzyte)
-        zaznacz_w_masce(maska, poz, jest);
-    return maska;
+    return wczytaj_wiersz_zakupu(
+        *this, id, domyslna, {13, 10, 11, 15, 16}, m_wczytane, [this](const db::QueryResult &r, int64_t s) {
+            const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
+            const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
+            std::vector<std::pair<int, bool>> uzyte;
+            for (size_t i = 0; i < 3; ++i) {
+                const Money n = kwota_pola(r, netto[i]) * s, v = kwota_pola(r, vat[i]) * s;
+                uzyte.emplace_back(int(i) + 4, !n.isZero() || !v.isZero());
+                CE_n[i]->setText(tekstKwoty(n));
+                CE_v[i]->setText(tekstKwoty(v));
+                CE_b[i]->setText(tekstKwoty(n + v));
+            }
+            const Money n0 = kwota_pola(r, "netto_V0") * s, v0 = kwota_pola(r, "vat_V0") * s;
+            CE_nV0->setText(tekstKwoty(n0));
+            CE_vV0->setText(tekstKwoty(v0));
+            CE_bV0->setText(tekstKwoty(n0 + v0));
+            const Money noV = kwota_pola(r, "netto_VnoV") * s, marza = kwota_pola(r, "zak_vat_marza") * s;
+            CE_nVnoV->setText(tekstKwoty(noV));
+            CE_V_marza->setText(tekstKwoty(marza));
+            uzyte.emplace_back(7, !n0.isZero() || !v0.isZero());
+            uzyte.emplace_back(8, !noV.isZero());
+            uzyte.emplace_back(14, !marza.isZero());
+            return uzyte;
+        });
 }
 
 void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
