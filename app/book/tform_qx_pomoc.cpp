@@ -7,7 +7,6 @@
 #include <kolory.h>
 #include <vimo/db/db.h>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -381,10 +380,7 @@ void TForm_QX_pomocniczy::closeEvent(QCloseEvent *e)
 bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
 {
     if (ev->type() == QEvent::KeyPress) {
-        auto *w = qobject_cast<QWidget *>(obj);
-        if (w && w->window() == window() && isAncestorOf(w) && isVisible() && !QApplication::activeModalWidget())
-            return klawisz(obj, static_cast<QKeyEvent *>(ev));
-        return false;
+        return klawisz_formy(this, obj) && klawisz(obj, static_cast<QKeyEvent *>(ev));
     }
     if (obj == CE_vat) {
         if (ev->type() == QEvent::FocusIn) {
@@ -402,24 +398,15 @@ bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
 
 bool TForm_QX_pomocniczy::klawisz(QObject *obj, QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled()) {
-            Button_ESC->setFocus();
-            Button_ESCClick();
-        }
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled()) {
-            // The amount still being typed counts.
-            Button_OK->setFocus();
-            Button_OKClick();
-        }
-        return true;
-    default:
-        return przesun_fokus(obj, e, Form_kontr_wybor,
-                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
-    }
+    return klawisz_wpisu(obj, e, Form_kontr_wybor,
+                         {Button_OK, Button_ESC,
+                          [this] {
+                              // The amount still being typed counts.
+                              Button_OK->setFocus();
+                              Button_OKClick();
+                          },
+                          [this] { Button_ESCClick(); }},
+                         [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 TForm_QX_pomocniczy *pokaz_pomocniczy_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat,

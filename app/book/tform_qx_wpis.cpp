@@ -730,9 +730,7 @@ void TForm_QX_wpis::pokaz_panele_sum()
 bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
 {
     if (ev->type() == QEvent::KeyPress) {
-        auto *w = qobject_cast<QWidget *>(obj);
-        if (w && w->isWidgetType() && w->window() == window() && isAncestorOf(w) && isVisible()
-            && !QApplication::activeModalWidget()) {
+        if (klawisz_formy(this, obj)) {
             auto *de = qobject_cast<QDateEdit *>(obj);
             if (!de && obj->parent())
                 de = qobject_cast<QDateEdit *>(obj->parent());
@@ -778,34 +776,25 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
 
 bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled()) {
-            Button_ESC->setFocus();
-            Button_ESCClick();
-        }
+    // Up from the day goes back to the contractor's address.
+    if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier)) {
+        Form_kontr_wybor->Edit_adres->setFocus();
         return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled()) {
-            // A value still being typed counts.
-            if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-                k && k->property("tag").isValid() && !Form_kontr_wybor->isAncestorOf(k)) {
-                if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
-                    przelicz_kwoty(k);
-                CE_ent_val = kwota(k);
-            }
-            Button_OKClick();
-        }
-        return true;
-    default:
-        // Up from the day goes back to the contractor's address.
-        if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier)) {
-            Form_kontr_wybor->Edit_adres->setFocus();
-            return true;
-        }
-        return przesun_fokus(obj, e, Form_kontr_wybor,
-                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
     }
+    return klawisz_wpisu(obj, e, Form_kontr_wybor,
+                         {Button_OK, Button_ESC,
+                          [this] {
+                              // A value still being typed counts.
+                              if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                                  k && k->property("tag").isValid() && !Form_kontr_wybor->isAncestorOf(k)) {
+                                  if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
+                                      przelicz_kwoty(k);
+                                  CE_ent_val = kwota(k);
+                              }
+                              Button_OKClick();
+                          },
+                          [this] { Button_ESCClick(); }},
+                         [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_QX_wpis::Button_OKClick()
