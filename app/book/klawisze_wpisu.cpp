@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace vimo::ksiega {
 
 RuchKlawisza ruch_klawisza(const QObject *obj, const QKeyEvent *e, const QWidget *wybor)
@@ -70,6 +72,26 @@ bool klawisz_wpisu(const QObject *obj, const QKeyEvent *e, const QWidget *wybor,
                                        p.porzuc();
                                    }};
     return klawisz_przyciskow(e, z_fokusem) || przesun_fokus(obj, e, wybor, przesun);
+}
+
+bool ruch_w_dialogu(const QObject *obj, const QKeyEvent *e, std::initializer_list<const QObject *> wstecz,
+                    const std::function<void(bool dalej)> &przesun)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (qobject_cast<const QPushButton *>(obj))
+            return false;
+        przesun(true);
+        return true;
+    case Qt::Key_Up:
+        if (std::find(wstecz.begin(), wstecz.end(), obj) == wstecz.end())
+            return false;
+        przesun(false);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace vimo::ksiega

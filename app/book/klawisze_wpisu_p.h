@@ -1,6 +1,7 @@
 #pragma once
-// The keys the entry forms handle alike.
+// The keys the entry forms and the book's one-row dialogs handle alike.
 #include <functional>
+#include <initializer_list>
 
 class QKeyEvent;
 class QObject;
@@ -39,5 +40,11 @@ bool klawisz_przyciskow(const QKeyEvent *e, const PrzyciskiWpisu &p);
 // key was taken.
 bool klawisz_wpisu(const QObject *obj, const QKeyEvent *e, const QWidget *wybor, const PrzyciskiWpisu &p,
                    const std::function<void(bool dalej)> &przesun);
+// The moves of the book's one-row dialogs: Enter goes to the next box (a
+// button takes it itself), Up from one of `wstecz` back to the previous
+// one, through `przesun` (true: to the next). Returns whether the key was
+// taken.
+bool ruch_w_dialogu(const QObject *obj, const QKeyEvent *e, std::initializer_list<const QObject *> wstecz,
+                    const std::function<void(bool dalej)> &przesun);
 
 } // namespace vimo::ksiega

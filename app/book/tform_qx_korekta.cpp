@@ -1,6 +1,7 @@
 #include "tform_qx_korekta.h"
 
 #include "dokumenty_rejestru.h"
+#include "klawisze_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 
@@ -166,30 +167,13 @@ bool TForm_QX_korPIT::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() != QEvent::KeyPress || QApplication::activeModalWidget() != this)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled())
-            Button_ESCClick();
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled())
-            Button_OKClick();
-        return true;
-    case Qt::Key_K:
-        if (!(k->modifiers() & Qt::ControlModifier))
-            return false;
+    if (k->key() == Qt::Key_K && (k->modifiers() & Qt::ControlModifier)) {
         if (Panel_tabela->isVisible() && Button_koszty->isEnabled())
             Button_kosztyClick();
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    default:
-        return false;
     }
+    return klawisz_przyciskow(k, {Button_OK, Button_ESC, [this] { Button_OKClick(); }, [this] { Button_ESCClick(); }})
+           || ruch_w_dialogu(obj, k, {}, [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_QX_korPIT::Button_kosztyClick()

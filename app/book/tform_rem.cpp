@@ -1,6 +1,7 @@
 #include "tform_rem.h"
 
 #include "dokumenty.h"
+#include "klawisze_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 
@@ -166,29 +167,9 @@ bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        Button_EscClick();
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled())
-            Button_OKClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        if (obj == Edit_nr || obj == Edit_opis || obj == DE_data || obj == CE_wart) {
-            focusPreviousChild();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    return klawisz_przyciskow(k, {Button_OK, Button_Esc, [this] { Button_OKClick(); }, [this] { Button_EscClick(); }})
+           || ruch_w_dialogu(obj, k, {Edit_nr, Edit_opis, DE_data, CE_wart},
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_rem::Button_OKClick()

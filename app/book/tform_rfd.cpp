@@ -1,6 +1,7 @@
 #include "tform_rfd.h"
 
 #include "dokumenty.h"
+#include "klawisze_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 
@@ -93,30 +94,9 @@ bool TForm_rfd::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled())
-            Button_ESCClick();
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled())
-            Button_OKClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        if (obj == Edit_dowod || obj == CE_ba || obj == Edit_opis) {
-            focusPreviousChild();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    return klawisz_przyciskow(k, {Button_OK, Button_ESC, [this] { Button_OKClick(); }, [this] { Button_ESCClick(); }})
+           || ruch_w_dialogu(obj, k, {Edit_dowod, CE_ba, Edit_opis},
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_rfd::Button_OKClick()
