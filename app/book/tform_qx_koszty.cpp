@@ -1,5 +1,6 @@
 #include "tform_qx_koszty.h"
 
+#include "dokument_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -342,24 +343,10 @@ bool TForm_QX_koszty::jcosv() const
 KosztyDokument TForm_QX_koszty::dokument() const
 {
     KosztyDokument k;
-    k.tryb = tryb();
-    if (wariant != 'K') {
-        k.tryb.id_pozvat = rejestr.id_pozvat;
-        k.tryb.stara_data = rejestr.data_def;
-    }
-    k.data_vat = TDate::fromQDate(DE_vat->date());
+    naglowek_dokumentu(k, rejestr);
     k.data_zaku = TDate::fromQDate(DE_zaku->date());
     k.data_wply = TDate::fromQDate(DE_wply->date());
     k.znaczniki = znacznikiZakupu(ZakupyAtr);
-    k.dowod = Edit_dowod->text().trimmed();
-    k.opis = CB_opis->currentText().trimmed();
-    k.uwagi_pit = Edit_uwagi_pit->text().trimmed();
-    k.uwagi = Edit_uwagi->text().trimmed();
-    k.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    k.rd = Edit_rd->text().trimmed();
-    k.kontrahent = kontrahent();
-    k.termin = termin();
-    k.data_zapl = data_zapl();
     k.zd_zdnia = zd_zdnia(korekta);
     k.zd_term = zd_term(korekta);
     k.kwoty.wynagr = kwota(CE_wynagr);

@@ -1,5 +1,6 @@
 #include "tform_qx_sprzedaz.h"
 
+#include "dokument_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -504,24 +505,10 @@ bool TForm_QX_sprzedaz::jcosv() const
 Sprzedaz TForm_QX_sprzedaz::dokument() const
 {
     Sprzedaz s;
-    s.tryb = tryb();
-    if (wariant != 'K') {
-        s.tryb.id_pozvat = rejestr.id_pozvat;
-        s.tryb.stara_data = rejestr.data_def;
-    }
-    s.data_vat = TDate::fromQDate(DE_vat->date());
+    naglowek_dokumentu(s, rejestr);
     s.data_sprz = TDate::fromQDate(DE_sprz->date());
     s.data_wyst = TDate::fromQDate(DE_wyst->date());
     s.znaczniki = znacznikiSprzedazy(gtuattr, SprzAttr);
-    s.dowod = Edit_dowod->text().trimmed();
-    s.opis = CB_opis->currentText().trimmed();
-    s.uwagi_pit = Edit_uwagi_pit->text().trimmed();
-    s.uwagi = Edit_uwagi->text().trimmed();
-    s.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    s.rd = Edit_rd->text().trimmed();
-    s.kontrahent = kontrahent();
-    s.termin = termin();
-    s.data_zapl = data_zapl();
     for (int i = 0; i < 3; ++i) {
         s.stawki[size_t(i)] = sv[size_t(i)];
         s.grupy[size_t(i)] = grupa(i);

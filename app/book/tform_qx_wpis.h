@@ -27,6 +27,8 @@ namespace printing { struct rpozycja; }
 
 namespace ksiega {
 
+struct TrybRejestru;
+
 // What the entry forms of the book share: the docked contractor chooser,
 // the day, number, description, dates, remarks and currency, the field
 // mask, the keys, the close guard, the posting through the posting service
@@ -159,6 +161,12 @@ protected:
     // The VAT date or the waiting box changed.
     virtual void zmiana_daty_vat() {}
 
+    // The frame's boxes into a form's document `x`: the mode (in the
+    // register also the row edited and its VAT date before the edit), the
+    // VAT date, the number, description, remarks, other document, the
+    // contractor and the due and payment dates.
+    template<class Dokument>
+    void naglowek_dokumentu(Dokument &x, const TrybRejestru &rejestr) const;
     Tryb tryb() const;
     Kontrahent kontrahent() const;
     Waluta waluta() const;

@@ -1,5 +1,6 @@
 #include "tform_qx_zakup.h"
 
+#include "dokument_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -263,25 +264,11 @@ bool TForm_QX_zakup::jcosv() const
 Zakup TForm_QX_zakup::dokument() const
 {
     Zakup z;
-    z.tryb = tryb();
-    if (wariant != 'K') {
-        z.tryb.id_pozvat = rejestr.id_pozvat;
-        z.tryb.stara_data = rejestr.data_def;
-    }
-    z.data_vat = TDate::fromQDate(DE_vat->date());
+    naglowek_dokumentu(z, rejestr);
     z.data_zaku = TDate::fromQDate(DE_zaku->date());
     z.data_wply = TDate::fromQDate(DE_wply->date());
     z.znaczniki = znacznikiZakupu(ZakupyAtr);
     z.koszty = CB_koszt->isChecked();
-    z.dowod = Edit_dowod->text().trimmed();
-    z.opis = CB_opis->currentText().trimmed();
-    z.uwagi_pit = Edit_uwagi_pit->text().trimmed();
-    z.uwagi = Edit_uwagi->text().trimmed();
-    z.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    z.rd = Edit_rd->text().trimmed();
-    z.kontrahent = kontrahent();
-    z.termin = termin();
-    z.data_zapl = data_zapl();
     z.zd_zdnia = zd_zdnia(korekta);
     z.zd_term = zd_term(korekta);
     for (int i = 0; i < 3; ++i) {
