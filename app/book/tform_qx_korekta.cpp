@@ -4,6 +4,7 @@
 #include "klawisze_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
+#include "zapis_wpisu_p.h"
 
 #include <kolory.h>
 #include <dbgrid.h>
@@ -249,17 +250,7 @@ void TForm_QX_korPIT::Button_kosztyClick()
 void TForm_QX_korPIT::Button_OKClick()
 {
     Tdm &d = dm();
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1,
-                                 u'?');
-    if (o == 2) {
-        zamknij(0);
-        return;
-    }
-    if (o != 1) {
-        Edit_dowod->setFocus();
-        return;
-    }
-    if (!d.FBCONNf)
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
         return;
     KorektaKosztow k;
     k.ksiega = akt_ksiega;
@@ -276,8 +267,7 @@ void TForm_QX_korPIT::Button_OKClick()
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(k));
     d.czekaj(false);
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']',
-                     clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
     zamknij(w.id_kpr);

@@ -3,6 +3,7 @@
 #include "klawisze_wpisu_p.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
+#include "zapis_wpisu_p.h"
 
 #include <kolory.h>
 #include <vimo/db/db.h>
@@ -328,24 +329,13 @@ void TForm_QX_pomocniczy::Button_OKClick()
         CE_vat->setFocus();
         return;
     }
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"),
-                                 1, u'?');
-    if (o == 2) {
-        zamknij(0);
-        return;
-    }
-    if (o != 1) {
-        Edit_dowod->setFocus();
-        return;
-    }
-    if (!d.FBCONNf)
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
         return;
     d.czekaj(true);
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(z));
     d.czekaj(false);
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     u'[' + w.text + u']', clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
     zamknij(z.id_pozvat > 0 ? z.id_pozvat : (w.id_rej.empty() ? 0 : w.id_rej.front()));

@@ -4,6 +4,7 @@
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
+#include "zapis_wpisu_p.h"
 
 #include <kurs_waluty.h>
 #include <podsumowanie.h>
@@ -804,17 +805,8 @@ void TForm_QX_wpis::Button_OKClick()
     const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ")
                                        + ComboBox_waluta->currentText().trimmed()
                                        + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
-                                 : QStringLiteral("Czy zarejestrować podane wartości?");
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
-    if (o == 2) {
-        zamknij(0);
-        return;
-    }
-    if (o != 1) {
-        Edit_dowod->setFocus();
-        return;
-    }
-    if (!d.FBCONNf)
+                                 : QString();
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }, pytanie, conv ? u'!' : u'?'))
         return;
     Wynik w;
     try {
@@ -827,8 +819,7 @@ void TForm_QX_wpis::Button_OKClick()
         w.text = QString::fromStdString(e.what());
     }
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     u'[' + w.text + u']', clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
     if (d.FBCONNm)

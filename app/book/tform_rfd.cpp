@@ -4,6 +4,7 @@
 #include "klawisze_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
+#include "zapis_wpisu_p.h"
 
 #include <kolory.h>
 
@@ -124,8 +125,7 @@ void TForm_rfd::Button_OKClick()
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(s));
     d.czekaj(false);
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     u'[' + w.text + u']', clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         zamknij(0);
         return;
     }
