@@ -2,6 +2,7 @@
 
 #include "dokumenty_rejestru.h"
 #include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 #include "zapis_wpisu_p.h"
@@ -30,10 +31,7 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
 {
     setObjectName(QStringLiteral("Form_QX_korPIT"));
     setWindowTitle(QStringLiteral("Korekta kosztów"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, qkolor(0x6699BB));
-    setPalette(p);
+    koloruj_tlo(this, 0x6699BB);
     auto *g = new QGridLayout(this);
     Panel_tyt = new QLabel(this);
     Panel_tyt->setObjectName(QStringLiteral("Panel_tyt"));
@@ -53,14 +51,12 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
         e->setMaxLength(dl);
         return e;
     };
-    Edit_dowod = tekst("Edit_dowod", 40);
+    Edit_dowod = pole_dowodu(this);
     Edit_opis = tekst("Edit_opis", 30);
     Edit_uwagi = tekst("Edit_uwagi", 30);
     Edit_uwagi_pit = tekst("Edit_uwagi_pit", 30);
     Edit_komentarz = tekst("Edit_komentarz", 62);
-    CE_kwota = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
-    CE_kwota->setObjectName(QStringLiteral("CE_kwota"));
-    CE_kwota->setAlignment(Qt::AlignRight);
+    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"));
     Label_uwaga = new QLabel(QStringLiteral("Do księgi zostanie \r\nzapisana ze znakiem \r\nMINUS"), this);
     Label_uwaga->setObjectName(QStringLiteral("Label_uwaga"));
     Panel_tabela = new QWidget(this);
@@ -103,18 +99,9 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
     }
     g->addWidget(Label_uwaga, 2, 2, 4, 1);
     g->addWidget(Panel_tabela, w++, 0, 1, 3);
-    auto *pr = new QHBoxLayout;
-    pr->addStretch();
-    pr->addWidget(Button_OK);
-    pr->addWidget(Button_ESC);
-    g->addLayout(pr, w, 0, 1, 3);
+    g->addLayout(wiersz_przyciskow(Button_OK, Button_ESC), w, 0, 1, 3);
 
-    auto zolty = [this] {
-        Edit_dowod->setStyleSheet(Edit_dowod->text().trimmed().isEmpty() ? QStringLiteral("background: yellow")
-                                                                        : QString());
-    };
-    connect(Edit_dowod, &QLineEdit::textChanged, this, zolty);
-    zolty();
+    zolty_gdy_pusty(Edit_dowod);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_korPIT::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_korPIT::Button_ESCClick);
     connect(Button_koszty, &QPushButton::clicked, this, &TForm_QX_korPIT::Button_kosztyClick);

@@ -1,6 +1,7 @@
 #include "tform_qx_pomoc.h"
 
 #include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
@@ -29,14 +30,6 @@ namespace {
 
 const Money kProgPomocniczy = Money::fromRaw(90); // 0.009
 const QString kFormatPomocniczy = QStringLiteral("dd.MM.yyyy");
-
-void kolorPomocniczy(QWidget *w, TColor kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, qkolor(kolor));
-    w->setPalette(p);
-}
 
 void dodajPomocniczy(asql &w, const char *pole, const QString &wart)
 {
@@ -140,7 +133,7 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     glowny->setContentsMargins(8, 24, 8, 8);
     Panel_QX = new QWidget(this);
     Panel_QX->setObjectName(QStringLiteral("Panel_QX"));
-    kolorPomocniczy(Panel_QX, 0x9966DD);
+    koloruj_tlo(Panel_QX, 0x9966DD);
     auto *lq = new QVBoxLayout(Panel_QX);
     Label_tytul = new QLabel(wariant == '3' ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"), Panel_QX);
     Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
@@ -159,12 +152,8 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
 
     auto *g = new QGridLayout;
     glowny->addLayout(g);
-    Edit_dowod = new QLineEdit(this);
-    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
-    Edit_dowod->setMaxLength(40);
-    CE_vat = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
-    CE_vat->setObjectName(QStringLiteral("CE_vat"));
-    CE_vat->setAlignment(Qt::AlignRight);
+    Edit_dowod = pole_dowodu(this);
+    CE_vat = pole_kwoty(this, QStringLiteral("CE_vat"));
     CE_vat->setMaximumWidth(140);
     Panel_data_vat = new QWidget(this);
     auto *ld = new QHBoxLayout(Panel_data_vat);
@@ -198,15 +187,11 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     g->addWidget(new QLabel(QStringLiteral("Uwagi VAT"), this), w, 0);
     g->addWidget(Edit_uwagi_vat, w++, 1, 1, 2);
 
-    auto *przyciski = new QHBoxLayout;
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
     Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_ESC);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(wiersz_przyciskow(Button_OK, Button_ESC));
     glowny->addStretch();
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_pomocniczy::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_pomocniczy::Button_ESCClick);

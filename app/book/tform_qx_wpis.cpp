@@ -1,6 +1,7 @@
 #include "tform_qx_wpis.h"
 
 #include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -41,14 +42,6 @@ namespace {
 constexpr TColor kKolorKsiegi = 0x6699BB;
 constexpr TColor kKolorSumy = 0x558866;
 
-void koloruj(QWidget *w, TColor kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, qkolor(kolor));
-    w->setPalette(p);
-}
-
 QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
 {
     auto *e = new QDateEdit(rodzic);
@@ -87,7 +80,7 @@ QString TForm_QX_wpis::tekstSumy(Money m)
 TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner), m_opis(opis)
 {
     setWindowTitle(opis.caption);
-    koloruj(this, kKolorKsiegi);
+    koloruj_tlo(this, kKolorKsiegi);
     auto *zewn = new QVBoxLayout(this);
     // The docking puts its title strip over the top of the form.
     zewn->setContentsMargins(0, 24, 0, 0);
@@ -96,7 +89,7 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     przewijanie->setWidgetResizable(true);
     przewijanie->setFrameShape(QFrame::NoFrame);
     auto *tresc = new QWidget(przewijanie);
-    koloruj(tresc, kKolorKsiegi);
+    koloruj_tlo(tresc, kKolorKsiegi);
     przewijanie->setWidget(tresc);
     zewn->addWidget(przewijanie);
     auto *glowny = new QVBoxLayout(tresc);
@@ -120,9 +113,7 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     Label_mc_rok = new QLabel(this);
     Label_mc_rok->setMinimumWidth(70);
-    Edit_dowod = new QLineEdit(this);
-    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
-    Edit_dowod->setMaxLength(40);
+    Edit_dowod = pole_dowodu(this);
     CB_opis = new QComboBox(this);
     CB_opis->setObjectName(QStringLiteral("CB_opis"));
     CB_opis->setEditable(true);
@@ -327,15 +318,11 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
         zmiana_daty_vat();
     });
 
-    auto *przyciski = new QHBoxLayout;
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
     Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_ESC);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(wiersz_przyciskow(Button_OK, Button_ESC));
     glowny->addStretch();
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_wpis::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_wpis::Button_ESCClick);
@@ -566,7 +553,7 @@ void TForm_QX_wpis::kurs_recznie()
 void TForm_QX_wpis::pokaz_date_vat()
 {
     const bool inna = CB_oczekuj->isChecked() || DE_vat->date() != data_qx().toQDate();
-    koloruj(Panel_data_vat, inna ? m_opis.kolor_rejestru : kKolorKsiegi);
+    koloruj_tlo(Panel_data_vat, inna ? m_opis.kolor_rejestru : kKolorKsiegi);
 }
 
 void TForm_QX_wpis::CB_oczekujClick()
@@ -724,8 +711,8 @@ Waluta TForm_QX_wpis::waluta() const
 
 void TForm_QX_wpis::pokaz_panele_sum()
 {
-    koloruj(Panel_netto, jcosn() ? kKolorKsiegi : clYellow);
-    koloruj(Panel_VAT, jcosv() ? kKolorSumy : clYellow);
+    koloruj_tlo(Panel_netto, jcosn() ? kKolorKsiegi : clYellow);
+    koloruj_tlo(Panel_VAT, jcosv() ? kKolorSumy : clYellow);
 }
 
 bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)

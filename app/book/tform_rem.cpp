@@ -2,6 +2,7 @@
 
 #include "dokumenty.h"
 #include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 
@@ -31,7 +32,6 @@ TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Form_rem"));
     setWindowTitle(QStringLiteral("Remanent"));
-    setAutoFillBackground(true);
     auto *g = new QGridLayout(this);
     Label_tytul = new QLabel(this);
     QFont f = Label_tytul->font();
@@ -46,9 +46,7 @@ TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
     Edit_opis = new QLineEdit(this);
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
     Edit_opis->setMaxLength(30);
-    CE_wart = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
-    CE_wart->setObjectName(QStringLiteral("CE_wart"));
-    CE_wart->setAlignment(Qt::AlignRight);
+    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"));
     Label_daty_dop = new QLabel(this);
     Label_info = new QLabel(QStringLiteral("Remanent nie jest wliczany do podumowań miesięcznych i rocznych"), this);
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
@@ -67,11 +65,7 @@ TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
     g->addWidget(new QLabel(QStringLiteral("Wartość remanentu"), this), 4, 0);
     g->addWidget(CE_wart, 4, 1);
     g->addWidget(Label_info, 5, 0, 1, 2);
-    auto *pr = new QHBoxLayout;
-    pr->addStretch();
-    pr->addWidget(Button_OK);
-    pr->addWidget(Button_Esc);
-    g->addLayout(pr, 6, 0, 1, 2);
+    g->addLayout(wiersz_przyciskow(Button_OK, Button_Esc), 6, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_rem::Button_OKClick);
     connect(Button_Esc, &QPushButton::clicked, this, &TForm_rem::Button_EscClick);
     connect(DE_data, &QDateEdit::dateChanged, this, &TForm_rem::kolorDaty);
@@ -147,9 +141,7 @@ void TForm_rem::showEvent(QShowEvent *e)
             }
         }
     }
-    QPalette p = palette();
-    p.setColor(QPalette::Window, qkolor(kolor));
-    setPalette(p);
+    koloruj_tlo(this, kolor);
     DE_data->setDateRange(od, std::max(od, do_));
     Label_daty_dop->setText(od.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                             + std::max(od, do_).toString(QStringLiteral("dd.MM.yyyy")));
