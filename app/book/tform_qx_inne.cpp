@@ -368,14 +368,8 @@ TransakcjePozostale TForm_QX_TP::dokument() const
 
 Zlecenie TForm_QX_TP::zlecenie_formy() const
 {
-    const TransakcjePozostale x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        // Only a book row: the lump-sum register keeps no other transactions.
-        dolacz_powiazany(z, m_wczytane, teraz, false);
-    }
-    return z;
+    // Only a book row: the lump-sum register keeps no other transactions.
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, false);
 }
 
 TForm_QX_TP *pokaz_tp(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)

@@ -366,14 +366,8 @@ KosztyDokument TForm_QX_koszty::dokument() const
 
 Zlecenie TForm_QX_koszty::zlecenie_formy() const
 {
-    const KosztyDokument x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        // The costs form links to a book row only, whatever the firm's kind.
-        dolacz_powiazany(z, m_wczytane, teraz, false);
-    }
-    return z;
+    // The costs form links to a book row only, whatever the firm's kind.
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, false);
 }
 
 TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)

@@ -540,14 +540,7 @@ Sprzedaz TForm_QX_sprzedaz::dokument() const
 
 Zlecenie TForm_QX_sprzedaz::zlecenie_formy() const
 {
-    const Sprzedaz x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        teraz.nip = x.kontrahent.nip;
-        dolacz_powiazany(z, m_wczytane, teraz, !dm().firma.zas_og);
-    }
-    return z;
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, !dm().firma.zas_og);
 }
 
 void TForm_QX_sprzedaz::wczytaj_pozycje_rejestru(int id, QString &maska)

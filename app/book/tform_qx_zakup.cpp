@@ -293,14 +293,8 @@ Zakup TForm_QX_zakup::dokument() const
 
 Zlecenie TForm_QX_zakup::zlecenie_formy() const
 {
-    const Zakup x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        // A purchase is linked to a book row only, and the book keeps no NIP.
-        dolacz_powiazany(z, m_wczytane, teraz, false);
-    }
-    return z;
+    // A purchase is linked to a book row only, and the book keeps no NIP.
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, false);
 }
 
 TForm_QX_zakup *pokaz_zakup(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)

@@ -71,6 +71,22 @@ DanePowiazane powiazane_z_dokumentu(const Dokument &x)
     teraz.zaplata = x.data_zapl;
     return teraz;
 }
+// The posting of an entry form's document `x`; an edit (`wariant` '4')
+// also brings the linked row (the book's, or when `ryczalt` the lump-sum
+// register's, which keeps the NIP too) in step with what the register row
+// now shows, against what it showed when loaded (`wczytane`).
+template<class Dokument>
+Zlecenie zlecenie_z_powiazanym(const Dokument &x, char wariant, const DanePowiazane &wczytane, bool ryczalt)
+{
+    Zlecenie z = zlecenie(x);
+    if (wariant == '4') {
+        DanePowiazane teraz = powiazane_z_dokumentu(x);
+        if (ryczalt)
+            teraz.nip = x.kontrahent.nip;
+        dolacz_powiazany(z, wczytane, teraz, ryczalt);
+    }
+    return z;
+}
 // The purchase markers the loaded register row carries.
 jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
 
