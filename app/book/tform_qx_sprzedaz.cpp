@@ -600,12 +600,10 @@ TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, i
                                              const rpaczka_dat &daty, int korekta_do_id, int id_rfd)
 {
     auto *f = new TForm_QX_sprzedaz(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->id_rfd = f->wariant == '3' ? id_rfd : 0;
-    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
+    // Only a new row may reduce another.
+    f->id_rfd = id_pozvat < 1 ? id_rfd : 0;
     f->war_rej = war_rej;
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(f, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

@@ -308,13 +308,10 @@ TForm_QX_zakup *pokaz_zakup_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_
                                        const rpaczka_dat &daty, int korekta_do_id)
 {
     auto *f = new TForm_QX_zakup(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
     f->war_rej = war_rej;
     // The docked form's title strip takes the caption it has when docked.
     f->setWindowTitle(QStringLiteral("Rejestr zakupu VAT"));
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(f, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega
