@@ -1,6 +1,6 @@
 #pragma once
-// What the documents of the sale, purchase, costs and other-transactions
-// forms take from the shared frame.
+// What the documents of the entry forms with a register row take from the
+// shared frame.
 #include "tform_qx_wpis.h"
 #include "wpis_rejestru_p.h"
 
@@ -20,8 +20,12 @@ void TForm_QX_wpis::naglowek_dokumentu(Dokument &x, const TrybRejestru &rejestr)
     }
     x.data_vat = TDate::fromQDate(DE_vat->date());
     x.dowod = Edit_dowod->text().trimmed();
-    x.opis = CB_opis->currentText().trimmed();
-    x.uwagi_pit = Edit_uwagi_pit->text().trimmed();
+    // The investment's document has no book row: neither a description nor
+    // a PIT remark.
+    if constexpr (requires { x.opis; }) {
+        x.opis = CB_opis->currentText().trimmed();
+        x.uwagi_pit = Edit_uwagi_pit->text().trimmed();
+    }
     x.uwagi = Edit_uwagi->text().trimmed();
     x.uwagi_vat = Edit_uwagi_vat->text().trimmed();
     x.rd = Edit_rd->text().trimmed();
