@@ -5,7 +5,6 @@
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
-#include <tfedit_dok_jpk_attr.h>
 #include <tform_rej.h>
 
 #include <QCheckBox>
@@ -40,7 +39,7 @@ QComboBox *procenty(QWidget *rodzic, const char *nazwa, const QStringList &pozyc
 } // namespace
 
 TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
-    : TForm_QX_wpis(owner, {QStringLiteral("QX - koszty"), QStringLiteral("Koszty"), u'K', QStringLiteral("KOSZT"),
+    : TForm_QX_wpis_zakupu(owner, {QStringLiteral("QX - koszty"), QStringLiteral("Koszty"), u'K', QStringLiteral("KOSZT"),
                             QStringLiteral("QX_A_koszty"), QStringLiteral("0000XX0000000"),
                             QStringLiteral("XXXXXXXXXXXXX"), 0x669933})
 {
@@ -138,18 +137,7 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     pole_maski(9, CB_rd, {Edit_rd});
     pole_maski(10, CB_uwagi, {Edit_uwagi});
     pole_maski(11, CB_odl_pit, {CB_proc_pit});
-    CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
-    CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
-    DE_zaku = new QDateEdit(this);
-    DE_zaku->setObjectName(QStringLiteral("DE_zaku"));
-    DE_zaku->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
-    CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
-    DE_wply = new QDateEdit(this);
-    DE_wply->setObjectName(QStringLiteral("DE_wply"));
-    DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    data_dodatkowa(12, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));
-    data_dodatkowa(13, CB_dwply, DE_wply, QStringLiteral("wpływu"));
+    daty_zakupu(12);
     for (QCheckBox *cb : {CB_odl_VAT, CB_odl_pit})
         connect(cb, &QCheckBox::toggled, this, [this] { przelicz_kwoty(nullptr); });
     for (QComboBox *c : {CB_proc_vat, CB_proc_pit})
@@ -159,7 +147,7 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
 
 void TForm_QX_koszty::FormShow()
 {
-    TForm_QX_wpis::FormShow();
+    TForm_QX_wpis_zakupu::FormShow();
     for (int i = 0; i < 3; ++i)
         Button_vat[size_t(i)]->setText(tekstStawki(sv[size_t(i)]));
     Tdm &d = dm();
@@ -276,21 +264,6 @@ void TForm_QX_koszty::pokaz_niepelny_VAT(Money proc, Money vat)
                                      + Tdm::myformatcurr(QStringLiteral("############0.00"),
                                                          Tdm::myround(Money::fromRaw(static_cast<int64_t>(x)), 2)));
     Label_info_niepelny_VAT->setVisible((Money::fromUnits(100) - p).abs() > Money::fromRaw(3000));
-}
-
-void TForm_QX_koszty::edytuj_znaczniki()
-{
-    jpk::editZakupyDokJPKAttr(this, ZakupyAtr, false, false);
-}
-
-void TForm_QX_koszty::pokaz_znaczniki_jpk()
-{
-    pokaz_znaczniki_zakupu(ZakupyAtr);
-}
-
-void TForm_QX_koszty::zmiana_znacznika(QLineEdit *e)
-{
-    zmiana_znacznika_zakupu(ZakupyAtr, e);
 }
 
 std::vector<printing::rpozycja> TForm_QX_koszty::suma_wg_kursu() const

@@ -5,7 +5,6 @@
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
-#include <tfedit_dok_jpk_attr.h>
 #include <tform_rej.h>
 
 #include <QCheckBox>
@@ -28,7 +27,7 @@ const Money kProgZakupu = Money::fromRaw(90); // 0.009
 } // namespace
 
 TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
-    : TForm_QX_wpis(owner, {QStringLiteral("QX - zakup"), QStringLiteral("Zakup"), u'Z', QStringLiteral("ZAKUP"),
+    : TForm_QX_wpis_zakupu(owner, {QStringLiteral("QX - zakup"), QStringLiteral("Zakup"), u'Z', QStringLiteral("ZAKUP"),
                             QStringLiteral("QX_A_zakup"), QStringLiteral("000XXXXX00XX0000"),
                             QStringLiteral("XXXXXXXXXXXXXXXX"), 0x558866})
 {
@@ -113,38 +112,12 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
     pole_maski(12, CB_koszt, {CE_nK, CE_vK});
     pole_maski(13, CB_uwagi_VAT, {Edit_uwagi_vat});
     pole_maski(14, CB_V_marza, {CE_V_marza});
-    CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
-    CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
-    DE_zaku = new QDateEdit(this);
-    DE_zaku->setObjectName(QStringLiteral("DE_zaku"));
-    DE_zaku->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
-    CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
-    DE_wply = new QDateEdit(this);
-    DE_wply->setObjectName(QStringLiteral("DE_wply"));
-    DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    data_dodatkowa(15, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));
-    data_dodatkowa(16, CB_dwply, DE_wply, QStringLiteral("wpływu"));
+    daty_zakupu(15);
 }
 
 Money TForm_QX_zakup::stawka(int i) const
 {
     return i == 1 && CB_VB_alt->isChecked() ? sv[4] : sv[size_t(i)];
-}
-
-void TForm_QX_zakup::edytuj_znaczniki()
-{
-    jpk::editZakupyDokJPKAttr(this, ZakupyAtr, false, false);
-}
-
-void TForm_QX_zakup::pokaz_znaczniki_jpk()
-{
-    pokaz_znaczniki_zakupu(ZakupyAtr);
-}
-
-void TForm_QX_zakup::zmiana_znacznika(QLineEdit *e)
-{
-    zmiana_znacznika_zakupu(ZakupyAtr, e);
 }
 
 std::vector<printing::rpozycja> TForm_QX_zakup::suma_wg_kursu() const
@@ -154,7 +127,7 @@ std::vector<printing::rpozycja> TForm_QX_zakup::suma_wg_kursu() const
 
 void TForm_QX_zakup::FormShow()
 {
-    TForm_QX_wpis::FormShow();
+    TForm_QX_wpis_zakupu::FormShow();
     for (int i = 0; i < 3; ++i)
         CB_V[i]->setText(QStringLiteral("VAT ") + tekstStawki(stawka(i)));
     Tdm &d = dm();
