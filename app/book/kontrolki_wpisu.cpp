@@ -5,6 +5,7 @@
 #include <kolory.h>
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -16,6 +17,17 @@ void koloruj_tlo(QWidget *w, TColor kolor)
     QPalette p = w->palette();
     p.setColor(QPalette::Window, qkolor(kolor));
     w->setPalette(p);
+}
+
+QLabel *tytul_formy(const QString &tekst, QWidget *rodzic)
+{
+    auto *l = new QLabel(tekst, rodzic);
+    l->setObjectName(QStringLiteral("Label_tytul"));
+    QFont f = l->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    l->setFont(f);
+    return l;
 }
 
 QLineEdit *pole_dowodu(QWidget *rodzic)

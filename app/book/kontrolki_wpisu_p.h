@@ -3,6 +3,7 @@
 #include <tdm_types.h>
 
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QString;
@@ -12,6 +13,8 @@ namespace vimo::ksiega {
 
 // Fills the background of `w` with `kolor`.
 void koloruj_tlo(QWidget *w, TColor kolor);
+// The form's title "Label_tytul": bold, three points above the text.
+QLabel *tytul_formy(const QString &tekst, QWidget *rodzic);
 // The document number box "Edit_dowod": at most 40 characters.
 QLineEdit *pole_dowodu(QWidget *rodzic);
 // An amount box starting at zero, its figures to the right.

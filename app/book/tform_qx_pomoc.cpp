@@ -135,12 +135,7 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     Panel_QX->setObjectName(QStringLiteral("Panel_QX"));
     koloruj_tlo(Panel_QX, 0x9966DD);
     auto *lq = new QVBoxLayout(Panel_QX);
-    Label_tytul = new QLabel(wariant == '3' ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"), Panel_QX);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    QFont ft = Label_tytul->font();
-    ft.setBold(true);
-    ft.setPointSize(ft.pointSize() + 3);
-    Label_tytul->setFont(ft);
+    Label_tytul = tytul_formy(wariant == '3' ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"), Panel_QX);
     lq->addWidget(new QLabel(QStringLiteral("Rejestr pomocniczy"), Panel_QX));
     lq->addWidget(Label_tytul);
     glowny->addWidget(Panel_QX);

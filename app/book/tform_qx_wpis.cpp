@@ -94,12 +94,7 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     zewn->addWidget(przewijanie);
     auto *glowny = new QVBoxLayout(tresc);
     glowny->setContentsMargins(8, 6, 8, 8);
-    Label_tytul = new QLabel(opis.tytul, this);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    QFont ft = Label_tytul->font();
-    ft.setBold(true);
-    ft.setPointSize(ft.pointSize() + 3);
-    Label_tytul->setFont(ft);
+    Label_tytul = tytul_formy(opis.tytul, this);
     glowny->addWidget(Label_tytul);
 
     Panel_kon = new QWidget(this);
