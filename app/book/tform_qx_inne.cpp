@@ -1,5 +1,6 @@
 #include "tform_qx_inne.h"
 
+#include "dokument_wpisu_p.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
@@ -338,24 +339,11 @@ bool TForm_QX_TP::jcosv() const
 TransakcjePozostale TForm_QX_TP::dokument() const
 {
     TransakcjePozostale x;
-    x.tryb = tryb();
-    if (wariant != 'K') {
-        x.tryb.id_pozvat = rejestr.id_pozvat;
-        x.tryb.stara_data = rejestr.data_def;
+    naglowek_dokumentu(x, rejestr);
+    if (wariant != 'K')
         x.tryb.war_rej = rejestr.war_rej;
-    }
-    x.data_vat = TDate::fromQDate(DE_vat->date());
     if (CB_vat_2->isChecked() && !CB_vat_2->isHidden())
         x.data_vat_2 = TDate::fromQDate(DE_vat_2->date());
-    x.dowod = Edit_dowod->text().trimmed();
-    x.opis = CB_opis->currentText().trimmed();
-    x.uwagi_pit = Edit_uwagi_pit->text().trimmed();
-    x.uwagi = Edit_uwagi->text().trimmed();
-    x.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    x.rd = Edit_rd->text().trimmed();
-    x.kontrahent = kontrahent();
-    x.termin = termin();
-    x.data_zapl = data_zapl();
     for (size_t i = 0; i < 5; ++i) {
         x.netto[i] = kwota(CE_n[i]);
         x.vat[i] = kwota(CE_v[i]);
@@ -380,14 +368,8 @@ TransakcjePozostale TForm_QX_TP::dokument() const
 
 Zlecenie TForm_QX_TP::zlecenie_formy() const
 {
-    const TransakcjePozostale x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        // Only a book row: the lump-sum register keeps no other transactions.
-        dolacz_powiazany(z, m_wczytane, teraz, false);
-    }
-    return z;
+    // Only a book row: the lump-sum register keeps no other transactions.
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, false);
 }
 
 TForm_QX_TP *pokaz_tp(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)

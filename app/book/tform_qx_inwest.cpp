@@ -1,5 +1,6 @@
 #include "tform_qx_inwest.h"
 
+#include "dokument_wpisu_p.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
@@ -188,18 +189,9 @@ bool TForm_QX_inw::jcosv() const
 Inwestycja TForm_QX_inw::dokument() const
 {
     Inwestycja x;
-    x.tryb = tryb();
-    x.tryb.id_pozvat = rejestr.id_pozvat;
-    x.tryb.stara_data = rejestr.data_def;
+    // Never from the book: always the register's row.
+    naglowek_dokumentu(x, rejestr);
     x.tryb.war_rej = rejestr.war_rej;
-    x.data_vat = TDate::fromQDate(DE_vat->date());
-    x.dowod = Edit_dowod->text().trimmed();
-    x.uwagi = Edit_uwagi->text().trimmed();
-    x.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    x.rd = Edit_rd->text().trimmed();
-    x.kontrahent = kontrahent();
-    x.termin = termin();
-    x.data_zapl = data_zapl();
     x.netto = kwota(CEn_k_inne);
     x.vat = kwota(CEv_k_inne);
     x.proc_odl = procentInwestycji(CB_proc->currentText());

@@ -1,8 +1,11 @@
 #include "tform_qx_korekta.h"
 
 #include "dokumenty_rejestru.h"
+#include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
+#include "zapis_wpisu_p.h"
 
 #include <kolory.h>
 #include <dbgrid.h>
@@ -28,10 +31,7 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
 {
     setObjectName(QStringLiteral("Form_QX_korPIT"));
     setWindowTitle(QStringLiteral("Korekta kosztów"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, qkolor(0x6699BB));
-    setPalette(p);
+    koloruj_tlo(this, 0x6699BB);
     auto *g = new QGridLayout(this);
     Panel_tyt = new QLabel(this);
     Panel_tyt->setObjectName(QStringLiteral("Panel_tyt"));
@@ -51,14 +51,12 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
         e->setMaxLength(dl);
         return e;
     };
-    Edit_dowod = tekst("Edit_dowod", 40);
+    Edit_dowod = pole_dowodu(this);
     Edit_opis = tekst("Edit_opis", 30);
     Edit_uwagi = tekst("Edit_uwagi", 30);
     Edit_uwagi_pit = tekst("Edit_uwagi_pit", 30);
     Edit_komentarz = tekst("Edit_komentarz", 62);
-    CE_kwota = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
-    CE_kwota->setObjectName(QStringLiteral("CE_kwota"));
-    CE_kwota->setAlignment(Qt::AlignRight);
+    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"));
     Label_uwaga = new QLabel(QStringLiteral("Do księgi zostanie \r\nzapisana ze znakiem \r\nMINUS"), this);
     Label_uwaga->setObjectName(QStringLiteral("Label_uwaga"));
     Panel_tabela = new QWidget(this);
@@ -101,18 +99,9 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
     }
     g->addWidget(Label_uwaga, 2, 2, 4, 1);
     g->addWidget(Panel_tabela, w++, 0, 1, 3);
-    auto *pr = new QHBoxLayout;
-    pr->addStretch();
-    pr->addWidget(Button_OK);
-    pr->addWidget(Button_ESC);
-    g->addLayout(pr, w, 0, 1, 3);
+    g->addLayout(wiersz_przyciskow(Button_OK, Button_ESC), w, 0, 1, 3);
 
-    auto zolty = [this] {
-        Edit_dowod->setStyleSheet(Edit_dowod->text().trimmed().isEmpty() ? QStringLiteral("background: yellow")
-                                                                        : QString());
-    };
-    connect(Edit_dowod, &QLineEdit::textChanged, this, zolty);
-    zolty();
+    zolty_gdy_pusty(Edit_dowod);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_korPIT::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_korPIT::Button_ESCClick);
     connect(Button_koszty, &QPushButton::clicked, this, &TForm_QX_korPIT::Button_kosztyClick);
@@ -166,30 +155,13 @@ bool TForm_QX_korPIT::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() != QEvent::KeyPress || QApplication::activeModalWidget() != this)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled())
-            Button_ESCClick();
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled())
-            Button_OKClick();
-        return true;
-    case Qt::Key_K:
-        if (!(k->modifiers() & Qt::ControlModifier))
-            return false;
+    if (k->key() == Qt::Key_K && (k->modifiers() & Qt::ControlModifier)) {
         if (Panel_tabela->isVisible() && Button_koszty->isEnabled())
             Button_kosztyClick();
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    default:
-        return false;
     }
+    return klawisz_przyciskow(k, {Button_OK, Button_ESC, [this] { Button_OKClick(); }, [this] { Button_ESCClick(); }})
+           || ruch_w_dialogu(obj, k, {}, [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_QX_korPIT::Button_kosztyClick()
@@ -265,17 +237,7 @@ void TForm_QX_korPIT::Button_kosztyClick()
 void TForm_QX_korPIT::Button_OKClick()
 {
     Tdm &d = dm();
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"), 1,
-                                 u'?');
-    if (o == 2) {
-        zamknij(0);
-        return;
-    }
-    if (o != 1) {
-        Edit_dowod->setFocus();
-        return;
-    }
-    if (!d.FBCONNf)
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
         return;
     KorektaKosztow k;
     k.ksiega = akt_ksiega;
@@ -292,8 +254,7 @@ void TForm_QX_korPIT::Button_OKClick()
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(k));
     d.czekaj(false);
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']',
-                     clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
     zamknij(w.id_kpr);

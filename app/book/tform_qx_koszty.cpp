@@ -1,10 +1,10 @@
 #include "tform_qx_koszty.h"
 
+#include "dokument_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
-#include <tfedit_dok_jpk_attr.h>
 #include <tform_rej.h>
 
 #include <QCheckBox>
@@ -39,7 +39,7 @@ QComboBox *procenty(QWidget *rodzic, const char *nazwa, const QStringList &pozyc
 } // namespace
 
 TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
-    : TForm_QX_wpis(owner, {QStringLiteral("QX - koszty"), QStringLiteral("Koszty"), u'K', QStringLiteral("KOSZT"),
+    : TForm_QX_wpis_zakupu(owner, {QStringLiteral("QX - koszty"), QStringLiteral("Koszty"), u'K', QStringLiteral("KOSZT"),
                             QStringLiteral("QX_A_koszty"), QStringLiteral("0000XX0000000"),
                             QStringLiteral("XXXXXXXXXXXXX"), 0x669933})
 {
@@ -137,18 +137,7 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     pole_maski(9, CB_rd, {Edit_rd});
     pole_maski(10, CB_uwagi, {Edit_uwagi});
     pole_maski(11, CB_odl_pit, {CB_proc_pit});
-    CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
-    CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
-    DE_zaku = new QDateEdit(this);
-    DE_zaku->setObjectName(QStringLiteral("DE_zaku"));
-    DE_zaku->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
-    CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
-    DE_wply = new QDateEdit(this);
-    DE_wply->setObjectName(QStringLiteral("DE_wply"));
-    DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    data_dodatkowa(12, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));
-    data_dodatkowa(13, CB_dwply, DE_wply, QStringLiteral("wpływu"));
+    daty_zakupu(12);
     for (QCheckBox *cb : {CB_odl_VAT, CB_odl_pit})
         connect(cb, &QCheckBox::toggled, this, [this] { przelicz_kwoty(nullptr); });
     for (QComboBox *c : {CB_proc_vat, CB_proc_pit})
@@ -158,7 +147,7 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
 
 void TForm_QX_koszty::FormShow()
 {
-    TForm_QX_wpis::FormShow();
+    TForm_QX_wpis_zakupu::FormShow();
     for (int i = 0; i < 3; ++i)
         Button_vat[size_t(i)]->setText(tekstStawki(sv[size_t(i)]));
     Tdm &d = dm();
@@ -197,54 +186,22 @@ void TForm_QX_koszty::FormShow()
 
 QString TForm_QX_koszty::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
 {
-    const db::QueryResult r = wiersz_rejestru(id);
-    if (r.empty())
-        return domyslna;
-    // A re-included row comes in with its amounts negated.
-    const int64_t s = id < 1 ? -1 : 1;
-    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
-    // The stored amounts are the deductible ones: shown at 100 %, with the
-    // deduction they were posted with beside them.
-    const Money n = kwota_pola(r, "netto_koszt") * s, v = kwota_pola(r, "vat_koszt") * s;
-    CEn_k_inne->setText(tekstKwoty(n));
-    CEv_k_inne->setText(tekstKwoty(v));
-    CB_proc_vat->setCurrentText(QStringLiteral("100"));
-    CB_proc_pit->setCurrentText(QStringLiteral("100"));
-    pokaz_niepelny_VAT(kwota_pola(r, "vat_proc_odl"), v);
-    const int odl = r.at(0, "odl_vat").isNull() ? 0 : r.at(0, "odl_vat").toInt();
-    for (int i = 0; i < 3; ++i)
-        if (odl == i + 1)
-            RadioButton[size_t(i)]->setChecked(true);
-    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
-    const TDate vat_ = TDate::fromQDate(DE_vat->date());
-    const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
-    if (!zaku.isEmpty())
-        DE_zaku->setDate(zaku.toQDate());
-    if (!wply.isEmpty())
-        DE_wply->setDate(wply.toQDate());
-    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
-    if (!zdnia.isEmpty())
-        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
-    if (!zterm.isEmpty())
-        korekta.DE_zd_term->setDate(zterm.toQDate());
-    m_wczytane = powiazane_z_wiersza(r);
-
-    QString maska = tekst_pola(r, "aktywnosc");
-    if (maska.isEmpty())
-        maska = domyslna;
-    const std::pair<int, bool> uzyte[] = {
-        {1, !termin.isEmpty()},
-        {2, !zapl.isEmpty()},
-        {4, !Edit_uwagi_vat->text().isEmpty()},
-        {6, !n.isZero() || !v.isZero()},
-        {9, !Edit_rd->text().isEmpty()},
-        {10, !uwagi.isEmpty()},
-        {12, !zaku.isEmpty() && zaku != vat_},
-        {13, !wply.isEmpty() && wply != vat_},
-    };
-    for (const auto &[poz, jest] : uzyte)
-        zaznacz_w_masce(maska, poz, jest);
-    return maska;
+    return wczytaj_wiersz_zakupu(
+        *this, id, domyslna, {4, 9, 10, 12, 13}, m_wczytane, [this](const db::QueryResult &r, int64_t s) {
+            // The stored amounts are the deductible ones: shown at 100 %, with
+            // the deduction they were posted with beside them.
+            const Money n = kwota_pola(r, "netto_koszt") * s, v = kwota_pola(r, "vat_koszt") * s;
+            CEn_k_inne->setText(tekstKwoty(n));
+            CEv_k_inne->setText(tekstKwoty(v));
+            CB_proc_vat->setCurrentText(QStringLiteral("100"));
+            CB_proc_pit->setCurrentText(QStringLiteral("100"));
+            pokaz_niepelny_VAT(kwota_pola(r, "vat_proc_odl"), v);
+            const int odl = r.at(0, "odl_vat").isNull() ? 0 : r.at(0, "odl_vat").toInt();
+            for (int i = 0; i < 3; ++i)
+                if (odl == i + 1)
+                    RadioButton[size_t(i)]->setChecked(true);
+            return std::vector<std::pair<int, bool>>{{6, !n.isZero() || !v.isZero()}};
+        });
 }
 
 void TForm_QX_koszty::z_opisu(const QString &opis)
@@ -309,21 +266,6 @@ void TForm_QX_koszty::pokaz_niepelny_VAT(Money proc, Money vat)
     Label_info_niepelny_VAT->setVisible((Money::fromUnits(100) - p).abs() > Money::fromRaw(3000));
 }
 
-void TForm_QX_koszty::edytuj_znaczniki()
-{
-    jpk::editZakupyDokJPKAttr(this, ZakupyAtr, false, false);
-}
-
-void TForm_QX_koszty::pokaz_znaczniki_jpk()
-{
-    pokaz_znaczniki_zakupu(ZakupyAtr);
-}
-
-void TForm_QX_koszty::zmiana_znacznika(QLineEdit *e)
-{
-    zmiana_znacznika_zakupu(ZakupyAtr, e);
-}
-
 std::vector<printing::rpozycja> TForm_QX_koszty::suma_wg_kursu() const
 {
     return sumaWgKursu(dokument());
@@ -374,24 +316,10 @@ bool TForm_QX_koszty::jcosv() const
 KosztyDokument TForm_QX_koszty::dokument() const
 {
     KosztyDokument k;
-    k.tryb = tryb();
-    if (wariant != 'K') {
-        k.tryb.id_pozvat = rejestr.id_pozvat;
-        k.tryb.stara_data = rejestr.data_def;
-    }
-    k.data_vat = TDate::fromQDate(DE_vat->date());
+    naglowek_dokumentu(k, rejestr);
     k.data_zaku = TDate::fromQDate(DE_zaku->date());
     k.data_wply = TDate::fromQDate(DE_wply->date());
     k.znaczniki = znacznikiZakupu(ZakupyAtr);
-    k.dowod = Edit_dowod->text().trimmed();
-    k.opis = CB_opis->currentText().trimmed();
-    k.uwagi_pit = Edit_uwagi_pit->text().trimmed();
-    k.uwagi = Edit_uwagi->text().trimmed();
-    k.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    k.rd = Edit_rd->text().trimmed();
-    k.kontrahent = kontrahent();
-    k.termin = termin();
-    k.data_zapl = data_zapl();
     k.zd_zdnia = zd_zdnia(korekta);
     k.zd_term = zd_term(korekta);
     k.kwoty.wynagr = kwota(CE_wynagr);
@@ -411,14 +339,8 @@ KosztyDokument TForm_QX_koszty::dokument() const
 
 Zlecenie TForm_QX_koszty::zlecenie_formy() const
 {
-    const KosztyDokument x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        // The costs form links to a book row only, whatever the firm's kind.
-        dolacz_powiazany(z, m_wczytane, teraz, false);
-    }
-    return z;
+    // The costs form links to a book row only, whatever the firm's kind.
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, false);
 }
 
 TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
@@ -432,13 +354,10 @@ TForm_QX_koszty *pokaz_koszty_z_rejestru(QWidget *owner, QWidget *wroc_do, int i
                                          const rpaczka_dat &daty, int korekta_do_id)
 {
     auto *f = new TForm_QX_koszty(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
     f->war_rej = war_rej;
     // The docked form's title strip takes the caption it has when docked.
     f->setWindowTitle(QStringLiteral("Rejestr kosztów VAT"));
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(f, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "tform_qx_wpis.h"
-#include "wpis_rejestru_p.h"
-
-#include <znaczniki_jpk.h>
+#include "wpis_zakupu_p.h"
 
 #include <array>
 
@@ -16,7 +13,7 @@ namespace vimo::ksiega {
 // "QX - koszty": wages and other expenses into the book with their row of
 // the costs VAT register; the deductible VAT share and the book share
 // shape the amounts.
-class TForm_QX_koszty : public TForm_QX_wpis
+class TForm_QX_koszty : public TForm_QX_wpis_zakupu
 {
     Q_OBJECT
 public:
@@ -34,15 +31,6 @@ public:
     QLabel *Label_info_niepelny_VAT;
     // "Ustaw jako domyślny": the turnover choice becomes the default.
     QCheckBox *CB_deftypvat;
-    QCheckBox *CB_dzaku, *CB_dwply;
-    QDateEdit *DE_zaku, *DE_wply;
-    jpk::TZakupySet ZakupyAtr;
-    // The allowed VAT dates of the register modes.
-    QLabel *Label_daty_dop;
-    // Register mode ('3', '4'): the row, the variant and the dates.
-    TrybRejestru rejestr;
-    // The correcting register's dates of the corrected document.
-    PanelKorekty korekta;
     // The rate buttons compute the VAT from the net (true) or split the
     // gross typed last (false).
     bool licz_wprzod = true;
@@ -60,9 +48,6 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
-    void edytuj_znaczniki() override;
-    void pokaz_znaczniki_jpk() override;
-    void zmiana_znacznika(QLineEdit *e) override;
     std::vector<printing::rpozycja> suma_wg_kursu() const override;
     void po_zapisie() override;
 
@@ -73,7 +58,6 @@ private:
     // the mask to show it with: its own, or `domyslna` when it has none,
     // with the places of the fields it uses ticked.
     QString wczytaj_pozycje_rejestru(int id, const QString &domyslna);
-    DanePowiazane m_wczytane;
 };
 
 TForm_QX_koszty *pokaz_koszty(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);

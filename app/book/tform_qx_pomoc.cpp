@@ -1,13 +1,14 @@
 #include "tform_qx_pomoc.h"
 
 #include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
+#include "zapis_wpisu_p.h"
 
 #include <kolory.h>
 #include <vimo/db/db.h>
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -29,14 +30,6 @@ namespace {
 
 const Money kProgPomocniczy = Money::fromRaw(90); // 0.009
 const QString kFormatPomocniczy = QStringLiteral("dd.MM.yyyy");
-
-void kolorPomocniczy(QWidget *w, TColor kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, qkolor(kolor));
-    w->setPalette(p);
-}
 
 void dodajPomocniczy(asql &w, const char *pole, const QString &wart)
 {
@@ -140,14 +133,9 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     glowny->setContentsMargins(8, 24, 8, 8);
     Panel_QX = new QWidget(this);
     Panel_QX->setObjectName(QStringLiteral("Panel_QX"));
-    kolorPomocniczy(Panel_QX, 0x9966DD);
+    koloruj_tlo(Panel_QX, 0x9966DD);
     auto *lq = new QVBoxLayout(Panel_QX);
-    Label_tytul = new QLabel(wariant == '3' ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"), Panel_QX);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    QFont ft = Label_tytul->font();
-    ft.setBold(true);
-    ft.setPointSize(ft.pointSize() + 3);
-    Label_tytul->setFont(ft);
+    Label_tytul = tytul_formy(wariant == '3' ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"), Panel_QX);
     lq->addWidget(new QLabel(QStringLiteral("Rejestr pomocniczy"), Panel_QX));
     lq->addWidget(Label_tytul);
     glowny->addWidget(Panel_QX);
@@ -159,12 +147,8 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
 
     auto *g = new QGridLayout;
     glowny->addLayout(g);
-    Edit_dowod = new QLineEdit(this);
-    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
-    Edit_dowod->setMaxLength(40);
-    CE_vat = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
-    CE_vat->setObjectName(QStringLiteral("CE_vat"));
-    CE_vat->setAlignment(Qt::AlignRight);
+    Edit_dowod = pole_dowodu(this);
+    CE_vat = pole_kwoty(this, QStringLiteral("CE_vat"));
     CE_vat->setMaximumWidth(140);
     Panel_data_vat = new QWidget(this);
     auto *ld = new QHBoxLayout(Panel_data_vat);
@@ -198,15 +182,11 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     g->addWidget(new QLabel(QStringLiteral("Uwagi VAT"), this), w, 0);
     g->addWidget(Edit_uwagi_vat, w++, 1, 1, 2);
 
-    auto *przyciski = new QHBoxLayout;
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
     Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_ESC);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(wiersz_przyciskow(Button_OK, Button_ESC));
     glowny->addStretch();
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_pomocniczy::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_pomocniczy::Button_ESCClick);
@@ -329,24 +309,13 @@ void TForm_QX_pomocniczy::Button_OKClick()
         CE_vat->setFocus();
         return;
     }
-    const int8_t o = d.taknieesc(QStringLiteral("Podejmij decyzję"), QStringLiteral("Czy zarejestrować podane wartości?"),
-                                 1, u'?');
-    if (o == 2) {
-        zamknij(0);
-        return;
-    }
-    if (o != 1) {
-        Edit_dowod->setFocus();
-        return;
-    }
-    if (!d.FBCONNf)
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
         return;
     d.czekaj(true);
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(z));
     d.czekaj(false);
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     u'[' + w.text + u']', clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
     zamknij(z.id_pozvat > 0 ? z.id_pozvat : (w.id_rej.empty() ? 0 : w.id_rej.front()));
@@ -381,10 +350,7 @@ void TForm_QX_pomocniczy::closeEvent(QCloseEvent *e)
 bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
 {
     if (ev->type() == QEvent::KeyPress) {
-        auto *w = qobject_cast<QWidget *>(obj);
-        if (w && w->window() == window() && isAncestorOf(w) && isVisible() && !QApplication::activeModalWidget())
-            return klawisz(obj, static_cast<QKeyEvent *>(ev));
-        return false;
+        return klawisz_formy(this, obj) && klawisz(obj, static_cast<QKeyEvent *>(ev));
     }
     if (obj == CE_vat) {
         if (ev->type() == QEvent::FocusIn) {
@@ -402,24 +368,15 @@ bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
 
 bool TForm_QX_pomocniczy::klawisz(QObject *obj, QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled()) {
-            Button_ESC->setFocus();
-            Button_ESCClick();
-        }
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled()) {
-            // The amount still being typed counts.
-            Button_OK->setFocus();
-            Button_OKClick();
-        }
-        return true;
-    default:
-        return przesun_fokus(obj, e, Form_kontr_wybor,
-                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
-    }
+    return klawisz_wpisu(obj, e, Form_kontr_wybor,
+                         {Button_OK, Button_ESC,
+                          [this] {
+                              // The amount still being typed counts.
+                              Button_OK->setFocus();
+                              Button_OKClick();
+                          },
+                          [this] { Button_ESCClick(); }},
+                         [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 TForm_QX_pomocniczy *pokaz_pomocniczy_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat,

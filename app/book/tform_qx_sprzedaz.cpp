@@ -1,5 +1,6 @@
 #include "tform_qx_sprzedaz.h"
 
+#include "dokument_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -504,24 +505,10 @@ bool TForm_QX_sprzedaz::jcosv() const
 Sprzedaz TForm_QX_sprzedaz::dokument() const
 {
     Sprzedaz s;
-    s.tryb = tryb();
-    if (wariant != 'K') {
-        s.tryb.id_pozvat = rejestr.id_pozvat;
-        s.tryb.stara_data = rejestr.data_def;
-    }
-    s.data_vat = TDate::fromQDate(DE_vat->date());
+    naglowek_dokumentu(s, rejestr);
     s.data_sprz = TDate::fromQDate(DE_sprz->date());
     s.data_wyst = TDate::fromQDate(DE_wyst->date());
     s.znaczniki = znacznikiSprzedazy(gtuattr, SprzAttr);
-    s.dowod = Edit_dowod->text().trimmed();
-    s.opis = CB_opis->currentText().trimmed();
-    s.uwagi_pit = Edit_uwagi_pit->text().trimmed();
-    s.uwagi = Edit_uwagi->text().trimmed();
-    s.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    s.rd = Edit_rd->text().trimmed();
-    s.kontrahent = kontrahent();
-    s.termin = termin();
-    s.data_zapl = data_zapl();
     for (int i = 0; i < 3; ++i) {
         s.stawki[size_t(i)] = sv[size_t(i)];
         s.grupy[size_t(i)] = grupa(i);
@@ -553,14 +540,7 @@ Sprzedaz TForm_QX_sprzedaz::dokument() const
 
 Zlecenie TForm_QX_sprzedaz::zlecenie_formy() const
 {
-    const Sprzedaz x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        teraz.nip = x.kontrahent.nip;
-        dolacz_powiazany(z, m_wczytane, teraz, !dm().firma.zas_og);
-    }
-    return z;
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, !dm().firma.zas_og);
 }
 
 void TForm_QX_sprzedaz::wczytaj_pozycje_rejestru(int id, QString &maska)
@@ -620,12 +600,10 @@ TForm_QX_sprzedaz *pokaz_sprzedaz_z_rejestru(QWidget *owner, QWidget *wroc_do, i
                                              const rpaczka_dat &daty, int korekta_do_id, int id_rfd)
 {
     auto *f = new TForm_QX_sprzedaz(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->id_rfd = f->wariant == '3' ? id_rfd : 0;
-    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
+    // Only a new row may reduce another.
+    f->id_rfd = id_pozvat < 1 ? id_rfd : 0;
     f->war_rej = war_rej;
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(f, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

@@ -1,5 +1,6 @@
 #include "tform_qx_wiele.h"
 
+#include "kontrolki_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -29,14 +30,6 @@ namespace vimo::ksiega {
 namespace {
 
 const Money kProgMix = Money::fromRaw(90); // 0.009
-
-void kolorMix(QWidget *w, TColor kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, qkolor(kolor));
-    w->setPalette(p);
-}
 
 // A group box whose font turns grey while it is off; its choice still counts.
 void wlaczGrupeMix(QGroupBox *g, bool on)
@@ -372,7 +365,7 @@ void TForm_QX_mix::pokaz_sumy()
     }
     Label_vndo->setText(tekstSumy(sumaVatT - m.vndo));
     if (m.vndo.abs() > kProgMix)
-        kolorMix(Panel_vndo, 0xAA8899);
+        koloruj_tlo(Panel_vndo, 0xAA8899);
     else
         Panel_vndo->setAutoFillBackground(false);
     suma_net = m.na + m.nb + m.nc + m.nV0 + m.nVnoV + m.nK + m.npw + sumaNettoT;

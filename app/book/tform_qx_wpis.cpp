@@ -1,9 +1,11 @@
 #include "tform_qx_wpis.h"
 
 #include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
+#include "zapis_wpisu_p.h"
 
 #include <kurs_waluty.h>
 #include <podsumowanie.h>
@@ -39,14 +41,6 @@ namespace {
 // The panel colours of the book mode.
 constexpr TColor kKolorKsiegi = 0x6699BB;
 constexpr TColor kKolorSumy = 0x558866;
-
-void koloruj(QWidget *w, TColor kolor)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, qkolor(kolor));
-    w->setPalette(p);
-}
 
 QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
 {
@@ -86,7 +80,7 @@ QString TForm_QX_wpis::tekstSumy(Money m)
 TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner), m_opis(opis)
 {
     setWindowTitle(opis.caption);
-    koloruj(this, kKolorKsiegi);
+    koloruj_tlo(this, kKolorKsiegi);
     auto *zewn = new QVBoxLayout(this);
     // The docking puts its title strip over the top of the form.
     zewn->setContentsMargins(0, 24, 0, 0);
@@ -95,17 +89,12 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     przewijanie->setWidgetResizable(true);
     przewijanie->setFrameShape(QFrame::NoFrame);
     auto *tresc = new QWidget(przewijanie);
-    koloruj(tresc, kKolorKsiegi);
+    koloruj_tlo(tresc, kKolorKsiegi);
     przewijanie->setWidget(tresc);
     zewn->addWidget(przewijanie);
     auto *glowny = new QVBoxLayout(tresc);
     glowny->setContentsMargins(8, 6, 8, 8);
-    Label_tytul = new QLabel(opis.tytul, this);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    QFont ft = Label_tytul->font();
-    ft.setBold(true);
-    ft.setPointSize(ft.pointSize() + 3);
-    Label_tytul->setFont(ft);
+    Label_tytul = tytul_formy(opis.tytul, this);
     glowny->addWidget(Label_tytul);
 
     Panel_kon = new QWidget(this);
@@ -119,9 +108,7 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     Label_mc_rok = new QLabel(this);
     Label_mc_rok->setMinimumWidth(70);
-    Edit_dowod = new QLineEdit(this);
-    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
-    Edit_dowod->setMaxLength(40);
+    Edit_dowod = pole_dowodu(this);
     CB_opis = new QComboBox(this);
     CB_opis->setObjectName(QStringLiteral("CB_opis"));
     CB_opis->setEditable(true);
@@ -300,15 +287,11 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
         zmiana_daty_vat();
     });
 
-    auto *przyciski = new QHBoxLayout;
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
     Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
-    przyciski->addStretch();
-    przyciski->addWidget(Button_OK);
-    przyciski->addWidget(Button_ESC);
-    glowny->addLayout(przyciski);
+    glowny->addLayout(wiersz_przyciskow(Button_OK, Button_ESC));
     glowny->addStretch();
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_wpis::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_wpis::Button_ESCClick);
@@ -535,7 +518,7 @@ void TForm_QX_wpis::kurs_recznie()
 void TForm_QX_wpis::pokaz_date_vat()
 {
     const bool inna = CB_oczekuj->isChecked() || DE_vat->date() != data_qx().toQDate();
-    koloruj(Panel_data_vat, inna ? m_opis.kolor_rejestru : kKolorKsiegi);
+    koloruj_tlo(Panel_data_vat, inna ? m_opis.kolor_rejestru : kKolorKsiegi);
 }
 
 void TForm_QX_wpis::CB_oczekujClick()
@@ -663,13 +646,22 @@ void PolaWaluty::pogrub_daty() const
     }
 }
 
+QString PolaWaluty::pytanie_o_zapis() const
+{
+    return przeliczaj->isChecked() ? QStringLiteral("Czy zarejestrować wartości podane w ")
+                                         + waluta->currentText().trimmed()
+                                         + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
+                                   : QStringLiteral("Czy zarejestrować podane wartości?");
+}
+
+QChar PolaWaluty::ikona_pytania() const
+{
+    return przeliczaj->isChecked() ? u'!' : u'?';
+}
+
 int8_t PolaWaluty::zapytaj_o_zapis() const
 {
-    const bool conv = przeliczaj->isChecked();
-    const QString pytanie = conv ? QStringLiteral("Czy zarejestrować wartości podane w ") + waluta->currentText().trimmed()
-                                       + QStringLiteral("\rpo przeliczeniu wg podanego kursu?")
-                                 : QStringLiteral("Czy zarejestrować podane wartości?");
-    return dm().taknieesc(QStringLiteral("Podejmij decyzję"), pytanie, 1, conv ? u'!' : u'?');
+    return dm().taknieesc(QStringLiteral("Podejmij decyzję"), pytanie_o_zapis(), 1, ikona_pytania());
 }
 
 void TForm_QX_wpis::Button_walutaClick()
@@ -764,16 +756,14 @@ Waluta TForm_QX_wpis::waluta() const
 
 void TForm_QX_wpis::pokaz_panele_sum()
 {
-    koloruj(Panel_netto, jcosn() ? kKolorKsiegi : clYellow);
-    koloruj(Panel_VAT, jcosv() ? kKolorSumy : clYellow);
+    koloruj_tlo(Panel_netto, jcosn() ? kKolorKsiegi : clYellow);
+    koloruj_tlo(Panel_VAT, jcosv() ? kKolorSumy : clYellow);
 }
 
 bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
 {
     if (ev->type() == QEvent::KeyPress) {
-        auto *w = qobject_cast<QWidget *>(obj);
-        if (w && w->isWidgetType() && w->window() == window() && isAncestorOf(w) && isVisible()
-            && !QApplication::activeModalWidget()) {
+        if (klawisz_formy(this, obj)) {
             auto *de = qobject_cast<QDateEdit *>(obj);
             if (!de && obj->parent())
                 de = qobject_cast<QDateEdit *>(obj->parent());
@@ -819,49 +809,32 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
 
 bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled()) {
-            Button_ESC->setFocus();
-            Button_ESCClick();
-        }
+    // Up from the day goes back to the contractor's address.
+    if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier)) {
+        Form_kontr_wybor->Edit_adres->setFocus();
         return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled()) {
-            // A value still being typed counts.
-            if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-                k && k->property("tag").isValid() && !Form_kontr_wybor->isAncestorOf(k)) {
-                if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
-                    przelicz_kwoty(k);
-                CE_ent_val = kwota(k);
-            }
-            Button_OKClick();
-        }
-        return true;
-    default:
-        // Up from the day goes back to the contractor's address.
-        if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier)) {
-            Form_kontr_wybor->Edit_adres->setFocus();
-            return true;
-        }
-        return przesun_fokus(obj, e, Form_kontr_wybor,
-                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
     }
+    return klawisz_wpisu(obj, e, Form_kontr_wybor,
+                         {Button_OK, Button_ESC,
+                          [this] {
+                              // A value still being typed counts.
+                              if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                                  k && k->property("tag").isValid() && !Form_kontr_wybor->isAncestorOf(k)) {
+                                  if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
+                                      przelicz_kwoty(k);
+                                  CE_ent_val = kwota(k);
+                              }
+                              Button_OKClick();
+                          },
+                          [this] { Button_ESCClick(); }},
+                         [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_QX_wpis::Button_OKClick()
 {
     Tdm &d = dm();
-    const int8_t o = pola_waluty().zapytaj_o_zapis();
-    if (o == 2) {
-        zamknij(0);
-        return;
-    }
-    if (o != 1) {
-        Edit_dowod->setFocus();
-        return;
-    }
-    if (!d.FBCONNf)
+    const PolaWaluty pw = pola_waluty();
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }, pw.pytanie_o_zapis(), pw.ikona_pytania()))
         return;
     Wynik w;
     try {
@@ -874,8 +847,7 @@ void TForm_QX_wpis::Button_OKClick()
         w.text = QString::fromStdString(e.what());
     }
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     u'[' + w.text + u']', clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
     if (d.FBCONNm)

@@ -28,6 +28,7 @@ struct rwaluta_info;
 
 namespace ksiega {
 
+struct TrybRejestru;
 // The controls of the currency group (" Waluta / kurs "), bound to a form's
 // own members: the book's entry forms and the lump-sum entry form make and
 // fill them alike and lay them out each its own way.
@@ -53,8 +54,12 @@ struct PolaWaluty
     bool zakoncz(bool przeliczaj_wg_kursu, const QString &blad) const;
     // A rate date set by hand is shown bold: it no longer follows the entry.
     void pogrub_daty() const;
-    // "Podejmij decyzję" before the save, naming the currency when the box
-    // converts: 1 saves, 2 closes the form, anything else goes back to it.
+    // The question before the save, naming the currency when the box
+    // converts, and its icon.
+    QString pytanie_o_zapis() const;
+    QChar ikona_pytania() const;
+    // "Podejmij decyzję" before the save: 1 saves, 2 closes the form,
+    // anything else goes back to it.
     int8_t zapytaj_o_zapis() const;
 };
 
@@ -190,6 +195,12 @@ protected:
     // The VAT date or the waiting box changed.
     virtual void zmiana_daty_vat() {}
 
+    // The frame's boxes into a form's document `x`: the mode (in the
+    // register also the row edited and its VAT date before the edit), the
+    // VAT date, the number, description, remarks, other document, the
+    // contractor and the due and payment dates.
+    template<class Dokument>
+    void naglowek_dokumentu(Dokument &x, const TrybRejestru &rejestr) const;
     Tryb tryb() const;
     Kontrahent kontrahent() const;
     Waluta waluta() const;

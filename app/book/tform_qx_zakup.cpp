@@ -1,10 +1,10 @@
 #include "tform_qx_zakup.h"
 
+#include "dokument_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
-#include <tfedit_dok_jpk_attr.h>
 #include <tform_rej.h>
 
 #include <QCheckBox>
@@ -27,7 +27,7 @@ const Money kProgZakupu = Money::fromRaw(90); // 0.009
 } // namespace
 
 TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
-    : TForm_QX_wpis(owner, {QStringLiteral("QX - zakup"), QStringLiteral("Zakup"), u'Z', QStringLiteral("ZAKUP"),
+    : TForm_QX_wpis_zakupu(owner, {QStringLiteral("QX - zakup"), QStringLiteral("Zakup"), u'Z', QStringLiteral("ZAKUP"),
                             QStringLiteral("QX_A_zakup"), QStringLiteral("000XXXXX00XX0000"),
                             QStringLiteral("XXXXXXXXXXXXXXXX"), 0x558866})
 {
@@ -112,38 +112,12 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
     pole_maski(12, CB_koszt, {CE_nK, CE_vK});
     pole_maski(13, CB_uwagi_VAT, {Edit_uwagi_vat});
     pole_maski(14, CB_V_marza, {CE_V_marza});
-    CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
-    CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
-    DE_zaku = new QDateEdit(this);
-    DE_zaku->setObjectName(QStringLiteral("DE_zaku"));
-    DE_zaku->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
-    CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
-    DE_wply = new QDateEdit(this);
-    DE_wply->setObjectName(QStringLiteral("DE_wply"));
-    DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    data_dodatkowa(15, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));
-    data_dodatkowa(16, CB_dwply, DE_wply, QStringLiteral("wpływu"));
+    daty_zakupu(15);
 }
 
 Money TForm_QX_zakup::stawka(int i) const
 {
     return i == 1 && CB_VB_alt->isChecked() ? sv[4] : sv[size_t(i)];
-}
-
-void TForm_QX_zakup::edytuj_znaczniki()
-{
-    jpk::editZakupyDokJPKAttr(this, ZakupyAtr, false, false);
-}
-
-void TForm_QX_zakup::pokaz_znaczniki_jpk()
-{
-    pokaz_znaczniki_zakupu(ZakupyAtr);
-}
-
-void TForm_QX_zakup::zmiana_znacznika(QLineEdit *e)
-{
-    zmiana_znacznika_zakupu(ZakupyAtr, e);
 }
 
 std::vector<printing::rpozycja> TForm_QX_zakup::suma_wg_kursu() const
@@ -153,7 +127,7 @@ std::vector<printing::rpozycja> TForm_QX_zakup::suma_wg_kursu() const
 
 void TForm_QX_zakup::FormShow()
 {
-    TForm_QX_wpis::FormShow();
+    TForm_QX_wpis_zakupu::FormShow();
     for (int i = 0; i < 3; ++i)
         CB_V[i]->setText(QStringLiteral("VAT ") + tekstStawki(stawka(i)));
     Tdm &d = dm();
@@ -176,64 +150,30 @@ void TForm_QX_zakup::FormShow()
 
 QString TForm_QX_zakup::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
 {
-    const db::QueryResult r = wiersz_rejestru(id);
-    if (r.empty())
-        return domyslna;
-    // A re-included row comes in with its amounts negated.
-    const int64_t s = id < 1 ? -1 : 1;
-    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
-    const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
-    const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
-    std::array<bool, 3> wiersz{};
-    for (size_t i = 0; i < 3; ++i) {
-        const Money n = kwota_pola(r, netto[i]) * s, v = kwota_pola(r, vat[i]) * s;
-        wiersz[i] = !n.isZero() || !v.isZero();
-        CE_n[i]->setText(tekstKwoty(n));
-        CE_v[i]->setText(tekstKwoty(v));
-        CE_b[i]->setText(tekstKwoty(n + v));
-    }
-    const Money n0 = kwota_pola(r, "netto_V0") * s, v0 = kwota_pola(r, "vat_V0") * s;
-    CE_nV0->setText(tekstKwoty(n0));
-    CE_vV0->setText(tekstKwoty(v0));
-    CE_bV0->setText(tekstKwoty(n0 + v0));
-    const Money noV = kwota_pola(r, "netto_VnoV") * s, marza = kwota_pola(r, "zak_vat_marza") * s;
-    CE_nVnoV->setText(tekstKwoty(noV));
-    CE_V_marza->setText(tekstKwoty(marza));
-    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
-    const TDate vat_ = TDate::fromQDate(DE_vat->date());
-    const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
-    if (!zaku.isEmpty())
-        DE_zaku->setDate(zaku.toQDate());
-    if (!wply.isEmpty())
-        DE_wply->setDate(wply.toQDate());
-    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
-    if (!zdnia.isEmpty())
-        korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
-    if (!zterm.isEmpty())
-        korekta.DE_zd_term->setDate(zterm.toQDate());
-    m_wczytane = powiazane_z_wiersza(r);
-
-    QString maska = tekst_pola(r, "aktywnosc");
-    if (maska.isEmpty())
-        maska = domyslna;
-    const std::pair<int, bool> uzyte[] = {
-        {1, !termin.isEmpty()},
-        {2, !zapl.isEmpty()},
-        {4, wiersz[0]},
-        {5, wiersz[1]},
-        {6, wiersz[2]},
-        {7, !n0.isZero() || !v0.isZero()},
-        {8, !noV.isZero()},
-        {10, !Edit_rd->text().isEmpty()},
-        {11, !uwagi.isEmpty()},
-        {13, !Edit_uwagi_vat->text().isEmpty()},
-        {14, !marza.isZero()},
-        {15, !zaku.isEmpty() && zaku != vat_},
-        {16, !wply.isEmpty() && wply != vat_},
-    };
-    for (const auto &[poz, jest] : uzyte)
-        zaznacz_w_masce(maska, poz, jest);
-    return maska;
+    return wczytaj_wiersz_zakupu(
+        *this, id, domyslna, {13, 10, 11, 15, 16}, m_wczytane, [this](const db::QueryResult &r, int64_t s) {
+            const char *const netto[] = {"netto_a", "netto_b", "netto_c"};
+            const char *const vat[] = {"vat_a", "vat_b", "vat_c"};
+            std::vector<std::pair<int, bool>> uzyte;
+            for (size_t i = 0; i < 3; ++i) {
+                const Money n = kwota_pola(r, netto[i]) * s, v = kwota_pola(r, vat[i]) * s;
+                uzyte.emplace_back(int(i) + 4, !n.isZero() || !v.isZero());
+                CE_n[i]->setText(tekstKwoty(n));
+                CE_v[i]->setText(tekstKwoty(v));
+                CE_b[i]->setText(tekstKwoty(n + v));
+            }
+            const Money n0 = kwota_pola(r, "netto_V0") * s, v0 = kwota_pola(r, "vat_V0") * s;
+            CE_nV0->setText(tekstKwoty(n0));
+            CE_vV0->setText(tekstKwoty(v0));
+            CE_bV0->setText(tekstKwoty(n0 + v0));
+            const Money noV = kwota_pola(r, "netto_VnoV") * s, marza = kwota_pola(r, "zak_vat_marza") * s;
+            CE_nVnoV->setText(tekstKwoty(noV));
+            CE_V_marza->setText(tekstKwoty(marza));
+            uzyte.emplace_back(7, !n0.isZero() || !v0.isZero());
+            uzyte.emplace_back(8, !noV.isZero());
+            uzyte.emplace_back(14, !marza.isZero());
+            return uzyte;
+        });
 }
 
 void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
@@ -297,25 +237,11 @@ bool TForm_QX_zakup::jcosv() const
 Zakup TForm_QX_zakup::dokument() const
 {
     Zakup z;
-    z.tryb = tryb();
-    if (wariant != 'K') {
-        z.tryb.id_pozvat = rejestr.id_pozvat;
-        z.tryb.stara_data = rejestr.data_def;
-    }
-    z.data_vat = TDate::fromQDate(DE_vat->date());
+    naglowek_dokumentu(z, rejestr);
     z.data_zaku = TDate::fromQDate(DE_zaku->date());
     z.data_wply = TDate::fromQDate(DE_wply->date());
     z.znaczniki = znacznikiZakupu(ZakupyAtr);
     z.koszty = CB_koszt->isChecked();
-    z.dowod = Edit_dowod->text().trimmed();
-    z.opis = CB_opis->currentText().trimmed();
-    z.uwagi_pit = Edit_uwagi_pit->text().trimmed();
-    z.uwagi = Edit_uwagi->text().trimmed();
-    z.uwagi_vat = Edit_uwagi_vat->text().trimmed();
-    z.rd = Edit_rd->text().trimmed();
-    z.kontrahent = kontrahent();
-    z.termin = termin();
-    z.data_zapl = data_zapl();
     z.zd_zdnia = zd_zdnia(korekta);
     z.zd_term = zd_term(korekta);
     for (int i = 0; i < 3; ++i) {
@@ -340,14 +266,8 @@ Zakup TForm_QX_zakup::dokument() const
 
 Zlecenie TForm_QX_zakup::zlecenie_formy() const
 {
-    const Zakup x = dokument();
-    Zlecenie z = zlecenie(x);
-    if (wariant == '4') {
-        DanePowiazane teraz = powiazane_z_dokumentu(x);
-        // A purchase is linked to a book row only, and the book keeps no NIP.
-        dolacz_powiazany(z, m_wczytane, teraz, false);
-    }
-    return z;
+    // A purchase is linked to a book row only, and the book keeps no NIP.
+    return zlecenie_z_powiazanym(dokument(), wariant, m_wczytane, false);
 }
 
 TForm_QX_zakup *pokaz_zakup(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
@@ -361,13 +281,10 @@ TForm_QX_zakup *pokaz_zakup_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_
                                        const rpaczka_dat &daty, int korekta_do_id)
 {
     auto *f = new TForm_QX_zakup(owner);
-    f->wariant = id_pozvat < 1 ? '3' : '4';
-    f->rejestr = tryb_z_rejestru(id_pozvat, war_rej, daty, korekta_do_id);
     f->war_rej = war_rej;
     // The docked form's title strip takes the caption it has when docked.
     f->setWindowTitle(QStringLiteral("Rejestr zakupu VAT"));
-    pokaz_w_rejestrze(*f, wroc_do);
-    return f;
+    return pokaz_z_rejestru(f, wroc_do, id_pozvat, war_rej, daty, korekta_do_id);
 }
 
 } // namespace vimo::ksiega

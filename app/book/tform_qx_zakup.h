@@ -1,9 +1,6 @@
 #pragma once
 
-#include "tform_qx_wpis.h"
-#include "wpis_rejestru_p.h"
-
-#include <znaczniki_jpk.h>
+#include "wpis_zakupu_p.h"
 
 #include <array>
 
@@ -16,7 +13,7 @@ namespace vimo::ksiega {
 // "QX - zakup": a purchase of goods into the book with its row of the
 // purchase VAT register and, when the incidental costs carry VAT, a row
 // of the costs register.
-class TForm_QX_zakup : public TForm_QX_wpis
+class TForm_QX_zakup : public TForm_QX_wpis_zakupu
 {
     Q_OBJECT
 public:
@@ -31,19 +28,6 @@ public:
     QLabel *Label_CE_nVK;
     // "st.pomocn.": row B at the auxiliary rate e.
     QCheckBox *CB_VB_alt;
-    // The purchase and receipt dates, following the VAT date until ticked.
-    QCheckBox *CB_dzaku, *CB_dwply;
-    QDateEdit *DE_zaku, *DE_wply;
-    // The document's JPK purchase markers.
-    jpk::TZakupySet ZakupyAtr;
-    // The allowed VAT dates of the register modes.
-    QLabel *Label_daty_dop;
-
-    // Register mode ('3', '4'): the row, the variant and the dates.
-    TrybRejestru rejestr;
-    // The correcting register's dates of the corrected document.
-    PanelKorekty korekta;
-
     Zakup dokument() const;
 
 protected:
@@ -52,9 +36,6 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
-    void edytuj_znaczniki() override;
-    void pokaz_znaczniki_jpk() override;
-    void zmiana_znacznika(QLineEdit *e) override;
     std::vector<printing::rpozycja> suma_wg_kursu() const override;
 
 private:
@@ -64,7 +45,6 @@ private:
     // the mask to show it with: its own, or `domyslna` when it has none,
     // with the places of the fields it uses ticked.
     QString wczytaj_pozycje_rejestru(int id, const QString &domyslna);
-    DanePowiazane m_wczytane;
 };
 
 TForm_QX_zakup *pokaz_zakup(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);

@@ -1,6 +1,8 @@
 #include "tform_rem.h"
 
 #include "dokumenty.h"
+#include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 
@@ -30,7 +32,6 @@ TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("Form_rem"));
     setWindowTitle(QStringLiteral("Remanent"));
-    setAutoFillBackground(true);
     auto *g = new QGridLayout(this);
     Label_tytul = new QLabel(this);
     QFont f = Label_tytul->font();
@@ -45,9 +46,7 @@ TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
     Edit_opis = new QLineEdit(this);
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
     Edit_opis->setMaxLength(30);
-    CE_wart = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
-    CE_wart->setObjectName(QStringLiteral("CE_wart"));
-    CE_wart->setAlignment(Qt::AlignRight);
+    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"));
     Label_daty_dop = new QLabel(this);
     Label_info = new QLabel(QStringLiteral("Remanent nie jest wliczany do podumowań miesięcznych i rocznych"), this);
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
@@ -66,11 +65,7 @@ TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
     g->addWidget(new QLabel(QStringLiteral("Wartość remanentu"), this), 4, 0);
     g->addWidget(CE_wart, 4, 1);
     g->addWidget(Label_info, 5, 0, 1, 2);
-    auto *pr = new QHBoxLayout;
-    pr->addStretch();
-    pr->addWidget(Button_OK);
-    pr->addWidget(Button_Esc);
-    g->addLayout(pr, 6, 0, 1, 2);
+    g->addLayout(wiersz_przyciskow(Button_OK, Button_Esc), 6, 0, 1, 2);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_rem::Button_OKClick);
     connect(Button_Esc, &QPushButton::clicked, this, &TForm_rem::Button_EscClick);
     connect(DE_data, &QDateEdit::dateChanged, this, &TForm_rem::kolorDaty);
@@ -146,9 +141,7 @@ void TForm_rem::showEvent(QShowEvent *e)
             }
         }
     }
-    QPalette p = palette();
-    p.setColor(QPalette::Window, qkolor(kolor));
-    setPalette(p);
+    koloruj_tlo(this, kolor);
     DE_data->setDateRange(od, std::max(od, do_));
     Label_daty_dop->setText(od.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" - ")
                             + std::max(od, do_).toString(QStringLiteral("dd.MM.yyyy")));
@@ -166,29 +159,9 @@ bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        Button_EscClick();
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled())
-            Button_OKClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        if (obj == Edit_nr || obj == Edit_opis || obj == DE_data || obj == CE_wart) {
-            focusPreviousChild();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    return klawisz_przyciskow(k, {Button_OK, Button_Esc, [this] { Button_OKClick(); }, [this] { Button_EscClick(); }})
+           || ruch_w_dialogu(obj, k, {Edit_nr, Edit_opis, DE_data, CE_wart},
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_rem::Button_OKClick()

@@ -1,10 +1,11 @@
 #include "tform_rfd.h"
 
 #include "dokumenty.h"
+#include "klawisze_wpisu_p.h"
+#include "kontrolki_wpisu_p.h"
 #include "tdm.h"
 #include "tform_qx_wpis.h"
-
-#include <kolory.h>
+#include "zapis_wpisu_p.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,17 +24,10 @@ TForm_rfd::TForm_rfd(QWidget *owner) : DialogDniaKsiegi(owner)
 {
     setObjectName(QStringLiteral("Form_rfd"));
     setWindowTitle(QStringLiteral("Sprzedaż"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, qkolor(0xCC9966));
-    setPalette(p);
+    koloruj_tlo(this, 0xCC9966);
     auto *g = new QGridLayout(this);
-    Edit_dowod = new QLineEdit(this);
-    Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
-    Edit_dowod->setMaxLength(40);
-    CE_ba = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), this);
-    CE_ba->setObjectName(QStringLiteral("CE_ba"));
-    CE_ba->setAlignment(Qt::AlignRight);
+    Edit_dowod = pole_dowodu(this);
+    CE_ba = pole_kwoty(this, QStringLiteral("CE_ba"));
     Edit_opis = new QLineEdit(QStringLiteral("Sprzedaż"), this);
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
     Edit_opis->setMaxLength(30);
@@ -52,17 +46,8 @@ TForm_rfd::TForm_rfd(QWidget *owner) : DialogDniaKsiegi(owner)
     g->addWidget(new QLabel(QStringLiteral("Opis zdarzenia"), this), 3, 0);
     g->addWidget(Edit_opis, 3, 1);
     g->addWidget(CB_rfd, 4, 0, 1, 2);
-    auto *pr = new QHBoxLayout;
-    pr->addStretch();
-    pr->addWidget(Button_OK);
-    pr->addWidget(Button_ESC);
-    g->addLayout(pr, 5, 0, 1, 2);
-    auto zolty = [this] {
-        Edit_dowod->setStyleSheet(Edit_dowod->text().trimmed().isEmpty() ? QStringLiteral("background: yellow")
-                                                                        : QString());
-    };
-    connect(Edit_dowod, &QLineEdit::textChanged, this, zolty);
-    zolty();
+    g->addLayout(wiersz_przyciskow(Button_OK, Button_ESC), 5, 0, 1, 2);
+    zolty_gdy_pusty(Edit_dowod);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_rfd::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_rfd::Button_ESCClick);
     for (QWidget *w : std::initializer_list<QWidget *>{JE_dzien, Edit_dowod, CE_ba, Edit_opis, CB_rfd, Button_OK, Button_ESC})
@@ -93,30 +78,9 @@ bool TForm_rfd::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
-    switch (k->key()) {
-    case Qt::Key_Escape:
-        if (Button_ESC->isEnabled())
-            Button_ESCClick();
-        return true;
-    case Qt::Key_PageDown:
-        if (Button_OK->isEnabled())
-            Button_OKClick();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (qobject_cast<QPushButton *>(obj))
-            return false;
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        if (obj == Edit_dowod || obj == CE_ba || obj == Edit_opis) {
-            focusPreviousChild();
-            return true;
-        }
-        return false;
-    default:
-        return false;
-    }
+    return klawisz_przyciskow(k, {Button_OK, Button_ESC, [this] { Button_OKClick(); }, [this] { Button_ESCClick(); }})
+           || ruch_w_dialogu(obj, k, {Edit_dowod, CE_ba, Edit_opis},
+                             [this](bool dalej) { dalej ? focusNextChild() : focusPreviousChild(); });
 }
 
 void TForm_rfd::Button_OKClick()
@@ -144,8 +108,7 @@ void TForm_rfd::Button_OKClick()
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(s));
     d.czekaj(false);
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     u'[' + w.text + u']', clRed, clBlack);
+        pokaz_blad_zapisu(Edit_dowod, w.text);
         zamknij(0);
         return;
     }

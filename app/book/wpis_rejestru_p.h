@@ -8,6 +8,7 @@
 #include <znaczniki_jpk.h>
 
 #include <utility>
+#include <vector>
 
 class QDateEdit;
 class QLabel;
@@ -69,6 +70,22 @@ DanePowiazane powiazane_z_dokumentu(const Dokument &x)
     teraz.termin = x.termin;
     teraz.zaplata = x.data_zapl;
     return teraz;
+}
+// The posting of an entry form's document `x`; an edit (`wariant` '4')
+// also brings the linked row (the book's, or when `ryczalt` the lump-sum
+// register's, which keeps the NIP too) in step with what the register row
+// now shows, against what it showed when loaded (`wczytane`).
+template<class Dokument>
+Zlecenie zlecenie_z_powiazanym(const Dokument &x, char wariant, const DanePowiazane &wczytane, bool ryczalt)
+{
+    Zlecenie z = zlecenie(x);
+    if (wariant == '4') {
+        DanePowiazane teraz = powiazane_z_dokumentu(x);
+        if (ryczalt)
+            teraz.nip = x.kontrahent.nip;
+        dolacz_powiazany(z, wczytane, teraz, ryczalt);
+    }
+    return z;
 }
 // The purchase markers the loaded register row carries.
 jpk::TZakupySet znaczniki_zakupu_wiersza(const db::QueryResult &r);
@@ -150,5 +167,60 @@ std::pair<TDate, TDate> wczytaj_terminy_wiersza(TForm_QX_wpis &f, const db::Quer
 // field in use must not be cleared by the mask it was stored with. A
 // shorter mask is filled with 'X', as applying it would.
 void zaznacz_w_masce(QString &maska, int poz, bool uzyte);
+// The mask places of a purchase-side form's boxes that a loaded row can
+// need, beyond the due and payment dates' 1 and 2.
+struct MiejscaZakupu
+{
+    int uwagi_vat, rd, uwagi, zaku, wply;
+};
+// Loads register row |id| (negative: its amounts negated) into the purchase
+// or costs form `f`, what its linked book row shows into `wczytane`, and
+// returns the mask to show it with: its own, or `domyslna` when it has
+// none, with the places `m` of the fields it uses ticked. `kwoty(r, znak)`
+// loads the form's own amounts and gives the places they use. The purchase
+// and receipt dates count as used where they differ from the VAT date.
+template<class Forma, class Kwoty>
+QString wczytaj_wiersz_zakupu(Forma &f, int id, const QString &domyslna, const MiejscaZakupu &m,
+                              DanePowiazane &wczytane, Kwoty kwoty)
+{
+    const db::QueryResult r = wiersz_rejestru(id);
+    if (r.empty())
+        return domyslna;
+    // A re-included row comes in with its amounts negated.
+    const int64_t s = id < 1 ? -1 : 1;
+    const QString uwagi = wczytaj_naglowek_wiersza(f, r, s < 0);
+    const std::vector<std::pair<int, bool>> uzyte_kwoty = kwoty(r, s);
+    const auto [termin, zapl] = wczytaj_terminy_wiersza(f, r);
+    const TDate vat = TDate::fromQDate(f.DE_vat->date());
+    const TDate zaku = data_pola(r, "data_zaku"), wply = data_pola(r, "data_wply");
+    if (!zaku.isEmpty())
+        f.DE_zaku->setDate(zaku.toQDate());
+    if (!wply.isEmpty())
+        f.DE_wply->setDate(wply.toQDate());
+    const TDate zdnia = data_pola(r, "zd_zdnia"), zterm = data_pola(r, "zd_term");
+    if (!zdnia.isEmpty())
+        f.korekta.DE_zd_zdnia->setDate(zdnia.toQDate());
+    if (!zterm.isEmpty())
+        f.korekta.DE_zd_term->setDate(zterm.toQDate());
+    wczytane = powiazane_z_wiersza(r);
+
+    QString maska = tekst_pola(r, "aktywnosc");
+    if (maska.isEmpty())
+        maska = domyslna;
+    const std::pair<int, bool> uzyte[] = {
+        {1, !termin.isEmpty()},
+        {2, !zapl.isEmpty()},
+        {m.uwagi_vat, !f.Edit_uwagi_vat->text().isEmpty()},
+        {m.rd, !f.Edit_rd->text().isEmpty()},
+        {m.uwagi, !uwagi.isEmpty()},
+        {m.zaku, !zaku.isEmpty() && zaku != vat},
+        {m.wply, !wply.isEmpty() && wply != vat},
+    };
+    for (const auto &[poz, jest] : uzyte)
+        zaznacz_w_masce(maska, poz, jest);
+    for (const auto &[poz, jest] : uzyte_kwoty)
+        zaznacz_w_masce(maska, poz, jest);
+    return maska;
+}
 
 } // namespace vimo::ksiega
