@@ -1,13 +1,16 @@
 // The book browser's month of 100 000 rows of one book: the frame's load of
 // the browser's query against the database layer's fetch of the same query
 // with nothing kept, the marking of repeated document numbers, the peak
-// memory against the rows' own data, and one quick-search keystroke.
+// memory against the rows' own data, and quick-search keystrokes from the
+// key to the repainted list.
 // Then the same without the book's indexes, to show what they bring.
 
+#include <katalog_kolumn.h>
 #include <przegladarka_kpr.h>
 #include <struktura.h>
 #include <struktura_upgrade.h>
 #include <tform_grid.h>
+#include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -18,8 +21,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace vimo;
 
@@ -159,7 +166,16 @@ int main(int argc, char **argv)
     // As a new firm's book is: its indexes built and measured on no rows.
     const ksiega::UstawieniaPrzegladarki zNumerami;
     std::printf("plan with the statistics of the empty book: %s\n", plan(c, zNumerami).c_str());
-    if (argc < 2 || std::string(argv[1]) != "--bez-pomiaru") {
+    bool pomiar = true;
+    int rundy = 5;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--bez-pomiaru")
+            pomiar = false;
+        else if (a.rfind("--rundy=", 0) == 0)
+            rundy = std::max(1, std::atoi(a.c_str() + 8));
+    }
+    if (pomiar) {
         // What the next opening of the firm does.
         odswiezStatystykiIndeksow(c, tabeleBazyFirmy());
         std::printf("plan once the opening measured the grown book: %s\n", plan(c, zNumerami).c_str());
@@ -196,18 +212,45 @@ int main(int argc, char **argv)
                 "growth / data %.2f\n",
                 przed / 1024, szczytKb() / 1024, dane / 1024, double(szczytKb() - przed) / double(std::max(1L, dane)));
 
-    // Keystrokes as typed: each narrows the rows the previous one left.
-    for (const QString &tekst : {QStringLiteral("k"), QStringLiteral("kontrahent nr 4321"), QStringLiteral("kontrahent nr 43"),
-                                 QString()}) {
-        const qint64 k0 = cpuMs();
-        QElapsedTimer z;
-        z.start();
-        f.Edit_filtr->setText(tekst);
-        QCoreApplication::processEvents();
-        std::printf("quick search keystroke \"%s\": %lld ms (%d ms of it settling), CPU %lld ms, %d rows left\n",
-                    qPrintable(tekst), static_cast<long long>(z.elapsed()), f.czasUspokojenia,
-                    static_cast<long long>(cpuMs() - k0), f.CDS.recordCount());
-    }
+    // The columns the browser shows (the catalogue's entry for the book):
+    // the quick search looks for the text in each visible text column.
+    f.grid->Hint = QStringLiteral("KPR");
+    grids::ustawgrid(*f.grid, grids::ustaw_nagl(QStringLiteral("KPR")), QStringLiteral("IM"));
+
+    // Keystrokes as typed: each narrows the rows the previous one left, the
+    // last one clears the text. What the bookkeeper waits for is counted from
+    // the key to the repainted list: the settle time after it, the filter and
+    // the paint. Several rounds, as the machine may be busy with others.
+    const QString teksty[] = {QStringLiteral("k"), QStringLiteral("kontrahent nr 4321"),
+                              QStringLiteral("kontrahent nr 43"), QString()};
+    constexpr int kTekstow = int(std::size(teksty));
+    std::vector<qint64> sciana[kTekstow], cpu[kTekstow];
+    int zostalo[kTekstow] = {};
+    for (int runda = 0; runda < rundy; ++runda)
+        for (int i = 0; i < kTekstow; ++i) {
+            const qint64 k0 = cpuMs();
+            QElapsedTimer z;
+            z.start();
+            f.Edit_filtr->setText(teksty[i]);
+            while (f.szybkieCzeka())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents();
+            sciana[i].push_back(z.elapsed());
+            cpu[i].push_back(cpuMs() - k0);
+            zostalo[i] = f.CDS.recordCount();
+        }
+    const auto mediana = [](std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (int i = 0; i < kTekstow; ++i)
+        std::printf("quick search keystroke \"%s\", %d rounds: after the key %lld ms median, %lld..%lld "
+                    "(%d ms of it settling); CPU %lld ms median, %lld max; %d rows left\n",
+                    qPrintable(teksty[i]), rundy, static_cast<long long>(mediana(sciana[i])),
+                    static_cast<long long>(*std::min_element(sciana[i].begin(), sciana[i].end())),
+                    static_cast<long long>(*std::max_element(sciana[i].begin(), sciana[i].end())),
+                    f.czasUspokojenia, static_cast<long long>(mediana(cpu[i])),
+                    static_cast<long long>(*std::max_element(cpu[i].begin(), cpu[i].end())), zostalo[i]);
 
     Pomiar b = zmierz(c, f, bez);
     std::printf("marks off: load %lld ms (read %lld, sort %lld), fetch only %lld ms; ratio %.2f; the marking "

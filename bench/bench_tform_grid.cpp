@@ -91,13 +91,19 @@ int main(int argc, char **argv)
     std::printf("load into the frame: %lld ms, %d rows, %d columns\n", static_cast<long long>(z.elapsed()),
                 f.CDS.recordCount(), f.grid->Columns.Count());
 
-    // One keystroke as the user types it; the settle time is part of it.
+    // One keystroke as the user types it, up to the filtered list: the
+    // settle time after the key is part of it.
+    const auto wpisz = [&f](const QString &tekst) {
+        f.Edit_filtr->setText(tekst);
+        while (f.szybkieCzeka())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
     z.restart();
-    f.Edit_filtr->setText(QStringLiteral("a"));
+    wpisz(QStringLiteral("a"));
     std::printf("quick search \"a\": %lld ms (45 ms of it settling), %d rows left\n",
                 static_cast<long long>(z.elapsed()), f.CDS.recordCount());
     z.restart();
-    f.Edit_filtr->setText(QStringLiteral("kontrahent nr 4321"));
+    wpisz(QStringLiteral("kontrahent nr 4321"));
     std::printf("quick search \"kontrahent nr 4321\": %lld ms, %d rows left\n", static_cast<long long>(z.elapsed()),
                 f.CDS.recordCount());
     std::printf("peak memory: %ld MB before the frame, %ld MB after\n", przed / 1024, szczytKb() / 1024);

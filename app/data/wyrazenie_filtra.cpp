@@ -2,6 +2,10 @@
 
 #include <QChar>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,8 +139,28 @@ template<Litery L> char32_t literaAscii(unsigned char b)
         return b;
 }
 
+// Where a match may begin in 8 bytes of text: the high bit of each byte that
+// is the pattern's first letter in either case (or, now and then, a byte
+// that merely looks so: every candidate is checked in full), and of each byte
+// that begins a character outside ASCII, which may change case into the
+// letter. A byte that continues a character never begins one.
+inline uint64_t poczatkiDopasowania(uint64_t v, uint64_t pierwszaWObuWielkosciach)
+{
+    constexpr uint64_t jedynki = 0x0101010101010101ULL;
+    constexpr uint64_t wysokie = 0x8080808080808080ULL;
+    const uint64_t x = (v | 0x2020202020202020ULL) ^ pierwszaWObuWielkosciach;
+    // The lowest marked byte of a zero is exact; those above it may be false
+    // marks, which the check in full turns down.
+    const uint64_t zera = (x - jedynki) & ~x & wysokie;
+    const uint64_t wiodace = v & (v << 1) & wysokie;
+    return zera | wiodace;
+}
+
 // The letter case is a parameter of the template so that the loop over the
-// bytes changes it without a call or a branch on the kind.
+// bytes changes it without a call or a branch on the kind. The quick search
+// asks this of every text column of every row it filters: the text is read
+// eight bytes at a time, and only the places where a match may begin are
+// looked at one character after another.
 template<Litery L> bool zawieraAsciiW(std::string_view t, const std::u32string &wzor, size_t n)
 {
     const auto znak = [&](size_t &k) -> char32_t {
@@ -147,26 +171,37 @@ template<Litery L> bool zawieraAsciiW(std::string_view t, const std::u32string &
         }
         return zmienLitere(dekoduj(t, k), L);
     };
-    const char32_t pierwsza = wzor[1];
-    for (size_t i = 0; i < t.size();) {
-        const auto b = static_cast<unsigned char>(t[i]);
-        if (b < 0x80 && literaAscii<L>(b) != pierwsza) {
-            ++i;
-            continue;
-        }
+    // Every character takes at least one byte: a match beginning beyond
+    // `ostatni` would run past the end.
+    const size_t ostatni = t.size() - n;
+    const auto pasujeOd = [&](size_t i) {
         size_t k = i;
-        if (znak(k) == pierwsza) {
-            size_t j = 1;
-            while (j < n && k < t.size() && znak(k) == wzor[j + 1])
-                ++j;
-            if (j == n)
+        size_t j = 0;
+        while (j < n && k < t.size() && znak(k) == wzor[j + 1])
+            ++j;
+        return j == n;
+    };
+    const auto pierwsza = static_cast<unsigned char>(wzor[1] | 0x20);
+    const uint64_t wzorzec = pierwsza * 0x0101010101010101ULL;
+    size_t i = 0;
+    // The marks are read from the lowest byte up: the first in memory only
+    // on a little-endian machine; elsewhere the loop below does it all.
+    for (; std::endian::native == std::endian::little && i + 8 <= t.size() && i <= ostatni; i += 8) {
+        uint64_t v;
+        std::memcpy(&v, t.data() + i, 8);
+        for (uint64_t m = poczatkiDopasowania(v, wzorzec); m != 0; m &= m - 1) {
+            const size_t k = i + size_t(std::countr_zero(m)) / 8;
+            if (k > ostatni)
+                return false;
+            if (pasujeOd(k))
                 return true;
         }
-        // The next start is the next character, whatever matched from here.
-        if (b < 0x80)
-            ++i;
-        else
-            dekoduj(t, i);
+    }
+    for (; i <= ostatni; ++i) {
+        const auto b = static_cast<unsigned char>(t[i]);
+        const bool mozliwy = b < 0x80 ? (b | 0x20) == pierwsza : b >= 0xC0;
+        if (mozliwy && pasujeOd(i))
+            return true;
     }
     return false;
 }

@@ -14,14 +14,12 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QThread>
 #include <QTimer>
 
 namespace vimo::grids {
@@ -294,6 +292,11 @@ TForm_grid::TForm_grid(QWidget *owner)
     connect(Button_esc, &QPushButton::clicked, this, &TForm_grid::Button_escClick);
     connect(Timer_close, &QTimer::timeout, this, &TForm_grid::Timer_closeTimer);
     connect(Edit_filtr, &QLineEdit::textChanged, this, [this] { Edit_filtrChange(Edit_filtr); });
+    m_uspokojenie = new QTimer(this);
+    m_uspokojenie->setSingleShot(true);
+    // The settle time is short: a coarse timer could stretch it by a few ms.
+    m_uspokojenie->setTimerType(Qt::PreciseTimer);
+    connect(m_uspokojenie, &QTimer::timeout, this, &TForm_grid::zastosujSzybkie);
 
     grid->OnKeyDown = [this](TJvDBGrid &, int &Key, Qt::KeyboardModifiers) {
         if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) {
@@ -455,6 +458,8 @@ void TForm_grid::closeEvent(QCloseEvent *e)
 
 void TForm_grid::Button_escClick()
 {
+    // A text still settling is not applied to a closing list.
+    m_uspokojenie->stop();
     CDS.setFiltered(false);
     m_zamykanieWolne = true;
     // The main window's close permission asks for this marker too.
@@ -516,8 +521,33 @@ void TForm_grid::Edit_filtrChange(QObject *Sender)
     const TColor kolorEtykiet = Edit_filtr->isEnabled() ? kolory::clWindowText : kSzary;
     kolorTekstu(Label_dyn, kolorEtykiet);
     kolorTekstu(Label_arrow, kolorEtykiet);
-    if (fdyn_is_running)
+    if (qobject_cast<QWidget *>(Sender)) {
+        // Typing is coalesced: the filter runs once the text has stayed the
+        // same for the settle time, counted from the last key. Every key
+        // starts the count again, so a burst of keys applies one filter, and
+        // the wait after the last key is the settle time and no more.
+        Label_czekaj->show();
+        kolorTla(Edit_filtr, kFiltruje);
+        m_uspokojenie->start(czasUspokojenia);
         return;
+    }
+    m_uspokojenie->stop();
+    zastosujSzybkie();
+}
+
+bool TForm_grid::szybkieCzeka() const
+{
+    return m_uspokojenie->isActive() || fdyn_is_running;
+}
+
+void TForm_grid::zastosujSzybkie()
+{
+    if (fdyn_is_running) {
+        // Entered again from a message shown while filtering: the text is
+        // taken up once that filtering has ended.
+        m_jeszczeRaz = true;
+        return;
+    }
     fdyn_is_running = true;
     Label_czekaj->show();
     kolorTla(Edit_filtr, kFiltruje);
@@ -527,29 +557,19 @@ void TForm_grid::Edit_filtrChange(QObject *Sender)
         ~Koniec()
         {
             f->fdyn_is_running = false;
-            kolorTla(f->Edit_filtr, kEdycja);
-            f->Label_czekaj->hide();
+            if (f->m_jeszczeRaz) {
+                f->m_jeszczeRaz = false;
+                f->m_uspokojenie->start(0);
+            }
+            // A key typed meanwhile keeps the waiting look until its own filter.
+            if (!f->m_uspokojenie->isActive()) {
+                kolorTla(f->Edit_filtr, kEdycja);
+                f->Label_czekaj->hide();
+            }
         }
     } koniec{this};
 
-    QString tekst = Edit_filtr->text().trimmed();
-    if (qobject_cast<QWidget *>(Sender)) {
-        // Typing is coalesced: the filter runs once the text has stayed the
-        // same for the settle time; keys typed meanwhile re-enter above and
-        // return at the guard.
-        QElapsedTimer zegar;
-        zegar.start();
-        while (zegar.elapsed() < czasUspokojenia) {
-            QThread::msleep(10);
-            QCoreApplication::processEvents();
-            const QString teraz = Edit_filtr->text().trimmed();
-            if (teraz != tekst) {
-                tekst = teraz;
-                zegar.restart();
-            }
-        }
-    }
-
+    const QString tekst = Edit_filtr->text().trimmed();
     int wpis = -1;
     for (size_t i = 0; i < tabl_flt.size(); ++i)
         if (tabl_flt[i].second.contains(QStringLiteral("^^"))) {

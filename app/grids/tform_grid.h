@@ -202,8 +202,10 @@ public:
     aos listaPredefiniowanych() const;
     // The filter lines shown at show time, nearest the grid first.
     const QList<QLabel *> &linieFiltrow() const { return m_linieFiltrow; }
-    // The quick search waits for typing to settle this long (ms).
+    // The quick search waits for typing to settle this long (ms) after the last key.
     int czasUspokojenia = 45;
+    // A typed text waits for its filter (settling or being applied).
+    bool szybkieCzeka() const;
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -219,8 +221,12 @@ private:
     bool edytaMozeFokus() const;
     void oznaczPoFlt();
     void pokazBladUsuniecia(const QString &blad);
+    // Applies the quick search's present text.
+    void zastosujSzybkie();
 
     bool fdyn_is_running = false;
+    bool m_jeszczeRaz = false;
+    QTimer *m_uspokojenie = nullptr;
     QString po_flt_c;
     bool m_pokazana = false;
     bool m_zamykanieWolne = false;

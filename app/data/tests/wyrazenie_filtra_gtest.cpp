@@ -209,6 +209,23 @@ TEST(WyrazenieFiltra, ContainsAcrossTheTextsShapes)
         {"lower(NAZWA) like '%ba%'", "żab", false},
         {"lower(NAZWA) like '%ab%'", "\xC5" "a\xC5" "b", false},    // a broken sequence reads as its first byte
         {"lower(NAZWA) like '%ab%'", "\xC5" "ab", true},
+        // texts read eight bytes at a time: a match across the blocks, one
+        // that begins a block, one that ends the text, false starts crowding
+        // one block, and a letter outside ASCII beyond the first block
+        {"lower(NAZWA) like '%kow%'", "abcdefgKowal", true},
+        {"lower(NAZWA) like '%kow%'", "12345678kow", true},
+        {"lower(NAZWA) like '%kow%'", "0123456789abckow", true},
+        {"lower(NAZWA) like '%kow%'", "0123456789abcdko", false},
+        {"lower(NAZWA) like '%kow%'", "kkkkkkkkkKow", true},
+        {"lower(NAZWA) like '%kow%'", "kokokokokokokoko", false},
+        {"lower(NAZWA) like '%4321%'", "Kontrahent nr 4321", true},
+        {"lower(NAZWA) like '%kelvin%'", "Firma dla \u212Aelvina", true},
+        {"upper(NAZWA) like '%SKA%'", "Polna \u017Fka", true},    // "ſ" raises to "S"
+        {"upper(NAZWA) like '%IN%'", "Firma \u0131n", true},     // "ı" raises to "I"
+        // bytes that only look like the first letter once its case is set aside
+        {"lower(NAZWA) like '%+1%'", "a\v1 +1", true},
+        {"lower(NAZWA) like '%+1%'", "aaaaaaa\v1", false},
+        {"lower(NAZWA) like '%@x%'", "aaaaaaa`x", false},
         // more than one run of "%": the general walk
         {"lower(NAZWA) like '%a%c%'", "abc", true},
         {"lower(NAZWA) like '%c%a%'", "abc", false},

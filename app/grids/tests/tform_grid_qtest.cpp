@@ -7,6 +7,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,6 +82,26 @@ QRect wPanelu(QWidget *w, QWidget *panel)
 {
     return QRect(w->mapTo(panel, QPoint(0, 0)), w->size());
 }
+
+// Types into the quick search and lets the event loop run until its filter
+// has been applied.
+[[nodiscard]] bool wpisz(TForm_grid &f, const QString &tekst)
+{
+    f.Edit_filtr->setText(tekst);
+    return QTest::qWaitFor([&] { return !f.szybkieCzeka(); }, 30000);
+}
+
+// Counts the dataset's changes of rows: each application of a filter is one.
+struct LicznikZmian : ObserwatorZbioru
+{
+    explicit LicznikZmian(ClientDataSet &ds) : m_ds(ds) { ds.addObserver(this); }
+    ~LicznikZmian() override { m_ds.removeObserver(this); }
+    void dataChanged() override { ++zmiany; }
+    int zmiany = 0;
+
+private:
+    ClientDataSet &m_ds;
+};
 
 } // namespace
 
@@ -424,7 +445,7 @@ private slots:
         f.po_flt = wynik;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.Edit_filtr->setText(QStringLiteral("o'brien"));
+        QVERIFY(wpisz(f, QStringLiteral("o'brien")));
         QCOMPARE(f.tabl_flt.size(), size_t(1));
         QCOMPARE(f.tabl_flt[0].second, QStringLiteral("Fdyn_on ^^"));
         QVERIFY(f.tabl_flt[0].first.contains(QStringLiteral("'%o''brien%'")));
@@ -433,10 +454,10 @@ private slots:
         QCOMPARE(wynik->text(), QStringLiteral("Pokaż sumy (*)"));
         QVERIFY(!f.Label_czekaj->isVisible());
         // A second text replaces the entry instead of adding one.
-        f.Edit_filtr->setText(QStringLiteral("nowak"));
+        QVERIFY(wpisz(f, QStringLiteral("nowak")));
         QCOMPARE(f.tabl_flt.size(), size_t(1));
         QCOMPARE(f.CDS.recordCount(), 1);
-        f.Edit_filtr->clear();
+        QVERIFY(wpisz(f, QString()));
         QVERIFY(f.tabl_flt.empty());
         QCOMPARE(f.CDS.recordCount(), 4);
     }
@@ -452,13 +473,94 @@ private slots:
         f.CDS.setFiltered(true);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.Edit_filtr->setText(QStringLiteral("abc"));
+        QVERIFY(wpisz(f, QStringLiteral("abc")));
         QCOMPARE(f.tabl_flt.size(), size_t(2));
         QCOMPARE(f.tabl_flt[1].first, QStringLiteral("(1=2)"));
         QCOMPARE(f.CDS.recordCount(), 0);
-        f.Edit_filtr->setText(QString());
+        QVERIFY(wpisz(f, QString()));
         QCOMPARE(f.tabl_flt.size(), size_t(1));
         QCOMPARE(f.CDS.recordCount(), 3);
+    }
+
+    void aBurstOfKeysAppliesOneFilterOfTheLastText()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Edit_filtr->setFocus();
+        LicznikZmian licznik(f.CDS);
+        // Keys sent one after another without the event loop running between
+        // them: whatever the machine's load, they fall within the settle time.
+        QTest::keyClicks(f.Edit_filtr, QStringLiteral("nowakk"));
+        QTest::keyClick(f.Edit_filtr, Qt::Key_Backspace);
+        QVERIFY(f.szybkieCzeka());
+        QCOMPARE(licznik.zmiany, 0);
+        QVERIFY(f.tabl_flt.empty());
+        // The wait shows while the text settles.
+        QVERIFY(f.Label_czekaj->isVisible());
+        QCOMPARE(f.Edit_filtr->palette().color(QPalette::Base), QColor(0xFF, 0xDD, 0xFF));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.szybkieCzeka(), 30000);
+        QCOMPARE(licznik.zmiany, 1);
+        QCOMPARE(f.tabl_flt.size(), size_t(1));
+        QVERIFY(f.tabl_flt[0].first.contains(QStringLiteral("'%nowak%'")));
+        QCOMPARE(f.CDS.recordCount(), 1);
+        QVERIFY(!f.Label_czekaj->isVisible());
+        QCOMPARE(f.Edit_filtr->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x80));
+    }
+
+    void theSettleTimeCountsFromTheLastKey()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        // Long enough that the short pause below stays inside it on a loaded machine.
+        f.czasUspokojenia = 1500;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.Edit_filtr->setFocus();
+        QTest::keyClicks(f.Edit_filtr, QStringLiteral("no"));
+        QTest::qWait(200);
+        QVERIFY(f.szybkieCzeka());
+        QVERIFY(f.tabl_flt.empty());
+        QElapsedTimer odOstatniego;
+        odOstatniego.start();
+        QTest::keyClick(f.Edit_filtr, Qt::Key_W);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.szybkieCzeka(), 30000);
+        // A timer never runs out early: the filter came no sooner than the
+        // settle time after the last key, not after the first one.
+        QVERIFY2(odOstatniego.elapsed() >= f.czasUspokojenia, qPrintable(QString::number(odOstatniego.elapsed())));
+        QCOMPARE(f.tabl_flt.size(), size_t(1));
+        QVERIFY(f.tabl_flt[0].first.contains(QStringLiteral("'%now%'")));
+        QCOMPARE(f.CDS.recordCount(), 1);
+    }
+
+    void aScreensReapplyRunsAtOnceAndEscDropsASettlingText()
+    {
+        TForm_grid f;
+        wypelnij(f.CDS);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // A screen that reloaded its rows sets the text and re-applies it
+        // without the typing delay; the text's own wait is then void.
+        LicznikZmian licznik(f.CDS);
+        f.Edit_filtr->setText(QStringLiteral("kowal"));
+        f.Edit_filtrChange(nullptr);
+        QVERIFY(!f.szybkieCzeka());
+        QCOMPARE(f.CDS.recordCount(), 1);
+        const int poZastosowaniu = licznik.zmiany;
+        QVERIFY(poZastosowaniu > 0);
+        QTest::qWait(3 * f.czasUspokojenia);
+        QCOMPARE(licznik.zmiany, poZastosowaniu);
+
+        // Esc closes the list with its rows unfiltered, whatever is still settling.
+        f.Edit_filtr->setText(QStringLiteral("nowak"));
+        QVERIFY(f.szybkieCzeka());
+        f.Button_escClick();
+        QVERIFY(!f.szybkieCzeka());
+        QVERIFY(!f.CDS.filtered());
+        QTest::qWait(3 * f.czasUspokojenia);
+        QVERIFY(!f.CDS.filtered());
+        QCOMPARE(f.CDS.recordCount(), 4);
     }
 
     void clearingWithoutAnEntryChangesNothing()
