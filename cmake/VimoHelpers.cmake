@@ -48,6 +48,8 @@ set(VIMO_TEST_LIST_CHECK ${CMAKE_CURRENT_LIST_DIR}/sprawdz_liste_testow.cmake)
 # in x.cpp's batch), where the Qt headers it needs are parsed already,
 # instead of a file of its own that parses them all again. A source that
 # declares a class itself includes "x.moc" at its end (the Qt Test sources).
+# The files are read at configure time: a file's first Q_OBJECT needs a
+# re-run of cmake.
 function(vimo_enable_moc)
     foreach(t ${ARGN})
         get_target_property(dir ${t} SOURCE_DIR)
