@@ -1,5 +1,6 @@
-# Test programs: one GoogleTest program and one Qt Test program per library,
-# not one per source file, so that a build links a handful of programs.
+# Test programs: one GoogleTest program and one Qt Test program per library
+# (small folders may share one, see vimo_add_gtest), not one per source file, so
+# that a build compiles and links a handful of programs.
 # (Precompiled Qt and GoogleTest headers were measured twice: one per
 # target cost 40 % more processor time, mostly loading the large precompiled
 # files; four shared by every target saved parsing but spent as much again in
@@ -39,9 +40,59 @@ set(VIMO_TEST_LIST_CHECK ${CMAKE_CURRENT_LIST_DIR}/sprawdz_liste_testow.cmake)
 
 # vimo_enable_moc(target ...): the meta-object compiler runs only on targets
 # that declare Q_OBJECT classes.
+#
+# It runs once per file that declares them, without AUTOMOC: AUTOMOC scans
+# every source and header of the target and tracks each file's includes,
+# which took two to four times the compiler's own time. A header's
+# meta-object code joins the batch of the source beside it (x.h → moc_x.cpp
+# in x.cpp's batch), where the Qt headers it needs are parsed already,
+# instead of a file of its own that parses them all again. A source that
+# declares a class itself includes "x.moc" at its end (the Qt Test sources).
+# The files are read at configure time: a file's first Q_OBJECT needs a
+# re-run of cmake.
 function(vimo_enable_moc)
     foreach(t ${ARGN})
-        set_target_properties(${t} PROPERTIES AUTOMOC ON)
+        get_target_property(dir ${t} SOURCE_DIR)
+        get_target_property(srcs ${t} SOURCES)
+        set(out ${CMAKE_CURRENT_BINARY_DIR}/${t}_moc)
+        file(MAKE_DIRECTORY ${out})
+        set(n 0)
+        foreach(src ${srcs})
+            if(NOT src MATCHES "\\.(cpp|cc|cxx)$")
+                continue()
+            endif()
+            if(NOT IS_ABSOLUTE ${src})
+                set(src ${dir}/${src})
+            endif()
+            math(EXPR batch "${n} / ${VIMO_UNITY_BATCH}")
+            math(EXPR n "${n} + 1")
+            set_source_files_properties(${src} PROPERTIES UNITY_GROUP ${t}_${batch})
+            get_filename_component(d ${src} DIRECTORY)
+            get_filename_component(base ${src} NAME_WE)
+            if(EXISTS ${src})
+                file(STRINGS ${src} decl REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)")
+                if(decl)
+                    qt6_generate_moc(${src} ${out}/${base}.moc TARGET ${t})
+                    target_sources(${t} PRIVATE ${out}/${base}.moc)
+                    target_include_directories(${t} PRIVATE ${out})
+                endif()
+            endif()
+            # The headers AUTOMOC would pair with this source.
+            foreach(hdr ${d}/${base}.h ${d}/${base}_p.h)
+                if(NOT EXISTS ${hdr})
+                    continue()
+                endif()
+                file(STRINGS ${hdr} decl REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)")
+                if(NOT decl)
+                    continue()
+                endif()
+                get_filename_component(name ${hdr} NAME_WE)
+                qt6_generate_moc(${hdr} ${out}/moc_${name}.cpp TARGET ${t})
+                target_sources(${t} PRIVATE ${out}/moc_${name}.cpp)
+                set_source_files_properties(${out}/moc_${name}.cpp PROPERTIES UNITY_GROUP ${t}_${batch})
+            endforeach()
+        endforeach()
+        set_target_properties(${t} PROPERTIES UNITY_BUILD_MODE GROUP)
     endforeach()
 endfunction()
 
@@ -152,8 +203,63 @@ function(vimo_add_qtests)
 endfunction()
 
 # A single-source GoogleTest program (kept for small folders).
+#
+# vimo_add_gtest(NAME name JOIN program SOURCES ... LIBS ...): the tests join
+# one GoogleTest program shared with other small folders (platform's go into
+# platform_gtest), made in the folder above: a program of its own costs a
+# compile of the framework's headers and a link, more than most of these
+# tests. The joined sources compile in one batch, so their private names and
+# suites must differ, and none may lean on another's `using`. Sources
+# generated in the folder are built there, into a library named after NAME.
 function(vimo_add_gtest)
-    vimo_add_gtests(${ARGN})
+    cmake_parse_arguments(T "" "NAME;JOIN" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_JOIN)
+        vimo_add_gtests(${ARGN})
+        return()
+    endif()
+    if(NOT VIMO_BUILD_TESTS)
+        return()
+    endif()
+    set(program ${T_JOIN})
+    set(own)
+    set(generated)
+    foreach(src ${T_SOURCES})
+        if(NOT IS_ABSOLUTE ${src})
+            set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+        endif()
+        get_source_file_property(gen ${src} GENERATED)
+        if(gen)
+            list(APPEND generated ${src})
+        else()
+            list(APPEND own ${src})
+        endif()
+    endforeach()
+    set(libs ${T_LIBS})
+    if(generated)
+        add_library(${T_NAME}_units STATIC ${generated})
+        target_include_directories(${T_NAME}_units PUBLIC ${CMAKE_CURRENT_BINARY_DIR})
+        target_link_libraries(${T_NAME}_units PUBLIC ${T_LIBS})
+        list(APPEND libs ${T_NAME}_units)
+    endif()
+    set_property(GLOBAL APPEND PROPERTY VIMO_GTEST_${program}_SOURCES ${own})
+    set_property(GLOBAL APPEND PROPERTY VIMO_GTEST_${program}_LIBS ${libs})
+    set_property(GLOBAL APPEND PROPERTY VIMO_GTEST_${program}_INCLUDES ${CMAKE_CURRENT_BINARY_DIR})
+    get_property(deferred GLOBAL PROPERTY VIMO_GTEST_${program}_DEFERRED)
+    if(NOT deferred)
+        set_property(GLOBAL PROPERTY VIMO_GTEST_${program}_DEFERRED ON)
+        get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+        # A deferred call reads its arguments when it runs: pass the value.
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${parent}]] CALL _vimo_joined_gtests [[${program}]])")
+    endif()
+endfunction()
+
+function(_vimo_joined_gtests program)
+    get_property(sources GLOBAL PROPERTY VIMO_GTEST_${program}_SOURCES)
+    get_property(libs GLOBAL PROPERTY VIMO_GTEST_${program}_LIBS)
+    get_property(includes GLOBAL PROPERTY VIMO_GTEST_${program}_INCLUDES)
+    list(REMOVE_DUPLICATES libs)
+    vimo_add_gtests(NAME ${program} SOURCES ${sources} LIBS ${libs})
+    target_include_directories(${program} PRIVATE ${includes})
 endfunction()
 
 # A single-class Qt Test program with its own QTEST_MAIN.
