@@ -65,7 +65,7 @@ refekt numeruj(db::Transaction &t, const Numerowana &n, std::initializer_list<db
         size_t i = 0;
         for (const db::Value &v : klucz)
             s.bind(i++, v);
-        s.bind(i++, doDb(poczatek)).bind(i++, doDb(od)).bind(i++, doDb(do_)).bind(i++, int64_t{baza});
+        s.bind(i, doDb(poczatek)).bind(i + 1, doDb(od)).bind(i + 2, doDb(do_)).bind(i + 3, int64_t{baza});
         s.execute(t);
         r.ok = true;
         r.text = QStringLiteral("OK");
