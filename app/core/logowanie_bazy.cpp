@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char *kSekcja = "logowanie";
 
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
-
 } // namespace
 
 bool plikTylkoDlaWlasciciela(const QString &sciezka)
@@ -57,7 +52,7 @@ PlikLogowania::Ustawienia PlikLogowania::czytaj() const
 {
     const IniFile ini(QFile::encodeName(m_sciezka).toStdString());
     auto czytajKlucz = [&](const char *klucz, const QString &domyslna) {
-        return QString::fromStdString(ini.readString(kSekcja, klucz, utf8(domyslna)));
+        return QString::fromStdString(ini.readString(kSekcja, klucz, domyslna.toStdString()));
     };
     Ustawienia u;
     u.baza = czytajKlucz("baza", domyslnaBaza());
@@ -77,7 +72,7 @@ QString PlikLogowania::pisz(const char *klucz, const QString &wartosc) const
     if (!plikTylkoDlaWlasciciela(m_sciezka))
         return QStringLiteral("Nie można ustawić praw dostępu do pliku ") + m_sciezka;
     IniFile ini(QFile::encodeName(m_sciezka).toStdString());
-    const IniWriteResult r = ini.writeString(kSekcja, klucz, utf8(wartosc));
+    const IniWriteResult r = ini.writeString(kSekcja, klucz, wartosc.toStdString());
     return r ? QString() : QString::fromStdString(r.error);
 }
 

@@ -15,15 +15,9 @@ const ZestawZnakow zestawy_znakow[] = {
     {"UTF8", 4, "UNICODE_CI", 3, 4},
 };
 
-std::string wielkimi(std::string_view s)
-{
-    std::string wynik(s);
-    for (char &c : wynik)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return wynik;
-}
-
 } // namespace
+
+using struktura::wielkimi;
 
 const ZestawZnakow *zestawZnakow(int indeks)
 {

@@ -1,6 +1,7 @@
 #include "struktura_upgrade.h"
 
 #include "sciezki.h"
+#include "struktura_p.h"
 
 #include <vimo/db/db.h>
 
@@ -16,16 +17,9 @@
 
 using vimo::db::DbError;
 using vimo::db::Transaction;
+using struktura::wielkimi;
 
 namespace {
-
-std::string wielkimi(std::string_view s)
-{
-    std::string wynik(s);
-    for (char &c : wynik)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return wynik;
-}
 
 std::string obetnij(std::string_view s)
 {

@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kProbyZapisu = 6;
 
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
-}
-
 // TrimRight: blanks and control characters go from the end.
 QString bezKoncowychSpacji(const QString &s)
 {
@@ -55,7 +50,7 @@ QString Tdm::konfiguracja_czytaj(const QString &sekcja, const QString &klucz, co
         db::Statement st(*FBCONNm,
                          "SELECT wartosc FROM konfiguracja_qx WHERE sekcja = :x_sekcja AND klucz = :x_klucz"
                          " ORDER BY id");
-        st.bind("x_sekcja", utf8(sekcja)).bind("x_klucz", utf8(klucz));
+        st.bind("x_sekcja", sekcja.toStdString()).bind("x_klucz", klucz.toStdString());
         st.execute();
         if (st.fetch())
             wynik = bezKoncowychSpacji(QString::fromStdString(st[0].toString()));
@@ -75,17 +70,17 @@ bool Tdm::konfiguracja_pisz(const QString &sekcja, const QString &klucz, const Q
             if (!FBCONNm)
                 throw db::DbError::usage("the main connection is not set");
             db::Transaction t(*FBCONNm);
-            const db::Params klucze{{"x_sekcja", utf8(sekcja)}, {"x_klucz", utf8(klucz)}};
+            const db::Params klucze{{"x_sekcja", sekcja.toStdString()}, {"x_klucz", klucz.toStdString()}};
             const db::Value znaleziony = t.queryValue(
                 "SELECT FIRST 1 id FROM konfiguracja_qx WHERE sekcja = :x_sekcja AND klucz = :x_klucz ORDER BY id",
                 klucze);
             const int64_t id = znaleziony.isNull() ? -1 : znaleziony.toInt64();
             if (id <= 0) {
                 t.execute("INSERT INTO konfiguracja_qx (sekcja, klucz, wartosc) VALUES (:x_sekcja, :x_klucz, :x_wartosc)",
-                          {{"x_sekcja", utf8(sekcja)}, {"x_klucz", utf8(klucz)}, {"x_wartosc", utf8(wartosc)}});
+                          {{"x_sekcja", sekcja.toStdString()}, {"x_klucz", klucz.toStdString()}, {"x_wartosc", wartosc.toStdString()}});
             } else {
                 t.execute("UPDATE konfiguracja_qx SET wartosc = :x_wartosc WHERE id = :x_id",
-                          {{"x_wartosc", utf8(wartosc)}, {"x_id", id}});
+                          {{"x_wartosc", wartosc.toStdString()}, {"x_id", id}});
             }
             t.commit();
             return true;
