@@ -4,21 +4,13 @@
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
+#include "okna_testowe.h"
 
 #include <QStringList>
 
 namespace vimo::testy {
 
-struct ZapisaneOkna : Okna
-{
-    QStringList boxy;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &tytul, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        boxy << tytul + u'|' + l1 + u'|' + l2;
-    }
-    void qq(const QString &tekst) override { boxy << tekst; }
-};
+using ZapisaneOkna = vimo::testing::NagraneOkna;
 
 // A firm database as the structure pass and the seed make it, on `f`.
 void zbudujFirme(db::Connection &f);

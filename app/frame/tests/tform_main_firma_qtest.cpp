@@ -227,7 +227,8 @@ private slots:
             bool widziany = false;
             naModalnym<TForm_conowego>([&](TForm_conowego *f) {
                 widziany = true;
-                QTest::qWaitForWindowExposed(f);
+                // Measured either way: a window never exposed shows as lines that do not fit.
+                (void)QTest::qWaitForWindowExposed(f);
                 QTextEdit *t = f->RichEdit1;
                 const int linii = t->document()->blockCount();
                 const bool mieszczaSie = t->verticalScrollBar()->maximum() == 0

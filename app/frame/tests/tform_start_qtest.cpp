@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "okna_testowe.h"
 #include "logowanie_bazy.h"
 #include "tdm.h"
 #include "tform_logowanie.h"
@@ -22,16 +23,7 @@ using namespace vimo;
 
 namespace {
 
-struct OknaTestowe : Okna
-{
-    QStringList komunikaty;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
+using vimo::testing::OknaTestowe;
 
 QPushButton *przyciskOTekscie(QWidget *w, const QString &tekst)
 {

@@ -20,22 +20,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include "teksty_testowe.h"
+#include "okna_testowe.h"
 
 using namespace vimo;
 using vimo::migracja_testing::StareDane;
 
 namespace {
 
-struct OknaTestowe : Okna
-{
-    QStringList komunikaty;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
+using vimo::testing::OknaTestowe;
 
 } // namespace
 

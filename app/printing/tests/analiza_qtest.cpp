@@ -27,6 +27,7 @@
 #include "kwoty_testowe.h"
 #include "modalne_vdialog.h"
 #include "teksty_testowe.h"
+#include "okna_testowe.h"
 
 using namespace vimo;
 using namespace vimo::printing;
@@ -34,16 +35,7 @@ using namespace vimo::printing;
 namespace {
 
 // Messages recorded as "title/line 1/line 2".
-struct OknaAnalizy : Okna
-{
-    QStringList komunikaty;
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        komunikaty << t + u'/' + l1 + u'/' + l2;
-    }
-    void qq(const QString &t) override { komunikaty << t; }
-};
+using OknaAnalizy = vimo::testing::OknaTestowe;
 
 // The marks of the rows by document number and month, as "nr za pr ko", "-" for no mark.
 QMap<QString, QString> znakiWierszy(grids::ClientDataSet &ds)
