@@ -1137,12 +1137,7 @@ void TForm_QX_Edit::Button_PgDnClick()
     }
     // The list row follows the database at once, so browsing goes on over
     // what was saved.
-    pokaz_zapis(true);
-    ustaw_poziom_edycji(0);
-    Label_tytul->setText(QStringLiteral("Przeglądanie"));
-    Button_PgDn->setText(QStringLiteral("Następny [PgDn]"));
-    Button_F4->setEnabled(true);
-    Button_PgUp->setEnabled(true);
+    przegladaj_zapis();
     Panel_tytul->setFocus();
 }
 
@@ -1194,6 +1189,11 @@ void TForm_QX_Edit::do_przegladania()
 {
     // Fields unticked while editing come back with the row.
     ustaw_maske(QStringLiteral("XXXXXXXXXXXXX"));
+    przegladaj_zapis();
+}
+
+void TForm_QX_Edit::przegladaj_zapis()
+{
     pokaz_zapis(true);
     ustaw_poziom_edycji(0);
     Label_tytul->setText(QStringLiteral("Przeglądanie"));

@@ -165,6 +165,9 @@ private:
     void zamknij();
     // Back to browsing the row as stored, every field in use.
     void do_przegladania();
+    // Browsing again over the row as stored: its values re-read, level 0,
+    // the browsing captions and buttons; the mask as it stands.
+    void przegladaj_zapis();
     bool klawisz(QKeyEvent *e);
     void zaznaczenie(QCheckBox *cb);
     void pokaz_rejestry();
