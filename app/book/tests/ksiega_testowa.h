@@ -1,6 +1,7 @@
 #pragma once
 // How the book's screen tests start: the test main window over a fresh
 // main database with one firm and its book, March 2024 as the period.
+#include "klawisze_testowe.h"
 #include "kwoty_testowe.h"
 #include "modalne.h"
 #include "okno_glowne_testowe.h"
@@ -174,11 +175,7 @@ protected:
     // A key on the browser's grid, with the focus where a bookkeeper has it.
     void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        m_t.okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
-        m_ramka->grid->setFocus();
-        QTRY_VERIFY(m_ramka->grid->hasFocus());
-        QTest::keyClick(m_ramka->grid, k, m);
+        vimo::testing::klawiszWOknie(m_t.okno.get(), m_ramka->grid, k, m);
     }
 };
 

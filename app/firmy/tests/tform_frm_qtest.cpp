@@ -1,3 +1,4 @@
+#include "klawisze_testowe.h"
 #include "vimo_qtest.h"
 #include "okno_glowne_testowe.h"
 #include "tform_frm.h"
@@ -83,11 +84,7 @@ private:
     // dialog that has just closed gives the activation back later).
     void klawisz(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        m_t.okno->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
-        m_ramka->grid->setFocus();
-        QTRY_VERIFY(m_ramka->grid->hasFocus());
-        QTest::keyClick(m_ramka->grid, k, m);
+        vimo::testing::klawiszWOknie(m_t.okno.get(), m_ramka->grid, k, m);
     }
     // The messages, without the notice of the first opening by this
     // program version (the structure check of the firm's database).
