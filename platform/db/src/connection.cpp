@@ -2,6 +2,7 @@
 
 #include "charset.h"
 #include "fbapi.h"
+#include "icu_lookup.h"
 
 #include <vimo/db/statement.h>
 
@@ -145,6 +146,7 @@ Connection Connection::create(const CreateParams &params)
         pb.text(isc_dpb_set_db_charset, params.defaultCharSet);
     pb.byte(isc_dpb_force_write, params.forcedWrites ? 1 : 0);
     const std::string target = params.connect.attachString();
+    detail::prepareIcuLookup();
     detail::Status st;
     isc_create_database(&st, 0, target.c_str(), &c.d->db, pb.size(), pb.data(), 0);
     st.throwIfFailed();
@@ -170,6 +172,7 @@ void Connection::open()
     d->charSetId = connectionCharSet(d->params);
     const detail::ParamBlock pb = connectBlock(d->params);
     const std::string target = d->params.attachString();
+    detail::prepareIcuLookup();
     detail::Status st;
     isc_attach_database(&st, 0, target.c_str(), &d->db, pb.size(), pb.data());
     if (st.failed()) {

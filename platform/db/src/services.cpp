@@ -1,6 +1,7 @@
 #include <vimo/db/services.h>
 
 #include "fbapi.h"
+#include "icu_lookup.h"
 
 #include <cstring>
 
@@ -72,6 +73,7 @@ Attachment::Attachment(const ServiceParams &params)
     if (!params.password.empty())
         text1(isc_spb_password, params.password);
     const std::string name = params.hostName.empty() ? std::string("service_mgr") : params.hostName + ":service_mgr";
+    detail::prepareIcuLookup();
     detail::Status st;
     isc_service_attach(&st, static_cast<unsigned short>(name.size()), name.c_str(), &svc,
                        static_cast<unsigned short>(spb.size()), spb.data());
