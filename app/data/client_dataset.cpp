@@ -313,15 +313,21 @@ QString rtrim(QString s)
 // otherwise asks the allocator for each and touches fresh memory for its
 // bookkeeping. Blocks grow as the rows come, so a small list stays small;
 // the large ones are offered to the kernel as huge pages, which makes first
-// touching them several times cheaper. Cells never move while the dataset
-// is open; a row that leaves keeps its cells (emptied) until close.
+// touching them cheaper, and kept for the list's next load. Cells never move
+// while the dataset is open; a row that leaves keeps its cells (emptied)
+// until close.
 class KomorkiZbioru
 {
 public:
     KomorkiZbioru() = default;
     KomorkiZbioru(const KomorkiZbioru &) = delete;
     KomorkiZbioru &operator=(const KomorkiZbioru &) = delete;
-    ~KomorkiZbioru() { zwolnij(); }
+    ~KomorkiZbioru()
+    {
+        zwolnij();
+        for (Blok &b : m_zapas)
+            oddaj(b);
+    }
 
     // n NULL values of one row.
     db::Value *nowe(size_t n)
@@ -335,14 +341,17 @@ public:
         return p;
     }
 
+    // Every value goes; the large blocks stay for the next load: a list
+    // re-read fills memory it has already touched, not fresh pages.
     void zwolnij()
     {
         for (Blok &b : m_bloki) {
             std::destroy_n(b.komorki, b.uzyte);
+            b.uzyte = 0;
             if (b.duzy)
-                std::free(b.komorki);
+                m_zapas.push_back(b);
             else
-                ::operator delete(b.komorki);
+                oddaj(b);
         }
         m_bloki.clear();
         m_nastepny = kPierwszy;
@@ -361,8 +370,23 @@ private:
         bool duzy = false;
     };
 
+    static void oddaj(Blok &b)
+    {
+        if (b.duzy)
+            std::free(b.komorki);
+        else
+            ::operator delete(b.komorki);
+    }
+
     void nowyBlok(size_t n)
     {
+        // The blocks of the previous load first, in the order they came.
+        if (!m_zapas.empty() && m_zapas.front().pojemnosc >= n) {
+            m_bloki.push_back(m_zapas.front());
+            m_zapas.erase(m_zapas.begin());
+            m_nastepny = std::min(m_bloki.back().pojemnosc * sizeof(db::Value) * 2, kNajwiekszy);
+            return;
+        }
         size_t bajty = std::max(m_nastepny, n * sizeof(db::Value));
         m_nastepny = std::min(m_nastepny * 2, kNajwiekszy);
         Blok b;
@@ -384,6 +408,7 @@ private:
     }
 
     std::vector<Blok> m_bloki;
+    std::vector<Blok> m_zapas; // emptied large blocks, in the order they were made
     size_t m_nastepny = kPierwszy;
 };
 
@@ -936,7 +961,11 @@ void ClientDataSet::load(std::vector<TFieldDef> defs, db::Statement &query)
 {
     if (query.columns().size() != defs.size())
         throw DataSetError("The query's columns do not match the fields");
+    // A re-read gets about as many rows as the last read did.
+    const size_t ostatnio = d->rekordy.size();
     ustawPola(std::move(defs));
+    d->rekordy.reserve(ostatnio);
+    d->kolejnosc.reserve(ostatnio);
     const size_t kolumny = d->defs.size();
     try {
         while (query.fetch()) {

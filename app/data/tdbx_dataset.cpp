@@ -312,9 +312,9 @@ int TDBX_dataset::probaOtwarcia()
             defs.reserve(st.columns().size());
             for (const auto &k : st.columns())
                 defs.push_back(definicjaPola(k));
+            tsql.columns = st.columns();
             cds.load(std::move(defs), st);
             st.close();
-            tsql.columns = st.columns();
         }
         tsql.active = false; // read whole: the query itself is done
         m_lockTr = std::move(tr);
