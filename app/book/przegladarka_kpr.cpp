@@ -272,7 +272,7 @@ refekt odswiezWiersz(db::Connection &f, grids::ClientDataSet &cds, const raktywn
         const int n = cds.recordCount();
         const int baza = znanyLp - znanaPozycja;
         for (int p = 0; p < n; ++p) {
-            const std::vector<db::Value> &w = cds.row(p);
+            const grids::WierszZbioru w = cds.row(p);
             if (w.at(size_t(fLp)).toInt() == baza + p)
                 continue;
             std::vector<db::Value> kopia = w;

@@ -11,8 +11,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include "tekst_daty.h"
+
+#include <sys/mman.h>
 
 namespace vimo::grids {
 
@@ -303,6 +308,110 @@ QString rtrim(QString s)
     return s;
 }
 
+// The values of a dataset's rows, a row's values side by side, in few large
+// blocks instead of one block per row: a list of a hundred thousand rows
+// otherwise asks the allocator for each and touches fresh memory for its
+// bookkeeping. Blocks grow as the rows come, so a small list stays small;
+// the large ones are offered to the kernel as huge pages, which makes first
+// touching them cheaper, and kept for the list's next load. Cells never move
+// while the dataset is open; a row that leaves keeps its cells (emptied)
+// until close.
+class KomorkiZbioru
+{
+public:
+    KomorkiZbioru() = default;
+    KomorkiZbioru(const KomorkiZbioru &) = delete;
+    KomorkiZbioru &operator=(const KomorkiZbioru &) = delete;
+    ~KomorkiZbioru()
+    {
+        zwolnij();
+        for (Blok &b : m_zapas)
+            oddaj(b);
+    }
+
+    // n NULL values of one row.
+    db::Value *nowe(size_t n)
+    {
+        if (m_bloki.empty() || m_bloki.back().pojemnosc - m_bloki.back().uzyte < n)
+            nowyBlok(n);
+        Blok &b = m_bloki.back();
+        db::Value *p = b.komorki + b.uzyte;
+        std::uninitialized_value_construct_n(p, n);
+        b.uzyte += n;
+        return p;
+    }
+
+    // Every value goes; the large blocks stay for the next load: a list
+    // re-read fills memory it has already touched, not fresh pages.
+    void zwolnij()
+    {
+        for (Blok &b : m_bloki) {
+            std::destroy_n(b.komorki, b.uzyte);
+            b.uzyte = 0;
+            if (b.duzy)
+                m_zapas.push_back(b);
+            else
+                oddaj(b);
+        }
+        m_bloki.clear();
+        m_nastepny = kPierwszy;
+    }
+
+private:
+    static constexpr size_t kPierwszy = size_t{16} << 10;
+    static constexpr size_t kNajwiekszy = size_t{32} << 20;
+    static constexpr size_t kStrona = size_t{2} << 20; // a huge page
+
+    struct Blok
+    {
+        db::Value *komorki = nullptr;
+        size_t pojemnosc = 0;
+        size_t uzyte = 0;
+        bool duzy = false;
+    };
+
+    static void oddaj(Blok &b)
+    {
+        if (b.duzy)
+            std::free(b.komorki);
+        else
+            ::operator delete(b.komorki);
+    }
+
+    void nowyBlok(size_t n)
+    {
+        // The blocks of the previous load first, in the order they came.
+        if (!m_zapas.empty() && m_zapas.front().pojemnosc >= n) {
+            m_bloki.push_back(m_zapas.front());
+            m_zapas.erase(m_zapas.begin());
+            m_nastepny = std::min(m_bloki.back().pojemnosc * sizeof(db::Value) * 2, kNajwiekszy);
+            return;
+        }
+        size_t bajty = std::max(m_nastepny, n * sizeof(db::Value));
+        m_nastepny = std::min(m_nastepny * 2, kNajwiekszy);
+        Blok b;
+        if (bajty >= 2 * kStrona) {
+            bajty = (bajty + kStrona - 1) / kStrona * kStrona;
+            void *p = std::aligned_alloc(kStrona, bajty);
+            if (!p)
+                throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            madvise(p, bajty, MADV_HUGEPAGE); // only advice: without it the block works the same
+#endif
+            b.komorki = static_cast<db::Value *>(p);
+            b.duzy = true;
+        } else {
+            b.komorki = static_cast<db::Value *>(::operator new(bajty));
+        }
+        b.pojemnosc = bajty / sizeof(db::Value);
+        m_bloki.push_back(b);
+    }
+
+    std::vector<Blok> m_bloki;
+    std::vector<Blok> m_zapas; // emptied large blocks, in the order they were made
+    size_t m_nastepny = kPierwszy;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -311,7 +420,7 @@ struct ClientDataSet::Impl
 {
     struct Rekord
     {
-        std::vector<db::Value> wartosci;
+        db::Value *wartosci = nullptr; // defs.size() cells in `komorki`
         TUpdateStatus status = TUpdateStatus::usUnmodified;
         bool zywy = true;    // not deleted
         int32_t wpis = -1;   // its entry in the change log, -1 none
@@ -335,6 +444,7 @@ struct ClientDataSet::Impl
     std::vector<TFieldDef> defs;
     std::vector<std::unique_ptr<TField>> pola;
 
+    KomorkiZbioru komorki;
     std::vector<Rekord> rekordy;       // never shrinks while open: a bookmark is index + 1
     std::vector<uint32_t> kolejnosc;   // load order of the living rows (and dead ones until compacted)
     std::vector<uint32_t> widok;       // visible rows in index order
@@ -364,6 +474,31 @@ struct ClientDataSet::Impl
     std::vector<ObserwatorZbioru *> obserwatorzy;
 
     explicit Impl(ClientDataSet &d) : ds(d) {}
+
+    // ---- a row's values ----
+    std::span<db::Value> wartosci(const Rekord &r) const { return {r.wartosci, defs.size()}; }
+    // (Parentheses: in braces two pointers would make two `true` values.)
+    std::vector<db::Value> kopia(const Rekord &r) const
+    {
+        return std::vector<db::Value>(r.wartosci, r.wartosci + defs.size());
+    }
+    // A row's values in cells of their own, one per field (missing ones NULL).
+    db::Value *noweKomorki(std::vector<db::Value> &&w)
+    {
+        db::Value *p = komorki.nowe(defs.size());
+        wpisz(p, std::move(w));
+        return p;
+    }
+    void wpisz(db::Value *p, std::vector<db::Value> &&w) const
+    {
+        const size_t n = std::min(w.size(), defs.size());
+        std::move(w.begin(), w.begin() + static_cast<std::ptrdiff_t>(n), p);
+        std::fill(p + n, p + defs.size(), db::Value());
+        w.clear();
+    }
+    void oproznij(Rekord &r) const { std::fill_n(r.wartosci, defs.size(), db::Value()); }
+    // The rows are in: sort, filter and tell the observers.
+    void otworzWiersze();
 
     // ---- notification ----
     void powiadomDane()
@@ -427,7 +562,7 @@ struct ClientDataSet::Impl
     }
 
     // ---- the view ----
-    bool widoczny(const Rekord &r) const { return r.zywy && (!filtr || filtr->spelnia(r.wartosci)); }
+    bool widoczny(const Rekord &r) const { return r.zywy && (!filtr || filtr->spelnia(wartosci(r))); }
 
     void sortuj()
     {
@@ -811,6 +946,46 @@ ClientDataSet::~ClientDataSet() = default;
 
 void ClientDataSet::load(std::vector<TFieldDef> defs, std::vector<std::vector<db::Value>> rows)
 {
+    ustawPola(std::move(defs));
+    d->rekordy.reserve(rows.size());
+    d->kolejnosc.reserve(rows.size());
+    for (auto &wiersz : rows) {
+        d->kolejnosc.push_back(static_cast<uint32_t>(d->rekordy.size()));
+        d->rekordy.push_back(Impl::Rekord{d->noweKomorki(std::move(wiersz))});
+    }
+    rows.clear();
+    d->otworzWiersze();
+}
+
+void ClientDataSet::load(std::vector<TFieldDef> defs, db::Statement &query)
+{
+    if (query.columns().size() != defs.size())
+        throw DataSetError("The query's columns do not match the fields");
+    // A re-read gets about as many rows as the last read did.
+    const size_t ostatnio = d->rekordy.size();
+    ustawPola(std::move(defs));
+    d->rekordy.reserve(ostatnio);
+    d->kolejnosc.reserve(ostatnio);
+    const size_t kolumny = d->defs.size();
+    try {
+        while (query.fetch()) {
+            db::Value *p = d->komorki.nowe(kolumny);
+            query.takeRowInto(p);
+            d->kolejnosc.push_back(static_cast<uint32_t>(d->rekordy.size()));
+            d->rekordy.push_back(Impl::Rekord{p});
+        }
+    } catch (...) {
+        // Nobody saw the rows read so far: they go without a word.
+        d->rekordy.clear();
+        d->kolejnosc.clear();
+        d->komorki.zwolnij();
+        throw;
+    }
+    d->otworzWiersze();
+}
+
+void ClientDataSet::ustawPola(std::vector<TFieldDef> defs)
+{
     close();
     // Re-reading the same query keeps its field objects, so that a screen
     // holding a field across a refresh does not hold a dangling one.
@@ -826,41 +1001,36 @@ void ClientDataSet::load(std::vector<TFieldDef> defs, std::vector<std::vector<db
         for (size_t i = 0; i < d->defs.size(); ++i)
             d->pola.emplace_back(new TField(*this, d->defs[i], static_cast<int>(i)));
     }
-    const size_t kolumny = d->defs.size();
-    d->rekordy.reserve(rows.size());
-    d->kolejnosc.reserve(rows.size());
-    for (auto &wiersz : rows) {
-        wiersz.resize(kolumny);
-        d->kolejnosc.push_back(static_cast<uint32_t>(d->rekordy.size()));
-        d->rekordy.push_back(Impl::Rekord{std::move(wiersz)});
-    }
-    rows.clear();
-    d->aktywny = true;
-    d->stan = TDataSetState::dsBrowse;
+}
+
+void ClientDataSet::Impl::otworzWiersze()
+{
+    aktywny = true;
+    stan = TDataSetState::dsBrowse;
     // The sort and filter set before opening hold for the new rows; names
     // they give that the new fields lack leave the rows unsorted/unfiltered.
     try {
-        if (!d->polaIndeksu.empty()) {
-            d->ustawKlucze(d->polaIndeksu, false, false, {});
-        } else if (!d->nazwaIndeksu.empty()) {
-            const auto it = std::find_if(d->indeksy.begin(), d->indeksy.end(),
-                                         [&](const TIndexDef &x) { return x.name == d->nazwaIndeksu; });
-            if (it != d->indeksy.end())
-                d->ustawKlucze(it->fields, it->descending, it->caseInsensitive, it->descFields);
+        if (!polaIndeksu.empty()) {
+            ustawKlucze(polaIndeksu, false, false, {});
+        } else if (!nazwaIndeksu.empty()) {
+            const auto it = std::find_if(indeksy.begin(), indeksy.end(),
+                                         [&](const TIndexDef &x) { return x.name == nazwaIndeksu; });
+            if (it != indeksy.end())
+                ustawKlucze(it->fields, it->descending, it->caseInsensitive, it->descFields);
         }
     } catch (const DataSetError &) {
-        d->klucze.clear();
+        klucze.clear();
     }
     std::optional<DataSetError> bladFiltra;
     try {
-        d->kompiluj();
+        kompiluj();
     } catch (const DataSetError &e) {
         bladFiltra = e;
     }
-    d->przebuduj(-1);
-    d->naPoczatek();
-    d->powiadomDane();
-    d->przewiniety();
+    przebuduj(-1);
+    naPoczatek();
+    powiadomDane();
+    przewiniety();
     if (bladFiltra)
         throw *bladFiltra;
 }
@@ -878,6 +1048,7 @@ void ClientDataSet::close()
     d->bufor.clear();
     d->rekordy.clear();
     d->rekordy.shrink_to_fit();
+    d->komorki.zwolnij();
     d->kolejnosc.clear();
     d->kolejnosc.shrink_to_fit();
     d->widok.clear();
@@ -900,6 +1071,7 @@ void ClientDataSet::emptyDataSet()
     d->stan = TDataSetState::dsBrowse;
     d->bufor.clear();
     d->rekordy.clear();
+    d->komorki.zwolnij();
     d->kolejnosc.clear();
     d->widok.clear();
     d->dziennik.clear();
@@ -1134,7 +1306,7 @@ void ClientDataSet::edit()
         append();
         return;
     }
-    d->bufor = d->rekordy[static_cast<size_t>(d->biezacyRekord())].wartosci;
+    d->bufor = d->kopia(d->rekordy[static_cast<size_t>(d->biezacyRekord())]);
     d->stan = TDataSetState::dsEdit;
     d->powiadomRekord();
 }
@@ -1169,17 +1341,16 @@ void ClientDataSet::post()
         const auto r = static_cast<uint32_t>(d->biezacyRekord());
         auto &rek = d->rekordy[r];
         d->stan = TDataSetState::dsBrowse;
-        if (d->bufor == rek.wartosci) {
+        if (std::ranges::equal(d->bufor, d->wartosci(rek))) {
             d->bufor.clear();
             d->powiadomRekord();
             return;
         }
         if (rek.status == TUpdateStatus::usUnmodified) {
-            d->zapiszWDzienniku(r, rek.wartosci);
+            d->zapiszWDzienniku(r, d->kopia(rek));
             rek.status = TUpdateStatus::usModified;
         }
-        rek.wartosci = std::move(d->bufor);
-        d->bufor.clear();
+        d->wpisz(rek.wartosci, std::move(d->bufor));
         if (d->filtr || !d->klucze.empty()) {
             d->przebuduj(r);
             d->powiadomDane();
@@ -1190,8 +1361,7 @@ void ClientDataSet::post()
     }
     if (d->stan == TDataSetState::dsInsert) {
         const auto r = static_cast<uint32_t>(d->rekordy.size());
-        d->rekordy.push_back(Impl::Rekord{std::move(d->bufor), TUpdateStatus::usInserted});
-        d->bufor.clear();
+        d->rekordy.push_back(Impl::Rekord{d->noweKomorki(std::move(d->bufor)), TUpdateStatus::usInserted});
         d->stan = TDataSetState::dsBrowse;
         d->zapiszWDzienniku(r, {});
         if (d->wstawPrzed >= 0) {
@@ -1255,7 +1425,7 @@ void ClientDataSet::deleteRecord()
         rek.status = TUpdateStatus::usUnmodified;
     } else {
         if (rek.status == TUpdateStatus::usUnmodified)
-            d->zapiszWDzienniku(r, rek.wartosci);
+            d->zapiszWDzienniku(r, d->kopia(rek));
         rek.status = TUpdateStatus::usDeleted;
     }
     rek.zywy = false;
@@ -1302,7 +1472,7 @@ std::vector<ClientDataSet::Zmiana> ClientDataSet::changes() const
         z.kind = rek.status;
         z.original = w.oryginal;
         if (rek.status != TUpdateStatus::usDeleted)
-            z.current = rek.wartosci;
+            z.current = d->kopia(rek);
         wynik.push_back(std::move(z));
     }
     return wynik;
@@ -1316,7 +1486,7 @@ void ClientDataSet::commitChange(TBookmark row)
         return;
     d->usunZDziennika(r);
     if (rek.status == TUpdateStatus::usDeleted)
-        rek.wartosci.clear(); // gone for good: only its bookmark number stays taken
+        d->oproznij(rek); // gone for good: only its bookmark number stays taken
     rek.status = TUpdateStatus::usUnmodified;
 }
 
@@ -1334,9 +1504,9 @@ void ClientDataSet::revertChange(TBookmark row)
     rek.status = TUpdateStatus::usUnmodified;
     if (byl == TUpdateStatus::usInserted) {
         rek.zywy = false;
-        rek.wartosci.clear();
+        d->oproznij(rek);
     } else {
-        rek.wartosci = std::move(oryginal);
+        d->wpisz(rek.wartosci, std::move(oryginal));
         rek.zywy = true;
     }
     d->przebuduj(d->biezacyRekord());
@@ -1347,12 +1517,11 @@ void ClientDataSet::replaceRow(TBookmark row, std::vector<db::Value> values)
 {
     const uint32_t r = d->rekordZakladki(row);
     auto &rek = d->rekordy[r];
-    values.resize(d->defs.size());
     d->usunZDziennika(r);
     if (!rek.zywy)
         rek.zywy = true;
     rek.status = TUpdateStatus::usUnmodified;
-    rek.wartosci = std::move(values);
+    d->wpisz(rek.wartosci, std::move(values));
     if (d->stan == TDataSetState::dsEdit && d->biezacyRekord() == r)
         cancel();
     d->przebuduj(d->biezacyRekord());
@@ -1378,9 +1547,9 @@ void ClientDataSet::cancelUpdates()
         auto &rek = d->rekordy[it->rekord];
         if (rek.status == TUpdateStatus::usInserted) {
             rek.zywy = false;
-            rek.wartosci.clear();
+            d->oproznij(rek);
         } else {
-            rek.wartosci = std::move(it->oryginal);
+            d->wpisz(rek.wartosci, std::move(it->oryginal));
             rek.zywy = true;
         }
         rek.status = TUpdateStatus::usUnmodified;
@@ -1528,13 +1697,13 @@ void ClientDataSet::removeObserver(ObserwatorZbioru *o)
 // ---------------------------------------------------------------------------
 // direct row access
 
-const std::vector<db::Value> &ClientDataSet::row(int position) const
+WierszZbioru ClientDataSet::row(int position) const
 {
     if (position < 0 || position >= static_cast<int>(d->widok.size()))
         throw DataSetError("Row " + std::to_string(position) + " out of range");
     if (d->stan == TDataSetState::dsEdit && position == d->kursor)
         return d->bufor;
-    return d->rekordy[d->widok[static_cast<size_t>(position)]].wartosci;
+    return d->wartosci(d->rekordy[d->widok[static_cast<size_t>(position)]]);
 }
 
 TBookmark ClientDataSet::bookmarkAt(int position) const

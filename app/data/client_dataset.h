@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +98,21 @@ struct TIndexDef
     std::string descFields; // fields sorted descending (when not all)
 };
 
+// One row's values where the dataset keeps them: a view, not a copy, valid
+// until the rows next change. Converts to a vector where a copy is wanted.
+class WierszZbioru : public std::span<const db::Value>
+{
+public:
+    using std::span<const db::Value>::span;
+    const db::Value &at(size_t i) const
+    {
+        if (i >= size())
+            throw std::out_of_range("row value " + std::to_string(i) + " out of range");
+        return (*this)[i];
+    }
+    operator std::vector<db::Value>() const { return std::vector<db::Value>(begin(), end()); }
+};
+
 // A row's identity while the dataset lives; 0 is no bookmark.
 using TBookmark = uint64_t;
 
@@ -169,6 +185,10 @@ public:
     // ---- structure and loading ----
     // Opens with these fields and rows; the change log starts empty.
     void load(std::vector<TFieldDef> defs, std::vector<std::vector<db::Value>> rows);
+    // Opens with these fields and the rows the executed statement has left,
+    // fetched straight into the dataset (one value per field and column).
+    // When a fetch fails the dataset is closed and the error passes on.
+    void load(std::vector<TFieldDef> defs, db::Statement &query);
     // Opens an empty dataset with these fields.
     void createDataSet(std::vector<TFieldDef> defs);
     // Forgets rows, change log, filter state stays as set.
@@ -266,8 +286,9 @@ public:
     Zdarzenie afterScroll;
 
     // ---- direct row access for views and exports ----
-    // The visible row at a 0-based position.
-    const std::vector<db::Value> &row(int position) const;
+    // The visible row at a 0-based position: one value per field, valid
+    // until the dataset next changes.
+    WierszZbioru row(int position) const;
     TBookmark bookmarkAt(int position) const;
     TUpdateStatus updateStatusAt(int position) const;
     // 0-based position of the current row; -1 when none.
@@ -276,6 +297,8 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    // Closes and sets the fields of the rows to come.
+    void ustawPola(std::vector<TFieldDef> defs);
     friend class TField;
 };
 

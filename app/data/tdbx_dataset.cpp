@@ -298,8 +298,6 @@ int TDBX_dataset::probaOtwarcia()
             // the retry loop does the waiting.
             tr = std::make_unique<db::Transaction>(*FFb, db::TransactionOptions::noWait());
         }
-        std::vector<std::vector<db::Value>> wiersze;
-        std::vector<db::Column> kolumny;
         {
             auto st = tr ? db::Statement(*tr, u8(tsql.commandText)) : db::Statement(*FFb, u8(tsql.commandText));
             st.setTrimChar(true);
@@ -310,18 +308,15 @@ int TDBX_dataset::probaOtwarcia()
                 st.execute(*tr);
             else
                 st.execute();
-            kolumny = st.columns();
-            while (st.fetch())
-                wiersze.push_back(st.takeRow());
+            std::vector<TFieldDef> defs;
+            defs.reserve(st.columns().size());
+            for (const auto &k : st.columns())
+                defs.push_back(definicjaPola(k));
+            tsql.columns = st.columns();
+            cds.load(std::move(defs), st);
             st.close();
         }
-        std::vector<TFieldDef> defs;
-        defs.reserve(kolumny.size());
-        for (const auto &k : kolumny)
-            defs.push_back(definicjaPola(k));
-        tsql.columns = std::move(kolumny);
         tsql.active = false; // read whole: the query itself is done
-        cds.load(std::move(defs), std::move(wiersze));
         m_lockTr = std::move(tr);
         if (Flock) {
             cds.last();

@@ -555,10 +555,10 @@ public:
     Wyrazenie(std::unique_ptr<Wezel> korzen, bool bezWielkosci)
         : m_korzen(std::move(korzen)), m_bezWielkosci(bezWielkosci) {}
 
-    bool spelnia(const std::vector<db::Value> &wiersz) const override { return licz(*m_korzen, wiersz); }
+    bool spelnia(std::span<const db::Value> wiersz) const override { return licz(*m_korzen, wiersz); }
 
 private:
-    static const db::Value &wartosc(const std::vector<db::Value> &w, int i)
+    static const db::Value &wartosc(std::span<const db::Value> w, int i)
     {
         static const db::Value brak;
         return i >= 0 && size_t(i) < w.size() ? w[size_t(i)] : brak;
@@ -566,7 +566,7 @@ private:
 
     Litery litery(const PoleArg &p) const { return m_bezWielkosci ? Litery::male : p.litery; }
 
-    bool licz(const Wezel &n, const std::vector<db::Value> &w) const
+    bool licz(const Wezel &n, std::span<const db::Value> w) const
     {
         switch (n.typ) {
         case Wezel::stala:
@@ -595,7 +595,7 @@ private:
         return false;
     }
 
-    bool likeWiersz(const Wezel &n, const std::vector<db::Value> &w) const
+    bool likeWiersz(const Wezel &n, std::span<const db::Value> w) const
     {
         bool r = false;
         if (n.a.pole) {
@@ -615,7 +615,7 @@ private:
         return n.negacja ? !r : r;
     }
 
-    bool porownanieWiersz(const Wezel &n, const std::vector<db::Value> &w) const
+    bool porownanieWiersz(const Wezel &n, std::span<const db::Value> w) const
     {
         if (n.a.pole && n.b.pole)
             return dwaPola(n, wartosc(w, n.a.p.indeks), wartosc(w, n.b.p.indeks));

@@ -29,7 +29,7 @@ class WyrazenieFiltra
 public:
     virtual ~WyrazenieFiltra() = default;
     // The row's values in the order of the field definitions it was compiled for.
-    virtual bool spelnia(const std::vector<db::Value> &wiersz) const = 0;
+    virtual bool spelnia(std::span<const db::Value> wiersz) const = 0;
 };
 
 // Throws DataSetError when the text cannot be read or names a field the

@@ -313,7 +313,7 @@ QString zapiszSkoroszyt(const ClientDataSet &ds, const std::vector<Kolumna> &kol
         return bladXls(e);
 
     for (int w = 0; w < wierszy; ++w) {
-        const std::vector<db::Value> &wiersz = ds.row(w);
+        const WierszZbioru wiersz = ds.row(w);
         const lxw_row_t r = lxw_row_t(w + 2);
         for (size_t c = 0; c < kol.size(); ++c) {
             const Kolumna &k = kol[c];
@@ -800,7 +800,7 @@ QString zapiszCsv(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &k
     const std::vector<Kolumna> kol = widoczne(ds, kolumny);
     QString tekst = tytul + QStringLiteral("\r\n");
     for (int w = 0; w < ds.recordCount(); ++w) {
-        const std::vector<db::Value> &wiersz = ds.row(w);
+        const WierszZbioru wiersz = ds.row(w);
         for (const Kolumna &k : kol) {
             try {
                 tekst += wartoscCsv(wartosc(wiersz, k), k.typ);
@@ -846,7 +846,7 @@ QString zapiszXml(const ClientDataSet &ds, const QString &plik)
     x.writeEndElement();
     x.writeStartElement(QStringLiteral("wiersze"));
     for (int w = 0; w < ds.recordCount(); ++w) {
-        const std::vector<db::Value> &wiersz = ds.row(w);
+        const WierszZbioru wiersz = ds.row(w);
         x.writeStartElement(QStringLiteral("w"));
         for (size_t i = 0; i < defs.size(); ++i) {
             try {

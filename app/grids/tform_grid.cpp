@@ -343,10 +343,7 @@ refekt wczytajZapytanie(ClientDataSet &CDS, db::Connection &polaczenie, const QS
             d.inKey = QString::fromStdString(d.name).compare(u"ID", Qt::CaseInsensitive) == 0;
             pola.push_back(std::move(d));
         }
-        std::vector<std::vector<db::Value>> wiersze;
-        while (st.fetch())
-            wiersze.push_back(st.takeRow());
-        CDS.load(std::move(pola), std::move(wiersze));
+        CDS.load(std::move(pola), st);
         r.ok = true;
         r.text = QStringLiteral("OK");
     } catch (const std::exception &e) {

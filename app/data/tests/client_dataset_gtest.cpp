@@ -1,5 +1,7 @@
 #include "client_dataset.h"
 
+#include <vimo/db/testing/dbtest.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -478,4 +480,140 @@ TEST(ClientDataSet, FilterHidesRowsAndBookmarksFollow)
     EXPECT_THROW(ds.setFiltered(true), DataSetError);
     EXPECT_FALSE(ds.filtered());
     EXPECT_EQ(ds.recordCount(), 5);
+}
+
+// Rows read straight from a query into the dataset.
+class ZbiorZZapytania : public db::testing::DatabaseTest
+{
+protected:
+    static constexpr int kWierszy = 60000; // values of several megabytes: the large blocks too
+
+    void SetUp() override
+    {
+        conn.execute("CREATE TABLE w (id INTEGER NOT NULL PRIMARY KEY, nazwa VARCHAR(60), kwota DECIMAL(12,2),"
+                     " data DATE, kiedy TIMESTAMP)");
+        // Long names (no inline text), short ones and NULLs in turn.
+        conn.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN"
+                     " WHILE (i <= 60000) DO BEGIN"
+                     "  INSERT INTO w VALUES (:i,"
+                     "   CASE MOD(:i, 3) WHEN 0 THEN NULL WHEN 1 THEN 'Kontrahent długiej nazwy nr ' || :i ELSE 'k' || :i END,"
+                     "   :i * 0.01, DATEADD(MOD(:i, 365) DAY TO DATE '2024-01-01'),"
+                     "   CASE WHEN MOD(:i, 7) = 0 THEN NULL ELSE TIMESTAMP '2024-03-01 12:30:00' END);"
+                     "  i = i + 1;"
+                     " END END");
+    }
+
+    static std::string nazwa(int i)
+    {
+        return i % 3 == 1 ? "Kontrahent długiej nazwy nr " + std::to_string(i) : "k" + std::to_string(i);
+    }
+
+    void wczytajZapytanie(ClientDataSet &ds, const std::string &sql)
+    {
+        db::Statement st(conn, sql);
+        st.execute();
+        std::vector<TFieldDef> defs;
+        for (const db::Column &k : st.columns())
+            defs.push_back({k.alias, typPola(k), 60, k.scale, "W", k.alias == "ID"});
+        ds.load(std::move(defs), st);
+    }
+};
+
+TEST_F(ZbiorZZapytania, KeepsEveryRowAndValueAndEditsThemInPlace)
+{
+    ClientDataSet ds;
+    wczytajZapytanie(ds, "SELECT id, nazwa, kwota, data, kiedy FROM w ORDER BY id");
+    ASSERT_TRUE(ds.active());
+    ASSERT_EQ(ds.recordCount(), kWierszy);
+    for (int p = 0; p < kWierszy; ++p) {
+        const int i = p + 1;
+        const WierszZbioru w = ds.row(p);
+        ASSERT_EQ(w.size(), 5u);
+        ASSERT_EQ(w[0].toInt(), i);
+        if (i % 3 == 0)
+            ASSERT_TRUE(w[1].isNull()) << i;
+        else
+            ASSERT_EQ(w[1].toString(), nazwa(i)) << i;
+        ASSERT_EQ(w[2].toMoney(), Money::fromScaled(i, 2)) << i;
+        ASSERT_FALSE(w[3].isNull()) << i;
+        ASSERT_EQ(w[4].isNull(), i % 7 == 0) << i;
+    }
+    EXPECT_THROW(static_cast<void>(ds.row(0).at(5)), std::out_of_range);
+
+    // Sorted by a text, the NULLs first, as with rows handed over in vectors.
+    ds.setIndexFieldNames("NAZWA;ID");
+    EXPECT_TRUE(ds.row(0)[1].isNull());
+    EXPECT_EQ(ds.row(0)[0].toInt(), 3);
+    EXPECT_EQ(ds.row(kWierszy - 1)[1].toString(), "k9998");
+    ds.setIndexFieldNames("");
+
+    // Edited, deleted and new rows, and every change undone.
+    ds.setRecNo(2);
+    ds.edit();
+    ds.fieldByName("NAZWA").setValue(std::string(50, 'z'));
+    ds.post();
+    ds.setRecNo(1);
+    ds.deleteRecord();
+    ds.append();
+    ds.fieldByName("ID").setValue(kWierszy + 1);
+    ds.fieldByName("NAZWA").setValue("nowy wiersz z długą nazwą, żeby nie zmieścił się w środku");
+    ds.post();
+    EXPECT_EQ(ds.changeCount(), 3);
+    EXPECT_EQ(ds.row(0)[1].toString(), std::string(50, 'z'));
+    EXPECT_EQ(ds.row(kWierszy - 1)[1].toString(), "nowy wiersz z długą nazwą, żeby nie zmieścił się w środku");
+    const auto zmiany = ds.changes();
+    ASSERT_EQ(zmiany.size(), 3u);
+    EXPECT_EQ(zmiany[0].original.at(1).toString(), nazwa(2));
+    EXPECT_EQ(zmiany[1].kind, TUpdateStatus::usDeleted);
+    EXPECT_EQ(zmiany[1].original.at(1).toString(), nazwa(1));
+    EXPECT_EQ(zmiany[2].current.at(0).toInt(), kWierszy + 1);
+    ds.cancelUpdates();
+    ASSERT_EQ(ds.recordCount(), kWierszy);
+    EXPECT_EQ(ds.row(0)[1].toString(), nazwa(1));
+    EXPECT_EQ(ds.row(1)[1].toString(), nazwa(2));
+    EXPECT_EQ(ds.row(kWierszy - 1)[0].toInt(), kWierszy);
+
+    // A row refreshed from the database replaces the values where they lie.
+    const std::vector<db::Value> kopia = ds.row(5);
+    std::vector<db::Value> nowe = kopia;
+    nowe[1] = db::Value("odświeżony");
+    ds.replaceRow(ds.bookmarkAt(5), std::move(nowe));
+    EXPECT_EQ(ds.row(5)[1].toString(), "odświeżony");
+    EXPECT_EQ(ds.row(5)[2], kopia[2]);
+    EXPECT_EQ(ds.changeCount(), 0);
+
+    // Read again: the same rows, nothing of the old ones left over.
+    wczytajZapytanie(ds, "SELECT id, nazwa, kwota, data, kiedy FROM w WHERE id <= 10 ORDER BY id DESC");
+    ASSERT_EQ(ds.recordCount(), 10);
+    EXPECT_EQ(ds.row(0)[0].toInt(), 10);
+    EXPECT_EQ(ds.row(5)[1].toString(), nazwa(5));
+    EXPECT_EQ(ds.changeCount(), 0);
+}
+
+TEST_F(ZbiorZZapytania, AFetchThatFailsLeavesTheDatasetClosed)
+{
+    ClientDataSet ds;
+    LicznikObserwatora obserwator;
+    ds.addObserver(&obserwator);
+    wczytajZapytanie(ds, "SELECT id, nazwa FROM w WHERE id <= 3");
+    ASSERT_EQ(ds.recordCount(), 3);
+
+    // Fewer fields than columns: refused before anything changes.
+    {
+        db::Statement st(conn, "SELECT id, nazwa FROM w");
+        st.execute();
+        EXPECT_THROW(ds.load({{"ID", TFieldType::ftInteger}}, st), DataSetError);
+        EXPECT_EQ(ds.recordCount(), 3);
+    }
+
+    // The engine fails on the 50th row, after many were read.
+    const int przed = obserwator.dane;
+    EXPECT_THROW(wczytajZapytanie(ds, "SELECT id, 100 / (id - 50) FROM w"), db::DbError);
+    EXPECT_FALSE(ds.active());
+    EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(obserwator.dane, przed + 1); // told once, of the close
+
+    wczytajZapytanie(ds, "SELECT id, nazwa FROM w WHERE id <= 2");
+    EXPECT_EQ(ds.recordCount(), 2);
+    ds.removeObserver(&obserwator);
 }

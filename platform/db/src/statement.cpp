@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vimo::db {
 
@@ -716,6 +717,12 @@ std::vector<Value> Statement::takeRow()
     std::vector<Value> r = std::move(d->row);
     d->row.assign(d->columns.size(), Value());
     return r;
+}
+
+void Statement::takeRowInto(Value *out)
+{
+    for (Value &v : d->row)
+        *out++ = std::exchange(v, Value());
 }
 
 const Value &Statement::operator[](size_t column) const

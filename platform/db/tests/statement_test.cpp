@@ -211,6 +211,30 @@ TEST_F(DbStatementTest, TakenRowsKeepTheirValuesWhileLaterRowsAreRead)
     EXPECT_EQ(rows[2][0].toInt(), 7);
 }
 
+TEST_F(DbStatementTest, RowsTakenIntoStorageOfTheCallersOwnStayApart)
+{
+    conn.execute("INSERT INTO skala_vat VALUES (6, 1.5, NULL)");
+    conn.execute("INSERT INTO skala_vat VALUES (7, NULL, :o)", {{"o", std::string(60, 'x') + "ź"}});
+    Statement st(conn, "SELECT id, vat_a, opis FROM skala_vat ORDER BY id");
+    st.execute();
+    // One block for all rows, as a dataset keeps them; what it held before goes.
+    std::vector<Value> komorki(9, Value("stare"));
+    size_t n = 0;
+    while (st.fetch()) {
+        ASSERT_LT(n, 3u);
+        st.takeRowInto(komorki.data() + 3 * n++);
+        ASSERT_EQ(st.row().size(), 3u);
+        EXPECT_TRUE(st[2].isNull()); // handed over, not shared
+    }
+    ASSERT_EQ(n, 3u);
+    EXPECT_EQ(komorki[2].toString(), "pięć");
+    EXPECT_EQ(komorki[4].toMoney(), Money::fromScaled(150, 2));
+    EXPECT_TRUE(komorki[5].isNull());
+    EXPECT_EQ(komorki[6].toInt(), 7);
+    EXPECT_TRUE(komorki[7].isNull());
+    EXPECT_EQ(komorki[8].toString(), std::string(60, 'x') + "ź");
+}
+
 TEST_F(DbStatementTest, PlanNamesTheIndexTheEngineWalks)
 {
     conn.execute("CREATE INDEX ix_skala_opis ON skala_vat (opis)");

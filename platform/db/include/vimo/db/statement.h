@@ -107,6 +107,9 @@ public:
     // The current row handed over instead of copied; the statement holds
     // NULLs until the next fetch.
     std::vector<Value> takeRow();
+    // The same into storage of the caller's own (one value per column, in
+    // column order), so that rows kept by the thousand need no block each.
+    void takeRowInto(Value *out);
     const Value &operator[](size_t column) const;
     const Value &operator[](int column) const { return (*this)[static_cast<size_t>(column)]; }
     const Value &operator[](std::string_view name) const;
