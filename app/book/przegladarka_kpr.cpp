@@ -275,7 +275,7 @@ refekt odswiezWiersz(db::Connection &f, grids::ClientDataSet &cds, const raktywn
             const grids::WierszZbioru w = cds.row(p);
             if (w.at(size_t(fLp)).toInt() == baza + p)
                 continue;
-            std::vector<db::Value> kopia = w;
+            std::vector<db::Value> kopia(w.begin(), w.end());
             kopia[size_t(fLp)] = db::Value(baza + p);
             cds.replaceRow(cds.bookmarkAt(p), std::move(kopia));
         }
@@ -294,7 +294,7 @@ refekt odswiezWiersz(db::Connection &f, grids::ClientDataSet &cds, const raktywn
                 for (int p : pozycje) {
                     if (cds.row(p).at(size_t(fZn[i])) == znak)
                         continue;
-                    std::vector<db::Value> kopia = cds.row(p);
+                    auto kopia = std::vector<db::Value>(cds.row(p));
                     kopia[size_t(fZn[i])] = znak;
                     cds.replaceRow(cds.bookmarkAt(p), std::move(kopia));
                 }

@@ -110,7 +110,7 @@ public:
             throw std::out_of_range("row value " + std::to_string(i) + " out of range");
         return (*this)[i];
     }
-    operator std::vector<db::Value>() const { return std::vector<db::Value>(begin(), end()); }
+    explicit operator std::vector<db::Value>() const { return std::vector<db::Value>(begin(), end()); }
 };
 
 // A row's identity while the dataset lives; 0 is no bookmark.

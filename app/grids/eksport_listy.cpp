@@ -115,7 +115,7 @@ std::vector<Kolumna> widoczne(const ClientDataSet &ds, const std::vector<Kolumna
     return w;
 }
 
-const db::Value &wartosc(const std::vector<db::Value> &wiersz, const Kolumna &k)
+const db::Value &wartosc(std::span<const db::Value> wiersz, const Kolumna &k)
 {
     static const db::Value brak;
     if (k.pole < 0 || size_t(k.pole) >= wiersz.size())

@@ -324,7 +324,7 @@ refekt TForm_ryczalt::freshrec(int id)
             for (int p = 1; p < n; ++p) {
                 if (ds.row(p).at(size_t(fLp)).toInt() == pierwszy + p)
                     continue;
-                std::vector<db::Value> kopia = ds.row(p);
+                auto kopia = std::vector<db::Value>(ds.row(p));
                 kopia[size_t(fLp)] = db::Value(pierwszy + p);
                 ds.replaceRow(ds.bookmarkAt(p), std::move(kopia));
             }

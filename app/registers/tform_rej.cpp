@@ -534,7 +534,7 @@ void TForm_rej::przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_e
     grids::ClientDataSet &cds = podglad.CDS;
     std::vector<std::vector<db::Value>> wiersze;
     for (int i = 0; i < plik.recordCount(); ++i)
-        wiersze.push_back(plik.row(i));
+        wiersze.emplace_back(plik.row(i));
     cds.load(plik.fieldDefs(), std::move(wiersze));
     cds.clearIndexDefs();
     std::string pola;

@@ -574,7 +574,7 @@ TEST_F(ZbiorZZapytania, KeepsEveryRowAndValueAndEditsThemInPlace)
     EXPECT_EQ(ds.row(kWierszy - 1)[0].toInt(), kWierszy);
 
     // A row refreshed from the database replaces the values where they lie.
-    const std::vector<db::Value> kopia = ds.row(5);
+    const auto kopia = std::vector<db::Value>(ds.row(5));
     std::vector<db::Value> nowe = kopia;
     nowe[1] = db::Value("odświeżony");
     ds.replaceRow(ds.bookmarkAt(5), std::move(nowe));

@@ -333,7 +333,7 @@ TEST_F(ImportTest, AFileOfAnotherRegisterOrVariantOrWithDeletedRowsBooksNothingO
     // A hand-made file: one row of the correcting variant, one deleted, one good.
     ClientDataSet mix;
     ASSERT_EQ(grids::wczytajXml(plikS, mix), QString());
-    const auto wzor = mix.row(0);
+    const auto wzor = std::vector<db::Value>(mix.row(0));
     std::vector<std::vector<db::Value>> w3(3, wzor);
     const auto k = [&](const char *n) { return static_cast<size_t>(mix.fieldByName(n).index()); };
     w3[0][k("WAR_REJ")] = db::Value(2);
@@ -363,7 +363,7 @@ TEST_F(ImportTest, AnUnknownColumnIsSkippedAndCountedAndARejectedRowBooksNothing
     defs.push_back(grids::TFieldDef{"STARA_RUBRYKA", grids::TFieldType::ftInteger});
     std::vector<std::vector<db::Value>> w;
     for (int i = 0; i < ds.recordCount(); ++i) {
-        w.push_back(ds.row(i));
+        w.emplace_back(ds.row(i));
         w.back().push_back(db::Value(1));
     }
     ds.load(defs, w);
