@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,16 @@
 namespace vimo::grids {
 
 namespace {
+
+// The quick search's arrows where the label's font can draw them; the
+// bracketed texts of older systems otherwise, never an empty box.
+QString strzalka(const QLabel *l, bool wGore)
+{
+    const char32_t znak = wGore ? U'\u2B61' : U'\u2B63';
+    if (QFontMetrics(l->font()).inFontUcs4(znak))
+        return QString::fromUcs4(&znak, 1);
+    return wGore ? QStringLiteral("[^]") : QStringLiteral("[v]");
+}
 
 // The program's colours are 0xRRGGBB; the quick-search edit's three states.
 constexpr TColor kEdycja = 0xFFFF80;   // the edit has the focus
@@ -472,7 +483,7 @@ void TForm_grid::Timer_closeTimer()
 void TForm_grid::CDS_AfterScroll(ClientDataSet &DataSet)
 {
     if (DataSet.recNo() <= 1) {
-        Label_arrow->setText(QStringLiteral("⭡"));
+        Label_arrow->setText(strzalka(Label_arrow, true));
         Label_arrow->setToolTip(QStringLiteral("Wyszukaj dynamicznie"));
         Label_arrow->show();
     } else {
@@ -487,7 +498,7 @@ void TForm_grid::Edit_filtrEnter()
     kolorTla(Edit_filtr, kEdycja);
     Label_dyn->setText(QStringLiteral("[F11][Esc]"));
     Label_dyn->setToolTip(QStringLiteral("Powrót do tabeli"));
-    Label_arrow->setText(QStringLiteral("⭣"));
+    Label_arrow->setText(strzalka(Label_arrow, false));
     Label_arrow->setToolTip(QStringLiteral("Powrót do tabeli"));
     Label_arrow->show();
 }

@@ -6,6 +6,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QFontMetrics>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -372,7 +373,10 @@ private slots:
         f.CDS.first();
         f.CDS_AfterScroll(f.CDS);
         QVERIFY(f.Label_arrow->isVisible());
-        QCOMPARE(f.Label_arrow->text(), QStringLiteral("⭡"));
+        // The glyph or the older systems' text, never a box the font cannot fill.
+        QVERIFY(f.Label_arrow->text() == QStringLiteral("⭡") || f.Label_arrow->text() == QStringLiteral("[^]"));
+        for (const char32_t c : f.Label_arrow->text().toUcs4())
+            QVERIFY(QFontMetrics(f.Label_arrow->font()).inFontUcs4(c));
         QCOMPARE(f.Label_arrow->toolTip(), QStringLiteral("Wyszukaj dynamicznie"));
         f.CDS.next();
         f.CDS_AfterScroll(f.CDS);

@@ -20,6 +20,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QAction>
@@ -504,7 +505,10 @@ private slots:
         QVERIFY(!fg->Label_arrow->isVisible());
         fg->CDS.first();
         QVERIFY(fg->Label_arrow->isVisible());
-        QCOMPARE(fg->Label_arrow->text(), QStringLiteral("⭡"));
+        // The glyph or the older systems' text, never a box the font cannot fill.
+        QVERIFY(fg->Label_arrow->text() == QStringLiteral("⭡") || fg->Label_arrow->text() == QStringLiteral("[^]"));
+        for (const char32_t c : fg->Label_arrow->text().toUcs4())
+            QVERIFY(QFontMetrics(fg->Label_arrow->font()).inFontUcs4(c));
         fg->CDS.last();
         QVERIFY(!fg->Label_arrow->isVisible());
         fg->grid->clearFocus();
