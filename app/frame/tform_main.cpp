@@ -639,7 +639,9 @@ void TMain_form::ustawListeFirm(std::function<void(QWidget *)> f)
 void TMain_form::ustawKsiege(std::function<void(QWidget *)> f)
 {
     m_ksiega = std::move(f);
-    Button_QX->setEnabled(bool(m_ksiega) && Panel_status->isEnabled());
+    // The window itself is off until the login: only a docked screen (which
+    // turns the status panel off) keeps the button off.
+    Button_QX->setEnabled(bool(m_ksiega) && Panel_status->isEnabledTo(this));
 }
 
 void TMain_form::KsiakaKsiazkaClick()

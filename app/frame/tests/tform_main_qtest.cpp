@@ -188,6 +188,27 @@ private slots:
         QCOMPARE(m_dm->stos_poziom, int8_t(-1));
     }
 
+    // The program wires the book before the login enables the window; a firm
+    // opened at the start (no screen docked and closed since) gets the book
+    // by its button and by F5 all the same.
+    void theBookWiredBeforeTheLoginOpensOnceTheWindowIsOn()
+    {
+        int otwarte = 0;
+        m_okno->ustawKsiege([&](QWidget *) { ++otwarte; });
+        poStarcie();
+        QVERIFY(m_okno->Button_QX->isEnabled());
+        m_okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
+        QTest::keyClick(m_okno.get(), Qt::Key_F5);
+        QCOMPARE(otwarte, 1);
+        // A docked screen takes it away until it closes.
+        QWidget *w = ekran(QStringLiteral("Ekran"), true);
+        m_dm->pokaz_forme_na_main_panelu(w, m_okno->Panel_login);
+        QVERIFY(!m_okno->Button_QX->isEnabled());
+        zamknijEkran(w);
+        QVERIFY(m_okno->Button_QX->isEnabled());
+    }
+
     // The docked screen's title strip follows the screen's width, so a
     // bold title set before the panel laid the screen out keeps its last letter.
     void dockedTitleSpansTheScreen()
