@@ -17,6 +17,7 @@
 #include <tform_taknie.h>
 
 #include <dbgrid.h>
+#include <rejestr_w_ramce.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
@@ -197,18 +197,11 @@ inline registers::HakiRejestru podlacz_formularze_rejestru()
 // program docks it, shown.
 inline std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otworz_rejestr(int indeks)
 {
-    auto fg = std::make_unique<grids::TForm_grid>();
-    auto *r = new registers::TForm_rej(fg.get(), indeks, 3, 3, 0);
-    auto *l = new QVBoxLayout(fg->Panel_dolny);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(r);
-    fg->resize(1200, 700);
-    fg->show();
-    r->show();
-    fg->activateWindow();
-    if (!QTest::qWaitForWindowActive(fg.get()))
+    auto p = registers::testy::rejestrWRamce(indeks, 3, 3);
+    p.first->activateWindow();
+    if (!QTest::qWaitForWindowActive(p.first.get()))
         qWarning("the browser's window is not active");
-    return {std::move(fg), r};
+    return p;
 }
 
 // The browser waits for the form while its key is handled: the form is

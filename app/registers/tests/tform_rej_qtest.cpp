@@ -3,6 +3,7 @@
 
 #include "standin_nip.h"
 #include "strony_wydruku.h"
+#include "rejestr_w_ramce.h"
 
 #include <bazy_testowe.h>
 #include <modalne.h>
@@ -34,7 +35,6 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QTest>
 
 #include <optional>
@@ -93,18 +93,12 @@ class TFormRejTest : public QObject
                   db::Params{{"t", typ}, {"w", war}, {"d", d}, {"dow", dowod}, {"br", Money::parse(brutto).value()}});
     }
 
-    // The browser docked in its frame as the program docks it, shown.
+    // The browser docked in its frame as the program docks it, shown; the
+    // test deletes the frame.
     std::pair<grids::TForm_grid *, TForm_rej *> otworz(int indeks, int mm1, int mm2)
     {
-        auto *fg = new grids::TForm_grid;
-        auto *r = new TForm_rej(fg, indeks, mm1, mm2, 0);
-        auto *l = new QVBoxLayout(fg->Panel_dolny);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(r);
-        fg->resize(1200, 700);
-        fg->show();
-        r->show();
-        return {fg, r};
+        auto [fg, r] = testy::rejestrWRamce(indeks, mm1, mm2);
+        return {fg.release(), r};
     }
 
     // Keys reach the browser through the grid of the active frame.
