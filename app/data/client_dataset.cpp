@@ -146,11 +146,8 @@ int porownajLiczby(const db::Value &a, const db::Value &b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     auto skalowana = [](const db::Value &v) {
-        if (v.holds<db::ScaledInt>())
-            return std::get<db::ScaledInt>(v.storage());
-        if (v.holds<bool>())
-            return db::ScaledInt{std::get<bool>(v.storage()) ? 1 : 0, 0};
-        return db::ScaledInt{std::get<int64_t>(v.storage()), 0};
+        // Booleans and integers are decimals of no places.
+        return v.toScaledInt();
     };
     const db::ScaledInt x = skalowana(a);
     const db::ScaledInt y = skalowana(b);
@@ -167,9 +164,7 @@ template<typename T> int trojwartosciowo(const T &a, const T &b)
 
 db::Timestamp jakoZnacznik(const db::Value &v)
 {
-    if (v.holds<db::Date>())
-        return db::Timestamp{std::get<db::Date>(v.storage()), db::Time{}};
-    return std::get<db::Timestamp>(v.storage());
+    return v.toTimestamp();
 }
 
 // Total order used by sorting and locating: NULL first, then values of one
@@ -184,8 +179,8 @@ int porownaj(const db::Value &a, const db::Value &b, bool bezWielkosciLiter)
     if (jestLiczba(a) && jestLiczba(b))
         return porownajLiczby(a, b);
     if (a.holds<std::string>() && b.holds<std::string>()) {
-        const auto &x = std::get<std::string>(a.storage());
-        const auto &y = std::get<std::string>(b.storage());
+        const std::string_view x = a.textView();
+        const std::string_view y = b.textView();
         if (bezWielkosciLiter) {
             const int c = QString::compare(QString::fromUtf8(x), QString::fromUtf8(y), Qt::CaseInsensitive);
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -197,16 +192,16 @@ int porownaj(const db::Value &a, const db::Value &b, bool bezWielkosciLiter)
     const bool bDatowa = b.holds<db::Date>() || b.holds<db::Timestamp>();
     if (aDatowa && bDatowa) {
         if (a.holds<db::Date>() && b.holds<db::Date>())
-            return trojwartosciowo(std::get<db::Date>(a.storage()), std::get<db::Date>(b.storage()));
+            return trojwartosciowo(a.toDate(), b.toDate());
         return trojwartosciowo(jakoZnacznik(a), jakoZnacznik(b));
     }
     if (a.holds<db::Time>() && b.holds<db::Time>())
-        return trojwartosciowo(std::get<db::Time>(a.storage()), std::get<db::Time>(b.storage()));
+        return trojwartosciowo(a.toTime(), b.toTime());
     if (a.holds<db::Bytes>() && b.holds<db::Bytes>()) {
-        const int c = std::get<db::Bytes>(a.storage()).data.compare(std::get<db::Bytes>(b.storage()).data);
+        const int c = a.textView().compare(b.textView());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    return trojwartosciowo(a.storage().index(), b.storage().index());
+    return trojwartosciowo(a.kind(), b.kind());
 }
 
 // "12,5", "-0.125", " 7 " as an exact decimal; nullopt for anything else.
@@ -576,8 +571,8 @@ struct ClientDataSet::Impl
             teksty[k].resize(rekordy.size());
             for (uint32_t r : widok) {
                 const auto &v = rekordy[r].wartosci[static_cast<size_t>(klucze[k].kolumna)];
-                if (v.holds<std::string>())
-                    teksty[k][r] = QString::fromUtf8(std::get<std::string>(v.storage()));
+                if (const auto t = v.text())
+                    teksty[k][r] = QString::fromUtf8(*t);
             }
         }
         const auto mniejszy = [&](uint32_t a, uint32_t b) {
@@ -778,8 +773,8 @@ QString TField::asString() const
     const db::Value &v = value();
     if (v.isNull())
         return {};
-    const auto &s = v.storage();
-    if (const auto *t = std::get_if<std::string>(&s)) {
+    const db::Value::View s = v.view();
+    if (const auto *t = std::get_if<std::string_view>(&s)) {
         QString q = QString::fromUtf8(*t);
         return m_def.type == TFieldType::ftFixedChar ? rtrim(q) : q;
     }
@@ -802,7 +797,7 @@ QString TField::asString() const
             return tekstDaty(ts->date);
         return tekstDaty(ts->date) + QLatin1Char(' ') + tekstCzasu(ts->time);
     }
-    if (const auto *by = std::get_if<db::Bytes>(&s))
+    if (const auto *by = std::get_if<db::BytesView>(&s))
         return QString::fromUtf8(by->data);
     return {};
 }
@@ -825,7 +820,7 @@ int64_t TField::asLargeInt() const
 {
     return przeliczenie(*this, [this] {
         const auto &v = value();
-        if (const auto *t = std::get_if<std::string>(&v.storage())) {
+        if (const auto t = v.text()) {
             const auto liczba = czytajDziesietna(*t);
             if (!liczba || liczba->scale != 0)
                 throw db::DbError::usage("not an integer");
@@ -844,7 +839,7 @@ Money TField::asCurrency() const
 {
     return przeliczenie(*this, [this] {
         const auto &v = value();
-        if (const auto *t = std::get_if<std::string>(&v.storage())) {
+        if (const auto t = v.text()) {
             const auto liczba = czytajDziesietna(*t);
             if (!liczba)
                 throw db::DbError::usage("not a number");
@@ -858,7 +853,7 @@ double TField::asFloat() const
 {
     return przeliczenie(*this, [this] {
         const auto &v = value();
-        if (const auto *t = std::get_if<std::string>(&v.storage())) {
+        if (const auto t = v.text()) {
             const auto liczba = czytajDziesietna(*t);
             if (!liczba)
                 throw db::DbError::usage("not a number");
@@ -877,7 +872,7 @@ db::Date TField::asDate() const
 {
     return przeliczenie(*this, [this] {
         const auto &v = value();
-        if (const auto *t = std::get_if<std::string>(&v.storage())) {
+        if (const auto t = v.text()) {
             if (t->empty())
                 return db::Date::dayZero();
             const auto data = czytajDate(*t);
@@ -906,13 +901,13 @@ void TField::setValue(db::Value v)
         throw DataSetError("Dataset not in edit or insert mode");
     // Text typed for a number is read as one, so that sums and comparisons
     // see a number; text that is no number is refused as the platform does.
-    if (const auto *t = std::get_if<std::string>(&v.storage()); t && jestLiczbowy(m_def.type)) {
+    if (const auto t = v.text(); t && jestLiczbowy(m_def.type)) {
         if (t->find_first_not_of(' ') == std::string::npos) {
             v = db::Null{};
         } else {
             const auto liczba = czytajDziesietna(*t);
             if (!liczba || (jestCalkowity(m_def.type) && liczba->scale != 0))
-                throw DataSetError("'" + *t + "' is not a valid value for field '" + m_def.name + "'");
+                throw DataSetError("'" + std::string(*t) + "' is not a valid value for field '" + m_def.name + "'");
             if (jestCalkowity(m_def.type))
                 v = liczba->value;
             else if (m_def.type == TFieldType::ftFloat)
@@ -926,7 +921,7 @@ void TField::setValue(db::Value v)
         } else {
             const auto data = czytajDate(*t);
             if (!data)
-                throw DataSetError("'" + *t + "' is not a valid date for field '" + m_def.name + "'");
+                throw DataSetError("'" + std::string(*t) + "' is not a valid date for field '" + m_def.name + "'");
             if (m_def.type == TFieldType::ftDate)
                 v = *data;
             else
@@ -1239,7 +1234,7 @@ bool ClientDataSet::locate(std::string_view fields, const std::vector<db::Value>
         const TFieldType typ = d->defs[static_cast<size_t>(w.kolumna)].type;
         w.tekstowy = jestTekstowy(typ) || typ == TFieldType::ftWideMemo || typ == TFieldType::ftMemo;
         const db::Value &dana = values[i];
-        const auto *t = std::get_if<std::string>(&dana.storage());
+        const auto t = dana.text();
         if (dana.isNull()) {
             w.wartosc = db::Null{};
         } else if (w.tekstowy) {

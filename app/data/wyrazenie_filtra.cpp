@@ -602,7 +602,7 @@ private:
             const db::Value &v = wartosc(w, n.a.p.indeks);
             if (v.isNull())
                 return false; // NULL like anything is not true, nor is its negation
-            if (const auto *s = std::get_if<std::string>(&v.storage())) {
+            if (const auto s = v.text()) {
                 r = pasuje({przytnij(*s, n.a.p.lewo, n.a.p.prawo), litery(n.a.p)}, n.b.lit.znaki, n.b.lit.zawieraAscii);
             } else {
                 const std::string t = tekstWartosci(v);
@@ -625,10 +625,10 @@ private:
 
     bool poleZLiteralem(const PoleArg &p, const db::Value &v, Op op, const Literal &lit) const
     {
-        const auto &st = v.storage();
         if (v.isNull())
             return false;
-        if (const auto *s = std::get_if<std::string>(&st))
+        const db::Value::View st = v.view();
+        if (const auto *s = std::get_if<std::string_view>(&st))
             return wynik(op, porownajTekst({przytnij(*s, p.lewo, p.prawo), litery(p)}, lit.znaki, lit.czesciowo));
         if (p.funkcja || v.holds<db::Bytes>()) {
             const std::string t = tekstWartosci(v);
@@ -659,22 +659,20 @@ private:
     {
         if (a.isNull() || b.isNull())
             return false;
-        const auto &sa = a.storage();
-        const auto &sb = b.storage();
         auto tekstowe = [](const db::Value &v) { return v.holds<std::string>(); };
         if (tekstowe(a) || tekstowe(b) || n.a.p.funkcja || n.b.p.funkcja) {
-            const std::string ta = tekstowe(a) ? std::get<std::string>(sa) : tekstWartosci(a);
-            const std::string tb = tekstowe(b) ? std::get<std::string>(sb) : tekstWartosci(b);
+            const std::string ta = tekstowe(a) ? std::string(a.textView()) : tekstWartosci(a);
+            const std::string tb = tekstowe(b) ? std::string(b.textView()) : tekstWartosci(b);
             const std::u32string znaki = naZnaki(przytnij(tb, n.b.p.lewo, n.b.p.prawo), litery(n.b.p));
             return wynik(n.op, porownajTekst({przytnij(ta, n.a.p.lewo, n.a.p.prawo), litery(n.a.p)}, znaki, -1));
         }
         auto liczba = [](const db::Value &v) -> std::optional<Liczba> {
-            if (const auto *i = std::get_if<int64_t>(&v.storage()))
-                return Liczba{*i, 0};
-            if (const auto *d = std::get_if<db::ScaledInt>(&v.storage()))
-                return Liczba{d->value, d->scale};
-            if (const auto *b = std::get_if<bool>(&v.storage()))
-                return Liczba{*b ? 1 : 0, 0};
+            if (v.holds<int64_t>() || v.holds<bool>())
+                return Liczba{v.toInt64(), 0};
+            if (v.holds<db::ScaledInt>()) {
+                const db::ScaledInt d = v.toScaledInt();
+                return Liczba{d.value, d.scale};
+            }
             return std::nullopt;
         };
         if (a.holds<double>() || b.holds<double>()) {

@@ -63,9 +63,9 @@ QString tekstWartosci(const db::Value &v, TFieldType typ)
 {
     if (v.isNull())
         return {};
-    const auto &s = v.storage();
-    if (const auto *x = std::get_if<std::string>(&s)) {
-        QString t = QString::fromStdString(*x);
+    const db::Value::View s = v.view();
+    if (const auto *x = std::get_if<std::string_view>(&s)) {
+        QString t = QString::fromUtf8(*x);
         if (typ == TFieldType::ftFixedChar || typ == TFieldType::ftString) {
             int n = int(t.size());
             while (n > 0 && t.at(n - 1) == u' ')
@@ -91,7 +91,7 @@ QString tekstWartosci(const db::Value &v, TFieldType typ)
             return tekstDaty(x->date);
         return tekstDaty(x->date) + u' ' + tekstCzasu(x->time);
     }
-    if (std::holds_alternative<db::Bytes>(s))
+    if (std::holds_alternative<db::BytesView>(s))
         return QStringLiteral("(BLOB)");
     return {};
 }

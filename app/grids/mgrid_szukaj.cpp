@@ -156,20 +156,20 @@ bool Tszukaj::pasuje(int pozycja) const
     case TFieldType::ftDateTime:
     case TFieldType::ftTimeStamp:
         if (v.holds<db::Timestamp>()) {
-            const auto ts = std::get<db::Timestamp>(v.storage());
+            const auto ts = v.toTimestamp();
             if (FFieldType == TFieldType::ftDate)
                 return dzien(ts.date) == dzien(FvalDate);
             return dzien(ts.date) == dzien(FvalTimeStamp.date) && sekundyDnia(ts.time) == sekundyDnia(FvalTimeStamp.time);
         }
         if (v.holds<db::Date>()) {
-            const auto d = std::get<db::Date>(v.storage());
+            const auto d = v.toDate();
             if (FFieldType == TFieldType::ftDate)
                 return dzien(d) == dzien(FvalDate);
             return dzien(d) == dzien(FvalTimeStamp.date) && sekundyDnia(FvalTimeStamp.time) == 0;
         }
         return false;
     case TFieldType::ftTime:
-        return v.holds<db::Time>() && sekundyDnia(std::get<db::Time>(v.storage())) == sekundyDnia(FvalTime);
+        return v.holds<db::Time>() && sekundyDnia(v.toTime()) == sekundyDnia(FvalTime);
     default:
         return false;
     }

@@ -69,19 +69,19 @@ QString naSzerokosc(const QString &t, int W) { return t.left(W).leftJustified(W)
 QString dataPola(const db::Value &v, int W)
 {
     if (v.holds<db::Date>()) {
-        const db::Date d = std::get<db::Date>(v.storage());
+        const db::Date d = v.toDate();
         if (QDate(1899, 12, 30).daysTo(QDate(d.year, d.month, d.day)) < 1)
             return QString(W, u' ');
         return naSzerokosc(QDate(d.year, d.month, d.day).toString(QStringLiteral("dd.MM.yyyy")), W);
     }
     if (v.holds<db::Timestamp>()) {
-        const db::Date d = std::get<db::Timestamp>(v.storage()).date;
+        const db::Date d = v.toTimestamp().date;
         if (QDate(1899, 12, 30).daysTo(QDate(d.year, d.month, d.day)) < 1)
             return QString(W, u' ');
         return naSzerokosc(QDate(d.year, d.month, d.day).toString(QStringLiteral("dd.MM.yyyy")), W);
     }
     if (v.holds<db::Time>()) {
-        const db::Time t = std::get<db::Time>(v.storage());
+        const db::Time t = v.toTime();
         return naSzerokosc(QTime(t.hour, t.minute, t.second).toString(QStringLiteral("HH:mm:ss")), W);
     }
     return QString(W, u' ');

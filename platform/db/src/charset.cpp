@@ -64,6 +64,18 @@ std::string decodeText(std::string_view bytes, int charSetId)
     }
 }
 
+bool decodesAsIs(std::string_view bytes, int charSetId)
+{
+    switch (charSetId) {
+    case kCsWin1250:
+        return false;
+    case kCsNone:
+        return isValidUtf8(bytes);
+    default:
+        return true;
+    }
+}
+
 std::string encodeText(std::string_view utf8, int charSetId)
 {
     if (charSetId == kCsWin1250)
@@ -71,7 +83,7 @@ std::string encodeText(std::string_view utf8, int charSetId)
     return std::string(utf8);
 }
 
-void cutToChars(std::string &utf8, size_t chars)
+std::string_view cutToChars(std::string_view utf8, size_t chars)
 {
     size_t i = 0;
     size_t n = 0;
@@ -79,8 +91,12 @@ void cutToChars(std::string &utf8, size_t chars)
         nextCodePoint(utf8, i);
         ++n;
     }
-    if (i < utf8.size())
-        utf8.resize(i);
+    return utf8.substr(0, i);
+}
+
+void cutToChars(std::string &utf8, size_t chars)
+{
+    utf8.resize(cutToChars(std::string_view(utf8), chars).size());
 }
 
 } // namespace vimo::db::detail

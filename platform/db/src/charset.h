@@ -30,10 +30,13 @@ std::string utf8ToWin1250(std::string_view text);
 // character set NONE has no declared encoding: valid UTF-8 is taken as it
 // is, anything else as WIN1250, the code page the program always wrote.
 std::string decodeText(std::string_view bytes, int charSetId);
+// Whether decodeText would give the bytes back unchanged.
+bool decodesAsIs(std::string_view bytes, int charSetId);
 // UTF-8 text as the engine expects it in `charSetId`.
 std::string encodeText(std::string_view utf8, int charSetId);
 // Cuts a fixed-width CHAR value, which the engine pads to its byte length,
 // to `chars` characters.
 void cutToChars(std::string &utf8, size_t chars);
+std::string_view cutToChars(std::string_view utf8, size_t chars);
 
 } // namespace vimo::db::detail

@@ -46,15 +46,6 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
     return true;
 }
 
-std::string rightTrimmed(std::string s)
-{
-    size_t e = s.size();
-    while (e > 0 && s[e - 1] == ' ')
-        --e;
-    s.resize(e);
-    return s;
-}
-
 ColumnType columnTypeOf(int sqlType, int scale)
 {
     switch (sqlType) {
@@ -297,7 +288,7 @@ void StmtState::bindInputs(TxState &tx)
         short subType = desc.sqlsubtype;
         bool null = false;
 
-        auto setText = [&](const std::string &bytes, int charSet) {
+        auto setText = [&](std::string_view bytes, int charSet) {
             if (toBlob) {
                 data = bytesOf(writeBlob(*att, tx, bytes));
                 type = SQL_BLOB;
@@ -313,7 +304,7 @@ void StmtState::bindInputs(TxState &tx)
         };
 
         const Value &value = *bound[i];
-        const auto &s = value.storage();
+        const Value::View s = value.view();
         if (std::holds_alternative<Null>(s)) {
             null = true;
         } else if (const auto *b = std::get_if<bool>(&s)) {
@@ -334,7 +325,7 @@ void StmtState::bindInputs(TxState &tx)
             type = SQL_DOUBLE;
             scale = 0;
             data = bytesOf(*dbl);
-        } else if (const auto *str = std::get_if<std::string>(&s)) {
+        } else if (const auto *str = std::get_if<std::string_view>(&s)) {
             // On a NONE connection the engine passes bytes unchanged, so text
             // for a WIN1250 column is converted here.
             int cs = att->charSetId;
@@ -343,7 +334,7 @@ void StmtState::bindInputs(TxState &tx)
             else if (att->charSetId == kCsNone && descText)
                 cs = desc.sqlsubtype & 0xFF;
             setText(encodeText(*str, cs), cs);
-        } else if (const auto *bytes = std::get_if<Bytes>(&s)) {
+        } else if (const auto *bytes = std::get_if<BytesView>(&s)) {
             const int descCs = descText ? (desc.sqlsubtype & 0xFF) : kCsNone;
             setText(bytes->data, descCs == kCsOctets ? kCsOctets : kCsNone);
         } else if (const auto *d = std::get_if<Date>(&s)) {
@@ -506,18 +497,26 @@ void StmtState::decodeRow(TxState &tx)
             else
                 raw = std::string_view(p, static_cast<size_t>(v.sqllen));
             if (c.charSetId == kCsOctets) {
-                row[i] = Value(Bytes{std::string(raw)});
+                row[i] = Value(BytesView{raw});
                 break;
             }
-            std::string text = decodeText(raw, c.charSetId);
+            // UTF-8 as it came needs no copy of its own before the value's.
+            std::string converted;
+            std::string_view text = raw;
+            if (!decodesAsIs(raw, c.charSetId)) {
+                converted = decodeText(raw, c.charSetId);
+                text = converted;
+            }
             if (c.sqlType == SQL_TEXT) {
                 const int perChar = maxBytesPerChar(c.charSetId);
                 if (perChar > 1)
-                    cutToChars(text, static_cast<size_t>(v.sqllen / perChar));
-                if (trimChar)
-                    text = rightTrimmed(std::move(text));
+                    text = cutToChars(text, static_cast<size_t>(v.sqllen / perChar));
+                if (trimChar) {
+                    while (!text.empty() && text.back() == ' ')
+                        text.remove_suffix(1);
+                }
             }
-            row[i] = Value(std::move(text));
+            row[i] = Value(text);
             break;
         }
         case SQL_BLOB: {

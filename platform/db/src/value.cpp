@@ -3,6 +3,9 @@
 #include <vimo/db/error.h>
 
 #include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <cmath>
 #include <cstdio>
 
@@ -55,9 +58,9 @@ std::string trimmedCopy(std::string_view s)
     return std::string(s.substr(b, e - b));
 }
 
-[[noreturn]] void cannotConvert(const char *what, const std::string &text)
+[[noreturn]] void cannotConvert(const char *what, std::string_view text)
 {
-    throw DbError::usage(std::string("cannot convert \"") + text + "\" to " + what);
+    throw DbError::usage(std::string("cannot convert \"") + std::string(text) + "\" to " + what);
 }
 
 template<class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
@@ -167,6 +170,190 @@ std::string ScaledInt::toString() const
 
 // ---- Value ----
 
+namespace {
+
+// A long text's or binary value's own block: its length, then its bytes.
+struct Apart
+{
+    size_t size;
+    char data[1];
+};
+
+Apart *apartOf(const unsigned char *b)
+{
+    Apart *a;
+    std::memcpy(&a, b, sizeof a);
+    return a;
+}
+
+template<typename T> void put(unsigned char *b, size_t at, T v)
+{
+    std::memcpy(b + at, &v, sizeof v);
+}
+
+template<typename T> T take(const unsigned char *b, size_t at)
+{
+    T v;
+    std::memcpy(&v, b + at, sizeof v);
+    return v;
+}
+
+// Where a date and a time of day sit: a time, alone or in a timestamp,
+// after the date's place, so each is read the same way for both kinds.
+constexpr size_t kDateAt = 0;
+constexpr size_t kTimeAt = 8;
+
+void putDate(unsigned char *b, const Date &d)
+{
+    put<int32_t>(b, kDateAt, d.year);
+    put<int16_t>(b, kDateAt + 4, static_cast<int16_t>(d.month));
+    put<int16_t>(b, kDateAt + 6, static_cast<int16_t>(d.day));
+}
+
+void putTime(unsigned char *b, const Time &t)
+{
+    put<int16_t>(b, kTimeAt, static_cast<int16_t>(t.hour));
+    put<int8_t>(b, kTimeAt + 2, static_cast<int8_t>(t.minute));
+    put<int8_t>(b, kTimeAt + 3, static_cast<int8_t>(t.second));
+    put<int16_t>(b, kTimeAt + 4, static_cast<int16_t>(t.fraction));
+}
+
+} // namespace
+
+Value::Value(double v) noexcept
+{
+    std::memcpy(m_b, &v, sizeof v);
+    m_b[kKind] = static_cast<uint8_t>(Kind::Double);
+}
+
+Value::Value(Money v) noexcept
+{
+    setInt(v.raw(), Kind::Scaled);
+    m_b[kAux] = 4;
+}
+
+Value::Value(ScaledInt v)
+{
+    if (v.scale < -128 || v.scale > 127)
+        throw DbError::usage("a decimal's scale of " + std::to_string(v.scale) + " is out of range");
+    setInt(v.value, Kind::Scaled);
+    m_b[kAux] = static_cast<unsigned char>(static_cast<int8_t>(v.scale));
+}
+
+Value::Value(Date v) noexcept
+{
+    putDate(m_b, v);
+    m_b[kKind] = static_cast<uint8_t>(Kind::Date);
+}
+
+Value::Value(Time v) noexcept
+{
+    putTime(m_b, v);
+    m_b[kKind] = static_cast<uint8_t>(Kind::Time);
+}
+
+Value::Value(Timestamp v) noexcept
+{
+    putDate(m_b, v.date);
+    putTime(m_b, v.time);
+    m_b[kKind] = static_cast<uint8_t>(Kind::Timestamp);
+}
+
+void Value::setChars(std::string_view s, Kind k)
+{
+    if (s.size() <= kPayload) {
+        if (!s.empty())
+            std::memcpy(m_b, s.data(), s.size());
+        m_b[kAux] = static_cast<unsigned char>(s.size());
+        m_b[kKind] = static_cast<uint8_t>(k);
+        return;
+    }
+    auto *a = static_cast<Apart *>(::operator new(offsetof(Apart, data) + s.size() + 1));
+    a->size = s.size();
+    std::memcpy(a->data, s.data(), s.size());
+    a->data[s.size()] = '\0';
+    std::memcpy(m_b, &a, sizeof a);
+    m_b[kKind] = static_cast<uint8_t>(static_cast<uint8_t>(k) | kApart);
+}
+
+void Value::freeApart() noexcept
+{
+    ::operator delete(apartOf(m_b));
+    m_b[kKind] = 0;
+}
+
+Value::Value(const Value &o)
+{
+    if (o.m_b[kKind] & kApart) {
+        m_b[kKind] = 0;
+        setChars(o.textView(), o.kind());
+    } else {
+        std::memcpy(m_b, o.m_b, sizeof m_b);
+    }
+}
+
+Value &Value::operator=(const Value &o)
+{
+    if (this != &o) {
+        Value copy(o); // the old value stays whole if the copy cannot be made
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+std::string_view Value::textView() const
+{
+    const Kind k = kind();
+    if (k != Kind::Text && k != Kind::Binary)
+        throw DbError::usage("value is not a text");
+    if (m_b[kKind] & kApart) {
+        const Apart *a = apartOf(m_b);
+        return {a->data, a->size};
+    }
+    return {reinterpret_cast<const char *>(m_b), m_b[kAux]};
+}
+
+Date Value::date() const noexcept
+{
+    return {take<int32_t>(m_b, kDateAt), take<int16_t>(m_b, kDateAt + 4), take<int16_t>(m_b, kDateAt + 6)};
+}
+
+Time Value::time() const noexcept
+{
+    return {take<int16_t>(m_b, kTimeAt), take<int8_t>(m_b, kTimeAt + 2), take<int8_t>(m_b, kTimeAt + 3),
+            take<int16_t>(m_b, kTimeAt + 4)};
+}
+
+Value::View Value::view() const
+{
+    switch (kind()) {
+    case Kind::Null: return Null{};
+    case Kind::Bool: return int64() != 0;
+    case Kind::Int64: return int64();
+    case Kind::Scaled: return ScaledInt{int64(), static_cast<int8_t>(m_b[kAux])};
+    case Kind::Double: return take<double>(m_b, 0);
+    case Kind::Text: return textView();
+    case Kind::Binary: return BytesView{textView()};
+    case Kind::Date: return date();
+    case Kind::Time: return time();
+    case Kind::Timestamp: return Timestamp{date(), time()};
+    }
+    return Null{};
+}
+
+bool operator==(const Value &a, const Value &b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case Value::Kind::Null: return true;
+    case Value::Kind::Double: return take<double>(a.m_b, 0) == take<double>(b.m_b, 0);
+    case Value::Kind::Text:
+    case Value::Kind::Binary: return a.textView() == b.textView();
+    default: return a.view() == b.view();
+    }
+}
+
 int64_t Value::toInt64() const
 {
     return std::visit(Overloaded{
@@ -177,7 +364,7 @@ int64_t Value::toInt64() const
             return v.scale > 0 ? v.value / pow10(v.scale) : v.value * pow10(-v.scale);
         },
         [](double v) -> int64_t { return static_cast<int64_t>(std::trunc(v)); },
-        [](const std::string &v) -> int64_t {
+        [](std::string_view v) -> int64_t {
             const std::string t = trimmedCopy(v);
             int64_t r = 0;
             const char *b = t.data();
@@ -190,7 +377,7 @@ int64_t Value::toInt64() const
             return r;
         },
         [](const auto &) -> int64_t { throw DbError::usage("value is not a number"); },
-    }, m_v);
+    }, view());
 }
 
 ScaledInt Value::toScaledInt() const
@@ -201,14 +388,14 @@ ScaledInt Value::toScaledInt() const
         [](int64_t v) { return ScaledInt{v, 0}; },
         [](const ScaledInt &v) { return v; },
         [](double v) { return ScaledInt{std::llround(v * Money::kScale), 4}; },
-        [](const std::string &v) {
-            const auto m = Money::parse(v);
+        [](std::string_view v) {
+            const auto m = Money::parse(std::string(v));
             if (!m)
                 cannotConvert("an amount", v);
             return ScaledInt{m->raw(), 4};
         },
         [](const auto &) -> ScaledInt { throw DbError::usage("value is not a number"); },
-    }, m_v);
+    }, view());
 }
 
 Money Value::toMoney() const
@@ -227,7 +414,7 @@ double Value::toDouble() const
                                 : static_cast<double>(v.value) * static_cast<double>(pow10(-v.scale));
         },
         [](double v) { return v; },
-        [](const std::string &v) {
+        [](std::string_view v) {
             const std::string t = trimmedCopy(v);
             double r = 0;
             const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), r);
@@ -236,7 +423,7 @@ double Value::toDouble() const
             return r;
         },
         [](const auto &) -> double { throw DbError::usage("value is not a number"); },
-    }, m_v);
+    }, view());
 }
 
 bool Value::toBool() const
@@ -247,7 +434,7 @@ bool Value::toBool() const
         [](int64_t v) { return v != 0; },
         [](const ScaledInt &v) { return v.value != 0; },
         [](double v) { return v != 0.0; },
-        [](const std::string &v) {
+        [](std::string_view v) {
             std::string t = trimmedCopy(v);
             for (char &c : t)
                 c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -258,7 +445,7 @@ bool Value::toBool() const
             cannotConvert("a boolean", v);
         },
         [](const auto &) -> bool { throw DbError::usage("value is not a boolean"); },
-    }, m_v);
+    }, view());
 }
 
 std::string Value::toString() const
@@ -273,16 +460,22 @@ std::string Value::toString() const
             const auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
             return ec == std::errc() ? std::string(buf, p) : std::string();
         },
-        [](const std::string &v) { return v; },
-        [](const Bytes &v) { return v.data; },
+        [](std::string_view v) { return std::string(v); },
+        [](BytesView v) { return std::string(v.data); },
         [](const Date &v) { return v.toIsoString(); },
         [](const Time &v) { return v.toIsoString(); },
         [](const Timestamp &v) { return v.toIsoString(); },
-    }, m_v);
+    }, view());
 }
 
 std::string Value::toTrimmed() const
 {
+    if (kind() == Kind::Text) {
+        std::string_view s = textView();
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
+        return std::string(s);
+    }
     std::string s = toString();
     size_t e = s.size();
     while (e > 0 && s[e - 1] == ' ')
@@ -293,46 +486,42 @@ std::string Value::toTrimmed() const
 
 Date Value::toDate() const
 {
-    if (isNull())
-        return Date::dayZero();
-    if (const auto *d = std::get_if<Date>(&m_v))
-        return *d;
-    if (const auto *t = std::get_if<Timestamp>(&m_v))
-        return t->date;
-    throw DbError::usage("value is not a date");
+    switch (kind()) {
+    case Kind::Null: return Date::dayZero();
+    case Kind::Date:
+    case Kind::Timestamp: return date();
+    default: throw DbError::usage("value is not a date");
+    }
 }
 
 Time Value::toTime() const
 {
-    if (isNull())
-        return {};
-    if (const auto *t = std::get_if<Time>(&m_v))
-        return *t;
-    if (const auto *t = std::get_if<Timestamp>(&m_v))
-        return t->time;
-    throw DbError::usage("value is not a time");
+    switch (kind()) {
+    case Kind::Null: return {};
+    case Kind::Time:
+    case Kind::Timestamp: return time();
+    default: throw DbError::usage("value is not a time");
+    }
 }
 
 Timestamp Value::toTimestamp() const
 {
-    if (isNull())
-        return {};
-    if (const auto *t = std::get_if<Timestamp>(&m_v))
-        return *t;
-    if (const auto *d = std::get_if<Date>(&m_v))
-        return {*d, {}};
-    throw DbError::usage("value is not a timestamp");
+    switch (kind()) {
+    case Kind::Null: return {};
+    case Kind::Timestamp: return {date(), time()};
+    case Kind::Date: return {date(), {}};
+    default: throw DbError::usage("value is not a timestamp");
+    }
 }
 
 Bytes Value::toBytes() const
 {
-    if (isNull())
-        return {};
-    if (const auto *b = std::get_if<Bytes>(&m_v))
-        return *b;
-    if (const auto *s = std::get_if<std::string>(&m_v))
-        return Bytes{*s};
-    throw DbError::usage("value is not binary content");
+    switch (kind()) {
+    case Kind::Null: return {};
+    case Kind::Binary:
+    case Kind::Text: return Bytes{std::string(textView())};
+    default: throw DbError::usage("value is not binary content");
+    }
 }
 
 } // namespace vimo::db

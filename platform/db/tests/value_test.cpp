@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace vimo;
 using namespace vimo::db;
@@ -118,4 +121,92 @@ TEST(DbValueTest, TrimmedDropsTrailingBlanksOnly)
 {
     EXPECT_EQ(Value("  ab  ").toTrimmed(), "  ab");
     EXPECT_EQ(Value("  ab  ").toString(), "  ab  ");
+}
+
+// Each kind a value holds, at the edges of how it is kept: a text or binary
+// value of fourteen bytes still sits inside, one byte more has a block of
+// its own.
+struct KeptCase { Value value; const char *why; };
+
+std::vector<KeptCase> keptCases()
+{
+    return {
+        {Value(), "NULL"},
+        {Value(true), "true"},
+        {Value(INT64_MIN), "the least integer"},
+        {Value(INT64_MAX), "the greatest integer"},
+        {Value(ScaledInt{-123456789012345678, 18}), "eighteen places"},
+        {Value(ScaledInt{5, -3}), "a negative scale"},
+        {Value(-0.125), "a double"},
+        {Value(""), "empty text"},
+        {Value("FV/12345/2024X"), "fourteen bytes of text"},
+        {Value("FV/12345/2024XY"), "fifteen bytes of text"},
+        {Value("Zażółć gęślą jaźń, " + std::string(1000, 'x')), "a long text"},
+        {Value(std::string("a\0b", 3)), "text with a NUL byte"},
+        {Value(Bytes{std::string("\0\1\2\3\4\5\6\7\10\11\12\13\14\15", 14)}), "fourteen bytes of binary"},
+        {Value(Bytes{std::string(15, '\0')}), "fifteen zero bytes"},
+        {Value(Date{9999, 12, 31}), "the engine's last date"},
+        {Value(Date::dayZero()), "day 0"},
+        {Value(Time{23, 59, 59, 9999}), "the last tick of a day"},
+        {Value(Timestamp{{2024, 2, 29}, {12, 30, 45, 1}}), "a timestamp"},
+    };
+}
+
+TEST(DbValueTest, CopiesAndMovesKeepWhatTheValueHolds)
+{
+    for (const KeptCase &c : keptCases()) {
+        SCOPED_TRACE(c.why);
+        const std::string text = c.value.toString();
+        Value copy(c.value);
+        EXPECT_EQ(copy, c.value);
+        EXPECT_EQ(copy.kind(), c.value.kind());
+        EXPECT_EQ(copy.toString(), text);
+
+        Value moved(std::move(copy));
+        EXPECT_EQ(moved, c.value);
+        EXPECT_TRUE(copy.isNull()); // NOLINT: a moved-from value is NULL
+
+        // Assigning over a value with a block of its own, and to itself.
+        Value target(std::string(40, 'q'));
+        target = c.value;
+        EXPECT_EQ(target, c.value);
+        target = static_cast<const Value &>(target);
+        EXPECT_EQ(target.toString(), text);
+        Value other(std::string(40, 'r'));
+        other = std::move(target);
+        EXPECT_EQ(other, c.value);
+    }
+}
+
+TEST(DbValueTest, ValuesOfDifferentKindsDiffer)
+{
+    EXPECT_NE(Value("1"), Value(1));
+    EXPECT_NE(Value("ab"), Value(Bytes{"ab"}));
+    EXPECT_NE(Value(ScaledInt{10, 1}), Value(ScaledInt{100, 2})); // the same amount, kept apart
+    EXPECT_NE(Value(Date{2024, 1, 1}), Value(Timestamp{{2024, 1, 1}, {}}));
+    EXPECT_NE(Value(std::string(20, 'a')), Value(std::string(20, 'a') + "b"));
+    EXPECT_EQ(Value(std::string(20, 'a')), Value(std::string(20, 'a')));
+    EXPECT_TRUE(Value(std::string(20, 'a')).holds<std::string>());
+    EXPECT_TRUE(Value(Bytes{std::string(20, 'a')}).holds<Bytes>());
+}
+
+TEST(DbValueTest, TextIsLookedAtInPlace)
+{
+    const Value shortText("abc"), longText(std::string(100, 'z')), number(7), binary(Bytes{"\1\2"});
+    EXPECT_EQ(shortText.textView(), "abc");
+    EXPECT_EQ(longText.textView(), std::string(100, 'z'));
+    EXPECT_EQ(binary.textView(), "\1\2");
+    EXPECT_EQ(longText.text(), std::optional<std::string_view>(std::string(100, 'z')));
+    EXPECT_FALSE(binary.text());
+    EXPECT_FALSE(number.text());
+    EXPECT_THROW((void)number.textView(), DbError);
+    EXPECT_EQ(std::get<std::string_view>(longText.view()), std::string(100, 'z'));
+    EXPECT_EQ(std::get<ScaledInt>(Value(ScaledInt{-5, 3}).view()), (ScaledInt{-5, 3}));
+}
+
+TEST(DbValueTest, AScaleNoColumnHasIsRefused)
+{
+    EXPECT_THROW(Value(ScaledInt{1, 128}), DbError);
+    EXPECT_THROW(Value(ScaledInt{1, -129}), DbError);
+    EXPECT_EQ(Value(ScaledInt{1, 127}).toScaledInt().scale, 127);
 }

@@ -4,8 +4,11 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace vimo::db {
@@ -93,36 +96,85 @@ struct Null
     friend bool operator==(Null, Null) { return true; }
 };
 
+// What a binary value's bytes are when looked at in place.
+struct BytesView
+{
+    std::string_view data;
+
+    friend bool operator==(BytesView, BytesView) = default;
+};
+
 // One value read from or bound to a statement. Text is always UTF-8.
+//
+// Sixteen bytes whatever it holds: a list of a hundred thousand rows of
+// thirty columns is three million of them. Texts of up to fourteen bytes
+// (a document number, a flag, a tax id) sit inside; a longer text or
+// binary content is one block of its own.
 class Value
 {
 public:
-    using Storage = std::variant<Null, bool, int64_t, ScaledInt, double, std::string, Bytes, Date,
-                                 Time, Timestamp>;
+    // What it holds; the order of view()'s alternatives.
+    enum class Kind : uint8_t { Null, Bool, Int64, Scaled, Double, Text, Binary, Date, Time, Timestamp };
+    using View = std::variant<Null, bool, int64_t, ScaledInt, double, std::string_view, BytesView, Date, Time,
+                              Timestamp>;
 
-    Value() = default;
-    Value(Null) {}
-    Value(bool v) : m_v(v) {}
-    Value(int v) : m_v(int64_t{v}) {}
-    Value(long v) : m_v(int64_t{v}) {}
-    Value(long long v) : m_v(int64_t{v}) {}
-    Value(unsigned v) : m_v(int64_t{v}) {}
-    Value(unsigned long v) : m_v(static_cast<int64_t>(v)) {}
-    Value(unsigned long long v) : m_v(static_cast<int64_t>(v)) {}
-    Value(double v) : m_v(v) {}
-    Value(Money v) : m_v(ScaledInt{v.raw(), 4}) {}
-    Value(ScaledInt v) : m_v(v) {}
-    Value(std::string v) : m_v(std::move(v)) {}
-    Value(std::string_view v) : m_v(std::string(v)) {}
-    Value(const char *v) : m_v(std::string(v)) {}
-    Value(Bytes v) : m_v(std::move(v)) {}
-    Value(Date v) : m_v(v) {}
-    Value(Time v) : m_v(v) {}
-    Value(Timestamp v) : m_v(v) {}
+    Value() noexcept { m_b[kKind] = 0; }
+    Value(Null) noexcept : Value() {}
+    Value(bool v) noexcept { setInt(v ? 1 : 0, Kind::Bool); }
+    Value(int v) noexcept { setInt(v, Kind::Int64); }
+    Value(long v) noexcept { setInt(v, Kind::Int64); }
+    Value(long long v) noexcept { setInt(v, Kind::Int64); }
+    Value(unsigned v) noexcept { setInt(v, Kind::Int64); }
+    Value(unsigned long v) noexcept { setInt(static_cast<int64_t>(v), Kind::Int64); }
+    Value(unsigned long long v) noexcept { setInt(static_cast<int64_t>(v), Kind::Int64); }
+    Value(double v) noexcept;
+    Value(Money v) noexcept;
+    // Throws DbError for a scale outside -128..127, which no column has.
+    Value(ScaledInt v);
+    Value(const std::string &v) { setChars(v, Kind::Text); }
+    Value(std::string_view v) { setChars(v, Kind::Text); }
+    Value(const char *v) { setChars(std::string_view(v), Kind::Text); }
+    Value(const Bytes &v) { setChars(v.data, Kind::Binary); }
+    Value(BytesView v) { setChars(v.data, Kind::Binary); }
+    Value(Date v) noexcept;
+    Value(Time v) noexcept;
+    Value(Timestamp v) noexcept;
 
-    const Storage &storage() const { return m_v; }
-    bool isNull() const { return std::holds_alternative<Null>(m_v); }
-    template<typename T> bool holds() const { return std::holds_alternative<T>(m_v); }
+    Value(const Value &o);
+    Value(Value &&o) noexcept
+    {
+        std::memcpy(m_b, o.m_b, sizeof m_b);
+        o.m_b[kKind] = 0;
+    }
+    Value &operator=(const Value &o);
+    Value &operator=(Value &&o) noexcept
+    {
+        if (this != &o) {
+            release();
+            std::memcpy(m_b, o.m_b, sizeof m_b);
+            o.m_b[kKind] = 0;
+        }
+        return *this;
+    }
+    ~Value() { release(); }
+
+    Kind kind() const { return static_cast<Kind>(m_b[kKind] & kKindMask); }
+    bool isNull() const { return kind() == Kind::Null; }
+    // holds<std::string>() for text, holds<Bytes>() for binary content.
+    template<typename T> bool holds() const { return kind() == kindOf<T>(); }
+    // The value as it is, text and binary content looked at in place: the
+    // views live as long as this value does and is not assigned to.
+    View view() const;
+    // The characters of a text or the bytes of binary content, in place;
+    // throws DbError for any other value.
+    std::string_view textView() const;
+    // The characters of a text value; nothing for any other value.
+    std::optional<std::string_view> text() const
+    {
+        if (kind() != Kind::Text)
+            return std::nullopt;
+        return textView();
+    }
 
     // Conversions. NULL gives 0, empty text, false or day 0. A value
     // that cannot be converted (text "abc" as a number) throws DbError.
@@ -144,10 +196,56 @@ public:
     Timestamp toTimestamp() const;
     Bytes toBytes() const;
 
-    friend bool operator==(const Value &, const Value &) = default;
+    friend bool operator==(const Value &a, const Value &b);
 
 private:
-    Storage m_v;
+    // Bytes 0..13 hold the payload, 14 a short text's length or a
+    // decimal's scale, 15 the kind and whether the characters are apart.
+    static constexpr size_t kPayload = 14;
+    static constexpr size_t kAux = 14;
+    static constexpr size_t kKind = 15;
+    static constexpr uint8_t kKindMask = 0x0F;
+    static constexpr uint8_t kApart = 0x10;
+
+    template<typename T> static constexpr Kind kindOf()
+    {
+        if constexpr (std::is_same_v<T, Null>) return Kind::Null;
+        else if constexpr (std::is_same_v<T, bool>) return Kind::Bool;
+        else if constexpr (std::is_same_v<T, int64_t>) return Kind::Int64;
+        else if constexpr (std::is_same_v<T, ScaledInt>) return Kind::Scaled;
+        else if constexpr (std::is_same_v<T, double>) return Kind::Double;
+        else if constexpr (std::is_same_v<T, std::string>) return Kind::Text;
+        else if constexpr (std::is_same_v<T, Bytes>) return Kind::Binary;
+        else if constexpr (std::is_same_v<T, Date>) return Kind::Date;
+        else if constexpr (std::is_same_v<T, Time>) return Kind::Time;
+        else if constexpr (std::is_same_v<T, Timestamp>) return Kind::Timestamp;
+        else static_assert(sizeof(T) == 0, "a value holds no such type");
+    }
+
+    void setInt(int64_t v, Kind k) noexcept
+    {
+        std::memcpy(m_b, &v, sizeof v);
+        m_b[kKind] = static_cast<uint8_t>(k);
+    }
+    int64_t int64() const noexcept
+    {
+        int64_t v;
+        std::memcpy(&v, m_b, sizeof v);
+        return v;
+    }
+    void setChars(std::string_view s, Kind k);
+    void release() noexcept
+    {
+        if (m_b[kKind] & kApart)
+            freeApart();
+    }
+    void freeApart() noexcept;
+    Date date() const noexcept;
+    Time time() const noexcept;
+
+    alignas(8) unsigned char m_b[16];
 };
+
+static_assert(sizeof(Value) == 16);
 
 } // namespace vimo::db
