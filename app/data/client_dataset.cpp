@@ -14,10 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include "tekst_daty.h"
-
-#include <sys/mman.h>
 
 namespace vimo::grids {
 
@@ -303,110 +300,6 @@ QString rtrim(QString s)
     return s;
 }
 
-// The values of a dataset's rows, a row's values side by side, in few large
-// blocks instead of one block per row: a list of a hundred thousand rows
-// otherwise asks the allocator for each and touches fresh memory for its
-// bookkeeping. Blocks grow as the rows come, so a small list stays small;
-// the large ones are offered to the kernel as huge pages, which makes first
-// touching them cheaper, and kept for the list's next load. Cells never move
-// while the dataset is open; a row that leaves keeps its cells (emptied)
-// until close.
-class KomorkiZbioru
-{
-public:
-    KomorkiZbioru() = default;
-    KomorkiZbioru(const KomorkiZbioru &) = delete;
-    KomorkiZbioru &operator=(const KomorkiZbioru &) = delete;
-    ~KomorkiZbioru()
-    {
-        zwolnij();
-        for (Blok &b : m_zapas)
-            oddaj(b);
-    }
-
-    // n NULL values of one row.
-    db::Value *nowe(size_t n)
-    {
-        if (m_bloki.empty() || m_bloki.back().pojemnosc - m_bloki.back().uzyte < n)
-            nowyBlok(n);
-        Blok &b = m_bloki.back();
-        db::Value *p = b.komorki + b.uzyte;
-        std::uninitialized_value_construct_n(p, n);
-        b.uzyte += n;
-        return p;
-    }
-
-    // Every value goes; the large blocks stay for the next load: a list
-    // re-read fills memory it has already touched, not fresh pages.
-    void zwolnij()
-    {
-        for (Blok &b : m_bloki) {
-            std::destroy_n(b.komorki, b.uzyte);
-            b.uzyte = 0;
-            if (b.duzy)
-                m_zapas.push_back(b);
-            else
-                oddaj(b);
-        }
-        m_bloki.clear();
-        m_nastepny = kPierwszy;
-    }
-
-private:
-    static constexpr size_t kPierwszy = size_t{16} << 10;
-    static constexpr size_t kNajwiekszy = size_t{32} << 20;
-    static constexpr size_t kStrona = size_t{2} << 20; // a huge page
-
-    struct Blok
-    {
-        db::Value *komorki = nullptr;
-        size_t pojemnosc = 0;
-        size_t uzyte = 0;
-        bool duzy = false;
-    };
-
-    static void oddaj(Blok &b)
-    {
-        if (b.duzy)
-            std::free(b.komorki);
-        else
-            ::operator delete(b.komorki);
-    }
-
-    void nowyBlok(size_t n)
-    {
-        // The blocks of the previous load first, in the order they came.
-        if (!m_zapas.empty() && m_zapas.front().pojemnosc >= n) {
-            m_bloki.push_back(m_zapas.front());
-            m_zapas.erase(m_zapas.begin());
-            m_nastepny = std::min(m_bloki.back().pojemnosc * sizeof(db::Value) * 2, kNajwiekszy);
-            return;
-        }
-        size_t bajty = std::max(m_nastepny, n * sizeof(db::Value));
-        m_nastepny = std::min(m_nastepny * 2, kNajwiekszy);
-        Blok b;
-        if (bajty >= 2 * kStrona) {
-            bajty = (bajty + kStrona - 1) / kStrona * kStrona;
-            void *p = std::aligned_alloc(kStrona, bajty);
-            if (!p)
-                throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-            madvise(p, bajty, MADV_HUGEPAGE); // only advice: without it the block works the same
-#endif
-            b.komorki = static_cast<db::Value *>(p);
-            b.duzy = true;
-        } else {
-            b.komorki = static_cast<db::Value *>(::operator new(bajty));
-        }
-        b.pojemnosc = bajty / sizeof(db::Value);
-        m_bloki.push_back(b);
-    }
-
-    std::vector<Blok> m_bloki;
-    std::vector<Blok> m_zapas; // emptied large blocks, in the order they were made
-    size_t m_nastepny = kPierwszy;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -439,7 +332,7 @@ struct ClientDataSet::Impl
     std::vector<TFieldDef> defs;
     std::vector<std::unique_ptr<TField>> pola;
 
-    KomorkiZbioru komorki;
+    db::RowStore komorki;
     std::vector<Rekord> rekordy;       // never shrinks while open: a bookmark is index + 1
     std::vector<uint32_t> kolejnosc;   // load order of the living rows (and dead ones until compacted)
     std::vector<uint32_t> widok;       // visible rows in index order
@@ -480,7 +373,7 @@ struct ClientDataSet::Impl
     // A row's values in cells of their own, one per field (missing ones NULL).
     db::Value *noweKomorki(std::vector<db::Value> &&w)
     {
-        db::Value *p = komorki.nowe(defs.size());
+        db::Value *p = komorki.cells(defs.size());
         wpisz(p, std::move(w));
         return p;
     }
@@ -963,9 +856,9 @@ void ClientDataSet::load(std::vector<TFieldDef> defs, db::Statement &query)
     d->kolejnosc.reserve(ostatnio);
     const size_t kolumny = d->defs.size();
     try {
-        while (query.fetch()) {
-            db::Value *p = d->komorki.nowe(kolumny);
-            query.takeRowInto(p);
+        // The row's cells wait for it: the last wait on in vain, NULL.
+        for (db::Value *p = d->komorki.cells(kolumny); query.fetchInto(p, d->komorki);
+             p = d->komorki.cells(kolumny)) {
             d->kolejnosc.push_back(static_cast<uint32_t>(d->rekordy.size()));
             d->rekordy.push_back(Impl::Rekord{p});
         }
@@ -973,7 +866,7 @@ void ClientDataSet::load(std::vector<TFieldDef> defs, db::Statement &query)
         // Nobody saw the rows read so far: they go without a word.
         d->rekordy.clear();
         d->kolejnosc.clear();
-        d->komorki.zwolnij();
+        d->komorki.clear();
         throw;
     }
     d->otworzWiersze();
@@ -1043,7 +936,7 @@ void ClientDataSet::close()
     d->bufor.clear();
     d->rekordy.clear();
     d->rekordy.shrink_to_fit();
-    d->komorki.zwolnij();
+    d->komorki.clear();
     d->kolejnosc.clear();
     d->kolejnosc.shrink_to_fit();
     d->widok.clear();
@@ -1066,7 +959,7 @@ void ClientDataSet::emptyDataSet()
     d->stan = TDataSetState::dsBrowse;
     d->bufor.clear();
     d->rekordy.clear();
-    d->komorki.zwolnij();
+    d->komorki.clear();
     d->kolejnosc.clear();
     d->widok.clear();
     d->dziennik.clear();

@@ -4,6 +4,7 @@
 #include "fbapi.h"
 
 #include <vimo/db/connection.h>
+#include <vimo/db/row_store.h>
 #include <vimo/db/transaction.h>
 
 #include <algorithm>
@@ -133,10 +134,11 @@ struct StmtState
     void describeOutput();
     void bindInputs(TxState &tx);
     void execute(TxState &tx);
-    bool fetch();
+    bool fetch(Value *into, RowStore *store);
     void closeCursor(bool finishOwn);
     void finishOwnTx();
-    void decodeRow(TxState &tx);
+    // Into `into`, long texts into `store` when there is one.
+    void decodeRow(TxState &tx, Value *into, RowStore *store);
     int64_t readAffected();
     bool txAlive(const TxState *tx) const
     {
@@ -403,7 +405,7 @@ void StmtState::execute(TxState &tx)
         isc_dsql_execute2(&st, &tx.tr, &stmt, dialect, in.get(), out.get());
         st.throwIfFailed();
         execTx = &tx;
-        decodeRow(tx);
+        decodeRow(tx, row.data(), nullptr);
         singletonPending = true;
         affected = readAffected();
     } else {
@@ -414,11 +416,15 @@ void StmtState::execute(TxState &tx)
     }
 }
 
-bool StmtState::fetch()
+bool StmtState::fetch(Value *into, RowStore *store)
 {
     requireUsable();
     if (singletonPending) {
         singletonPending = false;
+        if (into) {
+            for (Value &v : row)
+                *into++ = std::move(v);
+        }
         return true;
     }
     if (!cursorOpen)
@@ -432,7 +438,7 @@ bool StmtState::fetch()
         return false;
     }
     st.throwIfFailed();
-    decodeRow(*execTx);
+    decodeRow(*execTx, into ? into : row.data(), store);
     return true;
 }
 
@@ -460,13 +466,13 @@ void StmtState::finishOwnTx()
     ownTx.reset();
 }
 
-void StmtState::decodeRow(TxState &tx)
+void StmtState::decodeRow(TxState &tx, Value *into, RowStore *store)
 {
     for (size_t i = 0; i < columns.size(); ++i) {
         const XSQLVAR &v = out->sqlvar[i];
         const Column &c = columns[i];
         if (outInd[i] < 0) {
-            row[i] = Value();
+            into[i] = Value();
             continue;
         }
         const char *p = v.sqldata;
@@ -474,18 +480,18 @@ void StmtState::decodeRow(TxState &tx)
             return v.sqlscale < 0 ? Value(ScaledInt{raw, -v.sqlscale}) : Value(raw);
         };
         switch (c.sqlType) {
-        case SQL_SHORT: row[i] = number(load<int16_t>(p)); break;
-        case SQL_LONG: row[i] = number(load<int32_t>(p)); break;
-        case SQL_INT64: row[i] = number(load<int64_t>(p)); break;
-        case SQL_FLOAT: row[i] = Value(static_cast<double>(load<float>(p))); break;
+        case SQL_SHORT: into[i] = number(load<int16_t>(p)); break;
+        case SQL_LONG: into[i] = number(load<int32_t>(p)); break;
+        case SQL_INT64: into[i] = number(load<int64_t>(p)); break;
+        case SQL_FLOAT: into[i] = Value(static_cast<double>(load<float>(p))); break;
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: row[i] = Value(load<double>(p)); break;
-        case SQL_BOOLEAN: row[i] = Value(*p != 0); break;
-        case SQL_TYPE_DATE: row[i] = Value(Date::fromDayNumber(load<ISC_DATE>(p) - Date::kDayZeroMjd)); break;
-        case SQL_TYPE_TIME: row[i] = Value(Time::fromTicks(load<ISC_TIME>(p))); break;
+        case SQL_D_FLOAT: into[i] = Value(load<double>(p)); break;
+        case SQL_BOOLEAN: into[i] = Value(*p != 0); break;
+        case SQL_TYPE_DATE: into[i] = Value(Date::fromDayNumber(load<ISC_DATE>(p) - Date::kDayZeroMjd)); break;
+        case SQL_TYPE_TIME: into[i] = Value(Time::fromTicks(load<ISC_TIME>(p))); break;
         case SQL_TIMESTAMP: {
             const auto ts = load<ISC_TIMESTAMP>(p);
-            row[i] = Value(Timestamp{Date::fromDayNumber(ts.timestamp_date - Date::kDayZeroMjd),
+            into[i] = Value(Timestamp{Date::fromDayNumber(ts.timestamp_date - Date::kDayZeroMjd),
                                      Time::fromTicks(ts.timestamp_time)});
             break;
         }
@@ -497,7 +503,7 @@ void StmtState::decodeRow(TxState &tx)
             else
                 raw = std::string_view(p, static_cast<size_t>(v.sqllen));
             if (c.charSetId == kCsOctets) {
-                row[i] = Value(BytesView{raw});
+                into[i] = Value(BytesView{raw});
                 break;
             }
             // UTF-8 as it came needs no copy of its own before the value's.
@@ -516,15 +522,15 @@ void StmtState::decodeRow(TxState &tx)
                         text.remove_suffix(1);
                 }
             }
-            row[i] = Value(text);
+            into[i] = store && text.size() > Value::kInsideBytes ? Value::inPlace(store->keep(text)) : Value(text);
             break;
         }
         case SQL_BLOB: {
             std::string content = readBlob(*att, tx, load<ISC_QUAD>(p));
             if (c.subType == 1)
-                row[i] = Value(decodeText(content, c.charSetId));
+                into[i] = Value(decodeText(content, c.charSetId));
             else
-                row[i] = Value(Bytes{std::move(content)});
+                into[i] = Value(Bytes{std::move(content)});
             break;
         }
         default:
@@ -672,7 +678,12 @@ bool Statement::isQuery() const
 
 bool Statement::fetch()
 {
-    return d->fetch();
+    return d->fetch(nullptr, nullptr);
+}
+
+bool Statement::fetchInto(Value *out, RowStore &store)
+{
+    return d->fetch(out, &store);
 }
 
 void Statement::close()
@@ -716,12 +727,6 @@ std::vector<Value> Statement::takeRow()
     std::vector<Value> r = std::move(d->row);
     d->row.assign(d->columns.size(), Value());
     return r;
-}
-
-void Statement::takeRowInto(Value *out)
-{
-    for (Value &v : d->row)
-        *out++ = std::exchange(v, Value());
 }
 
 const Value &Statement::operator[](size_t column) const

@@ -3,6 +3,8 @@
 #include <vimo/db/error.h>
 
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -282,9 +284,21 @@ void Value::freeApart() noexcept
     m_b[kKind] = 0;
 }
 
+Value Value::inPlace(std::string_view text)
+{
+    if (text.size() <= kPayload || text.size() > UINT32_MAX)
+        return Value(text);
+    Value v;
+    const char *p = text.data();
+    std::memcpy(v.m_b, &p, sizeof p);
+    put<uint32_t>(v.m_b, 8, static_cast<uint32_t>(text.size()));
+    v.m_b[kKind] = static_cast<uint8_t>(static_cast<uint8_t>(Kind::Text) | kElsewhere);
+    return v;
+}
+
 Value::Value(const Value &o)
 {
-    if (o.m_b[kKind] & kApart) {
+    if (o.m_b[kKind] & (kApart | kElsewhere)) {
         m_b[kKind] = 0;
         setChars(o.textView(), o.kind());
     } else {
@@ -310,6 +324,8 @@ std::string_view Value::textView() const
         const Apart *a = apartOf(m_b);
         return {a->data, a->size};
     }
+    if (m_b[kKind] & kElsewhere)
+        return {take<const char *>(m_b, 0), take<uint32_t>(m_b, 8)};
     return {reinterpret_cast<const char *>(m_b), m_b[kAux]};
 }
 

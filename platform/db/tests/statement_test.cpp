@@ -211,28 +211,72 @@ TEST_F(DbStatementTest, TakenRowsKeepTheirValuesWhileLaterRowsAreRead)
     EXPECT_EQ(rows[2][0].toInt(), 7);
 }
 
-TEST_F(DbStatementTest, RowsTakenIntoStorageOfTheCallersOwnStayApart)
+TEST_F(DbStatementTest, RowsReadIntoAStoreKeepTheirLongTextsThere)
 {
     conn.execute("INSERT INTO skala_vat VALUES (6, 1.5, NULL)");
     conn.execute("INSERT INTO skala_vat VALUES (7, NULL, :o)", {{"o", std::string(60, 'x') + "ź"}});
     Statement st(conn, "SELECT id, vat_a, opis FROM skala_vat ORDER BY id");
     st.execute();
-    // One block for all rows, as a dataset keeps them; what it held before goes.
-    std::vector<Value> komorki(9, Value("stare"));
-    size_t n = 0;
-    while (st.fetch()) {
-        ASSERT_LT(n, 3u);
-        st.takeRowInto(komorki.data() + 3 * n++);
+    // As a dataset keeps its rows: each row's cells side by side in the store.
+    RowStore store;
+    std::vector<Value *> rows;
+    for (Value *p = store.cells(3); st.fetchInto(p, store); p = store.cells(3)) {
+        ASSERT_LT(rows.size(), 3u);
+        rows.push_back(p);
         ASSERT_EQ(st.row().size(), 3u);
-        EXPECT_TRUE(st[2].isNull()); // handed over, not shared
+        EXPECT_TRUE(st[2].isNull()); // read into the caller's cells, not the statement's row
     }
-    ASSERT_EQ(n, 3u);
-    EXPECT_EQ(komorki[2].toString(), "pięć");
-    EXPECT_EQ(komorki[4].toMoney(), Money::fromScaled(150, 2));
-    EXPECT_TRUE(komorki[5].isNull());
-    EXPECT_EQ(komorki[6].toInt(), 7);
-    EXPECT_TRUE(komorki[7].isNull());
-    EXPECT_EQ(komorki[8].toString(), std::string(60, 'x') + "ź");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][2].toString(), "pięć");
+    EXPECT_EQ(rows[1][1].toMoney(), Money::fromScaled(150, 2));
+    EXPECT_TRUE(rows[1][2].isNull());
+    EXPECT_EQ(rows[2][0].toInt(), 7);
+    EXPECT_TRUE(rows[2][1].isNull());
+    const std::string longText = std::string(60, 'x') + "ź";
+    EXPECT_EQ(rows[2][2].toString(), longText);
+    // A copy of a value looking at the store's text outlives the store's rows.
+    const Value copy = rows[2][2];
+    store.clear();
+    Value *reused = store.cells(3);
+    store.keep(std::string(80, '#')); // over the old characters, if they were not copied
+    EXPECT_TRUE(reused[2].isNull());
+    EXPECT_EQ(copy.toString(), longText);
+
+    // A statement that gives its one row at once hands it over the same way.
+    conn.execute("CREATE PROCEDURE jeden RETURNS (a INTEGER, b VARCHAR(40)) AS BEGIN a = 3; b = '"
+                 + std::string(30, 'y') + "'; END");
+    Statement one(conn, "EXECUTE PROCEDURE jeden");
+    one.execute();
+    Value *p = store.cells(2);
+    ASSERT_TRUE(one.fetchInto(p, store));
+    EXPECT_EQ(p[0].toInt(), 3);
+    EXPECT_EQ(p[1].toString(), std::string(30, 'y'));
+    EXPECT_FALSE(one.fetchInto(store.cells(2), store));
+}
+
+TEST(DbRowStoreTest, CellsAndTextsStayPutAsTheStoreGrows)
+{
+    RowStore store;
+    std::vector<Value *> cells;
+    std::vector<std::string_view> texts;
+    // Enough to pass from small blocks to large ones.
+    for (int i = 0; i < 300000; ++i) {
+        Value *c = store.cells(3);
+        c[0] = i;
+        c[1] = Value::inPlace(store.keep("tekst numer " + std::to_string(i) + " z długim ogonem"));
+        c[2] = std::string(i % 40, 'a');
+        cells.push_back(c);
+    }
+    for (int i = 0; i < 300000; i += 997) {
+        ASSERT_EQ(cells[size_t(i)][0].toInt(), i);
+        ASSERT_EQ(cells[size_t(i)][1].toString(), "tekst numer " + std::to_string(i) + " z długim ogonem");
+        ASSERT_EQ(cells[size_t(i)][2].toString(), std::string(i % 40, 'a'));
+    }
+    // The next rows fill the same large blocks again.
+    store.clear();
+    Value *again = store.cells(3);
+    EXPECT_TRUE(again[0].isNull() && again[1].isNull() && again[2].isNull());
+    EXPECT_EQ(store.keep(""), std::string_view());
 }
 
 TEST_F(DbStatementTest, PlanNamesTheIndexTheEngineWalks)

@@ -18,6 +18,7 @@
 #include <vimo/db/error.h>
 #include <vimo/db/metadata.h>
 #include <vimo/db/params.h>
+#include <vimo/db/row_store.h>
 #include <vimo/db/statement.h>
 #include <vimo/db/transaction.h>
 #include <vimo/db/value.h>

@@ -12,6 +12,8 @@
 
 namespace vimo::db {
 
+class RowStore;
+
 class Connection;
 class Transaction;
 namespace detail { struct StmtState; }
@@ -93,6 +95,11 @@ public:
     // ---- rows ----
     // Moves to the next row; false after the last.
     bool fetch();
+    // The next row read straight into storage of the caller's own (one
+    // value per column, in column order), its texts of more than
+    // Value::kInsideBytes kept in `store` and looked at in place: rows kept
+    // by the thousand need no block each. row() stays NULL.
+    bool fetchInto(Value *out, RowStore &store);
     // Ends the query early (its own transaction, if any, is committed).
     void close();
     // Right-trim text of CHAR columns as rows are read (default off).
@@ -107,9 +114,6 @@ public:
     // The current row handed over instead of copied; the statement holds
     // NULLs until the next fetch.
     std::vector<Value> takeRow();
-    // The same into storage of the caller's own (one value per column, in
-    // column order), so that rows kept by the thousand need no block each.
-    void takeRowInto(Value *out);
     const Value &operator[](size_t column) const;
     const Value &operator[](int column) const { return (*this)[static_cast<size_t>(column)]; }
     const Value &operator[](std::string_view name) const;

@@ -140,6 +140,13 @@ public:
     Value(Time v) noexcept;
     Value(Timestamp v) noexcept;
 
+    // Texts of up to this many bytes sit inside a value.
+    static constexpr size_t kInsideBytes = 14;
+    // A text value looking at characters kept elsewhere (a RowStore's),
+    // which must outlive it and every value moved from it. A copy of it is
+    // a value of its own.
+    static Value inPlace(std::string_view text);
+
     Value(const Value &o);
     Value(Value &&o) noexcept
     {
@@ -200,12 +207,14 @@ public:
 
 private:
     // Bytes 0..13 hold the payload, 14 a short text's length or a
-    // decimal's scale, 15 the kind and whether the characters are apart.
-    static constexpr size_t kPayload = 14;
+    // decimal's scale, 15 the kind and where the characters of a longer
+    // text are: in a block of the value's own, or kept elsewhere.
+    static constexpr size_t kPayload = kInsideBytes;
     static constexpr size_t kAux = 14;
     static constexpr size_t kKind = 15;
     static constexpr uint8_t kKindMask = 0x0F;
     static constexpr uint8_t kApart = 0x10;
+    static constexpr uint8_t kElsewhere = 0x20;
 
     template<typename T> static constexpr Kind kindOf()
     {
