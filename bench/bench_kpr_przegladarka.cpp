@@ -19,9 +19,11 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -41,6 +43,55 @@ qint64 cpuMs()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
+// The kernel's share: time in the system and the pages first touched.
+struct Jadro
+{
+    qint64 systemMs = 0;
+    long strony = 0;
+
+    static Jadro teraz()
+    {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return {qint64(u.ru_stime.tv_sec) * 1000 + u.ru_stime.tv_usec / 1000, u.ru_minflt};
+    }
+    Jadro operator-(const Jadro &o) const { return {systemMs - o.systemMs, strony - o.strony}; }
+};
+
+// What first touching memory costs on this machine, in large blocks as a
+// list's store takes them: memory never touched by the process, and the same
+// amount once more right after it was given back. On a virtual machine whose
+// host backs the guest's memory only when it is touched, the first is far
+// dearer than the kernel's own work.
+void swiezaPamiec()
+{
+    // (Small enough to stay under the peak the filled database reaches
+    // before the load, which the memory figure starts from.)
+    constexpr size_t kBajty = size_t{24} << 20;
+    double czasy[2] = {};
+    for (double &czas : czasy) {
+        // Straight from the kernel: a block from the allocator, given back,
+        // would move the allocator's own threshold for the blocks after it.
+        constexpr size_t kStrona = size_t{2} << 20;
+        void *m = mmap(nullptr, kBajty + kStrona, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            return;
+        char *p = static_cast<char *>(m) + (kStrona - reinterpret_cast<uintptr_t>(m) % kStrona) % kStrona;
+#ifdef MADV_HUGEPAGE
+        madvise(p, kBajty, MADV_HUGEPAGE);
+#endif
+        QElapsedTimer t;
+        t.start();
+        for (size_t i = 0; i < kBajty; i += 4096)
+            static_cast<volatile char *>(p)[i] = 1;
+        czas = double(t.nsecsElapsed()) / 1e6;
+        munmap(m, kBajty + kStrona);
+    }
+    std::printf("first touch of 24 MB in large blocks: %.0f ms (%.2f ms/MB); again right after it was given back: "
+                "%.0f ms (%.2f ms/MB)\n",
+                czasy[0], czasy[0] / 24, czasy[1], czasy[1] / 24);
 }
 
 long szczytKb()
@@ -82,10 +133,12 @@ struct Pomiar
     qint64 otwarcieMs = 0; // of the load: the query read into the frame
     qint64 sortMs = 0;     // of the load: the frame's own sort
     int oznaczone = 0;
+    Jadro pobranieJadro, ladowanieJadro;
 };
 
-qint64 tylkoPobranie(db::Connection &c, const ksiega::Zapytanie &z, qint64 *cpu = nullptr)
+qint64 tylkoPobranie(db::Connection &c, const ksiega::Zapytanie &z, qint64 *cpu = nullptr, Jadro *jadro = nullptr)
 {
+    const Jadro j0 = Jadro::teraz();
     const qint64 c0 = cpuMs();
     QElapsedTimer t;
     t.start();
@@ -97,6 +150,8 @@ qint64 tylkoPobranie(db::Connection &c, const ksiega::Zapytanie &z, qint64 *cpu 
         ++n;
     if (cpu)
         *cpu = cpuMs() - c0;
+    if (jadro)
+        *jadro = Jadro::teraz() - j0;
     return t.elapsed();
 }
 
@@ -116,7 +171,8 @@ Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaP
     const ksiega::Zapytanie z = ksiega::zapytanieMiesiaca(ks, 2024, 3, u);
     Pomiar p;
     tylkoPobranie(c, z); // warms the page cache
-    p.pobranieMs = tylkoPobranie(c, z, &p.pobranieCpuMs);
+    p.pobranieMs = tylkoPobranie(c, z, &p.pobranieCpuMs, &p.pobranieJadro);
+    const Jadro j0 = Jadro::teraz();
     const qint64 c0 = cpuMs();
     QElapsedTimer t;
     t.start();
@@ -133,6 +189,7 @@ Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaP
     QCoreApplication::processEvents();
     p.ladowanieMs = t.elapsed();
     p.ladowanieCpuMs = cpuMs() - c0;
+    p.ladowanieJadro = Jadro::teraz() - j0;
     const int zd = f.CDS.fieldByName("ZD_NR").index();
     for (int i = 0; i < f.CDS.recordCount(); ++i)
         p.oznaczone += f.CDS.row(i)[size_t(zd)].toString() == "*";
@@ -156,6 +213,7 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    swiezaPamiec();
     db::testing::TempDatabase baza;
     db::Connection c = baza.connect();
     if (!sprawdzStrukture(c, tabeleBazyFirmy(), baza.filePath("vimo_update.log"))) {
@@ -195,7 +253,10 @@ int main(int argc, char **argv)
                 static_cast<long long>(p.sortMs), static_cast<long long>(p.ladowanieMs - p.otwarcieMs - p.sortMs),
                 static_cast<long long>(p.pobranieMs),
                 double(p.ladowanieMs) / double(std::max<qint64>(1, p.pobranieMs)), p.oznaczone);
-    // Again, with the heap the first load grew: what a browser re-read costs.
+    std::printf("  kernel: load %lld ms of system time, %ld pages first touched; fetch only %lld ms, %ld pages\n",
+                static_cast<long long>(p.ladowanieJadro.systemMs), p.ladowanieJadro.strony,
+                static_cast<long long>(p.pobranieJadro.systemMs), p.pobranieJadro.strony);
+    // Again, with the blocks the first load grew: what a browser re-read costs.
     const Pomiar p2 = zmierz(c, f, zNumerami);
     std::printf("  CPU: load %lld ms, fetch only %lld ms; ratio %.2f\n", static_cast<long long>(p.ladowanieCpuMs),
                 static_cast<long long>(p.pobranieCpuMs),

@@ -42,11 +42,12 @@ void RowStore::Pool::newBlock(size_t bytes)
     if (!spare.empty() && spare.front().size >= bytes) {
         blocks.push_back(spare.front());
         spare.erase(spare.begin());
-        next = std::min(blocks.back().size * 2, kLargest);
+        next = std::min(blocks.back().size * 4, kLargest);
         return;
     }
+    // Fourfold: a long list reaches the large blocks after a few small ones.
     size_t size = std::max(next, bytes);
-    next = std::min(next * 2, kLargest);
+    next = std::min(next * 4, kLargest);
     Block b;
     if (size >= 2 * kHugePage) {
         size = (size + kHugePage - 1) / kHugePage * kHugePage;
