@@ -125,7 +125,24 @@ klawisz)
 pisz)
     wczytaj_stan
     aktywuj
-    xdotool type --clearmodifiers --delay 40 -- "$*"
+    # xdotool maps each letter outside ASCII to a spare key code of its own
+    # first; typed in one go, a letter that follows another such letter is
+    # often lost, so those go one at a time.
+    export LC_ALL=C.UTF-8
+    tekst="$*"
+    ciag=""
+    while IFS= read -r -n 1 znak || [ -n "$znak" ]; do
+        [ -z "$znak" ] && znak=" "
+        if [[ "$znak" == [[:ascii:]] ]]; then
+            ciag+="$znak"
+            continue
+        fi
+        [ -n "$ciag" ] && xdotool type --clearmodifiers --delay 40 -- "$ciag"
+        ciag=""
+        xdotool type --clearmodifiers --delay 150 -- "$znak"
+        sleep 0.2
+    done < <(printf '%s' "$tekst")
+    [ -n "$ciag" ] && xdotool type --clearmodifiers --delay 40 -- "$ciag"
     sleep "${VIMO_PRZERWA:-0.4}"
     ;;
 klik)
