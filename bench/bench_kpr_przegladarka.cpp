@@ -243,6 +243,11 @@ int main(int argc, char **argv)
     grids::TForm_grid f;
     f.resize(1280, 900);
     f.show();
+    // The frame as the bookkeeper has it before the rows come: shown and
+    // painted once, so that the load does not carry the window's first paint
+    // (its backing store, the fonts' first glyphs).
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     ksiega::UstawieniaPrzegladarki bez;
     bez.zdnr = false;
 

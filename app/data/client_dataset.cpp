@@ -859,6 +859,13 @@ void ClientDataSet::load(std::vector<TFieldDef> defs, db::Statement &query)
         // The row's cells wait for it: the last wait on in vain, NULL.
         for (db::Value *p = d->komorki.cells(kolumny); query.fetchInto(p, d->komorki);
              p = d->komorki.cells(kolumny)) {
+            if (d->rekordy.size() == d->rekordy.capacity()) {
+                // Fourfold, as the store's blocks: a long list's records are
+                // copied fewer times, each time into fresh memory.
+                const size_t n = std::max<size_t>(1024, d->rekordy.capacity() * 4);
+                d->rekordy.reserve(n);
+                d->kolejnosc.reserve(n);
+            }
             d->kolejnosc.push_back(static_cast<uint32_t>(d->rekordy.size()));
             d->rekordy.push_back(Impl::Rekord{p});
         }
