@@ -109,7 +109,8 @@ struct BytesView
 // Sixteen bytes whatever it holds: a list of a hundred thousand rows of
 // thirty columns is three million of them. Texts of up to fourteen bytes
 // (a document number, a flag, a tax id) sit inside; a longer text or
-// binary content is one block of its own.
+// binary content is one block of its own, or, in a list, looks at the
+// characters the list's store keeps for it (inPlace).
 class Value
 {
 public:
