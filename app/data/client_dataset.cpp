@@ -142,12 +142,9 @@ int porownajLiczby(const db::Value &a, const db::Value &b)
         const double y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    auto skalowana = [](const db::Value &v) {
-        // Booleans and integers are decimals of no places.
-        return v.toScaledInt();
-    };
-    const db::ScaledInt x = skalowana(a);
-    const db::ScaledInt y = skalowana(b);
+    // Booleans and integers are decimals of no places.
+    const db::ScaledInt x = a.toScaledInt();
+    const db::ScaledInt y = b.toScaledInt();
     const int skala = std::max(x.scale, y.scale);
     const __int128 xx = static_cast<__int128>(x.value) * potega10(skala - x.scale);
     const __int128 yy = static_cast<__int128>(y.value) * potega10(skala - y.scale);
@@ -157,11 +154,6 @@ int porownajLiczby(const db::Value &a, const db::Value &b)
 template<typename T> int trojwartosciowo(const T &a, const T &b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-db::Timestamp jakoZnacznik(const db::Value &v)
-{
-    return v.toTimestamp();
 }
 
 // Total order used by sorting and locating: NULL first, then values of one
@@ -190,7 +182,7 @@ int porownaj(const db::Value &a, const db::Value &b, bool bezWielkosciLiter)
     if (aDatowa && bDatowa) {
         if (a.holds<db::Date>() && b.holds<db::Date>())
             return trojwartosciowo(a.toDate(), b.toDate());
-        return trojwartosciowo(jakoZnacznik(a), jakoZnacznik(b));
+        return trojwartosciowo(a.toTimestamp(), b.toTimestamp());
     }
     if (a.holds<db::Time>() && b.holds<db::Time>())
         return trojwartosciowo(a.toTime(), b.toTime());

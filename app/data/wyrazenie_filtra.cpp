@@ -667,13 +667,10 @@ private:
             return wynik(n.op, porownajTekst({przytnij(ta, n.a.p.lewo, n.a.p.prawo), litery(n.a.p)}, znaki, -1));
         }
         auto liczba = [](const db::Value &v) -> std::optional<Liczba> {
-            if (v.holds<int64_t>() || v.holds<bool>())
-                return Liczba{v.toInt64(), 0};
-            if (v.holds<db::ScaledInt>()) {
-                const db::ScaledInt d = v.toScaledInt();
-                return Liczba{d.value, d.scale};
-            }
-            return std::nullopt;
+            if (!v.holds<int64_t>() && !v.holds<bool>() && !v.holds<db::ScaledInt>())
+                return std::nullopt;
+            const db::ScaledInt d = v.toScaledInt(); // booleans and integers have no places
+            return Liczba{d.value, d.scale};
         };
         if (a.holds<double>() || b.holds<double>()) {
             if (!(a.holds<double>() || liczba(a)) || !(b.holds<double>() || liczba(b)))

@@ -54,14 +54,7 @@ std::string utf8ToWin1250(std::string_view text)
 
 std::string decodeText(std::string_view bytes, int charSetId)
 {
-    switch (charSetId) {
-    case kCsWin1250:
-        return win1250ToUtf8(bytes);
-    case kCsNone:
-        return isValidUtf8(bytes) ? std::string(bytes) : win1250ToUtf8(bytes);
-    default:
-        return std::string(bytes);
-    }
+    return decodesAsIs(bytes, charSetId) ? std::string(bytes) : win1250ToUtf8(bytes);
 }
 
 bool decodesAsIs(std::string_view bytes, int charSetId)
@@ -92,11 +85,6 @@ std::string_view cutToChars(std::string_view utf8, size_t chars)
         ++n;
     }
     return utf8.substr(0, i);
-}
-
-void cutToChars(std::string &utf8, size_t chars)
-{
-    utf8.resize(cutToChars(std::string_view(utf8), chars).size());
 }
 
 } // namespace vimo::db::detail

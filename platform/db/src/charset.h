@@ -36,7 +36,6 @@ bool decodesAsIs(std::string_view bytes, int charSetId);
 std::string encodeText(std::string_view utf8, int charSetId);
 // Cuts a fixed-width CHAR value, which the engine pads to its byte length,
 // to `chars` characters.
-void cutToChars(std::string &utf8, size_t chars);
 std::string_view cutToChars(std::string_view utf8, size_t chars);
 
 } // namespace vimo::db::detail

@@ -12,7 +12,6 @@ namespace vimo::db {
 
 namespace {
 
-constexpr size_t kFirst = size_t{16} << 10;
 constexpr size_t kLargest = size_t{32} << 20;
 constexpr size_t kHugePage = size_t{2} << 20;
 
@@ -36,8 +35,6 @@ std::byte *RowStore::Pool::take(size_t bytes, size_t align)
 
 void RowStore::Pool::newBlock(size_t bytes)
 {
-    if (next == 0)
-        next = kFirst;
     // The blocks of the previous rows first, in the order they came.
     if (!spare.empty() && spare.front().size >= bytes) {
         blocks.push_back(spare.front());

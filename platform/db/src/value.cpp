@@ -3,13 +3,12 @@
 #include <vimo/db/error.h>
 
 #include <charconv>
-#include <climits>
-#include <cstdint>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
-#include <cmath>
-#include <cstdio>
 
 namespace vimo::db {
 
@@ -181,13 +180,6 @@ struct Apart
     char data[1];
 };
 
-Apart *apartOf(const unsigned char *b)
-{
-    Apart *a;
-    std::memcpy(&a, b, sizeof a);
-    return a;
-}
-
 template<typename T> void put(unsigned char *b, size_t at, T v)
 {
     std::memcpy(b + at, &v, sizeof v);
@@ -270,17 +262,16 @@ void Value::setChars(std::string_view s, Kind k)
         m_b[kKind] = static_cast<uint8_t>(k);
         return;
     }
-    auto *a = static_cast<Apart *>(::operator new(offsetof(Apart, data) + s.size() + 1));
+    auto *a = static_cast<Apart *>(::operator new(offsetof(Apart, data) + s.size()));
     a->size = s.size();
     std::memcpy(a->data, s.data(), s.size());
-    a->data[s.size()] = '\0';
-    std::memcpy(m_b, &a, sizeof a);
+    put(m_b, 0, a);
     m_b[kKind] = static_cast<uint8_t>(static_cast<uint8_t>(k) | kApart);
 }
 
 void Value::freeApart() noexcept
 {
-    ::operator delete(apartOf(m_b));
+    ::operator delete(take<Apart *>(m_b, 0));
     m_b[kKind] = 0;
 }
 
@@ -289,8 +280,7 @@ Value Value::inPlace(std::string_view text)
     if (text.size() <= kPayload || text.size() > UINT32_MAX)
         return Value(text);
     Value v;
-    const char *p = text.data();
-    std::memcpy(v.m_b, &p, sizeof p);
+    put(v.m_b, 0, text.data());
     put<uint32_t>(v.m_b, 8, static_cast<uint32_t>(text.size()));
     v.m_b[kKind] = static_cast<uint8_t>(static_cast<uint8_t>(Kind::Text) | kElsewhere);
     return v;
@@ -321,7 +311,7 @@ std::string_view Value::textView() const
     if (k != Kind::Text && k != Kind::Binary)
         throw DbError::usage("value is not a text");
     if (m_b[kKind] & kApart) {
-        const Apart *a = apartOf(m_b);
+        const Apart *a = take<Apart *>(m_b, 0);
         return {a->data, a->size};
     }
     if (m_b[kKind] & kElsewhere)

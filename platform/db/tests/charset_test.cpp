@@ -39,10 +39,6 @@ TEST(DbCharsetTest, NoneDataIsUtf8WhenValidElseWin1250)
 
 TEST(DbCharsetTest, CutToCharsCountsCharactersNotBytes)
 {
-    std::string s = "żółw      ";
-    cutToChars(s, 6);
-    EXPECT_EQ(s, "żółw  ");
-    std::string shortText = "ab";
-    cutToChars(shortText, 6);
-    EXPECT_EQ(shortText, "ab");
+    EXPECT_EQ(cutToChars("żółw      ", 6), "żółw  ");
+    EXPECT_EQ(cutToChars("ab", 6), "ab");
 }

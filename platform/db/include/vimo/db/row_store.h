@@ -45,9 +45,11 @@ private:
     // Blocks of one kind of content, growing from small to large.
     struct Pool
     {
+        static constexpr size_t kFirst = size_t{16} << 10;
+
         std::vector<Block> blocks;
         std::vector<Block> spare; // emptied large blocks, in the order they were made
-        size_t next = 0;
+        size_t next = kFirst;
 
         std::byte *take(size_t bytes, size_t align);
         void newBlock(size_t bytes);
