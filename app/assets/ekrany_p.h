@@ -6,6 +6,7 @@
 
 #include <formaty.h>
 #include <kolory.h>
+#include <dbgrid.h>
 #include <tform_grid.h>
 
 #include <vimo/db/db.h>

@@ -9,6 +9,7 @@
 #include <kolory.h>
 #include <vimo/db/db.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>

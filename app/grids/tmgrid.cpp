@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSysInfo>
