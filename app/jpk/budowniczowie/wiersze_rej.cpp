@@ -360,7 +360,9 @@ WierszZakupu wierszZakupu(const RekordRej &r, WersjaRej w, int procent, bool tez
 
 Money podatekNalezny(const WierszSprzedazy &s, bool v7)
 {
-    if (v7 && s.z(ZnacznikRej::FP) == 1)
+    // Only a row written as FP counts in no sum: one marked RO or WEW as well
+    // is written as such, and the file's sum must follow what it says.
+    if (v7 && s.z(ZnacznikRej::FP) == 1 && s.z(ZnacznikRej::RO) != 1 && s.z(ZnacznikRej::WEW) != 1)
         return Money();
     Money t = s.spv_c + s.spv_b + s.spv_a + s.spv_wnt + s.spv_it + s.spv_iu_bez + s.spv_iu_28b + s.spv_pjn_tp +
               s.sp_rem_v7 + s.sp_kas_v7 - s.sp_transp_v7 - s.sp_paliw_v7;
