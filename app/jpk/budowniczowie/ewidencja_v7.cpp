@@ -1,4 +1,5 @@
 #include "ewidencja_v7.h"
+#include "podmiot_jpk_p.h"
 
 #include <tdm.h>
 
@@ -250,7 +251,6 @@ DokumentJpk buduj(Jpk (*getJpk)(xb::XmlDocument &), const char *etd, const char 
     return wynik;
 }
 
-const char kEtd2016[] = "http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2016/01/25/eD/DefinicjeTypy/";
 const char kEtd2021[] = "http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2021/06/08/eD/DefinicjeTypy/";
 
 } // namespace
