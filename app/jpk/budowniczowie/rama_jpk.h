@@ -62,6 +62,10 @@ struct DokumentJpk
     // The sums written into the control elements.
     Money sumaSprzedazy;
     Money sumaZakupu;
+    // JPK_PKPIR and JPK_EWP: the book's or register's rows and their revenue
+    // (no rows: the caller saves no file, "Brak zapisów w podanym okresie").
+    int liczbaWierszy = 0;
+    Money sumaPrzychodow;
     // Date warnings, each line ended by a CR alone.
     QString ostrzezenia;
 

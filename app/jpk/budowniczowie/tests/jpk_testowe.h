@@ -44,10 +44,9 @@ inline void wstaw(db::Connection &f, const std::string &tabela, const Kolumny &k
 
 // A register row as the register browser keeps it: not deleted, basic
 // register, the given letter and register date; `k` adds or overrides.
-inline void wstawRej(db::Connection &f, int id, const char *typ, db::Date data, Kolumny k = {})
+// The columns `w` with those of `k` added or overriding.
+inline Kolumny polacz(Kolumny w, const Kolumny &k)
 {
-    Kolumny w = {{"id", id}, {"typ_rej", typ}, {"war_rej", 0}, {"skasowany", "N"}, {"data_rej", data},
-                 {"lp_rej", id}};
     for (auto &p : k) {
         bool jest = false;
         for (auto &q : w)
@@ -58,7 +57,14 @@ inline void wstawRej(db::Connection &f, int id, const char *typ, db::Date data, 
         if (!jest)
             w.push_back(p);
     }
-    wstaw(f, "rej", w);
+    return w;
+}
+
+inline void wstawRej(db::Connection &f, int id, const char *typ, db::Date data, Kolumny k = {})
+{
+    wstaw(f, "rej", polacz({{"id", id}, {"typ_rej", typ}, {"war_rej", 0}, {"skasowany", "N"}, {"data_rej", data},
+                            {"lp_rej", id}},
+                           k));
 }
 
 inline rdanefirmy firmaTestowa()
@@ -92,6 +98,8 @@ inline std::string bladSchematu(const std::string &xml, const char *schemat)
 // What the file is waiting for when its schema is missing; empty otherwise.
 inline std::string schematNiedostepny(const char *schemat)
 {
+    if (std::string(schemat) == "none")
+        return "the published schema of this form is not in the schema folder";
     return xb::schemaUnavailable(xb::testSchemaDir(), schemat);
 }
 
