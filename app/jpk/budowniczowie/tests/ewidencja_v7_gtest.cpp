@@ -1,6 +1,7 @@
 #include "ewidencja_v7.h"
 #include "jpk_testowe.h"
 
+#include <Schemat_JPK_V7K1_v10.h>
 #include <Schemat_JPK_V7K2_v10B.h>
 #include <Schemat_JPK_V7M1_v10.h>
 #include <Schemat_JPK_V7M2_v10B.h>
@@ -71,9 +72,10 @@ protected:
         // The sending step copies these lines as they are.
         EXPECT_NE(xml.find("\r\n  <Ewidencja>\r\n"), std::string::npos) << xml;
         EXPECT_NE(xml.find("\r\n  </Ewidencja>\r\n"), std::string::npos) << xml;
-        const char *schemat = wersja == 1   ? Schemat_JPK_V7M1_v10::unitInfo.schema
-                              : kwartalny ? Schemat_JPK_V7K2_v10B::unitInfo.schema
-                                          : Schemat_JPK_V7M2_v10B::unitInfo.schema;
+        const char *schemat = wersja == 1 ? (kwartalny ? Schemat_JPK_V7K1_v10::unitInfo.schema
+                                                       : Schemat_JPK_V7M1_v10::unitInfo.schema)
+                                          : (kwartalny ? Schemat_JPK_V7K2_v10B::unitInfo.schema
+                                                       : Schemat_JPK_V7M2_v10B::unitInfo.schema);
         const std::string brak = schematNiedostepny(schemat);
         if (!brak.empty()) {
             pominiete = brak;
@@ -81,7 +83,9 @@ protected:
         }
         const std::string caly = calyPlikV7(xml);
         EXPECT_EQ(bladSchematu(caly, schemat), "") << caly;
-        if (wersja == 1)
+        if (wersja == 1 && kwartalny)
+            czytajZPowrotem(xml, d, Schemat_JPK_V7K1_v10_unit{});
+        else if (wersja == 1)
             czytajZPowrotem(xml, d, Schemat_JPK_V7M1_v10_unit{});
         else if (kwartalny)
             czytajZPowrotem(xml, d, Schemat_JPK_V7K2_v10B_unit{});
@@ -98,6 +102,10 @@ protected:
     struct Schemat_JPK_V7M1_v10_unit
     {
         static auto GetJPK(xb::XmlDocument &d) { return Schemat_JPK_V7M1_v10::GetJPK(d); }
+    };
+    struct Schemat_JPK_V7K1_v10_unit
+    {
+        static auto GetJPK(xb::XmlDocument &d) { return Schemat_JPK_V7K1_v10::GetJPK(d); }
     };
     struct Schemat_JPK_V7M2_v10B_unit
     {
@@ -293,6 +301,10 @@ TEST_F(EwidencjaV7, AQuarterlyPayersFileIsItsOwnForm)
     EXPECT_NE(xml.find(el("DokumentZakupu", "MK")), std::string::npos);
     EXPECT_EQ(xml.find("<MPP>"), std::string::npos);
     EXPECT_NE(xml.find(el("DataWplywu", "2022-09-01")), std::string::npos);
+    f.execute("UPDATE rej SET data_rej = '2021-09-01'");
+    const std::string v1 = buduj(2021, 9, 1, o).tekst();
+    EXPECT_NE(v1.find("kodSystemowy=\"JPK_V7K (1)\" wersjaSchemy=\"1-2E\""), std::string::npos) << v1;
+    EXPECT_NE(v1.find(el("MPP", "1")), std::string::npos);
 }
 
 TEST_F(EwidencjaV7, AuxiliaryRowsAndDateWarnings)

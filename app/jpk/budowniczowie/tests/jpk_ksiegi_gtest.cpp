@@ -230,4 +230,7 @@ TEST_F(JpkKsiegi, TheFirstEwpKeepsTenPercentOutOfTheTotal)
     EXPECT_NE(xml.find("<EWPWiersz typ=\"G\">"), std::string::npos);
     EXPECT_EQ(d.sumaPrzychodow, Money::fromUnits(1200));
     EXPECT_EQ(d.liczbaWierszy, 3);
+    firma.id_us = 5;
+    for (int wersja : {1, 2, 3})
+        EXPECT_THROW(jpkEwp(f, {QDate(2019, 5, 1), QDate(2019, 5, 31)}, firma, 3, wersja), BladJpk) << wersja;
 }
