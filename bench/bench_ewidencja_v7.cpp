@@ -57,19 +57,23 @@ void zbuduj(const std::string &plik, int n)
               " ELSE INSERT INTO rej (id, lp_rej, data_rej, data_sprz, data_wyst, typ_rej, war_rej, dowod, firma,"
               " adres, nip, netto_a, vat_a, netto_b, vat_b, sp_vat_marza, netto_vzw, netto_vptk, netto_v0, netto_c,"
               " netto_vwue, netto_vexp, gtu_06, skasowany) VALUES (:i, :i, :d, :d, :d, 'S', 0, 'FV ' || :i,"
-              " 'Kontrahent ' || :i, 'Adres', IIF(MOD(i, 11) = 0, 'DE123456789', '7250000000'), 100, 23, 10, 0.8,"
-              " 0, 0, 0, 0, 0, 0, 0, IIF(MOD(i, 7) = 0, 1, 0), 'N'); i = i + 1; END END");
+              " 'Kontrahent ' || :i, 'Adres', IIF(MOD(:i, 11) = 0, 'DE123456789', '7250000000'), 100, 23, 10, 0.8,"
+              " 0, 0, 0, 0, 0, 0, 0, IIF(MOD(:i, 7) = 0, 1, 0), 'N'); i = i + 1; END END");
     t.commit();
     c.close();
 }
 
-double uruchom(const std::string &polecenie)
+// The command's wall time; its peak memory (KiB) as /usr/bin/time reports
+// it, since a child forked from this process would count this one's pages.
+double uruchom(const std::string &polecenie, const std::string &folder, long &szczyt)
 {
+    const std::string pamiec = folder + "/pamiec.txt";
     const auto t0 = std::chrono::steady_clock::now();
-    const int rc = std::system(polecenie.c_str());
+    const int rc = std::system(("/usr/bin/time -f %M -o " + pamiec + " sh -c '" + polecenie + "'").c_str());
     const double s = sekundy(std::chrono::steady_clock::now() - t0);
     if (rc != 0)
         std::fprintf(stderr, "%s: exit %d\n", polecenie.c_str(), WEXITSTATUS(rc));
+    std::ifstream(pamiec) >> szczyt;
     return s;
 }
 
@@ -114,16 +118,17 @@ int main(int argc, char **argv)
                           " netto_vexp, sp_vat_marza, netto_koszt, vat_koszt, odl_vat, gtu_06, tp, ro, fp, wew"
                           " FROM rej WHERE NOT skasowany='T' AND data_rej>='2024-05-01' AND data_rej<='2024-05-31'"
                           " AND war_rej<3;\n";
-    const double isql = uruchom("isql-fb -q -user SYSDBA -i " + sql + " -o " + folder + "/wynik.txt " + plik);
-    const double lint = uruchom("xmllint --format " + xml + " > " + folder + "/format.xml");
-    const long dzieci = szczytKiB(RUSAGE_CHILDREN);
+    long pamIsql = 0, pamLint = 0;
+    const double isql =
+        uruchom("isql-fb -q -user SYSDBA -i " + sql + " -o " + folder + "/wynik.txt " + plik, folder, pamIsql);
+    const double lint = uruchom("xmllint --format " + xml + " > " + folder + "/format.xml", folder, pamLint);
 
     std::printf("rows %d: %d sales, %d purchases, %zu bytes of XML\n", n, d.wierszeSprzedazy, d.wierszeZakupu,
                 tekst.size());
     std::printf("builder: %.3f s (2 queries for the month, no query per row), peak memory %ld KiB"
                 " (%ld KiB before the build)\n", czas, po, przed);
-    std::printf("isql-fb one query: %.3f s, xmllint --format: %.3f s, sum %.3f s, their peak %ld KiB\n", isql, lint,
-                isql + lint, dzieci);
+    std::printf("isql-fb one query: %.3f s (peak %ld KiB), xmllint --format: %.3f s (peak %ld KiB), sum %.3f s\n",
+                isql, pamIsql, lint, pamLint, isql + lint);
     std::printf("ratio builder / (isql-fb + xmllint): %.2f (target <= 1.5)\n", czas / (isql + lint));
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

@@ -196,26 +196,29 @@ DokumentJpk buduj(Jpk (*getJpk)(xb::XmlDocument &), const char *etd, const char 
     n.Miesiac(static_cast<int8_t>(okres.dateFrom.month()));
 
     postep(p, 0, QStringLiteral("Wczytuję rejestry VAT..."));
-    const RejestryOkresu rej = czytajRejestry(f, okres.dateFrom, okres.dateTo, p);
     const int rokNip = okres.dateFrom.year();
     std::vector<WierszSprzedazy> sprzedaz;
     std::vector<WierszZakupu> zakup;
-    sprzedaz.reserve(rej.wedlugDaty.size() + rej.inneWedlugObowiazku.size());
-    zakup.reserve(rej.wedlugDaty.size());
-    postep(p, static_cast<int>(rej.wedlugDaty.size()),
-           QStringLiteral("Przetwarzam (%1 poz.)").arg(rej.wedlugDaty.size()));
-    for (const RekordRej &r : rej.wedlugDaty) {
-        // An invoice without any amount (an annulled one kept in the
-        // register) is no row of the second form.
-        const bool pusta = wersja == WersjaRej::V7_2 && r.typ == u'S' && r.netto_razem.isZero() &&
-                           r.vat_razem.isZero();
-        if (doSprzedazy(r) && !pusta)
+    {
+        // The records go once their row objects are made, before the document grows.
+        const RejestryOkresu rej = czytajRejestry(f, okres.dateFrom, okres.dateTo, p);
+        sprzedaz.reserve(rej.wedlugDaty.size() + rej.inneWedlugObowiazku.size());
+        zakup.reserve(rej.wedlugDaty.size());
+        postep(p, static_cast<int>(rej.wedlugDaty.size()),
+               QStringLiteral("Przetwarzam (%1 poz.)").arg(rej.wedlugDaty.size()));
+        for (const RekordRej &r : rej.wedlugDaty) {
+            // An invoice without any amount (an annulled one kept in the
+            // register) is no row of the second form.
+            const bool pusta = wersja == WersjaRej::V7_2 && r.typ == u'S' && r.netto_razem.isZero() &&
+                               r.vat_razem.isZero();
+            if (doSprzedazy(r) && !pusta)
+                sprzedaz.push_back(wierszSprzedazy(r, wersja, rokNip));
+            if (doZakupu(r))
+                zakup.push_back(wierszZakupu(r, wersja, o.proc_stru, o.tez_netto, rokNip));
+        }
+        for (const RekordRej &r : rej.inneWedlugObowiazku)
             sprzedaz.push_back(wierszSprzedazy(r, wersja, rokNip));
-        if (doZakupu(r))
-            zakup.push_back(wierszZakupu(r, wersja, o.proc_stru, o.tez_netto, rokNip));
     }
-    for (const RekordRej &r : rej.inneWedlugObowiazku)
-        sprzedaz.push_back(wierszSprzedazy(r, wersja, rokNip));
 
     postep(p, 0, QStringLiteral("Uzupełniam XML"));
     StanV7 stan;
