@@ -135,7 +135,7 @@ std::pair<int, int> opisPomocniczy(const QString &rd)
     return {Tdm::stringint(rd.left(2)).toInt(), Tdm::stringint(rd.right(2)).toInt()};
 }
 
-QDate albo(const QDate &d, const QDate &rej)
+QDate dataAlboRejestru(const QDate &d, const QDate &rej)
 {
     return d.year() < 2011 ? rej : d;
 }
@@ -203,8 +203,8 @@ WierszSprzedazy wierszSprzedazy(const RekordRej &r, WersjaRej w, int rokNip)
     if (w == WersjaRej::VAT2) {
         s.data_wystawienia = r.data_rej;
     } else {
-        s.data_wystawienia = albo(r.data_wyst, r.data_rej);
-        s.data_sprzedazy = albo(r.data_sprz, r.data_rej);
+        s.data_wystawienia = dataAlboRejestru(r.data_wyst, r.data_rej);
+        s.data_sprzedazy = dataAlboRejestru(r.data_sprz, r.data_rej);
     }
     const int z = r.znak();
     if (r.typ == u'S') {
@@ -287,8 +287,8 @@ WierszZakupu wierszZakupu(const RekordRej &r, WersjaRej w, int procent, bool tez
     if (w == WersjaRej::VAT2) {
         z.data_zakupu = r.data_rej;
     } else {
-        z.data_zakupu = albo(r.data_zaku, r.data_rej);
-        z.data_wplywu = albo(r.data_wply, r.data_rej);
+        z.data_zakupu = dataAlboRejestru(r.data_zaku, r.data_rej);
+        z.data_wplywu = dataAlboRejestru(r.data_wply, r.data_rej);
     }
     const bool nowe = v7(w);
     const bool netto_proc = nowe && tez_netto && r.odl_vat == 2;
