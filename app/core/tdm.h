@@ -454,7 +454,13 @@ public:
     static void zapisz_zdr(db::Transaction &m);
     // Valid for year `rok` (the work year by default).
     static astawkivat get_stawki_vat(db::Connection &m, int rok);
+    // The lump-sum rates (a..l of skala_rycz) a firm that has chosen none
+    // uses in year `rok`: seven, so that every entry fits the seven columns.
+    static aaktywne domyslne_rycz_akt(int rok);
+    // The firm's choice for the year (at most seven; fewer are filled up in
+    // the order a..l), or the default.
     static aaktywne get_rycz_akt(db::Connection &f, int rok);
+    // The seven rates of the firm's active columns, in the order a..l.
     static astawkirycz get_stawki_rycz(db::Connection &m, db::Connection &f, int rok);
     // "Minus" of the income-tax scale: procent2 * doch_do1 / 100 to grosze.
     static Money kwota_zmniejszajaca(Money doch_do1, Money procent2);

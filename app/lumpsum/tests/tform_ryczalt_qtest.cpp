@@ -116,8 +116,8 @@ private slots:
         QCOMPARE(ds.recordCount(), 2);
         ds.first();
         QCOMPARE(ds.fieldByName("SPRZEDAZ_1").value().toMoney(), Money::fromUnits(170));
-        // 8.5% is the seventh rate offered for 2023 (17, 15, 14, 12.5, 12, 10, 8.5).
-        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(100));
+        // 8.5% is the fifth rate offered for 2023 (17, 15, 14, 12, 8.5, 5.5, 3).
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_5").value().toMoney(), Money::fromUnits(100));
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(270));
         QCOMPARE(lista->forma_grida->Label_tytul->text(), QStringLiteral("Ewidencja przychodów: Maj"));
         QVERIFY(lista->Button_F3->isEnabled());
@@ -448,7 +448,7 @@ private slots:
         QCOMPARE(numeryIDowody(ds),
                  (QStringList{QStringLiteral("1 FV 10"), QStringLiteral("2 FV 20"), QStringLiteral("3 FV 2")}));
         QCOMPARE(ds.fieldByName("ID").value().toInt(), nowy);
-        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(7));
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_5").value().toMoney(), Money::fromUnits(7));
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(12));
 
         // A cancelled form hands back 0: nothing is re-read.
@@ -476,7 +476,7 @@ private slots:
         QCOMPARE(e->Label_b->text(), QStringLiteral("Brutto 1107,00"));
         const struct { QLabel *l; const char *tekst; } waluta[] = {
             {e->Label_n_eur, "200,00"}, {e->Label_v_eur, "46,00"}, {e->Label_b_eur, "246,00"},
-            {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[6], "22,22"},
+            {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[4], "22,22"},
             {e->Label_sprz[1], "0,00"}, {e->Label_CE_razem_eur, "296,55"}, {e->Label_wal, "EUR"}};
         for (const auto &w : waluta) {
             QCOMPARE(w.l->text(), QString::fromUtf8(w.tekst));
