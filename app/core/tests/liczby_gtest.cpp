@@ -1,3 +1,4 @@
+#include <pyx_functions.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -102,6 +103,7 @@ TEST(JednaRegulaZaokraglen, HelpersAndFormattersAgreeOnEverySign)
             const Money expected = zl(tekst);
             EXPECT_EQ(Tdm::myround(x, int8_t(places)), expected);
             EXPECT_DOUBLE_EQ(Tdm::myround(std::stod(c.x), int8_t(places)), expected.toDouble());
+            EXPECT_DOUBLE_EQ(vimo::pyx_myround(std::stod(c.x), int8_t(places)), expected.toDouble());
             EXPECT_EQ(x.rounded(places), expected);
             EXPECT_EQ(Money::fromRaw(int64_t(vimo::roundedQuotient(x.raw(), places == 0 ? 10000 : 100)
                                              * (places == 0 ? 10000 : 100))),
