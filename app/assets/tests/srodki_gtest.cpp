@@ -79,6 +79,20 @@ TEST(PlanTest, MonthsFollowTheDatesTakenIntoUseAndWithdrawn)
     }
 }
 
+TEST(PlanTest, ProductsRoundLikeEveryAmount)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela) {
+        EXPECT_EQ(iloczyn2(zl(c.x), zl("1")), zl(c.grosze)) << c.x;
+        EXPECT_EQ(kwotaMiesieczna(zl("1200"), zl(c.x)), zl(c.grosze)) << c.x;
+    }
+}
+
 TEST(PlanTest, ARevaluationIsRoundedToGroszeBeforeThePlan)
 {
     DanePlanu p = dane("1000.05", "100.01", "20", d(2020, 1, 1));

@@ -114,6 +114,21 @@ TEST(KwotyTest, VatOfACorrectionIsTheOppositeOfItsOriginal)
     EXPECT_EQ(procent(zl("-0.50"), st), zl("-0.12"));
 }
 
+TEST(KwotyTest, ConversionAndPercentageRoundLikeEveryAmount)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela) {
+        EXPECT_EQ(przelicz(zl(c.x), zl("1"), 1), zl(c.grosze)) << c.x;
+        EXPECT_EQ(przelicz(zl(c.x), zl("100"), 100), zl(c.grosze)) << c.x;
+        EXPECT_EQ(procent(zl(c.x), zl("100")), zl(c.grosze)) << c.x;
+    }
+}
+
 TEST(KwotyTest, CostsSplitTheVatByDeductionAndTheBookByShare)
 {
     Koszty k;

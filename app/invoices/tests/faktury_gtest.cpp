@@ -193,6 +193,21 @@ TEST(KwotyFaktury, EachRatesTaxIsOnTheSumOfItsValues)
     }
 }
 
+TEST(KwotyFaktury, LineValuesRoundLikeEveryAmount)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela) {
+        EXPECT_EQ(iloczyn2(zl(c.x), zl("1")), zl(c.grosze)) << c.x;
+        EXPECT_EQ(bruttoZNetto(zl(c.x), Money()), zl(c.grosze)) << c.x;
+        EXPECT_EQ(nettoZBrutto(zl(c.x), Money()), zl(c.grosze)) << c.x;
+    }
+}
+
 TEST(KwotyFaktury, RateKeysJoinTheSameValue)
 {
     EXPECT_EQ(kluczStawki(q("23")), kluczStawki(q("23.0")));

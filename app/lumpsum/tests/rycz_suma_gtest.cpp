@@ -21,6 +21,18 @@ asumy7 siedem(std::initializer_list<const char *> l)
     return a;
 }
 
+TEST(WyliczenieRyczaltu, UdzialZaokraglaJakKazdaKwota)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela)
+        EXPECT_EQ(udzialPodatnika(m(c.x), m("100")), m(c.grosze)) << c.x;
+}
+
 TEST(WyliczenieRyczaltu, ResztaSkladekIdzieDoPierwszejNajwiekszejKolumny)
 {
     WejscieWyliczenia we;
