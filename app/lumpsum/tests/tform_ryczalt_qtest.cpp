@@ -313,6 +313,40 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Pozycja pusta")));
     }
 
+    // Two amounts at 17 % in one entry count both; revenue at 10 %, which
+    // 2023 does not offer out of the box, stops the tax and is named.
+    void podsumowanieLiczyObieKwotyStawkiINazywaStawkeSpozaRoku()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{0.10, 17}, {0, 3}, {0.20, 17}});
+        testy::dopiszWspolnika(*f, QStringLiteral("Kowalski"), 100, true);
+        QVERIFY(t.pokaz());
+        TForm_ryczalt *lista = otworzListe();
+        QVERIFY(lista);
+        bool sprawdzono = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            sprawdzono = true;
+            QCOMPARE(s->Label_s[0]->text(), QStringLiteral("0,30"));
+            QVERIFY(s->Label_uwaga->isHidden());
+            QVERIFY(!s->Panel_podatek->isHidden());
+            s->zamknij(0);
+        });
+        lista->Button_LClick(lista->Button_L);
+        QVERIFY(sprawdzono);
+
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 5), QStringLiteral("FV 2"), {{40, 10}});
+        sprawdzono = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            sprawdzono = true;
+            QVERIFY(!s->Label_uwaga->isHidden());
+            QCOMPARE(s->Label_uwaga->text(), QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych: 10%"));
+            QVERIFY(s->Panel_podatek->isHidden());
+            QVERIFY(!s->Button_OK->isEnabled());
+            s->zamknij(0);
+        });
+        lista->Button_LClick(lista->Button_L);
+        QVERIFY(sprawdzono);
+    }
+
     void podsumowanieMiesiacaDrukujeSieDoPdf()
     {
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{1000, 17}, {1000, 15}, {1000, 14}});
