@@ -516,6 +516,26 @@ TEST_F(FakturyTest, PrintoutSumsRatesByKeyAndNotesReverseCharge)
     EXPECT_EQ(t.count(q("Razem:")), 1);
 }
 
+// The printed summary by rate shows the tax on each rate's sum, and the
+// total to pay is their sum: 4.50 + 1.04 and 20.10 + 1.61.
+TEST_F(FakturyTest, PrintedSummaryShowsTheTaxOnEachRatesSum)
+{
+    Zapis z;
+    const PrzypadekStawek c = przypadkiStawek().front();
+    Faktura x = dokument(d(2024, 6, 3), c.linie);
+    printing::moje_drukowanie md;
+    ASSERT_TRUE(drukujFakture(md, x, kOdwrotne, OpcjeWydruku{}));
+    const QString t = z.wszystko();
+    const auto wiersz = [](const char *klucz, const char *n, const char *v, const char *b) {
+        return printing::moje_drukowanie::doprawej(q(klucz), 10) + printing::moje_drukowanie::dodsp(zl(n), 14, 2, false)
+               + printing::moje_drukowanie::dodsp(zl(v), 12, 2, false) + printing::moje_drukowanie::dodsp(zl(b), 14, 2, false);
+    };
+    EXPECT_TRUE(t.contains(wiersz("23,00", "4.50", "1.04", "5.54"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(wiersz("8,00", "20.10", "1.61", "21.71"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(wiersz("Razem:", "24.60", "2.65", "27.25"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("Razem do zapłaty: 27,25")));
+}
+
 TEST_F(FakturyTest, TwoCopiesGiveOnePageEjectAndOneFooter)
 {
     Zapis z;
