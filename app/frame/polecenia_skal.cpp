@@ -123,12 +123,13 @@ void Ryczat1Click(QWidget *owner)
     Tdm &d = dm();
     db::Connection &m = *d.FBCONNm;
     const int rok = okres.rok;
-    const bool aktywne = rok > 2021;
+    // Every year's act has more rates than the seven columns of an entry
+    // (eight up to 2021, ten from 2022): the firm chooses its seven.
     std::array<Money, 12> s{};
-    aaktywne akt{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    aaktywne akt = Tdm::domyslne_rycz_akt(rok);
     try {
         s = czytaj_skale_rycz(m, rok);
-        if (aktywne && d.FBCONNf)
+        if (d.FBCONNf)
             akt = Tdm::get_rycz_akt(*d.FBCONNf, rok);
     } catch (const std::exception &e) {
         blad_zapisu(QString::fromUtf8(e.what()));
@@ -137,11 +138,9 @@ void Ryczat1Click(QWidget *owner)
     TForm_skala_rycz f(owner, rok);
     for (size_t i = 0; i < 12; ++i) {
         TForm_skala::ustaw(f.CurrencyEdit[i], s[i]);
-        if (aktywne)
-            f.CheckBox[i]->setChecked(akt[i] == 1);
+        f.CheckBox[i]->setChecked(akt[i] == 1);
     }
-    if (aktywne)
-        f.CheckBoxClick();
+    f.CheckBoxClick();
     f.exec();
     if (!f.efekt)
         return;
@@ -152,7 +151,9 @@ void Ryczat1Click(QWidget *owner)
         flagi[i] = f.CheckBox[i]->isChecked() ? 1 : 0;
     }
     std::function<void()> firma;
-    if (aktywne)
+    // Up to 2021 the rates were saved without a firm as well; its default
+    // choice then stays.
+    if (rok > 2021 || (d.firma.id != 0 && d.FBCONNf))
         firma = [&d, rok, flagi] {
             // The rates are the office's, the choice among them the firm's:
             // without a firm the choice has nowhere to go.

@@ -273,7 +273,6 @@ TForm_skala_rycz::TForm_skala_rycz(QWidget *owner, int rok)
     auto *l = new QVBoxLayout(this);
     l->addWidget(Label_tytul);
     auto *g = new QGridLayout;
-    const bool wszystkie = rok > 2021;
     for (int i = 0; i < 12; ++i) {
         const QChar litera = QChar(u'A' + i);
         const std::string n = std::to_string(i + 1);
@@ -285,15 +284,10 @@ TForm_skala_rycz::TForm_skala_rycz(QWidget *owner, int rok)
         g->addWidget(CurrencyEdit[size_t(i)], i, 1);
         g->addWidget(CheckBox[size_t(i)], i, 2);
         connect(CheckBox[size_t(i)], &QCheckBox::toggled, this, &TForm_skala_rycz::CheckBoxClick);
-        // Up to 2021 the act knew seven rates and no firm chose among them.
-        CheckBox[size_t(i)]->setVisible(wszystkie);
-        if (i >= 7 && !wszystkie) {
-            e->setVisible(false);
-            CurrencyEdit[size_t(i)]->setVisible(false);
-        }
+        // Every year's act has more rates than an entry has columns: the
+        // firm chooses its seven in every year.
     }
     Label_aktywne = etykieta(QStringLiteral("Aktywne 7 w \nwybranej firmie"), this);
-    Label_aktywne->setVisible(wszystkie);
     g->addWidget(Label_aktywne, 0, 3, 2, 1);
     l->addLayout(g);
     dodajPrzyciski(l);

@@ -37,23 +37,11 @@ QString zero00(Money m)
     return Tdm::myformatcurr(QStringLiteral("0.00"), m);
 }
 
-// An amount in a currency of rate `kurs`, to the grosz, a half up as the
-// program's rounding takes it.
+// An amount in a currency of rate `kurs`, to the grosz, a half away from
+// zero as the program's rounding takes it.
 Money wWalucie(Money kwota, Money kurs)
 {
-    __int128 n = __int128(kwota.raw()) * 100, m = kurs.raw();
-    if (m < 0) {
-        n = -n;
-        m = -m;
-    }
-    __int128 q = n / m, r = n % m;
-    if (r < 0) {
-        r += m;
-        --q;
-    }
-    if (r * 2 >= m)
-        ++q;
-    return Money::fromRaw(int64_t(q * 100));
+    return Money::fromRaw(int64_t(roundedQuotient(__int128(kwota.raw()) * 100, kurs.raw()) * 100));
 }
 
 // A rate within 0.009 of 1 or of 0 means the amounts are in zlotys.

@@ -461,18 +461,25 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         suma.Label_nie_cala->show();
         suma.mozna_liczyc_podatek = false;
     }
+    std::vector<Money> stawkiInne;
     try {
         if (!filtr) {
             const SumyOkresu s = sumyOkresu(*d.FBCONNf, sr, ids, okres.rok, mc1, mm2);
             suma.s = s.s;
             suma.si = s.si;
+            stawkiInne = s.stawki_inne;
         } else {
             grids::ClientDataSet &ds = forma_grida->CDS;
+            QList<int64_t> zInnymi;
             for (int i = 0; ds.active() && i < ds.recordCount(); ++i) {
                 for (size_t n = 0; n < 7; ++n)
                     suma.s[n] += ds.row(i).at(size_t(ds.fieldByName("SPRZEDAZ_" + std::to_string(n + 1)).index())).toMoney();
-                suma.si += ds.row(i).at(size_t(ds.fieldByName("INNE").index())).toMoney();
+                const Money inne = ds.row(i).at(size_t(ds.fieldByName("INNE").index())).toMoney();
+                suma.si += inne;
+                if (!inne.isZero())
+                    zInnymi << ds.row(i).at(size_t(ds.fieldByName("ID").index())).toInt64();
             }
+            stawkiInne = stawkiInneWpisow(*d.FBCONNf, sr, zInnymi);
             suma.okres_podsumowania.mc1 = mm1;
         }
     } catch (const std::exception &e) {
@@ -486,6 +493,9 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         suma.Label_pi->hide();
         suma.Label_ppi->hide();
     } else {
+        // Revenue the seven current rates do not cover is never left out of
+        // the tax unnoticed: no tax is computed, and the rates are named.
+        suma.Label_uwaga->setText(uwagaStawekInnych(stawkiInne));
         suma.Label_uwaga->show();
         suma.mozna_liczyc_podatek = false;
     }

@@ -144,9 +144,11 @@ private slots:
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         w->resize(1400, 700);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        // The rows of the year's own rates: 2023 offers 14% and 12%.
+        // The rows of the year's own rates: 2023 offers 14% and 12%, and
+        // trade at 3% out of the box.
         QCOMPARE(w->CB_netto[2]->text(), QStringLiteral("Netto 14%"));
-        QCOMPARE(w->CB_netto[4]->text(), QStringLiteral("Netto 12%"));
+        QCOMPARE(w->CB_netto[3]->text(), QStringLiteral("Netto 12%"));
+        QCOMPARE(w->CB_netto[6]->text(), QStringLiteral("Netto 3%"));
         QCOMPARE(w->CB_kolumna[0]->text(), QStringLiteral("VAT 23%"));
         QVERIFY(w->CE_n[0][0]->isEnabled());
         QVERIFY(!w->CE_n[0][5]->isEnabled()); // row F is off in the default mask
@@ -161,7 +163,7 @@ private slots:
         QCOMPARE(w->Label_uwaga[0]->toolTip(), QStringLiteral("Netto * 23% ≠ VAT"));
         wpisz(w->CE_v[0], QStringLiteral("23,00"));
         QVERIFY(!w->Label_uwaga[0]->isVisible());
-        wpisz(w->CE_n[4][4], QStringLiteral("50,00"));
+        wpisz(w->CE_n[4][3], QStringLiteral("50,00"));
         QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("173,00"));
         // The totals keep both decimals in sight as soon as they change.
         wpisz(w->CE_n[1][0], QStringLiteral("1234567,89"));
@@ -169,7 +171,7 @@ private slots:
             QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
         QCOMPARE(w->Label_Snetto->text(), QStringLiteral("1 234 717,89"));
         wpisz(w->CE_n[1][0], QStringLiteral("0,00"));
-        w->CE_n[4][4]->setFocus();
+        w->CE_n[4][3]->setFocus();
 
         const QByteArray zrzut = qgetenv("VIMO_ZRZUTY");
         if (!zrzut.isEmpty())
@@ -178,12 +180,12 @@ private slots:
         w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
         QVERIFY(dm->id_return > 0);
-        const db::QueryResult r = f->query("SELECT sprzedaz_c, stawka_c, sprzedaz_e, stawka_e, lp_rycz FROM rycz"
+        const db::QueryResult r = f->query("SELECT sprzedaz_c, stawka_c, sprzedaz_d, stawka_d, lp_rycz FROM rycz"
                                            " WHERE id=:x_id", db::Params{{"x_id", dm->id_return}});
         QCOMPARE(r.size(), size_t(1));
         QCOMPARE(r.at(0, "sprzedaz_c").toMoney(), Money());
-        QCOMPARE(r.at(0, "sprzedaz_e").toMoney(), Money::fromUnits(50));
-        QCOMPARE(r.at(0, "stawka_e").toMoney(), Money::fromUnits(12));
+        QCOMPARE(r.at(0, "sprzedaz_d").toMoney(), Money::fromUnits(50));
+        QCOMPARE(r.at(0, "stawka_d").toMoney(), Money::fromUnits(12));
         QCOMPARE(r.at(0, "lp_rycz").toInt(), 1);
         QCOMPARE(f->queryValue("SELECT wart_br FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", dm->id_return}})
                      .toMoney(),

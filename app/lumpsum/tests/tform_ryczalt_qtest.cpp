@@ -116,8 +116,8 @@ private slots:
         QCOMPARE(ds.recordCount(), 2);
         ds.first();
         QCOMPARE(ds.fieldByName("SPRZEDAZ_1").value().toMoney(), Money::fromUnits(170));
-        // 8.5% is the seventh rate offered for 2023 (17, 15, 14, 12.5, 12, 10, 8.5).
-        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(100));
+        // 8.5% is the fifth rate offered for 2023 (17, 15, 14, 12, 8.5, 5.5, 3).
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_5").value().toMoney(), Money::fromUnits(100));
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(270));
         QCOMPARE(lista->forma_grida->Label_tytul->text(), QStringLiteral("Ewidencja przychodów: Maj"));
         QVERIFY(lista->Button_F3->isEnabled());
@@ -313,6 +313,40 @@ private slots:
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Pozycja pusta")));
     }
 
+    // Two amounts at 17 % in one entry count both; revenue at 10 %, which
+    // 2023 does not offer out of the box, stops the tax and is named.
+    void podsumowanieLiczyObieKwotyStawkiINazywaStawkeSpozaRoku()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{0.10, 17}, {0, 3}, {0.20, 17}});
+        testy::dopiszWspolnika(*f, QStringLiteral("Kowalski"), 100, true);
+        QVERIFY(t.pokaz());
+        TForm_ryczalt *lista = otworzListe();
+        QVERIFY(lista);
+        bool sprawdzono = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            sprawdzono = true;
+            QCOMPARE(s->Label_s[0]->text(), QStringLiteral("0,30"));
+            QVERIFY(s->Label_uwaga->isHidden());
+            QVERIFY(!s->Panel_podatek->isHidden());
+            s->zamknij(0);
+        });
+        lista->Button_LClick(lista->Button_L);
+        QVERIFY(sprawdzono);
+
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 5), QStringLiteral("FV 2"), {{40, 10}});
+        sprawdzono = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            sprawdzono = true;
+            QVERIFY(!s->Label_uwaga->isHidden());
+            QCOMPARE(s->Label_uwaga->text(), QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych: 10%"));
+            QVERIFY(s->Panel_podatek->isHidden());
+            QVERIFY(!s->Button_OK->isEnabled());
+            s->zamknij(0);
+        });
+        lista->Button_LClick(lista->Button_L);
+        QVERIFY(sprawdzono);
+    }
+
     void podsumowanieMiesiacaDrukujeSieDoPdf()
     {
         testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{1000, 17}, {1000, 15}, {1000, 14}});
@@ -448,7 +482,7 @@ private slots:
         QCOMPARE(numeryIDowody(ds),
                  (QStringList{QStringLiteral("1 FV 10"), QStringLiteral("2 FV 20"), QStringLiteral("3 FV 2")}));
         QCOMPARE(ds.fieldByName("ID").value().toInt(), nowy);
-        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(7));
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_5").value().toMoney(), Money::fromUnits(7));
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(12));
 
         // A cancelled form hands back 0: nothing is re-read.
@@ -476,7 +510,7 @@ private slots:
         QCOMPARE(e->Label_b->text(), QStringLiteral("Brutto 1107,00"));
         const struct { QLabel *l; const char *tekst; } waluta[] = {
             {e->Label_n_eur, "200,00"}, {e->Label_v_eur, "46,00"}, {e->Label_b_eur, "246,00"},
-            {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[6], "22,22"},
+            {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[4], "22,22"},
             {e->Label_sprz[1], "0,00"}, {e->Label_CE_razem_eur, "296,55"}, {e->Label_wal, "EUR"}};
         for (const auto &w : waluta) {
             QCOMPARE(w.l->text(), QString::fromUtf8(w.tekst));
