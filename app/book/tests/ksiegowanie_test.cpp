@@ -540,17 +540,21 @@ TEST_F(KsiegowanieTest, YearlyIncomeCountsTheBookRowsAndTheStocksOfTheYearOfTheE
     wiersz(d(2023, 6, 30), 98, "zakup", "80.00");
     wiersz(d(2023, 7, 1), 1, "sprzedaz", "999.00");
     f.execute("UPDATE kpr SET skasowany='T' WHERE sprzedaz=999");
+    // A row whose other revenue column is NULL still counts its sale, and one
+    // whose salaries are NULL its other expenses.
+    wiersz(d(2023, 3, 1), 1, "sprzedaz", "5.00");
+    f.execute("UPDATE kpr SET przychod=NULL, k_wynagr=NULL, k_inne=2 WHERE id=(SELECT MAX(id) FROM kpr)");
     // Stocks of the work year (2024) must not count for a 2023 end date.
     wiersz(d(2024, 1, 1), 99, "zakup", "7000.00");
 
     const TDochodRoczny r(f, {ksiega}, 1, QString::number(ksiega.id_ks), d(2023, 12, 31));
-    EXPECT_EQ(r.przychod, zl("1000.00"));
+    EXPECT_EQ(r.przychod, zl("1005.00"));
     EXPECT_EQ(r.bo, zl("50.00"));
     ASSERT_EQ(r.zapasy.size(), 1u);
     EXPECT_EQ(r.zapasy[0], zl("80.00"));
     const Money koszty = TDochodRoczny::koszty(r.zakup, r.k_uboczny, r.wydatki, r.bo, r.zapasy[0]);
-    EXPECT_EQ(koszty, zl("390.00"));
-    EXPECT_EQ(r.przychod - koszty, zl("610.00"));
+    EXPECT_EQ(koszty, zl("392.00"));
+    EXPECT_EQ(r.przychod - koszty, zl("613.00"));
     EXPECT_EQ(r.opisy[0], ksiega.nazwa);
 
     const TDochodRoczny bez(f, {ksiega}, 3, QString::number(ksiega.id_ks), d(2023, 3, 15));
