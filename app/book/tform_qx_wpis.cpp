@@ -26,6 +26,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <pole_daty.h>
+#include <pole_kwoty.h>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -44,10 +46,7 @@ constexpr TColor kKolorSumy = 0x558866;
 
 QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = new QDateEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return e;
+    return new PoleDaty(QString::fromLatin1(nazwa), false, rodzic);
 }
 
 } // namespace
@@ -55,16 +54,6 @@ QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
 QString tekstStawki(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral("0.##"), m) + u'%';
-}
-
-Money TForm_QX_wpis::kwota(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.remove(QChar(0xA0));
-    t.replace(u',', u'.');
-    const auto m = Money::parse(t.toStdString());
-    return m ? Tdm::myround(*m, 2) : Money();
 }
 
 QString TForm_QX_wpis::tekstKwoty(Money m)
@@ -332,9 +321,14 @@ void TForm_QX_wpis::pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> po
             w->setEnabled(on);
             if (on)
                 continue;
-            if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (auto *k = qobject_cast<PoleKwoty *>(w)) {
+                if (!k->kwota().isZero()) {
+                    k->setText(tekstKwoty(Money()));
+                    kwoty = true;
+                }
+            } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
                 if (e->property("tag").isValid()) {
-                    if (!kwota(e).isZero()) {
+                    if (!e->text().isEmpty()) {
                         e->setText(tekstKwoty(Money()));
                         kwoty = true;
                     }
@@ -351,19 +345,18 @@ void TForm_QX_wpis::pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> po
     });
 }
 
-QLineEdit *TForm_QX_wpis::nowa_kwota(const QString &nazwa, int tag)
+PoleKwoty *TForm_QX_wpis::nowa_kwota(const QString &nazwa, int tag, const ZakresKwoty &zakres)
 {
-    auto *e = new QLineEdit(tekstKwoty(Money()), this);
-    e->setObjectName(nazwa);
+    auto *e = new PoleKwoty(nazwa, zakres, this);
+    e->setText(tekstKwoty(Money()));
     e->setProperty("tag", tag);
-    e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(120);
     e->installEventFilter(this);
     return e;
 }
 
-void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QLineEdit *, 3> &n,
-                                   std::array<QLineEdit *, 3> &v, std::array<QLineEdit *, 3> &b,
+void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<PoleKwoty *, 3> &n,
+                                   std::array<PoleKwoty *, 3> &v, std::array<PoleKwoty *, 3> &b,
                                    std::array<QLabel *, 3> &uwaga, int wiersz, int poz)
 {
     QGridLayout *g = Siatka_kwot;
@@ -373,7 +366,8 @@ void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QL
         const size_t k = size_t(i);
         cb[k] = new QCheckBox(QStringLiteral("VAT"), this);
         cb[k]->setObjectName(QStringLiteral("CB_V") + l.toUpper());
-        n[k] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1);
+        // The nets of the rate rows end sooner than the book's columns.
+        n[k] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1, ZakresKwoty::nettoKsiegi());
         v[k] = nowa_kwota(QStringLiteral("CE_v") + l, i + 1);
         b[k] = nowa_kwota(QStringLiteral("CE_b") + l, i + 1);
         uwaga[k] = new QLabel(QStringLiteral("!!"), this);
@@ -793,15 +787,14 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
                         opuszczono_date(x);
         }
     }
-    auto *e = qobject_cast<QLineEdit *>(obj);
-    // The chooser tags its own fields too: they are no amounts.
-    if (e && e->property("tag").isValid() && isAncestorOf(e) && !Form_kontr_wybor->isAncestorOf(e)) {
+    auto *e = qobject_cast<PoleKwoty *>(obj);
+    if (e && e->property("tag").isValid() && isAncestorOf(e)) {
         if (ev->type() == QEvent::FocusIn) {
-            CE_ent_val = kwota(e);
+            CE_ent_val = e->kwota();
         } else if (ev->type() == QEvent::FocusOut) {
-            if ((kwota(e) - CE_ent_val).abs() > Money::fromRaw(90))
+            if ((e->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                 przelicz_kwoty(e);
-            e->setText(tekstKwoty(kwota(e)));
+            e->setText(tekstKwoty(e->kwota()));
         }
     }
     return false;
@@ -818,11 +811,11 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
                          {Button_OK, Button_ESC,
                           [this] {
                               // A value still being typed counts.
-                              if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-                                  k && k->property("tag").isValid() && !Form_kontr_wybor->isAncestorOf(k)) {
-                                  if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
+                              if (auto *k = qobject_cast<PoleKwoty *>(QApplication::focusWidget());
+                                  k && k->property("tag").isValid()) {
+                                  if ((k->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                                       przelicz_kwoty(k);
-                                  CE_ent_val = kwota(k);
+                                  CE_ent_val = k->kwota();
                               }
                               Button_OKClick();
                           },

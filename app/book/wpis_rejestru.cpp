@@ -1,4 +1,5 @@
 #include "wpis_rejestru_p.h"
+#include <pole_daty.h>
 
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -65,7 +66,7 @@ PanelKorekty panel_korekty(QWidget *rodzic)
     l->addWidget(new QLabel(QStringLiteral("Rej. korygujący"), p.Panel_kor));
     auto data = [&](const QString &podpis, const QString &nazwa) {
         l->addWidget(new QLabel(podpis, p.Panel_kor));
-        auto *de = new QDateEdit(p.Panel_kor);
+        auto *de = new PoleDaty(p.Panel_kor);
         de->setObjectName(nazwa);
         de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         de->setCalendarPopup(true);
