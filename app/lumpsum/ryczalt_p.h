@@ -22,13 +22,6 @@ inline std::optional<Money> liczbaZ(const QLineEdit *e)
     return Money::parse(t.toStdString());
 }
 
-// An amount, to the grosz; an unreadable text is 0.
-inline Money kwotaZ(const QLineEdit *e)
-{
-    const auto m = liczbaZ(e);
-    return m ? Tdm::myround(*m, 2) : Money();
-}
-
 // Exchange rates keep their four decimals.
 inline Money kursZ(const QLineEdit *e)
 {
