@@ -579,10 +579,14 @@ void PolaWaluty::utworz(QWidget *grupa) const
     przelicznik = new QSpinBox(grupa);
     przelicznik->setObjectName(QStringLiteral("VE_waluta_przelicznik"));
     przelicznik->setRange(1, 100000);
-    kurs_qx = new QLineEdit(QStringLiteral("1,0000"), grupa);
-    kurs_qx->setObjectName(QStringLiteral("CE_waluta_qx"));
-    kurs_rej = new QLineEdit(QStringLiteral("1,0000"), grupa);
-    kurs_rej->setObjectName(QStringLiteral("CE_waluta_rej"));
+    // The rates keep four places; none is below 0.1.
+    const ZakresKwoty zakresKursu{Money::fromRaw(Money::kScale / 10), Money::fromUnits(999999), 4};
+    kurs_qx = new PoleKwoty(QStringLiteral("CE_waluta_qx"), zakresKursu, grupa);
+    kurs_qx->setText(QStringLiteral("1,0000"));
+    kurs_qx->setAlignment(Qt::AlignLeft);
+    kurs_rej = new PoleKwoty(QStringLiteral("CE_waluta_rej"), zakresKursu, grupa);
+    kurs_rej->setText(QStringLiteral("1,0000"));
+    kurs_rej->setAlignment(Qt::AlignLeft);
     zdnia_qx = nowaData(grupa, "DE_zdnia_qx");
     zdnia_rej = nowaData(grupa, "DE_zdnia_rej");
     przeliczaj = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"), grupa);
@@ -735,11 +739,10 @@ Waluta TForm_QX_wpis::waluta() const
     w.przeliczaj = CB_waluta->isChecked();
     w.kod = ComboBox_waluta->currentText().trimmed().toUpper();
     w.przelicznik = VE_waluta_przelicznik->value();
-    auto kurs = [](const QLineEdit *e) {
-        QString t = e->text();
-        t.remove(u' ');
-        t.replace(u',', u'.');
-        return Money::parse(t.toStdString()).value_or(Money::fromUnits(1));
+    // A rate left blank converts at 1.
+    auto kurs = [](const PoleKwoty *e) {
+        const StanKwoty s = e->odczyt().stan;
+        return s == StanKwoty::Pusta || s == StanKwoty::Niepelna ? Money::fromUnits(1) : e->kwota();
     };
     w.kurs_kpr = kurs(CE_waluta_qx);
     w.kurs_rej = kurs(CE_waluta_rej);

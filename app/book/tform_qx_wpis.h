@@ -38,7 +38,7 @@ struct PolaWaluty
 {
     QComboBox *&waluta;
     QSpinBox *&przelicznik;
-    QLineEdit *&kurs_qx, *&kurs_rej;
+    PoleKwoty *&kurs_qx, *&kurs_rej;
     QDateEdit *&zdnia_qx, *&zdnia_rej;
     QCheckBox *&przeliczaj;
     QPushButton *&pobierz, *&suma;
@@ -117,7 +117,7 @@ public:
     QWidget *Panel_netto = nullptr, *Panel_VAT = nullptr;
     QComboBox *ComboBox_waluta = nullptr;
     QSpinBox *VE_waluta_przelicznik = nullptr;
-    QLineEdit *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
+    PoleKwoty *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
     QCheckBox *CB_waluta = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
 

@@ -383,7 +383,7 @@ void TForm_QX_ryczalt::FormShow()
             m_daty.zdnia_rej = DE_zdnia_rej->date();
             kurs_recznie();
         });
-    for (QLineEdit *e : {CE_waluta_qx, CE_waluta_rej})
+    for (PoleKwoty *e : {CE_waluta_qx, CE_waluta_rej})
         connect(e, &QLineEdit::textEdited, this, [this] { kurs_recznie(); });
     Form_kontr_wybor->Edit_logo->setFocus();
 }
@@ -531,8 +531,8 @@ ryczalt::DaneWpisu TForm_QX_ryczalt::dane() const
     d.maska = pobierz_maske();
     d.konwersja = CB_waluta->isChecked();
     d.waluta = ComboBox_waluta->currentText().trimmed();
-    d.k1 = ryczalt_p::kursZ(CE_waluta_qx);
-    d.k2 = ryczalt_p::kursZ(CE_waluta_rej);
+    d.k1 = CE_waluta_qx->kwota();
+    d.k2 = CE_waluta_rej->kwota();
     d.przelicznik = VE_waluta_przelicznik->value();
     d.k1_tekst = CE_waluta_qx->text();
     d.k2_tekst = CE_waluta_rej->text();
@@ -597,7 +597,7 @@ void TForm_QX_ryczalt::pokaz_znaczniki_jpk()
 
 void TForm_QX_ryczalt::Button_waluta_sumaClick()
 {
-    const auto p = m_siatka.wgKursu(ryczalt_p::kursZ(CE_waluta_qx), ryczalt_p::kursZ(CE_waluta_rej), VE_waluta_przelicznik->value());
+    const auto p = m_siatka.wgKursu(CE_waluta_qx->kwota(), CE_waluta_rej->kwota(), VE_waluta_przelicznik->value());
     auto poz = [](const char *opis, Money m) { return printing::rpozycja{QString::fromUtf8(opis), QString(), m.toDouble(), 2}; };
     const printing::tlista l{poz("Rej.prz. (netto)", p.rej_prz), poz("-", Money()), poz("Rejestr VAT (netto)", p.netto),
                              poz("Rejestr VAT (VAT)", p.vat), poz("Rejestr VAT (brutto)", p.brutto)};

@@ -61,7 +61,7 @@ public:
     PoleKwoty *CE_pjn_usl;
     QRadioButton *RB_V0_tak, *RB_V0_nie, *RB_ptk_tak, *RB_ptk_nie;
     QComboBox *ComboBox_waluta;
-    QLineEdit *CE_waluta_qx, *CE_waluta_rej;
+    PoleKwoty *CE_waluta_qx, *CE_waluta_rej;
     QDateEdit *DE_zdnia_qx, *DE_zdnia_rej;
     QSpinBox *VE_waluta_przelicznik;
     QCheckBox *CB_waluta;
