@@ -1,10 +1,10 @@
 #include "tform_qx_inne.h"
-#include <pole_daty.h>
 
 #include "dokument_wpisu_p.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <tform_rej.h>
 

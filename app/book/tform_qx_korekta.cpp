@@ -1,5 +1,4 @@
 #include "tform_qx_korekta.h"
-#include <pole_daty.h>
 
 #include "dokumenty_rejestru.h"
 #include "klawisze_wpisu_p.h"
@@ -8,6 +7,7 @@
 #include "tform_qx_wpis.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>

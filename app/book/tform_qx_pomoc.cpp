@@ -1,5 +1,4 @@
 #include "tform_qx_pomoc.h"
-#include <pole_daty.h>
 
 #include "klawisze_wpisu_p.h"
 #include "kontrolki_wpisu_p.h"
@@ -7,6 +6,7 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <vimo/db/db.h>
 

@@ -1,11 +1,11 @@
 #include "tform_qx_sprzedaz.h"
-#include <pole_daty.h>
 
 #include "dokument_wpisu_p.h"
 #include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
+#include <pole_daty.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <tform_rej.h>
 

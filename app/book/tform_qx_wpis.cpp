@@ -7,6 +7,8 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_daty.h>
+#include <pole_kwoty.h>
 #include <kurs_waluty.h>
 #include <podsumowanie.h>
 
@@ -26,8 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <pole_daty.h>
-#include <pole_kwoty.h>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -327,14 +327,7 @@ void TForm_QX_wpis::pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> po
                     kwoty = true;
                 }
             } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
-                if (e->property("tag").isValid()) {
-                    if (!e->text().isEmpty()) {
-                        e->setText(tekstKwoty(Money()));
-                        kwoty = true;
-                    }
-                } else {
-                    e->clear();
-                }
+                e->clear();
             } else if (auto *d = qobject_cast<QDateEdit *>(w); d && !d->property("dodatkowa").toBool()) {
                 // An unticked date is written as no date.
                 d->setDate(data_qx().toQDate());

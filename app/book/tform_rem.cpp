@@ -1,5 +1,4 @@
 #include "tform_rem.h"
-#include <pole_daty.h>
 
 #include "dokumenty.h"
 #include "klawisze_wpisu_p.h"
@@ -7,6 +6,7 @@
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 
 #include <QCloseEvent>

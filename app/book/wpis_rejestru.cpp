@@ -1,5 +1,4 @@
 #include "wpis_rejestru_p.h"
-#include <pole_daty.h>
 
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
@@ -14,6 +13,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <pole_daty.h>
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "wpis_zakupu_p.h"
-#include <pole_daty.h>
 
+#include <pole_daty.h>
 #include <tfedit_dok_jpk_attr.h>
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <pole_kwoty.h>
 #include "wpis_ryczaltu.h"
 
+#include <pole_kwoty.h>
 #include <znaczniki_jpk.h>
 
 #include <QWidget>

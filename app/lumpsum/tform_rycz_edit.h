@@ -1,8 +1,9 @@
 #pragma once
 
-#include <pole_kwoty.h>
 #include "ryczalt_lista.h"
 #include "wpis_ryczaltu.h"
+
+#include <pole_kwoty.h>
 
 #include <QWidget>
 
