@@ -70,7 +70,7 @@ int main(int argc, char **argv)
                                     });
     };
     vimo::ksiega::hakiPrzegladarki().srodki_trwale = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::pokaz_srodki_trwale(owner, wroc, k);
+        return static_cast<vimo::EkranDokowany *>(vimo::pokaz_srodki_trwale(owner, wroc, k));
     };
     vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
         vimo::pokaz_wyposazenie(owner, wroc);
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
     // R: the cost corrections of the book.
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k);
+        return static_cast<vimo::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
     };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();

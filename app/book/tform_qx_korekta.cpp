@@ -265,16 +265,17 @@ void TForm_QX_korPIT::Button_ESCClick()
     zamknij(0);
 }
 
-void pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
+int pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
 {
     TForm_QX_korPIT f(owner);
     f.mode = 0;
     f.akt_ksiega = ksiega;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
-void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day)
+int pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day)
 {
     TForm_QX_korPIT f(owner);
     f.mode = 1;
@@ -282,6 +283,7 @@ void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, co
     f.wsad = wsad;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
 } // namespace vimo::ksiega

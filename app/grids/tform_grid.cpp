@@ -198,7 +198,7 @@ void PanelKotwic::showEvent(QShowEvent *e)
 }
 
 TForm_grid::TForm_grid(QWidget *owner)
-    : QWidget(owner, owner ? Qt::Window : Qt::WindowFlags())
+    : EkranDokowany(owner, owner ? Qt::Window : Qt::WindowFlags())
 {
     setObjectName(QStringLiteral("Form_grid"));
     setWindowTitle(QStringLiteral("Common_Grid"));
@@ -385,7 +385,7 @@ void TForm_grid::uklad()
         gora = pasekDokowania->height();
         pasekDokowania->resize(width(), gora);
     }
-    const int dolny = m_pokazana ? wysokoscPaneluDolnego(il_linii_buttonow) : Panel_dolny->height() > 0
+    const int dolny = pokazanaJuz() ? wysokoscPaneluDolnego(il_linii_buttonow) : Panel_dolny->height() > 0
             ? Panel_dolny->height()
             : wysokoscPaneluDolnego(2);
     Panel_dolny->setGeometry(0, height() - dolny, width(), dolny);
@@ -399,15 +399,9 @@ void TForm_grid::resizeEvent(QResizeEvent *e)
     uklad();
 }
 
-void TForm_grid::showEvent(QShowEvent *e)
+void TForm_grid::ponownePokazanie()
 {
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    } else {
-        uklad();
-    }
+    uklad();
 }
 
 void TForm_grid::FormShow()
@@ -455,24 +449,13 @@ void TForm_grid::FormShow()
     grid->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm_grid::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne) {
-        QWidget::closeEvent(e);
-        return;
-    }
-    e->ignore();
-}
-
 void TForm_grid::Button_escClick()
 {
     // A text still settling is not applied to a closing list.
     m_uspokojenie->stop();
     CDS.setFiltered(false);
-    m_zamykanieWolne = true;
-    // The main window's close permission asks for this marker too.
-    setProperty("zamykanieWolne", true);
-    close();
+    // The screen docked in the frame may have set what the list hands back.
+    zamknij(wynik());
 }
 
 void TForm_grid::Timer_closeTimer()
