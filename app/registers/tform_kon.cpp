@@ -71,7 +71,7 @@ rkontr zWiersza(grids::ClientDataSet &ds)
 } // namespace
 
 TForm_kon::TForm_kon(grids::TForm_grid *owner, int idstart_, const QString &nipstart_, const QString &logostart_)
-    : QWidget(owner), forma_grida(owner), idstart(idstart_), nipstart(nipstart_), logostart(logostart_)
+    : EkranDokowany(owner), forma_grida(owner), idstart(idstart_), nipstart(nipstart_), logostart(logostart_)
 {
     setObjectName(QStringLiteral("TForm_kon"));
     setWindowTitle(QStringLiteral("Kontrahenci"));
@@ -119,15 +119,6 @@ TForm_kon::TForm_kon(grids::TForm_grid *owner, int idstart_, const QString &nips
     };
     owner->keyindex4doubleclick = 4;
     owner->il_linii_buttonow = 1;
-}
-
-void TForm_kon::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 int TForm_kon::biezace_id() const

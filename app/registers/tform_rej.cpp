@@ -76,7 +76,7 @@ const HakiRejestru &hakiRejestru()
 }
 
 TForm_rej::TForm_rej(grids::TForm_grid *owner, int indeks, int mm1_, int mm2_, int idrej_)
-    : QWidget(owner), forma_grida(owner), mm1(mm1_), mm2(mm2_), idrej(idrej_)
+    : EkranDokowany(owner), forma_grida(owner), mm1(mm1_), mm2(mm2_), idrej(idrej_)
 {
     setObjectName(QStringLiteral("TForm_rej"));
     setWindowTitle(QStringLiteral("Rejestr VAT"));
@@ -174,15 +174,6 @@ TForm_rej::TForm_rej(grids::TForm_grid *owner, int indeks, int mm1_, int mm2_, i
 ZakresRejestru TForm_rej::zakres() const
 {
     return ZakresRejestru{typ_rej, war_rej, okres.rok, mm1, mm2, dm().firma.zas_og};
-}
-
-void TForm_rej::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 void TForm_rej::FormShow()
@@ -333,11 +324,11 @@ void TForm_rej::fokusGrida()
 
 void TForm_rej::Button_escClick()
 {
-    dm().id_ret_rej = 0;
+    // The browser hands back nothing: its frame closes with none.
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->grid->removeEventFilter(this);
     forma_grida->Timer_close->start();
-    close();
+    zamknij();
 }
 
 void TForm_rej::Button_FxClick(QObject *Sender)
@@ -377,9 +368,7 @@ void TForm_rej::Button_FxClick(QObject *Sender)
         korekta_do_id = 0;
         return;
     }
-    d.id_return_rej = -1;
     const int zwrot = haki().formaWpisu(*this, typ_rej, id, id_rfd, korekta_do_id, daty, war_rej);
-    d.id_return_rej = zwrot;
     korekta_do_id = 0;
     if (war_rej == kPodstawowy)
         sprawdz_rej_dodatkowe();
