@@ -100,14 +100,17 @@ int main(int argc, char **argv)
         };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }
-    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
+    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc,
+                                            const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
+        return vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
     };
-    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc,
+                                              const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
         auto *lista = qobject_cast<vimo::TForm_ryczalt *>(owner);
-        if (lista)
-            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
-                                        &lista->forma_grida->CDS);
+        if (!lista)
+            return nullptr;
+        return vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                           &lista->forma_grida->CDS);
     };
     // A firm taxed by lump sum keeps the income register in place of the book.
     okno.ustawKsiege([&](QWidget *wroc) {

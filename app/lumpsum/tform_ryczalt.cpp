@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_mce.h>
 #include <tform_druk.h>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,7 +84,7 @@ QString sekundy(const QElapsedTimer &t)
 
 } // namespace
 
-TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_ryczalt"));
     setAutoFillBackground(true);
@@ -130,15 +130,6 @@ TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : QWidget(owner), forma_g
     connect(Button_F6, &QPushButton::clicked, this, [this] { Button_LClick(Button_F6); });
     connect(Button_F8, &QPushButton::clicked, this, [this] { Button_F8Click(); });
     connect(Button_import, &QPushButton::clicked, this, [this] { Button_importClick(); });
-}
-
-void TForm_ryczalt::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 bool TForm_ryczalt::otworz()
@@ -201,18 +192,7 @@ void TForm_ryczalt::FormShow()
 void TForm_ryczalt::Button_escClick()
 {
     forma_grida->Timer_close->start();
-    close();
-}
-
-bool TForm_ryczalt::czekajNaPowrot()
-{
-    Tdm &d = dm();
-    while (d.id_return < 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
-    QCoreApplication::processEvents();
-    return d.id_return > 0;
+    zamknij();
 }
 
 void TForm_ryczalt::Button_F3Click()
@@ -227,13 +207,11 @@ void TForm_ryczalt::Button_F3Click()
                      QString(), clMoneyGreen, clBlack);
         return;
     }
-    d.id_return = -1;
-    ekranyWpisow().nowy(this, forma_grida->grid, akt_ksiega);
-    if (czekajNaPowrot()) {
-        const refekt r = freshrec(d.id_return);
+    if (const int id = czekajNaWynik(ekranyWpisow().nowy(this, forma_grida->grid, akt_ksiega)).id; id > 0) {
+        const refekt r = freshrec(id);
         if (!r.ok)
             d.pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
-                             u'[' + r.text + u']', clRed, clBlack, QStringLiteral("RYCZ.freshrec"));
+                             wNawiasach(r.text), clRed, clBlack, QStringLiteral("RYCZ.freshrec"));
     }
     forma_grida->grid->setFocus();
 }
@@ -252,13 +230,11 @@ void TForm_ryczalt::Button_F4Click()
                      clMoneyGreen, clBlack);
         return;
     }
-    d.id_return = -1;
-    ekranyWpisow().edycja(this, forma_grida->grid, akt_ksiega);
-    if (czekajNaPowrot()) {
+    if (czekajNaWynik(ekranyWpisow().edycja(this, forma_grida->grid, akt_ksiega)).id > 0) {
         const refekt r = freshrec(0);
         if (!r.ok)
             d.pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
-                             u'[' + r.text + u']', clRed, clBlack, QStringLiteral("rycz.freshrec"));
+                             wNawiasach(r.text), clRed, clBlack, QStringLiteral("rycz.freshrec"));
     }
     forma_grida->grid->setFocus();
 }
