@@ -41,7 +41,7 @@ QPushButton *przyciskFormy(const QString &tekst, const char *nazwa, QWidget *rod
 } // namespace
 
 TForm_frm::TForm_frm(grids::TForm_grid *owner)
-    : QWidget(owner)
+    : EkranDokowany(owner)
     , forma_grida(owner)
     , m_lista(dm())
 {
@@ -74,24 +74,6 @@ TForm_frm::TForm_frm(grids::TForm_grid *owner)
     connect(Button_Del, &QPushButton::clicked, this, &TForm_frm::Button_DelClick);
     connect(Button_F3, &QPushButton::clicked, this, [this] { Button_FxClick(Button_F3); });
     connect(Button_F4, &QPushButton::clicked, this, [this] { Button_FxClick(Button_F4); });
-}
-
-void TForm_frm::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
-void TForm_frm::closeEvent(QCloseEvent *e)
-{
-    // Only the screen's own close path closes it.
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 QString TForm_frm::biezace_pole(const char *pole) const
@@ -199,17 +181,16 @@ void TForm_frm::FormShow()
 
 void TForm_frm::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    zamknij();
 }
 
 void TForm_frm::Button_enterClick(QObject *Sender)
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     Tdm &d = dm();
     const int id = biezace_id();
@@ -263,7 +244,7 @@ void TForm_frm::Button_enterClick(QObject *Sender)
 
 void TForm_frm::Button_DelClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     Tdm &d = dm();
     const int id = biezace_id();
@@ -283,7 +264,7 @@ void TForm_frm::Button_DelClick()
 
 void TForm_frm::Button_FxClick(QObject *Sender)
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     Tdm &d = dm();
     const bool nowa = Sender && Sender->objectName().contains(QStringLiteral("F3"));

@@ -63,7 +63,7 @@ QGroupBox *dwaWybory(const QString &tytul, const char *tak, const char *nie, QRa
 } // namespace
 
 TForm_firma::TForm_firma(QWidget *owner)
-    : QWidget(owner)
+    : EkranDokowany(owner)
 {
     setObjectName(QStringLiteral("Form_firma"));
     setWindowTitle(QStringLiteral("FIRMA - DANE FIRMY"));
@@ -745,29 +745,12 @@ void TForm_firma::Button_wsp_DelClick()
     odswiez_wspolnikow(0);
 }
 
-void TForm_firma::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
 void TForm_firma::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     // The title bar the main window laid over the screen spans its width.
     if (auto *tytul = findChild<QLabel *>(QStringLiteral("Panel_tytul"), Qt::FindDirectChildrenOnly))
         tytul->setFixedWidth(width());
-}
-
-void TForm_firma::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void TForm_firma::odswiez(int id)
@@ -964,13 +947,11 @@ void TForm_firma::Button_usunClick()
 
 void TForm_firma::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
-    m_zamykanieWolne = true;
-    setProperty("zamykanieWolne", true);
     CDS_firma.afterScroll = nullptr;
     CDS_firma.close();
-    close();
+    zamknij();
 }
 
 void TForm_firma::Button_lista_usClick()

@@ -61,7 +61,7 @@ Tsuma sumujAnalize(grids::ClientDataSet &ds)
     return s;
 }
 
-TFanaliza_v2::TFanaliza_v2(QWidget *owner) : QWidget(owner)
+TFanaliza_v2::TFanaliza_v2(QWidget *owner) : EkranDokowany(owner)
 {
     setObjectName(QStringLiteral("Fanaliza_v2"));
     setWindowTitle(QStringLiteral("Analiza zapisów księgowych"));
@@ -303,9 +303,13 @@ void TFanaliza_v2::resizeEvent(QResizeEvent *e)
     ulozPasekTytulu();
 }
 
-void TFanaliza_v2::showEvent(QShowEvent *e)
+void TFanaliza_v2::FormShow()
 {
-    QWidget::showEvent(e);
+    ponownePokazanie();
+}
+
+void TFanaliza_v2::ponownePokazanie()
+{
     ulozPasekTytulu();
     grid->dbgrid()->setFocus();
 }
@@ -319,25 +323,16 @@ void TFanaliza_v2::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TFanaliza_v2::closeEvent(QCloseEvent *e)
-{
-    if (property("zamykanieWolne").toBool())
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
-}
-
 void TFanaliza_v2::Button_escClick()
 {
-    if (property("zamykanieWolne").toBool())
+    if (zakonczonyJuz())
         return;
-    setProperty("zamykanieWolne", true);
-    close();
+    zamknij();
 }
 
 void TFanaliza_v2::Button_pwClick()
 {
-    if (property("zamykanieWolne").toBool())
+    if (zakonczonyJuz())
         return;
     auto zmiana = onChangeClick;
     Button_escClick();

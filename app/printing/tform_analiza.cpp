@@ -39,7 +39,7 @@ const QString kOdswiez = QStringLiteral("Odśwież poz. zdubl.");
 
 } // namespace
 
-TForm_analiza::TForm_analiza(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+TForm_analiza::TForm_analiza(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_analiza"));
     setAutoFillBackground(true);
@@ -106,27 +106,18 @@ bool TForm_analiza::wczytaj()
     return true;
 }
 
-void TForm_analiza::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
-}
-
 void TForm_analiza::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    zamknij();
 }
 
 void TForm_analiza::Button_nwClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     auto zmiana = onChangeClick;
     Button_escClick();
