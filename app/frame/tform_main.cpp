@@ -680,13 +680,13 @@ void TMain_form::FormMouseDown(QWidget *panel, QMouseEvent *e)
     if (e->button() != Qt::RightButton)
         return;
     // The panel's form: the main window itself.
-    dm().popup_formy = panel->window();
+    m_popupFormy = panel->window();
     PopupMenu_formy->popup(e->globalPosition().toPoint() - QPoint(6, 6));
 }
 
 void TMain_form::Ustawkolor1Click()
 {
-    QWidget *forma = dm().popup_formy;
+    QWidget *forma = m_popupFormy;
     if (!forma || !QApplication::allWidgets().contains(forma))
         forma = this;
     std::vector<TColor> oferowane;

@@ -585,14 +585,14 @@ private slots:
         grids::MenuGrida &menu = grids::MenuGrida::instance();
         menu.otwieraj = false;
         QTest::mouseClick(e->Label_brutto, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, e->Label_brutto->text());
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, e->Label_brutto->text());
         QTest::mouseClick(e->Label_nip_rej, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("725-000-00-00"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("725-000-00-00"));
         // The left button, and a label outside the register group, are no menu.
-        m_t.dm->popup_string_value.clear();
+        grids::MenuGrida::instance().popup_string_value.clear();
         QTest::mouseClick(e->Label_netto, Qt::LeftButton);
         QTest::mouseClick(e->Label_tytul, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QString());
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QString());
         menu.otwieraj = true;
     }
 

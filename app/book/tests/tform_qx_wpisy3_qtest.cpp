@@ -308,13 +308,13 @@ private slots:
         grids::MenuGrida &menu = grids::MenuGrida::instance();
         menu.otwieraj = false;
         QTest::mouseClick(w->Label_Sbrutto, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("267,30"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("267,30"));
         QTest::mouseClick(w->Label_CE_nVK, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("12,30"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("12,30"));
         // The left button is no menu.
-        m_t.dm->popup_string_value.clear();
+        grids::MenuGrida::instance().popup_string_value.clear();
         QTest::mouseClick(w->Label_Snetto, Qt::LeftButton);
-        QCOMPARE(m_t.dm->popup_string_value, QString());
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QString());
         menu.otwieraj = true;
 
         w->Edit_dowod->setText(QStringLiteral("FZ 12"));
