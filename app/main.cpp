@@ -2,6 +2,7 @@
 #include <formularze_rejestru.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
+#include <pokaz_bledu.h>
 #include <polecenia_kartotek.h>
 #include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
@@ -38,9 +39,47 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// The last resort: an exception that a screen let out of an event handler
+// is written to the error log and shown, and the program goes on instead
+// of ending with the user's work.
+class Program : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *odbiorca, QEvent *e) override
+    {
+        try {
+            return QApplication::notify(odbiorca, e);
+        } catch (const std::exception &blad) {
+            zglos(QString::fromUtf8(blad.what()));
+        } catch (...) {
+            zglos(QStringLiteral("nieznany wyjątek"));
+        }
+        return false;
+    }
+
+private:
+    static void zglos(const QString &tekst)
+    {
+        vimo::Tdm::error_log(QStringLiteral("Program.notify"), tekst);
+        // A failure while the box itself is shown is only logged.
+        static bool pokazuje = false;
+        if (pokazuje || !vimo::Tdm::hasInstance())
+            return;
+        pokazuje = true;
+        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
+        pokazuje = false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    Program app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
     vimo::Tdm dm;
