@@ -5,6 +5,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -638,14 +639,11 @@ void TForm_firma::Button_wsp_F4Click()
     Tdm &d = dm();
     if (!d.FBCONNf || !CDS_wsp.active() || CDS_wsp.isEmpty())
         return;
-    wspolnicy_firmy::Wspolnik w;
-    try {
-        w = wspolnicy_firmy::wczytaj(*d.FBCONNf, CDS_wsp.fieldByName("ID").asInteger(), okres.rok);
-    } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+    const Wynik<wspolnicy_firmy::Wspolnik> wczytany =
+        wspolnicy_firmy::wczytaj(*d.FBCONNf, CDS_wsp.fieldByName("ID").asInteger(), okres.rok);
+    if (!pokazBlad(this, QStringLiteral("Wystąpił błąd"), wczytany, kolory::clWhite))
         return;
-    }
+    const wspolnicy_firmy::Wspolnik &w = *wczytany;
     iwsp = w.iwsp;
     ipit = w.ipit;
     Panel_wsp->setTitle(QStringLiteral(" Dane wspólnika - edycja"));
