@@ -104,8 +104,8 @@ int main(int argc, char **argv)
                                         vimo::refekt wynik;
                                         vimo::printing::druk_tabeli(&k, false, *k.forma_grida->grid, {}, wynik);
                                         if (!wynik.ok)
-                                            vimo::dm().pokaz_info(&k, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                                                                  u'[' + wynik.text + u']', vimo::clRed, vimo::kolory::clWhite);
+                                            vimo::pokazBlad(&k, QStringLiteral("Wystąpił błąd"), wynik.text,
+                                                            vimo::kolory::clWhite);
                                     });
     };
     vimo::ksiega::hakiPrzegladarki().srodki_trwale = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {

@@ -151,8 +151,7 @@ void TForm_KPR::pelne_odczytanie()
     const Zapytanie z = zapytanieMiesiaca(akt_ksiega, rok, mc, ustawienia);
     const refekt r = fg.otworz(*d.FBCONNf, z.sql, z.parametry);
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     grids::ClientDataSet &ds = fg.CDS;
@@ -268,7 +267,7 @@ void TForm_KPR::pokazBladOdswiezania(const refekt &r)
 {
     if (!r.ok)
         dm().pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
-                            u'[' + r.text + u']', clRed, kolory::clWhite, QStringLiteral("KPR.freshrec"));
+                            wNawiasach(r.text), clRed, kolory::clWhite, QStringLiteral("KPR.freshrec"));
 }
 
 void TForm_KPR::Button_F3Click()

@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <kolory.h>
 #include <podsumowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_taknie.h>
@@ -75,8 +76,7 @@ void TForm_KPR::Button_LF6Click(QPushButton *przycisk)
                                  miesiac, rok, mc);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }

@@ -7,6 +7,7 @@
 #include <tform_rej.h>
 #include <znaczniki_jpk.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_taknie.h>
 #include <vimo/db/db.h>
@@ -766,8 +767,7 @@ void TForm_QX_Edit::pokaz_zapis(bool odswiez)
         const refekt r = odswiezWiersz(*dm().FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(),
                                        CDS.fieldByName("ID").asInteger());
         if (!r.ok)
-            dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"),
-                            u'[' + r.text + u']', clRed, kolory::clWhite);
+            pokazBlad(this, QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"), r.text, kolory::clWhite);
         if (CDS.isEmpty())
             return;
     }
@@ -1097,10 +1097,9 @@ void TForm_QX_Edit::Button_PgDnClick()
     d.czekaj(false);
     if (!w.uwaga_rejestru.isEmpty())
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
-                     u'[' + w.uwaga_rejestru + u']', clYellow, clBlack);
+                     wNawiasach(w.uwaga_rejestru), clYellow, clBlack);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text, kolory::clWhite);
         return;
     }
     edited_id = w.id;
@@ -1159,8 +1158,7 @@ void TForm_QX_Edit::Button_DelClick()
         return;
     const refekt r = usunZapis(d, *d.FBCONNf, akt_ksiega, id, saRejestry && w == 2);
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie zakończone porażką"), r.text, kolory::clWhite);
         Panel_tytul->setFocus();
         return;
     }

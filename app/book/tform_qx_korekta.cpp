@@ -4,6 +4,8 @@
 #include "klawisze_wpisu_p.h"
 #include "kontrolki_wpisu_p.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "tform_qx_wpis.h"
 #include "zapis_wpisu_p.h"
 
@@ -184,7 +186,7 @@ void TForm_QX_korPIT::Button_kosztyClick()
                                          {"x_d2", db::Date::fromDayNumber(TDate::fromQDate(DateEdit2->date()).dayNumber())}});
     Label_czekaj->hide();
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
         return;
     }
     f.grid->Hint = QStringLiteral("QX_kor");

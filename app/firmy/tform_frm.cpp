@@ -7,6 +7,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tabela_filtrow.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -124,8 +125,7 @@ bool TForm_frm::odswiez(int id)
     }
     const refekt r = forma_grida->otworz(*d.FBCONNm, QString::fromLatin1(ListaFirm::kSqlListy));
     if (!r.ok) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                        kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return false;
     }
     // The dataset keeps its filter across the reload: the rows come back

@@ -6,6 +6,8 @@
 #include "okresy.h"
 #include "start_programu.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "tform_log_do_bazy.h"
 #include "tform_logowanie.h"
 #include "tform_operatorzy.h"
@@ -728,8 +730,7 @@ void TMain_form::Memo_notesExit()
         return;
     const QString blad = Notatki(PlikLogowania().sciezka()).zapisz(id, Memo_notes->toPlainText());
     if (!blad.isEmpty())
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Problem z zapisaniem treści notesu"),
-                        u'[' + blad + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Problem z zapisaniem treści notesu"), blad);
 }
 
 void TMain_form::Button_kalkulatorClick()

@@ -14,6 +14,7 @@
 #include <moje_drukowanie.h>
 #include <podsumowanie.h>
 #include <sciezki.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_getfile.h>
 #include <tform_grid.h>
@@ -417,8 +418,7 @@ void TForm_FV_lista::Button_exportClick()
                      clMoneyGreen, clBlack);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
     }
     setEnabled(true);
     forma_grida->grid->setFocus();

@@ -9,6 +9,7 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_druk.h>
 #include <tform_grid.h>
@@ -647,8 +648,7 @@ void TForm_FV_przycisk::Button_drukClick()
     printing::moje_drukowanie md(this);
     QString blad;
     if (!faktury::drukujFakture(md, f, faktury::symboleOdwrotne(konf_fv), o, &blad) && !blad.isEmpty())
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + blad + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), blad, kolory::clWhite);
 }
 
 void TForm_FV_przycisk::zmienUstawienia()

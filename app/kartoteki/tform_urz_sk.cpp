@@ -3,6 +3,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -194,8 +195,7 @@ void TForm_urz_sk::odswiez(const char *poleSzukane, int wartosc)
         return;
     const refekt r = forma_grida->otworz(*d.FBCONNm, QString::fromLatin1(urzedy::kSqlListy));
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     if (wartosc <= 0 || !forma_grida->CDS.locate(poleSzukane, {db::Value(wartosc)}))

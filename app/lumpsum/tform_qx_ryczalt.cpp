@@ -3,6 +3,8 @@
 #include "kurs_waluty.h"
 #include "kwoty.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "podsumowanie.h"
 #include "pola_wpisu.h"
 #include "tfedit_dok_jpk_attr.h"
@@ -655,8 +657,7 @@ void TForm_QX_ryczalt::Button_OKClick()
         return;
     const ksiega::Wynik w = ksiega::ksieguj(d, *d.FBCONNf, ryczalt::zlecenieWpisu(dane(), m_siatka));
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(Edit_dowod, QStringLiteral("Zapis zakończony porażką"), w.text);
         return;
     }
     if (d.FBCONNm)

@@ -355,8 +355,7 @@ void TForm_rycz_edit::Button_drukClick()
                 e.druk_stop(true);
             }
         } catch (const std::exception &ex) {
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+            pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(ex.what()));
         }
     }
     Label_tytul->setFocus();
@@ -449,13 +448,12 @@ void TForm_rycz_edit::Button_PgDnClick()
     e.sr = sr;
     const ryczalt::WynikZapisu w = ryczalt::zapiszEdycje(d, *d.FBCONNf, e);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text);
         return;
     }
     if (!w.ostrzezenie.isEmpty())
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
-                     QStringLiteral("[") + w.ostrzezenie + QStringLiteral("]"), clYellow, clBlack);
+                     wNawiasach(w.ostrzezenie), clYellow, clBlack);
     edited_id = id;
     pokaz_zapis();
 }

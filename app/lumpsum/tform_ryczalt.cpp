@@ -141,8 +141,7 @@ bool TForm_ryczalt::otworz()
                                          db::Params{{"x_nr", akt_ksiega.id_ks}, {"x_rok", okres.rok},
                                                     {"x_mc1", mm1}, {"x_mc2", mm2}});
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
         return false;
     }
     Label_opened->setText(QStringLiteral("Otw. w ") + sekundy(t));
@@ -160,8 +159,7 @@ void TForm_ryczalt::FormShow()
     try {
         sr = Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok);
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
     }
     rdzen_komendy = rdzenKomendy(sr);
     if (otworz()) {
@@ -175,8 +173,7 @@ void TForm_ryczalt::FormShow()
         try {
             grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("RYCZ")), QString());
         } catch (const std::exception &e) {
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+            pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
         }
         grids::grid_kol_v(*fg.grid, QStringLiteral("INNE"), inne);
         zmiescOgolemNaEkranie(*fg.grid, grids::TJvDBGrid::screenSize().width());
@@ -340,8 +337,7 @@ void TForm_ryczalt::Button_lastClick()
                          clMoneyGreen, clBlack);
         }
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
     }
     forma_grida->grid->setFocus();
 }
@@ -388,8 +384,7 @@ void TForm_ryczalt::Button_drukClick()
         if (!wynik.ok)
             throw std::runtime_error(wynik.text.toStdString());
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -453,8 +448,7 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         }
     } catch (const std::exception &e) {
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
         return;
     }
     if (suma.si.abs() < Money::fromRaw(90)) {

@@ -5,6 +5,7 @@
 #include <filtrowanie.h>
 #include <kolory.h>
 #include <sumator.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tmgrid.h>
@@ -151,8 +152,7 @@ bool TFanaliza_v2::getData()
                                                               TDate::fromQDate(QDate::currentDate())));
     if (!r.ok) {
         // A locked or lost book is said so, never shown as an empty one.
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QString::fromUtf8(kBladAnalizy), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, kolory::clWhite);
         return false;
     }
     grid->setTitle(tytulAnalizy(akt_ksiega, rok));
@@ -270,8 +270,7 @@ void TFanaliza_v2::actnSprawdzZdublowane()
         ProgressBar1->hide();
         setEnabled(true);
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niestety wystąpił błąd procedury"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, kolory::clWhite);
         grid->dbgrid()->setFocus();
         return;
     }

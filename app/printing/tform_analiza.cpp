@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_grid_easy.h>
@@ -90,8 +91,7 @@ bool TForm_analiza::wczytaj()
                                parametryAnalizy(akt_ksiega, rok, kryteria, TDate::fromQDate(QDate::currentDate())));
     if (!r.ok) {
         // A locked or lost book is said so, never shown as an empty one.
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QString::fromUtf8(kBladAnalizy), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, kolory::clWhite);
         return false;
     }
     fg.grid->Hint = QStringLiteral("KPR_an");
@@ -199,8 +199,7 @@ void TForm_analiza::Button_zdublClick()
         ProgressBar1->hide();
         setEnabled(true);
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niestety wystąpił błąd procedury"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }
