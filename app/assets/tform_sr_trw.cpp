@@ -10,6 +10,7 @@
 #include <dbgrid.h>
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
+#include <pokaz_bledu.h>
 #include <kolory.h>
 #include <podsumowanie.h>
 #include <tform_grid.h>
@@ -314,7 +315,7 @@ void TForm_sr_trw::Button_F9Click()
             id_doksiegowane = w.id_kpr;
             Label_zaksiegowano->setVisible(true);
         } else {
-            blad(this, QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']');
+            blad(this, QStringLiteral("Zapis zakończony porażką"), wNawiasach(w.text));
             Button_F9->setEnabled(true);
         }
     } else {

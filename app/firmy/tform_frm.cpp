@@ -217,7 +217,7 @@ void TForm_frm::Button_enterClick(QObject *Sender)
         } catch (const std::exception &e) {
             d.firma.id = 0;
             pokaz(KomunikatListy{QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd wyboru firmy."),
-                                 u'[' + QString::fromUtf8(e.what()) + u']', clRed});
+                                 wNawiasach(QString::fromUtf8(e.what())), clRed});
             ustaw_przyciski();
             return;
         }

@@ -8,6 +8,7 @@
 #include "tform_info.h"
 #include "tform_szukaj.h"
 
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <vimo/db/db.h>
 
@@ -503,7 +504,7 @@ void TForm_grid::oznaczPoFlt()
 void TForm_grid::pokazBladUsuniecia(const QString &blad)
 {
     pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Niestety, wystąpił błąd usunięcia filtra dynamicznego."),
-                   QStringLiteral("[") + blad + QStringLiteral("]"), clRed, kolory::clWhite,
+                   wNawiasach(blad), clRed, kolory::clWhite,
                    QStringLiteral("Form_mag.Edit_filtrChange#1"));
 }
 

@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <eksport_listy.h>
 #include <katalog_kolumn.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -144,7 +145,7 @@ bool TForm_kon::odswiez(int id)
     grids::ClientDataSet &ds = forma_grida->CDS;
     const refekt r = forma_grida->otworz(*d.FBCONNf, QString::fromLatin1(kSqlKontrahentow));
     if (!r.ok) {
-        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']');
+        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(r.text));
         return false;
     }
     const bool poNip = !nipstart.trimmed().isEmpty();

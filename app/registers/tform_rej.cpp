@@ -9,6 +9,7 @@
 #include <katalog_kolumn.h>
 #include <lokalizacja.h>
 #include <sciezki.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_getfile.h>
 #include <tform_grid.h>
@@ -302,7 +303,7 @@ void TForm_rej::odswiez(int id)
                                                                   QStringLiteral("T")));
     const refekt r = wczytaj_rejestr(cds, *d.FBCONNf, zakres(), zd);
     if (!r.ok) {
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, kBialy);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(r.text), clRed, kBialy);
         return;
     }
     if (id < 1 || !cds.locate("ID", {db::Value(id)}))
@@ -393,7 +394,7 @@ void TForm_rej::Button_DelClick()
         return;
     const refekt r = usun_pozycje(*d.FBCONNf, id, login_operatora);
     if (!r.ok)
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Usunięcie zakończone porażką"), u'[' + r.text + u']',
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Usunięcie zakończone porażką"), wNawiasach(r.text),
                    clRed, kBialy);
     else
         odswiez(0);
@@ -412,7 +413,7 @@ void TForm_rej::Button_lastClick()
             pokaz_info(this, QStringLiteral("Komunikat"), o.linia1, o.linia2, kJasnaZielen, clBlack);
     } catch (const std::exception &e) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
     }
     fokusGrida();
 }
@@ -514,7 +515,7 @@ void TForm_rej::Button_saveClick()
         pokaz_info_czas(this, QStringLiteral("Komunikat"), QStringLiteral("Rejestr został zapisany do pliku"),
                         wynik.plik, kJasnaZielen, clBlack, 5);
     else
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + blad + u']', clRed, kBialy);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(blad), clRed, kBialy);
     fokusGrida();
 }
 
@@ -574,7 +575,7 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
     Tdm &d = dm();
     grids::ClientDataSet ds;
     if (const QString b = grids::wczytajXml(plik, ds); !b.isEmpty()) {
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystapił błąd - Nieprawidłowy plik"), u'[' + b + u']',
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystapił błąd - Nieprawidłowy plik"), wNawiasach(b),
                    clRed, kBialy);
         return;
     }
@@ -681,7 +682,7 @@ void TForm_rej::Button_GTUClick()
     if (r.ok)
         pokaz_info(this, QStringLiteral("Informacja"), QStringLiteral("Wykonano"), QString(), kJasnaZielen, clBlack);
     else
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, kBialy);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(r.text), clRed, kBialy);
     fokusGrida();
 }
 
@@ -742,7 +743,7 @@ void TForm_rej_suma::Button_drukClick()
     } catch (const std::exception &e) {
         druk.druk_stop(false);
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
     }
 }
 
@@ -767,7 +768,7 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
         p = podsumuj_rejestr(cds, litera, okres.rok);
     } catch (const std::exception &e) {
         pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
         return {};
     }
     TForm_rej_suma dlg(owner);
