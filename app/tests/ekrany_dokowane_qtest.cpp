@@ -254,6 +254,26 @@ private slots:
         QCOMPARE(m_t.dm->stos_poziom, int8_t(-1));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(wroc));
     }
+
+    // An entry form whose set-up the database refuses shows the failure as
+    // the program does and stays open to be closed; the program goes on.
+    void aFailingSetUpIsShownAndTheFormStays()
+    {
+        m_t.conn->execute("DROP TABLE skala_vat");
+        QPointer<TForm_QX_sprzedaz> f =
+            pokaz_sprzedaz(m_t.okno.get(), m_t.okno->Button_QX, raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}, 1);
+        QVERIFY(f);
+        QTRY_VERIFY(f->isVisible());
+        QVERIFY(!m_t.okna.komunikaty.isEmpty());
+        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Wystąpił błąd/[")),
+                 qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QVERIFY2(m_t.okna.komunikaty.last().contains(QStringLiteral("SKALA_VAT"), Qt::CaseInsensitive),
+                 qPrintable(m_t.okna.komunikaty.last()));
+        const OdbiorWyniku odbior(f);
+        vimo::testing::klawiszWOknie(m_t.okno.get(), f->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(odbior.jest());
+        QCOMPARE(odbior.wynik(), WynikEkranu{});
+    }
 };
 
 VIMO_QTEST(EkranyDokowaneTest)
