@@ -5,7 +5,6 @@
 
 #include <protect.h>
 
-#include <QThread>
 
 namespace vimo {
 
@@ -51,17 +50,15 @@ void Tdm::wyrejestruj_hosta()
         lock_time = 2;
         return;
     }
+    // Paused, no pass runs: the next one, which the set lock_juz starts at
+    // once, clears the workstation's alive time; it must have run before
+    // the thread is told to end.
     w->wstrzymaj();
-    QThread::msleep(100);
     lock_time = 2;
     lock_juz = true;
-    w->wznow();
-    QThread::msleep(100);
-    // The pass that the set lock_juz starts clears the workstation's alive
-    // time; it must have run before the thread is told to end.
     const int64_t przed = w->ilosc_runow;
-    for (int i = 0; i < 61 && w->ilosc_runow == przed && w->isRunning(); ++i)
-        QThread::msleep(50);
+    w->wznow();
+    w->czekajNaPrzebieg(przed, 3050);
     w->requestInterruption();
     w->wait();
     watek_2 = nullptr;
@@ -72,9 +69,9 @@ void Tdm::pokaz_forme_na_main_panelu(QWidget *forma, QWidget *wroc_do)
 {
     if (!forma || !m_oknoGlowne)
         return;
-    if (stos::dokuj(stos_poziom, ret_obj, wroc_do))
+    if (stos::dokuj(stos_poziom))
         main_endis(false);
-    m_oknoGlowne->dokujNaMain(forma, QString());
+    m_oknoGlowne->dokujNaMain(forma, wroc_do);
 }
 
 void Tdm::dokuj_forme_na_panelu(QWidget *forma, QWidget *panel)
@@ -85,11 +82,8 @@ void Tdm::dokuj_forme_na_panelu(QWidget *forma, QWidget *panel)
 
 void Tdm::FormClose(QWidget *)
 {
-    const stos::Zamkniecie z = stos::zamknij(stos_poziom, ret_obj);
-    if (z.ostatni)
+    if (stos::zamknij(stos_poziom))
         main_endis(true);
-    if (m_oknoGlowne)
-        m_oknoGlowne->oddajFokus(z.wroc);
 }
 
 bool Tdm::FormCloseQuery(QWidget *forma)

@@ -6,6 +6,8 @@
 #include "okresy.h"
 #include "start_programu.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "tform_log_do_bazy.h"
 #include "tform_logowanie.h"
 #include "tform_operatorzy.h"
@@ -680,13 +682,13 @@ void TMain_form::FormMouseDown(QWidget *panel, QMouseEvent *e)
     if (e->button() != Qt::RightButton)
         return;
     // The panel's form: the main window itself.
-    dm().popup_formy = panel->window();
+    m_popupFormy = panel->window();
     PopupMenu_formy->popup(e->globalPosition().toPoint() - QPoint(6, 6));
 }
 
 void TMain_form::Ustawkolor1Click()
 {
-    QWidget *forma = dm().popup_formy;
+    QWidget *forma = m_popupFormy;
     if (!forma || !QApplication::allWidgets().contains(forma))
         forma = this;
     std::vector<TColor> oferowane;
@@ -728,8 +730,7 @@ void TMain_form::Memo_notesExit()
         return;
     const QString blad = Notatki(PlikLogowania().sciezka()).zapisz(id, Memo_notes->toPlainText());
     if (!blad.isEmpty())
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Problem z zapisaniem treści notesu"),
-                        u'[' + blad + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Problem z zapisaniem treści notesu"), blad);
 }
 
 void TMain_form::Button_kalkulatorClick()
@@ -895,7 +896,7 @@ bool TMain_form::FormKeyDown(QKeyEvent *e)
 
 // ---- docking ----
 
-void TMain_form::dokujNaMain(QWidget *forma, const QString &)
+void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
 {
     forma->setParent(Panel_main, Qt::Widget);
     forma->setAttribute(Qt::WA_DeleteOnClose);
@@ -909,7 +910,11 @@ void TMain_form::dokujNaMain(QWidget *forma, const QString &)
     Panel_main->addWidget(forma);
     Panel_main->setCurrentWidget(forma);
     forma->setEnabled(true);
-    connect(forma, &QObject::destroyed, this, [] { dm().FormClose(nullptr); });
+    // The window comes back on first: a control of it takes the focus only then.
+    connect(forma, &QObject::destroyed, this, [this, wroc = QPointer<QWidget>(wroc_do)] {
+        dm().FormClose(nullptr);
+        oddajFokus(wroc);
+    });
     forma->show();
 }
 

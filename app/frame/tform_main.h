@@ -149,7 +149,7 @@ public:
     void pokazNotatke();
 
     // OknoGlowne
-    void dokujNaMain(QWidget *forma, const QString &tytul) override;
+    void dokujNaMain(QWidget *forma, QWidget *wroc_do) override;
     void dokujNaPanelu(QWidget *forma, QWidget *panel) override;
     void wlaczOkno(bool en) override;
     void oddajFokus(QWidget *w) override;
@@ -180,6 +180,8 @@ private:
     std::function<QString(int)> m_podlaczFirme;
     std::function<void(QWidget *)> m_listaFirm;
     std::function<void(QWidget *)> m_ksiega;
+    // The screen whose colour "Ustaw kolor" changes: the one right-clicked last.
+    QPointer<QWidget> m_popupFormy;
     std::function<void()> m_ofertaKopii;
     std::function<void(rokres)> m_poZmianieOkresu;
     QWidget *m_tloMain = nullptr;
