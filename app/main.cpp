@@ -51,6 +51,8 @@ int main(int argc, char **argv)
     vimo::TMain_form::Opcje opcje;
     opcje.argumenty = app.arguments().mid(1);
     vimo::TMain_form okno(opcje);
+    // The database login has loaded the engine, which put its own handlers in.
+    sygnaly.odzyskaj();
     okno.ustawPodlaczanieFirmy([&dm](int) {
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;
