@@ -28,6 +28,7 @@
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_wyposaz.h>
+#include <tlumaczenia_qt.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
+    vimo::zaladuj_tlumaczenia_qt(app);
     vimo::Tdm dm;
     vimo::OknaQt okna;
     dm.ustawOkna(&okna);
