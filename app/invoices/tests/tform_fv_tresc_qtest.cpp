@@ -850,6 +850,8 @@ private slots:
         QCOMPARE(panel->currentWidget(), fg);
 
         bool zadokowany = false;
+        bool fokusWDokumencie = false;
+        QString fokus;
         size_t kluczeListy = 99;
         auto *zegar = new QTimer;
         zegar->setInterval(10);
@@ -860,6 +862,9 @@ private slots:
             zegar->stop();
             zegar->deleteLater();
             zadokowany = t->parentWidget() == panel && t->isVisible();
+            // A new invoice has the focus at once, in its lines grid.
+            fokusWDokumencie = QApplication::focusWidget() == t->Form_grid->grid;
+            fokus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + u'/' + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()) : QStringLiteral("<none>");
             // The list's keys are off while the document is open.
             kluczeListy = fg->klawisze_aktywne.size();
             TForm_FV_przycisk *p = t->Form_FV_przycisk;
@@ -876,6 +881,7 @@ private slots:
         QTRY_VERIFY(fg->grid->hasFocus());
         QTest::keyClick(fg->grid, Qt::Key_F3);
         QVERIFY(zadokowany);
+        QVERIFY2(fokusWDokumencie, qPrintable(fokus));
         QCOMPARE(kluczeListy, size_t(0));
         QCOMPARE(fg->klawisze_aktywne.size(), size_t(7));
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
