@@ -232,7 +232,8 @@ private slots:
                 QTextEdit *t = f->RichEdit1;
                 const int linii = t->document()->blockCount();
                 const bool mieszczaSie = t->verticalScrollBar()->maximum() == 0
-                                         && t->document()->size().height() <= t->viewport()->height();
+                                         && t->document()->size().height() <= t->viewport()->height()
+                                         && !t->horizontalScrollBar()->isVisible() && !t->verticalScrollBar()->isVisible();
                 const QString opis = QStringLiteral("%1: %2 lines, document %3 px, view %4 px")
                                          .arg(QString::fromLatin1(polecenie)).arg(linii)
                                          .arg(t->document()->size().height()).arg(t->viewport()->height());
