@@ -29,6 +29,7 @@
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_wyposaz.h>
+#include <tlumaczenia_qt.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
@@ -82,6 +83,7 @@ int main(int argc, char **argv)
     Program app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
+    vimo::zaladuj_tlumaczenia_qt(app);
     vimo::Tdm dm;
     vimo::OknaQt okna;
     dm.ustawOkna(&okna);
@@ -90,6 +92,8 @@ int main(int argc, char **argv)
     vimo::TMain_form::Opcje opcje;
     opcje.argumenty = app.arguments().mid(1);
     vimo::TMain_form okno(opcje);
+    // The database login has loaded the engine, which put its own handlers in.
+    sygnaly.odzyskaj();
     okno.ustawPodlaczanieFirmy([&dm](int) {
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;

@@ -334,6 +334,11 @@ grids::TForm_grid *pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const r
     auto *f = new TForm_sr_trw(fg);
     f->ak = ksiega;
     f->Button_F9->setEnabled(ksiega.id_ks > 0);
+    // Opened from the menu the list has no book to post into: the button says where it works.
+    if (ksiega.id_ks <= 0)
+        f->Button_F9->setToolTip(QStringLiteral("Brak aktywnej księgi - amortyzację księguje się z listy otwartej "
+                                                "w Książce klawiszem \"Tabela środków trwałych [T]\""));
+    f->Button_F7->setToolTip(QStringLiteral("Przejście do notatki środka trwałego"));
 
     using grids::rklawisze_aktywne;
     namespace vk = grids::vk;

@@ -280,8 +280,12 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(o
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
     Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
-    glowny->addLayout(wiersz_przyciskow(Button_OK, Button_ESC));
     glowny->addStretch();
+    // Save and close stay on the screen below the scrolled fields: on a
+    // screen of 1000 lines they were out of sight under the currency group.
+    auto *przyciski = wiersz_przyciskow(Button_OK, Button_ESC);
+    przyciski->setContentsMargins(8, 2, 8, 6);
+    zewn->addLayout(przyciski);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_wpis::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_wpis::Button_ESCClick);
     connect(Edit_dowod, &QLineEdit::textChanged, this, [this](const QString &t) {

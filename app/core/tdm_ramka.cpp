@@ -46,21 +46,16 @@ void Tdm::wznow_watek()
 void Tdm::wyrejestruj_hosta()
 {
     Mthread *w = watek_2;
-    if (!w) {
-        lock_time = 2;
-        return;
-    }
-    // Paused, no pass runs: the next one, which the set lock_juz starts at
-    // once, clears the workstation's alive time; it must have run before
-    // the thread is told to end.
-    w->wstrzymaj();
     lock_time = 2;
-    lock_juz = true;
-    const int64_t przed = w->ilosc_runow;
-    w->wznow();
-    w->czekajNaPrzebieg(przed, 3050);
+    if (!w)
+        return;
+    // The thread ends first (it leaves its wait at once, or after the pass it
+    // is in), then the last pass, which clears the workstation's alive time,
+    // runs here: waiting for the thread to notice lock_juz cost seconds at
+    // every exit.
     w->requestInterruption();
     w->wait();
+    w->ostatni_przebieg();
     watek_2 = nullptr;
     delete w;
 }

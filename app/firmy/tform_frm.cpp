@@ -111,8 +111,15 @@ void TForm_frm::ustaw_przyciski()
     const int id = biezace_id();
     Button_enter->setEnabled(ListaFirm::moznaWskazac(id));
     Button_enter_exit->setEnabled(ListaFirm::moznaWskazac(id));
-    Button_F4->setEnabled(ListaFirm::moznaZmienic(id, dm().firma.id));
-    Button_Del->setEnabled(ListaFirm::moznaZmienic(id, dm().firma.id));
+    const bool zmiana = ListaFirm::moznaZmienic(id, dm().firma.id);
+    Button_F4->setEnabled(zmiana);
+    Button_Del->setEnabled(zmiana);
+    // Off on another firm's row: the buttons say what makes them work.
+    const QString dlaczego = zmiana || id < 1 ? QString()
+                                             : QStringLiteral("Zmienić lub usunąć można tylko firmę otwartą - "
+                                                              "najpierw wskaż ją klawiszem Enter");
+    Button_F4->setToolTip(dlaczego);
+    Button_Del->setToolTip(dlaczego);
 }
 
 bool TForm_frm::odswiez(int id)

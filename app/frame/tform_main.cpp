@@ -387,7 +387,65 @@ void TMain_form::zbudujMenu()
     for (size_t i = 0; i < menuGlowne().size(); ++i) {
         QMenu *m = menuBar()->addMenu(glowneZKlawiszem[i]);
         dodaj(m, menuGlowne()[i].podmenu);
+        connect(m, &QMenu::aboutToShow, this, &TMain_form::zapamietajFokus);
     }
+    connect(menuBar(), &QMenuBar::triggered, this, [this] {
+        // After the command (and any dialog it showed) is over.
+        QTimer::singleShot(0, this, &TMain_form::oddajFokusEkranowi);
+    });
+}
+
+void TMain_form::otworzMenu()
+{
+    for (QAction *a : menuBar()->actions())
+        if (a->isVisible() && a->isEnabled()) {
+            menuBar()->setActiveAction(a);
+            return;
+        }
+}
+
+void TMain_form::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            otworzMenu();
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TMain_form::zapamietajFokus()
+{
+    QWidget *ekran = Panel_main->currentWidget();
+    if (!ekran || ekran == m_tloMain) {
+        m_ekranPrzedMenu = nullptr;
+        m_fokusPrzedMenu = nullptr;
+        return;
+    }
+    m_ekranPrzedMenu = ekran;
+    // With the menu worked by keys the bar holds the focus; the screen
+    // remembers the control it had last.
+    QWidget *f = QApplication::focusWidget();
+    m_fokusPrzedMenu = f && ekran->isAncestorOf(f) ? f : ekran->focusWidget();
+}
+
+void TMain_form::oddajFokusEkranowi()
+{
+    QWidget *ekran = m_ekranPrzedMenu;
+    QWidget *cel = m_fokusPrzedMenu;
+    m_ekranPrzedMenu = nullptr;
+    m_fokusPrzedMenu = nullptr;
+    // A command that docked another screen, or left a dialog open, keeps its focus.
+    if (!ekran || Panel_main->currentWidget() != ekran || QApplication::activeModalWidget())
+        return;
+    QWidget *f = QApplication::focusWidget();
+    if (f && ekran->isAncestorOf(f))
+        return;
+    if (!cel || !ekran->isAncestorOf(cel) || !cel->isVisible() || !cel->isEnabled())
+        cel = ekran;
+    activateWindow();
+    cel->setFocus(Qt::OtherFocusReason);
 }
 
 QAction *TMain_form::akcja(const QString &handler, int tag) const

@@ -322,6 +322,14 @@ Wynik zatwierdz(db::Connection &c, Faktura &f, const QString &login)
         w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
         return w;
     }
+    // The seller is kept with the invoice: one without a name or address
+    // could never be printed as a valid invoice.
+    if (f.sprzedawca.nazwa.trimmed().isEmpty() || f.sprzedawca.adres.trimmed().isEmpty()) {
+        w.tytul = QStringLiteral("UWAGA");
+        w.linia1 = QStringLiteral("Pusta nazwa lub adres sprzedawcy (Faktury - Dane / ustawienia)");
+        w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
+        return w;
+    }
     const int rok = rokFaktury(f.nagl);
     try {
         zapewnijTabele(c);

@@ -89,8 +89,8 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     l->addWidget(gDane);
 
     auto *dol = new QHBoxLayout;
-    dol->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Domyśly sposób wyliczania VAT "), RB_wprzod, RB_wtyl));
-    auto *gPl = new QGroupBox(QStringLiteral(" Domyśly sposób płatności "), this);
+    dol->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Domyślny sposób wyliczania VAT "), RB_wprzod, RB_wtyl));
+    auto *gPl = new QGroupBox(QStringLiteral(" Domyślny sposób płatności "), this);
     auto *lp = new QGridLayout(gPl);
     Edit_forma = poleFv(gPl, "Edit_forma", 15);
     VE_dni = new QSpinBox(gPl);

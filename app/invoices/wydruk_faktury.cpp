@@ -30,6 +30,12 @@ QString kwota(Money m, int dl)
     return moje_drukowanie::dodsp(m, dl, 2, false);
 }
 
+// The short date form the program shows everywhere.
+QString dzien(TDate d)
+{
+    return Tdm::formdate(d, QStringLiteral("dd.mm.yyyy"));
+}
+
 QString pole(const QString &t, int dl)
 {
     return moje_drukowanie::dolewej(t, dl) + u'|';
@@ -70,7 +76,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     const Sumy sumy = przelicz(f.linie, n.wprzod);
 
     md.druk(kod("10"));
-    md.drukln(moje_drukowanie::doprawej(sp.miasto.trimmed() + QStringLiteral(", ") + Tdm::mydatetostr(n.data_wyst), 70));
+    md.drukln(moje_drukowanie::doprawej(sp.miasto.trimmed() + QStringLiteral(", ") + dzien(n.data_wyst), 70));
     md.druk(kod("W"));
     md.drukln(f.zatwierdzona() ? n.typdok : QStringLiteral("Proforma"));
     md.druk(kod("N"));
@@ -109,11 +115,11 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     md.drukln(QString());
 
     if (n.data_wyst == n.data_fv)
-        md.drukln(QStringLiteral("Data sprzedaży i wystawienia: ") + Tdm::mydatetostr(n.data_fv));
+        md.drukln(QStringLiteral("Data sprzedaży i wystawienia: ") + dzien(n.data_fv));
     else
-        md.drukln(QStringLiteral("Data sprzedaży: ") + Tdm::mydatetostr(n.data_fv) + QStringLiteral("   Data wystawienia: ")
-                  + Tdm::mydatetostr(n.data_wyst));
-    md.drukln(QStringLiteral("Termin zapłaty: ") + Tdm::mydatetostr(n.termin));
+        md.drukln(QStringLiteral("Data sprzedaży: ") + dzien(n.data_fv) + QStringLiteral("   Data wystawienia: ")
+                  + dzien(n.data_wyst));
+    md.drukln(QStringLiteral("Termin zapłaty: ") + dzien(n.termin));
     md.drukln(QStringLiteral("Forma zapłaty : ") + n.forma);
     if (n.mpp)
         md.drukln(QStringLiteral("***** Mechanizm podzielonej płatności *****"));

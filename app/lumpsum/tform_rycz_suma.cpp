@@ -256,7 +256,8 @@ void TForm_rycz_suma::CB_podatnikChange()
 {
     Tdm &d = Tdm::instance();
     ukryjZapisano();
-    const QString item = CB_podatnik->currentText();
+    const QString item = CB_podatnik->currentData().toString().isEmpty() ? CB_podatnik->currentText()
+                                                                          : CB_podatnik->currentData().toString();
     const qsizetype gdzie = item.indexOf(QStringLiteral("[[[-"));
     const int id = gdzie < 0 ? 0 : Tdm::stringint(item.mid(gdzie + 4, 5)).toInt();
     bool pasuje = false;

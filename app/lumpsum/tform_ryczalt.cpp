@@ -481,11 +481,14 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         Money udzialy;
         for (const rwspolnik &w : wsp) {
             udzialy += w.udzial;
-            suma.CB_podatnik->addItem(w.nazwisko.trimmed() + u' ' + w.imie.trimmed() + QStringLiteral(", NIP:")
-                                      + w.nip.trimmed() + QStringLiteral(", Udział: ")
-                                      + QString::fromStdString(w.udzial.toString(4)).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
-                                      + QStringLiteral("%") + QString(57, u' ') + QStringLiteral("[[[-")
-                                      + QString::number(w.id_wsp));
+            // The list shows the partner; the item keeps the whole text with
+            // the id behind its marker, which the summary reads.
+            const QString widoczny = w.nazwisko.trimmed() + u' ' + w.imie.trimmed() + QStringLiteral(", NIP:")
+                                     + w.nip.trimmed() + QStringLiteral(", Udział: ")
+                                     + QString::fromStdString(w.udzial.toString(4)).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+                                     + QStringLiteral("%");
+            suma.CB_podatnik->addItem(widoczny, widoczny + QString(57, u' ') + QStringLiteral("[[[-")
+                                                    + QString::number(w.id_wsp));
         }
         suma.CB_podatnik->setCurrentIndex(0);
         if ((udzialy - Money::fromUnits(100)).abs() > Money::fromRaw(1000)) {

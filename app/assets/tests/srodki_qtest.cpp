@@ -121,6 +121,35 @@ private slots:
         QCOMPARE(z.result(), 1);
     }
 
+    // Opened from the menu there is no book: the disabled posting button
+    // says why and where posting works, and the note key says what it does.
+    void fromTheMenuThePostingButtonSaysWhyItIsOff()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 3};
+        pokaz_srodki_trwale(nullptr, nullptr, raktywna_ksiega{-1, -1, QStringLiteral("Brak aktywnej księgi")});
+        TForm_sr_trw *f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!f && qobject_cast<grids::TForm_grid *>(w))
+                f = w->findChild<TForm_sr_trw *>();
+        QVERIFY(f);
+        QVERIFY(!f->Button_F9->isEnabled());
+        QVERIFY2(f->Button_F9->toolTip().startsWith(QStringLiteral("Brak aktywnej księgi")), qPrintable(f->Button_F9->toolTip()));
+        QVERIFY(f->Button_F9->toolTip().contains(QStringLiteral("[T]")));
+        QVERIFY(!f->Button_F7->toolTip().isEmpty());
+        delete f->forma_grida;
+
+        // With the book's list the button works and needs no such word.
+        pokaz_srodki_trwale(nullptr, nullptr, t.ksiega);
+        f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!f && qobject_cast<grids::TForm_grid *>(w))
+                f = w->findChild<TForm_sr_trw *>();
+        QVERIFY(f);
+        QVERIFY(f->Button_F9->toolTip().isEmpty());
+        delete f->forma_grida;
+    }
+
     void anAssetIsAddedAndItsMarchPostedOnceInAnOpening()
     {
         testy::FirmaSrodkow t;

@@ -574,6 +574,9 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - SPRZEDAŻ"));
         QCOMPARE(w->Label_tytul->text(), QStringLiteral("Sprzedaż"));
+        // Save and close are in sight without scrolling the fields.
+        QTRY_VERIFY(!w->Button_OK->visibleRegion().isEmpty());
+        QVERIFY(!w->Button_ESC->visibleRegion().isEmpty());
         QCOMPARE(w->CB_V[0]->text(), QStringLiteral("VAT 23%"));
         QCOMPARE(w->CB_V[1]->text(), QStringLiteral("VAT 8%"));
         QCOMPARE(w->CB_opis->currentText(), QStringLiteral("SPRZEDAŻ"));

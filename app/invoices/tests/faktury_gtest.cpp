@@ -259,21 +259,27 @@ TEST_F(FakturyTest, NumberingStartsAtOneAndNeverGivesANumberTwice)
     EXPECT_EQ(usun(f, 0, q("ADM")).linia1, q("Pozycja pusta"));
 }
 
-TEST_F(FakturyTest, ApprovalRefusesEmptyBuyerOrZeroValue)
+TEST_F(FakturyTest, ApprovalRefusesEmptyBuyerSellerOrZeroValue)
 {
+    const char *kBrakSprzedawcy = "Pusta nazwa lub adres sprzedawcy (Faktury - Dane / ustawienia)";
     struct P
     {
         const char *nazwa, *adres, *cena, *komunikat;
+        const char *sprzedawca = "Sprzedawca", *adresSprzedawcy = "ul. Krótka 2";
     } przypadki[] = {
         {"Odbiorca", "", "10.00", "Pusta nazwa lub adres kontrahenta"},
         {"   ", "ul. Długa 1", "10.00", "Pusta nazwa lub adres kontrahenta"},
         {"Odbiorca", "ul. Długa 1", "0.00", "Zerowa wartość faktury"},
         {"Odbiorca", "ul. Długa 1", "0.004", "Zerowa wartość faktury"},
+        {"Odbiorca", "ul. Długa 1", "10.00", kBrakSprzedawcy, " ", "ul. Krótka 2"},
+        {"Odbiorca", "ul. Długa 1", "10.00", kBrakSprzedawcy, "Sprzedawca", ""},
     };
     for (const P &p : przypadki) {
         Faktura x = dokument(d(2024, 5, 10), {linia("Usługa", "1", p.cena, p.cena, "23")});
         x.nagl.nabywca_nzw = q(p.nazwa);
         x.nagl.nabywca_adr = q(p.adres);
+        x.sprzedawca.nazwa = q(p.sprzedawca);
+        x.sprzedawca.adres = q(p.adresSprzedawcy);
         const Wynik w = zatwierdz(f, x, q("ADM"));
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tytul, q("UWAGA"));
@@ -501,7 +507,10 @@ TEST_F(FakturyTest, PrintoutSumsRatesByKeyAndNotesReverseCharge)
     EXPECT_TRUE(t.contains(q("Proforma")));
     EXPECT_TRUE(t.contains(q("nr FV/7")));
     EXPECT_TRUE(t.contains(q("Sprzedawca: ")));
-    EXPECT_TRUE(t.contains(q("Data sprzedaży i wystawienia: ")));
+    // Dates as the program shows them everywhere.
+    EXPECT_TRUE(t.contains(q("Łódź, 10.05.2024")));
+    EXPECT_TRUE(t.contains(q("Data sprzedaży i wystawienia: 10.05.2024")));
+    EXPECT_TRUE(t.contains(q("Termin zapłaty: 24.05.2024")));
     EXPECT_TRUE(t.contains(q("Odwrotne obciążenie. Dotyczy St.VAT \"OOt\"")));
     EXPECT_TRUE(t.contains(q("Nabywca jest zobowiązany do rozliczenia podatku VAT.")));
     EXPECT_TRUE(t.contains(q("Słownie: ")));

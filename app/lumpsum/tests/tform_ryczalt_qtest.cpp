@@ -362,6 +362,9 @@ private slots:
         naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
             sprawdzono = true;
             QVERIFY2(!s->Panel_podatek->isHidden(), qPrintable(s->CB_podatnik->currentText() + QStringLiteral("|") + QString::number(s->mozna_liczyc_podatek) + s->Label_okres->text() + QString::number(s->Label_udzialy->isHidden()) + QString::number(s->Label_nie_cala->isHidden()) + QString::number(s->Label_uwaga->isHidden()) + t.okna.komunikaty.join(QStringLiteral("#"))));
+            // The partner's name and share, not the id marker behind them.
+            QVERIFY2(s->CB_podatnik->currentText().startsWith(QStringLiteral("Kowalski")), qPrintable(s->CB_podatnik->currentText()));
+            QVERIFY2(s->CB_podatnik->currentText().endsWith(QStringLiteral("Udział: 100%")), qPrintable(s->CB_podatnik->currentText()));
             s->CE_ZUS->setText(QStringLiteral("100,00"));
             s->wylicz();
             QCOMPARE(s->wynik().usp[0], *Money::parse("33.34"));

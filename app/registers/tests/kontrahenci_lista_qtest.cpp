@@ -283,6 +283,40 @@ private slots:
         QTRY_VERIFY(k->Edit_nazwa->hasFocus());
     }
 
+    // A NIP that fails its check is marked in the entry forms' chooser as in
+    // the contractor editor; a good, empty or foreign one is not.
+    void theChooserMarksANipThatFailsItsCheck()
+    {
+        auto *host = new QWidget;
+        host->setWindowTitle(QStringLiteral("Wpis"));
+        host->setLayout(new QVBoxLayout);
+        auto *k = new TForm_kontr_wybor(host);
+        auto *dalej = new QLineEdit(host);
+        host->layout()->addWidget(k);
+        host->layout()->addWidget(dalej);
+        m_t.dm->pokaz_forme_na_main_panelu(host, nullptr);
+        QTRY_VERIFY(k->isVisible());
+        k->CB_dontsearch->setChecked(true);
+        const struct
+        {
+            const char *nip;
+            bool zly;
+        } przypadki[] = {{"1234567890", true}, {"7250000016", false}, {"725-000-00-17", true}, {"", false},
+                         {"DE123456789", false}};
+        for (const auto &p : przypadki) {
+            k->Edit_NIP->setFocus();
+            QTRY_VERIFY(k->Edit_NIP->hasFocus());
+            k->Edit_NIP->selectAll();
+            QTest::keyClick(k->Edit_NIP, Qt::Key_Backspace);
+            QTest::keyClicks(k->Edit_NIP, QString::fromUtf8(p.nip));
+            QVERIFY2(k->Edit_NIP->styleSheet().isEmpty(), p.nip);
+            dalej->setFocus();
+            QTRY_VERIFY(dalej->hasFocus());
+            QCOMPARE(k->Edit_NIP->styleSheet().contains(QStringLiteral("yellow")), p.zly);
+            QCOMPARE(k->Edit_NIP->toolTip(), p.zly ? QStringLiteral("Nieprawidłowy NIP") : QString());
+        }
+    }
+
     void theLookupsFillTheEditorAndTheChooser()
     {
         rejestrytest::StandinNip standin(konfiguracja());
