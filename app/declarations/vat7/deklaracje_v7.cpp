@@ -35,8 +35,8 @@ QString czas(const db::Value &v)
                              t.time.minute, t.time.second);
 }
 
-using detail::dzien;
-using detail::txt;
+using v7p::dzien;
+using v7p::txt;
 
 int verkpBiezacy(const Autor &a)
 {

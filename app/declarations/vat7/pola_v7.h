@@ -117,3 +117,10 @@ Money naGrosze(Money x);
 Money procentKwoty(Money x, Money p);
 
 } // namespace vimo::vat7
+
+namespace vimo::vat7 {
+// A box amount as the sheet shows it: whole zloty, thousands apart by a
+// blank ("1 234"); a breakdown with its grosze ("1 234,50").
+QString tekstPozycji(Money m);
+QString tekstSzczegolu(Money m);
+} // namespace vimo::vat7

@@ -37,7 +37,7 @@ bool flagaT(const db::Value &v)
     return !t.empty() && t.front() == 'T';
 }
 
-using detail::dzien;
+using v7p::dzien;
 
 TDate od2000(TDate d)
 {

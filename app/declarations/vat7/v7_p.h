@@ -7,7 +7,7 @@
 #include <QString>
 
 // What the folder's files share in reading the firm database's values.
-namespace vimo::vat7::detail {
+namespace vimo::vat7::v7p {
 
 // A DATE column as the program's day: NULL and day 0 are the empty date.
 inline TDate dzien(const db::Value &v)
@@ -23,4 +23,4 @@ inline QString txt(const db::Value &v)
     return QString::fromUtf8(v.toTrimmed());
 }
 
-} // namespace vimo::vat7::detail
+} // namespace vimo::vat7::v7p
