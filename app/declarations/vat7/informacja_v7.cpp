@@ -124,7 +124,7 @@ void Informacja::drukuj()
     else {
         podatnik = t("imie_ZU") + u' ' + t("nazwisko_ZU");
         if (w <= 19)
-            podatnik += QStringLiteral(", ") + Tdm::formdate(v7p::dzien(m_r.at(0, "data_ur")), QStringLiteral("dd-mm-rrrr"));
+            podatnik += QStringLiteral(", ") + v7p::dataFormularza(v7p::dzien(m_r.at(0, "data_ur")));
     }
     m_d.druk_naglowek(m_o.tytul, QStringLiteral("Cel: ") + m_o.celText.trimmed(), podatnik.trimmed(), m_o.data);
     if (m_o.status == 16)
@@ -285,7 +285,7 @@ void Informacja::drukuj()
         linia(QStringLiteral("Imię i nazwisko: ") + t("imie") + u' ' + t("nazwisko"));
         if (w >= 18)
             linia(QStringLiteral("Adres e-mail: ") + t("email"));
-        linia(QStringLiteral("Data wypełnienia: ") + Tdm::formdate(v7p::dzien(m_r.at(0, "data")), QStringLiteral("dd-mm-rrrr")));
+        linia(QStringLiteral("Data wypełnienia: ") + v7p::dataFormularza(v7p::dzien(m_r.at(0, "data"))));
     } else {
         skok("12");
         linia(QString(57, u' ') + QStringLiteral("Podst. opodatk.   Podatek należny"));

@@ -5,6 +5,7 @@
 #include "tform_v7.h"
 
 #include <ekran_dokowany.h>
+#include <tform_druk.h>
 
 #include <QPointer>
 
@@ -70,6 +71,7 @@ private:
     void klawiszArkusza(int klawisz, Qt::KeyboardModifiers mod);
     void nieDostepna(const QString &nazwa);
     bool klawiszListy(QKeyEvent *e);
+    void drukuj(const vat7::WierszListyV7 &w, int wersja, const printing::rretvalprin &rv);
 
     db::Connection &m_f;
     vat7::OkresV7 m_okres;

@@ -4,7 +4,10 @@
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
+#include <moje_drukowanie.h>
 #include <pole_kwoty.h>
+#include <surface.h>
+#include <zrzuty_testowe.h>
 #include <tform_taknie.h>
 #include <tform_v7.h>
 #include <tform_vat7.h>
@@ -17,6 +20,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vimo;
@@ -200,6 +205,83 @@ private slots:
         QVERIFY(m_ekran->wEdycji());
         QCOMPARE(m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"))->kwota(), testy::kw("50"));
         QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Deklaracja nie została zapisana|")));
+    }
+
+    // The whole road: the registers' month computed, saved, and its form
+    // printed to a PDF file through the print options dialog.
+    void zapisanaDeklaracjaDrukowanaDoPdf()
+    {
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QVERIFY(m_ekran->Button_druk->isEnabled());
+        QString kind;
+        naModalnym<printing::TForm_druk>([&kind](printing::TForm_druk *d) {
+            kind = d->paramwe;
+            // version 22: only the information print and the amount are offered
+            QVERIFY(!d->RB_V7_dekl->isVisible());
+            d->RB_V7_przelew->setChecked(true);
+            d->Button_drukujClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(kind, QStringLiteral("V"));
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_przelew.pdf"));
+        // the information print of the same row
+        QStringList strony;
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) { d->Button_drukujClick(); });
+        printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            struct Zapis : print::SurfaceZapisu
+            {
+                QStringList &cel;
+                explicit Zapis(QStringList &c) : cel(c) {}
+                bool zakoncz() override
+                {
+                    for (int s = 0; s < strony(); ++s)
+                        cel << tekstStrony(s);
+                    return SurfaceZapisu::zakoncz();
+                }
+            };
+            return std::unique_ptr<print::Surface>(new Zapis(strony));
+        };
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(strony.join(u'\n').contains(QStringLiteral("ROZLICZENIE PODATKU NALEŻNEGO")));
+        printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    void formularzWersji20DoPdf()
+    {
+        // a 2019 monthly firm: the official form of version 20, both pages
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7_20.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        okres = rokres{2019, 12};
+        m_b->rej("S", 0, {2019, 12, 5}, {{"netto_a", testy::kw("2000")}, {"vat_a", testy::kw("460")},
+                                         {"netto_VwUE", testy::kw("1500")}});
+        otworz(12);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) {
+            QVERIFY(d->RB_V7_dekl->isChecked());
+            d->Button_drukujClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_formularz_20.pdf"));
+        printing::moje_drukowanie::fabryka() = nullptr;
     }
 
     void arkuszEnterPrzechodziDalej()
