@@ -18,6 +18,7 @@
 #include <vimo/db/db.h>
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -113,11 +114,12 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
         Grid->setColumnHidden(i, kKolumnyListy[i].kwota && m_okres.tylko_jpk);
     Grid->installEventFilter(this);
     lp->addWidget(Grid, 1);
-    if (m_okres.tylko_jpk) {
-        auto *pod = new QLabel(QStringLiteral("Tylko Ewidencja JPK"), Panel_pitow);
-        pod->setObjectName(QStringLiteral("Panel_pod_gridem"));
-        lp->addWidget(pod);
-    }
+    Panel_pod_gridem = new QWidget(Panel_pitow);
+    Panel_pod_gridem->setObjectName(QStringLiteral("Panel_pod_gridem"));
+    auto *sasiedzi = new QGridLayout(Panel_pod_gridem);
+    if (m_okres.tylko_jpk)
+        sasiedzi->addWidget(new QLabel(QStringLiteral("Tylko Ewidencja JPK"), Panel_pod_gridem), 0, 0);
+    lp->addWidget(Panel_pod_gridem);
     auto *przyciski = new QHBoxLayout;
     Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
     Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
@@ -186,6 +188,27 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
         else if (Button_F4->isEnabled())
             Button_F4Click();
     });
+}
+
+void TForm_VAT7::pokazSasiednie(const std::vector<SasiedniOkres> &okresy)
+{
+    auto *g = static_cast<QGridLayout *>(Panel_pod_gridem->layout());
+    // two columns of six months, or one of four quarters
+    const int wKolumnie = okresy.size() > 4 ? 6 : 4;
+    for (size_t i = 0; i < okresy.size(); ++i) {
+        const SasiedniOkres &o = okresy[i];
+        auto *nazwa = new QLabel(o.okres, Panel_pod_gridem);
+        auto *stan = new QLabel(o.stan, Panel_pod_gridem);
+        QFont f = nazwa->font();
+        f.setPointSize(10);
+        f.setBold(o.biezacy);
+        nazwa->setFont(f);
+        f.setBold(o.pogrubiony);
+        stan->setFont(f);
+        const int r = int(i) % wKolumnie, k = int(i) / wKolumnie * 2;
+        g->addWidget(nazwa, r, k);
+        g->addWidget(stan, r, k + 1);
+    }
 }
 
 void TForm_VAT7::FormShow()
@@ -848,6 +871,7 @@ TForm_VAT7 *show_vat7_declarations(QWidget *owner, QWidget *wroc_do, int za_okre
         ekran->Label_last->setText(z.tekst);
         if (z.pozno)
             ekran->Label_last->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
+        ekran->pokazSasiednie(sasiednieOkresy(*d.FBCONNf, o));
         ekran->odswiez();
     } catch (const std::exception &e) {
         // a failing query shows nothing half-made
