@@ -186,8 +186,9 @@ def raport_przelew():
          pole(4, 30, 150, 5, "kontoUS", 10, czcionka="Courier New"),
          tekst(4, 37, 40, 3.5, "kwota", 6.5),
          pole(4, 41, 80, 5, "kwota", 10, czcionka="Courier New"),
-         ramka(100, 41, 4, 4), pole(100, 41, 4, 4, "przel", 8, "srodek"), tekst(105, 41, 20, 4, "przelew", 6.5),
-         ramka(130, 41, 4, 4), pole(130, 41, 4, 4, "got", 8, "srodek"), tekst(135, 41, 20, 4, "wpłata", 6.5),
+         # "got" marks a transfer and "przel" a cash payment: the parameters keep their names
+         ramka(100, 41, 4, 4), pole(100, 41, 4, 4, "got", 8, "srodek"), tekst(105, 41, 20, 4, "przelew", 6.5),
+         ramka(130, 41, 4, 4), pole(130, 41, 4, 4, "przel", 8, "srodek"), tekst(135, 41, 20, 4, "wpłata", 6.5),
          pole(4, 48, 150, 3.5, "forma", 6.5),
          pole(4, 52, 180, 5, "kontopdt", 10, czcionka="Courier New"),
          tekst(4, 59, 120, 3.5, "nazwa i adres zobowiązanego", 6.5),
