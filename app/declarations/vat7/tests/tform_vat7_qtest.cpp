@@ -138,6 +138,11 @@ private slots:
         QVERIFY(m_ekran->Button_view->isEnabled());
         QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("207"));
 
+        // F6 hands a JPK_V7 version to the JPK transmitter, which is not there yet
+        klawisz(m_ekran->Grid, Qt::Key_F6);
+        QCOMPARE(m_okna.boxy.last(), QStringLiteral("Komunikat|Funkcja \"JPK - transmiter\" nie jest jeszcze dostępna.|"
+                                                    "Zostanie udostępniona w kolejnej wersji programu."));
+
         // the correction: Esc asks, "Powróć" keeps the edit, "Wyjdź" leaves it
         m_ekran->Grid->setCurrentCell(1, 0);
         wybierzPanel(1);
