@@ -354,6 +354,20 @@ private slots:
         printing::moje_drukowanie::fabryka() = nullptr;
     }
 
+    void nieudaneWyliczenieWracaDoListy()
+    {
+        otworz();
+        // the registers cannot be read: the list comes back as it was
+        m_b->f.execute("ALTER TABLE rej DROP art28b");
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(!m_ekran->wEdycji());
+        QVERIFY(!m_ekran->Panel_dekl->isVisible());
+        QVERIFY(m_ekran->Panel_pitow->isVisible());
+        QVERIFY(m_ekran->Button_F4->isEnabled());
+        QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Wyliczenie deklaracji zakończone porażką|[")));
+    }
+
     void arkuszEnterPrzechodziDalej()
     {
         TForm_V7 a(22, 2023);
