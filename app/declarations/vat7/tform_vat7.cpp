@@ -431,6 +431,9 @@ void TForm_VAT7::Button_F4Click()
         }
     }
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    // "Tylko VAT-7": no JPK part on the sheet
+    if (wersja > 20 && !zapisMozliwy && Form_V7->PC->count() > 5)
+        Form_V7->PC->setTabVisible(5, false);
     if (Form_V7->Label_podsum_jpk)
         Form_V7->Label_podsum_jpk->setText(podsumujJpk(m_arkusz.memo_jpk));
     Form_V7->Label_uwaga_proc->setVisible(e.uwagaProc);
