@@ -1,0 +1,66 @@
+#pragma once
+
+#include "deklaracje_v7.h"
+#include "rejestry_v7.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace vimo {
+namespace db { class Connection; }
+
+namespace vat7 {
+
+// A message box the screen shows on the way into an edit.
+struct KomunikatV7
+{
+    QString tytul, linia1, linia2;
+    TColor kolor = clMoneyGreen;
+};
+
+// Everything "Edycja [F4]" prepares before the sheet is shown: the stored
+// row with the firm's identification, the amounts computed afresh from the
+// registers of the period, the excess carried from the previous period,
+// the values copied from an earlier declaration, and the totals.
+struct EdycjaV7
+{
+    DeklaracjaV7 d;
+    std::array<bool, 51> rk{};
+    std::vector<Tdm::rvat_zd> zd;
+    std::vector<KomunikatV7> komunikaty;
+    QStringList uwagiPomocniczego; // "UWAGA: Sprawdź Rejestr pomocniczy." lines
+    bool uwagaProc = false;        // the percentage is not 100 and was not copied
+};
+
+// Throws what the database throws; the screen goes back to its list then.
+EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja, const rdanefirmy &firma);
+
+// The line of the last register change in the declaration period, and
+// whether it came more than 28 days after the period's end.
+struct OstatniaZmiana
+{
+    QString tekst;
+    bool pozno = false;
+};
+OstatniaZmiana ostatniaZmianaRejestru(db::Connection &f, TDate data1, TDate data2);
+
+} // namespace vat7
+} // namespace vimo
+
+namespace vimo::vat7 {
+
+// One neighbouring period of the list's panel: its name and what it holds.
+struct SasiedniOkres
+{
+    QString okres;  // "2021r. Marzec", "2021r. Kwartał 1"
+    QString stan;   // "Tabela powyżej", "Złożenie", "Korekta 2", "Pusta"
+    bool biezacy = false;
+    bool pogrubiony = false;
+};
+// Monthly: the twelve months ending with the one after the period;
+// quarterly: two quarters back, the period's and the next one. Empty for a
+// records-only month.
+std::vector<SasiedniOkres> sasiednieOkresy(db::Connection &f, const OkresV7 &o);
+
+} // namespace vimo::vat7

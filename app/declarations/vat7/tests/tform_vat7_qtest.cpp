@@ -1,0 +1,406 @@
+#include "baza_v7.h"
+
+#include "modalne.h"
+#include "okna_testowe.h"
+#include "vimo_qtest.h"
+
+#include <moje_drukowanie.h>
+#include <dokumenty.h>
+#include <pole_kwoty.h>
+#include <surface.h>
+#include <zrzuty_testowe.h>
+#include <tform_conowego.h>
+#include <tform_taknie.h>
+#include <tform_v7.h>
+#include <tform_vat7.h>
+#include <wysylka_v7.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo;
+
+namespace {
+
+// Answers the next choice box (wybor_kolor) with its n-th panel, 0 for Esc,
+// and keeps its title.
+void wybierzPanel(int n, QString *tytul = nullptr)
+{
+    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
+        if (tytul)
+            *tytul = f->Label_tytul->text();
+        if (n == 0)
+            QTest::keyClick(f, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TFormVat7Test : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testy::BazaV7> m_b;
+    testing::NagraneOkna m_okna;
+    QPointer<TForm_VAT7> m_ekran;
+
+    void otworz(int mc = 3)
+    {
+        m_ekran = show_vat7_declarations(nullptr, nullptr, mc);
+        QVERIFY2(m_ekran, qPrintable(m_okna.boxy.join(u'|')));
+        m_ekran->resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+    }
+    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+
+private slots:
+    void init()
+    {
+        m_b = std::make_unique<testy::BazaV7>();
+        m_okna.boxy.clear();
+        m_b->dm.ustawOkna(&m_okna);
+        m_b->firma.vat1m = true;
+        m_b->dm.firma = m_b->firma;
+        okres = rokres{2023, 3};
+        vat7::generatorRejestruJpk() = [](db::Connection &, const vat7::OpcjeRejestruJpk &o, QString *) {
+            return std::optional<QString>(QStringLiteral("<?xml version=\"1.0\"?>\n<Ewidencja>\n<PodatekNalezny>")
+                                          + QString::number(o.miesiac * 100)
+                                          + QStringLiteral("</PodatekNalezny>\n</Ewidencja>"));
+        };
+        m_b->rej("S", 0, {2023, 3, 5}, {{"netto_a", testy::kw("1000")}, {"vat_a", testy::kw("230")}});
+        m_b->rej("K", 0, {2023, 3, 6}, {{"netto_koszt", testy::kw("100")}, {"vat_koszt", testy::kw("23")}, {"odl_vat", 1}});
+    }
+    void cleanup()
+    {
+        delete m_ekran.data();
+        vat7::generatorRejestruJpk() = nullptr;
+        m_b->dm.ustawOkna(nullptr);
+        m_b.reset();
+    }
+
+    void okresSprzedWersji15JestOdmowiony()
+    {
+        okres = rokres{2015, 6};
+        m_b->dm.firma.vat1m = false;
+        QVERIFY(!show_vat7_declarations(nullptr, nullptr, 2));
+        QCOMPARE(m_okna.boxy.value(0), QStringLiteral("UWAGA|Program obsługuje deklaracje VAT-7 począwszy od "
+                                                      "Ver.15/9K|tj. od VII 2015r."));
+    }
+
+    void nowyOkresEdycjaZapisIKorekta()
+    {
+        otworz();
+        QCOMPARE(m_ekran->Label_okres->text(), QStringLiteral("VAT-7 za Marzec 2023r."));
+        QCOMPARE(m_ekran->Grid->rowCount(), 1);
+        QCOMPARE(m_ekran->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Pusta"));
+        QVERIFY(m_ekran->Button_F4->isEnabled());
+        QVERIFY(!m_ekran->Button_view->isEnabled());
+        QVERIFY(m_ekran->Label_last->text().startsWith(QStringLiteral("Ostatni zapis: ")));
+
+        QString tytul;
+        wybierzPanel(1, &tytul);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QCOMPARE(tytul, QStringLiteral("Wariant edycji:"));
+        QVERIFY(m_ekran->wEdycji());
+        TForm_V7 *a = m_ekran->arkusz();
+        QVERIFY(a);
+        QCOMPARE(a->etykieta(QStringLiteral("sp_va"))->text(), QStringLiteral("230"));
+        QCOMPARE(a->etykieta(QStringLiteral("e_wplata"))->text(), QStringLiteral("207"));
+        QVERIFY(a->Memo_JPK->toPlainText().startsWith(QStringLiteral("<JPK>\n<Ewidencja>")));
+        QCOMPARE(a->Label_podsum_jpk->text(), QStringLiteral("Sprzedaż: 300,00 "));
+        QVERIFY(m_ekran->Label_tytul->text().startsWith(QStringLiteral("[EDYCJA]    VAT-7 za Marzec 2023r.")));
+
+        // the sheet's keys: Alt with a digit turns the page
+        klawisz(a->PC, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(a->PC->currentIndex(), 3);
+        klawisz(a->PC, Qt::Key_5, Qt::AltModifier);
+        QCOMPARE(a->PC->currentIndex(), 5);
+
+        // F9 saves after its question
+        wybierzPanel(1, &tytul);
+        klawisz(a->PC, Qt::Key_F9);
+        QCOMPARE(tytul, QStringLiteral("ZAPIS DEKLARACJI"));
+        QVERIFY(!m_ekran->wEdycji());
+        QCOMPARE(m_ekran->Grid->rowCount(), 2);
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Zapisana"));
+        QCOMPARE(m_ekran->Grid->item(1, 0)->text(), QStringLiteral("Korekta 1"));
+        QCOMPARE(m_ekran->Grid->currentRow(), 0);
+        QVERIFY(m_ekran->Button_view->isEnabled());
+        QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("207"));
+
+        // F6 hands a JPK_V7 version to the JPK transmitter, which is not there yet
+        klawisz(m_ekran->Grid, Qt::Key_F6);
+        QCOMPARE(m_okna.boxy.last(), QStringLiteral("Komunikat|Funkcja \"JPK - transmiter\" nie jest jeszcze dostępna.|"
+                                                    "Zostanie udostępniona w kolejnej wersji programu."));
+
+        // L: the year's amounts in a text window
+        QString tytulKwot;
+        QStringList linieKwot;
+        naModalnym<TForm_conowego>([&](TForm_conowego *t) {
+            tytulKwot = t->Label_tytul->text();
+            linieKwot = t->linie();
+            t->Button_zamknijClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_L);
+        QCOMPARE(tytulKwot, QStringLiteral("VAT-7 2023r."));
+        QVERIFY(linieKwot.join(u'\n').contains(QStringLiteral("Marzec     ") + Tdm::doprawej(QStringLiteral("207,00"), 20)));
+
+        // the correction: Esc asks, "Powróć" keeps the edit, "Wyjdź" leaves it
+        m_ekran->Grid->setCurrentCell(1, 0);
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(1, &tytul);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_Escape);
+        QCOMPARE(tytul, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"));
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(2);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_Escape);
+        QVERIFY(!m_ekran->wEdycji());
+        QCOMPARE(m_ekran->Grid->rowCount(), 2);
+
+        // Enter views the saved filing read-only
+        m_ekran->Grid->setCurrentCell(0, 0);
+        klawisz(m_ekran->Grid, Qt::Key_Return);
+        QVERIFY(m_ekran->Panel_dekl->isVisible());
+        QVERIFY(!m_ekran->Button_zapisz->isEnabled());
+        QVERIFY(m_ekran->Label_tytul->text().startsWith(QStringLiteral("[PODGLĄD]")));
+        QVERIFY(m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"))->isReadOnly());
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_Escape);
+        QVERIFY(!m_ekran->Panel_dekl->isVisible());
+
+        // Esc on the list closes the screen and hands back nothing
+        OdbiorWyniku odbior(m_ekran);
+        klawisz(m_ekran->Grid, Qt::Key_Escape);
+        QTRY_VERIFY(odbior.jest());
+        QCOMPARE(odbior.id(), 0);
+    }
+
+    void zapisDrugiegoRoboczegoBlokujeIZostawiaJeden()
+    {
+        otworz();
+        auto edytujIZapisz = [&](int wiersz) {
+            m_ekran->Grid->setCurrentCell(wiersz, 0);
+            wybierzPanel(1);
+            klawisz(m_ekran->Grid, Qt::Key_F4);
+            QVERIFY(m_ekran->wEdycji());
+            wybierzPanel(1);
+            klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+            QVERIFY(!m_ekran->wEdycji());
+        };
+        edytujIZapisz(0);
+        edytujIZapisz(1);
+        QCOMPARE(m_ekran->Grid->rowCount(), 3);
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Blokada"));
+        QVERIFY(m_ekran->Grid->item(2, 1)->text() == QStringLiteral("Pusta"));
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QVERIFY(!m_ekran->Button_F4->isEnabled());
+        QVERIFY(m_ekran->Button_status->isVisibleTo(m_ekran));
+    }
+
+    void nieudanyZapisZostajeWEdycjiZWpisanymi()
+    {
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
+        kasy->ustawKwote(testy::kw("50"));
+        // another station saved and locked the row meanwhile
+        m_b->f.execute("UPDATE vat7 SET status=8");
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        QVERIFY(m_ekran->wEdycji());
+        QCOMPARE(m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"))->kwota(), testy::kw("50"));
+        QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Deklaracja nie została zapisana|")));
+    }
+
+    // The whole road: the registers' month computed, saved, and its form
+    // printed to a PDF file through the print options dialog.
+    void zapisanaDeklaracjaDrukowanaDoPdf()
+    {
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QVERIFY(m_ekran->Button_druk->isEnabled());
+        QString kind;
+        naModalnym<printing::TForm_druk>([&kind](printing::TForm_druk *d) {
+            kind = d->paramwe;
+            // version 22: only the information print and the amount are offered
+            QVERIFY(!d->RB_V7_dekl->isVisible());
+            d->RB_V7_przelew->setChecked(true);
+            d->Button_drukujClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(kind, QStringLiteral("V"));
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_przelew.pdf"));
+        // the information print of the same row
+        QStringList strony;
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) { d->Button_drukujClick(); });
+        printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            struct Zapis : print::SurfaceZapisu
+            {
+                QStringList &cel;
+                explicit Zapis(QStringList &c) : cel(c) {}
+                bool zakoncz() override
+                {
+                    for (int s = 0; s < strony(); ++s)
+                        cel << tekstStrony(s);
+                    return SurfaceZapisu::zakoncz();
+                }
+            };
+            return std::unique_ptr<print::Surface>(new Zapis(strony));
+        };
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(strony.join(u'\n').contains(QStringLiteral("ROZLICZENIE PODATKU NALEŻNEGO")));
+        printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    void formularzWersji20DoPdf()
+    {
+        // a 2019 monthly firm: the official form of version 20, both pages
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7_20.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        okres = rokres{2019, 12};
+        m_b->rej("S", 0, {2019, 12, 5}, {{"netto_a", testy::kw("2000")}, {"vat_a", testy::kw("460")},
+                                         {"netto_VwUE", testy::kw("1500")}});
+        otworz(12);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) {
+            QVERIFY(d->RB_V7_dekl->isChecked());
+            d->Button_drukujClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_formularz_20.pdf"));
+        printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    // A month posted through the book with its register rows: a sale at 23%
+    // and a purchase of goods; the declaration computed from them, saved and
+    // its form printed to a PDF file.
+    void miesiacZKsiegiDoDeklaracji()
+    {
+        // a firm of the book's seed rows instead of the bare one
+        m_b->dm.ustawOkna(nullptr);
+        m_b.reset();
+        m_b = std::make_unique<testy::BazaV7>(QStringLiteral("Firma testowa"));
+        m_b->dm.ustawOkna(&m_okna);
+        m_b->firma.vat1m = true;
+        m_b->dm.firma = m_b->firma;
+        okres = rokres{2019, 5};
+        const raktywna_ksiega ksiega{1, 0, QStringLiteral("Księga")};
+        ksiega::Sprzedaz s;
+        s.tryb.ksiega = ksiega;
+        s.tryb.data_kpr = s.data_vat = TDate::fromYmd(2019, 5, 10);
+        s.dowod = QStringLiteral("FV 1/05");
+        s.opis = QStringLiteral("SPRZEDAŻ");
+        s.kontrahent = {QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź"), QStringLiteral("7250000000")};
+        s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+        s.grupy[0] = ksiega::poNetto(testy::kw("436.52"), s.stawki[0]);
+        s.grupy[1] = ksiega::poNetto(testy::kw("2505.00"), s.stawki[1]);
+        s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+        const ksiega::Wynik ws = ksiega::ksieguj(m_b->dm, m_b->f, ksiega::zlecenie(s));
+        QVERIFY2(ws.ok, qPrintable(ws.text));
+        ksiega::Zakup z;
+        z.tryb.ksiega = ksiega;
+        z.tryb.data_kpr = z.data_vat = TDate::fromYmd(2019, 5, 12);
+        z.dowod = QStringLiteral("FZ 7/05");
+        z.opis = QStringLiteral("ZAKUP TOWARÓW");
+        z.kontrahent = {QStringLiteral("Hurtownia Żak"), QStringLiteral("Gdańsk"), QStringLiteral("5260001246")};
+        z.stawki = s.stawki;
+        z.grupy[0] = ksiega::poNetto(testy::kw("100.00"), z.stawki[0]);
+        z.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+        const ksiega::Wynik wz = ksiega::ksieguj(m_b->dm, m_b->f, ksiega::zlecenie(z));
+        QVERIFY2(wz.ok, qPrintable(wz.text));
+
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7_ksiega.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        otworz(5);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        TForm_V7 *a = m_ekran->arkusz();
+        // 100.40 at 23% and 200.40 at 8% are boxes of 100 and 200 and a total of 300
+        QCOMPARE(a->etykieta(QStringLiteral("sp_va"))->text(), QStringLiteral("100"));
+        QCOMPARE(a->etykieta(QStringLiteral("sp_vb"))->text(), QStringLiteral("200"));
+        QCOMPARE(a->etykieta(QStringLiteral("sp_vrazem"))->text(), QStringLiteral("300"));
+        QCOMPARE(a->etykieta(QStringLiteral("z_vin"))->text(), QStringLiteral("23"));
+        QCOMPARE(a->etykieta(QStringLiteral("e_wplata"))->text(), QStringLiteral("277"));
+        wybierzPanel(1);
+        klawisz(a->PC, Qt::Key_F9);
+        QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("277"));
+        m_ekran->Grid->setCurrentCell(0, 0);
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) { d->Button_drukujClick(); });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_z_ksiegi.pdf"));
+        printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    void nieudaneWyliczenieWracaDoListy()
+    {
+        otworz();
+        // the registers cannot be read: the list comes back as it was
+        m_b->f.execute("ALTER TABLE rej DROP art28b");
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(!m_ekran->wEdycji());
+        QVERIFY(!m_ekran->Panel_dekl->isVisible());
+        QVERIFY(m_ekran->Panel_pitow->isVisible());
+        QVERIFY(m_ekran->Button_F4->isEnabled());
+        QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Wyliczenie deklaracji zakończone porażką|[")));
+    }
+
+    void arkuszEnterPrzechodziDalej()
+    {
+        TForm_V7 a(22, 2023);
+        a.resize(800, 600);
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        a.activateWindow();
+        a.Edit_nazwa_zu->setFocus();
+        QTRY_VERIFY(a.Edit_nazwa_zu->hasFocus());
+        QTest::keyClick(a.Edit_nazwa_zu, Qt::Key_Return);
+        QVERIFY(!a.Edit_nazwa_zu->hasFocus());
+        a.PC->setCurrentIndex(0);
+        QTest::keyClick(a.Edit_REGON_zu, Qt::Key_Return);
+        QCOMPARE(a.PC->currentIndex(), 1);
+        QVERIFY(a.trasa(vat7::Trasa::d15));
+        TForm_V7 v21(21, 2023);
+        QVERIFY(!v21.trasa(vat7::Trasa::d15));
+        QVERIFY(v21.trasa(vat7::Trasa::d180));
+    }
+};
+
+VIMO_QTEST(TFormVat7Test)
+#include "tform_vat7_qtest.moc"
