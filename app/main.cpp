@@ -1,4 +1,5 @@
 #include <druk_tabeli.h>
+#include <ewidencja_v7.h>
 #include <formularze_rejestru.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
@@ -35,6 +36,7 @@
 #include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
 #include <wydruk_rejestru.h>
+#include <wysylka_v7.h>
 
 #include <QAction>
 #include <QApplication>
@@ -121,6 +123,25 @@ int main(int argc, char **argv)
     };
     // The JPK marker tables follow the work year.
     okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
+    // The records part of a JPK_V7 month on the VAT-7 sheet comes from the JPK builders.
+    vimo::vat7::generatorRejestruJpk() = [](vimo::db::Connection &f, const vimo::vat7::OpcjeRejestruJpk &o,
+                                            QString *blad) -> std::optional<QString> {
+        vimo::jpk::OpcjeEwidencjiV7 e;
+        e.wersja = o.wersja >= 22 ? 2 : 1;
+        e.proc_stru = o.struktura;
+        e.tez_netto = o.tez_netto;
+        e.deklaracja = o.cel;
+        e.podatnik_kwartalny = o.kwartalny;
+        e.nip = vimo::dm().firma.dane_listy.nip;
+        e.rokPracy = vimo::okres.rok;
+        try {
+            return QString::fromStdString(vimo::jpk::ewidencjaV7(f, o.rok, o.miesiac, e).tekst());
+        } catch (const std::exception &x) {
+            if (blad)
+                *blad = QString::fromUtf8(x.what());
+            return std::nullopt;
+        }
+    };
     // R: the cost corrections of the book.
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
         return static_cast<vimo::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
