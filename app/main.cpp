@@ -3,6 +3,8 @@
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <polecenia_kartotek.h>
+#include <polecenia_pit5.h>
+#include <polecenia_zdrowotne.h>
 #include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
 #include <sygnaly.h>
@@ -171,6 +173,8 @@ int main(int argc, char **argv)
     okno.ustawPolecenie(QStringLiteral("Analiza1Click"), [&] { vimo::printing::analiza_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
+    vimo::wlacz_pit5(okno);
+    vimo::wlacz_zdrowotne(okno);
     vimo::dodaj_polecenia_uslug(okno);
     vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
         vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
