@@ -1,5 +1,7 @@
 #include "tform_pit5.h"
 
+#include "wydruk_pit5.h"
+
 #include <pokaz_bledu.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
@@ -860,6 +862,8 @@ void TForm_PIT5::Button_drukClick()
         return;
     if (drukuj)
         drukuj(*this);
+    else
+        drukuj_pit5(*this);
     Grid->setFocus();
 }
 

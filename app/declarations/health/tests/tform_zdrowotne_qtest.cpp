@@ -67,6 +67,7 @@ private slots:
     void init()
     {
         m_okres = okres;
+        okna = {};
         login_operatora = QStringLiteral("JAN");
     }
 

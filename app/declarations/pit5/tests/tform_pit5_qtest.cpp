@@ -6,6 +6,10 @@
 #include <bazy_testowe.h>
 #include <kwoty_testowe.h>
 #include <modalne_vdialog.h>
+#include <moje_drukowanie.h>
+#include <surface.h>
+#include <tform_druk.h>
+#include <zrzuty_testowe.h>
 #include <tform_conowego.h>
 #include <okna_testowe.h>
 #include <pole_kwoty.h>
@@ -22,6 +26,10 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 
@@ -73,6 +81,7 @@ private slots:
         m_okres = okres;
         okres = rokres{2024, 3};
         login_operatora = QStringLiteral("JAN");
+        okna = {};
         konf.pit5_wariant = 2;
         glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
         firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma PIT")));
@@ -275,6 +284,51 @@ private slots:
         QVERIFY2(tekst.contains(QStringLiteral("Styczeń")), qPrintable(tekst));
         QVERIFY(tekst.contains(QStringLiteral("2400.00")));
         QVERIFY(tekst.contains(QStringLiteral("brak danych")));
+    }
+
+    // The transfer form of a saved version, to a PDF file; the computation
+    // printout on the same engine.
+    void printsTheTransferFormAndTheComputation()
+    {
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        wybierz(1);
+        QTest::keyClick(e.get(), Qt::Key_F9);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("przelew.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("PIT-5"));
+        };
+        const auto drukuj = [&](bool przelew) -> QString {
+            naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *d) {
+                QVERIFY(d->GB_pit->isVisible());
+                QCOMPARE(d->Edit_kwota_p5->text(), QStringLiteral("2400,00"));
+                (przelew ? d->RB_p5_kwota : d->RB_p5_info)->setChecked(true);
+                d->CB_def_prin->setChecked(true);
+                d->Button_drukujClick();
+            });
+            QTest::keyClick(e->Grid, Qt::Key_P, Qt::ControlModifier);
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QString przelew = drukuj(true);
+        QVERIFY2(okna.komunikaty.isEmpty(), qPrintable(okna.komunikaty.join(u'#')));
+        // The boxes print a letter a cell.
+        const QString bezOdstepow = QString(przelew).remove(u' ');
+        QVERIFY2(bezOdstepow.contains(QStringLiteral("24M01")), qPrintable(przelew));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("2400,00")));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("PIT")));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("5260001246")));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("Podatekdochodowy")));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("pit5_przelew.pdf"));
+        const QString wyliczenie = drukuj(false);
+        QVERIFY2(wyliczenie.contains(QStringLiteral("RAZEM DO ZAPŁATY")), qPrintable(wyliczenie));
+        QVERIFY(wyliczenie.contains(QStringLiteral("Według księgi")));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("pit5_wyliczenie.pdf"));
     }
 
     // The variant dialog writes the setting only when it changes.
