@@ -4,6 +4,7 @@
 #include <oferta_kopii.h>
 #include <polecenia_kartotek.h>
 #include <polecenia_pit5.h>
+#include <polecenia_przegladu.h>
 #include <polecenia_zdrowotne.h>
 #include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
@@ -176,6 +177,7 @@ int main(int argc, char **argv)
     vimo::wlacz_pit5(okno);
     vimo::wlacz_zdrowotne(okno);
     vimo::dodaj_polecenia_uslug(okno);
+    vimo::wlacz_przeglad_deklaracji(okno);
     vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
         vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
     };
