@@ -3,6 +3,7 @@
 #include <pokaz_bledu.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
+#include <tform_conowego.h>
 #include <tform_get_edit.h>
 
 #include <vimo/db/db.h>
@@ -145,12 +146,14 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     };
     Button_F4 = przycisk("Button_F4", QStringLiteral("Wylicz [F4]"));
     Button_opis = przycisk("Button_opis", QStringLiteral("Opis"));
+    button_L = przycisk("button_L", QStringLiteral("Sumuj [L]"));
     b->addStretch();
     Button_Esc = przycisk("Button_Esc", QStringLiteral("Wyjdź [Esc]"));
     u->addLayout(b);
     connect(Button_F4, &QPushButton::clicked, this, &TForm_zdrowotne::Button_F4Click);
     connect(Button_opis, &QPushButton::clicked, this, &TForm_zdrowotne::Button_opisClick);
     connect(Button_Esc, &QPushButton::clicked, this, &TForm_zdrowotne::Button_EscClick);
+    connect(button_L, &QPushButton::clicked, this, &TForm_zdrowotne::button_LClick);
     connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { ustawPrzyciski(); });
 }
 
@@ -332,12 +335,22 @@ void TForm_zdrowotne::Button_opisClick()
     Grid->setFocus();
 }
 
+void TForm_zdrowotne::button_LClick()
+{
+    refekt r;
+    pokaz_tekst(this, QStringLiteral("Zdrowotne - podsumowanie"), Label_tytul->text(),
+                health::podsumowanie(m_wiersze, ryczalt), false, 0, QStringLiteral("Courier"), ryczalt ? 1000 : 1250, r);
+    Grid->setFocus();
+}
+
 void TForm_zdrowotne::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape)
         Button_EscClick();
     else if (e->key() == Qt::Key_F4)
         Button_F4Click();
+    else if (e->key() == Qt::Key_L && e->modifiers() == Qt::NoModifier)
+        button_LClick();
     else
         EkranDokowany::keyPressEvent(e);
 }
@@ -346,7 +359,8 @@ bool TForm_zdrowotne::eventFilter(QObject *o, QEvent *e)
 {
     if (o == Grid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_F4) {
+        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_F4
+            || (k->key() == Qt::Key_L && k->modifiers() == Qt::NoModifier)) {
             keyPressEvent(k);
             return true;
         }

@@ -36,6 +36,7 @@ public:
     QPushButton *Button_Esc = nullptr;
     QPushButton *Button_F4 = nullptr;
     QPushButton *Button_opis = nullptr;
+    QPushButton *button_L = nullptr;
 
     bool ryczalt = false;
     const std::vector<health::WierszZdrowotnej> &wiersze() const { return m_wiersze; }
@@ -45,6 +46,7 @@ public slots:
     void Button_EscClick();
     void Button_F4Click();
     void Button_opisClick();
+    void button_LClick();
 
 protected:
     void FormShow() override;

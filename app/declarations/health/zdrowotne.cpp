@@ -213,6 +213,39 @@ int utworzMiesiaceRycz(db::Connection &f, int idwsp, int rok)
     return wstawione;
 }
 
+QString podsumowanie(const std::vector<WierszZdrowotnej> &wiersze, bool ryczalt)
+{
+    const auto kw = [](Money m, int szer) {
+        return QString::fromStdString(pit5::zaokraglij(m, 2).toString(2)).rightJustified(szer);
+    };
+    QString t = ryczalt ? QStringLiteral("Mc            Przychód    narast. Ubezp.społ.  narast.     Inne     narast. "
+                                         "Podstawa     narast. Zdrowotne    narast. ")
+                        : QStringLiteral("Mc          Przychód akt.  poprz.  Koszt akt.   poprz. Ub.społ.akt. poprz.  "
+                                         "Przych.in.akt.poprz. Koszt in.akt. poprz. Podstawa   Zdrowotne  narast.");
+    t += u'\r';
+    Money n[5];
+    for (const WierszZdrowotnej &w : wiersze) {
+        QString l = nazwaMiesiaca(w.mc).leftJustified(11, u' ', true);
+        if (ryczalt) {
+            const std::optional<Money> kol[5] = {w.prz_k, w.ubezp_spol, w.remanent, w.podstawa, w.zdrowotne};
+            for (int i = 0; i < 5; ++i) {
+                n[i] += zero(kol[i]);
+                l += kw(zero(kol[i]), 10) + kw(n[i], 11);
+            }
+        } else {
+            const std::optional<Money> pary[10] = {w.prz_k1, w.prz_k2, w.kosz_k1, w.kosz_k2, w.ubezp_spol1,
+                                                   w.ubezp_spol2, w.inny_przychod1, std::nullopt, w.inny_koszt1,
+                                                   w.inny_koszt2};
+            for (int i = 0; i < 10; ++i)
+                l += kw(zero(pary[i]), i % 2 == 0 ? 10 : 11);
+            n[0] += zero(w.zdrowotne);
+            l += kw(zero(w.podstawa), 10) + kw(zero(w.zdrowotne), 10) + kw(n[0], 11);
+        }
+        t += l + u'\r';
+    }
+    return t;
+}
+
 // ---- general rules ----
 
 WynikOgolne przeliczOgolne(const WejscieOgolne &we)

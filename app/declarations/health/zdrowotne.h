@@ -54,6 +54,10 @@ std::vector<WierszZdrowotnej> wierszeRycz(db::Connection &f, int idwsp, int rok)
 int utworzMiesiaceOgolne(db::Connection &f, int idwsp, int rok, bool liniowy);
 int utworzMiesiaceRycz(db::Connection &f, int idwsp, int rok);
 
+// The text of "Sumuj [L]": one line per month with running totals,
+// lines ended by a carriage return.
+QString podsumowanie(const std::vector<WierszZdrowotnej> &wiersze, bool ryczalt);
+
 // ---- general rules ----
 
 struct WejscieOgolne

@@ -358,3 +358,35 @@ TEST_F(ZdrowotneBazaTest, LumpSumProposalAndTheMonthsOwnPart)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZdrowotnePodsumowanie, RunningTotalsByMonth)
+{
+    std::vector<WierszZdrowotnej> w(12);
+    for (int i = 0; i < 12; ++i)
+        w[size_t(i)].mc = i + 1;
+    w[0].prz_k = zl("100");
+    w[0].zdrowotne = zl("419.46");
+    w[1].prz_k = zl("50.5");
+    w[1].zdrowotne = zl("419.46");
+    const QStringList l = podsumowanie(w, true).split(u'\r');
+    ASSERT_EQ(l.size(), 14);
+    EXPECT_TRUE(l[0].startsWith(QStringLiteral("Mc            Przychód    narast.")));
+    EXPECT_EQ(l[1].left(32), QStringLiteral("Styczeń        100.00     100.00"));
+    EXPECT_EQ(l[2].left(32), QStringLiteral("Luty            50.50     150.50"));
+    EXPECT_TRUE(l[2].endsWith(QStringLiteral("    419.46     838.92")));
+    EXPECT_TRUE(l[12].endsWith(QStringLiteral("      0.00     838.92")));
+    // General rules: the pairs, the base, the contribution and its total.
+    std::vector<WierszZdrowotnej> o(12);
+    for (int i = 0; i < 12; ++i)
+        o[size_t(i)].mc = i + 1;
+    o[2].zdrowotne = zl("381.78");
+    const QStringList g = podsumowanie(o, false).split(u'\r');
+    ASSERT_EQ(g.size(), 14);
+    EXPECT_TRUE(g[3].endsWith(QStringLiteral("    381.78     381.78")));
+    EXPECT_TRUE(g[12].endsWith(QStringLiteral("      0.00     381.78")));
+    EXPECT_EQ(g[1].length(), 11 + 5 * 21 + 10 + 10 + 11);
+}
+
+} // namespace
