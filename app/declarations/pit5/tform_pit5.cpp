@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
+#include <QShortcut>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -238,6 +238,18 @@ void TForm_PIT5::zbuduj()
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_PIT5::Button_zapiszClick);
     uklad->addWidget(Panel_PITa, 1);
     Panel_PITa->setVisible(false);
+    // The panel's keys reach it from inside its edits too.
+    for (int i = 0; i < 3; ++i) {
+        auto *z = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)), Panel_PITa);
+        z->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(z, &QShortcut::activated, this, [this, i] { PageControl->setCurrentIndex(i); });
+    }
+    auto *f9 = new QShortcut(QKeySequence(Qt::Key_F9), Panel_PITa);
+    f9->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f9, &QShortcut::activated, this, [this] {
+        if (Button_zapisz->isEnabled())
+            Button_zapiszClick();
+    });
 
     const auto etykieta = [this](QWidget *rodzic, const char *nazwa) {
         auto *l = new QLabel(rodzic);
@@ -701,10 +713,13 @@ void TForm_PIT5::Button_F4Click()
                 }
                 ++r;
             }
-            auto *bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-            connect(bb, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-            connect(bb, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-            g->addWidget(bb, r, 0, 1, 3);
+            auto *ok = new QPushButton(QStringLiteral("OK [Enter]"), &d);
+            auto *esc = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
+            ok->setDefault(true);
+            connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+            connect(esc, &QPushButton::clicked, &d, &QDialog::reject);
+            g->addWidget(ok, r, 1);
+            g->addWidget(esc, r, 2);
             if (d.exec() != QDialog::Accepted)
                 return;
             for (PoleKwoty *e : pola)

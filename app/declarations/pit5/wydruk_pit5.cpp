@@ -133,11 +133,14 @@ QMap<QString, QString> polaPrzelewu(const QMap<QString, QString> &m, bool gotowk
     QMap<QString, QString> r;
     r[QStringLiteral("nazwa_odbiorcy")] = m.value(QStringLiteral("US1"));
     r[QStringLiteral("nazwa_odbiorcy_2")] = m.value(QStringLiteral("US2"));
-    r[QStringLiteral("rachunek_odbiorcy")] = m.value(QStringLiteral("kontoUS"));
+    // An account takes one digit a cell: the blanks that group it go.
+    r[QStringLiteral("rachunek_odbiorcy")] = QString(m.value(QStringLiteral("kontoUS"))).remove(u' ');
     r[QStringLiteral("kwota")] = m.value(QStringLiteral("kwota"));
     r[QStringLiteral("waluta")] = QStringLiteral("PLN");
-    r[gotowka ? QStringLiteral("kwota_slownie") : QStringLiteral("rachunek_zleceniodawcy")] =
-        m.value(QStringLiteral("kontopdt"));
+    if (gotowka)
+        r[QStringLiteral("kwota_slownie")] = m.value(QStringLiteral("kontopdt"));
+    else
+        r[QStringLiteral("rachunek_zleceniodawcy")] = QString(m.value(QStringLiteral("kontopdt"))).remove(u' ');
     r[QStringLiteral("typ_identyfikatora")] = QStringLiteral("N");
     r[QStringLiteral("identyfikator")] = m.value(QStringLiteral("nip"));
     r[QStringLiteral("okres")] = m.value(QStringLiteral("okr"));
@@ -200,8 +203,15 @@ void drukuj_pit5(TForm_PIT5 &ekran)
     if (rv.defaultpr)
         u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
     std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(&ekran, u, !rv.defaultpr);
-    if (!s)
+    if (!s) {
+        // A cancelled printer choice prints nothing; the default printer
+        // that would not start says so.
+        if (rv.defaultpr)
+            d.pokaz_info_log(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                             QStringLiteral("[Nie można rozpocząć wydruku na drukarce domyślnej.]"), clRed, clBlack,
+                             QStringLiteral("Druk przelewu PIT"));
         return;
+    }
     d.drukuje(true);
     try {
         pit5::DanePrzelewuPit5 p;

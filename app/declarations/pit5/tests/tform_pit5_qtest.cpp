@@ -163,9 +163,15 @@ private slots:
         QCOMPARE(e->L["podstawa"]->text(), QStringLiteral("49 000"));
         QCOMPARE(e->L["dozap_razem"]->text(), QStringLiteral("2 280"));
 
+        // Alt with a digit brings a tab forward from inside an edit.
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        e->CE["zus"]->setFocus();
+        QTest::keyClick(e->CE["zus"], Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(e->PageControl->currentIndex(), 2);
         QStringList widziane;
         wybierz(1, &widziane);
-        QTest::keyClick(e.get(), Qt::Key_F9);
+        QTest::keyClick(e->CE["zaliczki"], Qt::Key_F9);
         QCOMPARE(widziane.value(0), QStringLiteral("Zapisz"));
         QVERIFY(!e->Panel_PITa->isVisible());
         QCOMPARE(e->Grid->rowCount(), 2);
