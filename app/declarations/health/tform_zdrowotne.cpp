@@ -119,6 +119,8 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     setObjectName(QStringLiteral("Form_zdrowotne"));
     setWindowTitle(QStringLiteral("Składka zdrowotna"));
     auto *u = new QVBoxLayout(this);
+    // The main window lays the title strip of a docked screen over its top.
+    u->setContentsMargins(9, 26, 9, 9);
     Label_tytul = new QLabel(this);
     Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
     u->addWidget(Label_tytul);

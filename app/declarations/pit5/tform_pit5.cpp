@@ -155,6 +155,8 @@ TForm_PIT5::TForm_PIT5(QWidget *owner, db::Connection &f, db::Connection &m, int
 void TForm_PIT5::zbuduj()
 {
     auto *uklad = new QVBoxLayout(this);
+    // The main window lays the title strip of a docked screen over its top.
+    uklad->setContentsMargins(9, 26, 9, 9);
     Panel_lista = new QWidget(this);
     Panel_lista->setObjectName(QStringLiteral("Panel_lista"));
     auto *lista = new QVBoxLayout(Panel_lista);
