@@ -2,6 +2,7 @@
 
 #include <vimo/db/db.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -303,6 +304,37 @@ void przeniesDane(const WersjaPit5 &z, bool poprzedniOkres, DanePit5 &d, OpisyPi
     d.ods = s.ods;
     d.zaliczki = poprzedniOkres ? z.wynik.zal_suma : s.zaliczki;
     o = z.opisy;
+}
+
+std::optional<Zestawienie> zestawienie(db::Connection &f, const KluczPit5 &k, const std::string &kolumna,
+                                       Money naEkranie)
+{
+    static const char *const kDozwolone[] = {"zus", "odld1", "odld2", "odld3", "zwi_podst", "zdr", "odlp1", "odlp2"};
+    if (std::none_of(std::begin(kDozwolone), std::end(kDozwolone), [&](const char *c) { return kolumna == c; }))
+        return std::nullopt;
+    const db::QueryResult r = f.query(
+        "SELECT mc_kw, cel, " + kolumna + " AS wartosc FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk"
+        " AND typ_s_l=:x_sl AND status>0 AND mc_kw<:x_okr ORDER BY mc_kw, cel",
+        db::Params{{"x_wsp", k.id_wsp}, {"x_rok", k.rok}, {"x_mk", k.typ_m_k}, {"x_sl", k.typ_s_l}, {"x_okr", k.mc_kw}});
+    // Ordered by cel: the last row of a period is its highest version.
+    std::vector<std::pair<int, Money>> okresy;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const int okr = r.at(i, "mc_kw").toInt();
+        const Money w = kwotaZ(r, i, "wartosc");
+        if (!okresy.empty() && okresy.back().first == okr)
+            okresy.back().second = w;
+        else
+            okresy.emplace_back(okr, w);
+    }
+    Zestawienie z;
+    Money poprzednia;
+    for (const auto &[okr, w] : okresy) {
+        z.wczesniej.push_back({okr, w - poprzednia});
+        poprzednia = w;
+    }
+    z.ostatniaNarastajaco = poprzednia;
+    z.biezacaCzesc = naEkranie - poprzednia;
+    return z;
 }
 
 QString podsumowanieRoku(db::Connection &f, const KluczPit5 &k, bool miesiecznie)

@@ -89,6 +89,26 @@ ZrodloPrzeniesienia zrodloPrzeniesienia(db::Connection &f, const KluczPit5 &k, i
 // from its zal_suma (previous period) or its zaliczki (previous version).
 void przeniesDane(const WersjaPit5 &z, bool poprzedniOkres, DanePit5 &d, OpisyPit5 &o);
 
+// The breakdown of a typed cumulative amount by period: each earlier
+// period's own part (its highest saved version less the one before) and
+// the current period's part of the value on the screen. `kolumna` is one
+// of the typed amounts (zus, odld1..3, zwi_podst, zdr, odlp1, odlp2).
+struct CzescOkresu
+{
+    int mc_kw = 0;
+    Money czesc;
+};
+struct Zestawienie
+{
+    std::vector<CzescOkresu> wczesniej;
+    Money ostatniaNarastajaco; // the last earlier period's cumulative value
+    Money biezacaCzesc;
+    // The screen's cumulative value for a typed own part of this period.
+    Money narastajaco(Money czesc) const { return ostatniaNarastajaco + czesc; }
+};
+std::optional<Zestawienie> zestawienie(db::Connection &f, const KluczPit5 &k, const std::string &kolumna,
+                                       Money naEkranie);
+
 // The year's amounts to pay by period with the running total.
 QString podsumowanieRoku(db::Connection &f, const KluczPit5 &k, bool miesiecznie);
 

@@ -349,8 +349,20 @@ void TForm_PIT5::zbuduj()
     ld2->setObjectName(QStringLiteral("Label_dochod2"));
     g2->addWidget(ld2, r, 0);
     g2->addWidget(etykieta(t2, "dochod2"), r++, 2);
+    const auto podglad = [&](const char *nazwa, int wiersz) {
+        auto *b = new QPushButton(QStringLiteral("Podgląd"), t2);
+        b->setObjectName(QStringLiteral("Button_podglad_") + QString::fromLatin1(nazwa));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setProperty("tag", CE[nazwa]->property("tag"));
+        g2->addWidget(b, wiersz, 3);
+        Button_podgladPozycji[nazwa] = b;
+        const std::string k = nazwa;
+        connect(b, &QPushButton::clicked, this, [this, k] { zestawienie(k); });
+    };
     g2->addWidget(new QLabel(QStringLiteral("Ubezpieczenie społeczne"), t2), r, 0);
-    g2->addWidget(kwota(t2, "zus"), r++, 2);
+    g2->addWidget(kwota(t2, "zus"), r, 2);
+    CE["zus"]->setProperty("tag", 1);
+    podglad("zus", r++);
     const struct { const char *nazwa, *opis, *kwota; int tag; } odliczenia[] = {
         {"Odliczenie od dochodu 1", "opis_d1", "odld1", 102},
         {"Odliczenie od dochodu 2", "opis_d2", "odld2", 103},
@@ -361,17 +373,20 @@ void TForm_PIT5::zbuduj()
         l->setObjectName(QStringLiteral("Label_") + QString::fromLatin1(o.kwota));
         g2->addWidget(l, r, 0);
         g2->addWidget(opis(t2, o.opis), r, 1);
-        g2->addWidget(kwota(t2, o.kwota), r++, 2);
+        g2->addWidget(kwota(t2, o.kwota), r, 2);
         for (QWidget *x : {static_cast<QWidget *>(l), static_cast<QWidget *>(Edit_opis[o.opis]),
                            static_cast<QWidget *>(CE[o.kwota])})
             x->setProperty("tag", o.tag);
+        podglad(o.kwota, r++);
     }
     auto *lp = new QLabel(QStringLiteral("Dochód po odliczeniach ulg i zw."), t2);
     lp->setObjectName(QStringLiteral("Label_dochod_poodl"));
     g2->addWidget(lp, r, 0);
     g2->addWidget(etykieta(t2, "dochod_poodl"), r++, 2);
     g2->addWidget(new QLabel(QStringLiteral("Zwiększenie podstawy opodatkowania"), t2), r, 0);
-    g2->addWidget(kwota(t2, "zwi_podst"), r++, 2);
+    g2->addWidget(kwota(t2, "zwi_podst"), r, 2);
+    CE["zwi_podst"]->setProperty("tag", 5);
+    podglad("zwi_podst", r++);
     g2->addWidget(new QLabel(QStringLiteral("Podstawa obliczenia podatku"), t2), r, 0);
     g2->addWidget(etykieta(t2, "podstawa"), r++, 2);
     g2->addWidget(new QLabel(QStringLiteral("Podatek od podstawy"), t2), r, 0);
@@ -379,7 +394,9 @@ void TForm_PIT5::zbuduj()
     auto *lz = new QLabel(QStringLiteral("Ubezpieczenie zdrowotne"), t2);
     lz->setObjectName(QStringLiteral("Label_zdr"));
     g2->addWidget(lz, r, 0);
-    g2->addWidget(kwota(t2, "zdr"), r++, 2);
+    g2->addWidget(kwota(t2, "zdr"), r, 2);
+    CE["zdr"]->setProperty("tag", 6);
+    podglad("zdr", r++);
     const struct { const char *nazwa, *opis, *kwota; int tag; } odlPodatku[] = {
         {"Odliczenie od podatku 1", "opis_p1", "odlp1", 107},
         {"Odliczenie od podatku 2", "opis_p2", "odlp2", 108},
@@ -388,10 +405,11 @@ void TForm_PIT5::zbuduj()
         auto *l = new QLabel(QString::fromUtf8(o.nazwa), t2);
         g2->addWidget(l, r, 0);
         g2->addWidget(opis(t2, o.opis), r, 1);
-        g2->addWidget(kwota(t2, o.kwota), r++, 2);
+        g2->addWidget(kwota(t2, o.kwota), r, 2);
         for (QWidget *x : {static_cast<QWidget *>(l), static_cast<QWidget *>(Edit_opis[o.opis]),
                            static_cast<QWidget *>(CE[o.kwota])})
             x->setProperty("tag", o.tag);
+        podglad(o.kwota, r++);
     }
     g2->addWidget(new QLabel(QStringLiteral("Podatek po odliczeniach"), t2), r, 0);
     g2->addWidget(etykieta(t2, "podat_po"), r++, 2);
@@ -522,7 +540,7 @@ void TForm_PIT5::FormShow()
     // Form 16: no health insurance from the tax.
     const bool zdrowotna = m_okres.verdekl() < 16;
     for (QWidget *w : findChildren<QWidget *>())
-        if (w->objectName() == u"Label_zdr" || w == CE["zdr"])
+        if (w->objectName() == u"Label_zdr" || w == CE["zdr"] || w == Button_podgladPozycji["zdr"])
             w->setVisible(zdrowotna);
     if (m_typpit.liniowy) {
         findChild<QLabel *>(QStringLiteral("Label_dochod1"))->setText(QStringLiteral("Dochód po odliczeniach strat"));
@@ -537,6 +555,7 @@ void TForm_PIT5::FormShow()
             l->setText(QStringLiteral("Składka zdrowotna (PŁ)"));
             l->setVisible(true);
             CE["odld1"]->setVisible(true);
+            Button_podgladPozycji["odld1"]->setVisible(true);
             findChild<QLabel *>(QStringLiteral("Label_dochod_poodl"))
                 ->setText(QStringLiteral("Dochód po odl.ubezp.społ.i zdr."));
         }
@@ -897,6 +916,67 @@ void TForm_PIT5::Button_idzClick()
     zamknij(m_okresyDoIdz[size_t(i)]);
 }
 
+void TForm_PIT5::zestawienie(const std::string &kolumna)
+{
+    PoleKwoty *pole = CE[kolumna];
+    const pit5::KluczPit5 k{m_idwsp, m_okres.rok, m_okres.typ_m_k(), m_typpit.liniowy ? 2 : 1, m_okres.za_okres};
+    std::optional<pit5::Zestawienie> z;
+    try {
+        z = pit5::zestawienie(m_f, k, kolumna, pole->kwota());
+    } catch (const std::exception &e) {
+        pokazBlad(nullptr, QStringLiteral("Błąd odczytu deklaracji"), e);
+    }
+    if (!z) {
+        pole->setFocus();
+        return;
+    }
+    const std::map<std::string, QString> tytuly = {
+        {"zus", QStringLiteral("Ubezpieczenie społeczne")},
+        {"odld1", QStringLiteral("Odl. od doch. 1 ") + Edit_opis["opis_d1"]->text().trimmed()},
+        {"odld2", QStringLiteral("Odl. od doch. 2 ") + Edit_opis["opis_d2"]->text().trimmed()},
+        {"odld3", QStringLiteral("Odl. od doch. 3 ") + Edit_opis["opis_d3"]->text().trimmed()},
+        {"zwi_podst", QStringLiteral("Zwiększenie podstawy opodatkowania")},
+        {"zdr", QStringLiteral("Ubezpieczenie zdrowotne")},
+        {"odlp1", QStringLiteral("Odl. od podatku. 1 ") + Edit_opis["opis_p1"]->text().trimmed()},
+        {"odlp2", QStringLiteral("Odl. od podatku. 2 ") + Edit_opis["opis_p2"]->text().trimmed()},
+    };
+    const bool odczyt = pole->isReadOnly();
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("Form_zestawienie"));
+    d.setWindowTitle(QStringLiteral("Zestawienie"));
+    auto *g = new QGridLayout(&d);
+    auto *tytul = new QLabel(tytuly.at(kolumna), &d);
+    tytul->setObjectName(QStringLiteral("Label_tytul"));
+    g->addWidget(tytul, 0, 0, 1, 2);
+    int r = 1;
+    for (const pit5::CzescOkresu &c : z->wczesniej) {
+        g->addWidget(new QLabel(nazwaOkresu(c.mc_kw, m_okres.miesiecznie), &d), r, 0);
+        auto *l = new QLabel(Tdm::myformatcurr(kWzorKwoty, c.czesc), &d);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        g->addWidget(l, r++, 1);
+    }
+    g->addWidget(new QLabel(nazwaOkresu(m_okres.za_okres, m_okres.miesiecznie), &d), r, 0);
+    auto *czesc = new PoleKwoty(QStringLiteral("CE_czesc"), ZakresKwoty::ksiegi(), &d);
+    czesc->ustawMaske(QStringLiteral(",0.00;-,0.00"));
+    czesc->setAlignment(Qt::AlignRight);
+    czesc->ustawKwote(z->biezacaCzesc);
+    czesc->setReadOnly(odczyt);
+    g->addWidget(czesc, r++, 1);
+    auto *ok = new QPushButton(QStringLiteral("OK [Enter]"), &d);
+    auto *esc = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
+    ok->setVisible(!odczyt);
+    ok->setDefault(!odczyt);
+    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    connect(esc, &QPushButton::clicked, &d, &QDialog::reject);
+    g->addWidget(ok, r, 0);
+    g->addWidget(esc, r, 1);
+    if (d.exec() == QDialog::Accepted && !odczyt) {
+        pole->ustawKwote(z->narastajaco(czesc->kwota()));
+        przelicz();
+    }
+    pole->setFocus();
+}
+
 void TForm_PIT5::keyPressEvent(QKeyEvent *e)
 {
     const auto nacisnij = [](QPushButton *b) {
@@ -912,7 +992,11 @@ void TForm_PIT5::keyPressEvent(QKeyEvent *e)
             PageControl->setCurrentIndex(e->key() - Qt::Key_1);
         else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
             focusNextChild();
-        else
+        else if (e->key() == Qt::Key_F10 && PageControl->currentIndex() == 1) {
+            for (const auto &[nazwa, b] : Button_podgladPozycji)
+                if (CE[nazwa]->hasFocus() && b->isVisible())
+                    zestawienie(nazwa);
+        } else
             EkranDokowany::keyPressEvent(e);
         return;
     }

@@ -71,6 +71,10 @@ public:
     std::map<std::string, PoleKwoty *> CE;
     std::map<std::string, QLineEdit *> Edit_opis;
     std::map<std::string, QLabel *> L;
+    // "Podgląd" beside the typed amounts of the second tab: their
+    // breakdown by period (also F10 in the amount).
+    std::map<std::string, QPushButton *> Button_podgladPozycji;
+    void zestawienie(const std::string &kolumna);
 
     // What the screen holds (the last computation of the version edited).
     const pit5::WynikPit5 &wynik() const { return m_wynik; }

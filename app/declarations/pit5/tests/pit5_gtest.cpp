@@ -415,3 +415,39 @@ TEST_F(Pit5BazaTest, SummaryOfTheYearRunsOverEveryPeriod)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Pit5BazaTest, BreakdownOfATypedAmountByPeriod)
+{
+    const auto zapisz = [&](int mc, const char *zus, int razy = 1) {
+        for (int i = 0; i < razy; ++i) {
+            DanePit5 d;
+            d.zus = zl(zus);
+            ASSERT_TRUE(zapiszWersje(f, zapewnijPusta(f, KluczPit5{7, 2024, 1, 1, mc}, 16), d, OpisyPit5{}, WynikPit5{},
+                                     16, QStringLiteral("JAN")).ok);
+        }
+    };
+    zapisz(1, "900");
+    zapisz(1, "1000", 1); // the correction counts
+    zapisz(2, "2000");
+    zapisz(4, "3500");
+    zapisz(5, "9999"); // the period itself is left out
+    const auto z = zestawienie(f, KluczPit5{7, 2024, 1, 1, 5}, "zus", zl("4200"));
+    ASSERT_TRUE(z);
+    ASSERT_EQ(z->wczesniej.size(), 3u);
+    EXPECT_EQ(z->wczesniej[0].mc_kw, 1);
+    EXPECT_EQ(z->wczesniej[0].czesc, zl("1000"));
+    EXPECT_EQ(z->wczesniej[1].czesc, zl("1000"));
+    EXPECT_EQ(z->wczesniej[2].mc_kw, 4);
+    EXPECT_EQ(z->wczesniej[2].czesc, zl("1500"));
+    EXPECT_EQ(z->biezacaCzesc, zl("700"));
+    EXPECT_EQ(z->narastajaco(zl("800")), zl("4300"));
+    EXPECT_FALSE(zestawienie(f, KluczPit5{7, 2024, 1, 1, 5}, "zus; DROP TABLE pit5", zl("1")));
+    const auto pierwszy = zestawienie(f, KluczPit5{7, 2024, 1, 1, 1}, "odld1", zl("50"));
+    ASSERT_TRUE(pierwszy);
+    EXPECT_TRUE(pierwszy->wczesniej.empty());
+    EXPECT_EQ(pierwszy->biezacaCzesc, zl("50"));
+}
+
+} // namespace

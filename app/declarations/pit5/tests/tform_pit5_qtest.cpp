@@ -337,6 +337,45 @@ private slots:
         vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("pit5_wyliczenie.pdf"));
     }
 
+    // "Podgląd" beside the social insurance: January's own part and
+    // February's part of the value on the screen, which OK takes back.
+    void breakdownOfTheInsuranceByMonth()
+    {
+        {
+            auto e = ekran(1);
+            QVERIFY(e->przygotuj());
+            e->show();
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            e->CE["zus"]->ustawKwote(zl("1000"));
+            e->przelicz();
+            wybierz(1);
+            QTest::keyClick(e.get(), Qt::Key_F9);
+        }
+        auto e = ekran(2);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        e->CE["zus"]->ustawKwote(zl("1800"));
+        QStringList wiersze;
+        naModalnym<QDialog>([&](QDialog *d) {
+            for (QLabel *l : d->findChildren<QLabel *>())
+                wiersze << l->text();
+            auto *c = d->findChild<PoleKwoty *>(QStringLiteral("CE_czesc"));
+            wiersze << c->text();
+            c->ustawKwote(zl("900"));
+            d->accept();
+        });
+        e->Button_podgladPozycji["zus"]->click();
+        QVERIFY2(wiersze.contains(QStringLiteral("Ubezpieczenie społeczne")), qPrintable(wiersze.join(u'|')));
+        QVERIFY(wiersze.contains(QStringLiteral("Styczeń")));
+        QVERIFY(wiersze.contains(QStringLiteral("1 000,00")));
+        QVERIFY(wiersze.contains(QStringLiteral("Luty")));
+        QCOMPARE(wiersze.last(), QStringLiteral("800,00"));
+        QCOMPARE(e->CE["zus"]->kwota(), zl("1900"));
+        // The tax followed: 70 000 less 1 900 at 12 % less 3 600, less January.
+        QCOMPARE(e->L["podstawa"]->text(), QStringLiteral("58 100"));
+    }
+
     // The variant dialog writes the setting only when it changes.
     void variantDialog()
     {
