@@ -182,6 +182,10 @@ void TForm_PIT5::zbuduj()
     Grid->verticalHeader()->setVisible(false);
     Grid->installEventFilter(this);
     lista->addWidget(Grid, 1);
+    Panel_pod_gridem = new QWidget(Panel_lista);
+    Panel_pod_gridem->setObjectName(QStringLiteral("Panel_pod_gridem"));
+    new QGridLayout(Panel_pod_gridem);
+    lista->addWidget(Panel_pod_gridem);
     connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { ustawPrzyciski(); });
 
     auto *przyciski = new QHBoxLayout;
@@ -490,14 +494,38 @@ bool TForm_PIT5::przygotuj()
             Label_last->setText(t + u')');
         }
 
-        // The periods with a saved version, for "Idź".
+        // Every period's state below the list; those with a saved
+        // version can be gone to with "Idź".
         const int okresow = m_okres.miesiecznie ? 12 : 4;
+        auto *siatka = static_cast<QGridLayout *>(Panel_pod_gridem->layout());
         for (int i = 1; i <= okresow; ++i) {
-            if (i == m_okres.za_okres)
-                continue;
             pit5::KluczPit5 k{m_idwsp, m_okres.rok, m_okres.typ_m_k(), m_typpit.liniowy ? 2 : 1, i};
             const auto w = pit5::wersje(m_f, k);
-            if (std::any_of(w.begin(), w.end(), [](const pit5::WersjaPit5 &x) { return x.status > 0; })) {
+            const pit5::WersjaPit5 *zapisana = nullptr;
+            for (const pit5::WersjaPit5 &x : w)
+                if (x.status > 0)
+                    zapisana = &x;
+            const bool biezacy = i == m_okres.za_okres;
+            auto *nazwa = new QLabel(nazwaOkresu(i, m_okres.miesiecznie), Panel_pod_gridem);
+            auto *stan = new QLabel(biezacy ? QStringLiteral("Tabela powyżej")
+                                    : zapisana ? pit5::tekstCelu(zapisana->cel)
+                                               : QStringLiteral("Pusta"),
+                                    Panel_pod_gridem);
+            QFont f = nazwa->font();
+            f.setPointSize(10);
+            nazwa->setFont(f);
+            f.setBold(biezacy || zapisana);
+            stan->setFont(f);
+            if (biezacy) {
+                QFont b = nazwa->font();
+                b.setBold(true);
+                nazwa->setFont(b);
+            }
+            const int kolumna = i > 6 ? 2 : 0;
+            siatka->addWidget(nazwa, (i - 1) % 6, kolumna);
+            siatka->addWidget(stan, (i - 1) % 6, kolumna + 1);
+            Label_okresy.emplace_back(nazwa, stan);
+            if (!biezacy && zapisana) {
                 ComboBox_idz->addItem(nazwaOkresu(i, m_okres.miesiecznie));
                 m_okresyDoIdz.push_back(i);
             }

@@ -54,6 +54,9 @@ public:
     QPushButton *Button_druk = nullptr;
     QPushButton *Button_L = nullptr;
     QPushButton *Button_esc = nullptr;
+    // Below the list: every period of the year and its state.
+    QWidget *Panel_pod_gridem = nullptr;
+    std::vector<std::pair<QLabel *, QLabel *>> Label_okresy;
     QGroupBox *GroupBox_idz = nullptr;
     QComboBox *ComboBox_idz = nullptr;
     QPushButton *Button_idz = nullptr;

@@ -231,6 +231,10 @@ private slots:
         luty->show();
         QVERIFY(luty->GroupBox_idz->isVisibleTo(luty.get()));
         QCOMPARE(luty->ComboBox_idz->currentText(), QStringLiteral("Styczeń"));
+        QCOMPARE(luty->Label_okresy.size(), size_t(12));
+        QCOMPARE(luty->Label_okresy[0].second->text(), QStringLiteral("Korekta 1"));
+        QCOMPARE(luty->Label_okresy[1].second->text(), QStringLiteral("Tabela powyżej"));
+        QCOMPARE(luty->Label_okresy[2].second->text(), QStringLiteral("Pusta"));
         QTest::keyClick(luty->Grid, Qt::Key_F4);
         QCOMPARE(luty->CE["zus"]->kwota(), zl("500"));
         // January's advances due: 50 000 less 500 at 12 % less 3 600: 2 340.
