@@ -2,6 +2,7 @@
 #include <formularze_rejestru.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
+#include <pokaz_bledu.h>
 #include <polecenia_kartotek.h>
 #include <polecenia_pit5.h>
 #include <polecenia_przegladu.h>
@@ -41,9 +42,47 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// The last resort: an exception that a screen let out of an event handler
+// is written to the error log and shown, and the program goes on instead
+// of ending with the user's work.
+class Program : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *odbiorca, QEvent *e) override
+    {
+        try {
+            return QApplication::notify(odbiorca, e);
+        } catch (const std::exception &blad) {
+            zglos(QString::fromUtf8(blad.what()));
+        } catch (...) {
+            zglos(QStringLiteral("nieznany wyjątek"));
+        }
+        return false;
+    }
+
+private:
+    static void zglos(const QString &tekst)
+    {
+        vimo::Tdm::error_log(QStringLiteral("Program.notify"), tekst);
+        // A failure while the box itself is shown is only logged.
+        static bool pokazuje = false;
+        if (pokazuje || !vimo::Tdm::hasInstance())
+            return;
+        pokazuje = true;
+        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
+        pokazuje = false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    Program app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
     vimo::Tdm dm;
@@ -68,12 +107,12 @@ int main(int argc, char **argv)
                                         vimo::refekt wynik;
                                         vimo::printing::druk_tabeli(&k, false, *k.forma_grida->grid, {}, wynik);
                                         if (!wynik.ok)
-                                            vimo::dm().pokaz_info(&k, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                                                                  u'[' + wynik.text + u']', vimo::clRed, vimo::kolory::clWhite);
+                                            vimo::pokazBlad(&k, QStringLiteral("Wystąpił błąd"), wynik.text,
+                                                            vimo::kolory::clWhite);
                                     });
     };
     vimo::ksiega::hakiPrzegladarki().srodki_trwale = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::pokaz_srodki_trwale(owner, wroc, k);
+        return static_cast<vimo::EkranDokowany *>(vimo::pokaz_srodki_trwale(owner, wroc, k));
     };
     vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
         vimo::pokaz_wyposazenie(owner, wroc);
@@ -82,7 +121,7 @@ int main(int argc, char **argv)
     okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
     // R: the cost corrections of the book.
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k);
+        return static_cast<vimo::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
     };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();
@@ -103,14 +142,17 @@ int main(int argc, char **argv)
         };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }
-    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
+    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc,
+                                            const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
+        return vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
     };
-    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc,
+                                              const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
         auto *lista = qobject_cast<vimo::TForm_ryczalt *>(owner);
-        if (lista)
-            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
-                                        &lista->forma_grida->CDS);
+        if (!lista)
+            return nullptr;
+        return vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                           &lista->forma_grida->CDS);
     };
     // A firm taxed by lump sum keeps the income register in place of the book.
     okno.ustawKsiege([&](QWidget *wroc) {

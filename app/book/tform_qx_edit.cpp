@@ -3,9 +3,11 @@
 
 #include <client_dataset.h>
 #include <tform_kontr_wybor.h>
+#include <tform_grid.h>
 #include <tform_rej.h>
 #include <znaczniki_jpk.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_taknie.h>
 #include <vimo/db/db.h>
@@ -334,7 +336,7 @@ WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money w
 
 TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, grids::ClientDataSet &cds,
                              int mode_)
-    : QWidget(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
+    : EkranDokowany(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
 {
     setObjectName(QStringLiteral("Form_QX_Edit"));
     setWindowTitle(QStringLiteral("QX Edit"));
@@ -727,25 +729,11 @@ void TForm_QX_Edit::pokaz_rejestry()
 
 void TForm_QX_Edit::otworz_rejestr(int indeks, int id)
 {
-    Tdm &d = dm();
     const auto [mm1, mm2] = miesiaceRejestru(okres.rok, okres.mc, data_w_rej);
-    d.id_ret_rej = -1;
-    registers::pokaz_rejestr_vat(parentWidget(), Edit_dowod, indeks, mm1, mm2, id);
-    // The browser docks itself and returns at once; it hands back through
-    // the data module when it closes.
-    QEventLoop petla;
-    QTimer zegar;
-    zegar.setInterval(50);
-    connect(&zegar, &QTimer::timeout, &petla, [&] {
-        if (d.id_ret_rej >= 0)
-            petla.quit();
-    });
-    zegar.start();
-    if (d.id_ret_rej < 0)
-        petla.exec();
-    QEventLoop po;
-    QTimer::singleShot(50, &po, &QEventLoop::quit);
-    po.exec();
+    // The browser docks itself and returns at once: the editor waits until
+    // it closes.
+    registers::TForm_rej *r = registers::pokaz_rejestr_vat(parentWidget(), Edit_dowod, indeks, mm1, mm2, id);
+    czekajNaWynik(r ? r->forma_grida : nullptr);
     pokaz_zapis();
     Edit_dowod->setFocus();
 }
@@ -779,8 +767,7 @@ void TForm_QX_Edit::pokaz_zapis(bool odswiez)
         const refekt r = odswiezWiersz(*dm().FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(),
                                        CDS.fieldByName("ID").asInteger());
         if (!r.ok)
-            dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"),
-                            u'[' + r.text + u']', clRed, kolory::clWhite);
+            pokazBlad(this, QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"), r.text, kolory::clWhite);
         if (CDS.isEmpty())
             return;
     }
@@ -859,12 +846,8 @@ void TForm_QX_Edit::ustaw_opisy(QChar litera)
     Edit_opis->setText(CB_opis->currentText());
 }
 
-void TForm_QX_Edit::showEvent(QShowEvent *e)
+void TForm_QX_Edit::FormShow()
 {
-    QWidget::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     const int dni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(std::max(1, min_day), dni);
     Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
@@ -1114,10 +1097,9 @@ void TForm_QX_Edit::Button_PgDnClick()
     d.czekaj(false);
     if (!w.uwaga_rejestru.isEmpty())
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
-                     u'[' + w.uwaga_rejestru + u']', clYellow, clBlack);
+                     wNawiasach(w.uwaga_rejestru), clYellow, clBlack);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text, kolory::clWhite);
         return;
     }
     edited_id = w.id;
@@ -1128,11 +1110,11 @@ void TForm_QX_Edit::Button_PgDnClick()
             lp = Tdm::get_lp_kpr(*d.FBCONNf, w.id);
             Button_drukClick();
         }
-        zamknij();
+        zamknij(edited_id);
         return;
     }
     if (dzienZmieniony) {
-        zamknij();
+        zamknij(edited_id);
         return;
     }
     // The list row follows the database at once, so browsing goes on over
@@ -1176,13 +1158,12 @@ void TForm_QX_Edit::Button_DelClick()
         return;
     const refekt r = usunZapis(d, *d.FBCONNf, akt_ksiega, id, saRejestry && w == 2);
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie zakończone porażką"), r.text, kolory::clWhite);
         Panel_tytul->setFocus();
         return;
     }
     edited_id = id;
-    zamknij();
+    zamknij(edited_id);
 }
 
 void TForm_QX_Edit::do_przegladania()
@@ -1223,38 +1204,17 @@ void TForm_QX_Edit::Button_ESCClick()
         const KwotyZapisu &k = z.kwoty;
         const bool jcos = k.sprzedaz != Money() || k.przychod != Money() || k.zakup != Money() || k.k_uboczny != Money()
             || k.k_wynagr != Money() || k.k_inne != Money() || k.pusta != Money();
-        if (jcos && d.taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 1)) {
-            Edit_dowod->setFocus();
+        if (powrocicDoEdycji(jcos, Edit_dowod, 1))
             return;
-        }
     }
-    zamknij();
-}
-
-void TForm_QX_Edit::zamknij()
-{
-    // The main window asks a docked screen before it closes; the editor
-    // has asked its own questions already.
-    m_zamykanieWolne = true;
-    setProperty("zamykanieWolne", true);
-    dm().id_return = edited_id;
-    close();
-}
-
-void TForm_QX_Edit::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij(edited_id);
 }
 
 TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
                                    grids::ClientDataSet &cds, int mode)
 {
     auto *f = new TForm_QX_Edit(owner, ksiega, min_day, cds, mode);
-    f->setAttribute(Qt::WA_DeleteOnClose, true);
-    dm().pokaz_forme_na_main_panelu(f, wroc_do);
+    f->pokaz(wroc_do);
     return f;
 }
 

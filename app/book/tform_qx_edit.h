@@ -2,6 +2,8 @@
 
 #include "przegladarka_kpr.h"
 
+#include <ekran_dokowany.h>
+
 #include <QWidget>
 
 #include <map>
@@ -74,7 +76,7 @@ WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money w
 // The generic entry editor: a book row entered free-hand, or any row of the
 // book list looked at (PgUp, PgDn) and corrected (F4 once: texts, twice:
 // day and amounts too).
-class TForm_QX_Edit : public QWidget
+class TForm_QX_Edit : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -156,13 +158,11 @@ public:
     DaneDekretu daneDekretu() const;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void FormShow() override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void zamknij();
     // Back to browsing the row as stored, every field in use.
     void do_przegladania();
     // Browsing again over the row as stored: its values re-read, level 0,
@@ -176,13 +176,11 @@ private:
     void ustaw_opisy(QChar litera);
     void ustaw_przyciski();
     void otworz_rejestr(int indeks, int id);
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
     int m_coto = 0;
 };
 
-// Creates the editor docked in the main window; the caller has set the data
-// module's id_return to -1 and waits until the editor sets it on closing.
+// Creates the editor docked in the main window; when it closes it hands
+// back (`id`) the row edited or added, 0 when none.
 TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
                                    grids::ClientDataSet &cds, int mode);
 

@@ -4,6 +4,8 @@
 #include "klawisze_wpisu_p.h"
 #include "kontrolki_wpisu_p.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "tform_qx_wpis.h"
 #include "zapis_wpisu_p.h"
 
@@ -184,7 +186,7 @@ void TForm_QX_korPIT::Button_kosztyClick()
                                          {"x_d2", db::Date::fromDayNumber(TDate::fromQDate(DateEdit2->date()).dayNumber())}});
     Label_czekaj->hide();
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
         return;
     }
     f.grid->Hint = QStringLiteral("QX_kor");
@@ -265,16 +267,17 @@ void TForm_QX_korPIT::Button_ESCClick()
     zamknij(0);
 }
 
-void pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
+int pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
 {
     TForm_QX_korPIT f(owner);
     f.mode = 0;
     f.akt_ksiega = ksiega;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
-void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day)
+int pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day)
 {
     TForm_QX_korPIT f(owner);
     f.mode = 1;
@@ -282,6 +285,7 @@ void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, co
     f.wsad = wsad;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
 } // namespace vimo::ksiega

@@ -53,9 +53,9 @@ private:
 };
 
 // A new correction, from the book's choice of the kind of entry; modal.
-// Tdm::id_return holds the new row's id or 0.
-void pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
+// Returns the new row's id or 0.
+int pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
 // A re-inclusion of the correction `wsad` names, from the correction list.
-void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day);
+int pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day);
 
 } // namespace vimo::ksiega

@@ -123,7 +123,7 @@ Zlecenie zlecenie(const ZapisPomocniczy &z)
 }
 
 TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_dat &d)
-    : QWidget(owner), id_pozvat(id), daty(d)
+    : EkranDokowany(owner), id_pozvat(id), daty(d)
 {
     setObjectName(QStringLiteral("Form_QX_pomocniczy"));
     setWindowTitle(QStringLiteral("Rejestr pomocniczy VAT"));
@@ -205,15 +205,6 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
 TForm_QX_pomocniczy::~TForm_QX_pomocniczy()
 {
     qApp->removeEventFilter(this);
-}
-
-void TForm_QX_pomocniczy::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 void TForm_QX_pomocniczy::FormShow()
@@ -309,7 +300,7 @@ void TForm_QX_pomocniczy::Button_OKClick()
         CE_vat->setFocus();
         return;
     }
-    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknijZ(0); }))
         return;
     d.czekaj(true);
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(z));
@@ -318,33 +309,19 @@ void TForm_QX_pomocniczy::Button_OKClick()
         pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
-    zamknij(z.id_pozvat > 0 ? z.id_pozvat : (w.id_rej.empty() ? 0 : w.id_rej.front()));
+    zamknijZ(z.id_pozvat > 0 ? z.id_pozvat : (w.id_rej.empty() ? 0 : w.id_rej.front()));
 }
 
 void TForm_QX_pomocniczy::Button_ESCClick()
 {
-    if (wariant == '3' && jcos
-        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2, u'?')) {
-        Edit_dowod->setFocus();
+    if (wariant == '3' && powrocicDoEdycji(jcos, Edit_dowod, 2, u'?'))
         return;
-    }
-    zamknij(0);
+    zamknijZ(0);
 }
 
-void TForm_QX_pomocniczy::zamknij(int id)
+void TForm_QX_pomocniczy::zamknijZ(int id_rej)
 {
-    m_zamykanieWolne = true;
-    dm().id_return_rej = id;
-    setProperty("zamykanieWolne", true);
-    close();
-}
-
-void TForm_QX_pomocniczy::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij(WynikEkranu{0, id_rej});
 }
 
 bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
@@ -382,14 +359,8 @@ bool TForm_QX_pomocniczy::klawisz(QObject *obj, QKeyEvent *e)
 TForm_QX_pomocniczy *pokaz_pomocniczy_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat,
                                                  const rpaczka_dat &daty)
 {
-    Tdm &d = dm();
-    d.id_return_rej = -1;
     auto *f = new TForm_QX_pomocniczy(owner, id_pozvat, daty);
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz(wroc_do);
     return f;
 }
 

@@ -51,9 +51,9 @@ std::optional<std::pair<QString, QString>> bladPomocniczego(const ZapisPomocnicz
 Zlecenie zlecenie(const ZapisPomocniczy &z);
 
 // The entry form of the auxiliary register, opened from the VAT register
-// list for a new row or for row `id_pozvat`. It hands the row's key back in
-// Tdm::id_return_rej (0 when nothing was posted) and deletes itself on close.
-class TForm_QX_pomocniczy : public QWidget
+// list for a new row or for row `id_pozvat`. It hands the row's key back
+// (`id_rej`, 0 when nothing was posted) and deletes itself on close.
+class TForm_QX_pomocniczy : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -81,24 +81,20 @@ public:
     void Button_ESCClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    void FormShow();
     void przelicz_kwoty();
     void wczytaj_pozycje_rejestru(int id);
     void wypelnij_opisy();
-    void zamknij(int id);
+    void zamknijZ(int id_rej);
     bool klawisz(QObject *obj, QKeyEvent *e);
     Money m_ent_val;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the form docked in the main window (back to `wroc_do` on close) or
-// alone; Tdm::id_return_rej is -1 until it closes.
+// alone.
 TForm_QX_pomocniczy *pokaz_pomocniczy_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat,
                                                  const rpaczka_dat &daty);
 

@@ -83,7 +83,7 @@ private:
 };
 
 // Opens the sale form of book `ksiega` docked in the main window; the
-// caller has set Tdm::id_return to -1 and waits for the hand-back.
+// caller waits for its hand-back (czekajNaWynik).
 TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
 // From the sales register: a new row (`id_pozvat` 0), an edit, a
 // correcting or a waiting row; a new row may reduce row `id_rfd`.

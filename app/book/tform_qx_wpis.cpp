@@ -77,7 +77,7 @@ QString TForm_QX_wpis::tekstSumy(Money m)
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
 }
 
-TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner), m_opis(opis)
+TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(owner), m_opis(opis)
 {
     setWindowTitle(opis.caption);
     koloruj_tlo(this, kKolorKsiegi);
@@ -439,15 +439,6 @@ void TForm_QX_wpis::ustaw_pola_wg_maski(const QString &maska)
         // The click rule runs also when the box keeps its state.
         para.first->setChecked(!on);
         para.first->setChecked(on);
-    }
-}
-
-void TForm_QX_wpis::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
     }
 }
 
@@ -853,39 +844,14 @@ void TForm_QX_wpis::Button_OKClick()
     if (d.FBCONNm)
         d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), m_opis.klucz_maski, maska_pol());
     po_zapisie();
-    zamknij(w.id_kpr);
-    if (wariant != 'K')
-        d.id_return_rej = w.id_rej.empty() ? 0 : w.id_rej.front();
+    zamknij(WynikEkranu{w.id_kpr, wariant != 'K' && !w.id_rej.empty() ? w.id_rej.front() : 0});
 }
 
 void TForm_QX_wpis::Button_ESCClick()
 {
-    if (wariant != '4' && (jcosn() || jcosv())
-        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2, u'?')) {
-        Edit_dowod->setFocus();
+    if (wariant != '4' && powrocicDoEdycji(jcosn() || jcosv(), Edit_dowod, 2, u'?'))
         return;
-    }
-    zamknij(0);
-}
-
-void TForm_QX_wpis::zamknij(int id)
-{
-    m_zamykanieWolne = true;
-    Tdm &d = dm();
-    d.id_return_rej = 0;
-    d.id_return = id;
-    // The main window lets a docked screen close only by its own way out.
-    setProperty("zamykanieWolne", true);
-    close();
-}
-
-void TForm_QX_wpis::closeEvent(QCloseEvent *e)
-{
-    // Only the form's own ways out close it: each hands something back.
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij();
 }
 
 void TForm_QX_wpis::pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day_)
@@ -894,11 +860,7 @@ void TForm_QX_wpis::pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksi
     wariant = 'K';
     akt_ksiega = ksiega;
     min_day = min_day_;
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(this, wroc_do);
-    else
-        show();
+    pokaz(wroc_do);
 }
 
 void TForm_QX_wpis::pokaz_znaczniki_zakupu(jpk::TZakupySet s)

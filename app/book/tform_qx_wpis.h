@@ -2,6 +2,7 @@
 
 #include "dokumenty.h"
 
+#include <ekran_dokowany.h>
 #include <znaczniki_jpk.h>
 
 #include <QWidget>
@@ -68,7 +69,7 @@ struct PolaWaluty
 // mask, the keys, the close guard, the posting through the posting service
 // and the hand-back of the new row to the book browser. A form adds its
 // amounts and builds its posting.
-class TForm_QX_wpis : public QWidget
+class TForm_QX_wpis : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -91,7 +92,9 @@ public:
     int min_day = 1;
 
     // Opens the form for a new entry of the book: docked in the main window
-    // (back to `wroc_do` when it closes) or alone; it deletes itself on close.
+    // (back to `wroc_do` when it closes) or alone; it deletes itself on close
+    // and hands back the book row (`id`) and, from the register, the register
+    // row (`id_rej`); none when it closed without posting.
     void pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
     TForm_kontr_wybor *Form_kontr_wybor = nullptr;
 
@@ -208,10 +211,8 @@ protected:
     TDate termin() const;
     TDate data_zapl() const;
 
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
-    virtual void FormShow();
+    void FormShow() override;
 
     Opis m_opis;
     astawkivat sv{};
@@ -225,7 +226,6 @@ private:
         QString nazwa;
         bool pokazano = false;
     };
-    void zamknij(int id);
     void CB_oczekujClick();
     void pokaz_date_vat();
     void ustaw_daty_kursu();
@@ -242,8 +242,6 @@ private:
     int m_dzien = 0;
     // The due date as its edit got the focus.
     TDate m_termin_wejscia;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 QString tekstStawki(Money m);

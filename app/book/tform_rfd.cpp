@@ -127,12 +127,13 @@ void TForm_rfd::Button_ESCClick()
     zamknij(0);
 }
 
-void pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
+int pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
 {
     TForm_rfd f(owner);
     f.akt_ksiega = ksiega;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
 } // namespace vimo::ksiega

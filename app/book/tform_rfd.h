@@ -37,7 +37,7 @@ private:
     bool m_pokazana = false;
 };
 
-// Shows the dialog modally; Tdm::id_return holds the new row's id or 0.
-void pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
+// Shows the dialog modally; returns the new row's id or 0.
+int pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
 
 } // namespace vimo::ksiega

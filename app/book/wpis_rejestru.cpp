@@ -47,12 +47,7 @@ void ustaw_tryb_rejestru(TForm_QX_wpis &f, const TrybRejestru &r, QLabel *Label_
 
 void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do)
 {
-    f.setAttribute(Qt::WA_DeleteOnClose);
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(&f, wroc_do);
-    else
-        f.show();
+    f.pokaz(wroc_do);
 }
 
 PanelKorekty panel_korekty(QWidget *rodzic)

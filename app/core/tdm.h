@@ -66,9 +66,6 @@ public:
     void start();
 
     bool ignore_title_click = false;
-    rpopup_grid_value popup_grid_value;
-    QString popup_string_value;
-    QWidget *popup_formy = nullptr;
     rdanefirmy firma;
     // Shared with the heartbeat thread.
     std::atomic<bool> lock_juz{false};
@@ -79,12 +76,6 @@ public:
     rurz_sk urzad_skarbowy;
     int8_t stos_poziom = -1;
     rkontr kontrahent;
-    int id_return = 0;
-    int id_ret_kor_pit = 0;
-    int id_ret_rej = 0;
-    int id_return_rej = 0;
-    int id_ret_v7 = 0;
-    int id_ret_jpk = 0;
     rkontr_pozycja kontr_pozycja;
     r_rfd rfd;
     bool kalkulator_uruchomiony = false;

@@ -5,7 +5,6 @@
 
 #include <protect.h>
 
-#include <QThread>
 
 namespace vimo {
 
@@ -51,17 +50,15 @@ void Tdm::wyrejestruj_hosta()
         lock_time = 2;
         return;
     }
+    // Paused, no pass runs: the next one, which the set lock_juz starts at
+    // once, clears the workstation's alive time; it must have run before
+    // the thread is told to end.
     w->wstrzymaj();
-    QThread::msleep(100);
     lock_time = 2;
     lock_juz = true;
-    w->wznow();
-    QThread::msleep(100);
-    // The pass that the set lock_juz starts clears the workstation's alive
-    // time; it must have run before the thread is told to end.
     const int64_t przed = w->ilosc_runow;
-    for (int i = 0; i < 61 && w->ilosc_runow == przed && w->isRunning(); ++i)
-        QThread::msleep(50);
+    w->wznow();
+    w->czekajNaPrzebieg(przed, 3050);
     w->requestInterruption();
     w->wait();
     watek_2 = nullptr;

@@ -44,6 +44,16 @@ void Mthread::wznow()
     m_przebieg.unlock();
 }
 
+bool Mthread::czekajNaPrzebieg(int64_t po, int ms)
+{
+    QDeadlineTimer termin(ms);
+    QMutexLocker l(&m_koniecMutex);
+    while (ilosc_runow <= po && isRunning())
+        if (!m_koniecPrzebiegu.wait(&m_koniecMutex, termin))
+            break;
+    return ilosc_runow > po;
+}
+
 void Mthread::run()
 {
     dziala = true;
@@ -59,6 +69,10 @@ void Mthread::run()
                 break;
             krok_watku();
         }
+        {
+            QMutexLocker l(&m_koniecMutex);
+            m_koniecPrzebiegu.wakeAll();
+        }
         const int okres = m_okresMs > 0 ? m_okresMs.load() : m_dm.lock_interval * 1000;
         QElapsedTimer t;
         t.start();
@@ -66,6 +80,8 @@ void Mthread::run()
             QThread::msleep(10);
     }
     dziala = false;
+    QMutexLocker l(&m_koniecMutex);
+    m_koniecPrzebiegu.wakeAll();
 }
 
 Mthread::Migawka Mthread::migawka() const

@@ -3,6 +3,7 @@
 #include "tdm_types.h"
 
 #include <QMutex>
+#include <QWaitCondition>
 #include <QThread>
 
 #include <atomic>
@@ -52,6 +53,9 @@ public:
     // Held between passes only: a pause never cuts a pass short.
     void wstrzymaj();
     void wznow();
+    // Waits until pass number `po` + 1 (or a later one) has ended, at most
+    // `ms`; at once when the thread is not running. True when it has.
+    bool czekajNaPrzebieg(int64_t po, int ms);
 
     std::atomic<bool> dziala{false};
     std::atomic<int> ilosc_bledow{0};
@@ -87,6 +91,9 @@ private:
     std::unique_ptr<SprawdzanieAktualizacji> m_aktualizacje;
     QMutex m_przebieg;
     std::atomic<int> m_okresMs{0};
+    // Wakes czekajNaPrzebieg after each pass and as the thread ends.
+    QMutex m_koniecMutex;
+    QWaitCondition m_koniecPrzebiegu;
 };
 
 } // namespace vimo

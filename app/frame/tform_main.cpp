@@ -6,6 +6,8 @@
 #include "okresy.h"
 #include "start_programu.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "tform_log_do_bazy.h"
 #include "tform_logowanie.h"
 #include "tform_operatorzy.h"
@@ -680,13 +682,13 @@ void TMain_form::FormMouseDown(QWidget *panel, QMouseEvent *e)
     if (e->button() != Qt::RightButton)
         return;
     // The panel's form: the main window itself.
-    dm().popup_formy = panel->window();
+    m_popupFormy = panel->window();
     PopupMenu_formy->popup(e->globalPosition().toPoint() - QPoint(6, 6));
 }
 
 void TMain_form::Ustawkolor1Click()
 {
-    QWidget *forma = dm().popup_formy;
+    QWidget *forma = m_popupFormy;
     if (!forma || !QApplication::allWidgets().contains(forma))
         forma = this;
     std::vector<TColor> oferowane;
@@ -728,8 +730,7 @@ void TMain_form::Memo_notesExit()
         return;
     const QString blad = Notatki(PlikLogowania().sciezka()).zapisz(id, Memo_notes->toPlainText());
     if (!blad.isEmpty())
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Problem z zapisaniem treści notesu"),
-                        u'[' + blad + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Problem z zapisaniem treści notesu"), blad);
 }
 
 void TMain_form::Button_kalkulatorClick()

@@ -180,6 +180,8 @@ private:
     std::function<QString(int)> m_podlaczFirme;
     std::function<void(QWidget *)> m_listaFirm;
     std::function<void(QWidget *)> m_ksiega;
+    // The screen whose colour "Ustaw kolor" changes: the one right-clicked last.
+    QPointer<QWidget> m_popupFormy;
     std::function<void()> m_ofertaKopii;
     std::function<void(rokres)> m_poZmianieOkresu;
     QWidget *m_tloMain = nullptr;

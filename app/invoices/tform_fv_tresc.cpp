@@ -9,6 +9,7 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_druk.h>
 #include <tform_grid.h>
@@ -647,8 +648,7 @@ void TForm_FV_przycisk::Button_drukClick()
     printing::moje_drukowanie md(this);
     QString blad;
     if (!faktury::drukujFakture(md, f, faktury::symboleOdwrotne(konf_fv), o, &blad) && !blad.isEmpty())
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + blad + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), blad, kolory::clWhite);
 }
 
 void TForm_FV_przycisk::zmienUstawienia()
@@ -662,12 +662,8 @@ void TForm_FV_przycisk::zamknij()
     QWidget *w = parentWidget();
     while (w && !qobject_cast<TForm_FV_tresc *>(w))
         w = w->parentWidget();
-    dm().id_return = static_cast<int>(id_ret);
-    if (auto *t = qobject_cast<TForm_FV_tresc *>(w)) {
-        t->m_zamykanieWolne = true;
-        t->setProperty("zamykanieWolne", true);
-        t->close();
-    }
+    if (auto *t = qobject_cast<TForm_FV_tresc *>(w))
+        t->zamknij(static_cast<int>(id_ret));
 }
 
 bool TForm_FV_przycisk::eventFilter(QObject *o, QEvent *e)
@@ -681,7 +677,7 @@ bool TForm_FV_przycisk::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- screen
 
-TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : QWidget(owner), id_dok(id)
+TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : EkranDokowany(owner), id_dok(id)
 {
     setWindowTitle(QStringLiteral("DOKUMENT"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -810,32 +806,26 @@ bool TForm_FV_tresc::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
-void TForm_FV_tresc::showEvent(QShowEvent *e)
+void TForm_FV_tresc::FormShow()
 {
-    QWidget::showEvent(e);
-    Form_FV_przycisk->pokazSprzedawce();
-    Form_grid->grid->setFocus();
+    ponownePokazanie();
 }
 
-void TForm_FV_tresc::closeEvent(QCloseEvent *e)
+void TForm_FV_tresc::ponownePokazanie()
 {
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    Form_FV_przycisk->pokazSprzedawce();
+    Form_grid->grid->setFocus();
 }
 
 TForm_FV_tresc *pokaz_dokument_fv(QWidget *owner, QWidget *wroc_do, db::Connection &firma, int64_t id_dok)
 {
     auto *f = new TForm_FV_tresc(owner, firma, id_dok);
-    dm().pokaz_forme_na_main_panelu(f, wroc_do);
-    if (!f->isVisible()) {
+    if (!dm().oknoGlowne()) {
         // No main window (a test): the screen stands on its own.
         f->setParent(nullptr);
-        f->setAttribute(Qt::WA_DeleteOnClose);
         f->resize(1100, 650);
-        f->show();
     }
+    f->pokaz(wroc_do);
     return f;
 }
 

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace vimo {
 namespace db { class Connection; class Params; }
+class EkranDokowany;
 
 namespace lumpsum {
 
@@ -58,14 +59,14 @@ struct DaneDokumentu
 QStringList linieDokumentu(const DaneDokumentu &d);
 
 // How the list reaches the entry screens (the entry form and the viewer and
-// editor). Each opens its screen and returns at once; the screen sets the
-// data module's id_return when it closes.
+// editor). Each opens its screen and returns it at once (nullptr when none
+// opened); the list waits for the entry the screen hands back as it closes.
 struct EkranyWpisow
 {
     // New entry of register `ksiega` (owner, return control, register).
-    std::function<void(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
+    std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
     // The viewer and editor over the list's dataset, on its current row.
-    std::function<void(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
+    std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
 };
 EkranyWpisow &ekranyWpisow();
 

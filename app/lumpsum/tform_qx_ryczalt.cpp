@@ -3,6 +3,8 @@
 #include "kurs_waluty.h"
 #include "kwoty.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "podsumowanie.h"
 #include "pola_wpisu.h"
 #include "tfedit_dok_jpk_attr.h"
@@ -62,7 +64,7 @@ TDate zQDate(const QDate &d)
 
 } // namespace
 
-TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
+TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
 {
     setWindowTitle(QStringLiteral("QX - RYCZAŁT"));
     setAutoFillBackground(true);
@@ -318,15 +320,6 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     Form_kontr_wybor->G_IMP = G_IMP;
     Form_kontr_wybor->G_RO = G_RO;
     lk->addWidget(Form_kontr_wybor);
-}
-
-void TForm_QX_ryczalt::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 void TForm_QX_ryczalt::FormShow()
@@ -664,8 +657,7 @@ void TForm_QX_ryczalt::Button_OKClick()
         return;
     const ksiega::Wynik w = ksiega::ksieguj(d, *d.FBCONNf, ryczalt::zlecenieWpisu(dane(), m_siatka));
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(Edit_dowod, QStringLiteral("Zapis zakończony porażką"), w.text);
         return;
     }
     if (d.FBCONNm)
@@ -676,29 +668,9 @@ void TForm_QX_ryczalt::Button_OKClick()
 
 void TForm_QX_ryczalt::Button_ESCClick()
 {
-    if ((m_siatka.jcosn() || m_siatka.jcosv())
-        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2)) {
-        Edit_dowod->setFocus();
+    if (powrocicDoEdycji(m_siatka.jcosn() || m_siatka.jcosv(), Edit_dowod, 2))
         return;
-    }
     zamknij(0);
-}
-
-void TForm_QX_ryczalt::zamknij(int id)
-{
-    m_zamykanieWolne = true;
-    // The main panel refuses to close a docked screen unless it asks so.
-    setProperty("zamykanieWolne", true);
-    dm().id_return = id;
-    close();
-}
-
-void TForm_QX_ryczalt::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void TForm_QX_ryczalt::keyPressEvent(QKeyEvent *e)
@@ -728,13 +700,8 @@ void TForm_QX_ryczalt::keyPressEvent(QKeyEvent *e)
 TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
 {
     auto *f = new TForm_QX_ryczalt(owner);
-    f->setAttribute(Qt::WA_DeleteOnClose);
     f->akt_ksiega = ksiega;
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz(wroc_do);
     return f;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "wpis_ryczaltu.h"
 
 #include <znaczniki_jpk.h>
@@ -27,7 +29,7 @@ struct PolaWaluty;
 
 // "QX - RYCZAŁT": a new entry of the lump-sum income register, with one
 // linked row of the sales VAT register.
-class TForm_QX_ryczalt : public QWidget
+class TForm_QX_ryczalt : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -96,13 +98,11 @@ public slots:
     void Button_waluta_sumaClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void ustaw_komorki();
     void przelicz_kwoty(QLineEdit *e);
     void pokaz_sumy();
@@ -113,7 +113,6 @@ private:
     void pokaz_znaczniki_jpk();
     Money sumaKomorek(int kolumna) const;
     ryczalt::DaneWpisu dane() const;
-    void zamknij(int id);
 
     ryczalt::SiatkaRyczaltu m_siatka;
     ryczalt::DatyWpisu m_daty;
@@ -121,13 +120,11 @@ private:
     astawkirycz sr{};
     std::array<Money, 3> sv{};
     Money CE_ent_val;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the entry form for a new lump-sum entry of register `ksiega`,
-// docked in the main window. The caller sets Tdm::id_return to -1 first;
-// the form hands back the new entry's id there, or 0 when closed unsaved.
+// docked in the main window; it hands back the new entry's id, or 0 when
+// closed unsaved.
 TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
 
 } // namespace vimo

@@ -4,6 +4,7 @@
 
 #include <client_dataset.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tform_druk.h>
 #include <tform_taknie.h>
 
@@ -69,7 +70,7 @@ void tylkoOdczyt(QLineEdit *e, bool ro)
 
 } // namespace
 
-TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
+TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : EkranDokowany(parent)
 {
     setWindowTitle(QStringLiteral("Ryczałt Edit"));
     setAutoFillBackground(true);
@@ -354,8 +355,7 @@ void TForm_rycz_edit::Button_drukClick()
                 e.druk_stop(true);
             }
         } catch (const std::exception &ex) {
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+            pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(ex.what()));
         }
     }
     Label_tytul->setFocus();
@@ -448,13 +448,12 @@ void TForm_rycz_edit::Button_PgDnClick()
     e.sr = sr;
     const ryczalt::WynikZapisu w = ryczalt::zapiszEdycje(d, *d.FBCONNf, e);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text);
         return;
     }
     if (!w.ostrzezenie.isEmpty())
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
-                     QStringLiteral("[") + w.ostrzezenie + QStringLiteral("]"), clYellow, clBlack);
+                     wNawiasach(w.ostrzezenie), clYellow, clBlack);
     edited_id = id;
     pokaz_zapis();
 }
@@ -480,12 +479,11 @@ void TForm_rycz_edit::Button_DelClick()
         return;
     const ryczalt::WynikZapisu w = ryczalt::usunWpis(d, *d.FBCONNf, id, akt_ksiega, o == 2 ? id_rej : 0);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Kasowanie zakończone porażką"), w.text);
         return;
     }
     edited_id = id;
-    zamknij();
+    zamknij(edited_id);
 }
 
 void TForm_rycz_edit::Button_ESCClick()
@@ -505,24 +503,7 @@ void TForm_rycz_edit::Button_ESCClick()
             return;
         }
     }
-    zamknij();
-}
-
-void TForm_rycz_edit::zamknij()
-{
-    m_zamykanieWolne = true;
-    // The main panel refuses to close a docked screen unless it asks so.
-    setProperty("zamykanieWolne", true);
-    dm().id_return = edited_id;
-    close();
-}
-
-void TForm_rycz_edit::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij(edited_id);
 }
 
 void TForm_rycz_edit::keyPressEvent(QKeyEvent *e)
@@ -550,15 +531,10 @@ TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const r
 {
     auto *f = new TForm_rycz_edit(owner);
     f->CDS = lista;
-    f->setAttribute(Qt::WA_DeleteOnClose);
     f->akt_ksiega = ksiega;
     f->id = id;
     f->pokaz_zapis();
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz(wroc_do);
     return f;
 }
 

@@ -189,8 +189,10 @@ private slots:
         zrzut(&ksiazka, "4_ksiazka");
 
         // Closing hands the new row's key to the book browser.
+        const OdbiorWyniku zwrot(fg);
         f->Button_ESC->click();
-        QCOMPARE(t.dm.id_return, f->id_doksiegowane);
+        QTRY_VERIFY(zwrot.jest());
+        QCOMPARE(zwrot.id(), f->id_doksiegowane);
         delete fg;
     }
 

@@ -3,6 +3,7 @@
 // Esc discards; refusals; the view of an approved invoice; the settings
 // form; the list's correction dialogs, catalogue and filters.
 
+#include "zwroty_ekranow.h"
 #include "dokument_fv.h"
 #include "faktury.h"
 #include "tform_fv_lista.h"
@@ -240,6 +241,7 @@ QStringList tytulyKolumn(grids::TJvDBGrid &g)
 class TFormFvTrescTest : public QObject
 {
     Q_OBJECT
+    vimo::testing::ZwrotyEkranow m_zwroty;
 private slots:
     // A failed test leaves no document behind for the next one to find.
     void cleanup()
@@ -308,17 +310,17 @@ private slots:
         QCOMPARE(tytul, QStringLiteral("Faktura VAT"));
         QVERIFY(zablokowany);
         QVERIFY(drukDostepny);
-        QVERIFY(x.d.id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
 
         // The list stands on the new invoice.
         QCOMPARE(fg->CDS.recordCount(), 2);
-        QCOMPARE(int64_t(fg->CDS.fieldByName("ID").value().toDouble()), int64_t(x.d.id_return));
+        QCOMPARE(int64_t(fg->CDS.fieldByName("ID").value().toDouble()), int64_t(m_zwroty.id()));
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("FV/2/2024"));
         QCOMPARE(fg->CDS.fieldByName("NETTO").value().toMoney(), Money::fromUnits(200));
         QCOMPARE(fg->CDS.fieldByName("BRUTTO").value().toMoney(), Money::fromUnits(246));
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NABYWCA_NZW").value().toString()), QStringLiteral("Kupiec S.A."));
         // Only the priced line with a quantity was copied; the working lines stay.
-        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_zawartosc WHERE id_fv=" + std::to_string(x.d.id_return))
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_zawartosc WHERE id_fv=" + std::to_string(m_zwroty.id()))
                      .toInt64(),
                  int64_t(1));
         QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(2));
@@ -337,7 +339,7 @@ private slots:
             QTest::keyClick(t->Form_FV_przycisk->Form_wyb_k->Edit_adres, Qt::Key_Escape);
         });
         QTest::keyClick(fg->grid, Qt::Key_F3);
-        QCOMPARE(x.d.id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QCOMPARE(fg->CDS.recordCount(), 0);
         QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_lista").toInt64(), int64_t(0));
         QVERIFY(!dokumentNaEkranie());
@@ -471,7 +473,7 @@ private slots:
         QCOMPARE(dataWyst, QStringLiteral("10.05.2024"));
         QCOMPARE(linie, 1);
         QVERIFY(tylkoDoOdczytu);
-        QCOMPARE(x.d.id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QVERIFY(drukDialog);
         // The seller of the approval, not today's settings ("Nazwa").
         for (const char *s : {"Faktura", "nr FV/5/2024", "Sprzedawca: Sprzedawca Testowy", "Odbiorca sp. z o.o.",
@@ -801,6 +803,7 @@ class TFormFvDokowanieTest : public QObject
     Q_OBJECT
 private:
     vimo::testing::OknoGlowneTestowe m_t;
+    vimo::testing::ZwrotyEkranow m_zwroty;
 
 private slots:
     void init()
@@ -865,7 +868,7 @@ private slots:
         QCOMPARE(kluczeListy, size_t(0));
         QCOMPARE(fg->klawisze_aktywne.size(), size_t(7));
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QVERIFY(m_t.dm->id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
         QTRY_COMPARE(panel->currentWidget(), fg);
         QCOMPARE(fg->CDS.recordCount(), 1);
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("1"));
@@ -955,10 +958,10 @@ private slots:
         QVERIFY(poCtrlL.cdWidac);
         QCOMPARE(poF7.nazwa, QStringLiteral("Beta sp. z o.o."));
         QCOMPARE(poF7.cdNazwy, QString());
-        QVERIFY(m_t.dm->id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
         auto kolumna = [&](const char *k) {
             return QString::fromStdString(
-                       f.queryValue(std::string("SELECT ") + k + " FROM fv_lista WHERE id=?", {m_t.dm->id_return})
+                       f.queryValue(std::string("SELECT ") + k + " FROM fv_lista WHERE id=?", {m_zwroty.id()})
                            .toString())
                 .trimmed();
         };

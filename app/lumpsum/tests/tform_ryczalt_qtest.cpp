@@ -271,9 +271,9 @@ private slots:
         QTest::keyClick(e, Qt::Key_F4);
         widziane.clear();
         odpowiedzWyboru(3, &widziane, true);
-        t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QTest::keyClick(e, Qt::Key_Escape);
-        QCOMPARE(t.dm->id_return, 0); // closed, nothing saved
+        QCOMPARE(m_zwroty.id(), 0); // closed, nothing saved
         QCOMPARE(f->queryValue("SELECT COUNT(*) FROM rycz WHERE dowod='FV 2'").toInt(), 1);
     }
 
@@ -298,7 +298,7 @@ private slots:
         e->Button_DelClick();
         QCOMPARE(f->queryValue("SELECT skasowany FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
                  std::string("T"));
-        QCOMPARE(t.dm->id_return, id);
+        QCOMPARE(m_zwroty.id(), id);
     }
 
     void miesiacPozaZakresemBezNowychWpisow()
@@ -362,10 +362,10 @@ private slots:
     // The viewer opened by the list's F4 as the program wires it.
     void podepnijPodglad()
     {
-        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) {
+        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) -> EkranDokowany * {
             auto *l = qobject_cast<TForm_ryczalt *>(owner);
-            pokaz_edycje_ryczaltu(owner, wroc, k, l->forma_grida->CDS.fieldByName("ID").value().toInt(),
-                                  &l->forma_grida->CDS);
+            return pokaz_edycje_ryczaltu(owner, wroc, k, l->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                         &l->forma_grida->CDS);
         };
     }
 
@@ -422,7 +422,7 @@ private slots:
         QVERIFY(naglowek && pasek);
         QTRY_VERIFY(naglowek->mapTo(wpis.data(), QPoint(0, 0)).y() >= pasek->geometry().bottom());
         wpis->Button_ESCClick();
-        QCOMPARE(t.dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QVERIFY(wpis.isNull() || !wpis->isVisible());
         QTRY_VERIFY(wpis.isNull());
         QTRY_VERIFY(lista->forma_grida->isVisible());
@@ -440,9 +440,17 @@ private slots:
         // An entry dated before the others, and one in the next month that
         // the list's range does not show.
         int nowy = 0;
+        // Stand-ins of the entry form, alone: they hand back as it does.
+        auto wpis = [](int id) {
+            auto *e = new EkranDokowany;
+            e->setAttribute(Qt::WA_DeleteOnClose);
+            e->show();
+            QTimer::singleShot(0, e, [e, id] { e->zamknij(id); });
+            return e;
+        };
         ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &k) {
             nowy = testy::dopiszWpis(*f, k.id_ks, QDate(2023, 5, 2), QStringLiteral("FV 2"), {{5, 17}, {7, 8.5}});
-            t.dm->id_return = nowy;
+            return wpis(nowy);
         };
         lista->Button_F3Click();
         QCOMPARE(numeryIDowody(ds),
@@ -452,7 +460,7 @@ private slots:
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(12));
 
         // A cancelled form hands back 0: nothing is re-read.
-        ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &) { t.dm->id_return = 0; };
+        ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &) { return wpis(0); };
         lista->Button_F3Click();
         QCOMPARE(ds.recordCount(), 3);
     }

@@ -404,9 +404,9 @@ private slots:
                     okno.zamknij(0);
             });
             // While the check runs the list offers nothing.
-            m_t.dm->popup_string_value = QStringLiteral("bez zmian");
+            grids::MenuGrida::instance().popup_string_value = QStringLiteral("bez zmian");
             prawyKlik(0, 0);
-            QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("bez zmian"));
+            QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("bez zmian"));
             QTRY_VERIFY_WITH_TIMEOUT(okno.Button_esc->isEnabled(), 30000);
             QCOMPARE(okno.gridtext->rowCount(), 2);
             QCOMPARE(okno.gridtext->item(0, 0)->text(), QStringLiteral("7250000016"));
@@ -429,7 +429,7 @@ private slots:
                 const QString tekst = QString::fromUtf8(k.tekst);
                 QApplication::clipboard()->clear();
                 prawyKlik(k.wiersz, k.kol);
-                QCOMPARE(m_t.dm->popup_string_value, tekst);
+                QCOMPARE(grids::MenuGrida::instance().popup_string_value, tekst);
                 QCOMPARE(menu.MenuItem2->isVisible(), k.kalkulator);
                 QCOMPARE(okno.gridtext->currentRow(), k.wiersz);
                 QCOMPARE(okno.gridtext->currentColumn(), k.kol);
