@@ -1018,9 +1018,28 @@ void TForm_PIT5::keyPressEvent(QKeyEvent *e)
             nacisnij(Button_zapisz);
         else if (e->modifiers() == Qt::AltModifier && e->key() >= Qt::Key_1 && e->key() <= Qt::Key_3)
             PageControl->setCurrentIndex(e->key() - Qt::Key_1);
-        else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-            focusNextChild();
-        else if (e->key() == Qt::Key_F10 && PageControl->currentIndex() == 1) {
+        else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            // The last field of a tab goes on to the first of the next.
+            if (CE["straty"]->hasFocus()) {
+                PageControl->setCurrentIndex(1);
+                CE["zus"]->setFocus();
+            } else if (CE["odlp2"]->hasFocus()) {
+                PageControl->setCurrentIndex(2);
+                CE["zaliczki"]->setFocus();
+            } else {
+                focusNextChild();
+            }
+        } else if (e->key() == Qt::Key_Up && !(e->modifiers() & Qt::ShiftModifier)) {
+            if (CE["zus"]->hasFocus()) {
+                PageControl->setCurrentIndex(0);
+                CE["straty"]->setFocus();
+            } else if (CE["zaliczki"]->hasFocus()) {
+                PageControl->setCurrentIndex(1);
+                CE["odlp2"]->setFocus();
+            } else {
+                focusPreviousChild();
+            }
+        } else if (e->key() == Qt::Key_F10 && PageControl->currentIndex() == 1) {
             for (const auto &[nazwa, b] : Button_podgladPozycji)
                 if (CE[nazwa]->hasFocus() && b->isVisible())
                     zestawienie(nazwa);

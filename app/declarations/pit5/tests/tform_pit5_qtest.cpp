@@ -169,6 +169,20 @@ private slots:
         e->CE["zus"]->setFocus();
         QTest::keyClick(e->CE["zus"], Qt::Key_3, Qt::AltModifier);
         QCOMPARE(e->PageControl->currentIndex(), 2);
+        // Enter in the last field of a tab goes to the next tab's first,
+        // Arrow-Up back.
+        e->PageControl->setCurrentIndex(0);
+        e->CE["straty"]->setFocus();
+        QTest::keyClick(e->CE["straty"], Qt::Key_Return);
+        QCOMPARE(e->PageControl->currentIndex(), 1);
+        QVERIFY(e->CE["zus"]->hasFocus());
+        QTest::keyClick(e->CE["zus"], Qt::Key_Up);
+        QVERIFY(e->CE["straty"]->hasFocus());
+        e->PageControl->setCurrentIndex(1);
+        e->CE["odlp2"]->setFocus();
+        QTest::keyClick(e->CE["odlp2"], Qt::Key_Return);
+        QCOMPARE(e->PageControl->currentIndex(), 2);
+        QVERIFY(e->CE["zaliczki"]->hasFocus());
         QStringList widziane;
         wybierz(1, &widziane);
         QTest::keyClick(e->CE["zaliczki"], Qt::Key_F9);
