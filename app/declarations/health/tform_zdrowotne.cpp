@@ -1,6 +1,13 @@
 #include "tform_zdrowotne.h"
 
+#include <dbgrid.h>
+#include <druk_tabeli.h>
+#include <eksport_listy.h>
 #include <pokaz_bledu.h>
+#include <tform_grid.h>
+#include <tform_szukaj.h>
+#include <katalog_kolumn.h>
+#include <ustawgrid.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_conowego.h>
@@ -12,12 +19,10 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace vimo {
@@ -26,10 +31,6 @@ namespace {
 
 const QString kWzor = QStringLiteral("# ### ### ##0.00");
 
-QString kwotaTekst(const std::optional<Money> &m)
-{
-    return m ? Tdm::myformatcurr(kWzor, *m) : QString();
-}
 
 PoleKwoty *nowaKwota(QWidget *rodzic, const char *nazwa, bool tylkoOdczyt = false)
 {
@@ -42,46 +43,25 @@ PoleKwoty *nowaKwota(QWidget *rodzic, const char *nazwa, bool tylkoOdczyt = fals
     return e;
 }
 
-struct KolumnaZdr
+// The list as the screen reads it: the month's name, the rows of the
+// partner's year, the lump sum's base derived.
+QString sqlListy(bool ryczalt)
 {
-    const char *naglowek;
-    std::function<QString(const health::WierszZdrowotnej &)> tekst;
-};
-
-const std::vector<KolumnaZdr> &kolumnyOgolne()
-{
-    using W = health::WierszZdrowotnej;
-    static const std::vector<KolumnaZdr> k = {
-        {"Miesiąc", [](const W &w) { return health::nazwaMiesiaca(w.mc); }},
-        {"Przychód", [](const W &w) { return kwotaTekst(w.prz_k1); }},
-        {"Koszty", [](const W &w) { return kwotaTekst(w.kosz_k1); }},
-        {"Ubezp. społ.", [](const W &w) { return kwotaTekst(w.ubezp_spol1); }},
-        {"Inne przych.", [](const W &w) { return kwotaTekst(w.inny_przychod1); }},
-        {"Inne koszty", [](const W &w) { return kwotaTekst(w.inny_koszt1); }},
-        {"Podstawa", [](const W &w) { return kwotaTekst(w.podstawa); }},
-        {"Zdrowotne", [](const W &w) { return kwotaTekst(w.zdrowotne); }},
-        {"Opis", [](const W &w) { return w.opis; }},
-        {"Kto", [](const W &w) { return w.kto; }},
-        {"Kiedy", [](const W &w) { return w.kiedy.left(19); }},
-    };
-    return k;
-}
-
-const std::vector<KolumnaZdr> &kolumnyRycz()
-{
-    using W = health::WierszZdrowotnej;
-    static const std::vector<KolumnaZdr> k = {
-        {"Miesiąc", [](const W &w) { return health::nazwaMiesiaca(w.mc); }},
-        {"Przychód", [](const W &w) { return kwotaTekst(w.prz_k); }},
-        {"Ubezp. społ.", [](const W &w) { return kwotaTekst(w.ubezp_spol); }},
-        {"Inne", [](const W &w) { return kwotaTekst(w.remanent); }},
-        {"Podstawa", [](const W &w) { return kwotaTekst(w.podstawa); }},
-        {"Zdrowotne", [](const W &w) { return kwotaTekst(w.zdrowotne); }},
-        {"Opis", [](const W &w) { return w.opis; }},
-        {"Kto", [](const W &w) { return w.kto; }},
-        {"Kiedy", [](const W &w) { return w.kiedy.left(19); }},
-    };
-    return k;
+    QString miesiac = QStringLiteral("CASE mc");
+    for (int i = 1; i <= 12; ++i)
+        miesiac += QStringLiteral(" WHEN %1 THEN '%2'").arg(i).arg(health::nazwaMiesiaca(i));
+    miesiac += QStringLiteral(" END AS miesiac");
+    if (ryczalt)
+        return QStringLiteral("SELECT mc, ") + miesiac
+               + QStringLiteral(", rok, verpita, typ, prz_k, ubezp_spol, remanent,"
+                                " CASE WHEN COALESCE(prz_k,0)-COALESCE(ubezp_spol,0)-COALESCE(remanent,0)>0"
+                                " THEN COALESCE(prz_k,0)-COALESCE(ubezp_spol,0)-COALESCE(remanent,0) ELSE 0 END"
+                                " AS podstawa, zdrowotne, opis, kto, kiedy, id, id_wsp FROM zdrow"
+                                " WHERE rok=:x_rok AND id_wsp=:x_wsp ORDER BY mc");
+    return QStringLiteral("SELECT mc, ") + miesiac
+           + QStringLiteral(", rok, verpita, typ, prz_k1, kosz_k1, ubezp_spol1, inny_przychod1, inny_koszt1,"
+                            " prz_k2, kosz_k2, ubezp_spol2, inny_przychod2, inny_koszt2, podstawa, zdrowotne, opis,"
+                            " kto, kiedy, id, id_wsp FROM zdrow2 WHERE rok=:x_rok AND id_wsp=:x_wsp ORDER BY mc");
 }
 
 // Enter moves on in the dialogs' amounts (Dalej); PgDn saves, Esc cancels.
@@ -124,20 +104,15 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     Label_tytul = new QLabel(this);
     Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
     u->addWidget(Label_tytul);
-    Grid = new QTableWidget(this);
+    Grid = new grids::TJvDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->setVisible(false);
+    Grid->setDataSet(&CDS);
     Grid->installEventFilter(this);
-    const auto &kol = ryczalt ? kolumnyRycz() : kolumnyOgolne();
-    Grid->setColumnCount(int(kol.size()));
-    QStringList n;
-    for (const KolumnaZdr &k : kol)
-        n << QString::fromUtf8(k.naglowek);
-    Grid->setHorizontalHeaderLabels(n);
     u->addWidget(Grid, 1);
+    Label_szukaj = new QLabel(this);
+    Label_szukaj->setObjectName(QStringLiteral("Label_szukaj"));
+    Label_szukaj->setVisible(false);
+    u->addWidget(Label_szukaj);
     auto *b = new QHBoxLayout;
     const auto przycisk = [&](const char *nazwa, const QString &tekst) {
         auto *p = new QPushButton(tekst, this);
@@ -148,6 +123,11 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     };
     Button_F4 = przycisk("Button_F4", QStringLiteral("Wylicz [F4]"));
     Button_opis = przycisk("Button_opis", QStringLiteral("Opis"));
+    Button_szukaj = przycisk("Button_szukaj", QStringLiteral("Szukaj [S]"));
+    Button_kontynuuj = przycisk("Button_kontynuuj", QStringLiteral("Kontynuuj [K]"));
+    Button_kontynuuj->setEnabled(false);
+    Button_export = przycisk("Button_export", QStringLiteral("Export [X]"));
+    Button_druk = przycisk("Button_druk", QStringLiteral("Drukuj [^P]"));
     button_L = przycisk("button_L", QStringLiteral("Sumuj [L]"));
     b->addStretch();
     Button_Esc = przycisk("Button_Esc", QStringLiteral("Wyjdź [Esc]"));
@@ -156,7 +136,16 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     connect(Button_opis, &QPushButton::clicked, this, &TForm_zdrowotne::Button_opisClick);
     connect(Button_Esc, &QPushButton::clicked, this, &TForm_zdrowotne::Button_EscClick);
     connect(button_L, &QPushButton::clicked, this, &TForm_zdrowotne::button_LClick);
-    connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { ustawPrzyciski(); });
+    connect(Button_szukaj, &QPushButton::clicked, this, &TForm_zdrowotne::Button_szukajClick);
+    connect(Button_kontynuuj, &QPushButton::clicked, this, &TForm_zdrowotne::Button_kontynuujClick);
+    connect(Button_export, &QPushButton::clicked, this, &TForm_zdrowotne::Button_exportClick);
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_zdrowotne::Button_drukClick);
+    CDS.afterScroll = [this](grids::ClientDataSet &) { ustawPrzyciski(); };}
+
+TForm_zdrowotne::~TForm_zdrowotne()
+{
+    CDS.afterScroll = nullptr;
+    Grid->setDataSet(nullptr);
 }
 
 bool TForm_zdrowotne::przygotuj()
@@ -191,33 +180,41 @@ bool TForm_zdrowotne::przygotuj()
 
 void TForm_zdrowotne::FormShow()
 {
+    if (CDS.active())
+        grids::ustawgrid(*Grid, grids::ustaw_nagl(ryczalt ? QStringLiteral("ZDR") : QStringLiteral("ZDR3")),
+                         QStringLiteral("M"));
     Grid->setFocus();
 }
 
 void TForm_zdrowotne::odswiez(int zaznacz)
 {
     m_wiersze = ryczalt ? health::wierszeRycz(m_f, m_idwsp, okres.rok) : health::wierszeOgolne(m_f, m_idwsp, okres.rok);
-    const auto &kol = ryczalt ? kolumnyRycz() : kolumnyOgolne();
-    Grid->setRowCount(int(m_wiersze.size()));
-    for (size_t i = 0; i < m_wiersze.size(); ++i)
-        for (size_t k = 0; k < kol.size(); ++k) {
-            auto *it = new QTableWidgetItem(kol[k].tekst(m_wiersze[i]));
-            if (k > 0 && k + 3 < kol.size())
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Grid->setItem(int(i), int(k), it);
-        }
-    for (size_t i = 0; i < m_wiersze.size(); ++i)
-        if (m_wiersze[i].id == zaznacz)
-            Grid->selectRow(int(i));
+    const refekt r = grids::wczytajZapytanie(CDS, m_f, sqlListy(ryczalt),
+                                             db::Params{{"x_rok", okres.rok}, {"x_wsp", m_idwsp}});
+    if (!r.ok) {
+        pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), r.text);
+        return;
+    }
+    if (zaznacz <= 0 || !CDS.locate("ID", {db::Value(zaznacz)}))
+        CDS.first();
     ustawPrzyciski();
+}
+
+int TForm_zdrowotne::biezaceId()
+{
+    if (!CDS.active() || CDS.isEmpty())
+        return 0;
+    const grids::TField *f = CDS.findField("ID");
+    return f ? f->asInteger() : 0;
 }
 
 void TForm_zdrowotne::ustawPrzyciski()
 {
-    const int r = Grid->currentRow();
+    const int id = biezaceId();
     // Only the month chosen at opening is computed here.
-    Button_F4->setEnabled(r >= 0 && r < int(m_wiersze.size()) && m_wiersze[size_t(r)].id == m_idpita);
-    Button_opis->setEnabled(r >= 0 && r < int(m_wiersze.size()));
+    Button_F4->setEnabled(id > 0 && id == m_idpita);
+    Button_opis->setEnabled(id > 0);
+    button_L->setEnabled(id > 0);
 }
 
 void TForm_zdrowotne::Button_EscClick()
@@ -317,12 +314,13 @@ void TForm_zdrowotne::wyliczRycz()
 
 void TForm_zdrowotne::Button_opisClick()
 {
-    const int r = Grid->currentRow();
-    if (r < 0 || r >= int(m_wiersze.size()))
+    const int id = biezaceId();
+    const auto it = std::find_if(m_wiersze.begin(), m_wiersze.end(),
+                                 [&](const health::WierszZdrowotnej &z) { return z.id == id; });
+    if (it == m_wiersze.end())
         return;
-    const int id = m_wiersze[size_t(r)].id;
     refekt w;
-    podaj_tekst(this, QStringLiteral("Opis deklaracji"), m_wiersze[size_t(r)].opis, 0, 60, w);
+    podaj_tekst(this, QStringLiteral("Opis deklaracji"), it->opis, 0, 60, w);
     if (w.ok) {
         try {
             db::Transaction t(m_f);
@@ -345,14 +343,67 @@ void TForm_zdrowotne::button_LClick()
     Grid->setFocus();
 }
 
+void TForm_zdrowotne::Button_szukajClick()
+{
+    Button_kontynuuj->setEnabled(grids::szukaj_w_gridzie(this, false, Grid, Label_szukaj));
+    Grid->setFocus();
+}
+
+void TForm_zdrowotne::Button_kontynuujClick()
+{
+    if (!Button_kontynuuj->isEnabled())
+        return;
+    Button_kontynuuj->setEnabled(grids::szukaj_w_gridzie(this, true, Grid, Label_szukaj));
+    Grid->setFocus();
+}
+
+void TForm_zdrowotne::Button_exportClick()
+{
+    grids::export_do_pliku(this, Grid, Label_tytul->text());
+    Grid->setFocus();
+}
+
+void TForm_zdrowotne::Button_drukClick()
+{
+    grids::rparamstamp p;
+    p.tyt2 = Label_tytul->text();
+    p.def_printer = 0;
+    p.str_od = 1;
+    p.str_do = 9999;
+    if (ryczalt) {
+        p.pole = {QStringLiteral("prz_k"), QStringLiteral("kosz_k"), QStringLiteral("ubezp_spol"),
+                  QStringLiteral("remanent"), QStringLiteral("zdrowotne"), QStringLiteral("opis")};
+        p.aa = QStringLiteral("222021");
+    } else {
+        p.pole = {QStringLiteral("prz_k1"), QStringLiteral("prz_k2"), QStringLiteral("kosz_k1"),
+                  QStringLiteral("kosz_k2"), QStringLiteral("ubezp_spol1"), QStringLiteral("ubezp_spol2"),
+                  QStringLiteral("inny_przychod1"), QStringLiteral("inny_przychod2"), QStringLiteral("inny_koszt1"),
+                  QStringLiteral("inny_koszt2"), QStringLiteral("podstawa"), QStringLiteral("zdrowotne"),
+                  QStringLiteral("opis")};
+        p.aa = QStringLiteral("1111111111221");
+    }
+    refekt r;
+    printing::druk_tabeli(this, true, *Grid, p, r);
+    Grid->setFocus();
+}
+
 void TForm_zdrowotne::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape)
         Button_EscClick();
     else if (e->key() == Qt::Key_F4)
         Button_F4Click();
-    else if (e->key() == Qt::Key_L && e->modifiers() == Qt::NoModifier)
-        button_LClick();
+    else if (e->key() == Qt::Key_L && e->modifiers() == Qt::NoModifier) {
+        if (button_L->isEnabled())
+            button_LClick();
+    } else if (e->key() == Qt::Key_S && e->modifiers() == Qt::NoModifier)
+        Button_szukajClick();
+    else if (e->key() == Qt::Key_K && e->modifiers() == Qt::NoModifier)
+        Button_kontynuujClick();
+    else if (e->key() == Qt::Key_X && e->modifiers() == Qt::NoModifier)
+        Button_exportClick();
+    else if (e->key() == Qt::Key_P && e->modifiers() == Qt::ControlModifier)
+        Button_drukClick();
     else
         EkranDokowany::keyPressEvent(e);
 }
@@ -361,8 +412,11 @@ bool TForm_zdrowotne::eventFilter(QObject *o, QEvent *e)
 {
     if (o == Grid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_F4
-            || (k->key() == Qt::Key_L && k->modifiers() == Qt::NoModifier)) {
+        const bool litera = k->modifiers() == Qt::NoModifier
+                            && (k->key() == Qt::Key_L || k->key() == Qt::Key_S || k->key() == Qt::Key_K
+                                || k->key() == Qt::Key_X);
+        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_F4 || litera
+            || (k->key() == Qt::Key_P && k->modifiers() == Qt::ControlModifier)) {
             keyPressEvent(k);
             return true;
         }

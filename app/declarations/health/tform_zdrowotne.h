@@ -8,16 +8,18 @@
 
 #include "zdrowotne.h"
 
+#include <client_dataset.h>
 #include <ekran_dokowany.h>
 
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
 class QScrollArea;
 
 namespace vimo {
+
+namespace grids { class TJvDBGrid; }
 
 class PoleKwoty;
 
@@ -31,12 +33,20 @@ public:
     // message shown) when the rows cannot be made.
     bool przygotuj();
 
+    ~TForm_zdrowotne() override;
+
     QLabel *Label_tytul = nullptr;
-    QTableWidget *Grid = nullptr;
+    grids::TJvDBGrid *Grid = nullptr;
+    grids::ClientDataSet CDS;
     QPushButton *Button_Esc = nullptr;
     QPushButton *Button_F4 = nullptr;
     QPushButton *Button_opis = nullptr;
+    QPushButton *Button_szukaj = nullptr;
+    QPushButton *Button_kontynuuj = nullptr;
+    QPushButton *Button_export = nullptr;
+    QPushButton *Button_druk = nullptr;
     QPushButton *button_L = nullptr;
+    QLabel *Label_szukaj = nullptr;
 
     bool ryczalt = false;
     const std::vector<health::WierszZdrowotnej> &wiersze() const { return m_wiersze; }
@@ -47,6 +57,10 @@ public slots:
     void Button_F4Click();
     void Button_opisClick();
     void button_LClick();
+    void Button_szukajClick();
+    void Button_kontynuujClick();
+    void Button_exportClick();
+    void Button_drukClick();
 
 protected:
     void FormShow() override;
@@ -56,6 +70,7 @@ protected:
 private:
     void odswiez(int zaznacz);
     void ustawPrzyciski();
+    int biezaceId();
     void wyliczOgolne();
     void wyliczRycz();
 

@@ -14,7 +14,7 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <dbgrid.h>
 #include <QTest>
 
 using namespace vimo;
@@ -93,14 +93,14 @@ private slots:
                    " VALUES (GEN_ID(KPR_ID_GEN, 1), 1, '2024-02-10', 1, 20000.01, 4000, 'N')");
         auto e = ekran(false, 3);
         QVERIFY(e);
-        QCOMPARE(e->Grid->rowCount(), 12);
+        QCOMPARE(e->CDS.recordCount(), 12);
         QCOMPARE(e->Label_tytul->text(), QStringLiteral("Jan Nowak - składka zdrowotna za 2024r. (zas.og.skala)"));
-        QCOMPARE(e->Grid->item(2, 0)->text(), QStringLiteral("Marzec"));
-        QCOMPARE(e->Grid->currentRow(), 2);
+        QCOMPARE(e->CDS.fieldByName("MIESIAC").asString().trimmed(), QStringLiteral("Marzec"));
+        QCOMPARE(e->CDS.recNo(), 3);
         QVERIFY(e->Button_F4->isEnabled());
-        e->Grid->selectRow(3);
+        e->CDS.setRecNo(4);
         QVERIFY(!e->Button_F4->isEnabled());
-        e->Grid->selectRow(2);
+        e->CDS.setRecNo(3);
 
         bool widziany = false;
         naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
@@ -128,7 +128,8 @@ private slots:
         QCOMPARE(r.zdrowotne, std::optional<Money>(zl("381.78")));
         QCOMPARE(r.inny_koszt1, std::optional<Money>(zl("9000")));
         QCOMPARE(r.kto, QStringLiteral("JAN"));
-        QCOMPARE(e->Grid->item(2, 7)->text(), QStringLiteral("381,78"));
+        QCOMPARE(e->CDS.fieldByName("ZDROWOTNE").asCurrency(), zl("381.78"));
+        QCOMPARE(e->CDS.recNo(), 3);
         QVERIFY(okna.komunikaty.isEmpty());
 
         // Esc of the dialog saves nothing.
@@ -171,8 +172,13 @@ private slots:
                    " VALUES (GEN_ID(RYCZ_ID_GEN, 1), 1, '2022-02-10', 20000, 'N')");
         auto e = ekran(true, 2);
         QVERIFY(e);
-        QCOMPARE(e->Grid->rowCount(), 12);
+        QCOMPARE(e->CDS.recordCount(), 12);
         QVERIFY(e->Label_tytul->text().endsWith(QStringLiteral("(ryczałt)")));
+        // The lump sum's columns from its catalogue, the base derived.
+        const grids::TColumn *podstawa = e->Grid->Columns.findByField(QStringLiteral("PODSTAWA"));
+        QVERIFY(podstawa && podstawa->Visible);
+        QVERIFY(e->Grid->Columns.findByField(QStringLiteral("ZDROWOTNE")));
+        QVERIFY(!e->Grid->Columns.findByField(QStringLiteral("PRZ_K1")));
         bool widziany = false;
         naModalnym<TForm_zdr_wylicz_rycz>([&](TForm_zdr_wylicz_rycz *d) {
             widziany = true;
