@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QShortcut>
 #include <QGridLayout>
@@ -61,7 +62,11 @@ const std::vector<KolumnaListy> &kolumnyListy()
     static const std::vector<KolumnaListy> k = {
         {"Cel", [](const pit5::WersjaPit5 &w) { return pit5::tekstCelu(w.cel); }},
         {"Status", [](const pit5::WersjaPit5 &w) { return pit5::tekstStatusu(w.status); }},
-        {"Data zapisania", [](const pit5::WersjaPit5 &w) { return w.kiedy.left(19); }},
+        {"Data zapisania",
+         [](const pit5::WersjaPit5 &w) {
+             const QDateTime t = QDateTime::fromString(w.kiedy.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+             return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : w.kiedy.left(19);
+         }},
         {"Opis", [](const pit5::WersjaPit5 &w) { return w.opis; }},
         {"Przych.wg ks", [](const pit5::WersjaPit5 &w) { return kw(w.dane.prz_k); }},
         {"Koszty wg ks", [](const pit5::WersjaPit5 &w) { return kw(w.dane.kosz_k); }},
