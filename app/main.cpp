@@ -5,6 +5,9 @@
 #include <oferta_kopii.h>
 #include <pokaz_bledu.h>
 #include <polecenia_kartotek.h>
+#include <polecenia_pit5.h>
+#include <polecenia_przegladu.h>
+#include <polecenia_zdrowotne.h>
 #include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
 #include <sygnaly.h>
@@ -245,7 +248,10 @@ int main(int argc, char **argv)
                      [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
+    vimo::wlacz_pit5(okno);
+    vimo::wlacz_zdrowotne(okno);
     vimo::dodaj_polecenia_uslug(okno);
+    vimo::wlacz_przeglad_deklaracji(okno);
     vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
         vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
     };

@@ -144,6 +144,7 @@ StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, con
         Tdm::zapisz_vat(t);
         Tdm::zapisz_us(t);
         Tdm::zapisz_zdr(t);
+        Tdm::zapisz_skale_lat(t);
         // In the seeds' transaction, so that the version is stored only
         // together with them.
         const db::Params klucz{{"x_sekcja", std::string("wersja")}, {"x_klucz", std::string("nr")}};
