@@ -9,15 +9,6 @@ namespace vimo::pit5 {
 
 namespace {
 
-// |v| / d, halves away from zero.
-int64_t podzielZaokr(__int128 v, __int128 d)
-{
-    const bool ujemna = v < 0;
-    const __int128 m = ujemna ? -v : v;
-    const __int128 q = (m + d / 2) / d;
-    return int64_t(ujemna ? -q : q);
-}
-
 Money kwotaKolumny(const db::QueryResult &r, const std::string &k)
 {
     return r.at(0, k).isNull() ? Money() : r.at(0, k).toMoney();
@@ -32,13 +23,13 @@ Money zaokraglij(Money x, int miejsc)
     int64_t d = 1;
     for (int i = miejsc; i < 4; ++i)
         d *= 10;
-    return Money::fromRaw(podzielZaokr(x.raw(), d) * d);
+    return Money::fromRaw(int64_t(roundedQuotient(x.raw(), d)) * d);
 }
 
 Money procentZ(Money a, Money procent)
 {
     // 10^-8 exact, back to 10^-4 and divided by 100 in one step.
-    return Money::fromRaw(podzielZaokr(__int128(a.raw()) * procent.raw(), __int128(Money::kScale) * 100));
+    return Money::fromRaw(int64_t(roundedQuotient(__int128(a.raw()) * procent.raw(), __int128(Money::kScale) * 100)));
 }
 
 QString brakSkali()
