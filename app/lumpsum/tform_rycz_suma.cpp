@@ -1,6 +1,7 @@
 #include "tform_rycz_suma.h"
 
 #include <moje_drukowanie.h>
+#include <przelew_us.h>
 #include <report.h>
 #include <surface.h>
 #include <tdm.h>
@@ -499,7 +500,8 @@ void TForm_rycz_suma::Button_drukClick()
         const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("Przelew_US"), &blad);
         if (!sz)
             throw std::runtime_error(blad.toStdString());
-        report::drukuj(*sz, parametryPrzelewu(rv.kwota_p7, rv.gotowka), *s);
+        // The parameters fill our template's boxes as the PIT-5 transfer does.
+        report::drukuj(*sz, printing::polaPrzelewuUS(parametryPrzelewu(rv.kwota_p7, rv.gotowka), rv.gotowka), *s);
         s->zakoncz();
     } catch (const std::exception &e) {
         d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),

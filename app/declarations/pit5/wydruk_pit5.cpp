@@ -3,8 +3,9 @@
 #include "tform_pit5.h"
 
 #include <moje_drukowanie.h>
-#include <rycz_suma.h>
+#include <przelew_us.h>
 #include <report.h>
+#include <rycz_suma.h>
 #include <surface.h>
 #include <tdm.h>
 #include <tform_druk.h>
@@ -127,30 +128,6 @@ QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d)
     return m;
 }
 
-QMap<QString, QString> polaPrzelewu(const QMap<QString, QString> &m, bool gotowka)
-{
-    // Our template names its boxes by what they hold.
-    QMap<QString, QString> r;
-    r[QStringLiteral("nazwa_odbiorcy")] = m.value(QStringLiteral("US1"));
-    r[QStringLiteral("nazwa_odbiorcy_2")] = m.value(QStringLiteral("US2"));
-    // An account takes one digit a cell: the blanks that group it go.
-    r[QStringLiteral("rachunek_odbiorcy")] = QString(m.value(QStringLiteral("kontoUS"))).remove(u' ');
-    r[QStringLiteral("kwota")] = m.value(QStringLiteral("kwota"));
-    r[QStringLiteral("waluta")] = QStringLiteral("PLN");
-    if (gotowka)
-        r[QStringLiteral("kwota_slownie")] = m.value(QStringLiteral("kontopdt"));
-    else
-        r[QStringLiteral("rachunek_zleceniodawcy")] = QString(m.value(QStringLiteral("kontopdt"))).remove(u' ');
-    r[QStringLiteral("typ_identyfikatora")] = QStringLiteral("N");
-    r[QStringLiteral("identyfikator")] = m.value(QStringLiteral("nip"));
-    r[QStringLiteral("okres")] = m.value(QStringLiteral("okr"));
-    r[QStringLiteral("symbol_formularza")] = m.value(QStringLiteral("formularz"));
-    r[QStringLiteral("identyfikacja_zobowiazania")] = m.value(QStringLiteral("ident_zobow"));
-    r[QStringLiteral("nazwa_zleceniodawcy")] =
-        (m.value(QStringLiteral("pdt1")) + u' ' + m.value(QStringLiteral("pdt2"))).trimmed();
-    return r;
-}
-
 } // namespace pit5
 
 void drukuj_pit5(TForm_PIT5 &ekran)
@@ -230,7 +207,7 @@ void drukuj_pit5(TForm_PIT5 &ekran)
         const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("Przelew_US"), &blad);
         if (!sz)
             throw std::runtime_error(blad.toStdString());
-        report::drukuj(*sz, pit5::polaPrzelewu(pit5::parametryPrzelewu(p), p.gotowka), *s);
+        report::drukuj(*sz, printing::polaPrzelewuUS(pit5::parametryPrzelewu(p), p.gotowka), *s);
         s->zakoncz();
     } catch (const std::exception &x) {
         d.pokaz_info_log(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),

@@ -45,8 +45,6 @@ struct DanePrzelewuPit5
     int cel = 0;
 };
 QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d);
-// Those parameters in the boxes of our "Przelew_US" template.
-QMap<QString, QString> polaPrzelewu(const QMap<QString, QString> &parametry, bool gotowka);
 
 } // namespace pit5
 
