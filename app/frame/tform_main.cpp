@@ -367,7 +367,7 @@ void TMain_form::zbudujMenu()
             if (it == obslugi.end()) {
                 // Screens of the subsystems still to come say so, never nothing.
                 const QString nazwa = p.caption.trimmed();
-                connect(a, &QAction::triggered, this, [nazwa] {
+                m_zastepcze[a] = connect(a, &QAction::triggered, this, [nazwa] {
                     dm().pokaz_info(nullptr, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"") + nazwa
                                         + QStringLiteral("\" nie jest jeszcze dostępna."),
                                     QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
@@ -394,6 +394,14 @@ QAction *TMain_form::akcja(const QString &handler, int tag) const
         if (a->property("handler").toString() == handler && a->property("tag").toInt() == tag)
             return a;
     return nullptr;
+}
+
+bool TMain_form::czekaNaPodsystem(QAction *a) const
+{
+    const auto it = m_zastepcze.find(a);
+    // A connection that was broken (ustawPolecenie, or a caller's own
+    // disconnect) no longer counts.
+    return it != m_zastepcze.end() && bool(it->second);
 }
 
 QList<QAction *> TMain_form::akcjeGlowne() const

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -109,6 +110,8 @@ public:
     // The menu item running `handler` (with `tag` for the registers).
     QAction *akcja(const QString &handler, int tag = 0) const;
     QList<QAction *> akcjeGlowne() const;
+    // True while the item still only says that its subsystem is to come.
+    bool czekaNaPodsystem(QAction *a) const;
 
     void Timer_startowyTimer();
     // False when the program is to end (the login was given up).
@@ -185,6 +188,7 @@ private:
     QWidget *m_tloMain = nullptr;
     bool m_menuKolorow = false;
     std::set<QAction *> m_dostepne;
+    std::map<QAction *, QMetaObject::Connection> m_zastepcze;
     std::vector<std::pair<QAction *, bool>> m_akcjeSerwisowe;
     bool m_zalogowano = false;
     bool m_wolnoZamknac = false;
