@@ -101,7 +101,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
 {
     const bool ksiega = o.ksiega;
     dbf::TabelaDbf t;
-    otworz(t, plikFirmy(QStringLiteral("qx0_%1.dbf").arg(m_rok)));
+    otworzFirmy(t, QStringLiteral("qx0_%1.dbf").arg(m_rok));
     const char *tabela = ksiega ? "kpr" : "rycz";
     const int od = kluczRoku(m_rok, 0), doK = m_rok * kRekordowNaRok + (kRekordowNaRok - 1);
 
@@ -243,7 +243,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
     if (plik.isEmpty())
         return;
     dbf::TabelaDbf t;
-    otworz(t, plik);
+    otworz(t, plik, QStringLiteral("kpr_rkv.dbf"), firma);
     if (t.pusta())
         return;
     dopisz(q("Rejestr korekt..."));
