@@ -4,6 +4,7 @@
 #include "srodowisko_posto.h"
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
+#include "xades_testowe.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,7 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
     EXPECT_EQ(job.text(), QStringList{"Plik  JPK.XML prawidłowo podpisany certyfikatem "});
     EXPECT_TRUE(QFile::exists(f + "JPK.XML.env.sig"));
+    EXPECT_EQ(uslugitest::bladCertyfikatuXades(wczytaj(f + "JPK.XML.env.sig"), uslugitest::testPki().certPodpisu), "");
 
     ASSERT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
     const QStringList t = job.text();
@@ -197,6 +199,8 @@ TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)
                       &out),
               0)
         << out;
+    // The signed properties name the signer's certificate, issued by the CA.
+    EXPECT_EQ(uslugitest::bladCertyfikatuXades(podpisany.toStdString(), uslugitest::testPki().certPodpisu), "");
 }
 
 TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)
