@@ -367,15 +367,40 @@ TEST_F(FwPodpis, PkcsTwelvePasswordIsAskedOncePerFileAndProcess)
     EXPECT_EQ(weryfikujXmlsec(sciezka("b.sig"), cert, &out), 0) << out;
 }
 
-TEST_F(FwPodpis, PkcsTwelveWithoutItsPasswordSaysSo)
+// A wrong password is asked for again, a few times; then the file is left
+// out for the process and the failure says the password was wrong.
+TEST_F(FwPodpis, PkcsTwelveWithAWrongPasswordSaysSo)
 {
     dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
     odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("zle"); };
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 2);
-    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie podano hasła klucza prywatnego certyfikatu (plik osobisty.p12)");
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik osobisty.p12)");
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", -1, u"1001"), 2);
+    EXPECT_EQ(pytaniaOHaslo, 3);
+    EXPECT_FALSE(istnieje(sciezka("a.sig")));
+}
+
+TEST_F(FwPodpis, PkcsTwelveWithoutItsPasswordSaysSo)
+{
+    dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
+    odpowiedzHasla = [](const std::string &) { return std::optional<std::string>(); };
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 2);
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie podano hasła klucza prywatnego certyfikatu (plik osobisty.p12)");
     EXPECT_EQ(pytaniaOHaslo, 1);
     EXPECT_FALSE(istnieje(sciezka("a.sig")));
+}
+
+TEST_F(FwPodpis, PkcsTwelveRightPasswordAfterAWrongOneSigns)
+{
+    const std::string cert = dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
+    odpowiedzHasla = [](const std::string &) {
+        return std::optional<std::string>(pytaniaOHaslo == 1 ? "zle" : "haslo-p12");
+    };
+    ASSERT_EQ(edekCertyfikatIlosc(), 1);
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 0) << utf8(edekOstatniBladTekst());
+    EXPECT_EQ(pytaniaOHaslo, 2);
+    std::string out;
+    EXPECT_EQ(weryfikujXmlsec(sciezka("a.sig"), cert, &out), 0) << out;
 }
 
 TEST_F(FwPodpis, SharedSerialWithoutAnIndexIsAmbiguous)

@@ -11,10 +11,13 @@
 #include "PYX_view_txt.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
+#include "uslugi_testpki.h"
 
 #include <surface.h>
 
 #include <QDateEdit>
+#include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +25,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 
 using namespace postotest;
 using namespace posto;
@@ -131,6 +137,50 @@ private slots:
         QTimer::singleShot(0, &okno, [&okno] { QTest::keyClick(&okno, Qt::Key_Escape); });
         QCOMPARE(okno.exec(), 27);
         QCOMPARE(okno.selectedCertificateIndex, -1);
+    }
+
+    // A wrong password of a PKCS#12 file is told and asked for again; the
+    // right one then brings the certificate into the list.
+    void zleHasloPkcs12PytaPonownie()
+    {
+        Srodowisko sr;
+        const auto &pki = uslugitest::testPki();
+        const QString certs = QString::fromStdString(sr.katalog) + "/certs";
+        QDir().mkpath(certs);
+        {
+            BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
+            X509 *x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
+            BIO_free(bc);
+            BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
+            EVP_PKEY *k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
+            BIO_free(bk);
+            QVERIFY(x && k);
+            PKCS12 *p12 = PKCS12_create("dobre", "Jan", k, x, nullptr, 0, 0, 0, 0, 0);
+            BIO *out = BIO_new_file((certs + "/jan.p12").toLocal8Bit().constData(), "wb");
+            i2d_PKCS12_bio(out, p12);
+            BIO_free(out);
+            PKCS12_free(p12);
+            EVP_PKEY_free(k);
+            X509_free(x);
+        }
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        QStringList pytania;
+        naModalnym<QInputDialog>([&pytania](QInputDialog *d) {
+            pytania << d->labelText();
+            d->setTextValue("zle");
+            d->accept();
+            naModalnym<QInputDialog>([&pytania](QInputDialog *d2) {
+                pytania << d2->labelText();
+                d2->setTextValue("dobre");
+                d2->accept();
+            });
+        });
+        TJPK job(0, 1, f);
+        QCOMPARE(job.ceryficates.size(), size_t(1));
+        QCOMPARE(pytania.size(), 2);
+        QVERIFY2(pytania[0].startsWith("Hasło klucza prywatnego certyfikatu z pliku:"), qPrintable(pytania[0]));
+        QVERIFY2(pytania[1].startsWith("Nieprawidłowe hasło. Podaj hasło ponownie."), qPrintable(pytania[1]));
+        QVERIFY(pytania[1].endsWith("jan.p12"));
     }
 
     void listaCertyfikatowOstatniWybrany()
