@@ -121,7 +121,7 @@ TFJPK::TFJPK(const QStringList &parametry, QWidget *parent)
     for (int i = 0; i < parametry.size(); ++i)
         Memo1->appendPlainText("P" + QString::number(i + 1) + " : " + parametry[i]);
     FSHAType = 2;
-    QDir().mkpath(folderProgramu() + "xsd");
+    przygotujXsd(folderProgramu());
     if (parametry.isEmpty()) {
         lblSerwerType->setText("Pusta lista parametrów ");
         lblFile->clear();

@@ -9,6 +9,7 @@
 #include "form_upo.h"
 #include "modalne.h"
 #include "PYX_view_txt.h"
+#include "pliki_posto.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
 #include "uslugi_testpki.h"
@@ -48,6 +49,38 @@ private slots:
         QVERIFY(!okno.job());
         okno.close();
         QVERIFY(!QFile::exists(QString::fromStdString(sr.katalog) + "/posto/posto.ini"));
+    }
+
+    // The start writes xsd/JPKVAT3.xsd when missing: it takes the published
+    // JPK_VAT (3) schema from the schema folder, which then checks a file.
+    void schematJpkVat3PrzyStarcie()
+    {
+        Srodowisko sr;
+        {
+            TFJPK okno({});
+            okno.close();
+        }
+        const QString xsd = QString::fromStdString(sr.katalog) + "/posto/xsd/JPKVAT3.xsd";
+        QVERIFY(QFile::exists(xsd));
+        const QString schematy = qEnvironmentVariable("VIMO_SCHEMA_DIR");
+        const QString dokument = QString::fromStdString(sr.katalog) + "/jpk_vat3.xml";
+        zapisz(dokument, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek/></JPK>\n");
+        QProcess xmllint;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XML_CATALOG_FILES", schematy + "/catalog.xml");
+        xmllint.setProcessEnvironment(env);
+        xmllint.start("xmllint", {"--noout", "--nonet", "--schema", xsd, dokument});
+        if (!xmllint.waitForFinished(30000))
+            QSKIP("xmllint is not installed");
+        const QString wynik = QString::fromUtf8(xmllint.readAllStandardError());
+        // The schema compiles and knows the root: the empty header is what fails.
+        QVERIFY2(wynik.contains("fails to validate") && wynik.contains("Naglowek"), qPrintable(wynik));
+
+        // An existing file is left as it is; without the published schema nothing is written.
+        QVERIFY(przygotujXsd(QString::fromStdString(sr.katalog) + "/posto/"));
+        QVERIFY(!przygotujXsd(QString::fromStdString(sr.katalog) + "/inny/", QString::fromStdString(sr.katalog)));
+        QVERIFY(!QFile::exists(QString::fromStdString(sr.katalog) + "/inny/xsd/JPKVAT3.xsd"));
     }
 
     void startNaSwiezymFolderze()
