@@ -12,6 +12,7 @@
 #include "pliki_posto.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
+#include "uslugi_standin.h"
 #include "uslugi_testpki.h"
 
 #include <surface.h>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <algorithm>
 
 #include <openssl/pem.h>
 #include <openssl/pkcs12.h>
@@ -81,6 +84,38 @@ private slots:
         QVERIFY(przygotujXsd(QString::fromStdString(sr.katalog) + "/posto/"));
         QVERIFY(!przygotujXsd(QString::fromStdString(sr.katalog) + "/inny/", QString::fromStdString(sr.katalog)));
         QVERIFY(!QFile::exists(QString::fromStdString(sr.katalog) + "/inny/xsd/JPKVAT3.xsd"));
+    }
+
+    // While the server keeps the answer back the window stays painted and
+    // says what it waits for; the step ends as it would have.
+    void oczekiwanieNaSerwerPokazujeCoTrwa()
+    {
+        Srodowisko sr;
+        uslugitest::Standin s(nlohmann::json{{"upo", UPO_TESTOWE}, {"status_script", {200}}, {"status_delay", 1.0}});
+        sr.uslugi(s);
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "dokument.ini",
+               wczytaj(f + "dokument.ini") + "\r\n[VIMO_JPK]\r\nprogress=3\r\nReferenceNumber=REF-0001\r\n");
+        TFJPK okno({"123-456-32-18", "02", "-J", "-T", f});
+        QCOMPARE(okno.job()->progress(), 3);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QStringList widziane;
+        QTimer podglad;
+        podglad.setInterval(20);
+        connect(&podglad, &QTimer::timeout, &okno, [&] { widziane << okno.lblStatus->text(); });
+        podglad.start();
+        naModalnym<TFUPO>([](TFUPO *d) { d->reject(); });
+        okno.btnAction->click();
+        podglad.stop();
+        QCOMPARE(okno.job()->progress(), 4);
+        QVERIFY2(widziane.size() > 10, qPrintable(QString::number(widziane.size())));
+        QVERIFY2(std::any_of(widziane.begin(), widziane.end(),
+                             [](const QString &t) {
+                                 return t.startsWith("Pobieranie statusu i UPO z serwera MF - oczekiwanie na odpowiedź serwera");
+                             }),
+                 qPrintable(widziane.join('|')));
+        QCOMPARE(okno.lblStatus->text(), QString("Odebrano UPO"));
     }
 
     void startNaSwiezymFolderze()
