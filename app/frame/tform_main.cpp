@@ -345,6 +345,8 @@ void TMain_form::zbudujMenu()
         {QStringLiteral("Porzdkowaniebazy1Click"), [this] { Porzdkowaniebazy1Click(); }},
         {QStringLiteral("Przenumerujrejestry1Click"), [this] { Przenumerujrejestry1Click(); }},
         {QStringLiteral("Panel_wersjaClick"), [this] { Panel_wersjaClick(); }},
+        {QStringLiteral("Infosystem1Click"), [this] { Infosystem1Click(); }},
+        {QStringLiteral("Pomoczdalna1Click"), [this] { Pomoczdalna1Click(); }},
     };
     std::function<void(QMenu *, const std::vector<PozycjaMenu> &)> dodaj = [&](QMenu *m,
                                                                                const std::vector<PozycjaMenu> &poz) {

@@ -141,6 +141,8 @@ public:
     void Porzdkowaniebazy1Click();
     void Przenumerujrejestry1Click();
     void Panel_wersjaClick();
+    void Infosystem1Click();
+    void Pomoczdalna1Click();
     // A right click on the main panel or the right column opens the colour
     // menu of the main window.
     void FormMouseDown(QWidget *panel, QMouseEvent *e);
@@ -197,5 +199,12 @@ private:
     bool m_podgladKlawiszy = true;
     QString m_wersjaBazy;
 };
+
+// "Info system": the lines of the page of technical facts.
+QStringList informacja_o_systemie();
+// "Pomoc zdalna" of the main menu and of the database login form.
+void pomoc_zdalna(QWidget *owner);
+// The remote-help tool: the program folder's UTILS/TeamViewer_vimo.exe.
+QString plik_pomocy_zdalnej();
 
 } // namespace vimo

@@ -44,10 +44,8 @@ const std::set<QString> &doPrzyjscia()
         QStringLiteral("JPK1Click"),
         // import
         QStringLiteral("LokalizacjaVIMOVZ1Click"),
-        // the frame's office data, system information and remote help
+        // the frame's office data
         QStringLiteral("Biuro1Click"),
-        QStringLiteral("Infosystem1Click"),
-        QStringLiteral("Pomoczdalna1Click"),
     };
     return lista;
 }
