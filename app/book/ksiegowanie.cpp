@@ -133,8 +133,9 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             }
             w.id_rej.push_back(id);
         }
+        // A changed row says who changed it and when, like a new one.
         for (const Aktualizacja &a : z.aktualizacje)
-            wymagaj(dm.update(t, a.id, a.tabela, a.kolumny));
+            wymagaj(dm.update(t, a.id, a.tabela, zAudytem(a.kolumny, kiedy)));
         for (const auto &[k, od] : doNumeracji)
             wymagaj(Tdm::numeruj_vat(t, std::get<0>(k), std::get<1>(k), od));
         if (z.w_transakcji) {
