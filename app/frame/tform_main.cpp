@@ -1,4 +1,5 @@
 #include "tform_main.h"
+#include "tform_biuro.h"
 
 #include "logowanie_bazy.h"
 #include "menu_glowne.h"
@@ -6,6 +7,7 @@
 #include "okresy.h"
 #include "start_programu.h"
 #include "tdm.h"
+#include "tform_biuro.h"
 #include "tform_log_do_bazy.h"
 #include "tform_logowanie.h"
 #include "tform_operatorzy.h"
@@ -21,12 +23,14 @@
 #include <vimo/db/db.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -346,6 +350,7 @@ void TMain_form::zbudujMenu()
         {QStringLiteral("Przenumerujrejestry1Click"), [this] { Przenumerujrejestry1Click(); }},
         {QStringLiteral("Panel_wersjaClick"), [this] { Panel_wersjaClick(); }},
         {QStringLiteral("Infosystem1Click"), [this] { Infosystem1Click(); }},
+        {QStringLiteral("Biuro1Click"), [this] { Biuro1Click(); }},
         {QStringLiteral("Pomoczdalna1Click"), [this] { Pomoczdalna1Click(); }},
     };
     std::function<void(QMenu *, const std::vector<PozycjaMenu> &)> dodaj = [&](QMenu *m,
@@ -466,9 +471,7 @@ void TMain_form::Timer_startowyTimer()
         return;
     }
     m_start->wczytajUstawienia();
-    Panel_wersja->setText(QStringLiteral("ver.") + wersja_programu.wersja.trimmed()
-                          + wersja_programu.podwersja.trimmed()
-                          + (wariant_programu == 2 ? QStringLiteral(" [BR]") : QString()));
+    pokazWersje();
     if (!zaloguj_i_wybierz_firme())
         return;
     Panel_prawy->setVisible(true);
@@ -784,6 +787,25 @@ void TMain_form::Operatorzy1Click()
 {
     TForm_operatorzy f(this);
     f.exec();
+}
+
+void TMain_form::pokazWersje()
+{
+    Panel_wersja->setText(QStringLiteral("ver.") + wersja_programu.wersja.trimmed()
+                          + wersja_programu.podwersja.trimmed()
+                          + (wariant_programu == 2 ? QStringLiteral(" [BR]") : QString()));
+}
+
+void TMain_form::Biuro1Click()
+{
+    TForm_biuro f(this);
+    if (f.exec() != QDialog::Accepted)
+        return;
+    const bool ok = zapisz_dane_biura(dm(), f.CB_biuro->isChecked(), f.Edit_nazwa->text(), f.Edit_nip->text());
+    pokazWersje();
+    if (!ok)
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych biura zakończony porażką"),
+                        QString(), clRed, clBlack);
 }
 
 void TMain_form::Conowego1Click()

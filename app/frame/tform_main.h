@@ -142,6 +142,9 @@ public:
     void Przenumerujrejestry1Click();
     void Panel_wersjaClick();
     void Infosystem1Click();
+    void Biuro1Click();
+    // "ver." + version, " [BR]" in the accounting-office edition.
+    void pokazWersje();
     void Pomoczdalna1Click();
     // A right click on the main panel or the right column opens the colour
     // menu of the main window.

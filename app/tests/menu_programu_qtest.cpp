@@ -5,6 +5,7 @@
 
 #include <operatorzy.h>
 #include <pokaz_pole.h>
+#include <tform_biuro.h>
 #include <tform_haslo.h>
 #include <tform_logowanie.h>
 #include <tform_migracja.h>
@@ -44,8 +45,6 @@ const std::set<QString> &doPrzyjscia()
         QStringLiteral("JPK1Click"),
         // import
         QStringLiteral("LokalizacjaVIMOVZ1Click"),
-        // the frame's office data
-        QStringLiteral("Biuro1Click"),
     };
     return lista;
 }
@@ -185,6 +184,20 @@ private slots:
         akcja("Wariant2Click")->trigger();
         QVERIFY(wariant);
         QVERIFY2(bezZapowiedzi(), qPrintable(m_t.okna.komunikaty.join(u'\n')));
+    }
+
+    // The office data go into the installation's settings.
+    void officeDataAreWritten()
+    {
+        QVERIFY(zapisz_dane_biura(*m_t.dm, true, QStringLiteral(" Biuro Łza "), QStringLiteral(" 1234563218 ")));
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("program"), QStringLiteral("wariant"), QString()),
+                 QStringLiteral("2"));
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nazwa"), QString()),
+                 QStringLiteral("Biuro Łza"));
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString()),
+                 QStringLiteral("1234563218"));
+        wariant_programu = 1;
+        dane_biura = rdane_biura();
     }
 
     // This workstation's line in bold; the others not; dead ones left out.

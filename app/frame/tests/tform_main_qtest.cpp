@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "tdm.h"
 #include "tform_main.h"
+#include "tform_biuro.h"
 
 #include <kolory.h>
 #include <tform_conowego.h>
@@ -10,6 +11,8 @@
 #include "okna_testowe.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -273,6 +276,44 @@ private slots:
         QCOMPARE(tytul, QStringLiteral("Info System|Informacja o systemie"));
         QVERIFY2(tekst.startsWith(linie.join(u'\n')), qPrintable(tekst));
         dane_bazy = rdanebazy();
+    }
+
+    // "Biuro": the edition and the office's name and NIP, kept and written;
+    // the version panel follows the edition.
+    void officeData()
+    {
+        poStarcie();
+        wariant_programu = 1;
+        dane_biura = rdane_biura();
+        naModalnym<TForm_biuro>([](TForm_biuro *f) {
+            QVERIFY(!f->CB_biuro->isChecked());
+            f->CB_biuro->setChecked(true);
+            f->Edit_nazwa->setText(QStringLiteral("  Biuro Rachunkowe Łza  "));
+            f->Edit_nip->setText(QStringLiteral(" 1234563218 "));
+            f->Button_OK->click();
+        });
+        testing::OknaTestowe okna;
+        m_dm->ustawOkna(&okna);
+        m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+        QCOMPARE(wariant_programu, 2);
+        QCOMPARE(dane_biura.nazwa, QStringLiteral("Biuro Rachunkowe Łza"));
+        QCOMPARE(dane_biura.nip, QStringLiteral("1234563218"));
+        QVERIFY(m_okno->Panel_wersja->text().endsWith(QStringLiteral(" [BR]")));
+        // Without a main database the settings cannot be written: said.
+        QVERIFY(!okna.komunikaty.isEmpty());
+        QCOMPARE(okna.komunikaty.last(), QStringLiteral("BŁĄD/Zapis danych biura zakończony porażką/"));
+
+        naModalnym<TForm_biuro>([](TForm_biuro *f) {
+            QVERIFY(f->CB_biuro->isChecked());
+            QCOMPARE(f->Edit_nazwa->text(), QStringLiteral("Biuro Rachunkowe Łza"));
+            f->CB_biuro->setChecked(false);
+            f->Button_OK->click();
+        });
+        m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+        QCOMPARE(wariant_programu, 1);
+        QVERIFY(!m_okno->Panel_wersja->text().contains(QStringLiteral("[BR]")));
+        m_dm->ustawOkna(nullptr);
+        dane_biura = rdane_biura();
     }
 
     // The remote-help tool is a Windows program; without it the item says so.
