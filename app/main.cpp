@@ -1,9 +1,12 @@
+#include "wlacz_program.h"
+
 #include <druk_tabeli.h>
 #include <ewidencja_v7.h>
 #include <formularze_rejestru.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <pokaz_bledu.h>
+#include <pokaz_pole.h>
 #include <polecenia_kartotek.h>
 #include <polecenia_pit5.h>
 #include <polecenia_przegladu.h>
@@ -16,6 +19,7 @@
 #include <tfedit_dok_jpk_attr.h>
 #include <tform_druk.h>
 #include <tform_frm.h>
+#include <tform_haslo.h>
 #include <tform_fv_lista.h>
 #include <tform_fv_ustaw.h>
 #include <tform_przelew.h>
@@ -29,7 +33,9 @@
 #include <tform_qx_korekta_lista.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_rej.h>
+#include <tform_servisgrid.h>
 #include <tform_rycz_edit.h>
+#include <tform_rycz_war.h>
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_vat7.h>
@@ -40,66 +46,17 @@
 #include <wydruk_ksiegi.h>
 #include <wydruk_rejestru.h>
 #include <wysylka_v7.h>
+#include <zest_pdt.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-// The last resort: an exception that a screen let out of an event handler
-// is written to the error log and shown, and the program goes on instead
-// of ending with the user's work.
-class Program : public QApplication
+// The subsystems' screens on the main window's menu and buttons; the
+// program's test of the menu runs it over a window of its own.
+void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
 {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *odbiorca, QEvent *e) override
-    {
-        try {
-            return QApplication::notify(odbiorca, e);
-        } catch (const std::exception &blad) {
-            zglos(QString::fromUtf8(blad.what()));
-        } catch (...) {
-            zglos(QStringLiteral("nieznany wyjątek"));
-        }
-        return false;
-    }
-
-private:
-    static void zglos(const QString &tekst)
-    {
-        vimo::Tdm::error_log(QStringLiteral("Program.notify"), tekst);
-        // A failure while the box itself is shown is only logged.
-        static bool pokazuje = false;
-        if (pokazuje || !vimo::Tdm::hasInstance())
-            return;
-        pokazuje = true;
-        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
-        pokazuje = false;
-    }
-};
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    Program app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
-    QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
-    vimo::zaladuj_tlumaczenia_qt(app);
-    vimo::Tdm dm;
-    vimo::OknaQt okna;
-    dm.ustawOkna(&okna);
-    vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
-
-    vimo::TMain_form::Opcje opcje;
-    opcje.argumenty = app.arguments().mid(1);
-    vimo::TMain_form okno(opcje);
-    // The database login has loaded the engine, which put its own handlers in.
-    sygnaly.odzyskaj();
     okno.ustawPodlaczanieFirmy([&dm](int) {
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;
@@ -187,10 +144,19 @@ int main(int argc, char **argv)
         else
             vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
     });
-    if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
-        migracja->setEnabled(true);
-        QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });
-    }
+    okno.ustawPolecenie(QStringLiteral("ImportzestarejwersjiClick"), [&] { vimo::pokaz_migracje(dm, &okno); });
+    okno.ustawPolecenie(QStringLiteral("Servicegrid1Click"), [&okno] {
+        if (vimo::dostep_serwisowy(&okno)) {
+            vimo::grids::TForm_servisgrid f(&okno);
+            f.exec();
+        }
+    });
+    okno.ustawPolecenie(QStringLiteral("Zestawienie1Click"), [&okno] { vimo::printing::informacje_podatkowe(&okno); });
+    okno.ustawPolecenie(QStringLiteral("Wariant2Click"), [&okno] {
+        vimo::TForm_rycz_war f(&okno);
+        f.exec();
+    });
+    okno.ustawPolecenie(QStringLiteral("Aktywnestacje1Click"), [&okno] { vimo::pokaz_aktywne_stacje(&okno); });
     // The register commands of the menu and the right column open the VAT register browser.
     for (int indeks = 1; indeks <= 6; ++indeks) {
         if (QAction *a = okno.akcja(QStringLiteral("Button_rVAT_Click"), indeks)) {
@@ -260,6 +226,64 @@ int main(int argc, char **argv)
         vimo::registers::sprawdz_nip(owner, nip, czekaj);
     };
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
+}
+
+#ifndef VIMO_BEZ_MAIN
+namespace {
+
+// The last resort: an exception that a screen let out of an event handler
+// is written to the error log and shown, and the program goes on instead
+// of ending with the user's work.
+class Program : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *odbiorca, QEvent *e) override
+    {
+        try {
+            return QApplication::notify(odbiorca, e);
+        } catch (const std::exception &blad) {
+            zglos(QString::fromUtf8(blad.what()));
+        } catch (...) {
+            zglos(QStringLiteral("nieznany wyjątek"));
+        }
+        return false;
+    }
+
+private:
+    static void zglos(const QString &tekst)
+    {
+        vimo::Tdm::error_log(QStringLiteral("Program.notify"), tekst);
+        // A failure while the box itself is shown is only logged.
+        static bool pokazuje = false;
+        if (pokazuje || !vimo::Tdm::hasInstance())
+            return;
+        pokazuje = true;
+        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
+        pokazuje = false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Program app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
+    QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
+    vimo::zaladuj_tlumaczenia_qt(app);
+    vimo::Tdm dm;
+    vimo::OknaQt okna;
+    dm.ustawOkna(&okna);
+    vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
+
+    vimo::TMain_form::Opcje opcje;
+    opcje.argumenty = app.arguments().mid(1);
+    vimo::TMain_form okno(opcje);
+    // The database login has loaded the engine, which put its own handlers in.
+    sygnaly.odzyskaj();
+    wlacz_program(okno, dm);
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();
@@ -267,3 +291,4 @@ int main(int argc, char **argv)
     dm.ustawOkna(nullptr);
     return kod;
 }
+#endif

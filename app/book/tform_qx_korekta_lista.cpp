@@ -249,8 +249,9 @@ void TForm_korPIT::Button_F9Click()
 grids::TForm_grid *pokaz_rejestr_korekt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
 {
     Tdm &d = dm();
-    // The work date is the first day of the work month.
-    const QDate praca(okres.rok, okres.mc, 1);
+    // Around the work date itself; the first day of the work month only when
+    // none is set.
+    const QDate praca = data_robocza.toQDate().isValid() ? data_robocza.toQDate() : QDate(okres.rok, okres.mc, 1);
     QDate od = praca.addDays(-150), do_ = praca.addDays(100);
     if (!podaj_zakres_dat(owner, od, do_)) {
         if (wroc_do)

@@ -779,7 +779,10 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
         }
     }
     auto *e = qobject_cast<PoleKwoty *>(obj);
-    if (e && e->property("tag").isValid() && isAncestorOf(e)) {
+    // The chooser tags its own fields too: they are no amounts. The filter
+    // runs before the chooser is built, too.
+    if (e && e->property("tag").isValid() && isAncestorOf(e)
+        && !(Form_kontr_wybor && Form_kontr_wybor->isAncestorOf(e))) {
         if (ev->type() == QEvent::FocusIn) {
             CE_ent_val = e->kwota();
         } else if (ev->type() == QEvent::FocusOut) {
@@ -794,7 +797,7 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
 bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
 {
     // Up from the day goes back to the contractor's address.
-    if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier)) {
+    if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier) && Form_kontr_wybor) {
         Form_kontr_wybor->Edit_adres->setFocus();
         return true;
     }
@@ -803,7 +806,8 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
                           [this] {
                               // A value still being typed counts.
                               if (auto *k = qobject_cast<PoleKwoty *>(QApplication::focusWidget());
-                                  k && k->property("tag").isValid()) {
+                                  k && k->property("tag").isValid()
+                                  && !(Form_kontr_wybor && Form_kontr_wybor->isAncestorOf(k))) {
                                   if ((k->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                                       przelicz_kwoty(k);
                                   CE_ent_val = k->kwota();
