@@ -2,6 +2,9 @@
 
 #include "przegladarka_kpr.h"
 
+#include <pole_daty.h>
+#include <pole_kwoty.h>
+
 #include <QWidget>
 
 #include <map>
@@ -107,10 +110,11 @@ public:
     QLineEdit *Edit_dowod = nullptr;
     QComboBox *CB_opis = nullptr;
     QLineEdit *Edit_opis = nullptr; // the description while browsing
-    QDateEdit *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
+    PoleDaty *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
     QLineEdit *Edit_uwagi_pit = nullptr;
-    QLineEdit *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
-              *CE_k_inne = nullptr, *CE_pusta = nullptr, *Edit_uwagi = nullptr, *Edit_bir = nullptr, *CE_bir = nullptr;
+    PoleKwoty *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
+              *CE_k_inne = nullptr, *CE_pusta = nullptr, *CE_bir = nullptr;
+    QLineEdit *Edit_uwagi = nullptr, *Edit_bir = nullptr;
     QComboBox *CB_proc_pit = nullptr;
     QCheckBox *CB_termin = nullptr, *CB_zapl = nullptr, *CB_uwagi_PIT = nullptr, *CB_sprz = nullptr,
               *CB_przych = nullptr, *CB_zakup = nullptr, *CB_k_u = nullptr, *CB_wynagr = nullptr,

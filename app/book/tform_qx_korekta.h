@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pole_kwoty.h>
+
 #include <tdm_types.h>
 
 #include "dialog_dnia_ksiegi.h"
@@ -35,7 +37,8 @@ public:
     rwsadkor wsad;
 
     QLabel *Panel_tyt, *Label_daty_dop, *Label_uwaga, *Label_czekaj;
-    QLineEdit *Edit_dowod, *Edit_opis, *Edit_uwagi, *Edit_uwagi_pit, *Edit_komentarz, *CE_kwota;
+    QLineEdit *Edit_dowod, *Edit_opis, *Edit_uwagi, *Edit_uwagi_pit, *Edit_komentarz;
+    PoleKwoty *CE_kwota;
     QWidget *Panel_tabela;
     QDateEdit *DateEdit1, *DateEdit2;
     QPushButton *Button_koszty, *Button_OK, *Button_ESC;

@@ -6,6 +6,7 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <vimo/db/db.h>
 
@@ -153,7 +154,7 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     Panel_data_vat = new QWidget(this);
     auto *ld = new QHBoxLayout(Panel_data_vat);
     ld->setContentsMargins(2, 2, 2, 2);
-    DE_vat = new QDateEdit(Panel_data_vat);
+    DE_vat = new PoleDaty(Panel_data_vat);
     DE_vat->setObjectName(QStringLiteral("DE_vat"));
     DE_vat->setDisplayFormat(kFormatPomocniczy);
     ld->addWidget(DE_vat);
@@ -279,7 +280,7 @@ void TForm_QX_pomocniczy::wczytaj_pozycje_rejestru(int id)
 
 void TForm_QX_pomocniczy::przelicz_kwoty()
 {
-    suma_brutto = TForm_QX_wpis::kwota(CE_vat);
+    suma_brutto = CE_vat->kwota();
     jcos = suma_brutto.abs() > kProgPomocniczy || CB_opis->currentIndex() > 0;
 }
 
@@ -295,7 +296,7 @@ ZapisPomocniczy TForm_QX_pomocniczy::zapis() const
                     Form_kontr_wybor->Edit_NIP->text().trimmed()};
     z.wersja_opisu = wersja_opisu;
     z.index_opisu = CB_opis->currentIndex() < 0 ? -1 : index_opisu;
-    z.vat = TForm_QX_wpis::kwota(CE_vat);
+    z.vat = CE_vat->kwota();
     return z;
 }
 
@@ -354,11 +355,11 @@ bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
     }
     if (obj == CE_vat) {
         if (ev->type() == QEvent::FocusIn) {
-            m_ent_val = TForm_QX_wpis::kwota(CE_vat);
+            m_ent_val = CE_vat->kwota();
         } else if (ev->type() == QEvent::FocusOut) {
-            if ((TForm_QX_wpis::kwota(CE_vat) - m_ent_val).abs() > kProgPomocniczy)
+            if ((CE_vat->kwota() - m_ent_val).abs() > kProgPomocniczy)
                 przelicz_kwoty();
-            CE_vat->setText(TForm_QX_wpis::tekstKwoty(TForm_QX_wpis::kwota(CE_vat)));
+            CE_vat->setText(TForm_QX_wpis::tekstKwoty(CE_vat->kwota()));
         }
     } else if (obj == DE_vat && (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)) {
         Label_help_data->setVisible(ev->type() == QEvent::FocusIn);

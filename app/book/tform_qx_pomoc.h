@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pole_kwoty.h>
+
 #include "tform_qx_wpis.h"
 
 #include <QStringList>
@@ -71,7 +73,8 @@ public:
     TForm_kontr_wybor *Form_kontr_wybor = nullptr;
     QWidget *Panel_QX = nullptr, *Panel_kon = nullptr, *Panel_data_vat = nullptr;
     QLabel *Label_tytul = nullptr, *Label_daty_dop = nullptr, *Label_help_data = nullptr;
-    QLineEdit *Edit_dowod = nullptr, *CE_vat = nullptr, *Edit_uwagi_vat = nullptr;
+    QLineEdit *Edit_dowod = nullptr, *Edit_uwagi_vat = nullptr;
+    PoleKwoty *CE_vat = nullptr;
     QDateEdit *DE_vat = nullptr;
     QComboBox *CB_opis = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;

@@ -2,6 +2,8 @@
 
 #include "dokumenty.h"
 
+#include <kwota_pola.h>
+#include <pole_kwoty.h>
 #include <znaczniki_jpk.h>
 
 #include <QWidget>
@@ -36,7 +38,7 @@ struct PolaWaluty
 {
     QComboBox *&waluta;
     QSpinBox *&przelicznik;
-    QLineEdit *&kurs_qx, *&kurs_rej;
+    PoleKwoty *&kurs_qx, *&kurs_rej;
     QDateEdit *&zdnia_qx, *&zdnia_rej;
     QCheckBox *&przeliczaj;
     QPushButton *&pobierz, *&suma;
@@ -107,7 +109,7 @@ public:
     QCheckBox *CB_uwagi_PIT = nullptr, *CB_uwagi = nullptr, *CB_uwagi_VAT = nullptr, *CB_rd = nullptr;
     QLineEdit *Edit_uwagi_pit = nullptr, *Edit_uwagi = nullptr, *Edit_uwagi_vat = nullptr, *Edit_rd = nullptr;
     QCheckBox *CB_pusta = nullptr;
-    QLineEdit *CE_pusta = nullptr;
+    PoleKwoty *CE_pusta = nullptr;
     // The form's own amounts go here.
     QWidget *Panel_kwoty = nullptr;
     QGridLayout *Siatka_kwot = nullptr;
@@ -115,7 +117,7 @@ public:
     QWidget *Panel_netto = nullptr, *Panel_VAT = nullptr;
     QComboBox *ComboBox_waluta = nullptr;
     QSpinBox *VE_waluta_przelicznik = nullptr;
-    QLineEdit *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
+    PoleKwoty *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
     QCheckBox *CB_waluta = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
 
@@ -152,7 +154,6 @@ public:
     void Button_OKClick();
     void Button_ESCClick();
 
-    static Money kwota(const QLineEdit *e);
     static QString tekstKwoty(Money m);
     static QString tekstSumy(Money m);
 
@@ -162,7 +163,7 @@ protected:
     void pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> pola);
     // An amount edit: its value on entry is kept, a change of more than
     // 0.009 on leaving calls przelicz_kwoty.
-    QLineEdit *nowa_kwota(const QString &nazwa, int tag);
+    PoleKwoty *nowa_kwota(const QString &nazwa, int tag, const ZakresKwoty &zakres = ZakresKwoty::ksiegi());
     virtual void przelicz_kwoty(QLineEdit *) {}
     // The amounts typed: the close question and the sum panels follow them.
     virtual bool jcosn() const { return false; }
@@ -172,8 +173,8 @@ protected:
     void pokaz_panele_sum();
     // The three rate rows a, b, c of the amount grid from row `wiersz`,
     // their boxes at mask places `poz`, `poz` + 1, `poz` + 2.
-    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QLineEdit *, 3> &n, std::array<QLineEdit *, 3> &v,
-                        std::array<QLineEdit *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
+    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<PoleKwoty *, 3> &n, std::array<PoleKwoty *, 3> &v,
+                        std::array<PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
     // An additional date (sale, issue, purchase, receipt) with its box at
     // mask place `poz`: it follows the VAT date while its box is unticked,
     // and a date far from the VAT date is questioned once ("sprzedaży").

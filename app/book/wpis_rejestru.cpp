@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <pole_daty.h>
 #include <algorithm>
 #include <cstdlib>
 
@@ -65,7 +66,7 @@ PanelKorekty panel_korekty(QWidget *rodzic)
     l->addWidget(new QLabel(QStringLiteral("Rej. korygujący"), p.Panel_kor));
     auto data = [&](const QString &podpis, const QString &nazwa) {
         l->addWidget(new QLabel(podpis, p.Panel_kor));
-        auto *de = new QDateEdit(p.Panel_kor);
+        auto *de = new PoleDaty(p.Panel_kor);
         de->setObjectName(nazwa);
         de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         de->setCalendarPopup(true);

@@ -6,6 +6,7 @@
 #include "tform_fv_ustaw.h"
 #include "wydruk_listy.h"
 
+#include <pole_daty.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
@@ -356,7 +357,7 @@ void TForm_FV_lista::Button_naglowekClick()
     f.Edit_forma->setText(w.forma.trimmed());
     const std::pair<QDateEdit *, TDate> daty[] = {{f.DE_sprz, w.data_fv}, {f.DE_wyst, w.data_wyst}, {f.DE_termin, w.termin}};
     for (const auto &[e, d] : daty)
-        e->setDate(d.isEmpty() ? e->minimumDate() : d.toQDate());
+        qobject_cast<PoleDaty *>(e)->ustawDate(d);
     f.CB_mpp->setChecked(w.mpp > 0);
     if (f.exec() != QDialog::Accepted)
         return;
@@ -365,7 +366,7 @@ void TForm_FV_lista::Button_naglowekClick()
     n.numer2 = f.VE_numer_2->value();
     n.numer3 = f.Edit_numer_3->text();
     n.forma = f.Edit_forma->text();
-    auto data = [](QDateEdit *e) { return e->date() == e->minimumDate() ? TDate() : TDate::fromQDate(e->date()); };
+    auto data = [](QDateEdit *e) { return qobject_cast<PoleDaty *>(e)->data(); };
     n.data_fv = data(f.DE_sprz);
     n.data_wyst = data(f.DE_wyst);
     n.termin = data(f.DE_termin);

@@ -40,17 +40,15 @@ using faktury::Linia;
 
 const QString kMaskaKwot = QStringLiteral("# ### ### ##0.00");
 
-QString kwotaEdycji(Money m)
+// Prices and quantities as the line keeps them: two places (more typed are
+// rounded, as the value is kept), within what the columns hold.
+PoleKwoty *poleCenyFv(QWidget *rodzic, const char *nazwa)
 {
-    return QString::fromStdString(Tdm::myround(m, 2).toString(2)).replace(u'.', u',');
-}
-
-Money kwotaZPola(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.replace(u',', u'.');
-    return Tdm::myround(Money::parse(t.toStdString()).value_or(Money()), 2);
+    const Money granica = Money::fromRaw(999999999999);
+    auto *e = new PoleKwoty(QString::fromLatin1(nazwa),
+                            {-granica, granica, 2, ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
+    e->ustawMaske(QString());
+    return e;
 }
 
 void komunikatFv(QWidget *w, const QString &tekst)
@@ -90,13 +88,11 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wp
     Edit_pkwiu = poleFv(this, "Edit_pkwiu", 15);
     Edit_jm = poleFv(this, "Edit_jm", 5);
     Edit_vat = poleFv(this, "Edit_vat", 5);
-    CE_cn = poleFv(this, "CE_cn", 15);
-    CE_cb = poleFv(this, "CE_cb", 15);
-    CE_ilosc = poleFv(this, "CE_ilosc", 15);
+    CE_cn = poleCenyFv(this, "CE_cn");
+    CE_cb = poleCenyFv(this, "CE_cb");
+    CE_ilosc = poleCenyFv(this, "CE_ilosc");
     Label_wn = new QLabel(this);
     Label_wb = new QLabel(this);
-    for (QLineEdit *e : {CE_cn, CE_cb, CE_ilosc})
-        e->setAlignment(Qt::AlignRight);
     const std::pair<const char *, QWidget *> wiersze[] = {
         {"Nazwa towaru/usługi", Edit_nazwa}, {"Symbol towaru/usługi", Edit_symbol},
         {"PKWiU towaru/usługi", Edit_pkwiu}, {"J.m.", Edit_jm},
@@ -111,7 +107,7 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wp
     Edit_nazwa->setMinimumWidth(300);
     g->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), true), w, 0, 1, 2);
     auto *obs = new ObserwatorPola(this);
-    for (QLineEdit *e : {Edit_vat, CE_cn, CE_cb, CE_ilosc})
+    for (QLineEdit *e : std::initializer_list<QLineEdit *>{Edit_vat, CE_cn, CE_cb, CE_ilosc})
         e->installEventFilter(obs);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_FV_edit::Button_OKClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_FV_edit::Button_escClick);
@@ -124,9 +120,9 @@ void TForm_FV_edit::ustaw(const Linia &l)
     Edit_pkwiu->setText(l.pkwiu);
     Edit_jm->setText(l.jm);
     Edit_vat->setText(l.stvatc);
-    CE_cn->setText(kwotaEdycji(l.cn));
-    CE_cb->setText(kwotaEdycji(l.cb));
-    CE_ilosc->setText(kwotaEdycji(l.ilosc));
+    CE_cn->ustawKwote(l.cn);
+    CE_cb->ustawKwote(l.cb);
+    CE_ilosc->ustawKwote(l.ilosc);
     przeliczWartosci();
 }
 
@@ -138,9 +134,9 @@ Linia TForm_FV_edit::linia() const
     l.pkwiu = Edit_pkwiu->text();
     l.jm = Edit_jm->text();
     l.stvatc = Edit_vat->text();
-    l.cn = kwotaZPola(CE_cn);
-    l.cb = kwotaZPola(CE_cb);
-    l.ilosc = kwotaZPola(CE_ilosc);
+    l.cn = CE_cn->kwota();
+    l.cb = CE_cb->kwota();
+    l.ilosc = CE_ilosc->kwota();
     return l;
 }
 
@@ -149,29 +145,29 @@ void TForm_FV_edit::wejscie(QLineEdit *e)
     if (e == Edit_vat)
         ent_sv = e->text().trimmed();
     else if (e == CE_ilosc)
-        ent_il = kwotaZPola(e);
-    else
-        ent_ce = kwotaZPola(e);
+        ent_il = CE_ilosc->kwota();
+    else if (auto *k = qobject_cast<PoleKwoty *>(e))
+        ent_ce = k->kwota();
 }
 
 void TForm_FV_edit::wyjscie(QLineEdit *e)
 {
     const QString st = Edit_vat->text();
-    if (e == CE_cn && kwotaZPola(CE_cn) != ent_ce) {
-        CE_cb->setText(kwotaEdycji(faktury::cenaBrutto(kwotaZPola(CE_cn), st)));
-    } else if (e == CE_cb && kwotaZPola(CE_cb) != ent_ce) {
-        CE_cn->setText(kwotaEdycji(faktury::cenaNetto(kwotaZPola(CE_cb), st)));
+    if (e == CE_cn && CE_cn->kwota() != ent_ce) {
+        CE_cb->ustawKwote(faktury::cenaBrutto(CE_cn->kwota(), st));
+    } else if (e == CE_cb && CE_cb->kwota() != ent_ce) {
+        CE_cn->ustawKwote(faktury::cenaNetto(CE_cb->kwota(), st));
     } else if (e == Edit_vat && e->text().trimmed() != ent_sv) {
         if (wprzod)
-            CE_cb->setText(kwotaEdycji(faktury::cenaBrutto(kwotaZPola(CE_cn), st)));
+            CE_cb->ustawKwote(faktury::cenaBrutto(CE_cn->kwota(), st));
         else
-            CE_cn->setText(kwotaEdycji(faktury::cenaNetto(kwotaZPola(CE_cb), st)));
-    } else if (e != CE_ilosc || kwotaZPola(CE_ilosc) == ent_il) {
+            CE_cn->ustawKwote(faktury::cenaNetto(CE_cb->kwota(), st));
+    } else if (e != CE_ilosc || CE_ilosc->kwota() == ent_il) {
         return;
     }
     // A price typed with more places is shown as it is kept.
-    if (e == CE_cn || e == CE_cb || e == CE_ilosc)
-        e->setText(kwotaEdycji(kwotaZPola(e)));
+    if (auto *k = qobject_cast<PoleKwoty *>(e))
+        k->ustawKwote(k->kwota());
     przeliczWartosci();
 }
 

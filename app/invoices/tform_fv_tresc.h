@@ -2,6 +2,7 @@
 
 #include "faktury.h"
 
+#include <pole_kwoty.h>
 #include <vdialog.h>
 
 #include <QWidget>
@@ -40,7 +41,7 @@ public:
     TForm_FV_edit(QWidget *owner, bool wprzod);
 
     QLineEdit *Edit_nazwa, *Edit_symbol, *Edit_pkwiu, *Edit_jm, *Edit_vat;
-    QLineEdit *CE_cn, *CE_cb, *CE_ilosc;
+    PoleKwoty *CE_cn, *CE_cb, *CE_ilosc;
     QLabel *Label_wn, *Label_wb;
     QPushButton *Button_OK, *Button_esc;
 

@@ -26,10 +26,9 @@ namespace {
 
 QDateEdit *dataNagl(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = dataFv(rodzic, nazwa);
-    // An empty date is the program's day 0.
-    e->setMinimumDate(QDate(1899, 12, 30));
-    e->setSpecialValueText(QStringLiteral(" "));
+    // A date of the header may be empty: the program's day 0.
+    auto *e = new PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
+    e->setCalendarPopup(true);
     return e;
 }
 

@@ -2,6 +2,7 @@
 
 #include "wpis_ryczaltu.h"
 
+#include <pole_kwoty.h>
 #include <znaczniki_jpk.h>
 
 #include <QWidget>
@@ -50,17 +51,17 @@ public:
     // buyer is the taxpayer, outside the country, not subject to VAT).
     std::array<QCheckBox *, 7> CB_netto{};
     std::array<QCheckBox *, 10> CB_kolumna{};
-    std::array<std::array<QLineEdit *, 7>, 10> CE_n{};
-    std::array<QLineEdit *, 3> CE_v{}, CE_b{};
+    std::array<std::array<PoleKwoty *, 7>, 10> CE_n{};
+    std::array<PoleKwoty *, 3> CE_v{}, CE_b{};
     std::array<QLabel *, 7> Label_Snetto_w{};
     std::array<QLabel *, 3> Label_uwaga{};
     QLabel *Label_Snetto, *Label_Svat, *Label_Sbrutto;
     // Follow the cells of the reverse-charge, 0% and outside-the-country columns.
     QGroupBox *GB_pjn, *GB_V0, *GB_ptk;
-    QLineEdit *CE_pjn_usl;
+    PoleKwoty *CE_pjn_usl;
     QRadioButton *RB_V0_tak, *RB_V0_nie, *RB_ptk_tak, *RB_ptk_nie;
     QComboBox *ComboBox_waluta;
-    QLineEdit *CE_waluta_qx, *CE_waluta_rej;
+    PoleKwoty *CE_waluta_qx, *CE_waluta_rej;
     QDateEdit *DE_zdnia_qx, *DE_zdnia_rej;
     QSpinBox *VE_waluta_przelicznik;
     QCheckBox *CB_waluta;
@@ -104,7 +105,7 @@ protected:
 private:
     void FormShow();
     void ustaw_komorki();
-    void przelicz_kwoty(QLineEdit *e);
+    void przelicz_kwoty(PoleKwoty *e);
     void pokaz_sumy();
     void ustaw_zalezne();
     void pokaz_daty();

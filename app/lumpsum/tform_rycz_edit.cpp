@@ -27,7 +27,6 @@ namespace vimo {
 
 namespace {
 
-using ryczalt_p::kwotaZ;
 using ryczalt_p::sumaTekst;
 using ryczalt_p::kProg;
 
@@ -123,8 +122,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
     g->addWidget(Edit_dowod, 1, 1);
     for (int n = 0; n < 7; ++n) {
         sp[size_t(n)] = new QLabel;
-        CE_sprz[size_t(n)] = new QLineEdit;
-        CE_sprz[size_t(n)]->setAlignment(Qt::AlignRight);
+        CE_sprz[size_t(n)] = new PoleKwoty(nullptr, ZakresKwoty::ksiegi());
         Label_sprz[size_t(n)] = new QLabel;
         Label_sprz[size_t(n)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(sp[size_t(n)], 2 + n, 0);
@@ -132,7 +130,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
         g->addWidget(Label_sprz[size_t(n)], 2 + n, 2);
     }
     sp_inne = new QLabel(QStringLiteral("Przychód inny"));
-    CE_sprz_inne = new QLineEdit;
+    CE_sprz_inne = new PoleKwoty(nullptr, ZakresKwoty::ksiegi());
     CE_sprz_inne->setReadOnly(true);
     g->addWidget(sp_inne, 9, 0);
     g->addWidget(CE_sprz_inne, 9, 1);
@@ -285,13 +283,13 @@ void TForm_rycz_edit::pokaz_walute()
         return;
     Money razem;
     for (size_t n = 0; n < 7; ++n) {
-        const Money m = wWalucie(kwotaZ(CE_sprz[n]), kurs);
+        const Money m = wWalucie(CE_sprz[n]->kwota(), kurs);
         razem += m;
         Label_sprz[n]->setText(sumaTekst(m));
         Label_sprz[n]->show();
     }
     if (!sp_inne->isHidden()) {
-        const Money m = wWalucie(kwotaZ(CE_sprz_inne), kurs);
+        const Money m = wWalucie(CE_sprz_inne->kwota(), kurs);
         razem += m;
         Label_sprz_inne->setText(sumaTekst(m));
         Label_sprz_inne->show();
@@ -315,11 +313,11 @@ lumpsum::DaneDokumentu TForm_rycz_edit::daneDokumentu(const QStringList &dokumen
     w.dowod = Edit_dowod->text();
     for (size_t n = 0; n < 7; ++n) {
         w.podpisy << sp[n]->text();
-        w.kwoty[n] = kwotaZ(CE_sprz[n]);
+        w.kwoty[n] = CE_sprz[n]->kwota();
     }
     w.podpisy << sp_inne->text();
     if (!sp_inne->isHidden())
-        w.kwoty[7] = kwotaZ(CE_sprz_inne);
+        w.kwoty[7] = CE_sprz_inne->kwota();
     w.uwagi = Edit_uwagi->text();
     return w;
 }
@@ -366,7 +364,7 @@ void TForm_rycz_edit::ustaw_poziom_edycji()
     tylkoOdczyt(Edit_dowod, poziom_edycji == 0);
     tylkoOdczyt(Edit_uwagi, poziom_edycji == 0);
     tylkoOdczyt(Edit_uwagi_pit, poziom_edycji == 0);
-    for (QLineEdit *e : CE_sprz)
+    for (PoleKwoty *e : CE_sprz)
         tylkoOdczyt(e, poziom_edycji < 2);
     JE_dzien->setReadOnly(poziom_edycji < 2);
     Button_Del->setEnabled(poziom_edycji == 0);
@@ -444,7 +442,7 @@ void TForm_rycz_edit::Button_PgDnClick()
     e.uwagi = Edit_uwagi->text();
     e.uwagi_rycz = Edit_uwagi_pit->text();
     for (size_t n = 0; n < 7; ++n)
-        e.kwoty[n] = kwotaZ(CE_sprz[n]);
+        e.kwoty[n] = CE_sprz[n]->kwota();
     e.sr = sr;
     const ryczalt::WynikZapisu w = ryczalt::zapiszEdycje(d, *d.FBCONNf, e);
     if (!w.ok) {

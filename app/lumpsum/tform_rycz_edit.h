@@ -3,6 +3,8 @@
 #include "ryczalt_lista.h"
 #include "wpis_ryczaltu.h"
 
+#include <pole_kwoty.h>
+
 #include <QWidget>
 
 #include <array>
@@ -41,9 +43,9 @@ public:
     QSpinBox *JE_dzien;
     QLineEdit *Edit_dowod, *Edit_uwagi, *Edit_uwagi_pit;
     std::array<QLabel *, 7> sp{};
-    std::array<QLineEdit *, 7> CE_sprz{};
+    std::array<PoleKwoty *, 7> CE_sprz{};
     QLabel *sp_inne;
-    QLineEdit *CE_sprz_inne;
+    PoleKwoty *CE_sprz_inne;
     QPushButton *Button_Del, *Button_F4, *Button_PgUp, *Button_PgDn, *Button_druk, *Button_ESC;
 
     // Reads entry `id` from the firm database and shows it at level 0.

@@ -536,6 +536,36 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
+    // "Data rej.VAT" takes a date typed whole over its text; a day that
+    // does not exist is refused with a message; a net past its bound is
+    // refused while the VAT beside it takes the book's wider bound.
+    void saleTakesAWholeTypedVatDateAndBoundsItsAmounts()
+    {
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        struct Data { const char *wpisane; QDate data; };
+        for (const Data &d : {Data{"15.03.2024", QDate(2024, 3, 15)}, Data{"20032024", QDate(2024, 3, 20)},
+                              Data{"7.3", QDate(2024, 3, 7)}, Data{"31.02.2024", QDate(2024, 3, 7)}}) {
+            w->DE_vat->setFocus();
+            QTRY_VERIFY(w->DE_vat->hasFocus());
+            w->DE_vat->selectAll();
+            QTest::keyClicks(w->DE_vat, QString::fromLatin1(d.wpisane));
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(w->Edit_dowod->hasFocus());
+            QCOMPARE(w->DE_vat->date(), d.data);
+        }
+        QTRY_VERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Nieprawidłowa data/31.02.2024")), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        wpisz(w->CE_n[0], "80000000");
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("8 000 000,00"));
+        wpisz(w->CE_v[0], "80000000");
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("80 000 000,00"));
+        wpisz(w->CE_nV0, "1 234.5");
+        QCOMPARE(w->CE_nV0->kwota(), *Money::parse("1234.50"));
+        m_t.okna.odpowiedzi = {0};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
+    }
+
     void saleSplitsItsAmountsAndPostsBookAndRegisterRows()
     {
         m_t.dm->id_return = -1;
