@@ -368,6 +368,26 @@ Wynik<EdycjaVue> wyliczEdycje(db::Connection &f, const OkresVue &o, const std::v
     });
 }
 
+UwagaNipu uwagaNipuF(const QString &nip, const QString &drugi, int rok)
+{
+    const rnip r = Tdm::rozbijnip(nip, rok);
+    if (r.kraj.isEmpty())
+        return {QStringLiteral("Brak kodu kraju"), {}};
+    if (r.cyfry.isEmpty())
+        return {QStringLiteral("Brak cyfr NIPu"), {}};
+    if (!drugi.trimmed().isEmpty()) {
+        const rnip d = Tdm::rozbijnip(drugi, rok);
+        if (!d.kraj.isEmpty() && d.kraj != r.kraj)
+            return {QStringLiteral("Niezgodny kod kraju"), r.kraj + QStringLiteral(" ≠ ") + d.kraj};
+    }
+    return {};
+}
+
+int statusLiniiF(const PozycjaUe &l)
+{
+    return l.nip == l.nip_bylo && l.nip2 == l.nip2_bylo && l.powrotne == l.powrotne_bylo ? 0 : 2;
+}
+
 Wynik<PozycjeVue> wczytajPozycje(db::Connection &f, int id, int wersja)
 {
     return naKrawedzi([&]() -> PozycjeVue {

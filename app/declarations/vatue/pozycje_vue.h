@@ -125,6 +125,17 @@ struct EdycjaVue
 Wynik<EdycjaVue> wyliczEdycje(db::Connection &f, const OkresVue &o, const std::vector<deklaracje::WierszListy> &lista,
                               size_t wiersz, int wersja);
 
+// The section F editor's warning on leaving a number: "Brak kodu kraju",
+// "Brak cyfr NIPu", or "Niezgodny kod kraju" with "DE ≠ FR" when the
+// other number holds another country; empty when sound.
+struct UwagaNipu
+{
+    QString linia1, linia2;
+};
+UwagaNipu uwagaNipuF(const QString &nip, const QString &drugi, int rok);
+// The F line as the editor leaves it: 0 when its halves are equal, else 2.
+int statusLiniiF(const PozycjaUe &l);
+
 // A stored filing for viewing and printing.
 Wynik<PozycjeVue> wczytajPozycje(db::Connection &f, int id, int wersja);
 

@@ -370,4 +370,18 @@ Wynik<> zapiszWersje(db::Connection &f, const TabeleDeklaracji &tab, const Zapis
     });
 }
 
+QString ostatniZapisSprzedazy(db::Connection &f, TDate od, TDate do_)
+{
+    const db::QueryResult r = f.query("SELECT FIRST 1 lp_rej, typ_rej, kto, kiedy, skasowany FROM rej"
+                                      " WHERE data_rej>=? AND data_rej<=? AND typ_rej='S' AND war_rej<3"
+                                      " ORDER BY kiedy DESC NULLS LAST",
+                                      db::Params{db::Date::fromDayNumber(od.dayNumber()),
+                                                 db::Date::fromDayNumber(do_.dayNumber())});
+    if (r.empty())
+        return QStringLiteral("UWAGA: brak zapisów w rejestrze.");
+    return QStringLiteral("Ostatni zapis: ") + txt(r.rows[0][2]) + QStringLiteral(", ") + czas(r.rows[0][3])
+           + QStringLiteral(" (") + (txt(r.rows[0][4]) == u"T" ? QStringLiteral("Usunięcie") : QStringLiteral("Modyfikacja"))
+           + u')';
+}
+
 } // namespace vimo::deklaracje

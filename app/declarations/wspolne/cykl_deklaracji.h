@@ -170,5 +170,9 @@ struct ZapisWersji
 Wynik<> zapiszWersje(db::Connection &f, const TabeleDeklaracji &t, const ZapisWersji &z, const rdanefirmy &firma,
                      const Autor &autor);
 
+// "Ostatni zapis: ..." of the sales register in the period (only it),
+// "UWAGA: brak zapisów w rejestrze." when it has none.
+QString ostatniZapisSprzedazy(db::Connection &f, TDate od, TDate do_);
+
 } // namespace deklaracje
 } // namespace vimo
