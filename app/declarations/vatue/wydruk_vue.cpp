@@ -134,8 +134,10 @@ bool drukujInformacjeVue(moje_drukowanie &d, const DaneWydrukuVue &dane, const P
         const QString tytul = QString::fromUtf8(korekta ? s.tytulKorekty : s.tytul);
         if (s.s == 'F') {
             d.drukln(tytul);
-            d.drukln(QStringLiteral(" CALL-OFF STOCK NA TERYTORIUM PAŃSTWA CZŁONKOWSKIEGO INNE NIŻ TERYTORIUM KRAJU")
-                     + pusta);
+            d.drukln(QStringLiteral(" CALL-OFF STOCK NA TERYTORIUM PAŃSTWA CZŁONKOWSKIEGO INNE NIŻ TERYTORIUM KRAJU"));
+            // the title fills the line: the empty table is said below it
+            if (!pusta.isEmpty())
+                d.drukln(pusta);
         } else {
             d.drukln(tytul + pusta);
         }
