@@ -192,6 +192,30 @@ private slots:
         QVERIFY2(m_okna.boxy.isEmpty(), qPrintable(m_okna.boxy.join(u'\n')));
     }
 
+    void menuOdmawiaPrzyNiepelnychDanych()
+    {
+        // from 2020 the question's default is No: nothing opens
+        okres = rokres{2021, 3};
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QVERIFY(m_okna.boxy.isEmpty());
+        okres = rokres{2018, 3};
+        m_b->dm.firma.urz_sk.clear();
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(0),
+                 QStringLiteral("UWAGA|Nieokreślony urząd skarbowy|Uzupełnij w: Firma / Dane firmy"));
+        m_b->dm.firma.urz_sk = QStringLiteral("US");
+        m_b->dm.firma.data_ur = TDate();
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(1),
+                 QStringLiteral("UWAGA|Nieokreślone nazwisko lub pusta data urodzenia|Uzupełnij w: Firma / Dane firmy"));
+        m_b->dm.firma.rodzaj = 1;
+        m_b->dm.firma.nazwa = QStringLiteral("Spółka");
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(2),
+                 QStringLiteral("UWAGA|Nieokreślona nazwa firmy lub pusty REGON|Uzupełnij w: Firma / Dane firmy"));
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_27_l").toInt(), 0);
+    }
+
     void kwartalnyWersja1IPytanieOWersje()
     {
         m_b->dm.firma.v27_1m = false;

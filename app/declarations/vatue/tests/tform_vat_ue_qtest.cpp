@@ -300,6 +300,15 @@ private slots:
         printing::moje_drukowanie::fabryka() = nullptr;
     }
 
+    void menuKwartalnegoPoRoku2016Odmawia()
+    {
+        m_b->dm.firma.vue1m = false;
+        otworz_vat_ue_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(0), QStringLiteral("UWAGA|Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie|"
+                                                      "Zmień ustawienie w: Firma / Dane firmy"));
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_l").toInt(), 0);
+    }
+
     void kwartalnyWersja3ZLicznikami()
     {
         m_b->dm.firma.vue1m = false;
