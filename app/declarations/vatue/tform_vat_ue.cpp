@@ -84,6 +84,13 @@ bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &za
         m_vue->przeniesPodpis(*e->podpis);
     m_vue->pokazRodzaj(m_firma.rodzaj);
     m_vue->pokaz(w.cel > 0, m_zal);
+    // what the label says follows the section F lines typed
+    connect(m_vue, &TForm_VUE::zmienionoF, this, [this, korekta = w.cel > 0, wersja] {
+        const Walidacja v = sprawdz(m_p, m_okres.rok, korekta, wersja);
+        const QString t = tekstJestCos(m_p, v, korekta, wersja);
+        Label_jest_cos->setText(t);
+        Label_jest_cos->setVisible(!t.isEmpty());
+    });
     const QString &blokada = e->walidacja.blokada;
     zapisMozliwy = blokada.isEmpty();
     if (!zapisMozliwy)

@@ -221,6 +221,7 @@ void TForm_VUE::edytujF(bool dopisz)
             m_p->f[size_t(r)] = l;
             pokazF();
         }
+        emit zmienionoF();
     }
     grid_f->setFocus();
 }
@@ -234,6 +235,7 @@ void TForm_VUE::Button_delClick()
         && dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Skasować pozycję?"), 2, u'!')) {
         m_p->f.erase(m_p->f.begin() + r);
         pokazF();
+        emit zmienionoF();
     }
     grid_f->setFocus();
 }

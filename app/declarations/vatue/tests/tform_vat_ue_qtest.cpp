@@ -226,6 +226,8 @@ private slots:
         });
         klawisz(a->grid_f, Qt::Key_F3);
         QCOMPARE(a->grid_f->rowCount(), 1);
+        // a changed F line is something to report
+        QVERIFY(!m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
         QCOMPARE(m_ekran->pozycje().f.at(0).stat_poz, 2);
         QCOMPARE(a->grid_f->item(0, 2)->text(), QStringLiteral("FR1"));
 
