@@ -12,7 +12,9 @@
 
 #include <QCheckBox>
 #include <QScopeGuard>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -236,8 +238,10 @@ bool TForm_VAT_UE::klawiszArkusza(QKeyEvent *e)
         return true;
     }
     if (m_vue->wersja() > 4 && m_vue->PC->currentIndex() == 4 && e->modifiers() == Qt::NoModifier) {
+        // Del within a typed field stays the field's
+        const bool wPolu = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
         QPushButton *b = k == Qt::Key_F3 ? m_vue->Button_F3 : k == Qt::Key_F4 ? m_vue->Button_F4
-                                          : k == Qt::Key_Delete ? m_vue->Button_del : nullptr;
+                         : k == Qt::Key_Delete && !wPolu ? m_vue->Button_del : nullptr;
         if (b) {
             if (b->isVisible() && b->isEnabled())
                 b->click();

@@ -231,6 +231,11 @@ private slots:
         QCOMPARE(m_ekran->pozycje().f.at(0).stat_poz, 2);
         QCOMPARE(a->grid_f->item(0, 2)->text(), QStringLiteral("FR1"));
 
+        // Del in a typed field is the field's
+        a->Edit_imie->setText(QStringLiteral("Ann"));
+        klawisz(a->Edit_imie, Qt::Key_Delete);
+        QCOMPARE(a->grid_f->rowCount(), 1);
+
         // Esc asks: "Powróć" keeps the edit, "Wyjdź" leaves it and writes nothing
         QString tytul;
         wybierzPanel(1, &tytul);
