@@ -40,6 +40,8 @@
 #include <tform_sr_trw.h>
 #include <tform_vat7.h>
 #include <tform_wyposaz.h>
+#include <tform_vat27.h>
+#include <tform_vat_ue.h>
 #include <tlumaczenia_qt.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
@@ -212,6 +214,8 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
     okno.Button_VAT7->setEnabled(true);
     QObject::connect(okno.Button_VAT7, &QPushButton::clicked, &okno,
                      [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
+    okno.ustawPolecenie(QStringLiteral("VATUE1Click"), [&] { vimo::vatue::otworz_vat_ue_z_menu(&okno, okno.Button_QX); });
+    okno.ustawPolecenie(QStringLiteral("VAT271Click"), [&] { vimo::vat27::otworz_vat27_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::wlacz_pit5(okno);

@@ -35,8 +35,6 @@ const std::set<QString> &doPrzyjscia()
 {
     static const std::set<QString> lista = {
         // declarations
-        QStringLiteral("VATUE1Click"),
-        QStringLiteral("VAT271Click"),
         // JPK files and e-declarations
         QStringLiteral("JPK1Click"),
         // import

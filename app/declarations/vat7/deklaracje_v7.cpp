@@ -9,16 +9,20 @@ namespace vimo::vat7 {
 
 namespace {
 
+// The column helpers, the author's program version and the taxpayer's
+// identification are every declaration's.
 db::Value tekst(const QString &s, const char *kolumna)
 {
-    const int szer = szerokoscKolumny(kolumna);
-    const QString t = s.trimmed();
-    return db::Value((szer > 0 ? t.left(szer) : t).toStdString());
+    return deklaracje::tekstKolumny("vat7", kolumna, s);
 }
+
+using deklaracje::czas;
+using deklaracje::Identyfikacja;
+using deklaracje::identyfikacjaFirmy;
 
 db::Value data(TDate d)
 {
-    return d.isEmpty() ? db::Value() : db::Value(db::Date::fromDayNumber(d.dayNumber()));
+    return deklaracje::dataKolumny(d);
 }
 
 db::Value tn(bool b)
@@ -26,34 +30,12 @@ db::Value tn(bool b)
     return db::Value(b ? "T" : "N");
 }
 
-QString czas(const db::Value &v)
-{
-    if (v.isNull())
-        return {};
-    const db::Timestamp t = v.toTimestamp();
-    return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.date.day, t.date.month, t.date.year, t.time.hour,
-                             t.time.minute, t.time.second);
-}
-
 using v7p::dzien;
 using v7p::txt;
 
 int verkpBiezacy(const Autor &a)
 {
-    return int(Tdm::wylicz_ver(a.wersjaProgramu).value_or(0));
-}
-
-// The identification of the taxpayer as a new row and the save take it.
-struct Identyfikacja
-{
-    QString nazwisko_zu, imie_zu, regon;
-    TDate data_ur;
-};
-Identyfikacja identyfikacjaFirmy(const rdanefirmy &f)
-{
-    if (f.rodzaj == 1)
-        return {f.nazwa.left(60), f.nazwa.left(30), f.regon.left(15), TDate()};
-    return {f.nazwisko.left(60), f.imie.left(30), QStringLiteral(" "), f.data_ur};
+    return deklaracje::verkp(a);
 }
 
 // A text of the sheet's memos as stored: without line feeds.
@@ -97,17 +79,12 @@ QStringList linieTekstu(const QString &s)
 
 QString WierszListyV7::celText() const
 {
-    return cel == 0 ? QStringLiteral("Złożenie") : QStringLiteral("Korekta ") + QString::number(cel);
+    return deklaracje::tekstCelu(cel);
 }
 
 QString WierszListyV7::statusText() const
 {
-    switch (status) {
-    case 0: case 4: case 6: case 8: case 10: case 11: case 13: case 14: case 16:
-        return nazwaStatusu(status);
-    default:
-        return QStringLiteral("???     ");
-    }
+    return deklaracje::tekstStatusu(status);
 }
 
 std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o)
@@ -150,20 +127,6 @@ std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o)
         w.push_back(std::move(r));
     }
     return w;
-}
-
-StanPrzyciskow stanPrzyciskow(int status)
-{
-    StanPrzyciskow s;
-    s.edycja = status < 8;
-    s.podglad = s.druk = s.odblokuj = s.edek = s.opis = status > 0;
-    s.odblokujWidoczny = status >= 8 && status <= 13;
-    return s;
-}
-
-Autor autorBiezacy()
-{
-    return {login_operatora, wersja_programu.wersja.trimmed() + wersja_programu.podwersja.trimmed()};
 }
 
 int dopiszPusta(db::Transaction &t, const OkresV7 &o, int cel, const rdanefirmy &firma, const Autor &a)
@@ -213,15 +176,6 @@ refekt zapewnijWierszRoboczy(db::Connection &f, const OkresV7 &o, const rdanefir
         w.text = QString::fromUtf8(e.what());
     }
     return w;
-}
-
-QString pierwszaOpcjaZapisu(int cel, int status)
-{
-    if (status > 0)
-        return QStringLiteral("Nadpisz. (Uwaga: Deklaracja była już poprzednio zapisana)");
-    if (cel > 0)
-        return QStringLiteral("Zapisz. (Uwaga: zapisanie spowoduje zablokowanie poprzednich wersji deklaracji)");
-    return QStringLiteral("Zapisz");
 }
 
 int liczbaZalacznikowZd(Money ce_zd)
@@ -415,12 +369,9 @@ refekt zapiszDeklaracje(db::Connection &f, const ZapisV7 &z, const rdanefirmy &f
                 o.za_okres = r.rows[0][4].toInt();
                 dopiszPusta(t, o, std::max(cel, maks) + 1, firma, autor);
             }
-            if (cel > 0) {
-                db::Params blokada = okres;
-                blokada.add("x_c", cel);
-                t.execute("UPDATE vat7 SET status=8 WHERE rok=:x_r AND typ_m_k=:x_t AND mc_kw=:x_m AND cel<:x_c"
-                          " AND status<8", blokada);
-            }
+            if (cel > 0)
+                deklaracje::zablokujPoprzednie(t, "vat7", {r.rows[0][2].toInt(), r.rows[0][3].toInt(),
+                                                           r.rows[0][4].toInt()}, cel);
         }
         t.commit();
         w.ok = true;
@@ -432,32 +383,26 @@ refekt zapiszDeklaracje(db::Connection &f, const ZapisV7 &z, const rdanefirmy &f
     return w;
 }
 
+namespace {
+
+refekt naRefekt(const Wynik<> &w)
+{
+    refekt r;
+    r.ok = w.ok();
+    r.text = w.blad();
+    return r;
+}
+
+} // namespace
+
 refekt odblokuj(db::Connection &f, int id)
 {
-    refekt w;
-    try {
-        db::Transaction t(f);
-        t.execute("UPDATE vat7 SET status=4 WHERE id=:x_id AND status>=8 AND status<=13", db::Params{{"x_id", id}});
-        t.commit();
-        w.ok = true;
-    } catch (const std::exception &e) {
-        w.text = QString::fromUtf8(e.what());
-    }
-    return w;
+    return naRefekt(deklaracje::odblokuj(f, "vat7", id));
 }
 
 refekt zapiszOpis(db::Connection &f, int id, const QString &opis)
 {
-    refekt w;
-    try {
-        db::Transaction t(f);
-        t.execute("UPDATE vat7 SET opis=:x_o WHERE id=:x_id", db::Params{{"x_o", tekst(opis, "opis")}, {"x_id", id}});
-        t.commit();
-        w.ok = true;
-    } catch (const std::exception &e) {
-        w.text = QString::fromUtf8(e.what());
-    }
-    return w;
+    return naRefekt(deklaracje::zapiszOpis(f, "vat7", id, opis));
 }
 
 std::optional<DeklaracjaV7> wczytajDeklaracje(db::Connection &f, int id, int wersja, int rok, bool edycja,
