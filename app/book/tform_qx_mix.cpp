@@ -1,4 +1,4 @@
-#include "tform_qx_wiele.h"
+#include "tform_qx_mix.h"
 
 #include "kontrolki_wpisu_p.h"
 #include "pola_wpisu.h"

@@ -1,4 +1,4 @@
-#include "tform_qx_terminy.h"
+#include "tform_platnosc.h"
 
 #include "przegladarka_kpr.h"
 #include "tdm.h"

@@ -1,4 +1,4 @@
-#include "tform_qx_korekta.h"
+#include "tform_qx_korpit.h"
 
 #include "dokumenty_rejestru.h"
 #include "klawisze_wpisu_p.h"
