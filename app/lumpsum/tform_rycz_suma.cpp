@@ -203,13 +203,10 @@ TForm_rycz_suma::~TForm_rycz_suma()
         disconnect(o, nullptr, this, nullptr);
 }
 
-void TForm_rycz_suma::showEvent(QShowEvent *e)
+void TForm_rycz_suma::pierwszePokazanie()
 {
-    VDialog::showEvent(e);
-    if (!m_pokazana) {
-        FormShow();
-        m_pokazana = true;
-    }
+    FormShow();
+    m_pokazana = true;
 }
 
 void TForm_rycz_suma::FormShow()

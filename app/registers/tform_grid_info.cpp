@@ -73,12 +73,8 @@ TForm_grid_info::TForm_grid_info(QWidget *owner, grids::ClientDataSet &cds, cons
 
 TForm_grid_info::~TForm_grid_info() = default;
 
-void TForm_grid_info::showEvent(QShowEvent *e)
+void TForm_grid_info::pierwszePokazanie()
 {
-    VDialog::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     przerwij = false;
     CB_def->setChecked(konf.druk_def);
     gridtext->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Sprawdzam NIP...")));
