@@ -134,7 +134,7 @@ OpisRejestrow opisRejestrow(db::Connection &f, int id_kpr, TDate data_kpr)
             o.gtuHint = jpk::zakupySetToText(z->zakupy);
         }
     } catch (const std::exception &e) {
-        o.gtu = u'[' + QString::fromUtf8(e.what()) + u']';
+        o.gtu = wNawiasach(QString::fromUtf8(e.what()));
     }
     if (o.gtu.size() <= 2)
         o.gtu.clear();
@@ -654,7 +654,7 @@ void TForm_QX_Edit::pokaz_rejestry()
             o = opisRejestrow(*dm().FBCONNf, id, TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value()));
         } catch (const std::exception &e) {
             o = OpisRejestrow{};
-            o.rej = u'[' + QString::fromUtf8(e.what()) + u']';
+            o.rej = wNawiasach(QString::fromUtf8(e.what()));
         }
     }
     id_rej = o.id_rej;

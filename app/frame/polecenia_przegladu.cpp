@@ -6,6 +6,7 @@
 #include "tdm.h"
 
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tform_taknie.h>
 
 #include <QApplication>
@@ -39,8 +40,7 @@ std::optional<std::vector<rident_frm>> wybierz_firmy(QWidget *owner)
         if (dm().FBCONNm)
             lista = firmy_do_wyboru(*dm().FBCONNm);
     } catch (const std::exception &e) {
-        dm().pokaz_info(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                        u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), e);
         return std::nullopt;
     }
     TForm_firmy_wybor f(owner, std::move(lista));

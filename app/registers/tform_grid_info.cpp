@@ -6,6 +6,7 @@
 #include "uslugi_nip.h"
 
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 
 #include <QApplication>
@@ -94,7 +95,7 @@ void TForm_grid_info::sprawdz_nipy()
             return !przerwij;
         });
     } catch (const std::exception &e) {
-        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']');
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e);
     }
     Button_break->setVisible(false);
     Button_esc->setEnabled(true);
@@ -169,8 +170,7 @@ void TForm_grid_info::Button_drukClick()
     } catch (const std::exception &e) {
         d.drukuje(false);
         druk.druk_stop(true);
-        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-             u'[' + QString::fromUtf8(e.what()) + u']');
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), e);
     }
 }
 
