@@ -21,7 +21,7 @@
 #include <tform_frm.h>
 #include <tform_haslo.h>
 #include <tform_fv_lista.h>
-#include <tform_fv_ustaw.h>
+#include <tform_rv_ustaw.h>
 #include <tform_przelew.h>
 #include <tform_grid.h>
 #include <tform_kon.h>
@@ -30,7 +30,7 @@
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
-#include <tform_qx_korekta_lista.h>
+#include <tform_korpit.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_rej.h>
 #include <tform_servisgrid.h>

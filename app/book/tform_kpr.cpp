@@ -1,7 +1,7 @@
 #include "tform_kpr.h"
 
 #include "tform_qx_edit.h"
-#include "tform_qx_terminy.h"
+#include "tform_platnosc.h"
 #include "formularze_wpisow.h"
 #include "tform_rem.h"
 

@@ -2,6 +2,7 @@
 
 #include <kolory.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_druk.h>
 
@@ -85,8 +86,7 @@ void drukuj_dekret(QWidget *owner, const DaneDekretu &d)
             return;
         drukujDekret(e, d, wynik.symbol, wynik.datadr, wynik.strl);
     } catch (const std::exception &ex) {
-        dm().pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + QString::fromUtf8(ex.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(owner, QStringLiteral("Drukowanie przerwane z powodu błędu:"), ex, kolory::clWhite);
     }
 }
 

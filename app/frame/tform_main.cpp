@@ -136,7 +136,15 @@ TMain_form::TMain_form(const Opcje &opcje)
     uklad->setContentsMargins(0, 0, 0, 0);
     auto *gora = new QHBoxLayout;
     uklad->addLayout(gora, 1);
+    budujPanelGlowny(srodek, gora);
+    budujPanelPrawy(srodek, gora);
+    budujPasekStanu(srodek, uklad);
+    budujPolaczenia();
+    utworzOkno();
+}
 
+void TMain_form::budujPanelGlowny(QWidget *srodek, QHBoxLayout *gora)
+{
     Panel_main = new QStackedWidget(srodek);
     Panel_main->setObjectName(QStringLiteral("Panel_main"));
     auto *tlo = new QWidget(Panel_main);
@@ -152,7 +160,10 @@ TMain_form::TMain_form(const Opcje &opcje)
     tloUklad->addWidget(Image_vimo);
     Panel_main->addWidget(tlo);
     gora->addWidget(Panel_main, 1);
+}
 
+void TMain_form::budujPanelPrawy(QWidget *srodek, QHBoxLayout *gora)
+{
     Panel_prawy = new QFrame(srodek);
     Panel_prawy->setObjectName(QStringLiteral("Panel_prawy"));
     auto *prawy = new QVBoxLayout(Panel_prawy);
@@ -194,7 +205,10 @@ TMain_form::TMain_form(const Opcje &opcje)
     prawy->addWidget(Button_koniec);
     Panel_prawy->setVisible(false);
     gora->addWidget(Panel_prawy);
+}
 
+void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
+{
     Panel_status = new QFrame(srodek);
     Panel_status->setObjectName(QStringLiteral("Panel_status"));
     ustawTlo(Panel_status, kolory::clSilver);
@@ -259,7 +273,11 @@ TMain_form::TMain_form(const Opcje &opcje)
                                                        Panel_login, Panel_druk, Image_new_ver, SpeedButton_kalkulator})
         status->addWidget(w);
     uklad->addWidget(Panel_status);
+}
 
+// The start timer, the menu, the buttons' and panels' clicks.
+void TMain_form::budujPolaczenia()
+{
     Timer_startowy = new QTimer(this);
     Timer_startowy->setSingleShot(true);
     Timer_startowy->setInterval(10);
@@ -294,7 +312,10 @@ TMain_form::TMain_form(const Opcje &opcje)
     // The window sees every key of the program first: the calculator key
     // works from every window, also from a modal dialog.
     qApp->installEventFilter(this);
+}
 
+void TMain_form::utworzOkno()
+{
     // Window creation.
     data_robocza = TDate::fromQDate(QDate::currentDate());
     Tdm &d = dm();

@@ -15,6 +15,7 @@
 
 class QAction;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -24,6 +25,7 @@ class QSpinBox;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vimo {
 
@@ -177,6 +179,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The constructor's steps, in this order.
+    void budujPanelGlowny(QWidget *srodek, QHBoxLayout *gora);
+    void budujPanelPrawy(QWidget *srodek, QHBoxLayout *gora);
+    void budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad);
+    void budujPolaczenia();
+    void utworzOkno();
     void zbudujMenu();
     void otworzMenu();
     // A command of the menu run while a screen is docked gives the focus

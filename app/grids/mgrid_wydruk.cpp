@@ -2,6 +2,7 @@
 
 #include "mgrid_konfig.h"
 
+#include <pokaz_bledu.h>
 #include <surface.h>
 #include <tdm.h>
 
@@ -267,7 +268,7 @@ refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparam
         }
     } catch (const std::exception &ex) {
         wynik.ok = false;
-        wynik.text = QStringLiteral("Error: [") + QString::fromUtf8(ex.what()) + u']';
+        wynik.text = QStringLiteral("Error: ") + wNawiasach(QString::fromUtf8(ex.what()));
     }
     return wynik;
 }

@@ -193,7 +193,7 @@ void TForm_rej::FormShow()
     // The layouts saved before they were kept per firm become this firm's.
     for (const QString &plik : {grids::plikGridowOperatora(), grids::plikGridowStacji()})
         if (const QString blad = kopiuj_uklad_rejestru(plik, typ_rej, d.firma.id); !blad.isEmpty())
-            d.qq(QStringLiteral("Wystąpił błąd: [") + blad + u']');
+            d.qq(QStringLiteral("Wystąpił błąd: ") + wNawiasach(blad));
     ustawGrid();
     if (typ_rej == u"P")
         for (QPushButton *b : {Button_oczek, Button_kor, Button_podst})

@@ -3,10 +3,10 @@
 #include "modalne.h"
 #include "modalne_vdialog.h"
 #include "tform_kpr.h"
-#include "tform_qx_inne.h"
-#include "tform_qx_inwest.h"
-#include "tform_qx_korekta.h"
-#include "tform_qx_korekta_lista.h"
+#include "tform_qx_tp.h"
+#include "tform_qx_inw.h"
+#include "tform_qx_korpit.h"
+#include "tform_korpit.h"
 
 #include <client_dataset.h>
 #include <dbgrid.h>

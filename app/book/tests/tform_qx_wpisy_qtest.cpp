@@ -8,7 +8,7 @@
 #include "tform_kpr.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
-#include "tform_qx_wiele.h"
+#include "tform_qx_mix.h"
 #include "tform_qx_zakup.h"
 #include "tform_rem.h"
 #include "tform_rfd.h"

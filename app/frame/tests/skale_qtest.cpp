@@ -5,7 +5,11 @@
 #include "skale_podatkowe.h"
 #include "tdm.h"
 #include "tform_main.h"
-#include "tform_skale.h"
+#include "tform_skala_pit.h"
+#include "tform_skala_rycz.h"
+#include "tform_skala_vat.h"
+#include "tform_skala_zdr.h"
+#include "tform_zdr_rycz_skala.h"
 
 #include <vimo/db/db.h>
 

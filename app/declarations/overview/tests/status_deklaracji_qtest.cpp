@@ -5,7 +5,7 @@
 #include <modalne_vdialog.h>
 #include <okno_glowne_testowe.h>
 #include <tdm.h>
-#include <tform_przeglad_firm.h>
+#include <tform_dekl_info.h>
 
 #include <vimo/db/db.h>
 

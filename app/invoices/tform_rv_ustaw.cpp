@@ -1,4 +1,5 @@
-#include "tform_fv_ustaw.h"
+#include "tform_rv_ustaw.h"
+#include "dialogi_fv_p.h"
 #include "ekrany_fv_p.h"
 
 #include <tdm.h>
@@ -21,39 +22,6 @@
 #include <utility>
 
 namespace vimo {
-
-namespace {
-
-QDateEdit *dataNagl(QWidget *rodzic, const char *nazwa)
-{
-    // A date of the header may be empty: the program's day 0.
-    auto *e = new PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
-    e->setCalendarPopup(true);
-    return e;
-}
-
-// The buttons of the three dialogs: PgDn, Esc and Enter as the program's
-// forms take them.
-bool klawiszDialogu(VDialog *d, QKeyEvent *e, QPushButton *ok, QPushButton *esc)
-{
-    switch (e->key()) {
-    case Qt::Key_PageDown:
-        return d->nacisnij(ok), true;
-    case Qt::Key_Escape:
-        return d->nacisnij(esc), true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (QWidget *w = d->focusWidget()) {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(w, &tab);
-        }
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
 {
@@ -186,79 +154,6 @@ void pokaz_ustawienia_fv(QWidget *owner)
 {
     TForm_RV_ustaw f(owner);
     f.exec();
-}
-
-TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
-{
-    setWindowTitle(QStringLiteral("Zmiana nagłówka faktury"));
-    auto *g = new QGridLayout(this);
-    QHBoxLayout *nr = polaNaglowkaFv(*this, dataNagl);
-    g->addWidget(new QLabel(QStringLiteral("Nr"), this), 0, 0);
-    g->addLayout(nr, 0, 1);
-    const std::pair<const char *, QWidget *> wiersze[] = {{"Data sprzedaży", DE_sprz},
-                                                          {"Data wystawienia", DE_wyst},
-                                                          {"Termin zapłaty", DE_termin},
-                                                          {"Forma płatności", Edit_forma}};
-    int w = 1;
-    for (const auto &[podpis, pole] : wiersze) {
-        g->addWidget(new QLabel(QString::fromUtf8(podpis), this), w, 0);
-        g->addWidget(pole, w++, 1);
-    }
-    g->addWidget(CB_mpp, w++, 1);
-    g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
-    connect(Button_OK, &QPushButton::clicked, this, [this] {
-        for (QDateEdit *d : {DE_sprz, DE_wyst, DE_termin})
-            d->interpretText();
-        VE_numer_2->interpretText();
-        zamknij(QDialog::Accepted);
-    });
-    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
-}
-
-bool TForm_FV_nagl::FormKeyDown(QKeyEvent *e)
-{
-    return klawiszDialogu(this, e, Button_OK, Button_esc);
-}
-
-TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : VDialog(owner)
-{
-    setWindowTitle(QStringLiteral("Nabywca"));
-    auto *g = new QGridLayout(this);
-    auto *tytul = new QLabel(QStringLiteral("Zmiana danych nabywcy"), this);
-    QFont f = tytul->font();
-    f.setBold(true);
-    tytul->setFont(f);
-    g->addWidget(tytul, 0, 0, 1, 2);
-    Edit_NIP = poleFv(this, "Edit_NIP", 15);
-    Edit_nazwa = poleFv(this, "Edit_nazwa", 50);
-    Edit_nazwa_plus = poleFv(this, "Edit_nazwa_plus", 100);
-    Edit_adres = poleFv(this, "Edit_adres", 50);
-    Edit_adres_plus = poleFv(this, "Edit_adres_plus", 100);
-    const std::pair<const char *, QLineEdit *> wiersze[] = {{"NIP", Edit_NIP},
-                                                            {"Nazwa", Edit_nazwa},
-                                                            {"Nazwa c.d.", Edit_nazwa_plus},
-                                                            {"Adres", Edit_adres},
-                                                            {"Adres c.d.", Edit_adres_plus}};
-    int w = 1;
-    for (const auto &[podpis, pole] : wiersze) {
-        auto *lab = new QLabel(QString::fromUtf8(podpis), this);
-        lab->setToolTip(QStringLiteral("Do wydruku faktury"));
-        g->addWidget(lab, w, 0);
-        g->addWidget(pole, w++, 1);
-        pole->setMinimumWidth(420);
-    }
-    g->addLayout(przyciskiFv(*this, QStringLiteral("Zapisz [PgDn]"), false), w, 0, 1, 2);
-    connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
-    connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
-}
-
-bool TForm_FV_kon_cd::FormKeyDown(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Up && Edit_adres_plus->hasFocus()) {
-        focusPreviousChild();
-        return true;
-    }
-    return klawiszDialogu(this, e, Button_OK, Button_esc);
 }
 
 } // namespace vimo

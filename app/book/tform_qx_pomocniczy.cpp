@@ -1,4 +1,4 @@
-#include "tform_qx_pomoc.h"
+#include "tform_qx_pomocniczy.h"
 
 #include "klawisze_wpisu_p.h"
 #include "kontrolki_wpisu_p.h"

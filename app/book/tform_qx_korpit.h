@@ -48,11 +48,10 @@ public:
     void Button_ESCClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void pierwszePokazanie() override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    bool m_pokazana = false;
 };
 
 // A new correction, from the book's choice of the kind of entry; modal.

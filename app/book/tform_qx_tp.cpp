@@ -1,4 +1,4 @@
-#include "tform_qx_inne.h"
+#include "tform_qx_tp.h"
 
 #include "dokument_wpisu_p.h"
 #include "tdm.h"

@@ -1,4 +1,4 @@
-#include "tform_qx_inwest.h"
+#include "tform_qx_inw.h"
 
 #include "dokument_wpisu_p.h"
 #include "tdm.h"

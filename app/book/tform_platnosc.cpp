@@ -1,9 +1,10 @@
-#include "tform_qx_terminy.h"
+#include "tform_platnosc.h"
 
 #include "przegladarka_kpr.h"
 #include "tdm.h"
 
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
@@ -242,8 +243,7 @@ bool edytuj_platnosci(QWidget *owner, db::Connection &f, int id)
     const refekt z = zapiszPlatnosci(f, id, t1, z1);
     d.czekaj(false);
     if (!z.ok) {
-        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + z.text + u']',
-                     clRed, clBlack);
+        pokazBlad(owner, QStringLiteral("Zapis zakończony porażką"), z.text);
         return false;
     }
     return true;

@@ -1,4 +1,4 @@
-#include "tform_qx_wiele.h"
+#include "tform_qx_mix.h"
 
 #include "kontrolki_wpisu_p.h"
 #include "pola_wpisu.h"
@@ -58,7 +58,15 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
 {
     setObjectName(QStringLiteral("Form_QX_mix"));
     QGridLayout *g = Siatka_kwot;
+    budujDaty(g);
+    budujZakup(g);
+    budujKoszty(g);
+    budujTransakcjePozostale(g);
+    budujPrzyciskIMaske(g);
+}
 
+void TForm_QX_mix::budujDaty(QGridLayout *g)
+{
     // The VAT dates: the waiting box hides them, a switched-off purchase or
     // receipt date follows the VAT date.
     auto *daty = new QHBoxLayout;
@@ -84,7 +92,10 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     connect(CB_dzaku, &QCheckBox::toggled, DE_zaku, &QWidget::setEnabled);
     connect(CB_dwply, &QCheckBox::toggled, DE_wply, &QWidget::setEnabled);
     connect(CB_oczekuj, &QCheckBox::toggled, this, &TForm_QX_mix::oczekuj_mix);
+}
 
+void TForm_QX_mix::budujZakup(QGridLayout *g)
+{
     // Purchase.
     auto *zakup = new QGroupBox(QStringLiteral(" Zakup "), this);
     auto *lz = new QGridLayout(zakup);
@@ -131,25 +142,29 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     });
     lz->setColumnStretch(5, 1);
     g->addWidget(zakup, 1, 0, 1, 5);
+}
 
-    // A switch outside the field mask: ticked at opening, unticking clears
-    // its amounts.
-    auto przelacznik = [this](QCheckBox *cb, std::vector<PoleKwoty *> pola) {
-        cb->setChecked(true);
-        connect(cb, &QCheckBox::toggled, this, [this, pola](bool on) {
-            bool zmiana = false;
-            for (PoleKwoty *e : pola) {
-                e->setEnabled(on);
-                if (!on && !e->kwota().isZero()) {
-                    e->setText(tekstKwoty(Money()));
-                    zmiana = true;
-                }
+// A switch outside the field mask: ticked at opening, unticking clears
+// its amounts.
+void TForm_QX_mix::przelacznik(QCheckBox *cb, std::vector<PoleKwoty *> pola)
+{
+    cb->setChecked(true);
+    connect(cb, &QCheckBox::toggled, this, [this, pola](bool on) {
+        bool zmiana = false;
+        for (PoleKwoty *e : pola) {
+            e->setEnabled(on);
+            if (!on && !e->kwota().isZero()) {
+                e->setText(tekstKwoty(Money()));
+                zmiana = true;
             }
-            if (zmiana)
-                przelicz_kwoty(nullptr);
-        });
-    };
+        }
+        if (zmiana)
+            przelicz_kwoty(nullptr);
+    });
+}
 
+void TForm_QX_mix::budujKoszty(QGridLayout *g)
+{
     // Costs.
     auto *koszty = new QGroupBox(QStringLiteral(" Koszty "), this);
     auto *lk = new QGridLayout(koszty);
@@ -192,7 +207,10 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     g->addWidget(koszty, 2, 0, 1, 5);
     przelacznik(CB_KU, {CE_nK, CE_vK});
     przelacznik(CB_pw, {CE_npw, CE_vpw});
+}
 
+void TForm_QX_mix::budujTransakcjePozostale(QGridLayout *g)
+{
     // Other transactions.
     auto *tp = new QGroupBox(QStringLiteral(" Transakcje pozostałe "), this);
     auto *lt = new QGridLayout(tp);
@@ -268,7 +286,11 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     lt->addWidget(GB_odl, 0, 5, 6, 1);
     lt->setColumnStretch(6, 1);
     g->addWidget(tp, 3, 0, 1, 5);
+}
 
+// The VAT-A button, the totals' menus and the field mask.
+void TForm_QX_mix::budujPrzyciskIMaske(QGridLayout *g)
+{
     Button_vat_a = new QPushButton(this);
     Button_vat_a->setObjectName(QStringLiteral("Button_vat_a"));
     Button_vat_a->setAutoDefault(false);

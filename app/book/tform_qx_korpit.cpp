@@ -1,4 +1,4 @@
-#include "tform_qx_korekta.h"
+#include "tform_qx_korpit.h"
 
 #include "dokumenty_rejestru.h"
 #include "klawisze_wpisu_p.h"
@@ -121,12 +121,8 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
         x->installEventFilter(this);
 }
 
-void TForm_QX_korPIT::showEvent(QShowEvent *e)
+void TForm_QX_korPIT::pierwszePokazanie()
 {
-    QDialog::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     id_poz_koryg = -1;
     const int ostatni = ustaw_dzien(min_day, akt_ksiega.id_ks);
     Label_daty_dop->setText(QString::number(min_day) + QStringLiteral(" - ") + QString::number(ostatni));

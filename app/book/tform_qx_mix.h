@@ -72,6 +72,14 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
+    // The constructor's steps, in this order.
+    void budujDaty(QGridLayout *g);
+    void budujZakup(QGridLayout *g);
+    void budujKoszty(QGridLayout *g);
+    void budujTransakcjePozostale(QGridLayout *g);
+    void budujPrzyciskIMaske(QGridLayout *g);
+    // A switch outside the field mask.
+    void przelacznik(QCheckBox *cb, std::vector<PoleKwoty *> pola);
     Money stawka_b() const;
     void pokaz_sumy();
     void wlacz_grupy();

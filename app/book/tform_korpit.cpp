@@ -1,7 +1,7 @@
-#include "tform_qx_korekta_lista.h"
+#include "tform_korpit.h"
 
 #include "tdm.h"
-#include "tform_qx_korekta.h"
+#include "tform_qx_korpit.h"
 
 #include <dbgrid.h>
 #include <druk_tabeli.h>

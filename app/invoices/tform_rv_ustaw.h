@@ -46,34 +46,4 @@ protected:
 
 // Opens the settings form modally.
 void pokaz_ustawienia_fv(QWidget *owner);
-
-// "Zmiana nagłówka faktury".
-class TForm_FV_nagl : public VDialog
-{
-    Q_OBJECT
-public:
-    explicit TForm_FV_nagl(QWidget *owner);
-    QLineEdit *Edit_numer_1, *Edit_numer_3, *Edit_forma;
-    QSpinBox *VE_numer_2;
-    QDateEdit *DE_sprz, *DE_wyst, *DE_termin;
-    QCheckBox *CB_mpp;
-    QPushButton *Button_OK, *Button_esc;
-
-protected:
-    bool FormKeyDown(QKeyEvent *e) override;
-};
-
-// "Nabywca": the buyer of an approved invoice with its continuation texts.
-class TForm_FV_kon_cd : public VDialog
-{
-    Q_OBJECT
-public:
-    explicit TForm_FV_kon_cd(QWidget *owner);
-    QLineEdit *Edit_NIP, *Edit_nazwa, *Edit_nazwa_plus, *Edit_adres, *Edit_adres_plus;
-    QPushButton *Button_OK, *Button_esc;
-
-protected:
-    bool FormKeyDown(QKeyEvent *e) override;
-};
-
 } // namespace vimo
