@@ -1,5 +1,6 @@
 #include <druk_tabeli.h>
 #include <formularze_rejestru.h>
+#include <import_faktur.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <polecenia_kartotek.h>
@@ -80,6 +81,10 @@ int main(int argc, char **argv)
     // R: the cost corrections of the book.
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
         vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k);
+    };
+    // F3 "import z listy Faktur" of the book browser.
+    vimo::ksiega::hakiPrzegladarki().import_faktur = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
+        return vimo::import::importZListyFaktur(owner, k, minday);
     };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();

@@ -130,6 +130,8 @@ struct HakiPrzegladarki
     // R: opens the cost-correction register of the book; it hands back
     // through the data module's id_ret_kor_pit.
     std::function<void(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
+    // F3 "import z listy Faktur": true when an import was booked.
+    std::function<bool(QWidget *owner, const raktywna_ksiega &, int minday)> import_faktur;
 };
 HakiPrzegladarki &hakiPrzegladarki();
 

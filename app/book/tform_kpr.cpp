@@ -340,6 +340,9 @@ void TForm_KPR::Button_F3Click()
         czekajNaZwrot();
         if (d.id_return > 0)
             pokazBladOdswiezania(freshrec(d.id_return));
+    } else if (w == 7 && hakiPrzegladarki().import_faktur) {
+        if (hakiPrzegladarki().import_faktur(this, akt_ksiega, m.minday))
+            pokazBladOdswiezania(freshrec(0));
     } else if (w >= 1 && w < 12) {
         // The entry forms of the other kinds come with their own screens.
         niedostepne(QString(kinds[w - 1]).remove(u'&'));

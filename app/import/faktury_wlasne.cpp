@@ -34,6 +34,11 @@ Money nettoZBrutto(Money brutto, Money stawka)
 
 } // namespace
 
+QString nazwaMiesiaca(int mc)
+{
+    return mc >= 1 && mc <= 12 ? QString::fromUtf8(nazwyMiesiecy[mc - 1]) : QString();
+}
+
 QString tytulImportu(const QString &przedmiot, int od, int do_, const rokres &okres)
 {
     QString t = przedmiot;
@@ -41,11 +46,11 @@ QString tytulImportu(const QString &przedmiot, int od, int do_, const rokres &ok
         t += QStringLiteral(" w dniu ") + QString::number(od);
     else
         t += QStringLiteral(" w dniach od ") + QString::number(od) + QStringLiteral(" do ") + QString::number(do_);
-    const QString mc = okres.mc >= 1 && okres.mc <= 12 ? QString::fromUtf8(nazwyMiesiecy[okres.mc - 1]) : QString();
-    return t + u' ' + mc + u' ' + QString::number(okres.rok) + QStringLiteral("r.");
+    return t + u' ' + nazwaMiesiaca(okres.mc) + u' ' + QString::number(okres.rok) + QStringLiteral("r.");
 }
 
-TabelaImportu czytajFakturyWlasne(db::Connection &f, const rokres &okres, int od, int do_)
+std::optional<TabelaImportu> czytajFakturyWlasne(db::Connection &f, const rokres &okres, int od, int do_,
+                                                 const std::function<bool(int, int)> &postep)
 {
     TabelaImportu tabela(RodzajeKolumn{-1, -1});
     const TDate d1 = TDate::fromYmd(okres.rok, okres.mc, od);
@@ -68,7 +73,10 @@ TabelaImportu czytajFakturyWlasne(db::Connection &f, const rokres &okres, int od
                         "SUM(CAST(ROUND(ilosc*cb, 2) AS DECIMAL(18,2))) AS brutto, stvatc FROM fv_zawartosc "
                         "WHERE id_fv=:x_idd GROUP BY stvatc");
     std::vector<TabelaImportu::Kubelek> kubelki;
+    int przeczytane = 0;
     for (const auto &r : fv.rows) {
+        if (postep && !postep(przeczytane++, static_cast<int>(fv.size())))
+            return std::nullopt;
         const bool poNetto = QString::fromStdString(r[8].toString()).startsWith(u'T');
         const int idd = r[12].toInt();
         linie.bind("x_idd", idd);

@@ -5,6 +5,7 @@
 #include <vimo/db/db.h>
 
 #include <QDate>
+#include <QSet>
 
 #include <array>
 
@@ -301,8 +302,10 @@ WynikPlanu planuj(const TabelaImportu &t, const UstawieniaPlanu &u)
     plan.ryczalt = u.ryczalt;
     plan.ksiega = u.ksiega;
     try {
-        if (u.stawki.size() != kNieKsieguj + 1)
-            b.blad(QStringLiteral("Brak listy stawek VAT rejestru"));
+        // Without the year's rates the first labels repeat "0%" and a row
+        // would land in the wrong bucket.
+        if (u.stawki.size() != kNieKsieguj + 1 || QSet<QString>(u.stawki.begin(), u.stawki.end()).size() != u.stawki.size())
+            b.blad(QStringLiteral("Brak stawek VAT roku ") + QString::number(u.okres.rok));
         const auto &w = t.wiersze();
         for (size_t i = 0; i < w.size();) {
             b.krok = QStringLiteral("1");

@@ -4,11 +4,15 @@
 
 namespace vimo::testy {
 
-BazaImportu::BazaImportu() : f(baza.connect())
+BazaImportu::BazaImportu() : m(glowna.connect()), f(baza.connect())
 {
-    vimo::testing::ustawGlobalneLogowania(baza);
+    vimo::testing::ustawGlobalneLogowania(glowna);
     okres = rokres{2024, 3};
+    if (m.queryValue("SELECT COUNT(*) FROM skala_vat").toInt() == 0)
+        m.execute("INSERT INTO skala_vat (od_roku, vat_a, vat_b, vat_c, vat_d, vat_e) VALUES (0, 23, 8, 5, 0, 0)");
+    dm.FBCONNm = &m;
     dm.FBCONNf = &f;
+    dm.firma.id = 3;
     dm.ustawOkna(&okna);
     ksiega.id_ks = f.queryValue("SELECT MIN(id) FROM ksiegi").toInt();
     sv = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5), Money(), Money()};
@@ -18,6 +22,7 @@ BazaImportu::~BazaImportu()
 {
     dm.ustawOkna(nullptr);
     dm.FBCONNf = nullptr;
+    dm.FBCONNm = nullptr;
 }
 
 int64_t BazaImportu::ile(const std::string &sql, const db::Params &p)

@@ -18,8 +18,9 @@ inline db::Date dataBazy(TDate x)
 }
 
 // A firm database after the structure pass and the seed rows, its
-// connection and a data module whose messages are recorded; work period
-// March 2024, operator ADM, rates 23, 8, 5.
+// connection, a main database for the settings and a data module whose
+// messages are recorded; work period March 2024, firm 3, operator ADM,
+// rates 23, 8, 5.
 struct BazaImportu
 {
     BazaImportu();
@@ -37,7 +38,9 @@ struct BazaImportu
     // A book row of the year with the document number.
     int dodajWpis(TDate data, const QString &dowod, int lp = 0);
 
+    db::testing::TempDatabase glowna{vimo::testing::opcjeBazyGlownej()};
     db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
+    db::Connection m;
     db::Connection f;
     vimo::testing::NagraneOkna okna;
     Tdm dm;

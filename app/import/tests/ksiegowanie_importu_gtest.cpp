@@ -196,7 +196,7 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesBecomeRowsPerRate)
                  {}, QStringLiteral("T"));
     dodajFakture(d(20), QStringLiteral("FV"), 5, true, {{"1", "100.00", "123.00", "23"}});
 
-    const TabelaImportu t = czytajFakturyWlasne(f, okres, 1, 15);
+    const TabelaImportu t = *czytajFakturyWlasne(f, okres, 1, 15);
     const auto &w = t.wiersze();
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w[0].dokument, QStringLiteral("FV1/2024"));
@@ -221,7 +221,9 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesBecomeRowsPerRate)
               QStringLiteral("Import wystawionych faktur w dniach od 1 do 15 Marca 2024r."));
     EXPECT_EQ(tytulImportu(QStringLiteral("Import wystawionych faktur"), 5, 5, okres),
               QStringLiteral("Import wystawionych faktur w dniu 5 Marca 2024r."));
-    EXPECT_TRUE(czytajFakturyWlasne(f, okres, 21, 31).wiersze().empty());
+    EXPECT_TRUE(czytajFakturyWlasne(f, okres, 21, 31)->wiersze().empty());
+    // Given up while reading: nothing comes back.
+    EXPECT_FALSE(czytajFakturyWlasne(f, okres, 1, 31, [](int przeczytane, int) { return przeczytane < 2; }));
 }
 
 TEST_F(KsiegowanieImportuTest, OwnInvoicesOfAMonthGoIntoTheBookAndTheSalesRegisterOnce)
@@ -232,7 +234,7 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesOfAMonthGoIntoTheBookAndTheSalesRegist
     dodajFakture(d(9), QStringLiteral("FV"), 2, true, {{"3", "20.00", "20.00", "zw"}});
     dodajFakture(d(15), QStringLiteral("FV"), 3, true, {{"1", "200.00", "246.00", "23"}});
 
-    TabelaImportu t = czytajFakturyWlasne(f, okres, 1, 31);
+    TabelaImportu t = *czytajFakturyWlasne(f, okres, 1, 31);
     UstawieniaPlanu u = ustawienia(10);
     for (auto &s : t.stawki())
         s.qx = s.ub == QLatin1String("23.0") ? 0 : s.ub == QLatin1String(" 8.0") ? 1 : 4;
@@ -250,7 +252,7 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesOfAMonthGoIntoTheBookAndTheSalesRegist
     EXPECT_EQ(ile("SELECT COUNT(*) FROM rej r JOIN kpr k ON k.id=r.id_wkpr WHERE r.typ_rej='S'"), 3);
 
     // A second import of the same month offers every invoice as booked.
-    TabelaImportu znowu = czytajFakturyWlasne(f, okres, 1, 31);
+    TabelaImportu znowu = *czytajFakturyWlasne(f, okres, 1, 31);
     const Duplikaty dup = oznaczDuplikaty(znowu, IndeksDokumentow::wczytaj(f, 2024));
     EXPECT_EQ(dup.ile, 3);
     for (const auto &r : znowu.wiersze())

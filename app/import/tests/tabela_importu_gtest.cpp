@@ -343,3 +343,21 @@ TEST(PlanImportuTest, DuplicateIndexMarksBookedNumbers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlanImportuTest, WithoutTheYearsRatesNothingIsBooked)
+{
+    TabelaImportu t;
+    const TabelaImportu::Kubelek k[] = {{QStringLiteral(" 0.0"), zl("100"), zl("0")}};
+    t.dodajDokument(naglowek(1, QStringLiteral("FV/1")), k);
+    UstawieniaPlanu u = ustawienia();
+    u.sv = {};
+    u.stawki = dopuszczalneStawki(true, u.sv);
+    mapuj(t, u.stawki, {{" 0.0", 3}});
+    const WynikPlanu p = planuj(t, u);
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.blad.tekst, QStringLiteral("Brak stawek VAT roku 2024"));
+}
+
+} // namespace
