@@ -1,6 +1,7 @@
 #include <druk_tabeli.h>
 #include <formularze_rejestru.h>
 #include <import_faktur.h>
+#include <tform_mag_cfg.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <polecenia_kartotek.h>
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
         else
             vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
     });
+    okno.ustawPolecenie(QStringLiteral("LokalizacjaVIMOVZ1Click"), [&okno] { vimo::import::konfiguracja_importu(&okno); });
     if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
         migracja->setEnabled(true);
         QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });
