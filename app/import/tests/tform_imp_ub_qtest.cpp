@@ -240,6 +240,54 @@ private slots:
         QCOMPARE(b.ile("SELECT COUNT(*) FROM kpr"), int64_t{0});
     }
 
+    void aReportBeforeTheLowestDayCannotBeConfirmed()
+    {
+        BazaImportu b;
+        b.dm.konfiguracja_pisz(QStringLiteral("stawki_ub_S"), QStringLiteral("23.0"), QStringLiteral("0"));
+        b.dm.konfiguracja_pisz(QStringLiteral("stawki_ub_S"), QStringLiteral("zw"), QStringLiteral("4"));
+        TForm_imp_UB s(nullptr);
+        s.mode = 1;
+        s.minday = 15;
+        s.akt_ksiega = b.ksiega;
+        s.ustawTabele(dokumenty({QStringLiteral("23.0")}));
+        s.show();
+        bool tak = true, rem = false;
+        naModalnym<TForm_imp_F9>([&](TForm_imp_F9 *f) {
+            QTRY_VERIFY(f->Button_nie->isEnabled());
+            tak = f->Button_tak->isEnabled();
+            rem = !f->Label_rem->isHidden();
+            QTest::keyClick(f, Qt::Key_T);
+            QVERIFY(f->isVisible());
+            QTest::keyClick(f, Qt::Key_N);
+        });
+        QTest::keyClick(&s, Qt::Key_F9);
+        QVERIFY(!tak);
+        QVERIFY(rem);
+        QVERIFY(!s.isVisible());
+        QVERIFY(!s.ksiegowano);
+        QCOMPARE(b.ile("SELECT COUNT(*) FROM rej"), int64_t{0});
+    }
+
+    void bookOnlyThisTwiceLeavesExactlyThoseTwoDocuments()
+    {
+        BazaImportu b;
+        TForm_imp_UB s(nullptr);
+        s.ustawTabele(dokumenty({QStringLiteral("23.0"), QStringLiteral("23.0"), QStringLiteral("23.0")}));
+        s.show();
+        s.ustawWiersz(1);
+        s.Button_to_ksieguj->click();
+        s.ustawWiersz(4);
+        s.Button_to_ksieguj->click();
+        QString znaki;
+        for (const auto &w : s.tabela().wiersze())
+            znaki += w.ignoruj;
+        QCOMPARE(znaki, QStringLiteral("  XX  "));
+        // Today lies outside March 2024: the user is told to check the date.
+        QCOMPARE(b.okna.boxy.size(), 2);
+        QVERIFY(b.okna.boxy[0].startsWith(QStringLiteral("UWAGA|Sprawdź datę księgowania")));
+        s.zamknij(0);
+    }
+
     void deleteIsOnlyOnAFirstRowAndF4LimitsTheNumber()
     {
         BazaImportu b;
