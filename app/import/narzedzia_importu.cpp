@@ -1,5 +1,7 @@
 #include "narzedzia_importu.h"
 
+#include <tdm.h>
+
 namespace vimo::import {
 
 namespace {
@@ -65,6 +67,15 @@ int oznaczWiersze(TabelaImportu &t, size_t wskazany, ZakresZmiany zakres, const 
         if (zakres == ZakresZmiany::Wszystkie || spelnia(w, c))
             ustaw(w);
     return ile;
+}
+
+bool doUzupelnieniaAdresu(const WierszImportu &w)
+{
+    // The data module's check lets an empty or a foreign number through:
+    // only a Polish NIP of ten digits is asked about.
+    const QString nip = w.nip.trimmed();
+    const bool polski = nip.startsWith(QLatin1String("PL"), Qt::CaseInsensitive) || (!nip.isEmpty() && nip[0].isDigit());
+    return w.adres.trimmed().isEmpty() && polski && Tdm::stringcyfrowy(nip).size() == 10 && Tdm::nip_pl_ok(nip);
 }
 
 EdycjaWiersza doEdycji(const TabelaImportu &t, size_t wiersz)

@@ -26,6 +26,11 @@ QString znak_wykluczenia(RodzajZmiany z, const QString &biezacy, bool fiskalne);
 int oznaczWiersze(TabelaImportu &t, size_t wskazany, ZakresZmiany zakres, const WarunekZmiany &w, RodzajZmiany z,
                   bool fiskalne);
 
+// ---- completing addresses ----
+
+// A row the register is asked about: no address, a valid Polish NIP.
+bool doUzupelnieniaAdresu(const WierszImportu &w);
+
 // ---- editing a row ----
 
 // What the row editor hands back. The amounts, register rate and article

@@ -7,6 +7,7 @@
 
 #include <kwoty.h>
 #include <pokaz_bledu.h>
+#include <uslugi_nip.h>
 #include <tdm.h>
 #include <tform_taknie.h>
 
@@ -27,6 +28,12 @@
 #include <QVBoxLayout>
 
 namespace vimo::import {
+
+class UslugiAdresow
+{
+public:
+    std::unique_ptr<registers::UslugiNip> u = registers::uslugiNip();
+};
 
 namespace {
 
@@ -219,8 +226,9 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     Button_to_ksieguj = przycisk(QStringLiteral("Księguj tylko to"));
     Button_to_ksieguj->setToolTip(
         QStringLiteral("Wskazany dokument zostanie zaksięgowany \r\nz datą dzisiejszą. Pozostałe będą opuszczone."));
+    Button_adresy = przycisk(QStringLiteral("Uzupełnij adresy"));
     for (QPushButton *b : {Button_licz, Button_F4, Button_del, Button_plus_vat_a, Button_ignoruj, Button_fisk,
-                           Button_to_ksieguj})
+                           Button_to_ksieguj, Button_adresy})
         narzedzia->addWidget(b);
     narzedzia->addStretch(1);
 
@@ -254,6 +262,7 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     connect(Button_ignoruj, &QPushButton::clicked, this, [this] { Button_ignorujClick(1); });
     connect(Button_fisk, &QPushButton::clicked, this, [this] { Button_ignorujClick(2); });
     connect(Button_to_ksieguj, &QPushButton::clicked, this, &TForm_imp_UB::Button_to_ksiegujClick);
+    connect(Button_adresy, &QPushButton::clicked, this, &TForm_imp_UB::Button_adresyClick);
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { poPrzewinieciu(); });
 
     importuj_gtu = okres.rok > 2020 || (okres.rok == 2020 && okres.mc >= 10);
@@ -393,7 +402,7 @@ void TForm_imp_UB::FormShow()
                 Qt::QueuedConnection);
     } else {
         for (QPushButton *b : {Button_licz, Button_del, Button_F4, Button_plus_vat_a, Button_ignoruj, Button_fisk,
-                               Button_to_ksieguj})
+                               Button_to_ksieguj, Button_adresy})
             b->setEnabled(false);
         GB_stawki->hide();
         Button_esc->setFocus();
@@ -707,6 +716,65 @@ void TForm_imp_UB::Button_ignorujClick(int tag)
         m_model->odswiez();
     }
     ustawWiersz(w);
+    grid->setFocus();
+}
+
+void TForm_imp_UB::Button_adresyClick()
+{
+    if (Button_adresy->text().toUpper() == QLatin1String("PRZERWIJ")) {
+        m_przerwij = true;
+        return;
+    }
+    if (!dm().taknie(QStringLiteral("Potwierdź"),
+                     QStringLiteral("Uzupełnić puste adresy na podstawie NIPu korzystając z bazy GUS?"), 1)) {
+        grid->setFocus();
+        return;
+    }
+    m_przerwij = false;
+    m_wylaczone.clear();
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b != Button_adresy && b->isEnabled()) {
+            b->setEnabled(false);
+            m_wylaczone.push_back(b);
+        }
+    Button_adresy->setText(QStringLiteral("Przerwij"));
+    m_uslugi = std::make_unique<UslugiAdresow>();
+    QMetaObject::invokeMethod(this, [this] { adresWiersza(0); }, Qt::QueuedConnection);
+}
+
+void TForm_imp_UB::adresWiersza(size_t i)
+{
+    auto &wiersze = m_tabela.wiersze();
+    if (i >= wiersze.size() || !m_uslugi) {
+        koniecAdresow();
+        return;
+    }
+    WierszImportu &w = wiersze[i];
+    if (doUzupelnieniaAdresu(w)) {
+        const uslugi::TBIR1RegonNip r = m_uslugi->u->rejestr(Tdm::stringcyfrowy(w.nip));
+        if (registers::jestFirma(r)) {
+            w.adres = Tdm::make_adres(r.KodPocztowy, r.Miejscowosc, r.Ulica, r.NrNieruchomosci, r.NrLokalu)
+                          .trimmed()
+                          .left(50);
+            const QModelIndex a = m_model->index(static_cast<int>(i), 0);
+            emit m_model->dataChanged(a, m_model->index(static_cast<int>(i), m_model->columnCount() - 1));
+        }
+    }
+    if (m_przerwij) {
+        koniecAdresow();
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, i] { adresWiersza(i + 1); }, Qt::QueuedConnection);
+}
+
+void TForm_imp_UB::koniecAdresow()
+{
+    for (QPushButton *b : m_wylaczone)
+        b->setEnabled(true);
+    m_wylaczone.clear();
+    m_uslugi.reset();
+    Button_adresy->setText(QStringLiteral("Uzupełnij adresy"));
+    poPrzewinieciu();
     grid->setFocus();
 }
 

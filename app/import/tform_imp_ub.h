@@ -9,6 +9,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -20,6 +22,8 @@ class QRadioButton;
 class QTableView;
 
 namespace vimo::import {
+
+class UslugiAdresow;
 
 // The import table as the review grid shows it: one column per declared
 // column of the table.
@@ -93,6 +97,7 @@ public:
     QPushButton *Button_ignoruj;
     QPushButton *Button_fisk;
     QPushButton *Button_to_ksieguj;
+    QPushButton *Button_adresy;
 
     // The section of the remembered rate mapping: "stawki_ub_F" and the like.
     QString sekcjaStawek() const;
@@ -107,6 +112,7 @@ public:
     void Button_plus_vat_aClick();
     void Button_ignorujClick(int tag);
     void Button_to_ksiegujClick();
+    void Button_adresyClick();
 
     // Long bookings: told of each written document; the wait for the
     // confirmation is where an import can still be given up.
@@ -132,6 +138,13 @@ private:
     bool m_pokazany = false;
     bool m_skreslono = false;
     bool m_ma_wiersze = false;
+    // The address run: one row per turn of the event loop, so that the
+    // screen answers and "Przerwij" is seen between rows.
+    void adresWiersza(size_t i);
+    void koniecAdresow();
+    bool m_przerwij = false;
+    std::vector<QPushButton *> m_wylaczone;
+    std::unique_ptr<class UslugiAdresow> m_uslugi;
 };
 
 // The confirmation before a booking: the numbers already booked, the date

@@ -109,3 +109,20 @@ TEST(NarzedziaImportuTest, EditingAFirstRowRenamesItsContinuationsAndDropsOldDat
 }
 
 } // namespace
+
+namespace {
+
+TEST(NarzedziaImportuTest, OnlyRowsWithoutAnAddressAndWithAPolishNipAreLookedUp)
+{
+    struct P { const char *nip, *adres; bool pyta; };
+    for (const P &p : {P{"5260250274", "", true}, P{"PL 526-025-02-74", " ", true}, P{"5260250274", "Adres", false},
+                       P{"", "", false}, P{"5260250275", "", false}, P{"DE5260250274", "", false},
+                       P{"526025027", "", false}}) {
+        WierszImportu w;
+        w.nip = QLatin1String(p.nip);
+        w.adres = QLatin1String(p.adres);
+        EXPECT_EQ(doUzupelnieniaAdresu(w), p.pyta) << p.nip;
+    }
+}
+
+} // namespace

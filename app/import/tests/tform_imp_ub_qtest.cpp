@@ -6,6 +6,7 @@
 #include <tform_import_zakres.h>
 
 #include <modalne.h>
+#include <uslugi_nip.h>
 #include <vimo_qtest.h>
 
 #include <QComboBox>
@@ -50,6 +51,30 @@ int widoczneCombo(const TForm_imp_UB &s)
         n += c->isHidden() ? 0 : 1;
     return n;
 }
+
+// The register as the test wants it: an address for the NIPs it knows; a
+// hook run on every question (the user's click meanwhile).
+struct RejestrTestowy : registers::UslugiNip
+{
+    std::function<void()> przyPytaniu;
+    QStringList *pytania = nullptr;
+    uslugi::TVatEuStatus vies(const QString &, const QString &) override { return {}; }
+    uslugi::TBIR1RegonNip rejestr(const QString &cyfry) override
+    {
+        *pytania << cyfry;
+        if (przyPytaniu)
+            przyPytaniu();
+        uslugi::TBIR1RegonNip r;
+        r.ok = true;
+        r.NIP = cyfry == QLatin1String("5260250274") || cyfry == QLatin1String("7740001454") ? cyfry
+                                                                                            : QStringLiteral("?");
+        r.KodPocztowy = QStringLiteral("00-001");
+        r.Miejscowosc = QStringLiteral("Warszawa");
+        r.Ulica = QStringLiteral("Kwiatowa");
+        r.NrNieruchomosci = QStringLiteral("1");
+        return r;
+    }
+};
 
 } // namespace
 
@@ -285,6 +310,58 @@ private slots:
         // Today lies outside March 2024: the user is told to check the date.
         QCOMPARE(b.okna.boxy.size(), 2);
         QVERIFY(b.okna.boxy[0].startsWith(QStringLiteral("UWAGA|Sprawdź datę księgowania")));
+        s.zamknij(0);
+    }
+
+    void addressesAreCompletedByNipAndTheRunCanBeInterrupted()
+    {
+        BazaImportu b;
+        QStringList pytania;
+        std::function<void()> hak;
+        registers::fabrykaUslugNip() = [&] {
+            auto r = std::make_unique<RejestrTestowy>();
+            r->pytania = &pytania;
+            r->przyPytaniu = hak;
+            return std::unique_ptr<registers::UslugiNip>(std::move(r));
+        };
+        const auto wzor = [] {
+            TabelaImportu t = dokumenty({QStringLiteral("23.0"), QStringLiteral("23.0"), QStringLiteral("23.0"),
+                                         QStringLiteral("23.0")});
+            auto &w = t.wiersze();
+            w[0].nip = QStringLiteral("526-025-02-74");            // completed
+            w[2].nip = QStringLiteral("5260250274");
+            w[2].adres = QStringLiteral("Już jest");              // has an address: not asked
+            w[4].nip = QStringLiteral("5260250275");              // bad checksum: not asked
+            w[6].nip = QStringLiteral("7740001454");              // completed
+            return t;
+        };
+        {
+            TForm_imp_UB s(nullptr);
+            s.ustawTabele(wzor());
+            s.show();
+            s.Button_adresy->click();
+            QVERIFY(!s.Button_F4->isEnabled());
+            QCOMPARE(s.Button_adresy->text(), QStringLiteral("Przerwij"));
+            QTRY_COMPARE(s.Button_adresy->text(), QStringLiteral("Uzupełnij adresy"));
+            QCOMPARE(pytania.join(u','), QStringLiteral("5260250274,7740001454"));
+            QCOMPARE(s.tabela().wiersze()[0].adres, QStringLiteral("00-001 Warszawa, Kwiatowa 1"));
+            QCOMPARE(s.tabela().wiersze()[2].adres, QStringLiteral("Już jest"));
+            QCOMPARE(s.tabela().wiersze()[6].adres, QStringLiteral("00-001 Warszawa, Kwiatowa 1"));
+            QVERIFY(s.Button_F4->isEnabled());
+            s.zamknij(0);
+        }
+        pytania.clear();
+        TForm_imp_UB s(nullptr);
+        s.ustawTabele(wzor());
+        s.show();
+        hak = [&s] { s.Button_adresy->click(); };
+        s.Button_adresy->click();
+        QTRY_COMPARE(s.Button_adresy->text(), QStringLiteral("Uzupełnij adresy"));
+        QCOMPARE(pytania.size(), 1);
+        QVERIFY(s.tabela().wiersze()[6].adres.isEmpty());
+        QVERIFY(s.Button_F4->isEnabled());
+        QVERIFY(s.Button_ignoruj->isEnabled());
+        registers::fabrykaUslugNip() = {};
         s.zamknij(0);
     }
 
