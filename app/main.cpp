@@ -3,6 +3,8 @@
 #include <druk_tabeli.h>
 #include <ewidencja_v7.h>
 #include <formularze_rejestru.h>
+#include <import_faktur.h>
+#include <tform_mag_cfg.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <pokaz_bledu.h>
@@ -27,6 +29,7 @@
 #include <tform_kon.h>
 #include <tform_kpr.h>
 #include <tform_doch_r.h>
+#include <tform_mag_cfg.h>
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
@@ -108,6 +111,10 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
         return static_cast<vimo::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
     };
+    // F3 "import z listy Faktur" of the book browser.
+    vimo::ksiega::hakiPrzegladarki().import_faktur = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
+        return vimo::import::importZListyFaktur(owner, k, minday);
+    };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();
     {
@@ -159,6 +166,7 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
         f.exec();
     });
     okno.ustawPolecenie(QStringLiteral("Aktywnestacje1Click"), [&okno] { vimo::pokaz_aktywne_stacje(&okno); });
+    okno.ustawPolecenie(QStringLiteral("LokalizacjaVIMOVZ1Click"), [&okno] { vimo::import::konfiguracja_importu(&okno); });
     // The register commands of the menu and the right column open the VAT register browser.
     for (int indeks = 1; indeks <= 6; ++indeks) {
         if (QAction *a = okno.akcja(QStringLiteral("Button_rVAT_Click"), indeks)) {

@@ -316,6 +316,10 @@ void TForm_KPR::Button_F3Click()
     } else if (const std::optional<int> id = otworz_formularz_wpisu(w, this, forma_grida->grid, akt_ksiega, m.minday)) {
         if (*id > 0)
             pokazBladOdswiezania(freshrec(*id));
+    } else if (w == 7 && hakiPrzegladarki().import_faktur) {
+        // A booked import brings many rows: the month is read again.
+        if (hakiPrzegladarki().import_faktur(this, akt_ksiega, m.minday))
+            pelne_odczytanie();
     } else if (w >= 1 && w < 12) {
         // The entry forms of the other kinds come with their own screens.
         niedostepne(QString(kinds[w - 1]).remove(u'&'));

@@ -38,7 +38,6 @@ const std::set<QString> &doPrzyjscia()
         // JPK files and e-declarations
         QStringLiteral("JPK1Click"),
         // import
-        QStringLiteral("LokalizacjaVIMOVZ1Click"),
     };
     return lista;
 }
