@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,8 +29,11 @@ TForm_biuro::TForm_biuro(QWidget *owner)
     l->addWidget(Edit_nazwa, 1, 1);
     l->addWidget(new QLabel(QStringLiteral("NIP biura:"), this), 2, 0);
     l->addWidget(Edit_nip, 2, 1);
-    l->addWidget(Button_OK, 3, 0);
-    l->addWidget(Button_esc, 3, 1);
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(Button_OK);
+    przyciski->addWidget(Button_esc);
+    l->addLayout(przyciski, 3, 0, 1, 2);
     resize(480, height());
     connect(Button_OK, &QPushButton::clicked, this, [this] { zamknij(QDialog::Accepted); });
     connect(Button_esc, &QPushButton::clicked, this, [this] { zamknij(QDialog::Rejected); });
