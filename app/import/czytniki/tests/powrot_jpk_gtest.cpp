@@ -194,3 +194,44 @@ TEST_F(PowrotJpk, AJpkV7mOfKnownRegistersGivesBackItsAmountsLabelsAndMarkers)
     EXPECT_EQ(z.wiersze()[0].kwota_vat, Money::fromRaw(79900));
     EXPECT_EQ(z.wiersze()[0].znaczniki.at(QStringLiteral("MK")), 1);
 }
+
+TEST_F(PowrotJpk, AJpkVat3OfKnownRegistersGivesBackItsRows)
+{
+    rej(1, "S", dzien(2022, 3, 5), "FV/1",
+        {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}, {"adres", "Kwiatowa 1, Warszawa"}});
+    rej(2, "S", dzien(2022, 3, 12), "FV/2",
+        {{"netto_b", Money::fromUnits(50)}, {"vat_b", Money::fromUnits(4)}, {"netto_a", Money::fromUnits(200)},
+         {"vat_a", Money::fromUnits(46)}});
+    rej(3, "K", dzien(2022, 3, 7), "Z/1",
+        {{"netto_koszt", Money::fromUnits(100)}, {"vat_koszt", Money::fromUnits(23)}, {"odl_vat", 1}});
+    rdanefirmy firma;
+    firma.id = 1;
+    firma.rodzaj = 1;
+    firma.nazwa = QStringLiteral("Przykład Spółka z o.o.");
+    firma.dane_listy.nip = QStringLiteral("526-025-02-74");
+    firma.regon = QStringLiteral("012100784");
+    firma.id_us = 271;
+    firma.wojewodztwo = firma.powiat = firma.gmina = firma.miejscowosc = firma.poczta = QStringLiteral("Warszawa");
+    firma.ulica = QStringLiteral("Prosta");
+    firma.nr_d = QStringLiteral("1");
+    firma.kod_p = QStringLiteral("00-001");
+    firma.email = QStringLiteral("biuro@example.com");
+    const jpk::DokumentJpk d = jpk::jpkVat3(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firma, {});
+    const QString plik = zapisz(d.tekst());
+    ASSERT_EQ(rozpoznajPlikJpk(plik).wartosc(), QStringLiteral("V3"));
+
+    const TabelaImportu s = czytaj(plik, 1);
+    QStringList etykiety;
+    for (const auto &w : s.wiersze())
+        etykiety << w.dokument + u'=' + w.vat_ub + u'=' + QString::fromStdString(w.kwota_netto.toString() + "/" + w.kwota_vat.toString());
+    EXPECT_EQ(etykiety, (QStringList{"FV/1=23.0=100.00/23.00", "FV/2=8.0=50.00/4.00", "FV/2 - c.d.=23.0=200.00/46.00"}));
+    ASSERT_FALSE(s.wiersze().empty());
+    EXPECT_EQ(s.wiersze()[0].adres, QStringLiteral("Kwiatowa 1, Warszawa"));
+    ksieguj(s, 1);
+    EXPECT_EQ(wiersze(cel), wiersze(zrodlo));
+
+    const TabelaImportu z = czytaj(plik, 0);
+    ASSERT_EQ(z.wiersze().size(), 1u);
+    EXPECT_EQ(z.wiersze()[0].vat_ub, QStringLiteral("23.0"));
+    EXPECT_EQ(z.wiersze()[0].brutto_dok, Money::fromUnits(123));
+}
