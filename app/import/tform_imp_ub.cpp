@@ -190,7 +190,23 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     Label_st_ok->hide();
     st->addWidget(Label_st_ok, kMaksStawekZrodla + 1, 0, 1, 2);
     st->setRowStretch(kMaksStawekZrodla + 2, 1);
-    srodek->addWidget(GB_stawki);
+    GB_rycz = new QGroupBox(QStringLiteral(" Stawka ryczałtowa "), this);
+    auto *gr = new QVBoxLayout(GB_rycz);
+    CB_rycz = new QComboBox(GB_rycz);
+    Label_rycz_ok = new QLabel(QStringLiteral("Określ docelową stawkę ryczałtową"), GB_rycz);
+    Label_rycz_ok->setStyleSheet(QStringLiteral("color: #FF00FF"));
+    Label_rycz_ok->hide();
+    gr->addWidget(CB_rycz);
+    gr->addWidget(Label_rycz_ok);
+    GB_rycz->hide();
+    connect(CB_rycz, &QComboBox::activated, this, [this] {
+        kolorCombo(CB_rycz, CB_rycz->currentIndex() <= 0);
+        sprawdz_stawki_importu();
+    });
+    auto *prawa = new QVBoxLayout;
+    prawa->addWidget(GB_stawki, 1);
+    prawa->addWidget(GB_rycz);
+    srodek->addLayout(prawa);
 
     auto *narzedzia = new QHBoxLayout;
     gl->addLayout(narzedzia);
@@ -294,9 +310,9 @@ void TForm_imp_UB::showEvent(QShowEvent *e)
     }
 }
 
-void TForm_imp_UB::kolorCombo(QComboBox *c)
+void TForm_imp_UB::kolorCombo(QComboBox *c, bool brak)
 {
-    tlo(c, c->currentIndex() < 0 ? clFuchsia : palette().color(QPalette::Base).rgb() & 0xFFFFFF);
+    tlo(c, brak ? clFuchsia : palette().color(QPalette::Base).rgb() & 0xFFFFFF);
 }
 
 void TForm_imp_UB::FormShow()
@@ -330,15 +346,51 @@ void TForm_imp_UB::FormShow()
             const int qx = dm().konfiguracja_czytaj(sekcja + u'_' + firmaId(), sv_ub[k].ub, ogolny).toInt(&ok);
             sv_ub[k].qx = ok && qx >= 0 && qx < m_stawki.size() ? qx : -1;
             c->setCurrentIndex(sv_ub[k].qx);
-            kolorCombo(c);
+            kolorCombo(c, c->currentIndex() < 0);
+        }
+        if (ryczalt) {
+            GB_rycz->show();
+            const QString def = dm().konfiguracja_czytaj(QStringLiteral("stawka_rycz_def"), QStringLiteral("IMP"),
+                                                         QStringLiteral("?"));
+            const QString pam = dm().konfiguracja_czytaj(QStringLiteral("stawka_rycz_") + firmaId(),
+                                                         QStringLiteral("IMP"), def);
+            if (dm().FBCONNm && dm().FBCONNf) {
+                try {
+                    m_sr = Tdm::get_stawki_rycz(*dm().FBCONNm, *dm().FBCONNf, okres.rok);
+                } catch (const std::exception &) {
+                    // Without the year's rates only "?" is offered: nothing is booked.
+                }
+            }
+            CB_rycz->clear();
+            CB_rycz->addItem(QStringLiteral("?"));
+            const auto wart = Money::parse(Tdm::stringwaluty(pam).replace(u',', u'.').toStdString());
+            int wybrana = 0;
+            for (size_t i = 0; i < m_sr.size(); ++i) {
+                CB_rycz->addItem(Tdm::myformatcurr(QStringLiteral("#0.00"), m_sr[i]) + QStringLiteral(" %"));
+                if (pam != QLatin1String("?") && wart && *wart == m_sr[i])
+                    wybrana = static_cast<int>(i) + 1;
+            }
+            CB_rycz->setCurrentIndex(wybrana);
+            kolorCombo(CB_rycz, wybrana == 0);
         }
         sprawdz_stawki_importu();
         if (const QScreen *s = screen())
             resize(s->availableGeometry().width() - 100, s->availableGeometry().height() - 200);
-        podstaw_stawki_importu(false);
+        const bool sa_poz_tp = podstaw_stawki_importu(false);
         m_model->odswiez();
         ustawWiersz(0);
         grid->setFocus();
+        // Purchases already mapped to other transactions: their VAT first.
+        if (sa_poz_tp && mode == 0)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!Button_plus_vat_a->isHidden() && Button_plus_vat_a->isEnabled()) {
+                        Button_plus_vat_a->setFocus();
+                        Button_plus_vat_aClick();
+                    }
+                },
+                Qt::QueuedConnection);
     } else {
         for (QPushButton *b : {Button_licz, Button_del, Button_F4, Button_plus_vat_a, Button_ignoruj, Button_fisk,
                                Button_to_ksieguj})
@@ -355,7 +407,10 @@ bool TForm_imp_UB::sprawdz_stawki_importu()
         if (!c->isHidden() && c->currentIndex() < 0)
             wszystkie = false;
     Label_st_ok->setVisible(!wszystkie);
-    Button_OK->setEnabled(wszystkie && m_il_stawek_ok && m_ma_wiersze);
+    const bool rycz = !ryczalt || CB_rycz->currentIndex() > 0;
+    if (ryczalt)
+        Label_rycz_ok->setVisible(!rycz);
+    Button_OK->setEnabled(wszystkie && rycz && m_il_stawek_ok && m_ma_wiersze);
     return wszystkie;
 }
 
@@ -395,7 +450,7 @@ bool TForm_imp_UB::podstaw_stawki_importu(bool pytaj)
 void TForm_imp_UB::CB_Change(int k)
 {
     QComboBox *c = CB[static_cast<size_t>(k)];
-    kolorCombo(c);
+    kolorCombo(c, c->currentIndex() < 0);
     m_tabela.stawki()[static_cast<size_t>(k)].qx = c->currentIndex();
     if (podstaw_stawki_importu(true) && c->currentText().contains(QLatin1String("-TP")))
         Button_plus_vat_aClick();
@@ -436,6 +491,12 @@ void TForm_imp_UB::Button_OKClick()
         grid->setFocus();
         return;
     }
+    if (ryczalt && CB_rycz->currentIndex() <= 0) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Brak przypisania stawki stawki ryczałtu"), QString(),
+                     clYellow, clBlack);
+        grid->setFocus();
+        return;
+    }
     // The checks start from the earliest document to be booked, wherever the
     // cursor stands.
     const TDate pierwszy = najwczesniejszaData(m_tabela, false);
@@ -459,7 +520,13 @@ void TForm_imp_UB::Button_OKClick()
         d.konfiguracja_pisz(sekcja + u'_' + firmaId(), ub, qx);
         d.konfiguracja_pisz(sekcja, ub, qx);
     }
+    if (ryczalt) {
+        d.konfiguracja_pisz(QStringLiteral("stawka_rycz_") + firmaId(), QStringLiteral("IMP"), CB_rycz->currentText());
+        d.konfiguracja_pisz(QStringLiteral("stawka_rycz_def"), QStringLiteral("IMP"), CB_rycz->currentText());
+    }
     UstawieniaPlanu u;
+    if (ryczalt)
+        u.stawka_rycz = m_sr[static_cast<size_t>(CB_rycz->currentIndex() - 1)];
     u.mode = mode;
     u.ryczalt = ryczalt;
     u.importuj_gtu = importuj_gtu;

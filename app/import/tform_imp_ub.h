@@ -74,6 +74,9 @@ public:
     QLabel *Panel_grida;
     QTableView *grid;
     QGroupBox *GB_stawki;
+    QGroupBox *GB_rycz;
+    QComboBox *CB_rycz;
+    QLabel *Label_rycz_ok;
     QLabel *Label_skad;
     std::array<QLabel *, kMaksStawekZrodla> Label_st{};
     std::array<QComboBox *, kMaksStawekZrodla> CB{};
@@ -117,12 +120,13 @@ private:
     void FormShow();
     void CB_Change(int k);
     void poPrzewinieciu();
-    void kolorCombo(QComboBox *c);
+    void kolorCombo(QComboBox *c, bool brak);
 
     TabelaImportu m_tabela;
     ModelImportu *m_model;
     QStringList m_stawki;
     astawkivat m_sv{};
+    astawkirycz m_sr{};
     Money m_vat_a;
     bool m_il_stawek_ok = true;
     bool m_pokazany = false;

@@ -192,6 +192,102 @@ private slots:
         QTest::keyClick(&s, Qt::Key_Escape);
     }
 
+    void aLumpSumImportNeedsItsRateAndRemembersIt()
+    {
+        BazaImportu b;
+        if (b.m.queryValue("SELECT COUNT(*) FROM skala_rycz").toInt() == 0)
+            b.m.execute("INSERT INTO skala_rycz (od_roku, st_a, st_b, st_c, st_d, st_e, st_f, st_g, st_h, st_i, st_j,"
+                        " st_k, st_l) VALUES (2022, 17, 15, 14, 12.5, 12, 10, 8.5, 5.5, 3, 2, 0, 0)");
+        const astawkirycz sr = Tdm::get_stawki_rycz(b.m, b.f, 2024);
+        const Money ostatnia = sr[6];
+        QVERIFY(!ostatnia.isZero());
+        b.dm.konfiguracja_pisz(QStringLiteral("stawka_rycz_def"), QStringLiteral("IMP"), QStringLiteral("1,23 %"));
+        {
+            TForm_imp_UB s(nullptr);
+            s.ryczalt = true;
+            s.ustawTabele(dokumenty({QStringLiteral("23.0")}));
+            s.show();
+            QVERIFY(!s.GB_rycz->isHidden());
+            QCOMPARE(s.CB_rycz->count(), 8);
+            QCOMPARE(s.CB_rycz->currentIndex(), 0);
+            QVERIFY(!s.Label_rycz_ok->isHidden());
+            s.zamknij(0);
+        }
+        b.dm.konfiguracja_pisz(QStringLiteral("stawka_rycz_3"), QStringLiteral("IMP"),
+                               Tdm::myformatcurr(QStringLiteral("#0.00"), ostatnia) + QStringLiteral(" %"));
+        TForm_imp_UB s(nullptr);
+        s.ryczalt = true;
+        s.mode = 1;
+        s.akt_ksiega = b.ksiega;
+        s.ustawTabele(dokumenty({QStringLiteral("23.0")}));
+        s.show();
+        QCOMPARE(s.CB_rycz->currentIndex(), 7);
+        QVERIFY(s.Label_rycz_ok->isHidden());
+        for (int k : {0, 1}) {
+            s.CB[static_cast<size_t>(k)]->setCurrentIndex(k == 0 ? 0 : 4);
+            QMetaObject::invokeMethod(s.CB[static_cast<size_t>(k)], "activated", Q_ARG(int, k == 0 ? 0 : 4));
+        }
+        QVERIFY(s.Button_OK->isEnabled());
+        naModalnym<TForm_imp_F9>([&](TForm_imp_F9 *f) {
+            QTRY_VERIFY(f->Button_tak->isEnabled());
+            f->Button_tak->click();
+        });
+        QTest::keyClick(&s, Qt::Key_F9);
+        QVERIFY(s.ksiegowano);
+        QCOMPARE(b.f.queryValue("SELECT stawka_a FROM rycz WHERE dowod='FV/1'").toMoney(), ostatnia);
+        QCOMPARE(b.f.queryValue("SELECT sprzedaz_a FROM rycz WHERE dowod='FV/1'").toMoney(), Money::fromUnits(105));
+        QCOMPARE(b.ile("SELECT COUNT(*) FROM rej r JOIN rycz y ON y.id=r.id_wrycz"), int64_t{1});
+        QCOMPARE(b.ile("SELECT COUNT(*) FROM kpr"), int64_t{0});
+    }
+
+    void aReportBeforeTheLowestDayCannotBeConfirmed()
+    {
+        BazaImportu b;
+        b.dm.konfiguracja_pisz(QStringLiteral("stawki_ub_S"), QStringLiteral("23.0"), QStringLiteral("0"));
+        b.dm.konfiguracja_pisz(QStringLiteral("stawki_ub_S"), QStringLiteral("zw"), QStringLiteral("4"));
+        TForm_imp_UB s(nullptr);
+        s.mode = 1;
+        s.minday = 15;
+        s.akt_ksiega = b.ksiega;
+        s.ustawTabele(dokumenty({QStringLiteral("23.0")}));
+        s.show();
+        bool tak = true, rem = false;
+        naModalnym<TForm_imp_F9>([&](TForm_imp_F9 *f) {
+            QTRY_VERIFY(f->Button_nie->isEnabled());
+            tak = f->Button_tak->isEnabled();
+            rem = !f->Label_rem->isHidden();
+            QTest::keyClick(f, Qt::Key_T);
+            QVERIFY(f->isVisible());
+            QTest::keyClick(f, Qt::Key_N);
+        });
+        QTest::keyClick(&s, Qt::Key_F9);
+        QVERIFY(!tak);
+        QVERIFY(rem);
+        QVERIFY(!s.isVisible());
+        QVERIFY(!s.ksiegowano);
+        QCOMPARE(b.ile("SELECT COUNT(*) FROM rej"), int64_t{0});
+    }
+
+    void bookOnlyThisTwiceLeavesExactlyThoseTwoDocuments()
+    {
+        BazaImportu b;
+        TForm_imp_UB s(nullptr);
+        s.ustawTabele(dokumenty({QStringLiteral("23.0"), QStringLiteral("23.0"), QStringLiteral("23.0")}));
+        s.show();
+        s.ustawWiersz(1);
+        s.Button_to_ksieguj->click();
+        s.ustawWiersz(4);
+        s.Button_to_ksieguj->click();
+        QString znaki;
+        for (const auto &w : s.tabela().wiersze())
+            znaki += w.ignoruj;
+        QCOMPARE(znaki, QStringLiteral("  XX  "));
+        // Today lies outside March 2024: the user is told to check the date.
+        QCOMPARE(b.okna.boxy.size(), 2);
+        QVERIFY(b.okna.boxy[0].startsWith(QStringLiteral("UWAGA|Sprawdź datę księgowania")));
+        s.zamknij(0);
+    }
+
     void deleteIsOnlyOnAFirstRowAndF4LimitsTheNumber()
     {
         BazaImportu b;
