@@ -1,4 +1,5 @@
 #include "czytnik_jpk.h"
+#include "czytniki_p.h"
 
 #include <tdm.h>
 
@@ -25,6 +26,8 @@
 #include <stdexcept>
 
 namespace vimo::import {
+
+using namespace czytniki_p;
 
 namespace {
 
@@ -82,42 +85,6 @@ QString bladParsera(const QString &zapas)
         return t;
     }
     return zapas;
-}
-
-// The child elements of one element, by local name (a prefix such as
-// "tns:" does not count), in document order.
-struct Pola
-{
-    std::vector<std::pair<QString, QString>> el;
-
-    QString operator[](QLatin1String nazwa) const
-    {
-        for (const auto &p : el)
-            if (p.first == nazwa)
-                return p.second;
-        return {};
-    }
-    bool ma(QLatin1String nazwa) const
-    {
-        for (const auto &p : el)
-            if (p.first == nazwa)
-                return true;
-        return false;
-    }
-    Money kwota(QLatin1String nazwa) const { return Tdm::stc((*this)[nazwa]); }
-};
-
-Pola pola(const xb::Node &n)
-{
-    Pola p;
-    const int ile = n.childCount();
-    p.el.reserve(ile / 2 + 1);
-    for (int i = 0; i < ile; ++i) {
-        const xb::Node c = n.childAt(i);
-        if (c.isElement())
-            p.el.emplace_back(QString::fromStdString(c.localName()), QString::fromStdString(c.text()));
-    }
-    return p;
 }
 
 // What a reader takes of a file: the header and the rows of its lists.
@@ -207,51 +174,12 @@ DaneJpk daneDokumentu(xb::XmlDocument &doc, const QString &k)
 
 // --- dates and amounts ------------------------------------------------------
 
-std::optional<TDate> data(const QString &t)
-{
-    QDate q = QDate::fromString(t.trimmed(), Qt::ISODate);
-    if (!q.isValid())
-        q = QDate::fromString(Tdm::stringdaty(t), QStringLiteral("dd.MM.yyyy"));
-    if (!q.isValid())
-        return std::nullopt;
-    return TDate::fromQDate(q);
-}
-
-TDate dataLubBlad(const QString &t, const char *element)
-{
-    if (const auto d = data(t))
-        return *d;
-    throw std::runtime_error(QStringLiteral("'%1' nie jest poprawną datą (%2)")
-                                 .arg(t, QLatin1String(element))
-                                 .toStdString());
-}
-
 // The version 2 rule of JPK_V7: the digits as year, month and day, else empty.
 TDate dataV2(const QString &t)
 {
     if (const auto d = data(t))
         return *d;
     return Tdm::stod(t);
-}
-
-QString tekstDaty(TDate d)
-{
-    return d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
-}
-
-int liczba(const QString &t, const QString &nazwa)
-{
-    bool ok = false;
-    const int v = t.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("'%1' nie jest poprawną wartością całkowitą (%2)").arg(t, nazwa).toStdString());
-    return v;
-}
-
-bool zero(Money m)
-{
-    return m.abs() <= Money::fromRaw(90);
 }
 
 // VAT / net × 100 to four places, half away from zero; 0 for a small net.

@@ -1,6 +1,7 @@
 #include "import_zewnetrzny.h"
 
 #include "czytnik_jpk.h"
+#include "czytnik_xml.h"
 
 #include <faktury_wlasne.h>
 #include <lokalizacja.h>
@@ -19,6 +20,25 @@
 #include <QScopeGuard>
 
 namespace vimo::import {
+
+namespace {
+
+PytaniaJpk pytaniaEkranu(QWidget *owner)
+{
+    Tdm &d = dm();
+    PytaniaJpk p;
+    p.pytaj = [&d](const QString &tytul, const QString &tekst) {
+        d.czekaj(false);
+        return d.taknie(tytul, tekst, 2, u'!');
+    };
+    p.info = [&d, owner](const QString &tytul, const QString &l1, const QString &l2, TColor kolor) {
+        d.czekaj(false);
+        d.pokaz_info(owner, tytul, l1, l2, kolor, clBlack);
+    };
+    return p;
+}
+
+} // namespace
 
 bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, int wariant, const QString &rodzaj,
                         const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
@@ -47,15 +67,7 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
     u.do_ = do_;
     u.wariant = wariant;
     u.importuj_gtu = s.importuj_gtu;
-    PytaniaJpk p;
-    p.pytaj = [&d](const QString &tytul, const QString &tekst) {
-        d.czekaj(false);
-        return d.taknie(tytul, tekst, 2, u'!');
-    };
-    p.info = [&d, owner](const QString &tytul, const QString &l1, const QString &l2, TColor kolor) {
-        d.czekaj(false);
-        d.pokaz_info(owner, tytul, l1, l2, kolor, clBlack);
-    };
+    const PytaniaJpk p = pytaniaEkranu(owner);
     d.czekaj(true);
     const Wynik<TabelaImportu> t = czytajPlikJpk(plik, rodzaj, u, p);
     d.czekaj(false);
@@ -72,6 +84,50 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
     return s.ksiegowano;
 }
 
+bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, int wariant,
+                        const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
+{
+    Tdm &d = dm();
+    if (!QFileInfo::exists(plik)) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow,
+                     clBlack);
+        return false;
+    }
+    TForm_imp_UB s(owner);
+    s.ryczalt = ryczalt;
+    s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
+    s.setWindowTitle(QStringLiteral("Import z pliku XML"));
+    s.mode = wariant;
+    s.minday = minday;
+    s.defday = defday;
+    s.akt_ksiega = ksiega;
+    s.Label_tytul->setText(
+        tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
+    const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = od;
+    u.do_ = do_;
+    u.wariant = wariant;
+    u.importuj_gtu = s.importuj_gtu;
+    d.czekaj(true);
+    const Wynik<OdczytTransferu> t = czytajPlikTransferu(plik, u, pytaniaEkranu(owner));
+    d.czekaj(false);
+    if (!t) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z XMLa"),
+                     wNawiasach(t.blad()), clRed, clBlack);
+        return false;
+    }
+    if (t->tabela.wiersze().empty())
+        return false;
+    if (!t->bledy.isEmpty())
+        d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow, clBlack);
+    s.ustawTabele(t->tabela);
+    s.exec();
+    QApplication::processEvents();
+    return s.ksiegowano;
+}
+
 bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, bool ryczalt)
 {
     Tdm &d = dm();
@@ -83,18 +139,22 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
     int dzien = std::min(QDate::currentDate().day(), pierwszy.daysInMonth());
     dzien = std::max({dzien, defday, minday});
     int od = dzien, do_ = dzien;
-    if (zrodlo.typ == kZrodloBaza || zrodlo.typ == kZrodloPlik) {
+    if (zrodlo.typ == kZrodloBaza) {
         d.pokaz_info(owner, QStringLiteral("Komunikat"),
                      QStringLiteral("Import z tego źródła nie jest jeszcze dostępny."),
                      QStringLiteral("Wskaż plik JPK w \"Lokalizacja plików importu\"."), clMoneyGreen, clBlack);
         return false;
     }
-    const int wynik = podaj_zakres_importu(owner, od, do_, minday, kZrodloJpk, ryczalt);
+    const bool xml = zrodlo.typ == kZrodloPlik;
+    const int wynik = podaj_zakres_importu(owner, od, do_, minday, xml ? kZrodloPlik : kZrodloJpk, ryczalt);
     if (wynik & kAnulowano)
         return false;
     rfolder f;
-    podaj_lokalizacje(owner, QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), zrodlo.plik_jpk,
-                      QString(), f);
+    if (xml)
+        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik XML z dokumentami do importu "), zrodlo.plik, QString(), f);
+    else
+        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), zrodlo.plik_jpk,
+                          QString(), f);
     if (!f.ok)
         return false;
     const QString plik = QFileInfo(f.plik).isAbsolute() ? f.plik : QDir(f.folder).filePath(f.plik);
@@ -103,6 +163,8 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
                      clMoneyGreen, clBlack);
         return false;
     }
+    if (xml)
+        return import_z_pliku_xml(owner, plik, od, do_, wynik & 0x7f, ksiega, minday, defday, ryczalt);
     const Wynik<QString> rodzaj = rozpoznajPlikJpk(plik);
     if (!rodzaj) {
         d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z JPK"),

@@ -15,6 +15,11 @@ namespace vimo::import {
 bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, int wariant, const QString &rodzaj,
                         const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt);
 
+// The import of a transfer file of the sibling sales system; the same
+// arguments without the kind.
+bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, int wariant,
+                        const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt);
+
 // "Import z zewnątrz" of the book list and the lump-sum list: the firm's
 // import source, the range dialog, the source's file and its reader. True
 // when an import was booked.
