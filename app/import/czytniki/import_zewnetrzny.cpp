@@ -1,5 +1,6 @@
 #include "import_zewnetrzny.h"
 
+#include "czytnik_bazy.h"
 #include "czytnik_jpk.h"
 #include "czytnik_xml.h"
 
@@ -11,6 +12,8 @@
 #include <tform_imp_ub.h>
 #include <tform_import_zakres.h>
 #include <zrodla_importu.h>
+
+#include <vimo/db/db.h>
 
 #include <QApplication>
 #include <QDate>
@@ -128,6 +131,64 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
     return s.ksiegowano;
 }
 
+bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int wariant,
+                   const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
+{
+    Tdm &d = dm();
+    db::ConnectParams p;
+    p.database = zrodlo.baza.toStdString();
+    p.userName = zrodlo.user.toStdString();
+    p.password = zrodlo.password.toStdString();
+    p.serverCharSet = "UTF8";
+    p.waitOnLocks = false;
+    db::Connection mag(p);
+    try {
+        mag.open();
+    } catch (const db::DbError &e) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd połączenia z bazą VIMO-VZ"),
+                     wNawiasach(QString::fromStdString(e.text())), clRed, clBlack);
+        return false;
+    }
+    const auto zamknij = qScopeGuard([&mag, &d] {
+        d.czekaj(false);
+        try {
+            mag.close();
+        } catch (const db::DbError &) {
+            // A connection that failed to close holds nothing of ours.
+        }
+    });
+    TForm_imp_UB s(owner);
+    s.ryczalt = ryczalt;
+    s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
+    s.setWindowTitle(QStringLiteral("Import z bazy VIMO-VZ"));
+    s.mode = wariant;
+    s.minday = minday;
+    s.defday = defday;
+    s.akt_ksiega = ksiega;
+    s.Label_tytul->setText(
+        tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = od;
+    u.do_ = do_;
+    u.wariant = wariant;
+    u.importuj_gtu = s.importuj_gtu;
+    d.czekaj(true);
+    const Wynik<TabelaImportu> t = czytajBazeSiostry(mag, u);
+    d.czekaj(false);
+    if (!t) {
+        // Nothing was read into the screen, so nothing can be booked.
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd odczytu danych z bazy VIMO-VZ."),
+                     wNawiasach(t.blad()), clRed, clBlack);
+        return false;
+    }
+    if (!t->wiersze().empty())
+        s.ustawTabele(*t);
+    s.exec();
+    QApplication::processEvents();
+    return s.ksiegowano;
+}
+
 bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, bool ryczalt)
 {
     Tdm &d = dm();
@@ -140,10 +201,16 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
     dzien = std::max({dzien, defday, minday});
     int od = dzien, do_ = dzien;
     if (zrodlo.typ == kZrodloBaza) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"),
-                     QStringLiteral("Import z tego źródła nie jest jeszcze dostępny."),
-                     QStringLiteral("Wskaż plik JPK w \"Lokalizacja plików importu\"."), clMoneyGreen, clBlack);
-        return false;
+        const int wynik = podaj_zakres_importu(owner, od, do_, minday, kZrodloBaza, ryczalt);
+        if (wynik & kAnulowano)
+            return false;
+        const refekt r = sprawdz_polaczenie(zrodlo);
+        if (!r.ok) {
+            d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie można rozpocząć importu danych"),
+                         r.text, clMoneyGreen, clBlack);
+            return false;
+        }
+        return import_z_bazy(owner, zrodlo, od, do_, wynik & 0x7f, ksiega, minday, defday, ryczalt);
     }
     const bool xml = zrodlo.typ == kZrodloPlik;
     const int wynik = podaj_zakres_importu(owner, od, do_, minday, xml ? kZrodloPlik : kZrodloJpk, ryczalt);

@@ -20,6 +20,11 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
 bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, int wariant,
                         const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt);
 
+// The import from the sibling system's database of the settings `zrodlo`
+// (read only).
+bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int wariant,
+                   const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt);
+
 // "Import z zewnątrz" of the book list and the lump-sum list: the firm's
 // import source, the range dialog, the source's file and its reader. True
 // when an import was booked.
