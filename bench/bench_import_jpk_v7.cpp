@@ -92,6 +92,16 @@ int main(int argc, char **argv)
     u.importuj_gtu = true;
     std::vector<double> nasze, xmllint;
     size_t wiersze = 0;
+    // xmllint first, while this process is small: a child's peak counts
+    // what it inherits before its exec.
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const std::string cmd = "xmllint --noout '" + sciezka + "'";
+        if (std::system(cmd.c_str()) != 0)
+            return 1;
+        xmllint.push_back(t.nsecsElapsed() / 1e6);
+    }
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
@@ -105,11 +115,6 @@ int main(int argc, char **argv)
             wiersze = w->wiersze().size();
         }
         nasze.push_back(t.nsecsElapsed() / 1e6 / 2);
-        t.restart();
-        const std::string cmd = "xmllint --noout '" + sciezka + "'";
-        if (std::system(cmd.c_str()) != 0)
-            return 1;
-        xmllint.push_back(t.nsecsElapsed() / 1e6);
     }
     rusage ja{}, dzieci{};
     getrusage(RUSAGE_SELF, &ja);

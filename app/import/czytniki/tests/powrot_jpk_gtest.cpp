@@ -195,7 +195,7 @@ TEST_F(PowrotJpk, AJpkV7mOfKnownRegistersGivesBackItsAmountsLabelsAndMarkers)
     EXPECT_EQ(z.wiersze()[0].znaczniki.at(QStringLiteral("MK")), 1);
 }
 
-TEST_F(PowrotJpk, AJpkVat3OfKnownRegistersGivesBackItsRows)
+TEST_F(PowrotJpk, JpkVatFilesOfKnownRegistersGiveBackTheirRows)
 {
     rej(1, "S", dzien(2022, 3, 5), "FV/1",
         {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}, {"adres", "Kwiatowa 1, Warszawa"}});
@@ -216,6 +216,15 @@ TEST_F(PowrotJpk, AJpkVat3OfKnownRegistersGivesBackItsRows)
     firma.nr_d = QStringLiteral("1");
     firma.kod_p = QStringLiteral("00-001");
     firma.email = QStringLiteral("biuro@example.com");
+    // JPK_VAT (2) reads the same rows.
+    const jpk::DokumentJpk d2 = jpk::jpkVat2(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firma, {});
+    const QString plik2 = zapisz(d2.tekst());
+    ASSERT_EQ(rozpoznajPlikJpk(plik2).wartosc(), QStringLiteral("V2"));
+    const TabelaImportu s2 = czytaj(plik2, 1);
+    ASSERT_EQ(s2.wiersze().size(), 3u);
+    EXPECT_EQ(s2.wiersze()[2].kwota_vat, Money::fromUnits(46));
+    EXPECT_EQ(czytaj(plik2, 0).wiersze().size(), 1u);
+
     const jpk::DokumentJpk d = jpk::jpkVat3(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firma, {});
     const QString plik = zapisz(d.tekst());
     ASSERT_EQ(rozpoznajPlikJpk(plik).wartosc(), QStringLiteral("V3"));
