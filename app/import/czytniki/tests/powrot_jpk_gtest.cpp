@@ -244,3 +244,35 @@ TEST_F(PowrotJpk, JpkVatFilesOfKnownRegistersGiveBackTheirRows)
     EXPECT_EQ(z.wiersze()[0].vat_ub, QStringLiteral("23.0"));
     EXPECT_EQ(z.wiersze()[0].brutto_dok, Money::fromUnits(123));
 }
+
+TEST_F(PowrotJpk, EveryJpkV7FormIsRecognisedAndReadAlike)
+{
+    struct P
+    {
+        int wersja;
+        bool kwartalny;
+        int rok;
+        const char *kod;
+    } przypadki[] = {{1, false, 2021, "JM1"}, {1, true, 2021, "JK1"}, {2, false, 2022, "JM2"}, {2, true, 2022, "JK2"}};
+    for (const P &p : przypadki) {
+        zrodlo.execute("DELETE FROM rej");
+        rej(1, "S", dzien(p.rok, 3, 5), "FV/1",
+            {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}, {"gtu_06", 1}});
+        rej(2, "K", dzien(p.rok, 3, 7), "Z/1",
+            {{"netto_koszt", Money::fromUnits(100)}, {"vat_koszt", Money::fromUnits(8)}, {"odl_vat", 1}});
+        jpk::OpcjeEwidencjiV7 o;
+        o.wersja = p.wersja;
+        o.podatnik_kwartalny = p.kwartalny;
+        o.nip = QStringLiteral("526-025-02-74");
+        const QString plik = zapisz(calyPlikV7(jpk::ewidencjaV7(zrodlo, p.rok, 3, o).tekst()));
+        ASSERT_EQ(rozpoznajPlikJpk(plik).wartosc().toStdString(), p.kod);
+        okres = rokres{p.rok, 3};
+        const TabelaImportu s = czytaj(plik, 1);
+        ASSERT_EQ(s.wiersze().size(), 1u) << p.kod;
+        EXPECT_EQ(s.wiersze()[0].vat_ub, QStringLiteral("23.0"));
+        EXPECT_EQ(s.wiersze()[0].znaczniki.at(QStringLiteral("GTU_06")), 1);
+        const TabelaImportu z = czytaj(plik, 0);
+        ASSERT_EQ(z.wiersze().size(), 1u) << p.kod;
+        EXPECT_EQ(z.wiersze()[0].vat_ub, QStringLiteral("8.0"));
+    }
+}
