@@ -1,6 +1,7 @@
 // JPK_FA (4) files written through the bindings, read into the import table.
 #include "czytnik_jpk.h"
 
+#include <Schemat_JPK_FA2_v10.h>
 #include <Schemat_JPK_FA4_v10.h>
 #include <xmlbinding.h>
 
@@ -174,4 +175,85 @@ TEST_F(JpkFa4, PurchasesAndPeriodsOutsideTheRangeAreReported)
     ASSERT_TRUE(t.ok());
     EXPECT_TRUE(t->wiersze().empty());
     EXPECT_EQ(info, (QStringList{"Komunikat|W pliku JPK_FA brak danych o zakupie."}));
+}
+
+TEST(JpkFa2, TheTaxRatesOfTheFileLabelTheBuckets)
+{
+    xb::XmlDocument doc;
+    auto jpk = Schemat_JPK_FA2_v10::GetJPK(doc);
+    auto n = jpk.Naglowek();
+    n.KodFormularza().kodSystemowy("JPK_FA (2)");
+    n.KodFormularza().wersjaSchemy("1-0");
+    n.KodFormularza().setText("JPK_FA");
+    n.WariantFormularza(2);
+    n.CelZlozenia(1);
+    n.DataWytworzeniaJPK("2022-04-01T10:00:00");
+    n.DataOd("2022-03-01");
+    n.DataDo("2022-03-31");
+    n.DomyslnyKodWaluty("PLN");
+    n.KodUrzedu("0271");
+    auto id = jpk.Podmiot1().IdentyfikatorPodmiotu();
+    id.NIP("5260250274");
+    id.PelnaNazwa("Sprzedawca");
+    auto a = jpk.Podmiot1().AdresPodmiotu();
+    a.KodKraju("PL");
+    a.Wojewodztwo("mazowieckie");
+    a.Powiat("Warszawa");
+    a.Gmina("Warszawa");
+    a.Ulica("Prosta");
+    a.NrDomu("1");
+    a.Miejscowosc("Warszawa");
+    a.KodPocztowy("00-001");
+    a.Poczta("Warszawa");
+    auto x = jpk.Faktura().Add();
+    x.typ("G");
+    x.P_1("2022-03-05");
+    x.P_2A("FV/1");
+    x.P_3A("Nabywca");
+    x.P_3B("Kwiatowa 1");
+    x.P_3C("Sprzedawca");
+    x.P_3D("Prosta 1");
+    x.P_4A("PL");
+    x.P_4B("5260250274");
+    x.P_5B("5260250274");
+    x.P_13_1("100");
+    x.P_14_1("23");
+    x.P_13_4("10");
+    x.P_14_4("0.4");
+    x.P_15("133.4");
+    x.P_16(false);
+    x.P_17(false);
+    x.P_18(false);
+    x.P_19(false);
+    x.P_20(false);
+    x.P_21(false);
+    x.P_23(false);
+    x.P_106E_2(false);
+    x.P_106E_3(false);
+    x.RodzajFaktury("VAT");
+    jpk.FakturaCtrl().LiczbaFaktur("1");
+    jpk.FakturaCtrl().WartoscFaktur("133.4");
+    auto s = jpk.StawkiPodatku();
+    s.Stawka1("0.23");
+    s.Stawka2("0.08");
+    s.Stawka3("0.05");
+    s.Stawka4("0.04");
+    s.Stawka5("0.00");
+    auto w = jpk.FakturaWiersz().Add();
+    w.typ("G");
+    w.P_2B("FV/1");
+    w.P_7("Towar");
+    w.P_11("110");
+    jpk.FakturaWierszCtrl().LiczbaWierszyFaktur("1");
+    jpk.FakturaWierszCtrl().WartoscWierszyFaktur("110");
+    QTemporaryDir k;
+    const QString p = k.filePath(QStringLiteral("fa2.xml"));
+    doc.saveToFile(QFile::encodeName(p).toStdString());
+    ASSERT_EQ(rozpoznajPlikJpk(p).wartosc(), QStringLiteral("F2"));
+    const auto t = czytajPlikJpk(p, QStringLiteral("F2"), ustaw(1, 31, 1));
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    ASSERT_EQ(t->wiersze().size(), 2u);
+    EXPECT_EQ(t->wiersze()[0].vat_ub, QStringLiteral("0.23"));
+    EXPECT_EQ(t->wiersze()[1].vat_ub, QStringLiteral("4"));
+    EXPECT_EQ(t->wiersze()[0].brutto_dok, *Money::parse("133.4"));
 }
