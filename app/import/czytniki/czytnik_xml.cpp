@@ -57,10 +57,13 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                            QStringLiteral(" do ") + tekstDaty(d2) + u')',
                        QStringLiteral("Zawiera dane od ") + tekstDaty(od) + QStringLiteral(" do ") + tekstDaty(do_),
                        clYellow);
+            w.odrzucony = true;
             return w;
         }
-        if ((od > d1 || do_ < d2) && !(p.pytaj && p.pytaj(QStringLiteral("UWAGA"), pytanieOkresuXml(od, do_, d1, d2))))
+        if ((od > d1 || do_ < d2) && !(p.pytaj && p.pytaj(QStringLiteral("UWAGA"), pytanieOkresuXml(od, do_, d1, d2)))) {
+            w.odrzucony = true;
             return w;
+        }
         if (!exp.HasDokumentyFV())
             return w;
         // Only the table's marker columns may be set from a parameter's name.

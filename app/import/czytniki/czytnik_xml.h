@@ -12,6 +12,9 @@ struct OdczytTransferu
     TabelaImportu tabela;
     // The markers that could not be set, each after a line break.
     QString bledy;
+    // The file's period lies outside the range, or the user declined it:
+    // no review screen.
+    bool odrzucony = false;
 };
 
 // Reads the file's invoices of [od, do_] of the work month for the variant;

@@ -121,11 +121,14 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
                      wNawiasach(t.blad()), clRed, clBlack);
         return false;
     }
-    if (t->tabela.wiersze().empty())
+    if (t->odrzucony)
         return false;
-    if (!t->bledy.isEmpty())
-        d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow, clBlack);
-    s.ustawTabele(t->tabela);
+    if (!t->tabela.wiersze().empty()) {
+        if (!t->bledy.isEmpty())
+            d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow,
+                         clBlack);
+        s.ustawTabele(t->tabela);
+    }
     s.exec();
     QApplication::processEvents();
     return s.ksiegowano;

@@ -166,6 +166,9 @@ TEST_F(PlikTransferu, APartOfTheRangeAsksNamingTheMissingDays)
     const auto w = czytajPlikTransferu(p, ustawXml(1), q);
     ASSERT_TRUE(w.ok());
     EXPECT_EQ(w->tabela.wiersze().size(), 1u);
+    EXPECT_FALSE(w->odrzucony);
+    q.pytaj = [](const QString &, const QString &) { return false; };
+    EXPECT_TRUE(czytajPlikTransferu(p, ustawXml(1), q)->odrzucony);
     EXPECT_EQ(pytania, (QStringList{"UWAGA|Wskazany plik zawiera dane z przedziału\rod 10.03.2024 do 20.03.2024\r"
                                     "Brak 01.03.2024 do 09.03.2024 21.03.2024 do 31.03.2024\rKONTYNUOWAĆ IMPORT?"}));
 }
