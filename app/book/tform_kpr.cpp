@@ -318,10 +318,11 @@ void TForm_KPR::Button_F3Click()
             pokazBladOdswiezania(freshrec(*id));
     } else if (w == 6 && hakiPrzegladarki().import_zewnetrzny) {
         if (hakiPrzegladarki().import_zewnetrzny(this, akt_ksiega, m.minday))
-            pokazBladOdswiezania(freshrec(0));
+            pelne_odczytanie();
     } else if (w == 7 && hakiPrzegladarki().import_faktur) {
+        // A booked import brings many rows: the month is read again.
         if (hakiPrzegladarki().import_faktur(this, akt_ksiega, m.minday))
-            pokazBladOdswiezania(freshrec(0));
+            pelne_odczytanie();
     } else if (w >= 1 && w < 12) {
         // The entry forms of the other kinds come with their own screens.
         niedostepne(QString(kinds[w - 1]).remove(u'&'));
