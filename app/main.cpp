@@ -4,6 +4,7 @@
 #include <ewidencja_v7.h>
 #include <formularze_rejestru.h>
 #include <import_faktur.h>
+#include <import_zewnetrzny.h>
 #include <tform_mag_cfg.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
@@ -114,6 +115,13 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
     // F3 "import z listy Faktur" of the book browser.
     vimo::ksiega::hakiPrzegladarki().import_faktur = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
         return vimo::import::importZListyFaktur(owner, k, minday);
+    };
+    // F3 "import z zewnątrz" of the book browser and the lump-sum list's import.
+    vimo::ksiega::hakiPrzegladarki().import_zewnetrzny = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
+        return vimo::import::importZZewnatrz(owner, k, minday, false);
+    };
+    vimo::lumpsum::ekranyWpisow().import_zewnetrzny = [](QWidget *owner, const vimo::raktywna_ksiega &k) {
+        return vimo::import::importZZewnatrz(owner, k, 1, true);
     };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();

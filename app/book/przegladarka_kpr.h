@@ -136,6 +136,8 @@ struct HakiPrzegladarki
     std::function<EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
     // F3 "import z listy Faktur": true when an import was booked.
     std::function<bool(QWidget *owner, const raktywna_ksiega &, int minday)> import_faktur;
+    // F3 "import z zewnątrz": true when an import was booked.
+    std::function<bool(QWidget *owner, const raktywna_ksiega &, int minday)> import_zewnetrzny;
 };
 HakiPrzegladarki &hakiPrzegladarki();
 

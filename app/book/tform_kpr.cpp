@@ -316,6 +316,9 @@ void TForm_KPR::Button_F3Click()
     } else if (const std::optional<int> id = otworz_formularz_wpisu(w, this, forma_grida->grid, akt_ksiega, m.minday)) {
         if (*id > 0)
             pokazBladOdswiezania(freshrec(*id));
+    } else if (w == 6 && hakiPrzegladarki().import_zewnetrzny) {
+        if (hakiPrzegladarki().import_zewnetrzny(this, akt_ksiega, m.minday))
+            pelne_odczytanie();
     } else if (w == 7 && hakiPrzegladarki().import_faktur) {
         // A booked import brings many rows: the month is read again.
         if (hakiPrzegladarki().import_faktur(this, akt_ksiega, m.minday))
