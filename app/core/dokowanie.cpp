@@ -6,18 +6,16 @@ namespace vimo {
 
 namespace stos {
 
-bool dokuj(int8_t &poziom, std::array<QWidget *, 5> &ret_obj, QWidget *wroc_do)
+bool dokuj(int8_t &poziom)
 {
     poziom = std::min<int8_t>(int8_t(poziom + 1), kNajwyzszy);
-    ret_obj[size_t(poziom)] = wroc_do;
     return poziom == 0;
 }
 
-Zamkniecie zamknij(int8_t &poziom, const std::array<QWidget *, 5> &ret_obj)
+bool zamknij(int8_t &poziom)
 {
-    const int8_t zamykany = std::max<int8_t>(poziom, 0);
     poziom = std::max<int8_t>(int8_t(poziom - 1), -1);
-    return Zamkniecie{poziom == -1, ret_obj[size_t(zamykany)]};
+    return poziom == -1;
 }
 
 } // namespace stos

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 
 class QWidget;
@@ -15,8 +14,10 @@ class OknoGlowne
 {
 public:
     virtual ~OknoGlowne() = default;
-    // Into Panel_main, maximised, with the title panel carrying `tytul`.
-    virtual void dokujNaMain(QWidget *forma, const QString &tytul) = 0;
+    // Into Panel_main, maximised, under the title panel with the form's
+    // title; when it goes the focus goes back to `wroc_do` (when that still
+    // exists, is visible and enabled).
+    virtual void dokujNaMain(QWidget *forma, QWidget *wroc_do) = 0;
     virtual void dokujNaPanelu(QWidget *forma, QWidget *panel) = 0;
     virtual void wlaczOkno(bool en) = 0;
     // Focuses `w` when it still exists, is visible and enabled.
@@ -28,22 +29,19 @@ public:
     virtual void drukuje(bool onm) = 0;
 };
 
-// The stack of screens docked on the main panel: its level (-1 none, 0..4)
-// and the control each level's closing gives the focus back to.
+// The stack of screens docked on the main panel: its level (-1 none, 0..4).
+// Each screen keeps the control its closing gives the focus back to itself.
 namespace stos {
 
 inline constexpr int8_t kNajwyzszy = 4;
 
-// Raises the level (at most 4; a sixth screen takes the fifth slot).
+// Raises the level (at most 4: a sixth screen stays on the fifth level).
 // True when this is the first docked screen: the main window goes off.
-bool dokuj(int8_t &poziom, std::array<QWidget *, 5> &ret_obj, QWidget *wroc_do);
+bool dokuj(int8_t &poziom);
 
-struct Zamkniecie
-{
-    bool ostatni = false;     // the main window comes back
-    QWidget *wroc = nullptr;  // gets the focus
-};
-Zamkniecie zamknij(int8_t &poziom, const std::array<QWidget *, 5> &ret_obj);
+// Lowers the level; true when it was the last screen: the main window
+// comes back.
+bool zamknij(int8_t &poziom);
 
 } // namespace stos
 

@@ -68,7 +68,6 @@ public:
     bool ignore_title_click = false;
     rpopup_grid_value popup_grid_value;
     QString popup_string_value;
-    std::array<QWidget *, 5> ret_obj{};
     QWidget *popup_formy = nullptr;
     rdanefirmy firma;
     // Shared with the heartbeat thread.

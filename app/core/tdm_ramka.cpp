@@ -72,9 +72,9 @@ void Tdm::pokaz_forme_na_main_panelu(QWidget *forma, QWidget *wroc_do)
 {
     if (!forma || !m_oknoGlowne)
         return;
-    if (stos::dokuj(stos_poziom, ret_obj, wroc_do))
+    if (stos::dokuj(stos_poziom))
         main_endis(false);
-    m_oknoGlowne->dokujNaMain(forma, QString());
+    m_oknoGlowne->dokujNaMain(forma, wroc_do);
 }
 
 void Tdm::dokuj_forme_na_panelu(QWidget *forma, QWidget *panel)
@@ -85,11 +85,8 @@ void Tdm::dokuj_forme_na_panelu(QWidget *forma, QWidget *panel)
 
 void Tdm::FormClose(QWidget *)
 {
-    const stos::Zamkniecie z = stos::zamknij(stos_poziom, ret_obj);
-    if (z.ostatni)
+    if (stos::zamknij(stos_poziom))
         main_endis(true);
-    if (m_oknoGlowne)
-        m_oknoGlowne->oddajFokus(z.wroc);
 }
 
 bool Tdm::FormCloseQuery(QWidget *forma)

@@ -895,7 +895,7 @@ bool TMain_form::FormKeyDown(QKeyEvent *e)
 
 // ---- docking ----
 
-void TMain_form::dokujNaMain(QWidget *forma, const QString &)
+void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
 {
     forma->setParent(Panel_main, Qt::Widget);
     forma->setAttribute(Qt::WA_DeleteOnClose);
@@ -909,7 +909,11 @@ void TMain_form::dokujNaMain(QWidget *forma, const QString &)
     Panel_main->addWidget(forma);
     Panel_main->setCurrentWidget(forma);
     forma->setEnabled(true);
-    connect(forma, &QObject::destroyed, this, [] { dm().FormClose(nullptr); });
+    // The window comes back on first: a control of it takes the focus only then.
+    connect(forma, &QObject::destroyed, this, [this, wroc = QPointer<QWidget>(wroc_do)] {
+        dm().FormClose(nullptr);
+        oddajFokus(wroc);
+    });
     forma->show();
 }
 

@@ -149,7 +149,7 @@ public:
     void pokazNotatke();
 
     // OknoGlowne
-    void dokujNaMain(QWidget *forma, const QString &tytul) override;
+    void dokujNaMain(QWidget *forma, QWidget *wroc_do) override;
     void dokujNaPanelu(QWidget *forma, QWidget *panel) override;
     void wlaczOkno(bool en) override;
     void oddajFokus(QWidget *w) override;

@@ -1,0 +1,32 @@
+#include "pokaz_bledu.h"
+
+#include "tdm.h"
+
+namespace vimo {
+
+namespace {
+const QString kTytulBledu = QStringLiteral("BŁĄD");
+}
+
+QString wNawiasach(const QString &przyczyna)
+{
+    return u'[' + przyczyna + u']';
+}
+
+void pokazBlad(QObject *owner, const QString &tekst, const QString &przyczyna, TColor kolorTytulu)
+{
+    dm().pokaz_info(owner, kTytulBledu, tekst, wNawiasach(przyczyna), clRed, kolorTytulu);
+}
+
+void pokazBlad(QObject *owner, const QString &tekst, const std::exception &e, TColor kolorTytulu)
+{
+    pokazBlad(owner, tekst, QString::fromUtf8(e.what()), kolorTytulu);
+}
+
+void pokazBladLog(QObject *owner, const QString &tekst, const QString &przyczyna, const QString &skad,
+                  TColor kolorTytulu)
+{
+    dm().pokaz_info_log(owner, kTytulBledu, tekst, wNawiasach(przyczyna), clRed, kolorTytulu, skad);
+}
+
+} // namespace vimo
