@@ -1,0 +1,240 @@
+#include "pole_daty.h"
+
+#include "formaty.h"
+
+#include <tdm.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace vimo {
+
+namespace {
+
+bool znakDaty(const QString &t)
+{
+    return t.size() == 1 && ((t.at(0) >= u'0' && t.at(0) <= u'9') || t.at(0) == u'.' || t.at(0) == u',');
+}
+
+} // namespace
+
+PoleDaty::PoleDaty(QWidget *rodzic, bool mozeBycPusta) : QDateEdit(rodzic), m_mozeBycPusta(mozeBycPusta)
+{
+    setDisplayFormat(kFormatDaty);
+    if (m_mozeBycPusta) {
+        setMinimumDate(dzienZero());
+        // A blank: an empty text would switch the special value off.
+        setSpecialValueText(QStringLiteral(" "));
+        setDate(dzienZero());
+    }
+    // A date set from outside ends what was being typed.
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!m_ustawiam)
+            m_wpisywanie = false;
+    });
+}
+
+PoleDaty::PoleDaty(const QString &nazwa, bool mozeBycPusta, QWidget *rodzic) : PoleDaty(rodzic, mozeBycPusta)
+{
+    setObjectName(nazwa);
+}
+
+QDate PoleDaty::dzienZero()
+{
+    return TDate().toQDate();
+}
+
+bool PoleDaty::pusta() const
+{
+    return m_mozeBycPusta && date() <= dzienZero();
+}
+
+TDate PoleDaty::data() const
+{
+    return pusta() ? TDate() : TDate::fromQDate(date());
+}
+
+void PoleDaty::ustawDate(TDate d)
+{
+    m_wpisywanie = false;
+    setDate(d.isEmpty() && m_mozeBycPusta ? dzienZero() : d.toQDate());
+}
+
+int PoleDaty::rokPracy() const
+{
+    if (m_rokPracy > 0)
+        return m_rokPracy;
+    if (okres.rok > 0)
+        return okres.rok;
+    return pusta() ? QDate::currentDate().year() : date().year();
+}
+
+bool PoleDaty::calyZaznaczony() const
+{
+    const QLineEdit *e = lineEdit();
+    return e->hasSelectedText() && e->selectedText() == e->text();
+}
+
+void PoleDaty::pokazWpisywane()
+{
+    QLineEdit *e = lineEdit();
+    const QSignalBlocker b(e);
+    e->setText(m_bufor);
+    e->setCursorPosition(int(m_bufor.size()));
+}
+
+void PoleDaty::pokazDate()
+{
+    QLineEdit *e = lineEdit();
+    const QSignalBlocker b(e);
+    const bool specjalna = !specialValueText().isEmpty() && date() == minimumDate();
+    e->setText(specjalna ? specialValueText() : textFromDateTime(dateTime()));
+}
+
+void PoleDaty::ustawWewnetrznie(const QDate &d)
+{
+    m_ustawiam = true;
+    setDate(d);
+    m_ustawiam = false;
+}
+
+void PoleDaty::dopisz(const QString &znak)
+{
+    const QString k = m_bufor + znak;
+    const OdczytDaty o = czytajDate(k, rokPracy());
+    if (o.stan == StanDaty::ZlyZapis)
+        return;
+    m_bufor = k;
+    if (o.pelna) {
+        zatwierdz();
+        return;
+    }
+    // What already reads as a date is the field's date, so that a screen
+    // reading it before the field is left sees what was typed.
+    if (o.stan == StanDaty::Dobra && o.data >= minimumDate() && o.data <= maximumDate())
+        ustawWewnetrznie(o.data);
+    else
+        ustawWewnetrznie(m_przed);
+    pokazWpisywane();
+}
+
+void PoleDaty::zatwierdz()
+{
+    if (!m_wpisywanie)
+        return;
+    m_wpisywanie = false;
+    const OdczytDaty o = czytajDate(m_bufor, rokPracy());
+    if (o.stan == StanDaty::Pusta) {
+        ustawWewnetrznie(m_mozeBycPusta ? dzienZero() : m_przed);
+        pokazDate();
+        m_poWpisaniu = true;
+        return;
+    }
+    if (o.stan != StanDaty::Dobra) {
+        odrzuc(komunikatDaty(o.stan), m_bufor);
+        return;
+    }
+    const QDate od = m_mozeBycPusta && minimumDate() <= dzienZero() ? QDate() : minimumDate();
+    if ((od.isValid() && o.data < od) || o.data > maximumDate()) {
+        odrzuc(od.isValid() ? QStringLiteral("Data spoza zakresu od %1 do %2")
+                                  .arg(od.toString(kFormatDaty), maximumDate().toString(kFormatDaty))
+                            : QStringLiteral("Data spoza zakresu do %1").arg(maximumDate().toString(kFormatDaty)),
+               m_bufor);
+        return;
+    }
+    ustawWewnetrznie(o.data);
+    pokazDate();
+    m_poWpisaniu = true;
+}
+
+void PoleDaty::przerwij()
+{
+    m_wpisywanie = false;
+    ustawWewnetrznie(m_przed);
+    pokazDate();
+    selectAll();
+}
+
+void PoleDaty::odrzuc(const QString &powod, const QString &wpisane)
+{
+    ustawWewnetrznie(m_przed);
+    pokazDate();
+    if (hasFocus())
+        selectAll();
+    emit odrzucono(powod);
+    // The box comes once the key or the focus change is over.
+    QTimer::singleShot(0, this, [this, powod, wpisane] {
+        dm().pokaz_info(this, QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
+    });
+}
+
+void PoleDaty::keyPressEvent(QKeyEvent *e)
+{
+    const bool zwykly = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool znak = zwykly && znakDaty(e->text());
+    m_poWpisaniu = false;
+    if (!m_wpisywanie && !isReadOnly() && znak && (calyZaznaczony() || pusta())) {
+        m_wpisywanie = true;
+        m_bufor.clear();
+        m_przed = date();
+    }
+    if (m_wpisywanie) {
+        if (znak) {
+            dopisz(e->text());
+            e->accept();
+            return;
+        }
+        switch (e->key()) {
+        case Qt::Key_Backspace:
+            m_bufor.chop(1);
+            {
+                const OdczytDaty o = czytajDate(m_bufor, rokPracy());
+                ustawWewnetrznie(o.stan == StanDaty::Dobra && o.data >= minimumDate() && o.data <= maximumDate()
+                                     ? o.data
+                                     : m_przed);
+            }
+            pokazWpisywane();
+            e->accept();
+            return;
+        case Qt::Key_Escape:
+            przerwij();
+            e->accept();
+            return;
+        default:
+            // Any other key (Enter, an arrow, a page key) takes what was typed first.
+            if (e->text().isEmpty() || !zwykly || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+                zatwierdz();
+                break;
+            }
+            e->accept();
+            return;
+        }
+    } else if (m_mozeBycPusta && zwykly && !isReadOnly() && calyZaznaczony()
+               && (e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace)) {
+        setDate(dzienZero());
+        selectAll();
+        e->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(e);
+}
+
+void PoleDaty::focusOutEvent(QFocusEvent *e)
+{
+    zatwierdz();
+    m_poWpisaniu = false;
+    QDateEdit::focusOutEvent(e);
+}
+
+bool PoleDaty::focusNextPrevChild(bool dalej)
+{
+    if (m_wpisywanie || m_poWpisaniu) {
+        zatwierdz();
+        m_poWpisaniu = false;
+        return QAbstractSpinBox::focusNextPrevChild(dalej);
+    }
+    return QDateEdit::focusNextPrevChild(dalej);
+}
+
+} // namespace vimo

@@ -1,0 +1,140 @@
+#include "pole_kwoty.h"
+
+#include <tdm.h>
+
+#include <QKeyEvent>
+#include <QToolTip>
+#include <QValidator>
+
+namespace vimo {
+
+namespace {
+
+class WalidatorKwoty : public QValidator
+{
+public:
+    explicit WalidatorKwoty(const PoleKwoty *pole) : QValidator(const_cast<PoleKwoty *>(pole)), m_pole(pole) {}
+
+    State validate(QString &tekst, int &) const override
+    {
+        const ZakresKwoty &z = m_pole->zakres();
+        const OdczytKwoty o = czytajKwote(tekst, z);
+        switch (o.stan) {
+        case StanKwoty::Pusta:
+        case StanKwoty::Dobra:
+            return Acceptable;
+        case StanKwoty::Niepelna:
+            // A minus where no amount below zero is taken leads nowhere.
+            return tekst.contains(u'-') && z.od >= Money() ? Invalid : Intermediate;
+        case StanKwoty::PozaZakresem:
+            return mozeDojscDoZakresu(o.kwota, z) ? Intermediate : Invalid;
+        case StanKwoty::ZaDuzoMiejsc:
+        case StanKwoty::Bledna:
+            break;
+        }
+        return Invalid;
+    }
+
+    // A bare sign or separator left behind holds nothing.
+    void fixup(QString &tekst) const override
+    {
+        if (czytajKwote(tekst, m_pole->zakres()).stan == StanKwoty::Niepelna)
+            tekst = QStringLiteral("0");
+    }
+
+    // More digits make a number larger in magnitude: a value short of a
+    // bound that lies further from zero may still get there.
+    static bool mozeDojscDoZakresu(Money m, const ZakresKwoty &z)
+    {
+        if (m < z.od)
+            return z.od > Money() && !m.isNegative();
+        return z.do_ < Money() && !(m > Money());
+    }
+
+private:
+    const PoleKwoty *m_pole;
+};
+
+} // namespace
+
+PoleKwoty::PoleKwoty(QWidget *rodzic, const ZakresKwoty &zakres)
+    : QLineEdit(rodzic), m_zakres(zakres), m_maska(maskaKwoty(zakres.miejsca))
+{
+    setAlignment(Qt::AlignRight);
+    setValidator(new WalidatorKwoty(this));
+}
+
+PoleKwoty::PoleKwoty(const QString &nazwa, const ZakresKwoty &zakres, QWidget *rodzic)
+    : PoleKwoty(rodzic, zakres)
+{
+    setObjectName(nazwa);
+}
+
+OdczytKwoty PoleKwoty::odczyt() const
+{
+    return czytajKwote(text(), m_zakres);
+}
+
+Money PoleKwoty::kwota() const
+{
+    const OdczytKwoty o = odczyt();
+    switch (o.stan) {
+    case StanKwoty::Dobra:
+    case StanKwoty::ZaDuzoMiejsc:
+    case StanKwoty::PozaZakresem:
+        return o.kwota;
+    default:
+        return Money();
+    }
+}
+
+QString PoleKwoty::tekstKwoty(Money m) const
+{
+    const Money r = Tdm::myround(m, int8_t(m_zakres.miejsca));
+    if (m_maska.isEmpty())
+        return QString::fromStdString(r.toString(m_zakres.miejsca)).replace(u'.', u',');
+    return Tdm::myformatcurr(m_maska, r);
+}
+
+void PoleKwoty::ustawKwote(Money m)
+{
+    setText(tekstKwoty(m));
+}
+
+void PoleKwoty::ustawZakres(const ZakresKwoty &zakres)
+{
+    const bool wlasnaMaska = m_maska != maskaKwoty(m_zakres.miejsca);
+    m_zakres = zakres;
+    if (!wlasnaMaska)
+        m_maska = maskaKwoty(zakres.miejsca);
+}
+
+void PoleKwoty::keyPressEvent(QKeyEvent *e)
+{
+    // What the keystroke would make of the text, to say why it is refused.
+    const QString znak = e->text();
+    if (!isReadOnly() && znak.size() == 1 && znak.at(0).isPrint()) {
+        QString t = text();
+        int poz = cursorPosition();
+        if (hasSelectedText()) {
+            poz = selectionStart();
+            t.remove(poz, selectedText().size());
+        }
+        t.insert(poz, znak);
+        const OdczytKwoty o = czytajKwote(t, m_zakres);
+        int p = 0;
+        if (validator()->validate(t, p) == QValidator::Invalid) {
+            // A letter is simply not taken; a bound or a place is explained.
+            const QString powod = o.stan == StanKwoty::PozaZakresem || o.stan == StanKwoty::ZaDuzoMiejsc
+                                      ? komunikatKwoty(o.stan, m_zakres)
+                                      : QString();
+            if (!powod.isEmpty()) {
+                QToolTip::showText(mapToGlobal(rect().bottomLeft()), powod, this);
+                emit odrzucono(powod);
+            }
+        }
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+} // namespace vimo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "kwota_pola.h"
+
+#include <money.h>
+
+#include <QLineEdit>
+
+namespace vimo {
+
+// The one amount field of the screens: Money in, Money out. A keystroke that
+// would leave the field's bounds or give it a place too many is refused and
+// the reason shown beside the field; blanks between the digits, a decimal
+// comma or point are taken. The screen keeps its own display: ustawKwote
+// writes the value in the field's pattern (",0.00;-,0.00" unless set).
+class PoleKwoty : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit PoleKwoty(QWidget *rodzic = nullptr, const ZakresKwoty &zakres = ZakresKwoty::ksiegi());
+    PoleKwoty(const QString &nazwa, const ZakresKwoty &zakres, QWidget *rodzic);
+
+    // The amount typed: zero while blank, a bare sign or no amount; rounded
+    // to the field's places.
+    Money kwota() const;
+    void ustawKwote(Money m);
+    // What the text reads as, with its state (for a check before saving).
+    OdczytKwoty odczyt() const;
+
+    const ZakresKwoty &zakres() const { return m_zakres; }
+    void ustawZakres(const ZakresKwoty &zakres);
+    // Pattern of ustawKwote (Tdm::myformatcurr); empty gives the plain
+    // form "1234,56".
+    void ustawMaske(const QString &maska) { m_maska = maska; }
+    const QString &maska() const { return m_maska; }
+
+    // The value in this field's pattern, as ustawKwote would write it.
+    QString tekstKwoty(Money m) const;
+
+signals:
+    // A keystroke was refused; `powod` is the text shown beside the field.
+    void odrzucono(const QString &powod);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    ZakresKwoty m_zakres;
+    QString m_maska;
+};
+
+} // namespace vimo

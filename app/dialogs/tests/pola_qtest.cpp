@@ -1,0 +1,244 @@
+#include "vimo_qtest.h"
+#include "okna_testowe.h"
+#include "pole_daty.h"
+#include "pole_kwoty.h"
+
+#include <kwoty_testowe.h>
+#include <tdm.h>
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vimo;
+
+namespace {
+
+// The field in a window of its own, with the focus, as a bookkeeper meets it.
+template <class Pole>
+void pokaz(Pole &p)
+{
+    p.show();
+    p.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&p));
+    p.setFocus();
+    QTRY_VERIFY(p.hasFocus());
+}
+
+} // namespace
+
+class PolaTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_okna.komunikaty.clear();
+        dm().ustawOkna(&m_okna);
+    }
+    void cleanup() { dm().ustawOkna(nullptr); }
+
+    void amountTyped_data()
+    {
+        QTest::addColumn<QString>("zakres");
+        QTest::addColumn<QString>("wpisane");
+        QTest::addColumn<QString>("tekst");
+        QTest::addColumn<QString>("kwota");
+        QTest::addColumn<QString>("powod");
+        QTest::newRow("thousands with blanks") << "ksiegi" << "1 234,56" << "1 234,56" << "1234.56" << "";
+        QTest::newRow("a sign and one place") << "ksiegi" << "-0,5" << "-0,5" << "-0.5" << "";
+        QTest::newRow("the keypad's point: a third place refused") << "ksiegi" << "12.345" << "12.34" << "12.34"
+                                                                   << "Najwyżej 2 miejsca po przecinku";
+        QTest::newRow("a third comma place refused") << "ksiegi" << "0,129" << "0,12" << "0.12"
+                                                     << "Najwyżej 2 miejsca po przecinku";
+        QTest::newRow("above the book's bound") << "ksiegi" << "100000000" << "10000000" << "10000000"
+                                                << "Kwota spoza zakresu od -9 999 999,00 do 99 999 999,00";
+        QTest::newRow("below the book's bound") << "ksiegi" << "-10000000" << "-1000000" << "-1000000"
+                                                << "Kwota spoza zakresu od -9 999 999,00 do 99 999 999,00";
+        QTest::newRow("the net columns end sooner") << "netto" << "80000000" << "8000000" << "8000000"
+                                                    << "Kwota spoza zakresu od -7 999 999,00 do 79 999 999,00";
+        QTest::newRow("four places where the field has them") << "cztery" << "12.345" << "12.345" << "12.345" << "";
+        QTest::newRow("no minus where nothing below zero is taken") << "cztery" << "-5" << "5" << "5" << "";
+        QTest::newRow("letters are no amount") << "ksiegi" << "1x2" << "12" << "12" << "";
+    }
+
+    void amountTyped()
+    {
+        QFETCH(QString, zakres);
+        QFETCH(QString, wpisane);
+        QFETCH(QString, tekst);
+        QFETCH(QString, kwota);
+        QFETCH(QString, powod);
+        const ZakresKwoty z = zakres == u"netto"    ? ZakresKwoty::nettoKsiegi()
+                              : zakres == u"cztery" ? ZakresKwoty::od_do(0, 999999999, 4)
+                                                    : ZakresKwoty::ksiegi();
+        PoleKwoty p(nullptr, z);
+        pokaz(p);
+        QSignalSpy odrzucenia(&p, &PoleKwoty::odrzucono);
+        QTest::keyClicks(&p, wpisane);
+        QCOMPARE(p.text(), tekst);
+        QCOMPARE(p.kwota(), zl(kwota.toLatin1().constData()));
+        if (powod.isEmpty()) {
+            QCOMPARE(odrzucenia.count(), 0);
+        } else {
+            QCOMPARE(odrzucenia.count(), 1);
+            QCOMPARE(odrzucenia.at(0).at(0).toString(), powod);
+        }
+    }
+
+    void amountWrittenInTheFieldsPattern()
+    {
+        PoleKwoty p(QStringLiteral("CE_vat"), ZakresKwoty::ksiegi(), nullptr);
+        QCOMPARE(p.objectName(), QStringLiteral("CE_vat"));
+        p.ustawKwote(zl("-1234567.891"));
+        QCOMPARE(p.text(), QStringLiteral("-1 234 567,89"));
+        QCOMPARE(p.kwota(), zl("-1234567.89"));
+        p.ustawMaske(QString());
+        p.ustawKwote(zl("1234.5"));
+        QCOMPARE(p.text(), QStringLiteral("1234,50"));
+        // A value the program sets is the field's even past its bounds.
+        p.setText(QStringLiteral("123456789"));
+        QCOMPARE(p.kwota(), zl("123456789"));
+        p.setText(QStringLiteral("abc"));
+        QCOMPARE(p.kwota(), Money());
+    }
+
+    void amountBareSignBecomesZero()
+    {
+        PoleKwoty p;
+        QLineEdit dalej;
+        pokaz(p);
+        QTest::keyClicks(&p, QStringLiteral("-"));
+        QVERIFY(!p.hasAcceptableInput());
+        QTest::keyClick(&p, Qt::Key_Return);
+        QCOMPARE(p.text(), QStringLiteral("0"));
+        QCOMPARE(p.kwota(), Money());
+    }
+
+    void dateTyped_data()
+    {
+        QTest::addColumn<bool>("mozePusta");
+        QTest::addColumn<QString>("wpisane");
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<QString>("tekst");
+        QTest::addColumn<QString>("powod");
+        const QDate przed(2026, 3, 1);
+        QTest::newRow("with points") << false << "15.12.2026" << QDate(2026, 12, 15) << "15.12.2026" << "";
+        QTest::newRow("digits only") << false << "15122026" << QDate(2026, 12, 15) << "15.12.2026" << "";
+        QTest::newRow("day and month in the work year") << false << "15.12" << QDate(2025, 12, 15) << "15.12.2025"
+                                                        << "";
+        QTest::newRow("one-digit parts, keypad commas") << false << "5,3,2026" << QDate(2026, 3, 5) << "05.03.2026"
+                                                        << "";
+        QTest::newRow("no such day") << false << "31.02.2026" << przed << "01.03.2026" << "Nieprawidłowa data";
+        QTest::newRow("a year not finished") << false << "15.12.20" << przed << "01.03.2026" << "Nieprawidłowa data";
+        QTest::newRow("outside the field's range") << false << "15.12.2031" << przed << "01.03.2026"
+                                                   << "Data spoza zakresu od 01.01.2020 do 31.12.2030";
+        QTest::newRow("erased where it may be empty") << true << "" << PoleDaty::dzienZero() << " " << "";
+        QTest::newRow("erased where it may not") << false << "" << przed << "01.03.2026" << "";
+        QTest::newRow("typed into an empty field") << true << "15122026" << QDate(2026, 12, 15) << "15.12.2026"
+                                                   << "";
+    }
+
+    void dateTyped()
+    {
+        QFETCH(bool, mozePusta);
+        QFETCH(QString, wpisane);
+        QFETCH(QDate, data);
+        QFETCH(QString, tekst);
+        QFETCH(QString, powod);
+        PoleDaty p(nullptr, mozePusta);
+        if (!mozePusta)
+            p.setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
+        p.ustawRokPracy(2025);
+        p.setDate(QDate(2026, 3, 1));
+        pokaz(p);
+        QSignalSpy odrzucenia(&p, &PoleDaty::odrzucono);
+        p.selectAll();
+        if (wpisane.isEmpty())
+            QTest::keyClick(&p, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(&p, wpisane);
+        QTest::keyClick(&p, Qt::Key_Return);
+        QCOMPARE(p.date(), data);
+        QCOMPARE(p.text(), tekst);
+        QVERIFY(!p.wpisywanie());
+        if (powod.isEmpty()) {
+            QCOMPARE(odrzucenia.count(), 0);
+            QCOMPARE(m_okna.komunikaty.size(), 0);
+        } else {
+            QCOMPARE(odrzucenia.count(), 1);
+            QCOMPARE(odrzucenia.at(0).at(0).toString(), powod);
+            QTRY_COMPARE(m_okna.komunikaty, QStringList{QStringLiteral("Uwaga/") + powod + u'/' + wpisane});
+        }
+        if (mozePusta && wpisane.isEmpty()) {
+            QVERIFY(p.pusta());
+            QVERIFY(p.data().isEmpty());
+        } else {
+            QCOMPARE(p.data(), TDate::fromQDate(data));
+        }
+    }
+
+    // A screen that reads the field while the focus is still in it, or
+    // once the focus has gone elsewhere, sees what was typed.
+    void dateTypedIsTheFieldsBeforeItIsLeft()
+    {
+        QWidget okno;
+        auto *p = new PoleDaty(QStringLiteral("DE_vat"), false, &okno);
+        auto *dalej = new QLineEdit(&okno);
+        dalej->move(0, 40);
+        p->ustawRokPracy(2026);
+        p->setDate(QDate(2026, 3, 1));
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        p->setFocus();
+        QTRY_VERIFY(p->hasFocus());
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("15.12"));
+        QCOMPARE(p->date(), QDate(2026, 12, 15));
+        QCOMPARE(p->text(), QStringLiteral("15.12"));
+        QDate przyWyjsciu;
+        struct Filtr : QObject {
+            PoleDaty *pole; QDate *widziana;
+            Filtr(PoleDaty *p, QDate *w) : pole(p), widziana(w) {}
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::FocusOut)
+                    *widziana = pole->date();
+                return false;
+            }
+        } filtr(p, &przyWyjsciu);
+        p->installEventFilter(&filtr);
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY(dalej->hasFocus());
+        QCOMPARE(przyWyjsciu, QDate(2026, 12, 15));
+        QCOMPARE(p->text(), QStringLiteral("15.12.2026"));
+        p->removeEventFilter(&filtr);
+        // Section by section typing still works as a date edit has it.
+        p->setFocus();
+        QTRY_VERIFY(p->hasFocus());
+        p->setSelectedSection(QDateTimeEdit::YearSection);
+        QTest::keyClicks(p, QStringLiteral("2027"));
+        QCOMPARE(p->date(), QDate(2027, 12, 15));
+        // Esc gives back the date before the typing.
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("0101"));
+        QCOMPARE(p->date(), QDate(2026, 1, 1));
+        QTest::keyClick(p, Qt::Key_Escape);
+        QCOMPARE(p->date(), QDate(2027, 12, 15));
+        QCOMPARE(p->text(), QStringLiteral("15.12.2027"));
+        // A date set by the screen ends the typing.
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("01"));
+        p->ustawDate(TDate::fromYmd(2026, 6, 30));
+        QVERIFY(!p->wpisywanie());
+        QCOMPARE(p->text(), QStringLiteral("30.06.2026"));
+        QCOMPARE(m_okna.komunikaty.size(), 0);
+    }
+
+private:
+    testing::OknaTestowe m_okna;
+};
+
+VIMO_QTEST(PolaTest)
+#include "pola_qtest.moc"
