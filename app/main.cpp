@@ -27,6 +27,7 @@
 #include <tform_rycz_edit.h>
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
+#include <tform_vat7.h>
 #include <tform_wyposaz.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
@@ -169,6 +170,12 @@ int main(int argc, char **argv)
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
     });
     okno.ustawPolecenie(QStringLiteral("Analiza1Click"), [&] { vimo::printing::analiza_z_menu(&okno, okno.Button_QX); });
+    okno.ustawPolecenie(QStringLiteral("Deklaracja_VAT7_Click"),
+                        [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
+    okno.Button_VAT7->setProperty("dostepny", true);
+    okno.Button_VAT7->setEnabled(true);
+    QObject::connect(okno.Button_VAT7, &QPushButton::clicked, &okno,
+                     [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::dodaj_polecenia_uslug(okno);

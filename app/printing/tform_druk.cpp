@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -128,6 +129,82 @@ TForm_druk::TForm_druk(QWidget *owner)
     v->addWidget(GB_kpr);
 
     GB_v7 = new QGroupBox(QStringLiteral(" Deklaracja VAT-7 z załącznikami "), this);
+    {
+        auto *l7 = new QGridLayout(GB_v7);
+        auto nazwany = [](QWidget *w, const char *n) {
+            w->setObjectName(QString::fromLatin1(n));
+            return w;
+        };
+        RB_V7_dekl = new QRadioButton(QStringLiteral("Formularz:"), GB_v7);
+        RB_V7_info = new QRadioButton(QStringLiteral("VAT7 - informacje"), GB_v7);
+        CB_V7_infoplus = new QCheckBox(QStringLiteral("wraz z wartościami pomocniczymi"), GB_v7);
+        RB_V7_przelew = new QRadioButton(QStringLiteral("Kwota do urzędu skarbowego"), GB_v7);
+        CE_kwota_vat7 = new QLineEdit(GB_v7);
+        GB_V7_forma = new QGroupBox(QStringLiteral(" Forma "), GB_v7);
+        auto *lf7 = new QHBoxLayout(GB_V7_forma);
+        RB_V7_p = new QRadioButton(QStringLiteral("Przelew"), GB_V7_forma);
+        RB_V7_g = new QRadioButton(QStringLiteral("Wpłata"), GB_V7_forma);
+        RB_V7_p->setChecked(true);
+        lf7->addWidget(RB_V7_p);
+        lf7->addWidget(RB_V7_g);
+        CB_V_s1 = new QCheckBox(QStringLiteral("VAT7 s.1"), GB_v7);
+        CB_V_s2 = new QCheckBox(QStringLiteral("VAT7 s.2"), GB_v7);
+        CB_V_ZD1 = new QCheckBox(QStringLiteral("VAT-ZD s.1"), GB_v7);
+        CB_V_ZD2 = new QCheckBox(QStringLiteral("VAT-ZD s.2"), GB_v7);
+        JE_ZD_od = new QSpinBox(GB_v7);
+        JE_ZD_do = new QSpinBox(GB_v7);
+        CB_V_ZU = new QCheckBox(QStringLiteral("ORD-ZU"), GB_v7);
+        CB_V_ZZ = new QCheckBox(QStringLiteral("VAT-ZZ"), GB_v7);
+        CB_V_ZT = new QCheckBox(QStringLiteral("VAT-ZT"), GB_v7);
+        nazwany(RB_V7_dekl, "RB_V7_dekl");
+        nazwany(RB_V7_info, "RB_V7_info");
+        nazwany(CB_V7_infoplus, "CB_V7_infoplus");
+        nazwany(RB_V7_przelew, "RB_V7_przelew");
+        nazwany(CE_kwota_vat7, "CE_kwota_vat7");
+        nazwany(RB_V7_p, "RB_V7_p");
+        nazwany(RB_V7_g, "RB_V7_g");
+        nazwany(CB_V_s1, "CB_V_s1");
+        nazwany(CB_V_s2, "CB_V_s2");
+        nazwany(CB_V_ZD1, "CB_V_ZD1");
+        nazwany(CB_V_ZD2, "CB_V_ZD2");
+        nazwany(JE_ZD_od, "JE_ZD_od");
+        nazwany(JE_ZD_do, "JE_ZD_do");
+        nazwany(CB_V_ZU, "CB_V_ZU");
+        nazwany(CB_V_ZZ, "CB_V_ZZ");
+        nazwany(CB_V_ZT, "CB_V_ZT");
+        RB_V7_dekl->setChecked(true);
+        CB_V_s1->setChecked(true);
+        CB_V_s2->setChecked(true);
+        l7->addWidget(RB_V7_dekl, 0, 0);
+        l7->addWidget(CB_V_s1, 0, 1);
+        l7->addWidget(CB_V_s2, 0, 2);
+        l7->addWidget(CB_V_ZD1, 1, 1);
+        l7->addWidget(CB_V_ZD2, 1, 2);
+        l7->addWidget(JE_ZD_od, 2, 1);
+        l7->addWidget(JE_ZD_do, 2, 2);
+        l7->addWidget(CB_V_ZU, 3, 1);
+        l7->addWidget(CB_V_ZZ, 3, 2);
+        l7->addWidget(CB_V_ZT, 3, 3);
+        l7->addWidget(RB_V7_info, 4, 0);
+        l7->addWidget(CB_V7_infoplus, 4, 1, 1, 2);
+        l7->addWidget(RB_V7_przelew, 5, 0);
+        l7->addWidget(CE_kwota_vat7, 5, 1);
+        l7->addWidget(GB_V7_forma, 5, 2, 1, 2);
+        for (QRadioButton *rb : {RB_V7_dekl, RB_V7_info, RB_V7_przelew})
+            connect(rb, &QRadioButton::toggled, this, [this](bool tak) {
+                if (tak)
+                    wyborV7();
+            });
+        // from is never above to: leaving one pulls the other
+        connect(JE_ZD_od, &QSpinBox::editingFinished, this, [this] {
+            if (JE_ZD_od->value() > JE_ZD_do->value())
+                JE_ZD_do->setValue(JE_ZD_od->value());
+        });
+        connect(JE_ZD_do, &QSpinBox::editingFinished, this, [this] {
+            if (JE_ZD_do->value() < JE_ZD_od->value())
+                JE_ZD_od->setValue(JE_ZD_do->value());
+        });
+    }
     GB_v27 = new QGroupBox(QStringLiteral(" Deklaracja VAT-27"), this);
     GB_vue = new QGroupBox(QStringLiteral(" Deklaracja VAT-UE"), this);
     v->addWidget(GB_v7);
@@ -221,6 +298,8 @@ void TForm_druk::showEvent(QShowEvent *e)
     SE_do->setValue(ilestron);
     SE_kdo->setValue(ilestron);
     GB_v7->setVisible(ma(u'V'));
+    if (ma(u'V'))
+        wyborV7();
     GB_v27->setVisible(ma(u'I'));
     GB_vue->setVisible(ma(u'U'));
     GB_pit->setVisible(ma(u'P'));
@@ -245,6 +324,25 @@ void TForm_druk::showEvent(QShowEvent *e)
         wysokosc = qMin(wysokosc, s->availableGeometry().height() - (frameGeometry().height() - height()));
     resize(width(), qMax(wysokosc, minimumSizeHint().height()));
     VDialog::showEvent(e);
+}
+
+void TForm_druk::wyborV7()
+{
+    const bool forma = RB_V7_dekl->isChecked();
+    const bool info = RB_V7_info->isChecked();
+    CB_V7_infoplus->setEnabled(info);
+    const bool kwota = RB_V7_przelew->isChecked();
+    CE_kwota_vat7->setEnabled(kwota);
+    GB_V7_forma->setEnabled(kwota);
+    CB_V_s1->setEnabled(forma);
+    CB_V_s2->setEnabled(forma);
+    CB_V_ZD1->setEnabled(forma && jestv7zdzal);
+    CB_V_ZD2->setEnabled(forma && jestv7zdzal);
+    JE_ZD_od->setEnabled(forma && jestv7zdstr);
+    JE_ZD_do->setEnabled(forma && jestv7zdstr);
+    CB_V_ZZ->setEnabled(forma && jestv7zz);
+    CB_V_ZT->setEnabled(forma && jestv7zt);
+    CB_V_ZU->setEnabled(jestv7zu && (forma || (verd > 20 && info)));
 }
 
 bool TForm_druk::FormKeyDown(QKeyEvent *e)
@@ -276,7 +374,24 @@ void TForm_druk::Button_drukujClick()
     retval.war_p5 = RB_p5_kwota->isChecked() ? 7 : 1;
     if (const auto k = Money::parse(Edit_kwota_p5->text().trimmed().toStdString()))
         retval.kwota_p7 = *k;
-    retval.gotowka = (ma(u'V') || ma(u'P')) && RB_wplata->isChecked();
+    if (ma(u'V')) {
+        retval.war_v7 = RB_V7_dekl->isChecked() ? 1
+                        : RB_V7_info->isChecked() ? (CB_V7_infoplus->isChecked() ? 5 : 4)
+                                                  : 7;
+        retval.lista_v7.clear();
+        const std::pair<QCheckBox *, QChar> litery[] = {{CB_V_s1, u'1'}, {CB_V_s2, u'2'}, {CB_V_ZU, u'U'},
+                                                        {CB_V_ZD1, u'A'}, {CB_V_ZD2, u'B'}, {CB_V_ZZ, u'Z'},
+                                                        {CB_V_ZT, u'T'}};
+        for (const auto &[cb, litera] : litery)
+            if (cb->isChecked() && cb->isEnabled() && cb->isVisibleTo(this))
+                retval.lista_v7 += litera;
+        retval.s_v7_zd_od = JE_ZD_od->value();
+        retval.s_v7_zd_do = JE_ZD_do->value();
+        retval.kwota_v7 = Money::parse(CE_kwota_vat7->text().trimmed().replace(u' ', QString()).replace(u',', u'.')
+                                           .toStdString())
+                              .value_or(Money());
+    }
+    retval.gotowka = (ma(u'V') && RB_V7_g->isChecked()) || (ma(u'P') && RB_wplata->isChecked());
     retval.kopii = SE_kopii->value();
     retval.wystawiajacy = CB_wystawiajacy->currentText().trimmed();
     retval.text_top << linie(Memo_gora);

@@ -90,6 +90,15 @@ public:
     QSpinBox *SE_kod = nullptr, *SE_kdo = nullptr;
     QRadioButton *RB_ksiega = nullptr, *RB_tabela = nullptr;
     QGroupBox *GB_v7 = nullptr, *GB_v27 = nullptr, *GB_vue = nullptr, *GB_pit = nullptr, *GB_fv = nullptr;
+    // " Deklaracja VAT-7 z załącznikami " (V)
+    QRadioButton *RB_V7_dekl = nullptr, *RB_V7_info = nullptr, *RB_V7_przelew = nullptr;
+    QCheckBox *CB_V7_infoplus = nullptr;
+    QLineEdit *CE_kwota_vat7 = nullptr;
+    QGroupBox *GB_V7_forma = nullptr;
+    QRadioButton *RB_V7_p = nullptr, *RB_V7_g = nullptr;
+    QCheckBox *CB_V_s1 = nullptr, *CB_V_s2 = nullptr, *CB_V_ZD1 = nullptr, *CB_V_ZD2 = nullptr, *CB_V_ZU = nullptr,
+              *CB_V_ZZ = nullptr, *CB_V_ZT = nullptr;
+    QSpinBox *JE_ZD_od = nullptr, *JE_ZD_do = nullptr;
     QRadioButton *RB_p5_info = nullptr, *RB_p5_kwota = nullptr;
     QLineEdit *Edit_kwota_p5 = nullptr;
     QRadioButton *RB_wplata = nullptr, *RB_przelew = nullptr;
@@ -109,6 +118,8 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
+    // The VAT-7 group's controls after a change of its choice.
+    void wyborV7();
     bool ma(QChar c) const { return paramwe.contains(c, Qt::CaseInsensitive); }
 };
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -83,6 +84,63 @@ private slots:
         g.RB_wplata->setChecked(true);
         g.Button_drukujClick();
         QVERIFY(!g.retval.gotowka);
+    }
+
+    void vat7ChoiceEnablesItsPartsAndHandsThemBack()
+    {
+        TForm_druk f(nullptr);
+        f.paramwe = QStringLiteral("V");
+        f.verd = 19;
+        f.jestv7zdzal = true;
+        f.jestv7zu = true;
+        f.show();
+        QVERIFY(f.RB_V7_dekl->isChecked());
+        QVERIFY(f.CB_V_ZD1->isEnabled());
+        QVERIFY(!f.JE_ZD_od->isEnabled());
+        QVERIFY(!f.CB_V_ZZ->isEnabled());
+        QVERIFY(!f.CB_V7_infoplus->isEnabled());
+        f.CB_V_s1->setChecked(false);
+        f.CB_V_ZU->setChecked(true);
+        f.CB_V_ZD2->setChecked(true);
+        f.Button_drukujClick();
+        QCOMPARE(f.retval.war_v7, 1);
+        QCOMPARE(f.retval.lista_v7, QStringLiteral("2UB"));
+
+        // the information print: the form's parts off, ORD-ZU only from version 21
+        TForm_druk g(nullptr);
+        g.paramwe = QStringLiteral("V");
+        g.verd = 19;
+        g.jestv7zu = true;
+        g.show();
+        g.RB_V7_info->setChecked(true);
+        QVERIFY(!g.CB_V_s1->isEnabled());
+        QVERIFY(!g.CB_V_ZU->isEnabled());
+        QVERIFY(g.CB_V7_infoplus->isEnabled());
+        g.CB_V7_infoplus->setChecked(true);
+        g.Button_drukujClick();
+        QCOMPARE(g.retval.war_v7, 5);
+        QVERIFY(g.retval.lista_v7.isEmpty());
+        TForm_druk h(nullptr);
+        h.paramwe = QStringLiteral("V");
+        h.verd = 22;
+        h.jestv7zu = true;
+        h.show();
+        h.RB_V7_info->setChecked(true);
+        QVERIFY(h.CB_V_ZU->isEnabled());
+
+        // the amount to the tax office, paid in cash
+        TForm_druk k(nullptr);
+        k.paramwe = QStringLiteral("V");
+        k.show();
+        QVERIFY(!k.CE_kwota_vat7->isEnabled());
+        k.RB_V7_przelew->setChecked(true);
+        QVERIFY(k.CE_kwota_vat7->isEnabled());
+        k.CE_kwota_vat7->setText(QStringLiteral("1 234,50"));
+        k.RB_V7_g->setChecked(true);
+        k.Button_drukujClick();
+        QCOMPARE(k.retval.war_v7, 7);
+        QCOMPARE(k.retval.kwota_v7, *Money::parse("1234.50"));
+        QVERIFY(k.retval.gotowka);
     }
 
     void declarationKindsShowTheirGroups_data()

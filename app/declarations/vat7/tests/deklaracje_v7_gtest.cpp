@@ -1,0 +1,286 @@
+#include "baza_v7.h"
+
+#include <deklaracje_v7.h>
+#include <przelicz_v7.h>
+#include <wysylka_v7.h>
+
+#include <gtest/gtest.h>
+
+namespace vimo::vat7 {
+namespace {
+
+using testy::kw;
+
+class DeklaracjeV7 : public ::testing::Test
+{
+protected:
+    testy::BazaV7 b;
+    OkresV7 okres = okresDeklaracji(2023, 3, true);
+
+    std::vector<WierszListyV7> lista() { return wczytajListe(b.f, okres); }
+    int roboczy()
+    {
+        const refekt r = zapewnijWierszRoboczy(b.f, okres, b.firma, autorBiezacy());
+        EXPECT_TRUE(r.ok) << r.text.toStdString();
+        return r.id;
+    }
+    ZapisV7 zapis(int id)
+    {
+        ZapisV7 z;
+        z.id = id;
+        z.okres = okres;
+        z.wersja = okres.wersja.verdekl_obow;
+        z.verdekl_edytowana = okres.verdeklWiersza();
+        z.a.nazwa_zu = b.firma.nazwisko;
+        return z;
+    }
+    refekt zapisz(const ZapisV7 &z) { return zapiszDeklaracje(b.f, z, b.firma, autorBiezacy()); }
+    Money kolumna(int id, const char *k)
+    {
+        return b.f.queryValue(std::string("SELECT ") + k + " FROM vat7 WHERE id=?", db::Params{id}).toMoney();
+    }
+};
+
+TEST_F(DeklaracjeV7, NowyOkresDostajeJedenWierszRoboczy)
+{
+    const int id = roboczy();
+    EXPECT_EQ(roboczy(), id);
+    const auto l = lista();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].celText(), QStringLiteral("Złożenie"));
+    EXPECT_EQ(l[0].statusText(), QStringLiteral("Pusta"));
+    EXPECT_EQ(l[0].verdeklText(), QStringLiteral("22"));
+    EXPECT_EQ(l[0].typ, QStringLiteral("V7M"));
+    EXPECT_TRUE(l[0].kiedy.isEmpty());
+    const StanPrzyciskow s = stanPrzyciskow(l[0].status);
+    EXPECT_TRUE(s.edycja);
+    EXPECT_FALSE(s.podglad);
+    EXPECT_FALSE(s.odblokujWidoczny);
+}
+
+TEST_F(DeklaracjeV7, ZapisKorektyBlokujePoprzednieIZostawiaJedenRoboczy)
+{
+    const int id0 = roboczy();
+    EXPECT_EQ(pierwszaOpcjaZapisu(0, 0), QStringLiteral("Zapisz"));
+    ASSERT_TRUE(zapisz(zapis(id0)).ok);
+    auto l = lista();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].statusText(), QStringLiteral("Zapisana"));
+    EXPECT_EQ(l[1].celText(), QStringLiteral("Korekta 1"));
+    EXPECT_EQ(l[1].status, 0);
+    EXPECT_FALSE(l[0].kiedy.isEmpty());
+
+    // a second save of the saved filing ("Nadpisz") adds nothing
+    ASSERT_TRUE(zapisz(zapis(id0)).ok);
+    EXPECT_EQ(lista().size(), 2u);
+
+    const int id1 = l[1].id;
+    ASSERT_TRUE(zapisz(zapis(id1)).ok);
+    l = lista();
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0].status, 8);
+    EXPECT_EQ(l[0].statusText(), QStringLiteral("Blokada"));
+    EXPECT_EQ(l[1].status, 4);
+    EXPECT_EQ(l[2].status, 0);
+    EXPECT_EQ(l[2].cel, 2);
+    EXPECT_FALSE(stanPrzyciskow(8).edycja);
+    EXPECT_TRUE(stanPrzyciskow(8).odblokujWidoczny);
+
+    // the same working row saved twice (two stations, a double key) never
+    // leaves two working rows
+    ASSERT_TRUE(zapisz(zapis(l[2].id)).ok);
+    ASSERT_TRUE(zapisz(zapis(l[2].id)).ok);
+    l = lista();
+    int robocze = 0;
+    for (const auto &w : l)
+        robocze += w.status == 0;
+    EXPECT_EQ(robocze, 1);
+    EXPECT_EQ(l.back().status, 0);
+    EXPECT_EQ(l.back().cel, 3);
+
+    // a locked version is refused and nothing changes
+    const refekt r = zapisz(zapis(id0));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(lista()[0].status, 8);
+}
+
+TEST_F(DeklaracjeV7, WyslanaZostajeWyslanaPrzyBlokadzie)
+{
+    const int id0 = roboczy();
+    ASSERT_TRUE(zapisz(zapis(id0)).ok);
+    b.f.execute("UPDATE vat7 SET status=16, edek_ref='REF1' WHERE id=?", db::Params{id0});
+    const int id1 = lista()[1].id;
+    ASSERT_TRUE(zapisz(zapis(id1)).ok);
+    EXPECT_EQ(lista()[0].status, 16);
+    EXPECT_FALSE(odblokuj(b.f, id0).ok && lista()[0].status != 16);
+    b.f.execute("UPDATE vat7 SET status=10 WHERE id=?", db::Params{id0});
+    ASSERT_TRUE(odblokuj(b.f, id0).ok);
+    EXPECT_EQ(lista()[0].status, 4);
+    EXPECT_EQ(lista()[0].edek_ref, QStringLiteral("REF1"));
+}
+
+TEST_F(DeklaracjeV7, TrasaZwrotuWersji22)
+{
+    const int id = roboczy();
+    ZapisV7 z = zapis(id);
+    z.a.bank = kw("1500");
+    z.a.trasa = Trasa::d15;
+    ASSERT_TRUE(zapisz(z).ok);
+    EXPECT_EQ(kolumna(id, "e_do_zwr_15"), kw("1500.00"));
+    for (const char *k : {"e_do_zwr_vat", "e_do_zwr_25", "e_do_zwr_40", "e_do_zwr_60", "e_do_zwr_180"})
+        EXPECT_EQ(kolumna(id, k), Money()) << k;
+    z.a.bank = Money();
+    ASSERT_TRUE(zapisz(z).ok);
+    for (const char *k : {"e_do_zwr_15", "e_do_zwr_vat", "e_do_zwr_25", "e_do_zwr_40", "e_do_zwr_60", "e_do_zwr_180"})
+        EXPECT_EQ(kolumna(id, k), Money()) << k;
+}
+
+TEST_F(DeklaracjeV7, ZapisWypelnieniePowrotneIObciecieTekstow)
+{
+    const int id = roboczy();
+    ZapisV7 z = zapis(id);
+    z.k.va = kw("100.40");
+    z.k.vb = kw("200.40");
+    przelicz(z.k, z.a, 22, 2023, 1);
+    z.a.uzasadnienie = QStringLiteral("Powód korekty\r\n  druga linia");
+    z.a.przyszle_zob_rodzaj = QString(150, u'x');
+    z.a.memo_jpk = QStringLiteral("<JPK>\n<Ewidencja>ą</Ewidencja>");
+    Tdm::rvat_zd zd;
+    zd.dluznik = QStringLiteral("Dłużnik");
+    zd.kwota_netto = kw("100");
+    zd.kwota_vat = kw("23");
+    z.zd = {zd};
+    ASSERT_TRUE(zapisz(z).ok);
+    EXPECT_EQ(kolumna(id, "sp_vrazem"), kw("300"));
+    EXPECT_EQ(kolumna(id, "e_wplata"), kw("300"));
+    const auto d = wczytajDeklaracje(b.f, id, 22, 2023, false, b.firma);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->k.vrazem_sp, kw("300"));
+    EXPECT_EQ(d->a.nazwa_zu, QStringLiteral("Kowalski"));
+    EXPECT_EQ(d->a.przyszle_zob_rodzaj.size(), 100);
+    EXPECT_EQ(d->a.uzasadnienie, QStringLiteral("Powód korekty\ndruga linia"));
+    EXPECT_EQ(d->a.memo_jpk, z.a.memo_jpk);
+    std::vector<Tdm::rvat_zd> zdZapisane;
+    b.dm.sel_vat_zd(id, zdZapisane);
+    ASSERT_EQ(zdZapisane.size(), 1u);
+    EXPECT_EQ(zdZapisane[0].dluznik, QStringLiteral("Dłużnik"));
+    ASSERT_TRUE(zapiszOpis(b.f, id, QString(80, u'o')).ok);
+    EXPECT_EQ(lista()[0].opis.size(), 60);
+}
+
+TEST_F(DeklaracjeV7, NieudanyZapisNicNieZostawia)
+{
+    const int id = roboczy();
+    ZapisV7 z = zapis(id);
+    z.k.va = kw("50");
+    // the last write of the save fails: nothing of it stays
+    b.f.execute("ALTER TABLE vat_zd ADD CONSTRAINT vat_zd_test CHECK (kwota_vat < 1000)");
+    Tdm::rvat_zd zd;
+    zd.kwota_vat = kw("5000");
+    z.zd = {zd};
+    const refekt r = zapisz(z);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.text.isEmpty());
+    const auto l = lista();
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].status, 0);
+    EXPECT_EQ(kolumna(id, "sp_va"), Money());
+}
+
+TEST_F(DeklaracjeV7, KwartalnaFirmaMiesiacTylkoEwidencji)
+{
+    okres = okresDeklaracji(2023, 2, false);
+    const int id = roboczy();
+    ZapisV7 z = zapis(id);
+    z.k.va = kw("123");
+    ASSERT_TRUE(zapisz(z).ok);
+    EXPECT_EQ(kolumna(id, "sp_va"), Money());
+    const auto l = lista();
+    EXPECT_EQ(l[0].verdeklText(), QStringLiteral("16K"));
+    EXPECT_EQ(l[0].typ, QStringLiteral("V7K"));
+}
+
+TEST_F(DeklaracjeV7, WysylkaParametryICzesci)
+{
+    WierszListyV7 w;
+    w.cel = 2;
+    w.vat_zd = 3;
+    w.jwn_zwr = QStringLiteral("T");
+    EXPECT_EQ(parametrEdeklaracji(w), QStringLiteral("UD"));
+    w = {};
+    w.jwn_zwr = QStringLiteral("T");
+    w.powod_zz = 4;
+    w.jwn_przysp = QStringLiteral("T");
+    EXPECT_EQ(parametrEdeklaracji(w), QStringLiteral("ZT"));
+
+    WierszListyV7 st14;
+    st14.status = 14;
+    st14.d_i_e = QStringLiteral("D ");
+    const CzesciJpk c = czesciJpk(b.f, st14, nullptr, true, 3);
+    EXPECT_TRUE(c.dekl);
+    EXPECT_FALSE(c.ewid);
+    EXPECT_FALSE(c.dekl_wlaczona);
+    WierszListyV7 maj;
+    maj.status = 4;
+    const CzesciJpk m = czesciJpk(b.f, maj, nullptr, false, 5);
+    EXPECT_TRUE(m.ewid);
+    EXPECT_FALSE(m.dekl);
+
+    const QStringList a{QStringLiteral("<JPK>"), QStringLiteral("<Naglowek>1</Naglowek>"),
+                        QStringLiteral("<Ewidencja>"), QStringLiteral("<x>1</x>")};
+    QStringList bb = a;
+    bb[1] = QStringLiteral("<Naglowek>2</Naglowek>");
+    EXPECT_FALSE(rozneEwidencje(a, bb));
+    bb[3] = QStringLiteral(" <x>2</x>");
+    EXPECT_TRUE(rozneEwidencje(a, bb));
+    EXPECT_TRUE(rozneEwidencje(a, a + QStringList{QString()}));
+
+    EXPECT_EQ(podsumujJpk(QStringLiteral("<PodatekNalezny>300.50</PodatekNalezny><PodatekNaliczony>100</PodatekNaliczony>")),
+              QStringLiteral("Sprzedaż: 300,50 Zakupy: 100,00 VAT=200,50"));
+    EXPECT_EQ(podsumujJpk(QStringLiteral("<PodatekNalezny>5</PodatekNalezny>")), QStringLiteral("Sprzedaż: 5,00 "));
+    EXPECT_TRUE(podsumujJpk(QStringLiteral("<a/>")).isEmpty());
+    EXPECT_EQ(tekstJpkDoArkusza(QStringLiteral("<?xml?>\n<a/>")), QStringLiteral("<JPK>\n<a/>"));
+}
+
+TEST_F(DeklaracjeV7, RozneDeklaracjePorownujeWartosci)
+{
+    const int id0 = roboczy();
+    ZapisV7 z = zapis(id0);
+    ASSERT_TRUE(zapisz(z).ok);
+    const int id1 = lista()[1].id;
+    ZapisV7 z1 = zapis(id1);
+    ASSERT_TRUE(zapisz(z1).ok);
+    // only the taxpayer kind differs: no difference
+    b.f.execute("UPDATE vat7 SET rodz_pod=1 WHERE id=?", db::Params{id1});
+    EXPECT_FALSE(rozneDeklaracje(b.f, id0, id1));
+    b.f.execute("UPDATE vat7 SET sp_va=1 WHERE id=?", db::Params{id1});
+    EXPECT_TRUE(rozneDeklaracje(b.f, id0, id1));
+}
+
+TEST_F(DeklaracjeV7, ZestawienieRoczneOstatniejWersjiOkresu)
+{
+    auto wiersz = [&](int rok, int mc, int cel, int status, const char *wplata) {
+        b.f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, cel, status, e_wplata, e_do_przen, e_do_zwr)"
+                    " VALUES (GEN_ID(VAT7_ID_GEN, 1), ?, 1, ?, ?, ?, ?, 0, 0)",
+                    db::Params{rok, mc, cel, status, kw(wplata)});
+    };
+    wiersz(2023, 3, 0, 4, "100");
+    wiersz(2023, 3, 1, 8, "150");
+    wiersz(2023, 3, 2, 4, "175");
+    wiersz(2023, 5, 0, 0, "999");
+    wiersz(2023, 6, 0, 11, "20");
+    const ZestawienieV7 z = zestawienieRoczne(b.f, 2023, true);
+    EXPECT_EQ(z.tytul, QStringLiteral("VAT-7 2023r."));
+    const QStringList l = z.tekst.split(u'\r', Qt::SkipEmptyParts);
+    ASSERT_EQ(l.size(), 15);
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("RAZEM      ")));
+    EXPECT_EQ(l[4], QStringLiteral("Marzec     ") + Tdm::doprawej(QStringLiteral("175,00"), 20)
+                        + Tdm::doprawej(QStringLiteral("0,00"), 19) + Tdm::doprawej(QStringLiteral("0,00"), 12));
+    EXPECT_EQ(l[5], QStringLiteral("Kwiecień   ") + Tdm::doprawej(QStringLiteral("brak danych"), 20));
+    EXPECT_EQ(l[6], QStringLiteral("Maj        ") + Tdm::doprawej(QStringLiteral("brak danych"), 20));
+    EXPECT_TRUE(l[7].startsWith(QStringLiteral("Czerwiec   ") + Tdm::doprawej(QStringLiteral("20,00"), 20)));
+    EXPECT_TRUE(l[14].startsWith(QStringLiteral("RAZEM      ") + Tdm::doprawej(QStringLiteral("195,00"), 20)));
+}
+
+} // namespace
+} // namespace vimo::vat7

@@ -1,0 +1,600 @@
+#include "tform_v7.h"
+
+#include <pole_daty.h>
+#include <pole_kwoty.h>
+#include <tdm.h>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace vimo {
+
+using namespace vat7;
+
+namespace {
+
+struct NazwaKontrolki
+{
+    const char *kolumna;
+    const char *nazwa;
+};
+
+// The sheet's names of the edits and check boxes, by column.
+const NazwaKontrolki kNazwyArkusza[] = {
+    {"z_zprz", "CE_z_prz"},         {"proc", "CE_proc"},           {"e_kasy_odl", "CE_kas_odl"},
+    {"e_zaniech", "CE_zaniech"},    {"e_kasy_zwr", "CE_kas_zwr"},  {"e_do_zwr", "CE_bank"},
+    {"e_do_zwr_vat", "CE_rach_VAT"}, {"e_do_zwr_25", "CE_bank25"}, {"e_do_zwr_60", "CE_bank60"},
+    {"e_do_zwr_180", "CE_bank180"}, {"kwota_pzob", "CE_przyszle_zob"}, {"z_spis", "CE_rem_z"},
+    {"zv_zd4_uzytk", "CE_rem_z4"},  {"sp_spis", "CE_rem_s"},       {"sp_zwrot_kas", "CE_zwr_kas"},
+    {"sp_transp", "CE_transp"},     {"sp_paliw", "CE_paliw"},      {"z_kst", "CE_kor_st"},
+    {"z_kin", "CE_kor_in"},         {"e_nadw", "CE_nadwyzka"},     {"art119", "CB_a119"},
+    {"art120", "CB_a120"},          {"art122", "CB_a122"},         {"art136", "CB_a136"},
+    {"art108d", "CB_obnizenie"},    {"art109b", "CB_a109"},        {"jwn_zwr_vat", "CB_zwrot_rachVAT"},
+    {"jwn_zwr", "RB_zwrot_tak"},    {"jwn_przysp", "RB_przysp_tak"}, {"j_mpp", "RB_mpp_tak"},
+    {"jvat_zd", "RB_ZD_tak"},       {"jart89b", "RB_89b_tak"},     {"wnio_pzob", "CB_przyszle_zobow"},
+    {"imie", "Edit_imie"},          {"nazwisko", "Edit_nazwisko"}, {"email", "Edit_email"},
+    {"tel", "Edit_tel"},            {"rodzaj_pzob", "Edit_przyszle_zob"}, {"data", "DE_wypelnienie"},
+    {"vat_zd", "CE_ZD"},
+};
+
+QString nazwaKontrolki(const char *kolumna)
+{
+    for (const NazwaKontrolki &n : kNazwyArkusza)
+        if (std::strcmp(n.kolumna, kolumna) == 0)
+            return QString::fromLatin1(n.nazwa);
+    return QStringLiteral("Label_") + QString::fromLatin1(kolumna);
+}
+
+// Up to 2016 these amounts are typed on the sheet, from 2017 they come
+// from the auxiliary register.
+Money ArkuszV7::*wpisanaDo2016(const char *kolumna)
+{
+    static const std::pair<const char *, Money ArkuszV7::*> t[] = {
+        {"sp_spis", &ArkuszV7::rem_s},  {"sp_zwrot_kas", &ArkuszV7::zwr_kas}, {"sp_transp", &ArkuszV7::transp},
+        {"sp_paliw", &ArkuszV7::paliw}, {"z_kst", &ArkuszV7::kor_st},         {"z_kin", &ArkuszV7::kor_in}};
+    for (const auto &[k, w] : t)
+        if (std::strcmp(k, kolumna) == 0)
+            return w;
+    return nullptr;
+}
+
+Zrodlo zrodloKolumny(const QString &kolumna)
+{
+    if (kolumna == u"e_do_zwr_25")
+        return Zrodlo::bank25;
+    if (kolumna == u"e_do_zwr_60")
+        return Zrodlo::bank60;
+    if (kolumna == u"e_do_zwr_180")
+        return Zrodlo::bank180;
+    if (kolumna == u"e_do_zwr_vat")
+        return Zrodlo::rach_vat;
+    return Zrodlo::inne;
+}
+
+const std::pair<const char *, Trasa> kTrasy[] = {{"e_do_zwr_vat", Trasa::na_rach}, {"e_do_zwr_25", Trasa::d25},
+                                                 {"e_do_zwr_60", Trasa::d60},      {"e_do_zwr_180", Trasa::d180},
+                                                 {"e_do_zwr_15", Trasa::d15},      {"e_do_zwr_40", Trasa::d40}};
+
+} // namespace
+
+TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_wersja(wersja), m_rok(rok)
+{
+    setObjectName(QStringLiteral("Form_V7"));
+    setWindowTitle(QStringLiteral("Form VAT-7 (") + QString::number(wersja) + u')');
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    l->addWidget(PC);
+    const bool jpk = wersja > 20;
+    strona(QStringLiteral("0"), QStringLiteral("Część 0 [Alt 0]"), QStringLiteral("SB5"));
+    strona(QStringLiteral("1"), QStringLiteral("Część 1 [Alt 1]"), QStringLiteral("SB1"));
+    strona(QStringLiteral("2"), QStringLiteral("Część 2 [Alt 2]"), QStringLiteral("SB2"));
+    strona(QStringLiteral("3"), QStringLiteral("Część 3 [Alt 3]"), QStringLiteral("SB3"));
+    strona(QStringLiteral("4"), QStringLiteral("Załączniki [Alt 4]"), QStringLiteral("SB4"));
+
+    // identification
+    QWidget *s0 = m_strony.value(QStringLiteral("0"));
+    Label_RODZAJ = new QLabel(s0);
+    Label_RODZAJ->setObjectName(QStringLiteral("Label_RODZAJ"));
+    dodajWiersz(s0, 0, QString(), Label_RODZAJ);
+    auto tekstowe = [&](QLineEdit *&e, const char *nazwa, const char *kolumna) {
+        e = new QLineEdit(s0);
+        e->setObjectName(QString::fromLatin1(nazwa));
+        e->setMaxLength(szerokoscKolumny(kolumna));
+        e->installEventFilter(this);
+    };
+    tekstowe(Edit_nazwa_zu, "Edit_nazwa_zu", "nazwisko_ZU");
+    Label_nazwa_zu = new QLabel(QStringLiteral("Nazwisko"), s0);
+    Label_nazwa_zu->setObjectName(QStringLiteral("Label_nazwa_zu"));
+    static_cast<QGridLayout *>(s0->layout())->addWidget(Label_nazwa_zu, 1, 1);
+    static_cast<QGridLayout *>(s0->layout())->addWidget(Edit_nazwa_zu, 1, 2);
+    tekstowe(Edit_imie_zu, "Edit_imie_zu", "imie_ZU");
+    dodajWiersz(s0, 0, QStringLiteral("Pierwsze imię"), Edit_imie_zu);
+    tekstowe(Edit_REGON_zu, "Edit_REGON_zu", "regon");
+    dodajWiersz(s0, 0, QStringLiteral("REGON"), Edit_REGON_zu);
+    DE_data_ur = new PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
+    DE_data_ur->installEventFilter(this);
+    dodajWiersz(s0, 0, QStringLiteral("Data urodzenia"), DE_data_ur);
+
+    for (const PoleV7 &p : polaV7())
+        dodajPole(p);
+
+    QWidget *s2 = m_strony.value(QStringLiteral("2"));
+    Label_uwaga_proc = new QLabel(QStringLiteral("UWAGA: procent odliczenia inny niż 100"), s2);
+    Label_uwaga_proc->setObjectName(QStringLiteral("Label_uwaga_proc"));
+    Label_uwaga_proc->hide();
+    dodajWiersz(s2, 0, QString(), Label_uwaga_proc);
+
+    QWidget *s3 = m_strony.value(QStringLiteral("3"));
+    if (jpk) {
+        CB_nadwyzka = new QCheckBox(QStringLiteral("wylicz automatycznie"), s3);
+        CB_nadwyzka->setObjectName(QStringLiteral("CB_nadwyzka"));
+        CB_nadwyzka->setChecked(true);
+        dodajWiersz(s3, 0, QString(), CB_nadwyzka);
+        if (PoleKwoty *n = pole(QStringLiteral("e_nadw"))) {
+            n->setEnabled(false);
+            connect(CB_nadwyzka, &QCheckBox::toggled, n, [n](bool tak) { n->setEnabled(!tak); });
+        }
+    } else {
+        Label_zwrot_uwaga = new QLabel(s3);
+        Label_zwrot_uwaga->setObjectName(QStringLiteral("Label_zwrot_uwaga"));
+        Label_zwrot_uwaga->hide();
+        dodajWiersz(s3, 0, QString(), Label_zwrot_uwaga);
+        Label_komunikat1 = new QLabel(QStringLiteral("Proszę sprawdzić prawidłowość\nzwrotu podatku"), s3);
+        Label_komunikat1->setObjectName(QStringLiteral("Label_komunikat1"));
+        Label_komunikat1->hide();
+        dodajWiersz(s3, 0, QString(), Label_komunikat1);
+    }
+    CB_przyszle_zobow = flaga(QStringLiteral("wnio_pzob"));
+    if (CB_przyszle_zobow) {
+        QLineEdit *rodzaj = m_teksty.value(QStringLiteral("rodzaj_pzob"));
+        PoleKwoty *kwota = pole(QStringLiteral("kwota_pzob"));
+        auto wlacz = [rodzaj, kwota](bool tak) {
+            if (rodzaj) {
+                rodzaj->setEnabled(tak);
+                if (tak && rodzaj->text().trimmed().isEmpty())
+                    rodzaj->setText(QStringLiteral("-"));
+            }
+            if (kwota) {
+                kwota->setEnabled(tak);
+                if (!tak)
+                    kwota->ustawKwote(Money());
+            }
+        };
+        connect(CB_przyszle_zobow, &QCheckBox::toggled, this, wlacz);
+        wlacz(false);
+    }
+
+    QWidget *s4 = m_strony.value(QStringLiteral("4"));
+    Memo_uzasadnienie = new QPlainTextEdit(s4);
+    Memo_uzasadnienie->setObjectName(QStringLiteral("Memo_uzasadnienie"));
+    dodajWiersz(s4, 0, QStringLiteral("ORD-ZU: uzasadnienie przyczyn korekty"), Memo_uzasadnienie);
+
+    if (jpk) {
+        auto *ts5 = new QWidget(PC);
+        ts5->setObjectName(QStringLiteral("TS5"));
+        auto *v = new QVBoxLayout(ts5);
+        Label_podsum_jpk = new QLabel(ts5);
+        Label_podsum_jpk->setObjectName(QStringLiteral("Label_podsum_jpk"));
+        Label_edycja = new QLabel(QStringLiteral("Tryb edycji\nzostał\nwłączony"), ts5);
+        Label_edycja->setObjectName(QStringLiteral("Label_edycja"));
+        Label_edycja->hide();
+        Label_zmieniono = new QLabel(QStringLiteral("Tekst\nzmieniono"), ts5);
+        Label_zmieniono->setObjectName(QStringLiteral("Label_zmieniono"));
+        Label_zmieniono->hide();
+        Memo_JPK = new QPlainTextEdit(ts5);
+        Memo_JPK->setObjectName(QStringLiteral("Memo_JPK"));
+        Memo_JPK->setReadOnly(true);
+        Memo_JPK->setLineWrapMode(QPlainTextEdit::NoWrap);
+        Button_edytuj_JPK = new QPushButton(QStringLiteral("Edytuj_JPK"), ts5);
+        Button_edytuj_JPK->setObjectName(QStringLiteral("Button_edytuj_JPK"));
+        connect(Button_edytuj_JPK, &QPushButton::clicked, this, &TForm_V7::Button_edytuj_JPKClick);
+        connect(Memo_JPK, &QPlainTextEdit::textChanged, this, [this] {
+            if (Label_edycja->isVisibleTo(this))
+                Label_zmieniono->show();
+        });
+        v->addWidget(Label_podsum_jpk);
+        v->addWidget(Label_edycja);
+        v->addWidget(Label_zmieniono);
+        v->addWidget(Memo_JPK, 1);
+        v->addWidget(Button_edytuj_JPK);
+        PC->addTab(ts5, QStringLiteral("JPK_VAT [Alt 5]"));
+    }
+    installEventFilter(this);
+}
+
+QWidget *TForm_V7::strona(const QString &nazwa, const QString &tytul, const QString &sb)
+{
+    auto *ts = new QWidget(PC);
+    ts->setObjectName(QStringLiteral("TS") + nazwa);
+    auto *v = new QVBoxLayout(ts);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(ts);
+    scroll->setObjectName(sb);
+    scroll->setWidgetResizable(true);
+    auto *wnetrze = new QWidget(scroll);
+    auto *g = new QGridLayout(wnetrze);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(999, 1);
+    scroll->setWidget(wnetrze);
+    v->addWidget(scroll);
+    PC->addTab(ts, tytul);
+    m_strony.insert(nazwa, wnetrze);
+    return wnetrze;
+}
+
+void TForm_V7::dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk)
+{
+    auto *g = static_cast<QGridLayout *>(strona->layout());
+    const int w = g->property("wiersze").toInt();
+    g->setProperty("wiersze", w + 1);
+    if (pozycja > 0)
+        g->addWidget(new QLabel(QString::number(pozycja) + u'.', strona), w, 0);
+    if (!etykieta.isEmpty()) {
+        auto *e = new QLabel(etykieta, strona);
+        e->setWordWrap(true);
+        g->addWidget(e, w, 1);
+    }
+    g->addWidget(wartosc, w, 2);
+    if (rk)
+        g->addWidget(rk, w, 3);
+}
+
+void TForm_V7::dodajPole(const PoleV7 &p)
+{
+    const int poz = pozycja(p, m_wersja);
+    const bool szczegol = p.czesc == 'r';
+    if (!poz && !szczegol)
+        return;
+    const QString kol = QString::fromLatin1(p.kolumna);
+    QWidget *s = m_strony.value(szczegol ? QStringLiteral("2") : QString(QChar::fromLatin1(p.czesc == '4' ? '4' : p.czesc)));
+    if (!s)
+        return;
+    const QString etykieta = QString::fromUtf8(p.etykieta);
+    const QString nazwa = nazwaKontrolki(p.kolumna);
+    // the refund route of the JPK_V7 versions is a choice
+    if (m_wersja > 20) {
+        for (const auto &[k, t] : kTrasy) {
+            if (kol == QLatin1String(k)) {
+                if (!GB_do_zwr) {
+                    GB_do_zwr = new QGroupBox(QStringLiteral(" Sposób zwrotu: "), s);
+                    GB_do_zwr->setObjectName(QStringLiteral("GB_do_zwr"));
+                    new QVBoxLayout(GB_do_zwr);
+                    GB_do_zwr->setEnabled(false);
+                    dodajWiersz(s, 0, QString(), GB_do_zwr);
+                }
+                static const std::pair<Trasa, const char *> nazwy[] = {
+                    {Trasa::na_rach, "RB_zwr_na_rach"}, {Trasa::d25, "RB_zwr_25"}, {Trasa::d60, "RB_zwr_60"},
+                    {Trasa::d180, "RB_zwr_180"},        {Trasa::d15, "RB_zwr_15"}, {Trasa::d40, "RB_zwr_40"}};
+                auto *rb = new QRadioButton(QString::number(poz) + QStringLiteral(". ") + etykieta, GB_do_zwr);
+                for (const auto &[tt, n] : nazwy)
+                    if (tt == t)
+                        rb->setObjectName(QString::fromLatin1(n));
+                rb->setAutoExclusive(false);
+                connect(rb, &QRadioButton::toggled, this, [this, rb](bool tak) {
+                    if (!tak)
+                        return;
+                    // a route without a refund does not stay chosen
+                    if (PoleKwoty *b = pole(QStringLiteral("e_do_zwr")); b && b->kwota() < Money::fromRaw(10)) {
+                        rb->setChecked(false);
+                        return;
+                    }
+                    for (QRadioButton *inny : std::as_const(m_trasy))
+                        if (inny != rb)
+                            inny->setChecked(false);
+                });
+                GB_do_zwr->layout()->addWidget(rb);
+                m_trasy.insert(int(t), rb);
+                return;
+            }
+        }
+    }
+    Money ArkuszV7::*wpis = p.wpis;
+    if (m_rok < 2017)
+        if (Money ArkuszV7::*w = wpisanaDo2016(p.kolumna))
+            wpis = w;
+    if (m_rok >= 2017 && (kol == u"z_spis" || kol == u"zv_zd4_uzytk"))
+        return;
+    if (m_wersja > 20 && kol == u"e_nadw")
+        wpis = &ArkuszV7::nadwyzka_reczna;
+    if (wpis) {
+        const bool procent = kol == u"proc";
+        auto *e = new PoleKwoty(nazwa, procent ? ZakresKwoty::od_do(0, 100) : ZakresKwoty::ksiegi(), s);
+        e->setProperty("kolumna", kol);
+        e->installEventFilter(this);
+        m_pola.insert(kol, e);
+        dodajWiersz(s, poz, etykieta, e);
+        return;
+    }
+    if (p.kwota) {
+        auto *l = new QLabel(QStringLiteral("0"), s);
+        l->setObjectName(nazwa);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel *rk = nullptr;
+        for (const ZnacznikRk &z : znacznikiRk())
+            if (kol == QLatin1String(z.kolumna) && (m_wersja <= 20 || (z.indeks != 10 && z.indeks != 18))) {
+                rk = new QLabel(QStringLiteral("*RK"), s);
+                rk->setObjectName(QString::fromLatin1(z.etykieta));
+                rk->hide();
+                m_rk.insert(QString::number(z.indeks), rk);
+            }
+        m_etykiety.insert(kol, l);
+        if (kol == u"sp_np")
+            Label_nnp = l;
+        dodajWiersz(s, poz, etykieta, l, rk);
+        return;
+    }
+    if (kol == u"data") {
+        DE_wypelnienie = new PoleDaty(nazwa, true, s);
+        DE_wypelnienie->installEventFilter(this);
+        dodajWiersz(s, poz, etykieta, DE_wypelnienie);
+    } else if (kol == u"vat_zd") {
+        CE_ZD = new QSpinBox(s);
+        CE_ZD->setObjectName(nazwa);
+        CE_ZD->setRange(0, 999);
+        dodajWiersz(s, poz, etykieta, CE_ZD);
+    } else if (kol == u"imie" || kol == u"nazwisko" || kol == u"email" || kol == u"tel" || kol == u"rodzaj_pzob") {
+        auto *e = new QLineEdit(s);
+        e->setObjectName(nazwa);
+        e->setMaxLength(szerokoscKolumny(p.kolumna));
+        e->installEventFilter(this);
+        m_teksty.insert(kol, e);
+        dodajWiersz(s, poz, etykieta, e);
+    } else {
+        auto *c = new QCheckBox(QStringLiteral("tak"), s);
+        c->setObjectName(nazwa);
+        m_flagi.insert(kol, c);
+        dodajWiersz(s, poz, etykieta, c);
+    }
+}
+
+QRadioButton *TForm_V7::trasa(Trasa t) const
+{
+    return m_trasy.value(int(t));
+}
+
+void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool, 51> &rk)
+{
+    m_arkusz = a;
+    for (const PoleV7 &p : polaV7()) {
+        const QString kol = QString::fromLatin1(p.kolumna);
+        if (QLabel *l = m_etykiety.value(kol)) {
+            const Money m = k.*(p.kwota);
+            l->setText(p.czesc == 'r' ? tekstSzczegolu(m) : tekstPozycji(m));
+        }
+        if (PoleKwoty *e = m_pola.value(kol)) {
+            Money ArkuszV7::*w = p.wpis;
+            if (m_rok < 2017)
+                if (Money ArkuszV7::*w16 = wpisanaDo2016(p.kolumna))
+                    w = w16;
+            if (m_wersja > 20 && kol == u"e_nadw")
+                w = &ArkuszV7::nadwyzka_reczna;
+            if (w)
+                e->ustawKwote(a.*w);
+        }
+    }
+    if (Label_nnp)
+        Label_nnp->setVisible(k.nnp.abs() > Money::fromRaw(9000));
+    for (auto it = m_rk.cbegin(); it != m_rk.cend(); ++it)
+        it.value()->setVisible(rk[size_t(it.key().toInt())]);
+    const bool osobaPrawna = a.rodz_pod == 1;
+    Label_RODZAJ->setText(osobaPrawna ? QStringLiteral("1. podatnik niebędący osoba fizyczna")
+                                      : QStringLiteral("2. osoba fizyczna"));
+    Label_nazwa_zu->setText(osobaPrawna ? QStringLiteral("Nazwa pełna") : QStringLiteral("Nazwisko"));
+    Edit_nazwa_zu->setText(a.nazwa_zu);
+    Edit_imie_zu->setText(a.imie_zu);
+    Edit_REGON_zu->setText(a.regon_zu);
+    DE_data_ur->ustawDate(a.data_ur);
+    auto ustawFlage = [this](const char *kol, bool tak) {
+        if (QCheckBox *c = m_flagi.value(QString::fromLatin1(kol)))
+            c->setChecked(tak);
+    };
+    ustawFlage("art119", a.a119);
+    ustawFlage("art120", a.a120);
+    ustawFlage("art122", a.a122);
+    ustawFlage("art136", a.a136);
+    ustawFlage("art108d", a.obnizenie);
+    ustawFlage("art109b", a.a109);
+    ustawFlage("jwn_zwr_vat", a.zwrot_rachVAT);
+    ustawFlage("jwn_zwr", a.zwrot == u'T');
+    ustawFlage("jwn_przysp", a.przysp == u'T');
+    ustawFlage("j_mpp", a.mpp == u'T');
+    ustawFlage("jvat_zd", a.zd == u'T');
+    ustawFlage("jart89b", a.rb89b == u'T');
+    ustawFlage("wnio_pzob", a.przyszle_zobow);
+    if (QCheckBox *c = m_flagi.value(QStringLiteral("jwn_zwr")))
+        c->setEnabled(a.gb_zwrot || !c->isEnabled());
+    auto ustawTekst = [this](const char *kol, const QString &t) {
+        if (QLineEdit *e = m_teksty.value(QString::fromLatin1(kol)))
+            e->setText(t);
+    };
+    ustawTekst("imie", a.imie);
+    ustawTekst("nazwisko", a.nazwisko);
+    ustawTekst("email", a.email);
+    ustawTekst("tel", a.tel);
+    ustawTekst("rodzaj_pzob", a.przyszle_zob_rodzaj);
+    if (DE_wypelnienie)
+        DE_wypelnienie->ustawDate(a.data_wyp);
+    if (CE_ZD)
+        CE_ZD->setValue(a.ce_zd);
+    if (Memo_uzasadnienie->toPlainText() != a.uzasadnienie)
+        Memo_uzasadnienie->setPlainText(a.uzasadnienie);
+    if (Memo_JPK && Memo_JPK->toPlainText() != a.memo_jpk)
+        Memo_JPK->setPlainText(a.memo_jpk);
+    if (CB_nadwyzka)
+        CB_nadwyzka->setChecked(a.nadwyzka_auto);
+    if (GB_do_zwr) {
+        GB_do_zwr->setEnabled(a.bank > Money());
+        for (auto it = m_trasy.cbegin(); it != m_trasy.cend(); ++it) {
+            QSignalBlocker b(it.value());
+            it.value()->setChecked(Trasa(it.key()) == a.trasa && a.bank > Money());
+        }
+    }
+    if (Label_zwrot_uwaga) {
+        const QString u = m_wersja == 17 || m_wersja == 18 ? uwagaZwrotu(a) : QString();
+        Label_zwrot_uwaga->setText(u);
+        Label_zwrot_uwaga->setVisible(!u.isEmpty());
+    }
+    if (Label_komunikat1)
+        Label_komunikat1->setVisible(a.komunikat1 && m_wersja >= 18);
+}
+
+void TForm_V7::czytaj(ArkuszV7 &a) const
+{
+    const ArkuszV7 przed = a;
+    for (const PoleV7 &p : polaV7()) {
+        const QString kol = QString::fromLatin1(p.kolumna);
+        PoleKwoty *e = m_pola.value(kol);
+        if (!e)
+            continue;
+        Money ArkuszV7::*w = p.wpis;
+        if (m_rok < 2017)
+            if (Money ArkuszV7::*w16 = wpisanaDo2016(p.kolumna))
+                w = w16;
+        if (m_wersja > 20 && kol == u"e_nadw")
+            w = &ArkuszV7::nadwyzka_reczna;
+        if (w)
+            a.*w = e->kwota();
+    }
+    a.nazwa_zu = Edit_nazwa_zu->text();
+    a.imie_zu = Edit_imie_zu->text();
+    a.regon_zu = Edit_REGON_zu->text();
+    a.data_ur = DE_data_ur->data();
+    auto flaga = [this](const char *kol, bool dotad) {
+        QCheckBox *c = m_flagi.value(QString::fromLatin1(kol));
+        return c ? c->isChecked() : dotad;
+    };
+    auto para = [&](const char *kol, QChar dotad) -> QChar {
+        QCheckBox *c = m_flagi.value(QString::fromLatin1(kol));
+        return c ? (c->isChecked() ? u'T' : u'N') : dotad;
+    };
+    a.a119 = flaga("art119", a.a119);
+    a.a120 = flaga("art120", a.a120);
+    a.a122 = flaga("art122", a.a122);
+    a.a136 = flaga("art136", a.a136);
+    a.obnizenie = flaga("art108d", a.obnizenie);
+    a.a109 = flaga("art109b", a.a109);
+    a.zwrot_rachVAT = flaga("jwn_zwr_vat", a.zwrot_rachVAT);
+    a.zwrot = para("jwn_zwr", a.zwrot);
+    a.przysp = para("jwn_przysp", a.przysp);
+    a.mpp = para("j_mpp", a.mpp);
+    a.zd = para("jvat_zd", a.zd);
+    a.rb89b = para("jart89b", a.rb89b);
+    a.przyszle_zobow = flaga("wnio_pzob", a.przyszle_zobow);
+    auto tekst = [this](const char *kol, const QString &dotad) {
+        QLineEdit *e = m_teksty.value(QString::fromLatin1(kol));
+        return e ? e->text() : dotad;
+    };
+    a.imie = tekst("imie", a.imie);
+    a.nazwisko = tekst("nazwisko", a.nazwisko);
+    a.email = tekst("email", a.email);
+    a.tel = tekst("tel", a.tel);
+    a.przyszle_zob_rodzaj = tekst("rodzaj_pzob", a.przyszle_zob_rodzaj);
+    if (DE_wypelnienie)
+        a.data_wyp = DE_wypelnienie->data();
+    if (CE_ZD)
+        a.ce_zd = CE_ZD->value();
+    a.uzasadnienie = Memo_uzasadnienie->toPlainText();
+    if (Memo_JPK)
+        a.memo_jpk = Memo_JPK->toPlainText();
+    if (CB_nadwyzka)
+        a.nadwyzka_auto = CB_nadwyzka->isChecked();
+    if (GB_do_zwr) {
+        a.trasa = Trasa::brak;
+        for (auto it = m_trasy.cbegin(); it != m_trasy.cend(); ++it)
+            if (it.value()->isChecked())
+                a.trasa = Trasa(it.key());
+    }
+    (void)przed;
+}
+
+void TForm_V7::ustawTylkoOdczyt(bool tylko)
+{
+    for (QWidget *s : std::as_const(m_strony)) {
+        for (QLineEdit *e : s->findChildren<QLineEdit *>())
+            e->setReadOnly(tylko);
+        for (QPlainTextEdit *e : s->findChildren<QPlainTextEdit *>())
+            e->setReadOnly(tylko);
+        for (QSpinBox *e : s->findChildren<QSpinBox *>())
+            e->setReadOnly(tylko);
+        for (QCheckBox *c : s->findChildren<QCheckBox *>())
+            c->setEnabled(!tylko);
+        for (QRadioButton *r : s->findChildren<QRadioButton *>())
+            r->setEnabled(!tylko);
+    }
+    if (tylko && Button_edytuj_JPK)
+        Button_edytuj_JPK->setEnabled(false);
+}
+
+void TForm_V7::tylkoJpk()
+{
+    for (int i = 1; i <= 4; ++i) {
+        PC->setTabVisible(i, false);
+        PC->setTabText(i, QString());
+    }
+    if (PC->count() > 5)
+        PC->setCurrentIndex(5);
+}
+
+void TForm_V7::Button_edytuj_JPKClick()
+{
+    if (!dm().taknie(QStringLiteral("UWAGA"), QStringLiteral("Potwierdź potrzebę edycji treści"), 2, u'!'))
+        return;
+    Label_edycja->show();
+    Button_edytuj_JPK->setEnabled(false);
+    Memo_JPK->setReadOnly(false);
+    Memo_JPK->setFocus();
+}
+
+bool TForm_V7::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (auto *p = qobject_cast<PoleKwoty *>(o))
+            m_naWejsciu = p->kwota();
+    } else if (e->type() == QEvent::FocusOut) {
+        if (auto *p = qobject_cast<PoleKwoty *>(o)) {
+            if ((p->kwota() - m_naWejsciu).abs() > Money::fromRaw(90)) {
+                m_naWejsciu = p->kwota();
+                emit kwotaZmieniona(zrodloKolumny(p->property("kolumna").toString()));
+            }
+        }
+    } else if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const bool alt = k->modifiers() & Qt::AltModifier;
+        if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_F9 || (alt && k->key() >= Qt::Key_0 && k->key() <= Qt::Key_5)) {
+            emit klawiszEkranu(k->key(), k->modifiers());
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o != this) {
+            auto *w = qobject_cast<QWidget *>(o);
+            const QString n = w ? w->objectName().toUpper() : QString();
+            if (n == u"EDIT_REGON_ZU" || n == u"DE_DATA_UR") {
+                PC->setCurrentIndex(1);
+            } else if (w) {
+                QWidget *n = w->nextInFocusChain();
+                while (n && n != w && (!(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled() || !n->isVisibleTo(this)))
+                    n = n->nextInFocusChain();
+                if (n)
+                    n->setFocus(Qt::TabFocusReason);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace vimo

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "pola_v7.h"
+#include "przelicz_v7.h"
+
+#include <QMap>
+#include <QWidget>
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QSpinBox;
+class QTabWidget;
+
+namespace vimo {
+class PoleDaty;
+class PoleKwoty;
+
+// The version sheet of a VAT-7 / VAT-7K declaration: one class for every
+// version 15..22, its pages and boxes laid out from the column table (the
+// box numbers and labels of the version). It shows what the screen holds
+// and hands back what was typed; the screen keeps the amounts.
+class TForm_V7 : public QWidget
+{
+    Q_OBJECT
+public:
+    TForm_V7(int wersja, int rok, QWidget *rodzic = nullptr);
+
+    int wersja() const { return m_wersja; }
+
+    // Writes the amounts and the typed values into the sheet.
+    void pokaz(const vat7::KwotyV7 &k, const vat7::ArkuszV7 &a, const std::array<bool, 51> &rk);
+    // Reads what the user typed or chose back into `a`.
+    void czytaj(vat7::ArkuszV7 &a) const;
+    // Every entry control of the pages read-only (a view) or writable.
+    void ustawTylkoOdczyt(bool tylko);
+    // Records-only month: only the identification and the JPK page.
+    void tylkoJpk();
+
+    QTabWidget *PC = nullptr;
+    QLineEdit *Edit_nazwa_zu = nullptr, *Edit_imie_zu = nullptr, *Edit_REGON_zu = nullptr;
+    PoleDaty *DE_data_ur = nullptr;
+    QLabel *Label_RODZAJ = nullptr, *Label_nazwa_zu = nullptr, *Label_uwaga_proc = nullptr,
+           *Label_zwrot_uwaga = nullptr, *Label_komunikat1 = nullptr, *Label_nnp = nullptr;
+    QCheckBox *CB_nadwyzka = nullptr, *CB_przyszle_zobow = nullptr;
+    QGroupBox *GB_do_zwr = nullptr;
+    QPlainTextEdit *Memo_uzasadnienie = nullptr, *Memo_JPK = nullptr;
+    QLabel *Label_podsum_jpk = nullptr, *Label_edycja = nullptr, *Label_zmieniono = nullptr;
+    QPushButton *Button_edytuj_JPK = nullptr;
+
+    // The currency edit of a column, the label of an amount; nullptr when
+    // the version has none.
+    PoleKwoty *pole(const QString &kolumna) const { return m_pola.value(kolumna); }
+    QLabel *etykieta(const QString &kolumna) const { return m_etykiety.value(kolumna); }
+    QCheckBox *flaga(const QString &kolumna) const { return m_flagi.value(kolumna); }
+    QRadioButton *trasa(vat7::Trasa t) const;
+
+    void Button_edytuj_JPKClick();
+
+signals:
+    // A currency edit was left with a value other than on entry.
+    void kwotaZmieniona(vat7::Zrodlo zrodlo);
+    // A key the screen handles (Esc, F9, Alt with a digit).
+    void klawiszEkranu(int klawisz, Qt::KeyboardModifiers mod);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    QWidget *strona(const QString &nazwa, const QString &tytul, const QString &sb);
+    void dodajPole(const vat7::PoleV7 &p);
+    void dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk = nullptr);
+
+    int m_wersja;
+    int m_rok;
+    QMap<QString, QWidget *> m_strony;
+    QMap<QString, PoleKwoty *> m_pola;
+    QMap<QString, QLabel *> m_etykiety;
+    QMap<QString, QCheckBox *> m_flagi;
+    QMap<QString, QLineEdit *> m_teksty;
+    QMap<QString, QLabel *> m_rk;
+    QMap<int, QRadioButton *> m_trasy;
+    QSpinBox *CE_ZD = nullptr;
+    PoleDaty *DE_wypelnienie = nullptr;
+    vat7::ArkuszV7 m_arkusz; // what the sheet shows of the settlement beside the edits
+    Money m_naWejsciu;
+};
+
+} // namespace vimo

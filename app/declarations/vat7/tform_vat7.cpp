@@ -1,0 +1,738 @@
+#include "tform_vat7.h"
+#include "przelicz_v7.h"
+#include "tform_v7.h"
+#include "wysylka_v7.h"
+
+#include <pokaz_bledu.h>
+#include <tdm.h>
+#include <tform_conowego.h>
+#include <tform_mce.h>
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+using namespace vat7;
+
+namespace {
+
+// The edit mode's accent colour, also the form colour of the screen's questions.
+constexpr TColor kAkcent = 0xDD6699;
+
+QString tloAkcentu()
+{
+    return QStringLiteral("background-color: rgb(221, 102, 153);");
+}
+
+QPushButton *przycisk(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
+{
+    auto *b = new QPushButton(tekst, rodzic);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    l->addWidget(b);
+    return b;
+}
+
+struct KolumnaListy
+{
+    const char *naglowek;
+    bool kwota;
+};
+const KolumnaListy kKolumnyListy[] = {{"Cel", false},
+                                      {"Status", false},
+                                      {"Data zapisania", false},
+                                      {"Opis", false},
+                                      {"Razem sp.net.", true},
+                                      {"Razem sp.VAT", true},
+                                      {"Razem zak.VAT", true},
+                                      {"Do wpłaty", true},
+                                      {"Nadwyżka", true},
+                                      {"Do przen.", true},
+                                      {"Ver.", false},
+                                      {"Data wysłania", false},
+                                      {"e-Deklaracja", false},
+                                      {"DE", false}};
+
+} // namespace
+
+TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, const rdanefirmy &firma)
+    : EkranDokowany(owner), m_f(f), m_okres(okres), m_firma(firma)
+{
+    setObjectName(QStringLiteral("TForm_VAT7"));
+    setWindowTitle(QStringLiteral("VAT-7"));
+    auto *glowny = new QVBoxLayout(this);
+
+    Panel_pitow = new QWidget(this);
+    Panel_pitow->setObjectName(QStringLiteral("Panel_pitow"));
+    Panel_pitow->setAutoFillBackground(true);
+    Panel_pitow->setStyleSheet(QStringLiteral("#Panel_pitow {") + tloAkcentu() + u'}');
+    auto *lp = new QVBoxLayout(Panel_pitow);
+    Label_okres = new QLabel(m_okres.tytul(), Panel_pitow);
+    Label_okres->setObjectName(QStringLiteral("Label_okres"));
+    QFont duza = Label_okres->font();
+    duza.setPointSize(duza.pointSize() + 4);
+    duza.setBold(true);
+    Label_okres->setFont(duza);
+    lp->addWidget(Label_okres);
+    Label_last = new QLabel(Panel_pitow);
+    Label_last->setObjectName(QStringLiteral("Label_last"));
+    lp->addWidget(Label_last);
+    Grid = new QTableWidget(Panel_pitow);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    Grid->setColumnCount(int(std::size(kKolumnyListy)));
+    QStringList naglowki;
+    for (const KolumnaListy &k : kKolumnyListy)
+        naglowki << QString::fromUtf8(k.naglowek);
+    Grid->setHorizontalHeaderLabels(naglowki);
+    for (int i = 0; i < int(std::size(kKolumnyListy)); ++i)
+        Grid->setColumnHidden(i, kKolumnyListy[i].kwota && m_okres.tylko_jpk);
+    Grid->installEventFilter(this);
+    lp->addWidget(Grid, 1);
+    if (m_okres.tylko_jpk) {
+        auto *pod = new QLabel(QStringLiteral("Tylko Ewidencja JPK"), Panel_pitow);
+        pod->setObjectName(QStringLiteral("Panel_pod_gridem"));
+        lp->addWidget(pod);
+    }
+    auto *przyciski = new QHBoxLayout;
+    Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
+    Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
+    Button_druk = przycisk(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
+    Button_JPK = przycisk(Panel_pitow, przyciski, "Button_JPK", QStringLiteral("JPK-VAT"));
+    Button_edek = przycisk(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
+    Button_opis = przycisk(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
+    Button_status = przycisk(Panel_pitow, przyciski, "Button_status", QStringLiteral("Odblokuj"));
+    Button_kwoty = przycisk(Panel_pitow, przyciski, "Button_kwoty", QStringLiteral("Kwoty [L]"));
+    Button_esc = przycisk(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
+    lp->addLayout(przyciski);
+    glowny->addWidget(Panel_pitow);
+
+    Panel_dekl = new QWidget(this);
+    Panel_dekl->setObjectName(QStringLiteral("Panel_dekl"));
+    auto *ld = new QVBoxLayout(Panel_dekl);
+    Panel_mode = new QWidget(Panel_dekl);
+    Panel_mode->setObjectName(QStringLiteral("Panel_mode"));
+    Panel_mode->setAutoFillBackground(true);
+    auto *lm = new QVBoxLayout(Panel_mode);
+    Label_tytul = new QLabel(Panel_mode);
+    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
+    Label_tytul->setFont(duza);
+    Label_US = new QLabel(QStringLiteral("Urząd skarbowy:"), Panel_mode);
+    Label_US->setObjectName(QStringLiteral("Label_US"));
+    Label_rodz_p = new QLabel(Panel_mode);
+    Label_rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
+    Label_nazwa_p = new QLabel(Panel_mode);
+    Label_nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
+    for (QLabel *l : {Label_tytul, Label_US, Label_rodz_p, Label_nazwa_p})
+        lm->addWidget(l);
+    ld->addWidget(Panel_mode);
+    Panel_V7 = new QWidget(Panel_dekl);
+    Panel_V7->setObjectName(QStringLiteral("Panel_V7"));
+    new QVBoxLayout(Panel_V7);
+    Panel_V7->layout()->setContentsMargins(0, 0, 0, 0);
+    ld->addWidget(Panel_V7, 1);
+    auto *panelPrzyciskow = new QWidget(Panel_dekl);
+    panelPrzyciskow->setObjectName(QStringLiteral("Panel_przyciskow"));
+    panelPrzyciskow->setStyleSheet(QStringLiteral("#Panel_przyciskow {") + tloAkcentu() + u'}');
+    auto *lpp = new QHBoxLayout(panelPrzyciskow);
+    Button_anuluj = przycisk(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
+    Button_zapisz = przycisk(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
+    ld->addWidget(panelPrzyciskow);
+    glowny->addWidget(Panel_dekl, 1);
+    Panel_dekl->hide();
+
+    Button_JPK->setVisible(m_okres.rok >= 2017 && !m_okres.wersja.jjpk);
+    Button_JPK->setEnabled(m_okres.mies);
+
+    connect(Button_F4, &QPushButton::clicked, this, &TForm_VAT7::Button_F4Click);
+    connect(Button_view, &QPushButton::clicked, this, &TForm_VAT7::Button_viewClick);
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_VAT7::Button_drukClick);
+    connect(Button_JPK, &QPushButton::clicked, this, &TForm_VAT7::Button_JPKClick);
+    connect(Button_edek, &QPushButton::clicked, this, &TForm_VAT7::Button_edekClick);
+    connect(Button_opis, &QPushButton::clicked, this, &TForm_VAT7::Button_opisClick);
+    connect(Button_status, &QPushButton::clicked, this, &TForm_VAT7::Button_statusClick);
+    connect(Button_kwoty, &QPushButton::clicked, this, &TForm_VAT7::Button_kwotyClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_VAT7::Button_escClick);
+    connect(Button_anuluj, &QPushButton::clicked, this, &TForm_VAT7::Button_anulujClick);
+    connect(Button_zapisz, &QPushButton::clicked, this, &TForm_VAT7::Button_zapiszClick);
+    connect(Grid, &QTableWidget::currentCellChanged, this, [this] { CDSAfterScroll(); });
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (Button_view->isEnabled())
+            Button_viewClick();
+        else if (Button_F4->isEnabled())
+            Button_F4Click();
+    });
+}
+
+void TForm_VAT7::FormShow()
+{
+    Grid->setFocus();
+}
+
+const WierszListyV7 *TForm_VAT7::biezacy() const
+{
+    const int r = Grid->currentRow();
+    return r >= 0 && r < int(m_wiersze.size()) ? &m_wiersze[size_t(r)] : nullptr;
+}
+
+bool TForm_VAT7::wEdycji() const
+{
+    return Panel_dekl->isVisibleTo(this) && Button_zapisz->isEnabled();
+}
+
+void TForm_VAT7::odswiez(int id)
+{
+    m_wiersze = wczytajListe(m_f, m_okres);
+    QSignalBlocker b(Grid);
+    Grid->setRowCount(int(m_wiersze.size()));
+    auto kw = [](Money m) { return QString::fromStdString(m.toString(2)).replace(u'.', u','); };
+    int wybrany = int(m_wiersze.size()) >= 2 ? int(m_wiersze.size()) - 2 : int(m_wiersze.size()) - 1;
+    for (size_t i = 0; i < m_wiersze.size(); ++i) {
+        const WierszListyV7 &w = m_wiersze[i];
+        const QString teksty[] = {w.celText(),     w.statusText(),    w.kiedy,          w.opis,
+                                  kw(w.sp_nrazem), kw(w.sp_vrazem),   kw(w.z_razem),    kw(w.e_wplata),
+                                  kw(w.e_nadw),    kw(w.e_do_przen),  w.verdeklText(),  w.kiedy_edek,
+                                  w.eDeklar(),     w.d_i_e};
+        for (int c = 0; c < int(std::size(teksty)); ++c) {
+            auto *it = new QTableWidgetItem(teksty[c]);
+            if (kKolumnyListy[c].kwota)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Grid->setItem(int(i), c, it);
+        }
+        if (id > 0 && w.id == id)
+            wybrany = int(i);
+    }
+    Grid->resizeColumnsToContents();
+    Grid->setCurrentCell(wybrany, 0);
+    b.unblock();
+    CDSAfterScroll();
+}
+
+void TForm_VAT7::CDSAfterScroll()
+{
+    const WierszListyV7 *w = biezacy();
+    const StanPrzyciskow s = stanPrzyciskow(w ? w->status : -1);
+    Button_F4->setEnabled(w && s.edycja);
+    Button_druk->setEnabled(w && s.druk);
+    Button_view->setEnabled(w && s.podglad);
+    Button_status->setEnabled(w && s.odblokuj);
+    Button_status->setVisible(w && s.odblokujWidoczny);
+    Button_edek->setEnabled(w && s.edek);
+    Button_opis->setEnabled(w && s.opis);
+}
+
+bool TForm_VAT7::utworz_arkusz(int wersja)
+{
+    if (wersja < 15 || wersja > 22) {
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
+                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
+                        clBlack);
+        return false;
+    }
+    if (Form_V7)
+        delete Form_V7.data();
+    Form_V7 = new TForm_V7(wersja, m_okres.rok, Panel_V7);
+    Panel_V7->layout()->addWidget(Form_V7);
+    connect(Form_V7, &TForm_V7::klawiszEkranu, this, &TForm_VAT7::klawiszArkusza);
+    connect(Form_V7, &TForm_V7::kwotaZmieniona, this, &TForm_VAT7::przelicz);
+    verdekl_zadokowana = wersja;
+    return true;
+}
+
+void TForm_VAT7::pokazNaglowek(bool edycja, const DeklaracjaV7 &d)
+{
+    const int rodzaj = edycja ? m_firma.rodzaj : d.a.rodz_pod;
+    const QString us = edycja ? m_firma.urz_sk : d.urz_sk;
+    Label_US->setText(QStringLiteral("Urząd skarbowy: ") + us.trimmed());
+    Label_rodz_p->setText(QStringLiteral("Rodzaj podatn.: ")
+                          + (rodzaj == 1 ? QStringLiteral("Niebędący os. fiz.") : QStringLiteral("Osoba fizyczna")));
+    const ArkuszV7 &a = d.a;
+    if (rodzaj == 1)
+        Label_nazwa_p->setText(QStringLiteral("Nazwa, REGON: ") + a.nazwa_zu.left(60).trimmed() + QStringLiteral(", ")
+                               + a.regon_zu.left(15).trimmed());
+    else
+        Label_nazwa_p->setText(QStringLiteral("Imię i nazwisko, data ur.: ") + a.imie_zu.left(30).trimmed() + u' '
+                               + a.nazwa_zu.left(60).trimmed() + QStringLiteral(", ")
+                               + Tdm::formdate(a.data_ur, QStringLiteral("dd-mm-rrrr")));
+}
+
+void TForm_VAT7::Button_viewClick()
+{
+    const WierszListyV7 *w = biezacy();
+    if (!w || !Button_view->isEnabled())
+        return;
+    const int wersja = wersjaWiersza(w->verdeklText());
+    if (!utworz_arkusz(wersja)) {
+        Grid->setFocus();
+        return;
+    }
+    try {
+        auto d = wczytajDeklaracje(m_f, w->id, wersja, m_okres.rok, false, m_firma);
+        if (!d)
+            throw std::runtime_error("Deklaracja nie istnieje");
+        m_kwoty = d->k;
+        m_arkusz = d->a;
+        m_rk = {};
+        CDS_ZD.clear();
+        dm().sel_vat_zd(w->id, CDS_ZD);
+        Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+        Form_V7->ustawTylkoOdczyt(true);
+        if (wersja > 20 && !m_okres.mies && m_okres.za_okres % 3 != 0)
+            Form_V7->tylkoJpk();
+        else
+            Form_V7->PC->setCurrentIndex(1);
+        pokazNaglowek(false, *d);
+    } catch (const std::exception &e) {
+        zostawArkusz();
+        pokazBlad(this, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
+        return;
+    }
+    m_idEdycji = 0;
+    Button_zapisz->setEnabled(false);
+    Panel_mode->setStyleSheet(QString());
+    Label_tytul->setText(QStringLiteral("[PODGLĄD]    ") + Label_okres->text().trimmed() + QStringLiteral("   (ver. ")
+                         + w->verdeklText() + u')');
+    Panel_pitow->hide();
+    Panel_dekl->show();
+    Form_V7->PC->setFocus();
+}
+
+void TForm_VAT7::Button_F4Click()
+{
+    const WierszListyV7 *w = biezacy();
+    if (!w || !Button_F4->isEnabled())
+        return;
+    const WierszListyV7 wiersz = *w;
+    int wersja = m_okres.wersja.verdekl_obow;
+    verdekl_edytowana = m_okres.verdeklWiersza();
+    const int zapisana = wersjaWiersza(wiersz.verdeklText());
+    if (zapisana > 0 && zapisana != wersja && wiersz.status > 0) {
+        const int odp = wybor_kolor(this, QStringLiteral("Deklaracja zapisana w innej wersji niż obowiązująca"),
+                                    {QStringLiteral("Wybieram dotychczasową wersję (") + wiersz.verdeklText() + u')',
+                                     QStringLiteral("Wybieram obowiązującą wersję."), QStringLiteral("Anuluj [Esc]")},
+                                    2, 3, kAkcent, clBlack);
+        if (odp == 1) {
+            wersja = zapisana;
+            verdekl_edytowana = wiersz.verdekl;
+        } else if (odp != 2) {
+            Grid->setFocus();
+            return;
+        }
+    }
+    bool zapisMozliwy = true;
+    bool zJpk = false;
+    if (wersja > 20) {
+        if (m_okres.mies || m_okres.za_okres % 3 == 0) {
+            const int odp = wybor_kolor(this, QStringLiteral("Wariant edycji:"),
+                                        {QStringLiteral("VAT-7 oraz JPK_VAT"),
+                                         QStringLiteral("Tylko VAT-7 (bez możliwości zapisu)"),
+                                         QStringLiteral("Anuluj [Esc]")},
+                                        1, 3, kAkcent, clBlack);
+            if (odp == 3) {
+                Grid->setFocus();
+                return;
+            }
+            zapisMozliwy = odp == 1;
+            zJpk = odp == 1;
+        } else {
+            zJpk = true;
+        }
+    }
+    dm().czekaj(true);
+    if (!utworz_arkusz(wersja)) {
+        dm().czekaj(false);
+        Grid->setFocus();
+        return;
+    }
+    EdycjaV7 e;
+    try {
+        e = przygotujEdycje(m_f, m_okres, wiersz.id, wersja, m_firma);
+    } catch (const std::exception &ex) {
+        // a failing query gives the list back as it was
+        zostawArkusz();
+        dm().czekaj(false);
+        pokazBlad(this, QStringLiteral("Wyliczenie deklaracji zakończone porażką"), ex);
+        return;
+    }
+    dm().czekaj(false);
+    for (const KomunikatV7 &k : e.komunikaty)
+        dm().pokaz_info(this, k.tytul, k.linia1, k.linia2, k.kolor, clBlack);
+    if (!e.d.uwagi.isEmpty())
+        dm().qq(QStringLiteral("UWAGA: \r") + e.d.uwagi.join(u'\r'));
+    if (!e.uwagiPomocniczego.isEmpty())
+        dm().qq(QStringLiteral("UWAGA: Sprawdź Rejestr pomocniczy.\r") + e.uwagiPomocniczego.join(u'\r'));
+    m_kwoty = e.d.k;
+    m_arkusz = e.d.a;
+    m_rk = e.rk;
+    CDS_ZD = e.zd;
+    if (zJpk) {
+        if (const GeneratorRejestruJpk &g = generatorRejestruJpk()) {
+            OpcjeRejestruJpk o{m_okres.rok, m_okres.za_okres, wersja, int(m_arkusz.proc.raw() / Money::kScale),
+                               m_kwoty.tez_netto, wiersz.cel, !m_okres.mies};
+            QString blad;
+            if (const auto xml = g(m_f, o, &blad)) {
+                m_arkusz.memo_jpk = tekstJpkDoArkusza(*xml);
+            } else {
+                pokazBlad(this, QStringLiteral("Utworzenie ewidencji JPK zakończone porażką"), blad);
+            }
+        } else {
+            dm().pokaz_info(this, QStringLiteral("Komunikat"),
+                            QStringLiteral("Funkcja \"Ewidencja JPK_V7\" nie jest jeszcze dostępna."),
+                            QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+        }
+    }
+    Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    if (Form_V7->Label_podsum_jpk)
+        Form_V7->Label_podsum_jpk->setText(podsumujJpk(m_arkusz.memo_jpk));
+    Form_V7->Label_uwaga_proc->setVisible(e.uwagaProc);
+    Form_V7->ustawTylkoOdczyt(false);
+    if (Form_V7->CB_nadwyzka && wersja > 20)
+        Form_V7->CB_nadwyzka->hide();
+    if (m_okres.tylko_jpk)
+        Form_V7->tylkoJpk();
+    else
+        Form_V7->PC->setCurrentIndex(1);
+    m_idEdycji = wiersz.id;
+    Button_zapisz->setEnabled(zapisMozliwy);
+    Panel_mode->setStyleSheet(QStringLiteral("#Panel_mode {") + tloAkcentu() + u'}');
+    Label_tytul->setText(QStringLiteral("[EDYCJA]    ") + Label_okres->text().trimmed() + QStringLiteral("   (ver. ")
+                         + QString::number(verdekl_edytowana) + (m_okres.mies ? QString() : QStringLiteral("K"))
+                         + u')');
+    pokazNaglowek(true, e.d);
+    Panel_pitow->hide();
+    Panel_dekl->show();
+    Form_V7->PC->setFocus();
+}
+
+void TForm_VAT7::przelicz(Zrodlo z)
+{
+    if (!Form_V7 || !wEdycji())
+        return;
+    Form_V7->czytaj(m_arkusz);
+    vat7::przelicz(m_kwoty, m_arkusz, verdekl_zadokowana, m_okres.rok, int(CDS_ZD.size()), z);
+    Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+}
+
+void TForm_VAT7::Button_zapiszClick()
+{
+    if (!wEdycji())
+        return;
+    const WierszListyV7 *w = biezacy();
+    if (!w)
+        return;
+    Form_V7->czytaj(m_arkusz);
+    vat7::przelicz(m_kwoty, m_arkusz, verdekl_zadokowana, m_okres.rok, int(CDS_ZD.size()));
+    Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    const int odp = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
+                                {pierwszaOpcjaZapisu(w->cel, w->status), QStringLiteral("Nie zapisuj"),
+                                 QStringLiteral("Anuluj [Esc]")},
+                                1, 3, kAkcent, clBlack);
+    if (odp == 3) {
+        Button_zapisz->setFocus();
+        return;
+    }
+    if (odp == 1) {
+        ZapisV7 z;
+        z.id = m_idEdycji;
+        z.okres = m_okres;
+        z.wersja = verdekl_zadokowana;
+        z.verdekl_edytowana = verdekl_edytowana;
+        z.k = m_kwoty;
+        z.a = m_arkusz;
+        z.zd = CDS_ZD;
+        const refekt r = zapiszDeklaracje(m_f, z, m_firma, autorBiezacy());
+        if (!r.ok) {
+            // nothing was written: the edit stays as it was typed
+            pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), r.text);
+            Button_zapisz->setFocus();
+            return;
+        }
+    }
+    const int id = m_idEdycji;
+    zostawArkusz();
+    odswiez(id);
+}
+
+void TForm_VAT7::zostawArkusz()
+{
+    if (Form_V7)
+        Form_V7->deleteLater();
+    Form_V7 = nullptr;
+    m_idEdycji = 0;
+    Button_zapisz->setEnabled(false);
+    Panel_dekl->hide();
+    Panel_pitow->show();
+    Grid->setFocus();
+}
+
+void TForm_VAT7::Button_anulujClick()
+{
+    if (Button_zapisz->isEnabled()) {
+        const int odp = wybor_kolor(this, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
+                                    {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")},
+                                    1, 2, kAkcent, clBlack);
+        if (odp == 1) {
+            Button_anuluj->setFocus();
+            return;
+        }
+    }
+    zostawArkusz();
+}
+
+void TForm_VAT7::Button_statusClick()
+{
+    const WierszListyV7 *w = biezacy();
+    if (!w)
+        return;
+    if (dm().taknie(QStringLiteral("Potwierdź"),
+                    QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
+                                   "sytuacji awaryjnej"),
+                    2, u'!')) {
+        const int id = w->id;
+        const refekt r = odblokuj(m_f, id);
+        if (!r.ok)
+            pokazBlad(this, QStringLiteral("Błąd zapisu statusu"), r.text);
+        odswiez(id);
+    }
+    Grid->setFocus();
+}
+
+void TForm_VAT7::Button_opisClick()
+{
+    const WierszListyV7 *w = biezacy();
+    if (!w)
+        return;
+    const int id = w->id;
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("TForm_empty"));
+    d.resize(350, 200);
+    auto *l = new QVBoxLayout(&d);
+    auto *tytul = new QLabel(QStringLiteral("Opis deklaracji"), &d);
+    tytul->setObjectName(QStringLiteral("Label_tytul"));
+    auto *edit = new QLineEdit(w->opis.trimmed(), &d);
+    edit->setObjectName(QStringLiteral("Edit_opis"));
+    edit->setMaxLength(szerokoscKolumny("opis"));
+    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
+    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
+    l->addWidget(tytul);
+    l->addWidget(edit);
+    auto *lb = new QHBoxLayout;
+    lb->addWidget(ok);
+    lb->addWidget(anuluj);
+    l->addLayout(lb);
+    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
+    connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
+    if (d.exec() == QDialog::Accepted) {
+        const refekt r = zapiszOpis(m_f, id, edit->text());
+        if (!r.ok)
+            pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r.text);
+        odswiez(id);
+    }
+    Grid->setFocus();
+}
+
+void TForm_VAT7::nieDostepna(const QString &nazwa)
+{
+    dm().pokaz_info(this, QStringLiteral("Komunikat"),
+                    QStringLiteral("Funkcja \"") + nazwa + QStringLiteral("\" nie jest jeszcze dostępna."),
+                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    Grid->setFocus();
+}
+
+void TForm_VAT7::Button_edekClick()
+{
+    const WierszListyV7 *w = biezacy();
+    if (!w)
+        return;
+    // versions 21 and 22 travel in the JPK_V7 file, the earlier ones as e-declarations
+    nieDostepna(w->typ.trimmed().startsWith(QStringLiteral("V7")) ? QStringLiteral("JPK - transmiter")
+                                                                   : QStringLiteral("eDeklaracje - transmiter"));
+}
+
+void TForm_VAT7::Button_JPKClick()
+{
+    nieDostepna(QStringLiteral("JPK-VAT"));
+}
+
+void TForm_VAT7::Button_drukClick()
+{
+    nieDostepna(QStringLiteral("Druk VAT-7"));
+}
+
+void TForm_VAT7::Button_kwotyClick()
+{
+    try {
+        const ZestawienieV7 z = zestawienieRoczne(m_f, m_okres.rok, m_okres.mies);
+        refekt wynik;
+        pokaz_tekst(this, QStringLiteral("Zestawienie"), z.tytul, z.tekst, false, 0, QStringLiteral("Courier"), 716,
+                    wynik);
+    } catch (const std::exception &e) {
+        pokazBlad(this, QStringLiteral("Zestawienie niemożliwe"), e);
+    }
+    Grid->setFocus();
+}
+
+void TForm_VAT7::Button_escClick()
+{
+    zamknij();
+}
+
+void TForm_VAT7::klawiszArkusza(int klawisz, Qt::KeyboardModifiers mod)
+{
+    if (klawisz == Qt::Key_Escape) {
+        if (Button_anuluj->isVisible() && Button_anuluj->isEnabled()) {
+            Button_anuluj->setFocus();
+            Button_anulujClick();
+        }
+    } else if (klawisz == Qt::Key_F9) {
+        if (Button_zapisz->isVisible() && Button_zapisz->isEnabled()) {
+            Button_zapisz->setFocus();
+            Button_zapiszClick();
+        }
+    } else if ((mod & Qt::AltModifier) && Form_V7) {
+        const int strona = klawisz - Qt::Key_0;
+        if (strona >= 0 && strona <= 4 && Form_V7->PC->isTabVisible(strona))
+            Form_V7->PC->setCurrentIndex(strona);
+        else if (strona == 5 && verdekl_zadokowana > 20)
+            Form_V7->PC->setCurrentIndex(5);
+    }
+}
+
+bool TForm_VAT7::klawiszListy(QKeyEvent *e)
+{
+    auto nacisnij = [this](QPushButton *b, void (TForm_VAT7::*akcja)()) {
+        if (b->isVisible() && b->isEnabled()) {
+            b->setFocus();
+            (this->*akcja)();
+        }
+        return true;
+    };
+    switch (e->key()) {
+    case Qt::Key_Escape: return nacisnij(Button_esc, &TForm_VAT7::Button_escClick);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return nacisnij(Button_view, &TForm_VAT7::Button_viewClick);
+    case Qt::Key_F4: return nacisnij(Button_F4, &TForm_VAT7::Button_F4Click);
+    case Qt::Key_F6: return nacisnij(Button_edek, &TForm_VAT7::Button_edekClick);
+    case Qt::Key_L:
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        return nacisnij(Button_kwoty, &TForm_VAT7::Button_kwotyClick);
+    case Qt::Key_P:
+        if (e->modifiers() & Qt::ControlModifier)
+            return nacisnij(Button_druk, &TForm_VAT7::Button_drukClick);
+        return false;
+    default: return false;
+    }
+}
+
+void TForm_VAT7::keyPressEvent(QKeyEvent *e)
+{
+    if (Panel_dekl->isVisible()) {
+        klawiszArkusza(e->key(), e->modifiers());
+        return;
+    }
+    if (!klawiszListy(e))
+        EkranDokowany::keyPressEvent(e);
+}
+
+bool TForm_VAT7::eventFilter(QObject *o, QEvent *e)
+{
+    // The list's keys before the grid's own search by letters.
+    if (o == Grid && e->type() == QEvent::KeyPress && !Panel_dekl->isVisible())
+        if (klawiszListy(static_cast<QKeyEvent *>(e)))
+            return true;
+    return EkranDokowany::eventFilter(o, e);
+}
+
+TForm_VAT7 *show_vat7_declarations(QWidget *owner, QWidget *wroc_do, int za_okres)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return nullptr;
+    const OkresV7 o = okresDeklaracji(okres.rok, za_okres, d.firma.vat1m);
+    if (!o.wersja.obslugiwana) {
+        d.pokaz_info(owner, QStringLiteral("UWAGA"), odmowaLinia1(), odmowaLinia2(), clYellow, clBlack);
+        return nullptr;
+    }
+    d.czekaj(true);
+    const refekt r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, autorBiezacy());
+    if (!r.ok) {
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r.text);
+        return nullptr;
+    }
+    auto *ekran = new TForm_VAT7(owner, *d.FBCONNf, o, d.firma);
+    try {
+        const OstatniaZmiana z = ostatniaZmianaRejestru(*d.FBCONNf, o.data1, o.data2);
+        ekran->Label_last->setText(z.tekst);
+        if (z.pozno)
+            ekran->Label_last->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
+        ekran->odswiez();
+    } catch (const std::exception &e) {
+        // a failing query shows nothing half-made
+        delete ekran;
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
+        return nullptr;
+    }
+    d.czekaj(false);
+    ekran->pokaz(wroc_do);
+    return ekran;
+}
+
+} // namespace vimo
+
+namespace vimo {
+
+void otworz_vat7_z_menu(QWidget *owner, QWidget *wroc_do)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                     clBlack);
+        return;
+    }
+    const bool mies = d.firma.vat1m;
+    const bool miesiac = mies || okres.rok > 2020 || (okres.rok == 2020 && okres.mc > 9);
+    refekt w;
+    if (miesiac)
+        podaj_miesiac(owner, okres.mc, w);
+    else
+        podaj_kwartal(owner, w);
+    if (!w.ok)
+        return;
+    int za_okres = miesiac ? w.m1 : (w.m1 - 1) / 3 + 1;
+    if (!mies && okres.rok == 2020) {
+        if (miesiac && za_okres < 10) {
+            d.pokaz_info(owner, QStringLiteral("UWAGA"),
+                         QStringLiteral("Wybrano miesiąc, w którym obowiązuje rozliczenie kwartalne"),
+                         QStringLiteral("Zmień okres rozliczeniowy"), clYellow, clBlack);
+            return;
+        }
+        if (!miesiac && za_okres >= 4) {
+            d.pokaz_info(owner, QStringLiteral("UWAGA"),
+                         QStringLiteral("Wybrano miesiąc, w którym obowiązuje rozliczenie miesięczne"),
+                         QStringLiteral("Zmień okres rozliczeniowy"), clYellow, clBlack);
+            return;
+        }
+    }
+    show_vat7_declarations(owner, wroc_do, za_okres);
+}
+
+} // namespace vimo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "deklaracje_v7.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace vimo {
+namespace db { class Connection; }
+
+namespace vat7 {
+
+// What the records part of a JPK_V7 month is built from.
+struct OpcjeRejestruJpk
+{
+    int rok = 0;
+    int miesiac = 0;
+    int wersja = 0;            // 21 or 22
+    int struktura = 100;       // the deduction percentage
+    bool tez_netto = false;
+    int cel = 0;
+    bool kwartalny = false;
+};
+// The records part of the month's JPK_V7 file, as its XML text; nullopt
+// with the reason in `blad` when it cannot be built. The JPK files build it;
+// the program installs their builder here.
+using GeneratorRejestruJpk
+    = std::function<std::optional<QString>(db::Connection &f, const OpcjeRejestruJpk &o, QString *blad)>;
+GeneratorRejestruJpk &generatorRejestruJpk();
+
+// The text the sheet keeps of the built records part: its first line
+// replaced by "<JPK>".
+QString tekstJpkDoArkusza(const QString &xml);
+// "Sprzedaż: 123.00 Zakupy: 45.00 VAT=78.00" of a records-part text.
+QString podsumujJpk(const QString &tekst);
+
+// The attachments letter list of the e-declaration hand-off: "U" a
+// correction, "D" VAT-ZD, "Z" VAT-ZZ, "T" VAT-ZT.
+QString parametrEdeklaracji(const WierszListyV7 &w);
+
+// Whether two stored versions differ in their declaration columns.
+bool rozneDeklaracje(db::Connection &f, int id1, int id2);
+// Whether two JPK texts differ in their records part.
+bool rozneEwidencje(const QStringList &a, const QStringList &b);
+
+// The parts offered to the JPK transmitter.
+struct CzesciJpk
+{
+    bool dekl = false, ewid = false, dekl_wlaczona = false, ewid_wlaczona = false, bez_roznic = false;
+};
+// `poprzedni`: the version before in the list (for a correction).
+CzesciJpk czesciJpk(db::Connection &f, const WierszListyV7 &w, const WierszListyV7 *poprzedni, bool mies,
+                    int za_okres);
+
+// The yearly summary of the saved declarations ("Kwoty [L]").
+struct ZestawienieV7
+{
+    QString tekst;
+    QString tytul;
+};
+ZestawienieV7 zestawienieRoczne(db::Connection &f, int rok, bool mies);
+
+} // namespace vat7
+} // namespace vimo
