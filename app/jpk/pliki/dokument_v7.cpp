@@ -181,7 +181,7 @@ XmlDocPtr czytajXml(const std::string &t)
 {
     size_t start = t.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     return XmlDocPtr(xmlReadMemory(t.data() + start, int(t.size() - start), nullptr, "UTF-8",
-                                   XML_PARSE_NONET | XML_PARSE_NOBLANKS));
+                                   XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
 }
 
 xmlNode *dziecko(xmlNode *rodzic, const char *nazwa)
