@@ -273,7 +273,8 @@ private:
         return stan;
     }
 
-    static void sprawdzWyslany(Firma &fi, int id, const QString &folder, int rok, int mc, const char *schemat)
+    static void sprawdzWyslany(Firma &fi, int id, const QString &folder, int rok, int mc, const char *schemat,
+                               const char *p38)
     {
         const db::QueryResult r = fi.f.query("SELECT status, edek_ref, edek_idus, d_i_e, kiedy_edek FROM vat7 WHERE id = ?",
                                              {db::Value(id)});
@@ -312,10 +313,7 @@ private:
         QCOMPARE(element(x, QStringLiteral("PodatekNaliczony")), QStringLiteral("115"));
         QVERIFY(x.contains(QStringLiteral("<K_19>-200</K_19>")));
         // the declaration computed from the same registers: whole zloty of the same sums
-        QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
-        QCOMPARE(element(x, QStringLiteral("P_38")), QStringLiteral("242"));
-        QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
-        QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
+        QCOMPARE(element(x, QStringLiteral("P_38")), QString::fromLatin1(p38));
     }
 
 private slots:
@@ -334,7 +332,36 @@ private slots:
         QCOMPARE(stan.status, 16);
         QCOMPARE(stan.memo.value(0), QStringLiteral("Status: 200"));
         QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
-        sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd");
+        sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", "242");
+        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
+        QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
+        QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
+    }
+
+    // A quarterly firm's third month: the declaration of the quarter and the
+    // records of the month in one JPK_V7K file.
+    void kwartalnaFirmaWysylaTrzeciMiesiac()
+    {
+        Firma fi;
+        fi.firma.vat1m = false;
+        fi.dm.firma = fi.firma;
+        fi.miesiac(2024, 4);
+        fi.miesiac(2024, 6);
+        const int id = fi.deklaracja(2024, 6, false, 6);
+        QVERIFY(id > 0);
+        QCOMPARE(QString::fromStdString(fi.f.queryValue("SELECT typ FROM vat7 WHERE id = ?", {db::Value(id)}).toString()).trimmed(),
+                 QStringLiteral("V7K"));
+        QTemporaryDir kat;
+        QString argumenty, folder;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7K"), kat.path(), &argumenty, &folder);
+        QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7K_2024-06_0"));
+        QCOMPARE(stan.status, 16);
+        // the quarter's two months in the declaration, the third month's rows in the records
+        sprawdzWyslany(fi, id, folder, 2024, 6, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", "483");
+        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
+        QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
     }
 };
 
