@@ -28,6 +28,9 @@
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_vat7.h>
+#include <tform_jpk_v2.h>
+#include <ewidencja_v7.h>
+#include <wysylka_v7.h>
 #include <tform_wyposaz.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
@@ -176,6 +179,30 @@ int main(int argc, char **argv)
     okno.Button_VAT7->setEnabled(true);
     QObject::connect(okno.Button_VAT7, &QPushButton::clicked, &okno,
                      [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
+    okno.ustawPolecenie(QStringLiteral("JPK1Click"), [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
+    okno.Button_JPK2->setProperty("dostepny", true);
+    okno.Button_JPK2->setEnabled(true);
+    QObject::connect(okno.Button_JPK2, &QPushButton::clicked, &okno,
+                     [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
+    // The VAT-7 screen's records part of a JPK_V7 month comes from the JPK builders.
+    vimo::vat7::generatorRejestruJpk() = [](vimo::db::Connection &f, const vimo::vat7::OpcjeRejestruJpk &o,
+                                            QString *blad) -> std::optional<QString> {
+        try {
+            vimo::jpk::OpcjeEwidencjiV7 e;
+            e.wersja = o.wersja >= 22 ? 2 : 1;
+            e.proc_stru = o.struktura;
+            e.tez_netto = o.tez_netto;
+            e.deklaracja = o.cel;
+            e.podatnik_kwartalny = o.kwartalny;
+            e.nip = vimo::Tdm::instance().firma.dane_listy.nip;
+            e.rokPracy = vimo::okres.rok;
+            return QString::fromStdString(vimo::jpk::ewidencjaV7(f, o.rok, o.miesiac, e).tekst());
+        } catch (const std::exception &ex) {
+            if (blad)
+                *blad = QString::fromUtf8(ex.what());
+            return std::nullopt;
+        }
+    };
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::dodaj_polecenia_uslug(okno);

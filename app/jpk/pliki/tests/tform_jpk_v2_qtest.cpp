@@ -1,0 +1,117 @@
+// The JPK manager docked on its own (no main window): opening an empty
+// month, generating and saving the first filing through the preview, the
+// buttons by status, the description, and Esc handing back.
+
+#include "vimo_qtest.h"
+
+#include <tform_jpk_v2.h>
+
+#include <bazy_testowe.h>
+#include <globalne_testowe.h>
+#include <modalne.h>
+#include <okna_testowe.h>
+#include <tdm.h>
+#include <tform_conowego.h>
+#include <tform_empty.h>
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::jpk;
+
+class ManagerJpkV2 : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<db::testing::TempDatabase> baza;
+    db::Connection f;
+    std::unique_ptr<Tdm> dm;
+    vimo::testing::NagraneOkna okna;
+
+private slots:
+    void init()
+    {
+        baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy());
+        f = baza->connect();
+        vimo::testing::ustawGlobalneLogowania(*baza);
+        dm = std::make_unique<Tdm>();
+        dm->FBCONNf = &f;
+        dm->ustawOkna(&okna);
+        dm->firma.id = 2;
+        dm->firma.rodzaj = 1;
+        dm->firma.nazwa = QStringLiteral("Przykład Sp. z o.o.");
+        dm->firma.dane_listy.nip = QStringLiteral("5260250274");
+        dm->firma.id_us = 1471;
+        dm->firma.email = QStringLiteral("biuro@example.com");
+        okres.rok = 2021;
+    }
+    void cleanup()
+    {
+        dm->ustawOkna(nullptr);
+        dm->FBCONNf = nullptr;
+        dm.reset();
+        f.close();
+        baza.reset();
+    }
+
+    void pustyMiesiacGenerujZapiszIOpis()
+    {
+        TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 3, QStringLiteral("VAT"), -1);
+        QVERIFY(e);
+        OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QCOMPARE(e->Label_okres->text(), QStringLiteral("JPK_VAT za Marzec 2021r."));
+        QCOMPARE(e->Label_last->text(), QStringLiteral("UWAGA: brak zapisów w rejestrach."));
+        QCOMPARE(e->Grid->rowCount(), 1);
+        QCOMPARE(e->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
+        QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Pusta"));
+        QVERIFY(e->Button_F4->isEnabled());
+        QVERIFY(!e->Button_view->isEnabled());
+        QVERIFY(!e->Button_edek->isEnabled());
+
+        // the first filing is saved from the preview without a question
+        naModalnym<TForm_conowego>([](TForm_conowego *p) {
+            QCOMPARE(p->Button_OK->text(), QStringLiteral("Zapisz [PgDn]"));
+            QVERIFY(p->RichEdit1->toPlainText().contains(QStringLiteral("JPK_VAT (3)")));
+            p->Button_OK->click();
+        });
+        QTest::keyClick(e, Qt::Key_F4);
+        QCOMPARE(e->Grid->rowCount(), 2);
+        QCOMPARE(e->wersje()[0].status, 4);
+        QCOMPARE(e->wersje()[0].verdekl, 3);
+        QCOMPARE(e->wersje()[1].cel, 1);
+        QCOMPARE(e->Grid->currentRow(), 0);
+        QVERIFY(e->Button_view->isEnabled());
+        QVERIFY(e->Button_edek->isEnabled());
+
+        // overwriting asks first; "Nie zapisuj" keeps the saved text
+        const QString przed = QString::fromUtf8(f.queryValue("SELECT tekst FROM jpk WHERE cel = 0").toString());
+        naModalnym<TForm_conowego>([](TForm_conowego *p) { p->Button_OK->click(); });
+        naModalnym<TForm_taknie>([](TForm_taknie *t) { QTest::keyClick(t, Qt::Key_Escape); });
+        e->Button_F4Click();
+        QCOMPARE(QString::fromUtf8(f.queryValue("SELECT tekst FROM jpk WHERE cel = 0").toString()), przed);
+        QCOMPARE(e->Grid->rowCount(), 2);
+
+        naModalnym<TForm_empty>([](TForm_empty *d) {
+            d->findChild<QLineEdit *>()->setText(QStringLiteral("  pierwszy  "));
+            d->Button_OK->click();
+        });
+        e->Button_opisClick();
+        QCOMPARE(e->wersje()[0].opis, QStringLiteral("pierwszy"));
+
+        QTest::keyClick(e, Qt::Key_Escape);
+        QTRY_VERIFY(odbior.jest());
+        QCOMPARE(odbior.wynik().id, 0);
+    }
+};
+
+VIMO_QTEST(ManagerJpkV2)
+#include "tform_jpk_v2_qtest.moc"
