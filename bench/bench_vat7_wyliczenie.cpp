@@ -92,6 +92,30 @@ void BM_wyliczenie_F4(benchmark::State &state)
 }
 BENCHMARK(BM_wyliczenie_F4)->Unit(benchmark::kMillisecond);
 
+// The same rows as the computation reads them, fetched and nothing else:
+// what reading them through the database layer costs.
+void BM_odczyt_wierszy(benchmark::State &state)
+{
+    Miesiac &m = miesiac();
+    size_t wierszy = 0;
+    for (auto _ : state) {
+        vdb::Statement st(m.conn, "SELECT typ_rej, war_rej, data_rej, data_rej_2, netto_a, netto_b, netto_c, netto_d,"
+                                  " netto_e, vat_a, vat_b, vat_c, vat_d, vat_e, netto_V0, vat_V0, netto_n0, netto_Vzw,"
+                                  " netto_Vptk, netto_VwUE, netto_Vexp, netto_Vpjn, netto_VnoV, netto_koszt, vat_koszt,"
+                                  " odl_vat, art100, art129, art28b, st, j_mpp, fp, rd, firma, nip, dowod, zd_zdnia,"
+                                  " zd_term FROM rej WHERE NOT skasowany='T' AND war_rej<3 AND ((data_rej>='2024-03-01'"
+                                  " AND data_rej<='2024-03-31') OR (typ_rej='T' AND data_rej_2>='2024-03-01' AND"
+                                  " data_rej_2<='2024-03-31'))");
+        st.execute();
+        wierszy = 0;
+        while (st.fetch())
+            ++wierszy;
+    }
+    state.counters["rows"] = double(wierszy);
+    state.counters["peak_rss_MB"] = szczytRssMb();
+}
+BENCHMARK(BM_odczyt_wierszy)->Unit(benchmark::kMillisecond);
+
 void BM_zapytanie_sumujace(benchmark::State &state)
 {
     Miesiac &m = miesiac();

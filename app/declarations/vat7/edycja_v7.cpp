@@ -174,3 +174,61 @@ OstatniaZmiana ostatniaZmianaRejestru(db::Connection &f, TDate data1, TDate data
 }
 
 } // namespace vimo::vat7
+
+namespace vimo::vat7 {
+
+std::vector<SasiedniOkres> sasiednieOkresy(db::Connection &f, const OkresV7 &o)
+{
+    std::vector<SasiedniOkres> w;
+    if (o.tylko_jpk)
+        return w;
+    auto stan = [](int cel) {
+        return cel < 0 ? QStringLiteral("Pusta")
+               : cel == 0 ? QStringLiteral("Złożenie")
+                          : QStringLiteral("Korekta ") + QString::number(cel);
+    };
+    if (o.mies) {
+        // by month numbers counted from year 0: the month after the period and eleven before it
+        const int koniec = o.rok * 12 + o.za_okres; // the next month, 0-based
+        const int poczatek = koniec - 11;
+        const db::QueryResult r = f.query(
+            "SELECT rok, mc_kw, MAX(cel) FROM vat7 WHERE typ_m_k=1 AND status>0 AND rok*12+mc_kw-1>=:x_od"
+            " AND rok*12+mc_kw-1<=:x_do GROUP BY rok, mc_kw",
+            db::Params{{"x_od", poczatek}, {"x_do", koniec}});
+        for (int n = poczatek; n <= koniec; ++n) {
+            const int rok = n / 12, mc = n % 12 + 1;
+            SasiedniOkres s;
+            s.okres = QString::number(rok) + QStringLiteral("r. ") + nazwaMiesiaca(mc);
+            s.biezacy = rok == o.rok && mc == o.za_okres;
+            int cel = -1;
+            for (const auto &row : r.rows)
+                if (row[0].toInt() == rok && row[1].toInt() == mc)
+                    cel = row[2].toInt();
+            s.stan = s.biezacy ? QStringLiteral("Tabela powyżej") : stan(cel);
+            s.pogrubiony = s.biezacy || cel >= 0;
+            w.push_back(s);
+        }
+        return w;
+    }
+    const int kwartal = o.wersja.jjpk ? (o.za_okres + 2) / 3 : o.za_okres;
+    for (int d = -2; d <= 1; ++d) {
+        const int n = o.rok * 4 + kwartal - 1 + d;
+        const int rok = n / 4, q = n % 4 + 1;
+        SasiedniOkres s;
+        s.okres = QString::number(rok) + QStringLiteral("r. Kwartał ") + QString::number(q);
+        s.biezacy = d == 0;
+        const bool jpk = rok > 2020 || (rok == 2020 && q == 4);
+        const db::Value cel = jpk ? f.queryValue("SELECT MAX(cel) FROM vat7 WHERE rok=:x_r AND mc_kw=:x_m"
+                                                 " AND typfirmamk=3 AND status>0",
+                                                 db::Params{{"x_r", rok}, {"x_m", 3 * q}})
+                                  : f.queryValue("SELECT MAX(cel) FROM vat7 WHERE rok=:x_r AND mc_kw=:x_m"
+                                                 " AND typ_m_k=3 AND status>0",
+                                                 db::Params{{"x_r", rok}, {"x_m", q}});
+        s.stan = s.biezacy ? QStringLiteral("Tabela powyżej") : stan(cel.isNull() ? -1 : cel.toInt());
+        s.pogrubiony = s.biezacy || !cel.isNull();
+        w.push_back(s);
+    }
+    return w;
+}
+
+} // namespace vimo::vat7

@@ -47,3 +47,20 @@ OstatniaZmiana ostatniaZmianaRejestru(db::Connection &f, TDate data1, TDate data
 
 } // namespace vat7
 } // namespace vimo
+
+namespace vimo::vat7 {
+
+// One neighbouring period of the list's panel: its name and what it holds.
+struct SasiedniOkres
+{
+    QString okres;  // "2021r. Marzec", "2021r. Kwartał 1"
+    QString stan;   // "Tabela powyżej", "Złożenie", "Korekta 2", "Pusta"
+    bool biezacy = false;
+    bool pogrubiony = false;
+};
+// Monthly: the twelve months ending with the one after the period;
+// quarterly: two quarters back, the period's and the next one. Empty for a
+// records-only month.
+std::vector<SasiedniOkres> sasiednieOkresy(db::Connection &f, const OkresV7 &o);
+
+} // namespace vimo::vat7

@@ -1,9 +1,15 @@
 #include "tform_vat7.h"
+#include "informacja_v7.h"
 #include "przelicz_v7.h"
+#include "raport_v7.h"
 #include "tform_v7.h"
 #include "wysylka_v7.h"
 
+#include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <report.h>
+#include <surface.h>
+#include <tform_druk.h>
 #include <tdm.h>
 #include <tform_conowego.h>
 #include <tform_mce.h>
@@ -12,6 +18,7 @@
 #include <vimo/db/db.h>
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -19,6 +26,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -104,11 +114,12 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
         Grid->setColumnHidden(i, kKolumnyListy[i].kwota && m_okres.tylko_jpk);
     Grid->installEventFilter(this);
     lp->addWidget(Grid, 1);
-    if (m_okres.tylko_jpk) {
-        auto *pod = new QLabel(QStringLiteral("Tylko Ewidencja JPK"), Panel_pitow);
-        pod->setObjectName(QStringLiteral("Panel_pod_gridem"));
-        lp->addWidget(pod);
-    }
+    Panel_pod_gridem = new QWidget(Panel_pitow);
+    Panel_pod_gridem->setObjectName(QStringLiteral("Panel_pod_gridem"));
+    auto *sasiedzi = new QGridLayout(Panel_pod_gridem);
+    if (m_okres.tylko_jpk)
+        sasiedzi->addWidget(new QLabel(QStringLiteral("Tylko Ewidencja JPK"), Panel_pod_gridem), 0, 0);
+    lp->addWidget(Panel_pod_gridem);
     auto *przyciski = new QHBoxLayout;
     Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
     Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
@@ -177,6 +188,27 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
         else if (Button_F4->isEnabled())
             Button_F4Click();
     });
+}
+
+void TForm_VAT7::pokazSasiednie(const std::vector<SasiedniOkres> &okresy)
+{
+    auto *g = static_cast<QGridLayout *>(Panel_pod_gridem->layout());
+    // two columns of six months, or one of four quarters
+    const int wKolumnie = okresy.size() > 4 ? 6 : 4;
+    for (size_t i = 0; i < okresy.size(); ++i) {
+        const SasiedniOkres &o = okresy[i];
+        auto *nazwa = new QLabel(o.okres, Panel_pod_gridem);
+        auto *stan = new QLabel(o.stan, Panel_pod_gridem);
+        QFont f = nazwa->font();
+        f.setPointSize(10);
+        f.setBold(o.biezacy);
+        nazwa->setFont(f);
+        f.setBold(o.pogrubiony);
+        stan->setFont(f);
+        const int r = int(i) % wKolumnie, k = int(i) / wKolumnie * 2;
+        g->addWidget(nazwa, r, k);
+        g->addWidget(stan, r, k + 1);
+    }
 }
 
 void TForm_VAT7::FormShow()
@@ -572,7 +604,163 @@ void TForm_VAT7::Button_JPKClick()
 
 void TForm_VAT7::Button_drukClick()
 {
-    nieDostepna(QStringLiteral("Druk VAT-7"));
+    const WierszListyV7 *wsk = biezacy();
+    if (!wsk || !Button_druk->isEnabled())
+        return;
+    Tdm &d = dm();
+    if (m_okres.tylko_jpk) {
+        d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Tylko ewidencja JPK"),
+                     QStringLiteral("Brak deklaracji do wydrukowania"), clMoneyGreen, clBlack);
+        return;
+    }
+    const WierszListyV7 w = *wsk;
+    const int v = wersjaWiersza(w.verdeklText());
+    printing::rretvalprin rv;
+    try {
+        CDS_ZD.clear();
+        d.sel_vat_zd(w.id, CDS_ZD);
+        const int strony = podzielWGore(int(CDS_ZD.size()), 8);
+        const db::QueryResult r = m_f.query("SELECT uzas_zz, uzas_zt FROM vat7 WHERE id=:x_id", db::Params{{"x_id", w.id}});
+        const bool zz = !r.empty() && !QString::fromUtf8(r.rows[0][0].toTrimmed()).isEmpty();
+        const bool zt = !r.empty() && !QString::fromUtf8(r.rows[0][1].toTrimmed()).isEmpty();
+        printing::TForm_druk dlg(this);
+        dlg.paramwe = QStringLiteral("V");
+        dlg.verd = v;
+        dlg.jestv7zu = w.cel > 0;
+        if (v <= 20) {
+            dlg.jestv7zdzal = strony > 0;
+            dlg.jestv7zdstr = strony > 1;
+            dlg.jestv7zz = w.jwn_zwr.startsWith(u'T') && w.powod_zz > 0 && zz && v <= 18;
+            dlg.jestv7zt = w.jwn_przysp.startsWith(u'T') && zt && v <= 18;
+            dlg.CB_V_ZD1->setChecked(strony > 0);
+            dlg.CB_V_ZD2->setChecked(strony > 0);
+            for (QSpinBox *sb : {dlg.JE_ZD_od, dlg.JE_ZD_do})
+                sb->setRange(strony > 0 ? 1 : 0, strony);
+            dlg.JE_ZD_od->setValue(strony > 0 ? 1 : 0);
+            dlg.JE_ZD_do->setValue(strony);
+            dlg.CB_V_ZU->setChecked(dlg.jestv7zu && v == 15);
+            dlg.CB_V_ZZ->setChecked(dlg.jestv7zz);
+            dlg.CB_V_ZT->setChecked(dlg.jestv7zt);
+            dlg.CB_V_ZZ->setVisible(v <= 18);
+            dlg.CB_V_ZT->setVisible(v <= 18);
+        } else {
+            for (QWidget *k : std::initializer_list<QWidget *>{dlg.RB_V7_dekl, dlg.CB_V_s1, dlg.CB_V_s2, dlg.CB_V_ZD1,
+                                                               dlg.CB_V_ZD2, dlg.JE_ZD_od, dlg.JE_ZD_do, dlg.CB_V_ZZ,
+                                                               dlg.CB_V_ZT})
+                k->hide();
+            dlg.RB_V7_info->setChecked(true);
+        }
+        if (dlg.CB_duplex)
+            dlg.CB_duplex->setChecked(true);
+        dlg.CE_kwota_vat7->setText(QString::fromStdString(w.e_wplata.toString(2)).replace(u'.', u','));
+        dlg.exec();
+        rv = dlg.retval;
+    } catch (const std::exception &e) {
+        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk VAT7"));
+        Grid->setFocus();
+        return;
+    }
+    if (rv.drukuj)
+        drukuj(w, v, rv);
+    Grid->setFocus();
+}
+
+void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalprin &rv)
+{
+    Tdm &d = dm();
+    try {
+        if (rv.war_v7 == 4 || rv.war_v7 == 5) {
+            printing::moje_drukowanie e(this);
+            OpcjeInformacji o;
+            o.war_v7 = rv.war_v7;
+            o.wersja = v;
+            o.tytul = Label_okres->text();
+            o.celText = w.celText();
+            o.eDeklar = w.eDeklar();
+            o.status = w.status;
+            o.duplex = rv.duplex;
+            o.domyslna = rv.defaultpr;
+            o.lista_v7 = rv.lista_v7;
+            o.rodzajFirmy = m_firma.rodzaj;
+            o.data = data_robocza;
+            drukujInformacje(e, m_f, w.id, o);
+            return;
+        }
+        const bool deklaracja = rv.war_v7 == 1 && (rv.lista_v7.contains(u'1') || rv.lista_v7.contains(u'2'));
+        if (rv.war_v7 != 7 && !deklaracja)
+            return;
+        print::UstawieniaDrukarki u;
+        u.tytulZadania = rv.war_v7 == 7 ? QStringLiteral("Raport_przelew") : QStringLiteral("Raport_V7");
+        u.duplex = rv.duplex ? 4 : 1;
+        if (rv.defaultpr)
+            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
+        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        if (!s)
+            return;
+        d.drukuje(true);
+        struct Koniec
+        {
+            Tdm &d;
+            ~Koniec() { d.drukuje(false); }
+        } koniec{d};
+        QString blad;
+        QMap<QString, QString> parametry;
+        std::optional<report::Szablon> sz;
+        if (rv.war_v7 == 7) {
+            sz = report::szablon(szablonRaportu(v, QStringLiteral("Raport_przelew")), &blad);
+            const rurz_sk us = d.FBCONNm ? Tdm::get_urz_sk(*d.FBCONNm, m_firma.id_us) : rurz_sk{};
+            DanePrzelewuV7 p;
+            p.urzad = us.jest ? us.nazwa : QStringLiteral("<BRAK>");
+            p.kontoUrzedu = us.konto;
+            p.mikrorachunek = m_firma.mikrorach;
+            p.rokDaty = data_robocza.toQDate().year();
+            p.kwota = rv.kwota_v7;
+            p.gotowka = rv.gotowka;
+            const aostring slowa = Tdm::slownie(rv.kwota_v7, QString(), 60);
+            p.slownie = slowa.size() == 1 ? slowa.front() : Tdm::slownie_simple(rv.kwota_v7);
+            p.knaprz = m_firma.knaprz;
+            p.nnaprz = m_firma.nnaprz;
+            p.anaprz = m_firma.anaprz;
+            p.nip = m_firma.dane_listy.nip;
+            p.rok = m_okres.rok;
+            p.mies = m_okres.mies;
+            p.jjpk = m_okres.wersja.jjpk;
+            p.korekta = w.cel > 0;
+            p.za_okres = m_okres.za_okres;
+            parametry = parametryPrzelewuV7(p);
+        } else {
+            sz = report::szablon(szablonRaportu(v, QStringLiteral("Raport_V7")), &blad);
+            DaneRaportu dr;
+            dr.wersja = v;
+            dr.mies = m_okres.mies;
+            dr.za_okres = m_okres.za_okres;
+            dr.rok = m_okres.rok;
+            dr.nip = m_firma.dane_listy.nip;
+            dr.rodzajFirmy = m_firma.rodzaj;
+            dr.eDeklar = w.eDeklar();
+            dr.status = w.status;
+            parametry = parametryDeklaracji(m_f, w.id, dr);
+            // only the pages ticked: from the first to the last of them
+            if (sz && sz->strony.size() == 2) {
+                if (!rv.lista_v7.contains(u'2'))
+                    sz->strony.removeLast();
+                else if (!rv.lista_v7.contains(u'1'))
+                    sz->strony.removeFirst();
+            }
+        }
+        if (!sz)
+            throw std::runtime_error(blad.toStdString());
+        report::drukuj(*sz, parametry, *s);
+        s->zakoncz();
+        // the attachments have no templates of ours yet
+        if (rv.war_v7 == 1 && (rv.lista_v7.contains(u'U') || rv.lista_v7.contains(u'Z') || rv.lista_v7.contains(u'T')
+                               || rv.lista_v7.contains(u'A') || rv.lista_v7.contains(u'B')))
+            nieDostepna(QStringLiteral("Druk załączników VAT-7"));
+    } catch (const std::exception &e) {
+        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk VAT7"));
+    }
 }
 
 void TForm_VAT7::Button_kwotyClick()
@@ -683,6 +871,7 @@ TForm_VAT7 *show_vat7_declarations(QWidget *owner, QWidget *wroc_do, int za_okre
         ekran->Label_last->setText(z.tekst);
         if (z.pozno)
             ekran->Label_last->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
+        ekran->pokazSasiednie(sasiednieOkresy(*d.FBCONNf, o));
         ekran->odswiez();
     } catch (const std::exception &e) {
         // a failing query shows nothing half-made

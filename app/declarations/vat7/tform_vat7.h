@@ -5,6 +5,7 @@
 #include "tform_v7.h"
 
 #include <ekran_dokowany.h>
+#include <tform_druk.h>
 
 #include <QPointer>
 
@@ -42,6 +43,9 @@ public:
     QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_druk = nullptr, *Button_JPK = nullptr,
                 *Button_esc = nullptr, *Button_opis = nullptr, *Button_edek = nullptr, *Button_status = nullptr,
                 *Button_kwoty = nullptr, *Button_anuluj = nullptr, *Button_zapisz = nullptr;
+    // the neighbouring periods (or "Tylko Ewidencja JPK")
+    QWidget *Panel_pod_gridem = nullptr;
+    void pokazSasiednie(const std::vector<vat7::SasiedniOkres> &okresy);
     QWidget *Panel_pitow = nullptr, *Panel_dekl = nullptr, *Panel_mode = nullptr, *Panel_V7 = nullptr;
 
     void Button_viewClick();
@@ -70,6 +74,7 @@ private:
     void klawiszArkusza(int klawisz, Qt::KeyboardModifiers mod);
     void nieDostepna(const QString &nazwa);
     bool klawiszListy(QKeyEvent *e);
+    void drukuj(const vat7::WierszListyV7 &w, int wersja, const printing::rretvalprin &rv);
 
     db::Connection &m_f;
     vat7::OkresV7 m_okres;

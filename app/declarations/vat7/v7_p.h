@@ -18,6 +18,9 @@ inline TDate dzien(const db::Value &v)
     return d.isDayZero() ? TDate() : TDate(d.dayNumber());
 }
 
+// A date as the forms print it, "dd-mm-rrrr"; an empty date prints nothing.
+QString dataFormularza(TDate d);
+
 inline QString txt(const db::Value &v)
 {
     return QString::fromUtf8(v.toTrimmed());

@@ -23,7 +23,8 @@ inline Money kw(const char *t)
 // A firm database as the structure pass makes it, with a data module on it.
 struct BazaV7
 {
-    BazaV7()
+    // `nazwa`: also the seed rows of a new firm of that name (the book's posting needs them).
+    explicit BazaV7(const QString &nazwa = {}) : baza(vimo::testing::opcjeBazyFirmy(nazwa))
     {
         vimo::testing::ustawGlobalneLogowania(baza);
         dm.FBCONNf = &f;
@@ -57,7 +58,7 @@ struct BazaV7
         return id;
     }
 
-    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::testing::TempDatabase baza;
     db::Connection f{baza.connect()};
     Tdm dm;
     rdanefirmy firma;

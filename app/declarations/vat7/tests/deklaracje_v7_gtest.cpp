@@ -1,6 +1,7 @@
 #include "baza_v7.h"
 
 #include <deklaracje_v7.h>
+#include <edycja_v7.h>
 #include <przelicz_v7.h>
 #include <wysylka_v7.h>
 
@@ -255,6 +256,40 @@ TEST_F(DeklaracjeV7, RozneDeklaracjePorownujeWartosci)
     EXPECT_FALSE(rozneDeklaracje(b.f, id0, id1));
     b.f.execute("UPDATE vat7 SET sp_va=1 WHERE id=?", db::Params{id1});
     EXPECT_TRUE(rozneDeklaracje(b.f, id0, id1));
+}
+
+TEST_F(DeklaracjeV7, SasiednieOkresyMiesieczneIKwartalne)
+{
+    auto wiersz = [&](int rok, int typ, int mc, int cel, int status, int typfirmamk = 0) {
+        b.f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, cel, status, typfirmamk)"
+                    " VALUES (GEN_ID(VAT7_ID_GEN, 1), ?, ?, ?, ?, ?, ?)",
+                    db::Params{rok, typ, mc, cel, status, typfirmamk});
+    };
+    wiersz(2019, 1, 3, 0, 4);
+    wiersz(2019, 1, 3, 1, 4);
+    wiersz(2019, 1, 4, 0, 0);
+    const auto m = sasiednieOkresy(b.f, okresDeklaracji(2020, 1, true));
+    ASSERT_EQ(m.size(), 12u);
+    EXPECT_EQ(m.front().okres, QStringLiteral("2019r. Marzec"));
+    EXPECT_EQ(m.front().stan, QStringLiteral("Korekta 1"));
+    EXPECT_EQ(m[1].stan, QStringLiteral("Pusta"));
+    EXPECT_FALSE(m[1].pogrubiony);
+    EXPECT_EQ(m[10].okres, QStringLiteral("2020r. Styczeń"));
+    EXPECT_EQ(m[10].stan, QStringLiteral("Tabela powyżej"));
+    EXPECT_EQ(m.back().okres, QStringLiteral("2020r. Luty"));
+    EXPECT_EQ(sasiednieOkresy(b.f, okresDeklaracji(2020, 12, true)).front().okres, QStringLiteral("2020r. Luty"));
+
+    wiersz(2020, 3, 3, 0, 11);
+    wiersz(2020, 1, 12, 0, 4, 3);
+    const auto q = sasiednieOkresy(b.f, okresDeklaracji(2021, 3, false));
+    ASSERT_EQ(q.size(), 4u);
+    EXPECT_EQ(q[0].okres, QStringLiteral("2020r. Kwartał 3"));
+    EXPECT_EQ(q[0].stan, QStringLiteral("Złożenie"));
+    EXPECT_EQ(q[1].stan, QStringLiteral("Złożenie"));
+    EXPECT_EQ(q[2].stan, QStringLiteral("Tabela powyżej"));
+    EXPECT_EQ(q[3].okres, QStringLiteral("2021r. Kwartał 2"));
+    EXPECT_EQ(q[3].stan, QStringLiteral("Pusta"));
+    EXPECT_TRUE(sasiednieOkresy(b.f, okresDeklaracji(2021, 1, false)).empty());
 }
 
 TEST_F(DeklaracjeV7, ZestawienieRoczneOstatniejWersjiOkresu)

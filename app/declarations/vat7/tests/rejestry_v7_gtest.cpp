@@ -130,6 +130,16 @@ TEST_F(RejestryV7, SprzedazFpPomijanaWJpkAleDajeZd)
     EXPECT_EQ(wylicz(20).kwoty.na, kw("-100"));
 }
 
+TEST_F(RejestryV7, ZnacznikMimoZeKorektySieZnosza)
+{
+    b.rej("S", 2, {2023, 3, 20}, {{"netto_Vzw", kw("100")}});
+    b.rej("S", 2, {2023, 3, 21}, {{"netto_Vzw", kw("-100")}});
+    const WynikRejestrow w = wylicz(22);
+    EXPECT_EQ(w.kwoty.nzw, Money());
+    EXPECT_TRUE(w.rk[0]);
+    EXPECT_EQ(w.wierszy, 2u);
+}
+
 TEST_F(RejestryV7, PustyOkresDajeZera)
 {
     const WynikRejestrow w = wylicz(22);

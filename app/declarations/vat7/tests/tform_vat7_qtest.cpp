@@ -4,7 +4,11 @@
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
+#include <moje_drukowanie.h>
+#include <dokumenty.h>
 #include <pole_kwoty.h>
+#include <surface.h>
+#include <zrzuty_testowe.h>
 #include <tform_taknie.h>
 #include <tform_v7.h>
 #include <tform_vat7.h>
@@ -17,6 +21,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vimo;
@@ -50,7 +56,7 @@ class TFormVat7Test : public QObject
     void otworz(int mc = 3)
     {
         m_ekran = show_vat7_declarations(nullptr, nullptr, mc);
-        QVERIFY(m_ekran);
+        QVERIFY2(m_ekran, qPrintable(m_okna.boxy.join(u'|')));
         m_ekran->resize(1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
     }
@@ -200,6 +206,147 @@ private slots:
         QVERIFY(m_ekran->wEdycji());
         QCOMPARE(m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"))->kwota(), testy::kw("50"));
         QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Deklaracja nie została zapisana|")));
+    }
+
+    // The whole road: the registers' month computed, saved, and its form
+    // printed to a PDF file through the print options dialog.
+    void zapisanaDeklaracjaDrukowanaDoPdf()
+    {
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QVERIFY(m_ekran->Button_druk->isEnabled());
+        QString kind;
+        naModalnym<printing::TForm_druk>([&kind](printing::TForm_druk *d) {
+            kind = d->paramwe;
+            // version 22: only the information print and the amount are offered
+            QVERIFY(!d->RB_V7_dekl->isVisible());
+            d->RB_V7_przelew->setChecked(true);
+            d->Button_drukujClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(kind, QStringLiteral("V"));
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_przelew.pdf"));
+        // the information print of the same row
+        QStringList strony;
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) { d->Button_drukujClick(); });
+        printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            struct Zapis : print::SurfaceZapisu
+            {
+                QStringList &cel;
+                explicit Zapis(QStringList &c) : cel(c) {}
+                bool zakoncz() override
+                {
+                    for (int s = 0; s < strony(); ++s)
+                        cel << tekstStrony(s);
+                    return SurfaceZapisu::zakoncz();
+                }
+            };
+            return std::unique_ptr<print::Surface>(new Zapis(strony));
+        };
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(strony.join(u'\n').contains(QStringLiteral("ROZLICZENIE PODATKU NALEŻNEGO")));
+        printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    void formularzWersji20DoPdf()
+    {
+        // a 2019 monthly firm: the official form of version 20, both pages
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7_20.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        okres = rokres{2019, 12};
+        m_b->rej("S", 0, {2019, 12, 5}, {{"netto_a", testy::kw("2000")}, {"vat_a", testy::kw("460")},
+                                         {"netto_VwUE", testy::kw("1500")}});
+        otworz(12);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(1);
+        klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
+        m_ekran->Grid->setCurrentCell(0, 0);
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) {
+            QVERIFY(d->RB_V7_dekl->isChecked());
+            d->Button_drukujClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_formularz_20.pdf"));
+        printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    // A month posted through the book with its register rows: a sale at 23%
+    // and a purchase of goods; the declaration computed from them, saved and
+    // its form printed to a PDF file.
+    void miesiacZKsiegiDoDeklaracji()
+    {
+        // a firm of the book's seed rows instead of the bare one
+        m_b->dm.ustawOkna(nullptr);
+        m_b.reset();
+        m_b = std::make_unique<testy::BazaV7>(QStringLiteral("Firma testowa"));
+        m_b->dm.ustawOkna(&m_okna);
+        m_b->firma.vat1m = true;
+        m_b->dm.firma = m_b->firma;
+        okres = rokres{2019, 5};
+        const raktywna_ksiega ksiega{1, 0, QStringLiteral("Księga")};
+        ksiega::Sprzedaz s;
+        s.tryb.ksiega = ksiega;
+        s.tryb.data_kpr = s.data_vat = TDate::fromYmd(2019, 5, 10);
+        s.dowod = QStringLiteral("FV 1/05");
+        s.opis = QStringLiteral("SPRZEDAŻ");
+        s.kontrahent = {QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź"), QStringLiteral("7250000000")};
+        s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+        s.grupy[0] = ksiega::poNetto(testy::kw("436.52"), s.stawki[0]);
+        s.grupy[1] = ksiega::poNetto(testy::kw("2505.00"), s.stawki[1]);
+        s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+        const ksiega::Wynik ws = ksiega::ksieguj(m_b->dm, m_b->f, ksiega::zlecenie(s));
+        QVERIFY2(ws.ok, qPrintable(ws.text));
+        ksiega::Zakup z;
+        z.tryb.ksiega = ksiega;
+        z.tryb.data_kpr = z.data_vat = TDate::fromYmd(2019, 5, 12);
+        z.dowod = QStringLiteral("FZ 7/05");
+        z.opis = QStringLiteral("ZAKUP TOWARÓW");
+        z.kontrahent = {QStringLiteral("Hurtownia Żak"), QStringLiteral("Gdańsk"), QStringLiteral("5260001246")};
+        z.stawki = s.stawki;
+        z.grupy[0] = ksiega::poNetto(testy::kw("100.00"), z.stawki[0]);
+        z.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+        const ksiega::Wynik wz = ksiega::ksieguj(m_b->dm, m_b->f, ksiega::zlecenie(z));
+        QVERIFY2(wz.ok, qPrintable(wz.text));
+
+        QTemporaryDir tmp;
+        const QString plik = tmp.filePath(QStringLiteral("vat7_ksiega.pdf"));
+        printing::moje_drukowanie::fabryka() = [plik](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
+        };
+        otworz(5);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        TForm_V7 *a = m_ekran->arkusz();
+        // 100.40 at 23% and 200.40 at 8% are boxes of 100 and 200 and a total of 300
+        QCOMPARE(a->etykieta(QStringLiteral("sp_va"))->text(), QStringLiteral("100"));
+        QCOMPARE(a->etykieta(QStringLiteral("sp_vb"))->text(), QStringLiteral("200"));
+        QCOMPARE(a->etykieta(QStringLiteral("sp_vrazem"))->text(), QStringLiteral("300"));
+        QCOMPARE(a->etykieta(QStringLiteral("z_vin"))->text(), QStringLiteral("23"));
+        QCOMPARE(a->etykieta(QStringLiteral("e_wplata"))->text(), QStringLiteral("277"));
+        wybierzPanel(1);
+        klawisz(a->PC, Qt::Key_F9);
+        QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("277"));
+        m_ekran->Grid->setCurrentCell(0, 0);
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) { d->Button_drukujClick(); });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(QFileInfo(plik).size() > 1000);
+        testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_z_ksiegi.pdf"));
+        printing::moje_drukowanie::fabryka() = nullptr;
     }
 
     void arkuszEnterPrzechodziDalej()

@@ -1,0 +1,130 @@
+#include "baza_v7.h"
+
+#include <deklaracje_v7.h>
+#include <informacja_v7.h>
+#include <przelicz_v7.h>
+
+#include <moje_drukowanie.h>
+#include <surface.h>
+
+#include <gtest/gtest.h>
+
+namespace vimo::vat7 {
+namespace {
+
+using testy::kw;
+
+// The pages' texts of a printout recorded instead of printed.
+class StronyInformacji : public print::SurfaceZapisu
+{
+public:
+    explicit StronyInformacji(QStringList &cel) : m_cel(cel) {}
+    bool zakoncz() override
+    {
+        for (int s = 0; s < strony(); ++s)
+            m_cel << tekstStrony(s);
+        return SurfaceZapisu::zakoncz();
+    }
+
+private:
+    QStringList &m_cel;
+};
+
+class InformacjaV7 : public ::testing::Test
+{
+protected:
+    testy::BazaV7 b;
+    QStringList strony;
+
+    void SetUp() override
+    {
+        printing::moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            return std::unique_ptr<print::Surface>(new StronyInformacji(strony));
+        };
+    }
+    void TearDown() override { printing::moje_drukowanie::fabryka() = nullptr; }
+
+    int zapisany(int rok, int mc, bool mies, const std::function<void(ZapisV7 &)> &wypelnij)
+    {
+        const OkresV7 o = okresDeklaracji(rok, mc, mies);
+        const refekt r = zapewnijWierszRoboczy(b.f, o, b.firma, autorBiezacy());
+        EXPECT_TRUE(r.ok);
+        ZapisV7 z;
+        z.id = r.id;
+        z.okres = o;
+        z.wersja = o.wersja.verdekl_obow;
+        z.verdekl_edytowana = o.verdeklWiersza();
+        z.a.nazwa_zu = QStringLiteral("Kowalski");
+        z.a.imie_zu = QStringLiteral("Jan");
+        z.a.data_ur = TDate::fromYmd(1970, 5, 4);
+        wypelnij(z);
+        przelicz(z.k, z.a, z.wersja, rok, 0);
+        EXPECT_TRUE(zapiszDeklaracje(b.f, z, b.firma, autorBiezacy()).ok);
+        return r.id;
+    }
+    QString drukuj(int id, OpcjeInformacji o)
+    {
+        printing::moje_drukowanie d;
+        EXPECT_TRUE(drukujInformacje(d, b.f, id, o));
+        return strony.join(u'\n');
+    }
+};
+
+TEST_F(InformacjaV7, Wersja22BezPomocniczychZDwiemaLiniamiZwrotu)
+{
+    const int id = zapisany(2023, 3, true, [](ZapisV7 &z) {
+        z.k.na = kw("1000");
+        z.k.va = kw("230");
+        z.k.zv_in_op = kw("1230");
+        z.k.zn_in_op = kw("5000");
+        z.a.bank = kw("1000");
+        z.a.trasa = Trasa::d60;
+    });
+    OpcjeInformacji o;
+    o.wersja = 22;
+    o.tytul = QStringLiteral("VAT-7 za Marzec 2023r.");
+    o.celText = QStringLiteral("Złożenie");
+    o.data = TDate::fromYmd(2023, 4, 20);
+    const QString t = drukuj(id, o);
+    EXPECT_TRUE(t.contains(QStringLiteral("ROZLICZENIE PODATKU NALEŻNEGO")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Kwota pod. od wewnątrzwsp. nabycia towarów (art.103)")));
+    EXPECT_FALSE(t.contains(QStringLiteral("(dost.)")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Wart.netto               Pod.nalicz.")));
+    EXPECT_FALSE(t.contains(QStringLiteral("   Krajowe opodatkowane")));
+    EXPECT_TRUE(t.contains(QStringLiteral("            w 40 dni -, w 60 dni X   , w 180 dni -")));
+    EXPECT_TRUE(t.contains(QStringLiteral("INFORMACJE DODATKOWE")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Korekta, o której mowa w art. 89a ust.1 ustawy")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Imię i nazwisko: ")));
+    EXPECT_FALSE(t.contains(QStringLiteral("e_Deklaracja")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Jan Kowalski")));
+    EXPECT_FALSE(t.contains(QStringLiteral("04-05-1970")));
+}
+
+TEST_F(InformacjaV7, Wersja15ZPomocniczymiIKontaktem)
+{
+    const int id = zapisany(2016, 3, true, [](ZapisV7 &z) {
+        z.wersja = 16;
+        z.k.zn_in_op = kw("100");
+        z.k.zv_in_op = kw("-23");
+        z.a.imie = QStringLiteral("Anna");
+        z.a.nazwisko = QStringLiteral("Nowak");
+    });
+    OpcjeInformacji o;
+    o.war_v7 = 5;
+    o.wersja = 16;
+    o.status = 16;
+    o.eDeklar = QStringLiteral("0202 / ABC123 ");
+    const QString t = drukuj(id, o);
+    EXPECT_TRUE(t.contains(QStringLiteral("e_Deklaracja: 0202 / ABC123")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Wart.netto   Kwota VATu  Pod.nalicz.  VAT pozost.")));
+    // a breakdown row with only a negative value is printed, empty ones are not
+    EXPECT_TRUE(t.contains(QStringLiteral("   Krajowe opodatkowane")));
+    EXPECT_FALSE(t.contains(QStringLiteral("   Krajowe zwolnione")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Zwiększenie podatku naliczonego (art.89b): ")));
+    EXPECT_TRUE(t.contains(QStringLiteral(", liczba zał. ZD: 0")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Imię i nazwisko: Anna Nowak")));
+    EXPECT_TRUE(t.contains(QStringLiteral("04-05-1970")));
+}
+
+} // namespace
+} // namespace vimo::vat7
