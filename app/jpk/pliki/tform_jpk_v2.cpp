@@ -1,5 +1,6 @@
 #include "tform_jpk_v2.h"
 
+#include "migracja_jpk.h"
 #include "tform_ejpk.h"
 
 #include <jpk_vat.h>
@@ -12,6 +13,7 @@
 #include <tform_empty.h>
 #include <tform_getfile.h>
 #include <tform_mce.h>
+#include <tform_info.h>
 #include <tform_taknie.h>
 
 #include <vimo/db/db.h>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vimo::jpk {
@@ -127,6 +130,39 @@ void TForm_JPK_v2::FormShow()
     if (Grid->rowCount() > 1)
         Grid->selectRow(Grid->rowCount() - 2);
     ustawPrzyciski();
+    Grid->setFocus();
+    QTimer::singleShot(50, this, &TForm_JPK_v2::migruj);
+}
+
+void TForm_JPK_v2::migruj()
+{
+    const WersjaJpk *w = biezaca();
+    if (m_wersje.size() > 1 || !w || w->status != 0)
+        return;
+    const int firma = Tdm::hasInstance() ? Tdm::instance().firma.id : 0;
+    PlanMigracji plan;
+    try {
+        plan = planMigracji(katalogProgramu(), firma, m_plik);
+    } catch (const std::exception &e) {
+        return pokazBlad(this, QStringLiteral("Migracja nie powiodła się"), e);
+    }
+    if (plan.staraWersjaVat) {
+        pokaz_info(this, QStringLiteral("komunikat"), QStringLiteral("Okres bieżący dotyczy JPK_VAT w wer.2"),
+                   QStringLiteral("Uruchom \"Poprzednią wersję\""), clMoneyGreen, clBlack);
+        return Grid->setFocus();
+    }
+    if (plan.kandydaci.empty())
+        return;
+    if (!Tdm::instance().taknie(QStringLiteral("Komunikat"),
+                                QStringLiteral("Znaleziono pliki typu JPK z poprzedniej wersji programu. Wykonać migrację?"),
+                                1))
+        return Grid->setFocus();
+    const Wynik<int> m = migrujDoMagazynu(m_f, m_plik, w->id, plan, katalogProgramu(), firma, autorJpk());
+    if (!m)
+        pokazBlad(this, QStringLiteral("Migracja nie powiodła się"), m.blad());
+    odswiez(0);
+    if (Grid->rowCount() > 1)
+        Grid->selectRow(Grid->rowCount() - 2);
     Grid->setFocus();
 }
 

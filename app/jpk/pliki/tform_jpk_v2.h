@@ -38,6 +38,9 @@ public:
     void Button_escClick();
     // The enabling of the buttons by the current row's status.
     void ustawPrzyciski();
+    // Once after the first show: the folder-based files of a month that
+    // holds nothing yet are offered for taking over.
+    void migruj();
 
 protected:
     void FormShow() override;
