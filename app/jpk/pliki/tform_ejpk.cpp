@@ -1,5 +1,6 @@
 #include "tform_ejpk.h"
 
+#include <foldery_jpk.h>
 #include <magazyn_jpk.h>
 #include <pokaz_bledu.h>
 #include <sciezki.h>
@@ -30,6 +31,7 @@ UstawieniaTransmisji ustawieniaProgramu(const QString &tabela, int id, const QSt
     u.jaka_dekl = jaka_dekl;
     u.katalogProgramu = katalogProgramu();
     u.programPosto = programPosto();
+    u.programStary = programStaregoNadawcy();
     u.test = konf.edek_test;
     u.wariant = wariant_programu;
     if (Tdm::hasInstance()) {

@@ -1,5 +1,6 @@
 #include "transmisja_jpk.h"
 
+#include <foldery_jpk.h>
 #include <magazyn_jpk.h>
 #include <tdm.h>
 
@@ -98,8 +99,16 @@ void TransmisjaJpk::uruchom()
             (void)nowaTransmisja(m_xmldir);
         }
     } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini"))) {
-        // a transmission of the older sender: not continued here
-        return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
+        // begun by the older outside sender: it goes on with it
+        m_stary = true;
+        if (m_u.programStary.isEmpty() || !QFileInfo(m_u.programStary).isExecutable())
+            return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
+        if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
+            return koniecBezPosto(z.blad());
+        m_argumenty = argumentyStaregoNadawcy(m_u.test, m_xmldir);
+        emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK."));
+        m_posto.uruchom(m_u.programStary, m_argumenty);
+        return;
     }
     if (!QFileInfo(m_u.programPosto).isExecutable())
         return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
@@ -125,7 +134,8 @@ void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
     k.ewid = m_u.ewid;
     k.id_us = m_u.firma.id_us;
     const StanOdpowiedzi s = sprawdzStatus(m_f, k);
-    m_komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+    m_komunikat = m_stary ? QStringLiteral("Program komunikacyjny e-Wyslo został zakończony.")
+                          : QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
     emit zakonczono(true, s);
 }
 

@@ -26,6 +26,7 @@ struct UstawieniaTransmisji
     bool dekl = false, ewid = false;        // the parts of a JPK_V7 file
     QString katalogProgramu;                // where eJPKv2 lives
     QString programPosto;                   // posto's path
+    QString programStary;                   // the older outside sender (its setting), empty for none
     bool test = false;                      // the test server ("-T")
     int wariant = 1;                        // the program edition
     QString nipBiura;                       // the office's NIP of the other editions
@@ -52,6 +53,8 @@ public:
     bool trwa() const { return m_posto.trwa(); }
     // The arguments posto was started with (empty when it was not).
     QStringList argumenty() const { return m_argumenty; }
+    // Whether the run went to the older outside sender.
+    bool staryNadawca() const { return m_stary; }
 
 signals:
     void postep(const QString &tekst);
@@ -69,6 +72,7 @@ private:
     QString m_komunikat, m_xmldir, m_typ, m_idKs;
     int m_status0 = 0, m_cel = 0, m_ver = 0;
     bool m_gotowa = false;
+    bool m_stary = false;
     QStringList m_argumenty;
     UruchomieniePosto m_posto;
 };

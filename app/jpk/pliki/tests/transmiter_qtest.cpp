@@ -5,6 +5,7 @@
 #include "vimo_qtest.h"
 
 #include <dokument_v7.h>
+#include <foldery_jpk.h>
 #include <ewidencja_v7.h>
 #include <magazyn_jpk.h>
 #include <przekazanie_jpk.h>
@@ -359,6 +360,70 @@ private slots:
         QCOMPARE(b.komunikat(), QStringLiteral("Nie znaleziono programu komunikacyjnego"));
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 4);
     }
+    // A row waiting for its receipt whose folder has no posto.ini was begun by
+    // the older outside sender: that program goes on with it, "-P" and the folder.
+    void staryNadawcaKontynuujeTransmisje()
+    {
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/stary nadawca");
+        zapisz(program, "#!/bin/sh\n"
+                        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/argv.txt\"\n"
+                        "printf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\nOdpowiedz_Status_Details=R-1\\r\\n' >> \"$2/dokument.ini\"\n"
+                        "echo x > \"$2/upo.xml\"\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const int id = wierszVat7(f, 1, ewidencja(f), 2023, 14);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.programPosto = kat.path() + QStringLiteral("/nie-ma-posto");
+        u.programStary = program;
+        u.firma = firmaNadawcy(1);
+        TransmisjaJpk t(f, u);
+        QVERIFY(t.przygotuj());
+        bool koniec = false;
+        StanOdpowiedzi stan;
+        connect(&t, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &s) {
+            koniec = true;
+            stan = s;
+        });
+        t.uruchom();
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QVERIFY(t.staryNadawca());
+        QCOMPARE(QString::fromStdString(czytaj(kat.path() + "/argv.txt")), QStringLiteral("-P\n") + t.xmldir() + u'\n');
+        QVERIFY(!QFile::exists(t.xmldir() + QStringLiteral("/JPK.XML")));  // nothing rebuilt
+        QCOMPARE(stan.status, 16);
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 16);
+
+        // the folder list of the older manager and its status panel
+        const QString stare = folderWyslo(kat.path(), 7);
+        QDir().mkpath(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        QDir().mkpath(stare + QStringLiteral("/jpk_vat_f7_202304"));
+        QDir().mkpath(stare + QStringLiteral("/JPK_PKPiR_f7K1_202303"));
+        const auto lista = listaFolderow(kat.path(), 7, QStringLiteral("VAT"));
+        QCOMPARE(int(lista.size()), 2);
+        QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
+                 QStringList{QStringLiteral("Status: Oczekuje na wysyłkę")});
+        QVERIFY(zadanieStaregoNadawcy(stare + QStringLiteral("/JPK_VAT_f7_202303"), QStringLiteral("JPK_VAT.xml"),
+                                      QStringLiteral("VAT")).ok());
+        QVERIFY(czytaj(stare + QStringLiteral("/JPK_VAT_f7_202303/dokument.ini")).find("WRamachKontroli=0") != std::string::npos);
+        zapisz(stare + QStringLiteral("/JPK_VAT_f7_202303/dokument.ini"),
+               "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\nOdpowiedz_Status_Details=R\r\n");
+        QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
+                 QStringList({"Status: [TEST] 200", "Opis: OK", "Identyfikator: R"}));
+        // moved aside twice under the same name
+        const auto a = odsunFolder(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        QVERIFY(a.ok());
+        QVERIFY(a->endsWith(QStringLiteral("/DELETED_JPK_VAT_f7_202303")));
+        QDir().mkpath(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        const auto b = odsunFolder(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        QVERIFY(b.ok());
+        QVERIFY(b->endsWith(QStringLiteral("/DELETED_1_JPK_VAT_f7_202303")));
+        QCOMPARE(argumentyStaregoNadawcy(true, QStringLiteral("/a b")), QStringList({"-T", "/a b"}));
+    }
+
 };
 
 VIMO_QTEST(TransmiterJpk)
