@@ -1,9 +1,9 @@
 #include "tform_jpk_v2.h"
 
+#include "generator_jpk.h"
 #include "migracja_jpk.h"
 #include "tform_ejpk.h"
 
-#include <jpk_vat.h>
 #include <kolory.h>
 #include <lokalizacja.h>
 #include <pokaz_bledu.h>
@@ -18,7 +18,9 @@
 
 #include <vimo/db/db.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProgressDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,6 +35,8 @@ namespace vimo::jpk {
 
 namespace {
 
+const char *const kMiesiaceDop[] = {"Stycznia", "Lutego", "Marca", "Kwietnia", "Maja", "Czerwca", "Lipca",
+                                    "Sierpnia", "Września", "Października", "Listopada", "Grudnia"};
 const char *const kMiesiace[] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
                                  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
 
@@ -205,24 +209,34 @@ void TForm_JPK_v2::ustawPrzyciski()
 QString TForm_JPK_v2::generuj(QString *blad)
 {
     const WersjaJpk *w = biezaca();
-    const int rok = m_plik.rok, mc = m_plik.mc;
-    try {
-        if (rodzajJpk(m_plik.rodzaj) != u"VAT") {
-            *blad = QStringLiteral("Generowanie tego rodzaju pliku JPK jest niedostępne");
-            return QString();
-        }
-        OkresJpk okres{QDate(rok, mc, 1), QDate(rok, mc, QDate(rok, mc, 1).daysInMonth())};
-        OpcjeJpkVat o;
-        o.deklaracja = w ? w->cel : 0;
-        o.rokPracy = rok;
-        const rdanefirmy firma = Tdm::hasInstance() ? Tdm::instance().firma : rdanefirmy{};
-        const int v = w && w->status > 0 && w->verdekl > 0 ? w->verdekl : verdeklObowiazujaca(m_plik.rodzaj, rok);
-        const DokumentJpk d = v == 2 ? jpkVat2(m_f, okres, firma, o) : jpkVat3(m_f, okres, firma, o);
-        return QString::fromStdString(d.tekst());
-    } catch (const std::exception &e) {
-        *blad = QString::fromUtf8(e.what());
+    ZlecenieJpk z;
+    z.rodzaj = m_plik.rodzaj;
+    z.rok = m_plik.rok;
+    z.m1 = m_plik.mc;
+    z.m2 = m_za_okres2;
+    z.wersja = m_verdekl;
+    z.deklaracja = w ? w->cel : 0;
+    z.id_ks = m_plik.id_ks;
+    const rdanefirmy firma = Tdm::hasInstance() ? Tdm::instance().firma : rdanefirmy{};
+    // the build keeps the window painted and can be stopped
+    QProgressDialog postep(QStringLiteral("JPK jest generowany..."), QStringLiteral("Anuluj"), 0, 0, this);
+    postep.setWindowModality(Qt::WindowModal);
+    postep.setMinimumDuration(300);
+    HakiGeneratora haki;
+    haki.postep.pokaz = [&postep](int licznik, const QString &tekst) {
+        postep.setLabelText(tekst + QStringLiteral(" (") + QString::number(licznik) + u')');
+        QCoreApplication::processEvents();
+    };
+    haki.postep.przerwac = [&postep] { return postep.wasCanceled(); };
+    const Wynik<WygenerowanyJpk> g =
+        generujJpk(m_f, firma, z, katalogProgramu() + QStringLiteral("/JPK_temp_") + nr_stacji_tekst, haki);
+    if (!g) {
+        *blad = g.blad();
         return QString();
     }
+    if (g->brakZapisow)
+        *blad = QStringLiteral("Brak zapisów w podanym okresie");
+    return g->xml;
 }
 
 void TForm_JPK_v2::Button_F4Click()
@@ -241,6 +255,18 @@ void TForm_JPK_v2::Button_F4Click()
             verdekl = wiersz.verdekl;
         else if (c != 2)
             return Grid->setFocus();
+    }
+    m_verdekl = verdekl;
+    m_za_okres2 = m_plik.mc;
+    QString opis;
+    if (rodzajJpk(m_plik.rodzaj) != u"VAT" && m_plik.mc != 12) {
+        refekt r;
+        podaj_zakres_miesiecy(this, m_plik.mc, false, r);
+        if (!r.ok)
+            return Grid->setFocus();
+        m_za_okres2 = qBound(m_plik.mc, r.m2, 12);
+        if (m_za_okres2 != m_plik.mc)
+            opis = QStringLiteral("do końca ") + QString::fromUtf8(kMiesiaceDop[m_za_okres2 - 1]);
     }
     QString blad;
     const QString tekst = generuj(&blad);
@@ -262,7 +288,7 @@ void TForm_JPK_v2::Button_F4Click()
         if (c != 1)
             return Grid->setFocus();
     }
-    const Wynik<> z = zapiszWersje(m_f, m_plik, ZapisJpk{wiersz.id, verdekl, QString(), podglad.linie().join(QStringLiteral("\r\n"))},
+    const Wynik<> z = zapiszWersje(m_f, m_plik, ZapisJpk{wiersz.id, verdekl, opis, podglad.linie().join(QStringLiteral("\r\n"))},
                                    autorJpk());
     if (!z)
         pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), z.blad());

@@ -54,6 +54,8 @@ private:
     db::Connection &m_f;
     PlikJpk m_plik;
     int m_idVat7 = -1;
+    int m_verdekl = 0;      // the version of the next generation
+    int m_za_okres2 = 0;    // its last month
     std::vector<WersjaJpk> m_wersje;
 };
 
