@@ -3,6 +3,7 @@
 #include "generator_jpk.h"
 #include "migracja_jpk.h"
 #include "tform_ejpk.h"
+#include "tform_jpk_dialogi.h"
 
 #include <kolory.h>
 #include <lokalizacja.h>
@@ -228,6 +229,12 @@ QString TForm_JPK_v2::generuj(QString *blad)
         QCoreApplication::processEvents();
     };
     haki.postep.przerwac = [&postep] { return postep.wasCanceled(); };
+    haki.struktura = [this](Money) {
+        TForm_stru_jpk d(this, m_f, m_plik.rok);
+        d.idv7 = m_idVat7;
+        d.exec();
+        return d.procent;
+    };
     const Wynik<WygenerowanyJpk> g =
         generujJpk(m_f, firma, z, katalogProgramu() + QStringLiteral("/JPK_temp_") + nr_stacji_tekst, haki);
     if (!g) {
