@@ -58,6 +58,8 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     setObjectName(QStringLiteral("TForm_JPK_v2"));
     setWindowTitle(QStringLiteral("JPK_") + rodzajJpk(plik.rodzaj));
     auto *l = new QVBoxLayout(this);
+    // the main window lays its 22-pixel title bar over the docked screen's top
+    l->setContentsMargins(8, 26, 8, 8);
     Label_okres = new QLabel(this);
     QFont f14 = Label_okres->font();
     f14.setPointSize(14);
