@@ -217,6 +217,35 @@ Wynik<QString> tekstWersji(db::Connection &f, const QString &tabela, int id)
     });
 }
 
+std::vector<MiesiacPrzegladu> przegladMiesiecy(db::Connection &f, const PlikJpk &p)
+{
+    std::vector<MiesiacPrzegladu> w;
+    // the window ends with the month after the current one
+    QDate d = QDate(p.rok, p.mc, 1).addMonths(-10);
+    for (int i = 0; i < 12; ++i, d = d.addMonths(1))
+        w.push_back({d.year(), d.month(), d.year() == p.rok && d.month() == p.mc, QString()});
+    const db::QueryResult r = f.query(
+        "SELECT rok, mc_kw, MAX(cel) FROM jpk WHERE typ_m_k = 1 AND typ = ? AND status > 0 AND rok BETWEEN ? AND ?"
+        " GROUP BY rok, mc_kw",
+        {db::Value(u8s(p.typ())), db::Value(w.front().rok), db::Value(w.back().rok)});
+    for (MiesiacPrzegladu &m : w) {
+        if (m.biezacy) {
+            m.stan = QStringLiteral("Tabela powyżej");
+            continue;
+        }
+        m.stan = QStringLiteral("Pusta");
+        for (const auto &row : r.rows)
+            if (row[0].toInt() == m.rok && row[1].toInt() == m.mc)
+                m.stan = celTekst(row[2].toInt());
+    }
+    return w;
+}
+
+bool zmianaPoTerminie(const QDate &koniecMiesiaca, const QDateTime &kiedy)
+{
+    return kiedy.isValid() && kiedy.date() > koniecMiesiaca.addDays(28);
+}
+
 QString podsumowanieJpk(const QString &rodzaj, const QString &xml)
 {
     if (rodzajJpk(rodzaj) != u"VAT")

@@ -11,6 +11,7 @@
 
 #include <wynik.h>
 
+#include <QDateTime>
 #include <QString>
 
 #include <vector>
@@ -97,6 +98,19 @@ Wynik<> zapiszWersje(db::Connection &f, const PlikJpk &p, const ZapisJpk &z, con
 Wynik<> zapiszOpisJpk(db::Connection &f, int id, const QString &opis);
 // The stored text of a row ("tekst" as UTF-8).
 Wynik<QString> tekstWersji(db::Connection &f, const QString &tabela, int id);
+
+// One month of the overview under the list: the twelve months that end
+// with the month after the current one.
+struct MiesiacPrzegladu
+{
+    int rok = 0, mc = 0;
+    bool biezacy = false;
+    QString stan;  // "Tabela powyżej", "Złożenie", "Korekta n" or "Pusta"
+};
+std::vector<MiesiacPrzegladu> przegladMiesiecy(db::Connection &f, const PlikJpk &p);
+// Whether the last change of the month's registers came more than 28 days
+// after its end (the label is shown bold and white then).
+bool zmianaPoTerminie(const QDate &koniecMiesiaca, const QDateTime &kiedy);
 
 // "Sprzedaż: 123,00 Zakupy: 45,00 VAT=78,00" of a VAT file; empty for the
 // other kinds.

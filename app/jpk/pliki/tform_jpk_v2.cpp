@@ -81,6 +81,9 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->horizontalHeader()->setStretchLastSection(true);
     l->addWidget(Grid, 1);
+    Panel_przeglad = new QWidget(this);
+    Panel_przeglad->setMinimumHeight(6 * 25 + 20);
+    l->addWidget(Panel_przeglad);
     auto *p = new QHBoxLayout;
     Button_F4 = przyciskEkranu(this, p, QStringLiteral("Generuj [F4]"));
     Button_view = przyciskEkranu(this, p, QStringLiteral("Podgląd [Enter]"));
@@ -130,15 +133,44 @@ void TForm_JPK_v2::FormShow()
                                 + (QString::fromStdString(w[2].toString()).trimmed() == u"T" ? QStringLiteral("Usunięcie")
                                                                                             : QStringLiteral("Modyfikacja"))
                                 + QStringLiteral(", Rejestr ") + nazwa + u')');
+            const QDateTime kiedy = QDateTime::fromString(QString::fromStdString(w[1].isNull() ? std::string() : w[1].toString()).left(19),
+                                                          QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (zmianaPoTerminie(QDate(m_plik.rok, m_plik.mc, 1).addMonths(1).addDays(-1), kiedy))
+                Label_last->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
         }
     }
     odswiez(0);
+    pokazPrzeglad();
     // the latest stored version: the row before the empty one
     if (Grid->rowCount() > 1)
         Grid->selectRow(Grid->rowCount() - 2);
     ustawPrzyciski();
     Grid->setFocus();
     QTimer::singleShot(50, this, &TForm_JPK_v2::migruj);
+}
+
+void TForm_JPK_v2::pokazPrzeglad()
+{
+    qDeleteAll(Panel_przeglad->findChildren<QLabel *>(Qt::FindDirectChildrenOnly));
+    const auto p = przegladMiesiecy(m_f, m_plik);
+    for (int i = 0; i < int(p.size()); ++i) {
+        const MiesiacPrzegladu &m = p[size_t(i)];
+        const int top = (i % 6) * 25 + 15;
+        const int lewa = i < 6 ? 20 : 350;
+        auto *a = new QLabel(QString::number(m.rok) + QStringLiteral("r. ") + QString::fromUtf8(kMiesiace[m.mc - 1]),
+                             Panel_przeglad);
+        auto *b = new QLabel(m.stan, Panel_przeglad);
+        for (QLabel *e : {a, b}) {
+            QFont f = e->font();
+            f.setPointSize(10);
+            f.setBold(e == a ? m.biezacy : m.stan != u"Pusta");
+            e->setFont(f);
+        }
+        a->move(lewa, top);
+        b->move(lewa + 160, top);
+        a->show();
+        b->show();
+    }
 }
 
 void TForm_JPK_v2::migruj()

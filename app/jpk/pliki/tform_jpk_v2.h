@@ -24,6 +24,7 @@ public:
 
     QLabel *Label_okres = nullptr, *Label_last = nullptr;
     QTableWidget *Grid = nullptr;
+    QWidget *Panel_przeglad = nullptr;   // the neighbouring months
     QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_edek = nullptr, *Button_opis = nullptr,
                 *Button_zapisz = nullptr, *Button_esc = nullptr;
 
@@ -48,6 +49,7 @@ protected:
 
 private:
     void odswiez(int idDoPokazania);
+    void pokazPrzeglad();
     // The generated text of the current row; empty when nothing was built.
     QString generuj(QString *blad);
 

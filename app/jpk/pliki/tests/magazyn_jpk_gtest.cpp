@@ -147,4 +147,33 @@ TEST_F(MagazynJpk, BookFilesVersionsDescriptionAndSummary)
     EXPECT_EQ(podsumowanieJpk(QStringLiteral("PKPIR"), QStringLiteral("<PodatekNalezny>1</PodatekNalezny>")), QString());
 }
 
+TEST_F(MagazynJpk, OverviewOfTheNeighbouringMonthsAndTheLateChange)
+{
+    const PlikJpk grudzien{2021, 12, QStringLiteral("VAT"), QString()};
+    const PlikJpk marzec{2021, 3, QStringLiteral("VAT"), QString()};
+    const PlikJpk listopad2020{2020, 11, QStringLiteral("VAT"), QString()};
+    ASSERT_TRUE(otworzPlik(f, listopad2020, autor).ok());
+    zapisz(listopad2020, wersjeJpk(f, listopad2020)[0].id);
+    zapisz(listopad2020, wersjeJpk(f, listopad2020)[1].id);
+    const auto m = przegladMiesiecy(f, marzec);
+    ASSERT_EQ(m.size(), 12u);
+    EXPECT_EQ(m.front().rok, 2020);
+    EXPECT_EQ(m.front().mc, 5);
+    EXPECT_EQ(m.back().mc, 4);
+    EXPECT_EQ(m[6].stan, QStringLiteral("Korekta 1"));  // November 2020
+    EXPECT_EQ(m[7].stan, QStringLiteral("Pusta"));
+    EXPECT_TRUE(m[10].biezacy);
+    EXPECT_EQ(m[10].stan, QStringLiteral("Tabela powyżej"));
+    const auto g = przegladMiesiecy(f, grudzien);
+    EXPECT_EQ(g.front().mc, 2);
+    EXPECT_EQ(g.back().rok, 2022);
+    EXPECT_EQ(g.back().mc, 1);
+    EXPECT_EQ(przegladMiesiecy(f, PlikJpk{2021, 11, QStringLiteral("VAT"), QString()}).front().mc, 1);
+
+    const QDate koniec(2021, 3, 31);
+    EXPECT_TRUE(zmianaPoTerminie(koniec, QDateTime(QDate(2021, 4, 29), QTime(8, 0))));
+    EXPECT_FALSE(zmianaPoTerminie(koniec, QDateTime(QDate(2021, 4, 28), QTime(23, 0))));
+    EXPECT_FALSE(zmianaPoTerminie(koniec, QDateTime()));
+}
+
 } // namespace

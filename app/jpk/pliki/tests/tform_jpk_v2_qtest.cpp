@@ -71,6 +71,11 @@ private slots:
         QCOMPARE(e->Label_okres->text(), QStringLiteral("JPK_VAT za Marzec 2021r."));
         QCOMPARE(e->Label_last->text(), QStringLiteral("UWAGA: brak zapisów w rejestrach."));
         QCOMPARE(e->Grid->rowCount(), 1);
+        const auto etykiety = e->Panel_przeglad->findChildren<QLabel *>();
+        QCOMPARE(etykiety.size(), 24);
+        QCOMPARE(std::count_if(etykiety.begin(), etykiety.end(),
+                               [](QLabel *l) { return l->text() == QStringLiteral("Tabela powyżej"); }),
+                 1);
         QCOMPARE(e->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
         QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Pusta"));
         QVERIFY(e->Button_F4->isEnabled());
