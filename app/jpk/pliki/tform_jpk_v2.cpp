@@ -453,12 +453,38 @@ TForm_JPK_v2 *show_jpk_manager(QWidget *owner, QWidget *wroc_do, int mc, const Q
 
 void otworz_jpk_z_menu(QWidget *owner, QWidget *wroc_do)
 {
-    if (okres.rok < 2017)
+    Tdm &dm = Tdm::instance();
+    if (!dm.FBCONNf) {
+        dm.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                      clBlack);
         return;
+    }
+    if (okres.rok <= 2016) {
+        dm.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Funkcja aktywna od 2017r."), QString(),
+                      clMoneyGreen, clBlack);
+        return;
+    }
     refekt r;
-    podaj_miesiac(owner, 0, r);
-    if (r.ok)
+    podaj_miesiac(owner, okres.mc, r);
+    if (!r.ok)
+        return;
+    const QString ksiegowy = dm.firma.zas_og ? QStringLiteral("PKPIR") : QStringLiteral("EWP");
+    const int c = wybor_kolor(owner, QStringLiteral("Wybierz typ JPK"),
+                              {QStringLiteral("VAT"), ksiegowy, QStringLiteral("Anuluj [Esc]")}, 2, 3, clSkyBlue, clBlack);
+    if (c == 1) {
+        if (okres.rok > 2020 || (okres.rok == 2020 && okres.mc > 9))
+            dm.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Od Października 2020r."),
+                          QStringLiteral("prawdopodobnie należy skorzystać z JPK_VDEK"), clYellow, clBlack);
         show_jpk_manager(owner, wroc_do, r.m1, QStringLiteral("VAT"), -1);
+    } else if (c == 2) {
+        const arlista_qx ksiegi = Tdm::get_ksiegi(*dm.FBCONNf, okres.rok);
+        if (ksiegi.empty()) {
+            dm.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Brak księgi w roku ") + QString::number(okres.rok),
+                          QString(), clYellow, clBlack);
+            return;
+        }
+        show_jpk_manager(owner, wroc_do, r.m1, ksiegowy, -1, QString::number(ksiegi.front().id_ks));
+    }
 }
 
 } // namespace vimo::jpk

@@ -66,7 +66,8 @@ private:
 // with czekajNaWynik.
 TForm_JPK_v2 *show_jpk_manager(QWidget *owner, QWidget *wroc_do, int mc, const QString &rodzaj, int id_vat7,
                                const QString &id_ks = QString());
-// The main window's JPK command: asks the month and opens the VAT file's manager.
+// The main window's JPK command: the month, then the kind (VAT, or the
+// firm's book file: PKPIR under the general rules, EWP for a lump sum).
 void otworz_jpk_z_menu(QWidget *owner, QWidget *wroc_do);
 
 } // namespace vimo::jpk

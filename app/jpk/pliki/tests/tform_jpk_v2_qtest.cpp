@@ -13,12 +13,15 @@
 #include <tdm.h>
 #include <tform_conowego.h>
 #include <tform_empty.h>
+#include <tform_mce.h>
 #include <tform_taknie.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -115,6 +118,43 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.wynik().id, 0);
+    }
+
+    // The menu's JPK: the month, then the kind; a book file of the firm's book.
+    void zMenuMiesiacIRodzaj()
+    {
+        dm->firma.zas_og = true;
+        // the firm's book through the work year
+        f.execute("INSERT INTO ksiegi (id, nazwa, od_roku, do_roku, skasowany) VALUES (7, 'Księga', '2000', '2099', 'N')");
+        QStringList rodzaje;
+        naModalnym<TForm_mce>([](TForm_mce *m) {
+            m->e_od->setValue(5);
+            m->Button_OKClick();
+        });
+        naModalnym<TForm_taknie>([&](TForm_taknie *t) {
+            rodzaje << t->Label_tytul->text();
+            for (auto *p : t->pan)
+                rodzaje << p->caption;
+            QTest::mouseClick(t->pan.at(1), Qt::LeftButton);
+        });
+        otworz_jpk_z_menu(nullptr, nullptr);
+        QCOMPARE(rodzaje, QStringList({"Wybierz typ JPK", "VAT", "PKPIR", "Anuluj [Esc]"}));
+        TForm_JPK_v2 *e = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<TForm_JPK_v2 *>(w))
+                e = m;
+        QVERIFY2(e, qPrintable(okna.boxy.join(u'\n')));
+        OdbiorWyniku odbior(e);
+        const int ks = 7;
+        QCOMPARE(QString::fromStdString(f.queryValue("SELECT typ FROM jpk").toString()).trimmed(),
+                 QStringLiteral("PKPIR") + QString::number(ks));
+        QCOMPARE(f.queryValue("SELECT mc_kw FROM jpk").toInt(), 5);
+        e->Button_escClick();
+        QTRY_VERIFY(odbior.jest());
+
+        okres.rok = 2016;
+        otworz_jpk_z_menu(nullptr, nullptr);
+        QCOMPARE(okna.boxy.value(0), QStringLiteral("Komunikat|Funkcja aktywna od 2017r.|"));
     }
 };
 
