@@ -70,6 +70,36 @@ Wynik<QString> odsunFolder(const QString &folder)
     return cel;
 }
 
+Wynik<QString> dodajDoWyslo(const QString &katalogProgramu, int firma, const QString &plikxmltemp,
+                            const QString &plikxml, const QString &nazwaBazowa, int wersja, bool nadpisz)
+{
+    const QString wyslo = folderWyslo(katalogProgramu, firma);
+    if (!QDir().mkpath(wyslo))
+        return Blad{QStringLiteral("BŁĄD - brak foldera eJPK/firma") + QString::number(firma)};
+    const QString nazwa = QFileInfo(plikxml).completeBaseName();
+    QString cel = wyslo + u'/' + nazwa;
+    const QString xml = nazwaBazowa + QStringLiteral(".xml");
+    if (QFileInfo::exists(cel)) {
+        if (nadpisz) {
+            QFile::remove(cel + u'/' + xml);
+            QFile::remove(cel + QStringLiteral("/dokument.ini"));
+        } else {
+            int n = 1;
+            while (QFileInfo::exists(wyslo + u'/' + nazwa + u'_' + QString::number(n)))
+                ++n;
+            cel = wyslo + u'/' + nazwa + u'_' + QString::number(n);
+        }
+    }
+    if (!QDir().mkpath(cel))
+        return Blad{QStringLiteral("BŁĄD - brak foldera ") + cel};
+    if (!QFile::exists(cel + u'/' + xml) && !QFile::copy(plikxmltemp, cel + u'/' + xml))
+        return Blad{QStringLiteral("Nie można skopiować pliku ") + plikxmltemp};
+    QFile info(cel + u'/' + nazwaBazowa + QStringLiteral("_info.txt"));
+    if (info.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        info.write(QByteArray::number(wersja) + "\r\n \r\n");
+    return QFileInfo(cel).fileName();
+}
+
 Wynik<> zadanieStaregoNadawcy(const QString &folder, const QString &nazwaXml, const QString &rodzaj)
 {
     const QString plik = folder + QStringLiteral("/dokument.ini");

@@ -36,6 +36,14 @@ QStringList statusFolderu(const QString &folder);
 // when that exists. The new path.
 Wynik<QString> odsunFolder(const QString &folder);
 
+// Adding a generated file to the folders: the folder named after the final
+// name without its extension; when it exists, `nadpisz` takes it (its XML
+// and dokument.ini removed), otherwise "_" + n is appended. The XML is
+// copied as base name + ".xml" beside base name + "_info.txt" (the version
+// and a blank). The folder's name.
+Wynik<QString> dodajDoWyslo(const QString &katalogProgramu, int firma, const QString &plikxmltemp,
+                            const QString &plikxml, const QString &nazwaBazowa, int wersja, bool nadpisz);
+
 // The older sender's request when the folder has none (nothing is written
 // over an existing one).
 Wynik<> zadanieStaregoNadawcy(const QString &folder, const QString &nazwaXml, const QString &rodzaj);

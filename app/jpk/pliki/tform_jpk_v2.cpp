@@ -3,6 +3,7 @@
 #include "generator_jpk.h"
 #include "migracja_jpk.h"
 #include "tform_ejpk.h"
+#include "tform_jpk.h"
 #include "tform_jpk_dialogi.h"
 
 #include <kolory.h>
@@ -90,6 +91,7 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     Button_edek = przyciskEkranu(this, p, QStringLiteral("e-Wyslo [F6]"));
     Button_opis = przyciskEkranu(this, p, QStringLiteral("Opis"));
     Button_zapisz = przyciskEkranu(this, p, QStringLiteral("Zapisz do pliku"));
+    Button_old = przyciskEkranu(this, p, QStringLiteral("Poprzednia wersja"));
     Button_esc = przyciskEkranu(this, p, QStringLiteral("Zamknij [Esc]"));
     l->addLayout(p);
     connect(Button_F4, &QPushButton::clicked, this, &TForm_JPK_v2::Button_F4Click);
@@ -98,6 +100,7 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     connect(Button_opis, &QPushButton::clicked, this, &TForm_JPK_v2::Button_opisClick);
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_JPK_v2::Button_zapiszClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_JPK_v2::Button_escClick);
+    connect(Button_old, &QPushButton::clicked, this, &TForm_JPK_v2::Button_oldClick);
     connect(Grid, &QTableWidget::currentCellChanged, this, [this] { ustawPrzyciski(); });
     connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
         if (Button_view->isEnabled())
@@ -188,7 +191,7 @@ void TForm_JPK_v2::migruj()
     if (plan.staraWersjaVat) {
         pokaz_info(this, QStringLiteral("komunikat"), QStringLiteral("Okres bieżący dotyczy JPK_VAT w wer.2"),
                    QStringLiteral("Uruchom \"Poprzednią wersję\""), clMoneyGreen, clBlack);
-        return Grid->setFocus();
+        return Button_oldClick();
     }
     if (plan.kandydaci.empty())
         return;
@@ -407,6 +410,13 @@ void TForm_JPK_v2::Button_zapiszClick()
     const QByteArray b = QByteArray("\xEF\xBB\xBF") + (t ? t->toUtf8() : QByteArray());
     if (!t || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size())
         pokazBlad(this, QStringLiteral("Wystąpił błąd"), t ? f.errorString() : t.blad());
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::Button_oldClick()
+{
+    if (Tdm::instance().taknie(QStringLiteral("POTWIERDŹ"), QStringLiteral("Uruchomić managera JPK w starej wersji?"), 2))
+        show_jpk_generator(this);
     Grid->setFocus();
 }
 

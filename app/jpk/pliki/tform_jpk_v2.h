@@ -26,7 +26,7 @@ public:
     QTableWidget *Grid = nullptr;
     QWidget *Panel_przeglad = nullptr;   // the neighbouring months
     QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_edek = nullptr, *Button_opis = nullptr,
-                *Button_zapisz = nullptr, *Button_esc = nullptr;
+                *Button_zapisz = nullptr, *Button_old = nullptr, *Button_esc = nullptr;
 
     const std::vector<WersjaJpk> &wersje() const { return m_wersje; }
     const WersjaJpk *biezaca() const;
@@ -36,6 +36,7 @@ public:
     void Button_edekClick();
     void Button_opisClick();
     void Button_zapiszClick();
+    void Button_oldClick();
     void Button_escClick();
     // The enabling of the buttons by the current row's status.
     void ustawPrzyciski();
