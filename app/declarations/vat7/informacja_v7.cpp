@@ -39,6 +39,8 @@ public:
     {
         skok("10");
         m_d.druk_rect(0, 0, 0, 76);
+        // the rule lies along the top of its line: the next section starts below it
+        m_d.drukln(QString());
     }
     // sales rows: label 82 wide in 17 cpi
     void n(const char *e, const char *k)

@@ -176,6 +176,130 @@ QMap<QString, QString> parametryDeklaracji(db::Connection &f, int id, const Dane
     return p;
 }
 
+namespace {
+
+const char *const kPowodyZwrotu[4] = {
+    "1. zwrot podatnikowi, który dokonywał dostawy towarów lub świadczył usługi poza terytorium kraju i nie "
+    "dokonywał sprzedaży opodatkowanej",
+    "2. zwrot podatnikowi, który nie dokonywał w okresie rozliczeniowym czynności opodatkowanych na terytorium kraju "
+    "oraz czynności, o których mowa w art. 86 ust. 8 pkt 1 ustawy",
+    "3. zwrot podatnikowi, który dokonywał nabycia (importu) towarów lub usług finansowanych ze środków bezzwrotnej "
+    "pomocy zagranicznej",
+    "4. w innych przypadkach niż wymienione w pkt 1 - 3, jeżeli wniosek o zwrot składany jest zgodnie z przepisami o "
+    "podatku od towarów i usług, wraz z deklaracją podatkową, a kwota wnioskowanego zwrotu stanowi kwotę podatku "
+    "naliczonego lub kwotę różnicy podatku, wynikającą z tej deklaracji"};
+
+db::QueryResult wiersz(db::Connection &f, int id)
+{
+    db::QueryResult r = f.query("SELECT * FROM vat7 WHERE id=:x_id", db::Params{{"x_id", id}});
+    if (r.empty())
+        throw std::runtime_error("Deklaracja nie istnieje (id=" + std::to_string(id) + ")");
+    return r;
+}
+
+} // namespace
+
+QString tekstUzasadnienia(const QString &t)
+{
+    QString wynik;
+    for (QString l : t.trimmed().split(u'\r')) {
+        qsizetype i = 0;
+        while (i < l.size() && l.at(i) == u' ')
+            ++i;
+        wynik += l.mid(i) + u'\r';
+    }
+    wynik.remove(u'\n');
+    return wynik;
+}
+
+QMap<QString, QString> parametryZalacznika(db::Connection &f, int id, const DaneRaportu &d, QChar zalacznik)
+{
+    const db::QueryResult r = wiersz(f, id);
+    auto t = [&r](const char *k) { return v7p::txt(r.at(0, k)); };
+    const QString pre = zalacznik == u'U' ? QStringLiteral("ZU") : zalacznik == u'Z' ? QStringLiteral("ZZ")
+                                                                                  : QStringLiteral("ZT");
+    // the name lines: 5 to 8 on ORD-ZU, 4 to 7 on VAT-ZZ and VAT-ZT
+    const int n = zalacznik == u'U' ? 5 : 4;
+    auto nazwa = [&pre](const char *rodzaj, int nr) { return QString::fromLatin1(rodzaj) + pre + QString::number(nr); };
+    QMap<QString, QString> p;
+    p[QStringLiteral("nip")] = d.nip.trimmed();
+    if (d.rodzajFirmy == 1) {
+        p[nazwa("opis", n)] = QStringLiteral("Nazwa pełna");
+        p[nazwa("opis", n + 1)] = QStringLiteral("Nazwa skrócona");
+        p[nazwa("tresc", n)] = t("nazwisko_ZU");
+        p[nazwa("tresc", n + 1)] = t("nazwisko_ZU");
+        p[nazwa("tresc", n + 3)] = t("regon");
+    } else {
+        p[nazwa("opis", n)] = QStringLiteral("Nazwisko");
+        p[nazwa("opis", n + 1)] = QStringLiteral("Pierwsze imię");
+        p[nazwa("tresc", n)] = t("nazwisko_ZU");
+        p[nazwa("tresc", n + 1)] = t("imie_ZU");
+        const QString ur = v7p::dataFormularza(v7p::dzien(r.at(0, "data_ur")));
+        p[nazwa("tresc", n + 2)] = ur.isEmpty() ? QStringLiteral(" ") : ur;
+    }
+    if (zalacznik == u'U') {
+        p[QStringLiteral("uzasadnienie")] = tekstUzasadnienia(t("uzasadnienie"));
+    } else if (zalacznik == u'Z') {
+        p[QStringLiteral("kwota")] = wzorKwoty(r.at(0, "e_do_zwr").toMoney(), true);
+        const int powod = r.at(0, "powod_zz").toInt();
+        p[QStringLiteral("powod")] = powod >= 1 && powod <= 4 ? QString::fromUtf8(kPowodyZwrotu[powod - 1]) : QString();
+        p[QStringLiteral("uzasadnienie")] = tekstUzasadnienia(t("uzas_zz"));
+    } else {
+        p[QStringLiteral("kwota")] = wzorKwoty(r.at(0, "e_do_zwr_25").toMoney(), true);
+        p[QStringLiteral("uzasadnienie")] = tekstUzasadnienia(t("uzas_zt"));
+    }
+    return p;
+}
+
+QList<QMap<QString, QString>> parametryVatZd(db::Connection &f, int id, const DaneRaportu &d,
+                                             const std::vector<Tdm::rvat_zd> &pozycje)
+{
+    const db::QueryResult r = wiersz(f, id);
+    auto t = [&r](const char *k) { return v7p::txt(r.at(0, k)); };
+    const int kopii = int(pozycje.size() + 7) / 8;
+    QList<QMap<QString, QString>> wynik;
+    Money netto, vat;
+    size_t i = 0;
+    for (int kopia = 1; kopia <= kopii; ++kopia) {
+        QMap<QString, QString> p;
+        p[QStringLiteral("nip")] = d.nip.trimmed();
+        p[QStringLiteral("mc")] = d.mies ? QString::asprintf("%02d", d.za_okres) : QStringLiteral("--");
+        p[QStringLiteral("kw")] = d.mies ? QStringLiteral("-") : QString::asprintf("%02d", d.za_okres);
+        p[QStringLiteral("rok")] = QString::number(d.rok);
+        const bool prawna = d.rodzajFirmy == 1;
+        p[QStringLiteral("rodzaj_1")] = prawna ? QStringLiteral("X") : QStringLiteral(" ");
+        p[QStringLiteral("rodzaj_2")] = prawna ? QStringLiteral(" ") : QStringLiteral("X");
+        if (prawna) {
+            p[QStringLiteral("opis9")] = QStringLiteral("Nazwa pełna, REGON");
+            p[QStringLiteral("tresc9")] = t("nazwisko_ZU") + QStringLiteral(", ") + t("regon");
+        } else {
+            p[QStringLiteral("opis9")] = QStringLiteral("Nazwisko, pierwsze imię, data urodzenia");
+            p[QStringLiteral("tresc9")] = t("nazwisko_ZU") + u' ' + t("imie_ZU") + QStringLiteral(", ")
+                                          + v7p::dataFormularza(v7p::dzien(r.at(0, "data_ur")));
+        }
+        p[QStringLiteral("nr_zal")] = QString::number(kopia);
+        for (int j = 1; j <= 8 && i < pozycje.size(); ++j, ++i) {
+            const Tdm::rvat_zd &z = pozycje[i];
+            const QString n = QString::number(j);
+            p[QStringLiteral("dluznik") + n] = z.dluznik.trimmed();
+            p[QStringLiteral("nip") + n] = z.nip.trimmed();
+            p[QStringLiteral("dokument") + n] = z.dokument.trimmed();
+            p[QStringLiteral("data") + n] = v7p::dataFormularza(z.data);
+            p[QStringLiteral("termin") + n] = v7p::dataFormularza(z.termin);
+            p[QStringLiteral("Kwota_netto") + n] = wzorKwoty(z.kwota_netto, true);
+            p[QStringLiteral("Kwota_vat") + n] = wzorKwoty(z.kwota_vat, true);
+            netto += z.kwota_netto;
+            vat += z.kwota_vat;
+        }
+        if (kopia == kopii) {
+            p[QStringLiteral("Kwota_netto_razem")] = wzorKwoty(netto, false) + QStringLiteral("   ");
+            p[QStringLiteral("Kwota_vat_razem")] = wzorKwoty(vat, false) + QStringLiteral("   ");
+        }
+        wynik << p;
+    }
+    return wynik;
+}
+
 QMap<QString, QString> parametryPrzelewuV7(const DanePrzelewuV7 &d)
 {
     QMap<QString, QString> p;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <tdm.h>
 #include <tdm_types.h>
+
+#include <QList>
 
 #include <QMap>
 #include <QString>
@@ -33,6 +36,17 @@ struct DaneRaportu
 
 // The named parameters of "Raport_V7" for row `id` of vat7.
 QMap<QString, QString> parametryDeklaracji(db::Connection &f, int id, const DaneRaportu &d);
+
+// The attachments of the form: "Raport_ORD_ZU_2" (`zalacznik` 'U'),
+// "Raport_VAT_ZZ" ('Z') and "Raport_VAT_ZT" ('T'), for row `id`.
+QMap<QString, QString> parametryZalacznika(db::Connection &f, int id, const DaneRaportu &d, QChar zalacznik);
+// The copies of "Raport_VAT_ZD_1": eight items to a copy, the totals on the
+// last one; every copy of the attachment, numbered from 1.
+QList<QMap<QString, QString>> parametryVatZd(db::Connection &f, int id, const DaneRaportu &d,
+                                             const std::vector<Tdm::rvat_zd> &pozycje);
+// The text of a justification as the attachments print it: its lines
+// without leading blanks, each ending with a carriage return.
+QString tekstUzasadnienia(const QString &t);
 
 // The transfer form ("Raport_przelew") of the amount to pay.
 struct DanePrzelewuV7

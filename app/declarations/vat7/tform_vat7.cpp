@@ -324,6 +324,8 @@ void TForm_VAT7::Button_viewClick()
         dm().sel_vat_zd(w->id, CDS_ZD);
         Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
         Form_V7->ustawTylkoOdczyt(true);
+        if (Form_V7->CB_nadwyzka)
+            Form_V7->CB_nadwyzka->hide();
         if (wersja > 20 && !m_okres.mies && m_okres.za_okres % 3 != 0)
             Form_V7->tylkoJpk();
         else
@@ -429,12 +431,13 @@ void TForm_VAT7::Button_F4Click()
         }
     }
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    // "Tylko VAT-7": no JPK part on the sheet
+    if (wersja > 20 && !zapisMozliwy && Form_V7->PC->count() > 5)
+        Form_V7->PC->setTabVisible(5, false);
     if (Form_V7->Label_podsum_jpk)
         Form_V7->Label_podsum_jpk->setText(podsumujJpk(m_arkusz.memo_jpk));
     Form_V7->Label_uwaga_proc->setVisible(e.uwagaProc);
     Form_V7->ustawTylkoOdczyt(false);
-    if (Form_V7->CB_nadwyzka && wersja > 20)
-        Form_V7->CB_nadwyzka->hide();
     if (m_okres.tylko_jpk)
         Form_V7->tylkoJpk();
     else
@@ -688,7 +691,11 @@ void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalpr
             return;
         }
         const bool deklaracja = rv.war_v7 == 1 && (rv.lista_v7.contains(u'1') || rv.lista_v7.contains(u'2'));
-        if (rv.war_v7 != 7 && !deklaracja)
+        static const QString kZalaczniki = QStringLiteral("UZTAB");
+        bool zalaczniki = false;
+        for (QChar c : kZalaczniki)
+            zalaczniki = zalaczniki || (rv.war_v7 == 1 && rv.lista_v7.contains(c, Qt::CaseInsensitive));
+        if (rv.war_v7 != 7 && !deklaracja && !zalaczniki)
             return;
         print::UstawieniaDrukarki u;
         u.tytulZadania = rv.war_v7 == 7 ? QStringLiteral("Raport_przelew") : QStringLiteral("Raport_V7");
@@ -749,14 +756,51 @@ void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalpr
                     sz->strony.removeFirst();
             }
         }
-        if (!sz)
-            throw std::runtime_error(blad.toStdString());
-        report::drukuj(*sz, parametry, *s);
+        const bool strony = rv.war_v7 == 7 || deklaracja;
+        if (strony) {
+            if (!sz)
+                throw std::runtime_error(blad.toStdString());
+            report::drukuj(*sz, parametry, *s);
+        }
+        // the attachments, in the form's order, on the same job
+        if (rv.war_v7 == 1) {
+            DaneRaportu dr;
+            dr.wersja = v;
+            dr.mies = m_okres.mies;
+            dr.za_okres = m_okres.za_okres;
+            dr.rok = m_okres.rok;
+            dr.nip = m_firma.dane_listy.nip;
+            dr.rodzajFirmy = m_firma.rodzaj;
+            auto zalacznik = [&](QChar litera, const char *raport) {
+                if (!rv.lista_v7.contains(litera, Qt::CaseInsensitive))
+                    return;
+                QString b;
+                const auto z = report::szablon(szablonRaportu(v, QString::fromLatin1(raport)), &b);
+                if (!z)
+                    throw std::runtime_error(b.toStdString());
+                report::drukuj(*z, parametryZalacznika(m_f, w.id, dr, litera), *s);
+            };
+            zalacznik(u'U', "Raport_ORD_ZU_2");
+            zalacznik(u'Z', "Raport_VAT_ZZ");
+            zalacznik(u'T', "Raport_VAT_ZT");
+            const bool a = rv.lista_v7.contains(u'A', Qt::CaseInsensitive);
+            const bool bb = rv.lista_v7.contains(u'B', Qt::CaseInsensitive);
+            if (a || bb) {
+                QString b;
+                std::optional<report::Szablon> zd = report::szablon(szablonRaportu(v, QStringLiteral("Raport_VAT_ZD_1")), &b);
+                if (!zd)
+                    throw std::runtime_error(b.toStdString());
+                if (!bb)
+                    zd->strony.removeLast();
+                else if (!a)
+                    zd->strony.removeFirst();
+                const auto kopie = parametryVatZd(m_f, w.id, dr, CDS_ZD);
+                for (int i = 1; i <= kopie.size(); ++i)
+                    if (i >= rv.s_v7_zd_od && i <= rv.s_v7_zd_do)
+                        report::drukuj(*zd, kopie[i - 1], *s);
+            }
+        }
         s->zakoncz();
-        // the attachments have no templates of ours yet
-        if (rv.war_v7 == 1 && (rv.lista_v7.contains(u'U') || rv.lista_v7.contains(u'Z') || rv.lista_v7.contains(u'T')
-                               || rv.lista_v7.contains(u'A') || rv.lista_v7.contains(u'B')))
-            nieDostepna(QStringLiteral("Druk załączników VAT-7"));
     } catch (const std::exception &e) {
         d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
                          u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk VAT7"));

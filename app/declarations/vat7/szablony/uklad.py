@@ -186,8 +186,9 @@ def raport_przelew():
          pole(4, 30, 150, 5, "kontoUS", 10, czcionka="Courier New"),
          tekst(4, 37, 40, 3.5, "kwota", 6.5),
          pole(4, 41, 80, 5, "kwota", 10, czcionka="Courier New"),
-         ramka(100, 41, 4, 4), pole(100, 41, 4, 4, "przel", 8, "srodek"), tekst(105, 41, 20, 4, "przelew", 6.5),
-         ramka(130, 41, 4, 4), pole(130, 41, 4, 4, "got", 8, "srodek"), tekst(135, 41, 20, 4, "wpłata", 6.5),
+         # "got" marks a transfer and "przel" a cash payment: the parameters keep their names
+         ramka(100, 41, 4, 4), pole(100, 41, 4, 4, "got", 8, "srodek"), tekst(105, 41, 20, 4, "przelew", 6.5),
+         ramka(130, 41, 4, 4), pole(130, 41, 4, 4, "przel", 8, "srodek"), tekst(135, 41, 20, 4, "wpłata", 6.5),
          pole(4, 48, 150, 3.5, "forma", 6.5),
          pole(4, 52, 180, 5, "kontopdt", 10, czcionka="Courier New"),
          tekst(4, 59, 120, 3.5, "nazwa i adres zobowiązanego", 6.5),
@@ -204,7 +205,71 @@ def raport_przelew():
     return {"nazwa": "Raport_przelew", "strony": [{"elementy": e}]}
 
 
-for nazwa, uklad in (("VAT7.Raport_V7.json", raport_v7()), ("VAT7.Raport_przelew.json", raport_przelew())):
+def zalacznik(nazwa, tytul, pre, n, z_kwota, z_powodem):
+    """ORD-ZU, VAT-ZZ, VAT-ZT: the taxpayer's name lines, the amount, the reasons."""
+    e = [ramka(0, 0, 190, 277, 0.8),
+         tekst(2, 2, 60, 4, "1. Numer Identyfikacyjny Podatnika", 6),
+         pole(2, 6, 60, 6, "nip", 11, czcionka="Courier New"),
+         tekst(2, 14, 186, 8, tytul, 14, True)]
+    y = sekcja(e, 24, "A. DANE IDENTYFIKACYJNE PODATNIKA")
+    for i, nr in enumerate((n, n + 1)):
+        e.append(pole(2 + 94 * i, y, 90, 3.5, "opis%s%d" % (pre, nr), 6.5))
+        e.append(pole(2 + 94 * i, y + 3.5, 90, 5, "tresc%s%d" % (pre, nr), 10))
+    e.append(pole(2, y + 10, 90, 5, "tresc%s%d" % (pre, n + 2), 10))
+    e.append(pole(96, y + 10, 90, 5, "tresc%s%d" % (pre, n + 3), 10))
+    y += 17
+    if z_kwota:
+        y = sekcja(e, y, "B. KWOTA")
+        e.append(pole(2, y, 60, 5, "kwota", 10, czcionka="Courier New"))
+        y += 7
+    if z_powodem:
+        y = sekcja(e, y, "C. PRZYCZYNA ZWROTU")
+        e.append(pole(2, y, 186, 16, "powod", 8, wiersze=4))
+        y += 18
+    y = sekcja(e, y, "UZASADNIENIE")
+    e.append(pole(2, y, 186, 180, "uzasadnienie", 8, wiersze=45))
+    return {"nazwa": nazwa, "strony": [{"elementy": e}]}
+
+
+def raport_vat_zd():
+    s1 = [ramka(0, 0, 190, 277, 0.8),
+          tekst(2, 2, 60, 4, "1. Numer Identyfikacyjny Podatnika", 6),
+          pole(2, 6, 60, 6, "nip", 11, czcionka="Courier New"),
+          tekst(120, 2, 30, 4, "Nr załącznika", 6), pole(150, 2, 20, 5, "nr_zal", 10),
+          tekst(2, 14, 186, 8, "VAT-ZD ZAWIADOMIENIE O SKORYGOWANIU PODSTAWY OPODATKOWANIA ORAZ KWOTY PODATKU NALEŻNEGO", 9, True, wiersze=2),
+          tekst(2, 24, 20, 4, "Miesiąc", 7), pole(22, 24, 12, 4, "mc", 10),
+          tekst(40, 24, 20, 4, "Kwartał", 7), pole(60, 24, 12, 4, "kw", 10),
+          tekst(80, 24, 12, 4, "Rok", 7), pole(92, 24, 20, 4, "rok", 10)]
+    y = sekcja(s1, 30, "A. DANE IDENTYFIKACYJNE PODATNIKA")
+    flaga(s1, 2, y, "podatnik niebędący osobą fizyczną", "rodzaj_1")
+    flaga(s1, 80, y, "osoba fizyczna", "rodzaj_2")
+    s1.append(pole(2, y + 5, 186, 4, "opis9", 6.5))
+    s1.append(pole(2, y + 9, 186, 5, "tresc9", 10))
+    y = sekcja(s1, y + 16, "B. WIERZYTELNOŚCI")
+    kol = (("Dłużnik", "dluznik", 2, 50), ("NIP", "nip", 52, 24), ("Dokument", "dokument", 76, 30),
+           ("Data", "data", 106, 18), ("Termin", "termin", 124, 18), ("Netto", "Kwota_netto", 142, 24),
+           ("VAT", "Kwota_vat", 166, 22))
+    for etk, _, x, w in kol:
+        s1.append(tekst(x, y, w, 4, etk, 6.5, True))
+    y += 5
+    for j in range(1, 9):
+        for _, p, x, w in kol:
+            s1.append(pole(x, y, w, 5, p + str(j), 7, "prawo" if p.startswith("Kwota") else None))
+        y += 6
+    s2 = [ramka(0, 0, 190, 277, 0.8)]
+    y = sekcja(s2, 2, "C. RAZEM")
+    s2.append(tekst(2, y, 60, 5, "Kwota netto razem", 8))
+    s2.append(pole(62, y, 40, 5, "Kwota_netto_razem", 10, "prawo", czcionka="Courier New"))
+    s2.append(tekst(110, y, 40, 5, "Kwota VAT razem", 8))
+    s2.append(pole(148, y, 40, 5, "Kwota_vat_razem", 10, "prawo", czcionka="Courier New"))
+    return {"nazwa": "Raport_VAT_ZD_1", "strony": [{"elementy": s1}, {"elementy": s2}]}
+
+
+for nazwa, uklad in (("VAT7.Raport_V7.json", raport_v7()), ("VAT7.Raport_przelew.json", raport_przelew()),
+                     ("VAT7.Raport_ORD_ZU_2.json", zalacznik("Raport_ORD_ZU_2", "ORD-ZU UZASADNIENIE PRZYCZYN KOREKTY", "ZU", 5, False, False)),
+                     ("VAT7.Raport_VAT_ZZ.json", zalacznik("Raport_VAT_ZZ", "VAT-ZZ WNIOSEK O ZWROT PODATKU VAT", "ZZ", 4, True, True)),
+                     ("VAT7.Raport_VAT_ZT.json", zalacznik("Raport_VAT_ZT", "VAT-ZT WNIOSEK O PRZYSPIESZENIE ZWROTU", "ZT", 4, True, False)),
+                     ("VAT7.Raport_VAT_ZD_1.json", raport_vat_zd())):
     with open(os.path.join(TU, nazwa), "w", encoding="utf-8") as f:
         json.dump(uklad, f, ensure_ascii=False, indent=1)
         f.write("\n")

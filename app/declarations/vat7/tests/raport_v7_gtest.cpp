@@ -121,5 +121,60 @@ TEST_F(RaportV7, ParametryIStronyFormularza)
 
 }
 
+TEST_F(RaportV7, ZalacznikiIKopieVatZd)
+{
+    const OkresV7 o = okresDeklaracji(2019, 5, true);
+    const int id = zapewnijWierszRoboczy(b.f, o, b.firma, autorBiezacy()).id;
+    b.f.execute("UPDATE vat7 SET nazwisko_ZU='Kowalski', imie_ZU='Jan', regon='123', uzasadnienie=?, powod_zz=4,"
+                " uzas_zz='Zwrot', e_do_zwr=1500, e_do_zwr_25=300, cel=1 WHERE id=?",
+                db::Params{"  Pierwsza linia\r  druga linia", id});
+    DaneRaportu d;
+    d.wersja = 18;
+    d.mies = true;
+    d.za_okres = 5;
+    d.rok = 2019;
+    d.nip = QStringLiteral("5260001246");
+    const auto zu = parametryZalacznika(b.f, id, d, u'U');
+    EXPECT_EQ(zu.value(QStringLiteral("opisZU5")), QStringLiteral("Nazwisko"));
+    EXPECT_EQ(zu.value(QStringLiteral("trescZU6")), QStringLiteral("Jan"));
+    EXPECT_EQ(zu.value(QStringLiteral("trescZU7")), QStringLiteral("04-05-1970"));
+    EXPECT_EQ(zu.value(QStringLiteral("uzasadnienie")), QStringLiteral("Pierwsza linia\rdruga linia\r"));
+    d.rodzajFirmy = 1;
+    const auto zz = parametryZalacznika(b.f, id, d, u'Z');
+    EXPECT_EQ(zz.value(QStringLiteral("opisZZ5")), QStringLiteral("Nazwa skrócona"));
+    EXPECT_EQ(zz.value(QStringLiteral("trescZZ7")), QStringLiteral("123"));
+    EXPECT_EQ(zz.value(QStringLiteral("kwota")), QStringLiteral("  1 500,00"));
+    EXPECT_TRUE(zz.value(QStringLiteral("powod")).startsWith(QStringLiteral("4. w innych przypadkach")));
+    EXPECT_EQ(parametryZalacznika(b.f, id, d, u'T').value(QStringLiteral("kwota")), QStringLiteral("   300,00"));
+
+    std::vector<Tdm::rvat_zd> pozycje(17);
+    for (size_t i = 0; i < pozycje.size(); ++i) {
+        pozycje[i].dluznik = QStringLiteral("Dłużnik ") + QString::number(i + 1);
+        pozycje[i].kwota_netto = kw("100.50");
+        pozycje[i].kwota_vat = kw("23.10");
+    }
+    const auto kopie = parametryVatZd(b.f, id, d, pozycje);
+    ASSERT_EQ(kopie.size(), 3);
+    EXPECT_EQ(kopie[0].value(QStringLiteral("dluznik8")), QStringLiteral("Dłużnik 8"));
+    EXPECT_EQ(kopie[2].value(QStringLiteral("dluznik1")), QStringLiteral("Dłużnik 17"));
+    EXPECT_FALSE(kopie[2].contains(QStringLiteral("dluznik2")));
+    EXPECT_FALSE(kopie[1].contains(QStringLiteral("Kwota_netto_razem")));
+    // 17 x 100.50 = 1708.50 and 17 x 23.10 = 392.70, whole zloty
+    EXPECT_EQ(kopie[2].value(QStringLiteral("Kwota_netto_razem")), QStringLiteral("  1 709   "));
+    EXPECT_EQ(kopie[2].value(QStringLiteral("Kwota_vat_razem")), QStringLiteral("   393   "));
+    EXPECT_EQ(kopie[0].value(QStringLiteral("mc")), QStringLiteral("05"));
+    EXPECT_EQ(kopie[0].value(QStringLiteral("kw")), QStringLiteral("-"));
+
+    // every template of the folder loads and draws with its parameters
+    for (const char *r : {"Raport_ORD_ZU_2", "Raport_VAT_ZZ", "Raport_VAT_ZT", "Raport_VAT_ZD_1"}) {
+        QString blad;
+        const auto sz = report::szablon(szablonRaportu(18, QString::fromLatin1(r)), &blad);
+        ASSERT_TRUE(sz.has_value()) << r << blad.toStdString();
+        print::SurfaceZapisu s;
+        report::drukuj(*sz, std::string_view(r) == "Raport_VAT_ZD_1" ? kopie[0] : zz, s);
+        EXPECT_FALSE(s.tekstStrony(0).join(QString()).isEmpty()) << r;
+    }
+}
+
 } // namespace
 } // namespace vimo::vat7

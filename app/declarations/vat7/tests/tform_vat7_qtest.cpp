@@ -9,6 +9,7 @@
 #include <pole_kwoty.h>
 #include <surface.h>
 #include <zrzuty_testowe.h>
+#include <tform_conowego.h>
 #include <tform_taknie.h>
 #include <tform_v7.h>
 #include <tform_vat7.h>
@@ -137,6 +138,23 @@ private slots:
         QCOMPARE(m_ekran->Grid->currentRow(), 0);
         QVERIFY(m_ekran->Button_view->isEnabled());
         QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("207"));
+
+        // F6 hands a JPK_V7 version to the JPK transmitter, which is not there yet
+        klawisz(m_ekran->Grid, Qt::Key_F6);
+        QCOMPARE(m_okna.boxy.last(), QStringLiteral("Komunikat|Funkcja \"JPK - transmiter\" nie jest jeszcze dostępna.|"
+                                                    "Zostanie udostępniona w kolejnej wersji programu."));
+
+        // L: the year's amounts in a text window
+        QString tytulKwot;
+        QStringList linieKwot;
+        naModalnym<TForm_conowego>([&](TForm_conowego *t) {
+            tytulKwot = t->Label_tytul->text();
+            linieKwot = t->linie();
+            t->Button_zamknijClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_L);
+        QCOMPARE(tytulKwot, QStringLiteral("VAT-7 2023r."));
+        QVERIFY(linieKwot.join(u'\n').contains(QStringLiteral("Marzec     ") + Tdm::doprawej(QStringLiteral("207,00"), 20)));
 
         // the correction: Esc asks, "Powróć" keeps the edit, "Wyjdź" leaves it
         m_ekran->Grid->setCurrentCell(1, 0);
@@ -347,6 +365,20 @@ private slots:
         QTRY_VERIFY(QFileInfo(plik).size() > 1000);
         testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_z_ksiegi.pdf"));
         printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    void nieudaneWyliczenieWracaDoListy()
+    {
+        otworz();
+        // the registers cannot be read: the list comes back as it was
+        m_b->f.execute("ALTER TABLE rej DROP art28b");
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(!m_ekran->wEdycji());
+        QVERIFY(!m_ekran->Panel_dekl->isVisible());
+        QVERIFY(m_ekran->Panel_pitow->isVisible());
+        QVERIFY(m_ekran->Button_F4->isEnabled());
+        QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Wyliczenie deklaracji zakończone porażką|[")));
     }
 
     void arkuszEnterPrzechodziDalej()
