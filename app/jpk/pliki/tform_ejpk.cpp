@@ -66,6 +66,7 @@ TForm_eJPK::TForm_eJPK(QWidget *owner, db::Connection &f, const UstawieniaTransm
     gl->addWidget(CB_ewid);
     gl->addWidget(Label_no_diff);
     GB_skladowe->setVisible(m_u.tabela.toLower() == u"vat7");
+    GB_skladowe->setEnabled(true);
     CB_dekl->setChecked(m_u.dekl);
     CB_ewid->setChecked(m_u.ewid);
     Label_odp_wys = new QLabel(QStringLiteral("Status wysyłki:"), this);
@@ -107,6 +108,7 @@ void TForm_eJPK::showEvent(QShowEvent *e)
     Label_servis->setVisible(m_u.test);
     Label_posto->setText(m_u.programPosto);
     const bool mozna = m_t->przygotuj();
+    m_mozna = mozna;
     Label_head->setText(QStringLiteral("JPK_") + m_t->typJpk() + QStringLiteral(" v.") + QString::number(m_t->ver())
                         + u' ' + celTekst(m_t->cel()));
     Label_komunikat->setText(m_t->komunikat());
@@ -114,14 +116,28 @@ void TForm_eJPK::showEvent(QShowEvent *e)
                                                           : QStringLiteral("Folder roboczy: ") + m_t->xmldir());
     Label_folder_roboczy->setToolTip(m_t->xmldir());
     Button_run->setEnabled(mozna);
-    GB_skladowe->setEnabled(mozna && m_t->status0() <= 13 && CB_dekl->isEnabled());
+    GB_skladowe->setEnabled(mozna);
     if (mozna)
+        CB_Click();
+}
+
+void TForm_eJPK::ustawCzesci(const CzesciTransmisji &c)
+{
+    GB_skladowe->setVisible(true);
+    CB_dekl->setChecked(c.dekl);
+    CB_ewid->setChecked(c.ewid);
+    CB_dekl->setEnabled(c.dekl_wlaczona);
+    CB_ewid->setEnabled(c.ewid_wlaczona);
+    Label_no_diff->setVisible(c.bez_roznic);
+    m_u.dekl = c.dekl;
+    m_u.ewid = c.ewid;
+    if (m_pokazana)
         CB_Click();
 }
 
 void TForm_eJPK::CB_Click()
 {
-    if (GB_skladowe->isVisible() && GB_skladowe->isEnabled())
+    if (GB_skladowe->isVisibleTo(this) && m_mozna)
         Button_run->setEnabled(CB_dekl->isChecked() || CB_ewid->isChecked());
 }
 
@@ -131,6 +147,7 @@ void TForm_eJPK::Button_runClick()
         return;
     Button_run->setEnabled(false);
     GB_skladowe->setEnabled(false);
+    m_mozna = false;
     // the parts as the form shows them now
     UstawieniaTransmisji u = m_u;
     u.dekl = CB_dekl->isChecked();
@@ -181,6 +198,17 @@ bool TForm_eJPK::FormKeyDown(QKeyEvent *e)
         return true;
     }
     return false;
+}
+
+bool wyslij_jpk_v7(QWidget *owner, db::Connection &f, int id, const QString &typ, const CzesciTransmisji &c)
+{
+    UstawieniaTransmisji u = ustawieniaProgramu(QStringLiteral("vat7"), id, typ.trimmed());
+    u.dekl = c.dekl;
+    u.ewid = c.ewid;
+    TForm_eJPK okno(owner, f, u);
+    okno.ustawCzesci(c);
+    okno.exec();
+    return okno.byla_zmiana;
 }
 
 } // namespace vimo::jpk

@@ -17,6 +17,12 @@ class QPushButton;
 
 namespace vimo::jpk {
 
+// The parts of a JPK_V7 row as its VAT-7 list offers them.
+struct CzesciTransmisji
+{
+    bool dekl = false, ewid = false, dekl_wlaczona = false, ewid_wlaczona = false, bez_roznic = false;
+};
+
 class TForm_eJPK : public VDialog
 {
     Q_OBJECT
@@ -37,6 +43,9 @@ public:
 
     void Button_runClick();
     void CB_Click();
+    // The opener's parts of a vat7 row: the boxes ticked and enabled as
+    // given, "Nie stwierdzono różnic" when a correction differs in nothing.
+    void ustawCzesci(const CzesciTransmisji &c);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -49,6 +58,7 @@ private:
     UstawieniaTransmisji m_u;
     std::unique_ptr<TransmisjaJpk> m_t;
     bool m_pokazana = false;
+    bool m_mozna = false;   // a run is possible
 };
 
 // The program's posto: beside the program's own executable.
@@ -56,5 +66,10 @@ QString programPosto();
 // The settings of a run from the program's state: the firm, the edition,
 // the office's NIP, the test setting, the program folder and posto.
 UstawieniaTransmisji ustawieniaProgramu(const QString &tabela, int id, const QString &jaka_dekl);
+
+// The VAT-7 list's "e-Wyslo [F6]" for a JPK_V7 row: the transmitter on the
+// vat7 row with the parts the list works out; true when the row's status
+// was saved (the list is read again then).
+bool wyslij_jpk_v7(QWidget *owner, db::Connection &f, int id, const QString &typ, const CzesciTransmisji &c);
 
 } // namespace vimo::jpk

@@ -94,6 +94,21 @@ private slots:
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 16);
         okno.Button_close->click();
         QVERIFY(!okno.isVisible());
+
+        // a correction that differs in nothing: nothing ticked, no run, the notice shown
+        TForm_eJPK bez(nullptr, f, u);
+        bez.ustawCzesci(CzesciTransmisji{false, false, true, true, true});
+        bez.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bez));
+        QVERIFY(bez.Label_no_diff->isVisible());
+        QVERIFY(!bez.Button_run->isEnabled());
+        // a first filing's parts are fixed
+        TForm_eJPK pierwszy(nullptr, f, u);
+        pierwszy.ustawCzesci(CzesciTransmisji{true, true, false, false, false});
+        pierwszy.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pierwszy));
+        QVERIFY(pierwszy.CB_dekl->isChecked() && !pierwszy.CB_dekl->isEnabled());
+        QVERIFY(!pierwszy.Label_no_diff->isVisible());
     }
 };
 
