@@ -78,7 +78,14 @@ void TransmisjaJpk::uruchom()
             emit postep(QStringLiteral("Generuję plik XML..."));
             if (!m_u.dekl && !m_u.ewid)
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(4, m_u.jaka_dekl));
-            const DokumentV7 d = dokumentV7(m_wiersz, m_u.firma, m_u.jaka_dekl, m_u.dekl, m_u.ewid);
+            DokumentV7 d;
+            try {
+                d = dokumentV7(m_wiersz, m_u.firma, m_u.jaka_dekl, m_u.dekl, m_u.ewid);
+            } catch (const std::exception &e) {
+                // a value the form cannot hold: nothing written, nothing handed on
+                (void)nowaTransmisja(m_xmldir);
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + QString::fromUtf8(e.what()));
+            }
             int kod = d.kod;
             if (kod == 0) {
                 QFile f(plik);
