@@ -241,6 +241,59 @@ std::vector<MiesiacPrzegladu> przegladMiesiecy(db::Connection &f, const PlikJpk 
     return w;
 }
 
+OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p)
+{
+    const QDate d1(p.rok, p.mc, 1);
+    const QDate d2 = d1.addMonths(1).addDays(-1);
+    const db::Value od(db::Date{d1.year(), d1.month(), d1.day()}), doo(db::Date{d2.year(), d2.month(), d2.day()});
+    const QString rodzaj = rodzajJpk(p.rodzaj);
+    OstatniaZmiana z;
+    auto czas = [](const db::Value &v) {
+        return v.isNull() ? QString() : QString::fromStdString(v.toString()).left(19);
+    };
+    auto usuniety = [](const db::Value &v) { return QString::fromStdString(v.toString()).trimmed() == u"T"; };
+    if (rodzaj == u"PKPIR") {
+        const db::QueryResult r = f.query("SELECT FIRST 1 kto, kiedy, skasowany FROM kpr WHERE nr_kpr = ? AND data_kpr"
+                                          " BETWEEN ? AND ? ORDER BY kiedy DESC",
+                                          {db::Value(p.id_ks.toInt()), od, doo});
+        if (r.empty())
+            return {QStringLiteral("UWAGA: brak zapisów w księgach podatkowych."), false};
+        const auto &w = r.rows[0];
+        z.tekst = QStringLiteral("Ostatni zapis: ") + tekstZ(w[0]) + QStringLiteral(", ") + czas(w[1]) + QStringLiteral(" (")
+                  + (usuniety(w[2]) ? QStringLiteral("Usunięcie") : QStringLiteral("Modyfikacja")) + u')';
+        return z;
+    }
+    if (rodzaj == u"EWP") {
+        const db::QueryResult r = f.query("SELECT FIRST 1 id, lp_rycz, kto, kiedy, skasowany FROM rycz WHERE nr_rycz = ?"
+                                          " AND data_rycz BETWEEN ? AND ? ORDER BY kiedy DESC",
+                                          {db::Value(p.id_ks.toInt()), od, doo});
+        if (r.empty())
+            return {QStringLiteral("UWAGA: brak wpisów."), false};
+        const auto &w = r.rows[0];
+        z.tekst = (usuniety(w[4]) ? QStringLiteral("Usunięcie zapisu (Id=") + QString::number(w[0].toInt()) + u')'
+                                  : QStringLiteral("Nowy wpis/Modyfikacja Lp.=") + QString::number(w[1].toInt()))
+                  + QStringLiteral("Wykonana przez ") + tekstZ(w[2]) + QStringLiteral(", w dniu ") + czas(w[3]);
+        return z;
+    }
+    const db::QueryResult r = f.query(
+        "SELECT FIRST 1 kto, kiedy, skasowany, typ_rej FROM rej WHERE ((data_rej BETWEEN ? AND ?) OR"
+        " (data_rej_2 BETWEEN ? AND ?)) AND war_rej < 3 ORDER BY kiedy DESC",
+        {od, doo, od, doo});
+    if (r.empty())
+        return {QStringLiteral("UWAGA: brak zapisów w rejestrach."), false};
+    const auto &w = r.rows[0];
+    const QString typ = QString::fromStdString(w[3].toString()).left(1);
+    const QString nazwa = typ == u"S" ? QStringLiteral("sprzedaży") : typ == u"Z" ? QStringLiteral("zakupu")
+                          : typ == u"K" ? QStringLiteral("kosztów") : typ == u"I" ? QStringLiteral("inwestycji krajowych")
+                          : typ == u"T" ? QStringLiteral("transakcji pozostałych")
+                          : typ == u"P" ? QStringLiteral("zapisów pomocniczych") : QStringLiteral("???");
+    z.tekst = QStringLiteral("Ostatni zapis: ") + tekstZ(w[0]) + QStringLiteral(", ") + czas(w[1]) + QStringLiteral(" (")
+              + (usuniety(w[2]) ? QStringLiteral("Usunięcie") : QStringLiteral("Modyfikacja")) + QStringLiteral(", Rejestr ")
+              + nazwa + u')';
+    z.poTerminie = zmianaPoTerminie(d2, QDateTime::fromString(czas(w[1]), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return z;
+}
+
 bool zmianaPoTerminie(const QDate &koniecMiesiaca, const QDateTime &kiedy)
 {
     return kiedy.isValid() && kiedy.date() > koniecMiesiaca.addDays(28);

@@ -108,6 +108,16 @@ struct MiesiacPrzegladu
     QString stan;  // "Tabela powyżej", "Złożenie", "Korekta n" or "Pusta"
 };
 std::vector<MiesiacPrzegladu> przegladMiesiecy(db::Connection &f, const PlikJpk &p);
+// The line of the newest change of the month's source data: the book's
+// rows (PKPIR), the lump-sum register's (EWP) or the VAT registers' (VAT);
+// `poTerminie` for a VAT change more than 28 days after the month.
+struct OstatniaZmiana
+{
+    QString tekst;
+    bool poTerminie = false;
+};
+OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p);
+
 // Whether the last change of the month's registers came more than 28 days
 // after its end (the label is shown bold and white then).
 bool zmianaPoTerminie(const QDate &koniecMiesiaca, const QDateTime &kiedy);

@@ -113,35 +113,10 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
 void TForm_JPK_v2::FormShow()
 {
     setStyleSheet(QStringLiteral("TForm_JPK_v2 { background: #A6CAF0; }"));
-    if (rodzajJpk(m_plik.rodzaj) == u"VAT") {
-        const db::QueryResult r = m_f.query(
-            "SELECT FIRST 1 kto, kiedy, skasowany, typ_rej FROM rej WHERE ((data_rej BETWEEN ? AND ?) OR"
-            " (data_rej_2 BETWEEN ? AND ?)) AND war_rej < 3 ORDER BY kiedy DESC",
-            {db::Value(db::Date{m_plik.rok, m_plik.mc, 1}),
-             db::Value(db::Date{m_plik.rok, m_plik.mc, QDate(m_plik.rok, m_plik.mc, 1).daysInMonth()}),
-             db::Value(db::Date{m_plik.rok, m_plik.mc, 1}),
-             db::Value(db::Date{m_plik.rok, m_plik.mc, QDate(m_plik.rok, m_plik.mc, 1).daysInMonth()})});
-        if (r.empty()) {
-            Label_last->setText(QStringLiteral("UWAGA: brak zapisów w rejestrach."));
-        } else {
-            const auto &w = r.rows[0];
-            const QString typ = QString::fromStdString(w[3].toString()).left(1);
-            const QString nazwa = typ == u"S" ? QStringLiteral("sprzedaży") : typ == u"Z" ? QStringLiteral("zakupu")
-                                  : typ == u"K" ? QStringLiteral("kosztów") : typ == u"I" ? QStringLiteral("inwestycji krajowych")
-                                  : typ == u"T" ? QStringLiteral("transakcji pozostałych")
-                                  : typ == u"P" ? QStringLiteral("zapisów pomocniczych") : QStringLiteral("???");
-            Label_last->setText(QStringLiteral("Ostatni zapis: ") + QString::fromUtf8(w[0].toString()).trimmed()
-                                + QStringLiteral(", ") + QString::fromStdString(w[1].isNull() ? std::string() : w[1].toString()).left(19)
-                                + QStringLiteral(" (")
-                                + (QString::fromStdString(w[2].toString()).trimmed() == u"T" ? QStringLiteral("Usunięcie")
-                                                                                            : QStringLiteral("Modyfikacja"))
-                                + QStringLiteral(", Rejestr ") + nazwa + u')');
-            const QDateTime kiedy = QDateTime::fromString(QString::fromStdString(w[1].isNull() ? std::string() : w[1].toString()).left(19),
-                                                          QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            if (zmianaPoTerminie(QDate(m_plik.rok, m_plik.mc, 1).addMonths(1).addDays(-1), kiedy))
-                Label_last->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-        }
-    }
+    const OstatniaZmiana z = ostatniaZmiana(m_f, m_plik);
+    Label_last->setText(z.tekst);
+    if (z.poTerminie)
+        Label_last->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     odswiez(0);
     pokazPrzeglad();
     // the latest stored version: the row before the empty one

@@ -170,6 +170,21 @@ TEST_F(MagazynJpk, OverviewOfTheNeighbouringMonthsAndTheLateChange)
     EXPECT_EQ(g.back().mc, 1);
     EXPECT_EQ(przegladMiesiecy(f, PlikJpk{2021, 11, QStringLiteral("VAT"), QString()}).front().mc, 1);
 
+    EXPECT_EQ(ostatniaZmiana(f, marzec).tekst, QStringLiteral("UWAGA: brak zapisów w rejestrach."));
+    EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("PKPIR"), QStringLiteral("1")}).tekst,
+              QStringLiteral("UWAGA: brak zapisów w księgach podatkowych."));
+    EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("EWP"), QStringLiteral("1")}).tekst,
+              QStringLiteral("UWAGA: brak wpisów."));
+    f.execute("INSERT INTO rej (id, typ_rej, war_rej, skasowany, data_rej, lp_rej, kto, kiedy) VALUES"
+              " (1, 'Z', 0, 'N', '2021-03-05', 1, 'ADM', '2021-04-29 08:00:00')");
+    const OstatniaZmiana z = ostatniaZmiana(f, marzec);
+    EXPECT_EQ(z.tekst, QStringLiteral("Ostatni zapis: ADM, 2021-04-29 08:00:00 (Modyfikacja, Rejestr zakupu)"));
+    EXPECT_TRUE(z.poTerminie);
+    f.execute("INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, skasowany, kto, kiedy) VALUES"
+              " (5, 1, 3, '2021-03-05', 'T', 'ADM', '2021-03-06 09:00:00')");
+    EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("EWP"), QStringLiteral("1")}).tekst,
+              QStringLiteral("Usunięcie zapisu (Id=5)Wykonana przez ADM, w dniu 2021-03-06 09:00:00"));
+
     const QDate koniec(2021, 3, 31);
     EXPECT_TRUE(zmianaPoTerminie(koniec, QDateTime(QDate(2021, 4, 29), QTime(8, 0))));
     EXPECT_FALSE(zmianaPoTerminie(koniec, QDateTime(QDate(2021, 4, 28), QTime(23, 0))));
