@@ -262,7 +262,8 @@ private:
             koniec = true;
         });
         t.uruchom();
-        QTest::qWaitFor([&] { return koniec; }, 90000);
+        if (!QTest::qWaitFor([&] { return koniec; }, 90000))
+            qWarning() << "posto did not end";
         if (!koniec || stan.status != 16)
             qWarning().noquote() << t.komunikat() << "\n" << sp.dziennik() << stan.memo;
         *argumenty = t.argumenty().join(u' ');

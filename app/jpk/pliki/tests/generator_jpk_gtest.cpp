@@ -63,7 +63,7 @@ TEST_F(GeneratorJpk, VatAsksTheStructureOnlyWhenThePeriodNeedsIt)
     int pytania = 0;
     HakiGeneratora h;
     h.struktura = [&](Money) { ++pytania; return 80; };
-    ZlecenieJpk z{QStringLiteral("VAT"), 2021, 3, 3, 3, 0};
+    ZlecenieJpk z{.rodzaj = QStringLiteral("VAT"), .rok = 2021, .m1 = 3, .m2 = 3, .wersja = 3};
     const auto a = generujJpk(f, firma, z, kat.path() + QStringLiteral("/JPK_temp_1"), h);
     ASSERT_TRUE(a.ok()) << a.blad().toStdString();
     EXPECT_EQ(pytania, 0);
@@ -85,7 +85,7 @@ TEST_F(GeneratorJpk, VatAsksTheStructureOnlyWhenThePeriodNeedsIt)
     EXPECT_TRUE(c->xml.isEmpty());
 
     // the records part of JPK_V7 without a question when the proportion is given
-    ZlecenieJpk v7{QStringLiteral("VAT"), 2021, 3, 3, 22, 0, 100};
+    ZlecenieJpk v7{.rodzaj = QStringLiteral("VAT"), .rok = 2021, .m1 = 3, .m2 = 3, .wersja = 22, .struktura = 100};
     const auto d = generujJpk(f, firma, v7, kat.path() + QStringLiteral("/JPK_temp_1"), h);
     ASSERT_TRUE(d.ok()) << d.blad().toStdString();
     EXPECT_TRUE(d->xml.contains(QStringLiteral("<Ewidencja>")));
@@ -94,7 +94,7 @@ TEST_F(GeneratorJpk, VatAsksTheStructureOnlyWhenThePeriodNeedsIt)
 TEST_F(GeneratorJpk, ABookWithoutRowsAndAStoppedBuild)
 {
     const int ks = f.queryValue("SELECT MIN(id) FROM ksiegi").toInt();
-    ZlecenieJpk z{QStringLiteral("PKPIR"), 2021, 3, 6, 0, 0, -1, false, false, QString::number(ks)};
+    ZlecenieJpk z{.rodzaj = QStringLiteral("PKPIR"), .rok = 2021, .m1 = 3, .m2 = 6, .id_ks = QString::number(ks)};
     const auto a = generujJpk(f, firma, z, kat.path() + QStringLiteral("/t"));
     ASSERT_TRUE(a.ok()) << a.blad().toStdString();
     EXPECT_TRUE(a->brakZapisow);
@@ -105,7 +105,7 @@ TEST_F(GeneratorJpk, ABookWithoutRowsAndAStoppedBuild)
     int pokazane = 0;
     h.postep.pokaz = [&](int, const QString &) { ++pokazane; };
     h.postep.przerwac = [] { return true; };
-    const auto b = generujJpk(f, firma, ZlecenieJpk{QStringLiteral("VAT"), 2021, 3, 3, 3, 0}, kat.path() + "/t", h);
+    const auto b = generujJpk(f, firma, ZlecenieJpk{.rodzaj = QStringLiteral("VAT"), .rok = 2021, .m1 = 3, .m2 = 3, .wersja = 3}, kat.path() + "/t", h);
     EXPECT_FALSE(b.ok());
     EXPECT_EQ(b.blad(), QStringLiteral("Przerwano tworzenie pliku JPK"));
     EXPECT_GT(pokazane, 0);
