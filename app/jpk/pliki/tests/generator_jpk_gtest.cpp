@@ -20,6 +20,16 @@ using namespace vimo::jpk;
 
 namespace {
 
+ZlecenieJpk marzecVat(int wersja)
+{
+    ZlecenieJpk z;
+    z.rodzaj = QStringLiteral("VAT");
+    z.rok = 2021;
+    z.m1 = z.m2 = 3;
+    z.wersja = wersja;
+    return z;
+}
+
 class GeneratorJpk : public ::testing::Test
 {
 protected:
@@ -63,7 +73,7 @@ TEST_F(GeneratorJpk, VatAsksTheStructureOnlyWhenThePeriodNeedsIt)
     int pytania = 0;
     HakiGeneratora h;
     h.struktura = [&](Money) { ++pytania; return 80; };
-    ZlecenieJpk z{.rodzaj = QStringLiteral("VAT"), .rok = 2021, .m1 = 3, .m2 = 3, .wersja = 3};
+    ZlecenieJpk z = marzecVat(3);
     const auto a = generujJpk(f, firma, z, kat.path() + QStringLiteral("/JPK_temp_1"), h);
     ASSERT_TRUE(a.ok()) << a.blad().toStdString();
     EXPECT_EQ(pytania, 0);
@@ -85,7 +95,8 @@ TEST_F(GeneratorJpk, VatAsksTheStructureOnlyWhenThePeriodNeedsIt)
     EXPECT_TRUE(c->xml.isEmpty());
 
     // the records part of JPK_V7 without a question when the proportion is given
-    ZlecenieJpk v7{.rodzaj = QStringLiteral("VAT"), .rok = 2021, .m1 = 3, .m2 = 3, .wersja = 22, .struktura = 100};
+    ZlecenieJpk v7 = marzecVat(22);
+    v7.struktura = 100;
     const auto d = generujJpk(f, firma, v7, kat.path() + QStringLiteral("/JPK_temp_1"), h);
     ASSERT_TRUE(d.ok()) << d.blad().toStdString();
     EXPECT_TRUE(d->xml.contains(QStringLiteral("<Ewidencja>")));
@@ -105,7 +116,7 @@ TEST_F(GeneratorJpk, ABookWithoutRowsAndAStoppedBuild)
     int pokazane = 0;
     h.postep.pokaz = [&](int, const QString &) { ++pokazane; };
     h.postep.przerwac = [] { return true; };
-    const auto b = generujJpk(f, firma, ZlecenieJpk{.rodzaj = QStringLiteral("VAT"), .rok = 2021, .m1 = 3, .m2 = 3, .wersja = 3}, kat.path() + "/t", h);
+    const auto b = generujJpk(f, firma, marzecVat(3), kat.path() + "/t", h);
     EXPECT_FALSE(b.ok());
     EXPECT_EQ(b.blad(), QStringLiteral("Przerwano tworzenie pliku JPK"));
     EXPECT_GT(pokazane, 0);
