@@ -11,6 +11,8 @@
 #include <vimo/db/db.h>
 
 #include <QDir>
+
+#include <optional>
 #include <QFile>
 
 namespace vimo::jpk {
@@ -54,6 +56,46 @@ Money kwotaDoStruktury(db::Connection &f, const QDate &d1, const QDate &d2)
         m = t.isNull() ? Money() : t.toMoney();
     }
     return m;
+}
+
+PodsumowanieJpk podsumowanieGeneratora(const QString &xml)
+{
+    PodsumowanieJpk p;
+    auto miedzy = [&xml](const QString &znacznik) -> std::optional<QString> {
+        const QString o = u'<' + znacznik + u'>';
+        const int a = xml.indexOf(o);
+        const int b = xml.indexOf(QStringLiteral("</") + znacznik + u'>');
+        if (a < 0 || b < 0 || a > b)
+            return std::nullopt;
+        return xml.mid(a + o.size(), b - a - o.size()).trimmed();
+    };
+    const auto od = miedzy(QStringLiteral("DataOd")), doo = miedzy(QStringLiteral("DataDo"));
+    if (od && doo) {
+        const QDate d1 = QDate::fromString(od->left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate d2 = QDate::fromString(doo->left(10), QStringLiteral("yyyy-MM-dd"));
+        if (!d1.isValid() || !d2.isValid())
+            p.za = QStringLiteral("Błędna data");
+        else if (d1.year() == d2.year() && d1.month() == d2.month() && d1.day() == 1 && d2.day() == d2.daysInMonth())
+            p.za = QStringLiteral("Za: ") + od->left(7);
+        else
+            p.za = QStringLiteral("Od: ") + od->left(10) + QStringLiteral("\nDo: ") + doo->left(10);
+    }
+    std::optional<Money> sp, za;
+    if (const auto t = miedzy(QStringLiteral("PodatekNalezny"))) {
+        sp = Money::parse(t->toStdString());
+        p.sprzedaz = sp ? QStringLiteral("Sprzedaż: ") + Tdm::myformatcurr(QStringLiteral("0.00"), *sp).remove(u' ') : *t;
+    }
+    if (const auto t = miedzy(QStringLiteral("PodatekNaliczony"))) {
+        za = Money::parse(t->toStdString());
+        p.zakup = za ? QStringLiteral("Zakupy: ") + Tdm::myformatcurr(QStringLiteral("0.00"), *za).remove(u' ') : *t;
+    }
+    if (sp && za) {
+        p.vat = Tdm::myformatcurr(QStringLiteral("0.00"), (*sp - *za).abs()).remove(u' ');
+        p.kolor = *sp > *za ? PodsumowanieJpk::Kolor::bordowy
+                  : *za > *sp ? PodsumowanieJpk::Kolor::zielony
+                              : PodsumowanieJpk::Kolor::brak;
+    }
+    return p;
 }
 
 Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, const ZlecenieJpk &z,

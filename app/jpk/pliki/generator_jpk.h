@@ -61,6 +61,17 @@ QString nazwaJpk(const QString &rodzaj, int firma, const QString &id_ks, const Q
 // the T register (0 when none).
 Money kwotaDoStruktury(db::Connection &f, const QDate &d1, const QDate &d2);
 
+// The summary labels of a generated VAT file: the period ("Za: 2019-03" for
+// a whole month, else "Od: " and "Do: " on two lines), the output and input
+// tax, and their absolute difference with its colour (maroon when the
+// output tax is the greater, green when the input tax is, else none).
+struct PodsumowanieJpk
+{
+    QString za, sprzedaz, zakup, vat;
+    enum class Kolor { brak, bordowy, zielony } kolor = Kolor::brak;
+};
+PodsumowanieJpk podsumowanieGeneratora(const QString &xml);
+
 Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, const ZlecenieJpk &z,
                                   const QString &folderTemp, const HakiGeneratora &haki = {},
                                   const QDateTime &teraz = QDateTime::currentDateTime());

@@ -62,6 +62,16 @@ TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogPr
     Label_komunikat = new QLabel(this);
     l->addWidget(Label_co_robie);
     l->addWidget(Label_komunikat);
+    auto *sumy = new QHBoxLayout;
+    Label_za = new QLabel(this);
+    Label_sprzedaz = new QLabel(this);
+    Label_zakup = new QLabel(this);
+    Label_VAT = new QLabel(this);
+    for (QLabel *e : {Label_za, Label_sprzedaz, Label_zakup, Label_VAT}) {
+        e->hide();
+        sumy->addWidget(e);
+    }
+    l->addLayout(sumy);
     auto *srodek = new QHBoxLayout;
     Grid = new QTableWidget(this);
     Grid->setColumnCount(3);
@@ -206,6 +216,20 @@ void TForm_JPK::Button_generujClick()
     }
     ostatni = *g;
     Memo1->setPlainText(g->xml);
+    for (QLabel *e : {Label_za, Label_sprzedaz, Label_zakup, Label_VAT})
+        e->hide();
+    if (RB_Rej_VAT->isChecked()) {
+        const PodsumowanieJpk p = podsumowanieGeneratora(g->xml);
+        const std::pair<QLabel *, QString> etykiety[] = {
+            {Label_za, p.za}, {Label_sprzedaz, p.sprzedaz}, {Label_zakup, p.zakup}, {Label_VAT, p.vat}};
+        for (const auto &[e, t] : etykiety) {
+            e->setText(t);
+            e->setVisible(!t.isEmpty());
+        }
+        Label_VAT->setStyleSheet(p.kolor == PodsumowanieJpk::Kolor::bordowy  ? QStringLiteral("color: maroon;")
+                                 : p.kolor == PodsumowanieJpk::Kolor::zielony ? QStringLiteral("color: green;")
+                                                                              : QString());
+    }
     Label_co_robie->setText(g->brakZapisow ? QStringLiteral("Brak zapisów w podanym okresie")
                                            : QFileInfo(g->plikxmltemp).fileName());
     Button_do_edka->setEnabled(!g->xml.isEmpty());

@@ -32,6 +32,7 @@ public:
     QPushButton *Button_generuj = nullptr, *Button_do_edka = nullptr, *Button_edek = nullptr, *Button_usun = nullptr,
                 *Button_esc = nullptr;
     QLabel *Label_co_robie = nullptr, *Label_komunikat = nullptr;
+    QLabel *Label_za = nullptr, *Label_sprzedaz = nullptr, *Label_zakup = nullptr, *Label_VAT = nullptr;
     QPlainTextEdit *Memo1 = nullptr, *Memo_status = nullptr;
     QTableWidget *Grid = nullptr;
     QLineEdit *FilenameEdit_edek = nullptr;

@@ -122,4 +122,22 @@ TEST_F(GeneratorJpk, ABookWithoutRowsAndAStoppedBuild)
     EXPECT_GT(pokazane, 0);
 }
 
+TEST(PodsumowanieGeneratoraJpk, PeriodTaxesAndTheirDifference)
+{
+    const PodsumowanieJpk a = podsumowanieGeneratora(QStringLiteral(
+        "<DataOd>2021-03-01</DataOd><DataDo>2021-03-31</DataDo><PodatekNalezny>100</PodatekNalezny>"
+        "<PodatekNaliczony>150.00</PodatekNaliczony>"));
+    EXPECT_EQ(a.za, QStringLiteral("Za: 2021-03"));
+    EXPECT_EQ(a.sprzedaz, QStringLiteral("Sprzedaż: 100,00"));
+    EXPECT_EQ(a.zakup, QStringLiteral("Zakupy: 150,00"));
+    EXPECT_EQ(a.vat, QStringLiteral("50,00"));
+    EXPECT_EQ(a.kolor, PodsumowanieJpk::Kolor::zielony);
+    const PodsumowanieJpk b = podsumowanieGeneratora(QStringLiteral(
+        "<DataOd>2021-03-05</DataOd><DataDo>2021-03-31</DataDo><PodatekNalezny>10</PodatekNalezny>"
+        "<PodatekNaliczony>1</PodatekNaliczony>"));
+    EXPECT_EQ(b.za, QStringLiteral("Od: 2021-03-05\nDo: 2021-03-31"));
+    EXPECT_EQ(b.kolor, PodsumowanieJpk::Kolor::bordowy);
+    EXPECT_TRUE(podsumowanieGeneratora(QStringLiteral("<JPK/>")).vat.isEmpty());
+}
+
 } // namespace
