@@ -43,6 +43,9 @@
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_vat7.h>
+#include <tform_jpk_v2.h>
+#include <ewidencja_v7.h>
+#include <wysylka_v7.h>
 #include <tform_wyposaz.h>
 #include <tform_vat27.h>
 #include <tform_vat_ue.h>
@@ -232,6 +235,11 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
                      [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
     okno.ustawPolecenie(QStringLiteral("VATUE1Click"), [&] { vimo::vatue::otworz_vat_ue_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("VAT271Click"), [&] { vimo::vat27::otworz_vat27_z_menu(&okno, okno.Button_QX); });
+    okno.ustawPolecenie(QStringLiteral("JPK1Click"), [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
+    okno.Button_JPK2->setProperty("dostepny", true);
+    okno.Button_JPK2->setEnabled(true);
+    QObject::connect(okno.Button_JPK2, &QPushButton::clicked, &okno,
+                     [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::wlacz_pit5(okno);

@@ -33,12 +33,8 @@ namespace {
 // item wired since fails the test until it leaves this list.
 const std::set<QString> &doPrzyjscia()
 {
-    static const std::set<QString> lista = {
-        // declarations
-        // JPK files and e-declarations
-        QStringLiteral("JPK1Click"),
-        // import
-    };
+    // Every subsystem's items are wired now; a new placeholder fails the test.
+    static const std::set<QString> lista = {};
     return lista;
 }
 

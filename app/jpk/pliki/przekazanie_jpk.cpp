@@ -1,0 +1,212 @@
+#include "przekazanie_jpk.h"
+
+#include <tdm.h>
+
+#include <inifile.h>
+
+#include <vimo/db/db.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vimo::jpk {
+
+namespace {
+
+bool zapiszPlik(const QString &plik, const QByteArray &tresc)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(tresc) == tresc.size() && f.flush();
+}
+
+QString bezCudzyslowow(const QString &s) { return Tdm::unquoteplik(s); }
+
+} // namespace
+
+QString folderRoboczy(const QString &katalogProgramu, int firma, const QString &typ_jpk, const QString &id_ks,
+                      int rok, int mc, int cel)
+{
+    QString k = katalogProgramu;
+    while (k.endsWith(u'/'))
+        k.chop(1);
+    return k + QStringLiteral("/eJPKv2/firma") + QString::number(firma) + QStringLiteral("/JPK_") + typ_jpk
+           + (id_ks.isEmpty() ? QString() : QStringLiteral("_id") + id_ks) + u'_' + QString::number(rok) + u'-'
+           + (QStringLiteral("0") + QString::number(mc)).right(2) + u'_' + QString::number(cel);
+}
+
+Wynik<> nowaTransmisja(const QString &xmldir)
+{
+    const QString d = bezCudzyslowow(xmldir);
+    if (QFile::exists(d + QStringLiteral("/dokument.ini")) && !QFile::remove(d + QStringLiteral("/dokument.ini")))
+        return Blad{QStringLiteral("Nie można usunąć pliku ") + d + QStringLiteral("/dokument.ini")};
+    if (!zapiszPlik(d + QStringLiteral("/posto.ini"), "; Plik kontrolny - NIE KASUJ\r\n"))
+        return Blad{QStringLiteral("Nie można zapisać pliku ") + d + QStringLiteral("/posto.ini")};
+    return Wynik<>();
+}
+
+Wynik<> zapiszZadanie(const QString &xmldir, const QString &typ_jpk)
+{
+    const QString plik = bezCudzyslowow(xmldir) + QStringLiteral("/dokument.ini");
+    if (QFile::exists(plik))
+        return Wynik<>();
+    const QByteArray t = QByteArray("; Dodatkowe informacje dotyczace dokumentu\r\n[WysloJPKPliki]\r\nPlikXMLNazwa=JPK.XML\r\n"
+                                    "[WysloJPKOpcje]\r\nWRamachKontroli=")
+                         + (typ_jpk == u"VAT" ? "0" : "1") + "\r\n";
+    if (!zapiszPlik(plik, t))
+        return Blad{QStringLiteral("Nie można zapisać pliku ") + plik};
+    return Wynik<>();
+}
+
+QStringList argumentyPosto(const QString &nipFirmy, int wariant, const QString &nipBiura, bool test,
+                           const QString &xmldir)
+{
+    const bool wlasny = wariant == 1;
+    return {Tdm::stringcyfrowy(wlasny ? nipFirmy : nipBiura), wlasny ? QStringLiteral("01") : QStringLiteral("02"),
+            QStringLiteral("-J"), test ? QStringLiteral("-T") : QStringLiteral("-P"), xmldir};
+}
+
+OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
+{
+    OdpowiedzJpk o;
+    const QString plik = bezCudzyslowow(xmldir) + QStringLiteral("/dokument.ini");
+    if (!QFileInfo::exists(plik))
+        return o;
+    o.plik = true;
+    const IniFile ini(QFile::encodeName(plik).toStdString(), IniEncoding::Ansi);
+    auto czytaj = [&](const char *sekcja) {
+        o.kod = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Code", "")).trimmed();
+        o.opis = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Description", "")).trimmed();
+        o.szczegoly = QString::fromStdString(ini.readString(sekcja, "Odpowiedz_Status_Details", "")).trimmed();
+    };
+    czytaj("WysloJPK");
+    if (o.kod.isEmpty() && o.opis.isEmpty()) {
+        czytaj("WysloJPKTest");
+        o.test = true;
+    }
+    if (o.kod.isEmpty() && o.opis.isEmpty())
+        o.numer = 0;
+    else
+        o.numer = Tdm::stringint(o.kod).toInt();
+    return o;
+}
+
+int nowyStatusJpk(int numer, int stary, bool upoZapisane)
+{
+    if (numer == 0)
+        return stary;
+    // confirmed only with the receipt in hand; without it the file still waits for it
+    if (numer == 200)
+        return upoZapisane ? 16 : 14;
+    // sent, being processed: the reference number is kept and the receipt asked for again
+    if ((numer >= 100 && numer <= 199) || (numer >= 300 && numer <= 399))
+        return 14;
+    if (numer >= 400)
+        return stary > 6 ? 10 : 6;
+    return 8;
+}
+
+QString sufiksBledu(const QDateTime &kiedy)
+{
+    return QStringLiteral("_Err_") + kiedy.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+}
+
+StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
+{
+    StanOdpowiedzi s;
+    s.folder = k.xmldir;
+    const QString d = bezCudzyslowow(k.xmldir);
+    const OdpowiedzJpk o = czytajOdpowiedz(d);
+    if (!o.plik) {
+        s.memo << QStringLiteral("Brak pliku DOKUMENT.INI");
+        s.status = -1;
+        return s;
+    }
+    if (o.kod.isEmpty() && o.opis.isEmpty())
+        s.memo << QStringLiteral("Status: ?");
+    const QFileInfo upo(d + QStringLiteral("/upo.xml"));
+    int nowy = nowyStatusJpk(o.numer, k.status0, upo.exists() && upo.size() > 0);
+    // An answer of the test server never tells that a file reached the ministry.
+    if (o.test)
+        nowy = k.status0;
+    s.status = nowy;
+    s.servis = QStringLiteral("Status: ") + QString::number(k.status0) + QStringLiteral(" => ") + QString::number(nowy);
+    if (o.numer == 0) {
+        s.brakOdpowiedzi = true;
+        return s;
+    }
+    QStringList gora;
+    gora << QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
+                + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod);
+    gora << QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis);
+    if (o.numer == 200)
+        gora << QStringLiteral("Identyfikator: ") + (o.szczegoly.isEmpty() ? QStringLiteral("?") : o.szczegoly);
+    s.memo = gora + s.memo;
+    if (!k.z_zapisem || o.test)
+        return s;
+
+    const QString tabela = k.tabela.trimmed().toLower();
+    const Wynik<> zapis = naKrawedzi([&] {
+        if (tabela != u"vat7" && tabela != u"jpk")
+            throw std::invalid_argument("Nieznana tabela " + tabela.toStdString());
+        db::Transaction t(f);
+        std::string sql = "UPDATE " + tabela.toStdString() + " SET status = ?, edek_ref = ?";
+        db::Params p{db::Value(nowy), db::Value(o.szczegoly.trimmed().left(40).toStdString())};
+        if (k.status0 < 16)
+            sql += ", kiedy_edek = CURRENT_TIMESTAMP";
+        if (k.status0 <= 11) {
+            sql += ", edek_idus = ?";
+            p.add(db::Value((QStringLiteral("0000") + QString::number(k.id_us)).right(4).toStdString()));
+            if (tabela == u"vat7") {
+                sql += ", d_i_e = ?";
+                p.add(db::Value((QString(k.dekl ? u'D' : u' ') + QString(k.ewid ? u'E' : u' ')).toStdString()));
+            }
+        }
+        sql += " WHERE id = ?";
+        p.add(db::Value(k.id));
+        t.execute(sql, p);
+        t.commit();
+    });
+    s.zapisano = zapis.ok();
+    if (!zapis.ok())
+        s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
+    if (nowy <= 13) {
+        // the failed folder goes aside so that the next run starts afresh
+        const QString cel = d + sufiksBledu(k.teraz);
+        if (QDir().rename(d, cel))
+            s.folder = cel;
+        else
+            s.blad += (s.blad.isEmpty() ? QString() : QStringLiteral("\n"))
+                      + QStringLiteral("Błąd zmiany nazwy foldera roboczego.");
+    }
+    return s;
+}
+
+UruchomieniePosto::UruchomieniePosto(QObject *parent) : QObject(parent)
+{
+    m_proces.setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(&m_proces, &QProcess::finished, this, [this](int, QProcess::ExitStatus) {
+        if (!m_koniec) {
+            m_koniec = true;
+            emit zakonczono(true, QString());
+        }
+    });
+    connect(&m_proces, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart && !m_koniec) {
+            m_koniec = true;
+            emit zakonczono(false, m_proces.errorString());
+        }
+    });
+}
+
+void UruchomieniePosto::uruchom(const QString &program, const QStringList &argumenty)
+{
+    m_koniec = false;
+    m_proces.start(program, argumenty);
+}
+
+bool UruchomieniePosto::trwa() const { return m_proces.state() != QProcess::NotRunning; }
+
+} // namespace vimo::jpk

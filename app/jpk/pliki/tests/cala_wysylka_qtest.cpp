@@ -1,0 +1,370 @@
+// The whole filing of one month, end to end: a new firm's sales and
+// purchases posted through the book's posting service, the VAT-7 computed
+// from its registers and saved with the records part, the JPK_V7M (2) built
+// and checked against its schema, and handed to the real posto, which signs
+// it with a test certificate and sends it to the loopback stand-in of the
+// ministry's gateway. Qt loads a small plugin into posto that clicks its
+// buttons as the bookkeeper would; posto is not changed for the test. The
+// receipt comes back and the row reaches status 16 with the reference
+// number; the sent file's control sums are the register's.
+
+#include "vimo_qtest.h"
+
+#include <dokument_v7.h>
+#include <ewidencja_v7.h>
+#include <transmisja_jpk.h>
+
+#include <deklaracje_v7.h>
+#include <dokumenty.h>
+#include <ksiegowanie.h>
+#include <okres_v7.h>
+#include <pola_wpisu.h>
+#include <przelicz_v7.h>
+#include <rejestry_v7.h>
+#include <wysylka_v7.h>
+#include <znaczniki_jpk.h>
+
+#include <bazy_testowe.h>
+#include <globalne_testowe.h>
+#include <okna_testowe.h>
+#include <schemacheck.h>
+#include <tdm.h>
+
+#include <uslugi_standin.h>
+#include <uslugi_testpki.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo;
+
+namespace {
+
+const char *const kUpo =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
+    "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"
+    "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>SKROT</SkrotDokumentu>"
+    "<SkrotZlozonejStruktury>SKROT-Z</SkrotZlozonejStruktury>"
+    "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
+    "<DataWplyniecia>2024-06-20T10:15:07</DataWplyniecia><StempelCzasu>2024-06-20T10:15:09</StempelCzasu>"
+    "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>JPK_V7M</KodFormularza>"
+    "<Przyjeto>true</Przyjeto></Potwierdzenie>";
+
+Money zl(const char *t) { return *Money::parse(t); }
+
+std::string wczytajCaly(const QString &plik)
+{
+    QFile f(plik);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+void zapiszCaly(const QString &plik, const std::string &t)
+{
+    QDir().mkpath(QFileInfo(plik).path());
+    QFile f(plik);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(t.data(), qint64(t.size()));
+}
+
+QString element(const QString &xml, const QString &nazwa)
+{
+    const QRegularExpression r(u'<' + nazwa + QStringLiteral(">([^<]*)</") + nazwa + u'>');
+    return r.match(xml).captured(1);
+}
+
+// The environment posto gets for one run, taken back afterwards.
+class SrodowiskoPosto
+{
+public:
+    SrodowiskoPosto(const QString &dom, const std::string &origin) : m_dom(dom)
+    {
+        const auto &pki = uslugitest::testPki();
+        zapiszCaly(dom + QStringLiteral("/posto/fiskwire.dll.ini"),
+               "[Uslugi]\r\nPlikCA=" + pki.caCert + "\r\nJpkProd=" + origin + "\r\nBramkaProd=" + origin
+                   + "\r\n[CertyfikatyMF]\r\nJPKPRODPEM=" + pki.certSzyfrowania + "\r\n");
+        zapiszCaly(dom + QStringLiteral("/certs/jan.pem"),
+               wczytajCaly(QString::fromStdString(pki.certPodpisu)) + wczytajCaly(QString::fromStdString(pki.kluczPodpisu)));
+        for (const auto &[k, v] : {std::pair<const char *, QString>{"VIMO_HOME", dom},
+                                   {"VIMO_PROTECT_KEY", dom + QStringLiteral("/protect.key")},
+                                   {"QT_QPA_GENERIC_PLUGINS", QStringLiteral("vimoklikacz")},
+                                   {"QT_PLUGIN_PATH", QStringLiteral(VIMO_WTYCZKI)},
+                                   {"VIMO_KLIKACZ_DZIENNIK", dom + QStringLiteral("/klikacz.txt")}}) {
+            m_stare.push_back({k, qgetenv(k), qEnvironmentVariableIsSet(k)});
+            qputenv(k, v.toLocal8Bit());
+        }
+    }
+    ~SrodowiskoPosto()
+    {
+        for (const auto &s : m_stare)
+            s.byla ? qputenv(s.nazwa, s.wartosc) : qunsetenv(s.nazwa);
+    }
+    QString dziennik() const { return QString::fromStdString(wczytajCaly(m_dom + QStringLiteral("/klikacz.txt"))); }
+
+private:
+    struct Stara
+    {
+        const char *nazwa;
+        QByteArray wartosc;
+        bool byla;
+    };
+    QString m_dom;
+    std::vector<Stara> m_stare;
+};
+
+} // namespace
+
+class CalaWysylkaJpkV7 : public QObject
+{
+    Q_OBJECT
+private:
+    struct Firma
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
+        db::Connection f{baza.connect()};
+        vimo::testing::NagraneOkna okna;
+        Tdm dm;
+        raktywna_ksiega ksiega;
+        rdanefirmy firma;
+
+        Firma()
+        {
+            vimo::testing::ustawGlobalneLogowania(baza);
+            dm.FBCONNf = &f;
+            dm.ustawOkna(&okna);
+            ksiega = {f.queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Księga")};
+            firma.id = 3;
+            firma.rodzaj = 1;
+            firma.nazwa = QStringLiteral("Przykład Sp. z o.o.");
+            firma.dane_listy.nip = QStringLiteral("526-025-02-74");
+            firma.id_us = 1471;
+            firma.email = QStringLiteral("biuro@example.com");
+            dm.firma = firma;
+        }
+        ~Firma()
+        {
+            dm.ustawOkna(nullptr);
+            dm.FBCONNf = nullptr;
+            jpk::setJpkAttrYear(0);
+        }
+
+        void sprzedaz(int rok, int mc, const char *dowod, const char *netto, ksiega::Kontrahent k,
+                      ksiega::Znaczniki z, int war_rej = 0)
+        {
+            ksiega::Sprzedaz s;
+            s.tryb.ksiega = ksiega;
+            s.tryb.data_kpr = TDate::fromYmd(rok, mc, 10);
+            s.tryb.war_rej = war_rej;
+            s.data_vat = s.tryb.data_kpr;
+            s.dowod = QString::fromUtf8(dowod);
+            s.opis = QStringLiteral("SPRZEDAŻ");
+            s.kontrahent = std::move(k);
+            s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+            s.grupy[0] = ksiega::poNetto(zl(netto), s.stawki[0]);
+            s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+            s.znaczniki = std::move(z);
+            const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(s));
+            QVERIFY2(w.ok, qPrintable(w.text));
+        }
+        void zakup(int rok, int mc, const char *dowod, const char *netto, const char *vat, ksiega::Znaczniki z)
+        {
+            ksiega::ZakupMix m;
+            m.ksiega = ksiega;
+            m.data_kpr = TDate::fromYmd(rok, mc, 14);
+            m.data_vat = m.data_kpr;
+            m.dowod = QString::fromUtf8(dowod);
+            m.kontrahent = {QStringLiteral("Hurtownia Sp. z o.o."), QStringLiteral("Kraków, Długa 2"),
+                            QStringLiteral("677-000-21-54")};
+            m.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+            m.na = zl(netto);
+            m.va = zl(vat);
+            m.maska = QStringLiteral("000XXXXX00XX");
+            m.znaczniki = std::move(z);
+            const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(m));
+            QVERIFY2(w.ok, qPrintable(w.text));
+        }
+
+        // A month of sales and purchases: markers, a correction, a foreign buyer.
+        void miesiac(int rok, int mc)
+        {
+            jpk::setJpkAttrYear(rok);
+            const ksiega::Kontrahent krajowy{QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"),
+                                             QStringLiteral("725-001-23-45")};
+            sprzedaz(rok, mc, "FV 1", "1000.00", krajowy,
+                     ksiega::znacznikiSprzedazy({jpk::TGtuID::GTU_06}, {jpk::TProcedureID::TP}));
+            sprzedaz(rok, mc, "FV 2", "250.50", {QStringLiteral("Käufer GmbH"), QStringLiteral("Berlin"),
+                                                 QStringLiteral("DE 123-456 789")},
+                     ksiega::znacznikiSprzedazy({jpk::TGtuID::GTU_12}, {}));
+            // the correcting register keeps a correction's amounts as they are
+            // typed; it is its register that makes them a reduction
+            sprzedaz(rok, mc, "KOR 1", "200.00", krajowy, ksiega::znacznikiSprzedazy({}, {}), 2);
+            zakup(rok, mc, "ZAK 1", "400.00", "92.00", ksiega::znacznikiZakupu({jpk::TProcedureID::MPP}));
+            zakup(rok, mc, "ZAK 2", "100.00", "23.00", ksiega::znacznikiZakupu({}));
+        }
+
+        // The VAT-7 of the period computed from the registers and saved with
+        // its records part, as the VAT-7 screen saves it.
+        int deklaracja(int rok, int za_okres, bool mies, int mcJpk)
+        {
+            const vat7::OkresV7 o = vat7::okresDeklaracji(rok, za_okres, mies);
+            const refekt r = vat7::zapewnijWierszRoboczy(f, o, firma, vat7::autorBiezacy());
+            if (!r.ok)
+                qWarning() << r.text;
+            vat7::ZapisV7 z;
+            z.id = r.id;
+            z.okres = o;
+            z.wersja = o.wersja.verdekl_obow;
+            z.verdekl_edytowana = o.verdeklWiersza();
+            z.k = vat7::wyliczZRejestrow(f, o.data1, o.data2, z.wersja).kwoty;
+            vat7::przelicz(z.k, z.a, z.wersja, rok, 0);
+            z.a.nazwa_zu = firma.nazwa;
+            jpk::OpcjeEwidencjiV7 e;
+            e.nip = firma.dane_listy.nip;
+            e.podatnik_kwartalny = !mies;
+            z.a.memo_jpk = vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mcJpk, e).tekst()));
+            const refekt s = vat7::zapiszDeklaracje(f, z, firma, vat7::autorBiezacy());
+            if (!s.ok)
+                qWarning() << s.text;
+            return s.ok ? r.id : 0;
+        }
+    };
+
+    // Sends the row's JPK_V7 through the real posto; the answer's state.
+    static jpk::StanOdpowiedzi wyslij(Firma &fi, int id, const QString &typ, const QString &katalog,
+                                      QString *argumenty, QString *folder)
+    {
+        uslugitest::Standin s(nlohmann::json{{"upo", kUpo}});
+        SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin());
+        jpk::UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = typ;
+        u.dekl = true;
+        u.ewid = true;
+        u.katalogProgramu = katalog + QStringLiteral("/program");
+        u.programPosto = QStringLiteral(VIMO_POSTO);
+        u.firma = fi.firma;
+        jpk::TransmisjaJpk t(fi.f, u);
+        jpk::StanOdpowiedzi stan;
+        if (!t.przygotuj()) {
+            qWarning() << t.komunikat();
+            return stan;
+        }
+        bool koniec = false;
+        QObject::connect(&t, &jpk::TransmisjaJpk::zakonczono, [&](bool, const jpk::StanOdpowiedzi &st) {
+            stan = st;
+            koniec = true;
+        });
+        t.uruchom();
+        if (!QTest::qWaitFor([&] { return koniec; }, 90000))
+            qWarning() << "posto did not end";
+        if (!koniec || stan.status != 16)
+            qWarning().noquote() << t.komunikat() << "\n" << sp.dziennik() << stan.memo;
+        *argumenty = t.argumenty().join(u' ');
+        *folder = t.xmldir();
+        // the envelope reached the gateway with its signature verified, and the parts followed
+        if (s.zadania("POST", "/api/Storage/InitUploadSigned").empty() && s.zadania("POST", "/api/Storage/InitUpload").empty())
+            stan.status = -100;
+        return stan;
+    }
+
+    static void sprawdzWyslany(Firma &fi, int id, const QString &folder, int rok, int mc, const char *schemat,
+                               const char *p38)
+    {
+        const db::QueryResult r = fi.f.query("SELECT status, edek_ref, edek_idus, d_i_e, kiedy_edek FROM vat7 WHERE id = ?",
+                                             {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 16);
+        QCOMPARE(QString::fromStdString(r.rows[0][1].toString()), QStringLiteral("REF-0001"));
+        QCOMPARE(QString::fromStdString(r.rows[0][2].toString()), QStringLiteral("1471"));
+        QCOMPARE(QString::fromStdString(r.rows[0][3].toString()), QStringLiteral("DE"));
+        QVERIFY(!r.rows[0][4].isNull());
+        QCOMPARE(wczytajCaly(folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+
+        // the file posto signed and sent
+        const std::string plik = wczytajCaly(folder + QStringLiteral("/JPK.XML"));
+        QVERIFY(plik.rfind("\xEF\xBB\xBF", 0) == 0);
+        QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::testSchemaDir(), schemat), std::string());
+        const QString x = QString::fromUtf8(plik);
+        QVERIFY(x.contains(QStringLiteral("<GTU_06>1</GTU_06>")));
+        QVERIFY(x.contains(QStringLiteral("<TP>1</TP>")));
+        QVERIFY(x.contains(QStringLiteral("<KodKrajuNadaniaTIN>DE</KodKrajuNadaniaTIN>")));
+        QVERIFY(x.contains(QStringLiteral("<DowodSprzedazy>KOR 1</DowodSprzedazy>")));
+        QVERIFY(x.contains(QStringLiteral("<Deklaracja>")));
+        // its control sums are the register's
+        const db::Params okres{db::Value(db::Date{rok, mc, 1}), db::Value(db::Date{rok, mc, QDate(rok, mc, 1).daysInMonth()})};
+        const db::QueryResult s = fi.f.query(
+            "SELECT COUNT(*), SUM(CASE WHEN war_rej = 0 THEN 1 ELSE -1 END * (vat_a + vat_b + vat_c)) FROM rej"
+            " WHERE typ_rej = 'S' AND skasowany = 'N'"
+            " AND data_rej BETWEEN ? AND ?", okres);
+        const db::QueryResult z = fi.f.query(
+            "SELECT COUNT(*), SUM(CASE WHEN war_rej = 0 THEN 1 ELSE -1 END * (vat_a + vat_b + vat_c)) FROM rej"
+            " WHERE typ_rej = 'Z' AND skasowany = 'N'"
+            " AND data_rej BETWEEN ? AND ?", okres);
+        QCOMPARE(element(x, QStringLiteral("LiczbaWierszySprzedazy")).toInt(), s.rows[0][0].toInt());
+        QCOMPARE(element(x, QStringLiteral("LiczbaWierszyZakupow")).toInt(), z.rows[0][0].toInt());
+        QCOMPARE(*Money::parse(element(x, QStringLiteral("PodatekNalezny")).toStdString()), s.rows[0][1].toMoney());
+        QCOMPARE(*Money::parse(element(x, QStringLiteral("PodatekNaliczony")).toStdString()), z.rows[0][1].toMoney());
+        QCOMPARE(element(x, QStringLiteral("PodatekNalezny")), QStringLiteral("241.62"));
+        QCOMPARE(element(x, QStringLiteral("PodatekNaliczony")), QStringLiteral("115"));
+        QVERIFY(x.contains(QStringLiteral("<K_19>-200</K_19>")));
+        // the declaration computed from the same registers: whole zloty of the same sums
+        QCOMPARE(element(x, QStringLiteral("P_38")), QString::fromLatin1(p38));
+    }
+
+private slots:
+    void miesiecznaFirmaWysylaMiesiacAzDoUpo()
+    {
+        Firma fi;
+        fi.miesiac(2024, 5);
+        const int id = fi.deklaracja(2024, 5, true, 5);
+        QVERIFY(id > 0);
+        QCOMPARE(fi.f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
+        QTemporaryDir kat;
+        QString argumenty, folder;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder);
+        QCOMPARE(argumenty, QStringLiteral("5260250274 01 -J -P ") + folder);
+        QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7M_2024-05_0"));
+        QCOMPARE(stan.status, 16);
+        QCOMPARE(stan.memo.value(0), QStringLiteral("Status: 200"));
+        QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
+        sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", "242");
+        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
+        QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
+        QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
+    }
+
+    // A quarterly firm's third month: the declaration of the quarter and the
+    // records of the month in one JPK_V7K file.
+    void kwartalnaFirmaWysylaTrzeciMiesiac()
+    {
+        Firma fi;
+        fi.firma.vat1m = false;
+        fi.dm.firma = fi.firma;
+        fi.miesiac(2024, 4);
+        fi.miesiac(2024, 6);
+        const int id = fi.deklaracja(2024, 6, false, 6);
+        QVERIFY(id > 0);
+        QCOMPARE(QString::fromStdString(fi.f.queryValue("SELECT typ FROM vat7 WHERE id = ?", {db::Value(id)}).toString()).trimmed(),
+                 QStringLiteral("V7K"));
+        QTemporaryDir kat;
+        QString argumenty, folder;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7K"), kat.path(), &argumenty, &folder);
+        QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7K_2024-06_0"));
+        QCOMPARE(stan.status, 16);
+        // the quarter's two months in the declaration, the third month's rows in the records
+        sprawdzWyslany(fi, id, folder, 2024, 6, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", "483");
+        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
+        QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
+    }
+};
+
+VIMO_QTEST(CalaWysylkaJpkV7)
+#include "cala_wysylka_qtest.moc"

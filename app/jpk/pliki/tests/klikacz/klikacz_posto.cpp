@@ -1,0 +1,105 @@
+// A Qt plugin the whole-filing test loads into the real posto program
+// (QT_QPA_GENERIC_PLUGINS=vimoklikacz): it does what the bookkeeper does in
+// posto's window, found by the buttons' texts: signs with the first
+// certificate, confirms the sending, asks for the receipt, closes the
+// receipt window and, once the receipt is there, posto. Every step goes to
+// the file $VIMO_KLIKACZ_DZIENNIK. posto itself is not changed.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QGenericPlugin>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+void zapiszKrok(const QString &tekst)
+{
+    QFile f(QString::fromLocal8Bit(qgetenv("VIMO_KLIKACZ_DZIENNIK")));
+    if (f.fileName().isEmpty() || !f.open(QIODevice::Append))
+        return;
+    f.write(tekst.toUtf8() + '\n');
+}
+
+QAbstractButton *przycisk(QWidget *okno, const QString &poczatek)
+{
+    for (QAbstractButton *b : okno->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->isEnabled() && b->text().startsWith(poczatek))
+            return b;
+    return nullptr;
+}
+
+class Klikacz : public QObject
+{
+public:
+    Klikacz()
+    {
+        m_zegar.setInterval(40);
+        connect(&m_zegar, &QTimer::timeout, this, &Klikacz::krok);
+        m_zegar.start();
+    }
+
+private:
+    void kliknij(QAbstractButton *b)
+    {
+        zapiszKrok(QStringLiteral("klik: ") + b->text());
+        // queued: the click may open a modal loop of its own
+        QTimer::singleShot(0, b, &QAbstractButton::click);
+    }
+
+    void krok()
+    {
+        if (++m_kroki > 1500) {  // a minute: give up rather than hang the test
+            zapiszKrok(QStringLiteral("koniec czasu"));
+            QApplication::closeAllWindows();
+            QApplication::quit();
+            return;
+        }
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            if (auto *t = m->findChild<QTableWidget *>(); t && przycisk(m, QStringLiteral("Wybierz certyfikat"))) {
+                t->setCurrentCell(0, 0);
+                return kliknij(przycisk(m, QStringLiteral("Wybierz certyfikat")));
+            }
+            for (const char *tekst : {"TAK", "Zamknij", "OK", "&OK"})
+                if (QAbstractButton *b = przycisk(m, QString::fromUtf8(tekst))) {
+                    const auto *etykieta = m->findChild<QLabel *>();
+                    zapiszKrok(QStringLiteral("okno: ") + m->windowTitle() + u' '
+                               + (etykieta ? etykieta->text() : QString()));
+                    return kliknij(b);
+                }
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("posto::TFJPK"))
+                continue;
+            for (const char *tekst : {"Podpisz certyfikatem", "Wyślij", "Pobierz status/UPO"})
+                if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst)))
+                    return kliknij(b);
+            if (przycisk(w, QStringLiteral("Wyświetl UPO")) || ++m_bezAkcji > 50) {
+                zapiszKrok(QStringLiteral("zamykam posto"));
+                m_zegar.stop();
+                w->close();
+            }
+            return;
+        }
+    }
+
+    QTimer m_zegar;
+    int m_kroki = 0;
+    int m_bezAkcji = 0;
+};
+
+} // namespace
+
+class KlikaczPosto : public QGenericPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "klikacz_posto.json")
+public:
+    QObject *create(const QString &, const QString &) override { return new Klikacz; }
+};
+
+#include "klikacz_posto.moc"

@@ -1,0 +1,138 @@
+// Taking over the folder-based manager's JPK folders into the store.
+
+#include "migracja_jpk.h"
+
+#include <bazy_testowe.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vimo;
+using namespace vimo::jpk;
+
+namespace {
+
+class MigracjaJpk : public ::testing::Test
+{
+protected:
+    MigracjaJpk() : f(baza.connect()) {}
+
+    // One old folder with its XML (and an answer); `wiek` minutes old.
+    QString stary(const QString &nazwa, const char *plik, int cel, int wariant, int wiek, const char *kod = nullptr)
+    {
+        const QString d = kat.path() + QStringLiteral("/eJPK/firma5/") + nazwa;
+        QDir().mkpath(d);
+        QFile x(d + u'/' + QString::fromLatin1(plik));
+        EXPECT_TRUE(x.open(QIODevice::WriteOnly));
+        x.write(QStringLiteral("<?xml version=\"1.0\"?>\n<JPK>\n<Naglowek>\n<WariantFormularza>%1</WariantFormularza>\n"
+                               "<CelZlozenia>%2</CelZlozenia>\n</Naglowek>\n</JPK>\n")
+                    .arg(wariant).arg(cel).toUtf8());
+        x.close();
+        if (kod) {
+            QFile ini(d + QStringLiteral("/dokument.ini"));
+            EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write(QByteArray("[WysloJPK]\r\nOdpowiedz_Status_Code=") + kod + "\r\n");
+        }
+        std::filesystem::last_write_time(std::filesystem::path(d.toStdString()),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::minutes(wiek));
+        return d;
+    }
+    std::vector<WersjaJpk> otworz(const PlikJpk &p)
+    {
+        const auto w = otworzPlik(f, p, autor);
+        EXPECT_TRUE(w.ok());
+        return *w;
+    }
+
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::Connection f;
+    QTemporaryDir kat;
+    AutorJpk autor{QStringLiteral("ADM"), 1010, 2, 271};
+};
+
+TEST_F(MigracjaJpk, BookFoldersBecomeVersionsByTheirTimeStamps)
+{
+    const PlikJpk p{2021, 3, QStringLiteral("PKPIR"), QStringLiteral("3")};
+    stary(QStringLiteral("JPK_PKPiR_f5K3_202103"), "JPK_PKPiR.xml", 0, 1, 30, "200");
+    stary(QStringLiteral("JPK_PKPiR_f5K3_202103_1"), "JPK_PKPiR.xml", 0, 1, 50);
+    stary(QStringLiteral("JPK_PKPiR_f5K3_202103_2"), "JPK_PKPiR.xml", 7, 1, 10, "410");
+    stary(QStringLiteral("JPK_PKPiR_f5K2_202103"), "JPK_PKPiR.xml", 0, 1, 10);  // another book
+    stary(QStringLiteral("JPK_PKPiR_f5K3_202104"), "JPK_PKPiR.xml", 0, 1, 10);  // another month
+    stary(QStringLiteral("JPK_PKPiR_f5K3_202103_3"), "inny.xml", 0, 1, 10);     // no XML
+    const PlanMigracji plan = planMigracji(kat.path(), 5, p);
+    ASSERT_EQ(plan.kandydaci.size(), 3u);
+    EXPECT_TRUE(plan.kandydaci[0].folder.endsWith(QStringLiteral("_1")));
+    EXPECT_EQ(plan.kandydaci[2].cel, 2);
+    EXPECT_EQ(plan.kandydaci[2].status, 6);
+
+    const auto w = otworz(p);
+    const Wynik<int> m = migrujDoMagazynu(f, p, w[0].id, plan, kat.path(), 5, autor);
+    ASSERT_TRUE(m.ok()) << m.blad().toStdString();
+    EXPECT_EQ(*m, 3);
+    const auto po = wersjeJpk(f, p);
+    ASSERT_EQ(po.size(), 4u);
+    EXPECT_EQ(po[0].status, 8);
+    EXPECT_EQ(po[1].status, 16);  // 200 of the folder in the middle, locked at its own
+    EXPECT_EQ(po[2].status, 6);
+    EXPECT_EQ(po[3].cel, 3);
+    EXPECT_EQ(po[3].status, 0);
+    EXPECT_TRUE(po[0].kiedy.isEmpty());
+    const QString nowy = kat.path() + QStringLiteral("/eJPKv2/firma5/JPK_PKPIR_id3_2021-03_1");
+    EXPECT_TRUE(QFile::exists(nowy + QStringLiteral("/JPK.xml")));
+    EXPECT_TRUE(QFile::exists(nowy + QStringLiteral("/dokument.ini")));
+    EXPECT_TRUE(QFile::exists(kat.path() + QStringLiteral("/eJPK/firma5/JPK_PKPiR_f5K3_202103/dokument.ini")));
+    // a file with versions is not taken over again
+    EXPECT_EQ(otworz(p).size(), 4u);
+}
+
+TEST_F(MigracjaJpk, VatFoldersByTheirCelVariantThreeOnly)
+{
+    const PlikJpk p{2019, 5, QStringLiteral("VAT"), QString()};
+    stary(QStringLiteral("jpk_VAT_f5_201905"), "JPK_VAT.xml", 1, 3, 30, "120");
+    stary(QStringLiteral("jpk_VAT_f5_201905_1"), "JPK_VAT.xml", 1, 3, 20);
+    stary(QStringLiteral("jpk_VAT_f5_201905_2"), "JPK_VAT.xml", 0, 2, 10);
+    const PlanMigracji plan = planMigracji(kat.path(), 5, p);
+    ASSERT_EQ(plan.kandydaci.size(), 1u);
+    EXPECT_EQ(plan.kandydaci[0].cel, 1);
+    EXPECT_EQ(plan.kandydaci[0].status, 14);
+    const auto w = otworz(p);
+    ASSERT_TRUE(migrujDoMagazynu(f, p, w[0].id, plan, kat.path(), 5, autor).ok());
+    const auto po = wersjeJpk(f, p);
+    ASSERT_EQ(po.size(), 2u);
+    EXPECT_EQ(po[0].cel, 1);
+    EXPECT_EQ(po[0].status, 14);
+    EXPECT_EQ(po[1].cel, 2);
+
+    // the months of JPK_VAT (2) are left to the folder-based manager
+    stary(QStringLiteral("jpk_VAT_f5_201801"), "JPK_VAT.xml", 0, 2, 10);
+    EXPECT_TRUE(planMigracji(kat.path(), 5, PlikJpk{2018, 1, QStringLiteral("VAT"), QString()}).staraWersjaVat);
+    EXPECT_FALSE(planMigracji(kat.path(), 5, PlikJpk{2018, 2, QStringLiteral("VAT"), QString()}).staraWersjaVat);
+    EXPECT_TRUE(planMigracji(kat.path(), 5, PlikJpk{2020, 1, QStringLiteral("VAT"), QString()}).kandydaci.empty());
+}
+
+TEST_F(MigracjaJpk, HeaderNumbersAndAFailedWriteLeavesNothing)
+{
+    const QString d = stary(QStringLiteral("jpk_EWP_f5E1_202101"), "JPK_EWP.xml", 2, 1, 5);
+    EXPECT_EQ(liczbaZNaglowka(d + QStringLiteral("/JPK_EWP.xml"), QStringLiteral("CelZlozenia")), 2);
+    EXPECT_EQ(liczbaZNaglowka(d + QStringLiteral("/JPK_EWP.xml"), QStringLiteral("KodUrzedu")), 0);
+    EXPECT_THROW(liczbaZNaglowka(d + QStringLiteral("/brak.xml"), QStringLiteral("CelZlozenia")), std::runtime_error);
+    const PlikJpk p{2021, 1, QStringLiteral("EWP"), QStringLiteral("1")};
+    const PlanMigracji plan = planMigracji(kat.path(), 5, p);
+    ASSERT_EQ(plan.kandydaci.size(), 1u);
+    otworz(p);
+    // a row that is not there: the update writes nothing and the added row goes with the rollback
+    f.execute("DELETE FROM jpk");
+    const Wynik<int> m = migrujDoMagazynu(f, p, 999999, plan, kat.path(), 5, autor);
+    EXPECT_TRUE(m.ok());
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM jpk WHERE status > 0").toInt(), 0);
+}
+
+} // namespace

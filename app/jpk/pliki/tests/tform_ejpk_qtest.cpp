@@ -1,0 +1,116 @@
+// The transmitter's window with a stand-in posto: the run disables the
+// window while posto works, the event loop keeps going, and the answer is
+// shown once it has ended.
+
+#include "vimo_qtest.h"
+
+#include <ewidencja_v7.h>
+#include <tform_ejpk.h>
+
+#include <bazy_testowe.h>
+#include <tdm.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vimo;
+using namespace vimo::jpk;
+
+class OknoTransmitera : public QObject
+{
+    Q_OBJECT
+private slots:
+    void uruchomienieIOdpowiedz()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+        db::Connection f = baza.connect();
+        OpcjeEwidencjiV7 o;
+        o.nip = QStringLiteral("5260250274");
+        const std::string ew = ewidencjaV7(f, 2023, 3, o).tekst();
+        const int id = int(f.nextId("VAT7_ID_GEN"));
+        f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
+                  " sp_vrazem, e_wplata, tekst) VALUES (?, 2023, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
+                  {db::Value(id), db::Value(ew)});
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/posto");
+        {
+            QFile s(program);
+            QVERIFY(s.open(QIODevice::WriteOnly));
+            // a while of work, then the confirmed answer with its receipt
+            s.write("#!/bin/sh\nsleep 0.3\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n"
+                    "Odpowiedz_Status_Description=Pobrano UPO\\r\\nOdpowiedz_Status_Details=REF-9\\r\\n' >> \"$5/dokument.ini\"\n"
+                    "echo '<Potwierdzenie/>' > \"$5/upo.xml\"\n");
+        }
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.programPosto = program;
+        u.firma.id = 4;
+        u.firma.rodzaj = 1;
+        u.firma.dane_listy.nip = QStringLiteral("5260250274");
+        u.firma.id_us = 1471;
+        u.firma.email = QStringLiteral("biuro@example.com");
+
+        TForm_eJPK okno(nullptr, f, u);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QCOMPARE(okno.windowTitle(), QStringLiteral("JPK - transmiter"));
+        QCOMPARE(okno.Label_head->text(), QStringLiteral("JPK_V7M v.22 Złożenie"));
+        QCOMPARE(okno.Label_test->text(), QStringLiteral("Wyslo JPK"));
+        QVERIFY(okno.GB_skladowe->isVisible());
+        QVERIFY(okno.Button_run->isEnabled());
+        okno.CB_ewid->click();  // neither part: no run
+        QVERIFY(!okno.Button_run->isEnabled());
+        okno.CB_ewid->click();
+        QVERIFY(okno.Button_run->isEnabled());
+
+        okno.Button_run->click();
+        QVERIFY(!okno.isEnabled());
+        int tykniecia = 0;
+        QTimer zegar;
+        connect(&zegar, &QTimer::timeout, this, [&] { ++tykniecia; });
+        zegar.start(10);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QVERIFY(tykniecia > 5);
+        QVERIFY(!okno.Button_run->isEnabled());
+        QVERIFY(okno.byla_zmiana);
+        QCOMPARE(okno.Memo_status->toPlainText(),
+                 QStringLiteral("Status: 200\nOpis: Pobrano UPO\nIdentyfikator: REF-9"));
+        QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 16);
+        okno.Button_close->click();
+        QVERIFY(!okno.isVisible());
+
+        // a correction that differs in nothing: nothing ticked, no run, the notice shown
+        TForm_eJPK bez(nullptr, f, u);
+        bez.ustawCzesci(CzesciTransmisji{false, false, true, true, true});
+        bez.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bez));
+        QVERIFY(bez.Label_no_diff->isVisible());
+        QVERIFY(!bez.Button_run->isEnabled());
+        // a first filing's parts are fixed
+        TForm_eJPK pierwszy(nullptr, f, u);
+        pierwszy.ustawCzesci(CzesciTransmisji{true, true, false, false, false});
+        pierwszy.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pierwszy));
+        QVERIFY(pierwszy.CB_dekl->isChecked() && !pierwszy.CB_dekl->isEnabled());
+        QVERIFY(!pierwszy.Label_no_diff->isVisible());
+    }
+};
+
+VIMO_QTEST(OknoTransmitera)
+#include "tform_ejpk_qtest.moc"

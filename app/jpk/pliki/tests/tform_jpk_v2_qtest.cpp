@@ -1,0 +1,162 @@
+// The JPK manager docked on its own (no main window): opening an empty
+// month, generating and saving the first filing through the preview, the
+// buttons by status, the description, and Esc handing back.
+
+#include "vimo_qtest.h"
+
+#include <tform_jpk_v2.h>
+
+#include <bazy_testowe.h>
+#include <globalne_testowe.h>
+#include <modalne.h>
+#include <okna_testowe.h>
+#include <tdm.h>
+#include <tform_conowego.h>
+#include <tform_empty.h>
+#include <tform_mce.h>
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::jpk;
+
+class ManagerJpkV2 : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<db::testing::TempDatabase> baza;
+    db::Connection f;
+    std::unique_ptr<Tdm> dm;
+    vimo::testing::NagraneOkna okna;
+
+private slots:
+    void init()
+    {
+        baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy());
+        f = baza->connect();
+        vimo::testing::ustawGlobalneLogowania(*baza);
+        dm = std::make_unique<Tdm>();
+        dm->FBCONNf = &f;
+        dm->ustawOkna(&okna);
+        dm->firma.id = 2;
+        dm->firma.rodzaj = 1;
+        dm->firma.nazwa = QStringLiteral("Przykład Sp. z o.o.");
+        dm->firma.dane_listy.nip = QStringLiteral("5260250274");
+        dm->firma.id_us = 1471;
+        dm->firma.email = QStringLiteral("biuro@example.com");
+        okres.rok = 2021;
+    }
+    void cleanup()
+    {
+        dm->ustawOkna(nullptr);
+        dm->FBCONNf = nullptr;
+        dm.reset();
+        f.close();
+        baza.reset();
+    }
+
+    void pustyMiesiacGenerujZapiszIOpis()
+    {
+        TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 3, QStringLiteral("VAT"), -1);
+        QVERIFY(e);
+        OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QCOMPARE(e->Label_okres->text(), QStringLiteral("JPK_VAT za Marzec 2021r."));
+        QCOMPARE(e->Label_last->text(), QStringLiteral("UWAGA: brak zapisów w rejestrach."));
+        QCOMPARE(e->Grid->rowCount(), 1);
+        const auto etykiety = e->Panel_przeglad->findChildren<QLabel *>();
+        QCOMPARE(etykiety.size(), 24);
+        QCOMPARE(std::count_if(etykiety.begin(), etykiety.end(),
+                               [](QLabel *l) { return l->text() == QStringLiteral("Tabela powyżej"); }),
+                 1);
+        QCOMPARE(e->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
+        QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Pusta"));
+        QVERIFY(e->Button_F4->isEnabled());
+        QVERIFY(!e->Button_view->isEnabled());
+        QVERIFY(!e->Button_edek->isEnabled());
+
+        // the first filing is saved from the preview without a question
+        naModalnym<TForm_conowego>([](TForm_conowego *p) {
+            QCOMPARE(p->Button_OK->text(), QStringLiteral("Zapisz [PgDn]"));
+            QVERIFY(p->RichEdit1->toPlainText().contains(QStringLiteral("JPK_VAT (3)")));
+            p->Button_OK->click();
+        });
+        QTest::keyClick(e, Qt::Key_F4);
+        QCOMPARE(e->Grid->rowCount(), 2);
+        QCOMPARE(e->wersje()[0].status, 4);
+        QCOMPARE(e->wersje()[0].verdekl, 3);
+        QCOMPARE(e->wersje()[1].cel, 1);
+        QCOMPARE(e->Grid->currentRow(), 0);
+        QVERIFY(e->Button_view->isEnabled());
+        QVERIFY(e->Button_edek->isEnabled());
+
+        // overwriting asks first; "Nie zapisuj" keeps the saved text
+        const QString przed = QString::fromUtf8(f.queryValue("SELECT tekst FROM jpk WHERE cel = 0").toString());
+        naModalnym<TForm_conowego>([](TForm_conowego *p) { p->Button_OK->click(); });
+        naModalnym<TForm_taknie>([](TForm_taknie *t) { QTest::keyClick(t, Qt::Key_Escape); });
+        e->Button_F4Click();
+        QCOMPARE(QString::fromUtf8(f.queryValue("SELECT tekst FROM jpk WHERE cel = 0").toString()), przed);
+        QCOMPARE(e->Grid->rowCount(), 2);
+
+        naModalnym<TForm_empty>([](TForm_empty *d) {
+            d->findChild<QLineEdit *>()->setText(QStringLiteral("  pierwszy  "));
+            d->Button_OK->click();
+        });
+        e->Button_opisClick();
+        QCOMPARE(e->wersje()[0].opis, QStringLiteral("pierwszy"));
+
+        QTest::keyClick(e, Qt::Key_Escape);
+        QTRY_VERIFY(odbior.jest());
+        QCOMPARE(odbior.wynik().id, 0);
+    }
+
+    // The menu's JPK: the month, then the kind; a book file of the firm's book.
+    void zMenuMiesiacIRodzaj()
+    {
+        dm->firma.zas_og = true;
+        // the firm's book through the work year
+        f.execute("INSERT INTO ksiegi (id, nazwa, od_roku, do_roku, skasowany) VALUES (7, 'Księga', '2000', '2099', 'N')");
+        QStringList rodzaje;
+        naModalnym<TForm_mce>([](TForm_mce *m) {
+            m->e_od->setValue(5);
+            m->Button_OKClick();
+        });
+        naModalnym<TForm_taknie>([&](TForm_taknie *t) {
+            rodzaje << t->Label_tytul->text();
+            for (auto *p : t->pan)
+                rodzaje << p->caption;
+            QTest::mouseClick(t->pan.at(1), Qt::LeftButton);
+        });
+        otworz_jpk_z_menu(nullptr, nullptr);
+        QCOMPARE(rodzaje, QStringList({"Wybierz typ JPK", "VAT", "PKPIR", "Anuluj [Esc]"}));
+        TForm_JPK_v2 *e = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<TForm_JPK_v2 *>(w))
+                e = m;
+        QVERIFY2(e, qPrintable(okna.boxy.join(u'\n')));
+        OdbiorWyniku odbior(e);
+        const int ks = 7;
+        QCOMPARE(QString::fromStdString(f.queryValue("SELECT typ FROM jpk").toString()).trimmed(),
+                 QStringLiteral("PKPIR") + QString::number(ks));
+        QCOMPARE(f.queryValue("SELECT mc_kw FROM jpk").toInt(), 5);
+        e->Button_escClick();
+        QTRY_VERIFY(odbior.jest());
+
+        okres.rok = 2016;
+        otworz_jpk_z_menu(nullptr, nullptr);
+        QCOMPARE(okna.boxy.value(0), QStringLiteral("Komunikat|Funkcja aktywna od 2017r.|"));
+    }
+};
+
+VIMO_QTEST(ManagerJpkV2)
+#include "tform_jpk_v2_qtest.moc"

@@ -1,0 +1,430 @@
+// The JPK_V7 transmitter without its window: the whole document of a vat7
+// row and its checks, and the hand-off to a stand-in posto that records its
+// arguments and leaves a scripted answer in the working folder.
+
+#include "vimo_qtest.h"
+
+#include <dokument_v7.h>
+#include <foldery_jpk.h>
+#include <ewidencja_v7.h>
+#include <magazyn_jpk.h>
+#include <przekazanie_jpk.h>
+#include <transmisja_jpk.h>
+
+#include <bazy_testowe.h>
+#include <schemacheck.h>
+#include <tdm.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vimo;
+using namespace vimo::jpk;
+
+namespace {
+
+rdanefirmy firmaNadawcy(int rodzaj)
+{
+    rdanefirmy f;
+    f.id = 7;
+    f.rodzaj = rodzaj;
+    f.dane_listy.nip = QStringLiteral("526-025-02-74");
+    f.id_us = 1471;
+    f.email = QStringLiteral("biuro@example.com");
+    return f;
+}
+
+// A saved vat7 row of March 2023 with a few boxes and the records part.
+int wierszVat7(db::Connection &f, int rodzPod, const QString &tekst, int rok = 2023, int status = 4)
+{
+    const int id = int(f.nextId("VAT7_ID_GEN"));
+    f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU, imie_ZU,"
+              " data_ur, sp_nc, sp_vc, sp_vrazem, sp_nrazem, z_nst, z_vst, z_razem, e_wplata,"
+              " tekst) VALUES (?, ?, 1, 3, 22, 0, ?, 'V7M', ?, ?, ?, ?, 1000, 230, 230, 1000, 0, 0, 0, 230, ?)",
+              {db::Value(id), db::Value(rok), db::Value(status), db::Value(rodzPod),
+               db::Value(rodzPod == 1 ? "Przykład Sp. z o.o." : "Kowalski"), db::Value(rodzPod == 1 ? "" : ""),
+               db::Value(db::Date{1970, 5, 4}), db::Value(tekst.toUtf8().toStdString())});
+    return id;
+}
+
+QString ewidencja(db::Connection &f, int rok = 2023)
+{
+    OpcjeEwidencjiV7 o;
+    o.nip = QStringLiteral("5260250274");
+    return QString::fromStdString(ewidencjaV7(f, rok, 3, o).tekst());
+}
+
+std::string czytaj(const QString &plik)
+{
+    QFile f(plik);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+void zapisz(const QString &plik, const QByteArray &t)
+{
+    QFile f(plik);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(t);
+}
+
+} // namespace
+
+class TransmiterJpk : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<db::testing::TempDatabase> baza;
+    db::Connection f;
+    const char *schemat = "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd";
+
+private slots:
+    void init()
+    {
+        baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy());
+        f = baza->connect();
+    }
+    void cleanup()
+    {
+        f.close();
+        baza.reset();
+    }
+
+    void calyPlikOsobyFizycznejJestZgodnyZeSchematem()
+    {
+        const int id = wierszVat7(f, 2, QStringLiteral("<JPK>\r\n") + ewidencja(f));
+        const DokumentV7 d = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), id), firmaNadawcy(2),
+                                        QStringLiteral("V7M"), true, true, QDateTime(QDate(2023, 4, 20), QTime(10, 0)));
+        QVERIFY2(d.kod == 0, qPrintable(d.powod + QString::fromStdString(d.xml)));
+        QCOMPARE(xb::validateAgainstSchema(d.xml, xb::testSchemaDir(), schemat), std::string());
+        const QString x = QString::fromStdString(d.xml);
+        QVERIFY2(x.contains(QStringLiteral("<etd:NIP>5260250274</etd:NIP>")), d.xml.c_str());
+        QVERIFY(x.contains(QStringLiteral("<etd:ImiePierwsze>X</etd:ImiePierwsze>")));
+        QVERIFY(x.contains(QStringLiteral("<KodUrzedu>1471</KodUrzedu>")));
+        QVERIFY(x.contains(QStringLiteral("<P_15>1000</P_15>")));
+        QVERIFY(x.contains(QStringLiteral("<P_16>230</P_16>")));
+        QVERIFY(x.contains(QStringLiteral("<P_38>230</P_38>")));
+        QVERIFY(x.contains(QStringLiteral("<P_51>230</P_51>")));
+        QVERIFY(!x.contains(QStringLiteral("<P_40>")));
+        QVERIFY(x.indexOf(QStringLiteral("</Deklaracja>")) < x.indexOf(QStringLiteral("<Ewidencja>")));
+        QVERIFY(x.contains(QStringLiteral("\r\n")));
+
+        // a refund with the request to offset it against future taxes: P_59
+        // and P_60 follow the route of the refund
+        f.execute("UPDATE vat7 SET e_wplata = 0, e_nadw = 500, e_do_zwr = 500, e_do_zwr_40 = 500, wnio_pzob = 'T',"
+                  " kwota_pzob = 300, rodzaj_pzob = 'CIT' WHERE id = ?", {db::Value(id)});
+        const DokumentV7 z = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), id), firmaNadawcy(2),
+                                        QStringLiteral("V7M"), true, true);
+        QVERIFY2(z.kod == 0, qPrintable(z.powod));
+        const QString zx = QString::fromStdString(z.xml);
+        QVERIFY(zx.contains(QStringLiteral("<P_51>0</P_51>")));
+        QVERIFY(zx.indexOf(QStringLiteral("<P_56>")) < 0);
+        QVERIFY(zx.indexOf(QStringLiteral("<P_560>1</P_560>")) < zx.indexOf(QStringLiteral("<P_59>1</P_59>")));
+        QVERIFY(zx.contains(QStringLiteral("<P_60>300</P_60>")));
+        QVERIFY(zx.contains(QStringLiteral("<P_61>CIT</P_61>")));
+        // an amount of 0 is written as stored, and the schema refuses it:
+        // the reason is shown and nothing is handed on
+        f.execute("UPDATE vat7 SET kwota_pzob = 0 WHERE id = ?", {db::Value(id)});
+        const DokumentV7 zero = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), id), firmaNadawcy(2),
+                                           QStringLiteral("V7M"), true, true);
+        QCOMPARE(zero.kod, 12);
+        QVERIFY(zero.powod.contains(QStringLiteral("P_60")));
+    }
+
+    void czesciIRokWiersza()
+    {
+        // a row of 2022 keeps its year whatever the work period
+        okres.rok = 2024;
+        const int id = wierszVat7(f, 1, ewidencja(f, 2022), 2022);
+        const WierszTransmisji w = wczytajWierszTransmisji(f, QStringLiteral("vat7"), id);
+        const DokumentV7 tylkoEw = dokumentV7(w, firmaNadawcy(1), QStringLiteral("V7M"), false, true);
+        QVERIFY2(tylkoEw.kod == 0, qPrintable(tylkoEw.powod));
+        const QString e = QString::fromStdString(tylkoEw.xml);
+        QVERIFY2(e.indexOf(QStringLiteral("</Podmiot1>")) < e.indexOf(QStringLiteral("<Ewidencja>")), tylkoEw.xml.c_str());
+        QVERIFY(e.contains(QStringLiteral("<Rok>2022</Rok>")));
+        QVERIFY(!e.contains(QStringLiteral("<Deklaracja>")));
+        QVERIFY(e.indexOf(QStringLiteral("</Podmiot1>")) < e.indexOf(QStringLiteral("<Ewidencja>")));
+        QVERIFY(e.contains(QStringLiteral("<PelnaNazwa>Przykład Sp. z o.o.</PelnaNazwa>")));
+        const DokumentV7 tylkoDekl = dokumentV7(w, firmaNadawcy(1), QStringLiteral("V7M"), true, false);
+        QCOMPARE(tylkoDekl.kod, 0);
+        QVERIFY(!QString::fromStdString(tylkoDekl.xml).contains(QStringLiteral("Ewidencja")));
+        QCOMPARE(folderRoboczy(QStringLiteral("/p/"), 7, QStringLiteral("V7M"), QString(), w.rok(), w.mc(), 0),
+                 QStringLiteral("/p/eJPKv2/firma7/JPK_V7M_2022-03_0"));
+        QCOMPARE(folderRoboczy(QStringLiteral("/p"), 7, QStringLiteral("PKPIR"), QStringLiteral("2"), 2021, 5, 2),
+                 QStringLiteral("/p/eJPKv2/firma7/JPK_PKPIR_id2_2021-05_2"));
+    }
+
+    void ewidencjaZPrzedrostkiemAtrybutemAlboBezNiej()
+    {
+        QString t = ewidencja(f);
+        const QString ns = QStringLiteral("http://crd.gov.pl/wzor/2021/12/27/11148/");
+        t.replace(QStringLiteral("<Ewidencja>"), QStringLiteral("<tns:Ewidencja xmlns:tns=\"") + ns + "\" >");
+        t.replace(QStringLiteral("</Ewidencja>"), QStringLiteral("</tns:Ewidencja>"));
+        const int id = wierszVat7(f, 1, t);
+        const DokumentV7 d = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), id), firmaNadawcy(1),
+                                        QStringLiteral("V7M"), true, true);
+        QCOMPARE(d.kod, 0);
+        QVERIFY(QString::fromStdString(d.xml).contains(QStringLiteral("SprzedazCtrl")));
+
+        // "Ewidencja" ticked and nothing to copy: no file at all
+        const int bez = wierszVat7(f, 1, QStringLiteral("<JPK>\r\n<Naglowek/>\r\n</JPK>"));
+        const DokumentV7 b = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), bez), firmaNadawcy(1),
+                                        QStringLiteral("V7M"), true, true);
+        QCOMPARE(b.kod, 11);
+        QVERIFY(b.xml.empty());
+
+        // a register part the schema refuses is reported with the validator's reason
+        QString zly = ewidencja(f);
+        zly.replace(QStringLiteral("<LiczbaWierszySprzedazy>0</LiczbaWierszySprzedazy>"),
+                    QStringLiteral("<LiczbaWierszySprzedazy>zero</LiczbaWierszySprzedazy>"));
+        const int zl = wierszVat7(f, 1, zly);
+        const DokumentV7 z = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), zl), firmaNadawcy(1),
+                                        QStringLiteral("V7M"), true, true);
+        QCOMPARE(z.kod, 12);
+        QVERIFY(z.powod.contains(QStringLiteral("LiczbaWierszySprzedazy")));
+        QVERIFY(komunikatV7(12, QString(), z.powod).startsWith(QStringLiteral("Plik XML niezgodny ze schematem.")));
+    }
+
+    void kontroleDanychFirmy()
+    {
+        const int id = wierszVat7(f, 2, ewidencja(f));
+        f.execute("UPDATE vat7 SET nazwisko_ZU = '', data_ur = '1900-01-01' WHERE id = ?", {db::Value(id)});
+        const WierszTransmisji w = wczytajWierszTransmisji(f, QStringLiteral("vat7"), id);
+        const struct { int id_us; const char *nip; const char *dekl; int kod; } przypadki[] = {
+            {0, "123", "V7M", 6},          // a wrong NIP wins over the missing office
+            {3024, "5260250274", "V7M", 5},
+            {3023, "5260250274", "V7M", 10}, // no surname, then the birth date outside 1901-2029
+            {1471, "5260250274", "VAT", 100},
+        };
+        for (const auto &p : przypadki) {
+            rdanefirmy fi = firmaNadawcy(2);
+            fi.id_us = p.id_us;
+            fi.dane_listy.nip = QString::fromLatin1(p.nip);
+            QCOMPARE(dokumentV7(w, fi, QString::fromLatin1(p.dekl), true, true).kod, p.kod);
+        }
+        QVERIFY(kodUrzeduPrawidlowy(QStringLiteral("3025")));
+        QVERIFY(!kodUrzeduPrawidlowy(QStringLiteral("3024")));
+        QVERIFY(kodUrzeduPrawidlowy(QStringLiteral("0271")));
+        QCOMPARE(komunikatV7(6, QString()), QStringLiteral("Nieprawidłowy NIP podatnika."));
+        rdanefirmy bezMaila = firmaNadawcy(2);
+        bezMaila.email = QStringLiteral("biuro@");
+        QCOMPARE(dokumentV7(w, bezMaila, QStringLiteral("V7M"), true, true).kod, 9);
+    }
+
+    void odpowiedziINoweStatusy()
+    {
+        const struct { int numer, stary; bool upo; int nowy; } t[] = {
+            {200, 4, true, 16}, {200, 4, false, 14}, {120, 4, false, 14}, {302, 8, false, 14}, {301, 4, false, 14},
+            {410, 4, false, 6}, {410, 8, false, 10}, {0, 4, false, 4},  {250, 4, false, 8},  {-5, 4, false, 8}};
+        for (const auto &p : t)
+            QCOMPARE(nowyStatusJpk(p.numer, p.stary, p.upo), p.nowy);
+        QCOMPARE(sufiksBledu(QDateTime(QDate(2021, 4, 20), QTime(10, 30, 5))), QStringLiteral("_Err_2021-04-20_103005"));
+        QCOMPARE(argumentyPosto(QStringLiteral("526-025-02-74"), 1, QStringLiteral("111"), false, QStringLiteral("/a b")),
+                 QStringList({"5260250274", "01", "-J", "-P", "/a b"}));
+        QCOMPARE(argumentyPosto(QStringLiteral("526"), 2, QStringLiteral("123-45"), true, QStringLiteral("/x")),
+                 QStringList({"12345", "02", "-J", "-T", "/x"}));
+    }
+
+    // posto's stand-in: records its arguments one a line and leaves the
+    // answer (and the receipt) prepared beside it in the working folder.
+    void przekazanieDoZastepcyPosto_data()
+    {
+        QTest::addColumn<QString>("sekcja");
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<bool>("upo");
+        QTest::addColumn<int>("stary");
+        QTest::addColumn<int>("nowy");
+        QTest::addColumn<bool>("przeniesiony");
+        QTest::newRow("200 z UPO") << "WysloJPK" << "200" << true << 4 << 16 << false;
+        QTest::newRow("200 bez UPO") << "WysloJPK" << "200" << false << 4 << 14 << false;
+        QTest::newRow("120") << "WysloJPK" << "120" << false << 4 << 14 << false;
+        QTest::newRow("302") << "WysloJPK" << "302" << false << 4 << 14 << false;
+        QTest::newRow("serwer testowy") << "WysloJPKTest" << "200" << true << 4 << 4 << false;
+        QTest::newRow("410") << "WysloJPK" << "410" << false << 4 << 6 << true;
+        QTest::newRow("410 blokada") << "WysloJPK" << "410" << false << 8 << 10 << true;
+        QTest::newRow("bez odpowiedzi") << "WysloJPK" << "" << false << 4 << 4 << false;
+    }
+    void przekazanieDoZastepcyPosto()
+    {
+        QFETCH(QString, sekcja);
+        QFETCH(QString, kod);
+        QFETCH(bool, upo);
+        QFETCH(int, stary);
+        QFETCH(int, nowy);
+        QFETCH(bool, przeniesiony);
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/posto");
+        zapisz(program, "#!/bin/sh\n"
+                        "d=$(dirname \"$0\")\n"
+                        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/argv.txt\"\n"
+                        "cat \"$5/dokument.ini\" \"$d/odpowiedz.ini\" > \"$5/nowy.ini\" && mv \"$5/nowy.ini\" \"$5/dokument.ini\"\n"
+                        "[ -f \"$d/upo.xml\" ] && cp \"$d/upo.xml\" \"$5/upo.xml\"\n"
+                        "exit 0\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        zapisz(kat.path() + "/odpowiedz.ini",
+               ("[" + sekcja + "]\r\nOdpowiedz_Status_Code=" + kod + "\r\nOdpowiedz_Status_Description=Opis " + kod
+                + "\r\nOdpowiedz_Status_Details=REF-0001-" + QString(40, u'x') + "\r\n")
+                   .toLatin1());
+        if (upo)
+            zapisz(kat.path() + "/upo.xml", "<Potwierdzenie/>");
+
+        const int id = wierszVat7(f, 1, ewidencja(f), 2023, stary);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.dekl = stary < 8;
+        u.ewid = true;
+        u.katalogProgramu = kat.path() + QStringLiteral("/dane dom");
+        u.programPosto = program;
+        u.firma = firmaNadawcy(1);
+        TransmisjaJpk t(f, u);
+        QVERIFY2(t.przygotuj(), qPrintable(t.komunikat()));
+        const QString xmldir = t.xmldir();
+        QCOMPARE(xmldir, u.katalogProgramu + QStringLiteral("/eJPKv2/firma7/JPK_V7M_2023-03_0"));
+        StanOdpowiedzi stan;
+        bool koniec = false, uruchomiono = false;
+        connect(&t, &TransmisjaJpk::zakonczono, this, [&](bool u, const StanOdpowiedzi &s) {
+            koniec = true;
+            uruchomiono = u;
+            stan = s;
+        });
+        // the event loop keeps running while posto works
+        int tykniecia = 0;
+        QTimer zegar;
+        connect(&zegar, &QTimer::timeout, this, [&] { ++tykniecia; });
+        zegar.start(1);
+        t.uruchom();
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QVERIFY2(uruchomiono, qPrintable(t.komunikat()));
+        QVERIFY(tykniecia > 0);
+        QCOMPARE(QString::fromStdString(czytaj(kat.path() + "/argv.txt")),
+                 QStringLiteral("5260250274\n01\n-J\n-P\n") + xmldir + u'\n');
+        const std::string plik = czytaj(przeniesiony ? stan.folder + "/JPK.XML" : xmldir + "/JPK.XML");
+        QVERIFY(plik.rfind("\xEF\xBB\xBF", 0) == 0);
+        QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::testSchemaDir(), schemat), std::string());
+        const std::string ini = czytaj(przeniesiony ? stan.folder + "/dokument.ini" : xmldir + "/dokument.ini");
+        QVERIFY(ini.find("PlikXMLNazwa=JPK.XML") != std::string::npos);
+        QVERIFY(ini.find("WRamachKontroli=1") != std::string::npos);
+
+        QCOMPARE(stan.status, nowy);
+        const db::QueryResult r = f.query("SELECT status, edek_ref, edek_idus, d_i_e, kiedy_edek FROM vat7 WHERE id = ?",
+                                          {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), nowy);
+        if (sekcja == u"WysloJPKTest") {
+            QCOMPARE(stan.memo.value(0), QStringLiteral("Status: [TEST] 200"));
+            QVERIFY(r.rows[0][1].isNull());
+        } else if (kod.isEmpty()) {
+            QVERIFY(stan.brakOdpowiedzi);
+            QVERIFY(r.rows[0][4].isNull());
+        } else {
+            QCOMPARE(QString::fromStdString(r.rows[0][1].toString()), (QStringLiteral("REF-0001-") + QString(40, u'x')).left(40));
+            QCOMPARE(QString::fromStdString(r.rows[0][2].toString()), QStringLiteral("1471"));
+            QVERIFY(!r.rows[0][4].isNull());
+            QCOMPARE(stan.memo.value(0), QStringLiteral("Status: ") + kod);
+        }
+        QCOMPARE(QDir(xmldir).exists(), !przeniesiony);
+        if (przeniesiony)
+            QVERIFY(stan.folder.startsWith(xmldir + QStringLiteral("_Err_")));
+    }
+
+    void pustyWierszINieznanyProgram()
+    {
+        QTemporaryDir kat;
+        const int pusty = wierszVat7(f, 1, ewidencja(f), 2023, 0);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = pusty;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.firma = firmaNadawcy(1);
+        TransmisjaJpk t(f, u);
+        QVERIFY(!t.przygotuj());
+        QCOMPARE(t.komunikat(), QStringLiteral("Baza danych nie zawiera zapisanych informacji."));
+
+        u.id = wierszVat7(f, 1, ewidencja(f));
+        u.programPosto = kat.path() + QStringLiteral("/nie-ma");
+        TransmisjaJpk b(f, u);
+        QVERIFY(b.przygotuj());
+        bool koniec = false;
+        connect(&b, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &) { koniec = true; });
+        b.uruchom();
+        QVERIFY(koniec);
+        QCOMPARE(b.komunikat(), QStringLiteral("Nie znaleziono programu komunikacyjnego"));
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 4);
+    }
+    // A row waiting for its receipt whose folder has no posto.ini was begun by
+    // the older outside sender: that program goes on with it, "-P" and the folder.
+    void staryNadawcaKontynuujeTransmisje()
+    {
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/stary nadawca");
+        zapisz(program, "#!/bin/sh\n"
+                        "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/argv.txt\"\n"
+                        "printf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\nOdpowiedz_Status_Details=R-1\\r\\n' >> \"$2/dokument.ini\"\n"
+                        "echo x > \"$2/upo.xml\"\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const int id = wierszVat7(f, 1, ewidencja(f), 2023, 14);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.programPosto = kat.path() + QStringLiteral("/nie-ma-posto");
+        u.programStary = program;
+        u.firma = firmaNadawcy(1);
+        TransmisjaJpk t(f, u);
+        QVERIFY(t.przygotuj());
+        bool koniec = false;
+        StanOdpowiedzi stan;
+        connect(&t, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &s) {
+            koniec = true;
+            stan = s;
+        });
+        t.uruchom();
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QVERIFY(t.staryNadawca());
+        QCOMPARE(QString::fromStdString(czytaj(kat.path() + "/argv.txt")), QStringLiteral("-P\n") + t.xmldir() + u'\n');
+        QVERIFY(!QFile::exists(t.xmldir() + QStringLiteral("/JPK.XML")));  // nothing rebuilt
+        QCOMPARE(stan.status, 16);
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 16);
+
+        // the folder list of the older manager and its status panel
+        const QString stare = folderWyslo(kat.path(), 7);
+        QDir().mkpath(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        QDir().mkpath(stare + QStringLiteral("/jpk_vat_f7_202304"));
+        QDir().mkpath(stare + QStringLiteral("/JPK_PKPiR_f7K1_202303"));
+        const auto lista = listaFolderow(kat.path(), 7, QStringLiteral("VAT"));
+        QCOMPARE(int(lista.size()), 2);
+        QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
+                 QStringList{QStringLiteral("Status: Oczekuje na wysyłkę")});
+        QVERIFY(zadanieStaregoNadawcy(stare + QStringLiteral("/JPK_VAT_f7_202303"), QStringLiteral("JPK_VAT.xml"),
+                                      QStringLiteral("VAT")).ok());
+        QVERIFY(czytaj(stare + QStringLiteral("/JPK_VAT_f7_202303/dokument.ini")).find("WRamachKontroli=0") != std::string::npos);
+        zapisz(stare + QStringLiteral("/JPK_VAT_f7_202303/dokument.ini"),
+               "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=OK\r\nOdpowiedz_Status_Details=R\r\n");
+        QCOMPARE(statusFolderu(stare + QStringLiteral("/JPK_VAT_f7_202303")),
+                 QStringList({"Status: [TEST] 200", "Opis: OK", "Identyfikator: R"}));
+        // moved aside twice under the same name
+        const auto a = odsunFolder(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        QVERIFY(a.ok());
+        QVERIFY(a->endsWith(QStringLiteral("/DELETED_JPK_VAT_f7_202303")));
+        QDir().mkpath(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        const auto b = odsunFolder(stare + QStringLiteral("/JPK_VAT_f7_202303"));
+        QVERIFY(b.ok());
+        QVERIFY(b->endsWith(QStringLiteral("/DELETED_1_JPK_VAT_f7_202303")));
+        QCOMPARE(argumentyStaregoNadawcy(true, QStringLiteral("/a b")), QStringList({"-T", "/a b"}));
+    }
+
+};
+
+VIMO_QTEST(TransmiterJpk)
+#include "transmiter_qtest.moc"

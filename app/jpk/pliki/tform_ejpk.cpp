@@ -1,0 +1,215 @@
+#include "tform_ejpk.h"
+
+#include <foldery_jpk.h>
+#include <magazyn_jpk.h>
+#include <pokaz_bledu.h>
+#include <sciezki.h>
+#include <tdm.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vimo::jpk {
+
+QString programPosto()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/posto");
+}
+
+UstawieniaTransmisji ustawieniaProgramu(const QString &tabela, int id, const QString &jaka_dekl)
+{
+    UstawieniaTransmisji u;
+    u.tabela = tabela;
+    u.id = id;
+    u.jaka_dekl = jaka_dekl;
+    u.katalogProgramu = katalogProgramu();
+    u.programPosto = programPosto();
+    u.programStary = programStaregoNadawcy();
+    u.test = konf.edek_test;
+    u.wariant = wariant_programu;
+    if (Tdm::hasInstance()) {
+        Tdm &dm = Tdm::instance();
+        u.firma = dm.firma;
+        if (wariant_programu != 1)
+            u.nipBiura = dm.konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString());
+    }
+    return u;
+}
+
+TForm_eJPK::TForm_eJPK(QWidget *owner, db::Connection &f, const UstawieniaTransmisji &u)
+    : VDialog(owner), m_f(f), m_u(u), m_t(std::make_unique<TransmisjaJpk>(f, u))
+{
+    setWindowTitle(QStringLiteral("JPK - transmiter"));
+    setMinimumSize(790, 357);
+    auto *l = new QVBoxLayout(this);
+    Label_test = new QLabel(this);
+    Label_head = new QLabel(this);
+    Label_komunikat = new QLabel(QStringLiteral("Co robię"), this);
+    Label_komunikat->setWordWrap(true);
+    Label_servis = new QLabel(this);
+    Label_posto = new QLabel(this);
+    Label_folder_roboczy = new QLabel(QStringLiteral("Folder roboczy:"), this);
+    GB_skladowe = new QGroupBox(QStringLiteral(" Składowe pliku "), this);
+    auto *gl = new QVBoxLayout(GB_skladowe);
+    CB_dekl = new QCheckBox(QStringLiteral("Deklaracja"), GB_skladowe);
+    CB_ewid = new QCheckBox(QStringLiteral("Ewidencja"), GB_skladowe);
+    Label_no_diff = new QLabel(QStringLiteral("Nie stwierdzono różnic"), GB_skladowe);
+    Label_no_diff->hide();
+    gl->addWidget(CB_dekl);
+    gl->addWidget(CB_ewid);
+    gl->addWidget(Label_no_diff);
+    GB_skladowe->setVisible(m_u.tabela.toLower() == u"vat7");
+    GB_skladowe->setEnabled(true);
+    CB_dekl->setChecked(m_u.dekl);
+    CB_ewid->setChecked(m_u.ewid);
+    Label_odp_wys = new QLabel(QStringLiteral("Status wysyłki:"), this);
+    Label_odp_wys->hide();
+    Memo_status = new QPlainTextEdit(this);
+    Memo_status->setReadOnly(true);
+    Memo_status->hide();
+    Button_run = przycisk(QStringLiteral("Uruchom"), this);
+    Button_run->setEnabled(false);
+    Button_close = przycisk(QStringLiteral("Zamknij [Esc]"), this);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label_test, Label_head, Label_komunikat, Label_servis, Label_posto,
+                                                        Label_folder_roboczy, GB_skladowe, Label_odp_wys, Memo_status,
+                                                        Button_run, Button_close})
+        l->addWidget(w);
+    connect(Button_run, &QPushButton::clicked, this, &TForm_eJPK::Button_runClick);
+    connect(Button_close, &QPushButton::clicked, this, [this] {
+        if (!m_t->trwa())
+            zamknij(byla_zmiana ? 1 : 0);
+    });
+    connect(CB_dekl, &QCheckBox::clicked, this, &TForm_eJPK::CB_Click);
+    connect(CB_ewid, &QCheckBox::clicked, this, &TForm_eJPK::CB_Click);
+    connect(m_t.get(), &TransmisjaJpk::postep, this, [this](const QString &t) { Label_komunikat->setText(t); });
+    connect(m_t.get(), &TransmisjaJpk::zakonczono, this, &TForm_eJPK::koniec);
+}
+
+void TForm_eJPK::showEvent(QShowEvent *e)
+{
+    VDialog::showEvent(e);
+    if (m_pokazana)
+        return;
+    m_pokazana = true;
+    if (m_u.test) {
+        Label_test->setText(QStringLiteral("*** TEST ***"));
+        Label_test->setStyleSheet(QStringLiteral("color: fuchsia;"));
+    } else {
+        Label_test->setText(QStringLiteral("Wyslo JPK"));
+        Label_test->setStyleSheet(QStringLiteral("color: navy;"));
+    }
+    Label_servis->setVisible(m_u.test);
+    Label_posto->setText(m_u.programPosto);
+    const bool mozna = m_t->przygotuj();
+    m_mozna = mozna;
+    Label_head->setText(QStringLiteral("JPK_") + m_t->typJpk() + QStringLiteral(" v.") + QString::number(m_t->ver())
+                        + u' ' + celTekst(m_t->cel()));
+    Label_komunikat->setText(m_t->komunikat());
+    Label_folder_roboczy->setText(m_t->xmldir().isEmpty() ? QStringLiteral("BŁĄD (folder roboczy pusty)")
+                                                          : QStringLiteral("Folder roboczy: ") + m_t->xmldir());
+    Label_folder_roboczy->setToolTip(m_t->xmldir());
+    Button_run->setEnabled(mozna);
+    GB_skladowe->setEnabled(mozna);
+    if (mozna)
+        CB_Click();
+}
+
+void TForm_eJPK::ustawCzesci(const CzesciTransmisji &c)
+{
+    GB_skladowe->setVisible(true);
+    CB_dekl->setChecked(c.dekl);
+    CB_ewid->setChecked(c.ewid);
+    CB_dekl->setEnabled(c.dekl_wlaczona);
+    CB_ewid->setEnabled(c.ewid_wlaczona);
+    Label_no_diff->setVisible(c.bez_roznic);
+    m_u.dekl = c.dekl;
+    m_u.ewid = c.ewid;
+    if (m_pokazana)
+        CB_Click();
+}
+
+void TForm_eJPK::CB_Click()
+{
+    if (GB_skladowe->isVisibleTo(this) && m_mozna)
+        Button_run->setEnabled(CB_dekl->isChecked() || CB_ewid->isChecked());
+}
+
+void TForm_eJPK::Button_runClick()
+{
+    if (!Button_run->isEnabled())
+        return;
+    Button_run->setEnabled(false);
+    GB_skladowe->setEnabled(false);
+    m_mozna = false;
+    // the parts as the form shows them now
+    UstawieniaTransmisji u = m_u;
+    u.dekl = CB_dekl->isChecked();
+    u.ewid = CB_ewid->isChecked();
+    m_t = std::make_unique<TransmisjaJpk>(m_f, u);
+    connect(m_t.get(), &TransmisjaJpk::postep, this, [this](const QString &t) {
+        Label_komunikat->setText(t);
+    });
+    connect(m_t.get(), &TransmisjaJpk::zakonczono, this, &TForm_eJPK::koniec);
+    if (!m_t->przygotuj()) {
+        Label_komunikat->setText(m_t->komunikat());
+        return;
+    }
+    setEnabled(false);
+    Label_komunikat->setText(QStringLiteral("Uruchamiam program komunikacyjny Wyslo JPK (posto)"));
+    m_t->uruchom();
+}
+
+void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
+{
+    setEnabled(true);
+    if (!uruchomiono) {
+        Label_komunikat->setText(m_t->komunikat());
+        Label_komunikat->setStyleSheet(QStringLiteral("color: red;"));
+        Button_close->setFocus();
+        return;
+    }
+    Label_komunikat->setText(m_t->komunikat());
+    Label_servis->setText(s.servis);
+    if (s.brakOdpowiedzi) {
+        Label_odp_wys->setText(QStringLiteral("Brak odpowiedzi z e-Wyslo JPK"));
+        Label_odp_wys->show();
+    }
+    Memo_status->setPlainText(s.memo.join(u'\n'));
+    Memo_status->show();
+    byla_zmiana = byla_zmiana || s.zapisano;
+    if (!s.blad.isEmpty())
+        pokazBlad(this, QStringLiteral("Błąd zapisu statusu JPK"), s.blad);
+    activateWindow();
+    Button_close->setFocus();
+}
+
+bool TForm_eJPK::FormKeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (Button_close->isEnabled() && isEnabled())
+            Button_close->click();
+        return true;
+    }
+    return false;
+}
+
+bool wyslij_jpk_v7(QWidget *owner, db::Connection &f, int id, const QString &typ, const CzesciTransmisji &c)
+{
+    UstawieniaTransmisji u = ustawieniaProgramu(QStringLiteral("vat7"), id, typ.trimmed());
+    u.dekl = c.dekl;
+    u.ewid = c.ewid;
+    TForm_eJPK okno(owner, f, u);
+    okno.ustawCzesci(c);
+    okno.exec();
+    return okno.byla_zmiana;
+}
+
+} // namespace vimo::jpk
+

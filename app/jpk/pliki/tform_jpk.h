@@ -1,0 +1,70 @@
+#pragma once
+
+// "JPK": the folder-based manager the database manager's "Poprzednia wersja"
+// opens: generate a file (kind, book, months, version), add it to the
+// folders of eJPK/firma<id>, see their transmissions, start the older
+// outside sender on one, or move one aside. The generation is the engine's
+// (generator_jpk.h), the folders' rules foldery_jpk.h's.
+
+#include "generator_jpk.h"
+#include "przekazanie_jpk.h"
+
+#include <vdialog.h>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace vimo::db { class Connection; }
+
+namespace vimo::jpk {
+
+class TForm_JPK : public VDialog
+{
+    Q_OBJECT
+public:
+    TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogProgramu);
+
+    QRadioButton *RB_KPR = nullptr, *RB_Rej_VAT = nullptr, *RB_EP = nullptr;
+    QPushButton *Button_generuj = nullptr, *Button_do_edka = nullptr, *Button_edek = nullptr, *Button_usun = nullptr,
+                *Button_esc = nullptr;
+    QLabel *Label_co_robie = nullptr, *Label_komunikat = nullptr;
+    QLabel *Label_za = nullptr, *Label_sprzedaz = nullptr, *Label_zakup = nullptr, *Label_VAT = nullptr;
+    QPlainTextEdit *Memo1 = nullptr, *Memo_status = nullptr;
+    QTableWidget *Grid = nullptr;
+    QLineEdit *FilenameEdit_edek = nullptr;
+
+    WygenerowanyJpk ostatni;      // the last run's file
+    // What a generation asks when shown: months (first, last) and, for VAT,
+    // the version and correction; tests put answers here.
+    std::function<bool(int &m1, int &m2)> pytajOkres;
+    std::function<bool(int &wersja, int &nrdekl)> pytajWersje;
+
+    QString rodzaj() const;
+    void wczytaj_liste();
+    void Button_generujClick();
+    void Button_do_edkaClick();
+    void Button_edekClick();
+    void Button_usunClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    void pokaz_status();
+    db::Connection &m_f;
+    QString m_katalog;
+    QString m_edek0;
+    UruchomieniePosto m_nadawca;
+    bool m_pokazany = false;
+};
+
+// "Poprzednia wersja" of the database manager: after the question, the
+// folder-based manager shown modally.
+void show_jpk_generator(QWidget *owner);
+
+} // namespace vimo::jpk

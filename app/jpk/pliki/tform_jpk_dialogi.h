@@ -1,0 +1,70 @@
+#pragma once
+
+// The two small dialogs before a JPK_VAT file is built: the schema version
+// with the first filing or the correction ("Wersja pliku JPK"), and the
+// proportion of the sales structure by which the VAT of mixed sales is
+// deducted ("Struktra sprzedaży dla celów JPK-VAT").
+
+#include <vdialog.h>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace vimo::db { class Connection; }
+
+namespace vimo::jpk {
+
+class TForm_JPK_wer : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_JPK_wer(QWidget *owner);
+
+    int versja = 3;   // in: the proposal; out: 2 or 3, -1 when cancelled
+    int nrdekl = 0;   // out: 0 the first filing, n the n-th correction
+
+    QGroupBox *GB_VAT = nullptr;
+    QRadioButton *RB_VAT_2 = nullptr, *RB_VAT_3 = nullptr;
+    QComboBox *CB_VAT_2 = nullptr, *CB_VAT_3 = nullptr;
+    QPushButton *Button_OK = nullptr, *Button_esc = nullptr;
+
+    void Button_OKClick();
+    void Button_escClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+};
+
+class TForm_stru_jpk : public VDialog
+{
+    Q_OBJECT
+public:
+    TForm_stru_jpk(QWidget *owner, db::Connection &f, int rok);
+
+    int idv7 = 0;      // in: the VAT-7 row whose proportion is offered
+    int procent = 100; // out
+
+    QSpinBox *VE_proc = nullptr;
+    QLabel *Label_p1 = nullptr, *Label_komunikat_1 = nullptr, *Label_p2 = nullptr, *Label_komunikat_2 = nullptr;
+    QCheckBox *CB_netto = nullptr;
+    QPushButton *Button_OK = nullptr;
+
+    void Button_OKClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool ustal_proporcje();
+    db::Connection &m_f;
+    int m_rok = 0;
+    bool m_pokazany = false;
+};
+
+} // namespace vimo::jpk

@@ -1,0 +1,475 @@
+#include "tform_jpk_v2.h"
+
+#include "generator_jpk.h"
+#include "migracja_jpk.h"
+#include "tform_ejpk.h"
+#include "tform_jpk.h"
+#include "tform_jpk_dialogi.h"
+
+#include <kolory.h>
+#include <lokalizacja.h>
+#include <pokaz_bledu.h>
+#include <sciezki.h>
+#include <tdm.h>
+#include <tform_conowego.h>
+#include <tform_empty.h>
+#include <tform_getfile.h>
+#include <tform_mce.h>
+#include <tform_info.h>
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProgressDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vimo::jpk {
+
+namespace {
+
+const char *const kMiesiaceDop[] = {"Stycznia", "Lutego", "Marca", "Kwietnia", "Maja", "Czerwca", "Lipca",
+                                    "Sierpnia", "Września", "Października", "Listopada", "Grudnia"};
+const char *const kMiesiace[] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
+                                 "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+
+QPushButton *przyciskEkranu(QWidget *rodzic, QLayout *l, const QString &tekst)
+{
+    auto *b = new QPushButton(tekst, rodzic);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    l->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &plik, int id_vat7)
+    : EkranDokowany(owner), m_f(f), m_plik(plik), m_idVat7(id_vat7)
+{
+    setObjectName(QStringLiteral("TForm_JPK_v2"));
+    setWindowTitle(QStringLiteral("JPK_") + rodzajJpk(plik.rodzaj));
+    auto *l = new QVBoxLayout(this);
+    // the main window lays its 22-pixel title bar over the docked screen's top
+    l->setContentsMargins(8, 26, 8, 8);
+    Label_okres = new QLabel(this);
+    QFont f14 = Label_okres->font();
+    f14.setPointSize(14);
+    f14.setBold(true);
+    Label_okres->setFont(f14);
+    Label_okres->setText(QStringLiteral("JPK_") + rodzajJpk(plik.rodzaj) + QStringLiteral(" za ")
+                         + QString::fromUtf8(kMiesiace[qBound(1, plik.mc, 12) - 1]) + u' '
+                         + QString::number(plik.rok) + QStringLiteral("r."));
+    Label_last = new QLabel(this);
+    l->addWidget(Label_okres);
+    l->addWidget(Label_last);
+    Grid = new QTableWidget(this);
+    Grid->setColumnCount(7);
+    Grid->setHorizontalHeaderLabels({QStringLiteral("Cel"), QStringLiteral("Status"), QStringLiteral("Data zapisania"),
+                                     QStringLiteral("Opis"), QStringLiteral("e-Wyslo"), QStringLiteral("Data wyslo"),
+                                     QStringLiteral("Ver.")});
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    l->addWidget(Grid, 1);
+    Panel_przeglad = new QWidget(this);
+    Panel_przeglad->setMinimumHeight(6 * 25 + 20);
+    l->addWidget(Panel_przeglad);
+    auto *p = new QHBoxLayout;
+    Button_F4 = przyciskEkranu(this, p, QStringLiteral("Generuj [F4]"));
+    Button_view = przyciskEkranu(this, p, QStringLiteral("Podgląd [Enter]"));
+    Button_edek = przyciskEkranu(this, p, QStringLiteral("e-Wyslo [F6]"));
+    Button_opis = przyciskEkranu(this, p, QStringLiteral("Opis"));
+    Button_zapisz = przyciskEkranu(this, p, QStringLiteral("Zapisz do pliku"));
+    Button_old = przyciskEkranu(this, p, QStringLiteral("Poprzednia wersja"));
+    Button_esc = przyciskEkranu(this, p, QStringLiteral("Zamknij [Esc]"));
+    l->addLayout(p);
+    connect(Button_F4, &QPushButton::clicked, this, &TForm_JPK_v2::Button_F4Click);
+    connect(Button_view, &QPushButton::clicked, this, &TForm_JPK_v2::Button_viewClick);
+    connect(Button_edek, &QPushButton::clicked, this, &TForm_JPK_v2::Button_edekClick);
+    connect(Button_opis, &QPushButton::clicked, this, &TForm_JPK_v2::Button_opisClick);
+    connect(Button_zapisz, &QPushButton::clicked, this, &TForm_JPK_v2::Button_zapiszClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_JPK_v2::Button_escClick);
+    connect(Button_old, &QPushButton::clicked, this, &TForm_JPK_v2::Button_oldClick);
+    connect(Grid, &QTableWidget::currentCellChanged, this, [this] { ustawPrzyciski(); });
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (Button_view->isEnabled())
+            Button_viewClick();
+        else if (Button_F4->isEnabled())
+            Button_F4Click();
+    });
+}
+
+void TForm_JPK_v2::FormShow()
+{
+    setStyleSheet(QStringLiteral("TForm_JPK_v2 { background: #A6CAF0; }"));
+    const OstatniaZmiana z = ostatniaZmiana(m_f, m_plik);
+    Label_last->setText(z.tekst);
+    if (z.poTerminie)
+        Label_last->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    odswiez(0);
+    pokazPrzeglad();
+    // the latest stored version: the row before the empty one
+    if (Grid->rowCount() > 1)
+        Grid->selectRow(Grid->rowCount() - 2);
+    ustawPrzyciski();
+    Grid->setFocus();
+    QTimer::singleShot(50, this, &TForm_JPK_v2::migruj);
+}
+
+void TForm_JPK_v2::pokazPrzeglad()
+{
+    qDeleteAll(Panel_przeglad->findChildren<QLabel *>(Qt::FindDirectChildrenOnly));
+    const auto p = przegladMiesiecy(m_f, m_plik);
+    for (int i = 0; i < int(p.size()); ++i) {
+        const MiesiacPrzegladu &m = p[size_t(i)];
+        const int top = (i % 6) * 25 + 15;
+        const int lewa = i < 6 ? 20 : 350;
+        auto *a = new QLabel(QString::number(m.rok) + QStringLiteral("r. ") + QString::fromUtf8(kMiesiace[m.mc - 1]),
+                             Panel_przeglad);
+        auto *b = new QLabel(m.stan, Panel_przeglad);
+        for (QLabel *e : {a, b}) {
+            QFont f = e->font();
+            f.setPointSize(10);
+            f.setBold(e == a ? m.biezacy : m.stan != u"Pusta");
+            e->setFont(f);
+        }
+        a->move(lewa, top);
+        b->move(lewa + 160, top);
+        a->show();
+        b->show();
+    }
+}
+
+void TForm_JPK_v2::migruj()
+{
+    const WersjaJpk *w = biezaca();
+    if (m_wersje.size() > 1 || !w || w->status != 0)
+        return;
+    const int firma = Tdm::hasInstance() ? Tdm::instance().firma.id : 0;
+    PlanMigracji plan;
+    try {
+        plan = planMigracji(katalogProgramu(), firma, m_plik);
+    } catch (const std::exception &e) {
+        return pokazBlad(this, QStringLiteral("Migracja nie powiodła się"), e);
+    }
+    if (plan.staraWersjaVat) {
+        pokaz_info(this, QStringLiteral("komunikat"), QStringLiteral("Okres bieżący dotyczy JPK_VAT w wer.2"),
+                   QStringLiteral("Uruchom \"Poprzednią wersję\""), clMoneyGreen, clBlack);
+        return Button_oldClick();
+    }
+    if (plan.kandydaci.empty())
+        return;
+    if (!Tdm::instance().taknie(QStringLiteral("Komunikat"),
+                                QStringLiteral("Znaleziono pliki typu JPK z poprzedniej wersji programu. Wykonać migrację?"),
+                                1))
+        return Grid->setFocus();
+    const Wynik<int> m = migrujDoMagazynu(m_f, m_plik, w->id, plan, katalogProgramu(), firma, autorJpk());
+    if (!m)
+        pokazBlad(this, QStringLiteral("Migracja nie powiodła się"), m.blad());
+    odswiez(0);
+    if (Grid->rowCount() > 1)
+        Grid->selectRow(Grid->rowCount() - 2);
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::odswiez(int idDoPokazania)
+{
+    m_wersje = wersjeJpk(m_f, m_plik);
+    Grid->setRowCount(int(m_wersje.size()));
+    int wiersz = int(m_wersje.size()) - 1;
+    for (int i = 0; i < int(m_wersje.size()); ++i) {
+        const WersjaJpk &w = m_wersje[size_t(i)];
+        const QString pola[] = {w.celText(), w.statusText(), w.kiedy, w.opis, w.eDeklar(), w.kiedy_edek,
+                                QString::number(w.verdekl)};
+        for (int k = 0; k < 7; ++k)
+            Grid->setItem(i, k, new QTableWidgetItem(pola[k]));
+        if (w.id == idDoPokazania)
+            wiersz = i;
+    }
+    if (wiersz >= 0)
+        Grid->selectRow(wiersz);
+    ustawPrzyciski();
+}
+
+const WersjaJpk *TForm_JPK_v2::biezaca() const
+{
+    const int r = Grid->currentRow();
+    return r >= 0 && r < int(m_wersje.size()) ? &m_wersje[size_t(r)] : nullptr;
+}
+
+void TForm_JPK_v2::ustawPrzyciski()
+{
+    const WersjaJpk *w = biezaca();
+    const int s = w ? w->status : -1;
+    Button_F4->setEnabled(w && s < 8);
+    Button_view->setEnabled(s > 0);
+    Button_edek->setEnabled(s > 0);
+    Button_opis->setEnabled(s > 0);
+    Button_zapisz->setEnabled(s > 0);
+}
+
+QString TForm_JPK_v2::generuj(QString *blad)
+{
+    const WersjaJpk *w = biezaca();
+    ZlecenieJpk z;
+    z.rodzaj = m_plik.rodzaj;
+    z.rok = m_plik.rok;
+    z.m1 = m_plik.mc;
+    z.m2 = m_za_okres2;
+    z.wersja = m_verdekl;
+    z.deklaracja = w ? w->cel : 0;
+    z.id_ks = m_plik.id_ks;
+    const rdanefirmy firma = Tdm::hasInstance() ? Tdm::instance().firma : rdanefirmy{};
+    // the build keeps the window painted and can be stopped
+    QProgressDialog postep(QStringLiteral("JPK jest generowany..."), QStringLiteral("Anuluj"), 0, 0, this);
+    postep.setWindowModality(Qt::WindowModal);
+    postep.setMinimumDuration(300);
+    HakiGeneratora haki;
+    haki.postep.pokaz = [&postep](int licznik, const QString &tekst) {
+        postep.setLabelText(tekst + QStringLiteral(" (") + QString::number(licznik) + u')');
+        QCoreApplication::processEvents();
+    };
+    haki.postep.przerwac = [&postep] { return postep.wasCanceled(); };
+    haki.struktura = [this](Money) {
+        TForm_stru_jpk d(this, m_f, m_plik.rok);
+        d.idv7 = m_idVat7;
+        d.exec();
+        return d.procent;
+    };
+    const Wynik<WygenerowanyJpk> g =
+        generujJpk(m_f, firma, z, katalogProgramu() + QStringLiteral("/JPK_temp_") + nr_stacji_tekst, haki);
+    if (!g) {
+        *blad = g.blad();
+        return QString();
+    }
+    if (g->brakZapisow)
+        *blad = QStringLiteral("Brak zapisów w podanym okresie");
+    return g->xml;
+}
+
+void TForm_JPK_v2::Button_F4Click()
+{
+    const WersjaJpk *w = biezaca();
+    if (!w || w->status >= 8)
+        return;
+    const WersjaJpk wiersz = *w;
+    int verdekl = verdeklObowiazujaca(m_plik.rodzaj, m_plik.rok);
+    if (wiersz.status > 0 && wiersz.verdekl > 0 && wiersz.verdekl != verdekl) {
+        const int c = wybor_kolor(this, QStringLiteral("Deklaracja zapisana w innej wersji niż obowiązująca"),
+                                  {QStringLiteral("Wybieram dotychczasową wersję (") + QString::number(wiersz.verdekl) + u')',
+                                   QStringLiteral("Wybieram obowiązującą wersję."), QStringLiteral("Anuluj [Esc]")},
+                                  2, 3, clSkyBlue, clBlack);
+        if (c == 1)
+            verdekl = wiersz.verdekl;
+        else if (c != 2)
+            return Grid->setFocus();
+    }
+    m_verdekl = verdekl;
+    m_za_okres2 = m_plik.mc;
+    QString opis;
+    if (rodzajJpk(m_plik.rodzaj) != u"VAT" && m_plik.mc != 12) {
+        refekt r;
+        podaj_zakres_miesiecy(this, m_plik.mc, false, r);
+        if (!r.ok)
+            return Grid->setFocus();
+        m_za_okres2 = qBound(m_plik.mc, r.m2, 12);
+        if (m_za_okres2 != m_plik.mc)
+            opis = QStringLiteral("do końca ") + QString::fromUtf8(kMiesiaceDop[m_za_okres2 - 1]);
+    }
+    QString blad;
+    const QString tekst = generuj(&blad);
+    if (!blad.isEmpty())
+        pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), blad);
+    TForm_conowego podglad(this);
+    podglad.ustaw(QStringLiteral("JPK_") + rodzajJpk(m_plik.rodzaj), podsumowanieJpk(m_plik.rodzaj, tekst), tekst,
+                  false, QStringLiteral("Courier"));
+    podglad.Button_OK->setText(QStringLiteral("Zapisz [PgDn]"));
+    podglad.Button_OK->show();
+    podglad.exec();
+    if (podglad.efekt != 1 || tekst.isEmpty())
+        return Grid->setFocus();
+    if (!zapisBezPytania(wiersz.cel, wiersz.status)) {
+        const int c = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
+                                  {pierwszaOpcjaZapisu(wiersz.cel, wiersz.status), QStringLiteral("Nie zapisuj"),
+                                   QStringLiteral("Anuluj [Esc]")},
+                                  1, 3, clSkyBlue, clBlack);
+        if (c != 1)
+            return Grid->setFocus();
+    }
+    const Wynik<> z = zapiszWersje(m_f, m_plik, ZapisJpk{wiersz.id, verdekl, opis, podglad.linie().join(QStringLiteral("\r\n"))},
+                                   autorJpk());
+    if (!z)
+        pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), z.blad());
+    odswiez(wiersz.id);
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::Button_viewClick()
+{
+    const WersjaJpk *w = biezaca();
+    if (!w || w->status <= 0)
+        return;
+    const Wynik<QString> t = tekstWersji(m_f, QStringLiteral("jpk"), w->id);
+    if (!t)
+        return pokazBlad(this, QStringLiteral("Błąd wczytania danych do podglądu"), t.blad());
+    TForm_conowego podglad(this);
+    podglad.ustaw(QStringLiteral("JPK_") + rodzajJpk(m_plik.rodzaj), podsumowanieJpk(m_plik.rodzaj, *t), *t, false,
+                  QStringLiteral("Courier"));
+    podglad.exec();
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::Button_edekClick()
+{
+    const WersjaJpk *w = biezaca();
+    if (!w || w->status <= 0)
+        return;
+    const int id = w->id;
+    TForm_eJPK t(this, m_f, ustawieniaProgramu(QStringLiteral("jpk"), id, rodzajJpk(m_plik.rodzaj)));
+    t.exec();
+    if (t.byla_zmiana)
+        odswiez(id);
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::Button_opisClick()
+{
+    const WersjaJpk *w = biezaca();
+    if (!w || w->status <= 0)
+        return;
+    const int id = w->id;
+    TForm_empty d(this);
+    d.resize(350, 200);
+    d.Label_tytul->setText(QStringLiteral("Opis pliku"));
+    auto *e = new QLineEdit(d.SB);
+    e->setGeometry(20, 20, 280, e->sizeHint().height());
+    e->setMaxLength(60);
+    e->setText(w->opis.trimmed());
+    d.uzyjEdit_KeyPress(e);
+    d.exec();
+    const QString opis = e->text();
+    // the edit goes before the dialog: the dialog's Enter handling forgets it
+    // when it is destroyed, and that list is gone once the dialog's children go
+    delete e;
+    if (d.ico) {
+        if (const Wynik<> z = zapiszOpisJpk(m_f, id, opis); !z)
+            pokazBlad(this, QStringLiteral("Opis nie został zapisany"), z.blad());
+        odswiez(id);
+    }
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::Button_zapiszClick()
+{
+    const WersjaJpk *w = biezaca();
+    if (!w || w->status <= 0)
+        return;
+    rfolder r;
+    podaj_lokalizacje(this, QStringLiteral("Zapis JPK do pliku:"), QString(),
+                      katalogProgramu() + QStringLiteral("/JPK_temp_") + nr_stacji_tekst + QStringLiteral("/JPK.XML"), r);
+    if (!r.ok || r.plik.isEmpty())
+        return Grid->setFocus();
+    const Wynik<QString> t = tekstWersji(m_f, QStringLiteral("jpk"), w->id);
+    QFile f(r.plik);
+    const QByteArray b = QByteArray("\xEF\xBB\xBF") + (t ? t->toUtf8() : QByteArray());
+    if (!t || !f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(b) != b.size())
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), t ? f.errorString() : t.blad());
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::Button_oldClick()
+{
+    if (Tdm::instance().taknie(QStringLiteral("POTWIERDŹ"), QStringLiteral("Uruchomić managera JPK w starej wersji?"), 2))
+        show_jpk_generator(this);
+    Grid->setFocus();
+}
+
+void TForm_JPK_v2::Button_escClick()
+{
+    zamknij(WynikEkranu{0, 0});
+}
+
+void TForm_JPK_v2::keyPressEvent(QKeyEvent *e)
+{
+    auto nacisnij = [](QPushButton *b) {
+        if (b->isVisible() && b->isEnabled())
+            b->click();
+    };
+    switch (e->key()) {
+    case Qt::Key_F4: return nacisnij(Button_F4);
+    case Qt::Key_F6: return nacisnij(Button_edek);
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return nacisnij(Button_view);
+    case Qt::Key_Escape: return nacisnij(Button_esc);
+    default: EkranDokowany::keyPressEvent(e);
+    }
+}
+
+TForm_JPK_v2 *show_jpk_manager(QWidget *owner, QWidget *wroc_do, int mc, const QString &rodzaj, int id_vat7,
+                               const QString &id_ks)
+{
+    Tdm &dm = Tdm::instance();
+    if (!dm.FBCONNf) {
+        dm.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                      clBlack);
+        return nullptr;
+    }
+    const PlikJpk plik{okres.rok, mc, rodzajJpk(rodzaj), rodzajJpk(rodzaj) == u"VAT" ? QString() : id_ks};
+    const auto w = otworzPlik(*dm.FBCONNf, plik, autorJpk());
+    if (!w) {
+        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), w.blad());
+        return nullptr;
+    }
+    auto *ekran = new TForm_JPK_v2(owner, *dm.FBCONNf, plik, id_vat7);
+    ekran->pokaz(wroc_do);
+    return ekran;
+}
+
+void otworz_jpk_z_menu(QWidget *owner, QWidget *wroc_do)
+{
+    Tdm &dm = Tdm::instance();
+    if (!dm.FBCONNf) {
+        dm.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                      clBlack);
+        return;
+    }
+    if (okres.rok <= 2016) {
+        dm.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Funkcja aktywna od 2017r."), QString(),
+                      clMoneyGreen, clBlack);
+        return;
+    }
+    refekt r;
+    podaj_miesiac(owner, okres.mc, r);
+    if (!r.ok)
+        return;
+    const QString ksiegowy = dm.firma.zas_og ? QStringLiteral("PKPIR") : QStringLiteral("EWP");
+    const int c = wybor_kolor(owner, QStringLiteral("Wybierz typ JPK"),
+                              {QStringLiteral("VAT"), ksiegowy, QStringLiteral("Anuluj [Esc]")}, 2, 3, clSkyBlue, clBlack);
+    if (c == 1) {
+        if (okres.rok > 2020 || (okres.rok == 2020 && okres.mc > 9))
+            dm.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Od Października 2020r."),
+                          QStringLiteral("prawdopodobnie należy skorzystać z JPK_VDEK"), clYellow, clBlack);
+        show_jpk_manager(owner, wroc_do, r.m1, QStringLiteral("VAT"), -1);
+    } else if (c == 2) {
+        const arlista_qx ksiegi = Tdm::get_ksiegi(*dm.FBCONNf, okres.rok);
+        if (ksiegi.empty()) {
+            dm.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Brak księgi w roku ") + QString::number(okres.rok),
+                          QString(), clYellow, clBlack);
+            return;
+        }
+        show_jpk_manager(owner, wroc_do, r.m1, ksiegowy, -1, QString::number(ksiegi.front().id_ks));
+    }
+}
+
+} // namespace vimo::jpk

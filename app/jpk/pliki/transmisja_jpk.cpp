@@ -1,0 +1,149 @@
+#include "transmisja_jpk.h"
+
+#include <foldery_jpk.h>
+#include <magazyn_jpk.h>
+#include <tdm.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vimo::jpk {
+
+TransmisjaJpk::TransmisjaJpk(db::Connection &f, UstawieniaTransmisji u, QObject *parent)
+    : QObject(parent), m_f(f), m_u(std::move(u))
+{
+    connect(&m_posto, &UruchomieniePosto::zakonczono, this, &TransmisjaJpk::poZakonczeniu);
+}
+
+bool TransmisjaJpk::przygotuj()
+{
+    m_gotowa = false;
+    m_xmldir.clear();
+    try {
+        m_wiersz = wczytajWierszTransmisji(m_f, m_u.tabela, m_u.id);
+    } catch (const std::exception &e) {
+        m_komunikat = QStringLiteral("BŁĄD: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+    m_ver = m_wiersz.verdekl();
+    m_cel = m_wiersz.cel();
+    m_status0 = m_wiersz.status();
+    const QString typ = m_wiersz.tekst("TYP");
+    m_typ.clear();
+    m_idKs.clear();
+    if (!typ.startsWith(QStringLiteral("V7"))) {
+        for (QChar c : typ)
+            (c.isDigit() ? m_idKs : m_typ) += c;
+    } else {
+        m_typ = typ;
+    }
+    if (m_status0 < 4) {
+        m_komunikat = QStringLiteral("Baza danych nie zawiera zapisanych informacji.");
+        return false;
+    }
+    if (m_wiersz.tekst("TEKST").count(u'\n') < 1) {
+        m_komunikat = QStringLiteral("Plik do wysyłki jest pusty.");
+        return false;
+    }
+    // the row's own year: a correction of an earlier year keeps its folder
+    m_xmldir = folderRoboczy(m_u.katalogProgramu, m_u.firma.id, m_typ, m_idKs, m_wiersz.rok(), m_wiersz.mc(), m_cel);
+    if (!QDir().mkpath(m_xmldir)) {
+        m_komunikat = QStringLiteral("BŁĄD - brak foldera ") + m_xmldir;
+        m_xmldir.clear();
+        return false;
+    }
+    m_komunikat = QStringLiteral("Parametry prawidłowe. Status: ") + statusTekst(m_status0).trimmed();
+    m_gotowa = true;
+    return true;
+}
+
+void TransmisjaJpk::koniecBezPosto(const QString &tekst)
+{
+    m_komunikat = tekst;
+    StanOdpowiedzi s;
+    s.status = m_status0;
+    s.folder = m_xmldir;
+    emit zakonczono(false, s);
+}
+
+void TransmisjaJpk::uruchom()
+{
+    if (!m_gotowa)
+        return koniecBezPosto(m_komunikat);
+    m_gotowa = false;
+    const QString plik = m_xmldir + QStringLiteral("/JPK.XML");
+    if (m_status0 <= 13) {
+        if (m_u.tabela.toLower() == u"vat7") {
+            emit postep(QStringLiteral("Generuję plik XML..."));
+            if (!m_u.dekl && !m_u.ewid)
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(4, m_u.jaka_dekl));
+            DokumentV7 d;
+            try {
+                d = dokumentV7(m_wiersz, m_u.firma, m_u.jaka_dekl, m_u.dekl, m_u.ewid);
+            } catch (const std::exception &e) {
+                // a value the form cannot hold: nothing written, nothing handed on
+                (void)nowaTransmisja(m_xmldir);
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + QString::fromUtf8(e.what()));
+            }
+            int kod = d.kod;
+            if (kod == 0) {
+                QFile f(plik);
+                const std::string t = plikJpkXml(d.xml);
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                    || f.write(t.data(), qint64(t.size())) != qint64(t.size()) || !f.flush())
+                    kod = 3;
+            }
+            (void)nowaTransmisja(m_xmldir);
+            if (kod != 0)
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl, d.powod));
+            emit postep(komunikatV7(0, m_u.jaka_dekl));
+        } else {
+            QFile f(plik);
+            const QByteArray t = QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8();
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(t) != t.size() || !f.flush())
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(3, m_u.jaka_dekl));
+            (void)nowaTransmisja(m_xmldir);
+        }
+    } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini"))) {
+        // begun by the older outside sender: it goes on with it
+        m_stary = true;
+        if (m_u.programStary.isEmpty() || !QFileInfo(m_u.programStary).isExecutable())
+            return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
+        if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
+            return koniecBezPosto(z.blad());
+        m_argumenty = argumentyStaregoNadawcy(m_u.test, m_xmldir);
+        emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK."));
+        m_posto.uruchom(m_u.programStary, m_argumenty);
+        return;
+    }
+    if (!QFileInfo(m_u.programPosto).isExecutable())
+        return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
+    if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
+        return koniecBezPosto(z.blad());
+    m_argumenty = argumentyPosto(m_u.firma.dane_listy.nip, m_u.wariant, m_u.nipBiura, m_u.test, m_xmldir);
+    emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."));
+    m_posto.uruchom(m_u.programPosto, m_argumenty);
+}
+
+void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)
+{
+    if (!udane) {
+        return koniecBezPosto(
+            QStringLiteral("Błąd programu komunikacyjnego e-Wyslo. [") + tekst + u']');
+    }
+    KontekstOdpowiedzi k;
+    k.tabela = m_u.tabela;
+    k.id = m_u.id;
+    k.status0 = m_status0;
+    k.xmldir = m_xmldir;
+    k.dekl = m_u.dekl;
+    k.ewid = m_u.ewid;
+    k.id_us = m_u.firma.id_us;
+    const StanOdpowiedzi s = sprawdzStatus(m_f, k);
+    m_komunikat = m_stary ? QStringLiteral("Program komunikacyjny e-Wyslo został zakończony.")
+                          : QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+    emit zakonczono(true, s);
+}
+
+} // namespace vimo::jpk

@@ -1,0 +1,80 @@
+#pragma once
+
+// One run of the JPK transmitter without its window: the row loaded and its
+// working folder made (the load), then the document (a JPK_V7 row: built,
+// checked against its schema; a stored JPK: written as stored), the folder
+// prepared, posto started and, once it has ended, the answer read and saved.
+// The screen shows what this reports; tests drive it as it is.
+
+#include "dokument_v7.h"
+#include "przekazanie_jpk.h"
+
+#include <tdm_types.h>
+
+#include <QObject>
+#include <QString>
+
+namespace vimo::db { class Connection; }
+
+namespace vimo::jpk {
+
+struct UstawieniaTransmisji
+{
+    QString tabela = QStringLiteral("jpk"); // "vat7" for a declaration row
+    int id = 0;
+    QString jaka_dekl;                      // the row's kind as the opener gave it
+    bool dekl = false, ewid = false;        // the parts of a JPK_V7 file
+    QString katalogProgramu;                // where eJPKv2 lives
+    QString programPosto;                   // posto's path
+    QString programStary;                   // the older outside sender (its setting), empty for none
+    bool test = false;                      // the test server ("-T")
+    int wariant = 1;                        // the program edition
+    QString nipBiura;                       // the office's NIP of the other editions
+    rdanefirmy firma;
+};
+
+class TransmisjaJpk : public QObject
+{
+    Q_OBJECT
+public:
+    TransmisjaJpk(db::Connection &f, UstawieniaTransmisji u, QObject *parent = nullptr);
+
+    // The load: false with `komunikat` saying why no run is possible.
+    bool przygotuj();
+    // One run; `zakonczono` follows (at once when nothing was started).
+    void uruchom();
+
+    QString komunikat() const { return m_komunikat; }
+    QString xmldir() const { return m_xmldir; }
+    QString typJpk() const { return m_typ; }
+    int status0() const { return m_status0; }
+    int cel() const { return m_cel; }
+    int ver() const { return m_ver; }
+    bool trwa() const { return m_posto.trwa(); }
+    // The arguments posto was started with (empty when it was not).
+    QStringList argumenty() const { return m_argumenty; }
+    // Whether the run went to the older outside sender.
+    bool staryNadawca() const { return m_stary; }
+
+signals:
+    void postep(const QString &tekst);
+    // posto ended and its answer was read, or the run stopped before it
+    // (`uruchomiono` false, `komunikat` says why).
+    void zakonczono(bool uruchomiono, const vimo::jpk::StanOdpowiedzi &stan);
+
+private:
+    void poZakonczeniu(bool udane, const QString &tekst);
+    void koniecBezPosto(const QString &tekst);
+
+    db::Connection &m_f;
+    UstawieniaTransmisji m_u;
+    WierszTransmisji m_wiersz;
+    QString m_komunikat, m_xmldir, m_typ, m_idKs;
+    int m_status0 = 0, m_cel = 0, m_ver = 0;
+    bool m_gotowa = false;
+    bool m_stary = false;
+    QStringList m_argumenty;
+    UruchomieniePosto m_posto;
+};
+
+} // namespace vimo::jpk
