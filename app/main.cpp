@@ -43,6 +43,7 @@
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_vat7.h>
+#include <tform_ejpk.h>
 #include <tform_jpk_v2.h>
 #include <ewidencja_v7.h>
 #include <wysylka_v7.h>
@@ -236,6 +237,17 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
     okno.ustawPolecenie(QStringLiteral("VATUE1Click"), [&] { vimo::vatue::otworz_vat_ue_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("VAT271Click"), [&] { vimo::vat27::otworz_vat27_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("JPK1Click"), [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
+    // The VAT-7 list sends a JPK_V7 version through the JPK transmitter and
+    // opens the month's JPK_VAT file in the JPK manager.
+    vimo::vat7::nadawcyV7().jpk = [](QWidget *owner, vimo::db::Connection &f, const vimo::vat7::WierszListyV7 &w,
+                                     const vimo::vat7::CzesciJpk &c) {
+        const vimo::jpk::CzesciTransmisji t{c.dekl, c.ewid, c.dekl_wlaczona, c.ewid_wlaczona, c.bez_roznic};
+        return vimo::jpk::wyslij_jpk_v7(owner, f, w.id, w.typ, t);
+    };
+    vimo::vat7::nadawcyV7().menedzerJpk = [](QWidget *owner, QWidget *wroc, int mc, int id_vat7) {
+        if (vimo::jpk::TForm_JPK_v2 *m = vimo::jpk::show_jpk_manager(owner, wroc, mc, QStringLiteral("VAT"), id_vat7))
+            vimo::czekajNaWynik(m);
+    };
     okno.Button_JPK2->setProperty("dostepny", true);
     okno.Button_JPK2->setEnabled(true);
     QObject::connect(okno.Button_JPK2, &QPushButton::clicked, &okno,

@@ -596,13 +596,33 @@ void TForm_VAT7::Button_edekClick()
     if (!w)
         return;
     // versions 21 and 22 travel in the JPK_V7 file, the earlier ones as e-declarations
-    nieDostepna(w->typ.trimmed().startsWith(QStringLiteral("V7")) ? QStringLiteral("JPK - transmiter")
-                                                                   : QStringLiteral("eDeklaracje - transmiter"));
+    if (!w->typ.trimmed().startsWith(QStringLiteral("V7"))) {
+        nieDostepna(QStringLiteral("eDeklaracje - transmiter"));
+        return;
+    }
+    const NadawcyV7 &n = nadawcyV7();
+    if (!n.jpk) {
+        nieDostepna(QStringLiteral("JPK - transmiter"));
+        return;
+    }
+    const WierszListyV7 wiersz = *w;
+    const size_t i = size_t(w - m_wiersze.data());
+    const WierszListyV7 *poprzedni = i > 0 ? &m_wiersze[i - 1] : nullptr;
+    const CzesciJpk c = czesciJpk(m_f, wiersz, poprzedni, m_okres.mies, m_okres.za_okres);
+    if (n.jpk(this, m_f, wiersz, c))
+        odswiez(wiersz.id);
+    Grid->setFocus();
 }
 
 void TForm_VAT7::Button_JPKClick()
 {
-    nieDostepna(QStringLiteral("JPK-VAT"));
+    const WierszListyV7 *w = biezacy();
+    const NadawcyV7 &n = nadawcyV7();
+    if (!w || !n.menedzerJpk) {
+        nieDostepna(QStringLiteral("JPK-VAT"));
+        return;
+    }
+    n.menedzerJpk(this, Grid, m_okres.za_okres, w->id);
 }
 
 void TForm_VAT7::Button_drukClick()

@@ -145,6 +145,12 @@ bool rozneEwidencje(const QStringList &a, const QStringList &b)
     return false;
 }
 
+NadawcyV7 &nadawcyV7()
+{
+    static NadawcyV7 n;
+    return n;
+}
+
 CzesciJpk czesciJpk(db::Connection &f, const WierszListyV7 &w, const WierszListyV7 *poprzedni, bool mies,
                     int za_okres)
 {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace vimo {
 namespace db { class Connection; }
 
@@ -54,6 +56,18 @@ struct CzesciJpk
 // `poprzedni`: the version before in the list (for a correction).
 CzesciJpk czesciJpk(db::Connection &f, const WierszListyV7 &w, const WierszListyV7 *poprzedni, bool mies,
                     int za_okres);
+
+// Where the list hands a version to be sent; the program installs the JPK
+// files' screens here, so that the declarations do not need them. `jpk`:
+// "e-Wyslo [F6]" of a JPK_V7 version, true when the row's status was saved
+// (the list is read again); `menedzerJpk`: "JPK-VAT", the JPK_VAT file of
+// the list's month with the version's id.
+struct NadawcyV7
+{
+    std::function<bool(QWidget *owner, db::Connection &f, const WierszListyV7 &w, const CzesciJpk &c)> jpk;
+    std::function<void(QWidget *owner, QWidget *wroc_do, int miesiac, int id_vat7)> menedzerJpk;
+};
+NadawcyV7 &nadawcyV7();
 
 // The yearly summary of the saved declarations ("Kwoty [L]").
 struct ZestawienieV7

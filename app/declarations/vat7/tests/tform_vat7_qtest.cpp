@@ -139,10 +139,22 @@ private slots:
         QVERIFY(m_ekran->Button_view->isEnabled());
         QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("207"));
 
-        // F6 hands a JPK_V7 version to the JPK transmitter, which is not there yet
+        // F6 hands a JPK_V7 version to the JPK transmitter: without one the
+        // program says so, with one it gets the row and the parts to send
         klawisz(m_ekran->Grid, Qt::Key_F6);
         QCOMPARE(m_okna.boxy.last(), QStringLiteral("Komunikat|Funkcja \"JPK - transmiter\" nie jest jeszcze dostępna.|"
                                                     "Zostanie udostępniona w kolejnej wersji programu."));
+        int wyslany = 0;
+        vat7::CzesciJpk czesci;
+        vat7::nadawcyV7().jpk = [&](QWidget *, db::Connection &, const vat7::WierszListyV7 &w, const vat7::CzesciJpk &c) {
+            wyslany = w.id;
+            czesci = c;
+            return false;
+        };
+        klawisz(m_ekran->Grid, Qt::Key_F6);
+        vat7::nadawcyV7().jpk = nullptr;
+        QCOMPARE(wyslany, m_b->f.queryValue("SELECT id FROM vat7 WHERE cel=0").toInt());
+        QVERIFY(czesci.dekl && czesci.ewid && !czesci.bez_roznic);
 
         // L: the year's amounts in a text window
         QString tytulKwot;
