@@ -2,6 +2,7 @@
 #include <formularze_rejestru.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
+#include <pokaz_bledu.h>
 #include <polecenia_kartotek.h>
 #include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
@@ -29,6 +30,7 @@
 #include <tform_sr_trw.h>
 #include <tform_vat7.h>
 #include <tform_wyposaz.h>
+#include <tlumaczenia_qt.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
@@ -39,11 +41,50 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace {
+
+// The last resort: an exception that a screen let out of an event handler
+// is written to the error log and shown, and the program goes on instead
+// of ending with the user's work.
+class Program : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *odbiorca, QEvent *e) override
+    {
+        try {
+            return QApplication::notify(odbiorca, e);
+        } catch (const std::exception &blad) {
+            zglos(QString::fromUtf8(blad.what()));
+        } catch (...) {
+            zglos(QStringLiteral("nieznany wyjątek"));
+        }
+        return false;
+    }
+
+private:
+    static void zglos(const QString &tekst)
+    {
+        vimo::Tdm::error_log(QStringLiteral("Program.notify"), tekst);
+        // A failure while the box itself is shown is only logged.
+        static bool pokazuje = false;
+        if (pokazuje || !vimo::Tdm::hasInstance())
+            return;
+        pokazuje = true;
+        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
+        pokazuje = false;
+    }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    Program app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
+    vimo::zaladuj_tlumaczenia_qt(app);
     vimo::Tdm dm;
     vimo::OknaQt okna;
     dm.ustawOkna(&okna);
@@ -52,6 +93,8 @@ int main(int argc, char **argv)
     vimo::TMain_form::Opcje opcje;
     opcje.argumenty = app.arguments().mid(1);
     vimo::TMain_form okno(opcje);
+    // The database login has loaded the engine, which put its own handlers in.
+    sygnaly.odzyskaj();
     okno.ustawPodlaczanieFirmy([&dm](int) {
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;
@@ -66,12 +109,12 @@ int main(int argc, char **argv)
                                         vimo::refekt wynik;
                                         vimo::printing::druk_tabeli(&k, false, *k.forma_grida->grid, {}, wynik);
                                         if (!wynik.ok)
-                                            vimo::dm().pokaz_info(&k, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                                                                  u'[' + wynik.text + u']', vimo::clRed, vimo::kolory::clWhite);
+                                            vimo::pokazBlad(&k, QStringLiteral("Wystąpił błąd"), wynik.text,
+                                                            vimo::kolory::clWhite);
                                     });
     };
     vimo::ksiega::hakiPrzegladarki().srodki_trwale = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::pokaz_srodki_trwale(owner, wroc, k);
+        return static_cast<vimo::EkranDokowany *>(vimo::pokaz_srodki_trwale(owner, wroc, k));
     };
     vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
         vimo::pokaz_wyposazenie(owner, wroc);
@@ -80,7 +123,7 @@ int main(int argc, char **argv)
     okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
     // R: the cost corrections of the book.
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k);
+        return static_cast<vimo::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
     };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();
@@ -101,14 +144,17 @@ int main(int argc, char **argv)
         };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }
-    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
+    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc,
+                                            const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
+        return vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
     };
-    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
+    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc,
+                                              const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
         auto *lista = qobject_cast<vimo::TForm_ryczalt *>(owner);
-        if (lista)
-            vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
-                                        &lista->forma_grida->CDS);
+        if (!lista)
+            return nullptr;
+        return vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                           &lista->forma_grida->CDS);
     };
     // A firm taxed by lump sum keeps the income register in place of the book.
     okno.ustawKsiege([&](QWidget *wroc) {

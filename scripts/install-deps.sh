@@ -8,6 +8,8 @@ packages=(
     # links the test programs several times faster than the default linker
     lld
     qt6-base-dev qt6-base-dev-tools libqt6sql6 libgl-dev
+    # Qt's own dialogs (file, print) in Polish
+    qt6-translations-l10n
     firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
     # tests: several stations posting through a private server on 127.0.0.1
     firebird3.0-server

@@ -14,6 +14,9 @@ export VIMO_OPTIMIZE=${VIMO_OPTIMIZE:--Og}
 export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=OFF}
 bash scripts/build.sh
 build=$VIMO_BUILD_DIR
+# Every source file compiles alone, not only in its batch (only the files that
+# changed since the record in .ci/pojedyncze_pliki.json are compiled again).
+bash scripts/pojedyncze_pliki.sh "$build"
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"

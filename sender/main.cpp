@@ -1,5 +1,6 @@
 #include "form_jpk.h"
 #include "pliki_posto.h"
+#include "tlumaczenia_posto.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,6 +8,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    posto::zaladujTlumaczeniaQt(app);
     // The library reads its fiskwire.dll.ini from the current directory:
     // posto's own folder.
     QDir().mkpath(posto::folderProgramu());

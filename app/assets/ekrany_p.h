@@ -6,6 +6,9 @@
 
 #include <formaty.h>
 #include <kolory.h>
+#include <dbgrid.h>
+#include <pole_daty.h>
+#include <pole_kwoty.h>
 #include <tform_grid.h>
 
 #include <vimo/db/db.h>
@@ -28,13 +31,6 @@ inline QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *r
 }
 
 // ---------------------------------------------------------------- dates
-
-// The day a date edit shows as empty: the program's day 0, below every
-// real date, so the calendar cannot reach it by accident.
-inline QDate pustyDzien()
-{
-    return TDate().toQDate();
-}
 
 // Delete empties a date edit: a withdrawal or liquidation date typed by
 // mistake must be removable, and the edit itself only changes digits. Up
@@ -72,30 +68,22 @@ protected:
 };
 
 // A date field with the calendar drop-down; it may stay empty.
-inline QDateEdit *poleDaty(QWidget *rodzic, const char *nazwa)
+inline PoleDaty *poleDaty(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = new QDateEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setDisplayFormat(kFormatDaty);
+    auto *e = new PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
     e->setCalendarPopup(true);
-    e->setMinimumDate(pustyDzien());
-    // Shown while the date is day 0; a space, since an empty text would
-    // switch the special value off.
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(pustyDzien());
     e->installEventFilter(new KlawiszeDaty(e));
     return e;
 }
 
-inline TDate dataPola(const QDateEdit *e)
+// An amount of the editors: `miejsca` places, more typed are rounded as the
+// value is kept.
+inline PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
+                            Money od = Money::fromUnits(-999999999), Money do_ = Money::fromUnits(999999999))
 {
-    const QDate d = e->date();
-    return !d.isValid() || d <= pustyDzien() ? TDate() : TDate::fromQDate(d);
-}
-
-inline void ustawDate(QDateEdit *e, TDate d)
-{
-    e->setDate(d.dayNumber() < 1 ? pustyDzien() : d.toQDate());
+    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca, ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
+    e->ustawMaske(QString());
+    return e;
 }
 
 // ---------------------------------------------------------------- lists

@@ -4,32 +4,30 @@
 
 #include <QDate>
 
+#include <stdexcept>
+
 namespace vimo::srodki {
 
 namespace {
 
-// a / b rounded towards minus infinity: the first step of the program's
-// rounding, which then looks only at the four places kept.
-int64_t podloga(__int128 a, __int128 b)
+Money groszeIloczynu(Money x, Money y, int64_t dzielnik)
 {
-    __int128 q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0)))
-        --q;
-    return static_cast<int64_t>(q);
+    const std::optional<Money> m = productRounded(x, y, dzielnik, 2);
+    if (!m)
+        throw std::range_error("Kwota zbyt duża");
+    return *m;
 }
 
 } // namespace
 
 Money iloczyn2(Money x, Money y)
 {
-    const __int128 p = static_cast<__int128>(x.raw()) * y.raw();
-    return Tdm::myround(Money::fromRaw(podloga(p, Money::kScale)), 2);
+    return groszeIloczynu(x, y, 1);
 }
 
 Money kwotaMiesieczna(Money stawka, Money wartosc)
 {
-    const __int128 p = static_cast<__int128>(stawka.raw()) * wartosc.raw();
-    return Tdm::myround(Money::fromRaw(podloga(p, static_cast<__int128>(Money::kScale) * 1200)), 2);
+    return groszeIloczynu(stawka, wartosc, 1200);
 }
 
 Plan wylicz(const DanePlanu &d, int rok)
@@ -48,8 +46,9 @@ Plan wylicz(const DanePlanu &d, int rok)
         if (reszta.isNegative())
             reszta = Money();
         const TDate pierwszy = TDate::fromYmd(rok, m, 1);
-        // An empty date lies before every month.
-        const bool aktywny = d.data_przyj < pierwszy && (!jestWycof || d.data_wycof > pierwszy);
+        // An empty date lies before every month. An asset depreciates to the
+        // end of the month it leaves in, a withdrawal on the first included.
+        const bool aktywny = d.data_przyj < pierwszy && (!jestWycof || d.data_wycof >= pierwszy);
         Money k;
         if (aktywny)
             k = p.kwm < reszta ? p.kwm : reszta;

@@ -34,12 +34,12 @@ struct Plan
 // The one rule by which both the editor and the copy of the previous year
 // plan a year: depreciation starts in the month after the asset is taken into
 // use, every month gets the full amount until the value is used up and the
-// last one the remainder, and the month of withdrawal counts unless the
-// withdrawal falls on its first day. So a plan carried over the years sums
+// last one the remainder, and the month of withdrawal counts, whatever its
+// day (the first included). So a plan carried over the years sums
 // exactly to the revalued initial value less what was depreciated before.
 Plan wylicz(const DanePlanu &d, int rok);
 
-// x × y of two exact amounts, rounded to grosze by the program's rule.
+// x × y of two exact amounts, rounded once to grosze by the program's rule.
 Money iloczyn2(Money x, Money y);
 // stawka × wartosc / 100 / 12, rounded to grosze: the full monthly amount.
 Money kwotaMiesieczna(Money stawka, Money wartosc);

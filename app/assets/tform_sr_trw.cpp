@@ -10,6 +10,7 @@
 #include <dbgrid.h>
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
+#include <pokaz_bledu.h>
 #include <kolory.h>
 #include <podsumowanie.h>
 #include <tform_grid.h>
@@ -40,7 +41,7 @@ void blad(QWidget *w, const QString &l1, const QString &l2)
 
 } // namespace
 
-TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_sr_trw"));
     setWindowTitle(QStringLiteral("Środki trwałe"));
@@ -86,23 +87,6 @@ TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : QWidget(owner), forma_gri
     connect(Button_F6, &QPushButton::clicked, this, &TForm_sr_trw::Button_F6Click);
     connect(Button_F9, &QPushButton::clicked, this, &TForm_sr_trw::Button_F9Click);
     connect(Button_F7, &QPushButton::clicked, this, &TForm_sr_trw::Button_F7Click);
-}
-
-void TForm_sr_trw::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
-void TForm_sr_trw::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 bool TForm_sr_trw::eventFilter(QObject *o, QEvent *e)
@@ -198,13 +182,12 @@ void TForm_sr_trw::Button_F7Click()
 
 void TForm_sr_trw::Button_ESCClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
+    forma_grida->ustawWynik(WynikEkranu{id_doksiegowane > 0 ? id_doksiegowane : 0, 0});
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    dm().id_return = id_doksiegowane > 0 ? id_doksiegowane : 0;
-    close();
+    zamknij();
 }
 
 void TForm_sr_trw::Button_DelClick()
@@ -332,7 +315,7 @@ void TForm_sr_trw::Button_F9Click()
             id_doksiegowane = w.id_kpr;
             Label_zaksiegowano->setVisible(true);
         } else {
-            blad(this, QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']');
+            blad(this, QStringLiteral("Zapis zakończony porażką"), wNawiasach(w.text));
             Button_F9->setEnabled(true);
         }
     } else {
@@ -341,7 +324,7 @@ void TForm_sr_trw::Button_F9Click()
     fokusGrida();
 }
 
-void pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
+grids::TForm_grid *pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
 {
     Tdm &d = dm();
     d.czekaj(true);
@@ -351,6 +334,11 @@ void pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega
     auto *f = new TForm_sr_trw(fg);
     f->ak = ksiega;
     f->Button_F9->setEnabled(ksiega.id_ks > 0);
+    // Opened from the menu the list has no book to post into: the button says where it works.
+    if (ksiega.id_ks <= 0)
+        f->Button_F9->setToolTip(QStringLiteral("Brak aktywnej księgi - amortyzację księguje się z listy otwartej "
+                                                "w Książce klawiszem \"Tabela środków trwałych [T]\""));
+    f->Button_F7->setToolTip(QStringLiteral("Przejście do notatki środka trwałego"));
 
     using grids::rklawisze_aktywne;
     namespace vk = grids::vk;
@@ -373,6 +361,7 @@ void pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega
     d.dokuj_forme_na_panelu(f, fg->Panel_dolny);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     d.pokaz_forme_na_main_panelu(fg, wroc_do);
+    return fg;
 }
 
 } // namespace vimo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include <tdm_types.h>
 
 #include <QWidget>
@@ -13,7 +15,7 @@ namespace vimo {
 namespace grids { class TForm_grid; }
 
 // "Środki trwałe": the work year's fixed assets, docked in the list frame.
-class TForm_sr_trw : public QWidget
+class TForm_sr_trw : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -29,7 +31,7 @@ public:
     QPlainTextEdit *Memo_notes;
 
     bool odswiez(int id);
-    void FormShow();
+    void FormShow() override;
     void pokazNotatke();
     void zapiszNotatke();
     void Button_ESCClick();
@@ -42,20 +44,17 @@ public:
     void Button_F7Click();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     int biezace_id() const;
     void fokusGrida();
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
     int m_notatkaId = 0;
 };
 
 // Opens the list docked on the main panel; `ksiega` is the book a posting
-// writes into (id -1: none, F9 stays off).
-void pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
+// writes into (id -1: none, F9 stays off). When it closes the list hands
+// back (`id`) the book row its depreciation posting added.
+grids::TForm_grid *pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
 
 } // namespace vimo

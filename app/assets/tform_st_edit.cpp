@@ -28,13 +28,6 @@ QLineEdit *pole(QWidget *w, const char *nazwa, int max = 0)
     return e;
 }
 
-Money kwotaZTekstu(const QString &t)
-{
-    QString s = t;
-    s.remove(u' ');
-    return Money::parse(s.toStdString()).value_or(Money());
-}
-
 QString format(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
@@ -70,11 +63,11 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     wiersz(QStringLiteral("Nr faktury"), Edit_fv = pole(this, "Edit_fv", 30));
     wiersz(QStringLiteral("Data nabycia"), DE_nab = assets_p::poleDaty(this, "DE_nab"));
     wiersz(QStringLiteral("Data oddania do użytkowania"), DE_uzytk = assets_p::poleDaty(this, "DE_uzytk"));
-    wiersz(QStringLiteral("Wartość początkowa"), CE_wpocz = pole(this, "CE_wpocz"));
-    wiersz(QStringLiteral("Umorzenie"), CE_umorz = pole(this, "CE_umorz"));
-    wiersz(QStringLiteral("Umorzenie jednorazowe"), CE_umorz1 = pole(this, "CE_umorz1"));
-    wiersz(QStringLiteral("Współczynnik"), CE_wsp = pole(this, "CE_wsp"));
-    wiersz(QStringLiteral("Stawka [%]"), CE_stawka = pole(this, "CE_stawka"));
+    wiersz(QStringLiteral("Wartość początkowa"), CE_wpocz = assets_p::poleKwoty(this, "CE_wpocz"));
+    wiersz(QStringLiteral("Umorzenie"), CE_umorz = assets_p::poleKwoty(this, "CE_umorz"));
+    wiersz(QStringLiteral("Umorzenie jednorazowe"), CE_umorz1 = assets_p::poleKwoty(this, "CE_umorz1"));
+    wiersz(QStringLiteral("Współczynnik"), CE_wsp = assets_p::poleKwoty(this, "CE_wsp", 4));
+    wiersz(QStringLiteral("Stawka [%]"), CE_stawka = assets_p::poleKwoty(this, "CE_stawka", 3));
     wiersz(QStringLiteral("Data wycofania"), DE_wyc = assets_p::poleDaty(this, "DE_wyc"));
     wiersz(QStringLiteral("Data sprzedaży"), DE_sprz = assets_p::poleDaty(this, "DE_sprz"));
     CB_grupa = new QComboBox(this);
@@ -108,9 +101,9 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     g->addWidget(Button_ESC, std::max(w, w2), 3);
 
     CE_wsp->setText(QStringLiteral("1,0000"));
-    for (QLineEdit *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
+    for (PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
         connect(e, &QLineEdit::editingFinished, this, &TForm_st_edit::wylicz);
-    for (QDateEdit *e : {DE_uzytk, DE_wyc})
+    for (PoleDaty *e : {DE_uzytk, DE_wyc})
         connect(e, &QDateEdit::editingFinished, this, &TForm_st_edit::wylicz);
     connect(DE_sprz, &QDateEdit::editingFinished, this, &TForm_st_edit::DE_sprzExit);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_st_edit::Button_OKClick);
@@ -128,16 +121,16 @@ srodki::SrodekTrwaly TForm_st_edit::dane() const
     s.klasyfik = Edit_klasyf->text();
     s.nr_fv = Edit_fv->text();
     s.grupa = CB_grupa->currentIndex() >= 0 ? CB_grupa->currentText() : QString();
-    s.data_nab = assets_p::dataPola(DE_nab);
-    s.data_sprzed = assets_p::dataPola(DE_sprz);
+    s.data_nab = DE_nab->data();
+    s.data_sprzed = DE_sprz->data();
     s.nr_klas = VE_nr->text().trimmed().toInt();
-    s.dane.wart_pocz = Tdm::myround(kwotaZTekstu(CE_wpocz->text()), 2);
-    s.dane.umorz = Tdm::myround(kwotaZTekstu(CE_umorz->text()), 2);
-    s.dane.umorz_1 = Tdm::myround(kwotaZTekstu(CE_umorz1->text()), 2);
-    s.dane.wsp = kwotaZTekstu(CE_wsp->text());
-    s.dane.stawka = Tdm::myround(kwotaZTekstu(CE_stawka->text()), 3);
-    s.dane.data_przyj = assets_p::dataPola(DE_uzytk);
-    s.dane.data_wycof = assets_p::dataPola(DE_wyc);
+    s.dane.wart_pocz = CE_wpocz->kwota();
+    s.dane.umorz = CE_umorz->kwota();
+    s.dane.umorz_1 = CE_umorz1->kwota();
+    s.dane.wsp = CE_wsp->kwota();
+    s.dane.stawka = CE_stawka->kwota();
+    s.dane.data_przyj = DE_uzytk->data();
+    s.dane.data_wycof = DE_wyc->data();
     return s;
 }
 
@@ -154,10 +147,10 @@ void TForm_st_edit::wylicz()
 
 void TForm_st_edit::DE_sprzExit()
 {
-    const TDate s = assets_p::dataPola(DE_sprz);
-    const TDate w = assets_p::dataPola(DE_wyc);
+    const TDate s = DE_sprz->data();
+    const TDate w = DE_wyc->data();
     if (!s.isEmpty() && s.toQDate().year() > 2000 && (w.isEmpty() || w.toQDate().year() < 2000)) {
-        assets_p::ustawDate(DE_wyc, s);
+        DE_wyc->ustawDate(s);
         wylicz();
     }
 }
@@ -205,8 +198,8 @@ int dodaj_srodek_trwaly(QWidget *owner)
     TForm_st_edit f(owner);
     f.setWindowTitle(QStringLiteral("Nowy środek trwały"));
     f.nowy = true;
-    assets_p::ustawDate(f.DE_nab, data_robocza);
-    assets_p::ustawDate(f.DE_uzytk, data_robocza);
+    f.DE_nab->ustawDate(data_robocza);
+    f.DE_uzytk->ustawDate(data_robocza);
     f.exec();
     return f.idk;
 }
@@ -224,10 +217,10 @@ int edytuj_srodek_trwaly(QWidget *owner, grids::ClientDataSet &ds)
         const grids::TField *p = ds.findField(n);
         return p && !p->isNull() ? p->asCurrency() : Money();
     };
-    assets_p::ustawDate(f.DE_nab, zPola(ds.findField("DATA_NAB")));
-    assets_p::ustawDate(f.DE_uzytk, zPola(ds.findField("DATA_PRZYJ")));
-    assets_p::ustawDate(f.DE_wyc, zPola(ds.findField("DATA_WYCOF")));
-    assets_p::ustawDate(f.DE_sprz, zPola(ds.findField("DATA_SPRZED")));
+    f.DE_nab->ustawDate(zPola(ds.findField("DATA_NAB")));
+    f.DE_uzytk->ustawDate(zPola(ds.findField("DATA_PRZYJ")));
+    f.DE_wyc->ustawDate(zPola(ds.findField("DATA_WYCOF")));
+    f.DE_sprz->ustawDate(zPola(ds.findField("DATA_SPRZED")));
     f.Edit_opis->setText(tekst("OPIS"));
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
     f.Edit_klasyf->setText(tekst("KLASYFIK"));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <pole_daty.h>
+#include <pole_kwoty.h>
+
 #include "srodki_trwale.h"
 
 #include <QDialog>
@@ -22,8 +25,8 @@ public:
     explicit TForm_st_edit(QWidget *owner);
 
     QLineEdit *Edit_opis, *Edit_nr_ewid, *Edit_klasyf, *Edit_fv;
-    QDateEdit *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
-    QLineEdit *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
+    PoleDaty *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
+    PoleKwoty *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
     QComboBox *CB_grupa;
     QLineEdit *VE_nr;
     QLabel *L_wpzakt, *L_umzakt, *L_kwr, *L_kwm;

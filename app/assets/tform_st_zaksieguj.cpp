@@ -1,5 +1,6 @@
 #include "tform_st_zaksieguj.h"
 
+#include "ekrany_p.h"
 #include "tdm.h"
 
 #include <QDate>
@@ -42,7 +43,8 @@ TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksieg
     };
     Edit_nr = edycja("Edit_nr", d.nr, 30);
     Edit_opis = edycja("Edit_opis", d.opis, 30);
-    VE_kwota = edycja("VE_kwota", QString::fromStdString(d.kwota.toString(2)).replace(u'.', u','), 0);
+    VE_kwota = assets_p::poleKwoty(this, "VE_kwota", 2, kMin, kMax);
+    VE_kwota->setText(QString::fromStdString(d.kwota.toString(2)).replace(u'.', u','));
     Edit_uwagi = edycja("Edit_uwagi", d.uwagi, 30);
     g->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 0);
     g->addWidget(VE_dz, 0, 1);
@@ -85,9 +87,7 @@ srodki::rdo_zaksiegowania TForm_st_zaksieguj::wynik() const
     w.nr = Edit_nr->text();
     w.opis = Edit_opis->text();
     w.uwagi = Edit_uwagi->text();
-    QString k = VE_kwota->text();
-    k.remove(u' ');
-    w.kwota = std::clamp(Tdm::myround(Money::parse(k.toStdString()).value_or(Money()), 2), kMin, kMax);
+    w.kwota = std::clamp(VE_kwota->kwota(), kMin, kMax);
     return w;
 }
 

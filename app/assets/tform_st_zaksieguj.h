@@ -1,5 +1,8 @@
 #pragma once
 
+#include <pole_daty.h>
+#include <pole_kwoty.h>
+
 #include "amortyzacja.h"
 
 #include <QDialog>
@@ -24,7 +27,8 @@ public:
 
     QSpinBox *VE_dz;
     QLabel *Label_mc_rok;
-    QLineEdit *Edit_nr, *Edit_opis, *VE_kwota, *Edit_uwagi;
+    QLineEdit *Edit_nr, *Edit_opis, *Edit_uwagi;
+    PoleKwoty *VE_kwota;
     QPushButton *Button_OK, *Button_anuluj;
 
     // What the dialog hands back: the values typed.

@@ -34,7 +34,7 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
         return e;
     };
     auto data = [&](const QString &napis, const char *nazwa) {
-        QDateEdit *e = assets_p::poleDaty(this, nazwa);
+        PoleDaty *e = assets_p::poleDaty(this, nazwa);
         g->addWidget(new QLabel(napis, this), w, 0);
         g->addWidget(e, w++, 1);
         return e;
@@ -42,7 +42,9 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
     DE_nab = data(QStringLiteral("Data nabycia"), "DE_nab");
     Edit_fv = pole(QStringLiteral("Nr faktury"), "Edit_fv", 30);
     Edit_nazwa = pole(QStringLiteral("Nazwa"), "Edit_nazwa", 40);
-    CE_wart = pole(QStringLiteral("Wartość"), "CE_wart", 0);
+    CE_wart = assets_p::poleKwoty(this, "CE_wart");
+    g->addWidget(new QLabel(QStringLiteral("Wartość"), this), w, 0);
+    g->addWidget(CE_wart, w++, 1);
     Edit_poz = pole(QStringLiteral("Poz w QX"), "Edit_poz", 10);
     Edit_nr_ewid = pole(QStringLiteral("Nr ewidencyjny"), "Edit_nr_ewid", 20);
     DE_likw = data(QStringLiteral("Data likwidacji"), "DE_likw");
@@ -69,15 +71,13 @@ void TForm_wypos_edit::Button_OKClick()
         return;
     }
     wyposazenie::Skladnik s;
-    s.data_nab = assets_p::dataPola(DE_nab);
+    s.data_nab = DE_nab->data();
     s.faktura = Edit_fv->text();
     s.nazwa = Edit_nazwa->text();
-    QString k = CE_wart->text();
-    k.remove(u' ');
-    s.cena = Tdm::myround(Money::parse(k.toStdString()).value_or(Money()), 2);
+    s.cena = CE_wart->kwota();
     s.poz_qx = Edit_poz->text();
     s.nr_ewid = Edit_nr_ewid->text();
-    s.data_likw = assets_p::dataPola(DE_likw);
+    s.data_likw = DE_likw->data();
     s.przyczyna = Edit_przycz->text();
     const refekt r = d.FBCONNf ? wyposazenie::zapisz(d, *d.FBCONNf, nowy ? 0 : idk, s)
                                : refekt{false, 0, 0, 0, QStringLiteral("Brak połączenia z bazą firmy"), 0};
@@ -105,7 +105,7 @@ int dodaj_wyposazenie(QWidget *owner)
 {
     TForm_wypos_edit f(owner);
     f.setWindowTitle(QStringLiteral("Nowy składnik wyposażenia"));
-    assets_p::ustawDate(f.DE_nab, data_robocza);
+    f.DE_nab->ustawDate(data_robocza);
     f.CE_wart->setText(QStringLiteral("0,00"));
     f.exec();
     return f.idk;
@@ -124,14 +124,14 @@ int edytuj_wyposazenie(QWidget *owner, grids::ClientDataSet &ds)
         const grids::TField *p = ds.findField(n);
         return p && !p->isNull() ? TDate(p->asDate().dayNumber()) : TDate();
     };
-    assets_p::ustawDate(f.DE_nab, data("DATA_NAB"));
+    f.DE_nab->ustawDate(data("DATA_NAB"));
     f.Edit_fv->setText(tekst("FAKTURA"));
     f.Edit_nazwa->setText(tekst("NAZWA"));
     const grids::TField *c = ds.findField("CENA");
     f.CE_wart->setText(QString::fromStdString((c ? c->asCurrency() : Money()).toString(2)).replace(u'.', u','));
     f.Edit_poz->setText(tekst("POZ_QX"));
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
-    assets_p::ustawDate(f.DE_likw, data("DATA_LIKW"));
+    f.DE_likw->ustawDate(data("DATA_LIKW"));
     f.Edit_przycz->setText(tekst("PRZYCZYNA"));
     const grids::TField *id = ds.findField("ID");
     f.idk = id ? id->asInteger() : 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <pole_daty.h>
+#include <pole_kwoty.h>
+
 #include <QDialog>
 
 class QDateEdit;
@@ -17,8 +20,9 @@ class TForm_wypos_edit : public QDialog
 public:
     explicit TForm_wypos_edit(QWidget *owner);
 
-    QDateEdit *DE_nab, *DE_likw;
-    QLineEdit *Edit_fv, *Edit_nazwa, *CE_wart, *Edit_poz, *Edit_nr_ewid, *Edit_przycz;
+    PoleDaty *DE_nab, *DE_likw;
+    QLineEdit *Edit_fv, *Edit_nazwa, *Edit_poz, *Edit_nr_ewid, *Edit_przycz;
+    PoleKwoty *CE_wart;
     QPushButton *Button_OK, *Button_ESC;
     int idk = 0;
     bool nowy = true;

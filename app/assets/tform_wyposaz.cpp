@@ -31,7 +31,7 @@ using assets_p::przycisk;
 
 } // namespace
 
-TForm_wyposaz::TForm_wyposaz(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+TForm_wyposaz::TForm_wyposaz(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_wyposaz"));
     setWindowTitle(QStringLiteral("Wyposażenie"));
@@ -57,23 +57,6 @@ TForm_wyposaz::TForm_wyposaz(grids::TForm_grid *owner) : QWidget(owner), forma_g
     connect(Button_F4, &QPushButton::clicked, this, [this] { Button_FxClick(Button_F4); });
     connect(Button_L, &QPushButton::clicked, this, &TForm_wyposaz::Button_LClick);
     connect(Button_druk, &QPushButton::clicked, this, &TForm_wyposaz::Button_drukClick);
-}
-
-void TForm_wyposaz::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
-void TForm_wyposaz::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 int TForm_wyposaz::biezace_id() const
@@ -109,12 +92,11 @@ void TForm_wyposaz::FormShow()
 
 void TForm_wyposaz::Button_ESCClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    zamknij();
 }
 
 void TForm_wyposaz::Button_DelClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include <QWidget>
 
 class QPushButton;
@@ -9,7 +11,7 @@ namespace vimo {
 namespace grids { class TForm_grid; }
 
 // "Wyposażenie": the firm's equipment, docked in the list frame.
-class TForm_wyposaz : public QWidget
+class TForm_wyposaz : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -19,7 +21,7 @@ public:
     QPushButton *Button_ESC, *Button_Del, *Button_F3, *Button_F4, *Button_L, *Button_druk;
 
     bool odswiez(int id);
-    void FormShow();
+    void FormShow() override;
     void Button_ESCClick();
     void Button_DelClick();
     void Button_FxClick(QObject *Sender);
@@ -27,14 +29,10 @@ public:
     void Button_drukClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     int biezace_id() const;
     void fokusGrida();
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 void pokaz_wyposazenie(QWidget *owner, QWidget *wroc_do);

@@ -41,7 +41,7 @@ int DialogDniaKsiegi::ustaw_dzien(int min_day, int id_ks)
 void DialogDniaKsiegi::zamknij(int id)
 {
     m_zamykanieWolne = true;
-    dm().id_return = id;
+    m_zwrot = id;
     accept();
 }
 

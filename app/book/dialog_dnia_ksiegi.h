@@ -12,7 +12,7 @@ namespace vimo::ksiega {
 // A modal dialog that posts one book row on a day of the open month: the
 // day box with the month beside it, and a close that only the dialog's own
 // buttons perform (the title bar's cross is ignored, so that nothing is
-// left half-entered). Tdm::id_return holds the row posted, or 0.
+// left half-entered). zwrot() is the row posted, or 0.
 class DialogDniaKsiegi : public QDialog
 {
 public:
@@ -20,6 +20,8 @@ public:
 
     QSpinBox *JE_dzien;
     QLabel *Label_mc_rok;
+
+    int zwrot() const { return m_zwrot; }
 
 protected:
     // The day box and the month, for the dialog's layout.
@@ -32,6 +34,7 @@ protected:
 
 private:
     bool m_zamykanieWolne = false;
+    int m_zwrot = 0;
 };
 
 } // namespace vimo::ksiega

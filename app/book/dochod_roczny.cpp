@@ -71,8 +71,10 @@ TDochodRoczny::TDochodRoczny(db::Connection &f, const arlista_qx &lista_qx, int 
     }
     for (int id : ids) {
         const db::QueryResult r = f.query(
-            "SELECT COALESCE(SUM(sprzedaz + przychod), 0), COALESCE(SUM(zakup), 0), COALESCE(SUM(k_uboczny), 0),"
-            " COALESCE(SUM(k_wynagr + k_inne), 0) FROM kpr WHERE nr_kpr=:x_ks AND NOT skasowany='T' AND coto<90"
+            // A column left NULL by an older posting must not take its row's other
+            // amount out of the year: each column is made 0 before they are added.
+            "SELECT COALESCE(SUM(COALESCE(sprzedaz, 0) + COALESCE(przychod, 0)), 0), COALESCE(SUM(zakup), 0),"
+            " COALESCE(SUM(k_uboczny), 0), COALESCE(SUM(COALESCE(k_wynagr, 0) + COALESCE(k_inne, 0)), 0) FROM kpr WHERE nr_kpr=:x_ks AND NOT skasowany='T' AND coto<90"
             " AND data_kpr>=:x_d1 AND data_kpr<=:x_d2",
             db::Params{{"x_ks", id}, {"x_d1", doDb(TDate::fromYmd(rok, 1, 1))}, {"x_d2", doDb(maxdata)}});
         przychod += r.rows[0][0].toMoney();

@@ -10,10 +10,7 @@
 
 #include <tform_rej.h>
 
-#include <QEventLoop>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 
 namespace vimo::ksiega {
 
@@ -25,8 +22,7 @@ int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &l
                               int korekta_do_id, const rpaczka_dat &daty, int war_rej, int id_rfd)
 {
     Tdm &d = dm();
-    d.id_return_rej = -1;
-    QPointer<QWidget> forma;
+    EkranDokowany *forma = nullptr;
     if (litera == u"S")
         forma = pokaz_sprzedaz_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id, id_rfd);
     else if (litera == u"Z")
@@ -44,19 +40,12 @@ int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &l
                      QStringLiteral("Funkcja \"") + (id_pozvat > 0 ? QStringLiteral("Edycja wpisu") : QStringLiteral("Nowy wpis"))
                          + QStringLiteral("\" nie jest jeszcze dostępna."),
                      QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), kZielenKomunikatu, clBlack);
-        d.id_return_rej = 0;
         return 0;
     }
     // The form is docked and lives on its own: the register waits for its
-    // hand-back, which it sets as it closes. A form that goes away without
-    // one (the window closed under it) saved nothing.
-    while (d.id_return_rej < 0 && forma) {
-        QEventLoop petla;
-        QTimer::singleShot(50, &petla, &QEventLoop::quit);
-        QObject::connect(forma, &QObject::destroyed, &petla, &QEventLoop::quit);
-        petla.exec();
-    }
-    return d.id_return_rej < 0 ? 0 : d.id_return_rej;
+    // hand-back. A form that goes away without closing (the window closed
+    // under it) saved nothing.
+    return czekajNaWynik(forma).id_rej;
 }
 
 } // namespace vimo::ksiega

@@ -15,65 +15,44 @@
 
 namespace vimo::ksiega {
 
-bool otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day)
+std::optional<int> otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega,
+                                          int min_day)
 {
-    Tdm &d = dm();
     switch (wybor) {
     case 1:
-        d.id_return = -1;
-        pokaz_sprzedaz(owner, wroc_do, ksiega, min_day);
-        return true;
+        return czekajNaWynik(pokaz_sprzedaz(owner, wroc_do, ksiega, min_day)).id;
     case 2:
-        d.id_return = -1;
-        pokaz_zakup(owner, wroc_do, ksiega, min_day);
-        return true;
+        return czekajNaWynik(pokaz_zakup(owner, wroc_do, ksiega, min_day)).id;
     case 3:
-        d.id_return = -1;
-        pokaz_koszty(owner, wroc_do, ksiega, min_day);
-        return true;
+        return czekajNaWynik(pokaz_koszty(owner, wroc_do, ksiega, min_day)).id;
     case 4:
-        d.id_return = -1;
-        pokaz_tp(owner, wroc_do, ksiega, min_day);
-        return true;
+        return czekajNaWynik(pokaz_tp(owner, wroc_do, ksiega, min_day)).id;
     case 9:
-        d.id_return = -1;
-        pokaz_korekte_kosztow(owner, ksiega, min_day);
-        if (d.id_return < 0)
-            d.id_return = 0;
-        return true;
+        return pokaz_korekte_kosztow(owner, ksiega, min_day);
     case 8: {
-        d.id_return = -1;
         int id = 0;
         TDate data;
         pokaz_remanent(owner, ksiega, false, id, data);
-        d.id_return = std::max(id, 0);
-        return true;
+        return std::max(id, 0);
     }
     case 10:
-        d.id_return = -1;
-        pokaz_rfd(owner, ksiega, min_day);
-        if (d.id_return < 0)
-            d.id_return = 0;
-        return true;
+        return pokaz_rfd(owner, ksiega, min_day);
     case 11:
-        d.id_return = -1;
-        pokaz_mix(owner, wroc_do, ksiega, min_day);
-        return true;
+        return czekajNaWynik(pokaz_mix(owner, wroc_do, ksiega, min_day)).id;
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
-void zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id)
+int zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id)
 {
     Tdm &d = dm();
-    d.id_return = 0;
     if (!d.FBCONNf)
-        return;
+        return 0;
     const db::QueryResult r = d.FBCONNf->query("SELECT coto, dowod, opis, data_kpr, zakup FROM kpr WHERE id=:x_id",
                                                db::Params{{"x_id", id}});
     if (r.empty())
-        return;
+        return 0;
     const bool otw = r.rows[0][0].toInt() == 99;
     QStringList opcje = {QStringLiteral("Wydruk"), QStringLiteral("Korekta wartości remanentu"),
                          QStringLiteral("Zmieniana daty remanentu")};
@@ -89,7 +68,7 @@ void zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id)
             d.pokaz_info(owner, QStringLiteral("Komunikat"),
                          QStringLiteral("Funkcja \"") + opcje[w - 1] + QStringLiteral("\" nie jest jeszcze dostępna."),
                          QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
-        return;
+        return 0;
     }
     rwartrem wsad;
     wsad.zmieniane_id = id;
@@ -100,7 +79,7 @@ void zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id)
     wsad.wariant_zmian = int8_t(w == 2 ? 1 : 2);
     int wynik = 0;
     pokaz_remanent_edycja(owner, ksiega, otw, wynik, wsad);
-    d.id_return = std::max(wynik, 0);
+    return std::max(wynik, 0);
 }
 
 } // namespace vimo::ksiega

@@ -38,11 +38,10 @@ QLineEdit *pole_dowodu(QWidget *rodzic)
     return e;
 }
 
-QLineEdit *pole_kwoty(QWidget *rodzic, const QString &nazwa)
+PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa, const ZakresKwoty &zakres)
 {
-    auto *e = new QLineEdit(TForm_QX_wpis::tekstKwoty(Money()), rodzic);
-    e->setObjectName(nazwa);
-    e->setAlignment(Qt::AlignRight);
+    auto *e = new PoleKwoty(nazwa, zakres, rodzic);
+    e->setText(TForm_QX_wpis::tekstKwoty(Money()));
     return e;
 }
 

@@ -15,22 +15,19 @@ Money zakres(__int128 raw)
     return Money::fromRaw(static_cast<int64_t>(raw));
 }
 
-// a / b to the nearest, halves to even.
-__int128 dzielParzyscie(__int128 a, __int128 b)
+// a / b to the nearest, a half away from zero: the program's one rule.
+__int128 dzielZaokraglij(__int128 a, __int128 b)
 {
-    if (b < 0) {
-        a = -a;
-        b = -b;
-    }
-    __int128 q = a / b;
-    __int128 r = a % b;
-    if (r < 0) {
-        r += b;
-        --q;
-    }
-    if (r * 2 > b || (r * 2 == b && (q % 2 != 0)))
-        ++q;
-    return q;
+    return roundedQuotient(a, b);
+}
+
+// a * b / dzielnik exact, rounded once to grosze.
+Money doGroszy(Money a, Money b, int64_t dzielnik)
+{
+    const std::optional<Money> m = productRounded(a, b, dzielnik, 2);
+    if (!m)
+        throw std::range_error("Kwota zbyt duża");
+    return *m;
 }
 
 Money round2(Money x)
@@ -42,24 +39,26 @@ Money round2(Money x)
 
 Money iloczyn(Money a, Money b)
 {
-    return zakres(dzielParzyscie(static_cast<__int128>(a.raw()) * b.raw(), Money::kScale));
+    return zakres(dzielZaokraglij(static_cast<__int128>(a.raw()) * b.raw(), Money::kScale));
 }
 
 Money iloraz(Money a, int64_t dzielnik)
 {
     if (dzielnik == 0)
         throw std::range_error("Dzielenie przez zero");
-    return zakres(dzielParzyscie(a.raw(), dzielnik));
+    return zakres(dzielZaokraglij(a.raw(), dzielnik));
 }
 
 Money przelicz(Money kwota, Money kurs, int przelicznik)
 {
-    return round2(iloraz(iloczyn(kwota, kurs), przelicznik < 1 ? 1 : przelicznik));
+    // Rounded once: a product first held to four places and then to grosze
+    // may be a grosz off (1.50 * 4.3033 = 6.45495 is 6.45, not 6.46).
+    return doGroszy(kwota, kurs, przelicznik < 1 ? 1 : przelicznik);
 }
 
 Money procent(Money kwota, Money proc)
 {
-    return round2(iloraz(iloczyn(kwota, proc), 100));
+    return doGroszy(kwota, proc, 100);
 }
 
 QString kursTekst(Money kurs, int przelicznik)
@@ -96,9 +95,10 @@ GrupaStawki poBrutto(GrupaStawki g, Money brutto, Money stawka)
         return g;
     if (g.vat.isZero()) {
         const Money sto = Money::fromUnits(100);
-        // gross * 100 / (100 + r), exact to four places, then to grosze.
-        const Money netto = round2(zakres(dzielParzyscie(static_cast<__int128>(brutto.raw()) * sto.raw(),
-                                                         (sto + stawka).raw())));
+        // gross * 100 / (100 + r), exact, rounded once to grosze.
+        const Money netto = zakres(dzielZaokraglij(static_cast<__int128>(brutto.raw()) * sto.raw(),
+                                                   static_cast<__int128>((sto + stawka).raw()) * 100)
+                                   * 100);
         g.vat = brutto - netto;
     }
     g.netto = brutto - g.vat;

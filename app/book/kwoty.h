@@ -9,16 +9,17 @@
 
 namespace vimo::ksiega {
 
-// Exact products of amounts, held to four places (as a Currency product
-// is: halves to even), so that a conversion never passes through double.
+// Exact products of amounts, held to four places (a half away from zero,
+// as every amount rounds), so that nothing passes through double.
 // Throw std::range_error when the result leaves the Money range.
 Money iloczyn(Money a, Money b);
 Money iloraz(Money a, int64_t dzielnik);
 
-// An amount in a currency converted by the rate per `przelicznik` units
-// and rounded to grosze by itself.
+// An amount in a currency converted by the rate per `przelicznik` units:
+// the exact kwota * kurs / przelicznik rounded once to grosze, a half away
+// from zero.
 Money przelicz(Money kwota, Money kurs, int przelicznik);
-// round2(kwota * procent / 100).
+// kwota * procent / 100 exact, rounded once to grosze.
 Money procent(Money kwota, Money proc);
 // The rate of a converted row as written to `kurs`: rate / unit count.
 QString kursTekst(Money kurs, int przelicznik);

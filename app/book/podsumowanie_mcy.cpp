@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vimo::ksiega {
@@ -144,13 +145,18 @@ std::vector<MiesiacRyczaltu> podsumowanieRyczaltuWgMiesiecy(db::Connection &f, c
     const std::string znaczniki = znacznikiIdSumy(ids, p);
     std::string sql = "SELECT EXTRACT(MONTH FROM data_rycz) AS mc";
     for (int n = 0; n < 7; ++n) {
+        // Every stored amount at the rate counts, in whichever column of the row
+        // it is (an entry may hold two amounts at one rate); a rate that repeats
+        // among the year's seven is summed under its first place only.
+        const bool powtorzona = std::find(sr.begin(), sr.begin() + n, sr[size_t(n)]) != sr.begin() + n;
         const std::string st = ":x_st" + std::to_string(n + 1);
-        sql += ", COALESCE(SUM(CASE";
-        for (int k = 0; k < 7; ++k) {
-            const char c = kKolumny[(n + k) % 7];
-            sql += std::string(" WHEN rycz.stawka_") + c + "=" + st + " THEN COALESCE(rycz.sprzedaz_" + c + ", 0)";
+        sql += ", COALESCE(SUM(CAST(0";
+        for (int k = 0; k < 7 && !powtorzona; ++k) {
+            const char c = kKolumny[k];
+            sql += std::string(" + CASE WHEN rycz.stawka_") + c + "=" + st + " THEN COALESCE(rycz.sprzedaz_" + c
+                   + ", 0) ELSE 0 END";
         }
-        sql += " ELSE 0 END), 0)";
+        sql += " AS DECIMAL(18,2))), 0)";
     }
     sql += ", COALESCE(SUM(CAST(0";
     for (int k = 0; k < 7; ++k)

@@ -54,10 +54,10 @@ struct MiesiacRyczaltu
 };
 
 // The same months over the live rows of the lump-sum registers listed in
-// `rejestrydosumy`. Rate n takes of a row the first amount, trying the
-// stored columns from the n-th on and wrapping round, booked at `sr[n]`;
-// an amount booked at a rate that is no longer current reaches only the
-// total. Throws std::invalid_argument for an id that is not an integer.
+// `rejestrydosumy`. Rate n takes of a row every amount booked at `sr[n]`,
+// in whichever of its columns (a rate repeated among the seven counts under
+// its first place); an amount booked at a rate that is no longer current
+// reaches only the total. Throws std::invalid_argument for an id that is not an integer.
 std::vector<MiesiacRyczaltu> podsumowanieRyczaltuWgMiesiecy(db::Connection &f, const QString &rejestrydosumy, int rok,
                                                             const astawkirycz &sr);
 

@@ -114,6 +114,9 @@ refekt usunZapis(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, int id, 
 // assets, the equipment and the cost corrections. Unset: the browser says
 // the function is not available yet.
 class TForm_KPR;
+} // namespace ksiega
+class EkranDokowany;
+namespace ksiega {
 struct HakiPrzegladarki
 {
     std::function<void(TForm_KPR &)> wydruk; // Ctrl+P
@@ -122,14 +125,15 @@ struct HakiPrzegladarki
     std::function<void(TForm_KPR &, const QString &ksiegi, const QString &tytul)> wg_miesiecy;
     // F7: the window shown modally over the computed figures.
     std::function<void(TForm_KPR &, const TDochodRoczny &, const QString &tytul)> dochod_roczny;
-    // T: opens the fixed-asset list of the book; the list hands back through
-    // the data module's id_return the row a depreciation posting added.
-    std::function<void(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> srodki_trwale;
+    // T: opens the fixed-asset list of the book; when it closes the list
+    // hands back (`id`) the row a depreciation posting added.
+    std::function<EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> srodki_trwale;
     // W: opens the equipment list.
     std::function<void(QWidget *owner, QWidget *wroc_do)> wyposazenie;
-    // R: opens the cost-correction register of the book; it hands back
-    // through the data module's id_ret_kor_pit.
-    std::function<void(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
+    // R: opens the cost-correction register of the book; when it closes it
+    // hands back (`id`, the id_ret_kor_pit of the book) the last
+    // re-inclusion it posted.
+    std::function<EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
 };
 HakiPrzegladarki &hakiPrzegladarki();
 

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <pole_kwoty.h>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,14 +28,6 @@ namespace {
 QString kwotaDochodu(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral("### ### ##0.00"), m).trimmed();
-}
-
-// A typed stock that is not an amount counts as nothing until corrected.
-Money kwotaPolaZapasu(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ').replace(u',', u'.');
-    return Money::parse(t.toStdString()).value_or(Money());
 }
 
 } // namespace
@@ -77,8 +70,9 @@ TForm_doch_r::TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget
     auto *zapasyUklad = new QGridLayout(wnetrze);
     for (size_t i = 0; i < zapasy.size(); ++i) {
         zapasyUklad->addWidget(new QLabel(i < opisy.size() ? opisy[i].trimmed() : QString(), wnetrze), int(i), 0);
-        auto *ce = new QLineEdit(Tdm::myformatcurr(QStringLiteral("0.00"), zapasy[i]), wnetrze);
-        ce->setAlignment(Qt::AlignRight);
+        // A stock typed that is not an amount counts as nothing until corrected.
+        auto *ce = new PoleKwoty(wnetrze, ZakresKwoty::od_do(-999999999, 999999999));
+        ce->setText(Tdm::myformatcurr(QStringLiteral("0.00"), zapasy[i]));
         ce->setProperty("tag", int(i) + 1);
         connect(ce, &QLineEdit::textChanged, this, [this] { przelicz_dochod(); });
         // Enter goes on to the next stock, as the other forms do.
@@ -124,8 +118,8 @@ TForm_doch_r::TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget
 void TForm_doch_r::przelicz_dochod()
 {
     Money zapas;
-    for (const QLineEdit *e : ace)
-        zapas = zapas + kwotaPolaZapasu(e);
+    for (const PoleKwoty *e : ace)
+        zapas = zapas + e->kwota();
     koszty = TDochodRoczny::koszty(zakup, k_ub, wyd, bo, zapas);
     dochod = przych - koszty;
     Label_koszty->setText(kwotaDochodu(koszty));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pole_kwoty.h>
+
 #include <money.h>
 
 #include <QDialog>
@@ -31,7 +33,7 @@ public:
     QLabel *Label_tytul, *Label_przych, *Label_zak, *Label_kub, *Label_wydatki, *Label_bo, *Label_koszty, *Label_dochod;
     QPushButton *Button_esc;
     QCheckBox *CB_def_prin;
-    std::vector<QLineEdit *> ace;
+    std::vector<PoleKwoty *> ace;
 
     Money przych, zakup, k_ub, wyd, bo, koszty, dochod;
     std::vector<Money> zapasy;

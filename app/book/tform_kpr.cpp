@@ -9,6 +9,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_taknie.h>
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QDateTime>
 #include <QVBoxLayout>
@@ -58,7 +58,7 @@ QString tekstDaty(const db::Value &v)
 
 } // namespace
 
-TForm_KPR::TForm_KPR(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+TForm_KPR::TForm_KPR(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_KPR"));
     setAutoFillBackground(true);
@@ -130,12 +130,8 @@ void TForm_KPR::niedostepne(const QString &nazwa)
                     QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
 }
 
-void TForm_KPR::showEvent(QShowEvent *e)
+void TForm_KPR::FormShow()
 {
-    QWidget::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     QElapsedTimer czas;
     czas.start();
     forma_grida->il_linii_buttonow = 3;
@@ -143,14 +139,6 @@ void TForm_KPR::showEvent(QShowEvent *e)
     pelne_odczytanie();
     Label_opened->setText(QStringLiteral("Otw. w ") + sekundy(czas.elapsed()) + QStringLiteral("s."));
     dm().czekaj(false);
-}
-
-void TForm_KPR::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void TForm_KPR::pelne_odczytanie()
@@ -163,8 +151,7 @@ void TForm_KPR::pelne_odczytanie()
     const Zapytanie z = zapytanieMiesiaca(akt_ksiega, rok, mc, ustawienia);
     const refekt r = fg.otworz(*d.FBCONNf, z.sql, z.parametry);
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     grids::ClientDataSet &ds = fg.CDS;
@@ -280,16 +267,7 @@ void TForm_KPR::pokazBladOdswiezania(const refekt &r)
 {
     if (!r.ok)
         dm().pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
-                            u'[' + r.text + u']', clRed, kolory::clWhite, QStringLiteral("KPR.freshrec"));
-}
-
-void TForm_KPR::czekajNaZwrot()
-{
-    Tdm &d = dm();
-    while (d.id_return < 0) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
+                            wNawiasach(r.text), clRed, kolory::clWhite, QStringLiteral("KPR.freshrec"));
 }
 
 void TForm_KPR::Button_F3Click()
@@ -331,15 +309,13 @@ void TForm_KPR::Button_F3Click()
     };
     const int w = wybor(forma_grida->grid, QStringLiteral("Rodzaj zdarzenia gospodarczego"), kinds, 1, 12);
     if (w == 5) {
-        d.id_return = -1;
-        pokaz_edycje_zapisu(this, forma_grida->grid, akt_ksiega, m.minday, forma_grida->CDS, 0);
-        czekajNaZwrot();
-        if (d.id_return > 0)
-            pokazBladOdswiezania(freshrec(d.id_return));
-    } else if (otworz_formularz_wpisu(w, this, forma_grida->grid, akt_ksiega, m.minday)) {
-        czekajNaZwrot();
-        if (d.id_return > 0)
-            pokazBladOdswiezania(freshrec(d.id_return));
+        const WynikEkranu z =
+            czekajNaWynik(pokaz_edycje_zapisu(this, forma_grida->grid, akt_ksiega, m.minday, forma_grida->CDS, 0));
+        if (z.id > 0)
+            pokazBladOdswiezania(freshrec(z.id));
+    } else if (const std::optional<int> id = otworz_formularz_wpisu(w, this, forma_grida->grid, akt_ksiega, m.minday)) {
+        if (*id > 0)
+            pokazBladOdswiezania(freshrec(*id));
     } else if (w >= 1 && w < 12) {
         // The entry forms of the other kinds come with their own screens.
         niedostepne(QString(kinds[w - 1]).remove(u'&'));
@@ -361,19 +337,15 @@ void TForm_KPR::Button_F4Click()
         return;
     }
     if (biezace_coto() >= 90) {
-        zmien_remanent(this, akt_ksiega, id);
-        if (d.id_return > 0)
-            pokazBladOdswiezania(freshrec(d.id_return));
+        if (const int z = zmien_remanent(this, akt_ksiega, id); z > 0)
+            pokazBladOdswiezania(freshrec(z));
     } else {
         const QDate q = rem.data.toQDate();
         const int min_day = (q.year() < rok || (q.year() == rok && q.month() < mc)) ? 1 : q.day();
-        d.id_return = -1;
-        pokaz_edycje_zapisu(this, forma_grida->grid, akt_ksiega, min_day, forma_grida->CDS, 1);
-        czekajNaZwrot();
-        if (d.id_return > 0) {
-            QApplication::processEvents();
-            pokazBladOdswiezania(freshrec(d.id_return == id ? 0 : d.id_return));
-        }
+        const WynikEkranu z =
+            czekajNaWynik(pokaz_edycje_zapisu(this, forma_grida->grid, akt_ksiega, min_day, forma_grida->CDS, 1));
+        if (z.id > 0)
+            pokazBladOdswiezania(freshrec(z.id == id ? 0 : z.id));
     }
     etykieta_rejestru();
     forma_grida->grid->setFocus();
@@ -422,19 +394,17 @@ void TForm_KPR::Button_lastClick()
                      QStringLiteral("Wykonana przez ") + QString::fromStdString(w[2].toTrimmed()) + QStringLiteral(", w dniu ") + kiedy,
                      clMoneyGreen, clBlack);
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, kolory::clWhite);
     }
 }
 
 void TForm_KPR::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    zamknij();
 }
 
 TForm_KPR *pokaz_ksiege(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)

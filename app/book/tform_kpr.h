@@ -2,6 +2,8 @@
 
 #include "przegladarka_kpr.h"
 
+#include <ekran_dokowany.h>
+
 #include <QWidget>
 
 class QLabel;
@@ -14,7 +16,7 @@ namespace ksiega {
 
 // The book browser: one month of one book in the common list frame, with
 // the keys that add, open and edit entries and open the neighbouring lists.
-class TForm_KPR : public QWidget
+class TForm_KPR : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -74,14 +76,10 @@ public:
     int biezace_coto() const;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
 
 private:
-    void czekajNaZwrot();
     void pokazBladOdswiezania(const refekt &r);
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the browser of book `ksiega` for the work month, docked in the

@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <kolory.h>
 #include <podsumowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_taknie.h>
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 
 namespace vimo::ksiega {
 
@@ -26,15 +26,6 @@ namespace {
 QString sekundyPrzeladowania(qint64 ms)
 {
     return Tdm::myformatcurr(QStringLiteral("##0.00"), Money::fromRaw(ms * 10));
-}
-
-// Lets the opened screen work while the browser waits for its hand-back.
-void czekajNa(const int &zwrot, int krokMs)
-{
-    while (zwrot < 0) {
-        QApplication::processEvents(QEventLoop::AllEvents, krokMs);
-        QThread::msleep(5);
-    }
 }
 
 } // namespace
@@ -85,8 +76,7 @@ void TForm_KPR::Button_LF6Click(QPushButton *przycisk)
                                  miesiac, rok, mc);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }
@@ -151,19 +141,15 @@ void TForm_KPR::Button_F7Click()
 
 void TForm_KPR::Button_stClick()
 {
-    Tdm &d = dm();
     auto &h = hakiPrzegladarki().srodki_trwale;
     if (!h) {
         niedostepne(Button_st->text());
         forma_grida->grid->setFocus();
         return;
     }
-    d.id_return = -1;
-    h(window(), forma_grida->grid, akt_ksiega);
-    czekajNa(d.id_return, 50);
     // A depreciation posted from the list added a row to the book.
-    if (d.id_return > 0)
-        pokazBladOdswiezania(freshrec(d.id_return));
+    if (const WynikEkranu w = czekajNaWynik(h(window(), forma_grida->grid, akt_ksiega)); w.id > 0)
+        pokazBladOdswiezania(freshrec(w.id));
     forma_grida->grid->setFocus();
 }
 
@@ -180,25 +166,18 @@ void TForm_KPR::Button_wyposClick()
 
 void TForm_KPR::Button_korClick()
 {
-    Tdm &d = dm();
     auto &h = hakiPrzegladarki().rejestr_korekt;
     if (!h) {
         niedostepne(Button_kor->text());
         forma_grida->grid->setFocus();
         return;
     }
-    d.id_ret_kor_pit = -1;
-    h(window(), forma_grida->grid, akt_ksiega);
-    czekajNa(d.id_ret_kor_pit, 100);
-    QElapsedTimer chwila;
-    chwila.start();
-    while (chwila.elapsed() < 100)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (d.id_ret_kor_pit >= 1) {
+    const int id_ret_kor_pit = czekajNaWynik(h(window(), forma_grida->grid, akt_ksiega)).id;
+    if (id_ret_kor_pit >= 1) {
         // Corrections renumber the month: read it again and stand on the new row.
         QElapsedTimer czas;
         czas.start();
-        const int id = d.id_ret_kor_pit;
+        const int id = id_ret_kor_pit;
         pelne_odczytanie();
         forma_grida->CDS.locate("ID", {db::Value(id)});
         Label_opened->setText(QStringLiteral("Otw. w ") + sekundyPrzeladowania(czas.elapsed()) + QStringLiteral("s."));

@@ -3,9 +3,13 @@
 
 #include <client_dataset.h>
 #include <tform_kontr_wybor.h>
+#include <tform_grid.h>
 #include <tform_rej.h>
 #include <znaczniki_jpk.h>
 #include <kolory.h>
+#include <pole_daty.h>
+#include <pole_kwoty.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_taknie.h>
 #include <vimo/db/db.h>
@@ -18,7 +22,6 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QRegularExpression>
-#include <QValidator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -39,84 +42,6 @@
 namespace vimo::ksiega {
 
 namespace {
-
-Money kwota(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.replace(u',', u'.');
-    return Money::parse(t.toStdString()).value_or(Money());
-}
-
-QString tekstKwoty(Money m)
-{
-    return Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), m);
-}
-
-// The book's amount columns take -9 999 999 to 99 999 999: a keystroke that
-// would leave that range, or give a third decimal, is refused.
-class ZakresKwotyEdytora : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString &tekst, int &) const override
-    {
-        static const QRegularExpression wzor(QStringLiteral("^-?[0-9]*([.,][0-9]{0,2})?$"));
-        QString t = tekst;
-        t.remove(u' ');
-        if (!wzor.match(t).hasMatch())
-            return Invalid;
-        t.replace(u',', u'.');
-        if (t.endsWith(u'.'))
-            t.chop(1);
-        if (t.isEmpty() || t == u"-")
-            return Intermediate;
-        const std::optional<Money> m = Money::parse(t.toStdString());
-        if (!m || *m < Money::fromUnits(-9999999) || *m > Money::fromUnits(99999999))
-            return Invalid;
-        return Acceptable;
-    }
-    // A field left empty or with a bare sign holds nothing.
-    void fixup(QString &tekst) const override
-    {
-        QString t = tekst;
-        t.remove(u' ');
-        if (t.isEmpty() || t == u"-" || t == u"," || t == u"." || t == u"-," || t == u"-.")
-            tekst = QStringLiteral("0");
-    }
-};
-
-// An empty due or payment date is the program's day 0, below any date a
-// bookkeeper types, shown as a blank.
-QDate pustaDataEdytora()
-{
-    return TDate().toQDate();
-}
-
-QDateEdit *poleDatyEdytora(QWidget *rodzic, const char *nazwa)
-{
-    auto *e = new QDateEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    e->setMinimumDate(pustaDataEdytora());
-    // A space: an empty text would switch the special value off.
-    e->setSpecialValueText(QStringLiteral(" "));
-    e->setDate(pustaDataEdytora());
-    return e;
-}
-
-TDate dataPolaEdytora(const QDateEdit *e)
-{
-    const QDate d = e->date();
-    return !d.isValid() || d <= pustaDataEdytora() ? TDate() : TDate::fromQDate(d);
-}
-
-void ustawDateEdytora(QDateEdit *e, TDate d)
-{
-    e->setDate(d.isEmpty() ? pustaDataEdytora() : d.toQDate());
-}
 
 QString poleTekst(grids::ClientDataSet &ds, const char *n)
 {
@@ -334,7 +259,7 @@ WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money w
 
 TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, grids::ClientDataSet &cds,
                              int mode_)
-    : QWidget(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
+    : EkranDokowany(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
 {
     setObjectName(QStringLiteral("Form_QX_Edit"));
     setWindowTitle(QStringLiteral("QX Edit"));
@@ -439,31 +364,41 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
             e->setMaxLength(max);
         return e;
     };
+    // The book's amount columns: -9 999 999 to 99 999 999, two places.
+    auto poleKwoty = [&](PoleKwoty *&e, const char *nazwa) {
+        return e = new PoleKwoty(QString::fromLatin1(nazwa), ZakresKwoty::ksiegi(), this);
+    };
+    // An empty due or payment date is the program's day 0.
+    auto poleDaty = [&](PoleDaty *&e, const char *nazwa) {
+        e = new PoleDaty(QString::fromLatin1(nazwa), true, this);
+        e->setCalendarPopup(true);
+        return e;
+    };
     CB_termin = para(QStringLiteral("Termin"), "CB_termin",
-                     [&] { return DE_termin = poleDatyEdytora(this, "DE_termin"); });
-    CB_zapl = para(QStringLiteral("Zapłacono"), "CB_zapl", [&] { return DE_zapl = poleDatyEdytora(this, "DE_zapl"); });
+                     [&] { return poleDaty(DE_termin, "DE_termin"); });
+    CB_zapl = para(QStringLiteral("Zapłacono"), "CB_zapl", [&] { return poleDaty(DE_zapl, "DE_zapl"); });
     CB_uwagi_PIT = para(QStringLiteral("Uwagi PIT"), "CB_uwagi_PIT",
                         [&] { return poleTekstu(Edit_uwagi_pit, "Edit_uwagi_pit", 30); });
-    CB_sprz = para(QStringLiteral("Sprzedaż"), "CB_sprz", [&] { return poleTekstu(CE_sprz, "CE_sprz"); });
+    CB_sprz = para(QStringLiteral("Sprzedaż"), "CB_sprz", [&] { return poleKwoty(CE_sprz, "CE_sprz"); });
     CB_przych = para(QStringLiteral("Przychody pozostałe"), "CB_przych",
-                     [&] { return poleTekstu(CE_przych, "CE_przych"); });
-    CB_zakup = para(QStringLiteral("Zakup"), "CB_zakup", [&] { return poleTekstu(CE_zakup, "CE_zakup"); });
-    CB_k_u = para(QStringLiteral("Koszty uboczne"), "CB_k_u", [&] { return poleTekstu(CE_k_ub, "CE_k_ub"); });
-    CB_wynagr = para(QStringLiteral("Wynagrodzenia"), "CB_wynagr", [&] { return poleTekstu(CE_wynagr, "CE_wynagr"); });
+                     [&] { return poleKwoty(CE_przych, "CE_przych"); });
+    CB_zakup = para(QStringLiteral("Zakup"), "CB_zakup", [&] { return poleKwoty(CE_zakup, "CE_zakup"); });
+    CB_k_u = para(QStringLiteral("Koszty uboczne"), "CB_k_u", [&] { return poleKwoty(CE_k_ub, "CE_k_ub"); });
+    CB_wynagr = para(QStringLiteral("Wynagrodzenia"), "CB_wynagr", [&] { return poleKwoty(CE_wynagr, "CE_wynagr"); });
     CB_k_inne = para(QStringLiteral("Pozostałe wydatki"), "CB_k_inne",
-                     [&] { return poleTekstu(CE_k_inne, "CE_k_inne"); });
+                     [&] { return poleKwoty(CE_k_inne, "CE_k_inne"); });
     CB_proc_pit = new QComboBox(this);
     CB_proc_pit->setObjectName(QStringLiteral("CB_proc_pit"));
     CB_proc_pit->setEditable(true);
     CB_proc_pit->addItems({QStringLiteral("100"), QStringLiteral("  75"), QStringLiteral("  20")});
     g->addWidget(CB_proc_pit, r - 1, 2);
     pary.back().second.push_back(CB_proc_pit);
-    CB_pusta = para(QStringLiteral("[ pusta ]"), "CB_pusta", [&] { return poleTekstu(CE_pusta, "CE_pusta"); });
+    CB_pusta = para(QStringLiteral("[ pusta ]"), "CB_pusta", [&] { return poleKwoty(CE_pusta, "CE_pusta"); });
     CB_uwagi = para(QStringLiteral("Uwagi"), "CB_uwagi", [&] { return poleTekstu(Edit_uwagi, "Edit_uwagi", 30); });
     CB_bir_o = para(QStringLiteral("Działalność B+R (opis)"), "CB_bir_o",
                     [&] { return poleTekstu(Edit_bir, "Edit_bir", 20); });
     CB_bir_k = para(QStringLiteral("Działalność B+R (kwota)"), "CB_bir_k",
-                    [&] { return poleTekstu(CE_bir, "CE_bir"); });
+                    [&] { return poleKwoty(CE_bir, "CE_bir"); });
     Label_razem_prz = new QLabel(this);
     Label_razem_wyd = new QLabel(this);
     Label_info_niepelny_PIT = new QLabel(this);
@@ -528,11 +463,9 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     connect(Button_rej, &QPushButton::clicked, this, &TForm_QX_Edit::Button_rejClick);
     connect(Button_dowolny_rej, &QPushButton::clicked, this, &TForm_QX_Edit::Button_dowolny_rejClick);
 
-    for (QLineEdit *e : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir}) {
-        e->setAlignment(Qt::AlignRight);
-        e->setValidator(new ZakresKwotyEdytora(e));
+    for (PoleKwoty *e : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir}) {
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            e->setText(tekstKwoty(kwota(e)));
+            e->ustawKwote(e->kwota());
             przelicz_sumy();
         });
     }
@@ -587,10 +520,12 @@ void TForm_QX_Edit::zaznaczenie(QCheckBox *cb)
             w->setEnabled(cb->isChecked());
             if (cb->isChecked())
                 continue;
-            if (auto *e = qobject_cast<QLineEdit *>(w))
-                e->setText(e->alignment() & Qt::AlignRight ? tekstKwoty(Money()) : QString());
-            else if (auto *d = qobject_cast<QDateEdit *>(w))
-                ustawDateEdytora(d, TDate());
+            if (auto *k = qobject_cast<PoleKwoty *>(w))
+                k->ustawKwote(Money());
+            else if (auto *e = qobject_cast<QLineEdit *>(w))
+                e->clear();
+            else if (auto *d = qobject_cast<PoleDaty *>(w))
+                d->ustawDate(TDate());
         }
     }
     przelicz_sumy();
@@ -622,12 +557,12 @@ void TForm_QX_Edit::przelicz_sumy()
         if (p && *p > Money() && *p <= Money::fromUnits(100))
             procent = *p;
     }
-    const __int128 inne = static_cast<__int128>(kwota(CE_k_inne).raw()) * procent.raw() / (100 * Money::kScale);
+    const __int128 inne = static_cast<__int128>(CE_k_inne->kwota().raw()) * procent.raw() / (100 * Money::kScale);
     Label_razem_prz->setText(QStringLiteral("Razem przychód: ")
-                             + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), kwota(CE_sprz) + kwota(CE_przych)));
+                             + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), CE_sprz->kwota() + CE_przych->kwota()));
     Label_razem_wyd->setText(QStringLiteral("Razem wydatki: ")
                              + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"),
-                                                 kwota(CE_wynagr) + Money::fromRaw(static_cast<int64_t>(inne))));
+                                                 CE_wynagr->kwota() + Money::fromRaw(static_cast<int64_t>(inne))));
 }
 
 void TForm_QX_Edit::ustaw_poziom_edycji(int poziom)
@@ -727,25 +662,11 @@ void TForm_QX_Edit::pokaz_rejestry()
 
 void TForm_QX_Edit::otworz_rejestr(int indeks, int id)
 {
-    Tdm &d = dm();
     const auto [mm1, mm2] = miesiaceRejestru(okres.rok, okres.mc, data_w_rej);
-    d.id_ret_rej = -1;
-    registers::pokaz_rejestr_vat(parentWidget(), Edit_dowod, indeks, mm1, mm2, id);
-    // The browser docks itself and returns at once; it hands back through
-    // the data module when it closes.
-    QEventLoop petla;
-    QTimer zegar;
-    zegar.setInterval(50);
-    connect(&zegar, &QTimer::timeout, &petla, [&] {
-        if (d.id_ret_rej >= 0)
-            petla.quit();
-    });
-    zegar.start();
-    if (d.id_ret_rej < 0)
-        petla.exec();
-    QEventLoop po;
-    QTimer::singleShot(50, &po, &QEventLoop::quit);
-    po.exec();
+    // The browser docks itself and returns at once: the editor waits until
+    // it closes.
+    registers::TForm_rej *r = registers::pokaz_rejestr_vat(parentWidget(), Edit_dowod, indeks, mm1, mm2, id);
+    czekajNaWynik(r ? r->forma_grida : nullptr);
     pokaz_zapis();
     Edit_dowod->setFocus();
 }
@@ -779,8 +700,7 @@ void TForm_QX_Edit::pokaz_zapis(bool odswiez)
         const refekt r = odswiezWiersz(*dm().FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(),
                                        CDS.fieldByName("ID").asInteger());
         if (!r.ok)
-            dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"),
-                            u'[' + r.text + u']', clRed, kolory::clWhite);
+            pokazBlad(this, QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"), r.text, kolory::clWhite);
         if (CDS.isEmpty())
             return;
     }
@@ -800,16 +720,16 @@ void TForm_QX_Edit::pokaz_zapis(bool odswiez)
     CB_opis->setCurrentIndex(CB_opis->findText(opis));
     CB_opis->setEditText(opis);
     Edit_opis->setText(opis);
-    ustawDateEdytora(DE_termin, poleDaty(CDS, "TERMIN"));
-    ustawDateEdytora(DE_zapl, poleDaty(CDS, "DATA_ZAPL"));
+    DE_termin->ustawDate(poleDaty(CDS, "TERMIN"));
+    DE_zapl->ustawDate(poleDaty(CDS, "DATA_ZAPL"));
     Edit_uwagi_pit->setText(poleTekst(CDS, "UWAGI_PIT"));
     Edit_uwagi->setText(poleTekst(CDS, "UWAGI"));
     Edit_bir->setText(poleTekst(CDS, "OPIS_BIR"));
-    const std::pair<QLineEdit *, const char *> kw[] = {{CE_sprz, "SPRZEDAZ"}, {CE_przych, "PRZYCHOD"}, {CE_zakup, "ZAKUP"},
+    const std::pair<PoleKwoty *, const char *> kw[] = {{CE_sprz, "SPRZEDAZ"}, {CE_przych, "PRZYCHOD"}, {CE_zakup, "ZAKUP"},
                                                       {CE_k_ub, "K_UBOCZNY"}, {CE_wynagr, "K_WYNAGR"}, {CE_k_inne, "K_INNE"},
                                                       {CE_pusta, "PUSTA"}, {CE_bir, "ULGA_BIR"}};
     for (const auto &[e, n] : kw)
-        e->setText(tekstKwoty(poleKwoty(CDS, n)));
+        e->ustawKwote(poleKwoty(CDS, n));
     Money proc = poleKwoty(CDS, "PIT_PROC_ODL");
     if (proc < Money::fromRaw(3000))
         proc = Money::fromUnits(100);
@@ -829,8 +749,8 @@ void TForm_QX_Edit::pokaz_walute()
     const int id = CDS.fieldByName("ID").asInteger();
     if (dm().FBCONNf) {
         try {
-            w = walutaZapisu(*dm().FBCONNf, id, kwota(CE_sprz) + kwota(CE_przych), kwota(CE_wynagr) + kwota(CE_k_inne),
-                             kwota(CE_zakup), kwota(CE_k_ub));
+            w = walutaZapisu(*dm().FBCONNf, id, CE_sprz->kwota() + CE_przych->kwota(), CE_wynagr->kwota() + CE_k_inne->kwota(),
+                             CE_zakup->kwota(), CE_k_ub->kwota());
         } catch (const std::exception &) {
             // Without the rate the amounts in zloty still stand.
         }
@@ -859,12 +779,8 @@ void TForm_QX_Edit::ustaw_opisy(QChar litera)
     Edit_opis->setText(CB_opis->currentText());
 }
 
-void TForm_QX_Edit::showEvent(QShowEvent *e)
+void TForm_QX_Edit::FormShow()
 {
-    QWidget::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     const int dni = QDate(okres.rok, okres.mc, 1).daysInMonth();
     JE_dzien->setRange(std::max(1, min_day), dni);
     Label_mc_rok->setText(u'.' + QString::number(okres.mc) + u'.' + QString::number(okres.rok));
@@ -872,15 +788,15 @@ void TForm_QX_Edit::showEvent(QShowEvent *e)
         const int dzien = dm().FBCONNf ? Tdm::get_last_day_qx(*dm().FBCONNf, akt_ksiega.id_ks) : 1;
         JE_dzien->setValue(std::max(dzien, min_day));
         const TDate d = TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value());
-        ustawDateEdytora(DE_termin, d);
-        ustawDateEdytora(DE_zapl, d);
+        DE_termin->ustawDate(d);
+        DE_zapl->ustawDate(d);
         Button_F4->hide();
         Button_PgUp->hide();
         Label_lp->hide();
         Button_PgDn->setText(QStringLiteral("Zapisz [PgDn]"));
         Label_tytul->setText(QStringLiteral("Nowy wpis"));
-        for (QLineEdit *k : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir})
-            k->setText(tekstKwoty(Money()));
+        for (PoleKwoty *k : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir})
+            k->ustawKwote(Money());
         ustaw_maske(dm().konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(dm().firma.id),
                                              QStringLiteral("QX_A_inne"), QStringLiteral("000XXXXXX0XXX")));
         ustaw_opisy(literaOpisu(0));
@@ -949,9 +865,9 @@ bool TForm_QX_Edit::eventFilter(QObject *obj, QEvent *ev)
         // Delete empties a date, as the unticked box would: the edit itself
         // only changes its digits.
         if (k == Qt::Key_Delete && poziom_edycji > 0)
-            for (QDateEdit *d : {DE_termin, DE_zapl})
+            for (PoleDaty *d : {DE_termin, DE_zapl})
                 if ((w == d || d->isAncestorOf(w)) && !d->isReadOnly()) {
-                    ustawDateEdytora(d, TDate());
+                    d->ustawDate(TDate());
                     return true;
                 }
         // The form sees its keys before the field: PgDn saves from the day
@@ -968,12 +884,12 @@ bool TForm_QX_Edit::eventFilter(QObject *obj, QEvent *ev)
                && static_cast<QFocusEvent *>(ev)->reason() == Qt::PopupFocusReason) {
         // The calendar's drop-down: the date is not left while it is open.
     } else if (ev->type() == QEvent::FocusIn && obj == DE_termin) {
-        termin_ent = dataPolaEdytora(DE_termin);
+        termin_ent = DE_termin->data();
     } else if (ev->type() == QEvent::FocusOut && obj == DE_termin) {
         // The payment date follows a due date it equalled.
-        const TDate t = dataPolaEdytora(DE_termin);
-        if (t != termin_ent && dataPolaEdytora(DE_zapl) == termin_ent)
-            ustawDateEdytora(DE_zapl, t);
+        const TDate t = DE_termin->data();
+        if (t != termin_ent && DE_zapl->data() == termin_ent)
+            DE_zapl->ustawDate(t);
         termin_ent = t;
     } else if (ev->type() == QEvent::MouseButtonPress) {
         auto *l = qobject_cast<QLabel *>(obj);
@@ -997,9 +913,9 @@ void TForm_QX_Edit::opuszczono_dzien()
     // Due and payment dates that stood on the old day move with it.
     const TDate stara = TDate::fromYmd(okres.rok, okres.mc, dzien_ent);
     const TDate nowa = TDate::fromYmd(okres.rok, okres.mc, nowy);
-    for (QDateEdit *e : {DE_termin, DE_zapl})
-        if (e->isEnabled() && dataPolaEdytora(e) == stara)
-            ustawDateEdytora(e, nowa);
+    for (PoleDaty *e : {DE_termin, DE_zapl})
+        if (e->isEnabled() && e->data() == stara)
+            e->ustawDate(nowa);
     dzien_ent = nowy;
 }
 
@@ -1055,14 +971,14 @@ ZapisEdytora TForm_QX_Edit::zlecenie() const
     z.firma = Form_kontr_wybor->Edit_nazwa->text();
     z.adres = Form_kontr_wybor->Edit_adres->text();
     z.nip = Form_kontr_wybor->Edit_NIP->text();
-    z.kwoty = {kwota(CE_sprz), kwota(CE_przych), kwota(CE_zakup), kwota(CE_k_ub),
-               kwota(CE_wynagr), kwota(CE_k_inne), kwota(CE_pusta), kwota(CE_bir)};
+    z.kwoty = {CE_sprz->kwota(), CE_przych->kwota(), CE_zakup->kwota(), CE_k_ub->kwota(),
+               CE_wynagr->kwota(), CE_k_inne->kwota(), CE_pusta->kwota(), CE_bir->kwota()};
     if (mode == 0) {
         const auto p = Money::parse(CB_proc_pit->currentText().trimmed().replace(u',', u'.').toStdString());
         z.procent = p && *p > Money() && *p <= Money::fromUnits(100) ? *p : Money::fromUnits(100);
     }
-    z.termin = dataPolaEdytora(DE_termin);
-    z.data_zapl = dataPolaEdytora(DE_zapl);
+    z.termin = DE_termin->data();
+    z.data_zapl = DE_zapl->data();
     if (mode == 1) {
         z.od_poczatku_miesiaca = poziom_edycji == 2;
         z.stare_uwagi = poleTekst(CDS, "UWAGI");
@@ -1114,10 +1030,9 @@ void TForm_QX_Edit::Button_PgDnClick()
     d.czekaj(false);
     if (!w.uwaga_rejestru.isEmpty())
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
-                     u'[' + w.uwaga_rejestru + u']', clYellow, clBlack);
+                     wNawiasach(w.uwaga_rejestru), clYellow, clBlack);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + w.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text, kolory::clWhite);
         return;
     }
     edited_id = w.id;
@@ -1128,11 +1043,11 @@ void TForm_QX_Edit::Button_PgDnClick()
             lp = Tdm::get_lp_kpr(*d.FBCONNf, w.id);
             Button_drukClick();
         }
-        zamknij();
+        zamknij(edited_id);
         return;
     }
     if (dzienZmieniony) {
-        zamknij();
+        zamknij(edited_id);
         return;
     }
     // The list row follows the database at once, so browsing goes on over
@@ -1176,13 +1091,12 @@ void TForm_QX_Edit::Button_DelClick()
         return;
     const refekt r = usunZapis(d, *d.FBCONNf, akt_ksiega, id, saRejestry && w == 2);
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie zakończone porażką"), r.text, kolory::clWhite);
         Panel_tytul->setFocus();
         return;
     }
     edited_id = id;
-    zamknij();
+    zamknij(edited_id);
 }
 
 void TForm_QX_Edit::do_przegladania()
@@ -1223,38 +1137,17 @@ void TForm_QX_Edit::Button_ESCClick()
         const KwotyZapisu &k = z.kwoty;
         const bool jcos = k.sprzedaz != Money() || k.przychod != Money() || k.zakup != Money() || k.k_uboczny != Money()
             || k.k_wynagr != Money() || k.k_inne != Money() || k.pusta != Money();
-        if (jcos && d.taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 1)) {
-            Edit_dowod->setFocus();
+        if (powrocicDoEdycji(jcos, Edit_dowod, 1))
             return;
-        }
     }
-    zamknij();
-}
-
-void TForm_QX_Edit::zamknij()
-{
-    // The main window asks a docked screen before it closes; the editor
-    // has asked its own questions already.
-    m_zamykanieWolne = true;
-    setProperty("zamykanieWolne", true);
-    dm().id_return = edited_id;
-    close();
-}
-
-void TForm_QX_Edit::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij(edited_id);
 }
 
 TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
                                    grids::ClientDataSet &cds, int mode)
 {
     auto *f = new TForm_QX_Edit(owner, ksiega, min_day, cds, mode);
-    f->setAttribute(Qt::WA_DeleteOnClose, true);
-    dm().pokaz_forme_na_main_panelu(f, wroc_do);
+    f->pokaz(wroc_do);
     return f;
 }
 

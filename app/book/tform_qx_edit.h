@@ -2,6 +2,10 @@
 
 #include "przegladarka_kpr.h"
 
+#include <ekran_dokowany.h>
+#include <pole_daty.h>
+#include <pole_kwoty.h>
+
 #include <QWidget>
 
 #include <map>
@@ -74,7 +78,7 @@ WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money w
 // The generic entry editor: a book row entered free-hand, or any row of the
 // book list looked at (PgUp, PgDn) and corrected (F4 once: texts, twice:
 // day and amounts too).
-class TForm_QX_Edit : public QWidget
+class TForm_QX_Edit : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -107,10 +111,11 @@ public:
     QLineEdit *Edit_dowod = nullptr;
     QComboBox *CB_opis = nullptr;
     QLineEdit *Edit_opis = nullptr; // the description while browsing
-    QDateEdit *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
+    PoleDaty *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
     QLineEdit *Edit_uwagi_pit = nullptr;
-    QLineEdit *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
-              *CE_k_inne = nullptr, *CE_pusta = nullptr, *Edit_uwagi = nullptr, *Edit_bir = nullptr, *CE_bir = nullptr;
+    PoleKwoty *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
+              *CE_k_inne = nullptr, *CE_pusta = nullptr, *CE_bir = nullptr;
+    QLineEdit *Edit_uwagi = nullptr, *Edit_bir = nullptr;
     QComboBox *CB_proc_pit = nullptr;
     QCheckBox *CB_termin = nullptr, *CB_zapl = nullptr, *CB_uwagi_PIT = nullptr, *CB_sprz = nullptr,
               *CB_przych = nullptr, *CB_zakup = nullptr, *CB_k_u = nullptr, *CB_wynagr = nullptr,
@@ -156,13 +161,11 @@ public:
     DaneDekretu daneDekretu() const;
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void FormShow() override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void zamknij();
     // Back to browsing the row as stored, every field in use.
     void do_przegladania();
     // Browsing again over the row as stored: its values re-read, level 0,
@@ -176,13 +179,11 @@ private:
     void ustaw_opisy(QChar litera);
     void ustaw_przyciski();
     void otworz_rejestr(int indeks, int id);
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
     int m_coto = 0;
 };
 
-// Creates the editor docked in the main window; the caller has set the data
-// module's id_return to -1 and waits until the editor sets it on closing.
+// Creates the editor docked in the main window; when it closes it hands
+// back (`id`) the row edited or added, 0 when none.
 TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
                                    grids::ClientDataSet &cds, int mode);
 

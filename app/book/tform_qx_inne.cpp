@@ -4,6 +4,7 @@
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <tform_rej.h>
 
@@ -67,7 +68,9 @@ TForm_QX_TP::TForm_QX_TP(QWidget *owner)
     for (size_t i = 0; i < 5; ++i) {
         CB_V[i] = new QCheckBox(QString::fromUtf8(podpisy[i]), this);
         CB_V[i]->setObjectName(QString::fromLatin1(pola[i]));
-        CE_n[i] = nowa_kwota(QString::fromLatin1(netto[i]), int(i) + 1);
+        // The nets of rows a to c end sooner than the book's columns.
+        CE_n[i] = nowa_kwota(QString::fromLatin1(netto[i]), int(i) + 1,
+                             i < 3 ? ZakresKwoty::nettoKsiegi() : ZakresKwoty::ksiegi());
         CE_v[i] = nowa_kwota(QString::fromLatin1(vat[i]), int(i) + 1);
         Label_w[i] = new QLabel(tekstSumy(Money()), this);
         Label_w[i]->setObjectName(QStringLiteral("Label_") + QChar(u'a' + int(i)));
@@ -144,7 +147,7 @@ TForm_QX_TP::TForm_QX_TP(QWidget *owner)
     auto *daty = new QHBoxLayout;
     CB_vat_2 = new QCheckBox(QStringLiteral("Inna data"), this);
     CB_vat_2->setObjectName(QStringLiteral("CB_vat_2"));
-    DE_vat_2 = new QDateEdit(this);
+    DE_vat_2 = new PoleDaty(this);
     DE_vat_2->setObjectName(QStringLiteral("DE_vat_2"));
     DE_vat_2->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     DE_vat_2->setToolTip(QStringLiteral("VAT należny"));
@@ -232,7 +235,7 @@ void TForm_QX_TP::FormShow()
     }
     DE_vat_2->setDate(DE_vat->date());
     // From 2020 the row of points 7 and 8 shows only where it has amounts.
-    if (okres.rok >= 2020 && kwota(CE_n[4]).isZero() && kwota(CE_v[4]).isZero()) {
+    if (okres.rok >= 2020 && CE_n[4]->kwota().isZero() && CE_v[4]->kwota().isZero()) {
         for (QWidget *w : std::initializer_list<QWidget *>{CB_V[4], CE_n[4], CE_v[4], Label_w[4], GB_pjn})
             w->hide();
     }
@@ -291,7 +294,7 @@ void TForm_QX_TP::wczytaj_pozycje_rejestru(int id, QString &maska)
 
 void TForm_QX_TP::wlacz_grupy()
 {
-    auto jest = [this](size_t i) { return kwota(CE_n[i]).abs() > kProgTp || kwota(CE_v[i]).abs() > kProgTp; };
+    auto jest = [this](size_t i) { return CE_n[i]->kwota().abs() > kProgTp || CE_v[i]->kwota().abs() > kProgTp; };
     szaryGdyWylaczona(GB_3str, jest(0));
     szaryGdyWylaczona(GB_V0, jest(2));
     szaryGdyWylaczona(GB_pjn, jest(4));
@@ -320,7 +323,7 @@ void TForm_QX_TP::Button_vat_aClick()
         if (!CE_v[i]->isEnabled() || !CE_v[i]->isVisible())
             continue;
         CE_v[i]->setFocus();
-        CE_v[i]->setText(tekstKwoty(Tdm::myround(iloczyn(kwota(CE_n[i]), st), 2)));
+        CE_v[i]->setText(tekstKwoty(Tdm::myround(iloczyn(CE_n[i]->kwota(), st), 2)));
         CE_v[i]->selectAll();
     }
     przelicz_kwoty(nullptr);
@@ -345,12 +348,12 @@ TransakcjePozostale TForm_QX_TP::dokument() const
     if (CB_vat_2->isChecked() && !CB_vat_2->isHidden())
         x.data_vat_2 = TDate::fromQDate(DE_vat_2->date());
     for (size_t i = 0; i < 5; ++i) {
-        x.netto[i] = kwota(CE_n[i]);
-        x.vat[i] = kwota(CE_v[i]);
+        x.netto[i] = CE_n[i]->kwota();
+        x.vat[i] = CE_v[i]->kwota();
     }
-    x.netto_ndo = kwota(CE_Nndo);
-    x.vat_ndo = kwota(CE_vndo);
-    x.pusta = kwota(CE_pusta);
+    x.netto_ndo = CE_Nndo->kwota();
+    x.vat_ndo = CE_vndo->kwota();
+    x.pusta = CE_pusta->kwota();
     x.tr3str = RB_3s_tak->isChecked();
     x.art28b = RB_V0_tak->isChecked();
     x.pkt8 = RB_pjn_8->isChecked();

@@ -35,7 +35,7 @@ TForm_QX_inw::TForm_QX_inw(QWidget *owner)
     setObjectName(QStringLiteral("Form_QX_inw"));
     wariant = '3';
     QGridLayout *g = Siatka_kwot;
-    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 5);
+    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 5, ZakresKwoty::nettoKsiegi());
     CEv_k_inne = nowa_kwota(QStringLiteral("CEv_k_inne"), 5);
     g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("VAT"), this), 0, 2);
@@ -178,7 +178,7 @@ void TForm_QX_inw::przelicz_kwoty(QLineEdit *)
 
 bool TForm_QX_inw::jcosn() const
 {
-    return kwota(CEn_k_inne).abs() > kProgInw;
+    return CEn_k_inne->kwota().abs() > kProgInw;
 }
 
 bool TForm_QX_inw::jcosv() const
@@ -192,8 +192,8 @@ Inwestycja TForm_QX_inw::dokument() const
     // Never from the book: always the register's row.
     naglowek_dokumentu(x, rejestr);
     x.tryb.war_rej = rejestr.war_rej;
-    x.netto = kwota(CEn_k_inne);
-    x.vat = kwota(CEv_k_inne);
+    x.netto = CEn_k_inne->kwota();
+    x.vat = CEv_k_inne->kwota();
     x.proc_odl = procentInwestycji(CB_proc->currentText());
     x.odl_vat = 3;
     for (int i = 0; i < 3; ++i)

@@ -4,9 +4,12 @@
 #include "klawisze_wpisu_p.h"
 #include "kontrolki_wpisu_p.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "tform_qx_wpis.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
@@ -56,15 +59,15 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
     Edit_uwagi = tekst("Edit_uwagi", 30);
     Edit_uwagi_pit = tekst("Edit_uwagi_pit", 30);
     Edit_komentarz = tekst("Edit_komentarz", 62);
-    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"));
+    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"), ZakresKwoty::nettoKsiegi());
     Label_uwaga = new QLabel(QStringLiteral("Do księgi zostanie \r\nzapisana ze znakiem \r\nMINUS"), this);
     Label_uwaga->setObjectName(QStringLiteral("Label_uwaga"));
     Panel_tabela = new QWidget(this);
     auto *lt = new QHBoxLayout(Panel_tabela);
     lt->setContentsMargins(0, 0, 0, 0);
-    DateEdit1 = new QDateEdit(Panel_tabela);
+    DateEdit1 = new PoleDaty(Panel_tabela);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit2 = new QDateEdit(Panel_tabela);
+    DateEdit2 = new PoleDaty(Panel_tabela);
     DateEdit2->setObjectName(QStringLiteral("DateEdit2"));
     for (QDateEdit *e : {DateEdit1, DateEdit2})
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -151,7 +154,7 @@ void TForm_QX_korPIT::showEvent(QShowEvent *e)
 bool TForm_QX_korPIT::eventFilter(QObject *obj, QEvent *ev)
 {
     if (obj == CE_kwota && ev->type() == QEvent::FocusOut)
-        CE_kwota->setText(TForm_QX_wpis::tekstKwoty(TForm_QX_wpis::kwota(CE_kwota)));
+        CE_kwota->setText(TForm_QX_wpis::tekstKwoty(CE_kwota->kwota()));
     if (ev->type() != QEvent::KeyPress || QApplication::activeModalWidget() != this)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
@@ -184,7 +187,7 @@ void TForm_QX_korPIT::Button_kosztyClick()
                                          {"x_d2", db::Date::fromDayNumber(TDate::fromQDate(DateEdit2->date()).dayNumber())}});
     Label_czekaj->hide();
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
         return;
     }
     f.grid->Hint = QStringLiteral("QX_kor");
@@ -249,7 +252,7 @@ void TForm_QX_korPIT::Button_OKClick()
     k.uwagi = Edit_uwagi->text().trimmed();
     k.uwagi_pit = Edit_uwagi_pit->text().trimmed();
     k.komentarz = Edit_komentarz->text().trimmed();
-    k.kwota = TForm_QX_wpis::kwota(CE_kwota);
+    k.kwota = CE_kwota->kwota();
     d.czekaj(true);
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(k));
     d.czekaj(false);
@@ -265,16 +268,17 @@ void TForm_QX_korPIT::Button_ESCClick()
     zamknij(0);
 }
 
-void pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
+int pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
 {
     TForm_QX_korPIT f(owner);
     f.mode = 0;
     f.akt_ksiega = ksiega;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
-void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day)
+int pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day)
 {
     TForm_QX_korPIT f(owner);
     f.mode = 1;
@@ -282,6 +286,7 @@ void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, co
     f.wsad = wsad;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
 } // namespace vimo::ksiega

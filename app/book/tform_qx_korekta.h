@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pole_kwoty.h>
+
 #include <tdm_types.h>
 
 #include "dialog_dnia_ksiegi.h"
@@ -35,7 +37,8 @@ public:
     rwsadkor wsad;
 
     QLabel *Panel_tyt, *Label_daty_dop, *Label_uwaga, *Label_czekaj;
-    QLineEdit *Edit_dowod, *Edit_opis, *Edit_uwagi, *Edit_uwagi_pit, *Edit_komentarz, *CE_kwota;
+    QLineEdit *Edit_dowod, *Edit_opis, *Edit_uwagi, *Edit_uwagi_pit, *Edit_komentarz;
+    PoleKwoty *CE_kwota;
     QWidget *Panel_tabela;
     QDateEdit *DateEdit1, *DateEdit2;
     QPushButton *Button_koszty, *Button_OK, *Button_ESC;
@@ -53,9 +56,9 @@ private:
 };
 
 // A new correction, from the book's choice of the kind of entry; modal.
-// Tdm::id_return holds the new row's id or 0.
-void pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
+// Returns the new row's id or 0.
+int pokaz_korekte_kosztow(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
 // A re-inclusion of the correction `wsad` names, from the correction list.
-void pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day);
+int pokaz_powtorne_zaliczenie(QWidget *owner, const raktywna_ksiega &ksiega, const rwsadkor &wsad, int min_day);
 
 } // namespace vimo::ksiega

@@ -8,6 +8,7 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <podsumowanie.h>
+#include <pokaz_bledu.h>
 #include <tform_dwiedaty.h>
 #include <tform_grid.h>
 #include <tform_taknie.h>
@@ -44,7 +45,7 @@ QString dzien(QDate q)
 } // namespace
 
 TForm_korPIT::TForm_korPIT(grids::TForm_grid *owner, const raktywna_ksiega &ksiega, QDate od, QDate do_)
-    : QWidget(owner), forma_grida(owner), akt_ksiega(ksiega), d1(od), d2(do_)
+    : EkranDokowany(owner), forma_grida(owner), akt_ksiega(ksiega), d1(od), d2(do_)
 {
     setObjectName(QStringLiteral("Form_korPIT"));
     setAutoFillBackground(true);
@@ -71,26 +72,14 @@ TForm_korPIT::TForm_korPIT(grids::TForm_grid *owner, const raktywna_ksiega &ksie
     connect(Button_F9, &QPushButton::clicked, this, &TForm_korPIT::Button_F9Click);
 }
 
-void TForm_korPIT::showEvent(QShowEvent *e)
+void TForm_korPIT::FormShow()
 {
-    QWidget::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     odswiez(0);
     forma_grida->grid->Hint = QStringLiteral("KPR_kPIT");
     if (forma_grida->CDS.active())
         grids::ustawgrid(*forma_grida->grid, grids::ustaw_nagl(QStringLiteral("KPR_k")), QStringLiteral("IM"));
     dm().czekaj(false);
     fokus();
-}
-
-void TForm_korPIT::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void TForm_korPIT::fokus()
@@ -117,7 +106,7 @@ bool TForm_korPIT::odswiez(int id)
         db::Params{{"x_ks", akt_ksiega.id_ks}, {"x_d1", db::Date{d1.year(), d1.month(), d1.day()}},
                    {"x_d2", db::Date{d2.year(), d2.month(), d2.day()}}});
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
         return false;
     }
     if (id > 0 && forma_grida->CDS.locate("ID", {db::Value(id)}))
@@ -128,12 +117,11 @@ bool TForm_korPIT::odswiez(int id)
 
 void TForm_korPIT::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
-    dm().id_ret_kor_pit = temp_id_return > 0 ? temp_id_return : 0;
+    forma_grida->ustawWynik(WynikEkranu{temp_id_return > 0 ? temp_id_return : 0, 0});
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    zamknij();
 }
 
 void TForm_korPIT::Button_RClick()
@@ -251,26 +239,23 @@ void TForm_korPIT::Button_F9Click()
     wsad.opis = QStringLiteral("Powtórne zaliczenie kosztów");
     wsad.kwota = kwota;
     wsad.id_powt = id;
-    d.id_return = -1;
-    pokaz_powtorne_zaliczenie(this, akt_ksiega, wsad, min_day);
-    if (d.id_return >= 1) {
-        temp_id_return = d.id_return;
+    if (const int nowy = pokaz_powtorne_zaliczenie(this, akt_ksiega, wsad, min_day); nowy >= 1) {
+        temp_id_return = nowy;
         odswiez(temp_id_return);
     }
     fokus();
 }
 
-void pokaz_rejestr_korekt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
+grids::TForm_grid *pokaz_rejestr_korekt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
 {
     Tdm &d = dm();
     // The work date is the first day of the work month.
     const QDate praca(okres.rok, okres.mc, 1);
     QDate od = praca.addDays(-150), do_ = praca.addDays(100);
     if (!podaj_zakres_dat(owner, od, do_)) {
-        d.id_ret_kor_pit = 0;
         if (wroc_do)
             wroc_do->setFocus();
-        return;
+        return nullptr;
     }
     d.czekaj(true);
     auto *fg = new grids::TForm_grid(owner);
@@ -294,10 +279,8 @@ void pokaz_rejestr_korekt(QWidget *owner, QWidget *wroc_do, const raktywna_ksieg
     }
     d.dokuj_forme_na_panelu(f, fg->Panel_dolny);
     f->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(fg, wroc_do);
-    else
-        fg->show();
+    fg->pokaz(wroc_do);
+    return fg;
 }
 
 } // namespace vimo::ksiega

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ekran_dokowany.h>
 #include <tdm_types.h>
 
 #include <QWidget>
@@ -12,7 +13,7 @@ namespace vimo::ksiega {
 
 // "Rejestr korekt kosztów": the book's correction and re-inclusion rows of
 // a date range, docked in the list frame; F9 re-includes a correction.
-class TForm_korPIT : public QWidget
+class TForm_korPIT : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -32,17 +33,15 @@ public:
     void Button_F9Click();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
 
 private:
     void fokus();
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
-// The book browser's R: asks for the range and docks the list; it hands
-// back the last re-inclusion through Tdm::id_ret_kor_pit (0 none).
-void pokaz_rejestr_korekt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
+// The book browser's R: asks for the range and docks the list, which hands
+// back (`id`, the book's id_ret_kor_pit) the last re-inclusion it posted
+// when it closes. nullptr when the range was not given.
+grids::TForm_grid *pokaz_rejestr_korekt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
 
 } // namespace vimo::ksiega

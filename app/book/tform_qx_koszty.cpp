@@ -47,10 +47,11 @@ TForm_QX_koszty::TForm_QX_koszty(QWidget *owner)
     QGridLayout *g = Siatka_kwot;
     CB_wynagr = new QCheckBox(QStringLiteral("Wynagrodzenia"), this);
     CB_wynagr->setObjectName(QStringLiteral("CB_wynagr"));
-    CE_wynagr = nowa_kwota(QStringLiteral("CE_wynagr"), 1);
+    // Wages and the net of other expenses end sooner than the book's columns.
+    CE_wynagr = nowa_kwota(QStringLiteral("CE_wynagr"), 1, ZakresKwoty::nettoKsiegi());
     CB_k_inne = new QCheckBox(QStringLiteral("Pozostałe wydatki"), this);
     CB_k_inne->setObjectName(QStringLiteral("CB_k_inne"));
-    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 2);
+    CEn_k_inne = nowa_kwota(QStringLiteral("CEn_k_inne"), 2, ZakresKwoty::nettoKsiegi());
     CEv_k_inne = nowa_kwota(QStringLiteral("CEv_k_inne"), 2);
     CEb_k_inne = nowa_kwota(QStringLiteral("CEb_k_inne"), 2);
     g->addWidget(new QLabel(QStringLiteral("Netto"), this), 0, 1);
@@ -226,7 +227,7 @@ void TForm_QX_koszty::przelicz_kwoty(QLineEdit *e)
     if (e == CEb_k_inne) {
         // A gross typed waits for a rate button to split it.
         licz_wprzod = false;
-        Label_uwaga_a->setVisible(bruttoZaNiskie({kwota(CEn_k_inne), kwota(CEv_k_inne), kwota(CEb_k_inne)}));
+        Label_uwaga_a->setVisible(bruttoZaNiskie({CEn_k_inne->kwota(), CEv_k_inne->kwota(), CEb_k_inne->kwota()}));
         return;
     }
     if (e)
@@ -239,9 +240,9 @@ void TForm_QX_koszty::Button_vatClick(int i)
     if (!CEv_k_inne->isEnabled() || !CEv_k_inne->isVisible())
         return;
     CEv_k_inne->setFocus();
-    const Money przed = kwota(CEv_k_inne);
+    const Money przed = CEv_k_inne->kwota();
     const GrupaStawki g =
-        kosztZeStawki({kwota(CEn_k_inne), przed, kwota(CEb_k_inne)}, sv[size_t(i)], licz_wprzod);
+        kosztZeStawki({CEn_k_inne->kwota(), przed, CEb_k_inne->kwota()}, sv[size_t(i)], licz_wprzod);
     CEv_k_inne->setText(tekstKwoty(g.vat));
     if (!licz_wprzod) {
         CEn_k_inne->setText(tekstKwoty(g.netto));
@@ -293,7 +294,7 @@ void TForm_QX_koszty::pokaz_sumy()
     const KosztyWynik o = oblicz(kw);
     if (!CEb_k_inne->hasFocus())
         CEb_k_inne->setText(tekstKwoty(kw.netto + kw.vat));
-    Label_uwaga_a->setVisible(bruttoZaNiskie({kw.netto, kw.vat, kwota(CEb_k_inne)}));
+    Label_uwaga_a->setVisible(bruttoZaNiskie({kw.netto, kw.vat, CEb_k_inne->kwota()}));
     Label_Snetto->setText(tekstSumy(o.netto_koszt));
     Label_Svat->setText(tekstSumy(o.vat_do_odl));
     Label_Sbrutto->setText(tekstSumy(o.suma_brutto));
@@ -322,13 +323,13 @@ KosztyDokument TForm_QX_koszty::dokument() const
     k.znaczniki = znacznikiZakupu(ZakupyAtr);
     k.zd_zdnia = zd_zdnia(korekta);
     k.zd_term = zd_term(korekta);
-    k.kwoty.wynagr = kwota(CE_wynagr);
-    k.kwoty.netto = kwota(CEn_k_inne);
-    k.kwoty.vat = kwota(CEv_k_inne);
+    k.kwoty.wynagr = CE_wynagr->kwota();
+    k.kwoty.netto = CEn_k_inne->kwota();
+    k.kwoty.vat = CEv_k_inne->kwota();
     k.kwoty.proc_vat = CB_odl_VAT->isChecked() ? procentVat(CB_proc_vat->currentText()) : Money::fromUnits(100);
     k.kwoty.proc_pit = CB_odl_pit->isChecked() ? procentPit(CB_proc_pit->currentText()) : Money::fromUnits(100);
     k.kwoty.tryb_ksiegi = wariant == 'K';
-    k.pusta = kwota(CE_pusta);
+    k.pusta = CE_pusta->kwota();
     for (int i = 0; i < 4; ++i)
         if (RadioButton[size_t(i)]->isChecked())
             k.odl_vat = i + 1;

@@ -6,9 +6,11 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <vimo/db/db.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -123,7 +125,7 @@ Zlecenie zlecenie(const ZapisPomocniczy &z)
 }
 
 TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_dat &d)
-    : QWidget(owner), id_pozvat(id), daty(d)
+    : EkranDokowany(owner), id_pozvat(id), daty(d)
 {
     setObjectName(QStringLiteral("Form_QX_pomocniczy"));
     setWindowTitle(QStringLiteral("Rejestr pomocniczy VAT"));
@@ -153,7 +155,7 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     Panel_data_vat = new QWidget(this);
     auto *ld = new QHBoxLayout(Panel_data_vat);
     ld->setContentsMargins(2, 2, 2, 2);
-    DE_vat = new QDateEdit(Panel_data_vat);
+    DE_vat = new PoleDaty(Panel_data_vat);
     DE_vat->setObjectName(QStringLiteral("DE_vat"));
     DE_vat->setDisplayFormat(kFormatPomocniczy);
     ld->addWidget(DE_vat);
@@ -205,15 +207,6 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
 TForm_QX_pomocniczy::~TForm_QX_pomocniczy()
 {
     qApp->removeEventFilter(this);
-}
-
-void TForm_QX_pomocniczy::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 void TForm_QX_pomocniczy::FormShow()
@@ -279,7 +272,7 @@ void TForm_QX_pomocniczy::wczytaj_pozycje_rejestru(int id)
 
 void TForm_QX_pomocniczy::przelicz_kwoty()
 {
-    suma_brutto = TForm_QX_wpis::kwota(CE_vat);
+    suma_brutto = CE_vat->kwota();
     jcos = suma_brutto.abs() > kProgPomocniczy || CB_opis->currentIndex() > 0;
 }
 
@@ -295,7 +288,7 @@ ZapisPomocniczy TForm_QX_pomocniczy::zapis() const
                     Form_kontr_wybor->Edit_NIP->text().trimmed()};
     z.wersja_opisu = wersja_opisu;
     z.index_opisu = CB_opis->currentIndex() < 0 ? -1 : index_opisu;
-    z.vat = TForm_QX_wpis::kwota(CE_vat);
+    z.vat = CE_vat->kwota();
     return z;
 }
 
@@ -309,7 +302,7 @@ void TForm_QX_pomocniczy::Button_OKClick()
         CE_vat->setFocus();
         return;
     }
-    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknij(0); }))
+    if (!zapytaj_o_zapis(Edit_dowod, [this] { zamknijZ(0); }))
         return;
     d.czekaj(true);
     const Wynik w = ksieguj(d, *d.FBCONNf, zlecenie(z));
@@ -318,33 +311,19 @@ void TForm_QX_pomocniczy::Button_OKClick()
         pokaz_blad_zapisu(Edit_dowod, w.text);
         return;
     }
-    zamknij(z.id_pozvat > 0 ? z.id_pozvat : (w.id_rej.empty() ? 0 : w.id_rej.front()));
+    zamknijZ(z.id_pozvat > 0 ? z.id_pozvat : (w.id_rej.empty() ? 0 : w.id_rej.front()));
 }
 
 void TForm_QX_pomocniczy::Button_ESCClick()
 {
-    if (wariant == '3' && jcos
-        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2, u'?')) {
-        Edit_dowod->setFocus();
+    if (wariant == '3' && powrocicDoEdycji(jcos, Edit_dowod, 2, u'?'))
         return;
-    }
-    zamknij(0);
+    zamknijZ(0);
 }
 
-void TForm_QX_pomocniczy::zamknij(int id)
+void TForm_QX_pomocniczy::zamknijZ(int id_rej)
 {
-    m_zamykanieWolne = true;
-    dm().id_return_rej = id;
-    setProperty("zamykanieWolne", true);
-    close();
-}
-
-void TForm_QX_pomocniczy::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij(WynikEkranu{0, id_rej});
 }
 
 bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
@@ -354,11 +333,11 @@ bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)
     }
     if (obj == CE_vat) {
         if (ev->type() == QEvent::FocusIn) {
-            m_ent_val = TForm_QX_wpis::kwota(CE_vat);
+            m_ent_val = CE_vat->kwota();
         } else if (ev->type() == QEvent::FocusOut) {
-            if ((TForm_QX_wpis::kwota(CE_vat) - m_ent_val).abs() > kProgPomocniczy)
+            if ((CE_vat->kwota() - m_ent_val).abs() > kProgPomocniczy)
                 przelicz_kwoty();
-            CE_vat->setText(TForm_QX_wpis::tekstKwoty(TForm_QX_wpis::kwota(CE_vat)));
+            CE_vat->setText(TForm_QX_wpis::tekstKwoty(CE_vat->kwota()));
         }
     } else if (obj == DE_vat && (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)) {
         Label_help_data->setVisible(ev->type() == QEvent::FocusIn);
@@ -382,14 +361,8 @@ bool TForm_QX_pomocniczy::klawisz(QObject *obj, QKeyEvent *e)
 TForm_QX_pomocniczy *pokaz_pomocniczy_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat,
                                                  const rpaczka_dat &daty)
 {
-    Tdm &d = dm();
-    d.id_return_rej = -1;
     auto *f = new TForm_QX_pomocniczy(owner, id_pozvat, daty);
-    f->setAttribute(Qt::WA_DeleteOnClose);
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz(wroc_do);
     return f;
 }
 

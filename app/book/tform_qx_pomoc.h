@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pole_kwoty.h>
+
 #include "tform_qx_wpis.h"
 
 #include <QStringList>
@@ -51,9 +53,9 @@ std::optional<std::pair<QString, QString>> bladPomocniczego(const ZapisPomocnicz
 Zlecenie zlecenie(const ZapisPomocniczy &z);
 
 // The entry form of the auxiliary register, opened from the VAT register
-// list for a new row or for row `id_pozvat`. It hands the row's key back in
-// Tdm::id_return_rej (0 when nothing was posted) and deletes itself on close.
-class TForm_QX_pomocniczy : public QWidget
+// list for a new row or for row `id_pozvat`. It hands the row's key back
+// (`id_rej`, 0 when nothing was posted) and deletes itself on close.
+class TForm_QX_pomocniczy : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -71,7 +73,8 @@ public:
     TForm_kontr_wybor *Form_kontr_wybor = nullptr;
     QWidget *Panel_QX = nullptr, *Panel_kon = nullptr, *Panel_data_vat = nullptr;
     QLabel *Label_tytul = nullptr, *Label_daty_dop = nullptr, *Label_help_data = nullptr;
-    QLineEdit *Edit_dowod = nullptr, *CE_vat = nullptr, *Edit_uwagi_vat = nullptr;
+    QLineEdit *Edit_dowod = nullptr, *Edit_uwagi_vat = nullptr;
+    PoleKwoty *CE_vat = nullptr;
     QDateEdit *DE_vat = nullptr;
     QComboBox *CB_opis = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
@@ -81,24 +84,20 @@ public:
     void Button_ESCClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    void FormShow();
     void przelicz_kwoty();
     void wczytaj_pozycje_rejestru(int id);
     void wypelnij_opisy();
-    void zamknij(int id);
+    void zamknijZ(int id_rej);
     bool klawisz(QObject *obj, QKeyEvent *e);
     Money m_ent_val;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the form docked in the main window (back to `wroc_do` on close) or
-// alone; Tdm::id_return_rej is -1 until it closes.
+// alone.
 TForm_QX_pomocniczy *pokaz_pomocniczy_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat,
                                                  const rpaczka_dat &daty);
 

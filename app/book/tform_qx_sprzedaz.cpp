@@ -5,6 +5,7 @@
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
+#include <pole_daty.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <tform_rej.h>
 
@@ -55,7 +56,7 @@ TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
     g->addWidget(new QLabel(QStringLiteral("Brutto"), this), 0, 3);
     wiersze_stawek(CB_V, CE_n, CE_v, CE_b, Label_uwaga, 1, 4);
     int w = 4;
-    auto jedna = [&](QCheckBox *&cb, const QString &podpis, QLineEdit *&e, const char *nazwa, int tag, int poz,
+    auto jedna = [&](QCheckBox *&cb, const QString &podpis, PoleKwoty *&e, const char *nazwa, int tag, int poz,
                      QWidget *extra = nullptr) {
         cb = new QCheckBox(podpis, this);
         cb->setObjectName(QStringLiteral("CB_") + QString::fromLatin1(nazwa).mid(4));
@@ -108,12 +109,12 @@ TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
 
     CB_dsprz = new QCheckBox(QStringLiteral("D.sprzed."), this);
     CB_dsprz->setObjectName(QStringLiteral("CB_dsprz"));
-    DE_sprz = new QDateEdit(this);
+    DE_sprz = new PoleDaty(this);
     DE_sprz->setObjectName(QStringLiteral("DE_sprz"));
     DE_sprz->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     CB_dwyst = new QCheckBox(QStringLiteral("D.wystaw."), this);
     CB_dwyst->setObjectName(QStringLiteral("CB_dwyst"));
-    DE_wyst = new QDateEdit(this);
+    DE_wyst = new PoleDaty(this);
     DE_wyst->setObjectName(QStringLiteral("DE_wyst"));
     DE_wyst->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     data_dodatkowa(19, CB_dsprz, DE_sprz, QStringLiteral("sprzedaży"));
@@ -132,12 +133,12 @@ TForm_QX_sprzedaz::TForm_QX_sprzedaz(QWidget *owner)
     kor->setFont(fk);
     Label_zd_zdnia = new QLabel(QStringLiteral("z dnia"), Panel_kor);
     Label_zd_zdnia->setObjectName(QStringLiteral("Label_zd_zdnia"));
-    DE_zd_zdnia = new QDateEdit(Panel_kor);
+    DE_zd_zdnia = new PoleDaty(Panel_kor);
     DE_zd_zdnia->setObjectName(QStringLiteral("DE_zd_zdnia"));
     DE_zd_zdnia->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     Label_zd_term = new QLabel(QStringLiteral("Termin do"), Panel_kor);
     Label_zd_term->setObjectName(QStringLiteral("Label_zd_term"));
-    DE_zd_term = new QDateEdit(Panel_kor);
+    DE_zd_term = new PoleDaty(Panel_kor);
     DE_zd_term->setObjectName(QStringLiteral("DE_zd_term"));
     DE_zd_term->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     lk->addWidget(kor);
@@ -337,7 +338,7 @@ std::vector<printing::rpozycja> TForm_QX_sprzedaz::suma_wg_kursu() const
 
 GrupaStawki TForm_QX_sprzedaz::grupa(int i) const
 {
-    return {kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])};
+    return {CE_n[i]->kwota(), CE_v[i]->kwota(), CE_b[i]->kwota()};
 }
 
 void TForm_QX_sprzedaz::przelicz_kwoty(QLineEdit *e)
@@ -370,17 +371,17 @@ void TForm_QX_sprzedaz::pokaz_sumy()
         Label_uwaga[i]->setToolTip(u);
         Label_uwaga[i]->setVisible(!u.isEmpty());
     }
-    GB_V0->setEnabled(kwota(CE_nV0).abs() > kProgSprz);
-    GB_ptk->setEnabled(kwota(CE_nVptk).abs() > kProgSprz);
-    GB_3str->setEnabled(kwota(CE_nVwUE).abs() > kProgSprz);
-    const Money pjn = kwota(CE_nVpjn);
+    GB_V0->setEnabled(CE_nV0->kwota().abs() > kProgSprz);
+    GB_ptk->setEnabled(CE_nVptk->kwota().abs() > kProgSprz);
+    GB_3str->setEnabled(CE_nVwUE->kwota().abs() > kProgSprz);
+    const Money pjn = CE_nVpjn->kwota();
     if (pjn.isZero()) {
         CE_pjn_usl->setText(tekstKwoty(Money()));
         CE_pjn_usl->setEnabled(false);
     } else {
         CE_pjn_usl->setEnabled(true);
         // The services part lies between 0 and the reverse-charge amount.
-        const Money u = kwota(CE_pjn_usl);
+        const Money u = CE_pjn_usl->kwota();
         const Money lo = pjn > Money() ? Money() : pjn, hi = pjn > Money() ? pjn : Money();
         if (u < lo || u > hi)
             CE_pjn_usl->setText(tekstKwoty(u < lo ? lo : hi));
@@ -476,7 +477,7 @@ void TForm_QX_sprzedaz::sprawdz_korekte_rfd()
     if (!m_rfd || !GB_RFD->isVisibleTo(this))
         return;
     const Redukcja &r = *m_rfd;
-    const std::pair<QLineEdit *, Money> pary[] = {
+    const std::pair<PoleKwoty *, Money> pary[] = {
         {CE_n[0], r.netto[0]}, {CE_n[1], r.netto[1]}, {CE_n[2], r.netto[2]},
         {CE_v[0], r.vat[0]},   {CE_v[1], r.vat[1]},   {CE_v[2], r.vat[2]},
         {CE_nV0, r.v0},        {CE_nVzw, r.zw},       {CE_nVexp, r.exp},
@@ -485,7 +486,7 @@ void TForm_QX_sprzedaz::sprawdz_korekte_rfd()
     };
     bool mozna = !CB_waluta->isChecked();
     for (const auto &[e, stara] : pary)
-        mozna = mozna && kwota(e) <= stara;
+        mozna = mozna && e->kwota() <= stara;
     if (!mozna)
         CB_rfd->setChecked(false);
     CB_rfd->setEnabled(mozna);
@@ -513,16 +514,16 @@ Sprzedaz TForm_QX_sprzedaz::dokument() const
         s.stawki[size_t(i)] = sv[size_t(i)];
         s.grupy[size_t(i)] = grupa(i);
     }
-    s.v0 = kwota(CE_nV0);
-    s.zw = kwota(CE_nVzw);
-    s.exp = kwota(CE_nVexp);
-    s.wue = kwota(CE_nVwUE);
-    s.pjn = kwota(CE_nVpjn);
-    s.pjn_usl = kwota(CE_pjn_usl);
-    s.ptk = kwota(CE_nVptk);
-    s.noV = kwota(CE_nVnoV);
-    s.marza = kwota(CE_Vmarza);
-    s.pusta = kwota(CE_pusta);
+    s.v0 = CE_nV0->kwota();
+    s.zw = CE_nVzw->kwota();
+    s.exp = CE_nVexp->kwota();
+    s.wue = CE_nVwUE->kwota();
+    s.pjn = CE_nVpjn->kwota();
+    s.pjn_usl = CE_pjn_usl->kwota();
+    s.ptk = CE_nVptk->kwota();
+    s.noV = CE_nVnoV->kwota();
+    s.marza = CE_Vmarza->kwota();
+    s.pusta = CE_pusta->kwota();
     s.art129 = GB_V0->isEnabled() && RB_V0_tak->isChecked();
     s.art100 = GB_ptk->isEnabled() && RB_ptk_tak->isChecked();
     s.tr3str = GB_3str->isEnabled() && RB_3s_tak->isChecked();

@@ -25,10 +25,10 @@ public:
 
     // Rates a, b, c: net, VAT, gross and the "!!" hint.
     std::array<QCheckBox *, 3> CB_V{};
-    std::array<QLineEdit *, 3> CE_n{}, CE_v{}, CE_b{};
+    std::array<PoleKwoty *, 3> CE_n{}, CE_v{}, CE_b{};
     std::array<QLabel *, 3> Label_uwaga{};
     QCheckBox *CB_V0, *CB_Vzw, *CB_Vexp, *CB_VwUE, *CB_Vpjn, *CB_Vptk, *CB_VnoV, *CB_Vmarza;
-    QLineEdit *CE_nV0, *CE_nVzw, *CE_nVexp, *CE_nVwUE, *CE_nVpjn, *CE_pjn_usl, *CE_nVptk, *CE_nVnoV, *CE_Vmarza;
+    PoleKwoty *CE_nV0, *CE_nVzw, *CE_nVexp, *CE_nVwUE, *CE_nVpjn, *CE_pjn_usl, *CE_nVptk, *CE_nVnoV, *CE_Vmarza;
     QGroupBox *GB_V0, *GB_3str, *GB_ptk;
     QRadioButton *RB_V0_tak, *RB_3s_tak, *RB_ptk_tak;
     QCheckBox *CB_MPP, *CB_FP;
@@ -83,7 +83,7 @@ private:
 };
 
 // Opens the sale form of book `ksiega` docked in the main window; the
-// caller has set Tdm::id_return to -1 and waits for the hand-back.
+// caller waits for its hand-back (czekajNaWynik).
 TForm_QX_sprzedaz *pokaz_sprzedaz(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
 // From the sales register: a new row (`id_pozvat` 0), an edit, a
 // correcting or a waiting row; a new row may reduce row `id_rfd`.

@@ -5,6 +5,7 @@
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 #include <podsumowanie.h>
 #include <tfedit_dok_jpk_attr.h>
@@ -66,7 +67,7 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
     CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
     auto nowaDataMix = [this](const char *nazwa) {
-        auto *e = new QDateEdit(this);
+        auto *e = new PoleDaty(this);
         e->setObjectName(QString::fromLatin1(nazwa));
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         e->setEnabled(false);
@@ -91,10 +92,11 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     lz->addWidget(new QLabel(QStringLiteral("VAT"), zakup), 0, 2);
     lz->addWidget(new QLabel(QStringLiteral("Brutto"), zakup), 0, 3);
     auto wiersz = [&](QCheckBox *&cb, const char *nazwa, const QString &podpis, int tag, const char *n, const char *v,
-                      const char *b, QLineEdit *&en, QLineEdit *&ev, QLineEdit *&eb, int w) {
+                      const char *b, PoleKwoty *&en, PoleKwoty *&ev, PoleKwoty *&eb, int w) {
         cb = new QCheckBox(podpis, zakup);
         cb->setObjectName(QString::fromLatin1(nazwa));
-        en = nowa_kwota(QString::fromLatin1(n), tag);
+        // The nets of A, B, C and 0% end sooner than the book's columns.
+        en = nowa_kwota(QString::fromLatin1(n), tag, v ? ZakresKwoty::nettoKsiegi() : ZakresKwoty::ksiegi());
         lz->addWidget(cb, w, 0);
         lz->addWidget(en, w, 1);
         if (v) {
@@ -104,7 +106,7 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
             lz->addWidget(eb, w, 3);
         }
     };
-    QLineEdit *brak = nullptr;
+    PoleKwoty *brak = nullptr;
     wiersz(CB_VA, "CB_VA", QStringLiteral("VAT"), 11, "CE_na", "CE_va", "CE_ba", CE_na, CE_va, CE_ba, 1);
     wiersz(CB_VB, "CB_VB", QStringLiteral("VAT"), 12, "CE_nb", "CE_vb", "CE_bb", CE_nb, CE_vb, CE_bb, 2);
     wiersz(CB_VC, "CB_VC", QStringLiteral("VAT"), 13, "CE_nc", "CE_vc", "CE_bc", CE_nc, CE_vc, CE_bc, 3);
@@ -132,13 +134,13 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
 
     // A switch outside the field mask: ticked at opening, unticking clears
     // its amounts.
-    auto przelacznik = [this](QCheckBox *cb, std::vector<QLineEdit *> pola) {
+    auto przelacznik = [this](QCheckBox *cb, std::vector<PoleKwoty *> pola) {
         cb->setChecked(true);
         connect(cb, &QCheckBox::toggled, this, [this, pola](bool on) {
             bool zmiana = false;
-            for (QLineEdit *e : pola) {
+            for (PoleKwoty *e : pola) {
                 e->setEnabled(on);
-                if (!on && !kwota(e).isZero()) {
+                if (!on && !e->kwota().isZero()) {
                     e->setText(tekstKwoty(Money()));
                     zmiana = true;
                 }
@@ -205,7 +207,9 @@ TForm_QX_mix::TForm_QX_mix(QWidget *owner)
     for (int i = 0; i < 5; ++i) {
         CB_T[i] = new QCheckBox(podpisyT[i], tp);
         CB_T[i]->setObjectName(QString::fromLatin1(kNazwyT[i][0]));
-        CE_nT[i] = nowa_kwota(QString::fromLatin1(kNazwyT[i][1]), 41 + i);
+        // WNT and the two imports: the narrower net bounds.
+        CE_nT[i] = nowa_kwota(QString::fromLatin1(kNazwyT[i][1]), 41 + i,
+                              i < 3 ? ZakresKwoty::nettoKsiegi() : ZakresKwoty::ksiegi());
         CE_vT[i] = nowa_kwota(QString::fromLatin1(kNazwyT[i][2]), 41 + i);
         Label_T[i] = new QLabel(tekstSumy(Money()), tp);
         Label_T[i]->setObjectName(QString::fromLatin1(kNazwyT[i][3]));
@@ -308,7 +312,7 @@ void TForm_QX_mix::FormShow()
                           && Tdm::tns2b(d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
                                                               QStringLiteral("stVAT_alt2"), QStringLiteral("N"))));
     // Points 7 and 8 are no longer reported from 2020 on.
-    if (okres.rok >= 2020 && kwota(CE_nT[4]).isZero() && kwota(CE_vT[4]).isZero())
+    if (okres.rok >= 2020 && CE_nT[4]->kwota().isZero() && CE_vT[4]->kwota().isZero())
         for (QWidget *w : std::initializer_list<QWidget *>{CB_T[4], CE_nT[4], CE_vT[4], Label_T[4], GB_pjn})
             w->hide();
     DE_zaku->setDate(DE_vat->date());
@@ -325,7 +329,7 @@ void TForm_QX_mix::przelicz_kwoty(QLineEdit *e)
 {
     struct Grupa
     {
-        QLineEdit *n, *v, *b;
+        PoleKwoty *n, *v, *b;
         Money r;
         bool zero;
     };
@@ -336,7 +340,7 @@ void TForm_QX_mix::przelicz_kwoty(QLineEdit *e)
     for (const Grupa &gr : grupy) {
         if (e != gr.n && e != gr.v && e != gr.b)
             continue;
-        GrupaStawki g{kwota(gr.n), kwota(gr.v), kwota(gr.b)};
+        GrupaStawki g{gr.n->kwota(), gr.v->kwota(), gr.b->kwota()};
         if (e == gr.n)
             g = gr.zero ? GrupaStawki{g.netto, Money(), g.netto} : poNetto(g.netto, gr.r);
         else if (e == gr.v)
@@ -371,7 +375,7 @@ void TForm_QX_mix::pokaz_sumy()
     suma_net = m.na + m.nb + m.nc + m.nV0 + m.nVnoV + m.nK + m.npw + sumaNettoT;
     m_suma_vat = m.va + m.vb + m.vc + m.vV0 + m.vK + m.vpw + sumaVatT;
     // The gross edits count as they stand, not recomputed from net and VAT.
-    suma_bru = kwota(CE_ba) + kwota(CE_bb) + kwota(CE_bc) + kwota(CE_bV0) + m.nVnoV + kosztyBrutto + sumaNettoT
+    suma_bru = CE_ba->kwota() + CE_bb->kwota() + CE_bc->kwota() + CE_bV0->kwota() + m.nVnoV + kosztyBrutto + sumaNettoT
                + sumaVatT;
     Label_Snetto->setText(tekstSumy(suma_net));
     Label_Svat->setText(tekstSumy(m_suma_vat));
@@ -382,8 +386,8 @@ void TForm_QX_mix::pokaz_sumy()
 
 void TForm_QX_mix::wlacz_grupy()
 {
-    auto jest = [](const QLineEdit *a, const QLineEdit *b) {
-        return kwota(a).abs() > kProgMix || kwota(b).abs() > kProgMix;
+    auto jest = [](const PoleKwoty *a, const PoleKwoty *b) {
+        return a->kwota().abs() > kProgMix || b->kwota().abs() > kProgMix;
     };
     wlaczGrupeMix(GB_3str, jest(CE_nT[0], CE_vT[0]));
     wlaczGrupeMix(GB_V0, jest(CE_nT[2], CE_vT[2]));
@@ -411,12 +415,12 @@ void TForm_QX_mix::Button_vat_aClick()
     // The rate is applied as a fraction of two places, as the register does.
     const Money ulamek = Tdm::myround(iloraz(m_vat_a, 100), 2);
     for (size_t i = 0; i < 5; ++i) {
-        QLineEdit *v = CE_vT[i];
+        PoleKwoty *v = CE_vT[i];
         if (!v->isEnabled() || !v->isVisibleTo(this))
             continue;
         v->setFocus();
-        v->setText(tekstKwoty(Tdm::myround(iloczyn(kwota(CE_nT[i]), ulamek), 2)));
-        CE_ent_val = kwota(v);
+        v->setText(tekstKwoty(Tdm::myround(iloczyn(CE_nT[i]->kwota(), ulamek), 2)));
+        CE_ent_val = v->kwota();
         przelicz_kwoty(v);
         v->selectAll();
     }
@@ -517,28 +521,28 @@ ZakupMix TForm_QX_mix::dokument() const
     m.data_zapl = data_zapl();
     // The register keeps rate b also for a group computed with rate e.
     m.stawki = {sv[0], sv[1], sv[2]};
-    m.na = kwota(CE_na);
-    m.va = kwota(CE_va);
-    m.nb = kwota(CE_nb);
-    m.vb = kwota(CE_vb);
-    m.nc = kwota(CE_nc);
-    m.vc = kwota(CE_vc);
-    m.nV0 = kwota(CE_nV0);
-    m.vV0 = kwota(CE_vV0);
-    m.nVnoV = kwota(CE_nVnoV);
+    m.na = CE_na->kwota();
+    m.va = CE_va->kwota();
+    m.nb = CE_nb->kwota();
+    m.vb = CE_vb->kwota();
+    m.nc = CE_nc->kwota();
+    m.vc = CE_vc->kwota();
+    m.nV0 = CE_nV0->kwota();
+    m.vV0 = CE_vV0->kwota();
+    m.nVnoV = CE_nVnoV->kwota();
     m.nie_do_rejestru = cb_niedorej->isChecked();
-    m.nK = kwota(CE_nK);
-    m.vK = kwota(CE_vK);
-    m.npw = kwota(CE_npw);
-    m.vpw = kwota(CE_vpw);
+    m.nK = CE_nK->kwota();
+    m.vK = CE_vK->kwota();
+    m.npw = CE_npw->kwota();
+    m.vpw = CE_vpw->kwota();
     m.koszty_bez_rejestru = RadioButton4->isChecked();
     m.odl_vat_k = RB_VAT_nop->isChecked() ? 3 : RB_VAT_oiz->isChecked() ? 2 : 1;
     for (size_t i = 0; i < 5; ++i) {
-        m.nT[i] = kwota(CE_nT[i]);
-        m.vT[i] = kwota(CE_vT[i]);
+        m.nT[i] = CE_nT[i]->kwota();
+        m.vT[i] = CE_vT[i]->kwota();
     }
-    m.vndo = kwota(CE_vndo);
-    m.pusta = kwota(CE_pusta);
+    m.vndo = CE_vndo->kwota();
+    m.pusta = CE_pusta->kwota();
     m.tr3str = RB_3s_tak->isChecked();
     m.art28b = RB_V0_tak->isChecked();
     m.pjn8 = RB_pjn_8->isChecked();

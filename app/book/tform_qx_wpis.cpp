@@ -7,6 +7,8 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_daty.h>
+#include <pole_kwoty.h>
 #include <kurs_waluty.h>
 #include <podsumowanie.h>
 
@@ -44,10 +46,7 @@ constexpr TColor kKolorSumy = 0x558866;
 
 QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = new QDateEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    return e;
+    return new PoleDaty(QString::fromLatin1(nazwa), false, rodzic);
 }
 
 } // namespace
@@ -55,16 +54,6 @@ QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
 QString tekstStawki(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral("0.##"), m) + u'%';
-}
-
-Money TForm_QX_wpis::kwota(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.remove(QChar(0xA0));
-    t.replace(u',', u'.');
-    const auto m = Money::parse(t.toStdString());
-    return m ? Tdm::myround(*m, 2) : Money();
 }
 
 QString TForm_QX_wpis::tekstKwoty(Money m)
@@ -77,7 +66,7 @@ QString TForm_QX_wpis::tekstSumy(Money m)
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
 }
 
-TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner), m_opis(opis)
+TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(owner), m_opis(opis)
 {
     setWindowTitle(opis.caption);
     koloruj_tlo(this, kKolorKsiegi);
@@ -291,8 +280,12 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : QWidget(owner),
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
     Button_ESC->setObjectName(QStringLiteral("Button_ESC"));
-    glowny->addLayout(wiersz_przyciskow(Button_OK, Button_ESC));
     glowny->addStretch();
+    // Save and close stay on the screen below the scrolled fields: on a
+    // screen of 1000 lines they were out of sight under the currency group.
+    auto *przyciski = wiersz_przyciskow(Button_OK, Button_ESC);
+    przyciski->setContentsMargins(8, 2, 8, 6);
+    zewn->addLayout(przyciski);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_wpis::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_wpis::Button_ESCClick);
     connect(Edit_dowod, &QLineEdit::textChanged, this, [this](const QString &t) {
@@ -332,15 +325,13 @@ void TForm_QX_wpis::pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> po
             w->setEnabled(on);
             if (on)
                 continue;
-            if (auto *e = qobject_cast<QLineEdit *>(w)) {
-                if (e->property("tag").isValid()) {
-                    if (!kwota(e).isZero()) {
-                        e->setText(tekstKwoty(Money()));
-                        kwoty = true;
-                    }
-                } else {
-                    e->clear();
+            if (auto *k = qobject_cast<PoleKwoty *>(w)) {
+                if (!k->kwota().isZero()) {
+                    k->setText(tekstKwoty(Money()));
+                    kwoty = true;
                 }
+            } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+                e->clear();
             } else if (auto *d = qobject_cast<QDateEdit *>(w); d && !d->property("dodatkowa").toBool()) {
                 // An unticked date is written as no date.
                 d->setDate(data_qx().toQDate());
@@ -351,19 +342,18 @@ void TForm_QX_wpis::pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> po
     });
 }
 
-QLineEdit *TForm_QX_wpis::nowa_kwota(const QString &nazwa, int tag)
+PoleKwoty *TForm_QX_wpis::nowa_kwota(const QString &nazwa, int tag, const ZakresKwoty &zakres)
 {
-    auto *e = new QLineEdit(tekstKwoty(Money()), this);
-    e->setObjectName(nazwa);
+    auto *e = new PoleKwoty(nazwa, zakres, this);
+    e->setText(tekstKwoty(Money()));
     e->setProperty("tag", tag);
-    e->setAlignment(Qt::AlignRight);
     e->setMaximumWidth(120);
     e->installEventFilter(this);
     return e;
 }
 
-void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QLineEdit *, 3> &n,
-                                   std::array<QLineEdit *, 3> &v, std::array<QLineEdit *, 3> &b,
+void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<PoleKwoty *, 3> &n,
+                                   std::array<PoleKwoty *, 3> &v, std::array<PoleKwoty *, 3> &b,
                                    std::array<QLabel *, 3> &uwaga, int wiersz, int poz)
 {
     QGridLayout *g = Siatka_kwot;
@@ -373,7 +363,8 @@ void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QL
         const size_t k = size_t(i);
         cb[k] = new QCheckBox(QStringLiteral("VAT"), this);
         cb[k]->setObjectName(QStringLiteral("CB_V") + l.toUpper());
-        n[k] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1);
+        // The nets of the rate rows end sooner than the book's columns.
+        n[k] = nowa_kwota(QStringLiteral("CE_n") + l, i + 1, ZakresKwoty::nettoKsiegi());
         v[k] = nowa_kwota(QStringLiteral("CE_v") + l, i + 1);
         b[k] = nowa_kwota(QStringLiteral("CE_b") + l, i + 1);
         uwaga[k] = new QLabel(QStringLiteral("!!"), this);
@@ -439,15 +430,6 @@ void TForm_QX_wpis::ustaw_pola_wg_maski(const QString &maska)
         // The click rule runs also when the box keeps its state.
         para.first->setChecked(!on);
         para.first->setChecked(on);
-    }
-}
-
-void TForm_QX_wpis::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
     }
 }
 
@@ -585,10 +567,14 @@ void PolaWaluty::utworz(QWidget *grupa) const
     przelicznik = new QSpinBox(grupa);
     przelicznik->setObjectName(QStringLiteral("VE_waluta_przelicznik"));
     przelicznik->setRange(1, 100000);
-    kurs_qx = new QLineEdit(QStringLiteral("1,0000"), grupa);
-    kurs_qx->setObjectName(QStringLiteral("CE_waluta_qx"));
-    kurs_rej = new QLineEdit(QStringLiteral("1,0000"), grupa);
-    kurs_rej->setObjectName(QStringLiteral("CE_waluta_rej"));
+    // The rates keep four places; none is below 0.1.
+    const ZakresKwoty zakresKursu{Money::fromRaw(Money::kScale / 10), Money::fromUnits(999999), 4};
+    kurs_qx = new PoleKwoty(QStringLiteral("CE_waluta_qx"), zakresKursu, grupa);
+    kurs_qx->setText(QStringLiteral("1,0000"));
+    kurs_qx->setAlignment(Qt::AlignLeft);
+    kurs_rej = new PoleKwoty(QStringLiteral("CE_waluta_rej"), zakresKursu, grupa);
+    kurs_rej->setText(QStringLiteral("1,0000"));
+    kurs_rej->setAlignment(Qt::AlignLeft);
     zdnia_qx = nowaData(grupa, "DE_zdnia_qx");
     zdnia_rej = nowaData(grupa, "DE_zdnia_rej");
     przeliczaj = new QCheckBox(QStringLiteral("Księguj z zastosowaniem w/w kursu"), grupa);
@@ -741,11 +727,10 @@ Waluta TForm_QX_wpis::waluta() const
     w.przeliczaj = CB_waluta->isChecked();
     w.kod = ComboBox_waluta->currentText().trimmed().toUpper();
     w.przelicznik = VE_waluta_przelicznik->value();
-    auto kurs = [](const QLineEdit *e) {
-        QString t = e->text();
-        t.remove(u' ');
-        t.replace(u',', u'.');
-        return Money::parse(t.toStdString()).value_or(Money::fromUnits(1));
+    // A rate left blank converts at 1.
+    auto kurs = [](const PoleKwoty *e) {
+        const StanKwoty s = e->odczyt().stan;
+        return s == StanKwoty::Pusta || s == StanKwoty::Niepelna ? Money::fromUnits(1) : e->kwota();
     };
     w.kurs_kpr = kurs(CE_waluta_qx);
     w.kurs_rej = kurs(CE_waluta_rej);
@@ -793,15 +778,14 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
                         opuszczono_date(x);
         }
     }
-    auto *e = qobject_cast<QLineEdit *>(obj);
-    // The chooser tags its own fields too: they are no amounts.
-    if (e && e->property("tag").isValid() && isAncestorOf(e) && !Form_kontr_wybor->isAncestorOf(e)) {
+    auto *e = qobject_cast<PoleKwoty *>(obj);
+    if (e && e->property("tag").isValid() && isAncestorOf(e)) {
         if (ev->type() == QEvent::FocusIn) {
-            CE_ent_val = kwota(e);
+            CE_ent_val = e->kwota();
         } else if (ev->type() == QEvent::FocusOut) {
-            if ((kwota(e) - CE_ent_val).abs() > Money::fromRaw(90))
+            if ((e->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                 przelicz_kwoty(e);
-            e->setText(tekstKwoty(kwota(e)));
+            e->setText(tekstKwoty(e->kwota()));
         }
     }
     return false;
@@ -818,11 +802,11 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
                          {Button_OK, Button_ESC,
                           [this] {
                               // A value still being typed counts.
-                              if (auto *k = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-                                  k && k->property("tag").isValid() && !Form_kontr_wybor->isAncestorOf(k)) {
-                                  if ((kwota(k) - CE_ent_val).abs() > Money::fromRaw(90))
+                              if (auto *k = qobject_cast<PoleKwoty *>(QApplication::focusWidget());
+                                  k && k->property("tag").isValid()) {
+                                  if ((k->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                                       przelicz_kwoty(k);
-                                  CE_ent_val = kwota(k);
+                                  CE_ent_val = k->kwota();
                               }
                               Button_OKClick();
                           },
@@ -853,39 +837,14 @@ void TForm_QX_wpis::Button_OKClick()
     if (d.FBCONNm)
         d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), m_opis.klucz_maski, maska_pol());
     po_zapisie();
-    zamknij(w.id_kpr);
-    if (wariant != 'K')
-        d.id_return_rej = w.id_rej.empty() ? 0 : w.id_rej.front();
+    zamknij(WynikEkranu{w.id_kpr, wariant != 'K' && !w.id_rej.empty() ? w.id_rej.front() : 0});
 }
 
 void TForm_QX_wpis::Button_ESCClick()
 {
-    if (wariant != '4' && (jcosn() || jcosv())
-        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2, u'?')) {
-        Edit_dowod->setFocus();
+    if (wariant != '4' && powrocicDoEdycji(jcosn() || jcosv(), Edit_dowod, 2, u'?'))
         return;
-    }
-    zamknij(0);
-}
-
-void TForm_QX_wpis::zamknij(int id)
-{
-    m_zamykanieWolne = true;
-    Tdm &d = dm();
-    d.id_return_rej = 0;
-    d.id_return = id;
-    // The main window lets a docked screen close only by its own way out.
-    setProperty("zamykanieWolne", true);
-    close();
-}
-
-void TForm_QX_wpis::closeEvent(QCloseEvent *e)
-{
-    // Only the form's own ways out close it: each hands something back.
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij();
 }
 
 void TForm_QX_wpis::pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day_)
@@ -894,11 +853,7 @@ void TForm_QX_wpis::pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksi
     wariant = 'K';
     akt_ksiega = ksiega;
     min_day = min_day_;
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(this, wroc_do);
-    else
-        show();
+    pokaz(wroc_do);
 }
 
 void TForm_QX_wpis::pokaz_znaczniki_zakupu(jpk::TZakupySet s)

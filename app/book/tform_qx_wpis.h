@@ -2,6 +2,9 @@
 
 #include "dokumenty.h"
 
+#include <ekran_dokowany.h>
+#include <kwota_pola.h>
+#include <pole_kwoty.h>
 #include <znaczniki_jpk.h>
 
 #include <QWidget>
@@ -36,7 +39,7 @@ struct PolaWaluty
 {
     QComboBox *&waluta;
     QSpinBox *&przelicznik;
-    QLineEdit *&kurs_qx, *&kurs_rej;
+    PoleKwoty *&kurs_qx, *&kurs_rej;
     QDateEdit *&zdnia_qx, *&zdnia_rej;
     QCheckBox *&przeliczaj;
     QPushButton *&pobierz, *&suma;
@@ -68,7 +71,7 @@ struct PolaWaluty
 // mask, the keys, the close guard, the posting through the posting service
 // and the hand-back of the new row to the book browser. A form adds its
 // amounts and builds its posting.
-class TForm_QX_wpis : public QWidget
+class TForm_QX_wpis : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -91,7 +94,9 @@ public:
     int min_day = 1;
 
     // Opens the form for a new entry of the book: docked in the main window
-    // (back to `wroc_do` when it closes) or alone; it deletes itself on close.
+    // (back to `wroc_do` when it closes) or alone; it deletes itself on close
+    // and hands back the book row (`id`) and, from the register, the register
+    // row (`id_rej`); none when it closed without posting.
     void pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
     TForm_kontr_wybor *Form_kontr_wybor = nullptr;
 
@@ -107,7 +112,7 @@ public:
     QCheckBox *CB_uwagi_PIT = nullptr, *CB_uwagi = nullptr, *CB_uwagi_VAT = nullptr, *CB_rd = nullptr;
     QLineEdit *Edit_uwagi_pit = nullptr, *Edit_uwagi = nullptr, *Edit_uwagi_vat = nullptr, *Edit_rd = nullptr;
     QCheckBox *CB_pusta = nullptr;
-    QLineEdit *CE_pusta = nullptr;
+    PoleKwoty *CE_pusta = nullptr;
     // The form's own amounts go here.
     QWidget *Panel_kwoty = nullptr;
     QGridLayout *Siatka_kwot = nullptr;
@@ -115,7 +120,7 @@ public:
     QWidget *Panel_netto = nullptr, *Panel_VAT = nullptr;
     QComboBox *ComboBox_waluta = nullptr;
     QSpinBox *VE_waluta_przelicznik = nullptr;
-    QLineEdit *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
+    PoleKwoty *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
     QCheckBox *CB_waluta = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
 
@@ -152,7 +157,6 @@ public:
     void Button_OKClick();
     void Button_ESCClick();
 
-    static Money kwota(const QLineEdit *e);
     static QString tekstKwoty(Money m);
     static QString tekstSumy(Money m);
 
@@ -162,7 +166,7 @@ protected:
     void pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> pola);
     // An amount edit: its value on entry is kept, a change of more than
     // 0.009 on leaving calls przelicz_kwoty.
-    QLineEdit *nowa_kwota(const QString &nazwa, int tag);
+    PoleKwoty *nowa_kwota(const QString &nazwa, int tag, const ZakresKwoty &zakres = ZakresKwoty::ksiegi());
     virtual void przelicz_kwoty(QLineEdit *) {}
     // The amounts typed: the close question and the sum panels follow them.
     virtual bool jcosn() const { return false; }
@@ -172,8 +176,8 @@ protected:
     void pokaz_panele_sum();
     // The three rate rows a, b, c of the amount grid from row `wiersz`,
     // their boxes at mask places `poz`, `poz` + 1, `poz` + 2.
-    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<QLineEdit *, 3> &n, std::array<QLineEdit *, 3> &v,
-                        std::array<QLineEdit *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
+    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<PoleKwoty *, 3> &n, std::array<PoleKwoty *, 3> &v,
+                        std::array<PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
     // An additional date (sale, issue, purchase, receipt) with its box at
     // mask place `poz`: it follows the VAT date while its box is unticked,
     // and a date far from the VAT date is questioned once ("sprzedaży").
@@ -208,10 +212,8 @@ protected:
     TDate termin() const;
     TDate data_zapl() const;
 
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
-    virtual void FormShow();
+    void FormShow() override;
 
     Opis m_opis;
     astawkivat sv{};
@@ -225,7 +227,6 @@ private:
         QString nazwa;
         bool pokazano = false;
     };
-    void zamknij(int id);
     void CB_oczekujClick();
     void pokaz_date_vat();
     void ustaw_daty_kursu();
@@ -242,8 +243,6 @@ private:
     int m_dzien = 0;
     // The due date as its edit got the focus.
     TDate m_termin_wejscia;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 QString tekstStawki(Money m);

@@ -47,7 +47,7 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
         przelicz_kwoty(CE_n[1]);
     });
     CB_V0 = new QCheckBox(QStringLiteral("VAT 0%"), this);
-    CE_nV0 = nowa_kwota(QStringLiteral("CE_nV0"), 4);
+    CE_nV0 = nowa_kwota(QStringLiteral("CE_nV0"), 4, ZakresKwoty::nettoKsiegi());
     CE_vV0 = nowa_kwota(QStringLiteral("CE_vV0"), 4);
     CE_bV0 = nowa_kwota(QStringLiteral("CE_bV0"), 4);
     g->addWidget(CB_V0, 4, 0);
@@ -183,17 +183,17 @@ void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
         const QString n = e->objectName().toLower();
         if (tag >= 1 && tag <= 4) {
             const bool zero = tag == 4;
-            QLineEdit *en = zero ? CE_nV0 : CE_n[tag - 1];
-            QLineEdit *ev = zero ? CE_vV0 : CE_v[tag - 1];
-            QLineEdit *eb = zero ? CE_bV0 : CE_b[tag - 1];
+            PoleKwoty *en = zero ? CE_nV0 : CE_n[tag - 1];
+            PoleKwoty *ev = zero ? CE_vV0 : CE_v[tag - 1];
+            PoleKwoty *eb = zero ? CE_bV0 : CE_b[tag - 1];
             const Money r = zero ? Money() : stawka(tag - 1);
-            GrupaStawki g{kwota(en), kwota(ev), kwota(eb)};
+            GrupaStawki g{en->kwota(), ev->kwota(), eb->kwota()};
             if (n.contains(QLatin1String("_n")))
                 g = zero ? GrupaStawki{g.netto, Money(), g.netto} : poNetto(g.netto, r);
             else if (n.contains(QLatin1String("_v")))
                 g = poVat(g.netto, g.vat);
             else if (n.contains(QLatin1String("_b")))
-                g = poBrutto({kwota(en), kwota(ev), kwota(eb)}, g.brutto, r);
+                g = poBrutto({en->kwota(), ev->kwota(), eb->kwota()}, g.brutto, r);
             en->setText(tekstKwoty(g.netto));
             ev->setText(tekstKwoty(g.vat));
             eb->setText(tekstKwoty(g.brutto));
@@ -205,7 +205,7 @@ void TForm_QX_zakup::przelicz_kwoty(QLineEdit *e)
 void TForm_QX_zakup::pokaz_sumy()
 {
     for (int i = 0; i < 3; ++i) {
-        const QString u = uwagaGrupy({kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])}, stawka(i));
+        const QString u = uwagaGrupy({CE_n[i]->kwota(), CE_v[i]->kwota(), CE_b[i]->kwota()}, stawka(i));
         Label_uwaga[i]->setToolTip(u);
         Label_uwaga[i]->setVisible(!u.isEmpty());
     }
@@ -246,16 +246,16 @@ Zakup TForm_QX_zakup::dokument() const
     z.zd_term = zd_term(korekta);
     for (int i = 0; i < 3; ++i) {
         z.stawki[size_t(i)] = sv[size_t(i)];
-        z.grupy[size_t(i)] = {kwota(CE_n[i]), kwota(CE_v[i]), kwota(CE_b[i])};
+        z.grupy[size_t(i)] = {CE_n[i]->kwota(), CE_v[i]->kwota(), CE_b[i]->kwota()};
     }
-    z.nV0 = kwota(CE_nV0);
-    z.vV0 = kwota(CE_vV0);
-    z.nVnoV = kwota(CE_nVnoV);
-    z.marza = kwota(CE_V_marza);
-    z.pusta = kwota(CE_pusta);
+    z.nV0 = CE_nV0->kwota();
+    z.vV0 = CE_vV0->kwota();
+    z.nVnoV = CE_nVnoV->kwota();
+    z.marza = CE_V_marza->kwota();
+    z.pusta = CE_pusta->kwota();
     z.nie_do_rejestru = cb_niedorej->isChecked();
-    z.nK = kwota(CE_nK);
-    z.vK = kwota(CE_vK);
+    z.nK = CE_nK->kwota();
+    z.vK = CE_vK->kwota();
     z.koszty_uboczne = RB_kuz->isChecked();
     z.koszty_bez_rejestru = RadioButton4->isChecked();
     z.odl_vat_k = RB_VAT_nop->isChecked() ? 3 : RB_VAT_oiz->isChecked() ? 2 : 1;

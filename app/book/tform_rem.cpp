@@ -6,6 +6,7 @@
 #include "tdm.h"
 #include "tform_qx_wpis.h"
 
+#include <pole_daty.h>
 #include <kolory.h>
 
 #include <QCloseEvent>
@@ -40,13 +41,14 @@ TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
     Edit_nr = new QLineEdit(this);
     Edit_nr->setObjectName(QStringLiteral("Edit_nr"));
     Edit_nr->setMaxLength(40);
-    DE_data = new QDateEdit(this);
+    DE_data = new PoleDaty(this);
     DE_data->setObjectName(QStringLiteral("DE_data"));
     DE_data->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     Edit_opis = new QLineEdit(this);
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
     Edit_opis->setMaxLength(30);
-    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"));
+    // A stock is never below zero: a minus typed is taken as zero on leaving.
+    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), ZakresKwoty::od_do(-999999999, 999999999));
     Label_daty_dop = new QLabel(this);
     Label_info = new QLabel(QStringLiteral("Remanent nie jest wliczany do podumowań miesięcznych i rocznych"), this);
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
@@ -153,7 +155,7 @@ bool TForm_rem::eventFilter(QObject *obj, QEvent *ev)
 {
     if (obj == CE_wart && ev->type() == QEvent::FocusOut) {
         // The value is never negative and never beyond the edit's bound.
-        const Money m = std::clamp(TForm_QX_wpis::kwota(CE_wart), Money(), kMaksRemanentu);
+        const Money m = std::clamp(CE_wart->kwota(), Money(), kMaksRemanentu);
         CE_wart->setText(TForm_QX_wpis::tekstKwoty(m));
     }
     if (ev->type() != QEvent::KeyPress)
@@ -183,7 +185,7 @@ void TForm_rem::Button_OKClick()
     r.data = data();
     r.dowod = Edit_nr->text().trimmed();
     r.opis = Edit_opis->text().trimmed();
-    r.wartosc = std::clamp(TForm_QX_wpis::kwota(CE_wart), Money(), kMaksRemanentu);
+    r.wartosc = std::clamp(CE_wart->kwota(), Money(), kMaksRemanentu);
     if (!F3) {
         r.id_zmiany = wsadF4.zmieniane_id;
         r.stara_data = wsadF4.wariant_zmian == 2 ? wsadF4.data : r.data;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pole_kwoty.h>
+
 #include <tdm_types.h>
 
 #include <QDialog>
@@ -35,7 +37,8 @@ public:
     rwartrem wsadF4;
 
     QLabel *Label_tytul, *Label_daty_dop, *Label_info;
-    QLineEdit *Edit_nr, *Edit_opis, *CE_wart;
+    QLineEdit *Edit_nr, *Edit_opis;
+    PoleKwoty *CE_wart;
     QDateEdit *DE_data;
     QPushButton *Button_OK, *Button_Esc;
 

@@ -74,7 +74,7 @@ void TForm_rfd::showEvent(QShowEvent *e)
 bool TForm_rfd::eventFilter(QObject *obj, QEvent *ev)
 {
     if (obj == CE_ba && ev->type() == QEvent::FocusOut)
-        CE_ba->setText(TForm_QX_wpis::tekstKwoty(TForm_QX_wpis::kwota(CE_ba)));
+        CE_ba->setText(TForm_QX_wpis::tekstKwoty(CE_ba->kwota()));
     if (ev->type() != QEvent::KeyPress)
         return false;
     auto *k = static_cast<QKeyEvent *>(ev);
@@ -86,7 +86,7 @@ bool TForm_rfd::eventFilter(QObject *obj, QEvent *ev)
 void TForm_rfd::Button_OKClick()
 {
     Tdm &d = dm();
-    const Money wartosc = TForm_QX_wpis::kwota(CE_ba);
+    const Money wartosc = CE_ba->kwota();
     if ((Edit_dowod->text().trimmed().isEmpty() || wartosc.isZero())
         && !d.taknie(QStringLiteral("POTWIERDŹ"), QStringLiteral("Nr dowodu lub wartość pusta. Potwierdzasz księgowanie?"),
                      2, u'!')) {
@@ -127,12 +127,13 @@ void TForm_rfd::Button_ESCClick()
     zamknij(0);
 }
 
-void pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
+int pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day)
 {
     TForm_rfd f(owner);
     f.akt_ksiega = ksiega;
     f.min_day = min_day;
     f.exec();
+    return f.zwrot();
 }
 
 } // namespace vimo::ksiega

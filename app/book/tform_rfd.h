@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pole_kwoty.h>
+
 #include <tdm_types.h>
 
 #include "dialog_dnia_ksiegi.h"
@@ -22,7 +24,8 @@ public:
     raktywna_ksiega akt_ksiega;
     int min_day = 1;
 
-    QLineEdit *Edit_dowod, *CE_ba, *Edit_opis;
+    QLineEdit *Edit_dowod, *Edit_opis;
+    PoleKwoty *CE_ba;
     QCheckBox *CB_rfd;
     QPushButton *Button_OK, *Button_ESC;
 
@@ -37,7 +40,7 @@ private:
     bool m_pokazana = false;
 };
 
-// Shows the dialog modally; Tdm::id_return holds the new row's id or 0.
-void pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
+// Shows the dialog modally; returns the new row's id or 0.
+int pokaz_rfd(QWidget *owner, const raktywna_ksiega &ksiega, int min_day);
 
 } // namespace vimo::ksiega

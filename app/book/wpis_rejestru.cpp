@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include <pole_daty.h>
 #include <algorithm>
 #include <cstdlib>
 
@@ -47,12 +48,7 @@ void ustaw_tryb_rejestru(TForm_QX_wpis &f, const TrybRejestru &r, QLabel *Label_
 
 void pokaz_w_rejestrze(TForm_QX_wpis &f, QWidget *wroc_do)
 {
-    f.setAttribute(Qt::WA_DeleteOnClose);
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(&f, wroc_do);
-    else
-        f.show();
+    f.pokaz(wroc_do);
 }
 
 PanelKorekty panel_korekty(QWidget *rodzic)
@@ -65,7 +61,7 @@ PanelKorekty panel_korekty(QWidget *rodzic)
     l->addWidget(new QLabel(QStringLiteral("Rej. korygujący"), p.Panel_kor));
     auto data = [&](const QString &podpis, const QString &nazwa) {
         l->addWidget(new QLabel(podpis, p.Panel_kor));
-        auto *de = new QDateEdit(p.Panel_kor);
+        auto *de = new PoleDaty(p.Panel_kor);
         de->setObjectName(nazwa);
         de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         de->setCalendarPopup(true);

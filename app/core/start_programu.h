@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tdm_types.h"
+#include "watek.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,6 @@
 namespace vimo {
 
 class Tdm;
-class SprawdzanieAktualizacji;
 
 // The command-line options: only the first three arguments count, in any
 // letter case.

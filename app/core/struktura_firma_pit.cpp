@@ -203,7 +203,7 @@ const rectyp FV_TRESC_pola[] = {
     {"jm", "VARCHAR", 5, ZZ_UTF8},
     {"cn", "DECIMAL", 10, 2},
     {"cb", "DECIMAL", 10, 2},
-    {"ilosc", "FLOAT", 0, 0},
+    {"ilosc", "DECIMAL", 15, 2},
     {"stvatn", "INTEGER", 0, 0},
     {"stvatc", "VARCHAR", 5, ZZ_UTF8},
 };
@@ -216,7 +216,7 @@ const rectyp FV_ZAWARTOSC_pola[] = {
     {"jm", "VARCHAR", 5, ZZ_UTF8},
     {"cn", "DECIMAL", 10, 2},
     {"cb", "DECIMAL", 10, 2},
-    {"ilosc", "FLOAT", 0, 0},
+    {"ilosc", "DECIMAL", 15, 2},
     {"stvatn", "INTEGER", 0, 0},
     {"stvatc", "VARCHAR", 5, ZZ_UTF8},
 };

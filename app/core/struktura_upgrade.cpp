@@ -92,14 +92,22 @@ struct Kolumna
     int collationId = 0; // the one that applies: the column's own, else its domain's
     int precyzja = 0;
     int skala = 0;       // as the catalogue keeps it: negative
+    int typPola = 0;     // RDB$FIELD_TYPE
+    int pozycja = 0;     // from 0
 };
+
+// FLOAT and DOUBLE PRECISION: a value that is only near the one typed.
+bool jestPrzyblizony(const Kolumna &k)
+{
+    return k.typPola == 10 || k.typPola == 27;
+}
 
 std::map<std::string, Kolumna> czytajKolumny(Transaction &t, const std::string &tabela)
 {
     const auto wynik = t.query(
         "SELECT r.RDB$FIELD_NAME, f.RDB$CHARACTER_LENGTH, f.RDB$CHARACTER_SET_ID,"
         " COALESCE(r.RDB$COLLATION_ID, f.RDB$COLLATION_ID), f.RDB$FIELD_PRECISION,"
-        " f.RDB$FIELD_SCALE"
+        " f.RDB$FIELD_SCALE, f.RDB$FIELD_TYPE, r.RDB$FIELD_POSITION"
         " FROM RDB$RELATION_FIELDS r, RDB$FIELDS f"
         " WHERE (r.RDB$RELATION_NAME = ?) AND (r.RDB$FIELD_SOURCE = f.RDB$FIELD_NAME)",
         {vimo::db::Value(tabela)});
@@ -111,6 +119,8 @@ std::map<std::string, Kolumna> czytajKolumny(Transaction &t, const std::string &
         k.collationId = w[3].toInt();
         k.precyzja = w[4].toInt();
         k.skala = w[5].toInt();
+        k.typPola = w[6].isNull() ? 0 : w[6].toInt();
+        k.pozycja = w[7].isNull() ? 0 : w[7].toInt();
         kolumny[w[0].toTrimmed()] = k;
     }
     return kolumny;
@@ -238,6 +248,11 @@ int8_t TForm_bazy_ok::sprawdz_pola(const std::string &tabela, std::span<const re
                     L = N + " TYPE " + TYP + "(" + std::to_string(def.szer) + ")";
                 }
                 zmianaZestawu = zz && jest->zestawId != zz->id;
+            } else if (jest && jestDziesietny(TYP) && jestPrzyblizony(*jest)) {
+                // Firebird changes no FLOAT into a DECIMAL in place; the copy
+                // before the pass does it (zamienPrzyblizone), and its log says
+                // why it could not.
+                log.linia(N + " TYPE " + TYP + " pominieto - kolumna przyblizona");
             } else if (jest && jestDziesietny(TYP)) {
                 if (jest->precyzja != def.szer || jest->skala != -def.decszer) {
                     const std::string nowy = TYP + "(" + std::to_string(def.szer) + "."
@@ -388,9 +403,87 @@ int8_t TForm_bazy_ok::sprawdz_index(const std::string &tabela, std::span<const r
     return wynik;
 }
 
+namespace {
+
+// A FLOAT or DOUBLE PRECISION column declared DECIMAL: Firebird refuses the
+// type change in place, and a column added in a transaction cannot be
+// written before its commit. So the values go through a column of the new
+// type made first (committed), then in one transaction they are copied,
+// rounded to the declared places as the program has always read them (the
+// double times 10^places, a half away from zero), the old column is dropped
+// and the new one takes its name and place. A copy column left by a pass
+// that stopped half-way is simply filled again.
+bool zamienPrzyblizone(vimo::db::Connection &polaczenie, const std::string &tabela, const rectyp &def,
+                       const Kolumna &stara, const std::string &plikLogu)
+{
+    const std::string N = wielkimi(obetnij(def.nazwa));
+    const std::string kopia = ("VIMO_DZ_" + N).substr(0, 31);
+    const std::string typ = wielkimi(obetnij(def.typ)) + "(" + std::to_string(def.szer) + ","
+                            + std::to_string(def.decszer) + ")";
+    LogAktualizacji log(plikLogu);
+    log.naglowek();
+    log.linia("[" + tabela + "]");
+    log.linia(N + " TYPE " + typ + " (kopia przez " + kopia + ")");
+    try {
+        {
+            Transaction t(polaczenie, vimo::db::TransactionOptions::noWait());
+            if (!czytajKolumny(t, tabela).contains(kopia)) {
+                t.execute("ALTER TABLE " + tabela + " ADD " + kopia + " " + typ);
+                t.commit();
+            }
+        }
+        std::string mnoznik = "1", jednostka = "1";
+        if (def.decszer > 0) {
+            mnoznik = "1" + std::string(size_t(def.decszer), '0');
+            jednostka = "0." + std::string(size_t(def.decszer - 1), '0') + "1";
+        }
+        Transaction t(polaczenie, vimo::db::TransactionOptions::noWait());
+        t.execute("UPDATE " + tabela + " SET " + kopia + " = CAST(ROUND(CAST(" + N + " AS DOUBLE PRECISION) * "
+                  + mnoznik + ") AS BIGINT) * " + jednostka);
+        t.execute("ALTER TABLE " + tabela + " DROP " + N);
+        t.execute("ALTER TABLE " + tabela + " ALTER " + kopia + " TO " + N);
+        t.execute("ALTER TABLE " + tabela + " ALTER " + N + " POSITION " + std::to_string(stara.pozycja + 1));
+        t.commit();
+    } catch (const DbError &e) {
+        log.linia("(" + tabela + "/" + N + ") \n[[ " + obetnij(e.text()) + " ]]");
+        log.linia("Wystapily bledy :/");
+        log.koniec();
+        return false;
+    }
+    log.linia("Zmiany wykonano :)");
+    log.koniec();
+    return true;
+}
+
+// Every approximate column of an existing table that its definition
+// declares DECIMAL, in a transaction or two of its own before the pass.
+bool zamienPrzyblizoneKolumny(vimo::db::Connection &polaczenie, std::span<const TabelaDef> tabele,
+                              const std::string &plikLogu)
+{
+    bool ok = true;
+    for (const TabelaDef &tabela : tabele) {
+        const std::string T = wielkimi(obetnij(tabela.nazwa));
+        std::map<std::string, Kolumna> kolumny;
+        {
+            Transaction t(polaczenie, vimo::db::TransactionOptions::noWait());
+            kolumny = czytajKolumny(t, T);
+        }
+        for (const rectyp &def : tabela.pola) {
+            const auto it = kolumny.find(wielkimi(obetnij(def.nazwa)));
+            if (it != kolumny.end() && jestDziesietny(wielkimi(obetnij(def.typ))) && jestPrzyblizony(it->second)
+                && !zamienPrzyblizone(polaczenie, T, def, it->second, plikLogu))
+                ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
 bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDef> tabele,
                       const std::string &plikLogu)
 {
+    const bool zamienione = zamienPrzyblizoneKolumny(polaczenie, tabele, plikLogu);
     // No waiting: another station holding a table must not hang the start-up.
     Transaction t(polaczenie, vimo::db::TransactionOptions::noWait());
     for (const TabelaDef &tabela : tabele)
@@ -408,6 +501,7 @@ bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDe
         t.commit();
     else
         t.rollback();
+    ok = ok && zamienione;
     if (ok) {
         // The rebuilt indexes were measured when built at the commit; a
         // primary key made on an empty table was not.

@@ -17,7 +17,10 @@ class Transaction;
 // adds missing columns, widens character columns, sets the size of decimal
 // columns, moves character columns to their declared character set and
 // rebuilds the declared indexes. It never drops a table or a column and never
-// narrows a column.
+// narrows a column; only a FLOAT or DOUBLE PRECISION column declared DECIMAL
+// is replaced, before the pass and in transactions of its own, by a column of
+// the declared type under its name and in its place, holding its values
+// rounded to the declared places.
 //
 // Every operation works inside the transaction the caller holds and neither
 // commits nor rolls back; what one creates is visible to the next. Column and

@@ -74,6 +74,12 @@ bool ZakonczenieNaSygnal::przejete()
     return nasz(SIGTERM) && nasz(SIGINT);
 }
 
+void ZakonczenieNaSygnal::odzyskaj()
+{
+    if (m_notifier && (!nasz(SIGTERM) || !nasz(SIGINT)))
+        zainstaluj();
+}
+
 void ZakonczenieNaSygnal::odbierz()
 {
     char bufor[16];

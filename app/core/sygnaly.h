@@ -25,6 +25,11 @@ public:
 
     // Whether the handlers of this object are the ones installed now.
     static bool przejete();
+    // Takes the handlers back at once, where the engine has just replaced
+    // them (after the first database is opened): a signal in the quarter
+    // second before the check's next round would otherwise reach the
+    // engine's handler, which shuts the connections before the end.
+    void odzyskaj();
 
 private:
     void odbierz();

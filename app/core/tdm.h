@@ -66,9 +66,6 @@ public:
     void start();
 
     bool ignore_title_click = false;
-    rpopup_grid_value popup_grid_value;
-    QString popup_string_value;
-    QWidget *popup_formy = nullptr;
     rdanefirmy firma;
     // Shared with the heartbeat thread.
     std::atomic<bool> lock_juz{false};
@@ -79,12 +76,6 @@ public:
     rurz_sk urzad_skarbowy;
     int8_t stos_poziom = -1;
     rkontr kontrahent;
-    int id_return = 0;
-    int id_ret_kor_pit = 0;
-    int id_ret_rej = 0;
-    int id_return_rej = 0;
-    int id_ret_v7 = 0;
-    int id_ret_jpk = 0;
     rkontr_pozycja kontr_pozycja;
     r_rfd rfd;
     bool kalkulator_uruchomiony = false;
@@ -93,13 +84,13 @@ public:
     // User-facing texts use the program's fixed Polish conventions, never the
     // operating system's locale; SQL and file texts use a point.
 
-    // X rounded to `poprz` places: X * 10^poprz + 1e-8 in extended precision,
-    // rounded to the nearest integer with halves to even, divided back. So a
-    // decimal half rounds up for positive X and towards zero for negative X.
+    // X rounded to `poprz` places: |X| * 10^poprz + 1e-8 in extended
+    // precision, rounded to the nearest integer with a half going up, divided
+    // back and given X's sign. So a decimal half rounds away from zero for
+    // either sign (-2.5 gives -3, -1.005 gives -1.01), as the formatters do.
     static double myround(double X, int8_t poprz);
     // The same rule on the exact amount: a remainder of half a unit or more
-    // rounds towards plus infinity, less towards minus infinity, whatever
-    // the sign (-2.5 gives -2, -2.51 gives -3).
+    // rounds the magnitude up, less rounds it down, and the sign stays.
     // It equals myround(X.toDouble(), poprz) whenever |X| * 10^poprz stays
     // below 10^7, where the 1e-8 still outweighs the binary error of the
     // double; above that it keeps the decimal answer the double may miss.
@@ -453,7 +444,13 @@ public:
     static void zapisz_zdr(db::Transaction &m);
     // Valid for year `rok` (the work year by default).
     static astawkivat get_stawki_vat(db::Connection &m, int rok);
+    // The lump-sum rates (a..l of skala_rycz) a firm that has chosen none
+    // uses in year `rok`: seven, so that every entry fits the seven columns.
+    static aaktywne domyslne_rycz_akt(int rok);
+    // The firm's choice for the year (at most seven; fewer are filled up in
+    // the order a..l), or the default.
     static aaktywne get_rycz_akt(db::Connection &f, int rok);
+    // The seven rates of the firm's active columns, in the order a..l.
     static astawkirycz get_stawki_rycz(db::Connection &m, db::Connection &f, int rok);
     // "Minus" of the income-tax scale: procent2 * doch_do1 / 100 to grosze.
     static Money kwota_zmniejszajaca(Money doch_do1, Money procent2);

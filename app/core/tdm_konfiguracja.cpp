@@ -100,15 +100,21 @@ rfv_konf Tdm::konfFV()
     auto czytaj = [&](const QString &sekcja, const char *klucz, const QString &domyslna) {
         return tdm_p::trimmed(konfiguracja_czytaj(sekcja, QString::fromUtf8(klucz), domyslna));
     };
+    // A firm never set up proposes its own data and the operator, never
+    // words that would print as the seller of a real invoice.
+    QString nazwaFirmy = tdm_p::trimmed(firma.nazwa);
+    if (nazwaFirmy.isEmpty())
+        nazwaFirmy = tdm_p::trimmed(firma.nazwaf_1_2);
+    const QString kontoFirmy = tdm_p::trimmed(firma.knaprz);
     rfv_konf r;
-    r.nazwa = czytaj(s, "nazwa", QStringLiteral("Nazwa"));
+    r.nazwa = czytaj(s, "nazwa", nazwaFirmy);
     r.miasto = czytaj(s, "miasto", tdm_p::trimmed(firma.miasto));
-    r.adres = czytaj(s, "adres", QStringLiteral("Adres"));
-    r.konto = czytaj(s, "konto", QString());
-    r.konto1 = czytaj(s, "konto1", QStringLiteral("Konto"));
+    r.adres = czytaj(s, "adres", make_adres(firma.kod_p, tdm_p::trimmed(firma.miasto), firma.ulica, firma.nr_d, firma.nr_l));
+    r.konto = czytaj(s, "konto", kontoFirmy);
+    r.konto1 = czytaj(s, "konto1", kontoFirmy);
     r.konto2 = czytaj(s, "konto2", QString());
     r.konto3 = czytaj(s, "konto3", QString());
-    r.nazwisko = czytaj(s, "nazwisko", QStringLiteral("Nazwisko"));
+    r.nazwisko = czytaj(s, "nazwisko", tdm_p::trimmed(nazwa_operatora));
     r.forma = czytaj(s, "forma", QStringLiteral("Gotówka"));
     r.wprzod = tns2b(czytaj(s, "wprzod", QStringLiteral("T")));
     bool liczba = false;

@@ -310,16 +310,17 @@ const char *formaGrupy(const char *const formy[3], int grupa)
 double Tdm::myround(double X, int8_t poprz)
 {
     // Extended precision, as the rule was always computed; 10^poprz is
-    // exact in it for the places the program uses.
+    // exact in it for the places the program uses. The magnitude is rounded
+    // and the sign put back, so a correction rounds to its original's
+    // opposite.
     static constexpr long double kPowers[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L};
     const long double f = (poprz >= 0 && poprz <= 8) ? kPowers[poprz]
                                                      : std::pow(10.0L, static_cast<long double>(poprz));
-    const long double r = static_cast<long double>(X) * f + 1e-8L;
+    const long double r = std::fabs(static_cast<long double>(X)) * f + 1e-8L;
     if (!std::isfinite(r))
         return X;
-    // nearbyint follows the default rounding mode: to nearest, halves to even.
-    const long double n = std::nearbyint(r);
-    const double result = static_cast<double>(n / f);
+    const long double n = std::floor(r + 0.5L);
+    const double result = static_cast<double>((X < 0 ? -n : n) / f);
     if (!std::isfinite(result))
         return X;
     return result;
@@ -329,26 +330,11 @@ Money Tdm::myround(Money X, int8_t poprz)
 {
     if (poprz >= 4)
         return X;
-    const int drop = 4 - poprz;
-    if (drop > 18)
-        return Money();
-    const int64_t d = pow10i(drop);
-    const int64_t raw = X.raw();
-    // Floor division: the remainder is the distance above the unit below,
-    // for both signs. The 1e-8 of the rule is finer than any remainder a
-    // four-place amount can have, so it only decides the exact half: up.
-    int64_t q = raw / d;
-    int64_t rem = raw % d;
-    if (rem < 0) {
-        rem += d;
-        --q;
-    }
-    if (rem * 2 >= d)
-        ++q;
+    const std::optional<Money> r = X.rounded(poprz);
     // Within one unit of the Money range the rounded amount may not exist.
-    if (q > INT64_MAX / d || q < INT64_MIN / d)
+    if (!r)
         throw std::range_error("Kwota zbyt duża do zaokrąglenia");
-    return Money::fromRaw(q * d);
+    return *r;
 }
 
 QString Tdm::myformatcurr(const QString &wzor, Money liczba)
@@ -443,13 +429,13 @@ aostring Tdm::slownie(Money kwota, const QString &waluta, int dlugosclinii)
 
     const int64_t magnitude = raw < 0 ? -raw : raw;
     int64_t zlote = magnitude / Money::kScale;
-    // Grosze: the fraction times 100, a half to the even neighbour. A
+    // Grosze: the fraction times 100, a half going up as in every amount. A
     // fraction that rounds to a whole złoty carries into it rather than
     // printing 100/100.
     const int frac = int(magnitude % Money::kScale);
     int grosze = frac / 100;
     const int rest = frac % 100;
-    if (rest > 50 || (rest == 50 && grosze % 2 == 1))
+    if (rest >= 50)
         ++grosze;
     if (grosze == 100) {
         grosze = 0;

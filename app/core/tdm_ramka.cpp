@@ -5,7 +5,6 @@
 
 #include <protect.h>
 
-#include <QThread>
 
 namespace vimo {
 
@@ -47,23 +46,16 @@ void Tdm::wznow_watek()
 void Tdm::wyrejestruj_hosta()
 {
     Mthread *w = watek_2;
-    if (!w) {
-        lock_time = 2;
-        return;
-    }
-    w->wstrzymaj();
-    QThread::msleep(100);
     lock_time = 2;
-    lock_juz = true;
-    w->wznow();
-    QThread::msleep(100);
-    // The pass that the set lock_juz starts clears the workstation's alive
-    // time; it must have run before the thread is told to end.
-    const int64_t przed = w->ilosc_runow;
-    for (int i = 0; i < 61 && w->ilosc_runow == przed && w->isRunning(); ++i)
-        QThread::msleep(50);
+    if (!w)
+        return;
+    // The thread ends first (it leaves its wait at once, or after the pass it
+    // is in), then the last pass, which clears the workstation's alive time,
+    // runs here: waiting for the thread to notice lock_juz cost seconds at
+    // every exit.
     w->requestInterruption();
     w->wait();
+    w->ostatni_przebieg();
     watek_2 = nullptr;
     delete w;
 }

@@ -32,9 +32,9 @@ void Tdm::zapisz_rycz(db::Transaction &m)
         m.execute(" INSERT INTO skala_rycz (od_roku, st_a, st_b, st_c, st_d, st_e, st_f, st_g, st_h, st_i,"
                   " st_j, st_k, st_l) VALUES (0, 17, 15, 14, 12.5, 8.5, 5.5, 3, 12, 10, 2, 0, 0)");
     // The rates of the lump-sum act as they stood from these years; the
-    // row of year 0 stays for the years before and for what reads it. Up to
-    // 2021 only the first seven are offered (12.5 for rental above 100 000
-    // waits at h); from 2022 the firm's active flags pick seven of the ten.
+    // row of year 0 stays for the years before and for what reads it. The
+    // firm's active flags pick seven of them (domyslne_rycz_akt without a
+    // choice of its own).
     // A year the operator has already set keeps its row.
     struct Wiersz { int rok; const char *insert; };
     const Wiersz wiersze[] = {
@@ -88,10 +88,27 @@ astawkivat Tdm::get_stawki_vat(db::Connection &m, int rok)
     return s;
 }
 
+aaktywne Tdm::domyslne_rycz_akt(int rok)
+{
+    // Up to 2021 the first seven of the act's eight rates (12.5 for rental
+    // above 100 000 waits at h for a firm that chooses it). From 2022 the
+    // ten rates of the row of 2022 less the three a small firm meets least
+    // (12.5, 10, 2): 17, 15, 14, 12, 8.5, 5.5 and 3, so that trade (3) and
+    // production (5.5) are offered beside the services.
+    if (rok <= 2021)
+        return {1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    return {1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0};
+}
+
 aaktywne Tdm::get_rycz_akt(db::Connection &f, int rok)
 {
-    aaktywne a{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
-    const db::QueryResult r = wiersz(f, "stawki_rycz_akt", rok);
+    aaktywne a = domyslne_rycz_akt(rok);
+    // The flags name places in the year's row of rates, and the rows of 2022
+    // on put other rates in those places than the rows before: a choice made
+    // up to 2021 does not carry over into 2022.
+    const db::QueryResult r = f.query("SELECT FIRST 1 * FROM stawki_rycz_akt WHERE od_roku<=:x_rok AND"
+                                      " od_roku>=:x_od ORDER BY od_roku DESC",
+                                      db::Params{{"x_rok", rok}, {"x_od", rok >= 2022 ? 2022 : 0}});
     if (r.empty())
         return a;
     int aktywnych = 0;
@@ -114,11 +131,8 @@ astawkirycz Tdm::get_stawki_rycz(db::Connection &m, db::Connection &f, int rok)
     auto stawka = [&](int i) {
         return r.empty() ? Money() : r.at(0, std::string("st_") + kLitery[i]).toMoney();
     };
-    if (rok <= 2021) {
-        for (int i = 0; i < 7; ++i)
-            s[size_t(i)] = stawka(i);
-        return s;
-    }
+    // The firm's choice of seven among the year's rates, in every year: the
+    // act of 2019 to 2021 knew eight rates already.
     const aaktywne a = get_rycz_akt(f, rok);
     size_t n = 0;
     for (int i = 0; i < 12 && n < s.size(); ++i)

@@ -93,6 +93,13 @@ void Mthread::krok_watku()
     }
 }
 
+void Mthread::ostatni_przebieg()
+{
+    QMutexLocker przebieg(&m_przebieg);
+    ++ilosc_runow;
+    zapisz(migawka());
+}
+
 void Mthread::zapisz(const Migawka &m)
 {
     const db::ConnectParams p = Tdm::parametry_bazy(m.dane, "UTF8");

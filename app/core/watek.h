@@ -65,6 +65,9 @@ public:
     // One pass; public so that a test can drive passes without the thread.
     void krok_watku();
     void sprawdz_aktual();
+    // The pass of the end (lock_time 2 clears the alive time), run by the
+    // caller once the thread has ended; no update check.
+    void ostatni_przebieg();
 
 protected:
     void run() override;

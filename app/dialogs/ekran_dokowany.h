@@ -55,6 +55,8 @@ public:
     void ustawWynik(const WynikEkranu &w) { m_wynik = w; }
     // True once zakonczony() has been sent.
     bool zakonczonyJuz() const { return m_zakonczony; }
+    // True from the first show on (already while FormShow() runs).
+    bool pokazanaJuz() const { return m_pokazana; }
 
     // Lets a close request that did not come through zamknij() through
     // (a screen that has nothing to lose).

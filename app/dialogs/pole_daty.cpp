@@ -4,8 +4,11 @@
 
 #include <tdm.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace vimo {
@@ -163,14 +166,20 @@ void PoleDaty::odrzuc(const QString &powod, const QString &wpisane)
     if (hasFocus())
         selectAll();
     emit odrzucono(powod);
-    // The box comes once the key or the focus change is over.
-    QTimer::singleShot(0, this, [this, powod, wpisane] {
+    if (m_wKlawiszu) {
         dm().pokaz_info(this, QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
+        return;
+    }
+    // Left for another field: the box comes once the focus has settled, and
+    // also when the window is closed meanwhile.
+    QTimer::singleShot(0, qApp, [okno = QPointer<QWidget>(window()), powod, wpisane] {
+        dm().pokaz_info(okno.data(), QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
     });
 }
 
 void PoleDaty::keyPressEvent(QKeyEvent *e)
 {
+    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
     const bool zwykly = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const bool znak = zwykly && znakDaty(e->text());
     m_poWpisaniu = false;

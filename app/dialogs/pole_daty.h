@@ -66,6 +66,7 @@ private:
     bool m_wpisywanie = false;
     bool m_ustawiam = false;
     bool m_poWpisaniu = false;  // a typed date was just taken
+    bool m_wKlawiszu = false;   // within a key of the field's own
     QString m_bufor;
     QDate m_przed;
 };

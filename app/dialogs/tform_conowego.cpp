@@ -73,8 +73,10 @@ TForm_conowego::TForm_conowego(QWidget *owner)
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setAcceptRichText(false);
     RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
-    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Both scroll bars, each once the text outgrows the window (the window
+    // is sized to its text, so a short text shows none).
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     Button_zamknij = przycisk(QStringLiteral("Zamknij [Esc]"));
     Button_OK = przycisk(QStringLiteral("OK [PgDn]"));

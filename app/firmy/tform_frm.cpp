@@ -7,6 +7,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tabela_filtrow.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -41,7 +42,7 @@ QPushButton *przyciskFormy(const QString &tekst, const char *nazwa, QWidget *rod
 } // namespace
 
 TForm_frm::TForm_frm(grids::TForm_grid *owner)
-    : QWidget(owner)
+    : EkranDokowany(owner)
     , forma_grida(owner)
     , m_lista(dm())
 {
@@ -74,24 +75,6 @@ TForm_frm::TForm_frm(grids::TForm_grid *owner)
     connect(Button_Del, &QPushButton::clicked, this, &TForm_frm::Button_DelClick);
     connect(Button_F3, &QPushButton::clicked, this, [this] { Button_FxClick(Button_F3); });
     connect(Button_F4, &QPushButton::clicked, this, [this] { Button_FxClick(Button_F4); });
-}
-
-void TForm_frm::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
-void TForm_frm::closeEvent(QCloseEvent *e)
-{
-    // Only the screen's own close path closes it.
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 QString TForm_frm::biezace_pole(const char *pole) const
@@ -128,8 +111,15 @@ void TForm_frm::ustaw_przyciski()
     const int id = biezace_id();
     Button_enter->setEnabled(ListaFirm::moznaWskazac(id));
     Button_enter_exit->setEnabled(ListaFirm::moznaWskazac(id));
-    Button_F4->setEnabled(ListaFirm::moznaZmienic(id, dm().firma.id));
-    Button_Del->setEnabled(ListaFirm::moznaZmienic(id, dm().firma.id));
+    const bool zmiana = ListaFirm::moznaZmienic(id, dm().firma.id);
+    Button_F4->setEnabled(zmiana);
+    Button_Del->setEnabled(zmiana);
+    // Off on another firm's row: the buttons say what makes them work.
+    const QString dlaczego = zmiana || id < 1 ? QString()
+                                             : QStringLiteral("Zmienić lub usunąć można tylko firmę otwartą - "
+                                                              "najpierw wskaż ją klawiszem Enter");
+    Button_F4->setToolTip(dlaczego);
+    Button_Del->setToolTip(dlaczego);
 }
 
 bool TForm_frm::odswiez(int id)
@@ -142,8 +132,7 @@ bool TForm_frm::odswiez(int id)
     }
     const refekt r = forma_grida->otworz(*d.FBCONNm, QString::fromLatin1(ListaFirm::kSqlListy));
     if (!r.ok) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                        kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return false;
     }
     // The dataset keeps its filter across the reload: the rows come back
@@ -199,17 +188,16 @@ void TForm_frm::FormShow()
 
 void TForm_frm::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    zamknij();
 }
 
 void TForm_frm::Button_enterClick(QObject *Sender)
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     Tdm &d = dm();
     const int id = biezace_id();
@@ -236,7 +224,7 @@ void TForm_frm::Button_enterClick(QObject *Sender)
         } catch (const std::exception &e) {
             d.firma.id = 0;
             pokaz(KomunikatListy{QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd wyboru firmy."),
-                                 u'[' + QString::fromUtf8(e.what()) + u']', clRed});
+                                 wNawiasach(QString::fromUtf8(e.what())), clRed});
             ustaw_przyciski();
             return;
         }
@@ -263,7 +251,7 @@ void TForm_frm::Button_enterClick(QObject *Sender)
 
 void TForm_frm::Button_DelClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     Tdm &d = dm();
     const int id = biezace_id();
@@ -283,7 +271,7 @@ void TForm_frm::Button_DelClick()
 
 void TForm_frm::Button_FxClick(QObject *Sender)
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     Tdm &d = dm();
     const bool nowa = Sender && Sender->objectName().contains(QStringLiteral("F3"));

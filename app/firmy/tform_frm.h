@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "lista_firm.h"
 
 #include <QWidget>
@@ -13,7 +15,7 @@ namespace grids { class TForm_grid; }
 // The firm list's own form, docked in the lower panel of the common list
 // frame: its buttons and what they do. The frame holds the rows (table
 // firmy_qx of the main database) and dispatches the keys.
-class TForm_frm : public QWidget
+class TForm_frm : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -30,7 +32,7 @@ public:
 
     // Reads the list, positions it on the open firm and lays the grid out;
     // runs once, when the form is first shown.
-    void FormShow();
+    void FormShow() override;
     void Button_escClick();
     // Both choosing buttons and the double click; the list closes after a
     // successful choice unless `Sender` is Button_enter.
@@ -48,8 +50,6 @@ public:
     int biezace_id() const;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     QString biezace_pole(const char *pole) const;
@@ -57,8 +57,6 @@ private:
     void fokusGrida();
 
     ListaFirm m_lista;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the firm list docked on the main panel; `wroc_do` gets the focus

@@ -66,19 +66,19 @@ void PIT1Click(QWidget *owner)
         return;
     SkalaPit n;
     for (size_t k = 0; k < 4; ++k) {
-        n.doch_do[k + 1] = TForm_skala::wartosc(f.CurrencyEdit_do[k]);
-        n.procent[k + 1] = TForm_skala::wartosc(f.JvValidateEdit[k]);
+        n.doch_do[k + 1] = f.CurrencyEdit_do[k]->kwota();
+        n.procent[k + 1] = f.JvValidateEdit[k]->kwota();
     }
     QString blad;
     const std::optional<Money> doch1 =
-        Tdm::doch_do1_z_kwoty(TForm_skala::wartosc(f.CurrencyEdit_minus), n.procent[1], &blad);
+        Tdm::doch_do1_z_kwoty(f.CurrencyEdit_minus->kwota(), n.procent[1], &blad);
     if (!doch1) {
         blad_zapisu(blad);
         return;
     }
     n.doch_do[0] = *doch1;
     n.procent[0] = Money();
-    n.liniowa = TForm_skala::wartosc(f.JvValidateEdit_lin);
+    n.liniowa = f.JvValidateEdit_lin->kwota();
     n.wolna = f.CB_wolna->isChecked() && rok > 2016 ? 1 : 0;
     pokaz_wynik(zapisz_skale(m, "skala_pit", rok, kolumny_pit(n)));
 }
@@ -107,8 +107,8 @@ void Stawki2Click(QWidget *owner)
     f.exec();
     if (!f.efekt)
         return;
-    const std::array<Money, 5> n{TForm_skala::wartosc(f.CurrencyEdit1), TForm_skala::wartosc(f.CurrencyEdit2),
-                                 TForm_skala::wartosc(f.CurrencyEdit3), Money(), TForm_skala::wartosc(f.CurrencyEdit2a)};
+    const std::array<Money, 5> n{f.CurrencyEdit1->kwota(), f.CurrencyEdit2->kwota(),
+                                 f.CurrencyEdit3->kwota(), Money(), f.CurrencyEdit2a->kwota()};
     const WynikZapisuSkali w = zapisz_skale(m, "skala_vat", rok, kolumny_vat(n));
     pokaz_wynik(w);
     if (w.ok())
@@ -123,12 +123,13 @@ void Ryczat1Click(QWidget *owner)
     Tdm &d = dm();
     db::Connection &m = *d.FBCONNm;
     const int rok = okres.rok;
-    const bool aktywne = rok > 2021;
+    // Every year's act has more rates than the seven columns of an entry
+    // (eight up to 2021, ten from 2022): the firm chooses its seven.
     std::array<Money, 12> s{};
-    aaktywne akt{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+    aaktywne akt = Tdm::domyslne_rycz_akt(rok);
     try {
         s = czytaj_skale_rycz(m, rok);
-        if (aktywne && d.FBCONNf)
+        if (d.FBCONNf)
             akt = Tdm::get_rycz_akt(*d.FBCONNf, rok);
     } catch (const std::exception &e) {
         blad_zapisu(QString::fromUtf8(e.what()));
@@ -137,22 +138,22 @@ void Ryczat1Click(QWidget *owner)
     TForm_skala_rycz f(owner, rok);
     for (size_t i = 0; i < 12; ++i) {
         TForm_skala::ustaw(f.CurrencyEdit[i], s[i]);
-        if (aktywne)
-            f.CheckBox[i]->setChecked(akt[i] == 1);
+        f.CheckBox[i]->setChecked(akt[i] == 1);
     }
-    if (aktywne)
-        f.CheckBoxClick();
+    f.CheckBoxClick();
     f.exec();
     if (!f.efekt)
         return;
     std::array<Money, 12> n{};
     std::array<int, 12> flagi{};
     for (size_t i = 0; i < 12; ++i) {
-        n[i] = TForm_skala::wartosc(f.CurrencyEdit[i]);
+        n[i] = f.CurrencyEdit[i]->kwota();
         flagi[i] = f.CheckBox[i]->isChecked() ? 1 : 0;
     }
     std::function<void()> firma;
-    if (aktywne)
+    // Up to 2021 the rates were saved without a firm as well; its default
+    // choice then stays.
+    if (rok > 2021 || (d.firma.id != 0 && d.FBCONNf))
         firma = [&d, rok, flagi] {
             // The rates are the office's, the choice among them the firm's:
             // without a firm the choice has nowhere to go.
@@ -194,8 +195,8 @@ void Parametry1Click(QWidget *owner)
         f.exec();
         if (!f.efekt)
             return;
-        const SkalaZdr n{TForm_skala::wartosc(f.VE_linio), TForm_skala::wartosc(f.VE_skali),
-                         TForm_skala::wartosc(f.CE_linio), TForm_skala::wartosc(f.CE_skali)};
+        const SkalaZdr n{f.VE_linio->kwota(), f.VE_skali->kwota(),
+                         f.CE_linio->kwota(), f.CE_skali->kwota()};
         pokaz_wynik(zapisz_skale(m, "skala_zdr", rok, kolumny_zdr(n)));
         return;
     }
@@ -216,8 +217,8 @@ void Parametry1Click(QWidget *owner)
         return;
     SkalaZdrRycz n;
     for (size_t i = 0; i < 5; ++i) {
-        n.przych_do[i] = TForm_skala::wartosc(f.CurrencyEdit_do[i]);
-        n.kwota[i] = TForm_skala::wartosc(f.JvValidateEdit[i]);
+        n.przych_do[i] = f.CurrencyEdit_do[i]->kwota();
+        n.kwota[i] = f.JvValidateEdit[i]->kwota();
     }
     pokaz_wynik(zapisz_skale(m, "skala_zdr_rycz", rok, kolumny_zdr_rycz(n)));
 }

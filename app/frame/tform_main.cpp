@@ -6,6 +6,8 @@
 #include "okresy.h"
 #include "start_programu.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "tform_log_do_bazy.h"
 #include "tform_logowanie.h"
 #include "tform_operatorzy.h"
@@ -385,7 +387,65 @@ void TMain_form::zbudujMenu()
     for (size_t i = 0; i < menuGlowne().size(); ++i) {
         QMenu *m = menuBar()->addMenu(glowneZKlawiszem[i]);
         dodaj(m, menuGlowne()[i].podmenu);
+        connect(m, &QMenu::aboutToShow, this, &TMain_form::zapamietajFokus);
     }
+    connect(menuBar(), &QMenuBar::triggered, this, [this] {
+        // After the command (and any dialog it showed) is over.
+        QTimer::singleShot(0, this, &TMain_form::oddajFokusEkranowi);
+    });
+}
+
+void TMain_form::otworzMenu()
+{
+    for (QAction *a : menuBar()->actions())
+        if (a->isVisible() && a->isEnabled()) {
+            menuBar()->setActiveAction(a);
+            return;
+        }
+}
+
+void TMain_form::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!e->isAutoRepeat())
+            otworzMenu();
+        e->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+void TMain_form::zapamietajFokus()
+{
+    QWidget *ekran = Panel_main->currentWidget();
+    if (!ekran || ekran == m_tloMain) {
+        m_ekranPrzedMenu = nullptr;
+        m_fokusPrzedMenu = nullptr;
+        return;
+    }
+    m_ekranPrzedMenu = ekran;
+    // With the menu worked by keys the bar holds the focus; the screen
+    // remembers the control it had last.
+    QWidget *f = QApplication::focusWidget();
+    m_fokusPrzedMenu = f && ekran->isAncestorOf(f) ? f : ekran->focusWidget();
+}
+
+void TMain_form::oddajFokusEkranowi()
+{
+    QWidget *ekran = m_ekranPrzedMenu;
+    QWidget *cel = m_fokusPrzedMenu;
+    m_ekranPrzedMenu = nullptr;
+    m_fokusPrzedMenu = nullptr;
+    // A command that docked another screen, or left a dialog open, keeps its focus.
+    if (!ekran || Panel_main->currentWidget() != ekran || QApplication::activeModalWidget())
+        return;
+    QWidget *f = QApplication::focusWidget();
+    if (f && ekran->isAncestorOf(f))
+        return;
+    if (!cel || !ekran->isAncestorOf(cel) || !cel->isVisible() || !cel->isEnabled())
+        cel = ekran;
+    activateWindow();
+    cel->setFocus(Qt::OtherFocusReason);
 }
 
 QAction *TMain_form::akcja(const QString &handler, int tag) const
@@ -680,13 +740,13 @@ void TMain_form::FormMouseDown(QWidget *panel, QMouseEvent *e)
     if (e->button() != Qt::RightButton)
         return;
     // The panel's form: the main window itself.
-    dm().popup_formy = panel->window();
+    m_popupFormy = panel->window();
     PopupMenu_formy->popup(e->globalPosition().toPoint() - QPoint(6, 6));
 }
 
 void TMain_form::Ustawkolor1Click()
 {
-    QWidget *forma = dm().popup_formy;
+    QWidget *forma = m_popupFormy;
     if (!forma || !QApplication::allWidgets().contains(forma))
         forma = this;
     std::vector<TColor> oferowane;
@@ -728,8 +788,7 @@ void TMain_form::Memo_notesExit()
         return;
     const QString blad = Notatki(PlikLogowania().sciezka()).zapisz(id, Memo_notes->toPlainText());
     if (!blad.isEmpty())
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Problem z zapisaniem treści notesu"),
-                        u'[' + blad + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Problem z zapisaniem treści notesu"), blad);
 }
 
 void TMain_form::Button_kalkulatorClick()

@@ -165,9 +165,16 @@ protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+    // F10 that no docked screen took for itself opens the menu bar.
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void zbudujMenu();
+    void otworzMenu();
+    // A command of the menu run while a screen is docked gives the focus
+    // back to that screen once its dialog has closed.
+    void zapamietajFokus();
+    void oddajFokusEkranowi();
     bool FormKeyDown(QKeyEvent *e);
     void ustawOkres(rokres o);
     void pokazDate();
@@ -180,6 +187,8 @@ private:
     std::function<QString(int)> m_podlaczFirme;
     std::function<void(QWidget *)> m_listaFirm;
     std::function<void(QWidget *)> m_ksiega;
+    // The screen whose colour "Ustaw kolor" changes: the one right-clicked last.
+    QPointer<QWidget> m_popupFormy;
     std::function<void()> m_ofertaKopii;
     std::function<void(rokres)> m_poZmianieOkresu;
     QWidget *m_tloMain = nullptr;
@@ -192,6 +201,8 @@ private:
     bool m_brakFirm = false;
     bool m_podgladKlawiszy = true;
     QString m_wersjaBazy;
+    QPointer<QWidget> m_ekranPrzedMenu;
+    QPointer<QWidget> m_fokusPrzedMenu;
 };
 
 } // namespace vimo

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace vimo {
@@ -23,39 +22,6 @@ constexpr TColor kKolorSkal = 0xC8D89E;
 
 const Money kBezLimitu = Money::fromUnits(999999999);
 const Money kKoniecSkali = Money::fromUnits(900000000);
-
-// An amount typed within [od, do]: what would leave the range is refused
-// as it is typed.
-class ZakresGranicSkali : public QRegularExpressionValidator
-{
-public:
-    ZakresGranicSkali(Money od, Money doKwoty, QObject *rodzic)
-        : QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9 ]{0,12}([.,][0-9]{0,4})?")), rodzic),
-          m_od(od), m_do(doKwoty)
-    {
-    }
-
-    State validate(QString &tekst, int &poz) const override
-    {
-        const State s = QRegularExpressionValidator::validate(tekst, poz);
-        if (s == Invalid)
-            return s;
-        QString t = tekst;
-        t.remove(u' ').replace(u',', u'.');
-        if (t.isEmpty() || t == u"-" || t == u"." || t == u"-.")
-            return Intermediate;
-        if (t.endsWith(u'.'))
-            t.chop(1);
-        const std::optional<Money> m = Money::parse(t.toStdString());
-        if (!m || *m < m_od || *m > m_do)
-            return Invalid;
-        return s;
-    }
-
-private:
-    Money m_od;
-    Money m_do;
-};
 
 QLabel *etykieta(const QString &t, QWidget *rodzic)
 {
@@ -102,13 +68,6 @@ QString TForm_skala::tekst(Money m, int miejsca)
     return QString::fromStdString(Tdm::myround(m, int8_t(miejsca)).toString(miejsca)).replace(u'.', u',');
 }
 
-Money TForm_skala::wartosc(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    return Money::parse(t.toStdString()).value_or(Money());
-}
-
 void TForm_skala::ustaw(QLineEdit *e, Money m, int miejsca)
 {
     e->setText(tekst(m, miejsca));
@@ -124,13 +83,10 @@ void TForm_skala::dodajPrzyciski(QVBoxLayout *l)
     l->addLayout(przyciski);
 }
 
-QLineEdit *TForm_skala::pole(const char *nazwa)
+PoleKwoty *TForm_skala::pole(const char *nazwa)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(QString::fromUtf8(nazwa));
-    e->setAlignment(Qt::AlignRight);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9 ]{0,12}([.,][0-9]{0,4})?")), e));
-    return e;
+    // Limits and rates of the tables: four places, twelve digits before them.
+    return new PoleKwoty(QString::fromUtf8(nazwa), ZakresKwoty::od_do(-999999999999, 999999999999, 4), this);
 }
 
 bool TForm_skala::FormKeyDown(QKeyEvent *e)
@@ -176,8 +132,7 @@ TForm_skala_pit::TForm_skala_pit(QWidget *owner, int rok)
         CurrencyEdit_od[size_t(k)]->setFocusPolicy(Qt::NoFocus);
         CurrencyEdit_do[size_t(k)] = pole(("CurrencyEdit" + n + "_do").c_str());
         // A bracket limit lies between -1 and "no limit".
-        CurrencyEdit_do[size_t(k)]->setValidator(
-            new ZakresGranicSkali(Money::fromUnits(-1), kBezLimitu, CurrencyEdit_do[size_t(k)]));
+        CurrencyEdit_do[size_t(k)]->ustawZakres({Money::fromUnits(-1), kBezLimitu, 4});
         JvValidateEdit[size_t(k)] = pole(("JvValidateEdit" + n).c_str());
         Button_inf[size_t(k)] = przycisk(QStringLiteral("∞"), skala);
         Button_inf[size_t(k)]->setObjectName(QString::fromStdString("Button" + n + "inf"));
@@ -227,7 +182,7 @@ void TForm_skala_pit::pokazProgi()
     for (size_t k = 0; k < 4; ++k) {
         for (QWidget *w : m_wiersze[k])
             w->setVisible(dalej);
-        if (dalej && wartosc(CurrencyEdit_do[k]) > kKoniecSkali)
+        if (dalej && CurrencyEdit_do[k]->kwota() > kKoniecSkali)
             dalej = false;
     }
 }
@@ -273,7 +228,6 @@ TForm_skala_rycz::TForm_skala_rycz(QWidget *owner, int rok)
     auto *l = new QVBoxLayout(this);
     l->addWidget(Label_tytul);
     auto *g = new QGridLayout;
-    const bool wszystkie = rok > 2021;
     for (int i = 0; i < 12; ++i) {
         const QChar litera = QChar(u'A' + i);
         const std::string n = std::to_string(i + 1);
@@ -285,15 +239,10 @@ TForm_skala_rycz::TForm_skala_rycz(QWidget *owner, int rok)
         g->addWidget(CurrencyEdit[size_t(i)], i, 1);
         g->addWidget(CheckBox[size_t(i)], i, 2);
         connect(CheckBox[size_t(i)], &QCheckBox::toggled, this, &TForm_skala_rycz::CheckBoxClick);
-        // Up to 2021 the act knew seven rates and no firm chose among them.
-        CheckBox[size_t(i)]->setVisible(wszystkie);
-        if (i >= 7 && !wszystkie) {
-            e->setVisible(false);
-            CurrencyEdit[size_t(i)]->setVisible(false);
-        }
+        // Every year's act has more rates than an entry has columns: the
+        // firm chooses its seven in every year.
     }
     Label_aktywne = etykieta(QStringLiteral("Aktywne 7 w \nwybranej firmie"), this);
-    Label_aktywne->setVisible(wszystkie);
     g->addWidget(Label_aktywne, 0, 3, 2, 1);
     l->addLayout(g);
     dodajPrzyciski(l);

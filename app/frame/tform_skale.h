@@ -5,6 +5,7 @@
 // contribution. Each is filled and read by its command (polecenia_skal.h);
 // `efekt` is true when the operator confirmed saving.
 
+#include <pole_kwoty.h>
 #include <vdialog.h>
 
 #include <money.h>
@@ -38,11 +39,10 @@ public:
     // Amounts and rates as the edits show them ("12,5" or "3600,00").
     static QString tekst(Money m, int miejsca = 2);
     // The edit's value; an empty or malformed text reads as 0.
-    static Money wartosc(const QLineEdit *e);
     static void ustaw(QLineEdit *e, Money m, int miejsca = 2);
 
 protected:
-    QLineEdit *pole(const char *nazwa);
+    PoleKwoty *pole(const char *nazwa);
     void dodajPrzyciski(QVBoxLayout *l);
     bool FormKeyDown(QKeyEvent *e) override;
 };
@@ -53,13 +53,13 @@ class TForm_skala_pit : public TForm_skala
 public:
     TForm_skala_pit(QWidget *owner, int rok);
 
-    std::array<QLineEdit *, 4> CurrencyEdit_od{};
-    std::array<QLineEdit *, 4> CurrencyEdit_do{};
-    std::array<QLineEdit *, 4> JvValidateEdit{};
+    std::array<PoleKwoty *, 4> CurrencyEdit_od{};
+    std::array<PoleKwoty *, 4> CurrencyEdit_do{};
+    std::array<PoleKwoty *, 4> JvValidateEdit{};
     std::array<QPushButton *, 4> Button_inf{};
-    QLineEdit *CurrencyEdit_minus = nullptr;
+    PoleKwoty *CurrencyEdit_minus = nullptr;
     QCheckBox *CB_wolna = nullptr;
-    QLineEdit *JvValidateEdit_lin = nullptr;
+    PoleKwoty *JvValidateEdit_lin = nullptr;
 
     // The bracket rows after one whose limit ends the scale are hidden.
     void pokazProgi();
@@ -74,10 +74,10 @@ class TForm_skala_VAT : public TForm_skala
 public:
     TForm_skala_VAT(QWidget *owner, int rok);
 
-    QLineEdit *CurrencyEdit1 = nullptr;
-    QLineEdit *CurrencyEdit2 = nullptr;
-    QLineEdit *CurrencyEdit3 = nullptr;
-    QLineEdit *CurrencyEdit2a = nullptr;
+    PoleKwoty *CurrencyEdit1 = nullptr;
+    PoleKwoty *CurrencyEdit2 = nullptr;
+    PoleKwoty *CurrencyEdit3 = nullptr;
+    PoleKwoty *CurrencyEdit2a = nullptr;
     QCheckBox *CB_2a = nullptr;
 };
 
@@ -87,7 +87,7 @@ class TForm_skala_rycz : public TForm_skala
 public:
     TForm_skala_rycz(QWidget *owner, int rok);
 
-    std::array<QLineEdit *, 12> CurrencyEdit{};
+    std::array<PoleKwoty *, 12> CurrencyEdit{};
     std::array<QCheckBox *, 12> CheckBox{};
     QLabel *Label_aktywne = nullptr;
 
@@ -101,10 +101,10 @@ class TForm_skala_zdr : public TForm_skala
 public:
     TForm_skala_zdr(QWidget *owner, int rok);
 
-    QLineEdit *VE_skali = nullptr;
-    QLineEdit *VE_linio = nullptr;
-    QLineEdit *CE_skali = nullptr;
-    QLineEdit *CE_linio = nullptr;
+    PoleKwoty *VE_skali = nullptr;
+    PoleKwoty *VE_linio = nullptr;
+    PoleKwoty *CE_skali = nullptr;
+    PoleKwoty *CE_linio = nullptr;
 };
 
 class TForm_zdr_rycz_skala : public TForm_skala
@@ -113,8 +113,8 @@ class TForm_zdr_rycz_skala : public TForm_skala
 public:
     TForm_zdr_rycz_skala(QWidget *owner, int rok);
 
-    std::array<QLineEdit *, 5> CurrencyEdit_do{};
-    std::array<QLineEdit *, 5> JvValidateEdit{};
+    std::array<PoleKwoty *, 5> CurrencyEdit_do{};
+    std::array<PoleKwoty *, 5> JvValidateEdit{};
 };
 
 } // namespace vimo

@@ -5,6 +5,7 @@
 #include "tform_getfile.h"
 #include "tform_info.h"
 
+#include <algorithm>
 #include <codepage.h>
 #include <inifile.h>
 #include <sciezki.h>
@@ -992,9 +993,15 @@ QString zapamietajCelEksportu(const QString &format, const QString &nazwaGrida, 
 
 QString nazwaSkoroszytu(const QString &plik)
 {
+    // One extension, the one of what is written: ".xls" becomes ".xlsx".
     const qsizetype kropka = plik.lastIndexOf(u'.');
-    const QString rozszerzenie = kropka < 0 ? QString() : plik.mid(kropka + 1).trimmed();
-    return rozszerzenie == u"xlsx" ? plik : plik + QStringLiteral(".xlsx");
+    const qsizetype ukosnik = std::max(plik.lastIndexOf(u'/'), plik.lastIndexOf(u'\\'));
+    const QString rozszerzenie = kropka <= ukosnik ? QString() : plik.mid(kropka + 1).trimmed();
+    if (rozszerzenie.compare(u"xlsx", Qt::CaseInsensitive) == 0)
+        return plik;
+    if (rozszerzenie.compare(u"xls", Qt::CaseInsensitive) == 0)
+        return plik.left(kropka) + QStringLiteral(".xlsx");
+    return plik + QStringLiteral(".xlsx");
 }
 
 QString zapiszWFormacie(int iityp, ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny,

@@ -43,7 +43,7 @@ void ustawWyborKoloru(WyborKoloru w)
 
 void Ustawkolorkolumny1Click()
 {
-    auto *grid = qobject_cast<TJvDBGrid *>(dm().popup_grid_value.grid);
+    auto *grid = qobject_cast<TJvDBGrid *>(MenuGrida::instance().popup_grid_value.grid);
     if (!grid)
         return;
     const int kol = grid->SelectedIndex();

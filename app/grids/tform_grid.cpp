@@ -8,6 +8,7 @@
 #include "tform_info.h"
 #include "tform_szukaj.h"
 
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <vimo/db/db.h>
 
@@ -198,7 +199,7 @@ void PanelKotwic::showEvent(QShowEvent *e)
 }
 
 TForm_grid::TForm_grid(QWidget *owner)
-    : QWidget(owner, owner ? Qt::Window : Qt::WindowFlags())
+    : EkranDokowany(owner, owner ? Qt::Window : Qt::WindowFlags())
 {
     setObjectName(QStringLiteral("Form_grid"));
     setWindowTitle(QStringLiteral("Common_Grid"));
@@ -385,7 +386,7 @@ void TForm_grid::uklad()
         gora = pasekDokowania->height();
         pasekDokowania->resize(width(), gora);
     }
-    const int dolny = m_pokazana ? wysokoscPaneluDolnego(il_linii_buttonow) : Panel_dolny->height() > 0
+    const int dolny = pokazanaJuz() ? wysokoscPaneluDolnego(il_linii_buttonow) : Panel_dolny->height() > 0
             ? Panel_dolny->height()
             : wysokoscPaneluDolnego(2);
     Panel_dolny->setGeometry(0, height() - dolny, width(), dolny);
@@ -399,15 +400,9 @@ void TForm_grid::resizeEvent(QResizeEvent *e)
     uklad();
 }
 
-void TForm_grid::showEvent(QShowEvent *e)
+void TForm_grid::ponownePokazanie()
 {
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    } else {
-        uklad();
-    }
+    uklad();
 }
 
 void TForm_grid::FormShow()
@@ -455,24 +450,13 @@ void TForm_grid::FormShow()
     grid->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm_grid::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne) {
-        QWidget::closeEvent(e);
-        return;
-    }
-    e->ignore();
-}
-
 void TForm_grid::Button_escClick()
 {
     // A text still settling is not applied to a closing list.
     m_uspokojenie->stop();
     CDS.setFiltered(false);
-    m_zamykanieWolne = true;
-    // The main window's close permission asks for this marker too.
-    setProperty("zamykanieWolne", true);
-    close();
+    // The screen docked in the frame may have set what the list hands back.
+    zamknij(wynik());
 }
 
 void TForm_grid::Timer_closeTimer()
@@ -520,7 +504,7 @@ void TForm_grid::oznaczPoFlt()
 void TForm_grid::pokazBladUsuniecia(const QString &blad)
 {
     pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Niestety, wystąpił błąd usunięcia filtra dynamicznego."),
-                   QStringLiteral("[") + blad + QStringLiteral("]"), clRed, kolory::clWhite,
+                   wNawiasach(blad), clRed, kolory::clWhite,
                    QStringLiteral("Form_mag.Edit_filtrChange#1"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client_dataset.h"
+#include <ekran_dokowany.h>
 #include <tdm_types.h>
 #include <vimo/db/params.h>
 
@@ -137,7 +138,7 @@ private:
 // over the in-memory dataset, search, filters, quick search, row preview,
 // export, and the dispatch of the screen's keys while the grid has the focus.
 // The screen docks its own form into Panel_dolny.
-class TForm_grid : public QWidget
+class TForm_grid : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -208,13 +209,12 @@ public:
     bool szybkieCzeka() const;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
+    void ponownePokazanie() override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void FormShow();
     void uklad();
     void Edit_filtrEnter();
     void Edit_filtrExit();
@@ -228,8 +228,6 @@ private:
     bool m_jeszczeRaz = false;
     QTimer *m_uspokojenie = nullptr;
     QString po_flt_c;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
     QList<QLabel *> m_linieFiltrow;
 };
 

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSysInfo>
@@ -1256,9 +1257,15 @@ refekt TMgrid::printTable(const FabrykaPowierzchni &fabryka)
 
 QString TMgrid::nazwaEksportu(const QString &plik)
 {
+    // One extension, the one of what is written: ".xls" becomes ".xlsx".
     const qsizetype kropka = plik.lastIndexOf(u'.');
-    const QString rozszerzenie = kropka < 0 ? QString() : plik.mid(kropka + 1).trimmed();
-    return rozszerzenie == u"xlsx" ? plik : plik + QStringLiteral(".xlsx");
+    const qsizetype ukosnik = std::max(plik.lastIndexOf(u'/'), plik.lastIndexOf(u'\\'));
+    const QString rozszerzenie = kropka <= ukosnik ? QString() : plik.mid(kropka + 1).trimmed();
+    if (rozszerzenie.compare(u"xlsx", Qt::CaseInsensitive) == 0)
+        return plik;
+    if (rozszerzenie.compare(u"xls", Qt::CaseInsensitive) == 0)
+        return plik.left(kropka) + QStringLiteral(".xlsx");
+    return plik + QStringLiteral(".xlsx");
 }
 
 QString TMgrid::eksportXls(const QString &plik)

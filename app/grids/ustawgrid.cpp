@@ -793,11 +793,10 @@ void GridMouseDown(TJvDBGrid &grid, Qt::MouseButton Button, Qt::KeyboardModifier
     m.Kalkulator->setEnabled(liczbowa);
     m.PokazPole->setEnabled(!tekst.isEmpty());
     m.Ustawkolorkolumny1->setEnabled(grid.Tag % 10 == 1);
-    Tdm &d = dm();
-    d.popup_grid_value.ciag = tekst;
-    d.popup_grid_value.liczba = wartoscLiczby;
-    d.popup_grid_value.CDS = nullptr;
-    d.popup_grid_value.grid = &grid;
+    m.popup_grid_value.ciag = tekst;
+    m.popup_grid_value.liczba = wartoscLiczby;
+    m.popup_grid_value.CDS = nullptr;
+    m.popup_grid_value.grid = &grid;
     m.popupCDS = grid.DataSet();
     m.pokaz(m.PopupMenu_grida, grid.viewport()->mapToGlobal(QPoint(X - 6, Y - 6)));
 }
@@ -826,8 +825,8 @@ void gridtextMouseDown(QTableWidget &grid, Qt::MouseButton Button, QPoint pos, i
         return;
     MenuGrida &m = MenuGrida::instance();
     const QTableWidgetItem *it = grid.item(wiersz, kol);
-    dm().popup_string_value = it ? it->text().trimmed() : QString();
-    m.MenuItem2->setVisible(liczbaDlaKalkulatora(dm().popup_string_value));
+    MenuGrida::instance().popup_string_value = it ? it->text().trimmed() : QString();
+    m.MenuItem2->setVisible(liczbaDlaKalkulatora(MenuGrida::instance().popup_string_value));
     m.pokaz(m.PopupMenu_sg, grid.viewport()->mapToGlobal(pos));
     if (kol >= fixedCols && wiersz >= fixedRows)
         grid.setCurrentCell(wiersz, kol);
@@ -838,8 +837,8 @@ void Label_MouseDown(QLabel &label, Qt::MouseButton Button, QPoint pos)
     if (Button != Qt::RightButton)
         return;
     MenuGrida &m = MenuGrida::instance();
-    dm().popup_string_value = label.text().trimmed();
-    m.Kalkulator1->setVisible(liczbaDlaKalkulatora(dm().popup_string_value));
+    MenuGrida::instance().popup_string_value = label.text().trimmed();
+    m.Kalkulator1->setVisible(liczbaDlaKalkulatora(MenuGrida::instance().popup_string_value));
     m.pokaz(m.PopupMenu_stringa, label.mapToGlobal(pos));
 }
 
@@ -887,12 +886,12 @@ void MenuGrida::pokaz(QMenu *menu, QPoint global)
 
 void MenuGrida::KopiujwaroscClick()
 {
-    QApplication::clipboard()->setText(dm().popup_grid_value.ciag);
+    QApplication::clipboard()->setText(MenuGrida::instance().popup_grid_value.ciag);
 }
 
 void MenuGrida::KopiujStringClick()
 {
-    QApplication::clipboard()->setText(dm().popup_string_value);
+    QApplication::clipboard()->setText(MenuGrida::instance().popup_string_value);
 }
 
 void MenuGrida::KalkulatorClick()
@@ -901,7 +900,7 @@ void MenuGrida::KalkulatorClick()
     if (d.kalkulator_uruchomiony)
         return;
     FlagaKalkulatora flaga;
-    Run_Kalkulator(aktywnaForma(d.popup_grid_value.grid), d.popup_grid_value.liczba.toDouble());
+    Run_Kalkulator(aktywnaForma(MenuGrida::instance().popup_grid_value.grid), MenuGrida::instance().popup_grid_value.liczba.toDouble());
 }
 
 void MenuGrida::KalkulatorStringClick()
@@ -910,12 +909,12 @@ void MenuGrida::KalkulatorStringClick()
     if (d.kalkulator_uruchomiony)
         return;
     FlagaKalkulatora flaga;
-    Run_Kalkulator(aktywnaForma(nullptr), 0, d.popup_string_value);
+    Run_Kalkulator(aktywnaForma(nullptr), 0, MenuGrida::instance().popup_string_value);
 }
 
 void MenuGrida::PokazPoleClick()
 {
-    pokaz_pole(qobject_cast<QWidget *>(dm().popup_grid_value.grid), dm().popup_grid_value.ciag);
+    pokaz_pole(qobject_cast<QWidget *>(MenuGrida::instance().popup_grid_value.grid), MenuGrida::instance().popup_grid_value.ciag);
 }
 
 void MenuGrida::Menu_sg_kopiuj()
@@ -930,7 +929,7 @@ void MenuGrida::Menu_sg_kalkul()
 
 void MenuGrida::Menu_sg_show()
 {
-    pokaz_pole(QApplication::focusWidget(), dm().popup_string_value);
+    pokaz_pole(QApplication::focusWidget(), MenuGrida::instance().popup_string_value);
 }
 
 } // namespace vimo::grids

@@ -115,8 +115,13 @@ public:
     QAction *MenuItem2 = nullptr;
     QAction *Wywietlzawarto1 = nullptr;
 
-    // The dataset of the grid under the last right click (the data module's
-    // record keeps the grid; the dataset is no QObject).
+    // The cell under the last right click on a grid, and the text under the
+    // last one on a label or string grid: the menus' items read them until
+    // the next right click.
+    rpopup_grid_value popup_grid_value;
+    QString popup_string_value;
+    // The dataset of the grid under the last right click (the record keeps
+    // the grid; the dataset is no QObject).
     ClientDataSet *popupCDS = nullptr;
 
     // Tests switch the opening of menus off and look at their items instead.

@@ -88,7 +88,7 @@ Wynik zapiszLinieTresci(db::Connection &c, Linia &l)
                            {"x_jm", dokTekst(l.jm, 5)},
                            {"x_cn", dwaMiejsca(l.cn)},
                            {"x_cb", dwaMiejsca(l.cb)},
-                           {"x_il", dwaMiejsca(l.ilosc).toDouble()},
+                           {"x_il", dwaMiejsca(l.ilosc)},
                            {"x_svn", static_cast<int>(wartoscStawki(l.stvatc).raw() / Money::kScale)},
                            {"x_svc", dokTekst(Tdm::standard_vat(l.stvatc.trimmed()), 5)}};
         if (nowa)
@@ -117,7 +117,7 @@ Wynik usunLinieTresci(db::Connection &c, int64_t id)
 
 Wynik ustawIloscTresci(db::Connection &c, int64_t id, Money ilosc)
 {
-    return jednaZmiana(c, "UPDATE fv_tresc SET ilosc=:x_il WHERE id=:x_id", {{"x_il", ilosc.toDouble()}, {"x_id", id}},
+    return jednaZmiana(c, "UPDATE fv_tresc SET ilosc=:x_il WHERE id=:x_id", {{"x_il", Tdm::myround(ilosc, 2)}, {"x_id", id}},
                        "Wystąpił błąd zapisu do tabeli");
 }
 

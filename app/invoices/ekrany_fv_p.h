@@ -1,5 +1,7 @@
 #pragma once
 // Field makers the invoice screens share.
+#include <pole_daty.h>
+
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -22,9 +24,7 @@ inline QLineEdit *poleFv(QWidget *rodzic, const char *nazwa, int dlugosc)
 
 inline QDateEdit *dataFv(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = new QDateEdit(rodzic);
-    e->setObjectName(QString::fromLatin1(nazwa));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto *e = new PoleDaty(QString::fromLatin1(nazwa), false, rodzic);
     e->setCalendarPopup(true);
     return e;
 }

@@ -18,19 +18,10 @@ namespace {
 
 using i128 = __int128;
 
-// num / den rounded to a whole number, a remainder of half or more
-// towards plus infinity (den > 0).
+// num / den rounded to a whole number, a half away from zero.
 int64_t zaokraglij(i128 num, i128 den)
 {
-    i128 q = num / den;
-    i128 r = num % den;
-    if (r < 0) {
-        r += den;
-        --q;
-    }
-    if (2 * r >= den)
-        ++q;
-    return static_cast<int64_t>(q);
+    return static_cast<int64_t>(roundedQuotient(num, den));
 }
 
 Money zGroszy(int64_t grosze)
@@ -67,12 +58,16 @@ TDate data(const db::Value &v)
     return TDate(v.toDate().dayNumber());
 }
 
-// A quantity is kept as FLOAT with two decimals.
+// A quantity is kept exactly with two decimals. A database whose column the
+// structure check could not change yet still holds FLOAT: read as it always
+// was, the nearest hundredth.
 Money ilosc(const db::Value &v)
 {
     if (v.isNull())
         return {};
-    return Money::fromRaw(std::llround(v.toDouble() * 100.0) * 100);
+    if (v.kind() == db::Value::Kind::Double)
+        return Money::fromRaw(std::llround(v.toDouble() * 100.0) * 100);
+    return Tdm::myround(v.toMoney(), 2);
 }
 
 int rokFaktury(const Naglowek &n)
@@ -104,20 +99,53 @@ Money nettoZBrutto(Money brutto, Money stawka)
     return zGroszy(zaokraglij(static_cast<i128>(brutto.raw()) * 10000, czynnik));
 }
 
+bool wyceniona(const Linia &l)
+{
+    return l.ilosc != Money() && l.cb != Money();
+}
+
+std::vector<StawkaFaktury> stawkiFaktury(const std::vector<Linia> &linie, bool wprzod)
+{
+    std::vector<StawkaFaktury> w;
+    for (const Linia &l : linie) {
+        if (!wyceniona(l))
+            continue;
+        const QString klucz = kluczStawki(l.stvatc);
+        auto it = std::find_if(w.begin(), w.end(), [&](const StawkaFaktury &s) { return s.klucz == klucz; });
+        if (it == w.end()) {
+            w.push_back({klucz, l.stvatc.trimmed(), {}, {}, {}});
+            it = w.end() - 1;
+        }
+        if (wprzod)
+            it->netto += wartoscNetto(l);
+        else
+            it->brutto += wartoscBrutto(l);
+    }
+    for (StawkaFaktury &s : w) {
+        // The rate of the group's first line stands for all: they share its key.
+        const auto pierwsza = std::find_if(linie.begin(), linie.end(), [&](const Linia &l) {
+            return wyceniona(l) && kluczStawki(l.stvatc) == s.klucz;
+        });
+        const Money r = wartoscStawki(pierwsza->stvatc);
+        if (wprzod) {
+            s.brutto = bruttoZNetto(s.netto, r);
+            s.vat = s.brutto - s.netto;
+        } else {
+            // The tax contained in the gross sum: gross * r / (100 + r).
+            s.vat = zGroszy(zaokraglij(static_cast<i128>(s.brutto.raw()) * r.raw(),
+                                       (static_cast<i128>(1000000) + r.raw()) * 100));
+            s.netto = s.brutto - s.vat;
+        }
+    }
+    return w;
+}
+
 Sumy przelicz(const std::vector<Linia> &linie, bool wprzod)
 {
     Sumy w;
-    for (const Linia &l : linie) {
-        const Money r = wartoscStawki(l.stvatc);
-        if (wprzod) {
-            const Money n = wartoscNetto(l);
-            w.netto += n;
-            w.brutto += bruttoZNetto(n, r);
-        } else {
-            const Money b = wartoscBrutto(l);
-            w.brutto += b;
-            w.netto += nettoZBrutto(b, r);
-        }
+    for (const StawkaFaktury &s : stawkiFaktury(linie, wprzod)) {
+        w.netto += s.netto;
+        w.brutto += s.brutto;
     }
     return w;
 }
@@ -294,6 +322,14 @@ Wynik zatwierdz(db::Connection &c, Faktura &f, const QString &login)
         w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
         return w;
     }
+    // The seller is kept with the invoice: one without a name or address
+    // could never be printed as a valid invoice.
+    if (f.sprzedawca.nazwa.trimmed().isEmpty() || f.sprzedawca.adres.trimmed().isEmpty()) {
+        w.tytul = QStringLiteral("UWAGA");
+        w.linia1 = QStringLiteral("Pusta nazwa lub adres sprzedawcy (Faktury - Dane / ustawienia)");
+        w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
+        return w;
+    }
     const int rok = rokFaktury(f.nagl);
     try {
         zapewnijTabele(c);
@@ -347,7 +383,7 @@ Wynik zatwierdz(db::Connection &c, Faktura &f, const QString &login)
                                {"x_jm", s(l.jm, 5)},
                                {"x_cn", l.cn},
                                {"x_cb", l.cb},
-                               {"x_il", l.ilosc.toDouble()},
+                               {"x_il", Tdm::myround(l.ilosc, 2)},
                                {"x_svn", static_cast<int>(wartoscStawki(l.stvatc).raw() / Money::kScale)},
                                {"x_svc", s(l.stvatc, 5)}});
                 }
@@ -413,8 +449,8 @@ std::vector<WierszListy> wczytajListe(db::Connection &c, int rok)
                                   " ORDER BY data_fv, id",
                                   {{"x_rok", rok}});
     // The lines of the year's invoices, by invoice.
-    std::map<int64_t, std::vector<std::pair<Linia, int>>> linieFaktur;
-    const auto l = c.query("SELECT z.id_fv, z.nazwa, z.cn, z.cb, z.ilosc, z.stvatc, z.stvatn FROM fv_zawartosc z"
+    std::map<int64_t, std::vector<Linia>> linieFaktur;
+    const auto l = c.query("SELECT z.id_fv, z.nazwa, z.cn, z.cb, z.ilosc, z.stvatc FROM fv_zawartosc z"
                            " JOIN fv_lista f ON f.id=z.id_fv WHERE NOT f.skasowany='T'"
                            " AND EXTRACT(YEAR FROM f.data_fv)=:x_rok ORDER BY z.id",
                            {{"x_rok", rok}});
@@ -425,7 +461,7 @@ std::vector<WierszListy> wczytajListe(db::Connection &c, int rok)
         x.cb = row[3].isNull() ? Money() : row[3].toMoney();
         x.ilosc = ilosc(row[4]);
         x.stvatc = q(row[5].isNull() ? std::string() : row[5].toString());
-        linieFaktur[row[0].toInt64()].push_back({x, row[6].isNull() ? 0 : row[6].toInt()});
+        linieFaktur[row[0].toInt64()].push_back(x);
     }
 
     std::vector<WierszListy> w;
@@ -453,30 +489,13 @@ std::vector<WierszListy> wczytajListe(db::Connection &c, int rok)
         f.cd_nabywca_nzw = q(row[16].toTrimmed());
         f.cd_nabywca_adr = q(row[17].toTrimmed());
 
-        // The rates grouped by text and value, in the order the list sorts them.
-        struct Grupa
-        {
-            QString stvatc;
-            int stvatn = 0;
-            i128 suma = 0; // sum of ilosc * price, 4 places
-        };
-        std::vector<Grupa> grupy;
-        for (const auto &[x, stvatn] : linieFaktur[id]) {
-            auto it = std::find_if(grupy.begin(), grupy.end(),
-                                   [&](const Grupa &g) { return g.stvatc == x.stvatc && g.stvatn == stvatn; });
-            if (it == grupy.end()) {
-                grupy.push_back({x.stvatc, stvatn, 0});
-                it = grupy.end() - 1;
-            }
-            it->suma += static_cast<i128>(x.ilosc.raw() / 100) * ((wprzod ? x.cn : x.cb).raw() / 100);
-        }
-        std::sort(grupy.begin(), grupy.end(), [](const Grupa &a, const Grupa &b) { return a.stvatc < b.stvatc; });
-        std::vector<QString> teksty;
-        for (const Grupa &g : grupy)
-            if (std::find(teksty.begin(), teksty.end(), g.stvatc) == teksty.end())
-                teksty.push_back(g.stvatc);
-        if (teksty.size() <= 1) {
-            f.stvatc = teksty.empty() ? QString() : teksty.front();
+        // The rates with the tax on each rate's sum, as printed and stored,
+        // in the order the list sorts them.
+        std::vector<StawkaFaktury> stawki = stawkiFaktury(linieFaktur[id], wprzod);
+        std::stable_sort(stawki.begin(), stawki.end(),
+                         [](const StawkaFaktury &a, const StawkaFaktury &b) { return a.stvatc < b.stvatc; });
+        if (stawki.size() <= 1) {
+            f.stvatc = stawki.empty() ? QString() : stawki.front().stvatc;
             f.typ_linii = 1;
             w.push_back(f);
             continue;
@@ -484,7 +503,7 @@ std::vector<WierszListy> wczytajListe(db::Connection &c, int rok)
         f.stvatc = QStringLiteral("....");
         f.typ_linii = 11;
         w.push_back(f);
-        for (const Grupa &g : grupy) {
+        for (const StawkaFaktury &g : stawki) {
             WierszListy b;
             b.data_fv_hidden = f.data_fv;
             b.numer1 = f.numer1;
@@ -493,18 +512,12 @@ std::vector<WierszListy> wczytajListe(db::Connection &c, int rok)
             b.mpp = f.mpp;
             b.typdok = QStringLiteral(" - w tym    ");
             b.typ_linii = 2;
-            b.ilst = static_cast<int>(teksty.size());
+            b.ilst = static_cast<int>(stawki.size());
             b.id = static_cast<double>(id) + 0.1;
             b.stvatc = g.stvatc;
-            const i128 czynnik = 100 + g.stvatn; // (1 + stvatn/100), 2 places
-            if (wprzod) {
-                b.netto = zGroszy(zaokraglij(g.suma, 100));
-                b.brutto = zGroszy(zaokraglij(g.suma * czynnik, 10000));
-            } else {
-                b.brutto = zGroszy(zaokraglij(g.suma, 100));
-                b.netto = zGroszy(zaokraglij(g.suma, czynnik));
-            }
-            b.vat = b.brutto - b.netto;
+            b.netto = g.netto;
+            b.brutto = g.brutto;
+            b.vat = g.vat;
             w.push_back(b);
         }
     }

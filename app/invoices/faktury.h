@@ -26,7 +26,7 @@ struct Linia
     QString stvatc;
 };
 
-// round2 of a*b, exact (halves towards plus infinity, as Tdm::myround).
+// round2 of a*b, exact (a half away from zero, as Tdm::myround).
 Money iloczyn2(Money a, Money b);
 // The rate's value rounded to 2 places; 0 for "zw" and the like.
 Money wartoscStawki(const QString &stvatc);
@@ -41,10 +41,27 @@ struct Sumy
 {
     Money netto, brutto;
 };
-// The document's totals, rounded line by line in its direction.
+// A line the invoice prices: it has a quantity and a gross price (a line
+// without one is printed as text and sums nothing).
+bool wyceniona(const Linia &l);
+// One VAT rate of a document. The tax is computed once on the sum of the
+// rate's line values, not line by line: prices typed net give the sum of
+// the net values and the tax on it (net * r / 100), prices typed gross the
+// sum of the gross values and the tax contained in it (gross * r / (100 + r)),
+// each rounded once to grosze; the third amount is the difference. The
+// printout's summary, the stored totals and the list all take this figure.
+struct StawkaFaktury
+{
+    QString klucz;  // kluczStawki
+    QString stvatc; // the rate's text on its first line
+    Money netto, vat, brutto;
+};
+// The priced lines' rates in order of first appearance.
+std::vector<StawkaFaktury> stawkiFaktury(const std::vector<Linia> &linie, bool wprzod);
+// The document's totals: the sums over its rates.
 Sumy przelicz(const std::vector<Linia> &linie, bool wprzod);
-// The key a rate is summed under on the printout: the value "#0.00" when
-// above 0, else the text trimmed ("23" and "23.0" share 23.00).
+// The key a rate is summed under: the value "#0.00" when above 0, else the
+// text trimmed ("23" and "23.0" share 23.00).
 QString kluczStawki(const QString &stvatc);
 
 // The invoice header as the screen holds it.

@@ -1,17 +1,21 @@
 #include "tform_fv_lista.h"
 
+#include <ekran_dokowany.h>
+
 #include "eksport_fv.h"
 #include "dokument_fv.h"
 #include "tform_fv_tresc.h"
 #include "tform_fv_ustaw.h"
 #include "wydruk_listy.h"
 
+#include <pole_daty.h>
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <moje_drukowanie.h>
 #include <podsumowanie.h>
 #include <sciezki.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_getfile.h>
 #include <tform_grid.h>
@@ -29,7 +33,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -252,42 +255,31 @@ void TForm_FV_lista::Button_DelClick()
     odswiez();
 }
 
-void TForm_FV_lista::czekajNaDokument()
+int TForm_FV_lista::czekajNaDokument(EkranDokowany *dokument)
 {
-    Tdm &d = dm();
     // The list's keys are off while the document is open, or a key meant
     // for the document could open a second one over it.
     std::vector<grids::rklawisze_aktywne> klawisze = std::exchange(forma_grida->klawisze_aktywne, {});
-    while (d.id_return < 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
-    QCoreApplication::processEvents();
+    const int id = czekajNaWynik(dokument).id;
     forma_grida->klawisze_aktywne = std::move(klawisze);
+    return id;
 }
 
 void TForm_FV_lista::Button_F3Click()
 {
-    Tdm &d = dm();
-    d.id_return = -1;
-    pokaz_dokument_fv(this, forma_grida->grid, m_firma, 0);
-    czekajNaDokument();
-    if (d.id_return > 0)
-        odswiez(d.id_return);
+    if (const int id = czekajNaDokument(pokaz_dokument_fv(this, forma_grida->grid, m_firma, 0)); id > 0)
+        odswiez(id);
     forma_grida->grid->setFocus();
 }
 
 void TForm_FV_lista::Button_F4Click()
 {
-    Tdm &d = dm();
     const int64_t id = biezacyKlucz();
     if (id <= 0) {
         pustaPozycja(this);
         return;
     }
-    d.id_return = -1;
-    pokaz_dokument_fv(this, forma_grida->grid, m_firma, id);
-    czekajNaDokument();
+    czekajNaDokument(pokaz_dokument_fv(this, forma_grida->grid, m_firma, id));
     forma_grida->grid->setFocus();
 }
 
@@ -356,7 +348,7 @@ void TForm_FV_lista::Button_naglowekClick()
     f.Edit_forma->setText(w.forma.trimmed());
     const std::pair<QDateEdit *, TDate> daty[] = {{f.DE_sprz, w.data_fv}, {f.DE_wyst, w.data_wyst}, {f.DE_termin, w.termin}};
     for (const auto &[e, d] : daty)
-        e->setDate(d.isEmpty() ? e->minimumDate() : d.toQDate());
+        qobject_cast<PoleDaty *>(e)->ustawDate(d);
     f.CB_mpp->setChecked(w.mpp > 0);
     if (f.exec() != QDialog::Accepted)
         return;
@@ -365,7 +357,7 @@ void TForm_FV_lista::Button_naglowekClick()
     n.numer2 = f.VE_numer_2->value();
     n.numer3 = f.Edit_numer_3->text();
     n.forma = f.Edit_forma->text();
-    auto data = [](QDateEdit *e) { return e->date() == e->minimumDate() ? TDate() : TDate::fromQDate(e->date()); };
+    auto data = [](QDateEdit *e) { return qobject_cast<PoleDaty *>(e)->data(); };
     n.data_fv = data(f.DE_sprz);
     n.data_wyst = data(f.DE_wyst);
     n.termin = data(f.DE_termin);
@@ -427,8 +419,7 @@ void TForm_FV_lista::Button_exportClick()
                      clMoneyGreen, clBlack);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
     }
     setEnabled(true);
     forma_grida->grid->setFocus();

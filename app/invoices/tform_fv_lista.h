@@ -17,6 +17,8 @@ class TForm_grid;
 
 namespace vimo {
 
+class EkranDokowany;
+
 // "LISTA FAKTUR": the invoices of the work year with their rate breakdown,
 // in the common list frame.
 class TForm_FV_lista : public QWidget
@@ -50,7 +52,8 @@ private:
     // 0 with the message shown when the current row is no invoice row.
     int64_t kluczWierszaFaktury();
     faktury::WierszListy biezacy();
-    void czekajNaDokument();
+    // The document's hand-back (`id`), the list's keys off meanwhile.
+    int czekajNaDokument(EkranDokowany *dokument);
     db::Connection &m_firma;
     int m_rok;
 };

@@ -9,6 +9,7 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_druk.h>
 #include <tform_grid.h>
@@ -40,17 +41,15 @@ using faktury::Linia;
 
 const QString kMaskaKwot = QStringLiteral("# ### ### ##0.00");
 
-QString kwotaEdycji(Money m)
+// Prices and quantities as the line keeps them: two places (more typed are
+// rounded, as the value is kept), within what the columns hold.
+PoleKwoty *poleCenyFv(QWidget *rodzic, const char *nazwa)
 {
-    return QString::fromStdString(Tdm::myround(m, 2).toString(2)).replace(u'.', u',');
-}
-
-Money kwotaZPola(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.replace(u',', u'.');
-    return Tdm::myround(Money::parse(t.toStdString()).value_or(Money()), 2);
+    const Money granica = Money::fromRaw(999999999999);
+    auto *e = new PoleKwoty(QString::fromLatin1(nazwa),
+                            {-granica, granica, 2, ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
+    e->ustawMaske(QString());
+    return e;
 }
 
 void komunikatFv(QWidget *w, const QString &tekst)
@@ -90,13 +89,11 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wp
     Edit_pkwiu = poleFv(this, "Edit_pkwiu", 15);
     Edit_jm = poleFv(this, "Edit_jm", 5);
     Edit_vat = poleFv(this, "Edit_vat", 5);
-    CE_cn = poleFv(this, "CE_cn", 15);
-    CE_cb = poleFv(this, "CE_cb", 15);
-    CE_ilosc = poleFv(this, "CE_ilosc", 15);
+    CE_cn = poleCenyFv(this, "CE_cn");
+    CE_cb = poleCenyFv(this, "CE_cb");
+    CE_ilosc = poleCenyFv(this, "CE_ilosc");
     Label_wn = new QLabel(this);
     Label_wb = new QLabel(this);
-    for (QLineEdit *e : {CE_cn, CE_cb, CE_ilosc})
-        e->setAlignment(Qt::AlignRight);
     const std::pair<const char *, QWidget *> wiersze[] = {
         {"Nazwa towaru/usługi", Edit_nazwa}, {"Symbol towaru/usługi", Edit_symbol},
         {"PKWiU towaru/usługi", Edit_pkwiu}, {"J.m.", Edit_jm},
@@ -111,7 +108,7 @@ TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wp
     Edit_nazwa->setMinimumWidth(300);
     g->addLayout(przyciskiFv(*this, QStringLiteral("OK [PgDn]"), true), w, 0, 1, 2);
     auto *obs = new ObserwatorPola(this);
-    for (QLineEdit *e : {Edit_vat, CE_cn, CE_cb, CE_ilosc})
+    for (QLineEdit *e : std::initializer_list<QLineEdit *>{Edit_vat, CE_cn, CE_cb, CE_ilosc})
         e->installEventFilter(obs);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_FV_edit::Button_OKClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_FV_edit::Button_escClick);
@@ -124,9 +121,9 @@ void TForm_FV_edit::ustaw(const Linia &l)
     Edit_pkwiu->setText(l.pkwiu);
     Edit_jm->setText(l.jm);
     Edit_vat->setText(l.stvatc);
-    CE_cn->setText(kwotaEdycji(l.cn));
-    CE_cb->setText(kwotaEdycji(l.cb));
-    CE_ilosc->setText(kwotaEdycji(l.ilosc));
+    CE_cn->ustawKwote(l.cn);
+    CE_cb->ustawKwote(l.cb);
+    CE_ilosc->ustawKwote(l.ilosc);
     przeliczWartosci();
 }
 
@@ -138,9 +135,9 @@ Linia TForm_FV_edit::linia() const
     l.pkwiu = Edit_pkwiu->text();
     l.jm = Edit_jm->text();
     l.stvatc = Edit_vat->text();
-    l.cn = kwotaZPola(CE_cn);
-    l.cb = kwotaZPola(CE_cb);
-    l.ilosc = kwotaZPola(CE_ilosc);
+    l.cn = CE_cn->kwota();
+    l.cb = CE_cb->kwota();
+    l.ilosc = CE_ilosc->kwota();
     return l;
 }
 
@@ -149,29 +146,29 @@ void TForm_FV_edit::wejscie(QLineEdit *e)
     if (e == Edit_vat)
         ent_sv = e->text().trimmed();
     else if (e == CE_ilosc)
-        ent_il = kwotaZPola(e);
-    else
-        ent_ce = kwotaZPola(e);
+        ent_il = CE_ilosc->kwota();
+    else if (auto *k = qobject_cast<PoleKwoty *>(e))
+        ent_ce = k->kwota();
 }
 
 void TForm_FV_edit::wyjscie(QLineEdit *e)
 {
     const QString st = Edit_vat->text();
-    if (e == CE_cn && kwotaZPola(CE_cn) != ent_ce) {
-        CE_cb->setText(kwotaEdycji(faktury::cenaBrutto(kwotaZPola(CE_cn), st)));
-    } else if (e == CE_cb && kwotaZPola(CE_cb) != ent_ce) {
-        CE_cn->setText(kwotaEdycji(faktury::cenaNetto(kwotaZPola(CE_cb), st)));
+    if (e == CE_cn && CE_cn->kwota() != ent_ce) {
+        CE_cb->ustawKwote(faktury::cenaBrutto(CE_cn->kwota(), st));
+    } else if (e == CE_cb && CE_cb->kwota() != ent_ce) {
+        CE_cn->ustawKwote(faktury::cenaNetto(CE_cb->kwota(), st));
     } else if (e == Edit_vat && e->text().trimmed() != ent_sv) {
         if (wprzod)
-            CE_cb->setText(kwotaEdycji(faktury::cenaBrutto(kwotaZPola(CE_cn), st)));
+            CE_cb->ustawKwote(faktury::cenaBrutto(CE_cn->kwota(), st));
         else
-            CE_cn->setText(kwotaEdycji(faktury::cenaNetto(kwotaZPola(CE_cb), st)));
-    } else if (e != CE_ilosc || kwotaZPola(CE_ilosc) == ent_il) {
+            CE_cn->ustawKwote(faktury::cenaNetto(CE_cb->kwota(), st));
+    } else if (e != CE_ilosc || CE_ilosc->kwota() == ent_il) {
         return;
     }
     // A price typed with more places is shown as it is kept.
-    if (e == CE_cn || e == CE_cb || e == CE_ilosc)
-        e->setText(kwotaEdycji(kwotaZPola(e)));
+    if (auto *k = qobject_cast<PoleKwoty *>(e))
+        k->ustawKwote(k->kwota());
     przeliczWartosci();
 }
 
@@ -647,8 +644,7 @@ void TForm_FV_przycisk::Button_drukClick()
     printing::moje_drukowanie md(this);
     QString blad;
     if (!faktury::drukujFakture(md, f, faktury::symboleOdwrotne(konf_fv), o, &blad) && !blad.isEmpty())
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + blad + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), blad, kolory::clWhite);
 }
 
 void TForm_FV_przycisk::zmienUstawienia()
@@ -662,12 +658,8 @@ void TForm_FV_przycisk::zamknij()
     QWidget *w = parentWidget();
     while (w && !qobject_cast<TForm_FV_tresc *>(w))
         w = w->parentWidget();
-    dm().id_return = static_cast<int>(id_ret);
-    if (auto *t = qobject_cast<TForm_FV_tresc *>(w)) {
-        t->m_zamykanieWolne = true;
-        t->setProperty("zamykanieWolne", true);
-        t->close();
-    }
+    if (auto *t = qobject_cast<TForm_FV_tresc *>(w))
+        t->zamknij(static_cast<int>(id_ret));
 }
 
 bool TForm_FV_przycisk::eventFilter(QObject *o, QEvent *e)
@@ -681,7 +673,7 @@ bool TForm_FV_przycisk::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- screen
 
-TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : QWidget(owner), id_dok(id)
+TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : EkranDokowany(owner), id_dok(id)
 {
     setWindowTitle(QStringLiteral("DOKUMENT"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -810,32 +802,26 @@ bool TForm_FV_tresc::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
-void TForm_FV_tresc::showEvent(QShowEvent *e)
+void TForm_FV_tresc::FormShow()
 {
-    QWidget::showEvent(e);
-    Form_FV_przycisk->pokazSprzedawce();
-    Form_grid->grid->setFocus();
+    ponownePokazanie();
 }
 
-void TForm_FV_tresc::closeEvent(QCloseEvent *e)
+void TForm_FV_tresc::ponownePokazanie()
 {
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    Form_FV_przycisk->pokazSprzedawce();
+    Form_grid->grid->setFocus();
 }
 
 TForm_FV_tresc *pokaz_dokument_fv(QWidget *owner, QWidget *wroc_do, db::Connection &firma, int64_t id_dok)
 {
     auto *f = new TForm_FV_tresc(owner, firma, id_dok);
-    dm().pokaz_forme_na_main_panelu(f, wroc_do);
-    if (!f->isVisible()) {
+    if (!dm().oknoGlowne()) {
         // No main window (a test): the screen stands on its own.
         f->setParent(nullptr);
-        f->setAttribute(Qt::WA_DeleteOnClose);
         f->resize(1100, 650);
-        f->show();
     }
+    f->pokaz(wroc_do);
     return f;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "faktury.h"
 
+#include <pole_kwoty.h>
 #include <vdialog.h>
 
 #include <QWidget>
@@ -40,7 +43,7 @@ public:
     TForm_FV_edit(QWidget *owner, bool wprzod);
 
     QLineEdit *Edit_nazwa, *Edit_symbol, *Edit_pkwiu, *Edit_jm, *Edit_vat;
-    QLineEdit *CE_cn, *CE_cb, *CE_ilosc;
+    PoleKwoty *CE_cn, *CE_cb, *CE_ilosc;
     QLabel *Label_wn, *Label_wb;
     QPushButton *Button_OK, *Button_esc;
 
@@ -140,8 +143,8 @@ private:
 };
 
 // "DOKUMENT": the proforma or an approved invoice with its lines, buyer and
-// header. Esc closes it and hands `id_ret` to the data module's id_return.
-class TForm_FV_tresc : public QWidget
+// header. Esc closes it and hands `id_ret` back (`id`).
+class TForm_FV_tresc : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -156,11 +159,10 @@ public:
     // The document's key handler: the frame's key table, Enter in the
     // header fields; true when the key was taken.
     bool klawisz(QObject *o, QKeyEvent *e);
-    bool m_zamykanieWolne = false;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void FormShow() override;
+    void ponownePokazanie() override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:

@@ -26,10 +26,9 @@ namespace {
 
 QDateEdit *dataNagl(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = dataFv(rodzic, nazwa);
-    // An empty date is the program's day 0.
-    e->setMinimumDate(QDate(1899, 12, 30));
-    e->setSpecialValueText(QStringLiteral(" "));
+    // A date of the header may be empty: the program's day 0.
+    auto *e = new PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
+    e->setCalendarPopup(true);
     return e;
 }
 
@@ -90,8 +89,8 @@ TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
     l->addWidget(gDane);
 
     auto *dol = new QHBoxLayout;
-    dol->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Domyśly sposób wyliczania VAT "), RB_wprzod, RB_wtyl));
-    auto *gPl = new QGroupBox(QStringLiteral(" Domyśly sposób płatności "), this);
+    dol->addWidget(grupaWyliczaniaVat(this, QStringLiteral(" Domyślny sposób wyliczania VAT "), RB_wprzod, RB_wtyl));
+    auto *gPl = new QGroupBox(QStringLiteral(" Domyślny sposób płatności "), this);
     auto *lp = new QGridLayout(gPl);
     Edit_forma = poleFv(gPl, "Edit_forma", 15);
     VE_dni = new QSpinBox(gPl);

@@ -6,6 +6,8 @@
 #include <tdm_types.h>
 #endif
 
+class QCheckBox;
+class QDateEdit;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -53,8 +55,8 @@ public:
     explicit TForm_FV_nagl(QWidget *owner);
     QLineEdit *Edit_numer_1, *Edit_numer_3, *Edit_forma;
     QSpinBox *VE_numer_2;
-    class QDateEdit *DE_sprz, *DE_wyst, *DE_termin;
-    class QCheckBox *CB_mpp;
+    QDateEdit *DE_sprz, *DE_wyst, *DE_termin;
+    QCheckBox *CB_mpp;
     QPushButton *Button_OK, *Button_esc;
 
 protected:

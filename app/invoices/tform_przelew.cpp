@@ -24,18 +24,6 @@
 
 namespace vimo {
 
-namespace {
-
-Money kwotaPrzelewu(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.replace(u',', u'.');
-    return Tdm::myround(Money::parse(t.toStdString()).value_or(Money()), 2);
-}
-
-} // namespace
-
 TForm_przelew::TForm_przelew(QWidget *owner) : VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Przelew / Wpłata"));
@@ -65,9 +53,9 @@ TForm_przelew::TForm_przelew(QWidget *owner) : VDialog(owner)
     auto *dane = new QGridLayout;
     Edit_tyt_1 = poleFv(this, "Edit_tyt_1", 40);
     Edit_tyt_2 = poleFv(this, "Edit_tyt_2", 40);
-    CE_kwota = new QLineEdit(this);
-    CE_kwota->setObjectName(QStringLiteral("CE_kwota"));
-    CE_kwota->setAlignment(Qt::AlignRight);
+    // Two places; more typed are rounded, as the transfer keeps the amount.
+    CE_kwota = new PoleKwoty(QStringLiteral("CE_kwota"),
+                             ZakresKwoty::od_do(-999999999, 999999999, 2, ZakresKwoty::Nadmiar::Zaokraglij), this);
     dane->addWidget(new QLabel(QStringLiteral("Tytułem"), this), 0, 0);
     dane->addWidget(Edit_tyt_1, 0, 1);
     dane->addWidget(Edit_tyt_2, 1, 1);
@@ -132,7 +120,7 @@ faktury::Przelew TForm_przelew::przelew() const
     p.konto_w = Edit_konto_w->text();
     p.tyt_1 = Edit_tyt_1->text();
     p.tyt_2 = Edit_tyt_2->text();
-    p.kwota = kwotaPrzelewu(CE_kwota);
+    p.kwota = CE_kwota->kwota();
     p.gotowka = RB_got->isChecked();
     return p;
 }

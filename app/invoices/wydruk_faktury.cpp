@@ -30,6 +30,12 @@ QString kwota(Money m, int dl)
     return moje_drukowanie::dodsp(m, dl, 2, false);
 }
 
+// The short date form the program shows everywhere.
+QString dzien(TDate d)
+{
+    return Tdm::formdate(d, QStringLiteral("dd.mm.yyyy"));
+}
+
 QString pole(const QString &t, int dl)
 {
     return moje_drukowanie::dolewej(t, dl) + u'|';
@@ -51,17 +57,6 @@ const char *rozstaw(int dlugosc)
     return "20";
 }
 
-void dodaj(std::vector<StawkaWydruku> &lista, const QString &klucz, Money n, Money g)
-{
-    for (StawkaWydruku &s : lista)
-        if (s.klucz == klucz) {
-            s.netto += n;
-            s.brutto += g;
-            return;
-        }
-    lista.push_back({klucz, n, g});
-}
-
 // n and g of a priced line, by the document's direction.
 std::pair<Money, Money> wartosci(const Linia &l, bool wprzod)
 {
@@ -74,11 +69,6 @@ std::pair<Money, Money> wartosci(const Linia &l, bool wprzod)
     return {nettoZBrutto(g, r), g};
 }
 
-bool wyceniona(const Linia &l)
-{
-    return l.ilosc != Money() && l.cb != Money();
-}
-
 void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwrotne, const OpcjeWydruku &o)
 {
     const Naglowek &n = f.nagl;
@@ -86,7 +76,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     const Sumy sumy = przelicz(f.linie, n.wprzod);
 
     md.druk(kod("10"));
-    md.drukln(moje_drukowanie::doprawej(sp.miasto.trimmed() + QStringLiteral(", ") + Tdm::mydatetostr(n.data_wyst), 70));
+    md.drukln(moje_drukowanie::doprawej(sp.miasto.trimmed() + QStringLiteral(", ") + dzien(n.data_wyst), 70));
     md.druk(kod("W"));
     md.drukln(f.zatwierdzona() ? n.typdok : QStringLiteral("Proforma"));
     md.druk(kod("N"));
@@ -125,11 +115,11 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     md.drukln(QString());
 
     if (n.data_wyst == n.data_fv)
-        md.drukln(QStringLiteral("Data sprzedaży i wystawienia: ") + Tdm::mydatetostr(n.data_fv));
+        md.drukln(QStringLiteral("Data sprzedaży i wystawienia: ") + dzien(n.data_fv));
     else
-        md.drukln(QStringLiteral("Data sprzedaży: ") + Tdm::mydatetostr(n.data_fv) + QStringLiteral("   Data wystawienia: ")
-                  + Tdm::mydatetostr(n.data_wyst));
-    md.drukln(QStringLiteral("Termin zapłaty: ") + Tdm::mydatetostr(n.termin));
+        md.drukln(QStringLiteral("Data sprzedaży: ") + dzien(n.data_fv) + QStringLiteral("   Data wystawienia: ")
+                  + dzien(n.data_wyst));
+    md.drukln(QStringLiteral("Termin zapłaty: ") + dzien(n.termin));
     md.drukln(QStringLiteral("Forma zapłaty : ") + n.forma);
     if (n.mpp)
         md.drukln(QStringLiteral("***** Mechanizm podzielonej płatności *****"));
@@ -146,7 +136,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     md.xpos = 0;
     md.drukln(kLinia);
 
-    std::vector<StawkaWydruku> stawki;
+    const std::vector<StawkaWydruku> stawki = podsumowanieStawek(f);
     int lp = 0;
     for (const Linia &l : f.linie) {
         if (l.ilosc == Money())
@@ -166,7 +156,6 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
         else
             w += kwota(gg, 14) + u'|' + kwota(gg - nn, 12) + u'|' + kwota(nn, 14) + u'|';
         md.drukln(w);
-        dodaj(stawki, kluczStawki(l.stvatc), nn, gg);
     }
     md.ypos -= int(0.95 * md.interlinia);
     md.drukln(kLinia);
@@ -180,7 +169,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
         if (!s.klucz.isEmpty() && symbole.contains(s.klucz, Qt::CaseInsensitive))
             odwrotneStawki << s.klucz;
         md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(s.klucz, 10) + kwota(s.netto, 14)
-                  + kwota(s.brutto - s.netto, 12) + kwota(s.brutto, 14));
+                  + kwota(s.vat, 12) + kwota(s.brutto, 14));
     }
     if (stawki.size() > 1)
         md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(QStringLiteral("Razem:"), 10) + kwota(sumy.netto, 14)
@@ -216,11 +205,8 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
 std::vector<StawkaWydruku> podsumowanieStawek(const Faktura &f)
 {
     std::vector<StawkaWydruku> lista;
-    for (const Linia &l : f.linie)
-        if (wyceniona(l)) {
-            const auto [n, g] = wartosci(l, f.nagl.wprzod);
-            dodaj(lista, kluczStawki(l.stvatc), n, g);
-        }
+    for (const StawkaFaktury &s : stawkiFaktury(f.linie, f.nagl.wprzod))
+        lista.push_back({s.klucz, s.netto, s.vat, s.brutto});
     return lista;
 }
 

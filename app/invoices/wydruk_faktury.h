@@ -27,11 +27,12 @@ struct OpcjeWydruku
 bool drukujFakture(printing::moje_drukowanie &md, const Faktura &f, const QStringList &odwrotne,
                    const OpcjeWydruku &o, QString *blad = nullptr);
 
-// The rows of the per-rate summary in order of first appearance.
+// The rows of the per-rate summary in order of first appearance: the tax
+// on each rate's sum (stawkiFaktury), whatever the lines above show.
 struct StawkaWydruku
 {
     QString klucz;
-    Money netto, brutto;
+    Money netto, vat, brutto;
 };
 std::vector<StawkaWydruku> podsumowanieStawek(const Faktura &f);
 

@@ -5,6 +5,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -63,7 +64,7 @@ QGroupBox *dwaWybory(const QString &tytul, const char *tak, const char *nie, QRa
 } // namespace
 
 TForm_firma::TForm_firma(QWidget *owner)
-    : QWidget(owner)
+    : EkranDokowany(owner)
 {
     setObjectName(QStringLiteral("Form_firma"));
     setWindowTitle(QStringLiteral("FIRMA - DANE FIRMY"));
@@ -434,8 +435,7 @@ void TForm_firma::odswiez_ksiegi(int id)
     const refekt r = grids::wczytajZapytanie(CDS_ksiegi, *d.FBCONNf, ksiegi_firmy::sqlListy(),
                                              ksiegi_firmy::parametryListy(okres.rok));
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS_ksiegi.locate("ID", {db::Value(id)}))
@@ -506,8 +506,7 @@ void TForm_firma::Button_ks_zapiszClick()
     const refekt r = ksiegi_firmy::zapisz(*d.FBCONNf, k, okres.rok, Tdm::get_rozl_pit(*d.FBCONNf, okres.rok),
                                           login_operatora);
     if (!r.ok)
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis nie powiódł się"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
     panelKsiegi(false);
     odswiez_ksiegi(r.ok ? r.id : iksi);
 }
@@ -535,8 +534,7 @@ void TForm_firma::Button_ks_DelClick()
     if (!r.ok && r.id == -1)
         d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QString(), clYellow, clBlack);
     else if (!r.ok)
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie nie powiodło się"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, kolory::clWhite);
     odswiez_ksiegi(0);
 }
 
@@ -553,8 +551,7 @@ void TForm_firma::Button_przenumerujClick()
     setEnabled(true);
     d.czekaj(false);
     if (!r.ok)
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Przenumerowanie nie powiodło się"),
-                     u'[' + r.text + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Przenumerowanie nie powiodło się"), r.text, kolory::clWhite);
     DBGrid_ksiegi->setFocus();
 }
 
@@ -565,8 +562,7 @@ void TForm_firma::odswiez_wspolnikow(int id)
         return;
     const refekt r = grids::wczytajZapytanie(CDS_wsp, *d.FBCONNf, wspolnicy_firmy::sqlListy());
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS_wsp.locate("ID", {db::Value(id)}))
@@ -638,14 +634,11 @@ void TForm_firma::Button_wsp_F4Click()
     Tdm &d = dm();
     if (!d.FBCONNf || !CDS_wsp.active() || CDS_wsp.isEmpty())
         return;
-    wspolnicy_firmy::Wspolnik w;
-    try {
-        w = wspolnicy_firmy::wczytaj(*d.FBCONNf, CDS_wsp.fieldByName("ID").asInteger(), okres.rok);
-    } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+    const Wynik<wspolnicy_firmy::Wspolnik> wczytany =
+        wspolnicy_firmy::wczytaj(*d.FBCONNf, CDS_wsp.fieldByName("ID").asInteger(), okres.rok);
+    if (!pokazBlad(this, QStringLiteral("Wystąpił błąd"), wczytany, kolory::clWhite))
         return;
-    }
+    const wspolnicy_firmy::Wspolnik &w = *wczytany;
     iwsp = w.iwsp;
     ipit = w.ipit;
     Panel_wsp->setTitle(QStringLiteral(" Dane wspólnika - edycja"));
@@ -695,8 +688,7 @@ void TForm_firma::Button_wsp_zapiszClick()
         return;
     const refekt r = wspolnicy_firmy::zapisz(*d.FBCONNf, w, okres.rok, login_operatora);
     if (!r.ok)
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis nie powiódł się"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
     panelWspolnika(false);
     odswiez_wspolnikow(r.ok ? r.id : iwsp);
     if (r.ok)
@@ -712,8 +704,7 @@ void TForm_firma::ostrzezUdzialy()
             d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Suma udziałów nie równa się 100%"), o,
                          clYellow, clBlack);
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
     }
 }
 
@@ -740,18 +731,8 @@ void TForm_firma::Button_wsp_DelClick()
     if (!r.ok && r.id == -1)
         d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QString(), clYellow, clBlack);
     else if (!r.ok)
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie nie powiodło się"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, kolory::clWhite);
     odswiez_wspolnikow(0);
-}
-
-void TForm_firma::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 void TForm_firma::resizeEvent(QResizeEvent *e)
@@ -760,14 +741,6 @@ void TForm_firma::resizeEvent(QResizeEvent *e)
     // The title bar the main window laid over the screen spans its width.
     if (auto *tytul = findChild<QLabel *>(QStringLiteral("Panel_tytul"), Qt::FindDirectChildrenOnly))
         tytul->setFixedWidth(width());
-}
-
-void TForm_firma::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void TForm_firma::odswiez(int id)
@@ -787,8 +760,7 @@ void TForm_firma::odswiez(int id)
     }
     CDS_firma.afterScroll = [this](grids::ClientDataSet &) { wypelnij(); };
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS_firma.locate("ID", {db::Value(id)}))
@@ -922,8 +894,7 @@ void TForm_firma::Button_zapiszClick()
             return;
         }
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis nie powiódł się"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), QString::fromUtf8(e.what()), kolory::clWhite);
         return;
     }
     const QString pytanie = QStringLiteral("Zapisać dane jako ")
@@ -933,8 +904,7 @@ void TForm_firma::Button_zapiszClick()
         return;
     const refekt r = dane_firmy::zapisz(*d.FBCONNf, zPanelu(), zmiana, rok);
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis nie powiódł się"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
         return;
     }
     // The data module keeps the firm as the work year sees it.
@@ -956,21 +926,18 @@ void TForm_firma::Button_usunClick()
         return;
     const refekt r = dane_firmy::usun(*d.FBCONNf, id);
     if (!r.ok)
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie nie powiodło się"),
-                     u'[' + r.text + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, kolory::clWhite);
     d.get_dane_firmy(okres.rok);
     odswiez(0);
 }
 
 void TForm_firma::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
-    m_zamykanieWolne = true;
-    setProperty("zamykanieWolne", true);
     CDS_firma.afterScroll = nullptr;
     CDS_firma.close();
-    close();
+    zamknij();
 }
 
 void TForm_firma::Button_lista_usClick()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "dane_firmy.h"
 #include "ksiegi_firmy.h"
 #include "wspolnicy_firmy.h"
@@ -30,7 +32,7 @@ enum class RozliczenieDoZmiany { zadne, vatUe, vat27 };
 
 // "FIRMA - DANE FIRMY": the open firm's own data, one row per first year
 // of validity, corrected in place or changed from a year on.
-class TForm_firma : public QWidget
+class TForm_firma : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -141,7 +143,7 @@ public:
     // Colours the group of the settlement `r` yellow (zadne: none).
     void zaznacz_rozliczenie(RozliczenieDoZmiany r);
 
-    void FormShow();
+    void FormShow() override;
     // Fills the panel from the selected row.
     void wypelnij();
     void Button_zapiszClick();
@@ -152,8 +154,6 @@ public:
     void odswiez(int id);
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -165,8 +165,6 @@ private:
     void wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zasadyOgolne);
     void ostrzezUdzialy();
     std::vector<dane_firmy::WierszFirmy> m_wiersze;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Docks the company-data screen of the open firm on the main panel; tells

@@ -3,6 +3,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -148,7 +149,7 @@ bool TForm_US_edit::FormKeyDown(QKeyEvent *e)
 }
 
 TForm_urz_sk::TForm_urz_sk(grids::TForm_grid *owner, int idstart_)
-    : QWidget(owner)
+    : EkranDokowany(owner)
     , forma_grida(owner)
     , idstart(idstart_)
 {
@@ -173,23 +174,6 @@ TForm_urz_sk::TForm_urz_sk(grids::TForm_grid *owner, int idstart_)
     connect(Button_Del, &QPushButton::clicked, this, &TForm_urz_sk::Button_DelClick);
 }
 
-void TForm_urz_sk::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
-void TForm_urz_sk::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
-}
-
 QString TForm_urz_sk::pole(const char *nazwa) const
 {
     grids::ClientDataSet &ds = forma_grida->CDS;
@@ -211,8 +195,7 @@ void TForm_urz_sk::odswiez(const char *poleSzukane, int wartosc)
         return;
     const refekt r = forma_grida->otworz(*d.FBCONNm, QString::fromLatin1(urzedy::kSqlListy));
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     if (wartosc <= 0 || !forma_grida->CDS.locate(poleSzukane, {db::Value(wartosc)}))
@@ -232,12 +215,11 @@ void TForm_urz_sk::FormShow()
 
 void TForm_urz_sk::zamknij()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    EkranDokowany::zamknij();
 }
 
 void TForm_urz_sk::Button_escClick()
@@ -250,7 +232,7 @@ void TForm_urz_sk::Button_escClick()
 
 void TForm_urz_sk::Button_enterClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     dm().urzad_skarbowy = urzedy::wskazanie(id(), pole("NR_IDENT").toInt(), pole("NAZWA"), pole("ADRES"),
                                             pole("KONTO"), pole("KONTO_PIT"));

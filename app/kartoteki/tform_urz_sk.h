@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "urzedy_skarbowe.h"
 
 #include <vdialog.h>
@@ -41,7 +43,7 @@ protected:
 };
 
 // The tax-office list's own form in the lower panel of the list frame.
-class TForm_urz_sk : public QWidget
+class TForm_urz_sk : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -56,7 +58,7 @@ public:
     QPushButton *Button_F4 = nullptr;
     QPushButton *Button_Del = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void Button_escClick();
     void Button_enterClick();
     void Button_DelClick();
@@ -66,15 +68,11 @@ public:
     void odswiez(const char *pole, int wartosc);
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     QString pole(const char *nazwa) const;
     int id() const;
     void zamknij();
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the tax-office list docked on the main panel, on the office with

@@ -33,42 +33,44 @@ QString sqlListy()
     return QStringLiteral("SELECT * FROM wspolnicy WHERE skasowany IS NULL OR NOT skasowany='T' ORDER BY id");
 }
 
-Wspolnik wczytaj(db::Connection &f, int id, int rok)
+Wynik<Wspolnik> wczytaj(db::Connection &f, int id, int rok)
 {
-    Wspolnik w;
-    const db::QueryResult r = f.query("SELECT * FROM wspolnicy WHERE id=:x_id", db::Params{{"x_id", id}});
-    if (r.empty())
+    return naKrawedzi([&] {
+        Wspolnik w;
+        const db::QueryResult r = f.query("SELECT * FROM wspolnicy WHERE id=:x_id", db::Params{{"x_id", id}});
+        if (r.empty())
+            return w;
+        w.iwsp = id;
+        w.imie = poleWspolnika(r, "imie");
+        w.nazwisko = poleWspolnika(r, "nazwisko");
+        w.nip = poleWspolnika(r, "nip");
+        const db::Value &ur = r.at(0, "data_ur");
+        w.data_ur = ur.isNull() ? TDate() : TDate(ur.toDate().dayNumber());
+        w.udzial = r.at(0, "udzial").isNull() ? Money() : r.at(0, "udzial").toMoney();
+        // A partner written without an office (the seed's) offers the default one.
+        if (!r.at(0, "id_us").isNull() && r.at(0, "id_us").toInt() > 0)
+            w.id_us = r.at(0, "id_us").toInt();
+        w.kraj = poleWspolnika(r, "kraj");
+        w.woj = poleWspolnika(r, "woj");
+        w.powiat = poleWspolnika(r, "powiat");
+        w.gmina = poleWspolnika(r, "gmina");
+        w.ulica = poleWspolnika(r, "ulica");
+        w.nr_d = poleWspolnika(r, "nr_d");
+        w.nr_l = poleWspolnika(r, "nr_l");
+        w.miasto = poleWspolnika(r, "miasto");
+        w.kod_p = poleWspolnika(r, "kod_p");
+        w.poczta = poleWspolnika(r, "poczta");
+        w.konto = poleWspolnika(r, "konto");
+        w.mikrorach = poleWspolnika(r, "mikrorach");
+        w.nazwa_b = poleWspolnika(r, "nazwa_b");
+        w.adres_b = poleWspolnika(r, "adres_b");
+        const rtyp_pit p = Tdm::get_typ_pit(f, id, rok);
+        w.liniowy = p.liniowy;
+        w.ulga = p.ulga;
+        w.miesiecznie = p.miesiecznie;
+        w.ipit = p.id;
         return w;
-    w.iwsp = id;
-    w.imie = poleWspolnika(r, "imie");
-    w.nazwisko = poleWspolnika(r, "nazwisko");
-    w.nip = poleWspolnika(r, "nip");
-    const db::Value &ur = r.at(0, "data_ur");
-    w.data_ur = ur.isNull() ? TDate() : TDate(ur.toDate().dayNumber());
-    w.udzial = r.at(0, "udzial").isNull() ? Money() : r.at(0, "udzial").toMoney();
-    // A partner written without an office (the seed's) offers the default one.
-    if (!r.at(0, "id_us").isNull() && r.at(0, "id_us").toInt() > 0)
-        w.id_us = r.at(0, "id_us").toInt();
-    w.kraj = poleWspolnika(r, "kraj");
-    w.woj = poleWspolnika(r, "woj");
-    w.powiat = poleWspolnika(r, "powiat");
-    w.gmina = poleWspolnika(r, "gmina");
-    w.ulica = poleWspolnika(r, "ulica");
-    w.nr_d = poleWspolnika(r, "nr_d");
-    w.nr_l = poleWspolnika(r, "nr_l");
-    w.miasto = poleWspolnika(r, "miasto");
-    w.kod_p = poleWspolnika(r, "kod_p");
-    w.poczta = poleWspolnika(r, "poczta");
-    w.konto = poleWspolnika(r, "konto");
-    w.mikrorach = poleWspolnika(r, "mikrorach");
-    w.nazwa_b = poleWspolnika(r, "nazwa_b");
-    w.adres_b = poleWspolnika(r, "adres_b");
-    const rtyp_pit p = Tdm::get_typ_pit(f, id, rok);
-    w.liniowy = p.liniowy;
-    w.ulga = p.ulga;
-    w.miesiecznie = p.miesiecznie;
-    w.ipit = p.id;
-    return w;
+    });
 }
 
 Money udzialNowego(int ileWspolnikow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wynik.h>
+
 #include <tdm_types.h>
 
 #include <QString>
@@ -29,8 +31,9 @@ struct Wspolnik
 
 // The list: the partners not deleted.
 QString sqlListy();
-// Partner `id` with the tax settings valid in `rok`.
-Wspolnik wczytaj(db::Connection &f, int id, int rok);
+// Partner `id` with the tax settings valid in `rok` (an empty one when
+// there is no such partner); the database's failure as the result's.
+Wynik<Wspolnik> wczytaj(db::Connection &f, int id, int rok);
 // The share a new partner starts with: 100 split evenly over the listed
 // partners and the new one, to three places.
 Money udzialNowego(int ileWspolnikow);

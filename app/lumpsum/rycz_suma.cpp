@@ -16,20 +16,10 @@ using ryczalt_p::kProg;
 
 using printing::moje_drukowanie;
 
-// floor(a / b + 1/2) for b > 0: a half rounds towards plus infinity, as the
-// data module's rounding does.
+// a / b to the nearest, a half away from zero, as every amount rounds.
 int64_t podziel(__int128 a, __int128 b)
 {
-    if (b < 0) {
-        a = -a;
-        b = -b;
-    }
-    const __int128 licznik = 2 * a + b;
-    const __int128 mianownik = 2 * b;
-    __int128 q = licznik / mianownik;
-    if ((licznik % mianownik) != 0 && licznik < 0)
-        --q;
-    return int64_t(q);
+    return int64_t(roundedQuotient(a, b));
 }
 
 // a * b of two four-place amounts, rounded to `miejsc` places.

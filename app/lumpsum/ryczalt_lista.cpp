@@ -6,6 +6,9 @@
 #include <vimo/db/db.h>
 #include "ryczalt_p.h"
 
+#include <algorithm>
+#include <set>
+
 namespace vimo::lumpsum {
 
 namespace {
@@ -39,12 +42,18 @@ QString rdzenKomendy(const astawkirycz &sr)
     QString sql = QStringLiteral("SELECT rycz.id, rycz.lp_rycz, rycz.data_rycz, rycz.dowod, rycz.firma, rycz.adres, "
                                  "rycz.nip");
     for (int n = 0; n < 7; ++n) {
-        sql += QStringLiteral(", CAST(CASE");
-        for (int k = 0; k < 7; ++k) {
-            const QChar c = QLatin1Char(kLitery[(n + k) % 7]);
-            sql += QStringLiteral(" WHEN rycz.stawka_%1=%2 THEN COALESCE(rycz.sprzedaz_%1,0)").arg(c).arg(liczba(sr[size_t(n)]));
+        // Every stored amount at the rate counts, in whichever column of the
+        // row it is (an entry may hold two amounts at one rate); a rate that
+        // repeats among the current ones is summed in its first column only.
+        const bool powtorzona = std::find(sr.begin(), sr.begin() + n, sr[size_t(n)]) != sr.begin() + n;
+        sql += QStringLiteral(", CAST(0");
+        for (int k = 0; k < 7 && !powtorzona; ++k) {
+            const QChar c = QLatin1Char(kLitery[k]);
+            sql += QStringLiteral(" + CASE WHEN rycz.stawka_%1=%2 THEN COALESCE(rycz.sprzedaz_%1,0) ELSE 0 END")
+                       .arg(c)
+                       .arg(liczba(sr[size_t(n)]));
         }
-        sql += QStringLiteral(" ELSE 0 END AS DECIMAL(12,2)) AS sprzedaz_%1").arg(n + 1);
+        sql += QStringLiteral(" AS DECIMAL(12,2)) AS sprzedaz_%1").arg(n + 1);
     }
     QString lista;
     for (int n = 0; n < 7; ++n)
@@ -87,19 +96,76 @@ QString warunekRejestrow(const QList<int> &rejestry)
                             "rycz.id");
 }
 
+namespace {
+
+// The stored amounts and rates of the rows that `warunek` selects.
+QString kolumnyZapisane()
+{
+    QString sql = QStringLiteral("SELECT rycz.id");
+    for (int k = 0; k < 7; ++k)
+        sql += QStringLiteral(", rycz.stawka_%1, rycz.sprzedaz_%1").arg(QLatin1Char(kLitery[k]));
+    return sql + QStringLiteral(" FROM rycz ");
+}
+
+void dodajStawkiInne(const db::QueryResult &r, const astawkirycz &sr, std::set<Money> &stawki)
+{
+    for (size_t i = 0; i < r.size(); ++i)
+        for (size_t k = 0; k < 7; ++k) {
+            const db::Value &kwota = r.rows[i][1 + 2 * k + 1];
+            if (kwota.isNull() || kwota.toMoney().isZero())
+                continue;
+            const db::Value &st = r.rows[i][1 + 2 * k];
+            const Money stawka = st.isNull() ? Money() : st.toMoney();
+            if (st.isNull() || std::find(sr.begin(), sr.end(), stawka) == sr.end())
+                stawki.insert(stawka);
+        }
+}
+
+} // namespace
+
 SumyOkresu sumyOkresu(db::Connection &f, const astawkirycz &sr, const QList<int> &rejestry, int rok, int mc1,
                       int mc2)
 {
     SumyOkresu s;
+    const db::Params p{{"x_rok", rok}, {"x_mc1", mc1}, {"x_mc2", mc2}};
     const QString sql = rdzenKomendy(sr) + warunekRejestrow(rejestry);
-    const db::QueryResult r =
-        f.query(sql.toStdString(), db::Params{{"x_rok", rok}, {"x_mc1", mc1}, {"x_mc2", mc2}});
+    const db::QueryResult r = f.query(sql.toStdString(), p);
     for (size_t i = 0; i < r.size(); ++i) {
         for (size_t n = 0; n < 7; ++n)
             s.s[n] += r.at(i, "sprzedaz_" + std::to_string(n + 1)).toMoney();
         s.si += r.at(i, "inne").toMoney();
     }
+    if (!s.si.isZero()) {
+        std::set<Money> stawki;
+        dodajStawkiInne(f.query((kolumnyZapisane() + warunekRejestrow(rejestry)).toStdString(), p), sr, stawki);
+        s.stawki_inne.assign(stawki.begin(), stawki.end());
+    }
     return s;
+}
+
+std::vector<Money> stawkiInneWpisow(db::Connection &f, const astawkirycz &sr, const QList<int64_t> &ids)
+{
+    std::set<Money> stawki;
+    // The ids are the list's own keys, a few hundred to a statement.
+    for (qsizetype od = 0; od < ids.size(); od += 500) {
+        QString lista;
+        for (qsizetype i = od; i < std::min(ids.size(), od + 500); ++i)
+            lista += (i > od ? QStringLiteral(",") : QString()) + QString::number(ids[i]);
+        dodajStawkiInne(f.query((kolumnyZapisane() + QStringLiteral("WHERE rycz.id IN (") + lista + u')').toStdString()),
+                        sr, stawki);
+    }
+    return {stawki.begin(), stawki.end()};
+}
+
+QString uwagaStawekInnych(const std::vector<Money> &stawki)
+{
+    QString t = QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych");
+    QStringList nazwy;
+    for (Money st : stawki)
+        nazwy << Tdm::myformatcurr(QStringLiteral("0.##"), st) + u'%';
+    if (!nazwy.isEmpty())
+        t += QStringLiteral(": ") + nazwy.join(QStringLiteral(", "));
+    return t;
 }
 
 QString kodyKolumnDruku(const asumy7 &sumy)

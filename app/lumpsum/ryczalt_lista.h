@@ -8,11 +8,13 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
 namespace vimo {
 namespace db { class Connection; class Params; }
+class EkranDokowany;
 
 namespace lumpsum {
 
@@ -22,23 +24,32 @@ QString nazwaMiesiaca(int mc);
 QString tytulListy(int mm1, int mm2);
 
 // The list's select up to its WHERE clause with the current rates put in:
-// column n shows the first stored amount booked at current rate n (stored
-// columns tried from n onwards, then from a), `inne` what was booked at a
-// rate that is no longer current.
+// column n shows the sum of the row's stored amounts booked at current rate
+// n (all seven stored columns, two amounts at one rate both counted), `inne`
+// what was booked at a rate that is not current.
 QString rdzenKomendy(const astawkirycz &sr);
 // The list's condition and order; parameters x_nr, x_rok, x_mc1, x_mc2.
 QString warunekListy();
 // The same condition over several registers (ids the program itself joins).
 QString warunekRejestrow(const QList<int> &rejestry);
 
-// The revenue of the summed rows by current rate, and at other rates.
+// The revenue of the summed rows by current rate, and at other rates with
+// those rates (ascending, each once): the summary taxes no revenue it cannot
+// put under a current rate, and names the rates instead.
 struct SumyOkresu
 {
     asumy7 s{};
     Money si;
+    std::vector<Money> stawki_inne;
 };
 SumyOkresu sumyOkresu(db::Connection &f, const astawkirycz &sr, const QList<int> &rejestry, int rok, int mc1,
                       int mc2);
+// The rates other than the current ones at which the entries `ids` hold
+// revenue (a filtered list's rows), ascending, each once.
+std::vector<Money> stawkiInneWpisow(db::Connection &f, const astawkirycz &sr, const QList<int64_t> &ids);
+// The summary's warning: "UWAGA: są przychody w stawkach niedozwolonych",
+// followed by the rates when they are known ("...: 14%, 10%").
+QString uwagaStawekInnych(const std::vector<Money> &stawki);
 
 // The digits of the register printout: "111", one per rate column ("2"
 // when its total over the list is above 0.009, else "0"), then "211".
@@ -58,14 +69,14 @@ struct DaneDokumentu
 QStringList linieDokumentu(const DaneDokumentu &d);
 
 // How the list reaches the entry screens (the entry form and the viewer and
-// editor). Each opens its screen and returns at once; the screen sets the
-// data module's id_return when it closes.
+// editor). Each opens its screen and returns it at once (nullptr when none
+// opened); the list waits for the entry the screen hands back as it closes.
 struct EkranyWpisow
 {
     // New entry of register `ksiega` (owner, return control, register).
-    std::function<void(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
+    std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
     // The viewer and editor over the list's dataset, on its current row.
-    std::function<void(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
+    std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
 };
 EkranyWpisow &ekranyWpisow();
 

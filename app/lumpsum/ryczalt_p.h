@@ -12,29 +12,6 @@
 
 namespace vimo::ryczalt_p {
 
-// A number typed the Polish way: "1 234,50"; nothing when unreadable.
-inline std::optional<Money> liczbaZ(const QLineEdit *e)
-{
-    QString t = e->text();
-    t.remove(u' ');
-    t.remove(QChar(0xA0));
-    t.replace(u',', u'.');
-    return Money::parse(t.toStdString());
-}
-
-// An amount, to the grosz; an unreadable text is 0.
-inline Money kwotaZ(const QLineEdit *e)
-{
-    const auto m = liczbaZ(e);
-    return m ? Tdm::myround(*m, 2) : Money();
-}
-
-// Exchange rates keep their four decimals.
-inline Money kursZ(const QLineEdit *e)
-{
-    return liczbaZ(e).value_or(Money());
-}
-
 inline QString sumaTekst(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);

@@ -3,12 +3,15 @@
 #include "kurs_waluty.h"
 #include "kwoty.h"
 #include "tdm.h"
+
+#include <pokaz_bledu.h>
 #include "podsumowanie.h"
 #include "pola_wpisu.h"
 #include "tfedit_dok_jpk_attr.h"
 #include "tform_kontr_wybor.h"
 #include "tform_qx_wpis.h"
 
+#include <pole_daty.h>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -37,7 +40,6 @@ void szerokoscSumy(QLabel *e)
     e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("-999 999 999,00")) + 4);
 }
 
-using ryczalt_p::kwotaZ;
 using ryczalt_p::sumaTekst;
 
 const char *const kNazwyKolumn[10] = {"a", "b", "c", "V0", "Vzw", "Vexp", "VwUE", "Vpjn", "Vptk", "VnoV"};
@@ -62,7 +64,7 @@ TDate zQDate(const QDate &d)
 
 } // namespace
 
-TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
+TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
 {
     setWindowTitle(QStringLiteral("QX - RYCZAŁT"));
     setAutoFillBackground(true);
@@ -93,8 +95,7 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     Edit_dowod = new QLineEdit;
     Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
     Edit_dowod->setMaxLength(40);
-    DE_vat = new QDateEdit;
-    DE_vat->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DE_vat = new PoleDaty;
     CB_oczekuj = new QCheckBox(QStringLiteral("Do rej. oczekującego"));
     gora->addWidget(new QLabel(QStringLiteral("Dzień")), 0, 0);
     auto *dz = new QHBoxLayout;
@@ -126,9 +127,7 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     pole(CB_uwagi_VAT, Edit_uwagi_vat, "Uwagi VAT", 30, 2, 2);
     auto data = [&](QCheckBox *&cb, QDateEdit *&e, const char *podpis, const char *nazwa, int kol) {
         cb = new QCheckBox(QString::fromUtf8(podpis));
-        e = new QDateEdit;
-        e->setObjectName(QString::fromLatin1(nazwa));
-        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        e = new PoleDaty(QString::fromLatin1(nazwa), false, nullptr);
         e->setEnabled(false);
         connect(cb, &QCheckBox::toggled, e, &QWidget::setEnabled);
         gora->addWidget(cb, 3, kol);
@@ -152,8 +151,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
         siatka->addWidget(CB_netto[size_t(w)], w + 1, 0);
         connect(CB_netto[size_t(w)], &QCheckBox::toggled, this, [this] { ustaw_komorki(); });
         for (int k = 0; k < 10; ++k) {
-            auto *e = new QLineEdit(kwotaTekst(Money()));
-            e->setObjectName(QStringLiteral("CE_n") + QString::fromLatin1(kNazwyKolumn[k]) + u'_' + QChar(kLitery[w]));
+            // Columns 1 to 3 end sooner than the others.
+            auto *e = new PoleKwoty(QStringLiteral("CE_n") + QString::fromLatin1(kNazwyKolumn[k]) + u'_' + QChar(kLitery[w]),
+                                    k < 3 ? ZakresKwoty::nettoKsiegi() : ZakresKwoty::ksiegi(), nullptr);
+            e->setText(kwotaTekst(Money()));
             e->setProperty("tag", 10 * (k + 1) + w + 1);
             e->setAlignment(Qt::AlignRight);
             e->setEnabled(false);
@@ -165,16 +166,14 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
         siatka->addWidget(Label_Snetto_w[size_t(w)], w + 1, 11);
     }
     for (int k = 0; k < 3; ++k) {
-        CE_v[size_t(k)] = new QLineEdit(kwotaTekst(Money()));
-        CE_v[size_t(k)]->setObjectName(QStringLiteral("CE_v") + QChar(u'a' + k));
+        CE_v[size_t(k)] = new PoleKwoty(QStringLiteral("CE_v") + QChar(u'a' + k), ZakresKwoty::ksiegi(), nullptr);
+        CE_v[size_t(k)]->setText(kwotaTekst(Money()));
         CE_v[size_t(k)]->setProperty("tag", 10 * (k + 1) + 8);
-        CE_b[size_t(k)] = new QLineEdit(kwotaTekst(Money()));
-        CE_b[size_t(k)]->setObjectName(QStringLiteral("CE_b") + QChar(u'a' + k));
+        CE_b[size_t(k)] = new PoleKwoty(QStringLiteral("CE_b") + QChar(u'a' + k), ZakresKwoty::ksiegi(), nullptr);
+        CE_b[size_t(k)]->setText(kwotaTekst(Money()));
         CE_b[size_t(k)]->setProperty("tag", 10 * (k + 1) + 9);
-        for (QLineEdit *e : {CE_v[size_t(k)], CE_b[size_t(k)]}) {
-            e->setAlignment(Qt::AlignRight);
+        for (PoleKwoty *e : {CE_v[size_t(k)], CE_b[size_t(k)]})
             e->installEventFilter(this);
-        }
         Label_uwaga[size_t(k)] = new QLabel(QStringLiteral("!!"));
         Label_uwaga[size_t(k)]->setStyleSheet(QStringLiteral("color: #FF00FF; font-weight: bold"));
         Label_uwaga[size_t(k)]->hide();
@@ -205,9 +204,8 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
 
     auto *zalezne = new QHBoxLayout;
     GB_pjn = new QGroupBox(QStringLiteral(" w tym usługi "));
-    CE_pjn_usl = new QLineEdit(kwotaTekst(Money()));
-    CE_pjn_usl->setObjectName(QStringLiteral("CE_pjn_usl"));
-    CE_pjn_usl->setAlignment(Qt::AlignRight);
+    CE_pjn_usl = new PoleKwoty(QStringLiteral("CE_pjn_usl"), ZakresKwoty::ksiegi(), nullptr);
+    CE_pjn_usl->setText(kwotaTekst(Money()));
     (new QHBoxLayout(GB_pjn))->addWidget(CE_pjn_usl);
     auto takNie = [](QGroupBox *&gb, const char *tytul, QRadioButton *&tak, QRadioButton *&nie) {
         gb = new QGroupBox(QString::fromUtf8(tytul));
@@ -227,10 +225,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     glowny->addLayout(zalezne);
     // The groups follow the cells as they are typed, not only when left.
     for (int k : {4, 8, 9})
-        for (QLineEdit *e : CE_n[size_t(k - 1)])
+        for (PoleKwoty *e : CE_n[size_t(k - 1)])
             connect(e, &QLineEdit::textChanged, this, [this] { ustaw_zalezne(); });
     connect(CE_pjn_usl, &QLineEdit::editingFinished, this, [this] {
-        CE_pjn_usl->setText(kwotaTekst(ryczalt::wGranicachUslug(kwotaZ(CE_pjn_usl), sumaKomorek(8))));
+        CE_pjn_usl->setText(kwotaTekst(ryczalt::wGranicachUslug(CE_pjn_usl->kwota(), sumaKomorek(8))));
     });
     ustaw_zalezne();
 
@@ -320,15 +318,6 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : QWidget(parent)
     lk->addWidget(Form_kontr_wybor);
 }
 
-void TForm_QX_ryczalt::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
 void TForm_QX_ryczalt::FormShow()
 {
     Tdm &d = dm();
@@ -387,7 +376,7 @@ void TForm_QX_ryczalt::FormShow()
             m_daty.zdnia_rej = DE_zdnia_rej->date();
             kurs_recznie();
         });
-    for (QLineEdit *e : {CE_waluta_qx, CE_waluta_rej})
+    for (PoleKwoty *e : {CE_waluta_qx, CE_waluta_rej})
         connect(e, &QLineEdit::textEdited, this, [this] { kurs_recznie(); });
     Form_kontr_wybor->Edit_logo->setFocus();
 }
@@ -455,7 +444,7 @@ void TForm_QX_ryczalt::ustaw_komorki()
 {
     for (int k = 0; k < 10; ++k)
         for (int w = 0; w < 7; ++w) {
-            QLineEdit *e = CE_n[size_t(k)][size_t(w)];
+            PoleKwoty *e = CE_n[size_t(k)][size_t(w)];
             const bool on = CB_kolumna[size_t(k)]->isChecked() && CB_netto[size_t(w)]->isChecked();
             e->setEnabled(on);
             if (!on && !m_siatka.netto(k + 1, w + 1).isZero()) {
@@ -473,20 +462,20 @@ void TForm_QX_ryczalt::ustaw_komorki()
 
 bool TForm_QX_ryczalt::eventFilter(QObject *obj, QEvent *ev)
 {
-    auto *e = qobject_cast<QLineEdit *>(obj);
+    auto *e = qobject_cast<PoleKwoty *>(obj);
     if (e && ev->type() == QEvent::FocusIn)
-        CE_ent_val = kwotaZ(e);
-    else if (e && ev->type() == QEvent::FocusOut && (kwotaZ(e) - CE_ent_val).abs() > Money::fromRaw(90))
+        CE_ent_val = e->kwota();
+    else if (e && ev->type() == QEvent::FocusOut && (e->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
         przelicz_kwoty(e);
     return QWidget::eventFilter(obj, ev);
 }
 
-void TForm_QX_ryczalt::przelicz_kwoty(QLineEdit *e)
+void TForm_QX_ryczalt::przelicz_kwoty(PoleKwoty *e)
 {
     const int tag = e->property("tag").toInt();
     const int kol = tag / 10;
     const QString nazwa = e->objectName().toLower();
-    const Money m = kwotaZ(e);
+    const Money m = e->kwota();
     e->setText(kwotaTekst(m));
     if (nazwa.contains(QLatin1String("_n")))
         m_siatka.ustawNetto(kol, tag % 10, m);
@@ -535,8 +524,8 @@ ryczalt::DaneWpisu TForm_QX_ryczalt::dane() const
     d.maska = pobierz_maske();
     d.konwersja = CB_waluta->isChecked();
     d.waluta = ComboBox_waluta->currentText().trimmed();
-    d.k1 = ryczalt_p::kursZ(CE_waluta_qx);
-    d.k2 = ryczalt_p::kursZ(CE_waluta_rej);
+    d.k1 = CE_waluta_qx->kwota();
+    d.k2 = CE_waluta_rej->kwota();
     d.przelicznik = VE_waluta_przelicznik->value();
     d.k1_tekst = CE_waluta_qx->text();
     d.k2_tekst = CE_waluta_rej->text();
@@ -546,7 +535,7 @@ ryczalt::DaneWpisu TForm_QX_ryczalt::dane() const
         d.termin = zQDate(DE_termin->date());
     if (CB_zapl->isChecked())
         d.data_zapl = zQDate(DE_zapl->date());
-    d.pjn_usl = ryczalt::wGranicachUslug(kwotaZ(CE_pjn_usl), sumaKomorek(8));
+    d.pjn_usl = ryczalt::wGranicachUslug(CE_pjn_usl->kwota(), sumaKomorek(8));
     d.art129 = GB_V0->isEnabled() && RB_V0_tak->isChecked();
     d.art100 = GB_ptk->isEnabled() && RB_ptk_tak->isChecked();
     d.mpp = CB_MPP->isChecked();
@@ -601,7 +590,7 @@ void TForm_QX_ryczalt::pokaz_znaczniki_jpk()
 
 void TForm_QX_ryczalt::Button_waluta_sumaClick()
 {
-    const auto p = m_siatka.wgKursu(ryczalt_p::kursZ(CE_waluta_qx), ryczalt_p::kursZ(CE_waluta_rej), VE_waluta_przelicznik->value());
+    const auto p = m_siatka.wgKursu(CE_waluta_qx->kwota(), CE_waluta_rej->kwota(), VE_waluta_przelicznik->value());
     auto poz = [](const char *opis, Money m) { return printing::rpozycja{QString::fromUtf8(opis), QString(), m.toDouble(), 2}; };
     const printing::tlista l{poz("Rej.prz. (netto)", p.rej_prz), poz("-", Money()), poz("Rejestr VAT (netto)", p.netto),
                              poz("Rejestr VAT (VAT)", p.vat), poz("Rejestr VAT (brutto)", p.brutto)};
@@ -613,8 +602,8 @@ void TForm_QX_ryczalt::Button_waluta_sumaClick()
 Money TForm_QX_ryczalt::sumaKomorek(int kolumna) const
 {
     Money s;
-    for (const QLineEdit *e : CE_n[size_t(kolumna - 1)])
-        s += kwotaZ(e);
+    for (const PoleKwoty *e : CE_n[size_t(kolumna - 1)])
+        s += e->kwota();
     return s;
 }
 
@@ -627,8 +616,8 @@ void TForm_QX_ryczalt::ustaw_zalezne()
         gb->setPalette(p);
     };
     auto ktorasNiezerowa = [this](int kolumna) {
-        for (const QLineEdit *e : CE_n[size_t(kolumna - 1)])
-            if (kwotaZ(e).abs() > ryczalt_p::kProg)
+        for (const PoleKwoty *e : CE_n[size_t(kolumna - 1)])
+            if (e->kwota().abs() > ryczalt_p::kProg)
                 return true;
         return false;
     };
@@ -637,18 +626,18 @@ void TForm_QX_ryczalt::ustaw_zalezne()
     const Money t = sumaKomorek(8);
     const ryczalt::GraniceUslug g = ryczalt::graniceUslug(t);
     grupa(GB_pjn, g.dostepne);
-    const Money u = ryczalt::wGranicachUslug(kwotaZ(CE_pjn_usl), t);
-    if (u != kwotaZ(CE_pjn_usl))
+    const Money u = ryczalt::wGranicachUslug(CE_pjn_usl->kwota(), t);
+    if (u != CE_pjn_usl->kwota())
         CE_pjn_usl->setText(kwotaTekst(u));
 }
 
 void TForm_QX_ryczalt::Button_OKClick()
 {
     // A cell still being typed counts.
-    if (auto *e = qobject_cast<QLineEdit *>(focusWidget()); e && e->property("tag").isValid()
-        && (kwotaZ(e) - CE_ent_val).abs() > Money::fromRaw(90)) {
+    if (auto *e = qobject_cast<PoleKwoty *>(focusWidget()); e && e->property("tag").isValid()
+        && (e->kwota() - CE_ent_val).abs() > Money::fromRaw(90)) {
         przelicz_kwoty(e);
-        CE_ent_val = kwotaZ(e);
+        CE_ent_val = e->kwota();
     }
     Tdm &d = dm();
     const int8_t o = pola_waluty().zapytaj_o_zapis();
@@ -664,8 +653,7 @@ void TForm_QX_ryczalt::Button_OKClick()
         return;
     const ksiega::Wynik w = ksiega::ksieguj(d, *d.FBCONNf, ryczalt::zlecenieWpisu(dane(), m_siatka));
     if (!w.ok) {
-        d.pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(Edit_dowod, QStringLiteral("Zapis zakończony porażką"), w.text);
         return;
     }
     if (d.FBCONNm)
@@ -676,29 +664,9 @@ void TForm_QX_ryczalt::Button_OKClick()
 
 void TForm_QX_ryczalt::Button_ESCClick()
 {
-    if ((m_siatka.jcosn() || m_siatka.jcosv())
-        && dm().taknie(QStringLiteral("Podejmij decyzję"), QStringLiteral("Powrócić do edycji?"), 2)) {
-        Edit_dowod->setFocus();
+    if (powrocicDoEdycji(m_siatka.jcosn() || m_siatka.jcosv(), Edit_dowod, 2))
         return;
-    }
     zamknij(0);
-}
-
-void TForm_QX_ryczalt::zamknij(int id)
-{
-    m_zamykanieWolne = true;
-    // The main panel refuses to close a docked screen unless it asks so.
-    setProperty("zamykanieWolne", true);
-    dm().id_return = id;
-    close();
-}
-
-void TForm_QX_ryczalt::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void TForm_QX_ryczalt::keyPressEvent(QKeyEvent *e)
@@ -728,13 +696,8 @@ void TForm_QX_ryczalt::keyPressEvent(QKeyEvent *e)
 TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
 {
     auto *f = new TForm_QX_ryczalt(owner);
-    f->setAttribute(Qt::WA_DeleteOnClose);
     f->akt_ksiega = ksiega;
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz(wroc_do);
     return f;
 }
 

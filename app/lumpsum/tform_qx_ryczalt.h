@@ -1,7 +1,10 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "wpis_ryczaltu.h"
 
+#include <pole_kwoty.h>
 #include <znaczniki_jpk.h>
 
 #include <QWidget>
@@ -27,7 +30,7 @@ struct PolaWaluty;
 
 // "QX - RYCZAŁT": a new entry of the lump-sum income register, with one
 // linked row of the sales VAT register.
-class TForm_QX_ryczalt : public QWidget
+class TForm_QX_ryczalt : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -50,17 +53,17 @@ public:
     // buyer is the taxpayer, outside the country, not subject to VAT).
     std::array<QCheckBox *, 7> CB_netto{};
     std::array<QCheckBox *, 10> CB_kolumna{};
-    std::array<std::array<QLineEdit *, 7>, 10> CE_n{};
-    std::array<QLineEdit *, 3> CE_v{}, CE_b{};
+    std::array<std::array<PoleKwoty *, 7>, 10> CE_n{};
+    std::array<PoleKwoty *, 3> CE_v{}, CE_b{};
     std::array<QLabel *, 7> Label_Snetto_w{};
     std::array<QLabel *, 3> Label_uwaga{};
     QLabel *Label_Snetto, *Label_Svat, *Label_Sbrutto;
     // Follow the cells of the reverse-charge, 0% and outside-the-country columns.
     QGroupBox *GB_pjn, *GB_V0, *GB_ptk;
-    QLineEdit *CE_pjn_usl;
+    PoleKwoty *CE_pjn_usl;
     QRadioButton *RB_V0_tak, *RB_V0_nie, *RB_ptk_tak, *RB_ptk_nie;
     QComboBox *ComboBox_waluta;
-    QLineEdit *CE_waluta_qx, *CE_waluta_rej;
+    PoleKwoty *CE_waluta_qx, *CE_waluta_rej;
     QDateEdit *DE_zdnia_qx, *DE_zdnia_rej;
     QSpinBox *VE_waluta_przelicznik;
     QCheckBox *CB_waluta;
@@ -96,15 +99,13 @@ public slots:
     void Button_waluta_sumaClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void ustaw_komorki();
-    void przelicz_kwoty(QLineEdit *e);
+    void przelicz_kwoty(PoleKwoty *e);
     void pokaz_sumy();
     void ustaw_zalezne();
     void pokaz_daty();
@@ -113,7 +114,6 @@ private:
     void pokaz_znaczniki_jpk();
     Money sumaKomorek(int kolumna) const;
     ryczalt::DaneWpisu dane() const;
-    void zamknij(int id);
 
     ryczalt::SiatkaRyczaltu m_siatka;
     ryczalt::DatyWpisu m_daty;
@@ -121,13 +121,11 @@ private:
     astawkirycz sr{};
     std::array<Money, 3> sv{};
     Money CE_ent_val;
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the entry form for a new lump-sum entry of register `ksiega`,
-// docked in the main window. The caller sets Tdm::id_return to -1 first;
-// the form hands back the new entry's id there, or 0 when closed unsaved.
+// docked in the main window; it hands back the new entry's id, or 0 when
+// closed unsaved.
 TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
 
 } // namespace vimo

@@ -4,6 +4,7 @@
 
 #include <client_dataset.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tform_druk.h>
 #include <tform_taknie.h>
 
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -27,7 +29,6 @@ namespace vimo {
 
 namespace {
 
-using ryczalt_p::kwotaZ;
 using ryczalt_p::sumaTekst;
 using ryczalt_p::kProg;
 
@@ -36,23 +37,11 @@ QString zero00(Money m)
     return Tdm::myformatcurr(QStringLiteral("0.00"), m);
 }
 
-// An amount in a currency of rate `kurs`, to the grosz, a half up as the
-// program's rounding takes it.
+// An amount in a currency of rate `kurs`, to the grosz, a half away from
+// zero as the program's rounding takes it.
 Money wWalucie(Money kwota, Money kurs)
 {
-    __int128 n = __int128(kwota.raw()) * 100, m = kurs.raw();
-    if (m < 0) {
-        n = -n;
-        m = -m;
-    }
-    __int128 q = n / m, r = n % m;
-    if (r < 0) {
-        r += m;
-        --q;
-    }
-    if (r * 2 >= m)
-        ++q;
-    return Money::fromRaw(int64_t(q * 100));
+    return Money::fromRaw(int64_t(roundedQuotient(__int128(kwota.raw()) * 100, kurs.raw()) * 100));
 }
 
 // A rate within 0.009 of 1 or of 0 means the amounts are in zlotys.
@@ -69,7 +58,7 @@ void tylkoOdczyt(QLineEdit *e, bool ro)
 
 } // namespace
 
-TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
+TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : EkranDokowany(parent)
 {
     setWindowTitle(QStringLiteral("Ryczałt Edit"));
     setAutoFillBackground(true);
@@ -123,8 +112,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
     g->addWidget(Edit_dowod, 1, 1);
     for (int n = 0; n < 7; ++n) {
         sp[size_t(n)] = new QLabel;
-        CE_sprz[size_t(n)] = new QLineEdit;
-        CE_sprz[size_t(n)]->setAlignment(Qt::AlignRight);
+        CE_sprz[size_t(n)] = new PoleKwoty(nullptr, ZakresKwoty::ksiegi());
         Label_sprz[size_t(n)] = new QLabel;
         Label_sprz[size_t(n)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(sp[size_t(n)], 2 + n, 0);
@@ -132,7 +120,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : QWidget(parent)
         g->addWidget(Label_sprz[size_t(n)], 2 + n, 2);
     }
     sp_inne = new QLabel(QStringLiteral("Przychód inny"));
-    CE_sprz_inne = new QLineEdit;
+    CE_sprz_inne = new PoleKwoty(nullptr, ZakresKwoty::ksiegi());
     CE_sprz_inne->setReadOnly(true);
     g->addWidget(sp_inne, 9, 0);
     g->addWidget(CE_sprz_inne, 9, 1);
@@ -285,13 +273,13 @@ void TForm_rycz_edit::pokaz_walute()
         return;
     Money razem;
     for (size_t n = 0; n < 7; ++n) {
-        const Money m = wWalucie(kwotaZ(CE_sprz[n]), kurs);
+        const Money m = wWalucie(CE_sprz[n]->kwota(), kurs);
         razem += m;
         Label_sprz[n]->setText(sumaTekst(m));
         Label_sprz[n]->show();
     }
     if (!sp_inne->isHidden()) {
-        const Money m = wWalucie(kwotaZ(CE_sprz_inne), kurs);
+        const Money m = wWalucie(CE_sprz_inne->kwota(), kurs);
         razem += m;
         Label_sprz_inne->setText(sumaTekst(m));
         Label_sprz_inne->show();
@@ -315,11 +303,11 @@ lumpsum::DaneDokumentu TForm_rycz_edit::daneDokumentu(const QStringList &dokumen
     w.dowod = Edit_dowod->text();
     for (size_t n = 0; n < 7; ++n) {
         w.podpisy << sp[n]->text();
-        w.kwoty[n] = kwotaZ(CE_sprz[n]);
+        w.kwoty[n] = CE_sprz[n]->kwota();
     }
     w.podpisy << sp_inne->text();
     if (!sp_inne->isHidden())
-        w.kwoty[7] = kwotaZ(CE_sprz_inne);
+        w.kwoty[7] = CE_sprz_inne->kwota();
     w.uwagi = Edit_uwagi->text();
     return w;
 }
@@ -354,8 +342,7 @@ void TForm_rycz_edit::Button_drukClick()
                 e.druk_stop(true);
             }
         } catch (const std::exception &ex) {
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+            pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(ex.what()));
         }
     }
     Label_tytul->setFocus();
@@ -366,7 +353,7 @@ void TForm_rycz_edit::ustaw_poziom_edycji()
     tylkoOdczyt(Edit_dowod, poziom_edycji == 0);
     tylkoOdczyt(Edit_uwagi, poziom_edycji == 0);
     tylkoOdczyt(Edit_uwagi_pit, poziom_edycji == 0);
-    for (QLineEdit *e : CE_sprz)
+    for (PoleKwoty *e : CE_sprz)
         tylkoOdczyt(e, poziom_edycji < 2);
     JE_dzien->setReadOnly(poziom_edycji < 2);
     Button_Del->setEnabled(poziom_edycji == 0);
@@ -444,17 +431,16 @@ void TForm_rycz_edit::Button_PgDnClick()
     e.uwagi = Edit_uwagi->text();
     e.uwagi_rycz = Edit_uwagi_pit->text();
     for (size_t n = 0; n < 7; ++n)
-        e.kwoty[n] = kwotaZ(CE_sprz[n]);
+        e.kwoty[n] = CE_sprz[n]->kwota();
     e.sr = sr;
     const ryczalt::WynikZapisu w = ryczalt::zapiszEdycje(d, *d.FBCONNf, e);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text);
         return;
     }
     if (!w.ostrzezenie.isEmpty())
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
-                     QStringLiteral("[") + w.ostrzezenie + QStringLiteral("]"), clYellow, clBlack);
+                     wNawiasach(w.ostrzezenie), clYellow, clBlack);
     edited_id = id;
     pokaz_zapis();
 }
@@ -480,12 +466,11 @@ void TForm_rycz_edit::Button_DelClick()
         return;
     const ryczalt::WynikZapisu w = ryczalt::usunWpis(d, *d.FBCONNf, id, akt_ksiega, o == 2 ? id_rej : 0);
     if (!w.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"),
-                     QStringLiteral("[") + w.text + QStringLiteral("]"), clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Kasowanie zakończone porażką"), w.text);
         return;
     }
     edited_id = id;
-    zamknij();
+    zamknij(edited_id);
 }
 
 void TForm_rycz_edit::Button_ESCClick()
@@ -505,24 +490,7 @@ void TForm_rycz_edit::Button_ESCClick()
             return;
         }
     }
-    zamknij();
-}
-
-void TForm_rycz_edit::zamknij()
-{
-    m_zamykanieWolne = true;
-    // The main panel refuses to close a docked screen unless it asks so.
-    setProperty("zamykanieWolne", true);
-    dm().id_return = edited_id;
-    close();
-}
-
-void TForm_rycz_edit::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
+    zamknij(edited_id);
 }
 
 void TForm_rycz_edit::keyPressEvent(QKeyEvent *e)
@@ -550,15 +518,10 @@ TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const r
 {
     auto *f = new TForm_rycz_edit(owner);
     f->CDS = lista;
-    f->setAttribute(Qt::WA_DeleteOnClose);
     f->akt_ksiega = ksiega;
     f->id = id;
     f->pokaz_zapis();
-    Tdm &d = dm();
-    if (d.oknoGlowne())
-        d.pokaz_forme_na_main_panelu(f, wroc_do);
-    else
-        f->show();
+    f->pokaz(wroc_do);
     return f;
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "ryczalt_lista.h"
 #include "wpis_ryczaltu.h"
+
+#include <pole_kwoty.h>
 
 #include <QWidget>
 
@@ -18,7 +22,7 @@ namespace grids { class ClientDataSet; }
 
 // "Ryczałt Edit": one stored entry of the lump-sum register, browsed or
 // edited in two levels (texts; day and amounts too, in the work month).
-class TForm_rycz_edit : public QWidget
+class TForm_rycz_edit : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -41,9 +45,9 @@ public:
     QSpinBox *JE_dzien;
     QLineEdit *Edit_dowod, *Edit_uwagi, *Edit_uwagi_pit;
     std::array<QLabel *, 7> sp{};
-    std::array<QLineEdit *, 7> CE_sprz{};
+    std::array<PoleKwoty *, 7> CE_sprz{};
     QLabel *sp_inne;
-    QLineEdit *CE_sprz_inne;
+    PoleKwoty *CE_sprz_inne;
     QPushButton *Button_Del, *Button_F4, *Button_PgUp, *Button_PgDn, *Button_druk, *Button_ESC;
 
     // Reads entry `id` from the firm database and shows it at level 0.
@@ -60,24 +64,21 @@ public slots:
     void Button_ESCClick();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void ustaw_poziom_edycji();
-    void zamknij();
     void przewin(bool naprzod);
     void pokaz_rejestr();
     void pokaz_walute();
 
     astawkirycz sr{};
     TDate m_data;
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the viewer of lump-sum entry `id` of register `ksiega`, docked in
-// the main window; the id saved or deleted there (0 for none) is handed
-// back in Tdm::id_return when it closes. For a new entry the list calls
+// the main window; it hands back the id saved or deleted there (0 for
+// none) when it closes. For a new entry the list calls
 // pokaz_wpis_ryczaltu instead.
 TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id,
                                        grids::ClientDataSet *lista = nullptr);

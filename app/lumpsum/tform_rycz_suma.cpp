@@ -25,6 +25,14 @@ using namespace lumpsum;
 
 namespace {
 
+// The insurance paid: to the grosz, more places typed are rounded.
+PoleKwoty *poleUbezpieczenia(QWidget *rodzic)
+{
+    auto *e = new PoleKwoty(rodzic, ZakresKwoty::od_do(-999999999, 999999999, 2, ZakresKwoty::Nadmiar::Zaokraglij));
+    e->ustawMaske(QString());
+    return e;
+}
+
 QLabel *etykieta(const QString &t, QWidget *rodzic, bool wPrawo = false)
 {
     auto *l = new QLabel(t, rodzic);
@@ -105,9 +113,8 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
     auto *pg = new QGridLayout(Panel_podatek);
     pg->setContentsMargins(0, 0, 0, 0);
     auto edycja = [&](const char *nazwa) {
-        auto *e = new QLineEdit(Panel_podatek);
+        auto *e = poleUbezpieczenia(Panel_podatek);
         e->setObjectName(QString::fromLatin1(nazwa));
-        e->setAlignment(Qt::AlignRight);
         e->setMaximumWidth(120);
         return e;
     };
@@ -205,18 +212,6 @@ void TForm_rycz_suma::showEvent(QShowEvent *e)
     }
 }
 
-Money TForm_rycz_suma::kwotaEdycji(QLineEdit *e) const
-{
-    QString t = e->text();
-    t.remove(u' ');
-    return Money::parse(t.toStdString()).value_or(Money());
-}
-
-void TForm_rycz_suma::ustawKwote(QLineEdit *e, Money m)
-{
-    e->setText(QString::fromStdString(Tdm::myround(m, 2).toString(2)).replace(u'.', u','));
-}
-
 void TForm_rycz_suma::FormShow()
 {
     Tdm &d = Tdm::instance();
@@ -261,7 +256,8 @@ void TForm_rycz_suma::CB_podatnikChange()
 {
     Tdm &d = Tdm::instance();
     ukryjZapisano();
-    const QString item = CB_podatnik->currentText();
+    const QString item = CB_podatnik->currentData().toString().isEmpty() ? CB_podatnik->currentText()
+                                                                          : CB_podatnik->currentData().toString();
     const qsizetype gdzie = item.indexOf(QStringLiteral("[[[-"));
     const int id = gdzie < 0 ? 0 : Tdm::stringint(item.mid(gdzie + 4, 5)).toInt();
     bool pasuje = false;
@@ -299,8 +295,8 @@ void TForm_rycz_suma::CB_podatnikChange()
     Label_okres->setVisible(mozna_liczyc_podatek && !pasuje);
     if (podatek) {
         m_zaplacono = Money();
-        for (QLineEdit *e : {CE_ZUS, CE_zdr, CE_zdr_pl})
-            ustawKwote(e, Money());
+        for (PoleKwoty *e : {CE_ZUS, CE_zdr, CE_zdr_pl})
+            e->ustawKwote(Money());
         if (!m_zdrowotna && jestSekcjaZdrowotna(okres.rok, m_miesiecznie, okres_podsumowania.nrokr)) {
             m_zdrowotna = true;
             for (QWidget *w : {static_cast<QWidget *>(Label_zdr_pl_t), static_cast<QWidget *>(CE_zdr_pl),
@@ -322,11 +318,11 @@ void TForm_rycz_suma::CB_podatnikChange()
         try {
             const auto wiersze = czytajPitRycz(*d.FBCONNf, podatnik.id_wsp, okres.rok, okres_podsumowania.typ_faktyczny);
             const StanOkresu st = stanOkresu(wiersze, okres_podsumowania.narastajaco, okres_podsumowania.nrokr);
-            ustawKwote(CE_ZUS, st.spoleczne);
+            CE_ZUS->ustawKwote(st.spoleczne);
             if (okres.rok <= 2021)
-                ustawKwote(CE_zdr, st.zdrowotne);
+                CE_zdr->ustawKwote(st.zdrowotne);
             else
-                ustawKwote(CE_zdr_pl, st.zdrow_pl);
+                CE_zdr_pl->ustawKwote(st.zdrow_pl);
             okres_podsumowania.id = st.id;
             m_zaplacono = st.zaplacono;
         } catch (const std::exception &e) {
@@ -337,7 +333,7 @@ void TForm_rycz_suma::CB_podatnikChange()
         Label_zaplacono->setText(kwota2(m_zaplacono));
         wylicz();
         CE_ZUS->setFocus();
-        m_ent_val = kwotaEdycji(CE_ZUS);
+        m_ent_val = CE_ZUS->kwota();
     } else {
         Button_esc->setFocus();
     }
@@ -350,10 +346,10 @@ void TForm_rycz_suma::wylicz()
     we.s = s;
     we.sr = m_sr;
     we.udzial = podatnik.udzial;
-    we.zus = kwotaEdycji(CE_ZUS);
-    we.zdr = okres.rok <= 2021 ? kwotaEdycji(CE_zdr) : Money();
+    we.zus = CE_ZUS->kwota();
+    we.zdr = okres.rok <= 2021 ? CE_zdr->kwota() : Money();
     we.zdrowotnaPl = m_zdrowotna;
-    we.zdr_pl = kwotaEdycji(CE_zdr_pl);
+    we.zdr_pl = CE_zdr_pl->kwota();
     we.procent = JV_zdrpl_proc->value();
     we.narastajaco = okres_podsumowania.narastajaco;
     we.zaplacono = m_zaplacono;
@@ -384,9 +380,9 @@ void TForm_rycz_suma::Button_OKClick()
     z.typ_m_k = okres_podsumowania.typ_faktyczny;
     z.mc_kw = okres_podsumowania.nrokr;
     z.kto = login_operatora;
-    z.spoleczne = kwotaEdycji(CE_ZUS);
-    z.zdrow_pl = kwotaEdycji(CE_zdr_pl);
-    z.zdrowotne = kwotaEdycji(CE_zdr);
+    z.spoleczne = CE_ZUS->kwota();
+    z.zdrow_pl = CE_zdr_pl->kwota();
+    z.zdrowotne = CE_zdr->kwota();
     z.podatek = m_w.pdt;
     z.dozap = m_w.dozap;
     const refekt r = zapiszPitRycz(*d.FBCONNf, z);
@@ -422,9 +418,9 @@ DaneWydrukuSumy TForm_rycz_suma::daneWydruku() const
     w.p_razem += udzialPodatnika(si, podatnik.udzial);
     w.panelPodatku = !Panel_podatek->isHidden();
     w.w = m_w;
-    w.zus = kwotaEdycji(CE_ZUS);
-    w.zdr = kwotaEdycji(CE_zdr);
-    w.zdr_pl = kwotaEdycji(CE_zdr_pl);
+    w.zus = CE_ZUS->kwota();
+    w.zdr = CE_zdr->kwota();
+    w.zdr_pl = CE_zdr_pl->kwota();
     w.zdrowotnaPl = m_zdrowotna;
     w.procent = JV_zdrpl_proc->value();
     w.rok = okres.rok;
@@ -512,7 +508,7 @@ void TForm_rycz_suma::Button_drukClick()
     d.drukuje(false);
 }
 
-QLineEdit *TForm_rycz_suma::edycjaKolumny(KolumnaUbezp k) const
+PoleKwoty *TForm_rycz_suma::edycjaKolumny(KolumnaUbezp k) const
 {
     switch (k) {
     case KolumnaUbezp::spoleczne:
@@ -549,7 +545,7 @@ std::optional<KolumnaUbezp> TForm_rycz_suma::kolumnaEdycji(const QObject *o) con
 void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
 {
     Tdm &d = Tdm::instance();
-    QLineEdit *edycja = edycjaKolumny(k);
+    PoleKwoty *edycja = edycjaKolumny(k);
     if (!d.FBCONNf)
         return;
     przeliczZmieniona();
@@ -557,7 +553,7 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
         const auto wiersze = czytajPitRycz(*d.FBCONNf, podatnik.id_wsp, okres.rok, okres_podsumowania.typ_faktyczny,
                                            okres_podsumowania.nrokr);
         const Zestawienie z = zestawienie(wartosciKolumny(wiersze, k), okres_podsumowania.typ_faktyczny == 1,
-                                          okres_podsumowania.nrokr, kwotaEdycji(edycja));
+                                          okres_podsumowania.nrokr, edycja->kwota());
         TForm_empty f(this);
         f.setWindowTitle(QStringLiteral("Zestawienie"));
         f.Label_tytul->setText(naglowekKolumny(k));
@@ -574,9 +570,8 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
             y += 25;
         }
         nazwa(z.biezacy);
-        auto *e = new QLineEdit(f.SB);
+        auto *e = poleUbezpieczenia(f.SB);
         e->setObjectName(QStringLiteral("Edit_biezacy"));
-        e->setAlignment(Qt::AlignRight);
         e->setGeometry(260, y, 123, e->sizeHint().height());
         e->setText(Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), z.biezaca));
         const int linii = int(z.linie.size()) + 1;
@@ -585,7 +580,7 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
         e->setFocus();
         f.exec();
         if (f.ico) {
-            ustawKwote(edycja, z.poprzednio + kwotaEdycji(e));
+            edycja->ustawKwote(z.poprzednio + e->kwota());
             wylicz();
         }
     } catch (const std::exception &e) {
@@ -594,13 +589,13 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
                          QStringLiteral("Form_rycz_suma.Button_ZUSClick"));
     }
     edycja->setFocus();
-    m_ent_val = kwotaEdycji(edycja);
+    m_ent_val = edycja->kwota();
 }
 
-void TForm_rycz_suma::przeliczZmieniona(QLineEdit *edycja)
+void TForm_rycz_suma::przeliczZmieniona(PoleKwoty *edycja)
 {
-    if (edycja && kwotaEdycji(edycja) != m_ent_val) {
-        m_ent_val = kwotaEdycji(edycja);
+    if (edycja && edycja->kwota() != m_ent_val) {
+        m_ent_val = edycja->kwota();
         wylicz();
     }
 }
@@ -619,7 +614,7 @@ bool TForm_rycz_suma::eventFilter(QObject *o, QEvent *e)
         if (const auto k = kolumnaEdycji(o)) {
             auto *edycja = edycjaKolumny(*k);
             if (e->type() == QEvent::FocusIn) {
-                m_ent_val = kwotaEdycji(edycja);
+                m_ent_val = edycja->kwota();
                 for (KolumnaUbezp i : {KolumnaUbezp::spoleczne, KolumnaUbezp::zdrowotne, KolumnaUbezp::zdrow_pl})
                     przyciskKolumny(i)->setText(i == *k ? QStringLiteral("Podgląd [F10]") : QStringLiteral("Podgląd"));
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pole_kwoty.h>
 #include <vdialog.h>
 
 #ifndef Q_MOC_RUN
@@ -53,7 +54,7 @@ public:
     QFrame *Panel_podatnik = nullptr;
     QFrame *Panel_podatek = nullptr;
     QComboBox *CB_podatnik = nullptr;
-    QLineEdit *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
+    PoleKwoty *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
     QSpinBox *JV_zdrpl_proc = nullptr;
     QPushButton *Button_OK = nullptr, *Button_druk = nullptr, *Button_esc = nullptr;
     // "Podgląd" beside the social, health and health-paid edits.
@@ -82,15 +83,13 @@ protected:
 
 private:
     lumpsum::DaneWydrukuSumy daneWydruku() const;
-    Money kwotaEdycji(QLineEdit *e) const;
-    void ustawKwote(QLineEdit *e, Money m);
     void ukryjZapisano();
-    QLineEdit *edycjaKolumny(lumpsum::KolumnaUbezp k) const;
+    PoleKwoty *edycjaKolumny(lumpsum::KolumnaUbezp k) const;
     QPushButton *przyciskKolumny(lumpsum::KolumnaUbezp k) const;
     std::optional<lumpsum::KolumnaUbezp> kolumnaEdycji(const QObject *o) const;
     // Recomputes when the insurance edit (the focused one) differs from
     // the value it had on entry.
-    void przeliczZmieniona(QLineEdit *edycja);
+    void przeliczZmieniona(PoleKwoty *edycja);
     void przeliczZmieniona();
 
     lumpsum::WynikWyliczenia m_w;

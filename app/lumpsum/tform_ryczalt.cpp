@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_mce.h>
 #include <tform_druk.h>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -84,7 +84,7 @@ QString sekundy(const QElapsedTimer &t)
 
 } // namespace
 
-TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_ryczalt"));
     setAutoFillBackground(true);
@@ -132,15 +132,6 @@ TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : QWidget(owner), forma_g
     connect(Button_import, &QPushButton::clicked, this, [this] { Button_importClick(); });
 }
 
-void TForm_ryczalt::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
 bool TForm_ryczalt::otworz()
 {
     Tdm &d = dm();
@@ -150,8 +141,7 @@ bool TForm_ryczalt::otworz()
                                          db::Params{{"x_nr", akt_ksiega.id_ks}, {"x_rok", okres.rok},
                                                     {"x_mc1", mm1}, {"x_mc2", mm2}});
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
         return false;
     }
     Label_opened->setText(QStringLiteral("Otw. w ") + sekundy(t));
@@ -169,8 +159,7 @@ void TForm_ryczalt::FormShow()
     try {
         sr = Tdm::get_stawki_rycz(*d.FBCONNm, *d.FBCONNf, okres.rok);
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
     }
     rdzen_komendy = rdzenKomendy(sr);
     if (otworz()) {
@@ -184,8 +173,7 @@ void TForm_ryczalt::FormShow()
         try {
             grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("RYCZ")), QString());
         } catch (const std::exception &e) {
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+            pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
         }
         grids::grid_kol_v(*fg.grid, QStringLiteral("INNE"), inne);
         zmiescOgolemNaEkranie(*fg.grid, grids::TJvDBGrid::screenSize().width());
@@ -201,18 +189,7 @@ void TForm_ryczalt::FormShow()
 void TForm_ryczalt::Button_escClick()
 {
     forma_grida->Timer_close->start();
-    close();
-}
-
-bool TForm_ryczalt::czekajNaPowrot()
-{
-    Tdm &d = dm();
-    while (d.id_return < 0) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
-    QCoreApplication::processEvents();
-    return d.id_return > 0;
+    zamknij();
 }
 
 void TForm_ryczalt::Button_F3Click()
@@ -227,13 +204,11 @@ void TForm_ryczalt::Button_F3Click()
                      QString(), clMoneyGreen, clBlack);
         return;
     }
-    d.id_return = -1;
-    ekranyWpisow().nowy(this, forma_grida->grid, akt_ksiega);
-    if (czekajNaPowrot()) {
-        const refekt r = freshrec(d.id_return);
+    if (const int id = czekajNaWynik(ekranyWpisow().nowy(this, forma_grida->grid, akt_ksiega)).id; id > 0) {
+        const refekt r = freshrec(id);
         if (!r.ok)
             d.pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
-                             u'[' + r.text + u']', clRed, clBlack, QStringLiteral("RYCZ.freshrec"));
+                             wNawiasach(r.text), clRed, clBlack, QStringLiteral("RYCZ.freshrec"));
     }
     forma_grida->grid->setFocus();
 }
@@ -252,13 +227,11 @@ void TForm_ryczalt::Button_F4Click()
                      clMoneyGreen, clBlack);
         return;
     }
-    d.id_return = -1;
-    ekranyWpisow().edycja(this, forma_grida->grid, akt_ksiega);
-    if (czekajNaPowrot()) {
+    if (czekajNaWynik(ekranyWpisow().edycja(this, forma_grida->grid, akt_ksiega)).id > 0) {
         const refekt r = freshrec(0);
         if (!r.ok)
             d.pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
-                             u'[' + r.text + u']', clRed, clBlack, QStringLiteral("rycz.freshrec"));
+                             wNawiasach(r.text), clRed, clBlack, QStringLiteral("rycz.freshrec"));
     }
     forma_grida->grid->setFocus();
 }
@@ -364,8 +337,7 @@ void TForm_ryczalt::Button_lastClick()
                          clMoneyGreen, clBlack);
         }
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
     }
     forma_grida->grid->setFocus();
 }
@@ -412,8 +384,7 @@ void TForm_ryczalt::Button_drukClick()
         if (!wynik.ok)
             throw std::runtime_error(wynik.text.toStdString());
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()));
     }
 }
 
@@ -461,24 +432,30 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         suma.Label_nie_cala->show();
         suma.mozna_liczyc_podatek = false;
     }
+    std::vector<Money> stawkiInne;
     try {
         if (!filtr) {
             const SumyOkresu s = sumyOkresu(*d.FBCONNf, sr, ids, okres.rok, mc1, mm2);
             suma.s = s.s;
             suma.si = s.si;
+            stawkiInne = s.stawki_inne;
         } else {
             grids::ClientDataSet &ds = forma_grida->CDS;
+            QList<int64_t> zInnymi;
             for (int i = 0; ds.active() && i < ds.recordCount(); ++i) {
                 for (size_t n = 0; n < 7; ++n)
                     suma.s[n] += ds.row(i).at(size_t(ds.fieldByName("SPRZEDAZ_" + std::to_string(n + 1)).index())).toMoney();
-                suma.si += ds.row(i).at(size_t(ds.fieldByName("INNE").index())).toMoney();
+                const Money inne = ds.row(i).at(size_t(ds.fieldByName("INNE").index())).toMoney();
+                suma.si += inne;
+                if (!inne.isZero())
+                    zInnymi << ds.row(i).at(size_t(ds.fieldByName("ID").index())).toInt64();
             }
+            stawkiInne = stawkiInneWpisow(*d.FBCONNf, sr, zInnymi);
             suma.okres_podsumowania.mc1 = mm1;
         }
     } catch (const std::exception &e) {
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()));
         return;
     }
     if (suma.si.abs() < Money::fromRaw(90)) {
@@ -486,6 +463,9 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         suma.Label_pi->hide();
         suma.Label_ppi->hide();
     } else {
+        // Revenue the seven current rates do not cover is never left out of
+        // the tax unnoticed: no tax is computed, and the rates are named.
+        suma.Label_uwaga->setText(uwagaStawekInnych(stawkiInne));
         suma.Label_uwaga->show();
         suma.mozna_liczyc_podatek = false;
     }
@@ -501,11 +481,14 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         Money udzialy;
         for (const rwspolnik &w : wsp) {
             udzialy += w.udzial;
-            suma.CB_podatnik->addItem(w.nazwisko.trimmed() + u' ' + w.imie.trimmed() + QStringLiteral(", NIP:")
-                                      + w.nip.trimmed() + QStringLiteral(", Udział: ")
-                                      + QString::fromStdString(w.udzial.toString(4)).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
-                                      + QStringLiteral("%") + QString(57, u' ') + QStringLiteral("[[[-")
-                                      + QString::number(w.id_wsp));
+            // The list shows the partner; the item keeps the whole text with
+            // the id behind its marker, which the summary reads.
+            const QString widoczny = w.nazwisko.trimmed() + u' ' + w.imie.trimmed() + QStringLiteral(", NIP:")
+                                     + w.nip.trimmed() + QStringLiteral(", Udział: ")
+                                     + QString::fromStdString(w.udzial.toString(4)).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+                                     + QStringLiteral("%");
+            suma.CB_podatnik->addItem(widoczny, widoczny + QString(57, u' ') + QStringLiteral("[[[-")
+                                                    + QString::number(w.id_wsp));
         }
         suma.CB_podatnik->setCurrentIndex(0);
         if ((udzialy - Money::fromUnits(100)).abs() > Money::fromRaw(1000)) {

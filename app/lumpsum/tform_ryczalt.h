@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include <QWidget>
 
 #ifndef Q_MOC_RUN
@@ -14,7 +16,7 @@ namespace vimo {
 namespace grids { class TForm_grid; }
 
 // The lump-sum income register of a range of months, docked in the list frame.
-class TForm_ryczalt : public QWidget
+class TForm_ryczalt : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -32,7 +34,7 @@ public:
     QLabel *Label_opened = nullptr;
     QLabel *Label_zakres = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     void Button_escClick();
     void Button_F3Click();
     void Button_F4Click();
@@ -46,15 +48,12 @@ public:
     bool otworz();
 
 protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     // The registers a summary covers (empty: cancelled) and whether it is all of them.
     QList<int> wybierzRejestry(bool *wszystkie, bool *kilka);
-    bool czekajNaPowrot();
     // The warning about entries after the work month; false: the user declined.
     bool potwierdzKsiegowanie();
-    bool m_pokazana = false;
 };
 
 // Opens the register list docked on the main window.

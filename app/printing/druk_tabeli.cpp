@@ -6,6 +6,7 @@
 #include <dbgrid.h>
 #include <tdm.h>
 
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <cmath>
@@ -173,100 +174,105 @@ void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkol
             glowka();
     };
 
-    try {
-        e.druk_naglowek(p.tyt1, p.tyt2, p.tyt3, data_robocza, drukowac);
-        for (const QString &l : p.texttop)
-            e.drukln(l, drukowac);
-        if (!p.filtry.empty()) {
-            e.drukln(QStringLiteral("Tabela przefiltrowana:"), drukowac);
-            for (const auto &f : p.filtry)
-                e.drukln(QStringLiteral(" - ") + f.second, drukowac);
-        }
-        e.druk(QString(ESC) + pitch, drukowac);
-        glowka();
-        if (ds.active())
-            ds.first();
-        int lp = 0;
-        const int kRezerwa = sumowane ? 8 : 5;
-        while (ds.active() && !ds.eof()) {
-            while (!ds.eof()) {
-                ++lp;
-                QString l = p.jlp ? u'|' + moje_drukowanie::doprawej(QString::number(lp), 6) + u'|'
-                                  : QStringLiteral("|");
-                for (int i = 0; i < kolumny.size(); ++i) {
-                    const rkolumna_druku &k = kolumny.at(i);
-                    if (k.aa < 1)
-                        continue;
-                    const grids::TField &f = ds.field(k.icds);
-                    switch (k.klasa) {
-                    case KlasaPola::Data: {
-                        const db::Date dd = f.isNull() ? db::Date{} : f.asDate();
-                        const QDate d(dd.year, dd.month, dd.day);
-                        const bool pusta = f.isNull() || dd.dayNumber() < 1;
-                        l += moje_drukowanie::dolewej(pusta ? QString() : d.toString(QStringLiteral("dd.MM.yyyy")),
-                                                      k.szerp);
-                        break;
-                    }
-                    case KlasaPola::Tekst:
-                        l += moje_drukowanie::dolewej(f.isNull() ? QString() : f.asString(), k.szerp);
-                        break;
-                    case KlasaPola::Calkowita:
-                        l += moje_drukowanie::doprawej(f.isNull() ? QStringLiteral("0") : QString::number(f.asLargeInt()),
-                                                       k.szerp);
-                        if (k.aa == 2)
-                            stronicowe[i].calk += f.isNull() ? 0 : f.asLargeInt();
-                        break;
-                    case KlasaPola::Rzeczywista:
-                        l += moje_drukowanie::dodsp(tekstRzeczywisty(f), k.szerp, k.pop);
-                        if (k.aa == 2)
-                            stronicowe[i].rz += Tdm::myround(kwotaPola(f), int8_t(k.pop));
-                        break;
-                    case KlasaPola::Inna:
-                        // A kind the print does not write keeps its cell
-                        // empty, so the later columns stay under their heads.
-                        l += QString(k.szerp, u' ');
-                        break;
-                    }
-                    l += u'|';
-                }
-                e.drukl(l, drukowac);
-                ds.next();
-                if (e.wysstr - kRezerwa * e.interlinia <= e.ypos + 1)
-                    break;
-            }
-            e.drukln(sep, drukowac);
-            if (sumowane) {
-                liniaSum(QStringLiteral("|Razem |"), stronicowe);
-                liniaSum(QStringLiteral("|Z prz.|"), przeniesione);
-                for (int i = 0; i < kolumny.size(); ++i) {
-                    przeniesione[i].calk += stronicowe[i].calk;
-                    przeniesione[i].rz += stronicowe[i].rz;
-                    stronicowe[i] = Suma{};
-                }
-                liniaSum(QStringLiteral("|Suma  |"), przeniesione);
-                e.drukln(sep, drukowac);
-            }
-            if (!ds.eof())
-                nowaStrona(true);
-        }
-        if (!p.textbottom.isEmpty()) {
-            e.druk(QString(ESC) + QStringLiteral("10"), drukowac);
-            for (const QString &l : p.textbottom) {
-                if (e.ypos >= e.wysokosc - 2)
-                    nowaStrona(false);
-                e.drukln(l, drukowac);
-            }
-        }
-        e.drukln(QStringLiteral("___ Koniec wydruku ___"), drukowac);
-    } catch (...) {
+    // A print that fails half-way: the table stands where it stood and the
+    // print is stopped; what went wrong first is what the caller hears of.
+    bool doKonca = false;
+    const auto poBledzie = qScopeGuard([&] {
+        if (doKonca)
+            return;
         if (miejsce && ds.bookmarkValid(miejsce))
             ds.gotoBookmark(miejsce);
+        // Nothing may leave a guard that runs while an exception does.
         try {
             e.druk_stop(drukowac);
         } catch (...) {
         }
-        throw;
+    });
+    e.druk_naglowek(p.tyt1, p.tyt2, p.tyt3, data_robocza, drukowac);
+    for (const QString &l : p.texttop)
+        e.drukln(l, drukowac);
+    if (!p.filtry.empty()) {
+        e.drukln(QStringLiteral("Tabela przefiltrowana:"), drukowac);
+        for (const auto &f : p.filtry)
+            e.drukln(QStringLiteral(" - ") + f.second, drukowac);
     }
+    e.druk(QString(ESC) + pitch, drukowac);
+    glowka();
+    if (ds.active())
+        ds.first();
+    int lp = 0;
+    const int kRezerwa = sumowane ? 8 : 5;
+    while (ds.active() && !ds.eof()) {
+        while (!ds.eof()) {
+            ++lp;
+            QString l = p.jlp ? u'|' + moje_drukowanie::doprawej(QString::number(lp), 6) + u'|'
+                              : QStringLiteral("|");
+            for (int i = 0; i < kolumny.size(); ++i) {
+                const rkolumna_druku &k = kolumny.at(i);
+                if (k.aa < 1)
+                    continue;
+                const grids::TField &f = ds.field(k.icds);
+                switch (k.klasa) {
+                case KlasaPola::Data: {
+                    const db::Date dd = f.isNull() ? db::Date{} : f.asDate();
+                    const QDate d(dd.year, dd.month, dd.day);
+                    const bool pusta = f.isNull() || dd.dayNumber() < 1;
+                    l += moje_drukowanie::dolewej(pusta ? QString() : d.toString(QStringLiteral("dd.MM.yyyy")),
+                                                  k.szerp);
+                    break;
+                }
+                case KlasaPola::Tekst:
+                    l += moje_drukowanie::dolewej(f.isNull() ? QString() : f.asString(), k.szerp);
+                    break;
+                case KlasaPola::Calkowita:
+                    l += moje_drukowanie::doprawej(f.isNull() ? QStringLiteral("0") : QString::number(f.asLargeInt()),
+                                                   k.szerp);
+                    if (k.aa == 2)
+                        stronicowe[i].calk += f.isNull() ? 0 : f.asLargeInt();
+                    break;
+                case KlasaPola::Rzeczywista:
+                    l += moje_drukowanie::dodsp(tekstRzeczywisty(f), k.szerp, k.pop);
+                    if (k.aa == 2)
+                        stronicowe[i].rz += Tdm::myround(kwotaPola(f), int8_t(k.pop));
+                    break;
+                case KlasaPola::Inna:
+                    // A kind the print does not write keeps its cell
+                    // empty, so the later columns stay under their heads.
+                    l += QString(k.szerp, u' ');
+                    break;
+                }
+                l += u'|';
+            }
+            e.drukl(l, drukowac);
+            ds.next();
+            if (e.wysstr - kRezerwa * e.interlinia <= e.ypos + 1)
+                break;
+        }
+        e.drukln(sep, drukowac);
+        if (sumowane) {
+            liniaSum(QStringLiteral("|Razem |"), stronicowe);
+            liniaSum(QStringLiteral("|Z prz.|"), przeniesione);
+            for (int i = 0; i < kolumny.size(); ++i) {
+                przeniesione[i].calk += stronicowe[i].calk;
+                przeniesione[i].rz += stronicowe[i].rz;
+                stronicowe[i] = Suma{};
+            }
+            liniaSum(QStringLiteral("|Suma  |"), przeniesione);
+            e.drukln(sep, drukowac);
+        }
+        if (!ds.eof())
+            nowaStrona(true);
+    }
+    if (!p.textbottom.isEmpty()) {
+        e.druk(QString(ESC) + QStringLiteral("10"), drukowac);
+        for (const QString &l : p.textbottom) {
+            if (e.ypos >= e.wysokosc - 2)
+                nowaStrona(false);
+            e.drukln(l, drukowac);
+        }
+    }
+    e.drukln(QStringLiteral("___ Koniec wydruku ___"), drukowac);
+    doKonca = true;
     if (miejsce && ds.bookmarkValid(miejsce))
         ds.gotoBookmark(miejsce);
     e.druk_stop(drukowac);

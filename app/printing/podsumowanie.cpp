@@ -213,7 +213,8 @@ void TForm_podsumowanie::ustaw(const QString &tytul, const tlista &l, bool druko
                 wart = wartoscOkna(p.wart, p.poprz);
                 auto *lw = new QLabel(wart, w);
                 lw->setFont(liczby);
-                lw->setAlignment(Qt::AlignRight);
+                // On the line of its title, not at the top of the row.
+                lw->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 siatka->addWidget(lw, int(i), 1);
                 if (p.opis.contains(QLatin1String("narast"), Qt::CaseInsensitive)) {
                     saNarastajace = true;
@@ -221,7 +222,7 @@ void TForm_podsumowanie::ustaw(const QString &tytul, const tlista &l, bool druko
                     narast = (QString(18, u' ') + u'(' + n + u')').right(18);
                     auto *ln = new QLabel(narast, w);
                     ln->setFont(liczby);
-                    ln->setAlignment(Qt::AlignRight);
+                    ln->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                     siatka->addWidget(ln, int(i), 2);
                 }
             }

@@ -176,9 +176,9 @@ QString PYX_moje_drukowanie::pyx_stringwaluty(const QString &t)
 
 double PYX_moje_drukowanie::pyx_myround(double x, int8_t poprz)
 {
-    const double p = std::pow(10.0, poprz);
-    const double r = std::nearbyint(x * p + 1e-8) / p;
-    return std::isfinite(r) ? r : x;
+    // The printout's sums round as the program does everywhere else (the magnitude,
+    // a half away from zero): a printed correction mirrors its original.
+    return Tdm::myround(x, poprz);
 }
 
 int PYX_moje_drukowanie::liczbaZ(const QString &t) const

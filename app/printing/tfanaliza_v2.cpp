@@ -5,6 +5,7 @@
 #include <filtrowanie.h>
 #include <kolory.h>
 #include <sumator.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tmgrid.h>
@@ -61,7 +62,7 @@ Tsuma sumujAnalize(grids::ClientDataSet &ds)
     return s;
 }
 
-TFanaliza_v2::TFanaliza_v2(QWidget *owner) : QWidget(owner)
+TFanaliza_v2::TFanaliza_v2(QWidget *owner) : EkranDokowany(owner)
 {
     setObjectName(QStringLiteral("Fanaliza_v2"));
     setWindowTitle(QStringLiteral("Analiza zapisów księgowych"));
@@ -151,8 +152,7 @@ bool TFanaliza_v2::getData()
                                                               TDate::fromQDate(QDate::currentDate())));
     if (!r.ok) {
         // A locked or lost book is said so, never shown as an empty one.
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QString::fromUtf8(kBladAnalizy), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, kolory::clWhite);
         return false;
     }
     grid->setTitle(tytulAnalizy(akt_ksiega, rok));
@@ -270,8 +270,7 @@ void TFanaliza_v2::actnSprawdzZdublowane()
         ProgressBar1->hide();
         setEnabled(true);
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niestety wystąpił błąd procedury"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, kolory::clWhite);
         grid->dbgrid()->setFocus();
         return;
     }
@@ -303,9 +302,13 @@ void TFanaliza_v2::resizeEvent(QResizeEvent *e)
     ulozPasekTytulu();
 }
 
-void TFanaliza_v2::showEvent(QShowEvent *e)
+void TFanaliza_v2::FormShow()
 {
-    QWidget::showEvent(e);
+    ponownePokazanie();
+}
+
+void TFanaliza_v2::ponownePokazanie()
+{
     ulozPasekTytulu();
     grid->dbgrid()->setFocus();
 }
@@ -319,25 +322,16 @@ void TFanaliza_v2::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-void TFanaliza_v2::closeEvent(QCloseEvent *e)
-{
-    if (property("zamykanieWolne").toBool())
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
-}
-
 void TFanaliza_v2::Button_escClick()
 {
-    if (property("zamykanieWolne").toBool())
+    if (zakonczonyJuz())
         return;
-    setProperty("zamykanieWolne", true);
-    close();
+    zamknij();
 }
 
 void TFanaliza_v2::Button_pwClick()
 {
-    if (property("zamykanieWolne").toBool())
+    if (zakonczonyJuz())
         return;
     auto zmiana = onChangeClick;
     Button_escClick();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #ifndef Q_MOC_RUN
 #include "analiza_ksiegi.h"
 #include <client_dataset.h>
@@ -33,7 +35,7 @@ Tsuma sumujAnalize(grids::ClientDataSet &ds);
 
 // The newer book analysis: the same rows on the newer grid, with the sums
 // of revenue, costs and purchases over the rows of the active filters.
-class TFanaliza_v2 : public QWidget
+class TFanaliza_v2 : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -67,9 +69,9 @@ public:
     void Button_pwClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void FormShow() override;
+    void ponownePokazanie() override;
     void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 
 private:

@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_grid_easy.h>
@@ -39,7 +40,7 @@ const QString kOdswiez = QStringLiteral("Odśwież poz. zdubl.");
 
 } // namespace
 
-TForm_analiza::TForm_analiza(grids::TForm_grid *owner) : QWidget(owner), forma_grida(owner)
+TForm_analiza::TForm_analiza(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_analiza"));
     setAutoFillBackground(true);
@@ -90,8 +91,7 @@ bool TForm_analiza::wczytaj()
                                parametryAnalizy(akt_ksiega, rok, kryteria, TDate::fromQDate(QDate::currentDate())));
     if (!r.ok) {
         // A locked or lost book is said so, never shown as an empty one.
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QString::fromUtf8(kBladAnalizy), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, kolory::clWhite);
         return false;
     }
     fg.grid->Hint = QStringLiteral("KPR_an");
@@ -106,27 +106,18 @@ bool TForm_analiza::wczytaj()
     return true;
 }
 
-void TForm_analiza::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QWidget::closeEvent(e);
-    else
-        e->ignore();
-}
-
 void TForm_analiza::Button_escClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    m_zamykanieWolne = true;
-    close();
+    zamknij();
 }
 
 void TForm_analiza::Button_nwClick()
 {
-    if (m_zamykanieWolne)
+    if (zakonczonyJuz())
         return;
     auto zmiana = onChangeClick;
     Button_escClick();
@@ -208,8 +199,7 @@ void TForm_analiza::Button_zdublClick()
         ProgressBar1->hide();
         setEnabled(true);
         d.czekaj(false);
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niestety wystąpił błąd procedury"),
-                     u'[' + QString::fromUtf8(e.what()) + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #ifndef Q_MOC_RUN
 #include "analiza_ksiegi.h"
 #endif
@@ -20,7 +22,7 @@ namespace vimo::printing {
 // The older book analysis: the year's entries of one book in the common list
 // frame, with the duplicate marks that the operator refreshes over the rows
 // of his filters.
-class TForm_analiza : public QWidget
+class TForm_analiza : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -49,10 +51,8 @@ public:
     void Button_zdublClick();
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    bool m_zamykanieWolne = false;
 };
 
 // Opens the older analysis of `ksiega` for the work year, docked in the main

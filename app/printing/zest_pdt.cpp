@@ -290,9 +290,11 @@ void TForm_zest_pdt::showEvent(QShowEvent *e)
     } else {
         Panel_podatnik->show();
         const QSignalBlocker blok(CB_podatnik);
-        for (const rwspolnik &w : lista_wsp)
-            CB_podatnik->addItem(w.nazwisko + u' ' + w.imie + QStringLiteral(", NIP:") + w.nip + QString(66, u' ')
-                                 + QStringLiteral("[[[-") + QString::number(w.id_wsp));
+        for (const rwspolnik &w : lista_wsp) {
+            // The partner is shown; the id behind the marker stays in the item.
+            const QString widoczny = w.nazwisko + u' ' + w.imie + QStringLiteral(", NIP:") + w.nip;
+            CB_podatnik->addItem(widoczny, widoczny + QString(66, u' ') + QStringLiteral("[[[-") + QString::number(w.id_wsp));
+        }
         CB_podatnik->setCurrentIndex(0);
         CB_podatnik->setEnabled(lista_wsp.size() >= 2);
         pokaz_pit(lista_wsp.front().id_wsp);
@@ -334,7 +336,8 @@ void TForm_zest_pdt::pokaz_pit(int id_wsp)
 
 void TForm_zest_pdt::CB_podatnikChange()
 {
-    const QString t = CB_podatnik->currentText();
+    const QString t = CB_podatnik->currentData().toString().isEmpty() ? CB_podatnik->currentText()
+                                                                       : CB_podatnik->currentData().toString();
     const qsizetype p = t.indexOf(QLatin1String("[[[-"));
     if (p < 0)
         return;

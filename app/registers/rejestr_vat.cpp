@@ -8,6 +8,7 @@
 #include <vimo/db/db.h>
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QHash>
 #include <QThread>
 
@@ -439,15 +440,10 @@ QString eksportuj_rejestr(ClientDataSet &cds, db::Connection &f, const QString &
         std::vector<int64_t> ids;
         {
             grids::cds_stan st = grids::freeze_on(cds);
-            try {
-                grids::TField &pole = cds.fieldByName("ID");
-                for (cds.first(); !cds.eof(); cds.next())
-                    ids.push_back(pole.asLargeInt());
-            } catch (...) {
-                grids::freeze_off(st, true);
-                throw;
-            }
-            grids::freeze_off(st, true);
+            const auto odmroz = qScopeGuard([&] { grids::freeze_off(st, true); });
+            grids::TField &pole = cds.fieldByName("ID");
+            for (cds.first(); !cds.eof(); cds.next())
+                ids.push_back(pole.asLargeInt());
         }
         // The ids go in as bound parameters; the rows keep the browser's order.
         std::string sql = "SELECT * FROM rej WHERE NOT TRIM(skasowany)='T' AND id IN (-100";
@@ -612,6 +608,7 @@ Podsumowanie podsumuj_rejestr(ClientDataSet &cds, const QString &litera, int rok
     std::vector<std::pair<const char *, std::pair<Money, Money>>> s;
     auto dodaj = [&](const QString &opis, Money n, Money v) { p.wiersze.push_back({opis, n, v, true}); };
     grids::cds_stan st = grids::freeze_on(cds);
+    const auto odmroz = qScopeGuard([&] { grids::freeze_off(st, true); });
     auto m = [&](const char *pole) -> Money {
         grids::TField *f = cds.findField(pole);
         return f ? f->asCurrency() : Money();
@@ -620,129 +617,123 @@ Podsumowanie podsumuj_rejestr(ClientDataSet &cds, const QString &litera, int rok
         grids::TField *f = cds.findField(pole);
         return f && f->asString().startsWith(u'T');
     };
-    try {
-        if (litera == u"S") {
-            Money zw, ptk, a100, v0, a129, nc, vc, nb, vb, na, va, ue, exp, pjn, nov, marza, fpn, fpv;
-            for (cds.first(); !cds.eof(); cds.next()) {
-                grids::TField *fp = cds.findField("FP");
-                if (fp && fp->asInteger() > 0) {
-                    fpn += m("NETTO_V0") + m("NETTO_C") + m("NETTO_B") + m("NETTO_A") + m("NETTO_VWUE")
-                           + m("NETTO_VEXP") + m("NETTO_VZW") + m("NETTO_VPTK") + m("NETTO_VNOV") + m("NETTO_VPJN")
-                           + m("SP_VAT_MARZA");
-                    fpv += m("VAT_C") + m("VAT_B") + m("VAT_A");
-                    continue;
-                }
-                zw += m("NETTO_VZW");
-                ptk += m("NETTO_VPTK");
-                if (t("ART100"))
-                    a100 += m("NETTO_VPTK");
-                v0 += m("NETTO_V0");
-                if (t("ART129"))
-                    a129 += m("NETTO_V0");
-                nc += m("NETTO_C");
-                vc += m("VAT_C");
-                nb += m("NETTO_B");
-                vb += m("VAT_B");
-                na += m("NETTO_A");
-                va += m("VAT_A");
-                ue += m("NETTO_VWUE");
-                exp += m("NETTO_VEXP");
-                pjn += m("NETTO_VPJN");
-                nov += m("NETTO_VNOV");
-                marza += m("SP_VAT_MARZA");
+    if (litera == u"S") {
+        Money zw, ptk, a100, v0, a129, nc, vc, nb, vb, na, va, ue, exp, pjn, nov, marza, fpn, fpv;
+        for (cds.first(); !cds.eof(); cds.next()) {
+            grids::TField *fp = cds.findField("FP");
+            if (fp && fp->asInteger() > 0) {
+                fpn += m("NETTO_V0") + m("NETTO_C") + m("NETTO_B") + m("NETTO_A") + m("NETTO_VWUE")
+                       + m("NETTO_VEXP") + m("NETTO_VZW") + m("NETTO_VPTK") + m("NETTO_VNOV") + m("NETTO_VPJN")
+                       + m("SP_VAT_MARZA");
+                fpv += m("VAT_C") + m("VAT_B") + m("VAT_A");
+                continue;
             }
-            dodaj(QStringLiteral("Zwolniona"), zw, {});
-            dodaj(QStringLiteral("Poza terytorium kraju"), ptk, {});
-            dodaj(QStringLiteral("w tym art. 100"), a100, {});
-            dodaj(QStringLiteral("Opodatkowana 0%"), v0, {});
-            dodaj(QStringLiteral("w tym art. 129"), a129, {});
-            dodaj(QStringLiteral("Opodatkowana 5%"), nc, vc);
-            dodaj(QStringLiteral("Opodatkowana 8%"), nb, vb);
-            dodaj(QStringLiteral("Opodatkowana 23%"), na, va);
-            dodaj(QStringLiteral("Wewnątrzwspólnotowa"), ue, {});
-            dodaj(QStringLiteral("Export"), exp, {});
-            dodaj(QStringLiteral("Podatnikiem jest nabywca"), pjn, {});
-            dodaj(QStringLiteral("Nie podlega VAT"), nov, {});
-            dodaj(QStringLiteral("SPRZEDAŻ VAT Marża"), marza, {});
-            const Money opod = v0 + nc + nb + na + ue + exp, vat = vc + vb + va, niepodl = zw + ptk + pjn + nov + marza;
-            dodaj(QStringLiteral("RAZEM obrót opodatkowany"), opod, vat);
-            dodaj(QStringLiteral("RAZEM obrót niepodl. opodatk."), niepodl, {});
-            dodaj(QStringLiteral("RAZEM"), opod + niepodl, vat);
-            dodaj(QStringLiteral("Sprzedaż FP"), fpn, fpv);
-        } else if (litera == u"Z") {
-            Money na, va, nb, vb, nc, vc, n0, v0, nov, marza;
-            for (cds.first(); !cds.eof(); cds.next()) {
-                na += m("NETTO_A"), va += m("VAT_A"), nb += m("NETTO_B"), vb += m("VAT_B");
-                nc += m("NETTO_C"), vc += m("VAT_C"), n0 += m("NETTO_V0"), v0 += m("VAT_V0");
-                nov += m("NETTO_VNOV"), marza += m("ZAK_VAT_MARZA");
-            }
-            dodaj(QStringLiteral("wg stawki sprzedaży 23%"), na, va);
-            dodaj(QStringLiteral("wg stawki sprzedaży  8%"), nb, vb);
-            dodaj(QStringLiteral("wg stawki sprzedaży  5%"), nc, vc);
-            dodaj(QStringLiteral("wg stawki sprzedaży  0%"), n0, v0);
-            dodaj(QStringLiteral("związany ze sprzedażą nieopodatk."), nov, {});
-            dodaj(QStringLiteral("VAT Marża"), marza, {});
-            dodaj(QStringLiteral("RAZEM"), na + nb + nc + n0 + nov + marza, va + vb + vc + v0);
-        } else if (litera == u"K" || litera == u"I") {
-            Money n[4], v[4];
-            for (cds.first(); !cds.eof(); cds.next()) {
-                grids::TField *o = cds.findField("ODL_VAT");
-                const int ov = o ? o->asInteger() : 0;
-                if (ov >= 1 && ov <= 3)
-                    n[ov] += m("NETTO_KOSZT"), v[ov] += m("VAT_KOSZT");
-            }
-            dodaj(QStringLiteral("Zakupy dotyczące obrotu zwolnionego"), n[3], v[3]);
-            dodaj(QStringLiteral("Zakupy dotyczące obrotu opodatkowanego"), n[2], v[2]);
-            dodaj(QStringLiteral("Zakupy dotyczące wyłącznie"), n[1], v[1]);
-            dodaj(QStringLiteral("RAZEM"), n[1] + n[2] + n[3], v[1] + v[2] + v[3]);
-        } else if (litera == u"T") {
-            Money nue, vue, nit, vit, niu1, viu1, niu2, viu2, ntp, vtp, nrc, vrc, nnodl, vnodl;
-            for (cds.first(); !cds.eof(); cds.next()) {
-                nue += m("NET_UE"), vue += m("VAT_UE"), nit += m("NET_IT"), vit += m("VAT_IT");
-                if (t("ART28B"))
-                    niu2 += m("NET_IU"), viu2 += m("VAT_IU");
-                else
-                    niu1 += m("NET_IU"), viu1 += m("VAT_IU");
-                ntp += m("NET_TP"), vtp += m("VAT_TP"), nrc += m("NET_RC"), vrc += m("VAT_RC");
-                nnodl += m("NETTO_NODL"), vnodl += m("VAT_NODL");
-            }
-            dodaj(QStringLiteral("Wewnątrzwsp. nabycie towarów"), nue, vue);
-            dodaj(QStringLiteral("Import towarów"), nit, vit);
-            dodaj(QStringLiteral("Import usług z wył. (...) art.28b"), niu1, viu1);
-            dodaj(QStringLiteral("Import usług do kt. stosuje się art.28b"), niu2, viu2);
-            dodaj(QStringLiteral("Dostawa, podatnikiem jest nabywca (pkt. 5)"), ntp, vtp);
-            dodaj(QStringLiteral("Dostawa, podatnikiem jest nabywca (pkt. 7, 8)"), nrc, vrc);
-            if (rok >= 2020) {
-                const bool jest = nrc != Money() || vrc != Money();
-                p.wiersze.back().widoczny = jest;
-                if (jest)
-                    p.retv = QStringLiteral("T");
-            }
-            const Money rn = nue + nit + niu1 + niu2 + ntp + nrc, rv = vue + vit + viu1 + viu2 + vtp + vrc;
-            dodaj(QStringLiteral("RAZEM"), rn, rv);
-            dodaj(QStringLiteral("kwoty nie podlegające naliczeniu"), nnodl, vnodl);
-            dodaj(QStringLiteral("kwoty pozostające jako naliczone"), rn - nnodl, rv - vnodl);
-        } else if (litera == u"P") {
-            Money sp, sm, zp, zm, inny;
-            for (cds.first(); !cds.eof(); cds.next()) {
-                grids::TField *rd = cds.findField("RD");
-                const QString r = rd ? rd->asString().trimmed() : QString();
-                const bool minus = r.contains(u's') || r.contains(u'z');
-                (minus ? sm : sp) += m("VAT_S");
-                (minus ? zm : zp) += m("VAT_Z");
-                inny += m("VAT_I");
-            }
-            dodaj(QStringLiteral("VAT należny (+)"), {}, sp);
-            dodaj(QStringLiteral("VAT należny (-)"), {}, sm);
-            dodaj(QStringLiteral("VAT naliczony (+)"), {}, zp);
-            dodaj(QStringLiteral("VAT naliczony (-)"), {}, zm);
-            dodaj(QStringLiteral("VAT inny"), {}, inny);
+            zw += m("NETTO_VZW");
+            ptk += m("NETTO_VPTK");
+            if (t("ART100"))
+                a100 += m("NETTO_VPTK");
+            v0 += m("NETTO_V0");
+            if (t("ART129"))
+                a129 += m("NETTO_V0");
+            nc += m("NETTO_C");
+            vc += m("VAT_C");
+            nb += m("NETTO_B");
+            vb += m("VAT_B");
+            na += m("NETTO_A");
+            va += m("VAT_A");
+            ue += m("NETTO_VWUE");
+            exp += m("NETTO_VEXP");
+            pjn += m("NETTO_VPJN");
+            nov += m("NETTO_VNOV");
+            marza += m("SP_VAT_MARZA");
         }
-    } catch (...) {
-        grids::freeze_off(st, true);
-        throw;
+        dodaj(QStringLiteral("Zwolniona"), zw, {});
+        dodaj(QStringLiteral("Poza terytorium kraju"), ptk, {});
+        dodaj(QStringLiteral("w tym art. 100"), a100, {});
+        dodaj(QStringLiteral("Opodatkowana 0%"), v0, {});
+        dodaj(QStringLiteral("w tym art. 129"), a129, {});
+        dodaj(QStringLiteral("Opodatkowana 5%"), nc, vc);
+        dodaj(QStringLiteral("Opodatkowana 8%"), nb, vb);
+        dodaj(QStringLiteral("Opodatkowana 23%"), na, va);
+        dodaj(QStringLiteral("Wewnątrzwspólnotowa"), ue, {});
+        dodaj(QStringLiteral("Export"), exp, {});
+        dodaj(QStringLiteral("Podatnikiem jest nabywca"), pjn, {});
+        dodaj(QStringLiteral("Nie podlega VAT"), nov, {});
+        dodaj(QStringLiteral("SPRZEDAŻ VAT Marża"), marza, {});
+        const Money opod = v0 + nc + nb + na + ue + exp, vat = vc + vb + va, niepodl = zw + ptk + pjn + nov + marza;
+        dodaj(QStringLiteral("RAZEM obrót opodatkowany"), opod, vat);
+        dodaj(QStringLiteral("RAZEM obrót niepodl. opodatk."), niepodl, {});
+        dodaj(QStringLiteral("RAZEM"), opod + niepodl, vat);
+        dodaj(QStringLiteral("Sprzedaż FP"), fpn, fpv);
+    } else if (litera == u"Z") {
+        Money na, va, nb, vb, nc, vc, n0, v0, nov, marza;
+        for (cds.first(); !cds.eof(); cds.next()) {
+            na += m("NETTO_A"), va += m("VAT_A"), nb += m("NETTO_B"), vb += m("VAT_B");
+            nc += m("NETTO_C"), vc += m("VAT_C"), n0 += m("NETTO_V0"), v0 += m("VAT_V0");
+            nov += m("NETTO_VNOV"), marza += m("ZAK_VAT_MARZA");
+        }
+        dodaj(QStringLiteral("wg stawki sprzedaży 23%"), na, va);
+        dodaj(QStringLiteral("wg stawki sprzedaży  8%"), nb, vb);
+        dodaj(QStringLiteral("wg stawki sprzedaży  5%"), nc, vc);
+        dodaj(QStringLiteral("wg stawki sprzedaży  0%"), n0, v0);
+        dodaj(QStringLiteral("związany ze sprzedażą nieopodatk."), nov, {});
+        dodaj(QStringLiteral("VAT Marża"), marza, {});
+        dodaj(QStringLiteral("RAZEM"), na + nb + nc + n0 + nov + marza, va + vb + vc + v0);
+    } else if (litera == u"K" || litera == u"I") {
+        Money n[4], v[4];
+        for (cds.first(); !cds.eof(); cds.next()) {
+            grids::TField *o = cds.findField("ODL_VAT");
+            const int ov = o ? o->asInteger() : 0;
+            if (ov >= 1 && ov <= 3)
+                n[ov] += m("NETTO_KOSZT"), v[ov] += m("VAT_KOSZT");
+        }
+        dodaj(QStringLiteral("Zakupy dotyczące obrotu zwolnionego"), n[3], v[3]);
+        dodaj(QStringLiteral("Zakupy dotyczące obrotu opodatkowanego"), n[2], v[2]);
+        dodaj(QStringLiteral("Zakupy dotyczące wyłącznie"), n[1], v[1]);
+        dodaj(QStringLiteral("RAZEM"), n[1] + n[2] + n[3], v[1] + v[2] + v[3]);
+    } else if (litera == u"T") {
+        Money nue, vue, nit, vit, niu1, viu1, niu2, viu2, ntp, vtp, nrc, vrc, nnodl, vnodl;
+        for (cds.first(); !cds.eof(); cds.next()) {
+            nue += m("NET_UE"), vue += m("VAT_UE"), nit += m("NET_IT"), vit += m("VAT_IT");
+            if (t("ART28B"))
+                niu2 += m("NET_IU"), viu2 += m("VAT_IU");
+            else
+                niu1 += m("NET_IU"), viu1 += m("VAT_IU");
+            ntp += m("NET_TP"), vtp += m("VAT_TP"), nrc += m("NET_RC"), vrc += m("VAT_RC");
+            nnodl += m("NETTO_NODL"), vnodl += m("VAT_NODL");
+        }
+        dodaj(QStringLiteral("Wewnątrzwsp. nabycie towarów"), nue, vue);
+        dodaj(QStringLiteral("Import towarów"), nit, vit);
+        dodaj(QStringLiteral("Import usług z wył. (...) art.28b"), niu1, viu1);
+        dodaj(QStringLiteral("Import usług do kt. stosuje się art.28b"), niu2, viu2);
+        dodaj(QStringLiteral("Dostawa, podatnikiem jest nabywca (pkt. 5)"), ntp, vtp);
+        dodaj(QStringLiteral("Dostawa, podatnikiem jest nabywca (pkt. 7, 8)"), nrc, vrc);
+        if (rok >= 2020) {
+            const bool jest = nrc != Money() || vrc != Money();
+            p.wiersze.back().widoczny = jest;
+            if (jest)
+                p.retv = QStringLiteral("T");
+        }
+        const Money rn = nue + nit + niu1 + niu2 + ntp + nrc, rv = vue + vit + viu1 + viu2 + vtp + vrc;
+        dodaj(QStringLiteral("RAZEM"), rn, rv);
+        dodaj(QStringLiteral("kwoty nie podlegające naliczeniu"), nnodl, vnodl);
+        dodaj(QStringLiteral("kwoty pozostające jako naliczone"), rn - nnodl, rv - vnodl);
+    } else if (litera == u"P") {
+        Money sp, sm, zp, zm, inny;
+        for (cds.first(); !cds.eof(); cds.next()) {
+            grids::TField *rd = cds.findField("RD");
+            const QString r = rd ? rd->asString().trimmed() : QString();
+            const bool minus = r.contains(u's') || r.contains(u'z');
+            (minus ? sm : sp) += m("VAT_S");
+            (minus ? zm : zp) += m("VAT_Z");
+            inny += m("VAT_I");
+        }
+        dodaj(QStringLiteral("VAT należny (+)"), {}, sp);
+        dodaj(QStringLiteral("VAT należny (-)"), {}, sm);
+        dodaj(QStringLiteral("VAT naliczony (+)"), {}, zp);
+        dodaj(QStringLiteral("VAT naliczony (-)"), {}, zm);
+        dodaj(QStringLiteral("VAT inny"), {}, inny);
     }
-    grids::freeze_off(st, true);
     return p;
 }
 

@@ -8,6 +8,7 @@
 #include <dbgrid.h>
 #include <eksport_listy.h>
 #include <katalog_kolumn.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -71,7 +72,7 @@ rkontr zWiersza(grids::ClientDataSet &ds)
 } // namespace
 
 TForm_kon::TForm_kon(grids::TForm_grid *owner, int idstart_, const QString &nipstart_, const QString &logostart_)
-    : QWidget(owner), forma_grida(owner), idstart(idstart_), nipstart(nipstart_), logostart(logostart_)
+    : EkranDokowany(owner), forma_grida(owner), idstart(idstart_), nipstart(nipstart_), logostart(logostart_)
 {
     setObjectName(QStringLiteral("TForm_kon"));
     setWindowTitle(QStringLiteral("Kontrahenci"));
@@ -121,15 +122,6 @@ TForm_kon::TForm_kon(grids::TForm_grid *owner, int idstart_, const QString &nips
     owner->il_linii_buttonow = 1;
 }
 
-void TForm_kon::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
-}
-
 int TForm_kon::biezace_id() const
 {
     grids::ClientDataSet &ds = forma_grida->CDS;
@@ -153,7 +145,7 @@ bool TForm_kon::odswiez(int id)
     grids::ClientDataSet &ds = forma_grida->CDS;
     const refekt r = forma_grida->otworz(*d.FBCONNf, QString::fromLatin1(kSqlKontrahentow));
     if (!r.ok) {
-        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']');
+        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(r.text));
         return false;
     }
     const bool poNip = !nipstart.trimmed().isEmpty();

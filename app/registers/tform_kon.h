@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include <QString>
 #include <QWidget>
 
@@ -13,7 +15,7 @@ namespace vimo::registers {
 // "Kontrahenci": the firm's contractors, docked in the lower panel of the
 // common list frame. Opened from the menu to maintain them, or from the
 // contractor chooser to pick one (Enter).
-class TForm_kon : public QWidget
+class TForm_kon : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -38,13 +40,11 @@ public:
     void Button_GUSClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void ustawPozycje();
     void fokusGrida();
-    bool m_pokazana = false;
     bool m_zamknieta = false;
 };
 

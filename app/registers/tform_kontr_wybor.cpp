@@ -107,6 +107,7 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     connect(Button_GUS, &QPushButton::clicked, this, &TForm_kontr_wybor::Button_GUSClick);
     connect(Button_F7, &QPushButton::clicked, this, &TForm_kontr_wybor::Button_F7Click);
     connect(Edit_NIP, &QLineEdit::textChanged, this, &TForm_kontr_wybor::wlaczPobieranie);
+    connect(Edit_NIP, &QLineEdit::textEdited, this, [this] { Edit_NIP->setStyleSheet({}); });
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xAA, 0x77, 0x66)); // $6677AA
@@ -311,6 +312,7 @@ void TForm_kontr_wybor::wstaw_kontrahenta(const QString &prefiks)
     const rkontr &k = dm().kontrahent;
     Edit_logo->setText(k.logo);
     Edit_NIP->setText(prefiks + k.nip);
+    oznaczNip();
     Edit_nazwa->setText(k.nazwa);
     Edit_adres->setText(k.adres);
     const std::pair<QLabel *, QString> cd[] = {{Label_ukryty_cd_nazwy, k.nazwa_plus},
@@ -348,6 +350,14 @@ void TForm_kontr_wybor::wstaw_kontrahenta(const QString &prefiks)
         skocz_do->setFocus();
 }
 
+void TForm_kontr_wybor::oznaczNip()
+{
+    const QString n = Edit_NIP->text().trimmed();
+    const bool zly = !n.isEmpty() && !Tdm::nip_pl_ok(n);
+    Edit_NIP->setStyleSheet(zly ? QStringLiteral("background-color: yellow") : QString());
+    Edit_NIP->setToolTip(zly ? QStringLiteral("Nieprawidłowy NIP") : QString());
+}
+
 void TForm_kontr_wybor::opuszczono(QLineEdit *e)
 {
     if (CB_dontsearch->isChecked())
@@ -382,6 +392,8 @@ bool TForm_kontr_wybor::eventFilter(QObject *obj, QEvent *ev)
     } else if (ev->type() == QEvent::FocusOut) {
         if (e == Edit_NIP || e == Edit_logo)
             opuszczono(e);
+        if (e == Edit_NIP)
+            oznaczNip();
         krotkieNapisy(false);
     } else if (ev->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(ev);

@@ -75,6 +75,8 @@ protected:
 
 private:
     void opuszczono(QLineEdit *e);
+    // A NIP that fails the check turns yellow, as in the contractor editor.
+    void oznaczNip();
     void krotkieNapisy(bool zKlawiszami);
     void wlaczPobieranie();
     void fokusNip();

@@ -9,6 +9,7 @@
 #include <katalog_kolumn.h>
 #include <lokalizacja.h>
 #include <sciezki.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_getfile.h>
 #include <tform_grid.h>
@@ -76,7 +77,7 @@ const HakiRejestru &hakiRejestru()
 }
 
 TForm_rej::TForm_rej(grids::TForm_grid *owner, int indeks, int mm1_, int mm2_, int idrej_)
-    : QWidget(owner), forma_grida(owner), mm1(mm1_), mm2(mm2_), idrej(idrej_)
+    : EkranDokowany(owner), forma_grida(owner), mm1(mm1_), mm2(mm2_), idrej(idrej_)
 {
     setObjectName(QStringLiteral("TForm_rej"));
     setWindowTitle(QStringLiteral("Rejestr VAT"));
@@ -174,15 +175,6 @@ TForm_rej::TForm_rej(grids::TForm_grid *owner, int indeks, int mm1_, int mm2_, i
 ZakresRejestru TForm_rej::zakres() const
 {
     return ZakresRejestru{typ_rej, war_rej, okres.rok, mm1, mm2, dm().firma.zas_og};
-}
-
-void TForm_rej::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    if (!m_pokazana) {
-        m_pokazana = true;
-        FormShow();
-    }
 }
 
 void TForm_rej::FormShow()
@@ -311,7 +303,7 @@ void TForm_rej::odswiez(int id)
                                                                   QStringLiteral("T")));
     const refekt r = wczytaj_rejestr(cds, *d.FBCONNf, zakres(), zd);
     if (!r.ok) {
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, kBialy);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(r.text), clRed, kBialy);
         return;
     }
     if (id < 1 || !cds.locate("ID", {db::Value(id)}))
@@ -333,11 +325,11 @@ void TForm_rej::fokusGrida()
 
 void TForm_rej::Button_escClick()
 {
-    dm().id_ret_rej = 0;
+    // The browser hands back nothing: its frame closes with none.
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->grid->removeEventFilter(this);
     forma_grida->Timer_close->start();
-    close();
+    zamknij();
 }
 
 void TForm_rej::Button_FxClick(QObject *Sender)
@@ -377,9 +369,7 @@ void TForm_rej::Button_FxClick(QObject *Sender)
         korekta_do_id = 0;
         return;
     }
-    d.id_return_rej = -1;
     const int zwrot = haki().formaWpisu(*this, typ_rej, id, id_rfd, korekta_do_id, daty, war_rej);
-    d.id_return_rej = zwrot;
     korekta_do_id = 0;
     if (war_rej == kPodstawowy)
         sprawdz_rej_dodatkowe();
@@ -404,7 +394,7 @@ void TForm_rej::Button_DelClick()
         return;
     const refekt r = usun_pozycje(*d.FBCONNf, id, login_operatora);
     if (!r.ok)
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Usunięcie zakończone porażką"), u'[' + r.text + u']',
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Usunięcie zakończone porażką"), wNawiasach(r.text),
                    clRed, kBialy);
     else
         odswiez(0);
@@ -423,7 +413,7 @@ void TForm_rej::Button_lastClick()
             pokaz_info(this, QStringLiteral("Komunikat"), o.linia1, o.linia2, kJasnaZielen, clBlack);
     } catch (const std::exception &e) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
     }
     fokusGrida();
 }
@@ -525,7 +515,7 @@ void TForm_rej::Button_saveClick()
         pokaz_info_czas(this, QStringLiteral("Komunikat"), QStringLiteral("Rejestr został zapisany do pliku"),
                         wynik.plik, kJasnaZielen, clBlack, 5);
     else
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + blad + u']', clRed, kBialy);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(blad), clRed, kBialy);
     fokusGrida();
 }
 
@@ -585,7 +575,7 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
     Tdm &d = dm();
     grids::ClientDataSet ds;
     if (const QString b = grids::wczytajXml(plik, ds); !b.isEmpty()) {
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystapił błąd - Nieprawidłowy plik"), u'[' + b + u']',
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystapił błąd - Nieprawidłowy plik"), wNawiasach(b),
                    clRed, kBialy);
         return;
     }
@@ -692,7 +682,7 @@ void TForm_rej::Button_GTUClick()
     if (r.ok)
         pokaz_info(this, QStringLiteral("Informacja"), QStringLiteral("Wykonano"), QString(), kJasnaZielen, clBlack);
     else
-        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed, kBialy);
+        pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(r.text), clRed, kBialy);
     fokusGrida();
 }
 
@@ -753,7 +743,7 @@ void TForm_rej_suma::Button_drukClick()
     } catch (const std::exception &e) {
         druk.druk_stop(false);
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
     }
 }
 
@@ -778,7 +768,7 @@ QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const
         p = podsumuj_rejestr(cds, litera, okres.rok);
     } catch (const std::exception &e) {
         pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                   u'[' + QString::fromUtf8(e.what()) + u']', clRed, kBialy);
+                   wNawiasach(QString::fromUtf8(e.what())), clRed, kBialy);
         return {};
     }
     TForm_rej_suma dlg(owner);

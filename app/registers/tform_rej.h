@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ekran_dokowany.h>
+
 #include "rejestr_vat.h"
 
 #include <vdialog.h>
@@ -48,7 +50,7 @@ void ustawHakiRejestru(HakiRejestru haki);
 const HakiRejestru &hakiRejestru();
 
 // The VAT register browser, docked in the lower panel of the common list frame.
-class TForm_rej : public QWidget
+class TForm_rej : public EkranDokowany
 {
     Q_OBJECT
 public:
@@ -108,11 +110,10 @@ public:
     void Button_GTUClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    void FormShow();
+    void FormShow() override;
     void sprawdz_rej_dodatkowe();
     void ustawTytul();
     void ustawGrid();
@@ -120,7 +121,6 @@ private:
     void pokazSprzedazRoku();
     // The import's preview of the file's rows, in the order they are booked.
     void przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_easy &podglad);
-    bool m_pokazana = false;
 };
 
 // Opens the browser of register `indeks` (1..6) for months mm1..mm2 of the

@@ -15,6 +15,8 @@ namespace vimo::uslugi {
 
 namespace {
 
+const QString kBrakAdresu = QStringLiteral("Brak adresu serwera aktualizacji w ustawieniach");
+
 QStringList linieTekstu(const QByteArray &tresc)
 {
     QString t = QString::fromUtf8(tresc);
@@ -59,6 +61,11 @@ QStringList co_nowego(const QStringList &linie, const QString &zainstalowana)
 WynikSprawdzenia sprawdz_aktualizacje(const UstawieniaAktualizacji &u, const QString &zainstalowana)
 {
     WynikSprawdzenia w;
+    if (u.adres.trimmed().isEmpty()) {
+        w.stan = WynikSprawdzenia::BladOdczytu;
+        w.blad = kBrakAdresu;
+        return w;
+    }
     const OdpowiedzHttp wer = pobierz(polacz(u.adres, QStringLiteral("vimoqxvz_ver.txt")), u.siec);
     if (!wer.ok()) {
         w.stan = WynikSprawdzenia::BladOdczytu;
@@ -143,6 +150,10 @@ bool sprawdz_podpis(const QString &plik, const QByteArray &podpis, const QString
 WynikPobrania pobierz_instalator(const UstawieniaAktualizacji &u, const QString &nowa_wersja, const QString &katalog)
 {
     WynikPobrania w;
+    if (u.adres.trimmed().isEmpty()) {
+        w.blad = kBrakAdresu;
+        return w;
+    }
     const QString zdalny = instalator_na_serwerze(nowa_wersja);
     const OdpowiedzHttp inst = pobierz(polacz(u.adres, zdalny), u.siec);
     if (!inst.ok()) {

@@ -20,6 +20,46 @@ size_t dopisz(char *dane, size_t rozmiar, size_t ile, void *cel)
     return rozmiar * ile;
 }
 
+// The transport's failure as the program says it: the bookkeeper reads
+// what to check, the code stays for whoever helps.
+QString opisBleduPolaczenia(CURLcode e)
+{
+    QString t;
+    switch (e) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        t = QStringLiteral("Nieprawidłowy adres serwera");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        t = QStringLiteral("Nie znaleziono serwera - sprawdź adres i połączenie z internetem");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        t = QStringLiteral("Nie można połączyć się z serwerem");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        t = QStringLiteral("Serwer nie odpowiedział w wyznaczonym czasie");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CIPHER:
+        t = QStringLiteral("Nie udało się nawiązać bezpiecznego połączenia z serwerem (certyfikat)");
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+        t = QStringLiteral("Połączenie z serwerem zostało przerwane");
+        break;
+    default:
+        t = QStringLiteral("Błąd połączenia z serwerem");
+        break;
+    }
+    return t + QStringLiteral(" (kod %1)").arg(int(e));
+}
+
 OdpowiedzHttp wykonaj(const QString &adres, const QByteArray *tresc, const QStringList &naglowki,
                       const UstawieniaSieci &u)
 {
@@ -30,12 +70,10 @@ OdpowiedzHttp wykonaj(const QString &adres, const QByteArray *tresc, const QStri
         w.blad = QStringLiteral("Nie można utworzyć połączenia");
         return w;
     }
-    char bufor[CURL_ERROR_SIZE] = {};
     const QByteArray url = adres.toUtf8();
     const QByteArray agent = u.agent.toUtf8();
     const QByteArray ca = u.plikCa.toLocal8Bit();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, bufor);
     curl_easy_setopt(c, CURLOPT_USERAGENT, agent.constData());
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -62,7 +100,7 @@ OdpowiedzHttp wykonaj(const QString &adres, const QByteArray *tresc, const QStri
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &w.kod);
     } else {
         w.tresc.clear();
-        w.blad = QString::fromUtf8(bufor[0] ? bufor : curl_easy_strerror(e)).trimmed();
+        w.blad = opisBleduPolaczenia(e);
     }
     curl_slist_free_all(lista);
     curl_easy_cleanup(c);

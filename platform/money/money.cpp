@@ -94,4 +94,36 @@ std::string Money::toString(int decimals) const
     return out;
 }
 
+std::optional<Money> Money::rounded(int places) const
+{
+    if (places >= 4)
+        return *this;
+    if (places < 0)
+        places = 0;
+    const int64_t d = pow10(4 - places);
+    const __int128 q = roundedQuotient(m_raw, d) * d;
+    if (q > INT64_MAX || q < INT64_MIN)
+        return std::nullopt;
+    return fromRaw(static_cast<int64_t>(q));
+}
+
+std::optional<Money> productRounded(Money a, Money b, int64_t divisor, int places)
+{
+    if (divisor == 0)
+        return std::nullopt;
+    if (places > 4)
+        places = 4;
+    if (places < 0)
+        places = 0;
+    // raw(a) * raw(b) is in 10^-8; back to 10^-places in one division.
+    const __int128 unit = pow10(4 - places);
+    const __int128 q = roundedQuotient(static_cast<__int128>(a.raw()) * b.raw(),
+                                       static_cast<__int128>(divisor) * Money::kScale * unit);
+    // q is at most |a * b| / 10^4, far inside __int128: only the Money range can fail.
+    const __int128 raw = q * unit;
+    if (raw > INT64_MAX || raw < INT64_MIN)
+        return std::nullopt;
+    return Money::fromRaw(static_cast<int64_t>(raw));
+}
+
 } // namespace vimo

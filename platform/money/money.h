@@ -53,8 +53,36 @@ public:
     friend constexpr auto operator<=>(Money, Money) = default;
     friend constexpr bool operator==(Money, Money) = default;
 
+    // The amount rounded to `places` decimals (0..4; 4 or more leaves it as
+    // it is), a half of the last place or more going away from zero: the
+    // magnitude is rounded and the sign kept (-2.50 gives -3, 2.49 gives 2).
+    // nullopt when the rounded amount lies outside the range.
+    std::optional<Money> rounded(int places) const;
+
 private:
     int64_t m_raw = 0;
 };
+
+// numerator / denominator (denominator not 0) to the nearest whole number, a
+// remainder of half the denominator or more going away from zero. Every
+// exact product or quotient of amounts is rounded once through this.
+constexpr __int128 roundedQuotient(__int128 numerator, __int128 denominator)
+{
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const bool negative = numerator < 0;
+    const __int128 magnitude = negative ? -numerator : numerator;
+    __int128 q = magnitude / denominator;
+    if ((magnitude % denominator) * 2 >= denominator)
+        ++q;
+    return negative ? -q : q;
+}
+
+// a * b / divisor of three exact numbers, in ten-thousandths and rounded to
+// `places` decimals once; nullopt outside the range or for a divisor of 0.
+// A conversion is productRounded(amount, rate, units, 2).
+std::optional<Money> productRounded(Money a, Money b, int64_t divisor, int places);
 
 } // namespace vimo

@@ -11,6 +11,7 @@
 #include "PYX_view_txt.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
+#include "tlumaczenia_posto.h"
 
 #include <surface.h>
 
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTranslator>
 
 using namespace postotest;
 using namespace posto;
@@ -29,6 +31,16 @@ using namespace posto;
 class PostoOkna : public QObject {
     Q_OBJECT
 private slots:
+    // The printer set-up and the other dialogs Qt draws itself speak Polish.
+    void dialogiQtPoPolsku()
+    {
+        QVERIFY(zaladujTlumaczeniaQt(*qApp));
+        QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QString::fromUtf8("Drukowanie"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Anuluj"));
+        for (QTranslator *t : qApp->findChildren<QTranslator *>())
+            QCoreApplication::removeTranslator(t);
+    }
+
     void bezParametrowPustyStan()
     {
         Srodowisko sr;

@@ -57,10 +57,16 @@ TEST(PlanTest, MonthsFollowTheDatesTakenIntoUseAndWithdrawn)
         {dane("12000.00", "0", "10", d(2024, 3, 1)), "100.00", "900.00", kwiecienGrudzien.c_str()},
         // Almost used up in an earlier year: January takes the rest.
         {dane("12000.00", "11950.00", "10", d(2015, 6, 10)), "100.00", "50.00", "1:50.00"},
-        // Withdrawn 15 June: June counts, July does not; on 1 June June does not.
+        // Withdrawn in June, on the 15th, the 1st or the 30th: June counts
+        // (to the end of the month of withdrawal), July does not.
         {dane("1200.00", "0", "10", d(2023, 1, 10), d(2024, 6, 15)), "10.00", "60.00",
          "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00 6:10.00"},
-        {dane("1200.00", "0", "10", d(2023, 1, 10), d(2024, 6, 1)), "10.00", "50.00",
+        {dane("1200.00", "0", "10", d(2023, 1, 10), d(2024, 6, 1)), "10.00", "60.00",
+         "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00 6:10.00"},
+        {dane("1200.00", "0", "10", d(2023, 1, 10), d(2024, 6, 30)), "10.00", "60.00",
+         "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00 6:10.00"},
+        // Withdrawn on 31 May: June does not count.
+        {dane("1200.00", "0", "10", d(2023, 1, 10), d(2024, 5, 31)), "10.00", "50.00",
          "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00"},
         // Taken into use next year: nothing this year.
         {dane("1200.00", "0", "10", d(2025, 2, 1)), "10.00", "0.00", ""},
@@ -70,6 +76,20 @@ TEST(PlanTest, MonthsFollowTheDatesTakenIntoUseAndWithdrawn)
         EXPECT_EQ(p.kwm, zl(c.kwm));
         EXPECT_EQ(p.kwr, zl(c.kwr));
         EXPECT_EQ(miesiace(p), c.miesiace);
+    }
+}
+
+TEST(PlanTest, ProductsRoundLikeEveryAmount)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela) {
+        EXPECT_EQ(iloczyn2(zl(c.x), zl("1")), zl(c.grosze)) << c.x;
+        EXPECT_EQ(kwotaMiesieczna(zl("1200"), zl(c.x)), zl(c.grosze)) << c.x;
     }
 }
 
@@ -236,7 +256,10 @@ TEST_F(SrodkiBazaTest, ACopiedRowSavedInTheEditorKeepsItsMonths)
         const char *miesiace;
     };
     const Przypadek tabela[] = {
-        {"Wycofany 1 marca", "1200.00", "0", "120.00", "10", d(2020, 5, 5), d(2024, 3, 1), "1:10.00 2:10.00"},
+        {"Wycofany 1 marca", "1200.00", "0", "120.00", "10", d(2020, 5, 5), d(2024, 3, 1),
+         "1:10.00 2:10.00 3:10.00"},
+        {"Wycofany 1 czerwca", "1200.00", "0", "120.00", "10", d(2020, 5, 5), d(2024, 6, 1),
+         "1:10.00 2:10.00 3:10.00 4:10.00 5:10.00 6:10.00"},
         {"Wycofany 15 marca", "1200.00", "0", "120.00", "10", d(2020, 5, 5), d(2024, 3, 15),
          "1:10.00 2:10.00 3:10.00"},
         {"Ostatnie miesiące", "1000.00", "800.00", "150.00", "20", d(2019, 5, 5), TDate(), "1:16.67 2:16.67 3:16.66"},

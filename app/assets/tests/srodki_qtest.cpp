@@ -121,6 +121,35 @@ private slots:
         QCOMPARE(z.result(), 1);
     }
 
+    // Opened from the menu there is no book: the disabled posting button
+    // says why and where posting works, and the note key says what it does.
+    void fromTheMenuThePostingButtonSaysWhyItIsOff()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 3};
+        pokaz_srodki_trwale(nullptr, nullptr, raktywna_ksiega{-1, -1, QStringLiteral("Brak aktywnej księgi")});
+        TForm_sr_trw *f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!f && qobject_cast<grids::TForm_grid *>(w))
+                f = w->findChild<TForm_sr_trw *>();
+        QVERIFY(f);
+        QVERIFY(!f->Button_F9->isEnabled());
+        QVERIFY2(f->Button_F9->toolTip().startsWith(QStringLiteral("Brak aktywnej księgi")), qPrintable(f->Button_F9->toolTip()));
+        QVERIFY(f->Button_F9->toolTip().contains(QStringLiteral("[T]")));
+        QVERIFY(!f->Button_F7->toolTip().isEmpty());
+        delete f->forma_grida;
+
+        // With the book's list the button works and needs no such word.
+        pokaz_srodki_trwale(nullptr, nullptr, t.ksiega);
+        f = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (!f && qobject_cast<grids::TForm_grid *>(w))
+                f = w->findChild<TForm_sr_trw *>();
+        QVERIFY(f);
+        QVERIFY(f->Button_F9->toolTip().isEmpty());
+        delete f->forma_grida;
+    }
+
     void anAssetIsAddedAndItsMarchPostedOnceInAnOpening()
     {
         testy::FirmaSrodkow t;
@@ -189,8 +218,10 @@ private slots:
         zrzut(&ksiazka, "4_ksiazka");
 
         // Closing hands the new row's key to the book browser.
+        const OdbiorWyniku zwrot(fg);
         f->Button_ESC->click();
-        QCOMPARE(t.dm.id_return, f->id_doksiegowane);
+        QTRY_VERIFY(zwrot.jest());
+        QCOMPARE(zwrot.id(), f->id_doksiegowane);
         delete fg;
     }
 
@@ -357,6 +388,54 @@ private slots:
         f->Button_FxClick(f->Button_F4);
         QCOMPARE(t.okna.boxy, (QStringList{QStringLiteral("Komunikat|Pozycja pusta|Kasowanie niemożliwe"),
                                            QStringLiteral("Komunikat|Pozycja pusta|Edycja niemożliwa")}));
+    }
+
+    // A date is typed whole over the selected text, the day and month alone
+    // in the work year; a day that does not exist is refused with a message,
+    // Backspace over the whole text empties a date that may stay empty. An
+    // amount keeps the places of its column.
+    void theEditorsTakeAWholeTypedDateAndRoundTheirAmounts()
+    {
+        testy::FirmaSrodkow t;
+        okres = rokres{2024, 5};
+        data_robocza = TDate::fromYmd(2024, 5, 20);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        TDate wycofanie, sprzedaz, pusta;
+        Money wartosc, stawka;
+        naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
+            auto wpisz = [e](PoleDaty *d, const QString &tekst) {
+                d->setFocus();
+                d->selectAll();
+                if (tekst.isEmpty())
+                    QTest::keyClick(d, Qt::Key_Backspace);
+                else
+                    QTest::keyClicks(d, tekst);
+                e->Edit_opis->setFocus();
+            };
+            wpisz(e->DE_wyc, QStringLiteral("15.12"));
+            wycofanie = e->DE_wyc->data();
+            wpisz(e->DE_sprz, QStringLiteral("15122024"));
+            wpisz(e->DE_sprz, QStringLiteral("31.02.2024"));
+            sprzedaz = e->DE_sprz->data();
+            wpisz(e->DE_wyc, QString());
+            pusta = e->DE_wyc->data();
+            e->CE_wpocz->setText(QStringLiteral("12 000,555"));
+            e->CE_stawka->setText(QStringLiteral("12,3456"));
+            wartosc = e->dane().dane.wart_pocz;
+            stawka = e->dane().dane.stawka;
+            QTest::keyClick(e->DE_sprz, Qt::Key_Escape);
+        });
+        f->Button_F3->click();
+        QCOMPARE(wycofanie, TDate::fromYmd(2024, 12, 15));
+        QCOMPARE(sprzedaz, TDate::fromYmd(2024, 12, 15));
+        QVERIFY(pusta.isEmpty());
+        QTRY_VERIFY2(t.okna.boxy.contains(QStringLiteral("Uwaga|Nieprawidłowa data|31.02.2024")),
+                     qPrintable(t.okna.boxy.join(u'#')));
+        QCOMPARE(wartosc, *Money::parse("12000.56"));
+        QCOMPARE(stawka, *Money::parse("12.346"));
     }
 
     // The editors' dates come from a calendar field that may stay empty

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(tytul, QStringLiteral("Rejestr sprzedaży VAT"));
         QCOMPARE(etykieta, QStringLiteral("Nowy zapis"));
         QVERIFY(!ksiegowe);
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", id), QStringLiteral("S"));
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 7/03"));
@@ -99,7 +99,7 @@ private slots:
     // reaches the register row and the book row it is linked to.
     void editFromTheRegisterReachesTheLinkedBookRow()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->Edit_dowod->setText(QStringLiteral("FV 1/03"));
@@ -109,7 +109,7 @@ private slots:
         wpisz(w->CE_v[0], "46");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(w.isNull());
-        const int kpr = m_t.dm->id_return;
+        const int kpr = m_zwroty.id();
         QVERIFY(kpr > 0);
         const int rej = f().queryValue("SELECT id FROM rej WHERE id_wkpr=?", {kpr}).toInt();
         QVERIFY(rej > 0);
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(dowod, QStringLiteral("FV 1/03"));
         QCOMPARE(netto, QStringLiteral("200,00"));
         QCOMPARE(vat, QStringLiteral("46,00"));
-        QCOMPARE(m_t.dm->id_return_rej, rej);
+        QCOMPARE(m_zwroty.id_rej(), rej);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("FV 1/03/k"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("40.00"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", rej), zl("240.00"));
@@ -163,7 +163,7 @@ private slots:
         fg->grid->setFocus();
         QTest::keyClick(fg->grid, Qt::Key_F3);
         QVERIFY(czeka);
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", id), QStringLiteral("4"));
         QCOMPARE(tekst("SELECT data_rej FROM rej WHERE id=?", id), QStringLiteral("NULL"));
@@ -184,7 +184,7 @@ private slots:
         QTest::keyClick(fg->grid, Qt::Key_F4);
         QVERIFY(czeka);
         QVERIFY(fokus);
-        QCOMPARE(m_t.dm->id_return_rej, id);
+        QCOMPARE(m_zwroty.id_rej(), id);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV OCZ 2"));
         QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", id), QStringLiteral("4"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("12.30"));

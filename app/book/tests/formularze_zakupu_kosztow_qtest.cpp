@@ -60,7 +60,7 @@ private:
     // the MK marker; returns the book row's id.
     int zakupZKsiegi()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         if (!w)
             return 0;
@@ -74,7 +74,7 @@ private:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         if (!QTest::qWaitFor([&] { return w.isNull(); }))
             return 0;
-        return m_t.dm->id_return;
+        return m_zwroty.id();
     }
 
 private slots:
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(tytul, QStringLiteral("Rejestr zakupu VAT"));
         QCOMPARE(etykieta, QStringLiteral("Nowy zapis"));
         QVERIFY(!ksiegowe);
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", id), QStringLiteral("Z"));
         QCOMPARE(tekst("SELECT nip FROM rej WHERE id=?", id), QStringLiteral("5260250274"));
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(termin, QDate(2024, 4, 15));
         QVERIFY2(znaczniki.contains(QStringLiteral("MK")), qPrintable(znaczniki));
         QVERIFY(!waluta);
-        QCOMPARE(m_t.dm->id_return_rej, rej);
+        QCOMPARE(m_zwroty.id_rej(), rej);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("FZ 1/03/k"));
         QCOMPARE(kwota("SELECT netto_a FROM rej WHERE id=?", rej), zl("200.00"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("40.00"));
@@ -205,7 +205,7 @@ private slots:
             QTest::keyClick(s->Edit_dowod, Qt::Key_Escape);
         });
         QCOMPARE(wpisany, QStringLiteral("FZ 1/03/k"));
-        QCOMPARE(m_t.dm->id_return_rej, 0);
+        QCOMPARE(m_zwroty.id_rej(), 0);
         const QString k = m_t.okna.komunikaty.join(u'|');
         QVERIFY2(k.contains(QStringLiteral("Zapis zakończony porażką")), qPrintable(k));
         QVERIFY2(k.contains(QStringLiteral("Wystąpił błąd aktualizacji danych w księdze")), qPrintable(k));
@@ -219,7 +219,7 @@ private slots:
             wpisz(s->CE_v[0], "40");
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
-        QCOMPARE(m_t.dm->id_return_rej, rej);
+        QCOMPARE(m_zwroty.id_rej(), rej);
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("40.00"));
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("FZ 1/03"));
     }
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(etykieta, QStringLiteral("Nowy zapis"));
         QVERIFY(!ksiegowe);
         QVERIFY(procent);
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", id), QStringLiteral("K"));
         QCOMPARE(kwota("SELECT netto_koszt FROM rej WHERE id=?", id), zl("500.00"));
@@ -265,7 +265,7 @@ private slots:
     // change reaches the book row.
     void costEditKeepsTheStoredDeductionAndReachesTheLinkedBookRow()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->Edit_dowod->setText(QStringLiteral("FK 1/03"));
@@ -277,7 +277,7 @@ private slots:
         w->RadioButton[1]->setChecked(true);
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int kpr = m_t.dm->id_return;
+        const int kpr = m_zwroty.id();
         QVERIFY(kpr > 0);
         const int rej = f().queryValue("SELECT id FROM rej WHERE id_wkpr=?", {kpr}).toInt();
         QVERIFY(rej > 0);
@@ -304,7 +304,7 @@ private slots:
         QCOMPARE(info, QStringLiteral("Księgowano z odliczeniem VAT 50% z 230,00"));
         QVERIFY(!procent);
         QVERIFY(rodzaj);
-        QCOMPARE(m_t.dm->id_return_rej, rej);
+        QCOMPARE(m_zwroty.id_rej(), rej);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("FK 1/03/k"));
         QCOMPARE(kwota("SELECT netto_koszt FROM rej WHERE id=?", rej), zl("500.00"));
         QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", rej), zl("100.00"));
@@ -332,7 +332,7 @@ private slots:
             QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
         });
         QVERIFY(czeka);
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", id), QStringLiteral("4"));
         QCOMPARE(tekst("SELECT data_rej FROM rej WHERE id=?", id), QStringLiteral("NULL"));
@@ -363,7 +363,7 @@ private slots:
         QVERIFY(panel);
         QVERIFY(!terminy);
         QVERIFY(!czekanie);
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", id), QStringLiteral("2"));
         QCOMPARE(tekst("SELECT zd_zdnia FROM rej WHERE id=?", id), QStringLiteral("2024-01-10"));
@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(vat, QStringLiteral("23,00"));
         QCOMPARE(uwagi, QStringLiteral("Powtórne zaliczenie"));
         QCOMPARE(zdnia, dataRej);
-        const int drugi = m_t.dm->id_return_rej;
+        const int drugi = m_zwroty.id_rej();
         QVERIFY2(drugi > 0 && drugi != id, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("SELECT war_rej FROM rej WHERE id=?", drugi), QStringLiteral("2"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", drugi), zl("123.00"));

@@ -6,6 +6,7 @@
 #include "modalne.h"
 #include "okno_glowne_testowe.h"
 #include "zrzuty_testowe.h"
+#include "zwroty_ekranow.h"
 
 #include "formularze_rejestru.h"
 #include "tform_kpr.h"
@@ -77,6 +78,8 @@ class EkranKsiegi
 protected:
     vimo::testing::OknoGlowneTestowe m_t;
     int m_ks = 0;
+    // What the docked screens handed back.
+    vimo::testing::ZwrotyEkranow m_zwroty;
 
     raktywna_ksiega ksiega() const { return raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}; }
     db::Connection &f() { return *m_t.dm->FBCONNf; }

@@ -58,6 +58,77 @@ TEST(KwotyTest, CurrencyAmountsAreConvertedOneByOneExactly)
               30);
 }
 
+TEST(KwotyTest, AConversionIsTheExactProductRoundedOnce)
+{
+    // 6.45495 is below the half grosz: rounding first to four places (6.4550)
+    // and then to grosze gave 6.46.
+    EXPECT_EQ(przelicz(zl("1.50"), zl("4.3033"), 1), zl("6.45"));
+    EXPECT_EQ(przelicz(zl("-1.50"), zl("4.3033"), 1), zl("-6.45"));
+    // An exact half grosz goes away from zero for both signs.
+    EXPECT_EQ(przelicz(zl("0.50"), zl("0.0100"), 1), zl("0.01"));
+    EXPECT_EQ(przelicz(zl("-0.50"), zl("0.0100"), 1), zl("-0.01"));
+    EXPECT_EQ(przelicz(zl("100.00"), zl("0.0123"), 100), zl("0.01"));
+}
+
+// Every amount from -200.00 to 200.00 by a grosz at five rates against the
+// exact decimal product, read digit by digit: the grosze are the product
+// cut after its second decimal, raised by one when the next digit is 5 or
+// more, and the sign put back.
+TEST(KwotyTest, ConversionsAgreeWithExactDecimalArithmeticOverTheWholeSweep)
+{
+    const struct { int64_t kurs; int przelicznik; } kursy[] = {
+        {43033, 1}, {45678, 100}, {39999, 1}, {123, 1}, {10001, 1}};
+    for (const auto &k : kursy) {
+        // The product of grosze and ten-thousandths has six decimals; per
+        // 100 units the point moves two places further.
+        const int64_t kropka = k.przelicznik == 100 ? 100000000 : 1000000;
+        int64_t zlych = 0;
+        for (int64_t g = -20000; g <= 20000; ++g) {
+            const int64_t iloczyn = (g < 0 ? -g : g) * k.kurs;
+            int64_t grosze = iloczyn / (kropka / 100);
+            if ((iloczyn / (kropka / 1000)) % 10 >= 5)
+                ++grosze;
+            const Money oczekiwane = Money::fromRaw((g < 0 ? -grosze : grosze) * 100);
+            const Money kwota = Money::fromRaw(g * 100);
+            const Money wynik = przelicz(kwota, Money::fromRaw(k.kurs), k.przelicznik);
+            if (wynik != oczekiwane && ++zlych <= 5)
+                ADD_FAILURE() << kwota.toString(2) << " x " << Money::fromRaw(k.kurs).toString(4) << " / "
+                              << k.przelicznik << " gives " << wynik.toString(2) << ", exactly "
+                              << oczekiwane.toString(2);
+        }
+        EXPECT_EQ(zlych, 0) << "rate " << k.kurs;
+    }
+}
+
+TEST(KwotyTest, VatOfACorrectionIsTheOppositeOfItsOriginal)
+{
+    const Money st = Money::fromUnits(23);
+    for (const char *n : {"0.50", "2.50", "10.05", "1.50", "0.02"}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(poNetto(-zl(n), st).vat, -poNetto(zl(n), st).vat);
+        EXPECT_EQ(procent(-zl(n), st), -procent(zl(n), st));
+        EXPECT_EQ(poBrutto(GrupaStawki{}, -zl(n), st).netto, -poBrutto(GrupaStawki{}, zl(n), st).netto);
+    }
+    // -0.115 is a half grosz: away from zero, never towards plus infinity.
+    EXPECT_EQ(procent(zl("0.50"), st), zl("0.12"));
+    EXPECT_EQ(procent(zl("-0.50"), st), zl("-0.12"));
+}
+
+TEST(KwotyTest, ConversionAndPercentageRoundLikeEveryAmount)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela) {
+        EXPECT_EQ(przelicz(zl(c.x), zl("1"), 1), zl(c.grosze)) << c.x;
+        EXPECT_EQ(przelicz(zl(c.x), zl("100"), 100), zl(c.grosze)) << c.x;
+        EXPECT_EQ(procent(zl(c.x), zl("100")), zl(c.grosze)) << c.x;
+    }
+}
+
 TEST(KwotyTest, CostsSplitTheVatByDeductionAndTheBookByShare)
 {
     Koszty k;
@@ -469,17 +540,21 @@ TEST_F(KsiegowanieTest, YearlyIncomeCountsTheBookRowsAndTheStocksOfTheYearOfTheE
     wiersz(d(2023, 6, 30), 98, "zakup", "80.00");
     wiersz(d(2023, 7, 1), 1, "sprzedaz", "999.00");
     f.execute("UPDATE kpr SET skasowany='T' WHERE sprzedaz=999");
+    // A row whose other revenue column is NULL still counts its sale, and one
+    // whose salaries are NULL its other expenses.
+    wiersz(d(2023, 3, 1), 1, "sprzedaz", "5.00");
+    f.execute("UPDATE kpr SET przychod=NULL, k_wynagr=NULL, k_inne=2 WHERE id=(SELECT MAX(id) FROM kpr)");
     // Stocks of the work year (2024) must not count for a 2023 end date.
     wiersz(d(2024, 1, 1), 99, "zakup", "7000.00");
 
     const TDochodRoczny r(f, {ksiega}, 1, QString::number(ksiega.id_ks), d(2023, 12, 31));
-    EXPECT_EQ(r.przychod, zl("1000.00"));
+    EXPECT_EQ(r.przychod, zl("1005.00"));
     EXPECT_EQ(r.bo, zl("50.00"));
     ASSERT_EQ(r.zapasy.size(), 1u);
     EXPECT_EQ(r.zapasy[0], zl("80.00"));
     const Money koszty = TDochodRoczny::koszty(r.zakup, r.k_uboczny, r.wydatki, r.bo, r.zapasy[0]);
-    EXPECT_EQ(koszty, zl("390.00"));
-    EXPECT_EQ(r.przychod - koszty, zl("610.00"));
+    EXPECT_EQ(koszty, zl("392.00"));
+    EXPECT_EQ(r.przychod - koszty, zl("613.00"));
     EXPECT_EQ(r.opisy[0], ksiega.nazwa);
 
     const TDochodRoczny bez(f, {ksiega}, 3, QString::number(ksiega.id_ks), d(2023, 3, 15));

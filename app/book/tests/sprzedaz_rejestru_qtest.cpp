@@ -173,7 +173,7 @@ private slots:
         QVERIFY(ostrzezenie);
         QVERIFY2(uwaga.contains(QStringLiteral("dokumentu nr FV 1/03.")), qPrintable(uwaga));
         QVERIFY(uwaga.contains(QStringLiteral("Podsumowanie rejestru nie ulegnie zmianie.")));
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(kwota("netto_a", id), zl("100.00"));
         QCOMPARE(kwota("vat_a", id), zl("23.00"));
@@ -221,7 +221,7 @@ private slots:
             QVERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("BŁĄD/Zapis zakończony porażką/[") + QString::fromUtf8(p.powod)
                                                   + u']'),
                      qPrintable(m_t.okna.komunikaty.join(u'|')));
-            QCOMPARE(m_t.dm->id_return_rej, 0);
+            QCOMPARE(m_zwroty.id_rej(), 0);
             QCOMPARE(wierszy(), 1);
             QCOMPARE(kwota("netto_a", stary), zl("1000.00"));
             QCOMPARE(kwota("wart_br", stary), zl("1230.00"));
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(zterm, QDate(2024, 3, 19));
         QVERIFY(pogrubionaZaplata);
         QVERIFY(!pogrubionyTermin);
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(tekst("war_rej", id), QStringLiteral("2"));
         QCOMPARE(kwota("netto_a", id), zl("-50.00"));
@@ -435,7 +435,7 @@ private slots:
         QVERIFY(termin);
         QVERIFY2(gtu.contains(QStringLiteral("GTU_05")), qPrintable(gtu));
         QVERIFY2(procedury.contains(QStringLiteral("TP")), qPrintable(procedury));
-        QCOMPARE(m_t.dm->id_return_rej, id);
+        QCOMPARE(m_zwroty.id_rej(), id);
         QCOMPARE(data("data_rej", id), QDate(2024, 3, 12));
         QCOMPARE(data("data_sprz", id), QDate(2024, 2, 28));
         QCOMPARE(data("data_wyst", id), QDate(2024, 3, 12));

@@ -167,6 +167,8 @@ TEST_F(SumyRyczaltuTest, MonthsSpreadTheRevenueOverTheYearsRates)
     wpis(ksiega.id_ks, d(2023, 3, 1), {{"40.00", "20"}, {"1.10", "12"}});
     // A column whose rate is set but its amount empty adds nothing.
     wpis(ksiega.id_ks, d(2023, 12, 31), {{"", "17"}, {"0.01", "14"}});
+    // Two amounts at one rate in one row: both count.
+    wpis(ksiega.id_ks, d(2023, 11, 5), {{"0.10", "17"}, {"5.00", "3"}, {"0.20", "17"}});
     wpis(ksiega.id_ks, d(2023, 3, 2), {{"900.00", "17"}}, "T");   // deleted
     wpis(ksiega.id_ks, d(2022, 12, 31), {{"900.00", "17"}});      // the year before
     wpis(ksiega.id_ks, d(2024, 1, 1), {{"900.00", "17"}});        // the year after
@@ -181,8 +183,9 @@ TEST_F(SumyRyczaltuTest, MonthsSpreadTheRevenueOverTheYearsRates)
         {0, {"7.00", "20.00", "0.00", "0.00", "0.00", "100.00", "50.00", "177.00"}},
         {1, zera},
         {2, {"0.00", "0.00", "0.00", "0.00", "1.10", "0.00", "0.00", "41.10"}},
+        {10, {"0.30", "0.00", "0.00", "0.00", "0.00", "0.00", "5.00", "5.30"}},
         {11, {"0.00", "0.00", "0.01", "0.00", "0.00", "0.00", "0.00", "0.01"}},
-        {12, {"7.00", "20.00", "0.01", "0.00", "1.10", "100.00", "50.00", "218.11"}},
+        {12, {"7.30", "20.00", "0.01", "0.00", "1.10", "100.00", "55.00", "223.41"}},
     };
     for (const auto &o : oczekiwane)
         EXPECT_EQ(kwotyMiesiaca(w[o.wiersz]), o.kwoty) << o.wiersz;

@@ -225,12 +225,19 @@ private slots:
         raktywna_ksiega podana;
         hakiPrzegladarki().srodki_trwale = [&](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) {
             podana = k;
-            QVERIFY(owner == m_t.okno.get());
-            QVERIFY(wroc == m_ramka->grid);
-            QTimer::singleShot(30, [&] {
+            [&] {
+                QVERIFY(owner == m_t.okno.get());
+                QVERIFY(wroc == m_ramka->grid);
+            }();
+            // A stand-in of the list, alone: it hands back as the list does.
+            auto *lista = new EkranDokowany;
+            lista->setAttribute(Qt::WA_DeleteOnClose);
+            lista->show();
+            QTimer::singleShot(30, lista, [&, lista] {
                 amortyzacja = wpis(m_ks, 3, 10, "AM 3/2024", "0", "0", 4);
-                m_t.dm->id_return = amortyzacja;
+                lista->zamknij(amortyzacja);
             });
+            return lista;
         };
         klawisz(Qt::Key_T);
         QCOMPARE(podana.id_ks, m_ks);
@@ -241,7 +248,12 @@ private slots:
         QCOMPARE(ds.fieldByName("LP_KPR").asInteger(), 4);
         // Closed with nothing posted: nothing changes.
         hakiPrzegladarki().srodki_trwale = [&](QWidget *, QWidget *, const raktywna_ksiega &) {
-            QTimer::singleShot(10, [&] { m_t.dm->id_return = 0; });
+            // A stand-in of the list, alone: it hands back as the list does.
+            auto *lista = new EkranDokowany;
+            lista->setAttribute(Qt::WA_DeleteOnClose);
+            lista->show();
+            QTimer::singleShot(10, lista, [lista] { lista->zamknij(); });
+            return lista;
         };
         klawisz(Qt::Key_T);
         QCOMPARE(ds.recordCount(), 3);
@@ -250,10 +262,15 @@ private slots:
         // the browser stands on the correction.
         int korekta = 0;
         hakiPrzegladarki().rejestr_korekt = [&](QWidget *, QWidget *, const raktywna_ksiega &) {
-            QTimer::singleShot(30, [&] {
+            // A stand-in of the list, alone: it hands back as the list does.
+            auto *lista = new EkranDokowany;
+            lista->setAttribute(Qt::WA_DeleteOnClose);
+            lista->show();
+            QTimer::singleShot(30, lista, [&, lista] {
                 korekta = wpis(m_ks, 3, 15, "KOR/1", "0", "-20.00", 2);
-                m_t.dm->id_ret_kor_pit = korekta;
+                lista->zamknij(korekta);
             });
+            return lista;
         };
         klawisz(Qt::Key_R);
         QCOMPARE(ds.recordCount(), 4);

@@ -43,6 +43,7 @@ private:
     vimo::testing::OknoGlowneTestowe m_t;
     QPointer<grids::TForm_grid> m_ramka;
     int m_ks = 0;
+    vimo::testing::ZwrotyEkranow m_zwroty;
 
     db::Connection &f() { return *m_t.dm->FBCONNf; }
 
@@ -253,7 +254,7 @@ private slots:
         e->Button_rej->click();
         QCOMPARE(pokazany, e->id_rej);
         QCOMPARE(tytul, QStringLiteral("Rejestr VAT sprzedaży: Luty - Marzec "));
-        QCOMPARE(m_t.dm->id_ret_rej, 0);
+        QCOMPARE(m_zwroty.wynik(), WynikEkranu{});
         QCOMPARE(e->Label_rej->text(), QStringLiteral("Poz. w rej.     S/1"));
     }
 
@@ -400,10 +401,10 @@ private slots:
                  QStringLiteral("Nowy opis"));
         // Esc while browsing closes and hands the saved row back.
         QPointer<TForm_QX_Edit> okno(e);
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QTest::keyClick(e->JE_dzien, Qt::Key_Escape);
         QTRY_VERIFY(okno.isNull() || !okno->isVisible());
-        QCOMPARE(m_t.dm->id_return, a);
+        QCOMPARE(m_zwroty.id(), a);
     }
 
     void theDescriptionsOfTheRowsKind()
@@ -584,14 +585,14 @@ private slots:
         grids::MenuGrida &menu = grids::MenuGrida::instance();
         menu.otwieraj = false;
         QTest::mouseClick(e->Label_brutto, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, e->Label_brutto->text());
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, e->Label_brutto->text());
         QTest::mouseClick(e->Label_nip_rej, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("725-000-00-00"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("725-000-00-00"));
         // The left button, and a label outside the register group, are no menu.
-        m_t.dm->popup_string_value.clear();
+        grids::MenuGrida::instance().popup_string_value.clear();
         QTest::mouseClick(e->Label_netto, Qt::LeftButton);
         QTest::mouseClick(e->Label_tytul, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QString());
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QString());
         menu.otwieraj = true;
     }
 
@@ -699,11 +700,11 @@ private slots:
 
         // The second answer takes the register row along and closes.
         QPointer<TForm_QX_Edit> okno(e);
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         wybierz(2, widziane, czynny);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
         QTRY_VERIFY(okno.isNull() || !okno->isVisible());
-        QCOMPARE(m_t.dm->id_return, b);
+        QCOMPARE(m_zwroty.id(), b);
         QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM kpr WHERE id=?", {b}).toTrimmed()),
                  QStringLiteral("T"));
         QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM rej WHERE id_wkpr=?", {b}).toTrimmed()),
@@ -873,10 +874,10 @@ private slots:
         QCOMPARE(e->CE_wynagr->text(), QStringLiteral("300,00"));
         // "No" twice: closed, nothing written.
         m_t.okna.odpowiedzi = {2, 2};
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(okno.isNull() || !okno->isVisible());
-        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), przed);
     }
 

@@ -87,7 +87,7 @@ private slots:
 
     void otherTransactionsFromTheBookSplitTheMemoRowAndPostAsACost()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
@@ -132,7 +132,7 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Czy zarejestrować podane wartości?"));
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(f().queryValue("SELECT coto FROM kpr WHERE id=?", {id}).toInt(), 5);
         QCOMPARE(kwota("SELECT k_inne FROM kpr WHERE id=?", id), zl("1000.00"));
@@ -152,7 +152,7 @@ private slots:
 
     void aFixedAssetOfOtherTransactionsGoesToTheRegisterOnly()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[1], "500");
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(w);
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         const int rej = f().queryValue("SELECT MAX(id) FROM rej").toInt();
         QCOMPARE(tekst("SELECT st FROM rej WHERE id=?", rej), QStringLiteral("T"));
@@ -183,7 +183,7 @@ private slots:
     void aRegisterEditOfOtherTransactionsKeepsTheBookInStep()
     {
         // A book entry posted through the form first.
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_TP> w = pokazana(pokaz_tp(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[0], "200");
@@ -191,14 +191,14 @@ private slots:
         w->Edit_dowod->setText(QStringLiteral("T 1"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(w.isNull());
-        const int kpr = m_t.dm->id_return;
+        const int kpr = m_zwroty.id();
         QVERIFY(kpr > 0);
         const int rej = f().queryValue("SELECT id FROM rej WHERE id_wkpr=?", {kpr}).toInt();
 
         // The edit from the register: loaded, no currency, a new number.
         f().execute("CREATE EXCEPTION test_kpr 'księga zamknięta'");
         f().execute("CREATE TRIGGER test_kpr_bu FOR kpr BEFORE UPDATE AS BEGIN EXCEPTION test_kpr; END");
-        m_t.dm->id_return_rej = -1;
+        m_zwroty.czekaj();
         registers::rpaczka_dat daty = maj();
         daty.data_def = TDate::fromYmd(2024, 3, 1);
         QPointer<TForm_QX_TP> e = pokazana(pokaz_tp_z_rejestru(m_t.okno.get(), nullptr, rej, 0, daty, 0));
@@ -216,14 +216,14 @@ private slots:
         // The book refuses the new number: nothing of the edit is kept.
         QVERIFY(e && e->isVisible());
         QVERIFY(zapisNieudany("księga zamknięta"));
-        QCOMPARE(m_t.dm->id_return_rej, -1);
+        QCOMPARE(m_zwroty.id_rej(), -1);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("T 1"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("46.00"));
 
         f().execute("DROP TRIGGER test_kpr_bu");
         QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(e.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(m_t.dm->id_return_rej, rej);
+        QCOMPARE(m_zwroty.id_rej(), rej);
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", rej), QStringLiteral("T 1/popr"));
         QCOMPARE(kwota("SELECT vat_a FROM rej WHERE id=?", rej), zl("40.00"));
         QCOMPARE(tekst("SELECT dowod FROM kpr WHERE id=?", kpr), QStringLiteral("T 1/popr"));
@@ -232,7 +232,7 @@ private slots:
 
     void investmentFromTheRegisterKeepsTheDeductibleVatAndItsPercentage()
     {
-        m_t.dm->id_return_rej = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_inw> w = pokazana(pokaz_inw_z_rejestru(m_t.okno.get(), nullptr, 0, 0, maj(), 0));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Rejestr inwestycji krajowych VAT"));
@@ -269,7 +269,7 @@ private slots:
         w->Edit_dowod->setText(QStringLiteral("FV 10/03"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY(id > 0);
         QCOMPARE(tekst("SELECT typ_rej FROM rej WHERE id=?", id), QStringLiteral("I"));
         QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", id), zl("1150.00"));
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
 
         // The edit shows the stored VAT at 100 % and keeps the row's 50 %.
-        m_t.dm->id_return_rej = -1;
+        m_zwroty.czekaj();
         registers::rpaczka_dat daty = maj();
         daty.data_def = TDate::fromYmd(2024, 3, 15);
         QPointer<TForm_QX_inw> e = pokazana(pokaz_inw_z_rejestru(m_t.okno.get(), nullptr, id, 0, daty, 0));
@@ -292,7 +292,7 @@ private slots:
         e->Edit_dowod->setText(QStringLiteral("FV 10/03 k"));
         QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(e.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(m_t.dm->id_return_rej, id);
+        QCOMPARE(m_zwroty.id_rej(), id);
         QCOMPARE(kwota("SELECT vat_proc_odl FROM rej WHERE id=?", id), zl("50.00"));
         QCOMPARE(kwota("SELECT vat_koszt FROM rej WHERE id=?", id), zl("1150.00"));
         QCOMPARE(tekst("SELECT dowod FROM rej WHERE id=?", id), QStringLiteral("FV 10/03 k"));
@@ -308,7 +308,7 @@ private slots:
                     {rem, m_ks, db::Date{2024, 1, 1}});
         const int koszt = wpisKosztu("FV 9/02", 10, "100", "10");
 
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         naKorekcie([&](TForm_QX_korPIT *k) {
             QCOMPARE(k->Panel_tyt->text(), QStringLiteral("Korekta kosztów - nowy wpis"));
             QCOMPARE(k->Edit_opis->text(), QStringLiteral("Korekta kosztów"));
@@ -341,8 +341,7 @@ private slots:
             QCOMPARE(k->id_poz_koryg, koszt);
             QTest::keyClick(k->Edit_dowod, Qt::Key_PageDown);
         });
-        pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1);
-        const int kor = m_t.dm->id_return;
+        const int kor = pokaz_korekte_kosztow(m_t.okno.get(), ksiega(), 1);
         QVERIFY2(kor > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(kwota("SELECT k_inne FROM kpr WHERE id=?", kor), zl("-110.00"));
         QCOMPARE(f().queryValue("SELECT war_kpr FROM kpr WHERE id=?", {kor}).toInt(), koszt);
@@ -351,12 +350,11 @@ private slots:
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
 
         // The list from the browser's R, over the range asked for.
-        m_t.dm->id_ret_kor_pit = -1;
         naModalnymVDialog<TForm_dwiedaty>([](TForm_dwiedaty *d) {
             QCOMPARE(d->DateEdit_od->date(), QDate(2024, 3, 1).addDays(-150));
             d->Button_okClick();
         });
-        pokaz_rejestr_korekt(m_t.okno.get(), nullptr, ksiega());
+        const OdbiorWyniku zwrot(pokaz_rejestr_korekt(m_t.okno.get(), nullptr, ksiega()));
         auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
         QVERIFY(ramka);
         QPointer<TForm_korPIT> lista = ramka->findChild<TForm_korPIT *>();
@@ -387,7 +385,8 @@ private slots:
         QCOMPARE(m_t.okna.komunikaty.last(), QStringLiteral("Komunikat/Kwota mniejsza od zera/Nie można powtórnie zaliczyć"));
 
         lista->Button_escClick();
-        QCOMPARE(m_t.dm->id_ret_kor_pit, powt);
+        QTRY_VERIFY(zwrot.jest());
+        QCOMPARE(zwrot.id(), powt);
     }
 };
 

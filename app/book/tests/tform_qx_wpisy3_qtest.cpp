@@ -55,7 +55,7 @@ private:
     }
     TForm_QX_mix *otworzMix()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         return pokazana(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
     }
     static QString kw(const QLabel *l) { return l->text().trimmed(); }
@@ -167,7 +167,7 @@ private slots:
         m_t.okna.odpowiedzi = {2};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());
-        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
     }
 
@@ -188,7 +188,7 @@ private slots:
         QTest::keyClick(w->CE_na, Qt::Key_PageDown);
         QVERIFY(m_t.okna.pytania.last().startsWith(QStringLiteral("Czy zarejestrować wartości podane w EUR")));
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         const db::QueryResult k = f().query("SELECT coto, zakup, kurs, waluta, lp_kpr, data_kpr FROM kpr WHERE id=?", {id});
         QCOMPARE(k.at(0, "coto").toInt(), 0);
@@ -308,19 +308,19 @@ private slots:
         grids::MenuGrida &menu = grids::MenuGrida::instance();
         menu.otwieraj = false;
         QTest::mouseClick(w->Label_Sbrutto, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("267,30"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("267,30"));
         QTest::mouseClick(w->Label_CE_nVK, Qt::RightButton);
-        QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("12,30"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("12,30"));
         // The left button is no menu.
-        m_t.dm->popup_string_value.clear();
+        grids::MenuGrida::instance().popup_string_value.clear();
         QTest::mouseClick(w->Label_Snetto, Qt::LeftButton);
-        QCOMPARE(m_t.dm->popup_string_value, QString());
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QString());
         menu.otwieraj = true;
 
         w->Edit_dowod->setText(QStringLiteral("FZ 12"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY(id > 0);
         const db::QueryResult r = f().query(
             "SELECT typ_rej, mk, imp, vat_rr, data_zaku, data_wply FROM rej WHERE id_wkpr=? ORDER BY typ_rej", {id});
@@ -355,7 +355,7 @@ private slots:
         w->Edit_uwagi->setText(QStringLiteral("uwaga"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY(id > 0);
         const db::QueryResult r =
             f().query("SELECT typ_rej, war_rej, data_rej, netto_b, vat_b, netto_VnoV FROM rej WHERE id_wkpr=? ORDER BY typ_rej",
@@ -388,7 +388,7 @@ private slots:
         wpisz(w->CE_vT[0], "2,30");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QVERIFY(w && w->isVisible());
-        QCOMPARE(m_t.dm->id_return, -1);
+        QCOMPARE(m_zwroty.id(), -1);
         QVERIFY(zapisNieudany("numeracja T zablokowana"));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
@@ -397,7 +397,7 @@ private slots:
         m_t.okna.odpowiedzi = {2};
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(w.isNull());
-        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
     }
 
     void theBrowserOpensTheMultiLinePurchase()
@@ -431,9 +431,9 @@ private slots:
         kpr->Button_F3Click();
         delete czas;
         QVERIFY2(wypelniono, qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QVERIFY(m_t.dm->id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
         QCOMPARE(ramka->CDS.recordCount(), przed + 1);
-        QVERIFY(ramka->CDS.locate("ID", {db::Value(m_t.dm->id_return)}));
+        QVERIFY(ramka->CDS.locate("ID", {db::Value(m_zwroty.id())}));
         QCOMPARE(ramka->CDS.fieldByName("ZAKUP").asCurrency(), Money::fromUnits(75));
     }
 
@@ -535,9 +535,10 @@ private slots:
     void theAuxiliaryRegisterPostsAndEditsItsRows()
     {
         const rpaczka_dat daty{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 4, 30), TDate::fromYmd(2024, 3, 15)};
+        m_zwroty.czekaj();
         QPointer<TForm_QX_pomocniczy> w = pokazana(pokaz_pomocniczy_z_rejestru(m_t.okno.get(), nullptr, 0, daty));
         QVERIFY(w);
-        QCOMPARE(m_t.dm->id_return_rej, -1);
+        QCOMPARE(m_zwroty.id_rej(), -1);
         QCOMPARE(w->windowTitle(), QStringLiteral("Rejestr pomocniczy VAT"));
         QCOMPARE(w->Label_tytul->text(), QStringLiteral("Nowy zapis"));
         QCOMPARE(w->CB_opis->count(), 7);
@@ -568,7 +569,7 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Czy zarejestrować podane wartości?"));
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return_rej;
+        const int id = m_zwroty.id_rej();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         const db::QueryResult r = f().query("SELECT typ_rej, rd, vat_koszt, wart_br, lp_rej, dowod FROM rej WHERE id=?", {id});
         QCOMPARE(r.size(), size_t(1));
@@ -593,7 +594,7 @@ private slots:
         e->CB_opis->setCurrentIndex(5);
         QTest::keyClick(e->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(e.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(m_t.dm->id_return_rej, id);
+        QCOMPARE(m_zwroty.id_rej(), id);
         const db::QueryResult r2 = f().query("SELECT rd, data_rej, lp_rej FROM rej WHERE id=?", {id});
         QCOMPARE(t(r2.at(0, "rd")), QStringLiteral("01Z05"));
         QCOMPARE(r2.at(0, "data_rej").toDate().dayNumber(), (db::Date{2024, 4, 2}).dayNumber());
@@ -606,7 +607,7 @@ private slots:
         QTest::keyClick(e2->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(e2.isNull());
         QVERIFY(m_t.okna.pytania.isEmpty());
-        QCOMPARE(m_t.dm->id_return_rej, 0);
+        QCOMPARE(m_zwroty.id_rej(), 0);
     }
 };
 

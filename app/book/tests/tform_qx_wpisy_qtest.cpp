@@ -148,7 +148,7 @@ private slots:
     {
         okres.rok = 2021;
         jpk::setJpkAttrYear(2021);
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
@@ -192,7 +192,7 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
         const db::QueryResult r = f().query(
-            "SELECT gtu_01, gtu_05, fp, ro, wew, kor, tp, j_mpp FROM rej WHERE id_wkpr=?", {m_t.dm->id_return});
+            "SELECT gtu_01, gtu_05, fp, ro, wew, kor, tp, j_mpp FROM rej WHERE id_wkpr=?", {m_zwroty.id()});
         QCOMPARE(r.size(), size_t(1));
         const std::pair<const char *, int> oczekiwane[] = {{"gtu_01", 0}, {"gtu_05", 1}, {"fp", 1}, {"ro", 0},
                                                            {"wew", 0},    {"kor", 0},    {"tp", 0}, {"j_mpp", 1}};
@@ -204,7 +204,7 @@ private slots:
     // sale date that stays apart from the VAT date.
     void waitingSaleAndTheDateKeys()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(!w->DE_sprz->isEnabled() && !w->CB_dsprz->isChecked());
@@ -240,7 +240,7 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
         const db::QueryResult r = f().query("SELECT data_rej, data_sprz, data_wyst, war_rej, lp_rej, aktywnosc, termin"
-                                            " FROM rej WHERE id_wkpr=?", {m_t.dm->id_return});
+                                            " FROM rej WHERE id_wkpr=?", {m_zwroty.id()});
         QCOMPARE(r.size(), size_t(1));
         QVERIFY(r.at(0, "data_rej").isNull() && r.at(0, "data_sprz").isNull() && r.at(0, "data_wyst").isNull());
         QCOMPARE(r.at(0, "war_rej").toInt(), 4);
@@ -258,7 +258,7 @@ private slots:
         m_t.dm->FBCONNm->execute("UPDATE skala_vat SET vat_e = 7");
         QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
                                           QStringLiteral("stVAT_alt2"), QStringLiteral("T")));
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
@@ -304,7 +304,7 @@ private slots:
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
         const db::QueryResult r = f().query("SELECT typ_rej, mk, imp, vat_rr, j_mpp, data_zaku, data_wply, netto_b, vat_b,"
                                             " sv_b, aktywnosc FROM rej WHERE id_wkpr=? ORDER BY typ_rej DESC",
-                                            {m_t.dm->id_return});
+                                            {m_zwroty.id()});
         QCOMPARE(r.size(), size_t(2));
         for (size_t i = 0; i < 2; ++i) {
             QCOMPARE(r.at(i, "mk").toInt(), 1);
@@ -326,7 +326,7 @@ private slots:
     {
         uslugitest::Standin bank{trasyBanku()};
         QVERIFY(uslugitest::ustawBank(*m_t.dm, bank));
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
@@ -376,13 +376,13 @@ private slots:
         QCOMPARE(m_t.okna.pytania.last(),
                  QStringLiteral("Czy zarejestrować wartości podane w EUR\rpo przeliczeniu wg podanego kursu?"));
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const db::QueryResult k = f().query("SELECT sprzedaz, kurs, waluta, uwagi_pit FROM kpr WHERE id=?", {m_t.dm->id_return});
+        const db::QueryResult k = f().query("SELECT sprzedaz, kurs, waluta, uwagi_pit FROM kpr WHERE id=?", {m_zwroty.id()});
         QCOMPARE(k.at(0, "sprzedaz").toMoney(), *Money::parse("432.10"));
         QCOMPARE(k.at(0, "kurs").toDouble(), 4.321);
         QCOMPARE(tekst(k, "waluta"), QStringLiteral("EUR"));
         QCOMPARE(tekst(k, "uwagi_pit"), QStringLiteral("1 EUR=4,3210 01.03.2024"));
         const db::QueryResult r =
-            f().query("SELECT netto_a, vat_a, wart_br, kurs, uwagi_vat FROM rej WHERE id_wkpr=?", {m_t.dm->id_return});
+            f().query("SELECT netto_a, vat_a, wart_br, kurs, uwagi_vat FROM rej WHERE id_wkpr=?", {m_zwroty.id()});
         QCOMPARE(r.at(0, "netto_a").toMoney(), *Money::parse("433.00"));
         QCOMPARE(r.at(0, "vat_a").toMoney(), *Money::parse("99.59"));
         QCOMPARE(r.at(0, "wart_br").toMoney(), *Money::parse("532.59"));
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(tekst(r, "uwagi_vat"), QStringLiteral("1 EUR=4,3300 06.03.2024"));
 
         // Złoty needs no bank and converts nothing.
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         const qsizetype zapytania = bank.dziennik().size();
@@ -412,7 +412,7 @@ private slots:
     {
         uslugitest::Standin bank{trasyBanku()};
         QVERIFY(uslugitest::ustawBank(*m_t.dm, bank));
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         m_t.okno->resize(1300, 1000);
         QPointer<TForm_QX_mix> w = pokazana(pokaz_mix(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
@@ -477,7 +477,7 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QVERIFY(m_t.okna.pytania.last().startsWith(QStringLiteral("Czy zarejestrować wartości podane w EUR")));
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY(id > 0);
         const db::QueryResult k = f().query("SELECT zakup, k_uboczny FROM kpr WHERE id=?", {id});
         QCOMPARE(k.at(0, "zakup").toMoney(), *Money::parse("648.15"));
@@ -493,7 +493,7 @@ private slots:
     // remembered for this firm and for all.
     void costsSplitTheGrossByTheRateButtonAndKeepTheDefaultKind()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CEn_k_inne, "100");
@@ -524,10 +524,10 @@ private slots:
         w->CB_deftypvat->setChecked(true);
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(f().queryValue("SELECT odl_vat FROM rej WHERE id_wkpr=?", {m_t.dm->id_return}).toInt(), 3);
+        QCOMPARE(f().queryValue("SELECT odl_vat FROM rej WHERE id_wkpr=?", {m_zwroty.id()}).toInt(), 3);
         for (const QString &sekcja : {QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id), QStringLiteral("FIRMA_all")})
             QCOMPARE(m_t.dm->konfiguracja_czytaj(sekcja, QStringLiteral("DEF_TYP_VAT_K"), QString()), QStringLiteral("3"));
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QVERIFY(w->RadioButton[2]->isChecked());
@@ -536,14 +536,47 @@ private slots:
         QTRY_VERIFY(w.isNull());
     }
 
+    // "Data rej.VAT" takes a date typed whole over its text; a day that
+    // does not exist is refused with a message; a net past its bound is
+    // refused while the VAT beside it takes the book's wider bound.
+    void saleTakesAWholeTypedVatDateAndBoundsItsAmounts()
+    {
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        struct Data { const char *wpisane; QDate data; };
+        for (const Data &d : {Data{"15.03.2024", QDate(2024, 3, 15)}, Data{"20032024", QDate(2024, 3, 20)},
+                              Data{"7.3", QDate(2024, 3, 7)}, Data{"31.02.2024", QDate(2024, 3, 7)}}) {
+            w->DE_vat->setFocus();
+            QTRY_VERIFY(w->DE_vat->hasFocus());
+            w->DE_vat->selectAll();
+            QTest::keyClicks(w->DE_vat, QString::fromLatin1(d.wpisane));
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(w->Edit_dowod->hasFocus());
+            QCOMPARE(w->DE_vat->date(), d.data);
+        }
+        QTRY_VERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Nieprawidłowa data/31.02.2024")), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        wpisz(w->CE_n[0], "80000000");
+        QCOMPARE(w->CE_n[0]->text(), QStringLiteral("8 000 000,00"));
+        wpisz(w->CE_v[0], "80000000");
+        QCOMPARE(w->CE_v[0]->text(), QStringLiteral("80 000 000,00"));
+        wpisz(w->CE_nV0, "1 234.5");
+        QCOMPARE(w->CE_nV0->kwota(), *Money::parse("1234.50"));
+        m_t.okna.odpowiedzi = {0};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
+    }
+
     void saleSplitsItsAmountsAndPostsBookAndRegisterRows()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - SPRZEDAŻ"));
         QCOMPARE(w->Label_tytul->text(), QStringLiteral("Sprzedaż"));
+        // Save and close are in sight without scrolling the fields.
+        QTRY_VERIFY(!w->Button_OK->visibleRegion().isEmpty());
+        QVERIFY(!w->Button_ESC->visibleRegion().isEmpty());
         QCOMPARE(w->CB_V[0]->text(), QStringLiteral("VAT 23%"));
         QCOMPARE(w->CB_V[1]->text(), QStringLiteral("VAT 8%"));
         QCOMPARE(w->CB_opis->currentText(), QStringLiteral("SPRZEDAŻ"));
@@ -596,14 +629,14 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Powrócić do edycji?"));
         QVERIFY(w && w->isVisible());
-        QCOMPARE(m_t.dm->id_return, -1);
+        QCOMPARE(m_zwroty.id(), -1);
 
         // PgDn in the day edit posts (and does not step the day).
         w->JE_dzien->setFocus();
         QTest::keyClick(w->JE_dzien, Qt::Key_PageDown);
         QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Czy zarejestrować podane wartości?"));
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         const db::QueryResult k = f().query("SELECT coto, sprzedaz, dowod, firma, lp_kpr, data_kpr FROM kpr WHERE id=?", {id});
         QCOMPARE(k.size(), size_t(1));
@@ -632,14 +665,14 @@ private slots:
     {
         f().execute("CREATE EXCEPTION test_rej 'rejestr zamknięty'");
         f().execute("CREATE TRIGGER test_rej_bi FOR rej BEFORE INSERT AS BEGIN EXCEPTION test_rej; END");
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[0], "100");
         w->Edit_dowod->setText(QStringLiteral("FV 2/03"));
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QVERIFY(w && w->isVisible());
-        QCOMPARE(m_t.dm->id_return, -1);
+        QCOMPARE(m_zwroty.id(), -1);
         QVERIFY(zapisNieudany("rejestr zamknięty"));
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         // The form keeps what was typed; "No" to the question closes it with 0.
@@ -647,12 +680,12 @@ private slots:
         m_t.okna.odpowiedzi = {2};
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
-        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
     }
 
     void costsTakeTheirSharesAndAPercentFromTheDescription()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         m_t.okno->resize(1200, 900);
         QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
@@ -680,7 +713,7 @@ private slots:
         zrzut(w, "qx_koszty");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         const db::QueryResult k = f().query("SELECT coto, k_inne, pit_proc_odl, opis FROM kpr WHERE id=?", {id});
         QCOMPARE(k.at(0, "coto").toInt(), 3);
@@ -699,7 +732,7 @@ private slots:
 
     void costsLeftOutOfTheRegisterWriteTheBookRowOnly()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         // A gross typed alone is split by the rate button.
@@ -711,7 +744,7 @@ private slots:
         w->RadioButton[3]->setChecked(true);
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY(id > 0);
         QCOMPARE(f().queryValue("SELECT k_inne FROM kpr WHERE id=?", {id}).toMoney(), Money::fromUnits(100));
         QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", id), 0);
@@ -722,7 +755,7 @@ private slots:
     // both as shown.
     void costsPaymentDateFollowsTheDueDate()
     {
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_koszty> w = pokazana(pokaz_koszty(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         w->CB_termin->setChecked(true);
@@ -756,7 +789,7 @@ private slots:
         w->RadioButton[3]->setChecked(true);
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
-        const db::QueryResult r = f().query("SELECT termin, data_zapl FROM kpr WHERE id=?", {m_t.dm->id_return});
+        const db::QueryResult r = f().query("SELECT termin, data_zapl FROM kpr WHERE id=?", {m_zwroty.id()});
         QCOMPARE(r.size(), size_t(1));
         QCOMPARE(r.at(0, "termin").toDate().dayNumber(), TDate::fromQDate(d0.addDays(5)).dayNumber());
         QCOMPARE(r.at(0, "data_zapl").toDate().dayNumber(), TDate::fromQDate(d0.addDays(2)).dayNumber());
@@ -765,7 +798,7 @@ private slots:
     void purchaseWritesTheBookRowAndThePurchaseAndCostRows()
     {
         m_t.okno->resize(1200, 900);
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_zakup> w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("QX - zakup"));
@@ -789,7 +822,7 @@ private slots:
         zrzut(w, "qx_zakup");
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        const int id = m_t.dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY(id > 0);
         const db::QueryResult k = f().query("SELECT coto, zakup, k_uboczny FROM kpr WHERE id=?", {id});
         QCOMPARE(k.at(0, "coto").toInt(), 2);
@@ -808,7 +841,7 @@ private slots:
         QCOMPARE(r.rows[1][7].toMoney(), Money::fromUnits(100));
 
         // Not to the register: the book row alone, costs with VAT included.
-        m_t.dm->id_return = -1;
+        m_zwroty.czekaj();
         w = pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
         wpisz(w->CE_n[0], "50");
@@ -817,9 +850,9 @@ private slots:
         w->cb_niedorej->setChecked(true);
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY(w.isNull());
-        QVERIFY(m_t.dm->id_return > 0);
-        QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", m_t.dm->id_return), 0);
-        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {m_t.dm->id_return}).toMoney(), Money::fromUnits(50));
+        QVERIFY(m_zwroty.id() > 0);
+        QCOMPARE(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=?", m_zwroty.id()), 0);
+        QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {m_zwroty.id()}).toMoney(), Money::fromUnits(50));
     }
 
     void theBrowserOpensTheFormsAndShowsThePostedRows()
@@ -847,7 +880,7 @@ private slots:
         delete czas;
         QVERIFY(wypelniono);
         QCOMPARE(ramka->CDS.recordCount(), przed + 1);
-        QVERIFY(ramka->CDS.locate("ID", {db::Value(m_t.dm->id_return)}));
+        QVERIFY(ramka->CDS.locate("ID", {db::Value(m_zwroty.id())}));
         QCOMPARE(ramka->CDS.fieldByName("SPRZEDAZ").asCurrency(), Money::fromUnits(200));
 
         // Choice 10: the book-only sale, modal; remembered for the register.
@@ -863,7 +896,7 @@ private slots:
             QTest::keyClick(d->CE_ba, Qt::Key_PageDown);
         });
         kpr->Button_F3Click();
-        const int id = m_t.dm->id_return;
+        const int id = kpr->biezace_id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(ramka->CDS.recordCount(), przed + 2);
         const db::QueryResult k = f().query("SELECT coto, sprzedaz, firma, termin, data_zapl, data_kpr FROM kpr WHERE id=?", {id});
@@ -916,7 +949,7 @@ private slots:
             QTest::keyClick(d->Edit_nr, Qt::Key_Escape);
         });
         kpr->Button_F3Click();
-        QCOMPARE(m_t.dm->id_return, 0);
+        QCOMPARE(ramka->CDS.recordCount(), przed);
         QCOMPARE(ile("SELECT COUNT(*) FROM kpr WHERE nr_kpr=?", m_ks), 3);
 
         // Choice 8: a current stock-taking, proposed from the opening one and
@@ -945,7 +978,7 @@ private slots:
             QTest::keyClick(d->CE_wart, Qt::Key_PageDown);
         });
         kpr->Button_F3Click();
-        const int id = m_t.dm->id_return;
+        const int id = kpr->biezace_id();
         QVERIFY2(id > 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(ramka->CDS.recordCount(), przed + 1);
         const db::QueryResult k = f().query("SELECT coto, zakup, dowod, opis, data_kpr, kto FROM kpr WHERE id=?", {id});
@@ -971,7 +1004,7 @@ private slots:
             QTest::keyClick(d->Edit_nr, Qt::Key_PageDown);
         });
         kpr->Button_F4Click();
-        QCOMPARE(m_t.dm->id_return, id);
+        QCOMPARE(kpr->biezace_id(), id);
         QVERIFY2(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {id}).toMoney() == Money::fromUnits(3000),
                  qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 FV 1", "3 Rem-B/03", "4 FV 2"}));
@@ -993,7 +1026,7 @@ private slots:
             QTest::keyClick(d->Edit_nr, Qt::Key_PageDown);
         });
         kpr->Button_F4Click();
-        QCOMPARE(m_t.dm->id_return, id);
+        QCOMPARE(kpr->biezace_id(), id);
         QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 Rem-B/03", "3 FV 1", "4 FV 2"}));
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {id}).toMoney(), Money::fromUnits(3000));
     }

@@ -152,20 +152,38 @@ TEST_F(TdmKonfiguracjaTest, InvoicingSettingsHaveTheirDefaults)
 {
     dm.firma.id = 12;
     dm.firma.miasto = q(" Kraków ");
+    dm.firma.nazwa = q(" Usługi Ćma ");
+    dm.firma.kod_p = q("30-001");
+    dm.firma.ulica = q("Długa");
+    dm.firma.nr_d = q("5");
+    dm.firma.nr_l = q("2");
+    dm.firma.knaprz = q("11 2222 3333 ");
+    const QString operator_ = nazwa_operatora;
+    nazwa_operatora = q("Anna Nowak ");
     const rfv_konf r = dm.konfFV();
-    EXPECT_EQ(r.nazwa, q("Nazwa"));
+    nazwa_operatora = operator_;
+    // The firm's own data and the operator, never placeholder words.
+    EXPECT_EQ(r.nazwa, q("Usługi Ćma"));
     EXPECT_EQ(r.miasto, q("Kraków"));
-    EXPECT_EQ(r.adres, q("Adres"));
-    EXPECT_EQ(r.konto, QString());
-    EXPECT_EQ(r.konto1, q("Konto"));
+    EXPECT_EQ(r.adres, q("30-001 Kraków, Długa 5/2"));
+    EXPECT_EQ(r.konto, q("11 2222 3333"));
+    EXPECT_EQ(r.konto1, q("11 2222 3333"));
     EXPECT_EQ(r.konto2, QString());
-    EXPECT_EQ(r.nazwisko, q("Nazwisko"));
+    EXPECT_EQ(r.nazwisko, q("Anna Nowak"));
     EXPECT_EQ(r.forma, q("Gotówka"));
     EXPECT_TRUE(r.wprzod);
     EXPECT_EQ(r.dni, 0);
     EXPECT_EQ(r.vat_rc_1, q("OOt"));
     EXPECT_EQ(r.vat_rc_2, q("OOu"));
     EXPECT_EQ(r.vat_rc_3, q("n/p"));
+}
+
+TEST_F(TdmKonfiguracjaTest, InvoicingSettingsOfAFirmWithoutDataStayEmpty)
+{
+    dm.firma.id = 12;
+    const rfv_konf r = dm.konfFV();
+    for (const QString &pole : {r.nazwa, r.adres, r.konto, r.konto1})
+        EXPECT_TRUE(pole.isEmpty()) << pole.toStdString();
 }
 
 TEST_F(TdmKonfiguracjaTest, InvoicingSettingsRoundTripUnderTheFirmsSection)
@@ -203,7 +221,8 @@ TEST_F(TdmKonfiguracjaTest, InvoicingSettingsRoundTripUnderTheFirmsSection)
     EXPECT_EQ(r.vat_rc_3, w.vat_rc_3);
 
     dm.firma.id = 13; // another firm has its own, the common keys are shared
-    EXPECT_EQ(dm.konfFV().nazwa, q("Nazwa"));
+    dm.firma.nazwa = q("Trzynasta");
+    EXPECT_EQ(dm.konfFV().nazwa, q("Trzynasta"));
     EXPECT_EQ(dm.konfFV().vat_rc_1, q("a"));
 }
 

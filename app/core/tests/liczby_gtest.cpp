@@ -1,3 +1,4 @@
+#include <pyx_functions.h>
 #include <tdm.h>
 
 #include <QDir>
@@ -30,14 +31,14 @@ const RoundCase roundCases[] = {
     {2.675, 2, 2.68, "stored just below the half, lifted over it"},
     {1.005, 2, 1.01, "1.005 * 100 is 100.4999..., lifted"},
     {2.5, 0, 3, "an exact half goes up"},
-    {-2.5, 0, -2, "a negative half goes towards zero"},
+    {-2.5, 0, -3, "a negative half goes away from zero, as the positive one"},
     {2.675, 0, 3, "plain rounding up"},
     {1.005, 0, 1, "plain rounding down"},
     {2.5, 2, 2.5, "nothing to round"},
     {-2.5, 2, -2.5, "nothing to round, negative"},
-    {-2.675, 2, -2.67, "negative stored below the half stays below"},
+    {-2.675, 2, -2.68, "negative stored just above the half, lifted over it on the magnitude"},
     {0.125, 2, 0.13, "exact binary half"},
-    {-0.125, 2, -0.12, "exact negative binary half"},
+    {-0.125, 2, -0.13, "exact negative binary half"},
     {2.345, 2, 2.35, "the grid helpers' example"},
     {1234.56785, 4, 1234.5679, "four places"},
 };
@@ -53,8 +54,8 @@ TEST(Myround, FollowsTheProgramRule)
 TEST(Myround, MoneyOverloadGivesTheSameResults)
 {
     const struct { const char *x; int places; const char *expected; } cases[] = {
-        {"2.675", 2, "2.68"}, {"1.005", 2, "1.01"}, {"2.5", 0, "3"},    {"-2.5", 0, "-2"},
-        {"2.675", 0, "3"},    {"1.005", 0, "1"},    {"-2.675", 2, "-2.67"}, {"-1.005", 2, "-1.00"},
+        {"2.675", 2, "2.68"}, {"1.005", 2, "1.01"}, {"2.5", 0, "3"},    {"-2.5", 0, "-3"},
+        {"2.675", 0, "3"},    {"1.005", 0, "1"},    {"-2.675", 2, "-2.68"}, {"-1.005", 2, "-1.01"},
         {"-0.0051", 2, "-0.01"}, {"1.2345", 4, "1.2345"}, {"1.2345", 3, "1.235"},
     };
     for (const auto &c : cases) {
@@ -80,6 +81,45 @@ TEST(Myround, MoneyOverloadMatchesTheRealRuleBelowTenMillionUnits)
             const Money exact = Tdm::myround(m, int8_t(places));
             ASSERT_DOUBLE_EQ(exact.toDouble(), viaReal) << m.toString(4) << " to " << places;
         }
+    }
+}
+
+// Every rounding of the program and every formatter of an amount over the
+// same table: the tax rule rounds the magnitude, a half and more away from
+// zero (-2.50 gives -3, -1.005 gives -1.01), so that a correction rounds to
+// the exact opposite of what it corrects.
+TEST(JednaRegulaZaokraglen, HelpersAndFormattersAgreeOnEverySign)
+{
+    const struct { const char *x; const char *zlote; const char *grosze; } cases[] = {
+        {"2.5", "3", "2.50"},     {"-2.5", "-3", "-2.50"},   {"2.49", "2", "2.49"},    {"-2.49", "-2", "-2.49"},
+        {"1.005", "1", "1.01"},   {"-1.005", "-1", "-1.01"}, {"2.675", "3", "2.68"},   {"-2.675", "-3", "-2.68"},
+        {"0.005", "0", "0.01"},   {"-0.005", "0", "-0.01"},  {"-0.115", "0", "-0.12"}, {"-0.0049", "0", "0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.x);
+        const Money x = zl(c.x);
+        for (const auto &[places, tekst] : {std::pair{0, c.zlote}, std::pair{2, c.grosze}}) {
+            SCOPED_TRACE(places);
+            const Money expected = zl(tekst);
+            EXPECT_EQ(Tdm::myround(x, int8_t(places)), expected);
+            EXPECT_DOUBLE_EQ(Tdm::myround(std::stod(c.x), int8_t(places)), expected.toDouble());
+            EXPECT_DOUBLE_EQ(vimo::pyx_myround(std::stod(c.x), int8_t(places)), expected.toDouble());
+            EXPECT_EQ(x.rounded(places), expected);
+            EXPECT_EQ(Money::fromRaw(int64_t(vimo::roundedQuotient(x.raw(), places == 0 ? 10000 : 100)
+                                             * (places == 0 ? 10000 : 100))),
+                      expected);
+            EXPECT_EQ(vimo::productRounded(x, Money::fromUnits(1), 1, places), expected);
+            // The formatters show the same figure (a negative amount that
+            // rounds to nothing keeps its sign there, as it always did).
+            const QString pattern = places == 0 ? q("0") : q("0.00");
+            if (!(x.isNegative() && expected.isZero()))
+                EXPECT_EQ(Tdm::myformatcurr(pattern, x), Tdm::myformatcurr(pattern, expected));
+            if (places == 2)
+                EXPECT_EQ(Tdm::cts(x), QString::fromLatin1(tekst));
+        }
+        // The amount in words names the same grosze.
+        if (!(x.isNegative() && zl(c.grosze).isZero()))
+            EXPECT_EQ(Tdm::slownie(x, q(" zł"), 200), Tdm::slownie(zl(c.grosze), q(" zł"), 200));
     }
 }
 
@@ -114,7 +154,8 @@ TEST(Slownie, GroupWordsByNumber)
         {"1000000000", "jeden miliard zł"},
         {"99000000000", "dziewięćdziesiąt dziewięć miliardów zł"},
         {"-0.50", "minus zero zł 50/100"},
-        {"0.125", "zero zł 12/100"},
+        {"0.125", "zero zł 13/100"},
+        {"-0.125", "minus zero zł 13/100"},
         {"1.995", "dwa zł"},
         {"100000000001", "**********"},
     };

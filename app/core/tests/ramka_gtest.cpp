@@ -271,7 +271,11 @@ TEST_F(StartTest, HeartbeatWritesAliveTimesAndExitClearsTheStation)
         QThread::msleep(10);
     EXPECT_GT(d.watek_2->ilosc_runow, przebiegi + 2) << "a pass every period";
 
+    // The end waits for no heartbeat period: the program is gone within a second.
+    QElapsedTimer koniec;
+    koniec.start();
     d.wyrejestruj_hosta();
+    EXPECT_LT(koniec.elapsed(), 1000);
     EXPECT_EQ(d.watek_2, nullptr);
     const db::Value zywy = conn.queryValue("SELECT zywy FROM komputery_qx WHERE id=:x", db::Params{{"x", stacja}});
     EXPECT_TRUE(zywy.isNull() || zywy.toTimestamp().isDayZero());

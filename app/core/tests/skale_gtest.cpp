@@ -76,7 +76,9 @@ TEST_F(SkaleTest, DefaultsAreWrittenOnceAndApplyToEveryYear)
 TEST_F(SkaleTest, ActiveLumpSumRatesAreFilledUpToSeven)
 {
     zasiej();
-    EXPECT_EQ(Tdm::get_rycz_akt(conn, 2024), (aaktywne{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
+    // No choice of the firm: 17, 15, 14, 12, 8.5, 5.5 and 3 of the row of 2022.
+    EXPECT_EQ(Tdm::get_rycz_akt(conn, 2024), (aaktywne{1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(Tdm::get_rycz_akt(conn, 2021), (aaktywne{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
     conn.execute("INSERT INTO stawki_rycz_akt (id, od_roku, st_a_akt, st_b_akt, st_c_akt, st_d_akt, st_e_akt,"
                  " st_f_akt, st_g_akt, st_h_akt, st_i_akt, st_j_akt, st_k_akt, st_l_akt)"
                  " VALUES (1, 2024, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1)");
@@ -94,10 +96,20 @@ TEST_F(SkaleTest, EachYearIsOfferedTheLumpSumRatesOfItsOwnAct)
         {2019, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
         {2020, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
         {2021, {m(1700), m(1500), m(1000), m(850), m(550), m(300), m(200)}},
-        {2023, {m(1700), m(1500), m(1400), m(1250), m(1200), m(1000), m(850)}},
+        // Out of the box a trading firm has 3 % and production 5.5 %.
+        {2023, {m(1700), m(1500), m(1400), m(1200), m(850), m(550), m(300)}},
+        {2024, {m(1700), m(1500), m(1400), m(1200), m(850), m(550), m(300)}},
     };
     for (const Przypadek &p : tabela)
         EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, p.rok), p.stawki) << p.rok;
+    // Up to 2021 the firm chooses too: 12.5 % (h) in place of 15 % (b). The
+    // choice does not carry into 2022, whose row has other rates in its places.
+    conn.execute("INSERT INTO stawki_rycz_akt (id, od_roku, st_a_akt, st_b_akt, st_c_akt, st_d_akt, st_e_akt,"
+                 " st_f_akt, st_g_akt, st_h_akt, st_i_akt, st_j_akt, st_k_akt, st_l_akt)"
+                 " VALUES (2, 2021, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0)");
+    EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2021),
+              (astawkirycz{m(1700), m(1000), m(850), m(550), m(300), m(200), m(1250)}));
+    EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2023)[6], m(300));
     // From 2022 the firm's flags reach the three lowest rates.
     conn.execute("INSERT INTO stawki_rycz_akt (id, od_roku, st_a_akt, st_b_akt, st_c_akt, st_d_akt, st_e_akt,"
                  " st_f_akt, st_g_akt, st_h_akt, st_i_akt, st_j_akt, st_k_akt, st_l_akt)"

@@ -309,6 +309,66 @@ TEST_F(StrukturaBaza, NewFirmDatabaseMatchesEveryDefinitionAndASecondPassChanges
     EXPECT_EQ(t.queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
 }
 
+// A firm database of before the exact quantities: the invoice lines kept
+// their quantity as FLOAT. The pass gives the column its declared DECIMAL
+// under its name and in its place, with every quantity as the program read
+// it before (the nearest hundredth of the stored float), and the next pass
+// finds nothing to do.
+TEST_F(StrukturaBaza, FloatQuantitiesOfAnOlderFirmBecomeExactDecimalsKeepingTheirValues)
+{
+    for (const char *tabela : {"FV_TRESC", "FV_ZAWARTOSC"}) {
+        const std::string idFv = std::string(tabela) == "FV_ZAWARTOSC" ? "id_fv INTEGER, " : "";
+        sql(std::string("CREATE TABLE ") + tabela + " (ID BIGINT NOT NULL PRIMARY KEY, " + idFv
+            + "nazwa VARCHAR(35) CHARACTER SET UTF8 COLLATE UNICODE_CI,"
+              " symbol VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI,"
+              " pkwiu VARCHAR(15) CHARACTER SET UTF8 COLLATE UNICODE_CI,"
+              " jm VARCHAR(5) CHARACTER SET UTF8 COLLATE UNICODE_CI, cn DECIMAL(10,2), cb DECIMAL(10,2),"
+              " ilosc FLOAT, stvatn INTEGER, stvatc VARCHAR(5) CHARACTER SET UTF8 COLLATE UNICODE_CI)");
+    }
+    const double ilosci[] = {300000.55, 999999.99, 12.5, 0.01, 3, 2.675, 0.125, 83000.07, -1.5};
+    {
+        Transaction t(db);
+        int64_t id = 0;
+        for (double il : ilosci)
+            for (const char *tabela : {"FV_TRESC", "FV_ZAWARTOSC"})
+                t.execute(std::string("INSERT INTO ") + tabela + " (ID, nazwa, ilosc) VALUES (?, 'x', ?)",
+                          {Value(++id), Value(double(static_cast<float>(il)))});
+        t.execute("INSERT INTO FV_ZAWARTOSC (ID, nazwa) VALUES (100, 'bez ilości')");
+        t.commit();
+    }
+    ASSERT_TRUE(sprawdzStrukture(db, tabeleBazyFirmy(), log)) << czytajLog();
+    for (const auto &t : tabeleBazyFirmy())
+        EXPECT_EQ(rozbieznosci(t), "");
+    Transaction t(db);
+    for (const char *tabela : {"FV_TRESC", "FV_ZAWARTOSC"}) {
+        SCOPED_TRACE(tabela);
+        const auto r = t.query(std::string("SELECT ilosc FROM ") + tabela + " ORDER BY ID");
+        ASSERT_GE(r.size(), std::size(ilosci));
+        for (size_t i = 0; i < std::size(ilosci); ++i) {
+            // What the program showed of the float: its hundredths, a half away from zero.
+            const long long setne = std::llround(double(static_cast<float>(ilosci[i])) * 100.0);
+            EXPECT_EQ(r.rows[i][0].toScaledInt().value, setne) << ilosci[i];
+            EXPECT_EQ(r.rows[i][0].toScaledInt().scale, 2);
+        }
+        // The column stays where it was, between the prices and the rate.
+        const auto pozycje = t.query("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS"
+                                     " WHERE RDB$RELATION_NAME = ? ORDER BY RDB$FIELD_POSITION",
+                                     {Value(std::string(tabela))});
+        std::string kolejnosc;
+        for (const auto &w : pozycje.rows)
+            kolejnosc += w[0].toTrimmed() + " ";
+        EXPECT_NE(kolejnosc.find("CB ILOSC STVATN "), std::string::npos) << kolejnosc;
+    }
+    EXPECT_TRUE(t.queryValue("SELECT ilosc FROM FV_ZAWARTOSC WHERE ID = 100").isNull());
+    t.commit();
+    EXPECT_EQ(std::llround(double(static_cast<float>(300000.55)) * 100.0), 30000056)
+        << "the float could not hold the typed 300000.55: that is what the exact column mends for new lines";
+
+    wyczyscLog();
+    ASSERT_TRUE(sprawdzStrukture(db, tabeleBazyFirmy(), log));
+    EXPECT_EQ(ileRazy(czytajLog(), " TYPE "), 0u);
+}
+
 // Definitions of a test table the cases below bring an older table up to.
 const rectyp TEST_pola[] = {
     {"szerszy", "VARCHAR", 40, ZZ_DOMYSLNY},

@@ -84,6 +84,10 @@ TEST(Sygnaly, HandlersAreTakenBackFromTheEngine)
     db::Connection c = baza.connect();
     signal(SIGTERM, obcy);
     EXPECT_TRUE(czekaj([] { return ZakonczenieNaSygnal::przejete(); }));
+    // Right after a login the program takes them back without waiting for the check.
+    signal(SIGINT, obcy);
+    z.odzyskaj();
+    EXPECT_TRUE(ZakonczenieNaSygnal::przejete());
     ::raise(SIGTERM);
     EXPECT_TRUE(czekaj([&] { return wywolan == 1; }));
 }

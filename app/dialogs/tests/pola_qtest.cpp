@@ -234,6 +234,15 @@ private slots:
         QVERIFY(!p->wpisywanie());
         QCOMPARE(p->text(), QStringLiteral("30.06.2026"));
         QCOMPARE(m_okna.komunikaty.size(), 0);
+        // Left with no such day: refused once the focus has moved on.
+        p->setFocus();
+        QTRY_VERIFY(p->hasFocus());
+        p->selectAll();
+        QTest::keyClicks(p, QStringLiteral("31.02"));
+        dalej->setFocus();
+        QTRY_VERIFY(dalej->hasFocus());
+        QCOMPARE(p->date(), QDate(2026, 6, 30));
+        QTRY_COMPARE(m_okna.komunikaty, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/31.02")});
     }
 
 private:

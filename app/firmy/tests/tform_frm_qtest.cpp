@@ -216,9 +216,13 @@ private slots:
         QVERIFY(m_lista->Button_F4->isEnabled());
         QVERIFY(m_lista->Button_Del->isEnabled());
 
+        QVERIFY(m_lista->Button_F4->toolTip().isEmpty());
         naWiersz(b);
         QVERIFY(!m_lista->Button_F4->isEnabled());
         QVERIFY(!m_lista->Button_Del->isEnabled());
+        // They say why.
+        QVERIFY(m_lista->Button_F4->toolTip().startsWith(QStringLiteral("Zmienić lub usunąć można tylko firmę otwartą")));
+        QCOMPARE(m_lista->Button_Del->toolTip(), m_lista->Button_F4->toolTip());
         QVERIFY(m_lista->Button_enter->isEnabled());
         klawisz(Qt::Key_F4);
         klawisz(Qt::Key_Delete);

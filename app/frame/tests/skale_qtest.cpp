@@ -290,18 +290,23 @@ private slots:
                  QStringLiteral("T"));
     }
 
-    // Up to 2021 seven rates and no active-rate boxes; nothing goes to the
-    // firm. From 2022 a seventh tick disables the rest and the choice is
-    // saved for the firm's year; without a firm that save fails whole.
+    // Every year's act has more rates than an entry's seven columns (2021:
+    // eight, with 12.5 at h): the firm ticks its seven in every year. A
+    // seventh tick disables the rest and the choice is saved for the firm's
+    // year; up to 2021 the rates alone are saved without a firm, from 2022
+    // that save fails whole.
     void lumpSumRatesAndTheFirmsActiveRates()
     {
         okres = rokres{2021, 1};
         naModalnymVDialog<TForm_skala_rycz>([&](TForm_skala_rycz *f) {
             QVERIFY(f->CurrencyEdit[6]->isVisible());
-            QVERIFY(!f->CurrencyEdit[7]->isVisible());
-            for (QCheckBox *c : f->CheckBox)
-                QVERIFY(!c->isVisible());
-            QVERIFY(!f->Label_aktywne->isVisible());
+            QVERIFY(f->CurrencyEdit[7]->isVisible());
+            QCOMPARE(f->CurrencyEdit[7]->text(), QStringLiteral("12,50"));
+            for (size_t i = 0; i < 12; ++i) {
+                QVERIFY(f->CheckBox[i]->isVisible());
+                QCOMPARE(f->CheckBox[i]->isChecked(), i < 7);
+            }
+            QVERIFY(f->Label_aktywne->isVisible());
             QCOMPARE(f->CurrencyEdit[0]->text(), QStringLiteral("17,00"));
             QTest::keyClick(f, Qt::Key_PageDown);
         });
@@ -324,11 +329,14 @@ private slots:
         QVERIFY(otworzFirme() > 0);
         naModalnymVDialog<TForm_skala_rycz>([&](TForm_skala_rycz *f) {
             QVERIFY(f->CheckBox[11]->isVisible());
-            // No row of the firm: a to g active, the others switched off.
+            // No row of the firm: 17, 15, 14, 12, 8.5, 5.5 and 3 active (a, b,
+            // c, e, g, h, i), the others switched off.
+            const aaktywne domyslne{1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 0, 0};
             for (size_t i = 0; i < 12; ++i) {
-                QCOMPARE(f->CheckBox[i]->isChecked(), i < 7);
-                QCOMPARE(f->CheckBox[i]->isEnabled(), i < 7);
+                QCOMPARE(f->CheckBox[i]->isChecked(), domyslne[i] == 1);
+                QCOMPARE(f->CheckBox[i]->isEnabled(), domyslne[i] == 1);
             }
+            QCOMPARE(f->CurrencyEdit[8]->text(), QStringLiteral("3,00"));
             zrzutSkali(f, "skala_rycz");
             QTest::mouseClick(f->CheckBox[0], Qt::LeftButton);
             for (QCheckBox *c : f->CheckBox)
@@ -348,11 +356,24 @@ private slots:
         QCOMPARE(a.at(0, "st_a_akt").toInt(), 0);
         QCOMPARE(a.at(0, "st_b_akt").toInt(), 1);
         QCOMPARE(a.at(0, "st_g_akt").toInt(), 1);
-        QCOMPARE(a.at(0, "st_h_akt").toInt(), 0);
+        QCOMPARE(a.at(0, "st_h_akt").toInt(), 1);
         QCOMPARE(a.at(0, "st_l_akt").toInt(), 1);
         const aaktywne akt = Tdm::get_rycz_akt(*m_t.dm->FBCONNf, 2024);
         QCOMPARE(akt[0], 0);
         QCOMPARE(akt[11], 1);
+
+        // 2021 with the firm open: 12.5 (h) ticked in place of 15 (b).
+        okres = rokres{2021, 3};
+        naModalnymVDialog<TForm_skala_rycz>([&](TForm_skala_rycz *f) {
+            QTest::mouseClick(f->CheckBox[1], Qt::LeftButton);
+            QTest::mouseClick(f->CheckBox[7], Qt::LeftButton);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("Ryczat1Click");
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        const astawkirycz sr = Tdm::get_stawki_rycz(*m_t.conn, *m_t.dm->FBCONNf, 2021);
+        QVERIFY(std::find(sr.begin(), sr.end(), Money::fromRaw(125000)) != sr.end());
+        QVERIFY(std::find(sr.begin(), sr.end(), Money::fromUnits(15)) == sr.end());
     }
 
     // Health parameters: before 2022 only the notice; a lump-sum firm (or

@@ -192,7 +192,7 @@ private slots:
 
     // Alt+X on a registered station: the window says it is closing while
     // the heartbeat ends, the station's alive time is cleared, the window
-    // closes, and all of it takes well under the five seconds it once did.
+    // closes, and all of it takes under a second.
     void altXShowsTheClosingAndEndsTheStation()
     {
         StartProgramu start(*m_t.dm);
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(!m_t.dm->watek_2);
         const db::Value zywy = m_t.conn->queryValue("SELECT zywy FROM komputery_qx WHERE id=:x", db::Params{{"x", stacja}});
         QVERIFY(zywy.isNull() || zywy.toTimestamp().isDayZero());
-        QVERIFY2(ms < 4000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
     }
 
     // The help texts of the menu show every line at this system's font
@@ -232,7 +232,8 @@ private slots:
                 QTextEdit *t = f->RichEdit1;
                 const int linii = t->document()->blockCount();
                 const bool mieszczaSie = t->verticalScrollBar()->maximum() == 0
-                                         && t->document()->size().height() <= t->viewport()->height();
+                                         && t->document()->size().height() <= t->viewport()->height()
+                                         && !t->horizontalScrollBar()->isVisible() && !t->verticalScrollBar()->isVisible();
                 const QString opis = QStringLiteral("%1: %2 lines, document %3 px, view %4 px")
                                          .arg(QString::fromLatin1(polecenie)).arg(linii)
                                          .arg(t->document()->size().height()).arg(t->viewport()->height());

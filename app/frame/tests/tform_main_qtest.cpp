@@ -3,6 +3,7 @@
 #include "tform_main.h"
 
 #include <kolory.h>
+#include <tform_conowego.h>
 #include <tform_kalkulator.h>
 
 #include "modalne.h"
@@ -11,6 +12,9 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -225,6 +229,92 @@ private slots:
         QVERIFY(pasek->width() >= QFontMetrics(pogrubiona).horizontalAdvance(pasek->text()));
         m_okno->resize(m_okno->width() + 120, m_okno->height());
         QTRY_COMPARE(pasek->width(), w->width());
+        zamknijEkran(w);
+    }
+
+    // F10 opens the menu bar as on Windows: on the bare window at its first
+    // item, over a docked screen at the first item left enabled; a screen
+    // that takes F10 for itself keeps it.
+    void f10OpensTheMenuBarUnlessTheScreenTakesIt()
+    {
+        poStarcie();
+        m_okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
+        const QList<QAction *> glowne = m_okno->akcjeGlowne();
+        auto zamknijMenu = [] {
+            while (QWidget *p = QApplication::activePopupWidget())
+                p->close();
+        };
+        m_okno->Button_QX->setFocus();
+        QTest::keyClick(m_okno->Button_QX, Qt::Key_F10);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        QCOMPARE(m_okno->menuBar()->activeAction(), glowne[0]);
+        zamknijMenu();
+
+        QWidget *w = ekran(QStringLiteral("Ekran"), true);
+        auto *pole = new QLineEdit(w);
+        m_dm->pokaz_forme_na_main_panelu(w, m_okno->Panel_login);
+        pole->setFocus();
+        QTest::keyClick(pole, Qt::Key_F10);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        QCOMPARE(m_okno->menuBar()->activeAction(), glowne[3]);
+        zamknijMenu();
+        zamknijEkran(w);
+
+        struct BierzeF10 : QWidget
+        {
+            int razy = 0;
+            void keyPressEvent(QKeyEvent *e) override
+            {
+                if (e->key() == Qt::Key_F10)
+                    ++razy;
+                else
+                    QWidget::keyPressEvent(e);
+            }
+        };
+        auto *wlasny = new BierzeF10;
+        auto *b = new QPushButton(QStringLiteral("Zakończ [Esc]"), wlasny);
+        b->setProperty("przyciskZamkniecia", true);
+        m_dm->pokaz_forme_na_main_panelu(wlasny, m_okno->Panel_login);
+        wlasny->setFocusPolicy(Qt::StrongFocus);
+        wlasny->setFocus();
+        QTest::keyClick(wlasny, Qt::Key_F10);
+        QCOMPARE(wlasny->razy, 1);
+        QVERIFY(!QApplication::activePopupWidget());
+        zamknijEkran(wlasny);
+    }
+
+    // A dialog of the menu left enabled over a docked screen gives the focus
+    // back to the screen's control, so that its keys (Esc) work at once.
+    void menuDialogOverADockedScreenGivesItsFocusBack()
+    {
+        poStarcie();
+        m_okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
+        QWidget *w = ekran(QStringLiteral("Ekran"), true);
+        auto *pole = new QLineEdit(w);
+        m_dm->pokaz_forme_na_main_panelu(w, m_okno->Panel_login);
+        pole->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pole);
+        QMenu *pomoc = m_okno->akcjeGlowne()[5]->menu();
+        QVERIFY(pomoc);
+        QAction *coNowego = nullptr;
+        for (QAction *a : pomoc->actions())
+            if (a->property("handler").toString() == QStringLiteral("Conowego1Click"))
+                coNowego = a;
+        QVERIFY(coNowego && coNowego->isEnabled());
+        bool pokazany = false;
+        naModalnym<TForm_conowego>([&](TForm_conowego *f) {
+            pokazany = true;
+            f->Button_zamknijClick();
+        });
+        QTest::keyClick(pole, Qt::Key_F10);
+        m_okno->menuBar()->setActiveAction(m_okno->akcjeGlowne()[5]);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget *>(pomoc));
+        pomoc->setActiveAction(coNowego);
+        QTest::keyClick(pomoc, Qt::Key_Return);
+        QVERIFY(pokazany);
+        QTRY_COMPARE(QApplication::focusWidget(), pole);
         zamknijEkran(w);
     }
 

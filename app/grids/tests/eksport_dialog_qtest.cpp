@@ -244,8 +244,8 @@ private slots:
         QTest::addColumn<QString>("wpisany");
         QTest::addColumn<QString>("zapisany");
         QTest::addColumn<QByteArray>("poczatek");
-        // A workbook is named for what it holds: the picker's ".xls" gets ".xlsx" after it.
-        QTest::newRow("XLS") << 0 << QStringLiteral("wyniki/firmy") << QStringLiteral("wyniki/firmy.xls.xlsx")
+        // A workbook is named for what it holds: the picker's ".xls" becomes ".xlsx".
+        QTest::newRow("XLS") << 0 << QStringLiteral("wyniki/firmy") << QStringLiteral("wyniki/firmy.xlsx")
                              << QByteArray("PK");
         QTest::newRow("XLSX") << 0 << QStringLiteral("wyniki/firmy.xlsx") << QStringLiteral("wyniki/firmy.xlsx")
                               << QByteArray("PK");

@@ -516,12 +516,15 @@ TEST(EksportCele, AWorkbookIsNamedForWhatItHolds)
 {
     const struct { const char *wpisany, *zapisany; } cases[] = {
         {"lista", "lista.xlsx"},
-        {"lista.xls", "lista.xls.xlsx"},
-        {"/a/XLS/FIRMY.XLS", "/a/XLS/FIRMY.XLS.xlsx"},
-        {"lista.XLSX", "lista.XLSX.xlsx"},
+        {"lista.xls", "lista.xlsx"},
+        {"/a/XLS/FIRMY.XLS", "/a/XLS/FIRMY.xlsx"},
+        {"RYCZ.XLS", "RYCZ.xlsx"},
+        {"lista.XLSX", "lista.XLSX"},
         {"lista.xlsx", "lista.xlsx"},
         {"lista.xlsx ", "lista.xlsx "},
+        {"lista.csv", "lista.csv.xlsx"},
         {"wyniki.2024/lista", "wyniki.2024/lista.xlsx"},
+        {"wyniki.xls/lista", "wyniki.xls/lista.xlsx"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(nazwaSkoroszytu(q(c.wpisany)), q(c.zapisany)) << c.wpisany;

@@ -332,14 +332,14 @@ private slots:
     void exportNamesTheWorkbookAndGoesBackToTheFirstRow()
     {
         QCOMPARE(TMgrid::nazwaEksportu(q("lista")), q("lista.xlsx"));
-        QCOMPARE(TMgrid::nazwaEksportu(q("lista.xls")), q("lista.xls.xlsx"));
-        QCOMPARE(TMgrid::nazwaEksportu(q("lista.XLSX")), q("lista.XLSX.xlsx"));
+        QCOMPARE(TMgrid::nazwaEksportu(q("lista.xls")), q("lista.xlsx"));
+        QCOMPARE(TMgrid::nazwaEksportu(q("lista.XLSX")), q("lista.XLSX"));
         Ekran e;
         e.ds.setRecNo(3);
         e.grid->columns()[2]->xls = 0;
         const QString plik = m_dom.filePath(TMgrid::nazwaEksportu(q("lista.xls")));
         QCOMPARE(e.grid->eksportXls(plik), QString());
-        QVERIFY(QFile::exists(m_dom.filePath(q("lista.xls.xlsx"))));
+        QVERIFY(QFile::exists(m_dom.filePath(q("lista.xlsx"))));
         QCOMPARE(e.ds.recNo(), 1);
     }
 

@@ -507,9 +507,9 @@ private slots:
             m_ds->setRecNo(c.row + 1);
             m_grid->setSelectedIndex(m_grid->Columns.findByField(c.pole)->Index());
             GridMouseDown(*m_grid, Qt::RightButton, {}, 20, 20);
-            QCOMPARE(m_dm->popup_grid_value.ciag, QString::fromUtf8(c.tekst));
-            QCOMPARE(m_dm->popup_grid_value.liczba.toDouble(), c.liczba);
-            QCOMPARE(m_dm->popup_grid_value.grid, static_cast<QObject *>(m_grid.get()));
+            QCOMPARE(grids::MenuGrida::instance().popup_grid_value.ciag, QString::fromUtf8(c.tekst));
+            QCOMPARE(grids::MenuGrida::instance().popup_grid_value.liczba.toDouble(), c.liczba);
+            QCOMPARE(grids::MenuGrida::instance().popup_grid_value.grid, static_cast<QObject *>(m_grid.get()));
             QCOMPARE(m.Kalkulator->isEnabled(), c.kalkulator);
             QVERIFY(m.PokazPole->isEnabled());
             QVERIFY(m.Ustawkolorkolumny1->isEnabled());
@@ -525,7 +525,7 @@ private slots:
         g.setDataSet(&ds);
         ustawgrid(g, {}, QStringLiteral("C"));
         GridMouseDown(g, Qt::RightButton, {}, 5, 5);
-        QCOMPARE(m_dm->popup_grid_value.ciag, QString());
+        QCOMPARE(grids::MenuGrida::instance().popup_grid_value.ciag, QString());
         QVERIFY(!m.PokazPole->isEnabled());
         QVERIFY(m.Kalkulator->isEnabled());
         QVERIFY(!m.Ustawkolorkolumny1->isEnabled());
@@ -537,11 +537,11 @@ private slots:
         QLabel l;
         l.setText(QStringLiteral("  0,00 "));
         Label_MouseDown(l, Qt::RightButton, QPoint(1, 1));
-        QCOMPARE(m_dm->popup_string_value, QStringLiteral("0,00"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("0,00"));
         QVERIFY(!m.Kalkulator1->isVisible());
         l.setText(QStringLiteral("12,50 zł"));
         Label_MouseDown(l, Qt::RightButton, QPoint(1, 1));
-        QCOMPARE(m_dm->popup_string_value, QStringLiteral("12,50 zł"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("12,50 zł"));
         QVERIFY(m.Kalkulator1->isVisible());
 
         QTableWidget t(3, 2);
@@ -552,17 +552,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&t));
         const QRect r = t.visualItemRect(t.item(2, 1));
         gridtextMouseDown(t, Qt::RightButton, r.center());
-        QCOMPARE(m_dm->popup_string_value, QStringLiteral("7,5"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("7,5"));
         QVERIFY(m.MenuItem2->isVisible());
         QCOMPARE(t.currentRow(), 2);
         QCOMPARE(t.currentColumn(), 1);
         gridtextMouseDown(t, Qt::RightButton, t.visualItemRect(t.item(0, 0)).center(), 1, 1);
-        QCOMPARE(m_dm->popup_string_value, QStringLiteral("Opis"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("Opis"));
         QVERIFY(!m.MenuItem2->isVisible());
         QCOMPARE(t.currentRow(), 2); // a fixed cell does not become current
-        m_dm->popup_string_value = QStringLiteral("bez zmian");
+        grids::MenuGrida::instance().popup_string_value = QStringLiteral("bez zmian");
         gridtextMouseDown(t, Qt::RightButton, QPoint(299, 199));
-        QCOMPARE(m_dm->popup_string_value, QStringLiteral("bez zmian"));
+        QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("bez zmian"));
     }
 
     void columnColourIsKeptForTheOperator()

@@ -1,6 +1,7 @@
 // The invoices on a fresh firm database: numbering and approval, totals,
 // the list with its rate breakdown, the printout and the transfer file.
 
+#include "dokument_fv.h"
 #include "eksport_fv.h"
 #include "przelew.h"
 #include "wydruk_listy.h"
@@ -18,6 +19,9 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -104,9 +108,9 @@ protected:
 
 } // namespace
 
-TEST(KwotyFaktury, RoundedLineByLineInTheDocumentsDirection)
+TEST(KwotyFaktury, TaxOnTheSumOfEachRatesValuesInTheDocumentsDirection)
 {
-    // Two lines of 0.01 net at 23 %: each line's gross is round2(0.0123).
+    // Two lines of 0.01 net at 23 %: the tax on 0.02 is round2(0.0046).
     const std::vector<Linia> grosze{linia("a", "1", "0.01", "0.01", "23"), linia("b", "1", "0.01", "0.01", "23")};
     const Sumy s = przelicz(grosze, true);
     EXPECT_EQ(s.netto, zl("0.02"));
@@ -124,11 +128,84 @@ TEST(KwotyFaktury, RoundedLineByLineInTheDocumentsDirection)
     struct P
     {
         const char *a, *b, *iloczyn;
-    } iloczyny[] = {{"2.50", "0.33", "0.83"}, {"1.5", "0.01", "0.02"}, {"3", "33.33", "99.99"}, {"-1.5", "0.01", "-0.01"}};
+    } iloczyny[] = {{"2.50", "0.33", "0.83"}, {"1.5", "0.01", "0.02"}, {"3", "33.33", "99.99"}, {"-1.5", "0.01", "-0.02"}};
+    // -0.015: the half goes away from zero, as +0.015 gives 0.02.
     for (const P &p : iloczyny)
         EXPECT_EQ(iloczyn2(zl(p.a), zl(p.b)), zl(p.iloczyn)) << p.a << " * " << p.b;
     EXPECT_EQ(bruttoZNetto(zl("99.99"), zl("8")), zl("107.99"));
     EXPECT_EQ(nettoZBrutto(zl("107.99"), zl("8")), zl("99.99"));
+}
+
+// The tax of each rate is computed on the sum of its lines' net values, as
+// the VAT Act asks, never summed from per-line rounded tax: three lines of
+// 1.50 at 23 % have 1.035 of tax (1.04), not 3 * 0.35; two of 10.05 at 8 %
+// 1.608 (1.61), not 2 * 0.80; ten of 0.02 at 23 % 0.046 (0.05), not 0.00.
+struct PrzypadekStawek
+{
+    const char *opis;
+    std::vector<Linia> linie;
+    bool wprzod;
+    std::vector<std::tuple<const char *, const char *, const char *>> stawki; // net, VAT, gross
+};
+
+std::vector<PrzypadekStawek> przypadkiStawek()
+{
+    std::vector<Linia> dziesiec;
+    for (int i = 0; i < 10; ++i)
+        dziesiec.push_back(linia("Drobiazg", "1", "0.02", "0.02", "23"));
+    return {
+        {"1.50 x3 at 23, 10.05 x2 at 8",
+         {linia("A", "1", "1.50", "1.85", "23"), linia("B", "1", "1.50", "1.85", "23"),
+          linia("C", "1", "1.50", "1.85", "23"), linia("D", "1", "10.05", "10.85", "8"),
+          linia("E", "1", "10.05", "10.85", "8")},
+         true,
+         {{"4.50", "1.04", "5.54"}, {"20.10", "1.61", "21.71"}}},
+        {"ten lines of 0.02 at 23", dziesiec, true, {{"0.20", "0.05", "0.25"}}},
+        {"one line of quantity 3", {linia("A", "3", "1.50", "1.85", "23")}, true, {{"4.50", "1.04", "5.54"}}},
+        // Gross prices: the tax contained in the gross sum, 5.55 * 23 / 123 = 1.0378.
+        {"gross 1.85 x3 at 23",
+         {linia("A", "1", "1.50", "1.85", "23"), linia("B", "1", "1.50", "1.85", "23"),
+          linia("C", "1", "1.50", "1.85", "23")},
+         false,
+         {{"4.51", "1.04", "5.55"}}},
+        // A correction reverses its original exactly.
+        {"-1.50 x3 at 23", {linia("A", "-3", "1.50", "1.85", "23")}, true, {{"-4.50", "-1.04", "-5.54"}}},
+    };
+}
+
+TEST(KwotyFaktury, EachRatesTaxIsOnTheSumOfItsValues)
+{
+    for (const PrzypadekStawek &c : przypadkiStawek()) {
+        SCOPED_TRACE(c.opis);
+        const auto st = stawkiFaktury(c.linie, c.wprzod);
+        ASSERT_EQ(st.size(), c.stawki.size());
+        Sumy razem;
+        for (size_t i = 0; i < st.size(); ++i) {
+            EXPECT_EQ(st[i].netto, zl(std::get<0>(c.stawki[i])));
+            EXPECT_EQ(st[i].vat, zl(std::get<1>(c.stawki[i])));
+            EXPECT_EQ(st[i].brutto, zl(std::get<2>(c.stawki[i])));
+            razem.netto += st[i].netto;
+            razem.brutto += st[i].brutto;
+        }
+        const Sumy s = przelicz(c.linie, c.wprzod);
+        EXPECT_EQ(s.netto, razem.netto);
+        EXPECT_EQ(s.brutto, razem.brutto);
+    }
+}
+
+TEST(KwotyFaktury, LineValuesRoundLikeEveryAmount)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela) {
+        EXPECT_EQ(iloczyn2(zl(c.x), zl("1")), zl(c.grosze)) << c.x;
+        EXPECT_EQ(bruttoZNetto(zl(c.x), Money()), zl(c.grosze)) << c.x;
+        EXPECT_EQ(nettoZBrutto(zl(c.x), Money()), zl(c.grosze)) << c.x;
+    }
 }
 
 TEST(KwotyFaktury, RateKeysJoinTheSameValue)
@@ -182,21 +259,27 @@ TEST_F(FakturyTest, NumberingStartsAtOneAndNeverGivesANumberTwice)
     EXPECT_EQ(usun(f, 0, q("ADM")).linia1, q("Pozycja pusta"));
 }
 
-TEST_F(FakturyTest, ApprovalRefusesEmptyBuyerOrZeroValue)
+TEST_F(FakturyTest, ApprovalRefusesEmptyBuyerSellerOrZeroValue)
 {
+    const char *kBrakSprzedawcy = "Pusta nazwa lub adres sprzedawcy (Faktury - Dane / ustawienia)";
     struct P
     {
         const char *nazwa, *adres, *cena, *komunikat;
+        const char *sprzedawca = "Sprzedawca", *adresSprzedawcy = "ul. Krótka 2";
     } przypadki[] = {
         {"Odbiorca", "", "10.00", "Pusta nazwa lub adres kontrahenta"},
         {"   ", "ul. Długa 1", "10.00", "Pusta nazwa lub adres kontrahenta"},
         {"Odbiorca", "ul. Długa 1", "0.00", "Zerowa wartość faktury"},
         {"Odbiorca", "ul. Długa 1", "0.004", "Zerowa wartość faktury"},
+        {"Odbiorca", "ul. Długa 1", "10.00", kBrakSprzedawcy, " ", "ul. Krótka 2"},
+        {"Odbiorca", "ul. Długa 1", "10.00", kBrakSprzedawcy, "Sprzedawca", ""},
     };
     for (const P &p : przypadki) {
         Faktura x = dokument(d(2024, 5, 10), {linia("Usługa", "1", p.cena, p.cena, "23")});
         x.nagl.nabywca_nzw = q(p.nazwa);
         x.nagl.nabywca_adr = q(p.adres);
+        x.sprzedawca.nazwa = q(p.sprzedawca);
+        x.sprzedawca.adres = q(p.adresSprzedawcy);
         const Wynik w = zatwierdz(f, x, q("ADM"));
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.tytul, q("UWAGA"));
@@ -230,8 +313,9 @@ TEST_F(FakturyTest, ApprovedInvoiceKeepsItsLinesAndSellerOfItsDay)
     EXPECT_EQ(r.linie[1].nazwa, q("Tekst"));
     EXPECT_EQ(r.linie[2].stvatc, q("5"));
     EXPECT_EQ(r.nagl.typdok, q("Faktura VAT"));
-    EXPECT_EQ(f.queryValue("SELECT netto FROM fv_lista WHERE id=:x", {{"x", id}}).toMoney(), zl("41.00"));
-    EXPECT_EQ(f.queryValue("SELECT brutto FROM fv_lista WHERE id=:x", {{"x", id}}).toMoney(), zl("46.83"));
+    // The text line (no gross price) is printed without values: it sums nothing, in the stored totals too.
+    EXPECT_EQ(f.queryValue("SELECT netto FROM fv_lista WHERE id=:x", {{"x", id}}).toMoney(), zl("40.00"));
+    EXPECT_EQ(f.queryValue("SELECT brutto FROM fv_lista WHERE id=:x", {{"x", id}}).toMoney(), zl("45.60"));
     EXPECT_EQ(f.queryValue("SELECT stvatn FROM fv_zawartosc WHERE id_fv=:x AND stvatc='5'", {{"x", id}}).toInt(), 5);
 
     // An invoice approved before the seller was kept shows today's seller.
@@ -286,6 +370,74 @@ TEST_F(FakturyTest, ListBreaksMultiRateInvoicesDownAndSumsEachOnce)
     EXPECT_EQ(s.stawki[0].netto, zl("100.00") + zl("1.32") + zl("81.30"));
     EXPECT_EQ(s.stawki[1].netto, zl("20.00") + zl("9.26"));
     EXPECT_TRUE(wczytajListe(f, 2022).empty());
+}
+
+// Printed, stored and listed: one figure per rate.
+TEST_F(FakturyTest, PrintoutStoredTotalsAndListShowTheSameTaxPerRate)
+{
+    for (const PrzypadekStawek &c : przypadkiStawek()) {
+        if (c.stawki.front() == std::tuple<const char *, const char *, const char *>{"-4.50", "-1.04", "-5.54"})
+            continue; // an invoice of nothing but a negative value is not approved
+        SCOPED_TRACE(c.opis);
+        Faktura x = dokument(d(2024, 6, 3), c.linie);
+        x.nagl.wprzod = c.wprzod;
+        const int64_t id = zatwierdzona(x);
+        ASSERT_GT(id, 0);
+        Money netto, vat;
+        for (const auto &[n, v, b] : c.stawki) {
+            netto += zl(n);
+            vat += zl(v);
+        }
+        EXPECT_EQ(f.queryValue("SELECT netto FROM fv_lista WHERE id=:x", {{"x", id}}).toMoney(), netto);
+        EXPECT_EQ(f.queryValue("SELECT brutto - netto FROM fv_lista WHERE id=:x", {{"x", id}}).toMoney(), vat);
+
+        const Faktura r = wczytajFakture(f, id, {});
+        const auto druk = podsumowanieStawek(r);
+        ASSERT_EQ(druk.size(), c.stawki.size());
+        for (size_t i = 0; i < druk.size(); ++i)
+            EXPECT_EQ(druk[i].vat, zl(std::get<1>(c.stawki[i])));
+
+        const auto lista = wczytajListe(f, 2024);
+        std::vector<Money> zListy;
+        for (const WierszListy &w : lista)
+            if (w.id >= double(id) && w.id < double(id) + 0.5 && (w.typ_linii == 2 || c.stawki.size() == 1))
+                zListy.push_back(w.vat);
+        std::vector<Money> oczekiwane;
+        for (const auto &[n, v, b] : c.stawki)
+            oczekiwane.push_back(zl(v));
+        std::sort(zListy.begin(), zListy.end());
+        std::sort(oczekiwane.begin(), oczekiwane.end());
+        EXPECT_EQ(zListy, oczekiwane);
+        f.execute("DELETE FROM fv_zawartosc");
+        f.execute("DELETE FROM fv_lista");
+    }
+}
+
+// A quantity reads back as typed, through the working line and the approval:
+// a FLOAT column gave 300 000.56 and 1 000 000.00.
+TEST_F(FakturyTest, QuantitiesReadBackAsTypedAfterApproval)
+{
+    std::vector<Linia> linie;
+    for (const char *il : {"300000.55", "999999.99", "0.01", "12345678.91"}) {
+        Linia l = linia("Towar", il, "0.10", "0.12", "23");
+        ASSERT_TRUE(zapiszLinieTresci(f, l).ok);
+    }
+    const std::vector<Linia> tresc = wczytajTresc(f);
+    ASSERT_EQ(tresc.size(), 4u);
+    EXPECT_EQ(tresc[0].ilosc, zl("300000.55"));
+    EXPECT_EQ(tresc[1].ilosc, zl("999999.99"));
+    EXPECT_EQ(tresc[3].ilosc, zl("12345678.91"));
+    const int64_t id = zatwierdzona(dokument(d(2024, 6, 4), tresc));
+    const Faktura r = wczytajFakture(f, id, {});
+    ASSERT_EQ(r.linie.size(), 4u);
+    EXPECT_EQ(r.linie[0].ilosc, zl("300000.55"));
+    EXPECT_EQ(r.linie[1].ilosc, zl("999999.99"));
+    EXPECT_EQ(r.linie[2].ilosc, zl("0.01"));
+    EXPECT_EQ(r.linie[3].ilosc, zl("12345678.91"));
+    // The reprint's total is the stored one.
+    EXPECT_EQ(przelicz(r.linie, true).netto, f.queryValue("SELECT netto FROM fv_lista WHERE id=:x", {{"x", id}}).toMoney());
+    // 30000.055, 99999.999, 0.001 and 1234567.891, each line to grosze.
+    EXPECT_EQ(przelicz(r.linie, true).netto, zl("1364567.95"));
 }
 
 namespace {
@@ -355,7 +507,10 @@ TEST_F(FakturyTest, PrintoutSumsRatesByKeyAndNotesReverseCharge)
     EXPECT_TRUE(t.contains(q("Proforma")));
     EXPECT_TRUE(t.contains(q("nr FV/7")));
     EXPECT_TRUE(t.contains(q("Sprzedawca: ")));
-    EXPECT_TRUE(t.contains(q("Data sprzedaży i wystawienia: ")));
+    // Dates as the program shows them everywhere.
+    EXPECT_TRUE(t.contains(q("Łódź, 10.05.2024")));
+    EXPECT_TRUE(t.contains(q("Data sprzedaży i wystawienia: 10.05.2024")));
+    EXPECT_TRUE(t.contains(q("Termin zapłaty: 24.05.2024")));
     EXPECT_TRUE(t.contains(q("Odwrotne obciążenie. Dotyczy St.VAT \"OOt\"")));
     EXPECT_TRUE(t.contains(q("Nabywca jest zobowiązany do rozliczenia podatku VAT.")));
     EXPECT_TRUE(t.contains(q("Słownie: ")));
@@ -368,6 +523,26 @@ TEST_F(FakturyTest, PrintoutSumsRatesByKeyAndNotesReverseCharge)
     EXPECT_EQ(st[0].brutto, zl("24.60"));
     EXPECT_EQ(st[1].klucz, q("OOt"));
     EXPECT_EQ(t.count(q("Razem:")), 1);
+}
+
+// The printed summary by rate shows the tax on each rate's sum, and the
+// total to pay is their sum: 4.50 + 1.04 and 20.10 + 1.61.
+TEST_F(FakturyTest, PrintedSummaryShowsTheTaxOnEachRatesSum)
+{
+    Zapis z;
+    const PrzypadekStawek c = przypadkiStawek().front();
+    Faktura x = dokument(d(2024, 6, 3), c.linie);
+    printing::moje_drukowanie md;
+    ASSERT_TRUE(drukujFakture(md, x, kOdwrotne, OpcjeWydruku{}));
+    const QString t = z.wszystko();
+    const auto wiersz = [](const char *klucz, const char *n, const char *v, const char *b) {
+        return printing::moje_drukowanie::doprawej(q(klucz), 10) + printing::moje_drukowanie::dodsp(zl(n), 14, 2, false)
+               + printing::moje_drukowanie::dodsp(zl(v), 12, 2, false) + printing::moje_drukowanie::dodsp(zl(b), 14, 2, false);
+    };
+    EXPECT_TRUE(t.contains(wiersz("23,00", "4.50", "1.04", "5.54"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(wiersz("8,00", "20.10", "1.61", "21.71"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(wiersz("Razem:", "24.60", "2.65", "27.25"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("Razem do zapłaty: 27,25")));
 }
 
 TEST_F(FakturyTest, TwoCopiesGiveOnePageEjectAndOneFooter)

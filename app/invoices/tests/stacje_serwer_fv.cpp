@@ -56,6 +56,8 @@ void stacja(const db::ConnectParams &params, int ile, const char *prefiks, std::
             l.cb = Money::fromUnits(123);
             l.stvatc = QStringLiteral("23");
             f.linie = {l};
+            f.sprzedawca.nazwa = QStringLiteral("Sprzedawca");
+            f.sprzedawca.adres = QStringLiteral("ul. Krótka 2");
             const Wynik w = zatwierdz(c, f, QStringLiteral("ST"));
             if (!w.ok) {
                 blad = (w.linia1 + u' ' + w.linia2).toStdString();

@@ -78,6 +78,8 @@ private slots:
             x.nagl.nabywca_adr = QStringLiteral("ul. Długa 1, 00-001 Warszawa");
             x.nagl.typdok = QStringLiteral("Faktura VAT");
             x.linie = {linia("Usługa", 100, 123, "23")};
+            x.sprzedawca = Sprzedawca{QStringLiteral("Sprzedawca"), QStringLiteral("ul. Wąska 3"), QString(), QString(),
+                                      QString()};
             if (i)
                 x.linie.push_back(linia("Książka", 50, 53, "5"));
             QVERIFY(zatwierdz(f, x, QStringLiteral("ADM")).ok);

@@ -3,6 +3,7 @@
 // Esc discards; refusals; the view of an approved invoice; the settings
 // form; the list's correction dialogs, catalogue and filters.
 
+#include "zwroty_ekranow.h"
 #include "dokument_fv.h"
 #include "faktury.h"
 #include "tform_fv_lista.h"
@@ -101,6 +102,11 @@ struct FirmaFv
         d.FBCONNf = f.get();
         d.firma.id = 7;
         d.firma.dane_listy.nip = QStringLiteral("1234563218");
+        d.firma.nazwa = QStringLiteral("Usługi Jan Nowak");
+        d.firma.kod_p = QStringLiteral("26-600");
+        d.firma.miasto = QStringLiteral("Radom");
+        d.firma.ulica = QStringLiteral("Polna");
+        d.firma.nr_d = QStringLiteral("5");
         data_robocza = TDate::fromYmd(2024, 5, 20);
         okres.rok = 2024;
         okres.mc = 5;
@@ -240,6 +246,7 @@ QStringList tytulyKolumn(grids::TJvDBGrid &g)
 class TFormFvTrescTest : public QObject
 {
     Q_OBJECT
+    vimo::testing::ZwrotyEkranow m_zwroty;
 private slots:
     // A failed test leaves no document behind for the next one to find.
     void cleanup()
@@ -308,17 +315,17 @@ private slots:
         QCOMPARE(tytul, QStringLiteral("Faktura VAT"));
         QVERIFY(zablokowany);
         QVERIFY(drukDostepny);
-        QVERIFY(x.d.id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
 
         // The list stands on the new invoice.
         QCOMPARE(fg->CDS.recordCount(), 2);
-        QCOMPARE(int64_t(fg->CDS.fieldByName("ID").value().toDouble()), int64_t(x.d.id_return));
+        QCOMPARE(int64_t(fg->CDS.fieldByName("ID").value().toDouble()), int64_t(m_zwroty.id()));
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("FV/2/2024"));
         QCOMPARE(fg->CDS.fieldByName("NETTO").value().toMoney(), Money::fromUnits(200));
         QCOMPARE(fg->CDS.fieldByName("BRUTTO").value().toMoney(), Money::fromUnits(246));
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NABYWCA_NZW").value().toString()), QStringLiteral("Kupiec S.A."));
         // Only the priced line with a quantity was copied; the working lines stay.
-        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_zawartosc WHERE id_fv=" + std::to_string(x.d.id_return))
+        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_zawartosc WHERE id_fv=" + std::to_string(m_zwroty.id()))
                      .toInt64(),
                  int64_t(1));
         QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(2));
@@ -337,7 +344,7 @@ private slots:
             QTest::keyClick(t->Form_FV_przycisk->Form_wyb_k->Edit_adres, Qt::Key_Escape);
         });
         QTest::keyClick(fg->grid, Qt::Key_F3);
-        QCOMPARE(x.d.id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QCOMPARE(fg->CDS.recordCount(), 0);
         QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_lista").toInt64(), int64_t(0));
         QVERIFY(!dokumentNaEkranie());
@@ -471,7 +478,7 @@ private slots:
         QCOMPARE(dataWyst, QStringLiteral("10.05.2024"));
         QCOMPARE(linie, 1);
         QVERIFY(tylkoDoOdczytu);
-        QCOMPARE(x.d.id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QVERIFY(drukDialog);
         // The seller of the approval, not today's settings ("Nazwa").
         for (const char *s : {"Faktura", "nr FV/5/2024", "Sprzedawca: Sprzedawca Testowy", "Odbiorca sp. z o.o.",
@@ -489,6 +496,8 @@ private slots:
     {
         FirmaFv x;
         x.d.firma.miasto = QStringLiteral("Radom ");
+        const QString operator_ = nazwa_operatora;
+        nazwa_operatora = QStringLiteral("Anna Operator");
         rfv_konf przed;
         naModalnymVDialog<TForm_RV_ustaw>([&](TForm_RV_ustaw *f) {
             przed = f->odczytaj();
@@ -506,10 +515,12 @@ private slots:
             QTest::keyClick(f->Edit_rc_1, Qt::Key_PageDown);
         });
         pokaz_ustawienia_fv(nullptr);
-        QCOMPARE(przed.nazwa, QStringLiteral("Nazwa"));
-        QCOMPARE(przed.adres, QStringLiteral("Adres"));
-        QCOMPARE(przed.konto1, QStringLiteral("Konto"));
-        QCOMPARE(przed.nazwisko, QStringLiteral("Nazwisko"));
+        nazwa_operatora = operator_;
+        // A firm never set up proposes its own data and the operator.
+        QCOMPARE(przed.nazwa, QStringLiteral("Usługi Jan Nowak"));
+        QCOMPARE(przed.adres, QStringLiteral("26-600 Radom, Polna 5"));
+        QCOMPARE(przed.konto1, QString());
+        QCOMPARE(przed.nazwisko, QStringLiteral("Anna Operator"));
         QCOMPARE(przed.miasto, QStringLiteral("Radom"));
         QCOMPARE(przed.forma, QStringLiteral("Gotówka"));
         QCOMPARE(przed.dni, 0);
@@ -534,7 +545,7 @@ private slots:
         // tick the higher button.
         x.d.firma.id = 8;
         rfv_konf k8 = x.d.konfFV();
-        QCOMPARE(k8.nazwa, QStringLiteral("Nazwa"));
+        QCOMPARE(k8.nazwa, QStringLiteral("Usługi Jan Nowak"));
         QCOMPARE(k8.vat_rc_1, QStringLiteral("np"));
         k8.konto1 = k8.konto2 = k8.konto3 = k8.konto = QStringLiteral("99 1111");
         x.d.konfFV(k8);
@@ -590,6 +601,7 @@ private slots:
         b.cb = Money::fromUnits(108);
         b.stvatc = QStringLiteral("8");
         dwie.linie = {a, b};
+        dwie.sprzedawca = Sprzedawca{QStringLiteral("S"), QStringLiteral("ul. Wąska 3"), QString(), QString(), QString()};
         QVERIFY(zatwierdz(*x.f, dwie, QStringLiteral("ADM")).ok);
 
         grids::TForm_grid *fg = pokazListe(x);
@@ -801,6 +813,7 @@ class TFormFvDokowanieTest : public QObject
     Q_OBJECT
 private:
     vimo::testing::OknoGlowneTestowe m_t;
+    vimo::testing::ZwrotyEkranow m_zwroty;
 
 private slots:
     void init()
@@ -810,6 +823,10 @@ private slots:
         QVERIFY(firma > 0);
         m_t.dm->firma.id = firma;
         QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        // The new firm has no address yet: the invoicing settings give the seller's.
+        rfv_konf k = m_t.dm->konfFV();
+        k.adres = QStringLiteral("ul. Polna 5, 26-600 Radom");
+        QVERIFY(m_t.dm->konfFV(k));
         // The structure check of a new firm's first opening says so.
         m_t.okna.komunikaty.clear();
         QVERIFY(m_t.pokaz());
@@ -836,6 +853,8 @@ private slots:
         QCOMPARE(panel->currentWidget(), fg);
 
         bool zadokowany = false;
+        bool fokusWDokumencie = false;
+        QString fokus;
         size_t kluczeListy = 99;
         auto *zegar = new QTimer;
         zegar->setInterval(10);
@@ -846,6 +865,9 @@ private slots:
             zegar->stop();
             zegar->deleteLater();
             zadokowany = t->parentWidget() == panel && t->isVisible();
+            // A new invoice has the focus at once, in its lines grid.
+            fokusWDokumencie = QApplication::focusWidget() == t->Form_grid->grid;
+            fokus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + u'/' + QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()) : QStringLiteral("<none>");
             // The list's keys are off while the document is open.
             kluczeListy = fg->klawisze_aktywne.size();
             TForm_FV_przycisk *p = t->Form_FV_przycisk;
@@ -862,10 +884,11 @@ private slots:
         QTRY_VERIFY(fg->grid->hasFocus());
         QTest::keyClick(fg->grid, Qt::Key_F3);
         QVERIFY(zadokowany);
+        QVERIFY2(fokusWDokumencie, qPrintable(fokus));
         QCOMPARE(kluczeListy, size_t(0));
         QCOMPARE(fg->klawisze_aktywne.size(), size_t(7));
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QVERIFY(m_t.dm->id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
         QTRY_COMPARE(panel->currentWidget(), fg);
         QCOMPARE(fg->CDS.recordCount(), 1);
         QCOMPARE(QString::fromStdString(fg->CDS.fieldByName("NUMER").value().toString()), QStringLiteral("1"));
@@ -955,10 +978,10 @@ private slots:
         QVERIFY(poCtrlL.cdWidac);
         QCOMPARE(poF7.nazwa, QStringLiteral("Beta sp. z o.o."));
         QCOMPARE(poF7.cdNazwy, QString());
-        QVERIFY(m_t.dm->id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
         auto kolumna = [&](const char *k) {
             return QString::fromStdString(
-                       f.queryValue(std::string("SELECT ") + k + " FROM fv_lista WHERE id=?", {m_t.dm->id_return})
+                       f.queryValue(std::string("SELECT ") + k + " FROM fv_lista WHERE id=?", {m_zwroty.id()})
                            .toString())
                 .trimmed();
         };

@@ -215,6 +215,25 @@ private slots:
         QCOMPARE(proc, TProcedureSet({P::TP}));
     }
 
+    // A firm's 2020 period offers the procedures of that year: SW, EE and
+    // MPP, not the markers that came in 2021 and 2022.
+    void theProcedureListFollowsA2020Period()
+    {
+        setJpkAttrYear(2020);
+        TGTUSet gtu;
+        TProcedureSet proc;
+        naModalnymVDialog<TFEditDokJPKAttr>([&](TFEditDokJPKAttr *f) {
+            for (const char *jest : {"SW", "EE", "MPP", "TP"})
+                QVERIFY2(f->panel()->pole('P', QString::fromLatin1(jest)), jest);
+            for (const char *brak : {"WSTO_EE", "IED"})
+                QVERIFY2(!f->panel()->pole('P', QString::fromLatin1(brak)), brak);
+            kliknij(f->panel(), 'P', "SW");
+            QTest::keyClick(f->panel()->pole('P', "SW"), Qt::Key_PageDown);
+        });
+        QCOMPARE(editSprzedazDokJPKAttr(nullptr, gtu, proc, false, false), 13);
+        QCOMPARE(proc, TProcedureSet({P::SW}));
+    }
+
     void windowCloseIsTheCancelValue()
     {
         TZakupySet z{P::IMP};

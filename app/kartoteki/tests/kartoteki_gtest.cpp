@@ -322,7 +322,7 @@ TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
     w.miesiecznie = false;
     const refekt r = wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
     ASSERT_TRUE(r.ok) << s(r.text);
-    wspolnicy_firmy::Wspolnik z = wspolnicy_firmy::wczytaj(f, r.id, 2024);
+    wspolnicy_firmy::Wspolnik z = *wspolnicy_firmy::wczytaj(f, r.id, 2024);
     EXPECT_EQ(z.nazwisko, w.nazwisko);
     EXPECT_EQ(z.udzial, w.udzial);
     EXPECT_EQ(z.nip, w.nip);
@@ -334,15 +334,15 @@ TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
     EXPECT_GT(z.ipit, 0);
     EXPECT_EQ(f.queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", r.id}}).toTrimmed(), "N");
     // A year before has none of his settings.
-    EXPECT_EQ(wspolnicy_firmy::wczytaj(f, r.id, 2023).ipit, 0);
+    EXPECT_EQ(wspolnicy_firmy::wczytaj(f, r.id, 2023)->ipit, 0);
 
     z.liniowy = false;
     z.udzial = Money::fromUnits(40);
     ASSERT_TRUE(wspolnicy_firmy::zapisz(f, z, 2024, QStringLiteral("ADM")).ok);
     EXPECT_EQ(ileWierszyPit(r.id), 1);
-    EXPECT_FALSE(wspolnicy_firmy::wczytaj(f, r.id, 2024).liniowy);
+    EXPECT_FALSE(wspolnicy_firmy::wczytaj(f, r.id, 2024)->liniowy);
 
-    wspolnicy_firmy::Wspolnik p = wspolnicy_firmy::wczytaj(f, placeholder(), 2024);
+    wspolnicy_firmy::Wspolnik p = *wspolnicy_firmy::wczytaj(f, placeholder(), 2024);
     EXPECT_EQ(p.ipit, 0);
     p.udzial = Money::fromUnits(50);
     ASSERT_TRUE(wspolnicy_firmy::zapisz(f, p, 2024, QStringLiteral("ADM")).ok);
@@ -356,6 +356,19 @@ TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
 
 // The only partner stays; a second one is marked deleted and leaves the
 // list and the sum of the shares.
+// What the database refuses comes back as the read's failure with the
+// database's text; nothing is thrown at the screen.
+TEST_F(WspolnicyFirmyTest, AFailedReadIsAResultNotAThrow)
+{
+    db::testing::TempDatabase glowna(vimo::testing::opcjeBazyGlownej());
+    db::Connection g = glowna.connect();
+    const Wynik<wspolnicy_firmy::Wspolnik> w = wspolnicy_firmy::wczytaj(g, 1, 2024);
+    EXPECT_FALSE(w.ok());
+    EXPECT_TRUE(w.bladBazy());
+    EXPECT_TRUE(w.blad().contains(QStringLiteral("WSPOLNICY"), Qt::CaseInsensitive)) << s(w.blad());
+    ASSERT_TRUE(wspolnicy_firmy::wczytaj(f, placeholder(), 2024).ok());
+}
+
 TEST_F(WspolnicyFirmyTest, OnlyPartnerStaysAnotherIsMarkedDeleted)
 {
     const refekt jedyny = wspolnicy_firmy::usun(f, placeholder(), QStringLiteral("ADM"));

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "zwroty_ekranow.h"
 // How the lump-sum register's screen tests start: the test main window with
 // the lump-sum settings stored, a firm database as the program makes it
 // wired into the data module, May 2023 as the period.
@@ -24,6 +26,8 @@ class EkranRyczaltu
 {
 protected:
     vimo::testing::OknoGlowneTestowe t;
+    // What the docked screens handed back.
+    vimo::testing::ZwrotyEkranow m_zwroty;
     std::unique_ptr<db::testing::TempDatabase> firma;
     std::unique_ptr<db::Connection> f;
     raktywna_ksiega ksiega{1, 0, QStringLiteral("Ewidencja główna")};

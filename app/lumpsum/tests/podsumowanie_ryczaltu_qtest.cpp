@@ -84,15 +84,15 @@ private slots:
         for (ds.first(); !ds.eof(); ds.next())
             if (ds.fieldByName("RAZEM").asCurrency() != Money())
                 wiersze << wiersz(ds);
-        // 2023 offers 17, 15, 14, 12.5, 12, 10, 8.5; 3% and 20% are not
-        // among the seven and reach only the total.
+        // 2023 offers 17, 15, 14, 12, 8.5, 5.5 and 3 out of the box; 20% is
+        // not among the seven and reaches only the total.
         QCOMPARE(wiersze, (QStringList{
-                              QStringLiteral("Luty|0.00|0.00|0.00|0.00|0.00|0.00|0.00|1.50"),
-                              QStringLiteral("Maj|170.00|0.00|0.00|0.00|50.00|0.00|100.00|350.00"),
-                              QStringLiteral("RAZEM|170.00|0.00|0.00|0.00|50.00|0.00|100.00|351.50")}));
+                              QStringLiteral("Luty|0.00|0.00|0.00|0.00|0.00|0.00|1.50|1.50"),
+                              QStringLiteral("Maj|170.00|0.00|0.00|50.00|100.00|0.00|0.00|350.00"),
+                              QStringLiteral("RAZEM|170.00|0.00|0.00|50.00|100.00|0.00|1.50|351.50")}));
         ds.last();
         QCOMPARE(ds.fieldByName("MC").asInteger(), 13);
-        const grids::TColumn *k5 = ramka->grid->Columns.findByField(QStringLiteral("SPRZEDAZ_5"));
+        const grids::TColumn *k5 = ramka->grid->Columns.findByField(QStringLiteral("SPRZEDAZ_4"));
         QVERIFY(k5 && k5->Visible);
         QVERIFY2(k5->Title.Caption.startsWith(QStringLiteral("Przychód 12")), qPrintable(k5->Title.Caption));
         zrzut(ramka, QStringLiteral("ryczalt_wg_miesiecy"));

@@ -21,6 +21,18 @@ asumy7 siedem(std::initializer_list<const char *> l)
     return a;
 }
 
+TEST(WyliczenieRyczaltu, UdzialZaokraglaJakKazdaKwota)
+{
+    // The one rule on every sign: the magnitude rounded, a half away from zero.
+    const struct { const char *x, *grosze; } tabela[] = {
+        {"2.5", "2.50"},   {"-2.5", "-2.50"},   {"2.49", "2.49"},   {"-2.49", "-2.49"},
+        {"1.005", "1.01"}, {"-1.005", "-1.01"}, {"2.675", "2.68"},  {"-2.675", "-2.68"},
+        {"0.005", "0.01"}, {"-0.005", "-0.01"}, {"-0.0049", "0.00"},
+    };
+    for (const auto &c : tabela)
+        EXPECT_EQ(udzialPodatnika(m(c.x), m("100")), m(c.grosze)) << c.x;
+}
+
 TEST(WyliczenieRyczaltu, ResztaSkladekIdzieDoPierwszejNajwiekszejKolumny)
 {
     WejscieWyliczenia we;
@@ -290,6 +302,65 @@ TEST_F(RyczaltBazaTest, ListaPokazujeKwotyPodBiezacymiStawkamiAInnePoza)
     const SumyOkresu s = sumyOkresu(f, sr, {ksiega.id_ks}, rok, 5, 6);
     EXPECT_EQ(s.s[0], m("1170"));
     EXPECT_EQ(s.si, m("1"));
+}
+
+// One entry with two amounts at one rate (0.10 in column a, 0.20 in column
+// c, both at 17 %): the list, the period summary and its printout count 0.30,
+// as the entry viewer does.
+TEST_F(RyczaltBazaTest, DwieKwotyWJednejStawceLiczaSieObie)
+{
+    const astawkirycz sr = {m("17"), m("15"), m("14"), m("12"), m("8.5"), m("5.5"), m("3")};
+    wpis(3, 5, QStringLiteral("A"), {{0.10, 17}, {5, 3}, {0.20, 17}});
+    const QString sql = rdzenKomendy(sr) + warunekListy();
+    const db::QueryResult r =
+        f.query(sql.toStdString(), db::Params{{"x_nr", ksiega.id_ks}, {"x_rok", rok}, {"x_mc1", 5}, {"x_mc2", 5}});
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.at(0, "sprzedaz_1").toMoney(), m("0.30"));
+    EXPECT_EQ(r.at(0, "sprzedaz_7").toMoney(), m("5"));
+    EXPECT_EQ(r.at(0, "inne").toMoney(), Money());
+    EXPECT_EQ(r.at(0, "razem").toMoney(), m("5.30"));
+
+    const SumyOkresu s = sumyOkresu(f, sr, {ksiega.id_ks}, rok, 5, 5);
+    EXPECT_EQ(s.s[0], m("0.30"));
+    EXPECT_EQ(s.si, Money());
+    EXPECT_TRUE(s.stawki_inne.empty());
+
+    DaneWydrukuSumy d;
+    d.stawki = sr;
+    d.s = s.s;
+    d.s_razem = m("5.30");
+    const QStringList l = linieWydrukuSumy(d);
+    const QString przychod = l.filter(QStringLiteral(" Przychód firmy    ")).value(0);
+    EXPECT_TRUE(przychod.startsWith(QStringLiteral(" Przychód firmy    ")
+                                    + printing::moje_drukowanie::doprawej(QStringLiteral("0,30"), 16)))
+        << przychod.toStdString();
+
+    // A rate that is current twice is summed in its first column only.
+    const astawkirycz podwojna = {m("17"), m("17"), m("3")};
+    const SumyOkresu p = sumyOkresu(f, podwojna, {ksiega.id_ks}, rok, 5, 5);
+    EXPECT_EQ(p.s[0], m("0.30"));
+    EXPECT_EQ(p.s[1], Money());
+    EXPECT_EQ(p.s[2], m("5"));
+}
+
+// Revenue at a rate the firm's seven do not hold is never taxed as if it
+// were not there: the summary is refused and the warning names the rate.
+TEST_F(RyczaltBazaTest, PrzychodWStawceSpozaRokuJestNazwanyAPodatekNiePoliczony)
+{
+    const astawkirycz sr = {m("17"), m("15"), m("14"), m("12"), m("8.5"), m("5.5"), m("3")};
+    const int a = wpis(3, 5, QStringLiteral("A"), {{100, 10}, {50, 3}, {0, 12.5}});
+    wpis(4, 5, QStringLiteral("B"), {{20, 2}, {30, 10}});
+    wpis(5, 5, QStringLiteral("C"), {{40, 3}});
+    const SumyOkresu s = sumyOkresu(f, sr, {ksiega.id_ks}, rok, 5, 5);
+    EXPECT_EQ(s.si, m("150"));
+    EXPECT_EQ(s.s[6], m("90"));
+    // 12.5 holds no amount: it is not named.
+    EXPECT_EQ(s.stawki_inne, (std::vector<Money>{m("2"), m("10")}));
+    EXPECT_EQ(uwagaStawekInnych(s.stawki_inne), QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych: 2%, 10%"));
+    EXPECT_EQ(stawkiInneWpisow(f, sr, {a}), (std::vector<Money>{m("10")}));
+    EXPECT_TRUE(stawkiInneWpisow(f, sr, {}).empty());
+    EXPECT_EQ(uwagaStawekInnych({}), QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych"));
+    EXPECT_EQ(uwagaStawekInnych({m("12.5")}), QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych: 12,5%"));
 }
 
 TEST_F(RyczaltBazaTest, ZapisOkresuWstawiaPotemAktualizujeANieudanyNieZmieniaId)

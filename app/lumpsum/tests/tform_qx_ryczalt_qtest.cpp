@@ -1,4 +1,5 @@
 #include "tform_qx_ryczalt.h"
+#include "zwroty_ekranow.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
 #include "bank_testowy.h"
@@ -74,6 +75,7 @@ QDate dzien(const db::Value &v)
 class TFormQxRyczaltTest : public QObject
 {
     Q_OBJECT
+    vimo::testing::ZwrotyEkranow m_zwroty;
 
     std::unique_ptr<db::testing::TempDatabase> glowna, firmowa;
     std::unique_ptr<db::Connection> m, f;
@@ -140,13 +142,15 @@ private slots:
     void anEntryAtTwoRatesIsSavedWithItsRegisterRow()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         w->resize(1400, 700);
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        // The rows of the year's own rates: 2023 offers 14% and 12%.
+        // The rows of the year's own rates: 2023 offers 14% and 12%, and
+        // trade at 3% out of the box.
         QCOMPARE(w->CB_netto[2]->text(), QStringLiteral("Netto 14%"));
-        QCOMPARE(w->CB_netto[4]->text(), QStringLiteral("Netto 12%"));
+        QCOMPARE(w->CB_netto[3]->text(), QStringLiteral("Netto 12%"));
+        QCOMPARE(w->CB_netto[6]->text(), QStringLiteral("Netto 3%"));
         QCOMPARE(w->CB_kolumna[0]->text(), QStringLiteral("VAT 23%"));
         QVERIFY(w->CE_n[0][0]->isEnabled());
         QVERIFY(!w->CE_n[0][5]->isEnabled()); // row F is off in the default mask
@@ -161,7 +165,7 @@ private slots:
         QCOMPARE(w->Label_uwaga[0]->toolTip(), QStringLiteral("Netto * 23% ≠ VAT"));
         wpisz(w->CE_v[0], QStringLiteral("23,00"));
         QVERIFY(!w->Label_uwaga[0]->isVisible());
-        wpisz(w->CE_n[4][4], QStringLiteral("50,00"));
+        wpisz(w->CE_n[4][3], QStringLiteral("50,00"));
         QCOMPARE(w->Label_Sbrutto->text().trimmed(), QStringLiteral("173,00"));
         // The totals keep both decimals in sight as soon as they change.
         wpisz(w->CE_n[1][0], QStringLiteral("1234567,89"));
@@ -169,7 +173,7 @@ private slots:
             QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
         QCOMPARE(w->Label_Snetto->text(), QStringLiteral("1 234 717,89"));
         wpisz(w->CE_n[1][0], QStringLiteral("0,00"));
-        w->CE_n[4][4]->setFocus();
+        w->CE_n[4][3]->setFocus();
 
         const QByteArray zrzut = qgetenv("VIMO_ZRZUTY");
         if (!zrzut.isEmpty())
@@ -177,15 +181,15 @@ private slots:
 
         w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
-        QVERIFY(dm->id_return > 0);
-        const db::QueryResult r = f->query("SELECT sprzedaz_c, stawka_c, sprzedaz_e, stawka_e, lp_rycz FROM rycz"
-                                           " WHERE id=:x_id", db::Params{{"x_id", dm->id_return}});
+        QVERIFY(m_zwroty.id() > 0);
+        const db::QueryResult r = f->query("SELECT sprzedaz_c, stawka_c, sprzedaz_d, stawka_d, lp_rycz FROM rycz"
+                                           " WHERE id=:x_id", db::Params{{"x_id", m_zwroty.id()}});
         QCOMPARE(r.size(), size_t(1));
         QCOMPARE(r.at(0, "sprzedaz_c").toMoney(), Money());
-        QCOMPARE(r.at(0, "sprzedaz_e").toMoney(), Money::fromUnits(50));
-        QCOMPARE(r.at(0, "stawka_e").toMoney(), Money::fromUnits(12));
+        QCOMPARE(r.at(0, "sprzedaz_d").toMoney(), Money::fromUnits(50));
+        QCOMPARE(r.at(0, "stawka_d").toMoney(), Money::fromUnits(12));
         QCOMPARE(r.at(0, "lp_rycz").toInt(), 1);
-        QCOMPARE(f->queryValue("SELECT wart_br FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", dm->id_return}})
+        QCOMPARE(f->queryValue("SELECT wart_br FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", m_zwroty.id()}})
                      .toMoney(),
                  Money::fromUnits(173));
         QCOMPARE(dm->konfiguracja_czytaj(QStringLiteral("FIRMA0"), QStringLiteral("QX_A_ryczalt"), QString()),
@@ -195,7 +199,7 @@ private slots:
     void theGroupsFollowTheirColumnsAndAreSaved()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         w->resize(1400, 760);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -239,9 +243,9 @@ private slots:
             w->grab().save(QString::fromLocal8Bit(zrzut) + QStringLiteral("/wpis_grupy.png"));
         w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
-        QVERIFY(dm->id_return > 0);
+        QVERIFY(m_zwroty.id() > 0);
         const db::QueryResult r = f->query("SELECT art129, art100, netto_Vpjn, netto_Vpjn8, netto_V0 FROM rej"
-                                           " WHERE id_wrycz=:x_id", db::Params{{"x_id", dm->id_return}});
+                                           " WHERE id_wrycz=:x_id", db::Params{{"x_id", m_zwroty.id()}});
         QCOMPARE(r.size(), size_t(1));
         QCOMPARE(QString::fromStdString(r.at(0, "art129").toTrimmed()), QStringLiteral("T"));
         // Ticked while the column had amounts, but the column is empty now.
@@ -254,7 +258,7 @@ private slots:
     void theDatesFollowTheDayAndTheDueDateIsSaved()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         w->resize(1400, 760);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -294,12 +298,12 @@ private slots:
         w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
         const db::QueryResult r = f->query("SELECT data_rycz, termin, data_zapl FROM rycz WHERE id=:x_id",
-                                           db::Params{{"x_id", dm->id_return}});
+                                           db::Params{{"x_id", m_zwroty.id()}});
         QCOMPARE(r.size(), size_t(1));
         QCOMPARE(dzien(r.at(0, "data_rycz")), QDate(2023, 5, 4));
         QCOMPARE(dzien(r.at(0, "termin")), QDate(2023, 6, 10));
         QVERIFY(r.at(0, "data_zapl").isNull()); // "Zapłacono" unticked
-        QCOMPARE(dzien(f->queryValue("SELECT termin FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", dm->id_return}})),
+        QCOMPARE(dzien(f->queryValue("SELECT termin FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", m_zwroty.id()}})),
                  QDate(2023, 6, 10));
         QVERIFY(dm->konfiguracja_czytaj(QStringLiteral("FIRMA0"), QStringLiteral("QX_A_ryczalt"), QString())
                     .startsWith(QStringLiteral("X0")));
@@ -308,7 +312,7 @@ private slots:
     void deletingOffersTheLinkedRegisterRowByItsNumber()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         wpisz(w->CE_n[0][0], QStringLiteral("10,00"));
@@ -316,7 +320,7 @@ private slots:
         w->Edit_dowod->setText(QStringLiteral("FV 10/05"));
         w->Button_OKClick();
         QTRY_VERIFY(w.isNull());
-        const int id = dm->id_return;
+        const int id = m_zwroty.id();
         QVERIFY(id > 0);
         const std::string lp = f->queryValue("SELECT lp_rej FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", id}})
                                    .toTrimmed();
@@ -343,7 +347,7 @@ private slots:
     void theSumByRateIsShownInTheSummaryBox()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         wpisz(w->CE_n[0][0], QStringLiteral("100,00"));
@@ -365,7 +369,6 @@ private slots:
         QCOMPARE(wartosci, oczekiwane);
         // The converting box never saves; the form stays open.
         QVERIFY(!w.isNull());
-        dm->id_return = 0;
         w->deleteLater();
     }
 
@@ -374,7 +377,7 @@ private slots:
     void theCurrencyRowIsWalkedInTheOrderShown()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         const QList<QWidget *> oczekiwane{w->ComboBox_waluta, w->CE_waluta_qx,          w->DE_zdnia_qx,
@@ -388,7 +391,6 @@ private slots:
             x = x->nextInFocusChain();
         } while (x != w->ComboBox_waluta);
         QCOMPARE(kolejnosc, oczekiwane);
-        dm->id_return = 0;
         w->deleteLater();
     }
 
@@ -401,7 +403,7 @@ private slots:
         QVERIFY(QDir().mkpath(katalogProgramu()));
         QVERIFY(uslugitest::ustawBank(*dm, bank));
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         w->resize(1400, 760);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -453,7 +455,6 @@ private slots:
         QCOMPARE(w->CE_waluta_qx->text(), QStringLiteral("1,0000"));
         QCOMPARE(w->CE_waluta_rej->text(), QStringLiteral("1,0000"));
         QVERIFY(!w->CB_waluta->isChecked());
-        dm->id_return = 0;
         w->deleteLater();
     }
 
@@ -473,14 +474,13 @@ private slots:
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
         for (const Przypadek &p : przypadki) {
             okres = rokres{p.rok, p.mc};
-            dm->id_return = -1;
+            m_zwroty.czekaj();
             QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
             QVERIFY(QTest::qWaitForWindowExposed(w));
             const QString przypadek = QString::number(p.rok) + u'-' + QString::number(p.mc);
             QVERIFY2(w->Panel_gtu->isVisible() == p.panel, qPrintable(przypadek));
             QVERIFY2(w->CB_MPP->isVisible() == p.mpp, qPrintable(przypadek));
             QVERIFY(!w->Label_GTU->isVisible() && !w->Label_sprz->isVisible());
-            dm->id_return = 0;
             w->deleteLater();
             QTRY_VERIFY(w.isNull());
         }
@@ -494,7 +494,7 @@ private slots:
         const int rokZnacznikow = jpk::setJpkAttrYear(2021);
         const auto przywroc = qScopeGuard([rokZnacznikow] { jpk::setJpkAttrYear(rokZnacznikow); });
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
         w->resize(1400, 760);
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -536,7 +536,7 @@ private slots:
         w->Button_OKClick();
         QTRY_VERIFY2(w.isNull(), qPrintable(okna.komunikaty.join(u'|')));
         const db::QueryResult r = f->query("SELECT gtu_01, gtu_05, tp, ro, fp, j_mpp FROM rej WHERE id_wrycz=:x_id",
-                                           db::Params{{"x_id", dm->id_return}});
+                                           db::Params{{"x_id", m_zwroty.id()}});
         QCOMPARE(r.size(), size_t(1));
         const std::pair<const char *, int> oczekiwane[] = {{"gtu_01", 0}, {"gtu_05", 1}, {"tp", 1},
                                                            {"ro", 0},     {"fp", 0},     {"j_mpp", 1}};
@@ -554,7 +554,7 @@ private slots:
         for (QCheckBox *c : w.CB_netto)
             QVERIFY(c->text() != QStringLiteral("Netto 14%"));
         w.Button_ESCClick();
-        QCOMPARE(dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
     }
 
     void anEarlierMonthsEntryIsEditedInItsTextsOnly()
@@ -563,7 +563,7 @@ private slots:
         f->execute("INSERT INTO rycz (id, data_rycz, nr_rycz, dowod, uwagi, sprzedaz_a, stawka_a, sprzedaz_b, stawka_b,"
                    " skasowany, lp_rycz) VALUES (1, '2023-04-10', :x_ks, 'A/1', 'stare', 100, 20, 30, 17, 'N', 1)",
                    db::Params{{"x_ks", k.id_ks}});
-        dm->id_return = -1;
+        m_zwroty.czekaj();
         QPointer<TForm_rycz_edit> w = pokaz_edycje_ryczaltu(nullptr, nullptr, k, 1);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         // 20% is no longer current: announced, and shown apart.
@@ -584,7 +584,7 @@ private slots:
         QCOMPARE(r.at(0, "uwagi").toTrimmed(), std::string("nowe"));
         w->Button_ESCClick();
         QTRY_VERIFY(w.isNull());
-        QCOMPARE(dm->id_return, 1);
+        QCOMPARE(m_zwroty.id(), 1);
     }
 
     void theTaxVariantIsStoredOnlyWhenChanged()

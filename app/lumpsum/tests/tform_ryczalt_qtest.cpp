@@ -116,8 +116,8 @@ private slots:
         QCOMPARE(ds.recordCount(), 2);
         ds.first();
         QCOMPARE(ds.fieldByName("SPRZEDAZ_1").value().toMoney(), Money::fromUnits(170));
-        // 8.5% is the seventh rate offered for 2023 (17, 15, 14, 12.5, 12, 10, 8.5).
-        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(100));
+        // 8.5% is the fifth rate offered for 2023 (17, 15, 14, 12, 8.5, 5.5, 3).
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_5").value().toMoney(), Money::fromUnits(100));
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(270));
         QCOMPARE(lista->forma_grida->Label_tytul->text(), QStringLiteral("Ewidencja przychodów: Maj"));
         QVERIFY(lista->Button_F3->isEnabled());
@@ -271,9 +271,9 @@ private slots:
         QTest::keyClick(e, Qt::Key_F4);
         widziane.clear();
         odpowiedzWyboru(3, &widziane, true);
-        t.dm->id_return = -1;
+        m_zwroty.czekaj();
         QTest::keyClick(e, Qt::Key_Escape);
-        QCOMPARE(t.dm->id_return, 0); // closed, nothing saved
+        QCOMPARE(m_zwroty.id(), 0); // closed, nothing saved
         QCOMPARE(f->queryValue("SELECT COUNT(*) FROM rycz WHERE dowod='FV 2'").toInt(), 1);
     }
 
@@ -298,7 +298,7 @@ private slots:
         e->Button_DelClick();
         QCOMPARE(f->queryValue("SELECT skasowany FROM rycz WHERE id=:x_id", db::Params{{"x_id", id}}).toTrimmed(),
                  std::string("T"));
-        QCOMPARE(t.dm->id_return, id);
+        QCOMPARE(m_zwroty.id(), id);
     }
 
     void miesiacPozaZakresemBezNowychWpisow()
@@ -311,6 +311,40 @@ private slots:
         QCOMPARE(lista->forma_grida->Label_tytul->text(), QStringLiteral("Ewidencja przychodów: Styczeń - Marzec"));
         lista->Button_F4Click();
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Pozycja pusta")));
+    }
+
+    // Two amounts at 17 % in one entry count both; revenue at 10 %, which
+    // 2023 does not offer out of the box, stops the tax and is named.
+    void podsumowanieLiczyObieKwotyStawkiINazywaStawkeSpozaRoku()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{0.10, 17}, {0, 3}, {0.20, 17}});
+        testy::dopiszWspolnika(*f, QStringLiteral("Kowalski"), 100, true);
+        QVERIFY(t.pokaz());
+        TForm_ryczalt *lista = otworzListe();
+        QVERIFY(lista);
+        bool sprawdzono = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            sprawdzono = true;
+            QCOMPARE(s->Label_s[0]->text(), QStringLiteral("0,30"));
+            QVERIFY(s->Label_uwaga->isHidden());
+            QVERIFY(!s->Panel_podatek->isHidden());
+            s->zamknij(0);
+        });
+        lista->Button_LClick(lista->Button_L);
+        QVERIFY(sprawdzono);
+
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 5), QStringLiteral("FV 2"), {{40, 10}});
+        sprawdzono = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            sprawdzono = true;
+            QVERIFY(!s->Label_uwaga->isHidden());
+            QCOMPARE(s->Label_uwaga->text(), QStringLiteral("UWAGA: są przychody w stawkach niedozwolonych: 10%"));
+            QVERIFY(s->Panel_podatek->isHidden());
+            QVERIFY(!s->Button_OK->isEnabled());
+            s->zamknij(0);
+        });
+        lista->Button_LClick(lista->Button_L);
+        QVERIFY(sprawdzono);
     }
 
     void podsumowanieMiesiacaDrukujeSieDoPdf()
@@ -328,6 +362,9 @@ private slots:
         naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
             sprawdzono = true;
             QVERIFY2(!s->Panel_podatek->isHidden(), qPrintable(s->CB_podatnik->currentText() + QStringLiteral("|") + QString::number(s->mozna_liczyc_podatek) + s->Label_okres->text() + QString::number(s->Label_udzialy->isHidden()) + QString::number(s->Label_nie_cala->isHidden()) + QString::number(s->Label_uwaga->isHidden()) + t.okna.komunikaty.join(QStringLiteral("#"))));
+            // The partner's name and share, not the id marker behind them.
+            QVERIFY2(s->CB_podatnik->currentText().startsWith(QStringLiteral("Kowalski")), qPrintable(s->CB_podatnik->currentText()));
+            QVERIFY2(s->CB_podatnik->currentText().endsWith(QStringLiteral("Udział: 100%")), qPrintable(s->CB_podatnik->currentText()));
             s->CE_ZUS->setText(QStringLiteral("100,00"));
             s->wylicz();
             QCOMPARE(s->wynik().usp[0], *Money::parse("33.34"));
@@ -362,10 +399,10 @@ private slots:
     // The viewer opened by the list's F4 as the program wires it.
     void podepnijPodglad()
     {
-        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) {
+        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) -> EkranDokowany * {
             auto *l = qobject_cast<TForm_ryczalt *>(owner);
-            pokaz_edycje_ryczaltu(owner, wroc, k, l->forma_grida->CDS.fieldByName("ID").value().toInt(),
-                                  &l->forma_grida->CDS);
+            return pokaz_edycje_ryczaltu(owner, wroc, k, l->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                         &l->forma_grida->CDS);
         };
     }
 
@@ -422,7 +459,7 @@ private slots:
         QVERIFY(naglowek && pasek);
         QTRY_VERIFY(naglowek->mapTo(wpis.data(), QPoint(0, 0)).y() >= pasek->geometry().bottom());
         wpis->Button_ESCClick();
-        QCOMPARE(t.dm->id_return, 0);
+        QCOMPARE(m_zwroty.id(), 0);
         QVERIFY(wpis.isNull() || !wpis->isVisible());
         QTRY_VERIFY(wpis.isNull());
         QTRY_VERIFY(lista->forma_grida->isVisible());
@@ -440,19 +477,27 @@ private slots:
         // An entry dated before the others, and one in the next month that
         // the list's range does not show.
         int nowy = 0;
+        // Stand-ins of the entry form, alone: they hand back as it does.
+        auto wpis = [](int id) {
+            auto *e = new EkranDokowany;
+            e->setAttribute(Qt::WA_DeleteOnClose);
+            e->show();
+            QTimer::singleShot(0, e, [e, id] { e->zamknij(id); });
+            return e;
+        };
         ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &k) {
             nowy = testy::dopiszWpis(*f, k.id_ks, QDate(2023, 5, 2), QStringLiteral("FV 2"), {{5, 17}, {7, 8.5}});
-            t.dm->id_return = nowy;
+            return wpis(nowy);
         };
         lista->Button_F3Click();
         QCOMPARE(numeryIDowody(ds),
                  (QStringList{QStringLiteral("1 FV 10"), QStringLiteral("2 FV 20"), QStringLiteral("3 FV 2")}));
         QCOMPARE(ds.fieldByName("ID").value().toInt(), nowy);
-        QCOMPARE(ds.fieldByName("SPRZEDAZ_7").value().toMoney(), Money::fromUnits(7));
+        QCOMPARE(ds.fieldByName("SPRZEDAZ_5").value().toMoney(), Money::fromUnits(7));
         QCOMPARE(ds.fieldByName("RAZEM").value().toMoney(), Money::fromUnits(12));
 
         // A cancelled form hands back 0: nothing is re-read.
-        ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &) { t.dm->id_return = 0; };
+        ekranyWpisow().nowy = [&](QWidget *, QWidget *, const raktywna_ksiega &) { return wpis(0); };
         lista->Button_F3Click();
         QCOMPARE(ds.recordCount(), 3);
     }
@@ -476,7 +521,7 @@ private slots:
         QCOMPARE(e->Label_b->text(), QStringLiteral("Brutto 1107,00"));
         const struct { QLabel *l; const char *tekst; } waluta[] = {
             {e->Label_n_eur, "200,00"}, {e->Label_v_eur, "46,00"}, {e->Label_b_eur, "246,00"},
-            {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[6], "22,22"},
+            {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[4], "22,22"},
             {e->Label_sprz[1], "0,00"}, {e->Label_CE_razem_eur, "296,55"}, {e->Label_wal, "EUR"}};
         for (const auto &w : waluta) {
             QCOMPARE(w.l->text(), QString::fromUtf8(w.tekst));

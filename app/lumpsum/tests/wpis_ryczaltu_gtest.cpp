@@ -1,4 +1,5 @@
 #include "wpis_ryczaltu.h"
+#include "ryczalt_lista.h"
 #include <bazy_testowe.h>
 
 #include "struktura_upgrade.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <algorithm>
 
 using namespace vimo;
 using namespace vimo::ryczalt;
@@ -236,6 +239,47 @@ TEST_F(ZapisRyczaltuTest, AnEntryAtTwoRatesWritesItsRowAndItsRegisterRow)
     EXPECT_EQ(r.at(0, "war_rej").toInt(), 0);
     EXPECT_EQ(r.at(0, "typ_rej").toTrimmed(), "S");
     EXPECT_EQ(r.at(0, "kurs").toMoney(), Money()); // the neutral value: no rate
+}
+
+// The rates each year offers out of the box: 20 % in 2020; 3 % (trade) in
+// 2024; 12.5 % in 2021 once the firm chooses it among the year's eight. An
+// entry booked at the offered rate lands under it in the period summary.
+TEST_F(ZapisRyczaltuTest, EachYearOffersItsRatesAndAnEntryAtThemIsSummedUnderThem)
+{
+    db::testing::TempDatabase glowna{vimo::testing::opcjeBazyGlownej()};
+    db::Connection m = glowna.connect();
+    {
+        db::Transaction t(m);
+        Tdm::zapisz_rycz(t);
+        t.commit();
+    }
+    f.execute("INSERT INTO stawki_rycz_akt (od_roku, st_a_akt, st_b_akt, st_c_akt, st_d_akt, st_e_akt, st_f_akt,"
+              " st_g_akt, st_h_akt, st_i_akt, st_j_akt, st_k_akt, st_l_akt) VALUES (2021, 1, 0, 1, 1, 1, 1, 1, 1, 0,"
+              " 0, 0, 0)");
+    struct Przypadek { int rok; const char *stawka; };
+    for (const Przypadek &c : {Przypadek{2020, "20"}, Przypadek{2024, "3"}, Przypadek{2021, "12.5"}}) {
+        SCOPED_TRACE(c.rok);
+        const astawkirycz st = Tdm::get_stawki_rycz(m, f, c.rok);
+        const auto it = std::find(st.begin(), st.end(), zl(c.stawka));
+        ASSERT_NE(it, st.end()) << c.stawka << "% is not offered";
+        const int wiersz = int(it - st.begin()) + 1;
+        SiatkaRyczaltu s(kVat);
+        s.ustawNetto(5, wiersz, zl("100.00"));
+        DaneWpisu d = dane(7);
+        d.data_qx = d.data_vat = TDate::fromYmd(c.rok, 5, 7);
+        d.sr = st;
+        const ksiega::Wynik w = ksiega::ksieguj(dm, f, zlecenieWpisu(d, s));
+        ASSERT_TRUE(w.ok) << w.text.toStdString();
+        const lumpsum::SumyOkresu sumy = lumpsum::sumyOkresu(f, st, {ksiega.id_ks}, c.rok, 5, 5);
+        EXPECT_EQ(sumy.s[size_t(wiersz - 1)], zl("100.00"));
+        EXPECT_EQ(sumy.si, Money());
+    }
+    // 15 % gave way to 12.5 % in the firm's 2021 choice: 2022 and on keep
+    // their own default.
+    const astawkirycz st2021 = Tdm::get_stawki_rycz(m, f, 2021);
+    EXPECT_EQ(std::find(st2021.begin(), st2021.end(), Money::fromUnits(15)), st2021.end());
+    const astawkirycz st2022 = Tdm::get_stawki_rycz(m, f, 2022);
+    EXPECT_NE(std::find(st2022.begin(), st2022.end(), Money::fromUnits(15)), st2022.end());
 }
 
 TEST_F(ZapisRyczaltuTest, ConvertedAmountsAndTheWaitingRegister)

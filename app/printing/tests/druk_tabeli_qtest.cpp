@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>

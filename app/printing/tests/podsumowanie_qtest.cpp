@@ -13,6 +13,9 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTest>
 
 using namespace vimo;
@@ -81,6 +84,27 @@ private slots:
         QCOMPARE(f.narastajace.at(1), QStringLiteral("            (3,50)"));
         QVERIFY(f.Label_uwaga->isVisibleTo(&f));
         QVERIFY(f.Label_filtr->isVisibleTo(&f));
+        // Each figure stands on the line of its title.
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QLabel *tytul = nullptr;
+        QList<QLabel *> liczby;
+        for (QLabel *e : f.ScrollBox_podsumowania->widget()->findChildren<QLabel *>()) {
+            if (e->text() == QStringLiteral("Suma narast"))
+                tytul = e;
+            else if (e->text().contains(QStringLiteral("3,50")))
+                liczby << e;
+        }
+        QVERIFY(tytul);
+        QCOMPARE(liczby.size(), 2);
+        const auto linia = [](QLabel *e) {
+            const QRect r = e->contentsRect();
+            return e->mapTo(e->window(), QPoint(0, QStyle::alignedRect(e->layoutDirection(), e->alignment(),
+                                                                      e->sizeHint(), r).center().y())).y();
+        };
+        for (QLabel *e : liczby)
+            QVERIFY2(qAbs(linia(e) - linia(tytul)) <= 2, qPrintable(QString::number(linia(e)) + u'/' + QString::number(linia(tytul))));
+        f.hide();
 
         QStringList linie;
         struct Zbierz : print::SurfaceZapisu

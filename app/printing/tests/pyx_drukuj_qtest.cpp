@@ -81,6 +81,19 @@ private slots:
         qunsetenv("VIMO_HOME");
     }
 
+    // The printout rounds like the rest of the program: the magnitude, a half away
+    // from zero, so that a correction's printed sums mirror its original's.
+    void printoutRoundingTakesHalvesAwayFromZero()
+    {
+        const struct { double x; int miejsca; double wynik; } przypadki[] = {
+            {2.5, 0, 3}, {-2.5, 0, -3}, {2.49, 0, 2}, {-2.49, 0, -2},
+            {1.005, 2, 1.01}, {-1.005, 2, -1.01}, {2.675, 2, 2.68}, {-2.675, 2, -2.68},
+            {-0.115, 2, -0.12}, {0.125, 2, 0.13},
+        };
+        for (const auto &p : przypadki)
+            QCOMPARE(PYX_moje_drukowanie::pyx_myround(p.x, int8_t(p.miejsca)), p.wynik);
+    }
+
     void withoutConfigurationOneSlotGoesToThePrinterDialog()
     {
         PYX_moje_drukowanie e;

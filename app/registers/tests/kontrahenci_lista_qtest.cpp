@@ -283,6 +283,40 @@ private slots:
         QTRY_VERIFY(k->Edit_nazwa->hasFocus());
     }
 
+    // A NIP that fails its check is marked in the entry forms' chooser as in
+    // the contractor editor; a good, empty or foreign one is not.
+    void theChooserMarksANipThatFailsItsCheck()
+    {
+        auto *host = new QWidget;
+        host->setWindowTitle(QStringLiteral("Wpis"));
+        host->setLayout(new QVBoxLayout);
+        auto *k = new TForm_kontr_wybor(host);
+        auto *dalej = new QLineEdit(host);
+        host->layout()->addWidget(k);
+        host->layout()->addWidget(dalej);
+        m_t.dm->pokaz_forme_na_main_panelu(host, nullptr);
+        QTRY_VERIFY(k->isVisible());
+        k->CB_dontsearch->setChecked(true);
+        const struct
+        {
+            const char *nip;
+            bool zly;
+        } przypadki[] = {{"1234567890", true}, {"7250000016", false}, {"725-000-00-17", true}, {"", false},
+                         {"DE123456789", false}};
+        for (const auto &p : przypadki) {
+            k->Edit_NIP->setFocus();
+            QTRY_VERIFY(k->Edit_NIP->hasFocus());
+            k->Edit_NIP->selectAll();
+            QTest::keyClick(k->Edit_NIP, Qt::Key_Backspace);
+            QTest::keyClicks(k->Edit_NIP, QString::fromUtf8(p.nip));
+            QVERIFY2(k->Edit_NIP->styleSheet().isEmpty(), p.nip);
+            dalej->setFocus();
+            QTRY_VERIFY(dalej->hasFocus());
+            QCOMPARE(k->Edit_NIP->styleSheet().contains(QStringLiteral("yellow")), p.zly);
+            QCOMPARE(k->Edit_NIP->toolTip(), p.zly ? QStringLiteral("Nieprawidłowy NIP") : QString());
+        }
+    }
+
     void theLookupsFillTheEditorAndTheChooser()
     {
         rejestrytest::StandinNip standin(konfiguracja());
@@ -404,9 +438,9 @@ private slots:
                     okno.zamknij(0);
             });
             // While the check runs the list offers nothing.
-            m_t.dm->popup_string_value = QStringLiteral("bez zmian");
+            grids::MenuGrida::instance().popup_string_value = QStringLiteral("bez zmian");
             prawyKlik(0, 0);
-            QCOMPARE(m_t.dm->popup_string_value, QStringLiteral("bez zmian"));
+            QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("bez zmian"));
             QTRY_VERIFY_WITH_TIMEOUT(okno.Button_esc->isEnabled(), 30000);
             QCOMPARE(okno.gridtext->rowCount(), 2);
             QCOMPARE(okno.gridtext->item(0, 0)->text(), QStringLiteral("7250000016"));
@@ -429,7 +463,7 @@ private slots:
                 const QString tekst = QString::fromUtf8(k.tekst);
                 QApplication::clipboard()->clear();
                 prawyKlik(k.wiersz, k.kol);
-                QCOMPARE(m_t.dm->popup_string_value, tekst);
+                QCOMPARE(grids::MenuGrida::instance().popup_string_value, tekst);
                 QCOMPARE(menu.MenuItem2->isVisible(), k.kalkulator);
                 QCOMPARE(okno.gridtext->currentRow(), k.wiersz);
                 QCOMPARE(okno.gridtext->currentColumn(), k.kol);

@@ -315,10 +315,10 @@ private slots:
                     if (l->text().trimmed() != QString::fromUtf8(p.tekst) || !l->isVisible())
                         continue;
                     w.znaleziona = true;
-                    dm.popup_string_value.clear();
+                    grids::MenuGrida::instance().popup_string_value.clear();
                     QApplication::clipboard()->clear();
                     QTest::mouseClick(l, Qt::RightButton, {}, QPoint(2, 2));
-                    w.wartosc = dm.popup_string_value;
+                    w.wartosc = grids::MenuGrida::instance().popup_string_value;
                     w.kalkulator = m.Kalkulator1->isVisible();
                     m.Kopiuj1->trigger();
                     w.schowek = QApplication::clipboard()->text();

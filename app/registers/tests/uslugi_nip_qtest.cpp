@@ -170,18 +170,18 @@ private slots:
             // the calculator, a word may not.
             grids::MenuGrida &m = grids::MenuGrida::instance();
             prawyKlik(f->Label_REGON);
-            QCOMPARE(dm().popup_string_value, QStringLiteral("012345678"));
+            QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("012345678"));
             QVERIFY(m.Kalkulator1->isVisible());
             m.Kopiuj1->trigger();
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("012345678"));
             prawyKlik(f->Label_gmina);
-            QCOMPARE(dm().popup_string_value, QStringLiteral("Śródmieście"));
+            QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("Śródmieście"));
             QVERIFY(!m.Kalkulator1->isVisible());
             // The captions beside the values are no values.
             for (QLabel *l : f->findChildren<QLabel *>())
                 if (l->text() == u"Powiat") {
                     prawyKlik(l);
-                    QCOMPARE(dm().popup_string_value, QStringLiteral("Śródmieście"));
+                    QCOMPARE(grids::MenuGrida::instance().popup_string_value, QStringLiteral("Śródmieście"));
                 }
             QTest::keyClick(f, Qt::Key_Escape);
         });

@@ -148,3 +148,33 @@ TEST(Aktualizacje, MissingInstallerIsADownloadProblem)
     EXPECT_FALSE(w.odrzucony);
     EXPECT_EQ(w.blad, QStringLiteral("HTTP 404"));
 }
+
+// No update address set: the program's own words, and no request at all.
+TEST(Aktualizacje, NoAddressIsSaidInTheProgramsWords)
+{
+    UstawieniaAktualizacji u;
+    const auto w = sprawdz_aktualizacje(u, QStringLiteral(" 3.05.001"));
+    EXPECT_EQ(w.stan, WynikSprawdzenia::BladOdczytu);
+    EXPECT_EQ(w.blad, QStringLiteral("Brak adresu serwera aktualizacji w ustawieniach"));
+    QTemporaryDir katalog;
+    EXPECT_EQ(pobierz_instalator(u, QStringLiteral("3.07.002"), katalog.path()).blad,
+              QStringLiteral("Brak adresu serwera aktualizacji w ustawieniach"));
+}
+
+// The transport's failures reach the screens in Polish, never in libcurl's English.
+TEST(Aktualizacje, TransportFailuresInPolish)
+{
+    struct
+    {
+        const char *adres, *poczatek;
+    } const przypadki[] = {
+        {"nie adres", "Nieprawidłowy adres serwera"},
+        {"http://127.0.0.1:1/", "Nieprawidłowy adres serwera"},
+        {"https://127.0.0.1:1/", "Nie można połączyć się z serwerem"},
+    };
+    for (const auto &p : przypadki) {
+        const OdpowiedzHttp o = pobierz(QString::fromUtf8(p.adres), UstawieniaSieci{});
+        EXPECT_FALSE(o.polaczono) << p.adres;
+        EXPECT_TRUE(o.opisBledu().startsWith(QString::fromUtf8(p.poczatek))) << p.adres << ": " << o.opisBledu().toStdString();
+    }
+}

@@ -31,3 +31,22 @@ TEST(Money, PrintsAndScalesWithoutFloatingPoint)
     EXPECT_EQ((Money::fromUnits(1) + Money::fromRaw(1)).raw(), 10001);
     EXPECT_EQ(Money::fromRaw(INT64_MIN).toString(0), "-922337203685477");
 }
+
+TEST(Money, RoundsTheMagnitudeAHalfAwayFromZero)
+{
+    const struct { int64_t raw; int places; int64_t expected; } cases[] = {
+        {25000, 0, 30000},   {-25000, 0, -30000}, {24900, 0, 20000},   {-24900, 0, -20000},
+        {10050, 2, 10100},   {-10050, 2, -10100}, {26750, 2, 26800},   {-26750, 2, -26800},
+        {-1150, 2, -1200},   {-49, 2, 0},         {12345, 4, 12345},   {12345, 3, 12350},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Money::fromRaw(c.raw).rounded(c.places), Money::fromRaw(c.expected)) << c.raw << " to " << c.places;
+    }
+    EXPECT_FALSE(Money::fromRaw(INT64_MAX).rounded(0).has_value());
+    EXPECT_EQ(vimo::roundedQuotient(5, 2), 3);
+    EXPECT_EQ(vimo::roundedQuotient(-5, 2), -3);
+    EXPECT_EQ(vimo::roundedQuotient(5, -2), -3);
+    EXPECT_EQ(vimo::roundedQuotient(-7, 3), -2);
+    EXPECT_EQ(vimo::productRounded(Money::fromRaw(15000), Money::fromRaw(43033), 1, 2), Money::fromRaw(64500));
+    EXPECT_EQ(vimo::productRounded(Money::fromRaw(15000), Money::fromRaw(43033), 0, 2), std::nullopt);
+}

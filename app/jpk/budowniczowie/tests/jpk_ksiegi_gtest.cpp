@@ -1,0 +1,236 @@
+// JPK_PKPIR and JPK_EWP on a firm database's book and lump-sum register.
+
+#include "jpk_ewp.h"
+#include "jpk_pkpir.h"
+#include "jpk_testowe.h"
+
+#include <Schemat_JPK_EWP2_v11.h>
+#include <Schemat_JPK_EWP3_v11.h>
+#include <Schemat_JPK_EWP_v10.h>
+#include <Schemat_JPK_PKPIR2_v10.h>
+
+#include <globalne_testowe.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace vimo;
+using namespace vimo::jpk;
+using namespace vimo::jpk::testy;
+
+namespace {
+
+std::string elem(const std::string &n, const std::string &w)
+{
+    return "<" + n + ">" + w + "</" + n + ">";
+}
+
+class JpkKsiegi : public ::testing::Test
+{
+protected:
+    JpkKsiegi() : f(baza.connect()) { vimo::testing::ustawGlobalneLogowania(baza); }
+
+    // Every amount 0 unless given, as the book's posting writes a row.
+    void kpr(int id, int nr, int coto, db::Date data, Kolumny k)
+    {
+        wstaw(f, "kpr", polacz({{"id", id}, {"nr_kpr", nr}, {"coto", coto}, {"skasowany", "N"}, {"lp_kpr", id},
+                                {"data_kpr", data}, {"sprzedaz", Money()}, {"przychod", Money()},
+                                {"zakup", Money()}, {"k_uboczny", Money()}, {"k_wynagr", Money()},
+                                {"k_inne", Money()}, {"pusta", Money()}},
+                               k));
+    }
+    void rycz(int id, int nr, db::Date data, Kolumny k)
+    {
+        wstaw(f, "rycz",
+              polacz({{"id", id}, {"nr_rycz", nr}, {"skasowany", "N"}, {"lp_rycz", id}, {"data_rycz", data}}, k));
+    }
+
+    // Valid against its schema (or skipped when the schema is missing), and
+    // its rows read back through the binding add up to the control sum.
+    template<class Unit>
+    void sprawdz(const DokumentJpk &d, const char *schemat, Unit get, const char *razem)
+    {
+        const std::string brak = schematNiedostepny(schemat);
+        if (!brak.empty()) {
+            pominiete = brak;
+            return;
+        }
+        const std::string xml = d.tekst();
+        EXPECT_EQ(bladSchematu(xml, schemat), "") << xml;
+        xb::DocOptions o;
+        o.nodeAutoCreate = false;
+        auto doc = xb::XmlDocument::loadText(xml, o);
+        auto jpk = get(*doc);
+        Money suma;
+        int ile = 0;
+        if constexpr (requires { jpk.PKPIRWiersz(); }) {
+            auto l = jpk.PKPIRWiersz();
+            for (int i = 0; i < l.Count(); ++i)
+                suma += kwota(l.Items(i).K_9());
+            ile = l.Count();
+            EXPECT_EQ(jpk.PKPIRCtrl().LiczbaWierszy(), std::to_string(ile));
+            EXPECT_EQ(kwota(jpk.PKPIRCtrl().SumaPrzychodow()), suma);
+        } else {
+            auto l = jpk.EWPWiersz();
+            for (int i = 0; i < l.Count(); ++i) {
+                auto w = l.Items(i);
+                if constexpr (requires { w.K_14(); }) {
+                    suma += kwota(std::string(razem) == "K_14" ? w.K_14() : w.K_12());
+                } else if constexpr (requires { w.K_12(); }) {
+                    suma += kwota(std::string(razem) == "K_12" ? w.K_12() : w.K_10());
+                }
+            }
+            ile = l.Count();
+            EXPECT_EQ(jpk.EWPCtrl().LiczbaWierszy(), std::to_string(ile));
+            EXPECT_EQ(kwota(jpk.EWPCtrl().SumaPrzychodow()), suma);
+        }
+        EXPECT_EQ(ile, d.liczbaWierszy);
+        EXPECT_EQ(suma, d.sumaPrzychodow);
+    }
+
+    void TearDown() override
+    {
+        if (!pominiete.empty())
+            GTEST_SKIP() << pominiete;
+    }
+
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::Connection f;
+    rdanefirmy firma = firmaTestowa();
+    std::string pominiete;
+};
+
+} // namespace
+
+TEST_F(JpkKsiegi, PkpirHoldsThePeriodsRowsAndTheWholeYearsFigures)
+{
+    kpr(1, 7, 99, dzienDb(2019, 1, 1), {{"zakup", Money::fromUnits(1000)}});
+    kpr(2, 7, 1, dzienDb(2019, 2, 10),
+        {{"dowod", "FV/2"}, {"sprzedaz", Money::fromUnits(100)}, {"przychod", Money::fromUnits(20)},
+         {"firma", "Odbiorca"}, {"opis", "sprzedaż"}, {"uwagi", "uw"}});
+    kpr(3, 7, 2, dzienDb(2019, 3, 5),
+        {{"sprzedaz", Money::fromRaw(805000)}, {"k_wynagr", Money::fromUnits(50)}, {"k_inne", Money::fromUnits(30)},
+         {"zakup", Money::fromUnits(7)}});
+    kpr(4, 7, 2, dzienDb(2019, 3, 6), {{"sprzedaz", Money::fromUnits(999)}, {"skasowany", "T"}});
+    kpr(5, 8, 2, dzienDb(2019, 3, 7), {{"sprzedaz", Money::fromUnits(999)}});
+    kpr(6, 7, 98, dzienDb(2019, 6, 30), {{"zakup", Money::fromUnits(400)}});
+    kpr(7, 7, 1, dzienDb(2019, 9, 1), {{"sprzedaz", Money::fromUnits(5)}});
+
+    const DokumentJpk d = jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 3, 31)}, firma, 7);
+    sprawdz(d, Schemat_JPK_PKPIR2_v10::unitInfo.schema,
+            [](xb::XmlDocument &x) { return Schemat_JPK_PKPIR2_v10::GetJPK(x); }, "K_9");
+    const std::string xml = d.tekst();
+    EXPECT_EQ(d.liczbaWierszy, 2);
+    EXPECT_NE(xml.find(elem("SumaPrzychodow", "200.5")), std::string::npos) << xml;
+    EXPECT_NE(xml.find(elem("K_7", "100") + "\r\n    " + elem("K_8", "20") + "\r\n    " + elem("K_9", "120")),
+              std::string::npos);
+    EXPECT_NE(xml.find(elem("K_12", "50") + "\r\n    " + elem("K_13", "30") + "\r\n    " + elem("K_14", "80")),
+              std::string::npos);
+    EXPECT_NE(xml.find(elem("K_3", "-")), std::string::npos);
+    EXPECT_NE(xml.find(elem("K_17", "uw")), std::string::npos);
+    // The year: opening 1000, the last stock-taking 400, costs 7 + 80,
+    // revenue 120 + 80.5 + 5.
+    EXPECT_NE(xml.find(elem("P_1", "1000") + "\r\n    " + elem("P_2", "400") + "\r\n    " + elem("P_3", "87") +
+                       "\r\n    " + elem("P_4", "205.5")),
+              std::string::npos);
+    EXPECT_NE(xml.find(elem("P_5A", "2019-06-30") + "\r\n    " + elem("P_5B", "400")), std::string::npos);
+    EXPECT_EQ(xml.find("2019-01-01</P_5A>"), std::string::npos);
+
+    const DokumentJpk pusty = jpkPkpir(f, {QDate(2019, 4, 1), QDate(2019, 4, 30)}, firma, 7);
+    EXPECT_EQ(pusty.liczbaWierszy, 0);
+    EXPECT_NE(pusty.tekst().find(elem("SumaPrzychodow", "0")), std::string::npos);
+
+    firma.id_us = 5;
+    EXPECT_THROW(jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 3, 31)}, firma, 7), BladJpk);
+}
+
+namespace {
+
+void zapiszRycz(const std::function<void(int, int, db::Date, Kolumny)> &rycz)
+{
+    auto zapis = [&](int id, db::Date d, std::vector<std::pair<char, std::pair<Money, Money>>> kol,
+                     const char *dowod = "R/1") {
+        Kolumny k = {{"dowod", dowod}};
+        for (auto &c : kol) {
+            k.push_back({std::string("sprzedaz_") + c.first, c.second.first});
+            k.push_back({std::string("stawka_") + c.first, c.second.second});
+        }
+        rycz(id, 3, d, k);
+    };
+    const Money p8i5 = Money::fromRaw(85000), p3 = Money::fromUnits(3), p14 = Money::fromUnits(14);
+    zapis(5, dzienDb(2022, 3, 2), {{'a', {Money::fromUnits(100), p8i5}}, {'b', {Money::fromUnits(50), p3}}});
+    zapis(6, dzienDb(2022, 3, 3), {{'a', {Money::fromUnits(10), p14}}, {'g', {Money::fromUnits(7), p3}}}, "");
+    zapis(7, dzienDb(2022, 3, 4), {{'a', {Money::fromUnits(500), Money::fromUnits(10)}},
+                                   {'c', {Money::fromUnits(1), Money::fromUnits(2)}}});
+    rycz(8, 4, dzienDb(2022, 3, 4), {{"sprzedaz_a", Money::fromUnits(9)}, {"stawka_a", p3}});
+}
+
+const OkresJpk kMarzec{QDate(2022, 3, 1), QDate(2022, 3, 31)};
+
+} // namespace
+
+TEST_F(JpkKsiegi, EwpSplitsRevenueByTheRatesOfItsVersion)
+{
+    zapiszRycz([&](int id, int nr, db::Date d, Kolumny k) { rycz(id, nr, d, k); });
+    const OkresJpk &marzec = kMarzec;
+    const DokumentJpk v2 = jpkEwp(f, marzec, firma, 3, 2);
+    sprawdz(v2, Schemat_JPK_EWP2_v11::unitInfo.schema,
+            [](xb::XmlDocument &x) { return Schemat_JPK_EWP2_v11::GetJPK(x); }, "K_12");
+    const std::string t2 = v2.tekst();
+    EXPECT_NE(t2.find(elem("K_1", "5")), std::string::npos) << t2;
+    EXPECT_NE(t2.find(elem("K_9", "100") + "\r\n    " + elem("K_10", "0") + "\r\n    " + elem("K_11", "50") +
+                      "\r\n    " + elem("K_12", "150")),
+              std::string::npos);
+    EXPECT_NE(t2.find(elem("K_4", "BRAK")), std::string::npos);
+    EXPECT_NE(t2.find(elem("etd:Wojewodztwo", "mazowieckie")), std::string::npos);
+    // 14 % is no rate of the second version; 10 % is.
+    EXPECT_EQ(v2.sumaPrzychodow, Money::fromUnits(150 + 7 + 500));
+}
+
+// A suite of its own: CTest reports it as skipped while the published schema
+// of JPK_EWP (3) is not in the schema folder.
+class JpkEwp3 : public JpkKsiegi {};
+
+TEST_F(JpkEwp3, TheThirdEwpKnowsFourteenAndTwelvePercent)
+{
+    zapiszRycz([&](int id, int nr, db::Date d, Kolumny k) { rycz(id, nr, d, k); });
+    const OkresJpk &marzec = kMarzec;
+    const DokumentJpk v3 = jpkEwp(f, marzec, firma, 3, 3);
+    sprawdz(v3, Schemat_JPK_EWP3_v11::unitInfo.schema,
+            [](xb::XmlDocument &x) { return Schemat_JPK_EWP3_v11::GetJPK(x); }, "K_14");
+    const std::string t3 = v3.tekst();
+    EXPECT_NE(t3.find(elem("K_11", "100") + "\r\n    " + elem("K_12", "0") + "\r\n    " + elem("K_13", "50") +
+                      "\r\n    " + elem("K_14", "150")),
+              std::string::npos) << t3;
+    EXPECT_NE(t3.find(elem("K_7", "10")), std::string::npos);
+    EXPECT_EQ(v3.sumaPrzychodow, Money::fromUnits(150 + 17 + 500));
+}
+
+TEST_F(JpkKsiegi, TheFirstEwpKeepsTenPercentOutOfTheTotal)
+{
+    rycz(1, 3, dzienDb(2019, 5, 2),
+         {{"dowod", ""}, {"sprzedaz_a", Money::fromUnits(1000)}, {"stawka_a", Money::fromRaw(85000)},
+          {"sprzedaz_c", Money::fromUnits(200)}, {"stawka_c", Money::fromUnits(3)}});
+    rycz(2, 3, dzienDb(2019, 5, 3), {{"sprzedaz_b", Money::fromUnits(500)}, {"stawka_b", Money::fromUnits(10)}});
+    rycz(3, 3, dzienDb(2019, 5, 4), {{"sprzedaz_f", Money::fromUnits(70)}, {"stawka_f", Money::fromUnits(3)}});
+    firma.wojewodztwo.clear();
+    firma.nr_l = QStringLiteral("4");
+    const DokumentJpk d = jpkEwp(f, {QDate(2019, 5, 1), QDate(2019, 5, 31)}, firma, 3, 1);
+    sprawdz(d, Schemat_JPK_EWP_v10::unitInfo.schema,
+            [](xb::XmlDocument &x) { return Schemat_JPK_EWP_v10::GetJPK(x); }, "K_10");
+    const std::string xml = d.tekst();
+    EXPECT_NE(xml.find(elem("K_7", "1000") + "\r\n    " + elem("K_8", "0") + "\r\n    " + elem("K_9", "200") +
+                       "\r\n    " + elem("K_10", "1200") + "\r\n    " + elem("K_11", "0")),
+              std::string::npos) << xml;
+    EXPECT_NE(xml.find(elem("K_10", "0") + "\r\n    " + elem("K_11", "500")), std::string::npos);
+    EXPECT_NE(xml.find(elem("K_4", "-")), std::string::npos);
+    EXPECT_NE(xml.find(elem("etd:Wojewodztwo", "Brak województwa")), std::string::npos);
+    EXPECT_NE(xml.find(elem("etd:NrLokalu", "4")), std::string::npos);
+    EXPECT_NE(xml.find("<EWPWiersz typ=\"G\">"), std::string::npos);
+    EXPECT_EQ(d.sumaPrzychodow, Money::fromUnits(1200));
+    EXPECT_EQ(d.liczbaWierszy, 3);
+    firma.id_us = 5;
+    for (int wersja : {1, 2, 3})
+        EXPECT_THROW(jpkEwp(f, {QDate(2019, 5, 1), QDate(2019, 5, 31)}, firma, 3, wersja), BladJpk) << wersja;
+}

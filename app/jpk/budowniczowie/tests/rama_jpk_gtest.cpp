@@ -1,0 +1,44 @@
+#include "budowniczowie_jpk.h"
+#include "jpk_testowe.h"
+#include "rama_jpk.h"
+
+#include <globalne_testowe.h>
+
+#include <gtest/gtest.h>
+
+using namespace vimo;
+using namespace vimo::jpk;
+
+TEST(RamaJpk, AmountTexts)
+{
+    struct P { int64_t raw; const char *tekst; };
+    const P przypadki[] = {
+        {0, "0"}, {125000, "12.5"}, {12345678910, "1234567.89"}, {1000000, "100"}, {-31000, "-3.1"},
+        {-73073, "-7.31"}, {49, "0"}, {50, "0.01"}, {-50, "-0.01"}, {-49, "0"},
+    };
+    for (const P &p : przypadki)
+        EXPECT_EQ(jpk_amount_text(2, Money::fromRaw(p.raw)), QString::fromUtf8(p.tekst)) << p.raw;
+}
+
+// The builders under their own names give what the functions give.
+TEST(RamaJpkNazwy, EveryBuilderRunsUnderItsName)
+{
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::Connection f = baza.connect();
+    vimo::testing::ustawGlobalneLogowania(baza);
+    const rdanefirmy firma = testy::firmaTestowa();
+    const QDate od(2022, 5, 1), do_(2022, 5, 31);
+    testy::wstawRej(f, 1, "S", testy::dzienDb(2022, 5, 3),
+                    {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}, {"gtu_06", 1}});
+    const Tjpk_VAT22 v22(od, do_, 100, false, f, {}, 0, false, firma);
+    EXPECT_NE(v22.tekst().find("<GTU_06>1</GTU_06>"), std::string::npos);
+    EXPECT_NE(v22.tekst().find("NIP:5260250274</NazwaSystemu>"), std::string::npos);
+    EXPECT_EQ(v22.wierszeSprzedazy, 1);
+    EXPECT_EQ(Tjpk_VAT21(od, do_, 100, false, f, {}, 0, true, firma).wierszeSprzedazy, 1);
+    EXPECT_EQ(Tjpk_VAT(od, do_, 100, f, {}, 0, firma).sumaSprzedazy, Money::fromUnits(23));
+    EXPECT_EQ(Tjpk_VAT3(od, do_, 100, f, {}, 1, firma).wierszeSprzedazy, 1);
+    EXPECT_EQ(Tjpk_pkpir(od, do_, f, {}, 2, 1, firma).liczbaWierszy, 0);
+    EXPECT_EQ(Tjpk_ewp(od, do_, f, {}, 1, firma).liczbaWierszy, 0);
+    EXPECT_EQ(Tjpk_ewp2(od, do_, f, {}, 1, firma).liczbaWierszy, 0);
+    EXPECT_EQ(Tjpk_ewp3(od, do_, f, {}, 1, firma).liczbaWierszy, 0);
+}

@@ -1,0 +1,280 @@
+// The program's docked screens side by side, each opened from a control of
+// the main window as the program opens it: a screen closed with a saved
+// row hands that row back, Esc hands back none, and the focus is back on
+// the control the screen was opened from once it has gone.
+#include "vimo_qtest.h"
+#include "klawisze_testowe.h"
+#include "modalne.h"
+#include "modalne_vdialog.h"
+#include "okno_glowne_testowe.h"
+
+#include <dbgrid.h>
+#include <ekran_dokowany.h>
+#include <tdm.h>
+#include <tform_dwiedaty.h>
+#include <tform_fv_lista.h>
+#include <tform_fv_tresc.h>
+#include <tform_grid.h>
+#include <tform_kpr.h>
+#include <tform_main.h>
+#include <tform_qx_inne.h>
+#include <tform_qx_korekta_lista.h>
+#include <tform_qx_koszty.h>
+#include <tform_qx_pomoc.h>
+#include <tform_qx_ryczalt.h>
+#include <tform_qx_sprzedaz.h>
+#include <tform_qx_wiele.h>
+#include <tform_qx_zakup.h>
+#include <tform_rej.h>
+#include <vimo/db/db.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace vimo;
+using namespace vimo::ksiega;
+
+namespace {
+
+using vimo::testing::OknoGlowneTestowe;
+
+// An amount typed and left with Tab: the forms compute when it loses the focus.
+void wpiszKwote(QLineEdit *e, const char *tekst)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QString::fromUtf8(tekst));
+    QTest::keyClick(e, Qt::Key_Tab);
+}
+
+struct Ekran
+{
+    const char *nazwa;
+    // Opens the screen from `wroc_do` (the main window's control) and gives
+    // the one docked.
+    std::function<EkranDokowany *(OknoGlowneTestowe &, int ks, QWidget *wroc_do)> otworz;
+    // The control that has the focus when the bookkeeper presses a key.
+    std::function<QWidget *(EkranDokowany *)> pole;
+    // Fills the screen in and saves; empty: the screen has no row of its own
+    // to save here. `zapisany` reads the id the save must hand back.
+    std::function<void(EkranDokowany *)> zapisz;
+    std::function<int(db::Connection &)> zapisany;
+};
+
+template<class F>
+F *jako(EkranDokowany *e)
+{
+    return qobject_cast<F *>(e);
+}
+
+// The frame a browser panel docks into.
+EkranDokowany *ramkaPanelu(QWidget *panel)
+{
+    QWidget *w = panel;
+    while (w && !qobject_cast<grids::TForm_grid *>(w))
+        w = w->parentWidget();
+    return qobject_cast<grids::TForm_grid *>(w);
+}
+
+const rpaczka_dat kDatyRejestru{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 3, 31), TDate::fromYmd(2024, 3, 15)};
+
+const std::vector<Ekran> &ekrany()
+{
+    static const std::vector<Ekran> e = {
+        {"book sale",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) {
+             return pokaz_sprzedaz(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")}, 1);
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_sprzedaz>(e)->Edit_dowod; },
+         [](EkranDokowany *e) {
+             auto *f = jako<TForm_QX_sprzedaz>(e);
+             wpiszKwote(f->CE_n[0], "100");
+             f->Edit_dowod->setText(QStringLiteral("FV 1/03"));
+             QTest::keyClick(f->Edit_dowod, Qt::Key_PageDown);
+         },
+         [](db::Connection &f) { return f.queryValue("SELECT MAX(id) FROM kpr").toInt(); }},
+        {"book purchase",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) {
+             return pokaz_zakup(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")}, 1);
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_zakup>(e)->Edit_dowod; }, {}, {}},
+        {"book costs",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) {
+             return pokaz_koszty(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")}, 1);
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_koszty>(e)->Edit_dowod; }, {}, {}},
+        {"book other transactions",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) {
+             return pokaz_tp(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")}, 1);
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_TP>(e)->Edit_dowod; }, {}, {}},
+        {"book multi-line purchase",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) {
+             return pokaz_mix(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")}, 1);
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_mix>(e)->Edit_dowod; }, {}, {}},
+        {"register sale",
+         [](OknoGlowneTestowe &t, int, QWidget *w) {
+             return pokaz_sprzedaz_z_rejestru(t.okno.get(), w, 0, 0, kDatyRejestru, 0);
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_sprzedaz>(e)->Edit_dowod; }, {}, {}},
+        {"auxiliary register",
+         [](OknoGlowneTestowe &t, int, QWidget *w) {
+             return pokaz_pomocniczy_z_rejestru(t.okno.get(), w, 0, kDatyRejestru);
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_pomocniczy>(e)->Edit_dowod; },
+         [](EkranDokowany *e) {
+             auto *f = jako<TForm_QX_pomocniczy>(e);
+             wpiszKwote(f->CE_vat, "500");
+             f->CB_opis->setCurrentIndex(3);
+             f->Edit_dowod->setText(QStringLiteral("SPIS 1"));
+             QTest::keyClick(f->Edit_dowod, Qt::Key_PageDown);
+         },
+         // The register row: the form hands it back as the register's.
+         [](db::Connection &f) { return -f.queryValue("SELECT MAX(id) FROM rej").toInt(); }},
+        {"book browser",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) {
+             return ramkaPanelu(pokaz_ksiege(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")}));
+         },
+         [](EkranDokowany *e) { return static_cast<grids::TForm_grid *>(e)->grid; }, {}, {}},
+        {"cost-correction list",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) -> EkranDokowany * {
+             naModalnymVDialog<TForm_dwiedaty>([](TForm_dwiedaty *d) { d->Button_okClick(); });
+             return pokaz_rejestr_korekt(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")});
+         },
+         [](EkranDokowany *e) { return static_cast<grids::TForm_grid *>(e)->grid; }, {}, {}},
+        {"register browser",
+         [](OknoGlowneTestowe &t, int, QWidget *w) { return ramkaPanelu(registers::pokaz_rejestr_vat(t.okno.get(), w, 1, 3, 3, 0)); },
+         [](EkranDokowany *e) { return static_cast<grids::TForm_grid *>(e)->grid; }, {}, {}},
+        {"invoice list",
+         [](OknoGlowneTestowe &t, int, QWidget *w) -> EkranDokowany * {
+             grids::TForm_grid *fg = utworz_liste_faktur(t.okno.get(), *t.dm->FBCONNf, 2024);
+             fg->pokaz(w);
+             return fg;
+         },
+         [](EkranDokowany *e) { return static_cast<grids::TForm_grid *>(e)->grid; }, {}, {}},
+        {"invoice document",
+         [](OknoGlowneTestowe &t, int, QWidget *w) { return pokaz_dokument_fv(t.okno.get(), w, *t.dm->FBCONNf, 0); },
+         [](EkranDokowany *e) { return jako<TForm_FV_tresc>(e)->Form_grid->grid; }, {}, {}},
+        {"lump-sum entry",
+         [](OknoGlowneTestowe &t, int ks, QWidget *w) {
+             return pokaz_wpis_ryczaltu(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Ewidencja")});
+         },
+         [](EkranDokowany *e) { return jako<TForm_QX_ryczalt>(e)->Edit_dowod; }, {}, {}},
+    };
+    return e;
+}
+
+} // namespace
+
+class EkranyDokowaneTest : public QObject
+{
+    Q_OBJECT
+    OknoGlowneTestowe m_t;
+    int m_ks = 0;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_t.przygotuj());
+        {
+            db::Transaction tr(*m_t.dm->FBCONNm);
+            Tdm::zapisz_vat(tr);
+            tr.commit();
+        }
+        const int firma = m_t.nowaFirma(QStringLiteral("Firma testowa"));
+        QVERIFY(firma > 0);
+        m_t.dm->firma.id = firma;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        m_ks = m_t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+        // The book's button opens the screens here: it is on once a book is wired.
+        m_t.okno->ustawKsiege([](QWidget *) {});
+        QVERIFY(m_t.pokaz());
+        okres.rok = 2024;
+        okres.mc = 3;
+    }
+    void cleanup() { m_t.sprzataj(); }
+
+    void handBackAndFocus_data()
+    {
+        QTest::addColumn<int>("ekran");
+        QTest::addColumn<bool>("zapis");
+        for (size_t i = 0; i < ekrany().size(); ++i) {
+            QTest::addRow("%s: Esc", ekrany()[i].nazwa) << int(i) << false;
+            if (ekrany()[i].zapisz)
+                QTest::addRow("%s: saved", ekrany()[i].nazwa) << int(i) << true;
+        }
+    }
+    void handBackAndFocus()
+    {
+        QFETCH(int, ekran);
+        QFETCH(bool, zapis);
+        const Ekran &e = ekrany()[size_t(ekran)];
+        QPushButton *wroc = m_t.okno->Button_QX;
+        QVERIFY(wroc->isEnabled());
+        wroc->setFocus();
+
+        QPointer<EkranDokowany> s = e.otworz(m_t, m_ks, wroc);
+        QVERIFY2(s, qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QVERIFY(QTest::qWaitForWindowExposed(s->window()));
+        QTRY_VERIFY(s->isVisible());
+        QCOMPARE(m_t.okno->Panel_main->currentWidget(), s.data());
+        QVERIFY2(!wroc->isEnabled(), "a docked screen turns the main window's controls off");
+        const OdbiorWyniku odbior(s);
+
+        QWidget *pole = e.pole(s);
+        if (zapis) {
+            pole->setFocus();
+            e.zapisz(s);
+        } else {
+            vimo::testing::klawiszWOknie(m_t.okno.get(), pole, Qt::Key_Escape);
+        }
+        QTRY_VERIFY2(odbior.jest(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
+        if (zapis) {
+            const int oczekiwany = e.zapisany(*m_t.dm->FBCONNf);
+            QVERIFY2(oczekiwany != 0, qPrintable(m_t.okna.komunikaty.join(u'|')));
+            // A negative id is a register row, handed back as such.
+            if (oczekiwany > 0)
+                QCOMPARE(odbior.id(), oczekiwany);
+            else
+                QCOMPARE(odbior.id_rej(), -oczekiwany);
+        } else {
+            QCOMPARE(odbior.wynik(), WynikEkranu{});
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(s.isNull());
+        QCOMPARE(m_t.dm->stos_poziom, int8_t(-1));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(wroc));
+    }
+
+    // An entry form whose set-up the database refuses shows the failure as
+    // the program does and stays open to be closed; the program goes on.
+    void aFailingSetUpIsShownAndTheFormStays()
+    {
+        m_t.conn->execute("DROP TABLE skala_vat");
+        QPointer<TForm_QX_sprzedaz> f =
+            pokaz_sprzedaz(m_t.okno.get(), m_t.okno->Button_QX, raktywna_ksiega{m_ks, 0, QStringLiteral("Księga")}, 1);
+        QVERIFY(f);
+        QTRY_VERIFY(f->isVisible());
+        QVERIFY(!m_t.okna.komunikaty.isEmpty());
+        QVERIFY2(m_t.okna.komunikaty.last().startsWith(QStringLiteral("BŁĄD/Wystąpił błąd/[")),
+                 qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QVERIFY2(m_t.okna.komunikaty.last().contains(QStringLiteral("SKALA_VAT"), Qt::CaseInsensitive),
+                 qPrintable(m_t.okna.komunikaty.last()));
+        const OdbiorWyniku odbior(f);
+        vimo::testing::klawiszWOknie(m_t.okno.get(), f->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(odbior.jest());
+        QCOMPARE(odbior.wynik(), WynikEkranu{});
+    }
+};
+
+VIMO_QTEST(EkranyDokowaneTest)
+#include "ekrany_dokowane_qtest.moc"
