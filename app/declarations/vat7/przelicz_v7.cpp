@@ -172,7 +172,8 @@ void przelicz(KwotyV7 &k, ArkuszV7 &a, int wersja, int rok, int wierszeZd, Zrodl
         else
             k.nadwyzka = a.kas_zwr + k.zv_razem - k.vrazem_sp;
     }
-    if (reczna)
+    // the excess edit of versions 21 and 22 shows the excess, also when computed
+    if (jpk)
         a.nadwyzka_reczna = k.nadwyzka;
     // 15
     a.bank = ogranicz(a.bank, k.nadwyzka);

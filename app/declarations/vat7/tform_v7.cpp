@@ -416,8 +416,6 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     ustawFlage("jvat_zd", a.zd == u'T');
     ustawFlage("jart89b", a.rb89b == u'T');
     ustawFlage("wnio_pzob", a.przyszle_zobow);
-    if (QCheckBox *c = m_flagi.value(QStringLiteral("jwn_zwr")))
-        c->setEnabled(a.gb_zwrot || !c->isEnabled());
     auto ustawTekst = [this](const char *kol, const QString &t) {
         if (QLineEdit *e = m_teksty.value(QString::fromLatin1(kol)))
             e->setText(t);

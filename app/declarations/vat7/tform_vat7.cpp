@@ -324,6 +324,8 @@ void TForm_VAT7::Button_viewClick()
         dm().sel_vat_zd(w->id, CDS_ZD);
         Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
         Form_V7->ustawTylkoOdczyt(true);
+        if (Form_V7->CB_nadwyzka)
+            Form_V7->CB_nadwyzka->hide();
         if (wersja > 20 && !m_okres.mies && m_okres.za_okres % 3 != 0)
             Form_V7->tylkoJpk();
         else
@@ -429,12 +431,13 @@ void TForm_VAT7::Button_F4Click()
         }
     }
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    // "Tylko VAT-7": no JPK part on the sheet
+    if (wersja > 20 && !zapisMozliwy && Form_V7->PC->count() > 5)
+        Form_V7->PC->setTabVisible(5, false);
     if (Form_V7->Label_podsum_jpk)
         Form_V7->Label_podsum_jpk->setText(podsumujJpk(m_arkusz.memo_jpk));
     Form_V7->Label_uwaga_proc->setVisible(e.uwagaProc);
     Form_V7->ustawTylkoOdczyt(false);
-    if (Form_V7->CB_nadwyzka && wersja > 20)
-        Form_V7->CB_nadwyzka->hide();
     if (m_okres.tylko_jpk)
         Form_V7->tylkoJpk();
     else

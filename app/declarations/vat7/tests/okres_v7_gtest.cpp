@@ -184,6 +184,7 @@ TEST(Przeliczenie, NadwyzkaWersji22WCalychZlotych)
     EXPECT_EQ(k.vrazem_sp, zl("300"));
     EXPECT_EQ(k.zv_in, zl("1001"));
     EXPECT_EQ(k.nadwyzka, zl("701"));
+    EXPECT_EQ(a.nadwyzka_reczna, zl("701"));
     EXPECT_EQ(k.do_przen, zl("601"));
     EXPECT_EQ(a.trasa, Trasa::d180);
     // a typed excess is whole zloty too

@@ -9,6 +9,7 @@
 #include <pole_kwoty.h>
 #include <surface.h>
 #include <zrzuty_testowe.h>
+#include <tform_conowego.h>
 #include <tform_taknie.h>
 #include <tform_v7.h>
 #include <tform_vat7.h>
@@ -142,6 +143,18 @@ private slots:
         klawisz(m_ekran->Grid, Qt::Key_F6);
         QCOMPARE(m_okna.boxy.last(), QStringLiteral("Komunikat|Funkcja \"JPK - transmiter\" nie jest jeszcze dostępna.|"
                                                     "Zostanie udostępniona w kolejnej wersji programu."));
+
+        // L: the year's amounts in a text window
+        QString tytulKwot;
+        QStringList linieKwot;
+        naModalnym<TForm_conowego>([&](TForm_conowego *t) {
+            tytulKwot = t->Label_tytul->text();
+            linieKwot = t->linie();
+            t->Button_zamknijClick();
+        });
+        klawisz(m_ekran->Grid, Qt::Key_L);
+        QCOMPARE(tytulKwot, QStringLiteral("VAT-7 2023r."));
+        QVERIFY(linieKwot.join(u'\n').contains(QStringLiteral("Marzec     ") + Tdm::doprawej(QStringLiteral("207,00"), 20)));
 
         // the correction: Esc asks, "Powróć" keeps the edit, "Wyjdź" leaves it
         m_ekran->Grid->setCurrentCell(1, 0);
