@@ -31,6 +31,8 @@
 #include <tform_vat7.h>
 #include <tform_wyposaz.h>
 #include <tlumaczenia_qt.h>
+#include <tform_vat27.h>
+#include <tform_vat_ue.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
@@ -222,6 +224,8 @@ int main(int argc, char **argv)
     okno.Button_VAT7->setEnabled(true);
     QObject::connect(okno.Button_VAT7, &QPushButton::clicked, &okno,
                      [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
+    okno.ustawPolecenie(QStringLiteral("VATUE1Click"), [&] { vimo::vatue::otworz_vat_ue_z_menu(&okno, okno.Button_QX); });
+    okno.ustawPolecenie(QStringLiteral("VAT271Click"), [&] { vimo::vat27::otworz_vat27_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::dodaj_polecenia_uslug(okno);

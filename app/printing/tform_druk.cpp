@@ -206,7 +206,116 @@ TForm_druk::TForm_druk(QWidget *owner)
         });
     }
     GB_v27 = new QGroupBox(QStringLiteral(" Deklaracja VAT-27"), this);
+    auto nazwany = [](QWidget *w, const char *n) { w->setObjectName(QString::fromLatin1(n)); };
+    {
+        auto *l27 = new QGridLayout(GB_v27);
+        RB_V27_dekl = new QRadioButton(QStringLiteral("Formularz v.1"), GB_v27);
+        RB_V27_info = new QRadioButton(QStringLiteral("VAT-27 - informacje"), GB_v27);
+        CB_V27_s1 = new QCheckBox(QStringLiteral("VAT-27 s.1"), GB_v27);
+        CB_V27_s2 = new QCheckBox(QStringLiteral("VAT-27 s.2"), GB_v27);
+        JV_V27_od = new QSpinBox(GB_v27);
+        JV_V27_do = new QSpinBox(GB_v27);
+        nazwany(RB_V27_dekl, "RB_V27_dekl");
+        nazwany(RB_V27_info, "RB_V27_info");
+        nazwany(CB_V27_s1, "CB_V27_s1");
+        nazwany(CB_V27_s2, "CB_V27_s2");
+        nazwany(JV_V27_od, "JV_V27_od");
+        nazwany(JV_V27_do, "JV_V27_do");
+        CB_V27_s1->setChecked(true);
+        CB_V27_s2->setChecked(true);
+        l27->addWidget(RB_V27_dekl, 0, 0);
+        l27->addWidget(CB_V27_s1, 0, 1);
+        l27->addWidget(CB_V27_s2, 0, 2);
+        l27->addWidget(JV_V27_od, 0, 3);
+        l27->addWidget(JV_V27_do, 0, 4);
+        l27->addWidget(RB_V27_info, 1, 0);
+        auto wybor27 = [this] {
+            const bool forma = RB_V27_dekl->isChecked();
+            for (QWidget *w : {static_cast<QWidget *>(CB_V27_s1), static_cast<QWidget *>(CB_V27_s2)})
+                w->setEnabled(forma);
+        };
+        connect(RB_V27_dekl, &QRadioButton::toggled, this, wybor27);
+        RB_V27_info->setChecked(true);
+    }
     GB_vue = new QGroupBox(QStringLiteral(" Deklaracja VAT-UE"), this);
+    {
+        auto *lue = new QGridLayout(GB_vue);
+        RB_VUE_dekl = new QRadioButton(QStringLiteral("Formularz:"), GB_vue);
+        RB_VUE_info = new QRadioButton(QStringLiteral("VAT-UE - informacje"), GB_vue);
+        nazwany(RB_VUE_dekl, "RB_VUE_dekl");
+        nazwany(RB_VUE_info, "RB_VUE_info");
+        auto pole = [&](QCheckBox *&cb, const char *nazwa, const QString &tekst) {
+            cb = new QCheckBox(tekst, GB_vue);
+            nazwany(cb, nazwa);
+        };
+        pole(CB_VUE_s1, "CB_VUE_s1", QStringLiteral("VAT-UE s.1"));
+        pole(CB_VUE_s2, "CB_VUE_s2", QStringLiteral("VAT-UE s.2"));
+        pole(cb_vue_A_1, "cb_vue_A_1", QStringLiteral("/A s.1"));
+        pole(cb_vue_A_2, "cb_vue_A_2", QStringLiteral("/A s.2"));
+        pole(cb_vue_B_1, "cb_vue_B_1", QStringLiteral("/B s.1"));
+        pole(cb_vue_B_2, "cb_vue_B_2", QStringLiteral("/B s.2"));
+        pole(cb_vue_C_1, "cb_vue_C_1", QStringLiteral("/C s.1"));
+        pole(cb_vue_C_2, "cb_vue_C_2", QStringLiteral("/C s.2"));
+        auto licznik = [&](QSpinBox *&sb, const char *nazwa) {
+            sb = new QSpinBox(GB_vue);
+            nazwany(sb, nazwa);
+            sb->setRange(0, 0);
+        };
+        licznik(JV_VUE_Aod, "JV_VUE_Aod");
+        licznik(JV_VUE_Ado, "JV_VUE_Ado");
+        licznik(JV_VUE_Bod, "JV_VUE_Bod");
+        licznik(JV_VUE_Bdo, "JV_VUE_Bdo");
+        licznik(JV_VUE_Cod, "JV_VUE_Cod");
+        licznik(JV_VUE_Cdo, "JV_VUE_Cdo");
+        licznik(JV_VUE_Kod, "JV_VUE_Kod");
+        licznik(JV_VUE_Kdo, "JV_VUE_Kdo");
+        Label_VUE_A = new QLabel(QStringLiteral("VAT-UE/A"), GB_vue);
+        Label_VUE_B = new QLabel(QStringLiteral("VAT-UE/B"), GB_vue);
+        Label_VUE_C = new QLabel(QStringLiteral("VAT-UE/C"), GB_vue);
+        Label_VUE_K = new QLabel(QStringLiteral("VAT-UEK strony"), GB_vue);
+        lue->addWidget(RB_VUE_dekl, 0, 0);
+        lue->addWidget(CB_VUE_s1, 0, 1);
+        lue->addWidget(CB_VUE_s2, 0, 2);
+        lue->addWidget(Label_VUE_K, 0, 3);
+        lue->addWidget(JV_VUE_Kod, 0, 4);
+        lue->addWidget(JV_VUE_Kdo, 0, 5);
+        const std::tuple<QLabel *, QCheckBox *, QCheckBox *, QSpinBox *, QSpinBox *> zal[] = {
+            {Label_VUE_A, cb_vue_A_1, cb_vue_A_2, JV_VUE_Aod, JV_VUE_Ado},
+            {Label_VUE_B, cb_vue_B_1, cb_vue_B_2, JV_VUE_Bod, JV_VUE_Bdo},
+            {Label_VUE_C, cb_vue_C_1, cb_vue_C_2, JV_VUE_Cod, JV_VUE_Cdo}};
+        int r = 1;
+        for (const auto &[lab, c1, c2, od, do_] : zal) {
+            lue->addWidget(lab, r, 0);
+            lue->addWidget(c1, r, 1);
+            lue->addWidget(c2, r, 2);
+            lue->addWidget(od, r, 4);
+            lue->addWidget(do_, r, 5);
+            ++r;
+            for (QCheckBox *cb : {c1, c2})
+                connect(cb, &QCheckBox::toggled, this, [this] { wyborVue(); });
+            connect(od, &QSpinBox::editingFinished, this, [od, do_] {
+                if (od->value() > do_->value())
+                    do_->setValue(od->value());
+            });
+            connect(do_, &QSpinBox::editingFinished, this, [od, do_] {
+                if (do_->value() < od->value())
+                    od->setValue(do_->value());
+            });
+            lab->hide();
+            c1->hide();
+            c2->hide();
+            od->hide();
+            do_->hide();
+        }
+        for (QWidget *w : {static_cast<QWidget *>(Label_VUE_K), static_cast<QWidget *>(JV_VUE_Kod),
+                           static_cast<QWidget *>(JV_VUE_Kdo)})
+            w->hide();
+        lue->addWidget(RB_VUE_info, r, 0);
+        connect(RB_VUE_dekl, &QRadioButton::toggled, this, [this] { wyborVue(); });
+        RB_VUE_dekl->setChecked(true);
+        CB_VUE_s1->setChecked(true);
+        CB_VUE_s2->setChecked(true);
+    }
     v->addWidget(GB_v7);
     v->addWidget(GB_v27);
     v->addWidget(GB_vue);
@@ -301,7 +410,34 @@ void TForm_druk::showEvent(QShowEvent *e)
     if (ma(u'V'))
         wyborV7();
     GB_v27->setVisible(ma(u'I'));
+    if (ma(u'I')) {
+        const bool forma = dm().konfiguracja_czytaj(QStringLiteral("druk_V-27"), QStringLiteral("def_typ"),
+                                                    QStringLiteral("2")) == QLatin1String("1");
+        (forma ? RB_V27_dekl : RB_V27_info)->setChecked(true);
+        CB_V27_s1->setEnabled(forma);
+        CB_V27_s2->setEnabled(forma);
+    }
     GB_vue->setVisible(ma(u'U'));
+    if (ma(u'U')) {
+        vue_za_en = JV_VUE_Aod->isEnabled();
+        vue_zb_en = JV_VUE_Bod->isEnabled();
+        vue_zc_en = JV_VUE_Cod->isEnabled();
+        vue_zk_en = JV_VUE_Kod->isEnabled();
+        const QString v = paramwe.mid(paramwe.indexOf(u'U', 0, Qt::CaseInsensitive) + 1, 1);
+        if (v == u"4") {
+            RB_VUE_dekl->setText(QStringLiteral("Formularz v.3"));
+            const QString typ = dm().konfiguracja_czytaj(QStringLiteral("druk_V-UE"), QStringLiteral("def_typ"),
+                                                         QStringLiteral("2"));
+            (typ == QLatin1String("1") ? RB_VUE_dekl : RB_VUE_info)->setChecked(true);
+        } else if (v == u"5") {
+            // only the information print
+            RB_VUE_info->setChecked(true);
+            for (QWidget *w : GB_vue->findChildren<QWidget *>())
+                if (w != RB_VUE_info)
+                    w->hide();
+        }
+        wyborVue();
+    }
     GB_pit->setVisible(ma(u'P'));
     GB_fv->setVisible(ma(u'F'));
     if (ma(u'F')) {
@@ -343,6 +479,43 @@ void TForm_druk::wyborV7()
     CB_V_ZZ->setEnabled(forma && jestv7zz);
     CB_V_ZT->setEnabled(forma && jestv7zt);
     CB_V_ZU->setEnabled(jestv7zu && (forma || (verd > 20 && info)));
+}
+
+void TForm_druk::wyborVue()
+{
+    const bool forma = RB_VUE_dekl->isChecked();
+    CB_VUE_s1->setEnabled(forma);
+    CB_VUE_s2->setEnabled(forma);
+    const std::tuple<bool, bool, QCheckBox *, QCheckBox *, QSpinBox *, QSpinBox *> zal[] = {
+        {jestvuea, vue_za_en, cb_vue_A_1, cb_vue_A_2, JV_VUE_Aod, JV_VUE_Ado},
+        {jestvueb, vue_zb_en, cb_vue_B_1, cb_vue_B_2, JV_VUE_Bod, JV_VUE_Bdo},
+        {jestvuec, vue_zc_en, cb_vue_C_1, cb_vue_C_2, JV_VUE_Cod, JV_VUE_Cdo}};
+    for (const auto &[jest, zakres, c1, c2, od, do_] : zal) {
+        c1->setEnabled(forma && jest);
+        c2->setEnabled(forma && jest);
+        const bool strony = forma && zakres && (c1->isChecked() || c2->isChecked());
+        od->setEnabled(strony);
+        do_->setEnabled(strony);
+    }
+    JV_VUE_Kod->setEnabled(forma && vue_zk_en);
+    JV_VUE_Kdo->setEnabled(forma && vue_zk_en);
+}
+
+QString listaVue(const TForm_druk &d)
+{
+    QString l;
+    const std::pair<QCheckBox *, const char *> znaczniki[] = {
+        {d.CB_VUE_s1, "D1"}, {d.CB_VUE_s2, "D2"}, {d.cb_vue_A_1, "A1"}, {d.cb_vue_A_2, "A2"},
+        {d.cb_vue_B_1, "B1"}, {d.cb_vue_B_2, "B2"}, {d.cb_vue_C_1, "C1"}, {d.cb_vue_C_2, "C2"}};
+    for (const auto &[cb, z] : znaczniki)
+        if (cb->isChecked() && cb->isEnabled() && cb->isVisibleTo(&d))
+            l += QLatin1String(z);
+    auto zakres = [](const char *znacznik, const QSpinBox *od, const QSpinBox *do_) {
+        return QLatin1String(znacznik) + QString::number(od->value()).rightJustified(2, u' ') + u'-'
+               + QString::number(do_->value()).rightJustified(2, u' ');
+    };
+    return l + zakres("KO", d.JV_VUE_Kod, d.JV_VUE_Kdo) + zakres("ZA", d.JV_VUE_Aod, d.JV_VUE_Ado)
+           + zakres("ZB", d.JV_VUE_Bod, d.JV_VUE_Bdo) + zakres("ZC", d.JV_VUE_Cod, d.JV_VUE_Cdo);
 }
 
 bool TForm_druk::FormKeyDown(QKeyEvent *e)
@@ -390,6 +563,27 @@ void TForm_druk::Button_drukujClick()
         retval.kwota_v7 = Money::parse(CE_kwota_vat7->text().trimmed().replace(u' ', QString()).replace(u',', u'.')
                                            .toStdString())
                               .value_or(Money());
+    }
+    if (ma(u'I')) {
+        retval.war_v27 = RB_V27_dekl->isChecked() ? 1 : 4;
+        retval.lista_v27.clear();
+        if (RB_V27_dekl->isChecked()) {
+            if (CB_V27_s1->isChecked())
+                retval.lista_v27 += u'1';
+            if (CB_V27_s2->isChecked())
+                retval.lista_v27 += u'2';
+        }
+        retval.s_v27_od = JV_V27_od->value();
+        retval.s_v27_do = JV_V27_do->value();
+        dm().konfiguracja_pisz(QStringLiteral("druk_V-27"), QStringLiteral("def_typ"),
+                               RB_V27_dekl->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
+    }
+    if (ma(u'U')) {
+        retval.war_vue = RB_VUE_dekl->isChecked() ? 1 : 4;
+        retval.lista_vue = listaVue(*this);
+        if (paramwe.contains(QLatin1String("U4"), Qt::CaseInsensitive))
+            dm().konfiguracja_pisz(QStringLiteral("druk_V-UE"), QStringLiteral("def_typ"),
+                                   RB_VUE_dekl->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
     }
     retval.gotowka = (ma(u'V') && RB_V7_g->isChecked()) || (ma(u'P') && RB_wplata->isChecked());
     retval.kopii = SE_kopii->value();

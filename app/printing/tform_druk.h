@@ -77,6 +77,10 @@ public:
     int verd = 0;
     rretvalprin retval;
     bool jestv7zdzal = false, jestv7zdstr = false, jestv7zu = false, jestv7zz = false, jestv7zt = false;
+    // VAT-UE: attachments A, B, C and correction pages exist; the ranges
+    // the caller enabled (taken on show).
+    bool jestvuea = false, jestvueb = false, jestvuec = false, jestvuek = false;
+    bool vue_za_en = false, vue_zb_en = false, vue_zc_en = false, vue_zk_en = false;
 
     QCheckBox *CB_def_prin = nullptr;
     QCheckBox *CB_duplex = nullptr;
@@ -99,6 +103,17 @@ public:
     QCheckBox *CB_V_s1 = nullptr, *CB_V_s2 = nullptr, *CB_V_ZD1 = nullptr, *CB_V_ZD2 = nullptr, *CB_V_ZU = nullptr,
               *CB_V_ZZ = nullptr, *CB_V_ZT = nullptr;
     QSpinBox *JE_ZD_od = nullptr, *JE_ZD_do = nullptr;
+    // " Deklaracja VAT-27" (I)
+    QRadioButton *RB_V27_dekl = nullptr, *RB_V27_info = nullptr;
+    QCheckBox *CB_V27_s1 = nullptr, *CB_V27_s2 = nullptr;
+    QSpinBox *JV_V27_od = nullptr, *JV_V27_do = nullptr;
+    // "Deklaracja VAT-UE" (U3, U4, U5)
+    QRadioButton *RB_VUE_dekl = nullptr, *RB_VUE_info = nullptr;
+    QCheckBox *CB_VUE_s1 = nullptr, *CB_VUE_s2 = nullptr, *cb_vue_A_1 = nullptr, *cb_vue_A_2 = nullptr,
+              *cb_vue_B_1 = nullptr, *cb_vue_B_2 = nullptr, *cb_vue_C_1 = nullptr, *cb_vue_C_2 = nullptr;
+    QSpinBox *JV_VUE_Aod = nullptr, *JV_VUE_Ado = nullptr, *JV_VUE_Bod = nullptr, *JV_VUE_Bdo = nullptr,
+             *JV_VUE_Cod = nullptr, *JV_VUE_Cdo = nullptr, *JV_VUE_Kod = nullptr, *JV_VUE_Kdo = nullptr;
+    QLabel *Label_VUE_A = nullptr, *Label_VUE_B = nullptr, *Label_VUE_C = nullptr, *Label_VUE_K = nullptr;
     QRadioButton *RB_p5_info = nullptr, *RB_p5_kwota = nullptr;
     QLineEdit *Edit_kwota_p5 = nullptr;
     QRadioButton *RB_wplata = nullptr, *RB_przelew = nullptr;
@@ -120,7 +135,14 @@ protected:
 private:
     // The VAT-7 group's controls after a change of its choice.
     void wyborV7();
+    // The VAT-UE group's controls after a change of its choice or a box.
+    void wyborVue();
     bool ma(QChar c) const { return paramwe.contains(c, Qt::CaseInsensitive); }
 };
+
+// The VAT-UE page markers and ranges the dialog hands back: "D1".."C2"
+// of the ticked boxes, then "KO", "ZA", "ZB", "ZC" each with its range,
+// every bound right-aligned in two characters.
+QString listaVue(const TForm_druk &d);
 
 } // namespace vimo::printing

@@ -97,17 +97,12 @@ QStringList linieTekstu(const QString &s)
 
 QString WierszListyV7::celText() const
 {
-    return cel == 0 ? QStringLiteral("Złożenie") : QStringLiteral("Korekta ") + QString::number(cel);
+    return deklaracje::tekstCelu(cel);
 }
 
 QString WierszListyV7::statusText() const
 {
-    switch (status) {
-    case 0: case 4: case 6: case 8: case 10: case 11: case 13: case 14: case 16:
-        return nazwaStatusu(status);
-    default:
-        return QStringLiteral("???     ");
-    }
+    return deklaracje::tekstStatusu(status);
 }
 
 std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o)
@@ -150,20 +145,6 @@ std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o)
         w.push_back(std::move(r));
     }
     return w;
-}
-
-StanPrzyciskow stanPrzyciskow(int status)
-{
-    StanPrzyciskow s;
-    s.edycja = status < 8;
-    s.podglad = s.druk = s.odblokuj = s.edek = s.opis = status > 0;
-    s.odblokujWidoczny = status >= 8 && status <= 13;
-    return s;
-}
-
-Autor autorBiezacy()
-{
-    return {login_operatora, wersja_programu.wersja.trimmed() + wersja_programu.podwersja.trimmed()};
 }
 
 int dopiszPusta(db::Transaction &t, const OkresV7 &o, int cel, const rdanefirmy &firma, const Autor &a)
@@ -213,15 +194,6 @@ refekt zapewnijWierszRoboczy(db::Connection &f, const OkresV7 &o, const rdanefir
         w.text = QString::fromUtf8(e.what());
     }
     return w;
-}
-
-QString pierwszaOpcjaZapisu(int cel, int status)
-{
-    if (status > 0)
-        return QStringLiteral("Nadpisz. (Uwaga: Deklaracja była już poprzednio zapisana)");
-    if (cel > 0)
-        return QStringLiteral("Zapisz. (Uwaga: zapisanie spowoduje zablokowanie poprzednich wersji deklaracji)");
-    return QStringLiteral("Zapisz");
 }
 
 int liczbaZalacznikowZd(Money ce_zd)
@@ -415,12 +387,9 @@ refekt zapiszDeklaracje(db::Connection &f, const ZapisV7 &z, const rdanefirmy &f
                 o.za_okres = r.rows[0][4].toInt();
                 dopiszPusta(t, o, std::max(cel, maks) + 1, firma, autor);
             }
-            if (cel > 0) {
-                db::Params blokada = okres;
-                blokada.add("x_c", cel);
-                t.execute("UPDATE vat7 SET status=8 WHERE rok=:x_r AND typ_m_k=:x_t AND mc_kw=:x_m AND cel<:x_c"
-                          " AND status<8", blokada);
-            }
+            if (cel > 0)
+                deklaracje::zablokujPoprzednie(t, "vat7", {r.rows[0][2].toInt(), r.rows[0][3].toInt(),
+                                                           r.rows[0][4].toInt()}, cel);
         }
         t.commit();
         w.ok = true;
@@ -432,32 +401,26 @@ refekt zapiszDeklaracje(db::Connection &f, const ZapisV7 &z, const rdanefirmy &f
     return w;
 }
 
+namespace {
+
+refekt naRefekt(const Wynik<> &w)
+{
+    refekt r;
+    r.ok = w.ok();
+    r.text = w.blad();
+    return r;
+}
+
+} // namespace
+
 refekt odblokuj(db::Connection &f, int id)
 {
-    refekt w;
-    try {
-        db::Transaction t(f);
-        t.execute("UPDATE vat7 SET status=4 WHERE id=:x_id AND status>=8 AND status<=13", db::Params{{"x_id", id}});
-        t.commit();
-        w.ok = true;
-    } catch (const std::exception &e) {
-        w.text = QString::fromUtf8(e.what());
-    }
-    return w;
+    return naRefekt(deklaracje::odblokuj(f, "vat7", id));
 }
 
 refekt zapiszOpis(db::Connection &f, int id, const QString &opis)
 {
-    refekt w;
-    try {
-        db::Transaction t(f);
-        t.execute("UPDATE vat7 SET opis=:x_o WHERE id=:x_id", db::Params{{"x_o", tekst(opis, "opis")}, {"x_id", id}});
-        t.commit();
-        w.ok = true;
-    } catch (const std::exception &e) {
-        w.text = QString::fromUtf8(e.what());
-    }
-    return w;
+    return naRefekt(deklaracje::zapiszOpis(f, "vat7", id, opis));
 }
 
 std::optional<DeklaracjaV7> wczytajDeklaracje(db::Connection &f, int id, int wersja, int rok, bool edycja,

@@ -4,6 +4,7 @@
 #include "pola_v7.h"
 #include "rejestry_v7.h"
 
+#include <cykl_deklaracji.h>
 #include <tdm.h>
 
 #include <vimo/db/value.h>
@@ -44,21 +45,12 @@ struct WierszListyV7
 // The rows of the period, ordered by cel.
 std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o);
 
-// Which list buttons a row's status allows.
-struct StanPrzyciskow
-{
-    bool edycja = false, podglad = false, druk = false, odblokuj = false, odblokujWidoczny = false, edek = false,
-         opis = false;
-};
-StanPrzyciskow stanPrzyciskow(int status);
-
-// What a new row takes from the firm and the run.
-struct Autor
-{
-    QString kto;
-    QString wersjaProgramu; // the version text joined with its letter
-};
-Autor autorBiezacy();
+// Which list buttons a row's status allows; who writes a row: as every
+// declaration has them.
+using deklaracje::StanPrzyciskow;
+using deklaracje::stanPrzyciskow;
+using deklaracje::Autor;
+using deklaracje::autorBiezacy;
 
 // The working row of the period, in the caller's transaction: inserted
 // with `cel` when the period has none (status 0), else left alone.
@@ -70,7 +62,7 @@ int dopiszPusta(db::Transaction &t, const OkresV7 &o, int cel, const rdanefirmy 
 refekt zapewnijWierszRoboczy(db::Connection &f, const OkresV7 &o, const rdanefirmy &firma, const Autor &a);
 
 // The first choice of the save question.
-QString pierwszaOpcjaZapisu(int cel, int status);
+using deklaracje::pierwszaOpcjaZapisu;
 
 // The save of an edited version.
 struct ZapisV7

@@ -1,5 +1,6 @@
 #include "okres_v7.h"
 
+#include <cykl_deklaracji.h>
 #include <tdm.h>
 
 namespace vimo::vat7 {
@@ -59,9 +60,7 @@ QString odmowaLinia2()
 
 QString nazwaMiesiaca(int mc)
 {
-    static const char *const nazwy[12] = {"Styczeń", "Luty",     "Marzec",   "Kwiecień", "Maj",      "Czerwiec",
-                                          "Lipiec",  "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
-    return mc >= 1 && mc <= 12 ? QString::fromUtf8(nazwy[mc - 1]) : QString();
+    return deklaracje::nazwaMiesiaca(mc);
 }
 
 OkresV7 okresDeklaracji(int rok, int za_okres, bool miesiecznie)

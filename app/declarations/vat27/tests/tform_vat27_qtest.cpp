@@ -1,0 +1,161 @@
+#include <baza_deklaracji.h>
+
+#include "modalne.h"
+#include "okna_testowe.h"
+#include "vimo_qtest.h"
+
+#include <tform_taknie.h>
+#include <tform_vat27.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::vat27;
+
+namespace {
+
+void wybierzPanel(int n, QString *tytul = nullptr)
+{
+    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
+        if (tytul)
+            *tytul = f->Label_tytul->text();
+        if (n == 0)
+            QTest::keyClick(f, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TFormVat27Test : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testy::BazaDeklaracji> m_b;
+    testing::NagraneOkna m_okna;
+    QPointer<TForm_VAT27> m_ekran;
+
+    void otworz(int okres)
+    {
+        m_ekran = show_vat27_declarations(nullptr, nullptr, okres);
+        QVERIFY(m_ekran);
+        m_ekran->resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+    }
+    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+    void zapisz()
+    {
+        QString tytul;
+        wybierzPanel(1, &tytul);
+        klawisz(m_ekran->Form_V27()->PC, Qt::Key_F9);
+        QCOMPARE(tytul, QStringLiteral("ZAPIS DEKLARACJI"));
+        QVERIFY(!m_ekran->wWersji());
+    }
+
+private slots:
+    void init()
+    {
+        m_b = std::make_unique<testy::BazaDeklaracji>();
+        m_okna.boxy.clear();
+        m_b->dm.ustawOkna(&m_okna);
+        m_b->firma.v27_1m = true;
+        m_b->dm.firma = m_b->firma;
+        okres = rokres{2018, 5};
+    }
+    void cleanup()
+    {
+        delete m_ekran.data();
+        m_b->dm.ustawOkna(nullptr);
+        m_b.reset();
+    }
+
+    void pustyOkresZapisujeNaglowek()
+    {
+        otworz(5);
+        QCOMPARE(m_ekran->Label_okres->text(), QStringLiteral("VAT-27 za Maj 2018r."));
+        QCOMPARE(m_ekran->Label_last->text(), QStringLiteral("UWAGA: brak zapisów w rejestrze."));
+        QCOMPARE(m_ekran->Grid->rowCount(), 1);
+        QCOMPARE(m_ekran->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Pusta"));
+        QVERIFY(!m_ekran->Button_status->isEnabled());
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        QCOMPARE(m_ekran->Form_V27()->objectName(), QStringLiteral("TForm_V27_2"));
+        QCOMPARE(m_ekran->Label_jest_cos->text(), QStringLiteral("Brak informacji (tabele puste)"));
+        QVERIFY(m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
+        QCOMPARE(m_ekran->Form_V27()->Label_RAZEM_C->text(), QStringLiteral("0.00"));
+        zapisz();
+        QCOMPARE(m_ekran->Grid->rowCount(), 2);
+        QCOMPARE(m_ekran->Grid->item(0, 4)->text(), QStringLiteral("0.00"));
+        QVERIFY(m_ekran->Button_status->isEnabled());
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_27_l WHERE status=4 AND wartosc_c=0 AND wartosc_d=0")
+                     .toInt(),
+                 1);
+    }
+
+    void liniePodgladIKorekta()
+    {
+        m_b->rej("S", 0, {2018, 5, 3}, {{"firma", "Beta"}, {"nip", "DE 123-456-789"},
+                                         {"netto_Vpjn", testy::kwota("1234.5")}});
+        m_b->rej("S", 0, {2018, 5, 4}, {{"firma", "Beta"}, {"nip", "de123456789"}, {"netto_Vpjn", testy::kwota("1000")},
+                                         {"netto_Vpjn8", testy::kwota("300")}});
+        otworz(5);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        TForm_V27 *a = m_ekran->Form_V27();
+        QCOMPARE(a->Grid_c->rowCount(), 1);
+        QCOMPARE(a->Grid_c->item(0, 2)->text(), QStringLiteral("123456789"));
+        QCOMPARE(a->Grid_c->item(0, 3)->text(), QStringLiteral("1 934.50"));
+        QCOMPARE(a->Grid_d->rowCount(), 1);
+        QCOMPARE(a->Label_RAZEM_D->text(), QStringLiteral("300.00"));
+        QVERIFY(!m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
+        zapisz();
+
+        // the correction: nothing changed, nothing marked
+        m_ekran->Grid->setCurrentCell(1, 0);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QCOMPARE(m_ekran->Form_V27()->Grid_c->item(0, 0)->text(), QStringLiteral("   "));
+        zapisz();
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Blokada"));
+
+        // Enter views; Alt+2 turns to the services
+        m_ekran->Grid->setCurrentCell(1, 0);
+        klawisz(m_ekran->Grid, Qt::Key_Return);
+        QVERIFY(m_ekran->wWersji());
+        QVERIFY(m_ekran->Label_tytul->text().startsWith(QStringLiteral("[PODGLĄD]    VAT-27 za Maj 2018r.    (wer.2)")));
+        a = m_ekran->Form_V27();
+        QVERIFY(a->Edit_tel->isReadOnly());
+        klawisz(a->Grid_c, Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(a->PC->currentIndex(), 2);
+        QCOMPARE(a->Grid_d->rowCount(), 1);
+        klawisz(a->Grid_d, Qt::Key_Escape);
+        QVERIFY(!m_ekran->wWersji());
+    }
+
+    void kwartalnyWersja1IPytanieOWersje()
+    {
+        m_b->dm.firma.v27_1m = false;
+        otworz(2);
+        QCOMPARE(m_ekran->Label_okres->text(), QStringLiteral("VAT-27 za 2 kwartał 2018r."));
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QCOMPARE(m_ekran->Form_V27()->objectName(), QStringLiteral("TForm_V27_1"));
+        zapisz();
+        // a saved version 1 row under version 2 asks; Esc leaves the list alone
+        m_b->f.execute("UPDATE vat_27_l SET verdekl=2 WHERE cel=0");
+        m_ekran->odswiez();
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QString tytul;
+        wybierzPanel(0, &tytul);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QCOMPARE(tytul, QStringLiteral("Deklaracja zapisana w innej wersji niż obowiązująca"));
+        QVERIFY(!m_ekran->wWersji());
+    }
+};
+
+VIMO_QTEST(TFormVat27Test)
+#include "tform_vat27_qtest.moc"

@@ -1,0 +1,287 @@
+#include "tform_vat27.h"
+
+#include <pokaz_bledu.h>
+#include <tdm.h>
+#include <tform_mce.h>
+#include <tform_taknie.h>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vimo::vat27 {
+
+namespace {
+
+constexpr TColor kKolor = 0xDD6666;
+
+QTableWidget *siatka(QWidget *strona, const char *nazwa)
+{
+    auto *g = new QTableWidget(strona);
+    g->setObjectName(QString::fromLatin1(nazwa));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->setColumnCount(4);
+    g->setHorizontalHeaderLabels({QStringLiteral("Zmiana"), QStringLiteral("Nazwa lub nazwisko i imię nabywcy"),
+                                  QStringLiteral("NIP"), QStringLiteral("Łączna wartość")});
+    strona->layout()->addWidget(g);
+    return g;
+}
+
+void pokazLinie(QTableWidget *g, const std::vector<LiniaV27> &linie)
+{
+    g->setRowCount(int(linie.size()));
+    for (int r = 0; r < int(linie.size()); ++r) {
+        const LiniaV27 &l = linie[size_t(r)];
+        const QString t[] = {l.zmiana ? QStringLiteral("Tak") : QStringLiteral("   "), l.nazwa, l.nip, kwotaV27(l.wartosc)};
+        for (int c = 0; c < 4; ++c) {
+            auto *it = new QTableWidgetItem(t[c]);
+            if (c == 3)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(r, c, it);
+        }
+    }
+    g->resizeColumnsToContents();
+}
+
+QStringList podpisyWersji(int wersja)
+{
+    if (wersja == 1)
+        return {QStringLiteral("13. Imię"), QStringLiteral("14. Nazwisko"), QStringLiteral("15. Telefon"),
+                QStringLiteral("16. Data wypełnienia")};
+    return {QStringLiteral("12. Imię"), QStringLiteral("13. Nazwisko"), QStringLiteral("14. Telefon"),
+            QStringLiteral("15. Data wypełnienia")};
+}
+
+} // namespace
+
+QString kwotaV27(Money m)
+{
+    QString t = QString::fromStdString(m.abs().toString(2));
+    const qsizetype kropka = t.indexOf(u'.');
+    QString cale = t.left(kropka);
+    for (qsizetype i = cale.size() - 3; i > 0; i -= 3)
+        cale.insert(i, u' ');
+    return (m.isNegative() ? QStringLiteral("-") : QString()) + cale + u'.' + t.mid(kropka + 1);
+}
+
+TForm_V27::TForm_V27(QWidget *rodzic, int wersja)
+    : ArkuszDeklaracji(rodzic, "vat_27_l", podpisyWersji(wersja)), m_wersja(wersja)
+{
+    setObjectName(QStringLiteral("TForm_V27_%1").arg(wersja));
+    Grid_c = siatka(dodajStrone(1, QStringLiteral("INFORMACJA O DOSTAWACH TOWARÓW")), "Grid_c");
+    Grid_d = siatka(dodajStrone(2, QStringLiteral("INFORMACJA O ŚWIADCZONYCH USŁUGACH")), "Grid_d");
+    auto *sumy = new QHBoxLayout;
+    const bool v1 = wersja == 1;
+    sumy->addWidget(new QLabel(QStringLiteral("%1. Razem C:").arg(v1 ? 11 : 10), Panel_dolny));
+    Label_RAZEM_C = new QLabel(Panel_dolny);
+    Label_RAZEM_C->setObjectName(QStringLiteral("Label_RAZEM_C"));
+    sumy->addWidget(Label_RAZEM_C);
+    sumy->addWidget(new QLabel(QStringLiteral("%1. Razem D:").arg(v1 ? 12 : 11), Panel_dolny));
+    Label_RAZEM_D = new QLabel(Panel_dolny);
+    Label_RAZEM_D->setObjectName(QStringLiteral("Label_RAZEM_D"));
+    sumy->addWidget(Label_RAZEM_D);
+    static_cast<QGridLayout *>(Panel_dolny->layout())->addLayout(sumy, 2, 0, 1, 8);
+}
+
+QWidget *TForm_V27::pierwszy() const
+{
+    return Grid_c;
+}
+
+void TForm_V27::pokaz(const PozycjeV27 &p)
+{
+    pokazLinie(Grid_c, p.c);
+    pokazLinie(Grid_d, p.d);
+    Label_RAZEM_C->setText(kwotaV27(p.wartosc_c));
+    Label_RAZEM_D->setText(kwotaV27(p.wartosc_d));
+    PC->setCurrentIndex(1);
+}
+
+namespace {
+
+deklaracje::EkranDeklaracji::Opis opisEkranu(const OkresV27 &o)
+{
+    deklaracje::EkranDeklaracji::Opis e;
+    e.tabela = kTabela;
+    e.klucz = o.klucz();
+    e.nazwa = QStringLiteral("VAT-27");
+    e.tytul = o.tytul();
+    e.kolumny = {QStringLiteral("Cel"),       QStringLiteral("Status"),    QStringLiteral("Data zapisania"),
+                 QStringLiteral("Opis"),      QStringLiteral("Wartość C"), QStringLiteral("Wartość D"),
+                 QStringLiteral("Data wysłania"), QStringLiteral("e-Deklaracja"), QStringLiteral("Ver.")};
+    // enabled for saved rows, without an action of its own
+    e.przyciskStatusu = QStringLiteral("Status [^F8]");
+    e.odblokowanie = false;
+    e.wersjaObowiazujaca = o.verdekl_obow;
+    e.kolor = kKolor;
+    return e;
+}
+
+} // namespace
+
+TForm_VAT27::TForm_VAT27(QWidget *owner, db::Connection &f, const OkresV27 &okres, const rdanefirmy &firma)
+    : EkranDeklaracji(owner, f, opisEkranu(okres), firma), m_okres(okres)
+{
+    setObjectName(QStringLiteral("TForm_VAT27"));
+}
+
+QStringList TForm_VAT27::tekstyWiersza(const deklaracje::WierszListy &w)
+{
+    const Wynik<SumyV27> s = sumyWiersza(m_f, w.id);
+    const SumyV27 sumy = s ? *s : SumyV27{};
+    return {w.celText(),         w.statusText(),       w.kiedy,      w.opis,
+            kwotaV27(sumy.c),    kwotaV27(sumy.d),     w.kiedy_edek, w.eDeklar(),
+            w.status > 0 ? QString::number(w.verdekl) : QString()};
+}
+
+bool TForm_VAT27::utworz_arkusz(int wersja)
+{
+    if (wersja < 1 || wersja > 2) {
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
+                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
+                        clBlack);
+        return false;
+    }
+    m_v27 = new TForm_V27(Panel_arkusza, wersja);
+    dokuj(m_v27);
+    return true;
+}
+
+bool TForm_VAT27::edytuj(const deklaracje::WierszListy &w, int wersja, bool &zapisMozliwy)
+{
+    const Wynik<EdycjaV27> e = wyliczEdycje(m_f, m_okres, wiersze(), size_t(biezacyWiersz()));
+    if (!e) {
+        pokazBlad(this, QStringLiteral("Wyliczenie deklaracji zakończone porażką"), e);
+        return false;
+    }
+    if (!utworz_arkusz(wersja))
+        return false;
+    m_p = e->p;
+    m_v27->wypelnij(true, m_firma, w);
+    if (e->podpis)
+        m_v27->przeniesPodpis(*e->podpis);
+    m_v27->pokazRodzaj(m_firma.rodzaj);
+    m_v27->pokaz(m_p);
+    Label_jest_cos->setText(e->jestCos.isEmpty() ? QStringLiteral("Brak informacji (tabele puste)") : e->jestCos);
+    Label_jest_cos->setVisible(m_p.puste());
+    zapisMozliwy = true;
+    return true;
+}
+
+bool TForm_VAT27::podgladaj(const deklaracje::WierszListy &w)
+{
+    const Wynik<PozycjeV27> p = wczytajPozycje(m_f, w.id);
+    if (!p) {
+        pokazBlad(this, QStringLiteral("Odczyt deklaracji zakończony porażką"), p);
+        return false;
+    }
+    if (!utworz_arkusz(deklaracje::wersjaWiersza(w)))
+        return false;
+    m_p = *p;
+    m_v27->wypelnij(false, m_firma, w);
+    m_v27->pokazRodzaj(w.rodz_pod);
+    m_v27->pokaz(m_p);
+    return true;
+}
+
+Wynik<> TForm_VAT27::zapisz(const deklaracje::WierszListy &w)
+{
+    if (!m_v27)
+        return Blad{QStringLiteral("Brak arkusza deklaracji")};
+    return zapiszV27(m_f, m_okres, w.id, m_v27->wersja(), m_v27->naglowek(), m_p, m_firma, deklaracje::autorBiezacy());
+}
+
+void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
+{
+    (void)w;
+}
+
+bool TForm_VAT27::klawiszArkusza(QKeyEvent *e)
+{
+    if (!m_v27)
+        return false;
+    const int k = e->key();
+    if (e->modifiers() == Qt::AltModifier && k >= Qt::Key_0 && k <= Qt::Key_2) {
+        m_v27->PC->setCurrentIndex(k - Qt::Key_0);
+        return true;
+    }
+    return false;
+}
+
+TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_okres)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return nullptr;
+    const OkresV27 o = okresV27(okres.rok, za_okres, d.firma.v27_1m);
+    d.czekaj(true);
+    const Wynik<int> r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, deklaracje::autorBiezacy());
+    if (!r) {
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
+        return nullptr;
+    }
+    auto *ekran = new TForm_VAT27(owner, *d.FBCONNf, o, d.firma);
+    try {
+        ekran->Label_last->setText(deklaracje::ostatniZapisSprzedazy(*d.FBCONNf, o.data1, o.data2));
+        ekran->odswiez();
+    } catch (const std::exception &e) {
+        delete ekran;
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
+        return nullptr;
+    }
+    d.czekaj(false);
+    ekran->pokaz(wroc_do);
+    return ekran;
+}
+
+void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                     clBlack);
+        return;
+    }
+    if (okres.rok >= 2020
+        && !d.taknie(QStringLiteral("Komunikat"), QStringLiteral("W br. deklaracji nie składa się - KONTYNUOWAĆ?"), 2))
+        return;
+    const rdanefirmy &f = d.firma;
+    if (okres.rok > 2016 && !f.v27_1m) {
+        const int odp = wybor_kolor(owner, QStringLiteral("Wybrana firma ma ustawione rozliczenie VAT-27 kwartalnie"),
+                                    {QStringLiteral("Chcę zmienić ustawienie"), QStringLiteral("Kontynuuję")}, 2, 1,
+                                    kKolor, clBlack);
+        if (odp != 2)
+            return;
+    }
+    auto brak = [&](const QString &l1) {
+        d.pokaz_info(owner, QStringLiteral("UWAGA"), l1, QStringLiteral("Uzupełnij w: Firma / Dane firmy"), clYellow,
+                     clBlack);
+    };
+    if (f.urz_sk.trimmed().isEmpty())
+        return brak(QStringLiteral("Nieokreślony urząd skarbowy"));
+    if (f.rodzaj == 1 && (f.nazwa.trimmed().isEmpty() || f.regon.trimmed().isEmpty()))
+        return brak(QStringLiteral("Nieokreślona nazwa firmy lub pusty REGON"));
+    if (f.rodzaj != 1 && (f.nazwisko.trimmed().isEmpty() || f.data_ur.isEmpty()))
+        return brak(QStringLiteral("Nieokreślone nazwisko lub pusta data urodzenia"));
+    refekt w;
+    if (f.v27_1m)
+        podaj_miesiac(owner, okres.mc, w);
+    else
+        podaj_kwartal(owner, w);
+    if (!w.ok)
+        return;
+    show_vat27_declarations(owner, wroc_do, f.v27_1m ? w.m1 : (w.m1 - 1) / 3 + 1);
+}
+
+} // namespace vimo::vat27

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cykl_deklaracji.h>
+
+#include <QString>
+
+namespace vimo::vatue {
+
+// The form version in force: 3 up to 2016 and for a quarterly filer in
+// any year, 4 up to June 2020, 5 after.
+int wersjaObowiazujaca(int rok, int okres, bool miesiecznie);
+
+// What the screen derives from its period at entry.
+struct OkresVue
+{
+    int rok = 0;
+    int za_okres = 0;
+    bool mies = true;
+    int verdekl_obow = 0;
+    TDate data1, data2;
+
+    deklaracje::OkresDeklaracji klucz() const { return {rok, mies ? 1 : 3, za_okres}; }
+    // "VAT-UE za Marzec 2021r.", "VAT-UE za 2 kwartał 2021r."
+    QString tytul() const;
+};
+OkresVue okresVue(int rok, int za_okres, bool miesiecznie);
+
+} // namespace vimo::vatue

@@ -1,0 +1,253 @@
+#include <baza_deklaracji.h>
+
+#include "modalne.h"
+#include "okna_testowe.h"
+#include "vimo_qtest.h"
+
+#include <tform_taknie.h>
+#include <tform_vat_ue.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::vatue;
+
+namespace {
+
+// Answers the next choice box with its n-th panel, 0 for Esc, keeping its title.
+void wybierzPanel(int n, QString *tytul = nullptr)
+{
+    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
+        if (tytul)
+            *tytul = f->Label_tytul->text();
+        if (n == 0)
+            QTest::keyClick(f, Qt::Key_Escape);
+        else
+            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TFormVatUeTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testy::BazaDeklaracji> m_b;
+    testing::NagraneOkna m_okna;
+    QPointer<TForm_VAT_UE> m_ekran;
+
+    void otworz(int mc = 3)
+    {
+        m_ekran = show_vat_ue_declarations(nullptr, nullptr, mc);
+        QVERIFY(m_ekran);
+        m_ekran->resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+    }
+    void sprzedaz(const char *nip, const char *kwota, int war = 0)
+    {
+        m_b->rej("S", war, {2023, 3, 15}, {{"nip", nip}, {"netto_VwUE", testy::kwota(kwota)}});
+    }
+    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
+    void edytuj()
+    {
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wWersji());
+        QVERIFY(m_ekran->Form_VUE());
+    }
+    void zapisz()
+    {
+        QString tytul;
+        wybierzPanel(1, &tytul);
+        klawisz(m_ekran->Form_VUE()->PC, Qt::Key_F9);
+        QCOMPARE(tytul, QStringLiteral("ZAPIS DEKLARACJI"));
+        QVERIFY(!m_ekran->wWersji());
+    }
+
+private slots:
+    void init()
+    {
+        m_b = std::make_unique<testy::BazaDeklaracji>();
+        m_okna.boxy.clear();
+        m_b->dm.ustawOkna(&m_okna);
+        m_b->firma.vue1m = true;
+        m_b->dm.firma = m_b->firma;
+        okres = rokres{2023, 3};
+    }
+    void cleanup()
+    {
+        delete m_ekran.data();
+        m_b->dm.ustawOkna(nullptr);
+        m_b.reset();
+    }
+
+    void edycjaZapisIKorektaBezZmian()
+    {
+        sprzedaz("DE 123456789", "1000.40");
+        sprzedaz("DE123456789", "200.60", 2);
+        otworz();
+        QCOMPARE(m_ekran->Label_okres->text(), QStringLiteral("VAT-UE za Marzec 2023r."));
+        QVERIFY(m_ekran->Label_last->text().startsWith(QStringLiteral("Ostatni zapis: ")));
+        QCOMPARE(m_ekran->Grid->rowCount(), 1);
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Pusta"));
+        QVERIFY(m_ekran->Button_F4->isEnabled());
+        QVERIFY(!m_ekran->Button_view->isEnabled());
+        QVERIFY(!m_ekran->Button_status->isVisibleTo(m_ekran));
+
+        edytuj();
+        TForm_VUE *a = m_ekran->Form_VUE();
+        QCOMPARE(a->objectName(), QStringLiteral("TForm_VUE_5"));
+        QVERIFY(m_ekran->Label_tytul->text().startsWith(QStringLiteral("[EDYCJA]    VAT-UE za Marzec 2023r.    (wer.5)")));
+        QCOMPARE(a->PC->currentIndex(), 1);
+        QCOMPARE(a->Grid_c->rowCount(), 1);
+        QCOMPARE(a->Grid_c->item(0, 1)->text(), QStringLiteral("DE"));
+        QCOMPARE(a->Grid_c->item(0, 2)->text(), QStringLiteral("123456789"));
+        QCOMPARE(a->Grid_c->item(0, 3)->text(), QStringLiteral("800"));
+        QCOMPARE(a->Label_C->text(), QStringLiteral("800"));
+        QVERIFY(!m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
+        QCOMPARE(a->Edit_nazwa_zu->text(), QStringLiteral("Kowalski"));
+        // the signature takes no more than its columns
+        QCOMPARE(a->Edit_imie->maxLength(), 25);
+        QCOMPARE(a->Edit_nazwisko->maxLength(), 25);
+        QCOMPARE(a->Edit_tel->maxLength(), 20);
+        a->Edit_imie->setText(QStringLiteral("Anna"));
+        zapisz();
+        QCOMPARE(m_ekran->Grid->rowCount(), 2);
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Zapisana"));
+        QCOMPARE(m_ekran->Grid->item(1, 0)->text(), QStringLiteral("Korekta 1"));
+        QCOMPARE(m_ekran->Grid->currentRow(), 0);
+        QCOMPARE(m_b->f.queryValue("SELECT imie FROM vat_ue_l WHERE cel=0").toTrimmed(), std::string("Anna"));
+
+        // the correction with nothing changed says so and may be saved;
+        // it takes the signature of the filing before it
+        m_ekran->Grid->setCurrentCell(1, 0);
+        edytuj();
+        QCOMPARE(m_ekran->Label_jest_cos->text(), QStringLiteral("Brak zmian (C, D, E)"));
+        QVERIFY(m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
+        QCOMPARE(m_ekran->Form_VUE()->Grid_c->rowCount(), 0);
+        QCOMPARE(m_ekran->Form_VUE()->Edit_imie->text(), QStringLiteral("Anna"));
+        QVERIFY(m_ekran->Button_zapisz->isEnabled());
+        zapisz();
+        QCOMPARE(m_ekran->Grid->rowCount(), 3);
+        QCOMPARE(m_ekran->Grid->item(0, 1)->text(), QStringLiteral("Blokada"));
+        m_ekran->Grid->setCurrentCell(0, 0);
+        QVERIFY(!m_ekran->Button_F4->isEnabled());
+        QVERIFY(m_ekran->Button_status->isVisibleTo(m_ekran));
+
+        // Enter views the first filing read-only; Alt with a digit turns the page
+        klawisz(m_ekran->Grid, Qt::Key_Return);
+        QVERIFY(m_ekran->wWersji());
+        QVERIFY(!m_ekran->Button_zapisz->isEnabled());
+        QVERIFY(m_ekran->Label_tytul->text().startsWith(QStringLiteral("[PODGLĄD]")));
+        a = m_ekran->Form_VUE();
+        QVERIFY(a->Edit_imie->isReadOnly());
+        QVERIFY(!a->Button_F3->isEnabled());
+        QCOMPARE(a->Grid_c->rowCount(), 1);
+        klawisz(a->Grid_c, Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(a->PC->currentIndex(), 3);
+        klawisz(a->PC, Qt::Key_Escape);
+        QVERIFY(!m_ekran->wWersji());
+
+        // Esc on the list closes the screen and hands back nothing
+        OdbiorWyniku odbior(m_ekran);
+        klawisz(m_ekran->Grid, Qt::Key_Escape);
+        QTRY_VERIFY(odbior.jest());
+        QCOMPARE(odbior.id(), 0);
+    }
+
+    void bledneNumeryBlokujaZapis_data()
+    {
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<QString>("tekst");
+        QTest::newRow("bez kraju") << QStringLiteral("1234567890") << QStringLiteral("Brak kodu kraju (C - poz. 1)");
+        QTest::newRow("bez cyfr") << QStringLiteral("DE") << QStringLiteral("Brak NIPu (C - poz. 1)");
+    }
+    void bledneNumeryBlokujaZapis()
+    {
+        QFETCH(QString, nip);
+        QFETCH(QString, tekst);
+        sprzedaz(nip.toUtf8().constData(), "10");
+        otworz();
+        edytuj();
+        QCOMPARE(m_ekran->Label_jest_cos->text(), tekst);
+        QVERIFY(!m_ekran->Button_zapisz->isEnabled());
+        QVERIFY(m_ekran->Form_VUE()->Edit_imie->isReadOnly());
+        // the section F buttons stay usable
+        QVERIFY(m_ekran->Form_VUE()->Button_F3->isEnabled());
+        klawisz(m_ekran->Form_VUE()->PC, Qt::Key_F9);
+        QVERIFY(m_ekran->wWersji());
+        // nothing to lose: Esc leaves without a question
+        klawisz(m_ekran->Form_VUE()->PC, Qt::Key_Escape);
+        QVERIFY(!m_ekran->wWersji());
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_l WHERE status>0").toInt(), 0);
+    }
+
+    void sekcjaFIWyjscieZEdycji()
+    {
+        otworz();
+        edytuj();
+        TForm_VUE *a = m_ekran->Form_VUE();
+        QCOMPARE(m_ekran->Label_jest_cos->text(), QStringLiteral("Brak informacji (C, D, E)"));
+        klawisz(a->Grid_c, Qt::Key_4, Qt::AltModifier);
+        QCOMPARE(a->PC->currentIndex(), 4);
+        naModalnym<TForm_UE_F>([](TForm_UE_F *f) {
+            QVERIFY(!f->Edit_NIP1_bylo->isVisible());
+            QTest::keyClicks(f->Edit_NIP2, QStringLiteral("FR1"));
+            QVERIFY(!f->CB_powrotne->isEnabled());
+            f->Edit_NIP1->setText(QStringLiteral("DE1"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        klawisz(a->grid_f, Qt::Key_F3);
+        QCOMPARE(a->grid_f->rowCount(), 1);
+        QCOMPARE(m_ekran->pozycje().f.at(0).stat_poz, 2);
+        QCOMPARE(a->grid_f->item(0, 2)->text(), QStringLiteral("FR1"));
+
+        // Esc asks: "Powróć" keeps the edit, "Wyjdź" leaves it and writes nothing
+        QString tytul;
+        wybierzPanel(1, &tytul);
+        klawisz(a->grid_f, Qt::Key_Escape);
+        QCOMPARE(tytul, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"));
+        QVERIFY(m_ekran->wEdycji());
+        wybierzPanel(2);
+        klawisz(a->grid_f, Qt::Key_Escape);
+        QVERIFY(!m_ekran->wWersji());
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_t").toInt(), 0);
+
+        // again, saved with its F line
+        edytuj();
+        a = m_ekran->Form_VUE();
+        klawisz(a->Grid_c, Qt::Key_4, Qt::AltModifier);
+        naModalnym<TForm_UE_F>([](TForm_UE_F *f) {
+            f->Edit_NIP1->setText(QStringLiteral("DE1"));
+            f->CB_powrotne->setChecked(true);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        klawisz(a->grid_f, Qt::Key_F3);
+        zapisz();
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_t WHERE sekcja='F' AND powrotne='T'").toInt(), 1);
+    }
+
+    void kwartalnyWersja3ZLicznikami()
+    {
+        m_b->dm.firma.vue1m = false;
+        m_ekran = show_vat_ue_declarations(nullptr, nullptr, 1);
+        QVERIFY(m_ekran);
+        QCOMPARE(m_ekran->Label_okres->text(), QStringLiteral("VAT-UE za 1 kwartał 2023r."));
+        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+        edytuj();
+        TForm_VUE *a = m_ekran->Form_VUE();
+        QCOMPARE(a->objectName(), QStringLiteral("TForm_VUE_3"));
+        QCOMPARE(a->PC->count(), 4);
+        QCOMPARE(a->Label_zal_a->text(), QStringLiteral("VAT-UE/A:   0"));
+        QVERIFY(!a->Button_F3);
+    }
+};
+
+VIMO_QTEST(TFormVatUeTest)
+#include "tform_vat_ue_qtest.moc"

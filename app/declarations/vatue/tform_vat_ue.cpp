@@ -1,0 +1,197 @@
+#include "tform_vat_ue.h"
+
+#include <pokaz_bledu.h>
+#include <tdm.h>
+#include <tform_mce.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace vimo::vatue {
+
+namespace {
+
+deklaracje::EkranDeklaracji::Opis opisEkranu(const OkresVue &o)
+{
+    deklaracje::EkranDeklaracji::Opis e;
+    e.tabela = kTabela;
+    e.klucz = o.klucz();
+    e.nazwa = QStringLiteral("VAT-UE");
+    e.tytul = o.tytul();
+    e.kolumny = {QStringLiteral("Cel"),     QStringLiteral("Status"), QStringLiteral("Data zapisania"),
+                 QStringLiteral("Opis"),    QStringLiteral("Ver."),   QStringLiteral("Data wysłania"),
+                 QStringLiteral("e-Deklaracja")};
+    e.przyciskStatusu = QStringLiteral("Odblokuj");
+    e.wersjaObowiazujaca = o.verdekl_obow;
+    e.kolor = 0xDD6699;
+    return e;
+}
+
+} // namespace
+
+TForm_VAT_UE::TForm_VAT_UE(QWidget *owner, db::Connection &f, const OkresVue &okres, const rdanefirmy &firma)
+    : EkranDeklaracji(owner, f, opisEkranu(okres), firma), m_okres(okres)
+{
+    setObjectName(QStringLiteral("TForm_VAT_UE"));
+}
+
+QStringList TForm_VAT_UE::tekstyWiersza(const deklaracje::WierszListy &w)
+{
+    return {w.celText(), w.statusText(), w.kiedy, w.opis, w.status > 0 ? QString::number(w.verdekl) : QString(),
+            w.kiedy_edek, w.eDeklar()};
+}
+
+bool TForm_VAT_UE::utworz_arkusz(int wersja)
+{
+    if (wersja < 3 || wersja > 5) {
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
+                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
+                        clBlack);
+        return false;
+    }
+    m_vue = new TForm_VUE(Panel_arkusza, wersja, m_okres.rok, &m_p);
+    dokuj(m_vue);
+    return true;
+}
+
+bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &zapisMozliwy)
+{
+    const int wiersz = biezacyWiersz();
+    const Wynik<EdycjaVue> e = wyliczEdycje(m_f, m_okres, wiersze(), size_t(wiersz), wersja);
+    if (!e) {
+        // the list comes back as it was
+        pokazBlad(this, QStringLiteral("Wyliczenie deklaracji zakończone porażką"), e);
+        return false;
+    }
+    if (!utworz_arkusz(wersja))
+        return false;
+    m_p = e->p;
+    m_zal = e->zal;
+    m_vue->id_tej_deklaracji = w.id;
+    m_vue->wypelnij(true, m_firma, w);
+    if (e->podpis)
+        m_vue->przeniesPodpis(*e->podpis);
+    m_vue->pokazRodzaj(m_firma.rodzaj);
+    m_vue->pokaz(w.cel > 0, m_zal);
+    const QString &blokada = e->walidacja.blokada;
+    zapisMozliwy = blokada.isEmpty();
+    if (!zapisMozliwy)
+        m_vue->ustawTylkoOdczyt(true);
+    Label_jest_cos->setText(e->jestCos);
+    Label_jest_cos->setStyleSheet(blokada.isEmpty() ? QString() : QStringLiteral("font-weight: bold; color: maroon;"));
+    Label_jest_cos->setVisible(!e->jestCos.isEmpty());
+    if (!e->walidacja.ostrzezenie.isEmpty())
+        dm().pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Problem z tabelą F"), e->walidacja.ostrzezenie,
+                        clYellow, clBlack);
+    return true;
+}
+
+bool TForm_VAT_UE::podgladaj(const deklaracje::WierszListy &w)
+{
+    const int wersja = deklaracje::wersjaWiersza(w);
+    const Wynik<PozycjeVue> p = wczytajPozycje(m_f, w.id, wersja);
+    if (!p) {
+        pokazBlad(this, QStringLiteral("Odczyt deklaracji zakończony porażką"), p);
+        return false;
+    }
+    if (!utworz_arkusz(wersja))
+        return false;
+    m_p = *p;
+    m_zal = vatue::zalaczniki(m_p);
+    m_vue->id_tej_deklaracji = w.id;
+    m_vue->wypelnij(false, m_firma, w);
+    m_vue->pokazRodzaj(w.rodz_pod);
+    m_vue->pokaz(w.cel > 0, m_zal);
+    return true;
+}
+
+Wynik<> TForm_VAT_UE::zapisz(const deklaracje::WierszListy &w)
+{
+    if (!m_vue)
+        return Blad{QStringLiteral("Brak arkusza deklaracji")};
+    return zapiszVue(m_f, m_okres, w.id, m_vue->wersja(), m_vue->naglowek(), m_p, m_firma, deklaracje::autorBiezacy());
+}
+
+void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
+{
+    (void)w;
+}
+
+bool TForm_VAT_UE::klawiszArkusza(QKeyEvent *e)
+{
+    if (!m_vue)
+        return false;
+    const int k = e->key();
+    if (e->modifiers() == Qt::AltModifier && k >= Qt::Key_0 && k <= Qt::Key_4) {
+        const int strona = k - Qt::Key_0;
+        if (strona < m_vue->PC->count())
+            m_vue->PC->setCurrentIndex(strona);
+        return true;
+    }
+    if (m_vue->wersja() > 4 && m_vue->PC->currentIndex() == 4 && e->modifiers() == Qt::NoModifier) {
+        QPushButton *b = k == Qt::Key_F3 ? m_vue->Button_F3 : k == Qt::Key_F4 ? m_vue->Button_F4
+                                          : k == Qt::Key_Delete ? m_vue->Button_del : nullptr;
+        if (b) {
+            if (b->isVisible() && b->isEnabled())
+                b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+TForm_VAT_UE *show_vat_ue_declarations(QWidget *owner, QWidget *wroc_do, int za_okres)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return nullptr;
+    const OkresVue o = okresVue(okres.rok, za_okres, d.firma.vue1m);
+    d.czekaj(true);
+    const Wynik<int> r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, deklaracje::autorBiezacy());
+    if (!r) {
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
+        return nullptr;
+    }
+    auto *ekran = new TForm_VAT_UE(owner, *d.FBCONNf, o, d.firma);
+    try {
+        ekran->Label_last->setText(deklaracje::ostatniZapisSprzedazy(*d.FBCONNf, o.data1, o.data2));
+        ekran->odswiez();
+    } catch (const std::exception &e) {
+        delete ekran;
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
+        return nullptr;
+    }
+    d.czekaj(false);
+    ekran->pokaz(wroc_do);
+    return ekran;
+}
+
+void otworz_vat_ue_z_menu(QWidget *owner, QWidget *wroc_do)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                     clBlack);
+        return;
+    }
+    if (okres.rok > 2016 && !d.firma.vue1m) {
+        d.pokaz_info(owner, QStringLiteral("UWAGA"),
+                     QStringLiteral("Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie"),
+                     QStringLiteral("Zmień ustawienie w: Firma / Dane firmy"), clYellow, clBlack);
+        return;
+    }
+    refekt w;
+    if (d.firma.vue1m)
+        podaj_miesiac(owner, okres.mc, w);
+    else
+        podaj_kwartal(owner, w);
+    if (!w.ok)
+        return;
+    show_vat_ue_declarations(owner, wroc_do, d.firma.vue1m ? w.m1 : (w.m1 - 1) / 3 + 1);
+}
+
+} // namespace vimo::vatue

@@ -1,0 +1,673 @@
+#include "ekran_deklaracji.h"
+
+#include <pokaz_bledu.h>
+#include <pole_daty.h>
+#include <tdm.h>
+#include <tform_taknie.h>
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vimo::deklaracje {
+
+namespace {
+
+QString tlo(TColor k)
+{
+    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg((k >> 16) & 0xFF).arg((k >> 8) & 0xFF).arg(k & 0xFF);
+}
+
+QPushButton *przycisk(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
+{
+    auto *b = new QPushButton(tekst, rodzic);
+    b->setObjectName(QString::fromLatin1(nazwa));
+    l->addWidget(b);
+    return b;
+}
+
+QLineEdit *edycja(QWidget *rodzic, const char *nazwa, int szer)
+{
+    auto *e = new QLineEdit(rodzic);
+    e->setObjectName(QString::fromLatin1(nazwa));
+    if (szer > 0)
+        e->setMaxLength(szer);
+    return e;
+}
+
+} // namespace
+
+int wersjaWiersza(const WierszListy &w)
+{
+    return w.status > 0 || w.verdekl > 0 ? w.verdekl : 0;
+}
+
+// ---- the sheet ----
+
+ArkuszDeklaracji::ArkuszDeklaracji(QWidget *rodzic, const std::string &tabela, const QStringList &podpisy)
+    : QWidget(rodzic)
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    l->addWidget(PC, 1);
+    QWidget *s0 = dodajStrone(0, QStringLiteral("DANE IDENTYFIKACYJNE PODATNIKA"));
+    auto *g = new QGridLayout;
+    static_cast<QVBoxLayout *>(s0->layout())->addLayout(g);
+    Label_RODZAJ = new QLabel(s0);
+    Label_RODZAJ->setObjectName(QStringLiteral("Label_RODZAJ"));
+    g->addWidget(Label_RODZAJ, 0, 0, 1, 2);
+    auto para = [&](int r, QLabel *&lab, const char *nl, QWidget *pole) {
+        lab = new QLabel(s0);
+        lab->setObjectName(QString::fromLatin1(nl));
+        g->addWidget(lab, r, 0);
+        g->addWidget(pole, r, 1);
+    };
+    // the column widths of the filing table bound what the edits take
+    Edit_nazwa_zu = edycja(s0, "Edit_nazwa_zu", szerokoscKolumny(tabela, "nazwisko_ZU"));
+    Edit_imie_zu = edycja(s0, "Edit_imie_zu", szerokoscKolumny(tabela, "imie_ZU"));
+    Edit_REGON_zu = edycja(s0, "Edit_REGON_zu", szerokoscKolumny(tabela, "regon"));
+    DE_data_ur = new PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
+    para(1, Label_nazwa_zu, "Label_nazwa_zu", Edit_nazwa_zu);
+    para(2, Label_imie_ZU, "Label_imie_ZU", Edit_imie_zu);
+    para(3, Label_regon, "Label_regon", Edit_REGON_zu);
+    para(4, Label_data_ur, "Label_data_ur", DE_data_ur);
+    Label_imie_ZU->setText(QStringLiteral("Pierwsze imię"));
+    Label_regon->setText(QStringLiteral("REGON"));
+    Label_data_ur->setText(QStringLiteral("Data urodzenia"));
+    static_cast<QVBoxLayout *>(s0->layout())->addStretch(1);
+
+    Panel_dolny = new QWidget(this);
+    Panel_dolny->setObjectName(QStringLiteral("Panel_dolny"));
+    auto *ld = new QGridLayout(Panel_dolny);
+    auto *tyt = new QLabel(QStringLiteral("PODPIS PODATNIKA LUB OSOBY REPREZENTUJĄCEJ PODATNIKA"), Panel_dolny);
+    ld->addWidget(tyt, 0, 0, 1, 8);
+    Edit_imie = edycja(Panel_dolny, "Edit_imie", szerokoscKolumny(tabela, "imie"));
+    Edit_nazwisko = edycja(Panel_dolny, "Edit_nazwisko", szerokoscKolumny(tabela, "nazwisko"));
+    Edit_tel = edycja(Panel_dolny, "Edit_tel", szerokoscKolumny(tabela, "tel"));
+    DE_wypelnienie = new PoleDaty(QStringLiteral("DE_wypelnienie"), true, Panel_dolny);
+    QWidget *pola[] = {Edit_imie, Edit_nazwisko, Edit_tel, DE_wypelnienie};
+    for (int i = 0; i < 4; ++i) {
+        ld->addWidget(new QLabel(podpisy.value(i), Panel_dolny), 1, 2 * i);
+        ld->addWidget(pola[i], 1, 2 * i + 1);
+    }
+    l->addWidget(Panel_dolny);
+    for (QWidget *w : {static_cast<QWidget *>(Edit_nazwa_zu), static_cast<QWidget *>(Edit_imie_zu),
+                       static_cast<QWidget *>(Edit_REGON_zu), static_cast<QWidget *>(DE_data_ur),
+                       static_cast<QWidget *>(Edit_imie), static_cast<QWidget *>(Edit_nazwisko),
+                       static_cast<QWidget *>(Edit_tel), static_cast<QWidget *>(DE_wypelnienie)})
+        w->installEventFilter(this);
+}
+
+QWidget *ArkuszDeklaracji::dodajStrone(int n, const QString &tytul)
+{
+    auto *s = new QWidget(PC);
+    s->setObjectName(QStringLiteral("Strona_%1").arg(n));
+    auto *l = new QVBoxLayout(s);
+    auto *t = new QLabel(tytul, s);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    l->addWidget(t);
+    PC->addTab(s, QStringLiteral("Część %1 [Alt %1]").arg(n));
+    return s;
+}
+
+void ArkuszDeklaracji::pokazRodzaj(int rodzaj)
+{
+    const bool firma = rodzaj == 1;
+    Label_RODZAJ->setText(firma ? QStringLiteral("1. podatnik niebędący osoba fizyczna")
+                                : QStringLiteral("2. osoba fizyczna"));
+    Label_nazwa_zu->setText(firma ? QStringLiteral("Nazwa pełna") : QStringLiteral("Nazwisko"));
+    for (QWidget *w : {static_cast<QWidget *>(Label_imie_ZU), static_cast<QWidget *>(Edit_imie_zu),
+                       static_cast<QWidget *>(Label_data_ur), static_cast<QWidget *>(DE_data_ur)})
+        w->setVisible(!firma);
+    Label_regon->setVisible(firma);
+    Edit_REGON_zu->setVisible(firma);
+}
+
+void ArkuszDeklaracji::wypelnij(bool edycja, const rdanefirmy &firma, const WierszListy &w)
+{
+    if (edycja) {
+        Edit_nazwa_zu->setText((firma.rodzaj == 1 ? firma.nazwa : firma.nazwisko).trimmed());
+        Edit_imie_zu->setText(firma.imie.trimmed());
+        Edit_REGON_zu->setText(firma.regon.trimmed());
+        DE_data_ur->ustawDate(firma.data_ur);
+    } else {
+        Edit_nazwa_zu->setText(w.nazwisko_zu);
+        Edit_imie_zu->setText(w.imie_zu);
+        Edit_REGON_zu->setText(w.regon);
+        DE_data_ur->ustawDate(w.data_ur);
+    }
+    Edit_imie->setText(w.imie);
+    Edit_nazwisko->setText(w.nazwisko);
+    Edit_tel->setText(w.tel);
+    DE_wypelnienie->ustawDate(w.data.isEmpty() ? TDate::fromQDate(QDate::currentDate()) : w.data);
+}
+
+void ArkuszDeklaracji::przeniesPodpis(const Podpis &p)
+{
+    Edit_imie->setText(p.imie);
+    Edit_nazwisko->setText(p.nazwisko);
+    Edit_tel->setText(p.tel);
+    if (p.nowyOkres)
+        DE_wypelnienie->ustawDate(data_robocza);
+}
+
+Naglowek ArkuszDeklaracji::naglowek() const
+{
+    Naglowek n;
+    n.nazwisko_zu = Edit_nazwa_zu->text();
+    n.imie_zu = Edit_imie_zu->text();
+    n.regon = Edit_REGON_zu->text();
+    n.data_ur = DE_data_ur->data();
+    n.imie = Edit_imie->text();
+    n.nazwisko = Edit_nazwisko->text();
+    n.tel = Edit_tel->text();
+    n.data = DE_wypelnienie->data();
+    return n;
+}
+
+void ArkuszDeklaracji::ustawTylkoOdczyt(bool zostawOznaczone)
+{
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(true);
+        else if (auto *d = qobject_cast<QAbstractSpinBox *>(w))
+            d->setReadOnly(true);
+        else if (auto *b = qobject_cast<QPushButton *>(w))
+            b->setEnabled(zostawOznaczone && b->property("tag").toInt() != 0);
+    }
+}
+
+bool ArkuszDeklaracji::eventFilter(QObject *o, QEvent *e)
+{
+    // Enter in an edit goes on to the next control.
+    if (e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent *>(e)->key();
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && static_cast<QKeyEvent *>(e)->modifiers() == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+QWidget *ArkuszDeklaracji::pierwszy() const
+{
+    return PC;
+}
+
+void ArkuszDeklaracji::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (QWidget *p = pierwszy())
+        p->setFocus();
+}
+
+// ---- the screen ----
+
+EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, const rdanefirmy &firma)
+    : EkranDokowany(owner), m_f(f), m_opis(std::move(opis)), m_firma(firma)
+{
+    setWindowTitle(m_opis.nazwa);
+    auto *glowny = new QVBoxLayout(this);
+    const QString akcent = tlo(m_opis.kolor);
+
+    Panel_pitow = new QWidget(this);
+    Panel_pitow->setObjectName(QStringLiteral("Panel_pitow"));
+    Panel_pitow->setStyleSheet(QStringLiteral("#Panel_pitow {") + akcent + u'}');
+    auto *lp = new QVBoxLayout(Panel_pitow);
+    Label_okres = new QLabel(m_opis.tytul, Panel_pitow);
+    Label_okres->setObjectName(QStringLiteral("Label_okres"));
+    QFont duza = Label_okres->font();
+    duza.setPointSize(duza.pointSize() + 4);
+    duza.setBold(true);
+    Label_okres->setFont(duza);
+    lp->addWidget(Label_okres);
+    Label_last = new QLabel(Panel_pitow);
+    Label_last->setObjectName(QStringLiteral("Label_last"));
+    lp->addWidget(Label_last);
+    Grid = new QTableWidget(Panel_pitow);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->verticalHeader()->hide();
+    Grid->setColumnCount(int(m_opis.kolumny.size()));
+    Grid->setHorizontalHeaderLabels(m_opis.kolumny);
+    Grid->installEventFilter(this);
+    lp->addWidget(Grid, 1);
+    auto *przyciski = new QHBoxLayout;
+    Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
+    Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
+    Button_druk = przycisk(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
+    Button_edek = przycisk(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
+    Button_opis = przycisk(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
+    Button_status = przycisk(Panel_pitow, przyciski, "Button_status", m_opis.przyciskStatusu);
+    Button_esc = przycisk(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
+    lp->addLayout(przyciski);
+    glowny->addWidget(Panel_pitow);
+
+    Panel_dekl = new QWidget(this);
+    Panel_dekl->setObjectName(QStringLiteral("Panel_dekl"));
+    auto *ld = new QVBoxLayout(Panel_dekl);
+    Panel_mode = new QWidget(Panel_dekl);
+    Panel_mode->setObjectName(QStringLiteral("Panel_mode"));
+    auto *lm = new QVBoxLayout(Panel_mode);
+    Label_tytul = new QLabel(Panel_mode);
+    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
+    Label_tytul->setFont(duza);
+    Label_US = new QLabel(Panel_mode);
+    Label_US->setObjectName(QStringLiteral("Label_US"));
+    Label_rodz_p = new QLabel(Panel_mode);
+    Label_rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
+    Label_nazwa_p = new QLabel(Panel_mode);
+    Label_nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
+    for (QLabel *l : {Label_tytul, Label_US, Label_rodz_p, Label_nazwa_p})
+        lm->addWidget(l);
+    ld->addWidget(Panel_mode);
+    Panel_arkusza = new QWidget(Panel_dekl);
+    Panel_arkusza->setObjectName(QStringLiteral("Panel_arkusza"));
+    new QVBoxLayout(Panel_arkusza);
+    Panel_arkusza->layout()->setContentsMargins(0, 0, 0, 0);
+    ld->addWidget(Panel_arkusza, 1);
+    auto *panelPrzyciskow = new QWidget(Panel_dekl);
+    panelPrzyciskow->setObjectName(QStringLiteral("Panel_przyciskow"));
+    panelPrzyciskow->setStyleSheet(QStringLiteral("#Panel_przyciskow {") + akcent + u'}');
+    auto *lpp = new QHBoxLayout(panelPrzyciskow);
+    Label_jest_cos = new QLabel(QStringLiteral("Brak informacji (tabele puste)"), panelPrzyciskow);
+    Label_jest_cos->setObjectName(QStringLiteral("Label_jest_cos"));
+    lpp->addWidget(Label_jest_cos, 1);
+    Button_anuluj = przycisk(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
+    Button_zapisz = przycisk(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
+    ld->addWidget(panelPrzyciskow);
+    glowny->addWidget(Panel_dekl, 1);
+    Panel_dekl->hide();
+
+    connect(Button_F4, &QPushButton::clicked, this, &EkranDeklaracji::Button_F4Click);
+    connect(Button_view, &QPushButton::clicked, this, &EkranDeklaracji::Button_viewClick);
+    connect(Button_druk, &QPushButton::clicked, this, &EkranDeklaracji::Button_drukClick);
+    connect(Button_edek, &QPushButton::clicked, this, &EkranDeklaracji::Button_edekClick);
+    connect(Button_opis, &QPushButton::clicked, this, &EkranDeklaracji::Button_opisClick);
+    connect(Button_status, &QPushButton::clicked, this, &EkranDeklaracji::Button_statusClick);
+    connect(Button_esc, &QPushButton::clicked, this, &EkranDeklaracji::Button_escClick);
+    connect(Button_anuluj, &QPushButton::clicked, this, &EkranDeklaracji::Button_anulujClick);
+    connect(Button_zapisz, &QPushButton::clicked, this, &EkranDeklaracji::Button_zapiszClick);
+    connect(Grid, &QTableWidget::currentCellChanged, this, [this] { CDSAfterScroll(); });
+    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (Button_view->isEnabled())
+            Button_viewClick();
+        else if (Button_F4->isEnabled())
+            Button_F4Click();
+    });
+}
+
+void EkranDeklaracji::FormShow()
+{
+    Grid->setFocus();
+}
+
+const WierszListy *EkranDeklaracji::biezacy() const
+{
+    const int r = biezacyWiersz();
+    return r >= 0 ? &m_wiersze[size_t(r)] : nullptr;
+}
+
+int EkranDeklaracji::biezacyWiersz() const
+{
+    const int r = Grid->currentRow();
+    return r >= 0 && r < int(m_wiersze.size()) ? r : -1;
+}
+
+bool EkranDeklaracji::wWersji() const
+{
+    return Panel_dekl->isVisibleTo(this);
+}
+
+bool EkranDeklaracji::wEdycji() const
+{
+    return wWersji() && Button_zapisz->isEnabled();
+}
+
+void EkranDeklaracji::odswiez(int id)
+{
+    m_wiersze = wczytajListe(m_f, m_opis.tabela, m_opis.klucz);
+    QSignalBlocker b(Grid);
+    Grid->setRowCount(int(m_wiersze.size()));
+    int wybrany = int(m_wiersze.size()) >= 2 ? int(m_wiersze.size()) - 2 : int(m_wiersze.size()) - 1;
+    for (size_t i = 0; i < m_wiersze.size(); ++i) {
+        const QStringList t = tekstyWiersza(m_wiersze[i]);
+        for (int c = 0; c < t.size() && c < Grid->columnCount(); ++c)
+            Grid->setItem(int(i), c, new QTableWidgetItem(t[c]));
+        if (id > 0 && m_wiersze[i].id == id)
+            wybrany = int(i);
+    }
+    Grid->resizeColumnsToContents();
+    Grid->setCurrentCell(wybrany, 0);
+    b.unblock();
+    CDSAfterScroll();
+}
+
+void EkranDeklaracji::CDSAfterScroll()
+{
+    const WierszListy *w = biezacy();
+    const StanPrzyciskow s = stanPrzyciskow(w ? w->status : -1);
+    Button_F4->setEnabled(w && s.edycja);
+    Button_druk->setEnabled(w && s.druk);
+    Button_view->setEnabled(w && s.podglad);
+    Button_edek->setEnabled(w && s.edek);
+    Button_opis->setEnabled(w && s.opis);
+    Button_status->setEnabled(w && s.odblokuj);
+    if (m_opis.odblokowanie)
+        Button_status->setVisible(w && s.odblokujWidoczny);
+}
+
+void EkranDeklaracji::dokuj(ArkuszDeklaracji *a)
+{
+    if (m_arkusz)
+        delete m_arkusz.data();
+    m_arkusz = a;
+    Panel_arkusza->layout()->addWidget(a);
+    // The screen's keys work while the sheet has the focus.
+    a->installEventFilter(this);
+    for (QWidget *w : a->findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+void EkranDeklaracji::pokazNaglowek(bool edycja, const WierszListy &w)
+{
+    const int rodzaj = edycja ? m_firma.rodzaj : w.rodz_pod;
+    Label_US->setText(QStringLiteral("Urząd skarbowy: ") + (edycja ? m_firma.urz_sk : w.urz_sk).trimmed());
+    Label_rodz_p->setText(QStringLiteral("Rodzaj podatn.: ")
+                          + (rodzaj == 1 ? QStringLiteral("Niebędący os. fiz.") : QStringLiteral("Osoba fizyczna")));
+    const Identyfikacja i = edycja ? identyfikacjaFirmy(m_firma) : Identyfikacja{w.nazwisko_zu, w.imie_zu, w.regon, w.data_ur};
+    if (rodzaj == 1)
+        Label_nazwa_p->setText(QStringLiteral("Nazwa, REGON: ") + i.nazwisko_zu.left(60).trimmed()
+                               + QStringLiteral(", ") + i.regon.left(15).trimmed());
+    else
+        Label_nazwa_p->setText(QStringLiteral("Imię i nazwisko, data ur.: ") + i.imie_zu.left(30).trimmed() + u' '
+                               + i.nazwisko_zu.left(60).trimmed() + QStringLiteral(", ")
+                               + Tdm::formdate(i.data_ur, QStringLiteral("dd-mm-rrrr")));
+}
+
+void EkranDeklaracji::Button_F4Click()
+{
+    const WierszListy *wsk = biezacy();
+    if (!wsk || !Button_F4->isEnabled() || wWersji())
+        return;
+    const WierszListy w = *wsk;
+    int wersja = m_opis.wersjaObowiazujaca;
+    const int zapisana = wersjaWiersza(w);
+    if (zapisana > 0 && zapisana != wersja && w.status > 0) {
+        const int odp = wybor_kolor(this, QStringLiteral("Deklaracja zapisana w innej wersji niż obowiązująca"),
+                                    {QStringLiteral("Wybieram dotychczasową wersję (") + QString::number(zapisana)
+                                         + u')',
+                                     QStringLiteral("Wybieram obowiązującą wersję."), QStringLiteral("Anuluj [Esc]")},
+                                    2, 3, m_opis.kolor, clBlack);
+        if (odp == 1)
+            wersja = zapisana;
+        else if (odp != 2) {
+            Grid->setFocus();
+            return;
+        }
+    }
+    dm().czekaj(true);
+    bool zapisMozliwy = true;
+    m_wersja = wersja;
+    const bool ok = edytuj(w, wersja, zapisMozliwy);
+    dm().czekaj(false);
+    if (!ok) {
+        zostawArkusz();
+        return;
+    }
+    m_idWersji = w.id;
+    Button_zapisz->setEnabled(zapisMozliwy);
+    Panel_mode->setStyleSheet(QStringLiteral("#Panel_mode {") + tlo(m_opis.kolor) + u'}');
+    Label_tytul->setText(QStringLiteral("[EDYCJA]    ") + Label_okres->text().trimmed() + QStringLiteral("    (wer.")
+                         + QString::number(wersja) + u')');
+    pokazNaglowek(true, w);
+    Panel_pitow->hide();
+    Panel_dekl->show();
+    if (m_arkusz)
+        m_arkusz->setFocus();
+}
+
+void EkranDeklaracji::Button_viewClick()
+{
+    const WierszListy *wsk = biezacy();
+    if (!wsk || !Button_view->isEnabled() || wWersji())
+        return;
+    const WierszListy w = *wsk;
+    m_wersja = wersjaWiersza(w);
+    dm().czekaj(true);
+    const bool ok = podgladaj(w);
+    dm().czekaj(false);
+    if (!ok) {
+        zostawArkusz();
+        return;
+    }
+    if (m_arkusz)
+        m_arkusz->ustawTylkoOdczyt(false);
+    m_idWersji = 0;
+    Button_zapisz->setEnabled(false);
+    Label_jest_cos->hide();
+    Panel_mode->setStyleSheet(QString());
+    Label_tytul->setText(QStringLiteral("[PODGLĄD]    ") + Label_okres->text().trimmed() + QStringLiteral("    (wer.")
+                         + QString::number(m_wersja) + u')');
+    pokazNaglowek(false, w);
+    Panel_pitow->hide();
+    Panel_dekl->show();
+    if (m_arkusz)
+        m_arkusz->setFocus();
+}
+
+void EkranDeklaracji::Button_zapiszClick()
+{
+    if (!wEdycji())
+        return;
+    const WierszListy *wsk = biezacy();
+    if (!wsk)
+        return;
+    const WierszListy w = *wsk;
+    const int odp = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
+                                {pierwszaOpcjaZapisu(w.cel, w.status), QStringLiteral("Nie zapisuj"),
+                                 QStringLiteral("Anuluj [Esc]")},
+                                1, 3, m_opis.kolor, clBlack);
+    if (odp != 1 && odp != 2) {
+        Button_zapisz->setFocus();
+        return;
+    }
+    if (odp == 1) {
+        dm().czekaj(true);
+        const Wynik<> z = zapisz(w);
+        dm().czekaj(false);
+        if (!z) {
+            // nothing was written: the edit stays as it was typed
+            pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), z);
+            Button_zapisz->setFocus();
+            return;
+        }
+    }
+    const int id = w.id;
+    zostawArkusz();
+    odswiez(id);
+}
+
+void EkranDeklaracji::zostawArkusz()
+{
+    // the sheet closes itself once the mode is left
+    if (m_arkusz)
+        m_arkusz->deleteLater();
+    m_arkusz = nullptr;
+    arkuszZamkniety();
+    m_idWersji = 0;
+    Button_zapisz->setEnabled(false);
+    Label_jest_cos->show();
+    Panel_dekl->hide();
+    Panel_pitow->show();
+    Grid->setFocus();
+}
+
+void EkranDeklaracji::Button_anulujClick()
+{
+    if (Button_zapisz->isEnabled()) {
+        const int odp = wybor_kolor(this, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
+                                    {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")},
+                                    1, 2, m_opis.kolor, clBlack);
+        if (odp == 1) {
+            Button_anuluj->setFocus();
+            return;
+        }
+    }
+    zostawArkusz();
+}
+
+void EkranDeklaracji::Button_statusClick()
+{
+    const WierszListy *w = biezacy();
+    if (!w || !m_opis.odblokowanie || !Button_status->isVisible())
+        return;
+    if (dm().taknie(QStringLiteral("Potwierdź"),
+                    QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
+                                   "sytuacji awaryjnej"),
+                    2, u'!')) {
+        const int id = w->id;
+        const Wynik<> r = odblokuj(m_f, m_opis.tabela, id);
+        if (!r)
+            pokazBlad(this, QStringLiteral("Błąd zapisu statusu"), r);
+        odswiez(id);
+    }
+    Grid->setFocus();
+}
+
+void EkranDeklaracji::Button_opisClick()
+{
+    const WierszListy *w = biezacy();
+    if (!w || !Button_opis->isEnabled())
+        return;
+    const int id = w->id;
+    QDialog d(this);
+    d.setObjectName(QStringLiteral("TForm_empty"));
+    d.setWindowTitle(QStringLiteral("Opis deklaracji"));
+    d.resize(350, 200);
+    auto *l = new QVBoxLayout(&d);
+    auto *edit = new QLineEdit(w->opis.trimmed(), &d);
+    edit->setObjectName(QStringLiteral("Edit_opis"));
+    edit->setMaxLength(szerokoscKolumny(m_opis.tabela, "opis"));
+    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
+    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
+    l->addWidget(edit);
+    auto *lb = new QHBoxLayout;
+    lb->addWidget(ok);
+    lb->addWidget(anuluj);
+    l->addLayout(lb);
+    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
+    connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
+    if (d.exec() == QDialog::Accepted) {
+        const Wynik<> r = zapiszOpis(m_f, m_opis.tabela, id, edit->text());
+        if (!r)
+            pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r);
+        odswiez(id);
+    }
+    Grid->setFocus();
+}
+
+void EkranDeklaracji::Button_edekClick()
+{
+    if (!biezacy() || !Button_edek->isEnabled())
+        return;
+    dm().pokaz_info(this, QStringLiteral("Komunikat"),
+                    QStringLiteral("Funkcja \"eDeklaracje - transmiter\" nie jest jeszcze dostępna."),
+                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    Grid->setFocus();
+}
+
+void EkranDeklaracji::Button_escClick()
+{
+    zamknij();
+}
+
+void EkranDeklaracji::Button_drukClick()
+{
+    const WierszListy *w = biezacy();
+    if (!w || !Button_druk->isEnabled())
+        return;
+    const WierszListy kopia = *w;
+    drukuj(kopia);
+    Grid->setFocus();
+}
+
+bool EkranDeklaracji::klawiszListy(QKeyEvent *e)
+{
+    auto nacisnij = [](QPushButton *b, void (EkranDeklaracji::*f)(), EkranDeklaracji *t) {
+        if (!b->isVisible() || !b->isEnabled())
+            return true;
+        b->setFocus();
+        (t->*f)();
+        return true;
+    };
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        return nacisnij(Button_esc, &EkranDeklaracji::Button_escClick, this);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return nacisnij(Button_view, &EkranDeklaracji::Button_viewClick, this);
+    case Qt::Key_F4:
+        return nacisnij(Button_F4, &EkranDeklaracji::Button_F4Click, this);
+    case Qt::Key_F6:
+        return nacisnij(Button_edek, &EkranDeklaracji::Button_edekClick, this);
+    case Qt::Key_P:
+        if (ctrl)
+            return nacisnij(Button_druk, &EkranDeklaracji::Button_drukClick, this);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool EkranDeklaracji::klawiszWersji(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && Button_anuluj->isVisible() && Button_anuluj->isEnabled()) {
+        Button_anulujClick();
+        return true;
+    }
+    if (e->key() == Qt::Key_F9 && Button_zapisz->isVisible() && Button_zapisz->isEnabled()) {
+        Button_zapiszClick();
+        return true;
+    }
+    return klawiszArkusza(e);
+}
+
+void EkranDeklaracji::keyPressEvent(QKeyEvent *e)
+{
+    if (wWersji() ? klawiszWersji(e) : klawiszListy(e))
+        return;
+    EkranDokowany::keyPressEvent(e);
+}
+
+bool EkranDeklaracji::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (o == Grid && !wWersji())
+            if (klawiszListy(k))
+                return true;
+        if (o != Grid && wWersji() && m_arkusz && (o == m_arkusz || m_arkusz->isAncestorOf(qobject_cast<QWidget *>(o))))
+            if (klawiszWersji(k))
+                return true;
+    }
+    return EkranDokowany::eventFilter(o, e);
+}
+
+} // namespace vimo::deklaracje

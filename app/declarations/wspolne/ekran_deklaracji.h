@@ -1,0 +1,156 @@
+#pragma once
+
+#include "cykl_deklaracji.h"
+
+#include <ekran_dokowany.h>
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace vimo {
+class PoleDaty;
+
+namespace deklaracje {
+
+// What the version sheets of VAT-UE and VAT-27 share: the identification
+// page "Część 0 [Alt 0]" and, under the pages, the signature. Its edits
+// take no more than their columns hold.
+class ArkuszDeklaracji : public QWidget
+{
+    Q_OBJECT
+public:
+    // `podpisy`: the captions of first name, surname, telephone and date.
+    ArkuszDeklaracji(QWidget *rodzic, const std::string &tabela, const QStringList &podpisy);
+
+    QTabWidget *PC = nullptr;
+    QLabel *Label_RODZAJ = nullptr, *Label_nazwa_zu = nullptr, *Label_imie_ZU = nullptr, *Label_regon = nullptr,
+           *Label_data_ur = nullptr;
+    QLineEdit *Edit_nazwa_zu = nullptr, *Edit_imie_zu = nullptr, *Edit_REGON_zu = nullptr, *Edit_imie = nullptr,
+              *Edit_nazwisko = nullptr, *Edit_tel = nullptr;
+    PoleDaty *DE_data_ur = nullptr, *DE_wypelnienie = nullptr;
+    QWidget *Panel_dolny = nullptr;
+
+    // A section page "Część n [Alt n]" with its title; its body lays out below.
+    QWidget *dodajStrone(int n, const QString &tytul);
+    // The taxpayer kind's labels: 1 not a natural person, else a person.
+    void pokazRodzaj(int rodzaj);
+    // Identification from the firm (edycja) or the row; signature from the row
+    // (an empty fill-in date is today).
+    void wypelnij(bool edycja, const rdanefirmy &firma, const WierszListy &w);
+    void przeniesPodpis(const Podpis &p);
+    Naglowek naglowek() const;
+    // Edits and date edits of the pages and the signature read-only, their
+    // buttons off; with `zostawOznaczone` the buttons with a tag stay.
+    void ustawTylkoOdczyt(bool zostawOznaczone);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    // The control the sheet focuses when it is shown.
+    virtual QWidget *pierwszy() const;
+};
+
+// The list face and the version face of a declaration screen over the
+// shared lifecycle: the period's versions, the buttons their status
+// allows, the version question, edit and view with the sheet docked in
+// Panel_arkusza, the save question, leaving an edit, unlock, description.
+// A declaration derives and builds its sheet, lines and save.
+class EkranDeklaracji : public EkranDokowany
+{
+    Q_OBJECT
+public:
+    struct Opis
+    {
+        std::string tabela;       // the header table
+        OkresDeklaracji klucz;
+        QString nazwa;            // "VAT-UE"
+        QString tytul;            // "VAT-UE za Marzec 2023r."
+        QStringList kolumny;      // the list's headers
+        QString przyciskStatusu;  // "Odblokuj", or "Status [^F8]" without an action
+        bool odblokowanie = true;
+        int wersjaObowiazujaca = 0;
+        TColor kolor = 0xDD6699;  // the screen's, of the edit mode and its questions
+    };
+    EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, const rdanefirmy &firma);
+
+    const std::vector<WierszListy> &wiersze() const { return m_wiersze; }
+    const WierszListy *biezacy() const;
+    int biezacyWiersz() const;
+    bool wEdycji() const;
+    bool wWersji() const; // edit or view
+    int wersjaZadokowana() const { return m_wersja; }
+
+    // Reads the list again and puts the cursor on row `id` (the last row
+    // but one, the newest filing, when 0).
+    void odswiez(int id = 0);
+
+    QLabel *Label_okres = nullptr, *Label_last = nullptr, *Label_tytul = nullptr, *Label_US = nullptr,
+           *Label_rodz_p = nullptr, *Label_nazwa_p = nullptr, *Label_jest_cos = nullptr;
+    QTableWidget *Grid = nullptr;
+    QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_druk = nullptr, *Button_status = nullptr,
+                *Button_esc = nullptr, *Button_opis = nullptr, *Button_edek = nullptr, *Button_anuluj = nullptr,
+                *Button_zapisz = nullptr;
+    QWidget *Panel_pitow = nullptr, *Panel_dekl = nullptr, *Panel_mode = nullptr, *Panel_arkusza = nullptr;
+
+    void Button_F4Click();
+    void Button_viewClick();
+    void Button_zapiszClick();
+    void Button_anulujClick();
+    void Button_statusClick();
+    void Button_opisClick();
+    void Button_edekClick();
+    void Button_escClick();
+    void Button_drukClick();
+
+protected:
+    void FormShow() override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+    // The list row's texts, in the order of the columns.
+    virtual QStringList tekstyWiersza(const WierszListy &w) = 0;
+    // Builds and docks the sheet of `wersja` for the row (in Panel_arkusza,
+    // through dokuj) and fills it; false stays on the list (the failure
+    // shown). `zapisMozliwy` false when the lines refuse the save.
+    virtual bool edytuj(const WierszListy &w, int wersja, bool &zapisMozliwy) = 0;
+    virtual bool podgladaj(const WierszListy &w) = 0;
+    virtual Wynik<> zapisz(const WierszListy &w) = 0;
+    virtual void drukuj(const WierszListy &w) { (void)w; }
+    // The sheet's own keys (pages, section buttons); true when taken.
+    virtual bool klawiszArkusza(QKeyEvent *e) { (void)e; return false; }
+    // The sheet is gone (it closes itself after the mode is left).
+    virtual void arkuszZamkniety() {}
+
+    // Docks the sheet and takes over its keys.
+    void dokuj(ArkuszDeklaracji *arkusz);
+    ArkuszDeklaracji *arkusz() const { return m_arkusz; }
+    void pokazNaglowek(bool edycja, const WierszListy &w);
+
+    db::Connection &m_f;
+    Opis m_opis;
+    rdanefirmy m_firma;
+
+private:
+    void CDSAfterScroll();
+    void zostawArkusz();
+    bool klawiszListy(QKeyEvent *e);
+    bool klawiszWersji(QKeyEvent *e);
+
+    std::vector<WierszListy> m_wiersze;
+    QPointer<ArkuszDeklaracji> m_arkusz;
+    int m_wersja = 0;
+    int m_idWersji = 0;
+};
+
+// The version of a stored row: the digits of its verdekl, 0 for none.
+int wersjaWiersza(const WierszListy &w);
+
+} // namespace deklaracje
+} // namespace vimo
