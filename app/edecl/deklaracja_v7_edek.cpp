@@ -1,5 +1,6 @@
 #include "deklaracja_v7_edek.h"
 
+#include "edek_p.h"
 #include "wezel_edek.h"
 
 #include <pola_v7.h>
@@ -22,6 +23,8 @@
 #include <map>
 
 namespace vimo::edecl {
+
+using edp::u8;
 
 namespace {
 
@@ -115,11 +118,6 @@ const char kPouczenie1[] =
     "17 czerwca 1966 r. o postępowaniu egzekucyjnym w administracji (Dz. U. z 2014 r. poz. 1619, z późn. zm.).";
 const char kPouczenie2[] = "Za podanie nieprawdy lub zatajenie prawdy i przez to narażenie podatku na uszczuplenie "
                            "grozi odpowiedzialność przewidziana w Kodeksie karnym skarbowym.";
-
-std::string u8(const QString &s)
-{
-    return s.toStdString();
-}
 
 bool zero(Money m)
 {

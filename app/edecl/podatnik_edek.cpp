@@ -41,6 +41,7 @@ QString komunikatBledu(int kod, const QString &xmldir)
     case zlaDataZd: return QStringLiteral("Nieprawidłowa data lub termin na VAT-ZD.");
     case niekompletnyZalacznik: return QStringLiteral("Niekompletny załącznik (ZU lub ZZ lub ZT).");
     case bladSchematu: return QStringLiteral("Plik XML jest niezgodny ze schematem formularza.");
+    case okresKwartalny: return QStringLiteral("Ta wersja formularza nie obejmuje kwartału.");
     }
     return {};
 }

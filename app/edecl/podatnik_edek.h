@@ -83,6 +83,7 @@ enum KodBledu : int {
     zlaDataZd = 12,
     niekompletnyZalacznik = 13,
     bladSchematu = 14,
+    okresKwartalny = 15,
 };
 
 // The message of a code (for code 0 the saved file's path).
