@@ -28,6 +28,7 @@
 #include <tform_rycz_edit.h>
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
+#include <tform_evat.h>
 #include <tform_vat7.h>
 #include <tform_wyposaz.h>
 #include <tlumaczenia_qt.h>
@@ -228,6 +229,7 @@ int main(int argc, char **argv)
     okno.ustawPolecenie(QStringLiteral("VAT271Click"), [&] { vimo::vat27::otworz_vat27_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
+    vimo::edecl::wlaczTransmiter();
     vimo::dodaj_polecenia_uslug(okno);
     vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
         vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);

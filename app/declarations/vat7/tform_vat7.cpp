@@ -596,6 +596,12 @@ void TForm_VAT7::Button_edekClick()
     if (!w)
         return;
     // versions 21 and 22 travel in the JPK_V7 file, the earlier ones as e-declarations
+    if (!w->typ.trimmed().startsWith(QStringLiteral("V7")) && transmiterEdeklaracji()) {
+        const int id = w->id;
+        if (transmiterEdeklaracji()(this, m_f, id, parametrEdeklaracji(*w)))
+            odswiez(id);
+        return;
+    }
     nieDostepna(w->typ.trimmed().startsWith(QStringLiteral("V7")) ? QStringLiteral("JPK - transmiter")
                                                                    : QStringLiteral("eDeklaracje - transmiter"));
 }
