@@ -1,11 +1,20 @@
 #include "tform_vat27.h"
 
+#include "wydruk_v27.h"
+
+#include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <report.h>
+#include <surface.h>
+#include <tform_druk.h>
 #include <tdm.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
 
+#include <QCheckBox>
 #include <QGridLayout>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -202,7 +211,72 @@ Wynik<> TForm_VAT27::zapisz(const deklaracje::WierszListy &w)
 
 void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
 {
-    (void)w;
+    Tdm &d = dm();
+    auto blad = [&](const QString &tekst) {
+        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + tekst + u']', clRed, clBlack, QStringLiteral("Druk VAT27"));
+    };
+    const Wynik<PozycjeV27> p = wczytajPozycje(m_f, w.id);
+    if (!p)
+        return blad(p.blad());
+    DaneWydrukuV27 dane;
+    dane.w = w;
+    dane.tytul = Label_okres->text();
+    dane.rodzajFirmy = m_firma.rodzaj;
+    dane.nipFirmy = m_firma.dane_listy.nip;
+    dane.mies = m_okres.mies;
+    dane.za_okres = m_okres.za_okres;
+    dane.rok = m_okres.rok;
+    dane.data = data_robocza;
+    const int strony = stronyFormularza(*p);
+    printing::rretvalprin rv;
+    {
+        printing::TForm_druk dlg(this);
+        dlg.paramwe = QStringLiteral("I");
+        for (QSpinBox *s : {dlg.JV_V27_od, dlg.JV_V27_do}) {
+            s->setRange(strony > 0 ? 1 : 0, strony);
+            s->setEnabled(strony >= 2);
+        }
+        dlg.JV_V27_od->setValue(strony > 0 ? 1 : 0);
+        dlg.JV_V27_do->setValue(strony);
+        dlg.exec();
+        rv = dlg.retval;
+    }
+    if (!rv.drukuj)
+        return;
+    try {
+        if (rv.war_v27 == 4) {
+            printing::moje_drukowanie e(this);
+            drukujInformacjeV27(e, dane, *p, rv.duplex, rv.defaultpr);
+            return;
+        }
+        if (rv.war_v27 != 1 || rv.lista_v27.isEmpty() || strony == 0)
+            return;
+        print::UstawieniaDrukarki u;
+        u.tytulZadania = QStringLiteral("Raport_V27_1");
+        u.duplex = rv.duplex ? 4 : 1;
+        if (rv.defaultpr)
+            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
+        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        if (!s)
+            return;
+        d.drukuje(true);
+        const auto koniec = qScopeGuard([&d] { d.drukuje(false); });
+        QString tekst;
+        std::optional<report::Szablon> sz = report::szablon(QStringLiteral("druki.Raport_V27_1"), &tekst);
+        if (!sz)
+            throw std::runtime_error(tekst.toStdString());
+        // only the sheets ticked: from the first to the last of them
+        const int od = rv.lista_v27.contains(u'1') ? 1 : 2;
+        const int do_ = rv.lista_v27.contains(u'2') ? 2 : 1;
+        sz->strony = sz->strony.mid(od - 1, do_ - od + 1);
+        for (const StronaV27 &st : stronyV27(dane, *p, rv.s_v27_od, rv.s_v27_do))
+            if (st.drukowac)
+                report::drukuj(*sz, st.parametry, *s);
+        s->zakoncz();
+    } catch (const std::exception &e) {
+        blad(QString::fromUtf8(e.what()));
+    }
 }
 
 bool TForm_VAT27::klawiszArkusza(QKeyEvent *e)

@@ -9,16 +9,20 @@ namespace vimo::vat7 {
 
 namespace {
 
+// The column helpers, the author's program version and the taxpayer's
+// identification are every declaration's.
 db::Value tekst(const QString &s, const char *kolumna)
 {
-    const int szer = szerokoscKolumny(kolumna);
-    const QString t = s.trimmed();
-    return db::Value((szer > 0 ? t.left(szer) : t).toStdString());
+    return deklaracje::tekstKolumny("vat7", kolumna, s);
 }
+
+using deklaracje::czas;
+using deklaracje::Identyfikacja;
+using deklaracje::identyfikacjaFirmy;
 
 db::Value data(TDate d)
 {
-    return d.isEmpty() ? db::Value() : db::Value(db::Date::fromDayNumber(d.dayNumber()));
+    return deklaracje::dataKolumny(d);
 }
 
 db::Value tn(bool b)
@@ -26,34 +30,12 @@ db::Value tn(bool b)
     return db::Value(b ? "T" : "N");
 }
 
-QString czas(const db::Value &v)
-{
-    if (v.isNull())
-        return {};
-    const db::Timestamp t = v.toTimestamp();
-    return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.date.day, t.date.month, t.date.year, t.time.hour,
-                             t.time.minute, t.time.second);
-}
-
 using v7p::dzien;
 using v7p::txt;
 
 int verkpBiezacy(const Autor &a)
 {
-    return int(Tdm::wylicz_ver(a.wersjaProgramu).value_or(0));
-}
-
-// The identification of the taxpayer as a new row and the save take it.
-struct Identyfikacja
-{
-    QString nazwisko_zu, imie_zu, regon;
-    TDate data_ur;
-};
-Identyfikacja identyfikacjaFirmy(const rdanefirmy &f)
-{
-    if (f.rodzaj == 1)
-        return {f.nazwa.left(60), f.nazwa.left(30), f.regon.left(15), TDate()};
-    return {f.nazwisko.left(60), f.imie.left(30), QStringLiteral(" "), f.data_ur};
+    return deklaracje::verkp(a);
 }
 
 // A text of the sheet's memos as stored: without line feeds.

@@ -1,10 +1,21 @@
 #include "tform_vat_ue.h"
 
+#include "wydruk_vue.h"
+
+#include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <report.h>
+#include <surface.h>
+#include <tform_druk.h>
 #include <tdm.h>
 #include <tform_mce.h>
 
+#include <QCheckBox>
+#include <QScopeGuard>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -75,6 +86,13 @@ bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &za
         m_vue->przeniesPodpis(*e->podpis);
     m_vue->pokazRodzaj(m_firma.rodzaj);
     m_vue->pokaz(w.cel > 0, m_zal);
+    // what the label says follows the section F lines typed
+    connect(m_vue, &TForm_VUE::zmienionoF, this, [this, korekta = w.cel > 0, wersja] {
+        const Walidacja v = sprawdz(m_p, m_okres.rok, korekta, wersja);
+        const QString t = tekstJestCos(m_p, v, korekta, wersja);
+        Label_jest_cos->setText(t);
+        Label_jest_cos->setVisible(!t.isEmpty());
+    });
     const QString &blokada = e->walidacja.blokada;
     zapisMozliwy = blokada.isEmpty();
     if (!zapisMozliwy)
@@ -116,7 +134,96 @@ Wynik<> TForm_VAT_UE::zapisz(const deklaracje::WierszListy &w)
 
 void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
 {
-    (void)w;
+    Tdm &d = dm();
+    auto blad = [&](const QString &tekst) {
+        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + tekst + u']', clRed, clBlack, QStringLiteral("Druk VAT-UE"));
+    };
+    const int v = deklaracje::wersjaWiersza(w);
+    const Wynik<PozycjeVue> p = wczytajPozycje(m_f, w.id, v);
+    if (!p)
+        return blad(p.blad());
+    DaneWydrukuVue dane;
+    dane.w = w;
+    dane.wersja = v;
+    dane.tytul = Label_okres->text();
+    dane.rodzajFirmy = m_firma.rodzaj;
+    dane.nipFirmy = m_firma.dane_listy.nip;
+    dane.mies = m_okres.mies;
+    dane.za_okres = m_okres.za_okres;
+    dane.rok = m_okres.rok;
+    dane.data = data_robocza;
+    const Zalaczniki zal = vatue::zalaczniki(*p);
+    const int k = stronyKorekty(*p);
+    printing::rretvalprin rv;
+    {
+        printing::TForm_druk dlg(this);
+        dlg.paramwe = QStringLiteral("U") + QString::number(v);
+        auto zakres = [](QSpinBox *od, QSpinBox *do_, int n) {
+            for (QSpinBox *s : {od, do_}) {
+                s->setRange(n > 0 ? 1 : 0, n);
+                s->setEnabled(n > 1);
+                s->show();
+            }
+            od->setValue(n > 0 ? 1 : 0);
+            do_->setValue(n);
+        };
+        if (w.cel >= 1) {
+            dlg.jestvuek = true;
+            dlg.Label_VUE_K->show();
+            zakres(dlg.JV_VUE_Kod, dlg.JV_VUE_Kdo, k);
+        } else {
+            const std::tuple<int, bool *, QLabel *, QCheckBox *, QCheckBox *, QSpinBox *, QSpinBox *> rodzaje[] = {
+                {zal.a, &dlg.jestvuea, dlg.Label_VUE_A, dlg.cb_vue_A_1, dlg.cb_vue_A_2, dlg.JV_VUE_Aod, dlg.JV_VUE_Ado},
+                {zal.b, &dlg.jestvueb, dlg.Label_VUE_B, dlg.cb_vue_B_1, dlg.cb_vue_B_2, dlg.JV_VUE_Bod, dlg.JV_VUE_Bdo},
+                {zal.c, &dlg.jestvuec, dlg.Label_VUE_C, dlg.cb_vue_C_1, dlg.cb_vue_C_2, dlg.JV_VUE_Cod, dlg.JV_VUE_Cdo}};
+            for (const auto &[n, jest, lab, c1, c2, od, do_] : rodzaje) {
+                *jest = n > 0;
+                lab->show();
+                for (QCheckBox *cb : {c1, c2}) {
+                    cb->show();
+                    cb->setChecked(n > 0);
+                }
+                zakres(od, do_, n);
+            }
+        }
+        dlg.exec();
+        rv = dlg.retval;
+    }
+    if (!rv.drukuj)
+        return;
+    try {
+        if (rv.war_vue == 4) {
+            printing::moje_drukowanie e(this);
+            drukujInformacjeVue(e, dane, *p, rv.duplex, rv.defaultpr);
+            return;
+        }
+        const std::vector<PrzebiegRaportu> przebiegi = przebiegiFormularzaVue(dane, *p, rv.lista_vue);
+        if (rv.war_vue != 1 || rv.lista_vue.isEmpty() || przebiegi.empty())
+            return;
+        print::UstawieniaDrukarki u;
+        u.tytulZadania = QStringLiteral("Raport_VUE_3");
+        u.duplex = rv.duplex ? 4 : 1;
+        if (rv.defaultpr)
+            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
+        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        if (!s)
+            return;
+        d.drukuje(true);
+        const auto koniec = qScopeGuard([&d] { d.drukuje(false); });
+        QString tekst;
+        const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("druki.Raport_VUE_3"), &tekst);
+        if (!sz)
+            throw std::runtime_error(tekst.toStdString());
+        for (const PrzebiegRaportu &r : przebiegi) {
+            report::Szablon strony = *sz;
+            strony.strony = sz->strony.mid(r.od - 1, r.do_ - r.od + 1);
+            report::drukuj(strony, r.parametry, *s);
+        }
+        s->zakoncz();
+    } catch (const std::exception &e) {
+        blad(QString::fromUtf8(e.what()));
+    }
 }
 
 bool TForm_VAT_UE::klawiszArkusza(QKeyEvent *e)
@@ -131,8 +238,10 @@ bool TForm_VAT_UE::klawiszArkusza(QKeyEvent *e)
         return true;
     }
     if (m_vue->wersja() > 4 && m_vue->PC->currentIndex() == 4 && e->modifiers() == Qt::NoModifier) {
+        // Del within a typed field stays the field's
+        const bool wPolu = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
         QPushButton *b = k == Qt::Key_F3 ? m_vue->Button_F3 : k == Qt::Key_F4 ? m_vue->Button_F4
-                                          : k == Qt::Key_Delete ? m_vue->Button_del : nullptr;
+                         : k == Qt::Key_Delete && !wPolu ? m_vue->Button_del : nullptr;
         if (b) {
             if (b->isVisible() && b->isEnabled())
                 b->click();

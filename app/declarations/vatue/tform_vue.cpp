@@ -137,8 +137,12 @@ void TForm_VUE::pokazSekcje(QTableWidget *g, char s, bool korekta)
         polowa(l.nip, l.wartosc, l.tr3s);
         if (korekta)
             polowa(l.nip_bylo, l.wartosc_bylo, l.tr3s_bylo);
-        for (int c = 0; c < t.size(); ++c)
-            g->setItem(r, c, new QTableWidgetItem(t[c]));
+        for (int c = 0; c < t.size(); ++c) {
+            auto *it = new QTableWidgetItem(t[c]);
+            if (naglowki[c].startsWith(QLatin1String("Kwota")))
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            g->setItem(r, c, it);
+        }
     }
     g->resizeColumnsToContents();
 }
@@ -217,6 +221,7 @@ void TForm_VUE::edytujF(bool dopisz)
             m_p->f[size_t(r)] = l;
             pokazF();
         }
+        emit zmienionoF();
     }
     grid_f->setFocus();
 }
@@ -230,6 +235,7 @@ void TForm_VUE::Button_delClick()
         && dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Skasować pozycję?"), 2, u'!')) {
         m_p->f.erase(m_p->f.begin() + r);
         pokazF();
+        emit zmienionoF();
     }
     grid_f->setFocus();
 }

@@ -39,6 +39,10 @@ public:
     void Button_F4Click() { edytujF(false); }
     void Button_delClick();
 
+signals:
+    // A section F line was added, changed or deleted.
+    void zmienionoF();
+
 protected:
     QWidget *pierwszy() const override;
 

@@ -4,10 +4,17 @@
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
+#include <moje_drukowanie.h>
+#include <surface.h>
+#include <tform_druk.h>
 #include <tform_taknie.h>
 #include <tform_vat27.h>
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -30,6 +37,21 @@ void wybierzPanel(int n, QString *tytul = nullptr)
             QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
     });
 }
+
+class StronyEkranuV27 : public print::SurfaceZapisu
+{
+public:
+    explicit StronyEkranuV27(QStringList &cel) : m_cel(cel) {}
+    bool zakoncz() override
+    {
+        for (int s = 0; s < strony(); ++s)
+            m_cel << tekstStrony(s).join(u'\n');
+        return SurfaceZapisu::zakoncz();
+    }
+
+private:
+    QStringList &m_cel;
+};
 
 } // namespace
 
@@ -135,6 +157,63 @@ private slots:
         QCOMPARE(a->Grid_d->rowCount(), 1);
         klawisz(a->Grid_d, Qt::Key_Escape);
         QVERIFY(!m_ekran->wWersji());
+    }
+
+    void drukFormularza()
+    {
+        QStringList strony;
+        printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            return std::unique_ptr<print::Surface>(new StronyEkranuV27(strony));
+        };
+        db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());
+        db::Connection m = glowna.connect();
+        m_b->dm.FBCONNm = &m;
+        const auto sprzatnij = qScopeGuard([this] {
+            m_b->dm.FBCONNm = nullptr;
+            printing::moje_drukowanie::fabryka() = nullptr;
+        });
+        m_b->rej("S", 0, {2018, 5, 3}, {{"firma", "Beta"}, {"nip", "1112223344"}, {"netto_Vpjn", testy::kwota("100")}});
+        otworz(5);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        zapisz();
+        int doStrony = -1;
+        naModalnym<printing::TForm_druk>([&doStrony](printing::TForm_druk *f) {
+            doStrony = f->JV_V27_do->value();
+            QVERIFY(!f->JV_V27_do->isEnabled());
+            f->RB_V27_dekl->setChecked(true);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(doStrony, 1);
+        QCOMPARE(strony.size(), 2);
+        QVERIFY(strony[0].contains(QStringLiteral("Beta")));
+        QVERIFY(strony[0].contains(QStringLiteral("100.00")));
+        QVERIFY(strony[1].contains(QStringLiteral("PODPIS PODATNIKA")));
+        QVERIFY2(m_okna.boxy.isEmpty(), qPrintable(m_okna.boxy.join(u'\n')));
+    }
+
+    void menuOdmawiaPrzyNiepelnychDanych()
+    {
+        // from 2020 the question's default is No: nothing opens
+        okres = rokres{2021, 3};
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QVERIFY(m_okna.boxy.isEmpty());
+        okres = rokres{2018, 3};
+        m_b->dm.firma.urz_sk.clear();
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(0),
+                 QStringLiteral("UWAGA|Nieokreślony urząd skarbowy|Uzupełnij w: Firma / Dane firmy"));
+        m_b->dm.firma.urz_sk = QStringLiteral("US");
+        m_b->dm.firma.data_ur = TDate();
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(1),
+                 QStringLiteral("UWAGA|Nieokreślone nazwisko lub pusta data urodzenia|Uzupełnij w: Firma / Dane firmy"));
+        m_b->dm.firma.rodzaj = 1;
+        m_b->dm.firma.nazwa = QStringLiteral("Spółka");
+        otworz_vat27_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(2),
+                 QStringLiteral("UWAGA|Nieokreślona nazwa firmy lub pusty REGON|Uzupełnij w: Firma / Dane firmy"));
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_27_l").toInt(), 0);
     }
 
     void kwartalnyWersja1IPytanieOWersje()

@@ -92,6 +92,30 @@ TEST(SprawdzenieVue, SekcjaFTylkoOstrzega)
     EXPECT_FALSE(cosDoZgloszenia(v, 4));
 }
 
+TEST(SprawdzenieVue, EdytorLiniiF)
+{
+    const UwagaNipu u = uwagaNipuF(QStringLiteral("DE123456789"), QStringLiteral("FR12345678901"), 2023);
+    EXPECT_EQ(u.linia1, QStringLiteral("Niezgodny kod kraju"));
+    EXPECT_EQ(u.linia2, QStringLiteral("DE ≠ FR"));
+    EXPECT_EQ(uwagaNipuF(QStringLiteral("FR12345678901"), QStringLiteral("DE1"), 2023).linia2,
+              QStringLiteral("FR ≠ DE"));
+    EXPECT_EQ(uwagaNipuF(QString(), QString(), 2023).linia1, QStringLiteral("Brak kodu kraju"));
+    EXPECT_EQ(uwagaNipuF(QStringLiteral("DE"), QString(), 2023).linia1, QStringLiteral("Brak cyfr NIPu"));
+    EXPECT_TRUE(uwagaNipuF(QStringLiteral("DE1"), QStringLiteral("DE2"), 2023).linia1.isEmpty());
+    EXPECT_TRUE(uwagaNipuF(QStringLiteral("DE1"), QStringLiteral("12"), 2023).linia1.isEmpty());
+
+    // a line carried over and accepted as it was stays unchanged; the box alone changes it
+    PozycjaUe l;
+    l.nip = l.nip_bylo = QStringLiteral("DE1");
+    EXPECT_EQ(statusLiniiF(l), 0);
+    l.powrotne = u'T';
+    EXPECT_EQ(statusLiniiF(l), 2);
+    // a new line of a correction has an empty before half: changed
+    PozycjaUe n;
+    n.nip = QStringLiteral("DE1");
+    EXPECT_EQ(statusLiniiF(n), 2);
+}
+
 TEST(KorektaVue, ParowaniePoNumerze)
 {
     // A disappeared, B new: one line, B after and A before

@@ -4,10 +4,15 @@
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
+#include <moje_drukowanie.h>
+#include <surface.h>
+#include <tform_druk.h>
 #include <tform_taknie.h>
 #include <tform_vat_ue.h>
 
 #include <QCheckBox>
+#include <QScopeGuard>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +37,22 @@ void wybierzPanel(int n, QString *tytul = nullptr)
             QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
     });
 }
+
+// The pages' texts of a printout recorded instead of printed.
+class StronyEkranuVue : public print::SurfaceZapisu
+{
+public:
+    explicit StronyEkranuVue(QStringList &cel) : m_cel(cel) {}
+    bool zakoncz() override
+    {
+        for (int s = 0; s < strony(); ++s)
+            m_cel << tekstStrony(s).join(u'\n');
+        return SurfaceZapisu::zakoncz();
+    }
+
+private:
+    QStringList &m_cel;
+};
 
 } // namespace
 
@@ -205,8 +226,15 @@ private slots:
         });
         klawisz(a->grid_f, Qt::Key_F3);
         QCOMPARE(a->grid_f->rowCount(), 1);
+        // a changed F line is something to report
+        QVERIFY(!m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
         QCOMPARE(m_ekran->pozycje().f.at(0).stat_poz, 2);
         QCOMPARE(a->grid_f->item(0, 2)->text(), QStringLiteral("FR1"));
+
+        // Del in a typed field is the field's
+        a->Edit_imie->setText(QStringLiteral("Ann"));
+        klawisz(a->Edit_imie, Qt::Key_Delete);
+        QCOMPARE(a->grid_f->rowCount(), 1);
 
         // Esc asks: "Powróć" keeps the edit, "Wyjdź" leaves it and writes nothing
         QString tytul;
@@ -231,6 +259,61 @@ private slots:
         klawisz(a->grid_f, Qt::Key_F3);
         zapisz();
         QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_t WHERE sekcja='F' AND powrotne='T'").toInt(), 1);
+    }
+
+    void drukFormularzaIInformacji()
+    {
+        QStringList strony;
+        printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            return std::unique_ptr<print::Surface>(new StronyEkranuVue(strony));
+        };
+        // the form-or-information choice of version 4 is remembered in the main database
+        db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());
+        db::Connection m = glowna.connect();
+        m_b->dm.FBCONNm = &m;
+        const auto bezGlownej = qScopeGuard([this] { m_b->dm.FBCONNm = nullptr; });
+        okres = rokres{2019, 3};
+        m_b->rej("S", 0, {2019, 3, 15}, {{"nip", "DE123456789"}, {"netto_VwUE", testy::kwota("1000.40")}});
+        m_b->rej("S", 2, {2019, 3, 16}, {{"nip", "DE123456789"}, {"netto_VwUE", testy::kwota("200.60")}});
+        otworz();
+        edytuj();
+        QCOMPARE(m_ekran->Form_VUE()->objectName(), QStringLiteral("TForm_VUE_4"));
+        zapisz();
+        // version 4 prints on the version-3 form
+        QString podpis;
+        naModalnym<printing::TForm_druk>([&podpis](printing::TForm_druk *f) {
+            podpis = f->RB_VUE_dekl->text();
+            f->RB_VUE_dekl->setChecked(true);
+            QVERIFY(!f->cb_vue_A_1->isEnabled());
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(podpis, QStringLiteral("Formularz v.3"));
+        QCOMPARE(strony.size(), 2);
+        QVERIFY(strony[0].contains(QStringLiteral("PL")));
+        QVERIFY(strony[0].contains(QStringLiteral("123456789")));
+        QVERIFY(strony[0].contains(QStringLiteral("800")));
+        QVERIFY2(m_okna.boxy.isEmpty(), qPrintable(m_okna.boxy.join(u'\n')));
+
+        // the information print
+        strony.clear();
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *f) {
+            f->RB_VUE_info->setChecked(true);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(!strony.isEmpty());
+        QVERIFY(strony.join(u'\n').contains(QStringLiteral("C. INFORMACJA O WEWNĄTRZWSPÓLNOTOWYCH DOSTAWACH TOWARÓW")));
+        printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    void menuKwartalnegoPoRoku2016Odmawia()
+    {
+        m_b->dm.firma.vue1m = false;
+        otworz_vat_ue_z_menu(nullptr, nullptr);
+        QCOMPARE(m_okna.boxy.value(0), QStringLiteral("UWAGA|Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie|"
+                                                      "Zmień ustawienie w: Firma / Dane firmy"));
+        QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_l").toInt(), 0);
     }
 
     void kwartalnyWersja3ZLicznikami()
