@@ -2,6 +2,8 @@
 // halves of a correction, the sections' order, totals, the refusal of a
 // quarter in a monthly edition, and the lines read from a firm database.
 
+#include "porzadek_testowy.h"
+
 #include <deklaracja_ue_edek.h>
 #include <deklaracja_v7_edek.h>
 #include <wiersze_edek.h>
@@ -202,6 +204,37 @@ TEST(EdekWiersze, LinesWithNullsInTheComparedColumnsAreKept)
     EXPECT_EQ(w->rodz_pod, 1);
     EXPECT_EQ(w->tekst("nazwisko_zu"), "Firma");
     EXPECT_FALSE(wczytajWiersz(f, Rodzaj::vatUe, 8));
+}
+
+TEST(EdekStrukturaUe, EveryDocumentKeepsTheOrderOfItsUnit)
+{
+    const struct { const char *w; int cel, typ; bool v27; } p[] = {
+        {"3", 0, 3, false}, {"3", 1, 1, false}, {"4", 0, 1, false}, {"4", 1, 1, false}, {"5", 0, 1, false},
+        {"5", 1, 1, false}, {"1", 0, 1, true},  {"1", 0, 3, true},  {"2", 1, 1, true},
+    };
+    for (const auto &x : p) {
+        DaneUe d = daneUe(x.w, x.cel, x.typ);
+        d.linie = {{"C", "DE100", "DE101", "", "", "T", "", "", "", zlUe("10.00"), zlUe("9.00")},
+                   {"E", "FR200", "", "", "", "", "", "", "", zlUe("20.00"), {}},
+                   {"F", "DE300", "", "DE301", "", "", "", "", "", {}, {}}};
+        d.linie27 = {{"C", "T", "Nabywca", "5260250274", zlUe("100.10")}, {"D", "N", "Drugi", "5260250274", zlUe("5.00")}};
+        const xb::UnitInfo *u = x.v27 ? unitV27(d) : unitUe(d);
+        ASSERT_TRUE(u);
+        const std::string xml = tekstUe(d, nullptr, x.v27);
+        auto doc = xb::XmlDocument::loadText(xml);
+        std::string bledy;
+        edektest::porzadekJakWKlasie(doc->docBinding(u->rootTag, u->ns, *u->rootClass), "", bledy);
+        EXPECT_EQ(bledy, "") << u->name << "\n" << xml;
+    }
+    // The check itself sees a position out of its place.
+    auto zly = xb::XmlDocument::loadText("<Deklaracja xmlns=\"http://crd.gov.pl/wzor/2017/01/11/3844/\">"
+                                         "<PozycjeSzczegolowe><P_11>1</P_11><P_10>1</P_10></PozycjeSzczegolowe>"
+                                         "<Naglowek/></Deklaracja>");
+    const DaneUe d = daneUe("2", 0);
+    const xb::UnitInfo *u = unitV27(d);
+    std::string bledy;
+    edektest::porzadekJakWKlasie(zly->docBinding(u->rootTag, u->ns, *u->rootClass), "", bledy);
+    EXPECT_EQ(bledy, "/PozycjeSzczegolowe/P_10 out of order\n/Naglowek out of order\n");
 }
 
 // Every VAT-UE and VAT-27 document built with lines against its schema.

@@ -2,6 +2,8 @@
 // VAT-7K documents of every form version: values, conditions, element order,
 // attachments and the published schemas where the schema folder holds them.
 
+#include "porzadek_testowy.h"
+
 #include <deklaracja_v7_edek.h>
 #include <podatnik_edek.h>
 
@@ -376,29 +378,6 @@ std::string pelna(const WersjaV7 &v, bool spolka)
     return zbuduj(d);
 }
 
-// Each element's children come in the order of its class in the unit.
-void porzadekJakWKlasie(const xb::Node &n, std::string sciezka, std::string &bledy)
-{
-    if (!n.classInfo())
-        return;
-    const xb::MemberInfo *m[512];
-    const std::size_t ile = xb::flattenMembers(*n.classInfo(), m, 512);
-    std::size_t poz = 0;
-    for (int i = 0; i < n.childCount(); ++i) {
-        const xb::Node c = n.childAt(i);
-        if (!c.isElement())
-            continue;
-        std::size_t j = poz;
-        while (j < ile && std::string_view(m[j]->name).substr(std::string_view(m[j]->name).find(':') + 1) != c.localName())
-            ++j;
-        if (j == ile)
-            bledy += sciezka + "/" + c.localName() + " out of order\n";
-        else
-            poz = j;
-        porzadekJakWKlasie(c, sciezka + "/" + c.localName(), bledy);
-    }
-}
-
 } // namespace
 
 // Element order against the binding unit (whose tables the bindings' own
@@ -411,7 +390,7 @@ TEST_P(EdekStruktura, EveryVersionBuiltInFullKeepsTheOrderOfItsUnit)
         auto doc = xb::XmlDocument::loadText(xml);
         const xb::Node root = doc->docBinding(v.unit->rootTag, v.unit->ns, *v.unit->rootClass);
         std::string bledy;
-        porzadekJakWKlasie(root, "", bledy);
+        edektest::porzadekJakWKlasie(root, "", bledy);
         EXPECT_EQ(bledy, "") << xml;
         EXPECT_EQ(xb::checks::childElements(root).rfind("Naglowek Podmiot1 PozycjeSzczegolowe", 0), 0u) << xml;
     }
