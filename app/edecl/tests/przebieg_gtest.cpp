@@ -241,6 +241,36 @@ TEST_F(Przebieg, AMissingSenderOrAFailedCheckStartsNothing)
     EXPECT_TRUE(QFile::exists(zly.rvat7().xmldir + "/posto.ini"));
 }
 
+TEST_F(Przebieg, ADocumentItsSchemaRefusesIsNeverHandedOff)
+{
+    // A schema folder of the test's own whose VAT-7 (20) accepts another
+    // content only.
+    const QString ns = QStringLiteral("http://crd.gov.pl/wzor/2019/11/08/8836/");
+    QDir().mkpath(tmp.filePath("schematy"));
+    zapisz(tmp.filePath("schematy/catalog.xml"),
+           "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\"><uri name=\"" + ns.toUtf8()
+               + "schemat.xsd\" uri=\"v20.xsd\"/><system systemId=\"" + ns.toUtf8()
+               + "schemat.xsd\" uri=\"v20.xsd\"/></catalog>");
+    zapisz(tmp.filePath("schematy/v20.xsd"),
+           "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"" + ns.toUtf8()
+               + "\" elementFormDefault=\"qualified\"><xsd:element name=\"Deklaracja\"><xsd:complexType>"
+                 "<xsd:sequence><xsd:element name=\"Inny\" type=\"xsd:string\"/></xsd:sequence></xsd:complexType>"
+                 "</xsd:element></xsd:schema>");
+    UstawieniaTransmitera u = ustawienia();
+    u.katalogSchematow = tmp.filePath("schematy");
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_EQ(w.kod, bladSchematu);
+    EXPECT_EQ(w.komunikat, "Plik XML jest niezgodny ze schematem formularza.");
+    EXPECT_FALSE(w.memo.isEmpty());
+    EXPECT_FALSE(w.wyslano);
+    EXPECT_FALSE(QFile::exists(t.rvat7().xmldir + "/deklaracja.xml"));
+    EXPECT_FALSE(QFile::exists(tmp.filePath("argumenty")));
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+}
+
 TEST(EdekOdpowiedz, CodesOfBothSendersOnTheStatusScale)
 {
     const struct { const char *kod; int stary; int nowy; } posto[] = {
