@@ -222,7 +222,12 @@ UstawieniaTransmitera ustawieniaProgramu()
 
 bool transmiterVat7(QWidget *rodzic, db::Connection &f, int id, const QString &parametr)
 {
-    auto *ekran = new TForm_eVAT(nullptr, f, Rodzaj::vat7, id, parametr, ustawieniaProgramu());
+    return otworzTransmiter(rodzic, f, Rodzaj::vat7, id, parametr);
+}
+
+bool otworzTransmiter(QWidget *rodzic, db::Connection &f, Rodzaj rodzaj, int id, const QString &parametr)
+{
+    auto *ekran = new TForm_eVAT(nullptr, f, rodzaj, id, parametr, ustawieniaProgramu());
     ekran->pokaz(rodzic);
     return czekajNaWynik(ekran).id != 0;
 }

@@ -67,6 +67,8 @@ private:
 // program's settings; true when the row's status changed. The program
 // installs it as the VAT-7 list's transmitter.
 bool transmiterVat7(QWidget *rodzic, db::Connection &f, int id, const QString &parametr);
+// The same for a VAT-UE or VAT-27 row (for their lists' F6).
+bool otworzTransmiter(QWidget *rodzic, db::Connection &f, Rodzaj rodzaj, int id, const QString &parametr = {});
 // The settings of this workstation and firm.
 UstawieniaTransmitera ustawieniaProgramu();
 void wlaczTransmiter();

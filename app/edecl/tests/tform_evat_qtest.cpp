@@ -134,6 +134,35 @@ private slots:
         QTest::keyClick(z, Qt::Key_Escape);
     }
 
+    void aVatUeRowBuildsItsDocumentOnly()
+    {
+        {
+            db::Transaction t(*m_f);
+            t.execute("INSERT INTO vat_ue_l (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_zu, "
+                      "regon) VALUES (3, 2019, 1, 2, 4, 0, 4, 1, 'Firma', '123456785')");
+            t.execute("INSERT INTO vat_ue_t (id, id_vue, sekcja, nip, nip_bylo, wartosc, wartosc_bylo, tr3s, tr3s_bylo) "
+                      "VALUES (1, 3, 'C', 'XI123', NULL, 100.00, NULL, 'N', NULL)");
+            t.commit();
+        }
+        UstawieniaTransmitera u = ustawienia("");
+        u.rokPracy = 2019;
+        auto *e = new TForm_eVAT(nullptr, *m_f, Rodzaj::vatUe, 3, QString(), u);
+        e->pokaz(nullptr);
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->windowTitle(), QStringLiteral("eVAT-UE  transmiter"));
+        QCOMPARE(e->Label_head->text(), QStringLiteral("VAT-UE (4) za miesiąc 2.2019 - Firma12  Cel: Złożenie"));
+        QVERIFY(!e->CB_ZD->isVisible());
+        e->RB_xml->setChecked(true);
+        QTest::mouseClick(e->Button_run, Qt::LeftButton);
+        const QString plik = m_tmp.filePath("eUE/firma12/2019-02_0/deklaracja.xml");
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Plik XML został zapisany w ") + m_tmp.filePath("eUE/firma12/2019-02_0") + QStringLiteral("/deklaracja.xml"));
+        QFile xml(plik);
+        QVERIFY(xml.open(QIODevice::ReadOnly));
+        const QByteArray t = xml.readAll();
+        QVERIFY2(t.contains("<P_Da>XI</P_Da>") && t.contains("<P_Dc>100</P_Dc>"), t.constData());
+        QTest::keyClick(e, Qt::Key_Escape);
+    }
+
     void theProgramInstallsTheTransmitterForTheVat7List()
     {
         vat7::transmiterEdeklaracji() = nullptr;
