@@ -1,9 +1,19 @@
+#include "wlacz_program.h"
+
 #include <druk_tabeli.h>
+#include <ewidencja_v7.h>
 #include <formularze_rejestru.h>
+#include <import_faktur.h>
+#include <import_zewnetrzny.h>
+#include <tform_mag_cfg.h>
 #include <kolory.h>
 #include <oferta_kopii.h>
 #include <pokaz_bledu.h>
+#include <pokaz_pole.h>
 #include <polecenia_kartotek.h>
+#include <polecenia_pit5.h>
+#include <polecenia_przegladu.h>
+#include <polecenia_zdrowotne.h>
 #include <polecenia_uslug.h>
 #include <ryczalt_lista.h>
 #include <sygnaly.h>
@@ -12,92 +22,48 @@
 #include <tfedit_dok_jpk_attr.h>
 #include <tform_druk.h>
 #include <tform_frm.h>
+#include <tform_haslo.h>
 #include <tform_fv_lista.h>
-#include <tform_fv_ustaw.h>
+#include <tform_rv_ustaw.h>
 #include <tform_przelew.h>
 #include <tform_grid.h>
 #include <tform_kon.h>
 #include <tform_kpr.h>
 #include <tform_doch_r.h>
+#include <tform_mag_cfg.h>
 #include <tform_main.h>
 #include <tform_migracja.h>
 #include <tform_okna.h>
-#include <tform_qx_korekta_lista.h>
+#include <tform_korpit.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_rej.h>
+#include <tform_servisgrid.h>
 #include <tform_rycz_edit.h>
+#include <tform_rycz_war.h>
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_evat.h>
 #include <tform_vat7.h>
 #include <tform_wyposaz.h>
-#include <tlumaczenia_qt.h>
 #include <tform_vat27.h>
 #include <tform_vat_ue.h>
+#include <tlumaczenia_qt.h>
 #include <uslugi_nip.h>
 #include <ustawgrid.h>
 #include <wydruk_ksiegi.h>
 #include <wydruk_rejestru.h>
+#include <wysylka_v7.h>
+#include <zest_pdt.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-// The last resort: an exception that a screen let out of an event handler
-// is written to the error log and shown, and the program goes on instead
-// of ending with the user's work.
-class Program : public QApplication
+// The subsystems' screens on the main window's menu and buttons; the
+// program's test of the menu runs it over a window of its own.
+void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
 {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject *odbiorca, QEvent *e) override
-    {
-        try {
-            return QApplication::notify(odbiorca, e);
-        } catch (const std::exception &blad) {
-            zglos(QString::fromUtf8(blad.what()));
-        } catch (...) {
-            zglos(QStringLiteral("nieznany wyjątek"));
-        }
-        return false;
-    }
-
-private:
-    static void zglos(const QString &tekst)
-    {
-        vimo::Tdm::error_log(QStringLiteral("Program.notify"), tekst);
-        // A failure while the box itself is shown is only logged.
-        static bool pokazuje = false;
-        if (pokazuje || !vimo::Tdm::hasInstance())
-            return;
-        pokazuje = true;
-        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
-        pokazuje = false;
-    }
-};
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    Program app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
-    QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
-    vimo::zaladuj_tlumaczenia_qt(app);
-    vimo::Tdm dm;
-    vimo::OknaQt okna;
-    dm.ustawOkna(&okna);
-    vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
-
-    vimo::TMain_form::Opcje opcje;
-    opcje.argumenty = app.arguments().mid(1);
-    vimo::TMain_form okno(opcje);
-    // The database login has loaded the engine, which put its own handlers in.
-    sygnaly.odzyskaj();
     okno.ustawPodlaczanieFirmy([&dm](int) {
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;
@@ -124,9 +90,39 @@ int main(int argc, char **argv)
     };
     // The JPK marker tables follow the work year.
     okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
+    // The records part of a JPK_V7 month on the VAT-7 sheet comes from the JPK builders.
+    vimo::vat7::generatorRejestruJpk() = [](vimo::db::Connection &f, const vimo::vat7::OpcjeRejestruJpk &o,
+                                            QString *blad) -> std::optional<QString> {
+        vimo::jpk::OpcjeEwidencjiV7 e;
+        e.wersja = o.wersja >= 22 ? 2 : 1;
+        e.proc_stru = o.struktura;
+        e.tez_netto = o.tez_netto;
+        e.deklaracja = o.cel;
+        e.podatnik_kwartalny = o.kwartalny;
+        e.nip = vimo::dm().firma.dane_listy.nip;
+        e.rokPracy = vimo::okres.rok;
+        try {
+            return QString::fromStdString(vimo::jpk::ewidencjaV7(f, o.rok, o.miesiac, e).tekst());
+        } catch (const std::exception &x) {
+            if (blad)
+                *blad = QString::fromUtf8(x.what());
+            return std::nullopt;
+        }
+    };
     // R: the cost corrections of the book.
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
         return static_cast<vimo::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
+    };
+    // F3 "import z listy Faktur" of the book browser.
+    vimo::ksiega::hakiPrzegladarki().import_faktur = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
+        return vimo::import::importZListyFaktur(owner, k, minday);
+    };
+    // F3 "import z zewnątrz" of the book browser and the lump-sum list's import.
+    vimo::ksiega::hakiPrzegladarki().import_zewnetrzny = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
+        return vimo::import::importZZewnatrz(owner, k, minday, false);
+    };
+    vimo::lumpsum::ekranyWpisow().import_zewnetrzny = [](QWidget *owner, const vimo::raktywna_ksiega &k) {
+        return vimo::import::importZZewnatrz(owner, k, 1, true);
     };
     // F7 and F8 of the book browser.
     vimo::ksiega::ustawEkranyPodsumowan();
@@ -166,10 +162,20 @@ int main(int argc, char **argv)
         else
             vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
     });
-    if (QAction *migracja = okno.akcja(QStringLiteral("ImportzestarejwersjiClick"))) {
-        migracja->setEnabled(true);
-        QObject::connect(migracja, &QAction::triggered, &okno, [&] { vimo::pokaz_migracje(dm, &okno); });
-    }
+    okno.ustawPolecenie(QStringLiteral("ImportzestarejwersjiClick"), [&] { vimo::pokaz_migracje(dm, &okno); });
+    okno.ustawPolecenie(QStringLiteral("Servicegrid1Click"), [&okno] {
+        if (vimo::dostep_serwisowy(&okno)) {
+            vimo::grids::TForm_servisgrid f(&okno);
+            f.exec();
+        }
+    });
+    okno.ustawPolecenie(QStringLiteral("Zestawienie1Click"), [&okno] { vimo::printing::informacje_podatkowe(&okno); });
+    okno.ustawPolecenie(QStringLiteral("Wariant2Click"), [&okno] {
+        vimo::TForm_rycz_war f(&okno);
+        f.exec();
+    });
+    okno.ustawPolecenie(QStringLiteral("Aktywnestacje1Click"), [&okno] { vimo::pokaz_aktywne_stacje(&okno); });
+    okno.ustawPolecenie(QStringLiteral("LokalizacjaVIMOVZ1Click"), [&okno] { vimo::import::konfiguracja_importu(&okno); });
     // The register commands of the menu and the right column open the VAT register browser.
     for (int indeks = 1; indeks <= 6; ++indeks) {
         if (QAction *a = okno.akcja(QStringLiteral("Button_rVAT_Click"), indeks)) {
@@ -230,7 +236,10 @@ int main(int argc, char **argv)
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
     vimo::edecl::wlaczTransmiter();
+    vimo::wlacz_pit5(okno);
+    vimo::wlacz_zdrowotne(okno);
     vimo::dodaj_polecenia_uslug(okno);
+    vimo::wlacz_przeglad_deklaracji(okno);
     vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
         vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
     };
@@ -239,6 +248,64 @@ int main(int argc, char **argv)
         vimo::registers::sprawdz_nip(owner, nip, czekaj);
     };
     okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
+}
+
+#ifndef VIMO_BEZ_MAIN
+namespace {
+
+// The last resort: an exception that a screen let out of an event handler
+// is written to the error log and shown, and the program goes on instead
+// of ending with the user's work.
+class Program : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *odbiorca, QEvent *e) override
+    {
+        try {
+            return QApplication::notify(odbiorca, e);
+        } catch (const std::exception &blad) {
+            zglos(QString::fromUtf8(blad.what()));
+        } catch (...) {
+            zglos(QStringLiteral("nieznany wyjątek"));
+        }
+        return false;
+    }
+
+private:
+    static void zglos(const QString &tekst)
+    {
+        vimo::Tdm::error_log(QStringLiteral("Program.notify"), tekst);
+        // A failure while the box itself is shown is only logged.
+        static bool pokazuje = false;
+        if (pokazuje || !vimo::Tdm::hasInstance())
+            return;
+        pokazuje = true;
+        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
+        pokazuje = false;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Program app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
+    QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
+    vimo::zaladuj_tlumaczenia_qt(app);
+    vimo::Tdm dm;
+    vimo::OknaQt okna;
+    dm.ustawOkna(&okna);
+    vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
+
+    vimo::TMain_form::Opcje opcje;
+    opcje.argumenty = app.arguments().mid(1);
+    vimo::TMain_form okno(opcje);
+    // The database login has loaded the engine, which put its own handlers in.
+    sygnaly.odzyskaj();
+    wlacz_program(okno, dm);
     if (!okno.zalogowano())
         return 0;
     okno.showMaximized();
@@ -246,3 +313,4 @@ int main(int argc, char **argv)
     dm.ustawOkna(nullptr);
     return kod;
 }
+#endif

@@ -140,7 +140,32 @@ void przebieg(benchmark::State &state)
 void BM_migracja_pierwsza(benchmark::State &state) { przebieg(state); }
 void BM_migracja_powtorna(benchmark::State &state) { przebieg(state); }
 
+// The yardstick: reading the same yearly file with python3-dbfread (every
+// record and field decoded), when the system's interpreter has it.
+void BM_dbfread_tego_samego_pliku(benchmark::State &state)
+{
+    Srodowisko &s = srodowisko();
+    const std::string plik = s.folderFirmy + "/QX0_2024.DBF";
+    const std::string polecenie =
+        "/usr/bin/python3 -c \"import sys, dbfread; "
+        "print(sum(1 for r in dbfread.DBF(sys.argv[1], encoding='cp852', ignore_missing_memofile=True, "
+        "char_decode_errors='replace')))\" '" + plik + "' 2>/dev/null";
+    for (auto _ : state) {
+        FILE *p = popen(polecenie.c_str(), "r");
+        int rekordy = 0;
+        if (!p || std::fscanf(p, "%d", &rekordy) != 1) {
+            if (p)
+                pclose(p);
+            state.SkipWithError("python3-dbfread is not installed");
+            return;
+        }
+        pclose(p);
+        state.counters["rekordy"] = rekordy;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_migracja_pierwsza)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_migracja_powtorna)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_dbfread_tego_samego_pliku)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -157,6 +157,15 @@ function(vimo_add_gtests)
         endforeach()
     else()
         foreach(s ${suites})
+            if(s MATCHES "PublishedSchema$")
+                # Checks against a published schema that may not be in the
+                # schema folder: one CTest entry per check, listed when the
+                # tests run, so that a check without its schema is reported
+                # as skipped rather than passed inside its suite.
+                gtest_discover_tests(${T_NAME} TEST_FILTER "*/${s}.*" TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+                                     PROPERTIES ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR}")
+                continue()
+            endif()
             add_test(NAME ${T_NAME}.${s} COMMAND ${T_NAME} "--gtest_filter=${s}.*:*/${s}.*:${s}/*.*")
             set_tests_properties(${T_NAME}.${s} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
             set_property(TEST ${T_NAME}.${s} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)

@@ -493,10 +493,26 @@ void TJPK::krokStatusu()
         FProgress = 4;
         FUpoDate = QDate::currentDate();
         FUpoTime = QTime::currentTime();
+        usunPlikiPosrednie();
     } else {
         FText << "NIE pobrano UPO";
     }
     zapiszOdpowiedz();
+}
+
+void TJPK::usunPlikiPosrednie()
+{
+    // Only once the receipt is in the folder: until then a new status
+    // question may still need what was sent.
+    if (FTYpe != 0 || QFileInfo(Fpath + "upo.xml").size() <= 0)
+        return;
+    const QString dokument = QFileInfo(plikDokumentu()).fileName();
+    QStringList posrednie{dokument + ".env.xml", dokument + ".env.sig"};
+    // The compressed and the encrypted parts: <document>.00.zip, .00.zip.aes, ...
+    for (const QString &czesc : QDir(Fpath).entryList({dokument + ".??.zip", dokument + ".??.zip.aes"}, QDir::Files))
+        posrednie << czesc;
+    for (const QString &plik : posrednie)
+        QFile::remove(Fpath + plik);
 }
 
 void TJPK::listaUpo()

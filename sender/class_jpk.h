@@ -109,6 +109,8 @@ private:
     void krokPodpisu(Toperation &op);
     void krokWysylki(Toperation &op);
     void krokStatusu();
+    // The files the upload was made of, once the receipt is saved.
+    void usunPlikiPosrednie();
     void listaUpo();
     QString sekcjaOdpowiedzi() const { return FserwerType == 0 ? "WysloJPK" : "WysloJPKTest"; }
     QString plikDokumentu() const { return Fpath + FFilename; }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <map>
+
 namespace posto {
 
 TFCertificates::TFCertificates(QWidget *parent)
@@ -153,9 +155,15 @@ extern "C" int32_t fiskwireHasloKlucza(const char16_t *APlik, char16_t *AHaslo, 
 {
     if (!APlik || !AHaslo || ARozmiar <= 0 || !qApp)
         return 0;
+    // The library asks again for the same file only when the password given
+    // for it was wrong.
+    static std::map<QString, int> zapytania;
+    const QString plik = QString::fromUtf16(APlik);
+    QString pytanie = "Hasło klucza prywatnego certyfikatu z pliku:\n" + plik;
+    if (++zapytania[plik] > 1)
+        pytanie = "Nieprawidłowe hasło. Podaj hasło ponownie.\n\n" + pytanie;
     bool ok = false;
-    QString haslo = QInputDialog::getText(QApplication::activeWindow(), "Hasło klucza prywatnego",
-                                          "Hasło klucza prywatnego certyfikatu z pliku:\n" + QString::fromUtf16(APlik),
+    QString haslo = QInputDialog::getText(QApplication::activeWindow(), "Hasło klucza prywatnego", pytanie,
                                           QLineEdit::Password, QString(), &ok);
     if (!ok) {
         haslo.fill(QChar(0));

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -22,6 +24,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <atomic>
+#include <exception>
+#include <thread>
 
 #ifndef POSTO_WERSJA
 #define POSTO_WERSJA 1, 1, 10, 2
@@ -121,7 +128,7 @@ TFJPK::TFJPK(const QStringList &parametry, QWidget *parent)
     for (int i = 0; i < parametry.size(); ++i)
         Memo1->appendPlainText("P" + QString::number(i + 1) + " : " + parametry[i]);
     FSHAType = 2;
-    QDir().mkpath(folderProgramu() + "xsd");
+    przygotujXsd(folderProgramu());
     if (parametry.isEmpty()) {
         lblSerwerType->setText("Pusta lista parametrów ");
         lblFile->clear();
@@ -245,7 +252,7 @@ void TFJPK::btnActionClick()
             == 1;
     }
     if (wykonaj) {
-        FJPK->action();
+        wykonajKrok();
         if (FJPK->progress() == 4) {
             try {
                 TFUPO okno(this);
@@ -262,6 +269,51 @@ void TFJPK::btnActionClick()
     wlacz(true);
     if (btnAction->isVisible())
         btnAction->setFocus();
+}
+
+void TFJPK::wykonajKrok()
+{
+    const int krok = FJPK->progress();
+    // Loading and signing may ask (certificate, password): they stay here.
+    if (krok != 2 && krok != 3) {
+        FJPK->action();
+        return;
+    }
+    const QString co = krok == 2 ? QString("Wysyłanie pliku do serwera MF") : QString("Pobieranie statusu i UPO z serwera MF");
+    std::atomic<bool> gotowe{false};
+    std::exception_ptr blad;
+    TJPK *job = FJPK.get();
+    std::thread watek([job, &gotowe, &blad] {
+        try {
+            job->action();
+        } catch (...) {
+            blad = std::current_exception();
+        }
+        gotowe = true;
+    });
+    FCzeka = true;
+    const QString poprzedni = lblStatus->text();
+    lblStatus->setText(co + " - oczekiwanie na odpowiedź serwera...");
+    QElapsedTimer czas;
+    czas.start();
+    QEventLoop petla;
+    QTimer zegar;
+    zegar.setInterval(100);
+    connect(&zegar, &QTimer::timeout, &petla, [&] {
+        if (gotowe) {
+            petla.quit();
+            return;
+        }
+        lblStatus->setText(co + " - oczekiwanie na odpowiedź serwera (" + QString::number(czas.elapsed() / 1000)
+                           + " s)...");
+    });
+    zegar.start();
+    petla.exec(QEventLoop::ExcludeUserInputEvents);
+    watek.join();
+    FCzeka = false;
+    lblStatus->setText(poprzedni);
+    if (blad)
+        std::rethrow_exception(blad);
 }
 
 void TFJPK::btnAction1Click()
@@ -335,6 +387,11 @@ void TFJPK::zapiszUstawienia()
 
 void TFJPK::closeEvent(QCloseEvent *e)
 {
+    // The job is in use beside the window until the server answers.
+    if (FCzeka) {
+        e->ignore();
+        return;
+    }
     zapiszUstawienia();
     FJPK.reset();
     QWidget::closeEvent(e);

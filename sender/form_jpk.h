@@ -53,12 +53,16 @@ private:
     void setFolder(const QString &folder);
     void zapiszUstawienia();
     void wlacz(bool tak);
+    // The job's step; the steps that wait on the server run beside the
+    // window, which stays painted and says what it waits for.
+    void wykonajKrok();
 
     int FSHAType = 2;
     int FTYpe = 0;
     QString FInifileName, FNip, FFolder, FBiuro;
     bool FParametry = false;
     bool FPierwszyPokaz = true;
+    bool FCzeka = false;  // a step is waiting on the server: the window stays open
     std::unique_ptr<TJPK> FJPK;
 };
 

@@ -1,7 +1,9 @@
 #include "pliki_posto.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +12,37 @@
 #include <cstdlib>
 
 namespace posto {
+
+bool przygotujXsd(const QString &folder, const QString &katalogSchematow)
+{
+    const QString xsd = folder + "xsd/";
+    QDir().mkpath(xsd);
+    const QString plik = xsd + "JPKVAT3.xsd";
+    if (QFileInfo::exists(plik))
+        return true;
+    QString katalog = katalogSchematow;
+    if (katalog.isEmpty()) {
+        const char *env = std::getenv("VIMO_SCHEMA_DIR");
+        katalog = env && *env ? QString::fromLocal8Bit(env) : QStringLiteral(POSTO_SCHEMA_DIR);
+    }
+    const QString opublikowany = QDir(katalog).filePath("jpk_vat/Schemat_JPK_VAT(3)_v1-1.xsd");
+    if (!QFileInfo::exists(opublikowany))
+        return false;
+    QFile f(plik);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray tresc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\n"
+                             "\t<xsd:import namespace=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\" schemaLocation=\""
+                             + QUrl::fromLocalFile(QFileInfo(opublikowany).absoluteFilePath()).toEncoded()
+                             + "\"/>\n</xsd:schema>\n";
+    if (f.write(tresc) != tresc.size() || !f.flush()) {
+        f.close();
+        QFile::remove(plik);
+        return false;
+    }
+    return true;
+}
 
 QString folderProgramu()
 {

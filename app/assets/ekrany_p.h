@@ -7,6 +7,7 @@
 #include <formaty.h>
 #include <kolory.h>
 #include <dbgrid.h>
+#include <pokaz_bledu.h>
 #include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <tform_grid.h>
@@ -117,8 +118,7 @@ inline Odczyt odswiezListe(QWidget *ekran, grids::TForm_grid &fg, const char *sq
         return Odczyt::Blad;
     const refekt r = fg.otworz(*d.FBCONNf, QString::fromLatin1(sql), parametry);
     if (!r.ok) {
-        d.pokaz_info(ekran, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(ekran, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return Odczyt::Blad;
     }
     if (id > 0 && fg.CDS.locate("ID", {db::Value(id)}))

@@ -1,5 +1,7 @@
 #include "srodki_trwale.h"
 
+#include <pokaz_bledu.h>
+
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -94,7 +96,7 @@ refekt zapisz(Tdm &dm, db::Connection &f, int idk, const SrodekTrwaly &s, int ro
         const refekt z = idk <= 0 ? dm.insert(t, QStringLiteral("sr_trw"), w)
                                   : dm.update(t, idk, QStringLiteral("sr_trw"), w);
         if (!z.ok)
-            throw std::runtime_error((u'[' + z.text + u']').toStdString());
+            throw std::runtime_error(wNawiasach(z.text).toStdString());
         t.commit();
         r.ok = true;
         r.id = id;

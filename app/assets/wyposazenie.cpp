@@ -1,5 +1,7 @@
 #include "wyposazenie.h"
 
+#include <pokaz_bledu.h>
+
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -37,7 +39,7 @@ refekt zapisz(Tdm &dm, db::Connection &f, int idk, const Skladnik &s)
         const refekt z = idk <= 0 ? dm.insert(t, QStringLiteral("wyposaz"), w)
                                   : dm.update(t, idk, QStringLiteral("wyposaz"), w);
         if (!z.ok)
-            throw std::runtime_error((u'[' + z.text + u']').toStdString());
+            throw std::runtime_error(wNawiasach(z.text).toStdString());
         t.commit();
         r.ok = true;
         r.id = id;

@@ -12,7 +12,7 @@
 
 namespace vimo::ksiega {
 
-DialogDniaKsiegi::DialogDniaKsiegi(QWidget *owner) : QDialog(owner)
+DialogDniaKsiegi::DialogDniaKsiegi(QWidget *owner) : OknoModalne(owner)
 {
     JE_dzien = new QSpinBox(this);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
@@ -40,17 +40,9 @@ int DialogDniaKsiegi::ustaw_dzien(int min_day, int id_ks)
 
 void DialogDniaKsiegi::zamknij(int id)
 {
-    m_zamykanieWolne = true;
+    setZamykanieWolne(true);
     m_zwrot = id;
     accept();
-}
-
-void DialogDniaKsiegi::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
 }
 
 } // namespace vimo::ksiega

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include <okno_modalne.h>
 
-class QCloseEvent;
 class QHBoxLayout;
 class QLabel;
 class QSpinBox;
@@ -13,7 +12,7 @@ namespace vimo::ksiega {
 // day box with the month beside it, and a close that only the dialog's own
 // buttons perform (the title bar's cross is ignored, so that nothing is
 // left half-entered). zwrot() is the row posted, or 0.
-class DialogDniaKsiegi : public QDialog
+class DialogDniaKsiegi : public OknoModalne
 {
 public:
     explicit DialogDniaKsiegi(QWidget *owner);
@@ -30,10 +29,8 @@ protected:
     // `id_ks`'s last day and shows the month; returns the month's last day.
     int ustaw_dzien(int min_day, int id_ks);
     void zamknij(int id);
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    bool m_zamykanieWolne = false;
     int m_zwrot = 0;
 };
 

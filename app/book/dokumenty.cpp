@@ -486,7 +486,7 @@ Zlecenie zlecenie(const Remanent &x)
         z.kpr = k;
         return z;
     }
-    kol(k, "kto", Tdm::sts(login_operatora));
+    // The posting service adds kto and kiedy.
     z.aktualizacje.push_back(Aktualizacja{QStringLiteral("kpr"), x.id_zmiany, k});
     const TDate stara = x.stara_data.isEmpty() ? x.data : x.stara_data;
     if (stara != x.data) {

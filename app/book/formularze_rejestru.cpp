@@ -1,10 +1,10 @@
 #include "formularze_rejestru.h"
 
 #include "tdm.h"
-#include "tform_qx_inne.h"
-#include "tform_qx_inwest.h"
+#include "tform_qx_tp.h"
+#include "tform_qx_inw.h"
 #include "tform_qx_koszty.h"
-#include "tform_qx_pomoc.h"
+#include "tform_qx_pomocniczy.h"
 #include "tform_qx_sprzedaz.h"
 #include "tform_qx_zakup.h"
 

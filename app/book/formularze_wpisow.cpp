@@ -1,14 +1,15 @@
 #include "formularze_wpisow.h"
 
 #include "tdm.h"
-#include "tform_qx_inne.h"
-#include "tform_qx_korekta.h"
+#include "tform_qx_tp.h"
+#include "tform_qx_korpit.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
-#include "tform_qx_wiele.h"
+#include "tform_qx_mix.h"
 #include "tform_qx_zakup.h"
 #include "tform_rem.h"
 #include "tform_rfd.h"
+#include "wydruk_dekretu.h"
 
 #include <tform_taknie.h>
 #include <vimo/db/db.h>
@@ -63,13 +64,34 @@ int zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id)
                         otw ? QStringLiteral("Wskazany dokument jest REMANENTEM otwierającym")
                             : QStringLiteral("Wskazany dokument jest REMANENTEM bieżącym"),
                         opcje, 2, int(opcje.size()));
-    if (w != 2 && w != 3) {
-        if (w == 1 || (!otw && w == 4))
-            d.pokaz_info(owner, QStringLiteral("Komunikat"),
-                         QStringLiteral("Funkcja \"") + opcje[w - 1] + QStringLiteral("\" nie jest jeszcze dostępna."),
-                         QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    const QString dowod = QString::fromStdString(r.rows[0][1].toTrimmed());
+    if (w == 1) {
+        DaneRemanentu dr;
+        dr.rok = okres.rok;
+        dr.ksiega = ksiega.nazwa;
+        dr.otwierajacy = otw;
+        dr.data = TDate(r.rows[0][3].toDate().dayNumber());
+        dr.dowod = dowod;
+        dr.opis = QString::fromStdString(r.rows[0][2].toTrimmed());
+        dr.wartosc = r.rows[0][4].toMoney();
+        drukuj_remanent(owner, dr);
         return 0;
     }
+    if (!otw && w == 4) {
+        if (!d.taknie(QStringLiteral("Potwierdź"), QStringLiteral("Na pewno usunąć REMANENT bieżący ") + dowod, 2,
+                      QChar(u'X')))
+            return 0;
+        const refekt u = usunZapis(d, *d.FBCONNf, ksiega, id, false);
+        if (!u.ok) {
+            d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"),
+                         u'[' + u.text + u']', clRed, clBlack);
+            return 0;
+        }
+        // The list re-reads the row by its id, which takes it off the grid.
+        return id;
+    }
+    if (w != 2 && w != 3)
+        return 0;
     rwartrem wsad;
     wsad.zmieniane_id = id;
     wsad.dokument = QString::fromStdString(r.rows[0][1].toTrimmed());

@@ -6,6 +6,7 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
@@ -17,7 +18,12 @@ namespace vimo::ksiega {
 
 namespace {
 
-constexpr int kProby = 8;
+// A posting waits its turn instead of failing to the user: the firm's lock
+// is waited for (each attempt at most kCzekanieNaBlokade seconds), and a
+// conflict once the other station committed is tried again, until
+// kCzasProb has passed in all.
+constexpr int kCzekanieNaBlokade = 10;
+constexpr auto kCzasProb = std::chrono::seconds(60);
 
 // A failure inside the posting; the text is what the user is shown.
 struct Porazka : std::runtime_error
@@ -76,7 +82,7 @@ void zapamietaj(std::map<MiesiacRejestru, TDate> &m, const QString &typ, int war
 Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
 {
     Wynik w;
-    db::Transaction t(f, db::TransactionOptions::noWait());
+    db::Transaction t(f, db::TransactionOptions::waitFor(kCzekanieNaBlokade));
     try {
         // One posting of a firm at a time: the renumbering of a stretch
         // reads what the other stations committed, so two postings must not
@@ -133,8 +139,9 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             }
             w.id_rej.push_back(id);
         }
+        // A changed row says who changed it and when, like a new one.
         for (const Aktualizacja &a : z.aktualizacje)
-            wymagaj(dm.update(t, a.id, a.tabela, a.kolumny));
+            wymagaj(dm.update(t, a.id, a.tabela, zAudytem(a.kolumny, kiedy)));
         for (const auto &[k, od] : doNumeracji)
             wymagaj(Tdm::numeruj_vat(t, std::get<0>(k), std::get<1>(k), od));
         if (z.w_transakcji) {
@@ -161,7 +168,8 @@ Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z)
 {
     thread_local std::minstd_rand los{std::random_device{}()};
     Wynik w;
-    for (int proba = 1; proba <= kProby; ++proba) {
+    const auto koniec = std::chrono::steady_clock::now() + kCzasProb;
+    for (int proba = 1; std::chrono::steady_clock::now() < koniec; ++proba) {
         try {
             return jednaProba(dm, f, z);
         } catch (const Porazka &p) {
@@ -180,7 +188,8 @@ Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z)
             if (!w.konflikt)
                 return w;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5 + static_cast<int>(los() % (10 * proba + 1))));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(1 + static_cast<int>(los() % (5 * std::min(proba, 8) + 1))));
     }
     return w;
 }

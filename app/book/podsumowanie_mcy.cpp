@@ -9,6 +9,7 @@
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_grid_easy.h>
@@ -219,8 +220,7 @@ bool TForm_QX_suma::pokaz()
         else
             wiersze(podsumowanieWgMiesiecy(*d.FBCONNf, ksiegidosumy, okres.rok), kolumnyMiesiaca());
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, kolory::clWhite);
         return false;
     }
     forma_grida->CDS.load(std::move(defs), std::move(rows));
@@ -236,8 +236,7 @@ bool TForm_QX_suma::pokaz()
         grids::ustawgrid(*forma_grida->grid, grids::ustaw_nagl(ryczalt ? QStringLiteral("RYCZ") : QStringLiteral("KPR")),
                          QString());
     } catch (const std::exception &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, kolory::clWhite);
         return false;
     }
     return true;
@@ -268,8 +267,7 @@ void TForm_QX_suma::Button_drukClick()
     refekt wynik;
     printing::druk_tabeli(this, false, *forma_grida->grid, p, wynik);
     if (!wynik.ok)
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Podczas wydruku wystąpił błąd"),
-                        u'[' + wynik.text + u']', clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Podczas wydruku wystąpił błąd"), wynik.text, kolory::clWhite);
     forma_grida->grid->setFocus();
 }
 

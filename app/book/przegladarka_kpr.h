@@ -134,6 +134,10 @@ struct HakiPrzegladarki
     // hands back (`id`, the id_ret_kor_pit of the book) the last
     // re-inclusion it posted.
     std::function<EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
+    // F3 "import z listy Faktur": true when an import was booked.
+    std::function<bool(QWidget *owner, const raktywna_ksiega &, int minday)> import_faktur;
+    // F3 "import z zewnątrz": true when an import was booked.
+    std::function<bool(QWidget *owner, const raktywna_ksiega &, int minday)> import_zewnetrzny;
 };
 HakiPrzegladarki &hakiPrzegladarki();
 

@@ -1,7 +1,7 @@
 #include "tform_kpr.h"
 
 #include "tform_qx_edit.h"
-#include "tform_qx_terminy.h"
+#include "tform_platnosc.h"
 #include "formularze_wpisow.h"
 #include "tform_rem.h"
 
@@ -316,6 +316,13 @@ void TForm_KPR::Button_F3Click()
     } else if (const std::optional<int> id = otworz_formularz_wpisu(w, this, forma_grida->grid, akt_ksiega, m.minday)) {
         if (*id > 0)
             pokazBladOdswiezania(freshrec(*id));
+    } else if (w == 6 && hakiPrzegladarki().import_zewnetrzny) {
+        if (hakiPrzegladarki().import_zewnetrzny(this, akt_ksiega, m.minday))
+            pelne_odczytanie();
+    } else if (w == 7 && hakiPrzegladarki().import_faktur) {
+        // A booked import brings many rows: the month is read again.
+        if (hakiPrzegladarki().import_faktur(this, akt_ksiega, m.minday))
+            pelne_odczytanie();
     } else if (w >= 1 && w < 12) {
         // The entry forms of the other kinds come with their own screens.
         niedostepne(QString(kinds[w - 1]).remove(u'&'));

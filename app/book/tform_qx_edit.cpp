@@ -134,7 +134,7 @@ OpisRejestrow opisRejestrow(db::Connection &f, int id_kpr, TDate data_kpr)
             o.gtuHint = jpk::zakupySetToText(z->zakupy);
         }
     } catch (const std::exception &e) {
-        o.gtu = u'[' + QString::fromUtf8(e.what()) + u']';
+        o.gtu = wNawiasach(QString::fromUtf8(e.what()));
     }
     if (o.gtu.size() <= 2)
         o.gtu.clear();
@@ -288,6 +288,17 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     lt->addWidget(Label_lp);
     g->addWidget(Panel_tytul, 0, 0, 1, 3);
     int r = 1;
+    budujNaglowek(g, r);
+    budujPola(g, r);
+    budujRejestr(g);
+    polaczPola();
+    budujPrzyciski(g, r);
+    budujWyborKontrahenta();
+}
+
+// The contractor chooser's panel, the day, the document and the description.
+void TForm_QX_Edit::budujNaglowek(QGridLayout *g, int &r)
+{
     auto edit = [&](const QString &etykieta, const char *nazwa, int max = 0) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nazwa));
@@ -339,6 +350,10 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     g->addWidget(CB_opis, r, 1, 1, 3);
     g->addWidget(Edit_opis, r, 1, 1, 3);
     ++r;
+}
+
+void TForm_QX_Edit::budujPola(QGridLayout *g, int &r)
+{
     // Each check box with its own fields: a box never reaches another
     // box's field, whatever the fields share. The box is made before its
     // field, so that Enter and the arrows meet them in that order.
@@ -421,7 +436,11 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     Label_wyd_wal = walutowa("Label_wyd_wal", 9);
     Label_zakup_wal = walutowa("Label_zakup_wal", 10);
     Label_k_ub_wal = walutowa("Label_k_ub_wal", 11);
+}
 
+// The summary of the linked register rows and its buttons.
+void TForm_QX_Edit::budujRejestr(QGridLayout *g)
+{
     GB_rej = new QGroupBox(QStringLiteral("Rejestr VAT"), this);
     GB_rej->setObjectName(QStringLiteral("GB_rej"));
     auto *lr = new QVBoxLayout(GB_rej);
@@ -462,7 +481,10 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     g->addWidget(GB_rej, 5, 3, 13, 1);
     connect(Button_rej, &QPushButton::clicked, this, &TForm_QX_Edit::Button_rejClick);
     connect(Button_dowolny_rej, &QPushButton::clicked, this, &TForm_QX_Edit::Button_dowolny_rejClick);
+}
 
+void TForm_QX_Edit::polaczPola()
+{
     for (PoleKwoty *e : {CE_sprz, CE_przych, CE_zakup, CE_k_ub, CE_wynagr, CE_k_inne, CE_pusta, CE_bir}) {
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             e->ustawKwote(e->kwota());
@@ -472,7 +494,10 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     connect(CB_proc_pit, &QComboBox::currentTextChanged, this, [this] { przelicz_sumy(); });
     for (auto &[cb, pola] : pary)
         connect(cb, &QCheckBox::toggled, this, [this, cb = cb] { zaznaczenie(cb); });
+}
 
+void TForm_QX_Edit::budujPrzyciski(QGridLayout *g, int r)
+{
     auto *przyciski = new QHBoxLayout;
     auto b = [&](const QString &t, const char *n) {
         auto *p = new QPushButton(t, this);
@@ -495,7 +520,10 @@ TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int 
     connect(Button_F4, &QPushButton::clicked, this, &TForm_QX_Edit::Button_F4Click);
     connect(Button_Del, &QPushButton::clicked, this, &TForm_QX_Edit::Button_DelClick);
     connect(Button_druk, &QPushButton::clicked, this, &TForm_QX_Edit::Button_drukClick);
+}
 
+void TForm_QX_Edit::budujWyborKontrahenta()
+{
     Form_kontr_wybor = new TForm_kontr_wybor(Panel_kon);
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->opis_zd_gosp = CB_opis;
@@ -626,7 +654,7 @@ void TForm_QX_Edit::pokaz_rejestry()
             o = opisRejestrow(*dm().FBCONNf, id, TDate::fromYmd(okres.rok, okres.mc, JE_dzien->value()));
         } catch (const std::exception &e) {
             o = OpisRejestrow{};
-            o.rej = u'[' + QString::fromUtf8(e.what()) + u']';
+            o.rej = wNawiasach(QString::fromUtf8(e.what()));
         }
     }
     id_rej = o.id_rej;

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -166,6 +167,13 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
+    // The constructor's steps, in this order; `r` is the grid's next row.
+    void budujNaglowek(QGridLayout *g, int &r);
+    void budujPola(QGridLayout *g, int &r);
+    void budujRejestr(QGridLayout *g);
+    void polaczPola();
+    void budujPrzyciski(QGridLayout *g, int r);
+    void budujWyborKontrahenta();
     // Back to browsing the row as stored, every field in use.
     void do_przegladania();
     // Browsing again over the row as stored: its values re-read, level 0,

@@ -5,6 +5,7 @@
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
+#include <pokaz_bledu.h>
 #include <pole_daty.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <tform_rej.h>
@@ -266,8 +267,7 @@ void TForm_QX_sprzedaz::FormShow()
             } catch (const std::exception &e) {
                 // Posted without them the row would lose its markers.
                 Button_OK->setEnabled(false);
-                dm().pokaz_info(Edit_dowod, QStringLiteral("BŁĄD"), QStringLiteral("Błąd odczytu znaczników JPK"),
-                                u'[' + QString::fromStdString(e.what()) + u']', clRed, clBlack);
+                pokazBlad(Edit_dowod, QStringLiteral("Błąd odczytu znaczników JPK"), e);
             }
         } else if (wariant == '3' && rejestr.war_rej == 2) {
             SprzAttr = jpk::TProcedureSet();

@@ -90,7 +90,18 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(o
     auto *lk = new QVBoxLayout(Panel_kon);
     lk->setContentsMargins(0, 0, 0, 0);
     glowny->addWidget(Panel_kon);
+    budujNaglowek(glowny);
+    budujPanelKwot(glowny);
+    budujZnacznikiJpk(glowny);
+    budujSumy(glowny);
+    budujWalute(glowny);
+    budujPrzyciski(glowny, zewn);
+    budujWyborKontrahenta(lk);
+}
 
+// The day, the document, the VAT date, the description and the optional fields.
+void TForm_QX_wpis::budujNaglowek(QVBoxLayout *glowny)
+{
     auto *gora = new QGridLayout;
     glowny->addLayout(gora);
     JE_dzien = new QSpinBox(this);
@@ -164,12 +175,18 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(o
     Label_help_data->setObjectName(QStringLiteral("Label_help_data"));
     Label_help_data->hide();
     gora->addWidget(Label_help_data, 5, 0, 1, 6);
+}
 
+void TForm_QX_wpis::budujPanelKwot(QVBoxLayout *glowny)
+{
     Panel_kwoty = new QWidget(this);
     Siatka_kwot = new QGridLayout(Panel_kwoty);
     Siatka_kwot->setContentsMargins(0, 0, 0, 0);
     glowny->addWidget(Panel_kwoty);
+}
 
+void TForm_QX_wpis::budujZnacznikiJpk(QVBoxLayout *glowny)
+{
     Panel_gtu = new QWidget(this);
     Panel_gtu->setObjectName(QStringLiteral("Panel_gtu"));
     auto *lg = new QHBoxLayout(Panel_gtu);
@@ -200,7 +217,10 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(o
     G_VAT_RR = znacznik("G_VAT_RR");
     G_IMP = znacznik("G_IMP");
     G_RO = znacznik("G_RO");
+}
 
+void TForm_QX_wpis::budujSumy(QVBoxLayout *glowny)
+{
     auto *dol = new QHBoxLayout;
     CB_pusta = new QCheckBox(QStringLiteral("[ pusta ]"), this);
     CB_pusta->setObjectName(QStringLiteral("CB_pusta"));
@@ -225,7 +245,11 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(o
     Panel_VAT = panelSumy(QStringLiteral("VAT:"), Label_Svat, "Label_Svat");
     panelSumy(QStringLiteral("Brutto:"), Label_Sbrutto, "Label_Sbrutto");
     glowny->addLayout(dol);
+}
 
+// The currency group; the VAT date's and the waiting box's followers.
+void TForm_QX_wpis::budujWalute(QVBoxLayout *glowny)
+{
     GroupBox_waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "), this);
     GroupBox_waluta->setObjectName(QStringLiteral("GroupBox_waluta"));
     QGroupBox *waluta = GroupBox_waluta;
@@ -275,7 +299,10 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(o
             ustaw_daty_kursu();
         zmiana_daty_vat();
     });
+}
 
+void TForm_QX_wpis::budujPrzyciski(QVBoxLayout *glowny, QVBoxLayout *zewn)
+{
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
@@ -292,7 +319,10 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(o
         Edit_dowod->setStyleSheet(t.trimmed().isEmpty() ? QStringLiteral("background: yellow") : QString());
     });
     Edit_dowod->setStyleSheet(QStringLiteral("background: yellow"));
+}
 
+void TForm_QX_wpis::budujWyborKontrahenta(QVBoxLayout *lk)
+{
     Form_kontr_wybor = new TForm_kontr_wybor(Panel_kon);
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->opis_zd_gosp = CB_opis;
@@ -779,7 +809,10 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
         }
     }
     auto *e = qobject_cast<PoleKwoty *>(obj);
-    if (e && e->property("tag").isValid() && isAncestorOf(e)) {
+    // The chooser tags its own fields too: they are no amounts. The filter
+    // runs before the chooser is built, too.
+    if (e && e->property("tag").isValid() && isAncestorOf(e)
+        && !(Form_kontr_wybor && Form_kontr_wybor->isAncestorOf(e))) {
         if (ev->type() == QEvent::FocusIn) {
             CE_ent_val = e->kwota();
         } else if (ev->type() == QEvent::FocusOut) {
@@ -794,7 +827,7 @@ bool TForm_QX_wpis::eventFilter(QObject *obj, QEvent *ev)
 bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
 {
     // Up from the day goes back to the contractor's address.
-    if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier)) {
+    if (e->key() == Qt::Key_Up && obj == JE_dzien && !(e->modifiers() & Qt::ShiftModifier) && Form_kontr_wybor) {
         Form_kontr_wybor->Edit_adres->setFocus();
         return true;
     }
@@ -803,7 +836,8 @@ bool TForm_QX_wpis::klawisz(QObject *obj, QKeyEvent *e)
                           [this] {
                               // A value still being typed counts.
                               if (auto *k = qobject_cast<PoleKwoty *>(QApplication::focusWidget());
-                                  k && k->property("tag").isValid()) {
+                                  k && k->property("tag").isValid()
+                                  && !(Form_kontr_wybor && Form_kontr_wybor->isAncestorOf(k))) {
                                   if ((k->kwota() - CE_ent_val).abs() > Money::fromRaw(90))
                                       przelicz_kwoty(k);
                                   CE_ent_val = k->kwota();

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace vimo {
 
@@ -220,6 +221,14 @@ protected:
     Money CE_ent_val;
 
 private:
+    // The constructor's steps, in this order.
+    void budujNaglowek(QVBoxLayout *glowny);
+    void budujPanelKwot(QVBoxLayout *glowny);
+    void budujZnacznikiJpk(QVBoxLayout *glowny);
+    void budujSumy(QVBoxLayout *glowny);
+    void budujWalute(QVBoxLayout *glowny);
+    void budujPrzyciski(QVBoxLayout *glowny, QVBoxLayout *zewn);
+    void budujWyborKontrahenta(QVBoxLayout *lk);
     struct DataDodatkowa
     {
         QCheckBox *cb;

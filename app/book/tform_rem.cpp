@@ -29,7 +29,7 @@ const Money kMaksRemanentu = Money::fromUnits(999999999);
 
 } // namespace
 
-TForm_rem::TForm_rem(QWidget *owner) : QDialog(owner)
+TForm_rem::TForm_rem(QWidget *owner) : OknoModalne(owner)
 {
     setObjectName(QStringLiteral("Form_rem"));
     setWindowTitle(QStringLiteral("Remanent"));
@@ -88,12 +88,8 @@ void TForm_rem::kolorDaty()
     DE_data->setStyleSheet(zolta ? QStringLiteral("background: yellow") : QString());
 }
 
-void TForm_rem::showEvent(QShowEvent *e)
+void TForm_rem::pierwszePokazanie()
 {
-    QDialog::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     Tdm &d = dm();
     const QDate pocz_roku(okres.rok, 1, 1), kon_roku(okres.rok, 12, 31);
     const QDate pocz_mc = Tdm::begin_of_mb().toQDate(), kon_mc = Tdm::end_of_mb().toQDate();
@@ -207,16 +203,8 @@ void TForm_rem::Button_EscClick()
 void TForm_rem::zamknij(int wynik)
 {
     rezultat = wynik;
-    m_zamykanieWolne = true;
+    setZamykanieWolne(true);
     accept();
-}
-
-void TForm_rem::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void pokaz_remanent(QWidget *owner, const raktywna_ksiega &ksiega, bool otwierajacy, int &rezultat, TDate &data)

@@ -4,7 +4,7 @@
 
 #include <tdm_types.h>
 
-#include <QDialog>
+#include <okno_modalne.h>
 
 class QLabel;
 class QLineEdit;
@@ -24,7 +24,7 @@ struct rwartrem
 };
 
 // "Remanent": a new stock-taking row of the book or a change of one.
-class TForm_rem : public QDialog
+class TForm_rem : public OknoModalne
 {
     Q_OBJECT
 public:
@@ -47,15 +47,12 @@ public:
     TDate data() const;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void pierwszePokazanie() override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     void zamknij(int wynik);
     void kolorDaty();
-    bool m_pokazana = false;
-    bool m_zamykanieWolne = false;
 };
 
 // New row: the row's id (0 when nothing was written) and the date chosen.

@@ -54,12 +54,8 @@ TForm_rfd::TForm_rfd(QWidget *owner) : DialogDniaKsiegi(owner)
         w->installEventFilter(this);
 }
 
-void TForm_rfd::showEvent(QShowEvent *e)
+void TForm_rfd::pierwszePokazanie()
 {
-    QDialog::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     Tdm &d = dm();
     ustaw_dzien(min_day, akt_ksiega.id_ks);
     if (d.FBCONNm)

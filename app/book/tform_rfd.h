@@ -33,11 +33,10 @@ public:
     void Button_ESCClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void pierwszePokazanie() override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    bool m_pokazana = false;
 };
 
 // Shows the dialog modally; returns the new row's id or 0.

@@ -2,10 +2,13 @@
 
 #include <kolory.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_druk.h>
 
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTimer>
 
 namespace vimo::ksiega {
@@ -82,6 +85,57 @@ void drukuj_dekret(QWidget *owner, const DaneDekretu &d)
         if (!e.druk_start(QStringLiteral("P"), wynik.defaultpr))
             return;
         drukujDekret(e, d, wynik.symbol, wynik.datadr, wynik.strl);
+    } catch (const std::exception &ex) {
+        pokazBlad(owner, QStringLiteral("Drukowanie przerwane z powodu błędu:"), ex, kolory::clWhite);
+    }
+}
+
+QStringList linieRemanentu(const DaneRemanentu &d, const QStringList &uwagi)
+{
+    QStringList l{QStringLiteral(" "),
+                  QStringLiteral("REMANENT") + (d.otwierajacy ? QStringLiteral(" otwierający.") : QStringLiteral(".")),
+                  QStringLiteral(" "),
+                  QStringLiteral("Nr dowodu:         ") + d.dowod.trimmed(),
+                  QStringLiteral("Opis:              ") + d.opis.trimmed(),
+                  QStringLiteral("Wartość remanentu: ") + Tdm::myformatcurr(QStringLiteral("# ### ### ### ##0.00"), d.wartosc),
+                  QStringLiteral(" ")};
+    QStringList notatki = uwagi;
+    while (!notatki.isEmpty() && notatki.last().trimmed().isEmpty())
+        notatki.removeLast();
+    if (!notatki.isEmpty()) {
+        l << QStringLiteral("Uwagi :  ");
+        for (const QString &w : notatki)
+            l << QString(9, u' ') + w;
+    }
+    return l;
+}
+
+void drukuj_remanent(QWidget *owner, const DaneRemanentu &d)
+{
+    printing::rretvalprin wynik;
+    {
+        printing::TForm_druk f(owner);
+        f.paramwe = QStringLiteral("D");
+        for (QLabel *l : f.GB_dane->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("Tytuł dokumentu"))
+                l->setText(QStringLiteral("Uwagi"));
+        QTimer::singleShot(0, &f, [&f, &d] { f.DE_data->setDate(d.data.toQDate()); });
+        f.exec();
+        wynik = f.retval;
+    }
+    if (!wynik.drukuj)
+        return;
+    try {
+        printing::moje_drukowanie e(owner);
+        if (!e.druk_start(QStringLiteral("P"), wynik.defaultpr))
+            return;
+        e.druk_naglowek(QStringLiteral("Rok bieżący: ") + QString::number(d.rok),
+                        wynik.symbol.trimmed().isEmpty() ? QString()
+                                                         : QStringLiteral("Symbol wydruku: ") + wynik.symbol.trimmed(),
+                        QStringLiteral("Księga: ") + d.ksiega.trimmed(), wynik.datadr);
+        for (const QString &w : linieRemanentu(d, wynik.strl))
+            e.drukln(w);
+        e.druk_stop(true);
     } catch (const std::exception &ex) {
         dm().pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
                         u'[' + QString::fromUtf8(ex.what()) + u']', clRed, kolory::clWhite);

@@ -33,4 +33,21 @@ void drukujDekret(printing::moje_drukowanie &e, const DaneDekretu &d, const QStr
 // then the job; an error is said and ends the print.
 void drukuj_dekret(QWidget *owner, const DaneDekretu &d);
 
+// What the printout of a stock-taking row shows.
+struct DaneRemanentu
+{
+    int rok = 0;
+    QString ksiega;
+    bool otwierajacy = false;
+    TDate data;
+    QString dowod, opis;
+    Money wartosc;
+};
+
+// The printout's lines after the header; `uwagi` the dialog's notes.
+QStringList linieRemanentu(const DaneRemanentu &d, const QStringList &uwagi);
+// F4's "Wydruk" on a stock-taking row: the print options (kind "D", dated
+// as the row, the notes titled "Uwagi"), then the job.
+void drukuj_remanent(QWidget *owner, const DaneRemanentu &d);
+
 } // namespace vimo::ksiega

@@ -1,5 +1,7 @@
 #include "zapis_wpisu_p.h"
 
+#include <pokaz_bledu.h>
+
 #include "tdm.h"
 
 #include <QWidget>
@@ -25,8 +27,7 @@ bool zapytaj_o_zapis(QWidget *dowod, const std::function<void()> &zamknij, const
 
 void pokaz_blad_zapisu(QWidget *przy, const QString &tekst)
 {
-    dm().pokaz_info(przy, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + tekst + u']', clRed,
-                    clBlack);
+    pokazBlad(przy, QStringLiteral("Zapis zakończony porażką"), tekst);
 }
 
 } // namespace vimo::ksiega

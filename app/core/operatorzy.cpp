@@ -269,7 +269,9 @@ int Operatorzy::sprawdz_haslo(const QString &wpisane, const QString &oczekiwane,
                               const QString &haslo_serwisowe)
 {
     const QString w = tdm_p::trimmed(wpisane);
-    if (w == tdm_p::trimmed(oczekiwane))
+    // No expected password means only the service password opens: an empty
+    // entry must not match an empty expectation.
+    if (!tdm_p::trimmed(oczekiwane).isEmpty() && w == tdm_p::trimmed(oczekiwane))
         return 1;
     return ustawieniePasuje(haslo_serwisowe, w) ? 1 : 0;
 }

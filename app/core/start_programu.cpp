@@ -9,6 +9,7 @@
 #include "watek.h"
 
 #include <vimo/db/db.h>
+#include <vimo/db/metadata.h>
 
 #include <QThread>
 
@@ -87,6 +88,15 @@ StartProgramu::Wynik StartProgramu::wersjaIStruktura(const QString &wersjaBazy, 
     return przebiegStruktury(linia1, wersja);
 }
 
+bool StartProgramu::obcaBaza(db::Transaction &t)
+{
+    for (const char *nazwa : kTabeleGlowne)
+        if (db::tableExists(t, nazwa))
+            return false;
+    // An empty file (the first start) simply gets the tables.
+    return t.queryValue("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0").toInt() > 0;
+}
+
 StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, const QString &wersja)
 {
     m_przebieg = true;
@@ -103,6 +113,20 @@ StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, con
         db::Connection FBCONN4upg(Tdm::parametry_bazy(dane_bazy, "NONE"));
         FBCONN4upg.open();
         db::Transaction t(FBCONN4upg);
+        if (obcaBaza(t)) {
+            // Another program's database given as the main one: nothing is
+            // added to it unless the user says so.
+            m_dm.czekaj(false);
+            if (!m_dm.taknie(QStringLiteral("UWAGA - baza danych"),
+                             QStringLiteral("Baza danych ") + dane_bazy.baza.trimmed()
+                                 + QStringLiteral(" nie zawiera żadnej tabeli programu, a zawiera inne tabele.\n"
+                                                  "Dodać do niej tabele programu?"),
+                             2, QChar(u'!'))) {
+                t.rollback();
+                return Wynik::Koniec;
+            }
+            m_dm.czekaj(true);
+        }
         bool blad = false;
         for (const char *nazwa : kTabeleGlowne)
             TForm_bazy_ok(t).dodaj_tabele(nazwa, "ID");
@@ -144,6 +168,7 @@ StartProgramu::Wynik StartProgramu::przebiegStruktury(const QString &linia1, con
         Tdm::zapisz_vat(t);
         Tdm::zapisz_us(t);
         Tdm::zapisz_zdr(t);
+        Tdm::zapisz_skale_lat(t);
         // In the seeds' transaction, so that the version is stored only
         // together with them.
         const db::Params klucz{{"x_sekcja", std::string("wersja")}, {"x_klucz", std::string("nr")}};

@@ -12,6 +12,7 @@
 namespace vimo {
 
 class Tdm;
+namespace db { class Transaction; }
 
 // The command-line options: only the first three arguments count, in any
 // letter case.
@@ -68,6 +69,8 @@ public:
 
 private:
     Wynik przebiegStruktury(const QString &linia1, const QString &wersja);
+    // True for a database holding tables, none of them the program's.
+    static bool obcaBaza(db::Transaction &t);
     bool tak(const QString &v) const;
 
     Tdm &m_dm;

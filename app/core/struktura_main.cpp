@@ -75,6 +75,12 @@ const rectyp SKALA_PIT_pola[] = {
     {"procent5", "DECIMAL", 6, 2},
     {"liniowa", "DECIMAL", 6, 2},
     {"wolna", "INTEGER", 0, 0},
+    // The month of od_roku from which the row holds (NULL: January): the
+    // advances of 2022 changed their scale in June.
+    {"od_mc", "INTEGER", 0, 0},
+    // The yearly limit of the health contribution a linear taxpayer deducts
+    // from income; 0 where none is deducted.
+    {"lim_zdr", "DECIMAL", 12, 2},
 };
 
 const rectyp SKALA_RYCZ_pola[] = {

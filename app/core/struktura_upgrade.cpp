@@ -102,6 +102,48 @@ bool jestPrzyblizony(const Kolumna &k)
     return k.typPola == 10 || k.typPola == 27;
 }
 
+// The engine's name of a stored column type, for the log and the message.
+std::string nazwaTypu(int typ)
+{
+    switch (typ) {
+    case 7: return "SMALLINT";
+    case 8: return "INTEGER";
+    case 16: return "BIGINT";
+    case 26: return "INT128";
+    case 10: return "FLOAT";
+    case 27: return "DOUBLE PRECISION";
+    case 12: return "DATE";
+    case 13: return "TIME";
+    case 35: return "TIMESTAMP";
+    case 14: return "CHAR";
+    case 37: return "VARCHAR";
+    case 261: return "BLOB";
+    case 23: return "BOOLEAN";
+    default: return "typ " + std::to_string(typ);
+    }
+}
+
+// Whether a stored column can hold what the definition's type writes. A
+// text definition is left to the widening below (the engine turns numbers
+// and dates into text, or refuses); for a number, a date or a blob nothing
+// the pass does converts a column of another kind, which would fail the
+// first posting with the engine's message instead.
+bool zgodnyTyp(int typ, const std::string &TYP)
+{
+    const bool tekst = typ == 14 || typ == 37;
+    const bool liczba = typ == 7 || typ == 8 || typ == 16 || typ == 26 || typ == 10 || typ == 27;
+    const bool data = typ == 12 || typ == 35;
+    if (jestTekstem(TYP))
+        return true;
+    if (jestCalkowity(TYP) || jestDziesietny(TYP) || TYP == "FLOAT" || TYP == "DOUBLE PRECISION")
+        return liczba;
+    if (TYP == "DATE" || TYP == "TIMESTAMP")
+        return data;
+    if (TYP == "BLOB")
+        return typ == 261 || tekst;
+    return true;
+}
+
 std::map<std::string, Kolumna> czytajKolumny(Transaction &t, const std::string &tabela)
 {
     const auto wynik = t.query(
@@ -241,6 +283,14 @@ int8_t TForm_bazy_ok::sprawdz_pola(const std::string &tabela, std::span<const re
 
             std::string S, L;
             bool zmianaZestawu = false;
+            if (jest && !zgodnyTyp(jest->typPola, TYP)) {
+                // Nothing the pass may do mends it (it never drops a column
+                // holding data): the pass fails and names the column.
+                log.linia("(" + T + "/" + N + ") typ " + nazwaTypu(jest->typPola) + " niezgodny z " + TYP);
+                niezgodne.push_back(T + "." + N + " (" + nazwaTypu(jest->typPola) + ", a powinno być " + TYP + ")");
+                wynik = -1;
+                continue;
+            }
             if (jest && jestTekstem(TYP)) {
                 if (jest->dlugosc < def.szer) {
                     S = "ALTER TABLE " + T + " ALTER COLUMN " + N + " TYPE " + TYP + "("
@@ -481,7 +531,7 @@ bool zamienPrzyblizoneKolumny(vimo::db::Connection &polaczenie, std::span<const 
 } // namespace
 
 bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDef> tabele,
-                      const std::string &plikLogu)
+                      const std::string &plikLogu, std::vector<std::string> *niezgodne)
 {
     const bool zamienione = zamienPrzyblizoneKolumny(polaczenie, tabele, plikLogu);
     // No waiting: another station holding a table must not hang the start-up.
@@ -491,8 +541,11 @@ bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDe
 
     bool ok = true;
     for (const TabelaDef &tabela : tabele) {
-        if (TForm_bazy_ok(t, plikLogu).sprawdz_pola(tabela.nazwa, tabela.pola) < 0)
+        TForm_bazy_ok pola(t, plikLogu);
+        if (pola.sprawdz_pola(tabela.nazwa, tabela.pola) < 0)
             ok = false;
+        if (niezgodne)
+            niezgodne->insert(niezgodne->end(), pola.niezgodne.begin(), pola.niezgodne.end());
         if (!tabela.indeksy.empty()
             && TForm_bazy_ok(t, plikLogu).sprawdz_index(tabela.nazwa, tabela.indeksy) < 0)
             ok = false;

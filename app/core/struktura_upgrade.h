@@ -48,6 +48,10 @@ public:
     // The distinct names of the user indexes of the table, in the order met.
     int8_t indeksy_tabeli(const std::string &tabela, std::vector<std::string> &lista);
 
+    // The columns sprawdz_pola found of a kind the definition cannot use
+    // ("KPR.LP_KPR (VARCHAR, a powinno być INTEGER)"); they fail the check.
+    std::vector<std::string> niezgodne;
+
 private:
     vimo::db::Transaction &m_t;
     std::string m_plikLogu;
@@ -59,8 +63,10 @@ private:
 // check failed, else rolls everything back and returns false; the upgrade
 // log says what failed. Throws DbError when the transaction cannot be
 // started or committed (nothing of the pass stays then either).
+// `niezgodne`, when given, gets the columns of an incompatible kind.
 bool sprawdzStrukture(vimo::db::Connection &polaczenie, std::span<const TabelaDef> tabele,
-                      const std::string &plikLogu = TForm_bazy_ok::domyslnyPlikLogu());
+                      const std::string &plikLogu = TForm_bazy_ok::domyslnyPlikLogu(),
+                      std::vector<std::string> *niezgodne = nullptr);
 
 // The engine plans a query from the index selectivity stored when an index
 // was built or last measured. A firm's indexes are built on empty tables

@@ -442,6 +442,10 @@ public:
     static void zapisz_rycz(db::Transaction &m);
     static void zapisz_vat(db::Transaction &m);
     static void zapisz_zdr(db::Transaction &m);
+    // The rows of the rules in force from 2019 on (income-tax scale with the
+    // month a row holds from, health contribution rates and lump-sum
+    // amounts); a year that already has a row of a table keeps it.
+    static void zapisz_skale_lat(db::Transaction &m);
     // Valid for year `rok` (the work year by default).
     static astawkivat get_stawki_vat(db::Connection &m, int rok);
     // The lump-sum rates (a..l of skala_rycz) a firm that has chosen none

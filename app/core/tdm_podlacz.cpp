@@ -8,6 +8,8 @@
 
 #include <vimo/db/db.h>
 
+#include <QStringList>
+
 namespace vimo {
 
 using tdm_p::doDb;
@@ -165,8 +167,16 @@ refekt Tdm::otworz_baze_firmy(QObject *Sender)
             db::Connection FBCONN4upg(pu);
             FBCONN4upg.open();
             // One transaction: a failed step leaves the database as it was.
-            if (!sprawdzStrukture(FBCONN4upg, tabeleBazyFirmy())) {
+            std::vector<std::string> niezgodne;
+            if (!sprawdzStrukture(FBCONN4upg, tabeleBazyFirmy(), TForm_bazy_ok::domyslnyPlikLogu(), &niezgodne)) {
                 r.text = QStringLiteral("Aktualizacja bazy firmy zakończona błędem.");
+                if (!niezgodne.empty()) {
+                    QStringList kolumny;
+                    for (const std::string &k : niezgodne)
+                        kolumny << QString::fromStdString(k);
+                    r.text += QStringLiteral(" Kolumny niezgodnego typu: ") + kolumny.join(QStringLiteral(", "))
+                              + u'.';
+                }
                 return r;
             }
         } catch (const db::DbError &e) {

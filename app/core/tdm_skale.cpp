@@ -77,6 +77,67 @@ void Tdm::zapisz_zdr(db::Transaction &m)
             m.execute(w.insert);
 }
 
+void Tdm::zapisz_skale_lat(db::Transaction &m)
+{
+    // Art. 27 ust. 1 as the advances follow it. doch_do1 is the tax-free
+    // bound: the reducing amount is the rate of the first bracket on it,
+    // to grosze (525.12 from 3088.94 at 17 %). From 2022 the reducing
+    // amount is kept above the first bound (wolna 0), and the June 2022
+    // advance already takes 12 %, so 2022 holds two rows.
+    struct Pit { int rok; int mc; const char *doch_do1; const char *procent2; int wolna; const char *lim_zdr; };
+    const Pit pit[] = {
+        {2019, 1, "3089", "18", 1, "0"},      {2019, 10, "3088.94", "17", 1, "0"},
+        {2020, 1, "3088.94", "17", 1, "0"},   {2021, 1, "3088.94", "17", 1, "0"},
+        {2022, 1, "30000", "17", 0, "0"},     {2022, 6, "30000", "12", 0, "8700"},
+        {2023, 1, "30000", "12", 0, "10200"}, {2024, 1, "30000", "12", 0, "11600"},
+        {2025, 1, "30000", "12", 0, "12900"}, {2026, 1, "30000", "12", 0, "14100"},
+    };
+    const auto brak = [&](const char *tabela, int rok) {
+        return m.query(std::string("SELECT id FROM ") + tabela + " WHERE od_roku=:x_rok", db::Params{{"x_rok", rok}})
+            .empty();
+    };
+    int rokSiany = 0;
+    bool siac = false;
+    for (const Pit &w : pit) {
+        // The rows of one year go in together or not at all.
+        if (w.rok != rokSiany) {
+            rokSiany = w.rok;
+            siac = brak("skala_pit", w.rok);
+        }
+        if (!siac)
+            continue;
+        const std::string prog2 = w.rok >= 2022 ? "120000" : "85528";
+        m.execute(std::string(" INSERT INTO skala_pit (od_roku, od_mc, doch_do1, procent1, doch_do2, procent2, doch_do3,"
+                              " procent3, doch_do4, procent4, doch_do5, procent5, liniowa, wolna, lim_zdr) VALUES (")
+                  + std::to_string(w.rok) + ", " + std::to_string(w.mc) + ", " + w.doch_do1 + ", 0, " + prog2 + ", "
+                  + w.procent2 + ", 999999999, 32, 0, 0, 0, 0, 19, " + std::to_string(w.wolna) + ", " + w.lim_zdr
+                  + ")");
+    }
+
+    // 9 % and 4.9 % with the minimum of 9 % of the minimum base of the
+    // contribution year, which runs from February: the row follows the
+    // year of the income month, so January reads the year before.
+    struct Zdr { int rok; const char *minimum; };
+    const Zdr zdr[] = {{2024, "381.78"}, {2025, "314.96"}, {2026, "432.54"}};
+    for (const Zdr &w : zdr)
+        if (brak("skala_zdr", w.rok))
+            m.execute(" INSERT INTO skala_zdr (od_roku, wg_linio, wg_skali, min_linio, min_skali) VALUES ("
+                      + std::to_string(w.rok) + ", 4.9, 9, " + w.minimum + ", " + w.minimum + ")");
+
+    // 9 % of 60 %, 100 % and 180 % of the average wage of the previous
+    // year's fourth quarter; the last bracket has no real bound.
+    struct Rycz { int rok; const char *k1; const char *k2; const char *k3; };
+    const Rycz rycz[] = {{2024, "419.46", "699.11", "1258.39"},
+                         {2025, "461.66", "769.43", "1384.97"},
+                         {2026, "498.35", "830.58", "1495.04"}};
+    for (const Rycz &w : rycz)
+        if (brak("skala_zdr_rycz", w.rok))
+            m.execute(" INSERT INTO skala_zdr_rycz (od_roku, przych_do1, kwota1, przych_do2, kwota2, przych_do3, kwota3,"
+                      " przych_do4, kwota4, przych_do5, kwota5) VALUES ("
+                      + std::to_string(w.rok) + ", 60000, " + w.k1 + ", 300000, " + w.k2 + ", 999999999, " + w.k3
+                      + ", 0, 0, 0, 0)");
+}
+
 astawkivat Tdm::get_stawki_vat(db::Connection &m, int rok)
 {
     astawkivat s{};

@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace vimo {
 
 TForm_empty::TForm_empty(QWidget *owner)
@@ -58,8 +60,7 @@ void TForm_empty::showEvent(QShowEvent *e)
 
 void TForm_empty::uzyjEdit_KeyPress(QWidget *edit)
 {
-    m_edytyEnter.insert(edit);
-    connect(edit, &QObject::destroyed, this, [this, edit] { m_edytyEnter.remove(edit); });
+    m_edytyEnter.emplace_back(edit);
 }
 
 void TForm_empty::Edit_KeyPress(QWidget *edit)
@@ -97,7 +98,7 @@ bool TForm_empty::FormKeyDown(QKeyEvent *e)
     case Qt::Key_Enter: {
         QWidget *f = focusWidget();
         for (QWidget *w = f; w && w != this; w = w->parentWidget()) {
-            if (m_edytyEnter.contains(w)) {
+            if (std::find(m_edytyEnter.begin(), m_edytyEnter.end(), w) != m_edytyEnter.end()) {
                 Edit_KeyPress(w);
                 return true;
             }

@@ -2,7 +2,9 @@
 
 #include "vdialog.h"
 
-#include <QSet>
+#include <QPointer>
+
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -41,7 +43,9 @@ protected:
 
 private:
     QScrollArea *m_przewijanie = nullptr;
-    QSet<QWidget *> m_edytyEnter;
+    // Guarded pointers rather than a set emptied on each edit's destroyed():
+    // the edits go in QWidget's destructor, after this class's members.
+    std::vector<QPointer<QWidget>> m_edytyEnter;
 };
 
 } // namespace vimo

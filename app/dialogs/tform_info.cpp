@@ -117,8 +117,25 @@ void TForm_info::ustaw(const QString &tytul, const QString &linia1, const QStrin
                       ft.horizontalAdvance(tytul + zapas), kSzerokosc});
     if (const QScreen *ekran = screen() ? screen() : QGuiApplication::primaryScreen())
         w = std::min(w, static_cast<int>(ekran->geometry().width() * 0.95));
+    // A line wider than the box (up to the screen) wraps instead of being
+    // cut off at the edge: the box grows down to show all of it.
+    int wiecej = 0;
+    const int szerokoscLinii = w - 2 * layout()->contentsMargins().left() - 8;
+    for (QLabel *l : {Label_info1, Label_info2}) {
+        const int jednaLinia = fl.height() + 4;
+        const bool zawin = fl.horizontalAdvance(l->text()) > szerokoscLinii;
+        l->setWordWrap(zawin);
+        const int wysokosc =
+            zawin ? fl.boundingRect(QRect(0, 0, szerokoscLinii, 100000), Qt::TextWordWrap | Qt::AlignCenter, l->text())
+                            .height()
+                      + 4
+                  : jednaLinia;
+        l->setFixedHeight(wysokosc);
+        wiecej += wysokosc - jednaLinia;
+    }
     setMinimumWidth(w);
-    resize(w, height());
+    setMinimumHeight(kWysokosc + wiecej);
+    resize(w, kWysokosc + wiecej);
 }
 
 void TForm_info::showEvent(QShowEvent *e)

@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace vimo {
 
 namespace {
@@ -190,14 +192,52 @@ void OknoKolorow::Button_escClick()
     zamknij(QDialog::Rejected);
 }
 
+namespace {
+
+// Qt keeps the colour dialog's custom colours for the whole process and
+// writes them into the user's own Qt settings at exit, where every other Qt
+// program of that user reads them. The program's custom colours live here
+// instead; the user's are put back as soon as the dialog closes.
+std::vector<QColor> &wlasneKoloryProgramu()
+{
+    static std::vector<QColor> kolory(size_t(QColorDialog::customCount()), QColor(Qt::white));
+    return kolory;
+}
+
+struct KoloryUzytkownika
+{
+    std::vector<QColor> zachowane;
+    KoloryUzytkownika()
+    {
+        std::vector<QColor> &program = wlasneKoloryProgramu();
+        for (int i = 0; i < QColorDialog::customCount(); ++i) {
+            zachowane.push_back(QColorDialog::customColor(i));
+            QColorDialog::setCustomColor(i, program[size_t(i)]);
+        }
+    }
+    ~KoloryUzytkownika()
+    {
+        std::vector<QColor> &program = wlasneKoloryProgramu();
+        for (int i = 0; i < QColorDialog::customCount(); ++i) {
+            program[size_t(i)] = QColorDialog::customColor(i);
+            QColorDialog::setCustomColor(i, zachowane[size_t(i)]);
+        }
+    }
+};
+
+} // namespace
+
 void OknoKolorow::Button_wlasneClick()
 {
-    ustawWlasneKolory(m_wybrany);
-    ColorDialog1->setCurrentColor(qkolor(m_wybrany));
-    if (ColorDialog1->exec() == QDialog::Accepted) {
-        pokazWybrany(tkolor(ColorDialog1->selectedColor()));
-        for (auto *pk : aop)
-            pk->setText(QString());
+    {
+        const KoloryUzytkownika uzytkownika;
+        ustawWlasneKolory(m_wybrany);
+        ColorDialog1->setCurrentColor(qkolor(m_wybrany));
+        if (ColorDialog1->exec() == QDialog::Accepted) {
+            pokazWybrany(tkolor(ColorDialog1->selectedColor()));
+            for (auto *pk : aop)
+                pk->setText(QString());
+        }
     }
     Panel_wybrany->setFocus();
 }

@@ -123,6 +123,14 @@ void TForm_taknie::ustaw(const QString &tytul, const QStringList &captions, int 
         pan.at(efekt - 1)->setFocus();
 }
 
+TForm_taknie::~TForm_taknie()
+{
+    // The panels go in QWidget's destructor, after this class's part: the
+    // focus leaving one then must not reach PanelExit any more.
+    for (PanelWyboru *p : pan)
+        disconnect(p, nullptr, this, nullptr);
+}
+
 void TForm_taknie::podswietl(PanelWyboru *p, bool tak)
 {
     QPalette pal = p->palette();

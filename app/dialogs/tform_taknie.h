@@ -38,6 +38,7 @@ class TForm_taknie : public VDialog
     Q_OBJECT
 public:
     explicit TForm_taknie(QWidget *owner);
+    ~TForm_taknie() override;
 
     // Builds the panels; `pomoc` empty hides "?".
     void ustaw(const QString &tytul, const QStringList &captions, int domyslny, int naEsc, TColor kolorFormy,

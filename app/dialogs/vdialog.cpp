@@ -8,7 +8,7 @@
 namespace vimo {
 
 VDialog::VDialog(QWidget *owner)
-    : QDialog(owner)
+    : OknoModalne(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // An application-wide filter is the only way to see a key before the
@@ -23,20 +23,18 @@ VDialog::~VDialog()
 
 void VDialog::zamknij(int wynik)
 {
-    m_zamykam = true;
-    done(wynik);
-    m_zamykam = false;
+    zakonczZWynikiem(wynik);
 }
 
 void VDialog::reject()
 {
-    if (m_zamykam || m_zamykanieWolne)
+    if (zamkniecieDozwolone())
         QDialog::reject();
 }
 
 void VDialog::accept()
 {
-    if (m_zamykam || m_zamykanieWolne)
+    if (zamkniecieDozwolone())
         QDialog::accept();
 }
 
@@ -59,15 +57,6 @@ QPushButton *VDialog::przycisk(const QString &tekst, QWidget *rodzic)
 bool VDialog::FormKeyDown(QKeyEvent *)
 {
     return false;
-}
-
-void VDialog::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykam || m_zamykanieWolne) {
-        QDialog::closeEvent(e);
-        return;
-    }
-    e->ignore();
 }
 
 bool VDialog::eventFilter(QObject *o, QEvent *e)

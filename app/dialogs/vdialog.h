@@ -1,18 +1,19 @@
 #pragma once
 
-#include <QDialog>
+#include "okno_modalne.h"
 
 class QKeyEvent;
 class QPushButton;
 
 namespace vimo {
 
-// The frame every modal dialog of the program shares:
+// The frame every modal dialog of the program shares (the first show and
+// the close guard of OknoModalne), and beyond it:
 // - the form sees each key before its controls do (FormKeyDown), and a key it
 //   handles does not reach the focused control;
 // - it refuses every close request except through zamknij(), which the
 //   buttons and timers that may close the form call.
-class VDialog : public QDialog
+class VDialog : public OknoModalne
 {
     Q_OBJECT
 public:
@@ -21,9 +22,6 @@ public:
 
     // Closes the form with the given modal result, bypassing the guard.
     void zamknij(int wynik = 0);
-
-    // Whether a close request that did not come through zamknij() is honoured.
-    void setZamykanieWolne(bool wolne) { m_zamykanieWolne = wolne; }
 
     void reject() override;
     void accept() override;
@@ -41,14 +39,11 @@ protected:
     // m_przepuscEnter lets Enter through to the focused control.
     virtual bool FormKeyDown(QKeyEvent *e);
 
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
     bool m_przepuscEnter = false;
 
 private:
-    bool m_zamykanieWolne = false;
-    bool m_zamykam = false;
     bool m_przekazuje = false;
 };
 

@@ -1,8 +1,14 @@
 #include "polecenia_skal.h"
 
+#include <pokaz_bledu.h>
+
 #include "skale_podatkowe.h"
 #include "tdm.h"
-#include "tform_skale.h"
+#include "tform_skala_pit.h"
+#include "tform_skala_rycz.h"
+#include "tform_skala_vat.h"
+#include "tform_skala_zdr.h"
+#include "tform_zdr_rycz_skala.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -18,8 +24,7 @@ void pokaz_wynik(const WynikZapisuSkali &w)
         dm().pokaz_info(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Tabela jest aktualnie zablokowana"),
                         QStringLiteral("Zapis niemożliwy"), clRed, clBlack);
     else if (w.stan == WynikZapisuSkali::Blad)
-        dm().pokaz_info(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"),
-                        u'[' + w.blad + u']', clRed, clBlack);
+        pokazBlad(nullptr, QStringLiteral("Zapis zakończony porażką"), w.blad);
 }
 
 void blad_zapisu(const QString &tekst)

@@ -2,7 +2,7 @@
 
 #include "polecenia_skal.h"
 #include "tform_main.h"
-#include "tform_przeglad_firm.h"
+#include "polecenia_przegladu_firm.h"
 #include "tform_waluty.h"
 
 #include <kolory.h>

@@ -12,9 +12,17 @@ namespace {
 
 constexpr const char *kLiteryStawek[12] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
 
+// The income-tax scale may change within a year (2022: from June), its rows
+// valid from a month of their year; the editor shows and changes the row in
+// force at the year's end.
+std::string porzadekRoku(const std::string &tabela)
+{
+    return tabela == "skala_pit" ? " ORDER BY od_roku DESC, COALESCE(od_mc, 1) DESC" : " ORDER BY od_roku DESC";
+}
+
 db::QueryResult wazny(db::Connection &m, const std::string &kolumny, const char *tabela, int rok)
 {
-    return m.query("SELECT FIRST 1 " + kolumny + " FROM " + tabela + " WHERE od_roku<=:x_rok ORDER BY od_roku DESC",
+    return m.query("SELECT FIRST 1 " + kolumny + " FROM " + tabela + " WHERE od_roku<=:x_rok" + porzadekRoku(tabela),
                    db::Params{{"x_rok", rok}});
 }
 
@@ -115,7 +123,8 @@ WynikZapisuSkali zapisz_skale(db::Connection &m, const std::string &tabela, int 
             }
             db::Params p;
             const db::QueryResult id =
-                t.query("SELECT id FROM " + tabela + " WHERE od_roku=:x_rok", db::Params{{"x_rok", rok}});
+                t.query("SELECT FIRST 1 id FROM " + tabela + " WHERE od_roku=:x_rok" + porzadekRoku(tabela),
+                        db::Params{{"x_rok", rok}});
             std::string sql;
             if (!id.empty()) {
                 sql = "UPDATE " + tabela + " SET ";

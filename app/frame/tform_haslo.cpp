@@ -2,6 +2,7 @@
 
 #include "operatorzy.h"
 #include "tdm.h"
+#include "tform_logowanie.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,6 +63,19 @@ int podaj_haslo(QWidget *owner, const QString &tytul, const QString &haslo)
     const QString serwisowe =
         dm().konfiguracja_czytaj(QStringLiteral("hasla"), QStringLiteral("haslo_serwisowe"), QString());
     return Operatorzy::sprawdz_haslo(f.Edit_haslo->text(), haslo, serwisowe);
+}
+
+bool dostep_serwisowy(QWidget *owner)
+{
+    if (sesja_serwisowa)
+        return true;
+    // The expected password is the service password itself, which
+    // podaj_haslo already compares.
+    const int odp = podaj_haslo(owner, QStringLiteral("Podaj hasło"), QString());
+    if (odp == 0)
+        dm().pokaz_info(owner, QStringLiteral("KOMUNIKAT"), QStringLiteral("Niestety, nie masz wystarczających uprawnień."),
+                        QStringLiteral("Operacja niedostępna."), clMoneyGreen, clBlack);
+    return odp == 1;
 }
 
 } // namespace vimo

@@ -31,4 +31,9 @@ protected:
 // -1 when the prompt was cancelled.
 int podaj_haslo(QWidget *owner, const QString &tytul, const QString &haslo);
 
+// Whether a service screen may open: at once in a session signed in with the
+// administrator master password, otherwise after the service password. A
+// wrong one is told; a cancelled prompt says nothing.
+bool dostep_serwisowy(QWidget *owner);
+
 } // namespace vimo

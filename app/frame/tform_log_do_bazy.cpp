@@ -1,4 +1,5 @@
 #include "tform_log_do_bazy.h"
+#include "tform_main.h"
 
 #include "pierwszy_start.h"
 
@@ -62,8 +63,7 @@ TForm_log_do_bazy::TForm_log_do_bazy(const FormularzLogowania &stan)
     Button_odk->setVisible(stan.polacz && stan.ostatniaDobra);
     Button_pomoc = przycisk(QStringLiteral("Pomoc zdalna"));
     Button_pomoc->setVisible(stan.polacz);
-    // Remote help belongs to the service commands, not yet in this program.
-    Button_pomoc->setEnabled(false);
+    connect(Button_pomoc, &QPushButton::clicked, this, [this] { pomoc_zdalna(this); });
     if (stan.polacz && !stan.blad.isEmpty()) {
         Label_error->setText(stan.blad);
         Label_error->setToolTip(stan.blad);

@@ -4,6 +4,7 @@
 #include "tdm.h"
 
 #include <kolory.h>
+#include <pokaz_bledu.h>
 
 #include <QApplication>
 #include <QFormLayout>
@@ -161,8 +162,7 @@ void TForm_logowanie::Button_zalogujClick()
         }
         const refekt r = Operatorzy::ustaw_haslo(*d.FBCONNm, w.login, nowe);
         if (!r.ok) {
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                         clBlack);
+            pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text);
             return;
         }
         zalogowany(w.login, w.nazwa, false);

@@ -1,4 +1,5 @@
 #include "tform_main.h"
+#include "tform_biuro.h"
 
 #include "logowanie_bazy.h"
 #include "menu_glowne.h"
@@ -6,14 +7,13 @@
 #include "okresy.h"
 #include "start_programu.h"
 #include "tdm.h"
-
-#include <pokaz_bledu.h>
 #include "tform_log_do_bazy.h"
 #include "tform_logowanie.h"
 #include "tform_operatorzy.h"
 #include "watek.h"
 
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tform_conowego.h>
 #include <tform_info.h>
 #include <tform_data.h>
@@ -23,12 +23,14 @@
 #include <vimo/db/db.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -134,7 +136,15 @@ TMain_form::TMain_form(const Opcje &opcje)
     uklad->setContentsMargins(0, 0, 0, 0);
     auto *gora = new QHBoxLayout;
     uklad->addLayout(gora, 1);
+    budujPanelGlowny(srodek, gora);
+    budujPanelPrawy(srodek, gora);
+    budujPasekStanu(srodek, uklad);
+    budujPolaczenia();
+    utworzOkno();
+}
 
+void TMain_form::budujPanelGlowny(QWidget *srodek, QHBoxLayout *gora)
+{
     Panel_main = new QStackedWidget(srodek);
     Panel_main->setObjectName(QStringLiteral("Panel_main"));
     auto *tlo = new QWidget(Panel_main);
@@ -150,7 +160,10 @@ TMain_form::TMain_form(const Opcje &opcje)
     tloUklad->addWidget(Image_vimo);
     Panel_main->addWidget(tlo);
     gora->addWidget(Panel_main, 1);
+}
 
+void TMain_form::budujPanelPrawy(QWidget *srodek, QHBoxLayout *gora)
+{
     Panel_prawy = new QFrame(srodek);
     Panel_prawy->setObjectName(QStringLiteral("Panel_prawy"));
     auto *prawy = new QVBoxLayout(Panel_prawy);
@@ -192,7 +205,10 @@ TMain_form::TMain_form(const Opcje &opcje)
     prawy->addWidget(Button_koniec);
     Panel_prawy->setVisible(false);
     gora->addWidget(Panel_prawy);
+}
 
+void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
+{
     Panel_status = new QFrame(srodek);
     Panel_status->setObjectName(QStringLiteral("Panel_status"));
     ustawTlo(Panel_status, kolory::clSilver);
@@ -257,7 +273,11 @@ TMain_form::TMain_form(const Opcje &opcje)
                                                        Panel_login, Panel_druk, Image_new_ver, SpeedButton_kalkulator})
         status->addWidget(w);
     uklad->addWidget(Panel_status);
+}
 
+// The start timer, the menu, the buttons' and panels' clicks.
+void TMain_form::budujPolaczenia()
+{
     Timer_startowy = new QTimer(this);
     Timer_startowy->setSingleShot(true);
     Timer_startowy->setInterval(10);
@@ -292,7 +312,10 @@ TMain_form::TMain_form(const Opcje &opcje)
     // The window sees every key of the program first: the calculator key
     // works from every window, also from a modal dialog.
     qApp->installEventFilter(this);
+}
 
+void TMain_form::utworzOkno()
+{
     // Window creation.
     data_robocza = TDate::fromQDate(QDate::currentDate());
     Tdm &d = dm();
@@ -347,6 +370,9 @@ void TMain_form::zbudujMenu()
         {QStringLiteral("Porzdkowaniebazy1Click"), [this] { Porzdkowaniebazy1Click(); }},
         {QStringLiteral("Przenumerujrejestry1Click"), [this] { Przenumerujrejestry1Click(); }},
         {QStringLiteral("Panel_wersjaClick"), [this] { Panel_wersjaClick(); }},
+        {QStringLiteral("Infosystem1Click"), [this] { Infosystem1Click(); }},
+        {QStringLiteral("Biuro1Click"), [this] { Biuro1Click(); }},
+        {QStringLiteral("Pomoczdalna1Click"), [this] { Pomoczdalna1Click(); }},
     };
     std::function<void(QMenu *, const std::vector<PozycjaMenu> &)> dodaj = [&](QMenu *m,
                                                                                const std::vector<PozycjaMenu> &poz) {
@@ -369,7 +395,7 @@ void TMain_form::zbudujMenu()
             if (it == obslugi.end()) {
                 // Screens of the subsystems still to come say so, never nothing.
                 const QString nazwa = p.caption.trimmed();
-                connect(a, &QAction::triggered, this, [nazwa] {
+                m_zastepcze[a] = connect(a, &QAction::triggered, this, [nazwa] {
                     dm().pokaz_info(nullptr, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"") + nazwa
                                         + QStringLiteral("\" nie jest jeszcze dostępna."),
                                     QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
@@ -456,6 +482,14 @@ QAction *TMain_form::akcja(const QString &handler, int tag) const
     return nullptr;
 }
 
+bool TMain_form::czekaNaPodsystem(QAction *a) const
+{
+    const auto it = m_zastepcze.find(a);
+    // A connection that was broken (ustawPolecenie, or a caller's own
+    // disconnect) no longer counts.
+    return it != m_zastepcze.end() && bool(it->second);
+}
+
 QList<QAction *> TMain_form::akcjeGlowne() const
 {
     return menuBar()->actions();
@@ -516,9 +550,7 @@ void TMain_form::Timer_startowyTimer()
         return;
     }
     m_start->wczytajUstawienia();
-    Panel_wersja->setText(QStringLiteral("ver.") + wersja_programu.wersja.trimmed()
-                          + wersja_programu.podwersja.trimmed()
-                          + (wariant_programu == 2 ? QStringLiteral(" [BR]") : QString()));
+    pokazWersje();
     if (!zaloguj_i_wybierz_firme())
         return;
     Panel_prawy->setVisible(true);
@@ -833,6 +865,25 @@ void TMain_form::Operatorzy1Click()
 {
     TForm_operatorzy f(this);
     f.exec();
+}
+
+void TMain_form::pokazWersje()
+{
+    Panel_wersja->setText(QStringLiteral("ver.") + wersja_programu.wersja.trimmed()
+                          + wersja_programu.podwersja.trimmed()
+                          + (wariant_programu == 2 ? QStringLiteral(" [BR]") : QString()));
+}
+
+void TMain_form::Biuro1Click()
+{
+    TForm_biuro f(this);
+    if (f.exec() != QDialog::Accepted)
+        return;
+    const bool ok = zapisz_dane_biura(dm(), f.CB_biuro->isChecked(), f.Edit_nazwa->text(), f.Edit_nip->text());
+    pokazWersje();
+    if (!ok)
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych biura zakończony porażką"),
+                        QString(), clRed, clBlack);
 }
 
 void TMain_form::Conowego1Click()

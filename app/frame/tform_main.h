@@ -9,11 +9,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
 class QAction;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -23,6 +25,7 @@ class QSpinBox;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vimo {
 
@@ -109,6 +112,8 @@ public:
     // The menu item running `handler` (with `tag` for the registers).
     QAction *akcja(const QString &handler, int tag = 0) const;
     QList<QAction *> akcjeGlowne() const;
+    // True while the item still only says that its subsystem is to come.
+    bool czekaNaPodsystem(QAction *a) const;
 
     void Timer_startowyTimer();
     // False when the program is to end (the login was given up).
@@ -138,6 +143,11 @@ public:
     void Porzdkowaniebazy1Click();
     void Przenumerujrejestry1Click();
     void Panel_wersjaClick();
+    void Infosystem1Click();
+    void Biuro1Click();
+    // "ver." + version, " [BR]" in the accounting-office edition.
+    void pokazWersje();
+    void Pomoczdalna1Click();
     // A right click on the main panel or the right column opens the colour
     // menu of the main window.
     void FormMouseDown(QWidget *panel, QMouseEvent *e);
@@ -169,6 +179,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The constructor's steps, in this order.
+    void budujPanelGlowny(QWidget *srodek, QHBoxLayout *gora);
+    void budujPanelPrawy(QWidget *srodek, QHBoxLayout *gora);
+    void budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad);
+    void budujPolaczenia();
+    void utworzOkno();
     void zbudujMenu();
     void otworzMenu();
     // A command of the menu run while a screen is docked gives the focus
@@ -194,6 +210,7 @@ private:
     QWidget *m_tloMain = nullptr;
     bool m_menuKolorow = false;
     std::set<QAction *> m_dostepne;
+    std::map<QAction *, QMetaObject::Connection> m_zastepcze;
     std::vector<std::pair<QAction *, bool>> m_akcjeSerwisowe;
     bool m_zalogowano = false;
     bool m_wolnoZamknac = false;
@@ -204,5 +221,12 @@ private:
     QPointer<QWidget> m_ekranPrzedMenu;
     QPointer<QWidget> m_fokusPrzedMenu;
 };
+
+// "Info system": the lines of the page of technical facts.
+QStringList informacja_o_systemie();
+// "Pomoc zdalna" of the main menu and of the database login form.
+void pomoc_zdalna(QWidget *owner);
+// The remote-help tool: the program folder's UTILS/TeamViewer_vimo.exe.
+QString plik_pomocy_zdalnej();
 
 } // namespace vimo

@@ -11,11 +11,22 @@
 #include <aktualizacje.h>
 #include <ustawienia_uslug.h>
 
+#include <tform_conowego.h>
+
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 
 namespace vimo {
 
@@ -186,6 +197,109 @@ void TMain_form::Panel_wersjaClick()
     setEnabled(false);
     d.wyrejestruj_hosta();
     zakoncz(0);
+}
+
+namespace {
+
+// The first IPv4 address of an interface that is up and not the loopback.
+QString adresIp()
+{
+    ifaddrs *lista = nullptr;
+    if (getifaddrs(&lista) != 0)
+        return {};
+    QString wynik;
+    for (ifaddrs *a = lista; a && wynik.isEmpty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET)
+            continue;
+        const auto *in = reinterpret_cast<const sockaddr_in *>(a->ifa_addr);
+        if (ntohl(in->sin_addr.s_addr) >> 24 == 127)
+            continue;
+        char tekst[INET_ADDRSTRLEN] = {};
+        if (inet_ntop(AF_INET, &in->sin_addr, tekst, sizeof tekst))
+            wynik = QString::fromLatin1(tekst);
+    }
+    freeifaddrs(lista);
+    return wynik;
+}
+
+// The system's "major.minor" (the kernel's here), "?.??" when unknown.
+QString wersjaSystemu()
+{
+    const QStringList czesci = QSysInfo::kernelVersion().split(u'.');
+    bool ok1 = false, ok2 = false;
+    if (czesci.size() >= 2) {
+        czesci.at(0).toInt(&ok1);
+        QString drugi;
+        for (QChar c : czesci.at(1))
+            if (c.isDigit())
+                drugi += c;
+            else
+                break;
+        drugi.toInt(&ok2);
+        if (ok1 && ok2)
+            return czesci.at(0) + u'.' + drugi;
+    }
+    return QStringLiteral("?.??");
+}
+
+} // namespace
+
+QStringList informacja_o_systemie()
+{
+    return {QStringLiteral("Plik uruchomieniowy: ") + QCoreApplication::applicationFilePath(),
+            QStringLiteral("Folder roboczy programu: ") + katalogProgramu(),
+            QStringLiteral("Lokalizacja głównej bazy danych: ") + dane_bazy.baza,
+            QStringLiteral("Lokalizacja bazy danych firmy: ") + dane_bazy.bazafirmy,
+            QStringLiteral("Nazwa stacji roboczej: ") + konf.nazwa_stacji + QStringLiteral(" (nr ")
+                + QString::number(nr_stacji) + u')',
+            QStringLiteral("Wersja systemu: ") + wersjaSystemu(), QStringLiteral("Adres IP: ") + adresIp()};
+}
+
+void TMain_form::Infosystem1Click()
+{
+    refekt r;
+    QString tekst;
+    for (const QString &l : informacja_o_systemie())
+        tekst += l + u'\r';
+    pokaz_tekst(this, QStringLiteral("Info System"), QStringLiteral("Informacja o systemie"), tekst, false, 0,
+                QStringLiteral("Tahoma"), 716, r);
+}
+
+QString plik_pomocy_zdalnej()
+{
+    return QDir(katalogProgramu()).filePath(QStringLiteral("UTILS/TeamViewer_vimo.exe"));
+}
+
+void pomoc_zdalna(QWidget *owner)
+{
+    Tdm &d = dm();
+    const QString plik = plik_pomocy_zdalnej();
+    // A Windows program: on this system it is normally absent, and the user
+    // is told so in the program's own words.
+    if (!QFileInfo::exists(plik)) {
+        d.pokaz_info(owner, QStringLiteral("KOMUNIKAT"),
+                     QStringLiteral("Brak modułu pomocy zdalnej (plik: ") + plik + u')', QString(), clMoneyGreen,
+                     clBlack);
+        return;
+    }
+    if (!d.taknie(QStringLiteral("Potwierdź"), QStringLiteral("Rozpocząć sesję zdalnej pomocy?"), 1))
+        return;
+    QWidget *okno = owner ? owner->window() : nullptr;
+    d.czekaj(true);
+    if (okno)
+        okno->setEnabled(false);
+    if (!QProcess::startDetached(plik, {}))
+        d.pokaz_info_log(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
+                         QStringLiteral("[Nie można uruchomić programu ") + plik + u']', clRed, clBlack,
+                         QStringLiteral("ZdalnaPomoc#1"));
+    d.czekaj(false);
+    if (okno)
+        okno->setEnabled(true);
+}
+
+void TMain_form::Pomoczdalna1Click()
+{
+    pomoc_zdalna(this);
 }
 
 } // namespace vimo

@@ -4,6 +4,7 @@
 #include "tdm.h"
 
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
@@ -113,8 +114,7 @@ void TForm_operatorzy::odswiez()
         if (!r.empty())
             DBGrid1->selectRow(0);
     } catch (const db::DbError &e) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                     u'[' + QString::fromStdString(e.text()) + u']', clRed, clBlack);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromStdString(e.text()));
     }
 }
 
@@ -176,8 +176,7 @@ void TForm_operatorzy::Button_OKClick()
         else if (r.text == QStringLiteral("Taki LOGIN już był w użyciu!"))
             d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QStringLiteral("Zastosuj inny."), clYellow, clBlack);
         else
-            d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']',
-                             clRed, clBlack, QStringLiteral("Form_operatorzy.Button_OK"));
+            pokazBladLog(this, QStringLiteral("Wystąpił błąd"), r.text, QStringLiteral("Form_operatorzy.Button_OK"));
         if (r.text.startsWith(QStringLiteral("LOGIN")) || r.text.startsWith(QStringLiteral("Taki")))
             return;
     }
@@ -214,8 +213,7 @@ void TForm_operatorzy::Button_usunClick()
         return;
     const refekt r = Operatorzy::usun(*d.FBCONNm, login, login_operatora);
     if (!r.ok)
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                         clBlack, QStringLiteral("Form_operatorzy.Button_usun"));
+        pokazBladLog(this, QStringLiteral("Wystąpił błąd"), r.text, QStringLiteral("Form_operatorzy.Button_usun"));
     odswiez();
 }
 

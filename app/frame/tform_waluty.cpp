@@ -7,6 +7,7 @@
 #include <formaty.h>
 #include <kolory.h>
 #include <kursy_nbp.h>
+#include <pokaz_bledu.h>
 #include <ustawienia_uslug.h>
 
 #include <QApplication>
@@ -143,7 +144,7 @@ void TForm_waluty::Button_walutaClick()
     Label_waluta->setVisible(false);
     Label_kurs->setVisible(false);
     Label_tabela->setVisible(false);
-    Label_czekaj->setText(QStringLiteral("*BŁĄD* [") + w.blad + u']');
+    Label_czekaj->setText(QStringLiteral("*BŁĄD* ") + wNawiasach(w.blad));
 }
 
 bool TForm_waluty::FormKeyDown(QKeyEvent *e)

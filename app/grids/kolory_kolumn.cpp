@@ -5,6 +5,7 @@
 #include "ustawgrid.h"
 
 #include <inifile.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 
 namespace vimo::grids {
@@ -69,7 +70,7 @@ void Ustawkolorkolumny1Click()
     } catch (const std::exception &e) {
         grid->OnMouseDown = GridMouseDown;
         grid->Columns.changed();
-        dm().qq(QStringLiteral("BŁĄD [") + QString::fromUtf8(e.what()) + u']');
+        dm().qq(QStringLiteral("BŁĄD ") + wNawiasach(QString::fromUtf8(e.what())));
         return;
     }
     grid->OnMouseDown = GridMouseDown;

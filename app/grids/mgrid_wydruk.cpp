@@ -2,6 +2,7 @@
 
 #include "mgrid_konfig.h"
 
+#include <pokaz_bledu.h>
 #include <surface.h>
 #include <tdm.h>
 
@@ -265,6 +266,46 @@ refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparam
             wynik.ok = false;
             wynik.text = QStringLiteral("Error: [Nie można zakończyć wydruku]");
         }
+    } catch (const std::exception &ex) {
+        wynik.ok = false;
+        wynik.text = QStringLiteral("Error: ") + wNawiasach(QString::fromUtf8(ex.what()));
+    }
+    return wynik;
+}
+
+refekt printSummary(const DaneWydruku &d, const PYXrparamstamp &p, const QStringList &linie,
+                    const FabrykaPowierzchni &fabryka)
+{
+    refekt wynik;
+    wynik.ok = true;
+    try {
+        auto powierzchnia = fabryka(false);
+        if (!powierzchnia)
+            return wynik;
+        Silnik e(*powierzchnia);
+        auto wiersz = [&](const QString &t) {
+            if (e.linia() + 1 >= e.wysokoscStrony())
+                e.wysun();
+            e.drukuj(t, true);
+        };
+        if (!d.firma.isEmpty() || !d.nip.isEmpty())
+            wiersz((d.firma + QStringLiteral("   NIP: ") + d.nip + QStringLiteral("   ") + d.miasto).trimmed());
+        wiersz(QStringLiteral("Data wydruku: ") + d.dataDruku.toString(QStringLiteral("dd.MM.yyyy")));
+        if (!d.tytul.trimmed().isEmpty())
+            wiersz(d.tytul);
+        auto blok = [&](const QStringList &b) {
+            if (b.isEmpty())
+                return;
+            wiersz(QStringLiteral("  "));
+            for (const QString &t : b)
+                wiersz(t);
+            wiersz(QStringLiteral("  "));
+        };
+        blok(p.texttop);
+        for (const QString &t : linie)
+            wiersz(t);
+        blok(p.textbottom);
+        e.zakoncz();
     } catch (const std::exception &ex) {
         wynik.ok = false;
         wynik.text = QStringLiteral("Error: [") + QString::fromUtf8(ex.what()) + u']';

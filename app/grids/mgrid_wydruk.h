@@ -75,6 +75,12 @@ using FabrykaPowierzchni = std::function<std::unique_ptr<print::Surface>(bool po
 refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparamstamp &p,
                   const FabrykaPowierzchni &fabryka);
 
+// The sum panel's print: the header of the table print (firm, NIP and town,
+// print date, title), "  " and the top lines and "  " when there are top
+// lines, the summary lines, then "  ", the bottom lines and "  ".
+refekt printSummary(const DaneWydruku &d, const PYXrparamstamp &p, const QStringList &linie,
+                    const FabrykaPowierzchni &fabryka);
+
 } // namespace vimo::grids
 
 namespace vimo::grids {

@@ -1,6 +1,7 @@
 #include "pokaz_pole.h"
 
 #include "kolory.h"
+#include "tdm.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <vimo/db/db.h>
 
 #include <algorithm>
 
@@ -194,6 +197,38 @@ bool TForm_lista::FormKeyDown(QKeyEvent *e)
     default:
         return false;
     }
+}
+
+void pokaz_aktywne_stacje(QWidget *owner)
+{
+    Tdm &d = dm();
+    std::optional<std::vector<Tdm::AktywnaStacja>> stacje;
+    if (d.FBCONNm) {
+        try {
+            stacje = d.aktywne_stacje(*d.FBCONNm);
+        } catch (const db::DbError &) {
+            stacje.reset();
+        }
+    }
+    if (!stacje || stacje->empty()) {
+        d.pokaz_info(owner, QStringLiteral("Informacja"), QStringLiteral("Błąd odczytu aktywnych stacji."), QString(),
+                     clMoneyGreen, clBlack);
+        return;
+    }
+    TForm_lista f(owner);
+    f.Label_tyt_panelu->setText(QStringLiteral("Aktywne stacje robocze:"));
+    int y = 30;
+    for (const Tdm::AktywnaStacja &s : *stacje) {
+        auto *l = new QLabel(s.tekst, f.ScrollBox_PZnaFV);
+        QFont font = l->font();
+        font.setPointSize(12);
+        font.setBold(s.wlasna);
+        l->setFont(font);
+        l->adjustSize();
+        l->move(20, y);
+        y += 30;
+    }
+    f.exec();
 }
 
 } // namespace vimo

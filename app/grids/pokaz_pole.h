@@ -63,4 +63,8 @@ private:
     QScrollArea *m_przewijanie = nullptr;
 };
 
+// "Inne" / "Aktywne stacje": the live workstations in the list window, this
+// one in bold; a message when none can be read.
+void pokaz_aktywne_stacje(QWidget *owner);
+
 } // namespace vimo

@@ -1,10 +1,19 @@
 #include "sumator.h"
 
+#include "dbgrid.h"
 #include "mgrid_konfig.h"
 #include "tmgrid.h"
 
+#include "tform_info.h"
+
+#include <kolory.h>
+#include <surface.h>
+
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -135,14 +144,19 @@ TSumator::TSumator(QWidget *owner) : QFrame(owner), printGroup(++g_grupaDruku)
     }
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(0, 0, 0, 0);
-    auto *sigma = new QLabel(QStringLiteral("Suma"), this);
-    sigma->setFixedWidth(40);
-    h->addWidget(sigma);
+    FpanelSigma = new QLabel(QStringLiteral("Suma"), this);
+    FpanelSigma->setFixedWidth(40);
+    h->addWidget(FpanelSigma);
     FButnPrint = new QPushButton(QStringLiteral("Druk"), this);
     FButnPrint->setToolTip(QStringLiteral("Druk podsumowania"));
     FButnPrint->setFixedWidth(45);
     FButnPrint->hide(); // until a grid takes it: the picture of the button is not shipped
     h->addWidget(FButnPrint);
+    connect(FButnPrint, &QPushButton::clicked, this, [this] {
+        const refekt r = drukuj(fabrykaDruku());
+        if (!r.ok)
+            pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, kolory::clWhite);
+    });
     FSubPanelTitle = new QLabel(this);
     FSubPanelTitle->setFixedWidth(0);
     h->addWidget(FSubPanelTitle);
@@ -205,6 +219,64 @@ void TSumator::setTitle(const QString &t)
 void TSumator::setPrinting(bool on)
 {
     FButnPrint->setVisible(on);
+}
+
+void TSumator::setShowSigma(bool on)
+{
+    FShowSigma = on;
+    FpanelSigma->setText(on ? QStringLiteral("Suma") : QString());
+    if (!on && !FShowPrint) {
+        FpanelSigma->setFixedWidth(40 + FButnPrint->width());
+        FButnPrint->hide();
+    }
+}
+
+void TSumator::setShowPrint(bool on)
+{
+    FShowPrint = on;
+    FButnPrint->setEnabled(on);
+    if (!on && !FShowSigma) {
+        FpanelSigma->setFixedWidth(40 + FButnPrint->width());
+        FButnPrint->hide();
+    }
+}
+
+FabrykaPowierzchni &TSumator::fabrykaDruku()
+{
+    static FabrykaPowierzchni f = [](bool poziomo) -> std::unique_ptr<print::Surface> {
+        auto drukarka = std::make_shared<QPrinter>();
+        QPrintDialog d(drukarka.get(), QApplication::activeWindow());
+        if (d.exec() != QDialog::Accepted)
+            return nullptr;
+        return print::powierzchniaDrukarki(drukarka.get(), poziomo);
+    };
+    return f;
+}
+
+refekt TSumator::drukuj(const FabrykaPowierzchni &fabryka)
+{
+    DaneWydruku d;
+    PYXrparamstamp p;
+    if (TMgrid *g = grid()) {
+        if (g->filtr())
+            printFiltry = g->filtr()->astext(true);
+        const DaneWydruku z = g->daneWydruku();
+        printTitle = z.tytul;
+        d.firma = z.firma;
+        d.nip = z.nip;
+        d.miasto = z.miasto;
+        d.dataDruku = z.dataDruku;
+        p.texttop = g->param_stamp.texttop;
+        p.textbottom = g->param_stamp.textbottom;
+    } else {
+        d.dataDruku = QDate::currentDate();
+    }
+    d.tytul = printTitle;
+    const refekt r = printSummary(d, p, liniePodsumowania(), fabryka);
+    if (TMgrid *g = grid())
+        if (g->dbgrid())
+            g->dbgrid()->setFocus();
+    return r;
 }
 
 QStringList TSumator::liniePodsumowania() const

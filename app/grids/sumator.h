@@ -1,6 +1,8 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
+#include "mgrid_wydruk.h"
+
 #include <money.h>
 #include <tdm_types.h>
 #endif
@@ -87,6 +89,23 @@ public:
     // same print group from `printOrder` up, each from its last item to its first.
     QStringList liniePodsumowania() const;
 
+    // The print button: the grid's filters and title into printFiltry and
+    // printTitle, then the summary headed as the grid's table print (firm,
+    // NIP and town, print date, title, the print parameters' top lines) and
+    // closed by their bottom lines; the focus goes back to the grid. A job
+    // that does not start prints nothing.
+    refekt drukuj(const FabrykaPowierzchni &fabryka);
+    // Where the button's print goes: the printer chosen in the print dialog
+    // unless a test puts a recording surface here.
+    static FabrykaPowierzchni &fabrykaDruku();
+
+    bool showSigma() const { return FShowSigma; }
+    void setShowSigma(bool on);
+    bool showPrint() const { return FShowPrint; }
+    void setShowPrint(bool on);
+    int fixedWidth() const { return FFixedWidth; }
+    void setFixedWidth(int w) { FFixedWidth = w; }
+
     QPushButton *FButnPrint = nullptr;
     QString printTitle;
     QStringList printFiltry;
@@ -95,7 +114,10 @@ public:
 
 private:
     QPointer<TMgrid> Fgrid;
+    QLabel *FpanelSigma = nullptr;
     QFrame *FSubPanel = nullptr;
+    bool FShowSigma = true;
+    bool FShowPrint = true;
     QLabel *FSubPanelTitle = nullptr;
     std::vector<TSUmatorItem *> m_items;
     int FFixedWidth = 0;

@@ -157,12 +157,8 @@ rparamstamp TForm_grid_easy::parametryDruku() const
     return p;
 }
 
-void TForm_grid_easy::showEvent(QShowEvent *e)
+void TForm_grid_easy::pierwszePokazanie()
 {
-    VDialog::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     // The table print comes with the printing subsystem; until it is
     // installed the button is visibly off rather than silently empty.
     Button_druk->setEnabled(static_cast<bool>(drukTabeli()));

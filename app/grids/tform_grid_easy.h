@@ -84,11 +84,10 @@ public:
     void Button_drukClick();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
-    bool m_pokazana = false;
 };
 
 } // namespace vimo::grids

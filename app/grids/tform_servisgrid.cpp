@@ -3,6 +3,7 @@
 #include "dbgrid.h"
 #include "kolory.h"
 
+#include <pokaz_bledu.h>
 #include <tdm.h>
 
 #include <QApplication>
@@ -148,7 +149,7 @@ void TForm_servisgrid::Button_showClick()
     Label_wait->hide();
     if (!blad.isEmpty()) {
         Label_komenda->setText(QStringLiteral("COMMAND"));
-        dm().qq(QStringLiteral("Command Error. [") + blad + u']');
+        dm().qq(QStringLiteral("Command Error. ") + wNawiasach(blad));
         return;
     }
     JvDBGrid1->setDataSet(m_serwis.zbior());
@@ -174,7 +175,7 @@ void TForm_servisgrid::Button_commitClick()
     if (dm().taknie(QStringLiteral("Confirm:"), QStringLiteral("Really COMMIT?"), 1)) {
         const int n = m_serwis.zatwierdz();
         if (n < 0)
-            dm().qq(QStringLiteral("Error while commiting. [") + m_serwis.blad() + u']');
+            dm().qq(QStringLiteral("Error while commiting. ") + wNawiasach(m_serwis.blad()));
         else
             dm().qq(n == 0 ? QStringLiteral("OK") : QString::number(n) + QStringLiteral(" error(s)"));
     }
@@ -186,7 +187,7 @@ void TForm_servisgrid::Button_deleteClick()
     if (dm().taknie(QStringLiteral("Confirm:"), QStringLiteral("Really DELETE?"), 1)) {
         const int n = m_serwis.usun();
         if (n < 0)
-            dm().qq(QStringLiteral("Error while deleting. [") + m_serwis.blad() + u']');
+            dm().qq(QStringLiteral("Error while deleting. ") + wNawiasach(m_serwis.blad()));
         else
             dm().qq(n == 0 ? QStringLiteral("OK") : QString::number(n) + QStringLiteral(" error(s)"));
     }
@@ -211,7 +212,7 @@ void TForm_servisgrid::Button_nextClick()
         JvDBGrid1->setDataSet(nullptr);
         m_serwis.nastepne();
     } catch (const std::exception &e) {
-        dm().qq(QStringLiteral("Fatal error. [") + QString::fromUtf8(e.what()) + u']');
+        dm().qq(QStringLiteral("Fatal error. ") + wNawiasach(QString::fromUtf8(e.what())));
         zamknij(QDialog::Rejected);
         return;
     }

@@ -111,6 +111,17 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
     auto *v = new QVBoxLayout(basePanel);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(1);
+    budujNaglowki(v);
+    budujPasekFiltra(v);
+    budujPasekNawigacji(v);
+    budujSiatke(v);
+    ustawDomyslneWywolania();
+    uruchomOdswiezanie();
+}
+
+// The title and the two filter descriptions above the grid.
+void TMgrid::budujNaglowki(QVBoxLayout *v)
+{
     titleBar = new QLabel(basePanel);
     QFont ft = titleBar->font();
     ft.setBold(true);
@@ -124,7 +135,11 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
     panelSoft = new QLabel(basePanel);
     panelSoft->hide();
     v->addWidget(panelSoft);
+}
 
+// The browse filter's strip: its removal, the column it applies to, its boxes.
+void TMgrid::budujPasekFiltra(QVBoxLayout *v)
+{
     panelBrowse = new QWidget(basePanel);
     auto *hb = new QHBoxLayout(panelBrowse);
     hb->setContentsMargins(2, 0, 2, 0);
@@ -157,7 +172,11 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
     hb->addStretch();
     panelBrowse->hide();
     v->addWidget(panelBrowse);
+}
 
+// The navigation, search, filter, print and settings buttons with the row counter.
+void TMgrid::budujPasekNawigacji(QVBoxLayout *v)
+{
     auto *bar = new QWidget(basePanel);
     auto *hc = new QHBoxLayout(bar);
     hc->setContentsMargins(2, 0, 2, 0);
@@ -201,7 +220,11 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
     connect(btnForm, &QPushButton::clicked, this, [this] { pokazWFormularzu(); });
     connect(btnSettings, &QPushButton::clicked, this, [this] { konfiguracjaTabeli(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { drukuj(); });
+}
 
+// The action bars, the grid itself and its handlers.
+void TMgrid::budujSiatke(QVBoxLayout *v)
+{
     m_paskiAkcji = new QWidget(basePanel);
     m_akcjeLayout = new QVBoxLayout(m_paskiAkcji);
     m_akcjeLayout->setContentsMargins(0, 0, 0, 0);
@@ -253,7 +276,11 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
         std::unique_ptr<QMenu> m(zbudujMenu());
         m->exec(Fgrid->viewport()->mapToGlobal(p));
     });
+}
 
+// The search question and the printout the grid offers unless its screen sets its own.
+void TMgrid::ustawDomyslneWywolania()
+{
     pytajSzukanie = [](const Pytanie &p, TMgrid &g) {
         Pytanie a = p;
         TMycolumn *k = g.currentColumn();
@@ -291,7 +318,10 @@ TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QOb
         if (!r.ok)
             pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, kolory::clWhite);
     };
+}
 
+void TMgrid::uruchomOdswiezanie()
+{
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, [this] {

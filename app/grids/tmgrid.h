@@ -209,6 +209,13 @@ public:
     std::vector<QLineEdit *> boxyFiltrow;
 
 private:
+    // The constructor's steps, in this order.
+    void budujNaglowki(QVBoxLayout *v);
+    void budujPasekFiltra(QVBoxLayout *v);
+    void budujPasekNawigacji(QVBoxLayout *v);
+    void budujSiatke(QVBoxLayout *v);
+    void ustawDomyslneWywolania();
+    void uruchomOdswiezanie();
     void rysujKomorke(const QRect &r, int dataCol, TColumn &c, bool wybrana, bool fokus);
     void poFiltrowaniu();
     void odswiezPanele();

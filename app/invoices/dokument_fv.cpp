@@ -1,5 +1,6 @@
 #include "dokument_fv.h"
 
+#include <pokaz_bledu.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -30,7 +31,7 @@ Wynik bladZapisu(const char *linia1, const std::exception &e)
     Wynik w;
     w.tytul = QStringLiteral("BŁĄD");
     w.linia1 = QString::fromUtf8(linia1);
-    w.linia2 = u'[' + QString::fromUtf8(e.what()) + u']';
+    w.linia2 = wNawiasach(QString::fromUtf8(e.what()));
     return w;
 }
 

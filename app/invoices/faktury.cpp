@@ -1,5 +1,6 @@
 #include "faktury.h"
 
+#include <pokaz_bledu.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -412,7 +413,7 @@ Wynik zatwierdz(db::Connection &c, Faktura &f, const QString &login)
     } catch (const std::exception &e) {
         w.tytul = QStringLiteral("BŁĄD");
         w.linia1 = QStringLiteral("Wystąpił błąd przy zatwierdzaniu faktury");
-        w.linia2 = u'[' + QString::fromUtf8(e.what()) + u']';
+        w.linia2 = wNawiasach(QString::fromUtf8(e.what()));
         return w;
     }
 }
@@ -435,7 +436,7 @@ Wynik usun(db::Connection &c, int64_t id, const QString &login)
     } catch (const std::exception &e) {
         w.tytul = QStringLiteral("BŁĄD");
         w.linia1 = QStringLiteral("Wystąpił błąd kasowania");
-        w.linia2 = u'[' + QString::fromUtf8(e.what()) + u']';
+        w.linia2 = wNawiasach(QString::fromUtf8(e.what()));
     }
     return w;
 }

@@ -5,7 +5,8 @@
 #include "eksport_fv.h"
 #include "dokument_fv.h"
 #include "tform_fv_tresc.h"
-#include "tform_fv_ustaw.h"
+#include "tform_fv_kon_cd.h"
+#include "tform_fv_nagl.h"
 #include "wydruk_listy.h"
 
 #include <pole_daty.h>

@@ -1,7 +1,7 @@
 #include "tform_fv_tresc.h"
 
 #include "dokument_fv.h"
-#include "tform_fv_ustaw.h"
+#include "tform_rv_ustaw.h"
 #include "wydruk_faktury.h"
 #include "ekrany_fv_p.h"
 

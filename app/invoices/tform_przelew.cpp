@@ -4,6 +4,7 @@
 #include <kolory.h>
 #include <katalog_kolumn.h>
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <surface.h>
 #include <tdm.h>
 #include <tform_grid_easy.h>
@@ -133,8 +134,7 @@ void TForm_przelew::Button_listaClick()
     const refekt r = f.otworz(QStringLiteral("SELECT logo, nazwa, adres, konto, nip, tel1, id FROM kontrahenci"
                                              " WHERE NOT skasowany='T' ORDER BY logo, id"));
     if (!r.ok) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                        kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     f.grid->Hint = QStringLiteral("QX_konp");
@@ -170,8 +170,8 @@ void TForm_przelew::Button_drukClick()
     if (faktury::drukujPrzelew(przelew(), *s, &blad))
         s->zakoncz();
     else
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + blad + u']', clRed, kolory::clWhite, QStringLiteral("Druk przelewu dowolnego"));
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), blad,
+                     QStringLiteral("Druk przelewu dowolnego"), kolory::clWhite);
     d.drukuje(false);
 }
 

@@ -72,6 +72,15 @@ TForm_firma::TForm_firma(QWidget *owner)
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    budujDaneFirmy();
+    budujKsiegi();
+    budujWspolnikow();
+    budujUklad();
+}
+
+// The first page: the firm's rows and the edited row's fields.
+void TForm_firma::budujDaneFirmy()
+{
     auto *tab1 = new QWidget;
     PageControl1->addTab(tab1, QStringLiteral("Dane firmy [Alt-1]"));
 
@@ -199,7 +208,10 @@ TForm_firma::TForm_firma(QWidget *owner)
     hz->addWidget(rok_f);
     hz->addWidget(Button_zapisz);
     l1->addLayout(hz);
+}
 
+void TForm_firma::budujKsiegi()
+{
     // ---- tab 2: the books ----
     auto *tab2 = new QWidget;
     PageControl1->addTab(tab2, QStringLiteral("Lista ksiąg  [Alt-2]"));
@@ -265,7 +277,10 @@ TForm_firma::TForm_firma(QWidget *owner)
     connect(Button_ks_zapisz, &QPushButton::clicked, this, &TForm_firma::Button_ks_zapiszClick);
     connect(Button_ks_anuluj, &QPushButton::clicked, this, &TForm_firma::Button_ks_anulujClick);
     connect(Button_przenumeruj, &QPushButton::clicked, this, &TForm_firma::Button_przenumerujClick);
+}
 
+void TForm_firma::budujWspolnikow()
+{
     // ---- tab 3: the partners ----
     auto *tab3 = new QWidget;
     PageControl1->addTab(tab3, QStringLiteral("Lista wspólników [Alt-3]"));
@@ -387,7 +402,11 @@ TForm_firma::TForm_firma(QWidget *owner)
     });
     // The tax-free amount belongs to the scale only.
     connect(RB_skala, &QRadioButton::toggled, this, [this](bool skala) { GB_ulga->setEnabled(skala); });
+}
 
+// The pages over the close button; the first page's buttons and fields wired.
+void TForm_firma::budujUklad()
+{
     auto *v = new QVBoxLayout(this);
     // Room for the title bar the main window lays over a docked screen.
     v->setContentsMargins(4, 26, 4, 4);

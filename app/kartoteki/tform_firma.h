@@ -158,6 +158,11 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The constructor's steps, in this order.
+    void budujDaneFirmy();
+    void budujKsiegi();
+    void budujWspolnikow();
+    void budujUklad();
     dane_firmy::WierszFirmy zPanelu() const;
     void pokazUrzad();
     void panelKsiegi(bool otwarty);

@@ -3,6 +3,7 @@
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
 #include <kolory.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -158,8 +159,7 @@ void TForm_opisy::odswiez(int id)
         return;
     const refekt r = grids::wczytajZapytanie(CDS, *d.FBCONNm, opisy::sqlListy(), opisy::parametryListy(d.firma.id));
     if (!r.ok) {
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                     kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS.locate("ID", {db::Value(id)}))
@@ -251,8 +251,7 @@ void TForm_opisy::Button_zapiszClick()
     const refekt r = opisy::zapisz(*d.FBCONNm, o, d.firma.id);
     d.czekaj(false);
     if (!r.ok)
-        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis zakończony porażką"), u'[' + r.text + u']',
-                     clRed, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), r.text, kolory::clWhite);
     odswiez(r.ok ? r.id : tid);
     zamknijEdycje();
 }
@@ -271,8 +270,7 @@ void TForm_opisy::Button_DelClick()
     if (d.taknie(QStringLiteral("Potwierdź"), QStringLiteral("Usunąć zapis?"), 2, u'X')) {
         const refekt r = opisy::usun(*d.FBCONNm, id);
         if (!r.ok)
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porazką"),
-                         u'[' + r.text + u']', clRed, kolory::clWhite);
+            pokazBlad(this, QStringLiteral("Kasowanie zakończone porazką"), r.text, kolory::clWhite);
         odswiez(0);
     }
     Grid->setFocus();

@@ -77,6 +77,8 @@ struct EkranyWpisow
     std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
     // The viewer and editor over the list's dataset, on its current row.
     std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
+    // "Import z zewnątrz" into register `ksiega`: true when an import was booked.
+    std::function<bool(QWidget *, const raktywna_ksiega &)> import_zewnetrzny;
 };
 EkranyWpisow &ekranyWpisow();
 

@@ -86,7 +86,18 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
     auto *lk = new QVBoxLayout(Panel_kon);
     lk->setContentsMargins(0, 0, 0, 0);
     glowny->addWidget(Panel_kon);
+    budujNaglowek(glowny);
+    budujSiatke(glowny);
+    budujZalezne(glowny);
+    budujWalute(glowny);
+    budujZnacznikiJpk(glowny);
+    budujPrzyciski(glowny);
+    budujWyborKontrahenta(lk);
+}
 
+// The day, the document, the dates and the optional fields above the amounts.
+void TForm_QX_ryczalt::budujNaglowek(QVBoxLayout *glowny)
+{
     auto *gora = new QGridLayout;
     glowny->addLayout(gora);
     JE_dzien = new QSpinBox;
@@ -135,7 +146,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
     };
     data(CB_termin, DE_termin, "Termin", "DE_termin", 0);
     data(CB_zapl, DE_zapl, "Zapłacono", "DE_zapl", 2);
+}
 
+void TForm_QX_ryczalt::budujSiatke(QVBoxLayout *glowny)
+{
     // The amount grid: a row per lump-sum rate, a column per VAT treatment.
     auto *siatka = new QGridLayout;
     glowny->addLayout(siatka);
@@ -201,7 +215,11 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
     sumy->addWidget(Label_Sbrutto);
     sumy->addStretch();
     glowny->addLayout(sumy);
+}
 
+// The groups that follow the cells: services, Art.129, Art.100.
+void TForm_QX_ryczalt::budujZalezne(QVBoxLayout *glowny)
+{
     auto *zalezne = new QHBoxLayout;
     GB_pjn = new QGroupBox(QStringLiteral(" w tym usługi "));
     CE_pjn_usl = new PoleKwoty(QStringLiteral("CE_pjn_usl"), ZakresKwoty::ksiegi(), nullptr);
@@ -231,7 +249,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
         CE_pjn_usl->setText(kwotaTekst(ryczalt::wGranicachUslug(CE_pjn_usl->kwota(), sumaKomorek(8))));
     });
     ustaw_zalezne();
+}
 
+void TForm_QX_ryczalt::budujWalute(QVBoxLayout *glowny)
+{
     auto *waluta = new QGroupBox(QStringLiteral(" Waluta / kurs "));
     auto *lw = new QHBoxLayout(waluta);
     // Parented as the row below takes them, which is also their Tab order.
@@ -249,7 +270,11 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
     lw->addWidget(Button_waluta_suma);
     lw->addWidget(Label_czekaj);
     glowny->addWidget(waluta);
+}
 
+// MPP, GTU and the hidden markers the contractor chooser fills.
+void TForm_QX_ryczalt::budujZnacznikiJpk(QVBoxLayout *glowny)
+{
     auto *lz = new QHBoxLayout;
     CB_MPP = new QCheckBox(QStringLiteral("mechanizm podzielonej płatności (MPP)"));
     Panel_gtu = new QWidget;
@@ -294,7 +319,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
     });
     connect(Button_waluta, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_walutaClick);
     connect(Button_waluta_suma, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_waluta_sumaClick);
+}
 
+void TForm_QX_ryczalt::budujPrzyciski(QVBoxLayout *glowny)
+{
     auto *przyciski = new QHBoxLayout;
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"));
     Button_ESC = new QPushButton(QStringLiteral("Zamknij [Esc]"));
@@ -306,7 +334,10 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
     connect(Button_OK, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_OKClick);
     connect(Button_ESC, &QPushButton::clicked, this, &TForm_QX_ryczalt::Button_ESCClick);
     connect(CB_oczekuj, &QCheckBox::toggled, DE_vat, &QWidget::setHidden);
+}
 
+void TForm_QX_ryczalt::budujWyborKontrahenta(QVBoxLayout *lk)
+{
     Form_kontr_wybor = new TForm_kontr_wybor(this);
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->nr_dokumentu = Edit_dowod;

@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QVBoxLayout;
 
 namespace vimo {
 
@@ -103,6 +104,14 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
+    // The constructor's steps, in this order.
+    void budujNaglowek(QVBoxLayout *glowny);
+    void budujSiatke(QVBoxLayout *glowny);
+    void budujZalezne(QVBoxLayout *glowny);
+    void budujWalute(QVBoxLayout *glowny);
+    void budujZnacznikiJpk(QVBoxLayout *glowny);
+    void budujPrzyciski(QVBoxLayout *glowny);
+    void budujWyborKontrahenta(QVBoxLayout *lk);
     void FormShow() override;
     void ustaw_komorki();
     void przelicz_kwoty(PoleKwoty *e);

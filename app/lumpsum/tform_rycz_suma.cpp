@@ -1,6 +1,8 @@
 #include "tform_rycz_suma.h"
 
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
+#include <przelew_us.h>
 #include <report.h>
 #include <surface.h>
 #include <tdm.h>
@@ -203,13 +205,10 @@ TForm_rycz_suma::~TForm_rycz_suma()
         disconnect(o, nullptr, this, nullptr);
 }
 
-void TForm_rycz_suma::showEvent(QShowEvent *e)
+void TForm_rycz_suma::pierwszePokazanie()
 {
-    VDialog::showEvent(e);
-    if (!m_pokazana) {
-        FormShow();
-        m_pokazana = true;
-    }
+    FormShow();
+    m_pokazana = true;
 }
 
 void TForm_rycz_suma::FormShow()
@@ -326,9 +325,8 @@ void TForm_rycz_suma::CB_podatnikChange()
             okres_podsumowania.id = st.id;
             m_zaplacono = st.zaplacono;
         } catch (const std::exception &e) {
-            d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                             u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack,
-                             QStringLiteral("Form_rycz_suma.CB_podatnikChange"));
+            pokazBladLog(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()),
+                         QStringLiteral("Form_rycz_suma.CB_podatnikChange"));
         }
         Label_zaplacono->setText(kwota2(m_zaplacono));
         wylicz();
@@ -391,8 +389,7 @@ void TForm_rycz_suma::Button_OKClick()
         Label_zapisano->show();
         Button_esc->setText(QStringLiteral("Zamknij [Esc]"));
     } else {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + r.text + u']', clRed,
-                         clBlack, QStringLiteral("Form_rycz_suma.Button_OKClick"));
+        pokazBladLog(this, QStringLiteral("Wystąpił błąd"), r.text, QStringLiteral("Form_rycz_suma.Button_OKClick"));
     }
     if (JV_zdrpl_proc->isVisible())
         d.konfiguracja_pisz(QStringLiteral("zdrowotne_pl_odl"), QStringLiteral("r") + QString::number(okres.rok),
@@ -481,8 +478,7 @@ void TForm_rycz_suma::Button_drukClick()
             if (e.druk_start(QStringLiteral("L"), rv.defaultpr))
                 drukujTekst(e);
         } catch (const std::exception &e) {
-            d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
+            pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), e);
         }
         return;
     }
@@ -499,11 +495,12 @@ void TForm_rycz_suma::Button_drukClick()
         const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("Przelew_US"), &blad);
         if (!sz)
             throw std::runtime_error(blad.toStdString());
-        report::drukuj(*sz, parametryPrzelewu(rv.kwota_p7, rv.gotowka), *s);
+        // The parameters fill our template's boxes as the PIT-5 transfer does.
+        report::drukuj(*sz, printing::polaPrzelewuUS(parametryPrzelewu(rv.kwota_p7, rv.gotowka), rv.gotowka), *s);
         s->zakoncz();
     } catch (const std::exception &e) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk przelewu PIT"));
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+                     QStringLiteral("Druk przelewu PIT"));
     }
     d.drukuje(false);
 }
@@ -584,9 +581,8 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
             wylicz();
         }
     } catch (const std::exception &e) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack,
-                         QStringLiteral("Form_rycz_suma.Button_ZUSClick"));
+        pokazBladLog(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()),
+                     QStringLiteral("Form_rycz_suma.Button_ZUSClick"));
     }
     edycja->setFocus();
     m_ent_val = edycja->kwota();

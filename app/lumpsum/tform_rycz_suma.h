@@ -77,7 +77,7 @@ public:
     bool sekcjaZdrowotna() const { return m_zdrowotna; }
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void pierwszePokazanie() override;
     bool FormKeyDown(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
@@ -97,6 +97,8 @@ private:
     Money m_zaplacono;
     bool m_miesiecznie = true;
     bool m_zdrowotna = false;
+    // True once FormShow has filled the screen: a change of the tax payer
+    // before it is FormShow's own.
     bool m_pokazana = false;
     Money m_ent_val; // the insurance edit's value when it took focus
 };

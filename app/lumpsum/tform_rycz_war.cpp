@@ -24,7 +24,7 @@ bool zapisz_wariant_ryczaltu(bool narastajaco)
     return true;
 }
 
-TForm_rycz_war::TForm_rycz_war(QWidget *parent) : QDialog(parent)
+TForm_rycz_war::TForm_rycz_war(QWidget *parent) : OknoModalne(parent)
 {
     setWindowTitle(QStringLiteral("Wariant podatku dla ryczałtu"));
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
@@ -64,7 +64,7 @@ TForm_rycz_war::TForm_rycz_war(QWidget *parent) : QDialog(parent)
 
 void TForm_rycz_war::showEvent(QShowEvent *e)
 {
-    QDialog::showEvent(e);
+    OknoModalne::showEvent(e);
     RadioButton1->setChecked(konf.rycz_narast);
     RadioButton2->setChecked(!konf.rycz_narast);
 }
@@ -72,22 +72,14 @@ void TForm_rycz_war::showEvent(QShowEvent *e)
 void TForm_rycz_war::Button_OKClick()
 {
     zapisz_wariant_ryczaltu(RadioButton1->isChecked());
-    m_zamykanieWolne = true;
+    setZamykanieWolne(true);
     accept();
 }
 
 void TForm_rycz_war::Button_escClick()
 {
-    m_zamykanieWolne = true;
+    setZamykanieWolne(true);
     reject();
-}
-
-void TForm_rycz_war::closeEvent(QCloseEvent *e)
-{
-    if (m_zamykanieWolne)
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
 }
 
 void TForm_rycz_war::keyPressEvent(QKeyEvent *e)

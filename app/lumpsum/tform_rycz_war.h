@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include <okno_modalne.h>
 
 class QPushButton;
 class QRadioButton;
@@ -9,7 +9,7 @@ namespace vimo {
 
 // "Wariant podatku dla ryczałtu": the default method of the lump-sum tax,
 // the installation-wide setting rycz_narast.
-class TForm_rycz_war : public QDialog
+class TForm_rycz_war : public OknoModalne
 {
     Q_OBJECT
 public:
@@ -26,11 +26,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    bool m_zamykanieWolne = false;
 };
 
 // Stores the chosen method when it differs from the loaded setting; true

@@ -548,8 +548,18 @@ void TForm_ryczalt::Button_importClick()
 {
     if (!potwierdzKsiegowanie())
         return;
-    dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Import z zewnątrz\" nie jest jeszcze dostępna."),
-                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    if (!ekranyWpisow().import_zewnetrzny) {
+        dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Funkcja \"Import z zewnątrz\" nie jest jeszcze dostępna."),
+                        QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+        return;
+    }
+    if (ekranyWpisow().import_zewnetrzny(this, akt_ksiega)) {
+        const refekt r = freshrec(0);
+        if (!r.ok)
+            dm().pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
+                                wNawiasach(r.text), clRed, clBlack, QStringLiteral("RYCZ.freshrec"));
+    }
+    forma_grida->grid->setFocus();
 }
 
 void pokaz_ryczalt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int mm1, int mm2)

@@ -119,6 +119,19 @@ db::Value flaga(bool b) { return db::Value(b ? "T" : "N"); }
 
 } // namespace migracja_p
 
+QString folderStarejFirmy(const QString &podstawa, int nr)
+{
+    const QChar sep = podstawa.contains(u'\\') ? QChar(u'\\') : QChar(u'/');
+    const QString krotka = QStringLiteral("FIRMA") + QString::number(nr);
+    const QString dluga = QStringLiteral("FIRMA%1").arg(nr, 2, 10, QChar(u'0'));
+    const QStringList folderyPodstawy = QDir(podstawa).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &szukana : {krotka, dluga})
+        for (const QString &f : folderyPodstawy)
+            if (f.toUpper() == szukana)
+                return podstawa + sep + f;
+    return podstawa + sep + krotka;
+}
+
 // ---- the run state ----
 
 Migracja::Migracja(Tdm &dm, int rok, WidokMigracji *widok)
@@ -152,11 +165,22 @@ QString Migracja::plikGlowny(const QString &nazwa) const
     return QString::fromStdString(dbf::znajdzPlik(main_folder.toStdString(), nazwa.toStdString()));
 }
 
-void Migracja::otworz(dbf::TabelaDbf &t, const QString &plik) const
+void Migracja::otworz(dbf::TabelaDbf &t, const QString &plik, const QString &nazwa, const QString &folder) const
 {
     if (plik.isEmpty())
-        throw BladMigracji(QStringLiteral("Brak pliku tabeli w folderze ") + firma);
+        throw BladMigracji(QStringLiteral("Brak pliku tabeli w folderze ") + folder + QStringLiteral(": ")
+                           + nazwa.toUpper());
     t.otworz(plik.toStdString(), dbf::Kodowanie::Cp852);
+}
+
+void Migracja::otworzFirmy(dbf::TabelaDbf &t, const QString &nazwa) const
+{
+    otworz(t, plikFirmy(nazwa), nazwa, firma);
+}
+
+void Migracja::otworzGlowny(dbf::TabelaDbf &t, const QString &nazwa) const
+{
+    otworz(t, plikGlowny(nazwa), nazwa, main_folder);
 }
 
 // ---- dates in texts ----
@@ -288,7 +312,7 @@ bool Migracja::sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycj
     }
 
     dbf::TabelaDbf user;
-    otworz(user, plikFirmy(QStringLiteral("user.dbf")));
+    otworzFirmy(user, QStringLiteral("user.dbf"));
     user.pierwszy();
     nip = qtekst(user, "nip").trimmed();
     uzytkownik = qtekst(user, "uzytkownik").trimmed();
@@ -391,7 +415,7 @@ void Migracja::migrujFirme(Stan &s, const OpcjeMigracji &o)
         if (o.ryczalt && !ksiega)
             krokStawkiRycz(s);
         dbf::TabelaDbf qx0;
-        otworz(qx0, plikFirmy(QStringLiteral("qx0_%1.dbf").arg(m_rok)));
+        otworzFirmy(qx0, QStringLiteral("qx0_%1.dbf").arg(m_rok));
         const bool saZapisy = !qx0.pusta();
         qx0.zamknij();
         if (saZapisy) {

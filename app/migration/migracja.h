@@ -19,6 +19,11 @@ class Tdm;
 namespace db { class Connection; class Transaction; }
 namespace dbf { class TabelaDbf; }
 
+// The old firm folder proposed under `podstawa` for old firm number `nr`:
+// the installations wrote FIRMA07 as well as FIRMA7, so whichever exists
+// (in any letter case), FIRMA<nr> when neither does.
+QString folderStarejFirmy(const QString &podstawa, int nr);
+
 // An error of a migration step with the step's own text.
 class BladMigracji : public std::runtime_error
 {
@@ -137,7 +142,11 @@ private:
     int urzadZRekordu(int mg);
     QString plikFirmy(const QString &nazwa) const;
     QString plikGlowny(const QString &nazwa) const;
-    void otworz(dbf::TabelaDbf &t, const QString &plik) const;
+    // Opens the table `nazwa` of the firm's or the program's folder; a
+    // missing file is an error naming the table and the folder.
+    void otworzFirmy(dbf::TabelaDbf &t, const QString &nazwa) const;
+    void otworzGlowny(dbf::TabelaDbf &t, const QString &nazwa) const;
+    void otworz(dbf::TabelaDbf &t, const QString &plik, const QString &nazwa, const QString &folder) const;
 
     Tdm &m_dm;
     int m_rok;

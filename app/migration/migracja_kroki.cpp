@@ -19,7 +19,7 @@ int Migracja::urzadZRekordu(int mg)
         return mg;
     dbf::TabelaDbf us;
     // A table that cannot be opened ends the run; a record that is not there gives none.
-    otworz(us, plikGlowny(QStringLiteral("kpr_us.dbf")));
+    otworzGlowny(us, QStringLiteral("kpr_us.dbf"));
     try {
         if (!us.idz_do(uint32_t(mg)))
             return 0;
@@ -36,7 +36,7 @@ void Migracja::krokFirma(Stan &s)
     if (id.isNull())
         throw BladMigracji(q("Błąd: Tabela FIRMA jest pusta."));
     dbf::TabelaDbf u;
-    otworz(u, plikFirmy(QStringLiteral("user.dbf")));
+    otworzFirmy(u, QStringLiteral("user.dbf"));
     u.pierwszy();
     const auto t = [&](const char *pole, int n) { return tekst(u, u.indeks(pole), n); };
     const QString nazwaPeln = qtekst(u, "nazwa_peln");
@@ -101,7 +101,7 @@ void Migracja::krokFirma(Stan &s)
 void Migracja::krokWspolnicy(Stan &s)
 {
     dbf::TabelaDbf w;
-    otworz(w, plikFirmy(QStringLiteral("kpr_wsp.dbf")));
+    otworzFirmy(w, QStringLiteral("kpr_wsp.dbf"));
     Wyszukiwarka byli;
     for (const auto &r : s.t->query("SELECT id, lp_migr FROM wspolnicy WHERE NOT skasowany='T'").rows)
         if (!r[1].isNull())
@@ -182,7 +182,7 @@ void Migracja::krokWspolnicy(Stan &s)
 void Migracja::krokKontrahenci(Stan &s)
 {
     dbf::TabelaDbf k;
-    otworz(k, plikFirmy(QStringLiteral("kpr_kont.dbf")));
+    otworzFirmy(k, QStringLiteral("kpr_kont.dbf"));
     if (k.pusta())
         return;
     Wyszukiwarka byli;
@@ -225,7 +225,7 @@ void Migracja::krokKontrahenci(Stan &s)
 void Migracja::krokKsiegi(Stan &s)
 {
     dbf::TabelaDbf k;
-    otworz(k, plikFirmy(QStringLiteral("kpr_ksi.dbf")));
+    otworzFirmy(k, QStringLiteral("kpr_ksi.dbf"));
     Wyszukiwarka byli;
     for (const auto &r : s.t->query("SELECT id, lp_migr FROM ksiegi WHERE NOT skasowany='T'").rows)
         if (!r[1].isNull())
@@ -262,7 +262,7 @@ void Migracja::krokKsiegi(Stan &s)
 void Migracja::krokStawkiRycz(Stan &s)
 {
     dbf::TabelaDbf r;
-    otworz(r, plikGlowny(QStringLiteral("kpr_rycz.dbf")));
+    otworzGlowny(r, QStringLiteral("kpr_rycz.dbf"));
     if (!r.znajdz("rok", std::to_string(m_rok), true))
         throw BladMigracji(q("Nie znaleziono stawek ryczałtowych"));
     for (int i = 0; i < 5; ++i)

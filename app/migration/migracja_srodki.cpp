@@ -17,7 +17,7 @@ void Migracja::krokSrodki(Stan &s)
 {
     m_widok->odswiez();
     dbf::TabelaDbf t;
-    otworz(t, plikFirmy(QStringLiteral("kpr_st%1.dbf").arg(m_rok % 100, 2, 10, QChar(u'0'))));
+    otworzFirmy(t, QStringLiteral("kpr_st%1.dbf").arg(m_rok % 100, 2, 10, QChar(u'0')));
     if (t.pusta())
         return;
     Wyszukiwarka byli;
@@ -78,7 +78,7 @@ void Migracja::krokWyposazenie(Stan &s)
 {
     m_widok->odswiez();
     dbf::TabelaDbf t;
-    otworz(t, plikFirmy(QStringLiteral("kpr_wypo.dbf")));
+    otworzFirmy(t, QStringLiteral("kpr_wypo.dbf"));
     if (t.pusta())
         return;
     Wyszukiwarka byli;

@@ -101,7 +101,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
 {
     const bool ksiega = o.ksiega;
     dbf::TabelaDbf t;
-    otworz(t, plikFirmy(QStringLiteral("qx0_%1.dbf").arg(m_rok)));
+    otworzFirmy(t, QStringLiteral("qx0_%1.dbf").arg(m_rok));
     const char *tabela = ksiega ? "kpr" : "rycz";
     const int od = kluczRoku(m_rok, 0), doK = m_rok * kRekordowNaRok + (kRekordowNaRok - 1);
 
@@ -243,7 +243,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
     if (plik.isEmpty())
         return;
     dbf::TabelaDbf t;
-    otworz(t, plik);
+    otworz(t, plik, QStringLiteral("kpr_rkv.dbf"), firma);
     if (t.pusta())
         return;
     dopisz(q("Rejestr korekt..."));
@@ -319,14 +319,16 @@ void Migracja::krokNumeracja(Stan &s, bool ksiega)
         if (!r.ok)
             throw BladMigracji(q("Numerowanie ") + (ksiega ? q("KPR: ") : q("Ewid.: ")) + r.text);
     }
-    const char *bledy[] = {"Numerowanie rej. podst.: ", "Numerowanie rej. korekt: ", "Numerowanie rej. oczekuj.: "};
+    // The waiting variant is numbered with the basic one (numeruj_vat takes
+    // 4 as 0): each register month is renumbered once per variant.
+    const char *bledy[] = {"Numerowanie rej. podst.: ", "Numerowanie rej. korekt: "};
     for (int l = 0; l < 5; ++l) {
         const QString litera(QChar(kLitery[l]));
         for (int mc = 1; mc <= 12; ++mc) {
             m_widok->postepKrok();
             const TDate dzien = TDate::fromYmd(m_rok, mc, 1);
-            const int warianty[] = {0, 2, 4};
-            for (int i = 0; i < 3; ++i) {
+            const int warianty[] = {0, 2};
+            for (int i = 0; i < 2; ++i) {
                 const refekt r = Tdm::numeruj_vat(*s.t, litera, warianty[i], dzien);
                 if (!r.ok)
                     throw BladMigracji(q(bledy[i]) + r.text);

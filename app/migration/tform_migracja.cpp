@@ -214,8 +214,7 @@ void TForm_migracja::FormShow()
     Label_naglowek->setText(naglowek);
     const QString zrodlo = m_dm.konfiguracja_czytaj(q("migracja"), q("source_m"), QString());
     const QString podstawa = zrodlo.isEmpty() ? q("C:\\VIMO\\VIMO-QX") : zrodlo;
-    const QChar sep = podstawa.contains(u'\\') ? QChar(u'\\') : QChar(u'/');
-    DE_zrodlo->setText(podstawa + sep + q("FIRMA") + QString::number(m_dm.firma.old_id));
+    DE_zrodlo->setText(folderStarejFirmy(podstawa, m_dm.firma.old_id));
 }
 
 void TForm_migracja::Button_sprawdzClick()

@@ -4,6 +4,7 @@
 #include "tform_stamp.h"
 
 #include <dbgrid.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 
 #include <QScopeGuard>
@@ -333,7 +334,7 @@ void druk_tabeli(QWidget *owner, bool pokazOpcje, grids::TJvDBGrid &grid, grids:
     } catch (const std::exception &ex) {
         grid.setEnabled(true);
         wynik.ok = false;
-        wynik.text = QStringLiteral("Błąd druku: [") + QString::fromUtf8(ex.what()) + u']';
+        wynik.text = QStringLiteral("Błąd druku: ") + wNawiasach(QString::fromUtf8(ex.what()));
     }
 }
 

@@ -7,12 +7,14 @@
 #include <kolory.h>
 #include <tdm.h>
 #include <tform_info.h>
+#include <ustawgrid.h>
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -189,6 +191,30 @@ TForm_podsumowanie::TForm_podsumowanie(QWidget *owner)
     connect(Button_zamknij, &QPushButton::clicked, this, &TForm_podsumowanie::Button_zamknijClick);
 }
 
+namespace {
+
+// A right click on a summary label opens the labels' copy-and-calculator menu.
+class MenuEtykietyPodsumowania : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (auto *l = qobject_cast<QLabel *>(o); l && m->button() == Qt::RightButton) {
+                grids::Label_MouseDown(*l, Qt::RightButton, m->position().toPoint());
+                return true;
+            }
+        }
+        return QObject::eventFilter(o, e);
+    }
+};
+
+} // namespace
+
 void TForm_podsumowanie::ustaw(const QString &tytul, const tlista &l, bool drukowanie, const aos &filtry)
 {
     lit = l;
@@ -232,6 +258,9 @@ void TForm_podsumowanie::ustaw(const QString &tytul, const tlista &l, bool druko
         narastajace << narast;
     }
     siatka->setRowStretch(int(l.size()), 1);
+    auto *menu = new MenuEtykietyPodsumowania(w);
+    for (QLabel *e : w->findChildren<QLabel *>())
+        e->installEventFilter(menu);
     ScrollBox_podsumowania->setWidget(w);
     Button_drukuj->setVisible(drukowanie);
     CB_def_prin->setVisible(drukowanie);
@@ -249,6 +278,7 @@ void TForm_podsumowanie::showEvent(QShowEvent *e)
     const int h = qMin(30 * n + 130, 700);
     setMinimumHeight(h);
     resize(width(), h);
+    ScrollBox_podsumowania->setMinimumHeight(qMin(30 * n + 30, 600));
     Button_zamknij->setFocus();
 }
 

@@ -50,7 +50,9 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_grid.viewport() && e->type() == QEvent::MouseButtonPress) {
+        // The event's type first: the viewport is asked for only when it
+        // matters, never while the grid is being destroyed around it.
+        if (e->type() == QEvent::MouseButtonPress && o == m_grid.viewport()) {
             const auto *m = static_cast<QMouseEvent *>(e);
             if (m->button() == Qt::RightButton) {
                 grids::gridtextMouseDown(m_grid, Qt::RightButton, m->position().toPoint(), m_fixedCols, m_fixedRows);

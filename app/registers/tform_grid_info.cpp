@@ -6,6 +6,7 @@
 #include "uslugi_nip.h"
 
 #include <moje_drukowanie.h>
+#include <pokaz_bledu.h>
 #include <tdm.h>
 
 #include <QApplication>
@@ -73,12 +74,8 @@ TForm_grid_info::TForm_grid_info(QWidget *owner, grids::ClientDataSet &cds, cons
 
 TForm_grid_info::~TForm_grid_info() = default;
 
-void TForm_grid_info::showEvent(QShowEvent *e)
+void TForm_grid_info::pierwszePokazanie()
 {
-    VDialog::showEvent(e);
-    if (m_pokazana)
-        return;
-    m_pokazana = true;
     przerwij = false;
     CB_def->setChecked(konf.druk_def);
     gridtext->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Sprawdzam NIP...")));
@@ -98,7 +95,7 @@ void TForm_grid_info::sprawdz_nipy()
             return !przerwij;
         });
     } catch (const std::exception &e) {
-        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + QString::fromUtf8(e.what()) + u']');
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e);
     }
     Button_break->setVisible(false);
     Button_esc->setEnabled(true);
@@ -173,8 +170,7 @@ void TForm_grid_info::Button_drukClick()
     } catch (const std::exception &e) {
         d.drukuje(false);
         druk.druk_stop(true);
-        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-             u'[' + QString::fromUtf8(e.what()) + u']');
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), e);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tform_kon_edit.h"
 
+#include <pokaz_bledu.h>
+
 #include "kontrahenci.h"
 #include "komunikaty_rejestrow.h"
 #include "tdm.h"
@@ -203,7 +205,7 @@ void TForm_kon_edit::Button_zapiszClick()
         idk = r.id;
     } else {
         idk = 0;
-        info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), u'[' + r.text + u']');
+        pokazBlad(this, QStringLiteral("Zapis danych napotkał błąd:"), r.text);
     }
     zamknij(r.ok ? 1 : 0);
 }

@@ -193,7 +193,7 @@ void TForm_rej::FormShow()
     // The layouts saved before they were kept per firm become this firm's.
     for (const QString &plik : {grids::plikGridowOperatora(), grids::plikGridowStacji()})
         if (const QString blad = kopiuj_uklad_rejestru(plik, typ_rej, d.firma.id); !blad.isEmpty())
-            d.qq(QStringLiteral("Wystąpił błąd: [") + blad + u']');
+            d.qq(QStringLiteral("Wystąpił błąd: ") + wNawiasach(blad));
     ustawGrid();
     if (typ_rej == u"P")
         for (QPushButton *b : {Button_oczek, Button_kor, Button_podst})
@@ -207,6 +207,7 @@ void TForm_rej::FormShow()
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
     };
+    m_gridFiltru = forma_grida->grid;
     forma_grida->grid->installEventFilter(this);
     forma_grida->CDS_AfterScroll(forma_grida->CDS);
     d.czekaj(false);
@@ -214,7 +215,7 @@ void TForm_rej::FormShow()
 
 bool TForm_rej::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == forma_grida->grid && e->type() == QEvent::FocusIn)
+    if (e->type() == QEvent::FocusIn && o == m_gridFiltru)
         forma_grida->CDS_AfterScroll(forma_grida->CDS);
     return QWidget::eventFilter(o, e);
 }

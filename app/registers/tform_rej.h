@@ -113,6 +113,10 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The grid the focus filter watches, compared by address only: the
+    // filter still sees events while the frame holding the grid is being
+    // destroyed.
+    QObject *m_gridFiltru = nullptr;
     void FormShow() override;
     void sprawdz_rej_dodatkowe();
     void ustawTytul();

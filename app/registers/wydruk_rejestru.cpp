@@ -13,6 +13,7 @@
 #include "tform_grid_easy.h"
 #include "ustawgrid.h"
 
+#include <pokaz_bledu.h>
 #include <surface.h>
 #include <vimo/db/db.h>
 
@@ -603,8 +604,7 @@ void drukuj_rejestr_listy(QWidget *owner, grids::TJvDBGrid &grid, const QString 
         refekt w;
         drukuj_tabele(owner, grid, akum, tytul, filtry, r.defaultpr, true, w);
         if (!w.ok)
-            info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Podczas wydruku wystąpił błąd"),
-                            u'[' + w.text + u']');
+            pokazBlad(owner, QStringLiteral("Podczas wydruku wystąpił błąd"), w.text);
         grid.setFocus();
         return;
     }
@@ -622,8 +622,7 @@ void drukuj_rejestr_listy(QWidget *owner, grids::TJvDBGrid &grid, const QString 
     try {
         drukuj_rejestr(e, grid, typ_rej, war_rej, akum, t, o);
     } catch (const std::exception &ex) {
-        info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + QString::fromUtf8(ex.what()) + u']');
+        pokazBlad(owner, QStringLiteral("Drukowanie przerwane z powodu błędu:"), ex);
     }
     grid.setFocus();
 }

@@ -17,13 +17,13 @@
 #include <tform_grid.h>
 #include <tform_kpr.h>
 #include <tform_main.h>
-#include <tform_qx_inne.h>
-#include <tform_qx_korekta_lista.h>
+#include <tform_qx_tp.h>
+#include <tform_korpit.h>
 #include <tform_qx_koszty.h>
-#include <tform_qx_pomoc.h>
+#include <tform_qx_pomocniczy.h>
 #include <tform_qx_ryczalt.h>
 #include <tform_qx_sprzedaz.h>
-#include <tform_qx_wiele.h>
+#include <tform_qx_mix.h>
 #include <tform_qx_zakup.h>
 #include <tform_rej.h>
 #include <vimo/db/db.h>

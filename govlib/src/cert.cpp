@@ -31,6 +31,7 @@ struct OtwartePliki {
     bool blad = false;
     std::map<std::string, certstore::PkeyPtr> klucze;  // by file
     std::set<std::string> odmowy;                      // password not given or wrong
+    std::set<std::string> zleHasla;                    // of those: a wrong password given last
     std::vector<std::string> bezHasla;                 // files left out of the store
 };
 std::optional<OtwartePliki> g_pliki;
@@ -56,11 +57,16 @@ OtwartePliki &pliki()
     // key at once; only the key is kept, the password is wiped.
     std::map<std::string, Haslo> podane;
     std::set<std::string> zapytane;
+    std::set<std::string> odmowione;
     const bool ok = p.magazyn->open([&](const std::string &plik) -> std::optional<std::string> {
         zapytane.insert(plik);
         std::optional<std::string> h = zapytajOHaslo(plik);
-        if (h)
+        if (h) {
             podane[plik].tekst = *h;
+            odmowione.erase(plik);
+        } else {
+            odmowione.insert(plik);
+        }
         return h;
     });
     if (!ok) {
@@ -82,6 +88,8 @@ OtwartePliki &pliki()
     // Asked but not in the store: the password was not given or was wrong.
     for (const std::string &plik : zapytane) {
         p.odmowy.insert(plik);
+        if (!odmowione.count(plik))
+            p.zleHasla.insert(plik);
         p.bezHasla.push_back(plik);
         GMDebugLn("Magazyn certyfikatow - pominieto plik bez hasla: " + plik);
     }
@@ -197,6 +205,8 @@ std::string nazwaWyswietlana(const certstore::Entry &e)
 
 const std::vector<TCertyfikat> &certyfikaty()
 {
+    // The store first: moved to another data folder, it forgets the list too.
+    pliki();
     if (!g_certyfikaty) {
         std::vector<TCertyfikat> lista;
         if (const certstore::Store *magazyn = otwartyMagazyn()) {
@@ -323,6 +333,11 @@ const std::vector<std::string> &plikiBezHasla()
     return pliki().bezHasla;
 }
 
+bool zleHasloPliku(const std::string &plik)
+{
+    return pliki().zleHasla.count(plik) != 0;
+}
+
 KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
 {
     KluczCertyfikatu w;
@@ -335,7 +350,8 @@ KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
     const std::string nazwa = std::filesystem::path(e.plik).filename().string();
     if (p.odmowy.count(e.plik)) {
         w.wynik = WynikKlucza::BrakHasla;
-        w.powod = "Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwa + ")";
+        w.powod = (p.zleHasla.count(e.plik) ? "Nieprawidłowe hasło" : "Nie podano hasła")
+                  + std::string(" klucza prywatnego certyfikatu (plik ") + nazwa + ")";
         return w;
     }
     bool zapytano = false;
@@ -360,6 +376,8 @@ KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
     if (k.status == certstore::KeyStatus::Aborted || zapytano) {
         // Given up, or a wrong password: not asked again in this process.
         p.odmowy.insert(e.plik);
+        if (k.status != certstore::KeyStatus::Aborted)
+            p.zleHasla.insert(e.plik);
         w.wynik = WynikKlucza::BrakHasla;
         w.powod = k.status == certstore::KeyStatus::Aborted
             ? "Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwa + ")"

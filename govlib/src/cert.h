@@ -40,6 +40,9 @@ void zapomnijListeCertyfikatow();
 const certstore::Store *otwartyMagazyn();
 // Files left out of the store because their password was not given.
 const std::vector<std::string> &plikiBezHasla();
+// Whether the password last given for such a file was wrong (rather than
+// not given at all).
+bool zleHasloPliku(const std::string &plik);
 
 enum class WynikKlucza { Ok, BrakHasla, Blad };
 struct KluczCertyfikatu {

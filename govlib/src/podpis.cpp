@@ -157,9 +157,15 @@ int32_t edekPodpisz(const std::optional<std::string> &plikWej, const std::option
         // report the missing password rather than a missing certificate.
         if (!plikiBezHasla().empty()) {
             std::string nazwy;
-            for (const std::string &p : plikiBezHasla())
+            size_t zle = 0;
+            for (const std::string &p : plikiBezHasla()) {
                 nazwy += (nazwy.empty() ? "" : ", ") + std::filesystem::path(p).filename().string();
-            ustawBlad("Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwy + ")");
+                zle += zleHasloPliku(p);
+            }
+            const char *co = zle == plikiBezHasla().size() ? "Nieprawidłowe hasło"
+                             : zle == 0                     ? "Nie podano hasła"
+                                                            : "Nie podano hasła lub podano nieprawidłowe hasło";
+            ustawBlad(std::string(co) + " klucza prywatnego certyfikatu (plik " + nazwy + ")");
             GMDebugLn("edekPodpisz - blad - nie podano hasla: " + nazwy);
             return 2;
         }

@@ -4,6 +4,7 @@
 #include "cert.h"
 #include "frame.h"
 #include "podpis.h"
+#include "xades_testowe.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -84,6 +85,7 @@ TEST_F(FwPodpis, SignedDocumentVerifiesWithXmlsecForBothDigests)
         ASSERT_TRUE(wellFormed(podpis));
         std::string out;
         EXPECT_EQ(weryfikujXmlsec(wyj, cert, &out), 0) << out;
+        EXPECT_EQ(uslugitest::bladCertyfikatuXades(podpis, cert), "");
 
         // Each reference really is checked: a changed document or a changed
         // signed property breaks the signature.
@@ -107,6 +109,34 @@ TEST_F(FwPodpis, SignedDocumentVerifiesWithXmlsecForBothDigests)
                                       : "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
         EXPECT_NE(podpis.find(metoda), std::string::npos);
         EXPECT_EQ(podpis.find(sha == 2 ? "xmldsig#sha1" : "xmlenc#sha256"), std::string::npos);
+    }
+}
+
+// SigningCertificate names the certificate that signed: the digest of its
+// DER form under the chosen digest, its issuer (not its subject) and its
+// serial number, also one past 32 bits.
+TEST_F(FwPodpis, SigningCertificateIsTheSignersOwn)
+{
+    CertOpis opis;
+    opis.issuerCn = "Centrum Certyfikacji Testowe";
+    opis.serial = 4242424242L;
+    const std::string cert = dodajCertyfikat("wystawiony.pem", opis);
+    for (const uint32_t sha : {1u, 2u}) {
+        SCOPED_TRACE(sha);
+        edekInicjuj(0, 2, sha);
+        const std::string wyj = sciezka("wystawiony" + std::to_string(sha) + ".xml.sig");
+        ASSERT_EQ(edekPodpisz(u(sciezka("dek.xml")).c_str(), u(wyj).c_str(), 0, nullptr), 0)
+            << utf8(edekOstatniBladTekst());
+        const std::string podpis = wczytaj(wyj);
+        EXPECT_EQ(uslugitest::bladCertyfikatuXades(podpis, cert), "");
+        EXPECT_NE(podpis.find("<ds:X509IssuerName>CN=Centrum Certyfikacji Testowe,"), std::string::npos);
+
+        // The check itself catches a digest over other bytes.
+        std::string zmieniony = podpis;
+        const size_t poz = zmieniony.find("<ds:DigestValue>", zmieniony.find("<xades:CertDigest>"));
+        ASSERT_NE(poz, std::string::npos);
+        zmieniony[poz + 16] = zmieniony[poz + 16] == 'A' ? 'B' : 'A';
+        EXPECT_NE(uslugitest::bladCertyfikatuXades(zmieniony, cert), "");
     }
 }
 
@@ -337,15 +367,40 @@ TEST_F(FwPodpis, PkcsTwelvePasswordIsAskedOncePerFileAndProcess)
     EXPECT_EQ(weryfikujXmlsec(sciezka("b.sig"), cert, &out), 0) << out;
 }
 
-TEST_F(FwPodpis, PkcsTwelveWithoutItsPasswordSaysSo)
+// A wrong password is asked for again, a few times; then the file is left
+// out for the process and the failure says the password was wrong.
+TEST_F(FwPodpis, PkcsTwelveWithAWrongPasswordSaysSo)
 {
     dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
     odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("zle"); };
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 2);
-    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie podano hasła klucza prywatnego certyfikatu (plik osobisty.p12)");
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik osobisty.p12)");
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", -1, u"1001"), 2);
+    EXPECT_EQ(pytaniaOHaslo, 3);
+    EXPECT_FALSE(istnieje(sciezka("a.sig")));
+}
+
+TEST_F(FwPodpis, PkcsTwelveWithoutItsPasswordSaysSo)
+{
+    dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
+    odpowiedzHasla = [](const std::string &) { return std::optional<std::string>(); };
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 2);
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie podano hasła klucza prywatnego certyfikatu (plik osobisty.p12)");
     EXPECT_EQ(pytaniaOHaslo, 1);
     EXPECT_FALSE(istnieje(sciezka("a.sig")));
+}
+
+TEST_F(FwPodpis, PkcsTwelveRightPasswordAfterAWrongOneSigns)
+{
+    const std::string cert = dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
+    odpowiedzHasla = [](const std::string &) {
+        return std::optional<std::string>(pytaniaOHaslo == 1 ? "zle" : "haslo-p12");
+    };
+    ASSERT_EQ(edekCertyfikatIlosc(), 1);
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 0) << utf8(edekOstatniBladTekst());
+    EXPECT_EQ(pytaniaOHaslo, 2);
+    std::string out;
+    EXPECT_EQ(weryfikujXmlsec(sciezka("a.sig"), cert, &out), 0) << out;
 }
 
 TEST_F(FwPodpis, SharedSerialWithoutAnIndexIsAmbiguous)

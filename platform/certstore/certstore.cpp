@@ -119,18 +119,23 @@ KeyResult openPkcs12(const std::string &path, const PasswordCallback &haslo, Pkc
         r.reason = "brak hasła";
         return r;
     }
-    const std::optional<std::string> given = haslo(path);
-    if (!given) {
-        r.status = KeyStatus::Aborted;
-        r.reason = "anulowano";
-        return r;
+    // A wrong password is asked for again (the asker learns it was wrong by
+    // being asked again for the same file), a few times at most.
+    for (int proba = 0; proba < kProbHaslaPkcs12; ++proba) {
+        const std::optional<std::string> given = haslo(path);
+        if (!given) {
+            r.status = KeyStatus::Aborted;
+            r.reason = "anulowano";
+            return r;
+        }
+        Secret pass{*given};
+        if (parsePkcs12(p12.get(), pass.text.c_str(), parts)) {
+            r.status = KeyStatus::Ok;
+            return r;
+        }
+        ERR_clear_error();
     }
-    Secret pass{*given};
-    if (!parsePkcs12(p12.get(), pass.text.c_str(), parts)) {
-        r.reason = "nieprawidłowe hasło lub uszkodzony plik PKCS#12";
-        return r;
-    }
-    r.status = KeyStatus::Ok;
+    r.reason = "nieprawidłowe hasło lub uszkodzony plik PKCS#12";
     return r;
 }
 

@@ -25,6 +25,9 @@ namespace certstore {
 // Asked for the password of one file (a PKCS#12 file or an encrypted PEM key).
 // The argument is the file's path. nullopt means that the user gave up.
 using PasswordCallback = std::function<std::optional<std::string>(const std::string &plik)>;
+// How many times a PKCS#12 file's password is asked while the one given is
+// wrong: a second question for the same file means the first was wrong.
+inline constexpr int kProbHaslaPkcs12 = 3;
 
 struct X509Deleter { void operator()(X509 *x) const; };
 struct PkeyDeleter { void operator()(EVP_PKEY *k) const; };

@@ -130,8 +130,17 @@ void TabelaDbf::otworz(const std::string &sciezka, Kodowanie kodowanie)
         for (size_t p = 0;; p += kDeskryptor) {
             if (p >= opisy.size())
                 blad("brak znacznika końca opisu pól w nagłówku");
-            if (opisy[p] == 0x0D)
+            if (opisy[p] == 0x0D) {
+                // What follows the terminator is padding. A record's deletion
+                // flag there means the header's length runs into the records
+                // (they would come in shifted, text losing its first letter).
+                for (size_t z = p + 1; z < opisy.size(); ++z)
+                    if (opisy[z] != 0x00)
+                        blad("długość nagłówka " + std::to_string(m_naglowek) +
+                             " nie zgadza się z opisem pól (za znacznikiem końca bajt " + std::to_string(opisy[z]) +
+                             ")");
                 break;
+            }
             if (p + kDeskryptor > opisy.size())
                 blad("opis pola urwany w nagłówku");
             const unsigned char *d = opisy.data() + p;
@@ -215,6 +224,12 @@ void TabelaDbf::czytajRekord(uint32_t recno)
     m_plik.seekg(std::streamoff(poz));
     if (!m_plik.read(m_rekord.data(), std::streamsize(m_dlugoscRekordu)))
         blad("błąd odczytu rekordu " + std::to_string(recno));
+    // Every record starts with its deletion flag; anything else means the
+    // header's lengths do not fit the records and every value would be
+    // shifted.
+    if (m_rekord[0] != ' ' && m_rekord[0] != '*')
+        blad("rekord " + std::to_string(recno) +
+             " nie zaczyna się znacznikiem usunięcia (długość nagłówka lub rekordu nie zgadza się z plikiem)");
     m_recno = recno;
 }
 

@@ -9,13 +9,18 @@
 #include "form_upo.h"
 #include "modalne.h"
 #include "PYX_view_txt.h"
+#include "pliki_posto.h"
 #include "srodowisko_posto.h"
 #include "tak_nie_.h"
 #include "tlumaczenia_posto.h"
+#include "uslugi_standin.h"
+#include "uslugi_testpki.h"
 
 #include <surface.h>
 
 #include <QDateEdit>
+#include <QDir>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +29,11 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTranslator>
+
+#include <algorithm>
+
+#include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 
 using namespace postotest;
 using namespace posto;
@@ -54,6 +64,70 @@ private slots:
         QVERIFY(!okno.job());
         okno.close();
         QVERIFY(!QFile::exists(QString::fromStdString(sr.katalog) + "/posto/posto.ini"));
+    }
+
+    // The start writes xsd/JPKVAT3.xsd when missing: it takes the published
+    // JPK_VAT (3) schema from the schema folder, which then checks a file.
+    void schematJpkVat3PrzyStarcie()
+    {
+        Srodowisko sr;
+        {
+            TFJPK okno({});
+            okno.close();
+        }
+        const QString xsd = QString::fromStdString(sr.katalog) + "/posto/xsd/JPKVAT3.xsd";
+        QVERIFY(QFile::exists(xsd));
+        const QString schematy = qEnvironmentVariable("VIMO_SCHEMA_DIR");
+        const QString dokument = QString::fromStdString(sr.katalog) + "/jpk_vat3.xml";
+        zapisz(dokument, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek/></JPK>\n");
+        QProcess xmllint;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XML_CATALOG_FILES", schematy + "/catalog.xml");
+        xmllint.setProcessEnvironment(env);
+        xmllint.start("xmllint", {"--noout", "--nonet", "--schema", xsd, dokument});
+        if (!xmllint.waitForFinished(30000))
+            QSKIP("xmllint is not installed");
+        const QString wynik = QString::fromUtf8(xmllint.readAllStandardError());
+        // The schema compiles and knows the root: the empty header is what fails.
+        QVERIFY2(wynik.contains("fails to validate") && wynik.contains("Naglowek"), qPrintable(wynik));
+
+        // An existing file is left as it is; without the published schema nothing is written.
+        QVERIFY(przygotujXsd(QString::fromStdString(sr.katalog) + "/posto/"));
+        QVERIFY(!przygotujXsd(QString::fromStdString(sr.katalog) + "/inny/", QString::fromStdString(sr.katalog)));
+        QVERIFY(!QFile::exists(QString::fromStdString(sr.katalog) + "/inny/xsd/JPKVAT3.xsd"));
+    }
+
+    // While the server keeps the answer back the window stays painted and
+    // says what it waits for; the step ends as it would have.
+    void oczekiwanieNaSerwerPokazujeCoTrwa()
+    {
+        Srodowisko sr;
+        uslugitest::Standin s(nlohmann::json{{"upo", UPO_TESTOWE}, {"status_script", {200}}, {"status_delay", 1.0}});
+        sr.uslugi(s);
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "dokument.ini",
+               wczytaj(f + "dokument.ini") + "\r\n[VIMO_JPK]\r\nprogress=3\r\nReferenceNumber=REF-0001\r\n");
+        TFJPK okno({"123-456-32-18", "02", "-J", "-T", f});
+        QCOMPARE(okno.job()->progress(), 3);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QStringList widziane;
+        QTimer podglad;
+        podglad.setInterval(20);
+        connect(&podglad, &QTimer::timeout, &okno, [&] { widziane << okno.lblStatus->text(); });
+        podglad.start();
+        naModalnym<TFUPO>([](TFUPO *d) { d->reject(); });
+        okno.btnAction->click();
+        podglad.stop();
+        QCOMPARE(okno.job()->progress(), 4);
+        QVERIFY2(widziane.size() > 10, qPrintable(QString::number(widziane.size())));
+        QVERIFY2(std::any_of(widziane.begin(), widziane.end(),
+                             [](const QString &t) {
+                                 return t.startsWith("Pobieranie statusu i UPO z serwera MF - oczekiwanie na odpowiedź serwera");
+                             }),
+                 qPrintable(widziane.join('|')));
+        QCOMPARE(okno.lblStatus->text(), QString("Odebrano UPO"));
     }
 
     void startNaSwiezymFolderze()
@@ -143,6 +217,50 @@ private slots:
         QTimer::singleShot(0, &okno, [&okno] { QTest::keyClick(&okno, Qt::Key_Escape); });
         QCOMPARE(okno.exec(), 27);
         QCOMPARE(okno.selectedCertificateIndex, -1);
+    }
+
+    // A wrong password of a PKCS#12 file is told and asked for again; the
+    // right one then brings the certificate into the list.
+    void zleHasloPkcs12PytaPonownie()
+    {
+        Srodowisko sr;
+        const auto &pki = uslugitest::testPki();
+        const QString certs = QString::fromStdString(sr.katalog) + "/certs";
+        QDir().mkpath(certs);
+        {
+            BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
+            X509 *x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
+            BIO_free(bc);
+            BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
+            EVP_PKEY *k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
+            BIO_free(bk);
+            QVERIFY(x && k);
+            PKCS12 *p12 = PKCS12_create("dobre", "Jan", k, x, nullptr, 0, 0, 0, 0, 0);
+            BIO *out = BIO_new_file((certs + "/jan.p12").toLocal8Bit().constData(), "wb");
+            i2d_PKCS12_bio(out, p12);
+            BIO_free(out);
+            PKCS12_free(p12);
+            EVP_PKEY_free(k);
+            X509_free(x);
+        }
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        QStringList pytania;
+        naModalnym<QInputDialog>([&pytania](QInputDialog *d) {
+            pytania << d->labelText();
+            d->setTextValue("zle");
+            d->accept();
+            naModalnym<QInputDialog>([&pytania](QInputDialog *d2) {
+                pytania << d2->labelText();
+                d2->setTextValue("dobre");
+                d2->accept();
+            });
+        });
+        TJPK job(0, 1, f);
+        QCOMPARE(job.ceryficates.size(), size_t(1));
+        QCOMPARE(pytania.size(), 2);
+        QVERIFY2(pytania[0].startsWith("Hasło klucza prywatnego certyfikatu z pliku:"), qPrintable(pytania[0]));
+        QVERIFY2(pytania[1].startsWith("Nieprawidłowe hasło. Podaj hasło ponownie."), qPrintable(pytania[1]));
+        QVERIFY(pytania[1].endsWith("jan.p12"));
     }
 
     void listaCertyfikatowOstatniWybrany()

@@ -4,6 +4,7 @@
 #include "srodowisko_posto.h"
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
+#include "xades_testowe.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,7 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
     EXPECT_EQ(job.text(), QStringList{"Plik  JPK.XML prawidłowo podpisany certyfikatem "});
     EXPECT_TRUE(QFile::exists(f + "JPK.XML.env.sig"));
+    EXPECT_EQ(uslugitest::bladCertyfikatuXades(wczytaj(f + "JPK.XML.env.sig"), uslugitest::testPki().certPodpisu), "");
 
     ASSERT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
     const QStringList t = job.text();
@@ -112,9 +114,17 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Details"), "REF-0001");
     EXPECT_EQ(ini(f + "log.INI", "VIMO_JKP_EVENT_6", "name"), "GETSTATUS/UPO");
+    // Still awaiting the receipt: what was sent stays.
+    const QStringList posrednie{"JPK.XML.00.zip", "JPK.XML.00.zip.aes", "JPK.XML.env.xml", "JPK.XML.env.sig"};
+    for (const QString &p : posrednie)
+        EXPECT_TRUE(QFile::exists(f + p)) << p.toStdString();
 
     ASSERT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
     EXPECT_EQ(job.text().last(), "Pobrano UPO");
+    // The receipt saved, the intermediates go; the document and the receipt stay.
+    for (const QString &p : posrednie)
+        EXPECT_FALSE(QFile::exists(f + p)) << p.toStdString();
+    EXPECT_TRUE(QFile::exists(f + "JPK.XML"));
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Pobrano UPO");
     EXPECT_EQ(wczytaj(f + "upo.xml"), UPO_TESTOWE);
@@ -197,6 +207,8 @@ TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)
                       &out),
               0)
         << out;
+    // The signed properties name the signer's certificate, issued by the CA.
+    EXPECT_EQ(uslugitest::bladCertyfikatuXades(podpisany.toStdString(), uslugitest::testPki().certPodpisu), "");
 }
 
 TEST(PostoZadanie, AuthorisationDataAreRoundedRememberedAndProtected)

@@ -3,7 +3,9 @@
 #include "dokumenty.h"
 #include "ksiegowanie.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include "kwoty_testowe.h"
 
 using namespace vimo;
@@ -273,6 +275,27 @@ TEST_F(KsiegowanieTest, BookSaleWritesOneBookRowAndOneLinkedRegisterRowAndRenumb
     EXPECT_EQ(ile("SELECT lp_kpr FROM kpr WHERE id=:i", {{"i", w.id_kpr}}), 2);
     EXPECT_EQ(numeryRejestru("S"), (std::vector<int>{1, 1, 2, 3}));
     EXPECT_EQ(ile("SELECT lp_rej FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), 2);
+}
+
+// Another station in the middle of its posting holds the firm's lock: this
+// posting waits for it and goes in once it is free, never refused for it.
+TEST_F(KsiegowanieTest, APostingWaitsForAnotherStationsPosting)
+{
+    db::Connection inna = baza.connect();
+    auto blokada = std::make_unique<db::Transaction>(inna);
+    blokada->query("SELECT id FROM firma WHERE id=(SELECT MIN(id) FROM firma) WITH LOCK");
+    std::thread zwolnij([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        blokada->commit();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const Wynik w = ksieguj(dm, f, zlecenie(sprzedaz(d(2024, 5, 10))));
+    const auto czekal = std::chrono::steady_clock::now() - start;
+    zwolnij.join();
+    EXPECT_TRUE(w.ok) << w.text.toStdString();
+    EXPECT_FALSE(w.konflikt);
+    EXPECT_GE(czekal, std::chrono::milliseconds(250));
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 1);
 }
 
 TEST_F(KsiegowanieTest, AFailingRegisterInsertLeavesNoBookRowAndNoRenumbering)

@@ -108,6 +108,11 @@ TEST(PolaWpisuTest, CostRateButtonsGoForwardOrSplitTheGross)
         // The rate is taken as a factor of two places: 5.5 % counts as 6 %.
         {"0.00", "0.00", "106.00", "5.5", false, "100.00", "6.00"},
         {"-100.00", "0.00", "0.00", "23", true, "-100.00", "-23.00"},
+        // VAT between two grosze: 2.3115 is 2.31.
+        {"10.05", "0.00", "0.00", "23", true, "10.05", "2.31"},
+        // Exactly half a grosz goes up.
+        {"0.50", "0.00", "0.00", "23", true, "0.50", "0.12"},
+        {"10.50", "0.00", "0.00", "23", true, "10.50", "2.42"},
     };
     for (const Przypadek &p : przypadki) {
         const GrupaStawki g = kosztZeStawki({zl(p.netto), zl(p.vat), zl(p.brutto)}, zl(p.stawka), p.wprzod);

@@ -64,18 +64,15 @@ int main(int argc, char **argv)
             s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
             s.grupy[0] = poNetto(Money::fromRaw(static_cast<int64_t>(los() % 1000000) * 100), s.stawki[0]);
             const Zlecenie z = zlecenie(s);
-            for (int proba = 1;; ++proba) {
-                const Wynik w = ksieguj(dm, f, z);
-                if (w.ok) {
-                    std::printf("OK %d\n", w.id_kpr);
-                    std::fflush(stdout);
-                    break;
-                }
-                if (!w.konflikt || proba >= 2000) {
-                    std::fprintf(stderr, "Zapis zakończony porażką [%s]\n", qPrintable(w.text));
-                    return 2;
-                }
+            // As the entry form posts: once. A conflict handed back here
+            // would be a posting refused to the user.
+            const Wynik w = ksieguj(dm, f, z);
+            if (!w.ok) {
+                std::fprintf(stderr, "Zapis zakończony porażką [%s]\n", qPrintable(w.text));
+                return 2;
             }
+            std::printf("OK %d\n", w.id_kpr);
+            std::fflush(stdout);
         }
         dm.FBCONNf = nullptr;
     } catch (const std::exception &e) {

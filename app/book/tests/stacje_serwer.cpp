@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <map>
 
 using namespace vimo;
@@ -131,6 +132,30 @@ TEST_F(StacjeSerweraTest, TwoStationsPostingAtOnceKeepEveryNumberOnce)
     sprawdzSpojnosc(2 * kIle);
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM kpr WHERE dowod STARTING WITH 'A/'").toInt64(), kIle);
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM kpr WHERE dowod STARTING WITH 'B/'").toInt64(), kIle);
+}
+
+// Four stations posting into one book: every posting goes in at its first
+// try from the form's point of view (a station stops at the first one
+// refused), and the throughput is reported. VIMO_STACJE_ILE sets the
+// postings per station (500 for the measurement; fewer by default, so that
+// the run stays short).
+TEST_F(StacjeSerweraTest, FourStationsPostingIntoOneBookAreNeverRefused)
+{
+    const int kIle = qEnvironmentVariableIntValue("VIMO_STACJE_ILE") > 0 ? qEnvironmentVariableIntValue("VIMO_STACJE_ILE")
+                                                                          : 25;
+    QElapsedTimer czas;
+    czas.start();
+    std::vector<std::unique_ptr<QProcess>> stacje;
+    for (int i = 0; i < 4; ++i)
+        stacje.push_back(stacja(kIle, 41 + 10 * i, QStringLiteral("S%1/").arg(i)));
+    for (auto &p : stacje) {
+        ASSERT_TRUE(p->waitForFinished(480000)) << "a station did not finish";
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        EXPECT_EQ(zaksiegowane(p->readAllStandardOutput()), kIle);
+    }
+    const double sekundy = double(czas.elapsed()) / 1000.0;
+    std::printf("4 stations x %d postings: %.1f s, %.1f postings/s\n", kIle, sekundy, 4 * kIle / sekundy);
+    sprawdzSpojnosc(4 * kIle);
 }
 
 TEST_F(StacjeSerweraTest, AStationKilledWhilePostingLeavesNoHalfPosting)

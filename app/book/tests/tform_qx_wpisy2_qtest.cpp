@@ -3,10 +3,10 @@
 #include "modalne.h"
 #include "modalne_vdialog.h"
 #include "tform_kpr.h"
-#include "tform_qx_inne.h"
-#include "tform_qx_inwest.h"
-#include "tform_qx_korekta.h"
-#include "tform_qx_korekta_lista.h"
+#include "tform_qx_tp.h"
+#include "tform_qx_inw.h"
+#include "tform_qx_korpit.h"
+#include "tform_korpit.h"
 
 #include <client_dataset.h>
 #include <dbgrid.h>
@@ -350,11 +350,16 @@ private slots:
         QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
 
         // The list from the browser's R, over the range asked for.
+        // Preset around the work date, not the first day of the work month.
+        const TDate robocza = data_robocza;
+        data_robocza = TDate::fromYmd(2024, 3, 20);
         naModalnymVDialog<TForm_dwiedaty>([](TForm_dwiedaty *d) {
-            QCOMPARE(d->DateEdit_od->date(), QDate(2024, 3, 1).addDays(-150));
+            QCOMPARE(d->DateEdit_od->date(), QDate(2024, 3, 20).addDays(-150));
+            QCOMPARE(d->DateEdit_do->date(), QDate(2024, 3, 20).addDays(100));
             d->Button_okClick();
         });
         const OdbiorWyniku zwrot(pokaz_rejestr_korekt(m_t.okno.get(), nullptr, ksiega()));
+        data_robocza = robocza;
         auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
         QVERIFY(ramka);
         QPointer<TForm_korPIT> lista = ramka->findChild<TForm_korPIT *>();

@@ -3,9 +3,9 @@
 #include "modalne.h"
 #include "modalne_vdialog.h"
 #include "tform_kpr.h"
-#include "tform_qx_pomoc.h"
-#include "tform_qx_terminy.h"
-#include "tform_qx_wiele.h"
+#include "tform_qx_pomocniczy.h"
+#include "tform_platnosc.h"
+#include "tform_qx_mix.h"
 
 #include <client_dataset.h>
 #include <tdm.h>

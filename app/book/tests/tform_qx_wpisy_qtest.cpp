@@ -8,7 +8,7 @@
 #include "tform_kpr.h"
 #include "tform_qx_koszty.h"
 #include "tform_qx_sprzedaz.h"
-#include "tform_qx_wiele.h"
+#include "tform_qx_mix.h"
 #include "tform_qx_zakup.h"
 #include "tform_rem.h"
 #include "tform_rfd.h"
@@ -20,7 +20,9 @@
 #include <tform_grid.h>
 #include <tform_kontr_wybor.h>
 #include <tform_main.h>
+#include <tform_druk.h>
 #include <tform_taknie.h>
+#include <wydruk_dekretu.h>
 #include <podsumowanie.h>
 #include <tfedit_dok_jpk_attr.h>
 #include <tfjpk_edit_attributes.h>
@@ -914,7 +916,7 @@ private slots:
     // The book's running numbers in date order, with each row's document.
     QStringList numeracja()
     {
-        const db::QueryResult r = f().query("SELECT lp_kpr, dowod FROM kpr WHERE nr_kpr=? ORDER BY data_kpr, id", {m_ks});
+        const db::QueryResult r = f().query("SELECT lp_kpr, dowod FROM kpr WHERE nr_kpr=? AND COALESCE(skasowany, 'N')<>'T' ORDER BY data_kpr, id", {m_ks});
         QStringList w;
         for (size_t i = 0; i < r.rows.size(); ++i)
             w << QString::number(r.rows[i][0].toInt()) + u' ' + QString::fromStdString(r.rows[i][1].toTrimmed());
@@ -1025,10 +1027,55 @@ private slots:
             m_t.okna.odpowiedzi.push_back(1);
             QTest::keyClick(d->Edit_nr, Qt::Key_PageDown);
         });
+        f().execute("UPDATE kpr SET kto='INNY', kiedy='2001-01-01 00:00:00' WHERE id=?", {id});
         kpr->Button_F4Click();
         QCOMPARE(kpr->biezace_id(), id);
         QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 Rem-B/03", "3 FV 1", "4 FV 2"}));
         QCOMPARE(f().queryValue("SELECT zakup FROM kpr WHERE id=?", {id}).toMoney(), Money::fromUnits(3000));
+        // A change stamps who and when, as a new row.
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT kto FROM kpr WHERE id=?", {id}).toTrimmed()),
+                 login_operatora);
+        QVERIFY(f().queryValue("SELECT kiedy FROM kpr WHERE id=?", {id}).toTimestamp().date.year > 2001);
+
+        // "Wydruk": the print options of a document, dated as the row, notes titled "Uwagi".
+        QVERIFY(ramka->CDS.locate("ID", {db::Value(id)}));
+        naModalnym<TForm_taknie>([](TForm_taknie *t) { t->PanelClick(t->pan[0]); });
+        QDate dataDruku;
+        QString uwagi;
+        naModalnym<printing::TForm_druk>([&](printing::TForm_druk *d) {
+            QTest::qWait(20);
+            dataDruku = d->DE_data->date();
+            for (QLabel *l : d->GB_dane->findChildren<QLabel *>())
+                uwagi += l->text() + u'|';
+            d->zamknij(QDialog::Rejected);
+        });
+        kpr->Button_F4Click();
+        QCOMPARE(dataDruku, QDate(2024, 3, 4));
+        QVERIFY2(uwagi.contains(QStringLiteral("Uwagi|")), qPrintable(uwagi));
+        const QStringList linie = linieRemanentu(
+            DaneRemanentu{2024, QStringLiteral("KPiR"), false, TDate::fromYmd(2024, 3, 4), QStringLiteral("Rem-B/03"),
+                          QStringLiteral("Remanent bieżący"), *Money::parse("1234567.5")},
+            {QStringLiteral("pierwsza"), QStringLiteral("druga"), QString()});
+        QCOMPARE(linie, (QStringList{" ", "REMANENT.", " ", "Nr dowodu:         Rem-B/03",
+                                     "Opis:              Remanent bieżący", "Wartość remanentu: 1 234 567,50", " ",
+                                     "Uwagi :  ", "         pierwsza", "         druga"}));
+        QCOMPARE(linieRemanentu(DaneRemanentu{2024, {}, true, {}, {}, {}, Money()}, {}).at(1),
+                 QStringLiteral("REMANENT otwierający."));
+
+        // "Usunięcie zapisu": asked with No first, then the row goes and the book is renumbered.
+        QVERIFY(ramka->CDS.locate("ID", {db::Value(id)}));
+        naModalnym<TForm_taknie>([](TForm_taknie *t) {
+            QCOMPARE(t->pan[3]->caption, QStringLiteral("Usunięcie zapisu"));
+            t->PanelClick(t->pan[3]);
+        });
+        m_t.okna.odpowiedzi.push_back(1);
+        const int pytaniaPrzed = int(m_t.okna.pytania.size());
+        kpr->Button_F4Click();
+        QCOMPARE(m_t.okna.pytania.size(), pytaniaPrzed + 1);
+        QCOMPARE(m_t.okna.pytania.last(), QStringLiteral("Na pewno usunąć REMANENT bieżący Rem-B/03"));
+        QCOMPARE(QString::fromStdString(f().queryValue("SELECT skasowany FROM kpr WHERE id=?", {id}).toTrimmed()),
+                 QStringLiteral("T"));
+        QCOMPARE(numeracja(), (QStringList{"1 Rem-0", "2 FV 1", "3 FV 2"}));
     }
 };
 

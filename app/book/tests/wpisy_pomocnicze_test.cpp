@@ -2,8 +2,8 @@
 #include "dokumenty.h"
 #include "ksiegowanie.h"
 #include "przegladarka_kpr.h"
-#include "tform_qx_pomoc.h"
-#include "tform_qx_terminy.h"
+#include "tform_qx_pomocniczy.h"
+#include "tform_platnosc.h"
 
 #include "kwoty_testowe.h"
 

@@ -92,6 +92,10 @@ TEST_F(OperatorzyTest, PasswordPromptAcceptsTheExpectedOrAConfiguredServicePassw
     EXPECT_EQ(Operatorzy::sprawdz_haslo(QStringLiteral("serwis"), QStringLiteral("abc"), serwis), 1);
     EXPECT_EQ(Operatorzy::sprawdz_haslo(QStringLiteral("x"), QStringLiteral("abc"), serwis), 0);
     EXPECT_EQ(Operatorzy::sprawdz_haslo(QString(), QStringLiteral("abc"), QString()), 0);
+    // With no expected password only the service password opens.
+    EXPECT_EQ(Operatorzy::sprawdz_haslo(QString(), QString(), QString()), 0);
+    EXPECT_EQ(Operatorzy::sprawdz_haslo(QStringLiteral("  "), QString(), serwis), 0);
+    EXPECT_EQ(Operatorzy::sprawdz_haslo(QStringLiteral("serwis"), QString(), serwis), 1);
 }
 
 TEST_F(OperatorzyTest, AccountsAddChangeAndDelete)

@@ -252,6 +252,27 @@ TEST_F(PodlaczFirmeTest, FailedStructureStepOpensNothingAndKeepsTheVersion)
     EXPECT_FALSE(vdb::tableExists(t, "KPR"));
 }
 
+// A book whose number and date columns hold text would take postings only
+// to fail them: the firm is not opened and the columns are named.
+TEST_F(PodlaczFirmeTest, ColumnsOfAnotherKindKeepTheFirmClosedAndAreNamed)
+{
+    const int id = dodaj("Obca księga");
+    {
+        vdb::ConnectParams p = db.params();
+        p.database = db.filePath("FIRMA_" + std::to_string(id) + ".FDB");
+        vdb::Connection f(p);
+        f.open();
+        f.execute("CREATE TABLE kpr (ID BIGINT NOT NULL PRIMARY KEY, lp_kpr VARCHAR(10), data_kpr VARCHAR(10))");
+    }
+    const refekt r = otworz(id);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.text, q("Aktualizacja bazy firmy zakończona błędem. Kolumny niezgodnego typu: "
+                        "KPR.LP_KPR (VARCHAR, a powinno być INTEGER), KPR.DATA_KPR (VARCHAR, a powinno być DATE)."));
+    EXPECT_EQ(dm.firma.id, 0);
+    EXPECT_EQ(dm.FBCONNf, nullptr);
+    EXPECT_EQ(wersjaFirmy(id), q("brak"));
+}
+
 TEST_F(PodlaczFirmeTest, FailedSeedIsShownOpensNothingAndKeepsTheVersion)
 {
     const int id = dodaj("A");

@@ -6,6 +6,7 @@
 #include "watek.h"
 
 #include <vimo/db/db.h>
+#include <vimo/db/metadata.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,26 @@ TEST_F(StartTest, FirstRunBuildsTheDatabaseThenSameVersionDoesNothing)
               StartProgramu::Wynik::Dalej);
     EXPECT_TRUE(wymuszony.przebiegWykonany());
     EXPECT_EQ(okna.komunikaty, QStringList{QStringLiteral("UWAGA/Uruchomiono z opcją /NEW")});
+}
+
+// A database of tables none of which are the program's is another
+// program's: refused, it is left as it was; accepted, it gets the tables.
+TEST_F(StartTest, ForeignDatabaseIsConvertedOnlyWhenAccepted)
+{
+    conn.execute("CREATE TABLE magazyn (id INTEGER, towar VARCHAR(20))");
+    okna.odpowiedz = 2;
+    EXPECT_EQ(start.wersjaIStruktura(wersjaBazy(), QStringLiteral("0.01.000"), false), StartProgramu::Wynik::Koniec);
+    {
+        db::Transaction t(conn);
+        EXPECT_FALSE(db::tableExists(t, "KONFIGURACJA_QX"));
+        EXPECT_FALSE(db::tableExists(t, "LOGINY_QX"));
+        EXPECT_TRUE(db::tableExists(t, "MAGAZYN"));
+    }
+    okna.odpowiedz = 1;
+    StartProgramu zgoda(d);
+    EXPECT_EQ(zgoda.wersjaIStruktura(QStringLiteral("00.00.0000"), QStringLiteral("0.01.000"), false),
+              StartProgramu::Wynik::Dalej);
+    EXPECT_EQ(wersjaBazy(), QStringLiteral("0.01.000"));
 }
 
 TEST_F(StartTest, OlderProgramAcceptedStoresTheOlderVersion)

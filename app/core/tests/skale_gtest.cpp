@@ -22,7 +22,7 @@ protected:
             "CREATE TABLE skala_pit (id INTEGER NOT NULL PRIMARY KEY, od_roku INTEGER, doch_do1 DECIMAL(12,2),"
             " procent1 DECIMAL(6,2), doch_do2 DECIMAL(12,2), procent2 DECIMAL(6,2), doch_do3 DECIMAL(12,2),"
             " procent3 DECIMAL(6,2), doch_do4 DECIMAL(12,2), procent4 DECIMAL(6,2), doch_do5 DECIMAL(12,2),"
-            " procent5 DECIMAL(6,2), liniowa DECIMAL(6,2), wolna INTEGER)",
+            " procent5 DECIMAL(6,2), liniowa DECIMAL(6,2), wolna INTEGER, od_mc INTEGER, lim_zdr DECIMAL(12,2))",
             "CREATE TABLE skala_rycz (id INTEGER NOT NULL PRIMARY KEY, od_roku INTEGER" + st + ")",
             "CREATE TABLE skala_vat (id INTEGER NOT NULL PRIMARY KEY, od_roku INTEGER, vat_a DECIMAL(6,2),"
             " vat_b DECIMAL(6,2), vat_c DECIMAL(6,2), vat_d DECIMAL(6,2), vat_e DECIMAL(6,2))",
@@ -121,6 +121,72 @@ TEST_F(SkaleTest, EachYearIsOfferedTheLumpSumRatesOfItsOwnAct)
     conn.execute("INSERT INTO skala_rycz (od_roku, st_a) VALUES (2021, 16)");
     zasiej();
     EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2021)[0], m(1600));
+}
+
+// The rules in force from 2019: one row per year, two for 2022 (from
+// January and from June), each read back as the statute gives it; the
+// defaults of year 0 stay for what comes before.
+TEST_F(SkaleTest, TheYearsRulesAreSeededOnceBesideTheDefaults)
+{
+    zasiej();
+    const auto siej = [&] {
+        vdb::Transaction t(conn);
+        Tdm::zapisz_skale_lat(t);
+        t.commit();
+    };
+    siej();
+    siej();
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_pit").toInt(), 11);
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2022").toInt(), 2);
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=0").toInt(), 1);
+    struct Pit { int rok; int mc; int64_t minus; int64_t prog; int64_t stawka; int wolna; int64_t limit; };
+    const Pit pit[] = {
+        {2019, 1, 55602, 8552800, 1800, 1, 0},   {2019, 10, 52512, 8552800, 1700, 1, 0},
+        {2020, 1, 52512, 8552800, 1700, 1, 0},   {2021, 1, 52512, 8552800, 1700, 1, 0},
+        {2022, 1, 510000, 12000000, 1700, 0, 0}, {2022, 6, 360000, 12000000, 1200, 0, 870000},
+        {2023, 1, 360000, 12000000, 1200, 0, 1020000}, {2024, 1, 360000, 12000000, 1200, 0, 1160000},
+        {2025, 1, 360000, 12000000, 1200, 0, 1290000}, {2026, 1, 360000, 12000000, 1200, 0, 1410000},
+    };
+    for (const Pit &p : pit) {
+        const vdb::QueryResult r = conn.query("SELECT * FROM skala_pit WHERE od_roku=:r AND od_mc=:m",
+                                              vdb::Params{{"r", p.rok}, {"m", p.mc}});
+        ASSERT_EQ(r.size(), 1u) << p.rok << "/" << p.mc;
+        EXPECT_EQ(Tdm::kwota_zmniejszajaca(r.at(0, "doch_do1").toMoney(), r.at(0, "procent2").toMoney()), m(p.minus))
+            << p.rok;
+        EXPECT_EQ(r.at(0, "doch_do2").toMoney(), m(p.prog)) << p.rok;
+        EXPECT_EQ(r.at(0, "procent2").toMoney(), m(p.stawka)) << p.rok;
+        EXPECT_EQ(r.at(0, "procent3").toMoney(), m(3200)) << p.rok;
+        EXPECT_EQ(r.at(0, "liniowa").toMoney(), m(1900)) << p.rok;
+        EXPECT_EQ(r.at(0, "wolna").toInt(), p.wolna) << p.rok;
+        EXPECT_EQ(r.at(0, "lim_zdr").toMoney(), m(p.limit)) << p.rok;
+    }
+    struct Zdr { int rok; int64_t minimum; int64_t k1, k2, k3; };
+    const Zdr zdr[] = {{2022, 27090, 33594, 55989, 100781}, {2023, 31410, 37616, 62693, 112848},
+                       {2024, 38178, 41946, 69911, 125839}, {2025, 31496, 46166, 76943, 138497},
+                       {2026, 43254, 49835, 83058, 149504}};
+    for (const Zdr &z : zdr) {
+        const vdb::Params p{{"r", z.rok}};
+        const vdb::QueryResult a = conn.query("SELECT * FROM skala_zdr WHERE od_roku=:r", p);
+        ASSERT_EQ(a.size(), 1u) << z.rok;
+        EXPECT_EQ(a.at(0, "wg_skali").toMoney(), m(900));
+        EXPECT_EQ(a.at(0, "wg_linio").toMoney(), m(490));
+        EXPECT_EQ(a.at(0, "min_skali").toMoney(), m(z.minimum)) << z.rok;
+        EXPECT_EQ(a.at(0, "min_linio").toMoney(), m(z.minimum)) << z.rok;
+        const vdb::QueryResult b = conn.query("SELECT * FROM skala_zdr_rycz WHERE od_roku=:r", p);
+        ASSERT_EQ(b.size(), 1u) << z.rok;
+        EXPECT_EQ(b.at(0, "przych_do1").toMoney(), m(6000000));
+        EXPECT_EQ(b.at(0, "przych_do2").toMoney(), m(30000000));
+        EXPECT_EQ(b.at(0, "kwota1").toMoney(), m(z.k1)) << z.rok;
+        EXPECT_EQ(b.at(0, "kwota2").toMoney(), m(z.k2)) << z.rok;
+        EXPECT_EQ(b.at(0, "kwota3").toMoney(), m(z.k3)) << z.rok;
+    }
+    // A year the operator already set keeps its rows, and gets no second.
+    conn.execute("DELETE FROM skala_pit WHERE od_roku=2025");
+    conn.execute("INSERT INTO skala_pit (od_roku, liniowa) VALUES (2025, 18)");
+    conn.execute("UPDATE skala_zdr SET min_skali=400 WHERE od_roku=2026");
+    siej();
+    EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2025").toInt(), 1);
+    EXPECT_EQ(conn.queryValue("SELECT min_skali FROM skala_zdr WHERE od_roku=2026").toMoney(), m(40000));
 }
 
 TEST(KwotaZmniejszajaca, MinusAndBackAndZeroRateRefused)

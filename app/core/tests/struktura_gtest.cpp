@@ -476,6 +476,31 @@ TEST_F(StrukturaBaza, RefusedChangeFailsThePassAndKeepsNothing)
     EXPECT_NE(tekst.find("Wystapily bledy :/"), std::string::npos);
 }
 
+// Text where the definition holds a number or a date cannot be mended by
+// widening: the pass fails, names the columns and keeps nothing.
+TEST_F(StrukturaBaza, ColumnsOfAnotherKindFailThePassAndAreNamed)
+{
+    sql("CREATE TABLE TEST (ID BIGINT NOT NULL PRIMARY KEY, lp VARCHAR(10), data VARCHAR(10), kwota INTEGER, "
+        "kiedy DATE, nazwa INTEGER)");
+    static const rectyp pola[] = {
+        {"dodana", "INTEGER", 0, 0},
+        {"lp", "INTEGER", 0, 0},
+        {"data", "DATE", 0, 0},
+        {"kwota", "DECIMAL", 15, 2},
+        {"kiedy", "TIMESTAMP", 0, 0},
+        {"nazwa", "VARCHAR", 20, 0},
+    };
+    static const TabelaDef tabele[] = {{"TEST", pola, {}}};
+    std::vector<std::string> niezgodne;
+    EXPECT_FALSE(sprawdzStrukture(db, tabele, log, &niezgodne));
+    EXPECT_EQ(niezgodne, (std::vector<std::string>{"TEST.LP (VARCHAR, a powinno być INTEGER)",
+                                                   "TEST.DATA (VARCHAR, a powinno być DATE)"}));
+    EXPECT_EQ(kolumny("TEST").count("DODANA"), 0u);
+    const std::string tekst = czytajLog();
+    EXPECT_NE(tekst.find("(TEST/LP) typ VARCHAR niezgodny z INTEGER"), std::string::npos) << tekst;
+    EXPECT_NE(tekst.find("Wystapily bledy :/"), std::string::npos);
+}
+
 TEST_F(StrukturaBaza, CharacterSetChangeConvertsTheText)
 {
     const std::string polski = "Zażółć gęślą jaźń";

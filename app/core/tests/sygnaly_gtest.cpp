@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 
 using namespace vimo;
@@ -144,6 +145,15 @@ TEST(Sygnaly, TheEndUnregistersTheStationAndExits)
             while (conn.queryValue("SELECT zywy FROM komputery_qx WHERE komputer='stacja-sygnalu'").isNull()
                    && !limit.hasExpired())
                 QThread::msleep(20);
+            // The end leaves through _exit, past every destructor: this
+            // process's own temporaries (its unused database copy, the
+            // templates, key folder and data folder) go first.
+            std::error_code ec;
+            std::filesystem::remove_all(baza.folder(), ec);
+            db::testing::removeTemplates();
+            klucz.dir.remove();
+            if (const char *dane = std::getenv("XDG_DATA_HOME"))
+                std::filesystem::remove_all(dane, ec);
             zakoncz_po_sygnale(d);
         },
         ::testing::ExitedWithCode(0), "");

@@ -181,17 +181,6 @@ const ZnacznikRk kRk[] = {
     {18, "rk_npjn_rc", "sp_npjn_rc"},
 };
 
-// x / d rounded half away from zero.
-int64_t dzielZaokraglij(__int128 x, __int128 d)
-{
-    const __int128 q = x / d;
-    const __int128 r = x % d;
-    const __int128 r2 = r < 0 ? -r : r;
-    if (2 * r2 >= d)
-        return int64_t(x < 0 ? q - 1 : q + 1);
-    return int64_t(q);
-}
-
 } // namespace
 
 std::span<const PoleV7> polaV7()
@@ -230,18 +219,18 @@ int szerokoscKolumny(const char *kolumna)
 
 Money naZlote(Money x)
 {
-    return Money::fromUnits(dzielZaokraglij(x.raw(), Money::kScale));
+    return Money::fromUnits(int64_t(roundedQuotient(x.raw(), Money::kScale)));
 }
 
 Money naGrosze(Money x)
 {
-    return Money::fromRaw(dzielZaokraglij(x.raw(), 100) * 100);
+    return Money::fromRaw(int64_t(roundedQuotient(x.raw(), 100)) * 100);
 }
 
 Money procentKwoty(Money x, Money p)
 {
     // x.raw * p.raw is the amount in 1e-10 zloty; grosze are 1e-2.
-    return Money::fromRaw(dzielZaokraglij(__int128(x.raw()) * p.raw(), __int128(100000000)) * 100);
+    return Money::fromRaw(int64_t(roundedQuotient(__int128(x.raw()) * p.raw(), __int128(100000000))) * 100);
 }
 
 } // namespace vimo::vat7

@@ -94,6 +94,10 @@ private slots:
         etykieta->setGeometry(10, 40, 100, 24);
         e2->setGeometry(10, 700, 100, 24);  // past the box: it scrolls
         f.uzyjEdit_KeyPress(e1);
+        // An edit the caller drops again is simply forgotten.
+        auto *zbedny = new QLineEdit(f.SB);
+        f.uzyjEdit_KeyPress(zbedny);
+        delete zbedny;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(f.SB->minimumHeight() >= 724);

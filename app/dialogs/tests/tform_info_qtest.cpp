@@ -106,6 +106,31 @@ private slots:
         TForm_info g(nullptr);
         g.ustaw(QStringLiteral("UWAGA"), QString(), QString(40, u'W'), clYellow, clBlack, 0);
         QVERIFY(g.width() > 370 && g.width() < ekran * 0.95);
+        QVERIFY(!g.Label_info2->wordWrap());
+    }
+
+    // Past the screen's width a line wraps and the box grows down: nothing
+    // of the text is cut off at its edge.
+    void lineLongerThanTheScreenWraps()
+    {
+        QString dlugi;
+        for (int i = 0; i < 60; ++i)
+            dlugi += QStringLiteral("[ I/O error during write on disk %1 ] ").arg(i);
+        TForm_info f(nullptr);
+        f.ustaw(QStringLiteral("BŁĄD"), QStringLiteral("Aktualizacja bazy zakończona błędem. Kontynuacja niemożliwa."),
+                dlugi, clRed, clBlack, 0);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.Label_info2->wordWrap());
+        QVERIFY(!f.Label_info1->wordWrap());
+        const QFontMetrics fm(f.Label_info2->font());
+        const QRect potrzeba = fm.boundingRect(QRect(0, 0, f.Label_info2->width(), 100000),
+                                               Qt::TextWordWrap | Qt::AlignCenter, dlugi);
+        QVERIFY2(potrzeba.height() <= f.Label_info2->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(potrzeba.height()).arg(f.Label_info2->height())));
+        QVERIFY(f.height() > 175);
+        QVERIFY(f.Button_ok->geometry().top() >= f.Label_info2->geometry().bottom());
+        f.Button_ok->click();
     }
 
     void logWrittenAfterClose()

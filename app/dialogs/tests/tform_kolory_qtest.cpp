@@ -120,13 +120,17 @@ private slots:
     void moreColoursTakesTheDialogsChoice()
     {
         QFETCH(bool, pyx);
+        // The user's own custom colour, as other Qt programs left it.
         const QColor inny(0x12, 0x34, 0x56);
         QColorDialog::setCustomColor(1, inny);
+        const QColor nulty = QColorDialog::customColor(0);
         auto akcja = [](OknoKolorow *f) {
             naModalnym<QColorDialog>([](QColorDialog *d) {
                 const auto sprawdz = [d] {
                     QCOMPARE(d->currentColor(), qkolor(clYellow));
                     QCOMPARE(QColorDialog::customColor(0), qkolor(clYellow));
+                    // The program's colours, never the user's.
+                    QCOMPARE(QColorDialog::customColor(1), QColor(Qt::white));
                     d->setCurrentColor(QColor(1, 2, 3));
                     d->accept();
                 };
@@ -150,7 +154,9 @@ private slots:
             wynik = wybierz_kolor(nullptr, kOferowane, clYellow, true);
         }
         QCOMPARE(wynik, TColor(0x010203));
-        QCOMPARE(QColorDialog::customColor(1), pyx ? inny : QColor(Qt::white));
+        // What Qt writes into the user's configuration at exit is the user's.
+        QCOMPARE(QColorDialog::customColor(1), inny);
+        QCOMPARE(QColorDialog::customColor(0), nulty);
     }
 };
 

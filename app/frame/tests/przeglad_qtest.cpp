@@ -5,7 +5,9 @@
 #include "przeglad_firm.h"
 #include "tdm.h"
 #include "tform_main.h"
-#include "tform_przeglad_firm.h"
+#include "tform_dekl_info.h"
+#include "tform_firmy_wybor.h"
+#include "tform_lista_firm_info.h"
 
 #include <tform_taknie.h>
 

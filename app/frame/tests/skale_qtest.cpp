@@ -5,7 +5,11 @@
 #include "skale_podatkowe.h"
 #include "tdm.h"
 #include "tform_main.h"
-#include "tform_skale.h"
+#include "tform_skala_pit.h"
+#include "tform_skala_rycz.h"
+#include "tform_skala_vat.h"
+#include "tform_skala_zdr.h"
+#include "tform_zdr_rycz_skala.h"
 
 #include <vimo/db/db.h>
 
@@ -261,6 +265,31 @@ private slots:
         znow->rollback();
         QVERIFY(zapisz_skale(*m_t.conn, "skala_pit", 2024, kolumny_pit(SkalaPit{})).ok());
         QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2024").toInt(), 1);
+    }
+
+    // A year whose scale changes within it (2022: 17 % to May, 12 % from June)
+    // has two rows: the editor shows the one in force at the year's end and
+    // a save changes that one, leaving the first months' row as it was.
+    void pitEditOfAYearOfTwoRowsKeepsTheFirstMonths()
+    {
+        {
+            db::Transaction t(*m_t.conn);
+            t.execute("INSERT INTO skala_pit (od_roku, od_mc, doch_do1, procent1, doch_do2, procent2, liniowa, wolna)"
+                      " VALUES (2022, 1, 30000, 0, 120000, 17, 19, 0)");
+            t.execute("INSERT INTO skala_pit (od_roku, od_mc, doch_do1, procent1, doch_do2, procent2, liniowa, wolna)"
+                      " VALUES (2022, 6, 30000, 0, 120000, 12, 19, 0)");
+            t.commit();
+        }
+        SkalaPit s = czytaj_skale_pit(*m_t.conn, 2022);
+        QCOMPARE(s.procent[1], Money::fromUnits(12));
+        QCOMPARE(czytaj_skale_pit(*m_t.conn, 2023).procent[1], Money::fromUnits(12));
+        s.liniowa = Money::fromUnits(18);
+        QVERIFY(zapisz_skale(*m_t.conn, "skala_pit", 2022, kolumny_pit(s)).ok());
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT liniowa FROM skala_pit WHERE od_roku=2022 AND od_mc=6")),
+                 QStringLiteral("18.0000"));
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT liniowa FROM skala_pit WHERE od_roku=2022 AND od_mc=1")),
+                 QStringLiteral("19.0000"));
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2022").toInt(), 2);
     }
 
     // VAT: the valid row is shown, vat_d is always stored as 0, and the

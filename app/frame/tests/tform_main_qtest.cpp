@@ -1,14 +1,18 @@
 #include "vimo_qtest.h"
 #include "tdm.h"
 #include "tform_main.h"
+#include "tform_biuro.h"
 
 #include <kolory.h>
 #include <tform_conowego.h>
 #include <tform_kalkulator.h>
 
 #include "modalne.h"
+#include "okna_testowe.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -16,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -332,6 +337,86 @@ private slots:
         QTest::keyClick(m_okno.get(), Qt::Key_F2);
         QTRY_VERIFY(otwarte != -1);
         QCOMPARE(otwarte, 1);
+    }
+
+    // "Info system": the technical facts in the text viewer.
+    void systemInformation()
+    {
+        poStarcie();
+        dane_bazy.baza = QStringLiteral("/dane/main.fdb");
+        dane_bazy.bazafirmy = QStringLiteral("/dane/FIRMA_3.FDB");
+        konf.nazwa_stacji = QStringLiteral("Komputer_VIMO-VZ_nr_007");
+        nr_stacji = 7;
+        const QStringList linie = informacja_o_systemie();
+        QCOMPARE(linie.size(), 7);
+        QCOMPARE(linie.at(2), QStringLiteral("Lokalizacja głównej bazy danych: /dane/main.fdb"));
+        QCOMPARE(linie.at(3), QStringLiteral("Lokalizacja bazy danych firmy: /dane/FIRMA_3.FDB"));
+        QCOMPARE(linie.at(4), QStringLiteral("Nazwa stacji roboczej: Komputer_VIMO-VZ_nr_007 (nr 7)"));
+        QVERIFY(linie.at(0).startsWith(QStringLiteral("Plik uruchomieniowy: /")));
+        QVERIFY(QRegularExpression(QStringLiteral("^Wersja systemu: (\\d+\\.\\d+|\\?\\.\\?\\?)$")).match(linie.at(5)).hasMatch());
+        QVERIFY(linie.at(6).startsWith(QStringLiteral("Adres IP: ")));
+        QString tytul, tekst;
+        naModalnym<TForm_conowego>([&](TForm_conowego *f) {
+            tytul = f->windowTitle() + u'|' + f->Label_tytul->text();
+            tekst = f->linie().join(u'\n');
+            f->Button_zamknij->click();
+        });
+        m_okno->akcja(QStringLiteral("Infosystem1Click"))->trigger();
+        QCOMPARE(tytul, QStringLiteral("Info System|Informacja o systemie"));
+        QVERIFY2(tekst.startsWith(linie.join(u'\n')), qPrintable(tekst));
+        dane_bazy = rdanebazy();
+    }
+
+    // "Biuro": the edition and the office's name and NIP, kept and written;
+    // the version panel follows the edition.
+    void officeData()
+    {
+        poStarcie();
+        wariant_programu = 1;
+        dane_biura = rdane_biura();
+        naModalnym<TForm_biuro>([](TForm_biuro *f) {
+            QVERIFY(!f->CB_biuro->isChecked());
+            f->CB_biuro->setChecked(true);
+            f->Edit_nazwa->setText(QStringLiteral("  Biuro Rachunkowe Łza  "));
+            f->Edit_nip->setText(QStringLiteral(" 1234563218 "));
+            f->Button_OK->click();
+        });
+        testing::OknaTestowe okna;
+        m_dm->ustawOkna(&okna);
+        m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+        QCOMPARE(wariant_programu, 2);
+        QCOMPARE(dane_biura.nazwa, QStringLiteral("Biuro Rachunkowe Łza"));
+        QCOMPARE(dane_biura.nip, QStringLiteral("1234563218"));
+        QVERIFY(m_okno->Panel_wersja->text().endsWith(QStringLiteral(" [BR]")));
+        // Without a main database the settings cannot be written: said.
+        QVERIFY(!okna.komunikaty.isEmpty());
+        QCOMPARE(okna.komunikaty.last(), QStringLiteral("BŁĄD/Zapis danych biura zakończony porażką/"));
+
+        naModalnym<TForm_biuro>([](TForm_biuro *f) {
+            QVERIFY(f->CB_biuro->isChecked());
+            QCOMPARE(f->Edit_nazwa->text(), QStringLiteral("Biuro Rachunkowe Łza"));
+            f->CB_biuro->setChecked(false);
+            f->Button_OK->click();
+        });
+        m_okno->akcja(QStringLiteral("Biuro1Click"))->trigger();
+        QCOMPARE(wariant_programu, 1);
+        QVERIFY(!m_okno->Panel_wersja->text().contains(QStringLiteral("[BR]")));
+        m_dm->ustawOkna(nullptr);
+        dane_biura = rdane_biura();
+    }
+
+    // The remote-help tool is a Windows program; without it the item says so.
+    void remoteHelpWithoutTheTool()
+    {
+        poStarcie();
+        testing::OknaTestowe okna;
+        m_dm->ustawOkna(&okna);
+        m_okno->akcja(QStringLiteral("Pomoczdalna1Click"))->trigger();
+        QCOMPARE(okna.komunikaty, QStringList{QStringLiteral("KOMUNIKAT/Brak modułu pomocy zdalnej (plik: ")
+                                              + plik_pomocy_zdalnej() + QStringLiteral(")/")});
+        QVERIFY(plik_pomocy_zdalnej().endsWith(QStringLiteral("/UTILS/TeamViewer_vimo.exe")));
+        QVERIFY(okna.pytania.isEmpty());
+        m_dm->ustawOkna(nullptr);
     }
 };
 

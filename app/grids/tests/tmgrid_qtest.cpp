@@ -7,6 +7,8 @@
 #include "struktura.h"
 #include "struktura_upgrade.h"
 #include "sumator.h"
+
+#include <surface.h>
 #include "pyx_szukaj.h"
 #include "tfeditfilters.h"
 #include "tform_info.h"
@@ -221,6 +223,56 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(e.ds.recordCount(), 2, 5000);
         const QStringList linie = e.sum->lines();
         QCOMPARE(linie, QStringList{q("Kwota : 150,50")});
+
+        // The print button: the firm, the date, the title and the print
+        // parameters' lines around the summary; the focus back to the grid.
+        e.grid->pyxParamsRec.ParamFirmaNazwa = q("Piekarnia");
+        e.grid->pyxParamsRec.ParamFirmaNip = q("1234563218");
+        e.grid->pyxParamsRec.ParamFirmaMiasto = q("Łódź");
+        e.grid->pyxParamsRec.ParamDataDruku = QDate(2024, 5, 6);
+        e.grid->param_stamp.texttop = QStringList{q("Nad tabelą")};
+        e.grid->param_stamp.textbottom = QStringList{q("Pod tabelą")};
+        const FabrykaPowierzchni poprzednia = TSumator::fabrykaDruku();
+        QVERIFY(e.sum->FButnPrint->isVisible());
+        // The surface goes with the job: its page is read as it ends.
+        struct Czytaj : print::SurfaceZapisu
+        {
+            QStringList *cel = nullptr;
+            bool zakoncz() override
+            {
+                const bool ok = print::SurfaceZapisu::zakoncz();
+                *cel = tekstStrony(0);
+                return ok;
+            }
+        };
+        QStringList strona;
+        TSumator::fabrykaDruku() = [&strona](bool) {
+            auto c = std::make_unique<Czytaj>();
+            c->cel = &strona;
+            return std::unique_ptr<print::Surface>(std::move(c));
+        };
+        e.sum->FButnPrint->click();
+        TSumator::fabrykaDruku() = poprzednia;
+        const QString rzad(45, u'=');
+        QCOMPARE(strona.mid(0, 3),
+                 (QStringList{q("Piekarnia   NIP: 1234563218   Łódź"), q("Data wydruku: 06.05.2024"), q("Analiza")}));
+        QVERIFY2(strona.contains(q("Nad tabelą")) && strona.contains(q("Pod tabelą")), qPrintable(strona.join(u'|')));
+        QVERIFY2(strona.contains(q("Tabela przefiltrowana:")), qPrintable(strona.join(u'|')));
+        QVERIFY(strona.contains(q("Podsumowanie:")) || strona.contains(q("  Podsumowanie:")));
+        QVERIFY2(std::any_of(strona.begin(), strona.end(), [](const QString &l) { return l.contains(q("- Kwota : 150,50")); }),
+                 qPrintable(strona.join(u'|')));
+        QVERIFY(strona.indexOf(q("Pod tabelą")) > strona.indexOf(rzad));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e.grid->dbgrid()));
+
+        // Without print the button is off; without the sigma too, it goes.
+        e.sum->setShowPrint(false);
+        QVERIFY(!e.sum->FButnPrint->isEnabled());
+        QVERIFY(e.sum->FButnPrint->isVisible());
+        e.sum->setShowSigma(false);
+        QVERIFY(!e.sum->FButnPrint->isVisible());
+        QVERIFY(!e.sum->showSigma() && !e.sum->showPrint());
+        e.sum->setFixedWidth(180);
+        QCOMPARE(e.sum->item(q("Nowa"))->width(), 180);
     }
 
     void cellColoursAndBlankZeros()

@@ -8,7 +8,9 @@
 #include "faktury.h"
 #include "tform_fv_lista.h"
 #include "tform_fv_tresc.h"
-#include "tform_fv_ustaw.h"
+#include "tform_fv_kon_cd.h"
+#include "tform_fv_nagl.h"
+#include "tform_rv_ustaw.h"
 #include "tform_przelew.h"
 
 #include <bazy_testowe.h>

@@ -4,6 +4,9 @@
 #include <ryczalt_lista.h>
 
 #include <moje_drukowanie.h>
+#include <przelew_us.h>
+#include <report.h>
+#include <surface.h>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,31 @@ TEST(OkresPodsumowania, PrzelewGotowkaISlownie)
     EXPECT_EQ(p["kontoUS"], QStringLiteral("22 2020"));
     EXPECT_EQ(p["kontopdt"], QStringLiteral("33 3030"));
     EXPECT_EQ(p["got"], QStringLiteral("X"));
+}
+
+// The transfer form prints the office, its account, the period and the payer,
+// not the amount alone: the parameters reach our template's boxes.
+TEST(OkresPodsumowania, PrzelewDrukujeUrzadOkresIPlatnika)
+{
+    DanePrzelewu d;
+    d.urzad.nazwa = QStringLiteral("Urząd Skarbowy w Żyrardowie");
+    d.podatnik.mikrorach = QStringLiteral("22 2020 3030");
+    d.podatnik.konto_b = QStringLiteral("33 3030");
+    d.podatnik.nazwa_b = QStringLiteral("Łucja Żółkiewska");
+    d.podatnik.nip = QStringLiteral("5260001246");
+    d.rokDatyRoboczej = 2024;
+    d.rok = 2024;
+    d.typ_faktyczny = 1;
+    d.nrokr = 5;
+    d.kwota = m("445");
+    QString blad;
+    const auto sz = report::szablon(QStringLiteral("Przelew_US"), &blad);
+    ASSERT_TRUE(sz.has_value()) << blad.toStdString();
+    print::SurfaceZapisu s;
+    report::drukuj(*sz, printing::polaPrzelewuUS(parametryPrzelewu(d), false), s);
+    const QString strona = s.tekstStrony(0).join(u'\n');
+    for (const char *t : {"Urząd Skarbowy w Żyrardowie", "222020", "24M05", "Łucja Żółkiewska", "5260001246", "PPE"})
+        EXPECT_TRUE(strona.contains(QString::fromUtf8(t))) << t;
 }
 
 TEST(ZestawienieOkresow, KazdyOkresSwojaCzescABiezacyResztaNarastajaco)

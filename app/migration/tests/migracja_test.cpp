@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <fstream>
 #include "teksty_testowe.h"
 
 using namespace vimo;
@@ -296,6 +297,62 @@ TEST_F(MigracjaTest, DamagedYearlyFileMigratesNothing)
         ASSERT_GE(log.size(), 2);
         EXPECT_TRUE(log.at(log.size() - 2).contains(QString::fromStdString(plik))) << log.join(u'\n').toStdString();
     }
+}
+
+// A table whose header length is one byte off either way would come in
+// shifted (texts without their first letter, deleted records back): the run
+// stops naming the file and writes nothing.
+TEST_F(MigracjaTest, AHeaderLengthOffByOneMigratesNothing)
+{
+    typowaFirma();
+    const std::string plik = folderFirmy() + "/KPR_KONT.DBF";
+    for (const int przesuniecie : {+1, -1}) {
+        stare.kont.zapisz(plik);
+        {
+            std::fstream f(plik, std::ios::in | std::ios::out | std::ios::binary);
+            unsigned char h[2];
+            f.seekg(8);
+            f.read(reinterpret_cast<char *>(h), 2);
+            const int dlugosc = h[0] | (h[1] << 8);
+            f.seekp(8);
+            f.put(char((dlugosc + przesuniecie) & 0xFF)).put(char((dlugosc + przesuniecie) >> 8));
+        }
+        const int przed = liczbaWierszy();
+        ASSERT_EQ(migruj(wszystko()), WynikMigracji::Blad) << przesuniecie;
+        EXPECT_EQ(liczbaWierszy(), przed) << przesuniecie;
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM firma WHERE lp_migr=1"), 0);
+        ASSERT_GE(log.size(), 2);
+        EXPECT_TRUE(log.at(log.size() - 2).contains(QString::fromStdString(plik))) << log.join(u'\n').toStdString();
+    }
+}
+
+// A missing table is named with the folder it was looked for in.
+TEST_F(MigracjaTest, AMissingTableIsNamed)
+{
+    typowaFirma();
+    std::filesystem::remove(folderFirmy() + "/KPR_KONT.DBF");
+    const int przed = liczbaWierszy();
+    ASSERT_EQ(migruj(wszystko()), WynikMigracji::Blad);
+    EXPECT_EQ(liczbaWierszy(), przed);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log.at(log.size() - 2)
+                    .startsWith(q("Brak pliku tabeli w folderze ") + QString::fromStdString(folderFirmy())
+                                + q(": KPR_KONT.DBF")))
+        << log.join(u'\n').toStdString();
+}
+
+// The old installations wrote the firm's folder with and without the
+// leading zero.
+TEST_F(MigracjaTest, TheProposedFolderIsTheOneThatExists)
+{
+    stare.zapisz();
+    const QString glowny = QString::fromStdString(stare.folderGlowny());
+    EXPECT_EQ(folderStarejFirmy(glowny, 7), QString::fromStdString(folderFirmy()));
+    EXPECT_TRUE(folderFirmy().ends_with("/FIRMA07"));
+    EXPECT_EQ(folderStarejFirmy(glowny, 12), glowny + q("/FIRMA12"));
+    ASSERT_TRUE(QDir(glowny).mkdir(q("Firma3")));
+    EXPECT_EQ(folderStarejFirmy(glowny, 3), glowny + q("/Firma3"));
+    EXPECT_EQ(folderStarejFirmy(q("C:\\VIMO\\VIMO-QX"), 7), q("C:\\VIMO\\VIMO-QX\\FIRMA7"));
 }
 
 TEST_F(MigracjaTest, AnotherYearNeverOverwritesTheRowsOfTheYearBefore)

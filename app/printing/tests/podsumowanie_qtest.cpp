@@ -10,10 +10,10 @@
 #include <tform_grid_easy.h>
 #include <tform_info.h>
 #include <surface.h>
+#include <ustawgrid.h>
 
 #include <QLabel>
 #include <QPushButton>
-#include <QLabel>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTest>
@@ -104,6 +104,24 @@ private slots:
         };
         for (QLabel *e : liczby)
             QVERIFY2(qAbs(linia(e) - linia(tytul)) <= 2, qPrintable(QString::number(linia(e)) + u'/' + QString::number(linia(tytul))));
+        f.hide();
+
+        // A right click on a row's label opens the labels' menu with its text.
+        grids::MenuGrida &menu = grids::MenuGrida::instance();
+        menu.otwieraj = false;
+        f.show();
+        QLabel *wartosc = nullptr;
+        for (QLabel *e : f.ScrollBox_podsumowania->widget()->findChildren<QLabel *>())
+            if (e->text() == f.wartosci.at(1))
+                wartosc = e;
+        QVERIFY(wartosc);
+        QTest::mouseClick(wartosc, Qt::RightButton, {}, QPoint(2, 2));
+        QCOMPARE(menu.popup_string_value, QStringLiteral("3,50"));
+        QVERIFY(menu.Kalkulator1->isVisible());
+        menu.otwieraj = true;
+        // Three rows at least: the box is 30 per row and 30 high (120), the window 30 per row and 130.
+        QCOMPARE(f.ScrollBox_podsumowania->minimumHeight(), 120);
+        QCOMPARE(f.minimumHeight(), 220);
         f.hide();
 
         QStringList linie;

@@ -55,11 +55,16 @@ std::string sharedName(const std::string &key)
 class Templates
 {
 public:
-    ~Templates()
+    ~Templates() { remove(); }
+
+    void remove()
     {
+        std::lock_guard lock(m_mutex);
         std::error_code ec;
         if (!m_folder.empty())
             std::filesystem::remove_all(m_folder, ec);
+        m_folder.clear();
+        m_files.clear();
     }
 
     // The path of the closed template for these options, made on first use.
@@ -120,6 +125,11 @@ Templates &templates()
 }
 
 } // namespace
+
+void removeTemplates()
+{
+    templates().remove();
+}
 
 void prepareEmbeddedEngine()
 {

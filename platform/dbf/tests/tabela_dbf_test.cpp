@@ -289,6 +289,67 @@ TEST(TabelaDbf, AHeaderThatDoesNotFitTheFileIsAnErrorNamingIt)
     }
 }
 
+// A header length off by one byte, whichever way, is refused at once or at
+// the first record instead of reading shifted records; padding of zeros
+// after the terminator is read as before.
+TEST(TabelaDbf, AHeaderLengthOffByOneIsRefused)
+{
+    KatalogTestowy k;
+    const PisarzDbf p = prostaTabela();
+    const std::string wzor = k.plik("wzor.dbf");
+    p.zapisz(wzor);
+    std::string bajty;
+    {
+        std::ifstream f(wzor, std::ios::binary);
+        bajty.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    const uint16_t naglowek = uint16_t(uint8_t(bajty[8]) | (uint8_t(bajty[9]) << 8));
+    // dlugosc: the header length the file claims; dopelnienie: zero bytes
+    // inserted after the terminator.
+    auto plik = [&](const char *nazwa, int dlugosc, int dopelnienie) {
+        std::string b = bajty;
+        b.insert(naglowek, std::string(size_t(dopelnienie), '\0'));
+        b[8] = char(dlugosc & 0xFF);
+        b[9] = char(dlugosc >> 8);
+        std::ofstream(k.plik(nazwa), std::ios::binary) << b;
+        return k.plik(nazwa);
+    };
+    struct Przypadek
+    {
+        const char *plik;
+        int dlugosc;
+        int dopelnienie;
+        const char *fragment; // empty: read as the original
+    };
+    const Przypadek przypadki[] = {
+        {"plus.dbf", naglowek + 1, 0, "nie zgadza się"},
+        {"minus.dbf", naglowek - 1, 0, "znacznika końca"},
+        {"dopelniony.dbf", naglowek + 1, 1, ""},
+        {"dopelniony_minus.dbf", naglowek, 1, "znacznikiem usunięcia"},
+        {"dopelniony_plus.dbf", naglowek + 2, 1, "nie zgadza się"},
+    };
+    for (const auto &c : przypadki) {
+        const std::string sciezka = plik(c.plik, c.dlugosc, c.dopelnienie);
+        std::string b;
+        std::vector<std::string> nazwy;
+        try {
+            TabelaDbf t;
+            t.otworz(sciezka);
+            for (bool jest = t.pierwszy(); jest; jest = t.nastepny())
+                nazwy.push_back(t.tekst("NAZWA").substr(0, 8));
+        } catch (const DbfError &e) {
+            b = e.what();
+        }
+        if (*c.fragment == 0) {
+            EXPECT_EQ(b, "") << c.plik;
+            EXPECT_EQ(nazwy, (std::vector<std::string>{"Pierwszy", "Trzeci  "})) << c.plik;
+            continue;
+        }
+        EXPECT_NE(b.find(sciezka), std::string::npos) << c.plik << ": " << b;
+        EXPECT_NE(b.find(c.fragment), std::string::npos) << c.plik << ": " << b;
+    }
+}
+
 TEST(TabelaDbf, ReopeningCleansTheStateOfTheTableBefore)
 {
     KatalogTestowy k;

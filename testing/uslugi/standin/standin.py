@@ -216,6 +216,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def status(self, ref):
         self.record(b'', ref=ref)
+        if 'status_delay' in config:
+            # A stalled answer: the caller's window must stay alive meanwhile.
+            threading.Event().wait(config['status_delay'])
         if 'status_http' in config:
             return self.reply(config['status_http'], config.get('status_body', ''))
         with lock:

@@ -21,9 +21,10 @@ using namespace vimo::xb;
 
 namespace {
 
-class JpkStructure : public ::testing::TestWithParam<const UnitInfo *> {};
+// Run by CTest check by check (a missing schema shows as skipped).
+class JpkStructurePublishedSchema : public ::testing::TestWithParam<const UnitInfo *> {};
 
-TEST_P(JpkStructure, TablesMatchTheOfficialSchema)
+TEST_P(JpkStructurePublishedSchema, TablesMatchTheOfficialSchema)
 {
     const UnitInfo &unit = *GetParam();
     if (std::strcmp(unit.schema, "none") == 0)
@@ -36,7 +37,7 @@ TEST_P(JpkStructure, TablesMatchTheOfficialSchema)
     EXPECT_EQ(all, "") << unit.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, JpkStructure,
+INSTANTIATE_TEST_SUITE_P(Units, JpkStructurePublishedSchema,
                          ::testing::Values(&Schemat_JPK_VAT3_v11::unitInfo, &Schemat_JPK_VAT2_v10::unitInfo,
                                            &Schemat_JPK_PKPIR2_v10::unitInfo, &Schemat_JPK_EWP3_v11::unitInfo,
                                            &Schemat_JPK_EWP2_v11::unitInfo, &Schemat_JPK_EWP_v10::unitInfo,

@@ -222,11 +222,19 @@ TEST_P(Vat7Form, DocumentOfAnotherFormOrRootIsRefused)
     EXPECT_NO_THROW(own->docBinding(f.unit->rootTag, f.unit->ns, *f.unit->rootClass));
 }
 
-TEST_P(Vat7Form, TablesMatchThePublishedSchema) { expectTablesMatchSchema(*GetParam().unit); }
-
-TEST_P(Vat7Form, BuiltDocumentIsValid) { expectValid(*GetParam().unit, GetParam().build(GetParam())); }
-
 INSTANTIATE_TEST_SUITE_P(Units, Vat7Form, ::testing::ValuesIn(kForms),
+                         [](const auto &info) { return std::string(info.param.unit->name); });
+
+// The checks that need the published schema: a suite of their own, which
+// CTest runs check by check, so that one whose schema is missing shows as
+// skipped.
+using Vat7FormPublishedSchema = Vat7Form;
+
+TEST_P(Vat7FormPublishedSchema, TablesMatchThePublishedSchema) { expectTablesMatchSchema(*GetParam().unit); }
+
+TEST_P(Vat7FormPublishedSchema, BuiltDocumentIsValid) { expectValid(*GetParam().unit, GetParam().build(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Units, Vat7FormPublishedSchema, ::testing::ValuesIn(kForms),
                          [](const auto &info) { return std::string(info.param.unit->name); });
 
 TEST(Vat7Bindings, AnEmptyDocumentGetsOneDeklaracjaInTheFormsNamespace)

@@ -201,11 +201,19 @@ TEST_P(UeForm, DocumentOfAnotherFormOrRootIsRefused)
     }
 }
 
-TEST_P(UeForm, TablesMatchThePublishedSchema) { expectTablesMatchSchema(*GetParam().unit); }
-
-TEST_P(UeForm, BuiltDocumentIsValid) { expectValid(*GetParam().unit, GetParam().build(GetParam())); }
-
 INSTANTIATE_TEST_SUITE_P(Units, UeForm, ::testing::ValuesIn(kForms),
+                         [](const auto &info) { return std::string(info.param.unit->name); });
+
+// The checks that need the published schema: a suite of their own, which
+// CTest runs check by check, so that one whose schema is missing shows as
+// skipped.
+using UeFormPublishedSchema = UeForm;
+
+TEST_P(UeFormPublishedSchema, TablesMatchThePublishedSchema) { expectTablesMatchSchema(*GetParam().unit); }
+
+TEST_P(UeFormPublishedSchema, BuiltDocumentIsValid) { expectValid(*GetParam().unit, GetParam().build(GetParam())); }
+
+INSTANTIATE_TEST_SUITE_P(Units, UeFormPublishedSchema, ::testing::ValuesIn(kForms),
                          [](const auto &info) { return std::string(info.param.unit->name); });
 
 TEST(UeBindings, Ue3PeriodStandsBetweenMonthAndPurpose)

@@ -53,4 +53,8 @@ private:
 // folder of the user's own. Safe to call more than once.
 void prepareEmbeddedEngine();
 
+// Removes the templates this process made (they go when it ends normally),
+// for a process about to leave through _exit, past every destructor.
+void removeTemplates();
+
 } // namespace vimo::db::testing

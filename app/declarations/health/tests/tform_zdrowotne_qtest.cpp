@@ -1,0 +1,206 @@
+#include "vimo_qtest.h"
+
+#include <tform_zdrowotne.h>
+
+#include <bazy_testowe.h>
+#include <kwoty_testowe.h>
+#include <modalne.h>
+#include <okna_testowe.h>
+#include <pole_kwoty.h>
+#include <tdm.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <dbgrid.h>
+#include <QTest>
+
+using namespace vimo;
+
+namespace {
+
+// A firm with one monthly partner (half share) and its book or lump-sum
+// register.
+class TForm_zdrowotneTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<db::testing::TempDatabase> glowna, firma;
+    std::unique_ptr<db::Connection> m, f;
+    vimo::testing::OknaTestowe okna;
+    rokres m_okres;
+    int idwsp = 0;
+
+    void otworzBazy(bool liniowy)
+    {
+        glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
+        firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma ZDR")));
+        m = std::make_unique<db::Connection>(glowna->connect());
+        f = std::make_unique<db::Connection>(firma->connect());
+        db::Transaction t(*m);
+        Tdm::zapisz_zdr(t);
+        Tdm::zapisz_skale_lat(t);
+        t.commit();
+        dm().FBCONNf = f.get();
+        dm().FBCONNm = m.get();
+        dm().ustawOkna(&okna);
+        idwsp = int(f->nextId("WSPOLNICY_ID_GEN"));
+        f->execute("INSERT INTO wspolnicy (id, nazwisko, imie, udzial, skasowany) VALUES (:a, 'Nowak', 'Jan', 50, 'N')",
+                   db::Params{{"a", idwsp}});
+        f->execute("INSERT INTO wsp_pit (id, id_wsp, od_roku, typ, ulga, okres)"
+                   " VALUES (GEN_ID(WSP_PIT_ID_GEN, 1), :a, 2000, :t, 'T', 'T')",
+                   db::Params{{"a", idwsp}, {"t", liniowy ? "T" : "N"}});
+    }
+    std::unique_ptr<TForm_zdrowotne> ekran(bool ryczalt, int mc)
+    {
+        auto e = std::make_unique<TForm_zdrowotne>(nullptr, *f, *m, ryczalt, idwsp, mc);
+        if (!e->przygotuj())
+            return nullptr;
+        e->show();
+        return e;
+    }
+
+private slots:
+    void init()
+    {
+        m_okres = okres;
+        okna = {};
+        login_operatora = QStringLiteral("JAN");
+    }
+
+    void cleanup()
+    {
+        dm().ustawOkna(nullptr);
+        dm().FBCONNf = nullptr;
+        dm().FBCONNm = nullptr;
+        f.reset();
+        m.reset();
+        firma.reset();
+        glowna.reset();
+        okres = m_okres;
+    }
+
+    // General rules, March 2024 from February's book: the dialog proposes
+    // the partner's half, the base and the minimum; the save fills the row.
+    void generalRulesMonthIsComputedAndSaved()
+    {
+        okres = rokres{2024, 3};
+        otworzBazy(false);
+        f->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, zakup, skasowany)"
+                   " VALUES (GEN_ID(KPR_ID_GEN, 1), 1, '2024-02-10', 1, 20000.01, 4000, 'N')");
+        auto e = ekran(false, 3);
+        QVERIFY(e);
+        QCOMPARE(e->CDS.recordCount(), 12);
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Jan Nowak - składka zdrowotna za 2024r. (zas.og.skala)"));
+        QCOMPARE(e->CDS.fieldByName("MIESIAC").asString().trimmed(), QStringLiteral("Marzec"));
+        QCOMPARE(e->CDS.recNo(), 3);
+        QVERIFY(e->Button_F4->isEnabled());
+        e->CDS.setRecNo(4);
+        QVERIFY(!e->Button_F4->isEnabled());
+        e->CDS.setRecNo(3);
+
+        bool widziany = false;
+        naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
+            widziany = true;
+            QCOMPARE(d->windowTitle(), QStringLiteral("Wyliczenie składki zdrowotnej 3.2024"));
+            QCOMPARE(d->Label_1->text(), QStringLiteral("1-2.2024"));
+            QCOMPARE(d->CE_przychod_1->kwota(), zl("10000.01"));   // 10000.005 half up
+            QCOMPARE(d->CE_koszty_1->kwota(), zl("2000"));
+            QVERIFY(d->CE_doch_3->isVisible());
+            QCOMPARE(d->CE_podstawa->kwota(), zl("8000.01"));
+            QCOMPARE(d->Label_procent->text(), QStringLiteral(" x 9.00%"));
+            QCOMPARE(d->Label_zdrowotne->text(), QStringLiteral("720,00"));
+            QVERIFY(!d->Label_mini->isVisible());
+            // A cost typed: a loss, and the minimum of 2024.
+            d->CE_innek_1->ustawKwote(zl("9000"));
+            d->przelicz();
+            QCOMPARE(d->CE_podstawa->kwota(), Money());
+            QCOMPARE(d->Label_zdrowotne->text(), QStringLiteral("381,78"));
+            QVERIFY(d->Label_mini->isVisible());
+            QTest::keyClick(d, Qt::Key_PageDown);
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(widziany);
+        const health::WierszZdrowotnej &r = e->wiersze()[2];
+        QCOMPARE(r.zdrowotne, std::optional<Money>(zl("381.78")));
+        QCOMPARE(r.inny_koszt1, std::optional<Money>(zl("9000")));
+        QCOMPARE(r.kto, QStringLiteral("JAN"));
+        QCOMPARE(e->CDS.fieldByName("ZDROWOTNE").asCurrency(), zl("381.78"));
+        QCOMPARE(e->CDS.recNo(), 3);
+        QVERIFY(okna.komunikaty.isEmpty());
+
+        // Esc of the dialog saves nothing.
+        naModalnym<TForm_zdr_wylicz_ogolne>([](TForm_zdr_wylicz_ogolne *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QCOMPARE(e->wiersze()[2].zdrowotne, std::optional<Money>(zl("381.78")));
+
+        OdbiorWyniku odbior(e.get());
+        QTest::keyClick(e->Grid, Qt::Key_Escape);
+        QVERIFY(odbior.jest());
+        QCOMPARE(odbior.id(), 0);
+    }
+
+    // January 2022 is typed by hand, 419.92 proposed.
+    void january2022IsTypedByHand()
+    {
+        okres = rokres{2022, 1};
+        otworzBazy(true);
+        auto e = ekran(false, 1);
+        QVERIFY(e);
+        QVERIFY(e->Label_tytul->text().endsWith(QStringLiteral("(zas.og.lin.)")));
+        naModalnym<TForm_zdr_podaj>([](TForm_zdr_podaj *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Zdrowotne styczeń 2022"));
+            QCOMPARE(d->CE_zdrowotne->kwota(), zl("419.92"));
+            d->Button_OK->click();
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QCOMPARE(e->wiersze()[0].zdrowotne, std::optional<Money>(zl("419.92")));
+    }
+
+    // Lump sum 2022: a base of exactly 60 000.00 stays in the first
+    // bracket, a grosz more takes the second.
+    void lumpSumBracketsByTheCumulativeBase()
+    {
+        okres = rokres{2022, 2};
+        otworzBazy(false);
+        f->execute("INSERT INTO rycz (id, nr_rycz, data_rycz, sprzedaz_a, skasowany)"
+                   " VALUES (GEN_ID(RYCZ_ID_GEN, 1), 1, '2022-01-10', 100000, 'N')");
+        f->execute("INSERT INTO rycz (id, nr_rycz, data_rycz, sprzedaz_c, skasowany)"
+                   " VALUES (GEN_ID(RYCZ_ID_GEN, 1), 1, '2022-02-10', 20000, 'N')");
+        auto e = ekran(true, 2);
+        QVERIFY(e);
+        QCOMPARE(e->CDS.recordCount(), 12);
+        QVERIFY(e->Label_tytul->text().endsWith(QStringLiteral("(ryczałt)")));
+        // The lump sum's columns from its catalogue, the base derived.
+        const grids::TColumn *podstawa = e->Grid->Columns.findByField(QStringLiteral("PODSTAWA"));
+        QVERIFY(podstawa && podstawa->Visible);
+        QVERIFY(e->Grid->Columns.findByField(QStringLiteral("ZDROWOTNE")));
+        QVERIFY(!e->Grid->Columns.findByField(QStringLiteral("PRZ_K1")));
+        bool widziany = false;
+        naModalnym<TForm_zdr_wylicz_rycz>([&](TForm_zdr_wylicz_rycz *d) {
+            widziany = true;
+            QCOMPARE(d->CE_przychod->kwota(), zl("60000"));   // half of 120 000
+            QVERIFY(!d->Label_zus->isVisible());
+            QCOMPARE(d->Label_prog->text(), QStringLiteral("Próg 1"));
+            QCOMPARE(d->Label_zdrowotne->text(), QStringLiteral("335,94"));
+            d->CE_przychod->ustawKwote(zl("60000.01"));
+            d->przelicz();
+            QCOMPARE(d->Label_prog->text(), QStringLiteral("Próg 2"));
+            QCOMPARE(d->Label_zdrowotne->text(), QStringLiteral("559,89"));
+            d->CE_przychod->ustawKwote(zl("60000"));
+            QTest::keyClick(d, Qt::Key_PageDown);
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(widziany);
+        QCOMPARE(e->wiersze()[1].zdrowotne, std::optional<Money>(zl("335.94")));
+        QCOMPARE(e->wiersze()[1].prz_k, std::optional<Money>(zl("60000")));
+    }
+};
+
+} // namespace
+
+VIMO_QTEST(TForm_zdrowotneTest)
+#include "tform_zdrowotne_qtest.moc"

@@ -1,0 +1,182 @@
+#pragma once
+
+// The health contribution screen: a partner's twelve month rows of the
+// work year, the month chosen at opening computed with "Wylicz [F4]" (the
+// general rules or the lump sum by `ryczalt`), a description of any month.
+// The dialogs of the computations hold their fields; the arithmetic and
+// the saves are zdrowotne.h's. Hand-back: always 0.
+
+#include "zdrowotne.h"
+
+#include <client_dataset.h>
+#include <ekran_dokowany.h>
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace vimo {
+
+namespace grids { class TJvDBGrid; }
+
+class PoleKwoty;
+
+class TForm_zdrowotne : public EkranDokowany
+{
+    Q_OBJECT
+public:
+    TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connection &m, bool ryczalt, int idwsp, int okres);
+
+    // Creates the missing month rows and reads the list; false (the
+    // message shown) when the rows cannot be made.
+    bool przygotuj();
+
+    ~TForm_zdrowotne() override;
+
+    QLabel *Label_tytul = nullptr;
+    grids::TJvDBGrid *Grid = nullptr;
+    grids::ClientDataSet CDS;
+    QPushButton *Button_Esc = nullptr;
+    QPushButton *Button_F4 = nullptr;
+    QPushButton *Button_opis = nullptr;
+    QPushButton *Button_szukaj = nullptr;
+    QPushButton *Button_kontynuuj = nullptr;
+    QPushButton *Button_export = nullptr;
+    QPushButton *Button_druk = nullptr;
+    QPushButton *button_L = nullptr;
+    QLabel *Label_szukaj = nullptr;
+
+    bool ryczalt = false;
+    const std::vector<health::WierszZdrowotnej> &wiersze() const { return m_wiersze; }
+    int idpita() const { return m_idpita; }
+
+public slots:
+    void Button_EscClick();
+    void Button_F4Click();
+    void Button_opisClick();
+    void button_LClick();
+    void Button_szukajClick();
+    void Button_kontynuujClick();
+    void Button_exportClick();
+    void Button_drukClick();
+
+protected:
+    void FormShow() override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void odswiez(int zaznacz);
+    void ustawPrzyciski();
+    int biezaceId();
+    void wyliczOgolne();
+    void wyliczRycz();
+
+    db::Connection &m_f;
+    db::Connection &m_m;
+    int m_idwsp;
+    int m_okres;
+    int m_idpita = 0;
+    std::vector<int> m_ksiegi;
+    std::vector<health::WierszZdrowotnej> m_wiersze;
+};
+
+// "Wyliczenie składki zdrowotnej": the proposal of the general rules,
+// recomputed as its amounts are left.
+class TForm_zdr_wylicz_ogolne : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_zdr_wylicz_ogolne(QWidget *owner);
+    void ustaw(const health::PropozycjaOgolne &p);
+
+    Money procent;
+    Money minimalne;
+    Money zdrowotne;
+    bool zapisz = false;
+
+    QLabel *Label_1 = nullptr;
+    PoleKwoty *CE_przychod_1 = nullptr;
+    PoleKwoty *CE_koszty_1 = nullptr;
+    PoleKwoty *CE_ZUS_1 = nullptr;
+    PoleKwoty *CE_iprzychody_1 = nullptr;
+    PoleKwoty *CE_innek_1 = nullptr;
+    PoleKwoty *CE_doch_1 = nullptr;
+    PoleKwoty *CE_doch_3 = nullptr;
+    QLabel *Label_3 = nullptr;
+    QLabel *Label_4 = nullptr;
+    PoleKwoty *CE_podstawa = nullptr;
+    QLabel *Label_procent = nullptr;
+    QLabel *Label_zdrowotne = nullptr;
+    QLabel *Label_mini = nullptr;
+    QWidget *ScrollBox1 = nullptr;
+    QPushButton *Button_OK = nullptr;
+    QPushButton *Button_esc = nullptr;
+
+    health::WejscieOgolne wejscie() const;
+    health::WynikOgolne przelicz();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool m_zamykam = false;
+};
+
+// "Zdrowotne styczeń 2022": the amount typed by hand.
+class TForm_zdr_podaj : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_zdr_podaj(QWidget *owner);
+    PoleKwoty *CE_zdrowotne = nullptr;
+    QPushButton *Button_OK = nullptr;
+    QPushButton *Button_esc = nullptr;
+    bool zapisz = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+};
+
+// "Wyliczenie składki zdrowotnej dla ryczałtu".
+class TForm_zdr_wylicz_rycz : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_zdr_wylicz_rycz(QWidget *owner);
+
+    Money zdrowotne;
+    health::ProgiRycz progi;
+    bool zapisz = false;
+
+    PoleKwoty *CE_przychod = nullptr;
+    PoleKwoty *CE_ZUS = nullptr;
+    PoleKwoty *CE_inne = nullptr;
+    PoleKwoty *CE_podstawa = nullptr;
+    QLabel *Label_zus = nullptr;
+    QLabel *Label_prog = nullptr;
+    QLabel *Label_zdrowotne = nullptr;
+    QPushButton *Button_OK = nullptr;
+    QPushButton *Button_esc = nullptr;
+
+    health::WynikRycz przelicz();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool m_zamykam = false;
+};
+
+// The entry routines: the screen of the partner's month docked with the
+// focus back to `wroc_do`; nullptr when it cannot open.
+TForm_zdrowotne *show_health_contribution(QWidget *owner, QWidget *wroc_do, int idwsp, int mc);
+TForm_zdrowotne *show_health_contribution_lump_sum(QWidget *owner, QWidget *wroc_do, int idwsp, int mc);
+
+} // namespace vimo

@@ -1,0 +1,449 @@
+#include "zdrowotne.h"
+
+#include <pit5_wyliczenie.h>
+#include <skala_pit5.h>
+#include <skale_podatkowe.h>
+#include <tdm.h>
+
+#include <vimo/db/db.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace vimo::health {
+
+namespace {
+
+std::optional<Money> kwotaLubNic(const db::QueryResult &r, size_t i, const char *k)
+{
+    if (!r.findColumn(k) || r.at(i, k).isNull())
+        return std::nullopt;
+    return r.at(i, k).toMoney();
+}
+
+QString tekst(const db::QueryResult &r, size_t i, const char *k)
+{
+    const db::Value &v = r.at(i, k);
+    return v.isNull() ? QString() : QString::fromStdString(v.toTrimmed());
+}
+
+Money zero(const std::optional<Money> &m)
+{
+    return m.value_or(Money());
+}
+
+Money dodatnie(Money m)
+{
+    return std::max(m, Money());
+}
+
+db::Value kwotaSql(const std::optional<Money> &m)
+{
+    return m ? db::Value(pit5::zaokraglij(*m, 2)) : db::Value();
+}
+
+std::string kto5(const QString &kto)
+{
+    return kto.trimmed().left(5).toStdString();
+}
+
+std::vector<WierszZdrowotnej> czytajWiersze(const db::QueryResult &r)
+{
+    std::vector<WierszZdrowotnej> w;
+    for (size_t i = 0; i < r.size(); ++i) {
+        WierszZdrowotnej z;
+        z.id = r.at(i, "id").toInt();
+        z.mc = r.at(i, "mc").toInt();
+        z.typ = r.at(i, "typ").isNull() ? 0 : r.at(i, "typ").toInt();
+        z.prz_k1 = kwotaLubNic(r, i, "prz_k1");
+        z.kosz_k1 = kwotaLubNic(r, i, "kosz_k1");
+        z.ubezp_spol1 = kwotaLubNic(r, i, "ubezp_spol1");
+        z.inny_przychod1 = kwotaLubNic(r, i, "inny_przychod1");
+        z.inny_koszt1 = kwotaLubNic(r, i, "inny_koszt1");
+        z.prz_k2 = kwotaLubNic(r, i, "prz_k2");
+        z.kosz_k2 = kwotaLubNic(r, i, "kosz_k2");
+        z.ubezp_spol2 = kwotaLubNic(r, i, "ubezp_spol2");
+        z.inny_koszt2 = kwotaLubNic(r, i, "inny_koszt2");
+        z.prz_k = kwotaLubNic(r, i, "prz_k");
+        z.kosz_k = kwotaLubNic(r, i, "kosz_k");
+        z.ubezp_spol = kwotaLubNic(r, i, "ubezp_spol");
+        z.remanent = kwotaLubNic(r, i, "remanent");
+        z.podstawa = kwotaLubNic(r, i, "podstawa");
+        z.zdrowotne = kwotaLubNic(r, i, "zdrowotne");
+        z.opis = tekst(r, i, "opis");
+        z.kto = tekst(r, i, "kto");
+        z.kiedy = r.at(i, "kiedy").isNull() ? QString() : QString::fromStdString(r.at(i, "kiedy").toString());
+        w.push_back(z);
+    }
+    return w;
+}
+
+std::set<int> miesiaceZWierszem(db::Transaction &t, const char *tabela, int idwsp, int rok)
+{
+    const db::QueryResult r = t.query(std::string("SELECT mc FROM ") + tabela + " WHERE rok=:x_rok AND id_wsp=:x_wsp",
+                                      db::Params{{"x_rok", rok}, {"x_wsp", idwsp}});
+    std::set<int> s;
+    for (size_t i = 0; i < r.size(); ++i)
+        s.insert(r.at(i, "mc").toInt());
+    return s;
+}
+
+WynikZapisu bezpiecznie(const std::function<void()> &zapis)
+{
+    WynikZapisu w;
+    try {
+        zapis();
+        w.ok = true;
+    } catch (const db::DbError &e) {
+        w.blad = QString::fromStdString(e.text());
+    } catch (const std::exception &e) {
+        w.blad = QString::fromUtf8(e.what());
+    }
+    return w;
+}
+
+void wTransakcji(db::Connection &f, const std::function<void(db::Transaction &)> &praca)
+{
+    db::Transaction t(f);
+    try {
+        praca(t);
+        t.commit();
+    } catch (...) {
+        if (t.isActive())
+            t.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+QString nazwaMiesiaca(int mc)
+{
+    static const char *const kNazwy[12] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec",
+                                           "Lipiec", "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    return mc >= 1 && mc <= 12 ? QString::fromUtf8(kNazwy[mc - 1]) : QString();
+}
+
+std::vector<WierszZdrowotnej> wierszeOgolne(db::Connection &f, int idwsp, int rok)
+{
+    return czytajWiersze(f.query("SELECT * FROM zdrow2 WHERE rok=:x_rok AND id_wsp=:x_wsp ORDER BY mc",
+                                 db::Params{{"x_rok", rok}, {"x_wsp", idwsp}}));
+}
+
+std::vector<WierszZdrowotnej> wierszeRycz(db::Connection &f, int idwsp, int rok)
+{
+    std::vector<WierszZdrowotnej> w = czytajWiersze(
+        f.query("SELECT * FROM zdrow WHERE rok=:x_rok AND id_wsp=:x_wsp ORDER BY mc",
+                db::Params{{"x_rok", rok}, {"x_wsp", idwsp}}));
+    for (WierszZdrowotnej &z : w)
+        z.podstawa = dodatnie(zero(z.prz_k) - zero(z.ubezp_spol) - zero(z.remanent));
+    return w;
+}
+
+int utworzMiesiaceOgolne(db::Connection &f, int idwsp, int rok, bool liniowy)
+{
+    int wstawione = 0;
+    wTransakcji(f, [&](db::Transaction &t) {
+        const std::set<int> sa = miesiaceZWierszem(t, "zdrow2", idwsp, rok);
+        if (sa.size() >= 12)
+            return;
+        std::map<int, WierszZdrowotnej> stare;
+        for (const WierszZdrowotnej &z : czytajWiersze(t.query("SELECT * FROM zdrow WHERE rok=:x_rok AND id_wsp=:x_wsp",
+                                                                db::Params{{"x_rok", rok}, {"x_wsp", idwsp}})))
+            stare.emplace(z.mc, z);
+        // The sums of the old rows of months 1..mc; none when no row counts.
+        const auto suma = [&](int doMc, std::optional<Money> WierszZdrowotnej::*pole) -> std::optional<Money> {
+            std::optional<Money> s;
+            for (const auto &[mc, z] : stare)
+                if (mc <= doMc && z.*pole)
+                    s = s.value_or(Money()) + *(z.*pole);
+            return s;
+        };
+        for (int mc = 1; mc <= 12; ++mc) {
+            if (sa.count(mc))
+                continue;
+            const auto it = stare.find(mc);
+            const bool jest = it != stare.end();
+            const bool przejety = jest && it->second.zdrowotne.has_value();
+            db::Params p{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mc", mc}, {"x_typ", liniowy ? 1 : 2}};
+            std::optional<Money> podstawa;
+            if (jest)
+                podstawa = dodatnie(zero(it->second.prz_k) - zero(it->second.kosz_k) - zero(it->second.ubezp_spol)
+                                    - zero(it->second.remanent));
+            p.add("x_podstawa", kwotaSql(podstawa));
+            p.add("x_zdrowotne", jest ? kwotaSql(it->second.zdrowotne) : db::Value());
+            p.add("x_opis", jest && !it->second.opis.isEmpty() ? db::Value(it->second.opis.toStdString()) : db::Value());
+            p.add("x_kto", przejety ? db::Value("MIGR.") : db::Value());
+            const auto dodaj = [&](const char *nazwa, int doMc, std::optional<Money> WierszZdrowotnej::*pole) {
+                p.add(nazwa, przejety ? kwotaSql(suma(doMc, pole)) : db::Value());
+            };
+            dodaj("x_prz1", mc, &WierszZdrowotnej::prz_k);
+            dodaj("x_kosz1", mc, &WierszZdrowotnej::kosz_k);
+            dodaj("x_ubezp1", mc, &WierszZdrowotnej::ubezp_spol);
+            dodaj("x_inny1", mc, &WierszZdrowotnej::remanent);
+            dodaj("x_prz2", mc - 1, &WierszZdrowotnej::prz_k);
+            dodaj("x_kosz2", mc - 1, &WierszZdrowotnej::kosz_k);
+            dodaj("x_ubezp2", mc - 1, &WierszZdrowotnej::ubezp_spol);
+            dodaj("x_inny2", mc - 1, &WierszZdrowotnej::remanent);
+            t.execute("INSERT INTO zdrow2 (id_wsp, rok, mc, verpita, typ, prz_k1, kosz_k1, ubezp_spol1, inny_koszt1,"
+                      " prz_k2, kosz_k2, ubezp_spol2, inny_koszt2, podstawa, zdrowotne, opis, kto)"
+                      " VALUES (:x_wsp, :x_rok, :x_mc, 1, :x_typ, :x_prz1, :x_kosz1, :x_ubezp1, :x_inny1,"
+                      " :x_prz2, :x_kosz2, :x_ubezp2, :x_inny2, :x_podstawa, :x_zdrowotne, :x_opis, :x_kto)",
+                      p);
+            ++wstawione;
+        }
+    });
+    return wstawione;
+}
+
+int utworzMiesiaceRycz(db::Connection &f, int idwsp, int rok)
+{
+    int wstawione = 0;
+    wTransakcji(f, [&](db::Transaction &t) {
+        const std::set<int> sa = miesiaceZWierszem(t, "zdrow", idwsp, rok);
+        for (int mc = 1; mc <= 12; ++mc)
+            if (!sa.count(mc)) {
+                t.execute("INSERT INTO zdrow (id_wsp, rok, mc, verpita, typ) VALUES (:x_wsp, :x_rok, :x_mc, 1, 3)",
+                          db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mc", mc}});
+                ++wstawione;
+            }
+    });
+    return wstawione;
+}
+
+QString podsumowanie(const std::vector<WierszZdrowotnej> &wiersze, bool ryczalt)
+{
+    const auto kw = [](Money m, int szer) {
+        return QString::fromStdString(pit5::zaokraglij(m, 2).toString(2)).rightJustified(szer);
+    };
+    QString t = ryczalt ? QStringLiteral("Mc            Przychód    narast. Ubezp.społ.  narast.     Inne     narast. "
+                                         "Podstawa     narast. Zdrowotne    narast. ")
+                        : QStringLiteral("Mc          Przychód akt.  poprz.  Koszt akt.   poprz. Ub.społ.akt. poprz.  "
+                                         "Przych.in.akt.poprz. Koszt in.akt. poprz. Podstawa   Zdrowotne  narast.");
+    t += u'\r';
+    Money n[5];
+    for (const WierszZdrowotnej &w : wiersze) {
+        QString l = nazwaMiesiaca(w.mc).leftJustified(11, u' ', true);
+        if (ryczalt) {
+            const std::optional<Money> kol[5] = {w.prz_k, w.ubezp_spol, w.remanent, w.podstawa, w.zdrowotne};
+            for (int i = 0; i < 5; ++i) {
+                n[i] += zero(kol[i]);
+                l += kw(zero(kol[i]), 10) + kw(n[i], 11);
+            }
+        } else {
+            const std::optional<Money> pary[10] = {w.prz_k1, w.prz_k2, w.kosz_k1, w.kosz_k2, w.ubezp_spol1,
+                                                   w.ubezp_spol2, w.inny_przychod1, std::nullopt, w.inny_koszt1,
+                                                   w.inny_koszt2};
+            for (int i = 0; i < 10; ++i)
+                l += kw(zero(pary[i]), i % 2 == 0 ? 10 : 11);
+            n[0] += zero(w.zdrowotne);
+            l += kw(zero(w.podstawa), 10) + kw(zero(w.zdrowotne), 10) + kw(n[0], 11);
+        }
+        t += l + u'\r';
+    }
+    return t;
+}
+
+// ---- general rules ----
+
+WynikOgolne przeliczOgolne(const WejscieOgolne &we)
+{
+    WynikOgolne w;
+    w.dochod = dodatnie(we.przychod - we.koszty - we.zus + we.inne_przychody - we.inne_koszty);
+    w.podstawa = dodatnie(w.dochod - we.dochody_wczesniej);
+    w.zdrowotne = pit5::zaokraglij(pit5::procentZ(w.podstawa, we.procent), 2);
+    if (w.zdrowotne < we.minimalne) {
+        w.zdrowotne = we.minimalne;
+        w.minimalne = true;
+    }
+    return w;
+}
+
+bool recznieWStyczniu2022(int rok, int mc)
+{
+    return rok == 2022 && mc == 1;
+}
+
+Money proponowanaStyczen2022()
+{
+    // 9 % of 4 665.78, the old rules' base for everyone.
+    return pit5::zaokraglij(pit5::procentZ(*Money::parse("4665.78"), Money::fromUnits(9)), 2);
+}
+
+std::vector<MiesiacDochodu> dochodyWczesniejszych(const std::vector<WierszZdrowotnej> &wiersze, int mcDochodu)
+{
+    std::vector<MiesiacDochodu> w;
+    Money suma;
+    for (int k = 1; k < mcDochodu; ++k) {
+        const auto it = std::find_if(wiersze.begin(), wiersze.end(),
+                                     [&](const WierszZdrowotnej &z) { return z.mc == k + 1; });
+        Money narastajaco;
+        if (it != wiersze.end())
+            narastajaco = dodatnie(zero(it->prz_k1) - zero(it->kosz_k1) - zero(it->ubezp_spol1)
+                                   + zero(it->inny_przychod1) - zero(it->inny_koszt1));
+        const Money dochod = dodatnie(narastajaco - suma);
+        suma += dochod;
+        w.push_back({k, dochod});
+    }
+    return w;
+}
+
+PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idwsp, int rok, int mc,
+                                  const std::vector<int> &ksiegi, const WierszZdrowotnej &biezacy)
+{
+    PropozycjaOgolne p;
+    p.rokDochodu = mc == 1 ? rok - 1 : rok;
+    p.mcDochodu = mc == 1 ? 12 : mc - 1;
+    p.okres = QStringLiteral("1-%1.%2").arg(p.mcDochodu).arg(p.rokDochodu);
+
+    const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
+    const SkalaZdr s = czytaj_skale_zdr(m, p.rokDochodu);
+    p.we.procent = typ.liniowy ? s.wg_linio : s.wg_skali;
+    p.we.minimalne = typ.liniowy ? s.min_linio : s.min_skali;
+
+    const Money udzial = Tdm::get_wspolnik(f, idwsp).udzial;
+    const pit5::SumyKsiegi k =
+        pit5::sumyKsiegi(f, ksiegi, TDate::fromYmd(p.rokDochodu, 1, 1),
+                         pit5::OkresPit5{p.rokDochodu, p.mcDochodu, true}.data2());
+    p.we.przychod = pit5::udzialWspolnika(k.przychod, udzial);
+    p.we.koszty = pit5::udzialWspolnika(k.koszty, udzial);
+
+    const rtyp_pit typDochodu = Tdm::get_typ_pit(f, idwsp, p.rokDochodu);
+    const int okres = typDochodu.miesiecznie ? p.mcDochodu : p.mcDochodu / 3;
+    const db::QueryResult z = f.query(
+        "SELECT FIRST 1 zus FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
+        " AND status>0 AND mc_kw=:x_okr ORDER BY cel DESC",
+        db::Params{{"x_wsp", idwsp}, {"x_rok", p.rokDochodu}, {"x_mk", typDochodu.miesiecznie ? 1 : 3},
+                   {"x_sl", typDochodu.liniowy ? 2 : 1}, {"x_okr", okres}});
+    p.we.zus = !z.empty() && !z.at(0, "zus").isNull() ? z.at(0, "zus").toMoney() : zero(biezacy.ubezp_spol1);
+    p.we.inne_przychody = zero(biezacy.inny_przychod1);
+    p.we.inne_koszty = zero(biezacy.inny_koszt1);
+
+    if (p.mcDochodu >= 2) {
+        const std::vector<WierszZdrowotnej> wiersze = wierszeOgolne(f, idwsp, p.rokDochodu);
+        p.wczesniej = dochodyWczesniejszych(wiersze, p.mcDochodu);
+        for (const MiesiacDochodu &d : p.wczesniej)
+            p.we.dochody_wczesniej += d.dochod;
+    }
+    return p;
+}
+
+WynikZapisu zapiszOgolne(db::Connection &f, int id, const WejscieOgolne &we, const WynikOgolne &w, const QString &kto)
+{
+    return bezpiecznie([&] {
+        wTransakcji(f, [&](db::Transaction &t) {
+            t.execute("UPDATE zdrow2 SET kto=:x_kto, kiedy=CURRENT_TIMESTAMP, prz_k1=:x_prz, kosz_k1=:x_kosz,"
+                      " ubezp_spol1=:x_zus, inny_przychod1=:x_ip, inny_koszt1=:x_ik, podstawa=:x_podst,"
+                      " zdrowotne=:x_zdr WHERE id=:x_id",
+                      db::Params{{"x_kto", kto5(kto)}, {"x_prz", kwotaSql(we.przychod)}, {"x_kosz", kwotaSql(we.koszty)},
+                                 {"x_zus", kwotaSql(we.zus)}, {"x_ip", kwotaSql(we.inne_przychody)},
+                                 {"x_ik", kwotaSql(we.inne_koszty)}, {"x_podst", kwotaSql(w.podstawa)},
+                                 {"x_zdr", kwotaSql(w.zdrowotne)}, {"x_id", id}});
+        });
+    });
+}
+
+WynikZapisu zapiszReczne(db::Connection &f, int id, Money zdrowotne, const QString &kto)
+{
+    return bezpiecznie([&] {
+        wTransakcji(f, [&](db::Transaction &t) {
+            t.execute("UPDATE zdrow2 SET kto=:x_kto, kiedy=CURRENT_TIMESTAMP, zdrowotne=:x_zdr WHERE id=:x_id",
+                      db::Params{{"x_kto", kto5(kto)}, {"x_zdr", kwotaSql(zdrowotne)}, {"x_id", id}});
+        });
+    });
+}
+
+// ---- lump sum ----
+
+ProgiRycz progiRycz(db::Connection &m, int rok)
+{
+    const SkalaZdrRycz s = czytaj_skale_zdr_rycz(m, rok);
+    return ProgiRycz{s.przych_do, s.kwota};
+}
+
+WynikRycz przeliczRycz(Money przychod, Money zus, Money inne, const ProgiRycz &p)
+{
+    WynikRycz w;
+    w.podstawa = dodatnie(przychod - zus - inne);
+    int ostatni = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (p.przych_do[size_t(i)] <= Money())
+            continue;
+        ostatni = i + 1;
+        if (w.podstawa <= p.przych_do[size_t(i)]) {
+            w.prog = i + 1;
+            w.zdrowotne = p.kwota[size_t(i)];
+            return w;
+        }
+    }
+    // Above the last bound: the highest bracket, which has no real end.
+    if (ostatni > 0) {
+        w.prog = ostatni;
+        w.zdrowotne = p.kwota[size_t(ostatni - 1)];
+    }
+    return w;
+}
+
+PropozycjaRycz zaproponujRycz(db::Connection &f, int idwsp, int rok, int mc, const std::vector<int> &ksiegi)
+{
+    PropozycjaRycz p;
+    for (const WierszZdrowotnej &z : wierszeRycz(f, idwsp, rok))
+        if (z.mc < mc) {
+            p.p0 += zero(z.prz_k);
+            p.z0 += zero(z.ubezp_spol);
+            p.r0 += zero(z.remanent);
+        }
+
+    const Money udzial = Tdm::get_wspolnik(f, idwsp).udzial;
+    if (!ksiegi.empty()) {
+        std::string lista;
+        for (int id : ksiegi)
+            lista += (lista.empty() ? "" : ", ") + std::to_string(id);
+        // An empty rate column counts 0 (it would make the row's sum empty).
+        const db::QueryResult r = f.query(
+            "SELECT ROUND(COALESCE(sprzedaz_a, 0) + COALESCE(sprzedaz_b, 0) + COALESCE(sprzedaz_c, 0)"
+            " + COALESCE(sprzedaz_d, 0) + COALESCE(sprzedaz_e, 0) + COALESCE(sprzedaz_f, 0)"
+            " + COALESCE(sprzedaz_g, 0), 2) AS razem FROM rycz WHERE nr_rycz IN (" + lista + ")"
+            " AND EXTRACT(YEAR FROM data_rycz)=:x_rok AND EXTRACT(MONTH FROM data_rycz)<=:x_mc"
+            " AND NOT skasowany='T' ORDER BY data_rycz, id",
+            db::Params{{"x_rok", rok}, {"x_mc", mc}});
+        // The share is taken row by row, to grosze.
+        for (size_t i = 0; i < r.size(); ++i)
+            if (!r.at(i, "razem").isNull())
+                p.przychod += pit5::udzialWspolnika(r.at(i, "razem").toMoney(), udzial);
+    }
+
+    const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
+    p.zus = p.z0;
+    if (typ.miesiecznie || mc % 3 == 0) {
+        const db::QueryResult z = f.query(
+            "SELECT FIRST 1 spoleczne FROM pit_rycz WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk"
+            " AND mc_kw=:x_okr ORDER BY id DESC",
+            db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mk", typ.miesiecznie ? 1 : 3},
+                       {"x_okr", typ.miesiecznie ? mc : mc / 3}});
+        if (!z.empty() && !z.at(0, "spoleczne").isNull())
+            p.zus = z.at(0, "spoleczne").toMoney();
+    }
+    // Cumulative like the other two: the earlier months' sum, so that
+    // leaving it stores no negative part for this month.
+    p.inne = p.r0;
+    return p;
+}
+
+WynikZapisu zapiszRycz(db::Connection &f, int id, const PropozycjaRycz &p, Money przychod, Money zus, Money inne,
+                       Money zdrowotne, const QString &kto)
+{
+    return bezpiecznie([&] {
+        wTransakcji(f, [&](db::Transaction &t) {
+            t.execute("UPDATE zdrow SET kto=:x_kto, kiedy=CURRENT_TIMESTAMP, prz_k=:x_prz, ubezp_spol=:x_zus,"
+                      " remanent=:x_inne, zdrowotne=:x_zdr WHERE id=:x_id",
+                      db::Params{{"x_kto", kto5(kto)}, {"x_prz", kwotaSql(przychod - p.p0)},
+                                 {"x_zus", kwotaSql(zus - p.z0)}, {"x_inne", kwotaSql(inne - p.r0)},
+                                 {"x_zdr", kwotaSql(zdrowotne)}, {"x_id", id}});
+        });
+    });
+}
+
+} // namespace vimo::health

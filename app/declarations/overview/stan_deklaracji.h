@@ -1,0 +1,69 @@
+#pragma once
+
+// The declaration states of one firm for the work period, read from the
+// firm's own database on a short-lived connection (and, for the JPK_VAT
+// file, from its working folders): VAT-7, VAT-UE, VAT-27 and JPK_VAT, each
+// found or not, and whether it is due. What the overviews show of them.
+
+#include <money.h>
+#include <tdm_types.h>
+
+#include <QString>
+
+namespace vimo {
+namespace db { class Connection; }
+
+namespace overview {
+
+struct Tstatusdekl
+{
+    bool jest = false;
+    int id = 0;
+    int kwartalna = 1; // 1 monthly, 3 quarterly
+    int status = 0;
+    int cel = 0;       // 0 first filing, n the n-th correction
+    Money kwota;       // VAT-7: the amount to pay
+    // 2 due ("Wykonaj"), 1 nothing makes it due, 0 not assessed, -1 failed.
+    int trzeba = 0;
+    // Found only as a file: its CelZlozenia (1 a first filing, 2 a
+    // correction), 0 when unreadable.
+    bool zPliku = false;
+    int celZPliku = 0;
+};
+
+struct Trec_dekl
+{
+    bool daneok = false;
+    QString blad; // why the firm's database could not be read
+    int id_f = 0;
+    Tstatusdekl dv7, dvue, dv27, dvjpk;
+};
+
+// The period value of a kind in the work period: the month, or the
+// quarter holding it, with the first and last month.
+struct OkresDeklaracji
+{
+    int okres = 0;
+    int mc1 = 0;
+    int mc2 = 0;
+};
+OkresDeklaracji okresDeklaracji(rokres o, int kwartalna);
+
+// Reads firm `idfirmy` (its database beside the main one, as `dane` logs
+// in). Never throws: an unopenable database gives daneok false with the
+// reason; a failed query after opening sets every trzeba to -1.
+Trec_dekl czytaj_deklaracje(const rdanebazy &dane, int idfirmy, rokres o, const QString &folderEJpk);
+// The same on an open connection.
+Trec_dekl czytaj_deklaracje(db::Connection &f, int idfirmy, rokres o, const QString &folderEJpk);
+
+struct TekstStanu
+{
+    QString dekl; // "Złożenie", "Korekta n", "BRAK" ...
+    QString stat; // the status name, "Błąd" or empty
+    QString nada; // "Wykonaj", "(?)", "(X)" or empty
+};
+// A firm whose database could not be read shows "Błąd" and "(X)".
+TekstStanu tekstStanu(const Trec_dekl &r, const Tstatusdekl &d);
+
+} // namespace overview
+} // namespace vimo

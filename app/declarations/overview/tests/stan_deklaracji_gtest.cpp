@@ -1,0 +1,166 @@
+#include <stan_deklaracji.h>
+
+#include <bazy_testowe.h>
+#include <kwoty_testowe.h>
+#include <tdm.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+using namespace vimo;
+using namespace vimo::overview;
+
+namespace {
+
+TEST(OkresDeklaracji, AQuarterlyKindLooksAtTheQuarterOfTheWorkMonth)
+{
+    const OkresDeklaracji k = okresDeklaracji(rokres{2019, 5}, 3);
+    EXPECT_EQ(k.okres, 2);
+    EXPECT_EQ(k.mc1, 4);
+    EXPECT_EQ(k.mc2, 6);
+    const OkresDeklaracji m = okresDeklaracji(rokres{2019, 5}, 1);
+    EXPECT_EQ(m.okres, 5);
+    EXPECT_EQ(m.mc1, 5);
+    EXPECT_EQ(okresDeklaracji(rokres{2019, 12}, 3).okres, 4);
+}
+
+// A firm whose VAT-7 is monthly and VAT-UE and VAT-27 quarterly, in May 2019.
+class StanDeklaracjiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.execute("UPDATE firma SET vat3='N', vue_3='T', v27_3='T'");
+    }
+    void wiersz(const char *tabela, int mc_kw, int typ_m_k, int cel, int status)
+    {
+        f.execute(std::string("INSERT INTO ") + tabela + " (rok, mc_kw, typ_m_k, cel, status) VALUES (2019, :m, :t, :c, :s)",
+                  db::Params{{"m", mc_kw}, {"t", typ_m_k}, {"c", cel}, {"s", status}});
+    }
+    void rejestr(const char *data, const char *kolumna, const char *kwota)
+    {
+        f.execute(std::string("INSERT INTO rej (id, typ_rej, war_rej, data_rej, skasowany, ") + kolumna
+                      + ") VALUES (GEN_ID(REJ_ID_GEN, 1), 'S', 0, :d, 'N', :k)",
+                  db::Params{{"d", data}, {"k", zl(kwota)}});
+    }
+    QTemporaryDir dir;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Biuro"))};
+    db::Connection f{baza.connect()};
+    const rokres maj{2019, 5};
+};
+
+TEST_F(StanDeklaracjiTest, SavedDeclarationsAndWhatIsDue)
+{
+    ASSERT_EQ(f.queryValue("SELECT COUNT(*) FROM firma").toInt(), 1);
+    wiersz("vat7", 5, 1, 0, 8);
+    wiersz("vat7", 5, 1, 1, 0);          // the empty version does not count
+    wiersz("vat_ue_l", 2, 3, 0, 8);
+    wiersz("vat_ue_l", 2, 3, 1, 4);
+    wiersz("vat_ue_l", 5, 1, 3, 4);      // a monthly row of May is another period
+    Trec_dekl t = czytaj_deklaracje(f, 7, maj, dir.path());
+    ASSERT_TRUE(t.daneok);
+    EXPECT_EQ(t.dv7.kwartalna, 1);
+    EXPECT_EQ(t.dvue.kwartalna, 3);
+    EXPECT_EQ(t.dv27.kwartalna, 3);
+    TekstStanu s = tekstStanu(t, t.dv7);
+    EXPECT_EQ(s.dekl, QStringLiteral("Złożenie"));
+    EXPECT_EQ(s.stat, QStringLiteral("Blokada"));
+    EXPECT_TRUE(s.nada.isEmpty());
+    s = tekstStanu(t, t.dvue);
+    EXPECT_EQ(s.dekl, QStringLiteral("Korekta 1"));
+    EXPECT_EQ(s.stat, QStringLiteral("Zapisana"));
+    // VAT-27 not filed, nothing in the registers: "(?)"; JPK always due.
+    s = tekstStanu(t, t.dv27);
+    EXPECT_EQ(s.dekl, QStringLiteral("BRAK"));
+    EXPECT_EQ(s.nada, QStringLiteral("(?)"));
+    EXPECT_EQ(tekstStanu(t, t.dvjpk).nada, QStringLiteral("Wykonaj"));
+
+    // A reverse-charge sale in April (the quarter) makes VAT-27 due; an
+    // intra-EU sale in March does not touch the second quarter.
+    rejestr("2019-04-30", "netto_Vpjn", "100");
+    rejestr("2019-03-31", "netto_VwUE", "100");
+    f.execute("DELETE FROM vat_ue_l");
+    t = czytaj_deklaracje(f, 7, maj, dir.path());
+    EXPECT_EQ(tekstStanu(t, t.dv27).nada, QStringLiteral("Wykonaj"));
+    EXPECT_EQ(tekstStanu(t, t.dvue).nada, QStringLiteral("(?)"));
+    rejestr("2019-06-01", "netto_VwUE", "-5");
+    t = czytaj_deklaracje(f, 7, maj, dir.path());
+    EXPECT_EQ(tekstStanu(t, t.dvue).nada, QStringLiteral("Wykonaj"));
+}
+
+TEST_F(StanDeklaracjiTest, JpkFileOnDiskAndItsAnswer)
+{
+    const QString firma = QDir(dir.path()).filePath(QStringLiteral("firma7"));
+    const auto folder = [&](const QString &nazwa, int cel, const char *kod, int sekundyTemu) {
+        const QString p = QDir(firma).filePath(nazwa);
+        QDir().mkpath(p);
+        QFile x(QDir(p).filePath(QStringLiteral("JPK_VAT.XML")));
+        x.open(QIODevice::WriteOnly);
+        x.write(QStringLiteral("<?xml version=\"1.0\"?>\n<tns:JPK><tns:Naglowek>\n<tns:CelZlozenia>%1</tns:CelZlozenia>")
+                    .arg(cel)
+                    .toUtf8());
+        x.close();
+        if (kod) {
+            QFile ini(QDir(p).filePath(QStringLiteral("dokument.ini")));
+            ini.open(QIODevice::WriteOnly);
+            ini.write(QByteArray("[WysloJPK]\r\nOdpowiedz_Status_Code=") + kod
+                      + "\r\nOdpowiedz_Status_Description=Przetwarzanie dokumentu zakonczone poprawnie\r\n");
+        }
+        std::filesystem::last_write_time(p.toStdString(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::seconds(sekundyTemu));
+    };
+    folder(QStringLiteral("JPK_VAT_F7_201905_1"), 1, "200", 100);
+    Trec_dekl t = czytaj_deklaracje(f, 7, maj, dir.path());
+    TekstStanu s = tekstStanu(t, t.dvjpk);
+    EXPECT_EQ(s.dekl, QStringLiteral("Złożenie"));
+    EXPECT_EQ(s.stat, QStringLiteral("OK - potwierdzona"));
+    // A later correction written after it decides; another month does not.
+    folder(QStringLiteral("JPK_VAT_F7_201905_2"), 2, nullptr, 10);
+    folder(QStringLiteral("JPK_VAT_F7_201906_1"), 1, "200", 1);
+    t = czytaj_deklaracje(f, 7, maj, dir.path());
+    s = tekstStanu(t, t.dvjpk);
+    EXPECT_EQ(s.dekl, QStringLiteral("Korekta"));
+    EXPECT_EQ(s.stat, QStringLiteral("Zapisana"));
+    // A row of the table goes before the folders.
+    f.execute("INSERT INTO jpk (rok, mc_kw, typ_m_k, typ, cel, status) VALUES (2019, 5, 1, 'VAT', 0, 14)");
+    t = czytaj_deklaracje(f, 7, maj, dir.path());
+    s = tekstStanu(t, t.dvjpk);
+    EXPECT_EQ(s.dekl, QStringLiteral("Złożenie"));
+    EXPECT_EQ(s.stat, QStringLiteral("Oczekuje na potwierdzenie"));
+}
+
+TEST(StanDeklaracjiBledy, UnopenableOrUnreadableFirmShowsTheError)
+{
+    rdanebazy dane;
+    QTemporaryDir dir;
+    dane.baza = QDir(dir.path()).filePath(QStringLiteral("vimo_qx.fdb"));
+    const Trec_dekl t = czytaj_deklaracje(dane, 42, rokres{2024, 5}, dir.path());
+    EXPECT_FALSE(t.daneok);
+    EXPECT_FALSE(t.blad.isEmpty());
+    for (const Tstatusdekl *d : {&t.dv7, &t.dvue, &t.dv27, &t.dvjpk}) {
+        const TekstStanu s = tekstStanu(t, *d);
+        EXPECT_EQ(s.stat, QStringLiteral("Błąd"));
+        EXPECT_EQ(s.nada, QStringLiteral("(X)"));
+        EXPECT_NE(s.dekl, QStringLiteral("BRAK"));
+    }
+    // A database without the firm's tables: every kind failed.
+    db::testing::TempDatabase glowna{vimo::testing::opcjeBazyGlownej()};
+    db::Connection m = glowna.connect();
+    const Trec_dekl z = czytaj_deklaracje(m, 1, rokres{2024, 5}, dir.path());
+    EXPECT_TRUE(z.daneok);
+    EXPECT_EQ(z.dvue.trzeba, -1);
+    EXPECT_EQ(tekstStanu(z, z.dv7).stat, QStringLiteral("Błąd"));
+    EXPECT_EQ(tekstStanu(z, z.dv7).nada, QStringLiteral("(X)"));
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+#include "vimo_qtest.h"
+
+#include <tform_pit5.h>
+#include <tform_pit5_war.h>
+
+#include <bazy_testowe.h>
+#include <kwoty_testowe.h>
+#include <modalne_vdialog.h>
+#include <moje_drukowanie.h>
+#include <surface.h>
+#include <tform_druk.h>
+#include <zrzuty_testowe.h>
+#include <tform_conowego.h>
+#include <okna_testowe.h>
+#include <pole_kwoty.h>
+#include <tdm.h>
+#include <tform_taknie.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+using namespace vimo;
+
+namespace {
+
+// A firm on the book with one monthly partner on the scale with the
+// tax-free bracket, its book in January to March 2024.
+class TForm_PIT5Test : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<db::testing::TempDatabase> glowna, firma;
+    std::unique_ptr<db::Connection> m, f;
+    vimo::testing::OknaTestowe okna;
+    rokres m_okres;
+    int idwsp = 0;
+
+    void wpis(const char *data, const char *sprzedaz, const char *zakup)
+    {
+        f->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, zakup, skasowany, kto, kiedy)"
+                   " VALUES (:id, 1, :d, 1, :s, :z, 'N', 'JAN', CURRENT_TIMESTAMP)",
+                   db::Params{{"id", f->nextId("KPR_ID_GEN")}, {"d", data}, {"s", zl(sprzedaz)}, {"z", zl(zakup)}});
+    }
+    std::unique_ptr<TForm_PIT5> ekran(int za_okres)
+    {
+        auto e = std::make_unique<TForm_PIT5>(nullptr, *f, *m, idwsp, za_okres);
+        e->zapytajOZapas = [](const std::vector<pit5::RemanentKsiegi> &, Money &, Money &) { return true; };
+        return e;
+    }
+    // Answers the next choice dialog with its `n`-th caption, noting them.
+    void wybierz(int n, QStringList *widziane = nullptr)
+    {
+        naModalnym<TForm_taknie>([n, widziane](TForm_taknie *t) {
+            if (widziane) {
+                widziane->clear();
+                for (auto *p : t->pan)
+                    *widziane << p->caption;
+            }
+            QTest::mouseClick(t->pan.at(n - 1), Qt::LeftButton);
+        });
+    }
+
+private slots:
+    void init()
+    {
+        m_okres = okres;
+        okres = rokres{2024, 3};
+        login_operatora = QStringLiteral("JAN");
+        okna = {};
+        konf.pit5_wariant = 2;
+        glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
+        firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma PIT")));
+        m = std::make_unique<db::Connection>(glowna->connect());
+        f = std::make_unique<db::Connection>(firma->connect());
+        {
+            db::Transaction t(*m);
+            Tdm::zapisz_pit(t);
+            Tdm::zapisz_skale_lat(t);
+            t.commit();
+        }
+        dm().FBCONNf = f.get();
+        dm().FBCONNm = m.get();
+        dm().ustawOkna(&okna);
+        idwsp = int(f->nextId("WSPOLNICY_ID_GEN"));
+        f->execute("INSERT INTO wspolnicy (id, nazwisko, imie, nip, udzial, skasowany)"
+                   " VALUES (:a, 'Kowalska', 'Anna', '5260001246', 100, 'N')",
+                   db::Params{{"a", idwsp}});
+        f->execute("INSERT INTO wsp_pit (id, id_wsp, od_roku, typ, ulga, okres)"
+                   " VALUES (GEN_ID(WSP_PIT_ID_GEN, 1), :a, 2000, 'N', 'T', 'T')",
+                   db::Params{{"a", idwsp}});
+        QVERIFY2(!Tdm::get_ksiegi(*f, 2024).empty(), "the new firm has no active book");
+        wpis("2024-01-10", "60000", "10000");
+        wpis("2024-02-10", "10000", "0");
+    }
+
+    void cleanup()
+    {
+        dm().ustawOkna(nullptr);
+        dm().FBCONNf = nullptr;
+        dm().FBCONNm = nullptr;
+        f.reset();
+        m.reset();
+        firma.reset();
+        glowna.reset();
+        okres = m_okres;
+    }
+
+    // The first opening makes the empty first filing; F4 computes it from
+    // the book, a typed amount recomputes, F9 saves it and adds Korekta 1.
+    void computeFromTheBookAndSave()
+    {
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.get()));
+        QCOMPARE(e->Label_okres->text(), QStringLiteral("PIT-5 za Styczeń 2024r."));
+        QCOMPARE(e->Label_podatnik->text(), QStringLiteral("Anna Kowalska, NIP: 5260001246"));
+        QVERIFY(e->Label_last->text().startsWith(QStringLiteral("Ostatni zapis: JAN, ")));
+        QVERIFY(!e->Label_skala->isVisible());
+        QCOMPARE(e->Grid->rowCount(), 1);
+        QCOMPARE(e->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
+        QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Pusta   "));
+        QVERIFY(e->Button_F4->isEnabled());
+        QVERIFY(!e->Button_podglad->isEnabled());
+        QVERIFY(!e->Button_druk->isEnabled());
+        // Opening again adds nothing.
+        {
+            auto drugi = ekran(1);
+            QVERIFY(drugi->przygotuj());
+            QCOMPARE(drugi->Grid->rowCount(), 1);
+        }
+
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(e->Panel_PITa->isVisible());
+        QVERIFY(e->wEdycji());
+        QVERIFY(e->Label_tytul->text().startsWith(QStringLiteral("[EDYCJA] ")));
+        QCOMPARE(e->L["prz_k"]->text(), QStringLiteral("60 000,00"));
+        QCOMPARE(e->L["kosz_k"]->text(), QStringLiteral("10 000,00"));
+        // 50 000 at 12 % less 3 600.
+        QCOMPARE(e->L["podstawa"]->text(), QStringLiteral("50 000"));
+        QCOMPARE(e->L["podat"]->text(), QStringLiteral("2 400,00"));
+        QCOMPARE(e->L["dozap_razem"]->text(), QStringLiteral("2 400"));
+        // Form 16: no health insurance from the tax.
+        QVERIFY(!e->CE["zdr"]->isVisible());
+        e->CE["zus"]->ustawKwote(zl("1000.50"));
+        e->przelicz();
+        // 48 999.50 to whole zloty, half up.
+        QCOMPARE(e->L["podstawa"]->text(), QStringLiteral("49 000"));
+        QCOMPARE(e->L["dozap_razem"]->text(), QStringLiteral("2 280"));
+
+        // Alt with a digit brings a tab forward from inside an edit.
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        e->CE["zus"]->setFocus();
+        QTest::keyClick(e->CE["zus"], Qt::Key_3, Qt::AltModifier);
+        QCOMPARE(e->PageControl->currentIndex(), 2);
+        // Enter in the last field of a tab goes to the next tab's first,
+        // Arrow-Up back.
+        e->PageControl->setCurrentIndex(0);
+        e->CE["straty"]->setFocus();
+        QTest::keyClick(e->CE["straty"], Qt::Key_Return);
+        QCOMPARE(e->PageControl->currentIndex(), 1);
+        QVERIFY(e->CE["zus"]->hasFocus());
+        QTest::keyClick(e->CE["zus"], Qt::Key_Up);
+        QVERIFY(e->CE["straty"]->hasFocus());
+        e->PageControl->setCurrentIndex(1);
+        e->CE["odlp2"]->setFocus();
+        QTest::keyClick(e->CE["odlp2"], Qt::Key_Return);
+        QCOMPARE(e->PageControl->currentIndex(), 2);
+        QVERIFY(e->CE["zaliczki"]->hasFocus());
+        QStringList widziane;
+        wybierz(1, &widziane);
+        QTest::keyClick(e->CE["zaliczki"], Qt::Key_F9);
+        QCOMPARE(widziane.value(0), QStringLiteral("Zapisz"));
+        QVERIFY(!e->Panel_PITa->isVisible());
+        QCOMPARE(e->Grid->rowCount(), 2);
+        QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Zapisana"));
+        QCOMPARE(e->Grid->item(1, 0)->text(), QStringLiteral("Korekta 1"));
+        QCOMPARE(e->Grid->currentRow(), 0);
+        const auto w = pit5::wersje(*f, {idwsp, 2024, 1, 1, 1});
+        QCOMPARE(w[0].wynik.dozap_razem, zl("2280"));
+        QCOMPARE(w[0].dane.zus, zl("1000.50"));
+        QCOMPARE(w[0].kto, QStringLiteral("JAN"));
+
+        // Viewing it changes nothing and saves nothing.
+        QTest::keyClick(e->Grid, Qt::Key_Return);
+        QVERIFY(e->Panel_PITa->isVisible());
+        QVERIFY(!e->Button_zapisz->isEnabled());
+        QVERIFY(e->CE["zus"]->isReadOnly());
+        QTest::keyClick(e.get(), Qt::Key_Escape);
+        QVERIFY(!e->Panel_PITa->isVisible());
+        QVERIFY(okna.komunikaty.isEmpty());
+    }
+
+    // "Nie zapisuj" writes nothing; the correction's save locks the first
+    // filing and the next period starts from the saved amounts.
+    void correctionLocksAndNextPeriodCarriesOver()
+    {
+        {
+            auto e = ekran(1);
+            QVERIFY(e->przygotuj());
+            e->show();
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            e->CE["zus"]->ustawKwote(zl("500"));
+            wybierz(2);
+            QTest::keyClick(e.get(), Qt::Key_F9);
+            QVERIFY(!e->Panel_PITa->isVisible());
+            QCOMPARE(pit5::wersje(*f, {idwsp, 2024, 1, 1, 1})[0].status, 0);
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            QCOMPARE(e->CE["zus"]->kwota(), Money());
+            e->CE["zus"]->ustawKwote(zl("500"));
+            e->przelicz();
+            wybierz(1);
+            QTest::keyClick(e.get(), Qt::Key_F9);
+            // The correction: "Korekta 1" selected, its save locks.
+            e->Grid->selectRow(1);
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            QStringList widziane;
+            wybierz(1, &widziane);
+            QTest::keyClick(e.get(), Qt::Key_F9);
+            QVERIFY(widziane.value(0).startsWith(QStringLiteral("Zapisz. (Uwaga: zapisanie spowoduje zablokowanie")));
+            QCOMPARE(e->Grid->rowCount(), 3);
+            QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Blokada "));
+            e->Grid->selectRow(0);
+            QVERIFY(!e->Button_F4->isEnabled());
+            QVERIFY(e->Button_podglad->isEnabled());
+        }
+        auto luty = ekran(2);
+        QVERIFY(luty->przygotuj());
+        luty->show();
+        QVERIFY(luty->GroupBox_idz->isVisibleTo(luty.get()));
+        QCOMPARE(luty->ComboBox_idz->currentText(), QStringLiteral("Styczeń"));
+        QCOMPARE(luty->Label_okresy.size(), size_t(12));
+        QCOMPARE(luty->Label_okresy[0].second->text(), QStringLiteral("Korekta 1"));
+        QCOMPARE(luty->Label_okresy[1].second->text(), QStringLiteral("Tabela powyżej"));
+        QCOMPARE(luty->Label_okresy[2].second->text(), QStringLiteral("Pusta"));
+        QTest::keyClick(luty->Grid, Qt::Key_F4);
+        QCOMPARE(luty->CE["zus"]->kwota(), zl("500"));
+        // January's advances due: 50 000 less 500 at 12 % less 3 600: 2 340.
+        QCOMPARE(luty->CE["zaliczki"]->kwota(), zl("2340"));
+        QCOMPARE(luty->L["prz_k"]->text(), QStringLiteral("70 000,00"));
+        // 59 500 at 12 % less 3 600 = 3 540; less January's 2 340.
+        QCOMPARE(luty->L["zal"]->text(), QStringLiteral("1 200"));
+        // Leaving the edit asks first.
+        naModalnym<TForm_taknie>([](TForm_taknie *t) { QTest::mouseClick(t->pan.at(1), Qt::LeftButton); });
+        QTest::keyClick(luty.get(), Qt::Key_Escape);
+        QVERIFY(!luty->Panel_PITa->isVisible());
+        OdbiorWyniku odbior(luty.get());
+        luty->Button_idz->click();
+        QVERIFY(odbior.jest());
+        QCOMPARE(odbior.id(), 1);
+    }
+
+    // Without a scale row the computation is refused, never a tax of 0;
+    // a year without its own row is warned of.
+    void missingScaleRefusesTheComputation()
+    {
+        m->execute("DELETE FROM skala_pit WHERE od_roku>=2024");
+        {
+            auto e = ekran(3);
+            QVERIFY(e->przygotuj());
+            e->show();
+            QVERIFY(e->Label_skala->isVisible());
+            QVERIFY(e->Label_skala->text().contains(QStringLiteral("2024")));
+        }
+        m->execute("DELETE FROM skala_pit");
+        auto e = ekran(3);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QVERIFY(e->Label_skala->isVisible());
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(!e->Panel_PITa->isVisible());
+        QCOMPARE(okna.komunikaty.size(), 1);
+        QVERIFY(okna.komunikaty.at(0).startsWith(QStringLiteral("BŁĄD/Tabela stawek podatkowych jest pusta/")));
+        QCOMPARE(pit5::wersje(*f, {idwsp, 2024, 1, 1, 3}).at(0).status, 0);
+    }
+
+    // The summary lists the saved periods with the running total.
+    void summaryOfTheYear()
+    {
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        wybierz(1);
+        QTest::keyClick(e.get(), Qt::Key_F9);
+        QString tekst;
+        naModalnymVDialog<TForm_conowego>([&](TForm_conowego *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Podsumowanie PIT"));
+            tekst = d->RichEdit1->toPlainText();
+        });
+        QTest::keyClick(e->Grid, Qt::Key_L);
+        QVERIFY2(tekst.contains(QStringLiteral("Styczeń")), qPrintable(tekst));
+        QVERIFY(tekst.contains(QStringLiteral("2400.00")));
+        QVERIFY(tekst.contains(QStringLiteral("brak danych")));
+    }
+
+    // The transfer form of a saved version, to a PDF file; the computation
+    // printout on the same engine.
+    void printsTheTransferFormAndTheComputation()
+    {
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        wybierz(1);
+        QTest::keyClick(e.get(), Qt::Key_F9);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("przelew.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("PIT-5"));
+        };
+        const auto drukuj = [&](bool przelew) -> QString {
+            naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *d) {
+                QVERIFY(d->GB_pit->isVisible());
+                QCOMPARE(d->Edit_kwota_p5->text(), QStringLiteral("2400,00"));
+                (przelew ? d->RB_p5_kwota : d->RB_p5_info)->setChecked(true);
+                d->CB_def_prin->setChecked(true);
+                d->Button_drukujClick();
+            });
+            QTest::keyClick(e->Grid, Qt::Key_P, Qt::ControlModifier);
+            QProcess p;
+            p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QString przelew = drukuj(true);
+        QVERIFY2(okna.komunikaty.isEmpty(), qPrintable(okna.komunikaty.join(u'#')));
+        // The boxes print a letter a cell.
+        const QString bezOdstepow = QString(przelew).remove(u' ');
+        QVERIFY2(bezOdstepow.contains(QStringLiteral("24M01")), qPrintable(przelew));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("2400,00")));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("PIT")));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("5260001246")));
+        QVERIFY(bezOdstepow.contains(QStringLiteral("Podatekdochodowy")));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("pit5_przelew.pdf"));
+        const QString wyliczenie = drukuj(false);
+        QVERIFY2(wyliczenie.contains(QStringLiteral("RAZEM DO ZAPŁATY")), qPrintable(wyliczenie));
+        QVERIFY(wyliczenie.contains(QStringLiteral("Według księgi")));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("pit5_wyliczenie.pdf"));
+    }
+
+    // "Podgląd" beside the social insurance: January's own part and
+    // February's part of the value on the screen, which OK takes back.
+    void breakdownOfTheInsuranceByMonth()
+    {
+        {
+            auto e = ekran(1);
+            QVERIFY(e->przygotuj());
+            e->show();
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            e->CE["zus"]->ustawKwote(zl("1000"));
+            e->przelicz();
+            wybierz(1);
+            QTest::keyClick(e.get(), Qt::Key_F9);
+        }
+        auto e = ekran(2);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        e->CE["zus"]->ustawKwote(zl("1800"));
+        QStringList wiersze;
+        naModalnym<QDialog>([&](QDialog *d) {
+            for (QLabel *l : d->findChildren<QLabel *>())
+                wiersze << l->text();
+            auto *c = d->findChild<PoleKwoty *>(QStringLiteral("CE_czesc"));
+            wiersze << c->text();
+            c->ustawKwote(zl("900"));
+            d->accept();
+        });
+        e->Button_podgladPozycji["zus"]->click();
+        QVERIFY2(wiersze.contains(QStringLiteral("Ubezpieczenie społeczne")), qPrintable(wiersze.join(u'|')));
+        QVERIFY(wiersze.contains(QStringLiteral("Styczeń")));
+        QVERIFY(wiersze.contains(QStringLiteral("1 000,00")));
+        QVERIFY(wiersze.contains(QStringLiteral("Luty")));
+        QCOMPARE(wiersze.last(), QStringLiteral("800,00"));
+        QCOMPARE(e->CE["zus"]->kwota(), zl("1900"));
+        // The tax followed: 70 000 less 1 900 at 12 % less 3 600, less January.
+        QCOMPARE(e->L["podstawa"]->text(), QStringLiteral("58 100"));
+    }
+
+    // The variant dialog writes the setting only when it changes.
+    void variantDialog()
+    {
+        konf.pit5_wariant = 2;
+        TForm_PIT5_war d(nullptr);
+        QVERIFY(d.RadioButton2->isChecked());
+        d.RadioButton1->setChecked(true);
+        d.Button_OKClick();
+        QCOMPARE(int(konf.pit5_wariant), 1);
+        TForm_PIT5_war z(nullptr);
+        QVERIFY(z.RadioButton1->isChecked());
+        z.RadioButton2->setChecked(true);
+        z.Button_escClick();
+        QCOMPARE(int(konf.pit5_wariant), 1);
+        konf.pit5_wariant = 2;
+    }
+};
+
+} // namespace
+
+VIMO_QTEST(TForm_PIT5Test)
+#include "tform_pit5_qtest.moc"

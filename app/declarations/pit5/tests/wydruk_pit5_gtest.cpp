@@ -1,0 +1,93 @@
+#include <wydruk_pit5.h>
+
+#include <kwoty_testowe.h>
+
+#include <gtest/gtest.h>
+
+using namespace vimo;
+using namespace vimo::pit5;
+
+namespace {
+
+DaneWydrukuPit5 wersjaDoWydruku(int verdekl)
+{
+    DaneWydrukuPit5 d;
+    d.verdekl = verdekl;
+    d.w.dane.prz_k = zl("12000");
+    d.w.dane.kosz_k = zl("2000");
+    d.w.wynik.doch_k = zl("10000");
+    d.w.wynik.podstawa = zl("10000");
+    d.w.wynik.podat = zl("1243.98");
+    d.w.wynik.dozap_razem = zl("1244");
+    d.etykietaDochodu = QStringLiteral("Dochód po odliczeniach d. zw. i strat");
+    return d;
+}
+
+bool zawiera(const QStringList &l, const QString &t)
+{
+    return std::any_of(l.begin(), l.end(), [&](const QString &x) { return x.contains(t); });
+}
+
+TEST(WydrukPit5, ComputationPrintsOnlyTheSourcesItHas)
+{
+    DaneWydrukuPit5 d = wersjaDoWydruku(16);
+    QStringList l = linieWyliczenia(d);
+    EXPECT_TRUE(zawiera(l, QStringLiteral(" Według księgi")));
+    EXPECT_FALSE(std::any_of(l.begin(), l.end(), [](const QString &x) { return x.endsWith(QStringLiteral(" RAZEM")); }));
+    EXPECT_FALSE(zawiera(l, QStringLiteral("Ubezpieczenie zdrowotne")));
+    EXPECT_FALSE(zawiera(l, QStringLiteral("Dochód zwolniony")));
+    EXPECT_TRUE(zawiera(l, QStringLiteral("1 243,98 Podatek od podstawy")));
+    EXPECT_TRUE(zawiera(l, QStringLiteral("1 244    RAZEM DO ZAPŁATY")));
+    EXPECT_EQ(l.count(liniaReguly()), 4);
+    // Form 15 prints the health insurance even at 0; a rental prints its
+    // line and the sum.
+    d = wersjaDoWydruku(15);
+    d.w.dane.prz_n1 = zl("100");
+    d.w.wynik.doch_n1 = zl("100");
+    d.w.opisy.opis_n1 = QStringLiteral("  Garaż ");
+    l = linieWyliczenia(d);
+    EXPECT_TRUE(zawiera(l, QStringLiteral("0,00 Ubezpieczenie zdrowotne")));
+    EXPECT_TRUE(zawiera(l, QStringLiteral("Najem 1 Garaż")));
+    EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &x) { return x.endsWith(QStringLiteral(" RAZEM")); }));
+}
+
+TEST(WydrukPit5, TransferFormOfAQuarterlyLinearCorrection)
+{
+    DanePrzelewuPit5 d;
+    d.podatnik.nazwa_b = QStringLiteral(" Jan Nowak ");
+    d.podatnik.nip = QStringLiteral("5260001246");
+    d.podatnik.mikrorach = QStringLiteral("12 3456");
+    d.podatnik.konto_b = QStringLiteral("99 8888");
+    d.urzad.nazwa = QString(40, u'A') + QString(10, u'B');
+    d.urzad.konto_pit = QStringLiteral("77 0000");
+    d.rokDatyRoboczej = 2023;
+    d.rok = 2023;
+    d.miesiecznie = false;
+    d.za_okres = 2;
+    d.kwota = zl("1234.5");
+    d.liniowy = true;
+    d.cel = 1;
+    QMap<QString, QString> p = parametryPrzelewu(d);
+    EXPECT_EQ(p.value(QStringLiteral("okr")), QStringLiteral("23K02"));
+    EXPECT_EQ(p.value(QStringLiteral("formularz")), QStringLiteral("PPL"));
+    EXPECT_EQ(p.value(QStringLiteral("ident_zobow")), QStringLiteral("Podatek dochodowy - korekta"));
+    EXPECT_EQ(p.value(QStringLiteral("US1")), QString(40, u'A'));
+    EXPECT_EQ(p.value(QStringLiteral("US2")), QString(10, u'B'));
+    EXPECT_EQ(p.value(QStringLiteral("kontoUS")), QStringLiteral("12 3456"));
+    EXPECT_EQ(p.value(QStringLiteral("kontopdt")), QStringLiteral("99 8888"));
+    EXPECT_EQ(p.value(QStringLiteral("got")), QStringLiteral("X"));
+    EXPECT_EQ(p.value(QStringLiteral("pdt1")), QStringLiteral("Jan Nowak"));
+    // A first filing of a monthly scale payer, work date in 2019.
+    d.rokDatyRoboczej = 2019;
+    d.miesiecznie = true;
+    d.za_okres = 5;
+    d.liniowy = false;
+    d.cel = 0;
+    p = parametryPrzelewu(d);
+    EXPECT_EQ(p.value(QStringLiteral("okr")), QStringLiteral("23M05"));
+    EXPECT_EQ(p.value(QStringLiteral("formularz")), QStringLiteral("PIT"));
+    EXPECT_EQ(p.value(QStringLiteral("ident_zobow")), QStringLiteral("Podatek dochodowy"));
+    EXPECT_EQ(p.value(QStringLiteral("kontoUS")), QStringLiteral("77 0000"));
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "wydruk_pit5.h"
+
+#include "tform_pit5.h"
+
+#include <moje_drukowanie.h>
+#include <przelew_us.h>
+#include <report.h>
+#include <rycz_suma.h>
+#include <surface.h>
+#include <tdm.h>
+#include <tform_druk.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace vimo {
+
+namespace pit5 {
+
+namespace {
+
+const QString kMaly = QString(printing::ESC) + QStringLiteral("20");
+const QString kZwykly = QString(printing::ESC) + QStringLiteral("10");
+
+QString kwota(Money m, int szer, int miejsc)
+{
+    return printing::moje_drukowanie::dodsp(zaokraglij(m, miejsc), szer, miejsc, false);
+}
+
+} // namespace
+
+QString liniaReguly()
+{
+    return QStringLiteral("\x01");
+}
+
+QStringList linieWyliczenia(const DaneWydrukuPit5 &d)
+{
+    const DanePit5 &t = d.w.dane;
+    const WynikPit5 &r = d.w.wynik;
+    const OpisyPit5 &o = d.w.opisy;
+    QStringList l;
+    l << QStringLiteral("      Przychód        Koszty        Dochód        Strata");
+    l << kwota(t.prz_k, 14, 2) + kwota(t.kosz_k, 14, 2) + kwota(r.doch_k, 14, 2) + kwota(r.str_k, 14, 2)
+             + QStringLiteral(" Według księgi");
+    const struct { Money prz, kosz, doch, str; const char *etykieta; QString opis; } zrodla[] = {
+        {t.prz_i1, t.kosz_i1, r.doch_i1, r.str_i1, "Inne źr. 1 ", o.opis_i1},
+        {t.prz_i2, t.kosz_i2, r.doch_i2, r.str_i2, "Inne źr. 2 ", o.opis_i2},
+        {t.prz_n1, t.kosz_n1, r.doch_n1, r.str_n1, "Najem 1 ", o.opis_n1},
+        {t.prz_n2, t.kosz_n2, r.doch_n2, r.str_n2, "Najem 2 ", o.opis_n2},
+    };
+    bool inne = false;
+    for (const auto &z : zrodla) {
+        if (z.prz.isZero() && z.kosz.isZero() && z.doch.isZero() && z.str.isZero())
+            continue;
+        inne = true;
+        l << kwota(z.prz, 14, 2) + kwota(z.kosz, 14, 2) + kwota(z.doch, 14, 2) + kwota(z.str, 14, 2) + u' ' + kMaly
+                 + QString::fromUtf8(z.etykieta) + z.opis.trimmed() + kZwykly;
+    }
+    if (inne)
+        l << kwota(r.prz_s, 14, 2) + kwota(r.kosz_s, 14, 2) + kwota(r.doch_s, 14, 2) + kwota(r.str_s, 14, 2)
+                 + QStringLiteral(" RAZEM");
+    if (!t.dochzw.isZero())
+        l << kwota(t.dochzw, 42, 2) + QStringLiteral(" Dochód zwolniony");
+    if (!t.straty.isZero())
+        l << kwota(t.straty, 42, 2) + QStringLiteral(" Nierozliczone straty");
+    l << QStringLiteral(" ");
+    l << kwota(r.dochod, 42, 2) + u' ' + QString(printing::ESC) + QStringLiteral("17") + d.etykietaDochodu + kZwykly;
+    l << QStringLiteral(" ") << liniaReguly() << QStringLiteral(" ");
+    l << kwota(t.zus, 20, 2) + QStringLiteral(" Ubezpieczenie społeczne");
+    const struct { Money m; const char *e; QString opis; } odl[] = {
+        {r.odld1, "Odl. od doch. 1 ", o.opis_d1}, {t.odld2, "Odl. od doch. 2 ", o.opis_d2},
+        {t.odld3, "Odl. od doch. 3 ", o.opis_d3}};
+    for (const auto &x : odl)
+        if (!x.m.isZero())
+            l << kwota(x.m, 20, 2) + u' ' + kMaly + QString::fromUtf8(x.e) + x.opis.trimmed() + kZwykly;
+    if (!t.zwi_podst.isZero()) {
+        l << kwota(r.dochod_poodl, 20, 2) + u' ' + d.etykietaPoOdliczeniach;
+        l << kwota(t.zwi_podst, 20, 2) + QStringLiteral(" Zwiększenie podst. opodatk.");
+    }
+    l << kwota(r.podstawa, 17, 0) + QStringLiteral("    Podstawa obliczenia podatku");
+    l << kwota(r.podat, 20, 2) + QStringLiteral(" Podatek od podstawy");
+    if (d.verdekl == 15)
+        l << kwota(r.zdr, 20, 2) + QStringLiteral(" Ubezpieczenie zdrowotne");
+    const struct { Money m; const char *e; QString opis; } odp[] = {
+        {t.odlp1, "Odl. od podatku 1 ", o.opis_p1}, {t.odlp2, "Odl. od podatku 2 ", o.opis_p2}};
+    for (const auto &x : odp)
+        if (!x.m.isZero())
+            l << kwota(x.m, 20, 2) + u' ' + kMaly + QString::fromUtf8(x.e) + x.opis.trimmed() + kZwykly;
+    l << kwota(r.podat_po, 20, 2) + QStringLiteral(" Podatek po odliczeniach");
+    l << QStringLiteral(" ") << liniaReguly() << QStringLiteral(" ");
+    l << kwota(t.zaliczki, 17, 0) + QStringLiteral("    Suma zaliczek za poprzednie miesiące");
+    l << kwota(r.zal, 17, 0) + QStringLiteral("    Należna zaliczka za miesiąc");
+    l << kwota(r.zal_suma, 17, 0) + QStringLiteral("    Suma należnych zaliczek od początku roku");
+    if (!r.ogr.isZero()) {
+        l << kwota(r.ogr, 17, 0) + QStringLiteral("    ") + kMaly + QStringLiteral("Ogr. poboru ") + o.opis_ogr.trimmed()
+                 + kZwykly;
+        l << kwota(r.zal_po, 17, 0) + QStringLiteral("    Zaliczka po ograniczeniu");
+    }
+    if (!t.rem.isZero()) {
+        l << kwota(t.rem, 17, 0) + QStringLiteral("    Podatek od remanentu likwidacyjnego");
+        l << kwota(r.dozap1, 17, 0) + QStringLiteral("    Kwota do zapłaty");
+    }
+    if (!t.ods.isZero())
+        l << kwota(t.ods, 17, 0) + QStringLiteral("    Kwota naliczonych odsetek");
+    l << QStringLiteral(" ") << liniaReguly() << QStringLiteral(" ");
+    l << kwota(r.dozap_razem, 17, 0) + QStringLiteral("    RAZEM DO ZAPŁATY");
+    l << QStringLiteral(" ") << liniaReguly();
+    return l;
+}
+
+QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d)
+{
+    lumpsum::DanePrzelewu p;
+    p.podatnik = d.podatnik;
+    p.urzad = d.urzad;
+    p.rokDatyRoboczej = d.rokDatyRoboczej;
+    p.rok = d.rok;
+    p.typ_faktyczny = d.miesiecznie ? 1 : 3;
+    p.nrokr = d.za_okres;
+    p.kwota = d.kwota;
+    p.gotowka = d.gotowka;
+    QMap<QString, QString> m = lumpsum::parametryPrzelewu(p);
+    m[QStringLiteral("formularz")] = d.liniowy ? QStringLiteral("PPL") : QStringLiteral("PIT");
+    m[QStringLiteral("ident_zobow")] =
+        QStringLiteral("Podatek dochodowy") + (d.cel > 0 ? QStringLiteral(" - korekta") : QString());
+    return m;
+}
+
+} // namespace pit5
+
+void drukuj_pit5(TForm_PIT5 &ekran)
+{
+    Tdm &d = dm();
+    const pit5::WersjaPit5 *w = ekran.biezaca();
+    if (!w || w->status <= 0)
+        return;
+    const pit5::WersjaPit5 wersja = *w;
+    printing::rretvalprin rv;
+    {
+        printing::TForm_druk dlg(&ekran);
+        dlg.paramwe = QStringLiteral("P");
+        dlg.Edit_kwota_p5->setText(QString::fromStdString(wersja.wynik.dozap_razem.toString(2)).replace(u'.', u','));
+        dlg.exec();
+        rv = dlg.retval;
+    }
+    if (!rv.drukuj)
+        return;
+    if (rv.war_p5 == 1) {
+        printing::moje_drukowanie e(&ekran);
+        try {
+            if (!e.druk_start(rv.duplex ? QStringLiteral("4") : QStringLiteral("1"), rv.defaultpr))
+                return;
+            e.druk_naglowek(ekran.Label_okres->text(), QStringLiteral("Cel: ") + pit5::tekstCelu(wersja.cel),
+                            ekran.Label_podatnik->text(), data_robocza);
+            pit5::DaneWydrukuPit5 dw;
+            dw.w = wersja;
+            dw.verdekl = wersja.verpita > 0 ? wersja.verpita : ekran.okresPit().verdekl();
+            dw.etykietaDochodu = ekran.typpit().liniowy ? QStringLiteral("Dochód po odliczeniach strat")
+                                                        : QStringLiteral("Dochód po odliczeniach d. zw. i strat");
+            if (QLabel *l = ekran.findChild<QLabel *>(QStringLiteral("Label_dochod_poodl")))
+                dw.etykietaPoOdliczeniach = l->text();
+            for (const QString &l : pit5::linieWyliczenia(dw)) {
+                if (l == pit5::liniaReguly())
+                    e.druk_rect(0, 0, 0, 76);
+                else
+                    e.drukln(l);
+            }
+            e.druk_stop(true);
+        } catch (const std::exception &x) {
+            e.druk_stop(false);
+            d.pokaz_info(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + QString::fromUtf8(x.what()) + u']', clRed, clBlack);
+        }
+        return;
+    }
+    print::UstawieniaDrukarki u;
+    u.tytulZadania = QStringLiteral("Przelew_US");
+    if (rv.defaultpr)
+        u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
+    std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(&ekran, u, !rv.defaultpr);
+    if (!s) {
+        // A cancelled printer choice prints nothing; the default printer
+        // that would not start says so.
+        if (rv.defaultpr)
+            d.pokaz_info_log(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                             QStringLiteral("[Nie można rozpocząć wydruku na drukarce domyślnej.]"), clRed, clBlack,
+                             QStringLiteral("Druk przelewu PIT"));
+        return;
+    }
+    d.drukuje(true);
+    try {
+        pit5::DanePrzelewuPit5 p;
+        p.podatnik = ekran.podatnik();
+        if (d.FBCONNm)
+            p.urzad = Tdm::get_urz_sk(*d.FBCONNm, p.podatnik.id_urzsk);
+        p.rokDatyRoboczej = data_robocza.toQDate().year();
+        p.rok = ekran.okresPit().rok;
+        p.miesiecznie = ekran.okresPit().miesiecznie;
+        p.za_okres = ekran.okresPit().za_okres;
+        p.kwota = rv.kwota_p7;
+        p.gotowka = rv.gotowka;
+        p.liniowy = ekran.typpit().liniowy;
+        p.cel = wersja.cel;
+        QString blad;
+        const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("Przelew_US"), &blad);
+        if (!sz)
+            throw std::runtime_error(blad.toStdString());
+        report::drukuj(*sz, printing::polaPrzelewuUS(pit5::parametryPrzelewu(p), p.gotowka), *s);
+        s->zakoncz();
+    } catch (const std::exception &x) {
+        d.pokaz_info_log(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                         u'[' + QString::fromUtf8(x.what()) + u']', clRed, clBlack, QStringLiteral("Druk przelewu PIT"));
+    }
+    d.drukuje(false);
+}
+
+} // namespace vimo

@@ -1,0 +1,16 @@
+#pragma once
+
+// The label the overviews across firms share.
+
+#include <QLabel>
+
+namespace vimo {
+
+inline QLabel *napis(const QString &t, QWidget *rodzic)
+{
+    auto *l = new QLabel(t, rodzic);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace vimo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vdialog.h>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace vimo {
+
+class Tdm;
+
+// "Firma" / "Biuro": the edition of the installation (one firm or an
+// accounting office) and the office's name and NIP.
+class TForm_biuro : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_biuro(QWidget *owner);
+
+    QCheckBox *CB_biuro = nullptr;
+    QLineEdit *Edit_nazwa = nullptr;
+    QLineEdit *Edit_nip = nullptr;
+    QPushButton *Button_OK = nullptr;
+    QPushButton *Button_esc = nullptr;
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override;
+};
+
+// Keeps the choice in wariant_programu (2 for the office edition, else 1)
+// and the trimmed name and NIP in dane_biura, and writes the three settings;
+// false when a write failed.
+bool zapisz_dane_biura(Tdm &dm, bool biuro, const QString &nazwa, const QString &nip);
+
+} // namespace vimo

@@ -1,0 +1,102 @@
+#include "tform_skala.h"
+#include "skale_p.h"
+
+#include "tdm.h"
+
+#include <kolory.h>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vimo {
+
+namespace {
+
+// $9ED8C8 as the dialogs' colour is given: blue, green, red.
+constexpr TColor kKolorSkal = 0xC8D89E;
+
+} // namespace
+
+TForm_skala::TForm_skala(QWidget *owner)
+    : VDialog(owner)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, qkolor(kKolorSkal));
+    setPalette(p);
+    setAutoFillBackground(true);
+    Label_tytul = etykieta(QString(), this);
+    QFont f = Label_tytul->font();
+    f.setBold(true);
+    Label_tytul->setFont(f);
+    Button_zapisz = przycisk(QStringLiteral("Zapisz [PgDn]"));
+    Button_zapisz->setObjectName(QStringLiteral("Button_zapisz"));
+    Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"));
+    Button_esc->setObjectName(QStringLiteral("Button_esc"));
+    connect(Button_zapisz, &QPushButton::clicked, this, &TForm_skala::Button_zapiszClick);
+    connect(Button_esc, &QPushButton::clicked, this, &TForm_skala::Button_escClick);
+}
+
+void TForm_skala::Button_zapiszClick()
+{
+    efekt = dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Zapisać podane wartości?"), 1);
+    zamknij(efekt ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TForm_skala::Button_escClick()
+{
+    efekt = false;
+    zamknij(QDialog::Rejected);
+}
+
+QString TForm_skala::tekst(Money m, int miejsca)
+{
+    return QString::fromStdString(Tdm::myround(m, int8_t(miejsca)).toString(miejsca)).replace(u'.', u',');
+}
+
+void TForm_skala::ustaw(QLineEdit *e, Money m, int miejsca)
+{
+    e->setText(tekst(m, miejsca));
+}
+
+// Save and Esc at the bottom right, as every table editor has them.
+void TForm_skala::dodajPrzyciski(QVBoxLayout *l)
+{
+    auto *przyciski = new QHBoxLayout;
+    przyciski->addStretch();
+    przyciski->addWidget(Button_zapisz);
+    przyciski->addWidget(Button_esc);
+    l->addLayout(przyciski);
+}
+
+PoleKwoty *TForm_skala::pole(const char *nazwa)
+{
+    // Limits and rates of the tables: four places, twelve digits before them.
+    return new PoleKwoty(QString::fromUtf8(nazwa), ZakresKwoty::od_do(-999999999999, 999999999999, 4), this);
+}
+
+bool TForm_skala::FormKeyDown(QKeyEvent *e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (qobject_cast<QLineEdit *>(focusWidget()) || qobject_cast<QCheckBox *>(focusWidget())) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        return nacisnij(Button_esc);
+    case Qt::Key_PageDown:
+        return nacisnij(Button_zapisz);
+    default:
+        return false;
+    }
+}
+
+} // namespace vimo

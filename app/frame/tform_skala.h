@@ -1,0 +1,50 @@
+#pragma once
+
+// The editors of the tax-scale tables behind "Podatki": the income-tax
+// scale, the VAT rates, the lump-sum rates and the two tables of the health
+// contribution. Each is filled and read by its command (polecenia_skal.h);
+// `efekt` is true when the operator confirmed saving.
+
+#include <pole_kwoty.h>
+#include <vdialog.h>
+
+#include <money.h>
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vimo {
+
+// What the five editors share: the dialog colour, Enter to the next field,
+// Esc and "Anuluj [Esc]" to cancel, PgDn and "Zapisz [PgDn]" to save after
+// the question; the window's own close box does nothing.
+class TForm_skala : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_skala(QWidget *owner);
+
+    bool efekt = false;
+    QLabel *Label_tytul = nullptr;
+    QPushButton *Button_zapisz = nullptr;
+    QPushButton *Button_esc = nullptr;
+
+    void Button_zapiszClick();
+    void Button_escClick();
+
+    // Amounts and rates as the edits show them ("12,5" or "3600,00").
+    static QString tekst(Money m, int miejsca = 2);
+    // The edit's value; an empty or malformed text reads as 0.
+    static void ustaw(QLineEdit *e, Money m, int miejsca = 2);
+
+protected:
+    PoleKwoty *pole(const char *nazwa);
+    void dodajPrzyciski(QVBoxLayout *l);
+    bool FormKeyDown(QKeyEvent *e) override;
+};
+
+} // namespace vimo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tform_skala.h"
+
+#include <array>
+
+class QCheckBox;
+class QLabel;
+
+namespace vimo {
+
+class TForm_skala_pit : public TForm_skala
+{
+    Q_OBJECT
+public:
+    TForm_skala_pit(QWidget *owner, int rok);
+
+    std::array<PoleKwoty *, 4> CurrencyEdit_od{};
+    std::array<PoleKwoty *, 4> CurrencyEdit_do{};
+    std::array<PoleKwoty *, 4> JvValidateEdit{};
+    std::array<QPushButton *, 4> Button_inf{};
+    PoleKwoty *CurrencyEdit_minus = nullptr;
+    QCheckBox *CB_wolna = nullptr;
+    PoleKwoty *JvValidateEdit_lin = nullptr;
+
+    // The bracket rows after one whose limit ends the scale are hidden.
+    void pokazProgi();
+
+private:
+    std::array<QList<QWidget *>, 4> m_wiersze;
+};
+
+} // namespace vimo

@@ -1,0 +1,863 @@
+#include "czytnik_jpk.h"
+#include "czytniki_p.h"
+
+#include <tdm.h>
+
+#include <Schemat_JPK_FA1_v10.h>
+#include <Schemat_JPK_FA2_v10.h>
+#include <Schemat_JPK_FA3_v10.h>
+#include <Schemat_JPK_FA4_v10.h>
+#include <Schemat_JPK_V7K1_v10.h>
+#include <Schemat_JPK_V7K2_v10B.h>
+#include <Schemat_JPK_V7M1_v10.h>
+#include <Schemat_JPK_V7M2_v10B.h>
+#include <Schemat_JPK_VAT2_v10.h>
+#include <Schemat_JPK_VAT3_v11.h>
+#include <schemacheck.h>
+#include <xmlbinding.h>
+
+#include <libxml/xmlreader.h>
+
+#include <QDate>
+#include <QFile>
+#include <QHash>
+#include <QScopeGuard>
+
+#include <stdexcept>
+
+namespace vimo::import {
+
+using namespace czytniki_p;
+
+namespace {
+
+struct RodzajJpk
+{
+    const char *kod;
+    const xb::UnitInfo *unit;
+    const char *formularz;      // KodFormularza's text
+    const char *systemowy;      // the beginning of kodSystemowy
+    const char *wariant;        // WariantFormularza
+    // The namespace of the first publication and its schema, read as the
+    // current one.
+    const char *dawnyNs = nullptr;
+    const char *dawnySchemat = nullptr;
+};
+
+const RodzajJpk kRodzaje[] = {
+    {"F1", &Schemat_JPK_FA1_v10::unitInfo, "JPK_FA", "JPK_FA", "1"},
+    {"F2", &Schemat_JPK_FA2_v10::unitInfo, "JPK_FA", "JPK_FA", "2"},
+    {"F3", &Schemat_JPK_FA3_v10::unitInfo, "JPK_FA", "JPK_FA", "3"},
+    {"F4", &Schemat_JPK_FA4_v10::unitInfo, "JPK_FA", "JPK_FA", "4"},
+    {"V2", &Schemat_JPK_VAT2_v10::unitInfo, "JPK_VAT", "JPK_VAT", "2"},
+    {"V3", &Schemat_JPK_VAT3_v11::unitInfo, "JPK_VAT", "JPK_VAT", "3"},
+    {"JM1", &Schemat_JPK_V7M1_v10::unitInfo, "JPK_VAT", "JPK_V7M", "1"},
+    {"JK1", &Schemat_JPK_V7K1_v10::unitInfo, "JPK_VAT", "JPK_V7K", "1"},
+    {"JM2", &Schemat_JPK_V7M2_v10B::unitInfo, "JPK_VAT", "JPK_V7M", "2", "http://crd.gov.pl/wzor/2021/07/08/07081/",
+     "jpk_v7/superseded/Schemat_JPK_V7M(2)_v1-0_ns07081.xsd"},
+    {"JK2", &Schemat_JPK_V7K2_v10B::unitInfo, "JPK_VAT", "JPK_V7K", "2", "http://crd.gov.pl/wzor/2021/07/08/07082/",
+     "jpk_v7/superseded/Schemat_JPK_V7K(2)_v1-0_ns07082.xsd"},
+};
+
+const RodzajJpk *rodzajKodu(const QString &kod)
+{
+    for (const RodzajJpk &r : kRodzaje)
+        if (kod == QLatin1String(r.kod))
+            return &r;
+    return nullptr;
+}
+
+const QString kNieoczekiwane =
+    QStringLiteral("Wskazany plik nie zawiera oczekiwanych danych lub nieobsługiwany wariant pliku.");
+
+QString zXml(const xmlChar *t)
+{
+    return t ? QString::fromUtf8(reinterpret_cast<const char *>(t)) : QString();
+}
+
+QString bladParsera(const QString &zapas)
+{
+    const xmlError *e = xmlGetLastError();
+    if (e && e->message) {
+        QString t = QString::fromUtf8(e->message).trimmed();
+        if (e->line > 0)
+            t += QStringLiteral(" (wiersz %1)").arg(e->line);
+        return t;
+    }
+    return zapas;
+}
+
+// What a reader takes of a file: the header and the rows of its lists.
+struct DaneJpk
+{
+    Pola naglowek;
+    Pola stawki;                    // JPK_FA (1), (2): StawkiPodatku
+    std::vector<Pola> sprzedaz;     // SprzedazWiersz, Faktura
+    std::vector<Pola> zakup;        // ZakupWiersz
+};
+
+template <class Lista>
+void zbierz(const Lista &l, std::vector<Pola> &do_)
+{
+    const int n = l.Count();
+    do_.reserve(n);
+    for (int i = 0; i < n; ++i)
+        do_.push_back(pola(l.Items(i)));
+}
+
+template <class Root>
+DaneJpk daneV7(Root r)
+{
+    DaneJpk d;
+    if (!r.HasNaglowek())
+        throw std::runtime_error("Node \"Naglowek\" not found");
+    d.naglowek = pola(r.Naglowek());
+    if (r.HasEwidencja()) {
+        auto ew = r.Ewidencja();
+        zbierz(ew.SprzedazWiersz(), d.sprzedaz);
+        zbierz(ew.ZakupWiersz(), d.zakup);
+    }
+    return d;
+}
+
+template <class Root>
+DaneJpk daneVat(Root r)
+{
+    DaneJpk d;
+    if (!r.HasNaglowek())
+        throw std::runtime_error("Node \"Naglowek\" not found");
+    d.naglowek = pola(r.Naglowek());
+    zbierz(r.SprzedazWiersz(), d.sprzedaz);
+    zbierz(r.ZakupWiersz(), d.zakup);
+    return d;
+}
+
+template <class Root>
+DaneJpk daneFa(Root r)
+{
+    DaneJpk d;
+    if (!r.HasNaglowek())
+        throw std::runtime_error("Node \"Naglowek\" not found");
+    d.naglowek = pola(r.Naglowek());
+    zbierz(r.Faktura(), d.sprzedaz);
+    if constexpr (requires { r.HasStawkiPodatku(); }) {
+        if (r.HasStawkiPodatku())
+            d.stawki = pola(r.StawkiPodatku());
+    }
+    return d;
+}
+
+DaneJpk daneDokumentu(xb::XmlDocument &doc, const QString &k)
+{
+    if (k == u"V2")
+        return daneVat(Schemat_JPK_VAT2_v10::GetJPK(doc));
+    if (k == u"V3")
+        return daneVat(Schemat_JPK_VAT3_v11::GetJPK(doc));
+    if (k == u"JM1")
+        return daneV7(Schemat_JPK_V7M1_v10::GetJPK(doc));
+    if (k == u"JK1")
+        return daneV7(Schemat_JPK_V7K1_v10::GetJPK(doc));
+    if (k == u"JM2")
+        return daneV7(Schemat_JPK_V7M2_v10B::GetJPK(doc));
+    if (k == u"JK2")
+        return daneV7(Schemat_JPK_V7K2_v10B::GetJPK(doc));
+    if (k == u"F1")
+        return daneFa(Schemat_JPK_FA1_v10::GetJPK(doc));
+    if (k == u"F2")
+        return daneFa(Schemat_JPK_FA2_v10::GetJPK(doc));
+    if (k == u"F3")
+        return daneFa(Schemat_JPK_FA3_v10::GetJPK(doc));
+    if (k == u"F4")
+        return daneFa(Schemat_JPK_FA4_v10::GetJPK(doc));
+    throw std::runtime_error("Nieobsługiwany typ pliku JPK");
+}
+
+// --- dates and amounts ------------------------------------------------------
+
+// The version 2 rule of JPK_V7: the digits as year, month and day, else empty.
+TDate dataV2(const QString &t)
+{
+    if (const auto d = data(t))
+        return *d;
+    return Tdm::stod(t);
+}
+
+// VAT / net × 100 to four places, half away from zero; 0 for a small net.
+Money stawkaZakupu(Money netto, Money vat, Money progNetto)
+{
+    if (netto.abs() <= progNetto)
+        return Money();
+    const __int128 licznik = static_cast<__int128>(vat.raw()) * 100 * Money::kScale;
+    const __int128 mian = netto.raw();
+    const bool ujemna = (licznik < 0) != (mian < 0);
+    const __int128 l = licznik < 0 ? -licznik : licznik;
+    const __int128 m = mian < 0 ? -mian : mian;
+    const __int128 q = (2 * l + m) / (2 * m);
+    return Money::fromRaw(static_cast<int64_t>(ujemna ? -q : q));
+}
+
+bool blisko(Money a, int64_t celRaw, int64_t tolRaw)
+{
+    return (a - Money::fromRaw(celRaw)).abs() < Money::fromRaw(tolRaw);
+}
+
+// --- the frame ---------------------------------------------------------------
+
+struct Kub
+{
+    QString etykieta;
+    Money netto, vat;
+    QString art28b = QStringLiteral("   ");
+    QString art100 = QStringLiteral("   ");
+    QString art129 = QStringLiteral("   ");
+};
+
+// Appends the document's non-empty buckets; each appended row gets its
+// bucket's own marks.
+int dopisz(TabelaImportu &t, const WierszImportu &naglowek, const std::vector<Kub> &kubelki,
+           const std::function<void(WierszImportu &)> &kazdy = {})
+{
+    std::vector<TabelaImportu::Kubelek> k;
+    std::vector<const Kub *> ktore;
+    for (const Kub &b : kubelki)
+        if (!(zero(b.netto) && zero(b.vat))) {
+            k.push_back({b.etykieta, b.netto, b.vat});
+            ktore.push_back(&b);
+        }
+    const size_t przed = t.wiersze().size();
+    const int n = t.dodajDokument(naglowek, k);
+    for (int i = 0; i < n; ++i) {
+        WierszImportu &w = t.wiersze()[przed + i];
+        w.art28b = ktore[i]->art28b;
+        w.art100 = ktore[i]->art100;
+        w.art129 = ktore[i]->art129;
+        if (kazdy)
+            kazdy(w);
+    }
+    return n;
+}
+
+class Czytnik
+{
+public:
+    Czytnik(const DaneJpk &d, const QString &rodzaj, const UstawieniaJpk &u, const PytaniaJpk &p)
+        : m_d(d), m_k(rodzaj), m_u(u), m_p(p), m_t(RodzajeKolumn{u.wariant, u.wariant})
+    {
+        m_data1 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.od);
+        m_data2 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.do_);
+        if (m_data1.isEmpty() || m_data2.isEmpty())
+            throw std::runtime_error("Niepoprawny przedział księgowania");
+    }
+
+    TabelaImportu czytaj()
+    {
+        if (m_k.startsWith(u'F'))
+            czytajFa();
+        else if (m_k.startsWith(u'V'))
+            czytajVat();
+        else
+            czytajV7();
+        return std::move(m_t);
+    }
+
+private:
+    bool pytaj(const QString &tytul, const QString &tekst) const { return m_p.pytaj && m_p.pytaj(tytul, tekst); }
+    void info(const QString &tytul, const QString &l1, const QString &l2, TColor kolor) const
+    {
+        if (m_p.info)
+            m_p.info(tytul, l1, l2, kolor);
+    }
+    bool wPrzedziale(TDate d) const { return !d.isEmpty() && d >= m_data1 && d <= m_data2; }
+
+    // The period check of JPK_FA and JPK_VAT; `spacja` is the blank JPK_VAT (3)
+    // puts before the missing days at the end.
+    bool sprawdzOkres(TDate od, TDate do_, bool spacja)
+    {
+        if (od > m_data2 || do_ < m_data1) {
+            info(QStringLiteral("UWAGA"),
+                 QStringLiteral("Plik nie zawiera danych z wskazanego przedziału (od ") + tekstDaty(m_data1) +
+                     QStringLiteral(" do ") + tekstDaty(m_data2) + u')',
+                 QStringLiteral("Zawiera dane od ") + tekstDaty(od) + QStringLiteral(" do ") + tekstDaty(do_), clYellow);
+            return false;
+        }
+        if (od > m_data1 || do_ < m_data2)
+            return pytaj(QStringLiteral("UWAGA"), pytanieCzesci(od, do_, spacja));
+        return true;
+    }
+
+    QString pytanieCzesci(TDate od, TDate do_, bool spacja) const
+    {
+        QString t = QStringLiteral("Wskazany plik zawiera dane z przedziału\rod ") + tekstDaty(od) +
+                    QStringLiteral(" do ") + tekstDaty(do_) + QStringLiteral("\rBrak ");
+        if (od > m_data1)
+            t += tekstDaty(m_data1) + QStringLiteral(" do ") + tekstDaty(od - 1) + u' ';
+        if (do_ < m_data2)
+            t += (spacja ? QStringLiteral(" ") : QString()) + tekstDaty(do_ + 1) + QStringLiteral(" do ") +
+                 tekstDaty(m_data2);
+        return t + QStringLiteral("\rKONTYNUOWAĆ IMPORT?");
+    }
+
+    WierszImportu naglowek(const QString &dowod, TDate d, TDate d2, Money netto, Money vat) const
+    {
+        WierszImportu w;
+        w.id_ub = m_ordinal;
+        w.dokument = dowod.trimmed();
+        w.data = d;
+        w.data2 = d2;
+        w.netto_dok = netto;
+        w.brutto_dok = netto + vat;
+        w.rd = QStringLiteral("1");
+        w.fisk = QStringLiteral(" ");
+        return w;
+    }
+
+    // --- JPK_FA ---
+    void czytajFa()
+    {
+        const TDate od = dataLubBlad(m_d.naglowek[QLatin1String("DataOd")], "DataOd");
+        const TDate do_ = dataLubBlad(m_d.naglowek[QLatin1String("DataDo")], "DataDo");
+        if (!sprawdzOkres(od, do_, false))
+            return;
+        if (m_u.wariant == 0) {
+            info(QStringLiteral("Komunikat"), QStringLiteral("W pliku JPK_FA brak danych o zakupie."), QString(),
+                 clMoneyGreen);
+            return;
+        }
+        const bool stare = m_k == u"F1" || m_k == u"F2";
+        auto st = [&](int i) { return m_d.stawki[QLatin1String(("Stawka" + std::to_string(i)).c_str())].trimmed(); };
+        for (const Pola &f : m_d.sprzedaz) {
+            ++m_ordinal;
+            const TDate wyst = dataLubBlad(f[QLatin1String("P_1")], "P_1");
+            if (!wPrzedziale(wyst))
+                continue;
+            if (m_u.wariant == 4 && f[QLatin1String("P_3A")].trimmed().isEmpty())
+                continue;
+            Money n[8], v[6];
+            Money suma_n, suma_v;
+            for (int i = 1; i <= 7; ++i) {
+                n[i] = f.kwota(QLatin1String(("P_13_" + std::to_string(i)).c_str()));
+                suma_n += n[i];
+            }
+            for (int i = 1; i <= (stare ? 5 : 4); ++i) {
+                v[i] = f.kwota(QLatin1String(("P_14_" + std::to_string(i)).c_str()));
+                suma_v += v[i];
+            }
+            std::vector<Kub> k;
+            const char *stale[] = {"", "23.0", " 8.0", " 5.0", "  RC"};
+            for (int i = 1; i <= 4; ++i)
+                if (!n[i].isZero() || !v[i].isZero()) {
+                    QString e = stare ? (i == 4 ? st(i).right(1) : st(i).right(4)) : QString::fromLatin1(stale[i]);
+                    k.push_back({e, n[i], v[i]});
+                }
+            if (!n[5].isZero() || (stare && !v[5].isZero()))
+                k.push_back({stare ? st(5).right(1) : QStringLiteral(" PTK"), n[5], stare ? v[5] : Money()});
+            if (!n[6].isZero())
+                k.push_back({stare ? QStringLiteral("0.00") : QStringLiteral(" 0.0"), n[6], Money()});
+            if (!n[7].isZero())
+                k.push_back({stare ? QStringLiteral("zw.") : QStringLiteral("zw. "), n[7], Money()});
+            for (Kub &b : k) {
+                // The net and the gross are compared with zero, the VAT is what the row keeps.
+                const QString nie = b.vat.isZero() ? QStringLiteral("Nie") : QStringLiteral("   ");
+                b.art100 = b.art129 = nie;
+            }
+            TDate d = wyst;
+            if (const auto p6 = data(f[QLatin1String("P_6")]); p6 && p6->toQDate().year() > 2010)
+                d = *p6;
+            WierszImportu w = naglowek(f[QLatin1String("P_2A")], d, wyst, suma_n, suma_v);
+            w.kontrahent = f[QLatin1String("P_3A")].trimmed().left(50);
+            w.adres = f[QLatin1String("P_3B")].left(50);
+            w.nip = f[QLatin1String("P_5B")].trimmed().left(15);
+            dopisz(m_t, w, k);
+        }
+    }
+
+    // --- JPK_VAT ---
+    void czytajVat()
+    {
+        const bool v3 = m_k == u"V3";
+        const TDate od = dataLubBlad(m_d.naglowek[QLatin1String("DataOd")], "DataOd");
+        const TDate do_ = dataLubBlad(m_d.naglowek[QLatin1String("DataDo")], "DataDo");
+        if (!sprawdzOkres(od, do_, v3))
+            return;
+        if (m_u.wariant != 0) {
+            for (const Pola &s : m_d.sprzedaz) {
+                const QString wystT = s[QLatin1String("DataWystawienia")];
+                const auto sprz = data(s[QLatin1String("DataSprzedazy")]);
+                const TDate dRange = v3 ? (sprz ? *sprz : dataLubBlad(wystT, "DataWystawienia"))
+                                        : dataLubBlad(wystT, "DataWystawienia");
+                if (!wPrzedziale(dRange))
+                    continue;
+                if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().size() <= 4 &&
+                    s[QLatin1String("AdresKontrahenta")].trimmed().size() <= 4)
+                    continue;
+                ++m_ordinal;
+                const TDate wyst = dataLubBlad(wystT, "DataWystawienia");
+                std::vector<Kub> k = kubelkiSprzedazy(s, true);
+                Money sn, sv;
+                for (const Kub &b : k) {
+                    sn += b.netto;
+                    sv += b.vat;
+                }
+                const TDate d = sprz && sprz->toQDate().year() > 2010 ? *sprz : wyst;
+                WierszImportu w = naglowek(s[QLatin1String("DowodSprzedazy")], d, wyst, sn, sv);
+                w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);
+                w.adres = s[QLatin1String("AdresKontrahenta")].left(50);
+                w.nip = s[QLatin1String("NrKontrahenta")].trimmed().left(15);
+                dopisz(m_t, w, k);
+            }
+            return;
+        }
+        indeksujSprzedaz();
+        for (size_t i = 0; i < m_d.zakup.size(); ++i) {
+            const Pola &z = m_d.zakup[i];
+            ++m_ordinal;
+            const TDate dZak = dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
+            TDate dRange = dZak;
+            if (v3)
+                if (const auto dw = data(z[QLatin1String("DataWplywu")]))
+                    dRange = *dw;
+            if (!wPrzedziale(dRange))
+                continue;
+            const Money netto = z.kwota(QLatin1String("K_45")), vat = z.kwota(QLatin1String("K_46"));
+            const QString etykieta = etykietaZakupuVat(netto, vat);
+            std::vector<Kub> k;
+            if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
+                if (const Pola *s = znajdzSprzedaz(z[QLatin1String("DowodZakupu")], netto, true)) {
+                    const char *nz[][4] = {{"K_23", "K_24", "WNT", "   "},  {"K_25", "K_26", "ImpT", "   "},
+                                           {"K_27", "K_28", "ImpU", "Nie"}, {"K_29", "K_30", "ImpU", "Tak"},
+                                           {"K_32", "K_33", "PjN5", "   "}, {"K_34", "K_35", "PjN7", "   "}};
+                    for (auto &x : nz) {
+                        Kub b{QLatin1String(x[2]), s->kwota(QLatin1String(x[0])), s->kwota(QLatin1String(x[1]))};
+                        b.art28b = QLatin1String(x[3]);
+                        k.push_back(b);
+                    }
+                }
+            if (k.empty())
+                k.push_back({etykieta, netto, vat});
+            dopiszZakup(z, k, netto, vat, false);
+        }
+    }
+
+    // The sales buckets of a JPK_VAT (`pjn`: with "PjN") or JPK_V7 row.
+    std::vector<Kub> kubelkiSprzedazy(const Pola &s, bool pjn) const
+    {
+        auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
+        std::vector<Kub> w;
+        w.push_back({QStringLiteral("Zw."), k("K_10"), Money()});
+        Kub ptk{QStringLiteral("PTK"), k("K_11"), Money()};
+        if (!ptk.netto.isZero())
+            ptk.art100 = k("K_12") == ptk.netto ? QStringLiteral("Tak") : QStringLiteral("Nie");
+        w.push_back(ptk);
+        Kub zero0{QStringLiteral("0.0"), k("K_13"), Money()};
+        if (!zero0.netto.isZero())
+            zero0.art129 = k("K_14") == zero0.netto ? QStringLiteral("Tak") : QStringLiteral("Nie");
+        w.push_back(zero0);
+        w.push_back({QStringLiteral("5.0"), k("K_15"), k("K_16")});
+        w.push_back({QStringLiteral("8.0"), k("K_17"), k("K_18")});
+        w.push_back({QStringLiteral("23.0"), k("K_19"), k("K_20")});
+        w.push_back({QStringLiteral("WDT"), k("K_21"), Money()});
+        w.push_back({QStringLiteral("Exp."), k("K_22"), Money()});
+        if (pjn)
+            w.push_back({QStringLiteral("PjN"), k("K_31"), Money()});
+        return w;
+    }
+
+    // The sales rows by document number, trimmed and in upper case, each
+    // number's rows in file order: a purchase finds its self-assessed
+    // counterpart without a walk of the whole list.
+    void indeksujSprzedaz()
+    {
+        m_indeks.reserve(static_cast<qsizetype>(m_d.sprzedaz.size()));
+        for (size_t i = 0; i < m_d.sprzedaz.size(); ++i)
+            m_indeks[m_d.sprzedaz[i][QLatin1String("DowodSprzedazy")].trimmed().toUpper()].push_back(
+                static_cast<int>(i));
+    }
+
+    const Pola *znajdzSprzedaz(const QString &dowod, Money netto, bool vat) const
+    {
+        const auto it = m_indeks.constFind(dowod.trimmed().toUpper());
+        if (it == m_indeks.cend())
+            return nullptr;
+        for (int i : *it) {
+            const Pola &s = m_d.sprzedaz[static_cast<size_t>(i)];
+            auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
+            const Money suma = vat ? k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_32") + k("K_34")
+                                   : k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_31");
+            if (suma == netto)
+                return &s;
+        }
+        return nullptr;
+    }
+
+    // The purchase-row routine: the document, date and contractor columns
+    // from the purchase row, the buckets' amounts and labels.
+    void dopiszZakup(const Pola &z, const std::vector<Kub> &k, Money netto, Money vat, bool v7)
+    {
+        TDate d;
+        if (v7 && wersja2())
+            d = dataV2(z[QLatin1String("DataWplywu")]);
+        else if (const auto dw = data(z[QLatin1String("DataWplywu")]))
+            d = *dw;
+        if (d.isEmpty())
+            d = v7 && wersja2() ? dataV2(z[QLatin1String("DataZakupu")])
+                                : dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
+        const TDate d2 = v7 && wersja2() ? dataV2(z[QLatin1String("DataZakupu")])
+                                         : dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
+        WierszImportu w = naglowek(z[QLatin1String("DowodZakupu")], d, d2, netto, vat);
+        if (v7 && m_podPierwszym && !wPrzedziale(d)) {
+            w.data3 = d;
+            w.data = m_data1;
+        }
+        w.kontrahent = z[QLatin1String("NazwaDostawcy")].trimmed().left(50);
+        if (!v7)
+            w.adres = z[QLatin1String("AdresDostawcy")].left(50);
+        w.nip = z[QLatin1String("NrDostawcy")].trimmed().left(15);
+        if (v7 && m_u.importuj_gtu) {
+            const QStringList kolumny = kolumnyZnacznikow(0);
+            for (const auto &[nazwa, wart] : z.el) {
+                const QString n = nazwa.trimmed().toUpper();
+                if (n == u"MPP")
+                    w.mpp = liczba(wart, nazwa);
+                else if (kolumny.contains(n))
+                    w.znaczniki[n] = liczba(wart, nazwa);
+                if (n == u"DOKUMENTZAKUPU") {
+                    const QString v = wart.trimmed().toUpper();
+                    if (v == u"MK" || v == u"WEW" || v == u"VAT_RR")
+                        w.znaczniki[v] = 1;
+                }
+            }
+        }
+        dopisz(m_t, w, k);
+    }
+
+    // --- JPK_V7 ---
+    bool wersja2() const { return m_k.endsWith(u'2'); }
+
+    // The date of a document: the first choice, else the fallback.
+    TDate dataDokumentu(const Pola &p, const char *pierwsza, const char *zapas) const
+    {
+        if (wersja2()) {
+            const TDate d = dataV2(p[QLatin1String(pierwsza)]);
+            return d.isEmpty() ? dataV2(p[QLatin1String(zapas)]) : d;
+        }
+        if (const auto d = data(p[QLatin1String(pierwsza)]))
+            return *d;
+        return dataLubBlad(p[QLatin1String(zapas)], zapas);
+    }
+
+    TDate dataSprzedazy(const Pola &s) const { return dataDokumentu(s, "DataSprzedazy", "DataWystawienia"); }
+    TDate dataZakupu(const Pola &z) const { return dataDokumentu(z, "DataWplywu", "DataZakupu"); }
+
+    QStringList procedury() const
+    {
+        static const char *const wszystkie[] = {"SW",  "EE",  "TP",    "TT_WNT", "TT_D",          "MR_T",
+                                                "MR_UZ", "I_42", "I_63", "B_SPV", "B_SPV_DOSTAWA", "B_MPV_PROWIZJA",
+                                                "MPP", "RO",  "WEW",   "FP",     "KOR",           "WSTO_EE",
+                                                "IED"};
+        QStringList w;
+        const int rok = m_u.okres.rok;
+        for (const char *s : wszystkie) {
+            const QLatin1String sym(s);
+            if (rok != 0 && rok <= 2021 && (sym == "WSTO_EE" || sym == "IED"))
+                continue;
+            if (rok > 2021 && (sym == "SW" || sym == "EE" || sym == "MPP"))
+                continue;
+            w << sym;
+        }
+        return w;
+    }
+
+    void czytajV7()
+    {
+        bool ok = false;
+        const int rok = Tdm::stringint(m_d.naglowek[QLatin1String("Rok")]).toInt(&ok);
+        const int mc = m_d.naglowek[QLatin1String("Miesiac")].trimmed().toInt();
+        const QDate q(rok, mc, 1);
+        if (!ok || !q.isValid())
+            throw std::runtime_error(QStringLiteral("Niepoprawny okres pliku: %1-%2")
+                                         .arg(m_d.naglowek[QLatin1String("Rok")], m_d.naglowek[QLatin1String("Miesiac")])
+                                         .toStdString());
+        const TDate N = TDate::fromQDate(q), O = TDate::fromQDate(q.addDays(q.daysInMonth() - 1));
+        const bool sprzedaz = m_u.wariant != 0;
+        const std::vector<Pola> &strona = sprzedaz ? m_d.sprzedaz : m_d.zakup;
+        auto dataStrony = [&](const Pola &p) { return sprzedaz ? dataSprzedazy(p) : dataZakupu(p); };
+        m_podPierwszym = false;
+        if (N > m_data2 || O < m_data1) {
+            bool jest = false;
+            for (const Pola &p : strona)
+                if (wPrzedziale(dataStrony(p))) {
+                    jest = true;
+                    break;
+                }
+            if (jest) {
+                if (!pytaj(QStringLiteral("Odpowiedz"),
+                           QStringLiteral("Plik dotyczy okresu od ") + tekstDaty(N) + QStringLiteral(" do ") +
+                               tekstDaty(O) + QStringLiteral("\rPrzedział księgowania od ") + tekstDaty(m_data1) +
+                               QStringLiteral(" do ") + tekstDaty(m_data2) +
+                               QStringLiteral("\rCzy zaimportować te dokumenty z pliku, które mają daty w przedziale?")))
+                    return;
+            } else {
+                info(QStringLiteral("UWAGA"),
+                     QStringLiteral("Plik nie zawiera danych z wskazanego przedziału (od ") + tekstDaty(m_data1) +
+                         QStringLiteral(" do ") + tekstDaty(m_data2) + u')',
+                     QStringLiteral("Zawiera dane od ") + tekstDaty(N) + QStringLiteral(" do ") + tekstDaty(O),
+                     clYellow);
+                return;
+            }
+        } else if (N > m_data1 || O < m_data2) {
+            if (!pytaj(QStringLiteral("UWAGA"), pytanieCzesci(N, O, true)))
+                return;
+        } else if (N == m_data1 && O == m_data2) {
+            bool poza = false;
+            for (const Pola &p : strona)
+                if (!wPrzedziale(dataStrony(p))) {
+                    poza = true;
+                    break;
+                }
+            if (poza && pytaj(QStringLiteral("Odpowiedz"),
+                              QStringLiteral("Czy istniejące w pliku dokumenty spoza zakresu \rod ") + tekstDaty(N) +
+                                  QStringLiteral(" do ") + tekstDaty(O) + QStringLiteral("\ruwzględnić pod datą ") +
+                                  tekstDaty(N) + u'?'))
+                m_podPierwszym = true;
+        }
+        if (sprzedaz)
+            czytajSprzedazV7();
+        else
+            czytajZakupyV7();
+    }
+
+    void czytajSprzedazV7()
+    {
+        const QStringList gtu = kolumnyZnacznikow(1).mid(0, 13);
+        const QStringList proc = procedury();
+        for (const Pola &s : m_d.sprzedaz) {
+            const TDate dDok = dataSprzedazy(s);
+            if (!wPrzedziale(dDok) && !m_podPierwszym)
+                continue;
+            if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().toUpper() == u"BRAK")
+                continue;
+            ++m_ordinal;
+            std::vector<Kub> k = kubelkiSprzedazy(s, false);
+            Money sn, sv;
+            for (const Kub &b : k) {
+                sn += b.netto;
+                sv += b.vat;
+            }
+            const TDate V = wersja2() ? dataV2(s[QLatin1String("DataWystawienia")])
+                                      : dataLubBlad(s[QLatin1String("DataWystawienia")], "DataWystawienia");
+            TDate S = wersja2() ? dataV2(s[QLatin1String("DataSprzedazy")]) : data(s[QLatin1String("DataSprzedazy")]).value_or(TDate());
+            if (S.isEmpty())
+                S = V;
+            WierszImportu w = naglowek(s[QLatin1String("DowodSprzedazy")],
+                                       !S.isEmpty() && S.toQDate().year() > 2010 ? S : V, V, sn, sv);
+            if (!wPrzedziale(S) && m_podPierwszym) {
+                w.data = m_data1;
+                w.data3 = S;
+            }
+            w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);
+            w.nip = s[QLatin1String("NrKontrahenta")].trimmed().left(15);
+            bool fp = false;
+            if (m_u.importuj_gtu) {
+                for (const auto &[nazwa, wart] : s.el) {
+                    const QString n = nazwa.trimmed().toUpper();
+                    if (gtu.contains(n) || proc.contains(n)) {
+                        const int v = liczba(wart, nazwa);
+                        if (n == u"MPP")
+                            w.mpp = v;
+                        else if (m_t.maKolumne(n))
+                            w.znaczniki[n] = v;
+                    }
+                    if (n == u"TYPDOKUMENTU") {
+                        const QString t = wart.trimmed().toUpper();
+                        if (t == u"RO" || t == u"WEW" || t == u"FP")
+                            w.znaczniki[t] = 1;
+                        fp = fp || t == u"FP";
+                    }
+                }
+            }
+            dopisz(m_t, w, k, [fp](WierszImportu &r) {
+                if (fp)
+                    r.fisk = QStringLiteral("$");
+            });
+        }
+    }
+
+    void czytajZakupyV7()
+    {
+        indeksujSprzedaz();
+        for (const Pola &z : m_d.zakup) {
+            ++m_ordinal;
+            const TDate d = dataZakupu(z);
+            if (!wPrzedziale(d) && !m_podPierwszym)
+                continue;
+            const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
+            std::vector<Kub> k;
+            if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
+                if (const Pola *s = znajdzSprzedaz(z[QLatin1String("DowodZakupu")], netto, false)) {
+                    const char *nz[][4] = {{"K_23", "K_24", "WNT", "   "},  {"K_25", "K_26", "ImpT", "   "},
+                                           {"K_27", "K_28", "ImpU", "Nie"}, {"K_29", "K_30", "ImpU", "Tak"},
+                                           {"K_31", "K_32", "PjN5", "   "}};
+                    for (auto &x : nz) {
+                        Kub b{QLatin1String(x[2]), s->kwota(QLatin1String(x[0])), s->kwota(QLatin1String(x[1]))};
+                        b.art28b = QLatin1String(x[3]);
+                        k.push_back(b);
+                    }
+                }
+            if (k.empty())
+                k.push_back({etykietaZakupuV7(netto, vat), netto, vat});
+            dopiszZakup(z, k, netto, vat, true);
+        }
+    }
+
+    const DaneJpk &m_d;
+    const QString m_k;
+    const UstawieniaJpk &m_u;
+    const PytaniaJpk &m_p;
+    TabelaImportu m_t;
+    TDate m_data1, m_data2;
+    int m_ordinal = 0;
+    bool m_podPierwszym = false;
+    QHash<QString, std::vector<int>> m_indeks;
+};
+
+} // namespace
+
+QString etykietaZakupuV7(Money netto, Money vat)
+{
+    const Money s = stawkaZakupu(netto, vat, Money::fromRaw(1000));
+    const int64_t tol = Money::kScale / 10;
+    if (blisko(s, 23 * Money::kScale, tol))
+        return QStringLiteral("23.0");
+    if (blisko(s, 8 * Money::kScale, tol))
+        return QStringLiteral("8.0");
+    if (blisko(s, 5 * Money::kScale, tol))
+        return QStringLiteral("5.0");
+    return QStringLiteral("----");
+}
+
+QString etykietaZakupuVat(Money netto, Money vat)
+{
+    const Money s = stawkaZakupu(netto, vat, Money::fromRaw(1000));
+    const int64_t k = Money::kScale;
+    if (blisko(s, 225 * k / 10, 11 * k / 10))
+        return QStringLiteral("23.0");
+    if (blisko(s, 75 * k / 10, 11 * k / 10))
+        return QStringLiteral("8.0");
+    if (blisko(s, 5 * k, 6 * k / 10))
+        return QStringLiteral("5.0");
+    return QStringLiteral("----");
+}
+
+Wynik<QString> rozpoznajPlikJpk(const QString &plik)
+{
+    const QByteArray sciezka = QFile::encodeName(plik);
+    xmlResetLastError();
+    xmlTextReaderPtr r = xmlReaderForFile(sciezka.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
+                                                                            XML_PARSE_NOWARNING);
+    if (!r)
+        return Blad{bladParsera(QStringLiteral("Nie można otworzyć pliku"))};
+    const auto zamknij = qScopeGuard([r] { xmlFreeTextReader(r); });
+    QString ns, kodFormularza, kodSystemowy, wariant;
+    QString element;
+    bool korzen = false;
+    int wynik;
+    while ((wynik = xmlTextReaderRead(r)) == 1) {
+        const int typ = xmlTextReaderNodeType(r);
+        if (typ == XML_READER_TYPE_ELEMENT) {
+            element = zXml(xmlTextReaderConstLocalName(r));
+            if (!korzen) {
+                korzen = true;
+                if (element != u"JPK")
+                    return Blad{kNieoczekiwane};
+                ns = zXml(xmlTextReaderConstNamespaceUri(r));
+            } else if (element == u"KodFormularza") {
+                xmlChar *a = xmlTextReaderGetAttribute(r, BAD_CAST "kodSystemowy");
+                kodSystemowy = zXml(a);
+                xmlFree(a);
+            }
+        } else if (typ == XML_READER_TYPE_TEXT) {
+            if (element == u"KodFormularza")
+                kodFormularza += zXml(xmlTextReaderConstValue(r));
+            else if (element == u"WariantFormularza")
+                wariant += zXml(xmlTextReaderConstValue(r));
+        } else if (typ == XML_READER_TYPE_END_ELEMENT) {
+            const QString konczy = zXml(xmlTextReaderConstLocalName(r));
+            if (konczy == u"Naglowek")
+                break;
+            element.clear();
+        }
+    }
+    if (wynik < 0)
+        return Blad{bladParsera(QStringLiteral("Plik nie jest poprawnym dokumentem XML"))};
+    if (!korzen)
+        return Blad{bladParsera(QStringLiteral("Wskazany plik jest pusty"))};
+    for (const RodzajJpk &k : kRodzaje) {
+        if (ns != QLatin1String(k.unit->ns) && !(k.dawnyNs && ns == QLatin1String(k.dawnyNs)))
+            continue;
+        if (kodFormularza.trimmed() != QLatin1String(k.formularz) ||
+            !kodSystemowy.trimmed().startsWith(QLatin1String(k.systemowy)) ||
+            wariant.trimmed() != QLatin1String(k.wariant))
+            return Blad{kNieoczekiwane};
+        return QString::fromLatin1(k.kod);
+    }
+    return Blad{kNieoczekiwane};
+}
+
+Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj)
+{
+    const RodzajJpk *k = rodzajKodu(rodzaj);
+    if (!k)
+        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    std::string tekst = f.readAll().toStdString();
+    f.close();
+    return naKrawedzi([&]() -> Wynik<std::shared_ptr<xb::XmlDocument>> {
+        xb::DocOptions o;
+        o.nodeAutoCreate = false;
+        // Well-formedness first: the parser's reason names the line.
+        auto doc = xb::XmlDocument::loadText(tekst, o);
+        if (!doc->hasDocumentElement())
+            return Blad{QStringLiteral("Wskazany plik jest pusty")};
+        const std::string ns = doc->documentElement().namespaceURI();
+        const bool dawny = k->dawnyNs && ns == k->dawnyNs;
+        const std::string katalog = xb::testSchemaDir();
+        const char *schemat = dawny ? k->dawnySchemat : k->unit->schema;
+        if (xb::schemaUnavailable(katalog, schemat).empty()) {
+            const std::string bledy = xb::validateAgainstSchema(tekst, katalog, schemat);
+            if (!bledy.empty())
+                return Blad{QString::fromStdString(bledy).trimmed()};
+        }
+        if (dawny) {
+            // The same structure under the current namespace: only the
+            // declarations in memory change.
+            const std::string z = std::string("\"") + k->dawnyNs + '"';
+            const std::string na = std::string("\"") + k->unit->ns + '"';
+            for (size_t p = tekst.find(z); p != std::string::npos; p = tekst.find(z, p + na.size()))
+                tekst.replace(p, z.size(), na);
+            doc = xb::XmlDocument::loadText(tekst, o);
+        }
+        return std::shared_ptr<xb::XmlDocument>(std::move(doc));
+    });
+}
+
+Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
+                               const PytaniaJpk &p)
+{
+    return naKrawedzi([&] {
+        const DaneJpk d = daneDokumentu(doc, rodzaj);
+        return Czytnik(d, rodzaj, u, p).czytaj();
+    });
+}
+
+Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
+                                   const PytaniaJpk &p)
+{
+    auto doc = wczytajPlikJpk(plik, rodzaj);
+    if (!doc)
+        return doc.porazka();
+    return czytajJpk(**doc, rodzaj, u, p);
+}
+
+} // namespace vimo::import

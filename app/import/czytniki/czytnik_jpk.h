@@ -1,0 +1,68 @@
+#pragma once
+
+// The JPK file import without a window: the kind of a file, its loading
+// (well-formed, valid against its schema, read with node creation off) and
+// the readers of JPK_FA (1)-(4), JPK_VAT (2)-(3) and JPK_V7M / JPK_V7K
+// (1)-(2) that fill the import table.
+
+#include <tabela_importu.h>
+#include <wynik.h>
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace vimo::xb { class XmlDocument; }
+
+namespace vimo::import {
+
+// The kind codes: "F1"-"F4", "V2", "V3", "JM1", "JK1", "JM2", "JK2".
+// Found from the document element, its namespace and the header's form
+// code, its system code and its variant, wherever they stand in the file.
+// A failure's text is the parser's reason or what is wrong with the kind.
+Wynik<QString> rozpoznajPlikJpk(const QString &plik);
+
+// The file loaded for reading: well-formed, valid against its schema when
+// the schema folder holds it. The first publication of JPK_V7M (2) and
+// JPK_V7K (2) is read under the namespace of the current schema; the file
+// itself is never changed.
+Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj);
+
+// The questions and messages a reading asks; both may stay empty (no: the
+// answer is No).
+struct PytaniaJpk
+{
+    // A yes/no question with the warning icon and No as the default.
+    std::function<bool(const QString &tytul, const QString &tekst)> pytaj;
+    // A message box with the title on a coloured panel.
+    std::function<void(const QString &tytul, const QString &linia1, const QString &linia2, TColor kolor)> info;
+};
+
+struct UstawieniaJpk
+{
+    rokres okres;           // the work period
+    int od = 1, do_ = 1;    // the booking range, days of the work month
+    int wariant = 1;        // 0 purchases, 1-4 sales
+    bool importuj_gtu = false;
+};
+
+// The rows of the document of kind `rodzaj`; an empty table when nothing
+// was to be read (a question answered No, no purchases in a JPK_FA).
+// Failures (a date or a marker that cannot be read, a missing element)
+// come back with their text.
+Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
+                               const PytaniaJpk &p = {});
+
+// Both steps on a file.
+Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
+                                   const PytaniaJpk &p = {});
+
+// The label of a purchase from a JPK_V7 register: the rate VAT / net × 100
+// to four places (0 for a net of 0.1 or less) within 0.1 of 23, 8 or 5,
+// else "----".
+QString etykietaZakupuV7(Money netto, Money vat);
+// The same for JPK_VAT: within 1.1 of 22.5 or 7.5, within 0.6 of 5.
+QString etykietaZakupuVat(Money netto, Money vat);
+
+} // namespace vimo::import

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the readers of this folder share: the child elements of an element
+// by name, and the conversions of the texts of outside files.
+
+#include <tdm.h>
+#include <xmlbinding.h>
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace vimo::import::czytniki_p {
+
+// The child elements of one element, by local name (a prefix such as
+// "tns:" does not count), in document order.
+struct Pola
+{
+    std::vector<std::pair<QString, QString>> el;
+
+    QString operator[](QLatin1String nazwa) const
+    {
+        for (const auto &p : el)
+            if (p.first == nazwa)
+                return p.second;
+        return {};
+    }
+    bool ma(QLatin1String nazwa) const
+    {
+        for (const auto &p : el)
+            if (p.first == nazwa)
+                return true;
+        return false;
+    }
+    Money kwota(QLatin1String nazwa) const { return Tdm::stc((*this)[nazwa]); }
+};
+
+inline Pola pola(const xb::Node &n)
+{
+    Pola p;
+    const int ile = n.childCount();
+    p.el.reserve(ile / 2 + 1);
+    for (int i = 0; i < ile; ++i) {
+        const xb::Node c = n.childAt(i);
+        if (c.isElement())
+            p.el.emplace_back(QString::fromStdString(c.localName()), QString::fromStdString(c.text()));
+    }
+    return p;
+}
+
+inline std::optional<TDate> data(const QString &t)
+{
+    QDate q = QDate::fromString(t.trimmed(), Qt::ISODate);
+    if (!q.isValid())
+        q = QDate::fromString(Tdm::stringdaty(t), QStringLiteral("dd.MM.yyyy"));
+    if (!q.isValid())
+        return std::nullopt;
+    return TDate::fromQDate(q);
+}
+
+inline TDate dataLubBlad(const QString &t, const char *element)
+{
+    if (const auto d = data(t))
+        return *d;
+    throw std::runtime_error(QStringLiteral("'%1' nie jest poprawną datą (%2)")
+                                 .arg(t, QLatin1String(element))
+                                 .toStdString());
+}
+
+inline QString tekstDaty(TDate d)
+{
+    return d.toQDate().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+inline int liczba(const QString &t, const QString &nazwa)
+{
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("'%1' nie jest poprawną wartością całkowitą (%2)").arg(t, nazwa).toStdString());
+    return v;
+}
+
+inline bool zero(Money m)
+{
+    return m.abs() <= Money::fromRaw(90);
+}
+
+} // namespace vimo::import::czytniki_p

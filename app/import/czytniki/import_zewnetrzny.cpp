@@ -1,0 +1,247 @@
+#include "import_zewnetrzny.h"
+
+#include "czytnik_bazy.h"
+#include "czytnik_jpk.h"
+#include "czytnik_xml.h"
+
+#include <faktury_wlasne.h>
+#include <lokalizacja.h>
+#include <pokaz_bledu.h>
+#include <tdm.h>
+#include <tform_getfile.h>
+#include <tform_imp_ub.h>
+#include <tform_import_zakres.h>
+#include <zrodla_importu.h>
+
+#include <vimo/db/db.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScopeGuard>
+
+namespace vimo::import {
+
+namespace {
+
+PytaniaJpk pytaniaEkranu(QWidget *owner)
+{
+    Tdm &d = dm();
+    PytaniaJpk p;
+    p.pytaj = [&d](const QString &tytul, const QString &tekst) {
+        d.czekaj(false);
+        return d.taknie(tytul, tekst, 2, u'!');
+    };
+    p.info = [&d, owner](const QString &tytul, const QString &l1, const QString &l2, TColor kolor) {
+        d.czekaj(false);
+        d.pokaz_info(owner, tytul, l1, l2, kolor, clBlack);
+    };
+    return p;
+}
+
+} // namespace
+
+bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, int wariant, const QString &rodzaj,
+                        const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
+{
+    Tdm &d = dm();
+    if (!QFileInfo::exists(plik)) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow,
+                     clBlack);
+        return false;
+    }
+    TForm_imp_UB s(owner);
+    s.ryczalt = ryczalt;
+    s.zjpk = true;
+    s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
+    s.setWindowTitle(QStringLiteral("Import z pliku JPK"));
+    s.mode = wariant;
+    s.minday = minday;
+    s.defday = defday;
+    s.akt_ksiega = ksiega;
+    s.Label_tytul->setText(
+        tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
+    const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = od;
+    u.do_ = do_;
+    u.wariant = wariant;
+    u.importuj_gtu = s.importuj_gtu;
+    const PytaniaJpk p = pytaniaEkranu(owner);
+    d.czekaj(true);
+    const Wynik<TabelaImportu> t = czytajPlikJpk(plik, rodzaj, u, p);
+    d.czekaj(false);
+    if (!t) {
+        // Nothing of a file that fails is shown, so nothing of it can be booked.
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z JPK"), wNawiasach(t.blad()),
+                     clRed, clBlack);
+        return false;
+    }
+    if (!t->wiersze().empty())
+        s.ustawTabele(*t);
+    s.exec();
+    QApplication::processEvents();
+    return s.ksiegowano;
+}
+
+bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, int wariant,
+                        const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
+{
+    Tdm &d = dm();
+    if (!QFileInfo::exists(plik)) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow,
+                     clBlack);
+        return false;
+    }
+    TForm_imp_UB s(owner);
+    s.ryczalt = ryczalt;
+    s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
+    s.setWindowTitle(QStringLiteral("Import z pliku XML"));
+    s.mode = wariant;
+    s.minday = minday;
+    s.defday = defday;
+    s.akt_ksiega = ksiega;
+    s.Label_tytul->setText(
+        tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
+    const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = od;
+    u.do_ = do_;
+    u.wariant = wariant;
+    u.importuj_gtu = s.importuj_gtu;
+    d.czekaj(true);
+    const Wynik<OdczytTransferu> t = czytajPlikTransferu(plik, u, pytaniaEkranu(owner));
+    d.czekaj(false);
+    if (!t) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z XMLa"),
+                     wNawiasach(t.blad()), clRed, clBlack);
+        return false;
+    }
+    if (t->odrzucony)
+        return false;
+    if (!t->tabela.wiersze().empty()) {
+        if (!t->bledy.isEmpty())
+            d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow,
+                         clBlack);
+        s.ustawTabele(t->tabela);
+    }
+    s.exec();
+    QApplication::processEvents();
+    return s.ksiegowano;
+}
+
+bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int wariant,
+                   const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
+{
+    Tdm &d = dm();
+    db::ConnectParams p;
+    p.database = zrodlo.baza.toStdString();
+    p.userName = zrodlo.user.toStdString();
+    p.password = zrodlo.password.toStdString();
+    p.serverCharSet = "UTF8";
+    p.waitOnLocks = false;
+    db::Connection mag(p);
+    try {
+        mag.open();
+    } catch (const db::DbError &e) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd połączenia z bazą VIMO-VZ"),
+                     wNawiasach(QString::fromStdString(e.text())), clRed, clBlack);
+        return false;
+    }
+    const auto zamknij = qScopeGuard([&mag, &d] {
+        d.czekaj(false);
+        try {
+            mag.close();
+        } catch (const db::DbError &) {
+            // A connection that failed to close holds nothing of ours.
+        }
+    });
+    TForm_imp_UB s(owner);
+    s.ryczalt = ryczalt;
+    s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
+    s.setWindowTitle(QStringLiteral("Import z bazy VIMO-VZ"));
+    s.mode = wariant;
+    s.minday = minday;
+    s.defday = defday;
+    s.akt_ksiega = ksiega;
+    s.Label_tytul->setText(
+        tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = od;
+    u.do_ = do_;
+    u.wariant = wariant;
+    u.importuj_gtu = s.importuj_gtu;
+    d.czekaj(true);
+    const Wynik<TabelaImportu> t = czytajBazeSiostry(mag, u);
+    d.czekaj(false);
+    if (!t) {
+        // Nothing was read into the screen, so nothing can be booked.
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd odczytu danych z bazy VIMO-VZ."),
+                     wNawiasach(t.blad()), clRed, clBlack);
+        return false;
+    }
+    if (!t->wiersze().empty())
+        s.ustawTabele(*t);
+    s.exec();
+    QApplication::processEvents();
+    return s.ksiegowano;
+}
+
+bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, bool ryczalt)
+{
+    Tdm &d = dm();
+    if (!d.FBCONNf)
+        return false;
+    const rdanebazy zrodlo = danebazy_czytaj();
+    const int defday = Tdm::get_last_day_qx(*d.FBCONNf, ksiega.id_ks);
+    const QDate pierwszy(okres.rok, okres.mc, 1);
+    int dzien = std::min(QDate::currentDate().day(), pierwszy.daysInMonth());
+    dzien = std::max({dzien, defday, minday});
+    int od = dzien, do_ = dzien;
+    if (zrodlo.typ == kZrodloBaza) {
+        const int wynik = podaj_zakres_importu(owner, od, do_, minday, kZrodloBaza, ryczalt);
+        if (wynik & kAnulowano)
+            return false;
+        const refekt r = sprawdz_polaczenie(zrodlo);
+        if (!r.ok) {
+            d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie można rozpocząć importu danych"),
+                         r.text, clMoneyGreen, clBlack);
+            return false;
+        }
+        return import_z_bazy(owner, zrodlo, od, do_, wynik & 0x7f, ksiega, minday, defday, ryczalt);
+    }
+    const bool xml = zrodlo.typ == kZrodloPlik;
+    const int wynik = podaj_zakres_importu(owner, od, do_, minday, xml ? kZrodloPlik : kZrodloJpk, ryczalt);
+    if (wynik & kAnulowano)
+        return false;
+    rfolder f;
+    if (xml)
+        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik XML z dokumentami do importu "), zrodlo.plik, QString(), f);
+    else
+        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), zrodlo.plik_jpk,
+                          QString(), f);
+    if (!f.ok)
+        return false;
+    const QString plik = QFileInfo(f.plik).isAbsolute() ? f.plik : QDir(f.folder).filePath(f.plik);
+    if (!QFileInfo::exists(plik)) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Brak wskazanego pliku"), QString(),
+                     clMoneyGreen, clBlack);
+        return false;
+    }
+    if (xml)
+        return import_z_pliku_xml(owner, plik, od, do_, wynik & 0x7f, ksiega, minday, defday, ryczalt);
+    const Wynik<QString> rodzaj = rozpoznajPlikJpk(plik);
+    if (!rodzaj) {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z JPK"),
+                     wNawiasach(rodzaj.blad()), clRed, clBlack);
+        return false;
+    }
+    return import_z_pliku_jpk(owner, plik, od, do_, wynik & 0x7f, *rodzaj, ksiega, minday, defday, ryczalt);
+}
+
+} // namespace vimo::import

@@ -1,0 +1,335 @@
+#include "czytnik_jpk.h"
+
+#include <ewidencja_v7.h>
+
+#include <bazy_testowe.h>
+#include <globalne_testowe.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace vimo;
+using namespace vimo::import;
+
+namespace {
+
+Money kw(const char *t)
+{
+    return *Money::parse(t);
+}
+
+class PlikiJpk : public ::testing::Test
+{
+protected:
+    QString zapisz(const std::string &tekst, const QString &nazwa = QStringLiteral("plik.xml"))
+    {
+        const QString p = katalog.filePath(nazwa);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tekst.data(), static_cast<qint64>(tekst.size()));
+        return p;
+    }
+    static std::string czytajBajty(const QString &p)
+    {
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().toStdString();
+    }
+    QTemporaryDir katalog;
+};
+
+// A JPK_V7M (2) header, the subject and a register of `wiersze`, on one
+// line, behind a comment and an XML declaration.
+std::string v7m2(const std::string &wiersze, const std::string &ns = "http://crd.gov.pl/wzor/2021/12/27/11148/",
+                 int mc = 3)
+{
+    std::string m = (mc < 10 ? "0" : "") + std::to_string(mc);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + std::string(2000, 'x') +
+           " -->\n<!--\n\n\n\n\n\n\n\n\n\n\n\n-->\n<tns:JPK xmlns:tns=\"" + ns +
+           "\" xmlns:etd=\"http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2021/06/08/eD/DefinicjeTypy/\">"
+           "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\" wersjaSchemy=\"1-0E\">JPK_VAT"
+           "</tns:KodFormularza><tns:WariantFormularza>2</tns:WariantFormularza><tns:DataWytworzeniaJPK>"
+           "2022-04-05T10:00:00Z</tns:DataWytworzeniaJPK><tns:NazwaSystemu>T</tns:NazwaSystemu><tns:CelZlozenia "
+           "poz=\"P_7\">1</tns:CelZlozenia><tns:KodUrzedu>0271</tns:KodUrzedu><tns:Rok>2022</tns:Rok><tns:Miesiac>" +
+           std::to_string(mc) +
+           "</tns:Miesiac></tns:Naglowek><tns:Podmiot1 rola=\"Podatnik\"><tns:OsobaNiefizyczna><tns:NIP>5260250274"
+           "</tns:NIP><tns:PelnaNazwa>Firma</tns:PelnaNazwa><tns:Email>a@b.pl</tns:Email></tns:OsobaNiefizyczna>"
+           "</tns:Podmiot1><tns:Ewidencja>" +
+           wiersze + "</tns:Ewidencja></tns:JPK>";
+}
+
+std::string sprzedaz(int lp, const std::string &dowod, const std::string &data, const std::string &reszta,
+                     const std::string &dataSprz = "")
+{
+    return "<tns:SprzedazWiersz><tns:LpSprzedazy>" + std::to_string(lp) +
+           "</tns:LpSprzedazy><tns:NrKontrahenta>5260250274</tns:NrKontrahenta><tns:NazwaKontrahenta>Nabywca"
+           "</tns:NazwaKontrahenta><tns:DowodSprzedazy>" +
+           dowod + "</tns:DowodSprzedazy><tns:DataWystawienia>" + data + "</tns:DataWystawienia>" +
+           (dataSprz.empty() ? "" : "<tns:DataSprzedazy>" + dataSprz + "</tns:DataSprzedazy>") + reszta +
+           "</tns:SprzedazWiersz>";
+}
+
+std::string zakup(int lp, const std::string &dowod, const std::string &data, const std::string &reszta)
+{
+    return "<tns:ZakupWiersz><tns:LpZakupu>" + std::to_string(lp) +
+           "</tns:LpZakupu><tns:NrDostawcy>5260250274</tns:NrDostawcy><tns:NazwaDostawcy>Dostawca"
+           "</tns:NazwaDostawcy><tns:DowodZakupu>" +
+           dowod + "</tns:DowodZakupu><tns:DataZakupu>" + data + "</tns:DataZakupu>" + reszta + "</tns:ZakupWiersz>";
+}
+
+std::string kontrolaS(int ls, const char *nal)
+{
+    return "<tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>" + std::to_string(ls) +
+           "</tns:LiczbaWierszySprzedazy><tns:PodatekNalezny>" + nal + "</tns:PodatekNalezny></tns:SprzedazCtrl>";
+}
+
+std::string kontrola(int ls, const char *nal, int lz, const char *nacz)
+{
+    return "<tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>" + std::to_string(ls) +
+           "</tns:LiczbaWierszySprzedazy><tns:PodatekNalezny>" + nal +
+           "</tns:PodatekNalezny></tns:SprzedazCtrl><tns:ZakupCtrl><tns:LiczbaWierszyZakupow>" + std::to_string(lz) +
+           "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>" + nacz + "</tns:PodatekNaliczony></tns:ZakupCtrl>";
+}
+
+std::string kontrolaZ(int lz, const char *nacz)
+{
+    return "<tns:ZakupCtrl><tns:LiczbaWierszyZakupow>" + std::to_string(lz) +
+           "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>" + nacz + "</tns:PodatekNaliczony></tns:ZakupCtrl>";
+}
+
+UstawieniaJpk ustawienia(int od, int do_, int wariant, int rok = 2022, int mc = 3)
+{
+    UstawieniaJpk u;
+    u.okres = rokres{rok, mc};
+    u.od = od;
+    u.do_ = do_;
+    u.wariant = wariant;
+    u.importuj_gtu = true;
+    return u;
+}
+
+struct Nagrane
+{
+    QStringList pytania;
+    QStringList info;
+    bool odpowiedz = true;
+    PytaniaJpk p()
+    {
+        PytaniaJpk w;
+        w.pytaj = [this](const QString &t, const QString &x) {
+            pytania << t + u'|' + x;
+            return odpowiedz;
+        };
+        w.info = [this](const QString &t, const QString &a, const QString &b, TColor) { info << t + u'|' + a + u'|' + b; };
+        return w;
+    }
+};
+
+} // namespace
+
+TEST_F(PlikiJpk, TheKindIsFoundWhereverTheHeaderStands)
+{
+    const std::string v7 = v7m2(kontrola(0, "0", 0, "0"));
+    ASSERT_GT(std::count(v7.begin(), v7.end(), '\n'), 11);
+    struct P
+    {
+        std::string tekst;
+        const char *kod;
+    } przypadki[] = {
+        {v7, "JM2"},
+        {v7m2(kontrola(0, "0", 0, "0"), "http://crd.gov.pl/wzor/2021/07/08/07081/"), "JM2"},
+        {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2022/02/17/02171/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_FA "
+         "(4)\" wersjaSchemy=\"1-0\">JPK_FA</KodFormularza><WariantFormularza>4</WariantFormularza></Naglowek></JPK>",
+         "F4"},
+        {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza kodSystemowy=\"JPK_VAT "
+         "(3)\">JPK_VAT</KodFormularza><WariantFormularza>3</WariantFormularza></Naglowek></JPK>",
+         "V3"},
+    };
+    for (const P &p : przypadki) {
+        const auto k = rozpoznajPlikJpk(zapisz(p.tekst));
+        ASSERT_TRUE(k.ok()) << k.blad().toStdString();
+        EXPECT_EQ(k->toStdString(), p.kod);
+    }
+}
+
+TEST_F(PlikiJpk, AFileThatIsNoJpkOfAKnownKindIsRefusedWithTheReason)
+{
+    const std::string v7 = v7m2(kontrola(0, "0", 0, "0"));
+    struct P
+    {
+        std::string tekst;
+        const char *powod;  // a part of the reason
+    } przypadki[] = {
+        {"", ""},
+        {v7.substr(0, v7.size() / 2 + 700), ""},
+        {"<JPK xmlns=\"urn:inny\"><Naglowek/></JPK>", "nieobsługiwany wariant"},
+        // The variant of the header must be the namespace's.
+        {"<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek><KodFormularza>JPK_VAT</KodFormularza>"
+         "<WariantFormularza>2</WariantFormularza></Naglowek></JPK>",
+         "nieobsługiwany wariant"},
+        {"<Faktura/>", "oczekiwanych"},
+    };
+    for (const P &p : przypadki) {
+        const auto k = rozpoznajPlikJpk(zapisz(p.tekst));
+        ASSERT_FALSE(k.ok()) << p.tekst;
+        EXPECT_FALSE(k.blad().isEmpty());
+        EXPECT_TRUE(k.blad().contains(QString::fromUtf8(p.powod))) << k.blad().toStdString();
+    }
+}
+
+TEST_F(PlikiJpk, ACutOffOrInvalidFileGivesTheParserOrValidatorReason)
+{
+    const std::string v7 = v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+                                kontrola(1, "23", 0, "0"));
+    // Its header is whole: the kind is found, the reading fails.
+    const QString cut = zapisz(v7.substr(0, v7.size() - 40));
+    ASSERT_EQ(rozpoznajPlikJpk(cut).wartosc(), QStringLiteral("JM2"));
+    const auto w = czytajPlikJpk(cut, QStringLiteral("JM2"), ustawienia(1, 31, 1));
+    ASSERT_FALSE(w.ok());
+    EXPECT_FALSE(w.blad().isEmpty());
+    // A sale without its number fails the schema.
+    std::string zly = v7;
+    zly.replace(zly.find("<tns:DowodSprzedazy>FV/1</tns:DowodSprzedazy>"), 45, "");
+    const auto z = czytajPlikJpk(zapisz(zly), QStringLiteral("JM2"), ustawienia(1, 31, 1));
+    ASSERT_FALSE(z.ok());
+    EXPECT_TRUE(z.blad().contains(QStringLiteral("DowodSprzedazy"))) << z.blad().toStdString();
+}
+
+TEST_F(PlikiJpk, TheFirstPublicationIsReadUnderTheCurrentNamespaceAndTheFileStaysAsItWas)
+{
+    const std::string wiersze =
+        sprzedaz(1, "FV/1", "2022-03-05", "<tns:GTU_06>1</tns:GTU_06><tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+        kontrola(1, "23", 0, "0");
+    const std::string dawny = v7m2(wiersze, "http://crd.gov.pl/wzor/2021/07/08/07081/");
+    const QString p = zapisz(dawny);
+    const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    ASSERT_EQ(w->wiersze().size(), 1u);
+    EXPECT_EQ(w->wiersze()[0].vat_ub, QStringLiteral("23.0"));
+    EXPECT_EQ(w->wiersze()[0].znaczniki.at(QStringLiteral("GTU_06")), 1);
+    EXPECT_EQ(czytajBajty(p), dawny);
+}
+
+TEST_F(PlikiJpk, ReadingAddsNoElementToTheDocument)
+{
+    const std::string v7 = v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+                                kontrolaS(1, "23") +
+                                zakup(1, "Z/1", "2022-03-06", "<tns:K_42>10</tns:K_42><tns:K_43>2.3</tns:K_43>") +
+                                kontrolaZ(1, "2.3"));
+    const QString p = zapisz(v7);
+    auto doc = wczytajPlikJpk(p, QStringLiteral("JM2"));
+    ASSERT_TRUE(doc.ok()) << doc.blad().toStdString();
+    const std::string przed = (*doc)->saveToText();
+    for (int wariant : {0, 1, 4})
+        ASSERT_TRUE(czytajJpk(**doc, QStringLiteral("JM2"), ustawienia(1, 31, wariant)).ok());
+    EXPECT_EQ((*doc)->saveToText(), przed);
+}
+
+TEST(EtykietyZakupu, TheRateOfAPurchaseGivesItsLabel)
+{
+    struct P
+    {
+        const char *netto, *vat, *v7, *vat3;
+    } przypadki[] = {
+        {"100.00", "23.00", "23.0", "23.0"}, {"100.00", "7.99", "8.0", "8.0"},   {"100.00", "7.80", "----", "8.0"},
+        {"100.00", "5.00", "5.0", "5.0"},    {"0.05", "0.02", "----", "----"},   {"-100.00", "-23.00", "23.0", "23.0"},
+        {"-100.00", "23.00", "----", "----"}, {"100.00", "0", "----", "----"},   {"100.00", "7.00", "----", "8.0"},
+    };
+    for (const P &p : przypadki) {
+        EXPECT_EQ(etykietaZakupuV7(kw(p.netto), kw(p.vat)).toStdString(), p.v7) << p.netto << " " << p.vat;
+        EXPECT_EQ(etykietaZakupuVat(kw(p.netto), kw(p.vat)).toStdString(), p.vat3) << p.netto << " " << p.vat;
+    }
+}
+
+TEST_F(PlikiJpk, PurchasesFindTheirSelfAssessedSaleByNumberAndSum)
+{
+    const std::string v7 = v7m2(
+        sprzedaz(1, "imp/1 ", "2022-03-05", "<tns:K_27>900</tns:K_27><tns:K_28>207</tns:K_28>") +
+        sprzedaz(2, "IMP/1", "2022-03-05", "<tns:K_27>1000</tns:K_27><tns:K_28>230</tns:K_28>") + kontrolaS(2, "437") +
+        zakup(1, "Imp/1", "2022-03-06",
+              "<tns:DokumentZakupu>VAT_RR</tns:DokumentZakupu><tns:IMP>1</tns:IMP><tns:K_42>1000</tns:K_42><tns:K_43>230</tns:K_43>") +
+        zakup(2, "Z/2", "2022-03-07", "<tns:K_42>100</tns:K_42><tns:K_43>7.99</tns:K_43>") +
+        zakup(3, "Z/3", "2022-03-07", "<tns:K_42>100</tns:K_42><tns:K_43>7.80</tns:K_43>") +
+        kontrolaZ(3, "245.79"));
+    const auto w = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(1, 31, 0));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    const auto &r = w->wiersze();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].vat_ub, QStringLiteral("ImpU"));
+    EXPECT_EQ(r[0].art28b, QStringLiteral("Nie"));
+    EXPECT_EQ(r[0].kwota_netto, Money::fromUnits(1000));
+    EXPECT_EQ(r[0].kwota_vat, Money::fromUnits(230));
+    EXPECT_EQ(r[0].znaczniki.at(QStringLiteral("VAT_RR")), 1);
+    EXPECT_EQ(r[0].znaczniki.at(QStringLiteral("IMP")), 1);
+    EXPECT_EQ(r[0].brutto_dok, Money::fromUnits(1230));
+    EXPECT_EQ(r[1].vat_ub, QStringLiteral("8.0"));
+    EXPECT_EQ(r[2].vat_ub, QStringLiteral("----"));
+    EXPECT_EQ((std::vector<int>{r[0].id_ub, r[1].id_ub, r[2].id_ub}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ((std::vector<int>{r[0].lp, r[1].lp, r[2].lp}), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(PlikiJpk, APartOfTheMonthAsksNothingAndTakesOnlyItsDays)
+{
+    std::string w;
+    int lp = 0;
+    for (int d : {1, 9, 10, 15, 20, 21, 31})
+        w += sprzedaz(++lp, "FV/" + std::to_string(d), "2022-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d),
+                      "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>");
+    const std::string v7 = v7m2(w + kontrola(lp, "161", 0, "0"));
+    Nagrane n;
+    const auto t = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(10, 20, 1), n.p());
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    EXPECT_TRUE(n.pytania.isEmpty());
+    EXPECT_TRUE(n.info.isEmpty());
+    QStringList dowody;
+    for (const auto &r : t->wiersze())
+        dowody << r.dokument;
+    EXPECT_EQ(dowody, (QStringList{"FV/10", "FV/15", "FV/20"}));
+    EXPECT_EQ(t->wiersze()[0].id_ub, 1);
+}
+
+TEST_F(PlikiJpk, ASaleOfTheMonthBeforeIsBookedUnderTheFirstDayWhenTheUserAgrees)
+{
+    const std::string v7 =
+        v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+             sprzedaz(2, "FV/2", "2022-03-01", "<tns:K_19>10</tns:K_19><tns:K_20>2.3</tns:K_20>", "2022-02-28") +
+             kontrola(2, "25.3", 0, "0"));
+    const QString p = zapisz(v7);
+    for (bool tak : {true, false}) {
+        Nagrane n;
+        n.odpowiedz = tak;
+        const auto t = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1), n.p());
+        ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+        ASSERT_EQ(n.pytania.size(), 1);
+        EXPECT_EQ(n.pytania[0], QStringLiteral("Odpowiedz|Czy istniejące w pliku dokumenty spoza zakresu \rod "
+                                               "01.03.2022 do 31.03.2022\ruwzględnić pod datą 01.03.2022?"));
+        ASSERT_EQ(t->wiersze().size(), tak ? 2u : 1u);
+        if (tak) {
+            const WierszImportu &r = t->wiersze()[1];
+            EXPECT_EQ(r.data, TDate::fromYmd(2022, 3, 1));
+            EXPECT_EQ(r.data3, TDate::fromYmd(2022, 2, 28));
+            EXPECT_EQ(r.data2, TDate::fromYmd(2022, 3, 1));
+            EXPECT_TRUE(t->wiersze()[0].data3.isEmpty());
+        }
+    }
+}
+
+TEST_F(PlikiJpk, AFileOfAnotherMonthIsReportedOrAskedAbout)
+{
+    const std::string luty =
+        v7m2(sprzedaz(1, "FV/1", "2022-02-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+                 kontrola(1, "23", 0, "0"), "http://crd.gov.pl/wzor/2021/12/27/11148/", 2);
+    Nagrane n;
+    const auto t = czytajPlikJpk(zapisz(luty), QStringLiteral("JM2"), ustawienia(1, 31, 1), n.p());
+    ASSERT_TRUE(t.ok());
+    EXPECT_TRUE(t->wiersze().empty());
+    ASSERT_EQ(n.info.size(), 1);
+    EXPECT_EQ(n.info[0], QStringLiteral("UWAGA|Plik nie zawiera danych z wskazanego przedziału (od 01.03.2022 do "
+                                        "31.03.2022)|Zawiera dane od 01.02.2022 do 28.02.2022"));
+}

@@ -1,0 +1,114 @@
+#include <import_zewnetrzny.h>
+#include <tform_imp_ub.h>
+
+#include <bazy_testowe.h>
+#include <globalne_testowe.h>
+#include <modalne.h>
+#include <okna_testowe.h>
+#include <tdm.h>
+#include <vimo_qtest.h>
+
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::import;
+
+namespace {
+
+// A main database, a firm and a data module whose boxes are recorded; work
+// period March 2022.
+struct Firma
+{
+    Firma() : m(glowna.connect()), f(baza.connect())
+    {
+        vimo::testing::ustawGlobalneLogowania(glowna);
+        okres = rokres{2022, 3};
+        if (m.queryValue("SELECT COUNT(*) FROM skala_vat").toInt() == 0)
+            m.execute("INSERT INTO skala_vat (od_roku, vat_a, vat_b, vat_c, vat_d, vat_e) VALUES (0, 23, 8, 5, 0, 0)");
+        dm.FBCONNm = &m;
+        dm.FBCONNf = &f;
+        dm.firma.id = 3;
+        dm.ustawOkna(&okna);
+        ksiega.id_ks = f.queryValue("SELECT MIN(id) FROM ksiegi").toInt();
+    }
+    ~Firma()
+    {
+        dm.ustawOkna(nullptr);
+        dm.FBCONNf = nullptr;
+        dm.FBCONNm = nullptr;
+    }
+    QString zapisz(const std::string &t)
+    {
+        const QString p = katalog.filePath(QStringLiteral("jpk.xml"));
+        QFile x(p);
+        x.open(QIODevice::WriteOnly);
+        x.write(t.data(), static_cast<qint64>(t.size()));
+        return p;
+    }
+    db::testing::TempDatabase glowna{vimo::testing::opcjeBazyGlownej()};
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma"))};
+    db::Connection m, f;
+    vimo::testing::NagraneOkna okna;
+    Tdm dm;
+    raktywna_ksiega ksiega{1, 0, QStringLiteral("Księga")};
+    QTemporaryDir katalog;
+};
+
+const std::string kPlik =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><tns:JPK xmlns:tns=\"http://crd.gov.pl/wzor/2021/12/27/11148/\">"
+    "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\" wersjaSchemy=\"1-0E\">JPK_VAT</tns:KodFormularza>"
+    "<tns:WariantFormularza>2</tns:WariantFormularza><tns:DataWytworzeniaJPK>2022-04-05T10:00:00Z"
+    "</tns:DataWytworzeniaJPK><tns:NazwaSystemu>T</tns:NazwaSystemu><tns:CelZlozenia poz=\"P_7\">1</tns:CelZlozenia>"
+    "<tns:KodUrzedu>0271</tns:KodUrzedu><tns:Rok>2022</tns:Rok><tns:Miesiac>3</tns:Miesiac></tns:Naglowek>"
+    "<tns:Podmiot1 rola=\"Podatnik\"><tns:OsobaNiefizyczna><tns:NIP>5260250274</tns:NIP><tns:PelnaNazwa>F"
+    "</tns:PelnaNazwa><tns:Email>a@b.pl</tns:Email></tns:OsobaNiefizyczna></tns:Podmiot1><tns:Ewidencja>"
+    "<tns:SprzedazWiersz><tns:LpSprzedazy>1</tns:LpSprzedazy><tns:NrKontrahenta>5260250274</tns:NrKontrahenta>"
+    "<tns:NazwaKontrahenta>N</tns:NazwaKontrahenta><tns:DowodSprzedazy>FV/1</tns:DowodSprzedazy>"
+    "<tns:DataWystawienia>2022-03-05</tns:DataWystawienia><tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>"
+    "</tns:SprzedazWiersz><tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>1</tns:LiczbaWierszySprzedazy>"
+    "<tns:PodatekNalezny>23</tns:PodatekNalezny></tns:SprzedazCtrl><tns:ZakupCtrl><tns:LiczbaWierszyZakupow>0"
+    "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>0</tns:PodatekNaliczony></tns:ZakupCtrl></tns:Ewidencja></tns:JPK>";
+
+} // namespace
+
+class ImportZewnetrznyTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aCutOffFileShowsTheReasonAndNoScreen()
+    {
+        Firma b;
+        const QString p = b.zapisz(kPlik.substr(0, kPlik.size() - 30));
+        QVERIFY(!import_z_pliku_jpk(nullptr, p, 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
+        QCOMPARE(b.okna.boxy.size(), 1);
+        QVERIFY2(b.okna.boxy[0].startsWith(QStringLiteral("BŁĄD|Wystąpił błąd importu z JPK|[")),
+                 qPrintable(b.okna.boxy[0]));
+        QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+    }
+
+    void theRowsOfAFileAreOfferedOnTheReviewScreen()
+    {
+        Firma b;
+        const QString p = b.zapisz(kPlik);
+        int wiersze = -1;
+        QString tytul;
+        naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+            wiersze = s->grid->model()->rowCount();
+            tytul = s->windowTitle();
+            s->Button_escClick();
+        });
+        QVERIFY(!import_z_pliku_jpk(nullptr, p, 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
+        QVERIFY2(b.okna.boxy.isEmpty(), qPrintable(b.okna.boxy.join(u'\n')));
+        QCOMPARE(wiersze, 1);
+        QCOMPARE(tytul, QStringLiteral("Import z pliku JPK"));
+    }
+};
+VIMO_QTEST(ImportZewnetrznyTest)
+
+#include "import_zewnetrzny_qtest.moc"

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <money.h>
+#include <struktura.h>
+#include <tdm_types.h>
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vimo::import {
+
+// One row of an import: one VAT-rate bucket of one source document. The
+// first row of a document carries its number, running number and totals;
+// the rows after it (" - c.d.") repeat its dates and contractor. The rows of
+// a document follow each other and share `id_ub`.
+struct WierszImportu
+{
+    int lp = 0;                // documents from 1; first rows only
+    QString edytowano = QStringLiteral(" ");
+    QString ignoruj = QStringLiteral(" ");
+    QString dokument;
+    TDate data;
+    Money kwota_netto;
+    Money kwota_vat;
+    QString vat_ub;            // the source's label, at most 4 characters
+    QString vat_qx = QStringLiteral("???");
+    QString kontrahent;
+    QString adres;
+    QString nip;
+    TDate termin;
+    TDate zaplata;
+    int mpp = 0;
+    Money brutto_dok;
+    Money netto_dok;
+    QString fisk = QStringLiteral(" ");
+    TDate data2;
+    TDate data3;
+    QString art28b, art100, art129;
+    // The JPK marker columns the table has, by symbol, 1 or 0.
+    std::map<QString, int> znaczniki;
+    QString rd;
+    int id_ub = 0;
+    int id = 0;                // rows from 1
+    QString first = QStringLiteral("T");
+    QString skip = QStringLiteral(" ");
+
+    bool pierwszy() const { return first.startsWith(u'T'); }
+    bool wykluczony() const { return ignoruj.startsWith(u'X'); }
+    bool fiskalny() const { return fisk == QLatin1String("$"); }
+};
+
+// A source rate and the register rate chosen for it (-1: none yet).
+struct StawkaZrodla
+{
+    QString ub;
+    int qx = -1;
+};
+
+// The kinds that decide the optional columns: negative none, 0 purchase,
+// positive sale (ART kind: art. 28b or art. 100/129; marker kind: the
+// purchase markers or GTU and procedures).
+struct RodzajeKolumn
+{
+    int art = -1;
+    int znaczniki = -1;
+};
+
+// The column declarations of the import table in the structure engine's
+// terms, in their order, with the optional columns the kinds choose.
+std::vector<rectyp> kolumnyTabeliImportu(RodzajeKolumn r);
+
+// The marker columns of a marker kind, in the table's order.
+QStringList kolumnyZnacznikow(int rodzajZnacznikow);
+
+class TabelaImportu
+{
+public:
+    explicit TabelaImportu(RodzajeKolumn r = {}) : m_rodzaje(r) {}
+
+    RodzajeKolumn rodzaje() const { return m_rodzaje; }
+    bool maKolumne(const QString &nazwa) const;
+
+    std::vector<WierszImportu> &wiersze() { return m_wiersze; }
+    const std::vector<WierszImportu> &wiersze() const { return m_wiersze; }
+    std::vector<StawkaZrodla> &stawki() { return m_stawki; }
+    const std::vector<StawkaZrodla> &stawki() const { return m_stawki; }
+
+    // Appends the document's rows, one per rate bucket: the first row gets
+    // the next running number and the totals, the others " - c.d.", zero
+    // totals and FIRST "N"; ID and the source rate list follow. Buckets
+    // within 0.009 of zero give no row. Returns how many rows it appended.
+    struct Kubelek
+    {
+        QString vat_ub;
+        Money netto;
+        Money vat;
+    };
+    int dodajDokument(const WierszImportu &naglowek, std::span<const Kubelek> kubelki);
+    // Enters the label in the source rate list unless it is there already
+    // (cut to four characters, compared exactly).
+    void zarejestrujStawke(const QString &vat_ub);
+
+    // The rows of the document `id_ub` (adjacent): [first, last).
+    std::pair<size_t, size_t> dokumentWiersza(size_t wiersz) const;
+    // Deletes the document's rows; numbers and the rate list stay.
+    void usunDokument(int id_ub);
+
+private:
+    RodzajeKolumn m_rodzaje;
+    std::vector<WierszImportu> m_wiersze;
+    std::vector<StawkaZrodla> m_stawki;
+    int m_lp = 0;
+    int m_id = 0;
+};
+
+// The register rate list: twelve labels whose index is the booking's
+// bucket. Entries 0-2 from the year's rates a, b, c.
+QStringList dopuszczalneStawki(bool sprzedaz, const astawkivat &sv);
+inline constexpr int kNieKsieguj = 11;
+inline constexpr int kMaksStawekZrodla = 10;
+
+// Applies the chosen rates to the rows (first ten source rates): a row with
+// the label gets the register rate unless it already has it. An edited row
+// is replaced only when `zastap` says so (it is asked once per row; no
+// function: replaced). Returns whether a replaced row got a "-TP" label.
+bool podstawStawki(TabelaImportu &t, const QStringList &lista,
+                   const std::function<bool(const WierszImportu &)> &zastap = {});
+
+// A date of a source: year, month and day as read; the text to show when
+// they make no date of the work month (month 268, 31 April, another month).
+std::optional<QString> bladDatyZrodla(int rok, int mc, int dzien, const rokres &okres, const QString &dokument);
+
+} // namespace vimo::import

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "narzedzia_importu.h"
+
+#include <vdialog.h>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vimo {
+class PoleDaty;
+class PoleKwoty;
+namespace import {
+
+// "Modyfikacja pozycji importu": one row of the import table; the
+// document's fields only on its first row.
+class TForm_imp_F4 : public VDialog
+{
+    Q_OBJECT
+public:
+    TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, int mode, const QStringList &stawki,
+                 const QString &vat_ub, Money vat_a);
+
+    bool ico = false;
+    EdycjaWiersza edycja() const;
+
+    QLineEdit *Edit_dokument;
+    PoleDaty *DateEdit_data;
+    PoleDaty *DateEdit_data2;
+    PoleDaty *DateEdit_data3;
+    PoleKwoty *CurrencyEdit2;
+    PoleKwoty *CE_netto;
+    QLabel *Label_stvat;
+    QComboBox *ComboBox_stvat;
+    PoleKwoty *CE_VAT;
+    QLabel *Label_brutto;
+    QPushButton *Button_vat_a;
+    QCheckBox *CB_art100;
+    QCheckBox *CB_art129;
+    QCheckBox *CB_art28b;
+    QCheckBox *CB_MPP;
+    QLineEdit *Edit_kontrahent;
+    QLineEdit *Edit_adres;
+    QLineEdit *Edit_NIP;
+    PoleDaty *DateEdit_termin;
+    PoleDaty *DateEdit_zaplacono;
+    QLabel *Label_skladowa;
+    QPushButton *Button_OK;
+    QPushButton *Button_esc;
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    void pokaz_brutto();
+    EdycjaWiersza m_e;
+    bool m_first;
+    Money m_vat_a;
+};
+
+} // namespace import
+} // namespace vimo

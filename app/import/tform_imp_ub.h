@@ -1,0 +1,195 @@
+#pragma once
+
+#include "plan_importu.h"
+#include "tabela_importu.h"
+
+#include <vdialog.h>
+
+#include <QAbstractTableModel>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace vimo::import {
+
+class UslugiAdresow;
+
+// The import table as the review grid shows it: one column per declared
+// column of the table.
+class ModelImportu : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit ModelImportu(TabelaImportu &t, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &p = {}) const override;
+    int columnCount(const QModelIndex &p = {}) const override;
+    QVariant data(const QModelIndex &i, int role) const override;
+    QVariant headerData(int s, Qt::Orientation o, int role) const override;
+    void odswiez();
+
+private:
+    TabelaImportu &m_t;
+    std::vector<rectyp> m_kolumny;
+};
+
+// The modal review screen of an import: the rows, the mapping of the
+// source's rates to register rates, the tools, and the booking on F9. A
+// reader creates it, sets the fields below, hands it the table with
+// ustawTabele (or none when the source had no documents), runs exec() and
+// takes `ksiegowano`.
+class TForm_imp_UB : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_imp_UB(QWidget *owner);
+    ~TForm_imp_UB() override;
+
+    // Set by the reader before the screen is shown.
+    int mode = 1;
+    raktywna_ksiega akt_ksiega;
+    TDate data1;
+    int minday = 1;
+    int defday = 0;
+    bool ryczalt = false;
+    bool zjpk = false;
+    bool importuj_gtu = false;
+
+    // Set by a committed booking.
+    bool ksiegowano = false;
+
+    void ustawTabele(TabelaImportu t);
+    TabelaImportu &tabela() { return m_tabela; }
+    const QStringList &dopuszczalne_stawki_qx() const { return m_stawki; }
+    int biezacyWiersz() const;
+    void ustawWiersz(int wiersz);
+
+    QLabel *Label_tytul;
+    QLabel *Panel_grida;
+    QTableView *grid;
+    QGroupBox *GB_stawki;
+    QGroupBox *GB_rycz;
+    QComboBox *CB_rycz;
+    QLabel *Label_rycz_ok;
+    QLabel *Label_skad;
+    std::array<QLabel *, kMaksStawekZrodla> Label_st{};
+    std::array<QComboBox *, kMaksStawekZrodla> CB{};
+    QLabel *Label_st_ok;
+    QLabel *Label_il_st_ok;
+    QLabel *Label_progres;
+    QProgressBar *ProgressBar;
+    QPushButton *Button_esc;
+    QPushButton *Button_OK;
+    QPushButton *Button_F4;
+    QPushButton *Button_del;
+    QPushButton *Button_licz;
+    QPushButton *Button_plus_vat_a;
+    QPushButton *Button_ignoruj;
+    QPushButton *Button_fisk;
+    QPushButton *Button_to_ksieguj;
+    QPushButton *Button_adresy;
+
+    // The section of the remembered rate mapping: "stawki_ub_F" and the like.
+    QString sekcjaStawek() const;
+    bool sprawdz_stawki_importu();
+    bool podstaw_stawki_importu(bool pytaj);
+
+    void Button_OKClick();
+    void Button_escClick();
+    void Button_F4Click();
+    void Button_delClick();
+    void Button_liczClick();
+    void Button_plus_vat_aClick();
+    void Button_ignorujClick(int tag);
+    void Button_to_ksiegujClick();
+    void Button_adresyClick();
+
+    // Long bookings: told of each written document; the wait for the
+    // confirmation is where an import can still be given up.
+    std::function<void(int, int)> postep;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    void FormShow();
+    void CB_Change(int k);
+    void poPrzewinieciu();
+    void kolorCombo(QComboBox *c, bool brak);
+
+    TabelaImportu m_tabela;
+    ModelImportu *m_model;
+    QStringList m_stawki;
+    astawkivat m_sv{};
+    astawkirycz m_sr{};
+    Money m_vat_a;
+    bool m_il_stawek_ok = true;
+    bool m_pokazany = false;
+    bool m_skreslono = false;
+    bool m_ma_wiersze = false;
+    // The address run: one row per turn of the event loop, so that the
+    // screen answers and "Przerwij" is seen between rows.
+    void adresWiersza(size_t i);
+    void koniecAdresow();
+    bool m_przerwij = false;
+    std::vector<QPushButton *> m_wylaczone;
+    std::unique_ptr<class UslugiAdresow> m_uslugi;
+};
+
+// The confirmation before a booking: the numbers already booked, the date
+// checks and the target. Answer 1 book, 2 close without booking, 3 back to
+// the rows.
+class TForm_imp_F9 : public VDialog
+{
+    Q_OBJECT
+public:
+    TForm_imp_F9(QWidget *owner, TabelaImportu &t, TDate pierwszy, int defday, int minday, bool pokazCel);
+
+    int odpowiedz = 3;
+    bool pominDuplikaty() const;
+    CelKsiegowania cel() const;
+    const Duplikaty &duplikaty() const { return m_dup; }
+
+    QLabel *Label_tytul;
+    QLabel *Label_dni;
+    QLabel *Label_rem;
+    QLabel *Label_zdublowane;
+    QLabel *SB;
+    QLabel *Label_fisk;
+    QCheckBox *CheckBox_skip;
+    QGroupBox *GB_cel;
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QRadioButton *RadioButton3;
+    QPushButton *Button_tak;
+    QPushButton *Button_nie;
+    QPushButton *Button_esc;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    void sprawdz();
+    void stylOstrzezenia();
+    TabelaImportu &m_t;
+    TDate m_pierwszy;
+    int m_defday, m_minday;
+    bool m_pokazCel;
+    bool m_sprawdzony = false;
+    bool m_problemDaty = false;
+    Duplikaty m_dup;
+};
+
+} // namespace vimo::import

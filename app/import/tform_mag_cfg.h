@@ -1,0 +1,61 @@
+#pragma once
+
+#include <tdm_types.h>
+#include <vdialog.h>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vimo {
+class EdytorSciezki;
+namespace import {
+
+// "Import danych z zewnątrz - konfiguracja": which source the firm's import
+// reads, the sibling database's login and the folders of the file choosers.
+class TForm_mag_cgf : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_mag_cgf(QWidget *owner);
+
+    void wypelnij(const rdanebazy &d);
+
+    QRadioButton *RadioButton1;
+    QRadioButton *RadioButton2;
+    QRadioButton *RadioButton3;
+    QGroupBox *GroupBox1;
+    QGroupBox *GroupBox2;
+    QGroupBox *GroupBox3;
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QLineEdit *Edit3;
+    QCheckBox *CheckBox_login;
+    QCheckBox *CheckBox_haslo;
+    QPushButton *Button_test;
+    QLabel *Label_error;
+    EdytorSciezki *FNedit;
+    EdytorSciezki *FNedit_jpk;
+    QPushButton *Button_zast;
+    QPushButton *Button_OK;
+    QPushButton *Button_esc;
+
+    void Button_OKClick(int tag);
+    void Button_testClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool FormKeyDown(QKeyEvent *e) override;
+
+private:
+    void RadioButtonClick();
+};
+
+// The menu's "Lokalizacja plików importu".
+void konfiguracja_importu(QWidget *owner);
+
+} // namespace import
+} // namespace vimo

@@ -1,0 +1,116 @@
+#include "zrodla_importu.h"
+
+#include <sciezki.h>
+#include <tdm.h>
+
+#include <vimo/db/db.h>
+
+#include <QDir>
+
+namespace vimo::import {
+
+namespace {
+
+QString cyfry(const QString &t)
+{
+    QString w;
+    for (QChar c : t)
+        if (c >= u'0' && c <= u'9')
+            w += c;
+    return w;
+}
+
+} // namespace
+
+QString sekcjaZrodel()
+{
+    return QStringLiteral("mag_vz_") + QString::number(dm().firma.id);
+}
+
+QString domyslnyFolderXml()
+{
+    return QDir(katalogProgramu()).filePath(QStringLiteral("XML"));
+}
+
+rdanebazy danebazy_czytaj()
+{
+    Tdm &d = dm();
+    const QString s = sekcjaZrodel();
+    rdanebazy r;
+    r.baza = d.konfiguracja_czytaj(s, QStringLiteral("baza"), QStringLiteral("localhost:c:\\vimo\\vimo_vz\\baza\\vimo_ub.fdb"));
+    r.user = d.konfiguracja_czytaj(s, QStringLiteral("user"), QStringLiteral("sysdba"));
+    const QString haslo = d.konfiguracja_czytaj(s, QStringLiteral("password"), QString());
+    r.password = haslo.isEmpty() ? dane_bazy.password : Tdm::deszyfruj(haslo);
+    bool ok = false;
+    r.typ = d.konfiguracja_czytaj(s, QStringLiteral("typ"), QStringLiteral("1")).toInt(&ok);
+    if (!ok)
+        r.typ = 0;
+    r.plik = d.konfiguracja_czytaj(s, QStringLiteral("folder"), domyslnyFolderXml());
+    r.plik_jpk = d.konfiguracja_czytaj(s, QStringLiteral("folder_jpk"), domyslnyFolderXml());
+    if (r.plik == domyslnyFolderXml() && !QDir(r.plik).exists())
+        QDir().mkpath(r.plik);
+    return r;
+}
+
+void danebazy_zapisz(const rdanebazy &r)
+{
+    Tdm &d = dm();
+    const QString s = sekcjaZrodel();
+    d.konfiguracja_pisz(s, QStringLiteral("baza"), r.baza);
+    d.konfiguracja_pisz(s, QStringLiteral("user"), r.user);
+    d.konfiguracja_pisz(s, QStringLiteral("password"), Tdm::szyfruj(r.password));
+    d.konfiguracja_pisz(s, QStringLiteral("folder"), r.plik);
+    d.konfiguracja_pisz(s, QStringLiteral("folder_jpk"), r.plik_jpk);
+    d.konfiguracja_pisz(s, QStringLiteral("typ"), QString::number(r.typ));
+}
+
+bool nipyZgodne(const QString &zBazy, const QString &firmy)
+{
+    const QString a = cyfry(zBazy);
+    const QString b = cyfry(firmy);
+    return a.size() == 10 && b.size() == 10 && a == b;
+}
+
+refekt sprawdz_polaczenie(const rdanebazy &d)
+{
+    refekt r;
+    db::ConnectParams p;
+    p.database = d.baza.toStdString();
+    p.userName = d.user.toStdString();
+    p.password = d.password.toStdString();
+    p.serverCharSet = "UTF8";
+    p.waitOnLocks = false;
+    db::Connection c(p);
+    try {
+        c.open();
+    } catch (const db::DbError &e) {
+        r.ok = false;
+        r.text = QStringLiteral("Błąd połączenia z bazą: [") + QString::fromStdString(e.text()) + u']';
+        return r;
+    }
+    r.ok = true;
+    r.text = QStringLiteral("Połączenie z bazą - OK");
+    try {
+        const db::QueryResult q =
+            c.query("SELECT wartosc FROM konfiguracja WHERE sekcja='firma' AND klucz='nip'");
+        if (q.empty()) {
+            r.ok = false;
+            r.text += QStringLiteral("\rBłąd: Pusty nr NIP użytkownika VIMO-VZ.");
+        } else {
+            const QString nip = QString::fromStdString(q.rows[0][0].toTrimmed());
+            r.ok = nipyZgodne(nip, dm().firma.dane_listy.nip);
+            r.text += r.ok ? QStringLiteral("\rNumer NIP - OK.") : QStringLiteral("\rNiezgodny numer NIP.");
+        }
+    } catch (const db::DbError &e) {
+        r.ok = false;
+        r.text += QStringLiteral("\rBłąd odczytu danych z bazy VIMO-VZ. [") + QString::fromStdString(e.text()) + u']';
+    }
+    try {
+        c.close();
+    } catch (const db::DbError &) {
+        // Closing a connection that failed is nothing the user can act on.
+    }
+    return r;
+}
+
+} // namespace vimo::import

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vdialog.h>
+
+class QCheckBox;
+class QDateEdit;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vimo {
+
+// "Nabywca": the buyer of an approved invoice with its continuation texts.
+class TForm_FV_kon_cd : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_FV_kon_cd(QWidget *owner);
+    QLineEdit *Edit_NIP, *Edit_nazwa, *Edit_nazwa_plus, *Edit_adres, *Edit_adres_plus;
+    QPushButton *Button_OK, *Button_esc;
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override;
+};
+
+} // namespace vimo

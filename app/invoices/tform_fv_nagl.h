@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vdialog.h>
+
+class QCheckBox;
+class QDateEdit;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace vimo {
+
+// "Zmiana nagłówka faktury".
+class TForm_FV_nagl : public VDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_FV_nagl(QWidget *owner);
+    QLineEdit *Edit_numer_1, *Edit_numer_3, *Edit_forma;
+    QSpinBox *VE_numer_2;
+    QDateEdit *DE_sprz, *DE_wyst, *DE_termin;
+    QCheckBox *CB_mpp;
+    QPushButton *Button_OK, *Button_esc;
+
+protected:
+    bool FormKeyDown(QKeyEvent *e) override;
+};
+
+} // namespace vimo
