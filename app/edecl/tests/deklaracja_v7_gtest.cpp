@@ -80,7 +80,7 @@ std::string zbuduj(const DaneV7 &d, int *kod = nullptr)
 // The text of the first element of that local name, or "(brak)".
 std::string element(const std::string &xml, const std::string &nazwa)
 {
-    for (const std::string otw : {"<" + nazwa + ">", "<etd:" + nazwa + ">"}) {
+    for (const std::string &otw : {"<" + nazwa + ">", "<etd:" + nazwa + ">"}) {
         const auto p = xml.find(otw);
         if (p == std::string::npos)
             continue;
@@ -340,9 +340,10 @@ TEST(EdekV7, AFreeTextWithAFormCodeNeverBreaksTheDocument)
         EXPECT_NE(xml.find("<zzu:P_13>" + oczekiwany + "</zzu:P_13>"), std::string::npos) << xml;
         // Nothing after the text moves into another namespace.
         EXPECT_NE(xml.find("</zzu:Zalacznik_ORD-ZU>"), std::string::npos) << xml;
-        if (std::string(wersja) != "19")
+        if (std::string(wersja) != "19") {
             EXPECT_NE(xml.find(std::string("<vzz:P_10>") + (std::string(wersja) == "16" ? "zwrot VAT-7" : "zwrot VAT_7")),
                       std::string::npos) << xml;
+        }
     }
 }
 

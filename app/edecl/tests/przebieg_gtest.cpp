@@ -36,6 +36,8 @@ QByteArray czytaj(const QString &plik)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(brak)");
 }
 
+} // namespace
+
 class Przebieg : public ::testing::Test
 {
 protected:
@@ -94,7 +96,6 @@ protected:
     QTemporaryDir tmp;
 };
 
-} // namespace
 
 TEST_F(Przebieg, OnlyXmlSavesTheDocumentAndTheMarkerAndStartsNothing)
 {
@@ -162,7 +163,7 @@ TEST_F(Przebieg, SentWithoutReceiptWaitsAndKeepsTheReference)
     EXPECT_EQ(wiersz().at(0, "edek_ref").toTrimmed(), "REF9");
 
     // Without a reference a code below 200 decides nothing.
-    OdpowiedzPosto o{true, false, "150", "w toku", ""};
+    OdpowiedzPosto o{true, false, "150", "w toku", "", ""};
     EXPECT_FALSE(decyzjaPosto(o, 4));
 }
 
@@ -277,7 +278,7 @@ TEST(EdekOdpowiedz, CodesOfBothSendersOnTheStatusScale)
         {"200", 4, 16}, {"250", 4, 8}, {"300", 8, 10}, {"300", 4, 6}, {"302", 11, 14}, {"400", 8, 10}, {"x401", 4, 6},
     };
     for (const auto &p : posto) {
-        const auto d = decyzjaPosto({true, false, p.kod, "opis", ""}, p.stary);
+        const auto d = decyzjaPosto({true, false, p.kod, "opis", "", ""}, p.stary);
         ASSERT_TRUE(d) << p.kod;
         EXPECT_EQ(d->status, p.nowy) << p.kod;
     }
