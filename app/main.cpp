@@ -42,6 +42,7 @@
 #include <tform_rycz_war.h>
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
+#include <tform_evat.h>
 #include <tform_vat7.h>
 #include <tform_ejpk.h>
 #include <tform_jpk_v2.h>
@@ -254,6 +255,7 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
                      [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
     okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::wlacz_kartoteki(okno);
+    vimo::edecl::wlaczTransmiter();
     vimo::wlacz_pit5(okno);
     vimo::wlacz_zdrowotne(okno);
     vimo::dodaj_polecenia_uslug(okno);

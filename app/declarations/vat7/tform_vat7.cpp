@@ -597,7 +597,13 @@ void TForm_VAT7::Button_edekClick()
         return;
     // versions 21 and 22 travel in the JPK_V7 file, the earlier ones as e-declarations
     if (!w->typ.trimmed().startsWith(QStringLiteral("V7"))) {
-        nieDostepna(QStringLiteral("eDeklaracje - transmiter"));
+        if (!transmiterEdeklaracji()) {
+            nieDostepna(QStringLiteral("eDeklaracje - transmiter"));
+            return;
+        }
+        const int id = w->id;
+        if (transmiterEdeklaracji()(this, m_f, id, parametrEdeklaracji(*w)))
+            odswiez(id);
         return;
     }
     const NadawcyV7 &n = nadawcyV7();

@@ -46,6 +46,12 @@ QStringList linieBloba(db::Connection &f, int id)
 
 } // namespace
 
+TransmiterEdeklaracji &transmiterEdeklaracji()
+{
+    static TransmiterEdeklaracji t;
+    return t;
+}
+
 GeneratorRejestruJpk &generatorRejestruJpk()
 {
     static GeneratorRejestruJpk g;

@@ -3,6 +3,8 @@
 #include "deklaracje_v7.h"
 
 #include <QString>
+
+class QWidget;
 #include <QStringList>
 
 #include <functional>
@@ -32,6 +34,12 @@ struct OpcjeRejestruJpk
 using GeneratorRejestruJpk
     = std::function<std::optional<QString>(db::Connection &f, const OpcjeRejestruJpk &o, QString *blad)>;
 GeneratorRejestruJpk &generatorRejestruJpk();
+
+// The e-declaration transmitter of one saved row (versions up to 20), which
+// the program installs: the row's id and its attachment letters
+// (parametrEdeklaracji); true when the row's status changed.
+using TransmiterEdeklaracji = std::function<bool(QWidget *rodzic, db::Connection &f, int id, const QString &parametr)>;
+TransmiterEdeklaracji &transmiterEdeklaracji();
 
 // The text the sheet keeps of the built records part: its first line
 // replaced by "<JPK>".

@@ -1,0 +1,206 @@
+#include "odpowiedz_edek.h"
+
+#include <inifile.h>
+#include <vimo/db/db.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace vimo::edecl {
+
+namespace {
+
+QString qs(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+int jakoLiczba(const QString &t)
+{
+    bool ok = false;
+    const int v = t.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+int blad(int stary)
+{
+    return stary > 6 ? 10 : 6;
+}
+
+} // namespace
+
+OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
+{
+    OdpowiedzPosto o;
+    const QString plik = QDir(folder).filePath(QStringLiteral("dokument.ini"));
+    if (!QFileInfo::exists(plik))
+        return o;
+    o.jestPlik = true;
+    const IniFile ini(QFile::encodeName(plik).toStdString(), IniEncoding::Ansi);
+    for (const bool test : {false, true}) {
+        const char *s = test ? "WysloJPKTest" : "WysloJPK";
+        o.kod = qs(ini.readString(s, "Odpowiedz_Status_Code"));
+        o.opis = qs(ini.readString(s, "Odpowiedz_Status_Description"));
+        o.szczegoly = qs(ini.readString(s, "Odpowiedz_Status_Details"));
+        o.test = test;
+        if (!o.kod.isEmpty() || !o.opis.isEmpty())
+            break;
+    }
+    return o;
+}
+
+int kodOdpowiedzi(const QString &kod)
+{
+    QString t;
+    for (const QChar c : kod.trimmed()) {
+        if ((c == u'-' || c == u'+') && t.isEmpty())
+            t += c;
+        else if (c.isDigit())
+            t += c;
+    }
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    return ok ? v : 0;
+}
+
+std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
+{
+    if (!o.jestPlik || o.test)
+        return std::nullopt;
+    if (o.kod.isEmpty() && o.opis.isEmpty())
+        return std::nullopt;
+    const int kod = kodOdpowiedzi(o.kod);
+    if (kod < 200) {
+        // Sent, its receipt not yet there: the reference number proves it.
+        if (kod >= 100 && !o.szczegoly.trimmed().isEmpty())
+            return Decyzja{14};
+        return std::nullopt;
+    }
+    if (kod == 200)
+        return Decyzja{16};
+    if (kod <= 299)
+        return Decyzja{8};
+    if (kod == 300)
+        return Decyzja{blad(stary)};
+    if (kod <= 399)
+        return Decyzja{14};
+    return Decyzja{blad(stary)};
+}
+
+QStringList liniePosto(const OdpowiedzPosto &o, int kodLiczba)
+{
+    QStringList l;
+    l << QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
+             + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod);
+    l << QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis);
+    if (kodLiczba == 200)
+        l << QStringLiteral("Identyfikator: ")
+                 + (o.szczegoly.trimmed().isEmpty() ? QStringLiteral("?") : o.szczegoly.trimmed());
+    return l;
+}
+
+std::optional<OdpowiedzEdek> czytajOdpowiedzEdek(const QString &folder, bool test)
+{
+    QFile f(QDir(folder).filePath(QStringLiteral("dokument.ini")));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString naglowek = test ? QStringLiteral("[eDeklaracjeTest]") : QStringLiteral("[eDeklaracje]");
+    OdpowiedzEdek o;
+    bool w = false;
+    const QStringList linie = QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'));
+    for (QString l : linie) {
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+        if (l.left(5) == QLatin1String("[eDek")) {
+            w = l == naglowek;
+            continue;
+        }
+        if (!w)
+            continue;
+        auto znaki = [&l](int od, int ile) { return l.mid(od - 1, ile); };
+        if (l.startsWith(QLatin1String("OdpowiedzWyslanyStatusKod=")))
+            o.kodWysylki = jakoLiczba(znaki(27, 3));
+        else if (l.startsWith(QLatin1String("OdpowiedzWyslanyStatusOpis=")))
+            o.opisWysylki = znaki(28, 200);
+        else if (l.startsWith(QLatin1String("OdpowiedzUPOStatusKod=")))
+            o.kodUpo = jakoLiczba(znaki(23, 3));
+        else if (l.startsWith(QLatin1String("OdpowiedzUPOStatusOpis="))) {
+            o.opisUpo = znaki(24, 2000).trimmed();
+            if (!znaki(2001, 20).trimmed().isEmpty())
+                o.opisUpo += QStringLiteral("...");
+        } else if (l.startsWith(QLatin1String("OdpowiedzWyslanyRefID=")))
+            o.ref = znaki(23, 60).trimmed();
+    }
+    return o;
+}
+
+std::optional<Decyzja> decyzjaEdek(const OdpowiedzEdek &o, int stary)
+{
+    const int u = o.kodUpo, w = o.kodWysylki;
+    if (u < 200)
+        return std::nullopt;
+    if (u == 200)
+        return Decyzja{16};
+    if (u <= 299)
+        return Decyzja{w == 200 ? 11 : w >= 400 ? blad(stary) : 8};
+    if (u <= 399)
+        return Decyzja{14};
+    return Decyzja{blad(stary)};
+}
+
+QStringList linieOpisu(const QString &opis)
+{
+    QStringList l;
+    QString reszta = opis;
+    while (!reszta.isEmpty() && l.size() < 40) {
+        l << reszta.left(80);
+        reszta = reszta.mid(80).trimmed();
+    }
+    return l;
+}
+
+Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
+                     const QString &ref, const std::optional<QString> &edekZal)
+{
+    return naKrawedzi([&] {
+        const char *tabela = r == Rodzaj::vat7 ? "vat7" : r == Rodzaj::vatUe ? "vat_ue_l" : "vat_27_l";
+        std::string sql = std::string("UPDATE ") + tabela + " SET status=:x_s, edek_ref=:x_ref";
+        db::Params p{{"x_s", nowy}, {"x_ref", ref.trimmed().left(40).toStdString()}, {"x_id", id}};
+        if (stary < 16)
+            sql += ", kiedy_edek=CURRENT_TIMESTAMP";
+        if (stary <= 11) {
+            sql += ", edek_idus=:x_us";
+            p.add("x_us", kodUs.toStdString());
+        }
+        if (edekZal && r == Rodzaj::vat7) {
+            sql += ", edek_zal=:x_zal";
+            p.add("x_zal", edekZal->toStdString());
+        }
+        db::Transaction t(f);
+        t.execute(sql + " WHERE id=:x_id", p);
+        t.commit();
+    });
+}
+
+QString folderBledu(const QString &folder, const QDateTime &kiedy)
+{
+    return folder + QStringLiteral("_Err_") + kiedy.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_")
+           + kiedy.time().toString(QStringLiteral("HHmmss"));
+}
+
+Wynik<QString> odlozFolder(const QString &folder, const QDateTime &kiedy)
+{
+    const QString cel = folderBledu(folder, kiedy);
+    if (std::rename(QFile::encodeName(folder).constData(), QFile::encodeName(cel).constData()) != 0)
+        return Blad{QStringLiteral("Nr błędu:") + QString::number(errno)};
+    return cel;
+}
+
+} // namespace vimo::edecl

@@ -1,0 +1,71 @@
+#pragma once
+
+// The sending programs' answer in `dokument.ini` and the declaration status
+// it gives. A test server's answer never changes the status of a row: only
+// the production gateway confirms a declaration.
+
+#include "podatnik_edek.h"
+
+#include <wynik.h>
+
+#include <vimo/db/connection.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vimo::edecl {
+
+struct OdpowiedzPosto
+{
+    bool jestPlik = false;
+    bool test = false;       // read from the test server's section
+    QString kod, opis, szczegoly;
+    QString blad;            // the file could not be read
+};
+
+OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder);
+
+// The new status; nothing when the answer brings no decision.
+struct Decyzja
+{
+    int status = 0;
+};
+
+// posto's code mapped onto the status scale. A code below 200 that comes
+// with the document's reference number means it reached the gateway and
+// waits for its receipt (14); a test answer decides nothing.
+std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary);
+
+// The memo's first lines of a decided posto answer.
+QStringList liniePosto(const OdpowiedzPosto &o, int kodLiczba);
+// The code as posto wrote it, reduced to its sign and digits (0 when none).
+int kodOdpowiedzi(const QString &kod);
+
+struct OdpowiedzEdek
+{
+    int kodUpo = 0, kodWysylki = 0;
+    QString opisWysylki, opisUpo, ref;
+};
+
+// The older sender's answer keys of its mode's section; nothing when the file
+// cannot be read.
+std::optional<OdpowiedzEdek> czytajOdpowiedzEdek(const QString &folder, bool test);
+std::optional<Decyzja> decyzjaEdek(const OdpowiedzEdek &o, int stary);
+// The receipt description in lines of 80 characters, at most 40.
+QStringList linieOpisu(const QString &opis);
+
+// One UPDATE of the row in its own transaction: status, kiedy_edek (old
+// status below 16), edek_idus (up to 11), edek_ref, and for the older
+// sender of a VAT-7 the attachment letters.
+Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
+                     const QString &ref, const std::optional<QString> &edekZal = std::nullopt);
+
+// "<folder>_Err_<date>_<time digits>"
+QString folderBledu(const QString &folder, const QDateTime &kiedy);
+// Moves a failed folder aside; the system's error text when it cannot.
+Wynik<QString> odlozFolder(const QString &folder, const QDateTime &kiedy);
+
+} // namespace vimo::edecl

@@ -1,0 +1,237 @@
+#include "przebieg_edek.h"
+
+#include "wiersze_edek.h"
+
+#include <schemacheck.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vimo::edecl {
+
+Transmiter::Transmiter(db::Connection &f, Rodzaj rodzaj, int id, UstawieniaTransmitera u)
+    : m_f(f), m_rodzaj(rodzaj), m_id(id), m_u(std::move(u))
+{
+}
+
+Wynik<> Transmiter::przygotuj()
+{
+    return naKrawedzi([&]() -> Wynik<> {
+        const auto w = wczytajWiersz(m_f, m_rodzaj, m_id);
+        if (!w)
+            return Blad{QStringLiteral("Baza danych nie zawiera zapisanych informacji.")};
+        m_w = *w;
+        switch (m_rodzaj) {
+        case Rodzaj::vat7: m_zd = wczytajLinieZd(m_f, m_id); break;
+        case Rodzaj::vatUe: m_ue = wczytajLinieUe(m_f, m_id); break;
+        case Rodzaj::vat27: m_27 = wczytajLinie27(m_f, m_id); break;
+        }
+        m_r.wersja = wersjaFormularza(m_rodzaj, m_w);
+        m_r.firma = QString::number(m_u.firma.id);
+        m_r.rok = QString::number(m_u.rokPracy);
+        m_r.okres = QString::number(m_w.mc_kw);
+        m_r.nr_dekl = QString::number(m_w.cel);
+        m_r.xmldir = QDir(m_u.katalogDanych).filePath(folderRoboczy(m_rodzaj, m_u.firma.id, m_u.rokPracy, m_w));
+        if (!QDir().mkpath(m_r.xmldir))
+            return Blad{QStringLiteral("Nie można utworzyć foldera ") + m_r.xmldir};
+        m_gotowy = true;
+        return {};
+    });
+}
+
+QString Transmiter::tytul() const
+{
+    return edecl::tytul(m_rodzaj, m_u.firma.id, m_u.rokPracy, m_w);
+}
+
+bool Transmiter::tylkoPonow() const
+{
+    return m_w.status > 11 || postepWysylki(m_r.xmldir) >= 3;
+}
+
+QString literyZalacznikow(const Zalaczniki &z)
+{
+    QString t;
+    if (z.zu)
+        t += u'U';
+    if (z.zd)
+        t += u'D';
+    if (z.zz)
+        t += u'Z';
+    if (z.zt)
+        t += u'T';
+    return t;
+}
+
+int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
+{
+    Rpodmiot p;
+    int kod = sprawdzPodatnika(m_u.firma, m_w, m_u.rokPracy, p);
+    if (m_rodzaj == Rodzaj::vat7 && kod == bezBledu)
+        kod = sprawdzZalaczniki(z, m_w);
+    if (kod != bezBledu)
+        return kod;
+    xb::XmlDocument doc;
+    doc.options().nodeAutoIndent = true;
+    const xb::UnitInfo *unit = nullptr;
+    try {
+        if (m_rodzaj == Rodzaj::vat7) {
+            DaneV7 d{m_r, p, kodUrzedu(m_u.firma.id_us), m_w, m_zd, z};
+            kod = zbudujV7(doc, d);
+            if (const WersjaV7 *v = wersjaV7(m_r.wersja))
+                unit = v->unit;
+        } else {
+            DaneUe d{m_r, p, kodUrzedu(m_u.firma.id_us), m_w, m_ue, m_27};
+            kod = m_rodzaj == Rodzaj::vatUe ? zbudujUe(doc, d) : zbudujV27(doc, d);
+            unit = m_rodzaj == Rodzaj::vatUe ? unitUe(d) : unitV27(d);
+        }
+    } catch (const xb::BindingError &e) {
+        out.memo << QString::fromStdString(e.what());
+        return bladDanych;
+    }
+    if (kod != bezBledu)
+        return kod;
+    const std::string xml = doc.saveToText();
+    // Nothing that its schema refuses leaves the program.
+    if (!m_u.katalogSchematow.isEmpty() && unit) {
+        const std::string dir = m_u.katalogSchematow.toStdString();
+        if (xb::schemaUnavailable(dir, unit->schema).empty()) {
+            const std::string bledy = xb::validateAgainstSchema(xml, dir, unit->schema);
+            if (!bledy.empty()) {
+                out.memo << QString::fromStdString(bledy);
+                return bladSchematu;
+            }
+        }
+    }
+    QFile plik(QDir(m_r.xmldir).filePath(QStringLiteral("deklaracja.xml")));
+    if (!plik.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || plik.write(xml.data(), qint64(xml.size())) != qint64(xml.size()) || !plik.flush())
+        return bladZapisu;
+    out.zbudowano = true;
+    return bezBledu;
+}
+
+WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
+{
+    WynikPrzebiegu out;
+    if (!m_gotowy || m_w.status < 4) {
+        out.komunikat = QStringLiteral("Baza danych nie zawiera zapisanych informacji.");
+        out.blad = true;
+        out.kod = bladDanych;
+        return out;
+    }
+    Nadawca n = Nadawca::posto;
+    if (tylkoPonow()) {
+        n = maZnacznikPosto(m_r.xmldir) ? Nadawca::posto : Nadawca::edek;
+    } else {
+        // The old request goes with a new document, unless its document has
+        // already reached the gateway (tylkoPonow above keeps such a folder).
+        usunDokumentIni(m_r.xmldir);
+        out.kod = zbuduj(z, out);
+        out.blad = out.kod != bezBledu;
+        out.komunikat = komunikatBledu(out.kod, m_r.xmldir);
+        zapiszZnacznikPosto(m_r.xmldir);
+    }
+    if (!transmisja || out.kod != bezBledu)
+        return out;
+    przekaz(n, z, out);
+    return out;
+}
+
+void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
+{
+    const auto numer = numerKomunikatu(m_r);
+    Polecenie pol;
+    if (n == Nadawca::posto) {
+        pol = poleceniePosto(m_u.programPosto, m_u.biuro ? m_u.nipBiura : m_u.firma.dane_listy.nip, m_u.biuro, m_u.test,
+                             m_r.xmldir);
+        if (!QFileInfo(pol.program).isFile()) {
+            out.kod = -1;
+            out.blad = true;
+            out.komunikat = QStringLiteral("Niestety, nie znaleziono programu komunikacyjnego Wyslo JPK (posto).");
+            return;
+        }
+    } else {
+        pol = polecenieEdek(m_u.lokalizacjaEdek, m_u.test, m_r.xmldir, m_u.katalogDanych);
+        if (!QFileInfo(pol.program).isFile()) {
+            out.kod = -1;
+            out.blad = true;
+            out.komunikat = QStringLiteral("Niestety, nie znaleziono programu komunikacyjnego e-Deklaracje.");
+            return;
+        }
+        ustawRejestrEdek();
+    }
+    if (!numer || !zapiszDokumentIni(m_r.xmldir, n, m_u.test, *numer)) {
+        out.blad = true;
+        out.komunikat = QStringLiteral("Błąd programu komunikacyjnego e-Wyslo. [dokument.ini]");
+        return;
+    }
+    const Wynik<int> wynik = m_u.uruchom(pol);
+    out.wyslano = wynik.ok();
+    if (!wynik) {
+        out.blad = true;
+        out.komunikat = n == Nadawca::posto
+                            ? QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu POSTO.")
+                            : QStringLiteral("Błąd procedury ShellExecuteEx(@SEInfo) przy wywołaniu programu e-Deklaracje.");
+        return;
+    }
+    const int stary = m_w.status;
+    std::optional<Decyzja> d;
+    QString ref;
+    std::optional<QString> zal;
+    if (n == Nadawca::posto) {
+        out.komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
+        const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
+        if (!o.jestPlik) {
+            out.memo << QStringLiteral("Brak pliku DOKUMENT.INI");
+            return;
+        }
+        if (o.kod.isEmpty() && o.opis.isEmpty())
+            out.memo << QStringLiteral("Status: ?");
+        d = decyzjaPosto(o, stary);
+        ref = o.szczegoly;
+        if (d || o.test)
+            out.memo = liniePosto(o, kodOdpowiedzi(o.kod)) + out.memo;
+        if (!d)
+            out.odpowiedz = o.test ? QStringLiteral("Odpowiedź serwera testowego nie zmienia statusu deklaracji.")
+                                   : QStringLiteral("Brak odpowiedzi z e-Wyslo JPK");
+    } else {
+        out.komunikat = QStringLiteral("Program komunikacyjny e-Deklaracje został zakończony.");
+        const auto o = czytajOdpowiedzEdek(m_r.xmldir, m_u.test);
+        if (!o) {
+            out.blad = true;
+            out.komunikat = QStringLiteral("Błąd programu komunikacyjnego e-Deklaracje. [dokument.ini]");
+            return;
+        }
+        // The test gateway confirms nothing.
+        d = m_u.test ? std::nullopt : decyzjaEdek(*o, stary);
+        ref = o->ref;
+        if (m_rodzaj == Rodzaj::vat7)
+            zal = literyZalacznikow(z);
+        if (o->kodUpo == 0) {
+            out.odpowiedz = QStringLiteral("Brak odpowiedzi z e-Deklaracje");
+        } else {
+            out.odpowiedz = QStringLiteral("Status wysyłki:") + QString::number(o->kodWysylki) + QStringLiteral(" / ")
+                            + o->opisWysylki;
+            out.memo << QStringLiteral("Kod odpowiedzi: ") + QString::number(o->kodUpo);
+            out.memo << linieOpisu(o->opisUpo);
+        }
+    }
+    out.serwis = QStringLiteral("Status: ") + QString::number(stary) + QStringLiteral(" => ")
+                 + QString::number(d ? d->status : stary);
+    if (!d)
+        return;
+    out.nowyStatus = d->status;
+    const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal);
+    if (zapis)
+        out.bylaZmiana = true;
+    else
+        out.bladZapisu = zapis.blad();
+    if (d->status <= 13) {
+        const Wynik<QString> f = odlozFolder(m_r.xmldir, m_u.teraz());
+        if (!f)
+            out.bladFolderu = f.blad();
+    }
+}
+
+} // namespace vimo::edecl

@@ -1,0 +1,91 @@
+#pragma once
+
+// The run of the transmitter without a window: load the saved row, check
+// the taxpayer, build the document of its version, validate it against its
+// published schema (where the schema folder holds it), save it, hand the
+// folder to the sender and record its answer as the row's status.
+
+#include "deklaracja_ue_edek.h"
+#include "deklaracja_v7_edek.h"
+#include "odpowiedz_edek.h"
+#include "podatnik_edek.h"
+#include "wysylka_edek.h"
+
+#include <vimo/db/connection.h>
+
+#include <functional>
+#include <optional>
+
+namespace vimo::edecl {
+
+struct UstawieniaTransmitera
+{
+    QString katalogDanych;       // the working folders go under it
+    QString programPosto = sciezkaPosto();
+    QString lokalizacjaEdek;     // the older sender's command (a setting)
+    QString katalogSchematow;    // with catalog.xml; empty: no validation
+    bool test = true;            // the test gateway
+    bool biuro = false;          // the accounting office's edition
+    QString nipBiura;
+    int rokPracy = 0;
+    rdanefirmy firma;
+    std::function<Wynik<int>(const Polecenie &)> uruchom = uruchomIZaczekaj;
+    std::function<QDateTime()> teraz = [] { return QDateTime::currentDateTime(); };
+};
+
+struct WynikPrzebiegu
+{
+    int kod = 0;                  // the run's error code (-1: the sender's file missing)
+    QString komunikat;            // the message line
+    bool blad = false;            // shown in red with "BŁĄD: "
+    bool zbudowano = false;       // deklaracja.xml written
+    bool wyslano = false;         // a sender ran
+    std::optional<int> nowyStatus;
+    QString serwis;               // "Status: 4 => 16"
+    QString odpowiedz;            // "Brak odpowiedzi z e-Wyslo JPK" ...
+    QStringList memo;
+    bool bylaZmiana = false;      // the row was written
+    QString bladZapisu;           // the status could not be written
+    QString bladFolderu;          // the failed folder could not be moved aside
+};
+
+class Transmiter
+{
+public:
+    Transmiter(db::Connection &f, Rodzaj rodzaj, int id, UstawieniaTransmitera u);
+
+    // Loads the row and its lines, creates the working folder; the text of a
+    // failure ("Błąd parametrów deklaracji." on the screen).
+    Wynik<> przygotuj();
+
+    const WierszDeklaracji &wiersz() const { return m_w; }
+    const Rvat7 &rvat7() const { return m_r; }
+    QString tytul() const;
+    // The run may start: a saved declaration (status 4 and up).
+    bool moznaUruchomic() const { return m_gotowy && m_w.status >= 4; }
+    // Only asks the sender again: the document has reached the gateway.
+    bool tylkoPonow() const;
+
+    // transmisja false: "Tylko XML".
+    WynikPrzebiegu uruchom(const Zalaczniki &z, bool transmisja);
+
+private:
+    int zbuduj(const Zalaczniki &z, WynikPrzebiegu &out);
+    void przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out);
+
+    db::Connection &m_f;
+    Rodzaj m_rodzaj;
+    int m_id;
+    UstawieniaTransmitera m_u;
+    WierszDeklaracji m_w;
+    Rvat7 m_r;
+    std::vector<WierszZd> m_zd;
+    std::vector<WierszUe> m_ue;
+    std::vector<Wiersz27> m_27;
+    bool m_gotowy = false;
+};
+
+// The attachment letters of edek_zal: U, D, Z, T.
+QString literyZalacznikow(const Zalaczniki &z);
+
+} // namespace vimo::edecl

@@ -1,0 +1,323 @@
+// The run on a real firm database and real working folders, with stand-in
+// senders (scripts that answer as posto and the older sender do): the
+// document saved, the request written, the answer mapped to the status and
+// written into the row, failed folders moved aside, a sent request kept.
+
+#include <przebieg_edek.h>
+
+#include <bazy_testowe.h>
+#include <vimo/db/db.h>
+#include <vimo/db/testing/tempdatabase.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vimo;
+using namespace vimo::edecl;
+
+namespace {
+
+void zapisz(const QString &plik, const QByteArray &tekst, bool wykonywalny = false)
+{
+    QFile f(plik);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(tekst);
+    f.close();
+    if (wykonywalny)
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+}
+
+QByteArray czytaj(const QString &plik)
+{
+    QFile f(plik);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(brak)");
+}
+
+} // namespace
+
+class Przebieg : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db::Transaction t(f);
+        t.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_ZU, regon, "
+                  "sp_nc, e_nadw, tel, data) VALUES (5, 2019, 1, 3, 20, 0, ?, 1, 'Firma sp. z o.o.', '123456785', "
+                  "1234.50, -17.00, '22 1', '2019-04-20')",
+                  db::Params{stary});
+        t.commit();
+    }
+
+    void ustawStatus(int s)
+    {
+        db::Transaction t(f);
+        t.execute("UPDATE vat7 SET status=? WHERE id=5", db::Params{s});
+        t.commit();
+    }
+
+    // A stand-in sender: records its arguments and answers with `odp`.
+    QString nadawca(const char *nazwa, const QByteArray &odp)
+    {
+        const QString odpowiedz = tmp.filePath(QString::fromLatin1(nazwa) + ".odp");
+        zapisz(odpowiedz, odp);
+        const QString s = tmp.filePath(QString::fromLatin1(nazwa));
+        zapisz(s,
+               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + tmp.filePath("argumenty").toUtf8()
+                   + "\"\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + odpowiedz.toUtf8() + "\" \"$d/dokument.ini\"\n",
+               true);
+        return s;
+    }
+
+    UstawieniaTransmitera ustawienia()
+    {
+        UstawieniaTransmitera u;
+        u.katalogDanych = tmp.path();
+        u.programPosto = tmp.filePath("brak_posto");
+        u.test = false;
+        u.rokPracy = 2019;
+        u.firma.id = 12;
+        u.firma.id_us = 1471;
+        u.firma.dane_listy.nip = QStringLiteral("526-025-02-74");
+        u.teraz = [] { return QDateTime(QDate(2019, 4, 25), QTime(14, 30, 12)); };
+        return u;
+    }
+
+    db::QueryResult wiersz()
+    {
+        return f.query("SELECT status, edek_ref, kiedy_edek, edek_idus, edek_zal FROM vat7 WHERE id=5");
+    }
+
+    int stary = 4;
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::Connection f{baza.connect()};
+    QTemporaryDir tmp;
+};
+
+
+TEST_F(Przebieg, OnlyXmlSavesTheDocumentAndTheMarkerAndStartsNothing)
+{
+    Transmiter t(f, Rodzaj::vat7, 5, ustawienia());
+    ASSERT_TRUE(t.przygotuj());
+    EXPECT_EQ(t.rvat7().xmldir, tmp.filePath("eVAT/firma12/2019-03_0"));
+    EXPECT_EQ(t.tytul(), "VAT-7 (20) za miesiąc 3.2019 - Firma12  Cel: Złożenie");
+    ASSERT_TRUE(t.moznaUruchomic());
+    const WynikPrzebiegu w = t.uruchom({}, false);
+    EXPECT_EQ(w.kod, 0) << w.memo.join(u'\n').toStdString();
+    EXPECT_EQ(w.komunikat, "Plik XML został zapisany w " + t.rvat7().xmldir + "/deklaracja.xml");
+    const QByteArray xml = czytaj(t.rvat7().xmldir + "/deklaracja.xml");
+    EXPECT_TRUE(xml.contains("<P_15>1235</P_15>")) << xml.constData();
+    EXPECT_TRUE(xml.contains("<P_56>-17</P_56>"));
+    EXPECT_TRUE(xml.contains("<P_74>22 1</P_74>"));
+    EXPECT_EQ(czytaj(t.rvat7().xmldir + "/posto.ini"), "; Plik kontrolny - NIE KASUJ\r\n");
+    EXPECT_FALSE(w.wyslano);
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+}
+
+TEST_F(Przebieg, PostosConfirmationGivesSixteenAndItsReference)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=Przyjęto\r\n"
+                                      "Odpowiedz_Status_Details=ABC123\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_TRUE(w.wyslano) << w.komunikat.toStdString();
+    EXPECT_EQ(czytaj(tmp.filePath("argumenty")), "5260250274\n01\n-E\n-P\n" + t.rvat7().xmldir.toUtf8() + "\n");
+    EXPECT_EQ(w.nowyStatus, 16);
+    EXPECT_EQ(w.serwis, "Status: 4 => 16");
+    EXPECT_EQ(w.memo.value(0), "Status: 200");
+    EXPECT_EQ(w.memo.value(2), "Identyfikator: ABC123");
+    const db::QueryResult r = wiersz();
+    EXPECT_EQ(r.at(0, "status").toInt(), 16);
+    EXPECT_EQ(r.at(0, "edek_ref").toTrimmed(), "ABC123");
+    EXPECT_FALSE(r.at(0, "kiedy_edek").isNull());
+    EXPECT_EQ(r.at(0, "edek_idus").toTrimmed(), "1471");
+    EXPECT_TRUE(QDir(t.rvat7().xmldir).exists());
+}
+
+TEST_F(Przebieg, ATestServersAnswerLeavesTheRowAsItWas)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPKTest]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=T1\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_TRUE(w.wyslano);
+    EXPECT_FALSE(w.nowyStatus);
+    EXPECT_EQ(w.memo.value(0), "Status: [TEST] 200");
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+    EXPECT_TRUE(wiersz().at(0, "edek_ref").isNull());
+}
+
+TEST_F(Przebieg, SentWithoutReceiptWaitsAndKeepsTheReference)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=120\r\nOdpowiedz_Status_Details=REF9\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    EXPECT_EQ(t.uruchom({}, true).nowyStatus, 14);
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 14);
+    EXPECT_EQ(wiersz().at(0, "edek_ref").toTrimmed(), "REF9");
+
+    // Without a reference a code below 200 decides nothing.
+    OdpowiedzPosto o{true, false, "150", "w toku", "", ""};
+    EXPECT_FALSE(decyzjaPosto(o, 4));
+}
+
+TEST_F(Przebieg, AnErrorMovesTheFolderAside)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=400\r\nOdpowiedz_Status_Description=Zły\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    EXPECT_EQ(t.uruchom({}, true).nowyStatus, 6);
+    EXPECT_FALSE(QDir(t.rvat7().xmldir).exists());
+    EXPECT_TRUE(QDir(t.rvat7().xmldir + "_Err_2019-04-25_143012").exists());
+}
+
+TEST_F(Przebieg, ARequestThatReachedTheGatewayIsNeverRemoved)
+{
+    UstawieniaTransmitera u = ustawienia();
+    u.programPosto = nadawca("posto", "[VIMO_JPK]\r\nprogress=4\r\n[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\n"
+                                      "Odpowiedz_Status_Details=XYZ\r\n");
+    const QString folder = tmp.filePath("eVAT/firma12/2019-03_0");
+    QDir().mkpath(folder);
+    zapisz(folder + "/dokument.ini", "[VIMO_JPK]\r\nprogress=3\r\n");
+    zapisz(folder + "/deklaracja.xml", "<stara/>");
+    zapisz(folder + "/posto.ini", "; Plik kontrolny - NIE KASUJ\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    EXPECT_TRUE(t.tylkoPonow());
+    EXPECT_FALSE(usunDokumentIni(folder));
+    const WynikPrzebiegu w = t.uruchom({}, false);
+    EXPECT_FALSE(w.zbudowano);
+    EXPECT_EQ(czytaj(folder + "/deklaracja.xml"), "<stara/>");
+    EXPECT_TRUE(czytaj(folder + "/dokument.ini").contains("progress=3"));
+    // Asked again: posto gets the same folder, its answer decides.
+    EXPECT_EQ(t.uruchom({}, true).nowyStatus, 16);
+    EXPECT_EQ(wiersz().at(0, "edek_ref").toTrimmed(), "XYZ");
+}
+
+TEST_F(Przebieg, TheOlderSenderIsAskedForARowSentWithoutTheMarker)
+{
+    ustawStatus(14);
+    UstawieniaTransmitera u = ustawienia();
+    u.lokalizacjaEdek = "\"" + nadawca("edek.sh", "[eDeklaracje]\r\nOdpowiedzWyslanyStatusKod=200\r\n"
+                                                    "OdpowiedzWyslanyRefID=R-77\r\nOdpowiedzUPOStatusKod=200\r\n"
+                                                    "OdpowiedzUPOStatusOpis=Przyjęto\r\n[eDeklaracjeTest]\r\n") + "\"";
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    Zalaczniki z;
+    z.zd = true;
+    const WynikPrzebiegu w = t.uruchom(z, true);
+    EXPECT_FALSE(w.zbudowano);
+    EXPECT_EQ(czytaj(tmp.filePath("argumenty")), "-P\n" + t.rvat7().xmldir.toUtf8() + "\n");
+    EXPECT_EQ(w.nowyStatus, 16);
+    const db::QueryResult r = wiersz();
+    EXPECT_EQ(r.at(0, "edek_ref").toTrimmed(), "R-77");
+    EXPECT_EQ(r.at(0, "edek_zal").toTrimmed(), "D");
+    EXPECT_TRUE(r.at(0, "edek_idus").isNull()); // written only up to status 11
+}
+
+TEST_F(Przebieg, AMissingSenderOrAFailedCheckStartsNothing)
+{
+    Transmiter t(f, Rodzaj::vat7, 5, ustawienia());
+    ASSERT_TRUE(t.przygotuj());
+    WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_EQ(w.kod, -1);
+    EXPECT_EQ(w.komunikat, "Niestety, nie znaleziono programu komunikacyjnego Wyslo JPK (posto).");
+
+    UstawieniaTransmitera u = ustawienia();
+    u.firma.id_us = 3024;
+    u.programPosto = nadawca("posto", "");
+    Transmiter zly(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(zly.przygotuj());
+    w = zly.uruchom({}, true);
+    EXPECT_EQ(w.kod, zlyKodUrzedu);
+    EXPECT_EQ(w.komunikat, "Nieprawidłowy kod Urzędu Skarbowego.");
+    EXPECT_FALSE(w.wyslano);
+    EXPECT_TRUE(QFile::exists(zly.rvat7().xmldir + "/posto.ini"));
+}
+
+TEST_F(Przebieg, ADocumentItsSchemaRefusesIsNeverHandedOff)
+{
+    // A schema folder of the test's own whose VAT-7 (20) accepts another
+    // content only.
+    const QString ns = QStringLiteral("http://crd.gov.pl/wzor/2019/11/08/8836/");
+    QDir().mkpath(tmp.filePath("schematy"));
+    zapisz(tmp.filePath("schematy/catalog.xml"),
+           "<catalog xmlns=\"urn:oasis:names:tc:entity:xmlns:xml:catalog\"><uri name=\"" + ns.toUtf8()
+               + "schemat.xsd\" uri=\"v20.xsd\"/><system systemId=\"" + ns.toUtf8()
+               + "schemat.xsd\" uri=\"v20.xsd\"/></catalog>");
+    zapisz(tmp.filePath("schematy/v20.xsd"),
+           "<xsd:schema xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"" + ns.toUtf8()
+               + "\" elementFormDefault=\"qualified\"><xsd:element name=\"Deklaracja\"><xsd:complexType>"
+                 "<xsd:sequence><xsd:element name=\"Inny\" type=\"xsd:string\"/></xsd:sequence></xsd:complexType>"
+                 "</xsd:element></xsd:schema>");
+    UstawieniaTransmitera u = ustawienia();
+    u.katalogSchematow = tmp.filePath("schematy");
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\n");
+    Transmiter t(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, true);
+    EXPECT_EQ(w.kod, bladSchematu);
+    EXPECT_EQ(w.komunikat, "Plik XML jest niezgodny ze schematem formularza.");
+    EXPECT_FALSE(w.memo.isEmpty());
+    EXPECT_FALSE(w.wyslano);
+    EXPECT_FALSE(QFile::exists(t.rvat7().xmldir + "/deklaracja.xml"));
+    EXPECT_FALSE(QFile::exists(tmp.filePath("argumenty")));
+    EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
+}
+
+TEST(EdekOdpowiedz, CodesOfBothSendersOnTheStatusScale)
+{
+    const struct { const char *kod; int stary; int nowy; } posto[] = {
+        {"200", 4, 16}, {"250", 4, 8}, {"300", 8, 10}, {"300", 4, 6}, {"302", 11, 14}, {"400", 8, 10}, {"x401", 4, 6},
+    };
+    for (const auto &p : posto) {
+        const auto d = decyzjaPosto({true, false, p.kod, "opis", "", ""}, p.stary);
+        ASSERT_TRUE(d) << p.kod;
+        EXPECT_EQ(d->status, p.nowy) << p.kod;
+    }
+    const struct { int u, w, stary, nowy; } edek[] = {
+        {200, 0, 4, 16}, {250, 200, 4, 11}, {250, 400, 8, 10}, {250, 100, 4, 8}, {300, 0, 4, 14}, {400, 0, 4, 6},
+    };
+    for (const auto &e : edek) {
+        const auto d = decyzjaEdek({e.u, e.w, {}, {}, {}}, e.stary);
+        ASSERT_TRUE(d) << e.u;
+        EXPECT_EQ(d->status, e.nowy) << e.u << " " << e.w;
+    }
+    EXPECT_FALSE(decyzjaEdek({150, 200, {}, {}, {}}, 4));
+    EXPECT_EQ(linieOpisu(QString(200, u'a')).size(), 3);
+    EXPECT_EQ(linieOpisu(QString(200, u'a')).value(2).size(), 40);
+    Rvat7 r;
+    r.firma = "12";
+    r.rok = "2016";
+    r.okres = "3";
+    r.nr_dekl = "0";
+    EXPECT_EQ(numerKomunikatu(r), 122016030);
+    r.firma = "9223372036854775807";
+    EXPECT_FALSE(numerKomunikatu(r));
+    const Polecenie p = poleceniePosto("posto", "123-456-78-90", true, true, "/x y");
+    EXPECT_EQ(p.argumenty, QStringList({"1234567890", "02", "-E", "-T", "/x y"}));
+}
+
+TEST(EdekOdpowiedz, RequestFilesOfBothSenders)
+{
+    QTemporaryDir d;
+    ASSERT_TRUE(zapiszDokumentIni(d.path(), Nadawca::edek, false, 122016030));
+    const QByteArray t = czytaj(d.filePath("dokument.ini"));
+    EXPECT_TRUE(t.startsWith("; Dodatkowe informacje dotyczace dokumentu\r\n[eDeklaracje]\r\nPlikXMLNazwa=deklaracja.xml\r\n"
+                             "MessageID=122016030\r\nOdpowiedzWyslanySerwer=\r\n"));
+    EXPECT_TRUE(t.contains("[eDeklaracjeTest]\r\nPlikXMLNazwa=deklaracja.xml\r\nMessageID=\r\n"));
+    EXPECT_TRUE(t.endsWith("[WydrukDrukarka]\r\n[WydrukAcrobat]\r\n"));
+    // An existing request is kept.
+    ASSERT_TRUE(zapiszDokumentIni(d.path(), Nadawca::posto, false, 1));
+    EXPECT_EQ(czytaj(d.filePath("dokument.ini")), t);
+    QFile::remove(d.filePath("dokument.ini"));
+    ASSERT_TRUE(zapiszDokumentIni(d.path(), Nadawca::posto, false, 1));
+    EXPECT_TRUE(czytaj(d.filePath("dokument.ini")).contains("[WysloJPKPliki]\r\nPlikXMLNazwa=DEKLARACJA.XML\r\n"));
+}

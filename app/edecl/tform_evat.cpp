@@ -1,0 +1,240 @@
+#include "tform_evat.h"
+
+#include <pokaz_bledu.h>
+#include <sciezki.h>
+#include <schemacheck.h>
+#include <tdm.h>
+#include <wysylka_v7.h>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace vimo::edecl {
+
+namespace {
+
+const char *podpis(Rodzaj r)
+{
+    switch (r) {
+    case Rodzaj::vat7: return "eVAT-7  transmiter";
+    case Rodzaj::vatUe: return "eVAT-UE  transmiter";
+    case Rodzaj::vat27: return "eVAT-27  transmiter";
+    }
+    return "";
+}
+
+void kolor(QLabel *l, const char *c)
+{
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(c)));
+}
+
+} // namespace
+
+TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id, const QString &parametr,
+                       UstawieniaTransmitera u)
+    : EkranDokowany(owner), m_f(f), m_rodzaj(rodzaj), m_id(id), m_parametr(parametr)
+{
+    setObjectName(QStringLiteral("TForm_eVAT"));
+    setWindowTitle(QLatin1String(podpis(rodzaj)));
+    const bool test = u.test;
+    const QString edek = u.lokalizacjaEdek;
+    m_t = std::make_unique<Transmiter>(f, rodzaj, id, std::move(u));
+
+    auto *lay = new QVBoxLayout(this);
+    Label_head = new QLabel(this);
+    QFont fb = Label_head->font();
+    fb.setBold(true);
+    Label_head->setFont(fb);
+    Label_test = new QLabel(test ? QStringLiteral("*** TEST ***") : QStringLiteral("[server: produkcyjny]"), this);
+    kolor(Label_test, test ? "fuchsia" : "navy");
+    Label_servis = new QLabel(this);
+    Label_servis->setVisible(test);
+    lay->addWidget(Label_head);
+    lay->addWidget(Label_test);
+    lay->addWidget(Label_servis);
+
+    GroupBox_zadanie = new QGroupBox(QStringLiteral("Zadanie"), this);
+    auto *gz = new QHBoxLayout(GroupBox_zadanie);
+    RB_transmisja = new QRadioButton(QStringLiteral("Transmisja"), GroupBox_zadanie);
+    RB_xml = new QRadioButton(QStringLiteral("Tylko XML"), GroupBox_zadanie);
+    RB_transmisja->setChecked(true);
+    gz->addWidget(RB_transmisja);
+    gz->addWidget(RB_xml);
+    lay->addWidget(GroupBox_zadanie);
+
+    auto *zal = new QHBoxLayout;
+    CB_ZZ = new QCheckBox(QStringLiteral("Z zał. VAT-ZZ"), this);
+    CB_ZT = new QCheckBox(QStringLiteral("Z zał. VAT-ZT"), this);
+    CB_ZD = new QCheckBox(QStringLiteral("Z zał. VAT-ZD"), this);
+    CB_ZU = new QCheckBox(QStringLiteral("Z zał. ORD-ZU"), this);
+    for (QCheckBox *c : {CB_ZZ, CB_ZT, CB_ZD, CB_ZU}) {
+        c->setVisible(false);
+        zal->addWidget(c);
+    }
+    lay->addLayout(zal);
+
+    FilenameEdit_edek = new QLineEdit(edek, this);
+    lay->addWidget(FilenameEdit_edek);
+    Label_komunikat = new QLabel(this);
+    Label_komunikat->setWordWrap(true);
+    lay->addWidget(Label_komunikat);
+    Label_odp_wys = new QLabel(this);
+    Label_odp_wys->setVisible(false);
+    lay->addWidget(Label_odp_wys);
+    Memo_odp = new QPlainTextEdit(this);
+    Memo_odp->setReadOnly(true);
+    Memo_odp->setVisible(false);
+    lay->addWidget(Memo_odp, 1);
+
+    auto *przyciski = new QHBoxLayout;
+    Button_run = new QPushButton(QStringLiteral("Uruchom"), this);
+    Button_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    Button_run->setEnabled(false);
+    przyciski->addStretch();
+    przyciski->addWidget(Button_run);
+    przyciski->addWidget(Button_close);
+    lay->addLayout(przyciski);
+    connect(Button_run, &QPushButton::clicked, this, &TForm_eVAT::Button_runClick);
+    connect(Button_close, &QPushButton::clicked, this, &TForm_eVAT::Button_closeClick);
+}
+
+TForm_eVAT::~TForm_eVAT() = default;
+
+void TForm_eVAT::FormShow()
+{
+    const Wynik<> p = m_t->przygotuj();
+    if (!p) {
+        Label_komunikat->setText(QStringLiteral("Błąd parametrów deklaracji."));
+        kolor(Label_komunikat, "red");
+        return;
+    }
+    const WierszDeklaracji &w = m_t->wiersz();
+    Label_head->setText(m_t->tytul());
+    if (w.status < 4) {
+        Label_komunikat->setText(QStringLiteral("Baza danych nie zawiera zapisanych informacji."));
+        RB_transmisja->setEnabled(false);
+        RB_xml->setEnabled(false);
+        return;
+    }
+    Label_komunikat->setText(QStringLiteral("Parametry prawidłowe. Status deklaracji: ")
+                             + nazwy_statusow[size_t(std::clamp(w.status, 0, 16))].trimmed());
+    Button_run->setEnabled(true);
+    if (m_rodzaj == Rodzaj::vat7) {
+        const bool ponow = m_t->tylkoPonow();
+        const QString litery = ponow ? w.tekst("edek_zal") : m_parametr;
+        const int numer = wersjaV7(m_t->rvat7().wersja) ? wersjaV7(m_t->rvat7().wersja)->numer : 0;
+        for (auto [c, z] : {std::pair{CB_ZU, u'U'}, {CB_ZD, u'D'}, {CB_ZZ, u'Z'}, {CB_ZT, u'T'}}) {
+            c->setVisible(true);
+            c->setEnabled(!ponow);
+            c->setChecked(litery.contains(z, Qt::CaseInsensitive));
+        }
+        // ORD-ZU is proposed for the early forms, later only with a justification.
+        if (!ponow && CB_ZU->isChecked() && numer >= 16 && w.tekst("uzasadnienie").trimmed().isEmpty())
+            CB_ZU->setChecked(false);
+    }
+    if (w.status > 13) {
+        RB_transmisja->setChecked(true);
+        RB_xml->setEnabled(false);
+    }
+    Button_run->setFocus();
+}
+
+void TForm_eVAT::blokuj(bool b)
+{
+    for (QWidget *x : std::initializer_list<QWidget *>{GroupBox_zadanie, CB_ZZ, CB_ZT, CB_ZD, CB_ZU, FilenameEdit_edek,
+                                                       Button_close, Button_run})
+        x->setEnabled(!b);
+}
+
+void TForm_eVAT::Button_runClick()
+{
+    if (!Button_run->isEnabled())
+        return;
+    blokuj(true);
+    Label_komunikat->setText(QStringLiteral("Generuję plik XML..."));
+    Label_komunikat->repaint();
+    const Zalaczniki z{CB_ZZ->isChecked(), CB_ZT->isChecked(), CB_ZD->isChecked(), CB_ZU->isChecked()};
+    const WynikPrzebiegu w = m_t->uruchom(z, RB_transmisja->isChecked());
+    Label_komunikat->setText(w.blad ? QStringLiteral("BŁĄD: ") + w.komunikat : w.komunikat);
+    kolor(Label_komunikat, w.blad ? "red" : "black");
+    if (!w.serwis.isEmpty())
+        Label_servis->setText(w.serwis);
+    if (!w.odpowiedz.isEmpty()) {
+        Label_odp_wys->setText(w.odpowiedz);
+        Label_odp_wys->setVisible(true);
+    }
+    if (!w.memo.isEmpty()) {
+        Memo_odp->setPlainText(w.memo.join(u'\n'));
+        Memo_odp->moveCursor(QTextCursor::Start);
+        Memo_odp->setVisible(true);
+    }
+    m_bylaZmiana = m_bylaZmiana || w.bylaZmiana;
+    if (!w.bladZapisu.isEmpty())
+        pokazBlad(this, QStringLiteral("Błąd zapisu statusu deklaracji"), w.bladZapisu);
+    if (!w.bladFolderu.isEmpty())
+        pokazBlad(this, QStringLiteral("Błąd zmiany nazwy foldera roboczego."), w.bladFolderu);
+    // One run per opening: afterwards only closing.
+    Button_close->setEnabled(true);
+    Button_close->setFocus();
+}
+
+void TForm_eVAT::Button_closeClick()
+{
+    if (!Button_close->isEnabled())
+        return;
+    zamknij(WynikEkranu{m_bylaZmiana ? m_id : 0, 0});
+}
+
+void TForm_eVAT::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        Button_closeClick();
+        return;
+    }
+    EkranDokowany::keyPressEvent(e);
+}
+
+UstawieniaTransmitera ustawieniaProgramu()
+{
+    Tdm &d = dm();
+    UstawieniaTransmitera u;
+    u.katalogDanych = katalogProgramu();
+    u.katalogSchematow = QString::fromStdString(xb::testSchemaDir());
+    u.test = d.konfiguracja_czytaj(QStringLiteral("edek"), QStringLiteral("test"), QStringLiteral("1")) != QLatin1String("0");
+    u.lokalizacjaEdek =
+        d.konfiguracja_czytaj(QStringLiteral("edek"), kluczLokalizacjiEdek(nr_stacji), domyslnaLokalizacjaEdek());
+    u.firma = d.firma;
+    u.rokPracy = okres.rok;
+    u.biuro = wariant_programu != 1;
+    if (u.biuro)
+        u.nipBiura = d.konfiguracja_czytaj(QStringLiteral("biuro"), QStringLiteral("nip"), QString());
+    return u;
+}
+
+bool transmiterVat7(QWidget *rodzic, db::Connection &f, int id, const QString &parametr)
+{
+    return otworzTransmiter(rodzic, f, Rodzaj::vat7, id, parametr);
+}
+
+bool otworzTransmiter(QWidget *rodzic, db::Connection &f, Rodzaj rodzaj, int id, const QString &parametr)
+{
+    auto *ekran = new TForm_eVAT(nullptr, f, rodzaj, id, parametr, ustawieniaProgramu());
+    ekran->pokaz(rodzic);
+    return czekajNaWynik(ekran).id != 0;
+}
+
+void wlaczTransmiter()
+{
+    vat7::transmiterEdeklaracji() = transmiterVat7;
+}
+
+} // namespace vimo::edecl
