@@ -1,4 +1,5 @@
 #include "informacja_v7.h"
+#include "pola_v7.h"
 #include "v7_p.h"
 
 #include <moje_drukowanie.h>

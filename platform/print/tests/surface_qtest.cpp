@@ -105,4 +105,4 @@ private slots:
 };
 
 VIMO_QTEST(SurfaceTest)
-#include "surface_test.moc"
+#include "surface_qtest.moc"

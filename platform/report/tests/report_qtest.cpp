@@ -138,4 +138,4 @@ private slots:
 };
 
 VIMO_QTEST(ReportTest)
-#include "report_test.moc"
+#include "report_qtest.moc"
