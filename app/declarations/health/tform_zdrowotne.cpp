@@ -426,7 +426,7 @@ bool TForm_zdrowotne::eventFilter(QObject *o, QEvent *e)
 
 // ---- general rules dialog ----
 
-TForm_zdr_wylicz_ogolne::TForm_zdr_wylicz_ogolne(QWidget *owner) : QDialog(owner)
+TForm_zdr_wylicz_ogolne::TForm_zdr_wylicz_ogolne(QWidget *owner) : DialogWyliczeniaZdr(owner)
 {
     setObjectName(QStringLiteral("Form_zdr_wylicz_ogolne"));
     setWindowTitle(QStringLiteral("Wyliczenie składki zdrowotnej"));
@@ -555,7 +555,7 @@ void TForm_zdr_wylicz_ogolne::showEvent(QShowEvent *e)
     Button_OK->setFocus();
 }
 
-void TForm_zdr_wylicz_ogolne::keyPressEvent(QKeyEvent *e)
+void DialogWyliczeniaZdr::keyPressEvent(QKeyEvent *e)
 {
     switch (klawiszDialogu(this, e, Button_OK, Button_esc)) {
     case Klawisz::Dalej:
@@ -569,7 +569,7 @@ void TForm_zdr_wylicz_ogolne::keyPressEvent(QKeyEvent *e)
     }
 }
 
-void TForm_zdr_wylicz_ogolne::closeEvent(QCloseEvent *e)
+void DialogWyliczeniaZdr::closeEvent(QCloseEvent *e)
 {
     if (!m_zamykam)
         e->ignore();
@@ -617,7 +617,7 @@ void TForm_zdr_podaj::keyPressEvent(QKeyEvent *e)
 
 // ---- lump sum dialog ----
 
-TForm_zdr_wylicz_rycz::TForm_zdr_wylicz_rycz(QWidget *owner) : QDialog(owner)
+TForm_zdr_wylicz_rycz::TForm_zdr_wylicz_rycz(QWidget *owner) : DialogWyliczeniaZdr(owner)
 {
     setObjectName(QStringLiteral("Form_zdr_wylicz_rycz"));
     setWindowTitle(QStringLiteral("Wyliczenie składki zdrowotnej dla ryczałtu"));
@@ -687,26 +687,6 @@ void TForm_zdr_wylicz_rycz::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     przelicz();
     Button_OK->setFocus();
-}
-
-void TForm_zdr_wylicz_rycz::keyPressEvent(QKeyEvent *e)
-{
-    switch (klawiszDialogu(this, e, Button_OK, Button_esc)) {
-    case Klawisz::Dalej:
-        focusNextChild();
-        break;
-    case Klawisz::Inny:
-        QDialog::keyPressEvent(e);
-        break;
-    case Klawisz::Obsluzony:
-        break;
-    }
-}
-
-void TForm_zdr_wylicz_rycz::closeEvent(QCloseEvent *e)
-{
-    if (!m_zamykam)
-        e->ignore();
 }
 
 // ---- entry routines ----
