@@ -176,9 +176,7 @@ DokumentJpk buduj(Jpk (*getJpk)(xb::XmlDocument &), const char *etd, const char 
     const WersjaRej wersja = o.wersja == 1 ? WersjaRej::V7_1 : WersjaRej::V7_2;
     postep(p, 0, QStringLiteral("Tworzę XML..."));
     DokumentJpk wynik;
-    xb::DocOptions opcje;
-    opcje.nodeAutoIndent = true;
-    wynik.myXML = std::make_unique<xb::XmlDocument>(opcje);
+    wynik.myXML = nowyDokumentJpk();
     Jpk jpk = getJpk(*wynik.myXML);
     jpk.declareNamespace("etd", etd);
 
