@@ -491,17 +491,7 @@ TForm_zdr_wylicz_ogolne::TForm_zdr_wylicz_ogolne(QWidget *owner) : DialogWylicze
         w->setVisible(false);
     for (PoleKwoty *e : {CE_przychod_1, CE_koszty_1, CE_ZUS_1, CE_iprzychody_1, CE_innek_1})
         connect(e, &QLineEdit::editingFinished, this, [this] { przelicz(); });
-    connect(Button_OK, &QPushButton::clicked, this, [this] {
-        przelicz();
-        zapisz = true;
-        m_zamykam = true;
-        accept();
-    });
-    connect(Button_esc, &QPushButton::clicked, this, [this] {
-        zapisz = false;
-        m_zamykam = true;
-        reject();
-    });
+    polaczPrzyciski([this] { przelicz(); });
 }
 
 void TForm_zdr_wylicz_ogolne::ustaw(const health::PropozycjaOgolne &p)
@@ -573,6 +563,21 @@ void DialogWyliczeniaZdr::closeEvent(QCloseEvent *e)
 {
     if (!m_zamykam)
         e->ignore();
+}
+
+void DialogWyliczeniaZdr::polaczPrzyciski(std::function<void()> przelicz)
+{
+    connect(Button_OK, &QPushButton::clicked, this, [this, przelicz] {
+        przelicz();
+        zapisz = true;
+        m_zamykam = true;
+        accept();
+    });
+    connect(Button_esc, &QPushButton::clicked, this, [this] {
+        zapisz = false;
+        m_zamykam = true;
+        reject();
+    });
 }
 
 // ---- January 2022 ----
@@ -659,17 +664,7 @@ TForm_zdr_wylicz_rycz::TForm_zdr_wylicz_rycz(QWidget *owner) : DialogWyliczeniaZ
     g->addLayout(b, r, 0, 1, 3);
     for (PoleKwoty *e : {CE_przychod, CE_ZUS, CE_inne})
         connect(e, &QLineEdit::editingFinished, this, [this] { przelicz(); });
-    connect(Button_OK, &QPushButton::clicked, this, [this] {
-        przelicz();
-        zapisz = true;
-        m_zamykam = true;
-        accept();
-    });
-    connect(Button_esc, &QPushButton::clicked, this, [this] {
-        zapisz = false;
-        m_zamykam = true;
-        reject();
-    });
+    polaczPrzyciski([this] { przelicz(); });
 }
 
 health::WynikRycz TForm_zdr_wylicz_rycz::przelicz()

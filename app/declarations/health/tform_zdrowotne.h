@@ -13,6 +13,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -92,10 +94,13 @@ public:
 
     QPushButton *Button_OK = nullptr;
     QPushButton *Button_esc = nullptr;
+    bool zapisz = false;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    // OK recomputes with `przelicz` and keeps the result, Esc drops it.
+    void polaczPrzyciski(std::function<void()> przelicz);
 
     bool m_zamykam = false;
 };
@@ -112,7 +117,6 @@ public:
     Money procent;
     Money minimalne;
     Money zdrowotne;
-    bool zapisz = false;
 
     QLabel *Label_1 = nullptr;
     PoleKwoty *CE_przychod_1 = nullptr;
@@ -161,7 +165,6 @@ public:
 
     Money zdrowotne;
     health::ProgiRycz progi;
-    bool zapisz = false;
 
     PoleKwoty *CE_przychod = nullptr;
     PoleKwoty *CE_ZUS = nullptr;
