@@ -52,7 +52,7 @@ std::optional<std::vector<rident_frm>> wybierz_firmy(QWidget *owner)
 
 } // namespace
 
-void Statusdeklaracji1Click(QWidget *owner)
+std::optional<std::vector<rident_frm>> firmy_przegladu(QWidget *owner)
 {
     Tdm &d = dm();
     bool wiele = false;
@@ -62,26 +62,30 @@ void Statusdeklaracji1Click(QWidget *owner)
                              QStringLiteral("Anuluj [Esc]")},
                             1, 3);
         if (w == 3)
-            return;
+            return std::nullopt;
         wiele = w == 2;
     }
-    std::vector<rident_frm> firmy;
     if (wiele) {
-        const auto wybrane = wybierz_firmy(owner);
-        if (!wybrane)
-            return;
-        firmy = *wybrane;
-        if (firmy.empty()) {
+        auto wybrane = wybierz_firmy(owner);
+        if (wybrane && wybrane->empty()) {
             uwaga(QStringLiteral("Nie wskazano firm"), kSzary);
-            return;
+            return std::nullopt;
         }
-    } else {
-        if (d.firma.id == 0) {
-            uwaga(wariant_programu == 2 ? QStringLiteral("Brak aktywnych firm") : QStringLiteral("Brak aktywnej firmy"));
-            return;
-        }
-        firmy.push_back(rident_frm{d.firma.id, d.firma.dane_listy.nazwa, d.firma.dane_listy.nip});
+        return wybrane;
     }
+    if (d.firma.id == 0) {
+        uwaga(wariant_programu == 2 ? QStringLiteral("Brak aktywnych firm") : QStringLiteral("Brak aktywnej firmy"));
+        return std::nullopt;
+    }
+    return std::vector<rident_frm>{rident_frm{d.firma.id, d.firma.dane_listy.nazwa, d.firma.dane_listy.nip}};
+}
+
+void Statusdeklaracji1Click(QWidget *owner)
+{
+    const auto wybrane = firmy_przegladu(owner);
+    if (!wybrane)
+        return;
+    const std::vector<rident_frm> &firmy = *wybrane;
     if (firmy.size() == 1) {
         TForm_dekl_info f(owner, firmy.front(), okres);
         f.exec();

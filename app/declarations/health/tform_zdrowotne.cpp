@@ -426,7 +426,7 @@ bool TForm_zdrowotne::eventFilter(QObject *o, QEvent *e)
 
 // ---- general rules dialog ----
 
-TForm_zdr_wylicz_ogolne::TForm_zdr_wylicz_ogolne(QWidget *owner) : QDialog(owner)
+TForm_zdr_wylicz_ogolne::TForm_zdr_wylicz_ogolne(QWidget *owner) : DialogWyliczeniaZdr(owner)
 {
     setObjectName(QStringLiteral("Form_zdr_wylicz_ogolne"));
     setWindowTitle(QStringLiteral("Wyliczenie składki zdrowotnej"));
@@ -491,17 +491,7 @@ TForm_zdr_wylicz_ogolne::TForm_zdr_wylicz_ogolne(QWidget *owner) : QDialog(owner
         w->setVisible(false);
     for (PoleKwoty *e : {CE_przychod_1, CE_koszty_1, CE_ZUS_1, CE_iprzychody_1, CE_innek_1})
         connect(e, &QLineEdit::editingFinished, this, [this] { przelicz(); });
-    connect(Button_OK, &QPushButton::clicked, this, [this] {
-        przelicz();
-        zapisz = true;
-        m_zamykam = true;
-        accept();
-    });
-    connect(Button_esc, &QPushButton::clicked, this, [this] {
-        zapisz = false;
-        m_zamykam = true;
-        reject();
-    });
+    polaczPrzyciski([this] { przelicz(); });
 }
 
 void TForm_zdr_wylicz_ogolne::ustaw(const health::PropozycjaOgolne &p)
@@ -555,7 +545,7 @@ void TForm_zdr_wylicz_ogolne::showEvent(QShowEvent *e)
     Button_OK->setFocus();
 }
 
-void TForm_zdr_wylicz_ogolne::keyPressEvent(QKeyEvent *e)
+void DialogWyliczeniaZdr::keyPressEvent(QKeyEvent *e)
 {
     switch (klawiszDialogu(this, e, Button_OK, Button_esc)) {
     case Klawisz::Dalej:
@@ -569,10 +559,25 @@ void TForm_zdr_wylicz_ogolne::keyPressEvent(QKeyEvent *e)
     }
 }
 
-void TForm_zdr_wylicz_ogolne::closeEvent(QCloseEvent *e)
+void DialogWyliczeniaZdr::closeEvent(QCloseEvent *e)
 {
     if (!m_zamykam)
         e->ignore();
+}
+
+void DialogWyliczeniaZdr::polaczPrzyciski(std::function<void()> przelicz)
+{
+    connect(Button_OK, &QPushButton::clicked, this, [this, przelicz] {
+        przelicz();
+        zapisz = true;
+        m_zamykam = true;
+        accept();
+    });
+    connect(Button_esc, &QPushButton::clicked, this, [this] {
+        zapisz = false;
+        m_zamykam = true;
+        reject();
+    });
 }
 
 // ---- January 2022 ----
@@ -617,7 +622,7 @@ void TForm_zdr_podaj::keyPressEvent(QKeyEvent *e)
 
 // ---- lump sum dialog ----
 
-TForm_zdr_wylicz_rycz::TForm_zdr_wylicz_rycz(QWidget *owner) : QDialog(owner)
+TForm_zdr_wylicz_rycz::TForm_zdr_wylicz_rycz(QWidget *owner) : DialogWyliczeniaZdr(owner)
 {
     setObjectName(QStringLiteral("Form_zdr_wylicz_rycz"));
     setWindowTitle(QStringLiteral("Wyliczenie składki zdrowotnej dla ryczałtu"));
@@ -659,17 +664,7 @@ TForm_zdr_wylicz_rycz::TForm_zdr_wylicz_rycz(QWidget *owner) : QDialog(owner)
     g->addLayout(b, r, 0, 1, 3);
     for (PoleKwoty *e : {CE_przychod, CE_ZUS, CE_inne})
         connect(e, &QLineEdit::editingFinished, this, [this] { przelicz(); });
-    connect(Button_OK, &QPushButton::clicked, this, [this] {
-        przelicz();
-        zapisz = true;
-        m_zamykam = true;
-        accept();
-    });
-    connect(Button_esc, &QPushButton::clicked, this, [this] {
-        zapisz = false;
-        m_zamykam = true;
-        reject();
-    });
+    polaczPrzyciski([this] { przelicz(); });
 }
 
 health::WynikRycz TForm_zdr_wylicz_rycz::przelicz()
@@ -687,26 +682,6 @@ void TForm_zdr_wylicz_rycz::showEvent(QShowEvent *e)
     QDialog::showEvent(e);
     przelicz();
     Button_OK->setFocus();
-}
-
-void TForm_zdr_wylicz_rycz::keyPressEvent(QKeyEvent *e)
-{
-    switch (klawiszDialogu(this, e, Button_OK, Button_esc)) {
-    case Klawisz::Dalej:
-        focusNextChild();
-        break;
-    case Klawisz::Inny:
-        QDialog::keyPressEvent(e);
-        break;
-    case Klawisz::Obsluzony:
-        break;
-    }
-}
-
-void TForm_zdr_wylicz_rycz::closeEvent(QCloseEvent *e)
-{
-    if (!m_zamykam)
-        e->ignore();
 }
 
 // ---- entry routines ----

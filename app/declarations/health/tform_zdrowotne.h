@@ -13,6 +13,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -83,9 +85,29 @@ private:
     std::vector<health::WierszZdrowotnej> m_wiersze;
 };
 
+// The two computation dialogs: closed only through their own buttons, with
+// the keys of the program's dialogs.
+class DialogWyliczeniaZdr : public QDialog
+{
+public:
+    using QDialog::QDialog;
+
+    QPushButton *Button_OK = nullptr;
+    QPushButton *Button_esc = nullptr;
+    bool zapisz = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    // OK recomputes with `przelicz` and keeps the result, Esc drops it.
+    void polaczPrzyciski(std::function<void()> przelicz);
+
+    bool m_zamykam = false;
+};
+
 // "Wyliczenie składki zdrowotnej": the proposal of the general rules,
 // recomputed as its amounts are left.
-class TForm_zdr_wylicz_ogolne : public QDialog
+class TForm_zdr_wylicz_ogolne : public DialogWyliczeniaZdr
 {
     Q_OBJECT
 public:
@@ -95,7 +117,6 @@ public:
     Money procent;
     Money minimalne;
     Money zdrowotne;
-    bool zapisz = false;
 
     QLabel *Label_1 = nullptr;
     PoleKwoty *CE_przychod_1 = nullptr;
@@ -112,19 +133,12 @@ public:
     QLabel *Label_zdrowotne = nullptr;
     QLabel *Label_mini = nullptr;
     QWidget *ScrollBox1 = nullptr;
-    QPushButton *Button_OK = nullptr;
-    QPushButton *Button_esc = nullptr;
 
     health::WejscieOgolne wejscie() const;
     health::WynikOgolne przelicz();
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    bool m_zamykam = false;
 };
 
 // "Zdrowotne styczeń 2022": the amount typed by hand.
@@ -143,7 +157,7 @@ protected:
 };
 
 // "Wyliczenie składki zdrowotnej dla ryczałtu".
-class TForm_zdr_wylicz_rycz : public QDialog
+class TForm_zdr_wylicz_rycz : public DialogWyliczeniaZdr
 {
     Q_OBJECT
 public:
@@ -151,7 +165,6 @@ public:
 
     Money zdrowotne;
     health::ProgiRycz progi;
-    bool zapisz = false;
 
     PoleKwoty *CE_przychod = nullptr;
     PoleKwoty *CE_ZUS = nullptr;
@@ -160,18 +173,11 @@ public:
     QLabel *Label_zus = nullptr;
     QLabel *Label_prog = nullptr;
     QLabel *Label_zdrowotne = nullptr;
-    QPushButton *Button_OK = nullptr;
-    QPushButton *Button_esc = nullptr;
 
     health::WynikRycz przelicz();
 
 protected:
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    bool m_zamykam = false;
 };
 
 // The entry routines: the screen of the partner's month docked with the

@@ -3,12 +3,11 @@
 #include "stan_deklaracji.h"
 
 #include <sciezki.h>
+#include <polecenia_przegladu_firm.h>
 #include <tdm.h>
 #include <tform_main.h>
 #include <tform_dekl_info.h>
-#include <tform_firmy_wybor.h>
 #include <tform_lista_firm_info.h>
-#include <tform_taknie.h>
 
 #include <QApplication>
 #include <QDir>
@@ -18,11 +17,6 @@
 namespace vimo {
 
 namespace {
-
-void uwaga(const QString &tekst, TColor kolor = clYellow)
-{
-    dm().pokaz_info(nullptr, QStringLiteral("UWAGA"), tekst, QString(), kolor, clBlack);
-}
 
 QString folderEJpk()
 {
@@ -34,43 +28,10 @@ QString folderEJpk()
 void pokaz_status_deklaracji(QWidget *owner)
 {
     Tdm &d = dm();
-    bool wiele = false;
-    if (wariant_programu == 2) {
-        const int w = wybor(owner, QStringLiteral("Wybierz"),
-                            {QStringLiteral("Dla wskazanej &firmy"), QStringLiteral("Dla &wielu firm"),
-                             QStringLiteral("Anuluj [Esc]")},
-                            1, 3);
-        if (w == 3)
-            return;
-        wiele = w == 2;
-    }
-    std::vector<rident_frm> firmy;
-    if (wiele) {
-        std::vector<rident_frm> lista;
-        try {
-            if (d.FBCONNm)
-                lista = firmy_do_wyboru(*d.FBCONNm);
-        } catch (const std::exception &e) {
-            d.pokaz_info(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack);
-            return;
-        }
-        TForm_firmy_wybor f(owner, std::move(lista));
-        f.exec();
-        if (f.ico != 1)
-            return;
-        firmy = f.ident_frm;
-        if (firmy.empty()) {
-            uwaga(QStringLiteral("Nie wskazano firm"), 0xC0C0C0);
-            return;
-        }
-    } else {
-        if (d.firma.id == 0) {
-            uwaga(wariant_programu == 2 ? QStringLiteral("Brak aktywnych firm") : QStringLiteral("Brak aktywnej firmy"));
-            return;
-        }
-        firmy.push_back(rident_frm{d.firma.id, d.firma.dane_listy.nazwa, d.firma.dane_listy.nip});
-    }
+    const auto wybrane = firmy_przegladu(owner);
+    if (!wybrane)
+        return;
+    const std::vector<rident_frm> &firmy = *wybrane;
     d.czekaj(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<overview::Trec_dekl> stany;

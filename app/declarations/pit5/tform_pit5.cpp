@@ -84,12 +84,16 @@ const std::vector<KolumnaListy> &kolumnyListy()
     return k;
 }
 
-// The typed amounts of the screen: column, the field of DanePit5.
-struct PoleTypowane
+// A field of the declaration's data by the name of its column or edit.
+template<class S, class T>
+struct PoleNazwane
 {
     const char *kolumna;
-    Money pit5::DanePit5::*pole;
+    T S::*pole;
 };
+
+// The typed amounts of the screen: column, the field of DanePit5.
+using PoleTypowane = PoleNazwane<pit5::DanePit5, Money>;
 constexpr PoleTypowane kTypowane[] = {
     {"prz_i1", &pit5::DanePit5::prz_i1},   {"kosz_i1", &pit5::DanePit5::kosz_i1},
     {"prz_i2", &pit5::DanePit5::prz_i2},   {"kosz_i2", &pit5::DanePit5::kosz_i2},
@@ -104,11 +108,7 @@ constexpr PoleTypowane kTypowane[] = {
     {"rem", &pit5::DanePit5::rem},         {"ods", &pit5::DanePit5::ods},
 };
 
-struct PoleOpisu
-{
-    const char *kolumna;
-    QString pit5::OpisyPit5::*pole;
-};
+using PoleOpisu = PoleNazwane<pit5::OpisyPit5, QString>;
 constexpr PoleOpisu kOpisy[] = {
     {"opis_i1", &pit5::OpisyPit5::opis_i1}, {"opis_i2", &pit5::OpisyPit5::opis_i2},
     {"opis_n1", &pit5::OpisyPit5::opis_n1}, {"opis_n2", &pit5::OpisyPit5::opis_n2},

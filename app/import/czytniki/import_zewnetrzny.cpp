@@ -41,35 +41,61 @@ PytaniaJpk pytaniaEkranu(QWidget *owner)
     return p;
 }
 
-} // namespace
-
-bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, int wariant, const QString &rodzaj,
-                        const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
+// A file the user named but that is gone by now is not read at all.
+bool brakPliku(Tdm &d, QWidget *owner, const QString &plik)
 {
-    Tdm &d = dm();
-    if (!QFileInfo::exists(plik)) {
-        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow,
-                     clBlack);
+    if (QFileInfo::exists(plik))
         return false;
-    }
-    TForm_imp_UB s(owner);
+    d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow, clBlack);
+    return true;
+}
+
+// The three readers share one review screen; only its title tells them apart.
+void ustawEkran(TForm_imp_UB &s, const QString &tytul, int od, int do_, int wariant, const raktywna_ksiega &ksiega,
+                int minday, int defday, bool ryczalt)
+{
     s.ryczalt = ryczalt;
-    s.zjpk = true;
     s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
-    s.setWindowTitle(QStringLiteral("Import z pliku JPK"));
+    s.setWindowTitle(tytul);
     s.mode = wariant;
     s.minday = minday;
     s.defday = defday;
     s.akt_ksiega = ksiega;
     s.Label_tytul->setText(
         tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
-    const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
+}
+
+UstawieniaJpk ustawieniaOdczytu(const TForm_imp_UB &s, int od, int do_, int wariant)
+{
     UstawieniaJpk u;
     u.okres = okres;
     u.od = od;
     u.do_ = do_;
     u.wariant = wariant;
     u.importuj_gtu = s.importuj_gtu;
+    return u;
+}
+
+bool pokazDoKsiegowania(TForm_imp_UB &s)
+{
+    s.exec();
+    QApplication::processEvents();
+    return s.ksiegowano;
+}
+
+} // namespace
+
+bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, int wariant, const QString &rodzaj,
+                        const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
+{
+    Tdm &d = dm();
+    if (brakPliku(d, owner, plik))
+        return false;
+    TForm_imp_UB s(owner);
+    s.zjpk = true;
+    ustawEkran(s, QStringLiteral("Import z pliku JPK"), od, do_, wariant, ksiega, minday, defday, ryczalt);
+    const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
+    const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
     const PytaniaJpk p = pytaniaEkranu(owner);
     d.czekaj(true);
     const Wynik<TabelaImportu> t = czytajPlikJpk(plik, rodzaj, u, p);
@@ -82,37 +108,19 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
     }
     if (!t->wiersze().empty())
         s.ustawTabele(*t);
-    s.exec();
-    QApplication::processEvents();
-    return s.ksiegowano;
+    return pokazDoKsiegowania(s);
 }
 
 bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, int wariant,
                         const raktywna_ksiega &ksiega, int minday, int defday, bool ryczalt)
 {
     Tdm &d = dm();
-    if (!QFileInfo::exists(plik)) {
-        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow,
-                     clBlack);
+    if (brakPliku(d, owner, plik))
         return false;
-    }
     TForm_imp_UB s(owner);
-    s.ryczalt = ryczalt;
-    s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
-    s.setWindowTitle(QStringLiteral("Import z pliku XML"));
-    s.mode = wariant;
-    s.minday = minday;
-    s.defday = defday;
-    s.akt_ksiega = ksiega;
-    s.Label_tytul->setText(
-        tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
+    ustawEkran(s, QStringLiteral("Import z pliku XML"), od, do_, wariant, ksiega, minday, defday, ryczalt);
     const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
-    UstawieniaJpk u;
-    u.okres = okres;
-    u.od = od;
-    u.do_ = do_;
-    u.wariant = wariant;
-    u.importuj_gtu = s.importuj_gtu;
+    const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
     d.czekaj(true);
     const Wynik<OdczytTransferu> t = czytajPlikTransferu(plik, u, pytaniaEkranu(owner));
     d.czekaj(false);
@@ -129,9 +137,7 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
                          clBlack);
         s.ustawTabele(t->tabela);
     }
-    s.exec();
-    QApplication::processEvents();
-    return s.ksiegowano;
+    return pokazDoKsiegowania(s);
 }
 
 bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int wariant,
@@ -161,21 +167,8 @@ bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int
         }
     });
     TForm_imp_UB s(owner);
-    s.ryczalt = ryczalt;
-    s.data1 = TDate::fromYmd(okres.rok, okres.mc, od);
-    s.setWindowTitle(QStringLiteral("Import z bazy VIMO-VZ"));
-    s.mode = wariant;
-    s.minday = minday;
-    s.defday = defday;
-    s.akt_ksiega = ksiega;
-    s.Label_tytul->setText(
-        tytulImportu(wariant == 0 ? QStringLiteral("Zakupy") : QStringLiteral("Sprzedaż"), od, do_, okres));
-    UstawieniaJpk u;
-    u.okres = okres;
-    u.od = od;
-    u.do_ = do_;
-    u.wariant = wariant;
-    u.importuj_gtu = s.importuj_gtu;
+    ustawEkran(s, QStringLiteral("Import z bazy VIMO-VZ"), od, do_, wariant, ksiega, minday, defday, ryczalt);
+    const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
     d.czekaj(true);
     const Wynik<TabelaImportu> t = czytajBazeSiostry(mag, u);
     d.czekaj(false);
@@ -187,9 +180,7 @@ bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int
     }
     if (!t->wiersze().empty())
         s.ustawTabele(*t);
-    s.exec();
-    QApplication::processEvents();
-    return s.ksiegowano;
+    return pokazDoKsiegowania(s);
 }
 
 bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, bool ryczalt)

@@ -37,6 +37,33 @@ struct StanV7
     }
 };
 
+// Amounts that are zero are left out of a row; a pair is written when
+// either of its two is not zero.
+template<class P>
+void kwotaNiezerowa(Money m, P &&pisz)
+{
+    if (!m.isZero())
+        pisz(kwotaJpk(m));
+}
+
+template<class PA, class PB>
+void paraKwot(Money a, Money b, PA &&pa, PB &&pb)
+{
+    if (!a.isZero() || !b.isZero()) {
+        pa(kwotaJpk(a));
+        pb(kwotaJpk(b));
+    }
+}
+
+// The partner's country code is written only when it is not Poland.
+template<class W, class S>
+void piszKrajNadania(W &w, const S &s)
+{
+    const QString kraj = s.kodkraju.trimmed();
+    if (!kraj.isEmpty() && kraj != u"PL")
+        w.KodKrajuNadaniaTIN(u8(kraj));
+}
+
 #define VIMO_ZN(NAZWA, M)                                                                                    \
     if (s.z(Z::M) > 0)                                                                                       \
         w.NAZWA(s.z(Z::M));
@@ -45,9 +72,7 @@ template<class W>
 void piszSprzedaz(W w, int lp, const WierszSprzedazy &s, StanV7 &stan)
 {
     w.LpSprzedazy(std::to_string(lp));
-    const QString kraj = s.kodkraju.trimmed();
-    if (!kraj.isEmpty() && kraj != u"PL")
-        w.KodKrajuNadaniaTIN(u8(kraj));
+    piszKrajNadania(w, s);
     w.NrKontrahenta(alboBrak(s.nip));
     w.NazwaKontrahenta(alboBrak(s.nazwa));
     const std::string dowod = alboBrak(s.dowod);
@@ -86,44 +111,32 @@ void piszSprzedaz(W w, int lp, const WierszSprzedazy &s, StanV7 &stan)
         if (s.data_zaplaty > QDate(1899, 12, 31))
             w.DataZaplaty(dataJpk(s.data_zaplaty));
     }
-    auto jeden = [](Money m, auto &&pisz) {
-        if (!m.isZero())
-            pisz(kwotaJpk(m));
-    };
-    auto para = [](Money a, Money b, auto &&pa, auto &&pb) {
-        if (!a.isZero() || !b.isZero()) {
-            pa(kwotaJpk(a));
-            pb(kwotaJpk(b));
-        }
-    };
 #define VIMO_K(N) [&](const std::string &t) { w.N(t); }
-    jeden(s.spn_zw, VIMO_K(K_10));
-    para(s.spn_ptk, s.sp_art100, VIMO_K(K_11), VIMO_K(K_12));
-    para(s.spn_0, s.sp_art129, VIMO_K(K_13), VIMO_K(K_14));
-    para(s.spn_c, s.spv_c, VIMO_K(K_15), VIMO_K(K_16));
-    para(s.spn_b, s.spv_b, VIMO_K(K_17), VIMO_K(K_18));
-    para(s.spn_a, s.spv_a, VIMO_K(K_19), VIMO_K(K_20));
-    jeden(s.spn_ue, VIMO_K(K_21));
-    jeden(s.spn_exp, VIMO_K(K_22));
-    para(s.spn_wnt, s.spv_wnt, VIMO_K(K_23), VIMO_K(K_24));
-    para(s.spn_it, s.spv_it, VIMO_K(K_25), VIMO_K(K_26));
-    para(s.spn_iu_bez, s.spv_iu_bez, VIMO_K(K_27), VIMO_K(K_28));
-    para(s.spn_iu_28b, s.spv_iu_28b, VIMO_K(K_29), VIMO_K(K_30));
-    para(s.spn_pjn_tp, s.spv_pjn_tp, VIMO_K(K_31), VIMO_K(K_32));
-    jeden(s.sp_rem_v7, VIMO_K(K_33));
-    jeden(s.sp_kas_v7, VIMO_K(K_34));
-    jeden(s.sp_transp_v7, VIMO_K(K_35));
-    jeden(s.sp_paliw_v7, VIMO_K(K_36));
-    jeden(s.sp_vat_marza, VIMO_K(SprzedazVAT_Marza));
+    kwotaNiezerowa(s.spn_zw, VIMO_K(K_10));
+    paraKwot(s.spn_ptk, s.sp_art100, VIMO_K(K_11), VIMO_K(K_12));
+    paraKwot(s.spn_0, s.sp_art129, VIMO_K(K_13), VIMO_K(K_14));
+    paraKwot(s.spn_c, s.spv_c, VIMO_K(K_15), VIMO_K(K_16));
+    paraKwot(s.spn_b, s.spv_b, VIMO_K(K_17), VIMO_K(K_18));
+    paraKwot(s.spn_a, s.spv_a, VIMO_K(K_19), VIMO_K(K_20));
+    kwotaNiezerowa(s.spn_ue, VIMO_K(K_21));
+    kwotaNiezerowa(s.spn_exp, VIMO_K(K_22));
+    paraKwot(s.spn_wnt, s.spv_wnt, VIMO_K(K_23), VIMO_K(K_24));
+    paraKwot(s.spn_it, s.spv_it, VIMO_K(K_25), VIMO_K(K_26));
+    paraKwot(s.spn_iu_bez, s.spv_iu_bez, VIMO_K(K_27), VIMO_K(K_28));
+    paraKwot(s.spn_iu_28b, s.spv_iu_28b, VIMO_K(K_29), VIMO_K(K_30));
+    paraKwot(s.spn_pjn_tp, s.spv_pjn_tp, VIMO_K(K_31), VIMO_K(K_32));
+    kwotaNiezerowa(s.sp_rem_v7, VIMO_K(K_33));
+    kwotaNiezerowa(s.sp_kas_v7, VIMO_K(K_34));
+    kwotaNiezerowa(s.sp_transp_v7, VIMO_K(K_35));
+    kwotaNiezerowa(s.sp_paliw_v7, VIMO_K(K_36));
+    kwotaNiezerowa(s.sp_vat_marza, VIMO_K(SprzedazVAT_Marza));
 }
 
 template<class W>
 void piszZakup(W w, int lp, const WierszZakupu &s, StanV7 &stan)
 {
     w.LpZakupu(std::to_string(lp));
-    const QString kraj = s.kodkraju.trimmed();
-    if (!kraj.isEmpty() && kraj != u"PL")
-        w.KodKrajuNadaniaTIN(u8(kraj));
+    piszKrajNadania(w, s);
     w.NrDostawcy(alboBrak(s.nip));
     w.NazwaDostawcy(alboBrak(s.nazwa));
     const std::string dowod = alboBrak(s.dowod);
@@ -144,23 +157,13 @@ void piszZakup(W w, int lp, const WierszZakupu &s, StanV7 &stan)
         VIMO_ZN(MPP, MPP)
     }
     VIMO_ZN(IMP, IMP)
-    auto jeden = [](Money m, auto &&pisz) {
-        if (!m.isZero())
-            pisz(kwotaJpk(m));
-    };
-    if (!s.zn_st.isZero() || !s.zv_st.isZero()) {
-        w.K_40(kwotaJpk(s.zn_st));
-        w.K_41(kwotaJpk(s.zv_st));
-    }
-    if (!s.zn_in.isZero() || !s.zv_in.isZero()) {
-        w.K_42(kwotaJpk(s.zn_in));
-        w.K_43(kwotaJpk(s.zv_in));
-    }
-    jeden(s.zkor_st_v7, VIMO_K(K_44));
-    jeden(s.zkor_in_v7, VIMO_K(K_45));
-    jeden(s.zkor_89b1_v7, VIMO_K(K_46));
-    jeden(s.zkor_89b4_v7, VIMO_K(K_47));
-    jeden(s.zak_vat_marza, VIMO_K(ZakupVAT_Marza));
+    paraKwot(s.zn_st, s.zv_st, VIMO_K(K_40), VIMO_K(K_41));
+    paraKwot(s.zn_in, s.zv_in, VIMO_K(K_42), VIMO_K(K_43));
+    kwotaNiezerowa(s.zkor_st_v7, VIMO_K(K_44));
+    kwotaNiezerowa(s.zkor_in_v7, VIMO_K(K_45));
+    kwotaNiezerowa(s.zkor_89b1_v7, VIMO_K(K_46));
+    kwotaNiezerowa(s.zkor_89b4_v7, VIMO_K(K_47));
+    kwotaNiezerowa(s.zak_vat_marza, VIMO_K(ZakupVAT_Marza));
 #undef VIMO_K
 }
 #undef VIMO_ZN
@@ -173,9 +176,7 @@ DokumentJpk buduj(Jpk (*getJpk)(xb::XmlDocument &), const char *etd, const char 
     const WersjaRej wersja = o.wersja == 1 ? WersjaRej::V7_1 : WersjaRej::V7_2;
     postep(p, 0, QStringLiteral("Tworzę XML..."));
     DokumentJpk wynik;
-    xb::DocOptions opcje;
-    opcje.nodeAutoIndent = true;
-    wynik.myXML = std::make_unique<xb::XmlDocument>(opcje);
+    wynik.myXML = nowyDokumentJpk();
     Jpk jpk = getJpk(*wynik.myXML);
     jpk.declareNamespace("etd", etd);
 

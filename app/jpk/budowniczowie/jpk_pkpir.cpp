@@ -34,23 +34,10 @@ DokumentJpk jpkPkpir(db::Connection &f, const OkresJpk &okres, const rdanefirmy 
     sprawdzKodUrzedu(firma);
     postep(p, 0, QStringLiteral("Tworzę XML..."));
     DokumentJpk wynik;
-    xb::DocOptions opcje;
-    opcje.nodeAutoIndent = true;
-    wynik.myXML = std::make_unique<xb::XmlDocument>(opcje);
+    wynik.myXML = nowyDokumentJpk();
     auto jpk = Schemat_JPK_PKPIR2_v10::GetJPK(*wynik.myXML);
     jpk.declareNamespace("etd", kEtd2016);
-    auto n = jpk.Naglowek();
-    auto kod = n.KodFormularza();
-    kod.kodSystemowy("JPK_PKPIR (2)");
-    kod.wersjaSchemy("1-0");
-    kod.setText("JPK_PKPIR");
-    n.WariantFormularza(2);
-    n.CelZlozenia(1);
-    n.DataWytworzeniaJPK(dataWytworzenia());
-    n.DataOd(dataJpk(okres.dateFrom));
-    n.DataDo(dataJpk(okres.dateTo));
-    n.DomyslnyKodWaluty("PLN");
-    n.KodUrzedu(u8(kodUrzedu(firma.id_us)));
+    naglowekZUrzedem(jpk.Naglowek(), "JPK_PKPIR (2)", "JPK_PKPIR", 1, okres, firma);
     identyfikator(jpk.Podmiot1().IdentyfikatorPodmiotu(), firma, true);
     adresJpk(jpk.Podmiot1().AdresPodmiotu(), firma);
 

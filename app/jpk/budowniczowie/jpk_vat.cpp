@@ -183,13 +183,6 @@ void piszRejestry(Jpk jpk, const RejestryOkresu &rej, const OkresJpk &okres, con
     wynik.wierszeZakupu = static_cast<int>(zakup.size());
 }
 
-std::unique_ptr<xb::XmlDocument> nowyDokument()
-{
-    xb::DocOptions o;
-    o.nodeAutoIndent = true;
-    return std::make_unique<xb::XmlDocument>(o);
-}
-
 } // namespace
 
 DokumentJpk jpkVat2(db::Connection &f, const OkresJpk &okres, const rdanefirmy &firma, const OpcjeJpkVat &o,
@@ -198,21 +191,10 @@ DokumentJpk jpkVat2(db::Connection &f, const OkresJpk &okres, const rdanefirmy &
     sprawdzKodUrzedu(firma);
     postep(p, 0, QStringLiteral("Tworzę XML..."));
     DokumentJpk wynik;
-    wynik.myXML = nowyDokument();
+    wynik.myXML = nowyDokumentJpk();
     auto jpk = Schemat_JPK_VAT2_v10::GetJPK(*wynik.myXML);
     jpk.declareNamespace("etd", kEtd2016);
-    auto n = jpk.Naglowek();
-    auto kod = n.KodFormularza();
-    kod.kodSystemowy("JPK_VAT (2)");
-    kod.wersjaSchemy("1-0");
-    kod.setText("JPK_VAT");
-    n.WariantFormularza(2);
-    n.CelZlozenia(o.deklaracja == 0 ? 1 : 2);
-    n.DataWytworzeniaJPK(dataWytworzenia());
-    n.DataOd(dataJpk(okres.dateFrom));
-    n.DataDo(dataJpk(okres.dateTo));
-    n.DomyslnyKodWaluty("PLN");
-    n.KodUrzedu(u8(kodUrzedu(firma.id_us)));
+    naglowekZUrzedem(jpk.Naglowek(), "JPK_VAT (2)", "JPK_VAT", o.deklaracja == 0 ? 1 : 2, okres, firma);
     identyfikator(jpk.Podmiot1().IdentyfikatorPodmiotu(), firma, true);
     adresJpk(jpk.Podmiot1().AdresPodmiotu(), firma);
 
@@ -229,7 +211,7 @@ DokumentJpk jpkVat3(db::Connection &f, const OkresJpk &okres, const rdanefirmy &
 {
     postep(p, 0, QStringLiteral("Tworzę XML..."));
     DokumentJpk wynik;
-    wynik.myXML = nowyDokument();
+    wynik.myXML = nowyDokumentJpk();
     auto jpk = Schemat_JPK_VAT3_v11::GetJPK(*wynik.myXML);
     jpk.declareNamespace("etd", kEtd2016);
     auto n = jpk.Naglowek();

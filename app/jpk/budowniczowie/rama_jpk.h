@@ -98,7 +98,34 @@ QString nazwaSystemu();
 std::string dataWytworzenia();
 std::string dataJpk(const QDate &d);
 
+// The empty document a builder fills: indented, one element a line.
+inline std::unique_ptr<xb::XmlDocument> nowyDokumentJpk()
+{
+    xb::DocOptions o;
+    o.nodeAutoIndent = true;
+    return std::make_unique<xb::XmlDocument>(o);
+}
+
 std::string u8(const QString &s);
+
+// The header of the files that name the currency and the office
+// (JPK_PKPIR (2), JPK_VAT (2)), in the order their schemas keep.
+template<class N>
+void naglowekZUrzedem(N n, const char *kodSystemowy, const char *kodFormularza, int cel, const OkresJpk &okres,
+                      const rdanefirmy &firma)
+{
+    auto kod = n.KodFormularza();
+    kod.kodSystemowy(kodSystemowy);
+    kod.wersjaSchemy("1-0");
+    kod.setText(kodFormularza);
+    n.WariantFormularza(2);
+    n.CelZlozenia(cel);
+    n.DataWytworzeniaJPK(dataWytworzenia());
+    n.DataOd(dataJpk(okres.dateFrom));
+    n.DataDo(dataJpk(okres.dateTo));
+    n.DomyslnyKodWaluty("PLN");
+    n.KodUrzedu(u8(kodUrzedu(firma.id_us)));
+}
 
 // The characters JPK_VAT (3) and JPK_V7 keep of a name, address or number.
 QString tylkoDozwolone(const QString &tekst);
