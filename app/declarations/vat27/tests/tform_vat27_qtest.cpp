@@ -1,6 +1,7 @@
 #include <baza_deklaracji.h>
+#include <strony_deklaracji.h>
+#include <wybor_panelu.h>
 
-#include "modalne.h"
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
@@ -24,36 +25,7 @@
 using namespace vimo;
 using namespace vimo::vat27;
 
-namespace {
-
-void wybierzPanel(int n, QString *tytul = nullptr)
-{
-    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
-        if (tytul)
-            *tytul = f->Label_tytul->text();
-        if (n == 0)
-            QTest::keyClick(f, Qt::Key_Escape);
-        else
-            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
-    });
-}
-
-class StronyEkranuV27 : public print::SurfaceZapisu
-{
-public:
-    explicit StronyEkranuV27(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s).join(u'\n');
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
-
-} // namespace
+using testy::wybierzPanel;
 
 class TFormVat27Test : public QObject
 {
@@ -163,7 +135,7 @@ private slots:
     {
         QStringList strony;
         printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(new StronyEkranuV27(strony));
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony));
         };
         db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());
         db::Connection m = glowna.connect();

@@ -5,7 +5,7 @@
 #include <przelicz_v7.h>
 
 #include <moje_drukowanie.h>
-#include <surface.h>
+#include <strony_deklaracji.h>
 
 #include <gtest/gtest.h>
 
@@ -13,22 +13,6 @@ namespace vimo::vat7 {
 namespace {
 
 using testy::kwota;
-
-// The pages' texts of a printout recorded instead of printed.
-class StronyInformacji : public print::SurfaceZapisu
-{
-public:
-    explicit StronyInformacji(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s);
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
 
 class InformacjaV7 : public ::testing::Test
 {
@@ -39,7 +23,7 @@ protected:
     void SetUp() override
     {
         printing::moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(new StronyInformacji(strony));
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony, testy::StronyDeklaracji::Wiersze));
         };
     }
     void TearDown() override { printing::moje_drukowanie::fabryka() = nullptr; }

@@ -1,6 +1,6 @@
 #include <baza_deklaracji.h>
+#include <wybor_panelu.h>
 
-#include "modalne.h"
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
@@ -28,23 +28,7 @@
 
 using namespace vimo;
 
-namespace {
-
-// Answers the next choice box (wybor_kolor) with its n-th panel, 0 for Esc,
-// and keeps its title.
-void wybierzPanel(int n, QString *tytul = nullptr)
-{
-    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
-        if (tytul)
-            *tytul = f->Label_tytul->text();
-        if (n == 0)
-            QTest::keyClick(f, Qt::Key_Escape);
-        else
-            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
-    });
-}
-
-} // namespace
+using testy::wybierzPanel;
 
 class TFormVat7Test : public QObject
 {

@@ -1,6 +1,7 @@
 #include <baza_deklaracji.h>
+#include <strony_deklaracji.h>
+#include <wybor_panelu.h>
 
-#include "modalne.h"
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
@@ -23,38 +24,7 @@
 using namespace vimo;
 using namespace vimo::vatue;
 
-namespace {
-
-// Answers the next choice box with its n-th panel, 0 for Esc, keeping its title.
-void wybierzPanel(int n, QString *tytul = nullptr)
-{
-    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
-        if (tytul)
-            *tytul = f->Label_tytul->text();
-        if (n == 0)
-            QTest::keyClick(f, Qt::Key_Escape);
-        else
-            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
-    });
-}
-
-// The pages' texts of a printout recorded instead of printed.
-class StronyEkranuVue : public print::SurfaceZapisu
-{
-public:
-    explicit StronyEkranuVue(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s).join(u'\n');
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
-
-} // namespace
+using testy::wybierzPanel;
 
 class TFormVatUeTest : public QObject
 {
@@ -265,7 +235,7 @@ private slots:
     {
         QStringList strony;
         printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(new StronyEkranuVue(strony));
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony));
         };
         // the form-or-information choice of version 4 is remembered in the main database
         db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());
