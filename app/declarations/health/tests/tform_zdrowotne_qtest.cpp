@@ -1,5 +1,7 @@
 #include "vimo_qtest.h"
 
+#include <bazy_wspolnika.h>
+
 #include <tform_zdrowotne.h>
 
 #include <bazy_testowe.h>
@@ -28,31 +30,22 @@ class TForm_zdrowotneTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<db::testing::TempDatabase> glowna, firma;
-    std::unique_ptr<db::Connection> m, f;
+    std::unique_ptr<testy::BazyWspolnika> bazy;
+    db::Connection *m = nullptr, *f = nullptr;
     vimo::testing::OknaTestowe okna;
     rokres m_okres;
     int idwsp = 0;
 
     void otworzBazy(bool liniowy)
     {
-        glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
-        firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma ZDR")));
-        m = std::make_unique<db::Connection>(glowna->connect());
-        f = std::make_unique<db::Connection>(firma->connect());
+        bazy = std::make_unique<testy::BazyWspolnika>(QStringLiteral("Firma ZDR"), okna);
+        m = &bazy->m;
+        f = &bazy->f;
         db::Transaction t(*m);
         Tdm::zapisz_zdr(t);
         Tdm::zapisz_skale_lat(t);
         t.commit();
-        dm().FBCONNf = f.get();
-        dm().FBCONNm = m.get();
-        dm().ustawOkna(&okna);
-        idwsp = int(f->nextId("WSPOLNICY_ID_GEN"));
-        f->execute("INSERT INTO wspolnicy (id, nazwisko, imie, udzial, skasowany) VALUES (:a, 'Nowak', 'Jan', 50, 'N')",
-                   db::Params{{"a", idwsp}});
-        f->execute("INSERT INTO wsp_pit (id, id_wsp, od_roku, typ, ulga, okres)"
-                   " VALUES (GEN_ID(WSP_PIT_ID_GEN, 1), :a, 2000, :t, 'T', 'T')",
-                   db::Params{{"a", idwsp}, {"t", liniowy ? "T" : "N"}});
+        idwsp = bazy->wspolnik("Nowak", "Jan", 50, liniowy);
     }
     std::unique_ptr<TForm_zdrowotne> ekran(bool ryczalt, int mc)
     {
@@ -73,13 +66,8 @@ private slots:
 
     void cleanup()
     {
-        dm().ustawOkna(nullptr);
-        dm().FBCONNf = nullptr;
-        dm().FBCONNm = nullptr;
-        f.reset();
-        m.reset();
-        firma.reset();
-        glowna.reset();
+        m = f = nullptr;
+        bazy.reset();
         okres = m_okres;
     }
 
