@@ -1,6 +1,5 @@
-#include <baza_deklaracji.h>
+#include <ekran_deklaracji_testowy.h>
 #include <strony_deklaracji.h>
-#include <wybor_panelu.h>
 
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
@@ -27,13 +26,9 @@ using namespace vimo::vat27;
 
 using testy::wybierzPanel;
 
-class TFormVat27Test : public QObject
+class TFormVat27Test : public QObject, public testy::EkranDeklaracji<TForm_VAT27>
 {
     Q_OBJECT
-
-    std::unique_ptr<testy::BazaDeklaracji> m_b;
-    testing::NagraneOkna m_okna;
-    QPointer<TForm_VAT27> m_ekran;
 
     void otworz(int okres)
     {
@@ -42,32 +37,17 @@ class TFormVat27Test : public QObject
         m_ekran->resize(1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
     }
-    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
-    void zapisz()
-    {
-        QString tytul;
-        wybierzPanel(1, &tytul);
-        klawisz(m_ekran->Form_V27()->PC, Qt::Key_F9);
-        QCOMPARE(tytul, QStringLiteral("ZAPIS DEKLARACJI"));
-        QVERIFY(!m_ekran->wWersji());
-    }
+    void zapisz() { zapiszF9(m_ekran->Form_V27()->PC); }
 
 private slots:
     void init()
     {
-        m_b = std::make_unique<testy::BazaDeklaracji>();
-        m_okna.boxy.clear();
-        m_b->dm.ustawOkna(&m_okna);
+        zalozBaze();
         m_b->firma.v27_1m = true;
         m_b->dm.firma = m_b->firma;
         okres = rokres{2018, 5};
     }
-    void cleanup()
-    {
-        delete m_ekran.data();
-        m_b->dm.ustawOkna(nullptr);
-        m_b.reset();
-    }
+    void cleanup() { zwolnijBaze(); }
 
     void pustyOkresZapisujeNaglowek()
     {

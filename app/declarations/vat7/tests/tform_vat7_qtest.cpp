@@ -1,5 +1,4 @@
-#include <baza_deklaracji.h>
-#include <wybor_panelu.h>
+#include <ekran_deklaracji_testowy.h>
 
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
@@ -30,13 +29,9 @@ using namespace vimo;
 
 using testy::wybierzPanel;
 
-class TFormVat7Test : public QObject
+class TFormVat7Test : public QObject, public testy::EkranDeklaracji<TForm_VAT7>
 {
     Q_OBJECT
-
-    std::unique_ptr<testy::BazaDeklaracji> m_b;
-    testing::NagraneOkna m_okna;
-    QPointer<TForm_VAT7> m_ekran;
 
     void otworz(int mc = 3)
     {
@@ -45,14 +40,11 @@ class TFormVat7Test : public QObject
         m_ekran->resize(1000, 700);
         QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
     }
-    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
 
 private slots:
     void init()
     {
-        m_b = std::make_unique<testy::BazaDeklaracji>();
-        m_okna.boxy.clear();
-        m_b->dm.ustawOkna(&m_okna);
+        zalozBaze();
         m_b->firma.vat1m = true;
         m_b->dm.firma = m_b->firma;
         okres = rokres{2023, 3};
@@ -66,10 +58,8 @@ private slots:
     }
     void cleanup()
     {
-        delete m_ekran.data();
+        zwolnijBaze();
         vat7::generatorRejestruJpk() = nullptr;
-        m_b->dm.ustawOkna(nullptr);
-        m_b.reset();
     }
 
     void okresSprzedWersji15JestOdmowiony()

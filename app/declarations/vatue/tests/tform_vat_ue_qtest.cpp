@@ -1,6 +1,5 @@
-#include <baza_deklaracji.h>
+#include <ekran_deklaracji_testowy.h>
 #include <strony_deklaracji.h>
-#include <wybor_panelu.h>
 
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
@@ -26,13 +25,9 @@ using namespace vimo::vatue;
 
 using testy::wybierzPanel;
 
-class TFormVatUeTest : public QObject
+class TFormVatUeTest : public QObject, public testy::EkranDeklaracji<TForm_VAT_UE>
 {
     Q_OBJECT
-
-    std::unique_ptr<testy::BazaDeklaracji> m_b;
-    testing::NagraneOkna m_okna;
-    QPointer<TForm_VAT_UE> m_ekran;
 
     void otworz(int mc = 3)
     {
@@ -45,38 +40,23 @@ class TFormVatUeTest : public QObject
     {
         m_b->rej("S", war, {2023, 3, 15}, {{"nip", nip}, {"netto_VwUE", testy::kwota(kwota)}});
     }
-    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
     void edytuj()
     {
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QVERIFY(m_ekran->wWersji());
         QVERIFY(m_ekran->Form_VUE());
     }
-    void zapisz()
-    {
-        QString tytul;
-        wybierzPanel(1, &tytul);
-        klawisz(m_ekran->Form_VUE()->PC, Qt::Key_F9);
-        QCOMPARE(tytul, QStringLiteral("ZAPIS DEKLARACJI"));
-        QVERIFY(!m_ekran->wWersji());
-    }
+    void zapisz() { zapiszF9(m_ekran->Form_VUE()->PC); }
 
 private slots:
     void init()
     {
-        m_b = std::make_unique<testy::BazaDeklaracji>();
-        m_okna.boxy.clear();
-        m_b->dm.ustawOkna(&m_okna);
+        zalozBaze();
         m_b->firma.vue1m = true;
         m_b->dm.firma = m_b->firma;
         okres = rokres{2023, 3};
     }
-    void cleanup()
-    {
-        delete m_ekran.data();
-        m_b->dm.ustawOkna(nullptr);
-        m_b.reset();
-    }
+    void cleanup() { zwolnijBaze(); }
 
     void edycjaZapisIKorektaBezZmian()
     {
