@@ -25,22 +25,15 @@ namespace {
 
 // A firm with one monthly partner (half share) and its book or lump-sum
 // register.
-class TForm_zdrowotneTest : public QObject
+class TForm_zdrowotneTest : public QObject, public testy::EkranWspolnika
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testy::BazyWspolnika> bazy;
-    db::Connection *m = nullptr, *f = nullptr;
-    vimo::testing::OknaTestowe okna;
-    rokres m_okres;
-    int idwsp = 0;
 
     void otworzBazy(bool liniowy)
     {
-        bazy = std::make_unique<testy::BazyWspolnika>(QStringLiteral("Firma ZDR"), okna);
-        m = &bazy->m;
-        f = &bazy->f;
+        zalozBazy(QStringLiteral("Firma ZDR"));
         db::Transaction t(*m);
         Tdm::zapisz_zdr(t);
         Tdm::zapisz_skale_lat(t);
@@ -59,17 +52,10 @@ private:
 private slots:
     void init()
     {
-        m_okres = okres;
-        okna = {};
-        login_operatora = QStringLiteral("JAN");
+        przygotujGlobalne();
     }
 
-    void cleanup()
-    {
-        m = f = nullptr;
-        bazy.reset();
-        okres = m_okres;
-    }
+    void cleanup() { zwolnijBazy(); }
 
     // General rules, March 2024 from February's book: the dialog proposes
     // the partner's half, the base and the minimum; the save fills the row.

@@ -41,16 +41,11 @@ namespace {
 
 // A firm on the book with one monthly partner on the scale with the
 // tax-free bracket, its book in January to March 2024.
-class TForm_PIT5Test : public QObject
+class TForm_PIT5Test : public QObject, public testy::EkranWspolnika
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<testy::BazyWspolnika> bazy;
-    db::Connection *m = nullptr, *f = nullptr;
-    vimo::testing::OknaTestowe okna;
-    rokres m_okres;
-    int idwsp = 0;
 
     void wpis(const char *data, const char *sprzedaz, const char *zakup)
     {
@@ -80,14 +75,10 @@ private:
 private slots:
     void init()
     {
-        m_okres = okres;
+        przygotujGlobalne();
         okres = rokres{2024, 3};
-        login_operatora = QStringLiteral("JAN");
-        okna = {};
         konf.pit5_wariant = 2;
-        bazy = std::make_unique<testy::BazyWspolnika>(QStringLiteral("Firma PIT"), okna);
-        m = &bazy->m;
-        f = &bazy->f;
+        zalozBazy(QStringLiteral("Firma PIT"));
         {
             db::Transaction t(*m);
             Tdm::zapisz_pit(t);
@@ -100,12 +91,7 @@ private slots:
         wpis("2024-02-10", "10000", "0");
     }
 
-    void cleanup()
-    {
-        m = f = nullptr;
-        bazy.reset();
-        okres = m_okres;
-    }
+    void cleanup() { zwolnijBazy(); }
 
     // The first opening makes the empty first filing; F4 computes it from
     // the book, a typed amount recomputes, F9 saves it and adds Korekta 1.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bazy_testowe.h>
+#include <okna_testowe.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -8,6 +9,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
 namespace vimo::testy {
@@ -54,6 +56,39 @@ struct BazyWspolnika
     db::testing::TempDatabase firma;
     db::Connection m{glowna.connect()};
     db::Connection f{firma.connect()};
+};
+
+// What a partner declaration screen's Qt test holds. A test class derives
+// from QObject first, then from this: przygotujGlobalne() in its init(),
+// zalozBazy() when the test wants them, zwolnijBazy() in its cleanup().
+class EkranWspolnika
+{
+protected:
+    // The period to be put back, no messages yet, the operator JAN.
+    void przygotujGlobalne()
+    {
+        m_okres = okres;
+        okna = {};
+        login_operatora = QStringLiteral("JAN");
+    }
+    void zalozBazy(const QString &nazwaFirmy)
+    {
+        bazy = std::make_unique<BazyWspolnika>(nazwaFirmy, okna);
+        m = &bazy->m;
+        f = &bazy->f;
+    }
+    void zwolnijBazy()
+    {
+        m = f = nullptr;
+        bazy.reset();
+        okres = m_okres;
+    }
+
+    std::unique_ptr<BazyWspolnika> bazy;
+    db::Connection *m = nullptr, *f = nullptr;
+    vimo::testing::OknaTestowe okna;
+    rokres m_okres;
+    int idwsp = 0;
 };
 
 } // namespace vimo::testy
