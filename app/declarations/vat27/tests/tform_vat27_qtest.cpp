@@ -34,18 +34,14 @@ class TFormVat27Test : public QObject, public testy::EkranDeklaracji<TForm_VAT27
     {
         m_ekran = show_vat27_declarations(nullptr, nullptr, okres);
         QVERIFY(m_ekran);
-        m_ekran->resize(1000, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+        pokazEkran();
     }
     void zapisz() { zapiszF9(m_ekran->Form_V27()->PC); }
 
 private slots:
     void init()
     {
-        zalozBaze();
-        m_b->firma.v27_1m = true;
-        m_b->dm.firma = m_b->firma;
-        okres = rokres{2018, 5};
+        zalozBaze(&rdanefirmy::v27_1m, rokres{2018, 5});
     }
     void cleanup() { zwolnijBaze(); }
 

@@ -37,17 +37,13 @@ class TFormVat7Test : public QObject, public testy::EkranDeklaracji<TForm_VAT7>
     {
         m_ekran = show_vat7_declarations(nullptr, nullptr, mc);
         QVERIFY2(m_ekran, qPrintable(m_okna.boxy.join(u'|')));
-        m_ekran->resize(1000, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+        pokazEkran();
     }
 
 private slots:
     void init()
     {
-        zalozBaze();
-        m_b->firma.vat1m = true;
-        m_b->dm.firma = m_b->firma;
-        okres = rokres{2023, 3};
+        zalozBaze(&rdanefirmy::vat1m, rokres{2023, 3});
         vat7::generatorRejestruJpk() = [](db::Connection &, const vat7::OpcjeRejestruJpk &o, QString *) {
             return std::optional<QString>(QStringLiteral("<?xml version=\"1.0\"?>\n<Ewidencja>\n<PodatekNalezny>")
                                           + QString::number(o.miesiac * 100)

@@ -33,8 +33,7 @@ class TFormVatUeTest : public QObject, public testy::EkranDeklaracji<TForm_VAT_U
     {
         m_ekran = show_vat_ue_declarations(nullptr, nullptr, mc);
         QVERIFY(m_ekran);
-        m_ekran->resize(1000, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+        pokazEkran();
     }
     void sprzedaz(const char *nip, const char *kwota, int war = 0)
     {
@@ -51,10 +50,7 @@ class TFormVatUeTest : public QObject, public testy::EkranDeklaracji<TForm_VAT_U
 private slots:
     void init()
     {
-        zalozBaze();
-        m_b->firma.vue1m = true;
-        m_b->dm.firma = m_b->firma;
-        okres = rokres{2023, 3};
+        zalozBaze(&rdanefirmy::vue1m, rokres{2023, 3});
     }
     void cleanup() { zwolnijBaze(); }
 

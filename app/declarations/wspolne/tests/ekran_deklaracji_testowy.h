@@ -21,11 +21,22 @@ template<class Ekran>
 class EkranDeklaracji
 {
 protected:
-    void zalozBaze()
+    // The firm files the screen's declaration monthly (`miesiecznie`), the
+    // program stands in period `o`.
+    void zalozBaze(bool rdanefirmy::*miesiecznie, rokres o)
     {
         m_b = std::make_unique<BazaDeklaracji>();
         m_okna.boxy.clear();
         m_b->dm.ustawOkna(&m_okna);
+        m_b->firma.*miesiecznie = true;
+        m_b->dm.firma = m_b->firma;
+        okres = o;
+    }
+    // The screen just opened, at a size that shows all its columns.
+    void pokazEkran()
+    {
+        m_ekran->resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
     }
     void zwolnijBaze()
     {
