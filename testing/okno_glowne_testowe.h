@@ -103,6 +103,16 @@ public:
         return r.id;
     }
 
+    // A new firm (nowaFirma) opened as the program opens a firm, the notices
+    // of its first opening dropped; the opening's result.
+    refekt otworzNowaFirme(const QString &nazwa)
+    {
+        dm->firma.id = nowaFirma(nazwa);
+        const refekt r = dm->podlacz_baze_firmy(nullptr);
+        okna.komunikaty.clear();
+        return r;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<db::testing::TempDatabase> baza;
     std::unique_ptr<db::Connection> conn;

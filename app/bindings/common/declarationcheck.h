@@ -89,4 +89,18 @@ inline void expectValid(const UnitInfo &unit, const std::string &xml)
     EXPECT_EQ(validateAgainstSchema(xml, testSchemaDir(), unit.schema), "") << unit.name << "\n" << xml;
 }
 
+// A document of another form, or with another root, does not bind to the
+// unit: it is refused as an interface the document does not support.
+inline void expectRefused(const UnitInfo &unit, const std::string &xml)
+{
+    auto doc = XmlDocument::loadText(xml);
+    std::string error = "(no error)";
+    try {
+        doc->docBinding(unit.rootTag, unit.ns, *unit.rootClass);
+    } catch (const BindingError &e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, "Interface not supported") << unit.name << "\n" << xml;
+}
+
 } // namespace vimo::xb::checks

@@ -3,8 +3,6 @@
 // namespaces, refusal of documents of another form, and the schema checks
 // that wait for the published schemas and their imports.
 
-#include "bledy_testowe.h"
-
 #include <declarationcheck.h>
 #include <schemat_VAT7K_10.h>
 #include <schemat_VAT7K_11.h>
@@ -17,7 +15,6 @@
 
 #include <string>
 
-using vimo::testing::errorOf;
 using namespace vimo::xb;
 using namespace vimo::xb::checks;
 
@@ -186,9 +183,7 @@ TEST_P(Vat7Form, DocumentOfAnotherFormOrRootIsRefused)
     const Form &f = GetParam();
     for (const std::string &xml : {std::string("<Deklaracja xmlns=\"") + f.otherNs + "\"/>",
                                    std::string("<Deklaracja/>")}) {
-        auto doc = XmlDocument::loadText(xml);
-        EXPECT_EQ(errorOf<BindingError>([&] { doc->docBinding(f.unit->rootTag, f.unit->ns, *f.unit->rootClass); }),
-                  "Interface not supported") << xml;
+        expectRefused(*f.unit, xml);
     }
 }
 

@@ -213,9 +213,7 @@ TEST_P(Vat7Form, DocumentOfAnotherFormOrRootIsRefused)
     for (const std::string &xml : {std::string("<Deklaracja xmlns=\"") + f.otherNs + "\"/>",
                                    std::string("<JPK xmlns=\"") + f.ns + "\"/>",
                                    std::string("<Deklaracja/>")}) {
-        auto doc = XmlDocument::loadText(xml);
-        EXPECT_EQ(errorOf<BindingError>([&] { doc->docBinding(f.unit->rootTag, f.unit->ns, *f.unit->rootClass); }),
-                  "Interface not supported") << xml;
+        expectRefused(*f.unit, xml);
     }
     // The unit's own document binds again and keeps what it holds.
     auto own = XmlDocument::loadText(f.build(f));

@@ -3,8 +3,6 @@
 // refusal of documents of another form, and the schema checks that wait for
 // the published schemas and their imports.
 
-#include "bledy_testowe.h"
-
 #include <declarationcheck.h>
 #include <schemat_UEK_3.h>
 #include <schemat_UEK_4.h>
@@ -20,7 +18,6 @@
 
 #include <string>
 
-using vimo::testing::errorOf;
 using namespace vimo::xb;
 using namespace vimo::xb::checks;
 
@@ -195,9 +192,7 @@ TEST_P(UeForm, DocumentOfAnotherFormOrRootIsRefused)
     const Form &f = GetParam();
     for (const std::string &xml : {std::string("<Deklaracja xmlns=\"") + f.otherNs + "\"/>",
                                    std::string("<Deklaracje xmlns=\"") + f.ns + "\"/>"}) {
-        auto doc = XmlDocument::loadText(xml);
-        EXPECT_EQ(errorOf<BindingError>([&] { doc->docBinding(f.unit->rootTag, f.unit->ns, *f.unit->rootClass); }),
-                  "Interface not supported") << xml;
+        expectRefused(*f.unit, xml);
     }
 }
 

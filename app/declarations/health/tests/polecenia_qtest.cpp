@@ -78,11 +78,8 @@ private slots:
             Tdm::zapisz_skale_lat(t);
             t.commit();
         }
-        const int id = m_t.nowaFirma(QStringLiteral("Firma deklaracji"));
-        m_t.dm->firma.id = id;
-        const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
+        const refekt r = m_t.otworzNowaFirme(QStringLiteral("Firma deklaracji"));
         QVERIFY2(r.ok, qPrintable(r.text));
-        m_t.okna.komunikaty.clear();
         okres = rokres{2026, 3};
     }
 

@@ -1,5 +1,7 @@
 #include "vimo_qtest.h"
 
+#include <bazy_wspolnika.h>
+
 #include <tform_zdrowotne.h>
 
 #include <bazy_testowe.h>
@@ -23,36 +25,20 @@ namespace {
 
 // A firm with one monthly partner (half share) and its book or lump-sum
 // register.
-class TForm_zdrowotneTest : public QObject
+class TForm_zdrowotneTest : public QObject, public testy::EkranWspolnika
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<db::testing::TempDatabase> glowna, firma;
-    std::unique_ptr<db::Connection> m, f;
-    vimo::testing::OknaTestowe okna;
-    rokres m_okres;
-    int idwsp = 0;
 
     void otworzBazy(bool liniowy)
     {
-        glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
-        firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma ZDR")));
-        m = std::make_unique<db::Connection>(glowna->connect());
-        f = std::make_unique<db::Connection>(firma->connect());
+        zalozBazy(QStringLiteral("Firma ZDR"));
         db::Transaction t(*m);
         Tdm::zapisz_zdr(t);
         Tdm::zapisz_skale_lat(t);
         t.commit();
-        dm().FBCONNf = f.get();
-        dm().FBCONNm = m.get();
-        dm().ustawOkna(&okna);
-        idwsp = int(f->nextId("WSPOLNICY_ID_GEN"));
-        f->execute("INSERT INTO wspolnicy (id, nazwisko, imie, udzial, skasowany) VALUES (:a, 'Nowak', 'Jan', 50, 'N')",
-                   db::Params{{"a", idwsp}});
-        f->execute("INSERT INTO wsp_pit (id, id_wsp, od_roku, typ, ulga, okres)"
-                   " VALUES (GEN_ID(WSP_PIT_ID_GEN, 1), :a, 2000, :t, 'T', 'T')",
-                   db::Params{{"a", idwsp}, {"t", liniowy ? "T" : "N"}});
+        idwsp = bazy->wspolnik("Nowak", "Jan", 50, liniowy);
     }
     std::unique_ptr<TForm_zdrowotne> ekran(bool ryczalt, int mc)
     {
@@ -66,22 +52,10 @@ private:
 private slots:
     void init()
     {
-        m_okres = okres;
-        okna = {};
-        login_operatora = QStringLiteral("JAN");
+        przygotujGlobalne();
     }
 
-    void cleanup()
-    {
-        dm().ustawOkna(nullptr);
-        dm().FBCONNf = nullptr;
-        dm().FBCONNm = nullptr;
-        f.reset();
-        m.reset();
-        firma.reset();
-        glowna.reset();
-        okres = m_okres;
-    }
+    void cleanup() { zwolnijBazy(); }
 
     // General rules, March 2024 from February's book: the dialog proposes
     // the partner's half, the base and the minimum; the save fills the row.

@@ -34,11 +34,8 @@ private slots:
         QVERIFY(m_t.przygotuj());
         wlacz_przeglad_deklaracji(*m_t.okno);
         QVERIFY(m_t.pokaz());
-        const int id = m_t.nowaFirma(QStringLiteral("Firma statusów"));
-        m_t.dm->firma.id = id;
-        const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
+        const refekt r = m_t.otworzNowaFirme(QStringLiteral("Firma statusów"));
         QVERIFY2(r.ok, qPrintable(r.text));
-        m_t.okna.komunikaty.clear();
         okres = rokres{2019, 5};
     }
 

@@ -1,5 +1,7 @@
 #include "vimo_qtest.h"
 
+#include <bazy_wspolnika.h>
+
 #include <tform_pit5.h>
 #include <tform_pit5_war.h>
 
@@ -39,16 +41,11 @@ namespace {
 
 // A firm on the book with one monthly partner on the scale with the
 // tax-free bracket, its book in January to March 2024.
-class TForm_PIT5Test : public QObject
+class TForm_PIT5Test : public QObject, public testy::EkranWspolnika
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<db::testing::TempDatabase> glowna, firma;
-    std::unique_ptr<db::Connection> m, f;
-    vimo::testing::OknaTestowe okna;
-    rokres m_okres;
-    int idwsp = 0;
 
     void wpis(const char *data, const char *sprzedaz, const char *zakup)
     {
@@ -78,47 +75,23 @@ private:
 private slots:
     void init()
     {
-        m_okres = okres;
+        przygotujGlobalne();
         okres = rokres{2024, 3};
-        login_operatora = QStringLiteral("JAN");
-        okna = {};
         konf.pit5_wariant = 2;
-        glowna = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyGlownej());
-        firma = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma PIT")));
-        m = std::make_unique<db::Connection>(glowna->connect());
-        f = std::make_unique<db::Connection>(firma->connect());
+        zalozBazy(QStringLiteral("Firma PIT"));
         {
             db::Transaction t(*m);
             Tdm::zapisz_pit(t);
             Tdm::zapisz_skale_lat(t);
             t.commit();
         }
-        dm().FBCONNf = f.get();
-        dm().FBCONNm = m.get();
-        dm().ustawOkna(&okna);
-        idwsp = int(f->nextId("WSPOLNICY_ID_GEN"));
-        f->execute("INSERT INTO wspolnicy (id, nazwisko, imie, nip, udzial, skasowany)"
-                   " VALUES (:a, 'Kowalska', 'Anna', '5260001246', 100, 'N')",
-                   db::Params{{"a", idwsp}});
-        f->execute("INSERT INTO wsp_pit (id, id_wsp, od_roku, typ, ulga, okres)"
-                   " VALUES (GEN_ID(WSP_PIT_ID_GEN, 1), :a, 2000, 'N', 'T', 'T')",
-                   db::Params{{"a", idwsp}});
+        idwsp = bazy->wspolnik("Kowalska", "Anna", 100, false, "5260001246");
         QVERIFY2(!Tdm::get_ksiegi(*f, 2024).empty(), "the new firm has no active book");
         wpis("2024-01-10", "60000", "10000");
         wpis("2024-02-10", "10000", "0");
     }
 
-    void cleanup()
-    {
-        dm().ustawOkna(nullptr);
-        dm().FBCONNf = nullptr;
-        dm().FBCONNm = nullptr;
-        f.reset();
-        m.reset();
-        firma.reset();
-        glowna.reset();
-        okres = m_okres;
-    }
+    void cleanup() { zwolnijBazy(); }
 
     // The first opening makes the empty first filing; F4 computes it from
     // the book, a typed amount recomputes, F9 saves it and adds Korekta 1.

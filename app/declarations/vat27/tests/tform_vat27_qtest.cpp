@@ -1,6 +1,6 @@
-#include <baza_deklaracji.h>
+#include <ekran_deklaracji_testowy.h>
+#include <strony_deklaracji.h>
 
-#include "modalne.h"
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
@@ -24,78 +24,26 @@
 using namespace vimo;
 using namespace vimo::vat27;
 
-namespace {
+using testy::wybierzPanel;
 
-void wybierzPanel(int n, QString *tytul = nullptr)
-{
-    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
-        if (tytul)
-            *tytul = f->Label_tytul->text();
-        if (n == 0)
-            QTest::keyClick(f, Qt::Key_Escape);
-        else
-            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
-    });
-}
-
-class StronyEkranuV27 : public print::SurfaceZapisu
-{
-public:
-    explicit StronyEkranuV27(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s).join(u'\n');
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
-
-} // namespace
-
-class TFormVat27Test : public QObject
+class TFormVat27Test : public QObject, public testy::EkranDeklaracji<TForm_VAT27>
 {
     Q_OBJECT
-
-    std::unique_ptr<testy::BazaDeklaracji> m_b;
-    testing::NagraneOkna m_okna;
-    QPointer<TForm_VAT27> m_ekran;
 
     void otworz(int okres)
     {
         m_ekran = show_vat27_declarations(nullptr, nullptr, okres);
         QVERIFY(m_ekran);
-        m_ekran->resize(1000, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+        pokazEkran();
     }
-    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
-    void zapisz()
-    {
-        QString tytul;
-        wybierzPanel(1, &tytul);
-        klawisz(m_ekran->Form_V27()->PC, Qt::Key_F9);
-        QCOMPARE(tytul, QStringLiteral("ZAPIS DEKLARACJI"));
-        QVERIFY(!m_ekran->wWersji());
-    }
+    void zapisz() { zapiszF9(m_ekran->Form_V27()->PC); }
 
 private slots:
     void init()
     {
-        m_b = std::make_unique<testy::BazaDeklaracji>();
-        m_okna.boxy.clear();
-        m_b->dm.ustawOkna(&m_okna);
-        m_b->firma.v27_1m = true;
-        m_b->dm.firma = m_b->firma;
-        okres = rokres{2018, 5};
+        zalozBaze(&rdanefirmy::v27_1m, rokres{2018, 5});
     }
-    void cleanup()
-    {
-        delete m_ekran.data();
-        m_b->dm.ustawOkna(nullptr);
-        m_b.reset();
-    }
+    void cleanup() { zwolnijBaze(); }
 
     void pustyOkresZapisujeNaglowek()
     {
@@ -163,7 +111,7 @@ private slots:
     {
         QStringList strony;
         printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(new StronyEkranuV27(strony));
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony));
         };
         db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());
         db::Connection m = glowna.connect();

@@ -2,27 +2,12 @@
 #include <wydruk_v27.h>
 
 #include <moje_drukowanie.h>
-#include <surface.h>
+#include <strony_deklaracji.h>
 
 #include <gtest/gtest.h>
 
 namespace vimo::vat27 {
 namespace {
-
-class StronyWydrukuV27 : public print::SurfaceZapisu
-{
-public:
-    explicit StronyWydrukuV27(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s).join(u'\n');
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
 
 PozycjeV27 linie(int c, int d)
 {
@@ -77,7 +62,7 @@ TEST(WydrukV27, Informacja)
 {
     QStringList strony;
     printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
-        return std::unique_ptr<print::Surface>(new StronyWydrukuV27(strony));
+        return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony));
     };
     DaneWydrukuV27 d;
     d.tytul = QStringLiteral("VAT-27 za Maj 2018r.");

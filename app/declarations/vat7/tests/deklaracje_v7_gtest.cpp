@@ -1,4 +1,4 @@
-#include "baza_v7.h"
+#include <baza_deklaracji.h>
 
 #include <deklaracje_v7.h>
 #include <edycja_v7.h>
@@ -10,12 +10,12 @@
 namespace vimo::vat7 {
 namespace {
 
-using testy::kw;
+using testy::kwota;
 
 class DeklaracjeV7 : public ::testing::Test
 {
 protected:
-    testy::BazaV7 b;
+    testy::BazaDeklaracji b;
     OkresV7 okres = okresDeklaracji(2023, 3, true);
 
     std::vector<WierszListyV7> lista() { return wczytajListe(b.f, okres); }
@@ -124,10 +124,10 @@ TEST_F(DeklaracjeV7, TrasaZwrotuWersji22)
 {
     const int id = roboczy();
     ZapisV7 z = zapis(id);
-    z.a.bank = kw("1500");
+    z.a.bank = kwota("1500");
     z.a.trasa = Trasa::d15;
     ASSERT_TRUE(zapisz(z).ok);
-    EXPECT_EQ(kolumna(id, "e_do_zwr_15"), kw("1500.00"));
+    EXPECT_EQ(kolumna(id, "e_do_zwr_15"), kwota("1500.00"));
     for (const char *k : {"e_do_zwr_vat", "e_do_zwr_25", "e_do_zwr_40", "e_do_zwr_60", "e_do_zwr_180"})
         EXPECT_EQ(kolumna(id, k), Money()) << k;
     z.a.bank = Money();
@@ -140,23 +140,23 @@ TEST_F(DeklaracjeV7, ZapisWypelnieniePowrotneIObciecieTekstow)
 {
     const int id = roboczy();
     ZapisV7 z = zapis(id);
-    z.k.va = kw("100.40");
-    z.k.vb = kw("200.40");
+    z.k.va = kwota("100.40");
+    z.k.vb = kwota("200.40");
     przelicz(z.k, z.a, 22, 2023, 1);
     z.a.uzasadnienie = QStringLiteral("Powód korekty\r\n  druga linia");
     z.a.przyszle_zob_rodzaj = QString(150, u'x');
     z.a.memo_jpk = QStringLiteral("<JPK>\n<Ewidencja>ą</Ewidencja>");
     Tdm::rvat_zd zd;
     zd.dluznik = QStringLiteral("Dłużnik");
-    zd.kwota_netto = kw("100");
-    zd.kwota_vat = kw("23");
+    zd.kwota_netto = kwota("100");
+    zd.kwota_vat = kwota("23");
     z.zd = {zd};
     ASSERT_TRUE(zapisz(z).ok);
-    EXPECT_EQ(kolumna(id, "sp_vrazem"), kw("300"));
-    EXPECT_EQ(kolumna(id, "e_wplata"), kw("300"));
+    EXPECT_EQ(kolumna(id, "sp_vrazem"), kwota("300"));
+    EXPECT_EQ(kolumna(id, "e_wplata"), kwota("300"));
     const auto d = wczytajDeklaracje(b.f, id, 22, 2023, false, b.firma);
     ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(d->k.vrazem_sp, kw("300"));
+    EXPECT_EQ(d->k.vrazem_sp, kwota("300"));
     EXPECT_EQ(d->a.nazwa_zu, QStringLiteral("Kowalski"));
     EXPECT_EQ(d->a.przyszle_zob_rodzaj.size(), 100);
     EXPECT_EQ(d->a.uzasadnienie, QStringLiteral("Powód korekty\ndruga linia"));
@@ -173,11 +173,11 @@ TEST_F(DeklaracjeV7, NieudanyZapisNicNieZostawia)
 {
     const int id = roboczy();
     ZapisV7 z = zapis(id);
-    z.k.va = kw("50");
+    z.k.va = kwota("50");
     // the last write of the save fails: nothing of it stays
     b.f.execute("ALTER TABLE vat_zd ADD CONSTRAINT vat_zd_test CHECK (kwota_vat < 1000)");
     Tdm::rvat_zd zd;
-    zd.kwota_vat = kw("5000");
+    zd.kwota_vat = kwota("5000");
     z.zd = {zd};
     const refekt r = zapisz(z);
     EXPECT_FALSE(r.ok);
@@ -193,7 +193,7 @@ TEST_F(DeklaracjeV7, KwartalnaFirmaMiesiacTylkoEwidencji)
     okres = okresDeklaracji(2023, 2, false);
     const int id = roboczy();
     ZapisV7 z = zapis(id);
-    z.k.va = kw("123");
+    z.k.va = kwota("123");
     ASSERT_TRUE(zapisz(z).ok);
     EXPECT_EQ(kolumna(id, "sp_va"), Money());
     const auto l = lista();
@@ -297,7 +297,7 @@ TEST_F(DeklaracjeV7, ZestawienieRoczneOstatniejWersjiOkresu)
     auto wiersz = [&](int rok, int mc, int cel, int status, const char *wplata) {
         b.f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, cel, status, e_wplata, e_do_przen, e_do_zwr)"
                     " VALUES (GEN_ID(VAT7_ID_GEN, 1), ?, 1, ?, ?, ?, ?, 0, 0)",
-                    db::Params{rok, mc, cel, status, kw(wplata)});
+                    db::Params{rok, mc, cel, status, kwota(wplata)});
     };
     wiersz(2023, 3, 0, 4, "100");
     wiersz(2023, 3, 1, 8, "150");

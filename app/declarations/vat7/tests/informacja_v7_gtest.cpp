@@ -1,45 +1,29 @@
-#include "baza_v7.h"
+#include <baza_deklaracji.h>
 
 #include <deklaracje_v7.h>
 #include <informacja_v7.h>
 #include <przelicz_v7.h>
 
 #include <moje_drukowanie.h>
-#include <surface.h>
+#include <strony_deklaracji.h>
 
 #include <gtest/gtest.h>
 
 namespace vimo::vat7 {
 namespace {
 
-using testy::kw;
-
-// The pages' texts of a printout recorded instead of printed.
-class StronyInformacji : public print::SurfaceZapisu
-{
-public:
-    explicit StronyInformacji(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s);
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
+using testy::kwota;
 
 class InformacjaV7 : public ::testing::Test
 {
 protected:
-    testy::BazaV7 b;
+    testy::BazaDeklaracji b;
     QStringList strony;
 
     void SetUp() override
     {
         printing::moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(new StronyInformacji(strony));
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony, testy::StronyDeklaracji::Wiersze));
         };
     }
     void TearDown() override { printing::moje_drukowanie::fabryka() = nullptr; }
@@ -73,11 +57,11 @@ protected:
 TEST_F(InformacjaV7, Wersja22BezPomocniczychZDwiemaLiniamiZwrotu)
 {
     const int id = zapisany(2023, 3, true, [](ZapisV7 &z) {
-        z.k.na = kw("1000");
-        z.k.va = kw("230");
-        z.k.zv_in_op = kw("1230");
-        z.k.zn_in_op = kw("5000");
-        z.a.bank = kw("1000");
+        z.k.na = kwota("1000");
+        z.k.va = kwota("230");
+        z.k.zv_in_op = kwota("1230");
+        z.k.zn_in_op = kwota("5000");
+        z.a.bank = kwota("1000");
         z.a.trasa = Trasa::d60;
     });
     OpcjeInformacji o;
@@ -104,8 +88,8 @@ TEST_F(InformacjaV7, Wersja15ZPomocniczymiIKontaktem)
 {
     const int id = zapisany(2016, 3, true, [](ZapisV7 &z) {
         z.wersja = 16;
-        z.k.zn_in_op = kw("100");
-        z.k.zv_in_op = kw("-23");
+        z.k.zn_in_op = kwota("100");
+        z.k.zv_in_op = kwota("-23");
         z.a.imie = QStringLiteral("Anna");
         z.a.nazwisko = QStringLiteral("Nowak");
     });

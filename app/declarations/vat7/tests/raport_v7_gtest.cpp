@@ -1,4 +1,4 @@
-#include "baza_v7.h"
+#include <baza_deklaracji.h>
 
 #include <deklaracje_v7.h>
 #include <przelicz_v7.h>
@@ -12,15 +12,15 @@
 namespace vimo::vat7 {
 namespace {
 
-using testy::kw;
+using testy::kwota;
 
 TEST(WzorKwoty, PustePozycjeWzoruZostajaOdstepami)
 {
     EXPECT_EQ(wzorKwoty(Money(), false), QStringLiteral("   0"));
-    EXPECT_EQ(wzorKwoty(kw("1234"), false), QStringLiteral("  1 234"));
-    EXPECT_EQ(wzorKwoty(kw("1234567.5"), false), QStringLiteral(" 1 234 568"));
-    EXPECT_EQ(wzorKwoty(kw("-1234"), false), QStringLiteral("-  1 234"));
-    EXPECT_EQ(wzorKwoty(kw("12.5"), true), QStringLiteral("   12,50"));
+    EXPECT_EQ(wzorKwoty(kwota("1234"), false), QStringLiteral("  1 234"));
+    EXPECT_EQ(wzorKwoty(kwota("1234567.5"), false), QStringLiteral(" 1 234 568"));
+    EXPECT_EQ(wzorKwoty(kwota("-1234"), false), QStringLiteral("-  1 234"));
+    EXPECT_EQ(wzorKwoty(kwota("12.5"), true), QStringLiteral("   12,50"));
     EXPECT_EQ(projektRaportu(15), QStringLiteral("VAT7_15"));
     EXPECT_EQ(projektRaportu(22), QStringLiteral("VAT7_20"));
 }
@@ -32,7 +32,7 @@ TEST(PrzelewV7, OkresKwartalnyWErzeJpkIFormaZaplaty)
     d.kontoUrzedu = QStringLiteral("11");
     d.mikrorachunek = QStringLiteral("22");
     d.rokDaty = 2023;
-    d.kwota = kw("207");
+    d.kwota = kwota("207");
     d.rok = 2022;
     d.mies = false;
     d.jjpk = true;
@@ -63,7 +63,7 @@ TEST(PrzelewV7, OkresKwartalnyWErzeJpkIFormaZaplaty)
 class RaportV7 : public ::testing::Test
 {
 protected:
-    testy::BazaV7 b;
+    testy::BazaDeklaracji b;
 };
 
 TEST_F(RaportV7, ParametryIStronyFormularza)
@@ -78,8 +78,8 @@ TEST_F(RaportV7, ParametryIStronyFormularza)
     z.a.nazwa_zu = QStringLiteral("Żółkiewski");
     z.a.imie_zu = QStringLiteral("Łucja");
     z.a.data_ur = TDate::fromYmd(1980, 1, 2);
-    z.k.ue = kw("5000");
-    z.k.va = kw("1234");
+    z.k.ue = kwota("5000");
+    z.k.va = kwota("1234");
     przelicz(z.k, z.a, 20, 2019, 0);
     ASSERT_TRUE(zapiszDeklaracje(b.f, z, b.firma, autorBiezacy()).ok);
     DaneRaportu d;
@@ -150,8 +150,8 @@ TEST_F(RaportV7, ZalacznikiIKopieVatZd)
     std::vector<Tdm::rvat_zd> pozycje(17);
     for (size_t i = 0; i < pozycje.size(); ++i) {
         pozycje[i].dluznik = QStringLiteral("Dłużnik ") + QString::number(i + 1);
-        pozycje[i].kwota_netto = kw("100.50");
-        pozycje[i].kwota_vat = kw("23.10");
+        pozycje[i].kwota_netto = kwota("100.50");
+        pozycje[i].kwota_vat = kwota("23.10");
     }
     const auto kopie = parametryVatZd(b.f, id, d, pozycje);
     ASSERT_EQ(kopie.size(), 3);

@@ -1,6 +1,5 @@
-#include "baza_v7.h"
+#include <ekran_deklaracji_testowy.h>
 
-#include "modalne.h"
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
@@ -28,64 +27,35 @@
 
 using namespace vimo;
 
-namespace {
+using testy::wybierzPanel;
 
-// Answers the next choice box (wybor_kolor) with its n-th panel, 0 for Esc,
-// and keeps its title.
-void wybierzPanel(int n, QString *tytul = nullptr)
-{
-    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
-        if (tytul)
-            *tytul = f->Label_tytul->text();
-        if (n == 0)
-            QTest::keyClick(f, Qt::Key_Escape);
-        else
-            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
-    });
-}
-
-} // namespace
-
-class TFormVat7Test : public QObject
+class TFormVat7Test : public QObject, public testy::EkranDeklaracji<TForm_VAT7>
 {
     Q_OBJECT
-
-    std::unique_ptr<testy::BazaV7> m_b;
-    testing::NagraneOkna m_okna;
-    QPointer<TForm_VAT7> m_ekran;
 
     void otworz(int mc = 3)
     {
         m_ekran = show_vat7_declarations(nullptr, nullptr, mc);
         QVERIFY2(m_ekran, qPrintable(m_okna.boxy.join(u'|')));
-        m_ekran->resize(1000, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+        pokazEkran();
     }
-    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
 
 private slots:
     void init()
     {
-        m_b = std::make_unique<testy::BazaV7>();
-        m_okna.boxy.clear();
-        m_b->dm.ustawOkna(&m_okna);
-        m_b->firma.vat1m = true;
-        m_b->dm.firma = m_b->firma;
-        okres = rokres{2023, 3};
+        zalozBaze(&rdanefirmy::vat1m, rokres{2023, 3});
         vat7::generatorRejestruJpk() = [](db::Connection &, const vat7::OpcjeRejestruJpk &o, QString *) {
             return std::optional<QString>(QStringLiteral("<?xml version=\"1.0\"?>\n<Ewidencja>\n<PodatekNalezny>")
                                           + QString::number(o.miesiac * 100)
                                           + QStringLiteral("</PodatekNalezny>\n</Ewidencja>"));
         };
-        m_b->rej("S", 0, {2023, 3, 5}, {{"netto_a", testy::kw("1000")}, {"vat_a", testy::kw("230")}});
-        m_b->rej("K", 0, {2023, 3, 6}, {{"netto_koszt", testy::kw("100")}, {"vat_koszt", testy::kw("23")}, {"odl_vat", 1}});
+        m_b->rej("S", 0, {2023, 3, 5}, {{"netto_a", testy::kwota("1000")}, {"vat_a", testy::kwota("230")}});
+        m_b->rej("K", 0, {2023, 3, 6}, {{"netto_koszt", testy::kwota("100")}, {"vat_koszt", testy::kwota("23")}, {"odl_vat", 1}});
     }
     void cleanup()
     {
-        delete m_ekran.data();
+        zwolnijBaze();
         vat7::generatorRejestruJpk() = nullptr;
-        m_b->dm.ustawOkna(nullptr);
-        m_b.reset();
     }
 
     void okresSprzedWersji15JestOdmowiony()
@@ -137,7 +107,7 @@ private slots:
         QCOMPARE(m_ekran->Grid->item(1, 0)->text(), QStringLiteral("Korekta 1"));
         QCOMPARE(m_ekran->Grid->currentRow(), 0);
         QVERIFY(m_ekran->Button_view->isEnabled());
-        QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("207"));
+        QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kwota("207"));
 
         // F6 hands a JPK_V7 version to the JPK transmitter: without one the
         // program says so, with one it gets the row and the parts to send
@@ -228,13 +198,13 @@ private slots:
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QVERIFY(m_ekran->wEdycji());
         PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
-        kasy->ustawKwote(testy::kw("50"));
+        kasy->ustawKwote(testy::kwota("50"));
         // another station saved and locked the row meanwhile
         m_b->f.execute("UPDATE vat7 SET status=8");
         wybierzPanel(1);
         klawisz(m_ekran->arkusz()->PC, Qt::Key_F9);
         QVERIFY(m_ekran->wEdycji());
-        QCOMPARE(m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"))->kwota(), testy::kw("50"));
+        QCOMPARE(m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"))->kwota(), testy::kwota("50"));
         QVERIFY(m_okna.boxy.last().startsWith(QStringLiteral("BŁĄD|Deklaracja nie została zapisana|")));
     }
 
@@ -297,8 +267,8 @@ private slots:
             return print::powierzchniaPdf(plik, u.poziomo, u.tytulZadania);
         };
         okres = rokres{2019, 12};
-        m_b->rej("S", 0, {2019, 12, 5}, {{"netto_a", testy::kw("2000")}, {"vat_a", testy::kw("460")},
-                                         {"netto_VwUE", testy::kw("1500")}});
+        m_b->rej("S", 0, {2019, 12, 5}, {{"netto_a", testy::kwota("2000")}, {"vat_a", testy::kwota("460")},
+                                         {"netto_VwUE", testy::kwota("1500")}});
         otworz(12);
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QVERIFY(m_ekran->wEdycji());
@@ -323,7 +293,7 @@ private slots:
         // a firm of the book's seed rows instead of the bare one
         m_b->dm.ustawOkna(nullptr);
         m_b.reset();
-        m_b = std::make_unique<testy::BazaV7>(QStringLiteral("Firma testowa"));
+        m_b = std::make_unique<testy::BazaDeklaracji>(QStringLiteral("Firma testowa"));
         m_b->dm.ustawOkna(&m_okna);
         m_b->firma.vat1m = true;
         m_b->dm.firma = m_b->firma;
@@ -336,8 +306,8 @@ private slots:
         s.opis = QStringLiteral("SPRZEDAŻ");
         s.kontrahent = {QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź"), QStringLiteral("7250000000")};
         s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
-        s.grupy[0] = ksiega::poNetto(testy::kw("436.52"), s.stawki[0]);
-        s.grupy[1] = ksiega::poNetto(testy::kw("2505.00"), s.stawki[1]);
+        s.grupy[0] = ksiega::poNetto(testy::kwota("436.52"), s.stawki[0]);
+        s.grupy[1] = ksiega::poNetto(testy::kwota("2505.00"), s.stawki[1]);
         s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
         const ksiega::Wynik ws = ksiega::ksieguj(m_b->dm, m_b->f, ksiega::zlecenie(s));
         QVERIFY2(ws.ok, qPrintable(ws.text));
@@ -348,7 +318,7 @@ private slots:
         z.opis = QStringLiteral("ZAKUP TOWARÓW");
         z.kontrahent = {QStringLiteral("Hurtownia Żak"), QStringLiteral("Gdańsk"), QStringLiteral("5260001246")};
         z.stawki = s.stawki;
-        z.grupy[0] = ksiega::poNetto(testy::kw("100.00"), z.stawki[0]);
+        z.grupy[0] = ksiega::poNetto(testy::kwota("100.00"), z.stawki[0]);
         z.maska = QStringLiteral("000XXXXXXXXXX00X0000");
         const ksiega::Wynik wz = ksiega::ksieguj(m_b->dm, m_b->f, ksiega::zlecenie(z));
         QVERIFY2(wz.ok, qPrintable(wz.text));
@@ -370,7 +340,7 @@ private slots:
         QCOMPARE(a->etykieta(QStringLiteral("e_wplata"))->text(), QStringLiteral("277"));
         wybierzPanel(1);
         klawisz(a->PC, Qt::Key_F9);
-        QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kw("277"));
+        QCOMPARE(m_b->f.queryValue("SELECT e_wplata FROM vat7 WHERE cel=0").toMoney(), testy::kwota("277"));
         m_ekran->Grid->setCurrentCell(0, 0);
         naModalnym<printing::TForm_druk>([](printing::TForm_druk *d) { d->Button_drukujClick(); });
         klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);

@@ -1,6 +1,6 @@
-#include <baza_deklaracji.h>
+#include <ekran_deklaracji_testowy.h>
+#include <strony_deklaracji.h>
 
-#include "modalne.h"
 #include "okna_testowe.h"
 #include "vimo_qtest.h"
 
@@ -23,90 +23,36 @@
 using namespace vimo;
 using namespace vimo::vatue;
 
-namespace {
+using testy::wybierzPanel;
 
-// Answers the next choice box with its n-th panel, 0 for Esc, keeping its title.
-void wybierzPanel(int n, QString *tytul = nullptr)
-{
-    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
-        if (tytul)
-            *tytul = f->Label_tytul->text();
-        if (n == 0)
-            QTest::keyClick(f, Qt::Key_Escape);
-        else
-            QTest::mouseClick(f->pan.at(n - 1), Qt::LeftButton);
-    });
-}
-
-// The pages' texts of a printout recorded instead of printed.
-class StronyEkranuVue : public print::SurfaceZapisu
-{
-public:
-    explicit StronyEkranuVue(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s).join(u'\n');
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
-
-} // namespace
-
-class TFormVatUeTest : public QObject
+class TFormVatUeTest : public QObject, public testy::EkranDeklaracji<TForm_VAT_UE>
 {
     Q_OBJECT
-
-    std::unique_ptr<testy::BazaDeklaracji> m_b;
-    testing::NagraneOkna m_okna;
-    QPointer<TForm_VAT_UE> m_ekran;
 
     void otworz(int mc = 3)
     {
         m_ekran = show_vat_ue_declarations(nullptr, nullptr, mc);
         QVERIFY(m_ekran);
-        m_ekran->resize(1000, 700);
-        QVERIFY(QTest::qWaitForWindowExposed(m_ekran));
+        pokazEkran();
     }
     void sprzedaz(const char *nip, const char *kwota, int war = 0)
     {
         m_b->rej("S", war, {2023, 3, 15}, {{"nip", nip}, {"netto_VwUE", testy::kwota(kwota)}});
     }
-    void klawisz(QWidget *w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w, k, m); }
     void edytuj()
     {
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QVERIFY(m_ekran->wWersji());
         QVERIFY(m_ekran->Form_VUE());
     }
-    void zapisz()
-    {
-        QString tytul;
-        wybierzPanel(1, &tytul);
-        klawisz(m_ekran->Form_VUE()->PC, Qt::Key_F9);
-        QCOMPARE(tytul, QStringLiteral("ZAPIS DEKLARACJI"));
-        QVERIFY(!m_ekran->wWersji());
-    }
+    void zapisz() { zapiszF9(m_ekran->Form_VUE()->PC); }
 
 private slots:
     void init()
     {
-        m_b = std::make_unique<testy::BazaDeklaracji>();
-        m_okna.boxy.clear();
-        m_b->dm.ustawOkna(&m_okna);
-        m_b->firma.vue1m = true;
-        m_b->dm.firma = m_b->firma;
-        okres = rokres{2023, 3};
+        zalozBaze(&rdanefirmy::vue1m, rokres{2023, 3});
     }
-    void cleanup()
-    {
-        delete m_ekran.data();
-        m_b->dm.ustawOkna(nullptr);
-        m_b.reset();
-    }
+    void cleanup() { zwolnijBaze(); }
 
     void edycjaZapisIKorektaBezZmian()
     {
@@ -265,7 +211,7 @@ private slots:
     {
         QStringList strony;
         printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(new StronyEkranuVue(strony));
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony));
         };
         // the form-or-information choice of version 4 is remembered in the main database
         db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());

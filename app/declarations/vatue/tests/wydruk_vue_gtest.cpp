@@ -1,28 +1,12 @@
 #include <wydruk_vue.h>
 
 #include <moje_drukowanie.h>
-#include <surface.h>
+#include <strony_deklaracji.h>
 
 #include <gtest/gtest.h>
 
 namespace vimo::vatue {
 namespace {
-
-// The pages' texts of a printout recorded instead of printed.
-class StronyWydrukuVue : public print::SurfaceZapisu
-{
-public:
-    explicit StronyWydrukuVue(QStringList &cel) : m_cel(cel) {}
-    bool zakoncz() override
-    {
-        for (int s = 0; s < strony(); ++s)
-            m_cel << tekstStrony(s);
-        return SurfaceZapisu::zakoncz();
-    }
-
-private:
-    QStringList &m_cel;
-};
 
 PozycjaUe linia(const char *nip, int wartosc, QChar tr = u'-')
 {
@@ -42,7 +26,7 @@ protected:
     void SetUp() override
     {
         printing::moje_drukowanie::fabryka() = [this](QWidget *, const print::UstawieniaDrukarki &, bool) {
-            return std::unique_ptr<print::Surface>(new StronyWydrukuVue(strony));
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony, testy::StronyDeklaracji::Wiersze));
         };
         dane.w.cel = 0;
         dane.w.status = 16;

@@ -24,7 +24,8 @@ inline Money kwota(const char *t)
 // it and a firm that is a natural person.
 struct BazaDeklaracji
 {
-    BazaDeklaracji()
+    // `nazwa`: also the seed rows of a new firm of that name (the book's posting needs them).
+    explicit BazaDeklaracji(const QString &nazwa = {}) : baza(vimo::testing::opcjeBazyFirmy(nazwa))
     {
         vimo::testing::ustawGlobalneLogowania(baza);
         dm.FBCONNf = &f;
@@ -57,7 +58,7 @@ struct BazaDeklaracji
         return id;
     }
 
-    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::testing::TempDatabase baza;
     db::Connection f{baza.connect()};
     Tdm dm;
     rdanefirmy firma;

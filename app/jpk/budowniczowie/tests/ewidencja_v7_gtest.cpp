@@ -16,11 +16,9 @@ using namespace vimo::jpk::testy;
 
 namespace {
 
-class EwidencjaV7 : public ::testing::Test
+class EwidencjaV7 : public BazaJpk
 {
 protected:
-    EwidencjaV7() : f(baza.connect()) { vimo::testing::ustawGlobalneLogowania(baza); }
-
     DokumentJpk buduj(int rok, int mc, int wersja = 2, OpcjeEwidencjiV7 o = {}, bool sprawdz = true)
     {
         o.wersja = wersja;
@@ -36,9 +34,7 @@ protected:
     template<class Unit>
     void czytajZPowrotem(const std::string &xml, const DokumentJpk &d, Unit)
     {
-        xb::DocOptions o;
-        o.nodeAutoCreate = false;
-        auto doc = xb::XmlDocument::loadText(xml, o);
+        auto doc = wczytaj(xml);
         auto ew = Unit::GetJPK(*doc).Ewidencja();
         auto k = [](auto has, auto get) { return has ? kwota(get) : Money(); };
         Money nalezny;
@@ -76,11 +72,8 @@ protected:
                                                        : Schemat_JPK_V7M1_v10::unitInfo.schema)
                                           : (kwartalny ? Schemat_JPK_V7K2_v10B::unitInfo.schema
                                                        : Schemat_JPK_V7M2_v10B::unitInfo.schema);
-        const std::string brak = schematNiedostepny(schemat);
-        if (!brak.empty()) {
-            pominiete = brak;
+        if (!schematJest(schemat))
             return;
-        }
         const std::string caly = calyPlikV7(xml);
         EXPECT_EQ(bladSchematu(caly, schemat), "") << caly;
         if (wersja == 1 && kwartalny)
@@ -91,12 +84,6 @@ protected:
             czytajZPowrotem(xml, d, Schemat_JPK_V7K2_v10B_unit{});
         else
             czytajZPowrotem(xml, d, Schemat_JPK_V7M2_v10B_unit{});
-    }
-
-    void TearDown() override
-    {
-        if (!pominiete.empty())
-            GTEST_SKIP() << pominiete;
     }
 
     struct Schemat_JPK_V7M1_v10_unit
@@ -115,15 +102,6 @@ protected:
     {
         static auto GetJPK(xb::XmlDocument &d) { return Schemat_JPK_V7K2_v10B::GetJPK(d); }
     };
-
-    static std::string el(const std::string &nazwa, const std::string &wart)
-    {
-        return "<" + nazwa + ">" + wart + "</" + nazwa + ">";
-    }
-
-    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
-    db::Connection f;
-    std::string pominiete;
 };
 
 } // namespace
@@ -133,10 +111,10 @@ TEST_F(EwidencjaV7, AnEmptyMonthGivesZeroControlsAndNoRows)
     for (int wersja : {1, 2}) {
         const DokumentJpk d = buduj(wersja == 1 ? 2021 : 2022, 3, wersja);
         const std::string xml = d.tekst();
-        EXPECT_NE(xml.find(el("LiczbaWierszySprzedazy", "0")), std::string::npos) << xml;
-        EXPECT_NE(xml.find(el("PodatekNalezny", "0")), std::string::npos);
-        EXPECT_NE(xml.find(el("LiczbaWierszyZakupow", "0")), std::string::npos);
-        EXPECT_NE(xml.find(el("PodatekNaliczony", "0")), std::string::npos);
+        EXPECT_NE(xml.find(znacznik("LiczbaWierszySprzedazy", "0")), std::string::npos) << xml;
+        EXPECT_NE(xml.find(znacznik("PodatekNalezny", "0")), std::string::npos);
+        EXPECT_NE(xml.find(znacznik("LiczbaWierszyZakupow", "0")), std::string::npos);
+        EXPECT_NE(xml.find(znacznik("PodatekNaliczony", "0")), std::string::npos);
         EXPECT_EQ(xml.find("SprzedazWiersz"), std::string::npos);
         EXPECT_EQ(xml.find("ZakupWiersz"), std::string::npos);
         EXPECT_NE(xml.find(wersja == 1 ? "kodSystemowy=\"JPK_V7M (1)\"" : "kodSystemowy=\"JPK_V7M (2)\""),
@@ -161,7 +139,7 @@ TEST_F(EwidencjaV7, OtherTransactionsSplitBetweenRegisterAndObligationMonth)
     EXPECT_EQ(kwiecien.wierszeSprzedazy, 1);
     EXPECT_EQ(kwiecien.wierszeZakupu, 0);
     const std::string xml = kwiecien.tekst();
-    EXPECT_NE(xml.find(el("K_23", "100") + "\r\n      " + el("K_24", "23")), std::string::npos) << xml;
+    EXPECT_NE(xml.find(znacznik("K_23", "100") + "\r\n      " + znacznik("K_24", "23")), std::string::npos) << xml;
     // The other transactions carry no sales markers.
     EXPECT_EQ(xml.find("GTU_06"), std::string::npos);
 }
@@ -180,9 +158,9 @@ TEST_F(EwidencjaV7, TaxNumbersSplitIntoCountryAndNumber)
         wstawRej(f, id++, "S", dzienDb(2022, 5, 10),
                  {{"nip", p.nip}, {"netto_a", Money::fromUnits(10)}, {"vat_a", Money::fromRaw(23000)}});
         const std::string xml = buduj(2022, 5).tekst();
-        EXPECT_NE(xml.find(el("NrKontrahenta", p.numer)), std::string::npos) << p.nip << "\n" << xml;
+        EXPECT_NE(xml.find(znacznik("NrKontrahenta", p.numer)), std::string::npos) << p.nip << "\n" << xml;
         if (p.kraj)
-            EXPECT_NE(xml.find(el("KodKrajuNadaniaTIN", p.kraj)), std::string::npos) << p.nip;
+            EXPECT_NE(xml.find(znacznik("KodKrajuNadaniaTIN", p.kraj)), std::string::npos) << p.nip;
         else
             EXPECT_EQ(xml.find("KodKrajuNadaniaTIN"), std::string::npos) << p.nip;
     }
@@ -199,14 +177,14 @@ TEST_F(EwidencjaV7, DocumentTypeAndMarkersOfASale)
               {"netto_b", Money::fromUnits(50)}, {"vat_b", Money::fromUnits(4)}});
     const DokumentJpk d2 = buduj(2022, 6);
     const std::string xml = d2.tekst();
-    EXPECT_NE(xml.find(el("TypDokumentu", "RO")), std::string::npos) << xml;
-    EXPECT_NE(xml.find(el("TypDokumentu", "FP")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("TypDokumentu", "RO")), std::string::npos) << xml;
+    EXPECT_NE(xml.find(znacznik("TypDokumentu", "FP")), std::string::npos);
     // An FP document is written with its amounts but counts in no sum.
-    EXPECT_NE(xml.find(el("K_20", "46")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("K_20", "46")), std::string::npos);
     EXPECT_EQ(d2.sumaSprzedazy, Money::fromUnits(23 + 4));
-    EXPECT_NE(xml.find(el("GTU_06", "1")), std::string::npos);
-    EXPECT_NE(xml.find(el("TP", "1")), std::string::npos);
-    EXPECT_NE(xml.find(el("WSTO_EE", "1")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("GTU_06", "1")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("TP", "1")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("WSTO_EE", "1")), std::string::npos);
     EXPECT_EQ(xml.find("<SW>"), std::string::npos);
     EXPECT_EQ(xml.find("<MPP>"), std::string::npos);
 
@@ -214,8 +192,8 @@ TEST_F(EwidencjaV7, DocumentTypeAndMarkersOfASale)
     EXPECT_EQ(xml1.find("SprzedazWiersz"), std::string::npos);
     f.execute("UPDATE rej SET data_rej = '2021-06-03'");
     const std::string v1 = buduj(2021, 6, 1).tekst();
-    EXPECT_NE(v1.find(el("SW", "1")), std::string::npos) << v1;
-    EXPECT_NE(v1.find(el("MPP", "1")), std::string::npos);
+    EXPECT_NE(v1.find(znacznik("SW", "1")), std::string::npos) << v1;
+    EXPECT_NE(v1.find(znacznik("MPP", "1")), std::string::npos);
     EXPECT_EQ(v1.find("WSTO_EE"), std::string::npos);
 }
 
@@ -235,7 +213,7 @@ TEST_F(EwidencjaV7, AZeroInvoiceIsLeftOutOfTheSecondFormOnly)
     const DokumentJpk d2 = buduj(2022, 12);
     EXPECT_EQ(d2.wierszeSprzedazy, 2);
     EXPECT_EQ(d2.tekst().find("FV/ANUL"), std::string::npos);
-    EXPECT_NE(d2.tekst().find(el("SprzedazVAT_Marza", "7")), std::string::npos);
+    EXPECT_NE(d2.tekst().find(znacznik("SprzedazVAT_Marza", "7")), std::string::npos);
     EXPECT_EQ(d2.sumaSprzedazy, Money::fromUnits(23));
 }
 
@@ -250,12 +228,12 @@ TEST_F(EwidencjaV7, ProportionRoundedOnceSoTheControlSumMatchesTheRows)
     o.proc_stru = 73;
     const DokumentJpk d = buduj(2022, 2, 2, o);
     const std::string xml = d.tekst();
-    EXPECT_NE(xml.find(el("K_42", "100") + "\r\n      " + el("K_43", "7.31")), std::string::npos) << xml;
-    EXPECT_NE(xml.find(el("K_46", "-7.31")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("K_42", "100") + "\r\n      " + znacznik("K_43", "7.31")), std::string::npos) << xml;
+    EXPECT_NE(xml.find(znacznik("K_46", "-7.31")), std::string::npos);
     EXPECT_EQ(d.sumaZakupu, Money());
-    EXPECT_NE(xml.find(el("PodatekNaliczony", "0")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("PodatekNaliczony", "0")), std::string::npos);
     o.tez_netto = true;
-    EXPECT_NE(buduj(2022, 2, 2, o).tekst().find(el("K_42", "73")), std::string::npos);
+    EXPECT_NE(buduj(2022, 2, 2, o).tekst().find(znacznik("K_42", "73")), std::string::npos);
 }
 
 TEST_F(EwidencjaV7, BadDebtCorrectionCarriesItsDate)
@@ -271,21 +249,21 @@ TEST_F(EwidencjaV7, BadDebtCorrectionCarriesItsDate)
              {{"kor", 1}, {"war_rej", 2}, {"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)},
               {"zd_term", dzienDb(2022, 1, 31)}, {"dowod", "KOR/3"}});
     const std::string xml = buduj(2022, 4).tekst();
-    EXPECT_NE(xml.find(el("DowodSprzedazy", "KOR/3") + "\r\n      " + el("DataWystawienia", "2022-04-03") +
-                       "\r\n      " + el("KorektaPodstawyOpodt", "1") + "\r\n      " +
-                       el("TerminPlatnosci", "2022-01-31")),
+    EXPECT_NE(xml.find(znacznik("DowodSprzedazy", "KOR/3") + "\r\n      " + znacznik("DataWystawienia", "2022-04-03") +
+                       "\r\n      " + znacznik("KorektaPodstawyOpodt", "1") + "\r\n      " +
+                       znacznik("TerminPlatnosci", "2022-01-31")),
               std::string::npos) << xml;
-    EXPECT_NE(xml.find(el("KorektaPodstawyOpodt", "1") + "\r\n      " + el("TerminPlatnosci", "2022-03-10") +
-                       "\r\n      " + el("K_19", "-100")),
+    EXPECT_NE(xml.find(znacznik("KorektaPodstawyOpodt", "1") + "\r\n      " + znacznik("TerminPlatnosci", "2022-03-10") +
+                       "\r\n      " + znacznik("K_19", "-100")),
               std::string::npos) << xml;
-    EXPECT_NE(xml.find(el("KorektaPodstawyOpodt", "1") + "\r\n      " + el("DataZaplaty", "2022-05-02")),
+    EXPECT_NE(xml.find(znacznik("KorektaPodstawyOpodt", "1") + "\r\n      " + znacznik("DataZaplaty", "2022-05-02")),
               std::string::npos);
     EXPECT_EQ(xml.find("2022-03-15"), std::string::npos);
     // Without the date that applies neither is written (the schema then
     // refuses the file: the row lacks its date).
     f.execute("UPDATE rej SET zd_term = NULL WHERE id = 3");
     const std::string bez = buduj(2022, 4, 2, {}, false).tekst();
-    EXPECT_NE(bez.find(el("KorektaPodstawyOpodt", "1") + "\r\n      " + el("K_19", "-100")), std::string::npos)
+    EXPECT_NE(bez.find(znacznik("KorektaPodstawyOpodt", "1") + "\r\n      " + znacznik("K_19", "-100")), std::string::npos)
         << bez;
 }
 
@@ -298,13 +276,13 @@ TEST_F(EwidencjaV7, AQuarterlyPayersFileIsItsOwnForm)
     o.podatnik_kwartalny = true;
     const std::string xml = buduj(2022, 9, 2, o).tekst();
     EXPECT_NE(xml.find("kodSystemowy=\"JPK_V7K (2)\""), std::string::npos);
-    EXPECT_NE(xml.find(el("DokumentZakupu", "MK")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("DokumentZakupu", "MK")), std::string::npos);
     EXPECT_EQ(xml.find("<MPP>"), std::string::npos);
-    EXPECT_NE(xml.find(el("DataWplywu", "2022-09-01")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("DataWplywu", "2022-09-01")), std::string::npos);
     f.execute("UPDATE rej SET data_rej = '2021-09-01'");
     const std::string v1 = buduj(2021, 9, 1, o).tekst();
     EXPECT_NE(v1.find("kodSystemowy=\"JPK_V7K (1)\" wersjaSchemy=\"1-2E\""), std::string::npos) << v1;
-    EXPECT_NE(v1.find(el("MPP", "1")), std::string::npos);
+    EXPECT_NE(v1.find(znacznik("MPP", "1")), std::string::npos);
 }
 
 TEST_F(EwidencjaV7, AuxiliaryRowsAndDateWarnings)
@@ -318,9 +296,9 @@ TEST_F(EwidencjaV7, AuxiliaryRowsAndDateWarnings)
     o.rokPracy = 2022;
     const DokumentJpk d = buduj(2022, 7, 2, o);
     const std::string xml = d.tekst();
-    EXPECT_NE(xml.find(el("K_35", "5")), std::string::npos) << xml;
-    EXPECT_NE(xml.find(el("K_45", "6")), std::string::npos);
-    EXPECT_NE(xml.find(el("DowodSprzedazy", "FV7")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("K_35", "5")), std::string::npos) << xml;
+    EXPECT_NE(xml.find(znacznik("K_45", "6")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("DowodSprzedazy", "FV7")), std::string::npos);
     EXPECT_EQ(d.ostrzezenia, QStringLiteral("S: FV7 - Data wystawienia 2019-07-02\r"));
 }
 

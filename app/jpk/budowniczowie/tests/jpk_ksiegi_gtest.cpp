@@ -21,16 +21,9 @@ using namespace vimo::jpk::testy;
 
 namespace {
 
-std::string elem(const std::string &n, const std::string &w)
-{
-    return "<" + n + ">" + w + "</" + n + ">";
-}
-
-class JpkKsiegi : public ::testing::Test
+class JpkKsiegi : public BazaJpk
 {
 protected:
-    JpkKsiegi() : f(baza.connect()) { vimo::testing::ustawGlobalneLogowania(baza); }
-
     // Every amount 0 unless given, as the book's posting writes a row.
     void kpr(int id, int nr, int coto, db::Date data, Kolumny k)
     {
@@ -51,16 +44,11 @@ protected:
     template<class Unit>
     void sprawdz(const DokumentJpk &d, const char *schemat, Unit get, const char *razem)
     {
-        const std::string brak = schematNiedostepny(schemat);
-        if (!brak.empty()) {
-            pominiete = brak;
+        if (!schematJest(schemat))
             return;
-        }
         const std::string xml = d.tekst();
         EXPECT_EQ(bladSchematu(xml, schemat), "") << xml;
-        xb::DocOptions o;
-        o.nodeAutoCreate = false;
-        auto doc = xb::XmlDocument::loadText(xml, o);
+        auto doc = wczytaj(xml);
         auto jpk = get(*doc);
         Money suma;
         int ile = 0;
@@ -88,17 +76,6 @@ protected:
         EXPECT_EQ(ile, d.liczbaWierszy);
         EXPECT_EQ(suma, d.sumaPrzychodow);
     }
-
-    void TearDown() override
-    {
-        if (!pominiete.empty())
-            GTEST_SKIP() << pominiete;
-    }
-
-    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
-    db::Connection f;
-    rdanefirmy firma = firmaTestowa();
-    std::string pominiete;
 };
 
 } // namespace
@@ -122,24 +99,24 @@ TEST_F(JpkKsiegi, PkpirHoldsThePeriodsRowsAndTheWholeYearsFigures)
             [](xb::XmlDocument &x) { return Schemat_JPK_PKPIR2_v10::GetJPK(x); }, "K_9");
     const std::string xml = d.tekst();
     EXPECT_EQ(d.liczbaWierszy, 2);
-    EXPECT_NE(xml.find(elem("SumaPrzychodow", "200.5")), std::string::npos) << xml;
-    EXPECT_NE(xml.find(elem("K_7", "100") + "\r\n    " + elem("K_8", "20") + "\r\n    " + elem("K_9", "120")),
+    EXPECT_NE(xml.find(znacznik("SumaPrzychodow", "200.5")), std::string::npos) << xml;
+    EXPECT_NE(xml.find(znacznik("K_7", "100") + "\r\n    " + znacznik("K_8", "20") + "\r\n    " + znacznik("K_9", "120")),
               std::string::npos);
-    EXPECT_NE(xml.find(elem("K_12", "50") + "\r\n    " + elem("K_13", "30") + "\r\n    " + elem("K_14", "80")),
+    EXPECT_NE(xml.find(znacznik("K_12", "50") + "\r\n    " + znacznik("K_13", "30") + "\r\n    " + znacznik("K_14", "80")),
               std::string::npos);
-    EXPECT_NE(xml.find(elem("K_3", "-")), std::string::npos);
-    EXPECT_NE(xml.find(elem("K_17", "uw")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("K_3", "-")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("K_17", "uw")), std::string::npos);
     // The year: opening 1000, the last stock-taking 400, costs 7 + 80,
     // revenue 120 + 80.5 + 5.
-    EXPECT_NE(xml.find(elem("P_1", "1000") + "\r\n    " + elem("P_2", "400") + "\r\n    " + elem("P_3", "87") +
-                       "\r\n    " + elem("P_4", "205.5")),
+    EXPECT_NE(xml.find(znacznik("P_1", "1000") + "\r\n    " + znacznik("P_2", "400") + "\r\n    " + znacznik("P_3", "87") +
+                       "\r\n    " + znacznik("P_4", "205.5")),
               std::string::npos);
-    EXPECT_NE(xml.find(elem("P_5A", "2019-06-30") + "\r\n    " + elem("P_5B", "400")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("P_5A", "2019-06-30") + "\r\n    " + znacznik("P_5B", "400")), std::string::npos);
     EXPECT_EQ(xml.find("2019-01-01</P_5A>"), std::string::npos);
 
     const DokumentJpk pusty = jpkPkpir(f, {QDate(2019, 4, 1), QDate(2019, 4, 30)}, firma, 7);
     EXPECT_EQ(pusty.liczbaWierszy, 0);
-    EXPECT_NE(pusty.tekst().find(elem("SumaPrzychodow", "0")), std::string::npos);
+    EXPECT_NE(pusty.tekst().find(znacznik("SumaPrzychodow", "0")), std::string::npos);
 
     firma.id_us = 5;
     EXPECT_THROW(jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 3, 31)}, firma, 7), BladJpk);
@@ -178,12 +155,12 @@ TEST_F(JpkKsiegi, EwpSplitsRevenueByTheRatesOfItsVersion)
     sprawdz(v2, Schemat_JPK_EWP2_v11::unitInfo.schema,
             [](xb::XmlDocument &x) { return Schemat_JPK_EWP2_v11::GetJPK(x); }, "K_12");
     const std::string t2 = v2.tekst();
-    EXPECT_NE(t2.find(elem("K_1", "5")), std::string::npos) << t2;
-    EXPECT_NE(t2.find(elem("K_9", "100") + "\r\n    " + elem("K_10", "0") + "\r\n    " + elem("K_11", "50") +
-                      "\r\n    " + elem("K_12", "150")),
+    EXPECT_NE(t2.find(znacznik("K_1", "5")), std::string::npos) << t2;
+    EXPECT_NE(t2.find(znacznik("K_9", "100") + "\r\n    " + znacznik("K_10", "0") + "\r\n    " + znacznik("K_11", "50") +
+                      "\r\n    " + znacznik("K_12", "150")),
               std::string::npos);
-    EXPECT_NE(t2.find(elem("K_4", "BRAK")), std::string::npos);
-    EXPECT_NE(t2.find(elem("etd:Wojewodztwo", "mazowieckie")), std::string::npos);
+    EXPECT_NE(t2.find(znacznik("K_4", "BRAK")), std::string::npos);
+    EXPECT_NE(t2.find(znacznik("etd:Wojewodztwo", "mazowieckie")), std::string::npos);
     // 14 % is no rate of the second version; 10 % is.
     EXPECT_EQ(v2.sumaPrzychodow, Money::fromUnits(150 + 7 + 500));
 }
@@ -200,10 +177,10 @@ TEST_F(JpkEwp3, TheThirdEwpKnowsFourteenAndTwelvePercent)
     sprawdz(v3, Schemat_JPK_EWP3_v11::unitInfo.schema,
             [](xb::XmlDocument &x) { return Schemat_JPK_EWP3_v11::GetJPK(x); }, "K_14");
     const std::string t3 = v3.tekst();
-    EXPECT_NE(t3.find(elem("K_11", "100") + "\r\n    " + elem("K_12", "0") + "\r\n    " + elem("K_13", "50") +
-                      "\r\n    " + elem("K_14", "150")),
+    EXPECT_NE(t3.find(znacznik("K_11", "100") + "\r\n    " + znacznik("K_12", "0") + "\r\n    " + znacznik("K_13", "50") +
+                      "\r\n    " + znacznik("K_14", "150")),
               std::string::npos) << t3;
-    EXPECT_NE(t3.find(elem("K_7", "10")), std::string::npos);
+    EXPECT_NE(t3.find(znacznik("K_7", "10")), std::string::npos);
     EXPECT_EQ(v3.sumaPrzychodow, Money::fromUnits(150 + 17 + 500));
 }
 
@@ -220,13 +197,13 @@ TEST_F(JpkKsiegi, TheFirstEwpKeepsTenPercentOutOfTheTotal)
     sprawdz(d, Schemat_JPK_EWP_v10::unitInfo.schema,
             [](xb::XmlDocument &x) { return Schemat_JPK_EWP_v10::GetJPK(x); }, "K_10");
     const std::string xml = d.tekst();
-    EXPECT_NE(xml.find(elem("K_7", "1000") + "\r\n    " + elem("K_8", "0") + "\r\n    " + elem("K_9", "200") +
-                       "\r\n    " + elem("K_10", "1200") + "\r\n    " + elem("K_11", "0")),
+    EXPECT_NE(xml.find(znacznik("K_7", "1000") + "\r\n    " + znacznik("K_8", "0") + "\r\n    " + znacznik("K_9", "200") +
+                       "\r\n    " + znacznik("K_10", "1200") + "\r\n    " + znacznik("K_11", "0")),
               std::string::npos) << xml;
-    EXPECT_NE(xml.find(elem("K_10", "0") + "\r\n    " + elem("K_11", "500")), std::string::npos);
-    EXPECT_NE(xml.find(elem("K_4", "-")), std::string::npos);
-    EXPECT_NE(xml.find(elem("etd:Wojewodztwo", "Brak województwa")), std::string::npos);
-    EXPECT_NE(xml.find(elem("etd:NrLokalu", "4")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("K_10", "0") + "\r\n    " + znacznik("K_11", "500")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("K_4", "-")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("etd:Wojewodztwo", "Brak województwa")), std::string::npos);
+    EXPECT_NE(xml.find(znacznik("etd:NrLokalu", "4")), std::string::npos);
     EXPECT_NE(xml.find("<EWPWiersz typ=\"G\">"), std::string::npos);
     EXPECT_EQ(d.sumaPrzychodow, Money::fromUnits(1200));
     EXPECT_EQ(d.liczbaWierszy, 3);

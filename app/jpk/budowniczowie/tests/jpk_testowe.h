@@ -7,6 +7,7 @@
 #include "rama_jpk.h"
 
 #include <bazy_testowe.h>
+#include <globalne_testowe.h>
 #include <schemacheck.h>
 
 #include <vimo/db/db.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +124,46 @@ inline std::string calyPlikV7(std::string xml)
                       "</Podmiot1>\r\n");
     return xml;
 }
+
+// `<n>w</n>`, as a builder writes an element.
+inline std::string znacznik(const std::string &n, const std::string &w)
+{
+    return "<" + n + ">" + w + "</" + n + ">";
+}
+
+// A firm database with the test firm. A test whose file's schema is not in
+// the schema folder is skipped at its end, saying what the file waits for.
+class BazaJpk : public ::testing::Test
+{
+protected:
+    BazaJpk() : f(baza.connect()) { vimo::testing::ustawGlobalneLogowania(baza); }
+
+    void TearDown() override
+    {
+        if (!pominiete.empty())
+            GTEST_SKIP() << pominiete;
+    }
+
+    // False, and the test to be skipped, when `schemat` is missing.
+    bool schematJest(const char *schemat)
+    {
+        pominiete = schematNiedostepny(schemat);
+        return pominiete.empty();
+    }
+
+    // The file as the bindings read it, with nothing added on reading.
+    static std::unique_ptr<xb::XmlDocument> wczytaj(const std::string &xml)
+    {
+        xb::DocOptions o;
+        o.nodeAutoCreate = false;
+        return xb::XmlDocument::loadText(xml, o);
+    }
+
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::Connection f;
+    rdanefirmy firma = firmaTestowa();
+    std::string pominiete;
+};
 
 inline Money kwota(const std::string &t)
 {

@@ -14,16 +14,9 @@ using namespace vimo::jpk::testy;
 
 namespace {
 
-std::string znacznik(const std::string &n, const std::string &w)
-{
-    return "<" + n + ">" + w + "</" + n + ">";
-}
-
-class JpkVat : public ::testing::Test
+class JpkVat : public BazaJpk
 {
 protected:
-    JpkVat() : f(baza.connect()) { vimo::testing::ustawGlobalneLogowania(baza); }
-
     DokumentJpk buduj(int wersja, QDate od, QDate do_, OpcjeJpkVat o = {})
     {
         DokumentJpk d = wersja == 2 ? jpkVat2(f, {od, do_}, firma, o) : jpkVat3(f, {od, do_}, firma, o);
@@ -68,32 +61,16 @@ protected:
     {
         const char *schemat = wersja == 2 ? Schemat_JPK_VAT2_v10::unitInfo.schema
                                           : Schemat_JPK_VAT3_v11::unitInfo.schema;
-        const std::string brak = schematNiedostepny(schemat);
-        if (!brak.empty()) {
-            pominiete = brak;
+        if (!schematJest(schemat))
             return;
-        }
         const std::string xml = d.tekst();
         EXPECT_EQ(bladSchematu(xml, schemat), "") << xml;
-        xb::DocOptions o;
-        o.nodeAutoCreate = false;
-        auto doc = xb::XmlDocument::loadText(xml, o);
+        auto doc = wczytaj(xml);
         if (wersja == 2)
             czytaj(Schemat_JPK_VAT2_v10::GetJPK(*doc), d);
         else
             czytaj(Schemat_JPK_VAT3_v11::GetJPK(*doc), d);
     }
-
-    void TearDown() override
-    {
-        if (!pominiete.empty())
-            GTEST_SKIP() << pominiete;
-    }
-
-    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
-    db::Connection f;
-    rdanefirmy firma = firmaTestowa();
-    std::string pominiete;
 };
 
 } // namespace
