@@ -154,12 +154,8 @@ QStringList TForm_VAT27::tekstyWiersza(const deklaracje::WierszListy &w)
 
 bool TForm_VAT27::utworz_arkusz(int wersja)
 {
-    if (wersja < 1 || wersja > 2) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
-                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
-                        clBlack);
+    if (!wersjaObslugiwana(wersja, 1, 2))
         return false;
-    }
     m_v27 = new TForm_V27(Panel_arkusza, wersja);
     dokuj(m_v27);
     return true;
@@ -175,10 +171,7 @@ bool TForm_VAT27::edytuj(const deklaracje::WierszListy &w, int wersja, bool &zap
     if (!utworz_arkusz(wersja))
         return false;
     m_p = e->p;
-    m_v27->wypelnij(true, m_firma, w);
-    if (e->podpis)
-        m_v27->przeniesPodpis(*e->podpis);
-    m_v27->pokazRodzaj(m_firma.rodzaj);
+    m_v27->wypelnijWersje(true, m_firma, w, e->podpis);
     m_v27->pokaz(m_p);
     Label_jest_cos->setText(e->jestCos.isEmpty() ? QStringLiteral("Brak informacji (tabele puste)") : e->jestCos);
     Label_jest_cos->setVisible(m_p.puste());
@@ -196,8 +189,7 @@ bool TForm_VAT27::podgladaj(const deklaracje::WierszListy &w)
     if (!utworz_arkusz(deklaracje::wersjaWiersza(w)))
         return false;
     m_p = *p;
-    m_v27->wypelnij(false, m_firma, w);
-    m_v27->pokazRodzaj(w.rodz_pod);
+    m_v27->wypelnijWersje(false, m_firma, w);
     m_v27->pokaz(m_p);
     return true;
 }
@@ -212,10 +204,7 @@ Wynik<> TForm_VAT27::zapisz(const deklaracje::WierszListy &w)
 void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
 {
     Tdm &d = dm();
-    auto blad = [&](const QString &tekst) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + tekst + u']', clRed, clBlack, QStringLiteral("Druk VAT27"));
-    };
+    auto blad = [&](const QString &tekst) { bladDruku(tekst, QStringLiteral("Druk VAT27")); };
     const Wynik<PozycjeV27> p = wczytajPozycje(m_f, w.id);
     if (!p)
         return blad(p.blad());
@@ -281,14 +270,7 @@ void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
 
 bool TForm_VAT27::klawiszArkusza(QKeyEvent *e)
 {
-    if (!m_v27)
-        return false;
-    const int k = e->key();
-    if (e->modifiers() == Qt::AltModifier && k >= Qt::Key_0 && k <= Qt::Key_2) {
-        m_v27->PC->setCurrentIndex(k - Qt::Key_0);
-        return true;
-    }
-    return false;
+    return m_v27 && m_v27->stronaKlawiszem(e, 2);
 }
 
 TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_okres)
@@ -297,26 +279,11 @@ TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_ok
     if (!d.FBCONNf)
         return nullptr;
     const OkresV27 o = okresV27(okres.rok, za_okres, d.firma.v27_1m);
-    d.czekaj(true);
-    const Wynik<int> r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, deklaracje::autorBiezacy());
-    if (!r) {
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
-        return nullptr;
-    }
-    auto *ekran = new TForm_VAT27(owner, *d.FBCONNf, o, d.firma);
-    try {
-        ekran->Label_last->setText(deklaracje::ostatniZapisSprzedazy(*d.FBCONNf, o.data1, o.data2));
-        ekran->odswiez();
-    } catch (const std::exception &e) {
-        delete ekran;
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
-        return nullptr;
-    }
-    d.czekaj(false);
-    ekran->pokaz(wroc_do);
-    return ekran;
+    db::Connection &f = *d.FBCONNf;
+    return static_cast<TForm_VAT27 *>(deklaracje::otworzEkran(
+        owner, wroc_do, f, o.data1, o.data2,
+        [&] { return zapewnijWierszRoboczy(f, o, d.firma, deklaracje::autorBiezacy()); },
+        [&] { return new TForm_VAT27(owner, f, o, d.firma); }));
 }
 
 void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)

@@ -56,12 +56,8 @@ QStringList TForm_VAT_UE::tekstyWiersza(const deklaracje::WierszListy &w)
 
 bool TForm_VAT_UE::utworz_arkusz(int wersja)
 {
-    if (wersja < 3 || wersja > 5) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
-                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
-                        clBlack);
+    if (!wersjaObslugiwana(wersja, 3, 5))
         return false;
-    }
     m_vue = new TForm_VUE(Panel_arkusza, wersja, m_okres.rok, &m_p);
     dokuj(m_vue);
     return true;
@@ -81,10 +77,7 @@ bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &za
     m_p = e->p;
     m_zal = e->zal;
     m_vue->id_tej_deklaracji = w.id;
-    m_vue->wypelnij(true, m_firma, w);
-    if (e->podpis)
-        m_vue->przeniesPodpis(*e->podpis);
-    m_vue->pokazRodzaj(m_firma.rodzaj);
+    m_vue->wypelnijWersje(true, m_firma, w, e->podpis);
     m_vue->pokaz(w.cel > 0, m_zal);
     // what the label says follows the section F lines typed
     connect(m_vue, &TForm_VUE::zmienionoF, this, [this, korekta = w.cel > 0, wersja] {
@@ -119,8 +112,7 @@ bool TForm_VAT_UE::podgladaj(const deklaracje::WierszListy &w)
     m_p = *p;
     m_zal = vatue::zalaczniki(m_p);
     m_vue->id_tej_deklaracji = w.id;
-    m_vue->wypelnij(false, m_firma, w);
-    m_vue->pokazRodzaj(w.rodz_pod);
+    m_vue->wypelnijWersje(false, m_firma, w);
     m_vue->pokaz(w.cel > 0, m_zal);
     return true;
 }
@@ -135,10 +127,7 @@ Wynik<> TForm_VAT_UE::zapisz(const deklaracje::WierszListy &w)
 void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
 {
     Tdm &d = dm();
-    auto blad = [&](const QString &tekst) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + tekst + u']', clRed, clBlack, QStringLiteral("Druk VAT-UE"));
-    };
+    auto blad = [&](const QString &tekst) { bladDruku(tekst, QStringLiteral("Druk VAT-UE")); };
     const int v = deklaracje::wersjaWiersza(w);
     const Wynik<PozycjeVue> p = wczytajPozycje(m_f, w.id, v);
     if (!p)
@@ -230,13 +219,9 @@ bool TForm_VAT_UE::klawiszArkusza(QKeyEvent *e)
 {
     if (!m_vue)
         return false;
-    const int k = e->key();
-    if (e->modifiers() == Qt::AltModifier && k >= Qt::Key_0 && k <= Qt::Key_4) {
-        const int strona = k - Qt::Key_0;
-        if (strona < m_vue->PC->count())
-            m_vue->PC->setCurrentIndex(strona);
+    if (m_vue->stronaKlawiszem(e, 4))
         return true;
-    }
+    const int k = e->key();
     if (m_vue->wersja() > 4 && m_vue->PC->currentIndex() == 4 && e->modifiers() == Qt::NoModifier) {
         // Del within a typed field stays the field's
         const bool wPolu = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
@@ -257,26 +242,11 @@ TForm_VAT_UE *show_vat_ue_declarations(QWidget *owner, QWidget *wroc_do, int za_
     if (!d.FBCONNf)
         return nullptr;
     const OkresVue o = okresVue(okres.rok, za_okres, d.firma.vue1m);
-    d.czekaj(true);
-    const Wynik<int> r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, deklaracje::autorBiezacy());
-    if (!r) {
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
-        return nullptr;
-    }
-    auto *ekran = new TForm_VAT_UE(owner, *d.FBCONNf, o, d.firma);
-    try {
-        ekran->Label_last->setText(deklaracje::ostatniZapisSprzedazy(*d.FBCONNf, o.data1, o.data2));
-        ekran->odswiez();
-    } catch (const std::exception &e) {
-        delete ekran;
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
-        return nullptr;
-    }
-    d.czekaj(false);
-    ekran->pokaz(wroc_do);
-    return ekran;
+    db::Connection &f = *d.FBCONNf;
+    return static_cast<TForm_VAT_UE *>(deklaracje::otworzEkran(
+        owner, wroc_do, f, o.data1, o.data2,
+        [&] { return zapewnijWierszRoboczy(f, o, d.firma, deklaracje::autorBiezacy()); },
+        [&] { return new TForm_VAT_UE(owner, f, o, d.firma); }));
 }
 
 void otworz_vat_ue_z_menu(QWidget *owner, QWidget *wroc_do)

@@ -162,6 +162,26 @@ void ArkuszDeklaracji::przeniesPodpis(const Podpis &p)
         DE_wypelnienie->ustawDate(data_robocza);
 }
 
+void ArkuszDeklaracji::wypelnijWersje(bool edycja, const rdanefirmy &firma, const WierszListy &w,
+                                      const std::optional<Podpis> &podpis)
+{
+    wypelnij(edycja, firma, w);
+    if (edycja && podpis)
+        przeniesPodpis(*podpis);
+    pokazRodzaj(edycja ? firma.rodzaj : w.rodz_pod);
+}
+
+bool ArkuszDeklaracji::stronaKlawiszem(QKeyEvent *e, int ostatnia)
+{
+    const int k = e->key();
+    if (e->modifiers() != Qt::AltModifier || k < Qt::Key_0 || k > Qt::Key_0 + ostatnia)
+        return false;
+    const int strona = k - Qt::Key_0;
+    if (strona < PC->count())
+        PC->setCurrentIndex(strona);
+    return true;
+}
+
 Naglowek ArkuszDeklaracji::naglowek() const
 {
     Naglowek n;
@@ -668,6 +688,49 @@ bool EkranDeklaracji::eventFilter(QObject *o, QEvent *e)
                 return true;
     }
     return EkranDokowany::eventFilter(o, e);
+}
+
+bool EkranDeklaracji::wersjaObslugiwana(int wersja, int od, int do_)
+{
+    if (wersja >= od && wersja <= do_)
+        return true;
+    dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
+                    QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
+                    clBlack);
+    return false;
+}
+
+void EkranDeklaracji::bladDruku(const QString &tekst, const QString &tytulLogu)
+{
+    dm().pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                        u'[' + tekst + u']', clRed, clBlack, tytulLogu);
+}
+
+EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, TDate data1, TDate data2,
+                             const std::function<Wynik<int>()> &zapewnij,
+                             const std::function<EkranDeklaracji *()> &utworz)
+{
+    Tdm &d = dm();
+    d.czekaj(true);
+    const Wynik<int> r = zapewnij();
+    if (!r) {
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
+        return nullptr;
+    }
+    EkranDeklaracji *ekran = utworz();
+    try {
+        ekran->Label_last->setText(ostatniZapisSprzedazy(f, data1, data2));
+        ekran->odswiez();
+    } catch (const std::exception &e) {
+        delete ekran;
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
+        return nullptr;
+    }
+    d.czekaj(false);
+    ekran->pokaz(wroc_do);
+    return ekran;
 }
 
 } // namespace vimo::deklaracje

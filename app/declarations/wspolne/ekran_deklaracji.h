@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +49,13 @@ public:
     // (an empty fill-in date is today).
     void wypelnij(bool edycja, const rdanefirmy &firma, const WierszListy &w);
     void przeniesPodpis(const Podpis &p);
+    // For an edit the firm's identification, the signature carried over
+    // when there is one and the firm's kind; for a view all from the row.
+    void wypelnijWersje(bool edycja, const rdanefirmy &firma, const WierszListy &w,
+                        const std::optional<Podpis> &podpis = std::nullopt);
+    // Alt+0 … Alt+`ostatnia` turns to that page when the sheet has it;
+    // true when the key was one of them.
+    bool stronaKlawiszem(QKeyEvent *e, int ostatnia);
     Naglowek naglowek() const;
     // Edits and date edits of the pages and the signature read-only, their
     // buttons off; with `zostawOznaczone` the buttons with a tag stay.
@@ -132,6 +143,10 @@ protected:
     void dokuj(ArkuszDeklaracji *arkusz);
     ArkuszDeklaracji *arkusz() const { return m_arkusz; }
     void pokazNaglowek(bool edycja, const WierszListy &w);
+    // True for `od` … `do_`; else says this program does not handle `wersja`.
+    bool wersjaObslugiwana(int wersja, int od, int do_);
+    // The printout stopped on `tekst`; the message goes to the log under `tytulLogu`.
+    void bladDruku(const QString &tekst, const QString &tytulLogu);
 
     db::Connection &m_f;
     Opis m_opis;
@@ -148,6 +163,13 @@ private:
     int m_wersja = 0;
     int m_idWersji = 0;
 };
+
+// Makes sure the period has its working row (`zapewnij`), then the screen
+// `utworz` builds reads its list, with the last sale of data1 … data2 above
+// it, and is shown. nullptr when any of it fails (the message shown).
+EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, TDate data1, TDate data2,
+                             const std::function<Wynik<int>()> &zapewnij,
+                             const std::function<EkranDeklaracji *()> &utworz);
 
 // The version of a stored row: the digits of its verdekl, 0 for none.
 int wersjaWiersza(const WierszListy &w);
