@@ -5,6 +5,8 @@
 #include "tform_v7.h"
 #include "wysylka_v7.h"
 
+#include <ekran_deklaracji.h>
+
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
 #include <report.h>
@@ -47,13 +49,7 @@ QString tloAkcentu()
     return QStringLiteral("background-color: rgb(221, 102, 153);");
 }
 
-QPushButton *przycisk(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
-{
-    auto *b = new QPushButton(tekst, rodzic);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    l->addWidget(b);
-    return b;
-}
+using deklaracje::przyciskListy;
 
 struct KolumnaListy
 {
@@ -121,15 +117,15 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
         sasiedzi->addWidget(new QLabel(QStringLiteral("Tylko Ewidencja JPK"), Panel_pod_gridem), 0, 0);
     lp->addWidget(Panel_pod_gridem);
     auto *przyciski = new QHBoxLayout;
-    Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
-    Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
-    Button_druk = przycisk(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
-    Button_JPK = przycisk(Panel_pitow, przyciski, "Button_JPK", QStringLiteral("JPK-VAT"));
-    Button_edek = przycisk(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
-    Button_opis = przycisk(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
-    Button_status = przycisk(Panel_pitow, przyciski, "Button_status", QStringLiteral("Odblokuj"));
-    Button_kwoty = przycisk(Panel_pitow, przyciski, "Button_kwoty", QStringLiteral("Kwoty [L]"));
-    Button_esc = przycisk(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
+    Button_F4 = przyciskListy(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
+    Button_view = przyciskListy(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
+    Button_druk = przyciskListy(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
+    Button_JPK = przyciskListy(Panel_pitow, przyciski, "Button_JPK", QStringLiteral("JPK-VAT"));
+    Button_edek = przyciskListy(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
+    Button_opis = przyciskListy(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
+    Button_status = przyciskListy(Panel_pitow, przyciski, "Button_status", QStringLiteral("Odblokuj"));
+    Button_kwoty = przyciskListy(Panel_pitow, przyciski, "Button_kwoty", QStringLiteral("Kwoty [L]"));
+    Button_esc = przyciskListy(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
     lp->addLayout(przyciski);
     glowny->addWidget(Panel_pitow);
 
@@ -161,8 +157,8 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     panelPrzyciskow->setObjectName(QStringLiteral("Panel_przyciskow"));
     panelPrzyciskow->setStyleSheet(QStringLiteral("#Panel_przyciskow {") + tloAkcentu() + u'}');
     auto *lpp = new QHBoxLayout(panelPrzyciskow);
-    Button_anuluj = przycisk(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
-    Button_zapisz = przycisk(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
+    Button_anuluj = przyciskListy(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
+    Button_zapisz = przyciskListy(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
     ld->addWidget(panelPrzyciskow);
     glowny->addWidget(Panel_dekl, 1);
     Panel_dekl->hide();
@@ -258,14 +254,8 @@ void TForm_VAT7::odswiez(int id)
 void TForm_VAT7::CDSAfterScroll()
 {
     const WierszListyV7 *w = biezacy();
-    const StanPrzyciskow s = stanPrzyciskow(w ? w->status : -1);
-    Button_F4->setEnabled(w && s.edycja);
-    Button_druk->setEnabled(w && s.druk);
-    Button_view->setEnabled(w && s.podglad);
-    Button_status->setEnabled(w && s.odblokuj);
-    Button_status->setVisible(w && s.odblokujWidoczny);
-    Button_edek->setEnabled(w && s.edek);
-    Button_opis->setEnabled(w && s.opis);
+    deklaracje::ustawPrzyciskiListy({Button_F4, Button_druk, Button_view, Button_edek, Button_opis, Button_status},
+                                    w != nullptr, w ? w->status : -1, true);
 }
 
 bool TForm_VAT7::utworz_arkusz(int wersja)
@@ -553,28 +543,8 @@ void TForm_VAT7::Button_opisClick()
     if (!w)
         return;
     const int id = w->id;
-    QDialog d(this);
-    d.setObjectName(QStringLiteral("TForm_empty"));
-    d.resize(350, 200);
-    auto *l = new QVBoxLayout(&d);
-    auto *tytul = new QLabel(QStringLiteral("Opis deklaracji"), &d);
-    tytul->setObjectName(QStringLiteral("Label_tytul"));
-    auto *edit = new QLineEdit(w->opis.trimmed(), &d);
-    edit->setObjectName(QStringLiteral("Edit_opis"));
-    edit->setMaxLength(szerokoscKolumny("opis"));
-    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
-    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
-    l->addWidget(tytul);
-    l->addWidget(edit);
-    auto *lb = new QHBoxLayout;
-    lb->addWidget(ok);
-    lb->addWidget(anuluj);
-    l->addLayout(lb);
-    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-    connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
-    connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
-    if (d.exec() == QDialog::Accepted) {
-        const refekt r = zapiszOpis(m_f, id, edit->text());
+    if (const std::optional<QString> opis = deklaracje::zapytajOpis(this, w->opis, szerokoscKolumny("opis"), false)) {
+        const refekt r = zapiszOpis(m_f, id, *opis);
         if (!r.ok)
             pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r.text);
         odswiez(id);
@@ -928,31 +898,25 @@ TForm_VAT7 *show_vat7_declarations(QWidget *owner, QWidget *wroc_do, int za_okre
         d.pokaz_info(owner, QStringLiteral("UWAGA"), odmowaLinia1(), odmowaLinia2(), clYellow, clBlack);
         return nullptr;
     }
-    d.czekaj(true);
-    const refekt r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, autorBiezacy());
-    if (!r.ok) {
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r.text);
-        return nullptr;
-    }
-    auto *ekran = new TForm_VAT7(owner, *d.FBCONNf, o, d.firma);
-    try {
-        const OstatniaZmiana z = ostatniaZmianaRejestru(*d.FBCONNf, o.data1, o.data2);
-        ekran->Label_last->setText(z.tekst);
-        if (z.pozno)
-            ekran->Label_last->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
-        ekran->pokazSasiednie(sasiednieOkresy(*d.FBCONNf, o));
-        ekran->odswiez();
-    } catch (const std::exception &e) {
-        // a failing query shows nothing half-made
-        delete ekran;
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
-        return nullptr;
-    }
-    d.czekaj(false);
-    ekran->pokaz(wroc_do);
-    return ekran;
+    db::Connection &f = *d.FBCONNf;
+    return static_cast<TForm_VAT7 *>(deklaracje::otworzEkranOkresu(
+        owner, wroc_do,
+        [&]() -> std::optional<QString> {
+            const refekt r = zapewnijWierszRoboczy(f, o, d.firma, autorBiezacy());
+            if (!r.ok)
+                return r.text;
+            return std::nullopt;
+        },
+        [&]() -> EkranDokowany * { return new TForm_VAT7(owner, f, o, d.firma); },
+        [&](EkranDokowany &e) {
+            auto &ekran = static_cast<TForm_VAT7 &>(e);
+            const OstatniaZmiana z = ostatniaZmianaRejestru(f, o.data1, o.data2);
+            ekran.Label_last->setText(z.tekst);
+            if (z.pozno)
+                ekran.Label_last->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
+            ekran.pokazSasiednie(sasiednieOkresy(f, o));
+            ekran.odswiez();
+        }));
 }
 
 } // namespace vimo

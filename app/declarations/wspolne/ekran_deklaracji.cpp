@@ -18,19 +18,89 @@
 
 namespace vimo::deklaracje {
 
-namespace {
-
-QString tlo(TColor k)
-{
-    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg((k >> 16) & 0xFF).arg((k >> 8) & 0xFF).arg(k & 0xFF);
-}
-
-QPushButton *przycisk(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
+QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
 {
     auto *b = new QPushButton(tekst, rodzic);
     b->setObjectName(QString::fromLatin1(nazwa));
     l->addWidget(b);
     return b;
+}
+
+void ustawPrzyciskiListy(const PrzyciskiListy &p, bool jest, int status, bool pokazStatus)
+{
+    const StanPrzyciskow s = stanPrzyciskow(jest ? status : -1);
+    p.F4->setEnabled(jest && s.edycja);
+    p.druk->setEnabled(jest && s.druk);
+    p.view->setEnabled(jest && s.podglad);
+    p.edek->setEnabled(jest && s.edek);
+    p.opis->setEnabled(jest && s.opis);
+    p.status->setEnabled(jest && s.odblokuj);
+    if (pokazStatus)
+        p.status->setVisible(jest && s.odblokujWidoczny);
+}
+
+std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie)
+{
+    QDialog d(rodzic);
+    d.setObjectName(QStringLiteral("TForm_empty"));
+    if (tytulWOknie)
+        d.setWindowTitle(QStringLiteral("Opis deklaracji"));
+    d.resize(350, 200);
+    auto *l = new QVBoxLayout(&d);
+    if (!tytulWOknie) {
+        auto *tytul = new QLabel(QStringLiteral("Opis deklaracji"), &d);
+        tytul->setObjectName(QStringLiteral("Label_tytul"));
+        l->addWidget(tytul);
+    }
+    auto *edit = new QLineEdit(opis.trimmed(), &d);
+    edit->setObjectName(QStringLiteral("Edit_opis"));
+    edit->setMaxLength(szer);
+    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
+    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
+    l->addWidget(edit);
+    auto *lb = new QHBoxLayout;
+    lb->addWidget(ok);
+    lb->addWidget(anuluj);
+    l->addLayout(lb);
+    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    QObject::connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
+    QObject::connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return edit->text();
+}
+
+EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::function<std::optional<QString>()> &zapewnij,
+                                 const std::function<EkranDokowany *()> &utworz,
+                                 const std::function<void(EkranDokowany &)> &wczytaj)
+{
+    Tdm &d = dm();
+    d.czekaj(true);
+    if (const std::optional<QString> blad = zapewnij()) {
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), *blad);
+        return nullptr;
+    }
+    EkranDokowany *ekran = utworz();
+    try {
+        wczytaj(*ekran);
+    } catch (const std::exception &e) {
+        // a failing query shows nothing half-made
+        delete ekran;
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
+        return nullptr;
+    }
+    d.czekaj(false);
+    ekran->pokaz(wroc_do);
+    return ekran;
+}
+
+namespace {
+
+QString tlo(TColor k)
+{
+    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg((k >> 16) & 0xFF).arg((k >> 8) & 0xFF).arg(k & 0xFF);
 }
 
 QLineEdit *edycja(QWidget *rodzic, const char *nazwa, int szer)
@@ -267,13 +337,13 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Grid->installEventFilter(this);
     lp->addWidget(Grid, 1);
     auto *przyciski = new QHBoxLayout;
-    Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
-    Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
-    Button_druk = przycisk(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
-    Button_edek = przycisk(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
-    Button_opis = przycisk(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
-    Button_status = przycisk(Panel_pitow, przyciski, "Button_status", m_opis.przyciskStatusu);
-    Button_esc = przycisk(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
+    Button_F4 = przyciskListy(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
+    Button_view = przyciskListy(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
+    Button_druk = przyciskListy(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
+    Button_edek = przyciskListy(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
+    Button_opis = przyciskListy(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
+    Button_status = przyciskListy(Panel_pitow, przyciski, "Button_status", m_opis.przyciskStatusu);
+    Button_esc = przyciskListy(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
     lp->addLayout(przyciski);
     glowny->addWidget(Panel_pitow);
 
@@ -307,8 +377,8 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Label_jest_cos = new QLabel(QStringLiteral("Brak informacji (tabele puste)"), panelPrzyciskow);
     Label_jest_cos->setObjectName(QStringLiteral("Label_jest_cos"));
     lpp->addWidget(Label_jest_cos, 1);
-    Button_anuluj = przycisk(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
-    Button_zapisz = przycisk(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
+    Button_anuluj = przyciskListy(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
+    Button_zapisz = przyciskListy(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
     ld->addWidget(panelPrzyciskow);
     glowny->addWidget(Panel_dekl, 1);
     Panel_dekl->hide();
@@ -380,15 +450,8 @@ void EkranDeklaracji::odswiez(int id)
 void EkranDeklaracji::CDSAfterScroll()
 {
     const WierszListy *w = biezacy();
-    const StanPrzyciskow s = stanPrzyciskow(w ? w->status : -1);
-    Button_F4->setEnabled(w && s.edycja);
-    Button_druk->setEnabled(w && s.druk);
-    Button_view->setEnabled(w && s.podglad);
-    Button_edek->setEnabled(w && s.edek);
-    Button_opis->setEnabled(w && s.opis);
-    Button_status->setEnabled(w && s.odblokuj);
-    if (m_opis.odblokowanie)
-        Button_status->setVisible(w && s.odblokujWidoczny);
+    ustawPrzyciskiListy({Button_F4, Button_druk, Button_view, Button_edek, Button_opis, Button_status}, w != nullptr,
+                        w ? w->status : -1, m_opis.odblokowanie);
 }
 
 void EkranDeklaracji::dokuj(ArkuszDeklaracji *a)
@@ -575,26 +638,9 @@ void EkranDeklaracji::Button_opisClick()
     if (!w || !Button_opis->isEnabled())
         return;
     const int id = w->id;
-    QDialog d(this);
-    d.setObjectName(QStringLiteral("TForm_empty"));
-    d.setWindowTitle(QStringLiteral("Opis deklaracji"));
-    d.resize(350, 200);
-    auto *l = new QVBoxLayout(&d);
-    auto *edit = new QLineEdit(w->opis.trimmed(), &d);
-    edit->setObjectName(QStringLiteral("Edit_opis"));
-    edit->setMaxLength(szerokoscKolumny(m_opis.tabela, "opis"));
-    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
-    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
-    l->addWidget(edit);
-    auto *lb = new QHBoxLayout;
-    lb->addWidget(ok);
-    lb->addWidget(anuluj);
-    l->addLayout(lb);
-    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-    connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
-    connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
-    if (d.exec() == QDialog::Accepted) {
-        const Wynik<> r = zapiszOpis(m_f, m_opis.tabela, id, edit->text());
+    if (const std::optional<QString> opis =
+            zapytajOpis(this, w->opis, szerokoscKolumny(m_opis.tabela, "opis"), true)) {
+        const Wynik<> r = zapiszOpis(m_f, m_opis.tabela, id, *opis);
         if (!r)
             pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r);
         odswiez(id);
@@ -710,27 +756,20 @@ EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f
                              const std::function<Wynik<int>()> &zapewnij,
                              const std::function<EkranDeklaracji *()> &utworz)
 {
-    Tdm &d = dm();
-    d.czekaj(true);
-    const Wynik<int> r = zapewnij();
-    if (!r) {
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
-        return nullptr;
-    }
-    EkranDeklaracji *ekran = utworz();
-    try {
-        ekran->Label_last->setText(ostatniZapisSprzedazy(f, data1, data2));
-        ekran->odswiez();
-    } catch (const std::exception &e) {
-        delete ekran;
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
-        return nullptr;
-    }
-    d.czekaj(false);
-    ekran->pokaz(wroc_do);
-    return ekran;
+    return static_cast<EkranDeklaracji *>(otworzEkranOkresu(
+        owner, wroc_do,
+        [&]() -> std::optional<QString> {
+            const Wynik<int> r = zapewnij();
+            if (!r)
+                return r.blad();
+            return std::nullopt;
+        },
+        [&]() -> EkranDokowany * { return utworz(); },
+        [&](EkranDokowany &e) {
+            auto &ekran = static_cast<EkranDeklaracji &>(e);
+            ekran.Label_last->setText(ostatniZapisSprzedazy(f, data1, data2));
+            ekran.odswiez();
+        }));
 }
 
 } // namespace vimo::deklaracje

@@ -13,6 +13,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -163,6 +164,31 @@ private:
     int m_wersja = 0;
     int m_idWersji = 0;
 };
+
+// A named button put on the bar `l`.
+QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst);
+
+// The list's buttons as the status of the row under the cursor allows
+// (`jest` false: no row). The status button's visibility follows only with
+// `pokazStatus`.
+struct PrzyciskiListy
+{
+    QPushButton *F4, *druk, *view, *edek, *opis, *status;
+};
+void ustawPrzyciskiListy(const PrzyciskiListy &p, bool jest, int status, bool pokazStatus);
+
+// Asks the description "Opis deklaracji" of a row, at most `szer`
+// characters; the caption stands in the window title, or with
+// `tytulWOknie` false as a label above the edit. Nothing when cancelled.
+std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie);
+
+// The opening the period screens share: the period's working row made
+// (`zapewnij` gives the cause of a failure, nothing when it is there), then
+// the screen `utworz` builds filled by `wczytaj` and shown. nullptr when
+// any of it fails (the message shown, no screen left half-made).
+EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::function<std::optional<QString>()> &zapewnij,
+                                 const std::function<EkranDokowany *()> &utworz,
+                                 const std::function<void(EkranDokowany &)> &wczytaj);
 
 // Makes sure the period has its working row (`zapewnij`), then the screen
 // `utworz` builds reads its list, with the last sale of data1 … data2 above
