@@ -145,6 +145,18 @@ struct Naglowek
 // One line of a child table: its columns and values.
 using Kolumny = std::vector<std::pair<std::string, db::Value>>;
 
+// A version row read again under the save's lock: the list may be older
+// than the row. Throws when the row is gone or locked (status 8 and up).
+struct WierszDoZapisu
+{
+    int status = 0;
+    int cel = 0;
+    OkresDeklaracji okres;
+};
+WierszDoZapisu wierszDoZapisu(db::Transaction &t, const std::string &tabela, int id);
+// Row `id` saved now (status 4) with the columns `k`.
+void zapiszKolumny(db::Transaction &t, const std::string &tabela, int id, const Kolumny &k);
+
 // The tables of a declaration with lines in a child table.
 struct TabeleDeklaracji
 {
