@@ -288,12 +288,9 @@ TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_ok
 
 void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                     clBlack);
+    if (!deklaracje::firmaWybrana(owner))
         return;
-    }
+    Tdm &d = dm();
     if (okres.rok >= 2020
         && !d.taknie(QStringLiteral("Komunikat"), QStringLiteral("W br. deklaracji nie składa się - KONTYNUOWAĆ?"), 2))
         return;
@@ -315,14 +312,8 @@ void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)
         return brak(QStringLiteral("Nieokreślona nazwa firmy lub pusty REGON"));
     if (f.rodzaj != 1 && (f.nazwisko.trimmed().isEmpty() || f.data_ur.isEmpty()))
         return brak(QStringLiteral("Nieokreślone nazwisko lub pusta data urodzenia"));
-    refekt w;
-    if (f.v27_1m)
-        podaj_miesiac(owner, okres.mc, w);
-    else
-        podaj_kwartal(owner, w);
-    if (!w.ok)
-        return;
-    show_vat27_declarations(owner, wroc_do, f.v27_1m ? w.m1 : (w.m1 - 1) / 3 + 1);
+    if (const std::optional<int> za_okres = deklaracje::zapytajOkres(owner, f.v27_1m))
+        show_vat27_declarations(owner, wroc_do, *za_okres);
 }
 
 } // namespace vimo::vat27

@@ -925,22 +925,15 @@ namespace vimo {
 
 void otworz_vat7_z_menu(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                     clBlack);
+    if (!deklaracje::firmaWybrana(owner))
         return;
-    }
+    Tdm &d = dm();
     const bool mies = d.firma.vat1m;
     const bool miesiac = mies || okres.rok > 2020 || (okres.rok == 2020 && okres.mc > 9);
-    refekt w;
-    if (miesiac)
-        podaj_miesiac(owner, okres.mc, w);
-    else
-        podaj_kwartal(owner, w);
-    if (!w.ok)
+    const std::optional<int> wybrany = deklaracje::zapytajOkres(owner, miesiac);
+    if (!wybrany)
         return;
-    int za_okres = miesiac ? w.m1 : (w.m1 - 1) / 3 + 1;
+    int za_okres = *wybrany;
     if (!mies && okres.rok == 2020) {
         if (miesiac && za_okres < 10) {
             d.pokaz_info(owner, QStringLiteral("UWAGA"),

@@ -251,26 +251,17 @@ TForm_VAT_UE *show_vat_ue_declarations(QWidget *owner, QWidget *wroc_do, int za_
 
 void otworz_vat_ue_z_menu(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                     clBlack);
+    if (!deklaracje::firmaWybrana(owner))
         return;
-    }
+    Tdm &d = dm();
     if (okres.rok > 2016 && !d.firma.vue1m) {
         d.pokaz_info(owner, QStringLiteral("UWAGA"),
                      QStringLiteral("Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie"),
                      QStringLiteral("Zmień ustawienie w: Firma / Dane firmy"), clYellow, clBlack);
         return;
     }
-    refekt w;
-    if (d.firma.vue1m)
-        podaj_miesiac(owner, okres.mc, w);
-    else
-        podaj_kwartal(owner, w);
-    if (!w.ok)
-        return;
-    show_vat_ue_declarations(owner, wroc_do, d.firma.vue1m ? w.m1 : (w.m1 - 1) / 3 + 1);
+    if (const std::optional<int> za_okres = deklaracje::zapytajOkres(owner, d.firma.vue1m))
+        show_vat_ue_declarations(owner, wroc_do, *za_okres);
 }
 
 } // namespace vimo::vatue

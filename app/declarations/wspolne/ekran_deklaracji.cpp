@@ -3,6 +3,7 @@
 #include <pokaz_bledu.h>
 #include <pole_daty.h>
 #include <tdm.h>
+#include <tform_mce.h>
 #include <tform_taknie.h>
 
 #include <QDialog>
@@ -68,6 +69,28 @@ std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int sze
     if (d.exec() != QDialog::Accepted)
         return std::nullopt;
     return edit->text();
+}
+
+bool firmaWybrana(QWidget *owner)
+{
+    Tdm &d = dm();
+    if (d.FBCONNf)
+        return true;
+    d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                 clBlack);
+    return false;
+}
+
+std::optional<int> zapytajOkres(QWidget *owner, bool miesiac)
+{
+    refekt w;
+    if (miesiac)
+        podaj_miesiac(owner, okres.mc, w);
+    else
+        podaj_kwartal(owner, w);
+    if (!w.ok)
+        return std::nullopt;
+    return miesiac ? w.m1 : (w.m1 - 1) / 3 + 1;
 }
 
 EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::function<std::optional<QString>()> &zapewnij,

@@ -190,6 +190,12 @@ EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::fu
                                  const std::function<EkranDokowany *()> &utworz,
                                  const std::function<void(EkranDokowany &)> &wczytaj);
 
+// The menu's first check: a firm is open; else "Nie wybrano firmy." and false.
+bool firmaWybrana(QWidget *owner);
+// The menu's period question, a month (from the work month) or a quarter:
+// the month or the quarter's number, nothing when cancelled.
+std::optional<int> zapytajOkres(QWidget *owner, bool miesiac);
+
 // Makes sure the period has its working row (`zapewnij`), then the screen
 // `utworz` builds reads its list, with the last sale of data1 … data2 above
 // it, and is shown. nullptr when any of it fails (the message shown).
