@@ -2,6 +2,8 @@
 
 #include "wydruk_v27.h"
 
+#include <druk_deklaracji.h>
+
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
 #include <report.h>
@@ -241,27 +243,20 @@ void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
         }
         if (rv.war_v27 != 1 || rv.lista_v27.isEmpty() || strony == 0)
             return;
-        print::UstawieniaDrukarki u;
-        u.tytulZadania = QStringLiteral("Raport_V27_1");
-        u.duplex = rv.duplex ? 4 : 1;
-        if (rv.defaultpr)
-            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        std::unique_ptr<print::Surface> s =
+            deklaracje::otworzDrukarke(this, QStringLiteral("Raport_V27_1"), rv.duplex, rv.defaultpr);
         if (!s)
             return;
         d.drukuje(true);
         const auto koniec = qScopeGuard([&d] { d.drukuje(false); });
-        QString tekst;
-        std::optional<report::Szablon> sz = report::szablon(QStringLiteral("druki.Raport_V27_1"), &tekst);
-        if (!sz)
-            throw std::runtime_error(tekst.toStdString());
+        report::Szablon sz = deklaracje::szablonFormularza(QStringLiteral("druki.Raport_V27_1"));
         // only the sheets ticked: from the first to the last of them
         const int od = rv.lista_v27.contains(u'1') ? 1 : 2;
         const int do_ = rv.lista_v27.contains(u'2') ? 2 : 1;
-        sz->strony = sz->strony.mid(od - 1, do_ - od + 1);
+        sz.strony = sz.strony.mid(od - 1, do_ - od + 1);
         for (const StronaV27 &st : stronyV27(dane, *p, rv.s_v27_od, rv.s_v27_do))
             if (st.drukowac)
-                report::drukuj(*sz, st.parametry, *s);
+                report::drukuj(sz, st.parametry, *s);
         s->zakoncz();
     } catch (const std::exception &e) {
         blad(QString::fromUtf8(e.what()));

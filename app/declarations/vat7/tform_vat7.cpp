@@ -5,6 +5,7 @@
 #include "tform_v7.h"
 #include "wysylka_v7.h"
 
+#include <druk_deklaracji.h>
 #include <ekran_deklaracji.h>
 
 #include <moje_drukowanie.h>
@@ -693,12 +694,9 @@ void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalpr
             zalaczniki = zalaczniki || (rv.war_v7 == 1 && rv.lista_v7.contains(c, Qt::CaseInsensitive));
         if (rv.war_v7 != 7 && !deklaracja && !zalaczniki)
             return;
-        print::UstawieniaDrukarki u;
-        u.tytulZadania = rv.war_v7 == 7 ? QStringLiteral("Raport_przelew") : QStringLiteral("Raport_V7");
-        u.duplex = rv.duplex ? 4 : 1;
-        if (rv.defaultpr)
-            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        std::unique_ptr<print::Surface> s = deklaracje::otworzDrukarke(
+            this, rv.war_v7 == 7 ? QStringLiteral("Raport_przelew") : QStringLiteral("Raport_V7"), rv.duplex,
+            rv.defaultpr);
         if (!s)
             return;
         d.drukuje(true);

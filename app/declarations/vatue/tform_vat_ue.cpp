@@ -2,6 +2,8 @@
 
 #include "wydruk_vue.h"
 
+#include <druk_deklaracji.h>
+
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
 #include <report.h>
@@ -190,23 +192,16 @@ void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
         const std::vector<PrzebiegRaportu> przebiegi = przebiegiFormularzaVue(dane, *p, rv.lista_vue);
         if (rv.war_vue != 1 || rv.lista_vue.isEmpty() || przebiegi.empty())
             return;
-        print::UstawieniaDrukarki u;
-        u.tytulZadania = QStringLiteral("Raport_VUE_3");
-        u.duplex = rv.duplex ? 4 : 1;
-        if (rv.defaultpr)
-            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        std::unique_ptr<print::Surface> s =
+            deklaracje::otworzDrukarke(this, QStringLiteral("Raport_VUE_3"), rv.duplex, rv.defaultpr);
         if (!s)
             return;
         d.drukuje(true);
         const auto koniec = qScopeGuard([&d] { d.drukuje(false); });
-        QString tekst;
-        const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("druki.Raport_VUE_3"), &tekst);
-        if (!sz)
-            throw std::runtime_error(tekst.toStdString());
+        const report::Szablon sz = deklaracje::szablonFormularza(QStringLiteral("druki.Raport_VUE_3"));
         for (const PrzebiegRaportu &r : przebiegi) {
-            report::Szablon strony = *sz;
-            strony.strony = sz->strony.mid(r.od - 1, r.do_ - r.od + 1);
+            report::Szablon strony = sz;
+            strony.strony = sz.strony.mid(r.od - 1, r.do_ - r.od + 1);
             report::drukuj(strony, r.parametry, *s);
         }
         s->zakoncz();
