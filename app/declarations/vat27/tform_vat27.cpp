@@ -34,15 +34,10 @@ constexpr TColor kKolor = 0xDD6666;
 
 QTableWidget *siatka(QWidget *strona, const char *nazwa)
 {
-    auto *g = new QTableWidget(strona);
-    g->setObjectName(QString::fromLatin1(nazwa));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->setColumnCount(4);
-    g->setHorizontalHeaderLabels({QStringLiteral("Zmiana"), QStringLiteral("Nazwa lub nazwisko i imię nabywcy"),
-                                  QStringLiteral("NIP"), QStringLiteral("Łączna wartość")});
+    QTableWidget *g = deklaracje::siatkaWierszy(
+        strona, nazwa,
+        {QStringLiteral("Zmiana"), QStringLiteral("Nazwa lub nazwisko i imię nabywcy"), QStringLiteral("NIP"),
+         QStringLiteral("Łączna wartość")});
     strona->layout()->addWidget(g);
     return g;
 }

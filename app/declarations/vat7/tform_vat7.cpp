@@ -96,17 +96,10 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     Label_last = new QLabel(Panel_pitow);
     Label_last->setObjectName(QStringLiteral("Label_last"));
     lp->addWidget(Label_last);
-    Grid = new QTableWidget(Panel_pitow);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
-    Grid->setColumnCount(int(std::size(kKolumnyListy)));
     QStringList naglowki;
     for (const KolumnaListy &k : kKolumnyListy)
         naglowki << QString::fromUtf8(k.naglowek);
-    Grid->setHorizontalHeaderLabels(naglowki);
+    Grid = deklaracje::siatkaWierszy(Panel_pitow, "Grid", naglowki);
     for (int i = 0; i < int(std::size(kKolumnyListy)); ++i)
         Grid->setColumnHidden(i, kKolumnyListy[i].kwota && m_okres.tylko_jpk);
     Grid->installEventFilter(this);

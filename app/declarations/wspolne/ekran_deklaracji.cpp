@@ -19,6 +19,19 @@
 
 namespace vimo::deklaracje {
 
+QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringList &naglowki)
+{
+    auto *g = new QTableWidget(rodzic);
+    g->setObjectName(QString::fromLatin1(nazwa));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->setColumnCount(int(naglowki.size()));
+    g->setHorizontalHeaderLabels(naglowki);
+    return g;
+}
+
 QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
 {
     auto *b = new QPushButton(tekst, rodzic);
@@ -349,14 +362,7 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Label_last = new QLabel(Panel_pitow);
     Label_last->setObjectName(QStringLiteral("Label_last"));
     lp->addWidget(Label_last);
-    Grid = new QTableWidget(Panel_pitow);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
-    Grid->setColumnCount(int(m_opis.kolumny.size()));
-    Grid->setHorizontalHeaderLabels(m_opis.kolumny);
+    Grid = siatkaWierszy(Panel_pitow, "Grid", m_opis.kolumny);
     Grid->installEventFilter(this);
     lp->addWidget(Grid, 1);
     auto *przyciski = new QHBoxLayout;

@@ -165,6 +165,10 @@ private:
     int m_idWersji = 0;
 };
 
+// A read-only table of whole rows, one selected, with the headers
+// `naglowki` and no row numbers.
+QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringList &naglowki);
+
 // A named button put on the bar `l`.
 QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst);
 
