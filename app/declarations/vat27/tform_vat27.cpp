@@ -205,15 +205,8 @@ void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
     const Wynik<PozycjeV27> p = wczytajPozycje(m_f, w.id);
     if (!p)
         return blad(p.blad());
-    DaneWydrukuV27 dane;
-    dane.w = w;
-    dane.tytul = Label_okres->text();
-    dane.rodzajFirmy = m_firma.rodzaj;
-    dane.nipFirmy = m_firma.dane_listy.nip;
-    dane.mies = m_okres.mies;
-    dane.za_okres = m_okres.za_okres;
-    dane.rok = m_okres.rok;
-    dane.data = data_robocza;
+    const DaneWydrukuV27 dane{
+        deklaracje::daneWydruku(w, Label_okres->text(), m_firma, m_okres.mies, m_okres.za_okres, m_okres.rok)};
     const int strony = stronyFormularza(*p);
     printing::rretvalprin rv;
     {

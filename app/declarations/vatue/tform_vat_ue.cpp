@@ -134,16 +134,9 @@ void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
     const Wynik<PozycjeVue> p = wczytajPozycje(m_f, w.id, v);
     if (!p)
         return blad(p.blad());
-    DaneWydrukuVue dane;
-    dane.w = w;
+    DaneWydrukuVue dane{
+        deklaracje::daneWydruku(w, Label_okres->text(), m_firma, m_okres.mies, m_okres.za_okres, m_okres.rok)};
     dane.wersja = v;
-    dane.tytul = Label_okres->text();
-    dane.rodzajFirmy = m_firma.rodzaj;
-    dane.nipFirmy = m_firma.dane_listy.nip;
-    dane.mies = m_okres.mies;
-    dane.za_okres = m_okres.za_okres;
-    dane.rok = m_okres.rok;
-    dane.data = data_robocza;
     const Zalaczniki zal = vatue::zalaczniki(*p);
     const int k = stronyKorekty(*p);
     printing::rretvalprin rv;

@@ -291,6 +291,21 @@ std::optional<Podpis> podpisDoPrzeniesienia(db::Connection &f, const std::string
     return p;
 }
 
+DaneWydruku daneWydruku(const WierszListy &w, const QString &tytul, const rdanefirmy &firma, bool mies, int za_okres,
+                        int rok)
+{
+    DaneWydruku d;
+    d.w = w;
+    d.tytul = tytul;
+    d.rodzajFirmy = firma.rodzaj;
+    d.nipFirmy = firma.dane_listy.nip;
+    d.mies = mies;
+    d.za_okres = za_okres;
+    d.rok = rok;
+    d.data = data_robocza;
+    return d;
+}
+
 WierszDoZapisu wierszDoZapisu(db::Transaction &t, const std::string &tabela, int id)
 {
     const db::QueryResult r =
