@@ -86,13 +86,7 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     Panel_pitow->setAutoFillBackground(true);
     Panel_pitow->setStyleSheet(QStringLiteral("#Panel_pitow {") + tloAkcentu() + u'}');
     auto *lp = new QVBoxLayout(Panel_pitow);
-    Label_okres = new QLabel(m_okres.tytul(), Panel_pitow);
-    Label_okres->setObjectName(QStringLiteral("Label_okres"));
-    QFont duza = Label_okres->font();
-    duza.setPointSize(duza.pointSize() + 4);
-    duza.setBold(true);
-    Label_okres->setFont(duza);
-    lp->addWidget(Label_okres);
+    Label_okres = deklaracje::etykietaOkresu(Panel_pitow, lp, m_okres.tytul());
     Label_last = new QLabel(Panel_pitow);
     Label_last->setObjectName(QStringLiteral("Label_last"));
     lp->addWidget(Label_last);
@@ -130,17 +124,12 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     Panel_mode->setObjectName(QStringLiteral("Panel_mode"));
     Panel_mode->setAutoFillBackground(true);
     auto *lm = new QVBoxLayout(Panel_mode);
-    Label_tytul = new QLabel(Panel_mode);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    Label_tytul->setFont(duza);
-    Label_US = new QLabel(QStringLiteral("Urząd skarbowy:"), Panel_mode);
-    Label_US->setObjectName(QStringLiteral("Label_US"));
-    Label_rodz_p = new QLabel(Panel_mode);
-    Label_rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
-    Label_nazwa_p = new QLabel(Panel_mode);
-    Label_nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
-    for (QLabel *l : {Label_tytul, Label_US, Label_rodz_p, Label_nazwa_p})
-        lm->addWidget(l);
+    const deklaracje::EtykietyWersji et =
+        deklaracje::etykietyWersji(Panel_mode, lm, Label_okres->font(), QStringLiteral("Urząd skarbowy:"));
+    Label_tytul = et.tytul;
+    Label_US = et.us;
+    Label_rodz_p = et.rodz_p;
+    Label_nazwa_p = et.nazwa_p;
     ld->addWidget(Panel_mode);
     Panel_V7 = new QWidget(Panel_dekl);
     Panel_V7->setObjectName(QStringLiteral("Panel_V7"));

@@ -32,6 +32,35 @@ QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringLis
     return g;
 }
 
+QLabel *etykietaOkresu(QWidget *rodzic, QLayout *l, const QString &tytul)
+{
+    auto *e = new QLabel(tytul, rodzic);
+    e->setObjectName(QStringLiteral("Label_okres"));
+    QFont duza = e->font();
+    duza.setPointSize(duza.pointSize() + 4);
+    duza.setBold(true);
+    e->setFont(duza);
+    l->addWidget(e);
+    return e;
+}
+
+EtykietyWersji etykietyWersji(QWidget *rodzic, QLayout *l, const QFont &duza, const QString &us)
+{
+    EtykietyWersji e;
+    e.tytul = new QLabel(rodzic);
+    e.tytul->setObjectName(QStringLiteral("Label_tytul"));
+    e.tytul->setFont(duza);
+    e.us = new QLabel(us, rodzic);
+    e.us->setObjectName(QStringLiteral("Label_US"));
+    e.rodz_p = new QLabel(rodzic);
+    e.rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
+    e.nazwa_p = new QLabel(rodzic);
+    e.nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
+    for (QLabel *k : {e.tytul, e.us, e.rodz_p, e.nazwa_p})
+        l->addWidget(k);
+    return e;
+}
+
 QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
 {
     auto *b = new QPushButton(tekst, rodzic);
@@ -352,13 +381,7 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Panel_pitow->setObjectName(QStringLiteral("Panel_pitow"));
     Panel_pitow->setStyleSheet(QStringLiteral("#Panel_pitow {") + akcent + u'}');
     auto *lp = new QVBoxLayout(Panel_pitow);
-    Label_okres = new QLabel(m_opis.tytul, Panel_pitow);
-    Label_okres->setObjectName(QStringLiteral("Label_okres"));
-    QFont duza = Label_okres->font();
-    duza.setPointSize(duza.pointSize() + 4);
-    duza.setBold(true);
-    Label_okres->setFont(duza);
-    lp->addWidget(Label_okres);
+    Label_okres = etykietaOkresu(Panel_pitow, lp, m_opis.tytul);
     Label_last = new QLabel(Panel_pitow);
     Label_last->setObjectName(QStringLiteral("Label_last"));
     lp->addWidget(Label_last);
@@ -382,17 +405,11 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Panel_mode = new QWidget(Panel_dekl);
     Panel_mode->setObjectName(QStringLiteral("Panel_mode"));
     auto *lm = new QVBoxLayout(Panel_mode);
-    Label_tytul = new QLabel(Panel_mode);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    Label_tytul->setFont(duza);
-    Label_US = new QLabel(Panel_mode);
-    Label_US->setObjectName(QStringLiteral("Label_US"));
-    Label_rodz_p = new QLabel(Panel_mode);
-    Label_rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
-    Label_nazwa_p = new QLabel(Panel_mode);
-    Label_nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
-    for (QLabel *l : {Label_tytul, Label_US, Label_rodz_p, Label_nazwa_p})
-        lm->addWidget(l);
+    const EtykietyWersji et = etykietyWersji(Panel_mode, lm, Label_okres->font(), QString());
+    Label_tytul = et.tytul;
+    Label_US = et.us;
+    Label_rodz_p = et.rodz_p;
+    Label_nazwa_p = et.nazwa_p;
     ld->addWidget(Panel_mode);
     Panel_arkusza = new QWidget(Panel_dekl);
     Panel_arkusza->setObjectName(QStringLiteral("Panel_arkusza"));

@@ -169,6 +169,18 @@ private:
 // `naglowki` and no row numbers.
 QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringList &naglowki);
 
+// The period's title over a list ("Label_okres"), in larger bold type, put on `l`.
+QLabel *etykietaOkresu(QWidget *rodzic, QLayout *l, const QString &tytul);
+
+// The version face's heading: its title in the type of `duza`, the tax
+// office (captioned `us`), the taxpayer's kind and name, one under another
+// on `l`.
+struct EtykietyWersji
+{
+    QLabel *tytul, *us, *rodz_p, *nazwa_p;
+};
+EtykietyWersji etykietyWersji(QWidget *rodzic, QLayout *l, const QFont &duza, const QString &us);
+
 // A named button put on the bar `l`.
 QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst);
 
