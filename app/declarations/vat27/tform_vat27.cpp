@@ -262,11 +262,7 @@ TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_ok
     if (!d.FBCONNf)
         return nullptr;
     const OkresV27 o = okresV27(okres.rok, za_okres, d.firma.v27_1m);
-    db::Connection &f = *d.FBCONNf;
-    return static_cast<TForm_VAT27 *>(deklaracje::otworzEkran(
-        owner, wroc_do, f, o.data1, o.data2,
-        [&] { return zapewnijWierszRoboczy(f, o, d.firma, deklaracje::autorBiezacy()); },
-        [&] { return new TForm_VAT27(owner, f, o, d.firma); }));
+    return deklaracje::otworzEkran<TForm_VAT27>(owner, wroc_do, *d.FBCONNf, o, d.firma);
 }
 
 void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)

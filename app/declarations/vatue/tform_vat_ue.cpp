@@ -230,11 +230,7 @@ TForm_VAT_UE *show_vat_ue_declarations(QWidget *owner, QWidget *wroc_do, int za_
     if (!d.FBCONNf)
         return nullptr;
     const OkresVue o = okresVue(okres.rok, za_okres, d.firma.vue1m);
-    db::Connection &f = *d.FBCONNf;
-    return static_cast<TForm_VAT_UE *>(deklaracje::otworzEkran(
-        owner, wroc_do, f, o.data1, o.data2,
-        [&] { return zapewnijWierszRoboczy(f, o, d.firma, deklaracje::autorBiezacy()); },
-        [&] { return new TForm_VAT_UE(owner, f, o, d.firma); }));
+    return deklaracje::otworzEkran<TForm_VAT_UE>(owner, wroc_do, *d.FBCONNf, o, d.firma);
 }
 
 void otworz_vat_ue_z_menu(QWidget *owner, QWidget *wroc_do)

@@ -219,6 +219,16 @@ EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f
                              const std::function<Wynik<int>()> &zapewnij,
                              const std::function<EkranDeklaracji *()> &utworz);
 
+// The same for a declaration whose working row `zapewnijWierszRoboczy(f,
+// o, firma, autor)` makes and whose screen is `Ekran(owner, f, o, firma)`.
+template <class Ekran, class Okres>
+Ekran *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, const Okres &o, const rdanefirmy &firma)
+{
+    return static_cast<Ekran *>(otworzEkran(
+        owner, wroc_do, f, o.data1, o.data2, [&] { return zapewnijWierszRoboczy(f, o, firma, autorBiezacy()); },
+        [&]() -> EkranDeklaracji * { return new Ekran(owner, f, o, firma); }));
+}
+
 // The version of a stored row: the digits of its verdekl, 0 for none.
 int wersjaWiersza(const WierszListy &w);
 
