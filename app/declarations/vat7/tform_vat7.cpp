@@ -243,12 +243,8 @@ void TForm_VAT7::CDSAfterScroll()
 
 bool TForm_VAT7::utworz_arkusz(int wersja)
 {
-    if (wersja < 15 || wersja > 22) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
-                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
-                        clBlack);
+    if (!deklaracje::wersjaObslugiwana(this, wersja, 15, 22))
         return false;
-    }
     if (Form_V7)
         delete Form_V7.data();
     Form_V7 = new TForm_V7(wersja, m_okres.rok, Panel_V7);
@@ -446,10 +442,7 @@ void TForm_VAT7::Button_zapiszClick()
     Form_V7->czytaj(m_arkusz);
     vat7::przelicz(m_kwoty, m_arkusz, verdekl_zadokowana, m_okres.rok, int(CDS_ZD.size()));
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
-    const int odp = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
-                                {pierwszaOpcjaZapisu(w->cel, w->status), QStringLiteral("Nie zapisuj"),
-                                 QStringLiteral("Anuluj [Esc]")},
-                                1, 3, kAkcent, clBlack);
+    const int odp = deklaracje::pytanieZapisu(this, w->cel, w->status, kAkcent);
     if (odp == 3) {
         Button_zapisz->setFocus();
         return;
@@ -491,10 +484,7 @@ void TForm_VAT7::zostawArkusz()
 void TForm_VAT7::Button_anulujClick()
 {
     if (Button_zapisz->isEnabled()) {
-        const int odp = wybor_kolor(this, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
-                                    {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")},
-                                    1, 2, kAkcent, clBlack);
-        if (odp == 1) {
+        if (deklaracje::wrocDoEdycji(this, kAkcent)) {
             Button_anuluj->setFocus();
             return;
         }
@@ -507,10 +497,7 @@ void TForm_VAT7::Button_statusClick()
     const WierszListyV7 *w = biezacy();
     if (!w)
         return;
-    if (dm().taknie(QStringLiteral("Potwierdź"),
-                    QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
-                                   "sytuacji awaryjnej"),
-                    2, u'!')) {
+    if (deklaracje::potwierdzOdblokowanie()) {
         const int id = w->id;
         const refekt r = odblokuj(m_f, id);
         if (!r.ok)

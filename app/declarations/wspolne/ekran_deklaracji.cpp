@@ -61,6 +61,39 @@ EtykietyWersji etykietyWersji(QWidget *rodzic, QLayout *l, const QFont &duza, co
     return e;
 }
 
+int pytanieZapisu(QWidget *rodzic, int cel, int status, TColor kolor)
+{
+    return wybor_kolor(rodzic, QStringLiteral("ZAPIS DEKLARACJI"),
+                       {pierwszaOpcjaZapisu(cel, status), QStringLiteral("Nie zapisuj"), QStringLiteral("Anuluj [Esc]")},
+                       1, 3, kolor, clBlack);
+}
+
+bool wrocDoEdycji(QWidget *rodzic, TColor kolor)
+{
+    return wybor_kolor(rodzic, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
+                       {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")}, 1, 2, kolor,
+                       clBlack)
+           == 1;
+}
+
+bool potwierdzOdblokowanie()
+{
+    return dm().taknie(QStringLiteral("Potwierdź"),
+                       QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
+                                      "sytuacji awaryjnej"),
+                       2, u'!');
+}
+
+bool wersjaObslugiwana(QWidget *rodzic, int wersja, int od, int do_)
+{
+    if (wersja >= od && wersja <= do_)
+        return true;
+    dm().pokaz_info(rodzic, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
+                    QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
+                    clBlack);
+    return false;
+}
+
 QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
 {
     auto *b = new QPushButton(tekst, rodzic);
@@ -607,10 +640,7 @@ void EkranDeklaracji::Button_zapiszClick()
     if (!wsk)
         return;
     const WierszListy w = *wsk;
-    const int odp = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
-                                {pierwszaOpcjaZapisu(w.cel, w.status), QStringLiteral("Nie zapisuj"),
-                                 QStringLiteral("Anuluj [Esc]")},
-                                1, 3, m_opis.kolor, clBlack);
+    const int odp = pytanieZapisu(this, w.cel, w.status, m_opis.kolor);
     if (odp != 1 && odp != 2) {
         Button_zapisz->setFocus();
         return;
@@ -649,10 +679,7 @@ void EkranDeklaracji::zostawArkusz()
 void EkranDeklaracji::Button_anulujClick()
 {
     if (Button_zapisz->isEnabled()) {
-        const int odp = wybor_kolor(this, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
-                                    {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")},
-                                    1, 2, m_opis.kolor, clBlack);
-        if (odp == 1) {
+        if (wrocDoEdycji(this, m_opis.kolor)) {
             Button_anuluj->setFocus();
             return;
         }
@@ -665,10 +692,7 @@ void EkranDeklaracji::Button_statusClick()
     const WierszListy *w = biezacy();
     if (!w || !m_opis.odblokowanie || !Button_status->isVisible())
         return;
-    if (dm().taknie(QStringLiteral("Potwierdź"),
-                    QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
-                                   "sytuacji awaryjnej"),
-                    2, u'!')) {
+    if (potwierdzOdblokowanie()) {
         const int id = w->id;
         const Wynik<> r = odblokuj(m_f, m_opis.tabela, id);
         if (!r)
@@ -784,12 +808,7 @@ bool EkranDeklaracji::eventFilter(QObject *o, QEvent *e)
 
 bool EkranDeklaracji::wersjaObslugiwana(int wersja, int od, int do_)
 {
-    if (wersja >= od && wersja <= do_)
-        return true;
-    dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
-                    QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
-                    clBlack);
-    return false;
+    return deklaracje::wersjaObslugiwana(this, wersja, od, do_);
 }
 
 void EkranDeklaracji::bladDruku(const QString &tekst, const QString &tytulLogu)

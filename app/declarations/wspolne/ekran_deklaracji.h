@@ -181,6 +181,16 @@ struct EtykietyWersji
 };
 EtykietyWersji etykietyWersji(QWidget *rodzic, QLayout *l, const QFont &duza, const QString &us);
 
+// The save question "ZAPIS DEKLARACJI" in the screen's colour: 1 save,
+// 2 leave without saving, 3 back to the edit.
+int pytanieZapisu(QWidget *rodzic, int cel, int status, TColor kolor);
+// Leaving an edit: true when the bookkeeper goes back to it.
+bool wrocDoEdycji(QWidget *rodzic, TColor kolor);
+// The unlock's confirmation.
+bool potwierdzOdblokowanie();
+// True for `od` … `do_`; else says this program does not handle `wersja`.
+bool wersjaObslugiwana(QWidget *rodzic, int wersja, int od, int do_);
+
 // A named button put on the bar `l`.
 QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst);
 
