@@ -2,6 +2,8 @@
 
 #include "wydruk_v27.h"
 
+#include <druk_deklaracji.h>
+
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
 #include <report.h>
@@ -32,15 +34,10 @@ constexpr TColor kKolor = 0xDD6666;
 
 QTableWidget *siatka(QWidget *strona, const char *nazwa)
 {
-    auto *g = new QTableWidget(strona);
-    g->setObjectName(QString::fromLatin1(nazwa));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->setColumnCount(4);
-    g->setHorizontalHeaderLabels({QStringLiteral("Zmiana"), QStringLiteral("Nazwa lub nazwisko i imię nabywcy"),
-                                  QStringLiteral("NIP"), QStringLiteral("Łączna wartość")});
+    QTableWidget *g = deklaracje::siatkaWierszy(
+        strona, nazwa,
+        {QStringLiteral("Zmiana"), QStringLiteral("Nazwa lub nazwisko i imię nabywcy"), QStringLiteral("NIP"),
+         QStringLiteral("Łączna wartość")});
     strona->layout()->addWidget(g);
     return g;
 }
@@ -154,12 +151,8 @@ QStringList TForm_VAT27::tekstyWiersza(const deklaracje::WierszListy &w)
 
 bool TForm_VAT27::utworz_arkusz(int wersja)
 {
-    if (wersja < 1 || wersja > 2) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
-                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
-                        clBlack);
+    if (!wersjaObslugiwana(wersja, 1, 2))
         return false;
-    }
     m_v27 = new TForm_V27(Panel_arkusza, wersja);
     dokuj(m_v27);
     return true;
@@ -175,10 +168,7 @@ bool TForm_VAT27::edytuj(const deklaracje::WierszListy &w, int wersja, bool &zap
     if (!utworz_arkusz(wersja))
         return false;
     m_p = e->p;
-    m_v27->wypelnij(true, m_firma, w);
-    if (e->podpis)
-        m_v27->przeniesPodpis(*e->podpis);
-    m_v27->pokazRodzaj(m_firma.rodzaj);
+    m_v27->wypelnijWersje(true, m_firma, w, e->podpis);
     m_v27->pokaz(m_p);
     Label_jest_cos->setText(e->jestCos.isEmpty() ? QStringLiteral("Brak informacji (tabele puste)") : e->jestCos);
     Label_jest_cos->setVisible(m_p.puste());
@@ -196,8 +186,7 @@ bool TForm_VAT27::podgladaj(const deklaracje::WierszListy &w)
     if (!utworz_arkusz(deklaracje::wersjaWiersza(w)))
         return false;
     m_p = *p;
-    m_v27->wypelnij(false, m_firma, w);
-    m_v27->pokazRodzaj(w.rodz_pod);
+    m_v27->wypelnijWersje(false, m_firma, w);
     m_v27->pokaz(m_p);
     return true;
 }
@@ -212,22 +201,12 @@ Wynik<> TForm_VAT27::zapisz(const deklaracje::WierszListy &w)
 void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
 {
     Tdm &d = dm();
-    auto blad = [&](const QString &tekst) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + tekst + u']', clRed, clBlack, QStringLiteral("Druk VAT27"));
-    };
+    auto blad = [&](const QString &tekst) { bladDruku(tekst, QStringLiteral("Druk VAT27")); };
     const Wynik<PozycjeV27> p = wczytajPozycje(m_f, w.id);
     if (!p)
         return blad(p.blad());
-    DaneWydrukuV27 dane;
-    dane.w = w;
-    dane.tytul = Label_okres->text();
-    dane.rodzajFirmy = m_firma.rodzaj;
-    dane.nipFirmy = m_firma.dane_listy.nip;
-    dane.mies = m_okres.mies;
-    dane.za_okres = m_okres.za_okres;
-    dane.rok = m_okres.rok;
-    dane.data = data_robocza;
+    const DaneWydrukuV27 dane{
+        deklaracje::daneWydruku(w, Label_okres->text(), m_firma, m_okres.mies, m_okres.za_okres, m_okres.rok)};
     const int strony = stronyFormularza(*p);
     printing::rretvalprin rv;
     {
@@ -252,27 +231,20 @@ void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
         }
         if (rv.war_v27 != 1 || rv.lista_v27.isEmpty() || strony == 0)
             return;
-        print::UstawieniaDrukarki u;
-        u.tytulZadania = QStringLiteral("Raport_V27_1");
-        u.duplex = rv.duplex ? 4 : 1;
-        if (rv.defaultpr)
-            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        std::unique_ptr<print::Surface> s =
+            deklaracje::otworzDrukarke(this, QStringLiteral("Raport_V27_1"), rv.duplex, rv.defaultpr);
         if (!s)
             return;
         d.drukuje(true);
         const auto koniec = qScopeGuard([&d] { d.drukuje(false); });
-        QString tekst;
-        std::optional<report::Szablon> sz = report::szablon(QStringLiteral("druki.Raport_V27_1"), &tekst);
-        if (!sz)
-            throw std::runtime_error(tekst.toStdString());
+        report::Szablon sz = deklaracje::szablonFormularza(QStringLiteral("druki.Raport_V27_1"));
         // only the sheets ticked: from the first to the last of them
         const int od = rv.lista_v27.contains(u'1') ? 1 : 2;
         const int do_ = rv.lista_v27.contains(u'2') ? 2 : 1;
-        sz->strony = sz->strony.mid(od - 1, do_ - od + 1);
+        sz.strony = sz.strony.mid(od - 1, do_ - od + 1);
         for (const StronaV27 &st : stronyV27(dane, *p, rv.s_v27_od, rv.s_v27_do))
             if (st.drukowac)
-                report::drukuj(*sz, st.parametry, *s);
+                report::drukuj(sz, st.parametry, *s);
         s->zakoncz();
     } catch (const std::exception &e) {
         blad(QString::fromUtf8(e.what()));
@@ -281,14 +253,7 @@ void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
 
 bool TForm_VAT27::klawiszArkusza(QKeyEvent *e)
 {
-    if (!m_v27)
-        return false;
-    const int k = e->key();
-    if (e->modifiers() == Qt::AltModifier && k >= Qt::Key_0 && k <= Qt::Key_2) {
-        m_v27->PC->setCurrentIndex(k - Qt::Key_0);
-        return true;
-    }
-    return false;
+    return m_v27 && m_v27->stronaKlawiszem(e, 2);
 }
 
 TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_okres)
@@ -297,36 +262,14 @@ TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_ok
     if (!d.FBCONNf)
         return nullptr;
     const OkresV27 o = okresV27(okres.rok, za_okres, d.firma.v27_1m);
-    d.czekaj(true);
-    const Wynik<int> r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, deklaracje::autorBiezacy());
-    if (!r) {
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
-        return nullptr;
-    }
-    auto *ekran = new TForm_VAT27(owner, *d.FBCONNf, o, d.firma);
-    try {
-        ekran->Label_last->setText(deklaracje::ostatniZapisSprzedazy(*d.FBCONNf, o.data1, o.data2));
-        ekran->odswiez();
-    } catch (const std::exception &e) {
-        delete ekran;
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
-        return nullptr;
-    }
-    d.czekaj(false);
-    ekran->pokaz(wroc_do);
-    return ekran;
+    return deklaracje::otworzEkran<TForm_VAT27>(owner, wroc_do, *d.FBCONNf, o, d.firma);
 }
 
 void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                     clBlack);
+    if (!deklaracje::firmaWybrana(owner))
         return;
-    }
+    Tdm &d = dm();
     if (okres.rok >= 2020
         && !d.taknie(QStringLiteral("Komunikat"), QStringLiteral("W br. deklaracji nie składa się - KONTYNUOWAĆ?"), 2))
         return;
@@ -348,14 +291,8 @@ void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)
         return brak(QStringLiteral("Nieokreślona nazwa firmy lub pusty REGON"));
     if (f.rodzaj != 1 && (f.nazwisko.trimmed().isEmpty() || f.data_ur.isEmpty()))
         return brak(QStringLiteral("Nieokreślone nazwisko lub pusta data urodzenia"));
-    refekt w;
-    if (f.v27_1m)
-        podaj_miesiac(owner, okres.mc, w);
-    else
-        podaj_kwartal(owner, w);
-    if (!w.ok)
-        return;
-    show_vat27_declarations(owner, wroc_do, f.v27_1m ? w.m1 : (w.m1 - 1) / 3 + 1);
+    if (const std::optional<int> za_okres = deklaracje::zapytajOkres(owner, f.v27_1m))
+        show_vat27_declarations(owner, wroc_do, *za_okres);
 }
 
 } // namespace vimo::vat27

@@ -12,15 +12,8 @@ namespace printing { class moje_drukowanie; }
 
 namespace vat27 {
 
-struct DaneWydrukuV27
+struct DaneWydrukuV27 : deklaracje::DaneWydruku
 {
-    deklaracje::WierszListy w;
-    QString tytul;          // the screen's period title
-    int rodzajFirmy = 0;    // the firm's current kind: 1 not a natural person
-    QString nipFirmy;
-    bool mies = true;
-    int za_okres = 0, rok = 0;
-    TDate data;             // the work date
 };
 
 // Form pages: 30 goods lines and 10 services lines a page; 0 for none.

@@ -321,28 +321,16 @@ refekt zapiszDeklaracje(db::Connection &f, const ZapisV7 &z, const rdanefirmy &f
     refekt w;
     try {
         db::Transaction t(f);
-        // Read again under the transaction's lock: what the list showed may
-        // have changed since (another station, an earlier save of this one).
-        const db::QueryResult r = t.query("SELECT status, cel, rok, typ_m_k, mc_kw FROM vat7 WHERE id=:x_id WITH LOCK",
-                                          db::Params{{"x_id", z.id}});
-        if (r.empty())
-            throw std::runtime_error("Deklaracja nie istnieje (id=" + std::to_string(z.id) + ")");
-        const int status = r.rows[0][0].toInt();
-        const int cel = r.rows[0][1].toInt();
-        const db::Params okres{{"x_r", r.rows[0][2]}, {"x_t", r.rows[0][3]}, {"x_m", r.rows[0][4]}};
-        if (status >= 8)
-            throw std::runtime_error("Deklaracja jest zablokowana (status: " + nazwaStatusu(status).toStdString() + ")");
-        const auto kolumny = kolumnyZapisu(z, firma, autor);
-        std::string sql = "UPDATE vat7 SET status=4, kto=?, kiedy=CURRENT_TIMESTAMP";
-        db::Params p;
-        p.add(tekst(autor.kto, "kto"));
-        for (const auto &[kol, wartosc] : kolumny) {
-            sql += ", " + kol + "=?";
-            p.add(wartosc);
-        }
-        sql += " WHERE id=?";
-        p.add(z.id);
-        t.execute(sql, p);
+        // what the list showed may have changed since (another station, an
+        // earlier save of this one)
+        const deklaracje::WierszDoZapisu r = deklaracje::wierszDoZapisu(t, "vat7", z.id);
+        const int status = r.status;
+        const int cel = r.cel;
+        const db::Params okres{{"x_r", r.okres.rok}, {"x_t", r.okres.typ_m_k}, {"x_m", r.okres.mc_kw}};
+        deklaracje::Kolumny kolumny{{"kto", tekst(autor.kto, "kto")}};
+        const auto reszta = kolumnyZapisu(z, firma, autor);
+        kolumny.insert(kolumny.end(), reszta.begin(), reszta.end());
+        deklaracje::zapiszKolumny(t, "vat7", z.id, kolumny);
         if (z.wersja > 20) {
             std::string tresc = "\xEF\xBB\xBF" + z.a.memo_jpk.toStdString();
             t.execute("UPDATE vat7 SET tekst=? WHERE id=?", db::Params{db::Value(db::Bytes{std::move(tresc)}), z.id});
@@ -364,14 +352,13 @@ refekt zapiszDeklaracje(db::Connection &f, const ZapisV7 &z, const rdanefirmy &f
                 const int maks = t.queryValue("SELECT MAX(cel) FROM vat7 WHERE rok=:x_r AND typ_m_k=:x_t AND mc_kw=:x_m",
                                               okres).toInt();
                 OkresV7 o = z.okres;
-                o.rok = r.rows[0][2].toInt();
-                o.typ_m_k = r.rows[0][3].toInt();
-                o.za_okres = r.rows[0][4].toInt();
+                o.rok = r.okres.rok;
+                o.typ_m_k = r.okres.typ_m_k;
+                o.za_okres = r.okres.mc_kw;
                 dopiszPusta(t, o, std::max(cel, maks) + 1, firma, autor);
             }
             if (cel > 0)
-                deklaracje::zablokujPoprzednie(t, "vat7", {r.rows[0][2].toInt(), r.rows[0][3].toInt(),
-                                                           r.rows[0][4].toInt()}, cel);
+                deklaracje::zablokujPoprzednie(t, "vat7", r.okres, cel);
         }
         t.commit();
         w.ok = true;

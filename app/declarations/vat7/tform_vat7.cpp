@@ -5,6 +5,9 @@
 #include "tform_v7.h"
 #include "wysylka_v7.h"
 
+#include <druk_deklaracji.h>
+#include <ekran_deklaracji.h>
+
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
 #include <report.h>
@@ -47,13 +50,7 @@ QString tloAkcentu()
     return QStringLiteral("background-color: rgb(221, 102, 153);");
 }
 
-QPushButton *przycisk(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
-{
-    auto *b = new QPushButton(tekst, rodzic);
-    b->setObjectName(QString::fromLatin1(nazwa));
-    l->addWidget(b);
-    return b;
-}
+using deklaracje::przyciskListy;
 
 struct KolumnaListy
 {
@@ -89,27 +86,14 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     Panel_pitow->setAutoFillBackground(true);
     Panel_pitow->setStyleSheet(QStringLiteral("#Panel_pitow {") + tloAkcentu() + u'}');
     auto *lp = new QVBoxLayout(Panel_pitow);
-    Label_okres = new QLabel(m_okres.tytul(), Panel_pitow);
-    Label_okres->setObjectName(QStringLiteral("Label_okres"));
-    QFont duza = Label_okres->font();
-    duza.setPointSize(duza.pointSize() + 4);
-    duza.setBold(true);
-    Label_okres->setFont(duza);
-    lp->addWidget(Label_okres);
+    Label_okres = deklaracje::etykietaOkresu(Panel_pitow, lp, m_okres.tytul());
     Label_last = new QLabel(Panel_pitow);
     Label_last->setObjectName(QStringLiteral("Label_last"));
     lp->addWidget(Label_last);
-    Grid = new QTableWidget(Panel_pitow);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
-    Grid->setColumnCount(int(std::size(kKolumnyListy)));
     QStringList naglowki;
     for (const KolumnaListy &k : kKolumnyListy)
         naglowki << QString::fromUtf8(k.naglowek);
-    Grid->setHorizontalHeaderLabels(naglowki);
+    Grid = deklaracje::siatkaWierszy(Panel_pitow, "Grid", naglowki);
     for (int i = 0; i < int(std::size(kKolumnyListy)); ++i)
         Grid->setColumnHidden(i, kKolumnyListy[i].kwota && m_okres.tylko_jpk);
     Grid->installEventFilter(this);
@@ -121,15 +105,15 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
         sasiedzi->addWidget(new QLabel(QStringLiteral("Tylko Ewidencja JPK"), Panel_pod_gridem), 0, 0);
     lp->addWidget(Panel_pod_gridem);
     auto *przyciski = new QHBoxLayout;
-    Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
-    Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
-    Button_druk = przycisk(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
-    Button_JPK = przycisk(Panel_pitow, przyciski, "Button_JPK", QStringLiteral("JPK-VAT"));
-    Button_edek = przycisk(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
-    Button_opis = przycisk(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
-    Button_status = przycisk(Panel_pitow, przyciski, "Button_status", QStringLiteral("Odblokuj"));
-    Button_kwoty = przycisk(Panel_pitow, przyciski, "Button_kwoty", QStringLiteral("Kwoty [L]"));
-    Button_esc = przycisk(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
+    Button_F4 = przyciskListy(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
+    Button_view = przyciskListy(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
+    Button_druk = przyciskListy(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
+    Button_JPK = przyciskListy(Panel_pitow, przyciski, "Button_JPK", QStringLiteral("JPK-VAT"));
+    Button_edek = przyciskListy(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
+    Button_opis = przyciskListy(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
+    Button_status = przyciskListy(Panel_pitow, przyciski, "Button_status", QStringLiteral("Odblokuj"));
+    Button_kwoty = przyciskListy(Panel_pitow, przyciski, "Button_kwoty", QStringLiteral("Kwoty [L]"));
+    Button_esc = przyciskListy(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
     lp->addLayout(przyciski);
     glowny->addWidget(Panel_pitow);
 
@@ -140,17 +124,12 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     Panel_mode->setObjectName(QStringLiteral("Panel_mode"));
     Panel_mode->setAutoFillBackground(true);
     auto *lm = new QVBoxLayout(Panel_mode);
-    Label_tytul = new QLabel(Panel_mode);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    Label_tytul->setFont(duza);
-    Label_US = new QLabel(QStringLiteral("Urząd skarbowy:"), Panel_mode);
-    Label_US->setObjectName(QStringLiteral("Label_US"));
-    Label_rodz_p = new QLabel(Panel_mode);
-    Label_rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
-    Label_nazwa_p = new QLabel(Panel_mode);
-    Label_nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
-    for (QLabel *l : {Label_tytul, Label_US, Label_rodz_p, Label_nazwa_p})
-        lm->addWidget(l);
+    const deklaracje::EtykietyWersji et =
+        deklaracje::etykietyWersji(Panel_mode, lm, Label_okres->font(), QStringLiteral("Urząd skarbowy:"));
+    Label_tytul = et.tytul;
+    Label_US = et.us;
+    Label_rodz_p = et.rodz_p;
+    Label_nazwa_p = et.nazwa_p;
     ld->addWidget(Panel_mode);
     Panel_V7 = new QWidget(Panel_dekl);
     Panel_V7->setObjectName(QStringLiteral("Panel_V7"));
@@ -161,8 +140,8 @@ TForm_VAT7::TForm_VAT7(QWidget *owner, db::Connection &f, const OkresV7 &okres, 
     panelPrzyciskow->setObjectName(QStringLiteral("Panel_przyciskow"));
     panelPrzyciskow->setStyleSheet(QStringLiteral("#Panel_przyciskow {") + tloAkcentu() + u'}');
     auto *lpp = new QHBoxLayout(panelPrzyciskow);
-    Button_anuluj = przycisk(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
-    Button_zapisz = przycisk(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
+    Button_anuluj = przyciskListy(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
+    Button_zapisz = przyciskListy(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
     ld->addWidget(panelPrzyciskow);
     glowny->addWidget(Panel_dekl, 1);
     Panel_dekl->hide();
@@ -258,24 +237,14 @@ void TForm_VAT7::odswiez(int id)
 void TForm_VAT7::CDSAfterScroll()
 {
     const WierszListyV7 *w = biezacy();
-    const StanPrzyciskow s = stanPrzyciskow(w ? w->status : -1);
-    Button_F4->setEnabled(w && s.edycja);
-    Button_druk->setEnabled(w && s.druk);
-    Button_view->setEnabled(w && s.podglad);
-    Button_status->setEnabled(w && s.odblokuj);
-    Button_status->setVisible(w && s.odblokujWidoczny);
-    Button_edek->setEnabled(w && s.edek);
-    Button_opis->setEnabled(w && s.opis);
+    deklaracje::ustawPrzyciskiListy({Button_F4, Button_druk, Button_view, Button_edek, Button_opis, Button_status},
+                                    w != nullptr, w ? w->status : -1, true);
 }
 
 bool TForm_VAT7::utworz_arkusz(int wersja)
 {
-    if (wersja < 15 || wersja > 22) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
-                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
-                        clBlack);
+    if (!deklaracje::wersjaObslugiwana(this, wersja, 15, 22))
         return false;
-    }
     if (Form_V7)
         delete Form_V7.data();
     Form_V7 = new TForm_V7(wersja, m_okres.rok, Panel_V7);
@@ -473,10 +442,7 @@ void TForm_VAT7::Button_zapiszClick()
     Form_V7->czytaj(m_arkusz);
     vat7::przelicz(m_kwoty, m_arkusz, verdekl_zadokowana, m_okres.rok, int(CDS_ZD.size()));
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
-    const int odp = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
-                                {pierwszaOpcjaZapisu(w->cel, w->status), QStringLiteral("Nie zapisuj"),
-                                 QStringLiteral("Anuluj [Esc]")},
-                                1, 3, kAkcent, clBlack);
+    const int odp = deklaracje::pytanieZapisu(this, w->cel, w->status, kAkcent);
     if (odp == 3) {
         Button_zapisz->setFocus();
         return;
@@ -518,10 +484,7 @@ void TForm_VAT7::zostawArkusz()
 void TForm_VAT7::Button_anulujClick()
 {
     if (Button_zapisz->isEnabled()) {
-        const int odp = wybor_kolor(this, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
-                                    {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")},
-                                    1, 2, kAkcent, clBlack);
-        if (odp == 1) {
+        if (deklaracje::wrocDoEdycji(this, kAkcent)) {
             Button_anuluj->setFocus();
             return;
         }
@@ -534,10 +497,7 @@ void TForm_VAT7::Button_statusClick()
     const WierszListyV7 *w = biezacy();
     if (!w)
         return;
-    if (dm().taknie(QStringLiteral("Potwierdź"),
-                    QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
-                                   "sytuacji awaryjnej"),
-                    2, u'!')) {
+    if (deklaracje::potwierdzOdblokowanie()) {
         const int id = w->id;
         const refekt r = odblokuj(m_f, id);
         if (!r.ok)
@@ -553,28 +513,8 @@ void TForm_VAT7::Button_opisClick()
     if (!w)
         return;
     const int id = w->id;
-    QDialog d(this);
-    d.setObjectName(QStringLiteral("TForm_empty"));
-    d.resize(350, 200);
-    auto *l = new QVBoxLayout(&d);
-    auto *tytul = new QLabel(QStringLiteral("Opis deklaracji"), &d);
-    tytul->setObjectName(QStringLiteral("Label_tytul"));
-    auto *edit = new QLineEdit(w->opis.trimmed(), &d);
-    edit->setObjectName(QStringLiteral("Edit_opis"));
-    edit->setMaxLength(szerokoscKolumny("opis"));
-    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
-    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
-    l->addWidget(tytul);
-    l->addWidget(edit);
-    auto *lb = new QHBoxLayout;
-    lb->addWidget(ok);
-    lb->addWidget(anuluj);
-    l->addLayout(lb);
-    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-    connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
-    connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
-    if (d.exec() == QDialog::Accepted) {
-        const refekt r = zapiszOpis(m_f, id, edit->text());
+    if (const std::optional<QString> opis = deklaracje::zapytajOpis(this, w->opis, szerokoscKolumny("opis"), false)) {
+        const refekt r = zapiszOpis(m_f, id, *opis);
         if (!r.ok)
             pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r.text);
         odswiez(id);
@@ -723,12 +663,9 @@ void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalpr
             zalaczniki = zalaczniki || (rv.war_v7 == 1 && rv.lista_v7.contains(c, Qt::CaseInsensitive));
         if (rv.war_v7 != 7 && !deklaracja && !zalaczniki)
             return;
-        print::UstawieniaDrukarki u;
-        u.tytulZadania = rv.war_v7 == 7 ? QStringLiteral("Raport_przelew") : QStringLiteral("Raport_V7");
-        u.duplex = rv.duplex ? 4 : 1;
-        if (rv.defaultpr)
-            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        std::unique_ptr<print::Surface> s = deklaracje::otworzDrukarke(
+            this, rv.war_v7 == 7 ? QStringLiteral("Raport_przelew") : QStringLiteral("Raport_V7"), rv.duplex,
+            rv.defaultpr);
         if (!s)
             return;
         d.drukuje(true);
@@ -928,31 +865,25 @@ TForm_VAT7 *show_vat7_declarations(QWidget *owner, QWidget *wroc_do, int za_okre
         d.pokaz_info(owner, QStringLiteral("UWAGA"), odmowaLinia1(), odmowaLinia2(), clYellow, clBlack);
         return nullptr;
     }
-    d.czekaj(true);
-    const refekt r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, autorBiezacy());
-    if (!r.ok) {
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r.text);
-        return nullptr;
-    }
-    auto *ekran = new TForm_VAT7(owner, *d.FBCONNf, o, d.firma);
-    try {
-        const OstatniaZmiana z = ostatniaZmianaRejestru(*d.FBCONNf, o.data1, o.data2);
-        ekran->Label_last->setText(z.tekst);
-        if (z.pozno)
-            ekran->Label_last->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
-        ekran->pokazSasiednie(sasiednieOkresy(*d.FBCONNf, o));
-        ekran->odswiez();
-    } catch (const std::exception &e) {
-        // a failing query shows nothing half-made
-        delete ekran;
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
-        return nullptr;
-    }
-    d.czekaj(false);
-    ekran->pokaz(wroc_do);
-    return ekran;
+    db::Connection &f = *d.FBCONNf;
+    return static_cast<TForm_VAT7 *>(deklaracje::otworzEkranOkresu(
+        owner, wroc_do,
+        [&]() -> std::optional<QString> {
+            const refekt r = zapewnijWierszRoboczy(f, o, d.firma, autorBiezacy());
+            if (!r.ok)
+                return r.text;
+            return std::nullopt;
+        },
+        [&]() -> EkranDokowany * { return new TForm_VAT7(owner, f, o, d.firma); },
+        [&](EkranDokowany &e) {
+            auto &ekran = static_cast<TForm_VAT7 &>(e);
+            const OstatniaZmiana z = ostatniaZmianaRejestru(f, o.data1, o.data2);
+            ekran.Label_last->setText(z.tekst);
+            if (z.pozno)
+                ekran.Label_last->setStyleSheet(QStringLiteral("font-weight: bold; color: white;"));
+            ekran.pokazSasiednie(sasiednieOkresy(f, o));
+            ekran.odswiez();
+        }));
 }
 
 } // namespace vimo
@@ -961,22 +892,15 @@ namespace vimo {
 
 void otworz_vat7_z_menu(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                     clBlack);
+    if (!deklaracje::firmaWybrana(owner))
         return;
-    }
+    Tdm &d = dm();
     const bool mies = d.firma.vat1m;
     const bool miesiac = mies || okres.rok > 2020 || (okres.rok == 2020 && okres.mc > 9);
-    refekt w;
-    if (miesiac)
-        podaj_miesiac(owner, okres.mc, w);
-    else
-        podaj_kwartal(owner, w);
-    if (!w.ok)
+    const std::optional<int> wybrany = deklaracje::zapytajOkres(owner, miesiac);
+    if (!wybrany)
         return;
-    int za_okres = miesiac ? w.m1 : (w.m1 - 1) / 3 + 1;
+    int za_okres = *wybrany;
     if (!mies && okres.rok == 2020) {
         if (miesiac && za_okres < 10) {
             d.pokaz_info(owner, QStringLiteral("UWAGA"),

@@ -2,6 +2,8 @@
 
 #include "wydruk_vue.h"
 
+#include <druk_deklaracji.h>
+
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
 #include <report.h>
@@ -56,12 +58,8 @@ QStringList TForm_VAT_UE::tekstyWiersza(const deklaracje::WierszListy &w)
 
 bool TForm_VAT_UE::utworz_arkusz(int wersja)
 {
-    if (wersja < 3 || wersja > 5) {
-        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
-                        QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
-                        clBlack);
+    if (!wersjaObslugiwana(wersja, 3, 5))
         return false;
-    }
     m_vue = new TForm_VUE(Panel_arkusza, wersja, m_okres.rok, &m_p);
     dokuj(m_vue);
     return true;
@@ -81,10 +79,7 @@ bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &za
     m_p = e->p;
     m_zal = e->zal;
     m_vue->id_tej_deklaracji = w.id;
-    m_vue->wypelnij(true, m_firma, w);
-    if (e->podpis)
-        m_vue->przeniesPodpis(*e->podpis);
-    m_vue->pokazRodzaj(m_firma.rodzaj);
+    m_vue->wypelnijWersje(true, m_firma, w, e->podpis);
     m_vue->pokaz(w.cel > 0, m_zal);
     // what the label says follows the section F lines typed
     connect(m_vue, &TForm_VUE::zmienionoF, this, [this, korekta = w.cel > 0, wersja] {
@@ -119,8 +114,7 @@ bool TForm_VAT_UE::podgladaj(const deklaracje::WierszListy &w)
     m_p = *p;
     m_zal = vatue::zalaczniki(m_p);
     m_vue->id_tej_deklaracji = w.id;
-    m_vue->wypelnij(false, m_firma, w);
-    m_vue->pokazRodzaj(w.rodz_pod);
+    m_vue->wypelnijWersje(false, m_firma, w);
     m_vue->pokaz(w.cel > 0, m_zal);
     return true;
 }
@@ -135,24 +129,14 @@ Wynik<> TForm_VAT_UE::zapisz(const deklaracje::WierszListy &w)
 void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
 {
     Tdm &d = dm();
-    auto blad = [&](const QString &tekst) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + tekst + u']', clRed, clBlack, QStringLiteral("Druk VAT-UE"));
-    };
+    auto blad = [&](const QString &tekst) { bladDruku(tekst, QStringLiteral("Druk VAT-UE")); };
     const int v = deklaracje::wersjaWiersza(w);
     const Wynik<PozycjeVue> p = wczytajPozycje(m_f, w.id, v);
     if (!p)
         return blad(p.blad());
-    DaneWydrukuVue dane;
-    dane.w = w;
+    DaneWydrukuVue dane{
+        deklaracje::daneWydruku(w, Label_okres->text(), m_firma, m_okres.mies, m_okres.za_okres, m_okres.rok)};
     dane.wersja = v;
-    dane.tytul = Label_okres->text();
-    dane.rodzajFirmy = m_firma.rodzaj;
-    dane.nipFirmy = m_firma.dane_listy.nip;
-    dane.mies = m_okres.mies;
-    dane.za_okres = m_okres.za_okres;
-    dane.rok = m_okres.rok;
-    dane.data = data_robocza;
     const Zalaczniki zal = vatue::zalaczniki(*p);
     const int k = stronyKorekty(*p);
     printing::rretvalprin rv;
@@ -201,23 +185,16 @@ void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
         const std::vector<PrzebiegRaportu> przebiegi = przebiegiFormularzaVue(dane, *p, rv.lista_vue);
         if (rv.war_vue != 1 || rv.lista_vue.isEmpty() || przebiegi.empty())
             return;
-        print::UstawieniaDrukarki u;
-        u.tytulZadania = QStringLiteral("Raport_VUE_3");
-        u.duplex = rv.duplex ? 4 : 1;
-        if (rv.defaultpr)
-            u.nazwaDrukarki = printing::moje_drukowanie::drukarka_domyslna();
-        std::unique_ptr<print::Surface> s = printing::moje_drukowanie::fabryka()(this, u, !rv.defaultpr);
+        std::unique_ptr<print::Surface> s =
+            deklaracje::otworzDrukarke(this, QStringLiteral("Raport_VUE_3"), rv.duplex, rv.defaultpr);
         if (!s)
             return;
         d.drukuje(true);
         const auto koniec = qScopeGuard([&d] { d.drukuje(false); });
-        QString tekst;
-        const std::optional<report::Szablon> sz = report::szablon(QStringLiteral("druki.Raport_VUE_3"), &tekst);
-        if (!sz)
-            throw std::runtime_error(tekst.toStdString());
+        const report::Szablon sz = deklaracje::szablonFormularza(QStringLiteral("druki.Raport_VUE_3"));
         for (const PrzebiegRaportu &r : przebiegi) {
-            report::Szablon strony = *sz;
-            strony.strony = sz->strony.mid(r.od - 1, r.do_ - r.od + 1);
+            report::Szablon strony = sz;
+            strony.strony = sz.strony.mid(r.od - 1, r.do_ - r.od + 1);
             report::drukuj(strony, r.parametry, *s);
         }
         s->zakoncz();
@@ -230,13 +207,9 @@ bool TForm_VAT_UE::klawiszArkusza(QKeyEvent *e)
 {
     if (!m_vue)
         return false;
-    const int k = e->key();
-    if (e->modifiers() == Qt::AltModifier && k >= Qt::Key_0 && k <= Qt::Key_4) {
-        const int strona = k - Qt::Key_0;
-        if (strona < m_vue->PC->count())
-            m_vue->PC->setCurrentIndex(strona);
+    if (m_vue->stronaKlawiszem(e, 4))
         return true;
-    }
+    const int k = e->key();
     if (m_vue->wersja() > 4 && m_vue->PC->currentIndex() == 4 && e->modifiers() == Qt::NoModifier) {
         // Del within a typed field stays the field's
         const bool wPolu = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
@@ -257,50 +230,22 @@ TForm_VAT_UE *show_vat_ue_declarations(QWidget *owner, QWidget *wroc_do, int za_
     if (!d.FBCONNf)
         return nullptr;
     const OkresVue o = okresVue(okres.rok, za_okres, d.firma.vue1m);
-    d.czekaj(true);
-    const Wynik<int> r = zapewnijWierszRoboczy(*d.FBCONNf, o, d.firma, deklaracje::autorBiezacy());
-    if (!r) {
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), r);
-        return nullptr;
-    }
-    auto *ekran = new TForm_VAT_UE(owner, *d.FBCONNf, o, d.firma);
-    try {
-        ekran->Label_last->setText(deklaracje::ostatniZapisSprzedazy(*d.FBCONNf, o.data1, o.data2));
-        ekran->odswiez();
-    } catch (const std::exception &e) {
-        delete ekran;
-        d.czekaj(false);
-        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
-        return nullptr;
-    }
-    d.czekaj(false);
-    ekran->pokaz(wroc_do);
-    return ekran;
+    return deklaracje::otworzEkran<TForm_VAT_UE>(owner, wroc_do, *d.FBCONNf, o, d.firma);
 }
 
 void otworz_vat_ue_z_menu(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf) {
-        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                     clBlack);
+    if (!deklaracje::firmaWybrana(owner))
         return;
-    }
+    Tdm &d = dm();
     if (okres.rok > 2016 && !d.firma.vue1m) {
         d.pokaz_info(owner, QStringLiteral("UWAGA"),
                      QStringLiteral("Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie"),
                      QStringLiteral("Zmień ustawienie w: Firma / Dane firmy"), clYellow, clBlack);
         return;
     }
-    refekt w;
-    if (d.firma.vue1m)
-        podaj_miesiac(owner, okres.mc, w);
-    else
-        podaj_kwartal(owner, w);
-    if (!w.ok)
-        return;
-    show_vat_ue_declarations(owner, wroc_do, d.firma.vue1m ? w.m1 : (w.m1 - 1) / 3 + 1);
+    if (const std::optional<int> za_okres = deklaracje::zapytajOkres(owner, d.firma.vue1m))
+        show_vat_ue_declarations(owner, wroc_do, *za_okres);
 }
 
 } // namespace vimo::vatue

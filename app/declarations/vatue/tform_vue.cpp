@@ -30,12 +30,7 @@ QStringList podpisyWersji(int wersja)
 
 QTableWidget *siatka(QWidget *strona, const char *nazwa)
 {
-    auto *g = new QTableWidget(strona);
-    g->setObjectName(QString::fromLatin1(nazwa));
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
+    QTableWidget *g = deklaracje::siatkaWierszy(strona, nazwa, {});
     strona->layout()->addWidget(g);
     return g;
 }

@@ -16,16 +16,9 @@ namespace vatue {
 
 // What the printouts of a saved filing take beside its lines (loaded with
 // the unchanged ones hidden).
-struct DaneWydrukuVue
+struct DaneWydrukuVue : deklaracje::DaneWydruku
 {
-    deklaracje::WierszListy w;
     int wersja = 5;
-    QString tytul;          // the screen's period title
-    int rodzajFirmy = 0;    // the firm's current kind: 1 not a natural person
-    QString nipFirmy;
-    bool mies = true;
-    int za_okres = 0, rok = 0;
-    TDate data;             // the work date
 };
 
 // "VAT-UE - informacje" in text columns on the character-cell engine:

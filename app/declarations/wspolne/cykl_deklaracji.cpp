@@ -291,23 +291,59 @@ std::optional<Podpis> podpisDoPrzeniesienia(db::Connection &f, const std::string
     return p;
 }
 
+DaneWydruku daneWydruku(const WierszListy &w, const QString &tytul, const rdanefirmy &firma, bool mies, int za_okres,
+                        int rok)
+{
+    DaneWydruku d;
+    d.w = w;
+    d.tytul = tytul;
+    d.rodzajFirmy = firma.rodzaj;
+    d.nipFirmy = firma.dane_listy.nip;
+    d.mies = mies;
+    d.za_okres = za_okres;
+    d.rok = rok;
+    d.data = data_robocza;
+    return d;
+}
+
+WierszDoZapisu wierszDoZapisu(db::Transaction &t, const std::string &tabela, int id)
+{
+    const db::QueryResult r =
+        t.query("SELECT status, cel, rok, typ_m_k, mc_kw FROM " + tabela + " WHERE id=:x_id WITH LOCK",
+                db::Params{{"x_id", id}});
+    if (r.empty())
+        throw std::runtime_error("Deklaracja nie istnieje (id=" + std::to_string(id) + ")");
+    WierszDoZapisu w;
+    w.status = r.rows[0][0].toInt();
+    w.cel = r.rows[0][1].toInt();
+    w.okres = {r.rows[0][2].toInt(), r.rows[0][3].toInt(), r.rows[0][4].toInt()};
+    if (w.status >= 8)
+        throw std::runtime_error("Deklaracja jest zablokowana (status: " + nazwaStatusu(w.status).toStdString() + ")");
+    return w;
+}
+
+void zapiszKolumny(db::Transaction &t, const std::string &tabela, int id, const Kolumny &k)
+{
+    std::string sql = "UPDATE " + tabela + " SET status=4, kiedy=CURRENT_TIMESTAMP";
+    db::Params p;
+    for (const auto &[kol, wartosc] : k) {
+        sql += ", " + kol + "=?";
+        p.add(wartosc);
+    }
+    sql += " WHERE id=?";
+    p.add(id);
+    t.execute(sql, p);
+}
+
 Wynik<> zapiszWersje(db::Connection &f, const TabeleDeklaracji &tab, const ZapisWersji &z, const rdanefirmy &firma,
                      const Autor &autor)
 {
     return naKrawedzi([&] {
         db::Transaction t(f);
-        // Read again under the transaction's lock: the list may be older
-        // than the row.
-        const db::QueryResult r = t.query("SELECT status, cel, rok, typ_m_k, mc_kw FROM " + tab.naglowek
-                                              + " WHERE id=:x_id WITH LOCK",
-                                          db::Params{{"x_id", z.id}});
-        if (r.empty())
-            throw std::runtime_error("Deklaracja nie istnieje (id=" + std::to_string(z.id) + ")");
-        const int status = r.rows[0][0].toInt();
-        const int cel = r.rows[0][1].toInt();
-        const OkresDeklaracji okres{r.rows[0][2].toInt(), r.rows[0][3].toInt(), r.rows[0][4].toInt()};
-        if (status >= 8)
-            throw std::runtime_error("Deklaracja jest zablokowana (status: " + nazwaStatusu(status).toStdString() + ")");
+        const WierszDoZapisu r = wierszDoZapisu(t, tab.naglowek, z.id);
+        const int status = r.status;
+        const int cel = r.cel;
+        const OkresDeklaracji okres = r.okres;
         const std::string &h = tab.naglowek;
         const Naglowek &n = z.naglowek;
         Kolumny k{{"urz_sk", tekstKolumny(h, "urz_sk", firma.urz_sk)},
@@ -324,15 +360,7 @@ Wynik<> zapiszWersje(db::Connection &f, const TabeleDeklaracji &tab, const Zapis
                   {"tel", tekstKolumny(h, "tel", n.tel)},
                   {"data", dataKolumny(n.data)}};
         k.insert(k.end(), z.dodatkowe.begin(), z.dodatkowe.end());
-        std::string sql = "UPDATE " + h + " SET status=4, kiedy=CURRENT_TIMESTAMP";
-        db::Params p;
-        for (const auto &[kol, wartosc] : k) {
-            sql += ", " + kol + "=?";
-            p.add(wartosc);
-        }
-        sql += " WHERE id=?";
-        p.add(z.id);
-        t.execute(sql, p);
+        zapiszKolumny(t, h, z.id, k);
 
         std::string usun = "DELETE FROM " + tab.linie + " WHERE " + tab.klucz + "=" + std::to_string(z.id);
         if (!z.zostaja.empty()) {

@@ -145,6 +145,33 @@ struct Naglowek
 // One line of a child table: its columns and values.
 using Kolumny = std::vector<std::pair<std::string, db::Value>>;
 
+// What a declaration's printout takes from its screen besides the lines.
+struct DaneWydruku
+{
+    WierszListy w;
+    QString tytul;          // the screen's period title
+    int rodzajFirmy = 0;    // the firm's current kind: 1 not a natural person
+    QString nipFirmy;
+    bool mies = true;
+    int za_okres = 0, rok = 0;
+    TDate data;             // the work date
+};
+// The printout's data of row `w`: the firm's kind and NIP, the period, the work date.
+DaneWydruku daneWydruku(const WierszListy &w, const QString &tytul, const rdanefirmy &firma, bool mies, int za_okres,
+                        int rok);
+
+// A version row read again under the save's lock: the list may be older
+// than the row. Throws when the row is gone or locked (status 8 and up).
+struct WierszDoZapisu
+{
+    int status = 0;
+    int cel = 0;
+    OkresDeklaracji okres;
+};
+WierszDoZapisu wierszDoZapisu(db::Transaction &t, const std::string &tabela, int id);
+// Row `id` saved now (status 4) with the columns `k`.
+void zapiszKolumny(db::Transaction &t, const std::string &tabela, int id, const Kolumny &k);
+
 // The tables of a declaration with lines in a child table.
 struct TabeleDeklaracji
 {

@@ -3,6 +3,7 @@
 #include <pokaz_bledu.h>
 #include <pole_daty.h>
 #include <tdm.h>
+#include <tform_mce.h>
 #include <tform_taknie.h>
 
 #include <QDialog>
@@ -18,19 +19,186 @@
 
 namespace vimo::deklaracje {
 
-namespace {
-
-QString tlo(TColor k)
+QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringList &naglowki)
 {
-    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg((k >> 16) & 0xFF).arg((k >> 8) & 0xFF).arg(k & 0xFF);
+    auto *g = new QTableWidget(rodzic);
+    g->setObjectName(QString::fromLatin1(nazwa));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->setColumnCount(int(naglowki.size()));
+    g->setHorizontalHeaderLabels(naglowki);
+    return g;
 }
 
-QPushButton *przycisk(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
+QLabel *etykietaOkresu(QWidget *rodzic, QLayout *l, const QString &tytul)
+{
+    auto *e = new QLabel(tytul, rodzic);
+    e->setObjectName(QStringLiteral("Label_okres"));
+    QFont duza = e->font();
+    duza.setPointSize(duza.pointSize() + 4);
+    duza.setBold(true);
+    e->setFont(duza);
+    l->addWidget(e);
+    return e;
+}
+
+EtykietyWersji etykietyWersji(QWidget *rodzic, QLayout *l, const QFont &duza, const QString &us)
+{
+    EtykietyWersji e;
+    e.tytul = new QLabel(rodzic);
+    e.tytul->setObjectName(QStringLiteral("Label_tytul"));
+    e.tytul->setFont(duza);
+    e.us = new QLabel(us, rodzic);
+    e.us->setObjectName(QStringLiteral("Label_US"));
+    e.rodz_p = new QLabel(rodzic);
+    e.rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
+    e.nazwa_p = new QLabel(rodzic);
+    e.nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
+    for (QLabel *k : {e.tytul, e.us, e.rodz_p, e.nazwa_p})
+        l->addWidget(k);
+    return e;
+}
+
+int pytanieZapisu(QWidget *rodzic, int cel, int status, TColor kolor)
+{
+    return wybor_kolor(rodzic, QStringLiteral("ZAPIS DEKLARACJI"),
+                       {pierwszaOpcjaZapisu(cel, status), QStringLiteral("Nie zapisuj"), QStringLiteral("Anuluj [Esc]")},
+                       1, 3, kolor, clBlack);
+}
+
+bool wrocDoEdycji(QWidget *rodzic, TColor kolor)
+{
+    return wybor_kolor(rodzic, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
+                       {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")}, 1, 2, kolor,
+                       clBlack)
+           == 1;
+}
+
+bool potwierdzOdblokowanie()
+{
+    return dm().taknie(QStringLiteral("Potwierdź"),
+                       QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
+                                      "sytuacji awaryjnej"),
+                       2, u'!');
+}
+
+bool wersjaObslugiwana(QWidget *rodzic, int wersja, int od, int do_)
+{
+    if (wersja >= od && wersja <= do_)
+        return true;
+    dm().pokaz_info(rodzic, QStringLiteral("BŁĄD"), QStringLiteral("Niepoprawny numer deklaracji"),
+                    QStringLiteral("Ta wersja programu nie obsługuje dekl. v.") + QString::number(wersja), clRed,
+                    clBlack);
+    return false;
+}
+
+QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
 {
     auto *b = new QPushButton(tekst, rodzic);
     b->setObjectName(QString::fromLatin1(nazwa));
     l->addWidget(b);
     return b;
+}
+
+void ustawPrzyciskiListy(const PrzyciskiListy &p, bool jest, int status, bool pokazStatus)
+{
+    const StanPrzyciskow s = stanPrzyciskow(jest ? status : -1);
+    p.F4->setEnabled(jest && s.edycja);
+    p.druk->setEnabled(jest && s.druk);
+    p.view->setEnabled(jest && s.podglad);
+    p.edek->setEnabled(jest && s.edek);
+    p.opis->setEnabled(jest && s.opis);
+    p.status->setEnabled(jest && s.odblokuj);
+    if (pokazStatus)
+        p.status->setVisible(jest && s.odblokujWidoczny);
+}
+
+std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie)
+{
+    QDialog d(rodzic);
+    d.setObjectName(QStringLiteral("TForm_empty"));
+    if (tytulWOknie)
+        d.setWindowTitle(QStringLiteral("Opis deklaracji"));
+    d.resize(350, 200);
+    auto *l = new QVBoxLayout(&d);
+    if (!tytulWOknie) {
+        auto *tytul = new QLabel(QStringLiteral("Opis deklaracji"), &d);
+        tytul->setObjectName(QStringLiteral("Label_tytul"));
+        l->addWidget(tytul);
+    }
+    auto *edit = new QLineEdit(opis.trimmed(), &d);
+    edit->setObjectName(QStringLiteral("Edit_opis"));
+    edit->setMaxLength(szer);
+    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
+    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
+    l->addWidget(edit);
+    auto *lb = new QHBoxLayout;
+    lb->addWidget(ok);
+    lb->addWidget(anuluj);
+    l->addLayout(lb);
+    QObject::connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
+    QObject::connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
+    QObject::connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
+    if (d.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return edit->text();
+}
+
+bool firmaWybrana(QWidget *owner)
+{
+    Tdm &d = dm();
+    if (d.FBCONNf)
+        return true;
+    d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
+                 clBlack);
+    return false;
+}
+
+std::optional<int> zapytajOkres(QWidget *owner, bool miesiac)
+{
+    refekt w;
+    if (miesiac)
+        podaj_miesiac(owner, okres.mc, w);
+    else
+        podaj_kwartal(owner, w);
+    if (!w.ok)
+        return std::nullopt;
+    return miesiac ? w.m1 : (w.m1 - 1) / 3 + 1;
+}
+
+EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::function<std::optional<QString>()> &zapewnij,
+                                 const std::function<EkranDokowany *()> &utworz,
+                                 const std::function<void(EkranDokowany &)> &wczytaj)
+{
+    Tdm &d = dm();
+    d.czekaj(true);
+    if (const std::optional<QString> blad = zapewnij()) {
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Utworzenie nowej deklaracji zakończone porażką"), *blad);
+        return nullptr;
+    }
+    EkranDokowany *ekran = utworz();
+    try {
+        wczytaj(*ekran);
+    } catch (const std::exception &e) {
+        // a failing query shows nothing half-made
+        delete ekran;
+        d.czekaj(false);
+        pokazBlad(owner, QStringLiteral("Odczyt deklaracji zakończony porażką"), e);
+        return nullptr;
+    }
+    d.czekaj(false);
+    ekran->pokaz(wroc_do);
+    return ekran;
+}
+
+namespace {
+
+QString tlo(TColor k)
+{
+    return QStringLiteral("background-color: rgb(%1, %2, %3);").arg((k >> 16) & 0xFF).arg((k >> 8) & 0xFF).arg(k & 0xFF);
 }
 
 QLineEdit *edycja(QWidget *rodzic, const char *nazwa, int szer)
@@ -162,6 +330,26 @@ void ArkuszDeklaracji::przeniesPodpis(const Podpis &p)
         DE_wypelnienie->ustawDate(data_robocza);
 }
 
+void ArkuszDeklaracji::wypelnijWersje(bool edycja, const rdanefirmy &firma, const WierszListy &w,
+                                      const std::optional<Podpis> &podpis)
+{
+    wypelnij(edycja, firma, w);
+    if (edycja && podpis)
+        przeniesPodpis(*podpis);
+    pokazRodzaj(edycja ? firma.rodzaj : w.rodz_pod);
+}
+
+bool ArkuszDeklaracji::stronaKlawiszem(QKeyEvent *e, int ostatnia)
+{
+    const int k = e->key();
+    if (e->modifiers() != Qt::AltModifier || k < Qt::Key_0 || k > Qt::Key_0 + ostatnia)
+        return false;
+    const int strona = k - Qt::Key_0;
+    if (strona < PC->count())
+        PC->setCurrentIndex(strona);
+    return true;
+}
+
 Naglowek ArkuszDeklaracji::naglowek() const
 {
     Naglowek n;
@@ -226,34 +414,21 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Panel_pitow->setObjectName(QStringLiteral("Panel_pitow"));
     Panel_pitow->setStyleSheet(QStringLiteral("#Panel_pitow {") + akcent + u'}');
     auto *lp = new QVBoxLayout(Panel_pitow);
-    Label_okres = new QLabel(m_opis.tytul, Panel_pitow);
-    Label_okres->setObjectName(QStringLiteral("Label_okres"));
-    QFont duza = Label_okres->font();
-    duza.setPointSize(duza.pointSize() + 4);
-    duza.setBold(true);
-    Label_okres->setFont(duza);
-    lp->addWidget(Label_okres);
+    Label_okres = etykietaOkresu(Panel_pitow, lp, m_opis.tytul);
     Label_last = new QLabel(Panel_pitow);
     Label_last->setObjectName(QStringLiteral("Label_last"));
     lp->addWidget(Label_last);
-    Grid = new QTableWidget(Panel_pitow);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->verticalHeader()->hide();
-    Grid->setColumnCount(int(m_opis.kolumny.size()));
-    Grid->setHorizontalHeaderLabels(m_opis.kolumny);
+    Grid = siatkaWierszy(Panel_pitow, "Grid", m_opis.kolumny);
     Grid->installEventFilter(this);
     lp->addWidget(Grid, 1);
     auto *przyciski = new QHBoxLayout;
-    Button_F4 = przycisk(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
-    Button_view = przycisk(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
-    Button_druk = przycisk(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
-    Button_edek = przycisk(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
-    Button_opis = przycisk(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
-    Button_status = przycisk(Panel_pitow, przyciski, "Button_status", m_opis.przyciskStatusu);
-    Button_esc = przycisk(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
+    Button_F4 = przyciskListy(Panel_pitow, przyciski, "Button_F4", QStringLiteral("Edycja [F4]"));
+    Button_view = przyciskListy(Panel_pitow, przyciski, "Button_view", QStringLiteral("Podgląd [Enter]"));
+    Button_druk = przyciskListy(Panel_pitow, przyciski, "Button_druk", QStringLiteral("Druk [^P]"));
+    Button_edek = przyciskListy(Panel_pitow, przyciski, "Button_edek", QStringLiteral("e-Wyslo [F6]"));
+    Button_opis = przyciskListy(Panel_pitow, przyciski, "Button_opis", QStringLiteral("Opis"));
+    Button_status = przyciskListy(Panel_pitow, przyciski, "Button_status", m_opis.przyciskStatusu);
+    Button_esc = przyciskListy(Panel_pitow, przyciski, "Button_esc", QStringLiteral("Zamknij [Esc]"));
     lp->addLayout(przyciski);
     glowny->addWidget(Panel_pitow);
 
@@ -263,17 +438,11 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Panel_mode = new QWidget(Panel_dekl);
     Panel_mode->setObjectName(QStringLiteral("Panel_mode"));
     auto *lm = new QVBoxLayout(Panel_mode);
-    Label_tytul = new QLabel(Panel_mode);
-    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
-    Label_tytul->setFont(duza);
-    Label_US = new QLabel(Panel_mode);
-    Label_US->setObjectName(QStringLiteral("Label_US"));
-    Label_rodz_p = new QLabel(Panel_mode);
-    Label_rodz_p->setObjectName(QStringLiteral("Label_rodz_p"));
-    Label_nazwa_p = new QLabel(Panel_mode);
-    Label_nazwa_p->setObjectName(QStringLiteral("Label_nazwa_p"));
-    for (QLabel *l : {Label_tytul, Label_US, Label_rodz_p, Label_nazwa_p})
-        lm->addWidget(l);
+    const EtykietyWersji et = etykietyWersji(Panel_mode, lm, Label_okres->font(), QString());
+    Label_tytul = et.tytul;
+    Label_US = et.us;
+    Label_rodz_p = et.rodz_p;
+    Label_nazwa_p = et.nazwa_p;
     ld->addWidget(Panel_mode);
     Panel_arkusza = new QWidget(Panel_dekl);
     Panel_arkusza->setObjectName(QStringLiteral("Panel_arkusza"));
@@ -287,8 +456,8 @@ EkranDeklaracji::EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, c
     Label_jest_cos = new QLabel(QStringLiteral("Brak informacji (tabele puste)"), panelPrzyciskow);
     Label_jest_cos->setObjectName(QStringLiteral("Label_jest_cos"));
     lpp->addWidget(Label_jest_cos, 1);
-    Button_anuluj = przycisk(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
-    Button_zapisz = przycisk(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
+    Button_anuluj = przyciskListy(panelPrzyciskow, lpp, "Button_anuluj", QStringLiteral("Anuluj [Esc]"));
+    Button_zapisz = przyciskListy(panelPrzyciskow, lpp, "Button_zapisz", QStringLiteral("Zapisz [F9]"));
     ld->addWidget(panelPrzyciskow);
     glowny->addWidget(Panel_dekl, 1);
     Panel_dekl->hide();
@@ -360,15 +529,8 @@ void EkranDeklaracji::odswiez(int id)
 void EkranDeklaracji::CDSAfterScroll()
 {
     const WierszListy *w = biezacy();
-    const StanPrzyciskow s = stanPrzyciskow(w ? w->status : -1);
-    Button_F4->setEnabled(w && s.edycja);
-    Button_druk->setEnabled(w && s.druk);
-    Button_view->setEnabled(w && s.podglad);
-    Button_edek->setEnabled(w && s.edek);
-    Button_opis->setEnabled(w && s.opis);
-    Button_status->setEnabled(w && s.odblokuj);
-    if (m_opis.odblokowanie)
-        Button_status->setVisible(w && s.odblokujWidoczny);
+    ustawPrzyciskiListy({Button_F4, Button_druk, Button_view, Button_edek, Button_opis, Button_status}, w != nullptr,
+                        w ? w->status : -1, m_opis.odblokowanie);
 }
 
 void EkranDeklaracji::dokuj(ArkuszDeklaracji *a)
@@ -478,10 +640,7 @@ void EkranDeklaracji::Button_zapiszClick()
     if (!wsk)
         return;
     const WierszListy w = *wsk;
-    const int odp = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
-                                {pierwszaOpcjaZapisu(w.cel, w.status), QStringLiteral("Nie zapisuj"),
-                                 QStringLiteral("Anuluj [Esc]")},
-                                1, 3, m_opis.kolor, clBlack);
+    const int odp = pytanieZapisu(this, w.cel, w.status, m_opis.kolor);
     if (odp != 1 && odp != 2) {
         Button_zapisz->setFocus();
         return;
@@ -520,10 +679,7 @@ void EkranDeklaracji::zostawArkusz()
 void EkranDeklaracji::Button_anulujClick()
 {
     if (Button_zapisz->isEnabled()) {
-        const int odp = wybor_kolor(this, QStringLiteral("UWAGA: deklaracja w trybie EDYCJI"),
-                                    {QStringLiteral("Powróć do edytowanej deklaracji"), QStringLiteral("Wyjdź [Esc]")},
-                                    1, 2, m_opis.kolor, clBlack);
-        if (odp == 1) {
+        if (wrocDoEdycji(this, m_opis.kolor)) {
             Button_anuluj->setFocus();
             return;
         }
@@ -536,10 +692,7 @@ void EkranDeklaracji::Button_statusClick()
     const WierszListy *w = biezacy();
     if (!w || !m_opis.odblokowanie || !Button_status->isVisible())
         return;
-    if (dm().taknie(QStringLiteral("Potwierdź"),
-                    QStringLiteral("Odblokować deklarację?\rStatus zostanie zmieniony na \"Zapisana\"\rUżyć tylko w "
-                                   "sytuacji awaryjnej"),
-                    2, u'!')) {
+    if (potwierdzOdblokowanie()) {
         const int id = w->id;
         const Wynik<> r = odblokuj(m_f, m_opis.tabela, id);
         if (!r)
@@ -555,26 +708,9 @@ void EkranDeklaracji::Button_opisClick()
     if (!w || !Button_opis->isEnabled())
         return;
     const int id = w->id;
-    QDialog d(this);
-    d.setObjectName(QStringLiteral("TForm_empty"));
-    d.setWindowTitle(QStringLiteral("Opis deklaracji"));
-    d.resize(350, 200);
-    auto *l = new QVBoxLayout(&d);
-    auto *edit = new QLineEdit(w->opis.trimmed(), &d);
-    edit->setObjectName(QStringLiteral("Edit_opis"));
-    edit->setMaxLength(szerokoscKolumny(m_opis.tabela, "opis"));
-    auto *ok = new QPushButton(QStringLiteral("OK [PgDn]"), &d);
-    auto *anuluj = new QPushButton(QStringLiteral("Anuluj [Esc]"), &d);
-    l->addWidget(edit);
-    auto *lb = new QHBoxLayout;
-    lb->addWidget(ok);
-    lb->addWidget(anuluj);
-    l->addLayout(lb);
-    connect(ok, &QPushButton::clicked, &d, &QDialog::accept);
-    connect(anuluj, &QPushButton::clicked, &d, &QDialog::reject);
-    connect(edit, &QLineEdit::returnPressed, &d, &QDialog::accept);
-    if (d.exec() == QDialog::Accepted) {
-        const Wynik<> r = zapiszOpis(m_f, m_opis.tabela, id, edit->text());
+    if (const std::optional<QString> opis =
+            zapytajOpis(this, w->opis, szerokoscKolumny(m_opis.tabela, "opis"), true)) {
+        const Wynik<> r = zapiszOpis(m_f, m_opis.tabela, id, *opis);
         if (!r)
             pokazBlad(this, QStringLiteral("Opis nie został zapisany"), r);
         odswiez(id);
@@ -668,6 +804,37 @@ bool EkranDeklaracji::eventFilter(QObject *o, QEvent *e)
                 return true;
     }
     return EkranDokowany::eventFilter(o, e);
+}
+
+bool EkranDeklaracji::wersjaObslugiwana(int wersja, int od, int do_)
+{
+    return deklaracje::wersjaObslugiwana(this, wersja, od, do_);
+}
+
+void EkranDeklaracji::bladDruku(const QString &tekst, const QString &tytulLogu)
+{
+    dm().pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                        u'[' + tekst + u']', clRed, clBlack, tytulLogu);
+}
+
+EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, TDate data1, TDate data2,
+                             const std::function<Wynik<int>()> &zapewnij,
+                             const std::function<EkranDeklaracji *()> &utworz)
+{
+    return static_cast<EkranDeklaracji *>(otworzEkranOkresu(
+        owner, wroc_do,
+        [&]() -> std::optional<QString> {
+            const Wynik<int> r = zapewnij();
+            if (!r)
+                return r.blad();
+            return std::nullopt;
+        },
+        [&]() -> EkranDokowany * { return utworz(); },
+        [&](EkranDokowany &e) {
+            auto &ekran = static_cast<EkranDeklaracji &>(e);
+            ekran.Label_last->setText(ostatniZapisSprzedazy(f, data1, data2));
+            ekran.odswiez();
+        }));
 }
 
 } // namespace vimo::deklaracje

@@ -8,7 +8,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -45,6 +50,13 @@ public:
     // (an empty fill-in date is today).
     void wypelnij(bool edycja, const rdanefirmy &firma, const WierszListy &w);
     void przeniesPodpis(const Podpis &p);
+    // For an edit the firm's identification, the signature carried over
+    // when there is one and the firm's kind; for a view all from the row.
+    void wypelnijWersje(bool edycja, const rdanefirmy &firma, const WierszListy &w,
+                        const std::optional<Podpis> &podpis = std::nullopt);
+    // Alt+0 … Alt+`ostatnia` turns to that page when the sheet has it;
+    // true when the key was one of them.
+    bool stronaKlawiszem(QKeyEvent *e, int ostatnia);
     Naglowek naglowek() const;
     // Edits and date edits of the pages and the signature read-only, their
     // buttons off; with `zostawOznaczone` the buttons with a tag stay.
@@ -132,6 +144,10 @@ protected:
     void dokuj(ArkuszDeklaracji *arkusz);
     ArkuszDeklaracji *arkusz() const { return m_arkusz; }
     void pokazNaglowek(bool edycja, const WierszListy &w);
+    // True for `od` … `do_`; else says this program does not handle `wersja`.
+    bool wersjaObslugiwana(int wersja, int od, int do_);
+    // The printout stopped on `tekst`; the message goes to the log under `tytulLogu`.
+    void bladDruku(const QString &tekst, const QString &tytulLogu);
 
     db::Connection &m_f;
     Opis m_opis;
@@ -148,6 +164,80 @@ private:
     int m_wersja = 0;
     int m_idWersji = 0;
 };
+
+// A read-only table of whole rows, one selected, with the headers
+// `naglowki` and no row numbers.
+QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringList &naglowki);
+
+// The period's title over a list ("Label_okres"), in larger bold type, put on `l`.
+QLabel *etykietaOkresu(QWidget *rodzic, QLayout *l, const QString &tytul);
+
+// The version face's heading: its title in the type of `duza`, the tax
+// office (captioned `us`), the taxpayer's kind and name, one under another
+// on `l`.
+struct EtykietyWersji
+{
+    QLabel *tytul, *us, *rodz_p, *nazwa_p;
+};
+EtykietyWersji etykietyWersji(QWidget *rodzic, QLayout *l, const QFont &duza, const QString &us);
+
+// The save question "ZAPIS DEKLARACJI" in the screen's colour: 1 save,
+// 2 leave without saving, 3 back to the edit.
+int pytanieZapisu(QWidget *rodzic, int cel, int status, TColor kolor);
+// Leaving an edit: true when the bookkeeper goes back to it.
+bool wrocDoEdycji(QWidget *rodzic, TColor kolor);
+// The unlock's confirmation.
+bool potwierdzOdblokowanie();
+// True for `od` … `do_`; else says this program does not handle `wersja`.
+bool wersjaObslugiwana(QWidget *rodzic, int wersja, int od, int do_);
+
+// A named button put on the bar `l`.
+QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst);
+
+// The list's buttons as the status of the row under the cursor allows
+// (`jest` false: no row). The status button's visibility follows only with
+// `pokazStatus`.
+struct PrzyciskiListy
+{
+    QPushButton *F4, *druk, *view, *edek, *opis, *status;
+};
+void ustawPrzyciskiListy(const PrzyciskiListy &p, bool jest, int status, bool pokazStatus);
+
+// Asks the description "Opis deklaracji" of a row, at most `szer`
+// characters; the caption stands in the window title, or with
+// `tytulWOknie` false as a label above the edit. Nothing when cancelled.
+std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int szer, bool tytulWOknie);
+
+// The opening the period screens share: the period's working row made
+// (`zapewnij` gives the cause of a failure, nothing when it is there), then
+// the screen `utworz` builds filled by `wczytaj` and shown. nullptr when
+// any of it fails (the message shown, no screen left half-made).
+EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::function<std::optional<QString>()> &zapewnij,
+                                 const std::function<EkranDokowany *()> &utworz,
+                                 const std::function<void(EkranDokowany &)> &wczytaj);
+
+// The menu's first check: a firm is open; else "Nie wybrano firmy." and false.
+bool firmaWybrana(QWidget *owner);
+// The menu's period question, a month (from the work month) or a quarter:
+// the month or the quarter's number, nothing when cancelled.
+std::optional<int> zapytajOkres(QWidget *owner, bool miesiac);
+
+// Makes sure the period has its working row (`zapewnij`), then the screen
+// `utworz` builds reads its list, with the last sale of data1 … data2 above
+// it, and is shown. nullptr when any of it fails (the message shown).
+EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, TDate data1, TDate data2,
+                             const std::function<Wynik<int>()> &zapewnij,
+                             const std::function<EkranDeklaracji *()> &utworz);
+
+// The same for a declaration whose working row `zapewnijWierszRoboczy(f,
+// o, firma, autor)` makes and whose screen is `Ekran(owner, f, o, firma)`.
+template <class Ekran, class Okres>
+Ekran *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, const Okres &o, const rdanefirmy &firma)
+{
+    return static_cast<Ekran *>(otworzEkran(
+        owner, wroc_do, f, o.data1, o.data2, [&] { return zapewnijWierszRoboczy(f, o, firma, autorBiezacy()); },
+        [&]() -> EkranDeklaracji * { return new Ekran(owner, f, o, firma); }));
+}
 
 // The version of a stored row: the digits of its verdekl, 0 for none.
 int wersjaWiersza(const WierszListy &w);

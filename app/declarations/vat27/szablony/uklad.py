@@ -3,28 +3,13 @@
 beside this script: page 1 the identification and 30 lines of goods, page
 2 10 lines of services, the totals and the signature. The JSON file is what
 the program reads."""
-import json
 import os
+import sys
 
 TU = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(TU, "..", "..", "wspolne", "szablony"))
 
-
-def tekst(x, y, w, h, t, pt=7, bold=False):
-    e = {"typ": "tekst", "x": x, "y": y, "w": w, "h": h, "tekst": t, "punkty": pt}
-    if bold:
-        e["pogrubiona"] = True
-    return e
-
-
-def pole(x, y, w, h, p, pt=8, wyr=None):
-    e = {"typ": "pole", "x": x, "y": y, "w": w, "h": h, "parametr": p, "punkty": pt, "czcionka": "Courier New"}
-    if wyr:
-        e["wyrownanie"] = wyr
-    return e
-
-
-def ramka(x, y, w, h, g=0.3):
-    return {"typ": "ramka", "x": x, "y": y, "w": w, "h": h, "grubosc": g}
+from elementy import pole, ramka, tekst, zapisz  # noqa: E402
 
 
 def znak(el, x, y, p, etykieta):
@@ -90,10 +75,7 @@ def main():
                      (145, "Data wypełnienia", "wypelnienie")):
         s2.append(tekst(x, y, 45, 4, et, 6))
         s2.append(pole(x, y + 4, 45, 5, p, 9))
-    raport = {"nazwa": "Raport_V27_1", "strony": [{"elementy": s1}, {"elementy": s2}]}
-    with open(os.path.join(TU, "druki.Raport_V27_1.json"), "w", encoding="utf-8") as f:
-        json.dump(raport, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    zapisz(TU, "Raport_V27_1", [s1, s2])
 
 
 if __name__ == "__main__":

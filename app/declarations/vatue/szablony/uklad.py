@@ -2,28 +2,13 @@
 """Writes the layout of the VAT-UE form report (druki.Raport_VUE_3.json)
 beside this script: pages 1-2 the declaration, 3-4 attachment /A, 5-6 /B,
 7-8 /C, 9-10 the correction. The JSON file is what the program reads."""
-import json
 import os
+import sys
 
 TU = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(TU, "..", "..", "wspolne", "szablony"))
 
-
-def tekst(x, y, w, h, t, pt=7, bold=False):
-    e = {"typ": "tekst", "x": x, "y": y, "w": w, "h": h, "tekst": t, "punkty": pt}
-    if bold:
-        e["pogrubiona"] = True
-    return e
-
-
-def pole(x, y, w, h, p, pt=8, wyr=None):
-    e = {"typ": "pole", "x": x, "y": y, "w": w, "h": h, "parametr": p, "punkty": pt, "czcionka": "Courier New"}
-    if wyr:
-        e["wyrownanie"] = wyr
-    return e
-
-
-def ramka(x, y, w, h, g=0.3):
-    return {"typ": "ramka", "x": x, "y": y, "w": w, "h": h, "grubosc": g}
+from elementy import pole, ramka, tekst, zapisz  # noqa: E402
 
 
 def naglowek(el, tytul, zalacznik=False):
@@ -179,10 +164,7 @@ def main():
     strony += zalacznik("VAT-UE/B", "D. INFORMACJA O WEWNĄTRZWSPÓLNOTOWYCH NABYCIACH TOWARÓW", True, 59)
     strony += zalacznik("VAT-UE/C", "E. INFORMACJA O WEWNĄTRZWSPÓLNOTOWYM ŚWIADCZENIU USŁUG", False, 54)
     strony += korekta()
-    raport = {"nazwa": "Raport_VUE_3", "strony": [{"elementy": s} for s in strony]}
-    with open(os.path.join(TU, "druki.Raport_VUE_3.json"), "w", encoding="utf-8") as f:
-        json.dump(raport, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    zapisz(TU, "Raport_VUE_3", strony)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <report.h>
+#include <surface.h>
+
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace vimo::deklaracje {
+
+// The printer of a declaration's form: the job `zadanie`, both sides when
+// asked, the default printer or the printer question. nullptr when the
+// question is cancelled.
+std::unique_ptr<print::Surface> otworzDrukarke(QWidget *rodzic, const QString &zadanie, bool duplex, bool domyslna);
+
+// The form template `nazwa`; throws with the cause when it cannot be read.
+report::Szablon szablonFormularza(const QString &nazwa);
+
+} // namespace vimo::deklaracje
