@@ -170,8 +170,7 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
                      const QString &ref, const std::optional<QString> &edekZal)
 {
     return naKrawedzi([&] {
-        const char *tabela = r == Rodzaj::vat7 ? "vat7" : r == Rodzaj::vatUe ? "vat_ue_l" : "vat_27_l";
-        std::string sql = std::string("UPDATE ") + tabela + " SET status=:x_s, edek_ref=:x_ref";
+        std::string sql = std::string("UPDATE ") + tabelaRodzaju(r) + " SET status=:x_s, edek_ref=:x_ref";
         db::Params p{{"x_s", nowy}, {"x_ref", ref.trimmed().left(40).toStdString()}, {"x_id", id}};
         if (stary < 16)
             sql += ", kiedy_edek=CURRENT_TIMESTAMP";

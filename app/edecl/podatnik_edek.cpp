@@ -5,6 +5,16 @@
 
 namespace vimo::edecl {
 
+const char *tabelaRodzaju(Rodzaj r)
+{
+    switch (r) {
+    case Rodzaj::vat7: return "vat7";
+    case Rodzaj::vatUe: return "vat_ue_l";
+    case Rodzaj::vat27: return "vat_27_l";
+    }
+    return "vat7";
+}
+
 Money WierszDeklaracji::kwota(const char *kolumna) const
 {
     const auto it = kwoty.find(kolumna);

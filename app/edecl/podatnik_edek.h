@@ -108,6 +108,8 @@ int sprawdzZalaczniki(const Zalaczniki &z, const WierszDeklaracji &w);
 
 // Kind of the declaration as the lists pass it: "7", "U", "27".
 enum class Rodzaj { vat7, vatUe, vat27 };
+// The header table of a kind's rows: "vat7", "vat_ue_l" or "vat_27_l".
+const char *tabelaRodzaju(Rodzaj r);
 
 // The form version text of a row ("K" appended for a quarterly VAT-7).
 QString wersjaFormularza(Rodzaj r, const WierszDeklaracji &w);

@@ -1,5 +1,6 @@
 #include "tform_evat.h"
 
+#include <ekran_deklaracji.h>
 #include <pokaz_bledu.h>
 #include <sciezki.h>
 #include <schemacheck.h>
@@ -235,6 +236,12 @@ bool otworzTransmiter(QWidget *rodzic, db::Connection &f, Rodzaj rodzaj, int id,
 void wlaczTransmiter()
 {
     vat7::transmiterEdeklaracji() = transmiterVat7;
+    deklaracje::transmiterDeklaracji() = [](QWidget *rodzic, db::Connection &f, const std::string &tabela, int id) {
+        for (Rodzaj r : {Rodzaj::vatUe, Rodzaj::vat27})
+            if (tabela == tabelaRodzaju(r))
+                return otworzTransmiter(rodzic, f, r, id);
+        return false;
+    };
 }
 
 } // namespace vimo::edecl

@@ -32,22 +32,12 @@ Money kwotaKolumny(const db::Value &v)
     return v.isNull() ? Money() : v.toMoney();
 }
 
-const char *tabela(Rodzaj r)
-{
-    switch (r) {
-    case Rodzaj::vat7: return "vat7";
-    case Rodzaj::vatUe: return "vat_ue_l";
-    case Rodzaj::vat27: return "vat_27_l";
-    }
-    return "vat7";
-}
-
 } // namespace
 
 std::optional<WierszDeklaracji> wczytajWiersz(db::Connection &f, Rodzaj r, int id)
 {
     const db::QueryResult q =
-        f.query(std::string("SELECT * FROM ") + tabela(r) + " WHERE id=:x_id", db::Params{{"x_id", id}});
+        f.query(std::string("SELECT * FROM ") + tabelaRodzaju(r) + " WHERE id=:x_id", db::Params{{"x_id", id}});
     if (q.empty())
         return std::nullopt;
     WierszDeklaracji w;

@@ -718,13 +718,26 @@ void EkranDeklaracji::Button_opisClick()
     Grid->setFocus();
 }
 
+TransmiterDeklaracji &transmiterDeklaracji()
+{
+    static TransmiterDeklaracji t;
+    return t;
+}
+
 void EkranDeklaracji::Button_edekClick()
 {
-    if (!biezacy() || !Button_edek->isEnabled())
+    const WierszListy *w = biezacy();
+    if (!w || !Button_edek->isEnabled())
         return;
-    dm().pokaz_info(this, QStringLiteral("Komunikat"),
-                    QStringLiteral("Funkcja \"eDeklaracje - transmiter\" nie jest jeszcze dostępna."),
-                    QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    if (const TransmiterDeklaracji &t = transmiterDeklaracji()) {
+        const int id = w->id;
+        if (t(this, m_f, m_opis.tabela, id))
+            odswiez(id);
+    } else {
+        dm().pokaz_info(this, QStringLiteral("Komunikat"),
+                        QStringLiteral("Funkcja \"eDeklaracje - transmiter\" nie jest jeszcze dostępna."),
+                        QStringLiteral("Zostanie udostępniona w kolejnej wersji programu."), clMoneyGreen, clBlack);
+    }
     Grid->setFocus();
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QKeyEvent;
 class QLabel;
@@ -241,6 +242,14 @@ Ekran *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, const Ok
 
 // The version of a stored row: the digits of its verdekl, 0 for none.
 int wersjaWiersza(const WierszListy &w);
+
+// Where the lists hand a saved version to the e-declarations' transmitter
+// ("e-Wyslo [F6]"): `tabela` is the declaration's header table. True when
+// the row's status changed (the list is read again then). The program
+// installs the transmitter, so that the declarations do not need it.
+using TransmiterDeklaracji =
+    std::function<bool(QWidget *owner, db::Connection &f, const std::string &tabela, int id)>;
+TransmiterDeklaracji &transmiterDeklaracji();
 
 } // namespace deklaracje
 } // namespace vimo

@@ -5,6 +5,7 @@
 #include "vimo_qtest.h"
 
 #include <bazy_testowe.h>
+#include <ekran_deklaracji.h>
 #include <tform_evat.h>
 #include <wysylka_v7.h>
 
@@ -163,12 +164,15 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
     }
 
-    void theProgramInstallsTheTransmitterForTheVat7List()
+    void theProgramInstallsTheTransmitterForTheDeclarationLists()
     {
         vat7::transmiterEdeklaracji() = nullptr;
+        deklaracje::transmiterDeklaracji() = nullptr;
         wlaczTransmiter();
         QVERIFY(bool(vat7::transmiterEdeklaracji()));
+        QVERIFY(bool(deklaracje::transmiterDeklaracji()));
         vat7::transmiterEdeklaracji() = nullptr;
+        deklaracje::transmiterDeklaracji() = nullptr;
     }
 };
 

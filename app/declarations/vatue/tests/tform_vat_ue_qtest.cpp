@@ -107,6 +107,22 @@ private slots:
         QVERIFY(!m_ekran->Button_F4->isEnabled());
         QVERIFY(m_ekran->Button_status->isVisibleTo(m_ekran));
 
+        // F6 hands a saved version to the transmitter the program installs
+        std::string tabela;
+        int wyslany = 0;
+        deklaracje::transmiterDeklaracji() = [&](QWidget *, db::Connection &, const std::string &t, int id) {
+            tabela = t;
+            wyslany = id;
+            return false;
+        };
+        m_ekran->Grid->setCurrentCell(1, 0);
+        QVERIFY(m_ekran->Button_edek->isEnabled());
+        klawisz(m_ekran->Grid, Qt::Key_F6);
+        deklaracje::transmiterDeklaracji() = nullptr;
+        QCOMPARE(tabela, std::string("vat_ue_l"));
+        QCOMPARE(wyslany, m_b->f.queryValue("SELECT id FROM vat_ue_l WHERE cel=1").toInt());
+        m_ekran->Grid->setCurrentCell(0, 0);
+
         // Enter views the first filing read-only; Alt with a digit turns the page
         klawisz(m_ekran->Grid, Qt::Key_Return);
         QVERIFY(m_ekran->wWersji());
