@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <cstdio>
 #include <deque>
 
 namespace vimo::testing {
@@ -33,6 +34,18 @@ struct OknaTestowe : Okna
         komunikaty << t + u'/' + l1 + u'/' + l2;
     }
     void qq(const QString &t) override { komunikaty << t; }
+};
+
+// For the child programs of the multi-process tests: every question answered
+// with its default button, every message written to the standard error.
+struct OknaNaStderr : Okna
+{
+    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
+    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
+    {
+        std::fprintf(stderr, "%s: %s %s\n", qPrintable(t), qPrintable(l1), qPrintable(l2));
+    }
+    void qq(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
 };
 
 // The data module's messages recorded as "title|line 1|line 2"; every

@@ -8,6 +8,8 @@
 #include "ksiegowanie.h"
 #include "tdm.h"
 
+#include <okna_testowe.h>
+
 #include <vimo/db/db.h>
 
 #include <cstdio>
@@ -15,20 +17,6 @@
 
 using namespace vimo;
 using namespace vimo::ksiega;
-
-namespace {
-
-struct CicheOkna : Okna
-{
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        std::fprintf(stderr, "%s: %s %s\n", qPrintable(t), qPrintable(l1), qPrintable(l2));
-    }
-    void qq(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,7 +31,7 @@ int main(int argc, char **argv)
     std::mt19937 los(static_cast<unsigned>(std::atoi(argv[4])));
     const QString prefiks = QString::fromUtf8(argv[5]);
 
-    CicheOkna okna;
+    testing::OknaNaStderr okna;
     Tdm dm;
     dm.ustawOkna(&okna);
     login_operatora = QStringLiteral("ST");

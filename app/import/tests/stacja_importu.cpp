@@ -10,6 +10,8 @@
 #include "tabela_importu.h"
 #include "tdm.h"
 
+#include <okna_testowe.h>
+
 #include <vimo/db/db.h>
 
 #include <cstdio>
@@ -18,20 +20,6 @@
 
 using namespace vimo;
 using namespace vimo::import;
-
-namespace {
-
-struct CicheOkna : Okna
-{
-    int pytanie(const QString &, const QString &, bool, int domyslny, Ikona) override { return domyslny; }
-    void pokaz_info(QObject *, const QString &t, const QString &l1, const QString &l2, TColor, TColor) override
-    {
-        std::fprintf(stderr, "%s: %s %s\n", qPrintable(t), qPrintable(l1), qPrintable(l2));
-    }
-    void qq(const QString &t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -45,7 +33,7 @@ int main(int argc, char **argv)
     const int ile = std::atoi(argv[3]);
     const bool stop = argc > 4 && std::strcmp(argv[4], "stop") == 0;
 
-    CicheOkna okna;
+    testing::OknaNaStderr okna;
     Tdm dm;
     dm.ustawOkna(&okna);
     login_operatora = QStringLiteral("ST");
