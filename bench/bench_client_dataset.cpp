@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -15,9 +19,9 @@ constexpr int kColumns = 40;
 
 // A list as wide as the book's: an id, ten texts, ten amounts, ten dates,
 // nine integers.
-std::vector<TFieldDef> definicje()
+std::vector<dane::TFieldDef> definicje()
 {
-    std::vector<TFieldDef> defs;
+    std::vector<dane::TFieldDef> defs;
     defs.push_back({"ID", TFieldType::ftInteger, 0, 0, "KPR", true});
     for (int i = 1; i < kColumns; ++i) {
         const std::string nazwa = "K" + std::to_string(i);

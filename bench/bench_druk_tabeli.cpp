@@ -18,8 +18,11 @@
 
 #include <cstdio>
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 using namespace vimo::printing;
 
 namespace {
@@ -48,7 +51,7 @@ int main(int argc, char **argv)
         rows.push_back({i, "FV/" + std::to_string(i) + "/2024", "Kontrahent numer " + std::to_string(i % 977),
                         db::ScaledInt{int64_t(i) * 12345 % 10000000, 2}, db::ScaledInt{int64_t(i) * 2839 % 1000000, 2},
                         db::Date{2024, 1 + i % 12, 1 + i % 28}});
-    ClientDataSet ds;
+    dane::ClientDataSet ds;
     ds.load({{"LP", TFieldType::ftInteger, 0, 0, "", false},
              {"DOWOD", TFieldType::ftWideString, 20, 0, "", false},
              {"FIRMA", TFieldType::ftWideString, 40, 0, "", false},

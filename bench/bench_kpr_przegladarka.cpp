@@ -182,7 +182,7 @@ Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaP
         std::exit(1);
     }
     p.otwarcieMs = t.elapsed();
-    f.CDS.addIndex(grids::TIndexDef{"index_kpr", "DATA_KPR;ID"});
+    f.CDS.addIndex(dane::TIndexDef{"index_kpr", "DATA_KPR;ID"});
     f.CDS.setIndexName("index_kpr");
     p.sortMs = t.elapsed() - p.otwarcieMs;
     f.CDS.last();
@@ -197,7 +197,7 @@ Pomiar zmierz(db::Connection &c, grids::TForm_grid &f, const ksiega::UstawieniaP
 }
 
 // What the rows hold: each value and the text behind it.
-long daneWierszyKb(grids::ClientDataSet &ds)
+long daneWierszyKb(dane::ClientDataSet &ds)
 {
     size_t b = 0;
     for (int i = 0; i < ds.recordCount(); ++i)

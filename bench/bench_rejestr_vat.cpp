@@ -56,7 +56,7 @@ const ZakresRejestru kRok{QStringLiteral("S"), 0, 2024, 1, 12, true};
 void BM_wczytaj_12_miesiecy(benchmark::State &state)
 {
     Rejestr &r = rejestr();
-    grids::ClientDataSet cds;
+    dane::ClientDataSet cds;
     for (auto _ : state) {
         const refekt w = wczytaj_rejestr(cds, r.conn, kRok, state.range(0) != 0);
         if (!w.ok || cds.recordCount() != kWierszy)
@@ -88,7 +88,7 @@ BENCHMARK(BM_oznacz_zdublowane)->Unit(benchmark::kMillisecond);
 void BM_podsumowanie(benchmark::State &state)
 {
     Rejestr &r = rejestr();
-    grids::ClientDataSet cds;
+    dane::ClientDataSet cds;
     wczytaj_rejestr(cds, r.conn, kRok, true);
     Money razem;
     for (auto _ : state)

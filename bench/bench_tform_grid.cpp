@@ -142,15 +142,15 @@ int main(int argc, char **argv)
         while (st.fetch())
             wiersze.push_back(st.row());
         std::printf("  phase: fetch and keep the rows: %lld ms\n", static_cast<long long>(z.elapsed()));
-        std::vector<grids::TFieldDef> pola;
+        std::vector<dane::TFieldDef> pola;
         for (const db::Column &k : st.columns()) {
-            grids::TFieldDef d;
+            dane::TFieldDef d;
             d.name = k.alias;
-            d.type = grids::typPola(k);
+            d.type = dane::typPola(k);
             pola.push_back(std::move(d));
         }
         z.restart();
-        grids::ClientDataSet ds;
+        dane::ClientDataSet ds;
         ds.load(std::move(pola), std::move(wiersze));
         std::printf("  phase: ClientDataSet::load without a grid: %lld ms\n", static_cast<long long>(z.elapsed()));
         z.restart();

@@ -22,8 +22,12 @@
 #include <cstring>
 #include <string>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 

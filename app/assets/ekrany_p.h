@@ -92,10 +92,10 @@ inline PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
 // The id of the list's current row; 0 on an empty list.
 inline int biezaceId(grids::TForm_grid &fg)
 {
-    grids::ClientDataSet &ds = fg.CDS;
+    dane::ClientDataSet &ds = fg.CDS;
     if (!ds.active() || ds.isEmpty())
         return 0;
-    const grids::TField *f = ds.findField("ID");
+    const dane::TField *f = ds.findField("ID");
     return f && !f->isNull() ? f->asInteger() : 0;
 }
 

@@ -129,7 +129,7 @@ void TForm_sr_trw::FormShow()
     fg.grid->Hint = QStringLiteral("SRTRW");
     if (fg.CDS.active())
         grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("SRTRW")), QStringLiteral("IM"));
-    fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+    fg.CDS.afterScroll = [this](dane::ClientDataSet &zbior) {
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
         pokazNotatke();
@@ -149,7 +149,7 @@ void TForm_sr_trw::pokazNotatke()
         QList<QString> linie;
         dm().read_blob(id, QStringLiteral("F"), QStringLiteral("sr_trw"), QStringLiteral("notes"), linie);
         Memo_notes->setPlainText(QStringList(linie).join(u'\n').left(5000));
-        const grids::TField *opis = forma_grida->CDS.findField("OPIS");
+        const dane::TField *opis = forma_grida->CDS.findField("OPIS");
         Label_notes->setText(QStringLiteral("Opis pozycji \"") + (opis ? opis->asString().trimmed() : QString())
                              + QStringLiteral("\":"));
         Label_notes->setVisible(true);
@@ -294,12 +294,12 @@ void TForm_sr_trw::Button_F9Click()
 
     // The rows the list shows, under its filter; the cursor is put back.
     std::vector<srodki::OdpisSrodka> odpisy;
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     const std::string kolumna = "MC" + std::to_string(okres.mc);
     if (ds.active()) {
         const int nr = ds.recNo();
         for (ds.first(); !ds.eof(); ds.next()) {
-            const grids::TField *k = ds.findField(kolumna);
+            const dane::TField *k = ds.findField(kolumna);
             odpisy.push_back({ds.fieldByName("ID").asInteger(), k && !k->isNull() ? k->asCurrency() : Money(),
                               ds.fieldByName("OPIS").asString()});
         }

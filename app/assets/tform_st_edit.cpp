@@ -38,7 +38,7 @@ QString liczba(Money m, int miejsca)
     return QString::fromStdString(m.toString(miejsca)).replace(u'.', u',');
 }
 
-TDate zPola(const grids::TField *f)
+TDate zPola(const dane::TField *f)
 {
     if (!f || f->isNull())
         return TDate();
@@ -204,17 +204,17 @@ int dodaj_srodek_trwaly(QWidget *owner)
     return f.idk;
 }
 
-int edytuj_srodek_trwaly(QWidget *owner, grids::ClientDataSet &ds)
+int edytuj_srodek_trwaly(QWidget *owner, dane::ClientDataSet &ds)
 {
     TForm_st_edit f(owner);
     f.setWindowTitle(QStringLiteral("Edycja danych"));
     f.nowy = false;
     auto tekst = [&](const char *n) {
-        const grids::TField *p = ds.findField(n);
+        const dane::TField *p = ds.findField(n);
         return p && !p->isNull() ? p->asString().trimmed() : QString();
     };
     auto kwota = [&](const char *n) {
-        const grids::TField *p = ds.findField(n);
+        const dane::TField *p = ds.findField(n);
         return p && !p->isNull() ? p->asCurrency() : Money();
     };
     f.DE_nab->ustawDate(zPola(ds.findField("DATA_NAB")));
@@ -237,7 +237,7 @@ int edytuj_srodek_trwaly(QWidget *owner, grids::ClientDataSet &ds)
             f.CB_grupa->setCurrentIndex(i);
             break;
         }
-    const grids::TField *id = ds.findField("ID");
+    const dane::TField *id = ds.findField("ID");
     f.idk = id ? id->asInteger() : 0;
     f.exec();
     return f.idk;

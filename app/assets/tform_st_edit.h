@@ -13,9 +13,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo {
-
-namespace grids { class ClientDataSet; }
 
 // "Środek trwały": one fixed asset of the work year and its plan.
 class TForm_st_edit : public QDialog
@@ -51,6 +50,6 @@ protected:
 
 // The list's entry routines: the key of the row saved, 0 for nothing.
 int dodaj_srodek_trwaly(QWidget *owner);
-int edytuj_srodek_trwaly(QWidget *owner, grids::ClientDataSet &ds);
+int edytuj_srodek_trwaly(QWidget *owner, dane::ClientDataSet &ds);
 
 } // namespace vimo

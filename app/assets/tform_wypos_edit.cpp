@@ -111,29 +111,29 @@ int dodaj_wyposazenie(QWidget *owner)
     return f.idk;
 }
 
-int edytuj_wyposazenie(QWidget *owner, grids::ClientDataSet &ds)
+int edytuj_wyposazenie(QWidget *owner, dane::ClientDataSet &ds)
 {
     TForm_wypos_edit f(owner);
     f.setWindowTitle(QStringLiteral("Edycja danych"));
     f.nowy = false;
     auto tekst = [&](const char *n) {
-        const grids::TField *p = ds.findField(n);
+        const dane::TField *p = ds.findField(n);
         return p && !p->isNull() ? p->asString().trimmed() : QString();
     };
     auto data = [&](const char *n) {
-        const grids::TField *p = ds.findField(n);
+        const dane::TField *p = ds.findField(n);
         return p && !p->isNull() ? TDate(p->asDate().dayNumber()) : TDate();
     };
     f.DE_nab->ustawDate(data("DATA_NAB"));
     f.Edit_fv->setText(tekst("FAKTURA"));
     f.Edit_nazwa->setText(tekst("NAZWA"));
-    const grids::TField *c = ds.findField("CENA");
+    const dane::TField *c = ds.findField("CENA");
     f.CE_wart->setText(QString::fromStdString((c ? c->asCurrency() : Money()).toString(2)).replace(u'.', u','));
     f.Edit_poz->setText(tekst("POZ_QX"));
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
     f.DE_likw->ustawDate(data("DATA_LIKW"));
     f.Edit_przycz->setText(tekst("PRZYCZYNA"));
-    const grids::TField *id = ds.findField("ID");
+    const dane::TField *id = ds.findField("ID");
     f.idk = id ? id->asInteger() : 0;
     f.exec();
     return f.idk;

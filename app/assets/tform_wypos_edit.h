@@ -9,9 +9,8 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo {
-
-namespace grids { class ClientDataSet; }
 
 // "Wyposażenie": one equipment item.
 class TForm_wypos_edit : public QDialog
@@ -35,6 +34,6 @@ protected:
 };
 
 int dodaj_wyposazenie(QWidget *owner);
-int edytuj_wyposazenie(QWidget *owner, grids::ClientDataSet &ds);
+int edytuj_wyposazenie(QWidget *owner, dane::ClientDataSet &ds);
 
 } // namespace vimo

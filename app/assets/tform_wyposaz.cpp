@@ -82,7 +82,7 @@ void TForm_wyposaz::FormShow()
     fg.grid->Hint = QStringLiteral("WYPOS");
     if (fg.CDS.active())
         grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("WYPOS")), QStringLiteral("IM"));
-    fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+    fg.CDS.afterScroll = [this](dane::ClientDataSet &zbior) {
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
     };

@@ -198,13 +198,13 @@ bool TForm_QX_suma::pokaz()
     Tdm &d = dm();
     CB_def_prin->setChecked(konf.druk_def);
     forma_grida->Label_tytul->setText(tytul + QStringLiteral(" - podsumowanie wg miesięcy"));
-    std::vector<grids::TFieldDef> defs;
-    defs.push_back({"MC", grids::TFieldType::ftSmallint, 0, 0, {}, false});
-    defs.push_back({"MIESIAC", grids::TFieldType::ftFixedChar, 11, 0, {}, false});
+    std::vector<dane::TFieldDef> defs;
+    defs.push_back({"MC", dane::TFieldType::ftSmallint, 0, 0, {}, false});
+    defs.push_back({"MIESIAC", dane::TFieldType::ftFixedChar, 11, 0, {}, false});
     std::vector<std::vector<db::Value>> rows;
     auto wiersze = [&](const auto &miesiace, const auto &kolumny) {
         for (const char *k : kolumny)
-            defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), grids::TFieldType::ftFMTBcd, 18, 2, {}, false});
+            defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), dane::TFieldType::ftFMTBcd, 18, 2, {}, false});
         for (const auto &w : miesiace) {
             std::vector<db::Value> r{db::Value(w.mc), db::Value(w.miesiac.toStdString())};
             for (Money m : w.kwoty)
@@ -226,7 +226,7 @@ bool TForm_QX_suma::pokaz()
     forma_grida->CDS.load(std::move(defs), std::move(rows));
     // The total row (13) stays last whatever the grid's sort.
     forma_grida->CDS.clearIndexDefs();
-    forma_grida->CDS.addIndex(grids::TIndexDef{"index_wg_mcy", "MC", false, false, {}});
+    forma_grida->CDS.addIndex(dane::TIndexDef{"index_wg_mcy", "MC", false, false, {}});
     forma_grida->CDS.setIndexName("index_wg_mcy");
     forma_grida->CDS.first();
     // The rate headers of the lump-sum columns come with the catalogue's

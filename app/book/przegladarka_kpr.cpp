@@ -133,7 +133,7 @@ Zapytanie zapytanie(const raktywna_ksiega &ks, int rok, int mc, const Ustawienia
 }
 
 // The row's values by field name.
-int pole(grids::ClientDataSet &cds, const char *nazwa)
+int pole(dane::ClientDataSet &cds, const char *nazwa)
 {
     return cds.fieldByName(nazwa).index();
 }
@@ -179,7 +179,7 @@ QString tytulPrzegladarki(int mc, bool pelna)
         + (pelna ? QString() : QStringLiteral(" (tabela skrócona)"));
 }
 
-refekt odswiezWiersz(db::Connection &f, grids::ClientDataSet &cds, const raktywna_ksiega &ks, int rok, int mc,
+refekt odswiezWiersz(db::Connection &f, dane::ClientDataSet &cds, const raktywna_ksiega &ks, int rok, int mc,
                      const UstawieniaPrzegladarki &u, int id)
 {
     refekt r;
@@ -199,7 +199,7 @@ refekt odswiezWiersz(db::Connection &f, grids::ClientDataSet &cds, const raktywn
         cds.setFiltered(false);
         struct Przywroc
         {
-            grids::ClientDataSet &c;
+            dane::ClientDataSet &c;
             QString f;
             bool on;
             ~Przywroc()
@@ -272,7 +272,7 @@ refekt odswiezWiersz(db::Connection &f, grids::ClientDataSet &cds, const raktywn
         const int n = cds.recordCount();
         const int baza = znanyLp - znanaPozycja;
         for (int p = 0; p < n; ++p) {
-            const grids::WierszZbioru w = cds.row(p);
+            const dane::WierszZbioru w = cds.row(p);
             if (w.at(size_t(fLp)).toInt() == baza + p)
                 continue;
             std::vector<db::Value> kopia(w.begin(), w.end());

@@ -11,12 +11,12 @@ class QWidget;
 
 #include <functional>
 
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo {
 
 class Tdm;
 class TDochodRoczny;
 namespace db { class Connection; }
-namespace grids { class ClientDataSet; }
 
 namespace ksiega {
 
@@ -53,7 +53,7 @@ QString nazwaMiesiaca(int mc);
 // replaced, a new one added; the running numbers of the other rows follow
 // as the database's renumbering left them, and the marks of the values that
 // changed are set again over the month. ok false with the text on failure.
-refekt odswiezWiersz(db::Connection &f, grids::ClientDataSet &cds, const raktywna_ksiega &ks, int rok, int mc,
+refekt odswiezWiersz(db::Connection &f, dane::ClientDataSet &cds, const raktywna_ksiega &ks, int rok, int mc,
                      const UstawieniaPrzegladarki &u, int id);
 
 // Ctrl+E: nothing to edit on an empty place or a stock-taking; the message

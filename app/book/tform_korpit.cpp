@@ -168,8 +168,8 @@ void TForm_korPIT::Button_drukClick()
 void TForm_korPIT::Button_F9Click()
 {
     Tdm &d = dm();
-    grids::ClientDataSet &ds = forma_grida->CDS;
-    const grids::TField *pid = ds.active() && !ds.isEmpty() ? ds.findField("ID") : nullptr;
+    dane::ClientDataSet &ds = forma_grida->CDS;
+    const dane::TField *pid = ds.active() && !ds.isEmpty() ? ds.findField("ID") : nullptr;
     const int id = pid && !pid->isNull() ? pid->asInteger() : 0;
     if (id < 1) {
         d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"), QString(), clMoneyGreen, clBlack);

@@ -154,11 +154,11 @@ void TForm_KPR::pelne_odczytanie()
         pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
     }
-    grids::ClientDataSet &ds = fg.CDS;
+    dane::ClientDataSet &ds = fg.CDS;
     ds.setFilter(QString());
     ds.setFiltered(false);
     ds.clearIndexDefs();
-    ds.addIndex(grids::TIndexDef{"index_kpr", "DATA_KPR;ID"});
+    ds.addIndex(dane::TIndexDef{"index_kpr", "DATA_KPR;ID"});
     ds.setIndexName("index_kpr");
     ds.last();
     fg.grid->Hint = QStringLiteral("KPR");
@@ -170,7 +170,7 @@ void TForm_KPR::pelne_odczytanie()
         {QStringLiteral("(zd_nr like '%*%') or (zd_za like '%*%') or (zd_pr like '%*%') or (zd_ko like '%*%')"),
          QStringLiteral("Pozycje zdublowane")},
     };
-    ds.afterScroll = [this](grids::ClientDataSet &zbior) {
+    ds.afterScroll = [this](dane::ClientDataSet &zbior) {
         etykieta_rejestru();
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
@@ -201,7 +201,7 @@ void TForm_KPR::Button_tabClick()
 
 int TForm_KPR::biezace_id() const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return 0;
     return ds.fieldByName("ID").asInteger();
@@ -209,7 +209,7 @@ int TForm_KPR::biezace_id() const
 
 int TForm_KPR::biezace_coto() const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return 0;
     return ds.fieldByName("COTO").asInteger();
@@ -217,7 +217,7 @@ int TForm_KPR::biezace_coto() const
 
 void TForm_KPR::etykieta_rejestru()
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     const int id = biezace_id();
     if (id <= 0) {
         Label_w_rej->hide();

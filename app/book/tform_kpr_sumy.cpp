@@ -32,7 +32,7 @@ QString sekundyPrzeladowania(qint64 ms)
 
 bool TForm_KPR::przefiltrowana() const
 {
-    const grids::ClientDataSet &ds = forma_grida->CDS;
+    const dane::ClientDataSet &ds = forma_grida->CDS;
     return ds.filtered() && !ds.filter().trimmed().isEmpty();
 }
 

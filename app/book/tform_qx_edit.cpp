@@ -43,21 +43,21 @@ namespace vimo::ksiega {
 
 namespace {
 
-QString poleTekst(grids::ClientDataSet &ds, const char *n)
+QString poleTekst(dane::ClientDataSet &ds, const char *n)
 {
-    const grids::TField *f = ds.findField(n);
+    const dane::TField *f = ds.findField(n);
     return f && !f->isNull() ? f->asString().trimmed() : QString();
 }
 
-TDate poleDaty(grids::ClientDataSet &ds, const char *n)
+TDate poleDaty(dane::ClientDataSet &ds, const char *n)
 {
     const db::Value &v = ds.row(ds.position()).at(size_t(ds.fieldByName(n).index()));
     return v.isNull() ? TDate() : TDate(v.toDate().dayNumber());
 }
 
-Money poleKwoty(grids::ClientDataSet &ds, const char *n)
+Money poleKwoty(dane::ClientDataSet &ds, const char *n)
 {
-    const grids::TField *f = ds.findField(n);
+    const dane::TField *f = ds.findField(n);
     return f && !f->isNull() ? f->asCurrency() : Money();
 }
 
@@ -257,7 +257,7 @@ WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money w
     return w;
 }
 
-TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, grids::ClientDataSet &cds,
+TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, dane::ClientDataSet &cds,
                              int mode_)
     : EkranDokowany(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
 {
@@ -1172,7 +1172,7 @@ void TForm_QX_Edit::Button_ESCClick()
 }
 
 TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
-                                   grids::ClientDataSet &cds, int mode)
+                                   dane::ClientDataSet &cds, int mode)
 {
     auto *f = new TForm_QX_Edit(owner, ksiega, min_day, cds, mode);
     f->pokaz(wroc_do);

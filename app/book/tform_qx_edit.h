@@ -22,10 +22,10 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo {
 class TForm_kontr_wybor;
 namespace db { class Connection; }
-namespace grids { class ClientDataSet; }
 
 namespace ksiega {
 
@@ -83,7 +83,7 @@ class TForm_QX_Edit : public EkranDokowany
 {
     Q_OBJECT
 public:
-    TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day, grids::ClientDataSet &cds, int mode);
+    TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day, dane::ClientDataSet &cds, int mode);
     ~TForm_QX_Edit() override;
 
     raktywna_ksiega akt_ksiega;
@@ -97,7 +97,7 @@ public:
     TDate termin_ent;        // the due date when its field was entered
     bool jzmianadnia = false; // the day was changed during this edit
     TDate data_w_rej;
-    grids::ClientDataSet &CDS;
+    dane::ClientDataSet &CDS;
 
     TForm_kontr_wybor *Form_kontr_wybor = nullptr;
     QWidget *Panel_kon = nullptr;
@@ -193,7 +193,7 @@ private:
 // Creates the editor docked in the main window; when it closes it hands
 // back (`id`) the row edited or added, 0 when none.
 TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
-                                   grids::ClientDataSet &cds, int mode);
+                                   dane::ClientDataSet &cds, int mode);
 
 } // namespace ksiega
 } // namespace vimo

@@ -378,18 +378,18 @@ std::vector<WierszDruku> wierszeMiesiaca(db::Connection &f, int idKsiegi, int ro
     return w;
 }
 
-std::vector<WierszDruku> wierszeZeZbioru(grids::ClientDataSet &cds)
+std::vector<WierszDruku> wierszeZeZbioru(dane::ClientDataSet &cds)
 {
     std::vector<WierszDruku> w;
     const grids::cds_stan stan = grids::freeze_on(cds);
     try {
         auto pole = [&](std::string_view n) { return cds.findField(n); };
         auto txt = [&](std::string_view n) {
-            grids::TField *p = pole(n);
+            dane::TField *p = pole(n);
             return p ? p->asString().trimmed() : QString();
         };
         auto kw = [&](std::string_view n) {
-            grids::TField *p = pole(n);
+            dane::TField *p = pole(n);
             return p && !p->isNull() ? p->asCurrency() : Money();
         };
         w.reserve(size_t(qMax(0, cds.recordCount())));

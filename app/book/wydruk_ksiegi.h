@@ -17,9 +17,7 @@ class Tdm;
 namespace vimo::db {
 class Connection;
 }
-namespace vimo::grids {
-class ClientDataSet;
-}
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo::printing {
 class moje_drukowanie;
 struct rretvalprin;
@@ -103,7 +101,7 @@ SumyKsiegi sumyKsiag(db::Connection &f, const std::vector<int> &ksiegi, TDate od
 std::vector<WierszDruku> wierszeMiesiaca(db::Connection &f, int idKsiegi, int rok, int mc);
 // The rows a dataset shows, in its order and under its filter; the
 // dataset is back on its row afterwards.
-std::vector<WierszDruku> wierszeZeZbioru(grids::ClientDataSet &cds);
+std::vector<WierszDruku> wierszeZeZbioru(dane::ClientDataSet &cds);
 // The sheet header of the open firm (its name and NIP as the firm list
 // holds them, its address) for the work period.
 NaglowekArkusza naglowekFirmy(const Tdm &dm, const raktywna_ksiega &ksiega);

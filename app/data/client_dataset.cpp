@@ -16,7 +16,7 @@
 #include <memory>
 #include "tekst_daty.h"
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 TFieldType typPola(const db::Column &kolumna)
 {
@@ -1614,4 +1614,4 @@ int ClientDataSet::position() const
     return d->kursor;
 }
 
-} // namespace vimo::grids
+} // namespace vimo::dane

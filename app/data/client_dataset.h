@@ -20,7 +20,7 @@
 // expression language, sort orders and bookmarks. Searching and filtering
 // never go back to the database.
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 // Field kinds the lists tell apart (quick search terms, number colours,
 // export cell types). How a Firebird column maps onto them: typPola().
@@ -302,4 +302,4 @@ private:
     friend class TField;
 };
 
-} // namespace vimo::grids
+} // namespace vimo::dane

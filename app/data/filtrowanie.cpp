@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 namespace {
 
@@ -786,4 +786,4 @@ QStringList TFiltrowanie::astext(bool withBrowseFilter) const
     return t;
 }
 
-} // namespace vimo::grids
+} // namespace vimo::dane

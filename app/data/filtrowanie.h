@@ -17,7 +17,7 @@
 // of the dataset's filter language and applied to the list's rows in memory.
 // Plain logic: the panels that show it belong to the grid.
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 class TFiltrowanie;
 class TComplexFilter;
@@ -290,4 +290,4 @@ struct OdczytySzukania
 };
 OdczytySzukania odczytajSzukanie(const QString &t);
 
-} // namespace vimo::grids
+} // namespace vimo::dane

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 namespace {
 
@@ -1067,4 +1067,4 @@ bool TDBX_dataset::saveSqlCommandToFile(const QString &aFilename)
     return plik.commit();
 }
 
-} // namespace vimo::grids
+} // namespace vimo::dane

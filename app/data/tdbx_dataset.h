@@ -23,7 +23,7 @@ struct Column;
 // memory (`cds`). Edits are written back only by apply_updates, UPDATE and
 // DELETE naming the row by its key ("id") alone.
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 // The answers to an update conflict, in the platform's order.
 enum class TReconcileAction { raSkip, raAbort, raMerge, raCorrect, raCancel, raRefresh };
@@ -213,4 +213,4 @@ std::unique_ptr<db::Connection> createFbConnection();
 // database failure and for a name that is not a plain identifier.
 int64_t getGeneratorValue(db::Connection &connection, const QString &generatorName);
 
-} // namespace vimo::grids
+} // namespace vimo::dane

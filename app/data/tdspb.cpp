@@ -2,7 +2,7 @@
 
 #include <tdm.h>
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 namespace {
 QString zapytanieTabeli(const QString &warunek, const QString &tabela)
@@ -54,4 +54,4 @@ QString Stoper::tekst() const
     return t;
 }
 
-} // namespace vimo::grids
+} // namespace vimo::dane

@@ -10,7 +10,7 @@
 
 namespace vimo::db { class Connection; }
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 // An editable in-memory copy of rows of one table: the query, its provider
 // and the rows in one object. The register exports and imports use it.
@@ -41,4 +41,4 @@ private:
     std::vector<qint64> m_stemple;
 };
 
-} // namespace vimo::grids
+} // namespace vimo::dane

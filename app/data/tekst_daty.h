@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 inline QString tekstDaty(const db::Date &d)
 {
@@ -24,4 +24,4 @@ inline QString tekstCzasu(const db::Time &t)
         .arg(t.second, 2, 10, QLatin1Char('0'));
 }
 
-} // namespace vimo::grids
+} // namespace vimo::dane

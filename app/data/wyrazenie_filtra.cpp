@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 namespace {
 
@@ -1152,4 +1152,4 @@ std::unique_ptr<WyrazenieFiltra> kompilujFiltr(const QString &tekst, const std::
     return std::make_unique<Wyrazenie>(p.calosc(), opcje.caseInsensitive);
 }
 
-} // namespace vimo::grids
+} // namespace vimo::dane

@@ -22,7 +22,7 @@
 // field's text (unless noPartialCompare); caseInsensitive makes every text
 // comparison and like ignore letter case.
 
-namespace vimo::grids {
+namespace vimo::dane {
 
 class WyrazenieFiltra
 {
@@ -44,4 +44,4 @@ std::optional<db::Date> czytajDateFiltra(QStringView tekst);
 std::optional<db::Time> czytajCzasFiltra(QStringView tekst);
 std::optional<db::Timestamp> czytajDateCzasFiltra(QStringView tekst);
 
-} // namespace vimo::grids
+} // namespace vimo::dane

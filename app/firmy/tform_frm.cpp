@@ -79,19 +79,19 @@ TForm_frm::TForm_frm(grids::TForm_grid *owner)
 
 QString TForm_frm::biezace_pole(const char *pole) const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return QString();
-    const grids::TField *f = ds.findField(pole);
+    const dane::TField *f = ds.findField(pole);
     return f && !f->isNull() ? f->asString().trimmed() : QString();
 }
 
 int TForm_frm::biezace_id() const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return 0;
-    const grids::TField *f = ds.findField("ID");
+    const dane::TField *f = ds.findField("ID");
     return f && !f->isNull() ? f->asInteger() : 0;
 }
 
@@ -125,7 +125,7 @@ void TForm_frm::ustaw_przyciski()
 bool TForm_frm::odswiez(int id)
 {
     Tdm &d = dm();
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!d.FBCONNm) {
         ds.close();
         return false;
@@ -149,12 +149,12 @@ void TForm_frm::FormShow()
     grids::TForm_grid &fg = *forma_grida;
     fg.Label_tytul->setText(QStringLiteral("Lista firm"));
     odswiez(d.firma.id);
-    grids::ClientDataSet &ds = fg.CDS;
+    dane::ClientDataSet &ds = fg.CDS;
 
     // The old version's numbers are worth a column only when some firm has one.
     bool saNumery = false;
     if (ds.active())
-        if (const grids::TField *numer = ds.findField("NUMER"))
+        if (const dane::TField *numer = ds.findField("NUMER"))
             for (int i = 0; i < ds.recordCount() && !saNumery; ++i) {
                 const db::Value &v = ds.row(i).at(static_cast<size_t>(numer->index()));
                 saNumery = !v.isNull() && v.toInt() > 0;
@@ -177,7 +177,7 @@ void TForm_frm::FormShow()
         grids::grid_kol_v(*fg.grid, QStringLiteral("NUMER"), saNumery);
     }
 
-    ds.afterScroll = [this](grids::ClientDataSet &zbior) {
+    ds.afterScroll = [this](dane::ClientDataSet &zbior) {
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
         ustaw_przyciski();

@@ -16,6 +16,16 @@
 #include <cstdio>
 #include "tekst_daty.h"
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TField;
+using vimo::dane::TFieldType;
+using vimo::dane::jestDatowy;
+using vimo::dane::jestLiczbowy;
+using vimo::dane::jestTekstowy;
+using vimo::dane::tekstCzasu;
+using vimo::dane::tekstDaty;
+using vimo::dane::tekstKwoty;
+
 namespace vimo::grids {
 
 QSize TJvDBGrid::s_screenSize;
@@ -96,7 +106,7 @@ QString tekstWartosci(const db::Value &v, TFieldType typ)
     return {};
 }
 
-int domyslnaSzerokoscZnakow(const TFieldDef &def)
+int domyslnaSzerokoscZnakow(const dane::TFieldDef &def)
 {
     if (jestTekstowy(def.type))
         return std::clamp(def.size, 4, 40);
@@ -111,7 +121,7 @@ int domyslnaSzerokoscZnakow(const TFieldDef &def)
 
 // ---- the model: rows read straight from the dataset by position ----
 
-class DbGridModel : public QAbstractTableModel, public ObserwatorZbioru
+class DbGridModel : public QAbstractTableModel, public dane::ObserwatorZbioru
 {
 public:
     explicit DbGridModel(TJvDBGrid &grid) : m_grid(grid) {}
@@ -425,7 +435,7 @@ void TJvDBGrid::kolumnyZPol()
     const QFontMetrics fm(m_font.font);
     const int znak = std::max(1, fm.averageCharWidth());
     m_polaKolumn.clear();
-    for (const TFieldDef &def : m_ds->fieldDefs()) {
+    for (const dane::TFieldDef &def : m_ds->fieldDefs()) {
         m_polaKolumn.push_back(def.name);
         Columns.m_columns.push_back(std::unique_ptr<TColumn>(new TColumn(*this)));
         TColumn &c = *Columns.m_columns.back();

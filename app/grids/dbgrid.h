@@ -73,7 +73,7 @@ public:
     void setIndex(int index);
     // The dataset field of this column; nullptr when the dataset is closed
     // or has no field of that name.
-    TField *Field() const;
+    dane::TField *Field() const;
     TJvDBGrid &Grid() const { return *m_grid; }
 
 private:
@@ -186,8 +186,8 @@ public:
 
     // The grid does not own the dataset; it must outlive the grid or be
     // detached with setDataSet(nullptr) first.
-    void setDataSet(ClientDataSet *ds);
-    ClientDataSet *DataSet() const { return m_ds; }
+    void setDataSet(dane::ClientDataSet *ds);
+    dane::ClientDataSet *DataSet() const { return m_ds; }
 
     TDBGridColumns Columns;
     // The grid key of the list: names its layout sections and is what the
@@ -291,7 +291,7 @@ private:
     void sekcjaZmieniona(int logical, int oldSize, int newSize);
     void tytulKlikniety(int logical);
 
-    ClientDataSet *m_ds = nullptr;
+    dane::ClientDataSet *m_ds = nullptr;
     std::unique_ptr<DbGridModel> m_model;
     TCanvas m_canvas;
     TGridFont m_font;

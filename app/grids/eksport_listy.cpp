@@ -31,6 +31,15 @@
 #include <optional>
 #include "tekst_daty.h"
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldDef;
+using vimo::dane::TFieldType;
+using vimo::dane::WierszZbioru;
+using vimo::dane::jestTekstowy;
+using vimo::dane::tekstCzasu;
+using vimo::dane::tekstDaty;
+using vimo::dane::tekstKwoty;
+
 namespace vimo::grids {
 
 namespace {

@@ -18,19 +18,19 @@ class TJvDBGrid;
 // The saved state of a frozen dataset.
 struct cds_stan
 {
-    ClientDataSet *fcds = nullptr;
+    dane::ClientDataSet *fcds = nullptr;
     int frecno = 0;   // record number of the current row (-1: none)
     // The current row's place among the rows a grid shows. The grid keeps its
     // own scroll position, so this is the row's position in the dataset and
     // only serves to put the cursor back on the very same row.
     int fgrid_row = 0;
-    ClientDataSet::Zdarzenie fdsas; // the detached after-scroll handler
-    TBookmark fbookm = 0;
+    dane::ClientDataSet::Zdarzenie fdsas; // the detached after-scroll handler
+    dane::TBookmark fbookm = 0;
 };
 
 // Switches the dataset's controls off, remembers the current row and detaches
 // the after-scroll handler.
-cds_stan freeze_on(ClientDataSet &CDS);
+cds_stan freeze_on(dane::ClientDataSet &CDS);
 // Undoes freeze_on; with `ustaw_rec` goes back to the remembered row, or to
 // the row that took its place when it was deleted. The handler is attached
 // again, the controls switched on and the handler called once for the
@@ -64,7 +64,7 @@ inline const aostring kFormatyEksportu = {QStringLiteral("XLS"), QStringLiteral(
 // cells, texts text cells; fields of any other kind (logical, memo, blob,
 // time) and NULL values are empty cells, so every value stays under its
 // caption.
-QString zapiszXls(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny, const QString &tytul,
+QString zapiszXls(const dane::ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny, const QString &tytul,
                   const QString &plik);
 
 // Semicolon text in the Windows ANSI code page (CP1250), lines ended by
@@ -74,7 +74,7 @@ QString zapiszXls(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &k
 // dd.MM.yyyy (with HH:mm:ss when a timestamp has a time), an empty date
 // "  .  .  "; times HH:mm:ss. NULL and fields of other kinds give an empty
 // value, still followed by ";".
-QString zapiszCsv(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny, const QString &tytul,
+QString zapiszCsv(const dane::ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny, const QString &tytul,
                   const QString &plik);
 
 // The dataset's own XML: every field and every visible row, hidden columns
@@ -97,12 +97,12 @@ QString zapiszCsv(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &k
 // yyyy-mm-dd; times hh:mm:ss.ffff (ten-thousandths); timestamps
 // yyyy-mm-ddThh:mm:ss.ffff; binary values, and texts XML cannot carry
 // unchanged (control characters, carriage returns), base64 with b64="1".
-QString zapiszXml(const ClientDataSet &ds, const QString &plik);
+QString zapiszXml(const dane::ClientDataSet &ds, const QString &plik);
 
 // Opens `ds` with the fields and rows of a file written by zapiszXml; the
 // change log starts empty. Returns an empty text, or the error (the dataset
 // is then left as it was).
-QString wczytajXml(const QString &plik, ClientDataSet &ds);
+QString wczytajXml(const QString &plik, dane::ClientDataSet &ds);
 
 // ---- the export command ----
 
@@ -127,7 +127,7 @@ QString nazwaSkoroszytu(const QString &plik);
 
 // Writes `ds` in the format of index `iityp` (0 XLS, 1 CSV, 2 XML) to `plik`,
 // freezing the dataset around the pass. An empty text, or the error message.
-QString zapiszWFormacie(int iityp, ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny,
+QString zapiszWFormacie(int iityp, dane::ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny,
                         const QString &tytul, const QString &plik);
 
 // Asks for the target with the export picker and writes the grid's dataset

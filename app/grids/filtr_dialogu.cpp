@@ -2,6 +2,10 @@
 
 #include <QLocale>
 
+using vimo::dane::TFieldType;
+using vimo::dane::Tfiltr;
+using vimo::dane::jestLiczbowy;
+
 namespace vimo::grids {
 
 bool kolumnaTekstowaDialogu(TFieldType t)
@@ -35,7 +39,7 @@ int miejscaDziesietne(TFieldType t)
     return t == TFieldType::ftSmallint || t == TFieldType::ftInteger || t == TFieldType::ftLargeint ? 0 : 4;
 }
 
-FiltrDialogu::FiltrDialogu(TFiltrowanie &manager) : m_manager(manager)
+FiltrDialogu::FiltrDialogu(dane::TFiltrowanie &manager) : m_manager(manager)
 {
     for (const auto &f : m_manager.preDefinedFilters.filters) {
         f->saveActive();
@@ -43,7 +47,7 @@ FiltrDialogu::FiltrDialogu(TFiltrowanie &manager) : m_manager(manager)
     }
 }
 
-void FiltrDialogu::setSoftFilter(TSimpleFilter *g)
+void FiltrDialogu::setSoftFilter(dane::TSimpleFilter *g)
 {
     m_grupa = g;
     m_wlasnaGrupa = false;
@@ -67,7 +71,7 @@ Tfiltr FiltrDialogu::getFiltr(const WierszWarunku &w) const
     f.clear();
     if (!isValid(w))
         return f;
-    const KolumnaFiltru &k = m_manager.columns()[size_t(w.kolumna)];
+    const dane::KolumnaFiltru &k = m_manager.columns()[size_t(w.kolumna)];
     f.column = k;
     f.condition = w.operacja;
     switch (rodzajWartosci(k.typ)) {
@@ -107,11 +111,11 @@ void FiltrDialogu::test()
             warunki.push_back(getFiltr(w));
     if (!warunki.empty()) {
         usunWlasnaGrupe();
-        TSimpleFilter *g = m_manager.softFilters.newSimpleFilter();
+        dane::TSimpleFilter *g = m_manager.softFilters.newSimpleFilter();
         g->booleanOr = lubOraz;
         g->singleLine = true;
         for (const Tfiltr &t : warunki) {
-            TBasicFiltr *b = m_manager.pushSoftFilter(g, t);
+            dane::TBasicFiltr *b = m_manager.pushSoftFilter(g, t);
             b->setVisible(true);
         }
         m_grupa = g;

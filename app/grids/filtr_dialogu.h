@@ -35,12 +35,12 @@ struct WierszWarunku
 };
 
 // The operators a column of this kind offers, in the list's order.
-QStringList operatoryKolumny(TFieldType t);
-RodzajWartosci rodzajWartosci(TFieldType t);
+QStringList operatoryKolumny(dane::TFieldType t);
+RodzajWartosci rodzajWartosci(dane::TFieldType t);
 // Decimal places of the number edit: none for whole-number fields.
-int miejscaDziesietne(TFieldType t);
+int miejscaDziesietne(dane::TFieldType t);
 // Text columns of the dialog: string and wide string (not fixed-length characters).
-bool kolumnaTekstowaDialogu(TFieldType t);
+bool kolumnaTekstowaDialogu(dane::TFieldType t);
 
 class FiltrDialogu
 {
@@ -48,13 +48,13 @@ public:
     static constexpr int kWierszy = 8;
 
     // Remembers the predefined filters' states, so that cancelling can restore them.
-    explicit FiltrDialogu(TFiltrowanie &manager);
+    explicit FiltrDialogu(dane::TFiltrowanie &manager);
 
-    TFiltrowanie &manager() const { return m_manager; }
+    dane::TFiltrowanie &manager() const { return m_manager; }
     // Whether a row makes a condition.
     bool isValid(const WierszWarunku &w) const;
     // The row's condition (cleared when the row is not valid).
-    Tfiltr getFiltr(const WierszWarunku &w) const;
+    dane::Tfiltr getFiltr(const WierszWarunku &w) const;
 
     // Replaces the group of an earlier test, switches the predefined filters
     // as their boxes say and filters the list.
@@ -71,16 +71,16 @@ public:
     std::vector<bool> predefiniowane; // the boxes, in the filters' order
     bool lubOraz = true;              // OR; false: AND
     // The group the dialog's last test added (none before a test).
-    TSimpleFilter *softFilter() const { return m_grupa; }
+    dane::TSimpleFilter *softFilter() const { return m_grupa; }
     // A group handed in to edit; it is then not the dialog's own.
-    void setSoftFilter(TSimpleFilter *g);
+    void setSoftFilter(dane::TSimpleFilter *g);
     bool tested = false;
 
 private:
     void usunWlasnaGrupe();
 
-    TFiltrowanie &m_manager;
-    TSimpleFilter *m_grupa = nullptr;
+    dane::TFiltrowanie &m_manager;
+    dane::TSimpleFilter *m_grupa = nullptr;
     bool m_wlasnaGrupa = true;
 };
 

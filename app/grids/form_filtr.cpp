@@ -37,7 +37,7 @@ QString wJednejLinii(QString s)
 
 // ---------------------------------------------------------------- TFiltrEdit ----
 
-TFiltrEdit::TFiltrEdit(QWidget *owner, TFiltrowanie *iFlt) : QGroupBox(owner), FIFlt(iFlt)
+TFiltrEdit::TFiltrEdit(QWidget *owner, dane::TFiltrowanie *iFlt) : QGroupBox(owner), FIFlt(iFlt)
 {
     const QFont f = pismo12(font());
     cBoxColumnTitle = new QComboBox(this);
@@ -88,7 +88,7 @@ void TFiltrEdit::kolumnaWybrana()
             w->setEnabled(false);
         return;
     }
-    const TFieldType t = FIFlt->columns()[size_t(k)].typ;
+    const dane::TFieldType t = FIFlt->columns()[size_t(k)].typ;
     for (QWidget *w : {static_cast<QWidget *>(valTextEdit), static_cast<QWidget *>(valNumEdit),
                        static_cast<QWidget *>(valDateEdit)})
         w->setEnabled(true);
@@ -140,7 +140,7 @@ void TFiltrEdit::clear()
 
 // ------------------------------------------------------------ TFiltrCheckBox ----
 
-TFiltrCheckBox::TFiltrCheckBox(QWidget *owner, int aId, TBasicFiltr *filtr) : QCheckBox(owner), id(aId)
+TFiltrCheckBox::TFiltrCheckBox(QWidget *owner, int aId, dane::TBasicFiltr *filtr) : QCheckBox(owner), id(aId)
 {
     setChecked(filtr->active());
     setText(u'[' + QString::number(aId) + QStringLiteral("]  ") + filtr->filterDescripction());
@@ -149,7 +149,7 @@ TFiltrCheckBox::TFiltrCheckBox(QWidget *owner, int aId, TBasicFiltr *filtr) : QC
 
 // ---------------------------------------------------------------- TF_filtruj ----
 
-TF_filtruj::TF_filtruj(QWidget *owner, TFiltrowanie *iFlt) : VDialog(owner)
+TF_filtruj::TF_filtruj(QWidget *owner, dane::TFiltrowanie *iFlt) : VDialog(owner)
 {
     setObjectName(QStringLiteral("F_filtruj"));
     setWindowTitle(QStringLiteral("Filtrowanie tabeli"));

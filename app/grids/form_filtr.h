@@ -28,7 +28,7 @@ class TFiltrEdit : public QGroupBox
 {
     Q_OBJECT
 public:
-    TFiltrEdit(QWidget *owner, TFiltrowanie *iFlt);
+    TFiltrEdit(QWidget *owner, dane::TFiltrowanie *iFlt);
 
     static int cbFieldLeft() { return 30; }
     static int cbOperatorLeft() { return 200; }
@@ -50,7 +50,7 @@ public:
     QDateEdit *valDateEdit = nullptr;
 
 private:
-    TFiltrowanie *FIFlt;
+    dane::TFiltrowanie *FIFlt;
 };
 
 // One predefined filter's box: "[n]  " and its description.
@@ -58,7 +58,7 @@ class TFiltrCheckBox : public QCheckBox
 {
     Q_OBJECT
 public:
-    TFiltrCheckBox(QWidget *owner, int id, TBasicFiltr *filtr);
+    TFiltrCheckBox(QWidget *owner, int id, dane::TBasicFiltr *filtr);
     int id;
 };
 
@@ -68,7 +68,7 @@ class TF_filtruj : public VDialog
 {
     Q_OBJECT
 public:
-    TF_filtruj(QWidget *owner, TFiltrowanie *iFlt);
+    TF_filtruj(QWidget *owner, dane::TFiltrowanie *iFlt);
     ~TF_filtruj() override;
 
     FiltrDialogu &logika() { return *m_logika; }

@@ -59,7 +59,7 @@ void Ustawkolorkolumny1Click()
                                        : wybierz_kolor(grid, koloryKolumn(), obecny, true);
         if (wybrany != kKolorAnulowany && wybrany != obecny) {
             c.Color = wybrany;
-            const TField *pole = c.Field();
+            const dane::TField *pole = c.Field();
             if (pole) {
                 IniFile ini(plikGridowOperatora().toStdString());
                 // The colour stays on screen even when the file cannot keep it.

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+using vimo::dane::TFieldType;
+using vimo::dane::jestTekstowy;
+
 namespace vimo::grids {
 
 namespace {
@@ -54,7 +57,7 @@ QByteArray utf8(const QString &s) { return s.toUtf8(); }
 
 } // namespace
 
-QString eksportujXlsx(const ClientDataSet &ds, const std::vector<KolumnaXlsx> &kolumny, const UstawieniaXlsx &u,
+QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXlsx> &kolumny, const UstawieniaXlsx &u,
                       const QString &plik)
 {
     if (!ds.active())

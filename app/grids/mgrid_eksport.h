@@ -31,7 +31,7 @@ struct UstawieniaXlsx
 
 // Writes the rows the dataset shows, in its order, without moving its cursor.
 // Empty, or the error; a failed export leaves no file behind.
-QString eksportujXlsx(const ClientDataSet &ds, const std::vector<KolumnaXlsx> &kolumny, const UstawieniaXlsx &u,
+QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXlsx> &kolumny, const UstawieniaXlsx &u,
                       const QString &plik);
 
 } // namespace vimo::grids

@@ -4,6 +4,8 @@
 
 #include <QXmlStreamReader>
 
+using vimo::dane::TFiltrowanie;
+
 namespace vimo::grids {
 
 namespace {
@@ -24,7 +26,7 @@ QString el(const char *nazwa, const QString &tekst)
 
 const QString CR = QStringLiteral("\r");
 
-QString filtrXml(const TBasicFiltr &b)
+QString filtrXml(const dane::TBasicFiltr &b)
 {
     QString d = b.filterDescripction();
     d.replace(u'\r', u' ');
@@ -36,7 +38,7 @@ QString filtrXml(const TBasicFiltr &b)
         + CR;
 }
 
-QString grupaXml(const TSimpleFilter &g)
+QString grupaXml(const dane::TSimpleFilter &g)
 {
     if (g.filters.empty())
         return {};
@@ -83,7 +85,7 @@ Wezel czytaj(QXmlStreamReader &r)
     return w;
 }
 
-std::optional<KolumnaFiltru> kolumnaONazwie(const TFiltrowanie &f, const QString &nazwa)
+std::optional<dane::KolumnaFiltru> kolumnaONazwie(const TFiltrowanie &f, const QString &nazwa)
 {
     if (nazwa.trimmed().isEmpty())
         return std::nullopt;
@@ -93,7 +95,7 @@ std::optional<KolumnaFiltru> kolumnaONazwie(const TFiltrowanie &f, const QString
     return std::nullopt;
 }
 
-void czytajGrupe(TFiltrowanie &f, TSimpleFilter &g, const Wezel &w)
+void czytajGrupe(TFiltrowanie &f, dane::TSimpleFilter &g, const Wezel &w)
 {
     g.booleanOr = w.tekstDziecka(u"or").trimmed() == u"1";
     const Wezel *lista = w.dziecko(u"filters");
@@ -102,8 +104,8 @@ void czytajGrupe(TFiltrowanie &f, TSimpleFilter &g, const Wezel &w)
     for (const Wezel &x : lista->dzieci) {
         if (x.nazwa != u"filtr")
             continue;
-        TBasicFiltr *b = g.newBasicFilter();
-        Tfiltr t;
+        dane::TBasicFiltr *b = g.newBasicFilter();
+        dane::Tfiltr t;
         t.FfilterDescripction = x.tekstDziecka(u"nazwa");
         t.FfilterExpression = x.tekstDziecka(u"warunek");
         t.condition = x.tekstDziecka(u"condition");
@@ -163,7 +165,7 @@ void filtryZXml(TFiltrowanie &f, const QString &xml, bool pelna)
     if (pelna)
         f.hardFilters.clear();
     std::vector<std::pair<QString, bool>> boksy;
-    std::optional<KolumnaFiltru> kolumna;
+    std::optional<dane::KolumnaFiltru> kolumna;
     if (!xml.trimmed().isEmpty()) {
         QXmlStreamReader r(xml);
         Wezel korzen;
@@ -177,7 +179,7 @@ void filtryZXml(TFiltrowanie &f, const QString &xml, bool pelna)
         while (!r.atEnd() && !r.hasError())
             r.readNext();
         if (r.hasError() || korzen.nazwa != u"gridfiltr")
-            throw DataSetError("Filter set error: " + (r.hasError() ? r.errorString() : QStringLiteral("no <gridfiltr>")).toStdString());
+            throw dane::DataSetError("Filter set error: " + (r.hasError() ? r.errorString() : QStringLiteral("no <gridfiltr>")).toStdString());
         if (pelna)
             if (const Wezel *h = korzen.dziecko(u"hardfilters"))
                 if (const Wezel *g = h->dziecko(u"simplefilter"))
@@ -202,7 +204,7 @@ void filtryZXml(TFiltrowanie &f, const QString &xml, bool pelna)
     f.setColumn(kolumna);
     f.clearBrowseFilters();
     for (const auto &[tekst, zawiera] : boksy) {
-        TBrowseFilter *b = f.LastBrowseFiltr();
+        dane::TBrowseFilter *b = f.LastBrowseFiltr();
         if (!b)
             break;
         b->setContains(zawiera);

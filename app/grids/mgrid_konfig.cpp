@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using vimo::dane::TFieldType;
+
 namespace vimo::grids {
 
 void Tgridconfig::clear()

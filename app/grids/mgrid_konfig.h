@@ -99,9 +99,9 @@ struct TMycolumn
 };
 
 // Whether a field kind is summed as a decimal (float, currency, BCD, FMT BCD).
-bool poleDziesietne(TFieldType t);
+bool poleDziesietne(dane::TFieldType t);
 // Whole numbers (small, 32- and 64-bit integers).
-bool poleCalkowite(TFieldType t);
+bool poleCalkowite(dane::TFieldType t);
 
 } // namespace vimo::grids
 

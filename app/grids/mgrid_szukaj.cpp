@@ -6,6 +6,11 @@
 
 #include <algorithm>
 
+using vimo::dane::TFieldType;
+using vimo::dane::czytajCzasFiltra;
+using vimo::dane::czytajDateCzasFiltra;
+using vimo::dane::czytajDateFiltra;
+
 namespace vimo::grids {
 
 namespace {
@@ -38,7 +43,7 @@ std::optional<Money> czytajKwoteUzytkownika(const QString &t)
     return Money::parse(s.toStdString());
 }
 
-void Tszukaj::setField(ClientDataSet *ds, int fieldIndex)
+void Tszukaj::setField(dane::ClientDataSet *ds, int fieldIndex)
 {
     Fdataset = ds;
     Fpole = fieldIndex;
@@ -179,7 +184,7 @@ bool Tszukaj::szukajOd(int pozycja)
 {
     if (!Fdataset || Fpole < 0 || !Fdataset->active())
         return false;
-    ClientDataSet &ds = *Fdataset;
+    dane::ClientDataSet &ds = *Fdataset;
     const int n = ds.recordCount();
     int znaleziony = -1;
     for (int i = std::max(pozycja, 0); i < n; ++i)

@@ -17,7 +17,7 @@ class Tszukaj
 {
 public:
     // Ends any search under way.
-    void setField(ClientDataSet *ds, int fieldIndex);
+    void setField(dane::ClientDataSet *ds, int fieldIndex);
     // Prepares the comparison value; false (nothing to search) when the
     // text does not read as a value of the field's kind.
     bool setValue(const QString &v);
@@ -49,9 +49,9 @@ private:
     bool szukajOd(int pozycja);
     QString przygotuj(QString s) const;
 
-    ClientDataSet *Fdataset = nullptr;
+    dane::ClientDataSet *Fdataset = nullptr;
     int Fpole = -1;
-    TFieldType FFieldType = TFieldType::ftUnknown;
+    dane::TFieldType FFieldType = dane::TFieldType::ftUnknown;
     int Ffirst = 0;
     QString Fvalue;
     QString FvalStr;

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+using vimo::dane::jestDatowy;
+using vimo::dane::jestTekstowy;
+
 namespace vimo::grids {
 
 namespace {
@@ -121,7 +124,7 @@ QString liczbaWydruku(Money v, int W, int D)
     return s.rightJustified(W);
 }
 
-refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparamstamp &p,
+refekt printTable(const dane::ClientDataSet &ds, const DaneWydruku &d, const PYXrparamstamp &p,
                   const FabrykaPowierzchni &fabryka)
 {
     refekt wynik;
@@ -204,7 +207,7 @@ refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparam
                     if (k.print == 0 || k.printsize <= 0)
                         continue;
                     const int W = k.printsize;
-                    const TFieldType typ = k.pole >= 0 ? ds.fieldDefs()[size_t(k.pole)].type : TFieldType::ftUnknown;
+                    const dane::TFieldType typ = k.pole >= 0 ? ds.fieldDefs()[size_t(k.pole)].type : dane::TFieldType::ftUnknown;
                     const db::Value *v = k.pole >= 0 ? &wiersz[size_t(k.pole)] : nullptr;
                     QString komorka;
                     if (!v || v->isNull()) {

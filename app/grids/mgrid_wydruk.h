@@ -72,7 +72,7 @@ using FabrykaPowierzchni = std::function<std::unique_ptr<print::Surface>(bool po
 
 // Prints the rows the dataset shows, in its order, without moving its
 // cursor. Returns ok, or "Error: [...]" in text.
-refekt printTable(const ClientDataSet &ds, const DaneWydruku &d, const PYXrparamstamp &p,
+refekt printTable(const dane::ClientDataSet &ds, const DaneWydruku &d, const PYXrparamstamp &p,
                   const FabrykaPowierzchni &fabryka);
 
 // The sum panel's print: the header of the table print (firm, NIP and town,

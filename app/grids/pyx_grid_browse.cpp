@@ -15,6 +15,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using vimo::dane::TField;
+using vimo::dane::TFieldType;
+using vimo::dane::jestLiczbowy;
+
 namespace vimo::grids {
 
 namespace {

@@ -25,7 +25,7 @@ struct PoleWiersza
 {
     QString naglowek;
     QString nazwa;
-    TFieldType typ = TFieldType::ftUnknown;
+    dane::TFieldType typ = dane::TFieldType::ftUnknown;
     QString format;
     int szer = 0;
     QWidget *tc = nullptr;
@@ -36,7 +36,7 @@ std::vector<PoleWiersza> polaPodgladu(const TJvDBGrid &grid);
 // The width of a field's edit; 0: the kind gets no edit, only its label.
 int szerokoscPolaPodgladu(const PoleWiersza &p);
 // What the field's edit shows for the current row.
-QString tekstPolaPodgladu(const PoleWiersza &p, const TField &f);
+QString tekstPolaPodgladu(const PoleWiersza &p, const dane::TField &f);
 
 // "Podgląd pozycji (formularz)": the current row of a newer grid, one
 // read-only field per visible column; moving here moves the grid's dataset.
@@ -64,7 +64,7 @@ protected:
 private:
     void zbudujPola();
 
-    ClientDataSet *cds;
+    dane::ClientDataSet *cds;
     TJvDBGrid *Fgrid;
 };
 

@@ -11,6 +11,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+using vimo::dane::TFieldType;
+using vimo::dane::czytajCzasFiltra;
+using vimo::dane::czytajDateCzasFiltra;
+using vimo::dane::czytajDateFiltra;
+
 namespace vimo::grids {
 
 namespace {

@@ -18,7 +18,7 @@ class TPYXForm_szukaj : public VDialog
 {
     Q_OBJECT
 public:
-    TPYXForm_szukaj(QWidget *owner, TFieldType typ, const QString &tytul, const QString &wartosc);
+    TPYXForm_szukaj(QWidget *owner, dane::TFieldType typ, const QString &tytul, const QString &wartosc);
 
     QLabel *Label1 = nullptr;
     QLineEdit *edit = nullptr;
@@ -37,7 +37,7 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
-    TFieldType m_typ;
+    dane::TFieldType m_typ;
 };
 
 } // namespace vimo::grids

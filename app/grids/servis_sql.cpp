@@ -4,6 +4,8 @@
 #include <vimo/db/error.h>
 #include <vimo/db/transaction.h>
 
+using vimo::dane::TDataSetState;
+
 namespace vimo::grids {
 
 QString SerwisSql::polecenieV1(const QString &rubryki, const QString &tabela, const QString &warunek,
@@ -20,7 +22,7 @@ QString SerwisSql::polecenieV1(const QString &rubryki, const QString &tabela, co
 QString SerwisSql::otworz(db::Connection &polaczenie, const QString &sql)
 {
     if (!m_ds || m_ds->dbConnection() != &polaczenie)
-        m_ds = std::make_unique<TDBX_dataset>(&polaczenie, QString(), TReconcileAction::raMerge);
+        m_ds = std::make_unique<dane::TDBX_dataset>(&polaczenie, QString(), dane::TReconcileAction::raMerge);
     else
         m_ds->init();
     m_ds->setCommmandText(sql);

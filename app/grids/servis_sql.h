@@ -37,12 +37,12 @@ public:
     void nastepne();
 
     bool otwarty() const { return m_ds && m_ds->cds.active(); }
-    ClientDataSet *zbior() { return m_ds ? &m_ds->cds : nullptr; }
+    dane::ClientDataSet *zbior() { return m_ds ? &m_ds->cds : nullptr; }
     // The last error of zatwierdz(), usun() or odswiez().
     const QString &blad() const { return m_blad; }
 
 private:
-    std::unique_ptr<TDBX_dataset> m_ds;
+    std::unique_ptr<dane::TDBX_dataset> m_ds;
     QString m_blad;
 };
 

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+using vimo::dane::TField;
+using vimo::dane::TFieldType;
+
 namespace vimo::grids {
 
 namespace {
@@ -110,7 +113,7 @@ std::optional<bool> Szukanie::szukajWIndeksie(const StanSzukania &st, TField &po
         || QString::fromStdString(indeks.substr(6)).compare(QString::fromStdString(st.pole), Qt::CaseInsensitive) != 0)
         return std::nullopt;
     bool bezWielkosci = false;
-    for (const TIndexDef &d : m_zbior.indexDefs())
+    for (const dane::TIndexDef &d : m_zbior.indexDefs())
         if (d.name == indeks) {
             if (d.descending)
                 return std::nullopt;
@@ -185,7 +188,7 @@ bool Szukanie::szukajCalkowitej(const StanSzukania &st)
     bool ok = false;
     const qlonglong liczba = Tdm::stringint(st.tekst).toLongLong(&ok);
     if (!ok)
-        throw DataSetError("'" + st.tekst.toStdString() + "' is not a valid integer value");
+        throw dane::DataSetError("'" + st.tekst.toStdString() + "' is not a valid integer value");
     TField &pole = m_zbior.fieldByName(st.pole);
     return przebieg(
         [&](TField &p) {
@@ -203,7 +206,7 @@ bool Szukanie::szukajKwoty(const StanSzukania &st)
     tekst.replace(u',', u'.');
     const std::optional<Money> kwota = Money::parse(tekst.toStdString());
     if (!kwota)
-        throw DataSetError("'" + st.tekst.toStdString() + "' is not a valid currency value");
+        throw dane::DataSetError("'" + st.tekst.toStdString() + "' is not a valid currency value");
     const Dokladna szukana{kwota->raw(), 4};
     TField &pole = m_zbior.fieldByName(st.pole);
     return przebieg(

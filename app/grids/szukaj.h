@@ -20,7 +20,7 @@ namespace vimo::grids {
 struct StanSzukania
 {
     std::string pole;
-    TFieldType typ = TFieldType::ftUnknown;
+    dane::TFieldType typ = dane::TFieldType::ftUnknown;
     QString tytul;      // the grid column's title, used in every message
     QString tekst;      // already trimmed
     bool duzeMale = true; // "DUŻE = małe": texts compared without regard to case
@@ -49,7 +49,7 @@ struct WynikSzukania
 class Szukanie
 {
 public:
-    explicit Szukanie(ClientDataSet &zbior) : m_zbior(zbior) {}
+    explicit Szukanie(dane::ClientDataSet &zbior) : m_zbior(zbior) {}
 
     // Called between rows every `coIle` rows while a pass walks: true ends
     // the pass as interrupted (the user confirmed "Przerwij").
@@ -71,11 +71,11 @@ public:
 
 private:
     // Walks from the current row; see the rules in the .cpp.
-    bool przebieg(const std::function<bool(TField &)> &pasuje, TField &pole);
+    bool przebieg(const std::function<bool(dane::TField &)> &pasuje, dane::TField &pole);
     // The index shortcut: the list sorted ascending by this text column.
-    std::optional<bool> szukajWIndeksie(const StanSzukania &st, TField &pole);
+    std::optional<bool> szukajWIndeksie(const StanSzukania &st, dane::TField &pole);
 
-    ClientDataSet &m_zbior;
+    dane::ClientDataSet &m_zbior;
     bool m_przerwano = false;
 };
 

@@ -9,6 +9,11 @@
 
 #include <algorithm>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+using vimo::dane::czytajCzasFiltra;
+using vimo::dane::czytajDateFiltra;
+
 namespace vimo::grids {
 
 namespace {
@@ -116,9 +121,9 @@ QString polacz_warunki(const aos &tabela)
 QString zastosuj_tabele(const aos &tabela, ClientDataSet &ds)
 {
     const QString wyrazenie = polacz_warunki(tabela);
-    const TBookmark zakladka = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
+    const dane::TBookmark zakladka = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
     try {
-        TFilterOptions o;
+        dane::TFilterOptions o;
         o.caseInsensitive = true;
         if (wyrazenie.trimmed().isEmpty()) {
             ds.setFiltered(false);
@@ -128,7 +133,7 @@ QString zastosuj_tabele(const aos &tabela, ClientDataSet &ds)
             // the unfiltered rows first cost a keystroke of the quick search
             // a second pass over every row.
             // The same expression again is applied afresh, to rows changed since.
-            const TFilterOptions teraz = ds.filterOptions();
+            const dane::TFilterOptions teraz = ds.filterOptions();
             if (teraz.caseInsensitive != o.caseInsensitive || teraz.noPartialCompare != o.noPartialCompare
                 || ds.filter() == wyrazenie) {
                 ds.setFiltered(false);
@@ -137,7 +142,7 @@ QString zastosuj_tabele(const aos &tabela, ClientDataSet &ds)
             ds.setFilter(wyrazenie);
             ds.setFiltered(true);
         }
-    } catch (const DataSetError &e) {
+    } catch (const dane::DataSetError &e) {
         return QString::fromStdString(e.what());
     }
     if (zakladka != 0 && ds.bookmarkValid(zakladka))

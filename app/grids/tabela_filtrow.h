@@ -28,7 +28,7 @@ class TJvDBGrid;
 struct KolumnaSzybka
 {
     QString fieldName;
-    TFieldType typ = TFieldType::ftUnknown;
+    dane::TFieldType typ = dane::TFieldType::ftUnknown;
 };
 
 // The dialog adds conditions only while the table holds fewer entries.
@@ -48,15 +48,15 @@ QString polacz_warunki(const aos &tabela);
 // Applies the joined table case-insensitively, back on the same row when it
 // is still there. Returns the dataset's error text, empty on success; on an
 // error the dataset is left unfiltered.
-QString zastosuj_tabele(const aos &tabela, ClientDataSet &ds);
+QString zastosuj_tabele(const aos &tabela, dane::ClientDataSet &ds);
 
 // Removes entry k (the later ones move up); with `ponownie` the rest is
 // applied at once. Returns the error text of that application, empty on success.
-QString usun_wpis_filtra(aos &tabela, int k, ClientDataSet &ds, bool ponownie);
+QString usun_wpis_filtra(aos &tabela, int k, dane::ClientDataSet &ds, bool ponownie);
 
 // Appends (warunek, opis) and applies the whole table. On an error the entry
 // is not added, the previous table is applied again and the error text comes back.
-QString dodaj_wpis_filtra(aos &tabela, const QString &warunek, const QString &opis, ClientDataSet &ds);
+QString dodaj_wpis_filtra(aos &tabela, const QString &warunek, const QString &opis, dane::ClientDataSet &ds);
 
 // ---- the filter builder's own condition ----
 
@@ -64,9 +64,9 @@ QString dodaj_wpis_filtra(aos &tabela, const QString &warunek, const QString &op
 // Every kind the lists show has an editor; `brak` (binary data, a column whose
 // field the dataset does not have) is a column the builder does not offer.
 enum class EdytorWartosci { tekst, calkowita, kwota, data, czas, brak };
-EdytorWartosci edytorWartosci(TFieldType t);
+EdytorWartosci edytorWartosci(dane::TFieldType t);
 // As listed, with their blanks (" = ", " zawiera ", ...).
-QStringList relacjeDla(TFieldType t);
+QStringList relacjeDla(dane::TFieldType t);
 
 // What the builder's inputs hold: the text for text columns, the integer,
 // the amount (four places) or the date for the others, and the editor's text.

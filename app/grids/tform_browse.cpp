@@ -20,6 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
+using vimo::dane::TField;
+using vimo::dane::TFieldType;
+using vimo::dane::jestLiczbowy;
+using vimo::dane::jestTekstowy;
+
 namespace vimo::grids {
 
 namespace {

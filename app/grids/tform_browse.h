@@ -25,7 +25,7 @@ struct rpole
 {
     QString naglowek;
     std::string nazwa;
-    TFieldType typ = TFieldType::ftUnknown;
+    dane::TFieldType typ = dane::TFieldType::ftUnknown;
     QString format; // display format of a numeric field
     int szer = 0;   // the grid column's width, for text fields
 };
@@ -38,7 +38,7 @@ struct PolePodgladu
     QString tekst;
     bool liczba = false; // right-aligned
 };
-std::optional<PolePodgladu> polePodgladu(const rpole &p, const TField &pole);
+std::optional<PolePodgladu> polePodgladu(const rpole &p, const dane::TField &pole);
 // Decimals of a display format: the characters after its ".", 0 without one.
 int miejscPoFormacie(const QString &format);
 
@@ -74,7 +74,7 @@ private:
     void buduj();
     void krok(int tag);
 
-    ClientDataSet *cds = nullptr;
+    dane::ClientDataSet *cds = nullptr;
     std::vector<rpole> pola;
     int gora = 0, wys = 0, lewy = 0, szer = 0;
     int maxszeredit = 0;

@@ -22,6 +22,9 @@
 
 #include <algorithm>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+
 namespace vimo::grids {
 
 namespace {
@@ -188,7 +191,7 @@ void TForm_filtruj::przygotuj(const aos &tabela, TJvDBGrid *grid, const aos &pre
                     continue;
                 TFieldType typ = TFieldType::ftUnknown;
                 if (ds)
-                    if (const TField *pole = ds->findField(c.FieldName.toStdString()))
+                    if (const dane::TField *pole = ds->findField(c.FieldName.toStdString()))
                         typ = pole->dataType();
                 // a column with nothing to type a value into cannot make a condition
                 if (edytorWartosci(typ) == EdytorWartosci::brak)

@@ -24,6 +24,9 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+using vimo::dane::jestTekstowy;
+using vimo::dane::typPola;
+
 namespace vimo::grids {
 
 namespace {
@@ -333,7 +336,7 @@ TForm_grid::~TForm_grid()
     grid->setDataSet(nullptr);
 }
 
-refekt wczytajZapytanie(ClientDataSet &CDS, db::Connection &polaczenie, const QString &sql, const db::Params &parametry)
+refekt wczytajZapytanie(dane::ClientDataSet &CDS, db::Connection &polaczenie, const QString &sql, const db::Params &parametry)
 {
     refekt r;
     try {
@@ -344,9 +347,9 @@ refekt wczytajZapytanie(ClientDataSet &CDS, db::Connection &polaczenie, const QS
         if (!parametry.empty())
             st.bind(parametry);
         st.execute();
-        std::vector<TFieldDef> pola;
+        std::vector<dane::TFieldDef> pola;
         for (const db::Column &k : st.columns()) {
-            TFieldDef d;
+            dane::TFieldDef d;
             d.name = k.alias.empty() ? k.name : k.alias;
             d.type = typPola(k);
             d.size = jestTekstowy(d.type) ? rozmiarZnakow(k) : 0;
@@ -464,7 +467,7 @@ void TForm_grid::Timer_closeTimer()
     Button_escClick();
 }
 
-void TForm_grid::CDS_AfterScroll(ClientDataSet &DataSet)
+void TForm_grid::CDS_AfterScroll(dane::ClientDataSet &DataSet)
 {
     if (DataSet.recNo() <= 1) {
         Label_arrow->setText(strzalka(Label_arrow, true));
@@ -575,7 +578,7 @@ void TForm_grid::zastosujSzybkie()
         std::vector<KolumnaSzybka> kolumny;
         for (int i = 0; i < grid->Columns.Count(); ++i) {
             const TColumn &c = grid->Columns[i];
-            if (const TField *f = c.Visible ? c.Field() : nullptr)
+            if (const dane::TField *f = c.Visible ? c.Field() : nullptr)
                 kolumny.push_back({QString::fromStdString(f->fieldName()), f->dataType()});
         }
         const QString warunek = warunek_szybki(tekst, kolumny);

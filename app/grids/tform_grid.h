@@ -58,7 +58,7 @@ inline constexpr uint16_t F12 = 123;
 // Reads every row of the query into `zbior`, the field "ID" marked as the
 // key. ok false with the database's message in `text` when the query fails;
 // the dataset is then closed.
-refekt wczytajZapytanie(ClientDataSet &zbior, db::Connection &polaczenie, const QString &sql,
+refekt wczytajZapytanie(dane::ClientDataSet &zbior, db::Connection &polaczenie, const QString &sql,
                         const db::Params &parametry = {});
 
 // The virtual key of a key event (0 for keys the table cannot name) and
@@ -165,7 +165,7 @@ public:
     QFrame *Panel_dolny = nullptr;
     QPushButton *Button_esc = nullptr;
     // The rows shown; all searching and filtering works on them.
-    ClientDataSet CDS;
+    dane::ClientDataSet CDS;
     QTimer *Timer_close = nullptr;
 
     // ---- fields ----
@@ -183,7 +183,7 @@ public:
     refekt otworz(db::Connection &polaczenie, const QString &sql, const db::Params &parametry = {});
 
     // ---- operations the screens call ----
-    void CDS_AfterScroll(ClientDataSet &DataSet);
+    void CDS_AfterScroll(dane::ClientDataSet &DataSet);
     // A sender that is not a control re-applies the quick search at once.
     void Edit_filtrChange(QObject *Sender);
     void Button_escClick();

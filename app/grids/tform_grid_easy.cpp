@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using vimo::dane::TFieldType;
+
 namespace vimo::grids {
 
 namespace {
@@ -142,7 +144,7 @@ rparamstamp TForm_grid_easy::parametryDruku() const
     p.filtry = tabl_flt;
     for (int i = 0; i < grid->Columns.Count(); ++i) {
         const TColumn &c = grid->Columns[i];
-        const TField *f = c.Field();
+        const dane::TField *f = c.Field();
         p.pole.append(c.FieldName);
         // Names are compared whole between the "#" marks, so that a field
         // named like the start of a left-out one still prints.

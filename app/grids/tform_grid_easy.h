@@ -57,7 +57,7 @@ public:
     QPushButton *Button_enter = nullptr;
     QPushButton *Button_esc = nullptr;
     QPushButton *Button_druk = nullptr;
-    ClientDataSet CDS;
+    dane::ClientDataSet CDS;
 
     aos tabl_flt;
     aos def_flt;

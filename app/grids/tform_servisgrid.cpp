@@ -157,8 +157,8 @@ void TForm_servisgrid::Button_showClick()
     for (int i = 0; i < JvDBGrid1->Columns.Count(); ++i) {
         TColumn &k = JvDBGrid1->Columns[i];
         k.Width = std::min(k.Width, 120);
-        const TField *f = k.Field();
-        if (f && f->dataType() == TFieldType::ftDate)
+        const dane::TField *f = k.Field();
+        if (f && f->dataType() == dane::TFieldType::ftDate)
             k.Width += 20;
     }
     JvDBGrid1->Columns.changed();

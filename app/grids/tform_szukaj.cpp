@@ -22,6 +22,10 @@
 
 #include <limits>
 
+using vimo::dane::TFieldType;
+using vimo::dane::jestCalkowity;
+using vimo::dane::jestTekstowy;
+
 namespace vimo::grids {
 
 namespace {
@@ -64,7 +68,7 @@ PamiecSzukania &pamiecSzukania()
     return p;
 }
 
-TForm_szukaj::TForm_szukaj(QWidget *owner, ClientDataSet &zbior, QLabel *komunikat, bool kontynuuj)
+TForm_szukaj::TForm_szukaj(QWidget *owner, dane::ClientDataSet &zbior, QLabel *komunikat, bool kontynuuj)
     : VDialog(rodzicDialogu(owner))
     , m_zbior(zbior)
     , m_komunikat(komunikat)
@@ -338,7 +342,7 @@ bool TForm_szukaj::eventFilter(QObject *o, QEvent *e)
 
 bool szukaj_w_gridzie(QWidget *owner, bool kontynuuj, TJvDBGrid *grid, QLabel *komunikat)
 {
-    ClientDataSet *zbior = grid ? grid->DataSet() : nullptr;
+    dane::ClientDataSet *zbior = grid ? grid->DataSet() : nullptr;
     if (!owner || !zbior || !zbior->active()) {
         pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd określenia zbioru do przeszukania."),
                    QString(), clRed, kolory::clWhite);
@@ -356,7 +360,7 @@ bool szukaj_w_gridzie(QWidget *owner, bool kontynuuj, TJvDBGrid *grid, QLabel *k
         StanSzukania st;
         const int kol = grid->SelectedIndex();
         TColumn *c = kol >= 0 && kol < grid->Columns.Count() ? &grid->Columns[kol] : nullptr;
-        TField *pole = c ? c->Field() : nullptr;
+        dane::TField *pole = c ? c->Field() : nullptr;
         if (pole) {
             st.pole = pole->fieldName();
             st.typ = pole->dataType();

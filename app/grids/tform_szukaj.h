@@ -33,7 +33,7 @@ class TForm_szukaj : public VDialog
 {
     Q_OBJECT
 public:
-    TForm_szukaj(QWidget *owner, ClientDataSet &zbior, QLabel *komunikat, bool kontynuuj);
+    TForm_szukaj(QWidget *owner, dane::ClientDataSet &zbior, QLabel *komunikat, bool kontynuuj);
     ~TForm_szukaj() override;
 
     QGroupBox *GroupBox_szukaj = nullptr;
@@ -71,7 +71,7 @@ private:
     void wylaczKontrolki();
     void wlaczKontrolki();
 
-    ClientDataSet &m_zbior;
+    dane::ClientDataSet &m_zbior;
     QLabel *m_komunikat;
     bool przerwac = false;
     bool przerwano = false;

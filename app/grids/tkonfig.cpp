@@ -13,6 +13,8 @@
 
 #include <functional>
 
+using vimo::dane::jestLiczbowy;
+
 namespace vimo::grids {
 
 namespace {
@@ -54,7 +56,7 @@ KonfiguracjaKolumn::KonfiguracjaKolumn(const std::vector<TMycolumn *> &kolumny)
         WierszKonfiguracji w;
         w.column = m;
         w.naglowek = naglowekWJednejLinii(m->kolumna->Title.Caption);
-        const TField *f = m->kolumna->Field();
+        const dane::TField *f = m->kolumna->Field();
         w.liczbowa = f && jestLiczbowy(f->dataType());
         w.drukowac = m->print != 0;
         w.sumowac = m->print == 2;

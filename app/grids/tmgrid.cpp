@@ -37,6 +37,15 @@
 
 #include <algorithm>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::KolumnaFiltru;
+using vimo::dane::TBrowseFilter;
+using vimo::dane::TField;
+using vimo::dane::TFieldType;
+using vimo::dane::TFiltrowanie;
+using vimo::dane::jestDatowy;
+using vimo::dane::jestTekstowy;
+
 namespace vimo::grids {
 
 namespace {
@@ -553,7 +562,7 @@ void TMgrid::setDefaultConfig()
     if (!Fdataset)
         return;
     Tgridconfig k;
-    for (const TFieldDef &d : Fdataset->fieldDefs()) {
+    for (const dane::TFieldDef &d : Fdataset->fieldDefs()) {
         const QString n = QString::fromStdString(d.name);
         if (liczbowe(d.type))
             k.addfield(n, n, 100, 2, 10, 1);
@@ -738,7 +747,7 @@ void TMgrid::tytulKlik(int kolumna)
         pola += ";" + hardIndexField.toStdString();
     const std::string rosn = F + "_asc", mal = F + "_desc";
     auto jest = [&](const std::string &n) {
-        return std::any_of(ds.indexDefs().begin(), ds.indexDefs().end(), [&](const TIndexDef &d) {
+        return std::any_of(ds.indexDefs().begin(), ds.indexDefs().end(), [&](const dane::TIndexDef &d) {
             return QString::fromStdString(d.name).compare(QString::fromStdString(n), Qt::CaseInsensitive) == 0;
         });
     };
@@ -753,7 +762,7 @@ void TMgrid::tytulKlik(int kolumna)
     // the current record stays current; screens bound to it follow once
     ClientDataSet::Zdarzenie zachowany = std::move(ds.afterScroll);
     ds.afterScroll = nullptr;
-    const TBookmark b = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
+    const dane::TBookmark b = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
     ds.disableControls();
     ds.setIndexName(malejaco ? mal : rosn);
     if (b)
@@ -861,7 +870,7 @@ bool TMgrid::klawisz(int key, Qt::KeyboardModifiers mod)
         boxyFiltrow.back()->setFocus();
         return true;
     }
-    if (Fdataset->state() == TDataSetState::dsEdit || Fdataset->state() == TDataSetState::dsInsert)
+    if (Fdataset->state() == dane::TDataSetState::dsEdit || Fdataset->state() == dane::TDataSetState::dsInsert)
         return false;
     if (key == Qt::Key_S && !(mod & Qt::AltModifier) && btnSearch->isVisible()) {
         szukaj();
@@ -1049,7 +1058,7 @@ void TMgrid::odswiezPanele()
 {
     if (!m_filtr)
         return;
-    auto opis = [](const TSimpleFilter &g) {
+    auto opis = [](const dane::TSimpleFilter &g) {
         QStringList czesci;
         for (const auto &b : g.filters)
             if (b->active() && b->visible())
@@ -1057,7 +1066,7 @@ void TMgrid::odswiezPanele()
         return czesci.join(g.booleanOr ? QStringLiteral(" lub ") : QStringLiteral(" i "));
     };
     QStringList twarde;
-    for (const TSimpleFilter *g : {&m_filtr->hardFilters, &m_filtr->preDefinedFilters})
+    for (const dane::TSimpleFilter *g : {&m_filtr->hardFilters, &m_filtr->preDefinedFilters})
         if (const QString o = opis(*g); !o.isEmpty())
             twarde << o;
     panelHard->setText(twarde.join(u'\n'));

@@ -90,8 +90,8 @@ public:
     ~TMgrid() override;
 
     // ---- binding and configuration ----
-    void setDataSet(ClientDataSet *ds);
-    ClientDataSet *DataSet() const { return Fdataset; }
+    void setDataSet(dane::ClientDataSet *ds);
+    dane::ClientDataSet *DataSet() const { return Fdataset; }
     void setTitle(const QString &t);
     Tgridconfig &konfig() { return Fkonfig; }
     void konfiguruj(const Tgridconfig *konf = nullptr);
@@ -148,7 +148,7 @@ public:
     const QString &komunikatSzukania() const { return m_komunikat; }
 
     // ---- filters ----
-    TFiltrowanie *filtr() const { return m_filtr.get(); }
+    dane::TFiltrowanie *filtr() const { return m_filtr.get(); }
     QString saveUserfilters();
     QString restoreUserfilters();
     void loadFiltersFromDB();
@@ -225,11 +225,11 @@ private:
     void ustawKolorTytulow(int wyrozniona, bool malejaco);
     bool saKolumnyDoWydruku();
 
-    ClientDataSet *Fdataset = nullptr;
+    dane::ClientDataSet *Fdataset = nullptr;
     TJvDBGrid *Fgrid = nullptr;
     Tgridconfig Fkonfig;
     std::vector<std::unique_ptr<TMycolumn>> m_kolumny;
-    std::unique_ptr<TFiltrowanie> m_filtr;
+    std::unique_ptr<dane::TFiltrowanie> m_filtr;
     TSumator *Fsumator = nullptr;
     Tszukaj Fszukaj;
     QString m_komunikat;

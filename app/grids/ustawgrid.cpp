@@ -23,6 +23,13 @@
 #include <cmath>
 #include <cstdio>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TField;
+using vimo::dane::TFieldType;
+using vimo::dane::jestCalkowity;
+using vimo::dane::jestDatowy;
+using vimo::dane::tekstKwoty;
+
 namespace vimo::grids {
 
 namespace {
@@ -83,7 +90,7 @@ bool liczbowyTyp(TFieldType t)
 // terminator, two bytes a character for wide strings. The connections read
 // UTF8, so CHAR columns arrive as Unicode text just as VARCHAR ones do and
 // count as wide; only an 8-bit string made by hand counts one byte.
-int rozmiarDanych(const TFieldDef &def)
+int rozmiarDanych(const dane::TFieldDef &def)
 {
     if (def.type == TFieldType::ftWideString || def.type == TFieldType::ftFixedChar)
         return (def.size + 1) * 2;
@@ -129,7 +136,7 @@ const db::Value &wartosc(const TJvDBGrid &grid, const char *pole)
 {
     const db::Value *v = grid.valueAt(grid.DrawingRow(), pole);
     if (!v)
-        throw DataSetError(std::string("Field '") + pole + "' not found");
+        throw dane::DataSetError(std::string("Field '") + pole + "' not found");
     return *v;
 }
 
@@ -664,7 +671,7 @@ void GridTitleClick(TJvDBGrid &grid, TColumn &Column)
     if (!ds || !ds->active())
         return;
     std::string klucz;
-    for (const TFieldDef &def : ds->fieldDefs()) {
+    for (const dane::TFieldDef &def : ds->fieldDefs()) {
         const QString n = QString::fromStdString(def.name);
         if (n.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0
             || n.compare(QLatin1String("ID_DOK"), Qt::CaseInsensitive) == 0) {
@@ -686,7 +693,7 @@ void GridTitleClick(TJvDBGrid &grid, TColumn &Column)
 
     ds->setIndexName(std::string());
     ds->clearIndexDefs();
-    TIndexDef ix;
+    dane::TIndexDef ix;
     ix.name = nazwa.toStdString();
     ix.fields = Column.FieldName.trimmed().toStdString();
     if (!klucz.empty())

@@ -122,7 +122,7 @@ public:
     QString popup_string_value;
     // The dataset of the grid under the last right click (the record keeps
     // the grid; the dataset is no QObject).
-    ClientDataSet *popupCDS = nullptr;
+    dane::ClientDataSet *popupCDS = nullptr;
 
     // Tests switch the opening of menus off and look at their items instead.
     bool otwieraj = true;

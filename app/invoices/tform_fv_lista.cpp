@@ -44,7 +44,7 @@ namespace vimo {
 
 namespace {
 
-using grids::TFieldType;
+using dane::TFieldType;
 
 db::Value dzien(TDate d)
 {
@@ -56,25 +56,25 @@ db::Value tekst(const QString &s)
     return db::Value(s.toStdString());
 }
 
-TDate dzienPola(grids::ClientDataSet &ds, const char *pole)
+TDate dzienPola(dane::ClientDataSet &ds, const char *pole)
 {
     const db::Value v = ds.fieldByName(pole).value();
     return v.isNull() ? TDate() : TDate(v.toDate().dayNumber());
 }
 
-QString tekstPola(grids::ClientDataSet &ds, const char *pole)
+QString tekstPola(dane::ClientDataSet &ds, const char *pole)
 {
     const db::Value v = ds.fieldByName(pole).value();
     return v.isNull() ? QString() : QString::fromStdString(v.toString());
 }
 
-Money kwotaPola(grids::ClientDataSet &ds, const char *pole)
+Money kwotaPola(dane::ClientDataSet &ds, const char *pole)
 {
     const db::Value v = ds.fieldByName(pole).value();
     return v.isNull() ? Money() : v.toMoney();
 }
 
-int liczbaPola(grids::ClientDataSet &ds, const char *pole)
+int liczbaPola(dane::ClientDataSet &ds, const char *pole)
 {
     const db::Value v = ds.fieldByName(pole).value();
     return v.isNull() ? 0 : v.toInt();
@@ -135,7 +135,7 @@ TForm_FV_lista::TForm_FV_lista(grids::TForm_grid *frame, db::Connection &firma, 
 
 int64_t TForm_FV_lista::biezacyKlucz()
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.recordCount() == 0)
         return 0;
     const db::Value v = ds.fieldByName("ID").value();
@@ -144,7 +144,7 @@ int64_t TForm_FV_lista::biezacyKlucz()
 
 void TForm_FV_lista::odswiez(double id)
 {
-    using grids::TFieldDef;
+    using dane::TFieldDef;
     std::vector<TFieldDef> pola = {
         {"DATA_FV", TFieldType::ftDate, 0, 0, "", false},
         {"DATA_FV_HIDDEN", TFieldType::ftDate, 0, 0, "", false},
@@ -182,7 +182,7 @@ void TForm_FV_lista::odswiez(double id)
                            db::Value(w.ilst), rozbicie ? db::Value{} : tekst(w.cd_nabywca_nzw),
                            rozbicie ? db::Value{} : tekst(w.cd_nabywca_adr), db::Value(w.id)});
     }
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     const bool bylFiltr = ds.filtered();
     ds.load(std::move(pola), std::move(wiersze));
     ds.setFiltered(bylFiltr);
@@ -193,7 +193,7 @@ void TForm_FV_lista::odswiez(double id)
 
 faktury::WierszListy TForm_FV_lista::biezacy()
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     faktury::WierszListy w;
     w.data_fv = dzienPola(ds, "DATA_FV");
     w.data_fv_hidden = dzienPola(ds, "DATA_FV_HIDDEN");
@@ -225,7 +225,7 @@ faktury::WierszListy TForm_FV_lista::biezacy()
 std::vector<faktury::WierszListy> TForm_FV_lista::pokazane()
 {
     std::vector<faktury::WierszListy> w;
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return w;
     // Walked with the scroll handler off, and put back on its row.
@@ -321,7 +321,7 @@ void TForm_FV_lista::Button_drukClick()
 
 int64_t TForm_FV_lista::kluczWierszaFaktury()
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     const db::Value v = ds.active() && ds.recordCount() > 0 ? ds.fieldByName("ID").value() : db::Value{};
     const double id = v.isNull() ? 0 : v.toDouble();
     if (id - std::floor(id) > 0.05) {

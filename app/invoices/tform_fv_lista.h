@@ -10,8 +10,8 @@ class QPushButton;
 namespace vimo::db {
 class Connection;
 }
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo::grids {
-class ClientDataSet;
 class TForm_grid;
 } // namespace vimo::grids
 

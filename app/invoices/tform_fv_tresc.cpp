@@ -360,9 +360,9 @@ TForm_FV_przycisk::TForm_FV_przycisk(QWidget *parent, db::Connection &firma) : Q
 
 void TForm_FV_przycisk::wczytajLinie(const std::vector<Linia> &l, int64_t naLinii)
 {
-    using grids::TFieldType;
+    using dane::TFieldType;
     linie = l;
-    std::vector<grids::TFieldDef> pola = {
+    std::vector<dane::TFieldDef> pola = {
         {"NAZWA", TFieldType::ftWideString, 35, 0, "", false},
         {"SYMBOL", TFieldType::ftWideString, 10, 0, "", false},
         {"PKWIU", TFieldType::ftWideString, 15, 0, "", false},

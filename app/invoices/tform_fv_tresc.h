@@ -26,8 +26,8 @@ class QSpinBox;
 namespace vimo::db {
 class Connection;
 }
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo::grids {
-class ClientDataSet;
 class TForm_grid;
 } // namespace vimo::grids
 
@@ -90,7 +90,7 @@ class TForm_FV_przycisk : public QWidget
 public:
     TForm_FV_przycisk(QWidget *parent, db::Connection &firma);
 
-    grids::ClientDataSet *cds_fv = nullptr;
+    dane::ClientDataSet *cds_fv = nullptr;
     Money wn, wb;
     int64_t id_ret = 0;
     TForm_kontr_wybor *Form_wyb_k = nullptr;

@@ -180,14 +180,14 @@ void doPol(Zbior s, const std::vector<Item> &tab, const PiszPole &pole)
         pole(i.symbol, s.zawiera(i.ID) ? 1 : 0);
 }
 
-CzytajPole czytajZbior(grids::ClientDataSet &ds)
+CzytajPole czytajZbior(dane::ClientDataSet &ds)
 {
     return [&ds](const QString &s) {
-        const grids::TField &f = ds.fieldByName(s.toStdString());
+        const dane::TField &f = ds.fieldByName(s.toStdString());
         return f.isNull() ? 0 : f.asInteger();
     };
 }
-PiszPole piszZbior(grids::ClientDataSet &ds)
+PiszPole piszZbior(dane::ClientDataSet &ds)
 {
     return [&ds](const QString &s, int v) { ds.fieldByName(s.toStdString()).setValue(db::Value(v)); };
 }
@@ -264,12 +264,12 @@ void gtuSetToFields(TGTUSet s, const PiszPole &pole) { doPol(s, gtuTable(), pole
 void procedureSetToFields(TProcedureSet s, const PiszPole &pole) { doPol(s, procedureTable(), pole); }
 void zakupySetToFields(TZakupySet s, const PiszPole &pole) { doPol(s, zakupyTable(), pole); }
 
-TGTUSet gtuSetFromFields(grids::ClientDataSet &ds) { return gtuSetFromFields(czytajZbior(ds)); }
-TProcedureSet procedureSetFromFields(grids::ClientDataSet &ds) { return procedureSetFromFields(czytajZbior(ds)); }
-TZakupySet zakupySetFromFields(grids::ClientDataSet &ds) { return zakupySetFromFields(czytajZbior(ds)); }
-void gtuSetToFields(TGTUSet s, grids::ClientDataSet &ds) { gtuSetToFields(s, piszZbior(ds)); }
-void procedureSetToFields(TProcedureSet s, grids::ClientDataSet &ds) { procedureSetToFields(s, piszZbior(ds)); }
-void zakupySetToFields(TZakupySet s, grids::ClientDataSet &ds) { zakupySetToFields(s, piszZbior(ds)); }
+TGTUSet gtuSetFromFields(dane::ClientDataSet &ds) { return gtuSetFromFields(czytajZbior(ds)); }
+TProcedureSet procedureSetFromFields(dane::ClientDataSet &ds) { return procedureSetFromFields(czytajZbior(ds)); }
+TZakupySet zakupySetFromFields(dane::ClientDataSet &ds) { return zakupySetFromFields(czytajZbior(ds)); }
+void gtuSetToFields(TGTUSet s, dane::ClientDataSet &ds) { gtuSetToFields(s, piszZbior(ds)); }
+void procedureSetToFields(TProcedureSet s, dane::ClientDataSet &ds) { procedureSetToFields(s, piszZbior(ds)); }
+void zakupySetToFields(TZakupySet s, dane::ClientDataSet &ds) { zakupySetToFields(s, piszZbior(ds)); }
 
 QString kolumnaRej(const QString &symbol)
 {

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace vimo::db { class Connection; class Transaction; }
-namespace vimo::grids { class ClientDataSet; }
+namespace vimo::dane { class ClientDataSet; }
 
 namespace vimo::jpk {
 
@@ -118,12 +118,12 @@ void gtuSetToFields(TGTUSet s, const PiszPole &pole);
 
 // The same over a dataset positioned on a row (in edit or insert state to
 // write); fields named by the symbol, DataSetError when one is missing.
-TGTUSet gtuSetFromFields(grids::ClientDataSet &ds);
-TProcedureSet procedureSetFromFields(grids::ClientDataSet &ds);
-TZakupySet zakupySetFromFields(grids::ClientDataSet &ds);
-void gtuSetToFields(TGTUSet s, grids::ClientDataSet &ds);
-void procedureSetToFields(TProcedureSet s, grids::ClientDataSet &ds);
-void zakupySetToFields(TZakupySet s, grids::ClientDataSet &ds);
+TGTUSet gtuSetFromFields(dane::ClientDataSet &ds);
+TProcedureSet procedureSetFromFields(dane::ClientDataSet &ds);
+TZakupySet zakupySetFromFields(dane::ClientDataSet &ds);
+void gtuSetToFields(TGTUSet s, dane::ClientDataSet &ds);
+void procedureSetToFields(TProcedureSet s, dane::ClientDataSet &ds);
+void zakupySetToFields(TZakupySet s, dane::ClientDataSet &ds);
 
 // ---- the marker columns of a register row (table rej) ----
 

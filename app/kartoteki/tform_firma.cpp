@@ -431,7 +431,7 @@ void TForm_firma::budujUklad()
         Edit_nazwa->setEnabled(!osf);
         Edit_regon->setEnabled(!osf);
     });
-    CDS_firma.afterScroll = [this](grids::ClientDataSet &) { wypelnij(); };
+    CDS_firma.afterScroll = [this](dane::ClientDataSet &) { wypelnij(); };
     // The screen's keys act whichever of its controls has the focus.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
@@ -777,7 +777,7 @@ void TForm_firma::odswiez(int id)
             r.text = QString::fromUtf8(e.what());
         }
     }
-    CDS_firma.afterScroll = [this](grids::ClientDataSet &) { wypelnij(); };
+    CDS_firma.afterScroll = [this](dane::ClientDataSet &) { wypelnij(); };
     if (!r.ok) {
         pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
         return;
@@ -867,7 +867,7 @@ void TForm_firma::pokazUrzad()
 dane_firmy::WierszFirmy TForm_firma::zPanelu() const
 {
     dane_firmy::WierszFirmy w;
-    w.id = CDS_firma.active() && !CDS_firma.isEmpty() ? const_cast<grids::ClientDataSet &>(CDS_firma).fieldByName("ID").asInteger() : 0;
+    w.id = CDS_firma.active() && !CDS_firma.isEmpty() ? const_cast<dane::ClientDataSet &>(CDS_firma).fieldByName("ID").asInteger() : 0;
     w.osf = RB_osf->isChecked();
     w.nazwa = Edit_nazwa->text();
     w.regon = Edit_regon->text();

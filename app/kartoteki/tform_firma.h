@@ -41,7 +41,7 @@ public:
 
     QTabWidget *PageControl1 = nullptr;
     grids::TJvDBGrid *DBGrid_firma = nullptr;
-    grids::ClientDataSet CDS_firma;
+    dane::ClientDataSet CDS_firma;
     QScrollArea *ScrollBox_firma = nullptr;
     QLabel *Label_naglowek = nullptr;
     QRadioButton *RB_osf = nullptr;   // "2. Osoba fizyczna"
@@ -73,7 +73,7 @@ public:
 
     // Tab 2: the books.
     grids::TJvDBGrid *DBGrid_ksiegi = nullptr;
-    grids::ClientDataSet CDS_ksiegi;
+    dane::ClientDataSet CDS_ksiegi;
     QGroupBox *Panel_ksiegi = nullptr;
     QLineEdit *Edit_nazwa_ks = nullptr;
     QSpinBox *VE_od_roku = nullptr;
@@ -101,7 +101,7 @@ public:
 
     // Tab 3: the partners and their income-tax settings of the work year.
     grids::TJvDBGrid *DBGrid_wsp = nullptr;
-    grids::ClientDataSet CDS_wsp;
+    dane::ClientDataSet CDS_wsp;
     QGroupBox *Panel_wsp = nullptr;
     QLineEdit *Edit_wsp_nazwisko = nullptr, *Edit_wsp_imie = nullptr, *Edit_wsp_nip = nullptr;
     QDateEdit *DE_wsp_data_ur = nullptr;

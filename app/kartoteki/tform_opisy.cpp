@@ -127,7 +127,7 @@ TForm_opisy::TForm_opisy(QWidget *owner)
     connect(Button_Del, &QPushButton::clicked, this, &TForm_opisy::Button_DelClick);
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_opisy::Button_zapiszClick);
     connect(Button_anuluj, &QPushButton::clicked, this, &TForm_opisy::Button_anulujClick);
-    CDS.afterScroll = [this](grids::ClientDataSet &) { ustaw_przyciski(); };
+    CDS.afterScroll = [this](dane::ClientDataSet &) { ustaw_przyciski(); };
     FormShow();
 }
 
@@ -141,7 +141,7 @@ int TForm_opisy::biezaceId()
 {
     if (!CDS.active() || CDS.isEmpty())
         return 0;
-    const grids::TField *f = CDS.findField("ID");
+    const dane::TField *f = CDS.findField("ID");
     return f && !f->isNull() ? f->asInteger() : 0;
 }
 

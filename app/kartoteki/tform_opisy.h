@@ -29,7 +29,7 @@ public:
     QFrame *Panel_grida = nullptr;
     QLabel *Label_tytul = nullptr;
     grids::TJvDBGrid *Grid = nullptr;
-    grids::ClientDataSet CDS;
+    dane::ClientDataSet CDS;
     QPushButton *Button_esc = nullptr;
     QPushButton *Button_F3 = nullptr;
     QPushButton *Button_F4 = nullptr;

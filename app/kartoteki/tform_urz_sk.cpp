@@ -176,10 +176,10 @@ TForm_urz_sk::TForm_urz_sk(grids::TForm_grid *owner, int idstart_)
 
 QString TForm_urz_sk::pole(const char *nazwa) const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return QString();
-    const grids::TField *f = ds.findField(nazwa);
+    const dane::TField *f = ds.findField(nazwa);
     return f && !f->isNull() ? f->asString().trimmed() : QString();
 }
 

@@ -514,7 +514,7 @@ void TForm_rycz_edit::keyPressEvent(QKeyEvent *e)
 }
 
 TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id,
-                                       grids::ClientDataSet *lista)
+                                       dane::ClientDataSet *lista)
 {
     auto *f = new TForm_rycz_edit(owner);
     f->CDS = lista;

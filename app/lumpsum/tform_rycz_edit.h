@@ -16,9 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo {
-
-namespace grids { class ClientDataSet; }
 
 // "Ryczałt Edit": one stored entry of the lump-sum register, browsed or
 // edited in two levels (texts; day and amounts too, in the work month).
@@ -34,7 +33,7 @@ public:
     int edited_id = 0;
     bool mb_zgodny = false;
     // The list's rows, paged through with PgUp / PgDn; none: no paging.
-    grids::ClientDataSet *CDS = nullptr;
+    dane::ClientDataSet *CDS = nullptr;
 
     QLabel *Label_tytul, *Label_lp, *Label_nazwa, *Label_adres, *Label_NIP, *Label_rej, *Label_mc_rok, *Label_CE_razem;
     // The linked register row: net, VAT, gross, and the same in its currency.
@@ -81,6 +80,6 @@ private:
 // none) when it closes. For a new entry the list calls
 // pokaz_wpis_ryczaltu instead.
 TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id,
-                                       grids::ClientDataSet *lista = nullptr);
+                                       dane::ClientDataSet *lista = nullptr);
 
 } // namespace vimo

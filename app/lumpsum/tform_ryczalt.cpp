@@ -163,9 +163,9 @@ void TForm_ryczalt::FormShow()
     }
     rdzen_komendy = rdzenKomendy(sr);
     if (otworz()) {
-        grids::ClientDataSet &ds = fg.CDS;
+        dane::ClientDataSet &ds = fg.CDS;
         bool inne = false;
-        if (const grids::TField *pole = ds.findField("INNE"))
+        if (const dane::TField *pole = ds.findField("INNE"))
             for (int i = 0; i < ds.recordCount() && !inne; ++i)
                 inne = ds.row(i).at(size_t(pole->index())).toMoney().abs() > Money::fromRaw(90);
         ds.last();
@@ -179,7 +179,7 @@ void TForm_ryczalt::FormShow()
         zmiescOgolemNaEkranie(*fg.grid, grids::TJvDBGrid::screenSize().width());
     }
     fg.grid->setFocus();
-    fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+    fg.CDS.afterScroll = [this](dane::ClientDataSet &zbior) {
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
     };
@@ -216,7 +216,7 @@ void TForm_ryczalt::Button_F3Click()
 void TForm_ryczalt::Button_F4Click()
 {
     Tdm &d = dm();
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.recordCount() == 0 || ds.fieldByName("ID").value().toInt() <= 0) {
         d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Pozycja pusta"), QString(), clMoneyGreen, clBlack);
         return;
@@ -240,7 +240,7 @@ refekt TForm_ryczalt::freshrec(int id)
 {
     refekt r;
     r.ok = true;
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     QElapsedTimer t;
     t.start();
     const auto poScroll = std::move(ds.afterScroll);
@@ -248,7 +248,7 @@ refekt TForm_ryczalt::freshrec(int id)
     try {
         if (!ds.active())
             throw std::runtime_error("Ewidencja nie jest otwarta.");
-        if (ds.state() == grids::TDataSetState::dsEdit || ds.state() == grids::TDataSetState::dsInsert)
+        if (ds.state() == dane::TDataSetState::dsEdit || ds.state() == dane::TDataSetState::dsInsert)
             ds.post();
         const int fId = ds.fieldByName("ID").index();
         const int biezacy = ds.isEmpty() ? 0 : ds.fieldByName("ID").value().toInt();
@@ -267,7 +267,7 @@ refekt TForm_ryczalt::freshrec(int id)
         ds.disableControls();
         struct Wlacz
         {
-            grids::ClientDataSet &c;
+            dane::ClientDataSet &c;
             ~Wlacz() { c.enableControls(); }
         } wlacz{ds};
         if (id <= 0) {
@@ -292,7 +292,7 @@ refekt TForm_ryczalt::freshrec(int id)
         const int fLp = ds.fieldByName("LP_RYCZ").index();
         const int n = ds.recordCount();
         const int pierwszy = n > 0 ? ds.row(0).at(size_t(fLp)).toInt() : 0;
-        const grids::TBookmark gdzie = ds.isEmpty() ? grids::TBookmark() : ds.bookmark();
+        const dane::TBookmark gdzie = ds.isEmpty() ? dane::TBookmark() : ds.bookmark();
         if (pierwszy >= 1)
             for (int p = 1; p < n; ++p) {
                 if (ds.row(p).at(size_t(fLp)).toInt() == pierwszy + p)
@@ -356,11 +356,11 @@ void TForm_ryczalt::Button_drukClick()
     if (!rv.drukuj)
         return;
     try {
-        grids::ClientDataSet &ds = forma_grida->CDS;
+        dane::ClientDataSet &ds = forma_grida->CDS;
         asumy7 sumy{};
         for (int i = 0; ds.active() && i < ds.recordCount(); ++i)
             for (size_t n = 0; n < 7; ++n)
-                if (const grids::TField *f = ds.findField("SPRZEDAZ_" + std::to_string(n + 1)))
+                if (const dane::TField *f = ds.findField("SPRZEDAZ_" + std::to_string(n + 1)))
                     sumy[n] += ds.row(i).at(size_t(f->index())).toMoney();
         grids::rparamstamp p;
         p.pars = rv.duplex ? QStringLiteral("D") : QString();
@@ -440,7 +440,7 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
             suma.si = s.si;
             stawkiInne = s.stawki_inne;
         } else {
-            grids::ClientDataSet &ds = forma_grida->CDS;
+            dane::ClientDataSet &ds = forma_grida->CDS;
             QList<int64_t> zInnymi;
             for (int i = 0; ds.active() && i < ds.recordCount(); ++i) {
                 for (size_t n = 0; n < 7; ++n)

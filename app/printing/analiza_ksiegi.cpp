@@ -133,7 +133,7 @@ QString filtrBezZdublowanych(const QString &filtr, const QString &wyrazenie, boo
     return w.trimmed();
 }
 
-void odswiezZdublowane(grids::ClientDataSet &ds, const KryteriaZdublowania &k, const std::function<void(int, int)> &postep)
+void odswiezZdublowane(dane::ClientDataSet &ds, const KryteriaZdublowania &k, const std::function<void(int, int)> &postep)
 {
     if (!ds.active())
         return;
@@ -141,12 +141,12 @@ void odswiezZdublowane(grids::ClientDataSet &ds, const KryteriaZdublowania &k, c
     try {
         struct Wiersz
         {
-            grids::TBookmark b;
+            dane::TBookmark b;
             QString nr;
             int64_t za, pr, ko;
         };
         auto kw = [&](std::string_view n) {
-            grids::TField *p = ds.findField(n);
+            dane::TField *p = ds.findField(n);
             return p && !p->isNull() ? p->asCurrency().raw() : 0;
         };
         std::vector<Wiersz> w;
@@ -184,7 +184,7 @@ void odswiezZdublowane(grids::ClientDataSet &ds, const KryteriaZdublowania &k, c
                 postep(i + 1, ile);
         }
     } catch (...) {
-        if (ds.state() != grids::TDataSetState::dsBrowse)
+        if (ds.state() != dane::TDataSetState::dsBrowse)
             ds.cancel();
         grids::freeze_off(stan, true);
         throw;

@@ -15,9 +15,7 @@ class Connection;
 class Params;
 }
 
-namespace vimo::grids {
-class ClientDataSet;
-}
+namespace vimo::dane { class ClientDataSet; }
 
 namespace vimo::printing {
 
@@ -71,7 +69,7 @@ QString filtrBezZdublowanych(const QString &filtr, const QString &wyrazenie, boo
 // found in more than one of them, " " otherwise; empty numbers and zero
 // amounts never count), in memory only. `postep` gets the rows done and
 // their number. The dataset is frozen meanwhile and put back on its row.
-void odswiezZdublowane(grids::ClientDataSet &ds, const KryteriaZdublowania &k,
+void odswiezZdublowane(dane::ClientDataSet &ds, const KryteriaZdublowania &k,
                        const std::function<void(int, int)> &postep = {});
 
 } // namespace vimo::printing

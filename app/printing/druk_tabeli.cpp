@@ -14,7 +14,7 @@
 
 namespace vimo::printing {
 
-using grids::TFieldType;
+using dane::TFieldType;
 
 KlasaPola klasaPola(TFieldType t)
 {
@@ -44,7 +44,7 @@ KlasaPola klasaPola(TFieldType t)
 QList<rkolumna_druku> kolumnyDruku(grids::TJvDBGrid &grid, const grids::rparamstamp &p)
 {
     QList<rkolumna_druku> out;
-    grids::ClientDataSet *ds = grid.DataSet();
+    dane::ClientDataSet *ds = grid.DataSet();
     if (!ds)
         return out;
     QString aa = p.aa;
@@ -52,7 +52,7 @@ QList<rkolumna_druku> kolumnyDruku(grids::TJvDBGrid &grid, const grids::rparamst
         aa += u'1';
     for (int c = 0; c < grid.Columns.Count(); ++c) {
         const grids::TColumn &col = grid.Columns[c];
-        grids::TField *f = ds->findField(col.FieldName.trimmed().toStdString());
+        dane::TField *f = ds->findField(col.FieldName.trimmed().toStdString());
         if (!f)
             continue;
         const QString nazwa = QString::fromStdString(f->fieldName()).trimmed().toUpper();
@@ -97,7 +97,7 @@ namespace {
 
 // A real value as an exact amount; a float field passes through its
 // shortest text so that 0.1 stays 0.1.
-Money kwotaPola(const grids::TField &f)
+Money kwotaPola(const dane::TField &f)
 {
     if (f.isNull())
         return Money();
@@ -108,13 +108,13 @@ Money kwotaPola(const grids::TField &f)
     return f.asCurrency();
 }
 
-QString tekstRzeczywisty(const grids::TField &f)
+QString tekstRzeczywisty(const dane::TField &f)
 {
     if (f.isNull())
         return QStringLiteral("0");
     if (f.dataType() == TFieldType::ftFloat)
         return QString::number(f.asFloat(), 'g', 15);
-    return grids::tekstKwoty(f.asCurrency());
+    return dane::tekstKwoty(f.asCurrency());
 }
 
 struct Suma
@@ -125,7 +125,7 @@ struct Suma
 
 } // namespace
 
-void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkolumna_druku> &kolumny,
+void drukujTabele(moje_drukowanie &e, dane::ClientDataSet &ds, const QList<rkolumna_druku> &kolumny,
                   const grids::rparamstamp &p, const QString &pitch)
 {
     QString sep = p.jlp ? QStringLiteral("|------|") : QStringLiteral("|");
@@ -143,7 +143,7 @@ void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkol
     int strona = 1;
     auto wZakresie = [&](int s) { return p.str_od <= s && s <= p.str_do; };
     bool drukowac = wZakresie(strona);
-    const grids::TBookmark miejsce = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
+    const dane::TBookmark miejsce = ds.active() && !ds.isEmpty() ? ds.bookmark() : 0;
     auto glowka = [&]() {
         e.drukln(QStringLiteral("Strona ") + QString::number(strona), drukowac);
         e.drukln(sep, drukowac);
@@ -159,7 +159,7 @@ void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkol
             if (k.aa == 2 && k.klasa == KlasaPola::Calkowita)
                 l += moje_drukowanie::doprawej(QString::number(s.at(i).calk), k.szerp);
             else if (k.aa == 2)
-                l += moje_drukowanie::dodsp(grids::tekstKwoty(s.at(i).rz), k.szerp, k.pop);
+                l += moje_drukowanie::dodsp(dane::tekstKwoty(s.at(i).rz), k.szerp, k.pop);
             else
                 l += QString(k.szerp, u' ');
             l += u'|';
@@ -212,7 +212,7 @@ void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkol
                 const rkolumna_druku &k = kolumny.at(i);
                 if (k.aa < 1)
                     continue;
-                const grids::TField &f = ds.field(k.icds);
+                const dane::TField &f = ds.field(k.icds);
                 switch (k.klasa) {
                 case KlasaPola::Data: {
                     const db::Date dd = f.isNull() ? db::Date{} : f.asDate();
@@ -320,7 +320,7 @@ void druk_tabeli(QWidget *owner, bool pokazOpcje, grids::TJvDBGrid &grid, grids:
     if (poziomo)
         params.pars = QStringLiteral("L");
     dm().czekaj(false);
-    grids::ClientDataSet *ds = grid.DataSet();
+    dane::ClientDataSet *ds = grid.DataSet();
     if (!ds)
         return;
     moje_drukowanie e(owner);

@@ -21,7 +21,7 @@ class moje_drukowanie;
 
 // What a table print can do with a field, by its type.
 enum class KlasaPola { Calkowita, Rzeczywista, Data, Tekst, Inna };
-KlasaPola klasaPola(grids::TFieldType t);
+KlasaPola klasaPola(dane::TFieldType t);
 
 // One printed column (`armyaa`).
 struct rkolumna_druku
@@ -42,7 +42,7 @@ QList<rkolumna_druku> kolumnyDruku(grids::TJvDBGrid &grid, const grids::rparamst
 // page sums, carried totals and running totals, the closing line; ends
 // the job. The dataset is walked from its first row and put back on the
 // row it was on. Throws what the engine or the dataset throws.
-void drukujTabele(moje_drukowanie &e, grids::ClientDataSet &ds, const QList<rkolumna_druku> &kolumny,
+void drukujTabele(moje_drukowanie &e, dane::ClientDataSet &ds, const QList<rkolumna_druku> &kolumny,
                   const grids::rparamstamp &p, const QString &pitch);
 
 // The pitch a line of that width prints at, and whether it must turn to

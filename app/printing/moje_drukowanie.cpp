@@ -610,7 +610,7 @@ QString moje_drukowanie::dodsp(Money wart, int n, int d, bool pustezero)
 {
     if (pustezero && wart.isZero())
         return QString(qMax(0, n), u' ');
-    return dodsp(grids::tekstKwoty(wart), n, d);
+    return dodsp(dane::tekstKwoty(wart), n, d);
 }
 
 QString moje_drukowanie::dodsp(const QString &tekst, int n, int d)

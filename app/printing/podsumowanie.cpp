@@ -38,14 +38,14 @@ Money kwota(double w, int poprz)
 tlista podsumujKolumny(grids::TJvDBGrid &grid, const QString &pomijane, const QString &narastajace)
 {
     tlista l;
-    grids::ClientDataSet *ds = grid.DataSet();
+    dane::ClientDataSet *ds = grid.DataSet();
     if (!ds || !ds->active())
         return l;
     std::vector<int> pola;
     for (int c = 0; c < grid.Columns.Count(); ++c) {
         const grids::TColumn &col = grid.Columns[c];
-        grids::TField *f = ds->findField(col.FieldName.trimmed().toStdString());
-        if (!f || !grids::jestLiczbowy(f->dataType()))
+        dane::TField *f = ds->findField(col.FieldName.trimmed().toStdString());
+        if (!f || !dane::jestLiczbowy(f->dataType()))
             continue;
         if (col.Title.Caption.toUpper().startsWith(QLatin1String("ID")) || naLiscie(pomijane, col.FieldName))
             continue;
@@ -59,15 +59,15 @@ tlista podsumujKolumny(grids::TJvDBGrid &grid, const QString &pomijane, const QS
         l.push_back(p);
         pola.push_back(f->index());
     }
-    const grids::TBookmark miejsce = ds->isEmpty() ? 0 : ds->bookmark();
+    const dane::TBookmark miejsce = ds->isEmpty() ? 0 : ds->bookmark();
     // Summed exactly; a float column passes through its shortest text.
     std::vector<Money> sumy(l.size());
     for (ds->first(); !ds->eof(); ds->next())
         for (size_t i = 0; i < l.size(); ++i) {
-            const grids::TField &f = ds->field(pola[i]);
+            const dane::TField &f = ds->field(pola[i]);
             if (f.isNull())
                 continue;
-            if (f.dataType() == grids::TFieldType::ftFloat) {
+            if (f.dataType() == dane::TFieldType::ftFloat) {
                 const auto m = Money::parse(QString::number(f.asFloat(), 'f', 4).toStdString());
                 sumy[i] += m ? *m : Money();
             } else {

@@ -33,15 +33,15 @@ QFrame *panelAnalizy(const char *nazwa, QWidget *rodzic)
     return p;
 }
 
-Money kwotaPola(grids::ClientDataSet &ds, std::string_view n)
+Money kwotaPola(dane::ClientDataSet &ds, std::string_view n)
 {
-    grids::TField *p = ds.findField(n);
+    dane::TField *p = ds.findField(n);
     return p && !p->isNull() ? p->asCurrency() : Money();
 }
 
 } // namespace
 
-Tsuma sumujAnalize(grids::ClientDataSet &ds)
+Tsuma sumujAnalize(dane::ClientDataSet &ds)
 {
     Tsuma s;
     if (!ds.active())
@@ -254,7 +254,7 @@ void TFanaliza_v2::actnSprawdzZdublowane()
     }
     d.czekaj(true);
     setEnabled(false);
-    grids::TBasicFiltr *f = grid->filtr()->findPreDefinedFilterByName(kZdublowane);
+    dane::TBasicFiltr *f = grid->filtr()->findPreDefinedFilterByName(kZdublowane);
     const bool aktywny = f && f->active();
     try {
         // Over the rows of the other filters, not only those marked before.

@@ -31,7 +31,7 @@ struct Tsuma
         kosztyRazem, pusta;
 };
 // The nine sums over the rows the dataset shows; it is put back on its row.
-Tsuma sumujAnalize(grids::ClientDataSet &ds);
+Tsuma sumujAnalize(dane::ClientDataSet &ds);
 
 // The newer book analysis: the same rows on the newer grid, with the sums
 // of revenue, costs and purchases over the rows of the active filters.
@@ -49,7 +49,7 @@ public:
     QPushButton *Button_esc = nullptr;
 
     std::unique_ptr<grids::TMgrid> grid;
-    grids::ClientDataSet cds;
+    dane::ClientDataSet cds;
     raktywna_ksiega akt_ksiega;
     int rok = 0;
     KryteriaZdublowania kryteria;

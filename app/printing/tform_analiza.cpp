@@ -162,7 +162,7 @@ void TForm_analiza::Button_zdublClick()
     if (kryteria.zadne())
         return;
     Tdm &d = dm();
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     d.czekaj(true);
     setEnabled(false);
     const QString filtr = ds.filter();

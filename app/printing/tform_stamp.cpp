@@ -161,7 +161,7 @@ void TForm_stamp::ustaw_rubryki(const QStringList &pole, const QString &aa)
     pola_dodr.clear();
     if (!gridl || !gridl->DataSet())
         return;
-    grids::ClientDataSet &ds = *gridl->DataSet();
+    dane::ClientDataSet &ds = *gridl->DataSet();
     for (int c = 0; c < gridl->Columns.Count(); ++c) {
         const grids::TColumn &col = gridl->Columns[c];
         if (!col.Visible)
@@ -170,7 +170,7 @@ void TForm_stamp::ustaw_rubryki(const QStringList &pole, const QString &aa)
         r.nazwa_pola = col.FieldName.trimmed().toUpper();
         r.naglowek_pola = col.Title.Caption;
         r.szerdef = r.szeruser = int(r.naglowek_pola.size());
-        const grids::TField *f = ds.active() ? ds.findField(col.FieldName.trimmed().toStdString()) : nullptr;
+        const dane::TField *f = ds.active() ? ds.findField(col.FieldName.trimmed().toStdString()) : nullptr;
         const KlasaPola k = f ? klasaPola(f->dataType()) : KlasaPola::Inna;
         r.cansum = k == KlasaPola::Calkowita || k == KlasaPola::Rzeczywista;
         for (int i = 0; i < pole.size(); ++i) {

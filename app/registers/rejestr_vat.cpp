@@ -18,7 +18,7 @@
 
 namespace vimo::registers {
 
-using grids::ClientDataSet;
+using dane::ClientDataSet;
 
 namespace {
 
@@ -76,14 +76,14 @@ int rozmiarZnakow(const db::Column &k)
     }
 }
 
-std::vector<grids::TFieldDef> definicje(const std::vector<db::Column> &kolumny)
+std::vector<dane::TFieldDef> definicje(const std::vector<db::Column> &kolumny)
 {
-    std::vector<grids::TFieldDef> pola;
+    std::vector<dane::TFieldDef> pola;
     for (const db::Column &k : kolumny) {
-        grids::TFieldDef d;
+        dane::TFieldDef d;
         d.name = k.alias.empty() ? k.name : k.alias;
-        d.type = grids::typPola(k);
-        d.size = grids::jestTekstowy(d.type) ? rozmiarZnakow(k) : 0;
+        d.type = dane::typPola(k);
+        d.size = dane::jestTekstowy(d.type) ? rozmiarZnakow(k) : 0;
         d.scale = k.scale;
         d.table = k.relation;
         d.inKey = QString::fromStdString(d.name).compare(u"ID", Qt::CaseInsensitive) == 0;
@@ -92,7 +92,7 @@ std::vector<grids::TFieldDef> definicje(const std::vector<db::Column> &kolumny)
     return pola;
 }
 
-std::optional<size_t> kolumna(const std::vector<grids::TFieldDef> &pola, std::string_view nazwa)
+std::optional<size_t> kolumna(const std::vector<dane::TFieldDef> &pola, std::string_view nazwa)
 {
     for (size_t i = 0; i < pola.size(); ++i)
         if (QString::fromStdString(pola[i].name).compare(QString::fromUtf8(nazwa.data(), int(nazwa.size())),
@@ -302,7 +302,7 @@ refekt wczytaj_rejestr(ClientDataSet &cds, db::Connection &f, const ZakresRejest
         db::Statement st(f, q.sql);
         st.bind(q.parametry);
         st.execute();
-        std::vector<grids::TFieldDef> pola = definicje(st.columns());
+        std::vector<dane::TFieldDef> pola = definicje(st.columns());
         std::vector<std::vector<db::Value>> wiersze;
         while (st.fetch())
             wiersze.push_back(st.row());
@@ -441,7 +441,7 @@ QString eksportuj_rejestr(ClientDataSet &cds, db::Connection &f, const QString &
         {
             grids::cds_stan st = grids::freeze_on(cds);
             const auto odmroz = qScopeGuard([&] { grids::freeze_off(st, true); });
-            grids::TField &pole = cds.fieldByName("ID");
+            dane::TField &pole = cds.fieldByName("ID");
             for (cds.first(); !cds.eof(); cds.next())
                 ids.push_back(pole.asLargeInt());
         }
@@ -457,7 +457,7 @@ QString eksportuj_rejestr(ClientDataSet &cds, db::Connection &f, const QString &
         db::Statement st(f, sql);
         st.bind(p);
         st.execute();
-        std::vector<grids::TFieldDef> pola = definicje(st.columns());
+        std::vector<dane::TFieldDef> pola = definicje(st.columns());
         const size_t kid = *kolumna(pola, "ID");
         std::unordered_map<int64_t, std::vector<db::Value>> wg_id;
         while (st.fetch()) {
@@ -610,17 +610,17 @@ Podsumowanie podsumuj_rejestr(ClientDataSet &cds, const QString &litera, int rok
     grids::cds_stan st = grids::freeze_on(cds);
     const auto odmroz = qScopeGuard([&] { grids::freeze_off(st, true); });
     auto m = [&](const char *pole) -> Money {
-        grids::TField *f = cds.findField(pole);
+        dane::TField *f = cds.findField(pole);
         return f ? f->asCurrency() : Money();
     };
     auto t = [&](const char *pole) -> bool {
-        grids::TField *f = cds.findField(pole);
+        dane::TField *f = cds.findField(pole);
         return f && f->asString().startsWith(u'T');
     };
     if (litera == u"S") {
         Money zw, ptk, a100, v0, a129, nc, vc, nb, vb, na, va, ue, exp, pjn, nov, marza, fpn, fpv;
         for (cds.first(); !cds.eof(); cds.next()) {
-            grids::TField *fp = cds.findField("FP");
+            dane::TField *fp = cds.findField("FP");
             if (fp && fp->asInteger() > 0) {
                 fpn += m("NETTO_V0") + m("NETTO_C") + m("NETTO_B") + m("NETTO_A") + m("NETTO_VWUE")
                        + m("NETTO_VEXP") + m("NETTO_VZW") + m("NETTO_VPTK") + m("NETTO_VNOV") + m("NETTO_VPJN")
@@ -682,7 +682,7 @@ Podsumowanie podsumuj_rejestr(ClientDataSet &cds, const QString &litera, int rok
     } else if (litera == u"K" || litera == u"I") {
         Money n[4], v[4];
         for (cds.first(); !cds.eof(); cds.next()) {
-            grids::TField *o = cds.findField("ODL_VAT");
+            dane::TField *o = cds.findField("ODL_VAT");
             const int ov = o ? o->asInteger() : 0;
             if (ov >= 1 && ov <= 3)
                 n[ov] += m("NETTO_KOSZT"), v[ov] += m("VAT_KOSZT");
@@ -721,7 +721,7 @@ Podsumowanie podsumuj_rejestr(ClientDataSet &cds, const QString &litera, int rok
     } else if (litera == u"P") {
         Money sp, sm, zp, zm, inny;
         for (cds.first(); !cds.eof(); cds.next()) {
-            grids::TField *rd = cds.findField("RD");
+            dane::TField *rd = cds.findField("RD");
             const QString r = rd ? rd->asString().trimmed() : QString();
             const bool minus = r.contains(u's') || r.contains(u'z');
             (minus ? sm : sp) += m("VAT_S");
@@ -786,7 +786,7 @@ refekt ustaw_znaczniki(ClientDataSet &cds, db::Connection &f, const QString &lit
     std::vector<int64_t> ids;
     {
         grids::cds_stan st = grids::freeze_on(cds);
-        if (grids::TField *id = cds.findField("ID"))
+        if (dane::TField *id = cds.findField("ID"))
             for (cds.first(); !cds.eof(); cds.next())
                 ids.push_back(id->asLargeInt());
         grids::freeze_off(st, true);

@@ -84,7 +84,7 @@ int oznacz_zdublowane(std::vector<std::vector<db::Value>> &wiersze, size_t kolum
 // `zdublowane` duplicated document numbers are marked on the way in. The
 // dataset keeps its filter and index settings. ok false with the database's
 // text when the query fails; the dataset is then closed.
-refekt wczytaj_rejestr(grids::ClientDataSet &cds, db::Connection &f, const ZakresRejestru &z, bool zdublowane);
+refekt wczytaj_rejestr(dane::ClientDataSet &cds, db::Connection &f, const ZakresRejestru &z, bool zdublowane);
 
 // Gross sales of the basic sales register in year `rok` (not deleted rows).
 Money sprzedazBruttoRoku(db::Connection &f, int rok);
@@ -135,16 +135,16 @@ inline constexpr int kMaksEksportu = 1000;
 
 // Refusal of an export before any file is asked for: an empty pair when the
 // rows may be exported, else the notice's two lines.
-std::pair<QString, QString> odmowaEksportu(const grids::ClientDataSet &cds);
+std::pair<QString, QString> odmowaEksportu(const dane::ClientDataSet &cds);
 
 // Writes the not deleted table rows of the rows `cds` shows (in its order)
 // with every column of rej to `plik`. An empty text, or the error.
-QString eksportuj_rejestr(grids::ClientDataSet &cds, db::Connection &f, const QString &plik);
+QString eksportuj_rejestr(dane::ClientDataSet &cds, db::Connection &f, const QString &plik);
 
 // A loaded file's check against the browser's register: an empty text when
 // it may be shown, else the second line of the "Plik nie zawiera danych"
 // notice ("dotyczących rejestrów VAT." / "dotyczących wybranego rejestru.").
-QString sprawdzPlikImportu(const grids::ClientDataSet &plik, const QString &litera);
+QString sprawdzPlikImportu(const dane::ClientDataSet &plik, const QString &litera);
 
 struct WynikImportu
 {
@@ -157,7 +157,7 @@ struct WynikImportu
 // deleted and are dated in months mm1..mm2 of year `rok`, in index order of
 // `plik`, as new rows of rej, and renumbers each month touched, all in one
 // transaction: either every row is booked and numbered or nothing is written.
-WynikImportu importuj_rejestr(grids::ClientDataSet &plik, db::Connection &f, const ZakresRejestru &z,
+WynikImportu importuj_rejestr(dane::ClientDataSet &plik, db::Connection &f, const ZakresRejestru &z,
                               const QString &login, TDateTime teraz);
 
 // ---- summary ----
@@ -177,7 +177,7 @@ struct Podsumowanie
     QString retv; // "T" when register T shows reverse-charge amounts (from 2020)
     const WierszPodsumowania *wiersz(const QString &opis) const;
 };
-Podsumowanie podsumuj_rejestr(grids::ClientDataSet &cds, const QString &litera, int rok);
+Podsumowanie podsumuj_rejestr(dane::ClientDataSet &cds, const QString &litera, int rok);
 
 // ---- JPK markers of all shown rows ----
 
@@ -189,7 +189,7 @@ QString kolumnaZnacznika(const QString &symbol);
 std::string sqlZnacznikow(const QString &litera, const std::set<QString> &ustaw, const std::set<QString> &usun);
 // Runs the statement for every row `cds` shows, in one transaction, at
 // most four attempts. ok false with the last error.
-refekt ustaw_znaczniki(grids::ClientDataSet &cds, db::Connection &f, const QString &litera,
+refekt ustaw_znaczniki(dane::ClientDataSet &cds, db::Connection &f, const QString &litera,
                        const std::set<QString> &ustaw, const std::set<QString> &usun);
 
 } // namespace vimo::registers

@@ -9,9 +9,9 @@ namespace vimo::registers {
 
 namespace {
 
-Money bezwzgl(grids::ClientDataSet &cds, const char *pole)
+Money bezwzgl(dane::ClientDataSet &cds, const char *pole)
 {
-    const grids::TField *f = cds.findField(pole);
+    const dane::TField *f = cds.findField(pole);
     if (!f || f->isNull())
         return Money{};
     const Money m = f->asCurrency();
@@ -20,7 +20,7 @@ Money bezwzgl(grids::ClientDataSet &cds, const char *pole)
 
 } // namespace
 
-Money kwotaVatDoSprawdzenia(grids::ClientDataSet &cds, const QString &litera)
+Money kwotaVatDoSprawdzenia(dane::ClientDataSet &cds, const QString &litera)
 {
     std::vector<const char *> pola;
     if (litera == u"S")
@@ -80,7 +80,7 @@ QString opisProblemuNip(UslugiNip &uslugi, const QString &nip, int rok)
     return opis;
 }
 
-WynikStatusow sprawdz_nipy(grids::ClientDataSet &cds, const QString &litera, UslugiNip &uslugi, int rok,
+WynikStatusow sprawdz_nipy(dane::ClientDataSet &cds, const QString &litera, UslugiNip &uslugi, int rok,
                            const std::function<bool(int, int)> &postep)
 {
     WynikStatusow w;
@@ -102,13 +102,13 @@ WynikStatusow sprawdz_nipy(grids::ClientDataSet &cds, const QString &litera, Usl
             const bool sprzedaz = litera == u"S";
             if (!sprzedaz && kwotaVatDoSprawdzenia(cds, litera).isZero())
                 continue;
-            const grids::TField *pole = cds.findField("NIP");
+            const dane::TField *pole = cds.findField("NIP");
             const QString nip = pole ? pole->asString().trimmed().toUpper() : QString();
             if (nip.isEmpty()) {
                 if (sprzedaz)
                     continue;
-                const grids::TField *lp = cds.findField("LP_REJ");
-                const grids::TField *dr = cds.findField("DATA_REJ");
+                const dane::TField *lp = cds.findField("LP_REJ");
+                const dane::TField *dr = cds.findField("DATA_REJ");
                 QString data;
                 if (dr && !dr->isNull()) {
                     const db::Date d = dr->asDate();

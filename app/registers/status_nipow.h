@@ -16,7 +16,7 @@ namespace vimo::registers {
 class UslugiNip;
 
 // The row's VAT amount that decides whether the row is examined.
-Money kwotaVatDoSprawdzenia(grids::ClientDataSet &cds, const QString &litera);
+Money kwotaVatDoSprawdzenia(dane::ClientDataSet &cds, const QString &litera);
 
 // The description of one number's problem, empty when there is none.
 QString opisProblemuNip(UslugiNip &uslugi, const QString &nip, int rok);
@@ -36,7 +36,7 @@ struct WynikStatusow
     std::vector<WierszStatusu> lista;
     bool przerwano = false;
 };
-WynikStatusow sprawdz_nipy(grids::ClientDataSet &cds, const QString &litera, UslugiNip &uslugi, int rok,
+WynikStatusow sprawdz_nipy(dane::ClientDataSet &cds, const QString &litera, UslugiNip &uslugi, int rok,
                            const std::function<bool(int wiersz, int wszystkich)> &postep = {});
 
 } // namespace vimo::registers

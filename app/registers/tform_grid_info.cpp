@@ -22,7 +22,7 @@
 
 namespace vimo::registers {
 
-TForm_grid_info::TForm_grid_info(QWidget *owner, grids::ClientDataSet &cds, const QString &litera, const QString &t)
+TForm_grid_info::TForm_grid_info(QWidget *owner, dane::ClientDataSet &cds, const QString &litera, const QString &t)
     : VDialog(owner), cd1(&cds), typ_rej(litera), tytul(t)
 {
     setObjectName(QStringLiteral("TForm_grid_info"));
@@ -188,7 +188,7 @@ bool TForm_grid_info::FormKeyDown(QKeyEvent *e)
     return VDialog::FormKeyDown(e);
 }
 
-void pokaz_statusy_nipow(QWidget *owner, grids::ClientDataSet &cds, const QString &typ_rej, const QString &tytul)
+void pokaz_statusy_nipow(QWidget *owner, dane::ClientDataSet &cds, const QString &typ_rej, const QString &tytul)
 {
     TForm_grid_info f(owner, cds, typ_rej, tytul);
     f.exec();

@@ -24,11 +24,11 @@ class TForm_grid_info : public VDialog
 {
     Q_OBJECT
 public:
-    TForm_grid_info(QWidget *owner, grids::ClientDataSet &cd1, const QString &typ_rej, const QString &tytul);
+    TForm_grid_info(QWidget *owner, dane::ClientDataSet &cd1, const QString &typ_rej, const QString &tytul);
     ~TForm_grid_info() override;
 
     bool przerwij = false;
-    grids::ClientDataSet *cd1;
+    dane::ClientDataSet *cd1;
     QString typ_rej;
     QString tytul;
 
@@ -52,6 +52,6 @@ private:
 };
 
 // Ctrl+F6 of the register browser.
-void pokaz_statusy_nipow(QWidget *owner, grids::ClientDataSet &cds, const QString &typ_rej, const QString &tytul);
+void pokaz_statusy_nipow(QWidget *owner, dane::ClientDataSet &cds, const QString &typ_rej, const QString &tytul);
 
 } // namespace vimo::registers

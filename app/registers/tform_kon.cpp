@@ -29,23 +29,23 @@ constexpr const char kSqlKontrahentow[] =
     "SELECT logo, nazwa, adres, nip, opis, def_nr, regon, pesel, tel1, konto, email, nazwa_pelna, adres_pelny, uwagi,"
     " g_tp, g_mk, g_vat_rr, g_imp, g_ro, id FROM kontrahenci WHERE skasowany IS NULL OR NOT TRIM(skasowany)='T'";
 
-int8_t znacznik(grids::ClientDataSet &ds, const char *pole)
+int8_t znacznik(dane::ClientDataSet &ds, const char *pole)
 {
-    const grids::TField *f = ds.findField(pole);
+    const dane::TField *f = ds.findField(pole);
     return f && !f->isNull() && f->asInteger() == 1 ? 1 : 0;
 }
 
-QString tekstKontrahenta(grids::ClientDataSet &ds, const char *pole)
+QString tekstKontrahenta(dane::ClientDataSet &ds, const char *pole)
 {
-    const grids::TField *f = ds.findField(pole);
+    const dane::TField *f = ds.findField(pole);
     return f && !f->isNull() ? f->asString().trimmed() : QString();
 }
 
 // The current row as the record the screens hand around.
-rkontr zWiersza(grids::ClientDataSet &ds)
+rkontr zWiersza(dane::ClientDataSet &ds)
 {
     rkontr k;
-    const grids::TField *id = ds.findField("ID");
+    const dane::TField *id = ds.findField("ID");
     k.id = id && !id->isNull() ? id->asInteger() : 0;
     k.logo = tekstKontrahenta(ds, "LOGO");
     k.nazwa = tekstKontrahenta(ds, "NAZWA");
@@ -124,10 +124,10 @@ TForm_kon::TForm_kon(grids::TForm_grid *owner, int idstart_, const QString &nips
 
 int TForm_kon::biezace_id() const
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return 0;
-    const grids::TField *f = ds.findField("ID");
+    const dane::TField *f = ds.findField("ID");
     return f && !f->isNull() ? f->asInteger() : 0;
 }
 
@@ -142,15 +142,15 @@ bool TForm_kon::odswiez(int id)
     Tdm &d = dm();
     if (!d.FBCONNf)
         return false;
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     const refekt r = forma_grida->otworz(*d.FBCONNf, QString::fromLatin1(kSqlKontrahentow));
     if (!r.ok) {
         info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(r.text));
         return false;
     }
     const bool poNip = !nipstart.trimmed().isEmpty();
-    ds.addIndex(grids::TIndexDef{"index_NIP", "NIP;ID", false, true, {}});
-    ds.addIndex(grids::TIndexDef{"index_LOGO", "LOGO;ID", false, true, {}});
+    ds.addIndex(dane::TIndexDef{"index_NIP", "NIP;ID", false, true, {}});
+    ds.addIndex(dane::TIndexDef{"index_LOGO", "LOGO;ID", false, true, {}});
     ds.setIndexName(poNip ? "index_NIP" : "index_LOGO");
     if (id > 0 && ds.locate("ID", {db::Value(id)}))
         return true;
@@ -160,7 +160,7 @@ bool TForm_kon::odswiez(int id)
 
 void TForm_kon::ustawPozycje()
 {
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     if (!ds.active() || ds.isEmpty())
         return;
     if (idstart >= 1 && ds.locate("ID", {db::Value(idstart)}))
@@ -173,7 +173,7 @@ void TForm_kon::ustawPozycje()
         const QString cyfry = Tdm::stringcyfrowy(nip);
         if (!cyfry.isEmpty()) {
             const grids::cds_stan stan = grids::freeze_on(ds);
-            grids::TBookmark znaleziony = 0;
+            dane::TBookmark znaleziony = 0;
             for (ds.first(); !ds.eof(); ds.next()) {
                 if (Tdm::stringcyfrowy(ds.fieldByName("NIP").asString()).contains(cyfry)) {
                     znaleziony = ds.bookmark();
@@ -215,7 +215,7 @@ void TForm_kon::FormShow()
         fg.grid->update();
     }
     ustawPozycje();
-    fg.CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+    fg.CDS.afterScroll = [this](dane::ClientDataSet &zbior) {
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
     };
@@ -244,7 +244,7 @@ void TForm_kon::Button_enterClick()
         return;
     }
     Tdm &d = dm();
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     rkontr k = zWiersza(ds);
     k.wskazano = true;
     const std::string indeks = ds.indexName();
@@ -280,7 +280,7 @@ void TForm_kon::Button_DelClick()
 void TForm_kon::Button_FxClick(QObject *Sender)
 {
     const bool nowy = Sender == Button_F3;
-    grids::ClientDataSet &ds = forma_grida->CDS;
+    dane::ClientDataSet &ds = forma_grida->CDS;
     rkontr k;
     if (nowy) {
         k.id = -1;

@@ -203,7 +203,7 @@ void TForm_rej::FormShow()
     Button_GTU->setVisible(okres.rok >= 2020 && QStringLiteral("IKSTZ").contains(typ_rej) && !typ_rej.isEmpty());
     // The frame's row marks follow the cursor only while the grid has the
     // focus; entering the grid brings them up to date.
-    forma_grida->CDS.afterScroll = [this](grids::ClientDataSet &zbior) {
+    forma_grida->CDS.afterScroll = [this](dane::ClientDataSet &zbior) {
         if (forma_grida->grid->hasFocus())
             forma_grida->CDS_AfterScroll(zbior);
     };
@@ -296,7 +296,7 @@ void TForm_rej::sprawdz_rej_dodatkowe()
 void TForm_rej::odswiez(int id)
 {
     Tdm &d = dm();
-    grids::ClientDataSet &cds = forma_grida->CDS;
+    dane::ClientDataSet &cds = forma_grida->CDS;
     if (!d.FBCONNf)
         return;
     const bool zd = oznaczaj && Tdm::tns2b(d.konfiguracja_czytaj(QStringLiteral("konfiguracja"),
@@ -313,7 +313,7 @@ void TForm_rej::odswiez(int id)
 
 int TForm_rej::biezace_id() const
 {
-    grids::ClientDataSet &cds = forma_grida->CDS;
+    dane::ClientDataSet &cds = forma_grida->CDS;
     if (!cds.active() || cds.isEmpty())
         return 0;
     return cds.fieldByName("ID").asInteger();
@@ -500,7 +500,7 @@ void TForm_rej::Button_rej_2_Click(QObject *Sender)
 
 void TForm_rej::Button_saveClick()
 {
-    grids::ClientDataSet &cds = forma_grida->CDS;
+    dane::ClientDataSet &cds = forma_grida->CDS;
     if (const auto odm = odmowaEksportu(cds); !odm.first.isEmpty()) {
         pokaz_info(this, QStringLiteral("Komunikat"), odm.first, odm.second, kJasnaZielen, clBlack);
         return;
@@ -520,9 +520,9 @@ void TForm_rej::Button_saveClick()
     fokusGrida();
 }
 
-void TForm_rej::przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_easy &podglad)
+void TForm_rej::przygotujPodglad(dane::ClientDataSet &plik, grids::TForm_grid_easy &podglad)
 {
-    grids::ClientDataSet &cds = podglad.CDS;
+    dane::ClientDataSet &cds = podglad.CDS;
     std::vector<std::vector<db::Value>> wiersze;
     for (int i = 0; i < plik.recordCount(); ++i)
         wiersze.emplace_back(plik.row(i));
@@ -534,7 +534,7 @@ void TForm_rej::przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_e
             pola += (pola.empty() ? "" : ";") + std::string(p);
     }
     if (!pola.empty()) {
-        cds.addIndex(grids::TIndexDef{"Index_CDS_imp", pola, false, true, {}});
+        cds.addIndex(dane::TIndexDef{"Index_CDS_imp", pola, false, true, {}});
         cds.setIndexName("Index_CDS_imp");
     }
     cds.first();
@@ -574,7 +574,7 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
         return;
     }
     Tdm &d = dm();
-    grids::ClientDataSet ds;
+    dane::ClientDataSet ds;
     if (const QString b = grids::wczytajXml(plik, ds); !b.isEmpty()) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystapił błąd - Nieprawidłowy plik"), wNawiasach(b),
                    clRed, kBialy);
@@ -762,7 +762,7 @@ bool TForm_rej_suma::FormKeyDown(QKeyEvent *e)
 }
 
 QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const QString &nazwa,
-                                    grids::ClientDataSet &cds, const aos &filtry, int war_rej)
+                                    dane::ClientDataSet &cds, const aos &filtry, int war_rej)
 {
     Podsumowanie p;
     try {

@@ -124,7 +124,7 @@ private:
     void fokusGrida();
     void pokazSprzedazRoku();
     // The import's preview of the file's rows, in the order they are booked.
-    void przygotujPodglad(grids::ClientDataSet &plik, grids::TForm_grid_easy &podglad);
+    void przygotujPodglad(dane::ClientDataSet &plik, grids::TForm_grid_easy &podglad);
 };
 
 // Opens the browser of register `indeks` (1..6) for months mm1..mm2 of the
@@ -156,6 +156,6 @@ protected:
 // The register summary window; returns the result text ("T": show the
 // reverse-charge columns).
 QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const QString &nazwa,
-                                    grids::ClientDataSet &cds, const aos &filtry, int war_rej);
+                                    dane::ClientDataSet &cds, const aos &filtry, int war_rej);
 
 } // namespace vimo::registers

@@ -24,8 +24,8 @@
 
 namespace vimo::registers {
 
-using grids::ClientDataSet;
-using grids::TFieldType;
+using dane::ClientDataSet;
+using dane::TFieldType;
 using printing::ESC;
 using printing::moje_drukowanie;
 
@@ -75,7 +75,7 @@ QString kreski(int n)
 
 QString tekstPola(ClientDataSet &ds, const char *nazwa)
 {
-    grids::TField *f = ds.findField(nazwa);
+    dane::TField *f = ds.findField(nazwa);
     if (!f)
         throw BladUkladu(std::string("Brak pola ") + nazwa);
     return f->isNull() ? QString() : f->asString();
@@ -83,7 +83,7 @@ QString tekstPola(ClientDataSet &ds, const char *nazwa)
 
 int liczbaPola(ClientDataSet &ds, const char *nazwa)
 {
-    grids::TField *f = ds.findField(nazwa);
+    dane::TField *f = ds.findField(nazwa);
     if (!f)
         throw BladUkladu(std::string("Brak pola ") + nazwa);
     return f->isNull() ? 0 : f->asInteger();
@@ -91,7 +91,7 @@ int liczbaPola(ClientDataSet &ds, const char *nazwa)
 
 Money kwotaPola(ClientDataSet &ds, const QString &nazwa)
 {
-    grids::TField *f = ds.findField(nazwa.toStdString());
+    dane::TField *f = ds.findField(nazwa.toStdString());
     if (!f || f->isNull())
         return Money();
     return f->asCurrency();
@@ -117,7 +117,7 @@ std::vector<rrubr_num> akumulatory(grids::TJvDBGrid &grid)
         return a;
     for (int c = 0; c < grid.Columns.Count(); ++c) {
         grids::TColumn &k = grid.Columns[c];
-        grids::TField *f = k.Field();
+        dane::TField *f = k.Field();
         if (!f || !liczbowy(f->dataType()))
             continue;
         rrubr_num r;
@@ -370,7 +370,7 @@ QStringList UkladRejestru::wiersz(ClientDataSet &ds)
     if (!oczek) {
         const bool fp = m_typ == u"S" && liczbaPola(ds, "FP") == 1;
         nr = prawo(QString::number(liczbaPola(ds, "LP_REJ")), 5) + (fp ? QStringLiteral("FP ") : QStringLiteral(".  "));
-        grids::TField &d = ds.fieldByName("DATA_REJ");
+        dane::TField &d = ds.fieldByName("DATA_REJ");
         data = lewo(d.isNull() ? QString() : krotkaData(d.asDate()), 12);
     }
     const QString dowod = tekstPola(ds, "DOWOD").trimmed();
@@ -386,8 +386,8 @@ QStringList UkladRejestru::wiersz(ClientDataSet &ds)
     const Linie L = buduj(Tryb::Wiersz, &ds, Blok::Suma);
     QStringList out;
     if (m_typ == u"T") {
-        grids::TField *d1 = ds.findField("DATA_REJ");
-        grids::TField *d2 = ds.findField("DATA_REJ_2");
+        dane::TField *d1 = ds.findField("DATA_REJ");
+        dane::TField *d2 = ds.findField("DATA_REJ_2");
         if (d1 && d2 && !d2->isNull() && (d1->isNull() || qdata(d1->asDate()) != qdata(d2->asDate()))
             && d2->asDate().year >= 2011) {
             out << u'|' + spacje(8) + lewo(krotkaData(d2->asDate()), 11) + prawo(QStringLiteral("- należny"), 11) + u'|'
@@ -552,7 +552,7 @@ void drukuj_tabele(QWidget *owner, grids::TJvDBGrid &grid, const std::vector<rru
     const QString wyklucz = wykluczenia_tabeli(akum);
     ClientDataSet *ds = grid.DataSet();
     for (int i = 0; i < grid.Columns.Count(); ++i) {
-        grids::TField *f = grid.Columns[i].Field();
+        dane::TField *f = grid.Columns[i].Field();
         const QString nazwa = f ? QString::fromStdString(f->fieldName()) : grid.Columns[i].FieldName;
         p.pole << nazwa;
         if (wyklucz.contains(u'#' + nazwa + u'#', Qt::CaseInsensitive))
@@ -760,7 +760,7 @@ refekt drukuj_rejestr_firmy(QWidget *owner, db::Connection &firma, const ZakresW
                             const OpcjeRejestru &o, const QString &plikPdf)
 {
     refekt wynik;
-    grids::ClientDataSet ds;
+    dane::ClientDataSet ds;
     grids::TJvDBGrid grid(owner);
     grid.setDataSet(&ds);
     wynik = wczytaj_rejestr(grid, firma, z);

@@ -20,8 +20,8 @@ class QWidget;
 namespace vimo::db {
 class Connection;
 }
+namespace vimo::dane { class ClientDataSet; }
 namespace vimo::grids {
-class ClientDataSet;
 class TJvDBGrid;
 } // namespace vimo::grids
 namespace vimo::printing {
@@ -69,7 +69,7 @@ public:
 
     // The lines of the dataset's current row (in "T" the due-date line
     // first when the row asks for it); adds its amounts to the page totals.
-    QStringList wiersz(grids::ClientDataSet &ds);
+    QStringList wiersz(dane::ClientDataSet &ds);
     enum class Blok { RazemStrona, ZPrzeniesienia, Suma };
     // The two lines of one total block.
     QStringList sumy(Blok blok) const;
@@ -92,7 +92,7 @@ private:
         QString l1, l2, rule, due;
     };
     enum class Tryb { Naglowki, Wiersz, Sumy };
-    Linie buduj(Tryb tryb, grids::ClientDataSet *ds, Blok blok) const;
+    Linie buduj(Tryb tryb, dane::ClientDataSet *ds, Blok blok) const;
     int znajdz(const QString &nazwa) const;
     bool pokazany(const Slot &s) const;
     Money suma(int a, Blok blok) const;

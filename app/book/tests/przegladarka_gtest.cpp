@@ -41,7 +41,7 @@ protected:
             m[cds.row(p)[fid].toInt()] = {cds.row(p)[flp].toInt(), QString::fromStdString(cds.row(p)[fzd].toString())};
         return m;
     }
-    grids::ClientDataSet cds;
+    dane::ClientDataSet cds;
 };
 
 TEST_F(PrzegladarkaTest, RepeatedDocumentNumbersAreMarkedByTheEngine)

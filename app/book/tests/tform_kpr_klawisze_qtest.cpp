@@ -217,7 +217,7 @@ private slots:
         wpis(m_ks, 3, 3, "FV 1", "300.00", "0", 1);
         const int fv2 = wpis(m_ks, 3, 20, "FV 2", "10.00", "0", 1);
         otworz();
-        grids::ClientDataSet &ds = m_ramka->CDS;
+        dane::ClientDataSet &ds = m_ramka->CDS;
         QCOMPARE(ds.recordCount(), 2);
         // T: the fixed-asset list posts a month's depreciation and closes; the
         // browser shows the new row in date order without a reload.
@@ -455,7 +455,7 @@ private slots:
         QCOMPARE(ramka->Label_tytul->text(), QStringLiteral("Księga główna - podsumowanie wg miesięcy"));
         zrzut(ramka, "podsumowanie_wg_miesiecy");
         QStringList wiersze;
-        grids::ClientDataSet &ds = ramka->CDS;
+        dane::ClientDataSet &ds = ramka->CDS;
         for (ds.first(); !ds.eof(); ds.next()) {
             if (ds.fieldByName("SPRZEDAZ").asCurrency() == Money() && ds.fieldByName("ZAKUP").asCurrency() == Money()
                 && ds.fieldByName("MC").asInteger() != 13)

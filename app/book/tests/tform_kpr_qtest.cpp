@@ -53,7 +53,7 @@ private slots:
         otworz();
         QVERIFY(m_kpr);
         QCOMPARE(m_ramka->Label_tytul->text(), QStringLiteral("Księga przychodów-rozchodów, Marzec"));
-        grids::ClientDataSet &ds = m_ramka->CDS;
+        dane::ClientDataSet &ds = m_ramka->CDS;
         QCOMPARE(ds.recordCount(), 4);
         for (const auto &[id, znak] : {std::pair{a, "*"}, {b, "*"}, {c, ""}}) {
             QVERIFY(ds.locate("ID", {db::Value(id)}));
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(f.queryValue("SELECT zakup FROM kpr WHERE id=?", {b}).toMoney(), *Money::parse("250.00"));
         // An other-transactions row with only a purchase stays one.
         QCOMPARE(f.queryValue("SELECT coto FROM kpr WHERE id=?", {b}).toInt(), 5);
-        grids::ClientDataSet &ds = m_ramka->CDS;
+        dane::ClientDataSet &ds = m_ramka->CDS;
         QVERIFY(ds.locate("ID", {db::Value(b)}));
         QCOMPARE(ds.fieldByName("ZAKUP").asCurrency(), *Money::parse("250.00"));
         QCOMPARE(ds.fieldByName("ZD_NR").asString(), QStringLiteral("*"));

@@ -9,13 +9,20 @@
 #include <chrono>
 #include <ctime>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::DataSetError;
+using vimo::dane::TBookmark;
+using vimo::dane::TFieldType;
+using vimo::dane::TUpdateStatus;
+using vimo::dane::typPola;
+
 using namespace vimo;
-using namespace vimo::grids;
+using namespace vimo::dane;
 using db::Value;
 
 namespace {
 
-std::vector<TFieldDef> pola()
+std::vector<dane::TFieldDef> pola()
 {
     return {
         {"ID", TFieldType::ftInteger, 0, 0, "T", true},
@@ -48,7 +55,7 @@ std::vector<int> identyfikatory(ClientDataSet &ds)
     return ids;
 }
 
-struct LicznikObserwatora : ObserwatorZbioru
+struct LicznikObserwatora : dane::ObserwatorZbioru
 {
     int dane = 0, rekordy = 0, przewiniecia = 0;
     void dataChanged() override { ++dane; }
@@ -150,7 +157,7 @@ TEST(ClientDataSet, EditPostCancelAndChangeLogKeepsOriginalOnce)
     EXPECT_THROW(ds.fieldByName("NAZWA").setValue("x"), DataSetError);
 
     ds.edit();
-    EXPECT_EQ(ds.state(), TDataSetState::dsEdit);
+    EXPECT_EQ(ds.state(), dane::TDataSetState::dsEdit);
     ds.fieldByName("NAZWA").setValue("gamma");
     ds.post();
     ds.edit();
@@ -187,7 +194,7 @@ TEST(ClientDataSet, InsertAppendDeleteAndTheLog)
     wczytaj(ds);
     ds.setRecNo(2);
     ds.insert();
-    EXPECT_EQ(ds.state(), TDataSetState::dsInsert);
+    EXPECT_EQ(ds.state(), dane::TDataSetState::dsInsert);
     ds.fieldByName("ID").setValue(10);
     ds.post();
     // An inserted row goes before the current one and the cursor stays on it.
@@ -323,7 +330,7 @@ TEST(ClientDataSet, EditedRowMovesToItsSortedPlace)
 
 TEST(ClientDataSet, LocateComparesAsTheFieldsKind)
 {
-    struct Przypadek { const char *pola; std::vector<Value> wartosci; TLocateOptions opcje; int id; const char *dlaczego; };
+    struct Przypadek { const char *pola; std::vector<Value> wartosci; dane::TLocateOptions opcje; int id; const char *dlaczego; };
     const Przypadek przypadki[] = {
         {"KWOTA", {"12,5"}, {}, 1, "text for a decimal compares as a number"},
         {"KWOTA", {Money::fromRaw(-5000)}, {}, 2, "money against a decimal of two places"},
@@ -512,7 +519,7 @@ protected:
     {
         db::Statement st(conn, sql);
         st.execute();
-        std::vector<TFieldDef> defs;
+        std::vector<dane::TFieldDef> defs;
         for (const db::Column &k : st.columns())
             defs.push_back({k.alias, typPola(k), 60, k.scale, "W", k.alias == "ID"});
         ds.load(std::move(defs), st);
@@ -527,7 +534,7 @@ TEST_F(ZbiorZZapytania, KeepsEveryRowAndValueAndEditsThemInPlace)
     ASSERT_EQ(ds.recordCount(), kWierszy);
     for (int p = 0; p < kWierszy; ++p) {
         const int i = p + 1;
-        const WierszZbioru w = ds.row(p);
+        const dane::WierszZbioru w = ds.row(p);
         ASSERT_EQ(w.size(), 5u);
         ASSERT_EQ(w[0].toInt(), i);
         if (i % 3 == 0)

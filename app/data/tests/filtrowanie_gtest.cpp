@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dane::KolumnaFiltru;
+using vimo::dane::TBasicFiltr;
+using vimo::dane::TFieldType;
+using vimo::dane::TFiltrowanie;
+using vimo::dane::TSimpleFilter;
+using vimo::dane::Tfiltr;
+
 using namespace vimo;
-using namespace vimo::grids;
+using namespace vimo::dane;
 using db::Value;
 
 namespace {
@@ -25,7 +32,7 @@ Tfiltr warunek(const KolumnaFiltru &k, const char *c, const char *v)
 // A list of four contractors, as a grid of the newer kind would hold them.
 struct Lista
 {
-    ClientDataSet ds;
+    dane::ClientDataSet ds;
     TFiltrowanie f;
     int przewiniecia = 0;
 
@@ -39,7 +46,7 @@ struct Lista
                  {"O'Brien", db::ScaledInt{-500, 2}, db::Date{2023, 3, 1}, 2},
                  {"Abacki", db::ScaledInt{20000, 2}, db::Null{}, 3},
                  {db::Null{}, db::Null{}, db::Null{}, 4}});
-        ds.afterScroll = [this](ClientDataSet &) { ++przewiniecia; };
+        ds.afterScroll = [this](dane::ClientDataSet &) { ++przewiniecia; };
         f.setColumns({kNazwa, kKwota, kData, kLp});
         f.setDataset(&ds);
     }
@@ -134,7 +141,7 @@ TEST(TBrowseFilter, QuickSearchTerms)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.t);
-        TBrowseFilter b(&f);
+        dane::TBrowseFilter b(&f);
         if (c.kolumna)
             b.setColumn(kKwota);
         b.setContains(c.contains);
@@ -282,7 +289,7 @@ TEST(TFiltrowanie, BadExpressionReachesTheCaller)
     Lista l;
     l.ds.first();
     l.przewiniecia = 0;
-    EXPECT_THROW(l.f.pushHardFilter(QStringLiteral("NIEMA = 1"), QStringLiteral("zły"), false), DataSetError);
+    EXPECT_THROW(l.f.pushHardFilter(QStringLiteral("NIEMA = 1"), QStringLiteral("zły"), false), dane::DataSetError);
     // the after-scroll handler is back and was told once
     EXPECT_TRUE(static_cast<bool>(l.ds.afterScroll));
     EXPECT_EQ(l.przewiniecia, 1);

@@ -11,8 +11,13 @@
 #include <optional>
 #include <thread>
 
+using vimo::dane::TDBX_dataset;
+using vimo::dane::TDataSetState;
+using vimo::dane::TReconcileAction;
+using vimo::dane::getGeneratorValue;
+
 using namespace vimo;
-using namespace vimo::grids;
+using namespace vimo::dane;
 using vimo::db::testing::DatabaseTest;
 
 namespace {
@@ -74,7 +79,7 @@ TEST_F(TdbxTest, ConstructorOpensOnlyACommandWithoutParameters)
     z->parambyname("ID").setValue(2);
     EXPECT_EQ(z->open(), 0);
     EXPECT_EQ(z->fieldbyname("A").asString(), "dwa");
-    EXPECT_THROW(z->parambyname("brak"), DataSetError);
+    EXPECT_THROW(z->parambyname("brak"), dane::DataSetError);
 
     auto zamek = TDBX_dataset::createWithLock(&conn, QStringLiteral("select * from t"), TReconcileAction::raMerge);
     EXPECT_EQ(zamek->commmandText(), "select * from t");
@@ -324,7 +329,7 @@ TEST_F(TdbxTest, OtherFailuresAbortAndKeepEverythingInTheLog)
 
     // In the caller's transaction the written rows leave the log; the caller decides.
     for (const auto &z : ds->cds.changes())
-        if (z.kind == TUpdateStatus::usInserted && z.current[0] == db::Value(2))
+        if (z.kind == dane::TUpdateStatus::usInserted && z.current[0] == db::Value(2))
             ds->cds.revertChange(z.row);
     ASSERT_EQ(ds->cds.changeCount(), 2);
     db::Transaction tr(conn);
@@ -412,7 +417,7 @@ TEST_F(TdbxTest, SumListsAndLines)
     auto ds = otworz(QStringLiteral("select id, a, kwota, cast('2024-03-05' as date) as d from t order by id"));
     ds->cds.setRecNo(2);
     int przewiniecia = 0;
-    ds->cds.afterScroll = [&](ClientDataSet &) { ++przewiniecia; };
+    ds->cds.afterScroll = [&](dane::ClientDataSet &) { ++przewiniecia; };
     EXPECT_EQ(ds->sum("KWOTA"), Money::fromRaw(96500)); // 10.25 + 0.50 - 1.10
     EXPECT_EQ(ds->idListAsString("ID"), "1,2,3");
     EXPECT_EQ(ds->idListAsString("BRAK"), "");
@@ -423,14 +428,14 @@ TEST_F(TdbxTest, SumListsAndLines)
     EXPECT_EQ(ds->cdslineAsString(';'), "2;dwa;0,5;05.03.2024;");
     EXPECT_EQ(ds->lineAsString(ds->cds, ';'), "2;dwa;0.5;45356;");
     EXPECT_EQ(ds->tsqllineAsString(';'), "");
-    EXPECT_THROW(ds->sum("BRAK"), DataSetError);
+    EXPECT_THROW(ds->sum("BRAK"), dane::DataSetError);
     EXPECT_EQ(ds->cds.recNo(), 2);
 }
 
 TEST_F(TdbxTest, RefreshRereadsFromTheDatabase)
 {
     auto ds = otworz(QStringLiteral("select * from t order by id"));
-    TField &a = ds->fieldbyname("A"); // held across the refreshes
+    dane::TField &a = ds->fieldbyname("A"); // held across the refreshes
     ds->cds.setRecNo(2);
     conn.execute("UPDATE t SET a = 'DWA' WHERE id = 2");
     conn.execute("UPDATE t SET a = 'TRZY' WHERE id = 3");

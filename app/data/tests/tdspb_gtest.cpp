@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dane::TDSpb;
+
 using namespace vimo;
-using namespace vimo::grids;
+using namespace vimo::dane;
 using vimo::db::testing::DatabaseTest;
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(TdspbTest, ConditionNarrowsTheRowsAndEditsGoBack)
 
 TEST(Stoper, LapsAreMeasuredFromThePreviousStamp)
 {
-    Stoper s;
+    dane::Stoper s;
     s.stoper(2); // before a start: nothing
     EXPECT_TRUE(s.tekst().isEmpty());
     s.stoper(1);

@@ -4,13 +4,21 @@
 
 #include <chrono>
 
+using vimo::dane::DataSetError;
+using vimo::dane::TFieldType;
+using vimo::dane::TFilterOptions;
+using vimo::dane::czytajCzasFiltra;
+using vimo::dane::czytajDateCzasFiltra;
+using vimo::dane::czytajDateFiltra;
+using vimo::dane::kompilujFiltr;
+
 using namespace vimo;
-using namespace vimo::grids;
+using namespace vimo::dane;
 using db::Value;
 
 namespace {
 
-std::vector<TFieldDef> polaFiltra()
+std::vector<dane::TFieldDef> polaFiltra()
 {
     return {
         {"NAZWA", TFieldType::ftWideString, 60, 0, {}, false},

@@ -31,7 +31,6 @@ namespace {
 
 const QString kWzor = QStringLiteral("# ### ### ##0.00");
 
-
 PoleKwoty *nowaKwota(QWidget *rodzic, const char *nazwa, bool tylkoOdczyt = false)
 {
     auto *e = new PoleKwoty(QString::fromLatin1(nazwa), ZakresKwoty::ksiegi(), rodzic);
@@ -140,7 +139,7 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     connect(Button_kontynuuj, &QPushButton::clicked, this, &TForm_zdrowotne::Button_kontynuujClick);
     connect(Button_export, &QPushButton::clicked, this, &TForm_zdrowotne::Button_exportClick);
     connect(Button_druk, &QPushButton::clicked, this, &TForm_zdrowotne::Button_drukClick);
-    CDS.afterScroll = [this](grids::ClientDataSet &) { ustawPrzyciski(); };}
+    CDS.afterScroll = [this](dane::ClientDataSet &) { ustawPrzyciski(); };}
 
 TForm_zdrowotne::~TForm_zdrowotne()
 {
@@ -204,7 +203,7 @@ int TForm_zdrowotne::biezaceId()
 {
     if (!CDS.active() || CDS.isEmpty())
         return 0;
-    const grids::TField *f = CDS.findField("ID");
+    const dane::TField *f = CDS.findField("ID");
     return f ? f->asInteger() : 0;
 }
 

@@ -39,7 +39,7 @@ public:
 
     QLabel *Label_tytul = nullptr;
     grids::TJvDBGrid *Grid = nullptr;
-    grids::ClientDataSet CDS;
+    dane::ClientDataSet CDS;
     QPushButton *Button_Esc = nullptr;
     QPushButton *Button_F4 = nullptr;
     QPushButton *Button_opis = nullptr;

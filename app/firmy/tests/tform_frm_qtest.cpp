@@ -70,8 +70,8 @@ private:
     std::vector<int> idListy()
     {
         std::vector<int> w;
-        grids::ClientDataSet &ds = m_ramka->CDS;
-        const grids::TField *f = ds.findField("ID");
+        dane::ClientDataSet &ds = m_ramka->CDS;
+        const dane::TField *f = ds.findField("ID");
         for (int i = 0; f && i < ds.recordCount(); ++i)
             w.push_back(ds.row(i).at(static_cast<size_t>(f->index())).toInt());
         return w;

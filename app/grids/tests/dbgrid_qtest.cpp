@@ -10,12 +10,16 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
-std::vector<TFieldDef> polaFirm()
+std::vector<dane::TFieldDef> polaFirm()
 {
     return {
         {"ID", TFieldType::ftInteger, 0, 0, "FIRMY", true},
@@ -190,7 +194,7 @@ private slots:
 
         // A failing handler leaves the cell as painted so far.
         grid.OnDrawColumnCell = [](TJvDBGrid &, const QRect &, int, TColumn &, TGridDrawState) {
-            throw DataSetError("Field 'FP' not found");
+            throw dane::DataSetError("Field 'FP' not found");
         };
         QImage obraz2(100, 20, QImage::Format_RGB32);
         QPainter p2(&obraz2);

@@ -25,8 +25,11 @@
 #include <memory>
 #include <utility>
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -140,7 +143,7 @@ private:
     std::unique_ptr<QWidget> m_okno;
     TJvDBGrid *m_grid = nullptr;
     QLineEdit *m_inne = nullptr;
-    ClientDataSet m_ds;
+    dane::ClientDataSet m_ds;
 
     QString dom(const QString &p) const { return m_dom->filePath(p); }
 

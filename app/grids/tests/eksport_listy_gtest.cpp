@@ -14,8 +14,14 @@
 #include <gtest/gtest.h>
 #include "teksty_testowe.h"
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldDef;
+using vimo::dane::TFieldType;
+using vimo::dane::typPola;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "teksty_testowe.h"
 
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 

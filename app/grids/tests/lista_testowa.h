@@ -3,15 +3,16 @@
 #include "client_dataset.h"
 
 // A four-row contractor list for the screens' tests: id, name, amount, date.
-inline void wypelnijListe(vimo::grids::ClientDataSet &ds)
+inline void wypelnijListe(vimo::dane::ClientDataSet &ds)
 {
     using namespace vimo;
     using namespace vimo::grids;
-    std::vector<TFieldDef> pola = {
-        {"ID", TFieldType::ftInteger, 0, 0, "KONTR", true},
-        {"NAZWA", TFieldType::ftWideString, 60, 0, "KONTR", false},
-        {"KWOTA", TFieldType::ftFMTBcd, 0, 2, "KONTR", false},
-        {"DATA_DOK", TFieldType::ftDate, 0, 0, "KONTR", false},
+using namespace vimo::dane;
+    std::vector<dane::TFieldDef> pola = {
+        {"ID", dane::TFieldType::ftInteger, 0, 0, "KONTR", true},
+        {"NAZWA", dane::TFieldType::ftWideString, 60, 0, "KONTR", false},
+        {"KWOTA", dane::TFieldType::ftFMTBcd, 0, 2, "KONTR", false},
+        {"DATA_DOK", dane::TFieldType::ftDate, 0, 0, "KONTR", false},
     };
     std::vector<std::vector<db::Value>> w;
     const char *nazwy[] = {"Kowalski", "O'Brien", "Nowak", "Zielińska"};

@@ -7,8 +7,11 @@
 
 #include "teksty_testowe.h"
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -17,8 +20,8 @@ db::Value kwotaFiltru(int64_t setne) { return db::ScaledInt{setne, 2}; }
 // A list of five rows with three predefined filters, the second one on.
 struct ListaDialoguFiltru
 {
-    ClientDataSet ds;
-    TFiltrowanie f;
+    dane::ClientDataSet ds;
+    dane::TFiltrowanie f;
     int poFiltrze = 0;
     ListaDialoguFiltru(bool zPredefiniowanymi = true)
     {
@@ -38,7 +41,7 @@ struct ListaDialoguFiltru
                       {q("DATA"), q("Data"), TFieldType::ftDate},
                       {q("KOD"), q("Kod"), TFieldType::ftFixedChar}});
         f.setDataset(&ds);
-        f.setAfterFiltr([this](TFiltrowanie &) { ++poFiltrze; });
+        f.setAfterFiltr([this](dane::TFiltrowanie &) { ++poFiltrze; });
         if (zPredefiniowanymi) {
             f.pushPreDefinedFilter(q("LP <> 1"), q("Bez pierwszego"), false);
             f.pushPreDefinedFilter(q("LP <> 5"), q("Bez piątego"), true);
@@ -128,7 +131,7 @@ TEST(FiltrDialogu, WhichRowsMakeAConditionAndWhatItSays)
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.w.operacja.toStdString() + "|" + p.w.tekst.toStdString());
         EXPECT_EQ(d.isValid(p.w), p.wazny);
-        const Tfiltr t = d.getFiltr(p.w);
+        const dane::Tfiltr t = d.getFiltr(p.w);
         EXPECT_EQ(t.column.has_value(), p.wazny);
         if (p.wazny) {
             EXPECT_EQ(t.Value, p.wartosc);
@@ -148,7 +151,7 @@ TEST(FiltrDialogu, TestBuildsOneGroupOfTheValidRowsJoinedAsChosen)
     d.lubOraz = false;
     d.test();
     ASSERT_EQ(l.f.softFilters.filters.size(), 1u);
-    TSimpleFilter *g = l.f.softFilters.filters[0].get();
+    dane::TSimpleFilter *g = l.f.softFilters.filters[0].get();
     EXPECT_EQ(d.softFilter(), g);
     EXPECT_FALSE(g->booleanOr);
     EXPECT_TRUE(g->singleLine);
@@ -193,7 +196,7 @@ TEST(FiltrDialogu, CancelUndoesTheTestAndTheBoxes)
 {
     ListaDialoguFiltru l;
     // a group the user made earlier stays whatever the dialog does
-    Tfiltr t;
+    dane::Tfiltr t;
     t.column = l.f.columns()[2];
     t.condition = q("<>");
     t.Value = q("4");

@@ -34,8 +34,12 @@
 
 #include "teksty_testowe.h"
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -438,7 +442,7 @@ private slots:
         QWidget okno;
         auto *panel = new QWidget(&okno);
         (new QVBoxLayout(&okno))->addWidget(panel);
-        std::vector<TFieldDef> pola;
+        std::vector<dane::TFieldDef> pola;
         std::vector<db::Value> wiersz;
         for (int i = 0; i < 40; ++i) {
             pola.push_back({"P" + std::to_string(i), TFieldType::ftInteger});

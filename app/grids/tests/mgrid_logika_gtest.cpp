@@ -24,8 +24,13 @@
 #include <QTemporaryDir>
 #include "teksty_testowe.h"
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+using vimo::dane::TFiltrowanie;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -482,7 +487,7 @@ TEST(MgridZestawy, DocumentRoundTrip)
                 "<browsefilters>\r<column></column>\r<filters>\r</filters>\r</browsefilters>\r<softfilters>\r\r</softfilters></gridfiltr>"));
     a.pushPreDefinedFilter(q("KWOTA > 100"), q("Duże"), false);
     a.pushPreDefinedFilter(q("KWOTA > 0"), q("Dodatnie"), true);
-    Tfiltr t;
+    dane::Tfiltr t;
     t.column = a.columns()[0];
     t.condition = q("zawiera");
     t.Value = q("a");
@@ -507,7 +512,7 @@ TEST(MgridZestawy, DocumentRoundTrip)
     // a blank document leaves the hard filters only
     filtryZXml(b, QString());
     EXPECT_EQ(ds.recordCount(), 3);
-    EXPECT_THROW(filtryZXml(b, q("<gridfiltr><x>")), DataSetError);
+    EXPECT_THROW(filtryZXml(b, q("<gridfiltr><x>")), dane::DataSetError);
 
     // a column that is gone: the saved expression keeps working
     TFiltrowanie c;
@@ -515,7 +520,7 @@ TEST(MgridZestawy, DocumentRoundTrip)
     c.setDataset(&ds);
     filtryZXml(c, xml);
     ASSERT_EQ(c.softFilters.filters.size(), 1u);
-    const TBasicFiltr &zapisany = *c.softFilters.filters[0]->filters[0];
+    const dane::TBasicFiltr &zapisany = *c.softFilters.filters[0]->filters[0];
     EXPECT_EQ(zapisany.filterExpression(), q("(lower(NAZWA) like '%a%' )"));
     EXPECT_EQ(zapisany.filterDescripction(), q("Nazwa zawiera 'a'"));
 }

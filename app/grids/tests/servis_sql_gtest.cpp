@@ -7,6 +7,7 @@
 
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(SerwisSqlTest, CommitCountsTheRowsTheServerRefused)
 {
     SerwisSql s;
     ASSERT_EQ(s.otworz(conn, q("select * from T order by ID")), QString());
-    ClientDataSet &ds = *s.zbior();
+    dane::ClientDataSet &ds = *s.zbior();
     ds.first();
     ds.edit();
     ds.fieldByName("ILOSC").setValue(10);

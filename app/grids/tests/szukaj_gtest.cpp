@@ -2,18 +2,21 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
 struct SzukajTest : ::testing::Test
 {
-    ClientDataSet ds;
+    dane::ClientDataSet ds;
 
     void SetUp() override
     {
-        std::vector<TFieldDef> pola = {
+        std::vector<dane::TFieldDef> pola = {
             {"ID", TFieldType::ftInteger, 0, 0, "KONTR", true},
             {"NAZWA", TFieldType::ftWideString, 60, 0, "KONTR", false},
             {"NIP", TFieldType::ftWideString, 20, 0, "KONTR", false},

@@ -7,8 +7,13 @@
 
 #include <QApplication>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+using vimo::dane::kompilujFiltr;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -129,7 +134,7 @@ TEST(TabelaFiltrow, EachFilteringGoesOverTheRowsOnce)
 {
     // A grid repaints on every change of the rows: a keystroke of the quick
     // search over a large list must not show (and filter) it unfiltered first.
-    struct Licznik : ObserwatorZbioru
+    struct Licznik : dane::ObserwatorZbioru
     {
         int zmiany = 0;
         void dataChanged() override { ++zmiany; }

@@ -13,8 +13,11 @@
 #include <QTest>
 #include <QTimeEdit>
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -23,7 +26,7 @@ struct Lista
 {
     // Declared before the window so that it outlives the grid: closing the
     // window still asks the grid's header about the rows.
-    ClientDataSet ds;
+    dane::ClientDataSet ds;
     QWidget okno;
     QWidget *panel = new QWidget(&okno);
     TJvDBGrid *grid = new TJvDBGrid(panel);
@@ -287,7 +290,7 @@ private slots:
     // choosing it once took the value editor away, so PgDn built "(NAZWA = )".
     void charAndTimeColumnsKeepTheirEditor()
     {
-        ClientDataSet ds; // outlives the grid, as in the list above
+        dane::ClientDataSet ds; // outlives the grid, as in the list above
         QWidget okno;
         okno.resize(800, 600);
         TJvDBGrid *grid = new TJvDBGrid(&okno);

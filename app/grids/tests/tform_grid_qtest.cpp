@@ -20,15 +20,19 @@
 
 #include <memory>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
 // A small contractor list: text, integer, amount and date columns.
 void wypelnij(ClientDataSet &ds)
 {
-    std::vector<TFieldDef> pola = {
+    std::vector<dane::TFieldDef> pola = {
         {"ID", TFieldType::ftInteger, 0, 0, "KONTR", true},
         {"NAZWA", TFieldType::ftWideString, 60, 0, "KONTR", false},
         {"KWOTA", TFieldType::ftFMTBcd, 0, 2, "KONTR", false},
@@ -93,7 +97,7 @@ QRect wPanelu(QWidget *w, QWidget *panel)
 }
 
 // Counts the dataset's changes of rows: each application of a filter is one.
-struct LicznikZmian : ObserwatorZbioru
+struct LicznikZmian : dane::ObserwatorZbioru
 {
     explicit LicznikZmian(ClientDataSet &ds) : m_ds(ds) { ds.addObserver(this); }
     ~LicznikZmian() override { m_ds.removeObserver(this); }

@@ -20,6 +20,7 @@
 
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -207,7 +208,7 @@ private slots:
         idz(QStringLiteral(" KONTRAHENCI "), QStringLiteral("NAZWA="), QStringLiteral("O'Brien"));
         QVERIFY2(m_okna.komunikaty.isEmpty(), qPrintable(m_okna.komunikaty.join(u'|')));
         QCOMPARE(f().Label_komenda->text(), QStringLiteral("SELECT * FROM KONTRAHENCI WHERE NAZWA='O''Brien'"));
-        ClientDataSet *ds = f().serwis().zbior();
+        dane::ClientDataSet *ds = f().serwis().zbior();
         QVERIFY(ds && ds->active());
         QCOMPARE(f().JvDBGrid1->DataSet(), ds);
         QCOMPARE(ds->recordCount(), 1);
@@ -295,7 +296,7 @@ private slots:
     {
         idz(QStringLiteral("KONTRAHENCI order by ID"));
         QVERIFY2(m_okna.komunikaty.isEmpty(), qPrintable(m_okna.komunikaty.join(u'|')));
-        ClientDataSet &ds = *f().serwis().zbior();
+        dane::ClientDataSet &ds = *f().serwis().zbior();
         ds.first();
         ds.edit();
         ds.fieldByName("ILOSC").setValue(10);

@@ -22,6 +22,7 @@
 
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -53,11 +54,11 @@ struct OknaSzukania : Okna
 };
 
 // "Firma 1" ... "Firma n": long enough for a scan to stop for input.
-void wypelnijDluga(ClientDataSet &ds, int n)
+void wypelnijDluga(dane::ClientDataSet &ds, int n)
 {
-    std::vector<TFieldDef> pola = {
-        {"ID", TFieldType::ftInteger, 0, 0, "KONTR", true},
-        {"NAZWA", TFieldType::ftWideString, 60, 0, "KONTR", false},
+    std::vector<dane::TFieldDef> pola = {
+        {"ID", dane::TFieldType::ftInteger, 0, 0, "KONTR", true},
+        {"NAZWA", dane::TFieldType::ftWideString, 60, 0, "KONTR", false},
     };
     std::vector<std::vector<db::Value>> w;
     for (int i = 1; i <= n; ++i)
@@ -151,7 +152,7 @@ private slots:
         m_f->grid->Columns[kNazwa].Title.Caption = QStringLiteral("Nazwa ");
         m_f->grid->Columns.changed();
         // A list's own scroll handler; a failing one must not spoil a search.
-        m_f->CDS.afterScroll = [this](ClientDataSet &) {
+        m_f->CDS.afterScroll = [this](dane::ClientDataSet &) {
             ++m_przewiniec;
             if (m_rzuc)
                 throw std::runtime_error("list handler failed");

@@ -28,8 +28,11 @@
 #include <QVBoxLayout>
 #include "teksty_testowe.h"
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
@@ -41,7 +44,7 @@ struct Ekran
     QWidget okno;
     QWidget *panel = new QWidget(&okno);
     QWidget *panelSum = new QWidget(&okno);
-    ClientDataSet ds;
+    dane::ClientDataSet ds;
     std::unique_ptr<TMgrid> grid;
     TSumator *sum = nullptr;
 
@@ -168,7 +171,7 @@ private slots:
         e.grid->hardIndexField = q("ID");
         e.grid->tytulKlik(1);
         QCOMPARE(e.ds.indexName(), std::string("KWOTA_asc"));
-        for (const TIndexDef &d : e.ds.indexDefs())
+        for (const dane::TIndexDef &d : e.ds.indexDefs())
             if (d.name == "KWOTA_asc")
                 QCOMPARE(d.fields, std::string("KWOTA;ID"));
         QVERIFY(e.menu().contains(q("Sortowanie domyślne")));

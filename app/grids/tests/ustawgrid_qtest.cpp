@@ -23,12 +23,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::dane::ClientDataSet;
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 
 namespace {
 
-std::vector<TFieldDef> pola()
+std::vector<dane::TFieldDef> pola()
 {
     return {
         {"ID", TFieldType::ftInteger, 0, 0, "T", true},

@@ -151,13 +151,13 @@ TEST_F(ZnacznikiJpk, OnlyTheValueOneIsAMarker)
 
 TEST_F(ZnacznikiJpk, DatasetRowsReadAndWritten)
 {
-    grids::ClientDataSet ds;
-    std::vector<grids::TFieldDef> defs;
+    dane::ClientDataSet ds;
+    std::vector<dane::TFieldDef> defs;
     for (const auto &i : zakupyTable())
     {
-        grids::TFieldDef d;
+        dane::TFieldDef d;
         d.name = i.symbol.toStdString();
-        d.type = grids::TFieldType::ftInteger;
+        d.type = dane::TFieldType::ftInteger;
         defs.push_back(d);
     }
     ds.createDataSet(defs);
@@ -171,7 +171,7 @@ TEST_F(ZnacznikiJpk, DatasetRowsReadAndWritten)
     ds.post();
     EXPECT_EQ(zakupySetFromFields(ds), TZakupySet({P::MK}));
     // A dataset without the sales columns is the caller's error.
-    EXPECT_THROW(procedureSetFromFields(ds), grids::DataSetError);
+    EXPECT_THROW(procedureSetFromFields(ds), dane::DataSetError);
 }
 
 TEST_F(ZnacznikiJpk, ColumnsOfARegisterRow)

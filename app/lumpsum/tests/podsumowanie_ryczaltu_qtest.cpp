@@ -39,14 +39,13 @@ class PodsumowanieRyczaltuTest : public QObject, testy::EkranRyczaltu
         return ramka != lista->forma_grida ? ramka : nullptr;
     }
 
-    static QString wiersz(grids::ClientDataSet &ds)
+    static QString wiersz(dane::ClientDataSet &ds)
     {
         QString w = ds.fieldByName("MIESIAC").asString().trimmed();
         for (const char *k : ksiega::kolumnyRyczaltu())
             w += u'|' + QString::fromStdString(ds.fieldByName(QString::fromLatin1(k).toUpper().toStdString()).asCurrency().toString());
         return w;
     }
-
 
 private slots:
     void init()
@@ -78,7 +77,7 @@ private slots:
         QCOMPARE(ramka->grid->Hint, QStringLiteral("RYCZ_S"));
         QVERIFY(t.okna.komunikaty.isEmpty());
 
-        grids::ClientDataSet &ds = ramka->CDS;
+        dane::ClientDataSet &ds = ramka->CDS;
         QCOMPARE(ds.recordCount(), 13);
         QStringList wiersze;
         for (ds.first(); !ds.eof(); ds.next())

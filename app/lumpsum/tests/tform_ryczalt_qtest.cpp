@@ -112,7 +112,7 @@ private slots:
         QVERIFY(t.pokaz());
         TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        grids::ClientDataSet &ds = lista->forma_grida->CDS;
+        dane::ClientDataSet &ds = lista->forma_grida->CDS;
         QCOMPARE(ds.recordCount(), 2);
         ds.first();
         QCOMPARE(ds.fieldByName("SPRZEDAZ_1").value().toMoney(), Money::fromUnits(170));
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(t.pokaz());
         TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        grids::ClientDataSet &ds = lista->forma_grida->CDS;
+        dane::ClientDataSet &ds = lista->forma_grida->CDS;
         ds.first();
         const int pierwszy = ds.fieldByName("ID").value().toInt();
         QPointer<TForm_rycz_edit> e = pokaz_edycje_ryczaltu(t.okno.get(), nullptr, ksiega, pierwszy, &ds);
@@ -406,7 +406,7 @@ private slots:
         };
     }
 
-    QStringList numeryIDowody(grids::ClientDataSet &ds)
+    QStringList numeryIDowody(dane::ClientDataSet &ds)
     {
         QStringList w;
         for (int i = 0; i < ds.recordCount(); ++i)
@@ -424,7 +424,7 @@ private slots:
         QVERIFY(t.pokaz());
         TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        grids::ClientDataSet &ds = lista->forma_grida->CDS;
+        dane::ClientDataSet &ds = lista->forma_grida->CDS;
         QVERIFY(ds.locate("DOWOD", {db::Value("FV 9")}));
         auto *stos = qobject_cast<QStackedWidget *>(lista->forma_grida->parentWidget());
         QPointer<TForm_rycz_edit> podglad;
@@ -473,7 +473,7 @@ private slots:
         QVERIFY(t.pokaz());
         TForm_ryczalt *lista = otworzListe();
         QVERIFY(lista);
-        grids::ClientDataSet &ds = lista->forma_grida->CDS;
+        dane::ClientDataSet &ds = lista->forma_grida->CDS;
         // An entry dated before the others, and one in the next month that
         // the list's range does not show.
         int nowy = 0;

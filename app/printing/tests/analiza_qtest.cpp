@@ -38,7 +38,7 @@ namespace {
 using OknaAnalizy = vimo::testing::OknaTestowe;
 
 // The marks of the rows by document number and month, as "nr za pr ko", "-" for no mark.
-QMap<QString, QString> znakiWierszy(grids::ClientDataSet &ds)
+QMap<QString, QString> znakiWierszy(dane::ClientDataSet &ds)
 {
     QMap<QString, QString> m;
     const bool f = ds.filtered();
@@ -165,7 +165,7 @@ private slots:
         fg->show();
         QVERIFY(QTest::qWaitForWindowExposed(fg));
         QCOMPARE(fg->Label_tytul->text(), q("Księga [Główna] - rok 2024r."));
-        grids::ClientDataSet &ds = fg->CDS;
+        dane::ClientDataSet &ds = fg->CDS;
         QCOMPARE(ds.recordCount(), 6);
         // The engine marked "FV 1" twice (numbers) and both 10.00 purchases.
         auto m = znakiWierszy(ds);
@@ -269,7 +269,7 @@ private slots:
         zrzut(v, "analiza_v2");
 
         // A filter moves the sums.
-        grids::TBasicFiltr *zakup = v->grid->filtr()->findPreDefinedFilterByName(q("Zakup <>0"));
+        dane::TBasicFiltr *zakup = v->grid->filtr()->findPreDefinedFilterByName(q("Zakup <>0"));
         QVERIFY(zakup);
         zakup->setActive(true);
         QCOMPARE(v->cds.recordCount(), 3);
@@ -280,7 +280,7 @@ private slots:
         // With "Pozycje zdublowane" on, a recomputation compares the rows of
         // the other filters (here February) and the filter is on again.
         zakup->setActive(false);
-        grids::TBasicFiltr *zd = v->grid->filtr()->findPreDefinedFilterByName(q("Pozycje zdublowane"));
+        dane::TBasicFiltr *zd = v->grid->filtr()->findPreDefinedFilterByName(q("Pozycje zdublowane"));
         QVERIFY(zd);
         zd->setActive(true);
         QCOMPARE(v->cds.recordCount(), 3);

@@ -16,15 +16,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 using namespace vimo::printing;
 
 namespace {
 
 // Rows of a small book: a number, a text, an amount, a date and a flag the
 // print does not write.
-void wypelnij(ClientDataSet &ds, int wierszy)
+void wypelnij(dane::ClientDataSet &ds, int wierszy)
 {
     std::vector<std::vector<db::Value>> rows;
     for (int i = 1; i <= wierszy; ++i)
@@ -59,7 +62,7 @@ rparamstamp parametry()
 class DrukTabeliTest : public QObject
 {
     Q_OBJECT
-    ClientDataSet m_ds;
+    dane::ClientDataSet m_ds;
     std::unique_ptr<TJvDBGrid> m_grid;
     std::vector<std::unique_ptr<print::SurfaceZapisu>> m_zapisy;
     QStringList m_strony;

@@ -18,8 +18,11 @@
 #include <QStyle>
 #include <QTest>
 
+using vimo::dane::TFieldType;
+
 using namespace vimo;
 using namespace vimo::grids;
+using namespace vimo::dane;
 using namespace vimo::printing;
 
 class PodsumowanieTest : public QObject
@@ -28,7 +31,7 @@ class PodsumowanieTest : public QObject
 private slots:
     void gridColumnsAreSummedHiddenOnesToo()
     {
-        ClientDataSet ds;
+        dane::ClientDataSet ds;
         ds.load({{"ID", TFieldType::ftInteger, 0, 0, "", false},
                  {"NETTO", TFieldType::ftFMTBcd, 0, 2, "", false},
                  {"VAT", TFieldType::ftFMTBcd, 0, 2, "", false},

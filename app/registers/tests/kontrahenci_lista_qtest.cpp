@@ -416,10 +416,10 @@ private slots:
     {
         rejestrytest::StandinNip standin(konfiguracja());
         standin.zainstaluj();
-        grids::ClientDataSet ds;
-        ds.load({{"LP_REJ", grids::TFieldType::ftInteger}, {"DATA_REJ", grids::TFieldType::ftDate},
-                 {"NIP", grids::TFieldType::ftWideString, 15}, {"VAT_A", grids::TFieldType::ftFMTBcd, 0, 2},
-                 {"ID", grids::TFieldType::ftInteger}},
+        dane::ClientDataSet ds;
+        ds.load({{"LP_REJ", dane::TFieldType::ftInteger}, {"DATA_REJ", dane::TFieldType::ftDate},
+                 {"NIP", dane::TFieldType::ftWideString, 15}, {"VAT_A", dane::TFieldType::ftFMTBcd, 0, 2},
+                 {"ID", dane::TFieldType::ftInteger}},
                 {{1, db::Date{2024, 3, 4}, "", *Money::parse("23.00"), 1},
                  {2, db::Date{2024, 3, 5}, "7250000016", *Money::parse("23.00"), 2},
                  {3, db::Date{2024, 3, 6}, "DE123456789", *Money::parse("23.00"), 3}});
@@ -491,9 +491,9 @@ private slots:
         QVERIFY(!okno.isVisible());
 
         // Nothing wrong: an empty list, the notice, printing stays off.
-        grids::ClientDataSet dobre;
-        dobre.load({{"LP_REJ", grids::TFieldType::ftInteger}, {"NIP", grids::TFieldType::ftWideString, 15},
-                    {"VAT_A", grids::TFieldType::ftFMTBcd, 0, 2}, {"ID", grids::TFieldType::ftInteger}},
+        dane::ClientDataSet dobre;
+        dobre.load({{"LP_REJ", dane::TFieldType::ftInteger}, {"NIP", dane::TFieldType::ftWideString, 15},
+                    {"VAT_A", dane::TFieldType::ftFMTBcd, 0, 2}, {"ID", dane::TFieldType::ftInteger}},
                    {{1, "DE123456789", *Money::parse("23.00"), 1}});
         TForm_grid_info drugie(m_t.okno.get(), dobre, QStringLiteral("Z"), QString());
         QTimer::singleShot(0, &drugie, [&] {

@@ -20,7 +20,7 @@
 
 using namespace vimo;
 using namespace vimo::registers;
-using grids::ClientDataSet;
+using dane::ClientDataSet;
 
 namespace {
 
@@ -339,7 +339,7 @@ TEST_F(ImportTest, AFileOfAnotherRegisterOrVariantOrWithDeletedRowsBooksNothingO
     w3[0][k("WAR_REJ")] = db::Value(2);
     w3[1][k("SKASOWANY")] = db::Value("T");
     w3[2][k("DOWOD")] = db::Value("DOBRY");
-    std::vector<grids::TFieldDef> defs = mix.fieldDefs();
+    std::vector<dane::TFieldDef> defs = mix.fieldDefs();
     mix.load(defs, w3);
     const WynikImportu w2 = importuj_rejestr(mix, f, zakres("S", 3, 3), QStringLiteral("ADM"), teraz);
     ASSERT_TRUE(w2.ok) << w2.blad.toStdString();
@@ -349,7 +349,7 @@ TEST_F(ImportTest, AFileOfAnotherRegisterOrVariantOrWithDeletedRowsBooksNothingO
 
     // A file without typ_rej is no register file.
     ClientDataSet obcy;
-    obcy.load({grids::TFieldDef{"NAZWA", grids::TFieldType::ftWideString, 10}}, {{db::Value("x")}});
+    obcy.load({dane::TFieldDef{"NAZWA", dane::TFieldType::ftWideString, 10}}, {{db::Value("x")}});
     EXPECT_EQ(sprawdzPlikImportu(obcy, QStringLiteral("S")), QStringLiteral("dotyczących rejestrów VAT."));
 }
 
@@ -359,8 +359,8 @@ TEST_F(ImportTest, AnUnknownColumnIsSkippedAndCountedAndARejectedRowBooksNothing
     dodaj({"K", 0, d(2024, 3, 2), "K2"});
     ClientDataSet ds;
     ASSERT_EQ(grids::wczytajXml(eksport("K", 3, 3), ds), QString());
-    std::vector<grids::TFieldDef> defs = ds.fieldDefs();
-    defs.push_back(grids::TFieldDef{"STARA_RUBRYKA", grids::TFieldType::ftInteger});
+    std::vector<dane::TFieldDef> defs = ds.fieldDefs();
+    defs.push_back(dane::TFieldDef{"STARA_RUBRYKA", dane::TFieldType::ftInteger});
     std::vector<std::vector<db::Value>> w;
     for (int i = 0; i < ds.recordCount(); ++i) {
         w.emplace_back(ds.row(i));

@@ -47,10 +47,10 @@ struct Rzad
 };
 
 // A browser's rows of one register: the columns the check reads.
-void wypelnij(grids::ClientDataSet &ds, const std::vector<Rzad> &rzedy)
+void wypelnij(dane::ClientDataSet &ds, const std::vector<Rzad> &rzedy)
 {
-    using grids::TFieldType;
-    std::vector<grids::TFieldDef> defs{{"LP_REJ", TFieldType::ftInteger},  {"DATA_REJ", TFieldType::ftDate},
+    using dane::TFieldType;
+    std::vector<dane::TFieldDef> defs{{"LP_REJ", TFieldType::ftInteger},  {"DATA_REJ", TFieldType::ftDate},
                                        {"NIP", TFieldType::ftWideString, 15}, {"VAT_A", TFieldType::ftFMTBcd, 0, 2},
                                        {"VAT_V0", TFieldType::ftFMTBcd, 0, 2}, {"ID", TFieldType::ftInteger}};
     std::vector<std::vector<db::Value>> w;
@@ -70,7 +70,7 @@ struct StatusNipowTest : ::testing::Test
 
 TEST_F(StatusNipowTest, PurchaseRowsListOnlyTheProblemsEachNumberAskedOnce)
 {
-    grids::ClientDataSet ds;
+    dane::ClientDataSet ds;
     wypelnij(ds, {{1, "", "23.00"},
                   {2, "de123456789", "23.00"},
                   {3, "DE000000000", "10.00"},
@@ -118,7 +118,7 @@ TEST_F(StatusNipowTest, PurchaseRowsListOnlyTheProblemsEachNumberAskedOnce)
 
 TEST_F(StatusNipowTest, SalesSkipRowsWithoutNumberButExamineRowsWithoutVat)
 {
-    grids::ClientDataSet ds;
+    dane::ClientDataSet ds;
     wypelnij(ds, {{1, "", "23.00"}, {2, "7250000016", "0.00"}, {3, "DE000000000", "0.00"}});
     const WynikStatusow w = sprawdz_nipy(ds, QStringLiteral("S"), uslugi, 2024);
     ASSERT_EQ(w.lista.size(), 2u);
@@ -128,7 +128,7 @@ TEST_F(StatusNipowTest, SalesSkipRowsWithoutNumberButExamineRowsWithoutVat)
 
 TEST_F(StatusNipowTest, StoppingKeepsWhatWasFound)
 {
-    grids::ClientDataSet ds;
+    dane::ClientDataSet ds;
     wypelnij(ds, {{1, "1234567890", "1.00"}, {2, "7250000016", "1.00"}, {3, "DE000000000", "1.00"}});
     const WynikStatusow w = sprawdz_nipy(ds, QStringLiteral("Z"), uslugi, 2024, [](int nr, int) { return nr < 2; });
     EXPECT_TRUE(w.przerwano);

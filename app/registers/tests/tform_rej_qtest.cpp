@@ -344,7 +344,7 @@ private slots:
     // "w tym:" of register T; the auxiliary register has no NETTO.
     void theSummaryShowsTheStatementOfItsRegister()
     {
-        using grids::TFieldType;
+        using dane::TFieldType;
         auto kw = [](const char *t) { return db::Value(*Money::parse(t)); };
         const QStringList koszty = {
             "Zakupy dotyczące obrotu zwolnionego|0,00|0,00", "i niepodlegającego opodatkowaniu||",
@@ -353,11 +353,11 @@ private slots:
         struct Przypadek
         {
             const char *litera;
-            std::vector<grids::TFieldDef> pola;
+            std::vector<dane::TFieldDef> pola;
             std::vector<std::vector<db::Value>> wiersze;
             QStringList oczekiwane;
         };
-        const std::vector<grids::TFieldDef> polaKosztow = {{"NETTO_KOSZT", TFieldType::ftFMTBcd, 0, 2},
+        const std::vector<dane::TFieldDef> polaKosztow = {{"NETTO_KOSZT", TFieldType::ftFMTBcd, 0, 2},
                                                            {"VAT_KOSZT", TFieldType::ftFMTBcd, 0, 2},
                                                            {"ODL_VAT", TFieldType::ftInteger}};
         // A row with odl_vat 0 counts nowhere.
@@ -388,7 +388,7 @@ private slots:
               "VAT naliczony (-)||0,00", "VAT inny||0,00"}},
         };
         for (const Przypadek &p : przypadki) {
-            grids::ClientDataSet ds;
+            dane::ClientDataSet ds;
             ds.load(p.pola, p.wiersze);
             QStringList widac;
             naModalnym<VDialog>([&](VDialog *d) {

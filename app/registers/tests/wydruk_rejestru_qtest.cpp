@@ -199,7 +199,7 @@ private slots:
             return std::unique_ptr<print::Surface>(std::make_unique<Posrednik>(zapis));
         };
         auto drukuj = [&](const char *typ, int war = 0) {
-            grids::ClientDataSet ds;
+            dane::ClientDataSet ds;
             grids::TJvDBGrid grid;
             grid.setDataSet(&ds);
             ZakresWydruku z;
@@ -243,7 +243,7 @@ private slots:
 
     void tablePrintDropsOnlyColumnsThatHoldNothing()
     {
-        grids::ClientDataSet ds;
+        dane::ClientDataSet ds;
         grids::TJvDBGrid grid;
         grid.setDataSet(&ds);
         ZakresWydruku z;
