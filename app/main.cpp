@@ -66,13 +66,13 @@
 
 // The subsystems' screens on the main window's menu and buttons; the
 // program's test of the menu runs it over a window of its own.
-void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
+void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
 {
     okno.ustawPodlaczanieFirmy([&dm](int) {
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;
     });
-    okno.ustawListeFirm([&](QWidget *wroc) { vimo::pokaz_firmy(&okno, wroc); });
+    okno.ustawListeFirm([&](QWidget *wroc) { vimo::firmy::pokaz_firmy(&okno, wroc); });
     // The screens of one subsystem reach those of another through hooks
     // the program sets here, so that neither library needs the other.
     vimo::ksiega::hakiPrzegladarki().wydruk = [](vimo::ksiega::TForm_KPR &k) {
@@ -82,15 +82,15 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
                                         vimo::refekt wynik;
                                         vimo::printing::druk_tabeli(&k, false, *k.forma_grida->grid, {}, wynik);
                                         if (!wynik.ok)
-                                            vimo::pokazBlad(&k, QStringLiteral("Wystąpił błąd"), wynik.text,
-                                                            vimo::kolory::clWhite);
+                                            vimo::dialogi::pokazBlad(&k, QStringLiteral("Wystąpił błąd"), wynik.text,
+                                                            vimo::dialogi::kolory::clWhite);
                                     });
     };
     vimo::ksiega::hakiPrzegladarki().srodki_trwale = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        return static_cast<vimo::EkranDokowany *>(vimo::pokaz_srodki_trwale(owner, wroc, k));
+        return static_cast<vimo::dialogi::EkranDokowany *>(vimo::srodki::pokaz_srodki_trwale(owner, wroc, k));
     };
     vimo::ksiega::hakiPrzegladarki().wyposazenie = [](QWidget *owner, QWidget *wroc) {
-        vimo::pokaz_wyposazenie(owner, wroc);
+        vimo::srodki::pokaz_wyposazenie(owner, wroc);
     };
     // The JPK marker tables follow the work year.
     okno.ustawPoZmianieOkresu([](vimo::rokres o) { vimo::jpk::setJpkAttrYear(o.rok); });
@@ -115,7 +115,7 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
     };
     // R: the cost corrections of the book.
     vimo::ksiega::hakiPrzegladarki().rejestr_korekt = [](QWidget *owner, QWidget *wroc, const vimo::raktywna_ksiega &k) {
-        return static_cast<vimo::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
+        return static_cast<vimo::dialogi::EkranDokowany *>(vimo::ksiega::pokaz_rejestr_korekt(owner, wroc, k));
     };
     // F3 "import z listy Faktur" of the book browser.
     vimo::ksiega::hakiPrzegladarki().import_faktur = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
@@ -125,7 +125,7 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
     vimo::ksiega::hakiPrzegladarki().import_zewnetrzny = [](QWidget *owner, const vimo::raktywna_ksiega &k, int minday) {
         return vimo::import::importZZewnatrz(owner, k, minday, false);
     };
-    vimo::lumpsum::ekranyWpisow().import_zewnetrzny = [](QWidget *owner, const vimo::raktywna_ksiega &k) {
+    vimo::ryczalt::ekranyWpisow().import_zewnetrzny = [](QWidget *owner, const vimo::raktywna_ksiega &k) {
         return vimo::import::importZZewnatrz(owner, k, 1, true);
     };
     // F7 and F8 of the book browser.
@@ -147,38 +147,38 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
         };
         vimo::registers::ustawHakiRejestru(std::move(haki));
     }
-    vimo::lumpsum::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc,
-                                            const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
-        return vimo::pokaz_wpis_ryczaltu(owner, wroc, k);
+    vimo::ryczalt::ekranyWpisow().nowy = [](QWidget *owner, QWidget *wroc,
+                                            const vimo::raktywna_ksiega &k) -> vimo::dialogi::EkranDokowany * {
+        return vimo::ryczalt::pokaz_wpis_ryczaltu(owner, wroc, k);
     };
-    vimo::lumpsum::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc,
-                                              const vimo::raktywna_ksiega &k) -> vimo::EkranDokowany * {
-        auto *lista = qobject_cast<vimo::TForm_ryczalt *>(owner);
+    vimo::ryczalt::ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc,
+                                              const vimo::raktywna_ksiega &k) -> vimo::dialogi::EkranDokowany * {
+        auto *lista = qobject_cast<vimo::ryczalt::TForm_ryczalt *>(owner);
         if (!lista)
             return nullptr;
-        return vimo::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
+        return vimo::ryczalt::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
                                            &lista->forma_grida->CDS);
     };
     // A firm taxed by lump sum keeps the income register in place of the book.
     okno.ustawKsiege([&](QWidget *wroc) {
         if (dm.FBCONNf && !dm.firma.zas_og)
-            vimo::pokaz_ryczalt_firmy(&okno, wroc);
+            vimo::ryczalt::pokaz_ryczalt_firmy(&okno, wroc);
         else
             vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
     });
     okno.ustawPolecenie(QStringLiteral("ImportzestarejwersjiClick"), [&] { vimo::pokaz_migracje(dm, &okno); });
     okno.ustawPolecenie(QStringLiteral("Servicegrid1Click"), [&okno] {
-        if (vimo::dostep_serwisowy(&okno)) {
+        if (vimo::rama::dostep_serwisowy(&okno)) {
             vimo::grids::TForm_servisgrid f(&okno);
             f.exec();
         }
     });
     okno.ustawPolecenie(QStringLiteral("Zestawienie1Click"), [&okno] { vimo::printing::informacje_podatkowe(&okno); });
     okno.ustawPolecenie(QStringLiteral("Wariant2Click"), [&okno] {
-        vimo::TForm_rycz_war f(&okno);
+        vimo::ryczalt::TForm_rycz_war f(&okno);
         f.exec();
     });
-    okno.ustawPolecenie(QStringLiteral("Aktywnestacje1Click"), [&okno] { vimo::pokaz_aktywne_stacje(&okno); });
+    okno.ustawPolecenie(QStringLiteral("Aktywnestacje1Click"), [&okno] { vimo::grids::pokaz_aktywne_stacje(&okno); });
     okno.ustawPolecenie(QStringLiteral("LokalizacjaVIMOVZ1Click"), [&okno] { vimo::import::konfiguracja_importu(&okno); });
     // The register commands of the menu and the right column open the VAT register browser.
     for (int indeks = 1; indeks <= 6; ++indeks) {
@@ -203,7 +203,7 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
                           vimo::clMoneyGreen, vimo::clBlack);
             return;
         }
-        dm.pokaz_forme_na_main_panelu(vimo::utworz_liste_faktur(&okno, *dm.FBCONNf, vimo::okres.rok),
+        dm.pokaz_forme_na_main_panelu(vimo::faktury::utworz_liste_faktur(&okno, *dm.FBCONNf, vimo::okres.rok),
                                       okno.Button_QX);
     });
     okno.ustawPolecenie(QStringLiteral("Kontrahenci1Click"),
@@ -214,7 +214,7 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
                           vimo::clMoneyGreen, vimo::clBlack);
             return;
         }
-        vimo::pokaz_ustawienia_fv(&okno);
+        vimo::faktury::pokaz_ustawienia_fv(&okno);
     });
     okno.ustawPolecenie(QStringLiteral("Przelew1Click"), [&] {
         if (!dm.FBCONNf) {
@@ -222,10 +222,10 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
                           vimo::clMoneyGreen, vimo::clBlack);
             return;
         }
-        vimo::pokaz_przelew(&okno);
+        vimo::faktury::pokaz_przelew(&okno);
     });
     okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
-        vimo::pokaz_srodki_trwale(&okno, okno.Button_QX,
+        vimo::srodki::pokaz_srodki_trwale(&okno, okno.Button_QX,
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
     });
     okno.ustawPolecenie(QStringLiteral("Analiza1Click"), [&] { vimo::printing::analiza_z_menu(&okno, okno.Button_QX); });
@@ -247,27 +247,27 @@ void wlacz_program(vimo::TMain_form &okno, vimo::Tdm &dm)
     };
     vimo::vat7::nadawcyV7().menedzerJpk = [](QWidget *owner, QWidget *wroc, int mc, int id_vat7) {
         if (vimo::jpk::TForm_JPK_v2 *m = vimo::jpk::show_jpk_manager(owner, wroc, mc, QStringLiteral("VAT"), id_vat7))
-            vimo::czekajNaWynik(m);
+            vimo::dialogi::czekajNaWynik(m);
     };
     okno.Button_JPK2->setProperty("dostepny", true);
     okno.Button_JPK2->setEnabled(true);
     QObject::connect(okno.Button_JPK2, &QPushButton::clicked, &okno,
                      [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
-    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::pokaz_wyposazenie(&okno, okno.Button_QX); });
-    vimo::wlacz_kartoteki(okno);
+    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::srodki::pokaz_wyposazenie(&okno, okno.Button_QX); });
+    vimo::kartoteki::wlacz_kartoteki(okno);
     vimo::edecl::wlaczTransmiter();
     vimo::wlacz_pit5(okno);
     vimo::wlacz_zdrowotne(okno);
-    vimo::dodaj_polecenia_uslug(okno);
+    vimo::rama::dodaj_polecenia_uslug(okno);
     vimo::wlacz_przeglad_deklaracji(okno);
-    vimo::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
+    vimo::rama::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
         vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
     };
     // The frame's tax-number look-up is the contractors' one.
-    vimo::hakSprawdzaniaNip() = [](QWidget *owner, const QString &nip, QLabel *czekaj) {
+    vimo::rama::hakSprawdzaniaNip() = [](QWidget *owner, const QString &nip, QLabel *czekaj) {
         vimo::registers::sprawdz_nip(owner, nip, czekaj);
     };
-    okno.ustawOferteKopii([&dm] { vimo::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
+    okno.ustawOferteKopii([&dm] { vimo::firmy::oferta_kopii_firmy(dm, dm.firma.id, dm.firma.dane_listy.nazwa, 0); });
 }
 
 #ifndef VIMO_BEZ_MAIN
@@ -302,7 +302,7 @@ private:
         if (pokazuje || !vimo::Tdm::hasInstance())
             return;
         pokazuje = true;
-        vimo::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::kolory::clWhite);
+        vimo::dialogi::pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), tekst, vimo::dialogi::kolory::clWhite);
         pokazuje = false;
     }
 };
@@ -314,15 +314,15 @@ int main(int argc, char **argv)
     Program app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
-    vimo::zaladuj_tlumaczenia_qt(app);
+    vimo::dialogi::zaladuj_tlumaczenia_qt(app);
     vimo::Tdm dm;
-    vimo::OknaQt okna;
+    vimo::rama::OknaQt okna;
     dm.ustawOkna(&okna);
     vimo::ZakonczenieNaSygnal sygnaly([&dm] { vimo::zakoncz_po_sygnale(dm); });
 
-    vimo::TMain_form::Opcje opcje;
+    vimo::rama::TMain_form::Opcje opcje;
     opcje.argumenty = app.arguments().mid(1);
-    vimo::TMain_form okno(opcje);
+    vimo::rama::TMain_form okno(opcje);
     // The database login has loaded the engine, which put its own handlers in.
     sygnaly.odzyskaj();
     wlacz_program(okno, dm);

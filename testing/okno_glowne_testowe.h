@@ -44,10 +44,10 @@ public:
         dm = std::make_unique<Tdm>();
         dm->ustawOkna(&okna);
         dm->lock_interval = 10;
-        TMain_form::Opcje o;
+        rama::TMain_form::Opcje o;
         o.logowanieDoBazy = false;
         o.timerStartowy = false;
-        okno = std::make_unique<TMain_form>(o);
+        okno = std::make_unique<rama::TMain_form>(o);
         dm->FBCONNm = conn.get();
         return true;
     }
@@ -117,7 +117,7 @@ public:
     std::unique_ptr<db::testing::TempDatabase> baza;
     std::unique_ptr<db::Connection> conn;
     std::unique_ptr<Tdm> dm;
-    std::unique_ptr<TMain_form> okno;
+    std::unique_ptr<rama::TMain_form> okno;
     OknaTestowe okna;
     QString folder;
 };

@@ -23,12 +23,12 @@ public:
     // Forgets what was handed back before: -1 until the next screen ends.
     void czekaj()
     {
-        m_wynik = WynikEkranu{-1, -1};
+        m_wynik = dialogi::WynikEkranu{-1, -1};
         m_ile = 0;
     }
     int id() const { return m_wynik.id; }
     int id_rej() const { return m_wynik.id_rej; }
-    const WynikEkranu &wynik() const { return m_wynik; }
+    const dialogi::WynikEkranu &wynik() const { return m_wynik; }
     // Screens ended since czekaj().
     int ile() const { return m_ile; }
 
@@ -37,11 +37,11 @@ protected:
     {
         if (e->type() != QEvent::Show)
             return false;
-        auto *ekran = qobject_cast<EkranDokowany *>(o);
+        auto *ekran = qobject_cast<dialogi::EkranDokowany *>(o);
         if (!ekran || ekran->property("zwrotySledzone").toBool())
             return false;
         ekran->setProperty("zwrotySledzone", true);
-        connect(ekran, &EkranDokowany::zakonczony, this, [this](const WynikEkranu &w) {
+        connect(ekran, &dialogi::EkranDokowany::zakonczony, this, [this](const dialogi::WynikEkranu &w) {
             m_wynik = w;
             ++m_ile;
         });
@@ -49,7 +49,7 @@ protected:
     }
 
 private:
-    WynikEkranu m_wynik;
+    dialogi::WynikEkranu m_wynik;
     int m_ile = 0;
 };
 

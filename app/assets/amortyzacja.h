@@ -9,12 +9,10 @@
 
 #include <vector>
 
-namespace vimo {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; }
 
-class Tdm;
-namespace db { class Connection; }
-
-namespace srodki {
+namespace vimo::srodki {
 
 // What the posting dialog offers and hands back.
 struct rdo_zaksiegowania
@@ -44,5 +42,4 @@ Money suma(const std::vector<OdpisSrodka> &odpisy);
 ksiega::Wynik zaksieguj(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, int rok, int mc, int dzien,
                         const rdo_zaksiegowania &d, const std::vector<OdpisSrodka> &odpisy);
 
-} // namespace srodki
-} // namespace vimo
+} // namespace vimo::srodki

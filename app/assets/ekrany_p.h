@@ -20,7 +20,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-namespace vimo::assets_p {
+namespace vimo::srodki::assets_p {
 
 // A button that never takes Enter for itself: Enter moves between fields.
 inline QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *rodzic)
@@ -69,9 +69,9 @@ protected:
 };
 
 // A date field with the calendar drop-down; it may stay empty.
-inline PoleDaty *poleDaty(QWidget *rodzic, const char *nazwa)
+inline dialogi::PoleDaty *poleDaty(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = new PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
+    auto *e = new dialogi::PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
     e->setCalendarPopup(true);
     e->installEventFilter(new KlawiszeDaty(e));
     return e;
@@ -79,10 +79,10 @@ inline PoleDaty *poleDaty(QWidget *rodzic, const char *nazwa)
 
 // An amount of the editors: `miejsca` places, more typed are rounded as the
 // value is kept.
-inline PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
+inline dialogi::PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
                             Money od = Money::fromUnits(-999999999), Money do_ = Money::fromUnits(999999999))
 {
-    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca, ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
+    auto *e = new dialogi::PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca, dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
     e->ustawMaske(QString());
     return e;
 }
@@ -118,7 +118,7 @@ inline Odczyt odswiezListe(QWidget *ekran, grids::TForm_grid &fg, const char *sq
         return Odczyt::Blad;
     const refekt r = fg.otworz(*d.FBCONNf, QString::fromLatin1(sql), parametry);
     if (!r.ok) {
-        pokazBlad(ekran, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        dialogi::pokazBlad(ekran, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return Odczyt::Blad;
     }
     if (id > 0 && fg.CDS.locate("ID", {db::Value(id)}))
@@ -158,4 +158,4 @@ inline bool klawiszEdytora(QDialog &okno, QKeyEvent *e, QPushButton *ok, QPushBu
     }
 }
 
-} // namespace vimo::assets_p
+} // namespace vimo::srodki::assets_p

@@ -8,6 +8,8 @@
 
 #include <QDate>
 
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::srodki {
 
 const char *const kSqlListy =

@@ -8,12 +8,10 @@
 
 #include <vector>
 
-namespace vimo {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; }
 
-class Tdm;
-namespace db { class Connection; }
-
-namespace srodki {
+namespace vimo::srodki {
 
 // The list's query: the work year's live assets, in the database's order.
 extern const char *const kSqlListy;
@@ -64,5 +62,4 @@ struct OdpisSrodka
     QString opis;
 };
 
-} // namespace srodki
-} // namespace vimo
+} // namespace vimo::srodki

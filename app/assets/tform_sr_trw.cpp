@@ -28,7 +28,9 @@
 #include <QVBoxLayout>
 #include "ekrany_p.h"
 
-namespace vimo {
+using vimo::dialogi::wNawiasach;
+
+namespace vimo::srodki {
 
 namespace {
 
@@ -36,12 +38,12 @@ using assets_p::przycisk;
 
 void blad(QWidget *w, const QString &l1, const QString &l2)
 {
-    dm().pokaz_info(w, QStringLiteral("BŁĄD"), l1, l2, clRed, kolory::clWhite);
+    dm().pokaz_info(w, QStringLiteral("BŁĄD"), l1, l2, clRed, dialogi::kolory::clWhite);
 }
 
 } // namespace
 
-TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
+TForm_sr_trw::TForm_sr_trw(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_sr_trw"));
     setWindowTitle(QStringLiteral("Środki trwałe"));
@@ -185,7 +187,7 @@ void TForm_sr_trw::Button_ESCClick()
     if (zakonczonyJuz())
         return;
     forma_grida->CDS.afterScroll = nullptr;
-    forma_grida->ustawWynik(WynikEkranu{id_doksiegowane > 0 ? id_doksiegowane : 0, 0});
+    forma_grida->ustawWynik(dialogi::WynikEkranu{id_doksiegowane > 0 ? id_doksiegowane : 0, 0});
     forma_grida->Timer_close->start();
     zamknij();
 }
@@ -364,4 +366,4 @@ grids::TForm_grid *pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const r
     return fg;
 }
 
-} // namespace vimo
+} // namespace vimo::srodki

@@ -10,12 +10,12 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::grids { class TForm_grid; }
 
-namespace grids { class TForm_grid; }
+namespace vimo::srodki {
 
 // "Środki trwałe": the work year's fixed assets, docked in the list frame.
-class TForm_sr_trw : public EkranDokowany
+class TForm_sr_trw : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -57,4 +57,4 @@ private:
 // back (`id`) the book row its depreciation posting added.
 grids::TForm_grid *pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
 
-} // namespace vimo
+} // namespace vimo::srodki

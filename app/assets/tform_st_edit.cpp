@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::srodki {
 
 namespace {
 
@@ -33,7 +33,7 @@ QString format(Money m)
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
 }
 
-QString liczba(Money m, int miejsca)
+QString liczbaPola(Money m, int miejsca)
 {
     return QString::fromStdString(m.toString(miejsca)).replace(u'.', u',');
 }
@@ -101,9 +101,9 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     g->addWidget(Button_ESC, std::max(w, w2), 3);
 
     CE_wsp->setText(QStringLiteral("1,0000"));
-    for (PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
+    for (dialogi::PoleKwoty *e : {CE_wpocz, CE_umorz, CE_umorz1, CE_wsp, CE_stawka})
         connect(e, &QLineEdit::editingFinished, this, &TForm_st_edit::wylicz);
-    for (PoleDaty *e : {DE_uzytk, DE_wyc})
+    for (dialogi::PoleDaty *e : {DE_uzytk, DE_wyc})
         connect(e, &QDateEdit::editingFinished, this, &TForm_st_edit::wylicz);
     connect(DE_sprz, &QDateEdit::editingFinished, this, &TForm_st_edit::DE_sprzExit);
     connect(Button_OK, &QPushButton::clicked, this, &TForm_st_edit::Button_OKClick);
@@ -171,7 +171,7 @@ void TForm_st_edit::Button_OKClick()
     } else {
         idk = 0;
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), r.text, clRed,
-                     kolory::clWhite);
+                     dialogi::kolory::clWhite);
     }
     done(1);
 }
@@ -225,11 +225,11 @@ int edytuj_srodek_trwaly(QWidget *owner, dane::ClientDataSet &ds)
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
     f.Edit_klasyf->setText(tekst("KLASYFIK"));
     f.Edit_fv->setText(tekst("NR_FV"));
-    f.CE_wpocz->setText(liczba(kwota("WART_POCZ"), 2));
-    f.CE_umorz->setText(liczba(kwota("UMORZ"), 2));
-    f.CE_umorz1->setText(liczba(kwota("UMORZ_1"), 2));
-    f.CE_wsp->setText(liczba(kwota("WSP"), 4));
-    f.CE_stawka->setText(liczba(kwota("STAWKA"), 3));
+    f.CE_wpocz->setText(liczbaPola(kwota("WART_POCZ"), 2));
+    f.CE_umorz->setText(liczbaPola(kwota("UMORZ"), 2));
+    f.CE_umorz1->setText(liczbaPola(kwota("UMORZ_1"), 2));
+    f.CE_wsp->setText(liczbaPola(kwota("WSP"), 4));
+    f.CE_stawka->setText(liczbaPola(kwota("STAWKA"), 3));
     f.VE_nr->setText(tekst("NR_KLAS"));
     f.CB_grupa->setCurrentIndex(-1);
     for (int i = 0; i < f.CB_grupa->count(); ++i)
@@ -243,4 +243,4 @@ int edytuj_srodek_trwaly(QWidget *owner, dane::ClientDataSet &ds)
     return f.idk;
 }
 
-} // namespace vimo
+} // namespace vimo::srodki

@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace vimo::dane { class ClientDataSet; }
-namespace vimo {
+namespace vimo::srodki {
 
 // "Środek trwały": one fixed asset of the work year and its plan.
 class TForm_st_edit : public QDialog
@@ -24,8 +24,8 @@ public:
     explicit TForm_st_edit(QWidget *owner);
 
     QLineEdit *Edit_opis, *Edit_nr_ewid, *Edit_klasyf, *Edit_fv;
-    PoleDaty *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
-    PoleKwoty *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
+    dialogi::PoleDaty *DE_nab, *DE_uzytk, *DE_wyc, *DE_sprz;
+    dialogi::PoleKwoty *CE_wpocz, *CE_umorz, *CE_umorz1, *CE_wsp, *CE_stawka;
     QComboBox *CB_grupa;
     QLineEdit *VE_nr;
     QLabel *L_wpzakt, *L_umzakt, *L_kwr, *L_kwm;
@@ -52,4 +52,4 @@ protected:
 int dodaj_srodek_trwaly(QWidget *owner);
 int edytuj_srodek_trwaly(QWidget *owner, dane::ClientDataSet &ds);
 
-} // namespace vimo
+} // namespace vimo::srodki

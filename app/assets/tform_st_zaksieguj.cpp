@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace vimo {
+namespace vimo::srodki {
 
 namespace {
 
@@ -141,4 +141,4 @@ void TForm_st_zaksieguj::reject()
 {
 }
 
-} // namespace vimo
+} // namespace vimo::srodki

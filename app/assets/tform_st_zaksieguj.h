@@ -12,7 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace vimo {
+namespace vimo::srodki {
 
 // "Zaksięguj amortyzację": the day, document, description, amount and
 // remarks of the month's depreciation row.
@@ -28,7 +28,7 @@ public:
     QSpinBox *VE_dz;
     QLabel *Label_mc_rok;
     QLineEdit *Edit_nr, *Edit_opis, *Edit_uwagi;
-    PoleKwoty *VE_kwota;
+    dialogi::PoleKwoty *VE_kwota;
     QPushButton *Button_OK, *Button_anuluj;
 
     // What the dialog hands back: the values typed.
@@ -42,4 +42,4 @@ protected:
     void reject() override;
 };
 
-} // namespace vimo
+} // namespace vimo::srodki

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::srodki {
 
 TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
 {
@@ -34,7 +34,7 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
         return e;
     };
     auto data = [&](const QString &napis, const char *nazwa) {
-        PoleDaty *e = assets_p::poleDaty(this, nazwa);
+        dialogi::PoleDaty *e = assets_p::poleDaty(this, nazwa);
         g->addWidget(new QLabel(napis, this), w, 0);
         g->addWidget(e, w++, 1);
         return e;
@@ -86,7 +86,7 @@ void TForm_wypos_edit::Button_OKClick()
     } else {
         idk = 0;
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), r.text, clRed,
-                     kolory::clWhite);
+                     dialogi::kolory::clWhite);
     }
     done(1);
 }
@@ -139,4 +139,4 @@ int edytuj_wyposazenie(QWidget *owner, dane::ClientDataSet &ds)
     return f.idk;
 }
 
-} // namespace vimo
+} // namespace vimo::srodki

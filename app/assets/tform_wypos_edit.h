@@ -10,7 +10,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace vimo::dane { class ClientDataSet; }
-namespace vimo {
+namespace vimo::srodki {
 
 // "Wyposażenie": one equipment item.
 class TForm_wypos_edit : public QDialog
@@ -19,9 +19,9 @@ class TForm_wypos_edit : public QDialog
 public:
     explicit TForm_wypos_edit(QWidget *owner);
 
-    PoleDaty *DE_nab, *DE_likw;
+    dialogi::PoleDaty *DE_nab, *DE_likw;
     QLineEdit *Edit_fv, *Edit_nazwa, *Edit_poz, *Edit_nr_ewid, *Edit_przycz;
-    PoleKwoty *CE_wart;
+    dialogi::PoleKwoty *CE_wart;
     QPushButton *Button_OK, *Button_ESC;
     int idk = 0;
     bool nowy = true;
@@ -36,4 +36,4 @@ protected:
 int dodaj_wyposazenie(QWidget *owner);
 int edytuj_wyposazenie(QWidget *owner, dane::ClientDataSet &ds);
 
-} // namespace vimo
+} // namespace vimo::srodki

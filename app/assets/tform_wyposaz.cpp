@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 #include "ekrany_p.h"
 
-namespace vimo {
+namespace vimo::srodki {
 
 namespace {
 
@@ -31,7 +31,7 @@ using assets_p::przycisk;
 
 } // namespace
 
-TForm_wyposaz::TForm_wyposaz(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
+TForm_wyposaz::TForm_wyposaz(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_wyposaz"));
     setWindowTitle(QStringLiteral("Wyposażenie"));
@@ -113,7 +113,7 @@ void TForm_wyposaz::Button_DelClick()
     const refekt r = wyposazenie::usun(*d.FBCONNf, id);
     if (!r.ok)
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie danych napotkało błąd:"), r.text, clRed,
-                     kolory::clWhite);
+                     dialogi::kolory::clWhite);
     odswiez(0);
     fokusGrida();
 }
@@ -157,7 +157,7 @@ void TForm_wyposaz::Button_drukClick()
     printing::druk_tabeli(this, true, *forma_grida->grid, p, w);
     if (!w.ok)
         dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd podczas druku"), w.text, clRed,
-                        kolory::clWhite);
+                        dialogi::kolory::clWhite);
     fokusGrida();
 }
 
@@ -190,4 +190,4 @@ void pokaz_wyposazenie(QWidget *owner, QWidget *wroc_do)
     d.pokaz_forme_na_main_panelu(fg, wroc_do);
 }
 
-} // namespace vimo
+} // namespace vimo::srodki

@@ -6,12 +6,12 @@
 
 class QPushButton;
 
-namespace vimo {
+namespace vimo::grids { class TForm_grid; }
 
-namespace grids { class TForm_grid; }
+namespace vimo::srodki {
 
 // "Wyposażenie": the firm's equipment, docked in the list frame.
-class TForm_wyposaz : public EkranDokowany
+class TForm_wyposaz : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -37,4 +37,4 @@ private:
 
 void pokaz_wyposazenie(QWidget *owner, QWidget *wroc_do);
 
-} // namespace vimo
+} // namespace vimo::srodki

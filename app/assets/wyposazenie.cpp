@@ -8,7 +8,9 @@
 
 #include <stdexcept>
 
-namespace vimo::wyposazenie {
+using vimo::dialogi::wNawiasach;
+
+namespace vimo::srodki::wyposazenie {
 
 const char *const kSqlListy = "SELECT nr, data_nab, faktura, nazwa, cena, poz_qx, nr_ewid, data_likw, przyczyna, id "
                               "FROM wyposaz WHERE NOT skasowany='T' ORDER BY data_nab, id";
@@ -67,4 +69,4 @@ refekt usun(db::Connection &f, int id)
     return r;
 }
 
-} // namespace vimo::wyposazenie
+} // namespace vimo::srodki::wyposazenie

@@ -5,10 +5,10 @@
 
 #include <QString>
 
-namespace vimo {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; }
 
-class Tdm;
-namespace db { class Connection; }
+namespace vimo::srodki {
 
 namespace wyposazenie {
 
@@ -28,4 +28,4 @@ refekt zapisz(Tdm &dm, db::Connection &f, int idk, const Skladnik &s);
 refekt usun(db::Connection &f, int id);
 
 } // namespace wyposazenie
-} // namespace vimo
+} // namespace vimo::srodki

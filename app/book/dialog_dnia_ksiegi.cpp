@@ -12,7 +12,7 @@
 
 namespace vimo::ksiega {
 
-DialogDniaKsiegi::DialogDniaKsiegi(QWidget *owner) : OknoModalne(owner)
+DialogDniaKsiegi::DialogDniaKsiegi(QWidget *owner) : dialogi::OknoModalne(owner)
 {
     JE_dzien = new QSpinBox(this);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));

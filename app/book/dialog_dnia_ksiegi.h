@@ -12,7 +12,7 @@ namespace vimo::ksiega {
 // day box with the month beside it, and a close that only the dialog's own
 // buttons perform (the title bar's cross is ignored, so that nothing is
 // left half-entered). zwrot() is the row posted, or 0.
-class DialogDniaKsiegi : public OknoModalne
+class DialogDniaKsiegi : public dialogi::OknoModalne
 {
 public:
     explicit DialogDniaKsiegi(QWidget *owner);

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace vimo {
+namespace vimo::ksiega {
 
 namespace {
 
@@ -105,4 +105,4 @@ Money TDochodRoczny::koszty(Money zakup, Money k_uboczny, Money wydatki, Money b
     return zakup + k_uboczny + wydatki + (bo - zapas);
 }
 
-} // namespace vimo
+} // namespace vimo::ksiega

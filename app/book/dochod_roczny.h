@@ -4,8 +4,9 @@
 
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
+
+namespace vimo::ksiega {
 
 // The figures of the book's income for the part of a year up to `maxdata`.
 // The book rows and the stock-takings are both those of the year of
@@ -29,4 +30,4 @@ public:
     static Money koszty(Money zakup, Money k_uboczny, Money wydatki, Money bo, Money zapas);
 };
 
-} // namespace vimo
+} // namespace vimo::ksiega

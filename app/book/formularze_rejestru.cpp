@@ -12,6 +12,8 @@
 
 #include <QString>
 
+using vimo::dialogi::czekajNaWynik;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -22,7 +24,7 @@ int otworz_formularz_rejestru(QWidget *owner, QWidget *wroc_do, const QString &l
                               int korekta_do_id, const rpaczka_dat &daty, int war_rej, int id_rfd)
 {
     Tdm &d = dm();
-    EkranDokowany *forma = nullptr;
+    dialogi::EkranDokowany *forma = nullptr;
     if (litera == u"S")
         forma = pokaz_sprzedaz_z_rejestru(owner, wroc_do, id_pozvat, war_rej, daty, korekta_do_id, id_rfd);
     else if (litera == u"Z")

@@ -14,6 +14,9 @@
 #include <tform_taknie.h>
 #include <vimo/db/db.h>
 
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::wybor;
+
 namespace vimo::ksiega {
 
 std::optional<int> otworz_formularz_wpisu(int wybor, QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega,

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using vimo::dialogi::qkolor;
+
 namespace vimo::ksiega {
 
 void koloruj_tlo(QWidget *w, TColor kolor)
@@ -38,9 +40,9 @@ QLineEdit *pole_dowodu(QWidget *rodzic)
     return e;
 }
 
-PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa, const ZakresKwoty &zakres)
+dialogi::PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa, const dialogi::ZakresKwoty &zakres)
 {
-    auto *e = new PoleKwoty(nazwa, zakres, rodzic);
+    auto *e = new dialogi::PoleKwoty(nazwa, zakres, rodzic);
     e->setText(TForm_QX_wpis::tekstKwoty(Money()));
     return e;
 }

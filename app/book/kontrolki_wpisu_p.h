@@ -19,7 +19,7 @@ QLabel *tytul_formy(const QString &tekst, QWidget *rodzic);
 // The document number box "Edit_dowod": at most 40 characters.
 QLineEdit *pole_dowodu(QWidget *rodzic);
 // An amount box starting at zero, its figures to the right.
-PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa, const ZakresKwoty &zakres = ZakresKwoty::ksiegi());
+dialogi::PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa, const dialogi::ZakresKwoty &zakres = dialogi::ZakresKwoty::ksiegi());
 // The number box turns yellow while it is empty.
 void zolty_gdy_pusty(QLineEdit *e);
 // OK and the way out at the right of a row of their own.

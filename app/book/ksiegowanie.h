@@ -10,12 +10,10 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; class Transaction; }
 
-class Tdm;
-namespace db { class Connection; class Transaction; }
-
-namespace ksiega {
+namespace vimo::ksiega {
 
 // One register row of a posting: its columns as the form built them (SQL
 // literals of Tdm::sts/cts/dts/fts), without id, id_wkpr, kto and kiedy,
@@ -92,5 +90,4 @@ struct Wynik
 // times before it is reported as a conflict.
 Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z);
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -220,7 +222,7 @@ bool TForm_QX_suma::pokaz()
         else
             wiersze(podsumowanieWgMiesiecy(*d.FBCONNf, ksiegidosumy, okres.rok), kolumnyMiesiaca());
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, dialogi::kolory::clWhite);
         return false;
     }
     forma_grida->CDS.load(std::move(defs), std::move(rows));
@@ -236,7 +238,7 @@ bool TForm_QX_suma::pokaz()
         grids::ustawgrid(*forma_grida->grid, grids::ustaw_nagl(ryczalt ? QStringLiteral("RYCZ") : QStringLiteral("KPR")),
                          QString());
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, dialogi::kolory::clWhite);
         return false;
     }
     return true;
@@ -267,7 +269,7 @@ void TForm_QX_suma::Button_drukClick()
     refekt wynik;
     printing::druk_tabeli(this, false, *forma_grida->grid, p, wynik);
     if (!wynik.ok)
-        pokazBlad(this, QStringLiteral("Podczas wydruku wystąpił błąd"), wynik.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Podczas wydruku wystąpił błąd"), wynik.text, dialogi::kolory::clWhite);
     forma_grida->grid->setFocus();
 }
 

@@ -12,11 +12,10 @@
 class QCheckBox;
 class QPushButton;
 
-namespace vimo {
-namespace db { class Connection; }
-namespace grids { class TForm_grid; }
+namespace vimo::db { class Connection; }
+namespace vimo::grids { class TForm_grid; }
 
-namespace ksiega {
+namespace vimo::ksiega {
 
 // The book's money columns in the summary's order.
 inline constexpr int kKolumnyMiesiaca = 10;
@@ -87,5 +86,4 @@ void pokaz_podsumowanie_ksiegi(QWidget *owner, QWidget *wroc_do, const QString &
 // F8 of the lump-sum register list: the same frame over the listed registers.
 void pokaz_podsumowanie_ryczaltu(QWidget *owner, QWidget *wroc_do, const QString &ksiegidosumy, const QString &tytul);
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

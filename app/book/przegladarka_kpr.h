@@ -12,13 +12,13 @@ class QWidget;
 #include <functional>
 
 namespace vimo::dane { class ClientDataSet; }
-namespace vimo {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; }
+namespace vimo::dialogi { class EkranDokowany; }
 
-class Tdm;
+namespace vimo::ksiega {
+
 class TDochodRoczny;
-namespace db { class Connection; }
-
-namespace ksiega {
 
 // Which repeated values of the month the browser marks, and how it opens.
 struct UstawieniaPrzegladarki
@@ -114,9 +114,6 @@ refekt usunZapis(Tdm &dm, db::Connection &f, const raktywna_ksiega &ks, int id, 
 // assets, the equipment and the cost corrections. Unset: the browser says
 // the function is not available yet.
 class TForm_KPR;
-} // namespace ksiega
-class EkranDokowany;
-namespace ksiega {
 struct HakiPrzegladarki
 {
     std::function<void(TForm_KPR &)> wydruk; // Ctrl+P
@@ -127,13 +124,13 @@ struct HakiPrzegladarki
     std::function<void(TForm_KPR &, const TDochodRoczny &, const QString &tytul)> dochod_roczny;
     // T: opens the fixed-asset list of the book; when it closes the list
     // hands back (`id`) the row a depreciation posting added.
-    std::function<EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> srodki_trwale;
+    std::function<dialogi::EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> srodki_trwale;
     // W: opens the equipment list.
     std::function<void(QWidget *owner, QWidget *wroc_do)> wyposazenie;
     // R: opens the cost-correction register of the book; when it closes it
     // hands back (`id`, the id_ret_kor_pit of the book) the last
     // re-inclusion it posted.
-    std::function<EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
+    std::function<dialogi::EkranDokowany *(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &)> rejestr_korekt;
     // F3 "import z listy Faktur": true when an import was booked.
     std::function<bool(QWidget *owner, const raktywna_ksiega &, int minday)> import_faktur;
     // F3 "import z zewnątrz": true when an import was booked.
@@ -141,5 +138,4 @@ struct HakiPrzegladarki
 };
 HakiPrzegladarki &hakiPrzegladarki();
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

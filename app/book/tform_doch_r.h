@@ -15,10 +15,8 @@ class QPushButton;
 class QCheckBox;
 class QScrollArea;
 
-namespace vimo {
+namespace vimo::ksiega {
 class TDochodRoczny;
-
-namespace ksiega {
 
 // "Dochód roczny": the year's figures of the book, the closing stock of each
 // book open to correction, and the costs and income they give. A corrected
@@ -33,7 +31,7 @@ public:
     QLabel *Label_tytul, *Label_przych, *Label_zak, *Label_kub, *Label_wydatki, *Label_bo, *Label_koszty, *Label_dochod;
     QPushButton *Button_esc;
     QCheckBox *CB_def_prin;
-    std::vector<PoleKwoty *> ace;
+    std::vector<dialogi::PoleKwoty *> ace;
 
     Money przych, zakup, k_ub, wyd, bo, koszty, dochod;
     std::vector<Money> zapasy;
@@ -54,5 +52,4 @@ private:
 // The book browser's F7 and F8 screens, hooked into its keys.
 void ustawEkranyPodsumowan();
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

@@ -23,6 +23,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using vimo::dialogi::podaj_zakres_dat;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::qkolor;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -45,7 +50,7 @@ QString dzien(QDate q)
 } // namespace
 
 TForm_korPIT::TForm_korPIT(grids::TForm_grid *owner, const raktywna_ksiega &ksiega, QDate od, QDate do_)
-    : EkranDokowany(owner), forma_grida(owner), akt_ksiega(ksiega), d1(od), d2(do_)
+    : dialogi::EkranDokowany(owner), forma_grida(owner), akt_ksiega(ksiega), d1(od), d2(do_)
 {
     setObjectName(QStringLiteral("Form_korPIT"));
     setAutoFillBackground(true);
@@ -119,7 +124,7 @@ void TForm_korPIT::Button_escClick()
 {
     if (zakonczonyJuz())
         return;
-    forma_grida->ustawWynik(WynikEkranu{temp_id_return > 0 ? temp_id_return : 0, 0});
+    forma_grida->ustawWynik(dialogi::WynikEkranu{temp_id_return > 0 ? temp_id_return : 0, 0});
     forma_grida->Timer_close->start();
     zamknij();
 }

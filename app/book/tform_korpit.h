@@ -13,7 +13,7 @@ namespace vimo::ksiega {
 
 // "Rejestr korekt kosztów": the book's correction and re-inclusion rows of
 // a date range, docked in the list frame; F9 re-includes a correction.
-class TForm_korPIT : public EkranDokowany
+class TForm_korPIT : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

@@ -31,6 +31,12 @@
 #include <QDateTime>
 #include <QVBoxLayout>
 
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wNawiasach;
+using vimo::dialogi::wybor;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -58,7 +64,7 @@ QString tekstDaty(const db::Value &v)
 
 } // namespace
 
-TForm_KPR::TForm_KPR(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
+TForm_KPR::TForm_KPR(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_KPR"));
     setAutoFillBackground(true);
@@ -151,7 +157,7 @@ void TForm_KPR::pelne_odczytanie()
     const Zapytanie z = zapytanieMiesiaca(akt_ksiega, rok, mc, ustawienia);
     const refekt r = fg.otworz(*d.FBCONNf, z.sql, z.parametry);
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return;
     }
     dane::ClientDataSet &ds = fg.CDS;
@@ -267,7 +273,7 @@ void TForm_KPR::pokazBladOdswiezania(const refekt &r)
 {
     if (!r.ok)
         dm().pokaz_info_log(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd odświeżania tabeli."),
-                            wNawiasach(r.text), clRed, kolory::clWhite, QStringLiteral("KPR.freshrec"));
+                            wNawiasach(r.text), clRed, dialogi::kolory::clWhite, QStringLiteral("KPR.freshrec"));
 }
 
 void TForm_KPR::Button_F3Click()
@@ -309,7 +315,7 @@ void TForm_KPR::Button_F3Click()
     };
     const int w = wybor(forma_grida->grid, QStringLiteral("Rodzaj zdarzenia gospodarczego"), kinds, 1, 12);
     if (w == 5) {
-        const WynikEkranu z =
+        const dialogi::WynikEkranu z =
             czekajNaWynik(pokaz_edycje_zapisu(this, forma_grida->grid, akt_ksiega, m.minday, forma_grida->CDS, 0));
         if (z.id > 0)
             pokazBladOdswiezania(freshrec(z.id));
@@ -349,7 +355,7 @@ void TForm_KPR::Button_F4Click()
     } else {
         const QDate q = rem.data.toQDate();
         const int min_day = (q.year() < rok || (q.year() == rok && q.month() < mc)) ? 1 : q.day();
-        const WynikEkranu z =
+        const dialogi::WynikEkranu z =
             czekajNaWynik(pokaz_edycje_zapisu(this, forma_grida->grid, akt_ksiega, min_day, forma_grida->CDS, 1));
         if (z.id > 0)
             pokazBladOdswiezania(freshrec(z.id == id ? 0 : z.id));
@@ -401,7 +407,7 @@ void TForm_KPR::Button_lastClick()
                      QStringLiteral("Wykonana przez ") + QString::fromStdString(w[2].toTrimmed()) + QStringLiteral(", w dniu ") + kiedy,
                      clMoneyGreen, clBlack);
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), e, dialogi::kolory::clWhite);
     }
 }
 

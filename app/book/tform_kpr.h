@@ -9,14 +9,13 @@
 class QLabel;
 class QPushButton;
 
-namespace vimo {
-namespace grids { class TForm_grid; }
+namespace vimo::grids { class TForm_grid; }
 
-namespace ksiega {
+namespace vimo::ksiega {
 
 // The book browser: one month of one book in the common list frame, with
 // the keys that add, open and edit entries and open the neighbouring lists.
-class TForm_KPR : public EkranDokowany
+class TForm_KPR : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -88,5 +87,4 @@ TForm_KPR *pokaz_ksiege(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega 
 // The main window's book command: the firm's first book of the work year.
 void pokaz_ksiege_firmy(QWidget *owner, QWidget *wroc_do);
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

@@ -19,6 +19,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -76,7 +80,7 @@ void TForm_KPR::Button_LF6Click(QPushButton *przycisk)
                                  miesiac, rok, mc);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), dialogi::kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }
@@ -134,7 +138,7 @@ void TForm_KPR::Button_F7Click()
         }
     } catch (const std::exception &e) {
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), clRed,
-                     kolory::clWhite);
+                     dialogi::kolory::clWhite);
     }
     forma_grida->grid->setFocus();
 }
@@ -148,7 +152,7 @@ void TForm_KPR::Button_stClick()
         return;
     }
     // A depreciation posted from the list added a row to the book.
-    if (const WynikEkranu w = czekajNaWynik(h(window(), forma_grida->grid, akt_ksiega)); w.id > 0)
+    if (const dialogi::WynikEkranu w = czekajNaWynik(h(window(), forma_grida->grid, akt_ksiega)); w.id > 0)
         pokazBladOdswiezania(freshrec(w.id));
     forma_grida->grid->setFocus();
 }

@@ -16,6 +16,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::VDialog;
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::ksiega {
 
 namespace {

@@ -23,7 +23,7 @@ QString uwagiPlatnosci(TDate data_ksiegowania, TDate termin, TDate data_zapl);
 // "Płatności": the due date and the payment date of one book row. The
 // dialog reads and writes no table; its caller fills the labels and the two
 // dates and, when `ico` is 1, writes what changed.
-class TForm_platnosc : public VDialog
+class TForm_platnosc : public dialogi::VDialog
 {
     Q_OBJECT
 public:

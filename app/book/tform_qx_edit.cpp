@@ -39,6 +39,15 @@
 #include <QStringList>
 #include <ustawgrid.h>
 
+using vimo::dialogi::PoleDaty;
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::qkolor;
+using vimo::dialogi::wNawiasach;
+using vimo::dialogi::wybor;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -259,7 +268,7 @@ WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money w
 
 TForm_QX_Edit::TForm_QX_Edit(QWidget *owner, const raktywna_ksiega &ksiega, int min_day_, dane::ClientDataSet &cds,
                              int mode_)
-    : EkranDokowany(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
+    : dialogi::EkranDokowany(owner), akt_ksiega(ksiega), min_day(min_day_), mode(mode_), CDS(cds)
 {
     setObjectName(QStringLiteral("Form_QX_Edit"));
     setWindowTitle(QStringLiteral("QX Edit"));
@@ -381,7 +390,7 @@ void TForm_QX_Edit::budujPola(QGridLayout *g, int &r)
     };
     // The book's amount columns: -9 999 999 to 99 999 999, two places.
     auto poleKwoty = [&](PoleKwoty *&e, const char *nazwa) {
-        return e = new PoleKwoty(QString::fromLatin1(nazwa), ZakresKwoty::ksiegi(), this);
+        return e = new PoleKwoty(QString::fromLatin1(nazwa), dialogi::ZakresKwoty::ksiegi(), this);
     };
     // An empty due or payment date is the program's day 0.
     auto poleDaty = [&](PoleDaty *&e, const char *nazwa) {
@@ -524,7 +533,7 @@ void TForm_QX_Edit::budujPrzyciski(QGridLayout *g, int r)
 
 void TForm_QX_Edit::budujWyborKontrahenta()
 {
-    Form_kontr_wybor = new TForm_kontr_wybor(Panel_kon);
+    Form_kontr_wybor = new registers::TForm_kontr_wybor(Panel_kon);
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->opis_zd_gosp = CB_opis;
     Form_kontr_wybor->nr_dokumentu = Edit_dowod;
@@ -728,7 +737,7 @@ void TForm_QX_Edit::pokaz_zapis(bool odswiez)
         const refekt r = odswiezWiersz(*dm().FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(),
                                        CDS.fieldByName("ID").asInteger());
         if (!r.ok)
-            pokazBlad(this, QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"), r.text, kolory::clWhite);
+            pokazBlad(this, QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"), r.text, dialogi::kolory::clWhite);
         if (CDS.isEmpty())
             return;
     }
@@ -1060,7 +1069,7 @@ void TForm_QX_Edit::Button_PgDnClick()
         d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd aktualizacji danych w rej. VAT"),
                      wNawiasach(w.uwaga_rejestru), clYellow, clBlack);
     if (!w.ok) {
-        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), w.text, dialogi::kolory::clWhite);
         return;
     }
     edited_id = w.id;
@@ -1119,7 +1128,7 @@ void TForm_QX_Edit::Button_DelClick()
         return;
     const refekt r = usunZapis(d, *d.FBCONNf, akt_ksiega, id, saRejestry && w == 2);
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Kasowanie zakończone porażką"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie zakończone porażką"), r.text, dialogi::kolory::clWhite);
         Panel_tytul->setFocus();
         return;
     }

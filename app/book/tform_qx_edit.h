@@ -23,11 +23,10 @@ class QPushButton;
 class QSpinBox;
 
 namespace vimo::dane { class ClientDataSet; }
-namespace vimo {
-class TForm_kontr_wybor;
-namespace db { class Connection; }
+namespace vimo::registers { class TForm_kontr_wybor; }
+namespace vimo::db { class Connection; }
 
-namespace ksiega {
+namespace vimo::ksiega {
 
 struct DaneDekretu;
 
@@ -79,7 +78,7 @@ WalutaZapisu walutaZapisu(db::Connection &f, int id_kpr, Money przychod, Money w
 // The generic entry editor: a book row entered free-hand, or any row of the
 // book list looked at (PgUp, PgDn) and corrected (F4 once: texts, twice:
 // day and amounts too).
-class TForm_QX_Edit : public EkranDokowany
+class TForm_QX_Edit : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -99,7 +98,7 @@ public:
     TDate data_w_rej;
     dane::ClientDataSet &CDS;
 
-    TForm_kontr_wybor *Form_kontr_wybor = nullptr;
+    registers::TForm_kontr_wybor *Form_kontr_wybor = nullptr;
     QWidget *Panel_kon = nullptr;
 
     // Holds the focus while browsing, so that no field seems to be edited.
@@ -112,9 +111,9 @@ public:
     QLineEdit *Edit_dowod = nullptr;
     QComboBox *CB_opis = nullptr;
     QLineEdit *Edit_opis = nullptr; // the description while browsing
-    PoleDaty *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
+    dialogi::PoleDaty *DE_termin = nullptr, *DE_zapl = nullptr; // may stay empty
     QLineEdit *Edit_uwagi_pit = nullptr;
-    PoleKwoty *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
+    dialogi::PoleKwoty *CE_sprz = nullptr, *CE_przych = nullptr, *CE_zakup = nullptr, *CE_k_ub = nullptr, *CE_wynagr = nullptr,
               *CE_k_inne = nullptr, *CE_pusta = nullptr, *CE_bir = nullptr;
     QLineEdit *Edit_uwagi = nullptr, *Edit_bir = nullptr;
     QComboBox *CB_proc_pit = nullptr;
@@ -195,5 +194,4 @@ private:
 TForm_QX_Edit *pokaz_edycje_zapisu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day,
                                    dane::ClientDataSet &cds, int mode);
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

@@ -21,7 +21,7 @@ public:
 
     TrybRejestru rejestr;
 
-    PoleKwoty *CEn_k_inne, *CEv_k_inne;
+    dialogi::PoleKwoty *CEn_k_inne, *CEv_k_inne;
     QCheckBox *CB_odl_VAT;
     QComboBox *CB_proc;
     QLabel *Label_proc, *Label_v, *Label_daty_dop;

@@ -28,6 +28,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::qkolor;
+
 namespace vimo::ksiega {
 
 TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
@@ -59,15 +62,15 @@ TForm_QX_korPIT::TForm_QX_korPIT(QWidget *owner) : DialogDniaKsiegi(owner)
     Edit_uwagi = tekst("Edit_uwagi", 30);
     Edit_uwagi_pit = tekst("Edit_uwagi_pit", 30);
     Edit_komentarz = tekst("Edit_komentarz", 62);
-    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"), ZakresKwoty::nettoKsiegi());
+    CE_kwota = pole_kwoty(this, QStringLiteral("CE_kwota"), dialogi::ZakresKwoty::nettoKsiegi());
     Label_uwaga = new QLabel(QStringLiteral("Do księgi zostanie \r\nzapisana ze znakiem \r\nMINUS"), this);
     Label_uwaga->setObjectName(QStringLiteral("Label_uwaga"));
     Panel_tabela = new QWidget(this);
     auto *lt = new QHBoxLayout(Panel_tabela);
     lt->setContentsMargins(0, 0, 0, 0);
-    DateEdit1 = new PoleDaty(Panel_tabela);
+    DateEdit1 = new dialogi::PoleDaty(Panel_tabela);
     DateEdit1->setObjectName(QStringLiteral("DateEdit1"));
-    DateEdit2 = new PoleDaty(Panel_tabela);
+    DateEdit2 = new dialogi::PoleDaty(Panel_tabela);
     DateEdit2->setObjectName(QStringLiteral("DateEdit2"));
     for (QDateEdit *e : {DateEdit1, DateEdit2})
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));

@@ -26,6 +26,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::ZakresKwoty;
+using vimo::dialogi::qkolor;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -75,7 +79,7 @@ void TForm_QX_mix::budujDaty(QGridLayout *g)
     CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
     CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
     auto nowaDataMix = [this](const char *nazwa) {
-        auto *e = new PoleDaty(this);
+        auto *e = new dialogi::PoleDaty(this);
         e->setObjectName(QString::fromLatin1(nazwa));
         e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         e->setEnabled(false);

@@ -125,7 +125,7 @@ Zlecenie zlecenie(const ZapisPomocniczy &z)
 }
 
 TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_dat &d)
-    : EkranDokowany(owner), id_pozvat(id), daty(d)
+    : dialogi::EkranDokowany(owner), id_pozvat(id), daty(d)
 {
     setObjectName(QStringLiteral("Form_QX_pomocniczy"));
     setWindowTitle(QStringLiteral("Rejestr pomocniczy VAT"));
@@ -155,7 +155,7 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     Panel_data_vat = new QWidget(this);
     auto *ld = new QHBoxLayout(Panel_data_vat);
     ld->setContentsMargins(2, 2, 2, 2);
-    DE_vat = new PoleDaty(Panel_data_vat);
+    DE_vat = new dialogi::PoleDaty(Panel_data_vat);
     DE_vat->setObjectName(QStringLiteral("DE_vat"));
     DE_vat->setDisplayFormat(kFormatPomocniczy);
     ld->addWidget(DE_vat);
@@ -198,7 +198,7 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
         przelicz_kwoty();
     });
 
-    Form_kontr_wybor = new TForm_kontr_wybor(Panel_kon);
+    Form_kontr_wybor = new registers::TForm_kontr_wybor(Panel_kon);
     Form_kontr_wybor->skocz_do = DE_vat;
     lk->addWidget(Form_kontr_wybor);
     qApp->installEventFilter(this);
@@ -323,7 +323,7 @@ void TForm_QX_pomocniczy::Button_ESCClick()
 
 void TForm_QX_pomocniczy::zamknijZ(int id_rej)
 {
-    zamknij(WynikEkranu{0, id_rej});
+    zamknij(dialogi::WynikEkranu{0, id_rej});
 }
 
 bool TForm_QX_pomocniczy::eventFilter(QObject *obj, QEvent *ev)

@@ -16,11 +16,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::registers { class TForm_kontr_wybor; }
 
-class TForm_kontr_wybor;
-
-namespace ksiega {
+namespace vimo::ksiega {
 
 // ---- the auxiliary VAT register (P): a VAT amount without net ----
 
@@ -55,7 +53,7 @@ Zlecenie zlecenie(const ZapisPomocniczy &z);
 // The entry form of the auxiliary register, opened from the VAT register
 // list for a new row or for row `id_pozvat`. It hands the row's key back
 // (`id_rej`, 0 when nothing was posted) and deletes itself on close.
-class TForm_QX_pomocniczy : public EkranDokowany
+class TForm_QX_pomocniczy : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -70,11 +68,11 @@ public:
     Money suma_brutto;
     rpaczka_dat daty;
 
-    TForm_kontr_wybor *Form_kontr_wybor = nullptr;
+    registers::TForm_kontr_wybor *Form_kontr_wybor = nullptr;
     QWidget *Panel_QX = nullptr, *Panel_kon = nullptr, *Panel_data_vat = nullptr;
     QLabel *Label_tytul = nullptr, *Label_daty_dop = nullptr, *Label_help_data = nullptr;
     QLineEdit *Edit_dowod = nullptr, *Edit_uwagi_vat = nullptr;
-    PoleKwoty *CE_vat = nullptr;
+    dialogi::PoleKwoty *CE_vat = nullptr;
     QDateEdit *DE_vat = nullptr;
     QComboBox *CB_opis = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
@@ -101,5 +99,4 @@ private:
 TForm_QX_pomocniczy *pokaz_pomocniczy_z_rejestru(QWidget *owner, QWidget *wroc_do, int id_pozvat,
                                                  const rpaczka_dat &daty);
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

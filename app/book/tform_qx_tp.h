@@ -25,10 +25,10 @@ public:
 
     // Rows a..e and the part that does not count as input VAT.
     std::array<QCheckBox *, 5> CB_V{};
-    std::array<PoleKwoty *, 5> CE_n{}, CE_v{};
+    std::array<dialogi::PoleKwoty *, 5> CE_n{}, CE_v{};
     std::array<QLabel *, 5> Label_w{};
     QCheckBox *CB_Vndo;
-    PoleKwoty *CE_Nndo, *CE_vndo;
+    dialogi::PoleKwoty *CE_Nndo, *CE_vndo;
     QLabel *Label_Nndo, *Label_vndo, *Label_st, *Label_daty_dop;
     QPushButton *Button_vat_a;
     QGroupBox *GB_3str, *GB_V0, *GB_pjn, *GB_st, *GB_odl, *GB_QX;

@@ -36,6 +36,11 @@
 
 #include <stdexcept>
 
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::StanKwoty;
+using vimo::dialogi::ZakresKwoty;
+using vimo::dialogi::qkolor;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -46,7 +51,7 @@ constexpr TColor kKolorSumy = 0x558866;
 
 QDateEdit *nowaData(QWidget *rodzic, const char *nazwa)
 {
-    return new PoleDaty(QString::fromLatin1(nazwa), false, rodzic);
+    return new dialogi::PoleDaty(QString::fromLatin1(nazwa), false, rodzic);
 }
 
 } // namespace
@@ -66,7 +71,7 @@ QString TForm_QX_wpis::tekstSumy(Money m)
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
 }
 
-TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : EkranDokowany(owner), m_opis(opis)
+TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : dialogi::EkranDokowany(owner), m_opis(opis)
 {
     setWindowTitle(opis.caption);
     koloruj_tlo(this, kKolorKsiegi);
@@ -323,7 +328,7 @@ void TForm_QX_wpis::budujPrzyciski(QVBoxLayout *glowny, QVBoxLayout *zewn)
 
 void TForm_QX_wpis::budujWyborKontrahenta(QVBoxLayout *lk)
 {
-    Form_kontr_wybor = new TForm_kontr_wybor(Panel_kon);
+    Form_kontr_wybor = new registers::TForm_kontr_wybor(Panel_kon);
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->opis_zd_gosp = CB_opis;
     Form_kontr_wybor->nr_dokumentu = Edit_dowod;
@@ -871,7 +876,7 @@ void TForm_QX_wpis::Button_OKClick()
     if (d.FBCONNm)
         d.konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(d.firma.id), m_opis.klucz_maski, maska_pol());
     po_zapisie();
-    zamknij(WynikEkranu{w.id_kpr, wariant != 'K' && !w.id_rej.empty() ? w.id_rej.front() : 0});
+    zamknij(dialogi::WynikEkranu{w.id_kpr, wariant != 'K' && !w.id_rej.empty() ? w.id_rej.front() : 0});
 }
 
 void TForm_QX_wpis::Button_ESCClick()

@@ -23,14 +23,11 @@ class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 
-namespace vimo {
+namespace vimo::registers { class TForm_kontr_wybor; }
+namespace vimo::printing { struct rpozycja; }
+namespace vimo { struct rwaluta_info; }
 
-class TForm_kontr_wybor;
-
-namespace printing { struct rpozycja; }
-struct rwaluta_info;
-
-namespace ksiega {
+namespace vimo::ksiega {
 
 struct TrybRejestru;
 // The controls of the currency group (" Waluta / kurs "), bound to a form's
@@ -40,7 +37,7 @@ struct PolaWaluty
 {
     QComboBox *&waluta;
     QSpinBox *&przelicznik;
-    PoleKwoty *&kurs_qx, *&kurs_rej;
+    dialogi::PoleKwoty *&kurs_qx, *&kurs_rej;
     QDateEdit *&zdnia_qx, *&zdnia_rej;
     QCheckBox *&przeliczaj;
     QPushButton *&pobierz, *&suma;
@@ -72,7 +69,7 @@ struct PolaWaluty
 // mask, the keys, the close guard, the posting through the posting service
 // and the hand-back of the new row to the book browser. A form adds its
 // amounts and builds its posting.
-class TForm_QX_wpis : public EkranDokowany
+class TForm_QX_wpis : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -99,7 +96,7 @@ public:
     // and hands back the book row (`id`) and, from the register, the register
     // row (`id_rej`); none when it closed without posting.
     void pokaz_w_ksiedze(QWidget *wroc_do, const raktywna_ksiega &ksiega, int min_day);
-    TForm_kontr_wybor *Form_kontr_wybor = nullptr;
+    registers::TForm_kontr_wybor *Form_kontr_wybor = nullptr;
 
     QWidget *Panel_kon = nullptr;
     QLabel *Label_tytul = nullptr;
@@ -113,7 +110,7 @@ public:
     QCheckBox *CB_uwagi_PIT = nullptr, *CB_uwagi = nullptr, *CB_uwagi_VAT = nullptr, *CB_rd = nullptr;
     QLineEdit *Edit_uwagi_pit = nullptr, *Edit_uwagi = nullptr, *Edit_uwagi_vat = nullptr, *Edit_rd = nullptr;
     QCheckBox *CB_pusta = nullptr;
-    PoleKwoty *CE_pusta = nullptr;
+    dialogi::PoleKwoty *CE_pusta = nullptr;
     // The form's own amounts go here.
     QWidget *Panel_kwoty = nullptr;
     QGridLayout *Siatka_kwot = nullptr;
@@ -121,7 +118,7 @@ public:
     QWidget *Panel_netto = nullptr, *Panel_VAT = nullptr;
     QComboBox *ComboBox_waluta = nullptr;
     QSpinBox *VE_waluta_przelicznik = nullptr;
-    PoleKwoty *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
+    dialogi::PoleKwoty *CE_waluta_qx = nullptr, *CE_waluta_rej = nullptr;
     QCheckBox *CB_waluta = nullptr;
     QPushButton *Button_OK = nullptr, *Button_ESC = nullptr;
 
@@ -167,7 +164,7 @@ protected:
     void pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> pola);
     // An amount edit: its value on entry is kept, a change of more than
     // 0.009 on leaving calls przelicz_kwoty.
-    PoleKwoty *nowa_kwota(const QString &nazwa, int tag, const ZakresKwoty &zakres = ZakresKwoty::ksiegi());
+    dialogi::PoleKwoty *nowa_kwota(const QString &nazwa, int tag, const dialogi::ZakresKwoty &zakres = dialogi::ZakresKwoty::ksiegi());
     virtual void przelicz_kwoty(QLineEdit *) {}
     // The amounts typed: the close question and the sum panels follow them.
     virtual bool jcosn() const { return false; }
@@ -177,8 +174,8 @@ protected:
     void pokaz_panele_sum();
     // The three rate rows a, b, c of the amount grid from row `wiersz`,
     // their boxes at mask places `poz`, `poz` + 1, `poz` + 2.
-    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<PoleKwoty *, 3> &n, std::array<PoleKwoty *, 3> &v,
-                        std::array<PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
+    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<dialogi::PoleKwoty *, 3> &n, std::array<dialogi::PoleKwoty *, 3> &v,
+                        std::array<dialogi::PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
     // An additional date (sale, issue, purchase, receipt) with its box at
     // mask place `poz`: it follows the VAT date while its box is unticked,
     // and a date far from the VAT date is questioned once ("sprzedaży").
@@ -256,5 +253,4 @@ private:
 
 QString tekstStawki(Money m);
 
-} // namespace ksiega
-} // namespace vimo
+} // namespace vimo::ksiega

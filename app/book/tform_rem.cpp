@@ -29,7 +29,7 @@ const Money kMaksRemanentu = Money::fromUnits(999999999);
 
 } // namespace
 
-TForm_rem::TForm_rem(QWidget *owner) : OknoModalne(owner)
+TForm_rem::TForm_rem(QWidget *owner) : dialogi::OknoModalne(owner)
 {
     setObjectName(QStringLiteral("Form_rem"));
     setWindowTitle(QStringLiteral("Remanent"));
@@ -41,14 +41,14 @@ TForm_rem::TForm_rem(QWidget *owner) : OknoModalne(owner)
     Edit_nr = new QLineEdit(this);
     Edit_nr->setObjectName(QStringLiteral("Edit_nr"));
     Edit_nr->setMaxLength(40);
-    DE_data = new PoleDaty(this);
+    DE_data = new dialogi::PoleDaty(this);
     DE_data->setObjectName(QStringLiteral("DE_data"));
     DE_data->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     Edit_opis = new QLineEdit(this);
     Edit_opis->setObjectName(QStringLiteral("Edit_opis"));
     Edit_opis->setMaxLength(30);
     // A stock is never below zero: a minus typed is taken as zero on leaving.
-    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), ZakresKwoty::od_do(-999999999, 999999999));
+    CE_wart = pole_kwoty(this, QStringLiteral("CE_wart"), dialogi::ZakresKwoty::od_do(-999999999, 999999999));
     Label_daty_dop = new QLabel(this);
     Label_info = new QLabel(QStringLiteral("Remanent nie jest wliczany do podumowań miesięcznych i rocznych"), this);
     Button_OK = new QPushButton(QStringLiteral("Zapisz [PgDn]"), this);

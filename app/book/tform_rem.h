@@ -24,7 +24,7 @@ struct rwartrem
 };
 
 // "Remanent": a new stock-taking row of the book or a change of one.
-class TForm_rem : public OknoModalne
+class TForm_rem : public dialogi::OknoModalne
 {
     Q_OBJECT
 public:
@@ -38,7 +38,7 @@ public:
 
     QLabel *Label_tytul, *Label_daty_dop, *Label_info;
     QLineEdit *Edit_nr, *Edit_opis;
-    PoleKwoty *CE_wart;
+    dialogi::PoleKwoty *CE_wart;
     QDateEdit *DE_data;
     QPushButton *Button_OK, *Button_Esc;
 

@@ -61,7 +61,7 @@ PanelKorekty panel_korekty(QWidget *rodzic)
     l->addWidget(new QLabel(QStringLiteral("Rej. korygujący"), p.Panel_kor));
     auto data = [&](const QString &podpis, const QString &nazwa) {
         l->addWidget(new QLabel(podpis, p.Panel_kor));
-        auto *de = new PoleDaty(p.Panel_kor);
+        auto *de = new dialogi::PoleDaty(p.Panel_kor);
         de->setObjectName(nazwa);
         de->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         de->setCalendarPopup(true);

@@ -14,12 +14,12 @@ void TForm_QX_wpis_zakupu::daty_zakupu(int poz)
 {
     CB_dzaku = new QCheckBox(QStringLiteral("D.zakupu"), this);
     CB_dzaku->setObjectName(QStringLiteral("CB_dzaku"));
-    DE_zaku = new PoleDaty(this);
+    DE_zaku = new dialogi::PoleDaty(this);
     DE_zaku->setObjectName(QStringLiteral("DE_zaku"));
     DE_zaku->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     CB_dwply = new QCheckBox(QStringLiteral("D.wpływu"), this);
     CB_dwply->setObjectName(QStringLiteral("CB_dwply"));
-    DE_wply = new PoleDaty(this);
+    DE_wply = new dialogi::PoleDaty(this);
     DE_wply->setObjectName(QStringLiteral("DE_wply"));
     DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     data_dodatkowa(poz, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -86,7 +88,7 @@ void drukuj_dekret(QWidget *owner, const DaneDekretu &d)
             return;
         drukujDekret(e, d, wynik.symbol, wynik.datadr, wynik.strl);
     } catch (const std::exception &ex) {
-        pokazBlad(owner, QStringLiteral("Drukowanie przerwane z powodu błędu:"), ex, kolory::clWhite);
+        pokazBlad(owner, QStringLiteral("Drukowanie przerwane z powodu błędu:"), ex, dialogi::kolory::clWhite);
     }
 }
 
@@ -138,7 +140,7 @@ void drukuj_remanent(QWidget *owner, const DaneRemanentu &d)
         e.druk_stop(true);
     } catch (const std::exception &ex) {
         dm().pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + QString::fromUtf8(ex.what()) + u']', clRed, kolory::clWhite);
+                        u'[' + QString::fromUtf8(ex.what()) + u']', clRed, dialogi::kolory::clWhite);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::ksiega {
 
 bool zapytaj_o_zapis(QWidget *dowod, const std::function<void()> &zamknij, const QString &pytanie, QChar ikona)

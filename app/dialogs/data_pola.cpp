@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 
@@ -85,4 +85,4 @@ QString komunikatDaty(StanDaty stan)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 enum class StanDaty {
     Pusta,     // nothing typed
@@ -29,4 +29,4 @@ OdczytDaty czytajDate(QStringView tekst, int rokPracy);
 // "Nieprawidłowa data" and the like; empty when the state is no refusal.
 QString komunikatDaty(StanDaty stan);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 using Int = __int128;
@@ -285,4 +285,4 @@ Dziesietna Dziesietna::calkowita() const
     return Dziesietna(zaokraglijDzielac(m_c, m_s), 0);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // An exact decimal number for the calculator: an integer coefficient and a
 // count of decimal places, so that 0,1 + 0,2 is 0,3 and not a binary
@@ -50,4 +50,4 @@ private:
     int m_s = 0;  // decimal places, >= 0
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

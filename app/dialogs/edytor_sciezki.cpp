@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 EdytorSciezki::EdytorSciezki(Rodzaj rodzaj, QWidget *rodzic)
     : QWidget(rodzic)
@@ -67,4 +67,4 @@ void EdytorSciezki::przegladaj()
     m_edit->setFocus();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -5,7 +5,7 @@
 class QLineEdit;
 class QToolButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // A path edit with a browse button beside it: a folder edit or a file edit.
 class EdytorSciezki : public QWidget
@@ -42,4 +42,4 @@ private:
     QString m_filtr;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

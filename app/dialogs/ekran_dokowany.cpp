@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QShowEvent>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 EkranDokowany::EkranDokowany(QWidget *owner, Qt::WindowFlags flagi) : QWidget(owner, flagi) {}
 
@@ -145,4 +145,4 @@ void OdbiorWyniku::sluchaj(EkranDokowany *ekran)
     });
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -9,7 +9,7 @@
 class QCloseEvent;
 class QShowEvent;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // What a docked screen hands back to the one that opened it when it closes.
 // A screen whose hand-back means something else (a period, a declaration)
@@ -71,7 +71,7 @@ public:
     QWidget *wrocDo() const { return m_wrocDo; }
 
 signals:
-    void zakonczony(const vimo::WynikEkranu &wynik);
+    void zakonczony(const vimo::dialogi::WynikEkranu &wynik);
 
 protected:
     // The screen's set-up that needs it shown (sizes, focus, first query).
@@ -130,4 +130,4 @@ private:
     std::shared_ptr<Stan> m_stan = std::make_shared<Stan>();
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

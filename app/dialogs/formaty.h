@@ -3,10 +3,10 @@
 #include <QChar>
 #include <QString>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The program's own Polish conventions, never the operating system's locale.
 inline constexpr QChar kPrzecinek = u',';
 inline const QString kFormatDaty = QStringLiteral("dd.MM.yyyy");
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 constexpr qsizetype kMaksWejscia = 13;  // a character is taken up to 13, so 14 at most
@@ -257,4 +257,4 @@ QString Kalkulator::Label_znak() const
     return zamaskuj(m_znak, m_inkognito);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

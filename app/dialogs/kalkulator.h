@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The calculator's arithmetic and display state, one input character at a
 // time; the calculator window only maps keys and buttons to characters.
@@ -75,4 +75,4 @@ private:
     bool m_fokusNaWstaw = false;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

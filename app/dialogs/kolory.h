@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The colours the dialogs use beyond the callers' ones of the data module.
 namespace kolory {
@@ -26,4 +26,4 @@ inline TColor tkolor(const QColor &c)
     return static_cast<TColor>(c.rgb() & 0xFFFFFFu);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -2,7 +2,7 @@
 
 #include <tdm.h>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 
@@ -97,4 +97,4 @@ QString komunikatKwoty(StanKwoty stan, const ZakresKwoty &zakres)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

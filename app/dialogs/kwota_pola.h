@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // What an amount field accepts: its bounds, its decimal places and what a
 // place beyond them means. The book's columns take -9 999 999 to
@@ -58,4 +58,4 @@ QString komunikatKwoty(StanKwoty stan, const ZakresKwoty &zakres);
 // The display pattern of a field with `miejsca` places: ",0.00;-,0.00" for two.
 QString maskaKwoty(int miejsca);
 
-} // namespace vimo
+} // namespace vimo::dialogi

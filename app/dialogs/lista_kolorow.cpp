@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 std::vector<TColor> ListaKolorow::koloryDoPokazania(const std::vector<TColor> &oferowane, TColor startowy)
 {
@@ -40,4 +40,4 @@ int ListaKolorow::wysokoscFormy(int formy, int listy, int potrzebna, int ekranu)
     return std::max(formy, std::min(formy + (potrzebna - listy), limit));
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The colour picker's answer when it was cancelled.
 inline constexpr TColor kKolorAnulowany = static_cast<TColor>(-1);
@@ -44,4 +44,4 @@ public:
     static int wysokoscFormy(int formy, int listy, int potrzebna, int ekranu);
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 QString Lokalizacja::filtrTypu(const QString &typ)
 {
@@ -92,4 +92,4 @@ void TypyPlikow::zapiszNazwe(const QString &tekst)
         m_nazwy[size_t(m_wybrany)] = tekst.trimmed();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

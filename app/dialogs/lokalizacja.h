@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // What the folder and file picker answers.
 struct rfolder
@@ -68,4 +68,4 @@ private:
     int m_wybrany = 0;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

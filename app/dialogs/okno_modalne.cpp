@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QShowEvent>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 OknoModalne::OknoModalne(QWidget *owner)
     : QDialog(owner)
@@ -35,4 +35,4 @@ void OknoModalne::closeEvent(QCloseEvent *e)
     e->ignore();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

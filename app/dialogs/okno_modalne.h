@@ -5,7 +5,7 @@
 class QCloseEvent;
 class QShowEvent;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // What every modal dialog of the program shares, with or without the key
 // handling of VDialog:
@@ -43,4 +43,4 @@ private:
     bool m_zamykam = false;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

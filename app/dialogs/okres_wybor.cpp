@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 OkresWybor OkresWybor::zakres(int startMc, bool startEdytowalny, int mcRoboczy)
 {
@@ -64,4 +64,4 @@ void OkresWybor::wypelnij(refekt &wynik, bool ok) const
     wynik.ok = ok;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace vimo {
+namespace vimo { struct refekt; }
 
-struct refekt;
+namespace vimo::dialogi {
 
 // The months a period chooser shows and hands back, and the rule that keeps
 // a range ordered.
@@ -35,4 +35,4 @@ private:
     bool m_odEdytowalny = true;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -2,7 +2,7 @@
 
 #include "tdm.h"
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 const QString kTytulBledu = QStringLiteral("BŁĄD");
@@ -29,4 +29,4 @@ void pokazBladLog(QObject *owner, const QString &tekst, const QString &przyczyna
     dm().pokaz_info_log(owner, kTytulBledu, tekst, wNawiasach(przyczyna), clRed, kolorTytulu, skad);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -9,7 +9,7 @@
 
 class QObject;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The cause as a failure shows it: in square brackets (an empty cause too).
 QString wNawiasach(const QString &przyczyna);
@@ -34,4 +34,4 @@ bool pokazBlad(QObject *owner, const QString &tekst, const Wynik<T> &w, TColor k
     return false;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -11,7 +11,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 
@@ -246,4 +246,4 @@ bool PoleDaty::focusNextPrevChild(bool dalej)
     return QDateEdit::focusNextPrevChild(dalej);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

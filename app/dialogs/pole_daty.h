@@ -6,7 +6,7 @@
 
 #include <QDateEdit>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The one date field of the screens. Besides the section-by-section typing
 // and the arrows of a date edit it takes a whole date typed in one go over
@@ -71,4 +71,4 @@ private:
     QDate m_przed;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

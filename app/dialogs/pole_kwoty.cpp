@@ -6,7 +6,7 @@
 #include <QToolTip>
 #include <QValidator>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 
@@ -137,4 +137,4 @@ void PoleKwoty::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The one amount field of the screens: Money in, Money out. A keystroke that
 // would leave the field's bounds or give it a place too many is refused and
@@ -49,4 +49,4 @@ private:
     QString m_maska;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

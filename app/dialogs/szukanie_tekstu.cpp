@@ -1,6 +1,6 @@
 #include "szukanie_tekstu.h"
 
-namespace vimo {
+namespace vimo::dialogi {
 
 SzukanieTekstu::Wynik SzukanieTekstu::szukaj(const QString &tekst, const QString &co)
 {
@@ -31,4 +31,4 @@ SzukanieTekstu::Wynik SzukanieTekstu::szukaj(const QString &tekst, const QString
     return w;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The viewer's search: where the next search starts and what was searched.
 class SzukanieTekstu
@@ -29,4 +29,4 @@ private:
     bool m_byloWTymBiegu = false;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -1,6 +1,6 @@
 #include "teksty.h"
 
-namespace vimo {
+namespace vimo::dialogi {
 
 QString jednaLinia(const QString &linia)
 {
@@ -100,4 +100,4 @@ QString zamaskuj(const QString &tekst, bool maska)
     return maska ? QString(tekst.size(), QLatin1Char('?')) : tekst;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // Text rules of the common dialogs, kept apart from the forms so that they
 // can be checked without a window.
@@ -46,4 +46,4 @@ UkladWydruku ukladDlaLinii(const QStringList &linie);
 // The text with each character replaced by "?" when masked.
 QString zamaskuj(const QString &tekst, bool maska);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -28,7 +28,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 std::unique_ptr<print::Surface> drukarka(QWidget *owner, bool poziomo, bool domyslna)
@@ -292,4 +292,4 @@ void pokaz_tekst(QWidget *owner, const QString &caption, const QString &tytul, c
     wynik.text = f.linie().join(QLatin1Char('\r'));
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

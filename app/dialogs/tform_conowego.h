@@ -15,12 +15,12 @@ class QMenu;
 class QPushButton;
 class QTextEdit;
 
-namespace vimo {
-
-struct refekt;
-namespace print {
+namespace vimo { struct refekt; }
+namespace vimo::print {
 class Surface;
 }
+
+namespace vimo::dialogi {
 
 // The text viewer with search and print.
 class TForm_conowego : public VDialog
@@ -83,4 +83,4 @@ private:
 void pokaz_tekst(QWidget *owner, const QString &caption, const QString &tytul, const QString &tekst,
                  bool edytowalny, int maksDlugosc, const QString &czcionka, int szerokosc, refekt &wynik);
 
-} // namespace vimo
+} // namespace vimo::dialogi

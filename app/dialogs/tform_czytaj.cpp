@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 QPointer<TForm_czytaj> g_czytaj;
@@ -72,4 +72,4 @@ void pokaz_pomoc(QWidget *owner, const QStringList &linie, QWidget *poZamknieciu
     g_czytaj->show();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -7,7 +7,7 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The non-modal help window of the choice dialog; one at a time.
 class TForm_czytaj : public QDialog
@@ -30,4 +30,4 @@ public:
 // Shows the help lines in the "Pomoc" window and returns at once.
 void pokaz_pomoc(QWidget *owner, const QStringList &linie, QWidget *poZamknieciu);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 TForm_data::TForm_data(QWidget *owner, QDate dzis)
     : VDialog(owner)
@@ -105,4 +105,4 @@ bool TForm_data::FormKeyDown(QKeyEvent *e)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -10,7 +10,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // Sets the work date to today or to any other day; the caller stores the
 // answer in data_robocza.
@@ -41,4 +41,4 @@ private:
     QDate m_dzis;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 TForm_dwiedaty::TForm_dwiedaty(QWidget *owner, QDate od, QDate do_)
     : VDialog(owner)
@@ -192,4 +192,4 @@ bool podaj_zakres_dat(QWidget *owner, QDate &od, QDate &do_)
     return true;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 class TForm_dwiedaty : public VDialog
 {
@@ -52,4 +52,4 @@ private:
 // On OK writes both dates back and returns true; on cancel leaves them.
 bool podaj_zakres_dat(QWidget *owner, QDate &od, QDate &do_);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 TForm_empty::TForm_empty(QWidget *owner)
     : VDialog(owner)
@@ -110,4 +110,4 @@ bool TForm_empty::FormKeyDown(QKeyEvent *e)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

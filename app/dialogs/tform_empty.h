@@ -10,7 +10,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // A blank modal dialog that the caller fills with its own labels and edits
 // (children of SB) before showing it, then reads back.
@@ -48,4 +48,4 @@ private:
     std::vector<QPointer<QWidget>> m_edytyEnter;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

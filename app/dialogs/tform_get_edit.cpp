@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 TForm_get_edit::TForm_get_edit(QWidget *owner)
     : VDialog(owner)
@@ -157,4 +157,4 @@ void podaj_tekst(QWidget *owner, const QString &prompt, const QString &tekst, in
     }
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

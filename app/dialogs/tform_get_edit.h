@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // Asks for one line of text between a minimum and a maximum length.
 class TForm_get_edit : public VDialog
@@ -45,4 +45,4 @@ protected:
 void podaj_tekst(QWidget *owner, const QString &prompt, const QString &tekst, int minimum, int maksimum,
                  refekt &wynik);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 TForm_getfile::TForm_getfile(QWidget *owner)
     : VDialog(owner)
@@ -181,4 +181,4 @@ void podaj_plik_eksportu(QWidget *owner, const QString &tytul, const aostring &p
     wynik = f.wynik();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

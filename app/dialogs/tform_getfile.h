@@ -9,7 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 class EdytorSciezki;
 
@@ -56,4 +56,4 @@ void podaj_lokalizacje(QWidget *owner, const QString &tytul, const QString &fold
 void podaj_plik_eksportu(QWidget *owner, const QString &tytul, const aostring &pliki, rfolder &wynik,
                          const aostring &typy);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -16,7 +16,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 constexpr int kSzerokosc = 370;
@@ -222,4 +222,4 @@ void pokaz_info_log(QWidget *owner, const QString &tytul, const QString &linia1,
     Tdm::error_log(miejsce, linia1 + QLatin1Char(' ') + linia2);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

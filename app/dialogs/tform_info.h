@@ -8,7 +8,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The message box: a coloured title panel over two single-line texts.
 class TForm_info : public VDialog
@@ -54,4 +54,4 @@ void pokaz_info_czas(QWidget *owner, const QString &tytul, const QString &linia1
 void pokaz_info_log(QWidget *owner, const QString &tytul, const QString &linia1, const QString &linia2,
                     TColor kolorPanelu, TColor kolorTytulu, const QString &miejsce);
 
-} // namespace vimo
+} // namespace vimo::dialogi

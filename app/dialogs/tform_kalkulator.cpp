@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 bool g_otwarty = false;
@@ -300,4 +300,4 @@ void Run_Kalkulator(QWidget *sender, double, const QString &liczba)
     uruchom(sender, Kalkulator::tekst_z_liczby(liczba), nullptr, false);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The calculator window; the arithmetic is Kalkulator's.
 class TForm_Kalkulator : public VDialog
@@ -74,4 +74,4 @@ void Run_Kalkulator(QWidget *sender, double wejscie, const QString &liczba);
 // Whether a calculator is open now.
 bool kalkulatorOtwarty();
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 const QString kWybrany = QStringLiteral("Wybrany");
@@ -290,4 +290,4 @@ TColor pyx_wybierz_kolor(QWidget *owner, const std::vector<TColor> &kolory, TCol
     return wybierz<TFkolory>(owner, kolory, start, wiecej);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -12,7 +12,7 @@ class QColorDialog;
 class QPushButton;
 class QScrollArea;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // One offered colour in the picker's list.
 class PanelKoloru : public QLabel
@@ -102,4 +102,4 @@ protected:
 TColor wybierz_kolor(QWidget *owner, const std::vector<TColor> &kolory, TColor start, bool wiecej);
 TColor pyx_wybierz_kolor(QWidget *owner, const std::vector<TColor> &kolory, TColor start, bool wiecej);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 TForm_mce::TForm_mce(QWidget *owner, const OkresWybor &okres, int rok)
     : VDialog(owner)
@@ -152,4 +152,4 @@ void podaj_kwartal(QWidget *owner, refekt &wynik)
     zapytaj(owner, OkresWybor::kwartal(okres.mc), wynik);
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

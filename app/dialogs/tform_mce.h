@@ -7,9 +7,9 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace vimo {
+namespace vimo { struct refekt; }
 
-struct refekt;
+namespace vimo::dialogi {
 
 // The period chooser: a month range, one month or a quarter. The arrows of
 // each edit are the spin box's own.
@@ -48,4 +48,4 @@ void podaj_zakres_miesiecy(QWidget *owner, int startMc, bool startEdytowalny, re
 void podaj_miesiac(QWidget *owner, int startMc, refekt &wynik);
 void podaj_kwartal(QWidget *owner, refekt &wynik);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 PanelWyboru::PanelWyboru(QWidget *rodzic)
     : QLabel(rodzic)
@@ -237,4 +237,4 @@ int wybor_pomoc(QWidget *owner, const QString &tytul, const QStringList &caption
     return f.efekt;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -9,7 +9,7 @@
 
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // One choice of the choice dialog: a focusable panel that reports entering,
 // leaving and clicks.
@@ -74,4 +74,4 @@ int wybor_kolor(QWidget *owner, const QString &tytul, const QStringList &caption
 int wybor_pomoc(QWidget *owner, const QString &tytul, const QStringList &captions, int domyslny, int naEsc,
                 TColor kolorFormy, TColor kolorTytulu, const QStringList &pomoc);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 TFShowTextInfo::TFShowTextInfo(QWidget *owner)
     : VDialog(owner)
@@ -62,4 +62,4 @@ int pokaz_tekst_info(const QString &naglowek, const QString &tekst)
     return f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

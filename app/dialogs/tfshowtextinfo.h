@@ -6,7 +6,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // A heading over a longer text, closed by "Zamknij" or Esc.
 class TFShowTextInfo : public VDialog
@@ -32,4 +32,4 @@ protected:
 // Shows the window modally; 27 once the user has closed it.
 int pokaz_tekst_info(const QString &naglowek, const QString &tekst);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 int takNieRozmiarCzcionki = 16;
 
@@ -157,4 +157,4 @@ int tak_nie(QWidget *owner, const QString &caption, const QString &komunikat, co
     return f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -5,7 +5,7 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The yes/no dialog with a message memo and two buttons.
 class TFTakNie : public VDialog
@@ -39,4 +39,4 @@ extern int takNieRozmiarCzcionki;
 int tak_nie(QWidget *owner, const QString &caption, const QString &komunikat, const QString &przycisk1,
             const QString &przycisk2, int pierwszyFokus);
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -4,7 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 QString folder_tlumaczen_qt()
 {
@@ -22,4 +22,4 @@ bool zaladuj_tlumaczenia_qt(QCoreApplication &app)
     return true;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

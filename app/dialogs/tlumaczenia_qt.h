@@ -7,7 +7,7 @@
 
 class QCoreApplication;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // Installs Qt's Polish translations into the application; false (and the
 // dialogs stay in English) when the translations are not installed.
@@ -16,4 +16,4 @@ bool zaladuj_tlumaczenia_qt(QCoreApplication &app);
 // Where the translations are looked for.
 QString folder_tlumaczen_qt();
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 VDialog::VDialog(QWidget *owner)
     : OknoModalne(owner)
@@ -82,4 +82,4 @@ bool VDialog::eventFilter(QObject *o, QEvent *e)
     return true;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

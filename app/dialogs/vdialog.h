@@ -5,7 +5,7 @@
 class QKeyEvent;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The frame every modal dialog of the program shares (the first show and
 // the close guard of OknoModalne), and beyond it:
@@ -47,4 +47,4 @@ private:
     bool m_przekazuje = false;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

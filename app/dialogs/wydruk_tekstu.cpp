@@ -4,7 +4,7 @@
 
 #include <surface.h>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 // Characters per inch of a monospaced face whose advance is 0.6 em.
@@ -47,4 +47,4 @@ bool drukujTekst(print::Surface &s, const QString &tytul, QDate data, const QStr
     return s.zakoncz();
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -1,6 +1,6 @@
 #include "zakres_dat.h"
 
-namespace vimo {
+namespace vimo::dialogi {
 
 namespace {
 QDate koniecMiesiaca(QDate d)
@@ -61,4 +61,4 @@ void ZakresDat::opuszczonoDo()
         m_od = m_do;
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

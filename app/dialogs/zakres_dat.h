@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The two dates of the date range dialog and its quick modes.
 class ZakresDat
@@ -33,4 +33,4 @@ private:
     Tryb m_tryb = Tryb::Dowolne;
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

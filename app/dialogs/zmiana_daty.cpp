@@ -2,7 +2,7 @@
 
 #include "formaty.h"
 
-namespace vimo {
+namespace vimo::dialogi {
 
 QString ZmianaDaty::opisDatySystemowej(QDate dzis)
 {
@@ -42,4 +42,4 @@ rresult ZmianaDaty::anulowana()
     return rresult{};
 }
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-namespace vimo {
+namespace vimo::dialogi {
 
 // The answer of the work-date dialog: `ok` true means set the work date to
 // `data`, false leave it unchanged.
@@ -34,4 +34,4 @@ public:
     static rresult anulowana();
 };
 
-} // namespace vimo
+} // namespace vimo::dialogi

@@ -19,6 +19,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::edecl {
 
 namespace {
@@ -42,7 +45,7 @@ void kolor(QLabel *l, const char *c)
 
 TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id, const QString &parametr,
                        UstawieniaTransmitera u)
-    : EkranDokowany(owner), m_f(f), m_rodzaj(rodzaj), m_id(id), m_parametr(parametr)
+    : dialogi::EkranDokowany(owner), m_f(f), m_rodzaj(rodzaj), m_id(id), m_parametr(parametr)
 {
     setObjectName(QStringLiteral("TForm_eVAT"));
     setWindowTitle(QLatin1String(podpis(rodzaj)));
@@ -192,7 +195,7 @@ void TForm_eVAT::Button_closeClick()
 {
     if (!Button_close->isEnabled())
         return;
-    zamknij(WynikEkranu{m_bylaZmiana ? m_id : 0, 0});
+    zamknij(dialogi::WynikEkranu{m_bylaZmiana ? m_id : 0, 0});
 }
 
 void TForm_eVAT::keyPressEvent(QKeyEvent *e)
@@ -201,7 +204,7 @@ void TForm_eVAT::keyPressEvent(QKeyEvent *e)
         Button_closeClick();
         return;
     }
-    EkranDokowany::keyPressEvent(e);
+    dialogi::EkranDokowany::keyPressEvent(e);
 }
 
 UstawieniaTransmitera ustawieniaProgramu()

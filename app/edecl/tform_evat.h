@@ -21,7 +21,7 @@ class QGroupBox;
 
 namespace vimo::edecl {
 
-class TForm_eVAT : public EkranDokowany
+class TForm_eVAT : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

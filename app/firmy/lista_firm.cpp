@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QThread>
 
-namespace vimo {
+namespace vimo::firmy {
 
 namespace {
 
@@ -232,4 +232,4 @@ refekt ListaFirm::zmien(int id, const QString &nazwa, const QString &nip, bool a
     return r;
 }
 
-} // namespace vimo
+} // namespace vimo::firmy

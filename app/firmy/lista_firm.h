@@ -13,7 +13,7 @@ namespace vimo::db { struct QueryResult; }
 #include <optional>
 #include <vector>
 
-namespace vimo {
+namespace vimo::firmy {
 
 // One firm as the firm list shows it.
 struct WierszFirmy
@@ -100,4 +100,4 @@ private:
     Tdm &m_dm;
 };
 
-} // namespace vimo
+} // namespace vimo::firmy

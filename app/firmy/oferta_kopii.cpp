@@ -5,7 +5,7 @@
 #include <obsluga_bazy.h>
 #include <tdm.h>
 
-namespace vimo {
+namespace vimo::firmy {
 
 void oferta_kopii_firmy(Tdm &dm, int L, const QString &nazwaL, int nowa, QDate dzis)
 {
@@ -16,4 +16,4 @@ void oferta_kopii_firmy(Tdm &dm, int L, const QString &nazwaL, int nowa, QDate d
         przypomnij_kopie(dm, L, ListaFirm::pytanieKopii(nazwaL), dzis);
 }
 
-} // namespace vimo
+} // namespace vimo::firmy

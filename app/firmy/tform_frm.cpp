@@ -23,7 +23,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wNawiasach;
+
+namespace vimo::firmy {
 
 namespace {
 
@@ -42,7 +45,7 @@ QPushButton *przyciskFormy(const QString &tekst, const char *nazwa, QWidget *rod
 } // namespace
 
 TForm_frm::TForm_frm(grids::TForm_grid *owner)
-    : EkranDokowany(owner)
+    : dialogi::EkranDokowany(owner)
     , forma_grida(owner)
     , m_lista(dm())
 {
@@ -97,7 +100,7 @@ int TForm_frm::biezace_id() const
 
 void TForm_frm::pokaz(const KomunikatListy &k)
 {
-    dm().pokaz_info(this, k.tytul, k.linia1, k.linia2, k.kolor, k.kolor == clRed ? kolory::clWhite : clBlack);
+    dm().pokaz_info(this, k.tytul, k.linia1, k.linia2, k.kolor, k.kolor == clRed ? dialogi::kolory::clWhite : clBlack);
 }
 
 void TForm_frm::fokusGrida()
@@ -132,7 +135,7 @@ bool TForm_frm::odswiez(int id)
     }
     const refekt r = forma_grida->otworz(*d.FBCONNm, QString::fromLatin1(ListaFirm::kSqlListy));
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return false;
     }
     // The dataset keeps its filter across the reload: the rows come back
@@ -306,7 +309,7 @@ void TForm_frm::Button_FxClick(QObject *Sender)
                                               dlg.CB_aktywna->isChecked());
         if (!r.ok)
             dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Operacja zakończona porażką"), r.text, clRed,
-                            kolory::clWhite);
+                            dialogi::kolory::clWhite);
         odswiez(r.ok && nowa ? r.id : id);
     }
     ustaw_przyciski();
@@ -349,4 +352,4 @@ void pokaz_firmy(QWidget *owner, QWidget *wroc_do)
     d.pokaz_forme_na_main_panelu(fg, wroc_do);
 }
 
-} // namespace vimo
+} // namespace vimo::firmy

@@ -8,14 +8,14 @@
 
 class QPushButton;
 
-namespace vimo {
+namespace vimo::grids { class TForm_grid; }
 
-namespace grids { class TForm_grid; }
+namespace vimo::firmy {
 
 // The firm list's own form, docked in the lower panel of the common list
 // frame: its buttons and what they do. The frame holds the rows (table
 // firmy_qx of the main database) and dispatches the keys.
-class TForm_frm : public EkranDokowany
+class TForm_frm : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -63,4 +63,4 @@ private:
 // back when it closes.
 void pokaz_firmy(QWidget *owner, QWidget *wroc_do);
 
-} // namespace vimo
+} // namespace vimo::firmy

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::firmy {
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kDlugoscNip = 15;
 } // namespace
 
 TForm_frm_edit::TForm_frm_edit(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_frm_edit"));
     setWindowTitle(QStringLiteral("Firmy - edycja"));
@@ -68,7 +68,7 @@ TForm_frm_edit::TForm_frm_edit(QWidget *owner)
 
 void TForm_frm_edit::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     CB_aktywna->setVisible(pokaz_CB);
     Edit_nazwa->setFocus(Qt::OtherFocusReason);
 }
@@ -126,4 +126,4 @@ bool TForm_frm_edit::FormKeyDown(QKeyEvent *e)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::firmy

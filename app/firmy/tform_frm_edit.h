@@ -9,12 +9,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::firmy {
 
 // The firm's name, NIP and whether it is among the active firms, for a new
 // firm or a change of the open one. The caller reads the controls once the
 // dialog has closed with `ico` 1.
-class TForm_frm_edit : public VDialog
+class TForm_frm_edit : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -38,4 +38,4 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::firmy

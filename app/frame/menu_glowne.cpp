@@ -1,6 +1,6 @@
 #include "menu_glowne.h"
 
-namespace vimo {
+namespace vimo::rama {
 
 namespace {
 
@@ -87,4 +87,4 @@ QString bezSkrotu(const QString &tekst)
     return QString(tekst).replace(u'&', QStringLiteral("&&"));
 }
 
-} // namespace vimo
+} // namespace vimo::rama

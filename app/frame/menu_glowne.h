@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vimo {
+namespace vimo::rama {
 
 // One item of the main menu: its caption as shown (the key in square
 // brackets is part of it), the handler it runs, the tag it passes, and its
@@ -29,4 +29,4 @@ std::vector<QString> zAkceleratorami(const std::vector<QString> &captions);
 // Text for a button or label: "&" is shown, never read as a shortcut marker.
 QString bezSkrotu(const QString &tekst);
 
-} // namespace vimo
+} // namespace vimo::rama

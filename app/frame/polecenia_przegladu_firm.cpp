@@ -21,7 +21,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wybor;
+
+namespace vimo::rama {
 
 namespace {
 
@@ -130,4 +133,4 @@ void Liczbaksigowa1Click(QWidget *owner)
     l.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace vimo {
+namespace vimo::rama {
 
 void Statusdeklaracji1Click(QWidget *owner);
 void Liczbaksigowa1Click(QWidget *owner);
@@ -20,4 +20,4 @@ void Liczbaksigowa1Click(QWidget *owner);
 // when cancelled or when there is no firm to show (the reason already said).
 std::optional<std::vector<rident_frm>> firmy_przegladu(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::rama

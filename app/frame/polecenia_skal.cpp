@@ -13,7 +13,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+
+namespace vimo::rama {
 
 namespace {
 
@@ -228,4 +230,4 @@ void Parametry1Click(QWidget *owner)
     pokaz_wynik(zapisz_skale(m, "skala_zdr_rycz", rok, kolumny_zdr_rycz(n)));
 }
 
-} // namespace vimo
+} // namespace vimo::rama

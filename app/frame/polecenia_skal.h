@@ -7,11 +7,11 @@
 
 class QWidget;
 
-namespace vimo {
+namespace vimo::rama {
 
 void PIT1Click(QWidget *owner);
 void Stawki2Click(QWidget *owner);
 void Ryczat1Click(QWidget *owner);
 void Parametry1Click(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::rama

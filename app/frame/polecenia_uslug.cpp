@@ -10,7 +10,7 @@
 
 #include <QString>
 
-namespace vimo {
+namespace vimo::rama {
 
 SprawdzanieNip &hakSprawdzaniaNip()
 {
@@ -47,4 +47,4 @@ void dodaj_polecenia_uslug(TMain_form &okno)
     okno.ustawPolecenie(QStringLiteral("Liczbaksigowa1Click"), [o] { Liczbaksigowa1Click(o); });
 }
 
-} // namespace vimo
+} // namespace vimo::rama

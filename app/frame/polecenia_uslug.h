@@ -8,7 +8,7 @@ class QLabel;
 class QString;
 class QWidget;
 
-namespace vimo {
+namespace vimo::rama {
 
 class TMain_form;
 
@@ -30,4 +30,4 @@ MenuEtykiety &hakMenuEtykiety();
 // and company-register look-ups and the overviews across firms.
 void dodaj_polecenia_uslug(TMain_form &okno);
 
-} // namespace vimo
+} // namespace vimo::rama

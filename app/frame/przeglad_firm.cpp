@@ -4,7 +4,7 @@
 
 #include <vimo/db/db.h>
 
-namespace vimo {
+namespace vimo::rama {
 
 namespace {
 
@@ -78,4 +78,4 @@ Tile_ks liczba_ksiegowan(const rdanebazy &dane, const rident_frm &firma, int rok
     return t;
 }
 
-} // namespace vimo
+} // namespace vimo::rama

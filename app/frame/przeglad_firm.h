@@ -11,9 +11,9 @@
 
 #include <vector>
 
-namespace vimo {
+namespace vimo::db { class Connection; }
 
-namespace db { class Connection; }
+namespace vimo::rama {
 
 // The firms the chooser offers: neither deleted nor hidden, by name.
 std::vector<rident_frm> firmy_do_wyboru(db::Connection &m);
@@ -41,4 +41,4 @@ inline QString brakDanych()
     return QStringLiteral("Brak danych");
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-namespace vimo {
+namespace vimo::rama {
 
 inline QLabel *napis(const QString &t, QWidget *rodzic)
 {
@@ -13,4 +13,4 @@ inline QLabel *napis(const QString &t, QWidget *rodzic)
     return l;
 }
 
-} // namespace vimo
+} // namespace vimo::rama

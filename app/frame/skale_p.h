@@ -7,7 +7,7 @@
 
 #include <QLabel>
 
-namespace vimo {
+namespace vimo::rama {
 
 inline const Money kBezLimitu = Money::fromUnits(999999999);
 inline const Money kKoniecSkali = Money::fromUnits(900000000);
@@ -19,4 +19,4 @@ inline QLabel *etykieta(const QString &t, QWidget *rodzic)
     return l;
 }
 
-} // namespace vimo
+} // namespace vimo::rama

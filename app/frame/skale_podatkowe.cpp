@@ -6,7 +6,7 @@
 #include <random>
 #include <thread>
 
-namespace vimo {
+namespace vimo::rama {
 
 namespace {
 
@@ -241,4 +241,4 @@ void zapisz_aktywne_rycz(db::Connection &f, int rok, const std::array<int, 12> &
     }
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-namespace vimo {
+namespace vimo::db { class Connection; class Transaction; }
 
-namespace db { class Connection; class Transaction; }
+namespace vimo::rama {
 
 struct SkalaPit
 {
@@ -83,4 +83,4 @@ KolumnySkali kolumny_zdr_rycz(const SkalaZdrRycz &s);
 // row of that year of stawki_rycz_akt, in its own transaction on `f`.
 void zapisz_aktywne_rycz(db::Connection &f, int rok, const std::array<int, 12> &aktywne);
 
-} // namespace vimo
+} // namespace vimo::rama

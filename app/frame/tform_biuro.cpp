@@ -10,10 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::rama {
 
 TForm_biuro::TForm_biuro(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_biuro"));
     setWindowTitle(QStringLiteral("Biuro"));
@@ -60,4 +60,4 @@ bool zapisz_dane_biura(Tdm &dm, bool biuro, const QString &nazwa, const QString 
     return ok;
 }
 
-} // namespace vimo
+} // namespace vimo::rama

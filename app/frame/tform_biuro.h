@@ -6,13 +6,13 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo { class Tdm; }
 
-class Tdm;
+namespace vimo::rama {
 
 // "Firma" / "Biuro": the edition of the installation (one firm or an
 // accounting office) and the office's name and NIP.
-class TForm_biuro : public VDialog
+class TForm_biuro : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -33,4 +33,4 @@ protected:
 // false when a write failed.
 bool zapisz_dane_biura(Tdm &dm, bool biuro, const QString &nazwa, const QString &nip);
 
-} // namespace vimo
+} // namespace vimo::rama

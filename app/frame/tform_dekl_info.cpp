@@ -18,10 +18,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 TForm_dekl_info::TForm_dekl_info(QWidget *owner, const rident_frm &firma, rokres o)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_dekl_info"));
     setWindowTitle(QStringLiteral("Informacja o deklaracjach."));
@@ -61,4 +61,4 @@ bool TForm_dekl_info::FormKeyDown(QKeyEvent *e)
     return e->key() == Qt::Key_Escape && nacisnij(Button_esc);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -9,9 +9,9 @@
 
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
-class TForm_dekl_info : public VDialog
+class TForm_dekl_info : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -29,4 +29,4 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

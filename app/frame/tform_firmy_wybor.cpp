@@ -18,10 +18,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 TForm_firmy_wybor::TForm_firmy_wybor(QWidget *owner, std::vector<rident_frm> lista_firm)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
     , m_lista(std::move(lista_firm))
 {
     setObjectName(QStringLiteral("Form_firmy_wybor"));
@@ -80,4 +80,4 @@ bool TForm_firmy_wybor::FormKeyDown(QKeyEvent *e)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -8,9 +8,9 @@
 
 class QListWidget;
 
-namespace vimo {
+namespace vimo::rama {
 
-class TForm_firmy_wybor : public VDialog
+class TForm_firmy_wybor : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -30,4 +30,4 @@ private:
     std::vector<rident_frm> m_lista;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

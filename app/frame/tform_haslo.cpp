@@ -10,10 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 TForm_haslo::TForm_haslo(QWidget *owner, const QString &tytul)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_haslo"));
     setWindowTitle(QStringLiteral("Podaj hasło"));
@@ -78,4 +78,4 @@ bool dostep_serwisowy(QWidget *owner)
     return odp == 1;
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -6,10 +6,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::rama {
 
 // "Podaj hasło": the password prompt guarding service functions.
-class TForm_haslo : public VDialog
+class TForm_haslo : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -36,4 +36,4 @@ int podaj_haslo(QWidget *owner, const QString &tytul, const QString &haslo);
 // wrong one is told; a cancelled prompt says nothing.
 bool dostep_serwisowy(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::rama

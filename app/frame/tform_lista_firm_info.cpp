@@ -18,11 +18,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 TForm_lista_firm_info::TForm_lista_firm_info(QWidget *owner, const QString &tytul, const QStringList &kolumny,
                                              const std::vector<QStringList> &wiersze)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_lista_firm_info"));
     setWindowTitle(tytul);
@@ -60,4 +60,4 @@ bool TForm_lista_firm_info::FormKeyDown(QKeyEvent *e)
     return e->key() == Qt::Key_Escape && nacisnij(Button_esc);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

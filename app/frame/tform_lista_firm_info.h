@@ -8,10 +8,10 @@
 
 class QTableWidget;
 
-namespace vimo {
+namespace vimo::rama {
 
 // A list of several firms, one row each; Esc closes it.
-class TForm_lista_firm_info : public VDialog
+class TForm_lista_firm_info : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -25,4 +25,4 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

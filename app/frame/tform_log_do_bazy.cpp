@@ -18,10 +18,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace vimo {
+using vimo::dialogi::pokaz_info_log;
+using vimo::dialogi::qkolor;
+
+namespace vimo::rama {
 
 TForm_log_do_bazy::TForm_log_do_bazy(const FormularzLogowania &stan)
-    : VDialog(nullptr)
+    : dialogi::VDialog(nullptr)
     , m_ostatniaDobra(stan.ostatniaDobra)
     , m_oldbaza(stan.oldbaza)
     , m_olduser(stan.olduser)
@@ -179,4 +182,4 @@ bool log_do_bazy(db::Connection &polaczenie, bool polacz)
     return logowanie.log_do_bazy(polaczenie, polacz);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

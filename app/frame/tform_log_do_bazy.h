@@ -7,16 +7,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace vimo::db { class Connection; }
 namespace vimo {
-
-namespace db { class Connection; }
 struct FormularzLogowania;
 struct OdpowiedzLogowania;
+}
+
+namespace vimo::rama {
 
 // "Logowanie do BAZY DANYCH": where the main database is and how to log in.
 // The stored password never reaches this form: its edit starts empty, and
 // empty means "keep the stored one".
-class TForm_log_do_bazy : public VDialog
+class TForm_log_do_bazy : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -59,4 +61,4 @@ private:
 // when the settings were saved.
 bool log_do_bazy(db::Connection &polaczenie, bool polacz);
 
-} // namespace vimo
+} // namespace vimo::rama

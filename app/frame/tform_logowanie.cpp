@@ -16,7 +16,10 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::VDialog;
+using vimo::dialogi::pokazBlad;
+
+namespace vimo::rama {
 
 bool sesja_serwisowa = false;
 
@@ -265,4 +268,4 @@ QString podaj_nowe_haslo(QWidget *owner, const QString &login)
     return dlg.e1->text().trimmed();
 }
 
-} // namespace vimo
+} // namespace vimo::rama

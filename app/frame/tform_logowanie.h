@@ -6,12 +6,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::rama {
 
 // "Zaloguj": the operator's sign-in. Closes only on a successful login
 // (Accepted) or when the program is to end (Rejected: the fifth wrong try
 // or "Anuluj" confirmed; the workstation is then already unregistered).
-class TForm_logowanie : public VDialog
+class TForm_logowanie : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -46,4 +46,4 @@ extern bool sesja_serwisowa;
 // Asks twice for the administrator's first password; empty when cancelled.
 QString podaj_nowe_haslo(QWidget *owner, const QString &login);
 
-} // namespace vimo
+} // namespace vimo::rama

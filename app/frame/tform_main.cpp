@@ -47,7 +47,16 @@
 
 #include <map>
 
-namespace vimo {
+using vimo::dialogi::Run_Kalkulator;
+using vimo::dialogi::kKolorAnulowany;
+using vimo::dialogi::kalkulatorOtwarty;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokaz_tekst;
+using vimo::dialogi::qkolor;
+using vimo::dialogi::tkolor;
+using vimo::dialogi::wybierz_kolor;
+
+namespace vimo::rama {
 
 namespace {
 
@@ -211,7 +220,7 @@ void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
 {
     Panel_status = new QFrame(srodek);
     Panel_status->setObjectName(QStringLiteral("Panel_status"));
-    ustawTlo(Panel_status, kolory::clSilver);
+    ustawTlo(Panel_status, dialogi::kolory::clSilver);
     auto *status = new QHBoxLayout(Panel_status);
     Panel_czekaj = new QLabel(QStringLiteral("Proszę czekać"), Panel_status);
     Panel_czekaj->setObjectName(QStringLiteral("Panel_czekaj"));
@@ -682,7 +691,7 @@ void TMain_form::pokazDate()
 
 void TMain_form::Panel_dzisClick()
 {
-    TForm_data f(this);
+    dialogi::TForm_data f(this);
     f.exec();
     if (!f.efekt.ok)
         return;
@@ -1070,7 +1079,7 @@ void TMain_form::wlaczOkno(bool en)
                            Button_rVAT_TP, Button_rVAT_pomocn, Button_PIT5, Button_VAT7, Button_JPK2, Button_zdrow})
         b->setEnabled(en && b->property("dostepny").toBool());
     Panel_firma->setEnabled(en && m_listaFirm);
-    ustawTlo(Panel_status, Panel_status->isEnabled() ? kolory::clSilver : kolory::clBtnFace);
+    ustawTlo(Panel_status, Panel_status->isEnabled() ? dialogi::kolory::clSilver : dialogi::kolory::clBtnFace);
 }
 
 void TMain_form::oddajFokus(QWidget *w)
@@ -1102,4 +1111,4 @@ void TMain_form::drukuje(bool onm)
     Panel_druk->repaint();
 }
 
-} // namespace vimo
+} // namespace vimo::rama

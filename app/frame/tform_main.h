@@ -27,10 +27,10 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
-namespace vimo {
+namespace vimo::db { class Connection; }
+namespace vimo { class StartProgramu; }
 
-namespace db { class Connection; }
-class StartProgramu;
+namespace vimo::rama {
 
 // The main window: the frame every working screen docks into, the period
 // switches, the work date, the notes and the main menu. It can be closed
@@ -229,4 +229,4 @@ void pomoc_zdalna(QWidget *owner);
 // The remote-help tool: the program folder's UTILS/TeamViewer_vimo.exe.
 QString plik_pomocy_zdalnej();
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -28,7 +28,9 @@
 #include <ifaddrs.h>
 #include <netinet/in.h>
 
-namespace vimo {
+using vimo::dialogi::pokaz_tekst;
+
+namespace vimo::rama {
 
 namespace {
 
@@ -302,4 +304,4 @@ void TMain_form::Pomoczdalna1Click()
     pomoc_zdalna(this);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

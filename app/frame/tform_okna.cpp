@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::rama {
 
 namespace {
 
@@ -47,7 +47,7 @@ int OknaQt::pytanie(const QString &tytul_okna, const QString &tekst, bool trzyPr
 void OknaQt::pokaz_info(QObject *owner, const QString &tytul, const QString &linia1, const QString &linia2,
                         TColor kolorPanelu, TColor kolorTytulu)
 {
-    vimo::pokaz_info(wlasciciel(owner), tytul, linia1, linia2, kolorPanelu, kolorTytulu);
+    vimo::dialogi::pokaz_info(wlasciciel(owner), tytul, linia1, linia2, kolorPanelu, kolorTytulu);
 }
 
 void OknaQt::qq(const QString &tekst)
@@ -55,4 +55,4 @@ void OknaQt::qq(const QString &tekst)
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("VIMO-QX_VZ"), tekst);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -2,7 +2,7 @@
 
 #include "tdm.h"
 
-namespace vimo {
+namespace vimo::rama {
 
 // The data module's questions and messages as the program's dialogs.
 class OknaQt : public Okna
@@ -15,4 +15,4 @@ public:
     void qq(const QString &tekst) override;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

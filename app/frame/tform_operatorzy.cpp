@@ -19,7 +19,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokazBladLog;
+
+namespace vimo::rama {
 
 namespace {
 
@@ -34,7 +37,7 @@ bool czyAdm()
 } // namespace
 
 TForm_operatorzy::TForm_operatorzy(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_operatorzy"));
     setWindowTitle(QStringLiteral("Operatorzy"));
@@ -229,7 +232,7 @@ bool TForm_operatorzy::eventFilter(QObject *o, QEvent *e)
             return true;
         }
     }
-    return VDialog::eventFilter(o, e);
+    return dialogi::VDialog::eventFilter(o, e);
 }
 
 bool TForm_operatorzy::FormKeyDown(QKeyEvent *e)
@@ -256,4 +259,4 @@ bool TForm_operatorzy::FormKeyDown(QKeyEvent *e)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -8,11 +8,11 @@ class QTableWidget;
 class QFrame;
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
 // "Operatorzy": the operator accounts. The administrator sees and manages
 // every account; anyone else only the own one.
-class TForm_operatorzy : public VDialog
+class TForm_operatorzy : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -48,4 +48,4 @@ private:
     bool m_nowy = false;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::qkolor;
+
+namespace vimo::rama {
 
 namespace {
 
@@ -24,7 +26,7 @@ constexpr TColor kKolorSkal = 0xC8D89E;
 } // namespace
 
 TForm_skala::TForm_skala(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     QPalette p = palette();
     p.setColor(QPalette::Window, qkolor(kKolorSkal));
@@ -74,10 +76,10 @@ void TForm_skala::dodajPrzyciski(QVBoxLayout *l)
     l->addLayout(przyciski);
 }
 
-PoleKwoty *TForm_skala::pole(const char *nazwa)
+dialogi::PoleKwoty *TForm_skala::pole(const char *nazwa)
 {
     // Limits and rates of the tables: four places, twelve digits before them.
-    return new PoleKwoty(QString::fromUtf8(nazwa), ZakresKwoty::od_do(-999999999999, 999999999999, 4), this);
+    return new dialogi::PoleKwoty(QString::fromUtf8(nazwa), dialogi::ZakresKwoty::od_do(-999999999999, 999999999999, 4), this);
 }
 
 bool TForm_skala::FormKeyDown(QKeyEvent *e)
@@ -99,4 +101,4 @@ bool TForm_skala::FormKeyDown(QKeyEvent *e)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::rama

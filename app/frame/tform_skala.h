@@ -17,12 +17,12 @@ class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 
-namespace vimo {
+namespace vimo::rama {
 
 // What the five editors share: the dialog colour, Enter to the next field,
 // Esc and "Anuluj [Esc]" to cancel, PgDn and "Zapisz [PgDn]" to save after
 // the question; the window's own close box does nothing.
-class TForm_skala : public VDialog
+class TForm_skala : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -42,9 +42,9 @@ public:
     static void ustaw(QLineEdit *e, Money m, int miejsca = 2);
 
 protected:
-    PoleKwoty *pole(const char *nazwa);
+    dialogi::PoleKwoty *pole(const char *nazwa);
     void dodajPrzyciski(QVBoxLayout *l);
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

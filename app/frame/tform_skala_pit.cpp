@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 // ---- income tax ----
 
@@ -95,4 +95,4 @@ void TForm_skala_pit::pokazProgi()
     }
 }
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
 class TForm_skala_pit : public TForm_skala
 {
@@ -15,13 +15,13 @@ class TForm_skala_pit : public TForm_skala
 public:
     TForm_skala_pit(QWidget *owner, int rok);
 
-    std::array<PoleKwoty *, 4> CurrencyEdit_od{};
-    std::array<PoleKwoty *, 4> CurrencyEdit_do{};
-    std::array<PoleKwoty *, 4> JvValidateEdit{};
+    std::array<dialogi::PoleKwoty *, 4> CurrencyEdit_od{};
+    std::array<dialogi::PoleKwoty *, 4> CurrencyEdit_do{};
+    std::array<dialogi::PoleKwoty *, 4> JvValidateEdit{};
     std::array<QPushButton *, 4> Button_inf{};
-    PoleKwoty *CurrencyEdit_minus = nullptr;
+    dialogi::PoleKwoty *CurrencyEdit_minus = nullptr;
     QCheckBox *CB_wolna = nullptr;
-    PoleKwoty *JvValidateEdit_lin = nullptr;
+    dialogi::PoleKwoty *JvValidateEdit_lin = nullptr;
 
     // The bracket rows after one whose limit ends the scale are hidden.
     void pokazProgi();
@@ -30,4 +30,4 @@ private:
     std::array<QList<QWidget *>, 4> m_wiersze;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 // ---- lump sum ----
 
@@ -56,4 +56,4 @@ void TForm_skala_rycz::CheckBoxClick()
         c->setEnabled(ile != 7 || c->isChecked());
 }
 
-} // namespace vimo
+} // namespace vimo::rama

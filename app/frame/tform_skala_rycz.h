@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
 class TForm_skala_rycz : public TForm_skala
 {
@@ -15,7 +15,7 @@ class TForm_skala_rycz : public TForm_skala
 public:
     TForm_skala_rycz(QWidget *owner, int rok);
 
-    std::array<PoleKwoty *, 12> CurrencyEdit{};
+    std::array<dialogi::PoleKwoty *, 12> CurrencyEdit{};
     std::array<QCheckBox *, 12> CheckBox{};
     QLabel *Label_aktywne = nullptr;
 
@@ -23,4 +23,4 @@ public:
     void CheckBoxClick();
 };
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 // ---- VAT ----
 
@@ -46,4 +46,4 @@ TForm_skala_VAT::TForm_skala_VAT(QWidget *owner, int rok)
     dodajPrzyciski(l);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

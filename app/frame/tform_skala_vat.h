@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
 class TForm_skala_VAT : public TForm_skala
 {
@@ -15,11 +15,11 @@ class TForm_skala_VAT : public TForm_skala
 public:
     TForm_skala_VAT(QWidget *owner, int rok);
 
-    PoleKwoty *CurrencyEdit1 = nullptr;
-    PoleKwoty *CurrencyEdit2 = nullptr;
-    PoleKwoty *CurrencyEdit3 = nullptr;
-    PoleKwoty *CurrencyEdit2a = nullptr;
+    dialogi::PoleKwoty *CurrencyEdit1 = nullptr;
+    dialogi::PoleKwoty *CurrencyEdit2 = nullptr;
+    dialogi::PoleKwoty *CurrencyEdit3 = nullptr;
+    dialogi::PoleKwoty *CurrencyEdit2a = nullptr;
     QCheckBox *CB_2a = nullptr;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

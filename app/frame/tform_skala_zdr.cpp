@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 // ---- health contribution ----
 
@@ -43,4 +43,4 @@ TForm_skala_zdr::TForm_skala_zdr(QWidget *owner, int rok)
     dodajPrzyciski(l);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

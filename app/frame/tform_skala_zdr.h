@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
 class TForm_skala_zdr : public TForm_skala
 {
@@ -15,10 +15,10 @@ class TForm_skala_zdr : public TForm_skala
 public:
     TForm_skala_zdr(QWidget *owner, int rok);
 
-    PoleKwoty *VE_skali = nullptr;
-    PoleKwoty *VE_linio = nullptr;
-    PoleKwoty *CE_skali = nullptr;
-    PoleKwoty *CE_linio = nullptr;
+    dialogi::PoleKwoty *VE_skali = nullptr;
+    dialogi::PoleKwoty *VE_linio = nullptr;
+    dialogi::PoleKwoty *CE_skali = nullptr;
+    dialogi::PoleKwoty *CE_linio = nullptr;
 };
 
-} // namespace vimo
+} // namespace vimo::rama

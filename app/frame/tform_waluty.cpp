@@ -20,7 +20,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-namespace vimo {
+using vimo::dialogi::VDialog;
+using vimo::dialogi::kFormatDaty;
+using vimo::dialogi::kPrzecinek;
+using vimo::dialogi::wNawiasach;
+
+namespace vimo::rama {
 
 rwaluta_info pobierz_kurs_nbp(const QString &waluta, TDate data)
 {
@@ -207,4 +212,4 @@ void Kursywalut1Click(QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::rama

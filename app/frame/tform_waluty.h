@@ -10,14 +10,14 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
 // The bank's average rate of one currency on a day: the newest table A
 // published on or before it, from the installation's rate service.
 rwaluta_info pobierz_kurs_nbp(const QString &waluta, TDate data);
 
 // "Kursy walut": looks up the rate of one currency for a chosen day.
-class TForm_waluty : public VDialog
+class TForm_waluty : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -54,4 +54,4 @@ private:
 
 void Kursywalut1Click(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::rama

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::rama {
 
 TForm_zdr_rycz_skala::TForm_zdr_rycz_skala(QWidget *owner, int rok)
     : TForm_skala(owner)
@@ -39,4 +39,4 @@ TForm_zdr_rycz_skala::TForm_zdr_rycz_skala(QWidget *owner, int rok)
     dodajPrzyciski(l);
 }
 
-} // namespace vimo
+} // namespace vimo::rama

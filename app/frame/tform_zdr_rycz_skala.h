@@ -7,7 +7,7 @@
 class QCheckBox;
 class QLabel;
 
-namespace vimo {
+namespace vimo::rama {
 
 class TForm_zdr_rycz_skala : public TForm_skala
 {
@@ -15,8 +15,8 @@ class TForm_zdr_rycz_skala : public TForm_skala
 public:
     TForm_zdr_rycz_skala(QWidget *owner, int rok);
 
-    std::array<PoleKwoty *, 5> CurrencyEdit_do{};
-    std::array<PoleKwoty *, 5> JvValidateEdit{};
+    std::array<dialogi::PoleKwoty *, 5> CurrencyEdit_do{};
+    std::array<dialogi::PoleKwoty *, 5> JvValidateEdit{};
 };
 
-} // namespace vimo
+} // namespace vimo::rama

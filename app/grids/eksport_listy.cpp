@@ -31,6 +31,10 @@
 #include <optional>
 #include "tekst_daty.h"
 
+using vimo::dialogi::podaj_plik_eksportu;
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::pokaz_info_log;
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldDef;
 using vimo::dane::TFieldType;
@@ -1060,7 +1064,7 @@ refekt export_do_pliku(QWidget *Sender, TJvDBGrid *grid, const QString &tytul)
     for (const QString &format : kFormatyEksportu)
         pliki.push_back(zapamietanyCelEksportu(format, nazwa, login));
 
-    rfolder w;
+    dialogi::rfolder w;
     podaj_plik_eksportu(Sender, QStringLiteral("Export tabeli do pliku zewnętrznego"), pliki, w, kFormatyEksportu);
     if (!w.ok) {
         wynik.ok = true;
@@ -1087,7 +1091,7 @@ refekt export_do_pliku(QWidget *Sender, TJvDBGrid *grid, const QString &tytul)
         wynik.text = QStringLiteral("OK");
     } else {
         pokaz_info_log(Sender, QStringLiteral("BŁĄD"), QStringLiteral("Bład zapisu do pliku ") + format, blad, clRed,
-                       kolory::clWhite, QStringLiteral("dm.export_do_pliku#") + format);
+                       dialogi::kolory::clWhite, QStringLiteral("dm.export_do_pliku#") + format);
         wynik.text = blad;
     }
     if (grid->isVisible())

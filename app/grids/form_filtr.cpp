@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using vimo::dialogi::pokaz_info;
+
 namespace vimo::grids {
 
 namespace {
@@ -149,7 +151,7 @@ TFiltrCheckBox::TFiltrCheckBox(QWidget *owner, int aId, dane::TBasicFiltr *filtr
 
 // ---------------------------------------------------------------- TF_filtruj ----
 
-TF_filtruj::TF_filtruj(QWidget *owner, dane::TFiltrowanie *iFlt) : VDialog(owner)
+TF_filtruj::TF_filtruj(QWidget *owner, dane::TFiltrowanie *iFlt) : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("F_filtruj"));
     setWindowTitle(QStringLiteral("Filtrowanie tabeli"));
@@ -237,7 +239,7 @@ bool TF_filtruj::wykonaj(const std::function<void()> &krok)
         // the list keeps the filters it had; the dialog stays open
         m_logika->manager().endUpdate();
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd filtru"), QString::fromUtf8(e.what()), clRed,
-                   kolory::clWhite);
+                   dialogi::kolory::clWhite);
         return false;
     }
 }

@@ -64,7 +64,7 @@ public:
 
 // "Filtrowanie tabeli": the predefined filters and one group of conditions
 // of the list behind it, applied to that list at once.
-class TF_filtruj : public VDialog
+class TF_filtruj : public dialogi::VDialog
 {
     Q_OBJECT
 public:

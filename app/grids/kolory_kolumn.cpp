@@ -8,6 +8,10 @@
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
+using vimo::dialogi::kKolorAnulowany;
+using vimo::dialogi::wNawiasach;
+using vimo::dialogi::wybierz_kolor;
+
 namespace vimo::grids {
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+using vimo::dialogi::wNawiasach;
+
 using vimo::dane::jestDatowy;
 using vimo::dane::jestTekstowy;
 

@@ -19,7 +19,10 @@
 
 #include <algorithm>
 
-namespace vimo {
+using vimo::dialogi::VDialog;
+using vimo::dialogi::qkolor;
+
+namespace vimo::grids {
 
 namespace {
 
@@ -231,4 +234,4 @@ void pokaz_aktywne_stacje(QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::grids

@@ -8,11 +8,11 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
-namespace vimo {
+namespace vimo::grids {
 
 // Shows the whole content of one cell in a single read-only line, as wide as
 // the text needs (never wider than the screen less 40 pixels).
-class TForm_show_edit : public VDialog
+class TForm_show_edit : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ void pokaz_pole(QWidget *kontrolka, const QString &tekst);
 
 // An empty list window: the caller sets the title, puts one label per line
 // into ScrollBox_PZnaFV and shows it modally. 13 for OK, 27 for Esc.
-class TForm_lista : public VDialog
+class TForm_lista : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -67,4 +67,4 @@ private:
 // one in bold; a message when none can be read.
 void pokaz_aktywne_stacje(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::grids

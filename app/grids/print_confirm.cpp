@@ -8,7 +8,7 @@
 
 namespace vimo::grids {
 
-TPrintConfirmForm::TPrintConfirmForm(QWidget *aOwner) : VDialog(aOwner)
+TPrintConfirmForm::TPrintConfirmForm(QWidget *aOwner) : dialogi::VDialog(aOwner)
 {
     setObjectName(QStringLiteral("PrintConfirmForm"));
     setWindowTitle(QStringLiteral("Wybierz rodzaj wydruku .."));

@@ -10,7 +10,7 @@ namespace vimo::grids {
 
 // "Wybierz rodzaj wydruku ..": the summary alone (result 13) or the table
 // and the summary for a page range (141); 27 cancels.
-class TPrintConfirmForm : public VDialog
+class TPrintConfirmForm : public dialogi::VDialog
 {
     Q_OBJECT
 public:

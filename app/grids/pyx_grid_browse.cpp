@@ -15,6 +15,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+using vimo::dialogi::qkolor;
+
 using vimo::dane::TField;
 using vimo::dane::TFieldType;
 using vimo::dane::jestLiczbowy;
@@ -123,7 +125,7 @@ QString tekstPolaPodgladu(const PoleWiersza &p, const TField &f)
 }
 
 TFPyxGridBrowse::TFPyxGridBrowse(QWidget *owner, TJvDBGrid *grid, TColor kolor)
-    : VDialog(owner), cds(grid->DataSet()), Fgrid(grid)
+    : dialogi::VDialog(owner), cds(grid->DataSet()), Fgrid(grid)
 {
     setObjectName(QStringLiteral("FPyxGridBrowse"));
     setWindowTitle(QStringLiteral("Podgląd pozycji (formularz)"));
@@ -216,7 +218,7 @@ void TFPyxGridBrowse::zbudujPola()
 
 void TFPyxGridBrowse::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     const int ekran = s ? s->availableGeometry().height() : 768;
     resize(450, std::min(height(), ekran - 150));

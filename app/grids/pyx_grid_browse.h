@@ -40,7 +40,7 @@ QString tekstPolaPodgladu(const PoleWiersza &p, const dane::TField &f);
 
 // "Podgląd pozycji (formularz)": the current row of a newer grid, one
 // read-only field per visible column; moving here moves the grid's dataset.
-class TFPyxGridBrowse : public VDialog
+class TFPyxGridBrowse : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -28,7 +28,7 @@ bool tekstowy(TFieldType t)
 } // namespace
 
 TPYXForm_szukaj::TPYXForm_szukaj(QWidget *owner, TFieldType typ, const QString &tytul, const QString &wartosc)
-    : VDialog(owner), m_typ(typ)
+    : dialogi::VDialog(owner), m_typ(typ)
 {
     setObjectName(QStringLiteral("PYXForm_szukaj"));
     setWindowTitle(QStringLiteral("Szukanie"));

@@ -14,7 +14,7 @@ class QLineEdit;
 namespace vimo::grids {
 
 // "Szukanie": what to search for in the current column of a newer grid.
-class TPYXForm_szukaj : public VDialog
+class TPYXForm_szukaj : public dialogi::VDialog
 {
     Q_OBJECT
 public:

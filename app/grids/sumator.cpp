@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <atomic>
 
+using vimo::dialogi::pokaz_info;
+
 namespace vimo::grids {
 
 namespace {
@@ -155,7 +157,7 @@ TSumator::TSumator(QWidget *owner) : QFrame(owner), printGroup(++g_grupaDruku)
     connect(FButnPrint, &QPushButton::clicked, this, [this] {
         const refekt r = drukuj(fabrykaDruku());
         if (!r.ok)
-            pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, kolory::clWhite);
+            pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, dialogi::kolory::clWhite);
     });
     FSubPanelTitle = new QLabel(this);
     FSubPanelTitle->setFixedWidth(0);

@@ -302,7 +302,7 @@ WynikSzukania Szukanie::wykonaj(const StanSzukania &st, bool kontynuuj, int star
     w.przerwano = m_przerwano;
     if (w.przerwano) {
         w.linia = QStringLiteral("Szukanie przerwane.");
-        w.kolor = kolory::clWindowText;
+        w.kolor = dialogi::kolory::clWindowText;
     } else {
         w.linia = liniaWyniku(kontynuuj, w.znaleziono, st.tekst, st.tytul, w.prefiks);
         w.kolor = w.znaleziono ? kZielony : clRed;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+using vimo::dialogi::pokaz_info_log;
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldType;
 using vimo::dane::czytajCzasFiltra;
@@ -384,7 +386,7 @@ aos filtruj_grid(QWidget *owner, const aos &tabela, TJvDBGrid *grid, aos &nowa, 
             const QString blad = dodaj_wpis_filtra(wynik, warunek, opis, *ds);
             if (!blad.isEmpty())
                 pokaz_info_log(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd warunku filtrowania."),
-                               u'[' + blad + u']', clRed, kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
+                               u'[' + blad + u']', clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
         }
     }
     nowa = wynik;

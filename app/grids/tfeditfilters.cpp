@@ -12,10 +12,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokaz_info;
+
 namespace vimo::grids {
 
 TFEditFilters::TFEditFilters(QWidget *owner, TMgrid *grid, bool editable)
-    : VDialog(owner), FMgrid(grid), Feditable(editable)
+    : dialogi::VDialog(owner), FMgrid(grid), Feditable(editable)
 {
     setObjectName(QStringLiteral("FEditFilters"));
     setWindowTitle(QStringLiteral("Zestawy filtrów"));

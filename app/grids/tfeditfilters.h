@@ -15,7 +15,7 @@ class TMgrid;
 
 // "Zestawy filtrów": the saved filter sets of a grid, to apply, add, rename
 // and delete. Closes with 13 when confirmed with changes, else 27.
-class TFEditFilters : public VDialog
+class TFEditFilters : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 
+using vimo::dialogi::qkolor;
+
 using vimo::dane::TField;
 using vimo::dane::TFieldType;
 using vimo::dane::jestLiczbowy;
@@ -123,7 +125,7 @@ std::optional<PolePodgladu> polePodgladu(const rpole &p, const TField &pole)
 }
 
 TForm_browse::TForm_browse(QWidget *owner, TJvDBGrid &grid, TColor kolor)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Podgląd pozycji"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -263,7 +265,7 @@ QRect TForm_browse::geometriaOkna() const
 
 void TForm_browse::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     setGeometry(geometriaOkna());
     ScrollBox_browse->setFocus();
 }

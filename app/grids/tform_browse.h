@@ -44,7 +44,7 @@ int miejscPoFormacie(const QString &format);
 
 // "Podgląd pozycji": the current row of a list as a form, one line per
 // visible grid column, stepping to the previous and next row.
-class TForm_browse : public VDialog
+class TForm_browse : public dialogi::VDialog
 {
     Q_OBJECT
 public:

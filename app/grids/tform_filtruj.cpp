@@ -22,6 +22,11 @@
 
 #include <algorithm>
 
+using vimo::dialogi::VDialog;
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::pokaz_info_log;
+using vimo::dialogi::qkolor;
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldType;
 
@@ -437,7 +442,7 @@ void TForm_filtruj::Button_filtrujClick()
         liniaFiltru(w.D);
     } else {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd warunku filtrowania."),
-                       u'[' + blad + u']', clRed, kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
+                       u'[' + blad + u']', clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
     }
     zamknij(m_ok ? 1 : 0);
 }
@@ -459,7 +464,7 @@ void TForm_filtruj::Button_powrot_o1Click()
         const QString blad = ds ? zastosuj_tabele(m_tabela, *ds) : QString();
         if (!blad.isEmpty())
             pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd usunięcia warunku filtrowania."),
-                           u'[' + blad + u']', clRed, kolory::clWhite, QStringLiteral("Form_filtruj.Button_powrot_o1"));
+                           u'[' + blad + u']', clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_powrot_o1"));
     }
     zamknij(1);
 }
@@ -538,7 +543,7 @@ void filtruj_w_gridzie(QWidget *owner, const aos &tabela, TJvDBGrid *grid, aos &
     const aos przed = tabela; // `nowa` may be the caller's table itself
     if (!owner || !grid || !grid->DataSet()) {
         pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd określenia zbioru do przefiltrowania."),
-                   QString(), clRed, kolory::clWhite);
+                   QString(), clRed, dialogi::kolory::clWhite);
         // the list keeps the filters its rows still show
         nowa = przed;
         return;

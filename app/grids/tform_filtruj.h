@@ -22,7 +22,7 @@ class TJvDBGrid;
 // table (a predefined one, or one built from a column, a relation and a
 // value, with negation and alternatives) or removes filters. It works on a
 // copy of the table; the conditions go to the dataset as they are applied.
-class TForm_filtruj : public VDialog
+class TForm_filtruj : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -24,6 +24,11 @@
 #include <QResizeEvent>
 #include <QTimer>
 
+using vimo::dialogi::pokaz_info_log;
+using vimo::dialogi::qkolor;
+using vimo::dialogi::tkolor;
+using vimo::dialogi::wNawiasach;
+
 using vimo::dane::jestTekstowy;
 using vimo::dane::typPola;
 
@@ -202,7 +207,7 @@ void PanelKotwic::showEvent(QShowEvent *e)
 }
 
 TForm_grid::TForm_grid(QWidget *owner)
-    : EkranDokowany(owner, owner ? Qt::Window : Qt::WindowFlags())
+    : dialogi::EkranDokowany(owner, owner ? Qt::Window : Qt::WindowFlags())
 {
     setObjectName(QStringLiteral("Form_grid"));
     setWindowTitle(QStringLiteral("Common_Grid"));
@@ -507,13 +512,13 @@ void TForm_grid::oznaczPoFlt()
 void TForm_grid::pokazBladUsuniecia(const QString &blad)
 {
     pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Niestety, wystąpił błąd usunięcia filtra dynamicznego."),
-                   wNawiasach(blad), clRed, kolory::clWhite,
+                   wNawiasach(blad), clRed, dialogi::kolory::clWhite,
                    QStringLiteral("Form_mag.Edit_filtrChange#1"));
 }
 
 void TForm_grid::Edit_filtrChange(QObject *Sender)
 {
-    const TColor kolorEtykiet = Edit_filtr->isEnabled() ? kolory::clWindowText : kSzary;
+    const TColor kolorEtykiet = Edit_filtr->isEnabled() ? dialogi::kolory::clWindowText : kSzary;
     kolorTekstu(Label_dyn, kolorEtykiet);
     kolorTekstu(Label_arrow, kolorEtykiet);
     if (qobject_cast<QWidget *>(Sender)) {

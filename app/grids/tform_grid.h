@@ -138,7 +138,7 @@ private:
 // over the in-memory dataset, search, filters, quick search, row preview,
 // export, and the dispatch of the screen's keys while the grid has the focus.
 // The screen docks its own form into Panel_dolny.
-class TForm_grid : public EkranDokowany
+class TForm_grid : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

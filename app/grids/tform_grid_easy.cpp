@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using vimo::dialogi::tkolor;
+
 using vimo::dane::TFieldType;
 
 namespace vimo::grids {
@@ -39,7 +41,7 @@ bool sumowany(TFieldType t)
 } // namespace
 
 TForm_grid_easy::TForm_grid_easy(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Tabela/Lista"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -37,7 +37,7 @@ struct rparamstamp
 
 // "Tabela/Lista": a modal list of one query's rows from which the user
 // picks one.
-class TForm_grid_easy : public VDialog
+class TForm_grid_easy : public dialogi::VDialog
 {
     Q_OBJECT
 public:

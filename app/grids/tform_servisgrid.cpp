@@ -17,17 +17,20 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::qkolor;
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::grids {
 
 TForm_servisgrid::TForm_servisgrid(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_servisgrid"));
     setWindowTitle(QStringLiteral("Service-grid"));
     setMinimumSize(1000, 650);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, qkolor(kolory::clSilver));
+    p.setColor(QPalette::Window, qkolor(dialogi::kolory::clSilver));
     setPalette(p);
 
     Panel_GORNY = new QLabel(QStringLiteral("TRYB SERWISOWY - ZACHOWAJ OSTROŻNOŚĆ"), this);
@@ -132,7 +135,7 @@ void TForm_servisgrid::przyciskiWyniku(bool on)
 
 void TForm_servisgrid::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     Edit_tabela->setFocus();
 }
 

@@ -15,7 +15,7 @@ class TJvDBGrid;
 
 // The service screen: support staff run their own SQL against the main or
 // the firm database, edit the result and write it back.
-class TForm_servisgrid : public VDialog
+class TForm_servisgrid : public dialogi::VDialog
 {
     Q_OBJECT
 public:

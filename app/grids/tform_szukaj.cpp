@@ -22,6 +22,9 @@
 
 #include <limits>
 
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::qkolor;
+
 using vimo::dane::TFieldType;
 using vimo::dane::jestCalkowity;
 using vimo::dane::jestTekstowy;
@@ -69,7 +72,7 @@ PamiecSzukania &pamiecSzukania()
 }
 
 TForm_szukaj::TForm_szukaj(QWidget *owner, dane::ClientDataSet &zbior, QLabel *komunikat, bool kontynuuj)
-    : VDialog(rodzicDialogu(owner))
+    : dialogi::VDialog(rodzicDialogu(owner))
     , m_zbior(zbior)
     , m_komunikat(komunikat)
 {
@@ -337,7 +340,7 @@ bool TForm_szukaj::eventFilter(QObject *o, QEvent *e)
             Button_OK->setText(kSzukajEnter);
         return false;
     }
-    return VDialog::eventFilter(o, e);
+    return dialogi::VDialog::eventFilter(o, e);
 }
 
 bool szukaj_w_gridzie(QWidget *owner, bool kontynuuj, TJvDBGrid *grid, QLabel *komunikat)
@@ -345,7 +348,7 @@ bool szukaj_w_gridzie(QWidget *owner, bool kontynuuj, TJvDBGrid *grid, QLabel *k
     dane::ClientDataSet *zbior = grid ? grid->DataSet() : nullptr;
     if (!owner || !zbior || !zbior->active()) {
         pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd określenia zbioru do przeszukania."),
-                   QString(), clRed, kolory::clWhite);
+                   QString(), clRed, dialogi::kolory::clWhite);
         return false;
     }
     PamiecSzukania &p = pamiecSzukania();

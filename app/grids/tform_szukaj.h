@@ -29,7 +29,7 @@ struct PamiecSzukania
 PamiecSzukania &pamiecSzukania();
 
 // "Szukanie": takes the text and the options of a search and runs it.
-class TForm_szukaj : public VDialog
+class TForm_szukaj : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -20,10 +20,10 @@ namespace vimo::grids {
 namespace {
 
 // The form of the settings dialog: Esc closes it as its button does.
-class FormaKonfiguracji : public VDialog
+class FormaKonfiguracji : public dialogi::VDialog
 {
 public:
-    using VDialog::VDialog;
+    using dialogi::VDialog::VDialog;
     std::function<void()> naEsc;
 
 protected:

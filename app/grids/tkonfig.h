@@ -13,9 +13,7 @@ class QScrollArea;
 class QSpinBox;
 class QWidget;
 
-namespace vimo {
-class VDialog;
-}
+namespace vimo::dialogi { class VDialog; }
 
 namespace vimo::grids {
 
@@ -84,7 +82,7 @@ public:
     void click_esc();
 
     TMgrid *grid;
-    VDialog *f = nullptr;
+    dialogi::VDialog *f = nullptr;
     QScrollArea *sb = nullptr;
     QPushButton *button_default = nullptr, *button_ok = nullptr, *button_esc = nullptr;
     std::vector<std::unique_ptr<Tfieldedit>> tsedity;

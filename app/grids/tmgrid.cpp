@@ -37,6 +37,9 @@
 
 #include <algorithm>
 
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::tak_nie;
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::KolumnaFiltru;
 using vimo::dane::TBrowseFilter;
@@ -325,7 +328,7 @@ void TMgrid::ustawDomyslneWywolania()
             return;
         const refekt r = printTable([drukarka](bool poziomo) { return print::powierzchniaDrukarki(drukarka.get(), poziomo); });
         if (!r.ok)
-            pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, kolory::clWhite);
+            pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, dialogi::kolory::clWhite);
     };
 }
 
@@ -681,7 +684,7 @@ void TMgrid::saveLayout()
     const QString blad = zapiszUklad(plik, w.uklad);
     if (!blad.isEmpty())
         pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd zapisu układu tabeli"), blad, clRed,
-                   kolory::clWhite);
+                   dialogi::kolory::clWhite);
 }
 
 // ---------------------------------------------------------------- drawing ----
@@ -1010,7 +1013,7 @@ void TMgrid::szukaj()
     Fszukaj.fieldname = k->kolumna->Title.Caption.trimmed();
     if (!Fszukaj.setValue(a.Value)) {
         pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Nieprawidłowy format danych !!"), a.Value, clRed,
-                   kolory::clWhite);
+                   dialogi::kolory::clWhite);
         return;
     }
     const bool jest = Fszukaj.findFirst();
@@ -1242,7 +1245,7 @@ void TMgrid::zestawyFiltrow()
             saveFiltersToDB();
         } catch (const std::exception &e) {
             pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd zapisu zestawów filtrów"),
-                       QString::fromUtf8(e.what()), clRed, kolory::clWhite);
+                       QString::fromUtf8(e.what()), clRed, dialogi::kolory::clWhite);
         }
         loadFiltersFromDB();
     }

@@ -23,6 +23,8 @@
 #include <cmath>
 #include <cstdio>
 
+using vimo::dialogi::Run_Kalkulator;
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::TField;
 using vimo::dane::TFieldType;

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QProgressDialog>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::import {
 
 bool import_wystawionych_faktur(QWidget *owner, int od, int do_, const raktywna_ksiega &ksiega, int minday,

@@ -17,11 +17,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::PoleDaty;
+using vimo::dialogi::PoleKwoty;
+
 namespace vimo::import {
 
 TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, int mode, const QStringList &stawki,
                            const QString &vat_ub, Money vat_a)
-    : VDialog(owner), m_e(e), m_first(first), m_vat_a(vat_a)
+    : dialogi::VDialog(owner), m_e(e), m_first(first), m_vat_a(vat_a)
 {
     setWindowTitle(QStringLiteral("Modyfikacja pozycji importu"));
     auto *l = new QVBoxLayout(this);
@@ -51,7 +54,7 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
 
     auto *gr = new QGroupBox(QStringLiteral(" Rejestr VAT "), this);
     auto *fr = new QFormLayout(gr);
-    CE_netto = new PoleKwoty(gr, ZakresKwoty::nettoKsiegi());
+    CE_netto = new PoleKwoty(gr, dialogi::ZakresKwoty::nettoKsiegi());
     CE_netto->ustawMaske(QStringLiteral(",0.00;-,0.00"));
     CE_netto->ustawKwote(e.netto);
     fr->addRow(QStringLiteral("Netto pozycji (Rej. VAT)"), CE_netto);
@@ -61,7 +64,7 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
     ComboBox_stvat->addItems(stawki);
     ComboBox_stvat->setCurrentIndex(stawki.indexOf(e.vat_qx));
     fr->addRow(QStringLiteral("Stawka VAT w rejestrze"), ComboBox_stvat);
-    CE_VAT = new PoleKwoty(gr, ZakresKwoty::nettoKsiegi());
+    CE_VAT = new PoleKwoty(gr, dialogi::ZakresKwoty::nettoKsiegi());
     CE_VAT->ustawMaske(QStringLiteral(",0.00;-,0.00"));
     CE_VAT->ustawKwote(e.vat);
     auto *vatRow = new QHBoxLayout;

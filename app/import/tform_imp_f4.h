@@ -10,14 +10,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace vimo::dialogi { class PoleKwoty; }
+namespace vimo::dialogi { class PoleDaty; }
 namespace vimo {
-class PoleDaty;
-class PoleKwoty;
 namespace import {
 
 // "Modyfikacja pozycji importu": one row of the import table; the
 // document's fields only on its first row.
-class TForm_imp_F4 : public VDialog
+class TForm_imp_F4 : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -28,14 +28,14 @@ public:
     EdycjaWiersza edycja() const;
 
     QLineEdit *Edit_dokument;
-    PoleDaty *DateEdit_data;
-    PoleDaty *DateEdit_data2;
-    PoleDaty *DateEdit_data3;
-    PoleKwoty *CurrencyEdit2;
-    PoleKwoty *CE_netto;
+    dialogi::PoleDaty *DateEdit_data;
+    dialogi::PoleDaty *DateEdit_data2;
+    dialogi::PoleDaty *DateEdit_data3;
+    dialogi::PoleKwoty *CurrencyEdit2;
+    dialogi::PoleKwoty *CE_netto;
     QLabel *Label_stvat;
     QComboBox *ComboBox_stvat;
-    PoleKwoty *CE_VAT;
+    dialogi::PoleKwoty *CE_VAT;
     QLabel *Label_brutto;
     QPushButton *Button_vat_a;
     QCheckBox *CB_art100;
@@ -45,8 +45,8 @@ public:
     QLineEdit *Edit_kontrahent;
     QLineEdit *Edit_adres;
     QLineEdit *Edit_NIP;
-    PoleDaty *DateEdit_termin;
-    PoleDaty *DateEdit_zaplacono;
+    dialogi::PoleDaty *DateEdit_termin;
+    dialogi::PoleDaty *DateEdit_zaplacono;
     QLabel *Label_skladowa;
     QPushButton *Button_OK;
     QPushButton *Button_esc;

@@ -15,7 +15,7 @@
 namespace vimo::import {
 
 TForm_imp_opusc::TForm_imp_opusc(QWidget *owner, int tag, const QString &dokument, bool oznaczony, bool maFP)
-    : VDialog(owner), m_tag(tag), m_sekcja(tag == 2 ? QStringLiteral("filtr_fisk") : QStringLiteral("filtr_imp"))
+    : dialogi::VDialog(owner), m_tag(tag), m_sekcja(tag == 2 ? QStringLiteral("filtr_fisk") : QStringLiteral("filtr_imp"))
 {
     const bool fisk = tag == 2;
     setWindowTitle(fisk ? QStringLiteral("Dokumenty fiskalne") : QStringLiteral("Wyłącz z księgowania"));

@@ -14,7 +14,7 @@ namespace vimo::import {
 
 // "Wyłącz z księgowania" (or "Dokumenty fiskalne" for tag 2): which rows,
 // and what to set on them. The last condition is remembered per firm.
-class TForm_imp_opusc : public VDialog
+class TForm_imp_opusc : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -27,6 +27,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using vimo::dialogi::VDialog;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wybor;
+
 namespace vimo::import {
 
 class UslugiAdresow

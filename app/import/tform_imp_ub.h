@@ -48,7 +48,7 @@ private:
 // reader creates it, sets the fields below, hands it the table with
 // ustawTabele (or none when the source had no documents), runs exec() and
 // takes `ksiegowano`.
-class TForm_imp_UB : public VDialog
+class TForm_imp_UB : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -150,7 +150,7 @@ private:
 // The confirmation before a booking: the numbers already booked, the date
 // checks and the target. Answer 1 book, 2 close without booking, 3 back to
 // the rows.
-class TForm_imp_F9 : public VDialog
+class TForm_imp_F9 : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -33,7 +33,7 @@ int ostatniDzien()
 } // namespace
 
 TForm_import_zakres::TForm_import_zakres(QWidget *owner, int od, int do_, int mini, int typ_imp, bool ryczalt)
-    : VDialog(owner), m_mini(mini), m_maxi(ostatniDzien()), m_typ(typ_imp), m_ryczalt(ryczalt)
+    : dialogi::VDialog(owner), m_mini(mini), m_maxi(ostatniDzien()), m_typ(typ_imp), m_ryczalt(ryczalt)
 {
     setWindowTitle(QStringLiteral("Podaj zakres importu"));
     auto *l = new QVBoxLayout(this);
@@ -98,7 +98,7 @@ int TForm_import_zakres::do_() const
 
 void TForm_import_zakres::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     if (m_pokazany)
         return;
     m_pokazany = true;

@@ -20,7 +20,7 @@ inline constexpr int kAnulowano = 0x80;
 // "Podaj zakres importu": the days of the work month, sales or purchases
 // and, for sales, the kinds of documents. The result byte becomes the
 // review screen's mode.
-class TForm_import_zakres : public VDialog
+class TForm_import_zakres : public dialogi::VDialog
 {
     Q_OBJECT
 public:

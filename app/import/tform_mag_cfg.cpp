@@ -16,9 +16,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::EdytorSciezki;
+
 namespace vimo::import {
 
-TForm_mag_cgf::TForm_mag_cgf(QWidget *owner) : VDialog(owner)
+TForm_mag_cgf::TForm_mag_cgf(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Import danych z zewnątrz - konfiguracja"));
     auto *l = new QGridLayout(this);
@@ -121,7 +123,7 @@ void TForm_mag_cgf::RadioButtonClick()
 
 void TForm_mag_cgf::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     RadioButtonClick();
 }
 

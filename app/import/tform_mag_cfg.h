@@ -10,13 +10,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+namespace vimo::dialogi { class EdytorSciezki; }
 namespace vimo {
-class EdytorSciezki;
 namespace import {
 
 // "Import danych z zewnątrz - konfiguracja": which source the firm's import
 // reads, the sibling database's login and the folders of the file choosers.
-class TForm_mag_cgf : public VDialog
+class TForm_mag_cgf : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -37,8 +37,8 @@ public:
     QCheckBox *CheckBox_haslo;
     QPushButton *Button_test;
     QLabel *Label_error;
-    EdytorSciezki *FNedit;
-    EdytorSciezki *FNedit_jpk;
+    dialogi::EdytorSciezki *FNedit;
+    dialogi::EdytorSciezki *FNedit_jpk;
     QPushButton *Button_zast;
     QPushButton *Button_OK;
     QPushButton *Button_esc;

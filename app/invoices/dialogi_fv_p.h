@@ -6,11 +6,11 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::faktury {
 
 // The buttons of the three dialogs: PgDn, Esc and Enter as the program's
 // forms take them.
-inline bool klawiszDialogu(VDialog *d, QKeyEvent *e, QPushButton *ok, QPushButton *esc)
+inline bool klawiszDialogu(dialogi::VDialog *d, QKeyEvent *e, QPushButton *ok, QPushButton *esc)
 {
     switch (e->key()) {
     case Qt::Key_PageDown:
@@ -29,4 +29,4 @@ inline bool klawiszDialogu(VDialog *d, QKeyEvent *e, QPushButton *ok, QPushButto
     }
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

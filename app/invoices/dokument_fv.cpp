@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::faktury {
 
 namespace {

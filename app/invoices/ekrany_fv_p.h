@@ -11,7 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::faktury {
 
 inline QLineEdit *poleFv(QWidget *rodzic, const char *nazwa, int dlugosc)
 {
@@ -24,7 +24,7 @@ inline QLineEdit *poleFv(QWidget *rodzic, const char *nazwa, int dlugosc)
 
 inline QDateEdit *dataFv(QWidget *rodzic, const char *nazwa)
 {
-    auto *e = new PoleDaty(QString::fromLatin1(nazwa), false, rodzic);
+    auto *e = new dialogi::PoleDaty(QString::fromLatin1(nazwa), false, rodzic);
     e->setCalendarPopup(true);
     return e;
 }
@@ -81,4 +81,4 @@ inline QGroupBox *grupaWyliczaniaVat(QWidget *rodzic, const QString &tytul, QRad
     return g;
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

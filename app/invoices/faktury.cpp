@@ -13,6 +13,8 @@
 #include <chrono>
 #include <thread>
 
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::faktury {
 
 namespace {

@@ -21,9 +21,9 @@
 #include <array>
 #include <utility>
 
-namespace vimo {
+namespace vimo::faktury {
 
-TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : VDialog(owner)
+TForm_FV_kon_cd::TForm_FV_kon_cd(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Nabywca"));
     auto *g = new QGridLayout(this);
@@ -64,4 +64,4 @@ bool TForm_FV_kon_cd::FormKeyDown(QKeyEvent *e)
     return klawiszDialogu(this, e, Button_OK, Button_esc);
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

@@ -9,10 +9,10 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace vimo {
+namespace vimo::faktury {
 
 // "Nabywca": the buyer of an approved invoice with its continuation texts.
-class TForm_FV_kon_cd : public VDialog
+class TForm_FV_kon_cd : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -24,4 +24,4 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::faktury

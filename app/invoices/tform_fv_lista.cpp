@@ -40,13 +40,18 @@
 #include <cmath>
 #include <utility>
 
-namespace vimo {
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::podaj_lokalizacje;
+using vimo::dialogi::podaj_zakres_miesiecy;
+using vimo::dialogi::pokazBlad;
+
+namespace vimo::faktury {
 
 namespace {
 
 using dane::TFieldType;
 
-db::Value dzien(TDate d)
+db::Value dzienWiersza(TDate d)
 {
     return d.isEmpty() ? db::Value{} : db::Value(db::Date::fromDayNumber(d.dayNumber()));
 }
@@ -90,7 +95,7 @@ void pustaPozycja(QWidget *w)
 void poKorekcie(TForm_FV_lista &l, const faktury::Wynik &r, int64_t id)
 {
     if (!r.ok)
-        dm().pokaz_info(&l, r.tytul, r.linia1, r.linia2, clRed, kolory::clWhite);
+        dm().pokaz_info(&l, r.tytul, r.linia1, r.linia2, clRed, dialogi::kolory::clWhite);
     l.odswiez(double(id));
     l.forma_grida->grid->setFocus();
 }
@@ -173,7 +178,7 @@ void TForm_FV_lista::odswiez(double id)
     std::vector<std::vector<db::Value>> wiersze;
     for (const faktury::WierszListy &w : faktury::wczytajListe(m_firma, m_rok)) {
         const bool rozbicie = w.typ_linii == 2;
-        wiersze.push_back({dzien(w.data_fv), dzien(w.data_fv_hidden), dzien(w.data_wyst), dzien(w.termin),
+        wiersze.push_back({dzienWiersza(w.data_fv), dzienWiersza(w.data_fv_hidden), dzienWiersza(w.data_wyst), dzienWiersza(w.termin),
                            rozbicie ? db::Value{} : tekst(w.forma), db::Value(w.mpp), tekst(w.numer1),
                            db::Value(w.numer2), tekst(w.numer3), rozbicie ? db::Value{} : tekst(w.numer),
                            rozbicie ? db::Value{} : tekst(w.nabywca_nzw), rozbicie ? db::Value{} : tekst(w.nabywca_adr),
@@ -252,11 +257,11 @@ void TForm_FV_lista::Button_DelClick()
         return;
     const faktury::Wynik w = faktury::usun(m_firma, id, login_operatora);
     if (!w.ok)
-        d.pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, kolory::clWhite);
+        d.pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, dialogi::kolory::clWhite);
     odswiez();
 }
 
-int TForm_FV_lista::czekajNaDokument(EkranDokowany *dokument)
+int TForm_FV_lista::czekajNaDokument(dialogi::EkranDokowany *dokument)
 {
     // The list's keys are off while the document is open, or a key meant
     // for the document could open a second one over it.
@@ -349,7 +354,7 @@ void TForm_FV_lista::Button_naglowekClick()
     f.Edit_forma->setText(w.forma.trimmed());
     const std::pair<QDateEdit *, TDate> daty[] = {{f.DE_sprz, w.data_fv}, {f.DE_wyst, w.data_wyst}, {f.DE_termin, w.termin}};
     for (const auto &[e, d] : daty)
-        qobject_cast<PoleDaty *>(e)->ustawDate(d);
+        qobject_cast<dialogi::PoleDaty *>(e)->ustawDate(d);
     f.CB_mpp->setChecked(w.mpp > 0);
     if (f.exec() != QDialog::Accepted)
         return;
@@ -358,7 +363,7 @@ void TForm_FV_lista::Button_naglowekClick()
     n.numer2 = f.VE_numer_2->value();
     n.numer3 = f.Edit_numer_3->text();
     n.forma = f.Edit_forma->text();
-    auto data = [](QDateEdit *e) { return qobject_cast<PoleDaty *>(e)->data(); };
+    auto data = [](QDateEdit *e) { return qobject_cast<dialogi::PoleDaty *>(e)->data(); };
     n.data_fv = data(f.DE_sprz);
     n.data_wyst = data(f.DE_wyst);
     n.termin = data(f.DE_termin);
@@ -400,7 +405,7 @@ void TForm_FV_lista::Button_exportClick()
                                                  katalogProgramu() + QStringLiteral("/XML"));
     const QString domyslny = folder + QStringLiteral("/exp_fv_") + QString::number(zakres.m1) + u'-'
                              + QString::number(zakres.m2) + QStringLiteral(".xml");
-    rfolder plik;
+    dialogi::rfolder plik;
     podaj_lokalizacje(this, QStringLiteral("Export zapisać do pliku:"), QString(), domyslny, plik);
     if (!plik.ok)
         return;
@@ -420,7 +425,7 @@ void TForm_FV_lista::Button_exportClick()
                      clMoneyGreen, clBlack);
     } catch (const std::exception &e) {
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), dialogi::kolory::clWhite);
     }
     setEnabled(true);
     forma_grida->grid->setFocus();
@@ -483,4 +488,4 @@ grids::TForm_grid *utworz_liste_faktur(QWidget *owner, db::Connection &firma, in
     return fg;
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

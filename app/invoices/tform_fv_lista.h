@@ -15,9 +15,9 @@ namespace vimo::grids {
 class TForm_grid;
 } // namespace vimo::grids
 
-namespace vimo {
+namespace vimo::dialogi { class EkranDokowany; }
 
-class EkranDokowany;
+namespace vimo::faktury {
 
 // "LISTA FAKTUR": the invoices of the work year with their rate breakdown,
 // in the common list frame.
@@ -53,7 +53,7 @@ private:
     int64_t kluczWierszaFaktury();
     faktury::WierszListy biezacy();
     // The document's hand-back (`id`), the list's keys off meanwhile.
-    int czekajNaDokument(EkranDokowany *dokument);
+    int czekajNaDokument(dialogi::EkranDokowany *dokument);
     db::Connection &m_firma;
     int m_rok;
 };
@@ -61,4 +61,4 @@ private:
 // Builds the frame with the list docked into it; the caller shows it.
 grids::TForm_grid *utworz_liste_faktur(QWidget *owner, db::Connection &firma, int rok);
 
-} // namespace vimo
+} // namespace vimo::faktury

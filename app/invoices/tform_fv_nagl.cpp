@@ -21,21 +21,21 @@
 #include <array>
 #include <utility>
 
-namespace vimo {
+namespace vimo::faktury {
 
 namespace {
 
 QDateEdit *dataNagl(QWidget *rodzic, const char *nazwa)
 {
     // A date of the header may be empty: the program's day 0.
-    auto *e = new PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
+    auto *e = new dialogi::PoleDaty(QString::fromLatin1(nazwa), true, rodzic);
     e->setCalendarPopup(true);
     return e;
 }
 
 } // namespace
 
-TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : VDialog(owner)
+TForm_FV_nagl::TForm_FV_nagl(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Zmiana nagłówka faktury"));
     auto *g = new QGridLayout(this);
@@ -67,4 +67,4 @@ bool TForm_FV_nagl::FormKeyDown(QKeyEvent *e)
     return klawiszDialogu(this, e, Button_OK, Button_esc);
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

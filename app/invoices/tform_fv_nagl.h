@@ -9,10 +9,10 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace vimo {
+namespace vimo::faktury {
 
 // "Zmiana nagłówka faktury".
-class TForm_FV_nagl : public VDialog
+class TForm_FV_nagl : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -27,4 +27,4 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::faktury

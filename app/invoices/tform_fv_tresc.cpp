@@ -33,7 +33,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::pokazBlad;
+
+namespace vimo::faktury {
 
 namespace {
 
@@ -47,7 +50,7 @@ PoleKwoty *poleCenyFv(QWidget *rodzic, const char *nazwa)
 {
     const Money granica = Money::fromRaw(999999999999);
     auto *e = new PoleKwoty(QString::fromLatin1(nazwa),
-                            {-granica, granica, 2, ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
+                            {-granica, granica, 2, dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
     e->ustawMaske(QString());
     return e;
 }
@@ -81,7 +84,7 @@ private:
 
 // ---------------------------------------------------------------- line dialog
 
-TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : VDialog(owner), wprzod(kierunek)
+TForm_FV_edit::TForm_FV_edit(QWidget *owner, bool kierunek) : dialogi::VDialog(owner), wprzod(kierunek)
 {
     auto *g = new QGridLayout(this);
     Edit_nazwa = poleFv(this, "Edit_nazwa", 35);
@@ -224,7 +227,7 @@ bool TForm_FV_edit::FormKeyDown(QKeyEvent *e)
 
 // ---------------------------------------------------------------- type dialog
 
-TForm_FV_F9::TForm_FV_F9(QWidget *owner) : VDialog(owner)
+TForm_FV_F9::TForm_FV_F9(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Zatwierdź dokument"));
     auto *l = new QVBoxLayout(this);
@@ -546,7 +549,7 @@ void TForm_FV_przycisk::Button_FxClick(bool nowa)
     zapis.id = nowa ? 0 : id;
     const faktury::Wynik w = faktury::zapiszLinieTresci(m_firma, zapis);
     if (!w.ok) {
-        dm().pokaz_info_log(this, w.tytul, w.linia1, w.linia2, clRed, kolory::clWhite,
+        dm().pokaz_info_log(this, w.tytul, w.linia1, w.linia2, clRed, dialogi::kolory::clWhite,
                             QStringLiteral("Form_FV_przycisk.Button_FxClick"));
         return;
     }
@@ -565,7 +568,7 @@ void TForm_FV_przycisk::Button_DelClick()
         return;
     const faktury::Wynik w = faktury::usunLinieTresci(m_firma, id);
     if (!w.ok)
-        dm().pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, kolory::clWhite);
+        dm().pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, dialogi::kolory::clWhite);
     odswiez(0);
 }
 
@@ -578,7 +581,7 @@ void TForm_FV_przycisk::ustawIlosc(int ilosc)
     }
     const faktury::Wynik w = faktury::ustawIloscTresci(m_firma, id, Money::fromUnits(ilosc));
     if (!w.ok)
-        dm().pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, kolory::clWhite);
+        dm().pokaz_info(this, w.tytul, w.linia1, w.linia2, clRed, dialogi::kolory::clWhite);
     odswiez(id);
 }
 
@@ -603,7 +606,7 @@ void TForm_FV_przycisk::Button_F9Click()
     const faktury::Wynik w = faktury::zatwierdz(m_firma, f, login_operatora.trimmed());
     if (!w.ok) {
         dm().pokaz_info_log(this, w.tytul, w.linia1, w.linia2, w.tytul == QLatin1String("UWAGA") ? clYellow : clRed,
-                            w.tytul == QLatin1String("UWAGA") ? clBlack : kolory::clWhite,
+                            w.tytul == QLatin1String("UWAGA") ? clBlack : dialogi::kolory::clWhite,
                             QStringLiteral("Form_FV_przycisk.Button_F9Click"));
         return;
     }
@@ -644,7 +647,7 @@ void TForm_FV_przycisk::Button_drukClick()
     printing::moje_drukowanie md(this);
     QString blad;
     if (!faktury::drukujFakture(md, f, faktury::symboleOdwrotne(konf_fv), o, &blad) && !blad.isEmpty())
-        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), blad, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), blad, dialogi::kolory::clWhite);
 }
 
 void TForm_FV_przycisk::zmienUstawienia()
@@ -673,7 +676,7 @@ bool TForm_FV_przycisk::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- screen
 
-TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : EkranDokowany(owner), id_dok(id)
+TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : dialogi::EkranDokowany(owner), id_dok(id)
 {
     setWindowTitle(QStringLiteral("DOKUMENT"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -701,7 +704,7 @@ TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id
     l->addWidget(Panel_grida, 1);
 
     // The buyer.
-    auto *k = new TForm_kontr_wybor(Panel_kon);
+    auto *k = new registers::TForm_kontr_wybor(Panel_kon);
     k->Edit_NIP->setProperty("tag", 0);
     // A pick from the list brings the buyer's continuation texts too.
     k->z_fv = true;
@@ -825,4 +828,4 @@ TForm_FV_tresc *pokaz_dokument_fv(QWidget *owner, QWidget *wroc_do, db::Connecti
     return f;
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

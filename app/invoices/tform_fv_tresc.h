@@ -31,19 +31,19 @@ namespace vimo::grids {
 class TForm_grid;
 } // namespace vimo::grids
 
-namespace vimo {
+namespace vimo::registers { class TForm_kontr_wybor; }
 
-class TForm_kontr_wybor;
+namespace vimo::faktury {
 
 // "Nowa pozycja" / "Edycja pozycji": one working line of the proforma.
-class TForm_FV_edit : public VDialog
+class TForm_FV_edit : public dialogi::VDialog
 {
     Q_OBJECT
 public:
     TForm_FV_edit(QWidget *owner, bool wprzod);
 
     QLineEdit *Edit_nazwa, *Edit_symbol, *Edit_pkwiu, *Edit_jm, *Edit_vat;
-    PoleKwoty *CE_cn, *CE_cb, *CE_ilosc;
+    dialogi::PoleKwoty *CE_cn, *CE_cb, *CE_ilosc;
     QLabel *Label_wn, *Label_wb;
     QPushButton *Button_OK, *Button_esc;
 
@@ -69,7 +69,7 @@ private:
 };
 
 // "Zatwierdź dokument": the type the proforma is approved as.
-class TForm_FV_F9 : public VDialog
+class TForm_FV_F9 : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -93,7 +93,7 @@ public:
     dane::ClientDataSet *cds_fv = nullptr;
     Money wn, wb;
     int64_t id_ret = 0;
-    TForm_kontr_wybor *Form_wyb_k = nullptr;
+    registers::TForm_kontr_wybor *Form_wyb_k = nullptr;
     grids::TForm_grid *forma_grida = nullptr;
     QLabel *label_typ = nullptr;
     QLabel *Label_cd_nzw = nullptr; // the buyer's continuation texts (hidden when empty)
@@ -144,7 +144,7 @@ private:
 
 // "DOKUMENT": the proforma or an approved invoice with its lines, buyer and
 // header. Esc closes it and hands `id_ret` back (`id`).
-class TForm_FV_tresc : public EkranDokowany
+class TForm_FV_tresc : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -173,4 +173,4 @@ private:
 // panel; returns at once.
 TForm_FV_tresc *pokaz_dokument_fv(QWidget *owner, QWidget *wroc_do, db::Connection &firma, int64_t id_dok);
 
-} // namespace vimo
+} // namespace vimo::faktury

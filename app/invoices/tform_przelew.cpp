@@ -23,9 +23,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokazBladLog;
 
-TForm_przelew::TForm_przelew(QWidget *owner) : VDialog(owner)
+namespace vimo::faktury {
+
+TForm_przelew::TForm_przelew(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Przelew / Wpłata"));
     auto *l = new QVBoxLayout(this);
@@ -55,8 +58,8 @@ TForm_przelew::TForm_przelew(QWidget *owner) : VDialog(owner)
     Edit_tyt_1 = poleFv(this, "Edit_tyt_1", 40);
     Edit_tyt_2 = poleFv(this, "Edit_tyt_2", 40);
     // Two places; more typed are rounded, as the transfer keeps the amount.
-    CE_kwota = new PoleKwoty(QStringLiteral("CE_kwota"),
-                             ZakresKwoty::od_do(-999999999, 999999999, 2, ZakresKwoty::Nadmiar::Zaokraglij), this);
+    CE_kwota = new dialogi::PoleKwoty(QStringLiteral("CE_kwota"),
+                             dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2, dialogi::ZakresKwoty::Nadmiar::Zaokraglij), this);
     dane->addWidget(new QLabel(QStringLiteral("Tytułem"), this), 0, 0);
     dane->addWidget(Edit_tyt_1, 0, 1);
     dane->addWidget(Edit_tyt_2, 1, 1);
@@ -97,7 +100,7 @@ void TForm_przelew::forma()
 
 void TForm_przelew::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     const Tdm &d = dm();
     Edit_nazwa_d->setText(d.firma.nnaprz);
     Edit_adres_d->setText(d.firma.anaprz);
@@ -134,7 +137,7 @@ void TForm_przelew::Button_listaClick()
     const refekt r = f.otworz(QStringLiteral("SELECT logo, nazwa, adres, konto, nip, tel1, id FROM kontrahenci"
                                              " WHERE NOT skasowany='T' ORDER BY logo, id"));
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return;
     }
     f.grid->Hint = QStringLiteral("QX_konp");
@@ -171,7 +174,7 @@ void TForm_przelew::Button_drukClick()
         s->zakoncz();
     else
         pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), blad,
-                     QStringLiteral("Druk przelewu dowolnego"), kolory::clWhite);
+                     QStringLiteral("Druk przelewu dowolnego"), dialogi::kolory::clWhite);
     d.drukuje(false);
 }
 
@@ -207,4 +210,4 @@ void pokaz_przelew(QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

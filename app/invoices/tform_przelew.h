@@ -12,11 +12,11 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace vimo {
+namespace vimo::faktury {
 
 // "Przelew / Wpłata": a free transfer or cash-payment order of the open
 // firm to a payee typed or picked from the contractors.
-class TForm_przelew : public VDialog
+class TForm_przelew : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     QLineEdit *Edit_nazwa_d, *Edit_adres_d, *Edit_konto_d;
     QLineEdit *Edit_nazwa_w, *Edit_adres_w, *Edit_konto_w;
     QLineEdit *Edit_tyt_1, *Edit_tyt_2;
-    PoleKwoty *CE_kwota;
+    dialogi::PoleKwoty *CE_kwota;
     QLabel *Label_konto_d;
     QRadioButton *RB_przelew, *RB_got;
     QCheckBox *CB_def;
@@ -46,4 +46,4 @@ private:
 
 void pokaz_przelew(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::faktury

@@ -21,9 +21,9 @@
 #include <array>
 #include <utility>
 
-namespace vimo {
+namespace vimo::faktury {
 
-TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : VDialog(owner)
+TForm_RV_ustaw::TForm_RV_ustaw(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("FAKTUROWANIE - USTAWIENIA"));
     auto *l = new QVBoxLayout(this);
@@ -132,7 +132,7 @@ rfv_konf TForm_RV_ustaw::odczytaj() const
 
 void TForm_RV_ustaw::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     ustaw(dm().konfFV());
     Edit_nazwa->setFocus();
 }
@@ -156,4 +156,4 @@ void pokaz_ustawienia_fv(QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::faktury

@@ -14,11 +14,11 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-namespace vimo {
+namespace vimo::faktury {
 
 // "FAKTUROWANIE - USTAWIENIA": the seller printed on the firm's invoices and
 // the defaults of a new invoice; OK writes them through Tdm::konfFV.
-class TForm_RV_ustaw : public VDialog
+class TForm_RV_ustaw : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -46,4 +46,4 @@ protected:
 
 // Opens the settings form modally.
 void pokaz_ustawienia_fv(QWidget *owner);
-} // namespace vimo
+} // namespace vimo::faktury

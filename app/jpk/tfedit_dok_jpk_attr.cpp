@@ -28,7 +28,7 @@ constexpr int kZamknieto = 2;
 
 } // namespace
 
-TFEditDokJPKAttr::TFEditDokJPKAttr(QWidget *owner) : VDialog(owner)
+TFEditDokJPKAttr::TFEditDokJPKAttr(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Schemat JPK "));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -68,7 +68,7 @@ void TFEditDokJPKAttr::uloz()
 
 void TFEditDokJPKAttr::resizeEvent(QResizeEvent *e)
 {
-    VDialog::resizeEvent(e);
+    dialogi::VDialog::resizeEvent(e);
     uloz();
 }
 

@@ -15,7 +15,7 @@ namespace vimo::jpk {
 class TFJpkEditAttributes;
 
 // The modal marker dialog hosting the marker panel.
-class TFEditDokJPKAttr : public VDialog
+class TFEditDokJPKAttr : public dialogi::VDialog
 {
     Q_OBJECT
 public:

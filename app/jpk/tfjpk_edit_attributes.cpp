@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+using vimo::dialogi::pokaz_tekst_info;
+
 namespace vimo::jpk {
 
 namespace {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace vimo::dane_firmy {
+namespace vimo::kartoteki::dane_firmy {
 
 namespace {
 
@@ -194,4 +194,4 @@ refekt usun(db::Connection &f, int id)
     return r;
 }
 
-} // namespace vimo::dane_firmy
+} // namespace vimo::kartoteki::dane_firmy

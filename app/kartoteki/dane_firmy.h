@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
+namespace vimo::db { class Connection; }
 
-namespace db { class Connection; }
+namespace vimo::kartoteki {
 
 // The firm's own data (table firma of the firm database), one row per
 // first year of validity, od_r 0 being valid always.
@@ -58,4 +58,4 @@ refekt zapisz(db::Connection &f, const WierszFirmy &w, bool zmiana, int rokZmian
 refekt usun(db::Connection &f, int id);
 
 } // namespace dane_firmy
-} // namespace vimo
+} // namespace vimo::kartoteki

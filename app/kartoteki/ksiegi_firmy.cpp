@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace vimo::ksiegi_firmy {
+namespace vimo::kartoteki::ksiegi_firmy {
 
 namespace {
 
@@ -142,4 +142,4 @@ refekt usun(db::Connection &f, int idKsiegi, const QString &login)
     return r;
 }
 
-} // namespace vimo::ksiegi_firmy
+} // namespace vimo::kartoteki::ksiegi_firmy

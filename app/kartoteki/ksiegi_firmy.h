@@ -4,9 +4,9 @@
 
 #include <QString>
 
-namespace vimo {
+namespace vimo::db { class Connection; class Transaction; class Params; }
 
-namespace db { class Connection; class Transaction; class Params; }
+namespace vimo::kartoteki {
 
 // The firm's books (ksiegi) with their base numbers per year (ksiegi_nb).
 namespace ksiegi_firmy {
@@ -45,4 +45,4 @@ refekt zapisz(db::Connection &f, const Ksiega &k, int rok, bool zasadyOgolne, co
 refekt usun(db::Connection &f, int idKsiegi, const QString &login);
 
 } // namespace ksiegi_firmy
-} // namespace vimo
+} // namespace vimo::kartoteki

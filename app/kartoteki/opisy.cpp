@@ -4,7 +4,7 @@
 
 #include <vimo/db/db.h>
 
-namespace vimo::opisy {
+namespace vimo::kartoteki::opisy {
 
 QString dotyczy(const std::array<bool, 5> &zaznaczone)
 {
@@ -99,4 +99,4 @@ refekt usun(db::Connection &m, int id)
     return r;
 }
 
-} // namespace vimo::opisy
+} // namespace vimo::kartoteki::opisy

@@ -6,9 +6,9 @@
 
 #include <array>
 
-namespace vimo {
+namespace vimo::db { class Connection; class Params; }
 
-namespace db { class Connection; class Params; }
+namespace vimo::kartoteki {
 
 // The standard descriptions of economic events (table opisy of the main
 // database): common ones (firma 0) and those of one firm.
@@ -47,4 +47,4 @@ refekt zapisz(db::Connection &m, const Opis &o, int idFirmy);
 refekt usun(db::Connection &m, int id);
 
 } // namespace opisy
-} // namespace vimo
+} // namespace vimo::kartoteki

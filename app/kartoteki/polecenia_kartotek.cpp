@@ -9,11 +9,11 @@
 
 #include <QPushButton>
 
-namespace vimo {
+namespace vimo::kartoteki {
 
-void wlacz_kartoteki(TMain_form &okno)
+void wlacz_kartoteki(rama::TMain_form &okno)
 {
-    TMain_form *o = &okno;
+    rama::TMain_form *o = &okno;
     okno.ustawPolecenie(QStringLiteral("Danefirmy1Click"), [o] { pokaz_dane_firmy(o, o->Button_QX); });
     okno.ustawPolecenie(QStringLiteral("UrzdySkarbowe1Click"),
                         [o] { pokaz_urzedy_skarbowe(o, 0, o->Button_QX); });
@@ -21,4 +21,4 @@ void wlacz_kartoteki(TMain_form &okno)
     okno.ustawPolecenie(QStringLiteral("Konfiguracja1Click"), [o] { pokaz_konfiguracje(o); });
 }
 
-} // namespace vimo
+} // namespace vimo::kartoteki

@@ -35,7 +35,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+
+namespace vimo::kartoteki {
 
 namespace {
 
@@ -64,7 +66,7 @@ QGroupBox *dwaWybory(const QString &tytul, const char *tak, const char *nie, QRa
 } // namespace
 
 TForm_firma::TForm_firma(QWidget *owner)
-    : EkranDokowany(owner)
+    : dialogi::EkranDokowany(owner)
 {
     setObjectName(QStringLiteral("Form_firma"));
     setWindowTitle(QStringLiteral("FIRMA - DANE FIRMY"));
@@ -454,7 +456,7 @@ void TForm_firma::odswiez_ksiegi(int id)
     const refekt r = grids::wczytajZapytanie(CDS_ksiegi, *d.FBCONNf, ksiegi_firmy::sqlListy(),
                                              ksiegi_firmy::parametryListy(okres.rok));
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS_ksiegi.locate("ID", {db::Value(id)}))
@@ -525,7 +527,7 @@ void TForm_firma::Button_ks_zapiszClick()
     const refekt r = ksiegi_firmy::zapisz(*d.FBCONNf, k, okres.rok, Tdm::get_rozl_pit(*d.FBCONNf, okres.rok),
                                           login_operatora);
     if (!r.ok)
-        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, dialogi::kolory::clWhite);
     panelKsiegi(false);
     odswiez_ksiegi(r.ok ? r.id : iksi);
 }
@@ -553,7 +555,7 @@ void TForm_firma::Button_ks_DelClick()
     if (!r.ok && r.id == -1)
         d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QString(), clYellow, clBlack);
     else if (!r.ok)
-        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, dialogi::kolory::clWhite);
     odswiez_ksiegi(0);
 }
 
@@ -570,7 +572,7 @@ void TForm_firma::Button_przenumerujClick()
     setEnabled(true);
     d.czekaj(false);
     if (!r.ok)
-        pokazBlad(this, QStringLiteral("Przenumerowanie nie powiodło się"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Przenumerowanie nie powiodło się"), r.text, dialogi::kolory::clWhite);
     DBGrid_ksiegi->setFocus();
 }
 
@@ -581,7 +583,7 @@ void TForm_firma::odswiez_wspolnikow(int id)
         return;
     const refekt r = grids::wczytajZapytanie(CDS_wsp, *d.FBCONNf, wspolnicy_firmy::sqlListy());
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS_wsp.locate("ID", {db::Value(id)}))
@@ -655,7 +657,7 @@ void TForm_firma::Button_wsp_F4Click()
         return;
     const Wynik<wspolnicy_firmy::Wspolnik> wczytany =
         wspolnicy_firmy::wczytaj(*d.FBCONNf, CDS_wsp.fieldByName("ID").asInteger(), okres.rok);
-    if (!pokazBlad(this, QStringLiteral("Wystąpił błąd"), wczytany, kolory::clWhite))
+    if (!pokazBlad(this, QStringLiteral("Wystąpił błąd"), wczytany, dialogi::kolory::clWhite))
         return;
     const wspolnicy_firmy::Wspolnik &w = *wczytany;
     iwsp = w.iwsp;
@@ -707,7 +709,7 @@ void TForm_firma::Button_wsp_zapiszClick()
         return;
     const refekt r = wspolnicy_firmy::zapisz(*d.FBCONNf, w, okres.rok, login_operatora);
     if (!r.ok)
-        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, dialogi::kolory::clWhite);
     panelWspolnika(false);
     odswiez_wspolnikow(r.ok ? r.id : iwsp);
     if (r.ok)
@@ -723,7 +725,7 @@ void TForm_firma::ostrzezUdzialy()
             d.pokaz_info(this, QStringLiteral("UWAGA"), QStringLiteral("Suma udziałów nie równa się 100%"), o,
                          clYellow, clBlack);
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), QString::fromUtf8(e.what()), dialogi::kolory::clWhite);
     }
 }
 
@@ -750,7 +752,7 @@ void TForm_firma::Button_wsp_DelClick()
     if (!r.ok && r.id == -1)
         d.pokaz_info(this, QStringLiteral("UWAGA"), r.text, QString(), clYellow, clBlack);
     else if (!r.ok)
-        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, dialogi::kolory::clWhite);
     odswiez_wspolnikow(0);
 }
 
@@ -779,7 +781,7 @@ void TForm_firma::odswiez(int id)
     }
     CDS_firma.afterScroll = [this](dane::ClientDataSet &) { wypelnij(); };
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS_firma.locate("ID", {db::Value(id)}))
@@ -913,7 +915,7 @@ void TForm_firma::Button_zapiszClick()
             return;
         }
     } catch (const std::exception &e) {
-        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), QString::fromUtf8(e.what()), kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), QString::fromUtf8(e.what()), dialogi::kolory::clWhite);
         return;
     }
     const QString pytanie = QStringLiteral("Zapisać dane jako ")
@@ -923,7 +925,7 @@ void TForm_firma::Button_zapiszClick()
         return;
     const refekt r = dane_firmy::zapisz(*d.FBCONNf, zPanelu(), zmiana, rok);
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, dialogi::kolory::clWhite);
         return;
     }
     // The data module keeps the firm as the work year sees it.
@@ -945,7 +947,7 @@ void TForm_firma::Button_usunClick()
         return;
     const refekt r = dane_firmy::usun(*d.FBCONNf, id);
     if (!r.ok)
-        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Kasowanie nie powiodło się"), r.text, dialogi::kolory::clWhite);
     d.get_dane_firmy(okres.rok);
     odswiez(0);
 }
@@ -1053,4 +1055,4 @@ void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do, RozliczenieDoZmiany rozl
     d.pokaz_forme_na_main_panelu(f, wroc_do);
 }
 
-} // namespace vimo
+} // namespace vimo::kartoteki

@@ -22,9 +22,9 @@ class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
-namespace vimo {
+namespace vimo::grids { class TJvDBGrid; }
 
-namespace grids { class TJvDBGrid; }
+namespace vimo::kartoteki {
 
 // The settlement whose period a declaration's prompt offers to change: the
 // screen opened from it marks that group in yellow.
@@ -32,7 +32,7 @@ enum class RozliczenieDoZmiany { zadne, vatUe, vat27 };
 
 // "FIRMA - DANE FIRMY": the open firm's own data, one row per first year
 // of validity, corrected in place or changed from a year on.
-class TForm_firma : public EkranDokowany
+class TForm_firma : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -177,4 +177,4 @@ private:
 // settlement they offer to change.
 void pokaz_dane_firmy(QWidget *owner, QWidget *wroc_do, RozliczenieDoZmiany rozliczenie = RozliczenieDoZmiany::zadne);
 
-} // namespace vimo
+} // namespace vimo::kartoteki

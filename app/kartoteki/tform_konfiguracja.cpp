@@ -19,7 +19,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::rama::podaj_haslo;
+
+namespace vimo::kartoteki {
 
 namespace {
 
@@ -53,7 +55,7 @@ QVBoxLayout *stronaKonf(QTabWidget *pc, const char *tytul)
 } // namespace
 
 TForm_konfiguracja::TForm_konfiguracja(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_konfiguracja"));
     setWindowTitle(QStringLiteral("Konfiguracja"));
@@ -150,7 +152,7 @@ TForm_konfiguracja::TForm_konfiguracja(QWidget *owner)
 
 void TForm_konfiguracja::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     FormShow();
 }
 
@@ -257,4 +259,4 @@ void pokaz_konfiguracje(QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::kartoteki

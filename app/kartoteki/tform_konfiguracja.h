@@ -12,10 +12,10 @@ class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
-namespace vimo {
+namespace vimo::kartoteki {
 
 // "Konfiguracja": the program's settings of the configuration store.
-class TForm_konfiguracja : public VDialog
+class TForm_konfiguracja : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -68,4 +68,4 @@ private:
 // Shows the dialog modally.
 void pokaz_konfiguracje(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::kartoteki

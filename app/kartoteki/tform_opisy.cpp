@@ -22,7 +22,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::qkolor;
+
+namespace vimo::kartoteki {
 
 namespace {
 
@@ -37,7 +40,7 @@ void kolorPaneluOpisow(QWidget *w, TColor c)
 } // namespace
 
 TForm_opisy::TForm_opisy(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_opisy"));
     setWindowTitle(QStringLiteral("Lista opisów zdarzeń gospodarczych"));
@@ -159,7 +162,7 @@ void TForm_opisy::odswiez(int id)
         return;
     const refekt r = grids::wczytajZapytanie(CDS, *d.FBCONNm, opisy::sqlListy(), opisy::parametryListy(d.firma.id));
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return;
     }
     if (id <= 0 || !CDS.locate("ID", {db::Value(id)}))
@@ -187,7 +190,7 @@ void TForm_opisy::otworzEdycje()
         RB_wybranej->setEnabled(false);
     }
     Panel_grida->setEnabled(false);
-    kolorPaneluOpisow(Panel_grida, kolory::clSilver);
+    kolorPaneluOpisow(Panel_grida, dialogi::kolory::clSilver);
     Panel_edycji->show();
     Edit_opis->setFocus();
 }
@@ -251,7 +254,7 @@ void TForm_opisy::Button_zapiszClick()
     const refekt r = opisy::zapisz(*d.FBCONNm, o, d.firma.id);
     d.czekaj(false);
     if (!r.ok)
-        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Zapis zakończony porażką"), r.text, dialogi::kolory::clWhite);
     odswiez(r.ok ? r.id : tid);
     zamknijEdycje();
 }
@@ -270,7 +273,7 @@ void TForm_opisy::Button_DelClick()
     if (d.taknie(QStringLiteral("Potwierdź"), QStringLiteral("Usunąć zapis?"), 2, u'X')) {
         const refekt r = opisy::usun(*d.FBCONNm, id);
         if (!r.ok)
-            pokazBlad(this, QStringLiteral("Kasowanie zakończone porazką"), r.text, kolory::clWhite);
+            pokazBlad(this, QStringLiteral("Kasowanie zakończone porazką"), r.text, dialogi::kolory::clWhite);
         odswiez(0);
     }
     Grid->setFocus();
@@ -310,4 +313,4 @@ void pokaz_opisy(QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::kartoteki

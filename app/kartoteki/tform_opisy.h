@@ -13,13 +13,13 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace vimo {
+namespace vimo::grids { class TJvDBGrid; }
 
-namespace grids { class TJvDBGrid; }
+namespace vimo::kartoteki {
 
 // "Lista opisów zdarzeń gospodarczych": the standard descriptions the
 // book's entry forms offer.
-class TForm_opisy : public VDialog
+class TForm_opisy : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -67,4 +67,4 @@ private:
 
 void pokaz_opisy(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::kartoteki

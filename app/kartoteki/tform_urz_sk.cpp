@@ -22,7 +22,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::qkolor;
+
+namespace vimo::kartoteki {
 
 namespace {
 
@@ -48,7 +51,7 @@ QPushButton *przyciskUrzedow(const QString &tekst, const char *nazwa, QWidget *r
 } // namespace
 
 TForm_US_edit::TForm_US_edit(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_US_edit"));
     setWindowTitle(QStringLiteral("Urząd Skarbowy"));
@@ -122,7 +125,7 @@ void TForm_US_edit::Button_zapiszClick()
         idp = r.id;
     else
         d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Zapis danych napotkał błąd:"), r.text, clRed,
-                     kolory::clWhite);
+                     dialogi::kolory::clWhite);
     zamknij(QDialog::Accepted);
 }
 
@@ -149,7 +152,7 @@ bool TForm_US_edit::FormKeyDown(QKeyEvent *e)
 }
 
 TForm_urz_sk::TForm_urz_sk(grids::TForm_grid *owner, int idstart_)
-    : EkranDokowany(owner)
+    : dialogi::EkranDokowany(owner)
     , forma_grida(owner)
     , idstart(idstart_)
 {
@@ -195,7 +198,7 @@ void TForm_urz_sk::odswiez(const char *poleSzukane, int wartosc)
         return;
     const refekt r = forma_grida->otworz(*d.FBCONNm, QString::fromLatin1(urzedy::kSqlListy));
     if (!r.ok) {
-        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), r.text, dialogi::kolory::clWhite);
         return;
     }
     if (wartosc <= 0 || !forma_grida->CDS.locate(poleSzukane, {db::Value(wartosc)}))
@@ -219,7 +222,7 @@ void TForm_urz_sk::zamknij()
         return;
     forma_grida->CDS.afterScroll = nullptr;
     forma_grida->Timer_close->start();
-    EkranDokowany::zamknij();
+    dialogi::EkranDokowany::zamknij();
 }
 
 void TForm_urz_sk::Button_escClick()
@@ -249,7 +252,7 @@ void TForm_urz_sk::Button_DelClick()
         const refekt r = urzedy::usun(*d.FBCONNm, biezacy, login_operatora);
         if (!r.ok)
             d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie danych napotkało błąd:"), r.text,
-                         clRed, kolory::clWhite);
+                         clRed, dialogi::kolory::clWhite);
         odswiez("ID", 0);
     }
     forma_grida->grid->setFocus();
@@ -314,4 +317,4 @@ grids::TForm_grid *pokaz_urzedy_skarbowe(QWidget *owner, int idstart, QWidget *w
     return fg;
 }
 
-} // namespace vimo
+} // namespace vimo::kartoteki

@@ -13,12 +13,12 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace vimo {
+namespace vimo::grids { class TForm_grid; }
 
-namespace grids { class TForm_grid; }
+namespace vimo::kartoteki {
 
 // "Urząd Skarbowy": the editor of one tax office.
-class TForm_US_edit : public VDialog
+class TForm_US_edit : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -43,7 +43,7 @@ protected:
 };
 
 // The tax-office list's own form in the lower panel of the list frame.
-class TForm_urz_sk : public EkranDokowany
+class TForm_urz_sk : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -82,4 +82,4 @@ private:
 // Returns the list frame (it frees itself when it closes).
 grids::TForm_grid *pokaz_urzedy_skarbowe(QWidget *owner, int idstart, QWidget *wroc_do);
 
-} // namespace vimo
+} // namespace vimo::kartoteki

@@ -4,7 +4,7 @@
 
 #include <vimo/db/db.h>
 
-namespace vimo::urzedy {
+namespace vimo::kartoteki::urzedy {
 
 namespace {
 
@@ -85,4 +85,4 @@ refekt usun(db::Connection &m, int id, const QString &login)
     return r;
 }
 
-} // namespace vimo::urzedy
+} // namespace vimo::kartoteki::urzedy

@@ -4,9 +4,9 @@
 
 #include <QString>
 
-namespace vimo {
+namespace vimo::db { class Connection; }
 
-namespace db { class Connection; }
+namespace vimo::kartoteki {
 
 // The writes of the tax-office list and its editor, on the main database.
 namespace urzedy {
@@ -40,4 +40,4 @@ inline constexpr const char *kSqlListy =
     "SELECT nazwa, nr_ident, adres, konto, konto_pit, id FROM urz_sk WHERE NOT skasowany='T'";
 
 } // namespace urzedy
-} // namespace vimo
+} // namespace vimo::kartoteki

@@ -2,7 +2,7 @@
 
 #include <tdm.h>
 
-namespace vimo::ustawienia {
+namespace vimo::kartoteki::ustawienia {
 
 const std::vector<QString> &rozmiaryCzcionki()
 {
@@ -53,4 +53,4 @@ QString tytulHasla(int numer)
     return QStringLiteral("Podaj hasło serwisowe nr QX-") + QString::number(numer);
 }
 
-} // namespace vimo::ustawienia
+} // namespace vimo::kartoteki::ustawienia

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace vimo {
+namespace vimo { class Tdm; }
 
-class Tdm;
+namespace vimo::kartoteki {
 
 // The settings the dialog "Konfiguracja" edits, as they are stored in
 // section "konfiguracja" of the configuration store.
@@ -30,4 +30,4 @@ bool zapisz(Tdm &d, const rkonfiguracja &k, int stacja, const QString &login);
 QString tytulHasla(int numer);
 
 } // namespace ustawienia
-} // namespace vimo
+} // namespace vimo::kartoteki

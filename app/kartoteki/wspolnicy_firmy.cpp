@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace vimo::wspolnicy_firmy {
+namespace vimo::kartoteki::wspolnicy_firmy {
 
 namespace {
 
@@ -206,4 +206,4 @@ QString ostrzezenieUdzialow(Money suma)
     return QStringLiteral("(wynosi ") + liczba + QStringLiteral("%)");
 }
 
-} // namespace vimo::wspolnicy_firmy
+} // namespace vimo::kartoteki::wspolnicy_firmy

@@ -6,9 +6,9 @@
 
 #include <QString>
 
-namespace vimo {
+namespace vimo::db { class Connection; }
 
-namespace db { class Connection; }
+namespace vimo::kartoteki {
 
 // The firm's partners (wspolnicy) with their income-tax settings per first
 // year of validity (wsp_pit).
@@ -53,4 +53,4 @@ Money sumaUdzialow(db::Connection &f);
 QString ostrzezenieUdzialow(Money suma);
 
 } // namespace wspolnicy_firmy
-} // namespace vimo
+} // namespace vimo::kartoteki

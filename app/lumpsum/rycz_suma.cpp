@@ -8,7 +8,7 @@
 #include <QMap>
 #include "ryczalt_p.h"
 
-namespace vimo::lumpsum {
+namespace vimo::ryczalt {
 
 namespace {
 
@@ -369,4 +369,4 @@ QMap<QString, QString> parametryPrzelewu(const DanePrzelewu &d)
     return p;
 }
 
-} // namespace vimo::lumpsum
+} // namespace vimo::ryczalt

@@ -10,8 +10,9 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
+
+namespace vimo::ryczalt {
 
 // The period a lump-sum summary covers and how it is settled.
 struct rokres_podsumowania
@@ -25,8 +26,6 @@ struct rokres_podsumowania
 };
 
 using asumy7 = std::array<Money, 7>;
-
-namespace lumpsum {
 
 // Whether the summed months fit a partner's settlement period.
 bool okresPasuje(bool narastajaco, bool miesiecznie, int mc1, int mc2);
@@ -166,5 +165,4 @@ QString kwota0(Money m);
 // A rate as the rate captions show it ("0.##%").
 QString stawka(Money m);
 
-} // namespace lumpsum
-} // namespace vimo
+} // namespace vimo::ryczalt

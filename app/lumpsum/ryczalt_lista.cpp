@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-namespace vimo::lumpsum {
+namespace vimo::ryczalt {
 
 namespace {
 
@@ -210,4 +210,4 @@ EkranyWpisow &ekranyWpisow()
     return e;
 }
 
-} // namespace lumpsum
+} // namespace vimo::ryczalt

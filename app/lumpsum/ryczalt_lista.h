@@ -12,11 +12,10 @@
 
 class QWidget;
 
-namespace vimo {
-namespace db { class Connection; class Params; }
-class EkranDokowany;
+namespace vimo::db { class Connection; class Params; }
+namespace vimo::dialogi { class EkranDokowany; }
 
-namespace lumpsum {
+namespace vimo::ryczalt {
 
 // "Styczeń" .. "Grudzień".
 QString nazwaMiesiaca(int mc);
@@ -74,13 +73,12 @@ QStringList linieDokumentu(const DaneDokumentu &d);
 struct EkranyWpisow
 {
     // New entry of register `ksiega` (owner, return control, register).
-    std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
+    std::function<dialogi::EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> nowy;
     // The viewer and editor over the list's dataset, on its current row.
-    std::function<EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
+    std::function<dialogi::EkranDokowany *(QWidget *, QWidget *, const raktywna_ksiega &)> edycja;
     // "Import z zewnątrz" into register `ksiega`: true when an import was booked.
     std::function<bool(QWidget *, const raktywna_ksiega &)> import_zewnetrzny;
 };
 EkranyWpisow &ekranyWpisow();
 
-} // namespace lumpsum
-} // namespace vimo
+} // namespace vimo::ryczalt

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace vimo::ryczalt_p {
+namespace vimo::ryczalt::ryczalt_p {
 
 inline QString sumaTekst(Money m)
 {
@@ -20,4 +20,4 @@ inline QString sumaTekst(Money m)
 // What the checks of the amounts forgive: 0.009.
 inline const Money kProg = Money::fromRaw(90);
 
-} // namespace vimo::ryczalt_p
+} // namespace vimo::ryczalt::ryczalt_p

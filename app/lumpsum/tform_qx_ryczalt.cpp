@@ -30,7 +30,11 @@
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
 
-namespace vimo {
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::ZakresKwoty;
+using vimo::dialogi::pokazBlad;
+
+namespace vimo::ryczalt {
 
 namespace {
 
@@ -45,7 +49,7 @@ using ryczalt_p::sumaTekst;
 const char *const kNazwyKolumn[10] = {"a", "b", "c", "V0", "Vzw", "Vexp", "VwUE", "Vpjn", "Vptk", "VnoV"};
 const char *const kPodpisyKolumn[10] = {"", "", "", "VAT 0%", "Zwolniony", "Export 0%", "Wewnątrzwspólnotowa",
                                         "Podatnikiem jest nabywca", "Poza terytorium kraju", "Nie podlega VAT"};
-const char *const kLitery = "ABCDEFG";
+const char *const kLiteryPol = "ABCDEFG";
 
 QString kwotaTekst(Money m)
 {
@@ -64,7 +68,7 @@ TDate zQDate(const QDate &d)
 
 } // namespace
 
-TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : EkranDokowany(parent)
+TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : dialogi::EkranDokowany(parent)
 {
     setWindowTitle(QStringLiteral("QX - RYCZAŁT"));
     setAutoFillBackground(true);
@@ -106,7 +110,7 @@ void TForm_QX_ryczalt::budujNaglowek(QVBoxLayout *glowny)
     Edit_dowod = new QLineEdit;
     Edit_dowod->setObjectName(QStringLiteral("Edit_dowod"));
     Edit_dowod->setMaxLength(40);
-    DE_vat = new PoleDaty;
+    DE_vat = new dialogi::PoleDaty;
     CB_oczekuj = new QCheckBox(QStringLiteral("Do rej. oczekującego"));
     gora->addWidget(new QLabel(QStringLiteral("Dzień")), 0, 0);
     auto *dz = new QHBoxLayout;
@@ -138,7 +142,7 @@ void TForm_QX_ryczalt::budujNaglowek(QVBoxLayout *glowny)
     pole(CB_uwagi_VAT, Edit_uwagi_vat, "Uwagi VAT", 30, 2, 2);
     auto data = [&](QCheckBox *&cb, QDateEdit *&e, const char *podpis, const char *nazwa, int kol) {
         cb = new QCheckBox(QString::fromUtf8(podpis));
-        e = new PoleDaty(QString::fromLatin1(nazwa), false, nullptr);
+        e = new dialogi::PoleDaty(QString::fromLatin1(nazwa), false, nullptr);
         e->setEnabled(false);
         connect(cb, &QCheckBox::toggled, e, &QWidget::setEnabled);
         gora->addWidget(cb, 3, kol);
@@ -161,12 +165,12 @@ void TForm_QX_ryczalt::budujSiatke(QVBoxLayout *glowny)
     }
     for (int w = 0; w < 7; ++w) {
         CB_netto[size_t(w)] = new QCheckBox;
-        CB_netto[size_t(w)]->setObjectName(QStringLiteral("CB_netto_") + QChar(kLitery[w]).toLower());
+        CB_netto[size_t(w)]->setObjectName(QStringLiteral("CB_netto_") + QChar(kLiteryPol[w]).toLower());
         siatka->addWidget(CB_netto[size_t(w)], w + 1, 0);
         connect(CB_netto[size_t(w)], &QCheckBox::toggled, this, [this] { ustaw_komorki(); });
         for (int k = 0; k < 10; ++k) {
             // Columns 1 to 3 end sooner than the others.
-            auto *e = new PoleKwoty(QStringLiteral("CE_n") + QString::fromLatin1(kNazwyKolumn[k]) + u'_' + QChar(kLitery[w]),
+            auto *e = new PoleKwoty(QStringLiteral("CE_n") + QString::fromLatin1(kNazwyKolumn[k]) + u'_' + QChar(kLiteryPol[w]),
                                     k < 3 ? ZakresKwoty::nettoKsiegi() : ZakresKwoty::ksiegi(), nullptr);
             e->setText(kwotaTekst(Money()));
             e->setProperty("tag", 10 * (k + 1) + w + 1);
@@ -338,7 +342,7 @@ void TForm_QX_ryczalt::budujPrzyciski(QVBoxLayout *glowny)
 
 void TForm_QX_ryczalt::budujWyborKontrahenta(QVBoxLayout *lk)
 {
-    Form_kontr_wybor = new TForm_kontr_wybor(this);
+    Form_kontr_wybor = new registers::TForm_kontr_wybor(this);
     Form_kontr_wybor->skocz_do = JE_dzien;
     Form_kontr_wybor->nr_dokumentu = Edit_dowod;
     Form_kontr_wybor->G_TP = G_TP;
@@ -732,4 +736,4 @@ TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const ra
     return f;
 }
 
-} // namespace vimo
+} // namespace vimo::ryczalt

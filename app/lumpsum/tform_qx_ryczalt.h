@@ -22,23 +22,23 @@ class QRadioButton;
 class QSpinBox;
 class QVBoxLayout;
 
-namespace vimo {
-
-class TForm_kontr_wybor;
-namespace ksiega {
+namespace vimo::registers { class TForm_kontr_wybor; }
+namespace vimo::ksiega {
 struct PolaWaluty;
 }
 
+namespace vimo::ryczalt {
+
 // "QX - RYCZAŁT": a new entry of the lump-sum income register, with one
 // linked row of the sales VAT register.
-class TForm_QX_ryczalt : public EkranDokowany
+class TForm_QX_ryczalt : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
     explicit TForm_QX_ryczalt(QWidget *parent = nullptr);
 
     raktywna_ksiega akt_ksiega;
-    TForm_kontr_wybor *Form_kontr_wybor = nullptr;
+    registers::TForm_kontr_wybor *Form_kontr_wybor = nullptr;
 
     QWidget *Panel_kon;
     QSpinBox *JE_dzien;
@@ -54,17 +54,17 @@ public:
     // buyer is the taxpayer, outside the country, not subject to VAT).
     std::array<QCheckBox *, 7> CB_netto{};
     std::array<QCheckBox *, 10> CB_kolumna{};
-    std::array<std::array<PoleKwoty *, 7>, 10> CE_n{};
-    std::array<PoleKwoty *, 3> CE_v{}, CE_b{};
+    std::array<std::array<dialogi::PoleKwoty *, 7>, 10> CE_n{};
+    std::array<dialogi::PoleKwoty *, 3> CE_v{}, CE_b{};
     std::array<QLabel *, 7> Label_Snetto_w{};
     std::array<QLabel *, 3> Label_uwaga{};
     QLabel *Label_Snetto, *Label_Svat, *Label_Sbrutto;
     // Follow the cells of the reverse-charge, 0% and outside-the-country columns.
     QGroupBox *GB_pjn, *GB_V0, *GB_ptk;
-    PoleKwoty *CE_pjn_usl;
+    dialogi::PoleKwoty *CE_pjn_usl;
     QRadioButton *RB_V0_tak, *RB_V0_nie, *RB_ptk_tak, *RB_ptk_nie;
     QComboBox *ComboBox_waluta;
-    PoleKwoty *CE_waluta_qx, *CE_waluta_rej;
+    dialogi::PoleKwoty *CE_waluta_qx, *CE_waluta_rej;
     QDateEdit *DE_zdnia_qx, *DE_zdnia_rej;
     QSpinBox *VE_waluta_przelicznik;
     QCheckBox *CB_waluta;
@@ -114,7 +114,7 @@ private:
     void budujWyborKontrahenta(QVBoxLayout *lk);
     void FormShow() override;
     void ustaw_komorki();
-    void przelicz_kwoty(PoleKwoty *e);
+    void przelicz_kwoty(dialogi::PoleKwoty *e);
     void pokaz_sumy();
     void ustaw_zalezne();
     void pokaz_daty();
@@ -137,4 +137,4 @@ private:
 // closed unsaved.
 TForm_QX_ryczalt *pokaz_wpis_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega);
 
-} // namespace vimo
+} // namespace vimo::ryczalt

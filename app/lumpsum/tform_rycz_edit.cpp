@@ -25,7 +25,12 @@
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
 
-namespace vimo {
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wNawiasach;
+using vimo::dialogi::wybor;
+
+namespace vimo::ryczalt {
 
 namespace {
 
@@ -58,7 +63,7 @@ void tylkoOdczyt(QLineEdit *e, bool ro)
 
 } // namespace
 
-TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : EkranDokowany(parent)
+TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : dialogi::EkranDokowany(parent)
 {
     setWindowTitle(QStringLiteral("Ryczałt Edit"));
     setAutoFillBackground(true);
@@ -112,7 +117,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : EkranDokowany(parent)
     g->addWidget(Edit_dowod, 1, 1);
     for (int n = 0; n < 7; ++n) {
         sp[size_t(n)] = new QLabel;
-        CE_sprz[size_t(n)] = new PoleKwoty(nullptr, ZakresKwoty::ksiegi());
+        CE_sprz[size_t(n)] = new PoleKwoty(nullptr, dialogi::ZakresKwoty::ksiegi());
         Label_sprz[size_t(n)] = new QLabel;
         Label_sprz[size_t(n)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         g->addWidget(sp[size_t(n)], 2 + n, 0);
@@ -120,7 +125,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : EkranDokowany(parent)
         g->addWidget(Label_sprz[size_t(n)], 2 + n, 2);
     }
     sp_inne = new QLabel(QStringLiteral("Przychód inny"));
-    CE_sprz_inne = new PoleKwoty(nullptr, ZakresKwoty::ksiegi());
+    CE_sprz_inne = new PoleKwoty(nullptr, dialogi::ZakresKwoty::ksiegi());
     CE_sprz_inne->setReadOnly(true);
     g->addWidget(sp_inne, 9, 0);
     g->addWidget(CE_sprz_inne, 9, 1);
@@ -290,9 +295,9 @@ void TForm_rycz_edit::pokaz_walute()
     Label_wal->show();
 }
 
-lumpsum::DaneDokumentu TForm_rycz_edit::daneDokumentu(const QStringList &dokument) const
+ryczalt::DaneDokumentu TForm_rycz_edit::daneDokumentu(const QStringList &dokument) const
 {
-    lumpsum::DaneDokumentu w;
+    ryczalt::DaneDokumentu w;
     w.dokument = dokument;
     w.lp = Label_lp->text().mid(4).toInt();
     // The day field within the entry's own month: an entry of an earlier
@@ -317,7 +322,7 @@ void TForm_rycz_edit::Button_drukClick()
     Tdm &d = dm();
     if (!Button_druk->isEnabled())
         return;
-    const lumpsum::DaneDokumentu dane = daneDokumentu({});
+    const ryczalt::DaneDokumentu dane = daneDokumentu({});
     printing::rretvalprin rv;
     {
         printing::TForm_druk dlg(this);
@@ -331,13 +336,13 @@ void TForm_rycz_edit::Button_drukClick()
         try {
             printing::moje_drukowanie e(this);
             if (e.druk_start(QString(), rv.defaultpr)) {
-                lumpsum::DaneDokumentu z = dane;
+                ryczalt::DaneDokumentu z = dane;
                 z.dokument = rv.strl;
                 const QString symbol = rv.symbol.trimmed();
                 e.druk_naglowek(QStringLiteral("Ewidencja przychodów: ") + akt_ksiega.nazwa.trimmed(),
                                 symbol.isEmpty() ? QString() : QStringLiteral("Symbol wydruku: ") + symbol,
                                 QStringLiteral("Rok bieżący: ") + QString::number(okres.rok), rv.datadr);
-                for (const QString &l : lumpsum::linieDokumentu(z))
+                for (const QString &l : ryczalt::linieDokumentu(z))
                     e.drukln(l);
                 e.druk_stop(true);
             }
@@ -525,4 +530,4 @@ TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const r
     return f;
 }
 
-} // namespace vimo
+} // namespace vimo::ryczalt

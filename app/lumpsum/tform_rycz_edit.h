@@ -17,11 +17,11 @@ class QPushButton;
 class QSpinBox;
 
 namespace vimo::dane { class ClientDataSet; }
-namespace vimo {
+namespace vimo::ryczalt {
 
 // "Ryczałt Edit": one stored entry of the lump-sum register, browsed or
 // edited in two levels (texts; day and amounts too, in the work month).
-class TForm_rycz_edit : public EkranDokowany
+class TForm_rycz_edit : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -44,15 +44,15 @@ public:
     QSpinBox *JE_dzien;
     QLineEdit *Edit_dowod, *Edit_uwagi, *Edit_uwagi_pit;
     std::array<QLabel *, 7> sp{};
-    std::array<PoleKwoty *, 7> CE_sprz{};
+    std::array<dialogi::PoleKwoty *, 7> CE_sprz{};
     QLabel *sp_inne;
-    PoleKwoty *CE_sprz_inne;
+    dialogi::PoleKwoty *CE_sprz_inne;
     QPushButton *Button_Del, *Button_F4, *Button_PgUp, *Button_PgDn, *Button_druk, *Button_ESC;
 
     // Reads entry `id` from the firm database and shows it at level 0.
     void pokaz_zapis();
     // The posting document of the shown entry, dated by its own month.
-    lumpsum::DaneDokumentu daneDokumentu(const QStringList &dokument) const;
+    ryczalt::DaneDokumentu daneDokumentu(const QStringList &dokument) const;
 
 public slots:
     void Button_F4Click();
@@ -82,4 +82,4 @@ private:
 TForm_rycz_edit *pokaz_edycje_ryczaltu(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega, int id,
                                        dane::ClientDataSet *lista = nullptr);
 
-} // namespace vimo
+} // namespace vimo::ryczalt

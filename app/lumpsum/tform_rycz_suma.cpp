@@ -21,16 +21,19 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace vimo {
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::VDialog;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokazBladLog;
 
-using namespace lumpsum;
+namespace vimo::ryczalt {
 
 namespace {
 
 // The insurance paid: to the grosz, more places typed are rounded.
 PoleKwoty *poleUbezpieczenia(QWidget *rodzic)
 {
-    auto *e = new PoleKwoty(rodzic, ZakresKwoty::od_do(-999999999, 999999999, 2, ZakresKwoty::Nadmiar::Zaokraglij));
+    auto *e = new PoleKwoty(rodzic, dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2, dialogi::ZakresKwoty::Nadmiar::Zaokraglij));
     e->ustawMaske(QString());
     return e;
 }
@@ -351,7 +354,7 @@ void TForm_rycz_suma::wylicz()
     we.procent = JV_zdrpl_proc->value();
     we.narastajaco = okres_podsumowania.narastajaco;
     we.zaplacono = m_zaplacono;
-    m_w = lumpsum::wylicz(we);
+    m_w = ryczalt::wylicz(we);
     for (size_t i = 0; i < 7; ++i) {
         Label_usp[i]->setText(kwota2(m_w.usp[i]));
         Label_zdrpl[i]->setText(kwota2(m_w.zdrpl[i]));
@@ -451,7 +454,7 @@ QMap<QString, QString> TForm_rycz_suma::parametryPrzelewu(Money kwota, bool goto
     p.nrokr = okres_podsumowania.nrokr;
     p.kwota = kwota;
     p.gotowka = gotowka;
-    return lumpsum::parametryPrzelewu(p);
+    return ryczalt::parametryPrzelewu(p);
 }
 
 void TForm_rycz_suma::Button_drukClick()
@@ -551,7 +554,7 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
                                            okres_podsumowania.nrokr);
         const Zestawienie z = zestawienie(wartosciKolumny(wiersze, k), okres_podsumowania.typ_faktyczny == 1,
                                           okres_podsumowania.nrokr, edycja->kwota());
-        TForm_empty f(this);
+        dialogi::TForm_empty f(this);
         f.setWindowTitle(QStringLiteral("Zestawienie"));
         f.Label_tytul->setText(naglowekKolumny(k));
         int y = 20;
@@ -661,4 +664,4 @@ bool TForm_rycz_suma::FormKeyDown(QKeyEvent *e)
     return VDialog::FormKeyDown(e);
 }
 
-} // namespace vimo
+} // namespace vimo::ryczalt

@@ -16,12 +16,12 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace vimo {
+namespace vimo::printing { class moje_drukowanie; }
 
-namespace printing { class moje_drukowanie; }
+namespace vimo::ryczalt {
 
 // "Ryczałt podsumowanie": one partner's lump-sum tax of a month or quarter.
-class TForm_rycz_suma : public VDialog
+class TForm_rycz_suma : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -54,7 +54,7 @@ public:
     QFrame *Panel_podatnik = nullptr;
     QFrame *Panel_podatek = nullptr;
     QComboBox *CB_podatnik = nullptr;
-    PoleKwoty *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
+    dialogi::PoleKwoty *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
     QSpinBox *JV_zdrpl_proc = nullptr;
     QPushButton *Button_OK = nullptr, *Button_druk = nullptr, *Button_esc = nullptr;
     // "Podgląd" beside the social, health and health-paid edits.
@@ -67,13 +67,13 @@ public:
     void Button_drukClick();
     // The running total of one insurance column split into its periods; the
     // current period's part may be typed instead of the total.
-    void Button_ZUSClick(lumpsum::KolumnaUbezp k);
+    void Button_ZUSClick(ryczalt::KolumnaUbezp k);
 
     // The text printout on a started engine: header, lines, footer.
     void drukujTekst(printing::moje_drukowanie &e);
     // The transfer form's parameters for the amount and kind of payment.
     QMap<QString, QString> parametryPrzelewu(Money kwota, bool gotowka) const;
-    const lumpsum::WynikWyliczenia &wynik() const { return m_w; }
+    const ryczalt::WynikWyliczenia &wynik() const { return m_w; }
     bool sekcjaZdrowotna() const { return m_zdrowotna; }
 
 protected:
@@ -82,17 +82,17 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    lumpsum::DaneWydrukuSumy daneWydruku() const;
+    ryczalt::DaneWydrukuSumy daneWydruku() const;
     void ukryjZapisano();
-    PoleKwoty *edycjaKolumny(lumpsum::KolumnaUbezp k) const;
-    QPushButton *przyciskKolumny(lumpsum::KolumnaUbezp k) const;
-    std::optional<lumpsum::KolumnaUbezp> kolumnaEdycji(const QObject *o) const;
+    dialogi::PoleKwoty *edycjaKolumny(ryczalt::KolumnaUbezp k) const;
+    QPushButton *przyciskKolumny(ryczalt::KolumnaUbezp k) const;
+    std::optional<ryczalt::KolumnaUbezp> kolumnaEdycji(const QObject *o) const;
     // Recomputes when the insurance edit (the focused one) differs from
     // the value it had on entry.
-    void przeliczZmieniona(PoleKwoty *edycja);
+    void przeliczZmieniona(dialogi::PoleKwoty *edycja);
     void przeliczZmieniona();
 
-    lumpsum::WynikWyliczenia m_w;
+    ryczalt::WynikWyliczenia m_w;
     asumy7 m_sr{};
     Money m_zaplacono;
     bool m_miesiecznie = true;
@@ -103,4 +103,4 @@ private:
     Money m_ent_val; // the insurance edit's value when it took focus
 };
 
-} // namespace vimo
+} // namespace vimo::ryczalt

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::ryczalt {
 
 bool zapisz_wariant_ryczaltu(bool narastajaco)
 {
@@ -24,7 +24,7 @@ bool zapisz_wariant_ryczaltu(bool narastajaco)
     return true;
 }
 
-TForm_rycz_war::TForm_rycz_war(QWidget *parent) : OknoModalne(parent)
+TForm_rycz_war::TForm_rycz_war(QWidget *parent) : dialogi::OknoModalne(parent)
 {
     setWindowTitle(QStringLiteral("Wariant podatku dla ryczałtu"));
     setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
@@ -64,7 +64,7 @@ TForm_rycz_war::TForm_rycz_war(QWidget *parent) : OknoModalne(parent)
 
 void TForm_rycz_war::showEvent(QShowEvent *e)
 {
-    OknoModalne::showEvent(e);
+    dialogi::OknoModalne::showEvent(e);
     RadioButton1->setChecked(konf.rycz_narast);
     RadioButton2->setChecked(!konf.rycz_narast);
 }
@@ -97,4 +97,4 @@ void TForm_rycz_war::keyPressEvent(QKeyEvent *e)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::ryczalt

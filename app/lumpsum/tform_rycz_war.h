@@ -5,11 +5,11 @@
 class QPushButton;
 class QRadioButton;
 
-namespace vimo {
+namespace vimo::ryczalt {
 
 // "Wariant podatku dla ryczałtu": the default method of the lump-sum tax,
 // the installation-wide setting rycz_narast.
-class TForm_rycz_war : public OknoModalne
+class TForm_rycz_war : public dialogi::OknoModalne
 {
     Q_OBJECT
 public:
@@ -33,4 +33,4 @@ protected:
 // when something was written.
 bool zapisz_wariant_ryczaltu(bool narastajaco);
 
-} // namespace vimo
+} // namespace vimo::ryczalt

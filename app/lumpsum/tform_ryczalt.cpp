@@ -31,9 +31,14 @@
 
 #include <optional>
 
-namespace vimo {
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::podaj_zakres_miesiecy;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wNawiasach;
+using vimo::dialogi::wybor;
+using vimo::dialogi::wybor_kolor;
 
-using namespace lumpsum;
+namespace vimo::ryczalt {
 
 namespace {
 
@@ -84,7 +89,7 @@ QString sekundy(const QElapsedTimer &t)
 
 } // namespace
 
-TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
+TForm_ryczalt::TForm_ryczalt(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_ryczalt"));
     setAutoFillBackground(true);
@@ -634,4 +639,4 @@ void pokaz_ryczalt_firmy(QWidget *owner, QWidget *wroc_do)
     pokaz_ryczalt(owner, wroc_do, rejestr, r.m1, r.m2);
 }
 
-} // namespace vimo
+} // namespace vimo::ryczalt

@@ -11,12 +11,12 @@
 class QLabel;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::grids { class TForm_grid; }
 
-namespace grids { class TForm_grid; }
+namespace vimo::ryczalt {
 
 // The lump-sum income register of a range of months, docked in the list frame.
-class TForm_ryczalt : public EkranDokowany
+class TForm_ryczalt : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -63,4 +63,4 @@ void pokaz_ryczalt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksie
 // year, the month range, then the list.
 void pokaz_ryczalt_firmy(QWidget *owner, QWidget *wroc_do);
 
-} // namespace vimo
+} // namespace vimo::ryczalt

@@ -20,7 +20,7 @@ Money m2(Money x)
 }
 
 // The rate as a plain number: 23, 8.5.
-QString liczba(Money m)
+QString liczbaStawki(Money m)
 {
     QString t = QString::fromStdString(m.toString(4));
     if (t.contains(u'.')) {
@@ -36,7 +36,7 @@ const char *const kKolumnyRej[SiatkaRyczaltu::kKolumn] = {
     "netto_a", "netto_b", "netto_c", "netto_V0", "netto_Vzw",
     "netto_Vexp", "netto_VwUE", "netto_Vpjn", "netto_Vptk", "netto_VnoV"};
 const char *const kVatRej[3] = {"vat_a", "vat_b", "vat_c"};
-const char *const kLitery = "abcdefg";
+const char *const kLiteryKolumn = "abcdefg";
 
 QString data(TDate d)
 {
@@ -238,7 +238,7 @@ QString SiatkaRyczaltu::uwaga(int kolumna) const
         return QStringLiteral("Netto + VAT ≠ Brutto");
     const Money iloczyn = ksiega::iloraz(ksiega::iloczyn(suma, m_sv[k]), 100);
     if ((iloczyn - m_vat[k]).abs() > kGrosz11)
-        return QStringLiteral("Netto * ") + liczba(m_sv[k]) + QStringLiteral("% ≠ VAT");
+        return QStringLiteral("Netto * ") + liczbaStawki(m_sv[k]) + QStringLiteral("% ≠ VAT");
     return {};
 }
 
@@ -299,10 +299,10 @@ ksiega::Zlecenie zlecenieWpisu(const DaneWpisu &d, const SiatkaRyczaltu &s)
     kolumnaTekstu(rt, "adres", d.adres);
     kolumnaTekstu(rt, "nip", d.nip);
     for (int w = 1; w <= SiatkaRyczaltu::kWierszy; ++w)
-        Tdm::aadd(r, QStringLiteral("sprzedaz_") + QChar(kLitery[w - 1]), Tdm::cts(kwota1(s.sumaWiersza(w))));
+        Tdm::aadd(r, QStringLiteral("sprzedaz_") + QChar(kLiteryKolumn[w - 1]), Tdm::cts(kwota1(s.sumaWiersza(w))));
     kolumnyWaluty(r, rt, d, "uwagi_rycz", d.uwagi_rycz, {d.k1, d.k1_tekst, d.data_k1_tekst});
     for (int w = 0; w < 7; ++w)
-        Tdm::aadd(r, QStringLiteral("stawka_") + QChar(kLitery[w]), Tdm::cts(d.sr[size_t(w)]));
+        Tdm::aadd(r, QStringLiteral("stawka_") + QChar(kLiteryKolumn[w]), Tdm::cts(d.sr[size_t(w)]));
     kolumnaTekstu(rt, "uwagi", d.uwagi);
     Tdm::aadd(r, QStringLiteral("termin"), data(d.termin));
     Tdm::aadd(r, QStringLiteral("data_zapl"), data(d.data_zapl));
@@ -389,8 +389,8 @@ WynikZapisu zapiszEdycje(Tdm &dm, db::Connection &f, const EdycjaWpisu &e)
             const TDate nowa = TDate::fromYmd(okres.rok, data_st.toQDate().month(), e.dzien);
             Tdm::aadd(k, QStringLiteral("data_rycz"), Tdm::dts(nowa));
             for (size_t n = 0; n < 7; ++n) {
-                Tdm::aadd(k, QStringLiteral("sprzedaz_") + QChar(kLitery[n]), Tdm::cts(e.kwoty[n]));
-                Tdm::aadd(k, QStringLiteral("stawka_") + QChar(kLitery[n]), Tdm::cts(e.sr[n]));
+                Tdm::aadd(k, QStringLiteral("sprzedaz_") + QChar(kLiteryKolumn[n]), Tdm::cts(e.kwoty[n]));
+                Tdm::aadd(k, QStringLiteral("stawka_") + QChar(kLiteryKolumn[n]), Tdm::cts(e.sr[n]));
             }
         }
         kolumnaTekstu(kt, "dowod", e.dowod);

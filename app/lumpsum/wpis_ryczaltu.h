@@ -11,12 +11,10 @@
 #include <utility>
 #include <vector>
 
-namespace vimo {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; }
 
-class Tdm;
-namespace db { class Connection; }
-
-namespace ryczalt {
+namespace vimo::ryczalt {
 
 // The amount grid of a lump-sum entry: seven rows (the current lump-sum
 // rates), ten columns (VAT treatments), the VAT and gross of the three VAT
@@ -174,5 +172,4 @@ struct PobraneKursy
 // revenue side's; złoty is never converted.
 PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_qx, TDate data_rej);
 
-} // namespace ryczalt
-} // namespace vimo
+} // namespace vimo::ryczalt

@@ -26,6 +26,8 @@
 #include <vimo/db/db.h>
 #include "migracja_p.h"
 
+using vimo::dialogi::qkolor;
+
 namespace vimo {
 
 namespace {
@@ -238,7 +240,7 @@ void TForm_migracja::Button_sprawdzClick()
         m_dm.czekaj(false);
         setEnabled(true);
         m_dm.pokaz_info(this, q("BŁĄD"), q("Wystąpił błąd"), u'[' + QString::fromStdString(e.what()) + u']', clRed,
-                        kolory::clWhite);
+                        dialogi::kolory::clWhite);
         return;
     }
     setEnabled(true);
@@ -274,7 +276,7 @@ void TForm_migracja::CB_Click()
     const bool pjn = CB_ksiega->isChecked() || CB_ryczalt->isChecked();
     GB_pjn->setEnabled(pjn);
     QPalette p = GB_pjn->palette();
-    p.setColor(QPalette::WindowText, qkolor(pjn ? kolory::clWindowText : kSzary));
+    p.setColor(QPalette::WindowText, qkolor(pjn ? dialogi::kolory::clWindowText : kSzary));
     GB_pjn->setPalette(p);
 }
 

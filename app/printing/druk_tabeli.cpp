@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::printing {
 
 using dane::TFieldType;

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include "druk_p.h"
 
+using vimo::dialogi::pokaz_info;
+
 namespace vimo::printing {
 
 namespace {

@@ -21,6 +21,9 @@
 
 #include <cmath>
 
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::qkolor;
+
 namespace vimo::printing {
 
 namespace {
@@ -154,7 +157,7 @@ void drukujPodsumowanie(moje_drukowanie &e, const QString &tytul, const tlista &
 }
 
 TForm_podsumowanie::TForm_podsumowanie(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("PODSUMOWANIE"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -272,7 +275,7 @@ void TForm_podsumowanie::ustaw(const QString &tytul, const tlista &l, bool druko
 
 void TForm_podsumowanie::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     CB_def_prin->setChecked(konf.druk_def);
     const int n = qMax(3, int(lit.size()));
     const int h = qMin(30 * n + 130, 700);

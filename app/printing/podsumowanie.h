@@ -49,7 +49,7 @@ QString wartoscWydruku(double w, int poprz);
 // The print of the summary on a started engine; ends the job.
 void drukujPodsumowanie(moje_drukowanie &e, const QString &tytul, const tlista &l, const aos &filtry);
 
-class TForm_podsumowanie : public VDialog
+class TForm_podsumowanie : public dialogi::VDialog
 {
     Q_OBJECT
 public:

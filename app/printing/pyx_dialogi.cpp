@@ -9,7 +9,7 @@
 namespace vimo::printing {
 
 TPYXfrm_info::TPYXfrm_info(QWidget *owner)
-    : TForm_info(owner)
+    : dialogi::TForm_info(owner)
 {
     setWindowTitle(QStringLiteral("INFO PROGRAMU"));
     // This box has no "do not close" box of its own.
@@ -17,7 +17,7 @@ TPYXfrm_info::TPYXfrm_info(QWidget *owner)
 }
 
 TForm_taknie_PYX::TForm_taknie_PYX(QWidget *owner)
-    : TForm_taknie(owner)
+    : dialogi::TForm_taknie(owner)
 {
     setWindowTitle(QStringLiteral("Wybierz:"));
 }
@@ -31,7 +31,7 @@ void TForm_taknie_PYX::ukladOpcji()
 }
 
 TPYXForm_getfile::TPYXForm_getfile(QWidget *owner)
-    : TForm_getfile(owner)
+    : dialogi::TForm_getfile(owner)
 {
     setWindowTitle(QStringLiteral("Lokalizacja foldera/pliku:"));
 }
@@ -81,7 +81,7 @@ int pyx_wybor(QWidget *owner, const QString &tytul, const QStringList &opcje, in
 }
 
 void pyx_podaj_lokalizacje(QWidget *owner, const QString &tytul, const QString &folder, const QString &plik,
-                           rfolder &wynik)
+                           dialogi::rfolder &wynik)
 {
     TPYXForm_getfile f(owner);
     f.ustawLokalizacje(tytul, folder, plik);

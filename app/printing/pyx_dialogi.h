@@ -14,7 +14,7 @@
 namespace vimo::printing {
 
 // The message box of the grid and print units ("INFO PROGRAMU").
-class TPYXfrm_info : public TForm_info
+class TPYXfrm_info : public dialogi::TForm_info
 {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
 };
 
 // The choice dialog of the grid and print units ("Wybierz:").
-class TForm_taknie_PYX : public TForm_taknie
+class TForm_taknie_PYX : public dialogi::TForm_taknie
 {
     Q_OBJECT
 public:
@@ -32,7 +32,7 @@ public:
 };
 
 // The file picker of the newer print engine.
-class TPYXForm_getfile : public TForm_getfile
+class TPYXForm_getfile : public dialogi::TForm_getfile
 {
     Q_OBJECT
 public:
@@ -52,6 +52,6 @@ int pyx_wybor_kolor(QWidget *owner, const QString &tytul, const QStringList &opc
                     TColor kolorFormy, TColor kolorTytulu);
 // Folder and file come back exactly as typed (quotes kept, nothing added).
 void pyx_podaj_lokalizacje(QWidget *owner, const QString &tytul, const QString &folder, const QString &plik,
-                           rfolder &wynik);
+                           dialogi::rfolder &wynik);
 
 } // namespace vimo::printing

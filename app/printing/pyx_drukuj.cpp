@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include "druk_p.h"
 
+using vimo::dialogi::rfolder;
+
 namespace vimo::printing {
 
 namespace {

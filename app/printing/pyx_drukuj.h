@@ -60,7 +60,7 @@ public:
     // Seams of the dialogs a job start may show; tests replace them.
     using WyborDrukarki = std::function<int(const QString &tytul, const QStringList &opcje, int domyslna, int esc)>;
     static WyborDrukarki &wyborDrukarki();
-    using PytanieOPlik = std::function<rfolder(QWidget *owner, const QString &tytul, const QString &plik)>;
+    using PytanieOPlik = std::function<dialogi::rfolder(QWidget *owner, const QString &tytul, const QString &plik)>;
     static PytanieOPlik &pytanieOPlik();
     using Komunikat = std::function<void(const QString &tytul, const QString &l1, const QString &l2)>;
     static Komunikat &komunikat();

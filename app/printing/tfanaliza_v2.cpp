@@ -20,6 +20,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::qkolor;
+
 namespace vimo::printing {
 
 namespace {
@@ -62,7 +65,7 @@ Tsuma sumujAnalize(dane::ClientDataSet &ds)
     return s;
 }
 
-TFanaliza_v2::TFanaliza_v2(QWidget *owner) : EkranDokowany(owner)
+TFanaliza_v2::TFanaliza_v2(QWidget *owner) : dialogi::EkranDokowany(owner)
 {
     setObjectName(QStringLiteral("Fanaliza_v2"));
     setWindowTitle(QStringLiteral("Analiza zapisów księgowych"));
@@ -152,7 +155,7 @@ bool TFanaliza_v2::getData()
                                                               TDate::fromQDate(QDate::currentDate())));
     if (!r.ok) {
         // A locked or lost book is said so, never shown as an empty one.
-        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, kolory::clWhite);
+        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, dialogi::kolory::clWhite);
         return false;
     }
     grid->setTitle(tytulAnalizy(akt_ksiega, rok));
@@ -270,7 +273,7 @@ void TFanaliza_v2::actnSprawdzZdublowane()
         ProgressBar1->hide();
         setEnabled(true);
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, dialogi::kolory::clWhite);
         grid->dbgrid()->setFocus();
         return;
     }

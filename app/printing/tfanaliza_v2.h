@@ -35,7 +35,7 @@ Tsuma sumujAnalize(dane::ClientDataSet &ds);
 
 // The newer book analysis: the same rows on the newer grid, with the sums
 // of revenue, costs and purchases over the rows of the active filters.
-class TFanaliza_v2 : public EkranDokowany
+class TFanaliza_v2 : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

@@ -24,6 +24,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::qkolor;
+using vimo::dialogi::wybor;
+
 namespace vimo::printing {
 
 namespace {
@@ -40,7 +44,7 @@ const QString kOdswiez = QStringLiteral("Odśwież poz. zdubl.");
 
 } // namespace
 
-TForm_analiza::TForm_analiza(grids::TForm_grid *owner) : EkranDokowany(owner), forma_grida(owner)
+TForm_analiza::TForm_analiza(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
 {
     setObjectName(QStringLiteral("Form_analiza"));
     setAutoFillBackground(true);
@@ -91,7 +95,7 @@ bool TForm_analiza::wczytaj()
                                parametryAnalizy(akt_ksiega, rok, kryteria, TDate::fromQDate(QDate::currentDate())));
     if (!r.ok) {
         // A locked or lost book is said so, never shown as an empty one.
-        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, kolory::clWhite);
+        pokazBlad(this, QString::fromUtf8(kBladAnalizy), r.text, dialogi::kolory::clWhite);
         return false;
     }
     fg.grid->Hint = QStringLiteral("KPR_an");
@@ -153,7 +157,7 @@ void TForm_analiza::Button_drukClick()
     druk_tabeli(this, true, *forma_grida->grid, p, wynik);
     if (!wynik.ok)
         dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd podczas druku"), wynik.text, clRed,
-                        kolory::clWhite);
+                        dialogi::kolory::clWhite);
     forma_grida->grid->setFocus();
 }
 
@@ -199,7 +203,7 @@ void TForm_analiza::Button_zdublClick()
         ProgressBar1->hide();
         setEnabled(true);
         d.czekaj(false);
-        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, kolory::clWhite);
+        pokazBlad(this, QStringLiteral("Niestety wystąpił błąd procedury"), e, dialogi::kolory::clWhite);
         forma_grida->grid->setFocus();
         return;
     }

@@ -22,7 +22,7 @@ namespace vimo::printing {
 // The older book analysis: the year's entries of one book in the common list
 // frame, with the duplicate marks that the operator refreshes over the rows
 // of his filters.
-class TForm_analiza : public EkranDokowany
+class TForm_analiza : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

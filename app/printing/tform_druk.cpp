@@ -73,7 +73,7 @@ void czerwienDlugich(QPlainTextEdit *m)
 } // namespace
 
 TForm_druk::TForm_druk(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Druk..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -459,7 +459,7 @@ void TForm_druk::showEvent(QShowEvent *e)
     if (const QScreen *s = screen())
         wysokosc = qMin(wysokosc, s->availableGeometry().height() - (frameGeometry().height() - height()));
     resize(width(), qMax(wysokosc, minimumSizeHint().height()));
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
 }
 
 void TForm_druk::wyborV7()

@@ -66,7 +66,7 @@ bool zaDlugieLinie(const QString &tekst);
 
 // "Druk...": the options of one printout, by the kind letters the caller
 // passes; it prints nothing itself.
-class TForm_druk : public VDialog
+class TForm_druk : public dialogi::VDialog
 {
     Q_OBJECT
 public:

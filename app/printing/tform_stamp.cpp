@@ -22,6 +22,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::pokaz_info_log;
+using vimo::dialogi::qkolor;
+
 namespace vimo::printing {
 
 namespace {
@@ -34,7 +38,7 @@ QStringList linieMemo(const QPlainTextEdit *m)
 } // namespace
 
 TForm_stamp::TForm_stamp(QWidget *owner)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Druk tabeli"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
@@ -258,7 +262,7 @@ void TForm_stamp::listujSzablony()
 
 void TForm_stamp::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     Label_hint->setText(QStringLiteral("Id: ") + (gridl ? gridl->Hint : QString()));
     listujSzablony();
 }

@@ -41,7 +41,7 @@ struct rpola_dodr
 
 // "Druk tabeli": the columns to print and sum, saved templates, the page
 // range and the texts above and below the table.
-class TForm_stamp : public VDialog
+class TForm_stamp : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+using vimo::dialogi::pokaz_info;
+
 namespace vimo::printing {
 
 namespace {
@@ -58,7 +60,7 @@ void zainstalujDrukowanie()
             pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd podczas druku"), w.text, clRed,
                        clBlack);
     };
-    TForm_conowego::drukTekstu() = [](TForm_conowego &f, const QStringList &linie, bool poziomo, int cpi,
+    dialogi::TForm_conowego::drukTekstu() = [](dialogi::TForm_conowego &f, const QStringList &linie, bool poziomo, int cpi,
                                       bool domyslna) {
         moje_drukowanie e(&f);
         try {

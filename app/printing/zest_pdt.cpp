@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::qkolor;
+
 namespace vimo::printing {
 
 const QString kBrakDanych = QStringLiteral("Brak danych");
@@ -187,7 +190,7 @@ QString tekst(const std::optional<Money> &m)
 } // namespace
 
 TForm_zest_pdt::TForm_zest_pdt(QWidget *owner, db::Connection *firma)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
     , m_firma(firma ? firma : dm().FBCONNf)
 {
     setWindowTitle(QStringLiteral("Informacje podatkowe"));
@@ -263,7 +266,7 @@ TForm_zest_pdt::TForm_zest_pdt(QWidget *owner, db::Connection *firma)
 
 void TForm_zest_pdt::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     const rdanefirmy &f = dm().firma;
     if (!f.zas_og) {
         Label_d1->hide();

@@ -66,7 +66,7 @@ struct rinformacje
 void drukujInformacje(moje_drukowanie &e, const rinformacje &i);
 
 // "Informacje podatkowe": the saved tax figures of the work period.
-class TForm_zest_pdt : public VDialog
+class TForm_zest_pdt : public dialogi::VDialog
 {
     Q_OBJECT
 public:

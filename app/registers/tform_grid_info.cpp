@@ -20,10 +20,12 @@
 #include <QTableWidget>
 #include <QTimer>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::registers {
 
 TForm_grid_info::TForm_grid_info(QWidget *owner, dane::ClientDataSet &cds, const QString &litera, const QString &t)
-    : VDialog(owner), cd1(&cds), typ_rej(litera), tytul(t)
+    : dialogi::VDialog(owner), cd1(&cds), typ_rej(litera), tytul(t)
 {
     setObjectName(QStringLiteral("TForm_grid_info"));
     setWindowTitle(QStringLiteral("Statusy wg NIPów"));
@@ -185,7 +187,7 @@ bool TForm_grid_info::FormKeyDown(QKeyEvent *e)
         nacisnij(Button_druk);
         return true;
     }
-    return VDialog::FormKeyDown(e);
+    return dialogi::VDialog::FormKeyDown(e);
 }
 
 void pokaz_statusy_nipow(QWidget *owner, dane::ClientDataSet &cds, const QString &typ_rej, const QString &tytul)

@@ -20,7 +20,7 @@ class UslugiNip;
 // "Statusy wg NIPów": the tax numbers of the rows the register browser
 // shows, checked one second after the window appears; only the numbers with
 // a problem stay listed.
-class TForm_grid_info : public VDialog
+class TForm_grid_info : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::kFormatDaty;
+
 namespace vimo::registers {
 
 namespace {
@@ -32,7 +34,7 @@ QLabel *wartoscGus(const QString &tekst, QWidget *rodzic, const char *nazwa)
 } // namespace
 
 TForm_GUS::TForm_GUS(QWidget *owner, const QString &nip, const uslugi::TBIR1RegonNip &r)
-    : VDialog(owner)
+    : dialogi::VDialog(owner)
 {
     setObjectName(QStringLiteral("Form_GUS"));
     setWindowTitle(QStringLiteral("Pobrane informacje"));

@@ -10,7 +10,7 @@ namespace vimo::registers {
 
 // "Pobrane informacje": what the company register answered for one NIP;
 // a right click on a value offers to copy it (or to count with it).
-class TForm_GUS : public VDialog
+class TForm_GUS : public dialogi::VDialog
 {
     Q_OBJECT
 public:

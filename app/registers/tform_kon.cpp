@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::registers {
 
 namespace {
@@ -72,7 +74,7 @@ rkontr zWiersza(dane::ClientDataSet &ds)
 } // namespace
 
 TForm_kon::TForm_kon(grids::TForm_grid *owner, int idstart_, const QString &nipstart_, const QString &logostart_)
-    : EkranDokowany(owner), forma_grida(owner), idstart(idstart_), nipstart(nipstart_), logostart(logostart_)
+    : dialogi::EkranDokowany(owner), forma_grida(owner), idstart(idstart_), nipstart(nipstart_), logostart(logostart_)
 {
     setObjectName(QStringLiteral("TForm_kon"));
     setWindowTitle(QStringLiteral("Kontrahenci"));

@@ -15,7 +15,7 @@ namespace vimo::registers {
 // "Kontrahenci": the firm's contractors, docked in the lower panel of the
 // common list frame. Opened from the menu to maintain them, or from the
 // contractor chooser to pick one (Enter).
-class TForm_kon : public EkranDokowany
+class TForm_kon : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

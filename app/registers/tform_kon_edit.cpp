@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::registers {
 
-TForm_kon_edit::TForm_kon_edit(QWidget *owner) : VDialog(owner)
+TForm_kon_edit::TForm_kon_edit(QWidget *owner) : dialogi::VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Kontrahent"));
     setObjectName(QStringLiteral("Form_kon_edit"));
@@ -316,7 +318,7 @@ bool TForm_kon_edit::FormKeyDown(QKeyEvent *e)
     default:
         break;
     }
-    return VDialog::FormKeyDown(e);
+    return dialogi::VDialog::FormKeyDown(e);
 }
 
 int edytuj_kontrahenta(QWidget *owner, const rkontr &kontr)

@@ -14,7 +14,7 @@ class QPushButton;
 namespace vimo::registers {
 
 // "Kontrahent": the modal editor of one contractor.
-class TForm_kon_edit : public VDialog
+class TForm_kon_edit : public dialogi::VDialog
 {
     Q_OBJECT
 public:

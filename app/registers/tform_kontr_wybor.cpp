@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace vimo {
+namespace vimo::registers {
 
 TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
 {
@@ -431,4 +431,4 @@ bool TForm_kontr_wybor::eventFilter(QObject *obj, QEvent *ev)
     return QWidget::eventFilter(obj, ev);
 }
 
-} // namespace vimo
+} // namespace vimo::registers

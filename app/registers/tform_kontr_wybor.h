@@ -8,7 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::registers {
 
 // "Wybór kontrahenta": docked at the top of an entry form. A typed logo or
 // NIP finds the contractor in the open firm's database by itself; name
@@ -83,4 +83,4 @@ private:
     QString m_wejscie;
 };
 
-} // namespace vimo
+} // namespace vimo::registers

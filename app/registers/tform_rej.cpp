@@ -38,6 +38,12 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+using vimo::dialogi::podaj_plik_eksportu;
+using vimo::dialogi::podaj_zakres_miesiecy;
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::pokaz_info_czas;
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::registers {
 
 namespace {
@@ -77,7 +83,7 @@ const HakiRejestru &hakiRejestru()
 }
 
 TForm_rej::TForm_rej(grids::TForm_grid *owner, int indeks, int mm1_, int mm2_, int idrej_)
-    : EkranDokowany(owner), forma_grida(owner), mm1(mm1_), mm2(mm2_), idrej(idrej_)
+    : dialogi::EkranDokowany(owner), forma_grida(owner), mm1(mm1_), mm2(mm2_), idrej(idrej_)
 {
     setObjectName(QStringLiteral("TForm_rej"));
     setWindowTitle(QStringLiteral("Rejestr VAT"));
@@ -506,7 +512,7 @@ void TForm_rej::Button_saveClick()
         return;
     }
     const QString nazwa = nazwaPlikuEksportu(typ_rej, war_rej, dm().firma.id, TDate::fromQDate(QDate::currentDate()));
-    rfolder wynik;
+    dialogi::rfolder wynik;
     podaj_plik_eksportu(this, QStringLiteral("Export tabeli do pliku zewnętrznego"),
                         {katalogProgramu() + QStringLiteral("/XML/") + nazwa}, wynik, {QStringLiteral("XML")});
     if (!wynik.ok)
@@ -562,7 +568,7 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
 {
     QString plik = wybrany;
     if (plik.isEmpty()) {
-        rfolder wynik;
+        dialogi::rfolder wynik;
         podaj_plik_eksportu(this, QStringLiteral("Wskaż plik XML z wyeksportowanym rejestrem"),
                             {katalogProgramu() + QStringLiteral("/XML/")}, wynik, {QStringLiteral("XML")});
         if (!wynik.ok)
@@ -758,7 +764,7 @@ bool TForm_rej_suma::FormKeyDown(QKeyEvent *e)
         nacisnij(Button_druk);
         return true;
     }
-    return VDialog::FormKeyDown(e);
+    return dialogi::VDialog::FormKeyDown(e);
 }
 
 QString pokaz_podsumowanie_rejestru(QWidget *owner, const QString &litera, const QString &nazwa,

@@ -50,7 +50,7 @@ void ustawHakiRejestru(HakiRejestru haki);
 const HakiRejestru &hakiRejestru();
 
 // The VAT register browser, docked in the lower panel of the common list frame.
-class TForm_rej : public EkranDokowany
+class TForm_rej : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -136,10 +136,10 @@ void otworz_rejestr_z_menu(QWidget *owner, QWidget *wroc_do, int indeks);
 
 // "Podsumowanie rejestru": the totals of the rows the browser shows;
 // Ctrl+P prints them.
-class TForm_rej_suma : public VDialog
+class TForm_rej_suma : public dialogi::VDialog
 {
 public:
-    using VDialog::VDialog;
+    using dialogi::VDialog::VDialog;
     QString tytul;
     QString litera;
     Podsumowanie podsumowanie;

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::registers {
 
 using dane::ClientDataSet;

@@ -39,6 +39,11 @@
 
 #include <functional>
 
+using vimo::dialogi::EkranDokowany;
+using vimo::faktury::pokaz_dokument_fv;
+using vimo::faktury::utworz_liste_faktur;
+using vimo::ryczalt::pokaz_wpis_ryczaltu;
+
 using namespace vimo;
 using namespace vimo::ksiega;
 
@@ -147,7 +152,7 @@ const std::vector<Ekran> &ekrany()
          [](EkranDokowany *e) { return static_cast<grids::TForm_grid *>(e)->grid; }, {}, {}},
         {"cost-correction list",
          [](OknoGlowneTestowe &t, int ks, QWidget *w) -> EkranDokowany * {
-             naModalnymVDialog<TForm_dwiedaty>([](TForm_dwiedaty *d) { d->Button_okClick(); });
+             naModalnymVDialog<dialogi::TForm_dwiedaty>([](dialogi::TForm_dwiedaty *d) { d->Button_okClick(); });
              return pokaz_rejestr_korekt(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Księga")});
          },
          [](EkranDokowany *e) { return static_cast<grids::TForm_grid *>(e)->grid; }, {}, {}},
@@ -163,12 +168,12 @@ const std::vector<Ekran> &ekrany()
          [](EkranDokowany *e) { return static_cast<grids::TForm_grid *>(e)->grid; }, {}, {}},
         {"invoice document",
          [](OknoGlowneTestowe &t, int, QWidget *w) { return pokaz_dokument_fv(t.okno.get(), w, *t.dm->FBCONNf, 0); },
-         [](EkranDokowany *e) { return jako<TForm_FV_tresc>(e)->Form_grid->grid; }, {}, {}},
+         [](EkranDokowany *e) { return jako<faktury::TForm_FV_tresc>(e)->Form_grid->grid; }, {}, {}},
         {"lump-sum entry",
          [](OknoGlowneTestowe &t, int ks, QWidget *w) {
              return pokaz_wpis_ryczaltu(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Ewidencja")});
          },
-         [](EkranDokowany *e) { return jako<TForm_QX_ryczalt>(e)->Edit_dowod; }, {}, {}},
+         [](EkranDokowany *e) { return jako<ryczalt::TForm_QX_ryczalt>(e)->Edit_dowod; }, {}, {}},
     };
     return e;
 }
@@ -228,7 +233,7 @@ private slots:
         QTRY_VERIFY(s->isVisible());
         QCOMPARE(m_t.okno->Panel_main->currentWidget(), s.data());
         QVERIFY2(!wroc->isEnabled(), "a docked screen turns the main window's controls off");
-        const OdbiorWyniku odbior(s);
+        const dialogi::OdbiorWyniku odbior(s);
 
         QWidget *pole = e.pole(s);
         if (zapis) {
@@ -247,7 +252,7 @@ private slots:
             else
                 QCOMPARE(odbior.id_rej(), -oczekiwany);
         } else {
-            QCOMPARE(odbior.wynik(), WynikEkranu{});
+            QCOMPARE(odbior.wynik(), dialogi::WynikEkranu{});
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTRY_VERIFY(s.isNull());
@@ -269,10 +274,10 @@ private slots:
                  qPrintable(m_t.okna.komunikaty.join(u'|')));
         QVERIFY2(m_t.okna.komunikaty.last().contains(QStringLiteral("SKALA_VAT"), Qt::CaseInsensitive),
                  qPrintable(m_t.okna.komunikaty.last()));
-        const OdbiorWyniku odbior(f);
+        const dialogi::OdbiorWyniku odbior(f);
         vimo::testing::klawiszWOknie(m_t.okno.get(), f->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
-        QCOMPARE(odbior.wynik(), WynikEkranu{});
+        QCOMPARE(odbior.wynik(), dialogi::WynikEkranu{});
     }
 };
 

@@ -25,6 +25,10 @@
 
 #include <set>
 
+using vimo::rama::TForm_haslo;
+using vimo::rama::sesja_serwisowa;
+using vimo::rama::zapisz_dane_biura;
+
 using namespace vimo;
 
 namespace {
@@ -166,7 +170,7 @@ private slots:
         QVERIFY(zestawienie);
 
         bool wariant = false;
-        naModalnym<TForm_rycz_war>([&](TForm_rycz_war *f) {
+        naModalnym<ryczalt::TForm_rycz_war>([&](ryczalt::TForm_rycz_war *f) {
             wariant = f->windowTitle() == QStringLiteral("Wariant podatku dla ryczałtu");
             f->Button_esc->click();
         });
@@ -205,7 +209,7 @@ private slots:
         const int kasa = idStacji("KASA");
         QStringList linie;
         QStringList pogrubione;
-        naModalnymVDialog<TForm_lista>([&](TForm_lista *f) {
+        naModalnymVDialog<grids::TForm_lista>([&](grids::TForm_lista *f) {
             QCOMPARE(f->Label_tyt_panelu->text(), QStringLiteral("Aktywne stacje robocze:"));
             for (QLabel *l : f->ScrollBox_PZnaFV->findChildren<QLabel *>()) {
                 linie << l->text();

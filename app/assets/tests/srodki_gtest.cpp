@@ -368,12 +368,12 @@ TEST_F(SrodkiBazaTest, TheSameMonthOfAnAssetIsNeverPostedTwice)
 
 TEST_F(SrodkiBazaTest, EquipmentIsStoredWithNullForAnEmptyLiquidationDate)
 {
-    wyposazenie::Skladnik s;
+    srodki::wyposazenie::Skladnik s;
     s.data_nab = d(2024, 5, 6);
     s.nazwa = QString(45, u'ż');
     s.cena = zl("1234.56");
     s.faktura = QStringLiteral("FV 1/2024");
-    const refekt r = wyposazenie::zapisz(t.dm, t.f, 0, s);
+    const refekt r = srodki::wyposazenie::zapisz(t.dm, t.f, 0, s);
     ASSERT_TRUE(r.ok) << r.text.toStdString();
     EXPECT_TRUE(pole("SELECT data_likw FROM wyposaz WHERE id=?", {r.id}).isNull());
     EXPECT_EQ(QString::fromStdString(pole("SELECT nazwa FROM wyposaz WHERE id=?", {r.id}).toString()).size(), 40);
@@ -382,13 +382,13 @@ TEST_F(SrodkiBazaTest, EquipmentIsStoredWithNullForAnEmptyLiquidationDate)
     t.f.execute("UPDATE wyposaz SET nr=5 WHERE id=?", {r.id});
     s.data_likw = d(2024, 6, 1);
     s.przyczyna = QStringLiteral("Zniszczenie");
-    ASSERT_TRUE(wyposazenie::zapisz(t.dm, t.f, r.id, s).ok);
+    ASSERT_TRUE(srodki::wyposazenie::zapisz(t.dm, t.f, r.id, s).ok);
     EXPECT_EQ(pole("SELECT data_likw FROM wyposaz WHERE id=?", {r.id}).toDate().toIsoString(), "2024-06-01");
     EXPECT_EQ(ile("SELECT nr FROM wyposaz WHERE id=?", {r.id}), 0);
 
-    ASSERT_TRUE(wyposazenie::usun(t.f, r.id).ok);
+    ASSERT_TRUE(srodki::wyposazenie::usun(t.f, r.id).ok);
     EXPECT_EQ(pole("SELECT skasowany FROM wyposaz WHERE id=?", {r.id}).toTrimmed(), "T");
-    EXPECT_EQ(t.f.query(wyposazenie::kSqlListy).size(), 0u);
+    EXPECT_EQ(t.f.query(srodki::wyposazenie::kSqlListy).size(), 0u);
 }
 
 } // namespace

@@ -34,6 +34,12 @@
 
 #include <utility>
 
+using vimo::srodki::TForm_sr_trw;
+using vimo::srodki::TForm_st_edit;
+using vimo::srodki::TForm_st_zaksieguj;
+using vimo::srodki::TForm_wypos_edit;
+using vimo::srodki::pokaz_srodki_trwale;
+
 using namespace vimo;
 
 namespace {
@@ -218,7 +224,7 @@ private slots:
         zrzut(&ksiazka, "4_ksiazka");
 
         // Closing hands the new row's key to the book browser.
-        const OdbiorWyniku zwrot(fg);
+        const dialogi::OdbiorWyniku zwrot(fg);
         f->Button_ESC->click();
         QTRY_VERIFY(zwrot.jest());
         QCOMPARE(zwrot.id(), f->id_doksiegowane);
@@ -295,16 +301,16 @@ private slots:
         data_robocza = TDate::fromYmd(2024, 5, 20);
         t.dm.firma.nazwaf_1_2 = QStringLiteral("Usługi Transportowe Żak");
         for (const auto &[nazwa, cena] : {std::pair{"Biurko dębowe", 1234}, std::pair{"Krzesło", 300}}) {
-            wyposazenie::Skladnik s;
+            srodki::wyposazenie::Skladnik s;
             s.data_nab = TDate::fromYmd(2024, 4, 2);
             s.nazwa = QString::fromUtf8(nazwa);
             s.faktura = QStringLiteral("FV 7/2024");
             s.cena = Money::fromUnits(cena);
-            QVERIFY(wyposazenie::zapisz(t.dm, t.f, 0, s).ok);
+            QVERIFY(srodki::wyposazenie::zapisz(t.dm, t.f, 0, s).ok);
         }
         t.f.execute("UPDATE wyposaz SET nr=7");
         grids::TForm_grid fg;
-        auto *w = naRamce<TForm_wyposaz>(&fg, 2);
+        auto *w = naRamce<srodki::TForm_wyposaz>(&fg, 2);
         fg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fg));
         QCOMPARE(fg.CDS.recordCount(), 2);
@@ -406,7 +412,7 @@ private slots:
         TDate wycofanie, sprzedaz, pusta;
         Money wartosc, stawka;
         naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
-            auto wpisz = [e](PoleDaty *d, const QString &tekst) {
+            auto wpisz = [e](dialogi::PoleDaty *d, const QString &tekst) {
                 d->setFocus();
                 d->selectAll();
                 if (tekst.isEmpty())
@@ -498,7 +504,7 @@ private slots:
 
         // The equipment editor: no liquidation date is NULL; one picked is stored.
         grids::TForm_grid fw;
-        auto *w = naRamce<TForm_wyposaz>(&fw, 2);
+        auto *w = naRamce<srodki::TForm_wyposaz>(&fw, 2);
         fw.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fw));
         naModalnym<TForm_wypos_edit>([&](TForm_wypos_edit *e) {

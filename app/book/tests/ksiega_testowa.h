@@ -134,7 +134,7 @@ protected:
     // question before it with its first answer.
     static void wybierz(Qt::Key klawisz)
     {
-        naModalnym<TForm_taknie>([klawisz](TForm_taknie *t) {
+        naModalnym<dialogi::TForm_taknie>([klawisz](dialogi::TForm_taknie *t) {
             const bool rodzaj = t->Label_tytul->text().contains(QStringLiteral("Rodzaj zdarzenia"));
             QTest::keyClick(t, rodzaj ? klawisz : Qt::Key_Return);
             if (!rodzaj)

@@ -8,6 +8,8 @@
 #include <thread>
 #include "kwoty_testowe.h"
 
+using vimo::ksiega::TDochodRoczny;
+
 using namespace vimo;
 using namespace vimo::ksiega;
 using vimo::testy::BazaFirmyTest;

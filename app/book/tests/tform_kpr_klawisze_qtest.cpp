@@ -36,6 +36,8 @@
 #include <QSpinBox>
 #include <QTest>
 
+using vimo::dialogi::EkranDokowany;
+
 using namespace vimo;
 using namespace vimo::ksiega;
 
@@ -80,7 +82,7 @@ private:
     static QString zl(double v) { return printing::wartoscOkna(v, 2); }
     void wybierz(int odpowiedz, QStringList *widziane = nullptr)
     {
-        naModalnym<TForm_taknie>([odpowiedz, widziane](TForm_taknie *f) {
+        naModalnym<dialogi::TForm_taknie>([odpowiedz, widziane](dialogi::TForm_taknie *f) {
             if (widziane) {
                 *widziane << f->Label_tytul->text();
                 for (auto *p : f->pan)
@@ -178,7 +180,7 @@ private slots:
 
         // F7 asks even on a filtered grid, then shows the computed figures.
         QStringList dochody;
-        hakiPrzegladarki().dochod_roczny = [&](TForm_KPR &, const TDochodRoczny &d, const QString &tytul) {
+        hakiPrzegladarki().dochod_roczny = [&](TForm_KPR &, const ksiega::TDochodRoczny &d, const QString &tytul) {
             dochody << tytul + u'|' + QString::fromStdString(d.przychod.toString()) + u'|' + QString::number(d.zapasy.size());
         };
         wybierz(1);

@@ -103,7 +103,7 @@ private:
     // its captions and whether the editor could take keys meanwhile.
     void wybierz(int odpowiedz, QStringList &widziane, bool &edytorCzynny)
     {
-        naModalnym<TForm_taknie>([&, odpowiedz](TForm_taknie *f) {
+        naModalnym<dialogi::TForm_taknie>([&, odpowiedz](dialogi::TForm_taknie *f) {
             widziane.clear();
             for (auto *p : f->pan)
                 widziane << p->caption;
@@ -142,7 +142,7 @@ private slots:
         otworzKsiege();
         QVERIFY(m_ramka->CDS.locate("ID", {db::Value(a)}));
         TForm_QX_Edit *e = edytor(1);
-        TForm_kontr_wybor *k = e->Form_kontr_wybor;
+        registers::TForm_kontr_wybor *k = e->Form_kontr_wybor;
         QVERIFY(e->Panel_kon->isAncestorOf(k));
         QCOMPARE(k->Edit_nazwa->text(), QStringLiteral("Hurtownia Sp. z o.o."));
         QCOMPARE(k->Edit_adres->text(), QStringLiteral("Łódź"));
@@ -254,7 +254,7 @@ private slots:
         e->Button_rej->click();
         QCOMPARE(pokazany, e->id_rej);
         QCOMPARE(tytul, QStringLiteral("Rejestr VAT sprzedaży: Luty - Marzec "));
-        QCOMPARE(m_zwroty.wynik(), WynikEkranu{});
+        QCOMPARE(m_zwroty.wynik(), dialogi::WynikEkranu{});
         QCOMPARE(e->Label_rej->text(), QStringLiteral("Poz. w rej.     S/1"));
     }
 
@@ -314,7 +314,7 @@ private slots:
         otworzKsiege();
         QVERIFY(m_ramka->CDS.locate("ID", {db::Value(t)}));
         TForm_QX_Edit *e = edytor(0);
-        TForm_kontr_wybor *c = e->Form_kontr_wybor;
+        registers::TForm_kontr_wybor *c = e->Form_kontr_wybor;
         QVERIFY(c->Edit_logo->isVisible());
         QVERIFY(!c->Edit_nazwa->isReadOnly());
         c->Edit_NIP->setFocus();

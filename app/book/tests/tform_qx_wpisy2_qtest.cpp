@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QTest>
 
+using vimo::dialogi::tkolor;
+
 using namespace vimo;
 using namespace vimo::ksiega;
 
@@ -353,12 +355,12 @@ private slots:
         // Preset around the work date, not the first day of the work month.
         const TDate robocza = data_robocza;
         data_robocza = TDate::fromYmd(2024, 3, 20);
-        naModalnymVDialog<TForm_dwiedaty>([](TForm_dwiedaty *d) {
+        naModalnymVDialog<dialogi::TForm_dwiedaty>([](dialogi::TForm_dwiedaty *d) {
             QCOMPARE(d->DateEdit_od->date(), QDate(2024, 3, 20).addDays(-150));
             QCOMPARE(d->DateEdit_do->date(), QDate(2024, 3, 20).addDays(100));
             d->Button_okClick();
         });
-        const OdbiorWyniku zwrot(pokaz_rejestr_korekt(m_t.okno.get(), nullptr, ksiega()));
+        const dialogi::OdbiorWyniku zwrot(pokaz_rejestr_korekt(m_t.okno.get(), nullptr, ksiega()));
         data_robocza = robocza;
         auto *ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
         QVERIFY(ramka);

@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QTest>
 
+using vimo::dialogi::tkolor;
+
 using namespace vimo;
 using namespace vimo::ksiega;
 

@@ -44,6 +44,9 @@
 #include <QTimer>
 #include <QTest>
 
+using vimo::dialogi::TForm_taknie;
+using vimo::dialogi::tkolor;
+
 using namespace vimo;
 using namespace vimo::ksiega;
 

@@ -9,6 +9,9 @@
 
 #include <QPushButton>
 
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::podaj_miesiac;
+
 namespace vimo {
 
 void otworz_zdrowotne(QWidget *owner, QWidget *wroc_do)
@@ -46,9 +49,9 @@ void otworz_zdrowotne(QWidget *owner, QWidget *wroc_do)
     }
 }
 
-void wlacz_zdrowotne(TMain_form &okno)
+void wlacz_zdrowotne(rama::TMain_form &okno)
 {
-    TMain_form *o = &okno;
+    rama::TMain_form *o = &okno;
     okno.ustawPolecenie(QStringLiteral("ZdrowotneClick"), [o] {
         otworz_zdrowotne(o, o->Button_zdrow);
         o->Button_QX->setFocus();

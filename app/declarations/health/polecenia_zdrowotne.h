@@ -6,11 +6,10 @@
 
 class QWidget;
 
+namespace vimo::rama { class TMain_form; }
 namespace vimo {
 
-class TMain_form;
-
-void wlacz_zdrowotne(TMain_form &okno);
+void wlacz_zdrowotne(rama::TMain_form &okno);
 void otworz_zdrowotne(QWidget *owner, QWidget *wroc_do);
 
 } // namespace vimo

@@ -25,6 +25,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using vimo::dialogi::EkranDokowany;
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::podaj_tekst;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokaz_tekst;
+
 namespace vimo {
 
 namespace {
@@ -33,7 +39,7 @@ const QString kWzor = QStringLiteral("# ### ### ##0.00");
 
 PoleKwoty *nowaKwota(QWidget *rodzic, const char *nazwa, bool tylkoOdczyt = false)
 {
-    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), ZakresKwoty::ksiegi(), rodzic);
+    auto *e = new PoleKwoty(QString::fromLatin1(nazwa), dialogi::ZakresKwoty::ksiegi(), rodzic);
     e->ustawMaske(QStringLiteral(",0.00;-,0.00"));
     e->setAlignment(Qt::AlignRight);
     e->setReadOnly(tylkoOdczyt);

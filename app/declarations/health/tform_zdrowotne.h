@@ -19,13 +19,12 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 
+namespace vimo::dialogi { class PoleKwoty; }
 namespace vimo {
 
 namespace grids { class TJvDBGrid; }
 
-class PoleKwoty;
-
-class TForm_zdrowotne : public EkranDokowany
+class TForm_zdrowotne : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -119,16 +118,16 @@ public:
     Money zdrowotne;
 
     QLabel *Label_1 = nullptr;
-    PoleKwoty *CE_przychod_1 = nullptr;
-    PoleKwoty *CE_koszty_1 = nullptr;
-    PoleKwoty *CE_ZUS_1 = nullptr;
-    PoleKwoty *CE_iprzychody_1 = nullptr;
-    PoleKwoty *CE_innek_1 = nullptr;
-    PoleKwoty *CE_doch_1 = nullptr;
-    PoleKwoty *CE_doch_3 = nullptr;
+    dialogi::PoleKwoty *CE_przychod_1 = nullptr;
+    dialogi::PoleKwoty *CE_koszty_1 = nullptr;
+    dialogi::PoleKwoty *CE_ZUS_1 = nullptr;
+    dialogi::PoleKwoty *CE_iprzychody_1 = nullptr;
+    dialogi::PoleKwoty *CE_innek_1 = nullptr;
+    dialogi::PoleKwoty *CE_doch_1 = nullptr;
+    dialogi::PoleKwoty *CE_doch_3 = nullptr;
     QLabel *Label_3 = nullptr;
     QLabel *Label_4 = nullptr;
-    PoleKwoty *CE_podstawa = nullptr;
+    dialogi::PoleKwoty *CE_podstawa = nullptr;
     QLabel *Label_procent = nullptr;
     QLabel *Label_zdrowotne = nullptr;
     QLabel *Label_mini = nullptr;
@@ -147,7 +146,7 @@ class TForm_zdr_podaj : public QDialog
     Q_OBJECT
 public:
     explicit TForm_zdr_podaj(QWidget *owner);
-    PoleKwoty *CE_zdrowotne = nullptr;
+    dialogi::PoleKwoty *CE_zdrowotne = nullptr;
     QPushButton *Button_OK = nullptr;
     QPushButton *Button_esc = nullptr;
     bool zapisz = false;
@@ -166,10 +165,10 @@ public:
     Money zdrowotne;
     health::ProgiRycz progi;
 
-    PoleKwoty *CE_przychod = nullptr;
-    PoleKwoty *CE_ZUS = nullptr;
-    PoleKwoty *CE_inne = nullptr;
-    PoleKwoty *CE_podstawa = nullptr;
+    dialogi::PoleKwoty *CE_przychod = nullptr;
+    dialogi::PoleKwoty *CE_ZUS = nullptr;
+    dialogi::PoleKwoty *CE_inne = nullptr;
+    dialogi::PoleKwoty *CE_podstawa = nullptr;
     QLabel *Label_zus = nullptr;
     QLabel *Label_prog = nullptr;
     QLabel *Label_zdrowotne = nullptr;

@@ -12,6 +12,9 @@
 #include <map>
 #include <set>
 
+using vimo::rama::czytaj_skale_zdr;
+using vimo::rama::czytaj_skale_zdr_rycz;
+
 namespace vimo::health {
 
 namespace {
@@ -299,7 +302,7 @@ PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idws
     p.okres = QStringLiteral("1-%1.%2").arg(p.mcDochodu).arg(p.rokDochodu);
 
     const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
-    const SkalaZdr s = czytaj_skale_zdr(m, p.rokDochodu);
+    const rama::SkalaZdr s = czytaj_skale_zdr(m, p.rokDochodu);
     p.we.procent = typ.liniowy ? s.wg_linio : s.wg_skali;
     p.we.minimalne = typ.liniowy ? s.min_linio : s.min_skali;
 
@@ -359,7 +362,7 @@ WynikZapisu zapiszReczne(db::Connection &f, int id, Money zdrowotne, const QStri
 
 ProgiRycz progiRycz(db::Connection &m, int rok)
 {
-    const SkalaZdrRycz s = czytaj_skale_zdr_rycz(m, rok);
+    const rama::SkalaZdrRycz s = czytaj_skale_zdr_rycz(m, rok);
     return ProgiRycz{s.przych_do, s.kwota};
 }
 

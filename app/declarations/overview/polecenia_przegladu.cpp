@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+using vimo::rama::firmy_przegladu;
+
 namespace vimo {
 
 namespace {
@@ -43,7 +45,7 @@ void pokaz_status_deklaracji(QWidget *owner)
     const bool vdek = okres.rok > 2020 || (okres.rok == 2020 && okres.mc > 9);
     if (firmy.size() == 1) {
         const overview::Trec_dekl &t = stany.front();
-        TForm_dekl_info f(owner, firmy.front(), okres);
+        rama::TForm_dekl_info f(owner, firmy.front(), okres);
         const overview::Tstatusdekl *rodzaje[4] = {&t.dv7, &t.dvue, &t.dv27, &t.dvjpk};
         for (int i = 0; i < 4; ++i) {
             const overview::TekstStanu s = overview::tekstStanu(t, *rodzaje[i]);
@@ -83,13 +85,13 @@ void pokaz_status_deklaracji(QWidget *owner)
             dodaj(t.dvjpk);
         wiersze.push_back(w);
     }
-    TForm_lista_firm_info l(owner, QStringLiteral("Informacja o deklaracjach"), kolumny, wiersze);
+    rama::TForm_lista_firm_info l(owner, QStringLiteral("Informacja o deklaracjach"), kolumny, wiersze);
     l.exec();
 }
 
-void wlacz_przeglad_deklaracji(TMain_form &okno)
+void wlacz_przeglad_deklaracji(rama::TMain_form &okno)
 {
-    TMain_form *o = &okno;
+    rama::TMain_form *o = &okno;
     okno.ustawPolecenie(QStringLiteral("Statusdeklaracji1Click"), [o] { pokaz_status_deklaracji(o); });
 }
 

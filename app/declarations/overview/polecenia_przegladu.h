@@ -5,11 +5,10 @@
 
 class QWidget;
 
+namespace vimo::rama { class TMain_form; }
 namespace vimo {
 
-class TMain_form;
-
-void wlacz_przeglad_deklaracji(TMain_form &okno);
+void wlacz_przeglad_deklaracji(rama::TMain_form &okno);
 void pokaz_status_deklaracji(QWidget *owner);
 
 } // namespace vimo

@@ -9,6 +9,10 @@
 
 #include <QPushButton>
 
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::podaj_kwartal;
+using vimo::dialogi::podaj_miesiac;
+
 namespace vimo {
 
 void otworz_pit5(QWidget *owner, QWidget *wroc_do)
@@ -45,9 +49,9 @@ void otworz_pit5(QWidget *owner, QWidget *wroc_do)
     }
 }
 
-void wlacz_pit5(TMain_form &okno)
+void wlacz_pit5(rama::TMain_form &okno)
 {
-    TMain_form *o = &okno;
+    rama::TMain_form *o = &okno;
     okno.ustawPolecenie(QStringLiteral("Deklaracja_PIT5_Click"), [o] { otworz_pit5(o, o->Button_PIT5); });
     okno.ustawPolecenie(QStringLiteral("Wariant1Click"), [o] { pokaz_wariant_pit5(o); });
     o->Button_PIT5->setProperty("dostepny", true);

@@ -6,12 +6,12 @@
 
 class QWidget;
 
+namespace vimo::rama { class TMain_form; }
 namespace vimo {
 
-class TMain_form;
 class TForm_PIT5;
 
-void wlacz_pit5(TMain_form &okno);
+void wlacz_pit5(rama::TMain_form &okno);
 void otworz_pit5(QWidget *owner, QWidget *wroc_do);
 
 } // namespace vimo

@@ -28,6 +28,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using vimo::dialogi::EkranDokowany;
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::podaj_tekst;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokaz_tekst;
+using vimo::dialogi::wybor;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo {
 
 namespace {
@@ -271,7 +279,7 @@ void TForm_PIT5::zbuduj()
         return l;
     };
     const auto kwota = [this](QWidget *rodzic, const char *nazwa) {
-        auto *e = new PoleKwoty(QStringLiteral("CE_") + QString::fromLatin1(nazwa), ZakresKwoty::ksiegi(), rodzic);
+        auto *e = new PoleKwoty(QStringLiteral("CE_") + QString::fromLatin1(nazwa), dialogi::ZakresKwoty::ksiegi(), rodzic);
         e->ustawMaske(QStringLiteral(",0.00;-,0.00"));
         e->setAlignment(Qt::AlignRight);
         CE[nazwa] = e;
@@ -989,7 +997,7 @@ void TForm_PIT5::zestawienie(const std::string &kolumna)
         g->addWidget(l, r++, 1);
     }
     g->addWidget(new QLabel(nazwaOkresu(m_okres.za_okres, m_okres.miesiecznie), &d), r, 0);
-    auto *czesc = new PoleKwoty(QStringLiteral("CE_czesc"), ZakresKwoty::ksiegi(), &d);
+    auto *czesc = new PoleKwoty(QStringLiteral("CE_czesc"), dialogi::ZakresKwoty::ksiegi(), &d);
     czesc->ustawMaske(QStringLiteral(",0.00;-,0.00"));
     czesc->setAlignment(Qt::AlignRight);
     czesc->ustawKwote(z->biezacaCzesc);

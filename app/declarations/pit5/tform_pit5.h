@@ -28,11 +28,10 @@ class QPushButton;
 class QTableWidget;
 class QTabWidget;
 
+namespace vimo::dialogi { class PoleKwoty; }
 namespace vimo {
 
-class PoleKwoty;
-
-class TForm_PIT5 : public EkranDokowany
+class TForm_PIT5 : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -71,7 +70,7 @@ public:
 
     // The typed amounts by column name (prz_i1, zus, zaliczki ...) and the
     // computed ones shown (doch_k, podstawa, dozap_razem ...).
-    std::map<std::string, PoleKwoty *> CE;
+    std::map<std::string, dialogi::PoleKwoty *> CE;
     std::map<std::string, QLineEdit *> Edit_opis;
     std::map<std::string, QLabel *> L;
     // "Podgląd" beside the typed amounts of the second tab: their

@@ -112,7 +112,7 @@ QStringList linieWyliczenia(const DaneWydrukuPit5 &d)
 
 QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d)
 {
-    lumpsum::DanePrzelewu p;
+    ryczalt::DanePrzelewu p;
     p.podatnik = d.podatnik;
     p.urzad = d.urzad;
     p.rokDatyRoboczej = d.rokDatyRoboczej;
@@ -121,7 +121,7 @@ QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d)
     p.nrokr = d.za_okres;
     p.kwota = d.kwota;
     p.gotowka = d.gotowka;
-    QMap<QString, QString> m = lumpsum::parametryPrzelewu(p);
+    QMap<QString, QString> m = ryczalt::parametryPrzelewu(p);
     m[QStringLiteral("formularz")] = d.liniowy ? QStringLiteral("PPL") : QStringLiteral("PIT");
     m[QStringLiteral("ident_zobow")] =
         QStringLiteral("Podatek dochodowy") + (d.cel > 0 ? QStringLiteral(" - korekta") : QString());

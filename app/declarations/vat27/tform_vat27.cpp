@@ -26,6 +26,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::vat27 {
 
 namespace {

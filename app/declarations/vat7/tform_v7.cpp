@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+using vimo::dialogi::PoleKwoty;
+
 namespace vimo {
 
 using namespace vat7;
@@ -126,7 +128,7 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
     dodajWiersz(s0, 0, QStringLiteral("Pierwsze imię"), Edit_imie_zu);
     tekstowe(Edit_REGON_zu, "Edit_REGON_zu", "regon");
     dodajWiersz(s0, 0, QStringLiteral("REGON"), Edit_REGON_zu);
-    DE_data_ur = new PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
+    DE_data_ur = new dialogi::PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
     DE_data_ur->installEventFilter(this);
     dodajWiersz(s0, 0, QStringLiteral("Data urodzenia"), DE_data_ur);
 
@@ -313,7 +315,7 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         wpis = &ArkuszV7::nadwyzka_reczna;
     if (wpis) {
         const bool procent = kol == u"proc";
-        auto *e = new PoleKwoty(nazwa, procent ? ZakresKwoty::od_do(0, 100) : ZakresKwoty::ksiegi(), s);
+        auto *e = new PoleKwoty(nazwa, procent ? dialogi::ZakresKwoty::od_do(0, 100) : dialogi::ZakresKwoty::ksiegi(), s);
         e->setProperty("kolumna", kol);
         e->installEventFilter(this);
         m_pola.insert(kol, e);
@@ -339,7 +341,7 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         return;
     }
     if (kol == u"data") {
-        DE_wypelnienie = new PoleDaty(nazwa, true, s);
+        DE_wypelnienie = new dialogi::PoleDaty(nazwa, true, s);
         DE_wypelnienie->installEventFilter(this);
         dodajWiersz(s, poz, etykieta, DE_wypelnienie);
     } else if (kol == u"vat_zd") {

@@ -19,9 +19,9 @@ class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
+namespace vimo::dialogi { class PoleDaty; }
+namespace vimo::dialogi { class PoleKwoty; }
 namespace vimo {
-class PoleDaty;
-class PoleKwoty;
 
 // The version sheet of a VAT-7 / VAT-7K declaration: one class for every
 // version 15..22, its pages and boxes laid out from the column table (the
@@ -46,7 +46,7 @@ public:
 
     QTabWidget *PC = nullptr;
     QLineEdit *Edit_nazwa_zu = nullptr, *Edit_imie_zu = nullptr, *Edit_REGON_zu = nullptr;
-    PoleDaty *DE_data_ur = nullptr;
+    dialogi::PoleDaty *DE_data_ur = nullptr;
     QLabel *Label_RODZAJ = nullptr, *Label_nazwa_zu = nullptr, *Label_uwaga_proc = nullptr,
            *Label_zwrot_uwaga = nullptr, *Label_komunikat1 = nullptr, *Label_nnp = nullptr;
     QCheckBox *CB_nadwyzka = nullptr, *CB_przyszle_zobow = nullptr;
@@ -57,7 +57,7 @@ public:
 
     // The currency edit of a column, the label of an amount; nullptr when
     // the version has none.
-    PoleKwoty *pole(const QString &kolumna) const { return m_pola.value(kolumna); }
+    dialogi::PoleKwoty *pole(const QString &kolumna) const { return m_pola.value(kolumna); }
     QLabel *etykieta(const QString &kolumna) const { return m_etykiety.value(kolumna); }
     QCheckBox *flaga(const QString &kolumna) const { return m_flagi.value(kolumna); }
     QRadioButton *trasa(vat7::Trasa t) const;
@@ -81,14 +81,14 @@ private:
     int m_wersja;
     int m_rok;
     QMap<QString, QWidget *> m_strony;
-    QMap<QString, PoleKwoty *> m_pola;
+    QMap<QString, dialogi::PoleKwoty *> m_pola;
     QMap<QString, QLabel *> m_etykiety;
     QMap<QString, QCheckBox *> m_flagi;
     QMap<QString, QLineEdit *> m_teksty;
     QMap<QString, QLabel *> m_rk;
     QMap<int, QRadioButton *> m_trasy;
     QSpinBox *CE_ZD = nullptr;
-    PoleDaty *DE_wypelnienie = nullptr;
+    dialogi::PoleDaty *DE_wypelnienie = nullptr;
     vat7::ArkuszV7 m_arkusz; // what the sheet shows of the settlement beside the edits
     Money m_naWejsciu;
 };

@@ -36,6 +36,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using vimo::dialogi::EkranDokowany;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokaz_tekst;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo {
 
 using namespace vat7;

@@ -16,11 +16,10 @@ class QTableWidget;
 namespace vimo {
 namespace db { class Connection; }
 
-
 // The VAT-7 screen: the versions of one period's declaration (the filing
 // and its corrections) and, docked over the list, the version sheet of the
 // row viewed or edited. It hands back nothing (`id` 0) when it closes.
-class TForm_VAT7 : public EkranDokowany
+class TForm_VAT7 : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

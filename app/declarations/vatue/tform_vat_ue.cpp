@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::vatue {
 
 namespace {

@@ -17,6 +17,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using vimo::dialogi::EkranDokowany;
+using vimo::dialogi::podaj_kwartal;
+using vimo::dialogi::podaj_miesiac;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::deklaracje {
 
 QTableWidget *siatkaWierszy(QWidget *rodzic, const char *nazwa, const QStringList &naglowki)
@@ -243,7 +249,7 @@ ArkuszDeklaracji::ArkuszDeklaracji(QWidget *rodzic, const std::string &tabela, c
     Edit_nazwa_zu = edycja(s0, "Edit_nazwa_zu", szerokoscKolumny(tabela, "nazwisko_ZU"));
     Edit_imie_zu = edycja(s0, "Edit_imie_zu", szerokoscKolumny(tabela, "imie_ZU"));
     Edit_REGON_zu = edycja(s0, "Edit_REGON_zu", szerokoscKolumny(tabela, "regon"));
-    DE_data_ur = new PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
+    DE_data_ur = new dialogi::PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
     para(1, Label_nazwa_zu, "Label_nazwa_zu", Edit_nazwa_zu);
     para(2, Label_imie_ZU, "Label_imie_ZU", Edit_imie_zu);
     para(3, Label_regon, "Label_regon", Edit_REGON_zu);
@@ -261,7 +267,7 @@ ArkuszDeklaracji::ArkuszDeklaracji(QWidget *rodzic, const std::string &tabela, c
     Edit_imie = edycja(Panel_dolny, "Edit_imie", szerokoscKolumny(tabela, "imie"));
     Edit_nazwisko = edycja(Panel_dolny, "Edit_nazwisko", szerokoscKolumny(tabela, "nazwisko"));
     Edit_tel = edycja(Panel_dolny, "Edit_tel", szerokoscKolumny(tabela, "tel"));
-    DE_wypelnienie = new PoleDaty(QStringLiteral("DE_wypelnienie"), true, Panel_dolny);
+    DE_wypelnienie = new dialogi::PoleDaty(QStringLiteral("DE_wypelnienie"), true, Panel_dolny);
     QWidget *pola[] = {Edit_imie, Edit_nazwisko, Edit_tel, DE_wypelnienie};
     for (int i = 0; i < 4; ++i) {
         ld->addWidget(new QLabel(podpisy.value(i), Panel_dolny), 1, 2 * i);

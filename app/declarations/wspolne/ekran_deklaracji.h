@@ -20,8 +20,8 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
+namespace vimo::dialogi { class PoleDaty; }
 namespace vimo {
-class PoleDaty;
 
 namespace deklaracje {
 
@@ -40,7 +40,7 @@ public:
            *Label_data_ur = nullptr;
     QLineEdit *Edit_nazwa_zu = nullptr, *Edit_imie_zu = nullptr, *Edit_REGON_zu = nullptr, *Edit_imie = nullptr,
               *Edit_nazwisko = nullptr, *Edit_tel = nullptr;
-    PoleDaty *DE_data_ur = nullptr, *DE_wypelnienie = nullptr;
+    dialogi::PoleDaty *DE_data_ur = nullptr, *DE_wypelnienie = nullptr;
     QWidget *Panel_dolny = nullptr;
 
     // A section page "Część n [Alt n]" with its title; its body lays out below.
@@ -75,7 +75,7 @@ protected:
 // allows, the version question, edit and view with the sheet docked in
 // Panel_arkusza, the save question, leaving an edit, unlock, description.
 // A declaration derives and builds its sheet, lines and save.
-class EkranDeklaracji : public EkranDokowany
+class EkranDeklaracji : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
@@ -213,9 +213,9 @@ std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int sze
 // (`zapewnij` gives the cause of a failure, nothing when it is there), then
 // the screen `utworz` builds filled by `wczytaj` and shown. nullptr when
 // any of it fails (the message shown, no screen left half-made).
-EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::function<std::optional<QString>()> &zapewnij,
-                                 const std::function<EkranDokowany *()> &utworz,
-                                 const std::function<void(EkranDokowany &)> &wczytaj);
+dialogi::EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, const std::function<std::optional<QString>()> &zapewnij,
+                                 const std::function<dialogi::EkranDokowany *()> &utworz,
+                                 const std::function<void(dialogi::EkranDokowany &)> &wczytaj);
 
 // The menu's first check: a firm is open; else "Nie wybrano firmy." and false.
 bool firmaWybrana(QWidget *owner);

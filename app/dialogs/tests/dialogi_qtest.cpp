@@ -20,6 +20,16 @@
 #include <QTest>
 #include <QTextEdit>
 
+using vimo::dialogi::TForm_conowego;
+using vimo::dialogi::TForm_dwiedaty;
+using vimo::dialogi::TForm_get_edit;
+using vimo::dialogi::TForm_mce;
+using vimo::dialogi::podaj_kwartal;
+using vimo::dialogi::podaj_miesiac;
+using vimo::dialogi::podaj_zakres_dat;
+using vimo::dialogi::podaj_zakres_miesiecy;
+using vimo::dialogi::pokaz_tekst;
+
 using namespace vimo;
 
 class DialogiTest : public QObject

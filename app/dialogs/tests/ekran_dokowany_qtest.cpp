@@ -17,6 +17,12 @@
 
 #include <stdexcept>
 
+using vimo::dialogi::EkranDokowany;
+using vimo::dialogi::WynikEkranu;
+using vimo::dialogi::czekajNaWynik;
+using vimo::dialogi::poZamknieciu;
+using vimo::dialogi::pokazBlad;
+
 using namespace vimo;
 
 namespace {
@@ -224,7 +230,7 @@ private slots:
         QVERIFY(!e.zakonczonyJuz());
         e.zZewnatrz = true;
         e.ustawWynik(WynikEkranu{3, 0});
-        OdbiorWyniku odbior(&e);
+        dialogi::OdbiorWyniku odbior(&e);
         QVERIFY(e.close());
         QVERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 3);

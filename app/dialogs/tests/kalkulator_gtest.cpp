@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dialogi::Dziesietna;
+using vimo::dialogi::Kalkulator;
+
 using namespace vimo;
 
 namespace {

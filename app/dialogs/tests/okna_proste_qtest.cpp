@@ -10,6 +10,10 @@
 #include <QScrollArea>
 #include <QTest>
 
+using vimo::dialogi::TFShowTextInfo;
+using vimo::dialogi::TForm_empty;
+using vimo::dialogi::pokaz_tekst_info;
+
 using namespace vimo;
 
 class OknaProsteTest : public QObject

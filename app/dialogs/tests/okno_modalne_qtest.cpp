@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+using vimo::dialogi::OknoModalne;
+
 using namespace vimo;
 
 namespace {
@@ -44,7 +46,7 @@ private slots:
     void firstShowHookRunsOnce()
     {
         Liczacy<OknoModalne> o;
-        Liczacy<VDialog> v;
+        Liczacy<dialogi::VDialog> v;
         for (QDialog *d : {static_cast<QDialog *>(&o), static_cast<QDialog *>(&v)}) {
             d->show();
             d->hide();
@@ -80,7 +82,7 @@ private slots:
     // VDialog refuses Esc's reject() and accept() as well, but not its own close.
     void vdialogGuardsRejectAndAccept()
     {
-        VDialog d(nullptr);
+        dialogi::VDialog d(nullptr);
         QTimer::singleShot(0, &d, [&d] {
             d.reject();
             d.accept();

@@ -5,6 +5,15 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dialogi::StanDaty;
+using vimo::dialogi::StanKwoty;
+using vimo::dialogi::ZakresKwoty;
+using vimo::dialogi::czytajDate;
+using vimo::dialogi::czytajKwote;
+using vimo::dialogi::komunikatDaty;
+using vimo::dialogi::komunikatKwoty;
+using vimo::dialogi::maskaKwoty;
+
 using namespace vimo;
 
 namespace {
@@ -78,7 +87,7 @@ TEST(CzytajKwote, ReadsWhatBookkeepersType)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        const OdczytKwoty o = czytajKwote(QString::fromUtf8(c.tekst), *c.z);
+        const dialogi::OdczytKwoty o = czytajKwote(QString::fromUtf8(c.tekst), *c.z);
         EXPECT_STREQ(nazwaStanu(o.stan), nazwaStanu(c.stan));
         EXPECT_EQ(o.kwota, zl(c.kwota));
     }
@@ -132,7 +141,7 @@ TEST(CzytajDate, TakesAWholeDateTypedInOneGo)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        const OdczytDaty o = czytajDate(QString::fromUtf8(c.tekst), 2025);
+        const dialogi::OdczytDaty o = czytajDate(QString::fromUtf8(c.tekst), 2025);
         EXPECT_STREQ(nazwaStanu(o.stan), nazwaStanu(c.stan));
         EXPECT_EQ(o.data, c.data);
         EXPECT_EQ(o.pelna, c.pelna);

@@ -10,6 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using vimo::dialogi::PoleDaty;
+using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::ZakresKwoty;
+
 using namespace vimo;
 
 namespace {

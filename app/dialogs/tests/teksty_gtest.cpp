@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dialogi::jednaLinia;
+using vimo::dialogi::klawiszSkrotu;
+using vimo::dialogi::liniePokazTekstu;
+using vimo::dialogi::podkreslSkrot;
+using vimo::dialogi::podzielPrompt;
+using vimo::dialogi::ukladDlaLinii;
+
 using namespace vimo;
 
 TEST(JednaLinia, JoinsBreaksIntoOneLine)

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 
+using vimo::dialogi::TForm_data;
+using vimo::dialogi::rresult;
+
 using namespace vimo;
 
 namespace {

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
+using vimo::dialogi::TForm_get_edit;
+using vimo::dialogi::podaj_tekst;
+
 using namespace vimo;
 
 class TForm_get_editTest : public QObject
@@ -79,7 +82,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.Edit1->setText(QStringLiteral("a"));
         f.Button_OK->setEnabled(true);  // reach the check behind the disabled button
-        naModalnym<TForm_info>([](TForm_info *info) {
+        naModalnym<dialogi::TForm_info>([](dialogi::TForm_info *info) {
             QCOMPARE(info->Panel1->text(), QStringLiteral("UWAGA"));
             QCOMPARE(info->Label_info1->text(), QStringLiteral("Wprowadzono za krótki tekst"));
             QCOMPARE(info->Label_info2->text(), QStringLiteral("Minimum 2 zn."));

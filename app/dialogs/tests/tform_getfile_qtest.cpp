@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::dialogi::TForm_getfile;
+using vimo::dialogi::podaj_lokalizacje;
+using vimo::dialogi::podaj_plik_eksportu;
+using vimo::dialogi::rfolder;
+
 using namespace vimo;
 
 class TForm_getfileTest : public QObject

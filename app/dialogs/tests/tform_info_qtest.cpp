@@ -12,6 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
+using vimo::dialogi::TForm_info;
+using vimo::dialogi::pokaz_info_czas;
+using vimo::dialogi::pokaz_info_log;
+
 using namespace vimo;
 
 class TForm_infoTest : public QObject

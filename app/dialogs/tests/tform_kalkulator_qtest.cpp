@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+using vimo::dialogi::Run_Kalkulator;
+using vimo::dialogi::TForm_Kalkulator;
+using vimo::dialogi::kalkulatorOtwarty;
+
 using namespace vimo;
 
 class TForm_KalkulatorTest : public QObject

@@ -9,6 +9,13 @@
 #include <QScrollBar>
 #include <QTest>
 
+using vimo::dialogi::TFkolory;
+using vimo::dialogi::TForm_kolory;
+using vimo::dialogi::kKolorAnulowany;
+using vimo::dialogi::pyx_wybierz_kolor;
+using vimo::dialogi::qkolor;
+using vimo::dialogi::wybierz_kolor;
+
 using namespace vimo;
 
 namespace {
@@ -124,7 +131,7 @@ private slots:
         const QColor inny(0x12, 0x34, 0x56);
         QColorDialog::setCustomColor(1, inny);
         const QColor nulty = QColorDialog::customColor(0);
-        auto akcja = [](OknoKolorow *f) {
+        auto akcja = [](dialogi::OknoKolorow *f) {
             naModalnym<QColorDialog>([](QColorDialog *d) {
                 const auto sprawdz = [d] {
                     QCOMPARE(d->currentColor(), qkolor(clYellow));

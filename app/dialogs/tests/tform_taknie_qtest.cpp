@@ -7,6 +7,10 @@
 #include <QPushButton>
 #include <QTest>
 
+using vimo::dialogi::TForm_czytaj;
+using vimo::dialogi::TForm_taknie;
+using vimo::dialogi::wybor;
+
 using namespace vimo;
 
 namespace {

@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QTest>
 
+using vimo::dialogi::TFTakNie;
+using vimo::dialogi::tak_nie;
+using vimo::dialogi::takNieRozmiarCzcionki;
+
 using namespace vimo;
 
 class TFTakNieTest : public QObject

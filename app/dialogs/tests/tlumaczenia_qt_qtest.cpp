@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTranslator>
 
+using vimo::dialogi::folder_tlumaczen_qt;
+using vimo::dialogi::zaladuj_tlumaczenia_qt;
+
 using namespace vimo;
 
 // Qt's own dialogs as the program shows them once it has loaded Qt's

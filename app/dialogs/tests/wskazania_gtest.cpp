@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dialogi::ListaKolorow;
+using vimo::dialogi::Lokalizacja;
+using vimo::dialogi::TypyPlikow;
+using vimo::dialogi::ZmianaDaty;
+using vimo::dialogi::qkolor;
+using vimo::dialogi::tkolor;
+
 using namespace vimo;
 
 struct PlikCase { const char *plik; const char *typ; const char *wynik; const char *why; };
@@ -103,7 +110,7 @@ TEST(ZmianaDaty, AnyCalendarDayIsAccepted)
     EXPECT_EQ(ZmianaDaty::najwczesniejsza(), QDate(1, 1, 1));
     EXPECT_EQ(ZmianaDaty::najpozniejsza(), QDate(9999, 12, 31));
     for (const QDate d : {QDate(1, 1, 1), QDate(1899, 12, 30), QDate(2090, 6, 15), QDate(9999, 12, 31)}) {
-        const rresult r = ZmianaDaty::podana(d);
+        const dialogi::rresult r = ZmianaDaty::podana(d);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.data.toQDate(), d);
     }

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+using vimo::dialogi::OkresWybor;
+using vimo::dialogi::ZakresDat;
+using vimo::dialogi::drukujTekst;
+
 using namespace vimo;
 
 TEST(OkresWybor, RangeKeepsItsOrder)
@@ -85,7 +89,7 @@ TEST(ZakresDat, LeavingAnEditOrdersTheDates)
 
 TEST(SzukanieTekstu, FindsOnceThenReportsNoMoreAndRestarts)
 {
-    SzukanieTekstu s;
+    dialogi::SzukanieTekstu s;
     const QString t = QStringLiteral("xx ABC yy");
     auto w = s.szukaj(t, QStringLiteral("abc"));
     EXPECT_TRUE(w.znaleziono);

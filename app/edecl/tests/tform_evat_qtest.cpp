@@ -86,7 +86,7 @@ private slots:
                                                            "Odpowiedz_Status_Description=OK\r\n"
                                                            "Odpowiedz_Status_Details=ABC123\r\n"));
         int oddany = -1;
-        connect(e, &EkranDokowany::zakonczony, this, [&oddany](const WynikEkranu &w) { oddany = w.id; });
+        connect(e, &dialogi::EkranDokowany::zakonczony, this, [&oddany](const dialogi::WynikEkranu &w) { oddany = w.id; });
         e->pokaz(nullptr);
         QTRY_VERIFY(e->pokazanaJuz());
         QCOMPARE(e->windowTitle(), QStringLiteral("eVAT-7  transmiter"));

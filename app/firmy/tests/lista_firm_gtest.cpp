@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include "teksty_testowe.h"
 
+using vimo::firmy::KomunikatListy;
+using vimo::firmy::ListaFirm;
+
 using namespace vimo;
 namespace vdb = vimo::db;
 
@@ -68,7 +71,7 @@ protected:
     std::vector<int> idListy()
     {
         std::vector<int> w;
-        for (const WierszFirmy &f : lista.wiersze())
+        for (const firmy::WierszFirmy &f : lista.wiersze())
             w.push_back(f.id);
         return w;
     }
@@ -153,7 +156,7 @@ TEST_F(ListaFirmTest, ListShowsRowsNeverMarkedAndHidesDeletedOnes)
     conn.execute("INSERT INTO firmy_qx (id, nazwa, ukryta, skasowana) VALUES (2, 'Stara', 'T', NULL)");
     conn.execute("INSERT INTO firmy_qx (id, nazwa, ukryta, skasowana) VALUES (3, 'Usunięta', 'N', 'T')");
     QString blad;
-    const std::vector<WierszFirmy> w = lista.wiersze(&blad);
+    const std::vector<firmy::WierszFirmy> w = lista.wiersze(&blad);
     ASSERT_TRUE(blad.isEmpty()) << blad.toStdString();
     ASSERT_EQ(w.size(), 2u);
     EXPECT_EQ(w[0].aktywna, q("Tak"));

@@ -18,6 +18,8 @@
 
 #include <cstdlib>
 
+using vimo::firmy::oferta_kopii_firmy;
+
 using namespace vimo;
 namespace vdb = vimo::db;
 

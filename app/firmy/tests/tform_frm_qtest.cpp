@@ -33,6 +33,9 @@
 #include <deque>
 #include "teksty_testowe.h"
 
+using vimo::firmy::TForm_frm_edit;
+using vimo::firmy::pokaz_firmy;
+
 using namespace vimo;
 
 namespace {
@@ -48,7 +51,7 @@ class TFormFrmTest : public QObject
 private:
     vimo::testing::OknoGlowneTestowe m_t;
     QPointer<grids::TForm_grid> m_ramka;
-    QPointer<TForm_frm> m_lista;
+    QPointer<firmy::TForm_frm> m_lista;
 
     int nowaFirma(const char *nazwa) { return m_t.nowaFirma(QString::fromUtf8(nazwa)); }
     bool otworzFirme(int id)
@@ -61,7 +64,7 @@ private:
     {
         m_t.okno->Panel_firma->click();
         m_ramka = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-        m_lista = m_ramka ? m_ramka->findChild<TForm_frm *>() : nullptr;
+        m_lista = m_ramka ? m_ramka->findChild<firmy::TForm_frm *>() : nullptr;
         if (!m_lista)
             return false;
         m_ramka->grid->setFocus();

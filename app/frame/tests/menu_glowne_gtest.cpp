@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+using vimo::rama::PozycjaMenu;
+using vimo::rama::bezSkrotu;
+using vimo::rama::menuGlowne;
+using vimo::rama::zAkceleratorami;
+
 using namespace vimo;
 
 TEST(MenuGlowne, EachLevelGetsDistinctAcceleratorLetters)

@@ -20,6 +20,13 @@
 #include <QTableWidget>
 #include <QTest>
 
+using vimo::dialogi::TForm_taknie;
+using vimo::rama::TForm_dekl_info;
+using vimo::rama::TForm_firmy_wybor;
+using vimo::rama::TForm_lista_firm_info;
+using vimo::rama::dodaj_polecenia_uslug;
+using vimo::rama::liczba_ksiegowan;
+
 using namespace vimo;
 
 namespace {
@@ -228,7 +235,7 @@ private slots:
         QCOMPARE(m_t.dm->firma.id, b);
         QVERIFY(m_t.dm->FBCONNf && m_t.dm->FBCONNf->isOpen());
 
-        const Tile_ks brak = liczba_ksiegowan(dane_bazy, rident_frm{c, QStringLiteral("Gamma"), QString()}, 2024, 3);
+        const rama::Tile_ks brak = liczba_ksiegowan(dane_bazy, rident_frm{c, QStringLiteral("Gamma"), QString()}, 2024, 3);
         QVERIFY(!brak.daneok);
         QVERIFY(!brak.ident_frm.logo.isEmpty());
         QVERIFY(brak.ident_frm.logo != QStringLiteral("Gamma"));
@@ -265,7 +272,7 @@ private slots:
                 c.execute(std::string("INSERT INTO kpr (id, data_kpr, skasowany) VALUES (1, '") + dz + "', 'N')");
         }
 
-        const Tile_ks t = liczba_ksiegowan(dane_bazy, rident_frm{d, QStringLiteral("Delta"), QString()}, 2024, 3);
+        const rama::Tile_ks t = liczba_ksiegowan(dane_bazy, rident_frm{d, QStringLiteral("Delta"), QString()}, 2024, 3);
         QVERIFY(!t.daneok);
         QVERIFY2(t.ident_frm.logo.startsWith(QStringLiteral("Błąd odczytu bazy firmy: ")), qPrintable(t.ident_frm.logo));
         QVERIFY2(t.ident_frm.logo.contains(QStringLiteral("REJ"), Qt::CaseInsensitive), qPrintable(t.ident_frm.logo));

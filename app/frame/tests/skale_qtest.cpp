@@ -20,6 +20,15 @@
 #include <QPushButton>
 #include <QTest>
 
+using vimo::rama::SkalaPit;
+using vimo::rama::TForm_skala_VAT;
+using vimo::rama::TForm_skala_pit;
+using vimo::rama::TForm_skala_rycz;
+using vimo::rama::czytaj_skale_pit;
+using vimo::rama::dodaj_polecenia_uslug;
+using vimo::rama::kolumny_pit;
+using vimo::rama::zapisz_skale;
+
 using namespace vimo;
 
 namespace {
@@ -260,8 +269,8 @@ private slots:
         // The logic alone: a held table stays locked for all attempts.
         auto znow = std::make_unique<db::Transaction>(druga);
         znow->query("SELECT * FROM skala_pit WITH LOCK");
-        const WynikZapisuSkali w = zapisz_skale(*m_t.conn, "skala_pit", 2024, kolumny_pit(SkalaPit{}));
-        QCOMPARE(w.stan, WynikZapisuSkali::Zablokowana);
+        const rama::WynikZapisuSkali w = zapisz_skale(*m_t.conn, "skala_pit", 2024, kolumny_pit(SkalaPit{}));
+        QCOMPARE(w.stan, rama::WynikZapisuSkali::Zablokowana);
         znow->rollback();
         QVERIFY(zapisz_skale(*m_t.conn, "skala_pit", 2024, kolumny_pit(SkalaPit{})).ok());
         QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2024").toInt(), 1);
@@ -415,7 +424,7 @@ private slots:
         m_t.okna.komunikaty.clear();
 
         okres = rokres{2024, 2};
-        naModalnymVDialog<TForm_zdr_rycz_skala>([&](TForm_zdr_rycz_skala *f) {
+        naModalnymVDialog<rama::TForm_zdr_rycz_skala>([&](rama::TForm_zdr_rycz_skala *f) {
             QCOMPARE(f->Label_tytul->text(), QStringLiteral("Parametry obowiązujace w roku 2024r."));
             // The 2023 row applies.
             QCOMPARE(f->JvValidateEdit[0]->text(), QStringLiteral("376,16"));
@@ -431,7 +440,7 @@ private slots:
 
         QVERIFY(otworzFirme() > 0);
         m_t.dm->FBCONNf->execute("UPDATE firma SET ryczalt='N'");
-        naModalnymVDialog<TForm_skala_zdr>([&](TForm_skala_zdr *f) {
+        naModalnymVDialog<rama::TForm_skala_zdr>([&](rama::TForm_skala_zdr *f) {
             QCOMPARE(f->VE_skali->text(), QStringLiteral("9,00"));
             QCOMPARE(f->CE_linio->text(), QStringLiteral("314,10"));
             zrzutSkali(f, "skala_zdr");

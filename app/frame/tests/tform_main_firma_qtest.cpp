@@ -34,6 +34,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::dialogi::TForm_data;
+using vimo::dialogi::TForm_kolory;
+using vimo::dialogi::qkolor;
+
 using namespace vimo;
 
 // The main window as the data module's view of the open firm, with a real
@@ -225,7 +229,7 @@ private slots:
             QAction *a = m_t.okno->akcja(QString::fromLatin1(polecenie));
             QVERIFY(a);
             bool widziany = false;
-            naModalnym<TForm_conowego>([&](TForm_conowego *f) {
+            naModalnym<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *f) {
                 widziany = true;
                 // Measured either way: a window never exposed shows as lines that do not fit.
                 (void)QTest::qWaitForWindowExposed(f);

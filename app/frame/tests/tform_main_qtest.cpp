@@ -26,6 +26,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::dialogi::TForm_Kalkulator;
+using vimo::dialogi::TForm_conowego;
+using vimo::dialogi::qkolor;
+using vimo::rama::TForm_biuro;
+using vimo::rama::TMain_form;
+using vimo::rama::informacja_o_systemie;
+using vimo::rama::plik_pomocy_zdalnej;
+
 using namespace vimo;
 
 class TMainFormTest : public QObject

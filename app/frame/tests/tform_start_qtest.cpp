@@ -54,9 +54,9 @@ private slots:
         d.ustawOkna(&okna);
 
         bool zalogowany = false;
-        naModalnym<TForm_logowanie>([&](TForm_logowanie *f) {
+        naModalnym<rama::TForm_logowanie>([&](rama::TForm_logowanie *f) {
             QCOMPARE(f->Edit_login->text(), QStringLiteral("ADM"));
-            naModalnym<VDialog>([&](VDialog *n) {
+            naModalnym<dialogi::VDialog>([&](dialogi::VDialog *n) {
                 QCOMPARE(n->objectName(), QStringLiteral("Form_nowe_haslo"));
                 n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"))->setText(QStringLiteral("Nowe1"));
                 n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"))->setText(QStringLiteral("Nowe1"));
@@ -64,15 +64,15 @@ private slots:
                 zalogowany = true;
             });
             // No firm yet: the start ends with the getting-started text.
-            naModalnym<TForm_conowego>([](TForm_conowego *t) { t->Button_zamknijClick(); }, 30000);
+            naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *t) { t->Button_zamknijClick(); }, 30000);
             f->Edit_login->setText(QStringLiteral("adm"));
             f->Edit_haslo->clear();
             f->Button_zaloguj->click();
         }, 30000);
 
-        TMain_form::Opcje o;
+        rama::TMain_form::Opcje o;
         o.okresSercaMs = 50;
-        TMain_form okno(o);
+        rama::TMain_form okno(o);
         QVERIFY(okno.zalogowano());
         QVERIFY(QFile::exists(PlikLogowania::domyslnaBaza()));
         okno.show();

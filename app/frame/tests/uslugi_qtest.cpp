@@ -18,6 +18,12 @@
 #include <QPushButton>
 #include <QTest>
 
+using vimo::rama::TForm_waluty;
+using vimo::rama::dodaj_polecenia_uslug;
+using vimo::rama::hakMenuEtykiety;
+using vimo::rama::hakSprawdzaniaNip;
+using vimo::rama::sprawdz_nip;
+
 using namespace vimo;
 using uslugitest::Standin;
 

@@ -25,6 +25,9 @@
 #include <memory>
 #include <utility>
 
+using vimo::dialogi::TForm_getfile;
+using vimo::dialogi::qkolor;
+
 using vimo::dane::TFieldType;
 
 using namespace vimo;
@@ -50,7 +53,7 @@ public:
         s_biezace = this;
         m_zegar.setInterval(5);
         QObject::connect(&m_zegar, &QTimer::timeout, [this] {
-            auto *f = qobject_cast<TForm_info *>(QApplication::activeModalWidget());
+            auto *f = qobject_cast<dialogi::TForm_info *>(QApplication::activeModalWidget());
             if (!f || !f->isVisible() || f->property("przeczytany").toBool())
                 return;
             f->setProperty("przeczytany", true);

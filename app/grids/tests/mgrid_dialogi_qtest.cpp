@@ -34,6 +34,9 @@
 
 #include "teksty_testowe.h"
 
+using vimo::dialogi::TFTakNie;
+using vimo::dialogi::VDialog;
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldType;
 

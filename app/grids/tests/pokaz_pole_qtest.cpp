@@ -9,6 +9,10 @@
 #include <QScreen>
 #include <QTest>
 
+using vimo::grids::TForm_lista;
+using vimo::grids::TForm_show_edit;
+using vimo::grids::pokaz_pole;
+
 using namespace vimo;
 
 class PokazPoleTest : public QObject

@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 
+using vimo::dialogi::qkolor;
+
 using namespace vimo;
 using namespace vimo::grids;
 using namespace vimo::dane;
@@ -463,7 +465,7 @@ private slots:
         QVERIFY(!m_f->CDS.controlsDisabled());
         if (odpowiedz == 1) {
             QCOMPARE(lista().Label_szukaj->text(), QStringLiteral("Szukanie przerwane."));
-            QCOMPARE(kolorLinii(lista().Label_szukaj), qkolor(kolory::clWindowText));
+            QCOMPARE(kolorLinii(lista().Label_szukaj), qkolor(dialogi::kolory::clWindowText));
         } else {
             QCOMPARE(lista().Label_szukaj->text(), QStringLiteral("Nie ma \"Kowalski\" w rubryce NAZWA"));
             QCOMPARE(kolorLinii(lista().Label_szukaj), qkolor(clRed));
@@ -475,7 +477,7 @@ private slots:
         TJvDBGrid pusty(m_f.get());
         QLabel linia;
         QString tytul, tekst;
-        naModalnymVDialog<TForm_info>([&](TForm_info *i) {
+        naModalnymVDialog<dialogi::TForm_info>([&](dialogi::TForm_info *i) {
             tytul = i->Panel1->text();
             tekst = i->Label_info1->text();
             i->Button_okClick();

@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 #include "teksty_testowe.h"
 
+using vimo::dialogi::TForm_info;
+
 using vimo::dane::TFieldType;
 
 using namespace vimo;

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::dialogi::kKolorAnulowany;
+
 using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldType;
 

@@ -22,6 +22,9 @@
 #include <QLabel>
 #include <QScopeGuard>
 
+using vimo::dialogi::podaj_lokalizacje;
+using vimo::dialogi::wNawiasach;
+
 namespace vimo::import {
 
 namespace {
@@ -210,7 +213,7 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
     const int wynik = podaj_zakres_importu(owner, od, do_, minday, xml ? kZrodloPlik : kZrodloJpk, ryczalt);
     if (wynik & kAnulowano)
         return false;
-    rfolder f;
+    dialogi::rfolder f;
     if (xml)
         podaj_lokalizacje(owner, QStringLiteral("Wskaż plik XML z dokumentami do importu "), zrodlo.plik, QString(), f);
     else

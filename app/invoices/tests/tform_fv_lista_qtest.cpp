@@ -16,6 +16,8 @@
 
 #include <QTest>
 
+using vimo::faktury::utworz_liste_faktur;
+
 using namespace vimo;
 using namespace vimo::faktury;
 
@@ -93,7 +95,7 @@ private slots:
             fg->grab().save(QString::fromUtf8(png));
 
         // Del on a breakdown row deletes its whole invoice.
-        auto *lista = fg->findChild<TForm_FV_lista *>();
+        auto *lista = fg->findChild<faktury::TForm_FV_lista *>();
         QVERIFY(lista);
         fg->CDS.last();
         QCOMPARE(lista->biezacyKlucz(), int64_t(f.queryValue("SELECT MAX(id) FROM fv_lista").toInt64()));

@@ -60,6 +60,20 @@
 #include <functional>
 #include <memory>
 
+using vimo::dialogi::TForm_getfile;
+using vimo::dialogi::TForm_mce;
+using vimo::faktury::TForm_FV_F9;
+using vimo::faktury::TForm_FV_edit;
+using vimo::faktury::TForm_FV_kon_cd;
+using vimo::faktury::TForm_FV_lista;
+using vimo::faktury::TForm_FV_przycisk;
+using vimo::faktury::TForm_FV_tresc;
+using vimo::faktury::TForm_RV_ustaw;
+using vimo::faktury::pokaz_dokument_fv;
+using vimo::faktury::pokaz_przelew;
+using vimo::faktury::pokaz_ustawienia_fv;
+using vimo::faktury::utworz_liste_faktur;
+
 using namespace vimo;
 using namespace vimo::faktury;
 
@@ -630,7 +644,7 @@ private slots:
         // The header of the first invoice: a number that repeats is kept as typed.
         fg->CDS.first();
         const int64_t id1 = lista->biezacyKlucz();
-        naModalnymVDialog<TForm_FV_nagl>([](TForm_FV_nagl *f) {
+        naModalnymVDialog<faktury::TForm_FV_nagl>([](faktury::TForm_FV_nagl *f) {
             f->VE_numer_2->setValue(2);
             f->DE_termin->setDate(QDate(2024, 6, 30));
             f->CB_mpp->setChecked(true);
@@ -772,7 +786,7 @@ private slots:
         DrukDoPdf druk;
         QString platnik, odbiorca, konto, fokus;
         bool kontoPlatnikaWidac = true;
-        naModalnymVDialog<TForm_przelew>([&](TForm_przelew *f) {
+        naModalnymVDialog<faktury::TForm_przelew>([&](faktury::TForm_przelew *f) {
             QApplication::setActiveWindow(f);
             platnik = f->Edit_nazwa_d->text() + u'|' + f->Edit_konto_d->text();
             naModalnymVDialog<grids::TForm_grid_easy>([](grids::TForm_grid_easy *g) { g->Button_enterClick(); });
@@ -938,7 +952,7 @@ private slots:
             QString nazwa, cdNazwy, cdAdresu;
             bool cdWidac = false;
         };
-        auto stan = [](TForm_kontr_wybor *k) {
+        auto stan = [](registers::TForm_kontr_wybor *k) {
             return Stan{k->Edit_nazwa->text(), k->Label_ukryty_cd_nazwy->text(), k->Label_ukryty_cd_adresu->toolTip(),
                         k->Label_ukryty_cd_nazwy->isVisibleTo(k)};
         };
@@ -951,7 +965,7 @@ private slots:
                 return;
             zegar->stop();
             zegar->deleteLater();
-            TForm_kontr_wybor *k = t->Form_FV_przycisk->Form_wyb_k;
+            registers::TForm_kontr_wybor *k = t->Form_FV_przycisk->Form_wyb_k;
             // Ctrl+L from the lines grid.
             wybierz("ALFA");
             QTest::keyClick(t->Form_grid->grid, Qt::Key_L, Qt::ControlModifier);

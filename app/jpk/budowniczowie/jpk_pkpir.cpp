@@ -44,7 +44,7 @@ DokumentJpk jpkPkpir(db::Connection &f, const OkresJpk &okres, const rdanefirmy 
     // The year's figures always cover the whole year of the period's end.
     const int rok = okres.dateTo.year();
     {
-        const TDochodRoczny d(f, Tdm::get_ksiegi(f, rok), 1, QString::number(id_kpr), TDate::fromYmd(rok, 12, 31));
+        const ksiega::TDochodRoczny d(f, Tdm::get_ksiegi(f, rok), 1, QString::number(id_kpr), TDate::fromYmd(rok, 12, 31));
         auto info = jpk.PKPIRInfo();
         info.P_1(kwotaJpk(d.bo));
         info.P_2(kwotaJpk(d.zapasy.empty() ? Money() : d.zapasy.front()));

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokazBlad;
+
 namespace vimo::jpk {
 
 QString programPosto()
@@ -44,7 +46,7 @@ UstawieniaTransmisji ustawieniaProgramu(const QString &tabela, int id, const QSt
 }
 
 TForm_eJPK::TForm_eJPK(QWidget *owner, db::Connection &f, const UstawieniaTransmisji &u)
-    : VDialog(owner), m_f(f), m_u(u), m_t(std::make_unique<TransmisjaJpk>(f, u))
+    : dialogi::VDialog(owner), m_f(f), m_u(u), m_t(std::make_unique<TransmisjaJpk>(f, u))
 {
     setWindowTitle(QStringLiteral("JPK - transmiter"));
     setMinimumSize(790, 357);
@@ -94,7 +96,7 @@ TForm_eJPK::TForm_eJPK(QWidget *owner, db::Connection &f, const UstawieniaTransm
 
 void TForm_eJPK::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     if (m_pokazana)
         return;
     m_pokazana = true;

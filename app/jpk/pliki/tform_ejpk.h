@@ -23,7 +23,7 @@ struct CzesciTransmisji
     bool dekl = false, ewid = false, dekl_wlaczona = false, ewid_wlaczona = false, bez_roznic = false;
 };
 
-class TForm_eJPK : public VDialog
+class TForm_eJPK : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -27,10 +27,16 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using vimo::dialogi::podaj_miesiac;
+using vimo::dialogi::podaj_zakres_miesiecy;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::jpk {
 
 TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogProgramu)
-    : VDialog(owner), m_f(f), m_katalog(katalogProgramu)
+    : dialogi::VDialog(owner), m_f(f), m_katalog(katalogProgramu)
 {
     setWindowTitle(QStringLiteral("JPK"));
     resize(900, 600);
@@ -140,7 +146,7 @@ QString TForm_JPK::rodzaj() const
 
 void TForm_JPK::showEvent(QShowEvent *e)
 {
-    VDialog::showEvent(e);
+    dialogi::VDialog::showEvent(e);
     if (m_pokazany)
         return;
     m_pokazany = true;

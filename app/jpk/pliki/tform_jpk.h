@@ -22,7 +22,7 @@ namespace vimo::db { class Connection; }
 
 namespace vimo::jpk {
 
-class TForm_JPK : public VDialog
+class TForm_JPK : public dialogi::VDialog
 {
     Q_OBJECT
 public:

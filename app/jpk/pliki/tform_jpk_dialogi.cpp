@@ -13,6 +13,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+using vimo::dialogi::VDialog;
+
 namespace vimo::jpk {
 
 TForm_JPK_wer::TForm_JPK_wer(QWidget *owner) : VDialog(owner)

@@ -19,7 +19,7 @@ namespace vimo::db { class Connection; }
 
 namespace vimo::jpk {
 
-class TForm_JPK_wer : public VDialog
+class TForm_JPK_wer : public dialogi::VDialog
 {
     Q_OBJECT
 public:
@@ -41,7 +41,7 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-class TForm_stru_jpk : public VDialog
+class TForm_stru_jpk : public dialogi::VDialog
 {
     Q_OBJECT
 public:

@@ -33,6 +33,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using vimo::dialogi::podaj_lokalizacje;
+using vimo::dialogi::podaj_miesiac;
+using vimo::dialogi::podaj_zakres_miesiecy;
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokaz_info;
+using vimo::dialogi::wybor_kolor;
+
 namespace vimo::jpk {
 
 namespace {
@@ -54,7 +61,7 @@ QPushButton *przyciskEkranu(QWidget *rodzic, QLayout *l, const QString &tekst)
 } // namespace
 
 TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &plik, int id_vat7)
-    : EkranDokowany(owner), m_f(f), m_plik(plik), m_idVat7(id_vat7)
+    : dialogi::EkranDokowany(owner), m_f(f), m_plik(plik), m_idVat7(id_vat7)
 {
     setObjectName(QStringLiteral("TForm_JPK_v2"));
     setWindowTitle(QStringLiteral("JPK_") + rodzajJpk(plik.rodzaj));
@@ -291,7 +298,7 @@ void TForm_JPK_v2::Button_F4Click()
     const QString tekst = generuj(&blad);
     if (!blad.isEmpty())
         pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), blad);
-    TForm_conowego podglad(this);
+    dialogi::TForm_conowego podglad(this);
     podglad.ustaw(QStringLiteral("JPK_") + rodzajJpk(m_plik.rodzaj), podsumowanieJpk(m_plik.rodzaj, tekst), tekst,
                   false, QStringLiteral("Courier"));
     podglad.Button_OK->setText(QStringLiteral("Zapisz [PgDn]"));
@@ -323,7 +330,7 @@ void TForm_JPK_v2::Button_viewClick()
     const Wynik<QString> t = tekstWersji(m_f, QStringLiteral("jpk"), w->id);
     if (!t)
         return pokazBlad(this, QStringLiteral("Błąd wczytania danych do podglądu"), t.blad());
-    TForm_conowego podglad(this);
+    dialogi::TForm_conowego podglad(this);
     podglad.ustaw(QStringLiteral("JPK_") + rodzajJpk(m_plik.rodzaj), podsumowanieJpk(m_plik.rodzaj, *t), *t, false,
                   QStringLiteral("Courier"));
     podglad.exec();
@@ -349,7 +356,7 @@ void TForm_JPK_v2::Button_opisClick()
     if (!w || w->status <= 0)
         return;
     const int id = w->id;
-    TForm_empty d(this);
+    dialogi::TForm_empty d(this);
     d.resize(350, 200);
     d.Label_tytul->setText(QStringLiteral("Opis pliku"));
     auto *e = new QLineEdit(d.SB);
@@ -375,7 +382,7 @@ void TForm_JPK_v2::Button_zapiszClick()
     const WersjaJpk *w = biezaca();
     if (!w || w->status <= 0)
         return;
-    rfolder r;
+    dialogi::rfolder r;
     podaj_lokalizacje(this, QStringLiteral("Zapis JPK do pliku:"), QString(),
                       katalogProgramu() + QStringLiteral("/JPK_temp_") + nr_stacji_tekst + QStringLiteral("/JPK.XML"), r);
     if (!r.ok || r.plik.isEmpty())
@@ -397,7 +404,7 @@ void TForm_JPK_v2::Button_oldClick()
 
 void TForm_JPK_v2::Button_escClick()
 {
-    zamknij(WynikEkranu{0, 0});
+    zamknij(dialogi::WynikEkranu{0, 0});
 }
 
 void TForm_JPK_v2::keyPressEvent(QKeyEvent *e)
@@ -412,7 +419,7 @@ void TForm_JPK_v2::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Return:
     case Qt::Key_Enter: return nacisnij(Button_view);
     case Qt::Key_Escape: return nacisnij(Button_esc);
-    default: EkranDokowany::keyPressEvent(e);
+    default: dialogi::EkranDokowany::keyPressEvent(e);
     }
 }
 

@@ -15,7 +15,7 @@ class QTableWidget;
 
 namespace vimo::jpk {
 
-class TForm_JPK_v2 : public EkranDokowany
+class TForm_JPK_v2 : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:

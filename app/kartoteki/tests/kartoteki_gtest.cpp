@@ -20,6 +20,7 @@
 #include <map>
 
 using namespace vimo;
+using namespace vimo::kartoteki;
 
 namespace {
 
@@ -38,9 +39,9 @@ protected:
     db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
     db::Connection f = baza.connect();
 
-    dane_firmy::WierszFirmy pelny()
+    kartoteki::dane_firmy::WierszFirmy pelny()
     {
-        dane_firmy::WierszFirmy w = dane_firmy::wczytaj(f).at(0);
+        kartoteki::dane_firmy::WierszFirmy w = kartoteki::dane_firmy::wczytaj(f).at(0);
         w.osf = true;
         w.vat3 = true;
         w.vue_3 = false;
@@ -74,7 +75,7 @@ protected:
 
 namespace {
 
-void porownajWiersze(const dane_firmy::WierszFirmy &a, const dane_firmy::WierszFirmy &b)
+void porownajWiersze(const kartoteki::dane_firmy::WierszFirmy &a, const kartoteki::dane_firmy::WierszFirmy &b)
 {
     EXPECT_EQ(a.osf, b.osf);
     EXPECT_EQ(a.vat3, b.vat3);
@@ -100,11 +101,11 @@ void porownajWiersze(const dane_firmy::WierszFirmy &a, const dane_firmy::WierszF
 // adds none; texts that look like SQL stay texts.
 TEST_F(DaneFirmyTest, CorrectionWritesEveryFieldIntoTheRow)
 {
-    const dane_firmy::WierszFirmy w = pelny();
-    const refekt r = dane_firmy::zapisz(f, w, false, 0);
+    const kartoteki::dane_firmy::WierszFirmy w = pelny();
+    const refekt r = kartoteki::dane_firmy::zapisz(f, w, false, 0);
     ASSERT_TRUE(r.ok) << s(r.text);
     EXPECT_EQ(r.id, w.id);
-    const std::vector<dane_firmy::WierszFirmy> po = dane_firmy::wczytaj(f);
+    const std::vector<kartoteki::dane_firmy::WierszFirmy> po = kartoteki::dane_firmy::wczytaj(f);
     ASSERT_EQ(po.size(), 1u);
     EXPECT_EQ(po[0].od_r, 0);
     porownajWiersze(po[0], w);
@@ -116,14 +117,14 @@ TEST_F(DaneFirmyTest, CorrectionWritesEveryFieldIntoTheRow)
 // by the check the screen runs first.
 TEST_F(DaneFirmyTest, ChangeFromAYearAddsARow)
 {
-    const dane_firmy::WierszFirmy przed = dane_firmy::wczytaj(f).at(0);
-    EXPECT_FALSE(dane_firmy::jestRok(f, 2025));
-    const dane_firmy::WierszFirmy w = pelny();
-    const refekt r = dane_firmy::zapisz(f, w, true, 2025);
+    const kartoteki::dane_firmy::WierszFirmy przed = kartoteki::dane_firmy::wczytaj(f).at(0);
+    EXPECT_FALSE(kartoteki::dane_firmy::jestRok(f, 2025));
+    const kartoteki::dane_firmy::WierszFirmy w = pelny();
+    const refekt r = kartoteki::dane_firmy::zapisz(f, w, true, 2025);
     ASSERT_TRUE(r.ok) << s(r.text);
     EXPECT_NE(r.id, w.id);
-    EXPECT_TRUE(dane_firmy::jestRok(f, 2025));
-    const std::vector<dane_firmy::WierszFirmy> po = dane_firmy::wczytaj(f);
+    EXPECT_TRUE(kartoteki::dane_firmy::jestRok(f, 2025));
+    const std::vector<kartoteki::dane_firmy::WierszFirmy> po = kartoteki::dane_firmy::wczytaj(f);
     ASSERT_EQ(po.size(), 2u);
     porownajWiersze(po[0], przed);
     EXPECT_EQ(po[1].od_r, 2025);
@@ -133,12 +134,12 @@ TEST_F(DaneFirmyTest, ChangeFromAYearAddsARow)
 
 TEST_F(DaneFirmyTest, RowValidAlwaysCannotBeDeleted)
 {
-    const int zawsze = dane_firmy::wczytaj(f).at(0).id;
-    const refekt r = dane_firmy::zapisz(f, pelny(), true, 2024);
+    const int zawsze = kartoteki::dane_firmy::wczytaj(f).at(0).id;
+    const refekt r = kartoteki::dane_firmy::zapisz(f, pelny(), true, 2024);
     ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(dane_firmy::usun(f, zawsze).ok);
-    EXPECT_TRUE(dane_firmy::usun(f, r.id).ok);
-    const std::vector<dane_firmy::WierszFirmy> po = dane_firmy::wczytaj(f);
+    EXPECT_TRUE(kartoteki::dane_firmy::usun(f, zawsze).ok);
+    EXPECT_TRUE(kartoteki::dane_firmy::usun(f, r.id).ok);
+    const std::vector<kartoteki::dane_firmy::WierszFirmy> po = kartoteki::dane_firmy::wczytaj(f);
     ASSERT_EQ(po.size(), 1u);
     EXPECT_EQ(po[0].id, zawsze);
 }
@@ -148,12 +149,12 @@ TEST_F(DaneFirmyTest, RowValidAlwaysCannotBeDeleted)
 TEST_F(DaneFirmyTest, OldRowsAndVanishedRows)
 {
     f.execute("UPDATE firma SET vat3='T', vue_3=NULL, v27_3=''");
-    const dane_firmy::WierszFirmy w = dane_firmy::wczytaj(f).at(0);
+    const kartoteki::dane_firmy::WierszFirmy w = kartoteki::dane_firmy::wczytaj(f).at(0);
     EXPECT_TRUE(w.vue_3);
     EXPECT_TRUE(w.v27_3);
-    dane_firmy::WierszFirmy brak = w;
+    kartoteki::dane_firmy::WierszFirmy brak = w;
     brak.id = 999999;
-    const refekt r = dane_firmy::zapisz(f, brak, false, 0);
+    const refekt r = kartoteki::dane_firmy::zapisz(f, brak, false, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.text.isEmpty());
 }
@@ -173,13 +174,13 @@ TEST(DaneFirmyTekstyTest, HeaderAndYearOfChange)
         {2023, 2025, "Dane obowiązują od 2023 do 2024"},
     };
     for (const Przypadek &p : przypadki)
-        EXPECT_EQ(s(dane_firmy::naglowek(p.od_r, p.nastepny)), p.naglowek);
-    EXPECT_EQ(dane_firmy::rokZmiany(0), 2000);
-    EXPECT_EQ(dane_firmy::rokZmiany(2023), 2024);
-    EXPECT_EQ(dane_firmy::rokZmiany(2100), 2100);
-    EXPECT_FALSE(dane_firmy::moznaUsunac(0));
-    EXPECT_FALSE(dane_firmy::moznaUsunac(1900));
-    EXPECT_TRUE(dane_firmy::moznaUsunac(1901));
+        EXPECT_EQ(s(kartoteki::dane_firmy::naglowek(p.od_r, p.nastepny)), p.naglowek);
+    EXPECT_EQ(kartoteki::dane_firmy::rokZmiany(0), 2000);
+    EXPECT_EQ(kartoteki::dane_firmy::rokZmiany(2023), 2024);
+    EXPECT_EQ(kartoteki::dane_firmy::rokZmiany(2100), 2100);
+    EXPECT_FALSE(kartoteki::dane_firmy::moznaUsunac(0));
+    EXPECT_FALSE(kartoteki::dane_firmy::moznaUsunac(1900));
+    EXPECT_TRUE(kartoteki::dane_firmy::moznaUsunac(1901));
 }
 
 // ---- books ----
@@ -217,13 +218,13 @@ TEST_F(KsiegiFirmyTest, ChangedBaseNumberRenumbersTheYear)
     const int styczen1 = wpis("kpr", ks, {2024, 1, 5}, 9);
     const int skasowany = wpis("kpr", ks, {2024, 2, 1}, 55, "T");
     const int rok2023 = wpis("kpr", ks, {2023, 12, 31}, 44);
-    ksiegi_firmy::Ksiega k;
+    kartoteki::ksiegi_firmy::Ksiega k;
     k.iksi = ks;
     k.nazwa = QStringLiteral("Księga główna");
     k.od_roku = 2024;
     k.nr_bazowy = 100;
     k.old_nr_baz = 0;
-    const refekt r = ksiegi_firmy::zapisz(f, k, 2024, true, QStringLiteral("ADM"));
+    const refekt r = kartoteki::ksiegi_firmy::zapisz(f, k, 2024, true, QStringLiteral("ADM"));
     ASSERT_TRUE(r.ok) << s(r.text);
     EXPECT_EQ(lp("kpr", styczen2), 101);
     EXPECT_EQ(lp("kpr", styczen1), 102);
@@ -236,7 +237,7 @@ TEST_F(KsiegiFirmyTest, ChangedBaseNumberRenumbersTheYear)
     // A lump-sum firm renumbers its register the same way.
     const int r1 = wpis("rycz", ks, {2024, 6, 2}, 1);
     const int r0 = wpis("rycz", ks, {2024, 6, 1}, 2);
-    ASSERT_TRUE(ksiegi_firmy::przenumeruj_ksiege(f, ks, 2024, 10, false).ok);
+    ASSERT_TRUE(kartoteki::ksiegi_firmy::przenumeruj_ksiege(f, ks, 2024, 10, false).ok);
     EXPECT_EQ(lp("rycz", r0), 11);
     EXPECT_EQ(lp("rycz", r1), 12);
 }
@@ -245,24 +246,24 @@ TEST_F(KsiegiFirmyTest, ChangedBaseNumberRenumbersTheYear)
 // refused; the only book cannot be deleted, a second one can.
 TEST_F(KsiegiFirmyTest, NewBookAndDeletion)
 {
-    ksiegi_firmy::Ksiega k;
+    kartoteki::ksiegi_firmy::Ksiega k;
     k.nazwa = QStringLiteral("  ");
-    EXPECT_EQ(s(ksiegi_firmy::odmowaZapisu(k)), "Nazwa księgi nie może być pusta");
-    const refekt jedyna = ksiegi_firmy::usun(f, ksiega(), QStringLiteral("ADM"));
+    EXPECT_EQ(s(kartoteki::ksiegi_firmy::odmowaZapisu(k)), "Nazwa księgi nie może być pusta");
+    const refekt jedyna = kartoteki::ksiegi_firmy::usun(f, ksiega(), QStringLiteral("ADM"));
     EXPECT_FALSE(jedyna.ok);
     EXPECT_EQ(s(jedyna.text), "Nie można usunąć jedynej księgi");
     k.nazwa = QStringLiteral("Nowa księga");
     k.od_roku = 2024;
-    const refekt r = ksiegi_firmy::zapisz(f, k, 2024, true, QStringLiteral("ADM"));
+    const refekt r = kartoteki::ksiegi_firmy::zapisz(f, k, 2024, true, QStringLiteral("ADM"));
     ASSERT_TRUE(r.ok) << s(r.text);
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM ksiegi_nb WHERE id_ks=:x AND rok=2024 AND nr_bazowy=0", {{"x", r.id}})
                   .toInt(),
               1);
-    const db::QueryResult lista = f.query(s(ksiegi_firmy::sqlListy()), ksiegi_firmy::parametryListy(2024));
+    const db::QueryResult lista = f.query(s(kartoteki::ksiegi_firmy::sqlListy()), kartoteki::ksiegi_firmy::parametryListy(2024));
     EXPECT_EQ(lista.size(), 2u);
-    ASSERT_TRUE(ksiegi_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
+    ASSERT_TRUE(kartoteki::ksiegi_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
     EXPECT_EQ(f.queryValue("SELECT skasowany FROM ksiegi WHERE id=:x", {{"x", r.id}}).toTrimmed(), "T");
-    EXPECT_EQ(f.query(s(ksiegi_firmy::sqlListy()), ksiegi_firmy::parametryListy(2024)).size(), 1u);
+    EXPECT_EQ(f.query(s(kartoteki::ksiegi_firmy::sqlListy()), kartoteki::ksiegi_firmy::parametryListy(2024)).size(), 1u);
 }
 
 // ---- partners ----
@@ -281,9 +282,9 @@ protected:
 // sum as "####.###" with the decimal comma.
 TEST(WspolnicyTekstyTest, SharesAndTheirWarning)
 {
-    EXPECT_EQ(wspolnicy_firmy::udzialNowego(0), Money::fromUnits(100));
-    EXPECT_EQ(wspolnicy_firmy::udzialNowego(1), Money::fromUnits(50));
-    EXPECT_EQ(wspolnicy_firmy::udzialNowego(2), Money::fromScaled(33333, 3));
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::udzialNowego(0), Money::fromUnits(100));
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::udzialNowego(1), Money::fromUnits(50));
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::udzialNowego(2), Money::fromScaled(33333, 3));
     struct Przypadek
     {
         const char *suma;
@@ -301,7 +302,7 @@ TEST(WspolnicyTekstyTest, SharesAndTheirWarning)
         {"160", "(wynosi 160%)"},
     };
     for (const Przypadek &p : przypadki)
-        EXPECT_EQ(s(wspolnicy_firmy::ostrzezenieUdzialow(*Money::parse(p.suma))), p.ostrzezenie) << p.suma;
+        EXPECT_EQ(s(kartoteki::wspolnicy_firmy::ostrzezenieUdzialow(*Money::parse(p.suma))), p.ostrzezenie) << p.suma;
 }
 
 // A new partner gets his row and a tax row from the work year; his edit
@@ -309,20 +310,20 @@ TEST(WspolnicyTekstyTest, SharesAndTheirWarning)
 // whose settings hold always, adds a row of the work year and keeps the old.
 TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
 {
-    wspolnicy_firmy::Wspolnik w;
+    kartoteki::wspolnicy_firmy::Wspolnik w;
     w.nazwisko = QStringLiteral("Kowalska");
-    EXPECT_EQ(s(wspolnicy_firmy::odmowaZapisu(w)), "Nazwisko i imię nie mogą być puste");
+    EXPECT_EQ(s(kartoteki::wspolnicy_firmy::odmowaZapisu(w)), "Nazwisko i imię nie mogą być puste");
     w.imie = QStringLiteral("Anna");
-    EXPECT_TRUE(wspolnicy_firmy::odmowaZapisu(w).isEmpty());
+    EXPECT_TRUE(kartoteki::wspolnicy_firmy::odmowaZapisu(w).isEmpty());
     w.udzial = Money::fromScaled(33333, 3);
     w.nip = QStringLiteral("123-456-32-18");
     w.data_ur = TDate::fromQDate(QDate(1980, 5, 17));
     w.miasto = QStringLiteral("Łódź");
     w.liniowy = true;
     w.miesiecznie = false;
-    const refekt r = wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
+    const refekt r = kartoteki::wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
     ASSERT_TRUE(r.ok) << s(r.text);
-    wspolnicy_firmy::Wspolnik z = *wspolnicy_firmy::wczytaj(f, r.id, 2024);
+    kartoteki::wspolnicy_firmy::Wspolnik z = *kartoteki::wspolnicy_firmy::wczytaj(f, r.id, 2024);
     EXPECT_EQ(z.nazwisko, w.nazwisko);
     EXPECT_EQ(z.udzial, w.udzial);
     EXPECT_EQ(z.nip, w.nip);
@@ -334,24 +335,24 @@ TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
     EXPECT_GT(z.ipit, 0);
     EXPECT_EQ(f.queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", r.id}}).toTrimmed(), "N");
     // A year before has none of his settings.
-    EXPECT_EQ(wspolnicy_firmy::wczytaj(f, r.id, 2023)->ipit, 0);
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::wczytaj(f, r.id, 2023)->ipit, 0);
 
     z.liniowy = false;
     z.udzial = Money::fromUnits(40);
-    ASSERT_TRUE(wspolnicy_firmy::zapisz(f, z, 2024, QStringLiteral("ADM")).ok);
+    ASSERT_TRUE(kartoteki::wspolnicy_firmy::zapisz(f, z, 2024, QStringLiteral("ADM")).ok);
     EXPECT_EQ(ileWierszyPit(r.id), 1);
-    EXPECT_FALSE(wspolnicy_firmy::wczytaj(f, r.id, 2024)->liniowy);
+    EXPECT_FALSE(kartoteki::wspolnicy_firmy::wczytaj(f, r.id, 2024)->liniowy);
 
-    wspolnicy_firmy::Wspolnik p = *wspolnicy_firmy::wczytaj(f, placeholder(), 2024);
+    kartoteki::wspolnicy_firmy::Wspolnik p = *kartoteki::wspolnicy_firmy::wczytaj(f, placeholder(), 2024);
     EXPECT_EQ(p.ipit, 0);
     p.udzial = Money::fromUnits(50);
-    ASSERT_TRUE(wspolnicy_firmy::zapisz(f, p, 2024, QStringLiteral("ADM")).ok);
+    ASSERT_TRUE(kartoteki::wspolnicy_firmy::zapisz(f, p, 2024, QStringLiteral("ADM")).ok);
     EXPECT_EQ(ileWierszyPit(placeholder()), 2);
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM wsp_pit WHERE id_wsp=:x AND od_roku=0", {{"x", placeholder()}})
                   .toInt(),
               1);
-    EXPECT_EQ(wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(90));
-    EXPECT_EQ(f.query(s(wspolnicy_firmy::sqlListy())).size(), 2u);
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(90));
+    EXPECT_EQ(f.query(s(kartoteki::wspolnicy_firmy::sqlListy())).size(), 2u);
 }
 
 // The only partner stays; a second one is marked deleted and leaves the
@@ -362,30 +363,30 @@ TEST_F(WspolnicyFirmyTest, AFailedReadIsAResultNotAThrow)
 {
     db::testing::TempDatabase glowna(vimo::testing::opcjeBazyGlownej());
     db::Connection g = glowna.connect();
-    const Wynik<wspolnicy_firmy::Wspolnik> w = wspolnicy_firmy::wczytaj(g, 1, 2024);
+    const Wynik<kartoteki::wspolnicy_firmy::Wspolnik> w = kartoteki::wspolnicy_firmy::wczytaj(g, 1, 2024);
     EXPECT_FALSE(w.ok());
     EXPECT_TRUE(w.bladBazy());
     EXPECT_TRUE(w.blad().contains(QStringLiteral("WSPOLNICY"), Qt::CaseInsensitive)) << s(w.blad());
-    ASSERT_TRUE(wspolnicy_firmy::wczytaj(f, placeholder(), 2024).ok());
+    ASSERT_TRUE(kartoteki::wspolnicy_firmy::wczytaj(f, placeholder(), 2024).ok());
 }
 
 TEST_F(WspolnicyFirmyTest, OnlyPartnerStaysAnotherIsMarkedDeleted)
 {
-    const refekt jedyny = wspolnicy_firmy::usun(f, placeholder(), QStringLiteral("ADM"));
+    const refekt jedyny = kartoteki::wspolnicy_firmy::usun(f, placeholder(), QStringLiteral("ADM"));
     EXPECT_FALSE(jedyny.ok);
     EXPECT_EQ(jedyny.id, -1);
     EXPECT_EQ(s(jedyny.text), "Nie można usunąć jedynego wspólnika");
-    wspolnicy_firmy::Wspolnik w;
+    kartoteki::wspolnicy_firmy::Wspolnik w;
     w.nazwisko = QStringLiteral("Nowak");
     w.imie = QStringLiteral("Jan");
     w.udzial = Money::fromUnits(30);
-    const refekt r = wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
+    const refekt r = kartoteki::wspolnicy_firmy::zapisz(f, w, 2024, QStringLiteral("ADM"));
     ASSERT_TRUE(r.ok) << s(r.text);
-    EXPECT_EQ(wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(130));
-    ASSERT_TRUE(wspolnicy_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(130));
+    ASSERT_TRUE(kartoteki::wspolnicy_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
     EXPECT_EQ(f.queryValue("SELECT skasowany FROM wspolnicy WHERE id=:x", {{"x", r.id}}).toTrimmed(), "T");
-    EXPECT_EQ(wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(100));
-    EXPECT_EQ(f.query(s(wspolnicy_firmy::sqlListy())).size(), 1u);
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::sumaUdzialow(f), Money::fromUnits(100));
+    EXPECT_EQ(f.query(s(kartoteki::wspolnicy_firmy::sqlListy())).size(), 1u);
 }
 
 // ---- tax offices ----
@@ -462,7 +463,7 @@ protected:
     std::vector<std::string> lista(int firma)
     {
         std::vector<std::string> w;
-        const db::QueryResult r = conn.query(s(opisy::sqlListy()), opisy::parametryListy(firma));
+        const db::QueryResult r = conn.query(s(kartoteki::opisy::sqlListy()), kartoteki::opisy::parametryListy(firma));
         for (size_t i = 0; i < r.size(); ++i)
             w.push_back(r.at(i, "opis").toTrimmed() + "|" + r.at(i, "firmy").toTrimmed());
         std::sort(w.begin(), w.end());
@@ -472,31 +473,31 @@ protected:
 
 TEST_F(OpisyTest, KindsTitleAndRefusals)
 {
-    EXPECT_EQ(s(opisy::dotyczy({true, true, true, true, true})), "SZKTI");
-    EXPECT_EQ(s(opisy::dotyczy({false, true, false, true, false})), "ZT");
-    EXPECT_EQ(s(opisy::dotyczy({false, false, false, false, false})), "");
-    EXPECT_EQ(opisy::zDotyczy(QStringLiteral("SK      ")), (std::array<bool, 5>{true, false, true, false, false}));
-    EXPECT_EQ(s(opisy::tytul(0)), "Opisy zdarzeń gosp. (Ogólne)");
-    EXPECT_EQ(s(opisy::tytul(7)), "Opisy zdarzeń gosp. (Ogólne oraz dla Firmy 7)");
-    opisy::Opis o;
+    EXPECT_EQ(s(kartoteki::opisy::dotyczy({true, true, true, true, true})), "SZKTI");
+    EXPECT_EQ(s(kartoteki::opisy::dotyczy({false, true, false, true, false})), "ZT");
+    EXPECT_EQ(s(kartoteki::opisy::dotyczy({false, false, false, false, false})), "");
+    EXPECT_EQ(kartoteki::opisy::zDotyczy(QStringLiteral("SK      ")), (std::array<bool, 5>{true, false, true, false, false}));
+    EXPECT_EQ(s(kartoteki::opisy::tytul(0)), "Opisy zdarzeń gosp. (Ogólne)");
+    EXPECT_EQ(s(kartoteki::opisy::tytul(7)), "Opisy zdarzeń gosp. (Ogólne oraz dla Firmy 7)");
+    kartoteki::opisy::Opis o;
     o.opis = QStringLiteral("  ");
-    EXPECT_EQ(s(opisy::odmowaZapisu(o)), "Opis nie może być pusty");
+    EXPECT_EQ(s(kartoteki::opisy::odmowaZapisu(o)), "Opis nie może być pusty");
     o.opis = QStringLiteral("Zakup towarów");
     o.dotyczy = {};
-    EXPECT_EQ(s(opisy::odmowaZapisu(o)), "Opis nie dotyczy żadnego zdarzenia");
+    EXPECT_EQ(s(kartoteki::opisy::odmowaZapisu(o)), "Opis nie dotyczy żadnego zdarzenia");
 }
 
 // A firm's description is seen by that firm only; the common ones by all.
 TEST_F(OpisyTest, FirmDescriptionsStayWithTheirFirm)
 {
-    opisy::Opis wspolny;
+    kartoteki::opisy::Opis wspolny;
     wspolny.opis = QStringLiteral("Sprzedaż towarów");
-    opisy::Opis wlasny;
+    kartoteki::opisy::Opis wlasny;
     wlasny.opis = QStringLiteral("Najem lokalu 'B'");
     wlasny.tylkoFirmy = true;
     wlasny.priorytet = 10;
-    ASSERT_TRUE(opisy::zapisz(conn, wspolny, 7).ok);
-    const refekt r = opisy::zapisz(conn, wlasny, 7);
+    ASSERT_TRUE(kartoteki::opisy::zapisz(conn, wspolny, 7).ok);
+    const refekt r = kartoteki::opisy::zapisz(conn, wlasny, 7);
     ASSERT_TRUE(r.ok) << s(r.text);
     EXPECT_EQ(lista(7), (std::vector<std::string>{"Najem lokalu 'B'|Firma 7", "Sprzedaż towarów|Wszystkie"}));
     EXPECT_EQ(lista(8), (std::vector<std::string>{"Sprzedaż towarów|Wszystkie"}));
@@ -507,11 +508,11 @@ TEST_F(OpisyTest, FirmDescriptionsStayWithTheirFirm)
     wlasny.tid = r.id;
     wlasny.tylkoFirmy = false;
     wlasny.dotyczy = {false, false, true, false, true};
-    ASSERT_TRUE(opisy::zapisz(conn, wlasny, 7).ok);
+    ASSERT_TRUE(kartoteki::opisy::zapisz(conn, wlasny, 7).ok);
     EXPECT_EQ(lista(8).size(), 2u);
     EXPECT_EQ(conn.queryValue("SELECT dotyczy FROM opisy WHERE id=:x_id", {{"x_id", r.id}}).toTrimmed(), "KI");
 
-    ASSERT_TRUE(opisy::usun(conn, r.id).ok);
+    ASSERT_TRUE(kartoteki::opisy::usun(conn, r.id).ok);
     EXPECT_EQ(conn.queryValue("SELECT COUNT(*) FROM opisy WHERE id=:x_id", {{"x_id", r.id}}).toInt(), 0);
 }
 
@@ -528,7 +529,7 @@ TEST(UstawieniaTest, KeysInOrderWithStationAndOperator)
     k.kopia_co_dni = 7;
     k.gus_host = QStringLiteral("gus.example.test");
     k.gus_port = 8443;
-    const auto kl = ustawienia::klucze(k, 3, QStringLiteral("JAN"));
+    const auto kl = kartoteki::ustawienia::klucze(k, 3, QStringLiteral("JAN"));
     std::vector<std::string> nazwy;
     std::map<std::string, std::string> wartosci;
     for (const auto &[n, w] : kl) {
@@ -548,8 +549,8 @@ TEST(UstawieniaTest, KeysInOrderWithStationAndOperator)
     EXPECT_EQ(wartosci["backup_3"], "/kopie");
     EXPECT_EQ(wartosci["gus_port"], "8443");
     k.wer_bind = 0;
-    EXPECT_EQ(s(ustawienia::klucze(k, 3, QStringLiteral("JAN"))[6].second), "1");
-    EXPECT_EQ(s(ustawienia::tytulHasla(17)), "Podaj hasło serwisowe nr QX-17");
+    EXPECT_EQ(s(kartoteki::ustawienia::klucze(k, 3, QStringLiteral("JAN"))[6].second), "1");
+    EXPECT_EQ(s(kartoteki::ustawienia::tytulHasla(17)), "Podaj hasło serwisowe nr QX-17");
 }
 
 class UstawieniaBazaTest : public vimo::testing::BazaGlownaTest
@@ -564,12 +565,12 @@ TEST_F(UstawieniaBazaTest, PerStationAndPerOperatorValuesStayApart)
     d.FBCONNm = &conn;
     rkonfiguracja k;
     k.grid_zera = true;
-    ASSERT_TRUE(ustawienia::zapisz(d, k, 1, QStringLiteral("ADM")));
+    ASSERT_TRUE(kartoteki::ustawienia::zapisz(d, k, 1, QStringLiteral("ADM")));
     k.grid_zera = false;
-    ASSERT_TRUE(ustawienia::zapisz(d, k, 1, QStringLiteral("JAN")));
+    ASSERT_TRUE(kartoteki::ustawienia::zapisz(d, k, 1, QStringLiteral("JAN")));
     k.grid_zera = true;
     k.grid_font = 6;
-    ASSERT_TRUE(ustawienia::zapisz(d, k, 2, QStringLiteral("JAN")));
+    ASSERT_TRUE(kartoteki::ustawienia::zapisz(d, k, 2, QStringLiteral("JAN")));
     auto czytaj = [&](const char *klucz) {
         return s(d.konfiguracja_czytaj(QStringLiteral("konfiguracja"), QString::fromLatin1(klucz), QStringLiteral("?")));
     };

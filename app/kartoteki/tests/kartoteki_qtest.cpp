@@ -33,7 +33,17 @@
 #include <QTimer>
 #include <QTest>
 
+using vimo::kartoteki::RozliczenieDoZmiany;
+using vimo::kartoteki::TForm_US_edit;
+using vimo::kartoteki::TForm_firma;
+using vimo::kartoteki::TForm_konfiguracja;
+using vimo::kartoteki::TForm_opisy;
+using vimo::kartoteki::TForm_urz_sk;
+using vimo::kartoteki::pokaz_dane_firmy;
+using vimo::kartoteki::wlacz_kartoteki;
+
 using namespace vimo;
+using namespace vimo::kartoteki;
 
 namespace {
 
@@ -58,7 +68,7 @@ QStringList komunikatyKartotek(const vimo::testing::OknaTestowe &o)
 
 // Runs `akcja` on the tax-office list once the main window shows it, so
 // that a test may press a button that waits for the list's choice.
-void naLiscieUrzedow(TMain_form *okno, std::function<void(TForm_urz_sk *)> akcja)
+void naLiscieUrzedow(rama::TMain_form *okno, std::function<void(TForm_urz_sk *)> akcja)
 {
     auto *zegar = new QTimer;
     zegar->setInterval(5);

@@ -53,7 +53,7 @@ protected:
     }
     void sprzataj()
     {
-        lumpsum::ekranyWpisow() = lumpsum::EkranyWpisow{};
+        ryczalt::ekranyWpisow() = ryczalt::EkranyWpisow{};
         printing::moje_drukowanie::fabryka() = nullptr;
         t.dm->FBCONNf = nullptr;
         t.sprzataj();
@@ -64,10 +64,10 @@ protected:
 
     // The register's list of months mm1..mm2 docked in the main window,
     // shown; nullptr when it does not show.
-    TForm_ryczalt *otworzListe(int mm1 = 5, int mm2 = 5)
+    ryczalt::TForm_ryczalt *otworzListe(int mm1 = 5, int mm2 = 5)
     {
-        pokaz_ryczalt(t.okno.get(), nullptr, ksiega, mm1, mm2);
-        auto *lista = t.okno->findChild<TForm_ryczalt *>();
+        ryczalt::pokaz_ryczalt(t.okno.get(), nullptr, ksiega, mm1, mm2);
+        auto *lista = t.okno->findChild<ryczalt::TForm_ryczalt *>();
         return lista && QTest::qWaitFor([lista] { return lista->isVisible(); }) ? lista : nullptr;
     }
 

@@ -22,6 +22,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+using vimo::ryczalt::TForm_ryczalt;
+
 using namespace vimo;
 
 class PodsumowanieRyczaltuTest : public QObject, testy::EkranRyczaltu
@@ -150,7 +152,7 @@ private slots:
         };
         for (const auto &c : przypadki) {
             QStringList widziane;
-            naModalnym<TForm_taknie>([&](TForm_taknie *w) {
+            naModalnym<dialogi::TForm_taknie>([&](dialogi::TForm_taknie *w) {
                 widziane << w->Label_tytul->text();
                 if (c.wybor == 3)
                     QTest::keyClick(w, Qt::Key_Escape);

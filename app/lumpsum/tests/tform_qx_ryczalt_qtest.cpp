@@ -42,6 +42,11 @@
 
 #include <memory>
 
+using vimo::ryczalt::TForm_QX_ryczalt;
+using vimo::ryczalt::TForm_rycz_war;
+using vimo::ryczalt::pokaz_edycje_ryczaltu;
+using vimo::ryczalt::pokaz_wpis_ryczaltu;
+
 using namespace vimo;
 
 namespace {
@@ -325,10 +330,10 @@ private slots:
         const std::string lp = f->queryValue("SELECT lp_rej FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", id}})
                                    .toTrimmed();
 
-        QPointer<TForm_rycz_edit> e = pokaz_edycje_ryczaltu(nullptr, nullptr, k, id);
+        QPointer<ryczalt::TForm_rycz_edit> e = pokaz_edycje_ryczaltu(nullptr, nullptr, k, id);
         QVERIFY(QTest::qWaitForWindowExposed(e));
         QStringList widziane;
-        naModalnym<TForm_taknie>([&widziane](TForm_taknie *t) {
+        naModalnym<dialogi::TForm_taknie>([&widziane](dialogi::TForm_taknie *t) {
             for (auto *p : t->pan)
                 widziane << p->caption;
             QTest::mouseClick(t->pan.at(1), Qt::LeftButton);
@@ -564,7 +569,7 @@ private slots:
                    " skasowany, lp_rycz) VALUES (1, '2023-04-10', :x_ks, 'A/1', 'stare', 100, 20, 30, 17, 'N', 1)",
                    db::Params{{"x_ks", k.id_ks}});
         m_zwroty.czekaj();
-        QPointer<TForm_rycz_edit> w = pokaz_edycje_ryczaltu(nullptr, nullptr, k, 1);
+        QPointer<ryczalt::TForm_rycz_edit> w = pokaz_edycje_ryczaltu(nullptr, nullptr, k, 1);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         // 20% is no longer current: announced, and shown apart.
         QVERIFY(okna.komunikaty.join(u'|').contains(QStringLiteral("Na tej pozycji występuje kwota w niedozwolonej stawce")));

@@ -32,8 +32,19 @@
 #include <QSpinBox>
 #include <QTest>
 
+using vimo::dialogi::TForm_empty;
+using vimo::dialogi::TForm_mce;
+using vimo::dialogi::TForm_taknie;
+using vimo::ryczalt::TForm_rycz_edit;
+using vimo::ryczalt::TForm_rycz_suma;
+using vimo::ryczalt::TForm_ryczalt;
+using vimo::ryczalt::pokaz_edycje_ryczaltu;
+using vimo::ryczalt::pokaz_ryczalt;
+using vimo::ryczalt::pokaz_ryczalt_firmy;
+using vimo::ryczalt::pokaz_wpis_ryczaltu;
+
 using namespace vimo;
-using lumpsum::ekranyWpisow;
+using ryczalt::ekranyWpisow;
 
 namespace {
 
@@ -399,7 +410,7 @@ private slots:
     // The viewer opened by the list's F4 as the program wires it.
     void podepnijPodglad()
     {
-        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) -> EkranDokowany * {
+        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) -> dialogi::EkranDokowany * {
             auto *l = qobject_cast<TForm_ryczalt *>(owner);
             return pokaz_edycje_ryczaltu(owner, wroc, k, l->forma_grida->CDS.fieldByName("ID").value().toInt(),
                                          &l->forma_grida->CDS);
@@ -450,7 +461,7 @@ private slots:
 
         // The entry form docked the same way leaves the panel on Esc too.
         pokaz_wpis_ryczaltu(t.okno.get(), lista->forma_grida->grid, ksiega);
-        QPointer<TForm_QX_ryczalt> wpis = t.okno->findChild<TForm_QX_ryczalt *>();
+        QPointer<ryczalt::TForm_QX_ryczalt> wpis = t.okno->findChild<ryczalt::TForm_QX_ryczalt *>();
         QVERIFY(wpis);
         QTRY_VERIFY(wpis->isVisible());
         // The frame's title strip lies over the form's top: the heading stays clear of it.
@@ -479,7 +490,7 @@ private slots:
         int nowy = 0;
         // Stand-ins of the entry form, alone: they hand back as it does.
         auto wpis = [](int id) {
-            auto *e = new EkranDokowany;
+            auto *e = new dialogi::EkranDokowany;
             e->setAttribute(Qt::WA_DeleteOnClose);
             e->show();
             QTimer::singleShot(0, e, [e, id] { e->zamknij(id); });

@@ -270,7 +270,7 @@ TEST_F(ZapisRyczaltuTest, EachYearOffersItsRatesAndAnEntryAtThemIsSummedUnderThe
         d.sr = st;
         const ksiega::Wynik w = ksiega::ksieguj(dm, f, zlecenieWpisu(d, s));
         ASSERT_TRUE(w.ok) << w.text.toStdString();
-        const lumpsum::SumyOkresu sumy = lumpsum::sumyOkresu(f, st, {ksiega.id_ks}, c.rok, 5, 5);
+        const ryczalt::SumyOkresu sumy = ryczalt::sumyOkresu(f, st, {ksiega.id_ks}, c.rok, 5, 5);
         EXPECT_EQ(sumy.s[size_t(wiersz - 1)], zl("100.00"));
         EXPECT_EQ(sumy.si, Money());
     }

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::dialogi::TForm_info;
+
 using vimo::dane::TFieldType;
 
 using namespace vimo;

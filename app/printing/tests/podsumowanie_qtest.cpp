@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QTest>
 
+using vimo::dialogi::TForm_conowego;
+
 using vimo::dane::TFieldType;
 
 using namespace vimo;
@@ -223,7 +225,7 @@ private slots:
                 QStringLiteral("Tahoma"));
         f.show();
         QString linie;
-        naModalnym<TForm_info>([&](TForm_info *i) {
+        naModalnym<dialogi::TForm_info>([&](dialogi::TForm_info *i) {
             linie = i->Label_info1->text() + u'/' + i->Label_info2->text();
             i->zamknij();
         });

@@ -62,7 +62,7 @@ private slots:
         };
         PYX_moje_drukowanie::pytanieOPlik() = [this](QWidget *, const QString &, const QString &) {
             m_pytanyOPlik = true;
-            rfolder r;
+            dialogi::rfolder r;
             r.ok = !m_plik.isEmpty();
             r.plik = m_plik;
             return r;
@@ -317,7 +317,7 @@ private slots:
             f->FilenameEdit1->setText(QStringLiteral("\"/tmp/a b.txt\""));
             QTest::keyClick(f, Qt::Key_Return);
         });
-        rfolder r;
+        dialogi::rfolder r;
         pyx_podaj_lokalizacje(nullptr, QStringLiteral("Podaj nazwę pliku:"), QString(), QStringLiteral("wydruk.txt"), r);
         QVERIFY(r.ok);
         QCOMPARE(r.plik, QStringLiteral("\"/tmp/a b.txt\""));

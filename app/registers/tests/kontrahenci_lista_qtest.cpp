@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 #include <QTest>
 
+using vimo::registers::TForm_kontr_wybor;
+
 using namespace vimo;
 using namespace vimo::registers;
 

@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(z.id, e.idk);
         QCOMPARE(f.query("SELECT id FROM kontrahenci").size(), size_t(1));
         QWidget host;
-        auto *w = new TForm_kontr_wybor(&host);
+        auto *w = new registers::TForm_kontr_wybor(&host);
         auto *dalej = new QLineEdit(&host);
         w->skocz_do = dalej;
         host.resize(700, 140);

@@ -39,7 +39,7 @@ private slots:
     void aTypedLogoOrNipFindsTheContractorAndFillsTheHost()
     {
         QWidget host;
-        auto *k = new TForm_kontr_wybor(&host);
+        auto *k = new registers::TForm_kontr_wybor(&host);
         auto *dalej = new QLineEdit(&host);
         auto *opis = new QComboBox(&host);
         opis->addItems({QStringLiteral("SPRZEDAŻ"), QStringLiteral("USŁUGI")});
@@ -86,7 +86,7 @@ private slots:
     void browsingHidesTheSearchAndLocksTheEdits()
     {
         QWidget host;
-        auto *k = new TForm_kontr_wybor(&host);
+        auto *k = new registers::TForm_kontr_wybor(&host);
         auto *dalej = new QLineEdit(&host);
         dalej->move(0, 200);
         k->skocz_do = dalej;

@@ -40,6 +40,9 @@
 #include <optional>
 #include <set>
 
+using vimo::dialogi::TForm_info;
+using vimo::dialogi::VDialog;
+
 using namespace vimo;
 using namespace vimo::registers;
 using vimo::registers::testy::StronyWydruku;

@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+using vimo::rama::hakSprawdzaniaNip;
+
 using namespace vimo;
 using namespace vimo::registers;
 
@@ -111,7 +113,7 @@ private slots:
         };
         for (const auto &p : przypadki) {
             m_t.okna.komunikaty.clear();
-            vimo::sprawdz_nip(m_t.okno.get(), QString::fromUtf8(p.nip), &czekaj);
+            vimo::rama::sprawdz_nip(m_t.okno.get(), QString::fromUtf8(p.nip), &czekaj);
             QCOMPARE(m_t.okna.komunikaty, QStringList{QString::fromUtf8(p.komunikat)});
             QVERIFY(!czekaj.isVisible());
         }
@@ -123,7 +125,7 @@ private slots:
         fabrykaUslugNip() = [u] { return std::make_unique<UslugiNipSieciowe>(u, wzorZapytaniaRejestru()); };
         m_t.okna.komunikaty.clear();
         czekaj.show();
-        vimo::sprawdz_nip(m_t.okno.get(), QStringLiteral("DE123456789"), &czekaj);
+        vimo::rama::sprawdz_nip(m_t.okno.get(), QStringLiteral("DE123456789"), &czekaj);
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Nie udało się sprawdzić/statusu firmy VIES")});
         QVERIFY(!czekaj.isVisible());
     }

@@ -40,7 +40,7 @@ private:
     QString otworzIZamknij(const char *handler, int mc, std::function<QString(T *)> tekst,
                            std::function<void(T *)> zamknij)
     {
-        naModalnymVDialog<TForm_mce>([mc](TForm_mce *d) {
+        naModalnymVDialog<dialogi::TForm_mce>([mc](dialogi::TForm_mce *d) {
             d->e_od->setValue(mc);
             d->Button_OKClick();
         });

@@ -111,7 +111,7 @@ private slots:
         QTest::keyClick(e->Grid, Qt::Key_F4);
         QCOMPARE(e->wiersze()[2].zdrowotne, std::optional<Money>(zl("381.78")));
 
-        OdbiorWyniku odbior(e.get());
+        dialogi::OdbiorWyniku odbior(e.get());
         QTest::keyClick(e->Grid, Qt::Key_Escape);
         QVERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 0);

@@ -50,7 +50,7 @@ private slots:
         db::Connection &f = *m_t.dm->FBCONNf;
         f.execute("INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2019, 5, 1, 1, 16, 100)");
         QStringList stany;
-        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *d) {
+        naModalnymVDialog<rama::TForm_dekl_info>([&](rama::TForm_dekl_info *d) {
             for (QLabel *l : d->Label_stan)
                 stany << l->text();
         });

@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using vimo::dialogi::TForm_taknie;
+
 using namespace vimo;
 
 namespace {
@@ -233,7 +235,7 @@ private slots:
         naModalnym<TForm_taknie>([](TForm_taknie *t) { QTest::mouseClick(t->pan.at(1), Qt::LeftButton); });
         QTest::keyClick(luty.get(), Qt::Key_Escape);
         QVERIFY(!luty->Panel_PITa->isVisible());
-        OdbiorWyniku odbior(luty.get());
+        dialogi::OdbiorWyniku odbior(luty.get());
         luty->Button_idz->click();
         QVERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 1);
@@ -273,7 +275,7 @@ private slots:
         wybierz(1);
         QTest::keyClick(e.get(), Qt::Key_F9);
         QString tekst;
-        naModalnymVDialog<TForm_conowego>([&](TForm_conowego *d) {
+        naModalnymVDialog<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Podsumowanie PIT"));
             tekst = d->RichEdit1->toPlainText();
         });
@@ -351,7 +353,7 @@ private slots:
         naModalnym<QDialog>([&](QDialog *d) {
             for (QLabel *l : d->findChildren<QLabel *>())
                 wiersze << l->text();
-            auto *c = d->findChild<PoleKwoty *>(QStringLiteral("CE_czesc"));
+            auto *c = d->findChild<dialogi::PoleKwoty *>(QStringLiteral("CE_czesc"));
             wiersze << c->text();
             c->ustawKwote(zl("900"));
             d->accept();

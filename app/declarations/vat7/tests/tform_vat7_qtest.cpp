@@ -129,7 +129,7 @@ private slots:
         // L: the year's amounts in a text window
         QString tytulKwot;
         QStringList linieKwot;
-        naModalnym<TForm_conowego>([&](TForm_conowego *t) {
+        naModalnym<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *t) {
             tytulKwot = t->Label_tytul->text();
             linieKwot = t->linie();
             t->Button_zamknijClick();
@@ -163,7 +163,7 @@ private slots:
         QVERIFY(!m_ekran->Panel_dekl->isVisible());
 
         // Esc on the list closes the screen and hands back nothing
-        OdbiorWyniku odbior(m_ekran);
+        dialogi::OdbiorWyniku odbior(m_ekran);
         klawisz(m_ekran->Grid, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 0);
@@ -197,7 +197,7 @@ private slots:
         wybierzPanel(1);
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QVERIFY(m_ekran->wEdycji());
-        PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
+        dialogi::PoleKwoty *kasy = m_ekran->arkusz()->pole(QStringLiteral("e_kasy_odl"));
         kasy->ustawKwote(testy::kwota("50"));
         // another station saved and locked the row meanwhile
         m_b->f.execute("UPDATE vat7 SET status=8");

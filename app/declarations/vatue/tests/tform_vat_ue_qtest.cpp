@@ -138,7 +138,7 @@ private slots:
         QVERIFY(!m_ekran->wWersji());
 
         // Esc on the list closes the screen and hands back nothing
-        OdbiorWyniku odbior(m_ekran);
+        dialogi::OdbiorWyniku odbior(m_ekran);
         klawisz(m_ekran->Grid, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 0);

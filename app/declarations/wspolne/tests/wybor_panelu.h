@@ -14,7 +14,7 @@ namespace vimo::testy {
 // Answers the next choice box with its n-th panel, 0 for Esc, and keeps its title.
 inline void wybierzPanel(int n, QString *tytul = nullptr)
 {
-    naModalnym<TForm_taknie>([n, tytul](TForm_taknie *f) {
+    naModalnym<dialogi::TForm_taknie>([n, tytul](dialogi::TForm_taknie *f) {
         if (tytul)
             *tytul = f->Label_tytul->text();
         if (n == 0)

@@ -27,6 +27,9 @@
 #include <QTextEdit>
 #include <QTest>
 
+using vimo::dialogi::TForm_conowego;
+using vimo::dialogi::TForm_taknie;
+
 using namespace vimo;
 using namespace vimo::jpk;
 
@@ -69,7 +72,7 @@ private slots:
     {
         TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 3, QStringLiteral("VAT"), -1);
         QVERIFY(e);
-        OdbiorWyniku odbior(e);
+        dialogi::OdbiorWyniku odbior(e);
         QVERIFY(QTest::qWaitForWindowExposed(e));
         QCOMPARE(e->Label_okres->text(), QStringLiteral("JPK_VAT za Marzec 2021r."));
         QCOMPARE(e->Label_last->text(), QStringLiteral("UWAGA: brak zapisów w rejestrach."));
@@ -108,7 +111,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(f.queryValue("SELECT tekst FROM jpk WHERE cel = 0").toString()), przed);
         QCOMPARE(e->Grid->rowCount(), 2);
 
-        naModalnym<TForm_empty>([](TForm_empty *d) {
+        naModalnym<dialogi::TForm_empty>([](dialogi::TForm_empty *d) {
             d->findChild<QLineEdit *>()->setText(QStringLiteral("  pierwszy  "));
             d->Button_OK->click();
         });
@@ -127,7 +130,7 @@ private slots:
         // the firm's book through the work year
         f.execute("INSERT INTO ksiegi (id, nazwa, od_roku, do_roku, skasowany) VALUES (7, 'Księga', '2000', '2099', 'N')");
         QStringList rodzaje;
-        naModalnym<TForm_mce>([](TForm_mce *m) {
+        naModalnym<dialogi::TForm_mce>([](dialogi::TForm_mce *m) {
             m->e_od->setValue(5);
             m->Button_OKClick();
         });
@@ -144,7 +147,7 @@ private slots:
             if (auto *m = qobject_cast<TForm_JPK_v2 *>(w))
                 e = m;
         QVERIFY2(e, qPrintable(okna.boxy.join(u'\n')));
-        OdbiorWyniku odbior(e);
+        dialogi::OdbiorWyniku odbior(e);
         const int ks = 7;
         QCOMPARE(QString::fromStdString(f.queryValue("SELECT typ FROM jpk").toString()).trimmed(),
                  QStringLiteral("PKPIR") + QString::number(ks));
