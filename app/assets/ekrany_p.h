@@ -20,7 +20,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
-namespace vimo::srodki::assets_p {
+namespace vimo::srodki::ekrany_p {
 
 // A button that never takes Enter for itself: Enter moves between fields.
 inline QPushButton *przycisk(const QString &tekst, const char *nazwa, QWidget *rodzic)
@@ -158,4 +158,4 @@ inline bool klawiszEdytora(QDialog &okno, QKeyEvent *e, QPushButton *ok, QPushBu
     }
 }
 
-} // namespace vimo::srodki::assets_p
+} // namespace vimo::srodki::ekrany_p

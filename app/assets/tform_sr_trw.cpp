@@ -34,7 +34,7 @@ namespace vimo::srodki {
 
 namespace {
 
-using assets_p::przycisk;
+using ekrany_p::przycisk;
 
 void blad(QWidget *w, const QString &l1, const QString &l2)
 {
@@ -106,20 +106,20 @@ bool TForm_sr_trw::eventFilter(QObject *o, QEvent *e)
 
 int TForm_sr_trw::biezace_id() const
 {
-    return assets_p::biezaceId(*forma_grida);
+    return ekrany_p::biezaceId(*forma_grida);
 }
 
 void TForm_sr_trw::fokusGrida()
 {
-    assets_p::fokusGrida(*forma_grida);
+    ekrany_p::fokusGrida(*forma_grida);
 }
 
 bool TForm_sr_trw::odswiez(int id)
 {
-    const assets_p::Odczyt o = assets_p::odswiezListe(this, *forma_grida, srodki::kSqlListy, {okres.rok}, id);
-    if (o == assets_p::Odczyt::NaPierwszym)
+    const ekrany_p::Odczyt o = ekrany_p::odswiezListe(this, *forma_grida, srodki::kSqlListy, {okres.rok}, id);
+    if (o == ekrany_p::Odczyt::NaPierwszym)
         pokazNotatke();
-    return o == assets_p::Odczyt::NaWskazanym;
+    return o == ekrany_p::Odczyt::NaWskazanym;
 }
 
 void TForm_sr_trw::FormShow()

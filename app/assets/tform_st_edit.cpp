@@ -61,15 +61,15 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
     wiersz(QStringLiteral("Nr ewidencyjny"), Edit_nr_ewid = pole(this, "Edit_nr_ewid", 30));
     wiersz(QStringLiteral("Klasyfikacja rodzaju śr. trw."), Edit_klasyf = pole(this, "Edit_klasyf", 30));
     wiersz(QStringLiteral("Nr faktury"), Edit_fv = pole(this, "Edit_fv", 30));
-    wiersz(QStringLiteral("Data nabycia"), DE_nab = assets_p::poleDaty(this, "DE_nab"));
-    wiersz(QStringLiteral("Data oddania do użytkowania"), DE_uzytk = assets_p::poleDaty(this, "DE_uzytk"));
-    wiersz(QStringLiteral("Wartość początkowa"), CE_wpocz = assets_p::poleKwoty(this, "CE_wpocz"));
-    wiersz(QStringLiteral("Umorzenie"), CE_umorz = assets_p::poleKwoty(this, "CE_umorz"));
-    wiersz(QStringLiteral("Umorzenie jednorazowe"), CE_umorz1 = assets_p::poleKwoty(this, "CE_umorz1"));
-    wiersz(QStringLiteral("Współczynnik"), CE_wsp = assets_p::poleKwoty(this, "CE_wsp", 4));
-    wiersz(QStringLiteral("Stawka [%]"), CE_stawka = assets_p::poleKwoty(this, "CE_stawka", 3));
-    wiersz(QStringLiteral("Data wycofania"), DE_wyc = assets_p::poleDaty(this, "DE_wyc"));
-    wiersz(QStringLiteral("Data sprzedaży"), DE_sprz = assets_p::poleDaty(this, "DE_sprz"));
+    wiersz(QStringLiteral("Data nabycia"), DE_nab = ekrany_p::poleDaty(this, "DE_nab"));
+    wiersz(QStringLiteral("Data oddania do użytkowania"), DE_uzytk = ekrany_p::poleDaty(this, "DE_uzytk"));
+    wiersz(QStringLiteral("Wartość początkowa"), CE_wpocz = ekrany_p::poleKwoty(this, "CE_wpocz"));
+    wiersz(QStringLiteral("Umorzenie"), CE_umorz = ekrany_p::poleKwoty(this, "CE_umorz"));
+    wiersz(QStringLiteral("Umorzenie jednorazowe"), CE_umorz1 = ekrany_p::poleKwoty(this, "CE_umorz1"));
+    wiersz(QStringLiteral("Współczynnik"), CE_wsp = ekrany_p::poleKwoty(this, "CE_wsp", 4));
+    wiersz(QStringLiteral("Stawka [%]"), CE_stawka = ekrany_p::poleKwoty(this, "CE_stawka", 3));
+    wiersz(QStringLiteral("Data wycofania"), DE_wyc = ekrany_p::poleDaty(this, "DE_wyc"));
+    wiersz(QStringLiteral("Data sprzedaży"), DE_sprz = ekrany_p::poleDaty(this, "DE_sprz"));
     CB_grupa = new QComboBox(this);
     CB_grupa->setObjectName(QStringLiteral("CB_grupa"));
     for (const QString &t : srodki::grupy())
@@ -178,7 +178,7 @@ void TForm_st_edit::Button_OKClick()
 
 void TForm_st_edit::keyPressEvent(QKeyEvent *e)
 {
-    if (!assets_p::klawiszEdytora(*this, e, Button_OK, Button_ESC))
+    if (!ekrany_p::klawiszEdytora(*this, e, Button_OK, Button_ESC))
         QDialog::keyPressEvent(e);
 }
 

@@ -34,7 +34,7 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
         return e;
     };
     auto data = [&](const QString &napis, const char *nazwa) {
-        dialogi::PoleDaty *e = assets_p::poleDaty(this, nazwa);
+        dialogi::PoleDaty *e = ekrany_p::poleDaty(this, nazwa);
         g->addWidget(new QLabel(napis, this), w, 0);
         g->addWidget(e, w++, 1);
         return e;
@@ -42,7 +42,7 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
     DE_nab = data(QStringLiteral("Data nabycia"), "DE_nab");
     Edit_fv = pole(QStringLiteral("Nr faktury"), "Edit_fv", 30);
     Edit_nazwa = pole(QStringLiteral("Nazwa"), "Edit_nazwa", 40);
-    CE_wart = assets_p::poleKwoty(this, "CE_wart");
+    CE_wart = ekrany_p::poleKwoty(this, "CE_wart");
     g->addWidget(new QLabel(QStringLiteral("Wartość"), this), w, 0);
     g->addWidget(CE_wart, w++, 1);
     Edit_poz = pole(QStringLiteral("Poz w QX"), "Edit_poz", 10);
@@ -93,7 +93,7 @@ void TForm_wypos_edit::Button_OKClick()
 
 void TForm_wypos_edit::keyPressEvent(QKeyEvent *e)
 {
-    if (!assets_p::klawiszEdytora(*this, e, Button_OK, Button_ESC))
+    if (!ekrany_p::klawiszEdytora(*this, e, Button_OK, Button_ESC))
         QDialog::keyPressEvent(e);
 }
 

@@ -27,7 +27,7 @@ namespace vimo::srodki {
 
 namespace {
 
-using assets_p::przycisk;
+using ekrany_p::przycisk;
 
 } // namespace
 
@@ -61,17 +61,17 @@ TForm_wyposaz::TForm_wyposaz(grids::TForm_grid *owner) : dialogi::EkranDokowany(
 
 int TForm_wyposaz::biezace_id() const
 {
-    return assets_p::biezaceId(*forma_grida);
+    return ekrany_p::biezaceId(*forma_grida);
 }
 
 void TForm_wyposaz::fokusGrida()
 {
-    assets_p::fokusGrida(*forma_grida);
+    ekrany_p::fokusGrida(*forma_grida);
 }
 
 bool TForm_wyposaz::odswiez(int id)
 {
-    return assets_p::odswiezListe(this, *forma_grida, wyposazenie::kSqlListy, {}, id) == assets_p::Odczyt::NaWskazanym;
+    return ekrany_p::odswiezListe(this, *forma_grida, wyposazenie::kSqlListy, {}, id) == ekrany_p::Odczyt::NaWskazanym;
 }
 
 void TForm_wyposaz::FormShow()

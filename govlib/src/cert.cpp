@@ -27,9 +27,9 @@ std::optional<std::vector<TCertyfikat>> g_certyfikaty;
 
 // The store and what its files gave, for the whole process.
 struct OtwartePliki {
-    std::unique_ptr<certstore::Store> magazyn;
+    std::unique_ptr<vimo::certstore::Store> magazyn;
     bool blad = false;
-    std::map<std::string, certstore::PkeyPtr> klucze;  // by file
+    std::map<std::string, vimo::certstore::PkeyPtr> klucze;  // by file
     std::set<std::string> odmowy;                      // password not given or wrong
     std::set<std::string> zleHasla;                    // of those: a wrong password given last
     std::vector<std::string> bezHasla;                 // files left out of the store
@@ -46,13 +46,13 @@ OtwartePliki &pliki()
 {
     // The store is the data folder's: a caller that moved to another data
     // folder gets that folder's certificates, not the ones kept from before.
-    if (g_pliki && g_pliki->magazyn->folder() != certstore::defaultFolder())
+    if (g_pliki && g_pliki->magazyn->folder() != vimo::certstore::defaultFolder())
         zapomnijListeCertyfikatow();
     if (g_pliki)
         return *g_pliki;
     g_pliki.emplace();
     OtwartePliki &p = *g_pliki;
-    p.magazyn = std::make_unique<certstore::Store>();
+    p.magazyn = std::make_unique<vimo::certstore::Store>();
     // The password given while the store reads a PKCS#12 file unlocks its
     // key at once; only the key is kept, the password is wiped.
     std::map<std::string, Haslo> podane;
@@ -74,15 +74,15 @@ OtwartePliki &pliki()
         ustawBlad("Nie udalo sie otowrzyc magazynu certyfikatow: " + hex(uint32_t(p.magazyn->errorCode())));
         return p;
     }
-    for (const certstore::Entry &e : p.magazyn->entries()) {
+    for (const vimo::certstore::Entry &e : p.magazyn->entries()) {
         zapytane.erase(e.plik);
         const auto h = podane.find(e.plik);
         if (h == podane.end())
             continue;
         const Haslo &haslo = h->second;
-        certstore::KeyResult k = p.magazyn->privateKey(
+        vimo::certstore::KeyResult k = p.magazyn->privateKey(
             e, [&haslo](const std::string &) { return std::optional<std::string>(haslo.tekst); });
-        if (k.status == certstore::KeyStatus::Ok)
+        if (k.status == vimo::certstore::KeyStatus::Ok)
             p.klucze[e.plik] = std::move(k.key);
     }
     // Asked but not in the store: the password was not given or was wrong.
@@ -183,7 +183,7 @@ std::string nazwaX500(X509_NAME *nazwa)
     return r;
 }
 
-std::string nazwaWyswietlana(const certstore::Entry &e)
+std::string nazwaWyswietlana(const vimo::certstore::Entry &e)
 {
     std::string n = e.friendlyName;
     X509_NAME *podmiot = X509_get_subject_name(e.cert.get());
@@ -209,8 +209,8 @@ const std::vector<TCertyfikat> &certyfikaty()
     pliki();
     if (!g_certyfikaty) {
         std::vector<TCertyfikat> lista;
-        if (const certstore::Store *magazyn = otwartyMagazyn()) {
-            for (const certstore::Entry &e : magazyn->entries()) {
+        if (const vimo::certstore::Store *magazyn = otwartyMagazyn()) {
+            for (const vimo::certstore::Entry &e : magazyn->entries()) {
                 lista.push_back({nazwaWyswietlana(e), dataUtc(X509_get0_notBefore(e.cert.get())),
                                  dataUtc(X509_get0_notAfter(e.cert.get())), SerialNo(e.cert.get())});
             }
@@ -220,7 +220,7 @@ const std::vector<TCertyfikat> &certyfikaty()
     return *g_certyfikaty;
 }
 
-const certstore::Entry *naPozycji(const certstore::Store &magazyn, int32_t indeks)
+const vimo::certstore::Entry *naPozycji(const vimo::certstore::Store &magazyn, int32_t indeks)
 {
     const auto &wpisy = magazyn.entries();
     if (wpisy.empty())
@@ -262,7 +262,7 @@ std::string NazwaPodmiotu(X509 *cert)
     return nazwaX500(X509_get_subject_name(cert));
 }
 
-std::string SzczegolyCertyfikatu(const certstore::Entry &e)
+std::string SzczegolyCertyfikatu(const vimo::certstore::Entry &e)
 {
     X509 *c = e.cert.get();
     unsigned char odcisk[EVP_MAX_MD_SIZE];
@@ -306,12 +306,12 @@ std::optional<std::string> edekCertyfikatDane(int32_t indeks, int32_t pole)
 
 void edekCertyfikatPokaz(int32_t indeks)
 {
-    const certstore::Store *magazyn = otwartyMagazyn();
+    const vimo::certstore::Store *magazyn = otwartyMagazyn();
     if (!magazyn) {
         ustawBlad("Nie udalo sie otowrzyc certyfikatow");
         return;
     }
-    const certstore::Entry *e = naPozycji(*magazyn, indeks);
+    const vimo::certstore::Entry *e = naPozycji(*magazyn, indeks);
     if (e)
         pokazCertyfikat(SzczegolyCertyfikatu(*e));
 }
@@ -322,7 +322,7 @@ void zapomnijListeCertyfikatow()
     g_pliki.reset();
 }
 
-const certstore::Store *otwartyMagazyn()
+const vimo::certstore::Store *otwartyMagazyn()
 {
     OtwartePliki &p = pliki();
     return p.blad ? nullptr : p.magazyn.get();
@@ -338,7 +338,7 @@ bool zleHasloPliku(const std::string &plik)
     return pliki().zleHasla.count(plik) != 0;
 }
 
-KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
+KluczCertyfikatu kluczCertyfikatu(const vimo::certstore::Entry &e)
 {
     KluczCertyfikatu w;
     OtwartePliki &p = pliki();
@@ -355,7 +355,7 @@ KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
         return w;
     }
     bool zapytano = false;
-    certstore::KeyResult k;
+    vimo::certstore::KeyResult k;
     try {
         k = p.magazyn->privateKey(e, [&zapytano](const std::string &plik) {
             zapytano = true;
@@ -366,20 +366,20 @@ KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
         w.powod = std::string("Wyjatek podczas komunikacji z kluczem: ") + ex.what();
         return w;
     }
-    if (k.status == certstore::KeyStatus::Ok) {
+    if (k.status == vimo::certstore::KeyStatus::Ok) {
         w.wynik = WynikKlucza::Ok;
         w.klucz = k.key.get();
         p.klucze[e.plik] = std::move(k.key);
         return w;
     }
     GMDebugLn("edekPodpisz - blad CryptAcquireCertificatePrivateKey: " + k.reason);
-    if (k.status == certstore::KeyStatus::Aborted || zapytano) {
+    if (k.status == vimo::certstore::KeyStatus::Aborted || zapytano) {
         // Given up, or a wrong password: not asked again in this process.
         p.odmowy.insert(e.plik);
-        if (k.status != certstore::KeyStatus::Aborted)
+        if (k.status != vimo::certstore::KeyStatus::Aborted)
             p.zleHasla.insert(e.plik);
         w.wynik = WynikKlucza::BrakHasla;
-        w.powod = k.status == certstore::KeyStatus::Aborted
+        w.powod = k.status == vimo::certstore::KeyStatus::Aborted
             ? "Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwa + ")"
             : "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik " + nazwa + ")";
         return w;
@@ -388,7 +388,7 @@ KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e)
     return w;
 }
 
-const certstore::Entry *ZnajdzCertyfikat(const certstore::Store &magazyn, int32_t indeks,
+const vimo::certstore::Entry *ZnajdzCertyfikat(const vimo::certstore::Store &magazyn, int32_t indeks,
                                          const std::optional<std::string> &serial, bool *niejednoznaczny)
 {
     if (niejednoznaczny)
@@ -397,14 +397,14 @@ const certstore::Entry *ZnajdzCertyfikat(const certstore::Store &magazyn, int32_
         return naPozycji(magazyn, indeks);
     // Without an index the serial alone decides: the first file in sort
     // order is no choice of the user's.
-    const certstore::Entry *wybrany = indeks >= 0 ? naPozycji(magazyn, indeks) : nullptr;
+    const vimo::certstore::Entry *wybrany = indeks >= 0 ? naPozycji(magazyn, indeks) : nullptr;
     if (wybrany && SerialNo(wybrany->cert.get()) == *serial)
         return wybrany;
     // Serial numbers are unique per issuer only: matches from different issuers
     // leave the choice open, and a guess could sign with someone else's
     // certificate. The same certificate in two files is still one choice.
-    const certstore::Entry *znaleziony = nullptr;
-    for (const certstore::Entry &e : magazyn.entries()) {
+    const vimo::certstore::Entry *znaleziony = nullptr;
+    for (const vimo::certstore::Entry &e : magazyn.entries()) {
         if (SerialNo(e.cert.get()) != *serial)
             continue;
         if (!znaleziony)

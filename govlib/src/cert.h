@@ -11,7 +11,7 @@
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
 
-namespace certstore {
+namespace vimo::certstore {
 class Store;
 struct Entry;
 }
@@ -37,7 +37,7 @@ void zapomnijListeCertyfikatow();
 // kept; a file whose password was not given (or was wrong) is left out and
 // not asked again. nullptr when the store's folder cannot be read (the last
 // error text then says why).
-const certstore::Store *otwartyMagazyn();
+const vimo::certstore::Store *otwartyMagazyn();
 // Files left out of the store because their password was not given.
 const std::vector<std::string> &plikiBezHasla();
 // Whether the password last given for such a file was wrong (rather than
@@ -52,7 +52,7 @@ struct KluczCertyfikatu {
 };
 // The private key of an entry of otwartyMagazyn(); a password is asked only
 // for a key not unlocked before, and at most once per file.
-KluczCertyfikatu kluczCertyfikatu(const certstore::Entry &e);
+KluczCertyfikatu kluczCertyfikatu(const vimo::certstore::Entry &e);
 
 // Decimal serial number: the DER content octets of the serial, read unsigned.
 std::string SerialNo(X509 *cert);
@@ -60,14 +60,14 @@ std::string SerialNo(X509 *cert);
 // values with special characters in double quotes.
 std::string NazwaWystawcy(X509 *cert);
 std::string NazwaPodmiotu(X509 *cert);
-std::string SzczegolyCertyfikatu(const certstore::Entry &e);
+std::string SzczegolyCertyfikatu(const vimo::certstore::Entry &e);
 
 // A serial number, when given (non-empty), must match: the certificate at the
 // index when its serial matches, else the only one of the store with that
 // serial (a negative index always searches). Without a serial: the
 // certificate at the index (negative: the first). nullptr when nothing, or
 // nothing unambiguous, matches; *niejednoznaczny tells the two apart.
-const certstore::Entry *ZnajdzCertyfikat(const certstore::Store &magazyn, int32_t indeks,
+const vimo::certstore::Entry *ZnajdzCertyfikat(const vimo::certstore::Store &magazyn, int32_t indeks,
                                          const std::optional<std::string> &serial, bool *niejednoznaczny = nullptr);
 
 } // namespace fw

@@ -247,7 +247,7 @@ bool BCObliczSHA(const void *dane, size_t dlugosc, std::string &wynik)
     return skrot(algorytmSHA(), dane, dlugosc, wynik);
 }
 
-int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const certstore::Entry &certyfikat, std::string &podpis)
+int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const vimo::certstore::Entry &certyfikat, std::string &podpis)
 {
     podpis.clear();
     if (!gotowe())

@@ -252,7 +252,7 @@ void WczytajKonfig()
 std::string plikLogu()
 {
     const Stan &s = stan();
-    return s.plikLog.empty() ? certstore::dataFolder() + "/fiskwire.log" : s.plikLog;
+    return s.plikLog.empty() ? vimo::certstore::dataFolder() + "/fiskwire.log" : s.plikLog;
 }
 
 void GMDebugLn(std::string_view tekst)

@@ -143,11 +143,11 @@ int32_t edekPodpisz(const std::optional<std::string> &plikWej, const std::option
     if (!plikWyj || plikWyj->empty())
         return porazka("edekPodpisz - blad - brak pliku wyjsciowego", "Błąd podczas zapisu pliku: brak nazwy pliku");
 
-    const certstore::Store *magazyn = otwartyMagazyn();
+    const vimo::certstore::Store *magazyn = otwartyMagazyn();
     if (!magazyn)
         return porazka("edekPodpisz - blad - Nie udalo sie otowrzyc magazynu certyfikatow", ostatniBlad());
     bool niejednoznaczny = false;
-    const certstore::Entry *cert = ZnajdzCertyfikat(*magazyn, certIdx, certSerialNo, &niejednoznaczny);
+    const vimo::certstore::Entry *cert = ZnajdzCertyfikat(*magazyn, certIdx, certSerialNo, &niejednoznaczny);
     if (!cert) {
         if (niejednoznaczny)
             return porazka("edekPodpisz - blad - numer seryjny niejednoznaczny",

@@ -203,12 +203,12 @@ TEST_F(FwMagazyn, ChoosingTheCertificateToSignWith)
         {-1, "22", nullptr, "shared serial without an index: ambiguous, not the first file"},
         {-1, "11", "A", "unique serial without an index"},
     };
-    certstore::Store magazyn;
+    vimo::certstore::Store magazyn;
     ASSERT_TRUE(magazyn.open(nullptr));
     for (const Wybor &w : cases) {
         SCOPED_TRACE(w.why);
         const auto serial = w.serial ? std::optional<std::string>(w.serial) : std::nullopt;
-        const certstore::Entry *e = fw::ZnajdzCertyfikat(magazyn, w.indeks, serial);
+        const vimo::certstore::Entry *e = fw::ZnajdzCertyfikat(magazyn, w.indeks, serial);
         if (!w.oczekiwany) {
             EXPECT_EQ(e, nullptr);
             continue;

@@ -16,7 +16,7 @@
 #include <iterator>
 #include <system_error>
 
-namespace certstore {
+namespace vimo::certstore {
 
 void X509Deleter::operator()(X509 *x) const { X509_free(x); }
 void PkeyDeleter::operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
@@ -284,4 +284,4 @@ KeyResult Store::privateKey(const Entry &entry, const PasswordCallback &haslo) c
     return r;
 }
 
-} // namespace certstore
+} // namespace vimo::certstore

@@ -20,7 +20,7 @@
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
 
-namespace certstore {
+namespace vimo::certstore {
 
 // Asked for the password of one file (a PKCS#12 file or an encrypted PEM key).
 // The argument is the file's path. nullopt means that the user gave up.
@@ -74,4 +74,4 @@ private:
     std::vector<Entry> m_entries;
 };
 
-} // namespace certstore
+} // namespace vimo::certstore

@@ -37,7 +37,7 @@ X509 *certyfikat(const char *cn)
     return x;
 }
 
-std::string cn(const certstore::Entry &e)
+std::string cn(const vimo::certstore::Entry &e)
 {
     char b[256];
     X509_NAME_get_text_by_NID(X509_get_subject_name(e.cert.get()), NID_commonName, b, sizeof b);
@@ -68,7 +68,7 @@ struct CertStoreTest : ::testing::Test {
 
 TEST_F(CertStoreTest, MissingFolderIsAnEmptyStore)
 {
-    certstore::Store s(dir + "/brak");
+    vimo::certstore::Store s(dir + "/brak");
     EXPECT_TRUE(s.open(nullptr));
     EXPECT_TRUE(s.entries().empty());
 }
@@ -87,7 +87,7 @@ TEST_F(CertStoreTest, FilesInNameOrderWhateverTheirExtensionCase)
     X509_free(x);
 
     int pytania = 0;
-    certstore::Store s(dir);
+    vimo::certstore::Store s(dir);
     ASSERT_TRUE(s.open([&](const std::string &) { ++pytania; return std::optional<std::string>(); }));
     ASSERT_EQ(s.entries().size(), 3u);
     EXPECT_EQ(cn(s.entries()[0]), "A");
@@ -96,21 +96,21 @@ TEST_F(CertStoreTest, FilesInNameOrderWhateverTheirExtensionCase)
     EXPECT_EQ(s.entries()[2].friendlyName, "D");
     EXPECT_EQ(pytania, 0);  // a PKCS#12 file without a password opens at once
 
-    EXPECT_EQ(s.privateKey(s.entries()[0], nullptr).status, certstore::KeyStatus::Failed);
-    EXPECT_EQ(s.privateKey(s.entries()[1], nullptr).status, certstore::KeyStatus::Ok);
-    EXPECT_EQ(s.privateKey(s.entries()[2], nullptr).status, certstore::KeyStatus::Ok);
+    EXPECT_EQ(s.privateKey(s.entries()[0], nullptr).status, vimo::certstore::KeyStatus::Failed);
+    EXPECT_EQ(s.privateKey(s.entries()[1], nullptr).status, vimo::certstore::KeyStatus::Ok);
+    EXPECT_EQ(s.privateKey(s.entries()[2], nullptr).status, vimo::certstore::KeyStatus::Ok);
 }
 
 TEST(CertStoreFolder, DataFolderFollowsTheEnvironment)
 {
     setenv("VIMO_HOME", "/dane/vimo", 1);
-    EXPECT_EQ(certstore::defaultFolder(), "/dane/vimo/certs");
+    EXPECT_EQ(vimo::certstore::defaultFolder(), "/dane/vimo/certs");
     unsetenv("VIMO_HOME");
     setenv("XDG_DATA_HOME", "/xdg", 1);
-    EXPECT_EQ(certstore::dataFolder(), "/xdg/vimo-qx");
+    EXPECT_EQ(vimo::certstore::dataFolder(), "/xdg/vimo-qx");
     unsetenv("XDG_DATA_HOME");
     setenv("HOME", "/home/jan", 1);
-    EXPECT_EQ(certstore::dataFolder(), "/home/jan/.local/share/vimo-qx");
+    EXPECT_EQ(vimo::certstore::dataFolder(), "/home/jan/.local/share/vimo-qx");
 }
 
 } // namespace
