@@ -8,7 +8,6 @@
 #include "teksty_testowe.h"
 
 using namespace vimo::grids;
-using namespace vimo::dane;
 
 namespace {
 

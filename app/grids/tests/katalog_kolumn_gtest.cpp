@@ -6,7 +6,6 @@
 
 using namespace vimo;
 using namespace vimo::grids;
-using namespace vimo::dane;
 
 namespace {
 

@@ -7,7 +7,6 @@ inline void wypelnijListe(vimo::dane::ClientDataSet &ds)
 {
     using namespace vimo;
     using namespace vimo::grids;
-using namespace vimo::dane;
     std::vector<dane::TFieldDef> pola = {
         {"ID", dane::TFieldType::ftInteger, 0, 0, "KONTR", true},
         {"NAZWA", dane::TFieldType::ftWideString, 60, 0, "KONTR", false},

@@ -15,7 +15,6 @@
 
 using namespace vimo;
 using namespace vimo::grids;
-using namespace vimo::dane;
 
 class TForm_grid_easyTest : public QObject
 {

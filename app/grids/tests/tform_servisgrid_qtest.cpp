@@ -20,7 +20,6 @@
 
 using namespace vimo;
 using namespace vimo::grids;
-using namespace vimo::dane;
 
 namespace {
 

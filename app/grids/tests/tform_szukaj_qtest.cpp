@@ -24,7 +24,6 @@ using vimo::dialogi::qkolor;
 
 using namespace vimo;
 using namespace vimo::grids;
-using namespace vimo::dane;
 
 namespace {
 

@@ -10,34 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using vimo::ryczalt::DaneWydrukuSumy;
-using vimo::ryczalt::SumyOkresu;
-using vimo::ryczalt::WejscieWyliczenia;
-using vimo::ryczalt::WynikWyliczenia;
-using vimo::ryczalt::Zestawienie;
-using vimo::ryczalt::asumy7;
-using vimo::ryczalt::czytajPitRycz;
-using vimo::ryczalt::jestSekcjaZdrowotna;
-using vimo::ryczalt::kodOkresu;
-using vimo::ryczalt::kodyKolumnDruku;
-using vimo::ryczalt::linieDokumentu;
-using vimo::ryczalt::linieWydrukuSumy;
-using vimo::ryczalt::okresPasuje;
-using vimo::ryczalt::parametryPrzelewu;
-using vimo::ryczalt::rdzenKomendy;
-using vimo::ryczalt::stanOkresu;
-using vimo::ryczalt::stawkiInneWpisow;
-using vimo::ryczalt::sumyOkresu;
-using vimo::ryczalt::tytulListy;
-using vimo::ryczalt::udzialPodatnika;
-using vimo::ryczalt::ustawOkres;
-using vimo::ryczalt::uwagaStawekInnych;
-using vimo::ryczalt::warunekListy;
-using vimo::ryczalt::wylicz;
-using vimo::ryczalt::zapiszPitRycz;
-using vimo::ryczalt::zestawienie;
-
-namespace vimo::lumpsum {
+namespace vimo::ryczalt {
 namespace {
 
 Money m(const char *t) { return *Money::parse(t); }
@@ -170,7 +143,7 @@ TEST(OkresPodsumowania, MiesiaceMusząPasowacDoRozliczenia)
     EXPECT_FALSE(okresPasuje(false, true, 4, 5));
     EXPECT_FALSE(okresPasuje(false, false, 1, 2));
     EXPECT_TRUE(okresPasuje(false, false, 4, 6));
-    ryczalt::rokres_podsumowania o;
+    rokres_podsumowania o;
     o.mc1 = 4;
     o.mc2 = 6;
     ustawOkres(o, false);
@@ -184,7 +157,7 @@ TEST(OkresPodsumowania, MiesiaceMusząPasowacDoRozliczenia)
 
 TEST(OkresPodsumowania, PrzelewGotowkaISlownie)
 {
-    ryczalt::DanePrzelewu d;
+    DanePrzelewu d;
     d.urzad.nazwa = QString(50, u'A') + QString(40, u'B');
     d.urzad.konto_pit = QStringLiteral("11 1010");
     d.podatnik.mikrorach = QStringLiteral("22 2020");
@@ -217,7 +190,7 @@ TEST(OkresPodsumowania, PrzelewGotowkaISlownie)
 // not the amount alone: the parameters reach our template's boxes.
 TEST(OkresPodsumowania, PrzelewDrukujeUrzadOkresIPlatnika)
 {
-    ryczalt::DanePrzelewu d;
+    DanePrzelewu d;
     d.urzad.nazwa = QStringLiteral("Urząd Skarbowy w Żyrardowie");
     d.podatnik.mikrorach = QStringLiteral("22 2020 3030");
     d.podatnik.konto_b = QStringLiteral("33 3030");
@@ -308,7 +281,7 @@ TEST(WydrukSumy, PrawyBlokStoiPodKolumnaRazem)
 
 TEST(DokumentKsiegowania, DrukujeWlasnaDateWpisuIPomijaPusteKwoty)
 {
-    ryczalt::DaneDokumentu d;
+    DaneDokumentu d;
     d.data = TDate::fromYmd(2023, 3, 14);
     d.dowod = QStringLiteral(" FV 1 ");
     d.podpisy = {QStringLiteral("Przychód 17%"), QStringLiteral("Przychód 8,5%")};
@@ -421,7 +394,7 @@ TEST_F(RyczaltBazaTest, PrzychodWStawceSpozaRokuJestNazwanyAPodatekNiePoliczony)
 TEST_F(RyczaltBazaTest, ZapisOkresuWstawiaPotemAktualizujeANieudanyNieZmieniaId)
 {
     const int w = wspolnik(QStringLiteral("Nowak"), 100, true);
-    ryczalt::ZapisPitRycz z;
+    ZapisPitRycz z;
     z.id_wsp = w;
     z.rok = rok;
     z.typ_m_k = 1;
@@ -445,7 +418,7 @@ TEST_F(RyczaltBazaTest, ZapisOkresuWstawiaPotemAktualizujeANieudanyNieZmieniaId)
     const auto wiersze = czytajPitRycz(f, w, rok, 1);
     ASSERT_EQ(wiersze.size(), 2u);
     EXPECT_EQ(wiersze[0].dozap, m("130"));
-    ryczalt::StanOkresu s = stanOkresu(wiersze, true, 6);
+    StanOkresu s = stanOkresu(wiersze, true, 6);
     EXPECT_EQ(s.id, -1);
     EXPECT_EQ(s.spoleczne, m("500"));
     EXPECT_EQ(s.zaplacono, m("180"));
@@ -457,4 +430,4 @@ TEST_F(RyczaltBazaTest, ZapisOkresuWstawiaPotemAktualizujeANieudanyNieZmieniaId)
 }
 
 } // namespace
-} // namespace vimo::lumpsum
+} // namespace vimo::ryczalt
