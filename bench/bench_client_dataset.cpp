@@ -9,7 +9,6 @@ using vimo::dane::ClientDataSet;
 using vimo::dane::TFieldType;
 
 using namespace vimo;
-using namespace vimo::grids;
 using namespace vimo::dane;
 
 namespace {
