@@ -156,8 +156,9 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
         auto *lista = qobject_cast<vimo::ryczalt::TForm_ryczalt *>(owner);
         if (!lista)
             return nullptr;
-        return vimo::ryczalt::pokaz_edycje_ryczaltu(owner, wroc, k, lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
-                                           &lista->forma_grida->CDS);
+        return vimo::ryczalt::pokaz_edycje_ryczaltu(owner, wroc, k,
+                                                    lista->forma_grida->CDS.fieldByName("ID").value().toInt(),
+                                                    &lista->forma_grida->CDS);
     };
     // A firm taxed by lump sum keeps the income register in place of the book.
     okno.ustawKsiege([&](QWidget *wroc) {
@@ -253,7 +254,8 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
     okno.Button_JPK2->setEnabled(true);
     QObject::connect(okno.Button_JPK2, &QPushButton::clicked, &okno,
                      [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
-    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&] { vimo::srodki::pokaz_wyposazenie(&okno, okno.Button_QX); });
+    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"),
+                        [&] { vimo::srodki::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::kartoteki::wlacz_kartoteki(okno);
     vimo::edecl::wlaczTransmiter();
     vimo::wlacz_pit5(okno);

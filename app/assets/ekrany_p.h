@@ -82,7 +82,8 @@ inline dialogi::PoleDaty *poleDaty(QWidget *rodzic, const char *nazwa)
 inline dialogi::PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
                             Money od = Money::fromUnits(-999999999), Money do_ = Money::fromUnits(999999999))
 {
-    auto *e = new dialogi::PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca, dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
+    auto *e = new dialogi::PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca,
+                                                                  dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
     e->ustawMaske(QString());
     return e;
 }

@@ -206,7 +206,8 @@ bool TForm_QX_suma::pokaz()
     std::vector<std::vector<db::Value>> rows;
     auto wiersze = [&](const auto &miesiace, const auto &kolumny) {
         for (const char *k : kolumny)
-            defs.push_back({QString::fromLatin1(k).toUpper().toStdString(), dane::TFieldType::ftFMTBcd, 18, 2, {}, false});
+            defs.push_back(
+                {QString::fromLatin1(k).toUpper().toStdString(), dane::TFieldType::ftFMTBcd, 18, 2, {}, false});
         for (const auto &w : miesiace) {
             std::vector<db::Value> r{db::Value(w.mc), db::Value(w.miesiac.toStdString())};
             for (Money m : w.kwoty)

@@ -737,7 +737,8 @@ void TForm_QX_Edit::pokaz_zapis(bool odswiez)
         const refekt r = odswiezWiersz(*dm().FBCONNf, CDS, akt_ksiega, okres.rok, okres.mc, ustawieniaZKonfiguracji(),
                                        CDS.fieldByName("ID").asInteger());
         if (!r.ok)
-            pokazBlad(this, QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"), r.text, dialogi::kolory::clWhite);
+            pokazBlad(this, QStringLiteral("Odświeżanie tabeli KPR zakończone porażką"), r.text,
+                      dialogi::kolory::clWhite);
         if (CDS.isEmpty())
             return;
     }

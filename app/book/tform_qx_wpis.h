@@ -164,7 +164,8 @@ protected:
     void pole_maski(int poz, QCheckBox *cb, std::vector<QWidget *> pola);
     // An amount edit: its value on entry is kept, a change of more than
     // 0.009 on leaving calls przelicz_kwoty.
-    dialogi::PoleKwoty *nowa_kwota(const QString &nazwa, int tag, const dialogi::ZakresKwoty &zakres = dialogi::ZakresKwoty::ksiegi());
+    dialogi::PoleKwoty *nowa_kwota(const QString &nazwa, int tag,
+                                   const dialogi::ZakresKwoty &zakres = dialogi::ZakresKwoty::ksiegi());
     virtual void przelicz_kwoty(QLineEdit *) {}
     // The amounts typed: the close question and the sum panels follow them.
     virtual bool jcosn() const { return false; }
@@ -174,7 +175,8 @@ protected:
     void pokaz_panele_sum();
     // The three rate rows a, b, c of the amount grid from row `wiersz`,
     // their boxes at mask places `poz`, `poz` + 1, `poz` + 2.
-    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<dialogi::PoleKwoty *, 3> &n, std::array<dialogi::PoleKwoty *, 3> &v,
+    void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<dialogi::PoleKwoty *, 3> &n,
+                        std::array<dialogi::PoleKwoty *, 3> &v,
                         std::array<dialogi::PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
     // An additional date (sale, issue, purchase, receipt) with its box at
     // mask place `poz`: it follows the VAT date while its box is unticked,

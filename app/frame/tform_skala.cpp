@@ -79,7 +79,8 @@ void TForm_skala::dodajPrzyciski(QVBoxLayout *l)
 dialogi::PoleKwoty *TForm_skala::pole(const char *nazwa)
 {
     // Limits and rates of the tables: four places, twelve digits before them.
-    return new dialogi::PoleKwoty(QString::fromUtf8(nazwa), dialogi::ZakresKwoty::od_do(-999999999999, 999999999999, 4), this);
+    return new dialogi::PoleKwoty(QString::fromUtf8(nazwa),
+                                  dialogi::ZakresKwoty::od_do(-999999999999, 999999999999, 4), this);
 }
 
 bool TForm_skala::FormKeyDown(QKeyEvent *e)

@@ -17,7 +17,8 @@ namespace vimo::grids {
 
 // The user form: predefined filters with their state, soft groups and
 // quick-filter boxes (no hard filters). `pelna` adds the hard filters.
-QString filtryJakoXml(const dane::TFiltrowanie &f, const QString &gridName, const QString &filterName, bool pelna = false);
+QString filtryJakoXml(const dane::TFiltrowanie &f, const QString &gridName, const QString &filterName,
+                      bool pelna = false);
 // Replaces the user filters (and with `pelna` the hard ones) by those of the
 // document and applies them once; a blank text empties them. A document that
 // cannot be read throws DataSetError; the filters emptied before stay empty.

@@ -157,7 +157,8 @@ TSumator::TSumator(QWidget *owner) : QFrame(owner), printGroup(++g_grupaDruku)
     connect(FButnPrint, &QPushButton::clicked, this, [this] {
         const refekt r = drukuj(fabrykaDruku());
         if (!r.ok)
-            pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, dialogi::kolory::clWhite);
+            pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed,
+                       dialogi::kolory::clWhite);
     });
     FSubPanelTitle = new QLabel(this);
     FSubPanelTitle->setFixedWidth(0);

@@ -341,7 +341,8 @@ TForm_grid::~TForm_grid()
     grid->setDataSet(nullptr);
 }
 
-refekt wczytajZapytanie(dane::ClientDataSet &CDS, db::Connection &polaczenie, const QString &sql, const db::Params &parametry)
+refekt wczytajZapytanie(dane::ClientDataSet &CDS, db::Connection &polaczenie, const QString &sql,
+                        const db::Params &parametry)
 {
     refekt r;
     try {

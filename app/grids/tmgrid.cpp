@@ -328,7 +328,8 @@ void TMgrid::ustawDomyslneWywolania()
             return;
         const refekt r = printTable([drukarka](bool poziomo) { return print::powierzchniaDrukarki(drukarka.get(), poziomo); });
         if (!r.ok)
-            pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed, dialogi::kolory::clWhite);
+            pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Błąd wydruku"), r.text, clRed,
+                       dialogi::kolory::clWhite);
     };
 }
 

@@ -178,7 +178,8 @@ void TForm_FV_lista::odswiez(double id)
     std::vector<std::vector<db::Value>> wiersze;
     for (const faktury::WierszListy &w : faktury::wczytajListe(m_firma, m_rok)) {
         const bool rozbicie = w.typ_linii == 2;
-        wiersze.push_back({dzienWiersza(w.data_fv), dzienWiersza(w.data_fv_hidden), dzienWiersza(w.data_wyst), dzienWiersza(w.termin),
+        wiersze.push_back({dzienWiersza(w.data_fv), dzienWiersza(w.data_fv_hidden), dzienWiersza(w.data_wyst),
+                           dzienWiersza(w.termin),
                            rozbicie ? db::Value{} : tekst(w.forma), db::Value(w.mpp), tekst(w.numer1),
                            db::Value(w.numer2), tekst(w.numer3), rozbicie ? db::Value{} : tekst(w.numer),
                            rozbicie ? db::Value{} : tekst(w.nabywca_nzw), rozbicie ? db::Value{} : tekst(w.nabywca_adr),

@@ -676,7 +676,8 @@ bool TForm_FV_przycisk::eventFilter(QObject *o, QEvent *e)
 
 // ---------------------------------------------------------------- screen
 
-TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id) : dialogi::EkranDokowany(owner), id_dok(id)
+TForm_FV_tresc::TForm_FV_tresc(QWidget *owner, db::Connection &firma, int64_t id)
+    : dialogi::EkranDokowany(owner), id_dok(id)
 {
     setWindowTitle(QStringLiteral("DOKUMENT"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -33,7 +33,8 @@ namespace {
 // The insurance paid: to the grosz, more places typed are rounded.
 PoleKwoty *poleUbezpieczenia(QWidget *rodzic)
 {
-    auto *e = new PoleKwoty(rodzic, dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2, dialogi::ZakresKwoty::Nadmiar::Zaokraglij));
+    auto *e = new PoleKwoty(rodzic, dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2,
+                                                                dialogi::ZakresKwoty::Nadmiar::Zaokraglij));
     e->ustawMaske(QString());
     return e;
 }

@@ -133,7 +133,8 @@ QString filtrBezZdublowanych(const QString &filtr, const QString &wyrazenie, boo
     return w.trimmed();
 }
 
-void odswiezZdublowane(dane::ClientDataSet &ds, const KryteriaZdublowania &k, const std::function<void(int, int)> &postep)
+void odswiezZdublowane(dane::ClientDataSet &ds, const KryteriaZdublowania &k,
+                       const std::function<void(int, int)> &postep)
 {
     if (!ds.active())
         return;

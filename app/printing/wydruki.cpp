@@ -60,7 +60,8 @@ void zainstalujDrukowanie()
             pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd podczas druku"), w.text, clRed,
                        clBlack);
     };
-    dialogi::TForm_conowego::drukTekstu() = [](dialogi::TForm_conowego &f, const QStringList &linie, bool poziomo, int cpi,
+    dialogi::TForm_conowego::drukTekstu() = [](dialogi::TForm_conowego &f, const QStringList &linie, bool poziomo,
+                                               int cpi,
                                       bool domyslna) {
         moje_drukowanie e(&f);
         try {

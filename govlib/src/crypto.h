@@ -58,7 +58,8 @@ bool BCObliczSHA(const void *dane, size_t dlugosc, std::string &skrot);
 // store (its password asked through the host at most once per file). 0 and
 // the Base64 signature; 1 failure (a key that is not RSA included); 2 the
 // password was not given or was wrong. The last error text says which.
-int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const vimo::certstore::Entry &certyfikat, std::string &podpis);
+int BCObliczSHAiPodpisz(const void *dane, size_t dlugosc, const vimo::certstore::Entry &certyfikat,
+                        std::string &podpis);
 
 // Base64 digest of a whole stream, fed in chunks; false and empty for an empty
 // or missing stream, or a failing step.

@@ -235,7 +235,8 @@ private slots:
         QCOMPARE(m_t.dm->firma.id, b);
         QVERIFY(m_t.dm->FBCONNf && m_t.dm->FBCONNf->isOpen());
 
-        const rama::Tile_ks brak = liczba_ksiegowan(dane_bazy, rident_frm{c, QStringLiteral("Gamma"), QString()}, 2024, 3);
+        const rama::Tile_ks brak =
+            liczba_ksiegowan(dane_bazy, rident_frm{c, QStringLiteral("Gamma"), QString()}, 2024, 3);
         QVERIFY(!brak.daneok);
         QVERIFY(!brak.ident_frm.logo.isEmpty());
         QVERIFY(brak.ident_frm.logo != QStringLiteral("Gamma"));

@@ -259,11 +259,13 @@ TEST_F(KsiegiFirmyTest, NewBookAndDeletion)
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM ksiegi_nb WHERE id_ks=:x AND rok=2024 AND nr_bazowy=0", {{"x", r.id}})
                   .toInt(),
               1);
-    const db::QueryResult lista = f.query(s(kartoteki::ksiegi_firmy::sqlListy()), kartoteki::ksiegi_firmy::parametryListy(2024));
+    const db::QueryResult lista = f.query(s(kartoteki::ksiegi_firmy::sqlListy()),
+                                          kartoteki::ksiegi_firmy::parametryListy(2024));
     EXPECT_EQ(lista.size(), 2u);
     ASSERT_TRUE(kartoteki::ksiegi_firmy::usun(f, r.id, QStringLiteral("ADM")).ok);
     EXPECT_EQ(f.queryValue("SELECT skasowany FROM ksiegi WHERE id=:x", {{"x", r.id}}).toTrimmed(), "T");
-    EXPECT_EQ(f.query(s(kartoteki::ksiegi_firmy::sqlListy()), kartoteki::ksiegi_firmy::parametryListy(2024)).size(), 1u);
+    EXPECT_EQ(f.query(s(kartoteki::ksiegi_firmy::sqlListy()), kartoteki::ksiegi_firmy::parametryListy(2024)).size(),
+              1u);
 }
 
 // ---- partners ----
@@ -476,7 +478,8 @@ TEST_F(OpisyTest, KindsTitleAndRefusals)
     EXPECT_EQ(s(kartoteki::opisy::dotyczy({true, true, true, true, true})), "SZKTI");
     EXPECT_EQ(s(kartoteki::opisy::dotyczy({false, true, false, true, false})), "ZT");
     EXPECT_EQ(s(kartoteki::opisy::dotyczy({false, false, false, false, false})), "");
-    EXPECT_EQ(kartoteki::opisy::zDotyczy(QStringLiteral("SK      ")), (std::array<bool, 5>{true, false, true, false, false}));
+    EXPECT_EQ(kartoteki::opisy::zDotyczy(QStringLiteral("SK      ")),
+              (std::array<bool, 5>{true, false, true, false, false}));
     EXPECT_EQ(s(kartoteki::opisy::tytul(0)), "Opisy zdarzeń gosp. (Ogólne)");
     EXPECT_EQ(s(kartoteki::opisy::tytul(7)), "Opisy zdarzeń gosp. (Ogólne oraz dla Firmy 7)");
     kartoteki::opisy::Opis o;

@@ -410,7 +410,8 @@ private slots:
     // The viewer opened by the list's F4 as the program wires it.
     void podepnijPodglad()
     {
-        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc, const raktywna_ksiega &k) -> dialogi::EkranDokowany * {
+        ekranyWpisow().edycja = [](QWidget *owner, QWidget *wroc,
+                                   const raktywna_ksiega &k) -> dialogi::EkranDokowany * {
             auto *l = qobject_cast<TForm_ryczalt *>(owner);
             return pokaz_edycje_ryczaltu(owner, wroc, k, l->forma_grida->CDS.fieldByName("ID").value().toInt(),
                                          &l->forma_grida->CDS);
