@@ -1,4 +1,4 @@
-// A Qt plugin the whole-filing test loads into the real posto program
+// A Qt plugin the whole-filing tests load into the real posto program
 // (QT_QPA_GENERIC_PLUGINS=vimoklikacz): it does what the bookkeeper does in
 // posto's window, found by the buttons' texts: signs with the first
 // certificate, confirms the sending, asks for the receipt, closes the
