@@ -36,14 +36,16 @@ inline void zapiszPlik(const QString &plik, const std::string &t)
 class SrodowiskoPosto
 {
 public:
-    // dom: posto's data folder; origin: the stand-in's address; wtyczki: the
-    // folder above the plugin's "generic" folder.
+    // dom: posto's data folder; origin: the stand-in's address (of the
+    // production and the test services alike); wtyczki: the folder above the
+    // plugin's "generic" folder.
     SrodowiskoPosto(const QString &dom, const std::string &origin, const QString &wtyczki) : m_dom(dom)
     {
         const auto &pki = testPki();
         zapiszPlik(dom + QStringLiteral("/posto/fiskwire.dll.ini"),
                    "[Uslugi]\r\nPlikCA=" + pki.caCert + "\r\nJpkProd=" + origin + "\r\nBramkaProd=" + origin
-                       + "\r\n[CertyfikatyMF]\r\nJPKPRODPEM=" + pki.certSzyfrowania + "\r\n");
+                       + "\r\nJpkTest=" + origin + "\r\nBramkaTest=" + origin + "\r\n[CertyfikatyMF]\r\nJPKPRODPEM="
+                       + pki.certSzyfrowania + "\r\nJPKTESTPEM=" + pki.certSzyfrowania + "\r\n");
         zapiszPlik(dom + QStringLiteral("/certs/jan.pem"),
                    wczytajPlik(QString::fromStdString(pki.certPodpisu))
                        + wczytajPlik(QString::fromStdString(pki.kluczPodpisu)));

@@ -37,6 +37,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,13 @@ struct Wysylka
     std::vector<nlohmann::json> wyslane;  // the gateway's sendDocument requests
     std::vector<nlohmann::json> kontrole; // its signature checks
     QString dziennik;                     // the plugin's steps
+};
+
+struct Opcje
+{
+    bool test = false;             // the test gateway
+    const char *statusUpo = "200"; // what the gateway answers for the receipt
+    bool bezUpo = false;           // posto is closed without asking for the receipt again
 };
 
 } // namespace
@@ -209,17 +217,22 @@ private:
         }
     };
 
-    // Builds the row's document and hands it to the real posto.
-    static Wysylka wyslij(Firma &fi, Rodzaj rodzaj, int id, const QString &katalog)
+    // Builds the row's document and hands it to the real posto (a row that
+    // reached the gateway: asks posto again).
+    static Wysylka wyslij(Firma &fi, Rodzaj rodzaj, int id, const QString &katalog, Opcje o = {})
     {
-        uslugitest::Standin s(nlohmann::json{{"gate_verify_signature", true}, {"gate_upo", kUpo}});
+        uslugitest::Standin s(
+            nlohmann::json{{"gate_verify_signature", true}, {"gate_upo", kUpo}, {"gate_status", o.statusUpo}});
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
+        if (o.bezUpo)
+            qputenv("VIMO_KLIKACZ_BEZ_UPO", "1");
+        const auto bezUpo = qScopeGuard([] { qunsetenv("VIMO_KLIKACZ_BEZ_UPO"); });
         Wysylka out;
         UstawieniaTransmitera u;
         u.katalogDanych = katalog + QStringLiteral("/program");
         u.programPosto = QStringLiteral(VIMO_POSTO);
         u.katalogSchematow = QString::fromStdString(xb::testSchemaDir());
-        u.test = false;  // the production gateway's address is the stand-in's
+        u.test = o.test;  // both gateways' addresses are the stand-in's
         u.rokPracy = 2019;
         u.firma = fi.firma;
         u.uruchom = [&out](const Polecenie &p) {
@@ -238,7 +251,7 @@ private:
             if (j.contains("check"))
                 out.kontrole.push_back(j);
         out.dziennik = sp.dziennik();
-        if (out.w.nowyStatus != 16)
+        if (!o.test && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" ? 16 : 14))
             qWarning().noquote() << out.w.komunikat << "\n" << out.w.memo.join(u'\n') << "\n" << out.dziennik;
         return out;
     }
@@ -346,6 +359,76 @@ private slots:
         QCOMPARE(element(xml, QStringLiteral("P_19")), QStringLiteral("800"));
         QCOMPARE(element(xml, QStringLiteral("P_20")), QStringLiteral("184"));
         QCOMPARE(element(xml, QStringLiteral("P_21")), QStringLiteral("2501"));
+    }
+
+    // The gateway has not processed the document yet and the bookkeeper
+    // closes posto: the row waits for its receipt with the reference number,
+    // the folder stays. Opened again, the transmitter builds nothing and
+    // asks posto, which fetches the receipt of the same document: it is
+    // never sent twice.
+    void potwierdzenieZPonownegoZapytania()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        Opcje czeka;
+        czeka.statusUpo = "301";
+        czeka.bezUpo = true;
+        const Wysylka pierwsza = wyslij(fi, Rodzaj::vat7, id, kat.path(), czeka);
+        QVERIFY(pierwsza.w.zbudowano);
+        QCOMPARE(pierwsza.w.nowyStatus, 14);
+        QCOMPARE(pierwsza.w.serwis, QStringLiteral("Status: 4 => 14"));
+        QCOMPARE(int(pierwsza.wyslane.size()), 2);
+        const QByteArray podpisany =
+            QByteArray::fromBase64(QByteArray::fromStdString(pierwsza.wyslane[0].value("document_b64", "")));
+        const QString ref = QString::fromLatin1(QCryptographicHash::hash(podpisany, QCryptographicHash::Md5).toHex());
+        auto wiersz = [&] {
+            return fi.f.query("SELECT status, edek_ref, edek_idus FROM vat7 WHERE id = ?", {db::Value(id)});
+        };
+        QCOMPARE(wiersz().rows[0][0].toInt(), 14);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
+        QVERIFY(QFile::exists(pierwsza.folder + QStringLiteral("/deklaracja.xml")));
+        QVERIFY(!QFile::exists(pierwsza.folder + QStringLiteral("/upo.xml")));
+
+        const Wysylka druga = wyslij(fi, Rodzaj::vat7, id, kat.path());
+        QCOMPARE(druga.folder, pierwsza.folder);
+        QVERIFY(!druga.w.zbudowano);
+        QVERIFY(druga.w.wyslano);
+        QCOMPARE(druga.w.nowyStatus, 16);
+        QCOMPARE(druga.w.serwis, QStringLiteral("Status: 14 => 16"));
+        // only the receipt was asked for, of the document sent the first time
+        QCOMPARE(int(druga.wyslane.size()), 1);
+        QCOMPARE(QString::fromStdString(druga.wyslane[0].value("op", "")), QStringLiteral("requestUPO"));
+        QCOMPARE(QString::fromStdString(druga.wyslane[0]["fields"].value("refId", "")), ref);
+        QCOMPARE(wiersz().rows[0][0].toInt(), 16);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][2].toString()), QStringLiteral("1471"));
+        QCOMPARE(uslugitest::wczytajPlik(druga.folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+    }
+
+    // The test gateway's receipt is shown as such and changes nothing.
+    void serwerTestowyNiePotwierdzaDeklaracji()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        Opcje test;
+        test.test = true;
+        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path(), test);
+        QCOMPARE(w.polecenie.argumenty.value(3), QStringLiteral("-T"));
+        QVERIFY(w.w.wyslano);
+        QCOMPARE(int(w.wyslane.size()), 2);
+        QVERIFY(!w.w.nowyStatus);
+        QCOMPARE(w.w.memo.value(0), QStringLiteral("Status: [TEST] 200"));
+        QCOMPARE(w.w.odpowiedz, QStringLiteral("Odpowiedź serwera testowego nie zmienia statusu deklaracji."));
+        const db::QueryResult r = fi.f.query("SELECT status, edek_ref FROM vat7 WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QVERIFY(r.rows[0][1].isNull());
+        QVERIFY(QFile::exists(w.folder + QStringLiteral("/upo.xml")));
     }
 
     void vatUe4Za2019DocierDoUpo()

@@ -273,10 +273,15 @@ class Handler(BaseHTTPRequestHandler):
             resp = ('<ns:refId>%s</ns:refId><ns:status>300</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
                     % (hashlib.md5(doc).hexdigest(), len(doc)))
         elif op == 'requestUPO':
-            upo = '' if fields.get('refId') == 'PUSTE' else \
+            # Like the gateway, the receipt comes only with the end of processing.
+            status = config.get('gate_status', '200')
+            done = status.strip() == '200' or not status.strip().lstrip('-').isdigit()
+            upo = '' if fields.get('refId') == 'PUSTE' or not done else \
                 '<![CDATA[%s]]>' % config.get('gate_upo', '<Potwierdzenie>Łódź zażółć</Potwierdzenie>')
-            resp = ('<ns:upo>%s</ns:upo><ns:status>%s</ns:status><ns:statusOpis>Przetwarzanie dokumentu zakończone poprawnie</ns:statusOpis>'
-                    % (upo, config.get('gate_status', '200')))
+            opis = 'Przetwarzanie dokumentu zakończone poprawnie' if done else \
+                'Dokument w trakcie przetwarzania, sprawdź wynik następnej weryfikacji dokumentu'
+            resp = ('<ns:upo>%s</ns:upo><ns:status>%s</ns:status><ns:statusOpis>%s</ns:statusOpis>'
+                    % (upo, status, opis))
         else:
             return self.soap_fault('unknown operation')
         env = ('<?xml version="1.0" encoding="UTF-8"?><soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'
