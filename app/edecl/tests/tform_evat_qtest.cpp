@@ -12,6 +12,7 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -102,8 +103,14 @@ private slots:
         QVERIFY(!e->CB_ZZ->isChecked());
         QVERIFY(e->Button_run->isEnabled());
 
+        // another window had the user while the sender worked
+        QWidget inne;
+        inne.show();
+        inne.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &inne);
         QTest::mouseClick(e->Button_run, Qt::LeftButton);
         QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QTRY_COMPARE(QApplication::activeWindow(), e->window());
         QVERIFY(e->Memo_odp->toPlainText().startsWith(QStringLiteral("Status: 200\nOpis: OK\nIdentyfikator: ABC123")));
         QVERIFY(e->Memo_odp->isVisible());
         QVERIFY(!e->Label_odp_potw->isVisible()); // posto's answer has no receipt caption
