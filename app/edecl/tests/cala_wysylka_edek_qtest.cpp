@@ -61,7 +61,7 @@ Money zl(const char *t) { return *Money::parse(t); }
 
 QString element(const QString &xml, const QString &nazwa)
 {
-    const QRegularExpression r(QStringLiteral("<(?:\\w+:)?") + nazwa + QStringLiteral(">([^<]*)</"));
+    const QRegularExpression r(QStringLiteral("<(?:\\w+:)?") + nazwa + QStringLiteral("(?:\\s[^>]*)?>([^<]*)</"));
     return r.match(xml).captured(1);
 }
 
@@ -186,6 +186,7 @@ private:
             z.a.nazwa_zu = firma.nazwa;
             z.a.regon_zu = firma.regon;
             z.a.rodz_pod = firma.rodzaj;
+            z.a.data_wyp = TDate::fromYmd(2019, 12, 20);
             const refekt s = vat7::zapiszDeklaracje(f, z, firma, vat7::autorBiezacy());
             if (!s.ok)
                 qWarning() << s.text;
@@ -305,9 +306,9 @@ private:
         // The signed document carries the saved declaration.
         const QString xml = QString::fromStdString(uslugitest::wczytajPlik(w.folder + QStringLiteral("/deklaracja.xml")));
         const QString wyslany = QString::fromUtf8(podpisany);
-        for (const char *e : {"KodFormularza", "Rok", "Miesiac", "KodUrzedu", "NIP", "PelnaNazwa", "REGON"}) {
+        for (const char *e : {"KodFormularza", "Rok", "Miesiac", "KodUrzedu", "NIP", "PelnaNazwa"}) {
             const QString v = element(xml, QString::fromLatin1(e));
-            if (!v.isEmpty() && !wyslany.contains(u'>' + v + u'<'))
+            if (v.isEmpty() || !wyslany.contains(u'>' + v + u'<'))
                 QTest::qFail(qPrintable(QStringLiteral("the signed document lacks ") + QLatin1String(e) + u' ' + v),
                              __FILE__, __LINE__);
         }
@@ -359,6 +360,10 @@ private slots:
         QCOMPARE(element(xml, QStringLiteral("P_19")), QStringLiteral("800"));
         QCOMPARE(element(xml, QStringLiteral("P_20")), QStringLiteral("184"));
         QCOMPARE(element(xml, QStringLiteral("P_21")), QStringLiteral("2501"));
+        // the purchase's 92 deducted from 184: 92 to pay
+        QCOMPARE(element(xml, QStringLiteral("P_51")), QStringLiteral("92"));
+        QCOMPARE(element(xml, QStringLiteral("P_54")), QStringLiteral("92"));
+        QCOMPARE(element(xml, QStringLiteral("P_75")), QStringLiteral("2019-12-20"));
     }
 
     // The gateway has not processed the document yet and the bookkeeper
