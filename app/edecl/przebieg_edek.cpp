@@ -10,7 +10,7 @@
 namespace vimo::edecl {
 
 Transmiter::Transmiter(db::Connection &f, Rodzaj rodzaj, int id, UstawieniaTransmitera u)
-    : m_f(f), m_rodzaj(rodzaj), m_id(id), m_u(std::move(u))
+    : m_f(f), m_rodzaj(rodzaj), m_id(id), m_u(std::move(u)), m_lokalizacjaOdczytana(m_u.lokalizacjaEdek)
 {
 }
 
@@ -213,8 +213,17 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         } else {
             out.odpowiedz = QStringLiteral("Status wysyłki:") + QString::number(o->kodWysylki) + QStringLiteral(" / ")
                             + o->opisWysylki;
+            out.potwierdzenie = true;
             out.memo << QStringLiteral("Kod odpowiedzi: ") + QString::number(o->kodUpo);
             out.memo << linieOpisu(o->opisUpo);
+        }
+        // Only a path the sender ran from is kept for the station, stripped
+        // of its quotes.
+        if (pol.program != m_lokalizacjaOdczytana && m_u.zapiszLokalizacjeEdek) {
+            if (const Wynik<> z = m_u.zapiszLokalizacjeEdek(pol.program); !z)
+                out.bladLokalizacji = QStringLiteral("Błąd zapisu lokalizacji e-Deklaracji. [") + z.blad() + u']';
+            else
+                m_lokalizacjaOdczytana = pol.program;
         }
     }
     out.serwis = QStringLiteral("Status: ") + QString::number(stary) + QStringLiteral(" => ")

@@ -222,6 +222,51 @@ TEST_F(Przebieg, TheOlderSenderIsAskedForARowSentWithoutTheMarker)
     EXPECT_TRUE(r.at(0, "edek_idus").isNull()); // written only up to status 11
 }
 
+TEST_F(Przebieg, AChangedOlderSendersPathIsStoredOnceItRan)
+{
+    ustawStatus(14);
+    const QString edek = nadawca("edek.sh", "[eDeklaracje]\r\nOdpowiedzUPOStatusKod=301\r\n");
+    struct Przypadek
+    {
+        const char *opis;
+        QString odczytana;      // the setting's
+        QString wpisana;        // as typed on the screen
+        bool zapisOk;
+        QStringList zapisane;   // what the setting got
+        bool blad;
+    } przypadki[] = {
+        {"typed in quotes: stored stripped", "C:\\stary\\edek.exe", "\"" + edek + "\"", true, {edek}, false},
+        {"unchanged: nothing stored", edek, edek, true, {}, false},
+        {"the sender is missing: nothing stored", edek, tmp.filePath("brak.exe"), true, {}, false},
+        {"the store fails: said so, the answer stays", "C:\\stary\\edek.exe", edek, false, {edek}, true},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        UstawieniaTransmitera u = ustawienia();
+        u.lokalizacjaEdek = p.odczytana;
+        QStringList zapisane;
+        u.zapiszLokalizacjeEdek = [&](const QString &s) -> Wynik<> {
+            zapisane << s;
+            if (!p.zapisOk)
+                return Blad{QStringLiteral("baza niedostępna")};
+            return {};
+        };
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        ASSERT_TRUE(t.przygotuj());
+        t.ustawLokalizacjeEdek(p.wpisana);
+        const WynikPrzebiegu w = t.uruchom({}, true);
+        EXPECT_EQ(w.wyslano, !p.wpisana.endsWith("brak.exe"));
+        EXPECT_EQ(zapisane, p.zapisane);
+        EXPECT_EQ(w.bladLokalizacji.isEmpty(), !p.blad);
+        if (p.blad)
+            EXPECT_EQ(w.bladLokalizacji, "Błąd zapisu lokalizacji e-Deklaracji. [baza niedostępna]");
+        if (w.wyslano) {
+            EXPECT_EQ(w.nowyStatus, 14);
+            EXPECT_TRUE(w.potwierdzenie);
+        }
+    }
+}
+
 TEST_F(Przebieg, AMissingSenderOrAFailedCheckStartsNothing)
 {
     Transmiter t(f, Rodzaj::vat7, 5, ustawienia());

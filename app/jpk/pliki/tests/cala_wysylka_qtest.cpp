@@ -30,6 +30,7 @@
 #include <schemacheck.h>
 #include <tdm.h>
 
+#include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 #include <uslugi_testpki.h>
 
@@ -59,64 +60,13 @@ const char *const kUpo =
 
 Money zl(const char *t) { return *Money::parse(t); }
 
-std::string wczytajCaly(const QString &plik)
-{
-    QFile f(plik);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-}
-
-void zapiszCaly(const QString &plik, const std::string &t)
-{
-    QDir().mkpath(QFileInfo(plik).path());
-    QFile f(plik);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(t.data(), qint64(t.size()));
-}
+using uslugitest::wczytajPlik;
 
 QString element(const QString &xml, const QString &nazwa)
 {
     const QRegularExpression r(u'<' + nazwa + QStringLiteral(">([^<]*)</") + nazwa + u'>');
     return r.match(xml).captured(1);
 }
-
-// The environment posto gets for one run, taken back afterwards.
-class SrodowiskoPosto
-{
-public:
-    SrodowiskoPosto(const QString &dom, const std::string &origin) : m_dom(dom)
-    {
-        const auto &pki = uslugitest::testPki();
-        zapiszCaly(dom + QStringLiteral("/posto/fiskwire.dll.ini"),
-               "[Uslugi]\r\nPlikCA=" + pki.caCert + "\r\nJpkProd=" + origin + "\r\nBramkaProd=" + origin
-                   + "\r\n[CertyfikatyMF]\r\nJPKPRODPEM=" + pki.certSzyfrowania + "\r\n");
-        zapiszCaly(dom + QStringLiteral("/certs/jan.pem"),
-               wczytajCaly(QString::fromStdString(pki.certPodpisu)) + wczytajCaly(QString::fromStdString(pki.kluczPodpisu)));
-        for (const auto &[k, v] : {std::pair<const char *, QString>{"VIMO_HOME", dom},
-                                   {"VIMO_PROTECT_KEY", dom + QStringLiteral("/protect.key")},
-                                   {"QT_QPA_GENERIC_PLUGINS", QStringLiteral("vimoklikacz")},
-                                   {"QT_PLUGIN_PATH", QStringLiteral(VIMO_WTYCZKI)},
-                                   {"VIMO_KLIKACZ_DZIENNIK", dom + QStringLiteral("/klikacz.txt")}}) {
-            m_stare.push_back({k, qgetenv(k), qEnvironmentVariableIsSet(k)});
-            qputenv(k, v.toLocal8Bit());
-        }
-    }
-    ~SrodowiskoPosto()
-    {
-        for (const auto &s : m_stare)
-            s.byla ? qputenv(s.nazwa, s.wartosc) : qunsetenv(s.nazwa);
-    }
-    QString dziennik() const { return QString::fromStdString(wczytajCaly(m_dom + QStringLiteral("/klikacz.txt"))); }
-
-private:
-    struct Stara
-    {
-        const char *nazwa;
-        QByteArray wartosc;
-        bool byla;
-    };
-    QString m_dom;
-    std::vector<Stara> m_stare;
-};
 
 } // namespace
 
@@ -240,7 +190,7 @@ private:
                                       QString *argumenty, QString *folder)
     {
         uslugitest::Standin s(nlohmann::json{{"upo", kUpo}});
-        SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin());
+        uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         jpk::UstawieniaTransmisji u;
         u.tabela = QStringLiteral("vat7");
         u.id = id;
@@ -284,10 +234,10 @@ private:
         QCOMPARE(QString::fromStdString(r.rows[0][2].toString()), QStringLiteral("1471"));
         QCOMPARE(QString::fromStdString(r.rows[0][3].toString()), QStringLiteral("DE"));
         QVERIFY(!r.rows[0][4].isNull());
-        QCOMPARE(wczytajCaly(folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+        QCOMPARE(wczytajPlik(folder + QStringLiteral("/upo.xml")), std::string(kUpo));
 
         // the file posto signed and sent
-        const std::string plik = wczytajCaly(folder + QStringLiteral("/JPK.XML"));
+        const std::string plik = wczytajPlik(folder + QStringLiteral("/JPK.XML"));
         QVERIFY(plik.rfind("\xEF\xBB\xBF", 0) == 0);
         QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::testSchemaDir(), schemat), std::string());
         const QString x = QString::fromUtf8(plik);
@@ -334,7 +284,7 @@ private slots:
         QCOMPARE(stan.memo.value(0), QStringLiteral("Status: 200"));
         QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
         sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", "242");
-        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
         QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
         QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
         QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
@@ -360,7 +310,7 @@ private slots:
         QCOMPARE(stan.status, 16);
         // the quarter's two months in the declaration, the third month's rows in the records
         sprawdzWyslany(fi, id, folder, 2024, 6, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", "483");
-        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
         QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
         QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
     }
