@@ -1,5 +1,4 @@
 #include "polecenia_przegladu_firm.h"
-#include "tform_dekl_info.h"
 #include "tform_firmy_wybor.h"
 #include "tform_lista_firm_info.h"
 
@@ -43,10 +42,13 @@ std::optional<std::vector<rident_frm>> wybierz_firmy(QWidget *owner)
         pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), e);
         return std::nullopt;
     }
-    TForm_firmy_wybor f(owner, std::move(lista));
+    Tdm &d = dm();
+    const QString klucz = kluczWyboruFirm(login_operatora);
+    TForm_firmy_wybor f(owner, std::move(lista), d.konfiguracja_czytaj(QStringLiteral("firmy"), klucz, QString()));
     f.exec();
     if (f.ico != 1)
         return std::nullopt;
+    d.konfiguracja_pisz(QStringLiteral("firmy"), klucz, f.zapis);
     return f.ident_frm;
 }
 
@@ -78,27 +80,6 @@ std::optional<std::vector<rident_frm>> firmy_przegladu(QWidget *owner)
         return std::nullopt;
     }
     return std::vector<rident_frm>{rident_frm{d.firma.id, d.firma.dane_listy.nazwa, d.firma.dane_listy.nip}};
-}
-
-void Statusdeklaracji1Click(QWidget *owner)
-{
-    const auto wybrane = firmy_przegladu(owner);
-    if (!wybrane)
-        return;
-    const std::vector<rident_frm> &firmy = *wybrane;
-    if (firmy.size() == 1) {
-        TForm_dekl_info f(owner, firmy.front(), okres);
-        f.exec();
-        return;
-    }
-    std::vector<QStringList> wiersze;
-    for (const rident_frm &f : firmy)
-        wiersze.push_back({QString::number(f.id), f.nip, f.logo, brakDanych(), brakDanych(), brakDanych(), brakDanych()});
-    TForm_lista_firm_info l(owner, QStringLiteral("Status deklaracji"),
-                            {QStringLiteral("ID"), QStringLiteral("NIP"), QStringLiteral("NAZWA"), QStringLiteral("VAT-7"),
-                             QStringLiteral("VAT-UE"), QStringLiteral("VAT-27"), QStringLiteral("JPK")},
-                            wiersze);
-    l.exec();
 }
 
 void Liczbaksigowa1Click(QWidget *owner)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The menu commands of the overviews across firms: the declarations' state
-// and the posting counts of one firm or several.
+// The menu command of the posting counts of several firms, and the firms an
+// overview across firms is shown for.
 
 #include <tdm_types.h>
 
@@ -12,7 +12,6 @@ class QWidget;
 
 namespace vimo {
 
-void Statusdeklaracji1Click(QWidget *owner);
 void Liczbaksigowa1Click(QWidget *owner);
 
 // The firms an overview is shown for: in the office edition the user picks

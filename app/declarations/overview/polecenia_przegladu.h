@@ -10,6 +10,8 @@ namespace vimo {
 class TMain_form;
 
 void wlacz_przeglad_deklaracji(TMain_form &okno);
-void pokaz_status_deklaracji(QWidget *owner);
+// One firm in its window, several in the list docked into the main panel
+// (the focus back to `wroc_do` when it closes).
+void pokaz_status_deklaracji(QWidget *owner, QWidget *wroc_do);
 
 } // namespace vimo

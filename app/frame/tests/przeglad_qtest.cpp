@@ -5,7 +5,6 @@
 #include "przeglad_firm.h"
 #include "tdm.h"
 #include "tform_main.h"
-#include "tform_dekl_info.h"
 #include "tform_firmy_wybor.h"
 #include "tform_lista_firm_info.h"
 
@@ -14,10 +13,12 @@
 #include <vimo/db/db.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace vimo;
@@ -83,93 +84,6 @@ private slots:
         wariant_programu = m_wariant;
     }
 
-    // One-firm edition: no firm open says so; with one, the one-firm window
-    // in the form of the period, the declaration states "Brak danych".
-    void declarationStatusOfTheOpenFirm()
-    {
-        uruchom("Statusdeklaracji1Click");
-        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Brak aktywnej firmy/")});
-        m_t.okna.komunikaty.clear();
-
-        QVERIFY(firma("Piekarnia", true) > 0);
-        okres = rokres{2020, 11};
-        bool widziany = false;
-        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
-            widziany = true;
-            QCOMPARE(f->windowTitle(), QStringLiteral("Informacja o deklaracjach."));
-            QCOMPARE(f->Label_nazwa->text(), QStringLiteral("Nazwa: Piekarnia"));
-            QCOMPARE(f->Label_typ[0]->text(), QStringLiteral("VAT-7/JPK_VDEK"));
-            QVERIFY(!f->Label_typ[2]->isVisible());
-            QVERIFY(!f->Label_typ[3]->isVisible());
-            QCOMPARE(f->Label_stan[0]->text(), QStringLiteral("Brak danych"));
-            QCOMPARE(f->Label_stan[1]->text(), QStringLiteral("Brak danych"));
-            zrzutPrzegladu(f, "dekl_info");
-            QTest::keyClick(f, Qt::Key_Escape);
-        });
-        uruchom("Statusdeklaracji1Click");
-        QVERIFY(widziany);
-
-        okres = rokres{2019, 5};
-        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
-            QCOMPARE(f->Label_typ[0]->text(), QStringLiteral("VAT-7"));
-            QVERIFY(f->Label_typ[2]->isVisible());
-            QVERIFY(f->Label_typ[3]->isVisible());
-            QTest::keyClick(f, Qt::Key_Escape);
-        });
-        uruchom("Statusdeklaracji1Click");
-    }
-
-    // Office edition, "Dla wielu firm" with one firm ticked: the one-firm
-    // window, not the list; with two, the list with "Brak danych" columns;
-    // with none, "Nie wskazano firm".
-    void declarationStatusOfSeveralFirms()
-    {
-        wariant_programu = 2;
-        const int a = firma("Alfa", false);
-        const int b = firma("Beta", false);
-        QVERIFY(a > 0 && b > 0);
-        okres = rokres{2024, 4};
-
-        naModalnymVDialog<TForm_taknie>([](TForm_taknie *f) { f->PanelClick(f->pan.at(1)); });
-        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
-            QCOMPARE(f->CheckListBox->count(), 2);
-            QTest::keyClick(f, Qt::Key_Space);
-            QTest::keyClick(f, Qt::Key_PageDown);
-        });
-        bool jedna = false;
-        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
-            jedna = true;
-            QCOMPARE(f->Label_nazwa->text(), QStringLiteral("Nazwa: Alfa"));
-            QTest::keyClick(f, Qt::Key_Escape);
-        });
-        uruchom("Statusdeklaracji1Click");
-        QVERIFY(jedna);
-
-        naModalnymVDialog<TForm_taknie>([](TForm_taknie *f) { f->PanelClick(f->pan.at(1)); });
-        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
-            QTest::keyClick(f, Qt::Key_Space);
-            f->CheckListBox->setCurrentRow(1);
-            QTest::keyClick(f, Qt::Key_Space);
-            QTest::keyClick(f, Qt::Key_PageDown);
-        });
-        bool lista = false;
-        naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
-            lista = true;
-            QCOMPARE(f->Grid->rowCount(), 2);
-            QCOMPARE(f->Grid->item(1, 2)->text(), QStringLiteral("Beta"));
-            for (int c = 3; c < 7; ++c)
-                QCOMPARE(f->Grid->item(0, c)->text(), QStringLiteral("Brak danych"));
-            QTest::keyClick(f, Qt::Key_Escape);
-        });
-        uruchom("Statusdeklaracji1Click");
-        QVERIFY(lista);
-
-        naModalnymVDialog<TForm_taknie>([](TForm_taknie *f) { f->PanelClick(f->pan.at(1)); });
-        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) { QTest::keyClick(f, Qt::Key_PageDown); });
-        uruchom("Statusdeklaracji1Click");
-        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nie wskazano firm/")});
-    }
-
     // Postings counted in each firm's own database: the book of a firm on
     // the general rules, the lump-sum register of a lump-sum firm, the basic
     // VAT register only, deleted rows left out; a firm whose database
@@ -199,14 +113,14 @@ private slots:
         const int c = m_t.nowaFirma(QStringLiteral("Gamma"));
         QVERIFY(QFile::remove(Tdm::sciezka_bazy_firmy(dane_bazy.baza, c)));
 
+        // Without a remembered choice every firm starts ticked.
         naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
             QCOMPARE(f->CheckListBox->count(), 3);
-            for (int i = 0; i < 3; ++i) {
-                f->CheckListBox->setCurrentRow(i);
-                QTest::keyClick(f, Qt::Key_Space);
-            }
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(f->CheckListBox->item(i)->checkState(), Qt::Checked);
+            QCOMPARE(f->CheckBox1->checkState(), Qt::Checked);
             zrzutPrzegladu(f, "firmy_wybor");
-            QTest::keyClick(f, Qt::Key_PageDown);
+            QTest::keyClick(f, Qt::Key_Return);
         });
         QStringList wiersze;
         naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
@@ -242,6 +156,61 @@ private slots:
         QCOMPARE(m_t.okna.komunikaty, QStringList());
     }
 
+    // The chooser remembers each operator's choice: a firm left unticked
+    // starts unticked next time, for that operator only; the "all" box
+    // greys while some are ticked and ticks every firm from there. With no
+    // firm ticked nothing is counted.
+    void theChooserRemembersTheChoicePerOperator()
+    {
+        const QString login = login_operatora;
+        const auto przywroc = qScopeGuard([&] { login_operatora = login; });
+        login_operatora = QStringLiteral(" ANNA ");
+        const int a = firma("Alfa", false);
+        const int b = firma("Beta", false);
+        QVERIFY(a > 0 && b > 0);
+        const auto lista = [] {
+            naModalnymVDialog<TForm_lista_firm_info>([](TForm_lista_firm_info *f) { QTest::keyClick(f, Qt::Key_Escape); });
+        };
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            f->CheckListBox->setCurrentRow(1);
+            QTest::keyClick(f, Qt::Key_Space);
+            QCOMPARE(f->CheckBox1->checkState(), Qt::PartiallyChecked);
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        lista();
+        uruchom("Liczbaksigowa1Click");
+        const QString zapis = m_t.dm->konfiguracja_czytaj(QStringLiteral("firmy"), QStringLiteral("ANNA_LF1"), QString());
+        QVERIFY2(zapis.size() >= b && zapis.at(b - 1) == u'X', qPrintable(zapis));
+        QVERIFY(wybranaWZapisie(zapis, a));
+
+        std::vector<Qt::CheckState> stany;
+        naModalnymVDialog<TForm_firmy_wybor>([&](TForm_firmy_wybor *f) {
+            for (int i = 0; i < f->CheckListBox->count(); ++i)
+                stany.push_back(f->CheckListBox->item(i)->checkState());
+            QCOMPARE(f->CheckBox1->checkState(), Qt::PartiallyChecked);
+            f->CheckBox1->click();
+            QCOMPARE(f->CheckListBox->item(1)->checkState(), Qt::Checked);
+            QCOMPARE(f->CheckBox1->checkState(), Qt::Checked);
+            f->CheckBox1->click();
+            QCOMPARE(f->CheckListBox->item(0)->checkState(), Qt::Unchecked);
+            QCOMPARE(f->CheckBox1->checkState(), Qt::Unchecked);
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        m_t.okna.komunikaty.clear();
+        uruchom("Liczbaksigowa1Click");
+        QCOMPARE(stany, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Unchecked}));
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nie wskazano firm/")});
+
+        // Another operator starts from every firm ticked.
+        login_operatora = QStringLiteral("BOGDAN");
+        naModalnymVDialog<TForm_firmy_wybor>([&](TForm_firmy_wybor *f) {
+            QCOMPARE(f->CheckListBox->item(0)->checkState(), Qt::Checked);
+            QCOMPARE(f->CheckListBox->item(1)->checkState(), Qt::Checked);
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom("Liczbaksigowa1Click");
+    }
+
     // A count that fails (here the register's table is missing) leaves the
     // firm unread with the engine's reason; the book counted before it
     // stays in the result, the list shows the reason and zeros.
@@ -274,13 +243,7 @@ private slots:
         QCOMPARE(t.w_rej, 0);
         QCOMPARE(t.w_rejs, 0);
 
-        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
-            for (int i = 0; i < f->CheckListBox->count(); ++i) {
-                f->CheckListBox->setCurrentRow(i);
-                QTest::keyClick(f, Qt::Key_Space);
-            }
-            QTest::keyClick(f, Qt::Key_PageDown);
-        });
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) { QTest::keyClick(f, Qt::Key_PageDown); });
         QStringList wiersz;
         naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
             for (int r = 0; r < f->Grid->rowCount(); ++r)
