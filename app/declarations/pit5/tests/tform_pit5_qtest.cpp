@@ -214,6 +214,7 @@ private slots:
         for (const char *ukryte : {"ID", "KTO", "CEL", "STATUS", "PRZ_I1", "ID_WSP"})
             QVERIFY2(tytul(ukryte).isEmpty(), ukryte);
         QVERIFY(!e->hakAktywny());
+        vimo::testing::zrzutOkna(e.get(), "pit5_lista");
 
         QTest::keyClick(e->Grid, Qt::Key_F4);
         QVERIFY(e->wEdycji());
