@@ -3,6 +3,7 @@
 #include "stan_deklaracji.h"
 #include "tform_dekl_info.h"
 #include "tform_dekl_infall.h"
+#include "tform_liczba_ks.h"
 
 #include <sciezki.h>
 #include <polecenia_przegladu_firm.h>
@@ -48,10 +49,26 @@ void pokaz_status_deklaracji(QWidget *owner, QWidget *wroc_do)
     show_declaration_overview(owner, wroc_do, stany);
 }
 
+void pokaz_liczbe_ksiegowan(QWidget *owner, QWidget *wroc_do)
+{
+    Tdm &d = dm();
+    const auto wybrane = firmy_z_wyboru(owner);
+    if (!wybrane)
+        return;
+    d.czekaj(true);
+    QApplication::setOverrideCursor(Qt::BlankCursor);
+    std::vector<Tile_ks> liczby;
+    for (const rident_frm &f : *wybrane)
+        liczby.push_back(liczba_ksiegowan(dane_bazy, f, okres.rok, okres.mc));
+    QApplication::restoreOverrideCursor();
+    show_booking_counts(owner, wroc_do, liczby);
+}
+
 void wlacz_przeglad_deklaracji(TMain_form &okno)
 {
     TMain_form *o = &okno;
     okno.ustawPolecenie(QStringLiteral("Statusdeklaracji1Click"), [o] { pokaz_status_deklaracji(o, o->Button_QX); });
+    okno.ustawPolecenie(QStringLiteral("Liczbaksigowa1Click"), [o] { pokaz_liczbe_ksiegowan(o, o->Button_QX); });
 }
 
 } // namespace vimo

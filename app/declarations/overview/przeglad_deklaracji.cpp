@@ -50,4 +50,36 @@ std::pair<QString, QString> filtrDoWykonania()
     return {QStringLiteral("(v7nada = 'W*') or (vuenada = 'W*') or (v27nada = 'W*')"), QStringLiteral("Do wykonania")};
 }
 
+ZbiorPrzegladu zbiorLiczbKsiegowan(const std::vector<Tile_ks> &dane)
+{
+    ZbiorPrzegladu z;
+    z.pola = {poleLiczby("ID"),   poleTekstu("NIP", 20), poleTekstu("NAZWA", 250), poleLiczby("IKPR"),
+              poleLiczby("SKPR"), poleLiczby("IREJ"),    poleLiczby("SREJ")};
+    for (const Tile_ks &t : dane) {
+        // Counts of a firm not read to the end are not shown.
+        const auto ile = [&t](int n) { return db::Value(t.daneok ? n : 0); };
+        z.wiersze.push_back({db::Value(t.ident_frm.id), wartoscTekstu(t.ident_frm.nip), wartoscTekstu(t.ident_frm.logo),
+                             ile(t.w_kpr), ile(t.w_kprs), ile(t.w_rej), ile(t.w_rejs)});
+    }
+    return z;
+}
+
+QString linieMiesiacaDruku(rokres o)
+{
+    static const char *const kMiesiace[12] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec",
+                                              "Lipiec", "Sierpień", "Wrzesień", "Październik", "Listopad",
+                                              "Grudzień"};
+    const QString mc = o.mc >= 1 && o.mc <= 12 ? QString::fromUtf8(kMiesiace[o.mc - 1]) : QString();
+    return QStringLiteral("\"mc\" - ") + mc + u' ' + QString::number(o.rok);
+}
+
+QString linieRokuDruku(rokres o)
+{
+    static const char *const kDopelniacz[12] = {"stycznia", "lutego", "marca", "kwietnia", "maja", "czerwca",
+                                                "lipca", "sierpnia", "września", "października", "listopada",
+                                                "grudnia"};
+    const QString mc = o.mc >= 1 && o.mc <= 12 ? QString::fromUtf8(kDopelniacz[o.mc - 1]) : QString();
+    return QStringLiteral("\"rok\" - od początku roku do końca ") + mc;
+}
+
 } // namespace vimo::overview

@@ -1,11 +1,13 @@
 #pragma once
 
-// The declaration states of several firms as the all-firms grid shows
-// them: one row per firm, per kind (VAT-7, VAT-UE, VAT-27, JPK_VAT) its
-// filing, status and what is to be done, and the grid's predefined filter
-// of the firms that still have something to file.
+// What the lists across firms show: the declaration states of several
+// firms (one row per firm, per kind VAT-7, VAT-UE, VAT-27, JPK_VAT its
+// filing, status and what is to be done) with the predefined filter of the
+// firms that still have something to file, and the booking counts.
 
 #include "stan_deklaracji.h"
+
+#include <przeglad_firm.h>
 
 #include <client_dataset.h>
 #include <tdm_types.h>
@@ -38,5 +40,15 @@ ZbiorPrzegladu zbiorPrzegladu(const std::vector<Tinfo_dekl> &dane);
 // "Do wykonania": the firms with a VAT-7, VAT-UE or VAT-27 to be made (the
 // JPK does not count). The condition and its description.
 std::pair<QString, QString> filtrDoWykonania();
+
+// ID, NIP, NAZWA, IKPR, SKPR, IREJ, SREJ: the month's and the year's book
+// entries and basic VAT register rows. A firm not counted to the end shows
+// the reason as its name and zeros.
+ZbiorPrzegladu zbiorLiczbKsiegowan(const std::vector<Tile_ks> &dane);
+
+// The print's period lines: "mc" - Marzec 2024, "rok" - od początku roku
+// do końca marca.
+QString linieMiesiacaDruku(rokres o);
+QString linieRokuDruku(rokres o);
 
 } // namespace vimo::overview

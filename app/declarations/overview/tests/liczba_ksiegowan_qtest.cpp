@@ -1,43 +1,42 @@
 #include "vimo_qtest.h"
-#include "okno_glowne_testowe.h"
-#include "modalne_vdialog.h"
-#include "polecenia_uslug.h"
-#include "przeglad_firm.h"
-#include "tdm.h"
-#include "tform_main.h"
-#include "tform_firmy_wybor.h"
-#include "tform_lista_firm_info.h"
 
-#include <tform_taknie.h>
+#include <polecenia_przegladu.h>
+#include <tform_liczba_ks.h>
+
+#include <dbgrid.h>
+#include <modalne_vdialog.h>
+#include <moje_drukowanie.h>
+#include <okno_glowne_testowe.h>
+#include <przeglad_firm.h>
+#include <surface.h>
+#include <tdm.h>
+#include <tform_firmy_wybor.h>
+#include <tform_grid.h>
+#include <tform_main.h>
+#include <tform_stamp.h>
+#include <zrzuty_testowe.h>
 
 #include <vimo/db/db.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vimo;
 
 namespace {
 
-void zrzutPrzegladu(QWidget *w, const char *nazwa)
-{
-    const QByteArray folder = qgetenv("VIMO_ZRZUTY");
-    if (folder.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
-}
-
-} // namespace
-
-// The overviews across firms over real firm databases.
-class PrzegladFirmTest : public QObject
+// "Inne → Liczba księgowań" as the program wires it, over real firm
+// databases, and the firm chooser it shares with "Status deklaracji".
+class LiczbaKsiegowanTest : public QObject
 {
     Q_OBJECT
 
@@ -51,6 +50,42 @@ private:
         QAction *a = m_t.okno->akcja(QString::fromLatin1(handler));
         QVERIFY(a);
         a->trigger();
+    }
+
+    // The docked list "Liczba ksiegowań" now shown, nullptr when none.
+    grids::TForm_grid *lista()
+    {
+        for (auto *fg : m_t.okno->findChildren<grids::TForm_grid *>())
+            if (fg->isVisible() && fg->findChild<TForm_liczba_ks *>())
+                return fg;
+        return nullptr;
+    }
+
+    // Its rows, the fields joined by "|"; `bezNazwy` puts "?" for that
+    // firm's name.
+    static QStringList wiersze(grids::TForm_grid &fg, int bezNazwy = 0)
+    {
+        QStringList w;
+        for (fg.CDS.first(); !fg.CDS.eof(); fg.CDS.next()) {
+            QStringList p;
+            for (const char *k : {"ID", "NIP", "NAZWA", "IKPR", "SKPR", "IREJ", "SREJ"})
+                p << (std::string_view(k) == "NAZWA" && fg.CDS.fieldByName("ID").asInteger() == bezNazwy
+                          ? QStringLiteral("?")
+                          : fg.CDS.fieldByName(k).asString());
+            w << p.join(u'|');
+        }
+        fg.CDS.first();
+        return w;
+    }
+
+    // Closes the list with Esc and waits until it has gone.
+    void zamknij(grids::TForm_grid *fg)
+    {
+        m_t.okno->activateWindow();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        const QPointer<grids::TForm_grid> ramka(fg);
+        QTest::keyClick(fg->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!ramka || !ramka->isVisible());
     }
 
     // A firm with its database made; left open when `otwarta`.
@@ -73,7 +108,7 @@ private slots:
         m_wariant = wariant_programu;
         wariant_programu = 1;
         QVERIFY(m_t.przygotuj());
-        dodaj_polecenia_uslug(*m_t.okno);
+        wlacz_przeglad_deklaracji(*m_t.okno);
         QVERIFY(m_t.pokaz());
     }
 
@@ -119,26 +154,42 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 QCOMPARE(f->CheckListBox->item(i)->checkState(), Qt::Checked);
             QCOMPARE(f->CheckBox1->checkState(), Qt::Checked);
-            zrzutPrzegladu(f, "firmy_wybor");
+            vimo::testing::zrzutOkna(f, "firmy_wybor");
             QTest::keyClick(f, Qt::Key_Return);
         });
-        QStringList wiersze;
-        naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
-            QCOMPARE(f->windowTitle(), QStringLiteral("Liczba ksiegowań"));
-            for (int r = 0; r < f->Grid->rowCount(); ++r) {
-                QStringList w;
-                for (int k = 0; k < f->Grid->columnCount(); ++k)
-                    w << (k == 2 && f->Grid->item(r, 0)->text() == QString::number(c) ? QStringLiteral("?")
-                                                                                        : f->Grid->item(r, k)->text());
-                wiersze << w.join(u'|');
-            }
-            zrzutPrzegladu(f, "liczba_ksiegowan");
-            QTest::keyClick(f, Qt::Key_Escape);
-        });
         uruchom("Liczbaksigowa1Click");
-        QCOMPARE(wiersze, (QStringList{QStringLiteral("%1|1234563218|Alfa|2|3|1|2").arg(a),
-                                       QStringLiteral("%1|1234563218|Beta|1|1|0|0").arg(b),
-                                       QStringLiteral("%1|1234563218|?|0|0|0|0").arg(c)}));
+        grids::TForm_grid *fg = lista();
+        QVERIFY(fg);
+        QCOMPARE(fg->windowTitle(), QStringLiteral("Liczba ksiegowań"));
+        QCOMPARE(fg->Label_tytul->text(), QStringLiteral("Liczba księgowań"));
+        QCOMPARE(fg->grid->Hint, QStringLiteral("BLK"));
+        QCOMPARE(wiersze(*fg, c), (QStringList{QStringLiteral("%1|1234563218|Alfa|2|3|1|2").arg(a),
+                                               QStringLiteral("%1|1234563218|Beta|1|1|0|0").arg(b),
+                                               QStringLiteral("%1|1234563218|?|0|0|0|0").arg(c)}));
+        const grids::TColumn *kolumna = fg->grid->Columns.findByField(QStringLiteral("SKPR"));
+        QVERIFY(kolumna && kolumna->Title.Caption.startsWith(QStringLiteral("Ks. rok")));
+        vimo::testing::zrzutOkna(m_t.okno.get(), "liczba_ksiegowan");
+
+        // The print names the month and the year so far.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("liczba.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo);
+        };
+        const auto bezFabryki = qScopeGuard([] { printing::moje_drukowanie::fabryka() = {}; });
+        naModalnymVDialog<printing::TForm_stamp>([](printing::TForm_stamp *s) { s->Button_OK->click(); });
+        m_t.okno->activateWindow();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QTest::keyClick(fg->grid, Qt::Key_P, Qt::ControlModifier);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char *w : {"Liczba księgowań", "\"mc\" - Marzec 2024", "\"rok\" - od początku roku do końca marca",
+                              "Alfa", "Beta"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("liczba_ksiegowan.pdf"));
+        zamknij(fg);
         QCOMPARE(m_t.dm->firma.id, b);
         QVERIFY(m_t.dm->FBCONNf && m_t.dm->FBCONNf->isOpen());
 
@@ -168,17 +219,16 @@ private slots:
         const int a = firma("Alfa", false);
         const int b = firma("Beta", false);
         QVERIFY(a > 0 && b > 0);
-        const auto lista = [] {
-            naModalnymVDialog<TForm_lista_firm_info>([](TForm_lista_firm_info *f) { QTest::keyClick(f, Qt::Key_Escape); });
-        };
         naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
             f->CheckListBox->setCurrentRow(1);
             QTest::keyClick(f, Qt::Key_Space);
             QCOMPARE(f->CheckBox1->checkState(), Qt::PartiallyChecked);
             QTest::keyClick(f, Qt::Key_Return);
         });
-        lista();
         uruchom("Liczbaksigowa1Click");
+        QVERIFY(lista());
+        QCOMPARE(lista()->CDS.recordCount(), 1);
+        zamknij(lista());
         const QString zapis = m_t.dm->konfiguracja_czytaj(QStringLiteral("firmy"), QStringLiteral("ANNA_LF1"), QString());
         QVERIFY2(zapis.size() >= b && zapis.at(b - 1) == u'X', qPrintable(zapis));
         QVERIFY(wybranaWZapisie(zapis, a));
@@ -244,20 +294,15 @@ private slots:
         QCOMPARE(t.w_rejs, 0);
 
         naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) { QTest::keyClick(f, Qt::Key_PageDown); });
-        QStringList wiersz;
-        naModalnymVDialog<TForm_lista_firm_info>([&](TForm_lista_firm_info *f) {
-            for (int r = 0; r < f->Grid->rowCount(); ++r)
-                if (f->Grid->item(r, 0)->text() == QString::number(d))
-                    for (int k = 2; k < f->Grid->columnCount(); ++k)
-                        wiersz << f->Grid->item(r, k)->text();
-            QTest::keyClick(f, Qt::Key_Escape);
-        });
         uruchom("Liczbaksigowa1Click");
-        QCOMPARE(wiersz, (QStringList{t.ident_frm.logo, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                      QStringLiteral("0")}));
+        QVERIFY(lista());
+        QCOMPARE(wiersze(*lista()), QStringList{QStringLiteral("%1|1234563218|").arg(d) + t.ident_frm.logo + QStringLiteral("|0|0|0|0")});
+        zamknij(lista());
         QCOMPARE(m_t.okna.komunikaty, QStringList());
     }
 };
 
-VIMO_QTEST(PrzegladFirmTest)
-#include "przeglad_qtest.moc"
+} // namespace
+
+VIMO_QTEST(LiczbaKsiegowanTest)
+#include "liczba_ksiegowan_qtest.moc"
