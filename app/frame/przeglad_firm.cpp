@@ -27,7 +27,7 @@ std::vector<rident_frm> firmy_do_wyboru(db::Connection &m)
 {
     std::vector<rident_frm> w;
     const db::QueryResult r = m.query("SELECT id, nazwa, nip FROM firmy_qx WHERE COALESCE(skasowana,'N')<>'T'"
-                                      " AND COALESCE(ukryta,'N')<>'T' ORDER BY nazwa, id");
+                                      " AND COALESCE(ukryta,'N')<>'T' ORDER BY id");
     for (size_t i = 0; i < r.size(); ++i)
         w.push_back(rident_frm{r.at(i, "id").toInt(), QString::fromStdString(r.at(i, "nazwa").toString()).trimmed(),
                                QString::fromStdString(r.at(i, "nip").toString()).trimmed()});

@@ -16,7 +16,7 @@ namespace vimo {
 
 namespace db { class Connection; }
 
-// The firms the chooser offers: neither deleted nor hidden, by name.
+// The firms the chooser offers: neither deleted nor hidden, by id.
 std::vector<rident_frm> firmy_do_wyboru(db::Connection &m);
 
 struct Tile_ks

@@ -395,6 +395,8 @@ void TForm_PIT5::zbuduj()
         b->setProperty("tag", CE[nazwa]->property("tag"));
         g2->addWidget(b, wiersz, 3);
         Button_podgladPozycji[nazwa] = b;
+        // F10 in the amount opens it: the button says so while the amount has the focus.
+        CE[nazwa]->installEventFilter(this);
         const std::string k = nazwa;
         connect(b, &QPushButton::clicked, this, [this, k] { zestawienie(k); });
     };
@@ -725,6 +727,10 @@ void TForm_PIT5::pokazPanel(bool edycja)
     if (m_dane.zdrowotnaOdDochodu || m_okres.zdrowotnaOdDochodu(m_typpit.liniowy))
         Edit_opis["opis_d1"]->setReadOnly(true);
     Button_zapisz->setEnabled(edycja);
+    // Edit mode shows in the accent colour, view mode in the face colour.
+    Label_tytul->setStyleSheet(edycja ? QStringLiteral("#Label_tytul { background-color: rgb(221, 102, 153); }")
+                                      : QString());
+    Label_tytul->setAutoFillBackground(edycja);
     Label_tytul->setText((edycja ? QStringLiteral("[EDYCJA] ") : QStringLiteral("[PODGLĄD] ")) + Label_podatnik->text()
                          + QStringLiteral("   ") + linieOkresu());
     PageControl->setCurrentIndex(0);
@@ -1099,6 +1105,10 @@ void TForm_PIT5::keyPressEvent(QKeyEvent *e)
 
 bool TForm_PIT5::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+        for (const auto &[nazwa, b] : Button_podgladPozycji)
+            if (o == CE[nazwa])
+                b->setText(e->type() == QEvent::FocusIn ? QStringLiteral("Podgląd [F10]") : QStringLiteral("Podgląd"));
     if (e->type() == QEvent::MouseButtonPress) {
         auto *m = static_cast<QMouseEvent *>(e);
         if (auto *l = qobject_cast<QLabel *>(o); l && m->button() == Qt::RightButton) {

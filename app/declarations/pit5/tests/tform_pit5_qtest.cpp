@@ -188,6 +188,7 @@ private slots:
         QVERIFY(e->Panel_PITa->isVisible());
         QVERIFY(!e->Button_zapisz->isEnabled());
         QVERIFY(e->CE["zus"]->isReadOnly());
+        QVERIFY(e->Label_tytul->styleSheet().isEmpty());
         QTest::keyClick(e.get(), Qt::Key_Escape);
         QVERIFY(!e->Panel_PITa->isVisible());
         QVERIFY(okna.komunikaty.isEmpty());
@@ -219,6 +220,7 @@ private slots:
         QTest::keyClick(e->Grid, Qt::Key_F4);
         QVERIFY(e->wEdycji());
         QVERIFY(e->hakAktywny());
+        QVERIFY(e->Label_tytul->styleSheet().contains(QStringLiteral("221, 102, 153")));
         e->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(e.get()));
         e->PageControl->setCurrentIndex(1);
@@ -229,9 +231,13 @@ private slots:
         QVERIFY(e->CE["zus"]->hasFocus());
         QTest::keyRelease(e->CE["zus"], Qt::Key_Shift);
         QVERIFY(!e->shift_pressed);
+        // The breakdown's button tells its key while its amount has the focus.
+        QCOMPARE(e->Button_podgladPozycji["zus"]->text(), QStringLiteral("Podgląd [F10]"));
+        QCOMPARE(e->Button_podgladPozycji["zwi_podst"]->text(), QStringLiteral("Podgląd"));
         QTest::keyClick(e->CE["zus"], Qt::Key_Up);
         QCOMPARE(e->PageControl->currentIndex(), 0);
         QVERIFY(e->CE["straty"]->hasFocus());
+        QCOMPARE(e->Button_podgladPozycji["zus"]->text(), QStringLiteral("Podgląd"));
 
         grids::MenuGrida &menu = grids::MenuGrida::instance();
         menu.otwieraj = false;
