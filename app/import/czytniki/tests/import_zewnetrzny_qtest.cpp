@@ -12,7 +12,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QFile>
-#include <QTableView>
+#include <dbgrid.h>
 #include <QTemporaryDir>
 #include <QTest>
 
