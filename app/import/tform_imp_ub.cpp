@@ -695,7 +695,8 @@ void TForm_imp_UB::Button_F4Click()
         return;
     }
     const WierszImportu &r = m_tabela.wiersze()[static_cast<size_t>(w)];
-    TForm_imp_F4 f4(this, doEdycji(m_tabela, static_cast<size_t>(w)), r.pierwszy(), mode, m_stawki, r.vat_ub, m_vat_a);
+    TForm_imp_F4 f4(this, doEdycji(m_tabela, static_cast<size_t>(w), importuj_gtu, mode == 0), r.pierwszy(), mode,
+                    m_stawki, r.vat_ub, m_vat_a);
     f4.exec();
     if (f4.ico) {
         zapiszEdycje(m_tabela, static_cast<size_t>(w), f4.edycja());
