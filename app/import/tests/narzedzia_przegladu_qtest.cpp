@@ -60,6 +60,17 @@ TabelaImportu dwaDokumenty()
     return t;
 }
 
+// With VIMO_ZRZUTY set to a folder, the screen is saved there as a PNG
+// file, to be looked at by a person.
+void zrzutPrzegladu(QWidget *w, const char *nazwa)
+{
+    const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
+}
+
 // The review of own invoices as their reader lays it out.
 struct Przeglad
 {
@@ -126,6 +137,7 @@ private slots:
             QVERIFY2(!c || !c->Visible, ukryte);
         }
         QCOMPARE(p.s.grid->displayText(1, *dok), QStringLiteral("FA/1 - c.d."));
+        zrzutPrzegladu(&p.s, "przeglad_importu");
     }
 
     // S asks for the text in the current column and stands on the row; K

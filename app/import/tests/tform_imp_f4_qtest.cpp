@@ -52,6 +52,16 @@ int wartoscZnacznika(const WierszImportu &w, const char *s)
     return it == w.znaczniki.end() ? -1 : it->second;
 }
 
+// With VIMO_ZRZUTY set to a folder, the editor is saved there as a PNG file.
+void zrzutEdytora(QWidget *w, const char *nazwa)
+{
+    const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
+}
+
 const QStringList kStawkiEdytora{QStringLiteral("Kraj 23% -S"), QStringLiteral("Kraj 8% -S")};
 
 } // namespace
@@ -78,6 +88,7 @@ private slots:
         QVERIFY(!f.CB_FP->isHidden());
         QVERIFY(!f.CB_FP->isChecked());
         QVERIFY(f.CB_MPP->isHidden());   // March 2024: no MPP box
+        zrzutEdytora(&f, "edytor_pozycji_sprzedaz");
 
         f.CB_FP->click();
         QVERIFY(f.CB_FP->font().bold());
@@ -145,6 +156,7 @@ private slots:
         QVERIFY(!f.CB_FP->isEnabled());
         QCOMPARE(f.Label_GTU->text(), QStringLiteral("[GTU_06;]"));
         QVERIFY(!f.Label_skladowa->isHidden());
+        zrzutEdytora(&f, "edytor_pozycji_cd");
     }
 
     // A purchase shows its purchase markers on one label; in a period of the
