@@ -76,6 +76,17 @@ UstawieniaJpk ustawieniaOdczytu(const TForm_imp_UB &s, int od, int do_, int wari
     return u;
 }
 
+// The grid key names the saved layout; the catalogue code picks the columns
+// of purchases or sales, and of the JPK markers when they are imported.
+void ustawKolumny(TForm_imp_UB &s, const QString &klucz, const QString &rodzaj, int wariant)
+{
+    s.ustawKolumny(klucz + (klucz == QLatin1String("IMP_UB") || klucz == QLatin1String("IMP_XML")
+                                ? QString()
+                                : wariant == 0 ? QStringLiteral("_Z") : QStringLiteral("_S")),
+                   QStringLiteral("IMPUB") + rodzaj + (wariant == 0 ? QStringLiteral("-Z") : QStringLiteral("-S"))
+                       + (s.importuj_gtu ? QStringLiteral("-G") : QString()));
+}
+
 bool pokazDoKsiegowania(TForm_imp_UB &s)
 {
     s.exec();
@@ -106,8 +117,11 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
                      clRed, clBlack);
         return false;
     }
-    if (!t->wiersze().empty())
+    if (!t->wiersze().empty()) {
         s.ustawTabele(*t);
+        ustawKolumny(s, rodzaj.startsWith(u'J') ? QStringLiteral("IMP_V7") : QStringLiteral("IMP_JPK"),
+                     wariant == 0 ? QStringLiteral("JPKZ") : QStringLiteral("JPKS"), wariant);
+    }
     return pokazDoKsiegowania(s);
 }
 
@@ -136,6 +150,7 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
             d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow,
                          clBlack);
         s.ustawTabele(t->tabela);
+        ustawKolumny(s, QStringLiteral("IMP_XML"), QString(), wariant);
     }
     return pokazDoKsiegowania(s);
 }
@@ -178,8 +193,10 @@ bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int
                      wNawiasach(t.blad()), clRed, clBlack);
         return false;
     }
-    if (!t->wiersze().empty())
+    if (!t->wiersze().empty()) {
         s.ustawTabele(*t);
+        ustawKolumny(s, QStringLiteral("IMP_UB"), QString(), wariant);
+    }
     return pokazDoKsiegowania(s);
 }
 
