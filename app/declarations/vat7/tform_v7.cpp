@@ -10,14 +10,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vimo {
@@ -83,6 +86,29 @@ Zrodlo zrodloKolumny(const QString &kolumna)
         return Zrodlo::rach_vat;
     return Zrodlo::inne;
 }
+
+// The folding section of part 2 a breakdown belongs to (0: none).
+int sekcjaKolumny(const QString &k)
+{
+    if (k.startsWith(u"nst_") || k.startsWith(u"vst_"))
+        return 1;
+    if (k.startsWith(u"nin_") || k.startsWith(u"vin_") || k == u"n_zakup" || k == u"v_zakup")
+        return 2;
+    if (k.startsWith(u"zv_zd4_"))
+        return 4;
+    if (k.startsWith(u"zv_zd_") || k == u"z_spis_zd" || k == u"z_spis")
+        return 3;
+    return 0;
+}
+
+// The yes/no pairs: column, group and the stem of its two buttons.
+struct NazwyPary
+{
+    const char *kolumna, *grupa, *przyciski;
+};
+const NazwyPary kPary[] = {{"jwn_zwr", "GB_zwrot", "RB_zwrot"}, {"jwn_przysp", "GB_przysp", "RB_przysp"},
+                           {"j_mpp", "GB_MPP", "RB_mpp"},        {"jvat_zd", "GB_ZD", "RB_ZD"},
+                           {"jart89b", "GB_89b", "RB_89b"}};
 
 const std::pair<const char *, Trasa> kTrasy[] = {{"e_do_zwr_vat", Trasa::na_rach}, {"e_do_zwr_25", Trasa::d25},
                                                  {"e_do_zwr_60", Trasa::d60},      {"e_do_zwr_180", Trasa::d180},
@@ -163,6 +189,12 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
     if (CB_przyszle_zobow) {
         QLineEdit *rodzaj = m_teksty.value(QStringLiteral("rodzaj_pzob"));
         PoleKwoty *kwota = pole(QStringLiteral("kwota_pzob"));
+        if (rodzaj) {
+            // a disabled kind is not to be read at all
+            QPalette pal = rodzaj->palette();
+            pal.setColor(QPalette::Disabled, QPalette::Text, pal.color(QPalette::Disabled, QPalette::Base));
+            rodzaj->setPalette(pal);
+        }
         auto wlacz = [rodzaj, kwota](bool tak) {
             if (rodzaj) {
                 rodzaj->setEnabled(tak);
@@ -171,13 +203,40 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
             }
             if (kwota) {
                 kwota->setEnabled(tak);
+                ZakresKwoty z = kwota->zakres();
+                z.od = Money::fromUnits(tak ? 1 : 0);
+                kwota->ustawZakres(z);
                 if (!tak)
                     kwota->ustawKwote(Money());
+                else if (kwota->kwota() < z.od)
+                    kwota->ustawKwote(z.od);
             }
         };
         connect(CB_przyszle_zobow, &QCheckBox::toggled, this, wlacz);
         wlacz(false);
     }
+
+    if (jpk) {
+        // the percentage of a JPK_V7 month is the one the structure gave
+        if (PoleKwoty *p = pole(QStringLiteral("proc")))
+            p->setEnabled(false);
+        for (const char *k : {"e_do_zwr", "kwota_pzob"})
+            if (PoleKwoty *p = pole(QString::fromLatin1(k)))
+                connect(p, &QLineEdit::textChanged, this, &TForm_V7::odswiezTrasy);
+    }
+    CB_zwrot_rachVAT = flaga(QStringLiteral("jwn_zwr_vat"));
+    if (PoleKwoty *rach = pole(QStringLiteral("e_do_zwr_vat")); rach && CB_zwrot_rachVAT) {
+        connect(rach, &QLineEdit::textChanged, this, &TForm_V7::zmianaRachunkuVat);
+        connect(CB_zwrot_rachVAT, &QCheckBox::clicked, this, &TForm_V7::kolorZwrotuRachVat);
+    }
+    if (CE_ZD)
+        connect(CE_ZD, &QSpinBox::valueChanged, this,
+                [this](int n) { ustawPare(para(QStringLiteral("jvat_zd")), n > 0 ? u'T' : u'N'); });
+    if (m_wersja >= 18 && m_wersja <= 20)
+        Edit_email = m_teksty.value(QStringLiteral("email"));
+    // the art. 89b breakdowns start folded
+    przelaczSekcje(3);
+    przelaczSekcje(4);
 
     QWidget *s4 = m_strony.value(QStringLiteral("4"));
     Memo_uzasadnienie = new QPlainTextEdit(s4);
@@ -261,7 +320,13 @@ void TForm_V7::dodajPole(const PoleV7 &p)
     if (!poz && !szczegol)
         return;
     const QString kol = QString::fromLatin1(p.kolumna);
-    QWidget *s = m_strony.value(szczegol ? QStringLiteral("2") : QString(QChar::fromLatin1(p.czesc == '4' ? '4' : p.czesc)));
+    QWidget *s = nullptr;
+    if (!szczegol)
+        s = m_strony.value(QString(QChar::fromLatin1(p.czesc)));
+    else if (const int nr = sekcjaKolumny(kol); nr > 0)
+        s = m_wersja < 17 && nr == 4 ? nullptr : panelSekcji(nr);
+    else
+        s = m_strony.value(kol == u"sp_np" ? QStringLiteral("1") : QStringLiteral("2"));
     if (!s)
         return;
     const QString etykieta = QString::fromUtf8(p.etykieta);
@@ -354,12 +419,184 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         e->installEventFilter(this);
         m_teksty.insert(kol, e);
         dodajWiersz(s, poz, etykieta, e);
+    } else if (std::any_of(std::begin(kPary), std::end(kPary), [&](const NazwyPary &n) { return kol == QLatin1String(n.kolumna); })) {
+        dodajPare(s, poz, kol, etykieta);
     } else {
         auto *c = new QCheckBox(QStringLiteral("tak"), s);
         c->setObjectName(nazwa);
         m_flagi.insert(kol, c);
         dodajWiersz(s, poz, etykieta, c);
     }
+}
+
+QWidget *TForm_V7::panelSekcji(int nr)
+{
+    Sekcja &sk = m_sekcje[size_t(nr - 1)];
+    if (sk.panel)
+        return sk.panel;
+    static const char *const tytuly[] = {"Nabycie środków trwałych - szczegóły", "Nabycie pozostałe - szczegóły",
+                                         "Korekta art. 89b ust. 1 - szczegóły", "Korekta art. 89b ust. 4 - szczegóły"};
+    static const char *const panele[] = {"Panel_D1", "Panel_D2", "Panel_D3", "Panel_D3b"};
+    QWidget *s2 = m_strony.value(QStringLiteral("2"));
+    auto *naglowek = new QWidget(s2);
+    auto *h = new QHBoxLayout(naglowek);
+    h->setContentsMargins(0, 6, 0, 0);
+    auto *t = new QLabel(QString::fromUtf8(tytuly[nr - 1]), naglowek);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    sk.przycisk = new QToolButton(naglowek);
+    sk.przycisk->setObjectName(QStringLiteral("SpButt_D") + QString::number(nr));
+    sk.przycisk->setText(QStringLiteral("Zwiń"));
+    sk.przycisk->setFocusPolicy(Qt::NoFocus);
+    connect(sk.przycisk, &QToolButton::clicked, this, [this, nr] { przelaczSekcje(nr); });
+    h->addWidget(sk.przycisk);
+    h->addWidget(t, 1);
+    auto *g = static_cast<QGridLayout *>(s2->layout());
+    int w = g->property("wiersze").toInt();
+    g->addWidget(naglowek, w++, 0, 1, 4);
+    sk.panel = new QWidget(s2);
+    sk.panel->setObjectName(QString::fromLatin1(panele[nr - 1]));
+    auto *gp = new QGridLayout(sk.panel);
+    gp->setContentsMargins(12, 0, 0, 0);
+    gp->setColumnStretch(1, 1);
+    g->addWidget(sk.panel, w++, 0, 1, 4);
+    g->setProperty("wiersze", w);
+    return sk.panel;
+}
+
+void TForm_V7::przelaczSekcje(int nr)
+{
+    const Sekcja sk = sekcja(nr);
+    if (!sk.panel)
+        return;
+    // the layout moves what lies below by the section's height
+    const bool zwin = !sk.panel->isHidden();
+    sk.panel->setHidden(zwin);
+    sk.przycisk->setText(zwin ? QStringLiteral("Rozwiń") : QStringLiteral("Zwiń"));
+}
+
+void TForm_V7::dodajPare(QWidget *s, int poz, const QString &kol, const QString &etykieta)
+{
+    const NazwyPary *n = nullptr;
+    for (const NazwyPary &np : kPary)
+        if (kol == QLatin1String(np.kolumna))
+            n = &np;
+    ParaTakNie p;
+    p.grupa = new QGroupBox(s);
+    p.grupa->setObjectName(QString::fromLatin1(n->grupa));
+    if (kol == u"j_mpp")
+        p.grupa->setTitle(QStringLiteral(" ") + QString::number(poz) + QStringLiteral(". MPP"));
+    auto *h = new QHBoxLayout(p.grupa);
+    h->setContentsMargins(6, 2, 6, 2);
+    const QString stem = QString::fromLatin1(n->przyciski);
+    p.tak = new QRadioButton(QStringLiteral("tak"), p.grupa);
+    p.tak->setObjectName(stem + QStringLiteral("_tak"));
+    p.nie = new QRadioButton(QStringLiteral("nie"), p.grupa);
+    p.nie->setObjectName(stem + QStringLiteral("_nie"));
+    h->addWidget(p.tak);
+    h->addWidget(p.nie);
+    h->addStretch(1);
+    // split payment starts at "nie"; the others show what the row holds
+    if (kol == u"j_mpp")
+        p.nie->setChecked(true);
+    m_pary.insert(kol, p);
+    dodajWiersz(s, poz, etykieta, p.grupa);
+}
+
+void TForm_V7::ustawPare(const ParaTakNie &p, QChar wartosc)
+{
+    if (!p.tak)
+        return;
+    // neither button for anything but "T" and "N"
+    QSignalBlocker bt(p.tak), bn(p.nie);
+    p.tak->setAutoExclusive(false);
+    p.nie->setAutoExclusive(false);
+    p.tak->setChecked(wartosc == u'T');
+    p.nie->setChecked(wartosc == u'N');
+    p.tak->setAutoExclusive(true);
+    p.nie->setAutoExclusive(true);
+}
+
+QChar TForm_V7::wartoscPary(const ParaTakNie &p, QChar dotad)
+{
+    if (!p.tak)
+        return dotad;
+    return p.tak->isChecked() ? u'T' : p.nie->isChecked() ? u'N' : u' ';
+}
+
+void TForm_V7::odswiezTrasy()
+{
+    PoleKwoty *bank = pole(QStringLiteral("e_do_zwr"));
+    if (!GB_do_zwr || !bank)
+        return;
+    if (!bank->kwota().isZero()) {
+        GB_do_zwr->setEnabled(true);
+        const bool wybrana = std::any_of(m_trasy.cbegin(), m_trasy.cend(), [](QRadioButton *r) { return r->isChecked(); });
+        if (!wybrana)
+            if (QRadioButton *r = trasa(Trasa::d180))
+                r->setChecked(true);
+    } else {
+        for (QRadioButton *r : std::as_const(m_trasy)) {
+            QSignalBlocker b(r);
+            r->setChecked(false);
+        }
+        GB_do_zwr->setEnabled(false);
+    }
+}
+
+void TForm_V7::zmianaRachunkuVat()
+{
+    PoleKwoty *rach = pole(QStringLiteral("e_do_zwr_vat"));
+    if (!rach || !CB_zwrot_rachVAT)
+        return;
+    const bool jest = rach->kwota() > Money();
+    CB_zwrot_rachVAT->setChecked(jest);
+    const ParaTakNie z = para(QStringLiteral("jwn_zwr"));
+    if (jest)
+        ustawPare(z, u'T');
+    else if (z.tak && z.tak->isChecked())
+        ustawPare(z, u' ');
+    kolorZwrotuRachVat();
+}
+
+void TForm_V7::kolorZwrotuRachVat()
+{
+    PoleKwoty *rach = pole(QStringLiteral("e_do_zwr_vat"));
+    if (!rach || !CB_zwrot_rachVAT)
+        return;
+    const bool kwota = !rach->kwota().isZero();
+    const bool zgodne = kwota == CB_zwrot_rachVAT->isChecked();
+    QPalette pal = CB_zwrot_rachVAT->palette();
+    pal.setColor(QPalette::WindowText, zgodne ? palette().color(QPalette::WindowText) : QColor(Qt::red));
+    CB_zwrot_rachVAT->setPalette(pal);
+}
+
+void TForm_V7::sprawdzEmail()
+{
+    if (!Edit_email || Edit_email->text() == email0)
+        return;
+    QPalette pal = Edit_email->palette();
+    pal.setColor(QPalette::Base, Tdm::emailok(Edit_email->text()) ? palette().color(QPalette::Base) : QColor(Qt::yellow));
+    Edit_email->setPalette(pal);
+}
+
+bool TForm_V7::przejdzEnterem(QWidget *w)
+{
+    const QString n = w->objectName().toUpper();
+    auto idz = [this](int strona, const char *kolumna) {
+        PC->setCurrentIndex(strona);
+        if (PoleKwoty *p = kolumna ? pole(QString::fromLatin1(kolumna)) : nullptr; p && p->isVisibleTo(this))
+            p->setFocus(Qt::TabFocusReason);
+        return true;
+    };
+    if (n == u"EDIT_REGON_ZU" || n == u"DE_DATA_UR")
+        return idz(1, m_wersja <= 17 ? "sp_spis" : nullptr);
+    if ((n == u"CE_TRANSP" && m_wersja <= 16) || (n == u"CE_PALIW" && m_wersja >= 17))
+        return idz(2, "z_zprz");
+    if ((n == u"CE_REM_Z" && m_wersja <= 16) || (n == u"CE_REM_Z4" && m_wersja >= 17))
+        return idz(3, "e_kasy_odl");
+    return false;
 }
 
 QRadioButton *TForm_V7::trasa(Trasa t) const
@@ -410,11 +647,15 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     ustawFlage("art108d", a.obnizenie);
     ustawFlage("art109b", a.a109);
     ustawFlage("jwn_zwr_vat", a.zwrot_rachVAT);
-    ustawFlage("jwn_zwr", a.zwrot == u'T');
-    ustawFlage("jwn_przysp", a.przysp == u'T');
-    ustawFlage("j_mpp", a.mpp == u'T');
-    ustawFlage("jvat_zd", a.zd == u'T');
-    ustawFlage("jart89b", a.rb89b == u'T');
+    ustawPare(para(QStringLiteral("jwn_zwr")), a.zwrot);
+    ustawPare(para(QStringLiteral("jwn_przysp")), a.przysp);
+    ustawPare(para(QStringLiteral("j_mpp")), a.mpp == u'T' ? u'T' : u'N');
+    ustawPare(para(QStringLiteral("jvat_zd")), a.zd);
+    ustawPare(para(QStringLiteral("jart89b")), a.rb89b);
+    if (QGroupBox *g = para(QStringLiteral("jwn_zwr")).grupa)
+        g->setEnabled(a.gb_zwrot);
+    if (QGroupBox *g = para(QStringLiteral("jwn_przysp")).grupa)
+        g->setEnabled(a.gb_przysp);
     ustawFlage("wnio_pzob", a.przyszle_zobow);
     auto ustawTekst = [this](const char *kol, const QString &t) {
         if (QLineEdit *e = m_teksty.value(QString::fromLatin1(kol)))
@@ -425,10 +666,15 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     ustawTekst("email", a.email);
     ustawTekst("tel", a.tel);
     ustawTekst("rodzaj_pzob", a.przyszle_zob_rodzaj);
+    // the stored e-mail is checked as if it had just been typed
+    email0.clear();
+    sprawdzEmail();
     if (DE_wypelnienie)
         DE_wypelnienie->ustawDate(a.data_wyp);
-    if (CE_ZD)
+    if (CE_ZD) {
+        QSignalBlocker b(CE_ZD);
         CE_ZD->setValue(a.ce_zd);
+    }
     if (Memo_uzasadnienie->toPlainText() != a.uzasadnienie)
         Memo_uzasadnienie->setPlainText(a.uzasadnienie);
     if (Memo_JPK && Memo_JPK->toPlainText() != a.memo_jpk)
@@ -449,6 +695,7 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     }
     if (Label_komunikat1)
         Label_komunikat1->setVisible(a.komunikat1 && m_wersja >= 18);
+    kolorZwrotuRachVat();
 }
 
 void TForm_V7::czytaj(ArkuszV7 &a) const
@@ -476,10 +723,6 @@ void TForm_V7::czytaj(ArkuszV7 &a) const
         QCheckBox *c = m_flagi.value(QString::fromLatin1(kol));
         return c ? c->isChecked() : dotad;
     };
-    auto para = [&](const char *kol, QChar dotad) -> QChar {
-        QCheckBox *c = m_flagi.value(QString::fromLatin1(kol));
-        return c ? (c->isChecked() ? u'T' : u'N') : dotad;
-    };
     a.a119 = flaga("art119", a.a119);
     a.a120 = flaga("art120", a.a120);
     a.a122 = flaga("art122", a.a122);
@@ -487,11 +730,11 @@ void TForm_V7::czytaj(ArkuszV7 &a) const
     a.obnizenie = flaga("art108d", a.obnizenie);
     a.a109 = flaga("art109b", a.a109);
     a.zwrot_rachVAT = flaga("jwn_zwr_vat", a.zwrot_rachVAT);
-    a.zwrot = para("jwn_zwr", a.zwrot);
-    a.przysp = para("jwn_przysp", a.przysp);
-    a.mpp = para("j_mpp", a.mpp);
-    a.zd = para("jvat_zd", a.zd);
-    a.rb89b = para("jart89b", a.rb89b);
+    a.zwrot = wartoscPary(para(QStringLiteral("jwn_zwr")), a.zwrot);
+    a.przysp = wartoscPary(para(QStringLiteral("jwn_przysp")), a.przysp);
+    a.mpp = wartoscPary(para(QStringLiteral("j_mpp")), a.mpp) == u'T' ? u'T' : u'N';
+    a.zd = wartoscPary(para(QStringLiteral("jvat_zd")), a.zd);
+    a.rb89b = wartoscPary(para(QStringLiteral("jart89b")), a.rb89b);
     a.przyszle_zobow = flaga("wnio_pzob", a.przyszle_zobow);
     auto tekst = [this](const char *kol, const QString &dotad) {
         QLineEdit *e = m_teksty.value(QString::fromLatin1(kol));
@@ -563,7 +806,13 @@ bool TForm_V7::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::FocusIn) {
         if (auto *p = qobject_cast<PoleKwoty *>(o))
             m_naWejsciu = p->kwota();
+        if (o == Edit_email)
+            email0 = Edit_email->text();
     } else if (e->type() == QEvent::FocusOut) {
+        if (o == Edit_email)
+            sprawdzEmail();
+        if (QLineEdit *r = m_teksty.value(QStringLiteral("rodzaj_pzob")); r && o == r && r->text().trimmed().isEmpty())
+            r->setText(QStringLiteral("-"));
         if (auto *p = qobject_cast<PoleKwoty *>(o)) {
             if ((p->kwota() - m_naWejsciu).abs() > Money::fromRaw(90)) {
                 m_naWejsciu = p->kwota();
@@ -579,10 +828,7 @@ bool TForm_V7::eventFilter(QObject *o, QEvent *e)
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o != this) {
             auto *w = qobject_cast<QWidget *>(o);
-            const QString n = w ? w->objectName().toUpper() : QString();
-            if (n == u"EDIT_REGON_ZU" || n == u"DE_DATA_UR") {
-                PC->setCurrentIndex(1);
-            } else if (w) {
+            if (w && !przejdzEnterem(w)) {
                 QWidget *n = w->nextInFocusChain();
                 while (n && n != w && (!(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled() || !n->isVisibleTo(this)))
                     n = n->nextInFocusChain();

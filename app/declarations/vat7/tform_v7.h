@@ -18,6 +18,7 @@ class QRadioButton;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
+class QToolButton;
 
 namespace vimo {
 class PoleDaty;
@@ -62,6 +63,28 @@ public:
     QCheckBox *flaga(const QString &kolumna) const { return m_flagi.value(kolumna); }
     QRadioButton *trasa(vat7::Trasa t) const;
 
+    // A yes/no pair ("tak" / "nie" in its group); all nullptr when the
+    // version has none.
+    struct ParaTakNie
+    {
+        QGroupBox *grupa = nullptr;
+        QRadioButton *tak = nullptr, *nie = nullptr;
+    };
+    ParaTakNie para(const QString &kolumna) const { return m_pary.value(kolumna); }
+
+    // The breakdowns of part 2 that fold away: fixed assets, the other
+    // acquisitions, art. 89b ust. 1 and (from version 17) ust. 4.
+    struct Sekcja
+    {
+        QToolButton *przycisk = nullptr; // "Zwiń" while open, "Rozwiń" folded
+        QWidget *panel = nullptr;
+    };
+    Sekcja sekcja(int nr) const { return nr >= 1 && nr <= 4 ? m_sekcje[size_t(nr - 1)] : Sekcja{}; }
+    void przelaczSekcje(int nr);
+
+    QLineEdit *Edit_email = nullptr;  // 18..20
+    QCheckBox *CB_zwrot_rachVAT = nullptr;
+
     void Button_edytuj_JPKClick();
 
 signals:
@@ -77,6 +100,17 @@ private:
     QWidget *strona(const QString &nazwa, const QString &tytul, const QString &sb);
     void dodajPole(const vat7::PoleV7 &p);
     void dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk = nullptr);
+    QWidget *panelSekcji(int nr);
+    void dodajPare(QWidget *strona, int pozycja, const QString &kolumna, const QString &etykieta);
+    static void ustawPare(const ParaTakNie &p, QChar wartosc);
+    static QChar wartoscPary(const ParaTakNie &p, QChar dotad);
+    // Versions 21, 22: a refund opens the choice of its route.
+    void odswiezTrasy();
+    // Versions 18..20: the request of a VAT-account refund follows its amount.
+    void zmianaRachunkuVat();
+    void kolorZwrotuRachVat();
+    void sprawdzEmail();
+    bool przejdzEnterem(QWidget *w);
 
     int m_wersja;
     int m_rok;
@@ -87,6 +121,9 @@ private:
     QMap<QString, QLineEdit *> m_teksty;
     QMap<QString, QLabel *> m_rk;
     QMap<int, QRadioButton *> m_trasy;
+    QMap<QString, ParaTakNie> m_pary;
+    std::array<Sekcja, 4> m_sekcje{};
+    QString email0; // what Edit_email held when it got the focus
     QSpinBox *CE_ZD = nullptr;
     PoleDaty *DE_wypelnienie = nullptr;
     vat7::ArkuszV7 m_arkusz; // what the sheet shows of the settlement beside the edits

@@ -364,7 +364,16 @@ void TForm_VAT7::Button_F4Click()
     }
     EdycjaV7 e;
     try {
-        e = przygotujEdycje(m_f, m_okres, wiersz.id, wersja, m_firma);
+        PytanieOStrukture struktura;
+        if (oknoStrukturyJpk())
+            struktura = [this](int idv7) -> std::optional<StrukturaJpk> {
+                // the dialog is not to be hidden behind the wait panel
+                dm().czekaj(false);
+                const StrukturaJpk s = oknoStrukturyJpk()(this, m_f, m_okres.rok, idv7);
+                dm().czekaj(true);
+                return s;
+            };
+        e = przygotujEdycje(m_f, m_okres, wiersz.id, wersja, m_firma, struktura);
     } catch (const std::exception &ex) {
         // a failing query gives the list back as it was
         zostawArkusz();
