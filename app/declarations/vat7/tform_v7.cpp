@@ -317,7 +317,8 @@ void TForm_V7::dodajPole(const PoleV7 &p)
 {
     const int poz = pozycja(p, m_wersja);
     const bool szczegol = p.czesc == 'r';
-    if (!poz && !szczegol)
+    // the deduction percentage has no box of its own, but is typed on part 2
+    if (!poz && !szczegol && std::strcmp(p.kolumna, "proc") != 0)
         return;
     const QString kol = QString::fromLatin1(p.kolumna);
     QWidget *s = nullptr;

@@ -6,6 +6,7 @@
 #include <moje_drukowanie.h>
 #include <dokumenty.h>
 #include <pole_kwoty.h>
+#include <money.h>
 #include <surface.h>
 #include <zrzuty_testowe.h>
 #include <tform_conowego.h>
@@ -56,6 +57,7 @@ private slots:
     {
         zwolnijBaze();
         vat7::generatorRejestruJpk() = nullptr;
+        vat7::oknoStrukturyJpk() = nullptr;
     }
 
     void okresSprzedWersji15JestOdmowiony()
@@ -347,6 +349,39 @@ private slots:
         QTRY_VERIFY(QFileInfo(plik).size() > 1000);
         testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_z_ksiegi.pdf"));
         printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    // Input VAT of mixed sales in a JPK_V7 month: the sales structure is
+    // asked, and both the sheet and the records part take its answer.
+    void strukturaSprzedazyPytanaPrzyEdycji()
+    {
+        m_b->rej("K", 0, {2023, 3, 7}, {{"netto_koszt", testy::kwota("200")}, {"vat_koszt", testy::kwota("46")}, {"odl_vat", 2}});
+        int pytanoO = -1, rokPytania = 0;
+        vat7::oknoStrukturyJpk() = [&](QWidget *, db::Connection &, int rok, int idv7) {
+            pytanoO = idv7;
+            rokPytania = rok;
+            return vat7::StrukturaJpk{50, true};
+        };
+        vat7::OpcjeRejestruJpk opcje;
+        vat7::generatorRejestruJpk() = [&](db::Connection &, const vat7::OpcjeRejestruJpk &o, QString *) {
+            opcje = o;
+            return std::optional<QString>(QStringLiteral("<?xml version=\"1.0\"?>\n<Ewidencja/>"));
+        };
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        // March's first filing with no February declaration: none to offer
+        QCOMPARE(pytanoO, 0);
+        QCOMPARE(rokPytania, 2023);
+        TForm_V7 *a = m_ekran->arkusz();
+        PoleKwoty *proc = a->pole(QStringLiteral("proc"));
+        QCOMPARE(proc->kwota(), Money::fromUnits(50));
+        QVERIFY(!proc->isEnabled());
+        // 23 deducted in full and half of 46
+        QCOMPARE(a->etykieta(QStringLiteral("z_vin"))->text(), QStringLiteral("46"));
+        QCOMPARE(opcje.struktura, 50);
+        QVERIFY(opcje.tez_netto);
     }
 
     void nieudaneWyliczenieWracaDoListy()

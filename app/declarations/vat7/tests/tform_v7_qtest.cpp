@@ -1,0 +1,254 @@
+#include "vimo_qtest.h"
+
+#include <pole_kwoty.h>
+#include <tform_v7.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace vimo;
+
+// The version sheet on its own: the behaviour of its controls, without the
+// screen and its database.
+class ArkuszV7Test : public QObject
+{
+    Q_OBJECT
+
+    static void pokazOkno(TForm_V7 &a)
+    {
+        a.resize(900, 700);
+        a.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a));
+        a.activateWindow();
+    }
+    static void wpisz(PoleKwoty *p, const QString &tekst)
+    {
+        p->setFocus();
+        p->selectAll();
+        QTest::keyClicks(p, tekst);
+    }
+
+private slots:
+    void paryTakNieJakWiersz()
+    {
+        struct P
+        {
+            QChar wartosc;
+            bool tak, nie;
+        };
+        TForm_V7 a(17, 2023);
+        const TForm_V7::ParaTakNie zd = a.para(QStringLiteral("jvat_zd"));
+        QVERIFY(zd.grupa && zd.tak && zd.nie);
+        QCOMPARE(zd.grupa->objectName(), QStringLiteral("GB_ZD"));
+        QCOMPARE(zd.tak->objectName(), QStringLiteral("RB_ZD_tak"));
+        QVERIFY(!a.flaga(QStringLiteral("jvat_zd")));
+        // a blank or anything but "T" and "N" checks neither button
+        for (const P &p : {P{u'T', true, false}, P{u'N', false, true}, P{u' ', false, false}}) {
+            vat7::ArkuszV7 w;
+            w.zd = p.wartosc;
+            w.gb_zwrot = true;
+            w.zwrot = p.wartosc;
+            a.pokaz({}, w, {});
+            QCOMPARE(zd.tak->isChecked(), p.tak);
+            QCOMPARE(zd.nie->isChecked(), p.nie);
+            QCOMPARE(a.para(QStringLiteral("jwn_zwr")).tak->isChecked(), p.tak);
+            vat7::ArkuszV7 od;
+            a.czytaj(od);
+            QCOMPARE(od.zd, p.wartosc);
+            QCOMPARE(od.zwrot, p.wartosc);
+        }
+        // the refund request follows the recompute's decision
+        vat7::ArkuszV7 w;
+        w.gb_zwrot = false;
+        w.gb_przysp = true;
+        a.pokaz({}, w, {});
+        QVERIFY(!a.para(QStringLiteral("jwn_zwr")).grupa->isEnabled());
+        QVERIFY(a.para(QStringLiteral("jwn_przysp")).grupa->isEnabled());
+
+        // the number of VAT-ZD attachments chooses the pair
+        a.para(QStringLiteral("jvat_zd")).nie->setChecked(true);
+        auto *ile = a.findChild<QSpinBox *>(QStringLiteral("CE_ZD"));
+        QVERIFY(ile);
+        ile->setValue(2);
+        QVERIFY(zd.tak->isChecked());
+        ile->setValue(0);
+        QVERIFY(zd.nie->isChecked());
+
+        // split payment starts at "nie"; the pairs of other versions
+        TForm_V7 v20(20, 2023);
+        QVERIFY(v20.para(QStringLiteral("j_mpp")).nie->isChecked());
+        QCOMPARE(v20.para(QStringLiteral("j_mpp")).grupa->title(), QStringLiteral(" 69. MPP"));
+        QVERIFY(!v20.para(QStringLiteral("jwn_zwr")).grupa);
+        QVERIFY(TForm_V7(15, 2016).para(QStringLiteral("jart89b")).tak);
+        QVERIFY(!TForm_V7(22, 2023).para(QStringLiteral("jvat_zd")).grupa);
+    }
+
+    void sekcjeCzesci2()
+    {
+        TForm_V7 a(22, 2023);
+        for (int nr = 1; nr <= 4; ++nr) {
+            const TForm_V7::Sekcja s = a.sekcja(nr);
+            QVERIFY(s.przycisk && s.panel);
+            QCOMPARE(s.przycisk->objectName(), QStringLiteral("SpButt_D") + QString::number(nr));
+            // the art. 89b sections start folded
+            QCOMPARE(s.przycisk->text(), nr <= 2 ? QStringLiteral("Zwiń") : QStringLiteral("Rozwiń"));
+            QCOMPARE(s.panel->isHidden(), nr > 2);
+        }
+        QCOMPARE(a.sekcja(4).panel->objectName(), QStringLiteral("Panel_D3b"));
+        QVERIFY(a.sekcja(1).panel->isAncestorOf(a.etykieta(QStringLiteral("vst_op"))));
+        QVERIFY(a.sekcja(2).panel->isAncestorOf(a.etykieta(QStringLiteral("v_zakup"))));
+        QVERIFY(a.sekcja(3).panel->isAncestorOf(a.etykieta(QStringLiteral("zv_zd_tow_handl"))));
+        QVERIFY(a.sekcja(4).panel->isAncestorOf(a.etykieta(QStringLiteral("zv_zd4_rej"))));
+        a.sekcja(1).przycisk->click();
+        QVERIFY(a.sekcja(1).panel->isHidden());
+        QCOMPARE(a.sekcja(1).przycisk->text(), QStringLiteral("Rozwiń"));
+        a.sekcja(3).przycisk->click();
+        QVERIFY(!a.sekcja(3).panel->isHidden());
+        QCOMPARE(a.sekcja(3).przycisk->text(), QStringLiteral("Zwiń"));
+        // versions 15 and 16 have no art. 89b ust. 4 breakdown
+        TForm_V7 v16(16, 2016);
+        QVERIFY(v16.sekcja(3).panel);
+        QVERIFY(!v16.sekcja(4).panel);
+    }
+
+    void trasaZwrotuIdzieZaKwota()
+    {
+        TForm_V7 a(22, 2023);
+        pokazOkno(a);
+        a.pokaz({}, {}, {});
+        PoleKwoty *bank = a.pole(QStringLiteral("e_do_zwr"));
+        QVERIFY(bank);
+        QVERIFY(!a.GB_do_zwr->isEnabled());
+        wpisz(bank, QStringLiteral("500"));
+        QVERIFY(a.GB_do_zwr->isEnabled());
+        QVERIFY(a.trasa(vat7::Trasa::d180)->isChecked());
+        a.trasa(vat7::Trasa::d15)->setChecked(true);
+        QVERIFY(!a.trasa(vat7::Trasa::d180)->isChecked());
+        wpisz(bank, QStringLiteral("0"));
+        QVERIFY(!a.GB_do_zwr->isEnabled());
+        for (auto t : {vat7::Trasa::na_rach, vat7::Trasa::d15, vat7::Trasa::d25, vat7::Trasa::d40, vat7::Trasa::d60,
+                       vat7::Trasa::d180})
+            QVERIFY(!a.trasa(t)->isChecked());
+        // a route without a refund does not stay chosen
+        a.trasa(vat7::Trasa::d60)->setChecked(true);
+        QVERIFY(!a.trasa(vat7::Trasa::d60)->isChecked());
+        // the percentage of a JPK_V7 month is never typed
+        QVERIFY(!a.pole(QStringLiteral("proc"))->isEnabled());
+        QVERIFY(TForm_V7(20, 2023).pole(QStringLiteral("proc"))->isEnabled());
+    }
+
+    void przyszleZobowiazania()
+    {
+        TForm_V7 a(21, 2023);
+        PoleKwoty *kwota = a.pole(QStringLiteral("kwota_pzob"));
+        auto *rodzaj = a.findChild<QLineEdit *>(QStringLiteral("Edit_przyszle_zob"));
+        QVERIFY(kwota && rodzaj && a.CB_przyszle_zobow);
+        QVERIFY(!kwota->isEnabled());
+        QVERIFY(!rodzaj->isEnabled());
+        a.CB_przyszle_zobow->setChecked(true);
+        QCOMPARE(rodzaj->text(), QStringLiteral("-"));
+        QVERIFY(kwota->isEnabled());
+        QCOMPARE(kwota->zakres().od, Money::fromUnits(1));
+        QCOMPARE(kwota->kwota(), Money::fromUnits(1));
+        kwota->ustawKwote(Money::fromUnits(300));
+        a.CB_przyszle_zobow->setChecked(false);
+        QCOMPARE(kwota->kwota(), Money());
+        QCOMPARE(kwota->zakres().od, Money());
+        QVERIFY(!rodzaj->isEnabled());
+    }
+
+    void zwrotNaRachunekVat()
+    {
+        TForm_V7 a(20, 2023);
+        pokazOkno(a);
+        a.pokaz({}, {}, {});
+        PoleKwoty *rach = a.pole(QStringLiteral("e_do_zwr_vat"));
+        QVERIFY(rach && a.CB_zwrot_rachVAT);
+        QCOMPARE(a.CB_zwrot_rachVAT->objectName(), QStringLiteral("CB_zwrot_rachVAT"));
+        const QColor zwykly = a.CB_zwrot_rachVAT->palette().color(QPalette::WindowText);
+        a.PC->setCurrentIndex(3);
+        wpisz(rach, QStringLiteral("1200"));
+        QVERIFY(a.CB_zwrot_rachVAT->isChecked());
+        // cleared by hand while the amount stays: the caption turns red
+        a.CB_zwrot_rachVAT->click();
+        QVERIFY(!a.CB_zwrot_rachVAT->isChecked());
+        QCOMPARE(a.CB_zwrot_rachVAT->palette().color(QPalette::WindowText), QColor(Qt::red));
+        a.CB_zwrot_rachVAT->click();
+        QCOMPARE(a.CB_zwrot_rachVAT->palette().color(QPalette::WindowText), zwykly);
+        // version 18 also asks for the refund (VAT-ZZ) with it
+        TForm_V7 v18(18, 2023);
+        v18.pole(QStringLiteral("e_do_zwr_vat"))->ustawKwote(Money::fromUnits(50));
+        QVERIFY(v18.CB_zwrot_rachVAT->isChecked());
+        QVERIFY(v18.para(QStringLiteral("jwn_zwr")).tak->isChecked());
+    }
+
+    void emailSprawdzanyPrzyWyjsciu()
+    {
+        TForm_V7 a(19, 2023);
+        pokazOkno(a);
+        QVERIFY(a.Edit_email);
+        vat7::ArkuszV7 w;
+        w.email = QStringLiteral("biuro@firma.pl");
+        a.pokaz({}, w, {});
+        const QColor zwykly = a.Edit_email->palette().color(QPalette::Base);
+        QVERIFY(zwykly != QColor(Qt::yellow));
+        auto *nastepny = a.findChild<QLineEdit *>(QStringLiteral("Edit_tel"));
+        a.PC->setCurrentIndex(3);
+        a.Edit_email->setFocus();
+        QTRY_VERIFY(a.Edit_email->hasFocus());
+        a.Edit_email->selectAll();
+        QTest::keyClicks(a.Edit_email, QStringLiteral("biuro-firma.pl"));
+        nastepny->setFocus();
+        QCOMPARE(a.Edit_email->palette().color(QPalette::Base), QColor(Qt::yellow));
+        // left without a change: the colour stays
+        a.Edit_email->setFocus();
+        nastepny->setFocus();
+        QCOMPARE(a.Edit_email->palette().color(QPalette::Base), QColor(Qt::yellow));
+        a.Edit_email->setFocus();
+        a.Edit_email->selectAll();
+        QTest::keyClicks(a.Edit_email, QStringLiteral("biuro@firma.pl"));
+        nastepny->setFocus();
+        QCOMPARE(a.Edit_email->palette().color(QPalette::Base), zwykly);
+        // a stored address that is no address shows so at once
+        w.email = QStringLiteral("brak");
+        a.pokaz({}, w, {});
+        QCOMPARE(a.Edit_email->palette().color(QPalette::Base), QColor(Qt::yellow));
+        QVERIFY(!TForm_V7(21, 2023).Edit_email);
+    }
+
+    void enterPrzechodziNaNastepnaCzesc()
+    {
+        {
+            TForm_V7 a(17, 2016);
+            pokazOkno(a);
+            a.PC->setCurrentIndex(0);
+            a.Edit_REGON_zu->setFocus();
+            QTest::keyClick(a.Edit_REGON_zu, Qt::Key_Return);
+            QCOMPARE(a.PC->currentIndex(), 1);
+            QTRY_VERIFY(a.pole(QStringLiteral("sp_spis"))->hasFocus());
+            PoleKwoty *paliw = a.pole(QStringLiteral("sp_paliw"));
+            QVERIFY(paliw);
+            paliw->setFocus();
+            QTest::keyClick(paliw, Qt::Key_Return);
+            QCOMPARE(a.PC->currentIndex(), 2);
+            QTRY_VERIFY(a.pole(QStringLiteral("z_zprz"))->hasFocus());
+        }
+        TForm_V7 a(17, 2017);
+        pokazOkno(a);
+        QVERIFY(!a.pole(QStringLiteral("sp_spis")));
+        a.PC->setCurrentIndex(0);
+        a.Edit_REGON_zu->setFocus();
+        QTest::keyClick(a.Edit_REGON_zu, Qt::Key_Return);
+        QCOMPARE(a.PC->currentIndex(), 1);
+    }
+};
+
+VIMO_QTEST(ArkuszV7Test)
+#include "tform_v7_qtest.moc"
