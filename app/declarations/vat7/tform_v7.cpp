@@ -5,6 +5,7 @@
 #include <tdm.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -239,9 +241,51 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
     przelaczSekcje(4);
 
     QWidget *s4 = m_strony.value(QStringLiteral("4"));
-    Memo_uzasadnienie = new QPlainTextEdit(s4);
-    Memo_uzasadnienie->setObjectName(QStringLiteral("Memo_uzasadnienie"));
-    dodajWiersz(s4, 0, QStringLiteral("ORD-ZU: uzasadnienie przyczyn korekty"), Memo_uzasadnienie);
+    // a memo holds no more than its column takes
+    auto ograniczony = [this](QWidget *rodzic, const char *nazwa, int najwyzej) {
+        auto *m = new QPlainTextEdit(rodzic);
+        m->setObjectName(QString::fromLatin1(nazwa));
+        if (najwyzej > 0)
+            connect(m, &QPlainTextEdit::textChanged, m, [m, najwyzej] {
+                if (m->toPlainText().size() > najwyzej) {
+                    QSignalBlocker b(m);
+                    m->setPlainText(m->toPlainText().left(najwyzej));
+                    m->moveCursor(QTextCursor::End);
+                }
+            });
+        return m;
+    };
+    auto panel = [s4](const char *nazwa, const QString &tytul) {
+        auto *g = new QGroupBox(tytul, s4);
+        g->setObjectName(QString::fromLatin1(nazwa));
+        new QVBoxLayout(g);
+        auto *l = static_cast<QGridLayout *>(s4->layout());
+        const int w = l->property("wiersze").toInt();
+        l->addWidget(g, w, 0, 1, 4);
+        l->setProperty("wiersze", w + 1);
+        return g;
+    };
+    Panel_uzasadnienie = panel("Panel_uzasadnienie", QStringLiteral(" ORD-ZU: uzasadnienie przyczyn korekty "));
+    Memo_uzasadnienie = ograniczony(Panel_uzasadnienie, "Memo_uzasadnienie", 1500);
+    Panel_uzasadnienie->layout()->addWidget(Memo_uzasadnienie);
+    if (m_wersja <= 20) {
+        Panel_ZZ = panel("Panel_ZZ", QStringLiteral(" VAT-ZZ: wniosek o zwrot podatku "));
+        CB_ZZ = new QComboBox(Panel_ZZ);
+        CB_ZZ->setObjectName(QStringLiteral("CB_ZZ"));
+        for (const char *p : powodyZwrotu())
+            CB_ZZ->addItem(QString::fromUtf8(p));
+        Memo_ZZ = ograniczony(Panel_ZZ, "Memo_ZZ", szerokoscKolumny("uzas_zz"));
+        Panel_ZZ->layout()->addWidget(CB_ZZ);
+        Panel_ZZ->layout()->addWidget(Memo_ZZ);
+        Panel_ZT = panel("Panel_ZT", QStringLiteral(" VAT-ZT: wniosek o przyspieszenie zwrotu "));
+        Memo_ZT = ograniczony(Panel_ZT, "Memo_ZT", szerokoscKolumny("uzas_zt"));
+        Panel_ZT->layout()->addWidget(Memo_ZT);
+        Panel_ZZ->hide();
+        Panel_ZT->hide();
+        for (const char *k : {"jwn_zwr", "jwn_przysp"})
+            if (QRadioButton *tak = para(QString::fromLatin1(k)).tak)
+                connect(tak, &QRadioButton::toggled, this, &TForm_V7::pokazZalaczniki);
+    }
 
     if (jpk) {
         auto *ts5 = new QWidget(PC);
@@ -558,6 +602,7 @@ void TForm_V7::zmianaRachunkuVat()
         ustawPare(z, u'T');
     else if (z.tak && z.tak->isChecked())
         ustawPare(z, u' ');
+    pokazZalaczniki();
     kolorZwrotuRachVat();
 }
 
@@ -571,6 +616,24 @@ void TForm_V7::kolorZwrotuRachVat()
     QPalette pal = CB_zwrot_rachVAT->palette();
     pal.setColor(QPalette::WindowText, zgodne ? palette().color(QPalette::WindowText) : QColor(Qt::red));
     CB_zwrot_rachVAT->setPalette(pal);
+}
+
+void TForm_V7::ustawKorekte(bool korekta)
+{
+    Panel_uzasadnienie->setVisible(korekta);
+}
+
+void TForm_V7::pokazZalaczniki()
+{
+    if (!Panel_ZZ)
+        return;
+    const ParaTakNie zwrot = para(QStringLiteral("jwn_zwr")), przysp = para(QStringLiteral("jwn_przysp"));
+    const bool zz = zwrot.tak && zwrot.tak->isChecked() && m_wersja < 19;
+    Panel_ZZ->setVisible(zz);
+    // a request has a reason: the first one until another is chosen
+    if (zz && CB_ZZ->currentIndex() < 0)
+        CB_ZZ->setCurrentIndex(0);
+    Panel_ZT->setVisible(przysp.tak && przysp.tak->isChecked() && m_wersja < 19);
 }
 
 void TForm_V7::sprawdzEmail()
@@ -678,6 +741,14 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     }
     if (Memo_uzasadnienie->toPlainText() != a.uzasadnienie)
         Memo_uzasadnienie->setPlainText(a.uzasadnienie);
+    if (CB_ZZ) {
+        CB_ZZ->setCurrentIndex(a.powod_zz >= 1 && a.powod_zz <= CB_ZZ->count() ? a.powod_zz - 1 : -1);
+        if (Memo_ZZ->toPlainText() != a.uzas_zz)
+            Memo_ZZ->setPlainText(a.uzas_zz);
+        if (Memo_ZT->toPlainText() != a.uzas_zt)
+            Memo_ZT->setPlainText(a.uzas_zt);
+        pokazZalaczniki();
+    }
     if (Memo_JPK && Memo_JPK->toPlainText() != a.memo_jpk)
         Memo_JPK->setPlainText(a.memo_jpk);
     if (CB_nadwyzka)
@@ -751,6 +822,11 @@ void TForm_V7::czytaj(ArkuszV7 &a) const
     if (CE_ZD)
         a.ce_zd = CE_ZD->value();
     a.uzasadnienie = Memo_uzasadnienie->toPlainText();
+    if (CB_ZZ) {
+        a.powod_zz = CB_ZZ->currentIndex() + 1;
+        a.uzas_zz = Memo_ZZ->toPlainText();
+        a.uzas_zt = Memo_ZT->toPlainText();
+    }
     if (Memo_JPK)
         a.memo_jpk = Memo_JPK->toPlainText();
     if (CB_nadwyzka)
@@ -777,6 +853,8 @@ void TForm_V7::ustawTylkoOdczyt(bool tylko)
             c->setEnabled(!tylko);
         for (QRadioButton *r : s->findChildren<QRadioButton *>())
             r->setEnabled(!tylko);
+        for (QComboBox *c : s->findChildren<QComboBox *>())
+            c->setEnabled(!tylko);
     }
     if (tylko && Button_edytuj_JPK)
         Button_edytuj_JPK->setEnabled(false);

@@ -9,6 +9,7 @@
 #include <array>
 
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -82,6 +83,14 @@ public:
     Sekcja sekcja(int nr) const { return nr >= 1 && nr <= 4 ? m_sekcje[size_t(nr - 1)] : Sekcja{}; }
     void przelaczSekcje(int nr);
 
+    // Attachments (page 4): ORD-ZU of a correction; up to version 18 the
+    // reasons of VAT-ZZ and VAT-ZT while their requests are made.
+    QWidget *Panel_uzasadnienie = nullptr, *Panel_ZZ = nullptr, *Panel_ZT = nullptr;
+    QComboBox *CB_ZZ = nullptr;
+    QPlainTextEdit *Memo_ZZ = nullptr, *Memo_ZT = nullptr;
+    // ORD-ZU belongs to a correction only.
+    void ustawKorekte(bool korekta);
+
     QLineEdit *Edit_email = nullptr;  // 18..20
     QCheckBox *CB_zwrot_rachVAT = nullptr;
 
@@ -110,6 +119,7 @@ private:
     void zmianaRachunkuVat();
     void kolorZwrotuRachVat();
     void sprawdzEmail();
+    void pokazZalaczniki();
     bool przejdzEnterem(QWidget *w);
 
     int m_wersja;

@@ -4,6 +4,8 @@
 #include <tform_v7.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +90,46 @@ private slots:
         QVERIFY(!v20.para(QStringLiteral("jwn_zwr")).grupa);
         QVERIFY(TForm_V7(15, 2016).para(QStringLiteral("jart89b")).tak);
         QVERIFY(!TForm_V7(22, 2023).para(QStringLiteral("jvat_zd")).grupa);
+    }
+
+    // ORD-ZU with a correction; VAT-ZZ and VAT-ZT while their requests are
+    // made, up to version 18.
+    void zalacznikiWgWnioskow()
+    {
+        TForm_V7 a(18, 2023);
+        vat7::ArkuszV7 w;
+        w.gb_zwrot = true;
+        w.zwrot = u'T';
+        w.powod_zz = 3;
+        w.uzas_zz = QStringLiteral("zakup z pomocy zagranicznej");
+        a.pokaz({}, w, {});
+        a.ustawKorekte(false);
+        QVERIFY(a.Panel_uzasadnienie->isHidden());
+        QVERIFY(!a.Panel_ZZ->isHidden());
+        QVERIFY(a.Panel_ZT->isHidden());
+        QCOMPARE(a.CB_ZZ->count(), 4);
+        QCOMPARE(a.CB_ZZ->currentIndex(), 2);
+        QVERIFY(a.CB_ZZ->currentText().startsWith(QStringLiteral("3. zwrot podatnikowi, który dokonywał nabycia")));
+        a.ustawKorekte(true);
+        QVERIFY(!a.Panel_uzasadnienie->isHidden());
+        // "nie" hides the request; "tak" again shows it with a reason
+        a.para(QStringLiteral("jwn_zwr")).nie->setChecked(true);
+        QVERIFY(a.Panel_ZZ->isHidden());
+        a.CB_ZZ->setCurrentIndex(-1);
+        a.para(QStringLiteral("jwn_przysp")).tak->setChecked(true);
+        QVERIFY(!a.Panel_ZT->isHidden());
+        a.para(QStringLiteral("jwn_zwr")).tak->setChecked(true);
+        QCOMPARE(a.CB_ZZ->currentIndex(), 0);
+        a.Memo_ZT->setPlainText(QString(3000, u'x'));
+        vat7::ArkuszV7 od;
+        a.czytaj(od);
+        QCOMPARE(od.powod_zz, 1);
+        QCOMPARE(od.uzas_zz, w.uzas_zz);
+        QCOMPARE(od.uzas_zt.size(), vat7::szerokoscKolumny("uzas_zt"));
+        a.Memo_uzasadnienie->setPlainText(QString(2000, u'y'));
+        QCOMPARE(a.Memo_uzasadnienie->toPlainText().size(), 1500);
+        // from version 19 the requests have no attachments on the sheet
+        QVERIFY(!TForm_V7(21, 2023).Panel_ZZ);
     }
 
     void sekcjeCzesci2()
