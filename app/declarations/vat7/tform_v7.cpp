@@ -340,21 +340,23 @@ QWidget *TForm_V7::strona(const QString &nazwa, const QString &tytul, const QStr
     return wnetrze;
 }
 
-void TForm_V7::dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk)
+QLabel *TForm_V7::dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk)
 {
     auto *g = static_cast<QGridLayout *>(strona->layout());
     const int w = g->property("wiersze").toInt();
     g->setProperty("wiersze", w + 1);
     if (pozycja > 0)
         g->addWidget(new QLabel(QString::number(pozycja) + u'.', strona), w, 0);
+    QLabel *e = nullptr;
     if (!etykieta.isEmpty()) {
-        auto *e = new QLabel(etykieta, strona);
+        e = new QLabel(etykieta, strona);
         e->setWordWrap(true);
         g->addWidget(e, w, 1);
     }
     g->addWidget(wartosc, w, 2);
     if (rk)
         g->addWidget(rk, w, 3);
+    return e;
 }
 
 void TForm_V7::dodajPole(const PoleV7 &p)
@@ -443,9 +445,12 @@ void TForm_V7::dodajPole(const PoleV7 &p)
                 m_rk.insert(QString::number(z.indeks), rk);
             }
         m_etykiety.insert(kol, l);
-        if (kol == u"sp_np")
+        QLabel *podpis = dodajWiersz(s, poz, etykieta, l, rk);
+        if (kol == u"sp_np") {
             Label_nnp = l;
-        dodajWiersz(s, poz, etykieta, l, rk);
+            Label_dno = podpis;
+            Label_dno->setObjectName(QStringLiteral("Label_dno"));
+        }
         return;
     }
     if (kol == u"data") {
@@ -688,8 +693,11 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
                 e->ustawKwote(a.*w);
         }
     }
-    if (Label_nnp)
-        Label_nnp->setVisible(k.nnp.abs() > Money::fromRaw(9000));
+    if (Label_nnp) {
+        const bool nnp = k.nnp.abs() > Money::fromRaw(9000);
+        Label_nnp->setVisible(nnp);
+        Label_dno->setVisible(nnp);
+    }
     for (auto it = m_rk.cbegin(); it != m_rk.cend(); ++it)
         it.value()->setVisible(rk[size_t(it.key().toInt())]);
     const bool osobaPrawna = a.rodz_pod == 1;

@@ -50,7 +50,8 @@ public:
     QLineEdit *Edit_nazwa_zu = nullptr, *Edit_imie_zu = nullptr, *Edit_REGON_zu = nullptr;
     PoleDaty *DE_data_ur = nullptr;
     QLabel *Label_RODZAJ = nullptr, *Label_nazwa_zu = nullptr, *Label_uwaga_proc = nullptr,
-           *Label_zwrot_uwaga = nullptr, *Label_komunikat1 = nullptr, *Label_nnp = nullptr;
+           *Label_zwrot_uwaga = nullptr, *Label_komunikat1 = nullptr, *Label_nnp = nullptr,
+           *Label_dno = nullptr;
     QCheckBox *CB_nadwyzka = nullptr, *CB_przyszle_zobow = nullptr;
     QGroupBox *GB_do_zwr = nullptr;
     QPlainTextEdit *Memo_uzasadnienie = nullptr, *Memo_JPK = nullptr;
@@ -108,7 +109,8 @@ protected:
 private:
     QWidget *strona(const QString &nazwa, const QString &tytul, const QString &sb);
     void dodajPole(const vat7::PoleV7 &p);
-    void dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk = nullptr);
+    // The row's caption label (nullptr without a caption).
+    QLabel *dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk = nullptr);
     QWidget *panelSekcji(int nr);
     void dodajPare(QWidget *strona, int pozycja, const QString &kolumna, const QString &etykieta);
     static void ustawPare(const ParaTakNie &p, QChar wartosc);

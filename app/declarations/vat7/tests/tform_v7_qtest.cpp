@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstring>
+
 using namespace vimo;
 
 // The version sheet on its own: the behaviour of its controls, without the
@@ -130,6 +132,19 @@ private slots:
         QCOMPARE(a.Memo_uzasadnienie->toPlainText().size(), 1500);
         // from version 19 the requests have no attachments on the sheet
         QVERIFY(!TForm_V7(21, 2023).Panel_ZZ);
+    }
+
+    void niepodlegajaceTylkoPowyzej90Groszy()
+    {
+        TForm_V7 a(20, 2023);
+        for (const char *n : {"0.90", "0.91", "-0.91"}) {
+            vat7::KwotyV7 k;
+            k.nnp = *Money::parse(n);
+            a.pokaz(k, {}, {});
+            const bool widac = std::strcmp(n, "0.90") != 0;
+            QCOMPARE(!a.Label_nnp->isHidden(), widac);
+            QCOMPARE(!a.Label_dno->isHidden(), widac);
+        }
     }
 
     void sekcjeCzesci2()
