@@ -2,6 +2,7 @@
 
 #include <pole_daty.h>
 #include <pole_kwoty.h>
+#include <katalog_kolumn.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -12,11 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QHeaderView>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QToolButton>
@@ -265,6 +269,33 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
         l->setProperty("wiersze", w + 1);
         return g;
     };
+    Panel_ZD = panel("Panel_ZD", QStringLiteral(" VAT-ZD: korekta podstawy opodatkowania i podatku należnego (art. 89a) "));
+    grid_zd = new QTableWidget(Panel_ZD);
+    grid_zd->setObjectName(QStringLiteral("grid_zd"));
+    grid_zd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_zd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_zd->verticalHeader()->hide();
+    grid_zd->setMinimumHeight(120);
+    Panel_ZD->layout()->addWidget(grid_zd);
+    if (m_wersja <= 20) {
+        auto *sumy = new QWidget(Panel_ZD);
+        auto *h = new QHBoxLayout(sumy);
+        h->setContentsMargins(0, 0, 0, 0);
+        Label_liczba_ZD = new QLabel(sumy);
+        Label_liczba_ZD->setObjectName(QStringLiteral("Label_liczba_ZD"));
+        Label_liczba_ZD->hide();
+        Label_nZD = new QLabel(QStringLiteral("0"), sumy);
+        Label_nZD->setObjectName(QStringLiteral("Label_nZD"));
+        Label_vZD = new QLabel(QStringLiteral("0"), sumy);
+        Label_vZD->setObjectName(QStringLiteral("Label_vZD"));
+        h->addWidget(Label_liczba_ZD);
+        h->addStretch(1);
+        h->addWidget(new QLabel(QStringLiteral("Razem netto:"), sumy));
+        h->addWidget(Label_nZD);
+        h->addWidget(new QLabel(QStringLiteral("VAT:"), sumy));
+        h->addWidget(Label_vZD);
+        Panel_ZD->layout()->addWidget(sumy);
+    }
     Panel_uzasadnienie = panel("Panel_uzasadnienie", QStringLiteral(" ORD-ZU: uzasadnienie przyczyn korekty "));
     Memo_uzasadnienie = ograniczony(Panel_uzasadnienie, "Memo_uzasadnienie", 1500);
     Panel_uzasadnienie->layout()->addWidget(Memo_uzasadnienie);
@@ -621,6 +652,67 @@ void TForm_V7::kolorZwrotuRachVat()
     QPalette pal = CB_zwrot_rachVAT->palette();
     pal.setColor(QPalette::WindowText, zgodne ? palette().color(QPalette::WindowText) : QColor(Qt::red));
     CB_zwrot_rachVAT->setPalette(pal);
+}
+
+void TForm_V7::pokazZd(const std::vector<Tdm::rvat_zd> &zd)
+{
+    static const QRegularExpression kSzerokosc(QStringLiteral("\\{[0-9.]*\\}$"));
+    aos kolumny;
+    try {
+        kolumny = grids::ustaw_nagl(QStringLiteral("VZD"));
+    } catch (const std::exception &) {
+        // the headers are the catalogue's; without it the fields name them
+    }
+    if (kolumny.empty())
+        for (const char *k : {"DLUZNIK", "NIP", "DOKUMENT", "DATA", "TERMIN", "KWOTA_NETTO", "KWOTA_VAT"})
+            kolumny.push_back({QString::fromLatin1(k), QString::fromLatin1(k)});
+    grid_zd->clear();
+    grid_zd->setColumnCount(int(kolumny.size()));
+    grid_zd->setRowCount(int(zd.size()));
+    QStringList naglowki;
+    for (const auto &[pole, tytul] : kolumny)
+        naglowki << QString(tytul).remove(kSzerokosc).trimmed();
+    grid_zd->setHorizontalHeaderLabels(naglowki);
+    Money netto, vat;
+    for (size_t i = 0; i < zd.size(); ++i) {
+        const Tdm::rvat_zd &z = zd[i];
+        if (z.kwota_netto > Money()) {
+            netto -= z.kwota_netto;
+            vat -= z.kwota_vat;
+        }
+        for (size_t c = 0; c < kolumny.size(); ++c) {
+            const QString pole = kolumny[c].first.toUpper();
+            QString t;
+            bool kwota = false;
+            if (pole == u"DLUZNIK")
+                t = z.dluznik;
+            else if (pole == u"NIP")
+                t = z.nip;
+            else if (pole == u"DOKUMENT")
+                t = z.dokument;
+            else if (pole == u"DATA")
+                t = Tdm::formdate(z.data, QStringLiteral("dd-mm-rrrr"));
+            else if (pole == u"TERMIN")
+                t = Tdm::formdate(z.termin, QStringLiteral("dd-mm-rrrr"));
+            else if ((kwota = pole == u"KWOTA_NETTO"))
+                t = tekstSzczegolu(z.kwota_netto);
+            else if ((kwota = pole == u"KWOTA_VAT"))
+                t = tekstSzczegolu(z.kwota_vat);
+            auto *it = new QTableWidgetItem(t);
+            if (kwota)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_zd->setItem(int(i), int(c), it);
+        }
+    }
+    for (size_t c = 0; c < kolumny.size(); ++c)
+        grid_zd->setColumnHidden(int(c), kolumny[c].second.isEmpty());
+    grid_zd->resizeColumnsToContents();
+    if (!Label_liczba_ZD)
+        return;
+    Label_liczba_ZD->setVisible(!zd.empty());
+    Label_liczba_ZD->setText(QStringLiteral("Liczba załączników: ") + QString::number((zd.size() + 7) / 8));
+    Label_nZD->setText(tekstPozycji(netto));
+    Label_vZD->setText(tekstPozycji(vat));
 }
 
 void TForm_V7::ustawKorekte(bool korekta)

@@ -3,6 +3,8 @@
 #include "pola_v7.h"
 #include "przelicz_v7.h"
 
+#include <tdm.h>
+
 #include <QMap>
 #include <QWidget>
 
@@ -18,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSpinBox;
+class QTableWidget;
 class QTabWidget;
 class QToolButton;
 
@@ -91,6 +94,13 @@ public:
     QPlainTextEdit *Memo_ZZ = nullptr, *Memo_ZT = nullptr;
     // ORD-ZU belongs to a correction only.
     void ustawKorekte(bool korekta);
+
+    // The bad-debt relief rows of the declaration (VAT-ZD), their number of
+    // attachments and the sums of those that lower the tax base.
+    QWidget *Panel_ZD = nullptr;
+    QTableWidget *grid_zd = nullptr;
+    QLabel *Label_liczba_ZD = nullptr, *Label_nZD = nullptr, *Label_vZD = nullptr; // up to 20
+    void pokazZd(const std::vector<Tdm::rvat_zd> &zd);
 
     QLineEdit *Edit_email = nullptr;  // 18..20
     QCheckBox *CB_zwrot_rachVAT = nullptr;

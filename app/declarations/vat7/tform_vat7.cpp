@@ -292,6 +292,7 @@ void TForm_VAT7::Button_viewClick()
         CDS_ZD.clear();
         dm().sel_vat_zd(w->id, CDS_ZD);
         Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+        Form_V7->pokazZd(CDS_ZD);
         Form_V7->ustawKorekte(w->cel >= 1);
         Form_V7->ustawTylkoOdczyt(true);
         if (Form_V7->CB_nadwyzka)
@@ -410,6 +411,7 @@ void TForm_VAT7::Button_F4Click()
         }
     }
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    Form_V7->pokazZd(CDS_ZD);
     Form_V7->ustawKorekte(wiersz.cel >= 1);
     // "Tylko VAT-7": no JPK part on the sheet
     if (wersja > 20 && !zapisMozliwy && Form_V7->PC->count() > 5)

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -145,6 +146,31 @@ private slots:
             QCOMPARE(!a.Label_nnp->isHidden(), widac);
             QCOMPARE(!a.Label_dno->isHidden(), widac);
         }
+    }
+
+    void wierszeVatZd()
+    {
+        TForm_V7 a(20, 2023);
+        a.pokazZd({});
+        QVERIFY(a.Label_liczba_ZD->isHidden());
+        QCOMPARE(a.Label_nZD->text(), QStringLiteral("0"));
+        QCOMPARE(a.Label_vZD->text(), QStringLiteral("0"));
+        std::vector<Tdm::rvat_zd> zd(9);
+        for (size_t i = 0; i < zd.size(); ++i) {
+            zd[i].dluznik = QStringLiteral("Dłużnik ") + QString::number(i);
+            zd[i].kwota_netto = Money::fromUnits(i == 0 ? 0 : 1000);
+            zd[i].kwota_vat = *Money::parse(i == 0 ? "0" : "230.50");
+        }
+        a.pokazZd({zd.begin(), zd.begin() + 8});
+        QCOMPARE(a.Label_liczba_ZD->text(), QStringLiteral("Liczba załączników: 1"));
+        // only the rows with a net above 0 lower the base
+        QCOMPARE(a.Label_nZD->text(), QStringLiteral("-7 000"));
+        QCOMPARE(a.Label_vZD->text(), QStringLiteral("-1 614"));
+        a.pokazZd(zd);
+        QCOMPARE(a.Label_liczba_ZD->text(), QStringLiteral("Liczba załączników: 2"));
+        QCOMPARE(a.grid_zd->rowCount(), 9);
+        QCOMPARE(a.grid_zd->item(1, 0)->text(), QStringLiteral("Dłużnik 1"));
+        QVERIFY(!TForm_V7(22, 2023).Label_liczba_ZD);
     }
 
     void sekcjeCzesci2()
