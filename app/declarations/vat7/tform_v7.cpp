@@ -707,6 +707,9 @@ void TForm_V7::pokazZd(const std::vector<Tdm::rvat_zd> &zd)
     for (size_t c = 0; c < kolumny.size(); ++c)
         grid_zd->setColumnHidden(int(c), kolumny[c].second.isEmpty());
     grid_zd->resizeColumnsToContents();
+    // with VAT-ZD rows at least one attachment
+    if (CE_ZD)
+        CE_ZD->setMinimum(zd.empty() ? 0 : 1);
     if (!Label_liczba_ZD)
         return;
     Label_liczba_ZD->setVisible(!zd.empty());
@@ -1003,6 +1006,26 @@ bool TForm_V7::eventFilter(QObject *o, QEvent *e)
         const bool alt = k->modifiers() & Qt::AltModifier;
         if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_F9 || (alt && k->key() >= Qt::Key_0 && k->key() <= Qt::Key_5)) {
             emit klawiszEkranu(k->key(), k->modifiers());
+            return true;
+        }
+        // Up goes back one field, and from the first field of a part to the
+        // part before; a date keeps its arrows, Shift leaves the key alone
+        if (k->key() == Qt::Key_Up && !(k->modifiers() & Qt::ShiftModifier) && qobject_cast<QLineEdit *>(o)) {
+            auto *w = static_cast<QWidget *>(o);
+            const QString n = w->objectName().toUpper();
+            if (n == u"CE_KAS_ODL")
+                PC->setCurrentIndex(2);
+            else if (n == u"CE_Z_PRZ")
+                PC->setCurrentIndex(1);
+            else if (n == u"CE_REM_S")
+                PC->setCurrentIndex(0);
+            else {
+                QWidget *p = w->previousInFocusChain();
+                while (p && p != w && (!(p->focusPolicy() & Qt::TabFocus) || !p->isEnabled() || !p->isVisibleTo(this)))
+                    p = p->previousInFocusChain();
+                if (p)
+                    p->setFocus(Qt::BacktabFocusReason);
+            }
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o != this) {

@@ -171,6 +171,14 @@ private slots:
         QCOMPARE(a.grid_zd->rowCount(), 9);
         QCOMPARE(a.grid_zd->item(1, 0)->text(), QStringLiteral("Dłużnik 1"));
         QVERIFY(!TForm_V7(22, 2023).Label_liczba_ZD);
+        TForm_V7 v17(17, 2023);
+        auto *ile = v17.findChild<QSpinBox *>(QStringLiteral("CE_ZD"));
+        v17.pokazZd(zd);
+        ile->setValue(0);
+        QCOMPARE(ile->value(), 1);
+        v17.pokazZd({});
+        ile->setValue(0);
+        QCOMPARE(ile->value(), 0);
     }
 
     void sekcjeCzesci2()
@@ -325,6 +333,18 @@ private slots:
         }
         TForm_V7 a(17, 2017);
         pokazOkno(a);
+        // Up: back one field, from a part's first field to the part before
+        a.PC->setCurrentIndex(3);
+        PoleKwoty *zaniech = a.pole(QStringLiteral("e_zaniech"));
+        zaniech->setFocus();
+        QTest::keyClick(zaniech, Qt::Key_Up, Qt::ShiftModifier);
+        QVERIFY(zaniech->hasFocus());
+        QTest::keyClick(zaniech, Qt::Key_Up);
+        QTRY_VERIFY(a.pole(QStringLiteral("e_kasy_odl"))->hasFocus());
+        QTest::keyClick(a.pole(QStringLiteral("e_kasy_odl")), Qt::Key_Up);
+        QCOMPARE(a.PC->currentIndex(), 2);
+        QTest::keyClick(a.pole(QStringLiteral("z_zprz")), Qt::Key_Up);
+        QCOMPARE(a.PC->currentIndex(), 1);
         QVERIFY(!a.pole(QStringLiteral("sp_spis")));
         a.PC->setCurrentIndex(0);
         a.Edit_REGON_zu->setFocus();
