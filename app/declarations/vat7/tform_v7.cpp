@@ -407,7 +407,11 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         s = m_strony.value(kol == u"sp_np" ? QStringLiteral("1") : QStringLiteral("2"));
     if (!s)
         return;
-    const QString etykieta = QString::fromUtf8(p.etykieta);
+    // the form of version 21 words the request differently
+    const QString etykieta = m_wersja == 21 && kol == u"wnio_pzob"
+                                 ? QStringLiteral("Podatnik wnioskuje o zaliczenie zwrotu podatku na poczet przyszłych "
+                                                  "zobowiązań podatkowych")
+                                 : QString::fromUtf8(p.etykieta);
     const QString nazwa = nazwaKontrolki(p.kolumna);
     // the refund route of the JPK_V7 versions is a choice
     if (m_wersja > 20) {
@@ -460,6 +464,18 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         e->setProperty("kolumna", kol);
         e->installEventFilter(this);
         m_pola.insert(kol, e);
+        if (procent && m_wersja <= 20) {
+            auto *z = new QWidget(s);
+            auto *h = new QHBoxLayout(z);
+            h->setContentsMargins(0, 0, 0, 0);
+            e->setParent(z);
+            Button_proc = new QPushButton(QStringLiteral("Wylicz %"), z);
+            Button_proc->setObjectName(QStringLiteral("Button_proc"));
+            h->addWidget(Button_proc);
+            h->addWidget(e);
+            dodajWiersz(s, poz, etykieta, z);
+            return;
+        }
         dodajWiersz(s, poz, etykieta, e);
         return;
     }

@@ -60,6 +60,7 @@ public:
     QPlainTextEdit *Memo_uzasadnienie = nullptr, *Memo_JPK = nullptr;
     QLabel *Label_podsum_jpk = nullptr, *Label_edycja = nullptr, *Label_zmieniono = nullptr;
     QPushButton *Button_edytuj_JPK = nullptr;
+    QPushButton *Button_proc = nullptr; // "Wylicz %", up to version 20
 
     // The currency edit of a column, the label of an amount; nullptr when
     // the version has none.

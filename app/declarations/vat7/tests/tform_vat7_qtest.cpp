@@ -384,6 +384,38 @@ private slots:
         QVERIFY(opcje.tez_netto);
     }
 
+    // "Wylicz %" of the sheets before JPK_V7: the previous year's sales
+    // structure, or why there is none.
+    void wyliczProcentZeStrukturySprzedazy()
+    {
+        okres = rokres{2020, 6};
+        m_b->rej("K", 0, {2020, 6, 6}, {{"netto_koszt", testy::kwota("400")}, {"vat_koszt", testy::kwota("100")}, {"odl_vat", 2}});
+        otworz(6);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        TForm_V7 *a = m_ekran->arkusz();
+        QCOMPARE(a->wersja(), 20);
+        QVERIFY(a->Button_proc);
+        PoleKwoty *proc = a->pole(QStringLiteral("proc"));
+        proc->ustawKwote(Money::fromUnits(90));
+        a->Button_proc->click();
+        QCOMPARE(m_okna.boxy.last(), QStringLiteral("Komunikat|Sprzedaż wynikająca z rejestru za poprzedni rok jest "
+                                                    "zerowa|Ustalenie struktury niemożliwe"));
+        QCOMPARE(proc->kwota(), Money::fromUnits(90));
+        // a sales row as the register writes it: every rate column filled
+        std::vector<std::pair<std::string, db::Value>> sprzedaz{{"netto_a", testy::kwota("750")},
+                                                                {"netto_Vzw", testy::kwota("250")},
+                                                                {"uwagi", std::string()}};
+        for (const char *k : {"netto_Vptk", "netto_V0", "netto_c", "netto_b", "netto_VwUE", "netto_Vexp", "netto_Vpjn"})
+            sprzedaz.emplace_back(k, testy::kwota("0"));
+        m_b->rej("S", 0, {2019, 4, 2}, std::move(sprzedaz));
+        a->Button_proc->click();
+        QCOMPARE(proc->kwota(), Money::fromUnits(75));
+        // 75 % of the 100 of mixed sales is deducted
+        QCOMPARE(a->etykieta(QStringLiteral("z_vin"))->text(), QStringLiteral("75"));
+        QVERIFY(!TForm_V7(21, 2023).Button_proc);
+    }
+
     void nieudaneWyliczenieWracaDoListy()
     {
         otworz();
