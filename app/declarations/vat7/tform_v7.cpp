@@ -503,6 +503,9 @@ void TForm_V7::dodajPole(const PoleV7 &p)
     if (kol == u"data") {
         DE_wypelnienie = new PoleDaty(nazwa, true, s);
         DE_wypelnienie->installEventFilter(this);
+        // the form of version 19 takes no filling date before its year
+        if (m_wersja == 19)
+            DE_wypelnienie->setMinimumDate(QDate(2019, 1, 1));
         dodajWiersz(s, poz, etykieta, DE_wypelnienie);
     } else if (kol == u"vat_zd") {
         CE_ZD = new QSpinBox(s);

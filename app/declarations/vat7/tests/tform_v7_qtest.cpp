@@ -1,5 +1,6 @@
 #include "vimo_qtest.h"
 
+#include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <tform_v7.h>
 
@@ -312,6 +313,13 @@ private slots:
         a.pokaz({}, w, {});
         QCOMPARE(a.Edit_email->palette().color(QPalette::Base), QColor(Qt::yellow));
         QVERIFY(!TForm_V7(21, 2023).Edit_email);
+        // version 19 takes no filling date before 2019
+        auto *data = a.findChild<PoleDaty *>(QStringLiteral("DE_wypelnienie"));
+        QVERIFY(data);
+        data->ustawDate(TDate::fromYmd(2018, 12, 31));
+        QCOMPARE(data->date(), QDate(2019, 1, 1));
+        QCOMPARE(TForm_V7(20, 2023).findChild<PoleDaty *>(QStringLiteral("DE_wypelnienie"))->minimumDate(),
+                 PoleDaty::dzienZero());
     }
 
     void enterPrzechodziNaNastepnaCzesc()
