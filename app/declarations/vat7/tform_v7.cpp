@@ -155,12 +155,15 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
     static_cast<QGridLayout *>(s0->layout())->addWidget(Label_nazwa_zu, 1, 1);
     static_cast<QGridLayout *>(s0->layout())->addWidget(Edit_nazwa_zu, 1, 2);
     tekstowe(Edit_imie_zu, "Edit_imie_zu", "imie_ZU");
-    dodajWiersz(s0, 0, QStringLiteral("Pierwsze imię"), Edit_imie_zu);
+    Label_imie_ZU = dodajWiersz(s0, 0, QStringLiteral("Pierwsze imię"), Edit_imie_zu);
+    Label_imie_ZU->setObjectName(QStringLiteral("Label_imie_ZU"));
     tekstowe(Edit_REGON_zu, "Edit_REGON_zu", "regon");
-    dodajWiersz(s0, 0, QStringLiteral("REGON"), Edit_REGON_zu);
+    Label_regon = dodajWiersz(s0, 0, QStringLiteral("REGON"), Edit_REGON_zu);
+    Label_regon->setObjectName(QStringLiteral("Label_regon"));
     DE_data_ur = new PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
     DE_data_ur->installEventFilter(this);
-    dodajWiersz(s0, 0, QStringLiteral("Data urodzenia"), DE_data_ur);
+    Label_data_ur = dodajWiersz(s0, 0, QStringLiteral("Data urodzenia"), DE_data_ur);
+    Label_data_ur->setObjectName(QStringLiteral("Label_data_ur"));
 
     for (const PoleV7 &p : polaV7())
         dodajPole(p);
@@ -818,6 +821,14 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     Label_RODZAJ->setText(osobaPrawna ? QStringLiteral("1. podatnik niebędący osoba fizyczna")
                                       : QStringLiteral("2. osoba fizyczna"));
     Label_nazwa_zu->setText(osobaPrawna ? QStringLiteral("Nazwa pełna") : QStringLiteral("Nazwisko"));
+    // the identification a taxpayer of the kind gives; from version 20 no
+    // REGON and no date of birth
+    for (QWidget *w : {static_cast<QWidget *>(Label_imie_ZU), static_cast<QWidget *>(Edit_imie_zu)})
+        w->setVisible(!osobaPrawna);
+    for (QWidget *w : {static_cast<QWidget *>(Label_data_ur), static_cast<QWidget *>(DE_data_ur)})
+        w->setVisible(!osobaPrawna && m_wersja < 20);
+    for (QWidget *w : {static_cast<QWidget *>(Label_regon), static_cast<QWidget *>(Edit_REGON_zu)})
+        w->setVisible(osobaPrawna && m_wersja < 20);
     Edit_nazwa_zu->setText(a.nazwa_zu);
     Edit_imie_zu->setText(a.imie_zu);
     Edit_REGON_zu->setText(a.regon_zu);

@@ -52,6 +52,7 @@ public:
     QTabWidget *PC = nullptr;
     QLineEdit *Edit_nazwa_zu = nullptr, *Edit_imie_zu = nullptr, *Edit_REGON_zu = nullptr;
     PoleDaty *DE_data_ur = nullptr;
+    QLabel *Label_imie_ZU = nullptr, *Label_regon = nullptr, *Label_data_ur = nullptr;
     QLabel *Label_RODZAJ = nullptr, *Label_nazwa_zu = nullptr, *Label_uwaga_proc = nullptr,
            *Label_zwrot_uwaga = nullptr, *Label_komunikat1 = nullptr, *Label_nnp = nullptr,
            *Label_dno = nullptr;

@@ -136,6 +136,28 @@ private slots:
         QVERIFY(!TForm_V7(21, 2023).Panel_ZZ);
     }
 
+    void identyfikacjaWgRodzajuPodatnika()
+    {
+        struct P
+        {
+            int wersja, rodzaj;
+            bool imie, regon, dataUr;
+        };
+        for (const P &p : {P{19, 1, false, true, false}, P{19, 2, true, false, true}, P{20, 1, false, false, false},
+                           P{22, 2, true, false, false}}) {
+            TForm_V7 a(p.wersja, 2023);
+            vat7::ArkuszV7 w;
+            w.rodz_pod = p.rodzaj;
+            a.pokaz({}, w, {});
+            QCOMPARE(a.Label_nazwa_zu->text(), p.rodzaj == 1 ? QStringLiteral("Nazwa pełna") : QStringLiteral("Nazwisko"));
+            QCOMPARE(!a.Edit_imie_zu->isHidden(), p.imie);
+            QCOMPARE(!a.Label_imie_ZU->isHidden(), p.imie);
+            QCOMPARE(!a.Edit_REGON_zu->isHidden(), p.regon);
+            QCOMPARE(!a.DE_data_ur->isHidden(), p.dataUr);
+            QCOMPARE(!a.Label_data_ur->isHidden(), p.dataUr);
+        }
+    }
+
     void niepodlegajaceTylkoPowyzej90Groszy()
     {
         TForm_V7 a(20, 2023);
