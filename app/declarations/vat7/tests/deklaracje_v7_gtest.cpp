@@ -57,6 +57,10 @@ TEST_F(DeklaracjeV7, NowyOkresDostajeJedenWierszRoboczy)
     EXPECT_TRUE(s.edycja);
     EXPECT_FALSE(s.podglad);
     EXPECT_FALSE(s.odblokujWidoczny);
+    // the working row has no percentage yet: the sheet starts at 100, not 0
+    const auto d = wczytajDeklaracje(b.f, id, 20, 2023, true, b.firma);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->a.proc, Money::fromUnits(100));
 }
 
 TEST_F(DeklaracjeV7, ZapisKorektyBlokujePoprzednieIZostawiaJedenRoboczy)
