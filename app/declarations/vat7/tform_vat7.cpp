@@ -251,6 +251,8 @@ bool TForm_VAT7::utworz_arkusz(int wersja)
     Panel_V7->layout()->addWidget(Form_V7);
     connect(Form_V7, &TForm_V7::klawiszEkranu, this, &TForm_VAT7::klawiszArkusza);
     connect(Form_V7, &TForm_V7::kwotaZmieniona, this, &TForm_VAT7::przelicz);
+    if (Form_V7->Button_proc)
+        connect(Form_V7->Button_proc, &QPushButton::clicked, this, &TForm_VAT7::Button_procClick);
     verdekl_zadokowana = wersja;
     return true;
 }
@@ -292,6 +294,8 @@ void TForm_VAT7::Button_viewClick()
         CDS_ZD.clear();
         dm().sel_vat_zd(w->id, CDS_ZD);
         Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+        Form_V7->pokazZd(CDS_ZD);
+        Form_V7->ustawKorekte(w->cel >= 1);
         Form_V7->ustawTylkoOdczyt(true);
         if (Form_V7->CB_nadwyzka)
             Form_V7->CB_nadwyzka->hide();
@@ -364,7 +368,16 @@ void TForm_VAT7::Button_F4Click()
     }
     EdycjaV7 e;
     try {
-        e = przygotujEdycje(m_f, m_okres, wiersz.id, wersja, m_firma);
+        PytanieOStrukture struktura;
+        if (oknoStrukturyJpk())
+            struktura = [this](int idv7) -> std::optional<StrukturaJpk> {
+                // the dialog is not to be hidden behind the wait panel
+                dm().czekaj(false);
+                const StrukturaJpk s = oknoStrukturyJpk()(this, m_f, m_okres.rok, idv7);
+                dm().czekaj(true);
+                return s;
+            };
+        e = przygotujEdycje(m_f, m_okres, wiersz.id, wersja, m_firma, struktura);
     } catch (const std::exception &ex) {
         // a failing query gives the list back as it was
         zostawArkusz();
@@ -400,6 +413,8 @@ void TForm_VAT7::Button_F4Click()
         }
     }
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    Form_V7->pokazZd(CDS_ZD);
+    Form_V7->ustawKorekte(wiersz.cel >= 1);
     // "Tylko VAT-7": no JPK part on the sheet
     if (wersja > 20 && !zapisMozliwy && Form_V7->PC->count() > 5)
         Form_V7->PC->setTabVisible(5, false);
@@ -430,6 +445,34 @@ void TForm_VAT7::przelicz(Zrodlo z)
     Form_V7->czytaj(m_arkusz);
     vat7::przelicz(m_kwoty, m_arkusz, verdekl_zadokowana, m_okres.rok, int(CDS_ZD.size()), z);
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+}
+
+void TForm_VAT7::Button_procClick()
+{
+    if (!Form_V7 || !wEdycji())
+        return;
+    PoleKwoty *proc = Form_V7->pole(QStringLiteral("proc"));
+    if (!proc)
+        return;
+    dm().czekaj(true);
+    setEnabled(false);
+    refekt r;
+    try {
+        r = Tdm::get_strukture(m_f, m_okres.rok);
+    } catch (const std::exception &e) {
+        r.text = u'[' + QString::fromUtf8(e.what()) + u']';
+    }
+    setEnabled(true);
+    dm().czekaj(false);
+    if (r.ok) {
+        proc->ustawKwote(Money::fromUnits(r.id));
+        przelicz(Zrodlo::brak);
+        proc->setFocus();
+        return;
+    }
+    const bool blad = r.text.startsWith(u'[');
+    dm().pokaz_info(proc, blad ? QStringLiteral("BŁĄD") : QStringLiteral("Komunikat"), r.text,
+                    QStringLiteral("Ustalenie struktury niemożliwe"), blad ? clRed : clMoneyGreen, clBlack);
 }
 
 void TForm_VAT7::Button_zapiszClick()

@@ -59,6 +59,9 @@ public:
     void Button_JPKClick();
     void Button_drukClick();
     void Button_kwotyClick();
+    // "Wylicz %" of the sheets before JPK_V7: the percentage from the
+    // previous year's sales.
+    void Button_procClick();
 
 protected:
     void FormShow() override;
