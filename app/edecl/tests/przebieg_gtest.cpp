@@ -116,6 +116,25 @@ TEST_F(Przebieg, OnlyXmlSavesTheDocumentAndTheMarkerAndStartsNothing)
     EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
 }
 
+// A row saved without its fill date: the document carries the day it is
+// made, never day zero of the date scale; the row keeps its empty date.
+TEST_F(Przebieg, AMissingFillDateIsTheDayOfTheDocument)
+{
+    {
+        db::Transaction t(f);
+        t.execute("UPDATE vat7 SET data = NULL WHERE id = 5");
+        t.commit();
+    }
+    Transmiter t(f, Rodzaj::vat7, 5, ustawienia());
+    ASSERT_TRUE(t.przygotuj());
+    const WynikPrzebiegu w = t.uruchom({}, false);
+    ASSERT_EQ(w.kod, 0) << w.memo.join(u'\n').toStdString();
+    const QByteArray xml = czytaj(t.rvat7().xmldir + "/deklaracja.xml");
+    EXPECT_TRUE(xml.contains("<P_75>2019-04-25</P_75>")) << xml.constData();
+    EXPECT_FALSE(xml.contains("1899-12-30"));
+    EXPECT_TRUE(f.queryValue("SELECT data FROM vat7 WHERE id = 5").isNull());
+}
+
 TEST_F(Przebieg, PostosConfirmationGivesSixteenAndItsReference)
 {
     UstawieniaTransmitera u = ustawienia();
