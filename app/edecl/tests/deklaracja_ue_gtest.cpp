@@ -59,6 +59,35 @@ bool ma(const std::string &xml, const std::string &co)
     return xml.find(co) != std::string::npos;
 }
 
+// Every VAT-UE and VAT-27 document: the edition, the purpose, monthly (1)
+// or quarterly (3), and whether it is a VAT-27.
+struct DokumentUe
+{
+    const char *w;
+    int cel, typ;
+    bool v27;
+};
+constexpr DokumentUe kDokumentyUe[] = {
+    {"3", 0, 3, false}, {"3", 1, 1, false}, {"4", 0, 1, false}, {"4", 1, 1, false}, {"5", 0, 1, false},
+    {"5", 1, 1, false}, {"1", 0, 1, true},  {"1", 0, 3, true},  {"2", 1, 1, true},
+};
+
+// The document with lines in every section it may have.
+DaneUe zLiniami(const DokumentUe &x)
+{
+    DaneUe d = daneUe(x.w, x.cel, x.typ);
+    d.linie = {{"C", "DE100", "DE101", "", "", "T", "", "", "", zlUe("10.00"), zlUe("9.00")},
+               {"E", "FR200", "", "", "", "", "", "", "", zlUe("20.00"), {}},
+               {"F", "DE300", "", "DE301", "", "", "", "", "", {}, {}}};
+    d.linie27 = {{"C", "T", "Nabywca", "5260250274", zlUe("100.10")}, {"D", "N", "Drugi", "5260250274", zlUe("5.00")}};
+    return d;
+}
+
+const xb::UnitInfo *unitDokumentu(const DokumentUe &x, const DaneUe &d)
+{
+    return x.v27 ? unitV27(d) : unitUe(d);
+}
+
 } // namespace
 
 TEST(EdekUe, NumbersSplitIntoCountryAndRest)
@@ -130,17 +159,15 @@ TEST(EdekUe, ACorrectionWritesTheHalvesThatExist)
 
 TEST(EdekUe, AQuarterIsRefusedWhereTheEditionKnowsOnlyMonths)
 {
-    int kod = -1;
-    for (const char *w : {"4", "5"}) {
-        EXPECT_EQ(tekstUe(daneUe(w, 0, 3), &kod), "");
-        EXPECT_EQ(kod, okresKwartalny) << w;
+    const struct { const char *w; int typ; bool v27; int kod; } p[] = {
+        {"4", 3, false, okresKwartalny}, {"5", 3, false, okresKwartalny}, {"2", 3, true, okresKwartalny},
+        {"6", 1, false, nieobslugiwanaWersja}, {"3", 1, true, nieobslugiwanaWersja},
+    };
+    for (const auto &x : p) {
+        int kod = -1;
+        EXPECT_EQ(tekstUe(daneUe(x.w, 0, x.typ), &kod, x.v27), "") << x.w;
+        EXPECT_EQ(kod, x.kod) << x.w << (x.v27 ? " VAT-27" : " VAT-UE");
     }
-    EXPECT_EQ(tekstUe(daneUe("2", 0, 3), &kod, true), "");
-    EXPECT_EQ(kod, okresKwartalny);
-    EXPECT_EQ(tekstUe(daneUe("6", 0), &kod), "");
-    EXPECT_EQ(kod, nieobslugiwanaWersja);
-    EXPECT_EQ(tekstUe(daneUe("3", 0), &kod, true), "");
-    EXPECT_EQ(kod, nieobslugiwanaWersja);
     EXPECT_EQ(komunikatBledu(okresKwartalny, {}), "Ta wersja formularza nie obejmuje kwartału.");
 }
 
@@ -208,17 +235,9 @@ TEST(EdekWiersze, LinesWithNullsInTheComparedColumnsAreKept)
 
 TEST(EdekStrukturaUe, EveryDocumentKeepsTheOrderOfItsUnit)
 {
-    const struct { const char *w; int cel, typ; bool v27; } p[] = {
-        {"3", 0, 3, false}, {"3", 1, 1, false}, {"4", 0, 1, false}, {"4", 1, 1, false}, {"5", 0, 1, false},
-        {"5", 1, 1, false}, {"1", 0, 1, true},  {"1", 0, 3, true},  {"2", 1, 1, true},
-    };
-    for (const auto &x : p) {
-        DaneUe d = daneUe(x.w, x.cel, x.typ);
-        d.linie = {{"C", "DE100", "DE101", "", "", "T", "", "", "", zlUe("10.00"), zlUe("9.00")},
-                   {"E", "FR200", "", "", "", "", "", "", "", zlUe("20.00"), {}},
-                   {"F", "DE300", "", "DE301", "", "", "", "", "", {}, {}}};
-        d.linie27 = {{"C", "T", "Nabywca", "5260250274", zlUe("100.10")}, {"D", "N", "Drugi", "5260250274", zlUe("5.00")}};
-        const xb::UnitInfo *u = x.v27 ? unitV27(d) : unitUe(d);
+    for (const DokumentUe &x : kDokumentyUe) {
+        const DaneUe d = zLiniami(x);
+        const xb::UnitInfo *u = unitDokumentu(x, d);
         ASSERT_TRUE(u);
         const std::string xml = tekstUe(d, nullptr, x.v27);
         auto doc = xb::XmlDocument::loadText(xml);
@@ -242,17 +261,9 @@ class EdekSchematUe : public ::testing::TestWithParam<int> {};
 
 TEST_P(EdekSchematUe, BuiltDocumentIsValid)
 {
-    const struct { const char *w; int cel, typ; bool v27; } p[] = {
-        {"3", 0, 3, false}, {"3", 1, 1, false}, {"4", 0, 1, false}, {"4", 1, 1, false}, {"5", 0, 1, false},
-        {"5", 1, 1, false}, {"1", 0, 1, true},  {"1", 0, 3, true},  {"2", 1, 1, true},
-    };
-    const auto &x = p[GetParam()];
-    DaneUe d = daneUe(x.w, x.cel, x.typ);
-    d.linie = {{"C", "DE100", "DE101", "", "", "T", "", "", "", zlUe("10.00"), zlUe("9.00")},
-               {"E", "FR200", "", "", "", "", "", "", "", zlUe("20.00"), {}},
-               {"F", "DE300", "", "DE301", "", "", "", "", "", {}, {}}};
-    d.linie27 = {{"C", "T", "Nabywca", "5260250274", zlUe("100.10")}, {"D", "N", "Drugi", "5260250274", zlUe("5.00")}};
-    const xb::UnitInfo *u = x.v27 ? unitV27(d) : unitUe(d);
+    const DokumentUe &x = kDokumentyUe[GetParam()];
+    const DaneUe d = zLiniami(x);
+    const xb::UnitInfo *u = unitDokumentu(x, d);
     ASSERT_TRUE(u);
     const std::string czeka = xb::schemaUnavailable(xb::testSchemaDir(), u->schema);
     if (!czeka.empty())
@@ -260,4 +271,4 @@ TEST_P(EdekSchematUe, BuiltDocumentIsValid)
     EXPECT_EQ(xb::validateAgainstSchema(tekstUe(d, nullptr, x.v27), xb::testSchemaDir(), u->schema), "") << u->name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dokumenty, EdekSchematUe, ::testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(Dokumenty, EdekSchematUe, ::testing::Range(0, int(std::size(kDokumentyUe))));
