@@ -123,16 +123,25 @@ TEST_F(Przebieg, AMissingFillDateIsTheDayOfTheDocument)
     {
         db::Transaction t(f);
         t.execute("UPDATE vat7 SET data = NULL WHERE id = 5");
+        t.execute("INSERT INTO vat_27_l (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_ZU, regon) "
+                  "VALUES (6, 2019, 1, 3, 2, 0, 4, 1, 'Firma sp. z o.o.', '123456785')");
         t.commit();
     }
-    Transmiter t(f, Rodzaj::vat7, 5, ustawienia());
-    ASSERT_TRUE(t.przygotuj());
-    const WynikPrzebiegu w = t.uruchom({}, false);
-    ASSERT_EQ(w.kod, 0) << w.memo.join(u'\n').toStdString();
-    const QByteArray xml = czytaj(t.rvat7().xmldir + "/deklaracja.xml");
-    EXPECT_TRUE(xml.contains("<P_75>2019-04-25</P_75>")) << xml.constData();
-    EXPECT_FALSE(xml.contains("1899-12-30"));
-    EXPECT_TRUE(f.queryValue("SELECT data FROM vat7 WHERE id = 5").isNull());
+    const struct { Rodzaj rodzaj; int id; const char *tabela, *data; } p[] = {
+        {Rodzaj::vat7, 5, "vat7", "<P_75>2019-04-25</P_75>"},
+        {Rodzaj::vat27, 6, "vat_27_l", ">2019-04-25</"},
+    };
+    for (const auto &x : p) {
+        Transmiter t(f, x.rodzaj, x.id, ustawienia());
+        ASSERT_TRUE(t.przygotuj()) << x.tabela;
+        const WynikPrzebiegu w = t.uruchom({}, false);
+        ASSERT_EQ(w.kod, 0) << x.tabela << " " << w.memo.join(u'\n').toStdString();
+        const QByteArray xml = czytaj(t.rvat7().xmldir + "/deklaracja.xml");
+        EXPECT_TRUE(xml.contains(x.data)) << xml.constData();
+        EXPECT_FALSE(xml.contains("1899-12-30")) << x.tabela;
+        EXPECT_TRUE(f.queryValue(std::string("SELECT data FROM ") + x.tabela + " WHERE id = ?", {db::Value(x.id)}).isNull())
+            << x.tabela;
+    }
 }
 
 TEST_F(Przebieg, PostosConfirmationGivesSixteenAndItsReference)
