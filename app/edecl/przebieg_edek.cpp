@@ -71,17 +71,23 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
         kod = sprawdzZalaczniki(z, m_w);
     if (kod != bezBledu)
         return kod;
+    // A row saved without its fill date is filled the day its document is
+    // made: the document needs a date, and day zero of the date scale is
+    // no date the office takes. The row itself keeps what was saved.
+    WierszDeklaracji w = m_w;
+    if (w.data.isEmpty())
+        w.data = TDate::fromQDate(m_u.teraz().date());
     xb::XmlDocument doc;
     doc.options().nodeAutoIndent = true;
     const xb::UnitInfo *unit = nullptr;
     try {
         if (m_rodzaj == Rodzaj::vat7) {
-            DaneV7 d{m_r, p, kodUrzedu(m_u.firma.id_us), m_w, m_zd, z};
+            DaneV7 d{m_r, p, kodUrzedu(m_u.firma.id_us), w, m_zd, z};
             kod = zbudujV7(doc, d);
             if (const WersjaV7 *v = wersjaV7(m_r.wersja))
                 unit = v->unit;
         } else {
-            DaneUe d{m_r, p, kodUrzedu(m_u.firma.id_us), m_w, m_ue, m_27};
+            DaneUe d{m_r, p, kodUrzedu(m_u.firma.id_us), w, m_ue, m_27};
             kod = m_rodzaj == Rodzaj::vatUe ? zbudujUe(doc, d) : zbudujV27(doc, d);
             unit = m_rodzaj == Rodzaj::vatUe ? unitUe(d) : unitV27(d);
         }

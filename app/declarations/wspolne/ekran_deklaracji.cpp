@@ -647,7 +647,7 @@ void EkranDeklaracji::Button_zapiszClick()
     }
     if (odp == 1) {
         dm().czekaj(true);
-        const Wynik<> z = zapisz(w);
+        const Wynik<> z = m_arkusz ? zapisz(w) : Wynik<>(Blad{QStringLiteral("Brak arkusza deklaracji")});
         dm().czekaj(false);
         if (!z) {
             // nothing was written: the edit stays as it was typed
@@ -667,7 +667,6 @@ void EkranDeklaracji::zostawArkusz()
     if (m_arkusz)
         m_arkusz->deleteLater();
     m_arkusz = nullptr;
-    arkuszZamkniety();
     m_idWersji = 0;
     Button_zapisz->setEnabled(false);
     Label_jest_cos->show();
@@ -795,6 +794,8 @@ bool EkranDeklaracji::klawiszWersji(QKeyEvent *e)
         Button_zapiszClick();
         return true;
     }
+    if (m_arkusz && m_opis.ostatniaStrona > 0 && m_arkusz->stronaKlawiszem(e, m_opis.ostatniaStrona))
+        return true;
     return klawiszArkusza(e);
 }
 

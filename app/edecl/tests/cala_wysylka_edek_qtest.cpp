@@ -17,23 +17,13 @@
 
 #include <deklaracje_v7.h>
 #include <deklaracje_vue.h>
-#include <dokumenty.h>
-#include <ksiegowanie.h>
-#include <okres_v7.h>
-#include <przelicz_v7.h>
-#include <rejestry_v7.h>
-
-#include <bazy_testowe.h>
-#include <globalne_testowe.h>
-#include <okna_testowe.h>
 #include <schemacheck.h>
-#include <tdm.h>
 
+#include <firma_wysylki.h>
 #include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 
 #include <vimo/db/db.h>
-#include <vimo/db/testing/tempdatabase.h>
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -46,18 +36,7 @@ using namespace vimo::edecl;
 
 namespace {
 
-const char *const kUpo =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
-    "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"
-    "<NumerReferencyjny>NR-UPO-1</NumerReferencyjny><SkrotDokumentu>SKROT</SkrotDokumentu>"
-    "<SkrotZlozonejStruktury>SKROT-Z</SkrotZlozonejStruktury>"
-    "<NazwaStrukturyLogicznej>schemat.xsd</NazwaStrukturyLogicznej>"
-    "<DataWplyniecia>2019-12-20T10:15:07</DataWplyniecia><StempelCzasu>2019-12-20T10:15:09</StempelCzasu>"
-    "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>VAT-7</KodFormularza>"
-    "<Przyjeto>true</Przyjeto></Potwierdzenie>";
-
-Money zl(const char *t) { return *Money::parse(t); }
+const std::string kUpo = vimo::testing::upoTestowe("NR-UPO-1", "schemat.xsd", "2019-12-20", "VAT-7");
 
 QString element(const QString &xml, const QString &nazwa)
 {
@@ -89,68 +68,12 @@ class CalaWysylkaEdek : public QObject
 {
     Q_OBJECT
 private:
-    struct Firma
+    struct Firma : vimo::testing::FirmaWysylki
     {
-        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
-        db::Connection f{baza.connect()};
-        vimo::testing::NagraneOkna okna;
-        Tdm dm;
-        raktywna_ksiega ksiega;
-        rdanefirmy firma;
-
-        Firma()
+        Firma() : FirmaWysylki(12)
         {
-            vimo::testing::ustawGlobalneLogowania(baza);
-            dm.FBCONNf = &f;
-            dm.ustawOkna(&okna);
-            ksiega = {f.queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Księga")};
-            firma.id = 12;
-            firma.rodzaj = 1;
-            firma.nazwa = QStringLiteral("Przykład Sp. z o.o.");
             firma.regon = QStringLiteral("123456785");
-            firma.dane_listy.nip = QStringLiteral("526-025-02-74");
-            firma.id_us = 1471;
             dm.firma = firma;
-        }
-        ~Firma()
-        {
-            dm.ustawOkna(nullptr);
-            dm.FBCONNf = nullptr;
-        }
-
-        void sprzedaz(int mc, const char *dowod, const char *netto, const char *wue, ksiega::Kontrahent k,
-                      int war_rej = 0)
-        {
-            ksiega::Sprzedaz s;
-            s.tryb.ksiega = ksiega;
-            s.tryb.data_kpr = TDate::fromYmd(2019, mc, 10);
-            s.tryb.war_rej = war_rej;
-            s.data_vat = s.tryb.data_kpr;
-            s.dowod = QString::fromUtf8(dowod);
-            s.opis = QStringLiteral("SPRZEDAŻ");
-            s.kontrahent = std::move(k);
-            s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
-            s.grupy[0] = ksiega::poNetto(zl(netto), s.stawki[0]);
-            s.wue = zl(wue);
-            s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
-            const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(s));
-            QVERIFY2(w.ok, qPrintable(w.text));
-        }
-        void zakup(int mc, const char *dowod, const char *netto, const char *vat)
-        {
-            ksiega::ZakupMix m;
-            m.ksiega = ksiega;
-            m.data_kpr = TDate::fromYmd(2019, mc, 14);
-            m.data_vat = m.data_kpr;
-            m.dowod = QString::fromUtf8(dowod);
-            m.kontrahent = {QStringLiteral("Hurtownia Sp. z o.o."), QStringLiteral("Kraków, Długa 2"),
-                            QStringLiteral("677-000-21-54")};
-            m.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
-            m.na = zl(netto);
-            m.va = zl(vat);
-            m.maska = QStringLiteral("000XXXXX00XX");
-            const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(m));
-            QVERIFY2(w.ok, qPrintable(w.text));
         }
 
         // November 2019: a domestic sale and its correction, two supplies to
@@ -161,36 +84,23 @@ private:
                                              QStringLiteral("725-001-23-45")};
             const ksiega::Kontrahent niemiecki{QStringLiteral("Käufer GmbH"), QStringLiteral("Berlin"),
                                                QStringLiteral("DE 123-456 789")};
-            sprzedaz(11, "FV 1", "1000.00", "0", krajowy);
-            sprzedaz(11, "KOR 1", "200.00", "0", krajowy, 2);
-            sprzedaz(11, "WDT 1", "0", "2000.20", niemiecki);
-            sprzedaz(11, "WDT 2", "0", "500.30", {niemiecki.nazwa, niemiecki.adres, QStringLiteral("de123456789")});
-            zakup(11, "ZAK 1", "400.00", "92.00");
+            sprzedaz(2019, 11, "FV 1", "1000.00", krajowy);
+            sprzedaz(2019, 11, "KOR 1", "200.00", krajowy, {}, 2);
+            sprzedaz(2019, 11, "WDT 1", "0", niemiecki, {}, 0, "2000.20");
+            sprzedaz(2019, 11, "WDT 2", "0", {niemiecki.nazwa, niemiecki.adres, QStringLiteral("de123456789")}, {}, 0,
+                     "500.30");
+            zakup(2019, 11, "ZAK 1", "400.00", "92.00");
         }
 
         // The VAT-7 of the month computed from the registers and saved, as
         // its screen saves it.
         int vat7(int mc)
         {
-            const vat7::OkresV7 o = vat7::okresDeklaracji(2019, mc, true);
-            const refekt r = vat7::zapewnijWierszRoboczy(f, o, firma, vat7::autorBiezacy());
-            if (!r.ok)
-                qWarning() << r.text;
-            vat7::ZapisV7 z;
-            z.id = r.id;
-            z.okres = o;
-            z.wersja = o.wersja.verdekl_obow;
-            z.verdekl_edytowana = o.verdeklWiersza();
-            z.k = vat7::wyliczZRejestrow(f, o.data1, o.data2, z.wersja).kwoty;
-            vat7::przelicz(z.k, z.a, z.wersja, 2019, 0);
-            z.a.nazwa_zu = firma.nazwa;
-            z.a.regon_zu = firma.regon;
-            z.a.rodz_pod = firma.rodzaj;
-            z.a.data_wyp = TDate::fromYmd(2019, 12, 20);
-            const refekt s = vat7::zapiszDeklaracje(f, z, firma, vat7::autorBiezacy());
-            if (!s.ok)
-                qWarning() << s.text;
-            return s.ok ? r.id : 0;
+            return zapiszVat7(2019, mc, true, [this](vat7::ZapisV7 &z) {
+                z.a.regon_zu = firma.regon;
+                z.a.rodz_pod = firma.rodzaj;
+                z.a.data_wyp = TDate::fromYmd(2019, 12, 20);
+            });
         }
 
         // The VAT-UE of the month from the registers, saved as its screen does.

@@ -116,6 +116,34 @@ TEST_F(Przebieg, OnlyXmlSavesTheDocumentAndTheMarkerAndStartsNothing)
     EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
 }
 
+// A row saved without its fill date: the document carries the day it is
+// made, never day zero of the date scale; the row keeps its empty date.
+TEST_F(Przebieg, AMissingFillDateIsTheDayOfTheDocument)
+{
+    {
+        db::Transaction t(f);
+        t.execute("UPDATE vat7 SET data = NULL WHERE id = 5");
+        t.execute("INSERT INTO vat_27_l (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_ZU, regon) "
+                  "VALUES (6, 2019, 1, 3, 2, 0, 4, 1, 'Firma sp. z o.o.', '123456785')");
+        t.commit();
+    }
+    const struct { Rodzaj rodzaj; int id; const char *tabela, *data; } p[] = {
+        {Rodzaj::vat7, 5, "vat7", "<P_75>2019-04-25</P_75>"},
+        {Rodzaj::vat27, 6, "vat_27_l", ">2019-04-25</"},
+    };
+    for (const auto &x : p) {
+        Transmiter t(f, x.rodzaj, x.id, ustawienia());
+        ASSERT_TRUE(t.przygotuj()) << x.tabela;
+        const WynikPrzebiegu w = t.uruchom({}, false);
+        ASSERT_EQ(w.kod, 0) << x.tabela << " " << w.memo.join(u'\n').toStdString();
+        const QByteArray xml = czytaj(t.rvat7().xmldir + "/deklaracja.xml");
+        EXPECT_TRUE(xml.contains(x.data)) << xml.constData();
+        EXPECT_FALSE(xml.contains("1899-12-30")) << x.tabela;
+        EXPECT_TRUE(f.queryValue(std::string("SELECT data FROM ") + x.tabela + " WHERE id = ?", {db::Value(x.id)}).isNull())
+            << x.tabela;
+    }
+}
+
 TEST_F(Przebieg, PostosConfirmationGivesSixteenAndItsReference)
 {
     UstawieniaTransmitera u = ustawienia();
