@@ -388,7 +388,8 @@ void TForm_JPK::Button_usunClick()
     const int firma = Tdm::instance().firma.id;
     const Wynik<QString> w = odsunFolder(folderWyslo(m_katalog, firma) + u'/' + wiersz);
     if (!w)
-        pokazBlad(this, QStringLiteral("BŁĄD"), w.blad());
+        // the failure's number is the message; a rename raises no text of its own
+        Tdm::instance().pokaz_info(this, QStringLiteral("BŁĄD"), w.blad(), QString(), clRed, clBlack);
     wczytaj_liste();
 }
 
