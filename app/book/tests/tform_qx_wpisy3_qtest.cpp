@@ -538,6 +538,12 @@ private slots:
             QVERIFY(p->isVisible());
             QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
             QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
+            // [D] today, [-] yesterday in the field that has the focus
+            p->DE_zapl->setFocus();
+            QTest::keyClick(p->DE_zapl, Qt::Key_D);
+            QCOMPARE(p->DE_zapl->date(), QDate::currentDate());
+            QTest::keyClick(p->DE_zapl, Qt::Key_Minus);
+            QCOMPARE(p->DE_zapl->date(), QDate::currentDate().addDays(-1));
             QTest::keyClick(p->DE_termin, Qt::Key_Escape);
             QCOMPARE(p->ico, 0);
         });
