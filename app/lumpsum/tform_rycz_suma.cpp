@@ -483,7 +483,7 @@ void TForm_rycz_suma::Button_drukClick()
     {
         printing::TForm_druk dlg(this);
         dlg.paramwe = QStringLiteral("P");
-        dlg.Edit_kwota_p5->setText(QString::fromStdString(m_w.dozap.toString(2)).replace(u'.', u','));
+        dlg.Edit_kwota_p5->ustawKwote(m_w.dozap);
         // Without the tax only the text printout can be chosen.
         dlg.RB_p5_kwota->setEnabled(!Panel_podatek->isHidden());
         dlg.exec();

@@ -8,6 +8,7 @@
 #include "tform_qx_mix.h"
 
 #include <client_dataset.h>
+#include <pole_daty.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_kontr_wybor.h>

@@ -3,6 +3,7 @@
 #include "tform_pit5.h"
 
 #include <pokaz_bledu.h>
+#include <pole_kwoty.h>
 #include <moje_drukowanie.h>
 #include <przelew_us.h>
 #include <report.h>
@@ -142,7 +143,7 @@ void drukuj_pit5(TForm_PIT5 &ekran)
     {
         printing::TForm_druk dlg(&ekran);
         dlg.paramwe = QStringLiteral("P");
-        dlg.Edit_kwota_p5->setText(QString::fromStdString(wersja.wynik.dozap_razem.toString(2)).replace(u'.', u','));
+        dlg.Edit_kwota_p5->ustawKwote(wersja.wynik.dozap_razem);
         dlg.exec();
         rv = dlg.retval;
     }
