@@ -14,6 +14,7 @@
 #include <modalne_vdialog.h>
 #include <tform_info.h>
 #include <tform_szukaj.h>
+#include <ustawgrid.h>
 #include <globalne_testowe.h>
 #include <okna_testowe.h>
 #include <tdm.h>
@@ -174,6 +175,14 @@ private slots:
         okno.Button_szukajClick();
         QCOMPARE(okno.biezacyFolder(), QStringLiteral("JPK_VAT_F3_20210201_20210228"));
         QVERIFY(okno.Button_kontynuuj->isEnabled());
+
+        // the first filling sorts by creation time; a sort chosen on the folder
+        // title stays through a refill
+        QCOMPARE(okno.CDS.indexName(), std::string("index_UTWORZONO"));
+        grids::GridTitleClick(*okno.Grid, *okno.Grid->Columns.findByField(QStringLiteral("FOLDER")));
+        okno.wczytaj_liste();
+        QCOMPARE(okno.CDS.indexName(), std::string("index_FOLDER"));
+        QCOMPARE(okno.biezacyFolder(), QStringLiteral("JPK_VAT_F3_20210201_20210228"));
 
         okno.Memo1->setPlainText(QStringLiteral("<JPK/>"));
         okno.Button_schowekClick();
