@@ -98,8 +98,14 @@ TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogPr
     l->addLayout(p);
     Label_co_robie = new QLabel(this);
     Label_komunikat = new QLabel(this);
+    Label_co_w_memo = new QLabel(this);
+    Label_co_w_memo->hide();
+    Label_szukaj = new QLabel(this);
+    Label_szukaj->hide();
+    l->addWidget(Label_szukaj);
     l->addWidget(Label_co_robie);
     l->addWidget(Label_komunikat);
+    l->addWidget(Label_co_w_memo);
     auto *sumy = new QHBoxLayout;
     Label_za = new QLabel(this);
     Label_sprzedaz = new QLabel(this);
@@ -116,6 +122,7 @@ TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogPr
     Grid->setReadOnly(true);
     Grid->setDataSet(&CDS);
     Grid->Hint = QStringLiteral("jpk");
+    Grid->installEventFilter(this);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setReadOnly(true);
     srodek->addWidget(Grid, 1);
@@ -144,7 +151,11 @@ TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogPr
         if (!m_nadawca.trwa())
             zamknij(0);
     });
-    CDS.afterScroll = [this](grids::ClientDataSet &) { pokaz_status(); };
+    CDS.afterScroll = [this](grids::ClientDataSet &) {
+        pokaz_status();
+        if (Grid->hasFocus())
+            pokaz_xml();
+    };
     connect(&m_nadawca, &UruchomieniePosto::zakonczono, this, [this](bool udane, const QString &tekst) {
         setEnabled(true);
         pokaz_status();
@@ -263,6 +274,55 @@ void TForm_JPK::pokaz_status()
     Memo_status->setPlainText(statusFolderu(folderWyslo(m_katalog, firma) + u'/' + folder).join(u'\n'));
 }
 
+void TForm_JPK::pokazPodsumowanie(const QString &xml)
+{
+    for (QLabel *e : {Label_za, Label_sprzedaz, Label_zakup, Label_VAT})
+        e->hide();
+    if (!RB_Rej_VAT->isChecked())
+        return;
+    const PodsumowanieJpk p = podsumowanieGeneratora(xml);
+    const std::pair<QLabel *, QString> etykiety[] = {
+        {Label_za, p.za}, {Label_sprzedaz, p.sprzedaz}, {Label_zakup, p.zakup}, {Label_VAT, p.vat}};
+    for (const auto &[e, t] : etykiety) {
+        e->setText(t);
+        e->setVisible(!t.isEmpty());
+    }
+    Label_VAT->setStyleSheet(p.kolor == PodsumowanieJpk::Kolor::bordowy  ? QStringLiteral("color: maroon;")
+                             : p.kolor == PodsumowanieJpk::Kolor::zielony ? QStringLiteral("color: green;")
+                                                                          : QString());
+}
+
+void TForm_JPK::pokaz_xml()
+{
+    Memo1->clear();
+    for (QLabel *e : {Label_za, Label_sprzedaz, Label_zakup, Label_VAT})
+        e->hide();
+    const QString folder = biezacyFolder();
+    if (folder.isEmpty())
+        return;
+    const int firma = Tdm::hasInstance() ? Tdm::instance().firma.id : 0;
+    QFile plik(folderWyslo(m_katalog, firma) + u'/' + folder + u'/' + nazwaPlikuJpk(rodzaj()) + QStringLiteral(".xml"));
+    if (!plik.open(QIODevice::ReadOnly)) {
+        Memo1->setPlainText(QStringLiteral("BŁĄD: ") + plik.errorString());
+        Label_co_w_memo->hide();
+        return;
+    }
+    const QString xml = QString::fromUtf8(plik.readAll());
+    Memo1->setPlainText(xml);
+    Label_co_w_memo->setText(QStringLiteral("Plik z tabeli"));
+    Label_co_w_memo->show();
+    pokazPodsumowanie(xml);
+}
+
+bool TForm_JPK::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == Grid && e->type() == QEvent::FocusIn) {
+        Label_co_robie->hide();
+        pokaz_xml();
+    }
+    return VDialog::eventFilter(o, e);
+}
+
 void TForm_JPK::Button_generujClick()
 {
     int m1 = 0, m2 = 0;
@@ -286,6 +346,7 @@ void TForm_JPK::Button_generujClick()
         z.id_ks = ksiegi.empty() ? QStringLiteral("-1") : QString::number(ksiegi.front().id_ks);
     }
     Label_co_robie->setText(QStringLiteral("JPK jest generowany..."));
+    Label_co_robie->show();
     HakiGeneratora h;
     h.postep.pokaz = [this](int n, const QString &t) {
         Label_co_robie->setText(t + QStringLiteral(" (") + QString::number(n) + u')');
@@ -304,20 +365,9 @@ void TForm_JPK::Button_generujClick()
     }
     ostatni = *g;
     Memo1->setPlainText(g->xml);
-    for (QLabel *e : {Label_za, Label_sprzedaz, Label_zakup, Label_VAT})
-        e->hide();
-    if (RB_Rej_VAT->isChecked()) {
-        const PodsumowanieJpk p = podsumowanieGeneratora(g->xml);
-        const std::pair<QLabel *, QString> etykiety[] = {
-            {Label_za, p.za}, {Label_sprzedaz, p.sprzedaz}, {Label_zakup, p.zakup}, {Label_VAT, p.vat}};
-        for (const auto &[e, t] : etykiety) {
-            e->setText(t);
-            e->setVisible(!t.isEmpty());
-        }
-        Label_VAT->setStyleSheet(p.kolor == PodsumowanieJpk::Kolor::bordowy  ? QStringLiteral("color: maroon;")
-                                 : p.kolor == PodsumowanieJpk::Kolor::zielony ? QStringLiteral("color: green;")
-                                                                              : QString());
-    }
+    Label_co_w_memo->setText(QStringLiteral("Wygenerowany plik"));
+    Label_co_w_memo->show();
+    pokazPodsumowanie(g->xml);
     Label_co_robie->setText(g->brakZapisow ? QStringLiteral("Brak zapisów w podanym okresie")
                                            : QFileInfo(g->plikxmltemp).fileName());
     Button_do_edka->setEnabled(!g->xml.isEmpty());
@@ -414,12 +464,12 @@ void TForm_JPK::Button_schowekClick()
 
 void TForm_JPK::Button_szukajClick()
 {
-    Button_kontynuuj->setEnabled(grids::szukaj_w_gridzie(this, false, Grid, Label_co_robie));
+    Button_kontynuuj->setEnabled(grids::szukaj_w_gridzie(this, false, Grid, Label_szukaj));
 }
 
 void TForm_JPK::Button_kontynuujClick()
 {
-    Button_kontynuuj->setEnabled(grids::szukaj_w_gridzie(this, true, Grid, Label_co_robie));
+    Button_kontynuuj->setEnabled(grids::szukaj_w_gridzie(this, true, Grid, Label_szukaj));
 }
 
 void TForm_JPK::Button_help_edekClick()

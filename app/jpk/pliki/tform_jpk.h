@@ -34,7 +34,8 @@ public:
     QPushButton *Button_generuj = nullptr, *Button_do_edka = nullptr, *Button_pokaz = nullptr,
                 *Button_schowek = nullptr, *Button_edek = nullptr, *Button_usun = nullptr, *Button_szukaj = nullptr,
                 *Button_kontynuuj = nullptr, *Button_help_edek = nullptr, *Button_esc = nullptr;
-    QLabel *Label_co_robie = nullptr, *Label_komunikat = nullptr;
+    QLabel *Label_co_robie = nullptr, *Label_komunikat = nullptr, *Label_co_w_memo = nullptr,
+           *Label_szukaj = nullptr;
     QLabel *Label_za = nullptr, *Label_sprzedaz = nullptr, *Label_zakup = nullptr, *Label_VAT = nullptr;
     QPlainTextEdit *Memo1 = nullptr, *Memo_status = nullptr;
     // The folders: ID, FOLDER, UTWORZONO, ZMODYFIKOWANO (catalogue entry "JPK").
@@ -56,6 +57,8 @@ public:
 
     QString rodzaj() const;
     void wczytaj_liste();
+    // The current folder's file in the memo, with its summary.
+    void pokaz_xml();
     void Button_generujClick();
     void Button_do_edkaClick();
     void Button_edekClick();
@@ -69,11 +72,14 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
+    // Entering the list shows the current folder's file.
+    bool eventFilter(QObject *o, QEvent *e) override;
     // Only "Zakończ [Esc]" closes the form; the window frame is told so.
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void pokaz_status();
+    void pokazPodsumowanie(const QString &xml);
     db::Connection &m_f;
     QString m_katalog;
     QString m_edek0;

@@ -184,6 +184,23 @@ private slots:
         QCOMPARE(okno.CDS.indexName(), std::string("index_FOLDER"));
         QCOMPARE(okno.biezacyFolder(), QStringLiteral("JPK_VAT_F3_20210201_20210228"));
 
+        // moving in the list with the focus on it shows the folder's file
+        {
+            QFile x(folderWyslo(kat.path(), 3) + QStringLiteral("/JPK_VAT_F3_20210201_20210228/JPK_VAT.xml"));
+            QVERIFY(x.open(QIODevice::WriteOnly));
+            x.write("<JPK>luty</JPK>");
+        }
+        okno.activateWindow();
+        okno.Grid->setFocus();
+        QTRY_VERIFY(okno.Grid->hasFocus());
+        okno.CDS.first();
+        QVERIFY(okno.Memo1->toPlainText().startsWith(QStringLiteral("BŁĄD: ")));
+        QVERIFY(!okno.Label_co_w_memo->isVisible());
+        okno.CDS.last();
+        QCOMPARE(okno.Memo1->toPlainText(), QStringLiteral("<JPK>luty</JPK>"));
+        QCOMPARE(okno.Label_co_w_memo->text(), QStringLiteral("Plik z tabeli"));
+        QVERIFY(okno.Label_co_w_memo->isVisible());
+
         okno.Memo1->setPlainText(QStringLiteral("<JPK/>"));
         okno.Button_schowekClick();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("<JPK/>"));
