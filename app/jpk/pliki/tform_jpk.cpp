@@ -257,6 +257,17 @@ void TForm_JPK::wczytaj_liste()
     CDS.last();
     if (pierwszy)
         grids::ustawgrid(*Grid, grids::ustaw_nagl(QStringLiteral("JPK")), QStringLiteral("I"));
+    // The sorted column's title in bold maroon, and its column current.
+    const QString sortowana = QString::fromStdString(CDS.indexName()).mid(6).section(u'_', 0, 0);
+    for (int j = 0; j < Grid->Columns.Count(); ++j) {
+        grids::TColumn &c = Grid->Columns[j];
+        const bool ta = c.FieldName.compare(sortowana, Qt::CaseInsensitive) == 0;
+        c.Title.Font.font.setBold(ta);
+        c.Title.Font.color = ta ? TColor(0x800000) : TColor(0x008000);
+        if (ta)
+            Grid->setSelectedIndex(j);
+    }
+    Grid->Columns.changed();
     Button_edek->setEnabled(!l.empty());
     Button_usun->setEnabled(!l.empty());
     Button_szukaj->setEnabled(!l.empty());

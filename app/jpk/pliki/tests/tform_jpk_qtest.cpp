@@ -179,9 +179,13 @@ private slots:
         // the first filling sorts by creation time; a sort chosen on the folder
         // title stays through a refill
         QCOMPARE(okno.CDS.indexName(), std::string("index_UTWORZONO"));
+        QVERIFY(okno.Grid->Columns.findByField(QStringLiteral("UTWORZONO"))->Title.Font.font.bold());
+        QVERIFY(!okno.Grid->Columns.findByField(QStringLiteral("FOLDER"))->Title.Font.font.bold());
         grids::GridTitleClick(*okno.Grid, *okno.Grid->Columns.findByField(QStringLiteral("FOLDER")));
         okno.wczytaj_liste();
         QCOMPARE(okno.CDS.indexName(), std::string("index_FOLDER"));
+        QVERIFY(okno.Grid->Columns.findByField(QStringLiteral("FOLDER"))->Title.Font.font.bold());
+        QVERIFY(!okno.Grid->Columns.findByField(QStringLiteral("UTWORZONO"))->Title.Font.font.bold());
         QCOMPARE(okno.biezacyFolder(), QStringLiteral("JPK_VAT_F3_20210201_20210228"));
 
         // moving in the list with the focus on it shows the folder's file
