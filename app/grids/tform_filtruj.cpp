@@ -4,6 +4,7 @@
 #include "kolory.h"
 #include "tform_info.h"
 
+#include <wynik.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -434,7 +435,7 @@ void TForm_filtruj::Button_filtrujClick()
         liniaFiltru(w.D);
     } else {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd warunku filtrowania."),
-                       u'[' + blad + u']', clRed, kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
+                       wNawiasach(blad), clRed, kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
     }
     zamknij(m_ok ? 1 : 0);
 }
@@ -456,7 +457,7 @@ void TForm_filtruj::Button_powrot_o1Click()
         const QString blad = ds ? zastosuj_tabele(m_tabela, *ds) : QString();
         if (!blad.isEmpty())
             pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd usunięcia warunku filtrowania."),
-                           u'[' + blad + u']', clRed, kolory::clWhite, QStringLiteral("Form_filtruj.Button_powrot_o1"));
+                           wNawiasach(blad), clRed, kolory::clWhite, QStringLiteral("Form_filtruj.Button_powrot_o1"));
     }
     zamknij(1);
 }

@@ -6,6 +6,7 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <pokaz_bledu.h>
+#include <pole_daty.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -114,13 +115,9 @@ void TForm_firma::budujDaneFirmy()
     Edit_regon = edycja("Edit_regon", "REGON", 15);
     Edit_nazwisko = edycja("Edit_nazwisko", "Nazwisko", 40);
     Edit_imie = edycja("Edit_imie", "Imię", 30);
-    DE_data_ur = new QDateEdit(panel);
-    DE_data_ur->setObjectName(QStringLiteral("DE_data_ur"));
-    DE_data_ur->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // An empty date of birth is none (NULL).
+    DE_data_ur = new PoleDaty(QStringLiteral("DE_data_ur"), true, panel);
     DE_data_ur->setCalendarPopup(true);
-    // The earliest date stands for "none".
-    DE_data_ur->setMinimumDate(QDate(1900, 1, 1));
-    DE_data_ur->setSpecialValueText(QStringLiteral(" "));
     form->addRow(QStringLiteral("Data urodzenia"), DE_data_ur);
     Edit_kraj = edycja("Edit_kraj", "Kraj", 20);
     Edit_woj = edycja("Edit_woj", "Województwo", 30);
@@ -308,12 +305,8 @@ void TForm_firma::budujWspolnikow()
     fw->addRow(QStringLiteral("Udział %"), VE_udzial);
     Edit_wsp_nazwisko = edycjaWsp("Edit_wsp_nazwisko", "Nazwisko", 40);
     Edit_wsp_imie = edycjaWsp("Edit_wsp_imie", "Imię", 30);
-    DE_wsp_data_ur = new QDateEdit(trescWsp);
-    DE_wsp_data_ur->setObjectName(QStringLiteral("DE_wsp_data_ur"));
-    DE_wsp_data_ur->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DE_wsp_data_ur = new PoleDaty(QStringLiteral("DE_wsp_data_ur"), true, trescWsp);
     DE_wsp_data_ur->setCalendarPopup(true);
-    DE_wsp_data_ur->setMinimumDate(QDate(1900, 1, 1));
-    DE_wsp_data_ur->setSpecialValueText(QStringLiteral(" "));
     fw->addRow(QStringLiteral("Data urodzenia"), DE_wsp_data_ur);
     Edit_wsp_nip = edycjaWsp("Edit_wsp_nip", "NIP", 15);
     auto *hwus = new QHBoxLayout;
@@ -604,7 +597,7 @@ void TForm_firma::wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zas
 {
     Edit_wsp_nazwisko->setText(w.nazwisko);
     Edit_wsp_imie->setText(w.imie);
-    DE_wsp_data_ur->setDate(w.data_ur.isEmpty() ? DE_wsp_data_ur->minimumDate() : w.data_ur.toQDate());
+    DE_wsp_data_ur->ustawDate(w.data_ur);
     VE_udzial->setValue(w.udzial.toDouble());
     Edit_wsp_nip->setText(w.nip);
     VE_wsp_id_us->setValue(w.id_us);
@@ -674,8 +667,7 @@ void TForm_firma::Button_wsp_zapiszClick()
     w.ipit = ipit;
     w.nazwisko = Edit_wsp_nazwisko->text();
     w.imie = Edit_wsp_imie->text();
-    w.data_ur = DE_wsp_data_ur->date() == DE_wsp_data_ur->minimumDate() ? TDate()
-                                                                        : TDate::fromQDate(DE_wsp_data_ur->date());
+    w.data_ur = DE_wsp_data_ur->data();
     // The box keeps three places; the text carries them without a binary fraction.
     w.udzial = Money::parse(QString::number(VE_udzial->value(), 'f', 3).toStdString()).value_or(Money());
     w.nip = Edit_wsp_nip->text();
@@ -824,7 +816,7 @@ void TForm_firma::wypelnij()
     Edit_regon->setText(w.regon);
     Edit_imie->setText(w.imie);
     Edit_nazwisko->setText(w.nazwisko);
-    DE_data_ur->setDate(w.data_ur.isEmpty() ? DE_data_ur->minimumDate() : w.data_ur.toQDate());
+    DE_data_ur->ustawDate(w.data_ur);
     Edit_kraj->setText(w.kraj);
     Edit_woj->setText(w.woj);
     Edit_powiat->setText(w.powiat);
@@ -873,7 +865,7 @@ dane_firmy::WierszFirmy TForm_firma::zPanelu() const
     w.regon = Edit_regon->text();
     w.imie = Edit_imie->text();
     w.nazwisko = Edit_nazwisko->text();
-    w.data_ur = DE_data_ur->date() == DE_data_ur->minimumDate() ? TDate() : TDate::fromQDate(DE_data_ur->date());
+    w.data_ur = DE_data_ur->data();
     w.kraj = Edit_kraj->text();
     w.woj = Edit_woj->text();
     w.powiat = Edit_powiat->text();

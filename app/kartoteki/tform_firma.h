@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace vimo {
 
+class PoleDaty;
 namespace grids { class TJvDBGrid; }
 
 // The settlement whose period a declaration's prompt offers to change: the
@@ -50,7 +51,7 @@ public:
     QLineEdit *Edit_regon = nullptr;
     QLineEdit *Edit_imie = nullptr;
     QLineEdit *Edit_nazwisko = nullptr;
-    QDateEdit *DE_data_ur = nullptr;
+    PoleDaty *DE_data_ur = nullptr;
     QLineEdit *Edit_kraj = nullptr, *Edit_woj = nullptr, *Edit_powiat = nullptr, *Edit_gmina = nullptr;
     QLineEdit *Edit_ulica = nullptr, *Edit_nr_d = nullptr, *Edit_nr_l = nullptr, *Edit_miasto = nullptr;
     QLineEdit *Edit_kod_p = nullptr, *Edit_poczta = nullptr;
@@ -104,7 +105,7 @@ public:
     grids::ClientDataSet CDS_wsp;
     QGroupBox *Panel_wsp = nullptr;
     QLineEdit *Edit_wsp_nazwisko = nullptr, *Edit_wsp_imie = nullptr, *Edit_wsp_nip = nullptr;
-    QDateEdit *DE_wsp_data_ur = nullptr;
+    PoleDaty *DE_wsp_data_ur = nullptr;
     QDoubleSpinBox *VE_udzial = nullptr;
     QSpinBox *VE_wsp_id_us = nullptr;
     QLabel *Label_wsp_us = nullptr;

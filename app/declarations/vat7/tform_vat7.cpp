@@ -668,8 +668,8 @@ void TForm_VAT7::Button_drukClick()
         dlg.exec();
         rv = dlg.retval;
     } catch (const std::exception &e) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk VAT7"));
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+                     QStringLiteral("Druk VAT7"));
         Grid->setFocus();
         return;
     }
@@ -808,8 +808,8 @@ void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalpr
         }
         s->zakoncz();
     } catch (const std::exception &e) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk VAT7"));
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+                     QStringLiteral("Druk VAT7"));
     }
 }
 

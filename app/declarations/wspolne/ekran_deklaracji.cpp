@@ -827,8 +827,7 @@ bool EkranDeklaracji::wersjaObslugiwana(int wersja, int od, int do_)
 
 void EkranDeklaracji::bladDruku(const QString &tekst, const QString &tytulLogu)
 {
-    dm().pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + tekst + u']', clRed, clBlack, tytulLogu);
+    pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekst, tytulLogu);
 }
 
 EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, TDate data1, TDate data2,

@@ -138,4 +138,12 @@ bool zapiszProgramStaregoNadawcy(const QString &sciezka)
                                                 sciezka);
 }
 
+QString stronaStaregoNadawcy()
+{
+    const QString domyslna = QStringLiteral("www.vendaris.pl");
+    if (!Tdm::hasInstance())
+        return domyslna;
+    return Tdm::instance().konfiguracja_czytaj(QStringLiteral("jpk"), QStringLiteral("strona_edek"), domyslna).trimmed();
+}
+
 } // namespace vimo::jpk

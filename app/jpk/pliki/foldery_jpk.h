@@ -53,5 +53,8 @@ QStringList argumentyStaregoNadawcy(bool test, const QString &folder);
 // Where it lives: the setting "jpk" / "plik_edek_" + station (empty: none).
 QString programStaregoNadawcy();
 bool zapiszProgramStaregoNadawcy(const QString &sciezka);
+// Where the older sender is to be downloaded from: the setting "jpk" /
+// "strona_edek".
+QString stronaStaregoNadawcy();
 
 } // namespace vimo::jpk

@@ -31,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <pole_daty.h>
+
 #include <QTest>
 
 using namespace vimo;
@@ -179,6 +181,22 @@ private slots:
         QCOMPARE(r.at(0, "vue_3").toTrimmed(), std::string("T"));
         QCOMPARE(r.at(0, "ryczalt").toTrimmed(), std::string("T"));
         QCOMPARE(r.at(0, "osf").toTrimmed(), std::string("N"));
+        QVERIFY(r.at(0, "data_ur").isNull());
+
+        // A natural person's birth date typed in one go is stored; emptied
+        // again it is no date (NULL).
+        m_f->RB_osf->setChecked(true);
+        m_f->DE_data_ur->setFocus();
+        m_f->DE_data_ur->selectAll();
+        QTest::keyClicks(m_f->DE_data_ur, QStringLiteral("17.05.1980"));
+        QTest::keyClick(m_f->DE_data_ur, Qt::Key_PageDown);
+        QCOMPARE(f()->queryValue("SELECT data_ur FROM firma").toDate().dayNumber(), (db::Date{1980, 5, 17}).dayNumber());
+        m_f->DE_data_ur->setFocus();
+        m_f->DE_data_ur->selectAll();
+        QTest::keyClick(m_f->DE_data_ur, Qt::Key_Delete);
+        QTest::keyClick(m_f->DE_data_ur, Qt::Key_PageDown);
+        QVERIFY(f()->queryValue("SELECT data_ur FROM firma").isNull());
+        m_f->RB_nieosf->setChecked(true);
 
         // Answered No: nothing is written.
         m_f->Edit_email->setText(QStringLiteral("nie@example.test"));
