@@ -140,10 +140,14 @@ bool zapiszProgramStaregoNadawcy(const QString &sciezka)
 
 QString stronaStaregoNadawcy()
 {
-    const QString domyslna = QStringLiteral("www.vendaris.pl");
+    // No address is built in: the older sender's maker and page are the
+    // office's to set, and a guessed one would send the user astray.
+    const QString brak = QStringLiteral("Brak adresu strony programu w ustawieniach");
     if (!Tdm::hasInstance())
-        return domyslna;
-    return Tdm::instance().konfiguracja_czytaj(QStringLiteral("jpk"), QStringLiteral("strona_edek"), domyslna).trimmed();
+        return brak;
+    const QString adres =
+        Tdm::instance().konfiguracja_czytaj(QStringLiteral("jpk"), QStringLiteral("strona_edek"), QString()).trimmed();
+    return adres.isEmpty() ? brak : adres;
 }
 
 } // namespace vimo::jpk

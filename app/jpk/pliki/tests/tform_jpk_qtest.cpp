@@ -212,6 +212,13 @@ private slots:
         db::testing::TempDatabase glowna{vimo::testing::opcjeBazyGlownej()};
         db::Connection m = glowna.connect();
         dm.FBCONNm = &m;
+        QStringList bezAdresu;
+        naModalnymVDialog<TForm_info>([&](TForm_info *i) {
+            bezAdresu << i->Label_info2->text();
+            i->Button_okClick();
+        });
+        okno.Button_help_edekClick();
+        QCOMPARE(bezAdresu, QStringList({"Brak adresu strony programu w ustawieniach"}));
         QVERIFY(dm.konfiguracja_pisz(QStringLiteral("jpk"), QStringLiteral("strona_edek"),
                                      QStringLiteral("https://nadawca.example")));
         QStringList pomoc;
