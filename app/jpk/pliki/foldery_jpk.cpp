@@ -17,6 +17,12 @@ QString folderWyslo(const QString &katalogProgramu, int firma)
     return katalogProgramu + QStringLiteral("/eJPK/firma") + QString::number(firma);
 }
 
+QString tytulWyslo(int firma)
+{
+    return QStringLiteral("Wyslo elektroniczny\n")
+           + QDir::toNativeSeparators(QStringLiteral("./eJPK/FIRMA") + QString::number(firma) + u'/');
+}
+
 std::vector<FolderJpk> listaFolderow(const QString &katalogProgramu, int firma, const QString &rodzaj)
 {
     const QString r = rodzaj.toUpper();

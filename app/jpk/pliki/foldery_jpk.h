@@ -17,6 +17,9 @@
 namespace vimo::jpk {
 
 QString folderWyslo(const QString &katalogProgramu, int firma);
+// The manager's title: "Wyslo elektroniczny" and, on the next line, the
+// firm's folder relative to the program's, as the user knows it.
+QString tytulWyslo(int firma);
 
 struct FolderJpk
 {

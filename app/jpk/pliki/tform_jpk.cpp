@@ -16,6 +16,7 @@
 #include <ustawgrid.h>
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -68,15 +69,34 @@ TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogPr
     RB_KPR = new QRadioButton(QStringLiteral("Podatkowa Księga Przychodów i Rozchodów"), this);
     RB_Rej_VAT = new QRadioButton(QStringLiteral("Rejestry VAT"), this);
     RB_EP = new QRadioButton(QStringLiteral("Ewidencja przychodu"), this);
+    Label_tyt = new QLabel(this);
+    Label_test = new QLabel(QStringLiteral("TEST"), this);
+    Label_test->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    Label_test->hide();
+    auto *naglowek = new QHBoxLayout;
+    naglowek->addWidget(Label_tyt, 1);
+    naglowek->addWidget(Label_test);
+    l->addLayout(naglowek);
     RB_Rej_VAT->setChecked(true);
     for (QRadioButton *r : {RB_KPR, RB_Rej_VAT, RB_EP}) {
         rodzaje->addWidget(r);
         connect(r, &QRadioButton::toggled, this, [this](bool wl) {
             if (wl)
-                wczytaj_liste();
+                RB_Click();
         });
     }
     l->addLayout(rodzaje);
+    auto *ksiega = new QHBoxLayout;
+    Label_JPK = new QLabel(this);
+    Label_ksiega = new QLabel(QStringLiteral("Księga:"), this);
+    CB_ksiegi = new QComboBox(this);
+    // the items are padded for the id's place; the list shows the names
+    CB_ksiegi->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CB_ksiegi->setMinimumContentsLength(30);
+    ksiega->addWidget(Label_JPK);
+    ksiega->addWidget(Label_ksiega);
+    ksiega->addWidget(CB_ksiegi, 1);
+    l->addLayout(ksiega);
     auto *p = new QHBoxLayout;
     Button_generuj = przycisk(QStringLiteral("Generuj plik"), this);
     Button_do_edka = przycisk(QStringLiteral("Dodaj do wyslo"), this);
@@ -222,9 +242,53 @@ void TForm_JPK::showEvent(QShowEvent *e)
     if (m_pokazany)
         return;
     m_pokazany = true;
+    Tdm *dm = Tdm::hasInstance() ? &Tdm::instance() : nullptr;
+    if (dm)
+        (void)dm->get_dane_firmy(okres.rok);
+    const rdanefirmy firma = dm ? dm->firma : rdanefirmy{};
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, qkolor(clSkyBlue));
+    setPalette(pal);
+    Label_tyt->setText(tytulWyslo(firma.id));
+    Label_test->setVisible(konf.edek_test);
+    // the button of the firm's own book underlined, the other one smaller
+    QRadioButton *wlasna = firma.zas_og ? RB_KPR : RB_EP;
+    QRadioButton *druga = firma.zas_og ? RB_EP : RB_KPR;
+    QFont fw = wlasna->font();
+    fw.setUnderline(true);
+    wlasna->setFont(fw);
+    QFont fd = druga->font();
+    fd.setPointSize(8);
+    druga->setFont(fd);
+    RB_Rej_VAT->setChecked(true);
     m_edek0 = programStaregoNadawcy();
     FilenameEdit_edek->setText(m_edek0);
+    CB_ksiegi->clear();
+    for (const raktywna_ksiega &k : Tdm::get_ksiegi(m_f, okres.rok))
+        CB_ksiegi->addItem(pozycjaKsiegi(k));
+    CB_ksiegi->setCurrentIndex(CB_ksiegi->count() > 0 ? 0 : -1);
+    CB_ksiegi->setEnabled(CB_ksiegi->count() > 1);
     wczytaj_liste();
+    RB_Click();
+}
+
+void TForm_JPK::RB_Click()
+{
+    for (QRadioButton *r : {RB_KPR, RB_Rej_VAT, RB_EP}) {
+        QFont f = r->font();
+        f.setBold(r->isChecked());
+        r->setFont(f);
+    }
+    const QString r = rodzaj();
+    Label_JPK->setText(nazwaPlikuJpk(r));
+    const bool ksiega = r != u"VAT";
+    Label_ksiega->setVisible(ksiega);
+    CB_ksiegi->setVisible(ksiega);
+    if (!CDS.active())
+        return;
+    wczytaj_liste();
+    if (Grid->isVisible() && Grid->isEnabled())
+        Grid->setFocus();
 }
 
 void TForm_JPK::wczytaj_liste()
@@ -353,8 +417,10 @@ void TForm_JPK::Button_generujClick()
     }
     const rdanefirmy firma = Tdm::hasInstance() ? Tdm::instance().firma : rdanefirmy{};
     if (z.rodzaj != u"VAT") {
-        const arlista_qx ksiegi = Tdm::get_ksiegi(m_f, okres.rok);
-        z.id_ks = ksiegi.empty() ? QStringLiteral("-1") : QString::number(ksiegi.front().id_ks);
+        const int ks = ksiegaZPozycji(CB_ksiegi->currentText());
+        if (ks < 0)
+            return;
+        z.id_ks = QString::number(ks);
     }
     Label_co_robie->setText(QStringLiteral("JPK jest generowany..."));
     Label_co_robie->show();

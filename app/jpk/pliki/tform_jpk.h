@@ -12,6 +12,7 @@
 #include <client_dataset.h>
 #include <vdialog.h>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -31,6 +32,11 @@ public:
     ~TForm_JPK() override;
 
     QRadioButton *RB_KPR = nullptr, *RB_Rej_VAT = nullptr, *RB_EP = nullptr;
+    // The firm's books of the work year (PKPIR and EWP): the name padded to
+    // 100 characters, then the id (pozycjaKsiegi).
+    QLabel *Label_ksiega = nullptr;
+    QComboBox *CB_ksiegi = nullptr;
+    QLabel *Label_tyt = nullptr, *Label_test = nullptr, *Label_JPK = nullptr;
     QPushButton *Button_generuj = nullptr, *Button_do_edka = nullptr, *Button_pokaz = nullptr,
                 *Button_schowek = nullptr, *Button_edek = nullptr, *Button_usun = nullptr, *Button_szukaj = nullptr,
                 *Button_kontynuuj = nullptr, *Button_help_edek = nullptr, *Button_esc = nullptr;
@@ -78,6 +84,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The kind chosen: its caption bold, its base name shown, the book
+    // choice for PKPIR and EWP only, the list refilled when open.
+    void RB_Click();
     void pokaz_status();
     void pokazPodsumowanie(const QString &xml);
     db::Connection &m_f;

@@ -24,11 +24,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QTest>
@@ -141,6 +143,101 @@ private slots:
         dm.FBCONNf = nullptr;
     }
 
+    void tytulRodzajeIKsiegaDoGenerowania()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+        db::Connection f = baza.connect();
+        vimo::testing::ustawGlobalneLogowania(baza);
+        vimo::testing::NagraneOkna okna;
+        Tdm dm;
+        dm.FBCONNf = &f;
+        dm.ustawOkna(&okna);
+        dm.firma.id = 12;
+        dm.firma.rodzaj = 1;
+        dm.firma.zas_og = true;
+        dm.firma.nazwa = QStringLiteral("Przykład");
+        dm.firma.dane_listy.nip = QStringLiteral("5260250274");
+        dm.firma.id_us = 1471;
+        okres.rok = 2021;
+        auto ksiega = [&](const char *nazwa) {
+            f.execute("INSERT INTO ksiegi (od_roku, do_roku, nazwa, kto, kiedy, skasowany) VALUES ('2000', '2100', ?,"
+                      " 'ADM', CURRENT_TIMESTAMP, 'N')",
+                      {db::Value(nazwa)});
+            return f.queryValue("SELECT MAX(id) FROM ksiegi").toInt();
+        };
+        const int pierwsza = ksiega("Księga główna");
+        const int druga = ksiega("Księga druga");
+        // a book of other years is not offered
+        f.execute("INSERT INTO ksiegi (od_roku, do_roku, nazwa, kto, kiedy, skasowany) VALUES ('2010', '2015',"
+                  " 'Księga dawna', 'ADM', CURRENT_TIMESTAMP, 'N')");
+        int id = 9000;
+        for (const auto &[ks, dowod] : {std::pair{pierwsza, "FV/PIERWSZA"}, std::pair{druga, "FV/DRUGA"}})
+            f.execute("INSERT INTO kpr (id, nr_kpr, coto, skasowany, lp_kpr, data_kpr, dowod, firma, opis, sprzedaz,"
+                      " przychod, zakup, k_uboczny, k_wynagr, k_inne, pusta) VALUES (?, ?, 1, 'N', ?, ?, ?, 'Odbiorca',"
+                      " 'sprzedaż', 100, 0, 0, 0, 0, 0, 0)",
+                      {db::Value(++id), db::Value(ks), db::Value(id), db::Value(db::Date{2021, 3, 10}),
+                       db::Value(dowod)});
+        QTemporaryDir kat;
+        konf.edek_test = true;
+        TForm_JPK okno(nullptr, f, kat.path());
+        okno.pytajOkres = [](int &m1, int &m2) { m1 = m2 = 3; return true; };
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        konf.edek_test = false;
+        QCOMPARE(okno.Label_tyt->text(),
+                 QStringLiteral("Wyslo elektroniczny\n") + QDir::toNativeSeparators(QStringLiteral("./eJPK/FIRMA12/")));
+        QVERIFY(okno.Label_test->isVisible());
+        QCOMPARE(okno.Label_test->text(), QStringLiteral("TEST"));
+        // a firm under the general rules keeps the book: its button underlined
+        QVERIFY(okno.RB_KPR->font().underline());
+        QVERIFY(!okno.RB_EP->font().underline());
+        QCOMPARE(okno.RB_EP->font().pointSize(), 8);
+        QVERIFY(okno.RB_Rej_VAT->isChecked());
+        QVERIFY(okno.RB_Rej_VAT->font().bold());
+        QCOMPARE(okno.Label_JPK->text(), QStringLiteral("JPK_VAT"));
+        QVERIFY(!okno.CB_ksiegi->isVisible());
+        QVERIFY(!okno.Label_ksiega->isVisible());
+
+        okno.RB_KPR->setChecked(true);
+        QVERIFY(okno.RB_KPR->font().bold());
+        QVERIFY(okno.RB_KPR->font().underline());
+        QVERIFY(!okno.RB_Rej_VAT->font().bold());
+        QCOMPARE(okno.Label_JPK->text(), QStringLiteral("JPK_PKPiR"));
+        QVERIFY(okno.CB_ksiegi->isVisible());
+        QCOMPARE(okno.Label_ksiega->text(), QStringLiteral("Księga:"));
+        QCOMPARE(okno.CB_ksiegi->count(), 2);
+        QVERIFY(okno.CB_ksiegi->isEnabled());
+        QCOMPARE(okno.CB_ksiegi->currentIndex(), 0);
+        int indeksDrugiej = -1;
+        for (int i = 0; i < okno.CB_ksiegi->count(); ++i)
+            if (ksiegaZPozycji(okno.CB_ksiegi->itemText(i)) == druga)
+                indeksDrugiej = i;
+        QVERIFY(indeksDrugiej >= 0);
+        QVERIFY(okno.CB_ksiegi->itemText(indeksDrugiej).startsWith(QStringLiteral("Księga druga ")));
+
+        // each book gives a file of its own rows only
+        for (const auto &[ks, jest, niema] :
+             {std::tuple{druga, "FV/DRUGA", "FV/PIERWSZA"}, std::tuple{pierwsza, "FV/PIERWSZA", "FV/DRUGA"}}) {
+            for (int i = 0; i < okno.CB_ksiegi->count(); ++i)
+                if (ksiegaZPozycji(okno.CB_ksiegi->itemText(i)) == ks)
+                    okno.CB_ksiegi->setCurrentIndex(i);
+            okno.Button_generujClick();
+            const QString xml = okno.Memo1->toPlainText();
+            QVERIFY2(xml.contains(QString::fromUtf8(jest)), qPrintable(xml));
+            QVERIFY(!xml.contains(QString::fromUtf8(niema)));
+            QVERIFY(okno.ostatni.plikxml.endsWith(QStringLiteral("/JPK_PKPiR_F12K") + QString::number(ks)
+                                                  + QStringLiteral("_20210301_20210331.XML")));
+            QVERIFY(okno.Button_do_edka->isEnabled());
+        }
+        QVERIFY(okna.boxy.isEmpty());
+
+        okno.RB_Rej_VAT->setChecked(true);
+        QVERIFY(!okno.CB_ksiegi->isVisible());
+        QVERIFY(!okno.RB_KPR->font().bold());
+        dm.ustawOkna(nullptr);
+        dm.FBCONNf = nullptr;
+    }
+
     void szukajSchowekPomocZamkniecie()
     {
         db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
@@ -229,6 +326,18 @@ private slots:
         okno.Button_help_edekClick();
         QCOMPARE(pomoc, QStringList({"Informacja", "Program komunikacyjny (KOMPONENT) do pobrania z",
                                      "https://nadawca.example"}));
+
+        // a firm without a book of the year: nothing to choose, nothing generated
+        okno.pytajOkres = [](int &m1, int &m2) { m1 = m2 = 3; return true; };
+        okno.RB_KPR->setChecked(true);
+        QCOMPARE(okno.CB_ksiegi->count(), 0);
+        QVERIFY(!okno.CB_ksiegi->isEnabled());
+        okno.Memo1->setPlainText(QStringLiteral("<JPK/>"));
+        okno.Button_generujClick();
+        QCOMPARE(okno.Memo1->toPlainText(), QStringLiteral("<JPK/>"));
+        QVERIFY(!okno.Button_do_edka->isEnabled());
+        QVERIFY(okno.ostatni.plikxml.isEmpty());
+        okno.RB_Rej_VAT->setChecked(true);
 
         // the window frame does not close it; "Zakończ [Esc]" does
         QVERIFY(!okno.close());
