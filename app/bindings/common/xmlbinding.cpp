@@ -957,6 +957,8 @@ static xmlNodePtr lastElement(xmlDocPtr doc)
 
 bool XmlDocument::hasDocumentElement() const { return lastElement(d->doc) != nullptr; }
 
+_xmlDoc *XmlDocument::libxmlTree() const { return d->doc; }
+
 Node XmlDocument::documentElement() const
 {
     return Node(d, lastElement(d->doc), nullptr);

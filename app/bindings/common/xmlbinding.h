@@ -40,6 +40,7 @@
 #include <string_view>
 
 struct _xmlNode;
+struct _xmlDoc;
 
 namespace vimo::xb {
 
@@ -146,6 +147,10 @@ public:
 
     bool hasDocumentElement() const;
     Node documentElement() const;
+
+    // The libxml2 tree, for passes over it that need no copy of the text
+    // (schema validation); it stays the document's.
+    _xmlDoc *libxmlTree() const;
 
     // Binds the document element to `cls`: creates it (tag in `ns`, no prefix,
     // default namespace declared) when the document has none; refuses a document

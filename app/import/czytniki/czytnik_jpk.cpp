@@ -16,6 +16,7 @@
 #include <schemacheck.h>
 #include <xmlbinding.h>
 
+#include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
 #include <QDate>
@@ -803,21 +804,41 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
     return Blad{kNieoczekiwane};
 }
 
+namespace {
+
+// The first publication's namespace read as the current one: the
+// declarations of the tree change, every element and attribute under them
+// follows.
+void przemianujNs(xmlNodePtr n, const char *z, const char *na)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+            if (ns->href && xmlStrEqual(ns->href, BAD_CAST z)) {
+                xmlFree(const_cast<xmlChar *>(ns->href));
+                ns->href = xmlStrdup(BAD_CAST na);
+            }
+        przemianujNs(n->children, z, na);
+    }
+}
+
+} // namespace
+
 Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
     if (!k)
         return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
-    QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFile(plik).open(QIODevice::ReadOnly))
         return Blad{QStringLiteral("Brak wskazanego pliku")};
-    std::string tekst = f.readAll().toStdString();
-    f.close();
     return naKrawedzi([&]() -> Wynik<std::shared_ptr<xb::XmlDocument>> {
         xb::DocOptions o;
         o.nodeAutoCreate = false;
-        // Well-formedness first: the parser's reason names the line.
-        auto doc = xb::XmlDocument::loadText(tekst, o);
+        // Well-formedness first: the parser's reason names the line. The
+        // parser reads the file itself, so a large register is held once,
+        // as its tree, and the schema check walks that same tree.
+        std::shared_ptr<xb::XmlDocument> doc = xb::XmlDocument::loadFile(QFile::encodeName(plik).toStdString(), o);
         if (!doc->hasDocumentElement())
             return Blad{QStringLiteral("Wskazany plik jest pusty")};
         const std::string ns = doc->documentElement().namespaceURI();
@@ -825,20 +846,14 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
         const std::string katalog = xb::testSchemaDir();
         const char *schemat = dawny ? k->dawnySchemat : k->unit->schema;
         if (xb::schemaUnavailable(katalog, schemat).empty()) {
-            const std::string bledy = xb::validateAgainstSchema(tekst, katalog, schemat);
+            const std::string bledy = xb::validateDocument(*doc, katalog, schemat);
             if (!bledy.empty())
                 return Blad{QString::fromStdString(bledy).trimmed()};
         }
-        if (dawny) {
-            // The same structure under the current namespace: only the
-            // declarations in memory change.
-            const std::string z = std::string("\"") + k->dawnyNs + '"';
-            const std::string na = std::string("\"") + k->unit->ns + '"';
-            for (size_t p = tekst.find(z); p != std::string::npos; p = tekst.find(z, p + na.size()))
-                tekst.replace(p, z.size(), na);
-            doc = xb::XmlDocument::loadText(tekst, o);
-        }
-        return std::shared_ptr<xb::XmlDocument>(std::move(doc));
+        // The same structure under the current namespace, in memory only.
+        if (dawny)
+            przemianujNs(doc->libxmlTree()->children, k->dawnyNs, k->unit->ns);
+        return doc;
     });
 }
 

@@ -52,11 +52,27 @@ inline Pola pola(const xb::Node &n)
     return p;
 }
 
+// "dd.MM.yyyy" read as strictly as QDate::fromString reads it (two, two and
+// four digits, a real day), without its general parser: that one looks the
+// time zone up on every call, and a register asks for a date per row.
+inline QDate dataDMR(const QString &s)
+{
+    if (s.size() != 10 || s[2] != u'.' || s[5] != u'.')
+        return {};
+    int v[10] = {};
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (s[i] < u'0' || s[i] > u'9')
+            return {};
+        v[i] = s[i].unicode() - u'0';
+    }
+    return QDate(v[6] * 1000 + v[7] * 100 + v[8] * 10 + v[9], v[3] * 10 + v[4], v[0] * 10 + v[1]);
+}
+
 inline std::optional<TDate> data(const QString &t)
 {
     QDate q = QDate::fromString(t.trimmed(), Qt::ISODate);
     if (!q.isValid())
-        q = QDate::fromString(Tdm::stringdaty(t), QStringLiteral("dd.MM.yyyy"));
+        q = dataDMR(Tdm::stringdaty(t));
     if (!q.isValid())
         return std::nullopt;
     return TDate::fromQDate(q);
