@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,7 +41,24 @@ struct Pola
     Money kwota(QLatin1String nazwa) const { return Tdm::stc((*this)[nazwa]); }
 };
 
-inline Pola pola(const xb::Node &n)
+// The element names of a document, each held once: a register repeats a
+// dozen names over all its rows, and the rows share them.
+class Nazwy
+{
+public:
+    const QString &operator()(const std::string &nazwa)
+    {
+        auto it = m_nazwy.find(nazwa);
+        if (it == m_nazwy.end())
+            it = m_nazwy.emplace(nazwa, QString::fromStdString(nazwa)).first;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, QString> m_nazwy;
+};
+
+inline Pola pola(const xb::Node &n, Nazwy &nazwy)
 {
     Pola p;
     const int ile = n.childCount();
@@ -47,9 +66,15 @@ inline Pola pola(const xb::Node &n)
     for (int i = 0; i < ile; ++i) {
         const xb::Node c = n.childAt(i);
         if (c.isElement())
-            p.el.emplace_back(QString::fromStdString(c.localName()), QString::fromStdString(c.text()));
+            p.el.emplace_back(nazwy(c.localName()), QString::fromStdString(c.text()));
     }
     return p;
+}
+
+inline Pola pola(const xb::Node &n)
+{
+    Nazwy nazwy;
+    return pola(n, nazwy);
 }
 
 // "dd.MM.yyyy" read as strictly as QDate::fromString reads it (two, two and
@@ -70,6 +95,10 @@ inline QDate dataDMR(const QString &s)
 
 inline std::optional<TDate> data(const QString &t)
 {
+    // An absent element (an optional date) reads as no date without the
+    // cleaning below, which gives none for it either.
+    if (t.isEmpty())
+        return std::nullopt;
     QDate q = QDate::fromString(t.trimmed(), Qt::ISODate);
     if (!q.isValid())
         q = dataDMR(Tdm::stringdaty(t));
