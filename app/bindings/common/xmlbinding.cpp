@@ -1067,6 +1067,18 @@ Node Node::childAt(int index) const
     outOfBounds(index);
 }
 
+void Node::readChildTexts(const std::function<void(const char *localName, const char *text)> &each) const
+{
+    for (const xmlNode *c = m_node->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        const xmlNode *t = c->children;
+        if (t && (t != c->last || (t->type != XML_TEXT_NODE && t->type != XML_CDATA_SECTION_NODE)))
+            notSingleText(c);
+        each(c->name ? cstr(c->name) : "", t && t->content ? cstr(t->content) : "");
+    }
+}
+
 Node Node::parentNode() const
 {
     if (!m_node->parent || m_node->parent->type == XML_DOCUMENT_NODE)

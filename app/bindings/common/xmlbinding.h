@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -204,6 +205,11 @@ public:
     // Every child node the document holds (see the layout note at the top:
     // a loaded document's layout text counts, a built one has none).
     Node childAt(int index) const;
+    // The child elements in document order, each with its own text as
+    // text() reads it (empty for an element without any) but without a view
+    // per node and without giving an empty element a text node: for the
+    // readers of large registers. Throws XmlDocError as text() does.
+    void readChildTexts(const std::function<void(const char *localName, const char *text)> &each) const;
     Node parentNode() const;
     std::string xml() const;
 

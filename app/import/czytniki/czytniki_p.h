@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,28 +47,31 @@ struct Pola
 class Nazwy
 {
 public:
-    const QString &operator()(const std::string &nazwa)
+    const QString &operator()(std::string_view nazwa)
     {
         auto it = m_nazwy.find(nazwa);
         if (it == m_nazwy.end())
-            it = m_nazwy.emplace(nazwa, QString::fromStdString(nazwa)).first;
+            it = m_nazwy.emplace(std::string(nazwa), QString::fromUtf8(nazwa.data(), qsizetype(nazwa.size()))).first;
         return it->second;
     }
 
 private:
-    std::unordered_map<std::string, QString> m_nazwy;
+    struct Skrot
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Skrot, std::equal_to<>> m_nazwy;
 };
 
 inline Pola pola(const xb::Node &n, Nazwy &nazwy)
 {
     Pola p;
-    const int ile = n.childCount();
-    p.el.reserve(ile / 2 + 1);
-    for (int i = 0; i < ile; ++i) {
-        const xb::Node c = n.childAt(i);
-        if (c.isElement())
-            p.el.emplace_back(nazwy(c.localName()), QString::fromStdString(c.text()));
-    }
+    // A loaded row holds its layout text between the elements.
+    p.el.reserve(n.childCount() / 2 + 1);
+    n.readChildTexts([&](const char *nazwa, const char *tekst) {
+        p.el.emplace_back(nazwy(nazwa), QString::fromUtf8(tekst));
+    });
     return p;
 }
 
