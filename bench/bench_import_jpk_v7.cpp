@@ -1,10 +1,14 @@
 // The JPK_V7M (2) import of a large file: 20 000 sales and 10 000 purchases
 // (every fifth purchase self-assessed in a sale of its number) loaded,
 // checked against the schema, read and matched, against `xmllint --noout`
-// of the same file. Prints the medians of wall time and of processor time
+// of the same file (and, for the share of the schema check, `xmllint
+// --noout --schema` with the local schema folder). Prints the medians of wall time and of processor time
 // (user and system; steadier on a shared machine) and the peak memory.
 // Usage: bench_import_jpk_v7 [runs] [sales] [purchases]
 #include <czytnik_jpk.h>
+
+#include <Schemat_JPK_V7M2_v10B.h>
+#include <schemacheck.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -104,7 +108,7 @@ int main(int argc, char **argv)
     u.od = 1;
     u.do_ = 31;
     u.importuj_gtu = true;
-    std::vector<double> nasze, xmllint, naszeCpu, xmllintCpu;
+    std::vector<double> nasze, xmllint, naszeCpu, xmllintCpu, schemaCpu;
     size_t wiersze = 0;
     // xmllint first, while this process is small: a child's peak counts
     // what it inherits before its exec.
@@ -117,6 +121,16 @@ int main(int argc, char **argv)
             return 1;
         xmllint.push_back(t.nsecsElapsed() / 1e6);
         xmllintCpu.push_back(procesor(RUSAGE_CHILDREN) - c0);
+    }
+    const std::string katalog = vimo::xb::testSchemaDir();
+    const std::string schemat = vimo::xb::resolveSchema(katalog, Schemat_JPK_V7M2_v10B::unitInfo.schema);
+    for (int r = 0; !schemat.empty() && r < runs; ++r) {
+        const double c0 = procesor(RUSAGE_CHILDREN);
+        const std::string cmd = "XML_CATALOG_FILES='" + katalog + "/catalog.xml' xmllint --nonet --noout --schema '" +
+                                schemat + "' '" + sciezka + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0)
+            return 1;
+        schemaCpu.push_back(procesor(RUSAGE_CHILDREN) - c0);
     }
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
@@ -144,6 +158,8 @@ int main(int argc, char **argv)
                 mediana(nasze), mediana(naszeCpu), ja.ru_maxrss / 1024);
     std::printf("xmllint --noout:                                 median %.1f ms (processor %.1f ms), peak %ld MB\n",
                 mediana(xmllint), mediana(xmllintCpu), dzieci.ru_maxrss / 1024);
+    if (!schemaCpu.empty())
+        std::printf("xmllint --noout --schema:                        processor %.1f ms\n", mediana(schemaCpu));
     std::printf("ratio %.2f (processor %.2f)\n", mediana(nasze) / mediana(xmllint),
                 mediana(naszeCpu) / mediana(xmllintCpu));
     return 0;
