@@ -263,6 +263,11 @@ public:
 
     TabelaImportu czytaj()
     {
+        // Room for two rows a document: a register's table grows to tens of
+        // thousands of rows, and each doubling would copy them and touch
+        // fresh memory; room reserved and not used is never touched.
+        const size_t dokumenty = m_u.wariant == 0 ? m_d.zakup.size() : m_d.sprzedaz.size();
+        m_t.wiersze().reserve(2 * dokumenty);
         if (m_k.startsWith(u'F'))
             czytajFa();
         else if (m_k.startsWith(u'V'))
