@@ -59,9 +59,9 @@ struct Przeglad
 };
 
 // Answers the range dialog with the whole month of sales, the location
-// dialog with `plik`, and reads and leaves the review screen: each dialog
-// once the one before it has gone.
-void przejdzImport(const QString &plik, Przeglad *p, QStringList *kolejne)
+// dialog with `plik` (noting how it opened), and reads and leaves the review
+// screen: each dialog once the one before it has gone.
+void przejdzImport(const QString &plik, Przeglad *p, QStringList *kolejne, bool przeglad = true)
 {
     naModalnymVDialog<TForm_import_zakres>([=](TForm_import_zakres *z) {
         *kolejne << QStringLiteral("zakres");
@@ -71,15 +71,19 @@ void przejdzImport(const QString &plik, Przeglad *p, QStringList *kolejne)
         z->RB_all->setChecked(true);
         naModalnymVDialog<TForm_getfile>([=](TForm_getfile *f) {
             *kolejne << f->Label_tytul->text();
-            f->DirectoryEdit1->setText(plik);
-            naModalnym<TForm_imp_UB>([=](TForm_imp_UB *s) {
-                p->pokazany = true;
-                p->wiersze = s->grid->model() ? s->grid->model()->rowCount() : 0;
-                p->tytul = s->windowTitle();
-                p->etykieta = s->Label_tytul->text();
-                p->ryczalt = s->ryczalt;
-                s->Button_escClick();
-            });
+            // The file edit, at the settings' place; no folder edit.
+            *kolejne << QString::number(f->DirectoryEdit1->isVisible()) + u'|' +
+                            QString::number(f->FilenameEdit1->isVisible()) + u'|' + f->FilenameEdit1->text();
+            f->FilenameEdit1->setText(plik);
+            if (przeglad)
+                naModalnym<TForm_imp_UB>([=](TForm_imp_UB *s) {
+                    p->pokazany = true;
+                    p->wiersze = s->grid->model() ? s->grid->model()->rowCount() : 0;
+                    p->tytul = s->windowTitle();
+                    p->etykieta = s->Label_tytul->text();
+                    p->ryczalt = s->ryczalt;
+                    s->Button_escClick();
+                });
             QTest::keyClick(f, Qt::Key_Return);
         });
         z->Button_okClick();
@@ -102,9 +106,10 @@ class WejsciaImportuTest : public QObject
     {
         rdanebazy z = danebazy_czytaj();
         z.typ = kZrodloJpk;
-        z.plik_jpk = kFa3;
+        z.plik_jpk = QStringLiteral(VIMO_CZYTNIKI_DANE);
         danebazy_zapisz(z);
     }
+    static QString jakOtwarty() { return QStringLiteral("0|1|" VIMO_CZYTNIKI_DANE); }
 
 private slots:
     void init()
@@ -173,7 +178,7 @@ private slots:
         vimo::testing::klawiszWOknie(m_t.okno.get(), ramka->grid, Qt::Key_F3);
         QTRY_VERIFY_WITH_TIMEOUT(p.pokazany, 30000);
         QCOMPARE(kolejne, (QStringList{QStringLiteral("Rodzaj zdarzenia gospodarczego"), QStringLiteral("zakres"),
-                                       QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu ")}));
+                                       QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), jakOtwarty()}));
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(p.wiersze, 7);
         QCOMPARE(p.tytul, QStringLiteral("Import z pliku JPK"));
@@ -182,7 +187,9 @@ private slots:
         QCOMPARE(f.queryValue("SELECT COUNT(*) FROM kpr").toInt(), 1);
     }
 
-    void theLumpSumListsImportOpensTheFilesRowsForReview()
+    // The lump-sum list of March docked in the main window, its import wired
+    // as the program wires it; nullptr when it does not show.
+    TForm_ryczalt *listaRyczaltu()
     {
         m_baza = std::make_unique<db::testing::TempDatabase>(vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa")));
         m_f = std::make_unique<db::Connection>(m_baza->connect());
@@ -192,7 +199,8 @@ private slots:
             m.commit();
         }
         m_t.dm->FBCONNf = m_f.get();
-        QVERIFY(m_t.pokaz());
+        if (!m_t.pokaz())
+            return nullptr;
         okres = rokres{2020, 3};
         data_robocza = TDate::fromYmd(2020, 3, 31);
         zrodloJpk();
@@ -201,22 +209,39 @@ private slots:
         };
         const raktywna_ksiega rejestr{1, 0, QStringLiteral("Ewidencja główna")};
         pokaz_ryczalt(m_t.okno.get(), nullptr, rejestr, 3, 3);
-        QPointer<TForm_ryczalt> lista = m_t.okno->findChild<TForm_ryczalt *>();
-        QVERIFY(lista);
-        QTRY_VERIFY(lista->isVisible());
+        TForm_ryczalt *lista = m_t.okno->findChild<TForm_ryczalt *>();
+        return lista && QTest::qWaitFor([lista] { return lista->isVisible(); }) ? lista : nullptr;
+    }
 
+    void theLumpSumListsImportOpensTheFilesRowsForReview()
+    {
+        QPointer<TForm_ryczalt> lista = listaRyczaltu();
+        QVERIFY(lista);
         Przeglad p;
         QStringList kolejne;
         przejdzImport(kFa3, &p, &kolejne);
         QTest::mouseClick(lista->Button_import, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(p.pokazany, 30000);
         QCOMPARE(kolejne, (QStringList{QStringLiteral("zakres"),
-                                       QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu ")}));
+                                       QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), jakOtwarty()}));
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
         QCOMPARE(p.wiersze, 7);
         QCOMPARE(p.tytul, QStringLiteral("Import z pliku JPK"));
         QVERIFY(p.ryczalt);
         QCOMPARE(m_f->queryValue("SELECT COUNT(*) FROM rycz").toInt(), 0);
+    }
+
+    void theFolderConfirmedAsItStoodNamesNoFile()
+    {
+        QPointer<TForm_ryczalt> lista = listaRyczaltu();
+        QVERIFY(lista);
+        Przeglad p;
+        QStringList kolejne;
+        przejdzImport(QStringLiteral(VIMO_CZYTNIKI_DANE), &p, &kolejne, false);
+        QTest::mouseClick(lista->Button_import, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(kolejne.size() == 3, 30000);
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("Komunikat/Brak wskazanego pliku/")});
+        QVERIFY(!p.pokazany);
     }
 };
 VIMO_QTEST(WejsciaImportuTest)
