@@ -30,6 +30,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QPointer>
@@ -119,6 +120,17 @@ private slots:
     }
     void cleanup()
     {
+        // The docked screens go while the main window still stands: the
+        // window's hand-back on a screen's end needs the whole window.
+        if (m_t.okno) {
+            QList<QPointer<QWidget>> zadokowane;
+            for (QWidget *w : m_t.okno->Panel_main->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (w->testAttribute(Qt::WA_DeleteOnClose))
+                    zadokowane << w;
+            for (const QPointer<QWidget> &w : zadokowane)
+                delete w.data();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         vimo::ksiega::hakiPrzegladarki().import_zewnetrzny = nullptr;
         lumpsum::ekranyWpisow() = lumpsum::EkranyWpisow{};
         if (m_t.dm && m_f)
