@@ -25,6 +25,7 @@
 #include <QSet>
 #include <QScopeGuard>
 
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -100,16 +101,24 @@ struct DaneJpk
 };
 
 template <class Lista>
-void zbierz(const Lista &l, std::vector<Pola> &do_, Nazwy &nazwy)
+void zbierz(const Lista &l, std::vector<Pola> &do_, Nazwy &nazwy, bool (*bierz)(const char *) = nullptr)
 {
     const int n = l.Count();
     do_.reserve(n);
     for (int i = 0; i < n; ++i)
-        do_.push_back(pola(l.Items(i), nazwy));
+        do_.push_back(pola(l.Items(i), nazwy, bierz));
+}
+
+// What the purchases side needs of a sales row: its number and amounts,
+// to find the self-assessed sale of a purchase.
+bool doDopasowania(const char *nazwa)
+{
+    return (nazwa[0] == 'K' && nazwa[1] == '_') || std::strcmp(nazwa, "DowodSprzedazy") == 0;
 }
 
 // `zakupy`: the purchase rows are wanted (the purchases side; the sales
-// side reads only the sales rows, the purchases side both, for the matching).
+// side reads only the sales rows, the purchases side the purchase rows and
+// of the sales rows what the matching needs).
 template <class Root>
 DaneJpk daneV7(Root r, bool zakupy)
 {
@@ -120,7 +129,7 @@ DaneJpk daneV7(Root r, bool zakupy)
     if (r.HasEwidencja()) {
         auto ew = r.Ewidencja();
         Nazwy nazwy;
-        zbierz(ew.SprzedazWiersz(), d.sprzedaz, nazwy);
+        zbierz(ew.SprzedazWiersz(), d.sprzedaz, nazwy, zakupy ? doDopasowania : nullptr);
         if (zakupy)
             zbierz(ew.ZakupWiersz(), d.zakup, nazwy);
     }
@@ -135,7 +144,7 @@ DaneJpk daneVat(Root r, bool zakupy)
         throw std::runtime_error("Node \"Naglowek\" not found");
     d.naglowek = pola(r.Naglowek());
     Nazwy nazwy;
-    zbierz(r.SprzedazWiersz(), d.sprzedaz, nazwy);
+    zbierz(r.SprzedazWiersz(), d.sprzedaz, nazwy, zakupy ? doDopasowania : nullptr);
     if (zakupy)
         zbierz(r.ZakupWiersz(), d.zakup, nazwy);
     return d;

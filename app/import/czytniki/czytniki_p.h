@@ -64,13 +64,15 @@ private:
     std::unordered_map<std::string, QString, Skrot, std::equal_to<>> m_nazwy;
 };
 
-inline Pola pola(const xb::Node &n, Nazwy &nazwy)
+// `bierz`, when given, picks the elements that are wanted by name.
+inline Pola pola(const xb::Node &n, Nazwy &nazwy, bool (*bierz)(const char *nazwa) = nullptr)
 {
     Pola p;
     // A loaded row holds its layout text between the elements.
     p.el.reserve(n.childCount() / 2 + 1);
     n.readChildTexts([&](const char *nazwa, const char *tekst) {
-        p.el.emplace_back(nazwy(nazwa), QString::fromUtf8(tekst));
+        if (!bierz || bierz(nazwa))
+            p.el.emplace_back(nazwy(nazwa), QString::fromUtf8(tekst));
     });
     return p;
 }
