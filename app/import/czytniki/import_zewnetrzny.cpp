@@ -44,7 +44,7 @@ PytaniaJpk pytaniaEkranu(QWidget *owner)
 // A file the user named but that is gone by now is not read at all.
 bool brakPliku(Tdm &d, QWidget *owner, const QString &plik)
 {
-    if (QFileInfo::exists(plik))
+    if (QFileInfo(plik).isFile())
         return false;
     d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow, clBlack);
     return true;
@@ -227,16 +227,19 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
     const int wynik = podaj_zakres_importu(owner, od, do_, minday, xml ? kZrodloPlik : kZrodloJpk, ryczalt);
     if (wynik & kAnulowano)
         return false;
+    // The file edit, whose browse button picks a file, starts at the
+    // settings' place; a blank one still shows.
+    const QString domyslny = xml ? zrodlo.plik : zrodlo.plik_jpk;
     rfolder f;
-    if (xml)
-        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik XML z dokumentami do importu "), zrodlo.plik, QString(), f);
-    else
-        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), zrodlo.plik_jpk,
-                          QString(), f);
+    podaj_lokalizacje(owner,
+                      xml ? QStringLiteral("Wskaż plik XML z dokumentami do importu ")
+                          : QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "),
+                      QString(), domyslny.isEmpty() ? QStringLiteral(" ") : domyslny, f);
     if (!f.ok)
         return false;
     const QString plik = QFileInfo(f.plik).isAbsolute() ? f.plik : QDir(f.folder).filePath(f.plik);
-    if (!QFileInfo::exists(plik)) {
+    // The folder it started in, confirmed as it stood, names no file either.
+    if (!QFileInfo(plik).isFile()) {
         d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Brak wskazanego pliku"), QString(),
                      clMoneyGreen, clBlack);
         return false;
