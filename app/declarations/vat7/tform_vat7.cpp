@@ -11,6 +11,7 @@
 
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <pole_kwoty.h>
 #include <report.h>
 #include <surface.h>
 #include <tform_druk.h>
