@@ -703,12 +703,15 @@ void TForm_firma::Button_wsp_zapiszClick()
     if (!d.FBCONNf)
         return;
     const refekt r = wspolnicy_firmy::zapisz(*d.FBCONNf, w, okres.rok, login_operatora);
-    if (!r.ok)
+    if (!r.ok) {
+        // nothing was written: the panel stays with what was typed
         pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
+        Edit_wsp_nazwisko->setFocus();
+        return;
+    }
     panelWspolnika(false);
-    odswiez_wspolnikow(r.ok ? r.id : iwsp);
-    if (r.ok)
-        ostrzezUdzialy();
+    odswiez_wspolnikow(r.id);
+    ostrzezUdzialy();
 }
 
 void TForm_firma::ostrzezUdzialy()

@@ -452,6 +452,27 @@ private slots:
         QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
                  Money::fromUnits(40));
 
+        // A save the database refuses keeps the panel with what was typed.
+        f()->execute("CREATE EXCEPTION ex_wsp 'wspolnik zablokowany'");
+        f()->execute("CREATE TRIGGER wsp_test FOR wspolnicy ACTIVE BEFORE UPDATE POSITION 5 AS BEGIN"
+                     " IF (NEW.nazwisko = 'Zablokowana') THEN EXCEPTION ex_wsp; END");
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        m_f->Edit_wsp_nazwisko->selectAll();
+        wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("Zablokowana"));
+        m_f->VE_udzial->setFocus();
+        m_f->VE_udzial->selectAll();
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("12,345"));
+        QTest::keyClick(m_f->VE_udzial, Qt::Key_PageDown);
+        QVERIFY2(komunikatyKartotek(m_t.okna).last().startsWith(QStringLiteral("BŁĄD/Zapis nie powiódł się")),
+                 qPrintable(komunikatyKartotek(m_t.okna).last()));
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QCOMPARE(m_f->Edit_wsp_nazwisko->text(), QStringLiteral("Zablokowana"));
+        QCOMPARE(m_f->VE_udzial->kwota(), Money::fromScaled(12345, 3));
+        QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
+                 Money::fromUnits(40));
+        QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
+
         // Del answered Yes marks her deleted.
         m_t.okna.odpowiedzi = {1};
         QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_Delete);
