@@ -536,7 +536,15 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         auto *c = new QCheckBox(m.podpis.isEmpty() ? QString::number(poz) + QStringLiteral(". ") + etykieta : m.podpis, g);
         c->setObjectName(nazwa);
         m_flagi.insert(kol, c);
-        g->layout()->addWidget(c);
+        // in the order of the boxes: a box of three digits (660) is one
+        // inserted after the box of its first two (66), before 67
+        const int kolejnosc = poz >= 100 ? poz + 5 : poz * 10;
+        c->setProperty("kolejnosc", kolejnosc);
+        auto *v = static_cast<QVBoxLayout *>(g->layout());
+        int i = 0;
+        while (i < v->count() && v->itemAt(i)->widget()->property("kolejnosc").toInt() < kolejnosc)
+            ++i;
+        v->insertWidget(i, c);
     } else {
         auto *c = new QCheckBox(QStringLiteral("tak"), s);
         c->setObjectName(nazwa);

@@ -3,14 +3,17 @@
 #include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <tform_v7.h>
+#include <zrzuty_testowe.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -361,8 +364,12 @@ private slots:
                          QStringLiteral("63. wykonywał czynności, o których mowa w art. 119"));
             QCheckBox *a109 = a.flaga(QStringLiteral("art109b"));
             QCOMPARE(a109 != nullptr, p.wersja == 22);
-            if (a109)
+            if (a109) {
                 QCOMPARE(a109->parentWidget(), static_cast<QWidget *>(wyk));
+                // the group lists its ticks in the order of the boxes
+                QCOMPARE(wyk->layout()->indexOf(a109), 4);
+                QCOMPARE(wyk->layout()->indexOf(obn), 5);
+            }
             // the ticks read back into their columns and go read-only in a view
             vat7::ArkuszV7 z;
             z.obnizenie = true;
@@ -372,6 +379,11 @@ private slots:
             vat7::ArkuszV7 od;
             a.czytaj(od);
             QVERIFY(od.obnizenie && od.a119 && !od.a136);
+            pokazOkno(a);
+            a.PC->setCurrentIndex(3);
+            if (auto *sb = a.findChild<QScrollArea *>(QStringLiteral("SB3")))
+                sb->ensureWidgetVisible(g);
+            testing::zrzutOkna(&a, QStringLiteral("arkusz_v7_podatnik_") + QString::fromLatin1(w));
             a.ustawTylkoOdczyt(true);
             QVERIFY(!obn->isEnabled());
         }
