@@ -7,6 +7,7 @@
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <pole_daty.h>
+#include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -298,10 +298,9 @@ void TForm_firma::budujWspolnikow()
         fw->addRow(QString::fromUtf8(etykieta), e);
         return e;
     };
-    VE_udzial = new QDoubleSpinBox(trescWsp);
-    VE_udzial->setObjectName(QStringLiteral("VE_udzial"));
-    VE_udzial->setDecimals(3);
-    VE_udzial->setRange(0.001, 100);
+    VE_udzial = new PoleKwoty(QStringLiteral("VE_udzial"), wspolnicy_firmy::zakresUdzialu(), trescWsp);
+    // a share is shown as it is typed, "33,333", without digit groups
+    VE_udzial->ustawMaske(QString());
     fw->addRow(QStringLiteral("Udział %"), VE_udzial);
     Edit_wsp_nazwisko = edycjaWsp("Edit_wsp_nazwisko", "Nazwisko", 40);
     Edit_wsp_imie = edycjaWsp("Edit_wsp_imie", "Imię", 30);
@@ -598,7 +597,7 @@ void TForm_firma::wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zas
     Edit_wsp_nazwisko->setText(w.nazwisko);
     Edit_wsp_imie->setText(w.imie);
     DE_wsp_data_ur->ustawDate(w.data_ur);
-    VE_udzial->setValue(w.udzial.toDouble());
+    VE_udzial->ustawKwote(w.udzial);
     Edit_wsp_nip->setText(w.nip);
     VE_wsp_id_us->setValue(w.id_us);
     Edit_wsp_kraj->setText(w.kraj);
@@ -668,8 +667,8 @@ void TForm_firma::Button_wsp_zapiszClick()
     w.nazwisko = Edit_wsp_nazwisko->text();
     w.imie = Edit_wsp_imie->text();
     w.data_ur = DE_wsp_data_ur->data();
-    // The box keeps three places; the text carries them without a binary fraction.
-    w.udzial = Money::parse(QString::number(VE_udzial->value(), 'f', 3).toStdString()).value_or(Money());
+    const std::optional<Money> udzial = wspolnicy_firmy::czytajUdzial(VE_udzial->text());
+    w.udzial = udzial.value_or(Money());
     w.nip = Edit_wsp_nip->text();
     w.id_us = VE_wsp_id_us->value();
     w.kraj = Edit_wsp_kraj->text();
@@ -689,6 +688,12 @@ void TForm_firma::Button_wsp_zapiszClick()
     w.liniowy = RB_liniowy->isChecked();
     w.ulga = RB_ulga_tak->isChecked();
     w.miesiecznie = RB_miesiecznie->isChecked();
+    if (!udzial) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), wspolnicy_firmy::odmowaUdzialu(), QString(), clYellow, clBlack);
+        VE_udzial->setFocus();
+        VE_udzial->selectAll();
+        return;
+    }
     const QString odmowa = wspolnicy_firmy::odmowaZapisu(w);
     if (!odmowa.isEmpty()) {
         d.pokaz_info(this, QStringLiteral("UWAGA"), odmowa, QString(), clYellow, clBlack);
@@ -698,12 +703,15 @@ void TForm_firma::Button_wsp_zapiszClick()
     if (!d.FBCONNf)
         return;
     const refekt r = wspolnicy_firmy::zapisz(*d.FBCONNf, w, okres.rok, login_operatora);
-    if (!r.ok)
+    if (!r.ok) {
+        // nothing was written: the panel stays with what was typed
         pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, kolory::clWhite);
+        Edit_wsp_nazwisko->setFocus();
+        return;
+    }
     panelWspolnika(false);
-    odswiez_wspolnikow(r.ok ? r.id : iwsp);
-    if (r.ok)
-        ostrzezUdzialy();
+    odswiez_wspolnikow(r.id);
+    ostrzezUdzialy();
 }
 
 void TForm_firma::ostrzezUdzialy()

@@ -12,7 +12,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -25,6 +24,7 @@ class QTabWidget;
 namespace vimo {
 
 class PoleDaty;
+class PoleKwoty;
 namespace grids { class TJvDBGrid; }
 
 // The settlement whose period a declaration's prompt offers to change: the
@@ -106,7 +106,7 @@ public:
     QGroupBox *Panel_wsp = nullptr;
     QLineEdit *Edit_wsp_nazwisko = nullptr, *Edit_wsp_imie = nullptr, *Edit_wsp_nip = nullptr;
     PoleDaty *DE_wsp_data_ur = nullptr;
-    QDoubleSpinBox *VE_udzial = nullptr;
+    PoleKwoty *VE_udzial = nullptr;
     QSpinBox *VE_wsp_id_us = nullptr;
     QLabel *Label_wsp_us = nullptr;
     QLineEdit *Edit_wsp_kraj = nullptr, *Edit_wsp_woj = nullptr, *Edit_wsp_powiat = nullptr, *Edit_wsp_gmina = nullptr;

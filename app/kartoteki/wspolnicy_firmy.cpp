@@ -80,6 +80,24 @@ Money udzialNowego(int ileWspolnikow)
     return Money::fromScaled(tysieczne, 3);
 }
 
+ZakresKwoty zakresUdzialu()
+{
+    return {Money::fromScaled(1, 3), Money::fromUnits(100), 3, ZakresKwoty::Nadmiar::Odrzuc};
+}
+
+std::optional<Money> czytajUdzial(QStringView tekst)
+{
+    const OdczytKwoty o = czytajKwote(tekst, zakresUdzialu());
+    if (o.stan != StanKwoty::Dobra)
+        return std::nullopt;
+    return o.kwota;
+}
+
+QString odmowaUdzialu()
+{
+    return QStringLiteral("Udział musi wynosić od 0,001 do 100%");
+}
+
 QString odmowaZapisu(const Wspolnik &w)
 {
     return w.nazwisko.trimmed().isEmpty() || w.imie.trimmed().isEmpty()

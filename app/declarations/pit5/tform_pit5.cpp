@@ -4,6 +4,7 @@
 
 #include <dbgrid.h>
 #include <katalog_kolumn.h>
+#include <menu_etykiet.h>
 #include <pokaz_bledu.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -736,12 +736,8 @@ void TForm_PIT5::pokazPanel(bool edycja)
     PageControl->setCurrentIndex(0);
     Panel_lista->setVisible(false);
     Panel_PITa->setVisible(true);
-    if (!m_menuEtykiet) {
-        // Every label's text can be copied or taken to the calculator.
-        m_menuEtykiet = true;
-        for (QLabel *l : findChildren<QLabel *>())
-            l->installEventFilter(this);
-    }
+    // Every label's text can be copied or taken to the calculator.
+    deklaracje::menuEtykiet(*this);
     wlaczHak(true);
     if (edycja)
         Edit_opis["opis_i1"]->setFocus();
@@ -1109,13 +1105,6 @@ bool TForm_PIT5::eventFilter(QObject *o, QEvent *e)
         for (const auto &[nazwa, b] : Button_podgladPozycji)
             if (o == CE[nazwa])
                 b->setText(e->type() == QEvent::FocusIn ? QStringLiteral("Podgląd [F10]") : QStringLiteral("Podgląd"));
-    if (e->type() == QEvent::MouseButtonPress) {
-        auto *m = static_cast<QMouseEvent *>(e);
-        if (auto *l = qobject_cast<QLabel *>(o); l && m->button() == Qt::RightButton) {
-            grids::Label_MouseDown(*l, m->button(), m->position().toPoint());
-            return true;
-        }
-    }
     // The list's own keys (Enter, letters) come to the screen first.
     if (o == Grid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

@@ -156,7 +156,6 @@ private:
     bool m_edycja = false;
     QObject *m_hak = nullptr;
     bool m_hakAktywny = false;
-    bool m_menuEtykiet = false;
 };
 
 // Opens the screen for the partner and period, docked and returning the

@@ -524,12 +524,66 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         dodajWiersz(s, poz, etykieta, e);
     } else if (std::any_of(std::begin(kPary), std::end(kPary), [&](const NazwyPary &n) { return kol == QLatin1String(n.kolumna); })) {
         dodajPare(s, poz, kol, etykieta);
+    } else if (const MiejsceFlagi m = miejsceFlagi(kol); !m.grupa.isEmpty()) {
+        QGroupBox *g = m_grupy.value(m.grupa);
+        if (!g) {
+            g = new QGroupBox(m.tytul, s);
+            g->setObjectName(m.grupa);
+            new QVBoxLayout(g);
+            m_grupy.insert(m.grupa, g);
+            dodajWiersz(s, 0, QString(), g);
+        }
+        auto *c = new QCheckBox(m.podpis.isEmpty() ? QString::number(poz) + QStringLiteral(". ") + etykieta : m.podpis, g);
+        c->setObjectName(nazwa);
+        m_flagi.insert(kol, c);
+        // in the order of the boxes: a box of three digits (660) is one
+        // inserted after the box of its first two (66), before 67
+        const int kolejnosc = poz >= 100 ? poz + 5 : poz * 10;
+        c->setProperty("kolejnosc", kolejnosc);
+        auto *v = static_cast<QVBoxLayout *>(g->layout());
+        int i = 0;
+        while (i < v->count() && v->itemAt(i)->widget()->property("kolejnosc").toInt() < kolejnosc)
+            ++i;
+        v->insertWidget(i, c);
     } else {
         auto *c = new QCheckBox(QStringLiteral("tak"), s);
         c->setObjectName(nazwa);
         m_flagi.insert(kol, c);
         dodajWiersz(s, poz, etykieta, c);
     }
+}
+
+TForm_V7::MiejsceFlagi TForm_V7::miejsceFlagi(const QString &kol) const
+{
+    // The forms of versions 18 to 20 group the taxpayer's reduction and his
+    // request of a VAT-account refund; 21 words the reduction as a question
+    // of its own; 21 and 22 group what the taxpayer did in the period, and
+    // 22 puts the reduction among them.
+    const QString podatnik = QStringLiteral(" Podatnik ");
+    if (m_wersja >= 18 && m_wersja <= 20) {
+        if (kol == u"art108d")
+            return {QStringLiteral("GB_korzysta"), podatnik,
+                    QStringLiteral("67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)")};
+        if (kol == u"jwn_zwr_vat")
+            return {QStringLiteral("GB_korzysta"), podatnik, QStringLiteral("68. wnioskuje o zwrot (poz.58)")};
+        return {};
+    }
+    if (m_wersja == 21 && kol == u"art108d")
+        return {QStringLiteral("GB_korzysta"), QStringLiteral(" Podatnik korzysta z obniżenia (108d) "),
+                QStringLiteral("67. tak")};
+    if (m_wersja < 21)
+        return {};
+    static const std::pair<const char *, const char *> wyk[] = {
+        {"art119", "63. wykonywał czynności, o których mowa w art. 119"},
+        {"art120", "64. wykonywał czynności, o których mowa w art. 120 ust. 4 lub 5"},
+        {"art122", "65. wykonywał czynności, o których mowa w art. 122"},
+        {"art136", "66. wykonywał czynności, o których mowa w art. 136"},
+        {"art109b", "660. ułatwiał dokonanie czynności, o których mowa w art. 109b ust. 4"},
+        {"art108d", "67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)"}};
+    for (const auto &[k, podpis] : wyk)
+        if (kol == QLatin1String(k))
+            return {QStringLiteral("GB_wyk"), podatnik, QString::fromUtf8(podpis)};
+    return {};
 }
 
 QWidget *TForm_V7::panelSekcji(int nr)

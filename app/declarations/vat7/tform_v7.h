@@ -104,6 +104,10 @@ public:
     QLabel *Label_liczba_ZD = nullptr, *Label_nZD = nullptr, *Label_vZD = nullptr; // up to 20
     void pokazZd(const std::vector<Tdm::rvat_zd> &zd);
 
+    // The taxpayer's ticks in their groups (nullptr where the version
+    // has none): GB_korzysta in 18..21, GB_wyk in 21 and 22.
+    QGroupBox *grupa(const QString &nazwa) const { return m_grupy.value(nazwa); }
+
     QLineEdit *Edit_email = nullptr;  // 18..20
     QCheckBox *CB_zwrot_rachVAT = nullptr;
 
@@ -124,6 +128,11 @@ private:
     // The row's caption label (nullptr without a caption).
     QLabel *dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk = nullptr);
     QWidget *panelSekcji(int nr);
+    struct MiejsceFlagi
+    {
+        QString grupa, tytul, podpis; // no group: the tick on a row of its own
+    };
+    MiejsceFlagi miejsceFlagi(const QString &kolumna) const;
     void dodajPare(QWidget *strona, int pozycja, const QString &kolumna, const QString &etykieta);
     static void ustawPare(const ParaTakNie &p, QChar wartosc);
     static QChar wartoscPary(const ParaTakNie &p, QChar dotad);
@@ -146,6 +155,7 @@ private:
     QMap<QString, QLabel *> m_rk;
     QMap<int, QRadioButton *> m_trasy;
     QMap<QString, ParaTakNie> m_pary;
+    QMap<QString, QGroupBox *> m_grupy;
     std::array<Sekcja, 4> m_sekcje{};
     QString email0; // what Edit_email held when it got the focus
     QSpinBox *CE_ZD = nullptr;

@@ -7,9 +7,11 @@
 
 #include <druk_deklaracji.h>
 #include <ekran_deklaracji.h>
+#include <menu_etykiet.h>
 
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <pole_kwoty.h>
 #include <report.h>
 #include <surface.h>
 #include <tform_druk.h>
@@ -245,14 +247,15 @@ bool TForm_VAT7::utworz_arkusz(int wersja)
 {
     if (!deklaracje::wersjaObslugiwana(this, wersja, 15, 22))
         return false;
-    if (Form_V7)
-        delete Form_V7.data();
+    zamknijArkusz();
     Form_V7 = new TForm_V7(wersja, m_okres.rok, Panel_V7);
     Panel_V7->layout()->addWidget(Form_V7);
     connect(Form_V7, &TForm_V7::klawiszEkranu, this, &TForm_VAT7::klawiszArkusza);
     connect(Form_V7, &TForm_V7::kwotaZmieniona, this, &TForm_VAT7::przelicz);
     if (Form_V7->Button_proc)
         connect(Form_V7->Button_proc, &QPushButton::clicked, this, &TForm_VAT7::Button_procClick);
+    // a box's amount can be copied or taken to the calculator
+    deklaracje::menuEtykiet(*Form_V7);
     verdekl_zadokowana = wersja;
     return true;
 }
@@ -512,11 +515,25 @@ void TForm_VAT7::Button_zapiszClick()
     odswiez(id);
 }
 
+void TForm_VAT7::zamknijArkusz()
+{
+    if (!Form_V7)
+        return;
+    // The sheet often leaves from one of its own handlers (Esc or F9 on a
+    // box): it is undocked at once, so that only one sheet is ever in the
+    // panel and nothing finds the old one's controls, and freed once the
+    // event loop has it back.
+    TForm_V7 *a = Form_V7;
+    Form_V7 = nullptr;
+    a->hide();
+    Panel_V7->layout()->removeWidget(a);
+    a->setParent(nullptr);
+    a->deleteLater();
+}
+
 void TForm_VAT7::zostawArkusz()
 {
-    if (Form_V7)
-        Form_V7->deleteLater();
-    Form_V7 = nullptr;
+    zamknijArkusz();
     m_idEdycji = 0;
     Button_zapisz->setEnabled(false);
     Panel_dekl->hide();

@@ -72,6 +72,7 @@ private:
     void CDSAfterScroll();
     bool utworz_arkusz(int wersja);
     void zostawArkusz();
+    void zamknijArkusz();
     void pokazNaglowek(bool edycja, const vat7::DeklaracjaV7 &d);
     void przelicz(vat7::Zrodlo z);
     void klawiszArkusza(int klawisz, Qt::KeyboardModifiers mod);

@@ -3,14 +3,17 @@
 #include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <tform_v7.h>
+#include <zrzuty_testowe.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -301,6 +304,89 @@ private slots:
         v18.pole(QStringLiteral("e_do_zwr_vat"))->ustawKwote(Money::fromUnits(50));
         QVERIFY(v18.CB_zwrot_rachVAT->isChecked());
         QVERIFY(v18.para(QStringLiteral("jwn_zwr")).tak->isChecked());
+    }
+
+    // The taxpayer's ticks sit in their groups as each version's form has
+    // them; what is ticked still goes to its column.
+    void grupyPodatnika()
+    {
+        struct P
+        {
+            int wersja;
+            const char *obnizenie;       // group of CB_obnizenie, "" on a row of its own
+            const char *tytulObnizenia;
+            const char *podpisObnizenia;
+            const char *zwrotRachVat;    // group of CB_zwrot_rachVAT, nullptr: none in the version
+            bool wyk;                    // GB_wyk with the ticks of art. 119 ff.
+        };
+        const P przypadki[] = {
+            {17, nullptr, nullptr, nullptr, nullptr, false},
+            {18, "GB_korzysta", " Podatnik ", "67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)",
+             "GB_korzysta", false},
+            {19, "GB_korzysta", " Podatnik ", "67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)",
+             "GB_korzysta", false},
+            {20, "GB_korzysta", " Podatnik ", "67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)",
+             "GB_korzysta", false},
+            {21, "GB_korzysta", " Podatnik korzysta z obniżenia (108d) ", "67. tak", nullptr, true},
+            {22, "GB_wyk", " Podatnik ", "67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)", nullptr, true},
+        };
+        for (const P &p : przypadki) {
+            const QByteArray w = QByteArray::number(p.wersja);
+            TForm_V7 a(p.wersja, 2023);
+            QCheckBox *obn = a.flaga(QStringLiteral("art108d"));
+            if (!p.obnizenie) {
+                QVERIFY2(!obn && !a.grupa(QStringLiteral("GB_korzysta")) && !a.grupa(QStringLiteral("GB_wyk")), w);
+                continue;
+            }
+            QVERIFY2(obn, w);
+            QCOMPARE(obn->objectName(), QStringLiteral("CB_obnizenie"));
+            QGroupBox *g = qobject_cast<QGroupBox *>(obn->parentWidget());
+            QVERIFY2(g, w);
+            QCOMPARE(g->objectName(), QString::fromLatin1(p.obnizenie));
+            QCOMPARE(g, a.grupa(QString::fromLatin1(p.obnizenie)));
+            QCOMPARE(g->title(), QString::fromUtf8(p.tytulObnizenia));
+            QCOMPARE(obn->text(), QString::fromUtf8(p.podpisObnizenia));
+            QCheckBox *rach = a.flaga(QStringLiteral("jwn_zwr_vat"));
+            QCOMPARE(rach != nullptr, p.zwrotRachVat != nullptr);
+            if (rach) {
+                QCOMPARE(rach->parentWidget(), static_cast<QWidget *>(g));
+                QCOMPARE(rach->text(), QStringLiteral("68. wnioskuje o zwrot (poz.58)"));
+            }
+            QGroupBox *wyk = a.grupa(QStringLiteral("GB_wyk"));
+            QCOMPARE(wyk != nullptr, p.wyk);
+            for (const char *k : {"art119", "art120", "art122", "art136"}) {
+                QCheckBox *c = a.flaga(QString::fromLatin1(k));
+                QVERIFY2(c, k);
+                QCOMPARE(c->parentWidget() == wyk, p.wyk);
+            }
+            if (wyk)
+                QCOMPARE(a.flaga(QStringLiteral("art119"))->text(),
+                         QStringLiteral("63. wykonywał czynności, o których mowa w art. 119"));
+            QCheckBox *a109 = a.flaga(QStringLiteral("art109b"));
+            QCOMPARE(a109 != nullptr, p.wersja == 22);
+            if (a109) {
+                QCOMPARE(a109->parentWidget(), static_cast<QWidget *>(wyk));
+                // the group lists its ticks in the order of the boxes
+                QCOMPARE(wyk->layout()->indexOf(a109), 4);
+                QCOMPARE(wyk->layout()->indexOf(obn), 5);
+            }
+            // the ticks read back into their columns and go read-only in a view
+            vat7::ArkuszV7 z;
+            z.obnizenie = true;
+            z.a119 = true;
+            a.pokaz({}, z, {});
+            QVERIFY(obn->isChecked());
+            vat7::ArkuszV7 od;
+            a.czytaj(od);
+            QVERIFY(od.obnizenie && od.a119 && !od.a136);
+            pokazOkno(a);
+            a.PC->setCurrentIndex(3);
+            if (auto *sb = a.findChild<QScrollArea *>(QStringLiteral("SB3")))
+                sb->ensureWidgetVisible(g);
+            testing::zrzutOkna(&a, QStringLiteral("arkusz_v7_podatnik_") + QString::fromLatin1(w));
+            a.ustawTylkoOdczyt(true);
+            QVERIFY(!obn->isEnabled());
+        }
     }
 
     void emailSprawdzanyPrzyWyjsciu()

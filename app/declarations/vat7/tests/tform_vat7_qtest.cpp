@@ -4,6 +4,7 @@
 #include "vimo_qtest.h"
 
 #include <moje_drukowanie.h>
+#include <ustawgrid.h>
 #include <dokumenty.h>
 #include <pole_kwoty.h>
 #include <money.h>
@@ -16,6 +17,8 @@
 #include <wysylka_v7.h>
 
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -169,6 +172,62 @@ private slots:
         klawisz(m_ekran->Grid, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 0);
+    }
+
+    // Every label of the sheet has the program's menu of a text; the sheet
+    // left from one of its own boxes is undocked at once and freed after.
+    void arkuszMenuEtykietIZamkniecie()
+    {
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        QPointer<TForm_V7> a = m_ekran->arkusz();
+        QVERIFY(a);
+
+        grids::MenuGrida &menu = grids::MenuGrida::instance();
+        menu.otwieraj = false;
+        const auto otwieraj = qScopeGuard([&] { menu.otwieraj = true; });
+        a->PC->setCurrentIndex(1);
+        struct P
+        {
+            QLabel *etykieta;
+            bool kalkulator;
+        };
+        QLabel *podpis = a->findChild<QLabel *>(QStringLiteral("Label_nazwa_zu"));
+        QVERIFY(podpis);
+        for (const P &p : {P{a->etykieta(QStringLiteral("sp_va")), true}, P{a->etykieta(QStringLiteral("e_wplata")), true},
+                           P{podpis, false}}) {
+            QVERIFY(p.etykieta);
+            menu.popup_string_value.clear();
+            a->PC->setCurrentIndex(p.etykieta == podpis ? 0 : p.etykieta == a->etykieta(QStringLiteral("sp_va")) ? 1 : 3);
+            QTest::mouseClick(p.etykieta, Qt::RightButton);
+            QCOMPARE(menu.popup_string_value, p.etykieta->text().trimmed());
+            QCOMPARE(menu.Kalkulator1->isVisible(), p.kalkulator);
+        }
+
+        // Esc on a box of part 3, "Wyjdź": the list is back, no sheet in the
+        // panel, and the sheet is gone once the event loop has run
+        a->PC->setCurrentIndex(3);
+        PoleKwoty *kasy = a->pole(QStringLiteral("e_kasy_odl"));
+        kasy->setFocus();
+        wybierzPanel(2);
+        klawisz(kasy, Qt::Key_Escape);
+        QVERIFY(!m_ekran->wEdycji());
+        QVERIFY(!m_ekran->arkusz());
+        QVERIFY(m_ekran->Panel_V7->findChildren<TForm_V7 *>().isEmpty());
+        QTRY_VERIFY(!a);
+
+        // a second opening docks one sheet again
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->arkusz());
+        QCOMPARE(m_ekran->Panel_V7->findChildren<TForm_V7 *>().size(), 1);
+        // and its labels have the menu too
+        m_ekran->arkusz()->PC->setCurrentIndex(1);
+        menu.popup_string_value.clear();
+        QTest::mouseClick(m_ekran->arkusz()->etykieta(QStringLiteral("sp_va")), Qt::RightButton);
+        QCOMPARE(menu.popup_string_value, QStringLiteral("230"));
     }
 
     void zapisDrugiegoRoboczegoBlokujeIZostawiaJeden()
