@@ -400,6 +400,10 @@ public:
     static refekt numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data);
+    // Every month of year `rok` of the registers `litery` (one letter each),
+    // basic and correcting variants, numbered from 1 as numeruj_vat numbers
+    // a month from its first day: one pass over the year's rows.
+    static refekt numeruj_vat_rok(db::Transaction &t, const QString &litery, int rok);
     static int get_lp_kpr(db::Connection &f, int id);
     static TDate begin_of_mb();
     static TDate end_of_mb();

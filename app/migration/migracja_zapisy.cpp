@@ -311,7 +311,7 @@ void Migracja::krokNumeracja(Stan &s, bool ksiega)
     dopisz(q("Przenumerowuję..."));
     m_widok->odswiez();
     const arlista_qx ksiegi = Tdm::get_ksiegi(*s.f, m_rok);
-    m_widok->postepStart(int(ksiegi.size()) + 60);
+    m_widok->postepStart(int(ksiegi.size()) + 1);
     const TDate poczatek = TDate::fromYmd(m_rok, 1, 1);
     for (const raktywna_ksiega &k : ksiegi) {
         m_widok->postepKrok();
@@ -319,23 +319,30 @@ void Migracja::krokNumeracja(Stan &s, bool ksiega)
         if (!r.ok)
             throw BladMigracji(q("Numerowanie ") + (ksiega ? q("KPR: ") : q("Ewid.: ")) + r.text);
     }
-    // The waiting variant is numbered with the basic one (numeruj_vat takes
-    // 4 as 0): each register month is renumbered once per variant.
+    // Every register month of the year, basic and correcting variants (the
+    // waiting variant is numbered with the basic one), in one pass.
+    m_widok->postepKrok();
+    const QString litery = QString::fromLatin1(kLitery, 5);
+    const refekt razem = Tdm::numeruj_vat_rok(*s.t, litery, m_rok);
+    if (razem.ok) {
+        m_widok->postepKoniec();
+        return;
+    }
+    // The pass failed and took back what it did: month by month, the failure
+    // is named by the variant whose numbering fails.
     const char *bledy[] = {"Numerowanie rej. podst.: ", "Numerowanie rej. korekt: "};
-    for (int l = 0; l < 5; ++l) {
-        const QString litera(QChar(kLitery[l]));
+    for (const QChar litera : litery) {
         for (int mc = 1; mc <= 12; ++mc) {
-            m_widok->postepKrok();
             const TDate dzien = TDate::fromYmd(m_rok, mc, 1);
             const int warianty[] = {0, 2};
             for (int i = 0; i < 2; ++i) {
-                const refekt r = Tdm::numeruj_vat(*s.t, litera, warianty[i], dzien);
+                const refekt r = Tdm::numeruj_vat(*s.t, QString(litera), warianty[i], dzien);
                 if (!r.ok)
                     throw BladMigracji(q(bledy[i]) + r.text);
             }
         }
     }
-    m_widok->postepKoniec();
+    throw BladMigracji(q(bledy[0]) + razem.text);
 }
 
 void Migracja::krokUsunKsiegi(Stan &s, bool /*ksiega*/)

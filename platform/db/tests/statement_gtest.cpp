@@ -167,6 +167,21 @@ TEST_F(DbStatementTest, GeneratorsGiveTheNextNumber)
     EXPECT_EQ(conn.nextId("gen_skala_vat"), 14); // generators stand outside transactions
 }
 
+TEST_F(DbStatementTest, GeneratorsAskedOftenInOneTransactionKeepCounting)
+{
+    conn.execute("CREATE SEQUENCE gen_drugi");
+    Transaction tr(conn);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(tr.nextId("gen_skala_vat"), i);
+        EXPECT_EQ(tr.nextId("gen_drugi"), 10 * i - 9);
+        EXPECT_EQ(tr.nextId("gen_drugi", 9), 10 * i);
+    }
+    tr.commit();
+    EXPECT_THROW(tr.nextId("gen_skala_vat"), DbError);
+    Transaction kolejna(conn);
+    EXPECT_EQ(kolejna.nextId("gen_skala_vat"), 4);
+}
+
 TEST_F(DbStatementTest, DdlWithPsqlBodyGoesUnchanged)
 {
     conn.execute("CREATE TRIGGER skala_vat_bi FOR skala_vat ACTIVE BEFORE INSERT POSITION 0 AS "
