@@ -4,6 +4,10 @@
 #include "migracja_p.h"
 
 #include <tdm.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 #include "migracja_p.h"
 
 namespace vimo {
@@ -95,6 +99,57 @@ Wiersz kolumnyRejestru(const dbf::TabelaDbf &t, const PolaRejestru &p, int pjn, 
     };
 }
 
+// The numbers the renumbering at the end of a run gives the rows of one file
+// when they are all the rows of their book (or register month): a group's
+// rows in the order of their day and then of their record, which is the
+// order of the ids they get. Written with the rows, they leave the
+// renumbering, which still checks every row and mends any other order,
+// nothing to rewrite.
+class Numery
+{
+public:
+    explicit Numery(uint32_t rekordow) : m_lp(size_t(rekordow) + 1, 0) {}
+    void dodaj(int grupa, TDate dzien, uint32_t n) { m_wiersze.push_back({grupa, dzien.dayNumber(), n}); }
+    // `baza`: the number before a group's first row.
+    template<typename Baza> void nadaj(Baza baza)
+    {
+        std::sort(m_wiersze.begin(), m_wiersze.end());
+        int grupa = 0, nr = 0;
+        for (size_t i = 0; i < m_wiersze.size(); ++i) {
+            const Wiersz &w = m_wiersze[i];
+            if (i == 0 || w.grupa != grupa) {
+                grupa = w.grupa;
+                nr = baza(grupa);
+            }
+            if (w.n < m_lp.size())
+                m_lp[w.n] = ++nr;
+        }
+    }
+    int operator[](uint32_t n) const { return n < m_lp.size() ? m_lp[n] : 0; }
+
+private:
+    struct Wiersz
+    {
+        int grupa;
+        int dzien;
+        uint32_t n;
+        friend auto operator<=>(const Wiersz &, const Wiersz &) = default;
+    };
+    std::vector<Wiersz> m_wiersze;
+    std::vector<int> m_lp;
+};
+
+// A register row's numbering group: its letter and month.
+int grupaRejestru(int rejestr, TDate d)
+{
+    return rejestr * 16 + d.toQDate().month();
+}
+
+bool wRoku(TDate d, int rok)
+{
+    return d.dayNumber() >= 1 && d.toQDate().year() == rok;
+}
+
 } // namespace
 
 void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
@@ -133,6 +188,31 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
               k_wynagr_g = t.indeks("k_wynagr_g"), k_inne = t.indeks("k_inne"), k_reklama = t.indeks("k_reklama"),
               uwagi_pit = t.indeks("uwagi_pit");
 
+    auto ksiegaWpisu = [&]() -> int {
+        const int nrKsiegi = int(t.liczba(nr_qx));
+        const auto m = std::find_if(s.mapa.begin(), s.mapa.end(),
+                                    [&](const Stan::Mapa &e) { return e.old_nr == nrKsiegi; });
+        return m == s.mapa.end() ? 0 : m->new_id;
+    };
+    auto bezDaty = [](const dbf::DataDbf &d) { return d.pusta() || d.rok <= 1900; };
+    Numery numeryWpisow(t.liczbaRekordow()), numeryRej(t.liczbaRekordow());
+    for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
+        const int ks = t.liczba(qx) == 1 ? ksiegaWpisu() : 0;
+        if (const TDate d = naDate(t.data(dataP)); ks >= 1 && wRoku(d, m_rok))
+            numeryWpisow.dodaj(ks, d, t.recno());
+        const int rejestr = int(t.liczba(p.rejestr));
+        const dbf::DataDbf dr = t.data(p.data2x);
+        if (const TDate d = naDate(dr); rejestr >= 1 && rejestr <= 5 && !bezDaty(dr) && wRoku(d, m_rok))
+            numeryRej.dodaj(grupaRejestru(rejestr, d), d, t.recno());
+    }
+    {
+        std::unordered_map<int, int> bazy;
+        for (const raktywna_ksiega &k : Tdm::get_ksiegi(*s.f, m_rok))
+            bazy.emplace(k.id_ks, k.nr_baz);
+        numeryWpisow.nadaj([&](int ks) { return bazy.count(ks) ? bazy.at(ks) : 0; });
+        numeryRej.nadaj([](int) { return 0; });
+    }
+
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
         const int klucz = kluczRoku(m_rok, n);
@@ -151,7 +231,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                 Wiersz w;
                 if (ksiega) {
                     w = {
-                        {"lp_kpr", 0},
+                        {"lp_kpr", numeryWpisow[n]},
                         {"data_kpr", data(t.data(dataP))},
                         {"nr_kpr", m->new_id},
                         {"coto", int(t.liczba(coto))},
@@ -175,7 +255,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                     };
                 } else {
                     w = {
-                        {"lp_rycz", 0},
+                        {"lp_rycz", numeryWpisow[n]},
                         {"data_rycz", data(t.data(dataP))},
                         {"nr_rycz", m->new_id},
                         {"dowod", tekst(t, p.dowod, 30)},
@@ -211,8 +291,9 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
         }
         const int rejestr = int(t.liczba(p.rejestr));
         if (rejestr >= 1 && rejestr <= 5) {
-            const int war = t.data(p.data2x).pusta() || t.data(p.data2x).rok <= 1900 ? 4 : 0;
+            const int war = bezDaty(t.data(p.data2x)) ? 4 : 0;
             Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
+            w[0].second = numeryRej[n];
             if (war == 4)
                 w[1].second = db::Value(db::Null{});
             w.insert(w.begin() + 3, {
@@ -260,6 +341,15 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
         byli.emplace(r[1].toInt64(), r[0].toInt());
     Zapis zapis(*s.t, "rej", m_dm.teraz());
     const PolaRejestru p(t);
+    Numery numery(t.liczbaRekordow());
+    for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
+        const int rejestr = int(t.liczba(p.rejestr));
+        const dbf::DataDbf d = t.data(p.data2x);
+        if (const TDate dzien = naDate(d); rejestr >= 1 && rejestr <= 5 && !d.pusta() && d.rok > 1900
+                                           && wRoku(dzien, m_rok))
+            numery.dodaj(grupaRejestru(rejestr, dzien), dzien, t.recno());
+    }
+    numery.nadaj([](int) { return 0; });
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
         m_widok->postepKrok();
@@ -277,6 +367,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
         const QString dowod = (tt(p.dowod, 1000) + u' ' + tt(p.uwagi, 1000)).trimmed().left(30).trimmed();
         const QString notka = QString::fromStdString(t.tekst(p.uwagi_vat));
         Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
+        w[0].second = numery[n];
         if (bezDaty)
             w[1].second = db::Value(db::Null{});
         w.insert(w.begin() + 3, {
