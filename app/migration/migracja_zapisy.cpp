@@ -176,7 +176,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     s.rejestrWczytany = true;
 
     dopisz(ksiega ? q("Migruję księgę...") : q("Migruję ewidencję..."));
-    m_widok->postepStart(int(t.liczbaRekordow()));
+    m_widok->postepStart(2 * int(t.liczbaRekordow()));
     const QString kiedy = m_dm.teraz();
     Zapis zapisWpisu(*s.t, tabela, kiedy);
     Zapis zapisRej(*s.t, "rej", kiedy);
@@ -213,13 +213,18 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
         numeryRej.nadaj([](int) { return 0; });
     }
 
+    // The book entries first, then the register rows: written together, the
+    // indexes of both tables would have to share the page cache, and once
+    // they outgrow it every row reads and writes index pages again.
+    std::vector<int> idWpisow(size_t(t.liczbaRekordow()) + 1, 0);
+    for (int przebieg = 0; przebieg < 2; ++przebieg)
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
         const int klucz = kluczRoku(m_rok, n);
         s.pozycja = q(" Księga.") + QString::number(n);
         m_widok->postepKrok();
-        int idWpisu = 0;
-        if (t.liczba(qx) == 1) {
+        int &idWpisu = idWpisow[n];
+        if (przebieg == 0 && t.liczba(qx) == 1) {
             const int nrKsiegi = int(t.liczba(nr_qx));
             const auto m = std::find_if(s.mapa.begin(), s.mapa.end(),
                                         [&](const Stan::Mapa &e) { return e.old_nr == nrKsiegi; });
@@ -289,7 +294,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                 }
             }
         }
-        const int rejestr = int(t.liczba(p.rejestr));
+        const int rejestr = przebieg == 1 ? int(t.liczba(p.rejestr)) : 0;
         if (rejestr >= 1 && rejestr <= 5) {
             const int war = bezDaty(t.data(p.data2x)) ? 4 : 0;
             Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
