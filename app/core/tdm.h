@@ -334,6 +334,8 @@ public:
     // The next key from <TABLE>_ID_GEN; database errors pass to the caller.
     static int get_id(const QString &tabela, db::Connection &conn);
     static int get_id(const QString &tabela, db::Transaction &t);
+    // `ile` keys at once: the last of them (the first is the last - ile + 1).
+    static int get_id(const QString &tabela, db::Transaction &t, int ile);
     // Registers the workstation in komputery_qx: sets lock_interval,
     // konf.nazwa_stacji and, on success, the station number and lock_time 1.
     // ok with the number in `id`, or the reason in `text`. Starting the

@@ -196,8 +196,11 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     };
     auto bezDaty = [](const dbf::DataDbf &d) { return d.pusta() || d.rok <= 1900; };
     Numery numeryWpisow(t.liczbaRekordow()), numeryRej(t.liczbaRekordow());
+    int noweWpisy = 0;
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const int ks = t.liczba(qx) == 1 ? ksiegaWpisu() : 0;
+        if (ks >= 1 && !wpisy.count(kluczRoku(m_rok, t.recno())))
+            ++noweWpisy;
         if (const TDate d = naDate(t.data(dataP)); ks >= 1 && wRoku(d, m_rok))
             numeryWpisow.dodaj(ks, d, t.recno());
         const int rejestr = int(t.liczba(p.rejestr));
@@ -212,6 +215,10 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
         numeryWpisow.nadaj([&](int ks) { return bazy.count(ks) ? bazy.at(ks) : 0; });
         numeryRej.nadaj([](int) { return 0; });
     }
+
+    // The keys of the new entries taken at once, in the order of the records.
+    int nastepnyId = noweWpisy > 0 ? Tdm::get_id(QString::fromLatin1(tabela), *s.t, noweWpisy) - noweWpisy + 1 : 0;
+    const int ostatniId = nastepnyId + noweWpisy - 1;
 
     // The book entries first, then the register rows: written together, the
     // indexes of both tables would have to share the page cache, and once
@@ -289,7 +296,8 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                     idWpisu = it->second;
                     zapisWpisu.aktualizuj(idWpisu, w);
                 } else {
-                    idWpisu = Tdm::get_id(QString::fromLatin1(tabela), *s.t);
+                    idWpisu = nastepnyId <= ostatniId && nastepnyId > 0 ? nastepnyId++
+                                                                         : Tdm::get_id(QString::fromLatin1(tabela), *s.t);
                     zapisWpisu.wstaw(idWpisu, klucz, w);
                 }
             }
