@@ -3,6 +3,7 @@
 
 #include <vimo/db/db.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -24,20 +25,21 @@ enum Kol {
 
 // What one register letter reads: every column costs the engine about as
 // much per row as finding the row, so each letter reads only its own.
+// Letters of few columns share one query (each query also costs a walk of
+// the period's date index); their rows then bring their letter. Only the T
+// register needs the period date: the others are read by it.
 struct Rodzaj
 {
-    char litera;
+    const char *litery;
     std::vector<Kol> kolumny;
 };
 
 const Rodzaj kRodzaje[] = {
-    {'S', {WAR, DATA, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA,
-           NIP, DOWOD, ZDZDNIA, ZDTERM}},
-    {'Z', {WAR, DATA, NA, NB, NC, N0, NNOV, VA, VB, VC, V0}},
-    {'K', {WAR, DATA, ODL, NKOSZT, VKOSZT}},
-    {'I', {WAR, DATA, ODL, NKOSZT, VKOSZT}},
-    {'T', {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}},
-    {'P', {WAR, DATA, RD, VKOSZT}},
+    {"S", {WAR, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA, NIP,
+           DOWOD, ZDZDNIA, ZDTERM}},
+    {"Z", {WAR, NA, NB, NC, N0, NNOV, VA, VB, VC, V0}},
+    {"KIP", {TYP, WAR, ODL, NKOSZT, VKOSZT, RD}},
+    {"T", {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}},
 };
 
 std::string zapytanie(const Rodzaj &r)
@@ -45,12 +47,16 @@ std::string zapytanie(const Rodzaj &r)
     std::string sql = "SELECT ";
     for (size_t i = 0; i < r.kolumny.size(); ++i)
         sql += (i ? ", " : "") + std::string(kKolumny[r.kolumny[i]]);
-    sql += " FROM rej WHERE typ_rej=:x_typ AND NOT skasowany='T' AND war_rej<3 AND ";
+    // The letters are the program's own.
+    sql += " FROM rej WHERE typ_rej IN (";
+    for (const char *c = r.litery; *c; ++c)
+        sql += std::string(c == r.litery ? "'" : ", '") + *c + "'";
+    sql += ") AND NOT skasowany='T' AND war_rej<3 AND ";
     // The T register counts by the period date and once more by the date of
     // its tax obligation (an empty one means the period date, which the
     // first condition already takes).
-    sql += r.litera == 'T' ? "((data_rej>=:x_d1 AND data_rej<=:x_d2) OR (data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))"
-                           : "data_rej>=:x_d1 AND data_rej<=:x_d2";
+    sql += r.litery[0] == 'T' ? "((data_rej>=:x_d1 AND data_rej<=:x_d2) OR (data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))"
+                              : "data_rej>=:x_d1 AND data_rej<=:x_d2";
     return sql;
 }
 
@@ -265,22 +271,30 @@ WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int
     Pola st;
     for (const Rodzaj &rodzaj : kRodzaje) {
         db::Statement q(f, zapytanie(rodzaj));
-        q.bind("x_typ", std::string(1, rodzaj.litera));
         q.bind("x_d1", db::Date::fromDayNumber(data1.dayNumber()));
         q.bind("x_d2", db::Date::fromDayNumber(data2.dayNumber()));
         q.execute();
-        const char litera = rodzaj.litera;
+        std::vector<int> kwoty; // the amount columns the query reads
+        for (const Kol k : rodzaj.kolumny)
+            if (k >= NA && k <= VKOSZT)
+                kwoty.push_back(k);
+        std::fill(l.m.begin(), l.m.end(), Money());
         st.wyczysc();
         while (q.fetch()) {
             ++w.wierszy;
             for (size_t j = 0; j < rodzaj.kolumny.size(); ++j)
                 st.ustaw(rodzaj.kolumny[j], q[j]);
-            for (int i = NA; i <= VKOSZT; ++i)
+            for (const int i : kwoty)
                 l.m[size_t(i)] = st[i].toMoney();
+            char litera = rodzaj.litery[0];
+            if (rodzaj.litery[1]) {
+                const std::string_view typ = st[TYP].isNull() ? std::string_view() : st[TYP].textView();
+                litera = typ.empty() ? ' ' : typ.front();
+            }
             const int war = st[WAR].toInt();
             const int s = war == 0 ? 1 : -1;
             const int dr = st[DATA].isNull() ? 0 : st[DATA].toDate().dayNumber();
-            const bool pierwsze = dr >= d1 && dr <= d2;
+            const bool pierwsze = litera != 'T' || (dr >= d1 && dr <= d2);
             const int odl = st[ODL].toInt();
             if (pierwsze) {
                 switch (litera) {
