@@ -46,6 +46,7 @@
 #include <tform_vat7.h>
 #include <tform_ejpk.h>
 #include <tform_jpk_v2.h>
+#include <tform_jpk_dialogi.h>
 #include <ewidencja_v7.h>
 #include <wysylka_v7.h>
 #include <tform_wyposaz.h>
@@ -61,6 +62,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -249,6 +251,13 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
     vimo::vat7::nadawcyV7().menedzerJpk = [](QWidget *owner, QWidget *wroc, int mc, int id_vat7) {
         if (vimo::jpk::TForm_JPK_v2 *m = vimo::jpk::show_jpk_manager(owner, wroc, mc, QStringLiteral("VAT"), id_vat7))
             vimo::dialogi::czekajNaWynik(m);
+    };
+    // The VAT-7 edit of a JPK_V7 month asks the sales structure in the JPK files' dialog.
+    vimo::vat7::oknoStrukturyJpk() = [](QWidget *owner, vimo::db::Connection &f, int rok, int idv7) {
+        vimo::jpk::TForm_stru_jpk d(owner, f, rok);
+        d.idv7 = idv7;
+        d.exec();
+        return vimo::vat7::StrukturaJpk{d.procent, d.CB_netto->isChecked()};
     };
     okno.Button_JPK2->setProperty("dostepny", true);
     okno.Button_JPK2->setEnabled(true);

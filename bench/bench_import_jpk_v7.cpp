@@ -1,9 +1,14 @@
 // The JPK_V7M (2) import of a large file: 20 000 sales and 10 000 purchases
 // (every fifth purchase self-assessed in a sale of its number) loaded,
 // checked against the schema, read and matched, against `xmllint --noout`
-// of the same file. Prints the medians of wall time and the peak memory.
+// of the same file (and, for the share of the schema check, `xmllint
+// --noout --schema` with the local schema folder). Prints the medians of wall time and of processor time
+// (user and system; steadier on a shared machine) and the peak memory.
 // Usage: bench_import_jpk_v7 [runs] [sales] [purchases]
 #include <czytnik_jpk.h>
+
+#include <Schemat_JPK_V7M2_v10B.h>
+#include <schemacheck.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,6 +70,19 @@ std::string plik(int sprzedaz, int zakupy)
     return x;
 }
 
+double ms(const timeval &t)
+{
+    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+}
+
+// User and system time so far of this process, or of its waited-for children.
+double procesor(int kto)
+{
+    rusage r{};
+    getrusage(kto, &r);
+    return ms(r.ru_utime) + ms(r.ru_stime);
+}
+
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -90,21 +108,34 @@ int main(int argc, char **argv)
     u.od = 1;
     u.do_ = 31;
     u.importuj_gtu = true;
-    std::vector<double> nasze, xmllint;
+    std::vector<double> nasze, xmllint, naszeCpu, xmllintCpu, schemaCpu;
     size_t wiersze = 0;
     // xmllint first, while this process is small: a child's peak counts
     // what it inherits before its exec.
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
+        const double c0 = procesor(RUSAGE_CHILDREN);
         const std::string cmd = "xmllint --noout '" + sciezka + "'";
         if (std::system(cmd.c_str()) != 0)
             return 1;
         xmllint.push_back(t.nsecsElapsed() / 1e6);
+        xmllintCpu.push_back(procesor(RUSAGE_CHILDREN) - c0);
+    }
+    const std::string katalog = vimo::xb::testSchemaDir();
+    const std::string schemat = vimo::xb::resolveSchema(katalog, Schemat_JPK_V7M2_v10B::unitInfo.schema);
+    for (int r = 0; !schemat.empty() && r < runs; ++r) {
+        const double c0 = procesor(RUSAGE_CHILDREN);
+        const std::string cmd = "XML_CATALOG_FILES='" + katalog + "/catalog.xml' xmllint --nonet --noout --schema '" +
+                                schemat + "' '" + sciezka + "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0)
+            return 1;
+        schemaCpu.push_back(procesor(RUSAGE_CHILDREN) - c0);
     }
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
+        const double c0 = procesor(RUSAGE_SELF);
         for (int wariant : {1, 0}) {
             u.wariant = wariant;
             const auto w = vimo::import::czytajPlikJpk(QString::fromStdString(sciezka), QStringLiteral("JM2"), u);
@@ -115,6 +146,7 @@ int main(int argc, char **argv)
             wiersze = w->wiersze().size();
         }
         nasze.push_back(t.nsecsElapsed() / 1e6 / 2);
+        naszeCpu.push_back((procesor(RUSAGE_SELF) - c0) / 2);
     }
     rusage ja{}, dzieci{};
     getrusage(RUSAGE_SELF, &ja);
@@ -122,10 +154,13 @@ int main(int argc, char **argv)
     std::ifstream f(sciezka, std::ios::binary | std::ios::ate);
     std::printf("file %d sales + %d purchases, %.1f MB, last read %zu rows\n", sprzedaz, zakupy,
                 static_cast<double>(f.tellg()) / 1e6, wiersze);
-    std::printf("import (load + schema + read + match), per side: median %.1f ms, peak %ld MB\n", mediana(nasze),
-                ja.ru_maxrss / 1024);
-    std::printf("xmllint --noout:                                 median %.1f ms, peak %ld MB\n", mediana(xmllint),
-                dzieci.ru_maxrss / 1024);
-    std::printf("ratio %.2f\n", mediana(nasze) / mediana(xmllint));
+    std::printf("import (load + schema + read + match), per side: median %.1f ms (processor %.1f ms), peak %ld MB\n",
+                mediana(nasze), mediana(naszeCpu), ja.ru_maxrss / 1024);
+    std::printf("xmllint --noout:                                 median %.1f ms (processor %.1f ms), peak %ld MB\n",
+                mediana(xmllint), mediana(xmllintCpu), dzieci.ru_maxrss / 1024);
+    if (!schemaCpu.empty())
+        std::printf("xmllint --noout --schema:                        processor %.1f ms\n", mediana(schemaCpu));
+    std::printf("ratio %.2f (processor %.2f)\n", mediana(nasze) / mediana(xmllint),
+                mediana(naszeCpu) / mediana(xmllintCpu));
     return 0;
 }

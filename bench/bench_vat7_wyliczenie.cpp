@@ -92,8 +92,10 @@ void BM_wyliczenie_F4(benchmark::State &state)
 }
 BENCHMARK(BM_wyliczenie_F4)->Unit(benchmark::kMillisecond);
 
-// The same rows as the computation reads them, fetched and nothing else:
-// what reading them through the database layer costs.
+// Every column the computation uses, for every row of the month in one
+// query, fetched and nothing else: what reading them all through the
+// database layer costs (the computation reads each register letter with
+// its own columns only).
 void BM_odczyt_wierszy(benchmark::State &state)
 {
     Miesiac &m = miesiac();

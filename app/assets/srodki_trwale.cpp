@@ -8,7 +8,6 @@
 
 #include <QDate>
 
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::srodki {
 

@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 #include "ekrany_p.h"
 
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::srodki {
 

@@ -8,7 +8,6 @@
 
 #include <stdexcept>
 
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::srodki::wyposazenie {
 

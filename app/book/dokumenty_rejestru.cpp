@@ -2,6 +2,7 @@
 
 #include "kolumny_p.h"
 #include "ksiega_p.h"
+#include "kwoty.h"
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -82,11 +83,7 @@ void dolacz_powiazany(Zlecenie &z, const DanePowiazane &wczytane, const DanePowi
 
 Money procentInwestycji(const QString &tekst)
 {
-    QString t = Tdm::stringwaluty(tekst).trimmed();
-    t.replace(u',', u'.');
-    if (t.isEmpty())
-        return Money();
-    return Tdm::myround(Money::parse(t.toStdString()).value_or(Money()), 4);
+    return liczbaProcentu(tekst, 4);
 }
 
 InwestycjaKwoty oblicz(const Inwestycja &x)

@@ -11,8 +11,11 @@
 #include "tform_rfd.h"
 #include "wydruk_dekretu.h"
 
+#include <pokaz_bledu.h>
 #include <tform_taknie.h>
 #include <vimo/db/db.h>
+
+using vimo::dialogi::pokazBlad;
 
 using vimo::dialogi::czekajNaWynik;
 using vimo::dialogi::wybor;
@@ -86,8 +89,7 @@ int zmien_remanent(QWidget *owner, const raktywna_ksiega &ksiega, int id)
             return 0;
         const refekt u = usunZapis(d, *d.FBCONNf, ksiega, id, false);
         if (!u.ok) {
-            d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Kasowanie zakończone porażką"),
-                         u'[' + u.text + u']', clRed, clBlack);
+            pokazBlad(owner, QStringLiteral("Kasowanie zakończone porażką"), u.text);
             return 0;
         }
         // The list re-reads the row by its id, which takes it off the grid.

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+using vimo::dialogi::ZakresKwoty;
+using vimo::dialogi::czytajKwote;
+
 namespace vimo::ksiega {
 
 namespace {
@@ -118,17 +121,26 @@ QString uwagaGrupy(const GrupaStawki &g, Money stawka)
     return {};
 }
 
+ZakresKwoty zakresProcentu(int miejsca)
+{
+    return ZakresKwoty::od_do(-9999999, 99999999, miejsca, ZakresKwoty::Nadmiar::Zaokraglij);
+}
+
+Money liczbaProcentu(const QString &tekst, int miejsca)
+{
+    const dialogi::OdczytKwoty o = czytajKwote(tekst, zakresProcentu(miejsca));
+    return Tdm::myround(o.kwota, miejsca);
+}
+
 Money procentVat(const QString &tekst)
 {
-    const auto m = Money::parse(Tdm::stringwaluty(tekst).toStdString());
-    const Money p = Tdm::myround(m.value_or(Money()), 3);
+    const Money p = liczbaProcentu(tekst, 3);
     return (p.isNegative() || p > Money::fromUnits(100)) ? Money::fromUnits(100) : p;
 }
 
 Money procentPit(const QString &tekst)
 {
-    const auto m = Money::parse(Tdm::stringwaluty(tekst).toStdString());
-    const Money p = Tdm::myround(m.value_or(Money()), 3);
+    const Money p = liczbaProcentu(tekst, 3);
     return (p <= Money() || p > Money::fromUnits(100)) ? Money::fromUnits(100) : p;
 }
 

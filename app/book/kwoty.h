@@ -1,5 +1,6 @@
 #pragma once
 
+#include <kwota_pola.h>
 #include <money.h>
 
 #include <QChar>
@@ -64,7 +65,13 @@ struct KosztyWynik
     Money netto_koszt;         // register net: wages + netto_do_rej
 };
 KosztyWynik oblicz(const Koszty &k);
-// The percentage from a combo text; nullopt when it reads as no amount.
+// What a percentage box takes as it is typed: any amount with `miejsca`
+// places, a place beyond them rounded; the box's own rule caps the value.
+dialogi::ZakresKwoty zakresProcentu(int miejsca);
+// The number in a percentage box's text, read as the amount fields read
+// one and rounded to `miejsca` places; zero when it reads as no amount.
+Money liczbaProcentu(const QString &tekst, int miejsca);
+// The percentage from a combo text: three places; out of its range 100.
 Money procentVat(const QString &tekst);
 Money procentPit(const QString &tekst);
 

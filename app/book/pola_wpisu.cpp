@@ -1,10 +1,23 @@
 #include "pola_wpisu.h"
 
+#include "kwoty.h"
 #include "tdm.h"
+
+#include <pole_kwoty.h>
+
+#include <QComboBox>
 
 #include <cstdlib>
 
 namespace vimo::ksiega {
+
+void naPoleProcentu(QComboBox *c, int miejsca)
+{
+    c->setEditable(true);
+    auto *e = new dialogi::PoleKwoty(c, zakresProcentu(miejsca));
+    c->setLineEdit(e);
+    e->setMaxLength(7);
+}
 
 namespace {
 

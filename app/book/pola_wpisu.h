@@ -15,7 +15,13 @@
 
 #include <functional>
 
+class QComboBox;
+
 namespace vimo::ksiega {
+
+// An editable percentage list whose text is typed as the amount fields take
+// one (zakresProcentu); `miejsca` places.
+void naPoleProcentu(QComboBox *c, int miejsca);
 
 // The rate of a currency for a day (the data module's get_kurs).
 using PobierzKurs = std::function<rwaluta_info(const QString &waluta, TDate data)>;

@@ -33,7 +33,6 @@
 
 using vimo::dialogi::czekajNaWynik;
 using vimo::dialogi::pokazBlad;
-using vimo::dialogi::wNawiasach;
 using vimo::dialogi::wybor;
 using vimo::dialogi::wybor_kolor;
 

@@ -5,6 +5,7 @@
 
 #include <kolory.h>
 #include <pokaz_bledu.h>
+#include <pole_daty.h>
 #include <vimo/db/db.h>
 
 #include <QApplication>
@@ -12,9 +13,10 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using vimo::dialogi::PoleDaty;
 
 using vimo::dialogi::VDialog;
 using vimo::dialogi::pokazBlad;
@@ -71,11 +73,9 @@ TForm_platnosc::TForm_platnosc(QWidget *owner) : VDialog(owner)
     Label3 = etykieta("Label3");
     Label4 = etykieta("Label4");
     auto data = [this](const char *nazwa) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nazwa));
-        e->setPlaceholderText(QStringLiteral("dd.mm.rrrr"));
-        e->setMaxLength(10);
+        auto *e = new PoleDaty(QString::fromLatin1(nazwa), true, this);
         e->installEventFilter(this);
+        connect(e, &PoleDaty::odrzucono, this, [this] { m_odrzucona = true; });
         return e;
     };
     DE_termin = data("DE_termin");
@@ -112,27 +112,21 @@ TForm_platnosc::TForm_platnosc(QWidget *owner) : VDialog(owner)
     connect(Button_esc, &QPushButton::clicked, this, &TForm_platnosc::Button_escClick);
 }
 
-std::optional<TDate> TForm_platnosc::data(const QLineEdit *e)
+TDate TForm_platnosc::data(const PoleDaty *e)
 {
-    const QString t = e->text().trimmed();
-    if (t.isEmpty())
-        return TDate();
-    const QDate d = QDate::fromString(t, kFormatPlatnosci);
-    if (!d.isValid())
-        return std::nullopt;
-    return TDate::fromQDate(d);
+    return e->data();
 }
 
-void TForm_platnosc::ustaw(QLineEdit *e, TDate d)
+void TForm_platnosc::ustaw(PoleDaty *e, TDate d)
 {
-    e->setText(d.isEmpty() ? QString() : d.toQDate().toString(kFormatPlatnosci));
+    e->ustawDate(d);
 }
 
 void TForm_platnosc::sprawdz_daty()
 {
-    // A text that is no date takes part in no comparison.
-    Label_uwaga->setText(uwagiPlatnosci(data_ksiegowania, data(DE_termin).value_or(TDate()),
-                                        data(DE_zapl).value_or(TDate())).replace(u'\r', u'\n').trimmed());
+    Label_uwaga->setText(uwagiPlatnosci(data_ksiegowania, data(DE_termin), data(DE_zapl))
+                             .replace(u'\r', u'\n')
+                             .trimmed());
 }
 
 void TForm_platnosc::showEvent(QShowEvent *e)
@@ -147,15 +141,6 @@ void TForm_platnosc::showEvent(QShowEvent *e)
 
 void TForm_platnosc::Button_OKClick()
 {
-    for (QLineEdit *e : {DE_termin, DE_zapl}) {
-        if (!data(e)) {
-            // A half-typed date would otherwise be stored as no date.
-            dm().pokaz_info(e, QStringLiteral("UWAGA"), QStringLiteral("Błędna data"),
-                            QStringLiteral("Podaj datę w postaci dd.mm.rrrr"), clYellow, clBlack);
-            e->setFocus();
-            return;
-        }
-    }
     ico = 1;
     zamknij(QDialog::Accepted);
 }
@@ -168,16 +153,24 @@ void TForm_platnosc::Button_escClick()
 
 bool TForm_platnosc::FormKeyDown(QKeyEvent *e)
 {
-    auto *pole = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    const bool data = pole == DE_termin || pole == DE_zapl;
+    auto *pole = qobject_cast<PoleDaty *>(QApplication::focusWidget());
+    const bool data = pole && (pole == DE_termin || pole == DE_zapl);
     switch (e->key()) {
     case Qt::Key_Escape:
         nacisnij(Button_esc);
         return true;
     case Qt::Key_PageDown:
         if (Button_OK->isEnabled()) {
+            // Leaving the field ends a date being typed; a refused one is
+            // typed again, never confirmed as the date before.
+            m_odrzucona = false;
             Button_OK->setFocus();
             sprawdz_daty();
+            if (m_odrzucona) {
+                if (pole)
+                    pole->setFocus();
+                return true;
+            }
             nacisnij(Button_OK);
         }
         return true;
@@ -238,8 +231,8 @@ bool edytuj_platnosci(QWidget *owner, db::Connection &f, int id)
     dlg.exec();
     if (dlg.ico != 1)
         return false;
-    const TDate t1 = TForm_platnosc::data(dlg.DE_termin).value_or(termin);
-    const TDate z1 = TForm_platnosc::data(dlg.DE_zapl).value_or(zapl);
+    const TDate t1 = TForm_platnosc::data(dlg.DE_termin);
+    const TDate z1 = TForm_platnosc::data(dlg.DE_zapl);
     if (t1 == termin && z1 == zapl)
         return false;
     d.czekaj(true);

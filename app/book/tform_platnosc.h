@@ -3,12 +3,10 @@
 #include <tdm_types.h>
 #include <vdialog.h>
 
-#include <optional>
-
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
+namespace vimo::dialogi { class PoleDaty; }
 namespace vimo::db {
 class Connection;
 }
@@ -33,14 +31,13 @@ public:
     int ico = -1; // 1 confirmed, 0 cancelled
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label_uwaga, *Label_help_data;
-    // "dd.mm.rrrr", or empty for no date.
-    QLineEdit *DE_termin, *DE_zapl;
+    // Either may stay empty: no date.
+    dialogi::PoleDaty *DE_termin, *DE_zapl;
     QPushButton *Button_OK, *Button_esc;
 
-    // The date of an edit: an empty TDate for an empty edit, nullopt for a
-    // text that is no date.
-    static std::optional<TDate> data(const QLineEdit *e);
-    static void ustaw(QLineEdit *e, TDate d);
+    // The date of an edit: an empty TDate for an empty edit.
+    static TDate data(const dialogi::PoleDaty *e);
+    static void ustaw(dialogi::PoleDaty *e, TDate d);
 
     void sprawdz_daty();
     void Button_OKClick();
@@ -50,6 +47,9 @@ protected:
     void showEvent(QShowEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    bool m_odrzucona = false; // a typed date was refused since the last PgDn
 };
 
 // Ctrl+E of the book list on row `id`: the dialog over the row's dates and,

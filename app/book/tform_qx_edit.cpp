@@ -1,4 +1,6 @@
 #include "tform_qx_edit.h"
+#include "kwoty.h"
+#include "pola_wpisu.h"
 #include "wydruk_dekretu.h"
 
 #include <client_dataset.h>
@@ -44,7 +46,6 @@ using vimo::dialogi::PoleKwoty;
 using vimo::dialogi::czekajNaWynik;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::qkolor;
-using vimo::dialogi::wNawiasach;
 using vimo::dialogi::wybor;
 using vimo::dialogi::wybor_kolor;
 
@@ -413,7 +414,7 @@ void TForm_QX_Edit::budujPola(QGridLayout *g, int &r)
                      [&] { return poleKwoty(CE_k_inne, "CE_k_inne"); });
     CB_proc_pit = new QComboBox(this);
     CB_proc_pit->setObjectName(QStringLiteral("CB_proc_pit"));
-    CB_proc_pit->setEditable(true);
+    naPoleProcentu(CB_proc_pit, 4);
     CB_proc_pit->addItems({QStringLiteral("100"), QStringLiteral("  75"), QStringLiteral("  20")});
     g->addWidget(CB_proc_pit, r - 1, 2);
     pary.back().second.push_back(CB_proc_pit);
@@ -590,9 +591,9 @@ void TForm_QX_Edit::przelicz_sumy()
 {
     Money procent = Money::fromUnits(100);
     if (CB_proc_pit->isVisible()) {
-        const auto p = Money::parse(CB_proc_pit->currentText().trimmed().replace(u',', u'.').toStdString());
-        if (p && *p > Money() && *p <= Money::fromUnits(100))
-            procent = *p;
+        const Money p = liczbaProcentu(CB_proc_pit->currentText(), 4);
+        if (p > Money() && p <= Money::fromUnits(100))
+            procent = p;
     }
     const __int128 inne = static_cast<__int128>(CE_k_inne->kwota().raw()) * procent.raw() / (100 * Money::kScale);
     Label_razem_prz->setText(QStringLiteral("Razem przychód: ")
@@ -1012,8 +1013,8 @@ ZapisEdytora TForm_QX_Edit::zlecenie() const
     z.kwoty = {CE_sprz->kwota(), CE_przych->kwota(), CE_zakup->kwota(), CE_k_ub->kwota(),
                CE_wynagr->kwota(), CE_k_inne->kwota(), CE_pusta->kwota(), CE_bir->kwota()};
     if (mode == 0) {
-        const auto p = Money::parse(CB_proc_pit->currentText().trimmed().replace(u',', u'.').toStdString());
-        z.procent = p && *p > Money() && *p <= Money::fromUnits(100) ? *p : Money::fromUnits(100);
+        const Money p = liczbaProcentu(CB_proc_pit->currentText(), 4);
+        z.procent = p > Money() && p <= Money::fromUnits(100) ? p : Money::fromUnits(100);
     }
     z.termin = DE_termin->data();
     z.data_zapl = DE_zapl->data();

@@ -1,6 +1,7 @@
 #include "tform_qx_inw.h"
 
 #include "dokument_wpisu_p.h"
+#include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 using vimo::dialogi::qkolor;
@@ -48,11 +48,8 @@ TForm_QX_inw::TForm_QX_inw(QWidget *owner)
     CB_odl_VAT->setObjectName(QStringLiteral("CB_odl_VAT"));
     CB_proc = new QComboBox(this);
     CB_proc->setObjectName(QStringLiteral("CB_proc"));
-    CB_proc->setEditable(true);
+    naPoleProcentu(CB_proc, 4);
     CB_proc->addItems({QStringLiteral("100"), QStringLiteral("  50"), QStringLiteral("    0")});
-    CB_proc->lineEdit()->setMaxLength(7);
-    // Digits and one decimal separator, nothing else.
-    CB_proc->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^ *[0-9]*([.,][0-9]*)?$")), CB_proc));
     Label_proc = new QLabel(QStringLiteral("%"), this);
     auto *proc = new QHBoxLayout;
     proc->addWidget(CB_odl_VAT);

@@ -28,10 +28,9 @@ QComboBox *procenty(QWidget *rodzic, const char *nazwa, const QStringList &pozyc
 {
     auto *c = new QComboBox(rodzic);
     c->setObjectName(QString::fromLatin1(nazwa));
-    c->setEditable(true);
+    naPoleProcentu(c, 3);
     c->addItems(pozycje);
     c->setCurrentText(QStringLiteral("100"));
-    c->lineEdit()->setMaxLength(7);
     c->setToolTip(podpowiedz);
     return c;
 }

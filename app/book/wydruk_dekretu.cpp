@@ -139,8 +139,7 @@ void drukuj_remanent(QWidget *owner, const DaneRemanentu &d)
             e.drukln(w);
         e.druk_stop(true);
     } catch (const std::exception &ex) {
-        dm().pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + QString::fromUtf8(ex.what()) + u']', clRed, dialogi::kolory::clWhite);
+        pokazBlad(owner, QStringLiteral("Drukowanie przerwane z powodu błędu:"), ex, dialogi::kolory::clWhite);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "sciezki.h"
 #include "tdm.h"
+#include "wynik.h"
 
 #include <inifile.h>
 #include <vimo/db/db.h>
@@ -132,7 +133,7 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
             if (proba) {
                 if (const QString b = m_plik.zapisz(proba->baza, proba->user, proba->haslo); !b.isEmpty())
                     m_ostrzezenie(QStringLiteral("Błąd przy zapisie ustawień do ") + m_plik.sciezka(),
-                                  u'[' + b + u']');
+                                  wNawiasach(b));
             }
             const db::ConnectParams &p = polaczenie.params();
             // Only a configuration that just worked becomes the last good
@@ -192,7 +193,7 @@ bool LogowanieBazy::log_do_bazy(db::Connection &polaczenie, bool polacz)
         if (!polacz) {
             if (const QString b = m_plik.zapisz(o->baza, o->user, o->haslo); !b.isEmpty())
                 m_ostrzezenie(QStringLiteral("Błąd przy zapisie ustawień do ") + m_plik.sciezka(),
-                              u'[' + b + u']');
+                              wNawiasach(b));
             return true;
         }
         // An unchanged password keeps what the last try used.

@@ -1,6 +1,7 @@
 #include "obsluga_bazy.h"
 
 #include "tdm.h"
+#include "wynik.h"
 
 #include <vimo/db/transaction.h>
 
@@ -126,7 +127,7 @@ WynikObslugi KopiaBazy::wykonaj(Tdm &dm, const rdanebazy &dane, const QString &f
         kopia(dane, dane.bazafirmy, p.firmy);
     } catch (const std::exception &e) {
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Błąd wykonywania kopii bezpieczeństwa."),
-                    QStringLiteral("[") + tekstBledu(e) + QStringLiteral("]"), "Kopiabazy#2");
+                    wNawiasach(tekstBledu(e)), "Kopiabazy#2");
     }
     if (!QFile::exists(p.glowna) || !QFile::exists(p.firmy))
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Niestety, plik kopii nie został poprawnie zapisany."), {},
@@ -241,12 +242,12 @@ WynikObslugi porzadkuj_baze(db::Connection &firma, const rdanebazy &dane, db::Co
         firma.open();
     } catch (const std::exception &e) {
         WynikObslugi w = blad(QStringLiteral("Komunikat"), QStringLiteral("Wystąpił błąd"),
-                              QStringLiteral("[") + tekstBledu(e) + QStringLiteral("]"), "Porzadkowaniebazy#1");
+                              wNawiasach(tekstBledu(e)), "Porzadkowaniebazy#1");
         w.tytul = QStringLiteral("Komunikat");
         return w;
     }
     if (!bladKroku.isEmpty())
-        return blad(QStringLiteral("Komunikat"), QStringLiteral("Wystąpił błąd"), QStringLiteral("[") + bladKroku + QStringLiteral("]"),
+        return blad(QStringLiteral("Komunikat"), QStringLiteral("Wystąpił błąd"), wNawiasach(bladKroku),
                     "Porzadkowaniebazy#1");
     return sukces(QStringLiteral("Komunikat"), QStringLiteral("Porządkowanie wykonane poprawnie"));
 }
@@ -268,7 +269,7 @@ WynikObslugi przenumeruj_rejestry(db::Connection &firma, int rok)
         t.commit();
     } catch (const std::exception &e) {
         return blad(QStringLiteral("BŁĄD"), QStringLiteral("Przenumerowanie zakończone porażką"),
-                    QStringLiteral("[") + tekstBledu(e) + QStringLiteral("]"), "Przenumerujrejestry#1");
+                    wNawiasach(tekstBledu(e)), "Przenumerujrejestry#1");
     }
     return sukces(QStringLiteral("Komunikat"), QStringLiteral("Przenumerowanie zakończone pomyślnie"));
 }

@@ -6,6 +6,7 @@
 #include "struktura.h"
 #include "struktura_upgrade.h"
 #include "tdm.h"
+#include "wynik.h"
 #include "watek.h"
 
 #include <vimo/db/db.h>
@@ -264,7 +265,7 @@ void StartProgramu::otworzOstatniaFirme(const std::function<QString(int)> &podla
     const Tdm::WynikZajecia z = m_dm.zajmij_firme(*m_dm.FBCONNm, F, nr_stacji, login_operatora);
     if (!z.blad.isEmpty()) {
         m_dm.pokaz_info(nullptr, QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd wyboru firmy."),
-                        u'[' + z.blad + u']', clYellow, clBlack);
+                        wNawiasach(z.blad), clYellow, clBlack);
         return;
     }
     if (!z.zajeta)

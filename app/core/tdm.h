@@ -334,6 +334,8 @@ public:
     // The next key from <TABLE>_ID_GEN; database errors pass to the caller.
     static int get_id(const QString &tabela, db::Connection &conn);
     static int get_id(const QString &tabela, db::Transaction &t);
+    // `ile` keys at once: the last of them (the first is the last - ile + 1).
+    static int get_id(const QString &tabela, db::Transaction &t, int ile);
     // Registers the workstation in komputery_qx: sets lock_interval,
     // konf.nazwa_stacji and, on success, the station number and lock_time 1.
     // ok with the number in `id`, or the reason in `text`. Starting the
@@ -400,6 +402,10 @@ public:
     static refekt numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data);
+    // Every month of year `rok` of the registers `litery` (one letter each),
+    // basic and correcting variants, numbered from 1 as numeruj_vat numbers
+    // a month from its first day: one pass over the year's rows.
+    static refekt numeruj_vat_rok(db::Transaction &t, const QString &litery, int rok);
     static int get_lp_kpr(db::Connection &f, int id);
     static TDate begin_of_mb();
     static TDate end_of_mb();

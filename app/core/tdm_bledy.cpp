@@ -5,6 +5,7 @@
 
 #include "sciezki.h"
 #include "tdm_p.h"
+#include "wynik.h"
 
 #include <codepage.h>
 
@@ -148,7 +149,7 @@ void Tdm::blad_run(int r)
     if (tekst.isEmpty())
         return;
     pokaz_info_log(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                   QStringLiteral("[") + tekst + QStringLiteral("]"), clRed, clBlack,
+                   wNawiasach(tekst), clRed, clBlack,
                    QStringLiteral("Proc.blad_run"));
 }
 

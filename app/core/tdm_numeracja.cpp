@@ -33,21 +33,27 @@ std::string blokNumeracji(const Numerowana &n)
 {
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
     const std::string zakres = " AND NOT skasowany='T'";
-    // The number to continue after is read inside the block, and the rows
-    // are walked once in their numbering order and rewritten through their
-    // record key: no join back to the table and no second round trip.
+    // The number to continue after is read inside the block. The new numbers
+    // come from one pass in numbering order, but the rows that need one are
+    // rewritten in the order of their ids, which is about the order they sit
+    // on the disk: taken in date order, a big book would be rewritten page by
+    // page at random, each page read and written again many times over once
+    // the stretch outgrows the page cache. Rows that already carry their
+    // number are not rewritten.
     return "EXECUTE BLOCK (" + std::string(n.parametry)
            + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
-             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
+             "DECLARE nr BIGINT; DECLARE nowy BIGINT; DECLARE i BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; "
+             "BEGIN "
              "nr = NULL; "
              "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data
            + "<:x_od AND " + data + ">=:x_boy" + zakres + " ORDER BY " + data + " DESC, id DESC INTO :nr; "
              "IF (nr IS NULL) THEN nr = x_baza; "
-             "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela + " WHERE " + warunek + " AND " + data
-           + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k DO BEGIN "
-             "nr = nr + 1; "
-             "IF (lp IS DISTINCT FROM nr) THEN UPDATE " + tabela + " SET " + lp + "=:nr WHERE RDB$DB_KEY=:k; "
-             "END END";
+             "FOR SELECT k, i, nr_w FROM (SELECT RDB$DB_KEY AS k, id AS i, " + lp + " AS lp_w, ROW_NUMBER() OVER"
+             " (ORDER BY " + data + ", id) AS nr_w FROM " + tabela + " WHERE " + warunek + " AND " + data
+           + ">=:x_od AND " + data + "<=:x_do" + zakres + ") WHERE lp_w IS DISTINCT FROM nr_w + :nr ORDER BY i"
+             " INTO :k, :i, :nowy DO "
+             "UPDATE " + tabela + " SET " + lp + "=:nr + :nowy WHERE RDB$DB_KEY=:k; "
+             "END";
 }
 
 // Numbers the rows of one book (or one register letter and variant) from
@@ -105,6 +111,38 @@ refekt Tdm::numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDa
     const TDate bom = TDate::fromYmd(d.year(), d.month(), 1);
     const TDate eom = TDate::fromYmd(d.year(), d.month(), d.daysInMonth());
     return numeruj(t, kRej, {id_rej.toStdString(), wariant}, bom, data, eom, 0);
+}
+
+refekt Tdm::numeruj_vat_rok(db::Transaction &t, const QString &litery, int rok)
+{
+    // The same numbers as numeruj_vat for each letter, variant 0 and 2 and
+    // month from its first day (nothing before the first day of a month
+    // counts, so every month starts from 1), and, like numeruj, the rows
+    // that need a new number rewritten in the order of their ids.
+    refekt r;
+    try {
+        db::Statement s(t,
+                        "EXECUTE BLOCK (x_litery VARCHAR(16) = ?, x_od DATE = ?, x_do DATE = ?) AS "
+                        "DECLARE nowy BIGINT; DECLARE i BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
+                        "FOR SELECT k, i, nr_w FROM (SELECT RDB$DB_KEY AS k, id AS i, lp_rej AS lp_w, ROW_NUMBER()"
+                        " OVER (PARTITION BY typ_rej, war_rej, EXTRACT(MONTH FROM data_rej) ORDER BY data_rej, id)"
+                        " AS nr_w FROM rej WHERE war_rej IN (0, 2) AND data_rej>=:x_od AND data_rej<=:x_do"
+                        " AND NOT skasowany='T' AND POSITION(typ_rej IN :x_litery)>0)"
+                        " WHERE lp_w IS DISTINCT FROM nr_w ORDER BY i INTO :k, :i, :nowy DO "
+                        "UPDATE rej SET lp_rej=:nowy WHERE RDB$DB_KEY=:k; "
+                        "END",
+                        db::ParamStyle::None);
+        s.bind(size_t(0), tekst(litery))
+            .bind(1, doDb(TDate::fromYmd(rok, 1, 1)))
+            .bind(2, doDb(TDate::fromYmd(rok, 12, 31)));
+        s.execute(t);
+        r.ok = true;
+        r.text = QStringLiteral("OK");
+    } catch (const db::DbError &e) {
+        r.ok = false;
+        r.text = QString::fromStdString(e.text());
+    }
+    return r;
 }
 
 int Tdm::get_lp_kpr(db::Connection &f, int id)

@@ -168,10 +168,14 @@ refekt Tdm::get_strukture(db::Connection &f, int rok)
     refekt w;
     try {
         const db::QueryResult r = f.query(
-            "SELECT SUM(netto_Vzw) AS sp_zw, SUM(netto_Vzw+netto_Vptk+netto_V0+netto_c+netto_b+netto_a"
-            "+netto_VwUE+netto_Vexp+netto_Vpjn) AS sp_all FROM rej WHERE data_rej>=:x_d1 AND data_rej<=:x_d2"
-            " AND NOT skasowany='T' AND typ_rej='S' AND war_rej=0"
-            " AND NOT UPPER(SUBSTRING(uwagi FROM 1 FOR 4))='STRU'",
+            // An empty column, remark or deletion mark is a row like any
+            // other: in SQL it would drop the whole row from the sums.
+            "SELECT SUM(COALESCE(netto_Vzw,0)) AS sp_zw, SUM(COALESCE(netto_Vzw,0)+COALESCE(netto_Vptk,0)"
+            "+COALESCE(netto_V0,0)+COALESCE(netto_c,0)+COALESCE(netto_b,0)+COALESCE(netto_a,0)"
+            "+COALESCE(netto_VwUE,0)+COALESCE(netto_Vexp,0)+COALESCE(netto_Vpjn,0)) AS sp_all"
+            " FROM rej WHERE data_rej>=:x_d1 AND data_rej<=:x_d2"
+            " AND skasowany IS DISTINCT FROM 'T' AND typ_rej='S' AND war_rej=0"
+            " AND UPPER(SUBSTRING(COALESCE(uwagi,'') FROM 1 FOR 4)) IS DISTINCT FROM 'STRU'",
             db::Params{{"x_d1", db::Date{rok - 1, 1, 1}}, {"x_d2", db::Date{rok - 1, 12, 31}}});
         const Money zw = r.at(0, "sp_zw").toMoney();
         const Money all = r.at(0, "sp_all").toMoney();

@@ -117,8 +117,13 @@ int Tdm::get_id(const QString &tabela, db::Connection &conn)
 
 int Tdm::get_id(const QString &tabela, db::Transaction &t)
 {
+    return get_id(tabela, t, 1);
+}
+
+int Tdm::get_id(const QString &tabela, db::Transaction &t, int ile)
+{
     const std::string gen = tekst(tdm_p::upperAscii(tdm_p::trimmed(tabela))) + "_ID_GEN";
-    return int(t.nextId(gen));
+    return int(t.nextId(gen, ile));
 }
 
 refekt Tdm::get_netname(db::Connection &m, int nr_net, const QString &nazwaKomputera)

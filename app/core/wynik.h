@@ -12,6 +12,13 @@
 
 namespace vimo {
 
+// The cause as a failure shows it: in square brackets (an empty cause too).
+// Every "BŁĄD" box writes its cause so, whichever routine shows the box.
+inline QString wNawiasach(const QString &przyczyna)
+{
+    return u'[' + przyczyna + u']';
+}
+
 // A failure of feature code: the text the layer below gave (the database's
 // message as it is), and whether it came from the database.
 struct Blad

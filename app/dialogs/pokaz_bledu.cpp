@@ -8,11 +8,6 @@ namespace {
 const QString kTytulBledu = QStringLiteral("BŁĄD");
 }
 
-QString wNawiasach(const QString &przyczyna)
-{
-    return u'[' + przyczyna + u']';
-}
-
 void pokazBlad(QObject *owner, const QString &tekst, const QString &przyczyna, TColor kolorTytulu)
 {
     dm().pokaz_info(owner, kTytulBledu, tekst, wNawiasach(przyczyna), clRed, kolorTytulu);

@@ -11,9 +11,6 @@ class QObject;
 
 namespace vimo::dialogi {
 
-// The cause as a failure shows it: in square brackets (an empty cause too).
-QString wNawiasach(const QString &przyczyna);
-
 // Shows a failure as the program does: the box "BŁĄD" with `tekst` and the
 // cause in square brackets under it, on the red panel; `kolorTytulu` is the
 // title's colour where the screen's message had another.

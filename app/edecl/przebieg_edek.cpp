@@ -10,7 +10,7 @@
 namespace vimo::edecl {
 
 Transmiter::Transmiter(db::Connection &f, Rodzaj rodzaj, int id, UstawieniaTransmitera u)
-    : m_f(f), m_rodzaj(rodzaj), m_id(id), m_u(std::move(u))
+    : m_f(f), m_rodzaj(rodzaj), m_id(id), m_u(std::move(u)), m_lokalizacjaOdczytana(m_u.lokalizacjaEdek)
 {
 }
 
@@ -71,17 +71,23 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
         kod = sprawdzZalaczniki(z, m_w);
     if (kod != bezBledu)
         return kod;
+    // A row saved without its fill date is filled the day its document is
+    // made: the document needs a date, and day zero of the date scale is
+    // no date the office takes. The row itself keeps what was saved.
+    WierszDeklaracji w = m_w;
+    if (w.data.isEmpty())
+        w.data = TDate::fromQDate(m_u.teraz().date());
     xb::XmlDocument doc;
     doc.options().nodeAutoIndent = true;
     const xb::UnitInfo *unit = nullptr;
     try {
         if (m_rodzaj == Rodzaj::vat7) {
-            DaneV7 d{m_r, p, kodUrzedu(m_u.firma.id_us), m_w, m_zd, z};
+            DaneV7 d{m_r, p, kodUrzedu(m_u.firma.id_us), w, m_zd, z};
             kod = zbudujV7(doc, d);
             if (const WersjaV7 *v = wersjaV7(m_r.wersja))
                 unit = v->unit;
         } else {
-            DaneUe d{m_r, p, kodUrzedu(m_u.firma.id_us), m_w, m_ue, m_27};
+            DaneUe d{m_r, p, kodUrzedu(m_u.firma.id_us), w, m_ue, m_27};
             kod = m_rodzaj == Rodzaj::vatUe ? zbudujUe(doc, d) : zbudujV27(doc, d);
             unit = m_rodzaj == Rodzaj::vatUe ? unitUe(d) : unitV27(d);
         }
@@ -213,8 +219,17 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         } else {
             out.odpowiedz = QStringLiteral("Status wysyłki:") + QString::number(o->kodWysylki) + QStringLiteral(" / ")
                             + o->opisWysylki;
+            out.potwierdzenie = true;
             out.memo << QStringLiteral("Kod odpowiedzi: ") + QString::number(o->kodUpo);
             out.memo << linieOpisu(o->opisUpo);
+        }
+        // Only a path the sender ran from is kept for the station, stripped
+        // of its quotes.
+        if (pol.program != m_lokalizacjaOdczytana && m_u.zapiszLokalizacjeEdek) {
+            if (const Wynik<> z = m_u.zapiszLokalizacjeEdek(pol.program); !z)
+                out.bladLokalizacji = QStringLiteral("Błąd zapisu lokalizacji e-Deklaracji. [") + z.blad() + u']';
+            else
+                m_lokalizacjaOdczytana = pol.program;
         }
     }
     out.serwis = QStringLiteral("Status: ") + QString::number(stary) + QStringLiteral(" => ")

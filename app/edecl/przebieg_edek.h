@@ -31,6 +31,9 @@ struct UstawieniaTransmitera
     rdanefirmy firma;
     std::function<Wynik<int>(const Polecenie &)> uruchom = uruchomIZaczekaj;
     std::function<QDateTime()> teraz = [] { return QDateTime::currentDateTime(); };
+    // Stores a changed path of the older sender for this station; the
+    // failure's text. Empty: nothing is stored.
+    std::function<Wynik<>(const QString &)> zapiszLokalizacjeEdek;
 };
 
 struct WynikPrzebiegu
@@ -47,6 +50,8 @@ struct WynikPrzebiegu
     bool bylaZmiana = false;      // the row was written
     QString bladZapisu;           // the status could not be written
     QString bladFolderu;          // the failed folder could not be moved aside
+    bool potwierdzenie = false;   // the older sender's receipt: "Potwierdzenie:" over the memo
+    QString bladLokalizacji;      // the changed older sender's path could not be stored
 };
 
 class Transmiter
@@ -66,6 +71,10 @@ public:
     // Only asks the sender again: the document has reached the gateway.
     bool tylkoPonow() const;
 
+    // The older sender's path as the screen holds it when the run starts;
+    // one that differs from the setting is stored once the sender has run.
+    void ustawLokalizacjeEdek(const QString &sciezka) { m_u.lokalizacjaEdek = sciezka; }
+
     // transmisja false: "Tylko XML".
     WynikPrzebiegu uruchom(const Zalaczniki &z, bool transmisja);
 
@@ -83,6 +92,7 @@ private:
     std::vector<WierszUe> m_ue;
     std::vector<Wiersz27> m_27;
     bool m_gotowy = false;
+    QString m_lokalizacjaOdczytana;
 };
 
 // The attachment letters of edek_zal: U, D, Z, T.

@@ -58,7 +58,9 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     QFont fb = Label_head->font();
     fb.setBold(true);
     Label_head->setFont(fb);
-    Label_test = new QLabel(test ? QStringLiteral("*** TEST ***") : QStringLiteral("[server: produkcyjny]"), this);
+    Label_test = new QLabel(test ? QStringLiteral("*** TEST ***")
+                                 : QStringLiteral("[server: ") + hostBramkiProdukcyjnej() + u']',
+                            this);
     kolor(Label_test, test ? "fuchsia" : "navy");
     Label_servis = new QLabel(this);
     Label_servis->setVisible(test);
@@ -94,6 +96,9 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     Label_odp_wys = new QLabel(this);
     Label_odp_wys->setVisible(false);
     lay->addWidget(Label_odp_wys);
+    Label_odp_potw = new QLabel(QStringLiteral("Potwierdzenie:"), this);
+    Label_odp_potw->setVisible(false);
+    lay->addWidget(Label_odp_potw);
     Memo_odp = new QPlainTextEdit(this);
     Memo_odp->setReadOnly(true);
     Memo_odp->setVisible(false);
@@ -167,6 +172,7 @@ void TForm_eVAT::Button_runClick()
     Label_komunikat->setText(QStringLiteral("Generuję plik XML..."));
     Label_komunikat->repaint();
     const Zalaczniki z{CB_ZZ->isChecked(), CB_ZT->isChecked(), CB_ZD->isChecked(), CB_ZU->isChecked()};
+    m_t->ustawLokalizacjeEdek(FilenameEdit_edek->text());
     const WynikPrzebiegu w = m_t->uruchom(z, RB_transmisja->isChecked());
     Label_komunikat->setText(w.blad ? QStringLiteral("BŁĄD: ") + w.komunikat : w.komunikat);
     kolor(Label_komunikat, w.blad ? "red" : "black");
@@ -180,6 +186,15 @@ void TForm_eVAT::Button_runClick()
         Memo_odp->setPlainText(w.memo.join(u'\n'));
         Memo_odp->moveCursor(QTextCursor::Start);
         Memo_odp->setVisible(true);
+    }
+    Label_odp_potw->setVisible(w.potwierdzenie);
+    if (!w.bladLokalizacji.isEmpty())
+        dm().qq(w.bladLokalizacji);
+    // The sender's own window had the user's attention: the program comes
+    // forward again once it has ended, unless the hand-off failed.
+    if (w.wyslano && !w.blad) {
+        window()->raise();
+        window()->activateWindow();
     }
     m_bylaZmiana = m_bylaZmiana || w.bylaZmiana;
     if (!w.bladZapisu.isEmpty())
@@ -207,6 +222,11 @@ void TForm_eVAT::keyPressEvent(QKeyEvent *e)
     dialogi::EkranDokowany::keyPressEvent(e);
 }
 
+QString hostBramkiProdukcyjnej()
+{
+    return QStringLiteral("bramka.e-deklaracje.mf.gov.pl");
+}
+
 UstawieniaTransmitera ustawieniaProgramu()
 {
     Tdm &d = dm();
@@ -216,6 +236,11 @@ UstawieniaTransmitera ustawieniaProgramu()
     u.test = d.konfiguracja_czytaj(QStringLiteral("edek"), QStringLiteral("test"), QStringLiteral("1")) != QLatin1String("0");
     u.lokalizacjaEdek =
         d.konfiguracja_czytaj(QStringLiteral("edek"), kluczLokalizacjiEdek(nr_stacji), domyslnaLokalizacjaEdek());
+    u.zapiszLokalizacjeEdek = [](const QString &sciezka) -> Wynik<> {
+        if (!dm().konfiguracja_pisz(QStringLiteral("edek"), kluczLokalizacjiEdek(nr_stacji), sciezka))
+            return Blad{QStringLiteral("nie zapisano ustawienia")};
+        return {};
+    };
     u.firma = d.firma;
     u.rokPracy = okres.rok;
     u.biuro = wariant_programu != 1;

@@ -35,6 +35,7 @@ public:
     QLabel *Label_komunikat = nullptr;
     QLabel *Label_servis = nullptr;
     QLabel *Label_odp_wys = nullptr;
+    QLabel *Label_odp_potw = nullptr;
     QPlainTextEdit *Memo_odp = nullptr;
     QGroupBox *GroupBox_zadanie = nullptr;
     QRadioButton *RB_transmisja = nullptr;
@@ -69,6 +70,8 @@ private:
 bool transmiterVat7(QWidget *rodzic, db::Connection &f, int id, const QString &parametr);
 // The same for a VAT-UE or VAT-27 row (for their lists' F6).
 bool otworzTransmiter(QWidget *rodzic, db::Connection &f, Rodzaj rodzaj, int id, const QString &parametr = {});
+// The production e-declaration gateway's host, shown on the screen.
+QString hostBramkiProdukcyjnej();
 // The settings of this workstation and firm.
 UstawieniaTransmitera ustawieniaProgramu();
 void wlaczTransmiter();

@@ -1,6 +1,7 @@
 #include "lista_firm.h"
 
 #include <vimo/db/db.h>
+#include <wynik.h>
 
 #include <QDateTime>
 #include <QThread>
@@ -115,7 +116,7 @@ std::optional<KomunikatListy> ListaFirm::testBlokady(int id) const
                                 db::Params{{"x_id", id}});
     } catch (const db::DbError &e) {
         return KomunikatListy{QStringLiteral("UWAGA"), QStringLiteral("Wystąpił błąd wyboru firmy."),
-                              u'[' + QString::fromStdString(e.text()) + u']', clRed};
+                              wNawiasach(QString::fromStdString(e.text())), clRed};
     }
     if (r.empty())
         return zmiana;

@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 using vimo::dialogi::pokazBlad;
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::firmy {
 

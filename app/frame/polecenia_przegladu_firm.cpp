@@ -1,7 +1,5 @@
 #include "polecenia_przegladu_firm.h"
-#include "tform_dekl_info.h"
 #include "tform_firmy_wybor.h"
-#include "tform_lista_firm_info.h"
 
 #include "tdm.h"
 
@@ -35,8 +33,9 @@ void uwaga(const QString &tekst, TColor kolor = clYellow)
 
 constexpr TColor kSzary = 0xC0C0C0;
 
-// The chosen firms, or nullopt when the chooser was cancelled.
-std::optional<std::vector<rident_frm>> wybierz_firmy(QWidget *owner)
+} // namespace
+
+std::optional<std::vector<rident_frm>> firmy_z_wyboru(QWidget *owner)
 {
     std::vector<rident_frm> lista;
     try {
@@ -46,14 +45,19 @@ std::optional<std::vector<rident_frm>> wybierz_firmy(QWidget *owner)
         pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), e);
         return std::nullopt;
     }
-    TForm_firmy_wybor f(owner, std::move(lista));
+    Tdm &d = dm();
+    const QString klucz = kluczWyboruFirm(login_operatora);
+    TForm_firmy_wybor f(owner, std::move(lista), d.konfiguracja_czytaj(QStringLiteral("firmy"), klucz, QString()));
     f.exec();
     if (f.ico != 1)
         return std::nullopt;
+    d.konfiguracja_pisz(QStringLiteral("firmy"), klucz, f.zapis);
+    if (f.ident_frm.empty()) {
+        uwaga(QStringLiteral("Nie wskazano firm"), kSzary);
+        return std::nullopt;
+    }
     return f.ident_frm;
 }
-
-} // namespace
 
 std::optional<std::vector<rident_frm>> firmy_przegladu(QWidget *owner)
 {
@@ -68,69 +72,13 @@ std::optional<std::vector<rident_frm>> firmy_przegladu(QWidget *owner)
             return std::nullopt;
         wiele = w == 2;
     }
-    if (wiele) {
-        auto wybrane = wybierz_firmy(owner);
-        if (wybrane && wybrane->empty()) {
-            uwaga(QStringLiteral("Nie wskazano firm"), kSzary);
-            return std::nullopt;
-        }
-        return wybrane;
-    }
+    if (wiele)
+        return firmy_z_wyboru(owner);
     if (d.firma.id == 0) {
         uwaga(wariant_programu == 2 ? QStringLiteral("Brak aktywnych firm") : QStringLiteral("Brak aktywnej firmy"));
         return std::nullopt;
     }
     return std::vector<rident_frm>{rident_frm{d.firma.id, d.firma.dane_listy.nazwa, d.firma.dane_listy.nip}};
-}
-
-void Statusdeklaracji1Click(QWidget *owner)
-{
-    const auto wybrane = firmy_przegladu(owner);
-    if (!wybrane)
-        return;
-    const std::vector<rident_frm> &firmy = *wybrane;
-    if (firmy.size() == 1) {
-        TForm_dekl_info f(owner, firmy.front(), okres);
-        f.exec();
-        return;
-    }
-    std::vector<QStringList> wiersze;
-    for (const rident_frm &f : firmy)
-        wiersze.push_back({QString::number(f.id), f.nip, f.logo, brakDanych(), brakDanych(), brakDanych(), brakDanych()});
-    TForm_lista_firm_info l(owner, QStringLiteral("Status deklaracji"),
-                            {QStringLiteral("ID"), QStringLiteral("NIP"), QStringLiteral("NAZWA"), QStringLiteral("VAT-7"),
-                             QStringLiteral("VAT-UE"), QStringLiteral("VAT-27"), QStringLiteral("JPK")},
-                            wiersze);
-    l.exec();
-}
-
-void Liczbaksigowa1Click(QWidget *owner)
-{
-    Tdm &d = dm();
-    const auto wybrane = wybierz_firmy(owner);
-    if (!wybrane)
-        return;
-    if (wybrane->empty()) {
-        uwaga(QStringLiteral("Nie wskazano firm"), kSzary);
-        return;
-    }
-    d.czekaj(true);
-    QApplication::setOverrideCursor(Qt::BlankCursor);
-    std::vector<QStringList> wiersze;
-    for (const rident_frm &f : *wybrane) {
-        const Tile_ks t = liczba_ksiegowan(dane_bazy, f, okres.rok, okres.mc);
-        // Counts of a firm not read to the end are not shown.
-        const auto ile = [&t](int n) { return QString::number(t.daneok ? n : 0); };
-        wiersze.push_back({QString::number(f.id), f.nip, t.ident_frm.logo, ile(t.w_kpr), ile(t.w_kprs), ile(t.w_rej),
-                           ile(t.w_rejs)});
-    }
-    QApplication::restoreOverrideCursor();
-    d.czekaj(false);
-    TForm_lista_firm_info l(owner, QStringLiteral("Liczba ksiegowań"),
-                            {QStringLiteral("ID"), QStringLiteral("NIP"), QStringLiteral("NAZWA"), QStringLiteral("IKPR"),
-                             QStringLiteral("SKPR"), QStringLiteral("IREJ"), QStringLiteral("SREJ")},
-                            wiersze);
-    l.exec();
 }
 
 } // namespace vimo::rama

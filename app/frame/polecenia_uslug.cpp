@@ -43,8 +43,6 @@ void dodaj_polecenia_uslug(TMain_form &okno)
     okno.ustawPolecenie(QStringLiteral("Ryczat1Click"), [o] { Ryczat1Click(o); });
     okno.ustawPolecenie(QStringLiteral("Parametry1Click"), [o] { Parametry1Click(o); });
     okno.ustawPolecenie(QStringLiteral("Kursywalut1Click"), [o] { Kursywalut1Click(o); });
-    okno.ustawPolecenie(QStringLiteral("Statusdeklaracji1Click"), [o] { Statusdeklaracji1Click(o); });
-    okno.ustawPolecenie(QStringLiteral("Liczbaksigowa1Click"), [o] { Liczbaksigowa1Click(o); });
 }
 
 } // namespace vimo::rama

@@ -27,11 +27,33 @@ std::vector<rident_frm> firmy_do_wyboru(db::Connection &m)
 {
     std::vector<rident_frm> w;
     const db::QueryResult r = m.query("SELECT id, nazwa, nip FROM firmy_qx WHERE COALESCE(skasowana,'N')<>'T'"
-                                      " AND COALESCE(ukryta,'N')<>'T' ORDER BY nazwa, id");
+                                      " AND COALESCE(ukryta,'N')<>'T' ORDER BY id");
     for (size_t i = 0; i < r.size(); ++i)
         w.push_back(rident_frm{r.at(i, "id").toInt(), QString::fromStdString(r.at(i, "nazwa").toString()).trimmed(),
                                QString::fromStdString(r.at(i, "nip").toString()).trimmed()});
     return w;
+}
+
+QString kluczWyboruFirm(const QString &login)
+{
+    return login.trimmed() + QStringLiteral("_LF1");
+}
+
+bool wybranaWZapisie(const QString &zapis, int id)
+{
+    return id < 1 || id > zapis.size() || zapis.at(id - 1) != u'X';
+}
+
+QString zapisWyboru(QString zapis, const std::vector<std::pair<int, bool>> &firmy)
+{
+    for (const auto &[id, wybrana] : firmy) {
+        if (id < 1 || id > kMaksZapisuWyboru)
+            continue;
+        if (zapis.size() < id)
+            zapis = zapis.leftJustified(id, u' ');
+        zapis[id - 1] = wybrana ? u' ' : u'X';
+    }
+    return zapis.left(kMaksZapisuWyboru);
 }
 
 Tile_ks liczba_ksiegowan(const rdanebazy &dane, const rident_frm &firma, int rok, int mc)

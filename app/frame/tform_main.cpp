@@ -344,6 +344,13 @@ void TMain_form::utworzOkno()
 TMain_form::~TMain_form()
 {
     qApp->removeEventFilter(this);
+    // A docked screen hands the focus back through this window when it goes:
+    // it has to go while the window is still whole, not among the children
+    // the widget base deletes after this destructor has ended.
+    if (Panel_main)
+        for (QWidget *w : Panel_main->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (w->testAttribute(Qt::WA_DeleteOnClose))
+                delete w;
     Tdm &d = dm();
     // Whatever way the window goes, the heartbeat is joined before the
     // connection it reads settings from disappears.

@@ -23,7 +23,6 @@
 using vimo::dialogi::VDialog;
 using vimo::dialogi::kFormatDaty;
 using vimo::dialogi::kPrzecinek;
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::rama {
 

@@ -9,7 +9,6 @@
 #include <tdm.h>
 
 using vimo::dialogi::kKolorAnulowany;
-using vimo::dialogi::wNawiasach;
 using vimo::dialogi::wybierz_kolor;
 
 namespace vimo::grids {

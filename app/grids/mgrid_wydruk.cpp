@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-using vimo::dialogi::wNawiasach;
 
 using vimo::dane::jestDatowy;
 using vimo::dane::jestTekstowy;

@@ -5,6 +5,7 @@
 #include "tform_info.h"
 #include "wyrazenie_filtra.h"
 
+#include <wynik.h>
 #include <money.h>
 
 #include <algorithm>
@@ -386,7 +387,7 @@ aos filtruj_grid(QWidget *owner, const aos &tabela, TJvDBGrid *grid, aos &nowa, 
             const QString blad = dodaj_wpis_filtra(wynik, warunek, opis, *ds);
             if (!blad.isEmpty())
                 pokaz_info_log(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd warunku filtrowania."),
-                               u'[' + blad + u']', clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
+                               wNawiasach(blad), clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
         }
     }
     nowa = wynik;

@@ -4,6 +4,7 @@
 #include "kolory.h"
 #include "tform_info.h"
 
+#include <wynik.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -442,7 +443,7 @@ void TForm_filtruj::Button_filtrujClick()
         liniaFiltru(w.D);
     } else {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd warunku filtrowania."),
-                       u'[' + blad + u']', clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
+                       wNawiasach(blad), clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_filtruj"));
     }
     zamknij(m_ok ? 1 : 0);
 }
@@ -464,7 +465,7 @@ void TForm_filtruj::Button_powrot_o1Click()
         const QString blad = ds ? zastosuj_tabele(m_tabela, *ds) : QString();
         if (!blad.isEmpty())
             pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd usunięcia warunku filtrowania."),
-                           u'[' + blad + u']', clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_powrot_o1"));
+                           wNawiasach(blad), clRed, dialogi::kolory::clWhite, QStringLiteral("Form_filtruj.Button_powrot_o1"));
     }
     zamknij(1);
 }

@@ -27,7 +27,6 @@
 using vimo::dialogi::pokaz_info_log;
 using vimo::dialogi::qkolor;
 using vimo::dialogi::tkolor;
-using vimo::dialogi::wNawiasach;
 
 using vimo::dane::jestTekstowy;
 using vimo::dane::typPola;

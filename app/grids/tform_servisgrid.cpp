@@ -18,7 +18,6 @@
 #include <QVBoxLayout>
 
 using vimo::dialogi::qkolor;
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::grids {
 

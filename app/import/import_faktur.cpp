@@ -50,8 +50,10 @@ bool import_wystawionych_faktur(QWidget *owner, int od, int do_, const raktywna_
     }
     if (!t->has_value())
         return false;
-    if (!(*t)->wiersze().empty())
+    if (!(*t)->wiersze().empty()) {
         s.ustawTabele(std::move(**t));
+        s.ustawKolumny(QStringLiteral("IMP_FV"), QStringLiteral("IMPUB-S"));
+    }
     s.exec();
     return s.ksiegowano;
 }

@@ -16,6 +16,28 @@ QString porownywana(const WierszImportu &w, int kolumna)
     return it == w.znaczniki.end() ? QString() : QString::number(it->second);
 }
 
+// The marker columns of the table that the tables in force name, with the
+// row's value for the edit's sets; MPP has its own column and box.
+std::vector<std::pair<QString, int>> kolumnyZnacznikowEdycji(const TabelaImportu &t, const jpk::ZnacznikiDokumentu &z)
+{
+    const QStringList maTabela = kolumnyZnacznikow(t.rodzaje().znaczniki);
+    std::vector<std::pair<QString, int>> w;
+    const auto dodaj = [&](const QString &symbol, bool jest) {
+        if (symbol != QLatin1String("MPP") && maTabela.contains(symbol))
+            w.emplace_back(symbol, jest ? 1 : 0);
+    };
+    if (t.rodzaje().znaczniki > 0) {
+        for (const jpk::TGtuItem &i : jpk::gtuTable())
+            dodaj(i.symbol, z.gtu.zawiera(i.ID));
+        for (const jpk::TProcedureItem &i : jpk::procedureTable())
+            dodaj(i.symbol, z.procedury.zawiera(i.ID));
+    } else if (t.rodzaje().znaczniki == 0) {
+        for (const jpk::TProcedureItem &i : jpk::zakupyTable())
+            dodaj(i.symbol, z.zakupy.zawiera(i.ID));
+    }
+    return w;
+}
+
 bool spelnia(const WierszImportu &w, const WarunekZmiany &c)
 {
     const QString v = porownywana(w, c.kolumna);
@@ -78,7 +100,7 @@ bool doUzupelnieniaAdresu(const WierszImportu &w)
     return w.adres.trimmed().isEmpty() && polski && Tdm::stringcyfrowy(nip).size() == 10 && Tdm::nip_pl_ok(nip);
 }
 
-EdycjaWiersza doEdycji(const TabelaImportu &t, size_t wiersz)
+EdycjaWiersza doEdycji(const TabelaImportu &t, size_t wiersz, bool importuj_gtu, bool zakup)
 {
     const auto &w = t.wiersze();
     const WierszImportu &r = w[wiersz];
@@ -104,6 +126,23 @@ EdycjaWiersza doEdycji(const TabelaImportu &t, size_t wiersz)
     e.adres = g.adres.trimmed();
     e.nip = g.nip.trimmed();
     e.mpp = g.mpp;
+    e.kolumnaFP = t.maKolumne(QStringLiteral("FP"));
+    if (importuj_gtu) {
+        const jpk::CzytajPole pole = [&g](const QString &symbol) {
+            if (symbol == QLatin1String("MPP"))
+                return g.mpp;
+            const auto it = g.znaczniki.find(symbol);
+            return it == g.znaczniki.end() ? 0 : it->second;
+        };
+        jpk::ZnacznikiDokumentu z;
+        if (zakup) {
+            z.zakupy = jpk::zakupySetFromFields(pole);
+        } else {
+            z.gtu = jpk::gtuSetFromFields(pole);
+            z.procedury = jpk::procedureSetFromFields(pole);
+        }
+        e.znaczniki = z;
+    }
     return e;
 }
 
@@ -141,6 +180,10 @@ void zapiszEdycje(TabelaImportu &t, size_t wiersz, const EdycjaWiersza &e)
     r.nip = e.nip.trimmed().left(15);
     if (e.mpp)
         r.mpp = *e.mpp;
+    const auto znaczniki = e.znaczniki ? kolumnyZnacznikowEdycji(t, *e.znaczniki)
+                                       : std::vector<std::pair<QString, int>>{};
+    for (const auto &[symbol, wartosc] : znaczniki)
+        r.znaczniki[symbol] = wartosc;
     const WierszImportu g = r;
     for (WierszImportu &x : w) {
         if (x.id_ub != g.id_ub || x.id == g.id)
@@ -154,6 +197,8 @@ void zapiszEdycje(TabelaImportu &t, size_t wiersz, const EdycjaWiersza &e)
         x.nip = g.nip;
         if (e.mpp)
             x.mpp = g.mpp;
+        for (const auto &[symbol, wartosc] : znaczniki)
+            x.znaczniki[symbol] = wartosc;
     }
 }
 

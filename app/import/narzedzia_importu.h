@@ -2,6 +2,8 @@
 
 #include "tabela_importu.h"
 
+#include <znaczniki_jpk.h>
+
 namespace vimo::import {
 
 // ---- excluding rows and marking fiscal documents ----
@@ -46,15 +48,22 @@ struct EdycjaWiersza
     Money netto_dok;
     QString kontrahent, adres, nip;
     std::optional<int> mpp;       // when the box is shown and enabled
+    // The document's JPK markers, when the screen imports them: GTU and
+    // procedures of a sale, the purchase markers of a purchase.
+    std::optional<jpk::ZnacznikiDokumentu> znaczniki;
+    bool kolumnaFP = false;       // the table has the FP column
 };
 
 // The editor's starting values: the row's own, and the document's from its
-// first row.
-EdycjaWiersza doEdycji(const TabelaImportu &t, size_t wiersz);
+// first row; with `importuj_gtu` also the document's markers (of a sale
+// unless `zakup`), read from its marker columns and MPP.
+EdycjaWiersza doEdycji(const TabelaImportu &t, size_t wiersz, bool importuj_gtu = false, bool zakup = false);
 
 // Writes the edit back: the row gets "*" in EDYTOWANO; an edit of a first
 // row renames its continuation rows (number + " - c.d.") and gives them the
-// document's dates, contractor and MPP.
+// document's dates, contractor, MPP and marker columns. A marker column is
+// written only for the markers of the tables in force (MPP only from its
+// box), so a source's marker of another year stays as it was read.
 void zapiszEdycje(TabelaImportu &t, size_t wiersz, const EdycjaWiersza &e);
 
 inline constexpr int kDlugoscNumeru = 30;

@@ -1,6 +1,7 @@
 #include "tform_imp_f4.h"
 
 #include <pole_daty.h>
+#include <tfedit_dok_jpk_attr.h>
 #include <pole_kwoty.h>
 #include <kwoty.h>
 #include <tdm.h>
@@ -24,7 +25,7 @@ namespace vimo::import {
 
 TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, int mode, const QStringList &stawki,
                            const QString &vat_ub, Money vat_a)
-    : dialogi::VDialog(owner), m_e(e), m_first(first), m_vat_a(vat_a)
+    : dialogi::VDialog(owner), m_e(e), m_first(first), m_vat_a(vat_a), m_mode(mode)
 {
     setWindowTitle(QStringLiteral("Modyfikacja pozycji importu"));
     auto *l = new QVBoxLayout(this);
@@ -78,13 +79,31 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
     CB_art129 = new QCheckBox(QStringLiteral("Art.129"), gr);
     CB_art28b = new QCheckBox(QStringLiteral("Art.28b"), gr);
     CB_MPP = new QCheckBox(QStringLiteral("MPP"), gr);
+    CB_FP = new QCheckBox(QStringLiteral("FP"), gr);
     auto *art = new QHBoxLayout;
-    for (QCheckBox *c : {CB_art100, CB_art129, CB_art28b, CB_MPP}) {
+    for (QCheckBox *c : {CB_art100, CB_art129, CB_art28b, CB_MPP, CB_FP}) {
         c->hide();
         art->addWidget(c);
     }
     fr->addRow(art);
+    Panel_gtu = new QWidget(gr);
+    auto *pg = new QHBoxLayout(Panel_gtu);
+    pg->setContentsMargins(0, 0, 0, 0);
+    Label_GTU = new QLabel(Panel_gtu);
+    Label_sprz = new QLabel(Panel_gtu);
+    Button_GTU = przycisk(QStringLiteral("GTU"), Panel_gtu);
+    for (QLabel *x : {Label_GTU, Label_sprz}) {
+        x->hide();
+        pg->addWidget(x);
+    }
+    pg->addStretch(1);
+    pg->addWidget(Button_GTU);
+    Panel_gtu->hide();
+    fr->addRow(Panel_gtu);
     l->addWidget(gr);
+    connect(CB_MPP, &QCheckBox::toggled, this, &TForm_imp_F4::CB_MPPClick);
+    connect(CB_FP, &QCheckBox::toggled, this, &TForm_imp_F4::CB_FPClick);
+    connect(Button_GTU, &QPushButton::clicked, this, &TForm_imp_F4::Button_GTUClick);
     const auto zaznacz = [](QCheckBox *c, const std::optional<bool> &v) {
         if (v) {
             c->setChecked(*v);
@@ -95,6 +114,19 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
     zaznacz(CB_art100, e.art100);
     zaznacz(CB_art28b, e.art28b);
     const int okresMc = okres.rok * 12 + okres.mc;
+    if (e.znaczniki) {
+        Panel_gtu->show();
+        if (mode != 0) {
+            gtuattr = e.znaczniki->gtu;
+            SprzAttr = e.znaczniki->procedury;
+            pokaz_gtu();
+            CB_FP->setChecked(SprzAttr.zawiera(jpk::TProcedureID::FP));
+            CB_FP->setVisible(e.kolumnaFP);
+        } else {
+            ZakupSet = e.znaczniki->zakupy;
+            pokaz_gtu_z();
+        }
+    }
     if (e.mpp && okresMc >= 2019 * 12 + 11 && okresMc <= 2021 * 12 + 12) {
         CB_MPP->setChecked(*e.mpp > 0);
         CB_MPP->show();
@@ -139,7 +171,8 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
     } else {
         for (QWidget *w : std::initializer_list<QWidget *>{Edit_dokument, Edit_kontrahent, Edit_adres, Edit_NIP,
                                                            DateEdit_data, DateEdit_data2, DateEdit_data3,
-                                                           DateEdit_termin, DateEdit_zaplacono, CurrencyEdit2, CB_MPP})
+                                                           DateEdit_termin, DateEdit_zaplacono, CurrencyEdit2, CB_MPP,
+                                                           CB_FP, Panel_gtu, Button_GTU})
             w->setEnabled(false);
         CE_netto->setFocus();
     }
@@ -158,6 +191,86 @@ TForm_imp_F4::TForm_imp_F4(QWidget *owner, const EdycjaWiersza &e, bool first, i
         ico = false;
         zamknij(0);
     });
+}
+
+void TForm_imp_F4::pogrubiony(QCheckBox *c)
+{
+    QFont f = c->font();
+    f.setBold(c->isChecked());
+    c->setFont(f);
+}
+
+void TForm_imp_F4::pokaz_znaczniki()
+{
+    if (m_mode != 0)
+        pokaz_gtu();
+    else
+        pokaz_gtu_z();
+}
+
+void TForm_imp_F4::pokaz_gtu()
+{
+    const bool przycisk = !Button_GTU->isHidden() && Button_GTU->isEnabled();
+    const QString gtu = u'[' + jpk::gtuSetToText(gtuattr) + u']';
+    Label_GTU->setText(gtu);
+    Label_GTU->setToolTip(jpk::gtuSetToDescription(gtuattr));
+    Label_GTU->setVisible(gtu.size() >= 3 && przycisk);
+    const QString sprz = u'[' + jpk::procedureSetToText(SprzAttr) + u']';
+    Label_sprz->setText(sprz);
+    Label_sprz->setToolTip(jpk::procedureSetToDescription(SprzAttr));
+    Label_sprz->setVisible(sprz.size() >= 3 && przycisk);
+}
+
+void TForm_imp_F4::pokaz_gtu_z()
+{
+    const bool przycisk = !Button_GTU->isHidden() && Button_GTU->isEnabled();
+    Label_GTU->hide();
+    const QString z = u'[' + jpk::zakupySetToText(ZakupSet) + u']';
+    Label_sprz->setText(z);
+    Label_sprz->setToolTip(jpk::zakupySetToDescription(ZakupSet));
+    Label_sprz->setVisible(z.size() >= 3 && przycisk);
+}
+
+void TForm_imp_F4::CB_MPPClick()
+{
+    pogrubiony(CB_MPP);
+    jpk::TProcedureSet &z = m_mode != 0 ? SprzAttr : ZakupSet;
+    if (CB_MPP->isChecked())
+        z.dodaj(jpk::TProcedureID::MPP);
+    else
+        z.usun(jpk::TProcedureID::MPP);
+    pokaz_znaczniki();
+}
+
+void TForm_imp_F4::CB_FPClick()
+{
+    pogrubiony(CB_FP);
+    if (CB_FP->isChecked()) {
+        SprzAttr.dodaj(jpk::TProcedureID::FP);
+        SprzAttr.usun(jpk::TProcedureID::WEW);
+        SprzAttr.usun(jpk::TProcedureID::RO);
+    } else {
+        SprzAttr.usun(jpk::TProcedureID::FP);
+    }
+    pokaz_gtu();
+}
+
+void TForm_imp_F4::Button_GTUClick()
+{
+    if (m_mode != 0) {
+        if (jpk::editSprzedazDokJPKAttr(this, gtuattr, SprzAttr, false, false) == 13) {
+            // The boxes follow the dialog both ways: a marker taken off there
+            // must not come back from a box still ticked.
+            CB_MPP->setChecked(SprzAttr.zawiera(jpk::TProcedureID::MPP));
+            CB_FP->setChecked(SprzAttr.zawiera(jpk::TProcedureID::FP));
+            pokaz_gtu();
+        }
+    } else if (jpk::editZakupyDokJPKAttr(this, ZakupSet, false, false) == 13) {
+        CB_MPP->setChecked(ZakupSet.zawiera(jpk::TProcedureID::MPP));
+        pokaz_gtu_z();
+    }
+    if (Button_OK->isVisible() && Button_OK->isEnabled())
+        Button_OK->setFocus();
 }
 
 void TForm_imp_F4::pokaz_brutto()
@@ -194,6 +307,11 @@ EdycjaWiersza TForm_imp_F4::edycja() const
         e.mpp = CB_MPP->isChecked() ? 1 : 0;
     else
         e.mpp.reset();
+    if (e.znaczniki) {
+        e.znaczniki->gtu = gtuattr;
+        e.znaczniki->procedury = SprzAttr;
+        e.znaczniki->zakupy = ZakupSet;
+    }
     return e;
 }
 

@@ -42,6 +42,12 @@ public:
     QCheckBox *CB_art129;
     QCheckBox *CB_art28b;
     QCheckBox *CB_MPP;
+    QCheckBox *CB_FP;
+    // The document's JPK markers: shown when the screen imports them.
+    QWidget *Panel_gtu;
+    QLabel *Label_GTU;
+    QLabel *Label_sprz;
+    QPushButton *Button_GTU;
     QLineEdit *Edit_kontrahent;
     QLineEdit *Edit_adres;
     QLineEdit *Edit_NIP;
@@ -51,14 +57,29 @@ public:
     QPushButton *Button_OK;
     QPushButton *Button_esc;
 
+    // The document's markers as the editor holds them.
+    jpk::TProcedureSet SprzAttr;
+    jpk::TZakupySet ZakupSet;
+    jpk::TGTUSet gtuattr;
+
+    void Button_GTUClick();
+    void CB_MPPClick();
+    void CB_FPClick();
+    void pokaz_gtu();
+    void pokaz_gtu_z();
+
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
     void pokaz_brutto();
+    // The marker labels as the sets stand (sales or purchases).
+    void pokaz_znaczniki();
+    static void pogrubiony(QCheckBox *c);
     EdycjaWiersza m_e;
     bool m_first;
     Money m_vat_a;
+    int m_mode;
 };
 
 } // namespace import

@@ -4,6 +4,16 @@
 #include "ksiegowanie_importu.h"
 #include "tform_imp_f4.h"
 #include "tform_imp_opusc.h"
+#include "zbior_importu.h"
+
+#include <dbgrid.h>
+#include <druk_tabeli.h>
+#include <eksport_listy.h>
+#include <katalog_kolumn.h>
+#include <podsumowanie.h>
+#include <tform_browse.h>
+#include <tform_szukaj.h>
+#include <ustawgrid.h>
 
 #include <kwoty.h>
 #include <pokaz_bledu.h>
@@ -16,7 +26,6 @@
 #include <QDate>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -24,8 +33,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTableView>
 #include <QVBoxLayout>
+
 
 using vimo::dialogi::VDialog;
 using vimo::dialogi::pokazBlad;
@@ -56,11 +65,6 @@ void tlo(QWidget *w, TColor c)
     w->setPalette(p);
 }
 
-QString dataTekst(TDate d)
-{
-    return d.isEmpty() ? QString() : Tdm::mydatetostr(d);
-}
-
 QString kwotaTekst(Money m)
 {
     return Tdm::myformatcurr(QStringLiteral(",0.00"), m);
@@ -73,87 +77,9 @@ QString firmaId()
 
 } // namespace
 
-// ---- the grid's model ----
-
-ModelImportu::ModelImportu(TabelaImportu &t, QObject *parent)
-    : QAbstractTableModel(parent), m_t(t), m_kolumny(kolumnyTabeliImportu(t.rodzaje()))
-{
-}
-
-void ModelImportu::odswiez()
-{
-    beginResetModel();
-    m_kolumny = kolumnyTabeliImportu(m_t.rodzaje());
-    endResetModel();
-}
-
-int ModelImportu::rowCount(const QModelIndex &p) const
-{
-    return p.isValid() ? 0 : static_cast<int>(m_t.wiersze().size());
-}
-
-int ModelImportu::columnCount(const QModelIndex &p) const
-{
-    return p.isValid() ? 0 : static_cast<int>(m_kolumny.size());
-}
-
-QVariant ModelImportu::headerData(int s, Qt::Orientation o, int role) const
-{
-    if (role != Qt::DisplayRole)
-        return {};
-    if (o == Qt::Vertical)
-        return s + 1;
-    return QString::fromLatin1(m_kolumny[static_cast<size_t>(s)].nazwa);
-}
-
-QVariant ModelImportu::data(const QModelIndex &i, int role) const
-{
-    if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
-        return {};
-    const WierszImportu &w = m_t.wiersze()[static_cast<size_t>(i.row())];
-    const QString n = QString::fromLatin1(m_kolumny[static_cast<size_t>(i.column())].nazwa);
-    const bool liczba = QLatin1String(m_kolumny[static_cast<size_t>(i.column())].typ) != QLatin1String("VARCHAR")
-                        && QLatin1String(m_kolumny[static_cast<size_t>(i.column())].typ) != QLatin1String("CHAR");
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(liczba && n.left(4) != QLatin1String("DATA") && n != QLatin1String("TERMIN")
-                                               && n != QLatin1String("ZAPLATA")
-                                       ? Qt::AlignRight | Qt::AlignVCenter
-                                       : Qt::AlignLeft | Qt::AlignVCenter);
-    if (n == QLatin1String("LP")) return w.lp > 0 ? QVariant(w.lp) : QVariant();
-    if (n == QLatin1String("EDYTOWANO")) return w.edytowano;
-    if (n == QLatin1String("IGNORUJ")) return w.ignoruj;
-    if (n == QLatin1String("DOKUMENT")) return w.dokument;
-    if (n == QLatin1String("DATA")) return dataTekst(w.data);
-    if (n == QLatin1String("KWOTA_NETTO")) return kwotaTekst(w.kwota_netto);
-    if (n == QLatin1String("KWOTA_VAT")) return kwotaTekst(w.kwota_vat);
-    if (n == QLatin1String("VAT_UB")) return w.vat_ub;
-    if (n == QLatin1String("VAT_QX")) return w.vat_qx;
-    if (n == QLatin1String("KONTRAHENT")) return w.kontrahent;
-    if (n == QLatin1String("ADRES")) return w.adres;
-    if (n == QLatin1String("NIP")) return w.nip;
-    if (n == QLatin1String("TERMIN")) return dataTekst(w.termin);
-    if (n == QLatin1String("ZAPLATA")) return dataTekst(w.zaplata);
-    if (n == QLatin1String("MPP")) return w.mpp;
-    if (n == QLatin1String("BRUTTO_DOK")) return kwotaTekst(w.brutto_dok);
-    if (n == QLatin1String("NETTO_DOK")) return kwotaTekst(w.netto_dok);
-    if (n == QLatin1String("FISK")) return w.fisk;
-    if (n == QLatin1String("DATA2")) return dataTekst(w.data2);
-    if (n == QLatin1String("DATA3")) return dataTekst(w.data3);
-    if (n == QLatin1String("ART28B")) return w.art28b;
-    if (n == QLatin1String("ART100")) return w.art100;
-    if (n == QLatin1String("ART129")) return w.art129;
-    if (n == QLatin1String("RD")) return w.rd;
-    if (n == QLatin1String("ID_UB")) return w.id_ub;
-    if (n == QLatin1String("ID")) return w.id;
-    if (n == QLatin1String("FIRST")) return w.first;
-    if (n == QLatin1String("SKIP")) return w.skip;
-    const auto it = w.znaczniki.find(n);
-    return it == w.znaczniki.end() ? 0 : it->second;
-}
-
 // ---- the review screen ----
 
-TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelImportu(m_tabela, this))
+TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner)
 {
     setWindowTitle(QStringLiteral("Import"));
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint);
@@ -168,15 +94,27 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     gl->addLayout(srodek, 1);
     auto *lewa = new QVBoxLayout;
     srodek->addLayout(lewa, 1);
+    auto *pasek = new QHBoxLayout;
+    lewa->addLayout(pasek);
+    Button_szukaj = przycisk(QStringLiteral("Szukaj [S]"));
+    Button_kontynuuj = przycisk(QStringLiteral("Kontynuuj [K]"));
+    Button_kontynuuj->setEnabled(false);
+    Button_formularz = przycisk(QStringLiteral("Formularz [ ]"));
+    Button_export = przycisk(QStringLiteral("Export [X]"));
+    for (QPushButton *b : {Button_szukaj, Button_kontynuuj, Button_formularz, Button_export})
+        pasek->addWidget(b);
+    Label_szukaj = new QLabel(this);
+    Label_szukaj->setObjectName(QStringLiteral("Label_szukaj"));
+    Label_szukaj->hide();
+    pasek->addWidget(Label_szukaj, 1);
+    pasek->addStretch(1);
     Panel_grida = new QLabel(QStringLiteral("Brak danych w podanym okresie"), this);
     Panel_grida->setAlignment(Qt::AlignCenter);
     lewa->addWidget(Panel_grida, 1);
-    grid = new QTableView(this);
-    grid->setModel(m_model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid = new grids::TJvDBGrid(this);
+    grid->setReadOnly(true);
+    grid->setOptions((grid->Options() | grids::dgRowSelect | grids::dgAlwaysShowSelection) & ~grids::dgEditing);
+    grid->setDataSet(&source);
     grid->hide();
     lewa->addWidget(grid, 1);
 
@@ -222,6 +160,7 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     auto *narzedzia = new QHBoxLayout;
     gl->addLayout(narzedzia);
     Button_licz = przycisk(QStringLiteral("Sumuj [L]"));
+    Button_druk = przycisk(QStringLiteral("Drukuj [^P]"));
     Button_F4 = przycisk(QStringLiteral("Modyfikuj pozycję [F4]"));
     Button_del = przycisk(QStringLiteral("Usuń dokument [Del]"));
     Button_plus_vat_a = przycisk(QStringLiteral("Dolicz VAT"));
@@ -231,13 +170,14 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     Button_to_ksieguj->setToolTip(
         QStringLiteral("Wskazany dokument zostanie zaksięgowany \r\nz datą dzisiejszą. Pozostałe będą opuszczone."));
     Button_adresy = przycisk(QStringLiteral("Uzupełnij adresy"));
-    for (QPushButton *b : {Button_licz, Button_F4, Button_del, Button_plus_vat_a, Button_ignoruj, Button_fisk,
-                           Button_to_ksieguj, Button_adresy})
+    for (QPushButton *b : {Button_licz, Button_druk, Button_F4, Button_del, Button_plus_vat_a, Button_ignoruj,
+                           Button_fisk, Button_to_ksieguj, Button_adresy})
         narzedzia->addWidget(b);
     narzedzia->addStretch(1);
 
     auto *dolny = new QWidget(this);
     dolny->setObjectName(QStringLiteral("Panel_dolny"));
+    Panel_dolny = dolny;
     auto *dl = new QHBoxLayout(dolny);
     Label_il_st_ok =
         new QLabel(QStringLiteral("Zbyt dużo różnych stawek VAT w magazynie.\r\nImport nie może być zaksięgowany."), dolny);
@@ -267,7 +207,13 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     connect(Button_fisk, &QPushButton::clicked, this, [this] { Button_ignorujClick(2); });
     connect(Button_to_ksieguj, &QPushButton::clicked, this, &TForm_imp_UB::Button_to_ksiegujClick);
     connect(Button_adresy, &QPushButton::clicked, this, &TForm_imp_UB::Button_adresyClick);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { poPrzewinieciu(); });
+    connect(Button_szukaj, &QPushButton::clicked, this, &TForm_imp_UB::Button_szukajClick);
+    connect(Button_kontynuuj, &QPushButton::clicked, this, &TForm_imp_UB::Button_kontynuujClick);
+    connect(Button_formularz, &QPushButton::clicked, this, &TForm_imp_UB::Button_formularzClick);
+    connect(Button_export, &QPushButton::clicked, this, &TForm_imp_UB::Button_exportClick);
+    connect(Button_druk, &QPushButton::clicked, this, &TForm_imp_UB::Button_drukClick);
+    source.afterScroll = [this](dane::ClientDataSet &) { poPrzewinieciu(); };
+    wypelnijZbior(m_tabela, source);
 
     importuj_gtu = okres.rok > 2020 || (okres.rok == 2020 && okres.mc >= 10);
     if (dm().FBCONNm) {
@@ -280,13 +226,18 @@ TForm_imp_UB::TForm_imp_UB(QWidget *owner) : VDialog(owner), m_model(new ModelIm
     }
 }
 
-TForm_imp_UB::~TForm_imp_UB() = default;
+TForm_imp_UB::~TForm_imp_UB()
+{
+    // The grid outlives the members: it must not look at the dataset then.
+    grid->setDataSet(nullptr);
+    source.afterScroll = {};
+}
 
 void TForm_imp_UB::ustawTabele(TabelaImportu t)
 {
     m_tabela = std::move(t);
     m_ma_wiersze = !m_tabela.wiersze().empty();
-    m_model->odswiez();
+    odswiezSiatke(0);
     if (m_ma_wiersze) {
         Button_OK->setEnabled(true);
         Panel_grida->hide();
@@ -294,16 +245,35 @@ void TForm_imp_UB::ustawTabele(TabelaImportu t)
     }
 }
 
+void TForm_imp_UB::ustawKolumny(const QString &klucz, const QString &kodKatalogu)
+{
+    grid->Hint = klucz;
+    const auto w = naKrawedzi([&] {
+        grids::ustawgrid(*grid, grids::ustaw_nagl(kodKatalogu), QStringLiteral("M"));
+        return true;
+    });
+    // A layout that cannot be read leaves the plain columns: the rows are
+    // all there, only their look is not the saved one.
+    if (!w)
+        pokazBlad(this, QStringLiteral("Wystąpił błąd"), w.blad());
+}
+
 int TForm_imp_UB::biezacyWiersz() const
 {
-    const QModelIndex i = grid->currentIndex();
-    return i.isValid() ? i.row() : (m_tabela.wiersze().empty() ? -1 : 0);
+    const int i = source.position();
+    return i >= 0 && static_cast<size_t>(i) < m_tabela.wiersze().size() ? i : (m_tabela.wiersze().empty() ? -1 : 0);
 }
 
 void TForm_imp_UB::ustawWiersz(int wiersz)
 {
-    if (wiersz >= 0 && wiersz < m_model->rowCount())
-        grid->setCurrentIndex(m_model->index(wiersz, 0));
+    if (wiersz >= 0 && wiersz < source.recordCount())
+        source.setRecNo(wiersz + 1);
+    poPrzewinieciu();
+}
+
+void TForm_imp_UB::odswiezSiatke(int wiersz)
+{
+    wypelnijZbior(m_tabela, source, wiersz < 0 ? std::max(source.position(), 0) : wiersz);
     poPrzewinieciu();
 }
 
@@ -390,8 +360,7 @@ void TForm_imp_UB::FormShow()
         if (const QScreen *s = screen())
             resize(s->availableGeometry().width() - 100, s->availableGeometry().height() - 200);
         const bool sa_poz_tp = podstaw_stawki_importu(false);
-        m_model->odswiez();
-        ustawWiersz(0);
+        odswiezSiatke(0);
         grid->setFocus();
         // Purchases already mapped to other transactions: their VAT first.
         if (sa_poz_tp && mode == 0)
@@ -405,9 +374,11 @@ void TForm_imp_UB::FormShow()
                 },
                 Qt::QueuedConnection);
     } else {
-        for (QPushButton *b : {Button_licz, Button_del, Button_F4, Button_plus_vat_a, Button_ignoruj, Button_fisk,
-                               Button_to_ksieguj, Button_adresy})
+        for (QPushButton *b : {Button_licz, Button_druk, Button_del, Button_F4, Button_plus_vat_a, Button_ignoruj,
+                               Button_fisk, Button_to_ksieguj, Button_adresy})
             b->setEnabled(false);
+        for (QPushButton *b : {Button_szukaj, Button_kontynuuj, Button_formularz, Button_export})
+            b->hide();
         GB_stawki->hide();
         Button_esc->setFocus();
     }
@@ -455,8 +426,7 @@ bool TForm_imp_UB::podstaw_stawki_importu(bool pytaj)
         return a == 1 || a == 2;
     };
     const bool tp = podstawStawki(m_tabela, m_stawki, zastap);
-    m_model->odswiez();
-    ustawWiersz(biezacy);
+    odswiezSiatke(biezacy);
     return tp;
 }
 
@@ -486,6 +456,11 @@ bool TForm_imp_UB::FormKeyDown(QKeyEvent *e)
     case Qt::Key_F4: return nacisnij(Button_F4);
     case Qt::Key_Delete: return nacisnij(Button_del);
     case Qt::Key_L: return bez && nacisnij(Button_licz);
+    case Qt::Key_S: return bez && nacisnij(Button_szukaj);
+    case Qt::Key_K: return bez && nacisnij(Button_kontynuuj);
+    case Qt::Key_X: return bez && nacisnij(Button_export);
+    case Qt::Key_Space: return nacisnij(Button_formularz);
+    case Qt::Key_P: return (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier && nacisnij(Button_druk);
     default: return false;
     }
 }
@@ -515,7 +490,7 @@ void TForm_imp_UB::Button_OKClick()
     const TDate pierwszy = najwczesniejszaData(m_tabela, false);
     TForm_imp_F9 f9(this, m_tabela, pierwszy, defday, minday, mode >= 1 && mode <= 9);
     f9.exec();
-    m_model->odswiez();
+    odswiezSiatke();
     const int odp = f9.odpowiedz;
     if (odp == 2) {
         zamknij(0);
@@ -596,24 +571,59 @@ void TForm_imp_UB::Button_delClick()
                                                      + QStringLiteral(" z tabeli?"),
                     2, u'X')) {
         m_tabela.usunDokument(r.id_ub);
-        m_model->odswiez();
-        ustawWiersz(std::min(w, m_model->rowCount() - 1));
+        odswiezSiatke(w);
     }
     grid->setFocus();
 }
 
 void TForm_imp_UB::Button_liczClick()
 {
-    Money netto, vat, brutto;
-    for (const WierszImportu &w : m_tabela.wiersze()) {
-        netto += w.kwota_netto;
-        vat += w.kwota_vat;
-        brutto += w.brutto_dok;
-    }
-    dm().pokaz_info(this, QStringLiteral("Podsumowanie importu"),
-                    QStringLiteral("KWOTA_NETTO: ") + kwotaTekst(netto) + QStringLiteral("   KWOTA_VAT: ")
-                        + kwotaTekst(vat),
-                    QStringLiteral("BRUTTO_DOK: ") + kwotaTekst(brutto), clMoneyGreen, clBlack);
+    printing::podsumuj_grid(this, QStringLiteral("Podsumowanie importu"), *grid, {}, QStringLiteral("#LP#NETTO_DOK#"),
+                            QString());
+    grid->setFocus();
+}
+
+void TForm_imp_UB::Button_szukajClick()
+{
+    Button_kontynuuj->setEnabled(grids::szukaj_w_gridzie(this, false, grid, Label_szukaj));
+}
+
+void TForm_imp_UB::Button_kontynuujClick()
+{
+    grids::szukaj_w_gridzie(this, true, grid, Label_szukaj);
+}
+
+void TForm_imp_UB::Button_formularzClick()
+{
+    grids::podglad_pozycji(this, false, grid, Panel_dolny->palette().color(QPalette::Window).rgb() & 0xFFFFFF);
+    grid->setFocus();
+}
+
+void TForm_imp_UB::Button_exportClick()
+{
+    grids::export_do_pliku(this, grid, Label_tytul->text());
+    grid->setFocus();
+}
+
+void TForm_imp_UB::Button_drukClick()
+{
+    grids::rparamstamp p;
+    p.jlp = true;
+    p.tyt1 = QStringLiteral("Import danych z zewnątrz.");
+    p.tyt2 = Label_tytul->text();
+    p.def_printer = 0;
+    p.pole = QStringList{QStringLiteral("DOKUMENT"),   QStringLiteral("DATA"),       QStringLiteral("KWOTA_NETTO"),
+                         QStringLiteral("KWOTA_VAT"),  QStringLiteral("BRUTTO_DOK"), QStringLiteral("VAT_UB"),
+                         QStringLiteral("KONTRAHENT"), QStringLiteral("ADRES"),      QStringLiteral("NIP"),
+                         QStringLiteral("TERMIN"),     QStringLiteral("ZAPLATA")};
+    p.aa = QStringLiteral("11222100100");
+    p.str_od = 1;
+    p.str_do = 99;
+    refekt w{true, 0, 0, 0, QString(), 0};
+    printing::druk_tabeli(this, true, *grid, p, w);
+    if (!w.ok)
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd wydruku"), wNawiasach(w.text),
+                        clRed, clBlack);
     grid->setFocus();
 }
 
@@ -638,7 +648,7 @@ void TForm_imp_UB::Button_plus_vat_aClick()
         w.edytowano = QStringLiteral(" ");
         ++ile;
     }
-    m_model->odswiez();
+    odswiezSiatke();
     if (ile > 0)
         dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Zaktualizowano wartość VAT"),
                         QStringLiteral("na ") + QString::number(ile) + QStringLiteral(" poz."), clMoneyGreen, clBlack);
@@ -671,8 +681,7 @@ void TForm_imp_UB::Button_to_ksiegujClick()
         if (wMiesiacu)
             wiersze[i].data = TDate::fromQDate(dzis);
     }
-    m_model->odswiez();
-    ustawWiersz(biezacy);
+    odswiezSiatke(biezacy);
     if (odznaczone && wMiesiacu)
         dm().pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Wstawiono dzisiejszą datę"),
                         QStringLiteral("księgowania"), clMoneyGreen, clBlack);
@@ -691,12 +700,12 @@ void TForm_imp_UB::Button_F4Click()
         return;
     }
     const WierszImportu &r = m_tabela.wiersze()[static_cast<size_t>(w)];
-    TForm_imp_F4 f4(this, doEdycji(m_tabela, static_cast<size_t>(w)), r.pierwszy(), mode, m_stawki, r.vat_ub, m_vat_a);
+    TForm_imp_F4 f4(this, doEdycji(m_tabela, static_cast<size_t>(w), importuj_gtu, mode == 0), r.pierwszy(), mode,
+                    m_stawki, r.vat_ub, m_vat_a);
     f4.exec();
     if (f4.ico) {
         zapiszEdycje(m_tabela, static_cast<size_t>(w), f4.edycja());
-        m_model->odswiez();
-        ustawWiersz(w);
+        odswiezSiatke(w);
     }
     grid->setFocus();
 }
@@ -717,7 +726,7 @@ void TForm_imp_UB::Button_ignorujClick(int tag)
     if (o.ico == 1) {
         o.zapamietaj();
         oznaczWiersze(m_tabela, static_cast<size_t>(w), o.zakres(), o.warunek(), o.rodzaj(), fisk);
-        m_model->odswiez();
+        odswiezSiatke(w);
     }
     ustawWiersz(w);
     grid->setFocus();
@@ -760,8 +769,7 @@ void TForm_imp_UB::adresWiersza(size_t i)
             w.adres = Tdm::make_adres(r.KodPocztowy, r.Miejscowosc, r.Ulica, r.NrNieruchomosci, r.NrLokalu)
                           .trimmed()
                           .left(50);
-            const QModelIndex a = m_model->index(static_cast<int>(i), 0);
-            emit m_model->dataChanged(a, m_model->index(static_cast<int>(i), m_model->columnCount() - 1));
+            odswiezWiersz(m_tabela, source, i);
         }
     }
     if (m_przerwij) {

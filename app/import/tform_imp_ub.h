@@ -3,9 +3,8 @@
 #include "plan_importu.h"
 #include "tabela_importu.h"
 
+#include <client_dataset.h>
 #include <vdialog.h>
-
-#include <QAbstractTableModel>
 
 #include <array>
 #include <functional>
@@ -19,35 +18,22 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTableView;
+
+namespace vimo::grids {
+class TJvDBGrid;
+}
 
 namespace vimo::import {
 
 class UslugiAdresow;
 
-// The import table as the review grid shows it: one column per declared
-// column of the table.
-class ModelImportu : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    explicit ModelImportu(TabelaImportu &t, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &p = {}) const override;
-    int columnCount(const QModelIndex &p = {}) const override;
-    QVariant data(const QModelIndex &i, int role) const override;
-    QVariant headerData(int s, Qt::Orientation o, int role) const override;
-    void odswiez();
-
-private:
-    TabelaImportu &m_t;
-    std::vector<rectyp> m_kolumny;
-};
-
 // The modal review screen of an import: the rows, the mapping of the
 // source's rates to register rates, the tools, and the booking on F9. A
 // reader creates it, sets the fields below, hands it the table with
-// ustawTabele (or none when the source had no documents), runs exec() and
-// takes `ksiegowano`.
+// ustawTabele (or none when the source had no documents), lays the grid out
+// with ustawKolumny, runs exec() and takes `ksiegowano`. The grid is the
+// program's data grid over `source`, a dataset mirror of the table, so the
+// lists' search, preview, summary, print and export work on it unchanged.
 class TForm_imp_UB : public dialogi::VDialog
 {
     Q_OBJECT
@@ -69,6 +55,9 @@ public:
     bool ksiegowano = false;
 
     void ustawTabele(TabelaImportu t);
+    // The grid's list key (its hint: "IMP_FV", "IMP_UB_S" ...) and the
+    // column catalogue code ("IMPUB-S" ...), laid out with movable columns.
+    void ustawKolumny(const QString &klucz, const QString &kodKatalogu);
     TabelaImportu &tabela() { return m_tabela; }
     const QStringList &dopuszczalne_stawki_qx() const { return m_stawki; }
     int biezacyWiersz() const;
@@ -76,7 +65,15 @@ public:
 
     QLabel *Label_tytul;
     QLabel *Panel_grida;
-    QTableView *grid;
+    grids::TJvDBGrid *grid;
+    dane::ClientDataSet source;
+    QLabel *Label_szukaj;
+    QPushButton *Button_szukaj;
+    QPushButton *Button_kontynuuj;
+    QPushButton *Button_formularz;
+    QPushButton *Button_export;
+    QPushButton *Button_druk;
+    QWidget *Panel_dolny;
     QGroupBox *GB_stawki;
     QGroupBox *GB_rycz;
     QComboBox *CB_rycz;
@@ -113,6 +110,11 @@ public:
     void Button_ignorujClick(int tag);
     void Button_to_ksiegujClick();
     void Button_adresyClick();
+    void Button_szukajClick();
+    void Button_kontynuujClick();
+    void Button_formularzClick();
+    void Button_exportClick();
+    void Button_drukClick();
 
     // Long bookings: told of each written document; the wait for the
     // confirmation is where an import can still be given up.
@@ -127,9 +129,11 @@ private:
     void CB_Change(int k);
     void poPrzewinieciu();
     void kolorCombo(QComboBox *c, bool brak);
+    // Refills the grid's dataset from the table, on the row at `wiersz`
+    // (the current one when -1).
+    void odswiezSiatke(int wiersz = -1);
 
     TabelaImportu m_tabela;
-    ModelImportu *m_model;
     QStringList m_stawki;
     astawkivat m_sv{};
     astawkirycz m_sr{};

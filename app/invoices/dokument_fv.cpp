@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::faktury {
 

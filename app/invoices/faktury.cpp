@@ -13,7 +13,6 @@
 #include <chrono>
 #include <thread>
 
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::faktury {
 

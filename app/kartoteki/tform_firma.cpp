@@ -6,6 +6,8 @@
 #include <katalog_kolumn.h>
 #include <kolory.h>
 #include <pokaz_bledu.h>
+#include <pole_daty.h>
+#include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <ustawgrid.h>
@@ -16,7 +18,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -116,13 +117,9 @@ void TForm_firma::budujDaneFirmy()
     Edit_regon = edycja("Edit_regon", "REGON", 15);
     Edit_nazwisko = edycja("Edit_nazwisko", "Nazwisko", 40);
     Edit_imie = edycja("Edit_imie", "Imię", 30);
-    DE_data_ur = new QDateEdit(panel);
-    DE_data_ur->setObjectName(QStringLiteral("DE_data_ur"));
-    DE_data_ur->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // An empty date of birth is none (NULL).
+    DE_data_ur = new dialogi::PoleDaty(QStringLiteral("DE_data_ur"), true, panel);
     DE_data_ur->setCalendarPopup(true);
-    // The earliest date stands for "none".
-    DE_data_ur->setMinimumDate(QDate(1900, 1, 1));
-    DE_data_ur->setSpecialValueText(QStringLiteral(" "));
     form->addRow(QStringLiteral("Data urodzenia"), DE_data_ur);
     Edit_kraj = edycja("Edit_kraj", "Kraj", 20);
     Edit_woj = edycja("Edit_woj", "Województwo", 30);
@@ -303,19 +300,14 @@ void TForm_firma::budujWspolnikow()
         fw->addRow(QString::fromUtf8(etykieta), e);
         return e;
     };
-    VE_udzial = new QDoubleSpinBox(trescWsp);
-    VE_udzial->setObjectName(QStringLiteral("VE_udzial"));
-    VE_udzial->setDecimals(3);
-    VE_udzial->setRange(0.001, 100);
+    VE_udzial = new dialogi::PoleKwoty(QStringLiteral("VE_udzial"), wspolnicy_firmy::zakresUdzialu(), trescWsp);
+    // a share is shown as it is typed, "33,333", without digit groups
+    VE_udzial->ustawMaske(QString());
     fw->addRow(QStringLiteral("Udział %"), VE_udzial);
     Edit_wsp_nazwisko = edycjaWsp("Edit_wsp_nazwisko", "Nazwisko", 40);
     Edit_wsp_imie = edycjaWsp("Edit_wsp_imie", "Imię", 30);
-    DE_wsp_data_ur = new QDateEdit(trescWsp);
-    DE_wsp_data_ur->setObjectName(QStringLiteral("DE_wsp_data_ur"));
-    DE_wsp_data_ur->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DE_wsp_data_ur = new dialogi::PoleDaty(QStringLiteral("DE_wsp_data_ur"), true, trescWsp);
     DE_wsp_data_ur->setCalendarPopup(true);
-    DE_wsp_data_ur->setMinimumDate(QDate(1900, 1, 1));
-    DE_wsp_data_ur->setSpecialValueText(QStringLiteral(" "));
     fw->addRow(QStringLiteral("Data urodzenia"), DE_wsp_data_ur);
     Edit_wsp_nip = edycjaWsp("Edit_wsp_nip", "NIP", 15);
     auto *hwus = new QHBoxLayout;
@@ -606,8 +598,8 @@ void TForm_firma::wypelnijWspolnika(const wspolnicy_firmy::Wspolnik &w, bool zas
 {
     Edit_wsp_nazwisko->setText(w.nazwisko);
     Edit_wsp_imie->setText(w.imie);
-    DE_wsp_data_ur->setDate(w.data_ur.isEmpty() ? DE_wsp_data_ur->minimumDate() : w.data_ur.toQDate());
-    VE_udzial->setValue(w.udzial.toDouble());
+    DE_wsp_data_ur->ustawDate(w.data_ur);
+    VE_udzial->ustawKwote(w.udzial);
     Edit_wsp_nip->setText(w.nip);
     VE_wsp_id_us->setValue(w.id_us);
     Edit_wsp_kraj->setText(w.kraj);
@@ -676,10 +668,9 @@ void TForm_firma::Button_wsp_zapiszClick()
     w.ipit = ipit;
     w.nazwisko = Edit_wsp_nazwisko->text();
     w.imie = Edit_wsp_imie->text();
-    w.data_ur = DE_wsp_data_ur->date() == DE_wsp_data_ur->minimumDate() ? TDate()
-                                                                        : TDate::fromQDate(DE_wsp_data_ur->date());
-    // The box keeps three places; the text carries them without a binary fraction.
-    w.udzial = Money::parse(QString::number(VE_udzial->value(), 'f', 3).toStdString()).value_or(Money());
+    w.data_ur = DE_wsp_data_ur->data();
+    const std::optional<Money> udzial = wspolnicy_firmy::czytajUdzial(VE_udzial->text());
+    w.udzial = udzial.value_or(Money());
     w.nip = Edit_wsp_nip->text();
     w.id_us = VE_wsp_id_us->value();
     w.kraj = Edit_wsp_kraj->text();
@@ -699,6 +690,12 @@ void TForm_firma::Button_wsp_zapiszClick()
     w.liniowy = RB_liniowy->isChecked();
     w.ulga = RB_ulga_tak->isChecked();
     w.miesiecznie = RB_miesiecznie->isChecked();
+    if (!udzial) {
+        d.pokaz_info(this, QStringLiteral("UWAGA"), wspolnicy_firmy::odmowaUdzialu(), QString(), clYellow, clBlack);
+        VE_udzial->setFocus();
+        VE_udzial->selectAll();
+        return;
+    }
     const QString odmowa = wspolnicy_firmy::odmowaZapisu(w);
     if (!odmowa.isEmpty()) {
         d.pokaz_info(this, QStringLiteral("UWAGA"), odmowa, QString(), clYellow, clBlack);
@@ -708,12 +705,15 @@ void TForm_firma::Button_wsp_zapiszClick()
     if (!d.FBCONNf)
         return;
     const refekt r = wspolnicy_firmy::zapisz(*d.FBCONNf, w, okres.rok, login_operatora);
-    if (!r.ok)
+    if (!r.ok) {
+        // nothing was written: the panel stays with what was typed
         pokazBlad(this, QStringLiteral("Zapis nie powiódł się"), r.text, dialogi::kolory::clWhite);
+        Edit_wsp_nazwisko->setFocus();
+        return;
+    }
     panelWspolnika(false);
-    odswiez_wspolnikow(r.ok ? r.id : iwsp);
-    if (r.ok)
-        ostrzezUdzialy();
+    odswiez_wspolnikow(r.id);
+    ostrzezUdzialy();
 }
 
 void TForm_firma::ostrzezUdzialy()
@@ -826,7 +826,7 @@ void TForm_firma::wypelnij()
     Edit_regon->setText(w.regon);
     Edit_imie->setText(w.imie);
     Edit_nazwisko->setText(w.nazwisko);
-    DE_data_ur->setDate(w.data_ur.isEmpty() ? DE_data_ur->minimumDate() : w.data_ur.toQDate());
+    DE_data_ur->ustawDate(w.data_ur);
     Edit_kraj->setText(w.kraj);
     Edit_woj->setText(w.woj);
     Edit_powiat->setText(w.powiat);
@@ -875,7 +875,7 @@ dane_firmy::WierszFirmy TForm_firma::zPanelu() const
     w.regon = Edit_regon->text();
     w.imie = Edit_imie->text();
     w.nazwisko = Edit_nazwisko->text();
-    w.data_ur = DE_data_ur->date() == DE_data_ur->minimumDate() ? TDate() : TDate::fromQDate(DE_data_ur->date());
+    w.data_ur = DE_data_ur->data();
     w.kraj = Edit_kraj->text();
     w.woj = Edit_woj->text();
     w.powiat = Edit_powiat->text();

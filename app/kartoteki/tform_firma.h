@@ -12,7 +12,6 @@
 
 class QComboBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +21,10 @@ class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 
+namespace vimo::dialogi {
+class PoleDaty;
+class PoleKwoty;
+}
 namespace vimo::grids { class TJvDBGrid; }
 
 namespace vimo::kartoteki {
@@ -50,7 +53,7 @@ public:
     QLineEdit *Edit_regon = nullptr;
     QLineEdit *Edit_imie = nullptr;
     QLineEdit *Edit_nazwisko = nullptr;
-    QDateEdit *DE_data_ur = nullptr;
+    dialogi::PoleDaty *DE_data_ur = nullptr;
     QLineEdit *Edit_kraj = nullptr, *Edit_woj = nullptr, *Edit_powiat = nullptr, *Edit_gmina = nullptr;
     QLineEdit *Edit_ulica = nullptr, *Edit_nr_d = nullptr, *Edit_nr_l = nullptr, *Edit_miasto = nullptr;
     QLineEdit *Edit_kod_p = nullptr, *Edit_poczta = nullptr;
@@ -104,8 +107,8 @@ public:
     dane::ClientDataSet CDS_wsp;
     QGroupBox *Panel_wsp = nullptr;
     QLineEdit *Edit_wsp_nazwisko = nullptr, *Edit_wsp_imie = nullptr, *Edit_wsp_nip = nullptr;
-    QDateEdit *DE_wsp_data_ur = nullptr;
-    QDoubleSpinBox *VE_udzial = nullptr;
+    dialogi::PoleDaty *DE_wsp_data_ur = nullptr;
+    dialogi::PoleKwoty *VE_udzial = nullptr;
     QSpinBox *VE_wsp_id_us = nullptr;
     QLabel *Label_wsp_us = nullptr;
     QLineEdit *Edit_wsp_kraj = nullptr, *Edit_wsp_woj = nullptr, *Edit_wsp_powiat = nullptr, *Edit_wsp_gmina = nullptr;

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using vimo::dialogi::czytajKwote;
+
 namespace vimo::kartoteki::wspolnicy_firmy {
 
 namespace {
@@ -78,6 +80,24 @@ Money udzialNowego(int ileWspolnikow)
     // In thousandths of a per cent, so that three partners get 33.333 each.
     const int64_t tysieczne = 100000 / (ileWspolnikow + 1);
     return Money::fromScaled(tysieczne, 3);
+}
+
+dialogi::ZakresKwoty zakresUdzialu()
+{
+    return {Money::fromScaled(1, 3), Money::fromUnits(100), 3, dialogi::ZakresKwoty::Nadmiar::Odrzuc};
+}
+
+std::optional<Money> czytajUdzial(QStringView tekst)
+{
+    const dialogi::OdczytKwoty o = czytajKwote(tekst, zakresUdzialu());
+    if (o.stan != dialogi::StanKwoty::Dobra)
+        return std::nullopt;
+    return o.kwota;
+}
+
+QString odmowaUdzialu()
+{
+    return QStringLiteral("Udział musi wynosić od 0,001 do 100%");
 }
 
 QString odmowaZapisu(const Wspolnik &w)

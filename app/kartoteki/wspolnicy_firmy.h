@@ -1,10 +1,13 @@
 #pragma once
 
+#include <kwota_pola.h>
 #include <wynik.h>
 
 #include <tdm_types.h>
 
 #include <QString>
+
+#include <optional>
 
 namespace vimo::db { class Connection; }
 
@@ -37,6 +40,14 @@ Wynik<Wspolnik> wczytaj(db::Connection &f, int id, int rok);
 // The share a new partner starts with: 100 split evenly over the listed
 // partners and the new one, to three places.
 Money udzialNowego(int ileWspolnikow);
+// What the share box takes: 0.001 to 100 per cent with three places.
+dialogi::ZakresKwoty zakresUdzialu();
+// The share typed in the box, read as every amount field reads; nullopt
+// when it is blank, not a number, has a fourth place or lies outside the
+// box's range.
+std::optional<Money> czytajUdzial(QStringView tekst);
+// "UWAGA" text of a share the box cannot take.
+QString odmowaUdzialu();
 
 // "Nazwisko i imię nie mogą być puste" for a blank name, else empty.
 QString odmowaZapisu(const Wspolnik &w);

@@ -27,7 +27,6 @@
 
 using vimo::dialogi::PoleKwoty;
 using vimo::dialogi::pokazBlad;
-using vimo::dialogi::wNawiasach;
 using vimo::dialogi::wybor;
 
 namespace vimo::ryczalt {

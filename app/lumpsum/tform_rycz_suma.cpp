@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 using vimo::dialogi::PoleKwoty;
@@ -137,10 +136,17 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
     Button_ZUS = podglad("Button_ZUS", KolumnaUbezp::spoleczne);
     Button_zdr = podglad("Button_zdr", KolumnaUbezp::zdrowotne);
     Button_zdr_pl = podglad("Button_zdr_pl", KolumnaUbezp::zdrow_pl);
-    JV_zdrpl_proc = new QSpinBox(Panel_podatek);
+    JV_zdrpl_proc = new PoleKwoty(Panel_podatek, dialogi::ZakresKwoty::od_do(-999, 999, 0));
     JV_zdrpl_proc->setObjectName(QStringLiteral("JV_zdrpl_proc"));
-    JV_zdrpl_proc->setRange(0, 100);
-    connect(JV_zdrpl_proc, &QSpinBox::valueChanged, this, [this] { wylicz(); });
+    JV_zdrpl_proc->ustawMaske(QString());
+    JV_zdrpl_proc->setMaximumWidth(60);
+    JV_zdrpl_proc->ustawKwote(Money());
+    connect(JV_zdrpl_proc, &QLineEdit::textEdited, this, [this] { wylicz(); });
+    // Left with a value past a bound, the field shows the bound it is held at.
+    connect(JV_zdrpl_proc, &QLineEdit::editingFinished, this, [this] {
+        ustawProcentZdrowotnej(procentZdrowotnej());
+        wylicz();
+    });
     Label_zdr_t = etykieta(QStringLiteral("Ubezp. zdrowotne"), Panel_podatek);
     Label_zdr_pl_t = etykieta(QStringLiteral("Ubezp. zdrowotne (PŁ)"), Panel_podatek);
     Label_proc_t = etykieta(QStringLiteral("% odliczenia"), Panel_podatek);
@@ -207,6 +213,20 @@ TForm_rycz_suma::~TForm_rycz_suma()
     // its editing) must not reach the screen's handlers any more.
     for (QObject *o : findChildren<QObject *>())
         disconnect(o, nullptr, this, nullptr);
+}
+
+int TForm_rycz_suma::procentZdrowotnej() const
+{
+    const Money p = JV_zdrpl_proc->kwota();
+    if (p.isNegative())
+        return 0;
+    return p > Money::fromUnits(100) ? 100 : int(p.raw() / Money::kScale);
+}
+
+void TForm_rycz_suma::ustawProcentZdrowotnej(int procent)
+{
+    const QSignalBlocker b(JV_zdrpl_proc);
+    JV_zdrpl_proc->ustawKwote(Money::fromUnits(qBound(0, procent, 100)));
 }
 
 void TForm_rycz_suma::pierwszePokazanie()
@@ -314,8 +334,7 @@ void TForm_rycz_suma::CB_podatnikChange()
                                                         QStringLiteral("50"));
             const QString biez = d.konfiguracja_czytaj(QStringLiteral("zdrowotne_pl_odl"),
                                                        QStringLiteral("r") + QString::number(okres.rok), poprz);
-            const QSignalBlocker b(JV_zdrpl_proc);
-            JV_zdrpl_proc->setValue(Tdm::stringcyfrowy(biez).toInt());
+            ustawProcentZdrowotnej(Tdm::stringcyfrowy(biez).toInt());
         }
         okres_podsumowania.id = -1;
         try {
@@ -352,7 +371,7 @@ void TForm_rycz_suma::wylicz()
     we.zdr = okres.rok <= 2021 ? CE_zdr->kwota() : Money();
     we.zdrowotnaPl = m_zdrowotna;
     we.zdr_pl = CE_zdr_pl->kwota();
-    we.procent = JV_zdrpl_proc->value();
+    we.procent = procentZdrowotnej();
     we.narastajaco = okres_podsumowania.narastajaco;
     we.zaplacono = m_zaplacono;
     m_w = ryczalt::wylicz(we);
@@ -397,7 +416,7 @@ void TForm_rycz_suma::Button_OKClick()
     }
     if (JV_zdrpl_proc->isVisible())
         d.konfiguracja_pisz(QStringLiteral("zdrowotne_pl_odl"), QStringLiteral("r") + QString::number(okres.rok),
-                            QString::number(JV_zdrpl_proc->value()));
+                            QString::number(procentZdrowotnej()));
     setEnabled(true);
     (Button_druk->isVisible() && Button_druk->isEnabled() ? Button_druk : Button_esc)->setFocus();
 }
@@ -423,7 +442,7 @@ DaneWydrukuSumy TForm_rycz_suma::daneWydruku() const
     w.zdr = CE_zdr->kwota();
     w.zdr_pl = CE_zdr_pl->kwota();
     w.zdrowotnaPl = m_zdrowotna;
-    w.procent = JV_zdrpl_proc->value();
+    w.procent = procentZdrowotnej();
     w.rok = okres.rok;
     w.zaplacono = m_zaplacono;
     return w;
@@ -468,7 +487,7 @@ void TForm_rycz_suma::Button_drukClick()
     {
         printing::TForm_druk dlg(this);
         dlg.paramwe = QStringLiteral("P");
-        dlg.Edit_kwota_p5->setText(QString::fromStdString(m_w.dozap.toString(2)).replace(u'.', u','));
+        dlg.Edit_kwota_p5->ustawKwote(m_w.dozap);
         // Without the tax only the text printout can be chosen.
         dlg.RB_p5_kwota->setEnabled(!Panel_podatek->isHidden());
         dlg.exec();

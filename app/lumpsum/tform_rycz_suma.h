@@ -14,7 +14,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace vimo::printing { class moje_drukowanie; }
 
@@ -55,7 +54,8 @@ public:
     QFrame *Panel_podatek = nullptr;
     QComboBox *CB_podatnik = nullptr;
     dialogi::PoleKwoty *CE_ZUS = nullptr, *CE_zdr = nullptr, *CE_zdr_pl = nullptr;
-    QSpinBox *JV_zdrpl_proc = nullptr;
+    // Whole percent, held between 0 and 100.
+    dialogi::PoleKwoty *JV_zdrpl_proc = nullptr;
     QPushButton *Button_OK = nullptr, *Button_druk = nullptr, *Button_esc = nullptr;
     // "Podgląd" beside the social, health and health-paid edits.
     QPushButton *Button_ZUS = nullptr, *Button_zdr = nullptr, *Button_zdr_pl = nullptr;
@@ -63,6 +63,10 @@ public:
     void FormShow();
     void CB_podatnikChange();
     void wylicz();
+    // The percentage of JV_zdrpl_proc: what it reads as, held between 0 and
+    // 100; setting it writes the held value.
+    int procentZdrowotnej() const;
+    void ustawProcentZdrowotnej(int procent);
     void Button_OKClick();
     void Button_drukClick();
     // The running total of one insurance column split into its periods; the

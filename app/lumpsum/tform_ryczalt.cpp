@@ -34,7 +34,6 @@
 using vimo::dialogi::czekajNaWynik;
 using vimo::dialogi::podaj_zakres_miesiecy;
 using vimo::dialogi::pokazBlad;
-using vimo::dialogi::wNawiasach;
 using vimo::dialogi::wybor;
 using vimo::dialogi::wybor_kolor;
 

@@ -4,6 +4,10 @@
 #include "migracja_p.h"
 
 #include <tdm.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 #include "migracja_p.h"
 
 namespace vimo {
@@ -95,6 +99,57 @@ Wiersz kolumnyRejestru(const dbf::TabelaDbf &t, const PolaRejestru &p, int pjn, 
     };
 }
 
+// The numbers the renumbering at the end of a run gives the rows of one file
+// when they are all the rows of their book (or register month): a group's
+// rows in the order of their day and then of their record, which is the
+// order of the ids they get. Written with the rows, they leave the
+// renumbering, which still checks every row and mends any other order,
+// nothing to rewrite.
+class Numery
+{
+public:
+    explicit Numery(uint32_t rekordow) : m_lp(size_t(rekordow) + 1, 0) {}
+    void dodaj(int grupa, TDate dzien, uint32_t n) { m_wiersze.push_back({grupa, dzien.dayNumber(), n}); }
+    // `baza`: the number before a group's first row.
+    template<typename Baza> void nadaj(Baza baza)
+    {
+        std::sort(m_wiersze.begin(), m_wiersze.end());
+        int grupa = 0, nr = 0;
+        for (size_t i = 0; i < m_wiersze.size(); ++i) {
+            const Wiersz &w = m_wiersze[i];
+            if (i == 0 || w.grupa != grupa) {
+                grupa = w.grupa;
+                nr = baza(grupa);
+            }
+            if (w.n < m_lp.size())
+                m_lp[w.n] = ++nr;
+        }
+    }
+    int operator[](uint32_t n) const { return n < m_lp.size() ? m_lp[n] : 0; }
+
+private:
+    struct Wiersz
+    {
+        int grupa;
+        int dzien;
+        uint32_t n;
+        friend auto operator<=>(const Wiersz &, const Wiersz &) = default;
+    };
+    std::vector<Wiersz> m_wiersze;
+    std::vector<int> m_lp;
+};
+
+// A register row's numbering group: its letter and month.
+int grupaRejestru(int rejestr, TDate d)
+{
+    return rejestr * 16 + d.toQDate().month();
+}
+
+bool wRoku(TDate d, int rok)
+{
+    return d.dayNumber() >= 1 && d.toQDate().year() == rok;
+}
+
 } // namespace
 
 void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
@@ -121,7 +176,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     s.rejestrWczytany = true;
 
     dopisz(ksiega ? q("Migruję księgę...") : q("Migruję ewidencję..."));
-    m_widok->postepStart(int(t.liczbaRekordow()));
+    m_widok->postepStart(2 * int(t.liczbaRekordow()));
     const QString kiedy = m_dm.teraz();
     Zapis zapisWpisu(*s.t, tabela, kiedy);
     Zapis zapisRej(*s.t, "rej", kiedy);
@@ -133,13 +188,50 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
               k_wynagr_g = t.indeks("k_wynagr_g"), k_inne = t.indeks("k_inne"), k_reklama = t.indeks("k_reklama"),
               uwagi_pit = t.indeks("uwagi_pit");
 
+    auto ksiegaWpisu = [&]() -> int {
+        const int nrKsiegi = int(t.liczba(nr_qx));
+        const auto m = std::find_if(s.mapa.begin(), s.mapa.end(),
+                                    [&](const Stan::Mapa &e) { return e.old_nr == nrKsiegi; });
+        return m == s.mapa.end() ? 0 : m->new_id;
+    };
+    auto bezDaty = [](const dbf::DataDbf &d) { return d.pusta() || d.rok <= 1900; };
+    Numery numeryWpisow(t.liczbaRekordow()), numeryRej(t.liczbaRekordow());
+    int noweWpisy = 0;
+    for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
+        const int ks = t.liczba(qx) == 1 ? ksiegaWpisu() : 0;
+        if (ks >= 1 && !wpisy.count(kluczRoku(m_rok, t.recno())))
+            ++noweWpisy;
+        if (const TDate d = naDate(t.data(dataP)); ks >= 1 && wRoku(d, m_rok))
+            numeryWpisow.dodaj(ks, d, t.recno());
+        const int rejestr = int(t.liczba(p.rejestr));
+        const dbf::DataDbf dr = t.data(p.data2x);
+        if (const TDate d = naDate(dr); rejestr >= 1 && rejestr <= 5 && !bezDaty(dr) && wRoku(d, m_rok))
+            numeryRej.dodaj(grupaRejestru(rejestr, d), d, t.recno());
+    }
+    {
+        std::unordered_map<int, int> bazy;
+        for (const raktywna_ksiega &k : Tdm::get_ksiegi(*s.f, m_rok))
+            bazy.emplace(k.id_ks, k.nr_baz);
+        numeryWpisow.nadaj([&](int ks) { return bazy.count(ks) ? bazy.at(ks) : 0; });
+        numeryRej.nadaj([](int) { return 0; });
+    }
+
+    // The keys of the new entries taken at once, in the order of the records.
+    int nastepnyId = noweWpisy > 0 ? Tdm::get_id(QString::fromLatin1(tabela), *s.t, noweWpisy) - noweWpisy + 1 : 0;
+    const int ostatniId = nastepnyId + noweWpisy - 1;
+
+    // The book entries first, then the register rows: written together, the
+    // indexes of both tables would have to share the page cache, and once
+    // they outgrow it every row reads and writes index pages again.
+    std::vector<int> idWpisow(size_t(t.liczbaRekordow()) + 1, 0);
+    for (int przebieg = 0; przebieg < 2; ++przebieg)
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
         const int klucz = kluczRoku(m_rok, n);
         s.pozycja = q(" Księga.") + QString::number(n);
         m_widok->postepKrok();
-        int idWpisu = 0;
-        if (t.liczba(qx) == 1) {
+        int &idWpisu = idWpisow[n];
+        if (przebieg == 0 && t.liczba(qx) == 1) {
             const int nrKsiegi = int(t.liczba(nr_qx));
             const auto m = std::find_if(s.mapa.begin(), s.mapa.end(),
                                         [&](const Stan::Mapa &e) { return e.old_nr == nrKsiegi; });
@@ -151,7 +243,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                 Wiersz w;
                 if (ksiega) {
                     w = {
-                        {"lp_kpr", 0},
+                        {"lp_kpr", numeryWpisow[n]},
                         {"data_kpr", data(t.data(dataP))},
                         {"nr_kpr", m->new_id},
                         {"coto", int(t.liczba(coto))},
@@ -175,7 +267,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                     };
                 } else {
                     w = {
-                        {"lp_rycz", 0},
+                        {"lp_rycz", numeryWpisow[n]},
                         {"data_rycz", data(t.data(dataP))},
                         {"nr_rycz", m->new_id},
                         {"dowod", tekst(t, p.dowod, 30)},
@@ -204,15 +296,17 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                     idWpisu = it->second;
                     zapisWpisu.aktualizuj(idWpisu, w);
                 } else {
-                    idWpisu = Tdm::get_id(QString::fromLatin1(tabela), *s.t);
+                    idWpisu = nastepnyId <= ostatniId && nastepnyId > 0 ? nastepnyId++
+                                                                         : Tdm::get_id(QString::fromLatin1(tabela), *s.t);
                     zapisWpisu.wstaw(idWpisu, klucz, w);
                 }
             }
         }
-        const int rejestr = int(t.liczba(p.rejestr));
+        const int rejestr = przebieg == 1 ? int(t.liczba(p.rejestr)) : 0;
         if (rejestr >= 1 && rejestr <= 5) {
-            const int war = t.data(p.data2x).pusta() || t.data(p.data2x).rok <= 1900 ? 4 : 0;
+            const int war = bezDaty(t.data(p.data2x)) ? 4 : 0;
             Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
+            w[0].second = numeryRej[n];
             if (war == 4)
                 w[1].second = db::Value(db::Null{});
             w.insert(w.begin() + 3, {
@@ -260,6 +354,15 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
         byli.emplace(r[1].toInt64(), r[0].toInt());
     Zapis zapis(*s.t, "rej", m_dm.teraz());
     const PolaRejestru p(t);
+    Numery numery(t.liczbaRekordow());
+    for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
+        const int rejestr = int(t.liczba(p.rejestr));
+        const dbf::DataDbf d = t.data(p.data2x);
+        if (const TDate dzien = naDate(d); rejestr >= 1 && rejestr <= 5 && !d.pusta() && d.rok > 1900
+                                           && wRoku(dzien, m_rok))
+            numery.dodaj(grupaRejestru(rejestr, dzien), dzien, t.recno());
+    }
+    numery.nadaj([](int) { return 0; });
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const uint32_t n = t.recno();
         m_widok->postepKrok();
@@ -277,6 +380,7 @@ void Migracja::krokKorekty(Stan &s, const OpcjeMigracji &o)
         const QString dowod = (tt(p.dowod, 1000) + u' ' + tt(p.uwagi, 1000)).trimmed().left(30).trimmed();
         const QString notka = QString::fromStdString(t.tekst(p.uwagi_vat));
         Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
+        w[0].second = numery[n];
         if (bezDaty)
             w[1].second = db::Value(db::Null{});
         w.insert(w.begin() + 3, {
@@ -311,7 +415,7 @@ void Migracja::krokNumeracja(Stan &s, bool ksiega)
     dopisz(q("Przenumerowuję..."));
     m_widok->odswiez();
     const arlista_qx ksiegi = Tdm::get_ksiegi(*s.f, m_rok);
-    m_widok->postepStart(int(ksiegi.size()) + 60);
+    m_widok->postepStart(int(ksiegi.size()) + 1);
     const TDate poczatek = TDate::fromYmd(m_rok, 1, 1);
     for (const raktywna_ksiega &k : ksiegi) {
         m_widok->postepKrok();
@@ -319,23 +423,30 @@ void Migracja::krokNumeracja(Stan &s, bool ksiega)
         if (!r.ok)
             throw BladMigracji(q("Numerowanie ") + (ksiega ? q("KPR: ") : q("Ewid.: ")) + r.text);
     }
-    // The waiting variant is numbered with the basic one (numeruj_vat takes
-    // 4 as 0): each register month is renumbered once per variant.
+    // Every register month of the year, basic and correcting variants (the
+    // waiting variant is numbered with the basic one), in one pass.
+    m_widok->postepKrok();
+    const QString litery = QString::fromLatin1(kLitery, 5);
+    const refekt razem = Tdm::numeruj_vat_rok(*s.t, litery, m_rok);
+    if (razem.ok) {
+        m_widok->postepKoniec();
+        return;
+    }
+    // The pass failed and took back what it did: month by month, the failure
+    // is named by the variant whose numbering fails.
     const char *bledy[] = {"Numerowanie rej. podst.: ", "Numerowanie rej. korekt: "};
-    for (int l = 0; l < 5; ++l) {
-        const QString litera(QChar(kLitery[l]));
+    for (const QChar litera : litery) {
         for (int mc = 1; mc <= 12; ++mc) {
-            m_widok->postepKrok();
             const TDate dzien = TDate::fromYmd(m_rok, mc, 1);
             const int warianty[] = {0, 2};
             for (int i = 0; i < 2; ++i) {
-                const refekt r = Tdm::numeruj_vat(*s.t, litera, warianty[i], dzien);
+                const refekt r = Tdm::numeruj_vat(*s.t, QString(litera), warianty[i], dzien);
                 if (!r.ok)
                     throw BladMigracji(q(bledy[i]) + r.text);
             }
         }
     }
-    m_widok->postepKoniec();
+    throw BladMigracji(q(bledy[0]) + razem.text);
 }
 
 void Migracja::krokUsunKsiegi(Stan &s, bool /*ksiega*/)

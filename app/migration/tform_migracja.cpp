@@ -2,6 +2,7 @@
 
 #include "migracja.h"
 
+#include <wynik.h>
 #include <kolory.h>
 #include <tdm.h>
 
@@ -239,7 +240,7 @@ void TForm_migracja::Button_sprawdzClick()
         ustawStatus(clRed, q("Komunikaty:"));
         m_dm.czekaj(false);
         setEnabled(true);
-        m_dm.pokaz_info(this, q("BŁĄD"), q("Wystąpił błąd"), u'[' + QString::fromStdString(e.what()) + u']', clRed,
+        m_dm.pokaz_info(this, q("BŁĄD"), q("Wystąpił błąd"), wNawiasach(QString::fromStdString(e.what())), clRed,
                         dialogi::kolory::clWhite);
         return;
     }

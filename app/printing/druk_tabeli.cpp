@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::printing {
 

@@ -1,5 +1,6 @@
 #include "moje_drukowanie.h"
 
+#include <wynik.h>
 #include <client_dataset.h>
 #include <tdm.h>
 #include <tform_info.h>
@@ -116,7 +117,7 @@ void moje_drukowanie::pokazBladStartu()
                    clYellow, clBlack);
     else
         pokaz_info(m_owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                   u'[' + m_bladStartu + u']', clRed, clBlack);
+                   wNawiasach(m_bladStartu), clRed, clBlack);
 }
 
 bool moje_drukowanie::druk_start(const QString &uklad, bool domyslna)
@@ -579,7 +580,7 @@ double moje_drukowanie::rzeczywistaZ(const QString &t) const
 
 void moje_drukowanie::bladFormatki(const QString &tekst)
 {
-    pokaz_info(m_owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + tekst + u']', clRed, clBlack);
+    pokaz_info(m_owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(tekst), clRed, clBlack);
 }
 
 // ---- field helpers ----

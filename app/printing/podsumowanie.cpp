@@ -3,6 +3,7 @@
 #include "druk_tabeli.h"
 #include "moje_drukowanie.h"
 
+#include <wynik.h>
 #include <dbgrid.h>
 #include <kolory.h>
 #include <tdm.h>
@@ -315,7 +316,7 @@ void TForm_podsumowanie::Button_drukujClick()
         drukujPodsumowanie(e, Label_tytul->text(), lit, myfiltr);
     } catch (const std::exception &ex) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd podczas wydruku"),
-                   u'[' + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+                   wNawiasach(QString::fromUtf8(ex.what())), clRed, clBlack);
     }
 }
 

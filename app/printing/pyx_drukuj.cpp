@@ -2,6 +2,7 @@
 
 #include "pyx_dialogi.h"
 
+#include <wynik.h>
 #include <codepage.h>
 #include <inifile.h>
 #include <sciezki.h>
@@ -195,7 +196,7 @@ double PYX_moje_drukowanie::rzeczywistaZ(const QString &t) const
 
 void PYX_moje_drukowanie::bladFormatki(const QString &tekst)
 {
-    pyx_pokaz_info(m_owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), u'[' + tekst + u']', clRed,
+    pyx_pokaz_info(m_owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"), wNawiasach(tekst), clRed,
                    clBlack);
 }
 

@@ -1,5 +1,6 @@
 #include "tform_druk.h"
 
+#include <pole_kwoty.h>
 #include <tdm.h>
 
 #include <QCheckBox>
@@ -325,7 +326,9 @@ TForm_druk::TForm_druk(QWidget *owner)
     RB_p5_info = new QRadioButton(QStringLiteral("Informacje dot. wyliczenia podatku"), GB_pit);
     RB_p5_kwota = new QRadioButton(QStringLiteral("Kwota do urzędu skarbowego"), GB_pit);
     RB_p5_info->setChecked(true);
-    Edit_kwota_p5 = new QLineEdit(GB_pit);
+    Edit_kwota_p5 = new dialogi::PoleKwoty(GB_pit);
+    Edit_kwota_p5->setObjectName(QStringLiteral("Edit_kwota_p5"));
+    Edit_kwota_p5->ustawMaske(QString());
     auto *forma = new QGroupBox(QStringLiteral(" Forma "), GB_pit);
     auto *lf = new QHBoxLayout(forma);
     RB_przelew = new QRadioButton(QStringLiteral("Przelew"), forma);
@@ -545,8 +548,9 @@ void TForm_druk::Button_drukujClick()
     retval.sod = SE_od->value();
     retval.sdo = SE_do->value();
     retval.war_p5 = RB_p5_kwota->isChecked() ? 7 : 1;
-    if (const auto k = Money::parse(Edit_kwota_p5->text().trimmed().toStdString()))
-        retval.kwota_p7 = *k;
+    // Only an amount typed replaces the one the caller gave.
+    if (const dialogi::OdczytKwoty k = Edit_kwota_p5->odczyt(); k.stan == dialogi::StanKwoty::Dobra || k.stan == dialogi::StanKwoty::ZaDuzoMiejsc)
+        retval.kwota_p7 = k.kwota;
     if (ma(u'V')) {
         retval.war_v7 = RB_V7_dekl->isChecked() ? 1
                         : RB_V7_info->isChecked() ? (CB_V7_infoplus->isChecked() ? 5 : 4)

@@ -21,6 +21,8 @@ class QRadioButton;
 class QSlider;
 class QSpinBox;
 
+namespace vimo::dialogi { class PoleKwoty; }
+
 namespace vimo::printing {
 
 // What the print options dialog hands back.
@@ -115,7 +117,7 @@ public:
              *JV_VUE_Cod = nullptr, *JV_VUE_Cdo = nullptr, *JV_VUE_Kod = nullptr, *JV_VUE_Kdo = nullptr;
     QLabel *Label_VUE_A = nullptr, *Label_VUE_B = nullptr, *Label_VUE_C = nullptr, *Label_VUE_K = nullptr;
     QRadioButton *RB_p5_info = nullptr, *RB_p5_kwota = nullptr;
-    QLineEdit *Edit_kwota_p5 = nullptr;
+    dialogi::PoleKwoty *Edit_kwota_p5 = nullptr;
     QRadioButton *RB_wplata = nullptr, *RB_przelew = nullptr;
     QSpinBox *SE_kopii = nullptr;
     QComboBox *CB_wystawiajacy = nullptr;

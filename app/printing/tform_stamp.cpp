@@ -3,6 +3,7 @@
 #include "druk_tabeli.h"
 #include "szablony_stamp.h"
 
+#include <wynik.h>
 #include <dbgrid.h>
 #include <kolory.h>
 #include <sciezki.h>
@@ -251,7 +252,7 @@ void TForm_stamp::listujSzablony()
         ComboBox_szblon->addItems(SzablonyStamp(plikSzablonow, gridl ? gridl->Hint : QString()).lista());
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Form_stamp.FormShow"));
+                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.FormShow"));
     }
     const bool sa = ComboBox_szblon->count() > 0;
     if (sa)
@@ -330,7 +331,7 @@ void TForm_stamp::Button_zapiszClick()
         Label_zapisano->show();
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Form_stamp.Button_zapisz"));
+                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.Button_zapisz"));
     }
 }
 
@@ -346,7 +347,7 @@ void TForm_stamp::Button_uzyjClick()
         ustaw_rubryki(sz.pole, sz.aa);
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Form_stamp.Button_uzyj"));
+                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.Button_uzyj"));
     }
 }
 
@@ -367,7 +368,7 @@ void TForm_stamp::Button_skasujClick()
         Button_skasuj->setEnabled(sa);
     } catch (const std::exception &e) {
         pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd"),
-                       u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Form_stamp.Button_skasuj"));
+                       wNawiasach(QString::fromUtf8(e.what())), clRed, clBlack, QStringLiteral("Form_stamp.Button_skasuj"));
     }
 }
 

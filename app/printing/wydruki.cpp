@@ -3,6 +3,7 @@
 #include "druk_tabeli.h"
 #include "moje_drukowanie.h"
 
+#include <wynik.h>
 #include <surface.h>
 #include <tdm.h>
 #include <tform_conowego.h>
@@ -28,7 +29,7 @@ QString bezKoncowychSpacji(const QString &l)
 void pokazBladDruku(QWidget *owner, const QString &tekst)
 {
     pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-               u'[' + tekst + u']', clRed, clBlack);
+               wNawiasach(tekst), clRed, clBlack);
 }
 } // namespace
 

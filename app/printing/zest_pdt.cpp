@@ -2,6 +2,7 @@
 
 #include "moje_drukowanie.h"
 
+#include <wynik.h>
 #include <kolory.h>
 #include <tdm.h>
 #include <tform_info.h>
@@ -393,7 +394,7 @@ void TForm_zest_pdt::Button_drukClick()
         drukujInformacje(e, informacje());
     } catch (const std::exception &ex) {
         pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                   u'[' + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+                   wNawiasach(QString::fromUtf8(ex.what())), clRed, clBlack);
     }
 }
 

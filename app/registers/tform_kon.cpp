@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::registers {
 

@@ -42,7 +42,6 @@ using vimo::dialogi::podaj_plik_eksportu;
 using vimo::dialogi::podaj_zakres_miesiecy;
 using vimo::dialogi::pokaz_info;
 using vimo::dialogi::pokaz_info_czas;
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::registers {
 

@@ -12,6 +12,7 @@
 #include <ekran_dokowany.h>
 #include <tdm.h>
 #include <tform_dwiedaty.h>
+#include <tform_evat.h>
 #include <tform_fv_lista.h>
 #include <tform_fv_tresc.h>
 #include <tform_grid.h>
@@ -30,10 +31,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -90,6 +93,41 @@ EkranDokowany *ramkaPanelu(QWidget *panel)
 }
 
 const rpaczka_dat kDatyRejestru{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 3, 31), TDate::fromYmd(2024, 3, 15)};
+
+// A saved VAT-7 of March 2016 for the transmitter; its id.
+int wierszVat7(OknoGlowneTestowe &t)
+{
+    db::Transaction tr(*t.dm->FBCONNf);
+    tr.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_ZU, regon, data)"
+               " VALUES (9, 2016, 1, 3, 17, 0, 4, 1, 'Firma sp. z o.o.', '123456785', '2016-04-20')");
+    tr.commit();
+    return 9;
+}
+
+// The transmitter's settings with a stand-in posto that confirms the document.
+edecl::UstawieniaTransmitera ustawieniaTransmitera(OknoGlowneTestowe &t)
+{
+    static QTemporaryDir katalog;
+    QFile odp(katalog.filePath(QStringLiteral("odp.ini")));
+    if (odp.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        odp.write("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=REF1\r\n");
+    odp.close();
+    QFile posto(katalog.filePath(QStringLiteral("posto")));
+    if (posto.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        posto.write("#!/bin/sh\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + odp.fileName().toUtf8()
+                    + "\" \"$d/dokument.ini\"\n");
+    posto.close();
+    posto.setPermissions(posto.permissions() | QFileDevice::ExeOwner);
+    edecl::UstawieniaTransmitera u;
+    u.katalogDanych = katalog.filePath(QStringLiteral("program"));
+    u.programPosto = posto.fileName();
+    u.test = false;
+    u.rokPracy = 2016;
+    u.firma = t.dm->firma;
+    u.firma.id_us = 1471;
+    u.firma.dane_listy.nip = QStringLiteral("5260250274");
+    return u;
+}
 
 const std::vector<Ekran> &ekrany()
 {
@@ -174,6 +212,21 @@ const std::vector<Ekran> &ekrany()
              return pokaz_wpis_ryczaltu(t.okno.get(), w, raktywna_ksiega{ks, 0, QStringLiteral("Ewidencja")});
          },
          [](EkranDokowany *e) { return jako<ryczalt::TForm_QX_ryczalt>(e)->Edit_dowod; }, {}, {}},
+        {"e-declaration transmitter",
+         [](OknoGlowneTestowe &t, int, QWidget *w) -> EkranDokowany * {
+             auto *e = new edecl::TForm_eVAT(t.okno.get(), *t.dm->FBCONNf, edecl::Rodzaj::vat7, wierszVat7(t),
+                                             QString(), ustawieniaTransmitera(t));
+             e->pokaz(w);
+             return e;
+         },
+         [](EkranDokowany *e) { return jako<edecl::TForm_eVAT>(e)->Button_run; },
+         // the run records the sender's confirmation: the row is handed back
+         [](EkranDokowany *e) {
+             auto *f = jako<edecl::TForm_eVAT>(e);
+             QTest::mouseClick(f->Button_run, Qt::LeftButton);
+             QTest::mouseClick(f->Button_close, Qt::LeftButton);
+         },
+         [](db::Connection &f) { return f.queryValue("SELECT MAX(id) FROM vat7 WHERE status = 16").toInt(); }},
     };
     return e;
 }

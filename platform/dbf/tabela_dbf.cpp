@@ -86,6 +86,7 @@ void TabelaDbf::zamknij()
     m_recno = 0;
     m_rozmiar = 0;
     m_rekord.clear();
+    m_nastepnaPozycja = UINT64_MAX;
 }
 
 void TabelaDbf::otworz(const std::string &sciezka, Kodowanie kodowanie)
@@ -95,6 +96,7 @@ void TabelaDbf::otworz(const std::string &sciezka, Kodowanie kodowanie)
     std::error_code ec;
     if (!std::filesystem::is_regular_file(sciezka, ec))
         blad("nie można otworzyć pliku (brak pliku)");
+    m_nastepnaPozycja = UINT64_MAX;
     m_plik.open(sciezka, std::ios::binary);
     if (!m_plik)
         blad("nie można otworzyć pliku");
@@ -220,10 +222,14 @@ bool TabelaDbf::mapole(std::string_view nazwa) const
 void TabelaDbf::czytajRekord(uint32_t recno)
 {
     const uint64_t poz = uint64_t(m_naglowek) + uint64_t(recno - 1) * m_dlugoscRekordu;
-    m_plik.clear();
-    m_plik.seekg(std::streamoff(poz));
+    if (poz != m_nastepnaPozycja) {
+        m_plik.clear();
+        m_plik.seekg(std::streamoff(poz));
+    }
+    m_nastepnaPozycja = UINT64_MAX;
     if (!m_plik.read(m_rekord.data(), std::streamsize(m_dlugoscRekordu)))
         blad("błąd odczytu rekordu " + std::to_string(recno));
+    m_nastepnaPozycja = poz + m_dlugoscRekordu;
     // Every record starts with its deletion flag; anything else means the
     // header's lengths do not fit the records and every value would be
     // shifted.

@@ -129,6 +129,10 @@ private:
     bool m_ansi = false;
     uint32_t m_recno = 0;
     std::vector<char> m_rekord;
+    // Where the next record read starts without a seek (a seek empties the
+    // stream's buffer, and reading a file record by record would cost two
+    // system calls a record); none known after opening.
+    uint64_t m_nastepnaPozycja = UINT64_MAX;
 
     struct Memo;
     std::unique_ptr<Memo> m_memo;

@@ -555,51 +555,96 @@ std::string resolveSchema(const std::string &schemaDir, const std::string &schem
     return path;
 }
 
-std::string schemaUnavailable(const std::string &schemaDir, const std::string &schemaRef)
+namespace {
+
+// A schema compiled once for the process: compiling the official schemas
+// costs more than validating most documents against them. Kept until the
+// process ends, as libxml2 keeps its own tables.
+struct CompiledSchema
 {
-    const std::string path = resolveSchema(schemaDir, schemaRef);
-    if (path.empty())
-        return "waits for the schema " + schemaRef + " (not in the schema folder)";
+    xmlSchemaPtr schema = nullptr;
+    // One validation at a time on a compiled schema: libxml2 does not
+    // promise that concurrent validation contexts leave it untouched.
+    std::mutex use;
+};
+
+std::map<std::string, CompiledSchema *> &compiledSchemas()
+{
+    static auto *schemas = new std::map<std::string, CompiledSchema *>;
+    return *schemas;
+}
+
+// The compiled schema `schemaRef` of the folder, compiled on its first use;
+// nullptr with libxml2's messages in `errors` when it does not compile (not
+// kept, so a schema added later is seen).
+CompiledSchema *compiledSchema(const std::string &schemaDir, const std::string &schemaRef, std::string &errors)
+{
+    const std::string key = schemaDir + '\n' + schemaRef;
     std::lock_guard lock(g_validateMutex);
+    auto &schemas = compiledSchemas();
+    if (auto it = schemas.find(key); it != schemas.end())
+        return it->second;
+    const std::string path = resolveSchema(schemaDir, schemaRef);
     useLocalSchemas(schemaDir);
-    std::string errors;
-    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt(path.c_str());
+    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt((path.empty() ? schemaDir + "/" + schemaRef : path).c_str());
     xmlSchemaSetParserErrors(pctxt, collectError, collectError, &errors);
     xmlSchemaPtr schema = xmlSchemaParse(pctxt);
     xmlSchemaFreeParserCtxt(pctxt);
     if (!schema)
-        return "waits for the imports of " + schemaRef + " (it does not compile: " + errors + ")";
-    xmlSchemaFree(schema);
-    return {};
+        return nullptr;
+    auto *c = new CompiledSchema;
+    c->schema = schema;
+    schemas.emplace(key, c);
+    return c;
+}
+
+std::string validateTree(xmlDocPtr doc, const std::string &schemaDir, const std::string &schemaFile)
+{
+    std::string errors;
+    CompiledSchema *c = compiledSchema(schemaDir, schemaFile, errors);
+    if (!c)
+        return "schema did not compile: " + errors;
+    std::lock_guard lock(c->use);
+    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(c->schema);
+    xmlSchemaSetValidErrors(vctxt, collectError, collectError, &errors);
+    const int rc = xmlSchemaValidateDoc(vctxt, doc);
+    xmlSchemaFreeValidCtxt(vctxt);
+    if (rc != 0 && errors.empty())
+        errors = "invalid (code " + std::to_string(rc) + ")";
+    return rc == 0 ? std::string() : errors;
+}
+
+} // namespace
+
+std::string schemaUnavailable(const std::string &schemaDir, const std::string &schemaRef)
+{
+    std::string errors;
+    if (compiledSchema(schemaDir, schemaRef, errors))
+        return {};
+    if (resolveSchema(schemaDir, schemaRef).empty())
+        return "waits for the schema " + schemaRef + " (not in the schema folder)";
+    return "waits for the imports of " + schemaRef + " (it does not compile: " + errors + ")";
 }
 
 std::string validateAgainstSchema(const std::string &xml, const std::string &schemaDir, const std::string &schemaFile)
 {
-    const std::string path = resolveSchema(schemaDir, schemaFile);
-    std::lock_guard lock(g_validateMutex);
-    useLocalSchemas(schemaDir);
-    std::string errors;
-    xmlSchemaParserCtxtPtr pctxt = xmlSchemaNewParserCtxt((path.empty() ? schemaDir + "/" + schemaFile : path).c_str());
-    xmlSchemaSetParserErrors(pctxt, collectError, collectError, &errors);
-    xmlSchemaPtr schema = xmlSchemaParse(pctxt);
-    xmlSchemaFreeParserCtxt(pctxt);
-    if (!schema)
-        return "schema did not compile: " + errors;
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                                   XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) {
-        xmlSchemaFree(schema);
+        // The schema's own fault comes first, as it did when it was compiled first.
+        std::string errors;
+        if (!compiledSchema(schemaDir, schemaFile, errors))
+            return "schema did not compile: " + errors;
         return "document is not well-formed";
     }
-    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(schema);
-    xmlSchemaSetValidErrors(vctxt, collectError, collectError, &errors);
-    const int rc = xmlSchemaValidateDoc(vctxt, doc);
-    xmlSchemaFreeValidCtxt(vctxt);
+    std::string errors = validateTree(doc, schemaDir, schemaFile);
     xmlFreeDoc(doc);
-    xmlSchemaFree(schema);
-    if (rc != 0 && errors.empty())
-        errors = "invalid (code " + std::to_string(rc) + ")";
-    return rc == 0 ? std::string() : errors;
+    return errors;
+}
+
+std::string validateDocument(const XmlDocument &doc, const std::string &schemaDir, const std::string &schemaFile)
+{
+    return validateTree(doc.libxmlTree(), schemaDir, schemaFile);
 }
 
 } // namespace vimo::xb

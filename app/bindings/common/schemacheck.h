@@ -54,7 +54,12 @@ std::string resolveSchema(const std::string &schemaDir, const std::string &schem
 std::string schemaUnavailable(const std::string &schemaDir, const std::string &schemaRef);
 
 // Validates XML text against a schema of the folder (catalog, no network).
-// Empty when valid, else libxml2's messages.
+// Empty when valid, else libxml2's messages. Each schema is compiled once
+// per process; callers on several threads may share it.
 std::string validateAgainstSchema(const std::string &xml, const std::string &schemaDir, const std::string &schemaFile);
+
+// The same for a document already loaded: its tree is validated as it
+// stands, without writing or parsing it again.
+std::string validateDocument(const XmlDocument &doc, const std::string &schemaDir, const std::string &schemaFile);
 
 } // namespace vimo::xb

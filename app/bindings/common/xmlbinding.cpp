@@ -1,5 +1,6 @@
 #include "xmlbinding.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -835,14 +836,37 @@ namespace {
 // Short texts are kept in their nodes (see newTextNode): a loaded register
 // takes markedly less memory, and touching fresh memory is what a load costs.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+
+// Whether the document being parsed on this thread declared a namespace
+// whose URI holds an "&": seen as the parser reports each element, so that
+// only such a document gets the walk of its whole tree.
+thread_local bool t_ampersandUri = false;
+
+void startElementSeeingUris(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
+                            int nbNamespaces, const xmlChar **namespaces, int nbAttributes, int nbDefaulted,
+                            const xmlChar **attributes)
+{
+    for (int i = 0; i < nbNamespaces; ++i)
+        if (namespaces[2 * i + 1] && std::strstr(cstr(namespaces[2 * i + 1]), "&#38;"))
+            t_ampersandUri = true;
+    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+}
+
+xmlParserCtxtPtr newParserContext()
+{
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt)
+        throw XmlDocError("Out of memory");
+    ctxt->sax->startElementNs = startElementSeeingUris;
+    t_ampersandUri = false;
+    return ctxt;
+}
 } // namespace
 
 std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOptions options)
 {
     initLibxml();
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
-        throw XmlDocError("Out of memory");
+    xmlParserCtxtPtr ctxt = newParserContext();
     // No network, no DTD loading, no entity substitution.
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions);
     return finishLoad(ctxt, doc, std::move(options));
@@ -856,10 +880,12 @@ std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocO
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)
         throw XmlDocError("Cannot open file \"" + path + "\"");
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt) {
+    xmlParserCtxtPtr ctxt = nullptr;
+    try {
+        ctxt = newParserContext();
+    } catch (...) {
         std::fclose(f);
-        throw XmlDocError("Out of memory");
+        throw;
     }
     xmlDocPtr doc = xmlCtxtReadIO(
         ctxt,
@@ -876,6 +902,8 @@ std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed
 {
     xmlParserCtxtPtr ctxt = static_cast<xmlParserCtxtPtr>(context);
     xmlDocPtr doc = static_cast<xmlDocPtr>(parsed);
+    // A parser that set its own handler back has seen nothing: walk then.
+    const bool seen = ctxt->sax && ctxt->sax->startElementNs == startElementSeeingUris;
     if (!doc) {
         const xmlError *e = xmlCtxtGetLastError(ctxt);
         std::string msg = e && e->message ? e->message : "XML parse error";
@@ -891,7 +919,8 @@ std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed
         xmlFreeDoc(doc);
         throw XmlDocError("A document type declaration (DTD) is not accepted");
     }
-    decodeNamespaceUris(doc->children);
+    if (t_ampersandUri || !seen)
+        decodeNamespaceUris(doc->children);
     auto result = std::make_unique<XmlDocument>(std::move(options));
     xmlFreeDoc(result->d->doc);
     result->d->doc = doc;
@@ -956,6 +985,8 @@ static xmlNodePtr lastElement(xmlDocPtr doc)
 }
 
 bool XmlDocument::hasDocumentElement() const { return lastElement(d->doc) != nullptr; }
+
+_xmlDoc *XmlDocument::libxmlTree() const { return d->doc; }
 
 Node XmlDocument::documentElement() const
 {
@@ -1063,6 +1094,18 @@ Node Node::childAt(int index) const
     if (xmlNodePtr c = m_doc->childAt(m_node, index))
         return Node(m_doc, c, classOfChild(m_class, m_node, c));
     outOfBounds(index);
+}
+
+void Node::readChildTexts(const std::function<void(const char *localName, const char *text)> &each) const
+{
+    for (const xmlNode *c = m_node->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        const xmlNode *t = c->children;
+        if (t && (t != c->last || (t->type != XML_TEXT_NODE && t->type != XML_CDATA_SECTION_NODE)))
+            notSingleText(c);
+        each(c->name ? cstr(c->name) : "", t && t->content ? cstr(t->content) : "");
+    }
 }
 
 Node Node::parentNode() const

@@ -33,6 +33,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,7 @@
 #include <string_view>
 
 struct _xmlNode;
+struct _xmlDoc;
 
 namespace vimo::xb {
 
@@ -147,6 +149,10 @@ public:
     bool hasDocumentElement() const;
     Node documentElement() const;
 
+    // The libxml2 tree, for passes over it that need no copy of the text
+    // (schema validation); it stays the document's.
+    _xmlDoc *libxmlTree() const;
+
     // Binds the document element to `cls`: creates it (tag in `ns`, no prefix,
     // default namespace declared) when the document has none; refuses a document
     // element of another name or namespace with InterfaceCastError, leaving the
@@ -199,6 +205,11 @@ public:
     // Every child node the document holds (see the layout note at the top:
     // a loaded document's layout text counts, a built one has none).
     Node childAt(int index) const;
+    // The child elements in document order, each with its own text as
+    // text() reads it (empty for an element without any) but without a view
+    // per node and without giving an empty element a text node: for the
+    // readers of large registers. Throws XmlDocError as text() does.
+    void readChildTexts(const std::function<void(const char *localName, const char *text)> &each) const;
     Node parentNode() const;
     std::string xml() const;
 

@@ -1,12 +1,15 @@
 #include "baza_firmy.h"
 #include "dochod_roczny.h"
 #include "dokumenty.h"
+#include "dokumenty_rejestru.h"
 #include "ksiegowanie.h"
 
 #include <chrono>
 #include <stdexcept>
 #include <thread>
 #include "kwoty_testowe.h"
+
+using vimo::ksiega::liczbaProcentu;
 
 using vimo::ksiega::TDochodRoczny;
 
@@ -162,6 +165,32 @@ TEST(KwotyTest, CostsSplitTheVatByDeductionAndTheBookByShare)
     EXPECT_EQ(procentVat(QStringLiteral("120")), Money::fromUnits(100));
     EXPECT_EQ(procentPit(QStringLiteral("0")), Money::fromUnits(100));
     EXPECT_EQ(procentVat(QStringLiteral("  50")), Money::fromUnits(50));
+}
+
+// The percentage boxes read their text as the amount fields do: blanks,
+// a comma or a point, a place beyond their own rounded a half away from
+// zero; what reads as no amount is zero, which each box's rule then caps.
+TEST(KwotyTest, PercentageBoxesReadTheirTextAsAmounts)
+{
+    struct Przypadek { const char *tekst; const char *liczba3, *vat, *pit, *inwestycja; };
+    const Przypadek tabela[] = {
+        {"  50", "50", "50", "50", "50"},
+        {"12,5", "12.5", "12.5", "12.5", "12.5"},
+        {"12.5", "12.5", "12.5", "12.5", "12.5"},
+        {"33,3335", "33.334", "33.334", "33.334", "33.3335"},
+        {"", "0", "0", "100", "0"},
+        {"abc", "0", "0", "100", "0"},
+        {"-5", "-5", "100", "100", "-5"},
+        {"100,0001", "100", "100", "100", "100.0001"},
+    };
+    for (const Przypadek &p : tabela) {
+        SCOPED_TRACE(p.tekst);
+        const QString t = QString::fromUtf8(p.tekst);
+        EXPECT_EQ(liczbaProcentu(t, 3), zl(p.liczba3));
+        EXPECT_EQ(procentVat(t), zl(p.vat));
+        EXPECT_EQ(procentPit(t), zl(p.pit));
+        EXPECT_EQ(procentInwestycji(t), zl(p.inwestycja));
+    }
 }
 
 TEST(KwotyTest, OnlyALetterFollowedByDigitsInBracketsSetsAPercentage)

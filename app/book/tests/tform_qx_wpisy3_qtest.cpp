@@ -8,6 +8,7 @@
 #include "tform_qx_mix.h"
 
 #include <client_dataset.h>
+#include <pole_daty.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_kontr_wybor.h>
@@ -495,13 +496,18 @@ private slots:
             QTest::keyClick(p->DE_termin, Qt::Key_Return);
             QVERIFY(p->DE_zapl->hasFocus());
             QVERIFY(p->Label_help_data->isVisible());
-            p->DE_zapl->setText(QStringLiteral("01.03.2024"));
+            p->DE_zapl->selectAll();
+            QTest::keyClicks(p->DE_zapl, QStringLiteral("01.03.2024"));
             QTest::keyClick(p->DE_zapl, Qt::Key_Tab);
             QCOMPARE(p->Label_uwaga->text(), QStringLiteral("Termin wcześniejszy niż data księgowania\n"
                                                              "Zapłata wcześniejsza niż termin"));
             zrzut(p, "qx_platnosc");
-            p->DE_zapl->clear();
-            QTest::keyClick(p->DE_termin, Qt::Key_PageDown);
+            // Delete over the whole date empties the field
+            p->DE_zapl->setFocus();
+            p->DE_zapl->selectAll();
+            QTest::keyClick(p->DE_zapl, Qt::Key_Delete);
+            QVERIFY(p->DE_zapl->pusta());
+            QTest::keyClick(p->DE_zapl, Qt::Key_PageDown);
             QCOMPARE(p->ico, 1);
         });
         kpr->Button_EClick();
@@ -513,23 +519,39 @@ private slots:
             QVERIFY(r.at(0, "data_zapl").isNull());
         }
 
-        // A text that is no date is refused; Esc leaves the row alone.
+        // A day that does not exist is refused and the date before stays; one
+        // still being typed when PgDn comes is refused too and confirms
+        // nothing; Esc leaves the row alone.
         naModalnym<TForm_platnosc>([this](TForm_platnosc *p) {
             const ZamknijPlatnosci z{p};
             p->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(p));
-            QCOMPARE(p->DE_zapl->text(), QString());
-            p->DE_termin->setText(QStringLiteral("31.02.2024"));
+            QVERIFY(p->DE_zapl->pusta());
+            p->DE_termin->setFocus();
+            p->DE_termin->selectAll();
+            QTest::keyClicks(p->DE_termin, QStringLiteral("31.02.2024"));
+            QCOMPARE(p->DE_termin->date(), QDate(2024, 3, 5));
+            QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
+            QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
+            m_t.okna.komunikaty.clear();
+            p->DE_termin->selectAll();
+            QTest::keyClicks(p->DE_termin, QStringLiteral("3102"));
             QTest::keyClick(p->DE_termin, Qt::Key_PageDown);
             QCOMPARE(p->ico, -1);
             QVERIFY(p->isVisible());
+            QTRY_VERIFY(!m_t.okna.komunikaty.isEmpty());
+            QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("Uwaga/Nieprawidłowa data")));
+            // [D] today, [-] yesterday in the field that has the focus
+            p->DE_zapl->setFocus();
+            QTest::keyClick(p->DE_zapl, Qt::Key_D);
+            QCOMPARE(p->DE_zapl->date(), QDate::currentDate());
+            QTest::keyClick(p->DE_zapl, Qt::Key_Minus);
+            QCOMPARE(p->DE_zapl->date(), QDate::currentDate().addDays(-1));
             QTest::keyClick(p->DE_termin, Qt::Key_Escape);
             QCOMPARE(p->ico, 0);
         });
         m_t.okna.komunikaty.clear();
         kpr->Button_EClick();
-        QVERIFY(!m_t.okna.komunikaty.isEmpty());
-        QVERIFY(m_t.okna.komunikaty.first().startsWith(QStringLiteral("UWAGA/Błędna data")));
         QCOMPARE(f().queryValue("SELECT termin FROM kpr WHERE id=?", {id}).toDate().dayNumber(),
                  (db::Date{2024, 3, 5}).dayNumber());
     }

@@ -2,6 +2,8 @@
 
 #include <vimo/db/testing/dbtest.h>
 
+#include <map>
+
 using namespace vimo;
 namespace vdb = vimo::db;
 
@@ -116,6 +118,61 @@ TEST_F(NumeracjaTest, VatRegisterNumbersEachMonthAndTheWaitingVariantWithTheBasi
     EXPECT_EQ(lpRej(1).toInt(), 7);   // the previous month is not touched
     EXPECT_EQ(lpRej(4).toInt(), 55);  // the waiting variant keeps its number
     EXPECT_TRUE(lpRej(5).isNull());   // another register letter
+}
+
+TEST_F(NumeracjaTest, YearOfRegistersNumbersLikeEachMonthFromItsFirstDay)
+{
+    // Letters, variants, months, a deleted row, rows of other years, the
+    // auxiliary register, a waiting row and rows already numbered wrongly.
+    const char *wiersze[] = {
+        "INSERT INTO rej VALUES (1, 'S', 0, '2024-03-04', NULL, 'N')",
+        "INSERT INTO rej VALUES (2, 'S', 0, '2024-03-02', 9, 'N')",
+        "INSERT INTO rej VALUES (3, 'S', 0, '2024-03-02', NULL, 'N')",
+        "INSERT INTO rej VALUES (4, 'S', 2, '2024-03-02', NULL, 'N')",
+        "INSERT INTO rej VALUES (5, 'S', 4, NULL, 55, 'N')",
+        "INSERT INTO rej VALUES (6, 'S', 0, '2024-04-30', 1, 'N')",
+        "INSERT INTO rej VALUES (7, 'S', 0, '2024-04-01', 1, 'N')",
+        "INSERT INTO rej VALUES (8, 'S', 0, '2024-03-01', 4, 'T')",
+        "INSERT INTO rej VALUES (9, 'Z', 0, '2024-03-31', NULL, 'N')",
+        "INSERT INTO rej VALUES (10, 'T', 2, '2024-12-31', NULL, 'N')",
+        "INSERT INTO rej VALUES (11, 'I', 0, '2024-01-01', NULL, 'N')",
+        "INSERT INTO rej VALUES (12, 'K', 0, '2024-01-01', NULL, 'N')",
+        "INSERT INTO rej VALUES (13, 'P', 0, '2024-03-02', 77, 'N')",
+        "INSERT INTO rej VALUES (14, 'S', 0, '2023-12-31', 3, 'N')",
+        "INSERT INTO rej VALUES (15, 'S', 0, '2025-01-01', 8, 'N')",
+        "INSERT INTO rej VALUES (16, 'S', 1, '2024-03-02', 6, 'N')",
+        "INSERT INTO rej VALUES (17, 'S', 0, '2024-03-02', NULL, 'N')",
+    };
+    for (const char *w : wiersze)
+        conn.execute(w);
+    auto numery = [&] {
+        std::map<int, int> m;
+        for (const auto &r : conn.query("SELECT id, COALESCE(lp_rej, -1) FROM rej").rows)
+            m[r[0].toInt()] = r[1].toInt();
+        return m;
+    };
+    const std::map<int, int> przed = numery();
+    {
+        vdb::Transaction t(conn);
+        for (const char *litera : {"S", "Z", "K", "I", "T"})
+            for (int mc = 1; mc <= 12; ++mc)
+                for (int war : {0, 2})
+                    ASSERT_TRUE(Tdm::numeruj_vat(t, QString::fromLatin1(litera), war, d(2024, mc, 1)).ok);
+        t.commit();
+    }
+    const std::map<int, int> miesiacami = numery();
+    for (const auto &[id, lp] : przed)
+        conn.execute("UPDATE rej SET lp_rej=NULLIF(:x_lp, -1) WHERE id=:x_id", vdb::Params{{"x_lp", lp}, {"x_id", id}});
+    vdb::Transaction t(conn);
+    const refekt r = Tdm::numeruj_vat_rok(t, QStringLiteral("SZKIT"), 2024);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    t.commit();
+    EXPECT_EQ(numery(), miesiacami);
+    EXPECT_EQ(miesiacami.at(2), 1);
+    EXPECT_EQ(miesiacami.at(3), 2);
+    EXPECT_EQ(miesiacami.at(17), 3);
+    EXPECT_EQ(miesiacami.at(1), 4);
+    EXPECT_EQ(miesiacami.at(13), 77); // the auxiliary register is not numbered
 }
 
 TEST_F(NumeracjaTest, LumpSumRegisterNumbersLikeTheBook)

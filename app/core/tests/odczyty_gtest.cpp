@@ -75,4 +75,21 @@ TEST_F(OdczytyTest, DeductionStructureOfThePreviousYear)
     }
 }
 
+// Rows with an empty rate column, remark or deletion mark still count; a
+// row marked STRU in its remarks and a deleted one do not.
+TEST_F(OdczytyTest, DeductionStructureCountsRowsWithEmptyColumns)
+{
+    conn.execute("INSERT INTO rej (id, data_rej, typ_rej, war_rej, skasowany, uwagi, netto_Vzw, netto_a)"
+                 " VALUES (1, '2023-02-01', 'S', 0, NULL, NULL, 300, NULL)");
+    conn.execute("INSERT INTO rej (id, data_rej, typ_rej, war_rej, skasowany, uwagi, netto_a)"
+                 " VALUES (2, '2023-03-01', 'S', 0, 'N', NULL, 700)");
+    conn.execute("INSERT INTO rej (id, data_rej, typ_rej, war_rej, skasowany, uwagi, netto_Vzw, netto_a)"
+                 " VALUES (3, '2023-04-01', 'S', 0, 'N', 'stru 2022', 0, 5000)");
+    conn.execute("INSERT INTO rej (id, data_rej, typ_rej, war_rej, skasowany, uwagi, netto_Vzw, netto_a)"
+                 " VALUES (4, '2023-05-01', 'S', 0, 'T', '', 0, 5000)");
+    const refekt r = Tdm::get_strukture(conn, 2024);
+    ASSERT_TRUE(r.ok) << r.text.toStdString();
+    EXPECT_EQ(r.id, 70);
+}
+
 } // namespace

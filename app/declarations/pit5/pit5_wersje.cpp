@@ -115,13 +115,33 @@ QString tekstStatusu(int status)
     }
 }
 
+db::Params parametryListy(const KluczPit5 &k)
+{
+    return db::Params{{"x_wsp", k.id_wsp}, {"x_rok", k.rok}, {"x_mk", k.typ_m_k}, {"x_sl", k.typ_s_l},
+                      {"x_okr", k.mc_kw}};
+}
+
+std::string sqlListy()
+{
+    // The version's own columns, not those of its key, in the order of
+    // the list's catalogue; the texts as tekstCelu and tekstStatusu write them.
+    return "SELECT CASE WHEN cel=0 THEN 'Złożenie' ELSE 'Korekta ' || cel END AS cel_text,"
+           " CASE status WHEN 0 THEN 'Pusta   ' WHEN 4 THEN 'Zapisana' WHEN 8 THEN 'Blokada ' ELSE '???     ' END"
+           " AS status_text, id, kto, kiedy, opis, prz_k, kosz_k, doch_k, str_k, prz_s, kosz_s, doch_s, str_s, zus,"
+           " podstawa, podat, zdr, podat_po, zal, dozap_razem, cel, status, opis_i1, prz_i1, kosz_i1, doch_i1, str_i1,"
+           " opis_i2, prz_i2, kosz_i2, doch_i2, str_i2, opis_n1, prz_n1, kosz_n1, doch_n1, str_n1, opis_n2, prz_n2,"
+           " kosz_n2, doch_n2, str_n2, dochzw, straty, dochod, opis_d1, odld1, opis_d2, odld2, opis_d3, odld3,"
+           " dochod_poodl, zwi_podst, opis_p1, odlp1, opis_p2, odlp2, zaliczki, zal_suma, opis_ogr, ogr, zal_po, rem,"
+           " dozap1, ods, wariant FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
+           " AND mc_kw=:x_okr ORDER BY cel";
+}
+
 std::vector<WersjaPit5> wersje(db::Connection &f, const KluczPit5 &k)
 {
     const db::QueryResult r = f.query(
         "SELECT * FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl AND mc_kw=:x_okr"
         " ORDER BY cel",
-        db::Params{{"x_wsp", k.id_wsp}, {"x_rok", k.rok}, {"x_mk", k.typ_m_k}, {"x_sl", k.typ_s_l},
-                   {"x_okr", k.mc_kw}});
+        parametryListy(k));
     std::vector<WersjaPit5> w;
     for (size_t i = 0; i < r.size(); ++i)
         w.push_back(czytajWiersz(r, i));

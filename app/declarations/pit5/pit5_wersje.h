@@ -8,9 +8,12 @@
 
 #include "pit5_wyliczenie.h"
 
+#include <vimo/db/params.h>
+
 #include <QString>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vimo {
@@ -54,6 +57,11 @@ QString tekstCelu(int cel);
 QString tekstStatusu(int status);
 
 std::vector<WersjaPit5> wersje(db::Connection &f, const KluczPit5 &k);
+// The screen's list of the same versions: every column of pit5 with the
+// version and status texts as CEL_TEXT and STATUS_TEXT, by cel; and its
+// parameters.
+std::string sqlListy();
+db::Params parametryListy(const KluczPit5 &k);
 std::optional<WersjaPit5> wersja(db::Connection &f, int id);
 
 // The id of the period's empty version, inserted (cel one past the last)

@@ -2,12 +2,17 @@
 
 #include "wydruk_pit5.h"
 
+#include <dbgrid.h>
+#include <katalog_kolumn.h>
+#include <menu_etykiet.h>
 #include <pokaz_bledu.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_conowego.h>
 #include <tform_get_edit.h>
+#include <tform_grid.h>
 #include <tform_taknie.h>
+#include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 
@@ -25,7 +30,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 using vimo::dialogi::EkranDokowany;
@@ -53,43 +57,9 @@ QString nazwaOkresu(int okres, bool miesiecznie)
     return okres >= 1 && okres <= 12 ? QString::fromUtf8(kMiesiace[okres - 1]) : QString();
 }
 
-// The columns of the list: header, what it shows.
-struct KolumnaListy
-{
-    const char *naglowek;
-    std::function<QString(const pit5::WersjaPit5 &)> tekst;
-};
-
 QString kw(Money m)
 {
     return Tdm::myformatcurr(kWzorKwoty, m);
-}
-
-const std::vector<KolumnaListy> &kolumnyListy()
-{
-    static const std::vector<KolumnaListy> k = {
-        {"Cel", [](const pit5::WersjaPit5 &w) { return pit5::tekstCelu(w.cel); }},
-        {"Status", [](const pit5::WersjaPit5 &w) { return pit5::tekstStatusu(w.status); }},
-        {"Data zapisania",
-         [](const pit5::WersjaPit5 &w) {
-             const QDateTime t = QDateTime::fromString(w.kiedy.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-             return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : w.kiedy.left(19);
-         }},
-        {"Opis", [](const pit5::WersjaPit5 &w) { return w.opis; }},
-        {"Przych.wg ks", [](const pit5::WersjaPit5 &w) { return kw(w.dane.prz_k); }},
-        {"Koszty wg ks", [](const pit5::WersjaPit5 &w) { return kw(w.dane.kosz_k); }},
-        {"Dochód wg ks", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.doch_k); }},
-        {"Strata wg ks", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.str_k); }},
-        {"Przych.RAZEM", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.prz_s); }},
-        {"Koszty RAZEM", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.kosz_s); }},
-        {"Dochód RAZEM", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.doch_s); }},
-        {"Strata RAZEM", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.str_s); }},
-        {"Ubezp. społ.", [](const pit5::WersjaPit5 &w) { return kw(w.dane.zus); }},
-        {"Podstawa", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.podstawa); }},
-        {"Podat. podst", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.podat); }},
-        {"RAZEM do zapł.", [](const pit5::WersjaPit5 &w) { return kw(w.wynik.dozap_razem); }},
-    };
-    return k;
 }
 
 // A field of the declaration's data by the name of its column or edit.
@@ -153,6 +123,19 @@ const std::vector<PoleWyniku> &polaWyniku()
     return p;
 }
 
+// Hands the application's events to the screen's hook.
+class HakPit5 : public QObject
+{
+public:
+    HakPit5(TForm_PIT5 *f) : QObject(f), m_f(f) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override { return m_f->obsluz_komunikat(o, e); }
+
+private:
+    TForm_PIT5 *m_f;
+};
+
 } // namespace
 
 TForm_PIT5::TForm_PIT5(QWidget *owner, db::Connection &f, db::Connection &m, int idwsp, int za_okres)
@@ -162,7 +145,61 @@ TForm_PIT5::TForm_PIT5(QWidget *owner, db::Connection &f, db::Connection &m, int
     setWindowTitle(QStringLiteral("PIT-5"));
     m_okres.rok = okres.rok;
     m_okres.za_okres = za_okres;
+    m_hak = new HakPit5(this);
     zbuduj();
+}
+
+TForm_PIT5::~TForm_PIT5()
+{
+    wlaczHak(false);
+    // The grid outlives the dataset it shows (children go last).
+    CDS.afterScroll = nullptr;
+    Grid->setDataSet(nullptr);
+}
+
+void TForm_PIT5::wlaczHak(bool wlacz)
+{
+    if (wlacz == m_hakAktywny)
+        return;
+    m_hakAktywny = wlacz;
+    shift_pressed = false;
+    if (wlacz)
+        qApp->installEventFilter(m_hak);
+    else
+        qApp->removeEventFilter(m_hak);
+}
+
+bool TForm_PIT5::obsluz_komunikat(QObject *o, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+        return false;
+    auto *w = qobject_cast<QWidget *>(o);
+    // Only the keys of the version panel; a dialog opened over it has its own.
+    if (!w || !Panel_PITa->isVisible() || !Panel_PITa->isAncestorOf(w))
+        return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (k->key() == Qt::Key_Shift) {
+        shift_pressed = e->type() == QEvent::KeyPress;
+        return false;
+    }
+    if (e->type() == QEvent::KeyPress && k->key() == Qt::Key_Up && !shift_pressed) {
+        poprzedniePole();
+        return true;
+    }
+    return false;
+}
+
+void TForm_PIT5::poprzedniePole()
+{
+    if (CE["zus"]->hasFocus()) {
+        PageControl->setCurrentIndex(0);
+        CE["straty"]->setFocus();
+    } else if (CE["zaliczki"]->hasFocus()) {
+        PageControl->setCurrentIndex(1);
+        CE["odlp2"]->setFocus();
+    } else {
+        focusPreviousChild();
+    }
 }
 
 void TForm_PIT5::zbuduj()
@@ -181,25 +218,18 @@ void TForm_PIT5::zbuduj()
     Label_skala->setVisible(false);
     for (QLabel *l : {Label_podatnik, Label_okres, Label_last, Label_skala})
         lista->addWidget(l);
-    Grid = new QTableWidget(Panel_lista);
+    Grid = new grids::TJvDBGrid(Panel_lista);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setToolTip(QStringLiteral("P5T"));
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setColumnCount(int(kolumnyListy().size()));
-    QStringList naglowki;
-    for (const KolumnaListy &k : kolumnyListy())
-        naglowki << QString::fromUtf8(k.naglowek);
-    Grid->setHorizontalHeaderLabels(naglowki);
-    Grid->verticalHeader()->setVisible(false);
+    Grid->Hint = QStringLiteral("P5T");
+    Grid->setReadOnly(true);
+    Grid->setDataSet(&CDS);
     Grid->installEventFilter(this);
     lista->addWidget(Grid, 1);
     Panel_pod_gridem = new QWidget(Panel_lista);
     Panel_pod_gridem->setObjectName(QStringLiteral("Panel_pod_gridem"));
     new QGridLayout(Panel_pod_gridem);
     lista->addWidget(Panel_pod_gridem);
-    connect(Grid, &QTableWidget::itemSelectionChanged, this, [this] { ustawPrzyciski(); });
+    CDS.afterScroll = [this](dane::ClientDataSet &) { ustawPrzyciski(); };
 
     auto *przyciski = new QHBoxLayout;
     const auto przycisk = [&](const char *nazwa, const QString &tekst) {
@@ -373,6 +403,8 @@ void TForm_PIT5::zbuduj()
         b->setProperty("tag", CE[nazwa]->property("tag"));
         g2->addWidget(b, wiersz, 3);
         Button_podgladPozycji[nazwa] = b;
+        // F10 in the amount opens it: the button says so while the amount has the focus.
+        CE[nazwa]->installEventFilter(this);
         const std::string k = nazwa;
         connect(b, &QPushButton::clicked, this, [this, k] { zestawienie(k); });
     };
@@ -559,8 +591,8 @@ bool TForm_PIT5::przygotuj()
     }
     odswiez(0);
     // The highest saved version, when there is one.
-    if (Grid->rowCount() > 1)
-        Grid->selectRow(Grid->rowCount() - 2);
+    CDS.last();
+    CDS.prior();
     ustawPrzyciski();
     return true;
 }
@@ -602,34 +634,37 @@ void TForm_PIT5::FormShow()
         }
     }
     PageControl->setCurrentIndex(0);
+    if (CDS.active())
+        grids::ustawgrid(*Grid, grids::ustaw_nagl(QStringLiteral("P5T")), QStringLiteral("M"));
     Grid->setFocus();
 }
 
 const pit5::WersjaPit5 *TForm_PIT5::biezaca() const
 {
-    const int r = Grid->currentRow();
-    if (r < 0 || r >= int(m_wersje.size()))
+    auto &cds = const_cast<dane::ClientDataSet &>(CDS);
+    if (!cds.active() || cds.isEmpty())
         return nullptr;
-    return &m_wersje[size_t(r)];
+    const dane::TField *f = cds.findField("ID");
+    if (!f)
+        return nullptr;
+    const int id = f->asInteger();
+    for (const pit5::WersjaPit5 &w : m_wersje)
+        if (w.id == id)
+            return &w;
+    return nullptr;
 }
 
 void TForm_PIT5::odswiez(int zaznacz)
 {
-    m_wersje = pit5::wersje(m_f, {m_idwsp, m_okres.rok, m_okres.typ_m_k(), m_typpit.liniowy ? 2 : 1, m_okres.za_okres});
-    Grid->setRowCount(int(m_wersje.size()));
-    for (size_t i = 0; i < m_wersje.size(); ++i)
-        for (size_t k = 0; k < kolumnyListy().size(); ++k) {
-            auto *it = new QTableWidgetItem(kolumnyListy()[k].tekst(m_wersje[i]));
-            if (k >= 4)
-                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            Grid->setItem(int(i), int(k), it);
-        }
-    int wiersz = int(m_wersje.size()) - 1;
-    for (size_t i = 0; i < m_wersje.size(); ++i)
-        if (m_wersje[i].id == zaznacz)
-            wiersz = int(i);
-    if (wiersz >= 0)
-        Grid->selectRow(wiersz);
+    const pit5::KluczPit5 k{m_idwsp, m_okres.rok, m_okres.typ_m_k(), m_typpit.liniowy ? 2 : 1, m_okres.za_okres};
+    m_wersje = pit5::wersje(m_f, k);
+    const refekt r = grids::wczytajZapytanie(CDS, m_f, QString::fromStdString(pit5::sqlListy()), pit5::parametryListy(k));
+    if (!r.ok) {
+        pokazBlad(nullptr, QStringLiteral("Wystąpił błąd"), r.text);
+        return;
+    }
+    if (zaznacz <= 0 || !CDS.locate("ID", {db::Value(zaznacz)}))
+        CDS.last();
     ustawPrzyciski();
 }
 
@@ -700,11 +735,18 @@ void TForm_PIT5::pokazPanel(bool edycja)
     if (m_dane.zdrowotnaOdDochodu || m_okres.zdrowotnaOdDochodu(m_typpit.liniowy))
         Edit_opis["opis_d1"]->setReadOnly(true);
     Button_zapisz->setEnabled(edycja);
+    // Edit mode shows in the accent colour, view mode in the face colour.
+    Label_tytul->setStyleSheet(edycja ? QStringLiteral("#Label_tytul { background-color: rgb(221, 102, 153); }")
+                                      : QString());
+    Label_tytul->setAutoFillBackground(edycja);
     Label_tytul->setText((edycja ? QStringLiteral("[EDYCJA] ") : QStringLiteral("[PODGLĄD] ")) + Label_podatnik->text()
                          + QStringLiteral("   ") + linieOkresu());
     PageControl->setCurrentIndex(0);
     Panel_lista->setVisible(false);
     Panel_PITa->setVisible(true);
+    // Every label's text can be copied or taken to the calculator.
+    deklaracje::menuEtykiet(*this);
+    wlaczHak(true);
     if (edycja)
         Edit_opis["opis_i1"]->setFocus();
     else
@@ -713,6 +755,7 @@ void TForm_PIT5::pokazPanel(bool edycja)
 
 void TForm_PIT5::ukryjPanel()
 {
+    wlaczHak(false);
     m_edycja = false;
     Panel_PITa->setVisible(false);
     Panel_lista->setVisible(true);
@@ -1042,16 +1085,6 @@ void TForm_PIT5::keyPressEvent(QKeyEvent *e)
             } else {
                 focusNextChild();
             }
-        } else if (e->key() == Qt::Key_Up && !(e->modifiers() & Qt::ShiftModifier)) {
-            if (CE["zus"]->hasFocus()) {
-                PageControl->setCurrentIndex(0);
-                CE["straty"]->setFocus();
-            } else if (CE["zaliczki"]->hasFocus()) {
-                PageControl->setCurrentIndex(1);
-                CE["odlp2"]->setFocus();
-            } else {
-                focusPreviousChild();
-            }
         } else if (e->key() == Qt::Key_F10 && PageControl->currentIndex() == 1) {
             for (const auto &[nazwa, b] : Button_podgladPozycji)
                 if (CE[nazwa]->hasFocus() && b->isVisible())
@@ -1076,6 +1109,10 @@ void TForm_PIT5::keyPressEvent(QKeyEvent *e)
 
 bool TForm_PIT5::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+        for (const auto &[nazwa, b] : Button_podgladPozycji)
+            if (o == CE[nazwa])
+                b->setText(e->type() == QEvent::FocusIn ? QStringLiteral("Podgląd [F10]") : QStringLiteral("Podgląd"));
     // The list's own keys (Enter, letters) come to the screen first.
     if (o == Grid && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

@@ -12,6 +12,7 @@
 #include "pit5_wyliczenie.h"
 #include "skala_pit5.h"
 
+#include <client_dataset.h>
 #include <ekran_dokowany.h>
 #include <tdm_types.h>
 
@@ -25,17 +26,19 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QTabWidget;
 
 namespace vimo::dialogi { class PoleKwoty; }
 namespace vimo {
+
+namespace grids { class TJvDBGrid; }
 
 class TForm_PIT5 : public dialogi::EkranDokowany
 {
     Q_OBJECT
 public:
     TForm_PIT5(QWidget *owner, db::Connection &f, db::Connection &m, int idwsp, int za_okres);
+    ~TForm_PIT5() override;
 
     // Reads the partner, the books and the list, and makes the period's
     // empty version; false (with the message shown) when the screen
@@ -46,7 +49,9 @@ public:
     QLabel *Label_okres = nullptr;
     QLabel *Label_last = nullptr;
     QLabel *Label_skala = nullptr; // the work year has no scale row of its own
-    QTableWidget *Grid = nullptr;
+    // The versions (list code "P5T") over CDS.
+    grids::TJvDBGrid *Grid = nullptr;
+    dane::ClientDataSet CDS;
     QPushButton *Button_podglad = nullptr;
     QPushButton *Button_F4 = nullptr;
     QPushButton *Button_opis = nullptr;
@@ -106,6 +111,16 @@ public slots:
     void Button_anulujClick();
     void przelicz();
 
+public:
+    // The Arrow-Up hook, the application's handler of key messages while
+    // the version panel is shown: Arrow-Up without Shift goes to the
+    // previous field (and is consumed). True when it took the event.
+    bool obsluz_komunikat(QObject *o, QEvent *e);
+    // The Shift key is held down (its down and up messages watched).
+    bool shift_pressed = false;
+    // The hook is installed now.
+    bool hakAktywny() const { return m_hakAktywny; }
+
 protected:
     void FormShow() override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -120,6 +135,8 @@ private:
     void pokaz_wyniki();
     void pokazPanel(bool edycja);
     void ukryjPanel();
+    void wlaczHak(bool wlacz);
+    void poprzedniePole();
     QString linieOkresu() const;
 
     db::Connection &m_f;
@@ -137,6 +154,8 @@ private:
     pit5::WynikPit5 m_wynik;
     int m_idWersji = 0;
     bool m_edycja = false;
+    QObject *m_hak = nullptr;
+    bool m_hakAktywny = false;
 };
 
 // Opens the screen for the partner and period, docked and returning the

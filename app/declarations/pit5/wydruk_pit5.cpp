@@ -2,6 +2,8 @@
 
 #include "tform_pit5.h"
 
+#include <pokaz_bledu.h>
+#include <pole_kwoty.h>
 #include <moje_drukowanie.h>
 #include <przelew_us.h>
 #include <report.h>
@@ -13,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+using vimo::dialogi::pokazBlad;
+using vimo::dialogi::pokazBladLog;
 
 namespace vimo {
 
@@ -141,7 +146,7 @@ void drukuj_pit5(TForm_PIT5 &ekran)
     {
         printing::TForm_druk dlg(&ekran);
         dlg.paramwe = QStringLiteral("P");
-        dlg.Edit_kwota_p5->setText(QString::fromStdString(wersja.wynik.dozap_razem.toString(2)).replace(u'.', u','));
+        dlg.Edit_kwota_p5->ustawKwote(wersja.wynik.dozap_razem);
         dlg.exec();
         rv = dlg.retval;
     }
@@ -170,8 +175,7 @@ void drukuj_pit5(TForm_PIT5 &ekran)
             e.druk_stop(true);
         } catch (const std::exception &x) {
             e.druk_stop(false);
-            d.pokaz_info(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(x.what()) + u']', clRed, clBlack);
+            pokazBlad(&ekran, QStringLiteral("Drukowanie przerwane z powodu błędu:"), x);
         }
         return;
     }
@@ -210,8 +214,8 @@ void drukuj_pit5(TForm_PIT5 &ekran)
         report::drukuj(*sz, printing::polaPrzelewuUS(pit5::parametryPrzelewu(p), p.gotowka), *s);
         s->zakoncz();
     } catch (const std::exception &x) {
-        d.pokaz_info_log(&ekran, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(x.what()) + u']', clRed, clBlack, QStringLiteral("Druk przelewu PIT"));
+        pokazBladLog(&ekran, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(x.what()),
+                     QStringLiteral("Druk przelewu PIT"));
     }
     d.drukuje(false);
 }

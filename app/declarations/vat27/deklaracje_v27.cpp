@@ -27,13 +27,7 @@ QString OkresV27::tytul() const
 
 OkresV27 okresV27(int rok, int za_okres, bool miesiecznie)
 {
-    OkresV27 o;
-    o.rok = rok;
-    o.za_okres = za_okres;
-    o.mies = miesiecznie;
-    o.verdekl_obow = wersjaObowiazujaca(rok, miesiecznie);
-    deklaracje::dniOkresu(rok, za_okres, miesiecznie, o.data1, o.data2);
-    return o;
+    return {deklaracje::okresFormularza(rok, za_okres, miesiecznie, wersjaObowiazujaca(rok, miesiecznie))};
 }
 
 QString normalizujNip(const QString &nip)

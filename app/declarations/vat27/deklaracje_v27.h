@@ -22,15 +22,8 @@ const deklaracje::TabeleDeklaracji &tabele();
 // (VAT-27K (1) of a quarterly filer in any year).
 int wersjaObowiazujaca(int rok, bool miesiecznie);
 
-struct OkresV27
+struct OkresV27 : deklaracje::OkresFormularza
 {
-    int rok = 0;
-    int za_okres = 0;
-    bool mies = true;
-    int verdekl_obow = 0;
-    TDate data1, data2;
-
-    deklaracje::OkresDeklaracji klucz() const { return {rok, mies ? 1 : 3, za_okres}; }
     QString tytul() const;
 };
 OkresV27 okresV27(int rok, int za_okres, bool miesiecznie);

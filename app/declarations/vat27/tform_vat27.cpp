@@ -132,13 +132,16 @@ deklaracje::EkranDeklaracji::Opis opisEkranu(const OkresV27 &o)
     e.odblokowanie = false;
     e.wersjaObowiazujaca = o.verdekl_obow;
     e.kolor = kKolor;
+    e.wersjaOd = 1;
+    e.wersjaDo = 2;
+    e.ostatniaStrona = 2;
     return e;
 }
 
 } // namespace
 
 TForm_VAT27::TForm_VAT27(QWidget *owner, db::Connection &f, const OkresV27 &okres, const rdanefirmy &firma)
-    : EkranDeklaracji(owner, f, opisEkranu(okres), firma), m_okres(okres)
+    : EkranOkresuDeklaracji(owner, f, opisEkranu(okres), okres, firma)
 {
     setObjectName(QStringLiteral("TForm_VAT27"));
 }
@@ -152,15 +155,6 @@ QStringList TForm_VAT27::tekstyWiersza(const deklaracje::WierszListy &w)
             w.status > 0 ? QString::number(w.verdekl) : QString()};
 }
 
-bool TForm_VAT27::utworz_arkusz(int wersja)
-{
-    if (!wersjaObslugiwana(wersja, 1, 2))
-        return false;
-    m_v27 = new TForm_V27(Panel_arkusza, wersja);
-    dokuj(m_v27);
-    return true;
-}
-
 bool TForm_VAT27::edytuj(const deklaracje::WierszListy &w, int wersja, bool &zapisMozliwy)
 {
     const Wynik<EdycjaV27> e = wyliczEdycje(m_f, m_okres, wiersze(), size_t(biezacyWiersz()));
@@ -168,11 +162,12 @@ bool TForm_VAT27::edytuj(const deklaracje::WierszListy &w, int wersja, bool &zap
         pokazBlad(this, QStringLiteral("Wyliczenie deklaracji zakończone porażką"), e);
         return false;
     }
-    if (!utworz_arkusz(wersja))
+    TForm_V27 *a = dokujArkusz(wersja);
+    if (!a)
         return false;
     m_p = e->p;
-    m_v27->wypelnijWersje(true, m_firma, w, e->podpis);
-    m_v27->pokaz(m_p);
+    a->wypelnijWersje(true, m_firma, w, e->podpis);
+    a->pokaz(m_p);
     Label_jest_cos->setText(e->jestCos.isEmpty() ? QStringLiteral("Brak informacji (tabele puste)") : e->jestCos);
     Label_jest_cos->setVisible(m_p.puste());
     zapisMozliwy = true;
@@ -186,19 +181,19 @@ bool TForm_VAT27::podgladaj(const deklaracje::WierszListy &w)
         pokazBlad(this, QStringLiteral("Odczyt deklaracji zakończony porażką"), p);
         return false;
     }
-    if (!utworz_arkusz(deklaracje::wersjaWiersza(w)))
+    TForm_V27 *a = dokujArkusz(deklaracje::wersjaWiersza(w));
+    if (!a)
         return false;
     m_p = *p;
-    m_v27->wypelnijWersje(false, m_firma, w);
-    m_v27->pokaz(m_p);
+    a->wypelnijWersje(false, m_firma, w);
+    a->pokaz(m_p);
     return true;
 }
 
 Wynik<> TForm_VAT27::zapisz(const deklaracje::WierszListy &w)
 {
-    if (!m_v27)
-        return Blad{QStringLiteral("Brak arkusza deklaracji")};
-    return zapiszV27(m_f, m_okres, w.id, m_v27->wersja(), m_v27->naglowek(), m_p, m_firma, deklaracje::autorBiezacy());
+    const TForm_V27 *a = arkuszWersji();
+    return zapiszV27(m_f, m_okres, w.id, a->wersja(), a->naglowek(), m_p, m_firma, deklaracje::autorBiezacy());
 }
 
 void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
@@ -252,11 +247,6 @@ void TForm_VAT27::drukuj(const deklaracje::WierszListy &w)
     } catch (const std::exception &e) {
         blad(QString::fromUtf8(e.what()));
     }
-}
-
-bool TForm_VAT27::klawiszArkusza(QKeyEvent *e)
-{
-    return m_v27 && m_v27->stronaKlawiszem(e, 2);
 }
 
 TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_okres)

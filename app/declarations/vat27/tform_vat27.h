@@ -36,15 +36,13 @@ QString kwotaV27(Money m);
 
 // The VAT-27 screen: the filings of one period and, docked over the list,
 // the sheet of the filing viewed or edited. Not awaited.
-class TForm_VAT27 : public deklaracje::EkranDeklaracji
+class TForm_VAT27 : public deklaracje::EkranOkresuDeklaracji<OkresV27, PozycjeV27, TForm_V27>
 {
     Q_OBJECT
 public:
     TForm_VAT27(QWidget *owner, db::Connection &f, const OkresV27 &okres, const rdanefirmy &firma);
 
-    const OkresV27 &okres() const { return m_okres; }
-    TForm_V27 *Form_V27() const { return m_v27; }
-    const PozycjeV27 &pozycje() const { return m_p; }
+    TForm_V27 *Form_V27() const { return arkuszWersji(); }
 
 protected:
     QStringList tekstyWiersza(const deklaracje::WierszListy &w) override;
@@ -52,15 +50,6 @@ protected:
     bool podgladaj(const deklaracje::WierszListy &w) override;
     Wynik<> zapisz(const deklaracje::WierszListy &w) override;
     void drukuj(const deklaracje::WierszListy &w) override;
-    bool klawiszArkusza(QKeyEvent *e) override;
-    void arkuszZamkniety() override { m_v27 = nullptr; }
-
-private:
-    bool utworz_arkusz(int wersja);
-
-    OkresV27 m_okres;
-    PozycjeV27 m_p;
-    TForm_V27 *m_v27 = nullptr;
 };
 
 TForm_VAT27 *show_vat27_declarations(QWidget *owner, QWidget *wroc_do, int za_okres);

@@ -418,6 +418,9 @@ std::optional<DeklaracjaV7> wczytajDeklaracje(db::Connection &f, int id, int wer
         else if (p.wpis)
             a.*(p.wpis) = m;
     }
+    // a row never saved has no percentage of its own: all is deducted, not nothing
+    if (ma("proc") && kol("proc").isNull())
+        a.proc = Money::fromUnits(100);
     if (edycja) {
         const Identyfikacja i = identyfikacjaFirmy(firma);
         a.nazwa_zu = (firma.rodzaj == 1 ? firma.nazwa : firma.nazwisko).trimmed();

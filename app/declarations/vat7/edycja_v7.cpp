@@ -77,7 +77,15 @@ const char *nazwaRejestru(QChar c)
 
 } // namespace
 
-EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja, const rdanefirmy &firma)
+int deklaracjaStruktury(int cel, int za_okres, const Tprev_v7id &prev)
+{
+    if (cel == 0 && za_okres == 1)
+        return 0;
+    return cel > 0 ? prev.id_poprz_dekl_biezacego_okresu : prev.id_dekl_z_poprz_okresu;
+}
+
+EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja, const rdanefirmy &firma,
+                         const PytanieOStrukture &struktura)
 {
     EdycjaV7 e;
     auto d = wczytajDeklaracje(f, id, wersja, o.rok, true, firma);
@@ -88,11 +96,21 @@ EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja
     const KwotyPomocnicze zapisane = e.d.pomocnicze;
     // every edit starts from nothing: what the registers hold now
     KwotyV7 k;
+    const Tprev_v7id prev = Tdm::get_prev_v7id(f, o.za_okres, e.d.cel, o.rok, okres.mc);
+    bool tezNetto = false;
     if (wersja > 20) {
         const int m1 = (o.data1.toQDate()).month(), m2 = (o.data2.toQDate()).month();
-        const int p = Tdm::stru_kosztow(f, o.rok, m1, m2);
+        int p = Tdm::stru_kosztow(f, o.rok, m1, m2);
+        if (p != 100 && struktura) {
+            if (const std::optional<StrukturaJpk> s = struktura(deklaracjaStruktury(e.d.cel, o.za_okres, prev))) {
+                p = s->procent;
+                tezNetto = s->tez_netto;
+            }
+        } else if (p != 100) {
+            // nobody to ask: the year's structure as computed, and a notice of it
+            e.uwagaProc = true;
+        }
         a.proc = Money::fromUnits(p >= 0 ? p : 100);
-        e.uwagaProc = p != 100;
     }
     if (!o.tylko_jpk) {
         WynikRejestrow w = wyliczZRejestrow(f, o.data1, o.data2, wersja);
@@ -103,7 +121,6 @@ EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja
             a.rb89b = u'T';
         if (o.rok >= 2017)
             e.uwagiPomocniczego = uwagiRejestruPomocniczego(zapisane, kwotyPomocnicze(k));
-        const Tprev_v7id prev = Tdm::get_prev_v7id(f, o.za_okres, e.d.cel, o.rok, okres.mc);
         const int poprzedni = prev.id_dekl_z_poprz_okresu;
         const QString zPrzeniesienia = QStringLiteral("\"z przeniesienia\"");
         if (poprzedni > 0) {
@@ -134,9 +151,11 @@ EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja
                 k.net89a1 -= z.kwota_netto;
                 k.vat89a1 -= z.kwota_vat;
             }
+        k.tez_netto = tezNetto;
         e.d.k = k;
         przelicz(e.d.k, a, wersja, o.rok, int(e.zd.size()));
     } else {
+        k.tez_netto = tezNetto;
         e.d.k = k;
     }
     return e;

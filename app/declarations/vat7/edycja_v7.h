@@ -2,9 +2,12 @@
 
 #include "deklaracje_v7.h"
 #include "rejestry_v7.h"
+#include "wysylka_v7.h"
 
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vimo {
@@ -33,8 +36,19 @@ struct EdycjaV7
     bool uwagaProc = false;        // the percentage is not 100 and was not copied
 };
 
+// Asked in a JPK_V7 month whose registers hold input VAT of mixed sales:
+// the percentage confirmed for the declaration `idv7` offers (0 for none);
+// nullopt keeps the year's structure as computed.
+using PytanieOStrukture = std::function<std::optional<StrukturaJpk>(int idv7)>;
+
+// Whose percentage the sales-structure dialog offers: none for the first
+// filing of the year's first period, the filing before for a correction,
+// else the previous period's declaration.
+int deklaracjaStruktury(int cel, int za_okres, const Tprev_v7id &prev);
+
 // Throws what the database throws; the screen goes back to its list then.
-EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja, const rdanefirmy &firma);
+EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja, const rdanefirmy &firma,
+                         const PytanieOStrukture &struktura = {});
 
 // The line of the last register change in the declaration period, and
 // whether it came more than 28 days after the period's end.

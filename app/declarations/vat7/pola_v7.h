@@ -107,6 +107,10 @@ struct ZnacznikRk
 };
 std::span<const ZnacznikRk> znacznikiRk();
 
+// The four reasons of a VAT-ZZ refund request (powod_zz 1..4), as the
+// sheet offers and the form prints them.
+std::span<const char *const> powodyZwrotu();
+
 // The widest text a column of vat7 holds; 0 when the column is not text.
 int szerokoscKolumny(const char *kolumna);
 

@@ -178,17 +178,6 @@ QMap<QString, QString> parametryDeklaracji(db::Connection &f, int id, const Dane
 
 namespace {
 
-const char *const kPowodyZwrotu[4] = {
-    "1. zwrot podatnikowi, który dokonywał dostawy towarów lub świadczył usługi poza terytorium kraju i nie "
-    "dokonywał sprzedaży opodatkowanej",
-    "2. zwrot podatnikowi, który nie dokonywał w okresie rozliczeniowym czynności opodatkowanych na terytorium kraju "
-    "oraz czynności, o których mowa w art. 86 ust. 8 pkt 1 ustawy",
-    "3. zwrot podatnikowi, który dokonywał nabycia (importu) towarów lub usług finansowanych ze środków bezzwrotnej "
-    "pomocy zagranicznej",
-    "4. w innych przypadkach niż wymienione w pkt 1 - 3, jeżeli wniosek o zwrot składany jest zgodnie z przepisami o "
-    "podatku od towarów i usług, wraz z deklaracją podatkową, a kwota wnioskowanego zwrotu stanowi kwotę podatku "
-    "naliczonego lub kwotę różnicy podatku, wynikającą z tej deklaracji"};
-
 db::QueryResult wiersz(db::Connection &f, int id)
 {
     db::QueryResult r = f.query("SELECT * FROM vat7 WHERE id=:x_id", db::Params{{"x_id", id}});
@@ -242,7 +231,7 @@ QMap<QString, QString> parametryZalacznika(db::Connection &f, int id, const Dane
     } else if (zalacznik == u'Z') {
         p[QStringLiteral("kwota")] = wzorKwoty(r.at(0, "e_do_zwr").toMoney(), true);
         const int powod = r.at(0, "powod_zz").toInt();
-        p[QStringLiteral("powod")] = powod >= 1 && powod <= 4 ? QString::fromUtf8(kPowodyZwrotu[powod - 1]) : QString();
+        p[QStringLiteral("powod")] = powod >= 1 && powod <= 4 ? QString::fromUtf8(powodyZwrotu()[size_t(powod - 1)]) : QString();
         p[QStringLiteral("uzasadnienie")] = tekstUzasadnienia(t("uzas_zz"));
     } else {
         p[QStringLiteral("kwota")] = wzorKwoty(r.at(0, "e_do_zwr_25").toMoney(), true);

@@ -3,6 +3,11 @@
 
 #include <vimo/db/db.h>
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
 namespace vimo::vat7 {
 
 namespace {
@@ -18,18 +23,56 @@ enum Kol {
     NKOSZT, VKOSZT, ODL, A100, A129, A28B, ST, JMPP, FP, RD, FIRMA, NIP, DOWOD, ZDZDNIA, ZDTERM
 };
 
-std::string zapytanie()
+// What one register letter reads: every column costs the engine about as
+// much per row as finding the row, so each letter reads only its own.
+// Letters of few columns share one query (each query also costs a walk of
+// the period's date index); their rows then bring their letter. Only the T
+// register needs the period date: the others are read by it.
+struct Rodzaj
+{
+    const char *litery;
+    std::vector<Kol> kolumny;
+};
+
+const Rodzaj kRodzaje[] = {
+    {"S", {WAR, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA, NIP,
+           DOWOD, ZDZDNIA, ZDTERM}},
+    {"Z", {WAR, NA, NB, NC, N0, NNOV, VA, VB, VC, V0}},
+    {"KIP", {TYP, WAR, ODL, NKOSZT, VKOSZT, RD}},
+    {"T", {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}},
+};
+
+std::string zapytanie(const Rodzaj &r)
 {
     std::string sql = "SELECT ";
-    for (size_t i = 0; i < std::size(kKolumny); ++i)
-        sql += (i ? ", " : "") + std::string(kKolumny[i]);
-    // Both passes in one read: the period date for every register, the
-    // obligation date for the T register (an empty one means the period date,
-    // which the first condition already takes).
-    sql += " FROM rej WHERE NOT skasowany='T' AND war_rej<3 AND ((data_rej>=:x_d1 AND data_rej<=:x_d2)"
-           " OR (typ_rej='T' AND data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))";
+    for (size_t i = 0; i < r.kolumny.size(); ++i)
+        sql += (i ? ", " : "") + std::string(kKolumny[r.kolumny[i]]);
+    // The letters are the program's own.
+    sql += " FROM rej WHERE typ_rej IN (";
+    for (const char *c = r.litery; *c; ++c)
+        sql += std::string(c == r.litery ? "'" : ", '") + *c + "'";
+    sql += ") AND NOT skasowany='T' AND war_rej<3 AND ";
+    // The T register counts by the period date and once more by the date of
+    // its tax obligation (an empty one means the period date, which the
+    // first condition already takes).
+    sql += r.litery[0] == 'T' ? "((data_rej>=:x_d1 AND data_rej<=:x_d2) OR (data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))"
+                              : "data_rej>=:x_d1 AND data_rej<=:x_d2";
     return sql;
 }
+
+// The columns of one row by their index above; those its letter does not
+// read are NULL.
+class Pola
+{
+public:
+    const db::Value &operator[](int i) const { return *m_v[size_t(i)]; }
+    void wyczysc() { m_v.fill(&kBrak); }
+    void ustaw(Kol k, const db::Value &v) { m_v[size_t(k)] = &v; }
+
+private:
+    static inline const db::Value kBrak;
+    std::array<const db::Value *, std::size(kKolumny)> m_v{};
+};
 
 bool flagaT(const db::Value &v)
 {
@@ -79,7 +122,7 @@ struct Licznik
         znacz(indeks, s < 0, !kn.isZero() || !kv.isZero());
     }
 
-    void sprzedaz(const db::Statement &st, int war, int s)
+    void sprzedaz(const Pola &st, int war, int s)
     {
         const bool jpk = wersja >= 21;
         if (!(jpk && st[FP].toInt() != 0)) {
@@ -192,7 +235,7 @@ struct Licznik
         znacz(srodki ? 15 : 16, s < 0, !n.isZero() || !(v - v0).isZero());
     }
 
-    void transakcjeDrugie(const db::Statement &st, int s)
+    void transakcjeDrugie(const Pola &st, int s)
     {
         dodajPare(k.nwnt, k.vwnt, m[NA], m[VA], s, 11);
         dodajPare(k.nit, k.vit, m[NB], m[VB], s, 12);
@@ -204,7 +247,7 @@ struct Licznik
         dodajPare(k.npjn_rc, k.vpjn_rc, m[NE], m[VE], s, 18);
     }
 
-    void pomocniczy(const db::Statement &st)
+    void pomocniczy(const Pola &st)
     {
         const QString rd = QString::fromUtf8(st[RD].toTrimmed());
         const int g = Tdm::stringint(rd.left(2)).toInt();
@@ -224,37 +267,51 @@ WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int
 {
     WynikRejestrow w;
     Licznik l{w.kwoty, w, wersja, std::vector<Money>(std::size(kKolumny))};
-    db::Statement st(f, zapytanie());
-    st.bind("x_d1", db::Date::fromDayNumber(data1.dayNumber()));
-    st.bind("x_d2", db::Date::fromDayNumber(data2.dayNumber()));
-    st.execute();
     const int d1 = data1.dayNumber(), d2 = data2.dayNumber();
-    while (st.fetch()) {
-        ++w.wierszy;
-        for (int i = NA; i <= VKOSZT; ++i)
-            l.m[size_t(i)] = st[i].toMoney();
-        const std::string_view typ = st[TYP].isNull() ? std::string_view() : st[TYP].textView();
-        const char litera = typ.empty() ? ' ' : typ.front();
-        const int war = st[WAR].toInt();
-        const int s = war == 0 ? 1 : -1;
-        const int dr = st[DATA].isNull() ? 0 : st[DATA].toDate().dayNumber();
-        const bool pierwsze = dr >= d1 && dr <= d2;
-        const int odl = st[ODL].toInt();
-        if (pierwsze) {
-            switch (litera) {
-            case 'S': l.sprzedaz(st, war, s); break;
-            case 'Z': l.zakup(war, odl, true, false); break;
-            case 'K': l.zakup(war, odl, false, false); break;
-            case 'I': l.zakup(war, odl, false, true); break;
-            case 'T': l.transakcjePierwsze(odl, flagaT(st[ST]), s); break;
-            case 'P': l.pomocniczy(st); break;
-            default: break;
+    Pola st;
+    for (const Rodzaj &rodzaj : kRodzaje) {
+        db::Statement q(f, zapytanie(rodzaj));
+        q.bind("x_d1", db::Date::fromDayNumber(data1.dayNumber()));
+        q.bind("x_d2", db::Date::fromDayNumber(data2.dayNumber()));
+        q.execute();
+        std::vector<int> kwoty; // the amount columns the query reads
+        for (const Kol k : rodzaj.kolumny)
+            if (k >= NA && k <= VKOSZT)
+                kwoty.push_back(k);
+        std::fill(l.m.begin(), l.m.end(), Money());
+        st.wyczysc();
+        while (q.fetch()) {
+            ++w.wierszy;
+            for (size_t j = 0; j < rodzaj.kolumny.size(); ++j)
+                st.ustaw(rodzaj.kolumny[j], q[j]);
+            for (const int i : kwoty)
+                l.m[size_t(i)] = st[i].toMoney();
+            char litera = rodzaj.litery[0];
+            if (rodzaj.litery[1]) {
+                const std::string_view typ = st[TYP].isNull() ? std::string_view() : st[TYP].textView();
+                litera = typ.empty() ? ' ' : typ.front();
             }
-        }
-        if (litera == 'T') {
-            const int dz = st[DATA2].isNull() ? dr : st[DATA2].toDate().dayNumber();
-            if (dz >= d1 && dz <= d2)
-                l.transakcjeDrugie(st, s);
+            const int war = st[WAR].toInt();
+            const int s = war == 0 ? 1 : -1;
+            const int dr = st[DATA].isNull() ? 0 : st[DATA].toDate().dayNumber();
+            const bool pierwsze = litera != 'T' || (dr >= d1 && dr <= d2);
+            const int odl = st[ODL].toInt();
+            if (pierwsze) {
+                switch (litera) {
+                case 'S': l.sprzedaz(st, war, s); break;
+                case 'Z': l.zakup(war, odl, true, false); break;
+                case 'K': l.zakup(war, odl, false, false); break;
+                case 'I': l.zakup(war, odl, false, true); break;
+                case 'T': l.transakcjePierwsze(odl, flagaT(st[ST]), s); break;
+                case 'P': l.pomocniczy(st); break;
+                default: break;
+                }
+            }
+            if (litera == 'T') {
+                const int dz = st[DATA2].isNull() ? dr : st[DATA2].toDate().dayNumber();
+                if (dz >= d1 && dz <= d2)
+                    l.transakcjeDrugie(st, s);
+            }
         }
     }
     KwotyV7 &k = w.kwoty;

@@ -2,25 +2,35 @@
 
 #include <pole_daty.h>
 #include <pole_kwoty.h>
+#include <katalog_kolumn.h>
 #include <tdm.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QHeaderView>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTabWidget>
+#include <QTextCursor>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 using vimo::dialogi::PoleKwoty;
+using vimo::dialogi::ZakresKwoty;
 
 namespace vimo {
 
@@ -86,6 +96,29 @@ Zrodlo zrodloKolumny(const QString &kolumna)
     return Zrodlo::inne;
 }
 
+// The folding section of part 2 a breakdown belongs to (0: none).
+int sekcjaKolumny(const QString &k)
+{
+    if (k.startsWith(u"nst_") || k.startsWith(u"vst_"))
+        return 1;
+    if (k.startsWith(u"nin_") || k.startsWith(u"vin_") || k == u"n_zakup" || k == u"v_zakup")
+        return 2;
+    if (k.startsWith(u"zv_zd4_"))
+        return 4;
+    if (k.startsWith(u"zv_zd_") || k == u"z_spis_zd" || k == u"z_spis")
+        return 3;
+    return 0;
+}
+
+// The yes/no pairs: column, group and the stem of its two buttons.
+struct NazwyPary
+{
+    const char *kolumna, *grupa, *przyciski;
+};
+const NazwyPary kPary[] = {{"jwn_zwr", "GB_zwrot", "RB_zwrot"}, {"jwn_przysp", "GB_przysp", "RB_przysp"},
+                           {"j_mpp", "GB_MPP", "RB_mpp"},        {"jvat_zd", "GB_ZD", "RB_ZD"},
+                           {"jart89b", "GB_89b", "RB_89b"}};
+
 const std::pair<const char *, Trasa> kTrasy[] = {{"e_do_zwr_vat", Trasa::na_rach}, {"e_do_zwr_25", Trasa::d25},
                                                  {"e_do_zwr_60", Trasa::d60},      {"e_do_zwr_180", Trasa::d180},
                                                  {"e_do_zwr_15", Trasa::d15},      {"e_do_zwr_40", Trasa::d40}};
@@ -125,12 +158,15 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
     static_cast<QGridLayout *>(s0->layout())->addWidget(Label_nazwa_zu, 1, 1);
     static_cast<QGridLayout *>(s0->layout())->addWidget(Edit_nazwa_zu, 1, 2);
     tekstowe(Edit_imie_zu, "Edit_imie_zu", "imie_ZU");
-    dodajWiersz(s0, 0, QStringLiteral("Pierwsze imię"), Edit_imie_zu);
+    Label_imie_ZU = dodajWiersz(s0, 0, QStringLiteral("Pierwsze imię"), Edit_imie_zu);
+    Label_imie_ZU->setObjectName(QStringLiteral("Label_imie_ZU"));
     tekstowe(Edit_REGON_zu, "Edit_REGON_zu", "regon");
-    dodajWiersz(s0, 0, QStringLiteral("REGON"), Edit_REGON_zu);
+    Label_regon = dodajWiersz(s0, 0, QStringLiteral("REGON"), Edit_REGON_zu);
+    Label_regon->setObjectName(QStringLiteral("Label_regon"));
     DE_data_ur = new dialogi::PoleDaty(QStringLiteral("DE_data_ur"), true, s0);
     DE_data_ur->installEventFilter(this);
-    dodajWiersz(s0, 0, QStringLiteral("Data urodzenia"), DE_data_ur);
+    Label_data_ur = dodajWiersz(s0, 0, QStringLiteral("Data urodzenia"), DE_data_ur);
+    Label_data_ur->setObjectName(QStringLiteral("Label_data_ur"));
 
     for (const PoleV7 &p : polaV7())
         dodajPole(p);
@@ -165,6 +201,12 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
     if (CB_przyszle_zobow) {
         QLineEdit *rodzaj = m_teksty.value(QStringLiteral("rodzaj_pzob"));
         PoleKwoty *kwota = pole(QStringLiteral("kwota_pzob"));
+        if (rodzaj) {
+            // a disabled kind is not to be read at all
+            QPalette pal = rodzaj->palette();
+            pal.setColor(QPalette::Disabled, QPalette::Text, pal.color(QPalette::Disabled, QPalette::Base));
+            rodzaj->setPalette(pal);
+        }
         auto wlacz = [rodzaj, kwota](bool tak) {
             if (rodzaj) {
                 rodzaj->setEnabled(tak);
@@ -173,18 +215,114 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
             }
             if (kwota) {
                 kwota->setEnabled(tak);
+                ZakresKwoty z = kwota->zakres();
+                z.od = Money::fromUnits(tak ? 1 : 0);
+                kwota->ustawZakres(z);
                 if (!tak)
                     kwota->ustawKwote(Money());
+                else if (kwota->kwota() < z.od)
+                    kwota->ustawKwote(z.od);
             }
         };
         connect(CB_przyszle_zobow, &QCheckBox::toggled, this, wlacz);
         wlacz(false);
     }
 
+    if (jpk) {
+        // the percentage of a JPK_V7 month is the one the structure gave
+        if (PoleKwoty *p = pole(QStringLiteral("proc")))
+            p->setEnabled(false);
+        for (const char *k : {"e_do_zwr", "kwota_pzob"})
+            if (PoleKwoty *p = pole(QString::fromLatin1(k)))
+                connect(p, &QLineEdit::textChanged, this, &TForm_V7::odswiezTrasy);
+    }
+    CB_zwrot_rachVAT = flaga(QStringLiteral("jwn_zwr_vat"));
+    if (PoleKwoty *rach = pole(QStringLiteral("e_do_zwr_vat")); rach && CB_zwrot_rachVAT) {
+        connect(rach, &QLineEdit::textChanged, this, &TForm_V7::zmianaRachunkuVat);
+        connect(CB_zwrot_rachVAT, &QCheckBox::clicked, this, &TForm_V7::kolorZwrotuRachVat);
+    }
+    if (CE_ZD)
+        connect(CE_ZD, &QSpinBox::valueChanged, this,
+                [this](int n) { ustawPare(para(QStringLiteral("jvat_zd")), n > 0 ? u'T' : u'N'); });
+    if (m_wersja >= 18 && m_wersja <= 20)
+        Edit_email = m_teksty.value(QStringLiteral("email"));
+    // the art. 89b breakdowns start folded
+    przelaczSekcje(3);
+    przelaczSekcje(4);
+
     QWidget *s4 = m_strony.value(QStringLiteral("4"));
-    Memo_uzasadnienie = new QPlainTextEdit(s4);
-    Memo_uzasadnienie->setObjectName(QStringLiteral("Memo_uzasadnienie"));
-    dodajWiersz(s4, 0, QStringLiteral("ORD-ZU: uzasadnienie przyczyn korekty"), Memo_uzasadnienie);
+    // a memo holds no more than its column takes
+    auto ograniczony = [this](QWidget *rodzic, const char *nazwa, int najwyzej) {
+        auto *m = new QPlainTextEdit(rodzic);
+        m->setObjectName(QString::fromLatin1(nazwa));
+        if (najwyzej > 0)
+            connect(m, &QPlainTextEdit::textChanged, m, [m, najwyzej] {
+                if (m->toPlainText().size() > najwyzej) {
+                    QSignalBlocker b(m);
+                    m->setPlainText(m->toPlainText().left(najwyzej));
+                    m->moveCursor(QTextCursor::End);
+                }
+            });
+        return m;
+    };
+    auto panel = [s4](const char *nazwa, const QString &tytul) {
+        auto *g = new QGroupBox(tytul, s4);
+        g->setObjectName(QString::fromLatin1(nazwa));
+        new QVBoxLayout(g);
+        auto *l = static_cast<QGridLayout *>(s4->layout());
+        const int w = l->property("wiersze").toInt();
+        l->addWidget(g, w, 0, 1, 4);
+        l->setProperty("wiersze", w + 1);
+        return g;
+    };
+    Panel_ZD = panel("Panel_ZD", QStringLiteral(" VAT-ZD: korekta podstawy opodatkowania i podatku należnego (art. 89a) "));
+    grid_zd = new QTableWidget(Panel_ZD);
+    grid_zd->setObjectName(QStringLiteral("grid_zd"));
+    grid_zd->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_zd->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_zd->verticalHeader()->hide();
+    grid_zd->setMinimumHeight(120);
+    Panel_ZD->layout()->addWidget(grid_zd);
+    if (m_wersja <= 20) {
+        auto *sumy = new QWidget(Panel_ZD);
+        auto *h = new QHBoxLayout(sumy);
+        h->setContentsMargins(0, 0, 0, 0);
+        Label_liczba_ZD = new QLabel(sumy);
+        Label_liczba_ZD->setObjectName(QStringLiteral("Label_liczba_ZD"));
+        Label_liczba_ZD->hide();
+        Label_nZD = new QLabel(QStringLiteral("0"), sumy);
+        Label_nZD->setObjectName(QStringLiteral("Label_nZD"));
+        Label_vZD = new QLabel(QStringLiteral("0"), sumy);
+        Label_vZD->setObjectName(QStringLiteral("Label_vZD"));
+        h->addWidget(Label_liczba_ZD);
+        h->addStretch(1);
+        h->addWidget(new QLabel(QStringLiteral("Razem netto:"), sumy));
+        h->addWidget(Label_nZD);
+        h->addWidget(new QLabel(QStringLiteral("VAT:"), sumy));
+        h->addWidget(Label_vZD);
+        Panel_ZD->layout()->addWidget(sumy);
+    }
+    Panel_uzasadnienie = panel("Panel_uzasadnienie", QStringLiteral(" ORD-ZU: uzasadnienie przyczyn korekty "));
+    Memo_uzasadnienie = ograniczony(Panel_uzasadnienie, "Memo_uzasadnienie", 1500);
+    Panel_uzasadnienie->layout()->addWidget(Memo_uzasadnienie);
+    if (m_wersja <= 20) {
+        Panel_ZZ = panel("Panel_ZZ", QStringLiteral(" VAT-ZZ: wniosek o zwrot podatku "));
+        CB_ZZ = new QComboBox(Panel_ZZ);
+        CB_ZZ->setObjectName(QStringLiteral("CB_ZZ"));
+        for (const char *p : powodyZwrotu())
+            CB_ZZ->addItem(QString::fromUtf8(p));
+        Memo_ZZ = ograniczony(Panel_ZZ, "Memo_ZZ", szerokoscKolumny("uzas_zz"));
+        Panel_ZZ->layout()->addWidget(CB_ZZ);
+        Panel_ZZ->layout()->addWidget(Memo_ZZ);
+        Panel_ZT = panel("Panel_ZT", QStringLiteral(" VAT-ZT: wniosek o przyspieszenie zwrotu "));
+        Memo_ZT = ograniczony(Panel_ZT, "Memo_ZT", szerokoscKolumny("uzas_zt"));
+        Panel_ZT->layout()->addWidget(Memo_ZT);
+        Panel_ZZ->hide();
+        Panel_ZT->hide();
+        for (const char *k : {"jwn_zwr", "jwn_przysp"})
+            if (QRadioButton *tak = para(QString::fromLatin1(k)).tak)
+                connect(tak, &QRadioButton::toggled, this, &TForm_V7::pokazZalaczniki);
+    }
 
     if (jpk) {
         auto *ts5 = new QWidget(PC);
@@ -239,34 +377,47 @@ QWidget *TForm_V7::strona(const QString &nazwa, const QString &tytul, const QStr
     return wnetrze;
 }
 
-void TForm_V7::dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk)
+QLabel *TForm_V7::dodajWiersz(QWidget *strona, int pozycja, const QString &etykieta, QWidget *wartosc, QLabel *rk)
 {
     auto *g = static_cast<QGridLayout *>(strona->layout());
     const int w = g->property("wiersze").toInt();
     g->setProperty("wiersze", w + 1);
     if (pozycja > 0)
         g->addWidget(new QLabel(QString::number(pozycja) + u'.', strona), w, 0);
+    QLabel *e = nullptr;
     if (!etykieta.isEmpty()) {
-        auto *e = new QLabel(etykieta, strona);
+        e = new QLabel(etykieta, strona);
         e->setWordWrap(true);
         g->addWidget(e, w, 1);
     }
     g->addWidget(wartosc, w, 2);
     if (rk)
         g->addWidget(rk, w, 3);
+    return e;
 }
 
 void TForm_V7::dodajPole(const PoleV7 &p)
 {
     const int poz = pozycja(p, m_wersja);
     const bool szczegol = p.czesc == 'r';
-    if (!poz && !szczegol)
+    // the deduction percentage has no box of its own, but is typed on part 2
+    if (!poz && !szczegol && std::strcmp(p.kolumna, "proc") != 0)
         return;
     const QString kol = QString::fromLatin1(p.kolumna);
-    QWidget *s = m_strony.value(szczegol ? QStringLiteral("2") : QString(QChar::fromLatin1(p.czesc == '4' ? '4' : p.czesc)));
+    QWidget *s = nullptr;
+    if (!szczegol)
+        s = m_strony.value(QString(QChar::fromLatin1(p.czesc)));
+    else if (const int nr = sekcjaKolumny(kol); nr > 0)
+        s = m_wersja < 17 && nr == 4 ? nullptr : panelSekcji(nr);
+    else
+        s = m_strony.value(kol == u"sp_np" ? QStringLiteral("1") : QStringLiteral("2"));
     if (!s)
         return;
-    const QString etykieta = QString::fromUtf8(p.etykieta);
+    // the form of version 21 words the request differently
+    const QString etykieta = m_wersja == 21 && kol == u"wnio_pzob"
+                                 ? QStringLiteral("Podatnik wnioskuje o zaliczenie zwrotu podatku na poczet przyszłych "
+                                                  "zobowiązań podatkowych")
+                                 : QString::fromUtf8(p.etykieta);
     const QString nazwa = nazwaKontrolki(p.kolumna);
     // the refund route of the JPK_V7 versions is a choice
     if (m_wersja > 20) {
@@ -315,10 +466,22 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         wpis = &ArkuszV7::nadwyzka_reczna;
     if (wpis) {
         const bool procent = kol == u"proc";
-        auto *e = new PoleKwoty(nazwa, procent ? dialogi::ZakresKwoty::od_do(0, 100) : dialogi::ZakresKwoty::ksiegi(), s);
+        auto *e = new PoleKwoty(nazwa, procent ? ZakresKwoty::od_do(0, 100) : ZakresKwoty::ksiegi(), s);
         e->setProperty("kolumna", kol);
         e->installEventFilter(this);
         m_pola.insert(kol, e);
+        if (procent && m_wersja <= 20) {
+            auto *z = new QWidget(s);
+            auto *h = new QHBoxLayout(z);
+            h->setContentsMargins(0, 0, 0, 0);
+            e->setParent(z);
+            Button_proc = new QPushButton(QStringLiteral("Wylicz %"), z);
+            Button_proc->setObjectName(QStringLiteral("Button_proc"));
+            h->addWidget(Button_proc);
+            h->addWidget(e);
+            dodajWiersz(s, poz, etykieta, z);
+            return;
+        }
         dodajWiersz(s, poz, etykieta, e);
         return;
     }
@@ -335,14 +498,20 @@ void TForm_V7::dodajPole(const PoleV7 &p)
                 m_rk.insert(QString::number(z.indeks), rk);
             }
         m_etykiety.insert(kol, l);
-        if (kol == u"sp_np")
+        QLabel *podpis = dodajWiersz(s, poz, etykieta, l, rk);
+        if (kol == u"sp_np") {
             Label_nnp = l;
-        dodajWiersz(s, poz, etykieta, l, rk);
+            Label_dno = podpis;
+            Label_dno->setObjectName(QStringLiteral("Label_dno"));
+        }
         return;
     }
     if (kol == u"data") {
         DE_wypelnienie = new dialogi::PoleDaty(nazwa, true, s);
         DE_wypelnienie->installEventFilter(this);
+        // the form of version 19 takes no filling date before its year
+        if (m_wersja == 19)
+            DE_wypelnienie->setMinimumDate(QDate(2019, 1, 1));
         dodajWiersz(s, poz, etykieta, DE_wypelnienie);
     } else if (kol == u"vat_zd") {
         CE_ZD = new QSpinBox(s);
@@ -356,12 +525,321 @@ void TForm_V7::dodajPole(const PoleV7 &p)
         e->installEventFilter(this);
         m_teksty.insert(kol, e);
         dodajWiersz(s, poz, etykieta, e);
+    } else if (std::any_of(std::begin(kPary), std::end(kPary), [&](const NazwyPary &n) { return kol == QLatin1String(n.kolumna); })) {
+        dodajPare(s, poz, kol, etykieta);
+    } else if (const MiejsceFlagi m = miejsceFlagi(kol); !m.grupa.isEmpty()) {
+        QGroupBox *g = m_grupy.value(m.grupa);
+        if (!g) {
+            g = new QGroupBox(m.tytul, s);
+            g->setObjectName(m.grupa);
+            new QVBoxLayout(g);
+            m_grupy.insert(m.grupa, g);
+            dodajWiersz(s, 0, QString(), g);
+        }
+        auto *c = new QCheckBox(m.podpis.isEmpty() ? QString::number(poz) + QStringLiteral(". ") + etykieta : m.podpis, g);
+        c->setObjectName(nazwa);
+        m_flagi.insert(kol, c);
+        // in the order of the boxes: a box of three digits (660) is one
+        // inserted after the box of its first two (66), before 67
+        const int kolejnosc = poz >= 100 ? poz + 5 : poz * 10;
+        c->setProperty("kolejnosc", kolejnosc);
+        auto *v = static_cast<QVBoxLayout *>(g->layout());
+        int i = 0;
+        while (i < v->count() && v->itemAt(i)->widget()->property("kolejnosc").toInt() < kolejnosc)
+            ++i;
+        v->insertWidget(i, c);
     } else {
         auto *c = new QCheckBox(QStringLiteral("tak"), s);
         c->setObjectName(nazwa);
         m_flagi.insert(kol, c);
         dodajWiersz(s, poz, etykieta, c);
     }
+}
+
+TForm_V7::MiejsceFlagi TForm_V7::miejsceFlagi(const QString &kol) const
+{
+    // The forms of versions 18 to 20 group the taxpayer's reduction and his
+    // request of a VAT-account refund; 21 words the reduction as a question
+    // of its own; 21 and 22 group what the taxpayer did in the period, and
+    // 22 puts the reduction among them.
+    const QString podatnik = QStringLiteral(" Podatnik ");
+    if (m_wersja >= 18 && m_wersja <= 20) {
+        if (kol == u"art108d")
+            return {QStringLiteral("GB_korzysta"), podatnik,
+                    QStringLiteral("67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)")};
+        if (kol == u"jwn_zwr_vat")
+            return {QStringLiteral("GB_korzysta"), podatnik, QStringLiteral("68. wnioskuje o zwrot (poz.58)")};
+        return {};
+    }
+    if (m_wersja == 21 && kol == u"art108d")
+        return {QStringLiteral("GB_korzysta"), QStringLiteral(" Podatnik korzysta z obniżenia (108d) "),
+                QStringLiteral("67. tak")};
+    if (m_wersja < 21)
+        return {};
+    static const std::pair<const char *, const char *> wyk[] = {
+        {"art119", "63. wykonywał czynności, o których mowa w art. 119"},
+        {"art120", "64. wykonywał czynności, o których mowa w art. 120 ust. 4 lub 5"},
+        {"art122", "65. wykonywał czynności, o których mowa w art. 122"},
+        {"art136", "66. wykonywał czynności, o których mowa w art. 136"},
+        {"art109b", "660. ułatwiał dokonanie czynności, o których mowa w art. 109b ust. 4"},
+        {"art108d", "67. korzysta z obniżenia zobowiązania podatkowego (art. 108d)"}};
+    for (const auto &[k, podpis] : wyk)
+        if (kol == QLatin1String(k))
+            return {QStringLiteral("GB_wyk"), podatnik, QString::fromUtf8(podpis)};
+    return {};
+}
+
+QWidget *TForm_V7::panelSekcji(int nr)
+{
+    Sekcja &sk = m_sekcje[size_t(nr - 1)];
+    if (sk.panel)
+        return sk.panel;
+    static const char *const tytuly[] = {"Nabycie środków trwałych - szczegóły", "Nabycie pozostałe - szczegóły",
+                                         "Korekta art. 89b ust. 1 - szczegóły", "Korekta art. 89b ust. 4 - szczegóły"};
+    static const char *const panele[] = {"Panel_D1", "Panel_D2", "Panel_D3", "Panel_D3b"};
+    QWidget *s2 = m_strony.value(QStringLiteral("2"));
+    auto *naglowek = new QWidget(s2);
+    auto *h = new QHBoxLayout(naglowek);
+    h->setContentsMargins(0, 6, 0, 0);
+    auto *t = new QLabel(QString::fromUtf8(tytuly[nr - 1]), naglowek);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    sk.przycisk = new QToolButton(naglowek);
+    sk.przycisk->setObjectName(QStringLiteral("SpButt_D") + QString::number(nr));
+    sk.przycisk->setText(QStringLiteral("Zwiń"));
+    sk.przycisk->setFocusPolicy(Qt::NoFocus);
+    connect(sk.przycisk, &QToolButton::clicked, this, [this, nr] { przelaczSekcje(nr); });
+    h->addWidget(sk.przycisk);
+    h->addWidget(t, 1);
+    auto *g = static_cast<QGridLayout *>(s2->layout());
+    int w = g->property("wiersze").toInt();
+    g->addWidget(naglowek, w++, 0, 1, 4);
+    sk.panel = new QWidget(s2);
+    sk.panel->setObjectName(QString::fromLatin1(panele[nr - 1]));
+    auto *gp = new QGridLayout(sk.panel);
+    gp->setContentsMargins(12, 0, 0, 0);
+    gp->setColumnStretch(1, 1);
+    g->addWidget(sk.panel, w++, 0, 1, 4);
+    g->setProperty("wiersze", w);
+    return sk.panel;
+}
+
+void TForm_V7::przelaczSekcje(int nr)
+{
+    const Sekcja sk = sekcja(nr);
+    if (!sk.panel)
+        return;
+    // the layout moves what lies below by the section's height
+    const bool zwin = !sk.panel->isHidden();
+    sk.panel->setHidden(zwin);
+    sk.przycisk->setText(zwin ? QStringLiteral("Rozwiń") : QStringLiteral("Zwiń"));
+}
+
+void TForm_V7::dodajPare(QWidget *s, int poz, const QString &kol, const QString &etykieta)
+{
+    const NazwyPary *n = nullptr;
+    for (const NazwyPary &np : kPary)
+        if (kol == QLatin1String(np.kolumna))
+            n = &np;
+    ParaTakNie p;
+    p.grupa = new QGroupBox(s);
+    p.grupa->setObjectName(QString::fromLatin1(n->grupa));
+    if (kol == u"j_mpp")
+        p.grupa->setTitle(QStringLiteral(" ") + QString::number(poz) + QStringLiteral(". MPP"));
+    auto *h = new QHBoxLayout(p.grupa);
+    h->setContentsMargins(6, 2, 6, 2);
+    const QString stem = QString::fromLatin1(n->przyciski);
+    p.tak = new QRadioButton(QStringLiteral("tak"), p.grupa);
+    p.tak->setObjectName(stem + QStringLiteral("_tak"));
+    p.nie = new QRadioButton(QStringLiteral("nie"), p.grupa);
+    p.nie->setObjectName(stem + QStringLiteral("_nie"));
+    h->addWidget(p.tak);
+    h->addWidget(p.nie);
+    h->addStretch(1);
+    // split payment starts at "nie"; the others show what the row holds
+    if (kol == u"j_mpp")
+        p.nie->setChecked(true);
+    m_pary.insert(kol, p);
+    dodajWiersz(s, poz, etykieta, p.grupa);
+}
+
+void TForm_V7::ustawPare(const ParaTakNie &p, QChar wartosc)
+{
+    if (!p.tak)
+        return;
+    // neither button for anything but "T" and "N"
+    QSignalBlocker bt(p.tak), bn(p.nie);
+    p.tak->setAutoExclusive(false);
+    p.nie->setAutoExclusive(false);
+    p.tak->setChecked(wartosc == u'T');
+    p.nie->setChecked(wartosc == u'N');
+    p.tak->setAutoExclusive(true);
+    p.nie->setAutoExclusive(true);
+}
+
+QChar TForm_V7::wartoscPary(const ParaTakNie &p, QChar dotad)
+{
+    if (!p.tak)
+        return dotad;
+    return p.tak->isChecked() ? u'T' : p.nie->isChecked() ? u'N' : u' ';
+}
+
+void TForm_V7::odswiezTrasy()
+{
+    PoleKwoty *bank = pole(QStringLiteral("e_do_zwr"));
+    if (!GB_do_zwr || !bank)
+        return;
+    if (!bank->kwota().isZero()) {
+        GB_do_zwr->setEnabled(true);
+        const bool wybrana = std::any_of(m_trasy.cbegin(), m_trasy.cend(), [](QRadioButton *r) { return r->isChecked(); });
+        if (!wybrana)
+            if (QRadioButton *r = trasa(Trasa::d180))
+                r->setChecked(true);
+    } else {
+        for (QRadioButton *r : std::as_const(m_trasy)) {
+            QSignalBlocker b(r);
+            r->setChecked(false);
+        }
+        GB_do_zwr->setEnabled(false);
+    }
+}
+
+void TForm_V7::zmianaRachunkuVat()
+{
+    PoleKwoty *rach = pole(QStringLiteral("e_do_zwr_vat"));
+    if (!rach || !CB_zwrot_rachVAT)
+        return;
+    const bool jest = rach->kwota() > Money();
+    CB_zwrot_rachVAT->setChecked(jest);
+    const ParaTakNie z = para(QStringLiteral("jwn_zwr"));
+    if (jest)
+        ustawPare(z, u'T');
+    else if (z.tak && z.tak->isChecked())
+        ustawPare(z, u' ');
+    pokazZalaczniki();
+    kolorZwrotuRachVat();
+}
+
+void TForm_V7::kolorZwrotuRachVat()
+{
+    PoleKwoty *rach = pole(QStringLiteral("e_do_zwr_vat"));
+    if (!rach || !CB_zwrot_rachVAT)
+        return;
+    const bool kwota = !rach->kwota().isZero();
+    const bool zgodne = kwota == CB_zwrot_rachVAT->isChecked();
+    QPalette pal = CB_zwrot_rachVAT->palette();
+    pal.setColor(QPalette::WindowText, zgodne ? palette().color(QPalette::WindowText) : QColor(Qt::red));
+    CB_zwrot_rachVAT->setPalette(pal);
+}
+
+void TForm_V7::pokazZd(const std::vector<Tdm::rvat_zd> &zd)
+{
+    static const QRegularExpression kSzerokosc(QStringLiteral("\\{[0-9.]*\\}$"));
+    aos kolumny;
+    try {
+        kolumny = grids::ustaw_nagl(QStringLiteral("VZD"));
+    } catch (const std::exception &) {
+        // the headers are the catalogue's; without it the fields name them
+    }
+    if (kolumny.empty())
+        for (const char *k : {"DLUZNIK", "NIP", "DOKUMENT", "DATA", "TERMIN", "KWOTA_NETTO", "KWOTA_VAT"})
+            kolumny.push_back({QString::fromLatin1(k), QString::fromLatin1(k)});
+    grid_zd->clear();
+    grid_zd->setColumnCount(int(kolumny.size()));
+    grid_zd->setRowCount(int(zd.size()));
+    QStringList naglowki;
+    for (const auto &[pole, tytul] : kolumny)
+        naglowki << QString(tytul).remove(kSzerokosc).trimmed();
+    grid_zd->setHorizontalHeaderLabels(naglowki);
+    Money netto, vat;
+    for (size_t i = 0; i < zd.size(); ++i) {
+        const Tdm::rvat_zd &z = zd[i];
+        if (z.kwota_netto > Money()) {
+            netto -= z.kwota_netto;
+            vat -= z.kwota_vat;
+        }
+        for (size_t c = 0; c < kolumny.size(); ++c) {
+            const QString pole = kolumny[c].first.toUpper();
+            QString t;
+            bool kwota = false;
+            if (pole == u"DLUZNIK")
+                t = z.dluznik;
+            else if (pole == u"NIP")
+                t = z.nip;
+            else if (pole == u"DOKUMENT")
+                t = z.dokument;
+            else if (pole == u"DATA")
+                t = Tdm::formdate(z.data, QStringLiteral("dd-mm-rrrr"));
+            else if (pole == u"TERMIN")
+                t = Tdm::formdate(z.termin, QStringLiteral("dd-mm-rrrr"));
+            else if ((kwota = pole == u"KWOTA_NETTO"))
+                t = tekstSzczegolu(z.kwota_netto);
+            else if ((kwota = pole == u"KWOTA_VAT"))
+                t = tekstSzczegolu(z.kwota_vat);
+            auto *it = new QTableWidgetItem(t);
+            if (kwota)
+                it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_zd->setItem(int(i), int(c), it);
+        }
+    }
+    for (size_t c = 0; c < kolumny.size(); ++c)
+        grid_zd->setColumnHidden(int(c), kolumny[c].second.isEmpty());
+    grid_zd->resizeColumnsToContents();
+    // with VAT-ZD rows at least one attachment
+    if (CE_ZD)
+        CE_ZD->setMinimum(zd.empty() ? 0 : 1);
+    if (!Label_liczba_ZD)
+        return;
+    Label_liczba_ZD->setVisible(!zd.empty());
+    Label_liczba_ZD->setText(QStringLiteral("Liczba załączników: ") + QString::number((zd.size() + 7) / 8));
+    Label_nZD->setText(tekstPozycji(netto));
+    Label_vZD->setText(tekstPozycji(vat));
+}
+
+void TForm_V7::ustawKorekte(bool korekta)
+{
+    Panel_uzasadnienie->setVisible(korekta);
+}
+
+void TForm_V7::pokazZalaczniki()
+{
+    if (!Panel_ZZ)
+        return;
+    const ParaTakNie zwrot = para(QStringLiteral("jwn_zwr")), przysp = para(QStringLiteral("jwn_przysp"));
+    const bool zz = zwrot.tak && zwrot.tak->isChecked() && m_wersja < 19;
+    Panel_ZZ->setVisible(zz);
+    // a request has a reason: the first one until another is chosen
+    if (zz && CB_ZZ->currentIndex() < 0)
+        CB_ZZ->setCurrentIndex(0);
+    Panel_ZT->setVisible(przysp.tak && przysp.tak->isChecked() && m_wersja < 19);
+}
+
+void TForm_V7::sprawdzEmail()
+{
+    if (!Edit_email || Edit_email->text() == email0)
+        return;
+    QPalette pal = Edit_email->palette();
+    pal.setColor(QPalette::Base, Tdm::emailok(Edit_email->text()) ? palette().color(QPalette::Base) : QColor(Qt::yellow));
+    Edit_email->setPalette(pal);
+}
+
+bool TForm_V7::przejdzEnterem(QWidget *w)
+{
+    const QString n = w->objectName().toUpper();
+    auto idz = [this](int strona, const char *kolumna) {
+        PC->setCurrentIndex(strona);
+        if (PoleKwoty *p = kolumna ? pole(QString::fromLatin1(kolumna)) : nullptr; p && p->isVisibleTo(this))
+            p->setFocus(Qt::TabFocusReason);
+        return true;
+    };
+    if (n == u"EDIT_REGON_ZU" || n == u"DE_DATA_UR")
+        return idz(1, m_wersja <= 17 ? "sp_spis" : nullptr);
+    if ((n == u"CE_TRANSP" && m_wersja <= 16) || (n == u"CE_PALIW" && m_wersja >= 17))
+        return idz(2, "z_zprz");
+    if ((n == u"CE_REM_Z" && m_wersja <= 16) || (n == u"CE_REM_Z4" && m_wersja >= 17))
+        return idz(3, "e_kasy_odl");
+    return false;
 }
 
 QRadioButton *TForm_V7::trasa(Trasa t) const
@@ -389,14 +867,25 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
                 e->ustawKwote(a.*w);
         }
     }
-    if (Label_nnp)
-        Label_nnp->setVisible(k.nnp.abs() > Money::fromRaw(9000));
+    if (Label_nnp) {
+        const bool nnp = k.nnp.abs() > Money::fromRaw(9000);
+        Label_nnp->setVisible(nnp);
+        Label_dno->setVisible(nnp);
+    }
     for (auto it = m_rk.cbegin(); it != m_rk.cend(); ++it)
         it.value()->setVisible(rk[size_t(it.key().toInt())]);
     const bool osobaPrawna = a.rodz_pod == 1;
     Label_RODZAJ->setText(osobaPrawna ? QStringLiteral("1. podatnik niebędący osoba fizyczna")
                                       : QStringLiteral("2. osoba fizyczna"));
     Label_nazwa_zu->setText(osobaPrawna ? QStringLiteral("Nazwa pełna") : QStringLiteral("Nazwisko"));
+    // the identification a taxpayer of the kind gives; from version 20 no
+    // REGON and no date of birth
+    for (QWidget *w : {static_cast<QWidget *>(Label_imie_ZU), static_cast<QWidget *>(Edit_imie_zu)})
+        w->setVisible(!osobaPrawna);
+    for (QWidget *w : {static_cast<QWidget *>(Label_data_ur), static_cast<QWidget *>(DE_data_ur)})
+        w->setVisible(!osobaPrawna && m_wersja < 20);
+    for (QWidget *w : {static_cast<QWidget *>(Label_regon), static_cast<QWidget *>(Edit_REGON_zu)})
+        w->setVisible(osobaPrawna && m_wersja < 20);
     Edit_nazwa_zu->setText(a.nazwa_zu);
     Edit_imie_zu->setText(a.imie_zu);
     Edit_REGON_zu->setText(a.regon_zu);
@@ -412,11 +901,15 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     ustawFlage("art108d", a.obnizenie);
     ustawFlage("art109b", a.a109);
     ustawFlage("jwn_zwr_vat", a.zwrot_rachVAT);
-    ustawFlage("jwn_zwr", a.zwrot == u'T');
-    ustawFlage("jwn_przysp", a.przysp == u'T');
-    ustawFlage("j_mpp", a.mpp == u'T');
-    ustawFlage("jvat_zd", a.zd == u'T');
-    ustawFlage("jart89b", a.rb89b == u'T');
+    ustawPare(para(QStringLiteral("jwn_zwr")), a.zwrot);
+    ustawPare(para(QStringLiteral("jwn_przysp")), a.przysp);
+    ustawPare(para(QStringLiteral("j_mpp")), a.mpp == u'T' ? u'T' : u'N');
+    ustawPare(para(QStringLiteral("jvat_zd")), a.zd);
+    ustawPare(para(QStringLiteral("jart89b")), a.rb89b);
+    if (QGroupBox *g = para(QStringLiteral("jwn_zwr")).grupa)
+        g->setEnabled(a.gb_zwrot);
+    if (QGroupBox *g = para(QStringLiteral("jwn_przysp")).grupa)
+        g->setEnabled(a.gb_przysp);
     ustawFlage("wnio_pzob", a.przyszle_zobow);
     auto ustawTekst = [this](const char *kol, const QString &t) {
         if (QLineEdit *e = m_teksty.value(QString::fromLatin1(kol)))
@@ -427,12 +920,25 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     ustawTekst("email", a.email);
     ustawTekst("tel", a.tel);
     ustawTekst("rodzaj_pzob", a.przyszle_zob_rodzaj);
+    // the stored e-mail is checked as if it had just been typed
+    email0.clear();
+    sprawdzEmail();
     if (DE_wypelnienie)
         DE_wypelnienie->ustawDate(a.data_wyp);
-    if (CE_ZD)
+    if (CE_ZD) {
+        QSignalBlocker b(CE_ZD);
         CE_ZD->setValue(a.ce_zd);
+    }
     if (Memo_uzasadnienie->toPlainText() != a.uzasadnienie)
         Memo_uzasadnienie->setPlainText(a.uzasadnienie);
+    if (CB_ZZ) {
+        CB_ZZ->setCurrentIndex(a.powod_zz >= 1 && a.powod_zz <= CB_ZZ->count() ? a.powod_zz - 1 : -1);
+        if (Memo_ZZ->toPlainText() != a.uzas_zz)
+            Memo_ZZ->setPlainText(a.uzas_zz);
+        if (Memo_ZT->toPlainText() != a.uzas_zt)
+            Memo_ZT->setPlainText(a.uzas_zt);
+        pokazZalaczniki();
+    }
     if (Memo_JPK && Memo_JPK->toPlainText() != a.memo_jpk)
         Memo_JPK->setPlainText(a.memo_jpk);
     if (CB_nadwyzka)
@@ -451,6 +957,7 @@ void TForm_V7::pokaz(const KwotyV7 &k, const ArkuszV7 &a, const std::array<bool,
     }
     if (Label_komunikat1)
         Label_komunikat1->setVisible(a.komunikat1 && m_wersja >= 18);
+    kolorZwrotuRachVat();
 }
 
 void TForm_V7::czytaj(ArkuszV7 &a) const
@@ -478,10 +985,6 @@ void TForm_V7::czytaj(ArkuszV7 &a) const
         QCheckBox *c = m_flagi.value(QString::fromLatin1(kol));
         return c ? c->isChecked() : dotad;
     };
-    auto para = [&](const char *kol, QChar dotad) -> QChar {
-        QCheckBox *c = m_flagi.value(QString::fromLatin1(kol));
-        return c ? (c->isChecked() ? u'T' : u'N') : dotad;
-    };
     a.a119 = flaga("art119", a.a119);
     a.a120 = flaga("art120", a.a120);
     a.a122 = flaga("art122", a.a122);
@@ -489,11 +992,11 @@ void TForm_V7::czytaj(ArkuszV7 &a) const
     a.obnizenie = flaga("art108d", a.obnizenie);
     a.a109 = flaga("art109b", a.a109);
     a.zwrot_rachVAT = flaga("jwn_zwr_vat", a.zwrot_rachVAT);
-    a.zwrot = para("jwn_zwr", a.zwrot);
-    a.przysp = para("jwn_przysp", a.przysp);
-    a.mpp = para("j_mpp", a.mpp);
-    a.zd = para("jvat_zd", a.zd);
-    a.rb89b = para("jart89b", a.rb89b);
+    a.zwrot = wartoscPary(para(QStringLiteral("jwn_zwr")), a.zwrot);
+    a.przysp = wartoscPary(para(QStringLiteral("jwn_przysp")), a.przysp);
+    a.mpp = wartoscPary(para(QStringLiteral("j_mpp")), a.mpp) == u'T' ? u'T' : u'N';
+    a.zd = wartoscPary(para(QStringLiteral("jvat_zd")), a.zd);
+    a.rb89b = wartoscPary(para(QStringLiteral("jart89b")), a.rb89b);
     a.przyszle_zobow = flaga("wnio_pzob", a.przyszle_zobow);
     auto tekst = [this](const char *kol, const QString &dotad) {
         QLineEdit *e = m_teksty.value(QString::fromLatin1(kol));
@@ -509,6 +1012,11 @@ void TForm_V7::czytaj(ArkuszV7 &a) const
     if (CE_ZD)
         a.ce_zd = CE_ZD->value();
     a.uzasadnienie = Memo_uzasadnienie->toPlainText();
+    if (CB_ZZ) {
+        a.powod_zz = CB_ZZ->currentIndex() + 1;
+        a.uzas_zz = Memo_ZZ->toPlainText();
+        a.uzas_zt = Memo_ZT->toPlainText();
+    }
     if (Memo_JPK)
         a.memo_jpk = Memo_JPK->toPlainText();
     if (CB_nadwyzka)
@@ -535,6 +1043,8 @@ void TForm_V7::ustawTylkoOdczyt(bool tylko)
             c->setEnabled(!tylko);
         for (QRadioButton *r : s->findChildren<QRadioButton *>())
             r->setEnabled(!tylko);
+        for (QComboBox *c : s->findChildren<QComboBox *>())
+            c->setEnabled(!tylko);
     }
     if (tylko && Button_edytuj_JPK)
         Button_edytuj_JPK->setEnabled(false);
@@ -565,7 +1075,13 @@ bool TForm_V7::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::FocusIn) {
         if (auto *p = qobject_cast<PoleKwoty *>(o))
             m_naWejsciu = p->kwota();
+        if (o == Edit_email)
+            email0 = Edit_email->text();
     } else if (e->type() == QEvent::FocusOut) {
+        if (o == Edit_email)
+            sprawdzEmail();
+        if (QLineEdit *r = m_teksty.value(QStringLiteral("rodzaj_pzob")); r && o == r && r->text().trimmed().isEmpty())
+            r->setText(QStringLiteral("-"));
         if (auto *p = qobject_cast<PoleKwoty *>(o)) {
             if ((p->kwota() - m_naWejsciu).abs() > Money::fromRaw(90)) {
                 m_naWejsciu = p->kwota();
@@ -579,12 +1095,29 @@ bool TForm_V7::eventFilter(QObject *o, QEvent *e)
             emit klawiszEkranu(k->key(), k->modifiers());
             return true;
         }
+        // Up goes back one field, and from the first field of a part to the
+        // part before; a date keeps its arrows, Shift leaves the key alone
+        if (k->key() == Qt::Key_Up && !(k->modifiers() & Qt::ShiftModifier) && qobject_cast<QLineEdit *>(o)) {
+            auto *w = static_cast<QWidget *>(o);
+            const QString n = w->objectName().toUpper();
+            if (n == u"CE_KAS_ODL")
+                PC->setCurrentIndex(2);
+            else if (n == u"CE_Z_PRZ")
+                PC->setCurrentIndex(1);
+            else if (n == u"CE_REM_S")
+                PC->setCurrentIndex(0);
+            else {
+                QWidget *p = w->previousInFocusChain();
+                while (p && p != w && (!(p->focusPolicy() & Qt::TabFocus) || !p->isEnabled() || !p->isVisibleTo(this)))
+                    p = p->previousInFocusChain();
+                if (p)
+                    p->setFocus(Qt::BacktabFocusReason);
+            }
+            return true;
+        }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o != this) {
             auto *w = qobject_cast<QWidget *>(o);
-            const QString n = w ? w->objectName().toUpper() : QString();
-            if (n == u"EDIT_REGON_ZU" || n == u"DE_DATA_UR") {
-                PC->setCurrentIndex(1);
-            } else if (w) {
+            if (w && !przejdzEnterem(w)) {
                 QWidget *n = w->nextInFocusChain();
                 while (n && n != w && (!(n->focusPolicy() & Qt::TabFocus) || !n->isEnabled() || !n->isVisibleTo(this)))
                     n = n->nextInFocusChain();

@@ -7,9 +7,11 @@
 
 #include <druk_deklaracji.h>
 #include <ekran_deklaracji.h>
+#include <menu_etykiet.h>
 
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
+#include <pole_kwoty.h>
 #include <report.h>
 #include <surface.h>
 #include <tform_druk.h>
@@ -35,6 +37,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+using vimo::dialogi::pokazBladLog;
 
 using vimo::dialogi::EkranDokowany;
 using vimo::dialogi::pokazBlad;
@@ -250,12 +254,15 @@ bool TForm_VAT7::utworz_arkusz(int wersja)
 {
     if (!deklaracje::wersjaObslugiwana(this, wersja, 15, 22))
         return false;
-    if (Form_V7)
-        delete Form_V7.data();
+    zamknijArkusz();
     Form_V7 = new TForm_V7(wersja, m_okres.rok, Panel_V7);
     Panel_V7->layout()->addWidget(Form_V7);
     connect(Form_V7, &TForm_V7::klawiszEkranu, this, &TForm_VAT7::klawiszArkusza);
     connect(Form_V7, &TForm_V7::kwotaZmieniona, this, &TForm_VAT7::przelicz);
+    if (Form_V7->Button_proc)
+        connect(Form_V7->Button_proc, &QPushButton::clicked, this, &TForm_VAT7::Button_procClick);
+    // a box's amount can be copied or taken to the calculator
+    deklaracje::menuEtykiet(*Form_V7);
     verdekl_zadokowana = wersja;
     return true;
 }
@@ -297,6 +304,8 @@ void TForm_VAT7::Button_viewClick()
         CDS_ZD.clear();
         dm().sel_vat_zd(w->id, CDS_ZD);
         Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+        Form_V7->pokazZd(CDS_ZD);
+        Form_V7->ustawKorekte(w->cel >= 1);
         Form_V7->ustawTylkoOdczyt(true);
         if (Form_V7->CB_nadwyzka)
             Form_V7->CB_nadwyzka->hide();
@@ -369,7 +378,16 @@ void TForm_VAT7::Button_F4Click()
     }
     EdycjaV7 e;
     try {
-        e = przygotujEdycje(m_f, m_okres, wiersz.id, wersja, m_firma);
+        PytanieOStrukture struktura;
+        if (oknoStrukturyJpk())
+            struktura = [this](int idv7) -> std::optional<StrukturaJpk> {
+                // the dialog is not to be hidden behind the wait panel
+                dm().czekaj(false);
+                const StrukturaJpk s = oknoStrukturyJpk()(this, m_f, m_okres.rok, idv7);
+                dm().czekaj(true);
+                return s;
+            };
+        e = przygotujEdycje(m_f, m_okres, wiersz.id, wersja, m_firma, struktura);
     } catch (const std::exception &ex) {
         // a failing query gives the list back as it was
         zostawArkusz();
@@ -405,6 +423,8 @@ void TForm_VAT7::Button_F4Click()
         }
     }
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+    Form_V7->pokazZd(CDS_ZD);
+    Form_V7->ustawKorekte(wiersz.cel >= 1);
     // "Tylko VAT-7": no JPK part on the sheet
     if (wersja > 20 && !zapisMozliwy && Form_V7->PC->count() > 5)
         Form_V7->PC->setTabVisible(5, false);
@@ -435,6 +455,34 @@ void TForm_VAT7::przelicz(Zrodlo z)
     Form_V7->czytaj(m_arkusz);
     vat7::przelicz(m_kwoty, m_arkusz, verdekl_zadokowana, m_okres.rok, int(CDS_ZD.size()), z);
     Form_V7->pokaz(m_kwoty, m_arkusz, m_rk);
+}
+
+void TForm_VAT7::Button_procClick()
+{
+    if (!Form_V7 || !wEdycji())
+        return;
+    dialogi::PoleKwoty *proc = Form_V7->pole(QStringLiteral("proc"));
+    if (!proc)
+        return;
+    dm().czekaj(true);
+    setEnabled(false);
+    refekt r;
+    try {
+        r = Tdm::get_strukture(m_f, m_okres.rok);
+    } catch (const std::exception &e) {
+        r.text = u'[' + QString::fromUtf8(e.what()) + u']';
+    }
+    setEnabled(true);
+    dm().czekaj(false);
+    if (r.ok) {
+        proc->ustawKwote(Money::fromUnits(r.id));
+        przelicz(Zrodlo::brak);
+        proc->setFocus();
+        return;
+    }
+    const bool blad = r.text.startsWith(u'[');
+    dm().pokaz_info(proc, blad ? QStringLiteral("BŁĄD") : QStringLiteral("Komunikat"), r.text,
+                    QStringLiteral("Ustalenie struktury niemożliwe"), blad ? clRed : clMoneyGreen, clBlack);
 }
 
 void TForm_VAT7::Button_zapiszClick()
@@ -474,11 +522,25 @@ void TForm_VAT7::Button_zapiszClick()
     odswiez(id);
 }
 
+void TForm_VAT7::zamknijArkusz()
+{
+    if (!Form_V7)
+        return;
+    // The sheet often leaves from one of its own handlers (Esc or F9 on a
+    // box): it is undocked at once, so that only one sheet is ever in the
+    // panel and nothing finds the old one's controls, and freed once the
+    // event loop has it back.
+    TForm_V7 *a = Form_V7;
+    Form_V7 = nullptr;
+    a->hide();
+    Panel_V7->layout()->removeWidget(a);
+    a->setParent(nullptr);
+    a->deleteLater();
+}
+
 void TForm_VAT7::zostawArkusz()
 {
-    if (Form_V7)
-        Form_V7->deleteLater();
-    Form_V7 = nullptr;
+    zamknijArkusz();
     m_idEdycji = 0;
     Button_zapisz->setEnabled(false);
     Panel_dekl->hide();
@@ -630,8 +692,8 @@ void TForm_VAT7::Button_drukClick()
         dlg.exec();
         rv = dlg.retval;
     } catch (const std::exception &e) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk VAT7"));
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+                     QStringLiteral("Druk VAT7"));
         Grid->setFocus();
         return;
     }
@@ -770,8 +832,8 @@ void TForm_VAT7::drukuj(const WierszListyV7 &w, int v, const printing::rretvalpr
         }
         s->zakoncz();
     } catch (const std::exception &e) {
-        d.pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                         u'[' + QString::fromUtf8(e.what()) + u']', clRed, clBlack, QStringLiteral("Druk VAT7"));
+        pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), QString::fromUtf8(e.what()),
+                     QStringLiteral("Druk VAT7"));
     }
 }
 

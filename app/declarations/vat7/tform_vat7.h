@@ -58,6 +58,9 @@ public:
     void Button_JPKClick();
     void Button_drukClick();
     void Button_kwotyClick();
+    // "Wylicz %" of the sheets before JPK_V7: the percentage from the
+    // previous year's sales.
+    void Button_procClick();
 
 protected:
     void FormShow() override;
@@ -68,6 +71,7 @@ private:
     void CDSAfterScroll();
     bool utworz_arkusz(int wersja);
     void zostawArkusz();
+    void zamknijArkusz();
     void pokazNaglowek(bool edycja, const vat7::DeklaracjaV7 &d);
     void przelicz(vat7::Zrodlo z);
     void klawiszArkusza(int klawisz, Qt::KeyboardModifiers mod);

@@ -58,6 +58,12 @@ GeneratorRejestruJpk &generatorRejestruJpk()
     return g;
 }
 
+OknoStrukturyJpk &oknoStrukturyJpk()
+{
+    static OknoStrukturyJpk o;
+    return o;
+}
+
 QString tekstJpkDoArkusza(const QString &xml)
 {
     QStringList l = xml.split(u'\n');

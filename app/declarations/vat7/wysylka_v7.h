@@ -35,6 +35,20 @@ using GeneratorRejestruJpk
     = std::function<std::optional<QString>(db::Connection &f, const OpcjeRejestruJpk &o, QString *blad)>;
 GeneratorRejestruJpk &generatorRejestruJpk();
 
+// The percentage by which the input VAT of mixed sales is deducted in a
+// JPK_V7 month, as the user confirmed it in the JPK files' sales-structure
+// dialog, and whether it applies to the net amounts too.
+struct StrukturaJpk
+{
+    int procent = 100;
+    bool tez_netto = false;
+};
+// The dialog, which the program installs: `idv7` is the declaration whose
+// percentage it offers (0 for none). Unset, the edit keeps the year's
+// structure as computed.
+using OknoStrukturyJpk = std::function<StrukturaJpk(QWidget *rodzic, db::Connection &f, int rok, int idv7)>;
+OknoStrukturyJpk &oknoStrukturyJpk();
+
 // The e-declaration transmitter of one saved row (versions up to 20), which
 // the program installs: the row's id and its attachment letters
 // (parametrEdeklaracji); true when the row's status changed.

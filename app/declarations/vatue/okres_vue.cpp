@@ -19,13 +19,7 @@ QString OkresVue::tytul() const
 
 OkresVue okresVue(int rok, int za_okres, bool miesiecznie)
 {
-    OkresVue o;
-    o.rok = rok;
-    o.za_okres = za_okres;
-    o.mies = miesiecznie;
-    o.verdekl_obow = wersjaObowiazujaca(rok, za_okres, miesiecznie);
-    deklaracje::dniOkresu(rok, za_okres, miesiecznie, o.data1, o.data2);
-    return o;
+    return {deklaracje::okresFormularza(rok, za_okres, miesiecznie, wersjaObowiazujaca(rok, za_okres, miesiecznie))};
 }
 
 } // namespace vimo::vatue

@@ -11,15 +11,8 @@ namespace vimo::vatue {
 int wersjaObowiazujaca(int rok, int okres, bool miesiecznie);
 
 // What the screen derives from its period at entry.
-struct OkresVue
+struct OkresVue : deklaracje::OkresFormularza
 {
-    int rok = 0;
-    int za_okres = 0;
-    bool mies = true;
-    int verdekl_obow = 0;
-    TDate data1, data2;
-
-    deklaracje::OkresDeklaracji klucz() const { return {rok, mies ? 1 : 3, za_okres}; }
     // "VAT-UE za Marzec 2021r.", "VAT-UE za 2 kwartał 2021r."
     QString tytul() const;
 };

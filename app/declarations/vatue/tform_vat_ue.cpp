@@ -41,13 +41,16 @@ deklaracje::EkranDeklaracji::Opis opisEkranu(const OkresVue &o)
     e.przyciskStatusu = QStringLiteral("Odblokuj");
     e.wersjaObowiazujaca = o.verdekl_obow;
     e.kolor = 0xDD6699;
+    e.wersjaOd = 3;
+    e.wersjaDo = 5;
+    e.ostatniaStrona = 4;
     return e;
 }
 
 } // namespace
 
 TForm_VAT_UE::TForm_VAT_UE(QWidget *owner, db::Connection &f, const OkresVue &okres, const rdanefirmy &firma)
-    : EkranDeklaracji(owner, f, opisEkranu(okres), firma), m_okres(okres)
+    : EkranOkresuDeklaracji(owner, f, opisEkranu(okres), okres, firma)
 {
     setObjectName(QStringLiteral("TForm_VAT_UE"));
 }
@@ -56,15 +59,6 @@ QStringList TForm_VAT_UE::tekstyWiersza(const deklaracje::WierszListy &w)
 {
     return {w.celText(), w.statusText(), w.kiedy, w.opis, w.status > 0 ? QString::number(w.verdekl) : QString(),
             w.kiedy_edek, w.eDeklar()};
-}
-
-bool TForm_VAT_UE::utworz_arkusz(int wersja)
-{
-    if (!wersjaObslugiwana(wersja, 3, 5))
-        return false;
-    m_vue = new TForm_VUE(Panel_arkusza, wersja, m_okres.rok, &m_p);
-    dokuj(m_vue);
-    return true;
 }
 
 bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &zapisMozliwy)
@@ -76,15 +70,16 @@ bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &za
         pokazBlad(this, QStringLiteral("Wyliczenie deklaracji zakończone porażką"), e);
         return false;
     }
-    if (!utworz_arkusz(wersja))
+    TForm_VUE *a = dokujArkusz(wersja, m_okres.rok, &m_p);
+    if (!a)
         return false;
     m_p = e->p;
     m_zal = e->zal;
-    m_vue->id_tej_deklaracji = w.id;
-    m_vue->wypelnijWersje(true, m_firma, w, e->podpis);
-    m_vue->pokaz(w.cel > 0, m_zal);
+    a->id_tej_deklaracji = w.id;
+    a->wypelnijWersje(true, m_firma, w, e->podpis);
+    a->pokaz(w.cel > 0, m_zal);
     // what the label says follows the section F lines typed
-    connect(m_vue, &TForm_VUE::zmienionoF, this, [this, korekta = w.cel > 0, wersja] {
+    connect(a, &TForm_VUE::zmienionoF, this, [this, korekta = w.cel > 0, wersja] {
         const Walidacja v = sprawdz(m_p, m_okres.rok, korekta, wersja);
         const QString t = tekstJestCos(m_p, v, korekta, wersja);
         Label_jest_cos->setText(t);
@@ -93,7 +88,7 @@ bool TForm_VAT_UE::edytuj(const deklaracje::WierszListy &w, int wersja, bool &za
     const QString &blokada = e->walidacja.blokada;
     zapisMozliwy = blokada.isEmpty();
     if (!zapisMozliwy)
-        m_vue->ustawTylkoOdczyt(true);
+        a->ustawTylkoOdczyt(true);
     Label_jest_cos->setText(e->jestCos);
     Label_jest_cos->setStyleSheet(blokada.isEmpty() ? QString() : QStringLiteral("font-weight: bold; color: maroon;"));
     Label_jest_cos->setVisible(!e->jestCos.isEmpty());
@@ -111,21 +106,21 @@ bool TForm_VAT_UE::podgladaj(const deklaracje::WierszListy &w)
         pokazBlad(this, QStringLiteral("Odczyt deklaracji zakończony porażką"), p);
         return false;
     }
-    if (!utworz_arkusz(wersja))
+    TForm_VUE *a = dokujArkusz(wersja, m_okres.rok, &m_p);
+    if (!a)
         return false;
     m_p = *p;
     m_zal = vatue::zalaczniki(m_p);
-    m_vue->id_tej_deklaracji = w.id;
-    m_vue->wypelnijWersje(false, m_firma, w);
-    m_vue->pokaz(w.cel > 0, m_zal);
+    a->id_tej_deklaracji = w.id;
+    a->wypelnijWersje(false, m_firma, w);
+    a->pokaz(w.cel > 0, m_zal);
     return true;
 }
 
 Wynik<> TForm_VAT_UE::zapisz(const deklaracje::WierszListy &w)
 {
-    if (!m_vue)
-        return Blad{QStringLiteral("Brak arkusza deklaracji")};
-    return zapiszVue(m_f, m_okres, w.id, m_vue->wersja(), m_vue->naglowek(), m_p, m_firma, deklaracje::autorBiezacy());
+    const TForm_VUE *a = arkuszWersji();
+    return zapiszVue(m_f, m_okres, w.id, a->wersja(), a->naglowek(), m_p, m_firma, deklaracje::autorBiezacy());
 }
 
 void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
@@ -207,16 +202,15 @@ void TForm_VAT_UE::drukuj(const deklaracje::WierszListy &w)
 
 bool TForm_VAT_UE::klawiszArkusza(QKeyEvent *e)
 {
-    if (!m_vue)
+    TForm_VUE *a = arkuszWersji();
+    if (!a)
         return false;
-    if (m_vue->stronaKlawiszem(e, 4))
-        return true;
     const int k = e->key();
-    if (m_vue->wersja() > 4 && m_vue->PC->currentIndex() == 4 && e->modifiers() == Qt::NoModifier) {
+    if (a->wersja() > 4 && a->PC->currentIndex() == 4 && e->modifiers() == Qt::NoModifier) {
         // Del within a typed field stays the field's
         const bool wPolu = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
-        QPushButton *b = k == Qt::Key_F3 ? m_vue->Button_F3 : k == Qt::Key_F4 ? m_vue->Button_F4
-                         : k == Qt::Key_Delete && !wPolu ? m_vue->Button_del : nullptr;
+        QPushButton *b = k == Qt::Key_F3 ? a->Button_F3 : k == Qt::Key_F4 ? a->Button_F4
+                         : k == Qt::Key_Delete && !wPolu ? a->Button_del : nullptr;
         if (b) {
             if (b->isVisible() && b->isEnabled())
                 b->click();

@@ -10,15 +10,13 @@ namespace vimo::vatue {
 // The VAT-UE screen: the filings of one period and, docked over the list,
 // the sheet of the filing viewed or edited. Not awaited: it hands back
 // nothing.
-class TForm_VAT_UE : public deklaracje::EkranDeklaracji
+class TForm_VAT_UE : public deklaracje::EkranOkresuDeklaracji<OkresVue, PozycjeVue, TForm_VUE>
 {
     Q_OBJECT
 public:
     TForm_VAT_UE(QWidget *owner, db::Connection &f, const OkresVue &okres, const rdanefirmy &firma);
 
-    const OkresVue &okres() const { return m_okres; }
-    TForm_VUE *Form_VUE() const { return m_vue; }
-    const PozycjeVue &pozycje() const { return m_p; }
+    TForm_VUE *Form_VUE() const { return arkuszWersji(); }
     const Zalaczniki &zalaczniki() const { return m_zal; }
 
 protected:
@@ -27,16 +25,11 @@ protected:
     bool podgladaj(const deklaracje::WierszListy &w) override;
     Wynik<> zapisz(const deklaracje::WierszListy &w) override;
     void drukuj(const deklaracje::WierszListy &w) override;
+    // Section F's buttons by their keys.
     bool klawiszArkusza(QKeyEvent *e) override;
-    void arkuszZamkniety() override { m_vue = nullptr; }
 
 private:
-    bool utworz_arkusz(int wersja);
-
-    OkresVue m_okres;
-    PozycjeVue m_p;
     Zalaczniki m_zal;
-    TForm_VUE *m_vue = nullptr;
 };
 
 // Opens the screen of period `za_okres` (a month, or a quarter of a

@@ -27,6 +27,17 @@ void dniOkresu(int rok, int za_okres, bool miesiecznie, TDate &od, TDate &do_)
     do_ = TDate::fromYmd(rok, m2, QDate(rok, m2, 1).daysInMonth());
 }
 
+OkresFormularza okresFormularza(int rok, int za_okres, bool miesiecznie, int verdekl_obow)
+{
+    OkresFormularza o;
+    o.rok = rok;
+    o.za_okres = za_okres;
+    o.mies = miesiecznie;
+    o.verdekl_obow = verdekl_obow;
+    dniOkresu(rok, za_okres, miesiecznie, o.data1, o.data2);
+    return o;
+}
+
 QString tytulOkresu(const QString &formularz, int rok, int za_okres, bool miesiecznie)
 {
     const QString okres = miesiecznie ? nazwaMiesiaca(za_okres) : QString::number(za_okres) + QStringLiteral(" kwartał");

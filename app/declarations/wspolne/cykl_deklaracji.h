@@ -38,6 +38,21 @@ void dniOkresu(int rok, int za_okres, bool miesiecznie, TDate &od, TDate &do_);
 // "VAT-UE za Marzec 2021r.", "VAT-27 za 2 kwartał 2021r."
 QString tytulOkresu(const QString &formularz, int rok, int za_okres, bool miesiecznie);
 
+// The period a screen of VAT-UE or VAT-27 derives at entry: the month or
+// quarter, the version in force, the first and last day. A declaration
+// derives its own type, so that its routines are told apart by it.
+struct OkresFormularza
+{
+    int rok = 0;
+    int za_okres = 0;
+    bool mies = true;
+    int verdekl_obow = 0;
+    TDate data1, data2;
+
+    OkresDeklaracji klucz() const { return {rok, mies ? 1 : 3, za_okres}; }
+};
+OkresFormularza okresFormularza(int rok, int za_okres, bool miesiecznie, int verdekl_obow);
+
 // "Złożenie" for the first filing, "Korekta n" for the n-th correction.
 QString tekstCelu(int cel);
 // The status name of the shared scale, "???     " off the scale.

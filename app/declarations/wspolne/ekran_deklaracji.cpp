@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using vimo::dialogi::pokazBladLog;
+
 using vimo::dialogi::EkranDokowany;
 using vimo::dialogi::podaj_kwartal;
 using vimo::dialogi::podaj_miesiac;
@@ -653,7 +655,7 @@ void EkranDeklaracji::Button_zapiszClick()
     }
     if (odp == 1) {
         dm().czekaj(true);
-        const Wynik<> z = zapisz(w);
+        const Wynik<> z = m_arkusz ? zapisz(w) : Wynik<>(Blad{QStringLiteral("Brak arkusza deklaracji")});
         dm().czekaj(false);
         if (!z) {
             // nothing was written: the edit stays as it was typed
@@ -673,7 +675,6 @@ void EkranDeklaracji::zostawArkusz()
     if (m_arkusz)
         m_arkusz->deleteLater();
     m_arkusz = nullptr;
-    arkuszZamkniety();
     m_idWersji = 0;
     Button_zapisz->setEnabled(false);
     Label_jest_cos->show();
@@ -801,6 +802,8 @@ bool EkranDeklaracji::klawiszWersji(QKeyEvent *e)
         Button_zapiszClick();
         return true;
     }
+    if (m_arkusz && m_opis.ostatniaStrona > 0 && m_arkusz->stronaKlawiszem(e, m_opis.ostatniaStrona))
+        return true;
     return klawiszArkusza(e);
 }
 
@@ -832,8 +835,7 @@ bool EkranDeklaracji::wersjaObslugiwana(int wersja, int od, int do_)
 
 void EkranDeklaracji::bladDruku(const QString &tekst, const QString &tytulLogu)
 {
-    dm().pokaz_info_log(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
-                        u'[' + tekst + u']', clRed, clBlack, tytulLogu);
+    pokazBladLog(this, QStringLiteral("Drukowanie przerwane z powodu błędu:"), tekst, tytulLogu);
 }
 
 EkranDeklaracji *otworzEkran(QWidget *owner, QWidget *wroc_do, db::Connection &f, TDate data1, TDate data2,

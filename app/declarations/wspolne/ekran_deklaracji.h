@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QKeyEvent;
 class QLabel;
@@ -90,6 +91,8 @@ public:
         bool odblokowanie = true;
         int wersjaObowiazujaca = 0;
         TColor kolor = 0xDD6699;  // the screen's, of the edit mode and its questions
+        int ostatniaStrona = 0;   // Alt+0 … Alt+n turn the docked sheet's pages
+        int wersjaOd = 0, wersjaDo = 0; // the form versions whose sheet the program has
     };
     EkranDeklaracji(QWidget *owner, db::Connection &f, Opis opis, const rdanefirmy &firma);
 
@@ -134,12 +137,11 @@ protected:
     // shown). `zapisMozliwy` false when the lines refuse the save.
     virtual bool edytuj(const WierszListy &w, int wersja, bool &zapisMozliwy) = 0;
     virtual bool podgladaj(const WierszListy &w) = 0;
+    // Called only with the sheet docked.
     virtual Wynik<> zapisz(const WierszListy &w) = 0;
     virtual void drukuj(const WierszListy &w) { (void)w; }
-    // The sheet's own keys (pages, section buttons); true when taken.
+    // The sheet's own keys beside its pages (section buttons); true when taken.
     virtual bool klawiszArkusza(QKeyEvent *e) { (void)e; return false; }
-    // The sheet is gone (it closes itself after the mode is left).
-    virtual void arkuszZamkniety() {}
 
     // Docks the sheet and takes over its keys.
     void dokuj(ArkuszDeklaracji *arkusz);
@@ -164,6 +166,41 @@ private:
     QPointer<ArkuszDeklaracji> m_arkusz;
     int m_wersja = 0;
     int m_idWersji = 0;
+};
+
+// The screen of a declaration whose period is `Okres`, whose lines viewed
+// or edited are `Pozycje` and whose version sheet is `Arkusz`: what only
+// these types tell apart, kept once for VAT-UE and VAT-27 alike.
+template <class Okres, class Pozycje, class Arkusz>
+class EkranOkresuDeklaracji : public EkranDeklaracji
+{
+public:
+    const Okres &okres() const { return m_okres; }
+    const Pozycje &pozycje() const { return m_p; }
+    // The sheet docked over the list; nullptr on the list.
+    Arkusz *arkuszWersji() const { return static_cast<Arkusz *>(arkusz()); }
+
+protected:
+    EkranOkresuDeklaracji(QWidget *owner, db::Connection &f, Opis opis, const Okres &o, const rdanefirmy &firma)
+        : EkranDeklaracji(owner, f, std::move(opis), firma), m_okres(o)
+    {
+    }
+
+    // A new sheet `Arkusz(Panel_arkusza, wersja, reszta...)` docked when the
+    // program has the sheet of `wersja` (`wersjaOd` … `wersjaDo`); else
+    // nullptr, and said so.
+    template <class... Reszta>
+    Arkusz *dokujArkusz(int wersja, Reszta &&...reszta)
+    {
+        if (!wersjaObslugiwana(wersja, m_opis.wersjaOd, m_opis.wersjaDo))
+            return nullptr;
+        auto *a = new Arkusz(Panel_arkusza, wersja, std::forward<Reszta>(reszta)...);
+        dokuj(a);
+        return a;
+    }
+
+    Okres m_okres;
+    Pozycje m_p;
 };
 
 // A read-only table of whole rows, one selected, with the headers

@@ -59,6 +59,67 @@ bool ma(const std::string &xml, const std::string &co)
     return xml.find(co) != std::string::npos;
 }
 
+// Every VAT-UE and VAT-27 document: the edition, the purpose, monthly (1)
+// or quarterly (3), and whether it is a VAT-27.
+struct DokumentUe
+{
+    const char *w;
+    int cel, typ;
+    bool v27;
+};
+constexpr DokumentUe kDokumentyUe[] = {
+    {"3", 0, 3, false}, {"3", 1, 1, false}, {"4", 0, 1, false}, {"4", 1, 1, false}, {"5", 0, 1, false},
+    {"5", 1, 1, false}, {"1", 0, 1, true},  {"1", 0, 3, true},  {"2", 1, 1, true},
+};
+
+DaneUe zLiniami(DaneUe d, std::vector<WierszUe> linie, std::vector<Wiersz27> linie27 = {})
+{
+    d.linie = std::move(linie);
+    d.linie27 = std::move(linie27);
+    return d;
+}
+
+// The document with lines in every section it may have.
+DaneUe zLiniami(const DokumentUe &x)
+{
+    return zLiniami(daneUe(x.w, x.cel, x.typ),
+                    {{"C", "DE100", "DE101", "", "", "T", "", "", "", zlUe("10.00"), zlUe("9.00")},
+                     {"E", "FR200", "", "", "", "", "", "", "", zlUe("20.00"), {}},
+                     {"F", "DE300", "", "DE301", "", "", "", "", "", {}, {}}},
+                    {{"C", "T", "Nabywca", "5260250274", zlUe("100.10")}, {"D", "N", "Drugi", "5260250274", zlUe("5.00")}});
+}
+
+// One built document and what it must hold, must not hold, and which of
+// its texts stand before which.
+struct OczekiwanyDokument
+{
+    const char *opis;
+    DaneUe dane;
+    bool v27;
+    std::vector<std::string> ma, nieMa;
+    std::vector<std::pair<std::string, std::string>> przed;
+};
+
+void sprawdzDokumenty(const std::vector<OczekiwanyDokument> &dokumenty)
+{
+    for (const OczekiwanyDokument &o : dokumenty) {
+        const std::string xml = tekstUe(o.dane, nullptr, o.v27);
+        for (const std::string &t : o.ma)
+            EXPECT_TRUE(ma(xml, t)) << o.opis << ": no " << t << "\n" << xml;
+        for (const std::string &t : o.nieMa)
+            EXPECT_FALSE(ma(xml, t)) << o.opis << ": " << t;
+        for (const auto &[a, b] : o.przed) {
+            EXPECT_NE(xml.find(a), std::string::npos) << o.opis << ": no " << a;
+            EXPECT_LT(xml.find(a), xml.find(b)) << o.opis << ": " << a << " after " << b;
+        }
+    }
+}
+
+const xb::UnitInfo *unitDokumentu(const DokumentUe &x, const DaneUe &d)
+{
+    return x.v27 ? unitV27(d) : unitUe(d);
+}
+
 } // namespace
 
 TEST(EdekUe, NumbersSplitIntoCountryAndRest)
@@ -74,107 +135,91 @@ TEST(EdekUe, NumbersSplitIntoCountryAndRest)
     }
 }
 
-TEST(EdekUe, AFilingWritesItsSectionsInOrderAndAnEmptyOneItsPositions)
+TEST(EdekUe, FilingsAndCorrectionsCarryTheirLines)
 {
-    DaneUe d = daneUe("4", 0);
-    d.linie = {{"E", "DE111", "", "", "", "", "", "", "", zlUe("1235.50"), {}},
-               {"C", "AT222", "", "", "", "T", "", "", "", zlUe("1234.50"), {}},
-               {"C", "XI333", "", "", "", "N", "", "", "", zlUe("-200.00"), {}},
-               {"F", "DE444", "", "", "", "", "", "T", "", {}, {}}};
-    const std::string xml = tekstUe(d);
-    EXPECT_TRUE(ma(xml, "<P_Da>AT</P_Da>")) << xml;
-    EXPECT_TRUE(ma(xml, "<P_Dc>1235</P_Dc>"));
-    EXPECT_TRUE(ma(xml, "<P_Dd>2</P_Dd>"));
-    EXPECT_TRUE(ma(xml, "<P_Da>XI</P_Da>"));
-    EXPECT_TRUE(ma(xml, "<P_Dc>-200</P_Dc>"));
-    EXPECT_TRUE(ma(xml, "<P_Uc>1236</P_Uc>"));
-    EXPECT_FALSE(ma(xml, "P_Ca")); // no section F before edition (5)
-    EXPECT_LT(xml.find("<Grupa1>"), xml.find("<Grupa3>"));
-    EXPECT_TRUE(ma(xml, "<Miesiac>2</Miesiac>"));
-    EXPECT_TRUE(ma(xml, "<CelZlozenia>1</CelZlozenia>"));
-    EXPECT_TRUE(ma(xml, "<etd:REGON>123456785</etd:REGON>"));
-    EXPECT_TRUE(ma(xml, "<Pouczenie>1</Pouczenie>"));
-
-    DaneUe f5 = daneUe("5", 0);
-    f5.linie = {{"F", "DE444", "", "", "", "", "", "T", "", {}, {}},
-                {"F", "DE555", "", "DE999", "", "", "", "", "", {}, {}}};
-    const std::string x5 = tekstUe(f5);
-    EXPECT_TRUE(ma(x5, "<P_Cd>2</P_Cd>")) << x5;
-    EXPECT_TRUE(ma(x5, "<P_Cc>999</P_Cc>"));
-    EXPECT_FALSE(ma(x5, "REGON"));
-
-    const std::string pusty = tekstUe(daneUe("3", 0, 3));
-    EXPECT_TRUE(ma(pusty, "<Kwartal>2</Kwartal>")) << pusty;
-    EXPECT_TRUE(ma(pusty, "<PozycjeSzczegolowe></PozycjeSzczegolowe>") || ma(pusty, "<PozycjeSzczegolowe/>")) << pusty;
-    EXPECT_LT(pusty.find("PozycjeSzczegolowe"), pusty.find("<Pouczenie>Za podanie nieprawdy"));
-}
-
-TEST(EdekUe, ACorrectionWritesTheHalvesThatExist)
-{
-    DaneUe d = daneUe("4", 1);
-    d.linie = {{"C", "DE100", "", "", "", "", "", "", "", zlUe("10.00"), {}},
-               {"C", "", "DE200", "", "", "", "T", "", "", {}, zlUe("20.00")},
-               {"C", "DE300", "DE300", "", "", "", "", "", "", zlUe("31.00"), zlUe("30.00")},
-               {"C", "GR1", "", "", "", "", "", "", "", zlUe("5.00"), {}}};
-    const std::string xml = tekstUe(d);
-    EXPECT_TRUE(ma(xml, "kodSystemowy=\"VATUEK (4)\"")) << xml;
-    EXPECT_TRUE(ma(xml, ">VAT-UEK</KodFormularza>"));
-    EXPECT_TRUE(ma(xml, "<CelZlozenia>1</CelZlozenia>"));
-    EXPECT_TRUE(ma(xml, "<P_DJb>100</P_DJb>"));
-    EXPECT_TRUE(ma(xml, "<P_DBb>200</P_DBb>"));
-    EXPECT_TRUE(ma(xml, "<P_DBd>2</P_DBd>"));
-    EXPECT_TRUE(ma(xml, "<P_DBc>30</P_DBc>"));
-    EXPECT_TRUE(ma(xml, "<P_DJc>31</P_DJc>"));
-    EXPECT_FALSE(ma(xml, "GR1"));
+    sprawdzDokumenty({
+        {"a filing: sections in order, amounts in whole zloty, no section F before edition (5)",
+         zLiniami(daneUe("4", 0),
+                  {{"E", "DE111", "", "", "", "", "", "", "", zlUe("1235.50"), {}},
+                   {"C", "AT222", "", "", "", "T", "", "", "", zlUe("1234.50"), {}},
+                   {"C", "XI333", "", "", "", "N", "", "", "", zlUe("-200.00"), {}},
+                   {"F", "DE444", "", "", "", "", "", "T", "", {}, {}}}),
+         false,
+         {"<P_Da>AT</P_Da>", "<P_Dc>1235</P_Dc>", "<P_Dd>2</P_Dd>", "<P_Da>XI</P_Da>", "<P_Dc>-200</P_Dc>",
+          "<P_Uc>1236</P_Uc>", "<Miesiac>2</Miesiac>", "<CelZlozenia>1</CelZlozenia>", "<etd:REGON>123456785</etd:REGON>",
+          "<Pouczenie>1</Pouczenie>"},
+         {"P_Ca"},
+         {{"<Grupa1>", "<Grupa3>"}}},
+        {"edition (5): section F, no REGON",
+         zLiniami(daneUe("5", 0),
+                  {{"F", "DE444", "", "", "", "", "", "T", "", {}, {}},
+                   {"F", "DE555", "", "DE999", "", "", "", "", "", {}, {}}}),
+         false,
+         {"<P_Cd>2</P_Cd>", "<P_Cc>999</P_Cc>"},
+         {"REGON"},
+         {}},
+        {"an empty quarter of edition (3): its positions before the statement",
+         daneUe("3", 0, 3),
+         false,
+         {"<Kwartal>2</Kwartal>", "<PozycjeSzczegolowe></PozycjeSzczegolowe>"},
+         {},
+         {{"PozycjeSzczegolowe", "<Pouczenie>Za podanie nieprawdy"}}},
+        {"a correction writes the halves that exist",
+         zLiniami(daneUe("4", 1),
+                  {{"C", "DE100", "", "", "", "", "", "", "", zlUe("10.00"), {}},
+                   {"C", "", "DE200", "", "", "", "T", "", "", {}, zlUe("20.00")},
+                   {"C", "DE300", "DE300", "", "", "", "", "", "", zlUe("31.00"), zlUe("30.00")},
+                   {"C", "GR1", "", "", "", "", "", "", "", zlUe("5.00"), {}}}),
+         false,
+         {"kodSystemowy=\"VATUEK (4)\"", ">VAT-UEK</KodFormularza>", "<CelZlozenia>1</CelZlozenia>",
+          "<P_DJb>100</P_DJb>", "<P_DBb>200</P_DBb>", "<P_DBd>2</P_DBd>", "<P_DBc>30</P_DBc>", "<P_DJc>31</P_DJc>"},
+         {"GR1"},
+         {}},
+    });
 }
 
 TEST(EdekUe, AQuarterIsRefusedWhereTheEditionKnowsOnlyMonths)
 {
-    int kod = -1;
-    for (const char *w : {"4", "5"}) {
-        EXPECT_EQ(tekstUe(daneUe(w, 0, 3), &kod), "");
-        EXPECT_EQ(kod, okresKwartalny) << w;
+    const struct { const char *w; int typ; bool v27; int kod; } p[] = {
+        {"4", 3, false, okresKwartalny}, {"5", 3, false, okresKwartalny}, {"2", 3, true, okresKwartalny},
+        {"6", 1, false, nieobslugiwanaWersja}, {"3", 1, true, nieobslugiwanaWersja},
+    };
+    for (const auto &x : p) {
+        int kod = -1;
+        EXPECT_EQ(tekstUe(daneUe(x.w, 0, x.typ), &kod, x.v27), "") << x.w;
+        EXPECT_EQ(kod, x.kod) << x.w << (x.v27 ? " VAT-27" : " VAT-UE");
     }
-    EXPECT_EQ(tekstUe(daneUe("2", 0, 3), &kod, true), "");
-    EXPECT_EQ(kod, okresKwartalny);
-    EXPECT_EQ(tekstUe(daneUe("6", 0), &kod), "");
-    EXPECT_EQ(kod, nieobslugiwanaWersja);
-    EXPECT_EQ(tekstUe(daneUe("3", 0), &kod, true), "");
-    EXPECT_EQ(kod, nieobslugiwanaWersja);
     EXPECT_EQ(komunikatBledu(okresKwartalny, {}), "Ta wersja formularza nie obejmuje kwartału.");
 }
 
 TEST(EdekV27, LinesTotalsTelephoneAndDate)
 {
-    DaneUe d = daneUe("1", 1);
-    d.linie27 = {{"C", "T", " Nabywca ", "123-456-78-90", zlUe("100.10")},
-                 {"D", "N", "Drugi", "5260250274", zlUe("-50.00")},
-                 {"C", "", "Trzeci", "5260250274", zlUe("200.20")}};
-    std::string xml = tekstUe(d, nullptr, true);
-    EXPECT_TRUE(ma(xml, "<P_C1>1</P_C1>")) << xml;
-    EXPECT_TRUE(ma(xml, "<P_C2>Nabywca</P_C2>"));
-    EXPECT_TRUE(ma(xml, "<P_C3>1234567890</P_C3>"));
-    EXPECT_TRUE(ma(xml, "<P_11>300.30</P_11>"));
-    EXPECT_TRUE(ma(xml, "<P_12>-50.00</P_12>"));
-    EXPECT_TRUE(ma(xml, "<P_15>0</P_15>"));
-    EXPECT_TRUE(ma(xml, "<P_16>2019-03-10</P_16>"));
-    EXPECT_TRUE(ma(xml, "<CelZlozenia poz=\"P_8\">2</CelZlozenia>"));
-    EXPECT_FALSE(ma(xml, "xmlns:etd=\"http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2011"));
-    EXPECT_LT(xml.find("<P_11>"), xml.find("<Grupa_D"));
-
-    d = daneUe("1", 0, 3);
-    d.linie27 = {{"C", "T", "Nabywca", "123-456-78-90", zlUe("1.00")}};
-    xml = tekstUe(d, nullptr, true);
-    EXPECT_TRUE(ma(xml, "<P_C3>123-456-78-90</P_C3>")) << xml;
-    EXPECT_FALSE(ma(xml, "P_C1"));
-    EXPECT_TRUE(ma(xml, "<Kwartal>2</Kwartal>"));
-
-    d = daneUe("2", 0);
-    d.wiersz.teksty["tel"] = QStringLiteral(" 22 1 ");
-    xml = tekstUe(d, nullptr, true);
-    EXPECT_TRUE(ma(xml, "<P_10>0.00</P_10>")) << xml;
-    EXPECT_TRUE(ma(xml, "<P_14>22 1</P_14>"));
-    EXPECT_TRUE(ma(xml, "<CelZlozenia poz=\"P_7\">1</CelZlozenia>"));
+    DaneUe telefon = daneUe("2", 0);
+    telefon.wiersz.teksty["tel"] = QStringLiteral(" 22 1 ");
+    sprawdzDokumenty({
+        {"a correction of (1): changes, names trimmed, NIP digits, totals, date",
+         zLiniami(daneUe("1", 1), {},
+                  {{"C", "T", " Nabywca ", "123-456-78-90", zlUe("100.10")},
+                   {"D", "N", "Drugi", "5260250274", zlUe("-50.00")},
+                   {"C", "", "Trzeci", "5260250274", zlUe("200.20")}}),
+         true,
+         {"<P_C1>1</P_C1>", "<P_C2>Nabywca</P_C2>", "<P_C3>1234567890</P_C3>", "<P_11>300.30</P_11>",
+          "<P_12>-50.00</P_12>", "<P_15>0</P_15>", "<P_16>2019-03-10</P_16>", "<CelZlozenia poz=\"P_8\">2</CelZlozenia>"},
+         {"xmlns:etd=\"http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2011"},
+         {{"<P_11>", "<Grupa_D"}}},
+        {"VAT-27K (1): the NIP as typed, no change marks",
+         zLiniami(daneUe("1", 0, 3), {}, {{"C", "T", "Nabywca", "123-456-78-90", zlUe("1.00")}}),
+         true,
+         {"<P_C3>123-456-78-90</P_C3>", "<Kwartal>2</Kwartal>"},
+         {"P_C1"},
+         {}},
+        {"(2) without lines: zero totals, the telephone trimmed",
+         telefon,
+         true,
+         {"<P_10>0.00</P_10>", "<P_14>22 1</P_14>", "<CelZlozenia poz=\"P_7\">1</CelZlozenia>"},
+         {},
+         {}},
+    });
 }
 
 TEST(EdekWiersze, LinesWithNullsInTheComparedColumnsAreKept)
@@ -208,17 +253,9 @@ TEST(EdekWiersze, LinesWithNullsInTheComparedColumnsAreKept)
 
 TEST(EdekStrukturaUe, EveryDocumentKeepsTheOrderOfItsUnit)
 {
-    const struct { const char *w; int cel, typ; bool v27; } p[] = {
-        {"3", 0, 3, false}, {"3", 1, 1, false}, {"4", 0, 1, false}, {"4", 1, 1, false}, {"5", 0, 1, false},
-        {"5", 1, 1, false}, {"1", 0, 1, true},  {"1", 0, 3, true},  {"2", 1, 1, true},
-    };
-    for (const auto &x : p) {
-        DaneUe d = daneUe(x.w, x.cel, x.typ);
-        d.linie = {{"C", "DE100", "DE101", "", "", "T", "", "", "", zlUe("10.00"), zlUe("9.00")},
-                   {"E", "FR200", "", "", "", "", "", "", "", zlUe("20.00"), {}},
-                   {"F", "DE300", "", "DE301", "", "", "", "", "", {}, {}}};
-        d.linie27 = {{"C", "T", "Nabywca", "5260250274", zlUe("100.10")}, {"D", "N", "Drugi", "5260250274", zlUe("5.00")}};
-        const xb::UnitInfo *u = x.v27 ? unitV27(d) : unitUe(d);
+    for (const DokumentUe &x : kDokumentyUe) {
+        const DaneUe d = zLiniami(x);
+        const xb::UnitInfo *u = unitDokumentu(x, d);
         ASSERT_TRUE(u);
         const std::string xml = tekstUe(d, nullptr, x.v27);
         auto doc = xb::XmlDocument::loadText(xml);
@@ -242,17 +279,9 @@ class EdekSchematUe : public ::testing::TestWithParam<int> {};
 
 TEST_P(EdekSchematUe, BuiltDocumentIsValid)
 {
-    const struct { const char *w; int cel, typ; bool v27; } p[] = {
-        {"3", 0, 3, false}, {"3", 1, 1, false}, {"4", 0, 1, false}, {"4", 1, 1, false}, {"5", 0, 1, false},
-        {"5", 1, 1, false}, {"1", 0, 1, true},  {"1", 0, 3, true},  {"2", 1, 1, true},
-    };
-    const auto &x = p[GetParam()];
-    DaneUe d = daneUe(x.w, x.cel, x.typ);
-    d.linie = {{"C", "DE100", "DE101", "", "", "T", "", "", "", zlUe("10.00"), zlUe("9.00")},
-               {"E", "FR200", "", "", "", "", "", "", "", zlUe("20.00"), {}},
-               {"F", "DE300", "", "DE301", "", "", "", "", "", {}, {}}};
-    d.linie27 = {{"C", "T", "Nabywca", "5260250274", zlUe("100.10")}, {"D", "N", "Drugi", "5260250274", zlUe("5.00")}};
-    const xb::UnitInfo *u = x.v27 ? unitV27(d) : unitUe(d);
+    const DokumentUe &x = kDokumentyUe[GetParam()];
+    const DaneUe d = zLiniami(x);
+    const xb::UnitInfo *u = unitDokumentu(x, d);
     ASSERT_TRUE(u);
     const std::string czeka = xb::schemaUnavailable(xb::testSchemaDir(), u->schema);
     if (!czeka.empty())
@@ -260,4 +289,4 @@ TEST_P(EdekSchematUe, BuiltDocumentIsValid)
     EXPECT_EQ(xb::validateAgainstSchema(tekstUe(d, nullptr, x.v27), xb::testSchemaDir(), u->schema), "") << u->name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Dokumenty, EdekSchematUe, ::testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(Dokumenty, EdekSchematUe, ::testing::Range(0, int(std::size(kDokumentyUe))));

@@ -116,6 +116,34 @@ TEST_F(Przebieg, OnlyXmlSavesTheDocumentAndTheMarkerAndStartsNothing)
     EXPECT_EQ(wiersz().at(0, "status").toInt(), 4);
 }
 
+// A row saved without its fill date: the document carries the day it is
+// made, never day zero of the date scale; the row keeps its empty date.
+TEST_F(Przebieg, AMissingFillDateIsTheDayOfTheDocument)
+{
+    {
+        db::Transaction t(f);
+        t.execute("UPDATE vat7 SET data = NULL WHERE id = 5");
+        t.execute("INSERT INTO vat_27_l (id, rok, typ_m_k, mc_kw, verdekl, cel, status, rodz_pod, nazwisko_ZU, regon) "
+                  "VALUES (6, 2019, 1, 3, 2, 0, 4, 1, 'Firma sp. z o.o.', '123456785')");
+        t.commit();
+    }
+    const struct { Rodzaj rodzaj; int id; const char *tabela, *data; } p[] = {
+        {Rodzaj::vat7, 5, "vat7", "<P_75>2019-04-25</P_75>"},
+        {Rodzaj::vat27, 6, "vat_27_l", ">2019-04-25</"},
+    };
+    for (const auto &x : p) {
+        Transmiter t(f, x.rodzaj, x.id, ustawienia());
+        ASSERT_TRUE(t.przygotuj()) << x.tabela;
+        const WynikPrzebiegu w = t.uruchom({}, false);
+        ASSERT_EQ(w.kod, 0) << x.tabela << " " << w.memo.join(u'\n').toStdString();
+        const QByteArray xml = czytaj(t.rvat7().xmldir + "/deklaracja.xml");
+        EXPECT_TRUE(xml.contains(x.data)) << xml.constData();
+        EXPECT_FALSE(xml.contains("1899-12-30")) << x.tabela;
+        EXPECT_TRUE(f.queryValue(std::string("SELECT data FROM ") + x.tabela + " WHERE id = ?", {db::Value(x.id)}).isNull())
+            << x.tabela;
+    }
+}
+
 TEST_F(Przebieg, PostosConfirmationGivesSixteenAndItsReference)
 {
     UstawieniaTransmitera u = ustawienia();
@@ -220,6 +248,51 @@ TEST_F(Przebieg, TheOlderSenderIsAskedForARowSentWithoutTheMarker)
     EXPECT_EQ(r.at(0, "edek_ref").toTrimmed(), "R-77");
     EXPECT_EQ(r.at(0, "edek_zal").toTrimmed(), "D");
     EXPECT_TRUE(r.at(0, "edek_idus").isNull()); // written only up to status 11
+}
+
+TEST_F(Przebieg, AChangedOlderSendersPathIsStoredOnceItRan)
+{
+    ustawStatus(14);
+    const QString edek = nadawca("edek.sh", "[eDeklaracje]\r\nOdpowiedzUPOStatusKod=301\r\n");
+    struct Przypadek
+    {
+        const char *opis;
+        QString odczytana;      // the setting's
+        QString wpisana;        // as typed on the screen
+        bool zapisOk;
+        QStringList zapisane;   // what the setting got
+        bool blad;
+    } przypadki[] = {
+        {"typed in quotes: stored stripped", "C:\\stary\\edek.exe", "\"" + edek + "\"", true, {edek}, false},
+        {"unchanged: nothing stored", edek, edek, true, {}, false},
+        {"the sender is missing: nothing stored", edek, tmp.filePath("brak.exe"), true, {}, false},
+        {"the store fails: said so, the answer stays", "C:\\stary\\edek.exe", edek, false, {edek}, true},
+    };
+    for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.opis);
+        UstawieniaTransmitera u = ustawienia();
+        u.lokalizacjaEdek = p.odczytana;
+        QStringList zapisane;
+        u.zapiszLokalizacjeEdek = [&](const QString &s) -> Wynik<> {
+            zapisane << s;
+            if (!p.zapisOk)
+                return Blad{QStringLiteral("baza niedostępna")};
+            return {};
+        };
+        Transmiter t(f, Rodzaj::vat7, 5, u);
+        ASSERT_TRUE(t.przygotuj());
+        t.ustawLokalizacjeEdek(p.wpisana);
+        const WynikPrzebiegu w = t.uruchom({}, true);
+        EXPECT_EQ(w.wyslano, !p.wpisana.endsWith("brak.exe"));
+        EXPECT_EQ(zapisane, p.zapisane);
+        EXPECT_EQ(w.bladLokalizacji.isEmpty(), !p.blad);
+        if (p.blad)
+            EXPECT_EQ(w.bladLokalizacji, "Błąd zapisu lokalizacji e-Deklaracji. [baza niedostępna]");
+        if (w.wyslano) {
+            EXPECT_EQ(w.nowyStatus, 14);
+            EXPECT_TRUE(w.potwierdzenie);
+        }
+    }
 }
 
 TEST_F(Przebieg, AMissingSenderOrAFailedCheckStartsNothing)

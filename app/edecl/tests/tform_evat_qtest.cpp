@@ -12,9 +12,12 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -92,14 +95,25 @@ private slots:
         QCOMPARE(e->windowTitle(), QStringLiteral("eVAT-7  transmiter"));
         QCOMPARE(e->Label_head->text(), QStringLiteral("VAT-7 (17) za miesiąc 3.2016 - Firma12  Cel: Złożenie"));
         QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Parametry prawidłowe. Status deklaracji: Zapisana"));
+        QCOMPARE(e->Label_test->text(), QStringLiteral("[server: bramka.e-deklaracje.mf.gov.pl]"));
+        QCOMPARE(e->Label_odp_potw->text(), QStringLiteral("Potwierdzenie:"));
+        QVERIFY(!e->Label_odp_potw->isVisible());
         QVERIFY(e->CB_ZU->isChecked());
         QVERIFY(e->CB_ZD->isChecked());
         QVERIFY(!e->CB_ZZ->isChecked());
         QVERIFY(e->Button_run->isEnabled());
 
+        // another window had the user while the sender worked
+        QWidget inne;
+        inne.show();
+        inne.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &inne);
         QTest::mouseClick(e->Button_run, Qt::LeftButton);
         QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QTRY_COMPARE(QApplication::activeWindow(), e->window());
         QVERIFY(e->Memo_odp->toPlainText().startsWith(QStringLiteral("Status: 200\nOpis: OK\nIdentyfikator: ABC123")));
+        QVERIFY(e->Memo_odp->isVisible());
+        QVERIFY(!e->Label_odp_potw->isVisible()); // posto's answer has no receipt caption
         QVERIFY(!e->Button_run->isEnabled());
         QVERIFY(e->Button_close->isEnabled());
         const db::QueryResult r = m_f->query("SELECT status, edek_ref FROM vat7 WHERE id=9");
@@ -112,6 +126,43 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_COMPARE(oddany, 9);
         QTRY_VERIFY(!e);
+    }
+
+    // A row sent earlier without the marker is asked of the older sender:
+    // the path typed on the screen is the one started, and stored once it
+    // ran; its receipt shows under "Potwierdzenie:". The test mark stands
+    // instead of the server's name.
+    void theOlderSendersReceiptAndItsChangedPath()
+    {
+        wiersz(14, "");
+        // a folder of the earlier session, without posto's marker
+        QDir(m_tmp.filePath("eVAT/firma12/2016-03_0")).removeRecursively();
+        QDir().mkpath(m_tmp.filePath("eVAT/firma12/2016-03_0"));
+        UstawieniaTransmitera u = ustawienia("[eDeklaracjeTest]\r\nOdpowiedzWyslanyStatusKod=200\r\n"
+                                             "OdpowiedzUPOStatusKod=200\r\nOdpowiedzUPOStatusOpis=Przyjeto\r\n");
+        u.lokalizacjaEdek = QStringLiteral("C:\\Vendaris\\edek.exe");
+        u.test = true;
+        QStringList zapisane;
+        u.zapiszLokalizacjeEdek = [&zapisane](const QString &s) -> Wynik<> {
+            zapisane << s;
+            return {};
+        };
+        auto *e = new TForm_eVAT(nullptr, *m_f, Rodzaj::vat7, 9, QString(), u);
+        e->pokaz(nullptr);
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->Label_test->text(), QStringLiteral("*** TEST ***"));
+        QCOMPARE(e->FilenameEdit_edek->text(), QStringLiteral("C:\\Vendaris\\edek.exe"));
+        QVERIFY(!e->RB_xml->isEnabled());
+        e->FilenameEdit_edek->setText(u'"' + m_tmp.filePath("posto") + u'"');
+        QTest::mouseClick(e->Button_run, Qt::LeftButton);
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny e-Deklaracje został zakończony."));
+        QCOMPARE(zapisane, QStringList{m_tmp.filePath("posto")});
+        QVERIFY(e->Label_odp_potw->isVisible());
+        QCOMPARE(e->Label_odp_wys->text(), QStringLiteral("Status wysyłki:200 / "));
+        QCOMPARE(e->Memo_odp->toPlainText(), QStringLiteral("Kod odpowiedzi: 200\nPrzyjeto"));
+        // the test gateway confirms nothing
+        QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 14);
+        QTest::keyClick(e, Qt::Key_Escape);
     }
 
     void aRowNotSavedCannotRunAndAFailedCheckShowsInRed()

@@ -205,6 +205,24 @@ private slots:
         QCOMPARE(m_dm->stos_poziom, int8_t(-1));
     }
 
+    // The window can go with screens still docked (the program ending over
+    // them): they go while the window is whole, each closing counted off.
+    void windowGoesWithScreensDocked()
+    {
+        poStarcie();
+        QList<QPointer<QWidget>> ekrany;
+        for (int i = 0; i < 3; ++i) {
+            QWidget *w = ekran(QStringLiteral("Ekran %1").arg(i), true);
+            ekrany << w;
+            m_dm->pokaz_forme_na_main_panelu(w, m_okno->Panel_login);
+        }
+        QCOMPARE(m_dm->stos_poziom, int8_t(2));
+        m_okno.reset();
+        for (const auto &e : ekrany)
+            QVERIFY(!e);
+        QCOMPARE(m_dm->stos_poziom, int8_t(-1));
+    }
+
     // The program wires the book before the login enables the window; a firm
     // opened at the start (no screen docked and closed since) gets the book
     // by its button and by F5 all the same.

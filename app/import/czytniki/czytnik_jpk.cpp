@@ -16,14 +16,18 @@
 #include <schemacheck.h>
 #include <xmlbinding.h>
 
+#include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
 #include <QDate>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 
+#include <cstring>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace vimo::import {
 
@@ -97,16 +101,26 @@ struct DaneJpk
 };
 
 template <class Lista>
-void zbierz(const Lista &l, std::vector<Pola> &do_)
+void zbierz(const Lista &l, std::vector<Pola> &do_, Nazwy &nazwy, bool (*bierz)(const char *) = nullptr)
 {
     const int n = l.Count();
     do_.reserve(n);
     for (int i = 0; i < n; ++i)
-        do_.push_back(pola(l.Items(i)));
+        do_.push_back(pola(l.Items(i), nazwy, bierz));
 }
 
+// What the purchases side needs of a sales row: its number and amounts,
+// to find the self-assessed sale of a purchase.
+bool doDopasowania(const char *nazwa)
+{
+    return (nazwa[0] == 'K' && nazwa[1] == '_') || std::strcmp(nazwa, "DowodSprzedazy") == 0;
+}
+
+// `zakupy`: the purchase rows are wanted (the purchases side; the sales
+// side reads only the sales rows, the purchases side the purchase rows and
+// of the sales rows what the matching needs).
 template <class Root>
-DaneJpk daneV7(Root r)
+DaneJpk daneV7(Root r, bool zakupy)
 {
     DaneJpk d;
     if (!r.HasNaglowek())
@@ -114,21 +128,25 @@ DaneJpk daneV7(Root r)
     d.naglowek = pola(r.Naglowek());
     if (r.HasEwidencja()) {
         auto ew = r.Ewidencja();
-        zbierz(ew.SprzedazWiersz(), d.sprzedaz);
-        zbierz(ew.ZakupWiersz(), d.zakup);
+        Nazwy nazwy;
+        zbierz(ew.SprzedazWiersz(), d.sprzedaz, nazwy, zakupy ? doDopasowania : nullptr);
+        if (zakupy)
+            zbierz(ew.ZakupWiersz(), d.zakup, nazwy);
     }
     return d;
 }
 
 template <class Root>
-DaneJpk daneVat(Root r)
+DaneJpk daneVat(Root r, bool zakupy)
 {
     DaneJpk d;
     if (!r.HasNaglowek())
         throw std::runtime_error("Node \"Naglowek\" not found");
     d.naglowek = pola(r.Naglowek());
-    zbierz(r.SprzedazWiersz(), d.sprzedaz);
-    zbierz(r.ZakupWiersz(), d.zakup);
+    Nazwy nazwy;
+    zbierz(r.SprzedazWiersz(), d.sprzedaz, nazwy, zakupy ? doDopasowania : nullptr);
+    if (zakupy)
+        zbierz(r.ZakupWiersz(), d.zakup, nazwy);
     return d;
 }
 
@@ -139,7 +157,8 @@ DaneJpk daneFa(Root r)
     if (!r.HasNaglowek())
         throw std::runtime_error("Node \"Naglowek\" not found");
     d.naglowek = pola(r.Naglowek());
-    zbierz(r.Faktura(), d.sprzedaz);
+    Nazwy nazwy;
+    zbierz(r.Faktura(), d.sprzedaz, nazwy);
     if constexpr (requires { r.HasStawkiPodatku(); }) {
         if (r.HasStawkiPodatku())
             d.stawki = pola(r.StawkiPodatku());
@@ -147,20 +166,20 @@ DaneJpk daneFa(Root r)
     return d;
 }
 
-DaneJpk daneDokumentu(xb::XmlDocument &doc, const QString &k)
+DaneJpk daneDokumentu(xb::XmlDocument &doc, const QString &k, bool zakupy)
 {
     if (k == u"V2")
-        return daneVat(Schemat_JPK_VAT2_v10::GetJPK(doc));
+        return daneVat(Schemat_JPK_VAT2_v10::GetJPK(doc), zakupy);
     if (k == u"V3")
-        return daneVat(Schemat_JPK_VAT3_v11::GetJPK(doc));
+        return daneVat(Schemat_JPK_VAT3_v11::GetJPK(doc), zakupy);
     if (k == u"JM1")
-        return daneV7(Schemat_JPK_V7M1_v10::GetJPK(doc));
+        return daneV7(Schemat_JPK_V7M1_v10::GetJPK(doc), zakupy);
     if (k == u"JK1")
-        return daneV7(Schemat_JPK_V7K1_v10::GetJPK(doc));
+        return daneV7(Schemat_JPK_V7K1_v10::GetJPK(doc), zakupy);
     if (k == u"JM2")
-        return daneV7(Schemat_JPK_V7M2_v10B::GetJPK(doc));
+        return daneV7(Schemat_JPK_V7M2_v10B::GetJPK(doc), zakupy);
     if (k == u"JK2")
-        return daneV7(Schemat_JPK_V7K2_v10B::GetJPK(doc));
+        return daneV7(Schemat_JPK_V7K2_v10B::GetJPK(doc), zakupy);
     if (k == u"F1")
         return daneFa(Schemat_JPK_FA1_v10::GetJPK(doc));
     if (k == u"F2")
@@ -177,6 +196,8 @@ DaneJpk daneDokumentu(xb::XmlDocument &doc, const QString &k)
 // The version 2 rule of JPK_V7: the digits as year, month and day, else empty.
 TDate dataV2(const QString &t)
 {
+    if (t.isEmpty())
+        return TDate();
     if (const auto d = data(t))
         return *d;
     return Tdm::stod(t);
@@ -251,6 +272,11 @@ public:
 
     TabelaImportu czytaj()
     {
+        // Room for two rows a document: a register's table grows to tens of
+        // thousands of rows, and each doubling would copy them and touch
+        // fresh memory; room reserved and not used is never touched.
+        const size_t dokumenty = m_u.wariant == 0 ? m_d.zakup.size() : m_d.sprzedaz.size();
+        m_t.wiersze().reserve(2 * dokumenty);
         if (m_k.startsWith(u'F'))
             czytajFa();
         else if (m_k.startsWith(u'V'))
@@ -513,12 +539,15 @@ private:
             w.adres = z[QLatin1String("AdresDostawcy")].left(50);
         w.nip = z[QLatin1String("NrDostawcy")].trimmed().left(15);
         if (v7 && m_u.importuj_gtu) {
-            const QStringList kolumny = kolumnyZnacznikow(0);
+            if (m_kolumnyZakupu.isEmpty())
+                for (const QString &k : kolumnyZnacznikow(0))
+                    m_kolumnyZakupu.insert(k);
             for (const auto &[nazwa, wart] : z.el) {
-                const QString n = nazwa.trimmed().toUpper();
+                const Rola &r = rola(nazwa, [this](Rola &x) { x.kolumna = m_kolumnyZakupu.contains(x.n); });
+                const QString &n = r.n;
                 if (n == u"MPP")
                     w.mpp = liczba(wart, nazwa);
-                else if (kolumny.contains(n))
+                else if (r.kolumna)
                     w.znaczniki[n] = liczba(wart, nazwa);
                 if (n == u"DOKUMENTZAKUPU") {
                     const QString v = wart.trimmed().toUpper();
@@ -628,8 +657,11 @@ private:
 
     void czytajSprzedazV7()
     {
-        const QStringList gtu = kolumnyZnacznikow(1).mid(0, 13);
-        const QStringList proc = procedury();
+        QSet<QString> znaczniki;
+        for (const QString &k : kolumnyZnacznikow(1).mid(0, 13))
+            znaczniki.insert(k);
+        for (const QString &k : procedury())
+            znaczniki.insert(k);
         for (const Pola &s : m_d.sprzedaz) {
             const TDate dDok = dataSprzedazy(s);
             if (!wPrzedziale(dDok) && !m_podPierwszym)
@@ -659,12 +691,16 @@ private:
             bool fp = false;
             if (m_u.importuj_gtu) {
                 for (const auto &[nazwa, wart] : s.el) {
-                    const QString n = nazwa.trimmed().toUpper();
-                    if (gtu.contains(n) || proc.contains(n)) {
+                    const Rola &r = rola(nazwa, [&](Rola &x) {
+                        x.znacznik = znaczniki.contains(x.n);
+                        x.kolumna = m_t.maKolumne(x.n);
+                    });
+                    const QString &n = r.n;
+                    if (r.znacznik) {
                         const int v = liczba(wart, nazwa);
                         if (n == u"MPP")
                             w.mpp = v;
-                        else if (m_t.maKolumne(n))
+                        else if (r.kolumna)
                             w.znaczniki[n] = v;
                     }
                     if (n == u"TYPDOKUMENTU") {
@@ -718,6 +754,33 @@ private:
     int m_ordinal = 0;
     bool m_podPierwszym = false;
     QHash<QString, std::vector<int>> m_indeks;
+    QSet<QString> m_kolumnyZakupu;
+
+    // What an element of a row is to the marker columns: its name trimmed
+    // and in upper case, a marker or procedure, a column of the table.
+    struct Rola
+    {
+        QString n;
+        bool znacznik = false;
+        bool kolumna = false;
+    };
+    // Worked out once per name. The key is the name's shared text: the rows
+    // share one text per name and hold it while the reader lives, so no
+    // other name can come to stand at its address. One reader reads one side.
+    std::unordered_map<const void *, Rola> m_role;
+
+    template <class Ustal>
+    const Rola &rola(const QString &nazwa, Ustal ustal)
+    {
+        auto it = m_role.find(nazwa.constData());
+        if (it == m_role.end()) {
+            Rola r;
+            r.n = nazwa.trimmed().toUpper();
+            ustal(r);
+            it = m_role.emplace(nazwa.constData(), std::move(r)).first;
+        }
+        return it->second;
+    }
 };
 
 } // namespace
@@ -803,21 +866,41 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
     return Blad{kNieoczekiwane};
 }
 
+namespace {
+
+// The first publication's namespace read as the current one: the
+// declarations of the tree change, every element and attribute under them
+// follows.
+void przemianujNs(xmlNodePtr n, const char *z, const char *na)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next)
+            if (ns->href && xmlStrEqual(ns->href, BAD_CAST z)) {
+                xmlFree(const_cast<xmlChar *>(ns->href));
+                ns->href = xmlStrdup(BAD_CAST na);
+            }
+        przemianujNs(n->children, z, na);
+    }
+}
+
+} // namespace
+
 Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
     if (!k)
         return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
-    QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!QFile(plik).open(QIODevice::ReadOnly))
         return Blad{QStringLiteral("Brak wskazanego pliku")};
-    std::string tekst = f.readAll().toStdString();
-    f.close();
     return naKrawedzi([&]() -> Wynik<std::shared_ptr<xb::XmlDocument>> {
         xb::DocOptions o;
         o.nodeAutoCreate = false;
-        // Well-formedness first: the parser's reason names the line.
-        auto doc = xb::XmlDocument::loadText(tekst, o);
+        // Well-formedness first: the parser's reason names the line. The
+        // parser reads the file itself, so a large register is held once,
+        // as its tree, and the schema check walks that same tree.
+        std::shared_ptr<xb::XmlDocument> doc = xb::XmlDocument::loadFile(QFile::encodeName(plik).toStdString(), o);
         if (!doc->hasDocumentElement())
             return Blad{QStringLiteral("Wskazany plik jest pusty")};
         const std::string ns = doc->documentElement().namespaceURI();
@@ -825,20 +908,14 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
         const std::string katalog = xb::testSchemaDir();
         const char *schemat = dawny ? k->dawnySchemat : k->unit->schema;
         if (xb::schemaUnavailable(katalog, schemat).empty()) {
-            const std::string bledy = xb::validateAgainstSchema(tekst, katalog, schemat);
+            const std::string bledy = xb::validateDocument(*doc, katalog, schemat);
             if (!bledy.empty())
                 return Blad{QString::fromStdString(bledy).trimmed()};
         }
-        if (dawny) {
-            // The same structure under the current namespace: only the
-            // declarations in memory change.
-            const std::string z = std::string("\"") + k->dawnyNs + '"';
-            const std::string na = std::string("\"") + k->unit->ns + '"';
-            for (size_t p = tekst.find(z); p != std::string::npos; p = tekst.find(z, p + na.size()))
-                tekst.replace(p, z.size(), na);
-            doc = xb::XmlDocument::loadText(tekst, o);
-        }
-        return std::shared_ptr<xb::XmlDocument>(std::move(doc));
+        // The same structure under the current namespace, in memory only.
+        if (dawny)
+            przemianujNs(doc->libxmlTree()->children, k->dawnyNs, k->unit->ns);
+        return doc;
     });
 }
 
@@ -846,7 +923,7 @@ Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, cons
                                const PytaniaJpk &p)
 {
     return naKrawedzi([&] {
-        const DaneJpk d = daneDokumentu(doc, rodzaj);
+        const DaneJpk d = daneDokumentu(doc, rodzaj, u.wariant == 0);
         return Czytnik(d, rodzaj, u, p).czytaj();
     });
 }

@@ -11,6 +11,9 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,24 +42,72 @@ struct Pola
     Money kwota(QLatin1String nazwa) const { return Tdm::stc((*this)[nazwa]); }
 };
 
-inline Pola pola(const xb::Node &n)
+// The element names of a document, each held once: a register repeats a
+// dozen names over all its rows, and the rows share them.
+class Nazwy
+{
+public:
+    const QString &operator()(std::string_view nazwa)
+    {
+        auto it = m_nazwy.find(nazwa);
+        if (it == m_nazwy.end())
+            it = m_nazwy.emplace(std::string(nazwa), QString::fromUtf8(nazwa.data(), qsizetype(nazwa.size()))).first;
+        return it->second;
+    }
+
+private:
+    struct Skrot
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Skrot, std::equal_to<>> m_nazwy;
+};
+
+// `bierz`, when given, picks the elements that are wanted by name.
+inline Pola pola(const xb::Node &n, Nazwy &nazwy, bool (*bierz)(const char *nazwa) = nullptr)
 {
     Pola p;
-    const int ile = n.childCount();
-    p.el.reserve(ile / 2 + 1);
-    for (int i = 0; i < ile; ++i) {
-        const xb::Node c = n.childAt(i);
-        if (c.isElement())
-            p.el.emplace_back(QString::fromStdString(c.localName()), QString::fromStdString(c.text()));
-    }
+    // A loaded row holds its layout text between the elements.
+    p.el.reserve(n.childCount() / 2 + 1);
+    n.readChildTexts([&](const char *nazwa, const char *tekst) {
+        if (!bierz || bierz(nazwa))
+            p.el.emplace_back(nazwy(nazwa), QString::fromUtf8(tekst));
+    });
     return p;
+}
+
+inline Pola pola(const xb::Node &n)
+{
+    Nazwy nazwy;
+    return pola(n, nazwy);
+}
+
+// "dd.MM.yyyy" read as strictly as QDate::fromString reads it (two, two and
+// four digits, a real day), without its general parser: that one looks the
+// time zone up on every call, and a register asks for a date per row.
+inline QDate dataDMR(const QString &s)
+{
+    if (s.size() != 10 || s[2] != u'.' || s[5] != u'.')
+        return {};
+    int v[10] = {};
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+        if (s[i] < u'0' || s[i] > u'9')
+            return {};
+        v[i] = s[i].unicode() - u'0';
+    }
+    return QDate(v[6] * 1000 + v[7] * 100 + v[8] * 10 + v[9], v[3] * 10 + v[4], v[0] * 10 + v[1]);
 }
 
 inline std::optional<TDate> data(const QString &t)
 {
+    // An absent element (an optional date) reads as no date without the
+    // cleaning below, which gives none for it either.
+    if (t.isEmpty())
+        return std::nullopt;
     QDate q = QDate::fromString(t.trimmed(), Qt::ISODate);
     if (!q.isValid())
-        q = QDate::fromString(Tdm::stringdaty(t), QStringLiteral("dd.MM.yyyy"));
+        q = dataDMR(Tdm::stringdaty(t));
     if (!q.isValid())
         return std::nullopt;
     return TDate::fromQDate(q);

@@ -23,7 +23,6 @@
 #include <QScopeGuard>
 
 using vimo::dialogi::podaj_lokalizacje;
-using vimo::dialogi::wNawiasach;
 
 namespace vimo::import {
 
@@ -47,7 +46,7 @@ PytaniaJpk pytaniaEkranu(QWidget *owner)
 // A file the user named but that is gone by now is not read at all.
 bool brakPliku(Tdm &d, QWidget *owner, const QString &plik)
 {
-    if (QFileInfo::exists(plik))
+    if (QFileInfo(plik).isFile())
         return false;
     d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Brak wskazanego pliku"), QString(), clYellow, clBlack);
     return true;
@@ -77,6 +76,17 @@ UstawieniaJpk ustawieniaOdczytu(const TForm_imp_UB &s, int od, int do_, int wari
     u.wariant = wariant;
     u.importuj_gtu = s.importuj_gtu;
     return u;
+}
+
+// The grid key names the saved layout; the catalogue code picks the columns
+// of purchases or sales, and of the JPK markers when they are imported.
+void ustawKolumny(TForm_imp_UB &s, const QString &klucz, const QString &rodzaj, int wariant)
+{
+    s.ustawKolumny(klucz + (klucz == QLatin1String("IMP_UB") || klucz == QLatin1String("IMP_XML")
+                                ? QString()
+                                : wariant == 0 ? QStringLiteral("_Z") : QStringLiteral("_S")),
+                   QStringLiteral("IMPUB") + rodzaj + (wariant == 0 ? QStringLiteral("-Z") : QStringLiteral("-S"))
+                       + (s.importuj_gtu ? QStringLiteral("-G") : QString()));
 }
 
 bool pokazDoKsiegowania(TForm_imp_UB &s)
@@ -109,8 +119,11 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
                      clRed, clBlack);
         return false;
     }
-    if (!t->wiersze().empty())
+    if (!t->wiersze().empty()) {
         s.ustawTabele(*t);
+        ustawKolumny(s, rodzaj.startsWith(u'J') ? QStringLiteral("IMP_V7") : QStringLiteral("IMP_JPK"),
+                     wariant == 0 ? QStringLiteral("JPKZ") : QStringLiteral("JPKS"), wariant);
+    }
     return pokazDoKsiegowania(s);
 }
 
@@ -139,6 +152,7 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
             d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow,
                          clBlack);
         s.ustawTabele(t->tabela);
+        ustawKolumny(s, QStringLiteral("IMP_XML"), QString(), wariant);
     }
     return pokazDoKsiegowania(s);
 }
@@ -181,8 +195,10 @@ bool import_z_bazy(QWidget *owner, const rdanebazy &zrodlo, int od, int do_, int
                      wNawiasach(t.blad()), clRed, clBlack);
         return false;
     }
-    if (!t->wiersze().empty())
+    if (!t->wiersze().empty()) {
         s.ustawTabele(*t);
+        ustawKolumny(s, QStringLiteral("IMP_UB"), QString(), wariant);
+    }
     return pokazDoKsiegowania(s);
 }
 
@@ -213,16 +229,19 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
     const int wynik = podaj_zakres_importu(owner, od, do_, minday, xml ? kZrodloPlik : kZrodloJpk, ryczalt);
     if (wynik & kAnulowano)
         return false;
+    // The file edit, whose browse button picks a file, starts at the
+    // settings' place; a blank one still shows.
+    const QString domyslny = xml ? zrodlo.plik : zrodlo.plik_jpk;
     dialogi::rfolder f;
-    if (xml)
-        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik XML z dokumentami do importu "), zrodlo.plik, QString(), f);
-    else
-        podaj_lokalizacje(owner, QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), zrodlo.plik_jpk,
-                          QString(), f);
+    podaj_lokalizacje(owner,
+                      xml ? QStringLiteral("Wskaż plik XML z dokumentami do importu ")
+                          : QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "),
+                      QString(), domyslny.isEmpty() ? QStringLiteral(" ") : domyslny, f);
     if (!f.ok)
         return false;
     const QString plik = QFileInfo(f.plik).isAbsolute() ? f.plik : QDir(f.folder).filePath(f.plik);
-    if (!QFileInfo::exists(plik)) {
+    // The folder it started in, confirmed as it stood, names no file either.
+    if (!QFileInfo(plik).isFile()) {
         d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Brak wskazanego pliku"), QString(),
                      clMoneyGreen, clBlack);
         return false;

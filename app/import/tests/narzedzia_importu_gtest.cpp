@@ -126,3 +126,105 @@ TEST(NarzedziaImportuTest, OnlyRowsWithoutAnAddressAndWithAPolishNipAreLookedUp)
 }
 
 } // namespace
+
+namespace {
+
+// Holds the marker year for one test and puts the previous one back.
+struct RokZnacznikow
+{
+    int poprzedni;
+    explicit RokZnacznikow(int rok) : poprzedni(jpk::setJpkAttrYear(rok)) {}
+    ~RokZnacznikow() { jpk::setJpkAttrYear(poprzedni); }
+};
+
+// A sale of two buckets with GTU_06, RO and a source's SW (a marker the
+// tables of 2024 no longer have).
+TabelaImportu sprzedazZnacznikow()
+{
+    TabelaImportu t(RodzajeKolumn{1, 1});
+    WierszImportu w;
+    w.id_ub = 1;
+    w.dokument = QStringLiteral("FS/1");
+    w.data = TDate::fromYmd(2024, 3, 5);
+    for (const QString &s : kolumnyZnacznikow(1))
+        w.znaczniki[s] = 0;
+    w.znaczniki[QStringLiteral("GTU_06")] = 1;
+    w.znaczniki[QStringLiteral("RO")] = 1;
+    w.znaczniki[QStringLiteral("SW")] = 1;
+    const TabelaImportu::Kubelek k[] = {{QStringLiteral("23.0"), zl("100"), zl("23")},
+                                        {QStringLiteral(" 8.0"), zl("10"), zl("0.80")}};
+    t.dodajDokument(w, k);
+    return t;
+}
+
+int znacznik(const WierszImportu &w, const char *s)
+{
+    const auto it = w.znaczniki.find(QLatin1String(s));
+    return it == w.znaczniki.end() ? -1 : it->second;
+}
+
+TEST(ZnacznikiEdycjiTest, TheDocumentsMarkersAreReadOnlyWhenImported)
+{
+    RokZnacznikow rok(2024);
+    TabelaImportu t = sprzedazZnacznikow();
+    EXPECT_FALSE(doEdycji(t, 1).znaczniki);
+    EXPECT_TRUE(doEdycji(t, 1).kolumnaFP);
+    // A continuation row shows its document's markers.
+    const EdycjaWiersza e = doEdycji(t, 1, true);
+    ASSERT_TRUE(e.znaczniki);
+    EXPECT_EQ(e.znaczniki->gtu, jpk::TGTUSet({jpk::TGtuID::GTU_06}));
+    EXPECT_EQ(e.znaczniki->procedury, jpk::TProcedureSet({jpk::TProcedureID::RO}));
+    EXPECT_FALSE(TabelaImportu(RodzajeKolumn{-1, -1}).maKolumne(QStringLiteral("FP")));
+
+    TabelaImportu z(RodzajeKolumn{0, 0});
+    WierszImportu w;
+    w.id_ub = 1;
+    w.mpp = 1;
+    w.znaczniki[QStringLiteral("MK")] = 1;
+    const TabelaImportu::Kubelek k[] = {{QStringLiteral("23.0"), zl("100"), zl("23")}};
+    z.dodajDokument(w, k);
+    const EdycjaWiersza ez = doEdycji(z, 0, true, true);
+    ASSERT_TRUE(ez.znaczniki);
+    // MPP lives in its own column and is read with the purchase markers.
+    EXPECT_EQ(ez.znaczniki->zakupy, jpk::TZakupySet({jpk::TProcedureID::MK, jpk::TProcedureID::MPP}));
+    EXPECT_FALSE(ez.kolumnaFP);
+}
+
+TEST(ZnacznikiEdycjiTest, AFirstRowsMarkersGoToEveryRowOfTheDocument)
+{
+    RokZnacznikow rok(2024);
+    TabelaImportu t = sprzedazZnacznikow();
+    EdycjaWiersza e = doEdycji(t, 0, true);
+    e.znaczniki->gtu = jpk::TGTUSet({jpk::TGtuID::GTU_01});
+    e.znaczniki->procedury = jpk::TProcedureSet({jpk::TProcedureID::FP, jpk::TProcedureID::TP});
+    zapiszEdycje(t, 0, e);
+    for (const WierszImportu &w : t.wiersze()) {
+        EXPECT_EQ(znacznik(w, "GTU_01"), 1);
+        EXPECT_EQ(znacznik(w, "GTU_06"), 0);
+        EXPECT_EQ(znacznik(w, "FP"), 1);
+        EXPECT_EQ(znacznik(w, "TP"), 1);
+        EXPECT_EQ(znacznik(w, "RO"), 0);
+        // Not a marker of 2024: as the source gave it.
+        EXPECT_EQ(znacznik(w, "SW"), 1);
+    }
+    // An edit of the continuation row leaves the document's markers alone.
+    EdycjaWiersza c = doEdycji(t, 1, true);
+    c.znaczniki->gtu = jpk::TGTUSet();
+    zapiszEdycje(t, 1, c);
+    EXPECT_EQ(znacznik(t.wiersze()[1], "GTU_01"), 1);
+}
+
+TEST(ZnacznikiEdycjiTest, AnEditWithoutMarkersTouchesNoMarkerColumn)
+{
+    RokZnacznikow rok(2024);
+    TabelaImportu t = sprzedazZnacznikow();
+    const auto przed = t.wiersze()[0].znaczniki;
+    EdycjaWiersza e = doEdycji(t, 0);
+    e.dokument = QStringLiteral("FS/1A");
+    zapiszEdycje(t, 0, e);
+    EXPECT_EQ(t.wiersze()[0].znaczniki, przed);
+    EXPECT_EQ(t.wiersze()[1].znaczniki, przed);
+    EXPECT_EQ(t.wiersze()[1].dokument, QStringLiteral("FS/1A - c.d."));
+}
+
+} // namespace

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableView>
+#include <dbgrid.h>
 #include <QTest>
 
 using namespace vimo;

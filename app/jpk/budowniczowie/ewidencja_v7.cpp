@@ -264,11 +264,14 @@ DokumentJpk ewidencjaV7(db::Connection &f, const OkresJpk &okres, const OpcjeEwi
 {
     if (o.wersja != 1 && o.wersja != 2)
         throw std::invalid_argument("JPK_V7: nieznana wersja " + std::to_string(o.wersja));
-    // A quarterly payer's file lives in the namespace of its own form.
+    // A quarterly payer's file lives in the namespace of its own form. The
+    // "etd" prefix names the shared types the form's schema imports (those
+    // of 11 March 2020 for the first form): the subject's prefixed elements
+    // of the whole file are checked in that namespace.
     if (o.wersja == 1)
         return o.podatnik_kwartalny
-                   ? buduj(&Schemat_JPK_V7K1_v10::GetJPK, kEtd2016, "JPK_V7K (1)", "1-2E", 1, f, okres, o, p)
-                   : buduj(&Schemat_JPK_V7M1_v10::GetJPK, kEtd2016, "JPK_V7M (1)", "1-2E", 1, f, okres, o, p);
+                   ? buduj(&Schemat_JPK_V7K1_v10::GetJPK, kEtd2020, "JPK_V7K (1)", "1-2E", 1, f, okres, o, p)
+                   : buduj(&Schemat_JPK_V7M1_v10::GetJPK, kEtd2020, "JPK_V7M (1)", "1-2E", 1, f, okres, o, p);
     return o.podatnik_kwartalny
                ? buduj(&Schemat_JPK_V7K2_v10B::GetJPK, kEtd2021, "JPK_V7K (2)", "1-0E", 2, f, okres, o, p)
                : buduj(&Schemat_JPK_V7M2_v10B::GetJPK, kEtd2021, "JPK_V7M (2)", "1-0E", 2, f, okres, o, p);

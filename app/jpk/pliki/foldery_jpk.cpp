@@ -17,6 +17,12 @@ QString folderWyslo(const QString &katalogProgramu, int firma)
     return katalogProgramu + QStringLiteral("/eJPK/firma") + QString::number(firma);
 }
 
+QString tytulWyslo(int firma)
+{
+    return QStringLiteral("Wyslo elektroniczny\n")
+           + QDir::toNativeSeparators(QStringLiteral("./eJPK/FIRMA") + QString::number(firma) + u'/');
+}
+
 std::vector<FolderJpk> listaFolderow(const QString &katalogProgramu, int firma, const QString &rodzaj)
 {
     const QString r = rodzaj.toUpper();
@@ -136,6 +142,18 @@ bool zapiszProgramStaregoNadawcy(const QString &sciezka)
     return Tdm::hasInstance()
            && Tdm::instance().konfiguracja_pisz(QStringLiteral("jpk"), QStringLiteral("plik_edek_") + nr_stacji_tekst,
                                                 sciezka);
+}
+
+QString stronaStaregoNadawcy()
+{
+    // No address is built in: the older sender's maker and page are the
+    // office's to set, and a guessed one would send the user astray.
+    const QString brak = QStringLiteral("Brak adresu strony programu w ustawieniach");
+    if (!Tdm::hasInstance())
+        return brak;
+    const QString adres =
+        Tdm::instance().konfiguracja_czytaj(QStringLiteral("jpk"), QStringLiteral("strona_edek"), QString()).trimmed();
+    return adres.isEmpty() ? brak : adres;
 }
 
 } // namespace vimo::jpk

@@ -17,6 +17,9 @@
 namespace vimo::jpk {
 
 QString folderWyslo(const QString &katalogProgramu, int firma);
+// The manager's title: "Wyslo elektroniczny" and, on the next line, the
+// firm's folder relative to the program's, as the user knows it.
+QString tytulWyslo(int firma);
 
 struct FolderJpk
 {
@@ -53,5 +56,8 @@ QStringList argumentyStaregoNadawcy(bool test, const QString &folder);
 // Where it lives: the setting "jpk" / "plik_edek_" + station (empty: none).
 QString programStaregoNadawcy();
 bool zapiszProgramStaregoNadawcy(const QString &sciezka);
+// Where the older sender is to be downloaded from: the setting "jpk" /
+// "strona_edek".
+QString stronaStaregoNadawcy();
 
 } // namespace vimo::jpk

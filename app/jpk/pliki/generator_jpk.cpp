@@ -98,6 +98,18 @@ PodsumowanieJpk podsumowanieGeneratora(const QString &xml)
     return p;
 }
 
+QString pozycjaKsiegi(const raktywna_ksiega &k)
+{
+    return k.nazwa.leftJustified(100, u' ', true) + QString::number(k.id_ks);
+}
+
+int ksiegaZPozycji(const QString &pozycja)
+{
+    bool ok = false;
+    const int id = pozycja.mid(100, 10).trimmed().toInt(&ok);
+    return ok ? id : -1;
+}
+
 Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, const ZlecenieJpk &z,
                                   const QString &folderTemp, const HakiGeneratora &haki, const QDateTime &teraz)
 {

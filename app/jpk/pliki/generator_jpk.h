@@ -72,6 +72,13 @@ struct PodsumowanieJpk
 };
 PodsumowanieJpk podsumowanieGeneratora(const QString &xml);
 
+// An item of the form's book choice: the book's name padded with blanks to
+// 100 characters (a longer one cut there, so the id keeps its place), then
+// its id; and the id read back from characters 101 to 110 (-1 when the text
+// holds none).
+QString pozycjaKsiegi(const raktywna_ksiega &k);
+int ksiegaZPozycji(const QString &pozycja);
+
 Wynik<WygenerowanyJpk> generujJpk(db::Connection &f, const rdanefirmy &firma, const ZlecenieJpk &z,
                                   const QString &folderTemp, const HakiGeneratora &haki = {},
                                   const QDateTime &teraz = QDateTime::currentDateTime());

@@ -2,6 +2,8 @@
 
 #include <tdm.h>
 
+#include <vimo/db/db.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -129,35 +131,58 @@ TForm_stru_jpk::TForm_stru_jpk(QWidget *owner, db::Connection &f, int rok) : VDi
     connect(Button_OK, &QPushButton::clicked, this, &TForm_stru_jpk::Button_OKClick);
 }
 
+ProporcjeJpk ustalProporcje(db::Connection &f, int rok, int idv7)
+{
+    ProporcjeJpk p;
+    const refekt s = Tdm::get_strukture(f, rok);
+    if (s.ok)
+        p.zPoprzedniegoRoku = s.id;
+    else
+        p.komunikat1 = (s.text.startsWith(u'[') ? QStringLiteral("BŁĄD: ") : QStringLiteral("Komunikat: ")) + s.text
+                       + QStringLiteral("\nUstalenie struktury niemożliwe");
+    if (idv7 <= 0) {
+        p.komunikat2 = QStringLiteral("Komunikat: Brak deklaracji VAT-7\rdla pobrania danych");
+        return p;
+    }
+    try {
+        // a row never saved holds no percentage: that is not 0 %
+        const db::Value v = f.queryValue("SELECT proc FROM vat7 WHERE id=:x_id", db::Params{{"x_id", idv7}});
+        if (!v.isNull())
+            p.zDeklaracji = v.toInt();
+    } catch (const db::DbError &) {
+    }
+    if (!p.zDeklaracji)
+        p.komunikat2 = QStringLiteral("BŁĄD: nie udało się pobrać wartości z deklaracji VAT-7");
+    return p;
+}
+
 bool TForm_stru_jpk::ustal_proporcje()
 {
+    const bool czekaj = Tdm::hasInstance();
+    if (czekaj)
+        dm().czekaj(true);
     setEnabled(false);
-    const refekt s = Tdm::get_strukture(m_f, m_rok);
+    ProporcjeJpk p;
+    try {
+        p = ustalProporcje(m_f, m_rok, idv7);
+    } catch (...) {
+        setEnabled(true);
+        if (czekaj)
+            dm().czekaj(false);
+        throw;
+    }
     setEnabled(true);
-    std::optional<int> z1, z2;
-    if (s.ok) {
-        z1 = s.id;
-        Label_p1->setText(QString::number(s.id));
-    } else {
-        Label_p1->setText(QStringLiteral("?"));
-        Label_komunikat_1->setText((s.text.startsWith(u'[') ? QStringLiteral("BŁĄD: ") : QStringLiteral("Komunikat: "))
-                                   + s.text + QStringLiteral("\nUstalenie struktury niemożliwe"));
-        Label_komunikat_1->show();
-    }
-    if (idv7 <= 0) {
-        Label_p2->setText(QStringLiteral("?"));
-        Label_komunikat_2->setText(QStringLiteral("Komunikat: Brak deklaracji VAT-7\rdla pobrania danych"));
-        Label_komunikat_2->show();
-    } else if (const refekt v = Tdm::get_v7_numvalue(m_f, idv7, QStringLiteral("proc")); v.ok) {
-        z2 = v.id;
-        Label_p2->setText(QString::number(v.id));
-    } else {
-        Label_p2->setText(QStringLiteral("?"));
-        Label_komunikat_2->setText(QStringLiteral("BŁĄD: nie udało się pobrać wartości z deklaracji VAT-7"));
-        Label_komunikat_2->show();
-    }
-    VE_proc->setValue(z2 ? *z2 : z1 ? *z1 : 100);
-    return z1 || z2;
+    if (czekaj)
+        dm().czekaj(false);
+    auto pokaz = [](QLabel *wartosc, QLabel *komunikat, const std::optional<int> &z, const QString &tekst) {
+        wartosc->setText(z ? QString::number(*z) : QStringLiteral("?"));
+        komunikat->setText(tekst);
+        komunikat->setVisible(!z);
+    };
+    pokaz(Label_p1, Label_komunikat_1, p.zPoprzedniegoRoku, p.komunikat1);
+    pokaz(Label_p2, Label_komunikat_2, p.zDeklaracji, p.komunikat2);
+    VE_proc->setValue(p.proponowana());
+    return p.zPoprzedniegoRoku || p.zDeklaracji;
 }
 
 void TForm_stru_jpk::showEvent(QShowEvent *e)

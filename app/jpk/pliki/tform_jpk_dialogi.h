@@ -15,9 +15,25 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
+#include <QString>
+
+#include <optional>
+
 namespace vimo::db { class Connection; }
 
 namespace vimo::jpk {
+
+// What the sales-structure dialog offers: the work year's structure from
+// the previous year's sales and the percentage of declaration `idv7`, each
+// with the message the dialog shows when it could not be had.
+struct ProporcjeJpk
+{
+    std::optional<int> zPoprzedniegoRoku, zDeklaracji;
+    QString komunikat1, komunikat2;
+    // The declaration's, else the previous year's, else 100.
+    int proponowana() const { return zDeklaracji ? *zDeklaracji : zPoprzedniegoRoku ? *zPoprzedniegoRoku : 100; }
+};
+ProporcjeJpk ustalProporcje(db::Connection &f, int rok, int idv7);
 
 class TForm_JPK_wer : public dialogi::VDialog
 {

@@ -6,6 +6,8 @@
 #include "tform_jpk.h"
 #include "tform_jpk_dialogi.h"
 
+#include <dbgrid.h>
+#include <katalog_kolumn.h>
 #include <kolory.h>
 #include <lokalizacja.h>
 #include <pokaz_bledu.h>
@@ -17,6 +19,7 @@
 #include <tform_mce.h>
 #include <tform_info.h>
 #include <tform_taknie.h>
+#include <ustawgrid.h>
 
 #include <vimo/db/db.h>
 
@@ -24,15 +27,14 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
+using vimo::dialogi::EkranDokowany;
 using vimo::dialogi::podaj_lokalizacje;
 using vimo::dialogi::podaj_miesiac;
 using vimo::dialogi::podaj_zakres_miesiecy;
@@ -60,8 +62,29 @@ QPushButton *przyciskEkranu(QWidget *rodzic, QLayout *l, const QString &tekst)
 
 } // namespace
 
+void zaladujListeJpk(dane::ClientDataSet &cds, const std::vector<WersjaJpk> &wersje)
+{
+    using dane::TFieldType;
+    const auto tekst = [](const char *nazwa, int rozmiar) {
+        return dane::TFieldDef{nazwa, TFieldType::ftWideString, rozmiar};
+    };
+    const auto liczba = [](const char *nazwa) { return dane::TFieldDef{nazwa, TFieldType::ftInteger}; };
+    std::vector<dane::TFieldDef> pola = {liczba("CEL"),        tekst("CEL_TEXT", 20),   liczba("STATUS"),
+                                          tekst("STATUS_TEXT", 30), tekst("OPIS", 60),     tekst("KTO", 5),
+                                          tekst("KIEDY", 20),   tekst("KIEDY_EDEK", 20), tekst("VERDEKL", 10),
+                                          tekst("EDEKLAR", 50), liczba("VERQX"),         liczba("ID")};
+    std::vector<std::vector<db::Value>> wiersze;
+    wiersze.reserve(wersje.size());
+    const auto u8 = [](const QString &t) { return db::Value(t.toStdString()); };
+    for (const WersjaJpk &w : wersje)
+        wiersze.push_back({db::Value(w.cel), u8(w.celText()), db::Value(w.status), u8(w.statusText()), u8(w.opis),
+                           u8(w.kto), u8(w.kiedy), u8(w.kiedy_edek), u8(QString::number(w.verdekl)),
+                           u8(w.eDeklar()), db::Value(w.verkp), db::Value(w.id)});
+    cds.load(std::move(pola), std::move(wiersze));
+}
+
 TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &plik, int id_vat7)
-    : dialogi::EkranDokowany(owner), m_f(f), m_plik(plik), m_idVat7(id_vat7)
+    : EkranDokowany(owner), m_f(f), m_plik(plik), m_idVat7(id_vat7)
 {
     setObjectName(QStringLiteral("TForm_JPK_v2"));
     setWindowTitle(QStringLiteral("JPK_") + rodzajJpk(plik.rodzaj));
@@ -79,15 +102,11 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     Label_last = new QLabel(this);
     l->addWidget(Label_okres);
     l->addWidget(Label_last);
-    Grid = new QTableWidget(this);
-    Grid->setColumnCount(7);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Cel"), QStringLiteral("Status"), QStringLiteral("Data zapisania"),
-                                     QStringLiteral("Opis"), QStringLiteral("e-Wyslo"), QStringLiteral("Data wyslo"),
-                                     QStringLiteral("Ver.")});
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    Grid = new grids::TJvDBGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setReadOnly(true);
+    Grid->setDataSet(&CDS);
+    Grid->installEventFilter(this);
     l->addWidget(Grid, 1);
     Panel_przeglad = new QWidget(this);
     Panel_przeglad->setMinimumHeight(6 * 25 + 20);
@@ -108,13 +127,28 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_JPK_v2::Button_zapiszClick);
     connect(Button_esc, &QPushButton::clicked, this, &TForm_JPK_v2::Button_escClick);
     connect(Button_old, &QPushButton::clicked, this, &TForm_JPK_v2::Button_oldClick);
-    connect(Grid, &QTableWidget::currentCellChanged, this, [this] { ustawPrzyciski(); });
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, [this] {
+    CDS.afterScroll = [this](dane::ClientDataSet &) { ustawPrzyciski(); };
+    Grid->OnDblClick = [this](grids::TJvDBGrid &) {
         if (Button_view->isEnabled())
             Button_viewClick();
         else if (Button_F4->isEnabled())
             Button_F4Click();
-    });
+    };
+}
+
+TForm_JPK_v2::~TForm_JPK_v2()
+{
+    CDS.afterScroll = nullptr;
+    Grid->OnDblClick = nullptr;
+    Grid->setDataSet(nullptr);
+}
+
+void TForm_JPK_v2::naOstatniaZapisana()
+{
+    CDS.last();
+    if (CDS.recordCount() > 1)
+        CDS.prior();
+    ustawPrzyciski();
 }
 
 void TForm_JPK_v2::FormShow()
@@ -126,10 +160,9 @@ void TForm_JPK_v2::FormShow()
         Label_last->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
     odswiez(0);
     pokazPrzeglad();
-    // the latest stored version: the row before the empty one
-    if (Grid->rowCount() > 1)
-        Grid->selectRow(Grid->rowCount() - 2);
-    ustawPrzyciski();
+    naOstatniaZapisana();
+    Grid->Hint = QStringLiteral("JPK2");
+    grids::ustawgrid(*Grid, grids::ustaw_nagl(QStringLiteral("JPK2")), QStringLiteral("M"));
     Grid->setFocus();
     QTimer::singleShot(50, this, &TForm_JPK_v2::migruj);
 }
@@ -185,34 +218,29 @@ void TForm_JPK_v2::migruj()
     if (!m)
         pokazBlad(this, QStringLiteral("Migracja nie powiodła się"), m.blad());
     odswiez(0);
-    if (Grid->rowCount() > 1)
-        Grid->selectRow(Grid->rowCount() - 2);
+    naOstatniaZapisana();
     Grid->setFocus();
 }
 
 void TForm_JPK_v2::odswiez(int idDoPokazania)
 {
     m_wersje = wersjeJpk(m_f, m_plik);
-    Grid->setRowCount(int(m_wersje.size()));
-    int wiersz = int(m_wersje.size()) - 1;
-    for (int i = 0; i < int(m_wersje.size()); ++i) {
-        const WersjaJpk &w = m_wersje[size_t(i)];
-        const QString pola[] = {w.celText(), w.statusText(), w.kiedy, w.opis, w.eDeklar(), w.kiedy_edek,
-                                QString::number(w.verdekl)};
-        for (int k = 0; k < 7; ++k)
-            Grid->setItem(i, k, new QTableWidgetItem(pola[k]));
-        if (w.id == idDoPokazania)
-            wiersz = i;
-    }
-    if (wiersz >= 0)
-        Grid->selectRow(wiersz);
+    zaladujListeJpk(CDS, m_wersje);
+    if (idDoPokazania <= 0 || !CDS.locate("ID", {db::Value(idDoPokazania)}))
+        CDS.last();
     ustawPrzyciski();
 }
 
 const WersjaJpk *TForm_JPK_v2::biezaca() const
 {
-    const int r = Grid->currentRow();
-    return r >= 0 && r < int(m_wersje.size()) ? &m_wersje[size_t(r)] : nullptr;
+    if (!CDS.active() || CDS.position() < 0)
+        return nullptr;
+    // ID is the list's last field
+    const int id = CDS.row(CDS.position()).at(CDS.fieldDefs().size() - 1).toInt();
+    for (const WersjaJpk &w : m_wersje)
+        if (w.id == id)
+            return &w;
+    return nullptr;
 }
 
 void TForm_JPK_v2::ustawPrzyciski()
@@ -407,11 +435,12 @@ void TForm_JPK_v2::Button_escClick()
     zamknij(dialogi::WynikEkranu{0, 0});
 }
 
-void TForm_JPK_v2::keyPressEvent(QKeyEvent *e)
+bool TForm_JPK_v2::klawiszFormy(QKeyEvent *e)
 {
     auto nacisnij = [](QPushButton *b) {
         if (b->isVisible() && b->isEnabled())
             b->click();
+        return true;
     };
     switch (e->key()) {
     case Qt::Key_F4: return nacisnij(Button_F4);
@@ -419,8 +448,21 @@ void TForm_JPK_v2::keyPressEvent(QKeyEvent *e)
     case Qt::Key_Return:
     case Qt::Key_Enter: return nacisnij(Button_view);
     case Qt::Key_Escape: return nacisnij(Button_esc);
-    default: dialogi::EkranDokowany::keyPressEvent(e);
+    default: return false;
     }
+}
+
+void TForm_JPK_v2::keyPressEvent(QKeyEvent *e)
+{
+    if (!klawiszFormy(e))
+        EkranDokowany::keyPressEvent(e);
+}
+
+bool TForm_JPK_v2::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == Grid && e->type() == QEvent::KeyPress && klawiszFormy(static_cast<QKeyEvent *>(e)))
+        return true;
+    return EkranDokowany::eventFilter(o, e);
 }
 
 TForm_JPK_v2 *show_jpk_manager(QWidget *owner, QWidget *wroc_do, int mc, const QString &rodzaj, int id_vat7,

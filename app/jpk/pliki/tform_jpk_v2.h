@@ -7,13 +7,21 @@
 
 #include "magazyn_jpk.h"
 
+#include <client_dataset.h>
 #include <ekran_dokowany.h>
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+
+namespace vimo::grids { class TJvDBGrid; }
 
 namespace vimo::jpk {
+
+// The manager's list: one row a version, the fields in the list's order
+// (CEL, CEL_TEXT, STATUS, STATUS_TEXT, OPIS, KTO, KIEDY, KIEDY_EDEK, VERDEKL,
+// EDEKLAR, VERQX, ID). The program's version is VERQX, the name the column
+// catalogue shows as "Ver.QX" only with the ids.
+void zaladujListeJpk(dane::ClientDataSet &cds, const std::vector<WersjaJpk> &wersje);
 
 class TForm_JPK_v2 : public dialogi::EkranDokowany
 {
@@ -21,9 +29,11 @@ class TForm_JPK_v2 : public dialogi::EkranDokowany
 public:
     // `id_vat7`: the VAT-7 row that opened the manager, -1 for none.
     TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &plik, int id_vat7 = -1);
+    ~TForm_JPK_v2() override;
 
     QLabel *Label_okres = nullptr, *Label_last = nullptr;
-    QTableWidget *Grid = nullptr;
+    grids::TJvDBGrid *Grid = nullptr;
+    dane::ClientDataSet CDS;
     QWidget *Panel_przeglad = nullptr;   // the neighbouring months
     QPushButton *Button_F4 = nullptr, *Button_view = nullptr, *Button_edek = nullptr, *Button_opis = nullptr,
                 *Button_zapisz = nullptr, *Button_old = nullptr, *Button_esc = nullptr;
@@ -47,10 +57,15 @@ public:
 protected:
     void FormShow() override;
     void keyPressEvent(QKeyEvent *e) override;
+    // The form sees its keys before the grid does.
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void odswiez(int idDoPokazania);
     void pokazPrzeglad();
+    // The latest stored version: the row before the empty one.
+    void naOstatniaZapisana();
+    bool klawiszFormy(QKeyEvent *e);
     // The generated text of the current row; empty when nothing was built.
     QString generuj(QString *blad);
 

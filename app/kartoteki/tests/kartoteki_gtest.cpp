@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 using namespace vimo;
 using namespace vimo::kartoteki;
@@ -305,6 +306,40 @@ TEST(WspolnicyTekstyTest, SharesAndTheirWarning)
     };
     for (const Przypadek &p : przypadki)
         EXPECT_EQ(s(kartoteki::wspolnicy_firmy::ostrzezenieUdzialow(*Money::parse(p.suma))), p.ostrzezenie) << p.suma;
+}
+
+// The share box reads its text as every amount field does, exactly and
+// within 0.001..100 with three places; anything else is no share.
+TEST(WspolnicyTekstyTest, ShareTextReadsExactly)
+{
+    struct Przypadek
+    {
+        const char *tekst;
+        std::optional<Money> udzial;
+    };
+    const Przypadek przypadki[] = {
+        {"50", Money::fromUnits(50)},
+        {"33,333", Money::fromScaled(33333, 3)},
+        {"33.333", Money::fromScaled(33333, 3)}, // the keypad's point is a decimal one
+        {" 1 00 ", Money::fromUnits(100)},       // blanks between the digits
+        {"100,000", Money::fromUnits(100)},
+        {"0,001", Money::fromScaled(1, 3)},
+        {",5", Money::fromScaled(5, 1)},
+        {"12,1", Money::fromScaled(121, 1)}, // no binary fraction on the way
+        {"", std::nullopt},
+        {"0", std::nullopt},
+        {"0,000", std::nullopt},
+        {"0,0005", std::nullopt}, // a fourth place is not rounded into range
+        {"33,3333", std::nullopt},
+        {"100,001", std::nullopt},
+        {"150", std::nullopt},
+        {"-5", std::nullopt},
+        {",", std::nullopt},
+        {"12,5%", std::nullopt},
+        {"1.234,5", std::nullopt},
+    };
+    for (const Przypadek &p : przypadki)
+        EXPECT_EQ(kartoteki::wspolnicy_firmy::czytajUdzial(QString::fromUtf8(p.tekst)), p.udzial) << p.tekst;
 }
 
 // A new partner gets his row and a tax row from the work year; his edit

@@ -11,6 +11,7 @@
 #include "urzedy_skarbowe.h"
 
 #include <dbgrid.h>
+#include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_grid.h>
 #include <tform_main.h>
@@ -31,6 +32,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <pole_daty.h>
+
 #include <QTest>
 
 using vimo::kartoteki::RozliczenieDoZmiany;
@@ -189,6 +192,22 @@ private slots:
         QCOMPARE(r.at(0, "vue_3").toTrimmed(), std::string("T"));
         QCOMPARE(r.at(0, "ryczalt").toTrimmed(), std::string("T"));
         QCOMPARE(r.at(0, "osf").toTrimmed(), std::string("N"));
+        QVERIFY(r.at(0, "data_ur").isNull());
+
+        // A natural person's birth date typed in one go is stored; emptied
+        // again it is no date (NULL).
+        m_f->RB_osf->setChecked(true);
+        m_f->DE_data_ur->setFocus();
+        m_f->DE_data_ur->selectAll();
+        QTest::keyClicks(m_f->DE_data_ur, QStringLiteral("17.05.1980"));
+        QTest::keyClick(m_f->DE_data_ur, Qt::Key_PageDown);
+        QCOMPARE(f()->queryValue("SELECT data_ur FROM firma").toDate().dayNumber(), (db::Date{1980, 5, 17}).dayNumber());
+        m_f->DE_data_ur->setFocus();
+        m_f->DE_data_ur->selectAll();
+        QTest::keyClick(m_f->DE_data_ur, Qt::Key_Delete);
+        QTest::keyClick(m_f->DE_data_ur, Qt::Key_PageDown);
+        QVERIFY(f()->queryValue("SELECT data_ur FROM firma").isNull());
+        m_f->RB_nieosf->setChecked(true);
 
         // Answered No: nothing is written.
         m_f->Edit_email->setText(QStringLiteral("nie@example.test"));
@@ -353,7 +372,8 @@ private slots:
         QVERIFY(!m_f->PageControl1->tabBar()->isEnabled());
         QCOMPARE(m_f->Panel_wsp->title(), QStringLiteral(" Dane wspólnika - edycja"));
         QCOMPARE(m_f->Edit_wsp_nazwisko->text(), QStringLiteral("<Nazwisko>"));
-        QCOMPARE(m_f->VE_udzial->value(), 100.0);
+        QCOMPARE(m_f->VE_udzial->kwota(), Money::fromUnits(100));
+        QCOMPARE(m_f->VE_udzial->text(), QStringLiteral("100,000"));
         // The seed's settings are valid always, none from the work year itself.
         QCOMPARE(m_f->ipit, 0);
         QVERIFY(m_f->RB_skala->isChecked() && m_f->RB_ulga_tak->isChecked() && m_f->RB_miesiecznie->isChecked());
@@ -361,6 +381,15 @@ private slots:
         wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("Nowak"));
         m_f->Edit_wsp_imie->selectAll();
         wpisz(m_f->Edit_wsp_imie, QStringLiteral("Jan"));
+        // No share is refused and the box keeps the focus; a share is exact.
+        m_f->VE_udzial->selectAll();
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("0"));
+        QTest::keyClick(m_f->VE_udzial, Qt::Key_PageDown);
+        QCOMPARE(komunikatyKartotek(m_t.okna).last(), QStringLiteral("UWAGA/Udział musi wynosić od 0,001 do 100%/"));
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QVERIFY(m_f->VE_udzial->hasFocus());
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("150"));
+        QCOMPARE(m_f->VE_udzial->text(), QStringLiteral("15"));
         m_f->VE_udzial->selectAll();
         QTest::keyClicks(m_f->VE_udzial, QStringLiteral("60"));
         QTest::keyClick(m_f->VE_udzial, Qt::Key_PageDown);
@@ -375,7 +404,7 @@ private slots:
         // F3: the defaults of a new partner; a blank name is refused.
         QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F3);
         QCOMPARE(m_f->Panel_wsp->title(), QStringLiteral(" Dane nowego wspólnika "));
-        QCOMPARE(m_f->VE_udzial->value(), 50.0);
+        QCOMPARE(m_f->VE_udzial->kwota(), Money::fromUnits(50));
         QCOMPARE(m_f->VE_wsp_id_us->value(), 1811);
         QVERIFY(m_f->Edit_wsp_nazwisko->text().isEmpty());
         QVERIFY(m_f->RB_skala->isChecked() && m_f->RB_ulga_tak->isChecked() && m_f->RB_miesiecznie->isChecked());
@@ -432,6 +461,27 @@ private slots:
         QCOMPARE(f()->queryValue("SELECT COUNT(*) FROM wspolnicy WHERE nazwisko LIKE '%XYZ%'").toInt(), 0);
         QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
                  Money::fromUnits(40));
+
+        // A save the database refuses keeps the panel with what was typed.
+        f()->execute("CREATE EXCEPTION ex_wsp 'wspolnik zablokowany'");
+        f()->execute("CREATE TRIGGER wsp_test FOR wspolnicy ACTIVE BEFORE UPDATE POSITION 5 AS BEGIN"
+                     " IF (NEW.nazwisko = 'Zablokowana') THEN EXCEPTION ex_wsp; END");
+        QTest::keyClick(m_f->DBGrid_wsp, Qt::Key_F4);
+        m_f->Edit_wsp_nazwisko->selectAll();
+        wpisz(m_f->Edit_wsp_nazwisko, QStringLiteral("Zablokowana"));
+        m_f->VE_udzial->setFocus();
+        m_f->VE_udzial->selectAll();
+        QTest::keyClicks(m_f->VE_udzial, QStringLiteral("12,345"));
+        QTest::keyClick(m_f->VE_udzial, Qt::Key_PageDown);
+        QVERIFY2(komunikatyKartotek(m_t.okna).last().startsWith(QStringLiteral("BŁĄD/Zapis nie powiódł się")),
+                 qPrintable(komunikatyKartotek(m_t.okna).last()));
+        QVERIFY(m_f->Panel_wsp->isVisible());
+        QCOMPARE(m_f->Edit_wsp_nazwisko->text(), QStringLiteral("Zablokowana"));
+        QCOMPARE(m_f->VE_udzial->kwota(), Money::fromScaled(12345, 3));
+        QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
+                 Money::fromUnits(40));
+        QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);
+        QVERIFY(!m_f->Panel_wsp->isVisible());
 
         // Del answered Yes marks her deleted.
         m_t.okna.odpowiedzi = {1};

@@ -663,13 +663,17 @@ private slots:
         s.show();
         QTRY_VERIFY(s.isVisible());
         QVERIFY(!s.JV_zdrpl_proc->isHidden());
-        QCOMPARE(s.JV_zdrpl_proc->value(), 100);
+        QCOMPARE(s.procentZdrowotnej(), 100);
+        QCOMPARE(s.JV_zdrpl_proc->text(), QStringLiteral("100"));
         s.CE_zdr_pl->setText(QStringLiteral("300,00"));
         const struct { int ustaw, jest; const char *odliczenie; } przypadki[] = {
             {150, 100, "300"}, {-20, 0, "0"}, {50, 50, "150"}, {100, 100, "300"}};
         for (const auto &p : przypadki) {
-            s.JV_zdrpl_proc->setValue(p.ustaw);
-            QCOMPARE(s.JV_zdrpl_proc->value(), p.jest);
+            // typed, then left: the field shows the bound it is held at
+            s.JV_zdrpl_proc->setText(QString::number(p.ustaw));
+            emit s.JV_zdrpl_proc->editingFinished();
+            QCOMPARE(s.procentZdrowotnej(), p.jest);
+            QCOMPARE(s.JV_zdrpl_proc->text(), QString::number(p.jest));
             s.wylicz();
             QCOMPARE(s.wynik().zdr_pl_doodl, *Money::parse(p.odliczenie));
         }

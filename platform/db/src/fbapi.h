@@ -12,7 +12,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+namespace vimo::db {
+class Statement;
+}
 
 namespace vimo::db::detail {
 
@@ -68,6 +73,8 @@ struct TxState
     AttachmentState *att = nullptr;
     isc_tr_handle tr = 0;
     TransactionOptions options;
+    // The generator statements of nextId, by their text.
+    std::vector<std::pair<std::string, std::unique_ptr<Statement>>> idStatements;
 
     TxState(AttachmentState &attachment, const TransactionOptions &opts); // starts it
     ~TxState();                    // rolls back when still active

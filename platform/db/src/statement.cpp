@@ -107,6 +107,10 @@ struct StmtState
     TxState *execTx = nullptr;
     std::unique_ptr<TxState> ownTx;
     int64_t affected = 0;
+    // The count of the last execution, asked of the engine only when wanted:
+    // a statement run for thousands of rows would otherwise pay one more
+    // call into the engine for each.
+    bool affectedPending = false;
 
     ~StmtState()
     {
@@ -140,6 +144,14 @@ struct StmtState
     // Into `into`, long texts into `store` when there is one.
     void decodeRow(TxState &tx, Value *into, RowStore *store);
     int64_t readAffected();
+    void resolveAffected()
+    {
+        if (affectedPending && att && stmt != 0) {
+            affectedPending = false;
+            affected = readAffected();
+        }
+        affectedPending = false;
+    }
     bool txAlive(const TxState *tx) const
     {
         return tx && att && std::find(att->transactions.begin(), att->transactions.end(), tx) != att->transactions.end()
@@ -151,6 +163,11 @@ void detachStatement(StmtState *s)
 {
     if (!s->att)
         return;
+    try {
+        s->resolveAffected();
+    } catch (const DbError &) {
+        s->affected = 0;
+    }
     if (s->stmt != 0) {
         Status ignored; // the statement goes away whatever the engine says
         isc_dsql_free_statement(&ignored, &s->stmt, DSQL_drop);
@@ -396,6 +413,7 @@ void StmtState::execute(TxState &tx)
     Status st;
     const auto dialect = static_cast<unsigned short>(att->params.sqlDialect);
     affected = 0;
+    affectedPending = false;
     if (hasCursor()) {
         isc_dsql_execute2(&st, &tx.tr, &stmt, dialect, in.get(), nullptr);
         st.throwIfFailed();
@@ -407,12 +425,12 @@ void StmtState::execute(TxState &tx)
         execTx = &tx;
         decodeRow(tx, row.data(), nullptr);
         singletonPending = true;
-        affected = readAffected();
+        affectedPending = true;
     } else {
         isc_dsql_execute(&st, &tx.tr, &stmt, dialect, in.get());
         st.throwIfFailed();
         execTx = &tx;
-        affected = readAffected();
+        affectedPending = true;
     }
 }
 
@@ -654,8 +672,10 @@ void Statement::execute()
         d->ownTx.reset(); // rolls back
         throw;
     }
-    if (!d->cursorOpen)
+    if (!d->cursorOpen) {
+        d->resolveAffected(); // before its own transaction ends
         d->finishOwnTx();
+    }
 }
 
 void Statement::execute(Transaction &transaction)
@@ -668,6 +688,7 @@ void Statement::execute(Transaction &transaction)
 
 int64_t Statement::affectedRows() const
 {
+    d->resolveAffected();
     return d->affected;
 }
 

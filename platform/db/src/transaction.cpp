@@ -193,9 +193,26 @@ int64_t Transaction::nextId(std::string_view generator, int64_t step)
 {
     if (!isPlainIdentifier(generator))
         throw DbError::usage("not a generator name: " + std::string(generator));
-    return queryValue("SELECT GEN_ID(" + std::string(generator) + ", " + std::to_string(step)
-                      + ") FROM RDB$DATABASE")
-        .toInt64();
+    if (!isActive())
+        throw DbError::usage("the transaction is not active");
+    // Prepared once per generator and step for the transaction's life: a
+    // run that gives ids to thousands of rows would otherwise spend most of
+    // its time preparing the same statement again.
+    const std::string sql = "SELECT GEN_ID(" + std::string(generator) + ", " + std::to_string(step)
+                            + ") FROM RDB$DATABASE";
+    Statement *st = nullptr;
+    for (const auto &[tekst, s] : d->idStatements) {
+        if (tekst == sql)
+            st = s.get();
+    }
+    if (!st)
+        st = d->idStatements.emplace_back(sql, std::make_unique<Statement>(*this, sql)).second.get();
+    st->execute(*this);
+    int64_t id = 0;
+    if (st->fetch() && !st->row().empty())
+        id = st->row().front().toInt64();
+    st->close();
+    return id;
 }
 
 } // namespace vimo::db

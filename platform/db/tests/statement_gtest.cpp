@@ -75,6 +75,32 @@ TEST_F(DbStatementTest, AffectedRowsCountsTheRowsChanged)
     EXPECT_EQ(conn.execute("DELETE FROM skala_vat WHERE id = :id", {{"id", 99}}), 0);
 }
 
+TEST_F(DbStatementTest, AffectedRowsStayKnownAfterTheTransactionAndTheConnectionEnd)
+{
+    conn.execute("INSERT INTO skala_vat (id) VALUES (6)");
+    const int64_t wszystkie = conn.queryValue("SELECT COUNT(*) FROM skala_vat").toInt64();
+    Transaction tr(conn);
+    Statement upd(tr, "UPDATE skala_vat SET opis = 'y'");
+    Statement del(tr, "DELETE FROM skala_vat WHERE id = 6");
+    upd.execute(tr);
+    del.execute(tr);
+    tr.commit();
+    EXPECT_EQ(upd.affectedRows(), wszystkie);
+    EXPECT_EQ(del.affectedRows(), 1);
+
+    Statement ins(conn, "INSERT INTO skala_vat (id) VALUES (8)");
+    ins.execute(); // in a transaction of its own, committed at once
+    EXPECT_EQ(ins.affectedRows(), 1);
+    ins.close();
+    EXPECT_EQ(ins.affectedRows(), 1);
+
+    Transaction t2(conn);
+    Statement upd2(t2, "UPDATE skala_vat SET opis = 'z' WHERE id IN (5, 8)");
+    upd2.execute(t2);
+    conn.close();
+    EXPECT_EQ(upd2.affectedRows(), 2);
+}
+
 TEST_F(DbStatementTest, ServerErrorTextReachesTheException)
 {
     try {
@@ -165,6 +191,21 @@ TEST_F(DbStatementTest, GeneratorsGiveTheNextNumber)
     EXPECT_EQ(tr.nextId("gen_skala_vat"), 13);
     tr.rollback();
     EXPECT_EQ(conn.nextId("gen_skala_vat"), 14); // generators stand outside transactions
+}
+
+TEST_F(DbStatementTest, GeneratorsAskedOftenInOneTransactionKeepCounting)
+{
+    conn.execute("CREATE SEQUENCE gen_drugi");
+    Transaction tr(conn);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(tr.nextId("gen_skala_vat"), i);
+        EXPECT_EQ(tr.nextId("gen_drugi"), 10 * i - 9);
+        EXPECT_EQ(tr.nextId("gen_drugi", 9), 10 * i);
+    }
+    tr.commit();
+    EXPECT_THROW(tr.nextId("gen_skala_vat"), DbError);
+    Transaction kolejna(conn);
+    EXPECT_EQ(kolejna.nextId("gen_skala_vat"), 4);
 }
 
 TEST_F(DbStatementTest, DdlWithPsqlBodyGoesUnchanged)

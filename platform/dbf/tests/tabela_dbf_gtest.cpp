@@ -100,6 +100,25 @@ TEST(TabelaDbf, DeletedRecordsAreSkippedAndKeepTheirPhysicalNumbers)
     EXPECT_FALSE(t.pusta());
 }
 
+TEST(TabelaDbf, RecordsReadInAnyOrderAndAgainFromTheFirst)
+{
+    KatalogTestowy k;
+    prostaTabela().zapisz(k.plik("t.dbf"));
+    TabelaDbf t;
+    t.otworz(k.plik("t.dbf"));
+    std::vector<std::string> nazwy;
+    for (const uint32_t r : {3u, 1u, 2u, 2u, 3u, 1u}) {
+        ASSERT_TRUE(t.idz_do(r));
+        nazwy.push_back(t.tekst("nazwa"));
+    }
+    for (int przebieg = 0; przebieg < 2; ++przebieg)
+        for (bool jest = t.pierwszy(); jest; jest = t.nastepny())
+            nazwy.push_back(t.tekst("nazwa"));
+    const auto pole = [](std::string n) { return n.append(20 - n.size(), ' '); };
+    const std::string p = pole("Pierwszy"), d = pole("Drugi"), t3 = pole("Trzeci");
+    EXPECT_EQ(nazwy, (std::vector<std::string>{t3, p, d, d, t3, p, p, t3, p, t3}));
+}
+
 TEST(TabelaDbf, ATableOfDeletedRecordsOnlyIsEmpty)
 {
     KatalogTestowy k;

@@ -89,6 +89,20 @@ def check_envelope(body):
         return r.stdout, parts, None
 
 
+def verify_signature(doc):
+    """None when the XAdES signature of doc verifies, else why not."""
+    with tempfile.TemporaryDirectory() as tmp:
+        sig = os.path.join(tmp, 'doc.sig')
+        with open(sig, 'wb') as f:
+            f.write(doc)
+        r = run(['xmlsec1', '--verify', '--trusted-pem', args.trusted_ca,
+                 '--id-attr:Id', 'http://uri.etsi.org/01903/v1.3.2#:SignedProperties',
+                 '--id-attr:Id', 'http://www.w3.org/2000/09/xmldsig#:Object', sig])
+        if r.returncode != 0:
+            return 'signature not verified: ' + r.stderr.decode(errors='replace')[-300:]
+    return None
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
 
@@ -249,13 +263,25 @@ class Handler(BaseHTTPRequestHandler):
             return self.soap_fault(config['soap_fault'])
         if op in ('sendDocument', 'sendUnsignDocument'):
             doc = base64.b64decode(fields['document'])
+            if op == 'sendDocument' and config.get('gate_verify_signature'):
+                # As the gateway does: a signed document whose signature does
+                # not verify against the trusted CA is refused.
+                problem = verify_signature(doc)
+                journal({'check': problem or 'signature verified', 'op': op})
+                if problem:
+                    return self.soap_fault(problem)
             resp = ('<ns:refId>%s</ns:refId><ns:status>300</ns:status><ns:statusOpis>Dokument w trakcie przetwarzania, %d bajtów</ns:statusOpis>'
                     % (hashlib.md5(doc).hexdigest(), len(doc)))
         elif op == 'requestUPO':
-            upo = '' if fields.get('refId') == 'PUSTE' else \
+            # Like the gateway, the receipt comes only with the end of processing.
+            status = config.get('gate_status', '200')
+            done = status.strip() == '200' or not status.strip().lstrip('-').isdigit()
+            upo = '' if fields.get('refId') == 'PUSTE' or not done else \
                 '<![CDATA[%s]]>' % config.get('gate_upo', '<Potwierdzenie>Łódź zażółć</Potwierdzenie>')
-            resp = ('<ns:upo>%s</ns:upo><ns:status>%s</ns:status><ns:statusOpis>Przetwarzanie dokumentu zakończone poprawnie</ns:statusOpis>'
-                    % (upo, config.get('gate_status', '200')))
+            opis = 'Przetwarzanie dokumentu zakończone poprawnie' if done else \
+                'Dokument w trakcie przetwarzania, sprawdź wynik następnej weryfikacji dokumentu'
+            resp = ('<ns:upo>%s</ns:upo><ns:status>%s</ns:status><ns:statusOpis>%s</ns:statusOpis>'
+                    % (upo, status, opis))
         else:
             return self.soap_fault('unknown operation')
         env = ('<?xml version="1.0" encoding="UTF-8"?><soapenv:Envelope xmlns:soapenv="%s"><soapenv:Body>'

@@ -410,6 +410,28 @@ TEST(BindingRuntime, PresenceChecksCreateNothingInEitherMode)
     EXPECT_EQ(strict->saveToText(), before);
 }
 
+TEST(BindingRuntime, ChildTextsAreReadAsTextReadsThemAndCreateNothing)
+{
+    auto doc = loaded("<Head>\n  <Name>Kowalski &amp; syn</Name><!-- uwaga --><Count/><Code><![CDATA[<7>]]></Code>"
+                      "<Total></Total>\n</Head>");
+    const Node head = GetRoot(*doc).Head();
+    const std::string before = doc->saveToText();
+    std::vector<std::pair<std::string, std::string>> read;
+    head.readChildTexts([&](const char *name, const char *text) { read.emplace_back(name, text); });
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, std::string>>{
+                        {"Name", "Kowalski & syn"}, {"Count", ""}, {"Code", "<7>"}, {"Total", ""}}));
+    EXPECT_EQ(doc->saveToText(), before);
+
+    // An element of more than one text node is refused as text() refuses it.
+    for (const char *body : {"<Head><Name>a<!-- b -->c</Name></Head>", "<Head><Name><Code/></Name></Head>"}) {
+        auto d = loaded(body);
+        const Node h = GetRoot(*d).Head();
+        const std::string blad = errorOf<XmlDocError>([&] { h.readChildTexts([](const char *, const char *) {}); });
+        EXPECT_NE(blad, "(no error)") << body;
+        EXPECT_EQ(blad, errorOf<XmlDocError>([&] { (void)h.childAt(0).text(); })) << body;
+    }
+}
+
 TEST(BindingRuntime, WalkingChildNodesByIndexIsLinear)
 {
     XmlDocument doc;

@@ -1,24 +1,54 @@
 #include "vimo_qtest.h"
 
 #include <polecenia_przegladu.h>
-
-#include <modalne_vdialog.h>
-#include <okno_glowne_testowe.h>
-#include <tdm.h>
+#include <tform_dekl_infall.h>
 #include <tform_dekl_info.h>
+
+#include <dbgrid.h>
+#include <modalne_vdialog.h>
+#include <moje_drukowanie.h>
+#include <okno_glowne_testowe.h>
+#include <surface.h>
+#include <tabela_filtrow.h>
+#include <tdm.h>
+#include <tform_firmy_wybor.h>
+#include <tform_grid.h>
+#include <tform_main.h>
+#include <tform_stamp.h>
+#include <ustawgrid.h>
+#include <tform_taknie.h>
+#include <zrzuty_testowe.h>
 
 #include <vimo/db/db.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+using vimo::rama::TForm_firmy_wybor;
 
 using namespace vimo;
 
 namespace {
 
-// "Podatki → Status deklaracji" over the open firm: its saved declarations
-// with their statuses, what is still due.
+QString tekstPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return p.waitForFinished(30000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// "Podatki → Status deklaracji" as the program wires it: the firms'
+// saved declarations with their statuses and what is still due, one firm
+// in its window, several in the docked list.
 class StatusDeklaracjiTest : public QObject
 {
     Q_OBJECT
@@ -26,40 +56,222 @@ class StatusDeklaracjiTest : public QObject
 private:
     vimo::testing::OknoGlowneTestowe m_t;
     rokres m_okres;
+    int m_wariant = 0;
+
+    void uruchom()
+    {
+        m_t.okno->akcja(QStringLiteral("Statusdeklaracji1Click"))->trigger();
+    }
+
+    // A firm with its database made, left open when `otwarta`; `sql` runs
+    // in its database first.
+    int firma(const char *nazwa, bool otwarta, std::initializer_list<const char *> sql = {})
+    {
+        const int id = m_t.nowaFirma(QString::fromUtf8(nazwa));
+        m_t.dm->firma.id = id;
+        if (!m_t.dm->podlacz_baze_firmy(nullptr).ok)
+            return 0;
+        for (const char *s : sql)
+            m_t.dm->FBCONNf->execute(s);
+        m_t.okna.komunikaty.clear();
+        if (!otwarta)
+            m_t.dm->zamknij_firme();
+        return id;
+    }
+
+    // Answers the office edition's question with "Dla wielu firm".
+    static void dlaWielu()
+    {
+        naModalnymVDialog<dialogi::TForm_taknie>([](dialogi::TForm_taknie *f) { f->PanelClick(f->pan.at(1)); });
+    }
 
 private slots:
     void init()
     {
         m_okres = okres;
+        m_wariant = wariant_programu;
+        wariant_programu = 1;
         QVERIFY(m_t.przygotuj());
         wlacz_przeglad_deklaracji(*m_t.okno);
         QVERIFY(m_t.pokaz());
-        const refekt r = m_t.otworzNowaFirme(QStringLiteral("Firma statusów"));
-        QVERIFY2(r.ok, qPrintable(r.text));
-        okres = rokres{2019, 5};
     }
 
     void cleanup()
     {
         m_t.sprzataj();
         okres = m_okres;
+        wariant_programu = m_wariant;
     }
 
-    void showsTheSavedStatuses()
+    // One-firm edition: no firm open says so; the open firm in its window,
+    // laid out for the period (JPK_V7 era: VAT-7/JPK_VDEK, no VAT-27 nor
+    // JPK row), each kind with its filing, status and action.
+    void theOpenFirmInItsWindow()
     {
-        db::Connection &f = *m_t.dm->FBCONNf;
-        f.execute("INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2019, 5, 1, 1, 16, 100)");
-        QStringList stany;
-        naModalnymVDialog<rama::TForm_dekl_info>([&](rama::TForm_dekl_info *d) {
-            for (QLabel *l : d->Label_stan)
-                stany << l->text();
+        uruchom();
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Brak aktywnej firmy/")});
+        m_t.okna.komunikaty.clear();
+
+        QVERIFY(firma("Piekarnia", true,
+                      {"INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2020, 11, 1, 1, 16, 100)",
+                       "INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2019, 5, 1, 2, 4, 0)"})
+                > 0);
+        okres = rokres{2020, 11};
+        bool widziany = false;
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            widziany = true;
+            QCOMPARE(f->windowTitle(), QStringLiteral("Informacja o deklaracjach."));
+            QCOMPARE(f->Label_nazwa->text(), QStringLiteral("Nazwa: Piekarnia"));
+            QCOMPARE(f->Label_typ[0]->text(), QStringLiteral("VAT-7/JPK_VDEK"));
+            QCOMPARE(f->Label_cel[0]->text(), QStringLiteral("Korekta 1"));
+            QCOMPARE(f->Label_st[0]->text(), QStringLiteral("OK - potwierdzona"));
+            QVERIFY(!f->Label_wyk[0]->isVisible());
+            // VAT-UE not filed and nothing makes it due: no action told.
+            QCOMPARE(f->Label_cel[1]->text(), QStringLiteral("BRAK"));
+            QVERIFY(!f->Label_wyk[1]->isVisible());
+            for (int i : {2, 3}) {
+                QVERIFY(!f->Label_typ[i]->isVisible());
+                QVERIFY(!f->Label_wyk[i]->isVisible());
+            }
+            vimo::testing::zrzutOkna(f, QStringLiteral("dekl_info"));
+            QTest::keyClick(f, Qt::Key_Escape);
         });
-        m_t.okno->akcja(QStringLiteral("Statusdeklaracji1Click"))->trigger();
-        QCOMPARE(stany.size(), 4);
-        QCOMPARE(stany[0], QStringLiteral("Korekta 1   OK - potwierdzona"));
-        QCOMPARE(stany[1], QStringLiteral("BRAK   (?)"));
-        QCOMPARE(stany[3], QStringLiteral("BRAK   Wykonaj"));
+        uruchom();
+        QVERIFY(widziany);
+
+        okres = rokres{2019, 5};
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            QCOMPARE(f->Label_typ[0]->text(), QStringLiteral("VAT-7"));
+            QCOMPARE(f->Label_cel[0]->text(), QStringLiteral("Korekta 2"));
+            QCOMPARE(f->Label_st[0]->text(), QStringLiteral("Zapisana"));
+            QVERIFY(f->Label_typ[2]->isVisible());
+            QCOMPARE(f->Label_typ[3]->text(), QStringLiteral("JPK_VAT"));
+            QVERIFY(f->Label_typ[3]->isVisible());
+            QCOMPARE(f->Label_wyk[3]->text(), QStringLiteral("Wykonaj"));
+            QVERIFY(f->Label_wyk[3]->isVisible());
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom();
         QVERIFY(m_t.okna.komunikaty.isEmpty());
+    }
+
+    // Office edition, "Dla wielu firm": the chosen firms in the docked
+    // list "Informacja o deklaracjach" (a firm whose database is gone
+    // named by the reason, "Błąd" / "(X)"), the filter "Do wykonania" and
+    // the print of what it shows; one firm ticked gives its window, none
+    // "Nie wskazano firm".
+    void severalFirmsInTheDockedList()
+    {
+        wariant_programu = 2;
+        okres = rokres{2019, 5};
+        const int a = firma("Alfa", false,
+                            {"INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2019, 5, 1, 0, 8, 0)"});
+        // An intra-EU sale of the quarter makes Beta's quarterly VAT-UE due.
+        const int b = firma("Beta", false,
+                            {"UPDATE firma SET vue_3='T'",
+                             "INSERT INTO rej (id, typ_rej, war_rej, data_rej, skasowany, netto_VwUE)"
+                             " VALUES (GEN_ID(REJ_ID_GEN, 1), 'S', 0, '2019-04-10', 'N', 100)"});
+        const int c = m_t.nowaFirma(QStringLiteral("Gamma"));
+        QVERIFY(a > 0 && b > 0 && c > 0);
+        QVERIFY(QFile::remove(Tdm::sciezka_bazy_firmy(dane_bazy.baza, c)));
+
+        dlaWielu();
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            QCOMPARE(f->CheckListBox->count(), 3);
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        uruchom();
+        auto *fg = m_t.okno->findChild<grids::TForm_grid *>();
+        QVERIFY(fg);
+        QTRY_VERIFY(fg->isVisible());
+        QCOMPARE(fg->Label_tytul->text(), QStringLiteral("Zestawienie deklaracji"));
+        QCOMPARE(fg->grid->Hint, QStringLiteral("ZTD"));
+        // The offscreen platform gives the main window back its activation
+        // only when asked, once the modal dialogs are gone.
+        m_t.okno->activateWindow();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        QCOMPARE(fg->CDS.recordCount(), 3);
+        QStringList wiersze;
+        for (fg->CDS.first(); !fg->CDS.eof(); fg->CDS.next()) {
+            QStringList w;
+            for (const char *p : {"ID", "V7DEKL", "V7STAT", "V7NADA", "VUEDEKL", "VUENADA", "V27NADA", "JPKNADA"})
+                w << fg->CDS.fieldByName(p).asString();
+            wiersze << w.join(u'|');
+        }
+        QCOMPARE(wiersze, (QStringList{QStringLiteral("%1|Złożenie|Blokada||BRAK|(?)|(?)|Wykonaj").arg(a),
+                                       QStringLiteral("%1|BRAK||Wykonaj|BRAK|Wykonaj|(?)|Wykonaj").arg(b),
+                                       QStringLiteral("%1||Błąd|(X)||(X)|(X)|(X)").arg(c)}));
+        fg->CDS.first();
+        fg->CDS.next();
+        fg->CDS.next();
+        QVERIFY(fg->CDS.fieldByName("NAZWA").asString().contains(QStringLiteral("FIRMA_%1.FDB").arg(c), Qt::CaseInsensitive));
+        // 2019: the VAT-27 and JPK columns shown, the status numbers not.
+        for (const char *p : {"V27DEKL", "JPKDEKL", "NAZWA"})
+            QVERIFY2(grids::grid_kol_v(*fg->grid, QString::fromLatin1(p)), p);
+        QVERIFY(!grids::grid_kol_v(*fg->grid, QStringLiteral("V7STAT_N")));
+
+        QCOMPARE(fg->def_flt.size(), size_t(1));
+        QCOMPARE(fg->def_flt[0].second, QStringLiteral("Do wykonania"));
+        QCOMPARE(grids::dodaj_wpis_filtra(fg->tabl_flt, fg->def_flt[0].first, fg->def_flt[0].second, fg->CDS), QString());
+        QCOMPARE(fg->CDS.recordCount(), 1);
+        vimo::testing::zrzutOkna(m_t.okno.get(), QStringLiteral("dekl_infall"));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("zestawienie.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo);
+        };
+        const auto bezFabryki = qScopeGuard([] { printing::moje_drukowanie::fabryka() = {}; });
+        QStringList kolumny;
+        naModalnymVDialog<printing::TForm_stamp>([&](printing::TForm_stamp *s) {
+            for (const printing::rpola_dodr &r : s->pola_dodr)
+                if (r.drukowac)
+                    kolumny << r.nazwa_pola.toUpper();
+            s->Button_OK->click();
+        });
+        QTest::keyClick(fg->grid, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(!kolumny.contains(QStringLiteral("JPKDEKL")));
+        QVERIFY2(kolumny.contains(QStringLiteral("VUENADA")), qPrintable(kolumny.join(u',')));
+        const QString tekst = tekstPdf(pdf);
+        for (const char *w : {"Zestawienie deklaracji", "Okres bieżący: 5-2019", "Beta", "Wykonaj", "Do wykonania"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
+        QVERIFY2(!tekst.contains(QStringLiteral("Alfa")), qPrintable(tekst));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("zestawienie_deklaracji.pdf"));
+        QVERIFY(m_t.okna.komunikaty.isEmpty());
+
+        m_t.okno->activateWindow();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        const QPointer<grids::TForm_grid> ramka(fg);
+        QTest::keyClick(fg->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!ramka || !ramka->isVisible());
+
+        // The remembered choice: untick Beta and Gamma, one firm left.
+        dlaWielu();
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            for (int i : {1, 2}) {
+                f->CheckListBox->setCurrentRow(i);
+                QTest::keyClick(f, Qt::Key_Space);
+            }
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        bool jedna = false;
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            jedna = true;
+            QCOMPARE(f->Label_nazwa->text(), QStringLiteral("Nazwa: Alfa"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom();
+        QVERIFY(jedna);
+
+        dlaWielu();
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
+            QCOMPARE(f->CheckListBox->item(0)->checkState(), Qt::Checked);
+            QCOMPARE(f->CheckListBox->item(1)->checkState(), Qt::Unchecked);
+            QTest::keyClick(f, Qt::Key_Space);
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        uruchom();
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nie wskazano firm/")});
     }
 };
 

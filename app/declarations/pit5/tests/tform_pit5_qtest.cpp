@@ -5,6 +5,9 @@
 #include <tform_pit5.h>
 #include <tform_pit5_war.h>
 
+#include <dbgrid.h>
+#include <ustawgrid.h>
+
 #include <bazy_testowe.h>
 #include <kwoty_testowe.h>
 #include <modalne_vdialog.h>
@@ -26,9 +29,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -55,6 +58,16 @@ private:
                    " VALUES (:id, 1, :d, 1, :s, :z, 'N', 'JAN', CURRENT_TIMESTAMP)",
                    db::Params{{"id", f->nextId("KPR_ID_GEN")}, {"d", data}, {"s", zl(sprzedaz)}, {"z", zl(zakup)}});
     }
+    // A cell of the list (row from 0), the selection kept.
+    static QString komorka(TForm_PIT5 &e, int wiersz, const char *pole)
+    {
+        const auto b = e.CDS.bookmark();
+        e.CDS.setRecNo(wiersz + 1);
+        const QString t = e.CDS.fieldByName(pole).asString();
+        e.CDS.gotoBookmark(b);
+        return t;
+    }
+    static int biezacyWiersz(TForm_PIT5 &e) { return e.CDS.recNo() - 1; }
     std::unique_ptr<TForm_PIT5> ekran(int za_okres)
     {
         auto e = std::make_unique<TForm_PIT5>(nullptr, *f, *m, idwsp, za_okres);
@@ -107,9 +120,9 @@ private slots:
         QCOMPARE(e->Label_podatnik->text(), QStringLiteral("Anna Kowalska, NIP: 5260001246"));
         QVERIFY(e->Label_last->text().startsWith(QStringLiteral("Ostatni zapis: JAN, ")));
         QVERIFY(!e->Label_skala->isVisible());
-        QCOMPARE(e->Grid->rowCount(), 1);
-        QCOMPARE(e->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
-        QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Pusta   "));
+        QCOMPARE(e->CDS.recordCount(), 1);
+        QCOMPARE(komorka(*e, 0, "CEL_TEXT"), QStringLiteral("Złożenie"));
+        QCOMPARE(komorka(*e, 0, "STATUS_TEXT"), QStringLiteral("Pusta"));
         QVERIFY(e->Button_F4->isEnabled());
         QVERIFY(!e->Button_podglad->isEnabled());
         QVERIFY(!e->Button_druk->isEnabled());
@@ -117,7 +130,7 @@ private slots:
         {
             auto drugi = ekran(1);
             QVERIFY(drugi->przygotuj());
-            QCOMPARE(drugi->Grid->rowCount(), 1);
+            QCOMPARE(drugi->CDS.recordCount(), 1);
         }
 
         QTest::keyClick(e->Grid, Qt::Key_F4);
@@ -163,10 +176,10 @@ private slots:
         QTest::keyClick(e->CE["zaliczki"], Qt::Key_F9);
         QCOMPARE(widziane.value(0), QStringLiteral("Zapisz"));
         QVERIFY(!e->Panel_PITa->isVisible());
-        QCOMPARE(e->Grid->rowCount(), 2);
-        QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Zapisana"));
-        QCOMPARE(e->Grid->item(1, 0)->text(), QStringLiteral("Korekta 1"));
-        QCOMPARE(e->Grid->currentRow(), 0);
+        QCOMPARE(e->CDS.recordCount(), 2);
+        QCOMPARE(komorka(*e, 0, "STATUS_TEXT"), QStringLiteral("Zapisana"));
+        QCOMPARE(komorka(*e, 1, "CEL_TEXT"), QStringLiteral("Korekta 1"));
+        QCOMPARE(biezacyWiersz(*e), 0);
         const auto w = pit5::wersje(*f, {idwsp, 2024, 1, 1, 1});
         QCOMPARE(w[0].wynik.dozap_razem, zl("2280"));
         QCOMPARE(w[0].dane.zus, zl("1000.50"));
@@ -177,8 +190,70 @@ private slots:
         QVERIFY(e->Panel_PITa->isVisible());
         QVERIFY(!e->Button_zapisz->isEnabled());
         QVERIFY(e->CE["zus"]->isReadOnly());
+        QVERIFY(e->Label_tytul->styleSheet().isEmpty());
         QTest::keyClick(e.get(), Qt::Key_Escape);
         QVERIFY(!e->Panel_PITa->isVisible());
+        QVERIFY(okna.komunikaty.isEmpty());
+    }
+
+    // The list's columns come from the catalogue "P5T"; while the version
+    // panel is shown the Arrow-Up hook watches Shift (Shift+Arrow-Up moves
+    // nowhere) and every label offers its text to the copy menu; leaving
+    // the panel removes the hook.
+    void listColumnsArrowUpHookAndLabelMenu()
+    {
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.get()));
+        const auto tytul = [&](const char *pole) {
+            const grids::TColumn *k = e->Grid->Columns.findByField(QString::fromLatin1(pole));
+            return k && k->Visible ? k->Title.Caption.trimmed() : QString();
+        };
+        QCOMPARE(tytul("CEL_TEXT"), QStringLiteral("Cel"));
+        QCOMPARE(tytul("KIEDY"), QStringLiteral("Data zapisania"));
+        QCOMPARE(tytul("PRZ_K"), QStringLiteral("Przych.wg ks"));
+        QCOMPARE(tytul("DOZAP_RAZEM"), QStringLiteral("RAZEM do zapł."));
+        for (const char *ukryte : {"ID", "KTO", "CEL", "STATUS", "PRZ_I1", "ID_WSP"})
+            QVERIFY2(tytul(ukryte).isEmpty(), ukryte);
+        QVERIFY(!e->hakAktywny());
+        vimo::testing::zrzutOkna(e.get(), "pit5_lista");
+
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(e->wEdycji());
+        QVERIFY(e->hakAktywny());
+        QVERIFY(e->Label_tytul->styleSheet().contains(QStringLiteral("221, 102, 153")));
+        e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(e.get()));
+        e->PageControl->setCurrentIndex(1);
+        e->CE["zus"]->setFocus();
+        QTest::keyPress(e->CE["zus"], Qt::Key_Shift);
+        QVERIFY(e->shift_pressed);
+        QTest::keyClick(e->CE["zus"], Qt::Key_Up, Qt::ShiftModifier);
+        QVERIFY(e->CE["zus"]->hasFocus());
+        QTest::keyRelease(e->CE["zus"], Qt::Key_Shift);
+        QVERIFY(!e->shift_pressed);
+        // The breakdown's button tells its key while its amount has the focus.
+        QCOMPARE(e->Button_podgladPozycji["zus"]->text(), QStringLiteral("Podgląd [F10]"));
+        QCOMPARE(e->Button_podgladPozycji["zwi_podst"]->text(), QStringLiteral("Podgląd"));
+        QTest::keyClick(e->CE["zus"], Qt::Key_Up);
+        QCOMPARE(e->PageControl->currentIndex(), 0);
+        QVERIFY(e->CE["straty"]->hasFocus());
+        QCOMPARE(e->Button_podgladPozycji["zus"]->text(), QStringLiteral("Podgląd"));
+
+        grids::MenuGrida &menu = grids::MenuGrida::instance();
+        menu.otwieraj = false;
+        const auto otwieraj = qScopeGuard([&] { menu.otwieraj = true; });
+        e->PageControl->setCurrentIndex(1);
+        QLabel *podatek = e->L["podat"];
+        QTest::mouseClick(podatek, Qt::RightButton);
+        QCOMPARE(menu.popup_string_value, podatek->text().trimmed());
+        QVERIFY(!menu.popup_string_value.isEmpty());
+
+        wybierz(2);
+        QTest::keyClick(e.get(), Qt::Key_Escape);
+        QVERIFY(!e->Panel_PITa->isVisible());
+        QVERIFY(!e->hakAktywny());
         QVERIFY(okna.komunikaty.isEmpty());
     }
 
@@ -203,15 +278,15 @@ private slots:
             wybierz(1);
             QTest::keyClick(e.get(), Qt::Key_F9);
             // The correction: "Korekta 1" selected, its save locks.
-            e->Grid->selectRow(1);
+            e->CDS.setRecNo(1 + 1);
             QTest::keyClick(e->Grid, Qt::Key_F4);
             QStringList widziane;
             wybierz(1, &widziane);
             QTest::keyClick(e.get(), Qt::Key_F9);
             QVERIFY(widziane.value(0).startsWith(QStringLiteral("Zapisz. (Uwaga: zapisanie spowoduje zablokowanie")));
-            QCOMPARE(e->Grid->rowCount(), 3);
-            QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Blokada "));
-            e->Grid->selectRow(0);
+            QCOMPARE(e->CDS.recordCount(), 3);
+            QCOMPARE(komorka(*e, 0, "STATUS_TEXT"), QStringLiteral("Blokada"));
+            e->CDS.setRecNo(0 + 1);
             QVERIFY(!e->Button_F4->isEnabled());
             QVERIFY(e->Button_podglad->isEnabled());
         }

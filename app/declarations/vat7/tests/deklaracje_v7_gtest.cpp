@@ -57,6 +57,10 @@ TEST_F(DeklaracjeV7, NowyOkresDostajeJedenWierszRoboczy)
     EXPECT_TRUE(s.edycja);
     EXPECT_FALSE(s.podglad);
     EXPECT_FALSE(s.odblokujWidoczny);
+    // the working row has no percentage yet: the sheet starts at 100, not 0
+    const auto d = wczytajDeklaracje(b.f, id, 20, 2023, true, b.firma);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->a.proc, Money::fromUnits(100));
 }
 
 TEST_F(DeklaracjeV7, ZapisKorektyBlokujePoprzednieIZostawiaJedenRoboczy)
@@ -315,6 +319,59 @@ TEST_F(DeklaracjeV7, ZestawienieRoczneOstatniejWersjiOkresu)
     EXPECT_EQ(l[6], QStringLiteral("Maj        ") + Tdm::doprawej(QStringLiteral("brak danych"), 20));
     EXPECT_TRUE(l[7].startsWith(QStringLiteral("Czerwiec   ") + Tdm::doprawej(QStringLiteral("20,00"), 20)));
     EXPECT_TRUE(l[14].startsWith(QStringLiteral("RAZEM      ") + Tdm::doprawej(QStringLiteral("195,00"), 20)));
+}
+
+TEST(StrukturaJpk, KtoraDeklaracjaPodajeSwojProcent)
+{
+    const Tprev_v7id prev{11, 22}; // previous period's, previous filing of this period
+    struct P
+    {
+        int cel, za_okres, id;
+    };
+    for (const P &p : {P{0, 1, 0}, P{0, 5, 11}, P{1, 1, 22}, P{3, 7, 22}}) {
+        SCOPED_TRACE(p.cel * 100 + p.za_okres);
+        EXPECT_EQ(deklaracjaStruktury(p.cel, p.za_okres, prev), p.id);
+    }
+}
+
+// A JPK_V7 month asks the structure only when its registers hold input VAT
+// of mixed sales; the answer is the sheet's percentage and net flag.
+TEST_F(DeklaracjeV7, StrukturaPytanaPrzyOdliczeniuMieszanym)
+{
+    ::vimo::okres = rokres{2023, 3};
+    const int id = roboczy();
+    std::vector<int> pytania;
+    std::optional<StrukturaJpk> odpowiedz = StrukturaJpk{87, true};
+    auto pytaj = [&](int idv7) {
+        pytania.push_back(idv7);
+        return odpowiedz;
+    };
+    EdycjaV7 e = przygotujEdycje(b.f, okres, id, 22, b.firma, pytaj);
+    EXPECT_TRUE(pytania.empty());
+    EXPECT_EQ(e.d.a.proc, Money::fromUnits(100));
+
+    b.rej("K", 0, {2023, 3, 6}, {{"netto_koszt", kwota("100")}, {"vat_koszt", kwota("23")}, {"odl_vat", 2}});
+    e = przygotujEdycje(b.f, okres, id, 22, b.firma, pytaj);
+    EXPECT_EQ(pytania, std::vector<int>{0});
+    EXPECT_EQ(e.d.a.proc, Money::fromUnits(87));
+    EXPECT_TRUE(e.d.k.tez_netto);
+    EXPECT_TRUE(e.uwagaProc); // not 100 and no earlier declaration it came from
+    // 87 % of 23 deducted
+    EXPECT_EQ(e.d.k.zv_in_doodl, kwota("20.01"));
+
+    // no answer: the year's structure, which cannot be set without last year's sales
+    odpowiedz.reset();
+    e = przygotujEdycje(b.f, okres, id, 22, b.firma, pytaj);
+    EXPECT_EQ(e.d.a.proc, Money::fromUnits(100));
+    EXPECT_FALSE(e.d.k.tez_netto);
+    EXPECT_FALSE(e.uwagaProc);
+    // nobody to ask: the same, with the notice
+    e = przygotujEdycje(b.f, okres, id, 22, b.firma);
+    EXPECT_TRUE(e.uwagaProc);
+    EXPECT_EQ(pytania.size(), 2u);
+    // the forms before JPK_V7 never ask
+    przygotujEdycje(b.f, okres, id, 20, b.firma, pytaj);
+    EXPECT_EQ(pytania.size(), 2u);
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "vimo_qtest.h"
 
 #include <moje_drukowanie.h>
+#include <ustawgrid.h>
 #include <dokumenty.h>
 #include <pole_kwoty.h>
+#include <money.h>
 #include <surface.h>
 #include <zrzuty_testowe.h>
 #include <tform_conowego.h>
@@ -15,6 +17,8 @@
 #include <wysylka_v7.h>
 
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -24,6 +28,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+using vimo::dialogi::PoleKwoty;
 
 using namespace vimo;
 
@@ -56,6 +62,7 @@ private slots:
     {
         zwolnijBaze();
         vat7::generatorRejestruJpk() = nullptr;
+        vat7::oknoStrukturyJpk() = nullptr;
     }
 
     void okresSprzedWersji15JestOdmowiony()
@@ -167,6 +174,62 @@ private slots:
         klawisz(m_ekran->Grid, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 0);
+    }
+
+    // Every label of the sheet has the program's menu of a text; the sheet
+    // left from one of its own boxes is undocked at once and freed after.
+    void arkuszMenuEtykietIZamkniecie()
+    {
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        QPointer<TForm_V7> a = m_ekran->arkusz();
+        QVERIFY(a);
+
+        grids::MenuGrida &menu = grids::MenuGrida::instance();
+        menu.otwieraj = false;
+        const auto otwieraj = qScopeGuard([&] { menu.otwieraj = true; });
+        a->PC->setCurrentIndex(1);
+        struct P
+        {
+            QLabel *etykieta;
+            bool kalkulator;
+        };
+        QLabel *podpis = a->findChild<QLabel *>(QStringLiteral("Label_nazwa_zu"));
+        QVERIFY(podpis);
+        for (const P &p : {P{a->etykieta(QStringLiteral("sp_va")), true}, P{a->etykieta(QStringLiteral("e_wplata")), true},
+                           P{podpis, false}}) {
+            QVERIFY(p.etykieta);
+            menu.popup_string_value.clear();
+            a->PC->setCurrentIndex(p.etykieta == podpis ? 0 : p.etykieta == a->etykieta(QStringLiteral("sp_va")) ? 1 : 3);
+            QTest::mouseClick(p.etykieta, Qt::RightButton);
+            QCOMPARE(menu.popup_string_value, p.etykieta->text().trimmed());
+            QCOMPARE(menu.Kalkulator1->isVisible(), p.kalkulator);
+        }
+
+        // Esc on a box of part 3, "Wyjdź": the list is back, no sheet in the
+        // panel, and the sheet is gone once the event loop has run
+        a->PC->setCurrentIndex(3);
+        PoleKwoty *kasy = a->pole(QStringLiteral("e_kasy_odl"));
+        kasy->setFocus();
+        wybierzPanel(2);
+        klawisz(kasy, Qt::Key_Escape);
+        QVERIFY(!m_ekran->wEdycji());
+        QVERIFY(!m_ekran->arkusz());
+        QVERIFY(m_ekran->Panel_V7->findChildren<TForm_V7 *>().isEmpty());
+        QTRY_VERIFY(!a);
+
+        // a second opening docks one sheet again
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->arkusz());
+        QCOMPARE(m_ekran->Panel_V7->findChildren<TForm_V7 *>().size(), 1);
+        // and its labels have the menu too
+        m_ekran->arkusz()->PC->setCurrentIndex(1);
+        menu.popup_string_value.clear();
+        QTest::mouseClick(m_ekran->arkusz()->etykieta(QStringLiteral("sp_va")), Qt::RightButton);
+        QCOMPARE(menu.popup_string_value, QStringLiteral("230"));
     }
 
     void zapisDrugiegoRoboczegoBlokujeIZostawiaJeden()
@@ -347,6 +410,71 @@ private slots:
         QTRY_VERIFY(QFileInfo(plik).size() > 1000);
         testing::kopiaDoObejrzenia(plik, QStringLiteral("vat7_z_ksiegi.pdf"));
         printing::moje_drukowanie::fabryka() = nullptr;
+    }
+
+    // Input VAT of mixed sales in a JPK_V7 month: the sales structure is
+    // asked, and both the sheet and the records part take its answer.
+    void strukturaSprzedazyPytanaPrzyEdycji()
+    {
+        m_b->rej("K", 0, {2023, 3, 7}, {{"netto_koszt", testy::kwota("200")}, {"vat_koszt", testy::kwota("46")}, {"odl_vat", 2}});
+        int pytanoO = -1, rokPytania = 0;
+        vat7::oknoStrukturyJpk() = [&](QWidget *, db::Connection &, int rok, int idv7) {
+            pytanoO = idv7;
+            rokPytania = rok;
+            return vat7::StrukturaJpk{50, true};
+        };
+        vat7::OpcjeRejestruJpk opcje;
+        vat7::generatorRejestruJpk() = [&](db::Connection &, const vat7::OpcjeRejestruJpk &o, QString *) {
+            opcje = o;
+            return std::optional<QString>(QStringLiteral("<?xml version=\"1.0\"?>\n<Ewidencja/>"));
+        };
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        // March's first filing with no February declaration: none to offer
+        QCOMPARE(pytanoO, 0);
+        QCOMPARE(rokPytania, 2023);
+        TForm_V7 *a = m_ekran->arkusz();
+        PoleKwoty *proc = a->pole(QStringLiteral("proc"));
+        QCOMPARE(proc->kwota(), Money::fromUnits(50));
+        QVERIFY(!proc->isEnabled());
+        // 23 deducted in full and half of 46
+        QCOMPARE(a->etykieta(QStringLiteral("z_vin"))->text(), QStringLiteral("46"));
+        QCOMPARE(opcje.struktura, 50);
+        QVERIFY(opcje.tez_netto);
+    }
+
+    // "Wylicz %" of the sheets before JPK_V7: the previous year's sales
+    // structure, or why there is none.
+    void wyliczProcentZeStrukturySprzedazy()
+    {
+        okres = rokres{2020, 6};
+        m_b->rej("K", 0, {2020, 6, 6}, {{"netto_koszt", testy::kwota("400")}, {"vat_koszt", testy::kwota("100")}, {"odl_vat", 2}});
+        otworz(6);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        TForm_V7 *a = m_ekran->arkusz();
+        QCOMPARE(a->wersja(), 20);
+        QVERIFY(a->Button_proc);
+        PoleKwoty *proc = a->pole(QStringLiteral("proc"));
+        proc->ustawKwote(Money::fromUnits(90));
+        a->Button_proc->click();
+        QCOMPARE(m_okna.boxy.last(), QStringLiteral("Komunikat|Sprzedaż wynikająca z rejestru za poprzedni rok jest "
+                                                    "zerowa|Ustalenie struktury niemożliwe"));
+        QCOMPARE(proc->kwota(), Money::fromUnits(90));
+        // a sales row as the register writes it: every rate column filled
+        std::vector<std::pair<std::string, db::Value>> sprzedaz{{"netto_a", testy::kwota("750")},
+                                                                {"netto_Vzw", testy::kwota("250")},
+                                                                {"uwagi", std::string()}};
+        for (const char *k : {"netto_Vptk", "netto_V0", "netto_c", "netto_b", "netto_VwUE", "netto_Vexp", "netto_Vpjn"})
+            sprzedaz.emplace_back(k, testy::kwota("0"));
+        m_b->rej("S", 0, {2019, 4, 2}, std::move(sprzedaz));
+        a->Button_proc->click();
+        QCOMPARE(proc->kwota(), Money::fromUnits(75));
+        // 75 % of the 100 of mixed sales is deducted
+        QCOMPARE(a->etykieta(QStringLiteral("z_vin"))->text(), QStringLiteral("75"));
+        QVERIFY(!TForm_V7(21, 2023).Button_proc);
     }
 
     void nieudaneWyliczenieWracaDoListy()

@@ -1,4 +1,5 @@
 #include "czytnik_jpk.h"
+#include "czytniki_p.h"
 
 #include <ewidencja_v7.h>
 
@@ -229,6 +230,23 @@ TEST_F(PlikiJpk, ReadingAddsNoElementToTheDocument)
     for (int wariant : {0, 1, 4})
         ASSERT_TRUE(czytajJpk(**doc, QStringLiteral("JM2"), ustawienia(1, 31, wariant)).ok());
     EXPECT_EQ((*doc)->saveToText(), przed);
+}
+
+TEST(DatyPlikow, DayMonthYearTextsReadAsQtsStrictFormatReadsThem)
+{
+    // The readers' own reading of "dd.MM.yyyy" must agree with Qt's parser.
+    for (const char *t : {"2022-03-05", "05.03.2022", "5.3.2022", "05-03-2022", "05/03/2022", "2022.03.05", "31.02.2022",
+                          "29.02.2024", "29.02.2023", "05.03.0022", "00.03.2022", "05.13.2022", "", "   ", "abc",
+                          "05.03.2022 12:00", "2022-03-05T10:00:00", "050322", "1.1.1", "05.03.22"}) {
+        const QString s = QString::fromUtf8(t);
+        QDate q = QDate::fromString(s.trimmed(), Qt::ISODate);
+        if (!q.isValid())
+            q = QDate::fromString(Tdm::stringdaty(s), QStringLiteral("dd.MM.yyyy"));
+        const auto d = czytniki_p::data(s);
+        EXPECT_EQ(d.has_value(), q.isValid()) << t;
+        if (d && q.isValid())
+            EXPECT_EQ(d->toQDate(), q) << t;
+    }
 }
 
 TEST(EtykietyZakupu, TheRateOfAPurchaseGivesItsLabel)

@@ -12,7 +12,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QFile>
-#include <QTableView>
+#include <dbgrid.h>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -97,16 +97,27 @@ private slots:
         Firma b;
         const QString p = b.zapisz(kPlik);
         int wiersze = -1;
-        QString tytul;
+        QString tytul, klucz, naglowek;
+        bool gtu = false;
         naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
             wiersze = s->grid->model()->rowCount();
             tytul = s->windowTitle();
+            klucz = s->grid->Hint;
+            if (const grids::TColumn *c = s->grid->Columns.findByField(QStringLiteral("DOKUMENT")))
+                naglowek = c->Title.Caption;
+            const grids::TColumn *g = s->grid->Columns.findByField(QStringLiteral("GTU_01"));
+            gtu = g && g->Visible;
             s->Button_escClick();
         });
         QVERIFY(!import_z_pliku_jpk(nullptr, p, 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
         QVERIFY2(b.okna.boxy.isEmpty(), qPrintable(b.okna.boxy.join(u'\n')));
         QCOMPARE(wiersze, 1);
         QCOMPARE(tytul, QStringLiteral("Import z pliku JPK"));
+        // A sale from a JPK_V7 file: its own saved layout, the catalogue's
+        // columns with the markers.
+        QCOMPARE(klucz, QStringLiteral("IMP_V7_S"));
+        QVERIFY2(naglowek.startsWith(QStringLiteral("Nr faktury")), qPrintable(naglowek));
+        QVERIFY(gtu);
     }
 };
 VIMO_QTEST(ImportZewnetrznyTest)

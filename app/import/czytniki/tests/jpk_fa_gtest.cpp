@@ -1,8 +1,12 @@
-// JPK_FA (4) files written through the bindings, read into the import table.
+// JPK_FA files read into the import table: (2) and (4) written through the
+// bindings, (1) and (3) written by hand beside the tests.
 #include "czytnik_jpk.h"
 
+#include <Schemat_JPK_FA1_v10.h>
 #include <Schemat_JPK_FA2_v10.h>
+#include <Schemat_JPK_FA3_v10.h>
 #include <Schemat_JPK_FA4_v10.h>
+#include <schemacheck.h>
 #include <xmlbinding.h>
 
 #include <QFile>
@@ -256,4 +260,137 @@ TEST(JpkFa2, TheTaxRatesOfTheFileLabelTheBuckets)
     EXPECT_EQ(t->wiersze()[0].vat_ub, QStringLiteral("0.23"));
     EXPECT_EQ(t->wiersze()[1].vat_ub, QStringLiteral("4"));
     EXPECT_EQ(t->wiersze()[0].brutto_dok, *Money::parse("133.4"));
+}
+
+namespace {
+
+// Hand-written files of the older publications, kept beside the tests.
+QString plikDanych(const char *nazwa)
+{
+    return QStringLiteral(VIMO_CZYTNIKI_DANE "/") + QLatin1String(nazwa);
+}
+
+std::string tekstPliku(const QString &p)
+{
+    QFile f(p);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+struct OczekiwanyWiersz
+{
+    int id_ub, lp;
+    const char *dokument, *vat_ub, *netto, *vat, *netto_dok, *brutto_dok;
+    TDate data, data2;
+    const char *art100;
+};
+
+void porownaj(const std::vector<WierszImportu> &r, const std::vector<OczekiwanyWiersz> &o)
+{
+    ASSERT_EQ(r.size(), o.size());
+    for (size_t i = 0; i < o.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        const OczekiwanyWiersz &e = o[i];
+        EXPECT_EQ(r[i].id_ub, e.id_ub);
+        EXPECT_EQ(r[i].id, int(i) + 1);
+        EXPECT_EQ(r[i].lp, e.lp);
+        EXPECT_EQ(r[i].first, e.lp ? QStringLiteral("T") : QStringLiteral("N"));
+        EXPECT_EQ(r[i].dokument, QString::fromUtf8(e.dokument));
+        EXPECT_EQ(r[i].vat_ub, QString::fromUtf8(e.vat_ub));
+        EXPECT_EQ(r[i].kwota_netto, *Money::parse(e.netto));
+        EXPECT_EQ(r[i].kwota_vat, *Money::parse(e.vat));
+        EXPECT_EQ(r[i].netto_dok, *Money::parse(e.netto_dok));
+        EXPECT_EQ(r[i].brutto_dok, *Money::parse(e.brutto_dok));
+        EXPECT_EQ(r[i].data, e.data);
+        EXPECT_EQ(r[i].data2, e.data2);
+        EXPECT_EQ(r[i].art100, QString::fromUtf8(e.art100));
+        EXPECT_EQ(r[i].art129, QString::fromUtf8(e.art100));
+        EXPECT_TRUE(r[i].data3.isEmpty());
+        EXPECT_EQ(r[i].fisk, QStringLiteral(" "));
+    }
+}
+
+UstawieniaJpk ustawOkres(rokres okres, int wariant)
+{
+    UstawieniaJpk u;
+    u.okres = okres;
+    u.od = 1;
+    u.do_ = 31;
+    u.wariant = wariant;
+    return u;
+}
+
+} // namespace
+
+TEST(JpkFaStarsze, TheFilesAreValidAgainstTheirSchemas)
+{
+    const std::string katalog = xb::testSchemaDir();
+    for (const auto &[nazwa, schemat] : {std::pair{"jpk_fa1.xml", Schemat_JPK_FA1_v10::unitInfo.schema},
+                                          std::pair{"jpk_fa3.xml", Schemat_JPK_FA3_v10::unitInfo.schema}}) {
+        ASSERT_EQ(xb::schemaUnavailable(katalog, schemat), "");
+        EXPECT_EQ(xb::validateAgainstSchema(tekstPliku(plikDanych(nazwa)), katalog, schemat), "") << nazwa;
+    }
+}
+
+TEST(JpkFaStarsze, VersionOneLabelsTheBucketsWithTheFilesRatesAndCountsTheFifthsVat)
+{
+    const QString p = plikDanych("jpk_fa1.xml");
+    ASSERT_EQ(rozpoznajPlikJpk(p).wartosc(), QStringLiteral("F1"));
+    const auto t = czytajPlikJpk(p, QStringLiteral("F1"), ustawOkres(rokres{2016, 3}, 1));
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    const TDate m4 = TDate::fromYmd(2016, 3, 4), m7 = TDate::fromYmd(2016, 3, 7), m21 = TDate::fromYmd(2016, 3, 21);
+    // The invoice of February counts in the ordinal without a row; bucket 4
+    // of the rates (0.00) and bucket 5 of 0.04 label with their last digit.
+    porownaj(t->wiersze(), {
+        {1, 1, "FV 1/03/2016", "0.23", "100", "23", "122", "145.40", m4, m7, "   "},
+        {1, 0, "FV 1/03/2016 - c.d.", "4", "10", "0.40", "0", "0", m4, m7, "   "},
+        {1, 0, "FV 1/03/2016 - c.d.", "0.00", "5", "0", "0", "0", m4, m7, "Nie"},
+        {1, 0, "FV 1/03/2016 - c.d.", "zw.", "7", "0", "0", "0", m4, m7, "Nie"},
+        {3, 2, "FV 2/03/2016", "0.08", "50", "4", "50", "54", m21, m21, "   "},
+    });
+    const WierszImportu &w = t->wiersze()[1];
+    EXPECT_EQ(w.kontrahent, QStringLiteral("Sklep Żabka Anna Nowak"));
+    EXPECT_EQ(w.adres, QStringLiteral("Długa 5, 31-147 Kraków"));
+    EXPECT_EQ(w.nip, QStringLiteral("6750001923"));
+    EXPECT_EQ(t->wiersze()[4].kontrahent, QString());
+
+    // Without receipts: the invoice without a buyer's name is left out.
+    const auto bez = czytajPlikJpk(p, QStringLiteral("F1"), ustawOkres(rokres{2016, 3}, 4));
+    ASSERT_TRUE(bez.ok());
+    EXPECT_EQ(bez->wiersze().size(), 4u);
+}
+
+TEST(JpkFaStarsze, VersionThreeHasFixedLabelsAndTheFifthBucketWithoutVat)
+{
+    const QString p = plikDanych("jpk_fa3.xml");
+    ASSERT_EQ(rozpoznajPlikJpk(p).wartosc(), QStringLiteral("F3"));
+    QStringList pytania;
+    PytaniaJpk q;
+    q.pytaj = [&](const QString &t, const QString &) {
+        pytania << t;
+        return false;
+    };
+    const auto t = czytajPlikJpk(p, QStringLiteral("F3"), ustawOkres(rokres{2020, 3}, 1), q);
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    // A file that covers more than the range asks nothing.
+    EXPECT_TRUE(pytania.isEmpty());
+    const TDate m9 = TDate::fromYmd(2020, 3, 9), m10 = TDate::fromYmd(2020, 3, 10), m12 = TDate::fromYmd(2020, 3, 12),
+                m31 = TDate::fromYmd(2020, 3, 31);
+    // The VAT in zloty of the euro invoice (P_14_1W) is not in its totals; a
+    // date of supply of 2009 gives way to the issue date; the April invoice
+    // counts without a row.
+    porownaj(t->wiersze(), {
+        {1, 1, "FA/1/2020", "23.0", "200", "46", "250", "296", m9, m10, "   "},
+        {1, 0, "FA/1/2020 - c.d.", "  RC", "30", "0", "0", "0", m9, m10, "Nie"},
+        {1, 0, "FA/1/2020 - c.d.", " PTK", "20", "0", "0", "0", m9, m10, "Nie"},
+        {2, 2, "FA/2/2020", " 5.0", "100", "5", "100", "105", m12, m12, "   "},
+        {4, 3, "FA/4/2020", " 8.0", "-50", "-4", "-35", "-39", m31, m31, "   "},
+        {4, 0, "FA/4/2020 - c.d.", " 0.0", "12", "0", "0", "0", m31, m31, "Nie"},
+        {4, 0, "FA/4/2020 - c.d.", "zw. ", "3", "0", "0", "0", m31, m31, "Nie"},
+    });
+    EXPECT_EQ(t->wiersze()[0].nip, QStringLiteral("PL 8960005673"));
+    EXPECT_EQ(t->wiersze()[0].adres, QStringLiteral("Rynek 1, 50-101 Wrocław"));
+
+    const auto bez = czytajPlikJpk(p, QStringLiteral("F3"), ustawOkres(rokres{2020, 3}, 4), q);
+    ASSERT_TRUE(bez.ok());
+    EXPECT_EQ(bez->wiersze().size(), 4u);
 }

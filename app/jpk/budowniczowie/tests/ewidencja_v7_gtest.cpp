@@ -285,6 +285,40 @@ TEST_F(EwidencjaV7, AQuarterlyPayersFileIsItsOwnForm)
     EXPECT_NE(v1.find(znacznik("MPP", "1")), std::string::npos);
 }
 
+// A natural person's subject carries the "etd" prefix of the file's root:
+// the whole file validates only when that prefix names the shared types the
+// form's own schema imports.
+TEST_F(EwidencjaV7, ANaturalPersonsPrefixedSubjectValidatesInEveryForm)
+{
+    wstawRej(f, 1, "S", dzienDb(2021, 5, 10), {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}});
+    const std::string fizyczna = "<Podmiot1 rola=\"Podatnik\"><OsobaFizyczna><etd:NIP>5260250274</etd:NIP>"
+                                 "<etd:ImiePierwsze>Jan</etd:ImiePierwsze><etd:Nazwisko>Nowak</etd:Nazwisko>"
+                                 "<etd:DataUrodzenia>1970-01-01</etd:DataUrodzenia><Email>jan@example.com</Email>"
+                                 "</OsobaFizyczna></Podmiot1>\r\n";
+    for (int wersja : {1, 2})
+        for (bool kwartalny : {false, true}) {
+            SCOPED_TRACE(std::to_string(wersja) + (kwartalny ? " K" : " M"));
+            if (wersja == 2)
+                f.execute("UPDATE rej SET data_rej = '2022-05-10'");
+            OpcjeEwidencjiV7 o;
+            o.podatnik_kwartalny = kwartalny;
+            const std::string xml = buduj(wersja == 1 ? 2021 : 2022, 5, wersja, o, false).tekst();
+            const char *schemat = wersja == 1 ? (kwartalny ? Schemat_JPK_V7K1_v10::unitInfo.schema
+                                                           : Schemat_JPK_V7M1_v10::unitInfo.schema)
+                                              : (kwartalny ? Schemat_JPK_V7K2_v10B::unitInfo.schema
+                                                           : Schemat_JPK_V7M2_v10B::unitInfo.schema);
+            if (!schematJest(schemat))
+                return;
+            std::string caly = calyPlikV7(xml);
+            const size_t od = caly.find("<Podmiot1");
+            const size_t po = caly.find("</Podmiot1>\r\n");
+            ASSERT_NE(od, std::string::npos);
+            ASSERT_NE(po, std::string::npos);
+            caly.replace(od, po + 13 - od, fizyczna);
+            EXPECT_EQ(bladSchematu(caly, schemat), "") << caly;
+        }
+}
+
 TEST_F(EwidencjaV7, AuxiliaryRowsAndDateWarnings)
 {
     wstawRej(f, 1, "P", dzienDb(2022, 7, 1), {{"rd", "01S03"}, {"vat_koszt", Money::fromUnits(5)}});

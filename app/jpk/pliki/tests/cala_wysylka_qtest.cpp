@@ -15,26 +15,18 @@
 #include <transmisja_jpk.h>
 
 #include <deklaracje_v7.h>
-#include <dokumenty.h>
-#include <ksiegowanie.h>
-#include <okres_v7.h>
 #include <pola_wpisu.h>
-#include <przelicz_v7.h>
-#include <rejestry_v7.h>
 #include <wysylka_v7.h>
 #include <znaczniki_jpk.h>
 
-#include <bazy_testowe.h>
-#include <globalne_testowe.h>
-#include <okna_testowe.h>
 #include <schemacheck.h>
-#include <tdm.h>
 
+#include <firma_wysylki.h>
+#include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 #include <uslugi_testpki.h>
 
 #include <vimo/db/db.h>
-#include <vimo/db/testing/tempdatabase.h>
 
 #include <QDir>
 #include <QFile>
@@ -46,32 +38,10 @@ using namespace vimo;
 
 namespace {
 
-const char *const kUpo =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
-    "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"
-    "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>SKROT</SkrotDokumentu>"
-    "<SkrotZlozonejStruktury>SKROT-Z</SkrotZlozonejStruktury>"
-    "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
-    "<DataWplyniecia>2024-06-20T10:15:07</DataWplyniecia><StempelCzasu>2024-06-20T10:15:09</StempelCzasu>"
-    "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>JPK_V7M</KodFormularza>"
-    "<Przyjeto>true</Przyjeto></Potwierdzenie>";
+const std::string kUpo =
+    vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", "2024-06-20", "JPK_V7M");
 
-Money zl(const char *t) { return *Money::parse(t); }
-
-std::string wczytajCaly(const QString &plik)
-{
-    QFile f(plik);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-}
-
-void zapiszCaly(const QString &plik, const std::string &t)
-{
-    QDir().mkpath(QFileInfo(plik).path());
-    QFile f(plik);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(t.data(), qint64(t.size()));
-}
+using uslugitest::wczytajPlik;
 
 QString element(const QString &xml, const QString &nazwa)
 {
@@ -79,115 +49,18 @@ QString element(const QString &xml, const QString &nazwa)
     return r.match(xml).captured(1);
 }
 
-// The environment posto gets for one run, taken back afterwards.
-class SrodowiskoPosto
-{
-public:
-    SrodowiskoPosto(const QString &dom, const std::string &origin) : m_dom(dom)
-    {
-        const auto &pki = uslugitest::testPki();
-        zapiszCaly(dom + QStringLiteral("/posto/fiskwire.dll.ini"),
-               "[Uslugi]\r\nPlikCA=" + pki.caCert + "\r\nJpkProd=" + origin + "\r\nBramkaProd=" + origin
-                   + "\r\n[CertyfikatyMF]\r\nJPKPRODPEM=" + pki.certSzyfrowania + "\r\n");
-        zapiszCaly(dom + QStringLiteral("/certs/jan.pem"),
-               wczytajCaly(QString::fromStdString(pki.certPodpisu)) + wczytajCaly(QString::fromStdString(pki.kluczPodpisu)));
-        for (const auto &[k, v] : {std::pair<const char *, QString>{"VIMO_HOME", dom},
-                                   {"VIMO_PROTECT_KEY", dom + QStringLiteral("/protect.key")},
-                                   {"QT_QPA_GENERIC_PLUGINS", QStringLiteral("vimoklikacz")},
-                                   {"QT_PLUGIN_PATH", QStringLiteral(VIMO_WTYCZKI)},
-                                   {"VIMO_KLIKACZ_DZIENNIK", dom + QStringLiteral("/klikacz.txt")}}) {
-            m_stare.push_back({k, qgetenv(k), qEnvironmentVariableIsSet(k)});
-            qputenv(k, v.toLocal8Bit());
-        }
-    }
-    ~SrodowiskoPosto()
-    {
-        for (const auto &s : m_stare)
-            s.byla ? qputenv(s.nazwa, s.wartosc) : qunsetenv(s.nazwa);
-    }
-    QString dziennik() const { return QString::fromStdString(wczytajCaly(m_dom + QStringLiteral("/klikacz.txt"))); }
-
-private:
-    struct Stara
-    {
-        const char *nazwa;
-        QByteArray wartosc;
-        bool byla;
-    };
-    QString m_dom;
-    std::vector<Stara> m_stare;
-};
-
 } // namespace
 
 class CalaWysylkaJpkV7 : public QObject
 {
     Q_OBJECT
 private:
-    struct Firma
+    struct Firma : vimo::testing::FirmaWysylki
     {
-        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma testowa"))};
-        db::Connection f{baza.connect()};
-        vimo::testing::NagraneOkna okna;
-        Tdm dm;
-        raktywna_ksiega ksiega;
-        rdanefirmy firma;
-
-        Firma()
+        Firma() : FirmaWysylki(3)
         {
-            vimo::testing::ustawGlobalneLogowania(baza);
-            dm.FBCONNf = &f;
-            dm.ustawOkna(&okna);
-            ksiega = {f.queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Księga")};
-            firma.id = 3;
-            firma.rodzaj = 1;
-            firma.nazwa = QStringLiteral("Przykład Sp. z o.o.");
-            firma.dane_listy.nip = QStringLiteral("526-025-02-74");
-            firma.id_us = 1471;
             firma.email = QStringLiteral("biuro@example.com");
             dm.firma = firma;
-        }
-        ~Firma()
-        {
-            dm.ustawOkna(nullptr);
-            dm.FBCONNf = nullptr;
-            jpk::setJpkAttrYear(0);
-        }
-
-        void sprzedaz(int rok, int mc, const char *dowod, const char *netto, ksiega::Kontrahent k,
-                      ksiega::Znaczniki z, int war_rej = 0)
-        {
-            ksiega::Sprzedaz s;
-            s.tryb.ksiega = ksiega;
-            s.tryb.data_kpr = TDate::fromYmd(rok, mc, 10);
-            s.tryb.war_rej = war_rej;
-            s.data_vat = s.tryb.data_kpr;
-            s.dowod = QString::fromUtf8(dowod);
-            s.opis = QStringLiteral("SPRZEDAŻ");
-            s.kontrahent = std::move(k);
-            s.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
-            s.grupy[0] = ksiega::poNetto(zl(netto), s.stawki[0]);
-            s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
-            s.znaczniki = std::move(z);
-            const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(s));
-            QVERIFY2(w.ok, qPrintable(w.text));
-        }
-        void zakup(int rok, int mc, const char *dowod, const char *netto, const char *vat, ksiega::Znaczniki z)
-        {
-            ksiega::ZakupMix m;
-            m.ksiega = ksiega;
-            m.data_kpr = TDate::fromYmd(rok, mc, 14);
-            m.data_vat = m.data_kpr;
-            m.dowod = QString::fromUtf8(dowod);
-            m.kontrahent = {QStringLiteral("Hurtownia Sp. z o.o."), QStringLiteral("Kraków, Długa 2"),
-                            QStringLiteral("677-000-21-54")};
-            m.stawki = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
-            m.na = zl(netto);
-            m.va = zl(vat);
-            m.maska = QStringLiteral("000XXXXX00XX");
-            m.znaczniki = std::move(z);
-            const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(m));
-            QVERIFY2(w.ok, qPrintable(w.text));
         }
 
         // A month of sales and purchases: markers, a correction, a foreign buyer.
@@ -212,26 +85,13 @@ private:
         // its records part, as the VAT-7 screen saves it.
         int deklaracja(int rok, int za_okres, bool mies, int mcJpk)
         {
-            const vat7::OkresV7 o = vat7::okresDeklaracji(rok, za_okres, mies);
-            const refekt r = vat7::zapewnijWierszRoboczy(f, o, firma, vat7::autorBiezacy());
-            if (!r.ok)
-                qWarning() << r.text;
-            vat7::ZapisV7 z;
-            z.id = r.id;
-            z.okres = o;
-            z.wersja = o.wersja.verdekl_obow;
-            z.verdekl_edytowana = o.verdeklWiersza();
-            z.k = vat7::wyliczZRejestrow(f, o.data1, o.data2, z.wersja).kwoty;
-            vat7::przelicz(z.k, z.a, z.wersja, rok, 0);
-            z.a.nazwa_zu = firma.nazwa;
-            jpk::OpcjeEwidencjiV7 e;
-            e.nip = firma.dane_listy.nip;
-            e.podatnik_kwartalny = !mies;
-            z.a.memo_jpk = vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mcJpk, e).tekst()));
-            const refekt s = vat7::zapiszDeklaracje(f, z, firma, vat7::autorBiezacy());
-            if (!s.ok)
-                qWarning() << s.text;
-            return s.ok ? r.id : 0;
+            return zapiszVat7(rok, za_okres, mies, [&](vat7::ZapisV7 &z) {
+                jpk::OpcjeEwidencjiV7 e;
+                e.nip = firma.dane_listy.nip;
+                e.podatnik_kwartalny = !mies;
+                z.a.memo_jpk =
+                    vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mcJpk, e).tekst()));
+            });
         }
     };
 
@@ -240,7 +100,7 @@ private:
                                       QString *argumenty, QString *folder)
     {
         uslugitest::Standin s(nlohmann::json{{"upo", kUpo}});
-        SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin());
+        uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         jpk::UstawieniaTransmisji u;
         u.tabela = QStringLiteral("vat7");
         u.id = id;
@@ -284,10 +144,10 @@ private:
         QCOMPARE(QString::fromStdString(r.rows[0][2].toString()), QStringLiteral("1471"));
         QCOMPARE(QString::fromStdString(r.rows[0][3].toString()), QStringLiteral("DE"));
         QVERIFY(!r.rows[0][4].isNull());
-        QCOMPARE(wczytajCaly(folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+        QCOMPARE(wczytajPlik(folder + QStringLiteral("/upo.xml")), std::string(kUpo));
 
         // the file posto signed and sent
-        const std::string plik = wczytajCaly(folder + QStringLiteral("/JPK.XML"));
+        const std::string plik = wczytajPlik(folder + QStringLiteral("/JPK.XML"));
         QVERIFY(plik.rfind("\xEF\xBB\xBF", 0) == 0);
         QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::testSchemaDir(), schemat), std::string());
         const QString x = QString::fromUtf8(plik);
@@ -334,7 +194,7 @@ private slots:
         QCOMPARE(stan.memo.value(0), QStringLiteral("Status: 200"));
         QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
         sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", "242");
-        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
         QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
         QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
         QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
@@ -360,7 +220,7 @@ private slots:
         QCOMPARE(stan.status, 16);
         // the quarter's two months in the declaration, the third month's rows in the records
         sprawdzWyslany(fi, id, folder, 2024, 6, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", "483");
-        const QString x = QString::fromStdString(wczytajCaly(folder + QStringLiteral("/JPK.XML")));
+        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
         QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
         QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
     }

@@ -140,4 +140,27 @@ TEST(PodsumowanieGeneratoraJpk, PeriodTaxesAndTheirDifference)
     EXPECT_TRUE(podsumowanieGeneratora(QStringLiteral("<JPK/>")).vat.isEmpty());
 }
 
+TEST(PozycjaKsiegiJpk, TheIdKeepsItsPlaceAfterTheName)
+{
+    const QString zwykla = pozycjaKsiegi(raktywna_ksiega{7, 1, QStringLiteral("Księga główna")});
+    EXPECT_EQ(zwykla.size(), 101);
+    EXPECT_TRUE(zwykla.startsWith(QStringLiteral("Księga główna ")));
+    // a name longer than its place is cut so the id stays readable
+    const QString dluga = pozycjaKsiegi(raktywna_ksiega{12345, 1, QString(120, u'x')});
+    EXPECT_EQ(dluga, QString(100, u'x') + QStringLiteral("12345"));
+    const struct
+    {
+        QString pozycja;
+        int id;
+    } przypadki[] = {
+        {zwykla, 7},
+        {dluga, 12345},
+        {QString(), -1},
+        {QStringLiteral("Księga bez numeru"), -1},
+        {QString(100, u' ') + QStringLiteral("abc"), -1},
+    };
+    for (const auto &p : przypadki)
+        EXPECT_EQ(ksiegaZPozycji(p.pozycja), p.id) << p.pozycja.toStdString();
+}
+
 } // namespace

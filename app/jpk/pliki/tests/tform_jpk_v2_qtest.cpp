@@ -7,6 +7,7 @@
 #include <tform_jpk_v2.h>
 
 #include <bazy_testowe.h>
+#include <dbgrid.h>
 #include <globalne_testowe.h>
 #include <modalne.h>
 #include <okna_testowe.h>
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QTest>
 
@@ -76,14 +76,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(e));
         QCOMPARE(e->Label_okres->text(), QStringLiteral("JPK_VAT za Marzec 2021r."));
         QCOMPARE(e->Label_last->text(), QStringLiteral("UWAGA: brak zapisów w rejestrach."));
-        QCOMPARE(e->Grid->rowCount(), 1);
+        QCOMPARE(e->CDS.recordCount(), 1);
         const auto etykiety = e->Panel_przeglad->findChildren<QLabel *>();
         QCOMPARE(etykiety.size(), 24);
         QCOMPARE(std::count_if(etykiety.begin(), etykiety.end(),
                                [](QLabel *l) { return l->text() == QStringLiteral("Tabela powyżej"); }),
                  1);
-        QCOMPARE(e->Grid->item(0, 0)->text(), QStringLiteral("Złożenie"));
-        QCOMPARE(e->Grid->item(0, 1)->text(), QStringLiteral("Pusta"));
+        QCOMPARE(e->CDS.fieldByName("CEL_TEXT").asString(), QStringLiteral("Złożenie"));
+        QCOMPARE(e->CDS.fieldByName("STATUS_TEXT").asString(), QStringLiteral("Pusta"));
         QVERIFY(e->Button_F4->isEnabled());
         QVERIFY(!e->Button_view->isEnabled());
         QVERIFY(!e->Button_edek->isEnabled());
@@ -94,12 +94,13 @@ private slots:
             QVERIFY(p->RichEdit1->toPlainText().contains(QStringLiteral("JPK_VAT (3)")));
             p->Button_OK->click();
         });
-        QTest::keyClick(e, Qt::Key_F4);
-        QCOMPARE(e->Grid->rowCount(), 2);
+        // the form has the keys before its grid
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QCOMPARE(e->CDS.recordCount(), 2);
         QCOMPARE(e->wersje()[0].status, 4);
         QCOMPARE(e->wersje()[0].verdekl, 3);
         QCOMPARE(e->wersje()[1].cel, 1);
-        QCOMPARE(e->Grid->currentRow(), 0);
+        QCOMPARE(e->CDS.position(), 0);
         QVERIFY(e->Button_view->isEnabled());
         QVERIFY(e->Button_edek->isEnabled());
 
@@ -109,7 +110,7 @@ private slots:
         naModalnym<TForm_taknie>([](TForm_taknie *t) { QTest::keyClick(t, Qt::Key_Escape); });
         e->Button_F4Click();
         QCOMPARE(QString::fromUtf8(f.queryValue("SELECT tekst FROM jpk WHERE cel = 0").toString()), przed);
-        QCOMPARE(e->Grid->rowCount(), 2);
+        QCOMPARE(e->CDS.recordCount(), 2);
 
         naModalnym<dialogi::TForm_empty>([](dialogi::TForm_empty *d) {
             d->findChild<QLineEdit *>()->setText(QStringLiteral("  pierwszy  "));
@@ -121,6 +122,42 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(odbior.jest());
         QCOMPARE(odbior.wynik().id, 0);
+    }
+
+    // The list is laid out by the catalogue's "JPK2" entry: its titles, the
+    // hidden codes, and "Id", "Kto" and "Ver.QX" only with the ids shown.
+    void listaWedlugKatalogu_data()
+    {
+        QTest::addColumn<bool>("showId");
+        QTest::newRow("bez id") << false;
+        QTest::newRow("z id") << true;
+    }
+    void listaWedlugKatalogu()
+    {
+        QFETCH(bool, showId);
+        const bool bylo = konf.show_id;
+        konf.show_id = showId;
+        TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 4, QStringLiteral("VAT"), -1);
+        QVERIFY(e);
+        dialogi::OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        konf.show_id = bylo;
+        QCOMPARE(e->Grid->Hint, QStringLiteral("JPK2"));
+        const auto kolumna = [e](const char *pole) { return e->Grid->Columns.findByField(QString::fromLatin1(pole)); };
+        const std::pair<const char *, QString> widoczne[] = {
+            {"CEL_TEXT", QStringLiteral("Cel ")},   {"STATUS_TEXT", QStringLiteral("Status ")},
+            {"KIEDY", QStringLiteral("Data zapisania ")}, {"OPIS", QStringLiteral("Opis ")},
+            {"EDEKLAR", QStringLiteral("e-Wyslo ")}, {"VERDEKL", QStringLiteral("Ver. ")}};
+        for (const auto &[pole, tytul] : widoczne) {
+            QVERIFY2(kolumna(pole) && kolumna(pole)->Visible, pole);
+            QCOMPARE(kolumna(pole)->Title.Caption, tytul);
+        }
+        for (const char *pole : {"CEL", "STATUS"})
+            QVERIFY2(!kolumna(pole)->Visible, pole);
+        for (const char *pole : {"ID", "KTO", "VERQX"})
+            QVERIFY2(kolumna(pole)->Visible == showId, pole);
+        e->Button_escClick();
+        QTRY_VERIFY(odbior.jest());
     }
 
     // The menu's JPK: the month, then the kind; a book file of the firm's book.

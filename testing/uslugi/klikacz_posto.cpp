@@ -1,9 +1,11 @@
-// A Qt plugin the whole-filing test loads into the real posto program
+// A Qt plugin the whole-filing tests load into the real posto program
 // (QT_QPA_GENERIC_PLUGINS=vimoklikacz): it does what the bookkeeper does in
 // posto's window, found by the buttons' texts: signs with the first
 // certificate, confirms the sending, asks for the receipt, closes the
 // receipt window and, once the receipt is there, posto. Every step goes to
-// the file $VIMO_KLIKACZ_DZIENNIK. posto itself is not changed.
+// the file $VIMO_KLIKACZ_DZIENNIK. With $VIMO_KLIKACZ_BEZ_UPO set it closes
+// posto once the document is sent, without asking for the receipt again (the
+// bookkeeper who does not wait for it). posto itself is not changed.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -75,10 +77,15 @@ private:
         for (QWidget *w : QApplication::topLevelWidgets()) {
             if (!w->isVisible() || !w->inherits("posto::TFJPK"))
                 continue;
-            for (const char *tekst : {"Podpisz certyfikatem", "Wyślij", "Pobierz status/UPO"})
+            const bool bezUpo = qEnvironmentVariableIsSet("VIMO_KLIKACZ_BEZ_UPO");
+            for (const char *tekst : {"Podpisz certyfikatem", "Wyślij", "Pobierz status/UPO"}) {
+                if (bezUpo && qstrcmp(tekst, "Pobierz status/UPO") == 0)
+                    continue;
                 if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst)))
                     return kliknij(b);
-            if (przycisk(w, QStringLiteral("Wyświetl UPO")) || ++m_bezAkcji > 50) {
+            }
+            if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
+                || ++m_bezAkcji > 50) {
                 zapiszKrok(QStringLiteral("zamykam posto"));
                 m_zegar.stop();
                 w->close();

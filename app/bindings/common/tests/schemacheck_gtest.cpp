@@ -1,0 +1,124 @@
+// Validation against a schema of a local folder: the text and the loaded
+// tree give the same answer, a schema is compiled once and shared by
+// threads, and one that does not compile is tried again once mended.
+
+#include <schemacheck.h>
+#include <xmlbinding.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace vimo::xb;
+
+namespace {
+
+constexpr const char kSchema[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="http://example.invalid/v/"
+           xmlns="http://example.invalid/v/" elementFormDefault="qualified">
+  <xs:element name="Rejestr">
+    <xs:complexType><xs:sequence>
+      <xs:element name="Wiersz" maxOccurs="unbounded">
+        <xs:complexType><xs:sequence>
+          <xs:element name="Dowod" type="xs:string"/>
+          <xs:element name="Kwota" type="xs:decimal"/>
+        </xs:sequence></xs:complexType>
+      </xs:element>
+    </xs:sequence></xs:complexType>
+  </xs:element>
+</xs:schema>
+)";
+
+constexpr const char kCatalog[] = R"(<?xml version="1.0"?>
+<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog"/>
+)";
+
+std::string rejestr(int wiersze, const char *kwota = "10.50")
+{
+    std::string x = "<Rejestr xmlns=\"http://example.invalid/v/\">";
+    for (int i = 0; i < wiersze; ++i)
+        x += "<Wiersz><Dowod>FV/" + std::to_string(i) + "</Dowod><Kwota>" + kwota + "</Kwota></Wiersz>";
+    return x + "</Rejestr>";
+}
+
+class SchemaFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() / ("schemacheck_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        write("catalog.xml", kCatalog);
+        write("rejestr.xsd", kSchema);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    void write(const char *name, const std::string &text) { std::ofstream(dir / name, std::ios::binary) << text; }
+    std::string folder() const { return dir.string(); }
+
+    std::filesystem::path dir;
+};
+
+} // namespace
+
+TEST_F(SchemaFolder, TheTextAndTheLoadedTreeGetTheSameAnswer)
+{
+    const struct
+    {
+        std::string xml;
+        const char *names;   // what the validator's reason names; empty when valid
+    } cases[] = {
+        {rejestr(3), ""},
+        {rejestr(2, "dziesięć"), "Kwota"},
+        {"<Rejestr xmlns=\"http://example.invalid/v/\"/>", "Rejestr"},
+        {"<Rejestr xmlns=\"http://example.invalid/inny/\"><Wiersz/></Rejestr>", "Rejestr"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = validateAgainstSchema(c.xml, folder(), "rejestr.xsd");
+        const std::string tree = validateDocument(*XmlDocument::loadText(c.xml), folder(), "rejestr.xsd");
+        EXPECT_EQ(text, tree) << c.xml;
+        if (*c.names)
+            EXPECT_NE(tree.find(c.names), std::string::npos) << tree;
+        else
+            EXPECT_EQ(tree, "");
+    }
+    EXPECT_EQ(validateAgainstSchema("<Rejestr", folder(), "rejestr.xsd"), "document is not well-formed");
+}
+
+TEST_F(SchemaFolder, ASchemaThatDoesNotCompileIsTriedAgainOnceMended)
+{
+    write("zepsuty.xsd", "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"A\" type=\"B\"/>"
+                         "</xs:schema>");
+    EXPECT_NE(schemaUnavailable(folder(), "zepsuty.xsd"), "");
+    EXPECT_EQ(validateAgainstSchema(rejestr(1), folder(), "zepsuty.xsd").rfind("schema did not compile: ", 0), 0u);
+    EXPECT_EQ(schemaUnavailable(folder(), "brak.xsd"), "waits for the schema brak.xsd (not in the schema folder)");
+    write("zepsuty.xsd", kSchema);
+    EXPECT_EQ(schemaUnavailable(folder(), "zepsuty.xsd"), "");
+    EXPECT_EQ(validateAgainstSchema(rejestr(1), folder(), "zepsuty.xsd"), "");
+}
+
+TEST_F(SchemaFolder, ThreadsShareTheCompiledSchema)
+{
+    const auto dobry = XmlDocument::loadText(rejestr(200));
+    const auto zly = XmlDocument::loadText(rejestr(200, "x"));
+    std::atomic<int> bledne{0};
+    std::vector<std::thread> watki;
+    for (int t = 0; t < 4; ++t)
+        watki.emplace_back([&, t] {
+            for (int i = 0; i < 25; ++i) {
+                const bool valid = (i + t) % 2 == 0;
+                const std::string r = validateDocument(valid ? *dobry : *zly, folder(), "rejestr.xsd");
+                if (r.empty() != valid)
+                    ++bledne;
+            }
+        });
+    for (auto &w : watki)
+        w.join();
+    EXPECT_EQ(bledne.load(), 0);
+}

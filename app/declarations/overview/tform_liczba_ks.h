@@ -1,0 +1,39 @@
+#pragma once
+
+// "Liczba ksiegowań": each chosen firm's book entries and basic VAT
+// register rows of the work month and of the year so far, on the list
+// frame, with the table print.
+
+#include <przeglad_firm.h>
+
+#include <ekran_dokowany.h>
+
+#include <vector>
+
+class QPushButton;
+
+namespace vimo {
+
+namespace grids { class TForm_grid; }
+
+class TForm_liczba_ks : public dialogi::EkranDokowany
+{
+    Q_OBJECT
+public:
+    explicit TForm_liczba_ks(grids::TForm_grid *owner);
+
+    grids::TForm_grid *forma_grida;
+    QPushButton *Button_esc = nullptr;
+    QPushButton *Button_druk = nullptr;
+
+    void FormShow() override;
+    void Button_escClick();
+    void Button_drukClick();
+};
+
+// Builds the list over `dane` and docks it into the main panel; the focus
+// goes back to `wroc_do` when it closes. The caller shows the wait panel,
+// the list's show takes it away.
+grids::TForm_grid *show_booking_counts(QWidget *owner, QWidget *wroc_do, const std::vector<rama::Tile_ks> &dane);
+
+} // namespace vimo

@@ -1,0 +1,378 @@
+// The whole filing of a month's e-declarations, end to end: a firm's sales
+// and purchases posted through the book's posting service, the VAT-7 (20)
+// and the VAT-UE (4) of November 2019 computed from its registers and saved
+// as their screens save them, built by the transmitter, checked against the
+// published schema where the schema folder holds it, and handed to the real
+// posto (-E, production), which signs them with a test certificate and
+// sends them to the loopback stand-in of the e-declaration gateway. The
+// stand-in verifies the signature; the receipt comes back and the row
+// reaches status 16 with the document's reference number. A plugin loaded
+// into posto presses its buttons as the bookkeeper would.
+
+#include "vimo_qtest.h"
+
+#include "porzadek_testowy.h"
+
+#include <przebieg_edek.h>
+
+#include <deklaracje_v7.h>
+#include <deklaracje_vue.h>
+#include <schemacheck.h>
+
+#include <firma_wysylki.h>
+#include <srodowisko_posto.h>
+#include <uslugi_standin.h>
+
+#include <vimo/db/db.h>
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::edecl;
+
+namespace {
+
+const std::string kUpo = vimo::testing::upoTestowe("NR-UPO-1", "schemat.xsd", "2019-12-20", "VAT-7");
+
+QString element(const QString &xml, const QString &nazwa)
+{
+    const QRegularExpression r(QStringLiteral("<(?:\\w+:)?") + nazwa + QStringLiteral("(?:\\s[^>]*)?>([^<]*)</"));
+    return r.match(xml).captured(1);
+}
+
+// What one hand-off left behind.
+struct Wysylka
+{
+    WynikPrzebiegu w;
+    Polecenie polecenie;
+    QString folder;
+    std::vector<nlohmann::json> wyslane;  // the gateway's sendDocument requests
+    std::vector<nlohmann::json> kontrole; // its signature checks
+    QString dziennik;                     // the plugin's steps
+};
+
+struct Opcje
+{
+    bool test = false;             // the test gateway
+    const char *statusUpo = "200"; // what the gateway answers for the receipt
+    bool bezUpo = false;           // posto is closed without asking for the receipt again
+};
+
+} // namespace
+
+class CalaWysylkaEdek : public QObject
+{
+    Q_OBJECT
+private:
+    struct Firma : vimo::testing::FirmaWysylki
+    {
+        Firma() : FirmaWysylki(12)
+        {
+            firma.regon = QStringLiteral("123456785");
+            dm.firma = firma;
+        }
+
+        // November 2019: a domestic sale and its correction, two supplies to
+        // a buyer in Germany (one number typed in two ways), a purchase.
+        void listopad()
+        {
+            const ksiega::Kontrahent krajowy{QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"),
+                                             QStringLiteral("725-001-23-45")};
+            const ksiega::Kontrahent niemiecki{QStringLiteral("Käufer GmbH"), QStringLiteral("Berlin"),
+                                               QStringLiteral("DE 123-456 789")};
+            sprzedaz(2019, 11, "FV 1", "1000.00", krajowy);
+            sprzedaz(2019, 11, "KOR 1", "200.00", krajowy, {}, 2);
+            sprzedaz(2019, 11, "WDT 1", "0", niemiecki, {}, 0, "2000.20");
+            sprzedaz(2019, 11, "WDT 2", "0", {niemiecki.nazwa, niemiecki.adres, QStringLiteral("de123456789")}, {}, 0,
+                     "500.30");
+            zakup(2019, 11, "ZAK 1", "400.00", "92.00");
+        }
+
+        // The VAT-7 of the month computed from the registers and saved, as
+        // its screen saves it.
+        int vat7(int mc)
+        {
+            return zapiszVat7(2019, mc, true, [this](vat7::ZapisV7 &z) {
+                z.a.regon_zu = firma.regon;
+                z.a.rodz_pod = firma.rodzaj;
+                z.a.data_wyp = TDate::fromYmd(2019, 12, 20);
+            });
+        }
+
+        // The VAT-UE of the month from the registers, saved as its screen does.
+        int vatUe(int mc)
+        {
+            const vatue::OkresVue o = vatue::okresVue(2019, mc, true);
+            if (const Wynik<int> r = vatue::zapewnijWierszRoboczy(f, o, firma, deklaracje::autorBiezacy()); !r)
+                qWarning() << r.blad();
+            const auto lista = vatue::wczytajListe(f, o);
+            if (lista.empty())
+                return 0;
+            const Wynik<vatue::EdycjaVue> e = vatue::wyliczEdycje(f, o, lista, 0, o.verdekl_obow);
+            if (!e) {
+                qWarning() << e.blad();
+                return 0;
+            }
+            deklaracje::Naglowek n;
+            n.nazwisko_zu = firma.nazwa;
+            n.regon = firma.regon;
+            const Wynik<> s = vatue::zapiszVue(f, o, lista[0].id, o.verdekl_obow, n, e->p, firma,
+                                               deklaracje::autorBiezacy());
+            if (!s)
+                qWarning() << s.blad();
+            return s ? lista[0].id : 0;
+        }
+    };
+
+    // Builds the row's document and hands it to the real posto (a row that
+    // reached the gateway: asks posto again).
+    static Wysylka wyslij(Firma &fi, Rodzaj rodzaj, int id, const QString &katalog, Opcje o = {})
+    {
+        uslugitest::Standin s(
+            nlohmann::json{{"gate_verify_signature", true}, {"gate_upo", kUpo}, {"gate_status", o.statusUpo}});
+        uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
+        if (o.bezUpo)
+            qputenv("VIMO_KLIKACZ_BEZ_UPO", "1");
+        const auto bezUpo = qScopeGuard([] { qunsetenv("VIMO_KLIKACZ_BEZ_UPO"); });
+        Wysylka out;
+        UstawieniaTransmitera u;
+        u.katalogDanych = katalog + QStringLiteral("/program");
+        u.programPosto = QStringLiteral(VIMO_POSTO);
+        u.katalogSchematow = QString::fromStdString(xb::testSchemaDir());
+        u.test = o.test;  // both gateways' addresses are the stand-in's
+        u.rokPracy = 2019;
+        u.firma = fi.firma;
+        u.uruchom = [&out](const Polecenie &p) {
+            out.polecenie = p;
+            return uruchomIZaczekaj(p);
+        };
+        Transmiter t(fi.f, rodzaj, id, u);
+        if (const Wynik<> p = t.przygotuj(); !p) {
+            qWarning() << p.blad();
+            return out;
+        }
+        out.folder = t.rvat7().xmldir;
+        out.w = t.uruchom({}, true);
+        out.wyslane = s.zadania("POST", "/uslugi/dokumenty");
+        for (const nlohmann::json &j : s.dziennik())
+            if (j.contains("check"))
+                out.kontrole.push_back(j);
+        out.dziennik = sp.dziennik();
+        if (!o.test && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" ? 16 : 14))
+            qWarning().noquote() << out.w.komunikat << "\n" << out.w.memo.join(u'\n') << "\n" << out.dziennik;
+        return out;
+    }
+
+    // The document that reached the gateway: signed, verified, and the one
+    // the transmitter saved; the row confirmed with its reference number.
+    static QString sprawdzWyslana(Firma &fi, const char *tabela, int id, const Wysylka &w)
+    {
+        [&] {
+            QCOMPARE(w.w.kod, 0);
+            QVERIFY(w.w.zbudowano);
+            QVERIFY(w.w.wyslano);
+            QCOMPARE(w.polecenie.argumenty,
+                     QStringList({QStringLiteral("5260250274"), QStringLiteral("01"), QStringLiteral("-E"),
+                                  QStringLiteral("-P"), w.folder}));
+            QCOMPARE(w.w.nowyStatus, 16);
+            QCOMPARE(w.w.serwis, QStringLiteral("Status: 4 => 16"));
+            QCOMPARE(w.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        }();
+        if (QTest::currentTestFailed())
+            return {};
+        [&] {
+            // signed with the test certificate, the signature verified by the gateway
+            QCOMPARE(int(w.wyslane.size()), 2);
+            QCOMPARE(QString::fromStdString(w.wyslane[0].value("op", "")), QStringLiteral("sendDocument"));
+            QCOMPARE(QString::fromStdString(w.wyslane[1].value("op", "")), QStringLiteral("requestUPO"));
+            QCOMPARE(int(w.kontrole.size()), 1);
+            QCOMPARE(QString::fromStdString(w.kontrole[0].value("check", "")), QStringLiteral("signature verified"));
+        }();
+        if (QTest::currentTestFailed())
+            return {};
+        const QByteArray podpisany =
+            QByteArray::fromBase64(QByteArray::fromStdString(w.wyslane[0].value("document_b64", "")));
+        const QString ref = QString::fromLatin1(QCryptographicHash::hash(podpisany, QCryptographicHash::Md5).toHex());
+        [&] {
+            QVERIFY(podpisany.contains("Signature"));
+            QCOMPARE(QString::fromStdString(w.wyslane[1]["fields"].value("refId", "")), ref);
+            QCOMPARE(w.w.memo.value(0), QStringLiteral("Status: 200"));
+            QCOMPARE(w.w.memo.value(2), QStringLiteral("Identyfikator: ") + ref);
+            const db::QueryResult r =
+                fi.f.query(std::string("SELECT status, edek_ref, edek_idus, kiedy_edek FROM ") + tabela + " WHERE id = ?",
+                           {db::Value(id)});
+            QCOMPARE(r.rows[0][0].toInt(), 16);
+            QCOMPARE(QString::fromStdString(r.rows[0][1].toString()).trimmed(), ref);
+            QCOMPARE(QString::fromStdString(r.rows[0][2].toString()), QStringLiteral("1471"));
+            QVERIFY(!r.rows[0][3].isNull());
+            QCOMPARE(uslugitest::wczytajPlik(w.folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+        }();
+        if (QTest::currentTestFailed())
+            return {};
+        // The signed document carries the saved declaration.
+        const QString xml = QString::fromStdString(uslugitest::wczytajPlik(w.folder + QStringLiteral("/deklaracja.xml")));
+        const QString wyslany = QString::fromUtf8(podpisany);
+        for (const char *e : {"KodFormularza", "Rok", "Miesiac", "KodUrzedu", "NIP", "PelnaNazwa"}) {
+            const QString v = element(xml, QString::fromLatin1(e));
+            if (v.isEmpty() || !wyslany.contains(u'>' + v + u'<'))
+                QTest::qFail(qPrintable(QStringLiteral("the signed document lacks ") + QLatin1String(e) + u' ' + v),
+                             __FILE__, __LINE__);
+        }
+        return xml;
+    }
+
+    // What was sent passes its published schema where the schema folder
+    // holds it whole; otherwise its elements keep the order of its binding
+    // unit (which the bindings' tests hold against the schema), and the test
+    // says what the folder waits for.
+    static void sprawdzSchemat(const QString &xml, const xb::UnitInfo *unit)
+    {
+        QVERIFY(unit);
+        const std::string dir = xb::testSchemaDir();
+        if (const std::string czeka = xb::schemaUnavailable(dir, unit->schema); !czeka.empty()) {
+            qInfo("%s: not validated, %s", unit->name, czeka.c_str());
+            auto doc = xb::XmlDocument::loadText(xml.toStdString());
+            const xb::Node root = doc->docBinding(unit->rootTag, unit->ns, *unit->rootClass);
+            std::string bledy;
+            edektest::porzadekJakWKlasie(root, "", bledy);
+            QCOMPARE(bledy, std::string());
+            return;
+        }
+        QCOMPARE(xb::validateAgainstSchema(xml.toStdString(), dir, unit->schema), std::string());
+    }
+
+private slots:
+    void vat7Za2019DocierDoUpo()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        const db::QueryResult r = fi.f.query("SELECT status, verdekl FROM vat7 WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QCOMPARE(r.rows[0][1].toInt(), 20);
+        QTemporaryDir kat;
+        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path());
+        QCOMPARE(w.folder, kat.path() + QStringLiteral("/program/eVAT/firma12/2019-11_0"));
+        const QString xml = sprawdzWyslana(fi, "vat7", id, w);
+        if (QTest::currentTestFailed())
+            return;
+        sprawdzSchemat(xml, wersjaV7(QStringLiteral("20"))->unit);
+        QVERIFY(xml.contains(QStringLiteral("kodSystemowy=\"VAT-7 (20)\"")));
+        QCOMPARE(element(xml, QStringLiteral("Miesiac")), QStringLiteral("11"));
+        QCOMPARE(element(xml, QStringLiteral("Rok")), QStringLiteral("2019"));
+        // the registers' sums in whole zloty: 1000 - 200 at 23%, the supplies
+        // to Germany 2000.20 + 500.30 = 2500.50, half up to 2501
+        QCOMPARE(element(xml, QStringLiteral("P_19")), QStringLiteral("800"));
+        QCOMPARE(element(xml, QStringLiteral("P_20")), QStringLiteral("184"));
+        QCOMPARE(element(xml, QStringLiteral("P_21")), QStringLiteral("2501"));
+        // the purchase's 92 deducted from 184: 92 to pay
+        QCOMPARE(element(xml, QStringLiteral("P_51")), QStringLiteral("92"));
+        QCOMPARE(element(xml, QStringLiteral("P_54")), QStringLiteral("92"));
+        QCOMPARE(element(xml, QStringLiteral("P_75")), QStringLiteral("2019-12-20"));
+    }
+
+    // The gateway has not processed the document yet and the bookkeeper
+    // closes posto: the row waits for its receipt with the reference number,
+    // the folder stays. Opened again, the transmitter builds nothing and
+    // asks posto, which fetches the receipt of the same document: it is
+    // never sent twice.
+    void potwierdzenieZPonownegoZapytania()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        Opcje czeka;
+        czeka.statusUpo = "301";
+        czeka.bezUpo = true;
+        const Wysylka pierwsza = wyslij(fi, Rodzaj::vat7, id, kat.path(), czeka);
+        QVERIFY(pierwsza.w.zbudowano);
+        QCOMPARE(pierwsza.w.nowyStatus, 14);
+        QCOMPARE(pierwsza.w.serwis, QStringLiteral("Status: 4 => 14"));
+        QCOMPARE(int(pierwsza.wyslane.size()), 2);
+        const QByteArray podpisany =
+            QByteArray::fromBase64(QByteArray::fromStdString(pierwsza.wyslane[0].value("document_b64", "")));
+        const QString ref = QString::fromLatin1(QCryptographicHash::hash(podpisany, QCryptographicHash::Md5).toHex());
+        auto wiersz = [&] {
+            return fi.f.query("SELECT status, edek_ref, edek_idus FROM vat7 WHERE id = ?", {db::Value(id)});
+        };
+        QCOMPARE(wiersz().rows[0][0].toInt(), 14);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
+        QVERIFY(QFile::exists(pierwsza.folder + QStringLiteral("/deklaracja.xml")));
+        QVERIFY(!QFile::exists(pierwsza.folder + QStringLiteral("/upo.xml")));
+
+        const Wysylka druga = wyslij(fi, Rodzaj::vat7, id, kat.path());
+        QCOMPARE(druga.folder, pierwsza.folder);
+        QVERIFY(!druga.w.zbudowano);
+        QVERIFY(druga.w.wyslano);
+        QCOMPARE(druga.w.nowyStatus, 16);
+        QCOMPARE(druga.w.serwis, QStringLiteral("Status: 14 => 16"));
+        // only the receipt was asked for, of the document sent the first time
+        QCOMPARE(int(druga.wyslane.size()), 1);
+        QCOMPARE(QString::fromStdString(druga.wyslane[0].value("op", "")), QStringLiteral("requestUPO"));
+        QCOMPARE(QString::fromStdString(druga.wyslane[0]["fields"].value("refId", "")), ref);
+        QCOMPARE(wiersz().rows[0][0].toInt(), 16);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
+        QCOMPARE(QString::fromStdString(wiersz().rows[0][2].toString()), QStringLiteral("1471"));
+        QCOMPARE(uslugitest::wczytajPlik(druga.folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+    }
+
+    // The test gateway's receipt is shown as such and changes nothing.
+    void serwerTestowyNiePotwierdzaDeklaracji()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        Opcje test;
+        test.test = true;
+        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path(), test);
+        QCOMPARE(w.polecenie.argumenty.value(3), QStringLiteral("-T"));
+        QVERIFY(w.w.wyslano);
+        QCOMPARE(int(w.wyslane.size()), 2);
+        QVERIFY(!w.w.nowyStatus);
+        QCOMPARE(w.w.memo.value(0), QStringLiteral("Status: [TEST] 200"));
+        QCOMPARE(w.w.odpowiedz, QStringLiteral("Odpowiedź serwera testowego nie zmienia statusu deklaracji."));
+        const db::QueryResult r = fi.f.query("SELECT status, edek_ref FROM vat7 WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QVERIFY(r.rows[0][1].isNull());
+        QVERIFY(QFile::exists(w.folder + QStringLiteral("/upo.xml")));
+    }
+
+    void vatUe4Za2019DocierDoUpo()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vatUe(11);
+        QVERIFY(id > 0);
+        const db::QueryResult r = fi.f.query("SELECT status, verdekl FROM vat_ue_l WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 4);
+        QCOMPARE(r.rows[0][1].toInt(), 4);
+        QTemporaryDir kat;
+        const Wysylka w = wyslij(fi, Rodzaj::vatUe, id, kat.path());
+        QCOMPARE(w.folder, kat.path() + QStringLiteral("/program/eUE/firma12/2019-11_0"));
+        const QString xml = sprawdzWyslana(fi, "vat_ue_l", id, w);
+        if (QTest::currentTestFailed())
+            return;
+        // what was sent passes its published schema
+        DaneUe d;
+        d.rvat7.wersja = QStringLiteral("4");
+        const xb::UnitInfo *unit = unitUe(d);
+        sprawdzSchemat(xml, unit);
+        // one line for the German buyer however his number was typed
+        QCOMPARE(xml.count(QStringLiteral("Grupa1>")), 2);
+        QCOMPARE(element(xml, QStringLiteral("P_Da")), QStringLiteral("DE"));
+        QCOMPARE(element(xml, QStringLiteral("P_Db")), QStringLiteral("123456789"));
+        QCOMPARE(element(xml, QStringLiteral("P_Dc")), QStringLiteral("2501"));
+    }
+};
+
+VIMO_QTEST(CalaWysylkaEdek)
+#include "cala_wysylka_edek_qtest.moc"

@@ -1,0 +1,205 @@
+#include "baza_importu.h"
+
+#include <narzedzia_importu.h>
+#include <tform_imp_f4.h>
+
+#include <modalne_vdialog.h>
+#include <tfedit_dok_jpk_attr.h>
+#include <vimo_qtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace vimo;
+using namespace vimo::import;
+using vimo::testy::BazaImportu;
+
+namespace {
+
+// The marker year of the editor's dialog for one test.
+struct RokZnacznikowEdytora
+{
+    int poprzedni;
+    explicit RokZnacznikowEdytora(int rok) : poprzedni(jpk::setJpkAttrYear(rok)) {}
+    ~RokZnacznikowEdytora() { jpk::setJpkAttrYear(poprzedni); }
+};
+
+// A document of two buckets with the given markers set; a sale unless the
+// marker kind is 0.
+TabelaImportu dokumentZeZnacznikami(int rodzaj, std::initializer_list<const char *> ustawione, int mpp = 0)
+{
+    TabelaImportu t(RodzajeKolumn{rodzaj, rodzaj});
+    WierszImportu w;
+    w.id_ub = 1;
+    w.dokument = QStringLiteral("FS/7");
+    w.data = TDate::fromYmd(okres.rok, okres.mc, 5);
+    w.mpp = mpp;
+    for (const QString &s : kolumnyZnacznikow(rodzaj))
+        w.znaczniki[s] = 0;
+    for (const char *s : ustawione)
+        w.znaczniki[QLatin1String(s)] = 1;
+    const TabelaImportu::Kubelek k[] = {{QStringLiteral("23.0"), Money::fromUnits(100), Money::fromUnits(23)},
+                                        {QStringLiteral(" 8.0"), Money::fromUnits(10), Money::fromUnits(1)}};
+    t.dodajDokument(w, k);
+    return t;
+}
+
+int wartoscZnacznika(const WierszImportu &w, const char *s)
+{
+    const auto it = w.znaczniki.find(QLatin1String(s));
+    return it == w.znaczniki.end() ? -1 : it->second;
+}
+
+// With VIMO_ZRZUTY set to a folder, the editor is saved there as a PNG file.
+void zrzutEdytora(QWidget *w, const char *nazwa)
+{
+    const QByteArray folder = qgetenv("VIMO_ZRZUTY");
+    if (folder.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    w->grab().save(QString::fromUtf8(folder) + u'/' + QString::fromLatin1(nazwa) + QStringLiteral(".png"));
+}
+
+const QStringList kStawkiEdytora{QStringLiteral("Kraj 23% -S"), QStringLiteral("Kraj 8% -S")};
+
+} // namespace
+
+class TForm_imp_F4Test : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A sale's first row shows its GTU and procedure markers; ticking FP
+    // takes RO and WEW off; saving gives every row of the document the same.
+    void fpOnASaleTakesOffRoAndWewOnEveryRow()
+    {
+        BazaImportu b;
+        RokZnacznikowEdytora rok(2024);
+        TabelaImportu t = dokumentZeZnacznikami(1, {"GTU_06", "RO", "WEW"});
+        TForm_imp_F4 f(nullptr, doEdycji(t, 0, true), true, 1, kStawkiEdytora, QStringLiteral("23.0"),
+                       Money::fromUnits(23));
+        f.show();
+        QVERIFY(!f.Panel_gtu->isHidden());
+        QCOMPARE(f.Label_GTU->text(), QStringLiteral("[GTU_06;]"));
+        QVERIFY(!f.Label_GTU->isHidden());
+        QCOMPARE(f.Label_sprz->text(), QStringLiteral("[RO;WEW;]"));
+        QVERIFY(f.Label_GTU->toolTip().startsWith(QStringLiteral("GTU_06")));
+        QVERIFY(!f.CB_FP->isHidden());
+        QVERIFY(!f.CB_FP->isChecked());
+        QVERIFY(f.CB_MPP->isHidden());   // March 2024: no MPP box
+        zrzutEdytora(&f, "edytor_pozycji_sprzedaz");
+
+        f.CB_FP->click();
+        QVERIFY(f.CB_FP->font().bold());
+        QCOMPARE(f.Label_sprz->text(), QStringLiteral("[FP;]"));
+        f.CB_FP->click();
+        QVERIFY(!f.CB_FP->font().bold());
+        QVERIFY(f.Label_sprz->isHidden());   // nothing left to show
+        f.CB_FP->click();
+        QTest::keyClick(&f, Qt::Key_PageDown);
+        QVERIFY(f.ico);
+        zapiszEdycje(t, 0, f.edycja());
+        for (const WierszImportu &w : t.wiersze()) {
+            QCOMPARE(wartoscZnacznika(w, "FP"), 1);
+            QCOMPARE(wartoscZnacznika(w, "RO"), 0);
+            QCOMPARE(wartoscZnacznika(w, "WEW"), 0);
+            QCOMPARE(wartoscZnacznika(w, "GTU_06"), 1);
+        }
+    }
+
+    // The marker dialog's answer becomes the document's; the boxes follow
+    // it both ways, so FP taken off there is not saved back from its box.
+    void theMarkerDialogsAnswerIsTheDocuments()
+    {
+        BazaImportu b;
+        RokZnacznikowEdytora rok(2024);
+        TabelaImportu t = dokumentZeZnacznikami(1, {"FP"});
+        TForm_imp_F4 f(nullptr, doEdycji(t, 0, true), true, 1, kStawkiEdytora, QStringLiteral("23.0"),
+                       Money::fromUnits(23));
+        f.show();
+        QVERIFY(f.CB_FP->isChecked());
+        bool widziany = false;
+        naModalnymVDialog<jpk::TFEditDokJPKAttr>([&](jpk::TFEditDokJPKAttr *d) {
+            widziany = true;
+            QCOMPARE(d->procedureATRset(), jpk::TProcedureSet({jpk::TProcedureID::FP}));
+            d->setGtuATRset(jpk::TGTUSet({jpk::TGtuID::GTU_12}));
+            d->setProcedureATRset(jpk::TProcedureSet({jpk::TProcedureID::TP}));
+            d->btnOK->click();
+        });
+        f.Button_GTU->click();
+        QVERIFY(widziany);
+        QVERIFY(!f.CB_FP->isChecked());
+        QCOMPARE(f.Label_GTU->text(), QStringLiteral("[GTU_12;]"));
+        QCOMPARE(f.Label_sprz->text(), QStringLiteral("[TP;]"));
+        QCOMPARE(f.focusWidget(), f.Button_OK);
+        f.Button_OK->click();
+        zapiszEdycje(t, 0, f.edycja());
+        QCOMPARE(wartoscZnacznika(t.wiersze()[1], "FP"), 0);
+        QCOMPARE(wartoscZnacznika(t.wiersze()[1], "TP"), 1);
+        QCOMPARE(wartoscZnacznika(t.wiersze()[1], "GTU_12"), 1);
+    }
+
+    // A continuation row shows its document's markers without letting them
+    // be changed.
+    void aContinuationRowShowsTheMarkersReadOnly()
+    {
+        BazaImportu b;
+        RokZnacznikowEdytora rok(2024);
+        TabelaImportu t = dokumentZeZnacznikami(1, {"GTU_06"});
+        TForm_imp_F4 f(nullptr, doEdycji(t, 1, true), false, 1, kStawkiEdytora, QStringLiteral(" 8.0"),
+                       Money::fromUnits(23));
+        f.show();
+        QVERIFY(!f.Panel_gtu->isHidden());
+        QVERIFY(!f.Panel_gtu->isEnabled());
+        QVERIFY(!f.Button_GTU->isEnabled());
+        QVERIFY(!f.CB_FP->isEnabled());
+        QCOMPARE(f.Label_GTU->text(), QStringLiteral("[GTU_06;]"));
+        QVERIFY(!f.Label_skladowa->isHidden());
+        zrzutEdytora(&f, "edytor_pozycji_cd");
+    }
+
+    // A purchase shows its purchase markers on one label; in a period of the
+    // MPP box, ticking it adds MPP to them.
+    void aPurchaseShowsItsMarkersAndTheMppBoxJoinsThem()
+    {
+        BazaImportu b;
+        RokZnacznikowEdytora rok(2021);
+        const rokres bylo = okres;
+        okres = rokres{2021, 6};
+        TabelaImportu t = dokumentZeZnacznikami(0, {"MK"});
+        TForm_imp_F4 f(nullptr, doEdycji(t, 0, true, true), true, 0, kStawkiEdytora, QStringLiteral("23.0"),
+                       Money::fromUnits(23));
+        f.show();
+        QVERIFY(f.Label_GTU->isHidden());
+        QCOMPARE(f.Label_sprz->text(), QStringLiteral("[MK;]"));
+        QVERIFY(f.CB_FP->isHidden());
+        QVERIFY(!f.CB_MPP->isHidden());
+        f.CB_MPP->click();
+        QVERIFY(f.CB_MPP->font().bold());
+        QCOMPARE(f.Label_sprz->text(), QStringLiteral("[MK;MPP;]"));
+        f.Button_OK->click();
+        zapiszEdycje(t, 0, f.edycja());
+        okres = bylo;
+        QCOMPARE(t.wiersze()[0].mpp, 1);
+        QCOMPARE(t.wiersze()[1].mpp, 1);
+        QCOMPARE(wartoscZnacznika(t.wiersze()[1], "MK"), 1);
+    }
+
+    // Own invoices carry no markers: no panel, no FP box.
+    void withoutImportedMarkersThereIsNoPanel()
+    {
+        BazaImportu b;
+        TabelaImportu t = dokumentZeZnacznikami(-1, {});
+        TForm_imp_F4 f(nullptr, doEdycji(t, 0, false), true, 10, kStawkiEdytora, QStringLiteral("23.0"),
+                       Money::fromUnits(23));
+        f.show();
+        QVERIFY(f.Panel_gtu->isHidden());
+        QVERIFY(f.CB_FP->isHidden());
+        f.Button_OK->click();
+        QVERIFY(!f.edycja().znaczniki);
+    }
+};
+VIMO_QTEST(TForm_imp_F4Test)
+
+#include "tform_imp_f4_qtest.moc"

@@ -1,0 +1,131 @@
+#include "firma_wysylki.h"
+
+#include <bazy_testowe.h>
+#include <globalne_testowe.h>
+#include <ksiegowanie.h>
+#include <znaczniki_jpk.h>
+
+#include <deklaracje_v7.h>
+#include <okres_v7.h>
+#include <przelicz_v7.h>
+#include <rejestry_v7.h>
+
+#include <vimo/db/db.h>
+
+#include <QDebug>
+#include <QTest>
+
+namespace vimo::testing {
+
+namespace {
+
+Money zlote(const char *t)
+{
+    return *Money::parse(t);
+}
+
+std::array<Money, 3> stawkiKrajowe()
+{
+    return {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+}
+
+} // namespace
+
+std::string upoTestowe(const char *ref, const char *struktura, const char *dzien, const char *kodFormularza)
+{
+    const std::string d(dzien);
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
+                       "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"
+                       "<NumerReferencyjny>")
+           + ref + "</NumerReferencyjny><SkrotDokumentu>SKROT</SkrotDokumentu>"
+                   "<SkrotZlozonejStruktury>SKROT-Z</SkrotZlozonejStruktury>"
+                   "<NazwaStrukturyLogicznej>"
+           + struktura + "</NazwaStrukturyLogicznej><DataWplyniecia>" + d + "T10:15:07</DataWplyniecia><StempelCzasu>"
+           + d + "T10:15:09</StempelCzasu><NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>"
+           + kodFormularza + "</KodFormularza><Przyjeto>true</Przyjeto></Potwierdzenie>";
+}
+
+FirmaWysylki::FirmaWysylki(int idFirmy) : baza(opcjeBazyFirmy(QStringLiteral("Firma testowa"))), f(baza.connect())
+{
+    ustawGlobalneLogowania(baza);
+    dm.FBCONNf = &f;
+    dm.ustawOkna(&okna);
+    ksiega = {f.queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Księga")};
+    firma.id = idFirmy;
+    firma.rodzaj = 1;
+    firma.nazwa = QStringLiteral("Przykład Sp. z o.o.");
+    firma.dane_listy.nip = QStringLiteral("526-025-02-74");
+    firma.id_us = 1471;
+    dm.firma = firma;
+}
+
+FirmaWysylki::~FirmaWysylki()
+{
+    dm.ustawOkna(nullptr);
+    dm.FBCONNf = nullptr;
+    // the markers' year a test set goes with its firm
+    jpk::setJpkAttrYear(0);
+}
+
+void FirmaWysylki::sprzedaz(int rok, int mc, const char *dowod, const char *netto, ksiega::Kontrahent k,
+                            ksiega::Znaczniki z, int war_rej, const char *wue)
+{
+    ksiega::Sprzedaz s;
+    s.tryb.ksiega = ksiega;
+    s.tryb.data_kpr = TDate::fromYmd(rok, mc, 10);
+    s.tryb.war_rej = war_rej;
+    s.data_vat = s.tryb.data_kpr;
+    s.dowod = QString::fromUtf8(dowod);
+    s.opis = QStringLiteral("SPRZEDAŻ");
+    s.kontrahent = std::move(k);
+    s.stawki = stawkiKrajowe();
+    s.grupy[0] = ksiega::poNetto(zlote(netto), s.stawki[0]);
+    s.wue = zlote(wue);
+    s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
+    s.znaczniki = std::move(z);
+    const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(s));
+    QVERIFY2(w.ok, qPrintable(w.text));
+}
+
+void FirmaWysylki::zakup(int rok, int mc, const char *dowod, const char *netto, const char *vat, ksiega::Znaczniki z)
+{
+    ksiega::ZakupMix m;
+    m.ksiega = ksiega;
+    m.data_kpr = TDate::fromYmd(rok, mc, 14);
+    m.data_vat = m.data_kpr;
+    m.dowod = QString::fromUtf8(dowod);
+    m.kontrahent = {QStringLiteral("Hurtownia Sp. z o.o."), QStringLiteral("Kraków, Długa 2"),
+                    QStringLiteral("677-000-21-54")};
+    m.stawki = stawkiKrajowe();
+    m.na = zlote(netto);
+    m.va = zlote(vat);
+    m.maska = QStringLiteral("000XXXXX00XX");
+    m.znaczniki = std::move(z);
+    const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(m));
+    QVERIFY2(w.ok, qPrintable(w.text));
+}
+
+int FirmaWysylki::zapiszVat7(int rok, int za_okres, bool mies, const std::function<void(vat7::ZapisV7 &)> &uzupelnij)
+{
+    const vat7::OkresV7 o = vat7::okresDeklaracji(rok, za_okres, mies);
+    const refekt r = vat7::zapewnijWierszRoboczy(f, o, firma, vat7::autorBiezacy());
+    if (!r.ok)
+        qWarning() << r.text;
+    vat7::ZapisV7 z;
+    z.id = r.id;
+    z.okres = o;
+    z.wersja = o.wersja.verdekl_obow;
+    z.verdekl_edytowana = o.verdeklWiersza();
+    z.k = vat7::wyliczZRejestrow(f, o.data1, o.data2, z.wersja).kwoty;
+    vat7::przelicz(z.k, z.a, z.wersja, rok, 0);
+    z.a.nazwa_zu = firma.nazwa;
+    if (uzupelnij)
+        uzupelnij(z);
+    const refekt s = vat7::zapiszDeklaracje(f, z, firma, vat7::autorBiezacy());
+    if (!s.ok)
+        qWarning() << s.text;
+    return s.ok ? r.id : 0;
+}
+
+} // namespace vimo::testing
