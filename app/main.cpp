@@ -169,7 +169,7 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
         else
             vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
     });
-    okno.ustawPolecenie(QStringLiteral("ImportzestarejwersjiClick"), [&] { vimo::pokaz_migracje(dm, &okno); });
+    okno.ustawPolecenie(QStringLiteral("ImportzestarejwersjiClick"), [&] { vimo::migracja::pokaz_migracje(dm, &okno); });
     okno.ustawPolecenie(QStringLiteral("Servicegrid1Click"), [&okno] {
         if (vimo::rama::dostep_serwisowy(&okno)) {
             vimo::grids::TForm_servisgrid f(&okno);
@@ -233,11 +233,11 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
     });
     okno.ustawPolecenie(QStringLiteral("Analiza1Click"), [&] { vimo::printing::analiza_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("Deklaracja_VAT7_Click"),
-                        [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
+                        [&] { vimo::vat7::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
     okno.Button_VAT7->setProperty("dostepny", true);
     okno.Button_VAT7->setEnabled(true);
     QObject::connect(okno.Button_VAT7, &QPushButton::clicked, &okno,
-                     [&] { vimo::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
+                     [&] { vimo::vat7::otworz_vat7_z_menu(&okno, okno.Button_VAT7); });
     okno.ustawPolecenie(QStringLiteral("VATUE1Click"), [&] { vimo::vatue::otworz_vat_ue_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("VAT271Click"), [&] { vimo::vat27::otworz_vat27_z_menu(&okno, okno.Button_QX); });
     okno.ustawPolecenie(QStringLiteral("JPK1Click"), [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
@@ -267,10 +267,10 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
                         [&] { vimo::srodki::pokaz_wyposazenie(&okno, okno.Button_QX); });
     vimo::kartoteki::wlacz_kartoteki(okno);
     vimo::edecl::wlaczTransmiter();
-    vimo::wlacz_pit5(okno);
-    vimo::wlacz_zdrowotne(okno);
+    vimo::pit5::wlacz_pit5(okno);
+    vimo::health::wlacz_zdrowotne(okno);
     vimo::rama::dodaj_polecenia_uslug(okno);
-    vimo::wlacz_przeglad_deklaracji(okno);
+    vimo::overview::wlacz_przeglad_deklaracji(okno);
     vimo::rama::hakMenuEtykiety() = [](QLabel &etykieta, QPoint gdzie) {
         vimo::grids::Label_MouseDown(etykieta, Qt::RightButton, gdzie);
     };

@@ -25,7 +25,7 @@
 
 using namespace vimo;
 namespace vdb = vimo::db;
-using vimo::migracja_testing::StareDane;
+using vimo::migracja::testy::StareDane;
 
 namespace {
 
@@ -61,12 +61,12 @@ void zapiszStareDane(const std::string &folder)
 {
     const pid_t pid = fork();
     if (pid == 0) {
-        StareDane s(folder, 7, 2024);
+        migracja::testy::StareDane s(folder, 7, 2024);
         s.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
         for (int i = 1; i <= kZapisow; ++i) {
             char data[16];
             std::snprintf(data, sizeof data, "2024%02d%02d", 1 + i % 12, 1 + i % 28);
-            s.qx0.dodaj(StareDane::zapis(1, i, data, 2, data));
+            s.qx0.dodaj(migracja::testy::StareDane::zapis(1, i, data, 2, data));
         }
         for (int i = 1; i <= kKontrahentow; ++i)
             s.kont.dodaj({{"NAZWA", "Kontrahent nr " + std::to_string(i) + " spółka z o.o."},
@@ -119,17 +119,17 @@ void przebieg(benchmark::State &state)
 {
     Srodowisko &s = srodowisko();
     for (auto _ : state) {
-        Migracja m(s.dm, 2024);
+        migracja::Migracja m(s.dm, 2024);
         if (!m.sprawdz(QString::fromStdString(s.folderFirmy))) {
             state.SkipWithError("check failed");
             return;
         }
-        OpcjeMigracji o;
+        migracja::OpcjeMigracji o;
         o.kontrahenci = o.ksiega = true;
         zerujSzczyt();
-        const WynikMigracji w = m.migruj(o);
+        const migracja::WynikMigracji w = m.migruj(o);
         state.counters["peak_MiB"] = double(szczytPamieci()) / 1024.0;
-        if (w == WynikMigracji::Blad)
+        if (w == migracja::WynikMigracji::Blad)
             state.SkipWithError(m.log().join(u'\n').toStdString().c_str());
     }
     state.counters["kpr"] = s.dm.FBCONNf->queryValue("SELECT COUNT(*) FROM kpr").toInt();

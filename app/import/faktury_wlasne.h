@@ -5,9 +5,9 @@
 #include <functional>
 #include <optional>
 
-namespace vimo {
-namespace db { class Connection; }
-namespace import {
+namespace vimo::db { class Connection; }
+
+namespace vimo::import {
 
 // The month's name in the genitive, "Stycznia" to "Grudnia"; empty outside 1-12.
 QString nazwaMiesiaca(int mc);
@@ -24,5 +24,4 @@ QString tytulImportu(const QString &przedmiot, int od, int do_, const rokres &ok
 std::optional<TabelaImportu> czytajFakturyWlasne(db::Connection &f, const rokres &okres, int od, int do_,
                                                  const std::function<bool(int, int)> &postep = {});
 
-} // namespace import
-} // namespace vimo
+} // namespace vimo::import

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-namespace vimo {
-class Tdm;
-namespace db { class Connection; }
-namespace import {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; }
+
+namespace vimo::import {
 
 struct WynikKsiegowania
 {
@@ -24,5 +24,4 @@ struct WynikKsiegowania
 WynikKsiegowania ksiegujPlan(Tdm &dm, db::Connection &f, const PlanImportu &plan,
                              const std::function<void(int, int)> &postep = {});
 
-} // namespace import
-} // namespace vimo
+} // namespace vimo::import

@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
-namespace import {
+namespace vimo::db { class Connection; }
+
+namespace vimo::import {
 
 // Where the documents go: book (or lump-sum register) and registers; the
 // registers only; the registers all, the book only the documents that are
@@ -125,5 +125,4 @@ struct Duplikaty
 };
 Duplikaty oznaczDuplikaty(TabelaImportu &t, const IndeksDokumentow &indeks);
 
-} // namespace import
-} // namespace vimo
+} // namespace vimo::import

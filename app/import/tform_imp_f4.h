@@ -12,8 +12,7 @@ class QPushButton;
 
 namespace vimo::dialogi { class PoleKwoty; }
 namespace vimo::dialogi { class PoleDaty; }
-namespace vimo {
-namespace import {
+namespace vimo::import {
 
 // "Modyfikacja pozycji importu": one row of the import table; the
 // document's fields only on its first row.
@@ -82,5 +81,4 @@ private:
     int m_mode;
 };
 
-} // namespace import
-} // namespace vimo
+} // namespace vimo::import

@@ -11,8 +11,7 @@ class QPushButton;
 class QRadioButton;
 
 namespace vimo::dialogi { class EdytorSciezki; }
-namespace vimo {
-namespace import {
+namespace vimo::import {
 
 // "Import danych z zewnątrz - konfiguracja": which source the firm's import
 // reads, the sibling database's login and the folders of the file choosers.
@@ -57,5 +56,4 @@ private:
 // The menu's "Lokalizacja plików importu".
 void konfiguracja_importu(QWidget *owner);
 
-} // namespace import
-} // namespace vimo
+} // namespace vimo::import

@@ -12,7 +12,7 @@
 #include <cmath>
 #include "migracja_p.h"
 
-namespace vimo {
+namespace vimo::migracja {
 
 using namespace migracja_p;
 
@@ -469,4 +469,4 @@ void Migracja::migrujListe()
     m_dm.konfiguracja_pisz(q("migracja"), q("source_m"), main_folder);
 }
 
-} // namespace vimo
+} // namespace vimo::migracja

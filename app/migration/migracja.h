@@ -13,11 +13,11 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vimo {
+namespace vimo { class Tdm; }
+namespace vimo::db { class Connection; class Transaction; }
+namespace vimo::dbf { class TabelaDbf; }
 
-class Tdm;
-namespace db { class Connection; class Transaction; }
-namespace dbf { class TabelaDbf; }
+namespace vimo::migracja {
 
 // The old firm folder proposed under `podstawa` for old firm number `nr`:
 // the installations wrote FIRMA07 as well as FIRMA7, so whichever exists
@@ -155,4 +155,4 @@ private:
     QStringList m_log;
 };
 
-} // namespace vimo
+} // namespace vimo::migracja

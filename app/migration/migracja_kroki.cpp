@@ -5,7 +5,7 @@
 #include <tdm.h>
 #include "migracja_p.h"
 
-namespace vimo {
+namespace vimo::migracja {
 
 using namespace migracja_p;
 
@@ -269,4 +269,4 @@ void Migracja::krokStawkiRycz(Stan &s)
         s.stawki[size_t(i)] = r.kwota("wart" + std::to_string(i + 1)) * 100;
 }
 
-} // namespace vimo
+} // namespace vimo::migracja

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vimo::migracja_p {
+namespace vimo::migracja::migracja_p {
 
 // One row's columns in a fixed order, the same for every row of a step.
 using Wiersz = std::vector<std::pair<std::string, db::Value>>;
@@ -52,9 +52,9 @@ QString qtekst(const dbf::TabelaDbf &t, std::string_view pole);
 using Wyszukiwarka = std::unordered_map<int64_t, int>;
 inline int64_t kluczRej(int64_t lp_migr, int war_rej) { return lp_migr * 8 + war_rej; }
 
-} // namespace vimo::migracja_p
+} // namespace vimo::migracja::migracja_p
 
-namespace vimo {
+namespace vimo::migracja {
 
 // The sources are UTF-8: their Polish literals become QStrings through this.
 inline QString q(const char *utf8)
@@ -80,4 +80,4 @@ struct Migracja::Stan
     bool rejestrWczytany = false;
 };
 
-} // namespace vimo
+} // namespace vimo::migracja

@@ -5,7 +5,7 @@
 #include <tdm.h>
 #include "migracja_p.h"
 
-namespace vimo {
+namespace vimo::migracja {
 
 using namespace migracja_p;
 
@@ -116,4 +116,4 @@ void Migracja::krokWyposazenie(Stan &s)
     m_widok->postepKoniec();
 }
 
-} // namespace vimo
+} // namespace vimo::migracja

@@ -10,7 +10,7 @@
 #include <vector>
 #include "migracja_p.h"
 
-namespace vimo {
+namespace vimo::migracja {
 
 using namespace migracja_p;
 
@@ -462,4 +462,4 @@ void Migracja::krokUsunKsiegi(Stan &s, bool /*ksiega*/)
     }
 }
 
-} // namespace vimo
+} // namespace vimo::migracja

@@ -29,7 +29,7 @@
 
 using vimo::dialogi::qkolor;
 
-namespace vimo {
+namespace vimo::migracja {
 
 namespace {
 
@@ -361,4 +361,4 @@ void pokaz_migracje(Tdm &dm, QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::migracja

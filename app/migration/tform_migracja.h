@@ -16,10 +16,11 @@ class QRadioButton;
 class QScrollArea;
 class QToolButton;
 
-namespace vimo {
+namespace vimo { class Tdm; }
+
+namespace vimo::migracja {
 
 class Migracja;
-class Tdm;
 
 // "Migracja z VIMO-QX": the source folder, its check, the boxes of what to
 // migrate, the run and its log. What it does lives in Migracja.
@@ -80,4 +81,4 @@ private:
 // Creates the screen, shows it modally and frees it.
 void pokaz_migracje(Tdm &dm, QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::migracja

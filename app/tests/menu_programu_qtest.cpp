@@ -114,7 +114,7 @@ private slots:
     void migrationOpensAtOnce()
     {
         bool otwarty = false;
-        naModalnym<TForm_migracja>([&](TForm_migracja *f) {
+        naModalnym<migracja::TForm_migracja>([&](migracja::TForm_migracja *f) {
             otwarty = true;
             f->Button_esc->click();
         });

@@ -9,10 +9,12 @@
 
 #include <QPushButton>
 
+using vimo::pit5::wybierz_podatnika;
+
 using vimo::dialogi::czekajNaWynik;
 using vimo::dialogi::podaj_miesiac;
 
-namespace vimo {
+namespace vimo::health {
 
 void otworz_zdrowotne(QWidget *owner, QWidget *wroc_do)
 {
@@ -61,4 +63,4 @@ void wlacz_zdrowotne(rama::TMain_form &okno)
     QObject::connect(o->Button_zdrow, &QPushButton::clicked, o, [o] { otworz_zdrowotne(o, o->Button_zdrow); });
 }
 
-} // namespace vimo
+} // namespace vimo::health

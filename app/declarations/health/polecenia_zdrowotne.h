@@ -7,9 +7,9 @@
 class QWidget;
 
 namespace vimo::rama { class TMain_form; }
-namespace vimo {
+namespace vimo::health {
 
 void wlacz_zdrowotne(rama::TMain_form &okno);
 void otworz_zdrowotne(QWidget *owner, QWidget *wroc_do);
 
-} // namespace vimo
+} // namespace vimo::health

@@ -31,7 +31,7 @@ using vimo::dialogi::podaj_tekst;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_tekst;
 
-namespace vimo {
+namespace vimo::health {
 
 namespace {
 
@@ -722,4 +722,4 @@ TForm_zdrowotne *show_health_contribution_lump_sum(QWidget *owner, QWidget *wroc
     return otworz(owner, wroc_do, true, idwsp, mc);
 }
 
-} // namespace vimo
+} // namespace vimo::health

@@ -20,9 +20,9 @@ class QPushButton;
 class QScrollArea;
 
 namespace vimo::dialogi { class PoleKwoty; }
-namespace vimo {
+namespace vimo::grids { class TJvDBGrid; }
 
-namespace grids { class TJvDBGrid; }
+namespace vimo::health {
 
 class TForm_zdrowotne : public dialogi::EkranDokowany
 {
@@ -184,4 +184,4 @@ protected:
 TForm_zdrowotne *show_health_contribution(QWidget *owner, QWidget *wroc_do, int idwsp, int mc);
 TForm_zdrowotne *show_health_contribution_lump_sum(QWidget *owner, QWidget *wroc_do, int idwsp, int mc);
 
-} // namespace vimo
+} // namespace vimo::health

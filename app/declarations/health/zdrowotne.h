@@ -16,10 +16,9 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace health {
+namespace vimo::health {
 
 // ---- the month rows ----
 
@@ -155,5 +154,4 @@ PropozycjaRycz zaproponujRycz(db::Connection &f, int idwsp, int rok, int mc, con
 WynikZapisu zapiszRycz(db::Connection &f, int id, const PropozycjaRycz &p, Money przychod, Money zus, Money inne,
                        Money zdrowotne, const QString &kto);
 
-} // namespace health
-} // namespace vimo
+} // namespace vimo::health

@@ -18,7 +18,7 @@ using vimo::rama::firmy_przegladu;
 using vimo::rama::firmy_z_wyboru;
 using vimo::rama::liczba_ksiegowan;
 
-namespace vimo {
+namespace vimo::overview {
 
 namespace {
 
@@ -75,4 +75,4 @@ void wlacz_przeglad_deklaracji(rama::TMain_form &okno)
     okno.ustawPolecenie(QStringLiteral("Liczbaksigowa1Click"), [o] { pokaz_liczbe_ksiegowan(o, o->Button_QX); });
 }
 
-} // namespace vimo
+} // namespace vimo::overview

@@ -7,7 +7,7 @@
 class QWidget;
 
 namespace vimo::rama { class TMain_form; }
-namespace vimo {
+namespace vimo::overview {
 
 void wlacz_przeglad_deklaracji(rama::TMain_form &okno);
 // One firm in its window, several in the list docked into the main panel
@@ -17,4 +17,4 @@ void pokaz_status_deklaracji(QWidget *owner, QWidget *wroc_do);
 // the docked list.
 void pokaz_liczbe_ksiegowan(QWidget *owner, QWidget *wroc_do);
 
-} // namespace vimo
+} // namespace vimo::overview

@@ -10,10 +10,9 @@
 
 #include <QString>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace overview {
+namespace vimo::overview {
 
 struct Tstatusdekl
 {
@@ -65,5 +64,4 @@ struct TekstStanu
 // A firm whose database could not be read shows "Błąd" and "(X)".
 TekstStanu tekstStanu(const Trec_dekl &r, const Tstatusdekl &d);
 
-} // namespace overview
-} // namespace vimo
+} // namespace vimo::overview

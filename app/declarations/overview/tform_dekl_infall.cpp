@@ -16,7 +16,7 @@
 
 using vimo::dialogi::pokazBlad;
 
-namespace vimo {
+namespace vimo::overview {
 
 TForm_dekl_infall::TForm_dekl_infall(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
 {
@@ -113,4 +113,4 @@ grids::TForm_grid *show_declaration_overview(QWidget *owner, QWidget *wroc_do,
     return fg;
 }
 
-} // namespace vimo
+} // namespace vimo::overview

@@ -12,9 +12,9 @@
 
 class QPushButton;
 
-namespace vimo {
+namespace vimo::grids { class TForm_grid; }
 
-namespace grids { class TForm_grid; }
+namespace vimo::overview {
 
 class TForm_dekl_infall : public dialogi::EkranDokowany
 {
@@ -37,4 +37,4 @@ public:
 grids::TForm_grid *show_declaration_overview(QWidget *owner, QWidget *wroc_do,
                                              const std::vector<overview::Tinfo_dekl> &dane);
 
-} // namespace vimo
+} // namespace vimo::overview

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::overview {
 
 namespace {
 
@@ -97,4 +97,4 @@ bool TForm_dekl_info::FormKeyDown(QKeyEvent *e)
     return e->key() == Qt::Key_Escape && nacisnij(Button1);
 }
 
-} // namespace vimo
+} // namespace vimo::overview

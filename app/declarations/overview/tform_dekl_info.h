@@ -11,7 +11,7 @@
 
 class QLabel;
 
-namespace vimo {
+namespace vimo::overview {
 
 class TForm_dekl_info : public dialogi::VDialog
 {
@@ -36,4 +36,4 @@ protected:
     bool FormKeyDown(QKeyEvent *e) override;
 };
 
-} // namespace vimo
+} // namespace vimo::overview

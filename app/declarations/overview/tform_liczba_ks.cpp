@@ -18,7 +18,7 @@
 
 using vimo::dialogi::pokazBlad;
 
-namespace vimo {
+namespace vimo::overview {
 
 TForm_liczba_ks::TForm_liczba_ks(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
 {
@@ -110,4 +110,4 @@ grids::TForm_grid *show_booking_counts(QWidget *owner, QWidget *wroc_do, const s
     return fg;
 }
 
-} // namespace vimo
+} // namespace vimo::overview

@@ -12,9 +12,9 @@
 
 class QPushButton;
 
-namespace vimo {
+namespace vimo::grids { class TForm_grid; }
 
-namespace grids { class TForm_grid; }
+namespace vimo::overview {
 
 class TForm_liczba_ks : public dialogi::EkranDokowany
 {
@@ -36,4 +36,4 @@ public:
 // the list's show takes it away.
 grids::TForm_grid *show_booking_counts(QWidget *owner, QWidget *wroc_do, const std::vector<rama::Tile_ks> &dane);
 
-} // namespace vimo
+} // namespace vimo::overview

@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace pit5 {
+namespace vimo::pit5 {
 
 struct KluczPit5
 {
@@ -120,5 +119,4 @@ std::optional<Zestawienie> zestawienie(db::Connection &f, const KluczPit5 &k, co
 // The year's amounts to pay by period with the running total.
 QString podsumowanieRoku(db::Connection &f, const KluczPit5 &k, bool miesiecznie);
 
-} // namespace pit5
-} // namespace vimo
+} // namespace vimo::pit5

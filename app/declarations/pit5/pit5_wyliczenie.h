@@ -13,10 +13,9 @@
 
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace pit5 {
+namespace vimo::pit5 {
 
 // The period of an advance: month 1..12 or quarter 1..4 of the work year.
 struct OkresPit5
@@ -102,5 +101,4 @@ struct RemanentKsiegi
 };
 std::vector<RemanentKsiegi> remanentyKsiag(db::Connection &f, const arlista_qx &ksiegi, TDate data2);
 
-} // namespace pit5
-} // namespace vimo
+} // namespace vimo::pit5

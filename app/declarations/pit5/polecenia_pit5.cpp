@@ -13,7 +13,7 @@ using vimo::dialogi::czekajNaWynik;
 using vimo::dialogi::podaj_kwartal;
 using vimo::dialogi::podaj_miesiac;
 
-namespace vimo {
+namespace vimo::pit5 {
 
 void otworz_pit5(QWidget *owner, QWidget *wroc_do)
 {
@@ -59,4 +59,4 @@ void wlacz_pit5(rama::TMain_form &okno)
     QObject::connect(o->Button_PIT5, &QPushButton::clicked, o, [o] { otworz_pit5(o, o->Button_PIT5); });
 }
 
-} // namespace vimo
+} // namespace vimo::pit5

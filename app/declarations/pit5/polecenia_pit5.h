@@ -7,11 +7,11 @@
 class QWidget;
 
 namespace vimo::rama { class TMain_form; }
-namespace vimo {
+namespace vimo::pit5 {
 
 class TForm_PIT5;
 
 void wlacz_pit5(rama::TMain_form &okno);
 void otworz_pit5(QWidget *owner, QWidget *wroc_do);
 
-} // namespace vimo
+} // namespace vimo::pit5

@@ -11,10 +11,9 @@
 
 #include <array>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace pit5 {
+namespace vimo::pit5 {
 
 struct SkalaPodatku
 {
@@ -56,5 +55,4 @@ Money procentZ(Money a, Money procent);
 // The message that refuses a computation without a scale row.
 QString brakSkali();
 
-} // namespace pit5
-} // namespace vimo
+} // namespace vimo::pit5

@@ -40,7 +40,7 @@ using vimo::dialogi::pokaz_tekst;
 using vimo::dialogi::wybor;
 using vimo::dialogi::wybor_kolor;
 
-namespace vimo {
+namespace vimo::pit5 {
 
 namespace {
 
@@ -72,7 +72,7 @@ struct PoleNazwane
 
 // The typed amounts of the screen: column, the field of DanePit5.
 using PoleTypowane = PoleNazwane<pit5::DanePit5, Money>;
-constexpr PoleTypowane kTypowane[] = {
+constexpr PoleTypowane kPolaTypowane[] = {
     {"prz_i1", &pit5::DanePit5::prz_i1},   {"kosz_i1", &pit5::DanePit5::kosz_i1},
     {"prz_i2", &pit5::DanePit5::prz_i2},   {"kosz_i2", &pit5::DanePit5::kosz_i2},
     {"prz_n1", &pit5::DanePit5::prz_n1},   {"kosz_n1", &pit5::DanePit5::kosz_n1},
@@ -682,7 +682,7 @@ void TForm_PIT5::wczytaj_wersje(const pit5::WersjaPit5 &w)
     m_dane = w.dane;
     m_opisy = w.opisy;
     m_wynik = w.wynik;
-    for (const PoleTypowane &p : kTypowane)
+    for (const PoleTypowane &p : kPolaTypowane)
         CE[p.kolumna]->ustawKwote(m_dane.*p.pole);
     for (const PoleOpisu &p : kOpisy)
         Edit_opis[p.kolumna]->setText(m_opisy.*p.pole);
@@ -690,7 +690,7 @@ void TForm_PIT5::wczytaj_wersje(const pit5::WersjaPit5 &w)
 
 void TForm_PIT5::czytajPola()
 {
-    for (const PoleTypowane &p : kTypowane)
+    for (const PoleTypowane &p : kPolaTypowane)
         m_dane.*p.pole = pit5::zaokraglij(CE[p.kolumna]->kwota(), 4);
     for (const PoleOpisu &p : kOpisy)
         m_opisy.*p.pole = Edit_opis[p.kolumna]->text();
@@ -866,7 +866,7 @@ void TForm_PIT5::Button_F4Click()
             const pit5::ZrodloPrzeniesienia z = pit5::zrodloPrzeniesienia(m_f, klucz, w.cel);
             if (z.potrzebne && z.wersja) {
                 pit5::przeniesDane(*z.wersja, z.poprzedniOkres, m_dane, m_opisy);
-                for (const PoleTypowane &p : kTypowane)
+                for (const PoleTypowane &p : kPolaTypowane)
                     CE[p.kolumna]->ustawKwote(m_dane.*p.pole);
                 for (const PoleOpisu &p : kOpisy)
                     Edit_opis[p.kolumna]->setText(m_opisy.*p.pole);
@@ -1172,5 +1172,5 @@ std::optional<int> wybierz_podatnika(QWidget *owner, db::Connection &f)
     return wsp[size_t(n - 1)].id_wsp;
 }
 
-} // namespace vimo
+} // namespace vimo::pit5
 

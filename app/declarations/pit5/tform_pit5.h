@@ -29,9 +29,9 @@ class QPushButton;
 class QTabWidget;
 
 namespace vimo::dialogi { class PoleKwoty; }
-namespace vimo {
+namespace vimo::grids { class TJvDBGrid; }
 
-namespace grids { class TJvDBGrid; }
+namespace vimo::pit5 {
 
 class TForm_PIT5 : public dialogi::EkranDokowany
 {
@@ -166,4 +166,4 @@ TForm_PIT5 *show_pit5(QWidget *owner, QWidget *wroc_do, int idwsp, int za_okres)
 // the one chosen; nullopt when there is none or the choice is left.
 std::optional<int> wybierz_podatnika(QWidget *owner, db::Connection &f);
 
-} // namespace vimo
+} // namespace vimo::pit5

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace vimo {
+namespace vimo::pit5 {
 
 TForm_PIT5_war::TForm_PIT5_war(QWidget *owner) : QDialog(owner)
 {
@@ -99,4 +99,4 @@ void pokaz_wariant_pit5(QWidget *owner)
     f.exec();
 }
 
-} // namespace vimo
+} // namespace vimo::pit5

@@ -8,7 +8,7 @@
 class QRadioButton;
 class QPushButton;
 
-namespace vimo {
+namespace vimo::pit5 {
 
 class TForm_PIT5_war : public QDialog
 {
@@ -34,4 +34,4 @@ private:
 
 void pokaz_wariant_pit5(QWidget *owner);
 
-} // namespace vimo
+} // namespace vimo::pit5

@@ -19,9 +19,7 @@
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokazBladLog;
 
-namespace vimo {
-
-namespace pit5 {
+namespace vimo::pit5 {
 
 namespace {
 
@@ -133,8 +131,6 @@ QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d)
     return m;
 }
 
-} // namespace pit5
-
 void drukuj_pit5(TForm_PIT5 &ekran)
 {
     Tdm &d = dm();
@@ -220,4 +216,4 @@ void drukuj_pit5(TForm_PIT5 &ekran)
     d.drukuje(false);
 }
 
-} // namespace vimo
+} // namespace vimo::pit5

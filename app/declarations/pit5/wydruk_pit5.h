@@ -10,11 +10,9 @@
 #include <QMap>
 #include <QStringList>
 
-namespace vimo {
+namespace vimo::pit5 {
 
 class TForm_PIT5;
-
-namespace pit5 {
 
 // A line that stands for the rule across the page.
 QString liniaReguly();
@@ -46,10 +44,8 @@ struct DanePrzelewuPit5
 };
 QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d);
 
-} // namespace pit5
-
 // "Druk [^P]": the print options of kind "P", then the computation or the
 // transfer form of the selected version.
 void drukuj_pit5(TForm_PIT5 &ekran);
 
-} // namespace vimo
+} // namespace vimo::pit5

@@ -10,10 +10,9 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace vat27 {
+namespace vimo::vat27 {
 
 inline const char *const kTabela = "vat_27_l";
 const deklaracje::TabeleDeklaracji &tabele();
@@ -97,5 +96,4 @@ Wynik<SumyV27> sumyWiersza(db::Connection &f, int id);
 Wynik<> zapiszV27(db::Connection &f, const OkresV27 &o, int id, int wersja, const deklaracje::Naglowek &n,
                   const PozycjeV27 &p, const rdanefirmy &firma, const deklaracje::Autor &a);
 
-} // namespace vat27
-} // namespace vimo
+} // namespace vimo::vat27

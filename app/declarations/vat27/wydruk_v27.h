@@ -7,10 +7,9 @@
 
 #include <vector>
 
-namespace vimo {
-namespace printing { class moje_drukowanie; }
+namespace vimo::printing { class moje_drukowanie; }
 
-namespace vat27 {
+namespace vimo::vat27 {
 
 struct DaneWydrukuV27 : deklaracje::DaneWydruku
 {
@@ -33,5 +32,4 @@ std::vector<StronaV27> stronyV27(const DaneWydrukuV27 &d, const PozycjeV27 &p, i
 bool drukujInformacjeV27(printing::moje_drukowanie &e, const DaneWydrukuV27 &d, const PozycjeV27 &p, bool duplex,
                          bool domyslna);
 
-} // namespace vat27
-} // namespace vimo
+} // namespace vimo::vat27

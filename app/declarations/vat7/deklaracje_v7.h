@@ -15,10 +15,9 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; class Transaction; }
+namespace vimo::db { class Connection; class Transaction; }
 
-namespace vat7 {
+namespace vimo::vat7 {
 
 // One row of a period's list of versions.
 struct WierszListyV7
@@ -108,5 +107,4 @@ std::optional<DeklaracjaV7> wczytajDeklaracje(db::Connection &f, int id, int wer
 // CE_ZD as typed: the number plus 0.1, cut to a whole number.
 int liczbaZalacznikowZd(Money ce_zd);
 
-} // namespace vat7
-} // namespace vimo
+} // namespace vimo::vat7

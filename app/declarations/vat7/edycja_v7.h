@@ -10,10 +10,9 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace vat7 {
+namespace vimo::vat7 {
 
 // A message box the screen shows on the way into an edit.
 struct KomunikatV7
@@ -59,8 +58,7 @@ struct OstatniaZmiana
 };
 OstatniaZmiana ostatniaZmianaRejestru(db::Connection &f, TDate data1, TDate data2);
 
-} // namespace vat7
-} // namespace vimo
+} // namespace vimo::vat7
 
 namespace vimo::vat7 {
 

@@ -4,11 +4,10 @@
 
 #include <QString>
 
-namespace vimo {
-namespace db { class Connection; }
-namespace printing { class moje_drukowanie; }
+namespace vimo::db { class Connection; }
+namespace vimo::printing { class moje_drukowanie; }
 
-namespace vat7 {
+namespace vimo::vat7 {
 
 // What the information printout of a saved row needs beside the row.
 struct OpcjeInformacji
@@ -30,5 +29,4 @@ struct OpcjeInformacji
 // ended with its footer all the same.
 bool drukujInformacje(printing::moje_drukowanie &d, db::Connection &f, int id, const OpcjeInformacji &o);
 
-} // namespace vat7
-} // namespace vimo
+} // namespace vimo::vat7

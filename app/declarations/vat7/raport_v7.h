@@ -8,10 +8,9 @@
 #include <QMap>
 #include <QString>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace vat7 {
+namespace vimo::vat7 {
 
 // The report project of a form version: "VAT7_15" .. "VAT7_19", and
 // "VAT7_20" for 20 and every later version.
@@ -68,5 +67,4 @@ QMap<QString, QString> parametryPrzelewuV7(const DanePrzelewuV7 &d);
 // of the pattern always there, the minus first.
 QString wzorKwoty(Money m, bool grosze);
 
-} // namespace vat7
-} // namespace vimo
+} // namespace vimo::vat7

@@ -7,10 +7,9 @@
 #include <array>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace vat7 {
+namespace vimo::vat7 {
 
 // What the VAT registers of a declaration period give the declaration.
 struct WynikRejestrow
@@ -39,5 +38,4 @@ KwotyPomocnicze kwotyPomocnicze(const KwotyV7 &k);
 // register now holds less of than the stored declaration; empty when none.
 QStringList uwagiRejestruPomocniczego(const KwotyPomocnicze &zapisane, const KwotyPomocnicze &wyliczone);
 
-} // namespace vat7
-} // namespace vimo
+} // namespace vimo::vat7

@@ -32,9 +32,7 @@
 using vimo::dialogi::PoleKwoty;
 using vimo::dialogi::ZakresKwoty;
 
-namespace vimo {
-
-using namespace vat7;
+namespace vimo::vat7 {
 
 namespace {
 
@@ -1130,4 +1128,4 @@ bool TForm_V7::eventFilter(QObject *o, QEvent *e)
     return QWidget::eventFilter(o, e);
 }
 
-} // namespace vimo
+} // namespace vimo::vat7

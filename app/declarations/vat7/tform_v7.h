@@ -26,7 +26,7 @@ class QToolButton;
 
 namespace vimo::dialogi { class PoleDaty; }
 namespace vimo::dialogi { class PoleKwoty; }
-namespace vimo {
+namespace vimo::vat7 {
 
 // The version sheet of a VAT-7 / VAT-7K declaration: one class for every
 // version 15..22, its pages and boxes laid out from the column table (the
@@ -164,4 +164,4 @@ private:
     Money m_naWejsciu;
 };
 
-} // namespace vimo
+} // namespace vimo::vat7

@@ -45,9 +45,7 @@ using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_tekst;
 using vimo::dialogi::wybor_kolor;
 
-namespace vimo {
-
-using namespace vat7;
+namespace vimo::vat7 {
 
 namespace {
 
@@ -953,9 +951,9 @@ TForm_VAT7 *show_vat7_declarations(QWidget *owner, QWidget *wroc_do, int za_okre
         }));
 }
 
-} // namespace vimo
+} // namespace vimo::vat7
 
-namespace vimo {
+namespace vimo::vat7 {
 
 void otworz_vat7_z_menu(QWidget *owner, QWidget *wroc_do)
 {
@@ -985,4 +983,4 @@ void otworz_vat7_z_menu(QWidget *owner, QWidget *wroc_do)
     show_vat7_declarations(owner, wroc_do, za_okres);
 }
 
-} // namespace vimo
+} // namespace vimo::vat7

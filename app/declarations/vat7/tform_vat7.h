@@ -13,8 +13,9 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
+
+namespace vimo::vat7 {
 
 // The VAT-7 screen: the versions of one period's declaration (the filing
 // and its corrections) and, docked over the list, the version sheet of the
@@ -99,11 +100,11 @@ private:
 // made (the message is shown). Await its end with czekajNaWynik.
 TForm_VAT7 *show_vat7_declarations(QWidget *owner, QWidget *wroc_do, int okres);
 
-} // namespace vimo
+} // namespace vimo::vat7
 
-namespace vimo {
+namespace vimo::vat7 {
 // The main window's "Deklaracja" of "VAT-7" and its VAT-7 button: asks the
 // month, or the quarter of a quarterly firm before October 2020, and opens
 // the screen of that period.
 void otworz_vat7_z_menu(QWidget *owner, QWidget *wroc_do);
-} // namespace vimo
+} // namespace vimo::vat7

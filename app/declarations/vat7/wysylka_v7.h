@@ -12,10 +12,9 @@ class QWidget;
 
 class QWidget;
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace vat7 {
+namespace vimo::vat7 {
 
 // What the records part of a JPK_V7 month is built from.
 struct OpcjeRejestruJpk
@@ -99,5 +98,4 @@ struct ZestawienieV7
 };
 ZestawienieV7 zestawienieRoczne(db::Connection &f, int rok, bool mies);
 
-} // namespace vat7
-} // namespace vimo
+} // namespace vimo::vat7

@@ -12,10 +12,9 @@
 #include <optional>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; }
+namespace vimo::db { class Connection; }
 
-namespace vatue {
+namespace vimo::vatue {
 
 // One line of a section: the "after" half, the "before" half of a
 // correction and its mark.
@@ -139,5 +138,4 @@ int statusLiniiF(const PozycjaUe &l);
 // A stored filing for viewing and printing.
 Wynik<PozycjeVue> wczytajPozycje(db::Connection &f, int id, int wersja);
 
-} // namespace vatue
-} // namespace vimo
+} // namespace vimo::vatue

@@ -9,10 +9,9 @@
 
 #include <vector>
 
-namespace vimo {
-namespace printing { class moje_drukowanie; }
+namespace vimo::printing { class moje_drukowanie; }
 
-namespace vatue {
+namespace vimo::vatue {
 
 // What the printouts of a saved filing take beside its lines (loaded with
 // the unchanged ones hidden).
@@ -43,5 +42,4 @@ std::vector<PrzebiegRaportu> przebiegiFormularzaVue(const DaneWydrukuVue &dane, 
 // The range the dialog hands back after a tag ("ZA" " 1- 2" gives 1, 2).
 std::pair<int, int> zakresListy(const QString &lista_vue, const QString &znacznik);
 
-} // namespace vatue
-} // namespace vimo
+} // namespace vimo::vatue

@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-namespace vimo {
-namespace db { class Connection; class Transaction; }
+namespace vimo::db { class Connection; class Transaction; }
+
+namespace vimo::deklaracje {
 
 // The lifecycle every periodic declaration shares (VAT-7, VAT-UE, VAT-27):
 // one header row per version of a period in a table of its own, a working
 // row of status 0 closing the list, the save that locks earlier versions,
 // unlock and description. The declaration names its tables; everything
 // else is here.
-namespace deklaracje {
 
 // The period's key columns as the header table holds them.
 struct OkresDeklaracji
@@ -216,5 +216,4 @@ Wynik<> zapiszWersje(db::Connection &f, const TabeleDeklaracji &t, const ZapisWe
 // "UWAGA: brak zapisów w rejestrze." when it has none.
 QString ostatniZapisSprzedazy(db::Connection &f, TDate od, TDate do_);
 
-} // namespace deklaracje
-} // namespace vimo
+} // namespace vimo::deklaracje

@@ -22,9 +22,7 @@ class QTabWidget;
 class QTableWidget;
 
 namespace vimo::dialogi { class PoleDaty; }
-namespace vimo {
-
-namespace deklaracje {
+namespace vimo::deklaracje {
 
 // What the version sheets of VAT-UE and VAT-27 share: the identification
 // page "Część 0 [Alt 0]" and, under the pages, the signature. Its edits
@@ -288,5 +286,4 @@ using TransmiterDeklaracji =
     std::function<bool(QWidget *owner, db::Connection &f, const std::string &tabela, int id)>;
 TransmiterDeklaracji &transmiterDeklaracji();
 
-} // namespace deklaracje
-} // namespace vimo
+} // namespace vimo::deklaracje

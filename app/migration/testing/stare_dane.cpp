@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace vimo::migracja_testing {
+namespace vimo::migracja::testy {
 
 using dbf::testing::PisarzDbf;
 using dbf::testing::PoleZapisu;
@@ -110,4 +110,4 @@ std::map<std::string, std::string> StareDane::zapis(int nr_qx, int lp, const std
             {"V22", "23.00"}};
 }
 
-} // namespace vimo::migracja_testing
+} // namespace vimo::migracja::testy

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vimo::migracja_testing {
+namespace vimo::migracja::testy {
 
 // An old version's program folder with one firm folder FIRMA<nr>, its
 // tables written by the test itself. Every table starts with the fields the
@@ -33,4 +33,4 @@ private:
     int m_rok;
 };
 
-} // namespace vimo::migracja_testing
+} // namespace vimo::migracja::testy

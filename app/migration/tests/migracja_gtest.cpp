@@ -15,12 +15,17 @@
 #include <fstream>
 #include "teksty_testowe.h"
 
+using vimo::migracja::Migracja;
+using vimo::migracja::OpcjeMigracji;
+using vimo::migracja::WynikMigracji;
+using vimo::migracja::folderStarejFirmy;
+using vimo::migracja::testy::StareDane;
+
 using namespace vimo;
 namespace vdb = vimo::db;
-using vimo::migracja_testing::StareDane;
+using vimo::migracja::testy::StareDane;
 
 namespace {
-
 
 struct CicheOkna : Okna
 {
@@ -174,7 +179,7 @@ TEST_F(MigracjaTest, CheckReadsTheOldFirmAndProposesTheBoxes)
     stare.frm.dodaj({{"ID", "8"}, {"NAZWA", "Inna"}});
     stare.zapisz();
     Migracja m(dm, 2024);
-    PropozycjaMigracji p;
+    migracja::PropozycjaMigracji p;
     ASSERT_TRUE(m.sprawdz(QString::fromStdString(folderFirmy()) + q("  "), &p)) << m.log().join(u'|').toStdString();
     EXPECT_EQ(m.nrf, 7);
     EXPECT_EQ(m.main_folder, QString::fromStdString(stare.folderGlowny()));

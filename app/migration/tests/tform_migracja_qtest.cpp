@@ -22,8 +22,11 @@
 #include "teksty_testowe.h"
 #include "okna_testowe.h"
 
+using vimo::migracja::TForm_migracja;
+using vimo::migracja::testy::StareDane;
+
 using namespace vimo;
-using vimo::migracja_testing::StareDane;
+using vimo::migracja::testy::StareDane;
 
 namespace {
 

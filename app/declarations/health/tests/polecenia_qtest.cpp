@@ -20,6 +20,11 @@
 #include <QTest>
 #include <QTimer>
 
+using vimo::health::TForm_zdrowotne;
+using vimo::health::wlacz_zdrowotne;
+using vimo::pit5::TForm_PIT5;
+using vimo::pit5::wlacz_pit5;
+
 using namespace vimo;
 
 namespace {

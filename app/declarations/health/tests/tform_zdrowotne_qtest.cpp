@@ -19,6 +19,8 @@
 #include <dbgrid.h>
 #include <QTest>
 
+using vimo::health::TForm_zdr_wylicz_ogolne;
+
 using namespace vimo;
 
 namespace {
@@ -40,9 +42,9 @@ private:
         t.commit();
         idwsp = bazy->wspolnik("Nowak", "Jan", 50, liniowy);
     }
-    std::unique_ptr<TForm_zdrowotne> ekran(bool ryczalt, int mc)
+    std::unique_ptr<health::TForm_zdrowotne> ekran(bool ryczalt, int mc)
     {
-        auto e = std::make_unique<TForm_zdrowotne>(nullptr, *f, *m, ryczalt, idwsp, mc);
+        auto e = std::make_unique<health::TForm_zdrowotne>(nullptr, *f, *m, ryczalt, idwsp, mc);
         if (!e->przygotuj())
             return nullptr;
         e->show();
@@ -125,7 +127,7 @@ private slots:
         auto e = ekran(false, 1);
         QVERIFY(e);
         QVERIFY(e->Label_tytul->text().endsWith(QStringLiteral("(zas.og.lin.)")));
-        naModalnym<TForm_zdr_podaj>([](TForm_zdr_podaj *d) {
+        naModalnym<health::TForm_zdr_podaj>([](health::TForm_zdr_podaj *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Zdrowotne styczeń 2022"));
             QCOMPARE(d->CE_zdrowotne->kwota(), zl("419.92"));
             d->Button_OK->click();
@@ -154,7 +156,7 @@ private slots:
         QVERIFY(e->Grid->Columns.findByField(QStringLiteral("ZDROWOTNE")));
         QVERIFY(!e->Grid->Columns.findByField(QStringLiteral("PRZ_K1")));
         bool widziany = false;
-        naModalnym<TForm_zdr_wylicz_rycz>([&](TForm_zdr_wylicz_rycz *d) {
+        naModalnym<health::TForm_zdr_wylicz_rycz>([&](health::TForm_zdr_wylicz_rycz *d) {
             widziany = true;
             QCOMPARE(d->CE_przychod->kwota(), zl("60000"));   // half of 120 000
             QVERIFY(!d->Label_zus->isVisible());

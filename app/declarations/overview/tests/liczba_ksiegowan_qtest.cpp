@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::overview::wlacz_przeglad_deklaracji;
+
 using vimo::rama::TForm_firmy_wybor;
 using vimo::rama::liczba_ksiegowan;
 using vimo::rama::wybranaWZapisie;
@@ -60,7 +62,7 @@ private:
     grids::TForm_grid *lista()
     {
         for (auto *fg : m_t.okno->findChildren<grids::TForm_grid *>())
-            if (fg->isVisible() && fg->findChild<TForm_liczba_ks *>())
+            if (fg->isVisible() && fg->findChild<overview::TForm_liczba_ks *>())
                 return fg;
         return nullptr;
     }

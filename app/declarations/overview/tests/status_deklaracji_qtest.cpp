@@ -33,6 +33,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::overview::TForm_dekl_info;
+using vimo::overview::wlacz_przeglad_deklaracji;
+
 using vimo::rama::TForm_firmy_wybor;
 
 using namespace vimo;

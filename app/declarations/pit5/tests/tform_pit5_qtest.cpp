@@ -38,6 +38,8 @@
 #include <QTest>
 #include <QTextEdit>
 
+using vimo::pit5::TForm_PIT5;
+
 using vimo::dialogi::TForm_taknie;
 
 using namespace vimo;
@@ -448,12 +450,12 @@ private slots:
     void variantDialog()
     {
         konf.pit5_wariant = 2;
-        TForm_PIT5_war d(nullptr);
+        pit5::TForm_PIT5_war d(nullptr);
         QVERIFY(d.RadioButton2->isChecked());
         d.RadioButton1->setChecked(true);
         d.Button_OKClick();
         QCOMPARE(int(konf.pit5_wariant), 1);
-        TForm_PIT5_war z(nullptr);
+        pit5::TForm_PIT5_war z(nullptr);
         QVERIFY(z.RadioButton1->isChecked());
         z.RadioButton2->setChecked(true);
         z.Button_escClick();

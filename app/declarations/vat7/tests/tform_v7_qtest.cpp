@@ -22,6 +22,8 @@
 
 #include <cstring>
 
+using vimo::vat7::TForm_V7;
+
 using vimo::dialogi::PoleDaty;
 using vimo::dialogi::PoleKwoty;
 

@@ -29,13 +29,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using vimo::vat7::TForm_V7;
+using vimo::vat7::show_vat7_declarations;
+
 using vimo::dialogi::PoleKwoty;
 
 using namespace vimo;
 
 using testy::wybierzPanel;
 
-class TFormVat7Test : public QObject, public testy::EkranDeklaracji<TForm_VAT7>
+class TFormVat7Test : public QObject, public testy::EkranDeklaracji<vat7::TForm_VAT7>
 {
     Q_OBJECT
 
