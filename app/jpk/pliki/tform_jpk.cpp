@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -117,6 +118,7 @@ TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogPr
         p->addWidget(b);
     l->addLayout(p);
     Label_co_robie = new QLabel(this);
+    Label_co_robie->installEventFilter(this);
     Label_komunikat = new QLabel(this);
     Label_co_w_memo = new QLabel(this);
     Label_co_w_memo->hide();
@@ -394,6 +396,14 @@ bool TForm_JPK::eventFilter(QObject *o, QEvent *e)
     if (o == Grid && e->type() == QEvent::FocusIn) {
         Label_co_robie->hide();
         pokaz_xml();
+    }
+    // the label names the file just built: the program's text menu copies it
+    if (o == Label_co_robie && e->type() == QEvent::MouseButtonPress) {
+        const auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::RightButton) {
+            grids::Label_MouseDown(*Label_co_robie, Qt::RightButton, m->position().toPoint());
+            return true;
+        }
     }
     return VDialog::eventFilter(o, e);
 }
