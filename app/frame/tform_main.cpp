@@ -1032,6 +1032,15 @@ void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
     tytul->setFixedHeight(22);
     tytul->setGeometry(0, 0, forma->width(), 22);
     tytul->raise();
+    // The strip lies over the screen's top: a layout that starts higher
+    // would hide its first line (the period's heading) under it.
+    if (QLayout *l = forma->layout()) {
+        QMargins m = l->contentsMargins();
+        if (m.top() < tytul->height() + 2) {
+            m.setTop(tytul->height() + 2);
+            l->setContentsMargins(m);
+        }
+    }
     Panel_main->addWidget(forma);
     Panel_main->setCurrentWidget(forma);
     forma->setEnabled(true);

@@ -291,6 +291,7 @@ void druk_tabeli(QWidget *owner, bool pokazOpcje, grids::TJvDBGrid &grid, grids:
         TForm_stamp f(owner);
         f.gridl = &grid;
         f.params = params;
+        f.ustawZakres(params.str_od, params.str_do);
         f.CB_def_prin_ustaw(params.def_printer == 0 ? konf.druk_def : params.def_printer == 1);
         f.ustaw_rubryki(params.pole, params.aa);
         f.exec();

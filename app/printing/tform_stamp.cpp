@@ -142,6 +142,12 @@ void TForm_stamp::CB_def_prin_ustaw(bool v)
     CB_def_prin->setChecked(v);
 }
 
+void TForm_stamp::ustawZakres(int od, int doStrony)
+{
+    edit_od->setValue(qMax(1, od));
+    edit_do->setValue(qMax(edit_od->value(), doStrony));
+}
+
 bool TForm_stamp::defPrin() const
 {
     return CB_def_prin->isChecked();

@@ -75,6 +75,8 @@ public:
     void ustaw_rubryki(const QStringList &pole, const QString &aa);
     int pokaz_znaki_w_linii();
     void CB_def_prin_ustaw(bool v);
+    // The page range the caller asked for, as the dialog offers it.
+    void ustawZakres(int od, int doStrony);
     bool defPrin() const;
     QStringList liniaGora() const;
     QStringList liniaDol() const;

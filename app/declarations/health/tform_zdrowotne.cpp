@@ -375,17 +375,20 @@ void TForm_zdrowotne::Button_drukClick()
     p.def_printer = 0;
     p.str_od = 1;
     p.str_do = 9999;
+    // The month leads the row: without it twelve rows of amounts say nothing
+    // of the month they belong to.
     if (ryczalt) {
-        p.pole = {QStringLiteral("prz_k"), QStringLiteral("kosz_k"), QStringLiteral("ubezp_spol"),
-                  QStringLiteral("remanent"), QStringLiteral("zdrowotne"), QStringLiteral("opis")};
-        p.aa = QStringLiteral("222021");
-    } else {
-        p.pole = {QStringLiteral("prz_k1"), QStringLiteral("prz_k2"), QStringLiteral("kosz_k1"),
-                  QStringLiteral("kosz_k2"), QStringLiteral("ubezp_spol1"), QStringLiteral("ubezp_spol2"),
-                  QStringLiteral("inny_przychod1"), QStringLiteral("inny_przychod2"), QStringLiteral("inny_koszt1"),
-                  QStringLiteral("inny_koszt2"), QStringLiteral("podstawa"), QStringLiteral("zdrowotne"),
+        p.pole = {QStringLiteral("miesiac"),  QStringLiteral("prz_k"),     QStringLiteral("kosz_k"),
+                  QStringLiteral("ubezp_spol"), QStringLiteral("remanent"), QStringLiteral("zdrowotne"),
                   QStringLiteral("opis")};
-        p.aa = QStringLiteral("1111111111221");
+        p.aa = QStringLiteral("1222021");
+    } else {
+        p.pole = {QStringLiteral("miesiac"),        QStringLiteral("prz_k1"),         QStringLiteral("prz_k2"),
+                  QStringLiteral("kosz_k1"),        QStringLiteral("kosz_k2"),        QStringLiteral("ubezp_spol1"),
+                  QStringLiteral("ubezp_spol2"),    QStringLiteral("inny_przychod1"), QStringLiteral("inny_przychod2"),
+                  QStringLiteral("inny_koszt1"),    QStringLiteral("inny_koszt2"),    QStringLiteral("podstawa"),
+                  QStringLiteral("zdrowotne"),      QStringLiteral("opis")};
+        p.aa = QStringLiteral("11111111111221");
     }
     refekt r;
     printing::druk_tabeli(this, true, *Grid, p, r);

@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using vimo::dialogi::TForm_Kalkulator;
 using vimo::dialogi::TForm_conowego;
@@ -261,6 +262,28 @@ private slots:
         m_okno->resize(m_okno->width() + 120, m_okno->height());
         QTRY_COMPARE(pasek->width(), w->width());
         zamknijEkran(w);
+    }
+
+    // A screen whose layout starts at its top edge keeps its first line
+    // below the title strip; one that already leaves room keeps its margin.
+    void dockedTitleHidesNoLineOfTheScreen()
+    {
+        poStarcie();
+        for (const int gora : {0, 9, 26}) {
+            QWidget *w = ekran(QStringLiteral("VAT-7"), true);
+            auto *l = new QVBoxLayout(w);
+            l->setContentsMargins(9, gora, 9, 9);
+            auto *naglowek = new QLabel(QStringLiteral("VAT-7 za Listopad 2026r."), w);
+            l->addWidget(naglowek);
+            l->addStretch();
+            m_dm->pokaz_forme_na_main_panelu(w, m_okno->Panel_login);
+            auto *pasek = w->findChild<QLabel *>(QStringLiteral("Panel_tytul"));
+            QVERIFY(pasek);
+            QTRY_VERIFY(naglowek->isVisible());
+            QVERIFY2(naglowek->geometry().top() >= pasek->geometry().bottom(), qPrintable(QString::number(gora)));
+            QCOMPARE(l->contentsMargins().top(), qMax(gora, pasek->height() + 2));
+            zamknijEkran(w);
+        }
     }
 
     // F10 opens the menu bar as on Windows: on the bare window at its first

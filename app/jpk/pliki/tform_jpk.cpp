@@ -29,17 +29,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using vimo::dialogi::qkolor;
-
+using vimo::dialogi::VDialog;
 using vimo::dialogi::podaj_miesiac;
 using vimo::dialogi::podaj_zakres_miesiecy;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_info;
+using vimo::dialogi::qkolor;
 using vimo::dialogi::wybor_kolor;
 
 namespace vimo::jpk {
@@ -68,7 +69,7 @@ bool sortTrwa(const std::vector<dane::TIndexDef> &indeksy, const std::string &bi
 } // namespace
 
 TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogProgramu)
-    : dialogi::VDialog(owner), m_f(f), m_katalog(katalogProgramu)
+    : VDialog(owner), m_f(f), m_katalog(katalogProgramu)
 {
     setWindowTitle(QStringLiteral("JPK"));
     resize(900, 600);
@@ -125,6 +126,7 @@ TForm_JPK::TForm_JPK(QWidget *owner, db::Connection &f, const QString &katalogPr
         p->addWidget(b);
     l->addLayout(p);
     Label_co_robie = new QLabel(this);
+    Label_co_robie->installEventFilter(this);
     Label_komunikat = new QLabel(this);
     Label_co_w_memo = new QLabel(this);
     Label_co_w_memo->hide();
@@ -246,7 +248,7 @@ QString TForm_JPK::rodzaj() const
 
 void TForm_JPK::showEvent(QShowEvent *e)
 {
-    dialogi::VDialog::showEvent(e);
+    VDialog::showEvent(e);
     if (m_pokazany)
         return;
     m_pokazany = true;
@@ -403,7 +405,15 @@ bool TForm_JPK::eventFilter(QObject *o, QEvent *e)
         Label_co_robie->hide();
         pokaz_xml();
     }
-    return dialogi::VDialog::eventFilter(o, e);
+    // the label names the file just built: the program's text menu copies it
+    if (o == Label_co_robie && e->type() == QEvent::MouseButtonPress) {
+        const auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::RightButton) {
+            grids::Label_MouseDown(*Label_co_robie, Qt::RightButton, m->position().toPoint());
+            return true;
+        }
+    }
+    return VDialog::eventFilter(o, e);
 }
 
 void TForm_JPK::Button_generujClick()
@@ -566,7 +576,7 @@ void TForm_JPK::Button_help_edekClick()
 void TForm_JPK::closeEvent(QCloseEvent *e)
 {
     if (zamkniecieDozwolone())
-        return dialogi::VDialog::closeEvent(e);
+        return VDialog::closeEvent(e);
     e->ignore();
     if (Tdm::hasInstance())
         Tdm::instance().qq(QStringLiteral("Użyj przycisku [Zakończ]lub klawisza [Esc]"));

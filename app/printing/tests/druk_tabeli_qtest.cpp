@@ -1,9 +1,11 @@
 #include "vimo_qtest.h"
 #include "druk_tabeli.h"
 #include "moje_drukowanie.h"
+#include "tform_stamp.h"
 
 #include <dbgrid.h>
 #include <modalne.h>
+#include <modalne_vdialog.h>
 #include <surface.h>
 #include <tdm.h>
 #include <tform_info.h>
@@ -12,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,6 +280,60 @@ private slots:
         for (const auto &n : s.napisy())
             stopka = stopka || n.tekst.startsWith(QStringLiteral("________ Wydruk z "));
         QVERIFY(stopka);
+    }
+
+    // The dialog offers the caller's page range and prints what the operator
+    // leaves or types there.
+    void dialogOffersTheCallersPageRange_data()
+    {
+        QTest::addColumn<int>("od");
+        QTest::addColumn<int>("do_");
+        QTest::addColumn<int>("wpisaneDo");
+        QTest::addColumn<int>("pokazaneOd");
+        QTest::addColumn<int>("pokazaneDo");
+        QTest::addColumn<QStringList>("strony");
+        const QStringList wszystkie{QStringLiteral("Strona 1"), QStringLiteral("Strona 2"), QStringLiteral("Strona 3")};
+        QTest::newRow("import review's 1 to 99") << 1 << 99 << 0 << 1 << 99 << wszystkie;
+        QTest::newRow("a list's 1 to 9999") << 1 << 9999 << 0 << 1 << 9999 << wszystkie;
+        QTest::newRow("page 2 alone") << 2 << 2 << 0 << 2 << 2 << QStringList{QStringLiteral("Strona 2")};
+        QTest::newRow("operator widens it") << 1 << 1 << 2 << 1 << 1
+                                            << QStringList{QStringLiteral("Strona 1"), QStringLiteral("Strona 2")};
+        QTest::newRow("end before start") << 3 << 2 << 0 << 3 << 3 << QStringList{QStringLiteral("Strona 3")};
+    }
+    void dialogOffersTheCallersPageRange()
+    {
+        QFETCH(int, od);
+        QFETCH(int, do_);
+        QFETCH(int, wpisaneDo);
+        QFETCH(int, pokazaneOd);
+        QFETCH(int, pokazaneDo);
+        QFETCH(QStringList, strony);
+        przygotuj(150);
+        rparamstamp p = parametry();
+        p.str_od = od;
+        p.str_do = do_;
+        int widzianeOd = 0, widzianeDo = 0;
+        bool pokazany = false;
+        naModalnymVDialog<TForm_stamp>([&](TForm_stamp *f) {
+            pokazany = true;
+            widzianeOd = f->edit_od->value();
+            widzianeDo = f->edit_do->value();
+            if (wpisaneDo > 0)
+                f->edit_do->setValue(wpisaneDo);
+            f->Button_OK->click();
+        });
+        refekt w;
+        druk_tabeli(nullptr, true, *m_grid, p, w);
+        QVERIFY(pokazany);
+        QVERIFY2(w.ok, qPrintable(w.text));
+        QCOMPARE(widzianeOd, pokazaneOd);
+        QCOMPARE(widzianeDo, pokazaneDo);
+        QCOMPARE(m_zapisy.size(), size_t(1));
+        QStringList wydrukowane;
+        for (const QString &t : wszystko(*m_zapisy[0]))
+            if (t.startsWith(QStringLiteral("Strona ")))
+                wydrukowane << t;
+        QCOMPARE(wydrukowane, strony);
     }
 
     void wideLineTurnsToLandscapeAtPitchTwenty()

@@ -7,9 +7,11 @@
 #include <bazy_testowe.h>
 #include <kwoty_testowe.h>
 #include <modalne.h>
+#include <modalne_vdialog.h>
 #include <okna_testowe.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
+#include <tform_stamp.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -117,6 +119,39 @@ private slots:
         QTest::keyClick(e->Grid, Qt::Key_Escape);
         QVERIFY(odbior.jest());
         QCOMPARE(odbior.id(), 0);
+    }
+
+    // Ctrl+P offers the month first, then the amounts of each form, the base
+    // and the contribution (or the lump sum's revenue, insurance and
+    // contribution) summed.
+    void printOffersTheMonthFirst_data()
+    {
+        QTest::addColumn<bool>("ryczalt");
+        QTest::addColumn<QStringList>("kolumny");
+        QTest::newRow("general rules")
+            << false
+            << QStringList{"MIESIAC",        "PRZ_K1",      "KOSZ_K1",     "UBEZP_SPOL1", "INNY_PRZYCHOD1",
+                           "INNY_KOSZT1",    "PODSTAWA+",   "ZDROWOTNE+",  "OPIS"};
+        QTest::newRow("lump sum") << true
+                                  << QStringList{"MIESIAC", "PRZ_K+", "UBEZP_SPOL+", "ZDROWOTNE+", "OPIS"};
+    }
+    void printOffersTheMonthFirst()
+    {
+        QFETCH(bool, ryczalt);
+        QFETCH(QStringList, kolumny);
+        okres = rokres{2024, 3};
+        otworzBazy(false);
+        auto e = ekran(ryczalt, 3);
+        QVERIFY(e);
+        QStringList wybrane;
+        naModalnymVDialog<printing::TForm_stamp>([&](printing::TForm_stamp *s) {
+            for (const printing::rpola_dodr &r : s->pola_dodr)
+                if (r.drukowac)
+                    wybrane << r.nazwa_pola + (r.sumowac ? QStringLiteral("+") : QString());
+            s->Button_esc->click();
+        });
+        QTest::keyClick(e->Grid, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(wybrane, kolumny);
     }
 
     // January 2022 is typed by hand, 419.92 proposed.

@@ -264,6 +264,19 @@ private slots:
         QCOMPARE(okno.Grid->Hint, QStringLiteral("jpk"));
         QCOMPARE(okno.Grid->Columns.findByField(QStringLiteral("FOLDER"))->Title.Caption, QStringLiteral("Folder "));
 
+        // a right click on the progress label offers its text to the program's text menu
+        {
+            grids::MenuGrida &menu = grids::MenuGrida::instance();
+            menu.otwieraj = false;
+            menu.popup_string_value.clear();
+            okno.Label_co_robie->setText(QStringLiteral("  JPK_VAT_F3_20210101_20210131.xml "));
+            okno.Label_co_robie->show();
+            QTest::mouseClick(okno.Label_co_robie, Qt::RightButton);
+            QCOMPARE(menu.popup_string_value, QStringLiteral("JPK_VAT_F3_20210101_20210131.xml"));
+            QVERIFY(!menu.Kalkulator1->isVisible());
+            menu.otwieraj = true;
+        }
+
         // the search runs in the current column from the current row
         okno.CDS.first();
         okno.Grid->setSelectedIndex(okno.Grid->Columns.findByField(QStringLiteral("FOLDER"))->Index());
