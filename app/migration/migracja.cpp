@@ -10,6 +10,8 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 #include "migracja_p.h"
 
 namespace vimo::migracja {
@@ -31,6 +33,51 @@ QString modulBledu(const std::exception &e)
 }
 
 } // namespace
+
+std::optional<std::string> utnijUtf8(std::string_view s, int n, bool przytnij)
+{
+    // Characters are counted as QString counts them; a text with a character
+    // outside the basic plane (two QString units) or with a broken sequence
+    // takes the QString way, so that the result never differs from it.
+    size_t i = 0, pierwszy = std::string_view::npos, koniec = 0;
+    for (int znaki = 0; i < s.size() && (n < 0 || znaki < n); ++znaki) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t dl = 1;
+        char32_t kod = c;
+        if (c >= 0x80) {
+            if ((c & 0xE0) == 0xC0) {
+                dl = 2;
+                kod = c & 0x1F;
+            } else if ((c & 0xF0) == 0xE0) {
+                dl = 3;
+                kod = c & 0x0F;
+            } else {
+                return std::nullopt;
+            }
+            if (i + dl > s.size())
+                return std::nullopt;
+            for (size_t k = 1; k < dl; ++k) {
+                const auto d = static_cast<unsigned char>(s[i + k]);
+                if ((d & 0xC0) != 0x80)
+                    return std::nullopt;
+                kod = (kod << 6) | (d & 0x3F);
+            }
+            if ((dl == 2 && kod < 0x80) || (dl == 3 && (kod < 0x800 || (kod >= 0xD800 && kod <= 0xDFFF))))
+                return std::nullopt;
+        }
+        if (!przytnij || !QChar::isSpace(kod)) {
+            if (pierwszy == std::string_view::npos)
+                pierwszy = i;
+            koniec = i + dl;
+        }
+        i += dl;
+    }
+    if (!przytnij)
+        return std::string(s.substr(0, i));
+    if (pierwszy == std::string_view::npos)
+        return std::string();
+    return std::string(s.substr(pierwszy, koniec - pierwszy));
+}
 
 // ---- helpers of the steps ----
 
@@ -86,12 +133,18 @@ db::Value tekst(const QString &s) { return db::Value(s.toStdString()); }
 
 db::Value tekst(const dbf::TabelaDbf &t, int pole, int n)
 {
-    return tekst(QString::fromStdString(t.tekst(pole)).left(n).trimmed());
+    const std::string s = t.tekst(pole);
+    if (std::optional<std::string> u = utnijUtf8(s, n, true))
+        return db::Value(std::move(*u));
+    return tekst(QString::fromStdString(s).left(n).trimmed());
 }
 
 db::Value tekstCiety(const dbf::TabelaDbf &t, int pole, int n)
 {
-    return tekst(QString::fromStdString(t.tekst(pole)).left(n));
+    const std::string s = t.tekst(pole);
+    if (std::optional<std::string> u = utnijUtf8(s, n, false))
+        return db::Value(std::move(*u));
+    return tekst(QString::fromStdString(s).left(n));
 }
 
 QString qtekst(const dbf::TabelaDbf &t, std::string_view pole)

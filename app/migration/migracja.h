@@ -9,7 +9,10 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +26,11 @@ namespace vimo::migracja {
 // the installations wrote FIRMA07 as well as FIRMA7, so whichever exists
 // (in any letter case), FIRMA<nr> when neither does.
 QString folderStarejFirmy(const QString &podstawa, int nr);
+
+// The first n characters of UTF-8 text (all of it for n below 0), trimmed
+// of white space when asked, as QString's left() and trimmed() give them;
+// nothing for text it leaves to QString.
+std::optional<std::string> utnijUtf8(std::string_view s, int n, bool przytnij);
 
 // An error of a migration step with the step's own text.
 class BladMigracji : public std::runtime_error

@@ -196,7 +196,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     };
     auto bezDaty = [](const dbf::DataDbf &d) { return d.pusta() || d.rok <= 1900; };
     Numery numeryWpisow(t.liczbaRekordow()), numeryRej(t.liczbaRekordow());
-    int noweWpisy = 0;
+    int noweWpisy = 0, noweRej = 0;
     for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
         const int ks = t.liczba(qx) == 1 ? ksiegaWpisu() : 0;
         if (ks >= 1 && !wpisy.count(kluczRoku(m_rok, t.recno())))
@@ -207,6 +207,9 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
         const dbf::DataDbf dr = t.data(p.data2x);
         if (const TDate d = naDate(dr); rejestr >= 1 && rejestr <= 5 && !bezDaty(dr) && wRoku(d, m_rok))
             numeryRej.dodaj(grupaRejestru(rejestr, d), d, t.recno());
+        if (rejestr >= 1 && rejestr <= 5
+            && !s.rejestr.count(kluczRej(kluczRoku(m_rok, t.recno()), bezDaty(dr) ? 4 : 0)))
+            ++noweRej;
     }
     {
         std::unordered_map<int, int> bazy;
@@ -219,6 +222,8 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     // The keys of the new entries taken at once, in the order of the records.
     int nastepnyId = noweWpisy > 0 ? Tdm::get_id(QString::fromLatin1(tabela), *s.t, noweWpisy) - noweWpisy + 1 : 0;
     const int ostatniId = nastepnyId + noweWpisy - 1;
+    int nastepnyIdRej = noweRej > 0 ? Tdm::get_id(QStringLiteral("rej"), *s.t, noweRej) - noweRej + 1 : 0;
+    const int ostatniIdRej = nastepnyIdRej + noweRej - 1;
 
     // The book entries first, then the register rows: written together, the
     // indexes of both tables would have to share the page cache, and once
@@ -325,7 +330,7 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
             if (it != s.rejestr.end())
                 zapisRej.aktualizuj(it->second, w);
             else
-                zapisRej.wstaw(-int(n), klucz, w);
+                zapisRej.wstaw(nastepnyIdRej <= ostatniIdRej && nastepnyIdRej > 0 ? nastepnyIdRej++ : -int(n), klucz, w);
         }
     }
     m_widok->postepKoniec();

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include "teksty_testowe.h"
 
 using vimo::migracja::Migracja;
@@ -404,6 +406,78 @@ TEST_F(MigracjaTest, AnotherYearNeverOverwritesTheRowsOfTheYearBefore)
     ASSERT_NE(migruj(o, 2024), WynikMigracji::Blad);
     EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), rej2025);
     EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE war_rej=2 AND dowod='KOR 2025'"), 1);
+}
+
+// Old texts are cut and trimmed on their UTF-8 bytes: the result is the one
+// QString's left() and trimmed() give, white space of the old code page
+// (the no-break space) included; what that way cannot count is left to it.
+TEST(MigracjaTeksty, CutAndTrimmedAsQStringGivesThem)
+{
+    const struct
+    {
+        const char *tekst;
+        int n;
+    } przypadki[] = {
+        {"", 5},
+        {"     ", 3},
+        {"  FV 12/2024  ", 30},
+        {"  FV 12/2024  ", 4},
+        {"Żółć gęślą jaźń", 4},
+        {"Łódź, Piotrkowska", 5},
+        {"\xc2\xa0Łódź\xc2\xa0", 30},
+        {"\t\r\nabc \x0b\x0c", 30},
+        {"ab\xe2\x80\x83", 30},   // an em space (three bytes) at the end
+        {"\xe2\x82\xac 100", 1}, // the euro sign alone
+        {"abc", 0},
+        {"abcdef", -1},
+        {"a\x1f", 5},             // a control character is no white space
+    };
+    for (const auto &p : przypadki) {
+        const QString q = QString::fromUtf8(p.tekst);
+        const auto przyciety = utnijUtf8(p.tekst, p.n, true);
+        const auto uciety = utnijUtf8(p.tekst, p.n, false);
+        ASSERT_TRUE(przyciety && uciety) << p.tekst;
+        EXPECT_EQ(*przyciety, q.left(p.n).trimmed().toStdString()) << p.tekst << " / " << p.n;
+        EXPECT_EQ(*uciety, q.left(p.n).toStdString()) << p.tekst << " / " << p.n;
+    }
+    for (const char *inny : {"\xf0\x9f\x98\x80 x", "a\xc3", "a\x80" "b", "\xc0\xafx", "\xed\xa0\x80"})
+        EXPECT_FALSE(utnijUtf8(inny, 5, true)) << "left to QString: " << inny;
+}
+
+// A repeat run over a yearly file that gained records keeps the register
+// rows it wrote before and gives the new ones keys of the table's
+// generator, which stays ahead of every key, so that a row a station adds
+// later never meets one of them.
+TEST_F(MigracjaTest, RegisterRowsOfARepeatRunTakeFreshKeys)
+{
+    typowaFirma();
+    OpcjeMigracji o;
+    o.ksiega = true;
+    ASSERT_NE(migruj(o), WynikMigracji::Blad) << log.join(u'\n').toStdString();
+    std::map<int64_t, int> przed;
+    for (const auto &r : f().query("SELECT lp_migr, id FROM rej WHERE war_rej<>2").rows)
+        przed.emplace(r[0].toInt64(), r[1].toInt());
+    ASSERT_EQ(przed.size(), 2u);
+    const int najwiekszy = ile("SELECT MAX(id) FROM rej");
+
+    stare.qx0.dodaj(StareDane::zapis(1, 3, "20240301", 1, "20240301"));
+    stare.qx0.dodaj(StareDane::zapis(1, 4, "20240302", 2, "20240302"));
+    stare.zapisz();
+    ASSERT_NE(migruj(o), WynikMigracji::Blad) << log.join(u'\n').toStdString();
+
+    std::set<int> klucze;
+    for (const auto &r : f().query("SELECT lp_migr, id FROM rej WHERE war_rej<>2").rows) {
+        const auto stary = przed.find(r[0].toInt64());
+        if (stary != przed.end())
+            EXPECT_EQ(r[1].toInt(), stary->second) << "a row written before keeps its key";
+        else
+            EXPECT_GT(r[1].toInt(), najwiekszy);
+        klucze.insert(r[1].toInt());
+    }
+    EXPECT_EQ(klucze.size(), 4u);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej r JOIN kpr k ON k.id=r.id_wkpr WHERE k.dowod='FV 4'"), 1);
+    EXPECT_GE(f().queryValue("SELECT GEN_ID(REJ_ID_GEN, 0) FROM RDB$DATABASE").toInt64(),
+              ile("SELECT MAX(id) FROM rej"));
 }
 
 TEST_F(MigracjaTest, RegisterColumnsFollowTheFlagsAndTheReverseChargePoint)
