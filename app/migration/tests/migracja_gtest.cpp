@@ -21,11 +21,11 @@ using vimo::migracja::Migracja;
 using vimo::migracja::OpcjeMigracji;
 using vimo::migracja::WynikMigracji;
 using vimo::migracja::folderStarejFirmy;
+using vimo::migracja::utnijUtf8;
 using vimo::migracja::testy::StareDane;
 
 using namespace vimo;
 namespace vdb = vimo::db;
-using vimo::migracja::testy::StareDane;
 
 namespace {
 
