@@ -240,18 +240,16 @@ private slots:
     // declaration is yellow.
     // A birth date typed the ways a bookkeeper types it: into the empty
     // field reached by Tab or by a click, with or without dots, after an
-    // arrow key, and left by Tab or by a click elsewhere.
+    // arrow key, over a date already there, and left by Tab or by a click
+    // elsewhere.
     void birthDateTyping_data()
     {
         QTest::addColumn<QString>("jak");
         QTest::addColumn<QString>("tekst");
-        for (const char *jak : {"tab", "klik", "strzalka"}) {
+        for (const char *jak : {"tab", "klik", "strzalka", "zdata"}) {
             QTest::newRow((QByteArray(jak) + " cyfry").constData()) << QString::fromLatin1(jak) << QStringLiteral("15031975");
             QTest::newRow((QByteArray(jak) + " kropki").constData()) << QString::fromLatin1(jak) << QStringLiteral("15.03.1975");
         }
-        // Over a date already there, Tab selects its day: typed on, the
-        // date edit's own section typing takes the digits.
-        QTest::newRow("zdata cyfry") << QStringLiteral("zdata") << QStringLiteral("15031975");
     }
     void birthDateTyping()
     {
