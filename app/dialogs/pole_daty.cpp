@@ -226,7 +226,27 @@ void PoleDaty::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    // Typed section by section, the point after a section already filled
+    // is the one the field has just moved over: taken again it would skip
+    // a section and the date would come out wrong.
+    const bool kropka = znak && !e->text().at(0).isDigit();
+    if (kropka && m_poPrzeskoku) {
+        m_poPrzeskoku = false;
+        e->accept();
+        return;
+    }
+    const int sekcja = currentSectionIndex();
     QDateEdit::keyPressEvent(e);
+    m_poPrzeskoku = znak && !kropka && currentSectionIndex() > sekcja;
+}
+
+void PoleDaty::focusInEvent(QFocusEvent *e)
+{
+    QDateEdit::focusInEvent(e);
+    m_poPrzeskoku = false;
+    if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
+        || e->reason() == Qt::ShortcutFocusReason)
+        selectAll();
 }
 
 void PoleDaty::focusOutEvent(QFocusEvent *e)
@@ -238,12 +258,9 @@ void PoleDaty::focusOutEvent(QFocusEvent *e)
 
 bool PoleDaty::focusNextPrevChild(bool dalej)
 {
-    if (m_wpisywanie || m_poWpisaniu) {
-        zatwierdz();
-        m_poWpisaniu = false;
-        return QAbstractSpinBox::focusNextPrevChild(dalej);
-    }
-    return QDateEdit::focusNextPrevChild(dalej);
+    zatwierdz();
+    m_poWpisaniu = false;
+    return QAbstractSpinBox::focusNextPrevChild(dalej);
 }
 
 } // namespace vimo::dialogi

@@ -45,9 +45,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    // Reached by Tab the field has its whole text selected, as the other
+    // fields have, so that a date typed replaces the one there.
+    void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    // Tab after a whole typed date leaves the field instead of going to
-    // its next section.
+    // Tab leaves the field, never going to its next section: the arrows
+    // and the mouse go there.
     bool focusNextPrevChild(bool dalej) override;
 
 private:
@@ -67,6 +70,7 @@ private:
     bool m_ustawiam = false;
     bool m_poWpisaniu = false;  // a typed date was just taken
     bool m_wKlawiszu = false;   // within a key of the field's own
+    bool m_poPrzeskoku = false; // a digit typed into a section moved on to the next
     QString m_bufor;
     QDate m_przed;
 };

@@ -227,6 +227,18 @@ int wspolczynnikSzerokosci(const QFont &czcionka)
     return std::max({1, m.averageCharWidth(), m.horizontalAdvance(QLatin1Char('0'))});
 }
 
+// The widest text a date, time or date-time cell shows, in the cells'
+// font: counted in characters the factor leaves out the separators'
+// advance, and a saving time lost its seconds.
+int szerokoscDaty(const QFont &czcionka, TFieldType typ)
+{
+    const QString wzor = typ == TFieldType::ftDate   ? QStringLiteral("00.00.0000")
+                         : typ == TFieldType::ftTime ? QStringLiteral("00:00:00")
+                                                     : QStringLiteral("00.00.0000 00:00:00");
+    const QFontMetrics m(czcionka);
+    return m.horizontalAdvance(wzor) + m.averageCharWidth();
+}
+
 int szerokoscTytulu(const QFont &czcionka, const QString &tytul)
 {
     // The title's own advance plus a character for the sort mark and the
@@ -371,6 +383,8 @@ void ustawgrid(TJvDBGrid &grid, const aos &nagl, const QString &param)
             c.Title.Caption = naglowek;
             c.Width = std::max(f * szer, szerokoscTytulu(tytul.font, naglowek)) + 10;
         }
+        if (jestDatowy(typ) && w < 0)
+            c.Width = std::max(c.Width, szerokoscDaty(pismo.font, typ) + 10);
         c.Alignment = liczbowyTyp(typ) ? TAlignment::taRightJustify : TAlignment::taLeftJustify;
         c.Title.Alignment = c.Alignment;
         if (zapisane[size_t(j)] > 0)

@@ -44,6 +44,16 @@ namespace vimo::pit5 {
 
 namespace {
 
+// A saving time as the other declaration screens show it.
+QString czasZapisu(const db::Value &v)
+{
+    if (v.isNull())
+        return {};
+    const db::Timestamp t = v.toTimestamp();
+    return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.date.day, t.date.month, t.date.year, t.time.hour,
+                             t.time.minute, t.time.second);
+}
+
 const QString kWzorKwoty = QStringLiteral("# ### ### ##0.00");
 const QString kWzorZlotych = QStringLiteral("# ### ### ##0");
 
@@ -527,7 +537,7 @@ bool TForm_PIT5::przygotuj()
             Label_last->setText(QStringLiteral("UWAGA: brak zapisów w księgach podatkowych."));
         } else {
             QString t = QStringLiteral("Ostatni zapis: ") + QString::fromStdString(ost.at(0, "kto").toTrimmed())
-                        + QStringLiteral(", ") + QString::fromStdString(ost.at(0, "kiedy").toString()).left(19)
+                        + QStringLiteral(", ") + czasZapisu(ost.at(0, "kiedy"))
                         + QStringLiteral(" (");
             if (ost.at(0, "skasowany").toTrimmed() == "T")
                 t += QStringLiteral("Usunięcie");

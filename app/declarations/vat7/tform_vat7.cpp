@@ -279,7 +279,7 @@ void TForm_VAT7::pokazNaglowek(bool edycja, const DeklaracjaV7 &d)
     else
         Label_nazwa_p->setText(QStringLiteral("Imię i nazwisko, data ur.: ") + a.imie_zu.left(30).trimmed() + u' '
                                + a.nazwa_zu.left(60).trimmed() + QStringLiteral(", ")
-                               + Tdm::formdate(a.data_ur, QStringLiteral("dd-mm-rrrr")));
+                               + (a.data_ur.isEmpty() ? QString() : Tdm::formdate(a.data_ur, QStringLiteral("dd-mm-rrrr"))));
 }
 
 void TForm_VAT7::Button_viewClick()

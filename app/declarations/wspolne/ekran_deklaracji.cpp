@@ -566,7 +566,7 @@ void EkranDeklaracji::pokazNaglowek(bool edycja, const WierszListy &w)
     else
         Label_nazwa_p->setText(QStringLiteral("Imię i nazwisko, data ur.: ") + i.imie_zu.left(30).trimmed() + u' '
                                + i.nazwisko_zu.left(60).trimmed() + QStringLiteral(", ")
-                               + Tdm::formdate(i.data_ur, QStringLiteral("dd-mm-rrrr")));
+                               + (i.data_ur.isEmpty() ? QString() : Tdm::formdate(i.data_ur, QStringLiteral("dd-mm-rrrr"))));
 }
 
 void EkranDeklaracji::Button_F4Click()

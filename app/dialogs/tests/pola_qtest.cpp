@@ -182,6 +182,58 @@ private slots:
         }
     }
 
+    // Reached by Tab over a date already there, or clicked into, a date
+    // typed with or without points replaces it, and Tab leaves the field.
+    void dateTypedAfterTabOverADate_data()
+    {
+        QTest::addColumn<QString>("wpisane");
+        QTest::addColumn<QDate>("data");
+        QTest::newRow("with points") << "15.03.1975" << QDate(1975, 3, 15);
+        QTest::newRow("digits only") << "15031975" << QDate(1975, 3, 15);
+        QTest::newRow("one-digit parts") << "5.3.1975" << QDate(1975, 3, 5);
+        QTest::newRow("keypad commas") << "15,03,1975" << QDate(1975, 3, 15);
+        QTest::newRow("day and month in the work year") << "15.03" << QDate(2026, 3, 15);
+        QTest::newRow("nothing typed") << "" << QDate(1980, 1, 2);
+    }
+
+    void dateTypedAfterTabOverADate()
+    {
+        QFETCH(QString, wpisane);
+        QFETCH(QDate, data);
+        QWidget okno;
+        auto *przed = new QLineEdit(&okno);
+        auto *p = new PoleDaty(QStringLiteral("DE_data_ur"), true, &okno);
+        auto *dalej = new QLineEdit(&okno);
+        p->move(0, 30);
+        dalej->move(0, 60);
+        p->ustawRokPracy(2026);
+        p->ustawDate(TDate::fromQDate(QDate(1980, 1, 2)));
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        przed->setFocus();
+        QTRY_VERIFY(przed->hasFocus());
+        QTest::keyClick(przed, Qt::Key_Tab);
+        QTRY_VERIFY(p->hasFocus());
+        QTest::keyClicks(p, wpisane);
+        QTest::keyClick(p, Qt::Key_Tab);
+        QTRY_VERIFY(dalej->hasFocus());
+        QCOMPARE(p->date(), data);
+        QCOMPARE(m_okna.komunikaty, QStringList());
+        // With its day chosen and typed section by section, the points
+        // the field moves over by itself skip nothing.
+        if (wpisane.size() == 10) {
+            p->ustawDate(TDate::fromQDate(QDate(1980, 1, 2)));
+            p->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(p->hasFocus());
+            p->setSelectedSection(QDateTimeEdit::DaySection);
+            QTest::keyClicks(p, wpisane);
+            QTest::keyClick(p, Qt::Key_Tab);
+            QTRY_VERIFY(dalej->hasFocus());
+            QCOMPARE(p->date(), data);
+        }
+    }
+
     // A screen that reads the field while the focus is still in it, or
     // once the focus has gone elsewhere, sees what was typed.
     void dateTypedIsTheFieldsBeforeItIsLeft()

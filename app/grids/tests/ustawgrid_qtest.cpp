@@ -229,6 +229,80 @@ private slots:
                  qPrintable(c.Title.Caption));
     }
 
+    // A saving time with no mark in its header keeps its seconds at every
+    // font size; a bare date keeps its catalogue width.
+    void unmarkedDateTimeHoldsItsSeconds_data()
+    {
+        QTest::addColumn<int>("indeks");
+        QTest::addColumn<bool>("pogrubione");
+        for (int i = 0; i < 7; ++i) {
+            QTest::addRow("size %d", i) << i << false;
+            QTest::addRow("size %d bold", i) << i << true;
+        }
+    }
+
+    void unmarkedDateTimeHoldsItsSeconds()
+    {
+        QFETCH(int, indeks);
+        QFETCH(bool, pogrubione);
+        konf.grid_font = indeks;
+        konf.grid_bold = pogrubione;
+        auto ds = std::make_unique<ClientDataSet>();
+        ds->load({{"ID", TFieldType::ftInteger, 0, 0, "T", true}, {"KIEDY", TFieldType::ftTimeStamp, 0, 0, "T", false},
+                  {"DATA", TFieldType::ftDate, 0, 0, "T", false}},
+                 {{db::Value(1), db::Value(db::Timestamp{{2026, 12, 16}, {12, 35, 21}}), db::Value(db::Date{2026, 12, 16})}});
+        m_grid->setDataSet(ds.get());
+        std::swap(m_ds, ds);
+        ustawgrid(*m_grid, {{"KIEDY", "Kiedy"}, {"DATA", "Data"}}, QStringLiteral("M"));
+        const TColumn &kiedy = *m_grid->Columns.findByField("KIEDY");
+        const QString tekst = m_grid->displayText(0, kiedy);
+        QCOMPARE(tekst, QStringLiteral("16.12.2026 12:35:21"));
+        const QFontMetrics wartosci(pismoGrida(rozmiarCzcionki(indeks), pogrubione));
+        QVERIFY2(kiedy.Width >= wartosci.horizontalAdvance(tekst) + 10, qPrintable(QString::number(kiedy.Width)));
+        const int f = wspolczynnikSzerokosci(pismoGrida(rozmiarCzcionki(indeks), pogrubione));
+        QCOMPARE(m_grid->Columns.findByField("DATA")->Width, 15 * f + 10);
+    }
+
+    // The month names and version states of the lists fit their columns
+    // as the catalogue gives them, at every font size, bold or not.
+    void catalogueColumnsHoldTheirTexts_data()
+    {
+        QTest::addColumn<QString>("kod");
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<int>("dlugosc");
+        QTest::addColumn<QString>("tekst");
+        for (int i = 0; i < 7; ++i)
+            for (const bool b : {false, true}) {
+                const QByteArray r = " " + QByteArray::number(i) + (b ? " bold" : "");
+                QTest::newRow("ZDR month" + r) << "ZDR" << "MIESIAC" << 11 << "Październik";
+                QTest::newRow("ZDR2 month" + r) << "ZDR2" << "MIESIAC" << 11 << "Październik";
+                QTest::newRow("ZDR3 month" + r) << "ZDR3" << "MIESIAC" << 11 << "Październik";
+                QTest::newRow("P5T state" + r) << "P5T" << "STATUS_TEXT" << 8 << "Zapisana";
+            }
+    }
+
+    void catalogueColumnsHoldTheirTexts()
+    {
+        QFETCH(QString, kod);
+        QFETCH(QString, pole);
+        QFETCH(int, dlugosc);
+        QFETCH(QString, tekst);
+        const QByteArray tag = QTest::currentDataTag();
+        konf.grid_font = tag.split(' ').at(2).toInt();
+        konf.grid_bold = tag.endsWith("bold");
+        auto ds = std::make_unique<ClientDataSet>();
+        ds->load({{pole.toStdString(), TFieldType::ftFixedChar, dlugosc, 0, "T", false}},
+                 {{db::Value(tekst.toStdString())}});
+        m_grid->setDataSet(ds.get());
+        std::swap(m_ds, ds);
+        ustawgrid(*m_grid, ustaw_nagl(kod), QStringLiteral("M"));
+        const TColumn &c = *m_grid->Columns.findByField(pole);
+        QVERIFY(c.Visible);
+        QCOMPARE(m_grid->displayText(0, c), tekst);
+        const QFontMetrics wartosci(pismoGrida(rozmiarCzcionki(konf.grid_font), konf.grid_bold));
+        QVERIFY2(c.Width >= wartosci.horizontalAdvance(tekst) + 10, qPrintable(QString::number(c.Width)));
+    }
+
     void fontSizeTable_data()
     {
         QTest::addColumn<int>("indeks");

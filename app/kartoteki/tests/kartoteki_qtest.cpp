@@ -248,6 +248,52 @@ private slots:
     // The VAT-UE and VAT-27 periods show apart from VAT-7's and are saved
     // apart; opened from a declaration's prompt, only the group of that
     // declaration is yellow.
+    // A birth date typed the ways a bookkeeper types it: into the empty
+    // field reached by Tab or by a click, with or without dots, after an
+    // arrow key, over a date already there, and left by Tab or by a click
+    // elsewhere.
+    void birthDateTyping_data()
+    {
+        QTest::addColumn<QString>("jak");
+        QTest::addColumn<QString>("tekst");
+        for (const char *jak : {"tab", "klik", "strzalka", "zdata"}) {
+            QTest::newRow((QByteArray(jak) + " cyfry").constData()) << QString::fromLatin1(jak) << QStringLiteral("15031975");
+            QTest::newRow((QByteArray(jak) + " kropki").constData()) << QString::fromLatin1(jak) << QStringLiteral("15.03.1975");
+        }
+    }
+    void birthDateTyping()
+    {
+        QFETCH(QString, jak);
+        QFETCH(QString, tekst);
+        m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        QVERIFY(otworz());
+        m_f->RB_osf->setChecked(true);
+        PoleDaty *p = m_f->DE_data_ur;
+        if (jak == u"zdata")
+            p->ustawDate(TDate::fromQDate(QDate(1980, 1, 2)));
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        if (jak == u"klik") {
+            QTest::mouseClick(p->findChild<QLineEdit *>(), Qt::LeftButton, {}, QPoint(5, p->height() / 2));
+        } else {
+            m_f->Edit_imie->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(m_f->Edit_imie, Qt::Key_Tab);
+        }
+        QTRY_VERIFY(p->hasFocus());
+        if (jak == u"strzalka")
+            QTest::keyClick(p, Qt::Key_Left);
+        QTest::keyClicks(p, tekst);
+        if (jak == u"klik")
+            QTest::mouseClick(m_f->Edit_kraj, Qt::LeftButton);
+        else
+            QTest::keyClick(p, Qt::Key_Tab);
+        QVERIFY(!p->hasFocus());
+        QCOMPARE(p->data(), TDate::fromQDate(QDate(1975, 3, 15)));
+        QCOMPARE(p->text(), QStringLiteral("15.03.1975"));
+        QCOMPARE(komunikatyKartotek(m_t.okna), QStringList());
+    }
+
     void vatUeAndVat27Groups()
     {
         m_t.dm->firma.id = m_t.nowaFirma(QStringLiteral("Piekarnia"));

@@ -110,6 +110,17 @@ private slots:
 
     void cleanup() { zwolnijBazy(); }
 
+    // The last book entry's time reads as everywhere else in the program.
+    void lastEntryShowsTheProgramsDateAndTime()
+    {
+        f->execute("UPDATE kpr SET kiedy='2024-01-20 08:05:09'");
+        f->execute("UPDATE kpr SET kiedy='2026-12-16 12:35:21' WHERE id=(SELECT MIN(id) FROM kpr"
+                   " WHERE data_kpr BETWEEN '2024-01-01' AND '2024-01-31')");
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        QCOMPARE(e->Label_last->text(), QStringLiteral("Ostatni zapis: JAN, 16.12.2026 12:35:21 (Modyfikacja)"));
+    }
+
     // The first opening makes the empty first filing; F4 computes it from
     // the book, a typed amount recomputes, F9 saves it and adds Korekta 1.
     void computeFromTheBookAndSave()

@@ -77,6 +77,30 @@ private slots:
                                                       "Ver.15/9K|tj. od VII 2015r."));
     }
 
+    // A natural person without a birth date shows none, not the day the
+    // program counts dates from.
+    void naglowekOsobyFizycznejBezDatyUrodzenia_data()
+    {
+        QTest::addColumn<QDate>("dataUr");
+        QTest::addColumn<QString>("naglowek");
+        QTest::newRow("pusta") << QDate() << QStringLiteral("Imię i nazwisko, data ur.: Jan Kowalski, ");
+        QTest::newRow("dana") << QDate(1975, 3, 15) << QStringLiteral("Imię i nazwisko, data ur.: Jan Kowalski, 15-03-1975");
+    }
+    void naglowekOsobyFizycznejBezDatyUrodzenia()
+    {
+        QFETCH(QDate, dataUr);
+        QFETCH(QString, naglowek);
+        m_b->dm.firma.rodzaj = 2;
+        m_b->dm.firma.imie = QStringLiteral("Jan");
+        m_b->dm.firma.nazwisko = QStringLiteral("Kowalski");
+        m_b->dm.firma.data_ur = dataUr.isValid() ? TDate::fromQDate(dataUr) : TDate();
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        QVERIFY(m_ekran->wEdycji());
+        QCOMPARE(m_ekran->Label_nazwa_p->text(), naglowek);
+    }
+
     void nowyOkresEdycjaZapisIKorekta()
     {
         otworz();

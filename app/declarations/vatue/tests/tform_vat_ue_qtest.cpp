@@ -54,6 +54,29 @@ private slots:
     }
     void cleanup() { zwolnijBaze(); }
 
+    // A natural person without a birth date shows none, not the day the
+    // program counts dates from.
+    void naglowekOsobyFizycznejBezDatyUrodzenia_data()
+    {
+        QTest::addColumn<QDate>("dataUr");
+        QTest::addColumn<QString>("naglowek");
+        QTest::newRow("pusta") << QDate() << QStringLiteral("Imię i nazwisko, data ur.: Jan Kowalski, ");
+        QTest::newRow("dana") << QDate(1975, 3, 15) << QStringLiteral("Imię i nazwisko, data ur.: Jan Kowalski, 15-03-1975");
+    }
+    void naglowekOsobyFizycznejBezDatyUrodzenia()
+    {
+        QFETCH(QDate, dataUr);
+        QFETCH(QString, naglowek);
+        m_b->dm.firma.rodzaj = 2;
+        m_b->dm.firma.imie = QStringLiteral("Jan");
+        m_b->dm.firma.nazwisko = QStringLiteral("Kowalski");
+        m_b->dm.firma.data_ur = dataUr.isValid() ? TDate::fromQDate(dataUr) : TDate();
+        sprzedaz("DE123456789", "100");
+        otworz();
+        edytuj();
+        QCOMPARE(m_ekran->Label_nazwa_p->text(), naglowek);
+    }
+
     void edycjaZapisIKorektaBezZmian()
     {
         sprzedaz("DE 123456789", "1000.40");

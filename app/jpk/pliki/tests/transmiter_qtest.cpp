@@ -359,6 +359,22 @@ private slots:
         QVERIFY(koniec);
         QCOMPARE(b.komunikat(), QStringLiteral("Nie znaleziono programu komunikacyjnego"));
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 4);
+
+        // The marker the failed run left takes no part in the next one: the
+        // row never got under way, so its document is built again.
+        QVERIFY(QFile::exists(b.xmldir() + QStringLiteral("/posto.ini")));
+        QVERIFY(QFile::remove(b.xmldir() + QStringLiteral("/JPK.XML")));
+        u.programPosto = kat.path() + QStringLiteral("/posto");
+        zapisz(u.programPosto, "#!/bin/sh\nexit 0\n");
+        QFile(u.programPosto).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        TransmisjaJpk c(f, u);
+        QVERIFY(c.przygotuj());
+        koniec = false;
+        connect(&c, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &) { koniec = true; });
+        c.uruchom();
+        QTRY_VERIFY_WITH_TIMEOUT(koniec, 10000);
+        QVERIFY(QFile::exists(c.xmldir() + QStringLiteral("/JPK.XML")));
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(u.id)}).toInt(), 4);
     }
     // A row waiting for its receipt whose folder has no posto.ini was begun by
     // the older outside sender: that program goes on with it, "-P" and the folder.
