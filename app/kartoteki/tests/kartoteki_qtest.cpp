@@ -44,6 +44,7 @@ using vimo::kartoteki::TForm_opisy;
 using vimo::kartoteki::TForm_urz_sk;
 using vimo::kartoteki::pokaz_dane_firmy;
 using vimo::kartoteki::wlacz_kartoteki;
+using vimo::dialogi::PoleDaty;
 
 using namespace vimo;
 using namespace vimo::kartoteki;
