@@ -28,37 +28,104 @@ enum Kol {
 // Letters of few columns share one query (each query also costs a walk of
 // the period's date index); their rows then bring their letter. Only the T
 // register needs the period date: the others are read by it.
+// Most rows of S and Z (`zwykle`: basic register, no art. 100/129 mark, no
+// "FP" in the JPK era) add up the same whatever their order, so the engine
+// sums them as it reads and hands over the others one by one and then one
+// row of the sums (see blok below): handing a row over costs far more than
+// adding it. Of K and I the plain rows are summed by a query of their own
+// (`pojedyncze` are then the rest); the T register's two dates decide per
+// row.
 struct Rodzaj
 {
     const char *litery;
     std::vector<Kol> kolumny;
+    const char *zwykle = nullptr;      // PSQL, on the row's p_ variables
+    const char *zwykleJpk = nullptr;   // the same in the JPK era
+    const char *pojedyncze = nullptr;  // SQL: the rows its summing query leaves
 };
 
 const Rodzaj kRodzaje[] = {
-    {"S", {WAR, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA, NIP,
-           DOWOD, ZDZDNIA, ZDTERM}},
-    {"Z", {WAR, NA, NB, NC, N0, NNOV, VA, VB, VC, V0}},
-    {"KIP", {TYP, WAR, ODL, NKOSZT, VKOSZT, RD}},
+    {"S",
+     {WAR, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA, NIP, DOWOD,
+      ZDZDNIA, ZDTERM},
+     "p_war_rej=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'",
+     "p_war_rej=0 AND COALESCE(p_fp, 0)=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'"},
+    {"Z", {WAR, NA, NB, NC, N0, NNOV, VA, VB, VC, V0}, "p_war_rej=0", "p_war_rej=0"},
+    {"KIP", {TYP, WAR, ODL, NKOSZT, VKOSZT, RD}, nullptr, nullptr, "(war_rej<>0 OR typ_rej='P')"},
     {"T", {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}},
 };
 
-std::string zapytanie(const Rodzaj &r)
+bool kwota(Kol k)
 {
-    std::string sql = "SELECT ";
-    for (size_t i = 0; i < r.kolumny.size(); ++i)
-        sql += (i ? ", " : "") + std::string(kKolumny[r.kolumny[i]]);
-    // The letters are the program's own.
-    sql += " FROM rej WHERE typ_rej IN (";
-    for (const char *c = r.litery; *c; ++c)
-        sql += std::string(c == r.litery ? "'" : ", '") + *c + "'";
+    return k >= NA && k <= VKOSZT;
+}
+
+std::string warunekOkresu(const char *litery)
+{
+    std::string sql = " FROM rej WHERE typ_rej IN (";
+    for (const char *c = litery; *c; ++c)
+        sql += std::string(c == litery ? "'" : ", '") + *c + "'";
     sql += ") AND NOT skasowany='T' AND war_rej<3 AND ";
     // The T register counts by the period date and once more by the date of
     // its tax obligation (an empty one means the period date, which the
     // first condition already takes).
-    sql += r.litery[0] == 'T' ? "((data_rej>=:x_d1 AND data_rej<=:x_d2) OR (data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))"
-                              : "data_rej>=:x_d1 AND data_rej<=:x_d2";
+    sql += litery[0] == 'T' ? "((data_rej>=:x_d1 AND data_rej<=:x_d2) OR (data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))"
+                            : "data_rej>=:x_d1 AND data_rej<=:x_d2";
     return sql;
 }
+
+std::string kolumny(const Rodzaj &r, const char *przed = "")
+{
+    std::string sql;
+    for (size_t i = 0; i < r.kolumny.size(); ++i)
+        sql += (i ? ", " : "") + std::string(przed) + kKolumny[r.kolumny[i]];
+    return sql;
+}
+
+// The letters and conditions are the program's own. The dates are the
+// query's parameters (for a block, its two "?" in this order).
+std::string zapytanie(const Rodzaj &r)
+{
+    std::string sql = "SELECT " + kolumny(r) + warunekOkresu(r.litery);
+    if (r.pojedyncze)
+        sql += std::string(" AND ") + r.pojedyncze;
+    return sql;
+}
+
+// A block that reads the letter's rows into p_ variables named after their
+// columns, adds up the plain ones and hands over the others as they come,
+// then one row of the sums (basic register, no marks, the highest j_mpp);
+// the last column is the count of rows a handed row stands for.
+std::string blok(const Rodzaj &r, bool jpk)
+{
+    std::string wyj, dekl, dodaj, sumy;
+    for (const Kol k : r.kolumny) {
+        const std::string c = kKolumny[k], p = "p_" + c;
+        wyj += p + (kwota(k) ? " NUMERIC(18,2), " : " TYPE OF COLUMN rej." + c + ", ");
+        if (kwota(k)) {
+            dekl += "DECLARE s_" + c + " NUMERIC(18,2) = 0; ";
+            dodaj += "s_" + c + " = s_" + c + " + COALESCE(" + p + ", 0); ";
+            sumy += p + " = s_" + c + "; ";
+        } else if (k == WAR) {
+            sumy += p + " = 0; ";
+        } else if (k == JMPP) {
+            dekl += "DECLARE s_" + c + " INTEGER = 0; ";
+            dodaj += "IF (" + p + " > s_" + c + ") THEN s_" + c + " = " + p + "; ";
+            sumy += p + " = s_" + c + "; ";
+        } else {
+            sumy += p + " = NULL; ";
+        }
+    }
+    std::string zap = "SELECT " + kolumny(r) + warunekOkresu(r.litery);
+    return "EXECUTE BLOCK (x_d1 DATE = ?, x_d2 DATE = ?) RETURNS (" + wyj + "p_ile INTEGER) AS " + dekl
+         + "DECLARE s_ile INTEGER = 0; BEGIN FOR " + zap + " INTO " + kolumny(r, ":p_") + " DO BEGIN IF ("
+         + (jpk ? r.zwykleJpk : r.zwykle) + ") THEN BEGIN " + dodaj + "s_ile = s_ile + 1; END ELSE BEGIN p_ile = 1; "
+         + "SUSPEND; END END " + sumy + "p_ile = s_ile; SUSPEND; END";
+}
+
+// The plain rows of K and I by letter and deduction: few groups, so little
+// to sort.
+const char *const kSumyKosztow = "SELECT typ_rej, odl_vat, SUM(netto_koszt), SUM(vat_koszt), COUNT(*)";
 
 // The columns of one row by their index above; those its letter does not
 // read are NULL.
@@ -261,6 +328,22 @@ struct Licznik
     }
 };
 
+// The plain rows of K and I summed as the row-by-row counting would.
+void zwykleKoszty(db::Connection &f, TDate data1, TDate data2, Licznik &l)
+{
+    db::Statement q(f, std::string(kSumyKosztow) + warunekOkresu("KI") + " AND war_rej=0 GROUP BY typ_rej, odl_vat");
+    q.bind("x_d1", db::Date::fromDayNumber(data1.dayNumber()));
+    q.bind("x_d2", db::Date::fromDayNumber(data2.dayNumber()));
+    q.execute();
+    while (q.fetch()) {
+        const std::string_view typ = q[0].isNull() ? std::string_view() : q[0].textView();
+        l.m[NKOSZT] = q[2].toMoney();
+        l.m[VKOSZT] = q[3].toMoney();
+        l.zakup(0, q[1].toInt(), false, !typ.empty() && typ.front() == 'I');
+        l.w.wierszy += size_t(q[4].toInt());
+    }
+}
+
 } // namespace
 
 WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int wersja)
@@ -268,20 +351,27 @@ WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int
     WynikRejestrow w;
     Licznik l{w.kwoty, w, wersja, std::vector<Money>(std::size(kKolumny))};
     const int d1 = data1.dayNumber(), d2 = data2.dayNumber();
+    const bool jpk = wersja >= 21;
     Pola st;
     for (const Rodzaj &rodzaj : kRodzaje) {
-        db::Statement q(f, zapytanie(rodzaj));
-        q.bind("x_d1", db::Date::fromDayNumber(data1.dayNumber()));
-        q.bind("x_d2", db::Date::fromDayNumber(data2.dayNumber()));
+        if (rodzaj.pojedyncze)
+            zwykleKoszty(f, data1, data2, l);
+        const bool blokiem = rodzaj.zwykle != nullptr;
+        db::Statement q = blokiem ? db::Statement(f, blok(rodzaj, jpk), db::ParamStyle::None)
+                                  : db::Statement(f, zapytanie(rodzaj));
+        if (blokiem)
+            q.bind(0, db::Date::fromDayNumber(d1)).bind(1, db::Date::fromDayNumber(d2));
+        else
+            q.bind("x_d1", db::Date::fromDayNumber(d1)).bind("x_d2", db::Date::fromDayNumber(d2));
         q.execute();
         std::vector<int> kwoty; // the amount columns the query reads
         for (const Kol k : rodzaj.kolumny)
-            if (k >= NA && k <= VKOSZT)
+            if (kwota(k))
                 kwoty.push_back(k);
         std::fill(l.m.begin(), l.m.end(), Money());
         st.wyczysc();
         while (q.fetch()) {
-            ++w.wierszy;
+            w.wierszy += blokiem ? size_t(q[rodzaj.kolumny.size()].toInt()) : 1;
             for (size_t j = 0; j < rodzaj.kolumny.size(); ++j)
                 st.ustaw(rodzaj.kolumny[j], q[j]);
             for (const int i : kwoty)
