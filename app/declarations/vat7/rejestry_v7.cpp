@@ -28,31 +28,52 @@ enum Kol {
 // Letters of few columns share one query (each query also costs a walk of
 // the period's date index); their rows then bring their letter. Only the T
 // register needs the period date: the others are read by it.
-// Most rows of S and Z (`zwykle`: basic register, no art. 100/129 mark, no
-// "FP" in the JPK era) add up the same whatever their order, so the engine
-// sums them as it reads and hands over the others one by one and then one
-// row of the sums (see blok below): handing a row over costs far more than
-// adding it. Of K and I the plain rows are summed by a query of their own
-// (`pojedyncze` are then the rest); the T register's two dates decide per
-// row.
+// Most rows of S, Z, K and I (basic register, no art. 100/129 mark, no "FP"
+// in the JPK era, a known deduction) add up the same whatever their order,
+// so the engine sums them as it reads, a sum for each `Kosz`, and hands over
+// the others one by one and then a row for each sum (see blok below):
+// handing a row over costs far more than adding it. The T register's two
+// dates decide per row.
+struct Kosz
+{
+    const char *warunek;    // PSQL, on the row's p_ variables
+    const char *warunekJpk; // the same in the JPK era
+    std::vector<Kol> sumy;
+    const char *typ = "NULL"; // the sum row's letter and deduction
+    const char *odl = "NULL";
+};
+
 struct Rodzaj
 {
     const char *litery;
     std::vector<Kol> kolumny;
-    const char *zwykle = nullptr;      // PSQL, on the row's p_ variables
-    const char *zwykleJpk = nullptr;   // the same in the JPK era
-    const char *pojedyncze = nullptr;  // SQL: the rows its summing query leaves
+    std::vector<Kosz> kosze;
 };
+
+const char *const kZwyklaSprzedaz = "p_war_rej=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'";
+const char *const kZwyklaSprzedazJpk
+    = "p_war_rej=0 AND COALESCE(p_fp, 0)=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'";
+
+Kosz koszt(const char *warunek, const char *typ, const char *odl)
+{
+    return {warunek, warunek, {NKOSZT, VKOSZT}, typ, odl};
+}
 
 const Rodzaj kRodzaje[] = {
     {"S",
      {WAR, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA, NIP, DOWOD,
       ZDZDNIA, ZDTERM},
-     "p_war_rej=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'",
-     "p_war_rej=0 AND COALESCE(p_fp, 0)=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'"},
-    {"Z", {WAR, NA, NB, NC, N0, NNOV, VA, VB, VC, V0}, "p_war_rej=0", "p_war_rej=0"},
-    {"KIP", {TYP, WAR, ODL, NKOSZT, VKOSZT, RD}, nullptr, nullptr, "(war_rej<>0 OR typ_rej='P')"},
-    {"T", {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}},
+     {{kZwyklaSprzedaz, kZwyklaSprzedazJpk, {NZW, NPTK, N0, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV}}}},
+    {"ZKIP",
+     {TYP, WAR, ODL, NA, NB, NC, N0, NNOV, VA, VB, VC, V0, NKOSZT, VKOSZT, RD},
+     {{"p_war_rej=0 AND p_typ_rej='Z'", "p_war_rej=0 AND p_typ_rej='Z'", {NA, NB, NC, N0, NNOV, VA, VB, VC, V0}, "'Z'"},
+      koszt("p_war_rej=0 AND p_typ_rej='K' AND p_odl_vat=1", "'K'", "1"),
+      koszt("p_war_rej=0 AND p_typ_rej='K' AND p_odl_vat=2", "'K'", "2"),
+      koszt("p_war_rej=0 AND p_typ_rej='K' AND p_odl_vat=3", "'K'", "3"),
+      koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=1", "'I'", "1"),
+      koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=2", "'I'", "2"),
+      koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=3", "'I'", "3")}},
+    {"T", {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}, {}},
 };
 
 bool kwota(Kol k)
@@ -86,46 +107,51 @@ std::string kolumny(const Rodzaj &r, const char *przed = "")
 // query's parameters (for a block, its two "?" in this order).
 std::string zapytanie(const Rodzaj &r)
 {
-    std::string sql = "SELECT " + kolumny(r) + warunekOkresu(r.litery);
-    if (r.pojedyncze)
-        sql += std::string(" AND ") + r.pojedyncze;
-    return sql;
+    return "SELECT " + kolumny(r) + warunekOkresu(r.litery);
 }
 
-// A block that reads the letter's rows into p_ variables named after their
-// columns, adds up the plain ones and hands over the others as they come,
-// then one row of the sums (basic register, no marks, the highest j_mpp);
-// the last column is the count of rows a handed row stands for.
+// A block that reads the letters' rows into p_ variables named after their
+// columns, adds each plain one to the sum of the first `Kosz` it fits and
+// hands over the others as they come, then a row for every sum (basic
+// register, no marks, the `Kosz`'s letter and deduction, the highest
+// j_mpp); the last column is the count of rows a handed row stands for.
 std::string blok(const Rodzaj &r, bool jpk)
 {
-    std::string wyj, dekl, dodaj, sumy;
+    const bool jmpp = std::find(r.kolumny.begin(), r.kolumny.end(), JMPP) != r.kolumny.end();
+    std::string wyj, dekl, wiersz, koniec;
     for (const Kol k : r.kolumny) {
-        const std::string c = kKolumny[k], p = "p_" + c;
-        wyj += p + (kwota(k) ? " NUMERIC(18,2), " : " TYPE OF COLUMN rej." + c + ", ");
-        if (kwota(k)) {
-            dekl += "DECLARE s_" + c + " NUMERIC(18,2) = 0; ";
-            dodaj += "s_" + c + " = s_" + c + " + COALESCE(" + p + ", 0); ";
-            sumy += p + " = s_" + c + "; ";
-        } else if (k == WAR) {
-            sumy += p + " = 0; ";
-        } else if (k == JMPP) {
-            dekl += "DECLARE s_" + c + " INTEGER = 0; ";
-            dodaj += "IF (" + p + " > s_" + c + ") THEN s_" + c + " = " + p + "; ";
-            sumy += p + " = s_" + c + "; ";
-        } else {
-            sumy += p + " = NULL; ";
-        }
+        const std::string c = kKolumny[k];
+        wyj += "p_" + c + (kwota(k) ? " NUMERIC(18,2), " : " TYPE OF COLUMN rej." + c + ", ");
     }
-    std::string zap = "SELECT " + kolumny(r) + warunekOkresu(r.litery);
+    for (size_t i = 0; i < r.kosze.size(); ++i) {
+        const Kosz &ko = r.kosze[i];
+        const std::string n = "s" + std::to_string(i) + "_";
+        std::string dodaj;
+        for (const Kol k : ko.sumy) {
+            const std::string c = kKolumny[k];
+            dekl += "DECLARE " + n + c + " NUMERIC(18,2) = 0; ";
+            dodaj += n + c + " = " + n + c + " + COALESCE(p_" + c + ", 0); ";
+        }
+        if (jmpp) {
+            dekl += "DECLARE " + n + "j_mpp INTEGER = 0; ";
+            dodaj += "IF (p_j_mpp > " + n + "j_mpp) THEN " + n + "j_mpp = p_j_mpp; ";
+        }
+        dekl += "DECLARE " + n + "ile INTEGER = 0; ";
+        wiersz += std::string(i ? "ELSE " : "") + "IF (" + (jpk ? ko.warunekJpk : ko.warunek) + ") THEN BEGIN " + dodaj
+                + n + "ile = " + n + "ile + 1; END ";
+        for (const Kol k : r.kolumny) {
+            const std::string c = kKolumny[k];
+            const bool suma = std::find(ko.sumy.begin(), ko.sumy.end(), k) != ko.sumy.end() || (k == JMPP);
+            koniec += "p_" + c + " = "
+                    + (suma ? n + c : k == WAR ? "0" : k == TYP ? ko.typ : k == ODL ? ko.odl : std::string("NULL"))
+                    + "; ";
+        }
+        koniec += "p_ile = " + n + "ile; SUSPEND; ";
+    }
     return "EXECUTE BLOCK (x_d1 DATE = ?, x_d2 DATE = ?) RETURNS (" + wyj + "p_ile INTEGER) AS " + dekl
-         + "DECLARE s_ile INTEGER = 0; BEGIN FOR " + zap + " INTO " + kolumny(r, ":p_") + " DO BEGIN IF ("
-         + (jpk ? r.zwykleJpk : r.zwykle) + ") THEN BEGIN " + dodaj + "s_ile = s_ile + 1; END ELSE BEGIN p_ile = 1; "
-         + "SUSPEND; END END " + sumy + "p_ile = s_ile; SUSPEND; END";
+         + "BEGIN FOR " + zapytanie(r) + " INTO " + kolumny(r, ":p_") + " DO BEGIN " + wiersz
+         + "ELSE BEGIN p_ile = 1; SUSPEND; END END " + koniec + "END";
 }
-
-// The plain rows of K and I by letter and deduction: few groups, so little
-// to sort.
-const char *const kSumyKosztow = "SELECT typ_rej, odl_vat, SUM(netto_koszt), SUM(vat_koszt), COUNT(*)";
 
 // The columns of one row by their index above; those its letter does not
 // read are NULL.
@@ -328,22 +354,6 @@ struct Licznik
     }
 };
 
-// The plain rows of K and I summed as the row-by-row counting would.
-void zwykleKoszty(db::Connection &f, TDate data1, TDate data2, Licznik &l)
-{
-    db::Statement q(f, std::string(kSumyKosztow) + warunekOkresu("KI") + " AND war_rej=0 GROUP BY typ_rej, odl_vat");
-    q.bind("x_d1", db::Date::fromDayNumber(data1.dayNumber()));
-    q.bind("x_d2", db::Date::fromDayNumber(data2.dayNumber()));
-    q.execute();
-    while (q.fetch()) {
-        const std::string_view typ = q[0].isNull() ? std::string_view() : q[0].textView();
-        l.m[NKOSZT] = q[2].toMoney();
-        l.m[VKOSZT] = q[3].toMoney();
-        l.zakup(0, q[1].toInt(), false, !typ.empty() && typ.front() == 'I');
-        l.w.wierszy += size_t(q[4].toInt());
-    }
-}
-
 } // namespace
 
 WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int wersja)
@@ -354,9 +364,7 @@ WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int
     const bool jpk = wersja >= 21;
     Pola st;
     for (const Rodzaj &rodzaj : kRodzaje) {
-        if (rodzaj.pojedyncze)
-            zwykleKoszty(f, data1, data2, l);
-        const bool blokiem = rodzaj.zwykle != nullptr;
+        const bool blokiem = !rodzaj.kosze.empty();
         db::Statement q = blokiem ? db::Statement(f, blok(rodzaj, jpk), db::ParamStyle::None)
                                   : db::Statement(f, zapytanie(rodzaj));
         if (blokiem)
