@@ -28,12 +28,12 @@ enum Kol {
 // Letters of few columns share one query (each query also costs a walk of
 // the period's date index); their rows then bring their letter. Only the T
 // register needs the period date: the others are read by it.
-// Most rows of S, Z, K and I (basic register, no art. 100/129 mark, no "FP"
-// in the JPK era, a known deduction) add up the same whatever their order,
-// so the engine sums them as it reads, a sum for each `Kosz`, and hands over
-// the others one by one and then a row for each sum (see blok below):
-// handing a row over costs far more than adding it. The T register's two
-// dates decide per row.
+// Most rows (basic register, no art. 100/129/28b or fixed-assets mark, no
+// "FP" in the JPK era, a known deduction, both T dates in the period) add up
+// the same whatever their order, so the engine sums them as it reads, a sum
+// for each `Kosz`, and hands over the others one by one and then a row for
+// each sum (see blok below): handing a row over costs far more than adding
+// it.
 struct Kosz
 {
     const char *warunek;    // PSQL, on the row's p_ variables
@@ -54,9 +54,25 @@ const char *const kZwyklaSprzedaz = "p_war_rej=0 AND p_art100 IS DISTINCT FROM '
 const char *const kZwyklaSprzedazJpk
     = "p_war_rej=0 AND COALESCE(p_fp, 0)=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'";
 
+const char *const kZwyklaTransakcja
+    = "p_war_rej=0 AND p_data_rej>=x_d1 AND p_data_rej<=x_d2 AND (p_data_rej_2 IS NULL OR (p_data_rej_2>=x_d1 AND"
+      " p_data_rej_2<=x_d2)) AND p_st IS DISTINCT FROM 'T' AND p_art28b IS DISTINCT FROM 'T' AND p_odl_vat=";
+
 Kosz koszt(const char *warunek, const char *typ, const char *odl)
 {
     return {warunek, warunek, {NKOSZT, VKOSZT}, typ, odl};
+}
+
+// Other transactions of the basic register whose both dates fall in the
+// period (an empty obligation date is the period date), without the fixed
+// assets and art. 28b marks.
+Kosz transakcja(const char *odl)
+{
+    static const std::string w[] = {
+        std::string(kZwyklaTransakcja) + "1", std::string(kZwyklaTransakcja) + "2",
+        std::string(kZwyklaTransakcja) + "3"};
+    const char *c = w[odl[0] - '1'].c_str();
+    return {c, c, {NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}, "NULL", odl};
 }
 
 const Rodzaj kRodzaje[] = {
@@ -73,7 +89,9 @@ const Rodzaj kRodzaje[] = {
       koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=1", "'I'", "1"),
       koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=2", "'I'", "2"),
       koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=3", "'I'", "3")}},
-    {"T", {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}, {}},
+    {"T",
+     {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0},
+     {transakcja("1"), transakcja("2"), transakcja("3")}},
 };
 
 bool kwota(Kol k)
@@ -143,7 +161,12 @@ std::string blok(const Rodzaj &r, bool jpk)
             const std::string c = kKolumny[k];
             const bool suma = std::find(ko.sumy.begin(), ko.sumy.end(), k) != ko.sumy.end() || (k == JMPP);
             koniec += "p_" + c + " = "
-                    + (suma ? n + c : k == WAR ? "0" : k == TYP ? ko.typ : k == ODL ? ko.odl : std::string("NULL"))
+                    + (suma           ? n + c
+                       : k == WAR ? "0"
+                       : k == TYP ? ko.typ
+                       : k == ODL ? ko.odl
+                       : k == DATA ? "x_d1"
+                                   : std::string("NULL"))
                     + "; ";
         }
         koniec += "p_ile = " + n + "ile; SUSPEND; ";

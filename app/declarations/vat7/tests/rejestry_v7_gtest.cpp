@@ -140,8 +140,8 @@ TEST_F(RejestryV7, ZnacznikMimoZeKorektySieZnosza)
     EXPECT_EQ(w.wierszy, 2u);
 }
 
-// Plain rows mixed with corrections, bad debts, marks, "FP" and empty
-// amounts, against the rules applied one row at a time.
+// Plain rows mixed with corrections, bad debts, marks, "FP", empty amounts
+// and obligations next month, against the rules applied one row at a time.
 TEST_F(RejestryV7, MieszaneWierszeJakLiczoneWierszPoWierszu)
 {
     struct Sprzedaz
@@ -175,6 +175,17 @@ TEST_F(RejestryV7, MieszaneWierszeJakLiczoneWierszPoWierszu)
         {"Z", 0, 0, "11.00", "2.53"}, {"Z", 0, 0, "9.00", "0.72"},  {"Z", 2, 0, "0.00", "4.00"},
         {"Z", 1, 0, "1.00", "0.23"},
     };
+    struct Transakcja
+    {
+        int war, odl;
+        const char *na, *va, *nb, *v0, *n0;
+        bool pozniej; // the tax obligation falls next month
+    };
+    const Transakcja transakcje[] = {
+        {0, 1, "100.00", "23.00", "10.00", "1.00", "4.00", false}, {0, 2, "50.00", "11.50", nullptr, nullptr, nullptr, false},
+        {0, 3, "20.00", "4.60", "2.00", "0.50", "1.00", false},    {0, 1, "7.77", "1.79", "0.00", "0.00", "0.00", true},
+        {2, 1, "-30.00", "-6.90", "0.00", "0.00", "0.00", false},  {0, 5, "9.00", "2.07", "0.00", "0.30", "0.00", false},
+    };
     auto k = [](const char *t) { return t ? db::Value(kwota(t)) : db::Value(); };
     auto m = [](const char *t) { return t ? kwota(t) : Money(); };
     int dzien = 0;
@@ -190,6 +201,13 @@ TEST_F(RejestryV7, MieszaneWierszeJakLiczoneWierszPoWierszu)
         b.rej(r.typ, r.war, {2023, 3, ++dzien % 28 + 1},
               {{zakup ? "netto_a" : "netto_koszt", k(r.netto)}, {zakup ? "vat_a" : "vat_koszt", k(r.vat)},
                {"odl_vat", r.odl}});
+    }
+    for (const Transakcja &r : transakcje) {
+        const int id = b.rej("T", r.war, {2023, 3, 15},
+                             {{"netto_a", k(r.na)}, {"vat_a", k(r.va)}, {"netto_b", k(r.nb)}, {"vat_V0", k(r.v0)},
+                              {"netto_n0", k(r.n0)}, {"odl_vat", r.odl}});
+        if (r.pozniej)
+            b.f.execute("UPDATE rej SET data_rej_2='2023-04-05' WHERE id=?", db::Params{id});
     }
     for (const int wersja : {20, 22}) {
         SCOPED_TRACE(wersja);
@@ -243,6 +261,22 @@ TEST_F(RejestryV7, MieszaneWierszeJakLiczoneWierszPoWierszu)
                 *(v > Money() ? zd1 : zd4)[r.odl - 1] -= v;
             }
         }
+        for (const Transakcja &r : transakcje) {
+            const int s = r.war == 0 ? 1 : -1;
+            const Money n = s * (m(r.na) + m(r.nb)), v = s * m(r.va), v0 = s * m(r.v0), n0 = s * m(r.n0);
+            e.zv_in_ue_niep += v0;
+            Money *nn[] = {&e.zn_in_ue_op, &e.zn_in_ue_opizw, &e.zn_in_ue_zw};
+            Money *vv[] = {&e.zv_in_ue_op, &e.zv_in_ue_kwota, &e.zv_in_ue_zw};
+            if (r.odl >= 1 && r.odl <= 3)
+                *nn[r.odl - 1] += n - n0, *vv[r.odl - 1] += v - v0;
+            if (s < 0)
+                rk[16] = rk[16] || !n.isZero() || !(v - v0).isZero();
+            if (!r.pozniej) {
+                e.nwnt += s * m(r.na), e.vwnt += s * m(r.va), e.nit += s * m(r.nb);
+                if (s < 0)
+                    rk[11] = rk[11] || !m(r.na).isZero() || !m(r.va).isZero();
+            }
+        }
         const WynikRejestrow w = wylicz(wersja);
         const KwotyV7 &g = w.kwoty;
         const std::pair<Money, Money> pary[] = {
@@ -252,16 +286,19 @@ TEST_F(RejestryV7, MieszaneWierszeJakLiczoneWierszPoWierszu)
             {g.zn_in_op, e.zn_in_op}, {g.zn_in_opizw, e.zn_in_opizw}, {g.zn_in_zw, e.zn_in_zw},
             {g.zv_in_op, e.zv_in_op}, {g.zv_in_kwota, e.zv_in_kwota}, {g.zv_in_zw, e.zv_in_zw},
             {g.zn_st_op, e.zn_st_op}, {g.zv_st_op, e.zv_st_op}, {g.zv_zd_in_op, e.zv_zd_in_op},
-            {g.zv_zd4_in_kwota, e.zv_zd4_in_kwota}};
+            {g.zv_zd4_in_kwota, e.zv_zd4_in_kwota}, {g.zv_in_ue_niep, e.zv_in_ue_niep},
+            {g.zn_in_ue_op, e.zn_in_ue_op}, {g.zn_in_ue_opizw, e.zn_in_ue_opizw}, {g.zn_in_ue_zw, e.zn_in_ue_zw},
+            {g.zv_in_ue_op, e.zv_in_ue_op}, {g.zv_in_ue_kwota, e.zv_in_ue_kwota}, {g.zv_in_ue_zw, e.zv_in_ue_zw},
+            {g.nwnt, e.nwnt}, {g.vwnt, e.vwnt}, {g.nit, e.nit}};
         for (size_t i = 0; i < std::size(pary); ++i)
             EXPECT_EQ(pary[i].first, pary[i].second) << "amount " << i;
         EXPECT_EQ(g.j_mpp, jmpp);
-        for (const int i : {1, 2, 7})
+        for (const int i : {1, 2, 7, 11, 16})
             EXPECT_EQ(w.rk[size_t(i)], rk[size_t(i)]) << "*RK " << i;
         ASSERT_EQ(w.zd.size(), zd.size());
         for (size_t i = 0; i < zd.size(); ++i)
             EXPECT_EQ(w.zd[i].dokument, zd[i]);
-        EXPECT_EQ(w.wierszy, std::size(sprzedaz) + std::size(koszty));
+        EXPECT_EQ(w.wierszy, std::size(sprzedaz) + std::size(koszty) + std::size(transakcje));
     }
 }
 
