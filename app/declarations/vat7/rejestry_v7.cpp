@@ -121,8 +121,8 @@ std::string kolumny(const Rodzaj &r, const char *przed = "")
     return sql;
 }
 
-// The letters and conditions are the program's own. The dates are the
-// query's parameters (for a block, its two "?" in this order).
+// The letters and conditions are the program's own; the dates are the
+// block's parameters.
 std::string zapytanie(const Rodzaj &r)
 {
     return "SELECT " + kolumny(r) + warunekOkresu(r.litery);
@@ -387,13 +387,8 @@ WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int
     const bool jpk = wersja >= 21;
     Pola st;
     for (const Rodzaj &rodzaj : kRodzaje) {
-        const bool blokiem = !rodzaj.kosze.empty();
-        db::Statement q = blokiem ? db::Statement(f, blok(rodzaj, jpk), db::ParamStyle::None)
-                                  : db::Statement(f, zapytanie(rodzaj));
-        if (blokiem)
-            q.bind(0, db::Date::fromDayNumber(d1)).bind(1, db::Date::fromDayNumber(d2));
-        else
-            q.bind("x_d1", db::Date::fromDayNumber(d1)).bind("x_d2", db::Date::fromDayNumber(d2));
+        db::Statement q(f, blok(rodzaj, jpk), db::ParamStyle::None);
+        q.bind(0, db::Date::fromDayNumber(d1)).bind(1, db::Date::fromDayNumber(d2));
         q.execute();
         std::vector<int> kwoty; // the amount columns the query reads
         for (const Kol k : rodzaj.kolumny)
@@ -402,7 +397,7 @@ WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int
         std::fill(l.m.begin(), l.m.end(), Money());
         st.wyczysc();
         while (q.fetch()) {
-            w.wierszy += blokiem ? size_t(q[rodzaj.kolumny.size()].toInt()) : 1;
+            w.wierszy += size_t(q[rodzaj.kolumny.size()].toInt());
             for (size_t j = 0; j < rodzaj.kolumny.size(); ++j)
                 st.ustaw(rodzaj.kolumny[j], q[j]);
             for (const int i : kwoty)
