@@ -28,36 +28,152 @@ enum Kol {
 // Letters of few columns share one query (each query also costs a walk of
 // the period's date index); their rows then bring their letter. Only the T
 // register needs the period date: the others are read by it.
+// Most rows (basic register, no art. 100/129/28b or fixed-assets mark, no
+// "FP" in the JPK era, a known deduction, both T dates in the period) add up
+// the same whatever their order, so the engine sums them as it reads, a sum
+// for each `Kosz`, and hands over the others one by one and then a row for
+// each sum (see blok below): handing a row over costs far more than adding
+// it.
+struct Kosz
+{
+    const char *warunek;    // PSQL, on the row's p_ variables
+    const char *warunekJpk; // the same in the JPK era
+    std::vector<Kol> sumy;
+    const char *typ = "NULL"; // the sum row's letter and deduction
+    const char *odl = "NULL";
+};
+
 struct Rodzaj
 {
     const char *litery;
     std::vector<Kol> kolumny;
+    std::vector<Kosz> kosze;
 };
+
+const char *const kZwyklaSprzedaz = "p_war_rej=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'";
+const char *const kZwyklaSprzedazJpk
+    = "p_war_rej=0 AND COALESCE(p_fp, 0)=0 AND p_art100 IS DISTINCT FROM 'T' AND p_art129 IS DISTINCT FROM 'T'";
+
+const char *const kZwyklaTransakcja
+    = "p_war_rej=0 AND p_data_rej>=x_d1 AND p_data_rej<=x_d2 AND (p_data_rej_2 IS NULL OR (p_data_rej_2>=x_d1 AND"
+      " p_data_rej_2<=x_d2)) AND p_st IS DISTINCT FROM 'T' AND p_art28b IS DISTINCT FROM 'T' AND p_odl_vat=";
+
+Kosz koszt(const char *warunek, const char *typ, const char *odl)
+{
+    return {warunek, warunek, {NKOSZT, VKOSZT}, typ, odl};
+}
+
+// Other transactions of the basic register whose both dates fall in the
+// period (an empty obligation date is the period date), without the fixed
+// assets and art. 28b marks.
+Kosz transakcja(const char *odl)
+{
+    static const std::string w[] = {
+        std::string(kZwyklaTransakcja) + "1", std::string(kZwyklaTransakcja) + "2",
+        std::string(kZwyklaTransakcja) + "3"};
+    const char *c = w[odl[0] - '1'].c_str();
+    return {c, c, {NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}, "NULL", odl};
+}
 
 const Rodzaj kRodzaje[] = {
-    {"S", {WAR, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA, NIP,
-           DOWOD, ZDZDNIA, ZDTERM}},
-    {"Z", {WAR, NA, NB, NC, N0, NNOV, VA, VB, VC, V0}},
-    {"KIP", {TYP, WAR, ODL, NKOSZT, VKOSZT, RD}},
-    {"T", {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0}},
+    {"S",
+     {WAR, FP, JMPP, NZW, NPTK, A100, N0, A129, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV, FIRMA, NIP, DOWOD,
+      ZDZDNIA, ZDTERM},
+     {{kZwyklaSprzedaz, kZwyklaSprzedazJpk, {NZW, NPTK, N0, NA, NB, NC, VA, VB, VC, NWUE, NEXP, NPJN, NNOV}}}},
+    {"ZKIP",
+     {TYP, WAR, ODL, NA, NB, NC, N0, NNOV, VA, VB, VC, V0, NKOSZT, VKOSZT, RD},
+     {{"p_war_rej=0 AND p_typ_rej='Z'", "p_war_rej=0 AND p_typ_rej='Z'", {NA, NB, NC, N0, NNOV, VA, VB, VC, V0}, "'Z'"},
+      koszt("p_war_rej=0 AND p_typ_rej='K' AND p_odl_vat=1", "'K'", "1"),
+      koszt("p_war_rej=0 AND p_typ_rej='K' AND p_odl_vat=2", "'K'", "2"),
+      koszt("p_war_rej=0 AND p_typ_rej='K' AND p_odl_vat=3", "'K'", "3"),
+      koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=1", "'I'", "1"),
+      koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=2", "'I'", "2"),
+      koszt("p_war_rej=0 AND p_typ_rej='I' AND p_odl_vat=3", "'I'", "3")}},
+    {"T",
+     {WAR, DATA, DATA2, ODL, ST, A28B, NA, NB, NC, ND, NE, VA, VB, VC, VD, VE, NN0, V0},
+     {transakcja("1"), transakcja("2"), transakcja("3")}},
 };
 
-std::string zapytanie(const Rodzaj &r)
+bool kwota(Kol k)
 {
-    std::string sql = "SELECT ";
-    for (size_t i = 0; i < r.kolumny.size(); ++i)
-        sql += (i ? ", " : "") + std::string(kKolumny[r.kolumny[i]]);
-    // The letters are the program's own.
-    sql += " FROM rej WHERE typ_rej IN (";
-    for (const char *c = r.litery; *c; ++c)
-        sql += std::string(c == r.litery ? "'" : ", '") + *c + "'";
+    return k >= NA && k <= VKOSZT;
+}
+
+std::string warunekOkresu(const char *litery)
+{
+    std::string sql = " FROM rej WHERE typ_rej IN (";
+    for (const char *c = litery; *c; ++c)
+        sql += std::string(c == litery ? "'" : ", '") + *c + "'";
     sql += ") AND NOT skasowany='T' AND war_rej<3 AND ";
     // The T register counts by the period date and once more by the date of
     // its tax obligation (an empty one means the period date, which the
     // first condition already takes).
-    sql += r.litery[0] == 'T' ? "((data_rej>=:x_d1 AND data_rej<=:x_d2) OR (data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))"
-                              : "data_rej>=:x_d1 AND data_rej<=:x_d2";
+    sql += litery[0] == 'T' ? "((data_rej>=:x_d1 AND data_rej<=:x_d2) OR (data_rej_2>=:x_d1 AND data_rej_2<=:x_d2))"
+                            : "data_rej>=:x_d1 AND data_rej<=:x_d2";
     return sql;
+}
+
+std::string kolumny(const Rodzaj &r, const char *przed = "")
+{
+    std::string sql;
+    for (size_t i = 0; i < r.kolumny.size(); ++i)
+        sql += (i ? ", " : "") + std::string(przed) + kKolumny[r.kolumny[i]];
+    return sql;
+}
+
+// The letters and conditions are the program's own; the dates are the
+// block's parameters.
+std::string zapytanie(const Rodzaj &r)
+{
+    return "SELECT " + kolumny(r) + warunekOkresu(r.litery);
+}
+
+// A block that reads the letters' rows into p_ variables named after their
+// columns, adds each plain one to the sum of the first `Kosz` it fits and
+// hands over the others as they come, then a row for every sum (basic
+// register, no marks, the `Kosz`'s letter and deduction, the highest
+// j_mpp); the last column is the count of rows a handed row stands for.
+std::string blok(const Rodzaj &r, bool jpk)
+{
+    const bool jmpp = std::find(r.kolumny.begin(), r.kolumny.end(), JMPP) != r.kolumny.end();
+    std::string wyj, dekl, wiersz, koniec;
+    for (const Kol k : r.kolumny) {
+        const std::string c = kKolumny[k];
+        wyj += "p_" + c + (kwota(k) ? " NUMERIC(18,2), " : " TYPE OF COLUMN rej." + c + ", ");
+    }
+    for (size_t i = 0; i < r.kosze.size(); ++i) {
+        const Kosz &ko = r.kosze[i];
+        const std::string n = "s" + std::to_string(i) + "_";
+        std::string dodaj;
+        for (const Kol k : ko.sumy) {
+            const std::string c = kKolumny[k];
+            dekl += "DECLARE " + n + c + " NUMERIC(18,2) = 0; ";
+            dodaj += n + c + " = " + n + c + " + COALESCE(p_" + c + ", 0); ";
+        }
+        if (jmpp) {
+            dekl += "DECLARE " + n + "j_mpp INTEGER = 0; ";
+            dodaj += "IF (p_j_mpp > " + n + "j_mpp) THEN " + n + "j_mpp = p_j_mpp; ";
+        }
+        dekl += "DECLARE " + n + "ile INTEGER = 0; ";
+        wiersz += std::string(i ? "ELSE " : "") + "IF (" + (jpk ? ko.warunekJpk : ko.warunek) + ") THEN BEGIN " + dodaj
+                + n + "ile = " + n + "ile + 1; END ";
+        for (const Kol k : r.kolumny) {
+            const std::string c = kKolumny[k];
+            const bool suma = std::find(ko.sumy.begin(), ko.sumy.end(), k) != ko.sumy.end() || (k == JMPP);
+            koniec += "p_" + c + " = "
+                    + (suma           ? n + c
+                       : k == WAR ? "0"
+                       : k == TYP ? ko.typ
+                       : k == ODL ? ko.odl
+                       : k == DATA ? "x_d1"
+                                   : std::string("NULL"))
+                    + "; ";
+        }
+        koniec += "p_ile = " + n + "ile; SUSPEND; ";
+    }
+    return "EXECUTE BLOCK (x_d1 DATE = ?, x_d2 DATE = ?) RETURNS (" + wyj + "p_ile INTEGER) AS " + dekl
+         + "BEGIN FOR " + zapytanie(r) + " INTO " + kolumny(r, ":p_") + " DO BEGIN " + wiersz
+         + "ELSE BEGIN p_ile = 1; SUSPEND; END END " + koniec + "END";
 }
 
 // The columns of one row by their index above; those its letter does not
@@ -268,20 +384,20 @@ WynikRejestrow wyliczZRejestrow(db::Connection &f, TDate data1, TDate data2, int
     WynikRejestrow w;
     Licznik l{w.kwoty, w, wersja, std::vector<Money>(std::size(kKolumny))};
     const int d1 = data1.dayNumber(), d2 = data2.dayNumber();
+    const bool jpk = wersja >= 21;
     Pola st;
     for (const Rodzaj &rodzaj : kRodzaje) {
-        db::Statement q(f, zapytanie(rodzaj));
-        q.bind("x_d1", db::Date::fromDayNumber(data1.dayNumber()));
-        q.bind("x_d2", db::Date::fromDayNumber(data2.dayNumber()));
+        db::Statement q(f, blok(rodzaj, jpk), db::ParamStyle::None);
+        q.bind(0, db::Date::fromDayNumber(d1)).bind(1, db::Date::fromDayNumber(d2));
         q.execute();
         std::vector<int> kwoty; // the amount columns the query reads
         for (const Kol k : rodzaj.kolumny)
-            if (k >= NA && k <= VKOSZT)
+            if (kwota(k))
                 kwoty.push_back(k);
         std::fill(l.m.begin(), l.m.end(), Money());
         st.wyczysc();
         while (q.fetch()) {
-            ++w.wierszy;
+            w.wierszy += size_t(q[rodzaj.kolumny.size()].toInt());
             for (size_t j = 0; j < rodzaj.kolumny.size(); ++j)
                 st.ustaw(rodzaj.kolumny[j], q[j]);
             for (const int i : kwoty)

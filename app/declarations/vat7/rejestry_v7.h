@@ -22,7 +22,8 @@ struct WynikRejestrow
 };
 
 // The period's register rows (`typ_rej` S, Z, K, I, T, P; basic and
-// correcting registers; not deleted) read a few letters to a query: each row counts
+// correcting registers; not deleted) read a few letters to a query, the
+// plain rows summed by the engine as the row-by-row rules would: each row counts
 // by its period date and, for the T register, once more by the date of
 // its tax obligation (`data_rej_2`, else `data_rej`). The amounts stay
 // unrounded; `wersja` is the sheet's version.
