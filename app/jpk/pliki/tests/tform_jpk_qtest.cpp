@@ -86,8 +86,7 @@ private slots:
     void generujDodajWyslijOdsun()
     {
         BazaFirmyJpk<OknaNaTak> b;
-        db::Connection &f = b.f;
-        Tdm &dm = b.dm;
+        auto &[baza, f, okna, dm] = b;
         dm.firma.id = 12;
         dm.firma.rodzaj = 1;
         dm.firma.nazwa = QStringLiteral("Przykład");
@@ -166,9 +165,7 @@ private slots:
     void tytulRodzajeIKsiegaDoGenerowania()
     {
         BazaFirmyJpk<> b;
-        db::Connection &f = b.f;
-        auto &okna = b.okna;
-        Tdm &dm = b.dm;
+        auto &[baza, f, okna, dm] = b;
         dm.firma.id = 12;
         dm.firma.rodzaj = 1;
         dm.firma.zas_og = true;
@@ -256,9 +253,7 @@ private slots:
     void szukajSchowekPomocZamkniecie()
     {
         BazaFirmyJpk<> b;
-        db::Connection &f = b.f;
-        auto &okna = b.okna;
-        Tdm &dm = b.dm;
+        auto &[baza, f, okna, dm] = b;
         dm.firma.id = 3;
         QTemporaryDir kat;
         for (const char *n : {"JPK_VAT_F3_20210101_20210131", "JPK_VAT_F3_20210201_20210228", "JPK_PKPIR_F3_X"})
