@@ -1,116 +1,35 @@
 #include "tform_dekl_infall.h"
 
-#include <dbgrid.h>
-#include <druk_tabeli.h>
-#include <katalog_kolumn.h>
-#include <pokaz_bledu.h>
-#include <tdm.h>
 #include <tform_grid.h>
-#include <ustawgrid.h>
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
-
-using vimo::dialogi::pokazBlad;
+#include <tform_grid_easy.h>
 
 namespace vimo::overview {
 
-TForm_dekl_infall::TForm_dekl_infall(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), forma_grida(owner)
+TForm_dekl_infall::TForm_dekl_infall(grids::TForm_grid *owner)
+    : TForm_lista_przegladu(
+          owner, {QStringLiteral("Form_dekl_infall"), QStringLiteral("Informacja o deklaracjach"),
+                  QStringLiteral("Zestawienie deklaracji"), QStringLiteral("ZTD"), QStringLiteral("MI"),
+                  QStringList{QStringLiteral("id"), QStringLiteral("nip"), QStringLiteral("nazwa"),
+                              QStringLiteral("firma"), QStringLiteral("V7DEKL"), QStringLiteral("V7STAT"),
+                              QStringLiteral("V7NADA"), QStringLiteral("VUEDEKL"), QStringLiteral("VUESTAT"),
+                              QStringLiteral("VUENADA"), QStringLiteral("V27DEKL"), QStringLiteral("V27STAT"),
+                              QStringLiteral("V27NADA")}})
 {
-    setObjectName(QStringLiteral("Form_dekl_infall"));
-    setWindowTitle(QStringLiteral("Informacja o deklaracjach"));
-    setAutoFillBackground(true);
-    auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(6, 4, 6, 4);
-    const auto przycisk = [&](const QString &tekst, const char *nazwa) {
-        auto *b = new QPushButton(tekst, this);
-        b->setObjectName(QString::fromLatin1(nazwa));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        l->addWidget(b);
-        return b;
-    };
-    Button_druk = przycisk(QStringLiteral("Drukuj [^P]"), "Button_druk");
-    Button_esc = przycisk(QStringLiteral("Zamknij [Esc]"), "Button_esc");
-    l->addStretch();
-    connect(Button_druk, &QPushButton::clicked, this, &TForm_dekl_infall::Button_drukClick);
-    connect(Button_esc, &QPushButton::clicked, this, &TForm_dekl_infall::Button_escClick);
 }
 
-void TForm_dekl_infall::FormShow()
+void TForm_dekl_infall::linieDruku(grids::rparamstamp &p) const
 {
-    grids::TForm_grid &fg = *forma_grida;
-    fg.Label_tytul->setText(QStringLiteral("Zestawienie deklaracji"));
-    fg.grid->Hint = QStringLiteral("ZTD");
-    if (fg.CDS.active())
-        grids::ustawgrid(*fg.grid, grids::ustaw_nagl(QStringLiteral("ZTD")), QStringLiteral("MI"));
-    fg.CDS.afterScroll = [this](dane::ClientDataSet &zbior) {
-        if (forma_grida->grid->hasFocus())
-            forma_grida->CDS_AfterScroll(zbior);
-    };
-    dm().czekaj(false);
-    fg.grid->setFocus();
-}
-
-void TForm_dekl_infall::Button_escClick()
-{
-    if (zakonczonyJuz())
-        return;
-    forma_grida->CDS.afterScroll = nullptr;
-    forma_grida->Timer_close->start();
-    zamknij();
-}
-
-void TForm_dekl_infall::Button_drukClick()
-{
-    grids::rparamstamp p;
-    p.tyt1 = forma_grida->Label_tytul->text();
     p.tyt2 = QStringLiteral("Okres bieżący: ") + QString::number(okres.mc) + u'-' + QString::number(okres.rok);
-    p.pole = QStringList{QStringLiteral("id"),      QStringLiteral("nip"),     QStringLiteral("nazwa"),
-                         QStringLiteral("firma"),   QStringLiteral("V7DEKL"),  QStringLiteral("V7STAT"),
-                         QStringLiteral("V7NADA"),  QStringLiteral("VUEDEKL"), QStringLiteral("VUESTAT"),
-                         QStringLiteral("VUENADA"), QStringLiteral("V27DEKL"), QStringLiteral("V27STAT"),
-                         QStringLiteral("V27NADA")};
-    p.str_od = 1;
-    p.str_do = 9999;
-    p.filtry = forma_grida->tabl_flt;
-    refekt w;
-    w.ok = true;
-    printing::druk_tabeli(this, true, *forma_grida->grid, p, w);
-    if (!w.ok)
-        pokazBlad(this, QStringLiteral("Wystąpił błąd podczas druku"), w.text);
-    forma_grida->grid->setFocus();
 }
 
 grids::TForm_grid *show_declaration_overview(QWidget *owner, QWidget *wroc_do,
                                              const std::vector<overview::Tinfo_dekl> &dane)
 {
-    Tdm &d = dm();
-    auto *fg = new grids::TForm_grid(owner);
-    fg->setWindowTitle(QStringLiteral("Informacja o deklaracjach"));
-    fg->il_linii_buttonow = 1;
+    grids::TForm_grid *fg = nowaRamaPrzegladu(owner, QStringLiteral("Informacja o deklaracjach"));
     auto *f = new TForm_dekl_infall(fg);
     const auto [warunek, opis] = overview::filtrDoWykonania();
     fg->def_flt = {{warunek, opis}};
-    namespace vk = grids::vk;
-    fg->klawisze_aktywne = {
-        {vk::Esc, f->Button_esc, Qt::NoModifier, [f](QObject *) { f->Button_escClick(); }},
-        {'P', f->Button_druk, Qt::ControlModifier, [f](QObject *) { f->Button_drukClick(); }},
-    };
-    overview::ZbiorPrzegladu z = overview::zbiorPrzegladu(dane);
-    fg->CDS.load(std::move(z.pola), std::move(z.wiersze));
-    fg->CDS.first();
-    if (!fg->Panel_dolny->layout()) {
-        auto *l = new QVBoxLayout(fg->Panel_dolny);
-        l->setContentsMargins(0, 0, 0, 0);
-    }
-    d.dokuj_forme_na_panelu(f, fg->Panel_dolny);
-    f->setAttribute(Qt::WA_DeleteOnClose, false);
-    d.pokaz_forme_na_main_panelu(fg, wroc_do);
-    return fg;
+    return pokazListePrzegladu(f, wroc_do, overview::zbiorPrzegladu(dane));
 }
 
 } // namespace vimo::overview

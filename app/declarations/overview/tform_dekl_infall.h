@@ -5,30 +5,20 @@
 // table print.
 
 #include "przeglad_deklaracji.h"
-
-#include <ekran_dokowany.h>
+#include "tform_lista_przegladu.h"
 
 #include <vector>
 
-class QPushButton;
-
-namespace vimo::grids { class TForm_grid; }
-
 namespace vimo::overview {
 
-class TForm_dekl_infall : public dialogi::EkranDokowany
+class TForm_dekl_infall : public TForm_lista_przegladu
 {
     Q_OBJECT
 public:
     explicit TForm_dekl_infall(grids::TForm_grid *owner);
 
-    grids::TForm_grid *forma_grida;
-    QPushButton *Button_esc = nullptr;
-    QPushButton *Button_druk = nullptr;
-
-    void FormShow() override;
-    void Button_escClick();
-    void Button_drukClick();
+protected:
+    void linieDruku(grids::rparamstamp &p) const override;
 };
 
 // Builds the list over `dane` and docks it into the main panel; the focus

@@ -4,31 +4,22 @@
 // register rows of the work month and of the year so far, on the list
 // frame, with the table print.
 
-#include <przeglad_firm.h>
+#include "tform_lista_przegladu.h"
 
-#include <ekran_dokowany.h>
+#include <przeglad_firm.h>
 
 #include <vector>
 
-class QPushButton;
-
-namespace vimo::grids { class TForm_grid; }
-
 namespace vimo::overview {
 
-class TForm_liczba_ks : public dialogi::EkranDokowany
+class TForm_liczba_ks : public TForm_lista_przegladu
 {
     Q_OBJECT
 public:
     explicit TForm_liczba_ks(grids::TForm_grid *owner);
 
-    grids::TForm_grid *forma_grida;
-    QPushButton *Button_esc = nullptr;
-    QPushButton *Button_druk = nullptr;
-
-    void FormShow() override;
-    void Button_escClick();
-    void Button_drukClick();
+protected:
+    void linieDruku(grids::rparamstamp &p) const override;
 };
 
 // Builds the list over `dane` and docks it into the main panel; the focus

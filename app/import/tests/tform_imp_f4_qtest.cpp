@@ -64,6 +64,25 @@ void zrzutEdytora(QWidget *w, const char *nazwa)
 
 const QStringList kStawkiEdytora{QStringLiteral("Kraj 23% -S"), QStringLiteral("Kraj 8% -S")};
 
+// The editor shown over row `wiersz` of a sale in the 2024 marker year,
+// the document's markers `ustawione` set: the first row of 23%, the
+// continuation of 8%.
+struct EdytorSprzedazy
+{
+    BazaImportu b;
+    RokZnacznikowEdytora rok{2024};
+    TabelaImportu t;
+    TForm_imp_F4 f;
+
+    EdytorSprzedazy(std::initializer_list<const char *> ustawione, int wiersz)
+        : t(dokumentZeZnacznikami(1, ustawione)),
+          f(nullptr, doEdycji(t, wiersz, true), wiersz == 0, 1, kStawkiEdytora,
+            wiersz == 0 ? QStringLiteral("23.0") : QStringLiteral(" 8.0"), Money::fromUnits(23))
+    {
+        f.show();
+    }
+};
+
 } // namespace
 
 class TForm_imp_F4Test : public QObject
@@ -74,12 +93,9 @@ private slots:
     // takes RO and WEW off; saving gives every row of the document the same.
     void fpOnASaleTakesOffRoAndWewOnEveryRow()
     {
-        BazaImportu b;
-        RokZnacznikowEdytora rok(2024);
-        TabelaImportu t = dokumentZeZnacznikami(1, {"GTU_06", "RO", "WEW"});
-        TForm_imp_F4 f(nullptr, doEdycji(t, 0, true), true, 1, kStawkiEdytora, QStringLiteral("23.0"),
-                       Money::fromUnits(23));
-        f.show();
+        EdytorSprzedazy e({"GTU_06", "RO", "WEW"}, 0);
+        TabelaImportu &t = e.t;
+        TForm_imp_F4 &f = e.f;
         QVERIFY(!f.Panel_gtu->isHidden());
         QCOMPARE(f.Label_GTU->text(), QStringLiteral("[GTU_06;]"));
         QVERIFY(!f.Label_GTU->isHidden());
@@ -112,12 +128,9 @@ private slots:
     // it both ways, so FP taken off there is not saved back from its box.
     void theMarkerDialogsAnswerIsTheDocuments()
     {
-        BazaImportu b;
-        RokZnacznikowEdytora rok(2024);
-        TabelaImportu t = dokumentZeZnacznikami(1, {"FP"});
-        TForm_imp_F4 f(nullptr, doEdycji(t, 0, true), true, 1, kStawkiEdytora, QStringLiteral("23.0"),
-                       Money::fromUnits(23));
-        f.show();
+        EdytorSprzedazy e({"FP"}, 0);
+        TabelaImportu &t = e.t;
+        TForm_imp_F4 &f = e.f;
         QVERIFY(f.CB_FP->isChecked());
         bool widziany = false;
         naModalnymVDialog<jpk::TFEditDokJPKAttr>([&](jpk::TFEditDokJPKAttr *d) {
@@ -144,12 +157,8 @@ private slots:
     // be changed.
     void aContinuationRowShowsTheMarkersReadOnly()
     {
-        BazaImportu b;
-        RokZnacznikowEdytora rok(2024);
-        TabelaImportu t = dokumentZeZnacznikami(1, {"GTU_06"});
-        TForm_imp_F4 f(nullptr, doEdycji(t, 1, true), false, 1, kStawkiEdytora, QStringLiteral(" 8.0"),
-                       Money::fromUnits(23));
-        f.show();
+        EdytorSprzedazy e({"GTU_06"}, 1);
+        TForm_imp_F4 &f = e.f;
         QVERIFY(!f.Panel_gtu->isHidden());
         QVERIFY(!f.Panel_gtu->isEnabled());
         QVERIFY(!f.Button_GTU->isEnabled());

@@ -1,5 +1,7 @@
 #include "vimo_qtest.h"
 
+#include "firmy_przegladu.h"
+
 #include <polecenia_przegladu.h>
 #include <tform_liczba_ks.h>
 
@@ -30,7 +32,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using vimo::overview::wlacz_przeglad_deklaracji;
 
 using vimo::rama::TForm_firmy_wybor;
 using vimo::rama::liczba_ksiegowan;
@@ -48,8 +49,7 @@ class LiczbaKsiegowanTest : public QObject
 
 private:
     vimo::testing::OknoGlowneTestowe m_t;
-    rokres m_okres;
-    int m_wariant = 0;
+    vimo::testing::FirmyPrzegladu m_p{m_t};
 
     void uruchom(const char *handler)
     {
@@ -94,36 +94,9 @@ private:
         QTRY_VERIFY(!ramka || !ramka->isVisible());
     }
 
-    // A firm with its database made; left open when `otwarta`.
-    int firma(const char *nazwa, bool otwarta)
-    {
-        const int id = m_t.nowaFirma(QString::fromUtf8(nazwa));
-        m_t.dm->firma.id = id;
-        if (!m_t.dm->podlacz_baze_firmy(nullptr).ok)
-            return 0;
-        m_t.okna.komunikaty.clear();
-        if (!otwarta)
-            m_t.dm->zamknij_firme();
-        return id;
-    }
-
 private slots:
-    void init()
-    {
-        m_okres = okres;
-        m_wariant = wariant_programu;
-        wariant_programu = 1;
-        QVERIFY(m_t.przygotuj());
-        wlacz_przeglad_deklaracji(*m_t.okno);
-        QVERIFY(m_t.pokaz());
-    }
-
-    void cleanup()
-    {
-        m_t.sprzataj();
-        okres = m_okres;
-        wariant_programu = m_wariant;
-    }
+    void init() { QVERIFY(m_p.przygotuj()); }
+    void cleanup() { m_p.sprzataj(); }
 
     // Postings counted in each firm's own database: the book of a firm on
     // the general rules, the lump-sum register of a lump-sum firm, the basic
@@ -132,7 +105,7 @@ private slots:
     void postingCountsPerFirm()
     {
         okres = rokres{2024, 3};
-        const int a = firma("Alfa", true);
+        const int a = m_p.firma("Alfa", true);
         QVERIFY(a > 0);
         db::Connection &fa = *m_t.dm->FBCONNf;
         fa.execute("UPDATE firma SET ryczalt='N'");
@@ -144,7 +117,7 @@ private slots:
         fa.execute("INSERT INTO rej (data_rej, war_rej, skasowany) VALUES ('2024-03-05', 1, 'N')");
         m_t.dm->zamknij_firme();
 
-        const int b = firma("Beta", true);
+        const int b = m_p.firma("Beta", true);
         QVERIFY(b > 0);
         db::Connection &fb = *m_t.dm->FBCONNf;
         fb.execute("UPDATE firma SET ryczalt='T'");
@@ -222,8 +195,8 @@ private slots:
         const QString login = login_operatora;
         const auto przywroc = qScopeGuard([&] { login_operatora = login; });
         login_operatora = QStringLiteral(" ANNA ");
-        const int a = firma("Alfa", false);
-        const int b = firma("Beta", false);
+        const int a = m_p.firma("Alfa", false);
+        const int b = m_p.firma("Beta", false);
         QVERIFY(a > 0 && b > 0);
         naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) {
             f->CheckListBox->setCurrentRow(1);

@@ -1,5 +1,7 @@
 #include "vimo_qtest.h"
 
+#include "firmy_przegladu.h"
+
 #include <polecenia_przegladu.h>
 #include <tform_dekl_infall.h>
 #include <tform_dekl_info.h>
@@ -34,7 +36,6 @@
 #include <QTest>
 
 using vimo::overview::TForm_dekl_info;
-using vimo::overview::wlacz_przeglad_deklaracji;
 
 using vimo::rama::TForm_firmy_wybor;
 
@@ -58,28 +59,11 @@ class StatusDeklaracjiTest : public QObject
 
 private:
     vimo::testing::OknoGlowneTestowe m_t;
-    rokres m_okres;
-    int m_wariant = 0;
+    vimo::testing::FirmyPrzegladu m_p{m_t};
 
     void uruchom()
     {
         m_t.okno->akcja(QStringLiteral("Statusdeklaracji1Click"))->trigger();
-    }
-
-    // A firm with its database made, left open when `otwarta`; `sql` runs
-    // in its database first.
-    int firma(const char *nazwa, bool otwarta, std::initializer_list<const char *> sql = {})
-    {
-        const int id = m_t.nowaFirma(QString::fromUtf8(nazwa));
-        m_t.dm->firma.id = id;
-        if (!m_t.dm->podlacz_baze_firmy(nullptr).ok)
-            return 0;
-        for (const char *s : sql)
-            m_t.dm->FBCONNf->execute(s);
-        m_t.okna.komunikaty.clear();
-        if (!otwarta)
-            m_t.dm->zamknij_firme();
-        return id;
     }
 
     // Answers the office edition's question with "Dla wielu firm".
@@ -89,22 +73,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_okres = okres;
-        m_wariant = wariant_programu;
-        wariant_programu = 1;
-        QVERIFY(m_t.przygotuj());
-        wlacz_przeglad_deklaracji(*m_t.okno);
-        QVERIFY(m_t.pokaz());
-    }
-
-    void cleanup()
-    {
-        m_t.sprzataj();
-        okres = m_okres;
-        wariant_programu = m_wariant;
-    }
+    void init() { QVERIFY(m_p.przygotuj()); }
+    void cleanup() { m_p.sprzataj(); }
 
     // One-firm edition: no firm open says so; the open firm in its window,
     // laid out for the period (JPK_V7 era: VAT-7/JPK_VDEK, no VAT-27 nor
@@ -115,7 +85,7 @@ private slots:
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Brak aktywnej firmy/")});
         m_t.okna.komunikaty.clear();
 
-        QVERIFY(firma("Piekarnia", true,
+        QVERIFY(m_p.firma("Piekarnia", true,
                       {"INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2020, 11, 1, 1, 16, 100)",
                        "INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2019, 5, 1, 2, 4, 0)"})
                 > 0);
@@ -167,10 +137,10 @@ private slots:
     {
         wariant_programu = 2;
         okres = rokres{2019, 5};
-        const int a = firma("Alfa", false,
+        const int a = m_p.firma("Alfa", false,
                             {"INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2019, 5, 1, 0, 8, 0)"});
         // An intra-EU sale of the quarter makes Beta's quarterly VAT-UE due.
-        const int b = firma("Beta", false,
+        const int b = m_p.firma("Beta", false,
                             {"UPDATE firma SET vue_3='T'",
                              "INSERT INTO rej (id, typ_rej, war_rej, data_rej, skasowany, netto_VwUE)"
                              " VALUES (GEN_ID(REJ_ID_GEN, 1), 'S', 0, '2019-04-10', 'N', 100)"});

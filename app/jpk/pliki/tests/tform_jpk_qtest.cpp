@@ -53,6 +53,30 @@ struct OknaNaTak : vimo::testing::NagraneOkna
     }
 };
 
+// A firm database with the program's logins, the recorded windows and a
+// data module over both; the data module lets go of them at the end.
+template <class Okna = vimo::testing::NagraneOkna>
+struct BazaFirmyJpk
+{
+    db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+    db::Connection f = baza.connect();
+    Okna okna;
+    Tdm dm;
+
+    BazaFirmyJpk()
+    {
+        vimo::testing::ustawGlobalneLogowania(baza);
+        dm.FBCONNf = &f;
+        dm.ustawOkna(&okna);
+    }
+    ~BazaFirmyJpk()
+    {
+        dm.ustawOkna(nullptr);
+        dm.FBCONNf = nullptr;
+        dm.FBCONNm = nullptr;
+    }
+};
+
 } // namespace
 
 class ManagerFolderowJpk : public QObject
@@ -61,13 +85,8 @@ class ManagerFolderowJpk : public QObject
 private slots:
     void generujDodajWyslijOdsun()
     {
-        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
-        db::Connection f = baza.connect();
-        vimo::testing::ustawGlobalneLogowania(baza);
-        OknaNaTak okna;
-        Tdm dm;
-        dm.FBCONNf = &f;
-        dm.ustawOkna(&okna);
+        BazaFirmyJpk<OknaNaTak> b;
+        auto &[baza, f, okna, dm] = b;
         dm.firma.id = 12;
         dm.firma.rodzaj = 1;
         dm.firma.nazwa = QStringLiteral("Przykład");
@@ -141,19 +160,12 @@ private slots:
         okno.Button_usunClick();
         QCOMPARE(okno.CDS.recordCount(), 1);
         QVERIFY(QFile::exists(folderWyslo(kat.path(), 12) + QStringLiteral("/DELETED_JPK_VAT_F12_20210301_20210331")));
-        dm.ustawOkna(nullptr);
-        dm.FBCONNf = nullptr;
     }
 
     void tytulRodzajeIKsiegaDoGenerowania()
     {
-        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
-        db::Connection f = baza.connect();
-        vimo::testing::ustawGlobalneLogowania(baza);
-        vimo::testing::NagraneOkna okna;
-        Tdm dm;
-        dm.FBCONNf = &f;
-        dm.ustawOkna(&okna);
+        BazaFirmyJpk<> b;
+        auto &[baza, f, okna, dm] = b;
         dm.firma.id = 12;
         dm.firma.rodzaj = 1;
         dm.firma.zas_og = true;
@@ -236,19 +248,12 @@ private slots:
         okno.RB_Rej_VAT->setChecked(true);
         QVERIFY(!okno.CB_ksiegi->isVisible());
         QVERIFY(!okno.RB_KPR->font().bold());
-        dm.ustawOkna(nullptr);
-        dm.FBCONNf = nullptr;
     }
 
     void szukajSchowekPomocZamkniecie()
     {
-        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
-        db::Connection f = baza.connect();
-        vimo::testing::ustawGlobalneLogowania(baza);
-        vimo::testing::NagraneOkna okna;
-        Tdm dm;
-        dm.FBCONNf = &f;
-        dm.ustawOkna(&okna);
+        BazaFirmyJpk<> b;
+        auto &[baza, f, okna, dm] = b;
         dm.firma.id = 3;
         QTemporaryDir kat;
         for (const char *n : {"JPK_VAT_F3_20210101_20210131", "JPK_VAT_F3_20210201_20210228", "JPK_PKPIR_F3_X"})
@@ -361,9 +366,7 @@ private slots:
         QTest::keyClick(&okno, Qt::Key_Escape);
         QVERIFY(!okno.isVisible());
         QCOMPARE(okna.boxy.size(), 1);
-        dm.ustawOkna(nullptr);
-        dm.FBCONNf = nullptr;
-        dm.FBCONNm = nullptr;
+        dm.FBCONNm = nullptr; // the main database goes before the window does
     }
 };
 
