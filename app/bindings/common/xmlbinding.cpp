@@ -1287,6 +1287,15 @@ Node NodeList::item(int index) const
 
 Node NodeList::Nodes(int index) const { return item(index); }
 
+void NodeList::forEachNode(const std::function<void(const Node &)> &each) const
+{
+    xmlNodePtr parent = m_parent.m_node;
+    const char *uri = memberUri(parent, m_item);
+    for (xmlNodePtr c = parent->children; c; c = c->next)
+        if (isItem(c, m_item, uri))
+            each(Node(m_parent.m_doc, c, m_item->cls));
+}
+
 void NodeList::Clear()
 {
     DocState &d = *m_parent.m_doc;

@@ -103,10 +103,12 @@ struct DaneJpk
 template <class Lista>
 void zbierz(const Lista &l, std::vector<Pola> &do_, Nazwy &nazwy, bool (*bierz)(const char *) = nullptr)
 {
-    const int n = l.Count();
-    do_.reserve(n);
-    for (int i = 0; i < n; ++i)
-        do_.push_back(pola(l.Items(i), nazwy, bierz));
+    // Walked twice rather than indexed: the count is a walk of pointers, and
+    // an index of a register's rows would be built to be read once.
+    size_t n = 0;
+    l.forEachNode([&n](const xb::Node &) { ++n; });
+    do_.reserve(do_.size() + n);
+    l.forEachNode([&](const xb::Node &x) { do_.push_back(pola(x, nazwy, bierz)); });
 }
 
 // What the purchases side needs of a sales row: its number and amounts,
@@ -542,15 +544,15 @@ private:
             if (m_kolumnyZakupu.isEmpty())
                 for (const QString &k : kolumnyZnacznikow(0))
                     m_kolumnyZakupu.insert(k);
-            for (const auto &[nazwa, wart] : z.el) {
-                const Rola &r = rola(nazwa, [this](Rola &x) { x.kolumna = m_kolumnyZakupu.contains(x.n); });
+            for (const Pola::Pole &p : z.el) {
+                const Rola &r = rola(p.nazwa, [this](Rola &x) { x.kolumna = m_kolumnyZakupu.contains(x.n); });
                 const QString &n = r.n;
                 if (n == u"MPP")
-                    w.mpp = liczba(wart, nazwa);
+                    w.mpp = liczba(p.tekst, p.nazwa);
                 else if (r.kolumna)
-                    w.znaczniki[n] = liczba(wart, nazwa);
+                    w.znaczniki[n] = liczba(p.tekst, p.nazwa);
                 if (n == u"DOKUMENTZAKUPU") {
-                    const QString v = wart.trimmed().toUpper();
+                    const QString v = QString::fromUtf8(p.tekst).trimmed().toUpper();
                     if (v == u"MK" || v == u"WEW" || v == u"VAT_RR")
                         w.znaczniki[v] = 1;
                 }
@@ -690,21 +692,21 @@ private:
             w.nip = s[QLatin1String("NrKontrahenta")].trimmed().left(15);
             bool fp = false;
             if (m_u.importuj_gtu) {
-                for (const auto &[nazwa, wart] : s.el) {
-                    const Rola &r = rola(nazwa, [&](Rola &x) {
+                for (const Pola::Pole &p : s.el) {
+                    const Rola &r = rola(p.nazwa, [&](Rola &x) {
                         x.znacznik = znaczniki.contains(x.n);
                         x.kolumna = m_t.maKolumne(x.n);
                     });
                     const QString &n = r.n;
                     if (r.znacznik) {
-                        const int v = liczba(wart, nazwa);
+                        const int v = liczba(p.tekst, p.nazwa);
                         if (n == u"MPP")
                             w.mpp = v;
                         else if (r.kolumna)
                             w.znaczniki[n] = v;
                     }
                     if (n == u"TYPDOKUMENTU") {
-                        const QString t = wart.trimmed().toUpper();
+                        const QString t = QString::fromUtf8(p.tekst).trimmed().toUpper();
                         if (t == u"RO" || t == u"WEW" || t == u"FP")
                             w.znaczniki[t] = 1;
                         fp = fp || t == u"FP";
