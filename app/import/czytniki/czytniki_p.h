@@ -66,7 +66,7 @@ struct Pola
                 miejsca = 0;
                 continue;
             }
-            if (*c < '0' || *c > '9' || cyfry >= 15 || miejsca >= 4)
+            if (*c < '0' || *c > '9' || cyfry >= 14 || miejsca >= 4)
                 return Tdm::stc(QString::fromUtf8(t));
             raw = raw * 10 + (*c - '0');
             ++cyfry;

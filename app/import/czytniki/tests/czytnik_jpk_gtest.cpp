@@ -249,6 +249,16 @@ TEST(DatyPlikow, DayMonthYearTextsReadAsQtsStrictFormatReadsThem)
     }
 }
 
+TEST(KwotyPlikow, AmountsReadFromTheirBytesAsTheProgramsAmountReaderReadsThem)
+{
+    for (const char *t : {"100", "2.5", "-3.75", "0", "-0", "0.0001", "007.10", "1.2345", "1.23456", "1.23455",
+                          "-1.99995", "99999999999999", "999999999999999", "9999999999999999", "-99999999999999.9999", "12345678901234.5678", "+5", "1,5", " 7 ",
+                          "", "abc", "5.", ".5", "-", "1.2.3", "1e3", "12 345.67", "-.5"}) {
+        EXPECT_EQ(czytniki_p::Pola::kwotaZ(t), Tdm::stc(QString::fromUtf8(t))) << t;
+    }
+    EXPECT_EQ(czytniki_p::Pola::kwotaZ(nullptr), Money());
+}
+
 TEST(EtykietyZakupu, TheRateOfAPurchaseGivesItsLabel)
 {
     struct P
