@@ -37,7 +37,8 @@ struct Pola
     const char *surowy(QLatin1String nazwa) const
     {
         for (const Pole &p : el)
-            if (std::strncmp(p.klucz, nazwa.data(), size_t(nazwa.size())) == 0 && p.klucz[nazwa.size()] == 0)
+            if (p.klucz[0] == nazwa.data()[0] && std::strncmp(p.klucz, nazwa.data(), size_t(nazwa.size())) == 0 &&
+                p.klucz[nazwa.size()] == 0)
                 return p.tekst;
         return nullptr;
     }
@@ -138,13 +139,30 @@ inline QDate dataDMR(const QString &s)
     return QDate(v[6] * 1000 + v[7] * 100 + v[8] * 10 + v[9], v[3] * 10 + v[4], v[0] * 10 + v[1]);
 }
 
+// "yyyy-MM-dd" as the schemas write a date, read without Qt's general
+// parser; anything else (and a year before 1000) is left to it.
+inline QDate dataIso(const QString &s)
+{
+    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-' || s[0] == u'0')
+        return {};
+    int v[10] = {};
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (s[i] < u'0' || s[i] > u'9')
+            return {};
+        v[i] = s[i].unicode() - u'0';
+    }
+    return QDate(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[5] * 10 + v[6], v[8] * 10 + v[9]);
+}
+
 inline std::optional<TDate> data(const QString &t)
 {
     // An absent element (an optional date) reads as no date without the
     // cleaning below, which gives none for it either.
     if (t.isEmpty())
         return std::nullopt;
-    QDate q = QDate::fromString(t.trimmed(), Qt::ISODate);
+    QDate q = dataIso(t);
+    if (!q.isValid())
+        q = QDate::fromString(t.trimmed(), Qt::ISODate);
     if (!q.isValid())
         q = dataDMR(Tdm::stringdaty(t));
     if (!q.isValid())
