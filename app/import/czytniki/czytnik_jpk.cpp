@@ -450,7 +450,7 @@ private:
             const QString etykieta = etykietaZakupuVat(netto, vat);
             std::vector<Kub> k;
             if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
-                if (const Pola *s = znajdzSprzedaz(z[QLatin1String("DowodZakupu")], netto, true)) {
+                if (const Pola *s = znajdzSprzedaz(z.surowy(QLatin1String("DowodZakupu")), netto, true)) {
                     const char *nz[][4] = {{"K_23", "K_24", "WNT", "   "},  {"K_25", "K_26", "ImpT", "   "},
                                            {"K_27", "K_28", "ImpU", "Nie"}, {"K_29", "K_30", "ImpU", "Tak"},
                                            {"K_32", "K_33", "PjN5", "   "}, {"K_34", "K_35", "PjN7", "   "}};
@@ -495,18 +495,49 @@ private:
     // counterpart without a walk of the whole list.
     void indeksujSprzedaz()
     {
-        m_indeks.reserve(static_cast<qsizetype>(m_d.sprzedaz.size()));
-        for (size_t i = 0; i < m_d.sprzedaz.size(); ++i)
-            m_indeks[m_d.sprzedaz[i][QLatin1String("DowodSprzedazy")].trimmed().toUpper()].push_back(
-                static_cast<int>(i));
+        const size_t n = m_d.sprzedaz.size();
+        m_indeks.reserve(n);
+        m_nastepna.assign(n, -1);
+        for (size_t i = 0; i < n; ++i) {
+            const auto [it, nowy] = m_indeks.try_emplace(
+                kluczDowodu(m_d.sprzedaz[i].surowy(QLatin1String("DowodSprzedazy"))), int(i), int(i));
+            if (!nowy) {
+                m_nastepna[size_t(it->second.second)] = int(i);
+                it->second.second = int(i);
+            }
+        }
     }
 
-    const Pola *znajdzSprzedaz(const QString &dowod, Money netto, bool vat) const
+    // A document number trimmed and in upper case, as QString's trimmed()
+    // and toUpper() leave it, in UTF-8; an ASCII number without a QString.
+    static std::string kluczDowodu(const char *t)
     {
-        const auto it = m_indeks.constFind(dowod.trimmed().toUpper());
-        if (it == m_indeks.cend())
+        if (!t)
+            return {};
+        std::string_view v(t);
+        for (unsigned char c : v)
+            if (c >= 0x80) {
+                const QByteArray b = QString::fromUtf8(t).trimmed().toUpper().toUtf8();
+                return std::string(b.constData(), size_t(b.size()));
+            }
+        auto bialy = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!v.empty() && bialy(v.front()))
+            v.remove_prefix(1);
+        while (!v.empty() && bialy(v.back()))
+            v.remove_suffix(1);
+        std::string k(v);
+        for (char &c : k)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return k;
+    }
+
+    const Pola *znajdzSprzedaz(const char *dowod, Money netto, bool vat) const
+    {
+        const auto it = m_indeks.find(kluczDowodu(dowod));
+        if (it == m_indeks.end())
             return nullptr;
-        for (int i : *it) {
+        for (int i = it->second.first; i >= 0; i = m_nastepna[size_t(i)]) {
             const Pola &s = m_d.sprzedaz[static_cast<size_t>(i)];
             auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
             const Money suma = vat ? k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_32") + k("K_34")
@@ -731,7 +762,7 @@ private:
             const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
             std::vector<Kub> k;
             if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
-                if (const Pola *s = znajdzSprzedaz(z[QLatin1String("DowodZakupu")], netto, false)) {
+                if (const Pola *s = znajdzSprzedaz(z.surowy(QLatin1String("DowodZakupu")), netto, false)) {
                     const char *nz[][4] = {{"K_23", "K_24", "WNT", "   "},  {"K_25", "K_26", "ImpT", "   "},
                                            {"K_27", "K_28", "ImpU", "Nie"}, {"K_29", "K_30", "ImpU", "Tak"},
                                            {"K_31", "K_32", "PjN5", "   "}};
@@ -755,7 +786,10 @@ private:
     TDate m_data1, m_data2;
     int m_ordinal = 0;
     bool m_podPierwszym = false;
-    QHash<QString, std::vector<int>> m_indeks;
+    // Each number's first and last sales row; the rows of one number chain
+    // on through `m_nastepna` in file order.
+    std::unordered_map<std::string, std::pair<int, int>> m_indeks;
+    std::vector<int> m_nastepna;
     QSet<QString> m_kolumnyZakupu;
 
     // What an element of a row is to the marker columns: its name trimmed

@@ -304,6 +304,24 @@ TEST_F(PlikiJpk, PurchasesFindTheirSelfAssessedSaleByNumberAndSum)
     EXPECT_EQ((std::vector<int>{r[0].lp, r[1].lp, r[2].lp}), (std::vector<int>{1, 2, 3}));
 }
 
+TEST_F(PlikiJpk, ANumberWithLettersBeyondAsciiOrOtherBlanksFindsItsSaleToo)
+{
+    const std::string v7 = v7m2(
+        sprzedaz(1, "imp/żółć", "2022-03-05", "<tns:K_27>1000</tns:K_27><tns:K_28>230</tns:K_28>") +
+        sprzedaz(2, "\u00a0imp/2\t", "2022-03-05", "<tns:K_27>500</tns:K_27><tns:K_28>115</tns:K_28>") +
+        kontrolaS(2, "345") +
+        zakup(1, "IMP/ŻÓŁĆ", "2022-03-06", "<tns:K_42>1000</tns:K_42><tns:K_43>230</tns:K_43>") +
+        zakup(2, "IMP/2", "2022-03-06", "<tns:K_42>500</tns:K_42><tns:K_43>115</tns:K_43>") +
+        zakup(3, "IMP/ZOLC", "2022-03-06", "<tns:K_42>1000</tns:K_42><tns:K_43>230</tns:K_43>") + kontrolaZ(3, "575"));
+    const auto w = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(1, 31, 0));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    const auto &r = w->wiersze();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].vat_ub, QStringLiteral("ImpU"));
+    EXPECT_EQ(r[1].vat_ub, QStringLiteral("ImpU"));
+    EXPECT_EQ(r[2].vat_ub, QStringLiteral("23.0"));
+}
+
 TEST_F(PlikiJpk, APartOfTheMonthAsksNothingAndTakesOnlyItsDays)
 {
     std::string w;
