@@ -1287,6 +1287,25 @@ Node NodeList::item(int index) const
 
 Node NodeList::Nodes(int index) const { return item(index); }
 
+void NodeList::forEachNode(const std::function<void(const Node &)> &each) const
+{
+    xmlNodePtr parent = m_parent.m_node;
+    const char *uri = memberUri(parent, m_item);
+    // The rows of a register share one namespace declaration: its URI is
+    // compared once, not once a row.
+    const xmlNs *matched = nullptr;
+    for (xmlNodePtr c = parent->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || std::strcmp(cstr(c->name), m_item->name) != 0)
+            continue;
+        if (!c->ns || c->ns != matched) {
+            if (!sameUri(nsHref(c), uri))
+                continue;
+            matched = c->ns;
+        }
+        each(Node(m_parent.m_doc, c, m_item->cls));
+    }
+}
+
 void NodeList::Clear()
 {
     DocState &d = *m_parent.m_doc;

@@ -265,6 +265,10 @@ public:
 
     int Count() const;
     Node Nodes(int index) const;
+    // The items in document order, for a reader that takes them one after
+    // another: a walk of the parent's children, without the index (which a
+    // long register would have to build and hold only to be read once).
+    void forEachNode(const std::function<void(const Node &)> &each) const;
     void Clear();
     void Delete(int index);
     // Takes the node out of the parent; its former index among the items, or -1.
@@ -291,6 +295,11 @@ public:
     Item Add() { return Item(addItem()); }
     Item Insert(int index) { return Item(insertItem(index)); }
     Item Items(int index) const { return Item(item(index)); }
+    template<class F>
+    void forEachItem(F each) const
+    {
+        forEachNode([&](const Node &n) { each(Item(n)); });
+    }
 };
 
 // A list element of its own: an element that holds the items of one repeated

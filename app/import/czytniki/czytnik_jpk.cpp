@@ -103,10 +103,12 @@ struct DaneJpk
 template <class Lista>
 void zbierz(const Lista &l, std::vector<Pola> &do_, Nazwy &nazwy, bool (*bierz)(const char *) = nullptr)
 {
-    const int n = l.Count();
-    do_.reserve(n);
-    for (int i = 0; i < n; ++i)
-        do_.push_back(pola(l.Items(i), nazwy, bierz));
+    // Walked twice rather than indexed: the count is a walk of pointers, and
+    // an index of a register's rows would be built to be read once.
+    size_t n = 0;
+    l.forEachNode([&n](const xb::Node &) { ++n; });
+    do_.reserve(do_.size() + n);
+    l.forEachNode([&](const xb::Node &x) { do_.push_back(pola(x, nazwy, bierz)); });
 }
 
 // What the purchases side needs of a sales row: its number and amounts,
@@ -448,7 +450,7 @@ private:
             const QString etykieta = etykietaZakupuVat(netto, vat);
             std::vector<Kub> k;
             if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
-                if (const Pola *s = znajdzSprzedaz(z[QLatin1String("DowodZakupu")], netto, true)) {
+                if (const Pola *s = znajdzSprzedaz(z.surowy(QLatin1String("DowodZakupu")), netto, true)) {
                     const char *nz[][4] = {{"K_23", "K_24", "WNT", "   "},  {"K_25", "K_26", "ImpT", "   "},
                                            {"K_27", "K_28", "ImpU", "Nie"}, {"K_29", "K_30", "ImpU", "Tak"},
                                            {"K_32", "K_33", "PjN5", "   "}, {"K_34", "K_35", "PjN7", "   "}};
@@ -493,18 +495,49 @@ private:
     // counterpart without a walk of the whole list.
     void indeksujSprzedaz()
     {
-        m_indeks.reserve(static_cast<qsizetype>(m_d.sprzedaz.size()));
-        for (size_t i = 0; i < m_d.sprzedaz.size(); ++i)
-            m_indeks[m_d.sprzedaz[i][QLatin1String("DowodSprzedazy")].trimmed().toUpper()].push_back(
-                static_cast<int>(i));
+        const size_t n = m_d.sprzedaz.size();
+        m_indeks.reserve(n);
+        m_nastepna.assign(n, -1);
+        for (size_t i = 0; i < n; ++i) {
+            const auto [it, nowy] = m_indeks.try_emplace(
+                kluczDowodu(m_d.sprzedaz[i].surowy(QLatin1String("DowodSprzedazy"))), int(i), int(i));
+            if (!nowy) {
+                m_nastepna[size_t(it->second.second)] = int(i);
+                it->second.second = int(i);
+            }
+        }
     }
 
-    const Pola *znajdzSprzedaz(const QString &dowod, Money netto, bool vat) const
+    // A document number trimmed and in upper case, as QString's trimmed()
+    // and toUpper() leave it, in UTF-8; an ASCII number without a QString.
+    static std::string kluczDowodu(const char *t)
     {
-        const auto it = m_indeks.constFind(dowod.trimmed().toUpper());
-        if (it == m_indeks.cend())
+        if (!t)
+            return {};
+        std::string_view v(t);
+        for (unsigned char c : v)
+            if (c >= 0x80) {
+                const QByteArray b = QString::fromUtf8(t).trimmed().toUpper().toUtf8();
+                return std::string(b.constData(), size_t(b.size()));
+            }
+        auto bialy = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!v.empty() && bialy(v.front()))
+            v.remove_prefix(1);
+        while (!v.empty() && bialy(v.back()))
+            v.remove_suffix(1);
+        std::string k(v);
+        for (char &c : k)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        return k;
+    }
+
+    const Pola *znajdzSprzedaz(const char *dowod, Money netto, bool vat) const
+    {
+        const auto it = m_indeks.find(kluczDowodu(dowod));
+        if (it == m_indeks.end())
             return nullptr;
-        for (int i : *it) {
+        for (int i = it->second.first; i >= 0; i = m_nastepna[size_t(i)]) {
             const Pola &s = m_d.sprzedaz[static_cast<size_t>(i)];
             auto k = [&](const char *n) { return s.kwota(QLatin1String(n)); };
             const Money suma = vat ? k("K_23") + k("K_25") + k("K_27") + k("K_29") + k("K_32") + k("K_34")
@@ -542,15 +575,15 @@ private:
             if (m_kolumnyZakupu.isEmpty())
                 for (const QString &k : kolumnyZnacznikow(0))
                     m_kolumnyZakupu.insert(k);
-            for (const auto &[nazwa, wart] : z.el) {
-                const Rola &r = rola(nazwa, [this](Rola &x) { x.kolumna = m_kolumnyZakupu.contains(x.n); });
+            for (const Pola::Pole &p : z.el) {
+                const Rola &r = rola(p.nazwa, [this](Rola &x) { x.kolumna = m_kolumnyZakupu.contains(x.n); });
                 const QString &n = r.n;
                 if (n == u"MPP")
-                    w.mpp = liczba(wart, nazwa);
+                    w.mpp = liczba(p.tekst, p.nazwa);
                 else if (r.kolumna)
-                    w.znaczniki[n] = liczba(wart, nazwa);
+                    w.znaczniki[n] = liczba(p.tekst, p.nazwa);
                 if (n == u"DOKUMENTZAKUPU") {
-                    const QString v = wart.trimmed().toUpper();
+                    const QString v = QString::fromUtf8(p.tekst).trimmed().toUpper();
                     if (v == u"MK" || v == u"WEW" || v == u"VAT_RR")
                         w.znaczniki[v] = 1;
                 }
@@ -690,21 +723,21 @@ private:
             w.nip = s[QLatin1String("NrKontrahenta")].trimmed().left(15);
             bool fp = false;
             if (m_u.importuj_gtu) {
-                for (const auto &[nazwa, wart] : s.el) {
-                    const Rola &r = rola(nazwa, [&](Rola &x) {
+                for (const Pola::Pole &p : s.el) {
+                    const Rola &r = rola(p.nazwa, [&](Rola &x) {
                         x.znacznik = znaczniki.contains(x.n);
                         x.kolumna = m_t.maKolumne(x.n);
                     });
                     const QString &n = r.n;
                     if (r.znacznik) {
-                        const int v = liczba(wart, nazwa);
+                        const int v = liczba(p.tekst, p.nazwa);
                         if (n == u"MPP")
                             w.mpp = v;
                         else if (r.kolumna)
                             w.znaczniki[n] = v;
                     }
                     if (n == u"TYPDOKUMENTU") {
-                        const QString t = wart.trimmed().toUpper();
+                        const QString t = QString::fromUtf8(p.tekst).trimmed().toUpper();
                         if (t == u"RO" || t == u"WEW" || t == u"FP")
                             w.znaczniki[t] = 1;
                         fp = fp || t == u"FP";
@@ -729,7 +762,7 @@ private:
             const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
             std::vector<Kub> k;
             if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
-                if (const Pola *s = znajdzSprzedaz(z[QLatin1String("DowodZakupu")], netto, false)) {
+                if (const Pola *s = znajdzSprzedaz(z.surowy(QLatin1String("DowodZakupu")), netto, false)) {
                     const char *nz[][4] = {{"K_23", "K_24", "WNT", "   "},  {"K_25", "K_26", "ImpT", "   "},
                                            {"K_27", "K_28", "ImpU", "Nie"}, {"K_29", "K_30", "ImpU", "Tak"},
                                            {"K_31", "K_32", "PjN5", "   "}};
@@ -753,7 +786,10 @@ private:
     TDate m_data1, m_data2;
     int m_ordinal = 0;
     bool m_podPierwszym = false;
-    QHash<QString, std::vector<int>> m_indeks;
+    // Each number's first and last sales row; the rows of one number chain
+    // on through `m_nastepna` in file order.
+    std::unordered_map<std::string, std::pair<int, int>> m_indeks;
+    std::vector<int> m_nastepna;
     QSet<QString> m_kolumnyZakupu;
 
     // What an element of a row is to the marker columns: its name trimmed

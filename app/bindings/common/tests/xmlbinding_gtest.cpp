@@ -139,6 +139,9 @@ TEST(BindingRuntime, ListItemsAreTheParentsChildrenOfTheItemNameInItsNamespace)
     auto list = rows.Row();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(1).Lp(), "2");
+    std::vector<std::string> walked;
+    list.forEachItem([&](auto row) { walked.push_back(row.Lp()); });
+    EXPECT_EQ(walked, (std::vector<std::string>{"1", "2"}));
     // New items take the prefix the namespace is declared under.
     list.Add().Lp("3");
     EXPECT_EQ(list.Items(2).nodeName(), "t:Row");

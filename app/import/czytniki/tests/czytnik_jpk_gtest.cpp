@@ -237,7 +237,9 @@ TEST(DatyPlikow, DayMonthYearTextsReadAsQtsStrictFormatReadsThem)
     // The readers' own reading of "dd.MM.yyyy" must agree with Qt's parser.
     for (const char *t : {"2022-03-05", "05.03.2022", "5.3.2022", "05-03-2022", "05/03/2022", "2022.03.05", "31.02.2022",
                           "29.02.2024", "29.02.2023", "05.03.0022", "00.03.2022", "05.13.2022", "", "   ", "abc",
-                          "05.03.2022 12:00", "2022-03-05T10:00:00", "050322", "1.1.1", "05.03.22"}) {
+                          "05.03.2022 12:00", "2022-03-05T10:00:00", "050322", "1.1.1", "05.03.22", "2022-02-29",
+                          "2024-02-29", "2022-13-01", "2022-00-10", "2022-04-31", "0999-01-01", "0000-01-01",
+                          "2022-3-05", "2022/03/05", " 2022-03-05", "2022-03-05 ", "+2022-03-05", "2022-03-0x"}) {
         const QString s = QString::fromUtf8(t);
         QDate q = QDate::fromString(s.trimmed(), Qt::ISODate);
         if (!q.isValid())
@@ -247,6 +249,16 @@ TEST(DatyPlikow, DayMonthYearTextsReadAsQtsStrictFormatReadsThem)
         if (d && q.isValid())
             EXPECT_EQ(d->toQDate(), q) << t;
     }
+}
+
+TEST(KwotyPlikow, AmountsReadFromTheirBytesAsTheProgramsAmountReaderReadsThem)
+{
+    for (const char *t : {"100", "2.5", "-3.75", "0", "-0", "0.0001", "007.10", "1.2345", "1.23456", "1.23455",
+                          "-1.99995", "99999999999999", "999999999999999", "9999999999999999", "-99999999999999.9999", "12345678901234.5678", "+5", "1,5", " 7 ",
+                          "", "abc", "5.", ".5", "-", "1.2.3", "1e3", "12 345.67", "-.5"}) {
+        EXPECT_EQ(czytniki_p::Pola::kwotaZ(t), Tdm::stc(QString::fromUtf8(t))) << t;
+    }
+    EXPECT_EQ(czytniki_p::Pola::kwotaZ(nullptr), Money());
 }
 
 TEST(EtykietyZakupu, TheRateOfAPurchaseGivesItsLabel)
@@ -290,6 +302,24 @@ TEST_F(PlikiJpk, PurchasesFindTheirSelfAssessedSaleByNumberAndSum)
     EXPECT_EQ(r[2].vat_ub, QStringLiteral("----"));
     EXPECT_EQ((std::vector<int>{r[0].id_ub, r[1].id_ub, r[2].id_ub}), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ((std::vector<int>{r[0].lp, r[1].lp, r[2].lp}), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(PlikiJpk, ANumberWithLettersBeyondAsciiOrOtherBlanksFindsItsSaleToo)
+{
+    const std::string v7 = v7m2(
+        sprzedaz(1, "imp/żółć", "2022-03-05", "<tns:K_27>1000</tns:K_27><tns:K_28>230</tns:K_28>") +
+        sprzedaz(2, "\u00a0imp/2\t", "2022-03-05", "<tns:K_27>500</tns:K_27><tns:K_28>115</tns:K_28>") +
+        kontrolaS(2, "345") +
+        zakup(1, "IMP/ŻÓŁĆ", "2022-03-06", "<tns:K_42>1000</tns:K_42><tns:K_43>230</tns:K_43>") +
+        zakup(2, "IMP/2", "2022-03-06", "<tns:K_42>500</tns:K_42><tns:K_43>115</tns:K_43>") +
+        zakup(3, "IMP/ZOLC", "2022-03-06", "<tns:K_42>1000</tns:K_42><tns:K_43>230</tns:K_43>") + kontrolaZ(3, "575"));
+    const auto w = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(1, 31, 0));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    const auto &r = w->wiersze();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].vat_ub, QStringLiteral("ImpU"));
+    EXPECT_EQ(r[1].vat_ub, QStringLiteral("ImpU"));
+    EXPECT_EQ(r[2].vat_ub, QStringLiteral("23.0"));
 }
 
 TEST_F(PlikiJpk, APartOfTheMonthAsksNothingAndTakesOnlyItsDays)
