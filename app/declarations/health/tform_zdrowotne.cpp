@@ -2,6 +2,7 @@
 
 #include <dbgrid.h>
 #include <druk_tabeli.h>
+#include <ekran_deklaracji.h>
 #include <eksport_listy.h>
 #include <pokaz_bledu.h>
 #include <tform_grid.h>
@@ -120,11 +121,7 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     u->addWidget(Label_szukaj);
     auto *b = new QHBoxLayout;
     const auto przycisk = [&](const char *nazwa, const QString &tekst) {
-        auto *p = new QPushButton(tekst, this);
-        p->setObjectName(QString::fromLatin1(nazwa));
-        p->setFocusPolicy(Qt::NoFocus);
-        b->addWidget(p);
-        return p;
+        return deklaracje::przyciskBezFokusu(this, b, nazwa, tekst);
     };
     Button_F4 = przycisk("Button_F4", QStringLiteral("Wylicz [F4]"));
     Button_opis = przycisk("Button_opis", QStringLiteral("Opis"));

@@ -3,6 +3,7 @@
 #include "wydruk_pit5.h"
 
 #include <dbgrid.h>
+#include <ekran_deklaracji.h>
 #include <katalog_kolumn.h>
 #include <menu_etykiet.h>
 #include <pokaz_bledu.h>
@@ -243,11 +244,7 @@ void TForm_PIT5::zbuduj()
 
     auto *przyciski = new QHBoxLayout;
     const auto przycisk = [&](const char *nazwa, const QString &tekst) {
-        auto *b = new QPushButton(tekst, Panel_lista);
-        b->setObjectName(QString::fromLatin1(nazwa));
-        b->setFocusPolicy(Qt::NoFocus);
-        przyciski->addWidget(b);
-        return b;
+        return deklaracje::przyciskBezFokusu(Panel_lista, przyciski, nazwa, tekst);
     };
     Button_podglad = przycisk("Button_podglad", QStringLiteral("Podgląd [Enter]"));
     Button_F4 = przycisk("Button_F4", QStringLiteral("Edycja [F4]"));

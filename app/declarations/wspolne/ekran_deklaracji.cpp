@@ -110,6 +110,13 @@ QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const
     return b;
 }
 
+QPushButton *przyciskBezFokusu(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst)
+{
+    QPushButton *b = przyciskListy(rodzic, l, nazwa, tekst);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 void ustawPrzyciskiListy(const PrzyciskiListy &p, bool jest, int status, bool pokazStatus)
 {
     const StanPrzyciskow s = stanPrzyciskow(jest ? status : -1);

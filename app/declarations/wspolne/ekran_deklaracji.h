@@ -229,6 +229,9 @@ bool wersjaObslugiwana(QWidget *rodzic, int wersja, int od, int do_);
 
 // A named button put on the bar `l`.
 QPushButton *przyciskListy(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst);
+// The same for a screen whose keys do the work: the button never takes the
+// focus from the grid or the field being typed in.
+QPushButton *przyciskBezFokusu(QWidget *rodzic, QLayout *l, const char *nazwa, const QString &tekst);
 
 // The list's buttons as the status of the row under the cursor allows
 // (`jest` false: no row). The status button's visibility follows only with
