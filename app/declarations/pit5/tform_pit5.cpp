@@ -200,17 +200,40 @@ bool TForm_PIT5::obsluz_komunikat(QObject *o, QEvent *e)
     return false;
 }
 
+namespace {
+
+// Where one tab of the version panel ends and the next begins: Enter on the
+// last field goes on to the next tab's first, Up on that one comes back.
+struct GranicaZakladek
+{
+    const char *ostatnie;
+    const char *pierwsze;
+    int nastepna;
+};
+constexpr GranicaZakladek kGraniceZakladek[] = {{"straty", "zus", 1}, {"odlp2", "zaliczki", 2}};
+
+} // namespace
+
 void TForm_PIT5::poprzedniePole()
 {
-    if (CE["zus"]->hasFocus()) {
-        PageControl->setCurrentIndex(0);
-        CE["straty"]->setFocus();
-    } else if (CE["zaliczki"]->hasFocus()) {
-        PageControl->setCurrentIndex(1);
-        CE["odlp2"]->setFocus();
-    } else {
-        focusPreviousChild();
-    }
+    for (const GranicaZakladek &g : kGraniceZakladek)
+        if (CE[g.pierwsze]->hasFocus()) {
+            PageControl->setCurrentIndex(g.nastepna - 1);
+            CE[g.ostatnie]->setFocus();
+            return;
+        }
+    focusPreviousChild();
+}
+
+void TForm_PIT5::nastepnePole()
+{
+    for (const GranicaZakladek &g : kGraniceZakladek)
+        if (CE[g.ostatnie]->hasFocus()) {
+            PageControl->setCurrentIndex(g.nastepna);
+            CE[g.pierwsze]->setFocus();
+            return;
+        }
+    focusNextChild();
 }
 
 void TForm_PIT5::zbuduj()
@@ -1081,18 +1104,9 @@ void TForm_PIT5::keyPressEvent(QKeyEvent *e)
             nacisnij(Button_zapisz);
         else if (e->modifiers() == Qt::AltModifier && e->key() >= Qt::Key_1 && e->key() <= Qt::Key_3)
             PageControl->setCurrentIndex(e->key() - Qt::Key_1);
-        else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            // The last field of a tab goes on to the first of the next.
-            if (CE["straty"]->hasFocus()) {
-                PageControl->setCurrentIndex(1);
-                CE["zus"]->setFocus();
-            } else if (CE["odlp2"]->hasFocus()) {
-                PageControl->setCurrentIndex(2);
-                CE["zaliczki"]->setFocus();
-            } else {
-                focusNextChild();
-            }
-        } else if (e->key() == Qt::Key_F10 && PageControl->currentIndex() == 1) {
+        else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+            nastepnePole();
+        else if (e->key() == Qt::Key_F10 && PageControl->currentIndex() == 1) {
             for (const auto &[nazwa, b] : Button_podgladPozycji)
                 if (CE[nazwa]->hasFocus() && b->isVisible())
                     zestawienie(nazwa);

@@ -137,6 +137,7 @@ private:
     void ukryjPanel();
     void wlaczHak(bool wlacz);
     void poprzedniePole();
+    void nastepnePole();
     QString linieOkresu() const;
 
     db::Connection &m_f;
