@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     u.od = 1;
     u.do_ = 31;
     u.importuj_gtu = true;
-    std::vector<double> nasze, xmllint, naszeCpu, xmllintCpu, schemaCpu, wczytanie, czytanie, zwolnienie;
+    std::vector<double> nasze, xmllint, naszeCpu, xmllintCpu, schemaCpu, poKolei, wczytanie, czytanie, zwolnienie;
     size_t wiersze = 0;
     // xmllint first, while this process is small: a child's peak counts
     // what it inherits before its exec.
@@ -132,10 +132,27 @@ int main(int argc, char **argv)
             return 1;
         schemaCpu.push_back(procesor(RUSAGE_CHILDREN) - c0);
     }
+    // The program's path: the schema check alongside the tree and the reading.
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
         t.start();
         const double c0 = procesor(RUSAGE_SELF);
+        for (int wariant : {1, 0}) {
+            u.wariant = wariant;
+            const auto w = vimo::import::czytajPlikJpk(QString::fromStdString(sciezka), QStringLiteral("JM2"), u);
+            if (!w.ok()) {
+                std::fprintf(stderr, "%s\n", w.blad().toUtf8().constData());
+                return 1;
+            }
+            wiersze = w->wiersze().size();
+        }
+        nasze.push_back(t.nsecsElapsed() / 1e6 / 2);
+        naszeCpu.push_back((procesor(RUSAGE_SELF) - c0) / 2);
+    }
+    // The stages one after another, the check on the loaded tree.
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
         qint64 ladowanie = 0, odczyt = 0, zwalnianie = 0;
         for (int wariant : {1, 0}) {
             u.wariant = wariant;
@@ -159,8 +176,7 @@ int main(int argc, char **argv)
             doc.wartosc().reset();
             zwalnianie += etap.nsecsElapsed();
         }
-        nasze.push_back(t.nsecsElapsed() / 1e6 / 2);
-        naszeCpu.push_back((procesor(RUSAGE_SELF) - c0) / 2);
+        poKolei.push_back(t.nsecsElapsed() / 1e6 / 2);
         wczytanie.push_back(ladowanie / 1e6 / 2);
         czytanie.push_back(odczyt / 1e6 / 2);
         zwolnienie.push_back(zwalnianie / 1e6 / 2);
@@ -173,8 +189,9 @@ int main(int argc, char **argv)
                 static_cast<double>(f.tellg()) / 1e6, wiersze);
     std::printf("import (load + schema + read + match), per side: median %.1f ms (processor %.1f ms), peak %ld MB\n",
                 mediana(nasze), mediana(naszeCpu), ja.ru_maxrss / 1024);
-    std::printf("  of which load + schema %.1f ms, read + match %.1f ms, freeing the tree %.1f ms\n", mediana(wczytanie),
-                mediana(czytanie), mediana(zwolnienie));
+    std::printf("the stages one after another: median %.1f ms, of which load + schema %.1f ms, read + match %.1f ms,"
+                " freeing the tree %.1f ms\n",
+                mediana(poKolei), mediana(wczytanie), mediana(czytanie), mediana(zwolnienie));
     std::printf("xmllint --noout:                                 median %.1f ms (processor %.1f ms), peak %ld MB\n",
                 mediana(xmllint), mediana(xmllintCpu), dzieci.ru_maxrss / 1024);
     if (!schemaCpu.empty())

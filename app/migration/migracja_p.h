@@ -78,6 +78,10 @@ struct Migracja::Stan
     // The register rows of the year's run (and its corrections): kluczRej to id.
     migracja_p::Wyszukiwarka rejestr;
     bool rejestrWczytany = false;
+    // The year's book and register (basic and correcting variants) held no
+    // live row before this run: the rows written carry the numbers that the
+    // renumbering would give them.
+    bool numeryGotowe = false;
 };
 
 } // namespace vimo::migracja

@@ -103,8 +103,8 @@ Wiersz kolumnyRejestru(const dbf::TabelaDbf &t, const PolaRejestru &p, int pjn, 
 // when they are all the rows of their book (or register month): a group's
 // rows in the order of their day and then of their record, which is the
 // order of the ids they get. Written with the rows, they leave the
-// renumbering, which still checks every row and mends any other order,
-// nothing to rewrite.
+// renumbering nothing to rewrite; into a year that held nothing before the
+// run the renumbering is left out, otherwise it mends any other order.
 class Numery
 {
 public:
@@ -174,6 +174,16 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
                                     {{"x_od", od}, {"x_do", doK}}).rows)
         s.rejestr.emplace(kluczRej(r[1].toInt64(), r[2].toInt()), r[0].toInt());
     s.rejestrWczytany = true;
+    {
+        // Whether the year's book and register hold a live row before the
+        // run writes any: only then can the numbers written be wrong.
+        const std::string sql = std::string("SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ") + tabela
+                                + " WHERE " + (ksiega ? "data_kpr" : "data_rycz")
+                                + " BETWEEN :x_od AND :x_do AND NOT skasowany='T') OR EXISTS (SELECT 1 FROM rej"
+                                  " WHERE data_rej BETWEEN :x_od AND :x_do AND war_rej IN (0, 2) AND NOT skasowany='T')";
+        const db::Params rok{{"x_od", data(TDate::fromYmd(m_rok, 1, 1))}, {"x_do", data(TDate::fromYmd(m_rok, 12, 31))}};
+        s.numeryGotowe = s.t->queryValue(sql, rok).toInt() == 0;
+    }
 
     dopisz(ksiega ? q("Migruję księgę...") : q("Migruję ewidencję..."));
     m_widok->postepStart(2 * int(t.liczbaRekordow()));
@@ -419,6 +429,10 @@ void Migracja::krokNumeracja(Stan &s, bool ksiega)
 {
     dopisz(q("Przenumerowuję..."));
     m_widok->odswiez();
+    // Into a year that held nothing, every row went in with its final number:
+    // the pass would only read the whole year to find nothing to change.
+    if (s.numeryGotowe)
+        return;
     const arlista_qx ksiegi = Tdm::get_ksiegi(*s.f, m_rok);
     m_widok->postepStart(int(ksiegi.size()) + 1);
     const TDate poczatek = TDate::fromYmd(m_rok, 1, 1);

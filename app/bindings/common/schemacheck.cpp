@@ -518,6 +518,8 @@ void collectError(void *ctx, const char *fmt, ...)
 
 std::mutex g_validateMutex;
 
+void ignoreMessage(void *, const char *, ...) {}
+
 } // namespace
 
 namespace {
@@ -645,6 +647,50 @@ std::string validateAgainstSchema(const std::string &xml, const std::string &sch
 std::string validateDocument(const XmlDocument &doc, const std::string &schemaDir, const std::string &schemaFile)
 {
     return validateTree(doc.libxmlTree(), schemaDir, schemaFile);
+}
+
+std::string validateStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile)
+{
+    std::string errors;
+    CompiledSchema *c = compiledSchema(schemaDir, schemaFile, errors);
+    if (!c)
+        return "schema did not compile: " + errors;
+    // The parser's own complaints would go to the standard error of this
+    // thread; the caller hears them from the parser that builds the tree.
+    const xmlGenericErrorFunc oldHandler = xmlGenericError;
+    void *const oldContext = xmlGenericErrorContext;
+    xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+    std::lock_guard lock(c->use);
+    xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(c->schema);
+    xmlSchemaSetValidErrors(vctxt, collectError, collectError, &errors);
+    // The events of the parse go to the validator alone (no handler of ours
+    // is given): nothing outside the text is loaded and no tree is built.
+    // The text is handed over block by block, as from a file: a static
+    // buffer over it reads wrong past its first blocks in this libxml2, and
+    // a copy would hold the whole text twice.
+    struct Rest
+    {
+        const char *p;
+        size_t n;
+    } rest{xml.data(), xml.size()};
+    xmlParserInputBufferPtr in = xmlParserInputBufferCreateIO(
+        [](void *ctx, char *buf, int len) -> int {
+            auto *r = static_cast<Rest *>(ctx);
+            const size_t n = std::min(r->n, static_cast<size_t>(len));
+            std::memcpy(buf, r->p, n);
+            r->p += n;
+            r->n -= n;
+            return static_cast<int>(n);
+        },
+        nullptr, &rest, XML_CHAR_ENCODING_NONE);
+    const int rc = in ? xmlSchemaValidateStream(vctxt, in, XML_CHAR_ENCODING_NONE, nullptr, nullptr) : -1;
+    xmlSchemaFreeValidCtxt(vctxt);
+    xmlSetGenericErrorFunc(oldContext, oldHandler);
+    if (rc == 0)
+        return {};
+    // Without a message from the validator the parse stopped: the text ends
+    // early or is not XML (or memory ran out).
+    return errors.empty() ? "document is not well-formed" : errors;
 }
 
 } // namespace vimo::xb

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vimo::xb {
@@ -61,5 +62,11 @@ std::string validateAgainstSchema(const std::string &xml, const std::string &sch
 // The same for a document already loaded: its tree is validated as it
 // stands, without writing or parsing it again.
 std::string validateDocument(const XmlDocument &doc, const std::string &schemaDir, const std::string &schemaFile);
+
+// The same for XML text checked as it is read, without building its tree:
+// for a large file whose tree another thread builds from the same text.
+// A text that is not well-formed gives "document is not well-formed" (the
+// parser that builds the tree names the reason).
+std::string validateStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile);
 
 } // namespace vimo::xb

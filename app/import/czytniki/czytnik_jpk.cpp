@@ -26,6 +26,10 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <future>
+#include <optional>
+#include <string_view>
+#include <system_error>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -923,40 +927,73 @@ void przemianujNs(xmlNodePtr n, const char *z, const char *na)
 
 } // namespace
 
-Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj)
+namespace {
+
+// The schema a document of kind `k` whose document element is in `ns` is
+// checked against: the first publication's for its namespace. Null when
+// the schema folder lacks it (the check waits for the schema).
+const char *schematDokumentu(const RodzajJpk &k, std::string_view ns, const std::string &katalog)
 {
-    const RodzajJpk *k = rodzajKodu(rodzaj);
-    if (!k)
-        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
-    if (!QFile(plik).open(QIODevice::ReadOnly))
-        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    const bool dawny = k.dawnyNs && ns == k.dawnyNs;
+    const char *schemat = dawny ? k.dawnySchemat : k.unit->schema;
+    return xb::schemaUnavailable(katalog, schemat).empty() ? schemat : nullptr;
+}
+
+// The namespace of the document element, read from the beginning of the
+// text only; empty when the text has none to read.
+std::string nsKorzenia(std::string_view tekst)
+{
+    xmlTextReaderPtr r = xmlReaderForMemory(tekst.data(), static_cast<int>(tekst.size()), nullptr, nullptr,
+                                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!r)
+        return {};
+    std::string ns;
+    while (xmlTextReaderRead(r) == 1) {
+        if (xmlTextReaderNodeType(r) == XML_READER_TYPE_ELEMENT) {
+            if (const xmlChar *u = xmlTextReaderConstNamespaceUri(r))
+                ns = reinterpret_cast<const char *>(u);
+            break;
+        }
+    }
+    xmlFreeTextReader(r);
+    return ns;
+}
+
+// The tree of a well-formed document, read with node creation off.
+Wynik<std::shared_ptr<xb::XmlDocument>> drzewo(std::string_view tekst)
+{
     return naKrawedzi([&]() -> Wynik<std::shared_ptr<xb::XmlDocument>> {
         xb::DocOptions o;
         o.nodeAutoCreate = false;
-        // Well-formedness first: the parser's reason names the line. The
-        // parser reads the file itself, so a large register is held once,
-        // as its tree, and the schema check walks that same tree.
-        std::shared_ptr<xb::XmlDocument> doc = xb::XmlDocument::loadFile(QFile::encodeName(plik).toStdString(), o);
+        std::shared_ptr<xb::XmlDocument> doc = xb::XmlDocument::loadText(tekst, o);
         if (!doc->hasDocumentElement())
             return Blad{QStringLiteral("Wskazany plik jest pusty")};
-        const std::string ns = doc->documentElement().namespaceURI();
-        const bool dawny = k->dawnyNs && ns == k->dawnyNs;
-        const std::string katalog = xb::testSchemaDir();
-        const char *schemat = dawny ? k->dawnySchemat : k->unit->schema;
-        if (xb::schemaUnavailable(katalog, schemat).empty()) {
-            const std::string bledy = xb::validateDocument(*doc, katalog, schemat);
-            if (!bledy.empty())
-                return Blad{QString::fromStdString(bledy).trimmed()};
-        }
-        // The same structure under the current namespace, in memory only.
-        if (dawny)
-            przemianujNs(doc->libxmlTree()->children, k->dawnyNs, k->unit->ns);
         return doc;
     });
 }
 
-Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
-                               const PytaniaJpk &p)
+// The same structure under the current namespace, in memory only.
+void naBiezacyNs(xb::XmlDocument &doc, const RodzajJpk &k)
+{
+    if (k.dawnyNs && doc.documentElement().namespaceURI() == k.dawnyNs)
+        przemianujNs(doc.libxmlTree()->children, k.dawnyNs, k.unit->ns);
+}
+
+// The whole text of the file: the tree and the schema check read the same
+// bytes, whatever happens to the file meanwhile.
+Wynik<QByteArray> tekstPliku(const QString &plik)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    QByteArray t = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Blad{f.errorString()};
+    return t;
+}
+
+Wynik<TabelaImportu> czytajDrzewo(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
+                                  const PytaniaJpk &p)
 {
     return naKrawedzi([&] {
         const DaneJpk d = daneDokumentu(doc, rodzaj, u.wariant == 0);
@@ -964,13 +1001,109 @@ Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, cons
     });
 }
 
+// Thrown to stop a reading at its first question once the schema check has
+// refused the file: nothing is asked about a file that is not read.
+struct PlikOdrzucony : std::runtime_error
+{
+    PlikOdrzucony() : std::runtime_error("schema") {}
+};
+
+} // namespace
+
+Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj)
+{
+    const RodzajJpk *k = rodzajKodu(rodzaj);
+    if (!k)
+        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
+    const Wynik<QByteArray> tekst = tekstPliku(plik);
+    if (!tekst)
+        return tekst.porazka();
+    const std::string_view widok(tekst->constData(), size_t(tekst->size()));
+    // Well-formedness first: the parser's reason names the line.
+    Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok);
+    if (!doc)
+        return doc;
+    const std::string katalog = xb::testSchemaDir();
+    if (const char *schemat = schematDokumentu(*k, (*doc)->documentElement().namespaceURI(), katalog)) {
+        const Wynik<std::string> bledy = naKrawedzi([&] { return xb::validateDocument(**doc, katalog, schemat); });
+        if (!bledy)
+            return bledy.porazka();
+        if (!bledy->empty())
+            return Blad{QString::fromStdString(*bledy).trimmed()};
+    }
+    naBiezacyNs(**doc, *k);
+    return doc;
+}
+
+Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
+                               const PytaniaJpk &p)
+{
+    return czytajDrzewo(doc, rodzaj, u, p);
+}
+
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
                                    const PytaniaJpk &p)
 {
-    auto doc = wczytajPlikJpk(plik, rodzaj);
+    const RodzajJpk *k = rodzajKodu(rodzaj);
+    if (!k)
+        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
+    const Wynik<QByteArray> tekst = tekstPliku(plik);
+    if (!tekst)
+        return tekst.porazka();
+    const std::string_view widok(tekst->constData(), size_t(tekst->size()));
+    const std::string katalog = xb::testSchemaDir();
+    const char *schemat = schematDokumentu(*k, nsKorzenia(widok), katalog);
+
+    // The schema check reads the text on a thread of its own while this one
+    // builds the tree and reads the rows: on a large register the two take
+    // about as long. What the reading gives is handed back, and what it asks
+    // is asked, only once the check has passed.
+    std::future<std::string> kontrola;
+    if (schemat) {
+        try {
+            kontrola = std::async(std::launch::async,
+                                  [widok, katalog, schemat] { return xb::validateStream(widok, katalog, schemat); });
+        } catch (const std::system_error &) {
+            // No thread to be had: the check runs here, after the tree.
+        }
+    }
+    // The check's messages, once it has ended; empty when the file passed.
+    std::optional<std::string> bledy;
+    const auto odrzucony = [&]() -> bool {
+        if (!bledy) {
+            try {
+                bledy = !schemat            ? std::string()
+                        : kontrola.valid() ? kontrola.get()
+                                           : xb::validateStream(widok, katalog, schemat);
+            } catch (const std::exception &e) {
+                bledy = e.what();
+            }
+        }
+        return !bledy->empty();
+    };
+
+    // Well-formedness first: the parser's reason names the line.
+    Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok);
     if (!doc)
         return doc.porazka();
-    return czytajJpk(**doc, rodzaj, u, p);
+    naBiezacyNs(**doc, *k);
+    PytaniaJpk po;
+    po.pytaj = [&](const QString &tytul, const QString &t) {
+        if (odrzucony())
+            throw PlikOdrzucony();
+        return p.pytaj && p.pytaj(tytul, t);
+    };
+    po.info = [&](const QString &tytul, const QString &l1, const QString &l2, TColor kolor) {
+        if (odrzucony())
+            throw PlikOdrzucony();
+        if (p.info)
+            p.info(tytul, l1, l2, kolor);
+    };
+    Wynik<TabelaImportu> w = czytajDrzewo(**doc, rodzaj, u, po);
+    doc = Blad{}; // the tree goes while the check may still be reading
+    if (odrzucony())
+        return Blad{QString::fromStdString(*bledy).trimmed()};
+    return w;
 }
 
 } // namespace vimo::import

@@ -480,6 +480,77 @@ TEST_F(MigracjaTest, RegisterRowsOfARepeatRunTakeFreshKeys)
               ile("SELECT MAX(id) FROM rej"));
 }
 
+// The numbers as (table, id) → number, for comparing one state with another.
+std::map<std::pair<std::string, int>, int> numery(vdb::Connection &f)
+{
+    std::map<std::pair<std::string, int>, int> n;
+    for (const auto &r : f.query("SELECT id, lp_kpr FROM kpr").rows)
+        n[{"kpr", r[0].toInt()}] = r[1].toInt();
+    for (const auto &r : f.query("SELECT id, lp_rej FROM rej").rows)
+        n[{"rej", r[0].toInt()}] = r[1].toInt();
+    return n;
+}
+
+// Into a year that held nothing the rows go in with their final numbers and
+// the renumbering pass is left out: run afterwards, it changes nothing. The
+// records come out of date order, over two books, every register and several
+// months, with a correction, a waiting row and a row dated in another year.
+TEST_F(MigracjaTest, NumbersWrittenIntoAnEmptyYearAreThoseTheRenumberingGives)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    stare.ksi.dodaj({{"LP", "2"}, {"TYTUL", "KPiR"}, {"OPIS", "druga"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    const char *daty[] = {"20240310", "20240105", "20240310", "20241231", "20240101", "20240215",
+                          "20240105", "20230630", "20240701", "20240310", "20240214", "20240102"};
+    int lp = 0;
+    for (const char *d : daty) {
+        ++lp;
+        stare.qx0.dodaj(StareDane::zapis(1 + lp % 2, lp, d, 1 + lp % 5, lp % 4 ? d : "20240310"));
+    }
+    stare.qx0.dodaj(StareDane::zapis(1, ++lp, "20240120", 3, ""));
+    stare.rkv.dodaj({{"REJESTR", "1"}, {"DATA2X", "20240310"}, {"DOWOD", "KOR 2"}, {"S22", "-1.00"}});
+    stare.rkv.dodaj({{"REJESTR", "1"}, {"DATA2X", "20240302"}, {"DOWOD", "KOR 1"}, {"S22", "-1.00"}});
+    stare.zapisz();
+    OpcjeMigracji o;
+    o.ksiega = true;
+    ASSERT_EQ(migruj(o), WynikMigracji::Sukces) << log.join(u'\n').toStdString();
+    ASSERT_EQ(ile("SELECT COUNT(*) FROM kpr"), 13);
+    EXPECT_EQ(ile("SELECT MAX(lp_kpr) FROM kpr"), 6) << "each book from 1";
+    EXPECT_EQ(ile("SELECT lp_rej FROM rej WHERE war_rej=2 AND dowod='KOR 1'"), 1);
+
+    const auto zapisane = numery(f());
+    f().startTransaction();
+    vdb::Transaction &t = *f().activeTransaction();
+    for (const raktywna_ksiega &k : Tdm::get_ksiegi(f(), 2024))
+        ASSERT_TRUE(Tdm::numeruj_qx(t, k, TDate::fromYmd(2024, 1, 1)).ok);
+    ASSERT_TRUE(Tdm::numeruj_vat_rok(t, q("SZKIT"), 2024).ok);
+    EXPECT_EQ(numery(f()), zapisane);
+    t.rollback();
+}
+
+// A year that already holds a row the old folder does not know (here one
+// entered by hand between two runs, and a register row before the first) is
+// renumbered as a whole: the new rows are numbered around it.
+TEST_F(MigracjaTest, AYearHoldingOtherRowsIsRenumberedWithThem)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    stare.qx0.dodaj(StareDane::zapis(1, 1, "20240110", 2, "20240110"));
+    stare.qx0.dodaj(StareDane::zapis(1, 2, "20240120", 2, "20240120"));
+    stare.zapisz();
+    f().execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, lp_rej, skasowany) VALUES (1000, 'Z', 0, '2024-01-15', 1, 'N')");
+    OpcjeMigracji o;
+    o.ksiega = true;
+    ASSERT_NE(migruj(o), WynikMigracji::Blad) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT lp_rej FROM rej WHERE id=1000"), 2);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE typ_rej='Z' AND lp_rej=3 AND data_rej='2024-01-20'"), 1);
+
+    const int ksiega = f().queryValue("SELECT nr_kpr FROM kpr WHERE lp_migr IS NOT NULL ROWS 1").toInt();
+    f().execute("INSERT INTO kpr (id, nr_kpr, data_kpr, lp_kpr, skasowany) VALUES (1000, :x_ks, '2024-01-05', 99, 'N')",
+                {{"x_ks", ksiega}});
+    ASSERT_NE(migruj(o), WynikMigracji::Blad) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT lp_kpr FROM kpr WHERE id=1000"), 1);
+    EXPECT_EQ(ile("SELECT lp_kpr FROM kpr WHERE dowod='FV 2'"), 3);
+}
+
 TEST_F(MigracjaTest, RegisterColumnsFollowTheFlagsAndTheReverseChargePoint)
 {
     stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});

@@ -67,8 +67,12 @@ protected:
 
 } // namespace
 
-TEST_F(SchemaFolder, TheTextAndTheLoadedTreeGetTheSameAnswer)
+// The stream check reads text of many parser blocks: a large register,
+// valid, and one whose only fault is in its last row.
+TEST_F(SchemaFolder, TheTextTheStreamAndTheLoadedTreeGetTheSameAnswer)
 {
+    std::string zlyKoniec = rejestr(5000);
+    zlyKoniec.replace(zlyKoniec.rfind("10.50"), 5, "x");
     const struct
     {
         std::string xml;
@@ -78,17 +82,23 @@ TEST_F(SchemaFolder, TheTextAndTheLoadedTreeGetTheSameAnswer)
         {rejestr(2, "dziesięć"), "Kwota"},
         {"<Rejestr xmlns=\"http://example.invalid/v/\"/>", "Rejestr"},
         {"<Rejestr xmlns=\"http://example.invalid/inny/\"><Wiersz/></Rejestr>", "Rejestr"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + rejestr(5000), ""},
+        {zlyKoniec, "'x' is not a valid value"},
     };
     for (const auto &c : cases) {
         const std::string text = validateAgainstSchema(c.xml, folder(), "rejestr.xsd");
         const std::string tree = validateDocument(*XmlDocument::loadText(c.xml), folder(), "rejestr.xsd");
-        EXPECT_EQ(text, tree) << c.xml;
+        const std::string stream = validateStream(c.xml, folder(), "rejestr.xsd");
+        EXPECT_EQ(text, tree) << c.xml.substr(0, 200);
+        EXPECT_EQ(stream, tree) << c.xml.substr(0, 200);
         if (*c.names)
             EXPECT_NE(tree.find(c.names), std::string::npos) << tree;
         else
             EXPECT_EQ(tree, "");
     }
     EXPECT_EQ(validateAgainstSchema("<Rejestr", folder(), "rejestr.xsd"), "document is not well-formed");
+    EXPECT_EQ(validateStream("<Rejestr xmlns=\"http://example.invalid/v/\"><Wiersz>", folder(), "rejestr.xsd"),
+              "document is not well-formed");
 }
 
 TEST_F(SchemaFolder, ASchemaThatDoesNotCompileIsTriedAgainOnceMended)

@@ -202,6 +202,26 @@ TEST_F(PlikiJpk, ACutOffOrInvalidFileGivesTheParserOrValidatorReason)
     EXPECT_TRUE(z.blad().contains(QStringLiteral("DowodSprzedazy"))) << z.blad().toStdString();
 }
 
+// The schema check of a large file runs while its rows are read: a file it
+// refuses gives its reason, and the reading asks nothing before the check
+// has ended (here the file is of another month, which the reading reports).
+TEST_F(PlikiJpk, AFileTheSchemaRefusesGivesItsReasonAndAsksNothing)
+{
+    std::string wiersze;
+    for (int i = 1; i <= 3000; ++i)
+        wiersze += sprzedaz(i, "FV/" + std::to_string(i), "2022-02-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>");
+    std::string zly = v7m2(wiersze + kontrola(3000, "69000", 0, "0"), "http://crd.gov.pl/wzor/2021/12/27/11148/", 2);
+    zly.replace(zly.rfind("<tns:DowodSprzedazy>FV/3000</tns:DowodSprzedazy>"), 48, "");
+    for (bool odpowiedz : {true, false}) {
+        Nagrane n;
+        n.odpowiedz = odpowiedz;
+        const auto t = czytajPlikJpk(zapisz(zly), QStringLiteral("JM2"), ustawienia(1, 31, 1), n.p());
+        ASSERT_FALSE(t.ok());
+        EXPECT_TRUE(t.blad().contains(QStringLiteral("DowodSprzedazy"))) << t.blad().toStdString();
+        EXPECT_TRUE(n.pytania.isEmpty() && n.info.isEmpty()) << n.info.join(u'\n').toStdString();
+    }
+}
+
 TEST_F(PlikiJpk, TheFirstPublicationIsReadUnderTheCurrentNamespaceAndTheFileStaysAsItWas)
 {
     const std::string wiersze =
