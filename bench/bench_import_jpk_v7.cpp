@@ -1,9 +1,11 @@
 // The JPK_V7M (2) import of a large file: 20 000 sales and 10 000 purchases
 // (every fifth purchase self-assessed in a sale of its number) loaded,
-// checked against the schema, read and matched, against `xmllint --noout`
-// of the same file (and, for the share of the schema check, `xmllint
-// --noout --schema` with the local schema folder). Prints the medians of wall time and of processor time
-// (user and system; steadier on a shared machine) and the peak memory.
+// checked against the schema, read and matched as the program does it (the
+// schema check alongside the reading), against `xmllint --noout` of the same
+// file (and, for the share of the schema check, `xmllint --noout --schema`
+// with the local schema folder); then the same stages one after another.
+// Prints the medians of wall time and of processor time (user and system;
+// steadier on a shared machine) and the peak memory.
 // Usage: bench_import_jpk_v7 [runs] [sales] [purchases]
 #include <czytnik_jpk.h>
 
@@ -187,7 +189,8 @@ int main(int argc, char **argv)
     std::ifstream f(sciezka, std::ios::binary | std::ios::ate);
     std::printf("file %d sales + %d purchases, %.1f MB, last read %zu rows\n", sprzedaz, zakupy,
                 static_cast<double>(f.tellg()) / 1e6, wiersze);
-    std::printf("import (load + schema + read + match), per side: median %.1f ms (processor %.1f ms), peak %ld MB\n",
+    std::printf("import (load, schema alongside, read + match), per side: median %.1f ms (processor %.1f ms),"
+                " peak %ld MB\n",
                 mediana(nasze), mediana(naszeCpu), ja.ru_maxrss / 1024);
     std::printf("the stages one after another: median %.1f ms, of which load + schema %.1f ms, read + match %.1f ms,"
                 " freeing the tree %.1f ms\n",

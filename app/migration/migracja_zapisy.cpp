@@ -2,13 +2,13 @@
 // corrections register, the renumbering and the removal of empty books.
 #include "migracja.h"
 #include "migracja_p.h"
+#include "potok.h"
 
 #include <tdm.h>
 
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
-#include "migracja_p.h"
 
 namespace vimo::migracja {
 
@@ -235,114 +235,189 @@ void Migracja::krokZapisy(Stan &s, const OpcjeMigracji &o)
     int nastepnyIdRej = noweRej > 0 ? Tdm::get_id(QStringLiteral("rej"), *s.t, noweRej) - noweRej + 1 : 0;
     const int ostatniIdRej = nastepnyIdRej + noweRej - 1;
 
+    // What the database is to do with one record of one pass, made from
+    // the old file on a thread of its own while the rows made before are
+    // written (the reading and converting is a tenth of the step).
+    struct Operacja
+    {
+        enum Rodzaj { Postep, Ostrzezenie, Wpis, Rejestr };
+        Rodzaj rodzaj = Postep;
+        uint32_t n = 0;
+        int kroki = 0;      // records passed since the operation before, this one included
+        int id = 0;         // the row's key; an insert's new key, or none (0 or below)
+        bool aktualizacja = false;
+        Wiersz w;
+        QString tekst;      // a warning
+    };
+    // The record the making has reached, for the error text of a record
+    // that cannot be read (read only once the making has ended).
+    uint32_t czytany = 0;
+
     // The book entries first, then the register rows: written together, the
     // indexes of both tables would have to share the page cache, and once
     // they outgrow it every row reads and writes index pages again.
-    std::vector<int> idWpisow(size_t(t.liczbaRekordow()) + 1, 0);
-    for (int przebieg = 0; przebieg < 2; ++przebieg)
-    for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
-        const uint32_t n = t.recno();
-        const int klucz = kluczRoku(m_rok, n);
-        s.pozycja = q(" Księga.") + QString::number(n);
-        m_widok->postepKrok();
-        int &idWpisu = idWpisow[n];
-        if (przebieg == 0 && t.liczba(qx) == 1) {
-            const int nrKsiegi = int(t.liczba(nr_qx));
-            const auto m = std::find_if(s.mapa.begin(), s.mapa.end(),
-                                        [&](const Stan::Mapa &e) { return e.old_nr == nrKsiegi; });
-            if (m == s.mapa.end() || m->new_id < 1) {
-                const TDate d = naDate(t.data(dataP));
-                ostrzezenie(s, q("Nie zapisano poz.") + QString::number(t.liczba(lp_kpr)) + q(" z ") +
-                                   (d.isEmpty() ? QString() : d.toQDate().toString(QStringLiteral("dd.MM.yyyy"))));
-            } else {
-                Wiersz w;
-                if (ksiega) {
-                    w = {
-                        {"lp_kpr", numeryWpisow[n]},
-                        {"data_kpr", data(t.data(dataP))},
-                        {"nr_kpr", m->new_id},
-                        {"coto", int(t.liczba(coto))},
-                        {"dowod", tekst(t, p.dowod, 30)},
-                        {"firma", tekst(t, p.firma, 50)},
-                        {"adres", tekst(t, p.adres, 50)},
-                        {"nip", tekst(t, p.nip, 15)},
-                        {"opis", tekst(t, opis, 30)},
-                        {"sprzedaz", kwota(t.kwota(sp_wyroby))},
-                        {"przychod", kwota(t.kwota(p_przychod))},
-                        {"zakup", kwota(t.kwota(za_towar))},
-                        {"k_uboczny", kwota(t.kwota(za_koszt))},
-                        {"k_wynagr", kwota(t.kwota(k_wynagr_g))},
-                        {"k_inne", kwota(t.kwota(k_inne))},
-                        {"pusta", kwota(t.kwota(k_reklama))},
-                        {"uwagi", tekst(t, p.uwagi, 30)},
-                        {"uwagi_pit", tekst(t, uwagi_pit, 30)},
-                        {"termin", data(t.data(p.termin))},
-                        {"data_zapl", data(t.data(p.data_zapl))},
-                        {"zd_nr", " "},
-                    };
-                } else {
-                    w = {
-                        {"lp_rycz", numeryWpisow[n]},
-                        {"data_rycz", data(t.data(dataP))},
-                        {"nr_rycz", m->new_id},
-                        {"dowod", tekst(t, p.dowod, 30)},
-                        {"firma", tekst(t, p.firma, 50)},
-                        {"adres", tekst(t, p.adres, 50)},
-                        {"nip", tekst(t, p.nip, 15)},
-                        {"opis", tekst(t, opis, 30)},
-                        {"sprzedaz_a", kwota(t.kwota(sp_wyroby))},
-                        {"sprzedaz_b", kwota(t.kwota(p_przychod))},
-                        {"sprzedaz_c", kwota(t.kwota(za_towar))},
-                        {"sprzedaz_d", kwota(t.kwota(za_koszt))},
-                        {"sprzedaz_e", kwota(t.kwota(k_reklama))},
-                        {"stawka_a", kwota(s.stawki[0])},
-                        {"stawka_b", kwota(s.stawki[1])},
-                        {"stawka_c", kwota(s.stawki[2])},
-                        {"stawka_d", kwota(s.stawki[3])},
-                        {"stawka_e", kwota(s.stawki[4])},
-                        {"uwagi", tekst(t, p.uwagi, 30)},
-                        {"uwagi_rycz", tekst(t, uwagi_pit, 30)},
-                        {"termin", data(t.data(p.termin))},
-                        {"data_zapl", data(t.data(p.data_zapl))},
-                    };
+    Potok<Operacja> potok([&](const auto &oddaj) {
+        for (int przebieg = 0; przebieg < 2; ++przebieg) {
+            int kroki = 0;
+            for (bool jest = t.pierwszy(); jest; jest = t.nastepny()) {
+                const uint32_t n = t.recno();
+                czytany = n;
+                const int klucz = kluczRoku(m_rok, n);
+                ++kroki;
+                Operacja op;
+                op.n = n;
+                if (przebieg == 0 && t.liczba(qx) == 1) {
+                    const int nrKsiegi = int(t.liczba(nr_qx));
+                    const auto m = std::find_if(s.mapa.begin(), s.mapa.end(),
+                                                [&](const Stan::Mapa &e) { return e.old_nr == nrKsiegi; });
+                    if (m == s.mapa.end() || m->new_id < 1) {
+                        const TDate d = naDate(t.data(dataP));
+                        op.rodzaj = Operacja::Ostrzezenie;
+                        op.tekst = q("Nie zapisano poz.") + QString::number(t.liczba(lp_kpr)) + q(" z ") +
+                                   (d.isEmpty() ? QString() : d.toQDate().toString(QStringLiteral("dd.MM.yyyy")));
+                    } else {
+                        op.rodzaj = Operacja::Wpis;
+                        if (ksiega) {
+                            op.w = {
+                                {"lp_kpr", numeryWpisow[n]},
+                                {"data_kpr", data(t.data(dataP))},
+                                {"nr_kpr", m->new_id},
+                                {"coto", int(t.liczba(coto))},
+                                {"dowod", tekst(t, p.dowod, 30)},
+                                {"firma", tekst(t, p.firma, 50)},
+                                {"adres", tekst(t, p.adres, 50)},
+                                {"nip", tekst(t, p.nip, 15)},
+                                {"opis", tekst(t, opis, 30)},
+                                {"sprzedaz", kwota(t.kwota(sp_wyroby))},
+                                {"przychod", kwota(t.kwota(p_przychod))},
+                                {"zakup", kwota(t.kwota(za_towar))},
+                                {"k_uboczny", kwota(t.kwota(za_koszt))},
+                                {"k_wynagr", kwota(t.kwota(k_wynagr_g))},
+                                {"k_inne", kwota(t.kwota(k_inne))},
+                                {"pusta", kwota(t.kwota(k_reklama))},
+                                {"uwagi", tekst(t, p.uwagi, 30)},
+                                {"uwagi_pit", tekst(t, uwagi_pit, 30)},
+                                {"termin", data(t.data(p.termin))},
+                                {"data_zapl", data(t.data(p.data_zapl))},
+                                {"zd_nr", " "},
+                            };
+                        } else {
+                            op.w = {
+                                {"lp_rycz", numeryWpisow[n]},
+                                {"data_rycz", data(t.data(dataP))},
+                                {"nr_rycz", m->new_id},
+                                {"dowod", tekst(t, p.dowod, 30)},
+                                {"firma", tekst(t, p.firma, 50)},
+                                {"adres", tekst(t, p.adres, 50)},
+                                {"nip", tekst(t, p.nip, 15)},
+                                {"opis", tekst(t, opis, 30)},
+                                {"sprzedaz_a", kwota(t.kwota(sp_wyroby))},
+                                {"sprzedaz_b", kwota(t.kwota(p_przychod))},
+                                {"sprzedaz_c", kwota(t.kwota(za_towar))},
+                                {"sprzedaz_d", kwota(t.kwota(za_koszt))},
+                                {"sprzedaz_e", kwota(t.kwota(k_reklama))},
+                                {"stawka_a", kwota(s.stawki[0])},
+                                {"stawka_b", kwota(s.stawki[1])},
+                                {"stawka_c", kwota(s.stawki[2])},
+                                {"stawka_d", kwota(s.stawki[3])},
+                                {"stawka_e", kwota(s.stawki[4])},
+                                {"uwagi", tekst(t, p.uwagi, 30)},
+                                {"uwagi_rycz", tekst(t, uwagi_pit, 30)},
+                                {"termin", data(t.data(p.termin))},
+                                {"data_zapl", data(t.data(p.data_zapl))},
+                            };
+                        }
+                        if (const auto it = wpisy.find(klucz); it != wpisy.end()) {
+                            op.aktualizacja = true;
+                            op.id = it->second;
+                        } else if (nastepnyId <= ostatniId && nastepnyId > 0) {
+                            op.id = nastepnyId++;
+                        }
+                    }
                 }
-                const auto it = wpisy.find(klucz);
-                if (it != wpisy.end()) {
-                    idWpisu = it->second;
-                    zapisWpisu.aktualizuj(idWpisu, w);
-                } else {
-                    idWpisu = nastepnyId <= ostatniId && nastepnyId > 0 ? nastepnyId++
-                                                                         : Tdm::get_id(QString::fromLatin1(tabela), *s.t);
-                    zapisWpisu.wstaw(idWpisu, klucz, w);
+                const int rejestr = przebieg == 1 ? int(t.liczba(p.rejestr)) : 0;
+                if (rejestr >= 1 && rejestr <= 5) {
+                    const int war = bezDaty(t.data(p.data2x)) ? 4 : 0;
+                    op.rodzaj = Operacja::Rejestr;
+                    op.w = kolumnyRejestru(t, p, o.pjn, rejestr);
+                    op.w[0].second = numeryRej[n];
+                    if (war == 4)
+                        op.w[1].second = db::Value(db::Null{});
+                    // The entry's key is the writer's to fill in.
+                    op.w.insert(op.w.begin() + 3, {
+                        {"war_rej", war},
+                        {"id_wkpr", 0},
+                        {"id_wrycz", 0},
+                        {"dowod", tekst(t, p.dowod, 30)},
+                        {"firma", tekst(t, p.firma, 50)},
+                        {"adres", tekst(t, p.adres, 50)},
+                        {"nip", tekst(t, p.nip, 15)},
+                    });
+                    op.w.push_back({"uwagi", tekst(t, p.uwagi, 30)});
+                    op.w.push_back({"uwagi_vat", tekst(t, p.uwagi_vat, 30)});
+                    op.w.push_back({"rd", tekst(t, p.rd, 5)});
+                    if (const auto it = s.rejestr.find(kluczRej(klucz, war)); it != s.rejestr.end()) {
+                        op.aktualizacja = true;
+                        op.id = it->second;
+                    } else {
+                        op.id = nastepnyIdRej <= ostatniIdRej && nastepnyIdRej > 0 ? nastepnyIdRej++ : -int(n);
+                    }
+                }
+                if (op.rodzaj != Operacja::Postep) {
+                    op.kroki = kroki;
+                    kroki = 0;
+                    oddaj(std::move(op));
                 }
             }
+            Operacja reszta;
+            reszta.kroki = kroki;
+            oddaj(std::move(reszta));
         }
-        const int rejestr = przebieg == 1 ? int(t.liczba(p.rejestr)) : 0;
-        if (rejestr >= 1 && rejestr <= 5) {
-            const int war = bezDaty(t.data(p.data2x)) ? 4 : 0;
-            Wiersz w = kolumnyRejestru(t, p, o.pjn, rejestr);
-            w[0].second = numeryRej[n];
-            if (war == 4)
-                w[1].second = db::Value(db::Null{});
-            w.insert(w.begin() + 3, {
-                {"war_rej", war},
-                {"id_wkpr", ksiega ? idWpisu : 0},
-                {"id_wrycz", ksiega ? 0 : idWpisu},
-                {"dowod", tekst(t, p.dowod, 30)},
-                {"firma", tekst(t, p.firma, 50)},
-                {"adres", tekst(t, p.adres, 50)},
-                {"nip", tekst(t, p.nip, 15)},
-            });
-            w.push_back({"uwagi", tekst(t, p.uwagi, 30)});
-            w.push_back({"uwagi_vat", tekst(t, p.uwagi_vat, 30)});
-            w.push_back({"rd", tekst(t, p.rd, 5)});
-            const auto it = s.rejestr.find(kluczRej(klucz, war));
-            if (it != s.rejestr.end())
-                zapisRej.aktualizuj(it->second, w);
+    });
+
+    std::vector<int> idWpisow(size_t(t.liczbaRekordow()) + 1, 0);
+    const size_t poleWpisu = ksiega ? 4 : 5; // id_wkpr or id_wrycz, after lp_rej, data_rej, typ_rej, war_rej
+    for (Operacja op;;) {
+        try {
+            if (!potok.nastepny(op))
+                break;
+        } catch (...) {
+            s.pozycja = q(" Księga.") + QString::number(czytany);
+            throw;
+        }
+        for (int i = 0; i < op.kroki; ++i)
+            m_widok->postepKrok();
+        if (op.rodzaj == Operacja::Postep)
+            continue;
+        s.pozycja = q(" Księga.") + QString::number(op.n);
+        const int klucz = kluczRoku(m_rok, op.n);
+        switch (op.rodzaj) {
+        case Operacja::Ostrzezenie:
+            ostrzezenie(s, op.tekst);
+            break;
+        case Operacja::Wpis:
+            if (op.aktualizacja) {
+                zapisWpisu.aktualizuj(op.id, op.w);
+            } else {
+                if (op.id <= 0)
+                    op.id = Tdm::get_id(QString::fromLatin1(tabela), *s.t);
+                zapisWpisu.wstaw(op.id, klucz, op.w);
+            }
+            idWpisow[op.n] = op.id;
+            break;
+        case Operacja::Rejestr:
+            op.w[poleWpisu].second = idWpisow[op.n];
+            if (op.aktualizacja)
+                zapisRej.aktualizuj(op.id, op.w);
             else
-                zapisRej.wstaw(nastepnyIdRej <= ostatniIdRej && nastepnyIdRej > 0 ? nastepnyIdRej++ : -int(n), klucz, w);
+                zapisRej.wstaw(op.id, klucz, op.w);
+            break;
+        case Operacja::Postep:
+            break;
         }
     }
+    if (czytany > 0)
+        s.pozycja = q(" Księga.") + QString::number(czytany);
     m_widok->postepKoniec();
 }
 

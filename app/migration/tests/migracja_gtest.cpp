@@ -1,4 +1,5 @@
 #include "migracja.h"
+#include "potok.h"
 
 #include <globalne_testowe.h>
 #include <stare_dane.h>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -287,6 +289,63 @@ TEST_F(MigracjaTest, ErrorInTheEquipmentStepRollsBackEverythingAndIsLogged)
     const QString tresc = QString::fromUtf8(plik.readAll());
     EXPECT_TRUE(tresc.contains(q("_______ BŁĄD: _______"))) << tresc.toStdString();
     EXPECT_TRUE(tresc.contains(q("brak pola nr_fakt:dbf Księga.3"))) << tresc.toStdString();
+}
+
+// The old file is read ahead of the writing: a row the database refuses
+// stops the run at that record (named in the log) while the reading is far
+// ahead, and nothing stays written.
+TEST_F(MigracjaTest, ARowTheDatabaseRefusesStopsTheRunAtItsRecord)
+{
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "KPiR"}, {"OPIS", "główna"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    for (int lp = 1; lp <= 3000; ++lp) {
+        auto z = StareDane::zapis(1, lp, "20240110", 2, "20240110");
+        if (lp == 7)
+            z["DOWOD"] = "FV 3";
+        stare.qx0.dodaj(z);
+    }
+    stare.zapisz();
+    f().execute("CREATE UNIQUE INDEX test_jeden_dowod ON kpr (dowod)");
+    OpcjeMigracji o;
+    o.ksiega = true;
+    ASSERT_EQ(migruj(o), WynikMigracji::Blad);
+    ASSERT_GE(log.size(), 2);
+    EXPECT_TRUE(log.at(log.size() - 2).endsWith(q(" Księga.7"))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 0);
+}
+
+// The pipeline between the reading and the writing: every item in order,
+// then what the making threw; a taker that stops early (here after a few
+// items, the making blocked far ahead) ends the making without waiting for
+// it to finish.
+TEST(MigracjaPotok, ItemsInOrderThenTheFailureAndAnEarlyStopEndsTheMaking)
+{
+    using vimo::migracja::migracja_p::Potok;
+    Potok<int> p([](const auto &oddaj) {
+        for (int i = 0; i < 5000; ++i)
+            oddaj(int(i));
+        throw std::runtime_error("rekord 5000");
+    });
+    int v = -1, n = 0;
+    try {
+        while (p.nastepny(v))
+            ASSERT_EQ(v, n++);
+        ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "rekord 5000");
+    }
+    EXPECT_EQ(n, 5000);
+
+    std::atomic<int> zrobione{0};
+    {
+        Potok<int> q([&](const auto &oddaj) {
+            for (int i = 0; i < 1000000; ++i, ++zrobione)
+                oddaj(int(i));
+        });
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(q.nastepny(v));
+    }
+    EXPECT_LT(zrobione.load(), 1000000);
 }
 
 TEST_F(MigracjaTest, DamagedYearlyFileMigratesNothing)
