@@ -979,10 +979,12 @@ void naBiezacyNs(xb::XmlDocument &doc, const RodzajJpk &k)
         przemianujNs(doc.libxmlTree()->children, k.dawnyNs, k.unit->ns);
 }
 
-// The whole text of the file: the tree and the schema check read the same
-// bytes, whatever happens to the file meanwhile.
-Wynik<QByteArray> tekstPliku(const QString &plik)
+// The whole text of a file of a known kind: the tree and the schema check
+// read the same bytes, whatever happens to the file meanwhile.
+Wynik<QByteArray> tekstPliku(const QString &plik, const RodzajJpk *k)
 {
+    if (!k)
+        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly))
         return Blad{QStringLiteral("Brak wskazanego pliku")};
@@ -990,15 +992,6 @@ Wynik<QByteArray> tekstPliku(const QString &plik)
     if (f.error() != QFileDevice::NoError)
         return Blad{f.errorString()};
     return t;
-}
-
-Wynik<TabelaImportu> czytajDrzewo(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
-                                  const PytaniaJpk &p)
-{
-    return naKrawedzi([&] {
-        const DaneJpk d = daneDokumentu(doc, rodzaj, u.wariant == 0);
-        return Czytnik(d, rodzaj, u, p).czytaj();
-    });
 }
 
 // Thrown to stop a reading at its first question once the schema check has
@@ -1013,9 +1006,7 @@ struct PlikOdrzucony : std::runtime_error
 Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
-    if (!k)
-        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
-    const Wynik<QByteArray> tekst = tekstPliku(plik);
+    const Wynik<QByteArray> tekst = tekstPliku(plik, k);
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
@@ -1038,16 +1029,17 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
 Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
                                const PytaniaJpk &p)
 {
-    return czytajDrzewo(doc, rodzaj, u, p);
+    return naKrawedzi([&] {
+        const DaneJpk d = daneDokumentu(doc, rodzaj, u.wariant == 0);
+        return Czytnik(d, rodzaj, u, p).czytaj();
+    });
 }
 
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
                                    const PytaniaJpk &p)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
-    if (!k)
-        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
-    const Wynik<QByteArray> tekst = tekstPliku(plik);
+    const Wynik<QByteArray> tekst = tekstPliku(plik, k);
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
@@ -1099,7 +1091,7 @@ Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, c
         if (p.info)
             p.info(tytul, l1, l2, kolor);
     };
-    Wynik<TabelaImportu> w = czytajDrzewo(**doc, rodzaj, u, po);
+    Wynik<TabelaImportu> w = czytajJpk(**doc, rodzaj, u, po);
     doc = Blad{}; // the tree goes while the check may still be reading
     if (odrzucony())
         return Blad{QString::fromStdString(*bledy).trimmed()};

@@ -54,7 +54,8 @@ struct UstawieniaJpk
 Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
                                const PytaniaJpk &p = {});
 
-// Both steps on a file.
+// Both steps on one reading of a file, the schema check running alongside
+// the reading: nothing is asked, and no row returned, before it has passed.
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
                                    const PytaniaJpk &p = {});
 
