@@ -84,10 +84,14 @@ std::optional<std::string> utnijUtf8(std::string_view s, int n, bool przytnij)
 namespace migracja_p {
 
 Zapis::Zapis(db::Transaction &t, std::string tabela, QString kiedy, bool audyt)
-    : m_t(t), m_tabela(std::move(tabela)), m_kiedy(kiedy.toStdString()), m_audyt(audyt)
+    : m_t(t), m_tabela(std::move(tabela)), m_audyt(audyt)
 {
-    if (m_audyt && !Tdm::jestLiteralem(kiedy))
+    if (!m_audyt)
+        return;
+    if (!Tdm::jestLiteralem(kiedy))
         throw BladMigracji(QStringLiteral("Nieprawidłowy czas serwera: ") + kiedy);
+    // The engine's own reading of the literal, as it would read it in the row.
+    m_kiedy = m_t.queryValue("SELECT CAST(" + kiedy.toStdString() + " AS TIMESTAMP) FROM RDB$DATABASE");
 }
 
 void Zapis::aktualizuj(int id, const Wiersz &w)
@@ -97,13 +101,16 @@ void Zapis::aktualizuj(int id, const Wiersz &w)
         for (size_t i = 0; i < w.size(); ++i)
             sql += (i ? ", " : "") + w[i].first + "=:x_" + w[i].first;
         if (m_audyt)
-            sql += ", skasowany='N', kto='Migr.', kiedy=" + m_kiedy;
+            sql += ", skasowany='N', kto='Migr.', kiedy=:x_kiedy";
         sql += " WHERE id=:x_id";
         m_update.emplace(m_t, sql);
     }
-    for (size_t i = 0; i < w.size(); ++i)
+    size_t i = 0;
+    for (; i < w.size(); ++i)
         m_update->bind(i, w[i].second);
-    m_update->bind(w.size(), id);
+    if (m_audyt)
+        m_update->bind(i++, m_kiedy);
+    m_update->bind(i, id);
     m_update->execute(m_t);
 }
 
@@ -118,7 +125,7 @@ void Zapis::wstaw(int id, int lp_migr, const Wiersz &w)
         }
         if (m_audyt) {
             kolumny += ", skasowany, kto, kiedy";
-            wartosci += ", 'N', 'Migr.', " + m_kiedy;
+            wartosci += ", 'N', 'Migr.', :x_kiedy";
         }
         m_insert.emplace(m_t, "INSERT INTO " + m_tabela + " (" + kolumny + ") VALUES (" + wartosci + ")");
     }
@@ -126,6 +133,8 @@ void Zapis::wstaw(int id, int lp_migr, const Wiersz &w)
     m_insert->bind(size_t(1), lp_migr);
     for (size_t i = 0; i < w.size(); ++i)
         m_insert->bind(i + 2, w[i].second);
+    if (m_audyt)
+        m_insert->bind(w.size() + 2, m_kiedy);
     m_insert->execute(m_t);
 }
 

@@ -17,8 +17,10 @@ namespace vimo::migracja::migracja_p {
 using Wiersz = std::vector<std::pair<std::string, db::Value>>;
 
 // Writes the rows of one step through an update and an insert prepared once
-// (on the first row): the values are bound, never part of the text; only
-// the server time of the step is, as a literal read from the server.
+// (on the first row): the values are bound, never part of the text. The
+// server time of the step, a literal read from the server, is made a
+// timestamp once and bound too: as a literal in the statement the engine
+// would read the text again for every row.
 class Zapis
 {
 public:
@@ -31,7 +33,7 @@ public:
 private:
     db::Transaction &m_t;
     std::string m_tabela;
-    std::string m_kiedy;
+    db::Value m_kiedy;
     bool m_audyt;
     std::optional<db::Statement> m_update;
     std::optional<db::Statement> m_insert;

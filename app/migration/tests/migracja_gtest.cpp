@@ -265,6 +265,10 @@ TEST_F(MigracjaTest, FullRunWritesEveryTableAndASecondRunAddsNoRows)
     EXPECT_TRUE(st.at(0, "data_wycof").isNull());
     EXPECT_EQ(st.at(0, "mc1").toMoney(), Money::fromUnits(1000));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM wyposaz WHERE nr=0 AND cena=450 AND lp_migr=1 AND kto='Migr.'"), 1);
+    // Every written row carries the run's server time.
+    for (const char *t : {"kpr", "rej", "kontrahenci", "wspolnicy", "sr_trw", "wyposaz"})
+        EXPECT_EQ(ile(std::string("SELECT COUNT(*) FROM ") + t + " WHERE kiedy IS NULL OR kiedy<DATEADD(-1 DAY TO CURRENT_TIMESTAMP)"
+                      " OR kto<>'Migr.'"), 0) << t;
 
     const int przed = liczbaWierszy();
     const int idKsiegi = f().queryValue("SELECT id FROM ksiegi").toInt();
