@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <vector>
+
 namespace vimo {
 
 using tdm_p::doDb;
@@ -56,6 +58,26 @@ std::string blokNumeracji(const Numerowana &n)
              "END";
 }
 
+// Runs a numbering block with its parameters in order: "OK", or the
+// engine's text of the failure (the block's changes are then undone).
+refekt wykonajBlok(db::Transaction &t, const std::string &blok, const std::vector<db::Value> &parametry)
+{
+    refekt r;
+    try {
+        db::Statement s(t, blok, db::ParamStyle::None);
+        size_t i = 0;
+        for (const db::Value &v : parametry)
+            s.bind(i++, v);
+        s.execute(t);
+        r.ok = true;
+        r.text = QStringLiteral("OK");
+    } catch (const db::DbError &e) {
+        r.ok = false;
+        r.text = QString::fromStdString(e.text());
+    }
+    return r;
+}
+
 // Numbers the rows of one book (or one register letter and variant) from
 // `od` to `do_` in date order, entries of one day in the order of their id,
 // continuing after the last number before `od` within [poczatek, od), or
@@ -65,21 +87,9 @@ std::string blokNumeracji(const Numerowana &n)
 refekt numeruj(db::Transaction &t, const Numerowana &n, std::initializer_list<db::Value> klucz,
                TDate poczatek, TDate od, TDate do_, int baza)
 {
-    refekt r;
-    try {
-        db::Statement s(t, blokNumeracji(n), db::ParamStyle::None);
-        size_t i = 0;
-        for (const db::Value &v : klucz)
-            s.bind(i++, v);
-        s.bind(i, doDb(poczatek)).bind(i + 1, doDb(od)).bind(i + 2, doDb(do_)).bind(i + 3, int64_t{baza});
-        s.execute(t);
-        r.ok = true;
-        r.text = QStringLiteral("OK");
-    } catch (const db::DbError &e) {
-        r.ok = false;
-        r.text = QString::fromStdString(e.text());
-    }
-    return r;
+    std::vector<db::Value> p(klucz);
+    p.insert(p.end(), {doDb(poczatek), doDb(od), doDb(do_), int64_t{baza}});
+    return wykonajBlok(t, blokNumeracji(n), p);
 }
 
 QDate qd(TDate d)
@@ -119,30 +129,17 @@ refekt Tdm::numeruj_vat_rok(db::Transaction &t, const QString &litery, int rok)
     // month from its first day (nothing before the first day of a month
     // counts, so every month starts from 1), and, like numeruj, the rows
     // that need a new number rewritten in the order of their ids.
-    refekt r;
-    try {
-        db::Statement s(t,
-                        "EXECUTE BLOCK (x_litery VARCHAR(16) = ?, x_od DATE = ?, x_do DATE = ?) AS "
-                        "DECLARE nowy BIGINT; DECLARE i BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
-                        "FOR SELECT k, i, nr_w FROM (SELECT RDB$DB_KEY AS k, id AS i, lp_rej AS lp_w, ROW_NUMBER()"
-                        " OVER (PARTITION BY typ_rej, war_rej, EXTRACT(MONTH FROM data_rej) ORDER BY data_rej, id)"
-                        " AS nr_w FROM rej WHERE war_rej IN (0, 2) AND data_rej>=:x_od AND data_rej<=:x_do"
-                        " AND NOT skasowany='T' AND POSITION(typ_rej IN :x_litery)>0)"
-                        " WHERE lp_w IS DISTINCT FROM nr_w ORDER BY i INTO :k, :i, :nowy DO "
-                        "UPDATE rej SET lp_rej=:nowy WHERE RDB$DB_KEY=:k; "
-                        "END",
-                        db::ParamStyle::None);
-        s.bind(size_t(0), tekst(litery))
-            .bind(1, doDb(TDate::fromYmd(rok, 1, 1)))
-            .bind(2, doDb(TDate::fromYmd(rok, 12, 31)));
-        s.execute(t);
-        r.ok = true;
-        r.text = QStringLiteral("OK");
-    } catch (const db::DbError &e) {
-        r.ok = false;
-        r.text = QString::fromStdString(e.text());
-    }
-    return r;
+    return wykonajBlok(t,
+                       "EXECUTE BLOCK (x_litery VARCHAR(16) = ?, x_od DATE = ?, x_do DATE = ?) AS "
+                       "DECLARE nowy BIGINT; DECLARE i BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
+                       "FOR SELECT k, i, nr_w FROM (SELECT RDB$DB_KEY AS k, id AS i, lp_rej AS lp_w, ROW_NUMBER()"
+                       " OVER (PARTITION BY typ_rej, war_rej, EXTRACT(MONTH FROM data_rej) ORDER BY data_rej, id)"
+                       " AS nr_w FROM rej WHERE war_rej IN (0, 2) AND data_rej>=:x_od AND data_rej<=:x_do"
+                       " AND NOT skasowany='T' AND POSITION(typ_rej IN :x_litery)>0)"
+                       " WHERE lp_w IS DISTINCT FROM nr_w ORDER BY i INTO :k, :i, :nowy DO "
+                       "UPDATE rej SET lp_rej=:nowy WHERE RDB$DB_KEY=:k; "
+                       "END",
+                       {tekst(litery), doDb(TDate::fromYmd(rok, 1, 1)), doDb(TDate::fromYmd(rok, 12, 31))});
 }
 
 int Tdm::get_lp_kpr(db::Connection &f, int id)
