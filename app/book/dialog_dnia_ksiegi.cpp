@@ -2,6 +2,7 @@
 
 #include "tdm.h"
 
+#include <pole_dnia.h>
 #include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@ namespace vimo::ksiega {
 DialogDniaKsiegi::DialogDniaKsiegi(QWidget *owner) : dialogi::OknoModalne(owner)
 {
     JE_dzien = new QSpinBox(this);
+    dialogi::pilnujDnia(JE_dzien);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     JE_dzien->setRange(1, 31);
     Label_mc_rok = new QLabel(this);

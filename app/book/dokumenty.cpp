@@ -34,6 +34,44 @@ Money sumaBrutto(const Sprzedaz &x)
     return m;
 }
 
+namespace {
+
+bool wszystkieZerowe(std::initializer_list<Money> kwoty, const std::array<GrupaStawki, 3> &grupy)
+{
+    for (const Money &m : kwoty)
+        if (!m.isZero())
+            return false;
+    for (const auto &g : grupy)
+        if (!g.netto.isZero() || !g.vat.isZero() || !g.brutto.isZero())
+            return false;
+    return true;
+}
+
+// An entry that names nothing and carries nothing would take a book and a
+// register number of its own.
+std::optional<QString> pustyZapis(const Kontrahent &k, const QString &dowod, bool bezKwot)
+{
+    if (!k.nazwa.trimmed().isEmpty() || !k.nip.trimmed().isEmpty() || !dowod.trimmed().isEmpty() || !bezKwot)
+        return std::nullopt;
+    return QStringLiteral("Zapis jest pusty: brak kontrahenta, numeru dowodu i kwot.\n"
+                          "Wpisz przynajmniej numer dowodu lub kontrahenta i kwotę.");
+}
+
+} // namespace
+
+std::optional<QString> bladPustegoZapisu(const Sprzedaz &x)
+{
+    return pustyZapis(
+        x.kontrahent, x.dowod,
+        wszystkieZerowe({x.v0, x.zw, x.exp, x.wue, x.pjn, x.pjn_usl, x.ptk, x.noV, x.marza, x.pusta}, x.grupy));
+}
+
+std::optional<QString> bladPustegoZapisu(const Zakup &x)
+{
+    return pustyZapis(x.kontrahent, x.dowod,
+                      wszystkieZerowe({x.nV0, x.vV0, x.nVnoV, x.marza, x.pusta, x.nK, x.vK}, x.grupy));
+}
+
 std::optional<QString> bladRedukcji(const Sprzedaz &x)
 {
     if (!x.redukcja)
@@ -69,6 +107,8 @@ std::optional<QString> bladRedukcji(const Sprzedaz &x)
 
 Zlecenie zlecenie(const Sprzedaz &x)
 {
+    if (const auto blad = bladPustegoZapisu(x))
+        throw std::invalid_argument(blad->toStdString());
     if (const auto blad = bladRedukcji(x))
         throw std::invalid_argument(blad->toStdString());
     const Przelicznik p{x.waluta};
@@ -254,6 +294,8 @@ Money sumaBrutto(const Zakup &x)
 
 Zlecenie zlecenie(const Zakup &x)
 {
+    if (const auto blad = bladPustegoZapisu(x))
+        throw std::invalid_argument(blad->toStdString());
     const Przelicznik p{x.waluta};
     Zlecenie z = zlecenieRejestru(x.tryb);
     const int war = x.tryb.war_rej;

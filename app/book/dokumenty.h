@@ -79,7 +79,11 @@ Money sumaBrutto(const Sprzedaz &s);
 // not-subject or negative amount, an amount above the reduced row's, or a
 // converted one, would not.
 std::optional<QString> bladRedukcji(const Sprzedaz &s);
-// Throws std::invalid_argument with the text of bladRedukcji.
+// Why an entry with no contractor, no document number and no amount at all
+// cannot be posted, or nullopt when it has any of them.
+std::optional<QString> bladPustegoZapisu(const Sprzedaz &s);
+// Throws std::invalid_argument with the text of bladPustegoZapisu or
+// bladRedukcji.
 Zlecenie zlecenie(const Sprzedaz &s);
 
 // ---- book-only sale ----
@@ -138,6 +142,8 @@ struct Zakup
 };
 Money sumaNetto(const Zakup &z);
 Money sumaBrutto(const Zakup &z);
+std::optional<QString> bladPustegoZapisu(const Zakup &z);
+// Throws std::invalid_argument with the text of bladPustegoZapisu.
 Zlecenie zlecenie(const Zakup &z);
 
 // ---- multi-line purchase ----

@@ -3,6 +3,7 @@
 #include "pola_wpisu.h"
 #include "wydruk_dekretu.h"
 
+#include <pole_dnia.h>
 #include <client_dataset.h>
 #include <tform_kontr_wybor.h>
 #include <tform_grid.h>
@@ -328,6 +329,7 @@ void TForm_QX_Edit::budujNaglowek(QGridLayout *g, int &r)
     g->addWidget(Panel_kon, r, 0, 1, 4);
     ++r;
     JE_dzien = new QSpinBox(this);
+    dialogi::pilnujDnia(JE_dzien);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     g->addWidget(new QLabel(QStringLiteral("Dzień"), this), r, 0);
     g->addWidget(JE_dzien, r, 1);

@@ -7,6 +7,7 @@
 #include "tform_kontr_wybor.h"
 #include "zapis_wpisu_p.h"
 
+#include <pole_dnia.h>
 #include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <kurs_waluty.h>
@@ -110,6 +111,7 @@ void TForm_QX_wpis::budujNaglowek(QVBoxLayout *glowny)
     auto *gora = new QGridLayout;
     glowny->addLayout(gora);
     JE_dzien = new QSpinBox(this);
+    dialogi::pilnujDnia(JE_dzien);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     Label_mc_rok = new QLabel(this);
     Label_mc_rok->setMinimumWidth(70);

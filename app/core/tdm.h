@@ -495,6 +495,11 @@ public:
     static arlista_qx get_ksiegi(db::Connection &f, int rok);
     static arlista_wsp get_wspolnicy(db::Connection &f);
     static rwspolnik get_wspolnik(db::Connection &f, int idw);
+    // The partner as a declaration names the taxpayer: a new firm's partner
+    // still holding its placeholder names stands for the owner entered in
+    // the open firm's data (names, and the firm's NIP when it has none).
+    rwspolnik podatnik_deklaracji(db::Connection &f, int idw) const;
+    static bool wspolnik_zastepczy(const rwspolnik &w);
     static rtyp_pit get_typ_pit(db::Connection &f, int idwsp, int rok);
     static bool get_rozl_pit(db::Connection &f, int rok);
     static refekt get_strukture(db::Connection &f, int rok);

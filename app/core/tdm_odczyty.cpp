@@ -142,6 +142,30 @@ rwspolnik Tdm::get_wspolnik(db::Connection &f, int idw)
     return w;
 }
 
+bool Tdm::wspolnik_zastepczy(const rwspolnik &w)
+{
+    // the names the firm's database is seeded with
+    return w.imie.trimmed() == QStringLiteral("<Imię>") && w.nazwisko.trimmed() == QStringLiteral("<Nazwisko>");
+}
+
+rwspolnik Tdm::podatnik_deklaracji(db::Connection &f, int idw) const
+{
+    rwspolnik w = get_wspolnik(f, idw);
+    if (w.id_wsp == 0 || !wspolnik_zastepczy(w))
+        return w;
+    if (!firma.nazwisko.trimmed().isEmpty() || !firma.imie.trimmed().isEmpty()) {
+        w.imie = firma.imie.trimmed();
+        w.nazwisko = firma.nazwisko.trimmed();
+    } else {
+        // a firm that is not a natural person has only its name
+        w.imie.clear();
+        w.nazwisko = firma.nazwa.trimmed();
+    }
+    if (w.nip.trimmed().isEmpty())
+        w.nip = firma.dane_listy.nip.trimmed();
+    return w;
+}
+
 rtyp_pit Tdm::get_typ_pit(db::Connection &f, int idwsp, int rok)
 {
     rtyp_pit t;

@@ -247,6 +247,14 @@ void PoleDaty::focusInEvent(QFocusEvent *e)
     if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
         || e->reason() == Qt::ShortcutFocusReason)
         selectAll();
+    // Reached by a click the same: the click places the cursor after this,
+    // so the selection follows once the click is over. A click into the
+    // field already holding the focus places the cursor in a section.
+    if (e->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !m_wpisywanie && !lineEdit()->hasSelectedText())
+                selectAll();
+        });
 }
 
 void PoleDaty::focusOutEvent(QFocusEvent *e)

@@ -45,8 +45,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    // Reached by Tab the field has its whole text selected, as the other
-    // fields have, so that a date typed replaces the one there.
+    // Reached by Tab or by a click the field has its whole text selected, as
+    // the other fields have, so that a date typed replaces the one there.
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     // Tab leaves the field, never going to its next section: the arrows

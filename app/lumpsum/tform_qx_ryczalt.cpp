@@ -4,6 +4,7 @@
 #include "kwoty.h"
 #include "tdm.h"
 
+#include <pole_dnia.h>
 #include <pokaz_bledu.h>
 #include "podsumowanie.h"
 #include "pola_wpisu.h"
@@ -105,6 +106,7 @@ void TForm_QX_ryczalt::budujNaglowek(QVBoxLayout *glowny)
     auto *gora = new QGridLayout;
     glowny->addLayout(gora);
     JE_dzien = new QSpinBox;
+    dialogi::pilnujDnia(JE_dzien);
     JE_dzien->setObjectName(QStringLiteral("JE_dzien"));
     Label_mc_rok = new QLabel;
     Edit_dowod = new QLineEdit;

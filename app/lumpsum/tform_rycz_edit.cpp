@@ -2,6 +2,7 @@
 
 #include "tdm.h"
 
+#include <pole_dnia.h>
 #include <client_dataset.h>
 #include <moje_drukowanie.h>
 #include <pokaz_bledu.h>
@@ -100,6 +101,7 @@ TForm_rycz_edit::TForm_rycz_edit(QWidget *parent) : dialogi::EkranDokowany(paren
     auto *g = new QGridLayout;
     l->addLayout(g);
     JE_dzien = new QSpinBox;
+    dialogi::pilnujDnia(JE_dzien);
     Label_mc_rok = new QLabel;
     Edit_dowod = new QLineEdit;
     Edit_dowod->setMaxLength(40);

@@ -290,7 +290,7 @@ void TForm_rycz_suma::CB_podatnikChange()
                              QString(), clRed, clBlack, QStringLiteral("Form_rycz_suma.CB_podatnikChange"));
         mozna_liczyc_podatek = false;
     } else {
-        podatnik = Tdm::get_wspolnik(*d.FBCONNf, id);
+        podatnik = d.podatnik_deklaracji(*d.FBCONNf, id);
         Money pr;
         for (size_t i = 0; i < 7; ++i) {
             Label_p[i]->setText(kwota2(udzialPodatnika(s[i], podatnik.udzial)));

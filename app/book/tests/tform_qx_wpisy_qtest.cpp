@@ -560,6 +560,37 @@ private slots:
             QCOMPARE(w->DE_vat->date(), d.data);
         }
         QTRY_VERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Nieprawidłowa data/31.02.2024")), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        // Reached by a click on its year the field takes a whole date too.
+        {
+            QLineEdit *tekst = w->DE_vat->findChild<QLineEdit *>();
+            QVERIFY(tekst);
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(w->Edit_dowod->hasFocus());
+            QTest::mouseClick(tekst, Qt::LeftButton, {}, QPoint(tekst->width() - 4, tekst->height() / 2));
+            QTRY_VERIFY(w->DE_vat->hasFocus());
+            QTRY_COMPARE(tekst->selectedText(), tekst->text());
+            QTest::keyClicks(w->DE_vat, QStringLiteral("21.03.2024"));
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(w->Edit_dowod->hasFocus());
+            QCOMPARE(w->DE_vat->date(), QDate(2024, 3, 21));
+            // a second click, the field holding the focus, places the cursor
+            QTest::mouseClick(tekst, Qt::LeftButton, {}, QPoint(tekst->width() - 4, tekst->height() / 2));
+            QTRY_VERIFY(w->DE_vat->hasFocus());
+            QTRY_COMPARE(tekst->selectedText(), tekst->text());
+            QTest::mouseClick(tekst, Qt::LeftButton, {}, QPoint(tekst->width() - 4, tekst->height() / 2));
+            QVERIFY(!tekst->hasSelectedText());
+        }
+        // A day past the month's last is refused with a word, not dropped.
+        w->JE_dzien->setFocus();
+        QTRY_VERIFY(w->JE_dzien->hasFocus());
+        w->JE_dzien->selectAll();
+        QTest::keyClicks(w->JE_dzien, QStringLiteral("32"));
+        QVERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/32")),
+                 qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QCOMPARE(w->JE_dzien->text(), QStringLiteral("3"));
+        w->JE_dzien->selectAll();
+        QTest::keyClicks(w->JE_dzien, QStringLiteral("31"));
+        QCOMPARE(w->JE_dzien->value(), 31);
         wpisz(w->CE_n[0], "80000000");
         QCOMPARE(w->CE_n[0]->text(), QStringLiteral("8 000 000,00"));
         wpisz(w->CE_v[0], "80000000");
@@ -686,6 +717,47 @@ private slots:
         QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
         QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|') + u'#' + m_t.okna.pytania.join(u'|')));
         QCOMPARE(m_zwroty.id(), 0);
+    }
+
+    // A sale or purchase that names no contractor, has no number and no
+    // amount is refused after "Tak" with what is missing, and nothing is
+    // written; a number alone is enough to post a zero document.
+    void anEmptyEntryIsRefusedAndNothingIsWritten()
+    {
+        struct Forma
+        {
+            const char *nazwa;
+            std::function<TForm_QX_wpis *()> otworz;
+        };
+        const Forma formy[] = {
+            {"sprzedaż", [this] { return pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1)); }},
+            {"zakup", [this] { return pokazana(pokaz_zakup(m_t.okno.get(), nullptr, ksiega(), 1)); }},
+        };
+        for (const Forma &fo : formy) {
+            m_zwroty.czekaj();
+            QPointer<TForm_QX_wpis> w = fo.otworz();
+            QVERIFY2(w, fo.nazwa);
+            m_t.okna.odpowiedzi = {1};
+            w->Edit_dowod->setFocus();
+            QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+            QVERIFY2(w && w->isVisible(), fo.nazwa);
+            QCOMPARE(m_zwroty.id(), -1);
+            QVERIFY2(zapisNieudany("brak kontrahenta, numeru dowodu i kwot"), fo.nazwa);
+            QCOMPARE(f().queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+            QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+            m_t.okna.odpowiedzi = {0};
+            QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+            QTRY_VERIFY(w.isNull());
+        }
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        w->Edit_dowod->setText(QStringLiteral("FV 3/03"));
+        m_t.okna.odpowiedzi = {1};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+        QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QVERIFY(m_zwroty.id() > 0);
+        QCOMPARE(f().queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
     }
 
     void costsTakeTheirSharesAndAPercentFromTheDescription()

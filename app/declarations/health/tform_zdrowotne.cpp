@@ -161,7 +161,7 @@ bool TForm_zdrowotne::przygotuj()
             health::utworzMiesiaceRycz(m_f, m_idwsp, rok);
         else
             health::utworzMiesiaceOgolne(m_f, m_idwsp, rok, typ.liniowy);
-        const rwspolnik w = Tdm::get_wspolnik(m_f, m_idwsp);
+        const rwspolnik w = dm().podatnik_deklaracji(m_f, m_idwsp);
         Label_tytul->setText(w.imie.trimmed() + u' ' + w.nazwisko.trimmed() + QStringLiteral(" - składka zdrowotna za ")
                              + QString::number(rok)
                              + (ryczalt ? QStringLiteral("r. (ryczałt)")

@@ -530,7 +530,7 @@ bool TForm_PIT5::przygotuj()
             return false;
         }
         m_typpit = Tdm::get_typ_pit(m_f, m_idwsp, m_okres.rok);
-        m_podatnik = Tdm::get_wspolnik(m_f, m_idwsp);
+        m_podatnik = dm().podatnik_deklaracji(m_f, m_idwsp);
         m_okres.miesiecznie = m_typpit.miesiecznie;
         m_skala = pit5::wczytajSkale(m_m, m_okres.rok, m_okres.mcKonca());
         Label_podatnik->setText(m_podatnik.imie.trimmed() + u' ' + m_podatnik.nazwisko.trimmed()

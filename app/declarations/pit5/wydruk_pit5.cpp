@@ -113,6 +113,30 @@ QStringList linieWyliczenia(const DaneWydrukuPit5 &d)
     return l;
 }
 
+void drukujLinieWyliczenia(printing::moje_drukowanie &e, const QStringList &linie)
+{
+    for (const QString &l : linie) {
+        if (l == liniaReguly()) {
+            e.druk_rect(0, 0, 0, 76);
+            continue;
+        }
+        // ESC and its two characters, the text between them
+        QStringList czesci;
+        qsizetype od = 0;
+        for (qsizetype i = l.indexOf(printing::ESC); i >= 0; i = l.indexOf(printing::ESC, od)) {
+            if (i > od)
+                czesci << l.mid(od, i - od);
+            czesci << l.mid(i, 3);
+            od = i + 3;
+        }
+        if (od < l.size() || czesci.isEmpty())
+            czesci << l.mid(od);
+        for (qsizetype i = 0; i + 1 < czesci.size(); ++i)
+            e.druk(czesci.at(i));
+        e.drukln(czesci.last());
+    }
+}
+
 QMap<QString, QString> parametryPrzelewu(const DanePrzelewuPit5 &d)
 {
     ryczalt::DanePrzelewu p;
@@ -162,12 +186,7 @@ void drukuj_pit5(TForm_PIT5 &ekran)
                                                         : QStringLiteral("Dochód po odliczeniach d. zw. i strat");
             if (QLabel *l = ekran.findChild<QLabel *>(QStringLiteral("Label_dochod_poodl")))
                 dw.etykietaPoOdliczeniach = l->text();
-            for (const QString &l : pit5::linieWyliczenia(dw)) {
-                if (l == pit5::liniaReguly())
-                    e.druk_rect(0, 0, 0, 76);
-                else
-                    e.drukln(l);
-            }
+            pit5::drukujLinieWyliczenia(e, pit5::linieWyliczenia(dw));
             e.druk_stop(true);
         } catch (const std::exception &x) {
             e.druk_stop(false);

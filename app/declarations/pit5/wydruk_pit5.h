@@ -10,6 +10,10 @@
 #include <QMap>
 #include <QStringList>
 
+namespace vimo::printing {
+class moje_drukowanie;
+}
+
 namespace vimo::pit5 {
 
 class TForm_PIT5;
@@ -28,6 +32,10 @@ struct DaneWydrukuPit5
 // The lines after the page header; small print between ESC "20" and
 // ESC "10", the income caption between ESC "17" and ESC "10".
 QStringList linieWyliczenia(const DaneWydrukuPit5 &d);
+// Prints those lines: the engine takes a pitch code only as a piece of its
+// own, so each line goes out piece by piece, the codes switching the pitch
+// and never printed.
+void drukujLinieWyliczenia(printing::moje_drukowanie &e, const QStringList &linie);
 
 struct DanePrzelewuPit5
 {

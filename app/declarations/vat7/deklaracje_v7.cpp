@@ -206,9 +206,12 @@ std::vector<std::pair<std::string, db::Value>> kolumnyZapisu(const ZapisV7 &z, c
     dodaj("data_ur", data(a.data_ur));
     if (z.okres.tylko_jpk)
         return w;
+    // A box of the form is whole zloty as the sheet shows it and the ministry's
+    // file carries it; the breakdowns beside it keep their grosze.
     auto kwota = [&](const char *kol) {
         const PoleV7 *p = poleV7(kol);
-        dodaj(kol, db::Value(p->kwota ? naGrosze(k.*(p->kwota)) : naGrosze(a.*(p->wpis))));
+        const Money m = p->kwota ? k.*(p->kwota) : a.*(p->wpis);
+        dodaj(kol, db::Value(pozycja(*p, v) > 0 ? naZlote(m) : naGrosze(m)));
     };
     auto kw = [&](const char *kol, Money m) { dodaj(kol, db::Value(naGrosze(m))); };
     for (const char *kol : {"sp_zw", "sp_ptk", "sp_a100", "sp_0", "sp_a129", "sp_nc", "sp_vc", "sp_nb", "sp_vb",

@@ -26,7 +26,11 @@ public:
         const QString s = t(k);
         return s.isEmpty() ? QStringLiteral(" ") : s.left(1);
     }
-    QString kw(Money x, int szer, int miejsca = 0) const { return moje_drukowanie::dodsp(x, szer, miejsca, false); }
+    // rounded here: the engine's fitting cuts the decimals it does not print
+    QString kw(Money x, int szer, int miejsca = 0) const
+    {
+        return moje_drukowanie::dodsp(miejsca == 0 ? naZlote(x) : naGrosze(x), szer, miejsca, false);
+    }
 
     void skok(const char *cpi) { m_d.druk(QString(ESC) + QString::fromLatin1(cpi)); }
     void etykieta(const QString &tekst, int szer, const char *cpi)

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <dbgrid.h>
+#include <QScopeGuard>
 #include <QTest>
 
 using vimo::health::TForm_zdr_wylicz_ogolne;
@@ -60,6 +61,24 @@ private slots:
     }
 
     void cleanup() { zwolnijBazy(); }
+
+    // The seeded placeholder partner of a new firm is shown as the owner
+    // entered in the firm's data.
+    void theSeededPartnerShowsTheFirmsOwner()
+    {
+        okres = rokres{2024, 3};
+        otworzBazy(false);
+        const db::Value zastepczy = f->queryValue("SELECT id FROM wspolnicy WHERE nazwisko='<Nazwisko>'");
+        QVERIFY2(!zastepczy.isNull(), "the new firm has no seeded partner");
+        const rdanefirmy bylo = dm().firma;
+        const auto przywroc = qScopeGuard([bylo] { dm().firma = bylo; });
+        dm().firma.imie = QStringLiteral("Łucja");
+        dm().firma.nazwisko = QStringLiteral("Żółkiewska");
+        idwsp = zastepczy.toInt();
+        auto e = ekran(false, 3);
+        QVERIFY(e);
+        QCOMPARE(e->Label_tytul->text(), QStringLiteral("Łucja Żółkiewska - składka zdrowotna za 2024r. (zas.og.skala)"));
+    }
 
     // General rules, March 2024 from February's book: the dialog proposes
     // the partner's half, the base and the minimum; the save fills the row.

@@ -121,6 +121,27 @@ private slots:
         QCOMPARE(e->Label_last->text(), QStringLiteral("Ostatni zapis: JAN, 16.12.2026 12:35:21 (Modyfikacja)"));
     }
 
+    // A new firm's partner that still holds the seeded placeholder names
+    // stands for the owner entered in the firm's data, on the screen and so
+    // on the printout's header.
+    void theSeededPartnerShowsTheFirmsOwner()
+    {
+        const db::Value zastepczy = f->queryValue("SELECT id FROM wspolnicy WHERE nazwisko='<Nazwisko>'");
+        QVERIFY2(!zastepczy.isNull(), "the new firm has no seeded partner");
+        const rdanefirmy bylo = dm().firma;
+        const auto przywroc = qScopeGuard([bylo] { dm().firma = bylo; });
+        dm().firma.imie = QStringLiteral("Łucja");
+        dm().firma.nazwisko = QStringLiteral("Żółkiewska");
+        dm().firma.dane_listy.nip = QStringLiteral("5260001246");
+        idwsp = zastepczy.toInt();
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        QCOMPARE(e->Label_podatnik->text(), QStringLiteral("Łucja Żółkiewska, NIP: 5260001246"));
+        QCOMPARE(e->podatnik().imie, QStringLiteral("Łucja"));
+        // a partner with names of its own keeps them
+        QCOMPARE(dm().podatnik_deklaracji(*f, bazy->wspolnik("Nowak", "Jan", 0, false)).nazwisko, QStringLiteral("Nowak"));
+    }
+
     // The first opening makes the empty first filing; F4 computes it from
     // the book, a typed amount recomputes, F9 saves it and adds Korekta 1.
     void computeFromTheBookAndSave()

@@ -2,6 +2,9 @@
 
 #include <kwoty_testowe.h>
 
+#include <moje_drukowanie.h>
+#include <surface.h>
+
 #include <gtest/gtest.h>
 
 using namespace vimo;
@@ -49,6 +52,46 @@ TEST(WydrukPit5, ComputationPrintsOnlyTheSourcesItHas)
     EXPECT_TRUE(zawiera(l, QStringLiteral("0,00 Ubezpieczenie zdrowotne")));
     EXPECT_TRUE(zawiera(l, QStringLiteral("Najem 1 Garaż")));
     EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const QString &x) { return x.endsWith(QStringLiteral(" RAZEM")); }));
+}
+
+// On paper the pitch codes switch the pitch and are never printed; every
+// piece of text, the small-print captions included, stays on the page.
+TEST(WydrukPit5, PrintedComputationCarriesNoControlCodeAndStaysOnThePage)
+{
+    DaneWydrukuPit5 d = wersjaDoWydruku(16);
+    d.w.dane.prz_i1 = zl("1000");
+    d.w.wynik.doch_i1 = zl("1000");
+    d.w.opisy.opis_i1 = QStringLiteral("Sprzedaż środka trwałego");
+    d.w.dane.odlp1 = zl("10");
+    d.w.opisy.opis_p1 = QStringLiteral("Ulga na internet");
+    d.w.wynik.ogr = zl("5");
+    d.w.opisy.opis_ogr = QStringLiteral("decyzja US");
+    print::SurfaceZapisu *zapis = nullptr;
+    printing::moje_drukowanie::fabryka() = [&zapis](QWidget *, const print::UstawieniaDrukarki &, bool) {
+        auto s = std::make_unique<print::SurfaceZapisu>();
+        zapis = s.get();
+        return std::unique_ptr<print::Surface>(std::move(s));
+    };
+    {
+        printing::moje_drukowanie e;
+        ASSERT_TRUE(e.druk_start(QStringLiteral("1"), true));
+        drukujLinieWyliczenia(e, linieWyliczenia(d));
+        ASSERT_NE(zapis, nullptr);
+        const double szerokosc = zapis->rozmiarStrony().width();
+        QStringList teksty;
+        for (const auto &n : zapis->napisy()) {
+            teksty << n.tekst;
+            EXPECT_FALSE(n.tekst.contains(printing::ESC)) << n.tekst.toStdString();
+            EXPECT_LE(n.x + n.tekst.size() * (n.szerokoscZnaku > 0 ? n.szerokoscZnaku : n.punkty * 0.6), szerokosc)
+                << n.tekst.toStdString();
+        }
+        const QString caly = teksty.join(u'|');
+        EXPECT_TRUE(caly.contains(QStringLiteral("|Dochód po odliczeniach d. zw. i strat"))) << caly.toStdString();
+        EXPECT_TRUE(caly.contains(QStringLiteral("|Inne źr. 1 Sprzedaż środka trwałego"))) << caly.toStdString();
+        EXPECT_TRUE(caly.contains(QStringLiteral("|Ogr. poboru decyzja US"))) << caly.toStdString();
+        e.druk_stop(true);
+    }
+    printing::moje_drukowanie::fabryka() = nullptr;
 }
 
 TEST(WydrukPit5, TransferFormOfAQuarterlyLinearCorrection)

@@ -2,7 +2,11 @@
 
 #include <deklaracje_v7.h>
 #include <informacja_v7.h>
+#include <pola_v7.h>
 #include <przelicz_v7.h>
+#include <raport_v7.h>
+
+#include <vimo/db/db.h>
 
 #include <moje_drukowanie.h>
 #include <strony_deklaracji.h>
@@ -108,6 +112,74 @@ TEST_F(InformacjaV7, Wersja15ZPomocniczymiIKontaktem)
     EXPECT_TRUE(t.contains(QStringLiteral(", liczba zał. ZD: 0")));
     EXPECT_TRUE(t.contains(QStringLiteral("Imię i nazwisko: Anna Nowak")));
     EXPECT_TRUE(t.contains(QStringLiteral("04-05-1970")));
+}
+
+// Every box is saved whole, and each printed box shows the saved value: the
+// grosze of the registers are rounded, never cut (6 600,50 is 6 601).
+TEST_F(InformacjaV7, DrukowanePoleRownaZapisanemu)
+{
+    const int id = zapisany(2023, 3, true, [](ZapisV7 &z) {
+        z.k.na = kwota("10000.40");
+        z.k.va = kwota("2300.09");
+        z.k.zn_in_op = kwota("6600.50");
+        z.k.zv_in_op = kwota("1518.12");
+        z.k.zn_st_op = kwota("1999.50");
+        z.k.zv_st_op = kwota("459.89");
+    });
+    const db::QueryResult r = b.f.query("SELECT * FROM vat7 WHERE id=:x_id", db::Params{{"x_id", id}});
+    ASSERT_EQ(r.size(), 1u);
+    for (const PoleV7 &p : polaV7()) {
+        if (pozycja(p, 22) == 0 || (!p.kwota && !p.wpis))
+            continue;
+        const Money m = r.at(0, p.kolumna).toMoney();
+        EXPECT_EQ(m, naZlote(m)) << p.kolumna;
+    }
+    EXPECT_EQ(r.at(0, "z_nin").toMoney(), kwota("6601"));
+    EXPECT_EQ(r.at(0, "z_nst").toMoney(), kwota("2000"));
+    // the breakdown keeps its grosze
+    EXPECT_EQ(r.at(0, "nin_op").toMoney(), kwota("6600.50"));
+
+    OpcjeInformacji o;
+    o.wersja = 22;
+    const QStringList linie = drukuj(id, o).split(u'\n');
+    const auto liczby = [&](const QString &etykieta) {
+        for (const QString &l : linie) {
+            if (!l.contains(etykieta))
+                continue;
+            QStringList w;
+            for (const QString &s : l.mid(l.indexOf(etykieta) + etykieta.size()).split(QStringLiteral("   "), Qt::SkipEmptyParts))
+                w << QString(s).remove(u' ');
+            return w;
+        }
+        return QStringList{QStringLiteral("brak wiersza")};
+    };
+    struct Przypadek
+    {
+        const char *etykieta;
+        std::vector<const char *> kolumny;
+    };
+    const Przypadek przypadki[] = {
+        {"opod. stawką 22% albo 23%", {"sp_na", "sp_va"}},
+        {"Nabycie towarów i usług zalicz. u podatnika do środków trwałych", {"z_nst", "z_vst"}},
+        {"Nabycie towarów i usług pozostałych", {"z_nin", "z_vin"}},
+        {"Razem kwota podatku naliczonego do odliczenia", {"z_razem"}},
+        {"Kwota podatku podlegająca wpłacie do urzędu skarbowego", {"e_wplata"}},
+    };
+    for (const Przypadek &c : przypadki) {
+        QStringList oczekiwane;
+        for (const char *k : c.kolumny)
+            oczekiwane << QString::fromStdString(r.at(0, k).toMoney().toString(0));
+        EXPECT_EQ(liczby(QString::fromUtf8(c.etykieta)), oczekiwane) << c.etykieta;
+    }
+
+    DaneRaportu d;
+    d.wersja = 20;
+    d.mies = true;
+    d.za_okres = 3;
+    d.rok = 2023;
+    const auto p = parametryDeklaracji(b.f, id, d);
+    EXPECT_EQ(p.value(QStringLiteral("zn_in")), QStringLiteral("  6 601"));
+    EXPECT_EQ(p.value(QStringLiteral("zn_st")), QStringLiteral("  2 000"));
 }
 
 } // namespace
