@@ -14,6 +14,8 @@
 
 #include <vimo/db/db.h>
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
@@ -157,6 +159,37 @@ inline bool klawiszEdytora(QDialog &okno, QKeyEvent *e, QPushButton *ok, QPushBu
     default:
         return false;
     }
+}
+
+// PgDn saves also from a list box or a spin or date field, which would
+// otherwise take the key for their own stepping (the group 5 becoming 6):
+// the field is left first, so that what was typed in it counts.
+inline void zapisPgDnZPol(QDialog &okno, QPushButton *ok)
+{
+    class Filtr : public QObject
+    {
+    public:
+        Filtr(QObject *rodzic, QPushButton *ok) : QObject(rodzic), m_ok(ok) {}
+        bool eventFilter(QObject *, QEvent *ev) override
+        {
+            if (ev->type() != QEvent::KeyPress)
+                return false;
+            const auto *k = static_cast<QKeyEvent *>(ev);
+            if (k->key() != Qt::Key_PageDown || (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+                return false;
+            m_ok->setFocus();
+            m_ok->click();
+            return true;
+        }
+
+    private:
+        QPushButton *m_ok;
+    };
+    auto *f = new Filtr(&okno, ok);
+    for (QComboBox *c : okno.findChildren<QComboBox *>())
+        c->installEventFilter(f);
+    for (QAbstractSpinBox *s : okno.findChildren<QAbstractSpinBox *>())
+        s->installEventFilter(f);
 }
 
 } // namespace vimo::srodki::ekrany_p

@@ -111,6 +111,7 @@ TForm_st_edit::TForm_st_edit(QWidget *owner) : QDialog(owner)
         idk = 0;
         done(0);
     });
+    ekrany_p::zapisPgDnZPol(*this, Button_OK);
 }
 
 srodki::SrodekTrwaly TForm_st_edit::dane() const

@@ -60,6 +60,7 @@ TForm_wypos_edit::TForm_wypos_edit(QWidget *owner) : QDialog(owner)
         idk = 0;
         done(0);
     });
+    ekrany_p::zapisPgDnZPol(*this, Button_OK);
 }
 
 void TForm_wypos_edit::Button_OKClick()

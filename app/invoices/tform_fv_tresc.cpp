@@ -197,6 +197,13 @@ void TForm_FV_edit::Button_OKClick()
             return;
         }
     }
+    // A simple invoice sells: a quantity below zero would take value off
+    // the other lines (0 leaves the line off the invoice).
+    if (CE_ilosc->kwota().isNegative()) {
+        dm().qq(QStringLiteral("Ujemna ilość"));
+        CE_ilosc->setFocus();
+        return;
+    }
     ico = 1;
     zamknij(QDialog::Accepted);
 }

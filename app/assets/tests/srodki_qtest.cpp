@@ -456,7 +456,7 @@ private slots:
         fg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fg));
 
-        QString pusteNaStart, poSprzedazy, poUsunieciu, wGore;
+        QString pusteNaStart, poSprzedazy, poUsunieciu, wGore, grupa;
         bool kalendarz = false;
         naModalnym<TForm_st_edit>([&](TForm_st_edit *e) {
             kalendarz = e->DE_uzytk->calendarPopup() && e->DE_wyc->calendarPopup();
@@ -480,10 +480,15 @@ private slots:
             QTest::keyClick(e->DE_uzytk, Qt::Key_Up);
             wGore = (e->focusWidget() == e->DE_nab ? QStringLiteral("DE_nab|") : QStringLiteral("?|"))
                     + e->DE_uzytk->text();
-            QTest::keyClick(e->DE_sprz, Qt::Key_PageDown);
+            // PgDn on the group list saves; it does not step the group.
+            e->CB_grupa->setCurrentIndex(5);
+            grupa = e->CB_grupa->currentText();
+            e->CB_grupa->setFocus();
+            QTest::keyClick(e->CB_grupa, Qt::Key_PageDown);
         });
         f->Button_F3->click();
         QVERIFY(kalendarz);
+        QCOMPARE(QString::fromStdString(t.f.queryValue("SELECT grupa FROM sr_trw").toString()).trimmed(), grupa);
         QCOMPARE(pusteNaStart, QStringLiteral("20.05.2024|20.05.2024||"));
         QCOMPARE(poSprzedazy, QStringLiteral("15.06.2024|100,00|0,00|300,00"));
         QCOMPARE(poUsunieciu, QStringLiteral("|100,00"));

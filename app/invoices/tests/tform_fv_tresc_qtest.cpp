@@ -434,15 +434,22 @@ private slots:
         QCOMPARE(tr[0].cn, Money::parse("81.30").value());
         QCOMPARE(p->wb, Money::fromUnits(100));
         QCOMPARE(p->wn, Money::parse("81.30").value());
-        // A line without a name is refused with its message.
-        x.okna.boxy.clear();
-        naModalnymVDialog<TForm_FV_edit>([](TForm_FV_edit *e) {
-            wpisz(e->Edit_jm, QStringLiteral("szt"));
-            QTest::keyClick(e->Edit_jm, Qt::Key_PageDown);
-        });
-        QTest::keyClick(t->Form_grid->grid, Qt::Key_F3);
-        QCOMPARE(x.okna.boxy, QStringList{QStringLiteral("Pusta nazwa")});
-        QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(1));
+        // A line without a name, or with a quantity below zero, is refused
+        // with its message and nothing is written.
+        struct Odmowa { const char *nazwa, *ilosc, *komunikat; };
+        for (const Odmowa &o : {Odmowa{"", "1", "Pusta nazwa"}, Odmowa{"Deska", "-1", "Ujemna ilość"}}) {
+            x.okna.boxy.clear();
+            naModalnymVDialog<TForm_FV_edit>([o](TForm_FV_edit *e) {
+                wpisz(e->Edit_nazwa, QString::fromUtf8(o.nazwa));
+                wpisz(e->Edit_jm, QStringLiteral("szt"));
+                wpisz(e->CE_ilosc, QString::fromUtf8(o.ilosc));
+                QTest::keyClick(e->CE_ilosc, Qt::Key_PageDown);
+                QVERIFY(e->isVisible());
+            });
+            QTest::keyClick(t->Form_grid->grid, Qt::Key_F3);
+            QCOMPARE(x.okna.boxy, QStringList{QString::fromUtf8(o.komunikat)});
+            QCOMPARE(x.f->queryValue("SELECT COUNT(*) FROM fv_tresc").toInt64(), int64_t(1));
+        }
         // Away from the grid Del belongs to the edit; F8 deletes.
         p->Edit_forma->setFocus();
         QCOMPARE(p->Button_Del->text(), QStringLiteral("Usuń pozycję [F8]"));
