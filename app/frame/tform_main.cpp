@@ -929,6 +929,16 @@ void TMain_form::closeEvent(QCloseEvent *e)
         return;
     }
     e->ignore();
+    // The close box and Alt+F4 end the program as Alt+X does, with its
+    // backup offer; before the start is over or while a screen is docked
+    // neither does anything. The end runs once this event is over.
+    if (isEnabled() && Panel_prawy->isVisible() && Button_koniec->isEnabled())
+        QTimer::singleShot(0, this, [this] {
+            if (!m_wolnoZamknac && isEnabled() && Panel_prawy->isVisible() && Button_koniec->isEnabled()) {
+                Button_koniec->setFocus();
+                Button_koniecClick();
+            }
+        });
 }
 
 bool TMain_form::eventFilter(QObject *o, QEvent *e)

@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using vimo::dialogi::TForm_Kalkulator;
@@ -86,16 +87,23 @@ private slots:
         m_dm.reset();
     }
 
-    void closeBoxAndAltXBeforeStartUp()
+    void closeBoxAndAltXBeforeAndAfterStartUp()
     {
         m_okno->setEnabled(true);
         QTest::keyClick(m_okno.get(), Qt::Key_X, Qt::AltModifier);
         QVERIFY(m_okno->isVisible());
         m_okno->close();
         QVERIFY(m_okno->isVisible());
+        // After the start the close box ends the program as Alt+X does.
         poStarcie();
         m_okno->close();
-        QVERIFY2(m_okno->isVisible(), "the close box never closes the window");
+        QVERIFY(m_okno->isVisible());
+        QTRY_VERIFY(!m_okno->isVisible());
+        QCOMPARE(m_okno->Panel_czekaj->text(), QStringLiteral("Zamykanie programu..."));
+        // The end asked the application to quit; a short run of its loop
+        // takes that back for the next tests.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     void monthSwitches()
