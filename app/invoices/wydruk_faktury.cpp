@@ -3,6 +3,8 @@
 #include <moje_drukowanie.h>
 #include <tdm.h>
 
+#include <QRegularExpression>
+
 namespace vimo::faktury {
 
 using printing::ESC;
@@ -57,6 +59,64 @@ const char *rozstaw(int dlugosc)
     return "20";
 }
 
+// A rate written as a number is printed as a percentage ("23.0" and the
+// summary's "23,00" as "23%", "5.5" as "5,5%"); "zw", "np" and the
+// reverse-charge symbols as they are.
+QString stawkaProcentowo(const QString &stawka)
+{
+    QString t = stawka.trimmed();
+    static const QRegularExpression liczba(QStringLiteral("^\\d+([.,]\\d+)?$"));
+    if (!liczba.match(t).hasMatch())
+        return t;
+    t.replace(u'.', u',');
+    if (t.contains(u',')) {
+        while (t.endsWith(u'0'))
+            t.chop(1);
+        if (t.endsWith(u','))
+            t.chop(1);
+    }
+    return t + u'%';
+}
+
+// A Polish account number of 26 digits in its written groups (2 and six
+// of 4), its country code kept; anything else as typed.
+QString kontoWGrupach(const QString &konto)
+{
+    QString t = konto.trimmed();
+    QString kraj;
+    if (t.size() >= 2 && t.at(0).isLetter() && t.at(1).isLetter()) {
+        kraj = t.left(2).toUpper();
+        t = t.mid(2);
+    }
+    QString cyfry;
+    for (const QChar c : t) {
+        if (c.isDigit())
+            cyfry += c;
+        else if (c != u' ' && c != u'-')
+            return konto.trimmed();
+    }
+    if (cyfry.size() != 26)
+        return konto.trimmed();
+    QString w = kraj + cyfry.left(2);
+    for (int i = 2; i < 26; i += 4)
+        w += u' ' + cyfry.mid(i, 4);
+    return w;
+}
+
+// The amount in words always with its grosze, "00/100" too: an invoice's
+// words are read as the amount to pay.
+aostring slownieZGroszami(Money kwota, int dlugosc)
+{
+    aostring slowa = Tdm::slownie(kwota, QStringLiteral(" zł"), dlugosc);
+    if (slowa.empty() || slowa.back().endsWith(QStringLiteral("/100")) || slowa.back().startsWith(u'*'))
+        return slowa;
+    if (slowa.back().size() + 7 <= dlugosc)
+        slowa.back() += QStringLiteral(" 00/100");
+    else
+        slowa.push_back(QStringLiteral("00/100"));
+    return slowa;
+}
+
 // n and g of a priced line, by the document's direction.
 std::pair<Money, Money> wartosci(const Linia &l, bool wprzod)
 {
@@ -93,7 +153,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     md.drukln(sp.adres);
     md.druk(kod("10"));
     if (!sp.konto.trimmed().isEmpty())
-        md.drukln(QString(12, u' ') + sp.konto);
+        md.drukln(QString(12, u' ') + QStringLiteral("Nr konta: ") + kontoWGrupach(sp.konto));
     md.drukln(QStringLiteral("            NIP: ") + sp.nip);
     md.drukln(QString());
 
@@ -149,7 +209,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
         const auto [nn, gg] = wartosci(l, n.wprzod);
         QString w = u'|' + moje_drukowanie::doprawej(QString::number(++lp), 3) + u'|' + pole(l.nazwa, 35)
                     + pole(l.symbol, 10) + pole(l.pkwiu, 15) + pole(l.jm, 5) + kwota(l.ilosc, 12) + u'|'
-                    + kwota(n.wprzod ? l.cn : l.cb, 12) + u'|' + moje_drukowanie::doprawej(l.stvatc.trimmed(), 5)
+                    + kwota(n.wprzod ? l.cn : l.cb, 12) + u'|' + moje_drukowanie::doprawej(stawkaProcentowo(l.stvatc), 5)
                     + u'|';
         if (n.wprzod)
             w += kwota(nn, 14) + u'|' + kwota(gg - nn, 12) + u'|' + kwota(gg, 14) + u'|';
@@ -168,7 +228,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     for (const StawkaWydruku &s : stawki) {
         if (!s.klucz.isEmpty() && symbole.contains(s.klucz, Qt::CaseInsensitive))
             odwrotneStawki << s.klucz;
-        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(s.klucz, 10) + kwota(s.netto, 14)
+        md.drukln(QString(28, u' ') + moje_drukowanie::doprawej(stawkaProcentowo(s.klucz), 10) + kwota(s.netto, 14)
                   + kwota(s.vat, 12) + kwota(s.brutto, 14));
     }
     if (stawki.size() > 1)
@@ -179,7 +239,7 @@ void drukujKopie(moje_drukowanie &md, const Faktura &f, const QStringList &odwro
     md.druk(kod("B"));
     md.drukln(QStringLiteral("Razem do zapłaty: ") + kwota(sumy.brutto, 14).trimmed());
     md.druk(kod("N"));
-    const aostring slowa = Tdm::slownie(sumy.brutto, QStringLiteral(" zł"), 70);
+    const aostring slowa = slownieZGroszami(sumy.brutto, 70);
     for (size_t i = 0; i < slowa.size(); ++i)
         md.drukln((i == 0 ? QStringLiteral("Słownie: ") : QString(9, u' ')) + slowa[i]);
     if (!odwrotneStawki.isEmpty()) {

@@ -497,6 +497,7 @@ TEST_F(FakturyTest, PrintoutSumsRatesByKeyAndNotesReverseCharge)
                                          linia("Montaż", "1", "50.00", "50.00", "OOt")});
     x.nagl.numer2 = 7;
     x.nagl.numer1 = q("FV/");
+    x.sprzedawca.konto = q("12345678901234567890123456");
     printing::moje_drukowanie md;
     OpcjeWydruku o;
     o.wystawiajacy = q("Jan Kowalski");
@@ -514,6 +515,11 @@ TEST_F(FakturyTest, PrintoutSumsRatesByKeyAndNotesReverseCharge)
     EXPECT_TRUE(t.contains(q("Odwrotne obciążenie. Dotyczy St.VAT \"OOt\"")));
     EXPECT_TRUE(t.contains(q("Nabywca jest zobowiązany do rozliczenia podatku VAT.")));
     EXPECT_TRUE(t.contains(q("Słownie: ")));
+    // The account labelled and in its written groups; the rates as percentages.
+    EXPECT_TRUE(t.contains(q("Nr konta: 12 3456 7890 1234 5678 9012 3456"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("|  23%|"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(q("23.0|")));
+    EXPECT_TRUE(t.contains(q("|  OOt|")));
     // The text row has no number; the priced rows after it go on counting.
     EXPECT_TRUE(t.contains(q("|   |Opis")));
     EXPECT_TRUE(t.contains(q("|  3|Montaż")));
@@ -539,10 +545,24 @@ TEST_F(FakturyTest, PrintedSummaryShowsTheTaxOnEachRatesSum)
         return printing::moje_drukowanie::doprawej(q(klucz), 10) + printing::moje_drukowanie::dodsp(zl(n), 14, 2, false)
                + printing::moje_drukowanie::dodsp(zl(v), 12, 2, false) + printing::moje_drukowanie::dodsp(zl(b), 14, 2, false);
     };
-    EXPECT_TRUE(t.contains(wiersz("23,00", "4.50", "1.04", "5.54"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(wiersz("8,00", "20.10", "1.61", "21.71"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(wiersz("23%", "4.50", "1.04", "5.54"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(wiersz("8%", "20.10", "1.61", "21.71"))) << t.toStdString();
     EXPECT_TRUE(t.contains(wiersz("Razem:", "24.60", "2.65", "27.25"))) << t.toStdString();
     EXPECT_TRUE(t.contains(q("Razem do zapłaty: 27,25")));
+}
+
+// The words of a whole amount carry its grosze too; an account number that
+// is not a Polish one is printed as typed.
+TEST_F(FakturyTest, WordsOfAWholeAmountCarryTheirGrosze)
+{
+    Zapis z;
+    Faktura x = dokument(d(2024, 5, 10), {linia("Towar", "1", "100.00", "123.00", "23")});
+    x.sprzedawca.konto = q("DE89 3704 0044 0532 0130 00");
+    printing::moje_drukowanie md;
+    ASSERT_TRUE(drukujFakture(md, x, kOdwrotne, OpcjeWydruku{}));
+    const QString t = z.wszystko();
+    EXPECT_TRUE(t.contains(q("Słownie: sto dwadzieścia trzy zł 00/100"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(q("Nr konta: DE89 3704 0044 0532 0130 00"))) << t.toStdString();
 }
 
 TEST_F(FakturyTest, TwoCopiesGiveOnePageEjectAndOneFooter)
