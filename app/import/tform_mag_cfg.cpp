@@ -112,8 +112,12 @@ void TForm_mag_cgf::RadioButtonClick()
 {
     const std::pair<QRadioButton *, QGroupBox *> pary[] = {
         {RadioButton1, GroupBox1}, {RadioButton2, GroupBox2}, {RadioButton3, GroupBox3}};
+    // The boxes not chosen keep their titles in full colour, for a box can
+    // be chosen at any time; only what is inside it waits for the choice.
     for (const auto &[r, g] : pary)
-        g->setEnabled(r->isChecked());
+        for (QWidget *w : g->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            w->setEnabled(r->isChecked() && !((w == Edit2 && !CheckBox_login->isChecked())
+                                              || (w == Edit3 && !CheckBox_haslo->isChecked())));
     if (isVisible())
         (RadioButton1->isChecked() ? static_cast<QWidget *>(Edit1)
          : RadioButton2->isChecked() ? FNedit->edit()
@@ -149,8 +153,18 @@ void TForm_mag_cgf::Button_testClick()
     d.password = Edit3->text();
     const refekt r = sprawdz_polaczenie(d);
     Label_error->setStyleSheet(r.ok ? QStringLiteral("color: green") : QStringLiteral("color: red"));
-    Label_error->setText(QString(r.text).replace(u'\r', u'\n'));
+    // The server's own text, in square brackets, is the detail of a tooltip.
+    QStringList linie = r.text.split(u'\r');
+    QStringList szczegoly;
+    for (qsizetype i = linie.size() - 1; i >= 0; --i)
+        if (linie.at(i).startsWith(u'[')) {
+            szczegoly.prepend(linie.at(i));
+            linie.removeAt(i);
+        }
+    Label_error->setText(linie.join(u'\n'));
+    Label_error->setToolTip(szczegoly.join(u'\n'));
     Label_error->show();
+    adjustSize();
 }
 
 bool TForm_mag_cgf::FormKeyDown(QKeyEvent *e)

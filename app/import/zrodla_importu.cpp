@@ -27,6 +27,13 @@ QString sekcjaZrodel()
     return QStringLiteral("mag_vz_") + QString::number(dm().firma.id);
 }
 
+QString domyslnaBazaZrodla()
+{
+    // beside the program's own database in the data folder, as the program's
+    // own is found (a bare path opens the file embedded)
+    return plikWKataloguProgramu(QStringLiteral("baza/vimo_ub.fdb"));
+}
+
 QString domyslnyFolderXml()
 {
     return QDir(katalogProgramu()).filePath(QStringLiteral("XML"));
@@ -37,7 +44,7 @@ rdanebazy danebazy_czytaj()
     Tdm &d = dm();
     const QString s = sekcjaZrodel();
     rdanebazy r;
-    r.baza = d.konfiguracja_czytaj(s, QStringLiteral("baza"), QStringLiteral("localhost:c:\\vimo\\vimo_vz\\baza\\vimo_ub.fdb"));
+    r.baza = d.konfiguracja_czytaj(s, QStringLiteral("baza"), domyslnaBazaZrodla());
     r.user = d.konfiguracja_czytaj(s, QStringLiteral("user"), QStringLiteral("sysdba"));
     const QString haslo = d.konfiguracja_czytaj(s, QStringLiteral("password"), QString());
     r.password = haslo.isEmpty() ? dane_bazy.password : Tdm::deszyfruj(haslo);
@@ -71,6 +78,22 @@ bool nipyZgodne(const QString &zBazy, const QString &firmy)
     return a.size() == 10 && b.size() == 10 && a == b;
 }
 
+QString opisBleduPolaczenia(const QString &tekstSerwera)
+{
+    const QString t = tekstSerwera.toLower();
+    const auto ma = [&t](const char *s) { return t.contains(QLatin1String(s)); };
+    if (ma("user name and password") || ma("login") || ma("password"))
+        return QStringLiteral("Nieprawidłowy login lub hasło.");
+    if (ma("no such file") || ma("i/o error") || ma("cannot find") || ma("not found") || ma("open" operation on file"))
+        return QStringLiteral("Nie znaleziono pliku bazy danych pod podaną ścieżką.");
+    if (ma("unable to complete network request") || ma("connection refused") || ma("failed to establish")
+        || ma("host"))
+        return QStringLiteral("Brak połączenia z serwerem bazy danych (sprawdź nazwę serwera i czy serwer działa).");
+    if (ma("not a valid database") || ma("unsupported on-disk structure") || ma("file is not"))
+        return QStringLiteral("Wskazany plik nie jest bazą danych, którą można otworzyć.");
+    return QStringLiteral("Nie można połączyć się z bazą danych.");
+}
+
 refekt sprawdz_polaczenie(const rdanebazy &d)
 {
     refekt r;
@@ -85,7 +108,10 @@ refekt sprawdz_polaczenie(const rdanebazy &d)
         c.open();
     } catch (const db::DbError &e) {
         r.ok = false;
-        r.text = QStringLiteral("Błąd połączenia z bazą: [") + QString::fromStdString(e.text()) + u']';
+        // the server's own words (English) follow as the detail
+        const QString serwer = QString::fromStdString(e.text());
+        r.text = QStringLiteral("Błąd połączenia z bazą: ") + opisBleduPolaczenia(serwer) + QStringLiteral("\r[") + serwer
+                 + u']';
         return r;
     }
     r.ok = true;

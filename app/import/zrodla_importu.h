@@ -12,6 +12,10 @@ namespace vimo::import {
 QString sekcjaZrodel();
 // The folder the file choosers open in when none is set: "XML" in the
 // program folder.
+// What a refused connection means, in Polish, from the server's text.
+QString opisBleduPolaczenia(const QString &tekstSerwera);
+// The sibling database a firm without settings is offered.
+QString domyslnaBazaZrodla();
 QString domyslnyFolderXml();
 // The settings with their defaults; the default folder is created when
 // missing (a failure is ignored). A password never saved is the run's own

@@ -15,6 +15,7 @@
 
 #include <vimo/db/db.h>
 
+#include <algorithm>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -210,9 +211,10 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
     const rdanebazy zrodlo = danebazy_czytaj();
     const int defday = Tdm::get_last_day_qx(*d.FBCONNf, ksiega.id_ks);
     const QDate pierwszy(okres.rok, okres.mc, 1);
-    int dzien = std::min(QDate::currentDate().day(), pierwszy.daysInMonth());
-    dzien = std::max({dzien, defday, minday});
-    int od = dzien, do_ = dzien;
+    // The whole work month from the first day that may still be booked: a
+    // month's documents are imported together, today's day says nothing
+    // about which of them came.
+    int od = std::clamp(minday, 1, pierwszy.daysInMonth()), do_ = pierwszy.daysInMonth();
     if (zrodlo.typ == kZrodloBaza) {
         const int wynik = podaj_zakres_importu(owner, od, do_, minday, kZrodloBaza, ryczalt);
         if (wynik & kAnulowano)

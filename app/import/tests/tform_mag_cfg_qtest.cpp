@@ -38,8 +38,14 @@ private slots:
         QVERIFY(f.Edit3->isEnabled());
         f.Edit3->setText(QStringLiteral("nowe"));
         f.RadioButton2->click();
-        QVERIFY(!f.GroupBox1->isEnabled());
-        QVERIFY(f.GroupBox2->isEnabled());
+        // The box not chosen keeps its title in full colour; what is in it waits.
+        QVERIFY(f.GroupBox1->isEnabled() && !f.Edit1->isEnabled() && !f.Button_test->isEnabled());
+        QVERIFY(f.GroupBox2->isEnabled() && f.FNedit->isEnabled());
+        QVERIFY(!f.FNedit_jpk->isEnabled());
+        // chosen again, the password edit follows its box as before
+        f.RadioButton1->click();
+        QVERIFY(f.Edit1->isEnabled() && f.Edit3->isEnabled() && !f.Edit2->isEnabled());
+        f.RadioButton2->click();
         f.Button_zast->click();
         QVERIFY(f.isVisible());
         QCOMPARE(danebazy_czytaj().typ, 2);
@@ -60,7 +66,11 @@ private slots:
         f.show();
         f.Button_test->click();
         QVERIFY(!f.Label_error->isHidden());
-        QVERIFY(f.Label_error->text().startsWith(QStringLiteral("Błąd połączenia z bazą: [")));
+        // In Polish and whole; the server's own text is the tooltip's detail.
+        QVERIFY2(f.Label_error->text().startsWith(QStringLiteral("Błąd połączenia z bazą: Brak połączenia z serwerem")),
+                 qPrintable(f.Label_error->text()));
+        QVERIFY(!f.Label_error->text().contains(u'['));
+        QVERIFY(f.Label_error->toolTip().startsWith(u'['));
         QVERIFY(f.Label_error->styleSheet().contains(QStringLiteral("red")));
         f.Edit1->setText(QStringLiteral("inna"));
         QVERIFY(f.Label_error->isHidden());

@@ -2,6 +2,8 @@
 
 #include <zrodla_importu.h>
 
+#include <sciezki.h>
+
 #include <klucz_testowy.h>
 
 #include <QDir>
@@ -46,7 +48,8 @@ TEST_F(ZrodlaImportuTest, AFirmWithoutSettingsGetsTheDefaultsAndItsXmlFolder)
     QDir(domyslnyFolderXml()).removeRecursively();
     const rdanebazy r = danebazy_czytaj();
     EXPECT_EQ(r.typ, 1);
-    EXPECT_EQ(r.baza, QStringLiteral("localhost:c:\\vimo\\vimo_vz\\baza\\vimo_ub.fdb"));
+    // under the data folder, beside the program's own database
+    EXPECT_EQ(r.baza, QDir(katalogProgramu()).filePath(QStringLiteral("baza/vimo_ub.fdb")));
     EXPECT_EQ(r.user, QStringLiteral("sysdba"));
     EXPECT_EQ(r.password, QStringLiteral("haslo-instalacji"));
     EXPECT_EQ(r.plik, domyslnyFolderXml());
@@ -107,10 +110,19 @@ TEST_F(ZrodlaImportuTest, ConnectionTestWithoutTheNipRowOrTheServer)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.text, QStringLiteral("Połączenie z bazą - OK\rBłąd: Pusty nr NIP użytkownika VIMO-VZ."));
 
-    r = sprawdz_polaczenie(dostep("127.0.0.1/1:/nie/ma/takiej.fdb"));
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.text.startsWith(QStringLiteral("Błąd połączenia z bazą: ["))) << r.text.toStdString();
-    EXPECT_FALSE(r.text.contains(QStringLiteral("NIP")));
+    // The refusal says in Polish what went wrong, the server's words after it.
+    struct Przypadek { const char *baza, *opis; };
+    for (const Przypadek &c : {Przypadek{"127.0.0.1/1:/nie/ma/takiej.fdb", "Brak połączenia z serwerem bazy danych"},
+                               Przypadek{"/nie/ma/takiej.fdb", "Nie znaleziono pliku bazy danych"}}) {
+        r = sprawdz_polaczenie(dostep(c.baza));
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.text.startsWith(QStringLiteral("Błąd połączenia z bazą: ") + QString::fromUtf8(c.opis)))
+            << r.text.toStdString();
+        EXPECT_TRUE(r.text.contains(QStringLiteral("\r["))) << r.text.toStdString();
+        EXPECT_FALSE(r.text.contains(QStringLiteral("NIP")));
+    }
+    EXPECT_EQ(opisBleduPolaczenia(QStringLiteral("Your user name and password are not defined.")),
+              QStringLiteral("Nieprawidłowy login lub hasło."));
 }
 
 } // namespace
