@@ -72,6 +72,12 @@ AutorJpk autorJpk();
 // The versions of the file ordered by cel.
 std::vector<WersjaJpk> wersjeJpk(db::Connection &f, const PlikJpk &p);
 
+// From October 2020 a month's VAT records go out as JPK_V7M/JPK_V7K, which
+// are not kept here but with the month's VAT-7 rows: for kind VAT of such a
+// month, where to find them and how many versions the month has; empty
+// otherwise.
+QString gdziePlikiV7(db::Connection &f, const PlikJpk &p);
+
 // Opening the file: adds the empty row when the file has none (cel 0 for a
 // file without rows, else the last cel + 1). The versions afterwards.
 Wynik<std::vector<WersjaJpk>> otworzPlik(db::Connection &f, const PlikJpk &p, const AutorJpk &a);

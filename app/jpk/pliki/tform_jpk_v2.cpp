@@ -102,6 +102,17 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     Label_last = new QLabel(this);
     l->addWidget(Label_okres);
     l->addWidget(Label_last);
+    Label_v7 = new QLabel(this);
+    Label_v7->setObjectName(QStringLiteral("Label_v7"));
+    Label_v7->setWordWrap(true);
+    Label_v7->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    try {
+        Label_v7->setText(gdziePlikiV7(m_f, plik));
+    } catch (const std::exception &) {
+        // an older firm database without the VAT-7 table's JPK columns says nothing
+    }
+    Label_v7->setVisible(!Label_v7->text().isEmpty());
+    l->addWidget(Label_v7);
     Grid = new grids::TJvDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setReadOnly(true);

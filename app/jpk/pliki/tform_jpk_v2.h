@@ -32,6 +32,7 @@ public:
     ~TForm_JPK_v2() override;
 
     QLabel *Label_okres = nullptr, *Label_last = nullptr;
+    QLabel *Label_v7 = nullptr; // where a JPK_V7 month's files are
     grids::TJvDBGrid *Grid = nullptr;
     dane::ClientDataSet CDS;
     QWidget *Panel_przeglad = nullptr;   // the neighbouring months

@@ -36,6 +36,25 @@ protected:
     PlikJpk vat{2021, 3, QStringLiteral("VAT"), QString()};
 };
 
+// A JPK_V7 month's files are kept with its VAT-7 rows: the VAT manager of
+// such a month says where and how many versions there are; before October
+// 2020 and for the book's files it says nothing.
+TEST_F(MagazynJpk, TheVatManagerOfAJpkV7MonthSaysWhereItsFilesAre)
+{
+    EXPECT_TRUE(gdziePlikiV7(f, vat).contains(QStringLiteral("Nie zapisano jeszcze żadnej wersji.")));
+    for (int cel : {0, 1})
+        f.execute("INSERT INTO vat7 (id, rok, mc_kw, cel, typ, status, kiedy) VALUES (GEN_ID(VAT7_ID_GEN, 1), 2021, 3, ?,"
+                  " 'V7M', 8, '2021-04-20 10:15:00')",
+                  {db::Value(cel)});
+    // the working row of the next version is not a saved one
+    f.execute("INSERT INTO vat7 (id, rok, mc_kw, cel, typ, status) VALUES (GEN_ID(VAT7_ID_GEN, 1), 2021, 3, 2, 'V7M', 0)");
+    const QString t = gdziePlikiV7(f, vat);
+    EXPECT_TRUE(t.contains(QStringLiteral("Podatki / VAT-7 / Deklaracja"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Zapisane wersje: 2, ostatnia: 2021-04-20 10:15:00"))) << t.toStdString();
+    EXPECT_TRUE(gdziePlikiV7(f, PlikJpk{2020, 9, QStringLiteral("VAT"), QString()}).isEmpty());
+    EXPECT_TRUE(gdziePlikiV7(f, PlikJpk{2021, 3, QStringLiteral("PKPIR"), QStringLiteral("1")}).isEmpty());
+}
+
 TEST_F(MagazynJpk, OpeningAnEmptyMonthCreatesExactlyOneEmptyFirstFiling)
 {
     const auto w = otworzPlik(f, vat, autor);
