@@ -16,6 +16,8 @@
 #include <ustawgrid.h>
 #include <vimo/db/db.h>
 
+#include <QPointer>
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -304,6 +306,16 @@ void pokazPodsumowanie(QWidget *owner, QWidget *wroc_do, const QString &ksiegido
         return;
     }
     d.pokaz_forme_na_main_panelu(fg, wroc_do);
+    // The summary's keys (Esc first) work at once; once it is closed the
+    // screen it came from takes the keys again, when that screen is back
+    // in sight.
+    fg->grid->setFocus();
+    QObject::connect(fg, &QObject::destroyed, qApp, [wroc = QPointer<QWidget>(wroc_do)] {
+        QTimer::singleShot(0, qApp, [wroc] {
+            if (wroc && wroc->isVisible() && wroc->isEnabled())
+                wroc->setFocus();
+        });
+    });
 }
 
 } // namespace

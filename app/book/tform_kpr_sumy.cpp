@@ -104,7 +104,9 @@ void TForm_KPR::Button_F8Click()
         h(*this, QString::number(akt_ksiega.id_ks), akt_ksiega.nazwa);
     else if (odp == 2)
         h(*this, idKsiag(ksiegi), QStringLiteral("Wszystkie księgi"));
-    forma_grida->grid->setFocus();
+    // the summary docked over the book keeps the focus it took
+    if (forma_grida->grid->isVisible())
+        forma_grida->grid->setFocus();
 }
 
 void TForm_KPR::Button_F7Click()

@@ -52,7 +52,13 @@ void EdytorSciezki::przegladaj()
     } else {
         // A new export file may be named here, so the file need not exist.
         d.setFileMode(QFileDialog::AnyFile);
-        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setAcceptMode(m_zapis ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        if (m_zapis) {
+            d.setWindowTitle(QStringLiteral("Zapisz jako"));
+            d.setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
+            // the screen that asked asks about an existing file itself
+            d.setOption(QFileDialog::DontConfirmOverwrite);
+        }
         if (!m_filtr.isEmpty())
             d.setNameFilter(m_filtr);
         if (!biezacy.isEmpty()) {

@@ -23,6 +23,11 @@ public:
     QString filtr() const { return m_filtr; }
     void setFiltr(const QString &filtr) { m_filtr = filtr; }
 
+    // A file to be written: the browse dialog is a save dialog, titled and
+    // buttoned so; file edits only.
+    bool zapis() const { return m_zapis; }
+    void setZapis(bool zapis) { m_zapis = zapis; }
+
     QLineEdit *edit() const { return m_edit; }
     QToolButton *przycisk() const { return m_przycisk; }
 
@@ -40,6 +45,7 @@ private:
     QLineEdit *m_edit = nullptr;
     QToolButton *m_przycisk = nullptr;
     QString m_filtr;
+    bool m_zapis = false;
 };
 
 } // namespace vimo::dialogi

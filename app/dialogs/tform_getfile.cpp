@@ -161,10 +161,11 @@ bool TForm_getfile::FormKeyDown(QKeyEvent *e)
 }
 
 void podaj_lokalizacje(QWidget *owner, const QString &tytul, const QString &folder, const QString &plik,
-                       rfolder &wynik)
+                       rfolder &wynik, bool zapis)
 {
     TForm_getfile f(owner);
     f.ustawLokalizacje(tytul, folder, plik);
+    f.FilenameEdit1->setZapis(zapis);
     f.exec();
     const rfolder r = f.wynik();
     wynik.ok = r.ok;
@@ -173,10 +174,11 @@ void podaj_lokalizacje(QWidget *owner, const QString &tytul, const QString &fold
 }
 
 void podaj_plik_eksportu(QWidget *owner, const QString &tytul, const aostring &pliki, rfolder &wynik,
-                         const aostring &typy)
+                         const aostring &typy, bool zapis)
 {
     TForm_getfile f(owner);
     f.ustawEksport(tytul, pliki, typy);
+    f.FilenameEdit1->setZapis(zapis);
     f.exec();
     wynik = f.wynik();
 }

@@ -51,9 +51,10 @@ private:
     TypyPlikow pliki0;
 };
 
+// `zapis`: the file is to be written, its browse dialog a save dialog.
 void podaj_lokalizacje(QWidget *owner, const QString &tytul, const QString &folder, const QString &plik,
-                       rfolder &wynik);
+                       rfolder &wynik, bool zapis = false);
 void podaj_plik_eksportu(QWidget *owner, const QString &tytul, const aostring &pliki, rfolder &wynik,
-                         const aostring &typy);
+                         const aostring &typy, bool zapis = true);
 
 } // namespace vimo::dialogi

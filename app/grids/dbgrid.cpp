@@ -3,6 +3,7 @@
 #include <tdm.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -175,6 +176,13 @@ public:
             return m_grid.displayText(index.row(), c);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(qtAlign(c.Alignment));
+        case Qt::ToolTipRole: {
+            // A text cut by its column's width is shown whole on hovering.
+            const QString t = m_grid.displayText(index.row(), c);
+            if (m_grid.fontMetrics().horizontalAdvance(t) + 8 > m_grid.columnWidth(index.column()))
+                return t;
+            return {};
+        }
         default:
             return {};
         }
@@ -195,6 +203,12 @@ public:
         case Qt::FontRole: return c.Title.Font.font;
         case Qt::ForegroundRole: return qc(c.Title.Font.color);
         case Qt::TextAlignmentRole: return QVariant::fromValue(qtAlign(c.Title.Alignment));
+        case Qt::ToolTipRole:
+            // a title its column's width cuts, whole
+            if (QFontMetrics(c.Title.Font.font).horizontalAdvance(c.Title.Caption) + 10
+                > m_grid.horizontalHeader()->sectionSize(section))
+                return c.Title.Caption;
+            return {};
         default: return {};
         }
     }

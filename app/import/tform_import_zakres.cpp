@@ -36,8 +36,6 @@ TForm_import_zakres::TForm_import_zakres(QWidget *owner, int od, int do_, int mi
     : dialogi::VDialog(owner), m_mini(mini), m_maxi(ostatniDzien()), m_typ(typ_imp), m_ryczalt(ryczalt)
 {
     setWindowTitle(QStringLiteral("Podaj zakres importu"));
-    // wide enough for the title bar to show its title whole
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2 + 120);
     auto *l = new QVBoxLayout(this);
     GroupBox_zs = new QGroupBox(QStringLiteral(" Typ zdarzenia: "), this);
     auto *zs = new QVBoxLayout(GroupBox_zs);

@@ -407,7 +407,7 @@ void TForm_FV_lista::Button_exportClick()
     const QString domyslny = folder + QStringLiteral("/exp_fv_") + QString::number(zakres.m1) + u'-'
                              + QString::number(zakres.m2) + QStringLiteral(".xml");
     dialogi::rfolder plik;
-    podaj_lokalizacje(this, QStringLiteral("Export zapisać do pliku:"), QString(), domyslny, plik);
+    podaj_lokalizacje(this, QStringLiteral("Export zapisać do pliku:"), QString(), domyslny, plik, true);
     if (!plik.ok)
         return;
     const QFileInfo info(plik.plik);

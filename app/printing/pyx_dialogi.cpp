@@ -85,6 +85,8 @@ void pyx_podaj_lokalizacje(QWidget *owner, const QString &tytul, const QString &
 {
     TPYXForm_getfile f(owner);
     f.ustawLokalizacje(tytul, folder, plik);
+    // the printout goes into that file
+    f.FilenameEdit1->setZapis(true);
     f.exec();
     wynik.ok = f.wynik().ok;
     wynik.folder = f.DirectoryEdit1->text();

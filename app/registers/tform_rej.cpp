@@ -569,7 +569,7 @@ void TForm_rej::Button_loadClick(const QString &wybrany)
     if (plik.isEmpty()) {
         dialogi::rfolder wynik;
         podaj_plik_eksportu(this, QStringLiteral("Wskaż plik XML z wyeksportowanym rejestrem"),
-                            {katalogProgramu() + QStringLiteral("/XML/")}, wynik, {QStringLiteral("XML")});
+                            {katalogProgramu() + QStringLiteral("/XML/")}, wynik, {QStringLiteral("XML")}, false);
         if (!wynik.ok)
             return;
         plik = wynik.plik;

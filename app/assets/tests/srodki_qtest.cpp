@@ -20,6 +20,7 @@
 
 #include <vimo/db/db.h>
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>

@@ -130,15 +130,19 @@ EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja
                 e.komunikaty.push_back({QStringLiteral("Komunikat"), QStringLiteral("Zaktualizowano kwotę ") + zPrzeniesienia,
                                         QStringLiteral("z poprzedniego okresu rozliczeniowego"), clMoneyGreen});
             a.z_prz = przen;
-        } else if (e.d.status == 0) {
-            e.komunikaty.push_back({QStringLiteral("Komunikat"), QStringLiteral("Brak kwoty ") + zPrzeniesienia,
-                                    QStringLiteral("z poprzedniego okresu rozliczeniowego"), clYellow});
         }
         const bool korekta = e.d.cel > 0;
         const int zrodlo = korekta ? prev.id_poprz_dekl_biezacego_okresu : poprzedni;
+        // A first filing without an earlier period's declaration misses both
+        // the amount and the data carried over: one message says it.
+        if (poprzedni <= 0 && e.d.status == 0)
+            e.komunikaty.push_back({QStringLiteral("Komunikat"),
+                                    QStringLiteral("Brak kwoty ") + zPrzeniesienia
+                                        + (korekta ? QString() : QStringLiteral(" i danych do przeniesienia")),
+                                    QStringLiteral("z poprzedniego okresu rozliczeniowego"), clYellow});
         if (zrodlo > 0)
             przeniesZDeklaracji(f, zrodlo, !korekta, wersja, o.za_okres, a);
-        else if (e.d.status == 0)
+        else if (e.d.status == 0 && korekta)
             e.komunikaty.push_back({QStringLiteral("Komunikat"), QStringLiteral("Brak danych do przeniesienia"),
                                     korekta ? QStringLiteral("z poprzedniej deklaracji")
                                             : QStringLiteral("z poprzedniego okresu rozliczeniowego"),

@@ -151,10 +151,9 @@ TForm_V7::TForm_V7(int wersja, int rok, QWidget *rodzic) : QWidget(rodzic), m_we
         e->installEventFilter(this);
     };
     tekstowe(Edit_nazwa_zu, "Edit_nazwa_zu", "nazwisko_ZU");
-    Label_nazwa_zu = new QLabel(QStringLiteral("Nazwisko"), s0);
+    // a row of its own: the rows below are counted after it
+    Label_nazwa_zu = dodajWiersz(s0, 0, QStringLiteral("Nazwisko"), Edit_nazwa_zu);
     Label_nazwa_zu->setObjectName(QStringLiteral("Label_nazwa_zu"));
-    static_cast<QGridLayout *>(s0->layout())->addWidget(Label_nazwa_zu, 1, 1);
-    static_cast<QGridLayout *>(s0->layout())->addWidget(Edit_nazwa_zu, 1, 2);
     tekstowe(Edit_imie_zu, "Edit_imie_zu", "imie_ZU");
     Label_imie_ZU = dodajWiersz(s0, 0, QStringLiteral("Pierwsze imię"), Edit_imie_zu);
     Label_imie_ZU->setObjectName(QStringLiteral("Label_imie_ZU"));

@@ -85,6 +85,27 @@ private slots:
         QCOMPARE(grid.model()->rowCount(), 0);
     }
 
+    // A column keeps the width it was given; a text or a title it cuts is
+    // shown whole as the tooltip, one that fits has none.
+    void aTextCutByItsColumnIsTheTooltip()
+    {
+        ClientDataSet ds;
+        ds.load(polaFirm(), {{db::Value(1), db::Value("Zakład Stolarski Łukasz Kowalczyk"), db::Value(db::Null{})}});
+        TJvDBGrid grid;
+        grid.setDataSet(&ds);
+        grid.Columns[1].Width = 60;
+        grid.Columns[1].Title.Caption = QStringLiteral("Nazwa firmy w rejestrze");
+        grid.Columns[0].Width = 200;
+        grid.Columns.changed();
+        QCOMPARE(grid.horizontalHeader()->sectionSize(1), 60);
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 1), Qt::ToolTipRole).toString(),
+                 QStringLiteral("Zakład Stolarski Łukasz Kowalczyk"));
+        QVERIFY(grid.model()->data(grid.model()->index(0, 0), Qt::ToolTipRole).isNull());
+        QCOMPARE(grid.model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Nazwa firmy w rejestrze"));
+        QVERIFY(grid.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isNull());
+    }
+
     void displayFormatWritesPolishNumbers()
     {
         ClientDataSet ds;

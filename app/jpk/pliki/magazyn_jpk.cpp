@@ -146,16 +146,16 @@ QString gdziePlikiV7(db::Connection &f, const PlikJpk &p)
 {
     if (p.rodzaj != QStringLiteral("VAT") || p.rok < 2020 || (p.rok == 2020 && p.mc < 10))
         return QString();
-    const db::QueryResult r = f.query("SELECT COUNT(*), MAX(kiedy) FROM vat7 WHERE rok=:x_rok AND mc_kw=:x_mc"
+    const db::QueryResult r = f.query("SELECT COUNT(*) AS ile, MAX(kiedy) AS kiedy FROM vat7 WHERE rok=:x_rok AND mc_kw=:x_mc"
                                       " AND typ STARTING WITH 'V7' AND status>0",
                                       db::Params{{"x_rok", p.rok}, {"x_mc", p.mc}});
-    const int ile = r.empty() ? 0 : r.at(0, 0).toInt();
+    const int ile = r.empty() ? 0 : r.at(0, "ile").toInt();
     QString t = QStringLiteral("Pliki JPK_V7M / JPK_V7K tego miesiąca są zapisywane razem z deklaracją: "
                                "Podatki / VAT-7 / Deklaracja (wysyłka: e-Wyslo [F6]). ");
     if (ile == 0)
         return t + QStringLiteral("Nie zapisano jeszcze żadnej wersji.");
     return t + QStringLiteral("Zapisane wersje: ") + QString::number(ile) + QStringLiteral(", ostatnia: ")
-           + czasZ(r.at(0, 1)) + u'.';
+           + czasZ(r.at(0, "kiedy")) + u'.';
 }
 
 QString pierwszaOpcjaZapisu(int cel, int status)

@@ -423,7 +423,8 @@ void TForm_JPK_v2::Button_zapiszClick()
         return;
     dialogi::rfolder r;
     podaj_lokalizacje(this, QStringLiteral("Zapis JPK do pliku:"), QString(),
-                      katalogProgramu() + QStringLiteral("/JPK_temp_") + nr_stacji_tekst + QStringLiteral("/JPK.XML"), r);
+                      katalogProgramu() + QStringLiteral("/JPK_temp_") + nr_stacji_tekst + QStringLiteral("/JPK.XML"), r,
+                      true);
     if (!r.ok || r.plik.isEmpty())
         return Grid->setFocus();
     const Wynik<QString> t = tekstWersji(m_f, QStringLiteral("jpk"), w->id);

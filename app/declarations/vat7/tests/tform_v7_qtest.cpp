@@ -163,6 +163,16 @@ private slots:
             QCOMPARE(!a.Edit_REGON_zu->isHidden(), p.regon);
             QCOMPARE(!a.DE_data_ur->isHidden(), p.dataUr);
             QCOMPARE(!a.Label_data_ur->isHidden(), p.dataUr);
+            // each shown field and label on a place of its own
+            a.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&a));
+            const QList<QWidget *> pola{a.Label_nazwa_zu, a.Edit_nazwa_zu, a.Label_imie_ZU, a.Edit_imie_zu,
+                                        a.Label_regon, a.Edit_REGON_zu, a.Label_data_ur, a.DE_data_ur};
+            for (qsizetype i = 0; i < pola.size(); ++i)
+                for (qsizetype j = i + 1; j < pola.size(); ++j)
+                    if (!pola[i]->isHidden() && !pola[j]->isHidden())
+                        QVERIFY2(!pola[i]->geometry().intersects(pola[j]->geometry()),
+                                 qPrintable(pola[i]->objectName() + u'/' + pola[j]->objectName()));
         }
     }
 

@@ -117,6 +117,10 @@ private slots:
         klawisz(m_ekran->Grid, Qt::Key_F4);
         QCOMPARE(tytul, QStringLiteral("Wariant edycji:"));
         QVERIFY(m_ekran->wEdycji());
+        // the first period without an earlier declaration says so once
+        QCOMPARE(m_okna.boxy.filter(QStringLiteral("przeniesienia")),
+                 QStringList{QStringLiteral("Komunikat|Brak kwoty \"z przeniesienia\" i danych do przeniesienia|"
+                                            "z poprzedniego okresu rozliczeniowego")});
         TForm_V7 *a = m_ekran->arkusz();
         QVERIFY(a);
         QCOMPARE(a->etykieta(QStringLiteral("sp_va"))->text(), QStringLiteral("230"));
