@@ -108,7 +108,9 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
         e.nip = vimo::dm().firma.dane_listy.nip;
         e.rokPracy = vimo::okres.rok;
         try {
-            return QString::fromStdString(vimo::jpk::ewidencjaV7(f, o.rok, o.miesiac, e).tekst());
+            const vimo::jpk::DokumentJpk d = vimo::jpk::ewidencjaV7(f, o.rok, o.miesiac, e);
+            vimo::jpk::pokazOstrzezeniaDat(QApplication::activeWindow(), d.ostrzezenia);
+            return QString::fromStdString(d.tekst());
         } catch (const std::exception &x) {
             if (blad)
                 *blad = QString::fromUtf8(x.what());

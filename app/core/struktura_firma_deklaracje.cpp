@@ -314,6 +314,22 @@ const rectyp JPK_pola[] = {
     {"rezerwa", "VARCHAR", 60, ZZ_UTF8},
 };
 
+// The sent documents and receipts of filed rows, kept in the firm database
+// so that every station has the proof of filing: one row per filed row of
+// `tabela`.
+const rectyp UPO_pola[] = {
+    {"tabela", "VARCHAR", 10, ZZ_DOMYSLNY},
+    {"id_wiersza", "INTEGER", 0, 0},
+    {"edek_ref", "VARCHAR", 80, ZZ_DOMYSLNY},
+    {"kiedy", "TIMESTAMP", 0, 0},
+    {"dokument", "BLOB", 0, ZZ_DOMYSLNY},
+    {"tekst", "BLOB", 0, ZZ_DOMYSLNY},
+};
+
+const recidx UPO_indeksy[] = {
+    {"Index_upo_wiersz", "tabela, id_wiersza"},
+};
+
 const recidx JPK_indeksy[] = {
     {"Index_jpk_okres", "rok, typ_m_k, mc_kw"},
     {"Index_jpk_typ", "typ"},
@@ -327,6 +343,7 @@ const TabelaDef tabeleDeklaracje[] = {
     {"VAT_27_L", VAT_27_L_pola, VAT_27_L_indeksy},
     {"VAT_27_T", VAT_27_T_pola, VAT_27_T_indeksy},
     {"JPK", JPK_pola, JPK_indeksy},
+    {"UPO", UPO_pola, UPO_indeksy},
 };
 
 } // namespace

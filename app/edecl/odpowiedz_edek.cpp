@@ -167,7 +167,7 @@ QStringList linieOpisu(const QString &opis)
 }
 
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
-                     const QString &ref, const std::optional<QString> &edekZal)
+                     const QString &ref, const std::optional<QString> &edekZal, const UpoWiersza *wysylka)
 {
     return naKrawedzi([&] {
         std::string sql = std::string("UPDATE ") + tabelaRodzaju(r) + " SET status=:x_s, edek_ref=:x_ref";
@@ -184,6 +184,8 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
         }
         db::Transaction t(f);
         t.execute(sql + " WHERE id=:x_id", p);
+        if (wysylka)
+            zapiszUpo(t, QString::fromLatin1(tabelaRodzaju(r)), id, *wysylka);
         t.commit();
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <upo_wiersza.h>
+
 // The sending programs' answer in `dokument.ini` and the declaration status
 // it gives. A test server's answer never changes the status of a row: only
 // the production gateway confirms a declaration.
@@ -60,8 +62,11 @@ QStringList linieOpisu(const QString &opis);
 // One UPDATE of the row in its own transaction: status, kiedy_edek (old
 // status below 16), edek_idus (up to 11), edek_ref, and for the older
 // sender of a VAT-7 the attachment letters.
+// `wysylka`: the sent document and its receipt, kept with the row in the
+// same transaction.
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
-                     const QString &ref, const std::optional<QString> &edekZal = std::nullopt);
+                     const QString &ref, const std::optional<QString> &edekZal = std::nullopt,
+                     const UpoWiersza *wysylka = nullptr);
 
 // "<folder>_Err_<date>_<time digits>"
 QString folderBledu(const QString &folder, const QDateTime &kiedy);

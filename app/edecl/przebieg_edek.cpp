@@ -128,6 +128,17 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
     }
     Nadawca n = Nadawca::posto;
     if (tylkoPonow()) {
+        // a filing of posto's that this station does not hold: its folder is
+        // rebuilt from the firm database and posto goes on with it
+        if (!maZnacznikPosto(m_r.xmldir)) {
+            std::optional<UpoWiersza> u;
+            try {
+                u = wczytajUpo(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id);
+            } catch (const std::exception &) {
+            }
+            if (u)
+                odtworzFolderPosto(m_r.xmldir, QStringLiteral("DEKLARACJA.XML"), *u, m_u.test);
+        }
         n = maZnacznikPosto(m_r.xmldir) ? Nadawca::posto : Nadawca::edek;
     } else {
         // The old request goes with a new document, unless its document has
@@ -140,6 +151,8 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
     }
     if (!transmisja || out.kod != bezBledu)
         return out;
+    if (out.zbudowano && m_poZbudowaniu)
+        m_poZbudowaniu(out.komunikat);
     przekaz(n, z, out);
     return out;
 }
@@ -237,7 +250,14 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     if (!d)
         return;
     out.nowyStatus = d->status;
-    const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal);
+    // posto's filing that reached the gateway: the document and its receipt
+    // are kept with the row for every station
+    std::optional<UpoWiersza> wysylka;
+    if (n == Nadawca::posto && (d->status == 14 || d->status == 16) && !ref.trimmed().isEmpty())
+        wysylka = UpoWiersza{ref.trimmed(), plikFolderu(m_r.xmldir, QStringLiteral("deklaracja.xml")),
+                             d->status == 16 ? plikFolderu(m_r.xmldir, QStringLiteral("upo.xml")) : QByteArray()};
+    const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal,
+                                       wysylka ? &*wysylka : nullptr);
     if (zapis)
         out.bylaZmiana = true;
     else

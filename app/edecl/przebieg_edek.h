@@ -75,6 +75,10 @@ public:
     // one that differs from the setting is stored once the sender has run.
     void ustawLokalizacjeEdek(const QString &sciezka) { m_u.lokalizacjaEdek = sciezka; }
 
+    // Called with the message of a document built for a transmission,
+    // before the sender starts (the screen shows it for a moment).
+    void poZbudowaniu(std::function<void(const QString &)> f) { m_poZbudowaniu = std::move(f); }
+
     // transmisja false: "Tylko XML".
     WynikPrzebiegu uruchom(const Zalaczniki &z, bool transmisja);
 
@@ -93,6 +97,7 @@ private:
     std::vector<Wiersz27> m_27;
     bool m_gotowy = false;
     QString m_lokalizacjaOdczytana;
+    std::function<void(const QString &)> m_poZbudowaniu;
 };
 
 // The attachment letters of edek_zal: U, D, Z, T.

@@ -5,9 +5,13 @@
 #include <sciezki.h>
 #include <schemacheck.h>
 #include <tdm.h>
+#include <tform_info.h>
 #include <wysylka_v7.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using vimo::dialogi::czekajNaWynik;
@@ -34,6 +39,22 @@ const char *podpis(Rodzaj r)
     case Rodzaj::vat27: return "eVAT-27  transmiter";
     }
     return "";
+}
+
+struct Kolor
+{
+    const char *tekst;
+    const char *tlo;
+};
+
+Kolor panel(Rodzaj r)
+{
+    switch (r) {
+    case Rodzaj::vat7: return {"VAT-7", "#dd6699"};
+    case Rodzaj::vatUe: return {"VAT-UE", "#6f6ff4"};
+    case Rodzaj::vat27: return {"VAT-27", "#dd6666"};
+    }
+    return {"", "white"};
 }
 
 void kolor(QLabel *l, const char *c)
@@ -64,11 +85,20 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     kolor(Label_test, test ? "fuchsia" : "navy");
     Label_servis = new QLabel(this);
     Label_servis->setVisible(test);
-    lay->addWidget(Label_head);
+    Panel_jaka = new QLabel(QLatin1String(panel(rodzaj).tekst), this);
+    Panel_jaka->setObjectName(QStringLiteral("Panel_jaka"));
+    Panel_jaka->setAlignment(Qt::AlignCenter);
+    Panel_jaka->setMinimumWidth(90);
+    Panel_jaka->setStyleSheet(QStringLiteral("background-color: %1; color: white; font-weight: bold; padding: 6px;")
+                                  .arg(QLatin1String(panel(rodzaj).tlo)));
+    auto *gora = new QHBoxLayout;
+    gora->addWidget(Label_head, 1);
+    gora->addWidget(Panel_jaka);
+    lay->addLayout(gora);
     lay->addWidget(Label_test);
     lay->addWidget(Label_servis);
 
-    GroupBox_zadanie = new QGroupBox(QStringLiteral("Zadanie"), this);
+    GroupBox_zadanie = new QGroupBox(QStringLiteral(" Zadanie "), this);
     auto *gz = new QHBoxLayout(GroupBox_zadanie);
     RB_transmisja = new QRadioButton(QStringLiteral("Transmisja"), GroupBox_zadanie);
     RB_xml = new QRadioButton(QStringLiteral("Tylko XML"), GroupBox_zadanie);
@@ -88,8 +118,16 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     }
     lay->addLayout(zal);
 
-    FilenameEdit_edek = new QLineEdit(edek, this);
-    lay->addWidget(FilenameEdit_edek);
+    GroupBox_edek = new QGroupBox(QStringLiteral(" Program komunikacyjny, lokalizacja: "), this);
+    auto *ge = new QHBoxLayout(GroupBox_edek);
+    FilenameEdit_edek = new QLineEdit(edek, GroupBox_edek);
+    Button_browse_edek = new QPushButton(QStringLiteral("..."), GroupBox_edek);
+    Button_browse_edek->setToolTip(QStringLiteral("Wskaż program komunikacyjny"));
+    Button_help_edek = new QPushButton(QStringLiteral("?"), GroupBox_edek);
+    ge->addWidget(FilenameEdit_edek, 1);
+    ge->addWidget(Button_browse_edek);
+    ge->addWidget(Button_help_edek);
+    lay->addWidget(GroupBox_edek);
     Label_komunikat = new QLabel(this);
     Label_komunikat->setWordWrap(true);
     lay->addWidget(Label_komunikat);
@@ -106,7 +144,7 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
 
     auto *przyciski = new QHBoxLayout;
     Button_run = new QPushButton(QStringLiteral("Uruchom"), this);
-    Button_close = new QPushButton(QStringLiteral("Zamknij"), this);
+    Button_close = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
     Button_run->setEnabled(false);
     przyciski->addStretch();
     przyciski->addWidget(Button_run);
@@ -114,6 +152,17 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     lay->addLayout(przyciski);
     connect(Button_run, &QPushButton::clicked, this, &TForm_eVAT::Button_runClick);
     connect(Button_close, &QPushButton::clicked, this, &TForm_eVAT::Button_closeClick);
+    connect(Button_help_edek, &QPushButton::clicked, this, &TForm_eVAT::Button_help_edekClick);
+    connect(Button_browse_edek, &QPushButton::clicked, this, &TForm_eVAT::Button_browse_edekClick);
+    // The message of a built document stays two seconds before the sender
+    // takes the screen; the window keeps working meanwhile.
+    m_t->poZbudowaniu([this](const QString &komunikat) {
+        Label_komunikat->setText(komunikat);
+        kolor(Label_komunikat, "black");
+        QEventLoop petla;
+        QTimer::singleShot(2000, &petla, &QEventLoop::quit);
+        petla.exec();
+    });
 }
 
 TForm_eVAT::~TForm_eVAT() = default;
@@ -160,7 +209,7 @@ void TForm_eVAT::FormShow()
 void TForm_eVAT::blokuj(bool b)
 {
     for (QWidget *x : std::initializer_list<QWidget *>{GroupBox_zadanie, CB_ZZ, CB_ZT, CB_ZD, CB_ZU, FilenameEdit_edek,
-                                                       Button_close, Button_run})
+                                                       Button_browse_edek, Button_close, Button_run})
         x->setEnabled(!b);
 }
 
@@ -213,6 +262,20 @@ void TForm_eVAT::Button_closeClick()
     zamknij(dialogi::WynikEkranu{m_bylaZmiana ? m_id : 0, 0});
 }
 
+void TForm_eVAT::Button_help_edekClick()
+{
+    dialogi::pokaz_info(this, QStringLiteral("Informacja"), QStringLiteral("Program komunikacyjny do pobrania z"),
+                        stronaEdek(), clMoneyGreen, clBlack);
+}
+
+void TForm_eVAT::Button_browse_edekClick()
+{
+    const QString p = QFileDialog::getOpenFileName(this, QStringLiteral("Program komunikacyjny"),
+                                                   Tdm::unquoteplik(FilenameEdit_edek->text().trimmed()));
+    if (!p.isEmpty())
+        FilenameEdit_edek->setText(QDir::toNativeSeparators(p));
+}
+
 void TForm_eVAT::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -220,6 +283,17 @@ void TForm_eVAT::keyPressEvent(QKeyEvent *e)
         return;
     }
     dialogi::EkranDokowany::keyPressEvent(e);
+}
+
+QString stronaEdek()
+{
+    // No address is built in: the older sender's page is the office's to set.
+    const QString brak = QStringLiteral("Brak adresu strony programu w ustawieniach");
+    if (!Tdm::hasInstance())
+        return brak;
+    const QString adres =
+        Tdm::instance().konfiguracja_czytaj(QStringLiteral("edek"), QStringLiteral("strona_edek"), QString()).trimmed();
+    return adres.isEmpty() ? brak : adres;
 }
 
 QString hostBramkiProdukcyjnej()
@@ -233,7 +307,8 @@ UstawieniaTransmitera ustawieniaProgramu()
     UstawieniaTransmitera u;
     u.katalogDanych = katalogProgramu();
     u.katalogSchematow = QString::fromStdString(xb::testSchemaDir());
-    u.test = d.konfiguracja_czytaj(QStringLiteral("edek"), QStringLiteral("test"), QStringLiteral("1")) != QLatin1String("0");
+    // the program's one test switch, as the JPK transmitter follows it
+    u.test = konf.edek_test;
     u.lokalizacjaEdek =
         d.konfiguracja_czytaj(QStringLiteral("edek"), kluczLokalizacjiEdek(nr_stacji), domyslnaLokalizacjaEdek());
     u.zapiszLokalizacjeEdek = [](const QString &sciezka) -> Wynik<> {

@@ -41,7 +41,11 @@ public:
     QRadioButton *RB_transmisja = nullptr;
     QRadioButton *RB_xml = nullptr;
     QCheckBox *CB_ZZ = nullptr, *CB_ZT = nullptr, *CB_ZD = nullptr, *CB_ZU = nullptr;
+    QGroupBox *GroupBox_edek = nullptr;
     QLineEdit *FilenameEdit_edek = nullptr;
+    QPushButton *Button_browse_edek = nullptr;
+    QPushButton *Button_help_edek = nullptr;
+    QLabel *Panel_jaka = nullptr;
     QPushButton *Button_run = nullptr;
     QPushButton *Button_close = nullptr;
 
@@ -54,6 +58,8 @@ protected:
 private:
     void Button_runClick();
     void Button_closeClick();
+    void Button_help_edekClick();
+    void Button_browse_edekClick();
     void blokuj(bool b);
 
     db::Connection &m_f;
@@ -70,6 +76,9 @@ private:
 bool transmiterVat7(QWidget *rodzic, db::Connection &f, int id, const QString &parametr);
 // The same for a VAT-UE or VAT-27 row (for their lists' F6).
 bool otworzTransmiter(QWidget *rodzic, db::Connection &f, Rodzaj rodzaj, int id, const QString &parametr = {});
+// The older sender's download page for the "?" box: the office's setting,
+// or a line saying that it is not set.
+QString stronaEdek();
 // The production e-declaration gateway's host, shown on the screen.
 QString hostBramkiProdukcyjnej();
 // The settings of this workstation and firm.

@@ -152,15 +152,29 @@ Wynik<int> uruchomIZaczekaj(const Polecenie &p)
     if (!p.katalog.isEmpty())
         proc.setWorkingDirectory(p.katalog);
     proc.setProcessChannelMode(QProcess::ForwardedChannels);
-    proc.start();
-    if (!proc.waitForStarted(-1))
-        return Blad{proc.errorString()};
-    // Every 100 ms the window is repainted while the sender works.
-    while (!proc.waitForFinished(100)) {
-        if (proc.state() == QProcess::NotRunning)
-            break;
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!QCoreApplication::instance()) {
+        // no window to keep painted: a plain wait
+        proc.start();
+        if (!proc.waitForStarted(-1))
+            return Blad{proc.errorString()};
+        proc.waitForFinished(-1);
+    } else {
+        // The window keeps working while the sender does: a local loop that
+        // ends on the process's own signals, never a poll.
+        QEventLoop petla;
+        bool nieRuszyl = false;
+        QObject::connect(&proc, &QProcess::finished, &petla, &QEventLoop::quit);
+        QObject::connect(&proc, &QProcess::errorOccurred, &petla, [&](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) {
+                nieRuszyl = true;
+                petla.quit();
+            }
+        });
+        proc.start();
+        if (!nieRuszyl && proc.state() != QProcess::NotRunning)
+            petla.exec(QEventLoop::AllEvents);
+        if (nieRuszyl)
+            return Blad{proc.errorString()};
     }
     if (proc.exitStatus() == QProcess::CrashExit)
         return Blad{proc.errorString()};

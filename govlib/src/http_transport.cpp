@@ -103,6 +103,51 @@ HttpOdpowiedz HttpKlient::wykonajZPliku(const std::string &metoda, const std::st
     return wykonajWew(metoda, adres, typTresci, nullptr, plik, rozmiar, naglowki);
 }
 
+std::string opisBleduPolaczenia(int kod, const std::string &oryginal)
+{
+    auto ma = [&oryginal](const char *t) { return oryginal.find(t) != std::string::npos; };
+    switch (static_cast<CURLcode>(kod)) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return "przekroczono czas oczekiwania na odpowiedź serwera";
+    case CURLE_COULDNT_CONNECT:
+        return "serwer odmówił połączenia lub jest nieosiągalny";
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return "nie odnaleziono serwera o podanej nazwie (sprawdź połączenie z Internetem)";
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "nie odnaleziono serwera pośredniczącego";
+    case CURLE_PEER_FAILED_VERIFICATION:
+        if (ma("expired"))
+            return "certyfikat serwera wygasł";
+        if (ma("subject name") || ma("host name") || ma("alternative"))
+            return "certyfikat serwera wystawiono dla innej nazwy serwera";
+        if (ma("issuer") || ma("self signed") || ma("self-signed") || ma("unable to get"))
+            return "certyfikat serwera nie pochodzi od zaufanego wystawcy";
+        return "certyfikat serwera nie został potwierdzony";
+    case CURLE_SSL_CONNECT_ERROR:
+        return "nie udało się nawiązać połączenia szyfrowanego (TLS) z serwerem";
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+        return "nie można odczytać pliku certyfikatów";
+    case CURLE_SEND_ERROR:
+        return "połączenie zostało przerwane podczas wysyłania danych";
+    case CURLE_RECV_ERROR:
+        return "połączenie zostało przerwane podczas odbierania odpowiedzi";
+    case CURLE_GOT_NOTHING:
+        return "serwer zamknął połączenie bez odpowiedzi";
+    case CURLE_READ_ERROR:
+        return "nie można odczytać wysyłanego pliku";
+    case CURLE_ABORTED_BY_CALLBACK:
+        return "przesyłanie przerwano na żądanie użytkownika";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return "nieprawidłowy adres usługi";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "zbyt wiele przekierowań";
+    default:
+        return "błąd komunikacji z serwerem (kod " + std::to_string(kod) + ")";
+    }
+}
+
 HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::string &adres,
                                      const std::string &typTresci, const std::string *trescWsk, std::FILE *plik,
                                      int64_t rozmiar, const std::vector<std::string> &naglowki)
@@ -177,7 +222,9 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (kod != CURLE_OK) {
         odp.naglowki.clear();
-        odp.blad = std::string("Błąd połączenia HTTP: ") + (bufor[0] ? bufor : curl_easy_strerror(kod));
+        const std::string oryginal = bufor[0] ? bufor : curl_easy_strerror(kod);
+        GMDebugLn("HTTP " + metoda + " - curl " + std::to_string(int(kod)) + ": " + oryginal);
+        odp.blad = std::string("Błąd połączenia HTTP: ") + opisBleduPolaczenia(int(kod), oryginal);
         return odp;
     }
     long status = 0;

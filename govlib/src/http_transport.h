@@ -27,6 +27,11 @@ constexpr int REST_PLIK_NIECZYTELNY = -2;
 int RestWyslijPlik(const std::string &AAddress, const std::string &AContentType, const std::string &APlik,
                    std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders);
 
+// The user's text of a transfer that got no answer: libcurl's failure
+// `kod` (a CURLcode) in Polish; `oryginal` is libcurl's own text, which
+// only names the kind of certificate fault. The original goes to the log.
+std::string opisBleduPolaczenia(int kod, const std::string &oryginal);
+
 struct HttpOdpowiedz {
     int status = 0;                 // 0: no answer
     std::string cialo;

@@ -58,11 +58,67 @@ bool adresCzesciDozwolony(const std::string &adres)
     return adresDozwolony(adres, ustawieniaUslug().httpLoopback);
 }
 
-// A refusal with an empty body still says something to the user.
+// What a status or a refusal gives as its reason beside its description:
+// a text, a list of texts or named texts, never the JSON itself.
+std::string szczegolyOdpowiedzi(const json &j)
+{
+    const auto it = j.is_object() ? j.find("Details") : j.end();
+    if (it == j.end() || it->is_null())
+        return {};
+    auto tekst = [](const json &v) -> std::string {
+        if (v.is_string())
+            return przytnij(v.get<std::string>());
+        if (v.is_number() || v.is_boolean())
+            return v.dump();
+        return {};
+    };
+    std::string w;
+    auto dodaj = [&w](const std::string &t) {
+        if (!t.empty())
+            w += (w.empty() ? "" : "; ") + t;
+    };
+    if (it->is_array()) {
+        for (const json &v : *it)
+            dodaj(tekst(v));
+    } else if (it->is_object()) {
+        for (const auto &[k, v] : it->items())
+            if (const std::string t = tekst(v); !t.empty())
+                dodaj(k + ": " + t);
+    } else {
+        dodaj(tekst(*it));
+    }
+    return w;
+}
+
+// The service's own words of an answer: its Message or Description with
+// the Details in brackets; empty for a body that says neither (which is
+// never shown as it is: it goes to the log only).
+std::string tekstUslugi(const std::string &odp)
+{
+    const json j = json::parse(odp, nullptr, false);
+    if (!j.is_object())
+        return {};
+    std::string opis;
+    for (const char *k : {"Message", "Description"}) {
+        const auto it = j.find(k);
+        if (it != j.end() && it->is_string() && !przytnij(it->get<std::string>()).empty()) {
+            opis = przytnij(it->get<std::string>());
+            break;
+        }
+    }
+    const std::string szczegoly = szczegolyOdpowiedzi(j);
+    if (szczegoly.empty())
+        return opis;
+    return opis.empty() ? szczegoly : opis + " [" + szczegoly + "]";
+}
+
+// A refusal says something to the user whatever its body holds.
 std::string tekstOdmowy(const std::string &odp, const char *krok, int status)
 {
+    if (std::string t = tekstUslugi(odp); !t.empty())
+        return t;
     if (!przytnij(odp).empty())
-        return odp;
+        GMDebugLn(std::string(krok) + " - odpowiedz: " + odp);
     return std::string("Usługa odrzuciła żądanie ") + krok + " (HTTP " + std::to_string(status) + ")";
 }
 
@@ -116,7 +172,8 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
     // A 503 is the service saying "not now": the caller may try again, so it
     // must not look like a refusal of the document.
     auto niedostepny = [](int status, const std::string &odp) {
-        ustawBlad(odp.empty() ? "Usługa chwilowo niedostępna (HTTP 503)" : odp);
+        const std::string t = tekstUslugi(odp);
+        ustawBlad(t.empty() ? "Usługa chwilowo niedostępna (HTTP 503)" : t);
         GMDebugLn("jpkWyslij - wyjscie: 0, HTTP " + std::to_string(status));
         return JPK_BRAK_ODPOWIEDZI;
     };
@@ -177,7 +234,10 @@ int jpkWyslij2(const std::string &APlik, bool ATestowa, bool AWeryfPodpis, std::
             if (status != 201) {
                 int wynik = status;
                 if (status != 0 && status != JPK_PLIK_NIECZYTELNY) {
-                    ustawBlad(odpCzesci.empty() ? "Plik nie został przyjęty (HTTP " + std::to_string(status) + ")" : odpCzesci);
+                    // the storage answers in XML: its text goes to the log only
+                    if (!przytnij(odpCzesci).empty())
+                        GMDebugLn("JPKPutBlob - odpowiedz: " + odpCzesci);
+                    ustawBlad("Plik nie został przyjęty (HTTP " + std::to_string(status) + ")");
                     wynik = JPK_CZESC_ODRZUCONA;
                 }
                 GMDebugLn("jpkWyslij - wyjscie: " + std::to_string(wynik) + ", HTTP " + std::to_string(status) + ", Resp: " + dlugosc(odpCzesci));
@@ -241,7 +301,10 @@ int jpkPobierzUPO(const std::string &ANrRef, const std::string &APlikWyj, bool A
                 if (!QuickSave(APlikWyj, upo->get<std::string>()))
                     throw std::runtime_error(ostatniBlad());
             }
-            ustawBlad(opis);
+            // The reason of a refusal is in the status's Details: the user
+            // sees it with the description.
+            const std::string szczegoly = *kod == 200 ? std::string() : szczegolyOdpowiedzi(j);
+            ustawBlad(szczegoly.empty() ? opis : opis + " [" + szczegoly + "]");
             wynik = *kod;
         }
     } catch (const BlednaOdpowiedz &e) {

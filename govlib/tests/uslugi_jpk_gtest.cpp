@@ -357,11 +357,32 @@ TEST_F(UslugiJpk, RefusedInitUploadSendsNoPart)
     const std::string env = przygotuj(s);
     std::string ref = "bez zmian";
     EXPECT_EQ(fw::jpkWyslij2(env, true, true, ref), 400);
-    EXPECT_EQ(fw::ostatniBlad(), "{\"Message\":\"Nieprawidłowy podpis\"}");
+    EXPECT_EQ(fw::ostatniBlad(), "Nieprawidłowy podpis");
     EXPECT_EQ(ref, "bez zmian");
     EXPECT_EQ(s.zadania("POST", "/api/Storage/InitUploadSigned")[0]["query"], "enableValidateQualifiedSignature=true");
     EXPECT_TRUE(s.zadania("PUT", "/").empty());
     EXPECT_TRUE(s.zadania("POST", "/api/Storage/FinishUpload").empty());
+}
+
+// What a refusal of the upload says to the user: the service's words,
+// never its body as it came.
+TEST_F(UslugiJpk, RefusalTextsTable)
+{
+    const struct { const char *cialo; const char *tekst; } t[] = {
+        {"{\"Message\":\"Zły podpis\",\"Details\":[\"certyfikat unieważniony\"]}", "Zły podpis [certyfikat unieważniony]"},
+        {"{\"Code\":400,\"Details\":{\"Pole\":\"NIP\"}}", "Pole: NIP"},
+        {"{\"Code\":400}", "Usługa odrzuciła żądanie InitUploadSigned (HTTP 400)"},
+        {"<html><body>Bad Request</body></html>", "Usługa odrzuciła żądanie InitUploadSigned (HTTP 400)"},
+        {"", "Usługa odrzuciła żądanie InitUploadSigned (HTTP 400)"},
+    };
+    for (const auto &p : t) {
+        SCOPED_TRACE(p.cialo);
+        Standin s(nlohmann::json{{"init_status", 400}, {"init_body", p.cialo}});
+        const std::string env = przygotuj(s);
+        std::string ref;
+        EXPECT_EQ(fw::jpkWyslij2(env, true, true, ref), 400);
+        EXPECT_EQ(fw::ostatniBlad(), p.tekst);
+    }
 }
 
 TEST_F(UslugiJpk, AnswersThatMustNotPassForSuccessTable)
@@ -411,6 +432,14 @@ TEST_F(UslugiJpk, StatusQueryFailuresTable)
         {{{"status_http", 503}}, fw::JPK_UPO_BRAK_ODPOWIEDZI, "Usługa chwilowo niedostępna", "transient"},
         {{{"status_script", {"garbage"}}}, fw::JPK_UPO_BLAD, "Nieprawidłowa odpowiedź usługi: ", "not JSON"},
         {{{"status_script", {310}}}, 310, "Opis statusu 310", "a service code is passed on"},
+        // the reason of a refusal is kept with its description, never as JSON
+        {{{"status_script", {409}}, {"status_details", "Błąd weryfikacji: element P_10"}}, 409,
+         "Opis statusu 409 [Błąd weryfikacji: element P_10]", "Details as a text"},
+        {{{"status_script", {415}}, {"status_details", {"Plik JPK.xml", "linia 3"}}}, 415,
+         "Opis statusu 415 [Plik JPK.xml; linia 3]", "Details as a list"},
+        {{{"status_script", {420}}, {"status_details", {{"Linia", 7}, {"Powod", "zły NIP"}}}}, 420,
+         "Opis statusu 420 [Linia: 7; Powod: zły NIP]", "Details as named texts"},
+        {{{"status_script", {409}}, {"status_details", nullptr}}, 409, "Opis statusu 409", "no Details"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);
@@ -419,6 +448,8 @@ TEST_F(UslugiJpk, StatusQueryFailuresTable)
         const std::string upo = (dir / "upo.xml").string();
         EXPECT_EQ(fw::jpkPobierzUPO("REF-9", upo, true), p.wynik);
         EXPECT_EQ(fw::ostatniBlad().rfind(p.poczatekKomunikatu, 0), 0u) << fw::ostatniBlad();
+        if (p.wynik >= 400)
+            EXPECT_EQ(fw::ostatniBlad(), p.poczatekKomunikatu);
         EXPECT_FALSE(fs::exists(upo));
     }
 }
@@ -432,9 +463,9 @@ TEST_F(UslugiJpk, BadServerCertificatesGiveNoAnswer)
         const char *dlaczego;
     };
     const Przypadek przypadki[] = {
-        {pki.certZlyHost, "subject name", "wrong host name"},
-        {pki.certObcy, "local issuer", "untrusted CA"},
-        {pki.certWygasly, "expired", "expired"},
+        {pki.certZlyHost, "certyfikat serwera wystawiono dla innej nazwy serwera", "wrong host name"},
+        {pki.certObcy, "certyfikat serwera nie pochodzi od zaufanego wystawcy", "untrusted CA"},
+        {pki.certWygasly, "certyfikat serwera wygasł", "expired"},
     };
     for (const auto &[cert, przyczyna, dlaczego] : przypadki) {
         SCOPED_TRACE(dlaczego);

@@ -4,6 +4,7 @@
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -82,7 +83,36 @@ TEST_F(UslugiTransport, NoAnswerKeepsTheResponseAndSetsTheTransportMessage)
     std::string odp = "bez zmian";
     EXPECT_EQ(fw::RestGetPost("https://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/", "", "", odp, "GET", {}), 0);
     EXPECT_EQ(odp, "bez zmian");
-    EXPECT_EQ(fw::ostatniBlad().rfind("Błąd połączenia HTTP: ", 0), 0u) << fw::ostatniBlad();
+    EXPECT_EQ(fw::ostatniBlad(), "Błąd połączenia HTTP: serwer odmówił połączenia lub jest nieosiągalny");
+}
+
+// libcurl's failures reach the user in Polish; its own English text only
+// tells which certificate fault it was.
+TEST_F(UslugiTransport, TransferFailuresInPolishTable)
+{
+    const struct { CURLcode kod; const char *oryginal, *tekst; } t[] = {
+        {CURLE_OPERATION_TIMEDOUT, "Operation too slow. Less than 1 bytes/sec transferred the last 90 seconds",
+         "przekroczono czas oczekiwania na odpowiedź serwera"},
+        {CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 9: Connection refused",
+         "serwer odmówił połączenia lub jest nieosiągalny"},
+        {CURLE_COULDNT_RESOLVE_HOST, "Could not resolve host: e-dokumenty.example",
+         "nie odnaleziono serwera o podanej nazwie (sprawdź połączenie z Internetem)"},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: certificate has expired", "certyfikat serwera wygasł"},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL: no alternative certificate subject name matches target host name 'x'",
+         "certyfikat serwera wystawiono dla innej nazwy serwera"},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: unable to get local issuer certificate",
+         "certyfikat serwera nie pochodzi od zaufanego wystawcy"},
+        {CURLE_PEER_FAILED_VERIFICATION, "SSL certificate problem: something new", "certyfikat serwera nie został potwierdzony"},
+        {CURLE_SSL_CONNECT_ERROR, "OpenSSL SSL_connect: SSL_ERROR_SYSCALL",
+         "nie udało się nawiązać połączenia szyfrowanego (TLS) z serwerem"},
+        {CURLE_RECV_ERROR, "Recv failure: Connection reset by peer", "połączenie zostało przerwane podczas odbierania odpowiedzi"},
+        {CURLE_SEND_ERROR, "Send failure: Broken pipe", "połączenie zostało przerwane podczas wysyłania danych"},
+        {CURLE_GOT_NOTHING, "Empty reply from server", "serwer zamknął połączenie bez odpowiedzi"},
+        {CURLE_ABORTED_BY_CALLBACK, "Callback aborted", "przesyłanie przerwano na żądanie użytkownika"},
+        {CURLE_FILESIZE_EXCEEDED, "Maximum file size exceeded", "błąd komunikacji z serwerem (kod 63)"},
+    };
+    for (const auto &p : t)
+        EXPECT_EQ(fw::opisBleduPolaczenia(int(p.kod), p.oryginal), p.tekst) << p.oryginal;
 }
 
 TEST_F(UslugiTransport, WithoutTheTestCaTheStandInIsNotTrusted)
@@ -91,7 +121,7 @@ TEST_F(UslugiTransport, WithoutTheTestCaTheStandInIsNotTrusted)
     fw::ustawUstawienie("Uslugi", "PlikCA", "");
     std::string odp;
     EXPECT_EQ(fw::RestGetPost(s.origin() + "/nic", "", "", odp, "GET", {}), 0);
-    EXPECT_NE(fw::ostatniBlad().find("certificate"), std::string::npos) << fw::ostatniBlad();
+    EXPECT_EQ(fw::ostatniBlad(), "Błąd połączenia HTTP: certyfikat serwera nie pochodzi od zaufanego wystawcy");
 }
 
 } // namespace

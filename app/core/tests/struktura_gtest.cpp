@@ -215,7 +215,7 @@ TEST(StrukturaDefinicje, TablesOfEachDatabaseInCheckOrder)
                                         "REJ", "RYCZ", "STAWKI_RYCZ_AKT", "PIT5", "PIT_RYCZ",
                                         "SR_TRW", "SR_TRW_KSIEG", "VAT_27_L", "VAT_27_T", "VAT_UE_L", "VAT_UE_T",
                                         "VAT7", "VAT_ZD", "WSPOLNICY", "WSP_PIT", "WYPOSAZ",
-                                        "FV_TRESC", "FV_ZAWARTOSC", "FV_LISTA", "ZDROW", "ZDROW2"}));
+                                        "FV_TRESC", "FV_ZAWARTOSC", "FV_LISTA", "ZDROW", "ZDROW2", "UPO"}));
 }
 
 TEST(StrukturaDefinicje, EveryDefinitionIsWellFormed)

@@ -620,6 +620,9 @@ void TForm_VAT7::Button_edekClick()
     const size_t i = size_t(w - m_wiersze.data());
     const WierszListyV7 *poprzedni = i > 0 ? &m_wiersze[i - 1] : nullptr;
     const CzesciJpk c = czesciJpk(m_f, wiersz, poprzedni, m_okres.mies, m_okres.za_okres);
+    if (!c.bladPorownania.isEmpty())
+        dm().pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Błąd porównywania deklaracji"),
+                            u'[' + c.bladPorownania + u']', clYellow, clBlack);
     if (n.jpk(this, m_f, wiersz, c))
         odswiez(wiersz.id);
     Grid->setFocus();

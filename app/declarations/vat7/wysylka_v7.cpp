@@ -182,8 +182,9 @@ CzesciJpk czesciJpk(db::Connection &f, const WierszListyV7 &w, const WierszListy
         if (zDeklaracja) {
             try {
                 c.dekl = rozneDeklaracje(f, poprzedni->id, w.id);
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
                 c.dekl = true; // a failed comparison offers the part
+                c.bladPorownania = QString::fromUtf8(e.what());
             }
             c.bez_roznic = !c.dekl && !c.ewid;
         } else {

@@ -73,6 +73,9 @@ bool rozneEwidencje(const QStringList &a, const QStringList &b);
 struct CzesciJpk
 {
     bool dekl = false, ewid = false, dekl_wlaczona = false, ewid_wlaczona = false, bez_roznic = false;
+    // why the declaration parts could not be compared (the part is offered
+    // then); the list shows it in "Błąd porównywania deklaracji"
+    QString bladPorownania;
 };
 // `poprzedni`: the version before in the list (for a correction).
 CzesciJpk czesciJpk(db::Connection &f, const WierszListyV7 &w, const WierszListyV7 *poprzedni, bool mies,

@@ -7,6 +7,8 @@
 #include <bazy_testowe.h>
 #include <ekran_deklaracji.h>
 #include <tform_evat.h>
+#include <tform_info.h>
+#include <modalne_vdialog.h>
 #include <wysylka_v7.h>
 
 #include <vimo/db/db.h>
@@ -16,13 +18,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace vimo;
@@ -213,6 +218,88 @@ private slots:
         const QByteArray t = xml.readAll();
         QVERIFY2(t.contains("<P_Da>XI</P_Da>") && t.contains("<P_Dc>100</P_Dc>"), t.constData());
         QTest::keyClick(e, Qt::Key_Escape);
+    }
+
+    // The screen's parts: the kind's panel, the older sender's group with
+    // its help box, the close button's key. A built document's message
+    // stays two seconds, the window working, before the sender starts.
+    void thePartsOfTheScreenAndThePauseBeforeTheSender()
+    {
+        wiersz(4, "");
+        auto *e = new TForm_eVAT(nullptr, *m_f, Rodzaj::vat7, 9, QString(),
+                                 ustawienia("[WysloJPK]\r\nOdpowiedz_Status_Code=120\r\nOdpowiedz_Status_Description=W toku\r\n"
+                                            "Odpowiedz_Status_Details=R1\r\n"));
+        e->pokaz(nullptr);
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->Panel_jaka->text(), QStringLiteral("VAT-7"));
+        QCOMPARE(e->GroupBox_edek->title(), QStringLiteral(" Program komunikacyjny, lokalizacja: "));
+        QCOMPARE(e->GroupBox_zadanie->title(), QStringLiteral(" Zadanie "));
+        QCOMPARE(e->Button_close->text(), QStringLiteral("Zamknij [Esc]"));
+        QVERIFY(e->FilenameEdit_edek->isEnabled() && !e->FilenameEdit_edek->isReadOnly());
+        QString pomoc;
+        naModalnymVDialog<dialogi::TForm_info>([&](dialogi::TForm_info *i) {
+            pomoc = i->Panel1->text() + u'|' + i->Label_info1->text() + u'|' + i->Label_info2->text();
+        });
+        QTest::mouseClick(e->Button_help_edek, Qt::LeftButton);
+        QCOMPARE(pomoc, QStringLiteral("Informacja|Program komunikacyjny do pobrania z|Brak adresu strony programu w ustawieniach"));
+
+        QStringList widziane;
+        int tykniecia = 0;
+        QTimer zegar;
+        zegar.setInterval(100);
+        connect(&zegar, &QTimer::timeout, this, [&] {
+            ++tykniecia;
+            widziane << e->Label_komunikat->text();
+        });
+        zegar.start();
+        QElapsedTimer czas;
+        czas.start();
+        QTest::mouseClick(e->Button_run, Qt::LeftButton);
+        QVERIFY2(czas.elapsed() >= 2000, qPrintable(QString::number(czas.elapsed())));
+        QVERIFY(tykniecia >= 10);
+        QVERIFY(widziane.contains(QStringLiteral("Plik XML został zapisany w ") + m_tmp.filePath("eVAT/firma12/2016-03_0")
+                                  + QStringLiteral("/deklaracja.xml")));
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QTest::keyClick(e, Qt::Key_Escape);
+    }
+
+    // The wait for a sender ends on the process's own signals while the
+    // program's timers keep running at their pace (no 100 ms polls); a
+    // failed start or a crash reaches the caller as a failure.
+    void theSendersWaitFollowsTheProcessAndKeepsTheLoopRunning()
+    {
+        QFile tekst(m_tmp.filePath("niewykonywalny"));
+        QVERIFY(tekst.open(QIODevice::WriteOnly));
+        tekst.write("#!/bin/sh\nexit 0\n");
+        tekst.close();
+        const struct { const char *program; QStringList argumenty; bool ok; int kod; } t[] = {
+            {"/bin/sh", {"-c", "sleep 0.4; exit 0"}, true, 0},
+            {"/bin/sh", {"-c", "exit 3"}, true, 3},
+            {"/bin/sh", {"-c", "kill -9 $$"}, false, 0},
+            {"brak", {}, false, 0},
+            {"niewykonywalny", {}, false, 0},
+        };
+        for (const auto &p : t) {
+            const QString program = QString::fromLatin1(p.program).startsWith(u'/') ? QString::fromLatin1(p.program)
+                                                                                  : m_tmp.filePath(p.program);
+            int tykniecia = 0;
+            QTimer zegar;
+            zegar.setInterval(10);
+            connect(&zegar, &QTimer::timeout, this, [&tykniecia] { ++tykniecia; });
+            zegar.start();
+            QElapsedTimer czas;
+            czas.start();
+            const Wynik<int> w = uruchomIZaczekaj(Polecenie{program, p.argumenty, {}});
+            const qint64 ms = czas.elapsed();
+            QVERIFY2(w.ok() == p.ok, p.program);
+            if (p.ok)
+                QCOMPARE(*w, p.kod);
+            if (p.argumenty.value(1).startsWith(QLatin1String("sleep"))) {
+                // a poll of 100 ms would let the 10 ms timer through a few times only
+                QVERIFY2(tykniecia >= int(ms / 10) / 3, qPrintable(QString::number(tykniecia) + u'/' + QString::number(ms)));
+                QVERIFY(ms >= 400);
+            }
+        }
     }
 
     void theProgramInstallsTheTransmitterForTheDeclarationLists()

@@ -92,11 +92,36 @@ std::string u8(const QString &s)
 
 QString tylkoDozwolone(const QString &tekst)
 {
-    static const QString dozwolone = QStringLiteral(
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-        "ąćęłńóśżźĄĆĘŁŃÓŚŻŹ0123456789 "
-        ",./?;\\][`-=~!@#$%^&*()_+':\"{}");
-    return Tdm::stringdopuszczalny(tekst, dozwolone);
+    // The schemas type these texts as tokens: every character XML can hold
+    // stays (the writer escapes what XML needs); what XML cannot hold goes,
+    // and white space becomes the single blanks the token reads as anyway.
+    QString out;
+    out.reserve(tekst.size());
+    bool odstep = false;
+    for (qsizetype i = 0; i < tekst.size(); ++i) {
+        char32_t c = tekst[i].unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < tekst.size() && tekst[i + 1].isLowSurrogate()) {
+                out += tekst[i];
+                out += tekst[++i];
+                odstep = false;
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            continue;
+        if (c == 0x9 || c == 0xA || c == 0xD || c == 0x20) {
+            odstep = true;
+            continue;
+        }
+        if (c < 0x20 || c == 0xFFFE || c == 0xFFFF)
+            continue;
+        if (odstep && !out.isEmpty())
+            out += u' ';
+        odstep = false;
+        out += QChar(c);
+    }
+    return out;
 }
 
 void postep(const PostepJpk &p, int licznik, const QString &tekst)

@@ -127,7 +127,8 @@ void naglowekZUrzedem(N n, const char *kodSystemowy, const char *kodFormularza, 
     n.KodUrzedu(u8(kodUrzedu(firma.id_us)));
 }
 
-// The characters JPK_VAT (3) and JPK_V7 keep of a name, address or number.
+// A name, address or number of JPK_VAT (3) and JPK_V7 as their token type
+// holds it: characters XML cannot carry dropped, white space collapsed.
 QString tylkoDozwolone(const QString &tekst);
 
 // Reports progress and throws PrzerwanoJpk when the user asked to stop.

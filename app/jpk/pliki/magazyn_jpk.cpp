@@ -1,5 +1,7 @@
 #include "magazyn_jpk.h"
 
+#include <QLocale>
+
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -264,9 +266,12 @@ OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p)
     const db::Value od(db::Date{d1.year(), d1.month(), d1.day()}), doo(db::Date{d2.year(), d2.month(), d2.day()});
     const QString rodzaj = rodzajJpk(p.rodzaj);
     OstatniaZmiana z;
-    auto czas = [](const db::Value &v) {
-        return v.isNull() ? QString() : QString::fromStdString(v.toString()).left(19);
+    auto czasBazy = [](const db::Value &v) {
+        return v.isNull() ? QDateTime()
+                          : QDateTime::fromString(QString::fromStdString(v.toString()).left(19),
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     };
+    auto czas = [&czasBazy](const db::Value &v) { return czasUzytkownika(czasBazy(v)); };
     auto usuniety = [](const db::Value &v) { return QString::fromStdString(v.toString()).trimmed() == u"T"; };
     if (rodzaj == u"PKPIR") {
         const db::QueryResult r = f.query("SELECT FIRST 1 kto, kiedy, skasowany FROM kpr WHERE nr_kpr = ? AND data_kpr"
@@ -306,8 +311,39 @@ OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p)
     z.tekst = QStringLiteral("Ostatni zapis: ") + tekstZ(w[0]) + QStringLiteral(", ") + czas(w[1]) + QStringLiteral(" (")
               + (usuniety(w[2]) ? QStringLiteral("Usunięcie") : QStringLiteral("Modyfikacja")) + QStringLiteral(", Rejestr ")
               + nazwa + u')';
-    z.poTerminie = zmianaPoTerminie(d2, QDateTime::fromString(czas(w[1]), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    z.poTerminie = zmianaPoTerminie(d2, czasBazy(w[1]));
     return z;
+}
+
+QString czasUzytkownika(const QDateTime &t)
+{
+    if (!t.isValid())
+        return QString();
+    const QLocale l;
+    // the long time without its zone: the stamp is the server's local time
+    QString czas = l.timeFormat(QLocale::LongFormat);
+    czas.remove(QStringLiteral("tttt")).remove(QStringLiteral("t"));
+    return l.toString(t.date(), QLocale::ShortFormat) + u' ' + l.toString(t.time(), czas.trimmed());
+}
+
+QString naglowekOkresu(db::Connection &f, const PlikJpk &p)
+{
+    static const char *const miesiace[] = {"Styczeń", "Luty", "Marzec", "Kwiecień", "Maj", "Czerwiec", "Lipiec",
+                                           "Sierpień", "Wrzesień", "Październik", "Listopad", "Grudzień"};
+    const QString rodzaj = rodzajJpk(p.rodzaj);
+    QString ksiega;
+    if (rodzaj != u"VAT") {
+        try {
+            const db::QueryResult r = f.query("SELECT nazwa FROM ksiegi WHERE id = ?", {db::Value(p.id_ks.toInt())});
+            if (!r.empty())
+                ksiega = QString::fromStdString(r.rows[0][0].toString()).trimmed();
+        } catch (const std::exception &) {
+            // a firm database without its books: the kind alone
+        }
+    }
+    return QStringLiteral("JPK_") + rodzaj + (ksiega.isEmpty() ? QString() : QStringLiteral(" - ") + ksiega)
+           + QStringLiteral(" za ") + QString::fromUtf8(miesiace[qBound(1, p.mc, 12) - 1]) + u' ' + QString::number(p.rok)
+           + QStringLiteral("r.");
 }
 
 bool zmianaPoTerminie(const QDate &koniecMiesiaca, const QDateTime &kiedy)

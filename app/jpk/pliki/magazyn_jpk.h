@@ -124,6 +124,12 @@ struct OstatniaZmiana
 };
 OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p);
 
+// A stamp in the user's short date and long time format.
+QString czasUzytkownika(const QDateTime &t);
+// "JPK_VAT za Marzec 2019r.", "JPK_PKPIR - <the book's name> za ..." for
+// a file of a book.
+QString naglowekOkresu(db::Connection &f, const PlikJpk &p);
+
 // Whether the last change of the month's registers came more than 28 days
 // after its end (the label is shown bold and white then).
 bool zmianaPoTerminie(const QDate &koniecMiesiaca, const QDateTime &kiedy);

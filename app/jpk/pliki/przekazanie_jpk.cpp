@@ -1,6 +1,7 @@
 #include "przekazanie_jpk.h"
 
 #include <tdm.h>
+#include <upo_wiersza.h>
 
 #include <inifile.h>
 
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace vimo::jpk {
 
@@ -101,9 +105,10 @@ int nowyStatusJpk(int numer, int stary, bool upoZapisane)
     if (numer == 200)
         return upoZapisane ? 16 : 14;
     // sent, being processed: the reference number is kept and the receipt asked for again
-    if ((numer >= 100 && numer <= 199) || (numer >= 300 && numer <= 399))
+    if (numer == 120 || (numer >= 301 && numer <= 303))
         return 14;
-    if (numer >= 400)
+    // refused: this version goes aside and can be corrected and sent again
+    if ((numer >= 100 && numer <= 119) || numer >= 400)
         return stary > 6 ? 10 : 6;
     return 8;
 }
@@ -167,6 +172,12 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
         sql += " WHERE id = ?";
         p.add(db::Value(k.id));
         t.execute(sql, p);
+        // the sent file and its receipt go with the row: every station has
+        // the proof of filing, and can go on with a filing begun elsewhere
+        if ((nowy == 14 || nowy == 16) && !o.szczegoly.trimmed().isEmpty())
+            zapiszUpo(t, tabela, k.id,
+                      {o.szczegoly.trimmed(), plikFolderu(d, QStringLiteral("JPK.XML")),
+                       nowy == 16 ? plikFolderu(d, QStringLiteral("upo.xml")) : QByteArray()});
         t.commit();
     });
     s.zapisano = zapis.ok();
@@ -175,11 +186,11 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     if (nowy <= 13) {
         // the failed folder goes aside so that the next run starts afresh
         const QString cel = d + sufiksBledu(k.teraz);
-        if (QDir().rename(d, cel))
+        if (std::rename(QFile::encodeName(d).constData(), QFile::encodeName(cel).constData()) == 0)
             s.folder = cel;
         else
             s.blad += (s.blad.isEmpty() ? QString() : QStringLiteral("\n"))
-                      + QStringLiteral("Błąd zmiany nazwy foldera roboczego.");
+                      + QStringLiteral("Błąd zmiany nazwy foldera roboczego.\nNr błędu:") + QString::number(errno);
     }
     return s;
 }

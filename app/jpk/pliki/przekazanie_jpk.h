@@ -44,9 +44,10 @@ struct OdpowiedzJpk
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
 
 // The status an answer number gives: 200 confirmed (16) only with the
-// receipt saved, else awaiting it (14); 100-199 and the 300-series sent and
-// awaiting the receipt (14); from 400 a failure (10 for a locked row, else
-// 6); 0 no answer (unchanged); anything else 8.
+// receipt saved, else awaiting it (14); 120 and 301-303 sent and awaiting
+// the receipt (14); 100-119 and from 400 a failure (10 for a locked row,
+// else 6); 0 no answer (unchanged); anything else 8 (121-199, 201-300,
+// 304-399, negative), so that no code leaves a version waiting for ever.
 int nowyStatusJpk(int numer, int stary, bool upoZapisane);
 
 // "_Err_2021-04-20_103005": unique per second whatever the locale.

@@ -5,6 +5,7 @@
 #include <pokaz_bledu.h>
 #include <sciezki.h>
 #include <tdm.h>
+#include <tform_info.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,8 +13,10 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 using vimo::dialogi::pokazBlad;
@@ -73,16 +76,42 @@ TForm_eJPK::TForm_eJPK(QWidget *owner, db::Connection &f, const UstawieniaTransm
     CB_ewid->setChecked(m_u.ewid);
     Label_odp_wys = new QLabel(QStringLiteral("Status wysyłki:"), this);
     Label_odp_wys->hide();
+    Label_odp_potw = new QLabel(QStringLiteral("Potwierdzenie:"), this);
+    Label_odp_potw->hide();
+    Panel_jaka = new QLabel(QStringLiteral("JPK"), this);
+    Panel_jaka->setObjectName(QStringLiteral("Panel_jaka"));
+    Panel_jaka->setAlignment(Qt::AlignCenter);
+    Panel_jaka->setMinimumWidth(90);
+    GroupBox_edek = new QGroupBox(QStringLiteral(" Program komunikacyjny, lokalizacja: "), this);
+    auto *ge = new QVBoxLayout(GroupBox_edek);
+    auto *gs = new QHBoxLayout;
+    FilenameEdit_edek = new QLineEdit(m_u.programStary, GroupBox_edek);
+    FilenameEdit_edek->setObjectName(QStringLiteral("FilenameEdit_edek"));
+    m_edek0 = m_u.programStary;
+    Button_help_edek = przycisk(QStringLiteral("?"), GroupBox_edek);
+    gs->addWidget(FilenameEdit_edek, 1);
+    gs->addWidget(Button_help_edek);
+    Label_posto->setParent(GroupBox_edek);
+    Label_folder_roboczy->setParent(GroupBox_edek);
+    ge->addWidget(Label_posto);
+    ge->addWidget(Label_folder_roboczy);
+    ge->addLayout(gs);
     Memo_status = new QPlainTextEdit(this);
     Memo_status->setReadOnly(true);
     Memo_status->hide();
     Button_run = przycisk(QStringLiteral("Uruchom"), this);
     Button_run->setEnabled(false);
     Button_close = przycisk(QStringLiteral("Zamknij [Esc]"), this);
-    for (QWidget *w : std::initializer_list<QWidget *>{Label_test, Label_head, Label_komunikat, Label_servis, Label_posto,
-                                                        Label_folder_roboczy, GB_skladowe, Label_odp_wys, Memo_status,
-                                                        Button_run, Button_close})
+    auto *gora = new QHBoxLayout;
+    gora->addWidget(Label_head, 1);
+    gora->addWidget(Panel_jaka);
+    l->addWidget(Label_test);
+    l->addLayout(gora);
+    for (QWidget *w : std::initializer_list<QWidget *>{Label_komunikat, Label_servis, GroupBox_edek, GB_skladowe,
+                                                        Label_odp_wys, Label_odp_potw, Memo_status, Button_run,
+                                                        Button_close})
         l->addWidget(w);
+    connect(Button_help_edek, &QPushButton::clicked, this, &TForm_eJPK::Button_help_edekClick);
     connect(Button_run, &QPushButton::clicked, this, &TForm_eJPK::Button_runClick);
     connect(Button_close, &QPushButton::clicked, this, [this] {
         if (!m_t->trwa())
@@ -111,6 +140,10 @@ void TForm_eJPK::showEvent(QShowEvent *e)
     Label_posto->setText(m_u.programPosto);
     const bool mozna = m_t->przygotuj();
     m_mozna = mozna;
+    if (m_t->typJpk().startsWith(QStringLiteral("V7"))) {
+        Panel_jaka->setText(m_t->typJpk());
+        Panel_jaka->setStyleSheet(QStringLiteral("background-color: #dd6699; color: white; font-weight: bold; padding: 6px;"));
+    }
     Label_head->setText(QStringLiteral("JPK_") + m_t->typJpk() + QStringLiteral(" v.") + QString::number(m_t->ver())
                         + u' ' + celTekst(m_t->cel()));
     Label_komunikat->setText(m_t->komunikat());
@@ -154,7 +187,11 @@ void TForm_eJPK::Button_runClick()
     UstawieniaTransmisji u = m_u;
     u.dekl = CB_dekl->isChecked();
     u.ewid = CB_ewid->isChecked();
+    // the older sender as the user may have changed it since the form opened
+    u.programStary = Tdm::unquoteplik(FilenameEdit_edek->text().trimmed());
+    FilenameEdit_edek->setEnabled(false);
     m_t = std::make_unique<TransmisjaJpk>(m_f, u);
+    m_t->ustawPauze(2000);
     connect(m_t.get(), &TransmisjaJpk::postep, this, [this](const QString &t) {
         Label_komunikat->setText(t);
     });
@@ -179,6 +216,16 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
     }
     Label_komunikat->setText(m_t->komunikat());
     Label_servis->setText(s.servis);
+    // a path the older sender ran from is kept for this station
+    if (m_t->staryNadawca()) {
+        const QString sciezka = Tdm::unquoteplik(FilenameEdit_edek->text().trimmed());
+        if (sciezka != m_edek0) {
+            if (zapiszProgramStaregoNadawcy(sciezka))
+                m_edek0 = sciezka;
+            else
+                pokazBlad(this, QStringLiteral("Błąd zapisu lokalizacji Wyslo JPK."), QStringLiteral("nie zapisano ustawienia"));
+        }
+    }
     if (s.brakOdpowiedzi) {
         Label_odp_wys->setText(QStringLiteral("Brak odpowiedzi z e-Wyslo JPK"));
         Label_odp_wys->show();
@@ -190,6 +237,12 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
         pokazBlad(this, QStringLiteral("Błąd zapisu statusu JPK"), s.blad);
     activateWindow();
     Button_close->setFocus();
+}
+
+void TForm_eJPK::Button_help_edekClick()
+{
+    dialogi::pokaz_info(this, QStringLiteral("Informacja"), QStringLiteral("Program komunikacyjny działający do 08-2019"),
+                        QStringLiteral("Aktualnie dla zgodności z plikami wysłanymi wcześniej"), clMoneyGreen, clBlack);
 }
 
 bool TForm_eJPK::FormKeyDown(QKeyEvent *e)

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -32,6 +33,11 @@ public:
     QLabel *Label_head = nullptr, *Label_komunikat = nullptr, *Label_test = nullptr, *Label_servis = nullptr;
     QLabel *Label_odp_wys = nullptr, *Label_folder_roboczy = nullptr, *Label_posto = nullptr;
     QLabel *Label_no_diff = nullptr;
+    QLabel *Label_odp_potw = nullptr;
+    QLabel *Panel_jaka = nullptr;
+    QGroupBox *GroupBox_edek = nullptr;
+    QLineEdit *FilenameEdit_edek = nullptr;
+    QPushButton *Button_help_edek = nullptr;
     QPlainTextEdit *Memo_status = nullptr;
     QPushButton *Button_run = nullptr, *Button_close = nullptr;
     QGroupBox *GB_skladowe = nullptr;
@@ -53,12 +59,14 @@ protected:
 
 private:
     void koniec(bool uruchomiono, const StanOdpowiedzi &s);
+    void Button_help_edekClick();
 
     db::Connection &m_f;
     UstawieniaTransmisji m_u;
     std::unique_ptr<TransmisjaJpk> m_t;
     bool m_pokazana = false;
     bool m_mozna = false;   // a run is possible
+    QString m_edek0;        // the older sender's path as shown at first
 };
 
 // The program's posto: beside the program's own executable.

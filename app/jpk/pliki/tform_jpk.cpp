@@ -467,6 +467,7 @@ void TForm_JPK::Button_generujClick()
                                            : QFileInfo(g->plikxmltemp).fileName());
     Button_do_edka->setEnabled(!g->xml.isEmpty());
     Button_pokaz->setEnabled(!g->xml.isEmpty());
+    pokazOstrzezeniaDat(this, g->ostrzezenia);
 }
 
 void TForm_JPK::Button_do_edkaClick()

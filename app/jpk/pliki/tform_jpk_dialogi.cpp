@@ -1,6 +1,7 @@
 #include "tform_jpk_dialogi.h"
 
 #include <tdm.h>
+#include <tform_conowego.h>
 
 #include <vimo/db/db.h>
 
@@ -201,6 +202,16 @@ void TForm_stru_jpk::Button_OKClick()
 {
     procent = VE_proc->value();
     zamknij(1);
+}
+
+void pokazOstrzezeniaDat(QWidget *owner, const QString &ostrzezenia)
+{
+    if (ostrzezenia.trimmed().isEmpty())
+        return;
+    refekt r;
+    dialogi::pokaz_tekst(owner, QStringLiteral("UWAGA - Daty wymagające sprawdzenia."),
+                         QStringLiteral("W wygenerowanym pliku znalazły się następujące pozycje:"), ostrzezenia, false, 0,
+                         QStringLiteral("Tahoma"), 716, r);
 }
 
 } // namespace vimo::jpk

@@ -83,4 +83,9 @@ private:
     bool m_pokazany = false;
 };
 
+// The dates of a built JPK file that need the bookkeeper's look (the
+// builders' warnings, one a line): shown in the read-only text window
+// "UWAGA - Daty wymagające sprawdzenia."; nothing when there are none.
+void pokazOstrzezeniaDat(QWidget *owner, const QString &ostrzezenia);
+
 } // namespace vimo::jpk

@@ -96,9 +96,7 @@ TForm_JPK_v2::TForm_JPK_v2(QWidget *owner, db::Connection &f, const PlikJpk &pli
     f14.setPointSize(14);
     f14.setBold(true);
     Label_okres->setFont(f14);
-    Label_okres->setText(QStringLiteral("JPK_") + rodzajJpk(plik.rodzaj) + QStringLiteral(" za ")
-                         + QString::fromUtf8(kMiesiace[qBound(1, plik.mc, 12) - 1]) + u' '
-                         + QString::number(plik.rok) + QStringLiteral("r."));
+    Label_okres->setText(naglowekOkresu(f, plik));
     Label_last = new QLabel(this);
     l->addWidget(Label_okres);
     l->addWidget(Label_last);
@@ -301,6 +299,7 @@ QString TForm_JPK_v2::generuj(QString *blad)
     }
     if (g->brakZapisow)
         *blad = QStringLiteral("Brak zapisów w podanym okresie");
+    pokazOstrzezeniaDat(this, g->ostrzezenia);
     return g->xml;
 }
 

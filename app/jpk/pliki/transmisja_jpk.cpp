@@ -3,10 +3,12 @@
 #include <foldery_jpk.h>
 #include <magazyn_jpk.h>
 #include <tdm.h>
+#include <upo_wiersza.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace vimo::jpk {
 
@@ -105,6 +107,9 @@ void TransmisjaJpk::uruchom()
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(3, m_u.jaka_dekl));
             (void)nowaTransmisja(m_xmldir);
         }
+    } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini")) && odtworzFolder()) {
+        // a filing sent from another station or whose folder was lost: posto
+        // goes on with it from what the firm database keeps
     } else if (!QFile::exists(m_xmldir + QStringLiteral("/posto.ini"))) {
         // begun by the older outside sender: it goes on with it
         m_stary = true;
@@ -122,8 +127,37 @@ void TransmisjaJpk::uruchom()
     if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
         return koniecBezPosto(z.blad());
     m_argumenty = argumentyPosto(m_u.firma.dane_listy.nip, m_u.wariant, m_u.nipBiura, m_u.test, m_xmldir);
-    emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."));
-    m_posto.uruchom(m_u.programPosto, m_argumenty);
+    auto start = [this] {
+        emit postep(QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."));
+        m_posto.uruchom(m_u.programPosto, m_argumenty);
+    };
+    // a built JPK_V7 file's message stays a moment before posto takes over
+    if (m_pauzaMs > 0 && m_status0 <= 13 && m_u.tabela.toLower() == u"vat7")
+        QTimer::singleShot(m_pauzaMs, this, start);
+    else
+        start();
+}
+
+bool TransmisjaJpk::odtworzFolder()
+{
+    if (QFile::exists(m_xmldir + QStringLiteral("/dokument.ini")))
+        return false;
+    std::optional<UpoWiersza> u;
+    try {
+        u = wczytajUpo(m_f, m_u.tabela, m_u.id);
+    } catch (const std::exception &) {
+    }
+    if (!u) {
+        // sent before the database kept the file: the reference number of
+        // the row and the file as it is stored
+        const QString ref = m_wiersz.tekst("EDEK_REF").trimmed();
+        if (ref.isEmpty() || m_status0 != 14 || m_u.tabela.toLower() != u"jpk")
+            return false;
+        u = UpoWiersza{ref, QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8(), {}};
+    }
+    if (u->ref.isEmpty())
+        u->ref = m_wiersz.tekst("EDEK_REF").trimmed();
+    return odtworzFolderPosto(m_xmldir, QStringLiteral("JPK.XML"), *u, m_u.test);
 }
 
 void TransmisjaJpk::poZakonczeniu(bool udane, const QString &tekst)

@@ -55,6 +55,9 @@ public:
     QStringList argumenty() const { return m_argumenty; }
     // Whether the run went to the older outside sender.
     bool staryNadawca() const { return m_stary; }
+    // How long the message of a built JPK_V7 file stays before posto
+    // starts (the form's two seconds); 0: at once.
+    void ustawPauze(int ms) { m_pauzaMs = ms; }
 
 signals:
     void postep(const QString &tekst);
@@ -65,6 +68,8 @@ signals:
 private:
     void poZakonczeniu(bool udane, const QString &tekst);
     void koniecBezPosto(const QString &tekst);
+    // Rebuilds posto's folder of a filing under way from the firm database.
+    bool odtworzFolder();
 
     db::Connection &m_f;
     UstawieniaTransmisji m_u;
@@ -73,6 +78,7 @@ private:
     int m_status0 = 0, m_cel = 0, m_ver = 0;
     bool m_gotowa = false;
     bool m_stary = false;
+    int m_pauzaMs = 0;
     QStringList m_argumenty;
     UruchomieniePosto m_posto;
 };

@@ -242,7 +242,8 @@ class Handler(BaseHTTPRequestHandler):
         code = script[min(n, len(script) - 1)]
         if code == 'garbage':
             return self.reply(200, 'to nie jest JSON', 'text/plain')
-        answer = {'Code': code, 'Description': 'Opis statusu %d' % code, 'Details': ''}
+        answer = {'Code': code, 'Description': 'Opis statusu %d' % code,
+                  'Details': config.get('status_details', '')}
         if code == 200:
             answer['Upo'] = config.get('upo', '<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>')
         self.reply(200, json.dumps(answer, ensure_ascii=config.get('ascii_json', True)))

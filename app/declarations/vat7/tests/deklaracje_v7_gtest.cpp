@@ -262,6 +262,24 @@ TEST_F(DeklaracjeV7, RozneDeklaracjePorownujeWartosci)
     EXPECT_TRUE(rozneDeklaracje(b.f, id0, id1));
 }
 
+// A comparison that fails offers both parts and says why.
+TEST_F(DeklaracjeV7, NieudanePorownanieOferujeCzesciIPodajePowod)
+{
+    WierszListyV7 poprzedni, w;
+    poprzedni.id = 1;
+    w.id = 2;
+    w.cel = 1;
+    w.status = 4;
+    db::Connection zamknieta = b.baza.connect();
+    zamknieta.close();
+    const CzesciJpk c = czesciJpk(zamknieta, w, &poprzedni, true, 3);
+    EXPECT_TRUE(c.dekl);
+    EXPECT_TRUE(c.ewid);
+    EXPECT_FALSE(c.bladPorownania.isEmpty());
+    const CzesciJpk dobre = czesciJpk(b.f, w, &poprzedni, true, 3);
+    EXPECT_TRUE(dobre.bladPorownania.isEmpty());
+}
+
 TEST_F(DeklaracjeV7, SasiednieOkresyMiesieczneIKwartalne)
 {
     auto wiersz = [&](int rok, int typ, int mc, int cel, int status, int typfirmamk = 0) {

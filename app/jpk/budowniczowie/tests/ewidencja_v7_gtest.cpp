@@ -332,8 +332,8 @@ TEST_F(EwidencjaV7, AuxiliaryRowsAndDateWarnings)
     const std::string xml = d.tekst();
     EXPECT_NE(xml.find(znacznik("K_35", "5")), std::string::npos) << xml;
     EXPECT_NE(xml.find(znacznik("K_45", "6")), std::string::npos);
-    EXPECT_NE(xml.find(znacznik("DowodSprzedazy", "FV7")), std::string::npos);
-    EXPECT_EQ(d.ostrzezenia, QStringLiteral("S: FV7 - Data wystawienia 2019-07-02\r"));
+    EXPECT_NE(xml.find(znacznik("DowodSprzedazy", "FV&lt;7&gt;")), std::string::npos) << xml;
+    EXPECT_EQ(d.ostrzezenia, QStringLiteral("S: FV<7> - Data wystawienia 2019-07-02\r"));
 }
 
 TEST_F(EwidencjaV7, ProgressIsReportedAndCancelStopsTheBuild)

@@ -21,6 +21,23 @@ TEST(RamaJpk, AmountTexts)
 }
 
 // The builders under their own names give what the functions give.
+// Names keep every character their token type allows; only what XML
+// cannot carry goes.
+TEST(RamaJpk, TextsKeepWhatTheirTypeAllows)
+{
+    const struct { QString wej, wyj; } t[] = {
+        {QStringLiteral("Käufer GmbH"), QStringLiteral("Käufer GmbH")},
+        {QStringLiteral("Łódź <Nowa> & \"Syn\" | 50%"), QStringLiteral("Łódź <Nowa> & \"Syn\" | 50%")},
+        {QStringLiteral("Société Générale, Øresund ÆØÅ ß €"), QStringLiteral("Société Générale, Øresund ÆØÅ ß €")},
+        {QStringLiteral("  FV\t1\r\n  /2019 "), QStringLiteral("FV 1 /2019")},
+        {QStringLiteral("A") + QChar(0x01) + QChar(0x1F) + QStringLiteral("B") + QChar(0xFFFE), QStringLiteral("AB")},
+        {QStringLiteral("X") + QChar(0xD800) + QStringLiteral("Y"), QStringLiteral("XY")},
+        {QString::fromUcs4(U"\U0001F600 ok"), QString::fromUcs4(U"\U0001F600 ok")},
+    };
+    for (const auto &p : t)
+        EXPECT_EQ(tylkoDozwolone(p.wej), p.wyj) << p.wej.toStdString();
+}
+
 TEST(RamaJpkNazwy, EveryBuilderRunsUnderItsName)
 {
     db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};

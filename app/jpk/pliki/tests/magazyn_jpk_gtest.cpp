@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 using namespace vimo;
 using namespace vimo::jpk;
 
@@ -189,6 +191,9 @@ TEST_F(MagazynJpk, OverviewOfTheNeighbouringMonthsAndTheLateChange)
     EXPECT_EQ(g.back().mc, 1);
     EXPECT_EQ(przegladMiesiecy(f, PlikJpk{2021, 11, QStringLiteral("VAT"), QString()}).front().mc, 1);
 
+    // stamps in the user's format: a Polish desk here
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    struct Powrot { ~Powrot() { QLocale::setDefault(QLocale::system()); } } powrot;
     EXPECT_EQ(ostatniaZmiana(f, marzec).tekst, QStringLiteral("UWAGA: brak zapisów w rejestrach."));
     EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("PKPIR"), QStringLiteral("1")}).tekst,
               QStringLiteral("UWAGA: brak zapisów w księgach podatkowych."));
@@ -197,12 +202,22 @@ TEST_F(MagazynJpk, OverviewOfTheNeighbouringMonthsAndTheLateChange)
     f.execute("INSERT INTO rej (id, typ_rej, war_rej, skasowany, data_rej, lp_rej, kto, kiedy) VALUES"
               " (1, 'Z', 0, 'N', '2021-03-05', 1, 'ADM', '2021-04-29 08:00:00')");
     const OstatniaZmiana z = ostatniaZmiana(f, marzec);
-    EXPECT_EQ(z.tekst, QStringLiteral("Ostatni zapis: ADM, 2021-04-29 08:00:00 (Modyfikacja, Rejestr zakupu)"));
+    EXPECT_EQ(z.tekst, QStringLiteral("Ostatni zapis: ADM, 29.04.2021 08:00:00 (Modyfikacja, Rejestr zakupu)"));
     EXPECT_TRUE(z.poTerminie);
     f.execute("INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, skasowany, kto, kiedy) VALUES"
               " (5, 1, 3, '2021-03-05', 'T', 'ADM', '2021-03-06 09:00:00')");
     EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("EWP"), QStringLiteral("1")}).tekst,
-              QStringLiteral("Usunięcie zapisu (Id=5)Wykonana przez ADM, w dniu 2021-03-06 09:00:00"));
+              QStringLiteral("Usunięcie zapisu (Id=5)Wykonana przez ADM, w dniu 06.03.2021 09:00:00"));
+
+    // the heading names the book of a book's file
+    f.execute("INSERT INTO ksiegi (id, nazwa) VALUES (2, 'Księga sklepu  ')");
+    const struct { PlikJpk p; const char *tekst; } naglowki[] = {
+        {marzec, "JPK_VAT za Marzec 2021r."},
+        {PlikJpk{2021, 12, QStringLiteral("PKPIR"), QStringLiteral("2")}, "JPK_PKPIR - Księga sklepu za Grudzień 2021r."},
+        {PlikJpk{2020, 1, QStringLiteral("EWP"), QStringLiteral("9")}, "JPK_EWP za Styczeń 2020r."},
+    };
+    for (const auto &n : naglowki)
+        EXPECT_EQ(naglowekOkresu(f, n.p), QString::fromUtf8(n.tekst));
 
     const QDate koniec(2021, 3, 31);
     EXPECT_TRUE(zmianaPoTerminie(koniec, QDateTime(QDate(2021, 4, 29), QTime(8, 0))));

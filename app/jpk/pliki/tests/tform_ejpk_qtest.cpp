@@ -3,6 +3,9 @@
 // shown once it has ended.
 
 #include "vimo_qtest.h"
+#include <QElapsedTimer>
+#include <modalne_vdialog.h>
+#include <tform_info.h>
 
 #include <ewidencja_v7.h>
 #include <tform_ejpk.h>
@@ -78,12 +81,31 @@ private slots:
         okno.CB_ewid->click();
         QVERIFY(okno.Button_run->isEnabled());
 
+        // the kind's panel, the sender's group, its help box
+        QCOMPARE(okno.Panel_jaka->text(), QStringLiteral("V7M"));
+        QCOMPARE(okno.GroupBox_edek->title(), QStringLiteral(" Program komunikacyjny, lokalizacja: "));
+        QCOMPARE(okno.Label_odp_potw->text(), QStringLiteral("Potwierdzenie:"));
+        QVERIFY(!okno.Label_odp_potw->isVisible());
+        QString pomoc;
+        naModalnymVDialog<dialogi::TForm_info>([&](dialogi::TForm_info *i) {
+            pomoc = i->Panel1->text() + u'|' + i->Label_info1->text() + u'|' + i->Label_info2->text();
+        });
+        okno.Button_help_edek->click();
+        QCOMPARE(pomoc, QStringLiteral("Informacja|Program komunikacyjny działający do 08-2019|"
+                                       "Aktualnie dla zgodności z plikami wysłanymi wcześniej"));
+
+        QElapsedTimer czas;
+        czas.start();
         okno.Button_run->click();
         QVERIFY(!okno.isEnabled());
         int tykniecia = 0;
         QTimer zegar;
         connect(&zegar, &QTimer::timeout, this, [&] { ++tykniecia; });
         zegar.start(10);
+        // the built file's message stays two seconds before posto starts
+        QTRY_COMPARE_WITH_TIMEOUT(okno.Label_komunikat->text(),
+                                  QStringLiteral("Czekaj na zakończenie programu komunikacyjnego Wyslo JPK (posto)."), 10000);
+        QVERIFY2(czas.elapsed() >= 2000, qPrintable(QString::number(czas.elapsed())));
         QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
         QVERIFY(tykniecia > 5);
         QVERIFY(!okno.Button_run->isEnabled());

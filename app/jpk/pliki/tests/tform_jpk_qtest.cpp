@@ -12,6 +12,7 @@
 #include <bazy_testowe.h>
 #include <dbgrid.h>
 #include <modalne_vdialog.h>
+#include <tform_conowego.h>
 #include <tform_info.h>
 #include <tform_szukaj.h>
 #include <ustawgrid.h>
@@ -160,6 +161,62 @@ private slots:
         okno.Button_usunClick();
         QCOMPARE(okno.CDS.recordCount(), 1);
         QVERIFY(QFile::exists(folderWyslo(kat.path(), 12) + QStringLiteral("/DELETED_JPK_VAT_F12_20210301_20210331")));
+    }
+
+    // A file with dates far from the work year shows them to the bookkeeper
+    // once it is built: each warning a line of "UWAGA - Daty wymagające
+    // sprawdzenia."; a file without such dates shows nothing.
+    void datyDoSprawdzeniaPoGenerowaniu()
+    {
+        BazaFirmyJpk<> b;
+        auto &[baza, f, okna, dm] = b;
+        dm.firma.id = 12;
+        dm.firma.rodzaj = 1;
+        dm.firma.nazwa = QStringLiteral("Przykład");
+        dm.firma.dane_listy.nip = QStringLiteral("5260250274");
+        dm.firma.id_us = 1471;
+        dm.firma.email = QStringLiteral("biuro@example.com");
+        okres.rok = 2021;
+        {
+            db::Transaction t(f);
+            t.execute("INSERT INTO rej (id, typ_rej, war_rej, skasowany, data_rej, lp_rej, dowod, data_wyst, netto_a, "
+                      "vat_a) VALUES (1, 'S', 0, 'N', '2021-03-05', 1, 'FV 7/2017', '2017-03-01', 100, 23)");
+            t.commit();
+        }
+        QTemporaryDir kat;
+        TForm_JPK okno(nullptr, f, kat.path());
+        okno.pytajOkres = [](int &m1, int &m2) { m1 = m2 = 3; return true; };
+        okno.pytajWersje = [](int &w, int &n) { w = 3; n = 0; return true; };
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QString tytul, naglowek, tekst;
+        naModalnymVDialog<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *o) {
+            tytul = o->windowTitle();
+            naglowek = o->Label_tytul->text();
+            tekst = o->RichEdit1->toPlainText();
+        });
+        okno.Button_generujClick();
+        QCOMPARE(tytul, QStringLiteral("UWAGA - Daty wymagające sprawdzenia."));
+        QCOMPARE(naglowek, QStringLiteral("W wygenerowanym pliku znalazły się następujące pozycje:"));
+        QVERIFY2(tekst.contains(QStringLiteral("FV 7/2017 - Data wystawienia 2017-03-01")), qPrintable(tekst));
+        QVERIFY(okno.Button_do_edka->isEnabled());
+
+        // the date corrected: no window (a window left open would hold the run)
+        {
+            db::Transaction t(f);
+            t.execute("UPDATE rej SET data_wyst = '2021-03-01' WHERE id = 1");
+            t.commit();
+        }
+        tytul.clear();
+        naModalnym<dialogi::TForm_conowego>(
+            [&](dialogi::TForm_conowego *o) {
+                tytul = o->windowTitle();
+                o->zamknij(QDialog::Rejected);
+            },
+            3000);
+        okno.Button_generujClick();
+        QVERIFY(tytul.isEmpty());
+        QVERIFY(okno.Memo1->toPlainText().contains(QStringLiteral("FV 7/2017")));
     }
 
     void tytulRodzajeIKsiegaDoGenerowania()

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 #include <QTimer>
 
 using namespace vimo;
@@ -221,7 +223,10 @@ private slots:
     {
         const struct { int numer, stary; bool upo; int nowy; } t[] = {
             {200, 4, true, 16}, {200, 4, false, 14}, {120, 4, false, 14}, {302, 8, false, 14}, {301, 4, false, 14},
-            {410, 4, false, 6}, {410, 8, false, 10}, {0, 4, false, 4},  {250, 4, false, 8},  {-5, 4, false, 8}};
+            {410, 4, false, 6}, {410, 8, false, 10}, {0, 4, false, 4},  {250, 4, false, 8},  {-5, 4, false, 8},
+            // refusals before the file was taken in, and codes that never bring a receipt
+            {100, 4, false, 6}, {119, 8, false, 10}, {121, 4, false, 8}, {199, 4, false, 8}, {300, 4, false, 8},
+            {303, 4, false, 14}, {304, 4, false, 8}, {399, 8, false, 8}, {99, 4, false, 8}};
         for (const auto &p : t)
             QCOMPARE(nowyStatusJpk(p.numer, p.stary, p.upo), p.nowy);
         QCOMPARE(sufiksBledu(QDateTime(QDate(2021, 4, 20), QTime(10, 30, 5))), QStringLiteral("_Err_2021-04-20_103005"));
@@ -229,6 +234,128 @@ private slots:
                  QStringList({"5260250274", "01", "-J", "-P", "/a b"}));
         QCOMPARE(argumentyPosto(QStringLiteral("526"), 2, QStringLiteral("123-45"), true, QStringLiteral("/x")),
                  QStringList({"12345", "02", "-J", "-T", "/x"}));
+    }
+
+    // A failed folder that cannot go aside names the system's error number;
+    // the row's status is saved all the same.
+    void folderKtoregoNieMoznaOdsunac()
+    {
+        QTemporaryDir kat;
+        const QString xmldir = kat.path() + QStringLiteral("/JPK_V7M_2023-03_0");
+        QVERIFY(QDir().mkpath(xmldir));
+        zapisz(xmldir + "/dokument.ini", "[WysloJPK]\r\nOdpowiedz_Status_Code=410\r\nOdpowiedz_Status_Description=Odrzucony\r\n");
+        const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
+        KontekstOdpowiedzi k;
+        k.tabela = QStringLiteral("vat7");
+        k.id = id;
+        k.status0 = 4;
+        k.xmldir = xmldir;
+        k.teraz = QDateTime(QDate(2023, 4, 20), QTime(10, 30, 5));
+        // the name it would take is held by a folder with something in it
+        QVERIFY(QDir().mkpath(xmldir + sufiksBledu(k.teraz) + QStringLiteral("/zajety")));
+        const StanOdpowiedzi s = sprawdzStatus(f, k);
+        QCOMPARE(s.status, 6);
+        QVERIFY(s.zapisano);
+        QCOMPARE(s.blad, QStringLiteral("Błąd zmiany nazwy foldera roboczego.\nNr błędu:") + QString::number(ENOTEMPTY));
+        QCOMPARE(s.folder, xmldir);
+        QVERIFY(QFile::exists(xmldir + "/dokument.ini"));
+    }
+
+    // The file and its receipt go with the row into the firm database: a
+    // station that does not hold the working folder hands posto the folder
+    // rebuilt from it, with the receipt to show (16) or the reference
+    // number to ask the gateway by (14). posto's stand-in records what it
+    // found and answers as the gateway's receipt query would.
+    void innaStacjaIdzieDalejZBazy()
+    {
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/posto");
+        zapisz(program, "#!/bin/sh\n"
+                        "d=$(dirname \"$0\")\n"
+                        "cp \"$5/dokument.ini\" \"$d/zastany.ini\"\n"
+                        "[ -f \"$5/upo.xml\" ] && cp \"$5/upo.xml\" \"$d/zastany_upo.xml\" || rm -f \"$d/zastany_upo.xml\"\n"
+                        "[ -f \"$5/JPK.XML\" ] && cp \"$5/JPK.XML\" \"$d/zastany_jpk.xml\"\n"
+                        // posto rewrites its answer keys in place
+                        "cp \"$d/odpowiedz.ini\" \"$5/dokument.ini\"\n"
+                        "[ -f \"$d/upo.xml\" ] && cp \"$d/upo.xml\" \"$5/upo.xml\"\n"
+                        "exit 0\n");
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        auto odpowiedz = [&](const char *kod, bool upo) {
+            zapisz(kat.path() + "/odpowiedz.ini", QByteArray("[WysloJPK]\r\nOdpowiedz_Status_Code=") + kod
+                                                       + "\r\nOdpowiedz_Status_Description=Opis\r\nOdpowiedz_Status_Details=REF-77\r\n");
+            QFile::remove(kat.path() + "/upo.xml");
+            if (upo)
+                zapisz(kat.path() + "/upo.xml", "<Potwierdzenie>REF-77</Potwierdzenie>");
+        };
+        auto uruchom = [&](const QString &stacja, int id) {
+            UstawieniaTransmisji u;
+            u.tabela = QStringLiteral("vat7");
+            u.id = id;
+            u.jaka_dekl = QStringLiteral("V7M");
+            u.dekl = true;
+            u.ewid = true;
+            u.katalogProgramu = kat.path() + u'/' + stacja;
+            u.programPosto = program;
+            u.firma = firmaNadawcy(1);
+            TransmisjaJpk t(f, u);
+            StanOdpowiedzi stan;
+            bool koniec = false;
+            if (!t.przygotuj())
+                return stan;
+            connect(&t, &TransmisjaJpk::zakonczono, this, [&](bool, const StanOdpowiedzi &s) {
+                koniec = true;
+                stan = s;
+            });
+            t.uruchom();
+            if (!QTest::qWaitFor([&] { return koniec; }, 10000))
+                stan.status = -100;
+            return stan;
+        };
+        auto upoWBazie = [&](int id) {
+            return f.query("SELECT edek_ref, tekst, dokument FROM upo WHERE tabela = 'vat7' AND id_wiersza = ?",
+                           {db::Value(id)});
+        };
+
+        // the first station files and gets the receipt at once
+        const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
+        odpowiedz("200", true);
+        QCOMPARE(uruchom(QStringLiteral("stacja1"), id).status, 16);
+        db::QueryResult r = upoWBazie(id);
+        QCOMPARE(r.rows.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(r.rows[0][0].toString()), QStringLiteral("REF-77"));
+        QCOMPARE(r.rows[0][1].toString(), std::string("<Potwierdzenie>REF-77</Potwierdzenie>"));
+        const std::string wyslany = czytaj(kat.path() + "/stacja1/eJPKv2/firma7/JPK_V7M_2023-03_0/JPK.XML");
+        QCOMPARE(r.rows[0][2].toString(), wyslany);
+
+        // the second station has no folder: posto finds the receipt to show
+        odpowiedz("200", true);
+        const StanOdpowiedzi drugi = uruchom(QStringLiteral("stacja2"), id);
+        QCOMPARE(drugi.status, 16);
+        const std::string zastany = czytaj(kat.path() + "/zastany.ini");
+        QVERIFY2(zastany.find("progress=4") != std::string::npos, zastany.c_str());
+        QVERIFY(zastany.find("Odpowiedz_Status_Details=REF-77") != std::string::npos);
+        QVERIFY(zastany.find("serwer=0") != std::string::npos);
+        QCOMPARE(czytaj(kat.path() + "/zastany_upo.xml"), std::string("<Potwierdzenie>REF-77</Potwierdzenie>"));
+        QCOMPARE(czytaj(kat.path() + "/zastany_jpk.xml"), wyslany);
+
+        // sent from the first station, the receipt not yet there; the folder
+        // lost: posto asks the gateway by the reference number
+        const int id2 = wierszVat7(f, 1, ewidencja(f), 2023, 4);
+        odpowiedz("120", false);
+        QCOMPARE(uruchom(QStringLiteral("stacja1b"), id2).status, 14);
+        r = upoWBazie(id2);
+        QCOMPARE(r.rows.size(), size_t(1));
+        QVERIFY(r.rows[0][1].toString().empty());
+        odpowiedz("200", true);
+        const StanOdpowiedzi trzeci = uruchom(QStringLiteral("stacja3"), id2);
+        const std::string zastany3 = czytaj(kat.path() + "/zastany.ini");
+        QVERIFY2(zastany3.find("progress=3") != std::string::npos, zastany3.c_str());
+        QVERIFY(zastany3.find("ReferenceNumber=REF-77") != std::string::npos);
+        QVERIFY(!QFile::exists(kat.path() + "/zastany_upo.xml"));
+        QCOMPARE(trzeci.status, 16);
+        r = upoWBazie(id2);
+        QCOMPARE(r.rows[0][1].toString(), std::string("<Potwierdzenie>REF-77</Potwierdzenie>"));
+        QCOMPARE(f.query("SELECT status FROM vat7 WHERE id = ?", {db::Value(id2)}).rows[0][0].toInt(), 16);
     }
 
     // posto's stand-in: records its arguments one a line and leaves the

@@ -1,0 +1,108 @@
+#include "upo_wiersza.h"
+
+#include <vimo/db/db.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vimo {
+
+namespace {
+
+std::string bajty(const QByteArray &b)
+{
+    return std::string(b.constData(), size_t(b.size()));
+}
+
+QByteArray zBazy(const db::Value &v)
+{
+    if (v.isNull())
+        return {};
+    const std::string s = v.toString();
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+bool zapiszPlik(const QString &plik, const QByteArray &tresc)
+{
+    QFile f(plik);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(tresc) == tresc.size() && f.flush();
+}
+
+} // namespace
+
+void zapiszUpo(db::Transaction &t, const QString &tabela, int id, const UpoWiersza &u)
+{
+    const std::string tab = tabela.trimmed().toLower().toStdString();
+    const db::QueryResult r =
+        t.query("SELECT id FROM upo WHERE tabela = ? AND id_wiersza = ?", {db::Value(tab), db::Value(id)});
+    if (r.empty()) {
+        t.execute("INSERT INTO upo (tabela, id_wiersza, edek_ref, kiedy, dokument, tekst) VALUES (?, ?, ?, "
+                  "CURRENT_TIMESTAMP, ?, ?)",
+                  {db::Value(tab), db::Value(id), db::Value(u.ref.trimmed().toStdString()), db::Value(bajty(u.dokument)),
+                   db::Value(bajty(u.tekst))});
+        return;
+    }
+    std::string sql = "UPDATE upo SET edek_ref = ?, kiedy = CURRENT_TIMESTAMP";
+    db::Params p{db::Value(u.ref.trimmed().toStdString())};
+    if (!u.dokument.isEmpty()) {
+        sql += ", dokument = ?";
+        p.add(db::Value(bajty(u.dokument)));
+    }
+    if (!u.tekst.isEmpty()) {
+        sql += ", tekst = ?";
+        p.add(db::Value(bajty(u.tekst)));
+    }
+    sql += " WHERE id = ?";
+    p.add(db::Value(r.rows[0][0].toInt()));
+    t.execute(sql, p);
+}
+
+std::optional<UpoWiersza> wczytajUpo(db::Connection &f, const QString &tabela, int id)
+{
+    const db::QueryResult r = f.query("SELECT edek_ref, dokument, tekst FROM upo WHERE tabela = ? AND id_wiersza = ?",
+                                      {db::Value(tabela.trimmed().toLower().toStdString()), db::Value(id)});
+    if (r.empty())
+        return std::nullopt;
+    UpoWiersza u;
+    u.ref = r.rows[0][0].isNull() ? QString() : QString::fromStdString(r.rows[0][0].toString()).trimmed();
+    u.dokument = zBazy(r.rows[0][1]);
+    u.tekst = zBazy(r.rows[0][2]);
+    return u;
+}
+
+QByteArray plikFolderu(const QString &folder, const QString &nazwa)
+{
+    // the name as posto or the transmitter wrote it, in any letter case
+    QString plik = QDir(folder).filePath(nazwa);
+    if (!QFileInfo::exists(plik))
+        for (const QString &n : QDir(folder).entryList(QDir::Files))
+            if (n.compare(nazwa, Qt::CaseInsensitive) == 0)
+                plik = QDir(folder).filePath(n);
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test)
+{
+    const QDir d(folder);
+    if (u.ref.trimmed().isEmpty() || u.dokument.isEmpty() || QFileInfo::exists(d.filePath(QStringLiteral("dokument.ini"))))
+        return false;
+    if (!d.exists() && !QDir().mkpath(folder))
+        return false;
+    const bool zUpo = !u.tekst.isEmpty();
+    const QByteArray sekcja = test ? "WysloJPKTest" : "WysloJPK";
+    // posto's own keys: sent (3) goes on with the receipt query, 4 holds it
+    const QByteArray zadanie = "; Dodatkowe informacje dotyczace dokumentu\r\n[WysloJPKPliki]\r\nPlikXMLNazwa="
+                               + plikXml.toLatin1() + "\r\n[VIMO_JPK]\r\nprogress=" + (zUpo ? "4" : "3")
+                               + "\r\nserwer=" + (test ? "1" : "0") + "\r\nReferenceNumber=" + u.ref.trimmed().toLatin1()
+                               + "\r\n[" + sekcja + "]\r\nOdpowiedz_Status_Details=" + u.ref.trimmed().toLatin1()
+                               + "\r\nOdpowiedz_Status_Code=" + (zUpo ? "200" : "120") + "\r\n";
+    return zapiszPlik(d.filePath(plikXml), u.dokument) && (!zUpo || zapiszPlik(d.filePath(QStringLiteral("upo.xml")), u.tekst))
+           && zapiszPlik(d.filePath(QStringLiteral("posto.ini")), "; Plik kontrolny - NIE KASUJ\r\n")
+           && zapiszPlik(d.filePath(QStringLiteral("dokument.ini")), zadanie);
+}
+
+} // namespace vimo

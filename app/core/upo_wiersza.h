@@ -1,0 +1,46 @@
+#pragma once
+
+// The receipt (UPO) of a filed row kept in the firm database beside the
+// row, so that every station holds the proof of filing, and the working
+// folder of posto rebuilt from the row on a station that does not have it.
+
+#include <wynik.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace vimo::db {
+class Connection;
+class Transaction;
+} // namespace vimo::db
+
+namespace vimo {
+
+struct UpoWiersza
+{
+    QString ref;          // the reference number of the sent document
+    QByteArray dokument;  // the document as it was sent
+    QByteArray tekst;     // the receipt as the gateway gave it; empty while awaited
+};
+
+// Records the sending of row `id` of `tabela` inside the caller's
+// transaction; an empty document or receipt keeps the one recorded before.
+void zapiszUpo(db::Transaction &t, const QString &tabela, int id, const UpoWiersza &u);
+std::optional<UpoWiersza> wczytajUpo(db::Connection &f, const QString &tabela, int id);
+
+// A file of the working folder (`upo.xml`, the document), empty when there
+// is none.
+QByteArray plikFolderu(const QString &folder, const QString &nazwa);
+
+// A filed row (reference number `ref`) whose working folder this station
+// does not hold, or whose folder was lost: posto's request and marker are
+// written so that posto goes on with the filing instead of starting it
+// again: with the receipt it shows it ("Wyświetl UPO"), without it asks the
+// gateway for it by the reference number. `plikXml` is the document's file
+// name in the folder; the document is written as it was sent. Nothing is touched when the folder holds a request;
+// false then, and when the folder cannot be written.
+bool odtworzFolderPosto(const QString &folder, const QString &plikXml, const UpoWiersza &u, bool test);
+
+} // namespace vimo
