@@ -462,6 +462,17 @@ public:
     static aaktywne get_rycz_akt(db::Connection &f, int rok);
     // The seven rates of the firm's active columns, in the order a..l.
     static astawkirycz get_stawki_rycz(db::Connection &m, db::Connection &f, int rok);
+    // The skala_rycz row in force in year `rok`. The rates of 2019 held
+    // before it too: a year up to 2018 that only the default row of year 0
+    // covers reads the row of 2019 when there is one.
+    static db::QueryResult wiersz_stawek_rycz(db::Connection &m, int rok);
+    // The part of a month's health contribution deducted from the tax in
+    // 2019-2021: 7.75 % of the year's contribution base, to grosze; 0 for
+    // the other years.
+    static Money zdrowotna_od_podatku_mc(int rok);
+    // The note shown when a typed health deduction from the tax passes the
+    // period's limit and `limit` is deducted instead.
+    static QString zdrowotna_ponad_limit(Money limit);
     // "Minus" of the income-tax scale: procent2 * doch_do1 / 100 to grosze.
     static Money kwota_zmniejszajaca(Money doch_do1, Money procent2);
     // doch_do1 from "Minus" and the rate of the first bracket; refused with

@@ -185,10 +185,38 @@ aaktywne Tdm::get_rycz_akt(db::Connection &f, int rok)
     return a;
 }
 
+db::QueryResult Tdm::wiersz_stawek_rycz(db::Connection &m, int rok)
+{
+    db::QueryResult r = wiersz(m, "skala_rycz", rok);
+    if (rok <= 2018 && (r.empty() || r.at(0, "od_roku").toInt() == 0)) {
+        db::QueryResult r2019 = m.query("SELECT FIRST 1 * FROM skala_rycz WHERE od_roku=2019");
+        if (!r2019.empty())
+            return r2019;
+    }
+    return r;
+}
+
+Money Tdm::zdrowotna_od_podatku_mc(int rok)
+{
+    // 75 % of the average monthly wage of the previous year's fourth
+    // quarter as announced for the contribution of that year: 2019 from
+    // 5 071.41, 2020 from 5 368.00, 2021 from 5 656.50.
+    const char *podstawa = rok == 2019 ? "3803.56" : rok == 2020 ? "4026.00" : rok == 2021 ? "4242.38" : nullptr;
+    if (!podstawa)
+        return Money();
+    return *productRounded(*Money::parse(podstawa), *Money::parse("7.75"), 100, 2);
+}
+
+QString Tdm::zdrowotna_ponad_limit(Money limit)
+{
+    return QStringLiteral("UWAGA: odliczenie składki zdrowotnej przekracza 7,75% podstawy jej wymiaru (")
+           + QString::fromStdString(limit.toString(2)).replace(u'.', u',') + QStringLiteral(" zł)");
+}
+
 astawkirycz Tdm::get_stawki_rycz(db::Connection &m, db::Connection &f, int rok)
 {
     astawkirycz s{};
-    const db::QueryResult r = wiersz(m, "skala_rycz", rok);
+    const db::QueryResult r = wiersz_stawek_rycz(m, rok);
     auto stawka = [&](int i) {
         return r.empty() ? Money() : r.at(0, std::string("st_") + kLitery[i]).toMoney();
     };

@@ -66,6 +66,7 @@ void PIT1Click(QWidget *owner)
     }
     TForm_skala::ustaw(f.CurrencyEdit_minus, Tdm::kwota_zmniejszajaca(s.doch_do[0], s.procent[1]));
     TForm_skala::ustaw(f.JvValidateEdit_lin, s.liniowa);
+    TForm_skala::ustaw(f.CurrencyEdit_lim_zdr, s.lim_zdr);
     f.CB_wolna->setChecked(rok >= 2017 && s.wolna == 1);
     f.pokazProgi();
     f.exec();
@@ -86,6 +87,7 @@ void PIT1Click(QWidget *owner)
     n.doch_do[0] = *doch1;
     n.procent[0] = Money();
     n.liniowa = f.JvValidateEdit_lin->kwota();
+    n.lim_zdr = f.CurrencyEdit_lim_zdr->kwota();
     n.wolna = f.CB_wolna->isChecked() && rok > 2016 ? 1 : 0;
     pokaz_wynik(zapisz_skale(m, "skala_pit", rok, kolumny_pit(n)));
 }

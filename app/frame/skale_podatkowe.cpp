@@ -1,5 +1,6 @@
 #include "skale_podatkowe.h"
 
+#include <tdm.h>
 #include <vimo/db/db.h>
 
 #include <chrono>
@@ -55,6 +56,7 @@ SkalaPit czytaj_skale_pit(db::Connection &m, int rok)
         s.procent[i] = kwota(r, "procent" + std::to_string(i + 1));
     }
     s.liniowa = kwota(r, "liniowa");
+    s.lim_zdr = kwota(r, "lim_zdr");
     // No row reads as 0 everywhere; an empty column of a row as "granted".
     s.wolna = r.empty() ? 0 : r.at(0, "wolna").isNull() ? 1 : r.at(0, "wolna").toInt();
     return s;
@@ -63,7 +65,7 @@ SkalaPit czytaj_skale_pit(db::Connection &m, int rok)
 std::array<Money, 12> czytaj_skale_rycz(db::Connection &m, int rok)
 {
     std::array<Money, 12> s{};
-    const db::QueryResult r = wazny(m, "*", "skala_rycz", rok);
+    const db::QueryResult r = Tdm::wiersz_stawek_rycz(m, rok);
     for (size_t i = 0; i < 12; ++i)
         s[i] = kwota(r, std::string("st_") + kLiteryStawek[i]);
     return s;
@@ -171,6 +173,7 @@ KolumnySkali kolumny_pit(const SkalaPit &s)
     }
     k.emplace_back("liniowa", s.liniowa);
     k.emplace_back("wolna", s.wolna);
+    k.emplace_back("lim_zdr", s.lim_zdr);
     return k;
 }
 

@@ -27,6 +27,9 @@ struct SkalaPit
     std::array<Money, 5> procent{};
     Money liniowa;
     int wolna = 1;
+    // The yearly limit of the health contribution a linear taxpayer deducts
+    // from income (0: none).
+    Money lim_zdr;
 };
 
 struct SkalaZdr

@@ -78,6 +78,9 @@ TForm_skala_pit::TForm_skala_pit(QWidget *owner, int rok)
     gl->addWidget(etykieta(QStringLiteral("Podatek [%]"), liniowa), 0, 0);
     JvValidateEdit_lin = pole("JvValidateEdit_lin");
     gl->addWidget(JvValidateEdit_lin, 0, 1);
+    gl->addWidget(etykieta(QStringLiteral("Limit odliczenia składki zdrowotnej [zł]"), liniowa), 1, 0);
+    CurrencyEdit_lim_zdr = pole("CurrencyEdit_lim_zdr");
+    gl->addWidget(CurrencyEdit_lim_zdr, 1, 1);
     l->addWidget(liniowa);
 
     dodajPrzyciski(l);

@@ -22,6 +22,8 @@ public:
     dialogi::PoleKwoty *CurrencyEdit_minus = nullptr;
     QCheckBox *CB_wolna = nullptr;
     dialogi::PoleKwoty *JvValidateEdit_lin = nullptr;
+    // The yearly limit of the health contribution deducted from income.
+    dialogi::PoleKwoty *CurrencyEdit_lim_zdr = nullptr;
 
     // The bracket rows after one whose limit ends the scale are hidden.
     void pokazProgi();

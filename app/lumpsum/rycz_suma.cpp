@@ -6,6 +6,8 @@
 #include <vimo/db/db.h>
 
 #include <QMap>
+
+#include <algorithm>
 #include "ryczalt_p.h"
 
 namespace vimo::ryczalt {
@@ -109,6 +111,11 @@ QString kodOkresu(int rok, int typ_faktyczny, int nrokr)
         + (typ_faktyczny % 10 == 1 ? u'M' : u'K') + QStringLiteral("%1").arg(nrokr, 2, 10, QLatin1Char('0'));
 }
 
+Money limitZdrowotnej(int rok, int miesiecy)
+{
+    return Tdm::zdrowotna_od_podatku_mc(rok) * miesiecy;
+}
+
 Money udzialPodatnika(Money kwota, Money udzial)
 {
     // s * udzial / 100, to grosze: 10^-8 back to 10^-2 in one rounding.
@@ -146,7 +153,8 @@ WynikWyliczenia wylicz(const WejscieWyliczenia &we)
         w.pod_r += w.pod[i];
     }
     w.pod_r = round2(w.pod_r);
-    w.pdt = nieujemna(round0(w.pod_r - we.zdr));
+    w.zdr = we.lim_zdr > Money() ? std::min(we.zdr, we.lim_zdr) : we.zdr;
+    w.pdt = nieujemna(round0(w.pod_r - w.zdr));
     w.dozap = nieujemna(round2(we.narastajaco ? w.pdt - we.zaplacono : w.pdt));
     return w;
 }

@@ -44,6 +44,7 @@ struct WejscieWyliczenia
     Money udzial;    // partner's share in percent
     Money zus;       // social insurance (CE_ZUS)
     Money zdr;       // health deduction from the tax, up to 2021 (CE_zdr)
+    Money lim_zdr;   // the most of it deductible in the period (0: no limit)
     bool zdrowotnaPl = false; // the health-paid section applies
     Money zdr_pl;    // health contribution paid (CE_zdr_pl)
     int procent = 0; // the part of it that lowers the base
@@ -56,12 +57,17 @@ struct WynikWyliczenia
     asumy7 p{}, f{}, usp{}, zdrpl{}, pop{}, pod{};
     Money s_r;
     Money zdr_pl_doodl;
+    Money zdr;       // the health deduction taken, held to lim_zdr
     Money pod_r;
     Money pdt;
     Money dozap;
 };
 
 WynikWyliczenia wylicz(const WejscieWyliczenia &we);
+
+// The health deduction from the tax of `rok` allowed in a period of
+// `miesiecy` months: 7.75 % of the contribution base a month (2019-2021).
+Money limitZdrowotnej(int rok, int miesiecy);
 
 // The partner's share of one amount, to grosze.
 Money udzialPodatnika(Money kwota, Money udzial);

@@ -369,12 +369,22 @@ void TForm_rycz_suma::wylicz()
     we.udzial = podatnik.udzial;
     we.zus = CE_ZUS->kwota();
     we.zdr = okres.rok <= 2021 ? CE_zdr->kwota() : Money();
+    we.lim_zdr = limitZdrowotnej(okres.rok, okres_podsumowania.narastajaco
+                                                 ? okres_podsumowania.mc2
+                                                 : okres_podsumowania.mc2 - okres_podsumowania.mc1 + 1);
     we.zdrowotnaPl = m_zdrowotna;
     we.zdr_pl = CE_zdr_pl->kwota();
     we.procent = procentZdrowotnej();
     we.narastajaco = okres_podsumowania.narastajaco;
     we.zaplacono = m_zaplacono;
     m_w = ryczalt::wylicz(we);
+    if (m_w.zdr < we.zdr) {
+        // What passes the limit is not deducted: the edit shows the limit.
+        CE_zdr->ustawKwote(m_w.zdr);
+        m_ent_val = CE_zdr->hasFocus() ? m_w.zdr : m_ent_val;
+        Tdm::instance().pokaz_info(nullptr, QStringLiteral("UWAGA"), Tdm::zdrowotna_ponad_limit(m_w.zdr),
+                                   QStringLiteral("Odliczono kwotę graniczną"), clYellow, clBlack);
+    }
     for (size_t i = 0; i < 7; ++i) {
         Label_usp[i]->setText(kwota2(m_w.usp[i]));
         Label_zdrpl[i]->setText(kwota2(m_w.zdrpl[i]));

@@ -92,7 +92,10 @@ TEST_F(SkaleTest, EachYearIsOfferedTheLumpSumRatesOfItsOwnAct)
     zasiej();
     struct Przypadek { int rok; astawkirycz stawki; };
     const Przypadek tabela[] = {
-        {2018, {m(1700), m(1500), m(1400), m(1250), m(850), m(550), m(300)}},
+        // Before 2019 the rates of 2019 held already (the default row of
+        // year 0 holds today's): 20, 17, 10, 8.5, 5.5, 3 and 2.
+        {2005, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
+        {2018, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
         {2019, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
         {2020, {m(2000), m(1700), m(1000), m(850), m(550), m(300), m(200)}},
         {2021, {m(1700), m(1500), m(1000), m(850), m(550), m(300), m(200)}},
@@ -121,6 +124,23 @@ TEST_F(SkaleTest, EachYearIsOfferedTheLumpSumRatesOfItsOwnAct)
     conn.execute("INSERT INTO skala_rycz (od_roku, st_a) VALUES (2021, 16)");
     zasiej();
     EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2021)[0], m(1600));
+    // So does an earlier year saved by the operator, and the years after it.
+    conn.execute("INSERT INTO skala_rycz (od_roku, st_a) VALUES (2015, 19)");
+    EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2016)[0], m(1900));
+    EXPECT_EQ(Tdm::get_stawki_rycz(conn, conn, 2014)[0], m(2000));
+}
+
+// The health contribution deducted from the tax 2019-2021: 7.75 % of the
+// base announced for the year (75 % of the previous fourth quarter's
+// average wage), a month.
+TEST(SkaleZdrowotnej, DeductibleHealthPartOfEachYear)
+{
+    struct Przypadek { int rok; const char *kwota; };
+    const Przypadek tabela[] = {
+        {2018, "0"}, {2019, "294.78"}, {2020, "312.02"}, {2021, "328.78"}, {2022, "0"},
+    };
+    for (const Przypadek &p : tabela)
+        EXPECT_EQ(Tdm::zdrowotna_od_podatku_mc(p.rok), *Money::parse(p.kwota)) << p.rok;
 }
 
 // The rules in force from 2019: one row per year, two for 2022 (from

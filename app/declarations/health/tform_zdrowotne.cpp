@@ -110,6 +110,11 @@ TForm_zdrowotne::TForm_zdrowotne(QWidget *owner, db::Connection &f, db::Connecti
     Label_tytul = new QLabel(this);
     Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
     u->addWidget(Label_tytul);
+    Label_skala = new QLabel(this);
+    Label_skala->setObjectName(QStringLiteral("Label_skala"));
+    Label_skala->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold"));
+    Label_skala->setVisible(false);
+    u->addWidget(Label_skala);
     Grid = new grids::TJvDBGrid(this);
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->setDataSet(&CDS);
@@ -168,6 +173,14 @@ bool TForm_zdrowotne::przygotuj()
                                         : QStringLiteral("r. (zas.og.") + (typ.liniowy ? QStringLiteral("lin.")
                                                                                        : QStringLiteral("skala"))
                                               + u')'));
+        // The general rules take the rates of the income month's year;
+        // January 2022 is typed by hand without them.
+        const QString ostrzezenie =
+            !ryczalt && health::recznieWStyczniu2022(rok, m_okres)
+                ? QString()
+                : health::ostrzezenieStawek(m_m, ryczalt, !ryczalt && m_okres == 1 ? rok - 1 : rok);
+        Label_skala->setText(ostrzezenie);
+        Label_skala->setVisible(!ostrzezenie.isEmpty());
     } catch (const std::exception &e) {
         pokazBlad(nullptr, QStringLiteral("Wystąpił błąd tworzenia zapisów w tabeli na br."), e);
         return false;

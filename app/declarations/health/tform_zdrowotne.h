@@ -37,6 +37,8 @@ public:
     ~TForm_zdrowotne() override;
 
     QLabel *Label_tytul = nullptr;
+    // Shown when the year has no rates of its own.
+    QLabel *Label_skala = nullptr;
     grids::TJvDBGrid *Grid = nullptr;
     dane::ClientDataSet CDS;
     QPushButton *Button_Esc = nullptr;

@@ -249,6 +249,19 @@ QString podsumowanie(const std::vector<WierszZdrowotnej> &wiersze, bool ryczalt)
     return t;
 }
 
+QString ostrzezenieStawek(db::Connection &m, bool ryczalt, int rok)
+{
+    const db::QueryResult r =
+        m.query(std::string("SELECT FIRST 1 od_roku FROM ") + (ryczalt ? "skala_zdr_rycz" : "skala_zdr")
+                    + " WHERE od_roku<=:x_rok ORDER BY od_roku DESC",
+                db::Params{{"x_rok", rok}});
+    if (r.empty())
+        return QStringLiteral("UWAGA: brak stawek składki zdrowotnej na %1r., użyto stawek domyślnych").arg(rok);
+    if (r.at(0, "od_roku").toInt() != rok)
+        return QStringLiteral("UWAGA: brak stawek składki zdrowotnej na %1r., użyto stawek z lat poprzednich").arg(rok);
+    return QString();
+}
+
 // ---- general rules ----
 
 WynikOgolne przeliczOgolne(const WejscieOgolne &we)
@@ -256,7 +269,7 @@ WynikOgolne przeliczOgolne(const WejscieOgolne &we)
     WynikOgolne w;
     w.dochod = dodatnie(we.przychod - we.koszty - we.zus + we.inne_przychody - we.inne_koszty);
     w.podstawa = dodatnie(w.dochod - we.dochody_wczesniej);
-    w.zdrowotne = pit5::zaokraglij(pit5::procentZ(w.podstawa, we.procent), 2);
+    w.zdrowotne = pit5::procentZ(w.podstawa, we.procent, 2);
     if (w.zdrowotne < we.minimalne) {
         w.zdrowotne = we.minimalne;
         w.minimalne = true;
@@ -272,7 +285,22 @@ bool recznieWStyczniu2022(int rok, int mc)
 Money proponowanaStyczen2022()
 {
     // 9 % of 4 665.78, the old rules' base for everyone.
-    return pit5::zaokraglij(pit5::procentZ(*Money::parse("4665.78"), Money::fromUnits(9)), 2);
+    return pit5::procentZ(*Money::parse("4665.78"), Money::fromUnits(9), 2);
+}
+
+std::optional<Money> zusPit5(db::Connection &f, int idwsp, int rok, int mc)
+{
+    const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
+    if (!typ.miesiecznie && mc % 3 != 0)
+        return std::nullopt;
+    const db::QueryResult z = f.query(
+        "SELECT FIRST 1 zus FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
+        " AND status>0 AND mc_kw=:x_okr ORDER BY cel DESC",
+        db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mk", typ.miesiecznie ? 1 : 3}, {"x_sl", typ.liniowy ? 2 : 1},
+                   {"x_okr", typ.miesiecznie ? mc : mc / 3}});
+    if (z.empty() || z.at(0, "zus").isNull())
+        return std::nullopt;
+    return z.at(0, "zus").toMoney();
 }
 
 std::vector<MiesiacDochodu> dochodyWczesniejszych(const std::vector<WierszZdrowotnej> &wiersze, int mcDochodu)
@@ -313,19 +341,28 @@ PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idws
     p.we.przychod = pit5::udzialWspolnika(k.przychod, udzial);
     p.we.koszty = pit5::udzialWspolnika(k.koszty, udzial);
 
-    const rtyp_pit typDochodu = Tdm::get_typ_pit(f, idwsp, p.rokDochodu);
-    const int okres = typDochodu.miesiecznie ? p.mcDochodu : p.mcDochodu / 3;
-    const db::QueryResult z = f.query(
-        "SELECT FIRST 1 zus FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
-        " AND status>0 AND mc_kw=:x_okr ORDER BY cel DESC",
-        db::Params{{"x_wsp", idwsp}, {"x_rok", p.rokDochodu}, {"x_mk", typDochodu.miesiecznie ? 1 : 3},
-                   {"x_sl", typDochodu.liniowy ? 2 : 1}, {"x_okr", okres}});
-    p.we.zus = !z.empty() && !z.at(0, "zus").isNull() ? z.at(0, "zus").toMoney() : zero(biezacy.ubezp_spol1);
+    // The base of a month is its income less the social insurance paid in
+    // it, whatever the period of the advances: the cumulative insurance to
+    // the end of the income month is a saved PIT-5's whose period ends
+    // with that month (a quarter's only in its last month), else what was
+    // typed for this month when it was computed last, else what the
+    // earlier months took, for the user to add the month's own part to.
+    std::vector<WierszZdrowotnej> wiersze;
+    if (p.mcDochodu >= 2)
+        wiersze = wierszeOgolne(f, idwsp, p.rokDochodu);
+    if (const std::optional<Money> z = zusPit5(f, idwsp, p.rokDochodu, p.mcDochodu)) {
+        p.we.zus = *z;
+    } else if (biezacy.ubezp_spol1) {
+        p.we.zus = *biezacy.ubezp_spol1;
+    } else {
+        const auto it = std::find_if(wiersze.begin(), wiersze.end(),
+                                     [&](const WierszZdrowotnej &w) { return w.mc == p.mcDochodu; });
+        p.we.zus = it != wiersze.end() ? zero(it->ubezp_spol1) : Money();
+    }
     p.we.inne_przychody = zero(biezacy.inny_przychod1);
     p.we.inne_koszty = zero(biezacy.inny_koszt1);
 
     if (p.mcDochodu >= 2) {
-        const std::vector<WierszZdrowotnej> wiersze = wierszeOgolne(f, idwsp, p.rokDochodu);
         p.wczesniej = dochodyWczesniejszych(wiersze, p.mcDochodu);
         for (const MiesiacDochodu &d : p.wczesniej)
             p.we.dochody_wczesniej += d.dochod;

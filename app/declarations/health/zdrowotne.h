@@ -53,6 +53,11 @@ std::vector<WierszZdrowotnej> wierszeRycz(db::Connection &f, int idwsp, int rok)
 int utworzMiesiaceOgolne(db::Connection &f, int idwsp, int rok, bool liniowy);
 int utworzMiesiaceRycz(db::Connection &f, int idwsp, int rok);
 
+// The warning the screen shows when the contribution of year `rok` (the
+// income month's year on the general rules) has no rates of its own in
+// skala_zdr (skala_zdr_rycz for the lump sum); empty when it has them.
+QString ostrzezenieStawek(db::Connection &m, bool ryczalt, int rok);
+
 // The text of "Sumuj [L]": one line per month with running totals,
 // lines ended by a carriage return.
 QString podsumowanie(const std::vector<WierszZdrowotnej> &wiersze, bool ryczalt);
@@ -96,10 +101,16 @@ struct PropozycjaOgolne
     std::vector<MiesiacDochodu> wczesniej; // the earlier months' own incomes
 };
 
+// The cumulative social insurance of the latest saved PIT-5 whose period
+// ends with month `mc` of `rok` (a quarterly payer's only in a quarter's
+// last month); nothing when there is none.
+std::optional<Money> zusPit5(db::Connection &f, int idwsp, int rok, int mc);
+
 // What F4 proposes for month `mc` of year `rok` on the row `biezacy`: the
-// income month's book sums of the partner's share, the social insurance of
-// the latest saved PIT-5 of that period (else the row's own), the typed
-// amounts kept in the row, the incomes of the earlier months from the
+// income month's book sums of the partner's share, the social insurance to
+// the end of the income month (the PIT-5 ending with that month, else the
+// amount typed for the row, else the earlier months' amount), the
+// typed amounts kept in the row, the incomes of the earlier months from the
 // rows of the income month's year, and the rate and minimum of that year.
 PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idwsp, int rok, int mc,
                                   const std::vector<int> &ksiegi, const WierszZdrowotnej &biezacy);

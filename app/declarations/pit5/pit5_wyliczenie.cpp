@@ -44,7 +44,7 @@ int wariantZUstawienia(int zapisany)
 
 Money udzialWspolnika(Money kwota, Money udzial)
 {
-    return zaokraglij(procentZ(kwota, udzial), 2);
+    return procentZ(kwota, udzial, 2);
 }
 
 std::optional<WynikPit5> przelicz(const DanePit5 &d, const SkalaPodatku &s, const rtyp_pit &typ, QString *blad)
@@ -95,6 +95,8 @@ std::optional<WynikPit5> przelicz(const DanePit5 &d, const SkalaPodatku &s, cons
     w.podat = podatekWgSkali(w.podstawa, s, typ.liniowy, typ.ulga);
 
     w.zdr = d.verdekl >= 16 ? Money() : d.zdr;
+    if (d.lim_zdr_podatku > Money())
+        w.zdr = std::min(w.zdr, d.lim_zdr_podatku);
     w.podat_po = dodatnie(w.podat - (w.zdr + d.odlp1 + d.odlp2));
     w.zal = zaokraglij(dodatnie(w.podat_po - d.zaliczki), 0);
     w.zal_suma = zaokraglij(d.zaliczki + w.zal, 0);

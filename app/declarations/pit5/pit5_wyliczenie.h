@@ -50,6 +50,9 @@ struct DanePit5
     int verdekl = 16;
     // odld1 is the health contribution, held to lim_zdr of the scale.
     bool zdrowotnaOdDochodu = false;
+    // The most of the health contribution deductible from the tax in the
+    // months of the period (form 15; 0: no limit known).
+    Money lim_zdr_podatku;
 };
 
 struct WynikPit5

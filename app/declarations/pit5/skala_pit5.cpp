@@ -32,6 +32,19 @@ Money procentZ(Money a, Money procent)
     return Money::fromRaw(int64_t(roundedQuotient(__int128(a.raw()) * procent.raw(), __int128(Money::kScale) * 100)));
 }
 
+Money procentZ(Money a, Money procent, int miejsc)
+{
+    if (miejsc >= 4)
+        return procentZ(a, procent);
+    __int128 d = __int128(Money::kScale) * 100;
+    int64_t wstecz = 1;
+    for (int i = miejsc; i < 4; ++i) {
+        d *= 10;
+        wstecz *= 10;
+    }
+    return Money::fromRaw(int64_t(roundedQuotient(__int128(a.raw()) * procent.raw(), d)) * wstecz);
+}
+
 QString brakSkali()
 {
     return QStringLiteral("Tabela stawek podatkowych jest pusta");
@@ -64,7 +77,7 @@ SkalaPodatku wczytajSkale(db::Connection &m, int rok, int mcKonca)
 
 Money kwotaZmniejszajaca(const SkalaPodatku &s)
 {
-    return zaokraglij(procentZ(s.doch_do[0], s.procent[1]), 2);
+    return procentZ(s.doch_do[0], s.procent[1], 2);
 }
 
 Money podatekWgSkali(Money podstawa, const SkalaPodatku &s, bool liniowy, bool ulga)

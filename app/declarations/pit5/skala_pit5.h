@@ -51,6 +51,11 @@ Money zaokraglij(Money x, int miejsc);
 // a * b / 100 (an amount and a percentage), four decimals, halves away
 // from zero.
 Money procentZ(Money a, Money procent);
+// The same percentage taken to `miejsc` places from the exact product in
+// one rounding. Rounding the four-decimal result again carries a half of
+// the fifth place up: 501.50 x 33.333 % is 167.164995, at four places
+// 167.1650, then 167.17 instead of 167.16.
+Money procentZ(Money a, Money procent, int miejsc);
 
 // The message that refuses a computation without a scale row.
 QString brakSkali();

@@ -727,6 +727,7 @@ void TForm_PIT5::czytajPola()
     if (m_okres.verdekl() >= 16)
         m_dane.zdr = Money();
     m_dane.verdekl = m_okres.verdekl();
+    m_dane.lim_zdr_podatku = Tdm::zdrowotna_od_podatku_mc(m_okres.rok) * m_okres.mcKonca();
     m_dane.zdrowotnaOdDochodu = m_okres.zdrowotnaOdDochodu(m_typpit.liniowy);
     if (m_dane.zdrowotnaOdDochodu)
         m_opisy.opis_d1 = QStringLiteral("Składka zdrowotna (PŁ)");
@@ -743,6 +744,12 @@ void TForm_PIT5::przelicz()
     // The typed amounts the computation held within their limits.
     CE["ogr"]->ustawKwote(m_wynik.ogr);
     CE["odld1"]->ustawKwote(m_wynik.odld1);
+    if (m_wynik.zdr < m_dane.zdr) {
+        CE["zdr"]->ustawKwote(m_wynik.zdr);
+        m_dane.zdr = m_wynik.zdr;
+        dm().pokaz_info(nullptr, QStringLiteral("UWAGA"), Tdm::zdrowotna_ponad_limit(m_wynik.zdr),
+                        QStringLiteral("Odliczono kwotę graniczną"), clYellow, clBlack);
+    }
     pokaz_wyniki();
 }
 

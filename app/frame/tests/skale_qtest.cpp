@@ -177,6 +177,37 @@ private slots:
                  QStringLiteral("19.5000"));
     }
 
+    // A year after the seeded ones starts from the last year's row, the
+    // linear health limit included, and saves it with the year's row.
+    void pitEditKeepsTheHealthLimitOfTheYearBefore()
+    {
+        {
+            db::Transaction t(*m_t.conn);
+            Tdm::zapisz_skale_lat(t);
+            t.commit();
+        }
+        okres = rokres{2027, 1};
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            QCOMPARE(f->CurrencyEdit_lim_zdr->text(), QStringLiteral("14100,00"));
+            QCOMPARE(f->CurrencyEdit_minus->text(), QStringLiteral("3600,00"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT lim_zdr FROM skala_pit WHERE od_roku=2027")),
+                 QStringLiteral("14100.0000"));
+        naModalnymVDialog<TForm_skala_pit>([&](TForm_skala_pit *f) {
+            QCOMPARE(f->CurrencyEdit_lim_zdr->text(), QStringLiteral("14100,00"));
+            wpisz(f->CurrencyEdit_lim_zdr, QStringLiteral("15200"));
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        uruchom("PIT1Click");
+        QCOMPARE(m_t.conn->queryValue("SELECT COUNT(*) FROM skala_pit WHERE od_roku=2027").toInt(), 1);
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT lim_zdr FROM skala_pit WHERE od_roku=2027")),
+                 QStringLiteral("15200.0000"));
+        QCOMPARE(m4(m_t.conn->queryValue("SELECT lim_zdr FROM skala_pit WHERE od_roku=2026")),
+                 QStringLiteral("14100.0000"));
+    }
+
     // 2016: "tylko dla 1 progu" is hidden and saved as 0; "∞" of row 1 hides
     // the rows after it; a first-bracket rate of 0 with a tax-reducing
     // amount saves nothing and says why; Esc saves nothing.

@@ -46,10 +46,13 @@ DokumentJpk jpkPkpir(db::Connection &f, const OkresJpk &okres, const rdanefirmy 
     {
         const ksiega::TDochodRoczny d(f, Tdm::get_ksiegi(f, rok), 1, QString::number(id_kpr), TDate::fromYmd(rok, 12, 31));
         auto info = jpk.PKPIRInfo();
+        const Money zapas = d.zapasy.empty() ? Money() : d.zapasy.front();
         info.P_1(kwotaJpk(d.bo));
-        info.P_2(kwotaJpk(d.zapasy.empty() ? Money() : d.zapasy.front()));
+        info.P_2(kwotaJpk(zapas));
         info.P_3(kwotaJpk(d.zakup + d.k_uboczny + d.wydatki));
-        info.P_4(kwotaJpk(d.przychod));
+        // The year's income as the book's yearly summary forms it: revenue
+        // less the costs corrected by the opening and the last stock-taking.
+        info.P_4(kwotaJpk(d.przychod - ksiega::TDochodRoczny::koszty(d.zakup, d.k_uboczny, d.wydatki, d.bo, zapas)));
     }
     for (const rremanent &r : Tdm::get_remanenty(f, id_kpr, rok)) {
         if (!r.jest || r.otwierajacy)
@@ -65,7 +68,8 @@ DokumentJpk jpkPkpir(db::Connection &f, const OkresJpk &okres, const rdanefirmy 
     {
         db::Statement st(f, "SELECT lp_kpr, data_kpr, dowod, firma, adres, opis, sprzedaz, przychod, zakup,"
                             " k_uboczny, k_wynagr, k_inne, pusta, uwagi FROM kpr WHERE nr_kpr=:nr AND coto<90"
-                            " AND NOT skasowany='T' AND data_kpr>=:x_d1 AND data_kpr<=:x_d2");
+                            " AND NOT skasowany='T' AND data_kpr>=:x_d1 AND data_kpr<=:x_d2"
+                            " ORDER BY lp_kpr, data_kpr, id");
         st.setTrimChar(true);
         st.bind("nr", id_kpr);
         st.bind("x_d1", db::Date{okres.dateFrom.year(), okres.dateFrom.month(), okres.dateFrom.day()});

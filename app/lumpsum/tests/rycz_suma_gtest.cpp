@@ -58,6 +58,33 @@ TEST(WyliczenieRyczaltu, ResztaSkladekIdzieDoPierwszejNajwiekszejKolumny)
     EXPECT_EQ(w.pdt, m("445"));
 }
 
+// Up to 2021 the tax is lowered by the deductible 7.75 % of the health
+// contribution: in 2021 at most 328.78 a month (7.75 % of 4 242.38), so a
+// month that types the whole 381.81 pays 53 zł more than it would claim.
+TEST(WyliczenieRyczaltu, ZdrowotnaOdPodatkuDoLimituOkresu)
+{
+    struct Przypadek { int rok; int miesiecy; const char *wpisana; const char *odliczona; const char *pdt; };
+    const Przypadek tabela[] = {
+        {2021, 1, "381.81", "328.78", "1371"},   // 1700 - 328.78 = 1371.22
+        {2021, 1, "300", "300", "1400"},
+        {2021, 3, "1145.43", "986.34", "714"},   // a quarter: 3 x 328.78
+        {2020, 1, "362.34", "312.02", "1388"},
+        {2019, 1, "342.32", "294.78", "1405"},
+        {2018, 1, "400", "400", "1300"},          // no announced limit
+    };
+    for (const Przypadek &p : tabela) {
+        WejscieWyliczenia we;
+        we.s = siedem({"10000"});
+        we.sr = siedem({"17"});
+        we.udzial = m("100");
+        we.zdr = m(p.wpisana);
+        we.lim_zdr = limitZdrowotnej(p.rok, p.miesiecy);
+        const WynikWyliczenia w = wylicz(we);
+        EXPECT_EQ(w.zdr, m(p.odliczona)) << p.rok << " " << p.wpisana;
+        EXPECT_EQ(w.pdt, m(p.pdt)) << p.rok << " " << p.wpisana;
+    }
+}
+
 TEST(WyliczenieRyczaltu, ReszteBierzeNajwiekszaKolumnaNieZawszePierwsza)
 {
     WejscieWyliczenia we;

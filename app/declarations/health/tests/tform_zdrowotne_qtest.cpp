@@ -140,6 +140,51 @@ private slots:
         QCOMPARE(odbior.id(), 0);
     }
 
+    // A year without rates of its own says so over the list; the social
+    // insurance typed into the dialog is what the save keeps, and what the
+    // month proposes when computed again.
+    void aYearWithoutItsOwnRatesWarnsAndTheTypedInsuranceIsKept()
+    {
+        okres = rokres{2027, 3};
+        otworzBazy(false);
+        f->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, zakup, skasowany)"
+                   " VALUES (GEN_ID(KPR_ID_GEN, 1), 1, '2027-02-10', 1, 20000, 0, 'N')");
+        auto e = ekran(false, 3);
+        QVERIFY(e);
+        QVERIFY(e->Label_skala->isVisible());
+        QCOMPARE(e->Label_skala->text(),
+                 QStringLiteral("UWAGA: brak stawek składki zdrowotnej na 2027r., użyto stawek z lat poprzednich"));
+        naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
+            QCOMPARE(d->CE_ZUS_1->kwota(), Money());
+            d->CE_ZUS_1->setFocus();
+            d->CE_ZUS_1->selectAll();
+            QTest::keyClick(d->CE_ZUS_1, Qt::Key_Backspace);
+            QTest::keyClicks(d->CE_ZUS_1, QStringLiteral("1400"));
+            // Saved straight from the edit: what was typed counts.
+            QTest::keyClick(d, Qt::Key_PageDown);
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QCOMPARE(e->wiersze()[2].ubezp_spol1, std::optional<Money>(zl("1400")));
+        // 10 000 - 1 400 = 8 600 at 9 % (the 2026 rates).
+        QCOMPARE(e->wiersze()[2].zdrowotne, std::optional<Money>(zl("774")));
+        naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
+            QCOMPARE(d->CE_ZUS_1->kwota(), zl("1400"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        e.reset();
+
+        okres = rokres{2026, 3};
+        auto biezacy = ekran(false, 3);
+        QVERIFY(biezacy);
+        QVERIFY(!biezacy->Label_skala->isVisible());
+        biezacy.reset();
+        okres = rokres{2027, 5};
+        auto ryczalt = ekran(true, 5);
+        QVERIFY(ryczalt);
+        QVERIFY(ryczalt->Label_skala->isVisible());
+    }
+
     // Ctrl+P offers the month first, then the amounts of each form, the base
     // and the contribution (or the lump sum's revenue, insurance and
     // contribution) summed.

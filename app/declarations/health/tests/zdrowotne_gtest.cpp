@@ -2,6 +2,9 @@
 
 #include <bazy_testowe.h>
 #include <kwoty_testowe.h>
+#include <pit5_wyliczenie.h>
+#include <rycz_suma.h>
+#include <skala_pit5.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -9,10 +12,93 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vimo;
 using namespace vimo::health;
 
 namespace {
+
+// grosze * rate in thousandths of a percent / 10^5, to the nearest grosz, a
+// half away from zero: the exact decimal share, worked in integers.
+int64_t dokladnieGrosze(int64_t grosze, int64_t tysiacznePromila)
+{
+    const int64_t n = grosze * tysiacznePromila;
+    const int64_t q = (n < 0 ? -n : n) / 100000;
+    const int64_t r = (n < 0 ? -n : n) % 100000;
+    const int64_t w = r * 2 >= 100000 ? q + 1 : q;
+    return n < 0 ? -w : w;
+}
+
+Money zGroszy(int64_t g)
+{
+    return Money::fromRaw(g * 100);
+}
+
+// Every helper that takes a percentage of an amount to grosze rounds the
+// exact product once: the partner's share of the book (PIT-5 and the
+// health base), the lump sum's share, the health contribution and the
+// percentage itself taken to two places.
+TEST(ProcentRazZaokraglony, EveryHelperRoundsTheExactProductOnce)
+{
+    using Pomocnik = std::function<Money(Money, Money)>;
+    const std::vector<std::pair<const char *, Pomocnik>> pomocnicy = {
+        {"procentZ", [](Money a, Money p) { return pit5::procentZ(a, p, 2); }},
+        {"udzialWspolnika", [](Money a, Money p) { return pit5::udzialWspolnika(a, p); }},
+        {"udzialPodatnika", [](Money a, Money p) { return ryczalt::udzialPodatnika(a, p); }},
+        {"przeliczOgolne",
+         [](Money a, Money p) { return przeliczOgolne(WejscieOgolne{a, {}, {}, {}, {}, {}, p, {}}).zdrowotne; }},
+    };
+    struct Przypadek { const char *kwota, *procent, *wynik; };
+    const Przypadek tabela[] = {
+        {"501.50", "33.333", "167.16"},  // 167.164995: four places first would give 167.17
+        {"0.45", "9.999", "0.04"},       // 0.0449955
+        {"6000.51", "4.9", "294.02"},    // 294.02499
+        {"6000.00", "4.9", "294.00"},
+        {"4242.38", "7.75", "328.78"},   // 328.78445
+        {"4026.00", "7.75", "312.02"},   // 312.015: the half goes up
+        {"3803.56", "9", "342.32"},      // 342.3204
+        {"19000.01", "50", "9500.01"},   // 9500.005
+        {"0.01", "50", "0.01"},
+        {"0.01", "49.999", "0.00"},
+        {"100", "100", "100.00"},
+        {"0", "33.333", "0.00"},
+    };
+    for (const auto &[nazwa, f] : pomocnicy)
+        for (const Przypadek &c : tabela)
+            EXPECT_EQ(f(zl(c.kwota), zl(c.procent)), zl(c.wynik)) << nazwa << ": " << c.kwota << " x " << c.procent;
+
+    // The lump sum's share and the PIT-5 share also take losses and
+    // corrections: the magnitude rounds, the sign stays.
+    for (const auto &[nazwa, f] : pomocnicy) {
+        if (std::string(nazwa) == "przeliczOgolne")
+            continue; // a base is never below 0
+        EXPECT_EQ(f(zl("-501.50"), zl("33.333")), zl("-167.16")) << nazwa;
+        EXPECT_EQ(f(zl("-0.45"), zl("9.999")), zl("-0.04")) << nazwa;
+    }
+
+    // A sweep of the amounts 0.01..2 000.00 at the shares and rates met in
+    // practice, against the integer reference.
+    const int64_t stawki[] = {33333, 9999, 4900, 9000, 50000, 12500, 66667};
+    for (const auto &[nazwa, f] : pomocnicy)
+        for (const int64_t st : stawki) {
+            int bledy = 0;
+            const Money procent = Money::fromRaw(st * 10);
+            for (int64_t g = 1; g <= 200000 && bledy < 5; ++g)
+                if (f(zGroszy(g), procent) != zGroszy(dokladnieGrosze(g, st))) {
+                    ADD_FAILURE() << nazwa << ": " << g << " gr x " << st << " / 1000 %";
+                    ++bledy;
+                }
+        }
+    // The health bases 6 000.00..12 000.00 at 4.9 %.
+    int bledy = 0;
+    for (int64_t g = 600000; g <= 1200000 && bledy < 5; ++g)
+        if (przeliczOgolne(WejscieOgolne{zGroszy(g), {}, {}, {}, {}, {}, zl("4.9"), {}}).zdrowotne
+            != zGroszy(dokladnieGrosze(g, 4900))) {
+            ADD_FAILURE() << g << " gr x 4.9 %";
+            ++bledy;
+        }
+}
 
 TEST(ZdrowotneOgolne, RateOfTheBaseAtLeastTheMinimum)
 {
@@ -285,10 +371,76 @@ TEST_F(ZdrowotneBazaTest, JanuaryBelongsToThePreviousYearsMinimum)
     EXPECT_EQ(s.we.przychod, zl("60000"));
     EXPECT_EQ(s.we.zus, zl("12000"));
     EXPECT_EQ(s.wczesniej.size(), 11u);
-    // A quarterly payer in May takes the first quarter's insurance.
+    // A quarterly payer's PIT-5 covers the quarter's last month only: May
+    // is not given the first quarter's insurance (April's and May's would
+    // be missing from it), March is.
     pit5(w, 2024, 3, 1, 0, "3000", 4, 2);
-    EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 6, {1}, WierszZdrowotnej{}).we.zus, zl("3000"));
+    EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 6, {1}, WierszZdrowotnej{}).we.zus, Money());
+    EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 4, {1}, WierszZdrowotnej{}).we.zus, zl("3000"));
     EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 3, {1}, WierszZdrowotnej{}).we.zus, Money());
+}
+
+// A book of 5 000 a month and 1 400 of social insurance a month in 2024:
+// the base of each month is 3 600, 9 % of it (324.00) is below the minimum,
+// so every month pays 381.78 whether the advances are monthly or quarterly.
+TEST_F(ZdrowotneBazaTest, MonthlyAndQuarterlyPayersPayTheSameMonthByMonth)
+{
+    const int mies = wspolnik("100", false, true);
+    const int kw = wspolnik("100", false, false);
+    for (int mc = 1; mc <= 6; ++mc)
+        wpisKsiegi(QStringLiteral("2024-%1-10").arg(mc, 2, 10, QLatin1Char('0')).toUtf8().constData(), "5000", "0");
+    for (int mc = 1; mc <= 6; ++mc)
+        pit5(mies, 2024, 1, mc, 0, Money::fromUnits(1400 * mc).toString(2).c_str());
+    pit5(kw, 2024, 3, 1, 0, "4200");
+    pit5(kw, 2024, 3, 2, 0, "8400");
+    utworzMiesiaceOgolne(f, mies, 2024, false);
+    utworzMiesiaceOgolne(f, kw, 2024, false);
+
+    Money suma[2];
+    for (int mc = 2; mc <= 7; ++mc) {
+        const int md = mc - 1;
+        const Money zus = Money::fromUnits(1400 * md);
+        for (int i = 0; i < 2; ++i) {
+            const int w = i == 0 ? mies : kw;
+            const WierszZdrowotnej biezacy = wiersz(w, 2024, mc);
+            PropozycjaOgolne p = zaproponujOgolne(f, m, w, 2024, mc, {1}, biezacy);
+            EXPECT_EQ(p.we.przychod, Money::fromUnits(5000 * md));
+            if (i == 0 || md % 3 == 0) {
+                // The month's own PIT-5, or the quarter's in its last month.
+                EXPECT_EQ(p.we.zus, zus) << i << "/" << mc;
+            } else {
+                // Mid-quarter no declaration holds the month: the earlier
+                // months' insurance is proposed and the month's own typed.
+                EXPECT_EQ(p.we.zus, Money::fromUnits(1400 * (md - 1))) << mc;
+                p.we.zus = zus;
+            }
+            const WynikOgolne r = przeliczOgolne(p.we);
+            EXPECT_EQ(r.podstawa, zl("3600")) << i << "/" << mc;
+            EXPECT_EQ(r.zdrowotne, zl("381.78")) << i << "/" << mc;
+            suma[i] += r.zdrowotne;
+            ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p.we, r, QStringLiteral("ADMIN")).ok);
+        }
+    }
+    EXPECT_EQ(suma[0], zl("2290.68"));
+    EXPECT_EQ(suma[1], zl("2290.68"));
+
+    // Computed again, a month keeps what was typed for it: May's income
+    // month April is not given the first quarter's 4 200.
+    const PropozycjaOgolne ponownie = zaproponujOgolne(f, m, kw, 2024, 5, {1}, wiersz(kw, 2024, 5));
+    EXPECT_EQ(ponownie.we.zus, zl("5600"));
+    EXPECT_EQ(przeliczOgolne(ponownie.we).zdrowotne, zl("381.78"));
+}
+
+TEST_F(ZdrowotneBazaTest, AYearWithoutItsOwnRatesIsNamed)
+{
+    // The seeded rows reach 2026.
+    EXPECT_TRUE(ostrzezenieStawek(m, false, 2026).isEmpty());
+    EXPECT_TRUE(ostrzezenieStawek(m, true, 2026).isEmpty());
+    for (bool ryczalt : {false, true})
+        EXPECT_EQ(ostrzezenieStawek(m, ryczalt, 2027),
+                  QStringLiteral("UWAGA: brak stawek składki zdrowotnej na 2027r., użyto stawek z lat poprzednich"))
+            << ryczalt;
+    EXPECT_TRUE(ostrzezenieStawek(m, false, 2021).startsWith(QStringLiteral("UWAGA: brak stawek")));
 }
 
 TEST_F(ZdrowotneBazaTest, LumpSumYearsFromTheirOwnRows)

@@ -4,6 +4,7 @@
 
 #include <bazy_testowe.h>
 #include <kwoty_testowe.h>
+#include <skale_podatkowe.h>
 #include <tdm.h>
 
 #include <vimo/db/db.h>
@@ -63,6 +64,33 @@ TEST_F(SkalaPit5Test, TheRowInForceFollowsTheLastMonthOfThePeriod)
     const SkalaPodatku brak = wczytajSkale(m, 2024, 1);
     EXPECT_FALSE(brak.stawki_ok);
     EXPECT_EQ(brak.stawkalin, Money());
+}
+
+// A year row added through the tax tables' editor starts from the year
+// before and keeps its linear health limit: a linear December advance of
+// 2027 with 20 000 of health typed deducts 14 100, as 2026 does (without
+// the limit it would be 5 900 x 19 % = 1 121 lower).
+TEST_F(SkalaPit5Test, AYearRowSavedByTheEditorKeepsTheHealthLimit)
+{
+    const rama::SkalaPit edytowana = rama::czytaj_skale_pit(m, 2027);
+    EXPECT_EQ(edytowana.lim_zdr, zl("14100"));
+    ASSERT_TRUE(rama::zapisz_skale(m, "skala_pit", 2027, rama::kolumny_pit(edytowana)).ok());
+    const SkalaPodatku s2027 = wczytajSkale(m, 2027, 12);
+    EXPECT_TRUE(s2027.wlasnyRok);
+    EXPECT_EQ(s2027.lim_zdr, zl("14100"));
+    rtyp_pit liniowy;
+    liniowy.liniowy = true;
+    DanePit5 d;
+    d.prz_k = zl("200000");
+    d.odld1 = zl("20000");
+    d.zdrowotnaOdDochodu = true;
+    for (int rok : {2026, 2027}) {
+        const auto w = przelicz(d, wczytajSkale(m, rok, 12), liniowy);
+        ASSERT_TRUE(w) << rok;
+        EXPECT_EQ(w->odld1, zl("14100")) << rok;
+        EXPECT_EQ(w->podstawa, zl("185900")) << rok;
+        EXPECT_EQ(w->podat, zl("35321")) << rok;
+    }
 }
 
 TEST_F(SkalaPit5Test, TaxOnTheBaseByTheRulesOfEachYear)
@@ -255,6 +283,36 @@ TEST(Pit5Przeliczenie, LinearHealthDeductionIsHeldToTheYearsLimit)
     EXPECT_EQ((OkresPit5{2022, 1, true}.verdekl()), 16);
     EXPECT_EQ((OkresPit5{2024, 1, false}.data2()), TDate::fromYmd(2024, 3, 31));
     EXPECT_EQ((OkresPit5{2024, 2, true}.data2()), TDate::fromYmd(2024, 2, 29));
+}
+
+// Form 15 deducts from the tax at most 7.75 % of the year's contribution
+// base a month: 2019 294.78, 2020 312.02, 2021 328.78 (of 3 803.56,
+// 4 026.00, 4 242.38); the whole contribution typed is held to it.
+TEST(Pit5Przeliczenie, HealthFromTheTaxIsHeldToItsDeductiblePart)
+{
+    struct Przypadek { int rok; int za_okres; bool miesiecznie; const char *wpisana; const char *odliczona; };
+    const Przypadek tabela[] = {
+        {2021, 1, true, "381.81", "328.78"},
+        {2021, 12, true, "4581.72", "3945.36"},
+        {2021, 2, false, "1900", "1972.68"},   // the second quarter: six months, below
+        {2020, 1, false, "1087.02", "936.06"},
+        {2019, 1, true, "342.32", "294.78"},
+        {2019, 1, true, "294.78", "294.78"},
+        {2018, 1, true, "500", "500"},          // no announced limit: as typed
+    };
+    for (const Przypadek &p : tabela) {
+        const OkresPit5 o{p.rok, p.za_okres, p.miesiecznie};
+        DanePit5 d;
+        d.prz_k = zl("100000");
+        d.zdr = zl(p.wpisana);
+        d.verdekl = o.verdekl();
+        d.lim_zdr_podatku = Tdm::zdrowotna_od_podatku_mc(p.rok) * o.mcKonca();
+        const auto w = przelicz(d, skalaStara(), rtyp_pit{});
+        ASSERT_TRUE(w);
+        const Money odl = std::min(zl(p.wpisana), zl(p.odliczona));
+        EXPECT_EQ(w->zdr, odl) << p.rok << "/" << p.za_okres;
+        EXPECT_EQ(w->podat_po, w->podat - odl) << p.rok;
+    }
 }
 
 TEST(Pit5Przeliczenie, StockChangeMovesNegativeCostsIntoRevenue)

@@ -350,6 +350,33 @@ private slots:
         QCOMPARE(odbior.id(), 1);
     }
 
+    // Form 15 of 2021: the health insurance typed whole (381.81) is held to
+    // its deductible 7.75 % of 4 242.38 (328.78), and the screen says so.
+    void healthFromTheTaxIsHeldToItsDeductiblePart()
+    {
+        okres = rokres{2021, 1};
+        wpis("2021-01-10", "20000", "0");
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(e->Panel_PITa->isVisible());
+        okna.komunikaty.clear();
+        e->CE["zdr"]->ustawKwote(zl("300"));
+        e->przelicz();
+        QCOMPARE(e->CE["zdr"]->kwota(), zl("300"));
+        QVERIFY(okna.komunikaty.isEmpty());
+        e->CE["zdr"]->ustawKwote(zl("381.81"));
+        e->przelicz();
+        QCOMPARE(e->CE["zdr"]->kwota(), zl("328.78"));
+        QCOMPARE(okna.komunikaty.size(), 1);
+        QCOMPARE(okna.komunikaty.at(0),
+                 QStringLiteral("UWAGA/UWAGA: odliczenie składki zdrowotnej przekracza 7,75% podstawy jej wymiaru"
+                                " (328,78 zł)/Odliczono kwotę graniczną"));
+        e->przelicz();
+        QCOMPARE(okna.komunikaty.size(), 1);
+    }
+
     // Without a scale row the computation is refused, never a tax of 0;
     // a year without its own row is warned of.
     void missingScaleRefusesTheComputation()

@@ -107,9 +107,9 @@ TEST_F(JpkKsiegi, PkpirHoldsThePeriodsRowsAndTheWholeYearsFigures)
     EXPECT_NE(xml.find(znacznik("K_3", "-")), std::string::npos);
     EXPECT_NE(xml.find(znacznik("K_17", "uw")), std::string::npos);
     // The year: opening 1000, the last stock-taking 400, costs 7 + 80,
-    // revenue 120 + 80.5 + 5.
+    // revenue 120 + 80.5 + 5; the income 205.5 - (87 + 1000 - 400).
     EXPECT_NE(xml.find(znacznik("P_1", "1000") + "\r\n    " + znacznik("P_2", "400") + "\r\n    " + znacznik("P_3", "87") +
-                       "\r\n    " + znacznik("P_4", "205.5")),
+                       "\r\n    " + znacznik("P_4", "-481.5")),
               std::string::npos);
     EXPECT_NE(xml.find(znacznik("P_5A", "2019-06-30") + "\r\n    " + znacznik("P_5B", "400")), std::string::npos);
     EXPECT_EQ(xml.find("2019-01-01</P_5A>"), std::string::npos);
@@ -120,6 +120,35 @@ TEST_F(JpkKsiegi, PkpirHoldsThePeriodsRowsAndTheWholeYearsFigures)
 
     firma.id_us = 5;
     EXPECT_THROW(jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 3, 31)}, firma, 7), BladJpk);
+}
+
+// P_4 is the year's income as the book's yearly summary forms it: revenue
+// less the costs, the opening stock-taking added and the closing one taken
+// off; the rows go in the book's own numbering, not in the order written.
+TEST_F(JpkKsiegi, PkpirIncomeOfTheYearWithStockTakingAtBothEnds)
+{
+    kpr(1, 7, 99, dzienDb(2024, 1, 1), {{"zakup", Money::fromUnits(3000)}});
+    kpr(2, 7, 1, dzienDb(2024, 5, 20), {{"lp_kpr", 2}, {"sprzedaz", *Money::parse("10305.65")},
+                                        {"zakup", *Money::parse("5221.50")}});
+    kpr(3, 7, 1, dzienDb(2024, 5, 3), {{"lp_kpr", 1}, {"sprzedaz", Money::fromUnits(6000)},
+                                       {"k_wynagr", Money::fromUnits(3000)}, {"k_uboczny", Money::fromUnits(500)}});
+    kpr(4, 7, 98, dzienDb(2024, 12, 31), {{"zakup", Money::fromUnits(4500)}});
+
+    const DokumentJpk d = jpkPkpir(f, {QDate(2024, 5, 1), QDate(2024, 5, 31)}, firma, 7);
+    sprawdz(d, Schemat_JPK_PKPIR2_v10::unitInfo.schema,
+            [](xb::XmlDocument &x) { return Schemat_JPK_PKPIR2_v10::GetJPK(x); }, "K_9");
+    const std::string xml = d.tekst();
+    // Revenue 16 305.65, costs 8 721.50: 16 305.65 - (8 721.50 + 3 000 - 4 500).
+    EXPECT_NE(xml.find(znacznik("P_1", "3000") + "\r\n    " + znacznik("P_2", "4500") + "\r\n    "
+                       + znacznik("P_3", "8721.5") + "\r\n    " + znacznik("P_4", "9084.15")),
+              std::string::npos)
+        << xml;
+    const size_t pierwszy = xml.find(znacznik("K_1", "1"));
+    const size_t drugi = xml.find(znacznik("K_1", "2"));
+    ASSERT_NE(pierwszy, std::string::npos);
+    ASSERT_NE(drugi, std::string::npos);
+    EXPECT_LT(pierwszy, drugi);
+    EXPECT_LT(xml.find(znacznik("K_2", "2024-05-03")), xml.find(znacznik("K_2", "2024-05-20")));
 }
 
 namespace {
