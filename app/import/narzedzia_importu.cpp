@@ -185,8 +185,10 @@ void zapiszEdycje(TabelaImportu &t, size_t wiersz, const EdycjaWiersza &e)
     for (const auto &[symbol, wartosc] : znaczniki)
         r.znaczniki[symbol] = wartosc;
     const WierszImportu g = r;
-    for (WierszImportu &x : w) {
-        if (x.id_ub != g.id_ub || x.id == g.id)
+    const auto [a, b] = t.dokumentWiersza(wiersz);
+    for (size_t i = a; i < b; ++i) {
+        WierszImportu &x = w[i];
+        if (x.id == g.id)
             continue;
         x.dokument = (numer + QStringLiteral(" - c.d.")).left(kDlugoscNumeru);
         x.data = g.data;

@@ -314,7 +314,7 @@ WynikPlanu planuj(const TabelaImportu &t, const UstawieniaPlanu &u)
                 continue;
             }
             size_t j = i + 1;
-            while (j < w.size() && w[j].id_ub == w[i].id_ub)
+            while (j < w.size() && !w[j].pierwszy())
                 ++j;
             plan.dokumenty.push_back(b.dokument(i, j));
             i = j;

@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace vimo::import {
 
 namespace {
@@ -138,23 +140,57 @@ int TabelaImportu::dodajDokument(const WierszImportu &naglowek, std::span<const 
     return dodane;
 }
 
+void TabelaImportu::pomin(const QString &rodzaj, const QString &dokument, Money netto, Money vat, Money brutto)
+{
+    auto it = std::find_if(m_pominiete.begin(), m_pominiete.end(), [&](const Pominiete &p) { return p.rodzaj == rodzaj; });
+    if (it == m_pominiete.end())
+        it = m_pominiete.insert(m_pominiete.end(), Pominiete{rodzaj});
+    ++it->ile;
+    it->netto += netto;
+    it->vat += vat;
+    it->brutto += brutto;
+    it->dokumenty << dokument.trimmed();
+}
+
+QString opisPominietych(const std::vector<Pominiete> &p)
+{
+    constexpr int kNumerow = 5;
+    QStringList linie;
+    for (const Pominiete &x : p) {
+        QString l = x.rodzaj + QStringLiteral(": ") + QString::number(x.ile) + QStringLiteral(" dok.");
+        const auto kwota = [&](const char *nazwa, Money m) {
+            if (!m.isZero())
+                l += QStringLiteral(", ") + QLatin1String(nazwa) + u' ' + Tdm::myformatcurr(QStringLiteral("0.00"), m);
+        };
+        kwota("netto", x.netto);
+        kwota("VAT", x.vat);
+        kwota("brutto", x.brutto);
+        l += QStringLiteral(" (") + QStringList(x.dokumenty.mid(0, kNumerow)).join(QStringLiteral(", "))
+             + (x.dokumenty.size() > kNumerow ? QStringLiteral(", …") : QString()) + u')';
+        linie << l;
+    }
+    return linie.join(u'\n');
+}
+
 std::pair<size_t, size_t> TabelaImportu::dokumentWiersza(size_t wiersz) const
 {
     if (wiersz >= m_wiersze.size())
         return {wiersz, wiersz};
-    const int id_ub = m_wiersze[wiersz].id_ub;
+    // A document begins at its first row: two documents of a source may
+    // share an id (two invoices under one IdDok), never a first row.
     size_t a = wiersz;
-    while (a > 0 && m_wiersze[a - 1].id_ub == id_ub)
+    while (a > 0 && !m_wiersze[a].pierwszy())
         --a;
     size_t b = wiersz + 1;
-    while (b < m_wiersze.size() && m_wiersze[b].id_ub == id_ub)
+    while (b < m_wiersze.size() && !m_wiersze[b].pierwszy())
         ++b;
     return {a, b};
 }
 
-void TabelaImportu::usunDokument(int id_ub)
+void TabelaImportu::usunDokument(size_t wiersz)
 {
-    std::erase_if(m_wiersze, [id_ub](const WierszImportu &w) { return w.id_ub == id_ub; });
+    const auto [a, b] = dokumentWiersza(wiersz);
+    m_wiersze.erase(m_wiersze.begin() + static_cast<std::ptrdiff_t>(a), m_wiersze.begin() + static_cast<std::ptrdiff_t>(b));
 }
 
 QStringList dopuszczalneStawki(bool sprzedaz, const astawkivat &sv)

@@ -18,7 +18,8 @@ namespace vimo::import {
 // One row of an import: one VAT-rate bucket of one source document. The
 // first row of a document carries its number, running number and totals;
 // the rows after it (" - c.d.") repeat its dates and contractor. The rows of
-// a document follow each other and share `id_ub`.
+// a document follow each other: a document runs from its first row to the
+// next first row (`id_ub` is the source's id, which two documents may share).
 struct WierszImportu
 {
     int lp = 0;                // documents from 1; first rows only
@@ -78,6 +79,21 @@ std::vector<rectyp> kolumnyTabeliImportu(RodzajeKolumn r);
 // The marker columns of a marker kind, in the table's order.
 QStringList kolumnyZnacznikow(int rodzajZnacznikow);
 
+// What a reader found in its source and did not turn into rows, by kind:
+// how many documents, their sums and their numbers. The bookkeeper is told
+// before the review, so that nothing is left out without a word.
+struct Pominiete
+{
+    QString rodzaj;
+    int ile = 0;
+    Money netto, vat, brutto;
+    QStringList dokumenty;
+};
+
+// The lines that tell it: one per kind, with the count, the sums that are
+// not zero and the first numbers.
+QString opisPominietych(const std::vector<Pominiete> &p);
+
 class TabelaImportu
 {
 public:
@@ -88,6 +104,9 @@ public:
 
     std::vector<WierszImportu> &wiersze() { return m_wiersze; }
     const std::vector<WierszImportu> &wiersze() const { return m_wiersze; }
+    const std::vector<Pominiete> &pominiete() const { return m_pominiete; }
+    // Counts a document of the kind that no row was made of.
+    void pomin(const QString &rodzaj, const QString &dokument, Money netto, Money vat, Money brutto = Money());
     std::vector<StawkaZrodla> &stawki() { return m_stawki; }
     const std::vector<StawkaZrodla> &stawki() const { return m_stawki; }
 
@@ -106,15 +125,17 @@ public:
     // (cut to four characters, compared exactly).
     void zarejestrujStawke(const QString &vat_ub);
 
-    // The rows of the document `id_ub` (adjacent): [first, last).
+    // The rows of the document that holds `wiersz`: [first, last).
     std::pair<size_t, size_t> dokumentWiersza(size_t wiersz) const;
-    // Deletes the document's rows; numbers and the rate list stay.
-    void usunDokument(int id_ub);
+    // Deletes the rows of the document that holds `wiersz`; numbers and the
+    // rate list stay.
+    void usunDokument(size_t wiersz);
 
 private:
     RodzajeKolumn m_rodzaje;
     std::vector<WierszImportu> m_wiersze;
     std::vector<StawkaZrodla> m_stawki;
+    std::vector<Pominiete> m_pominiete;
     int m_lp = 0;
     int m_id = 0;
 };

@@ -407,12 +407,11 @@ bool TForm_imp_UB::podstaw_stawki_importu(bool pytaj)
             return true;
         if (stala)
             return stala == 1;
+        const auto &wiersze = m_tabela.wiersze();
         const WierszImportu *g = &w;
-        for (const WierszImportu &x : m_tabela.wiersze())
-            if (x.id_ub == w.id_ub && x.pierwszy()) {
-                g = &x;
-                break;
-            }
+        const size_t i = static_cast<size_t>(&w - wiersze.data());
+        if (i < wiersze.size())
+            g = &wiersze[m_tabela.dokumentWiersza(i).first];
         const int a = wybor(this,
                             QStringLiteral("Poz. ") + QString::number(g->lp) + QStringLiteral(" (Nr faktury: ")
                                 + g->dokument.trimmed() + QStringLiteral(") była edytowana. Podstawić nową stawkę VAT dla rejestru?"),
@@ -570,7 +569,7 @@ void TForm_imp_UB::Button_delClick()
     if (dm().taknie(QStringLiteral("Potwierdź"), QStringLiteral("Usunąć dokument ") + r.dokument.trimmed()
                                                      + QStringLiteral(" z tabeli?"),
                     2, u'X')) {
-        m_tabela.usunDokument(r.id_ub);
+        m_tabela.usunDokument(static_cast<size_t>(w));
         odswiezSiatke(w);
     }
     grid->setFocus();

@@ -349,33 +349,47 @@ bool Migracja::sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycj
         v3 = rez2.size() >= 3 && rez2.at(2) == u'*';
     }
 
-    if (propozycja && m_dm.FBCONNf) {
-        db::Connection &f = *m_dm.FBCONNf;
-        const auto pusta = [&](const char *tabela, bool migrowane) {
-            std::string sql = std::string("SELECT COUNT(id) AS recs FROM ") + tabela;
-            if (migrowane)
-                sql += " WHERE COALESCE(lp_migr, 0)>0";
-            return f.queryValue(sql).toInt() == 0;
-        };
+    if (propozycja) {
+        // What the old folder holds decides: a step is proposed when its
+        // table is there (an old lump-sum firm often has no partners'
+        // table), whatever the new firm already holds, since a repeated
+        // step updates the rows it wrote before.
+        const auto jest = [&](const QString &tabela) { return !plikFirmy(tabela).isEmpty(); };
         PropozycjaMigracji &pr = *propozycja;
         pr = PropozycjaMigracji();
+        const bool ksiegi = jest(QStringLiteral("kpr_ksi.dbf"));
         if (rycz) {
             pr.ksiegaDostepna = false;
-            pr.zaznaczone.ryczalt = pusta("rycz", false);
+            pr.zaznaczone.ryczalt = ksiegi;
         } else {
             pr.ryczaltDostepny = false;
-            pr.zaznaczone.ksiega = pusta("kpr", false);
+            pr.zaznaczone.ksiega = ksiegi;
         }
-        pr.zaznaczone.kontrahenci = pusta("kontrahenci", false);
-        pr.zaznaczone.firma = pusta("firma", true);
-        pr.zaznaczone.wspolnicy = pusta("wspolnicy", true);
-        pr.zaznaczone.st = pusta("sr_trw", true);
-        pr.zaznaczone.wyposazenie = pusta("wyposaz", true);
+        pr.zaznaczone.kontrahenci = jest(QStringLiteral("kpr_kont.dbf"));
+        pr.zaznaczone.firma = true;
+        pr.zaznaczone.wspolnicy = jest(QStringLiteral("kpr_wsp.dbf"));
+        pr.zaznaczone.st = jest(plikSrodkow());
+        pr.zaznaczone.wyposazenie = jest(QStringLiteral("kpr_wypo.dbf"));
     }
 
+    // A damaged table of the user is the check's answer, not an error of
+    // the screen.
+    try {
+        daneUzytkownika();
+    } catch (const std::exception &e) {
+        return niepowodzenie(q("Nie można odczytać danych użytkownika (USER.DBF): ") + QString::fromStdString(e.what()));
+    }
+    return true;
+}
+
+void Migracja::daneUzytkownika()
+{
     dbf::TabelaDbf user;
     otworzFirmy(user, QStringLiteral("user.dbf"));
     user.pierwszy();
+    // Everything is read before the log is written: a damaged table leaves
+    // no half of the firm's data in it.
+    const QString miasto = qtekst(user, "miasto").trimmed(), pelna = qtekst(user, "nazwa_peln").trimmed();
     nip = qtekst(user, "nip").trimmed();
     uzytkownik = qtekst(user, "uzytkownik").trimmed();
     dopisz(q("Dane firmy:"));
@@ -384,8 +398,20 @@ bool Migracja::sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycj
     dopisz(q("Nazwa: ") + nazwa_frm);
     if (rycz)
         dopisz(q("Firma ryczałtowa"));
-    dopisz(q("Miasto: ") + qtekst(user, "miasto").trimmed());
-    dopisz(q("Nazwa pełna: ") + qtekst(user, "nazwa_peln").trimmed());
+    dopisz(q("Miasto: ") + miasto);
+    dopisz(q("Nazwa pełna: ") + pelna);
+}
+
+QString Migracja::plikSrodkow() const
+{
+    return QStringLiteral("kpr_st%1.dbf").arg(m_rok % 100, 2, 10, QChar(u'0'));
+}
+
+bool Migracja::brakTabeli(const QString &tabela, const QString &krok)
+{
+    if (!plikFirmy(tabela).isEmpty())
+        return false;
+    dopisz(krok + q(" - pomijam (brak pliku ") + tabela.toUpper() + u')');
     return true;
 }
 
@@ -453,14 +479,18 @@ void Migracja::migrujFirme(Stan &s, const OpcjeMigracji &o)
         dopisz(q("Dane firmy - pomijam"));
     }
     m_widok->odswiez();
-    if (o.wspolnicy) {
+    if (o.wspolnicy && brakTabeli(QStringLiteral("kpr_wsp.dbf"), q("Lista wspólników"))) {
+        // named in the log
+    } else if (o.wspolnicy) {
         krokWspolnicy(s);
         dopisz(q("Lista wspólników - OK"));
     } else {
         dopisz(q("Lista wspólników - pomijam"));
     }
     m_widok->odswiez();
-    if (o.kontrahenci) {
+    if (o.kontrahenci && brakTabeli(QStringLiteral("kpr_kont.dbf"), q("Lista kontrahentów"))) {
+        // named in the log
+    } else if (o.kontrahenci) {
         krokKontrahenci(s);
         dopisz(q("Lista kontrahentów - OK"));
     } else {
@@ -471,6 +501,9 @@ void Migracja::migrujFirme(Stan &s, const OpcjeMigracji &o)
     const bool ksiega = o.ksiega;
     if (!o.ksiega && !o.ryczalt) {
         dopisz(rycz ? q("Ewidencja przychodów i rej. - pomijam") : q("Księga przych.-rozch. i rej. - pomijam"));
+    } else if (brakTabeli(QStringLiteral("kpr_ksi.dbf"),
+                          rycz ? q("Ewidencja przychodów i rej.") : q("Księga przych.-rozch. i rej."))) {
+        // without the list of books no entry has a book to go to
     } else {
         krokKsiegi(s);
         dopisz(q("Lista ksiąg - OK"));
@@ -489,7 +522,7 @@ void Migracja::migrujFirme(Stan &s, const OpcjeMigracji &o)
         dopisz(ksiega ? q("Księga przych.-rozch. i rej. - OK") : q("Ewidencja przychodów i rej. - OK"));
     }
     m_widok->odswiez();
-    if (o.st && !plikFirmy(QStringLiteral("kpr_st%1.dbf").arg(m_rok % 100, 2, 10, QChar(u'0'))).isEmpty()) {
+    if (o.st && !plikFirmy(plikSrodkow()).isEmpty()) {
         krokSrodki(s);
         dopisz(q("Lista śr. trwałych - OK"));
     } else {

@@ -131,6 +131,13 @@ private:
     bool sprawdzFirme(const QString &folder, PropozycjaMigracji *propozycja);
     bool sprawdzListe(const QString &folder);
     bool niepowodzenie(const QString &tekst);
+    // The old firm's user table read into the run state and the log.
+    void daneUzytkownika();
+    // The fixed-asset table of the work year.
+    QString plikSrodkow() const;
+    // A step whose table the old folder lacks is skipped with a line in the
+    // log; whether it was.
+    bool brakTabeli(const QString &tabela, const QString &krok);
     void migrujFirme(Stan &s, const OpcjeMigracji &o);
     void migrujListe();
     void ostrzezenie(Stan &s, const QString &tekst);

@@ -172,6 +172,10 @@ void Migracja::krokWspolnicy(Stan &s)
             throw BladMigracji(q("Błąd podtabeli wspólnika ") + QString::fromStdString(e.what()));
         }
     }
+    // The new firm's default partner goes with its PIT settings: a row left
+    // behind would belong to no partner.
+    s.t->execute("DELETE FROM wsp_pit WHERE id_wsp IN"
+                 " (SELECT id FROM wspolnicy WHERE udzial=100 AND COALESCE(lp_migr, 0)<=0)");
     s.t->execute("DELETE FROM wspolnicy WHERE udzial=100 AND COALESCE(lp_migr, 0)<=0");
     const db::Value suma = s.t->queryValue("SELECT SUM(udzial) AS udzialy FROM wspolnicy");
     const Money udzialy = suma.isNull() ? Money() : suma.toMoney();

@@ -16,17 +16,21 @@
 #include <schemacheck.h>
 #include <xmlbinding.h>
 
+#include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -75,8 +79,34 @@ const RodzajJpk *rodzajKodu(const QString &kod)
     return nullptr;
 }
 
+} // namespace
+
 const QString kNieoczekiwane =
     QStringLiteral("Wskazany plik nie zawiera oczekiwanych danych lub nieobsługiwany wariant pliku.");
+const QString kPlikPusty = QStringLiteral("Wskazany plik jest pusty");
+const QString kPrzerwano = QStringLiteral("Przerwano wczytywanie pliku");
+
+namespace {
+
+// Thrown at the next step of a reading that was given up.
+struct Przerwany : std::runtime_error
+{
+    Przerwany() : std::runtime_error(kPrzerwano.toStdString()) {}
+};
+
+// The reading's steps report to `o`: `od`-`do_` per cent of the whole
+// for a step, `ile` of `z` done within it.
+void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t z = 1)
+{
+    if (o.przerwij && o.przerwij->load(std::memory_order_relaxed))
+        throw Przerwany();
+    if (o.postep)
+        o.postep(od + int(double(do_ - od) * double(ile) / double(z ? z : 1)));
+}
+
+} // namespace
+
+namespace {
 
 QString zXml(const xmlChar *t)
 {
@@ -95,9 +125,42 @@ QString bladParsera(const QString &zapas)
     return zapas;
 }
 
+// Texts copied out of a parse that keeps no tree, each ended by a NUL; the
+// blocks never move, so the rows may point into them.
+class Arena
+{
+public:
+    const char *kopia(std::string_view t)
+    {
+        if (t.empty())
+            return "";
+        if (t.size() + 1 > m_wolne) {
+            const size_t n = std::max(kBlok, t.size() + 1);
+            m_bloki.push_back(std::make_unique<char[]>(n));
+            m_wsk = m_bloki.back().get();
+            m_wolne = n;
+        }
+        char *w = m_wsk;
+        std::memcpy(w, t.data(), t.size());
+        w[t.size()] = 0;
+        m_wsk += t.size() + 1;
+        m_wolne -= t.size() + 1;
+        return w;
+    }
+
+private:
+    static constexpr size_t kBlok = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_bloki;
+    char *m_wsk = nullptr;
+    size_t m_wolne = 0;
+};
+
 // What a reader takes of a file: the header and the rows of its lists.
 struct DaneJpk
 {
+    // The texts of a streamed file (a loaded tree holds its own).
+    Arena teksty;
+    Nazwy nazwy;
     Pola naglowek;
     Pola stawki;                    // JPK_FA (1), (2): StawkiPodatku
     std::vector<Pola> sprzedaz;     // SprzedazWiersz, Faktura
@@ -197,6 +260,184 @@ DaneJpk daneDokumentu(xb::XmlDocument &doc, const QString &k, bool zakupy)
     throw std::runtime_error("Nieobsługiwany typ pliku JPK");
 }
 
+// The same, read from the text as it is parsed, without a tree: a large
+// register takes its texts and a row of pointers, not a node per element and
+// per text. Elements are found by their local names where the schemas put
+// them; the schema check, alongside, answers for the rest.
+class Strumien
+{
+public:
+    Strumien(DaneJpk &d, const QString &k, bool zakupy) : m_d(d), m_zakupy(zakupy)
+    {
+        m_v7 = k.startsWith(u'J');
+        m_fa = k.startsWith(u'F');
+    }
+
+    // Parses `tekst` block by block; `krok` is called between the blocks
+    // with the bytes done so far (and may throw to stop).
+    template <class Krok>
+    void czytaj(std::string_view tekst, Krok krok)
+    {
+        xmlSAXHandler sax{};
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &Strumien::poczatek;
+        sax.endElementNs = &Strumien::koniec;
+        sax.characters = &Strumien::znaki;
+        sax.cdataBlock = &Strumien::znaki;
+        sax.internalSubset = &Strumien::dtd;
+        constexpr size_t kKawalek = 4 << 20;
+        // The first bytes tell the parser the encoding.
+        const size_t start = std::min<size_t>(4, tekst.size());
+        xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, this, tekst.data(), int(start), nullptr);
+        if (!c)
+            throw std::runtime_error("Out of memory");
+        const auto zwolnij = qScopeGuard([c] { xmlFreeParserCtxt(c); });
+        xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+        m_ctx = c;
+        size_t jest = start;
+        int rc = 0;
+        do {
+            krok(jest);
+            const size_t n = std::min(kKawalek, tekst.size() - jest);
+            const bool ostatni = jest + n == tekst.size();
+            rc = xmlParseChunk(c, tekst.data() + jest, int(n), ostatni ? 1 : 0);
+            jest += n;
+            if (ostatni)
+                break;
+        } while (rc == 0 && m_blad.empty());
+        if (!m_blad.empty())
+            throw std::runtime_error(m_blad);
+        if (rc != 0 || !c->wellFormed) {
+            const xmlError *e = xmlCtxtGetLastError(c);
+            std::string msg = e && e->message ? e->message : "XML parse error";
+            while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
+                msg.pop_back();
+            if (e)
+                msg += " (line " + std::to_string(e->line) + ")";
+            throw std::runtime_error(msg);
+        }
+        if (!m_korzen)
+            throw std::runtime_error(kPlikPusty.toStdString());
+        if (!m_naglowek)
+            throw std::runtime_error("Node \"Naglowek\" not found");
+    }
+
+private:
+    enum class Cel { Brak, Naglowek, Stawki, Sprzedaz, Zakup };
+
+    static Strumien &ja(void *x) { return *static_cast<Strumien *>(x); }
+
+    void stop(std::string tekst)
+    {
+        if (m_blad.empty())
+            m_blad = std::move(tekst);
+        xmlStopParser(m_ctx);
+    }
+
+    static void dtd(void *x, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        ja(x).stop("A document type declaration (DTD) is not accepted");
+    }
+
+    static void poczatek(void *x, const xmlChar *nazwaX, const xmlChar *, const xmlChar *, int, const xmlChar **, int,
+                         int, const xmlChar **)
+    {
+        Strumien &s = ja(x);
+        const char *nazwa = reinterpret_cast<const char *>(nazwaX);
+        ++s.m_gleb;
+        if (s.m_cel != Cel::Brak) {
+            if (s.m_gleb == s.m_glebCelu + 1) {
+                s.m_nazwaPola = nazwa;
+                s.m_tekst.clear();
+            } else {
+                // A value is text: an element inside one is no value the readers know.
+                s.stop("Element \"" + s.m_nazwaPola + "\" does not contain a single text node");
+            }
+            return;
+        }
+        if (s.m_gleb == 1) {
+            s.m_korzen = true;
+            if (std::strcmp(nazwa, "JPK") != 0)
+                s.stop(kNieoczekiwane.toStdString());
+            return;
+        }
+        const bool lista = s.m_gleb == 2 || (s.m_v7 && s.m_gleb == 3 && s.m_ewidencja);
+        if (s.m_gleb == 2 && std::strcmp(nazwa, "Naglowek") == 0 && !s.m_naglowek) {
+            s.zacznij(Cel::Naglowek);
+        } else if (s.m_v7 && s.m_gleb == 2 && std::strcmp(nazwa, "Ewidencja") == 0) {
+            s.m_ewidencja = true;
+        } else if (lista && (s.m_v7 ? s.m_gleb == 3 : s.m_gleb == 2)) {
+            if (s.m_fa ? std::strcmp(nazwa, "Faktura") == 0 : std::strcmp(nazwa, "SprzedazWiersz") == 0)
+                s.zacznij(Cel::Sprzedaz);
+            else if (!s.m_fa && s.m_zakupy && std::strcmp(nazwa, "ZakupWiersz") == 0)
+                s.zacznij(Cel::Zakup);
+            else if (s.m_fa && s.m_gleb == 2 && std::strcmp(nazwa, "StawkiPodatku") == 0)
+                s.zacznij(Cel::Stawki);
+        }
+    }
+
+    void zacznij(Cel c)
+    {
+        m_cel = c;
+        m_glebCelu = m_gleb;
+        m_pola = Pola();
+        m_pola.el.reserve(c == Cel::Sprzedaz || c == Cel::Zakup ? 12 : 8);
+    }
+
+    static void koniec(void *x, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        Strumien &s = ja(x);
+        if (s.m_cel != Cel::Brak && s.m_gleb == s.m_glebCelu + 1) {
+            const char *n = s.m_nazwaPola.c_str();
+            if (!(s.m_cel == Cel::Sprzedaz && s.m_zakupy) || doDopasowania(n)) {
+                const auto [q, klucz] = s.m_d.nazwy.wpis(s.m_nazwaPola);
+                s.m_pola.el.push_back({q, klucz, s.m_d.teksty.kopia(s.m_tekst)});
+            }
+        } else if (s.m_cel != Cel::Brak && s.m_gleb == s.m_glebCelu) {
+            switch (s.m_cel) {
+            case Cel::Naglowek:
+                s.m_d.naglowek = std::move(s.m_pola);
+                s.m_naglowek = true;
+                break;
+            case Cel::Stawki:
+                s.m_d.stawki = std::move(s.m_pola);
+                break;
+            case Cel::Sprzedaz:
+                s.m_d.sprzedaz.push_back(std::move(s.m_pola));
+                break;
+            case Cel::Zakup:
+                s.m_d.zakup.push_back(std::move(s.m_pola));
+                break;
+            case Cel::Brak:
+                break;
+            }
+            s.m_cel = Cel::Brak;
+        } else if (s.m_v7 && s.m_gleb == 2) {
+            s.m_ewidencja = false;
+        }
+        --s.m_gleb;
+    }
+
+    static void znaki(void *x, const xmlChar *t, int n)
+    {
+        Strumien &s = ja(x);
+        if (s.m_cel != Cel::Brak && s.m_gleb == s.m_glebCelu + 1)
+            s.m_tekst.append(reinterpret_cast<const char *>(t), size_t(n));
+    }
+
+    DaneJpk &m_d;
+    const bool m_zakupy;
+    bool m_v7 = false, m_fa = false;
+    xmlParserCtxtPtr m_ctx = nullptr;
+    std::string m_blad;
+    int m_gleb = 0;
+    bool m_korzen = false, m_naglowek = false, m_ewidencja = false;
+    Cel m_cel = Cel::Brak;
+    int m_glebCelu = 0;
+    Pola m_pola;
+    std::string m_nazwaPola, m_tekst;
+};
+
 // --- dates and amounts ------------------------------------------------------
 
 // The version 2 rule of JPK_V7: the digits as year, month and day, else empty.
@@ -267,8 +508,9 @@ int dopisz(TabelaImportu &t, const WierszImportu &naglowek, const std::vector<Ku
 class Czytnik
 {
 public:
-    Czytnik(const DaneJpk &d, const QString &rodzaj, const UstawieniaJpk &u, const PytaniaJpk &p)
-        : m_d(d), m_k(rodzaj), m_u(u), m_p(p), m_t(RodzajeKolumn{u.wariant, u.wariant})
+    Czytnik(const DaneJpk &d, const QString &rodzaj, const UstawieniaJpk &u, const PytaniaJpk &p,
+            const PostepOdczytu &o = {})
+        : m_d(d), m_k(rodzaj), m_u(u), m_p(p), m_o(o), m_t(RodzajeKolumn{u.wariant, u.wariant})
     {
         m_data1 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.od);
         m_data2 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.do_);
@@ -293,6 +535,12 @@ public:
     }
 
 private:
+    // Every few thousand documents: how far, and whether to go on.
+    void dalej()
+    {
+        if ((++m_krok & 4095) == 0)
+            krokOdczytu(m_o, 60, 95, m_krok, m_d.sprzedaz.size() + m_d.zakup.size());
+    }
     bool pytaj(const QString &tytul, const QString &tekst) const { return m_p.pytaj && m_p.pytaj(tytul, tekst); }
     void info(const QString &tytul, const QString &l1, const QString &l2, TColor kolor) const
     {
@@ -358,6 +606,7 @@ private:
         const bool stare = m_k == u"F1" || m_k == u"F2";
         auto st = [&](int i) { return m_d.stawki[QLatin1String(("Stawka" + std::to_string(i)).c_str())].trimmed(); };
         for (const Pola &f : m_d.sprzedaz) {
+            dalej();
             ++m_ordinal;
             const TDate wyst = dataLubBlad(f[QLatin1String("P_1")], "P_1");
             if (!wPrzedziale(wyst))
@@ -374,6 +623,14 @@ private:
                 v[i] = f.kwota(QLatin1String(("P_14_" + std::to_string(i)).c_str()));
                 suma_v += v[i];
             }
+            // Amounts in another currency are not złoty: the file gives no
+            // rate for the net, so the invoice is left for the bookkeeper.
+            const QString waluta = f[QLatin1String("KodWaluty")].trimmed().toUpper();
+            if (!waluta.isEmpty() && waluta != u"PLN") {
+                m_t.pomin(QStringLiteral("Faktury w walucie obcej (") + waluta + QStringLiteral("), nie zaimportowane"),
+                          f[QLatin1String("P_2A")], suma_n, suma_v);
+                continue;
+            }
             std::vector<Kub> k;
             const char *stale[] = {"", "23.0", " 8.0", " 5.0", "  RC"};
             for (int i = 1; i <= 4; ++i)
@@ -387,6 +644,14 @@ private:
                 k.push_back({stare ? QStringLiteral("0.00") : QStringLiteral(" 0.0"), n[6], Money()});
             if (!n[7].isZero())
                 k.push_back({stare ? QStringLiteral("zw.") : QStringLiteral("zw. "), n[7], Money()});
+            if (k.empty()) {
+                // Only the amount due (P_15, the invoices of advance payments
+                // and of margins): no bucket to book it in.
+                if (const Money p15 = f.kwota(QLatin1String("P_15")); !zero(p15))
+                    m_t.pomin(QStringLiteral("Faktury z samą kwotą należności (P_15)"), f[QLatin1String("P_2A")],
+                              Money(), Money(), p15);
+                continue;
+            }
             for (Kub &b : k) {
                 // The net and the gross are compared with zero, the VAT is what the row keeps.
                 const QString nie = b.vat.isZero() ? QStringLiteral("Nie") : QStringLiteral("   ");
@@ -413,6 +678,7 @@ private:
             return;
         if (m_u.wariant != 0) {
             for (const Pola &s : m_d.sprzedaz) {
+                dalej();
                 const QString wystT = s[QLatin1String("DataWystawienia")];
                 const auto sprz = data(s[QLatin1String("DataSprzedazy")]);
                 const TDate dRange = v3 ? (sprz ? *sprz : dataLubBlad(wystT, "DataWystawienia"))
@@ -441,6 +707,7 @@ private:
         }
         indeksujSprzedaz();
         for (size_t i = 0; i < m_d.zakup.size(); ++i) {
+            dalej();
             const Pola &z = m_d.zakup[i];
             ++m_ordinal;
             const TDate dZak = dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
@@ -700,6 +967,7 @@ private:
         for (const QString &k : procedury())
             znaczniki.insert(k);
         for (const Pola &s : m_d.sprzedaz) {
+            dalej();
             const TDate dDok = dataSprzedazy(s);
             if (!wPrzedziale(dDok) && !m_podPierwszym)
                 continue;
@@ -759,11 +1027,27 @@ private:
     {
         indeksujSprzedaz();
         for (const Pola &z : m_d.zakup) {
+            dalej();
             ++m_ordinal;
             const TDate d = dataZakupu(z);
             if (!wPrzedziale(d) && !m_podPierwszym)
                 continue;
             const Money netto = z.kwota(QLatin1String("K_42")), vat = z.kwota(QLatin1String("K_43"));
+            // Fixed assets and the corrections of input VAT have no bucket of
+            // the import: they are counted for the bookkeeper to book.
+            const QString dowod = z[QLatin1String("DowodZakupu")];
+            if (const Money n40 = z.kwota(QLatin1String("K_40")), v41 = z.kwota(QLatin1String("K_41"));
+                !zero(n40) || !zero(v41))
+                m_t.pomin(QStringLiteral("Nabycie środków trwałych (K_40, K_41)"), dowod, n40, v41);
+            Money korekty;
+            bool saKorekty = false;
+            for (const char *e : {"K_44", "K_45", "K_46", "K_47"}) {
+                const Money m = z.kwota(QLatin1String(e));
+                korekty += m;
+                saKorekty = saKorekty || !zero(m);
+            }
+            if (saKorekty)
+                m_t.pomin(QStringLiteral("Korekty podatku naliczonego (K_44-K_47)"), dowod, Money(), korekty);
             std::vector<Kub> k;
             if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
                 if (const Pola *s = znajdzSprzedaz(z.surowy(QLatin1String("DowodZakupu")), netto, false)) {
@@ -786,6 +1070,8 @@ private:
     const QString m_k;
     const UstawieniaJpk &m_u;
     const PytaniaJpk &m_p;
+    const PostepOdczytu &m_o;
+    size_t m_krok = 0;
     TabelaImportu m_t;
     TDate m_data1, m_data2;
     int m_ordinal = 0;
@@ -851,8 +1137,38 @@ QString etykietaZakupuVat(Money netto, Money vat)
     return QStringLiteral("----");
 }
 
+bool plikBezTresci(const QString &plik)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    char bufor[4096];
+    bool poczatek = true;
+    for (;;) {
+        const qint64 n = f.read(bufor, sizeof bufor);
+        if (n <= 0)
+            return n == 0;
+        std::string_view t(bufor, size_t(n));
+        if (poczatek && t.starts_with("\xEF\xBB\xBF"))
+            t.remove_prefix(3);
+        poczatek = false;
+        for (const char c : t)
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+                return false;
+    }
+}
+
+bool komunikatRozpoznania(const QString &blad)
+{
+    return blad == kPlikPusty || blad == kNieoczekiwane;
+}
+
 Wynik<QString> rozpoznajPlikJpk(const QString &plik)
 {
+    if (!QFileInfo(plik).isFile())
+        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    if (plikBezTresci(plik))
+        return Blad{kPlikPusty};
     const QByteArray sciezka = QFile::encodeName(plik);
     xmlResetLastError();
     xmlTextReaderPtr r = xmlReaderForFile(sciezka.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
@@ -890,10 +1206,10 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
             element.clear();
         }
     }
-    if (wynik < 0)
-        return Blad{bladParsera(QStringLiteral("Plik nie jest poprawnym dokumentem XML"))};
-    if (!korzen)
-        return Blad{bladParsera(QStringLiteral("Wskazany plik jest pusty"))};
+    // A file that is no XML before its header ends holds no JPK: the
+    // bookkeeper is told so, not the parser's reason.
+    if (wynik < 0 || !korzen)
+        return Blad{kNieoczekiwane};
     for (const RodzajJpk &k : kRodzaje) {
         if (ns != QLatin1String(k.unit->ns) && !(k.dawnyNs && ns == QLatin1String(k.dawnyNs)))
             continue;
@@ -1003,6 +1319,9 @@ struct PlikOdrzucony : std::runtime_error
 
 } // namespace
 
+Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
+                                            const PytaniaJpk &p, const PostepOdczytu &o);
+
 Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, const QString &rodzaj)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
@@ -1035,14 +1354,91 @@ Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, cons
     });
 }
 
+namespace {
+
+// The whole text of the file read block by block, so that a large file shows
+// how far it got and may be given up.
+Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const RodzajJpk *k, const PostepOdczytu &o)
+{
+    if (!k)
+        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    constexpr qint64 kKawalek = 8 << 20;
+    const qint64 rozmiar = f.size();
+    QByteArray t;
+    t.resize(rozmiar);
+    qint64 jest = 0;
+    while (jest < rozmiar) {
+        krokOdczytu(o, 0, 10, size_t(jest), size_t(rozmiar));
+        const qint64 n = f.read(t.data() + jest, std::min(kKawalek, rozmiar - jest));
+        if (n < 0)
+            return Blad{f.errorString()};
+        if (n == 0)
+            break;
+        jest += n;
+    }
+    t.truncate(jest);
+    return t;
+}
+
+// The longest run of text between two tags ('<' to '<'), in bytes, and
+// where it starts; found by memchr, a large file in a fraction of a second.
+std::pair<size_t, size_t> najdluzszyTekst(std::string_view t)
+{
+    size_t najw = 0, gdzie = 0, poprz = 0;
+    const char *p = t.data(), *koniec = t.data() + t.size();
+    while (p < koniec) {
+        const char *n = static_cast<const char *>(std::memchr(p, '<', size_t(koniec - p)));
+        const size_t poz = n ? size_t(n - t.data()) : t.size();
+        if (poz - poprz > najw) {
+            najw = poz - poprz;
+            gdzie = poprz;
+        }
+        if (!n)
+            break;
+        poprz = poz;
+        p = n + 1;
+    }
+    return {najw, gdzie};
+}
+
+// The line of a place in the text, for the message.
+size_t wierszTekstu(std::string_view t, size_t poz)
+{
+    return size_t(std::count(t.begin(), t.begin() + std::ptrdiff_t(std::min(poz, t.size())), '\n')) + 1;
+}
+
+} // namespace
+
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
-                                   const PytaniaJpk &p)
+                                   const PytaniaJpk &p, const PostepOdczytu &o)
+{
+    try {
+        return czytajPlikJpkZPostepem(plik, rodzaj, u, p, o);
+    } catch (const Przerwany &) {
+        return Blad{kPrzerwano};
+    }
+}
+
+Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
+                                            const PytaniaJpk &p, const PostepOdczytu &o)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
-    const Wynik<QByteArray> tekst = tekstPliku(plik, k);
+    const Wynik<QByteArray> tekst = tekstPlikuPoKawalku(plik, k, o);
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
+    if (widok.find_first_not_of(" \t\r\n", widok.starts_with("\xEF\xBB\xBF") ? 3 : 0) == std::string_view::npos)
+        return Blad{kPlikPusty};
+    // No field of the schemas is this long: such a file is refused at once,
+    // before the parser and the schema check spend minutes on one value.
+    if (const auto [dlugosc, gdzie] = najdluzszyTekst(widok); dlugosc > kMaksDlugoscTekstu)
+        return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK (%1 bajtów, wiersz %2)")
+                        .arg(dlugosc)
+                        .arg(wierszTekstu(widok, gdzie))};
+    krokOdczytu(o, 12, 12);
     const std::string katalog = xb::testSchemaDir();
     const char *schemat = schematDokumentu(*k, nsKorzenia(widok), katalog);
 
@@ -1074,11 +1470,22 @@ Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, c
         return !bledy->empty();
     };
 
-    // Well-formedness first: the parser's reason names the line.
-    Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok);
-    if (!doc)
-        return doc.porazka();
-    naBiezacyNs(**doc, *k);
+    // The rows are taken as the text is parsed (no tree is built): a large
+    // register is held as its text and its rows' texts. Well-formedness
+    // first: the parser's reason names the line.
+    DaneJpk dane;
+    {
+        const Wynik<> zebrane = naKrawedzi([&] {
+            Strumien(dane, rodzaj, u.wariant == 0).czytaj(widok, [&](size_t jest) {
+                krokOdczytu(o, 12, 60, jest, widok.size());
+            });
+        });
+        if (!zebrane) {
+            if (zebrane.blad() == kPrzerwano)
+                throw Przerwany();
+            return zebrane.porazka();
+        }
+    }
     PytaniaJpk po;
     po.pytaj = [&](const QString &tytul, const QString &t) {
         if (odrzucony())
@@ -1091,10 +1498,14 @@ Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, c
         if (p.info)
             p.info(tytul, l1, l2, kolor);
     };
-    Wynik<TabelaImportu> w = czytajJpk(**doc, rodzaj, u, po);
-    doc = Blad{}; // the tree goes while the check may still be reading
+    Wynik<TabelaImportu> w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, po, o).czytaj(); });
+    dane = DaneJpk(); // the rows' texts go while the check may still be reading
+    if (!w && w.blad() == kPrzerwano)
+        throw Przerwany();
+    krokOdczytu(o, 95, 95);
     if (odrzucony())
         return Blad{QString::fromStdString(*bledy).trimmed()};
+    krokOdczytu(o, 100, 100);
     return w;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,18 @@ namespace vimo::import {
 // Found from the document element, its namespace and the header's form
 // code, its system code and its variant, wherever they stand in the file.
 // A failure's text is the parser's reason or what is wrong with the kind.
+// An empty file, one of blanks only or of the byte order mark only, is
+// refused with kPlikPusty; a file that is no XML, or no JPK of a known kind,
+// with kNieoczekiwane.
 Wynik<QString> rozpoznajPlikJpk(const QString &plik);
+
+extern const QString kPlikPusty;
+extern const QString kNieoczekiwane;
+// Whether the file holds nothing but blanks (after a byte order mark).
+bool plikBezTresci(const QString &plik);
+// A refusal the bookkeeper is told in a "Komunikat" (the file is empty, or
+// not of the kinds expected), not an error of the reading.
+bool komunikatRozpoznania(const QString &blad);
 
 // The file loaded for reading: well-formed, valid against its schema when
 // the schema folder holds it. The first publication of JPK_V7M (2) and
@@ -54,10 +66,27 @@ struct UstawieniaJpk
 Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
                                const PytaniaJpk &p = {});
 
+// How far a reading has got, and the bookkeeper's wish to give it up; both
+// may stay empty. `postep` is called on the reading's own thread.
+struct PostepOdczytu
+{
+    std::function<void(int procent)> postep;
+    const std::atomic<bool> *przerwij = nullptr;
+};
+
+// The answer of a reading that was given up: no row comes back.
+extern const QString kPrzerwano;
+
+// The longest text (a value, a comment) between two tags that a file may
+// hold: the schemas' longest field is 3500 characters, four bytes each at
+// most; a longer one is refused before the file is parsed.
+inline constexpr size_t kMaksDlugoscTekstu = 64 * 1024;
+
 // Both steps on one reading of a file, the schema check running alongside
 // the reading: nothing is asked, and no row returned, before it has passed.
+// Given up (`o.przerwij`), it returns kPrzerwano at its next step.
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
-                                   const PytaniaJpk &p = {});
+                                   const PytaniaJpk &p = {}, const PostepOdczytu &o = {});
 
 // The label of a purchase from a JPK_V7 register: the rate VAT / net × 100
 // to four places (0 for a net of 0.1 or less) within 0.1 of 23, 8 or 5,

@@ -12,9 +12,66 @@ using namespace czytniki_p;
 
 namespace {
 
-TDate dataTransferu(const Pola &p, const char *nazwa)
+// The value elements of one element of the transfer file, by name. An
+// element with children of its own (the header's DanePodmiotu, a payment's
+// Platnik) is not a value: its own reader reads it, so it is passed over here.
+class Wartosci
 {
-    return dataLubBlad(p[QLatin1String(nazwa)], nazwa);
+public:
+    explicit Wartosci(const xb::Node &n)
+    {
+        if (n.isNull())
+            return;
+        const int ile = n.childCount();
+        for (int i = 0; i < ile; ++i) {
+            const xb::Node c = n.childAt(i);
+            if (!c.isElement())
+                continue;
+            bool zlozony = false;
+            for (int k = 0, m = c.childCount(); k < m && !zlozony; ++k)
+                zlozony = c.childAt(k).isElement();
+            if (!zlozony)
+                m_el.emplace_back(c.localName(), c.text());
+        }
+    }
+    const std::string *surowy(std::string_view nazwa) const
+    {
+        for (const auto &[k, v] : m_el)
+            if (k == nazwa)
+                return &v;
+        return nullptr;
+    }
+    QString operator[](std::string_view nazwa) const
+    {
+        const std::string *t = surowy(nazwa);
+        return t ? QString::fromStdString(*t) : QString();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_el;
+};
+
+TDate dataTransferu(const Wartosci &p, const char *nazwa)
+{
+    return dataLubBlad(p[nazwa], nazwa);
+}
+
+// An integer of an invoice's header: a missing or unreadable one ends the
+// reading, with the element and the document named.
+int liczbaDokumentu(const Wartosci &h, const char *nazwa, const QString &dokument)
+{
+    const std::string *t = h.surowy(nazwa);
+    const QString opis = dokument.isEmpty() ? QStringLiteral("bez numeru") : dokument;
+    if (!t || QString::fromStdString(*t).trimmed().isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("Dokument %1: brak wartości elementu %2").arg(opis, QLatin1String(nazwa)).toStdString());
+    bool ok = false;
+    const int v = QString::fromStdString(*t).trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("Dokument %1: '%2' nie jest poprawną wartością całkowitą (%3)")
+                                     .arg(opis, QString::fromStdString(*t), QLatin1String(nazwa))
+                                     .toStdString());
+    return v;
 }
 
 QString pytanieOkresuXml(TDate od, TDate do_, TDate d1, TDate d2)
@@ -36,6 +93,9 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
     if (!f.open(QIODevice::ReadOnly))
         return Blad{QStringLiteral("Brak wskazanego pliku")};
     const std::string tekst = f.readAll().toStdString();
+    f.close();
+    if (plikBezTresci(plik))
+        return Blad{kPlikPusty};
     return naKrawedzi([&]() -> Wynik<OdczytTransferu> {
         xb::DocOptions o;
         o.nodeAutoCreate = false;
@@ -48,7 +108,7 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         if (d1.isEmpty() || d2.isEmpty())
             return Blad{QStringLiteral("Niepoprawny przedział księgowania")};
         auto exp = export_1::Getexport(*doc);
-        const Pola nagl = exp.HasNaglowek() ? pola(exp.Naglowek()) : Pola{};
+        const Wartosci nagl(exp.HasNaglowek() ? xb::Node(exp.Naglowek()) : xb::Node());
         const TDate od = dataTransferu(nagl, "DataOd"), do_ = dataTransferu(nagl, "DataDo");
         if (od > d2 || do_ < d1) {
             if (p.info)
@@ -74,47 +134,46 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             auto dok = lista.Items(i);
             if (!dok.HasNaglowekFV())
                 throw std::runtime_error("Node \"NaglowekFV\" not found");
-            auto nfv = dok.NaglowekFV();
-            const Pola h = pola(nfv);
+            const Wartosci h(dok.NaglowekFV());
+            const QString numer = h["NumerDok"].trimmed();
             const TDate data = dataTransferu(h, "DataDok");
             if (data < d1 || data > d2)
                 continue;
-            const QString typ = h[QLatin1String("Typ")];
+            const QString typ = h["Typ"];
             if (typ != (u.wariant == 0 ? u"Z" : u"S"))
                 continue;
-            const int idDok = nfv.IdDok();
-            const int rodzaj = nfv.Rodzaj();
-            const int fisk = nfv.Isfisk();
+            const int idDok = liczbaDokumentu(h, "IdDok", numer);
+            const int rodzaj = liczbaDokumentu(h, "Rodzaj", numer);
+            const int fisk = liczbaDokumentu(h, "Isfisk", numer);
             const bool paragon = rodzaj % 10 == 3;
             if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) ||
                 (u.wariant == 4 && paragon))
                 continue;
             TDate data2 = data;
-            if (const auto dd = czytniki_p::data(h[QLatin1String("DataDwa")]); dd && dd->toQDate().year() > 2010)
+            if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
                 data2 = *dd;
             std::vector<TabelaImportu::Kubelek> kub;
             Money sn, sv;
             if (dok.HasVATYFV()) {
                 auto vaty = dok.VATYFV();
                 for (int k = 0; k < vaty.Count(); ++k) {
-                    const Pola v = pola(vaty.Items(k));
-                    const Money netto = Tdm::stc(v[QLatin1String("Netto")]), vat = Tdm::stc(v[QLatin1String("Vat")]);
+                    const Wartosci v(vaty.Items(k));
+                    const Money netto = Tdm::stc(v["Netto"]), vat = Tdm::stc(v["Vat"]);
                     sn += netto;
                     sv += vat;
-                    kub.push_back({Tdm::standard_vat(v[QLatin1String("StVat")].trimmed()), netto, vat});
+                    kub.push_back({Tdm::standard_vat(v["StVat"].trimmed()), netto, vat});
                 }
             }
-            const Pola k = dok.HasKontrahent() ? pola(dok.Kontrahent()) : Pola{};
+            const Wartosci k(dok.HasKontrahent() ? xb::Node(dok.Kontrahent()) : xb::Node());
             WierszImportu r;
             r.id_ub = idDok;
-            r.dokument = h[QLatin1String("NumerDok")].trimmed();
+            r.dokument = numer;
             r.data = data;
             r.data2 = data2;
-            r.kontrahent = k[QLatin1String("Nazwa")].trimmed().left(50);
-            r.adres = Tdm::make_adres(k[QLatin1String("Kod")], k[QLatin1String("Miasto")], k[QLatin1String("Ulica")],
-                                      k[QLatin1String("NrDomu")], k[QLatin1String("NrLokalu")])
+            r.kontrahent = k["Nazwa"].trimmed().left(50);
+            r.adres = Tdm::make_adres(k["Kod"], k["Miasto"], k["Ulica"], k["NrDomu"], k["NrLokalu"])
                           .left(50);
-            r.nip = k[QLatin1String("Nip")].trimmed().left(15);
+            r.nip = k["Nip"].trimmed().left(15);
             r.netto_dok = sn;
             r.brutto_dok = sn + sv;
             r.rd = QString::number(rodzaj).left(3);
@@ -126,11 +185,11 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             if (dok.HasPlatnosci()) {
                 auto pl = dok.Platnosci();
                 for (int k2 = 0; k2 < pl.Count(); ++k2) {
-                    const Pola x = pola(pl.Items(k2));
+                    const Wartosci x(pl.Items(k2));
                     const TDate t = dataTransferu(x, "Termin");
                     if (termin.isEmpty() || t > termin)
                         termin = t;
-                    const bool rozl = x[QLatin1String(u.wariant == 0 ? "RozliczaZ" : "RozliczaS")] == u"T";
+                    const bool rozl = x[u.wariant == 0 ? "RozliczaZ" : "RozliczaS"] == u"T";
                     zaplacona = zaplacona && termin == data && rozl;
                 }
             }
@@ -139,8 +198,8 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             if (u.importuj_gtu && dok.HasParams()) {
                 auto par = dok.Params();
                 for (int k2 = 0; k2 < par.Count(); ++k2) {
-                    const Pola x = pola(par.Items(k2));
-                    const QString nazwa = x[QLatin1String("Name")];
+                    const Wartosci x(par.Items(k2));
+                    const QString nazwa = x["Name"];
                     if (!nazwa.startsWith(u"JPK_P_") && !nazwa.startsWith(u"JPK_G_") && !nazwa.startsWith(u"JPK_Z_"))
                         continue;
                     const QString pole = nazwa.mid(6, 40).trimmed();
@@ -150,7 +209,7 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                         continue;
                     }
                     bool ok = false;
-                    const QString wart = x[QLatin1String("Value")];
+                    const QString wart = x["Value"];
                     const int v = wart.trimmed().isEmpty() ? 0 : Tdm::stringint(wart).toInt(&ok);
                     if (!wart.trimmed().isEmpty() && !ok) {
                         w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": '") + wart +

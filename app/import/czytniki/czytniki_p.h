@@ -87,12 +87,14 @@ struct Pola
 class Nazwy
 {
 public:
-    const QString &operator()(std::string_view nazwa)
+    const QString &operator()(std::string_view nazwa) { return wpis(nazwa).first; }
+    // The name and its bytes as held here: they stay while this lives.
+    std::pair<const QString &, const char *> wpis(std::string_view nazwa)
     {
         auto it = m_nazwy.find(nazwa);
         if (it == m_nazwy.end())
             it = m_nazwy.emplace(std::string(nazwa), QString::fromUtf8(nazwa.data(), qsizetype(nazwa.size()))).first;
-        return it->second;
+        return {it->second, it->first.c_str()};
     }
 
 private:

@@ -20,8 +20,15 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 #include <QScopeGuard>
+
+#include <atomic>
+#include <optional>
 
 using vimo::dialogi::podaj_lokalizacje;
 
@@ -90,6 +97,80 @@ void ustawKolumny(TForm_imp_UB &s, const QString &klucz, const QString &rodzaj, 
                        + (s.importuj_gtu ? QStringLiteral("-G") : QString()));
 }
 
+// The file is read on a thread of its own while the window shows how far it
+// got; "Przerwij" gives the reading up at its next step, and nothing of it
+// comes back. The reading's questions are asked here, on the window's thread.
+Wynik<TabelaImportu> czytajWTle(QWidget *owner, const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
+                                const PytaniaJpk &p)
+{
+    QProgressDialog postep(QStringLiteral("Wczytuję plik JPK"), QStringLiteral("Przerwij"), 0, 100, owner);
+    postep.setWindowTitle(QStringLiteral("Import z pliku JPK"));
+    postep.setWindowModality(Qt::ApplicationModal);
+    postep.setAutoClose(false);
+    postep.setAutoReset(false);
+    postep.setMinimumDuration(0);
+    postep.setValue(0);
+    std::atomic<bool> przerwij{false};
+    std::atomic<int> procent{0};
+    QObject::connect(&postep, &QProgressDialog::canceled, &postep, [&] {
+        przerwij = true;
+        postep.setLabelText(QStringLiteral("Przerywam wczytywanie pliku…"));
+    });
+    // A question of the reading waits for its answer on the window's thread.
+    QObject okno;
+    const auto naOknie = [&](const std::function<void()> &f) {
+        QMetaObject::invokeMethod(&okno, [&] {
+            postep.hide();
+            f();
+            if (!przerwij)
+                postep.show();
+        }, Qt::BlockingQueuedConnection);
+    };
+    PytaniaJpk pw;
+    pw.pytaj = [&](const QString &tytul, const QString &tekst) {
+        bool tak = false;
+        naOknie([&] { tak = p.pytaj && p.pytaj(tytul, tekst); });
+        return tak;
+    };
+    pw.info = [&](const QString &tytul, const QString &l1, const QString &l2, TColor kolor) {
+        naOknie([&] {
+            if (p.info)
+                p.info(tytul, l1, l2, kolor);
+        });
+    };
+    PostepOdczytu po;
+    po.przerwij = &przerwij;
+    po.postep = [&procent](int x) { procent = x; };
+    std::optional<Wynik<TabelaImportu>> wynik;
+    std::unique_ptr<QThread> watek(QThread::create([&] { wynik = czytajPlikJpk(plik, rodzaj, u, pw, po); }));
+    QEventLoop petla;
+    QObject::connect(watek.get(), &QThread::finished, &petla, &QEventLoop::quit);
+    QTimer zegar;
+    QObject::connect(&zegar, &QTimer::timeout, &postep, [&] {
+        if (!przerwij)
+            postep.setValue(procent);
+    });
+    zegar.start(100);
+    watek->start();
+    petla.exec();
+    watek->wait();
+    return wynik ? std::move(*wynik) : Wynik<TabelaImportu>(Blad{kPrzerwano});
+}
+
+// An empty file, or one that holds nothing of the kinds expected, is told in
+// the green "Komunikat"; any other refusal is an error with its reason.
+void komunikatOdmowy(Tdm &d, QWidget *owner, const QString &blad, const QString &tytulBledu)
+{
+    if (blad == kPlikPusty) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), kPlikPusty, QString(), clMoneyGreen, clBlack);
+    } else if (komunikatRozpoznania(blad)) {
+        d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Wskazany plik nie zawiera oczekiwanych danych"),
+                     QStringLiteral("lub nieobsługiwany wariant pliku."), clMoneyGreen, clBlack);
+    } else {
+        d.pokaz_info(owner, QStringLiteral("BŁĄD"), tytulBledu, wNawiasach(blad), clRed, clBlack);
+    }
+}
+
 bool pokazDoKsiegowania(TForm_imp_UB &s)
 {
     s.exec();
@@ -110,16 +191,17 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
     ustawEkran(s, QStringLiteral("Import z pliku JPK"), od, do_, wariant, ksiega, minday, defday, ryczalt);
     const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
     const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
-    const PytaniaJpk p = pytaniaEkranu(owner);
-    d.czekaj(true);
-    const Wynik<TabelaImportu> t = czytajPlikJpk(plik, rodzaj, u, p);
-    d.czekaj(false);
+    const Wynik<TabelaImportu> t = czytajWTle(owner, plik, rodzaj, u, pytaniaEkranu(owner));
+    if (!t && t.blad() == kPrzerwano)
+        return false;
     if (!t) {
         // Nothing of a file that fails is shown, so nothing of it can be booked.
-        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z JPK"), wNawiasach(t.blad()),
-                     clRed, clBlack);
+        komunikatOdmowy(d, owner, t.blad(), QStringLiteral("Wystąpił błąd importu z JPK"));
         return false;
     }
+    if (!t->pominiete().empty())
+        d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Z pliku nie zaimportowano:"),
+                     opisPominietych(t->pominiete()), clYellow, clBlack);
     if (!t->wiersze().empty()) {
         s.ustawTabele(*t);
         ustawKolumny(s, rodzaj.startsWith(u'J') ? QStringLiteral("IMP_V7") : QStringLiteral("IMP_JPK"),
@@ -142,8 +224,11 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
     const Wynik<OdczytTransferu> t = czytajPlikTransferu(plik, u, pytaniaEkranu(owner));
     d.czekaj(false);
     if (!t) {
-        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z XMLa"),
-                     wNawiasach(t.blad()), clRed, clBlack);
+        if (t.blad() == kPlikPusty)
+            komunikatOdmowy(d, owner, t.blad(), QString());
+        else
+            d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z XMLa"),
+                         wNawiasach(t.blad()), clRed, clBlack);
         return false;
     }
     if (t->odrzucony)
@@ -252,8 +337,7 @@ bool importZZewnatrz(QWidget *owner, const raktywna_ksiega &ksiega, int minday, 
         return import_z_pliku_xml(owner, plik, od, do_, wynik & 0x7f, ksiega, minday, defday, ryczalt);
     const Wynik<QString> rodzaj = rozpoznajPlikJpk(plik);
     if (!rodzaj) {
-        d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z JPK"),
-                     wNawiasach(rodzaj.blad()), clRed, clBlack);
+        komunikatOdmowy(d, owner, rodzaj.blad(), QStringLiteral("Wystąpił błąd importu z JPK"));
         return false;
     }
     return import_z_pliku_jpk(owner, plik, od, do_, wynik & 0x7f, *rodzaj, ksiega, minday, defday, ryczalt);

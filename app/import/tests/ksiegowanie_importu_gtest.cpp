@@ -99,6 +99,35 @@ TEST_F(KsiegowanieImportuTest, BooksEveryDocumentAndRenumbersFromTheEarliestDate
     EXPECT_EQ(lp, odJednego(3));
 }
 
+// A source may give two documents one id (two invoices of one order): each
+// is booked under its own number, and deleting one leaves the other.
+TEST_F(KsiegowanieImportuTest, DocumentsSharingTheSourcesIdAreBookedApart)
+{
+    TabelaImportu t = sprzedaz({{5, "FV/7/A"}, {6, "FV/7/B"}, {7, "FV/8"}});
+    for (WierszImportu &w : t.wiersze())
+        w.id_ub = 7;
+    ASSERT_EQ(t.wiersze().size(), 6u);
+    EXPECT_EQ(t.dokumentWiersza(3), (std::pair<size_t, size_t>{2, 4}));
+
+    TabelaImportu bezB = t;
+    bezB.usunDokument(3);
+    QStringList zostaly;
+    for (const WierszImportu &w : bezB.wiersze())
+        zostaly << w.dokument;
+    EXPECT_EQ(zostaly, (QStringList{"FV/7/A", "FV/7/A - c.d.", "FV/8", "FV/8 - c.d."}));
+
+    const WynikKsiegowania w = ksieguj(t, ustawienia());
+    ASSERT_TRUE(w.ok) << w.blad.tekst.toStdString();
+    EXPECT_EQ(w.dokumenty, 3);
+    const auto r = f.query("SELECT dowod, sprzedaz FROM kpr ORDER BY data_kpr");
+    ASSERT_EQ(r.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(r.rows[i][0].toTrimmed(), std::string(i == 0 ? "FV/7/A" : i == 1 ? "FV/7/B" : "FV/8"));
+        EXPECT_EQ(r.rows[i][1].toMoney(), zl("150"));
+    }
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE typ_rej='S' AND netto_a=100 AND vat_a=23 AND netto_b=50"), 3);
+}
+
 TEST_F(KsiegowanieImportuTest, RegistersOnlyWritesNoBookRowLinksToNoneAndStillRenumbersTheBook)
 {
     dodajWpis(d(3), QStringLiteral("STARY/1"), 7);

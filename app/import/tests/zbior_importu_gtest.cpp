@@ -95,7 +95,7 @@ TEST(ZbiorImportu, refillingKeepsTheRowAndOneRowIsReplaced)
     EXPECT_EQ(ds.recordCount(), 2);
     ds.first();
     EXPECT_EQ(ds.fieldByName("ADRES").asString(), QStringLiteral("00-001 Warszawa"));
-    t.usunDokument(7);
+    t.usunDokument(0);
     wypelnijZbior(t, ds, 1);
     EXPECT_TRUE(ds.isEmpty());
     EXPECT_EQ(ds.position(), -1);

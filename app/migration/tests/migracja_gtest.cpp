@@ -222,6 +222,9 @@ TEST_F(MigracjaTest, FullRunWritesEveryTableAndASecondRunAddsNoRows)
     EXPECT_EQ(ile("SELECT COUNT(*) FROM wspolnicy"), 2);
     EXPECT_EQ(f().queryValue("SELECT p.typ FROM wsp_pit p JOIN wspolnicy w ON w.id=p.id_wsp WHERE w.lp_migr=1")
                   .toTrimmed(), "N");
+    // The placeholder's PIT settings went with it: each row is a partner's.
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM wsp_pit WHERE id_wsp NOT IN (SELECT id FROM wspolnicy)"), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM wsp_pit"), 2);
 
     // Contractors: the deleted record is not migrated; the key is the physical number.
     auto k = f().query("SELECT logo, nazwa, lp_migr FROM kontrahenci ORDER BY lp_migr");
@@ -397,18 +400,40 @@ TEST_F(MigracjaTest, AHeaderLengthOffByOneMigratesNothing)
 }
 
 // A missing table is named with the folder it was looked for in.
-TEST_F(MigracjaTest, AMissingTableIsNamed)
+// A step whose table the old folder lacks is not proposed; ticked all the
+// same, it is skipped with its table named, and the other steps run.
+TEST_F(MigracjaTest, AMissingTableIsNamedAndItsStepSkipped)
 {
     typowaFirma();
     std::filesystem::remove(folderFirmy() + "/KPR_KONT.DBF");
-    const int przed = liczbaWierszy();
-    ASSERT_EQ(migruj(wszystko()), WynikMigracji::Blad);
-    EXPECT_EQ(liczbaWierszy(), przed);
-    ASSERT_GE(log.size(), 2);
-    EXPECT_TRUE(log.at(log.size() - 2)
-                    .startsWith(q("Brak pliku tabeli w folderze ") + QString::fromStdString(folderFirmy())
-                                + q(": KPR_KONT.DBF")))
-        << log.join(u'\n').toStdString();
+    Migracja m(dm, 2024);
+    migracja::PropozycjaMigracji p;
+    ASSERT_TRUE(m.sprawdz(QString::fromStdString(folderFirmy()), &p));
+    EXPECT_FALSE(p.zaznaczone.kontrahenci);
+    EXPECT_TRUE(p.zaznaczone.wspolnicy && p.zaznaczone.ksiega);
+    ASSERT_EQ(migruj(wszystko()), WynikMigracji::Ostrzezenia) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.contains(q("Lista kontrahentów - pomijam (brak pliku KPR_KONT.DBF)"))) << log.join(u'\n').toStdString();
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kontrahenci"), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 2);
+}
+
+// A user table that cannot be read fails the check with its reason.
+TEST_F(MigracjaTest, ADamagedUserTableIsTheChecksMessage)
+{
+    typowaFirma();
+    {
+        std::ofstream zly(folderFirmy() + "/USER.DBF", std::ios::binary | std::ios::trunc);
+        zly << "\x03\x7c\x05";
+    }
+    Migracja m(dm, 2024);
+    migracja::PropozycjaMigracji p;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = m.sprawdz(QString::fromStdString(folderFirmy()), &p));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(m.migracja_mozliwa);
+    ASSERT_FALSE(m.log().isEmpty());
+    EXPECT_TRUE(m.log().last().startsWith(q("Nie można odczytać danych użytkownika (USER.DBF): "))) << m.log().join(u'|').toStdString();
+    EXPECT_FALSE(m.log().contains(q("Dane firmy:")));
 }
 
 // The old installations wrote the firm's folder with and without the
@@ -669,6 +694,40 @@ TEST_F(MigracjaTest, ABookIsRemovedOnlyWithoutEntriesOfEitherKind)
     o.ksiega = true;
     ASSERT_NE(migruj(o), WynikMigracji::Blad) << log.join(u'\n').toStdString();
     EXPECT_EQ(ile("SELECT COUNT(*) FROM ksiegi"), 2);
+}
+
+// An old lump-sum firm without partners, run with the boxes the check
+// proposes (as the screen ticks them).
+TEST_F(MigracjaTest, ALumpSumFirmMigratesWithTheProposedBoxes)
+{
+    stare.frm = dbf::testing::PisarzDbf({{"ID", 'N', 4}, {"NAZWA", 'C', 40}, {"RYCZ", 'N', 1}, {"REZ2", 'C', 10}});
+    stare.frm.dodaj({{"ID", "7"}, {"NAZWA", "Ryczałtowa"}, {"RYCZ", "1"}});
+    stare.rycz.dodaj({{"ROK", "2024"}, {"WART1", "0.0850"}, {"WART2", "0.0300"}});
+    stare.kont.dodaj({{"NAZWA", "Ktoś"}});
+    stare.ksi.dodaj({{"LP", "1"}, {"TYTUL", "Ewidencja"}, {"ROK_BEGIN", "2020"}, {"ROK_END", "2030"}});
+    stare.qx0.dodaj(StareDane::zapis(1, 1, "20240110", 0, ""));
+    stare.zapisz();
+    for (const char *t : {"/KPR_WSP.DBF", "/KPR_RKV.DBF", "/KPR_WYPO.DBF"})
+        std::filesystem::remove(folderFirmy() + t);
+    std::filesystem::remove(folderFirmy() + "/KPR_ST24.DBF");
+    // What the new firm holds does not matter.
+    f().execute("INSERT INTO kontrahenci (id, logo, nazwa, adres, nip, skasowany) VALUES (0, 'JUZ', 'Już jest', '', '', 'N')");
+
+    Migracja m(dm, 2024);
+    migracja::PropozycjaMigracji p;
+    ASSERT_TRUE(m.sprawdz(QString::fromStdString(folderFirmy()), &p)) << m.log().join(u'|').toStdString();
+    EXPECT_TRUE(m.rycz);
+    EXPECT_FALSE(p.ksiegaDostepna);
+    EXPECT_FALSE(p.zaznaczone.ksiega);
+    EXPECT_TRUE(p.zaznaczone.ryczalt && p.zaznaczone.firma && p.zaznaczone.kontrahenci);
+    EXPECT_FALSE(p.zaznaczone.wspolnicy || p.zaznaczone.st || p.zaznaczone.wyposazenie);
+    const WynikMigracji w = m.migruj(p.zaznaczone);
+    ASSERT_EQ(w, WynikMigracji::Sukces) << m.log().join(u'\n').toStdString();
+    EXPECT_TRUE(m.log().contains(q("Lista wspólników - pomijam")));
+    EXPECT_TRUE(m.log().contains(q("Ewidencja przychodów i rej. - OK")));
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rycz WHERE sprzedaz_c=100 AND stawka_a=8.5"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kontrahenci WHERE lp_migr=1"), 1);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM firma WHERE lp_migr=1"), 1);
 }
 
 TEST_F(MigracjaTest, LumpSumFirmWithoutTheYearsRatesStopsAndRollsBack)

@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 using namespace vimo;
@@ -322,6 +325,129 @@ TEST_F(PlikiJpk, PurchasesFindTheirSelfAssessedSaleByNumberAndSum)
     EXPECT_EQ(r[2].vat_ub, QStringLiteral("----"));
     EXPECT_EQ((std::vector<int>{r[0].id_ub, r[1].id_ub, r[2].id_ub}), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ((std::vector<int>{r[0].lp, r[1].lp, r[2].lp}), (std::vector<int>{1, 2, 3}));
+}
+
+// Fixed assets and corrections of input VAT have no bucket: the rows are
+// counted with their sums for the bookkeeper, never dropped without a word.
+TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
+{
+    const std::string v7 = v7m2(
+        kontrolaS(0, "0") +
+        zakup(1, "ST/1", "2022-03-03", "<tns:K_40>1000</tns:K_40><tns:K_41>230</tns:K_41>") +
+        zakup(2, "Z/2", "2022-03-04", "<tns:K_42>100</tns:K_42><tns:K_43>23</tns:K_43>") +
+        zakup(3, "KOR/3", "2022-03-05", "<tns:K_44>-5</tns:K_44><tns:K_46>7.50</tns:K_46>") +
+        zakup(4, "ST/4", "2022-03-06",
+              "<tns:K_40>200</tns:K_40><tns:K_41>46</tns:K_41><tns:K_42>10</tns:K_42><tns:K_43>2.30</tns:K_43>"
+              "<tns:K_45>1</tns:K_45><tns:K_47>-2</tns:K_47>") +
+        zakup(5, "ST/5", "2022-04-06", "<tns:K_40>999</tns:K_40><tns:K_41>1</tns:K_41>") +
+        kontrolaZ(5, "303.80"));
+    const auto w = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(1, 31, 0));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    QStringList dowody;
+    for (const auto &r : w->wiersze())
+        dowody << r.dokument;
+    EXPECT_EQ(dowody, (QStringList{"Z/2", "ST/4"}));
+    const auto &p = w->pominiete();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].rodzaj, QStringLiteral("Nabycie środków trwałych (K_40, K_41)"));
+    EXPECT_EQ(p[0].ile, 2);
+    EXPECT_EQ(p[0].netto, kw("1200"));
+    EXPECT_EQ(p[0].vat, kw("276"));
+    EXPECT_EQ(p[0].dokumenty, (QStringList{"ST/1", "ST/4"}));
+    EXPECT_EQ(p[1].rodzaj, QStringLiteral("Korekty podatku naliczonego (K_44-K_47)"));
+    EXPECT_EQ(p[1].ile, 2);
+    EXPECT_EQ(p[1].vat, kw("1.5"));
+    EXPECT_EQ(p[1].dokumenty, (QStringList{"KOR/3", "ST/4"}));
+    EXPECT_EQ(opisPominietych(p).toStdString(), std::string("Nabycie środków trwałych (K_40, K_41): 2 dok., netto 1200,00, VAT "
+                                                 "276,00 (ST/1, ST/4)\nKorekty podatku naliczonego (K_44-K_47): 2 dok., "
+                                                 "VAT 1,50 (KOR/3, ST/4)"));
+    // The sales side reads no purchase and reports none.
+    const auto s = czytajPlikJpk(zapisz(v7), QStringLiteral("JM2"), ustawienia(1, 31, 1));
+    ASSERT_TRUE(s.ok()) << s.blad().toStdString();
+    EXPECT_TRUE(s->pominiete().empty());
+}
+
+// What the bookkeeper is told about a file that is not what the import
+// expects: the program's words, not the parser's.
+TEST_F(PlikiJpk, EmptyAndForeignFilesGetTheProgramsMessage)
+{
+    struct P
+    {
+        std::string tekst;
+        const QString &powod;
+    } przypadki[] = {
+        {"", kPlikPusty},
+        {" \r\n\t\n", kPlikPusty},
+        {"\xEF\xBB\xBF", kPlikPusty},
+        {"\xEF\xBB\xBF  \n", kPlikPusty},
+        {"To nie jest XML", kNieoczekiwane},
+        {"<JPK><a></JPK>", kNieoczekiwane},
+        {"<?xml version=\"1.0\"?>\n<x/>\n<y/>", kNieoczekiwane},
+        {"\xEF\xBB\xBF<Faktura/>", kNieoczekiwane},
+        {"<JPK xmlns=\"urn:inny\"><Naglowek/></JPK>", kNieoczekiwane},
+    };
+    for (const P &p : przypadki) {
+        const auto k = rozpoznajPlikJpk(zapisz(p.tekst));
+        ASSERT_FALSE(k.ok()) << p.tekst;
+        EXPECT_EQ(k.blad(), p.powod) << p.tekst;
+        EXPECT_TRUE(komunikatRozpoznania(k.blad()));
+    }
+    EXPECT_EQ(kNieoczekiwane, QStringLiteral("Wskazany plik nie zawiera oczekiwanych danych lub nieobsługiwany wariant pliku."));
+    EXPECT_FALSE(komunikatRozpoznania(QStringLiteral("Premature end of data")));
+}
+
+// The reading reports how far it got and stops, giving back no row, once
+// it is given up; a value longer than any field of the schemas is refused
+// before the file is parsed.
+TEST_F(PlikiJpk, AReadingReportsItsProgressStopsWhenGivenUpAndRefusesAnOverlongValue)
+{
+    std::string w;
+    for (int i = 1; i <= 50; ++i)
+        w += sprzedaz(i, "FV/" + std::to_string(i), "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>");
+    const QString p = zapisz(v7m2(w + kontrola(50, "1150", 0, "0")));
+    std::vector<int> postep;
+    PostepOdczytu o;
+    o.postep = [&](int x) { postep.push_back(x); };
+    const auto t = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o);
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    EXPECT_EQ(t->wiersze().size(), 50u);
+    ASSERT_FALSE(postep.empty());
+    EXPECT_TRUE(std::is_sorted(postep.begin(), postep.end()));
+    EXPECT_EQ(postep.back(), 100);
+
+    std::atomic<bool> przerwij{true};
+    o.przerwij = &przerwij;
+    const auto z = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o);
+    ASSERT_FALSE(z.ok());
+    EXPECT_EQ(z.blad(), kPrzerwano);
+    // Given up half-way, as the window's button does it from its thread.
+    przerwij = false;
+    o.postep = [&](int x) {
+        if (x >= 50)
+            przerwij = true;
+    };
+    EXPECT_EQ(czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o).blad(), kPrzerwano);
+
+    struct P
+    {
+        std::string tekst;
+        bool czytany;
+    } przypadki[] = {
+        {sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") + "<!-- " +
+             std::string(kMaksDlugoscTekstu - 100, 'x') + " -->",
+         true},
+        {sprzedaz(1, std::string(kMaksDlugoscTekstu + 1, 'F'), "2022-03-05", "<tns:K_19>1</tns:K_19>"), false},
+        {sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>" + std::string(3 * kMaksDlugoscTekstu, '1') + "</tns:K_19>"),
+         false},
+    };
+    for (const P &x : przypadki) {
+        const auto r = czytajPlikJpk(zapisz(v7m2(x.tekst + kontrola(1, "23", 0, "0"))), QStringLiteral("JM2"),
+                                     ustawienia(1, 31, 1));
+        EXPECT_EQ(r.ok(), x.czytany) << r.blad().toStdString();
+        if (!x.czytany)
+            EXPECT_TRUE(r.blad().startsWith(QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK")))
+                << r.blad().toStdString();
+    }
 }
 
 TEST_F(PlikiJpk, ANumberWithLettersBeyondAsciiOrOtherBlanksFindsItsSaleToo)

@@ -172,3 +172,130 @@ TEST_F(PlikTransferu, APartOfTheRangeAsksNamingTheMissingDays)
     EXPECT_EQ(pytania, (QStringList{"UWAGA|Wskazany plik zawiera dane z przedziału\rod 10.03.2024 do 20.03.2024\r"
                                     "Brak 01.03.2024 do 09.03.2024 21.03.2024 do 31.03.2024\rKONTYNUOWAĆ IMPORT?"}));
 }
+
+// A file of the sales system with every element of the format: the nested
+// ones (the header's subject, a payment's payer, an invoice's warehouse
+// documents, the warehouse and financial branches) are read by their own
+// readers, and the invoices come in whole. Its two invoices share IdDok 7.
+TEST(PlikTransferuPelny, EveryElementOfTheFormatIsReadWhereItBelongs)
+{
+    const QString p = QStringLiteral(VIMO_CZYTNIKI_DANE "/transfer_pelny.xml");
+    const auto w = czytajPlikTransferu(p, ustawXml(1));
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    EXPECT_TRUE(w->bledy.isEmpty()) << w->bledy.toStdString();
+    struct Wiersz
+    {
+        const char *dokument;
+        int lp;
+        const char *netto, *vat, *netto_dok, *brutto_dok, *first;
+    } oczekiwane[] = {
+        {"FV/7/A", 1, "100", "23", "100", "123", "T"},
+        {"FV/7/B", 2, "200", "46", "250", "300", "T"},
+        {"FV/7/B - c.d.", 0, "50", "4", "0", "0", "N"},
+    };
+    const auto &r = w->tabela.wiersze();
+    ASSERT_EQ(r.size(), std::size(oczekiwane));
+    for (size_t i = 0; i < r.size(); ++i) {
+        const Wiersz &o = oczekiwane[i];
+        EXPECT_EQ(r[i].dokument, QString::fromUtf8(o.dokument)) << i;
+        EXPECT_EQ(r[i].lp, o.lp) << i;
+        EXPECT_EQ(r[i].id_ub, 7) << i;
+        EXPECT_EQ(r[i].kwota_netto, *Money::parse(o.netto)) << i;
+        EXPECT_EQ(r[i].kwota_vat, *Money::parse(o.vat)) << i;
+        EXPECT_EQ(r[i].netto_dok, *Money::parse(o.netto_dok)) << i;
+        EXPECT_EQ(r[i].brutto_dok, *Money::parse(o.brutto_dok)) << i;
+        EXPECT_EQ(r[i].first, QString::fromUtf8(o.first)) << i;
+    }
+    EXPECT_EQ(r[0].kontrahent, QStringLiteral("Żabka sp. z o.o."));
+    EXPECT_TRUE(r[0].adres.contains(QStringLiteral("Łódź"))) << r[0].adres.toStdString();
+    EXPECT_EQ(r[0].nip, QStringLiteral("5260001246"));
+    EXPECT_EQ(r[0].data2, TDate::fromYmd(2024, 3, 4));
+    EXPECT_EQ(r[0].termin, TDate::fromYmd(2024, 3, 19));
+    EXPECT_TRUE(r[0].zaplata.isEmpty());
+    EXPECT_EQ(r[0].znaczniki.at(QStringLiteral("GTU_06")), 1);
+    EXPECT_EQ(r[1].data2, TDate::fromYmd(2024, 3, 6));
+    // Each invoice its own document, though they share the source's id.
+    EXPECT_EQ(w->tabela.dokumentWiersza(2), (std::pair<size_t, size_t>{1, 3}));
+
+    // The elements the import has no use for, through the format's own readers.
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    xb::DocOptions o;
+    o.nodeAutoCreate = false;
+    auto doc = xb::XmlDocument::loadText(f.readAll().toStdString(), o);
+    auto exp = export_1::Getexport(*doc);
+    auto fv = exp.DokumentyFV().Items(0);
+    auto wz = exp.DokumentyWZPZ().Items(0);
+    auto fk = exp.DokumentyFK().Items(0);
+    const std::pair<std::string, std::string> odczyty[] = {
+        {exp.Naglowek().DanePodmiotu().Nazwa(), "Hurtownia Żbik"},
+        {exp.Naglowek().DanePodmiotu().NIP(), "5260250274"},
+        {std::to_string(exp.Naglowek().DanePodmiotu().IdPlacowki()), "2"},
+        {exp.Naglowek().NazwaSystemu(), "Sprzedaż"},
+        {fv.Platnosci().Items(0).Platnik().Nazwa(), "Żabka sp. z o.o."},
+        {fv.Platnosci().Items(0).Kwota(), "123.00"},
+        {fv.DokumentyMag().Items(0).WartoscZakupu(), "80.00"},
+        {std::to_string(fv.DokumentyMag().Items(0).IdMag()), "501"},
+        {wz.NaglowekWZPZ().NumerDokWz(), "WZ/3/2024"},
+        {std::to_string(wz.NaglowekWZPZ().IdFV()), "7"},
+        {wz.VATYWZPZ().Items(0).Brutto(), "123.00"},
+        {std::to_string(fk.NaglowekFK().Typ()), "2"},
+        {fk.PozycjeFK().Items(0).Winien(), "123.00"},
+        {fk.PozycjeFK().Items(0).ZaCo().Numer(), "FV/7/A"},
+    };
+    for (const auto &[odczytane, wartosc] : odczyty)
+        EXPECT_EQ(odczytane, wartosc);
+}
+
+// The refusals the bookkeeper is told in words of the program.
+TEST_F(PlikTransferu, EmptyFilesAndBadHeadersOfAnInvoiceAreNamed)
+{
+    struct P
+    {
+        QByteArray tekst;
+        const char *powod;
+    } przypadki[] = {
+        {"", "Wskazany plik jest pusty"},
+        {"  \r\n\t ", "Wskazany plik jest pusty"},
+        {"\xEF\xBB\xBF", "Wskazany plik jest pusty"},
+        {"\xEF\xBB\xBF\n  ", "Wskazany plik jest pusty"},
+    };
+    for (const P &x : przypadki) {
+        QFile f(katalog.filePath(QStringLiteral("p.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(x.tekst);
+        f.close();
+        const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
+        ASSERT_FALSE(w.ok());
+        EXPECT_EQ(w.blad(), QString::fromUtf8(x.powod));
+    }
+
+    const QString dobry = zapisz({{7, "FV/9", "2024-03-05", "S", 1, 0, {{"10", "2.3"}}, {}, {}}});
+    QFile f(dobry);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray wzor = f.readAll();
+    f.close();
+    struct Z
+    {
+        QByteArray z, na;
+        const char *powod;
+    } zmiany[] = {
+        {"<IdDok>7</IdDok>", "", "Dokument FV/9: brak wartości elementu IdDok"},
+        {"<IdDok>7</IdDok>", "<IdDok></IdDok>", "Dokument FV/9: brak wartości elementu IdDok"},
+        {"<IdDok>7</IdDok>", "<IdDok>7a</IdDok>", "Dokument FV/9: '7a' nie jest poprawną wartością całkowitą (IdDok)"},
+        {"<Rodzaj>1</Rodzaj>", "<Rodzaj>x</Rodzaj>", "Dokument FV/9: 'x' nie jest poprawną wartością całkowitą (Rodzaj)"},
+        {"<Isfisk>0</Isfisk>", "", "Dokument FV/9: brak wartości elementu Isfisk"},
+    };
+    for (const Z &x : zmiany) {
+        QByteArray t = wzor;
+        ASSERT_TRUE(t.contains(x.z)) << x.z.constData();
+        t.replace(x.z, x.na);
+        QFile g(katalog.filePath(QStringLiteral("z.xml")));
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(t);
+        g.close();
+        const auto w = czytajPlikTransferu(g.fileName(), ustawXml(1));
+        ASSERT_FALSE(w.ok()) << x.na.constData();
+        EXPECT_EQ(w.blad(), QString::fromUtf8(x.powod));
+    }
+}

@@ -92,6 +92,42 @@ private slots:
         QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
     }
 
+    // The program's words in the green box, not a parser's in a red one.
+    void anEmptyFileIsToldInAMessage()
+    {
+        Firma b;
+        for (const std::string &t : {std::string(), std::string(" \r\n "), std::string("\xEF\xBB\xBF")}) {
+            b.okna.boxy.clear();
+            QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
+            QCOMPARE(b.okna.boxy, QStringList{QStringLiteral("Komunikat|Wskazany plik jest pusty|")});
+        }
+    }
+
+    // Amounts the reading did not take are told before the review.
+    void whatWasNotTakenIsToldBeforeTheReview()
+    {
+        Firma b;
+        std::string t = kPlik;
+        const std::string zakup =
+            "<tns:ZakupWiersz><tns:LpZakupu>1</tns:LpZakupu><tns:NrDostawcy>5260250274</tns:NrDostawcy>"
+            "<tns:NazwaDostawcy>D</tns:NazwaDostawcy><tns:DowodZakupu>ST/1</tns:DowodZakupu>"
+            "<tns:DataZakupu>2022-03-05</tns:DataZakupu><tns:K_40>1000</tns:K_40><tns:K_41>230</tns:K_41>"
+            "<tns:K_42>10</tns:K_42><tns:K_43>2.30</tns:K_43></tns:ZakupWiersz>";
+        t.replace(t.find("<tns:ZakupCtrl>"), 0, zakup);
+        t.replace(t.find("<tns:LiczbaWierszyZakupow>0"), 27, "<tns:LiczbaWierszyZakupow>1");
+        int wiersze = -1;
+        QStringList boxyPrzed;
+        naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+            wiersze = s->grid->model()->rowCount();
+            boxyPrzed = b.okna.boxy;
+            s->Button_escClick();
+        });
+        QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 0, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
+        QCOMPARE(wiersze, 1);
+        QCOMPARE(boxyPrzed, QStringList{QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Nabycie środków trwałych "
+                                                       "(K_40, K_41): 1 dok., netto 1000,00, VAT 230,00 (ST/1)")});
+    }
+
     void theRowsOfAFileAreOfferedOnTheReviewScreen()
     {
         Firma b;

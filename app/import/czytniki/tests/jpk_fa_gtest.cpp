@@ -23,6 +23,7 @@ struct FakturaFa
 {
     std::string p1, p2a, p3a, p6;
     std::vector<std::pair<std::string, std::string>> kwoty;  // P_13_x / P_14_x and their amounts
+    std::string waluta = "PLN", p15 = "1";
 };
 
 class JpkFa4 : public ::testing::Test
@@ -56,7 +57,7 @@ protected:
         auto lista = jpk.Faktura();
         for (const FakturaFa &f : faktury) {
             auto x = lista.Add();
-            x.KodWaluty("PLN");
+            x.KodWaluty(f.waluta);
             x.P_1(f.p1);
             x.P_2A(f.p2a);
             if (!f.p3a.empty())
@@ -70,12 +71,13 @@ protected:
             for (const auto &[el, kw] : f.kwoty) {
                 if (el == "P_13_1") x.P_13_1(kw);
                 if (el == "P_14_1") x.P_14_1(kw);
+                if (el == "P_14_1W") x.P_14_1W(kw);
                 if (el == "P_13_2") x.P_13_2(kw);
                 if (el == "P_14_2") x.P_14_2(kw);
                 if (el == "P_13_6") x.P_13_6(kw);
                 if (el == "P_13_7") x.P_13_7(kw);
             }
-            x.P_15("1");
+            x.P_15(f.p15);
             x.P_16(false);
             x.P_17(false);
             x.P_18(false);
@@ -155,6 +157,35 @@ TEST_F(JpkFa4, InvoicesOfTheRangeGiveOneRowPerRate)
     const auto bezParagonow = czytajPlikJpk(p, QStringLiteral("F4"), ustaw(1, 31, 4));
     ASSERT_TRUE(bezParagonow.ok());
     EXPECT_EQ(bezParagonow->wiersze().size(), 3u);
+}
+
+// An invoice in another currency is not booked as złoty, and one with only
+// the amount due has no bucket: both are told with their numbers and sums.
+TEST_F(JpkFa4, ForeignCurrencyAndAmountDueOnlyInvoicesAreCountedNotBooked)
+{
+    const QString p = zapisz({
+        {"2022-03-05", "FV/E1", "Kupiec", "", {{"P_13_1", "100"}, {"P_14_1", "23"}, {"P_14_1W", "106.95"}}, "EUR", "123"},
+        {"2022-03-06", "FV/Z1", "Kupiec", "", {}, "PLN", "250.00"},
+        {"2022-03-07", "FV/1", "Kupiec", "", {{"P_13_1", "100"}, {"P_14_1", "23"}}, "PLN", "123"},
+        {"2022-03-08", "FV/E2", "Kupiec", "", {{"P_13_2", "50"}, {"P_14_2", "4"}}, "EUR", "54"},
+        {"2022-03-09", "FV/0", "Kupiec", "", {}, "PLN", "0"},
+    });
+    const auto t = czytajPlikJpk(p, QStringLiteral("F4"), ustaw(1, 31, 1));
+    ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+    ASSERT_EQ(t->wiersze().size(), 1u);
+    EXPECT_EQ(t->wiersze()[0].dokument, QStringLiteral("FV/1"));
+    EXPECT_EQ(t->wiersze()[0].id_ub, 3);
+    const auto &o = t->pominiete();
+    ASSERT_EQ(o.size(), 2u);
+    EXPECT_EQ(o[0].rodzaj, QStringLiteral("Faktury w walucie obcej (EUR), nie zaimportowane"));
+    EXPECT_EQ(o[0].ile, 2);
+    EXPECT_EQ(o[0].netto, Money::fromUnits(150));
+    EXPECT_EQ(o[0].vat, Money::fromUnits(27));
+    EXPECT_EQ(o[0].dokumenty, (QStringList{"FV/E1", "FV/E2"}));
+    EXPECT_EQ(o[1].rodzaj, QStringLiteral("Faktury z samą kwotą należności (P_15)"));
+    EXPECT_EQ(o[1].ile, 1);
+    EXPECT_EQ(o[1].brutto, Money::fromUnits(250));
+    EXPECT_EQ(o[1].dokumenty, (QStringList{"FV/Z1"}));
 }
 
 TEST_F(JpkFa4, PurchasesAndPeriodsOutsideTheRangeAreReported)
@@ -375,22 +406,25 @@ TEST(JpkFaStarsze, VersionThreeHasFixedLabelsAndTheFifthBucketWithoutVat)
     EXPECT_TRUE(pytania.isEmpty());
     const TDate m9 = TDate::fromYmd(2020, 3, 9), m10 = TDate::fromYmd(2020, 3, 10), m12 = TDate::fromYmd(2020, 3, 12),
                 m31 = TDate::fromYmd(2020, 3, 31);
-    // The VAT in zloty of the euro invoice (P_14_1W) is not in its totals; a
-    // date of supply of 2009 gives way to the issue date; the April invoice
-    // counts without a row.
+    // The euro invoice is no złoty: it is counted with its sums in euro and
+    // its number, and writes no row (its ordinal still counts); a date of
+    // supply of 2009 gives way to the issue date; the April invoice counts
+    // without a row.
     porownaj(t->wiersze(), {
-        {1, 1, "FA/1/2020", "23.0", "200", "46", "250", "296", m9, m10, "   "},
-        {1, 0, "FA/1/2020 - c.d.", "  RC", "30", "0", "0", "0", m9, m10, "Nie"},
-        {1, 0, "FA/1/2020 - c.d.", " PTK", "20", "0", "0", "0", m9, m10, "Nie"},
-        {2, 2, "FA/2/2020", " 5.0", "100", "5", "100", "105", m12, m12, "   "},
-        {4, 3, "FA/4/2020", " 8.0", "-50", "-4", "-35", "-39", m31, m31, "   "},
+        {2, 1, "FA/2/2020", " 5.0", "100", "5", "100", "105", m12, m12, "   "},
+        {4, 2, "FA/4/2020", " 8.0", "-50", "-4", "-35", "-39", m31, m31, "   "},
         {4, 0, "FA/4/2020 - c.d.", " 0.0", "12", "0", "0", "0", m31, m31, "Nie"},
         {4, 0, "FA/4/2020 - c.d.", "zw. ", "3", "0", "0", "0", m31, m31, "Nie"},
     });
+    ASSERT_EQ(t->pominiete().size(), 1u);
+    EXPECT_EQ(t->pominiete()[0].rodzaj, QStringLiteral("Faktury w walucie obcej (EUR), nie zaimportowane"));
+    EXPECT_EQ(t->pominiete()[0].dokumenty, QStringList{QStringLiteral("FA/1/2020")});
+    EXPECT_EQ(t->pominiete()[0].netto, Money::fromUnits(250));
+    EXPECT_EQ(t->pominiete()[0].vat, Money::fromUnits(46));
     EXPECT_EQ(t->wiersze()[0].nip, QStringLiteral("PL 8960005673"));
     EXPECT_EQ(t->wiersze()[0].adres, QStringLiteral("Rynek 1, 50-101 Wrocław"));
 
     const auto bez = czytajPlikJpk(p, QStringLiteral("F3"), ustawOkres(rokres{2020, 3}, 4), q);
     ASSERT_TRUE(bez.ok());
-    EXPECT_EQ(bez->wiersze().size(), 4u);
+    EXPECT_EQ(bez->wiersze().size(), 1u);
 }

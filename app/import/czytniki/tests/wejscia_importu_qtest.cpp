@@ -54,6 +54,9 @@ namespace {
 
 // The hand-written JPK_FA (3) of March 2020: seven rows of the month.
 const QString kFa3 = QStringLiteral(VIMO_CZYTNIKI_DANE "/jpk_fa3.xml");
+// What the reading of that file tells before the review.
+const QString kEuro = QStringLiteral("UWAGA/Z pliku nie zaimportowano:/Faktury w walucie obcej (EUR), nie "
+                                     "zaimportowane: 1 dok., netto 250,00, VAT 46,00 (FA/1/2020)");
 
 // What the review screen showed before it was left without booking.
 struct Przeglad
@@ -196,8 +199,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p.pokazany, 30000);
         QCOMPARE(kolejne, (QStringList{QStringLiteral("Rodzaj zdarzenia gospodarczego"), QStringLiteral("zakres"),
                                        QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), jakOtwarty()}));
-        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(p.wiersze, 7);
+        // The file's euro invoice is told, not booked.
+        QCOMPARE(m_t.okna.komunikaty, QStringList{kEuro});
+        QCOMPARE(p.wiersze, 4);
         QCOMPARE(p.tytul, QStringLiteral("Import z pliku JPK"));
         QVERIFY2(p.etykieta.startsWith(QStringLiteral("Sprzedaż w dniach od 1 do 31 Marca 2020")), qPrintable(p.etykieta));
         QVERIFY(!p.ryczalt);
@@ -241,8 +245,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(p.pokazany, 30000);
         QCOMPARE(kolejne, (QStringList{QStringLiteral("zakres"),
                                        QStringLiteral("Wskaż plik JPK (XML) z dokumentami do importu "), jakOtwarty()}));
-        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(p.wiersze, 7);
+        // The file's euro invoice is told, not booked.
+        QCOMPARE(m_t.okna.komunikaty, QStringList{kEuro});
+        QCOMPARE(p.wiersze, 4);
         QCOMPARE(p.tytul, QStringLiteral("Import z pliku JPK"));
         QVERIFY(p.ryczalt);
         QCOMPARE(m_f->queryValue("SELECT COUNT(*) FROM rycz").toInt(), 0);
