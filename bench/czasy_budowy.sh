@@ -1,36 +1,33 @@
 #!/usr/bin/env bash
-# Times what CI pays for: a configure, a build and the whole test run in a
-# fresh build folder, with the compiler cache off, so that figures from one
-# issue to the next compare. Prints wall and CPU seconds of each step.
+# Times what CI pays for: the whole of .ci/run (the install check, the
+# configure, the build, the single-file compile pass and the test run) in a
+# fresh clone of the committed HEAD, from an empty compiler cache, as CI runs
+# it. Prints the wall and processor seconds of each step and of the whole.
 #
-#   bash bench/czasy_budowy.sh [cores [optimisation]]   e.g. "0,1" for a 2-core run
+#   bash bench/czasy_budowy.sh [cores]      e.g. "0,1" for a 2-core run
 #
-# By default the tree is the one scripts/test.sh builds (-Og, no benchmarks);
-# "-O2" as the second argument gives the program's optimisation instead.
-#
-# The project's packages must be installed (scripts/install-deps.sh).
+# The clone gets the shared folder beside it, as CI gets its copy: ../shared
+# of this tree, or the folder VIMO_SHARED names. The project's packages must be installed
+# (scripts/install-deps.sh); the run checks them as CI does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cores=${1:-}
-opt=${2:--Og}
-build=$(mktemp -d "${TMPDIR:-/tmp}/vimo-czasy-XXXXXX")
-trap 'rm -rf "$build"' EXIT
+dir=$(mktemp -d "${TMPDIR:-/tmp}/vimo-czasy-XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+git clone -q --no-hardlinks "$PWD" "$dir/repo"
+shared=${VIMO_SHARED:-../shared}
+if [ -d "$shared" ]; then
+    ln -s "$(cd "$shared" && pwd)" "$dir/shared"
+fi
 run() {
     if [ -n "$cores" ]; then taskset -c "$cores" "$@"; else "$@"; fi
 }
-jobs=$(run nproc)
-export CCACHE_DISABLE=1 LC_ALL=C QT_QPA_PLATFORM=offscreen
+echo "cores: ${cores:-all} ($(run nproc) jobs), commit $(git -C "$dir/repo" rev-parse --short HEAD), empty compiler cache"
 TIMEFORMAT='%R %U %S'
-step() {
-    local name=$1; shift
-    local t
-    t=$( { time run "$@" >"$build/$name.log" 2>&1; } 2>&1 ) || { echo "$name failed:"; tail -20 "$build/$name.log"; exit 1; }
-    read -r real user sys <<<"$t"
-    printf '%-10s wall %7.1f s   cpu %7.1f s\n' "$name" "$real" "$(python3 -c "print($user + $sys)")"
-}
-echo "cores: ${cores:-all} ($jobs jobs), $opt"
-step configure cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DVIMO_BUILD_BENCH=OFF
-step build cmake --build "$build" -j "$jobs"
-step tests ctest --test-dir "$build" --timeout 600 -j "$jobs"
-echo "CTest entries: $(ctest --test-dir "$build" -N | grep -c 'Test *#')"
+t=$( { time run env CI=true CCACHE_DIR="$dir/ccache" TMPDIR="$dir" bash "$dir/repo/.ci/run" >"$dir/ci.log" 2>&1 </dev/null; } 2>&1 ) \
+    || { echo "CI's run failed:"; tail -30 "$dir/ci.log"; exit 1; }
+read -r real user sys <<<"$t"
+grep '^krok: ' "$dir/ci.log" | sed 's/^krok: //'
+printf '%-16s wall %7.1f s   cpu %7.1f s\n' ".ci/run" "$real" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')"
+grep -E '^[0-9]+ of [0-9]+ source files compiled alone' "$dir/ci.log" || true
+grep -E 'tests passed|Total Test time' "$dir/ci.log" || true

@@ -21,4 +21,6 @@ if [ ! -f "$build/build.ninja" ]; then
         -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" \
         ${VIMO_CMAKE_ARGS:-} >/dev/null
 fi
+# VIMO_TYLKO_KONFIGURACJA=1: configure only (scripts/test.sh times the two apart).
+[ "${VIMO_TYLKO_KONFIGURACJA:-}" = 1 ] && exit 0
 cmake --build "$build" -j "$(nproc)"

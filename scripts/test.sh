@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test.
-# Exits non-zero when any step or any test fails.
+# Exits non-zero when any step or any test fails. Each step's wall and
+# processor seconds are printed as it ends ("krok: ..."), so that a run of
+# CI says where its time went (bench/czasy_budowy.sh sums them up).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+TIMEFORMAT='%R %U %S'
+krok() {
+    local name=$1 t
+    shift
+    # The step's own output goes through; time's line goes to the file.
+    { time "$@" 2>&3; } 3>&2 2>"${TMPDIR:-/tmp}/vimo-krok.$$" || { rm -f "${TMPDIR:-/tmp}/vimo-krok.$$"; return 1; }
+    read -r real user sys <"${TMPDIR:-/tmp}/vimo-krok.$$"
+    rm -f "${TMPDIR:-/tmp}/vimo-krok.$$"
+    t=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
+    printf 'krok: %-16s wall %7.1f s   cpu %7.1f s\n' "$name" "$real" "$t"
+}
+krok install-deps bash scripts/install-deps.sh
 # The tests get a tree of their own, compiled with -Og: the checks are the
 # same, the build takes about a third less processor time than the program's
 # -O2 (the code under test spends its time in the database engine and Qt,
@@ -12,11 +25,11 @@ bash scripts/install-deps.sh
 export VIMO_BUILD_DIR=${VIMO_BUILD_DIR:-build-check}
 export VIMO_OPTIMIZE=${VIMO_OPTIMIZE:--Og}
 export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=OFF}
-bash scripts/build.sh
+krok configure env VIMO_TYLKO_KONFIGURACJA=1 bash scripts/build.sh
+krok build bash scripts/build.sh
 build=$VIMO_BUILD_DIR
 # Every source file compiles alone, not only in its batch (only the files that
 # changed since the record in .ci/pojedyncze_pliki.json are compiled again).
-bash scripts/pojedyncze_pliki.sh "$build"
+krok pojedyncze bash scripts/pojedyncze_pliki.sh "$build"
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-cd "$build"
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
+krok ctest ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
