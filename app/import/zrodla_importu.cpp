@@ -84,7 +84,7 @@ QString opisBleduPolaczenia(const QString &tekstSerwera)
     const auto ma = [&t](const char *s) { return t.contains(QLatin1String(s)); };
     if (ma("user name and password") || ma("login") || ma("password"))
         return QStringLiteral("Nieprawidłowy login lub hasło.");
-    if (ma("no such file") || ma("i/o error") || ma("cannot find") || ma("not found") || ma("open" operation on file"))
+    if (ma("no such file") || ma("i/o error") || ma("cannot find") || ma("not found"))
         return QStringLiteral("Nie znaleziono pliku bazy danych pod podaną ścieżką.");
     if (ma("unable to complete network request") || ma("connection refused") || ma("failed to establish")
         || ma("host"))

@@ -77,6 +77,9 @@ TForm_rycz_suma::TForm_rycz_suma(QWidget *owner) : VDialog(owner)
         v->addWidget(l);
 
     auto *siatka = new QGridLayout;
+    // amounts of neighbouring rates right-aligned side by side: a gap keeps
+    // "800,00" and "4 500,00" apart
+    siatka->setHorizontalSpacing(16);
     v->addLayout(siatka);
     siatka->addWidget(etykieta(QStringLiteral("Stawka"), this), 0, 0);
     for (int i = 0; i < 7; ++i) {
