@@ -72,7 +72,8 @@ long zapisz(const std::string &sciezka, long mb, bool zly)
     }
     o << "<tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>" << n
       << "</tns:LiczbaWierszySprzedazy><tns:PodatekNalezny>0</tns:PodatekNalezny></tns:SprzedazCtrl>\n"
-         "</tns:Ewidencja>\n</tns:JPK>\n";
+         "<tns:ZakupCtrl><tns:LiczbaWierszyZakupow>0</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>0"
+         "</tns:PodatekNaliczony></tns:ZakupCtrl>\n</tns:Ewidencja>\n</tns:JPK>\n";
     return n;
 }
 

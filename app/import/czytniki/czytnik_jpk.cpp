@@ -380,8 +380,17 @@ private:
     {
         m_cel = c;
         m_glebCelu = m_gleb;
-        m_pola = Pola();
-        m_pola.el.reserve(c == Cel::Sprzedaz || c == Cel::Zakup ? 12 : 8);
+        m_pola.el.clear();
+    }
+
+    // A register's row kept in just its room: half a million rows hold no
+    // spare places (the scratch row keeps its own for the next).
+    Pola dokladnie() const
+    {
+        Pola p;
+        p.el.reserve(m_pola.el.size());
+        p.el.assign(m_pola.el.begin(), m_pola.el.end());
+        return p;
     }
 
     static void koniec(void *x, const xmlChar *, const xmlChar *, const xmlChar *)
@@ -396,17 +405,17 @@ private:
         } else if (s.m_cel != Cel::Brak && s.m_gleb == s.m_glebCelu) {
             switch (s.m_cel) {
             case Cel::Naglowek:
-                s.m_d.naglowek = std::move(s.m_pola);
+                s.m_d.naglowek = s.dokladnie();
                 s.m_naglowek = true;
                 break;
             case Cel::Stawki:
-                s.m_d.stawki = std::move(s.m_pola);
+                s.m_d.stawki = s.dokladnie();
                 break;
             case Cel::Sprzedaz:
-                s.m_d.sprzedaz.push_back(std::move(s.m_pola));
+                s.m_d.sprzedaz.push_back(s.dokladnie());
                 break;
             case Cel::Zakup:
-                s.m_d.zakup.push_back(std::move(s.m_pola));
+                s.m_d.zakup.push_back(s.dokladnie());
                 break;
             case Cel::Brak:
                 break;
@@ -539,7 +548,7 @@ private:
     void dalej()
     {
         if ((++m_krok & 4095) == 0)
-            krokOdczytu(m_o, 60, 95, m_krok, m_d.sprzedaz.size() + m_d.zakup.size());
+            krokOdczytu(m_o, 62, 99, m_krok, m_d.sprzedaz.size() + m_d.zakup.size());
     }
     bool pytaj(const QString &tytul, const QString &tekst) const { return m_p.pytaj && m_p.pytaj(tytul, tekst); }
     void info(const QString &tytul, const QString &l1, const QString &l2, TColor kolor) const
@@ -1310,12 +1319,6 @@ Wynik<QByteArray> tekstPliku(const QString &plik, const RodzajJpk *k)
     return t;
 }
 
-// Thrown to stop a reading at its first question once the schema check has
-// refused the file: nothing is asked about a file that is not read.
-struct PlikOdrzucony : std::runtime_error
-{
-    PlikOdrzucony() : std::runtime_error("schema") {}
-};
 
 } // namespace
 
@@ -1426,7 +1429,7 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
                                             const PytaniaJpk &p, const PostepOdczytu &o)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
-    const Wynik<QByteArray> tekst = tekstPlikuPoKawalku(plik, k, o);
+    Wynik<QByteArray> tekst = tekstPlikuPoKawalku(plik, k, o);
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
@@ -1486,25 +1489,20 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
             return zebrane.porazka();
         }
     }
-    PytaniaJpk po;
-    po.pytaj = [&](const QString &tytul, const QString &t) {
-        if (odrzucony())
-            throw PlikOdrzucony();
-        return p.pytaj && p.pytaj(tytul, t);
-    };
-    po.info = [&](const QString &tytul, const QString &l1, const QString &l2, TColor kolor) {
-        if (odrzucony())
-            throw PlikOdrzucony();
-        if (p.info)
-            p.info(tytul, l1, l2, kolor);
-    };
-    Wynik<TabelaImportu> w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, po, o).czytaj(); });
-    dane = DaneJpk(); // the rows' texts go while the check may still be reading
-    if (!w && w.blad() == kPrzerwano)
-        throw Przerwany();
-    krokOdczytu(o, 95, 95);
+    // The rows become the import's once the check has passed (it has read
+    // the same text alongside, and usually ends with the parse): nothing is
+    // asked about a file that is not read, and the text goes before the
+    // table is built, so the file, its rows' texts and the table are never
+    // held at once.
+    krokOdczytu(o, 60, 60);
     if (odrzucony())
         return Blad{QString::fromStdString(*bledy).trimmed()};
+    tekst.wartosc() = QByteArray();
+    krokOdczytu(o, 62, 62);
+    Wynik<TabelaImportu> w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, p, o).czytaj(); });
+    dane = DaneJpk();
+    if (!w && w.blad() == kPrzerwano)
+        throw Przerwany();
     krokOdczytu(o, 100, 100);
     return w;
 }
