@@ -25,9 +25,9 @@ namespace {
 //
 // The engine ends a wait for the lock with a conflict as soon as the other
 // station commits: the lock is free then, so that attempt starts again at
-// once. A pause there would leave the firm idle while every station sleeps
-// (with four stations posting it took two thirds of their time). Only a
-// conflict met later, inside the posting, waits a short random while first.
+// once. A pause there would leave the firm idle while the waiting stations
+// sleep, the longer the more often they had lost. Only a conflict met later,
+// inside the posting, waits a short random while first.
 constexpr int kCzekanieNaBlokade = 10;
 constexpr auto kCzasProb = std::chrono::seconds(60);
 
