@@ -22,15 +22,25 @@ namespace {
 // is waited for (each attempt at most kCzekanieNaBlokade seconds), and a
 // conflict once the other station committed is tried again, until
 // kCzasProb has passed in all.
+//
+// The engine ends a wait for the lock with a conflict as soon as the other
+// station commits: the lock is free then, so that attempt starts again at
+// once. A pause there would leave the firm idle while the waiting stations
+// sleep, the longer the more often they had lost. Only a conflict met later,
+// inside the posting, waits a short random while first.
 constexpr int kCzekanieNaBlokade = 10;
 constexpr auto kCzasProb = std::chrono::seconds(60);
 
 // A failure inside the posting; the text is what the user is shown.
 struct Porazka : std::runtime_error
 {
-    Porazka(const QString &t, bool k) : std::runtime_error(t.toStdString()), tekst(t), konflikt(k) {}
+    Porazka(const QString &t, bool k, bool b = false)
+        : std::runtime_error(t.toStdString()), tekst(t), konflikt(k), przyBlokadzie(b)
+    {
+    }
     QString tekst;
     bool konflikt;
+    bool przyBlokadzie; // met while waiting for the firm's lock: nothing done yet
 };
 
 bool tekstKonfliktu(const QString &t)
@@ -89,7 +99,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
         // number the same book or register month side by side.
         t.query("SELECT id FROM firma WHERE id=(SELECT MIN(id) FROM firma) WITH LOCK");
     } catch (const db::DbError &e) {
-        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict());
+        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict(), true);
     }
     try {
         const QString kiedy = czasSerwera(t);
@@ -180,6 +190,8 @@ Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z)
             w.konflikt = p.konflikt;
             if (!p.konflikt)
                 return w;
+            if (p.przyBlokadzie)
+                continue;
         } catch (const db::DbError &e) {
             // Starting the transaction itself failed.
             w = Wynik();

@@ -35,27 +35,26 @@ std::string blokNumeracji(const Numerowana &n)
 {
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
     const std::string zakres = " AND NOT skasowany='T'";
-    // The number to continue after is read inside the block. The new numbers
-    // come from one pass in numbering order, but the rows that need one are
-    // rewritten in the order of their ids, which is about the order they sit
-    // on the disk: taken in date order, a big book would be rewritten page by
-    // page at random, each page read and written again many times over once
-    // the stretch outgrows the page cache. Rows that already carry their
-    // number are not rewritten.
+    // The number to continue after is read inside the block, and the rows
+    // are walked once in their numbering order and rewritten through their
+    // record key: no join back to the table, no second round trip, and a row
+    // that already carries its number is not rewritten. Numbering the rows
+    // through a window function and rewriting them in the order of their ids
+    // instead costs the engine a third more work for an entry posted at the
+    // start of a book of 20 000 (the sorts of the whole stretch); the walk
+    // follows the order the entries were mostly posted in.
     return "EXECUTE BLOCK (" + std::string(n.parametry)
            + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
-             "DECLARE nr BIGINT; DECLARE nowy BIGINT; DECLARE i BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; "
-             "BEGIN "
+             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
              "nr = NULL; "
              "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data
            + "<:x_od AND " + data + ">=:x_boy" + zakres + " ORDER BY " + data + " DESC, id DESC INTO :nr; "
              "IF (nr IS NULL) THEN nr = x_baza; "
-             "FOR SELECT k, i, nr_w FROM (SELECT RDB$DB_KEY AS k, id AS i, " + lp + " AS lp_w, ROW_NUMBER() OVER"
-             " (ORDER BY " + data + ", id) AS nr_w FROM " + tabela + " WHERE " + warunek + " AND " + data
-           + ">=:x_od AND " + data + "<=:x_do" + zakres + ") WHERE lp_w IS DISTINCT FROM nr_w + :nr ORDER BY i"
-             " INTO :k, :i, :nowy DO "
-             "UPDATE " + tabela + " SET " + lp + "=:nr + :nowy WHERE RDB$DB_KEY=:k; "
-             "END";
+             "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela + " WHERE " + warunek + " AND " + data
+           + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k DO BEGIN "
+             "nr = nr + 1; "
+             "IF (lp IS DISTINCT FROM nr) THEN UPDATE " + tabela + " SET " + lp + "=:nr WHERE RDB$DB_KEY=:k; "
+             "END END";
 }
 
 // Runs a numbering block with its parameters in order: "OK", or the

@@ -1127,9 +1127,18 @@ xmlNodePtr Node::find(const MemberInfo *m) const
 {
     const char *uri = memberUri(m_node, m);
     const bool anyNs = !m->ns && !m_node->ns;     // a parent without namespace takes any child
-    for (xmlNodePtr c = m_node->children; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE && nameMatches(c, m->name) && (anyNs || sameUri(nsHref(c), uri)))
+    // A row's fields are looked up among its siblings on every read and
+    // write: the name is compared by its first letter before the whole of
+    // it, and whether it is a qualified one is seen once, not once a child.
+    const char *name = m->name;
+    const bool qualified = std::strchr(name, ':') != nullptr;
+    for (xmlNodePtr c = m_node->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE)
+            continue;
+        const bool same = qualified ? nameMatches(c, name) : c->name[0] == name[0] && std::strcmp(cstr(c->name), name) == 0;
+        if (same && (anyNs || sameUri(nsHref(c), uri)))
             return c;
+    }
     return nullptr;
 }
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +45,9 @@ protected:
                             "the multi-station tests did not run";
         }
         ASSERT_TRUE(fs::exists(serwer / "port")) << "the test server did not start: see " << (serwer / "serwer.log");
-        const std::string nazwa = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // A parameterised test's name holds a "/": not a folder of the file.
+        std::string nazwa = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(nazwa.begin(), nazwa.end(), '/', '_');
         plik = (serwer / "bazy" / (nazwa + "_" + std::to_string(::getpid()) + ".fdb")).string();
         fs::remove(plik);
         params.database = "127.0.0.1/" + czytaj(serwer / "port") + ":" + plik;
@@ -134,19 +138,25 @@ TEST_F(StacjeSerweraTest, TwoStationsPostingAtOnceKeepEveryNumberOnce)
     EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM kpr WHERE dowod STARTING WITH 'B/'").toInt64(), kIle);
 }
 
-// Four stations posting into one book: every posting goes in at its first
-// try from the form's point of view (a station stops at the first one
-// refused), and the throughput is reported. VIMO_STACJE_ILE sets the
-// postings per station (500 for the measurement; fewer by default, so that
-// the run stays short).
-TEST_F(StacjeSerweraTest, FourStationsPostingIntoOneBookAreNeverRefused)
+// One station alone and four stations posting into one book: every posting
+// goes in at its first try from the form's point of view (a station stops at
+// the first one refused), and the throughput is reported, so that the two
+// can be compared (bench/stacje_serwer.sh). VIMO_STACJE_ILE sets the postings
+// per station (300 for the measurement; fewer by default, so that the run
+// stays short).
+class StacjeNaRaz : public StacjeSerweraTest, public ::testing::WithParamInterface<int>
 {
+};
+
+TEST_P(StacjeNaRaz, PostingsIntoOneBookAreNeverRefused)
+{
+    const int kStacje = GetParam();
     const int kIle = qEnvironmentVariableIntValue("VIMO_STACJE_ILE") > 0 ? qEnvironmentVariableIntValue("VIMO_STACJE_ILE")
                                                                           : 25;
     QElapsedTimer czas;
     czas.start();
     std::vector<std::unique_ptr<QProcess>> stacje;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kStacje; ++i)
         stacje.push_back(stacja(kIle, 41 + 10 * i, QStringLiteral("S%1/").arg(i)));
     for (auto &p : stacje) {
         ASSERT_TRUE(p->waitForFinished(480000)) << "a station did not finish";
@@ -154,9 +164,13 @@ TEST_F(StacjeSerweraTest, FourStationsPostingIntoOneBookAreNeverRefused)
         EXPECT_EQ(zaksiegowane(p->readAllStandardOutput()), kIle);
     }
     const double sekundy = double(czas.elapsed()) / 1000.0;
-    std::printf("4 stations x %d postings: %.1f s, %.1f postings/s\n", kIle, sekundy, 4 * kIle / sekundy);
-    sprawdzSpojnosc(4 * kIle);
+    std::printf("%d stations x %d postings: %.1f s, %.1f postings/s\n", kStacje, kIle, sekundy,
+                kStacje * kIle / sekundy);
+    sprawdzSpojnosc(int64_t{kStacje} * kIle);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stacje, StacjeNaRaz, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int> &i) { return std::to_string(i.param); });
 
 TEST_F(StacjeSerweraTest, AStationKilledWhilePostingLeavesNoHalfPosting)
 {
