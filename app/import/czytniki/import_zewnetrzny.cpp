@@ -112,16 +112,21 @@ Wynik<TabelaImportu> czytajWTle(QWidget *owner, const QString &plik, const QStri
     postep.setValue(0);
     std::atomic<bool> przerwij{false};
     std::atomic<int> procent{0};
-    QObject::connect(&postep, &QProgressDialog::canceled, &postep, [&] {
-        przerwij = true;
-        postep.setLabelText(QStringLiteral("Przerywam wczytywanie pliku…"));
-    });
+    // The button, Esc and the window's closing all cancel the dialog.
+    const auto czyPrzerwac = [&] {
+        if (postep.wasCanceled() && !przerwij) {
+            przerwij = true;
+            postep.setLabelText(QStringLiteral("Przerywam wczytywanie pliku…"));
+        }
+    };
+    QObject::connect(&postep, &QProgressDialog::canceled, &postep, czyPrzerwac);
     // A question of the reading waits for its answer on the window's thread.
     QObject okno;
     const auto naOknie = [&](const std::function<void()> &f) {
         QMetaObject::invokeMethod(&okno, [&] {
             postep.hide();
             f();
+            czyPrzerwac();
             if (!przerwij)
                 postep.show();
         }, Qt::BlockingQueuedConnection);
@@ -147,6 +152,7 @@ Wynik<TabelaImportu> czytajWTle(QWidget *owner, const QString &plik, const QStri
     QObject::connect(watek.get(), &QThread::finished, &petla, &QEventLoop::quit);
     QTimer zegar;
     QObject::connect(&zegar, &QTimer::timeout, &postep, [&] {
+        czyPrzerwac();
         if (!przerwij)
             postep.setValue(procent);
     });

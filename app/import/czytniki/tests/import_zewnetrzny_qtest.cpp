@@ -11,10 +11,13 @@
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QProgressDialog>
 #include <dbgrid.h>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vimo;
 using namespace vimo::import;
@@ -101,6 +104,48 @@ private slots:
             QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
             QCOMPARE(b.okna.boxy, QStringList{QStringLiteral("Komunikat|Wskazany plik jest pusty|")});
         }
+    }
+
+    // "Przerwij" of the progress window gives the reading up: no review
+    // screen, no box, nothing booked. It is pressed while the reading asks
+    // its question (a sale of the month before), so that it comes in time.
+    void aReadingGivenUpOffersNothing()
+    {
+        struct Przerywajace : vimo::testing::NagraneOkna
+        {
+            int pytanie(const QString &, const QString &, bool, int, Ikona) override
+            {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *d = qobject_cast<QProgressDialog *>(w)) {
+                        d->cancel();
+                        ++przerwane;
+                    }
+                return 1;
+            }
+            int przerwane = 0;
+        } okna;
+        Firma b;
+        b.dm.ustawOkna(&okna);
+        std::string t = kPlik;
+        t.replace(t.find("2022-03-05"), 10, "2022-02-25");
+        // A watch of this test only: a review screen, were one shown, is
+        // noted and closed.
+        bool pokazany = false;
+        QTimer straz;
+        QObject::connect(&straz, &QTimer::timeout, [&] {
+            if (auto *s = qobject_cast<TForm_imp_UB *>(QApplication::activeModalWidget())) {
+                pokazany = true;
+                s->Button_escClick();
+            }
+        });
+        straz.start(5);
+        QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
+        QCOMPARE(okna.przerwane, 1);
+        QVERIFY(okna.boxy.isEmpty());
+        QVERIFY(!pokazany);
+        QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
+        QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+        b.dm.ustawOkna(&b.okna);
     }
 
     // Amounts the reading did not take are told before the review.
