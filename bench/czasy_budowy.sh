@@ -24,7 +24,9 @@ run() {
 }
 echo "cores: ${cores:-all} ($(run nproc) jobs), commit $(git -C "$dir/repo" rev-parse --short HEAD), empty compiler cache"
 TIMEFORMAT='%R %U %S'
-t=$( { time run env CI=true CCACHE_DIR="$dir/ccache" TMPDIR="$dir" bash "$dir/repo/.ci/run" >"$dir/ci.log" 2>&1 </dev/null; } 2>&1 ) \
+# From the clone's root, as CI starts it: .ci/run and scripts/test.sh find
+# their tree from there, never this one.
+t=$( { time run env -C "$dir/repo" CI=true CCACHE_DIR="$dir/ccache" TMPDIR="$dir" bash .ci/run >"$dir/ci.log" 2>&1 </dev/null; } 2>&1 ) \
     || { echo "CI's run failed:"; tail -30 "$dir/ci.log"; exit 1; }
 read -r real user sys <<<"$t"
 grep '^krok: ' "$dir/ci.log" | sed 's/^krok: //'
