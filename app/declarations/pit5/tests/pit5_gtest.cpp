@@ -72,6 +72,10 @@ TEST_F(SkalaPit5Test, TheRowInForceFollowsTheLastMonthOfThePeriod)
 // the limit it would be 5 900 x 19 % = 1 121 lower).
 TEST_F(SkalaPit5Test, AYearRowSavedByTheEditorKeepsTheHealthLimit)
 {
+    // Before the row is added, 2027 reads the row of 2026.
+    const SkalaPodatku poprzedni = wczytajSkale(m, 2027, 12);
+    EXPECT_FALSE(poprzedni.wlasnyRok);
+    EXPECT_EQ(poprzedni.lim_zdr, zl("14100"));
     const rama::SkalaPit edytowana = rama::czytaj_skale_pit(m, 2027);
     EXPECT_EQ(edytowana.lim_zdr, zl("14100"));
     ASSERT_TRUE(rama::zapisz_skale(m, "skala_pit", 2027, rama::kolumny_pit(edytowana)).ok());
