@@ -232,7 +232,7 @@ UstawieniaTransmitera ustawieniaProgramu()
     Tdm &d = dm();
     UstawieniaTransmitera u;
     u.katalogDanych = katalogProgramu();
-    u.katalogSchematow = QString::fromStdString(xb::testSchemaDir());
+    u.katalogSchematow = QString::fromStdString(xb::schemaDir());
     u.test = d.konfiguracja_czytaj(QStringLiteral("edek"), QStringLiteral("test"), QStringLiteral("1")) != QLatin1String("0");
     u.lokalizacjaEdek =
         d.konfiguracja_czytaj(QStringLiteral("edek"), kluczLokalizacjiEdek(nr_stacji), domyslnaLokalizacjaEdek());
