@@ -56,10 +56,10 @@ QString element(const QString &xml, const QString &nazwa)
 
 } // namespace
 
-class CalaWysylkaJpkV7 : public QObject
+// What the whole-filing classes share: the firm, the send through the real
+// posto and the checks of what was sent.
+struct WysylkaTestowa
 {
-    Q_OBJECT
-private:
     struct Firma : vimo::testing::FirmaWysylki
     {
         Firma() : FirmaWysylki(3)
@@ -195,29 +195,6 @@ private:
         QCOMPARE(element(x, QStringLiteral("P_38")), QString::fromLatin1(p38));
     }
 
-private slots:
-    void miesiecznaFirmaWysylaMiesiacAzDoUpo()
-    {
-        Firma fi;
-        fi.miesiac(2024, 5);
-        const int id = fi.deklaracja(2024, 5, true, 5);
-        QVERIFY(id > 0);
-        QCOMPARE(fi.f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
-        QTemporaryDir kat;
-        QString argumenty, folder;
-        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder);
-        QCOMPARE(argumenty, QStringLiteral("5260250274 01 -J -P ") + folder);
-        QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7M_2024-05_0"));
-        QCOMPARE(stan.status, 16);
-        QCOMPARE(stan.memo.value(0), QStringLiteral("Status: 200"));
-        QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
-        sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", "242");
-        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
-        QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
-        QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
-        QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
-    }
-
     // The book's JPK_PKPIR of a month, generated and saved in the JPK store
     // as its manager does, then sent from the store's row.
     static int plikKsiegi(Firma &fi, int rok, int mc)
@@ -243,6 +220,68 @@ private slots:
         return id;
     }
 
+};
+
+class CalaWysylkaJpkV7 : public QObject, WysylkaTestowa
+{
+    Q_OBJECT
+private slots:
+    void miesiecznaFirmaWysylaMiesiacAzDoUpo()
+    {
+        Firma fi;
+        fi.miesiac(2024, 5);
+        const int id = fi.deklaracja(2024, 5, true, 5);
+        QVERIFY(id > 0);
+        QCOMPARE(fi.f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
+        QTemporaryDir kat;
+        QString argumenty, folder;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder);
+        QCOMPARE(argumenty, QStringLiteral("5260250274 01 -J -P ") + folder);
+        QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7M_2024-05_0"));
+        QCOMPARE(stan.status, 16);
+        QCOMPARE(stan.memo.value(0), QStringLiteral("Status: 200"));
+        QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
+        sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", "242");
+        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
+        QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
+        QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
+        QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
+    }
+
+    // A quarterly firm's third month: the declaration of the quarter and the
+    // records of the month in one JPK_V7K file.
+    void kwartalnaFirmaWysylaTrzeciMiesiac()
+    {
+        Firma fi;
+        fi.firma.vat1m = false;
+        fi.dm.firma = fi.firma;
+        fi.miesiac(2024, 4);
+        fi.miesiac(2024, 6);
+        const int id = fi.deklaracja(2024, 6, false, 6);
+        QVERIFY(id > 0);
+        QCOMPARE(QString::fromStdString(fi.f.queryValue("SELECT typ FROM vat7 WHERE id = ?", {db::Value(id)}).toString()).trimmed(),
+                 QStringLiteral("V7K"));
+        QTemporaryDir kat;
+        QString argumenty, folder;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7K"), kat.path(), &argumenty, &folder);
+        QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7K_2024-06_0"));
+        QCOMPARE(stan.status, 16);
+        // the quarter's two months in the declaration, the third month's rows in the records
+        sprawdzWyslany(fi, id, folder, 2024, 6, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", "483");
+        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
+        QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
+        QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
+    }
+};
+
+VIMO_QTEST(CalaWysylkaJpkV7)
+
+// The JPK store's files go the same way from the store's row; one that its
+// schema refuses never reaches posto.
+class CalaWysylkaMagazynuJpk : public QObject, WysylkaTestowa
+{
+    Q_OBJECT
+private slots:
     void plikKsiegiZMagazynuAzDoUpo()
     {
         Firma fi;
@@ -297,31 +336,7 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/JPK.XML")));
     }
 
-    // A quarterly firm's third month: the declaration of the quarter and the
-    // records of the month in one JPK_V7K file.
-    void kwartalnaFirmaWysylaTrzeciMiesiac()
-    {
-        Firma fi;
-        fi.firma.vat1m = false;
-        fi.dm.firma = fi.firma;
-        fi.miesiac(2024, 4);
-        fi.miesiac(2024, 6);
-        const int id = fi.deklaracja(2024, 6, false, 6);
-        QVERIFY(id > 0);
-        QCOMPARE(QString::fromStdString(fi.f.queryValue("SELECT typ FROM vat7 WHERE id = ?", {db::Value(id)}).toString()).trimmed(),
-                 QStringLiteral("V7K"));
-        QTemporaryDir kat;
-        QString argumenty, folder;
-        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7K"), kat.path(), &argumenty, &folder);
-        QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7K_2024-06_0"));
-        QCOMPARE(stan.status, 16);
-        // the quarter's two months in the declaration, the third month's rows in the records
-        sprawdzWyslany(fi, id, folder, 2024, 6, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", "483");
-        const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
-        QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
-        QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
-    }
 };
 
-VIMO_QTEST(CalaWysylkaJpkV7)
+VIMO_QTEST(CalaWysylkaMagazynuJpk)
 #include "cala_wysylka_qtest.moc"
