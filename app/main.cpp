@@ -284,6 +284,12 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
 }
 
 #ifndef VIMO_BEZ_MAIN
+#include "instalacja_programu.h"
+
+#include <QTextStream>
+
+#include <cstring>
+
 namespace {
 
 // The last resort: an exception that a screen let out of an event handler
@@ -324,6 +330,11 @@ private:
 
 int main(int argc, char **argv)
 {
+    // The lookup of the program's parts, before any window or database.
+    if (argc == 2 && std::strcmp(argv[1], "--sprawdz-instalacje") == 0) {
+        QTextStream out(stdout);
+        return sprawdzInstalacje(out) ? 0 : 1;
+    }
     Program app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));

@@ -124,7 +124,7 @@ int main(int argc, char **argv)
         xmllint.push_back(t.nsecsElapsed() / 1e6);
         xmllintCpu.push_back(procesor(RUSAGE_CHILDREN) - c0);
     }
-    const std::string katalog = vimo::xb::testSchemaDir();
+    const std::string katalog = vimo::xb::schemaDir();
     const std::string schemat = vimo::xb::resolveSchema(katalog, Schemat_JPK_V7M2_v10B::unitInfo.schema);
     for (int r = 0; !schemat.empty() && r < runs; ++r) {
         const double c0 = procesor(RUSAGE_CHILDREN);

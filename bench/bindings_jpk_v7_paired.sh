@@ -3,7 +3,7 @@
 # same file, run in alternation (the machine is shared: a pair sees the same
 # load). Processor time (user + system) and peak memory per run; the median
 # of each column at the end.
-#   bench/bindings_jpk_v7_paired.sh build/bench/bench_bindings_jpk_v7 [runs] [sizes]
+#   bench/bindings_jpk_v7_paired.sh build/bin/bench_bindings_jpk_v7 [runs] [sizes]
 # sizes: "50000 100000" (sales rows; purchases are a fifth of them).
 set -euo pipefail
 bench=${1:?the bench_bindings_jpk_v7 program}

@@ -23,7 +23,7 @@ endfunction()
 # suite in CTest's summary and the test in the program's output.
 
 macro(_vimo_test_environment)
-    set(VIMO_TEST_ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR};QT_QPA_PLATFORM=offscreen;LC_ALL=C;VIMO_TEST_TEMPLATES=${VIMO_TEST_TEMPLATES}")
+    set(VIMO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;VIMO_TEST_TEMPLATES=${VIMO_TEST_TEMPLATES}")
 endmacro()
 # The test databases' templates (a structure pass each) are made once per
 # run and program and shared by its processes, in a folder the fixture
@@ -162,8 +162,7 @@ function(vimo_add_gtests)
                 # schema folder: one CTest entry per check, listed when the
                 # tests run, so that a check without its schema is reported
                 # as skipped rather than passed inside its suite.
-                gtest_discover_tests(${T_NAME} TEST_FILTER "*/${s}.*" TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-                                     PROPERTIES ENVIRONMENT "VIMO_SCHEMA_DIR=${VIMO_SCHEMA_DIR}")
+                gtest_discover_tests(${T_NAME} TEST_FILTER "*/${s}.*" TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
                 continue()
             endif()
             add_test(NAME ${T_NAME}.${s} COMMAND ${T_NAME} "--gtest_filter=${s}.*:*/${s}.*:${s}/*.*")

@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-exec "${VIMO_BUILD_DIR:-build}/app/VIMO_QX_VZ" "$@"
+exec "${VIMO_BUILD_DIR:-build}/bin/VIMO_QX_VZ" "$@"

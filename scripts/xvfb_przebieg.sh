@@ -73,7 +73,7 @@ start)
         echo "a run is already kept in $stan (stop it first)" >&2
         exit 1
     fi
-    program=${VIMO_PROGRAM:-$korzen/${VIMO_BUILD_DIR:-build}/app/VIMO_QX_VZ}
+    program=${VIMO_PROGRAM:-$korzen/${VIMO_BUILD_DIR:-build}/bin/VIMO_QX_VZ}
     if [ ! -x "$program" ]; then
         echo "no program at $program (build it first: bash scripts/build.sh)" >&2
         exit 1

@@ -1,5 +1,7 @@
 #include "pliki_posto.h"
 
+#include <instalacja.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +23,8 @@ bool przygotujXsd(const QString &folder, const QString &katalogSchematow)
     if (QFileInfo::exists(plik))
         return true;
     QString katalog = katalogSchematow;
-    if (katalog.isEmpty()) {
-        const char *env = std::getenv("VIMO_SCHEMA_DIR");
-        katalog = env && *env ? QString::fromLocal8Bit(env) : QStringLiteral(POSTO_SCHEMA_DIR);
-    }
+    if (katalog.isEmpty())
+        katalog = QString::fromStdString(vimo::instalacja::katalogSchematow());
     const QString opublikowany = QDir(katalog).filePath("jpk_vat/Schemat_JPK_VAT(3)_v1-1.xsd");
     if (!QFileInfo::exists(opublikowany))
         return false;

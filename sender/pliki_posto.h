@@ -18,7 +18,7 @@ QString folderProgramu();
 // Step 3 of the start: `<folder>xsd/JPKVAT3.xsd`, written when missing, for
 // the library's check of JPK_VAT (3) files. The published schema stays
 // where the installation keeps the published schemas (`katalogSchematow`,
-// by default VIMO_SCHEMA_DIR): the file here imports it from there and
+// by default the installation's share/vimo-qx/schematy): the file here imports it from there and
 // holds no copy. False when the published schema is not there (nothing is
 // written) or the file cannot be written.
 bool przygotujXsd(const QString &folder, const QString &katalogSchematow = QString());

@@ -306,7 +306,7 @@ UstawieniaTransmitera ustawieniaProgramu()
     Tdm &d = dm();
     UstawieniaTransmitera u;
     u.katalogDanych = katalogProgramu();
-    u.katalogSchematow = QString::fromStdString(xb::testSchemaDir());
+    u.katalogSchematow = QString::fromStdString(xb::schemaDir());
     // the program's one test switch, as the JPK transmitter follows it
     u.test = konf.edek_test;
     u.lokalizacjaEdek =

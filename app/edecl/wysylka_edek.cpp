@@ -2,6 +2,8 @@
 
 #include <inifile.h>
 
+#include <instalacja.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -129,7 +131,7 @@ Polecenie polecenieEdek(const QString &lokalizacja, bool test, const QString &fo
 
 QString sciezkaPosto()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("posto"));
+    return QString::fromStdString(instalacja::programPosto());
 }
 
 QString kluczLokalizacjiEdek(int stanowisko)

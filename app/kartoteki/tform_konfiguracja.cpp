@@ -2,11 +2,15 @@
 
 #include "ustawienia.h"
 
+#include <certyfikat_mf.h>
+#include <pokaz_bledu.h>
+#include <sciezki.h>
 #include <tdm.h>
 #include <tform_haslo.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -120,6 +124,27 @@ TForm_konfiguracja::TForm_konfiguracja(QWidget *owner)
     VE_gus_port->setRange(0, 65535);
     hg->addWidget(VE_gus_port);
     g->addLayout(hg);
+    g = grupaKonf(" Certyfikat szyfrujący MF ", s2);
+    for (bool test : {false, true}) {
+        auto *hc = new QHBoxLayout;
+        hc->addWidget(new QLabel(test ? QStringLiteral("Bramka testowa") : QStringLiteral("Bramka produkcyjna")));
+        auto *e = new QLineEdit;
+        e->setObjectName(test ? QStringLiteral("Edit_cert_mf_test") : QStringLiteral("Edit_cert_mf_prod"));
+        e->setReadOnly(true);
+        hc->addWidget(e, 1);
+        auto *b = new QPushButton(QStringLiteral("Wybierz..."));
+        b->setObjectName(test ? QStringLiteral("Button_cert_mf_test") : QStringLiteral("Button_cert_mf_prod"));
+        hc->addWidget(b);
+        g->addLayout(hc);
+        auto *l = new QLabel;
+        l->setObjectName(test ? QStringLiteral("Label_cert_mf_test") : QStringLiteral("Label_cert_mf_prod"));
+        l->setWordWrap(true);
+        g->addWidget(l);
+        (test ? Edit_cert_mf_test : Edit_cert_mf_prod) = e;
+        (test ? Button_cert_mf_test : Button_cert_mf_prod) = b;
+        (test ? Label_cert_mf_test : Label_cert_mf_prod) = l;
+        connect(b, &QPushButton::clicked, this, [this, test] { wybierzCertyfikatMf(test); });
+    }
     s2->addStretch(1);
 
     QVBoxLayout *s3 = stronaKonf(PC, "Serwisowa");
@@ -144,6 +169,9 @@ TForm_konfiguracja::TForm_konfiguracja(QWidget *owner)
     resize(620, 560);
 
     pytajHaslo = [](QWidget *w, const QString &tytul) { return podaj_haslo(w, tytul, QString()); };
+    wybierzPlik = [](QWidget *w, const QString &tytul) {
+        return QFileDialog::getOpenFileName(w, tytul, QString(), QStringLiteral("Certyfikaty (*.pem *.crt *.cer *.der);;Wszystkie pliki (*)"));
+    };
     connect(Button_esc, &QPushButton::clicked, this, &TForm_konfiguracja::Button_escClick);
     connect(Button_zapisz, &QPushButton::clicked, this, &TForm_konfiguracja::Button_zapiszClick);
     connect(Button_zastosuj, &QPushButton::clicked, this, &TForm_konfiguracja::Button_zastosujClick);
@@ -186,6 +214,35 @@ void TForm_konfiguracja::FormShow()
     Edit_gus_host->setText(konf.gus_host);
     VE_gus_port->setValue(konf.gus_port);
     CB_edek_test->setChecked(konf.edek_test);
+    for (bool test : {false, true})
+        pokazCertyfikatMf(test, certyfikatMf(katalogProgramu(), test));
+}
+
+void TForm_konfiguracja::pokazCertyfikatMf(bool test, const QString &plik)
+{
+    (test ? Edit_cert_mf_test : Edit_cert_mf_prod)->setText(plik);
+    QLabel *l = test ? Label_cert_mf_test : Label_cert_mf_prod;
+    if (plik.isEmpty()) {
+        l->setText(QStringLiteral("Nie wybrano certyfikatu: wysyłka JPK na tę bramkę nie jest możliwa."));
+        return;
+    }
+    const OpisCertyfikatuMf o = opisCertyfikatuMf(plik);
+    l->setText(!o.blad.isEmpty() ? o.blad
+                                 : o.podmiot + QStringLiteral(", ważny do ")
+                                       + o.waznyDo.toLocalTime().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TForm_konfiguracja::wybierzCertyfikatMf(bool test)
+{
+    const QString plik = wybierzPlik(this, test ? QStringLiteral("Certyfikat szyfrujący MF - bramka testowa")
+                                                : QStringLiteral("Certyfikat szyfrujący MF - bramka produkcyjna"));
+    if (plik.isEmpty())
+        return;
+    if (const Wynik<> w = ustawCertyfikatMf(katalogProgramu(), test, plik); !w) {
+        dialogi::pokazBlad(this, QStringLiteral("Certyfikat szyfrujący MF"), w.blad());
+        return;
+    }
+    pokazCertyfikatMf(test, certyfikatMf(katalogProgramu(), test));
 }
 
 void TForm_konfiguracja::zastosuj()

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -41,6 +42,14 @@ public:
     QLineEdit *Edit_gus_host = nullptr;
     QSpinBox *VE_gus_port = nullptr;
     QCheckBox *CB_edek_test = nullptr;
+    // The ministry's encryption certificate of the JPK gateway, production
+    // and test apart: the chosen file, its subject and end of validity.
+    QLineEdit *Edit_cert_mf_prod = nullptr;
+    QLineEdit *Edit_cert_mf_test = nullptr;
+    QPushButton *Button_cert_mf_prod = nullptr;
+    QPushButton *Button_cert_mf_test = nullptr;
+    QLabel *Label_cert_mf_prod = nullptr;
+    QLabel *Label_cert_mf_test = nullptr;
     QPushButton *Button_esc = nullptr;
     QPushButton *Button_zapisz = nullptr;
     QPushButton *Button_zastosuj = nullptr;
@@ -48,6 +57,8 @@ public:
     int pokazywany_panel = 0;
     // The service password prompt; by default the frame's (tests replace it).
     std::function<int(QWidget *, const QString &)> pytajHaslo;
+    // The file chooser of the certificates; by default Qt's (tests replace it).
+    std::function<QString(QWidget *, const QString &)> wybierzPlik;
 
     void FormShow();
     // Copies the controls into konf and writes every key.
@@ -56,12 +67,15 @@ public:
     void Button_zapiszClick();
     void Button_escClick();
     void PCChange(int strona);
+    // Chooses the certificate file of the gateway and shows what it holds.
+    void wybierzCertyfikatMf(bool test);
 
 protected:
     bool FormKeyDown(QKeyEvent *e) override;
     void showEvent(QShowEvent *e) override;
 
 private:
+    void pokazCertyfikatMf(bool test, const QString &plik);
     bool m_zmieniam = false;
 };
 

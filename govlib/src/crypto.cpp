@@ -335,10 +335,12 @@ std::string CryptoAPI_Encrypt_RSA(std::string_view dane, const std::string &zaso
 {
     const std::string plik = ustawienie("CertyfikatyMF", zasob);
     std::string pem;
-    // The message names the setting, so that whoever installs the program
-    // knows what to put where.
+    // The message names the setting and where the desktop program sets it,
+    // so that the first send of a fresh installation says what to do.
     if (plik.empty()) {
-        ustawBlad("Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] " + zasob + " w fiskwire.dll.ini");
+        ustawBlad("Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] " + zasob
+                  + " w fiskwire.dll.ini – wskaż plik certyfikatu w programie: Ustawienia / Konfiguracja,"
+                    " zakładka „Zaawansowana”, grupa „Certyfikat szyfrujący MF”");
         return {};
     }
     if (!plikIstnieje(plik) || !QuickLoad(plik, pem)) {

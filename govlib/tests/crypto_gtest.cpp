@@ -151,7 +151,8 @@ TEST_F(FwKryptografia, WrappedKeyDecryptsWithTheTestKey)
 TEST_F(FwKryptografia, WrappingWithoutTheCertificateSetting)
 {
     EXPECT_EQ(fw::CryptoAPI_Encrypt_RSA("sekret", "JPKPRODPEM"), "");
-    EXPECT_EQ(fw::ostatniBlad(), "Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] JPKPRODPEM w fiskwire.dll.ini");
+    EXPECT_EQ(fw::ostatniBlad(), "Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] JPKPRODPEM w fiskwire.dll.ini"
+                                  " – wskaż plik certyfikatu w programie: Ustawienia / Konfiguracja, zakładka „Zaawansowana”, grupa „Certyfikat szyfrujący MF”");
 
     X509 *cert = certyfikat({}, kluczRsa());
     zapiszCertPem(sciezka("mf.pem"), cert);

@@ -7,6 +7,7 @@
 #include "frame.h"
 
 #include <gtest/gtest.h>
+#include <instalacja.h>
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -241,10 +242,8 @@ TEST_F(UslugiJpk, TheEnvelopeIsValidAgainstTheUploadSchema)
     fw::OpcjeJpk o = podpisane();
     o.podpisz = [](const std::string &we, const std::string &wy) { return fs::copy_file(we, wy) ? 0 : 1; };
     ASSERT_EQ(fw::JpkPodpiszWew(a, o), 0) << fw::ostatniBlad();
-    const char *schematy = std::getenv("VIMO_SCHEMA_DIR");
-    ASSERT_NE(schematy, nullptr);
-    std::string wyjscie;
-    EXPECT_EQ(uruchom({"xmllint", "--noout", "--nonet", "--schema", std::string(schematy) + "/upload/initupload.xsd", a + ".env.sig"}), 0);
+    const std::string schematy = vimo::instalacja::katalogSchematow();
+    EXPECT_EQ(uruchom({"xmllint", "--noout", "--nonet", "--schema", schematy + "/upload/initupload.xsd", a + ".env.sig"}), 0);
 }
 
 TEST_F(UslugiJpk, PreparationFailuresTable)
@@ -264,7 +263,8 @@ TEST_F(UslugiJpk, PreparationFailuresTable)
         {(dir / "pusty.xml").string(), false, 1, "Nie udalo sie wyliczyc skrutu pliku", "nothing to digest"},
         {(dir / "bezkodu.xml").string(), false, 1, "Nie udalo sie wczytac kodu formularza", "no KodFormularza"},
         {(dir / "brak.xml").string(), false, 2, "", "missing file"},
-        {a, true, 3, "Nie udalo sie zaszyfrowac klucza: Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] JPKTESTPEM w fiskwire.dll.ini", "no encryption certificate"},
+        {a, true, 3, "Nie udalo sie zaszyfrowac klucza: Brak certyfikatu szyfrującego MF: nie ustawiono [CertyfikatyMF] JPKTESTPEM w fiskwire.dll.ini"
+            " – wskaż plik certyfikatu w programie: Ustawienia / Konfiguracja, zakładka „Zaawansowana”, grupa „Certyfikat szyfrujący MF”", "no encryption certificate"},
     };
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.dlaczego);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <instalacja.h>
+
 #include <filesystem>
 
 using namespace testfw;
@@ -15,8 +17,7 @@ namespace {
 
 std::string katalogSchematow()
 {
-    const char *env = std::getenv("VIMO_SCHEMA_DIR");
-    return env && *env ? env : VIMO_SCHEMA_DIR_DEFAULT;
+    return vimo::instalacja::katalogSchematow();
 }
 
 const char *const NAGLOWEK =

@@ -1,8 +1,8 @@
 #include "report.h"
 
+#include <instalacja.h>
 #include <surface.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -33,13 +33,7 @@ Element::Rodzaj rodzajZ(const QString &t, bool *ok)
 
 QString folderSzablonow()
 {
-    const QString env = qEnvironmentVariable("VIMO_SHARE");
-    if (!env.isEmpty())
-        return QDir(env).filePath(QStringLiteral("raporty"));
-    if (QCoreApplication::instance())
-        return QDir(QCoreApplication::applicationDirPath())
-            .filePath(QStringLiteral("../share/vimo-qx/raporty"));
-    return {};
+    return QDir(QString::fromStdString(vimo::instalacja::katalogDanych())).filePath(QStringLiteral("raporty"));
 }
 
 // Cuts the text from its end until it fits the width.

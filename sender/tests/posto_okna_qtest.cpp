@@ -16,6 +16,7 @@
 #include "uslugi_standin.h"
 #include "uslugi_testpki.h"
 
+#include <instalacja.h>
 #include <surface.h>
 
 #include <QDateEdit>
@@ -77,7 +78,7 @@ private slots:
         }
         const QString xsd = QString::fromStdString(sr.katalog) + "/posto/xsd/JPKVAT3.xsd";
         QVERIFY(QFile::exists(xsd));
-        const QString schematy = qEnvironmentVariable("VIMO_SCHEMA_DIR");
+        const QString schematy = QString::fromStdString(vimo::instalacja::katalogSchematow());
         const QString dokument = QString::fromStdString(sr.katalog) + "/jpk_vat3.xml";
         zapisz(dokument, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<JPK xmlns=\"http://jpk.mf.gov.pl/wzor/2017/11/13/1113/\"><Naglowek/></JPK>\n");

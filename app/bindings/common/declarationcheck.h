@@ -69,11 +69,11 @@ inline std::string childElements(const Node &node)
 // The unit's tables against its published schema.
 inline void expectTablesMatchSchema(const UnitInfo &unit)
 {
-    const std::string waiting = schemaUnavailable(testSchemaDir(), unit.schema);
+    const std::string waiting = schemaUnavailable(schemaDir(), unit.schema);
     if (!waiting.empty())
         GTEST_SKIP() << unit.name << " " << waiting;
     SchemaSet schema;
-    schema.load(testSchemaDir(), unit.schema);
+    schema.load(schemaDir(), unit.schema);
     std::string all;
     for (const auto &p : schema.check(unit))
         all += p + "\n";
@@ -83,10 +83,10 @@ inline void expectTablesMatchSchema(const UnitInfo &unit)
 // A document built through the unit against its published schema.
 inline void expectValid(const UnitInfo &unit, const std::string &xml)
 {
-    const std::string waiting = schemaUnavailable(testSchemaDir(), unit.schema);
+    const std::string waiting = schemaUnavailable(schemaDir(), unit.schema);
     if (!waiting.empty())
         GTEST_SKIP() << unit.name << " " << waiting;
-    EXPECT_EQ(validateAgainstSchema(xml, testSchemaDir(), unit.schema), "") << unit.name << "\n" << xml;
+    EXPECT_EQ(validateAgainstSchema(xml, schemaDir(), unit.schema), "") << unit.name << "\n" << xml;
 }
 
 // A document of another form, or with another root, does not bind to the

@@ -1,5 +1,7 @@
 #include "schemacheck.h"
 
+#include <instalacja.h>
+
 #include <libxml/catalog.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -475,16 +477,18 @@ std::vector<std::string> SchemaSet::check(const UnitInfo &unit) const
     return checkClass({unit.rootTag}, *unit.rootClass);
 }
 
-std::string testSchemaDir()
+std::string schemaDir()
 {
-    if (const char *env = std::getenv("VIMO_SCHEMA_DIR"); env && *env)
-        return env;
-    return VIMO_DEFAULT_SCHEMA_DIR;
+    return instalacja::katalogSchematow();
 }
 
 namespace {
 
+// The catalog of the folder whose schema is being compiled (compiling holds
+// g_validateMutex); nullptr when that folder has none.
 xmlCatalogPtr g_catalog = nullptr;
+// The loader libxml2 had before ours: taken once, so that ours never
+// becomes its own fallback.
 xmlExternalEntityLoader g_defaultLoader = nullptr;
 
 // Every schema comes from the local folder: a remote address that the catalog
@@ -524,13 +528,19 @@ void ignoreMessage(void *, const char *, ...) {}
 
 namespace {
 
+// Each folder's catalog is read once; a folder without one (or with one
+// that does not load) is remembered as such and resolves nothing.
 void useLocalSchemas(const std::string &schemaDir)
 {
-    if (!g_catalog) {
-        g_catalog = xmlLoadACatalog((schemaDir + "/catalog.xml").c_str());
+    static std::map<std::string, xmlCatalogPtr> *catalogs = new std::map<std::string, xmlCatalogPtr>;
+    if (!g_defaultLoader) {
         g_defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(localOnlyLoader);
     }
+    auto it = catalogs->find(schemaDir);
+    if (it == catalogs->end())
+        it = catalogs->emplace(schemaDir, xmlLoadACatalog((schemaDir + "/catalog.xml").c_str())).first;
+    g_catalog = it->second;
 }
 
 } // namespace
@@ -617,6 +627,15 @@ std::string validateTree(xmlDocPtr doc, const std::string &schemaDir, const std:
 }
 
 } // namespace
+
+std::string missingSchema(const std::string &schemaDir, const std::string &schemaRef)
+{
+    std::string errors;
+    if (compiledSchema(schemaDir, schemaRef, errors))
+        return {};
+    const std::string path = resolveSchema(schemaDir, schemaRef);
+    return instalacja::brakSchematu(path.empty() ? schemaRef : path);
+}
 
 std::string schemaUnavailable(const std::string &schemaDir, const std::string &schemaRef)
 {

@@ -41,8 +41,14 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The schema folder of the tests: $VIMO_SCHEMA_DIR, else the build's default.
-std::string testSchemaDir();
+// The installation's schema folder (share/vimo-qx/schematy beside the
+// program's bin/, see instalacja.h): the program and its tests read the same.
+std::string schemaDir();
+
+// Empty when the installation's schema `schemaRef` is there and compiles;
+// else the user's message "Brak schematu <file> – zainstaluj program
+// ponownie" naming the file.
+std::string missingSchema(const std::string &schemaDir, const std::string &schemaRef);
 
 // The file that a unit's schema reference names: a path relative to the
 // folder, or the publisher's address of the schema, mapped by the catalog.

@@ -14,6 +14,7 @@
 #include "porzadek_testowy.h"
 
 #include <przebieg_edek.h>
+#include <wysylka_edek.h>
 
 #include <deklaracje_v7.h>
 #include <deklaracje_vue.h>
@@ -141,8 +142,8 @@ private:
         Wysylka out;
         UstawieniaTransmitera u;
         u.katalogDanych = katalog + QStringLiteral("/program");
-        u.programPosto = QStringLiteral(VIMO_POSTO);
-        u.katalogSchematow = QString::fromStdString(xb::testSchemaDir());
+        u.programPosto = sciezkaPosto();
+        u.katalogSchematow = QString::fromStdString(xb::schemaDir());
         u.test = o.test;  // both gateways' addresses are the stand-in's
         u.rokPracy = 2019;
         u.firma = fi.firma;
@@ -232,7 +233,7 @@ private:
     static void sprawdzSchemat(const QString &xml, const xb::UnitInfo *unit)
     {
         QVERIFY(unit);
-        const std::string dir = xb::testSchemaDir();
+        const std::string dir = xb::schemaDir();
         if (const std::string czeka = xb::schemaUnavailable(dir, unit->schema); !czeka.empty()) {
             qInfo("%s: not validated, %s", unit->name, czeka.c_str());
             auto doc = xb::XmlDocument::loadText(xml.toStdString());

@@ -283,10 +283,10 @@ TEST_P(EdekSchematUe, BuiltDocumentIsValid)
     const DaneUe d = zLiniami(x);
     const xb::UnitInfo *u = unitDokumentu(x, d);
     ASSERT_TRUE(u);
-    const std::string czeka = xb::schemaUnavailable(xb::testSchemaDir(), u->schema);
+    const std::string czeka = xb::schemaUnavailable(xb::schemaDir(), u->schema);
     if (!czeka.empty())
         GTEST_SKIP() << u->name << ": " << czeka;
-    EXPECT_EQ(xb::validateAgainstSchema(tekstUe(d, nullptr, x.v27), xb::testSchemaDir(), u->schema), "") << u->name;
+    EXPECT_EQ(xb::validateAgainstSchema(tekstUe(d, nullptr, x.v27), xb::schemaDir(), u->schema), "") << u->name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Dokumenty, EdekSchematUe, ::testing::Range(0, int(std::size(kDokumentyUe))));

@@ -400,11 +400,11 @@ TEST_P(EdekStruktura, EveryVersionBuiltInFullKeepsTheOrderOfItsUnit)
 TEST_P(EdekSchemat, EveryVersionBuiltInFullIsValid)
 {
     const WersjaV7 &v = *GetParam();
-    const std::string czeka = xb::schemaUnavailable(xb::testSchemaDir(), v.unit->schema);
+    const std::string czeka = xb::schemaUnavailable(xb::schemaDir(), v.unit->schema);
     if (!czeka.empty())
         GTEST_SKIP() << v.wersja << ": " << czeka;
     for (bool spolka : {false, true})
-        EXPECT_EQ(xb::validateAgainstSchema(pelna(v, spolka), xb::testSchemaDir(), v.unit->schema), "") << v.wersja;
+        EXPECT_EQ(xb::validateAgainstSchema(pelna(v, spolka), xb::schemaDir(), v.unit->schema), "") << v.wersja;
 }
 
 INSTANTIATE_TEST_SUITE_P(Wersje, EdekSchemat,

@@ -1255,13 +1255,16 @@ void przemianujNs(xmlNodePtr n, const char *z, const char *na)
 namespace {
 
 // The schema a document of kind `k` whose document element is in `ns` is
-// checked against: the first publication's for its namespace. Null when
-// the schema folder lacks it (the check waits for the schema).
-const char *schematDokumentu(const RodzajJpk &k, std::string_view ns, const std::string &katalog)
+// checked against: the first publication's for its namespace. No file is
+// read unchecked: without the installation's schema the import stops with
+// the message naming it.
+Wynik<const char *> schematDokumentu(const RodzajJpk &k, std::string_view ns, const std::string &katalog)
 {
     const bool dawny = k.dawnyNs && ns == k.dawnyNs;
     const char *schemat = dawny ? k.dawnySchemat : k.unit->schema;
-    return xb::schemaUnavailable(katalog, schemat).empty() ? schemat : nullptr;
+    if (const std::string brak = xb::missingSchema(katalog, schemat); !brak.empty())
+        return Blad{QString::fromStdString(brak) + u'.'};
+    return schemat;
 }
 
 // The namespace of the document element, read from the beginning of the
@@ -1336,9 +1339,12 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
     Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok);
     if (!doc)
         return doc;
-    const std::string katalog = xb::testSchemaDir();
-    if (const char *schemat = schematDokumentu(*k, (*doc)->documentElement().namespaceURI(), katalog)) {
-        const Wynik<std::string> bledy = naKrawedzi([&] { return xb::validateDocument(**doc, katalog, schemat); });
+    const std::string katalog = xb::schemaDir();
+    const Wynik<const char *> schemat = schematDokumentu(*k, (*doc)->documentElement().namespaceURI(), katalog);
+    if (!schemat)
+        return schemat.porazka();
+    {
+        const Wynik<std::string> bledy = naKrawedzi([&] { return xb::validateDocument(**doc, katalog, *schemat); });
         if (!bledy)
             return bledy.porazka();
         if (!bledy->empty())
@@ -1442,8 +1448,11 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
                         .arg(dlugosc)
                         .arg(wierszTekstu(widok, gdzie))};
     krokOdczytu(o, 12, 12);
-    const std::string katalog = xb::testSchemaDir();
-    const char *schemat = schematDokumentu(*k, nsKorzenia(widok), katalog);
+    const std::string katalog = xb::schemaDir();
+    const Wynik<const char *> jaki = schematDokumentu(*k, nsKorzenia(widok), katalog);
+    if (!jaki)
+        return jaki.porazka();
+    const char *schemat = *jaki;
 
     // The schema check reads the text on a thread of its own while this one
     // builds the tree and reads the rows: on a large register the two take

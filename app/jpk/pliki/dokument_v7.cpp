@@ -1,5 +1,7 @@
 #include "dokument_v7.h"
 
+#include "kontrola_jpk.h"
+
 #include <rama_jpk.h>
 #include <tdm.h>
 
@@ -366,7 +368,8 @@ QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod)
     case 9: return QStringLiteral("Nieprawidłowy e-mail.");
     case 10: return QStringLiteral("Nieprawidłowa data urodzenia.");
     case 11: return QStringLiteral("Zapisany plik nie zawiera ewidencji.");
-    case 12: return QStringLiteral("Plik XML niezgodny ze schematem. [") + powod.trimmed() + u']';
+    case 12: return opisNiezgodnosci(powod);
+    case 13: return powod + u'.';
     case 100: return QStringLiteral("Błędna wartość eVAT.jaka_dekl #2 [") + jaka_dekl + u']';
     default: return QStringLiteral("Błąd danych.");
     }
@@ -449,7 +452,15 @@ DokumentV7 dokumentV7(const WierszTransmisji &w, const rdanefirmy &firma, const 
             return d;
         }
     }
-    const std::string powod = xb::validateAgainstSchema(d.xml, xb::testSchemaDir(), schematWariantu(wersja));
+    const std::string katalog = xb::schemaDir();
+    // Without the installation's schema nothing is handed off: the file
+    // could not be checked.
+    if (const std::string brak = xb::missingSchema(katalog, schematWariantu(wersja)); !brak.empty()) {
+        d.kod = 13;
+        d.powod = QString::fromStdString(brak);
+        return d;
+    }
+    const std::string powod = xb::validateAgainstSchema(d.xml, katalog, schematWariantu(wersja));
     if (!powod.empty()) {
         d.kod = 12;
         d.powod = QString::fromStdString(powod);

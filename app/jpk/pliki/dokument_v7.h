@@ -58,7 +58,8 @@ struct DokumentV7
 {
     // 0 done; otherwise the error code of komunikatV7.
     int kod = 0;
-    // The validator's reason for an invalid file (kod 12).
+    // The validator's reason for an invalid file (kod 12); the missing
+    // schema's message (kod 13).
     QString powod;
     // UTF-8 with its declaration, one element a line, CR LF line ends.
     std::string xml;

@@ -1,6 +1,7 @@
 #include "tform_ejpk.h"
 
 #include <foldery_jpk.h>
+#include <instalacja.h>
 #include <magazyn_jpk.h>
 #include <pokaz_bledu.h>
 #include <sciezki.h>
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +25,7 @@ namespace vimo::jpk {
 
 QString programPosto()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/posto");
+    return QString::fromStdString(instalacja::programPosto());
 }
 
 UstawieniaTransmisji ustawieniaProgramu(const QString &tabela, int id, const QString &jaka_dekl)

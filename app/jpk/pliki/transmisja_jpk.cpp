@@ -1,5 +1,7 @@
 #include "transmisja_jpk.h"
 
+#include "kontrola_jpk.h"
+
 #include <foldery_jpk.h>
 #include <magazyn_jpk.h>
 #include <tdm.h>
@@ -101,6 +103,10 @@ void TransmisjaJpk::uruchom()
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl, d.powod));
             emit postep(komunikatV7(0, m_u.jaka_dekl));
         } else {
+            // Checked against its form's schema before posto signs it.
+            emit postep(QStringLiteral("Sprawdzam plik XML ze schematem..."));
+            if (const QString k = kontrolaPlikuJpk(m_wiersz.tekst("TEKST")); !k.isEmpty())
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + k);
             QFile f(plik);
             const QByteArray t = QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8();
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(t) != t.size() || !f.flush())

@@ -11,6 +11,8 @@
 #include "urzedy_skarbowe.h"
 
 #include <dbgrid.h>
+#include <inifile.h>
+#include <sciezki.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
 #include <tform_grid.h>
@@ -25,6 +27,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -811,6 +815,59 @@ private slots:
         QVERIFY(tytuly[0].startsWith(QStringLiteral("Podaj hasło serwisowe nr QX-")));
         QVERIFY(!konf.edek_test);
         QCOMPARE(ustawienie("edek_test"), QStringLiteral("?"));
+    }
+
+    // The ministry's encryption certificates: chosen per gateway, shown with
+    // their subject and end of validity, kept where posto's library reads
+    // them; a file that is no certificate is refused and the choice stays.
+    void encryptionCertificatePerGateway()
+    {
+        QTemporaryDir kat;
+        const QString cert = kat.filePath(QStringLiteral("mf.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/O=Ministerstwo Finansow/CN=JPK test"),
+                       QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-keyout"),
+                       kat.filePath(QStringLiteral("k.pem")), QStringLiteral("-out"), cert});
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        const QString zly = kat.filePath(QStringLiteral("zly.pem"));
+        QFile z(zly);
+        QVERIFY(z.open(QIODevice::WriteOnly));
+        z.write("nie certyfikat\n");
+        z.close();
+        const QString ini = katalogProgramu() + QStringLiteral("/posto/fiskwire.dll.ini");
+        QFile::remove(ini);
+        QString bezWyboru, poWyborze, test, poZlym;
+        QStringList bledy;
+        naModalnymVDialog<TForm_konfiguracja>([&](TForm_konfiguracja *k) {
+            QVERIFY(QTest::qWaitForWindowActive(k));
+            bezWyboru = k->Label_cert_mf_prod->text();
+            k->wybierzPlik = [&](QWidget *, const QString &) { return cert; };
+            k->Button_cert_mf_prod->click();
+            poWyborze = k->Label_cert_mf_prod->text();
+            test = k->Label_cert_mf_test->text();
+            m_t.okna.komunikaty.clear();
+            k->wybierzPlik = [&](QWidget *, const QString &) { return zly; };
+            k->Button_cert_mf_prod->click();
+            poZlym = k->Edit_cert_mf_prod->text();
+            bledy = m_t.okna.komunikaty;
+            QTest::keyClick(k->PC, Qt::Key_Escape);
+        });
+        m_t.okno->akcja(QStringLiteral("Konfiguracja1Click"))->trigger();
+        QVERIFY(bezWyboru.startsWith(QStringLiteral("Nie wybrano certyfikatu")));
+        QVERIFY2(poWyborze.contains(QStringLiteral("CN = JPK test")), qPrintable(poWyborze));
+        QVERIFY2(poWyborze.contains(QStringLiteral(", ważny do ") + QDate::currentDate().addDays(30).toString(QStringLiteral("yyyy-MM-dd")))
+                     || poWyborze.contains(QStringLiteral(", ważny do ") + QDate::currentDate().addDays(29).toString(QStringLiteral("yyyy-MM-dd")))
+                     || poWyborze.contains(QStringLiteral(", ważny do ") + QDate::currentDate().addDays(31).toString(QStringLiteral("yyyy-MM-dd"))),
+                 qPrintable(poWyborze));
+        QVERIFY(test.startsWith(QStringLiteral("Nie wybrano certyfikatu")));
+        QCOMPARE(poZlym, cert);
+        QCOMPARE(bledy.size(), 1);
+        QVERIFY2(bledy[0].contains(QStringLiteral("Plik nie zawiera certyfikatu")), qPrintable(bledy.join(u'\n')));
+        // where the library reads it: production only
+        QCOMPARE(QString::fromStdString(IniFile(ini.toStdString()).readString("CertyfikatyMF", "JPKPRODPEM")), cert);
+        QVERIFY(!IniFile(ini.toStdString()).valueExists("CertyfikatyMF", "JPKTESTPEM"));
     }
 };
 VIMO_QTEST(TFormUstawieniaTest)

@@ -132,3 +132,63 @@ TEST_F(SchemaFolder, ThreadsShareTheCompiledSchema)
         w.join();
     EXPECT_EQ(bledne.load(), 0);
 }
+
+namespace {
+
+constexpr const char kTypy[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="http://example.invalid/v/"
+           xmlns="http://example.invalid/v/" elementFormDefault="qualified">
+  <xs:simpleType name="TKwota"><xs:restriction base="xs:decimal"/></xs:simpleType>
+</xs:schema>
+)";
+
+// A schema whose type comes from another file: compiling it loads an
+// outside entity through the loader.
+std::string zTypami(const std::string &skad)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema" targetNamespace="http://example.invalid/v/"
+           xmlns="http://example.invalid/v/" elementFormDefault="qualified">
+  <xs:include schemaLocation=")" + skad + R"("/>
+  <xs:element name="Kwota" type="TKwota"/>
+</xs:schema>
+)";
+}
+
+const std::string kKwota = "<Kwota xmlns=\"http://example.invalid/v/\">1.5</Kwota>";
+
+} // namespace
+
+// Folders with and without a catalog in one process, the one without first:
+// each schema compiles through the loader libxml2 had, never through ours
+// calling itself, and each folder resolves through its own catalog.
+TEST(SchemaFolders, AFolderWithoutItsCatalogLeavesTheLoaderSound)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("schemacheck_foldery_" + std::to_string(::getpid()));
+    const std::filesystem::path bez = root / "bez", z = root / "z";
+    std::filesystem::create_directories(bez);
+    std::filesystem::create_directories(z);
+    const auto write = [](const std::filesystem::path &p, const std::string &t) { std::ofstream(p, std::ios::binary) << t; };
+    write(bez / "typy.xsd", kTypy);
+    write(bez / "a.xsd", zTypami("typy.xsd"));
+    write(bez / "b.xsd", zTypami("typy.xsd"));
+    write(z / "typy.xsd", kTypy);
+    write(z / "c.xsd", zTypami("http://example.invalid/schematy/typy.xsd"));
+    write(z / "catalog.xml", R"(<?xml version="1.0"?>
+<catalog xmlns="urn:oasis:names:tc:entity:xmlns:xml:catalog">
+  <rewriteURI uriStartString="http://example.invalid/schematy/" rewritePrefix="./"/>
+  <rewriteSystem systemIdStartString="http://example.invalid/schematy/" rewritePrefix="./"/>
+</catalog>
+)");
+    // two imports' worth: two schemas of the folder without a catalog
+    EXPECT_EQ(validateAgainstSchema(kKwota, bez.string(), "a.xsd"), "");
+    EXPECT_EQ(validateAgainstSchema(kKwota, bez.string(), "b.xsd"), "");
+    EXPECT_EQ(missingSchema(bez.string(), "a.xsd"), "");
+    // the remote address is the catalog's to map, in its own folder only
+    EXPECT_EQ(validateAgainstSchema(kKwota, z.string(), "c.xsd"), "");
+    write(bez / "c.xsd", zTypami("http://example.invalid/schematy/typy.xsd"));
+    EXPECT_EQ(missingSchema(bez.string(), "c.xsd"), "Brak schematu c.xsd – zainstaluj program ponownie");
+    EXPECT_EQ(missingSchema(bez.string(), "brak.xsd"), "Brak schematu brak.xsd – zainstaluj program ponownie");
+    std::filesystem::remove_all(root);
+}

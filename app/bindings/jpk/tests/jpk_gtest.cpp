@@ -355,7 +355,7 @@ class JpkFixture : public ::testing::TestWithParam<Fixture> {};
 TEST_P(JpkFixture, BuiltDocumentValidatesAgainstTheOfficialSchema)
 {
     const std::string xml = GetParam().make();
-    EXPECT_EQ(validateAgainstSchema(xml, testSchemaDir(), GetParam().schema), "") << xml;
+    EXPECT_EQ(validateAgainstSchema(xml, schemaDir(), GetParam().schema), "") << xml;
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, JpkFixture, ::testing::ValuesIn(kFixtures),

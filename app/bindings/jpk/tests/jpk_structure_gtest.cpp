@@ -28,9 +28,10 @@ TEST_P(JpkStructurePublishedSchema, TablesMatchTheOfficialSchema)
 {
     const UnitInfo &unit = *GetParam();
     if (std::strcmp(unit.schema, "none") == 0)
-        GTEST_SKIP() << unit.name << ": the published schema is not in the schema folder";
+        GTEST_SKIP() << unit.name << ": waits for the published schema of " << unit.ns
+                     << " (not among the installation's schemas)";
     SchemaSet schema;
-    schema.load(testSchemaDir(), unit.schema);
+    schema.load(schemaDir(), unit.schema);
     std::string all;
     for (const auto &p : schema.check(unit))
         all += p + "\n";

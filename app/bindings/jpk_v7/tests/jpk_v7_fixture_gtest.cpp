@@ -164,7 +164,7 @@ TEST_P(JpkV7Fixture, BuiltDocumentValidatesAgainstTheOfficialSchema)
 {
     const Fixture &fx = GetParam();
     const std::string xml = fx.make(fx.form);
-    EXPECT_EQ(validateAgainstSchema(xml, testSchemaDir(), fx.unit->schema), "") << xml;
+    EXPECT_EQ(validateAgainstSchema(xml, schemaDir(), fx.unit->schema), "") << xml;
     // It also reads back through the same unit after a save and a load.
     auto again = XmlDocument::loadText(xml);
     EXPECT_EQ(again->saveToText(), xml);
@@ -179,7 +179,7 @@ TEST(JpkV7FixtureCheck, ADocumentOutOfSchemaOrderIsRejected)
     auto nagl = Schemat_JPK_V7M2_v10B::GetJPK(doc).Naglowek();
     nagl.Rok("2022");
     nagl.KodFormularza().setText("JPK_VAT");
-    EXPECT_NE(validateAgainstSchema(doc.saveToText(), testSchemaDir(), Schemat_JPK_V7M2_v10B::unitInfo.schema), "");
+    EXPECT_NE(validateAgainstSchema(doc.saveToText(), schemaDir(), Schemat_JPK_V7M2_v10B::unitInfo.schema), "");
 }
 
 } // namespace

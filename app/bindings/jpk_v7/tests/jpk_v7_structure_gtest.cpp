@@ -30,7 +30,7 @@ TEST_P(JpkV7Structure, TablesMatchTheOfficialSchema)
 {
     const UnitInfo &unit = *GetParam();
     SchemaSet schema;
-    schema.load(testSchemaDir(), unit.schema);
+    schema.load(schemaDir(), unit.schema);
     const auto problems = schema.check(unit);
     EXPECT_TRUE(problems.empty()) << unit.name << ":\n" << joined(problems);
 }
@@ -46,7 +46,7 @@ TEST(JpkV7StructureMutation, SwappedOrForeignEntriesAreCaught)
 {
     using namespace Schemat_JPK_V7M2_v10B;
     SchemaSet schema;
-    schema.load(testSchemaDir(), unitInfo.schema);
+    schema.load(schemaDir(), unitInfo.schema);
 
     const ClassInfo &row = IXMLJPK_Ewidencja_SprzedazWiersz::classInfo();
     const std::vector<std::string> path = {"JPK", "Ewidencja", "SprzedazWiersz"};

@@ -2,6 +2,7 @@
 #include "czytniki_p.h"
 
 #include <ewidencja_v7.h>
+#include <schemacheck.h>
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
@@ -17,6 +18,8 @@
 #include <atomic>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace vimo;
 using namespace vimo::import;
@@ -526,4 +529,34 @@ TEST_F(PlikiJpk, AFileOfAnotherMonthIsReportedOrAskedAbout)
     ASSERT_EQ(n.info.size(), 1);
     EXPECT_EQ(n.info[0], QStringLiteral("UWAGA|Plik nie zawiera danych z wskazanego przedziału (od 01.03.2022 do "
                                         "31.03.2022)|Zawiera dane od 01.02.2022 do 28.02.2022"));
+}
+
+// An installation whose schema folder lost its catalog: every import of the
+// session names the schema it lacks, the second as the first (the schema
+// loader stays the one libxml2 had), and no file is read unchecked. The
+// folder is the program's own override of its schema folder.
+TEST_F(PlikiJpk, ASchemaFolderWithoutItsCatalogStopsEveryImportNamingTheSchema)
+{
+    QTemporaryDir bez;
+    ASSERT_TRUE(bez.isValid());
+    const std::filesystem::path zrodlo = xb::schemaDir();
+    std::filesystem::copy(zrodlo, bez.path().toStdString(), std::filesystem::copy_options::recursive);
+    std::filesystem::remove(bez.path().toStdString() + "/catalog.xml");
+    const std::string v7 = v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+                                kontrola(1, "23", 0, "0"));
+    const QString plik = zapisz(v7);
+    qputenv("VIMO_SCHEMA_DIR", bez.path().toLocal8Bit());
+    const std::string brak = "Brak schematu Schemat_JPK_V7M(2)_v1-0E.xsd – zainstaluj program ponownie.";
+    for (int i = 0; i < 2; ++i) {
+        const auto w = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawienia(1, 31, 1));
+        ASSERT_FALSE(w.ok()) << i;
+        EXPECT_EQ(w.blad().toStdString(), brak) << i;
+        const auto d = wczytajPlikJpk(plik, QStringLiteral("JM2"));
+        ASSERT_FALSE(d.ok()) << i;
+        EXPECT_EQ(d.blad().toStdString(), brak) << i;
+    }
+    qunsetenv("VIMO_SCHEMA_DIR");
+    // the installation's own folder answers as before in the same process
+    const auto w = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawienia(1, 31, 1));
+    EXPECT_TRUE(w.ok()) << w.blad().toStdString();
 }

@@ -354,7 +354,7 @@ UstawieniaJpk ustawOkres(rokres okres, int wariant)
 
 TEST(JpkFaStarsze, TheFilesAreValidAgainstTheirSchemas)
 {
-    const std::string katalog = xb::testSchemaDir();
+    const std::string katalog = xb::schemaDir();
     for (const auto &[nazwa, schemat] : {std::pair{"jpk_fa1.xml", Schemat_JPK_FA1_v10::unitInfo.schema},
                                           std::pair{"jpk_fa3.xml", Schemat_JPK_FA3_v10::unitInfo.schema}}) {
         ASSERT_EQ(xb::schemaUnavailable(katalog, schemat), "");

@@ -94,7 +94,7 @@ inline rdanefirmy firmaTestowa()
 // when the schema is not in the folder (see schemaPominiety).
 inline std::string bladSchematu(const std::string &xml, const char *schemat)
 {
-    return xb::validateAgainstSchema(xml, xb::testSchemaDir(), schemat);
+    return xb::validateAgainstSchema(xml, xb::schemaDir(), schemat);
 }
 
 // What the file is waiting for when its schema is missing; empty otherwise.
@@ -102,7 +102,7 @@ inline std::string schematNiedostepny(const char *schemat)
 {
     if (std::string(schemat) == "none")
         return "the published schema of this form is not in the schema folder";
-    return xb::schemaUnavailable(xb::testSchemaDir(), schemat);
+    return xb::schemaUnavailable(xb::schemaDir(), schemat);
 }
 
 // The register part completed as the sending step completes it: the office

@@ -6,12 +6,17 @@
 // ministry's gateway. Qt loads a small plugin into posto that clicks its
 // buttons as the bookkeeper would; posto is not changed for the test. The
 // receipt comes back and the row reaches status 16 with the reference
-// number; the sent file's control sums are the register's.
+// number; the sent file's control sums are the register's. posto is the
+// one beside the program, as the program finds it. A JPK_PKPIR of the JPK
+// store goes the same way, and one its schema refuses never reaches posto.
 
 #include "vimo_qtest.h"
 
 #include <dokument_v7.h>
 #include <ewidencja_v7.h>
+#include <generator_jpk.h>
+#include <magazyn_jpk.h>
+#include <tform_ejpk.h>
 #include <transmisja_jpk.h>
 
 #include <deklaracje_v7.h>
@@ -51,10 +56,10 @@ QString element(const QString &xml, const QString &nazwa)
 
 } // namespace
 
-class CalaWysylkaJpkV7 : public QObject
+// What the whole-filing classes share: the firm, the send through the real
+// posto and the checks of what was sent.
+struct WysylkaTestowa
 {
-    Q_OBJECT
-private:
     struct Firma : vimo::testing::FirmaWysylki
     {
         Firma() : FirmaWysylki(3)
@@ -95,20 +100,24 @@ private:
         }
     };
 
-    // Sends the row's JPK_V7 through the real posto; the answer's state.
+    // Sends the row's JPK_V7 (or, for `tabela` "jpk", the stored file)
+    // through the real posto, found as the program finds it beside itself;
+    // the answer's state.
     static jpk::StanOdpowiedzi wyslij(Firma &fi, int id, const QString &typ, const QString &katalog,
-                                      QString *argumenty, QString *folder)
+                                      QString *argumenty, QString *folder, const QString &tabela = QStringLiteral("vat7"),
+                                      const std::string &upo = kUpo, QString *komunikat = nullptr,
+                                      int *zadania = nullptr)
     {
-        uslugitest::Standin s(nlohmann::json{{"upo", kUpo}});
+        uslugitest::Standin s(nlohmann::json{{"upo", upo}});
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         jpk::UstawieniaTransmisji u;
-        u.tabela = QStringLiteral("vat7");
+        u.tabela = tabela;
         u.id = id;
         u.jaka_dekl = typ;
         u.dekl = true;
         u.ewid = true;
         u.katalogProgramu = katalog + QStringLiteral("/program");
-        u.programPosto = QStringLiteral(VIMO_POSTO);
+        u.programPosto = jpk::programPosto();
         u.firma = fi.firma;
         jpk::TransmisjaJpk t(fi.f, u);
         jpk::StanOdpowiedzi stan;
@@ -116,6 +125,13 @@ private:
             qWarning() << t.komunikat();
             return stan;
         }
+        const auto przed = [&] {
+            if (komunikat)
+                *komunikat = t.komunikat();
+            if (zadania)
+                *zadania = int(s.zadania("POST", "/api/Storage/InitUploadSigned").size()
+                               + s.zadania("POST", "/api/Storage/InitUpload").size());
+        };
         bool koniec = false;
         QObject::connect(&t, &jpk::TransmisjaJpk::zakonczono, [&](bool, const jpk::StanOdpowiedzi &st) {
             stan = st;
@@ -124,12 +140,14 @@ private:
         t.uruchom();
         if (!QTest::qWaitFor([&] { return koniec; }, 90000))
             qWarning() << "posto did not end";
-        if (!koniec || stan.status != 16)
+        if ((!koniec || stan.status != 16) && !komunikat)
             qWarning().noquote() << t.komunikat() << "\n" << sp.dziennik() << stan.memo;
         *argumenty = t.argumenty().join(u' ');
         *folder = t.xmldir();
+        przed();
         // the envelope reached the gateway with its signature verified, and the parts followed
-        if (s.zadania("POST", "/api/Storage/InitUploadSigned").empty() && s.zadania("POST", "/api/Storage/InitUpload").empty())
+        if (!komunikat && s.zadania("POST", "/api/Storage/InitUploadSigned").empty()
+            && s.zadania("POST", "/api/Storage/InitUpload").empty())
             stan.status = -100;
         return stan;
     }
@@ -149,7 +167,7 @@ private:
         // the file posto signed and sent
         const std::string plik = wczytajPlik(folder + QStringLiteral("/JPK.XML"));
         QVERIFY(plik.rfind("\xEF\xBB\xBF", 0) == 0);
-        QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::testSchemaDir(), schemat), std::string());
+        QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::schemaDir(), schemat), std::string());
         const QString x = QString::fromUtf8(plik);
         QVERIFY(x.contains(QStringLiteral("<GTU_06>1</GTU_06>")));
         QVERIFY(x.contains(QStringLiteral("<TP>1</TP>")));
@@ -177,6 +195,36 @@ private:
         QCOMPARE(element(x, QStringLiteral("P_38")), QString::fromLatin1(p38));
     }
 
+    // The book's JPK_PKPIR of a month, generated and saved in the JPK store
+    // as its manager does, then sent from the store's row.
+    static int plikKsiegi(Firma &fi, int rok, int mc)
+    {
+        jpk::ZlecenieJpk z{.rodzaj = QStringLiteral("PKPIR"), .rok = rok, .m1 = mc, .m2 = mc,
+                           .id_ks = QString::number(fi.ksiega.id_ks)};
+        QTemporaryDir tmp;
+        const auto g = jpk::generujJpk(fi.f, fi.firma, z, tmp.path() + QStringLiteral("/JPK_temp_1"));
+        if (!g || g->xml.isEmpty()) {
+            qWarning() << (g ? QStringLiteral("no rows") : g.blad());
+            return 0;
+        }
+        const jpk::PlikJpk p{rok, mc, QStringLiteral("PKPIR"), QString::number(fi.ksiega.id_ks)};
+        const jpk::AutorJpk a{QStringLiteral("ADMIN"), 1, fi.firma.rodzaj, fi.firma.id_us};
+        const auto w = jpk::otworzPlik(fi.f, p, a);
+        if (!w || w->empty())
+            return 0;
+        const int id = w->back().id;
+        if (const auto zap = jpk::zapiszWersje(fi.f, p, {id, g->wersja, QString(), g->xml}, a); !zap) {
+            qWarning() << zap.blad();
+            return 0;
+        }
+        return id;
+    }
+
+};
+
+class CalaWysylkaJpkV7 : public QObject, WysylkaTestowa
+{
+    Q_OBJECT
 private slots:
     void miesiecznaFirmaWysylaMiesiacAzDoUpo()
     {
@@ -227,4 +275,68 @@ private slots:
 };
 
 VIMO_QTEST(CalaWysylkaJpkV7)
+
+// The JPK store's files go the same way from the store's row; one that its
+// schema refuses never reaches posto.
+class CalaWysylkaMagazynuJpk : public QObject, WysylkaTestowa
+{
+    Q_OBJECT
+private slots:
+    void plikKsiegiZMagazynuAzDoUpo()
+    {
+        Firma fi;
+        fi.firma.miejscowosc = QStringLiteral("Warszawa");
+        fi.dm.firma = fi.firma;
+        fi.miesiac(2024, 5);
+        const int id = plikKsiegi(fi, 2024, 5);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        QString argumenty, folder;
+        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_PKPIR(2)_v1-0.xsd", "2024-06-20", "JPK_PKPIR");
+        const jpk::StanOdpowiedzi stan =
+            wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("PKPIR")), kat.path(), &argumenty, &folder, QStringLiteral("jpk"), upo);
+        QCOMPARE(stan.status, 16);
+        const db::QueryResult r = fi.f.query("SELECT status, edek_ref FROM jpk WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 16);
+        QCOMPARE(QString::fromStdString(r.rows[0][1].toString()).trimmed(), QStringLiteral("REF-0001"));
+        // the file posto signed is the stored one (the store's text ends with
+        // a line break that the row's reading leaves out), and its schema's
+        const std::string plik = wczytajPlik(folder + QStringLiteral("/JPK.XML"));
+        QVERIFY(plik.rfind("\xEF\xBB\xBF", 0) == 0);
+        QCOMPARE(QString::fromStdString(plik.substr(3)), jpk::tekstWersji(fi.f, QStringLiteral("jpk"), id)->trimmed());
+        QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::schemaDir(), "jpk_pkpir/Schemat_JPK_PKPIR(2)_v1-0.xsd"),
+                 std::string());
+        QVERIFY(QString::fromStdString(plik).contains(QStringLiteral("<Miejscowosc>Warszawa</Miejscowosc>")));
+    }
+
+    // A firm without its town: the stored JPK_PKPIR is refused before posto
+    // signs it, with the field and the screen where it is filled in; the row
+    // stays as it was and nothing reaches the gateway.
+    void plikFirmyBezMiejscowosciNieWychodzi()
+    {
+        Firma fi;
+        fi.firma.miejscowosc.clear();
+        fi.dm.firma = fi.firma;
+        fi.miesiac(2024, 5);
+        const int id = plikKsiegi(fi, 2024, 5);
+        QVERIFY(id > 0);
+        const int status = fi.f.queryValue("SELECT status FROM jpk WHERE id = ?", {db::Value(id)}).toInt();
+        QTemporaryDir kat;
+        QString argumenty, folder, komunikat;
+        int zadania = -1;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("PKPIR")), kat.path(), &argumenty,
+                                                &folder, QStringLiteral("jpk"), kUpo, &komunikat, &zadania);
+        QCOMPARE(stan.status, status);
+        QVERIFY(argumenty.isEmpty());
+        QCOMPARE(zadania, 0);
+        QCOMPARE(fi.f.queryValue("SELECT status FROM jpk WHERE id = ?", {db::Value(id)}).toInt(), status);
+        QVERIFY2(komunikat.startsWith(QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole Miejscowosc jest puste "
+                                                     "lub błędne – uzupełnij „Miejscowość” w oknie Firma / Dane firmy.")),
+                 qPrintable(komunikat));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/JPK.XML")));
+    }
+
+};
+
+VIMO_QTEST(CalaWysylkaMagazynuJpk)
 #include "cala_wysylka_qtest.moc"

@@ -104,7 +104,7 @@ private slots:
         const DokumentV7 d = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), id), firmaNadawcy(2),
                                         QStringLiteral("V7M"), true, true, QDateTime(QDate(2023, 4, 20), QTime(10, 0)));
         QVERIFY2(d.kod == 0, qPrintable(d.powod + QString::fromStdString(d.xml)));
-        QCOMPARE(xb::validateAgainstSchema(d.xml, xb::testSchemaDir(), schemat), std::string());
+        QCOMPARE(xb::validateAgainstSchema(d.xml, xb::schemaDir(), schemat), std::string());
         const QString x = QString::fromStdString(d.xml);
         QVERIFY2(x.contains(QStringLiteral("<etd:NIP>5260250274</etd:NIP>")), d.xml.c_str());
         QVERIFY(x.contains(QStringLiteral("<etd:ImiePierwsze>X</etd:ImiePierwsze>")));
@@ -137,6 +137,24 @@ private slots:
                                            QStringLiteral("V7M"), true, true);
         QCOMPARE(zero.kod, 12);
         QVERIFY(zero.powod.contains(QStringLiteral("P_60")));
+        QVERIFY(komunikatV7(12, QString(), zero.powod)
+                    .startsWith(QStringLiteral("Plik XML niezgodny ze schematem. Pole P_60 jest puste lub błędne. [")));
+    }
+
+    // An installation without the form's schema (here a schema folder of
+    // its own through the program's override) hands nothing off: the file
+    // could not be checked, and the message names the schema.
+    void brakSchematuNieOddajePliku()
+    {
+        const int id = wierszVat7(f, 2, QStringLiteral("<JPK>\r\n") + ewidencja(f));
+        QTemporaryDir pusty;
+        qputenv("VIMO_SCHEMA_DIR", pusty.path().toLocal8Bit());
+        const DokumentV7 d = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), id), firmaNadawcy(2),
+                                        QStringLiteral("V7M"), true, true);
+        qunsetenv("VIMO_SCHEMA_DIR");
+        QCOMPARE(d.kod, 13);
+        QCOMPARE(komunikatV7(d.kod, QStringLiteral("V7M"), d.powod),
+                 QStringLiteral("Brak schematu Schemat_JPK_V7M(2)_v1-0E.xsd – zainstaluj program ponownie."));
     }
 
     void czesciIRokWiersza()
@@ -435,7 +453,7 @@ private slots:
                  QStringLiteral("5260250274\n01\n-J\n-P\n") + xmldir + u'\n');
         const std::string plik = czytaj(przeniesiony ? stan.folder + "/JPK.XML" : xmldir + "/JPK.XML");
         QVERIFY(plik.rfind("\xEF\xBB\xBF", 0) == 0);
-        QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::testSchemaDir(), schemat), std::string());
+        QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::schemaDir(), schemat), std::string());
         const std::string ini = czytaj(przeniesiony ? stan.folder + "/dokument.ini" : xmldir + "/dokument.ini");
         QVERIFY(ini.find("PlikXMLNazwa=JPK.XML") != std::string::npos);
         QVERIFY(ini.find("WRamachKontroli=1") != std::string::npos);

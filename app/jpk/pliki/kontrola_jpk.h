@@ -1,0 +1,28 @@
+#pragma once
+
+// The check of a stored JPK file (JPK_VAT, JPK_PKPIR, JPK_EWP) against its
+// official schema before it is handed to posto to be signed: nothing the
+// schema refuses, and nothing that could not be checked, leaves the program.
+
+#include <wynik.h>
+
+#include <QString>
+
+namespace vimo::jpk {
+
+// The schema of the file's form, read from its document element's namespace:
+// a path in the installation's schema folder; empty for a kind the program
+// does not write.
+QString schematPlikuJpk(const QString &tekst);
+
+// Empty when the text agrees with its schema. Else the bookkeeper's
+// message: the missing schema ("Brak schematu …"), or the refusal naming the
+// field and, for the firm's own data, where it is filled in.
+QString kontrolaPlikuJpk(const QString &tekst);
+
+// The validator's messages made readable: the first refused field with its
+// label on the firm-data screen when it is the firm's own, then the
+// messages themselves in brackets.
+QString opisNiezgodnosci(const QString &bledy);
+
+} // namespace vimo::jpk

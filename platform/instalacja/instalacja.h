@@ -1,0 +1,38 @@
+#pragma once
+// Where the installed program keeps its parts. One layout for the build
+// tree and an installed tree:
+//   <prefix>/bin/VIMO_QX_VZ, <prefix>/bin/posto      the programs
+//   <prefix>/lib/libfiskwire.so                       the e-services library
+//   <prefix>/share/vimo-qx/schematy/catalog.xml       the official schemas
+//   <prefix>/share/vimo-qx/raporty/                   the report templates
+// Every part is found relative to the running executable; nothing is read
+// from the source tree.
+
+#include <string>
+
+namespace vimo::instalacja {
+
+// The folder of the running executable (bin/), without a trailing slash.
+std::string katalogProgramow();
+
+// The data folder: <bin>/../share/vimo-qx. $VIMO_SHARE, when set, points
+// elsewhere (a test of a folder of its own); it never replaces the lookup
+// when unset.
+std::string katalogDanych();
+
+// The official schemas with their catalog: $VIMO_SCHEMA_DIR when set, else
+// katalogDanych()/schematy.
+std::string katalogSchematow();
+
+// The sending program beside the running one.
+std::string programPosto();
+
+// The e-services library posto is linked with: <bin>/../lib/libfiskwire.so
+// (posto finds it there through its run path).
+std::string bibliotekaUslug();
+
+// The user's message for a schema that the installation lacks or that
+// does not compile: "Brak schematu <file> – zainstaluj program ponownie".
+std::string brakSchematu(const std::string &plik);
+
+} // namespace vimo::instalacja
