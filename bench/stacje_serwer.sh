@@ -10,7 +10,7 @@ build=$(cd "${1:?the build folder}" && pwd)
 rounds=${2:-3}
 ile=${3:-300}
 here=$(cd "$(dirname "$0")/.." && pwd)
-program=$build/app/book/book_stacje_serwer
+program=$build/bin/book_stacje_serwer
 dir=$(mktemp -d)
 serwer=$dir/serwer_fb
 trap 'bash "$here/app/book/tests/serwer_fb.sh" stop "$serwer" >/dev/null 2>&1 || true; rm -rf "$dir"' EXIT
