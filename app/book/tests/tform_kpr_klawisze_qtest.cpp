@@ -451,7 +451,7 @@ private slots:
         QVERIFY(p.waitForFinished(30000));
         const QString tekst = QString::fromUtf8(p.readAllStandardOutput()).simplified();
         for (const char *w : {"Dochód roczny w 2024r. do końca Marca", "Księga: \"Księga główna\"",
-                              "Przychód wg księgi: 1000,00", "Zakup towarów 300,00", "Koszty uboczne zakupu 20,00",
+                              "Przychód wg księgi: 1 000,00", "Zakup towarów 300,00", "Koszty uboczne zakupu 20,00",
                               "Wynagrodzenia i pozostałe wydatki 100,00", "Remanent początkowy 50,00",
                               "Remanent końcowy Księga główna 100,00", "Koszty uzyskania przychodu 370,00",
                               "Dochód 630,00", "KONIEC WYDRUKU"})
