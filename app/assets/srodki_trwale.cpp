@@ -7,6 +7,7 @@
 #include <vimo/db/db.h>
 
 #include <QDate>
+#include <QSet>
 
 
 namespace vimo::srodki {
@@ -138,9 +139,11 @@ Przeniesienie przeniesienie(Money wart_pocz_akt, Money umorz_akt, Money kwota_ro
     return p;
 }
 
-refekt przepisz(Tdm &dm, db::Connection &f, int rok)
+refekt przepisz(Tdm &dm, db::Connection &f, int rok, int *pominiete)
 {
     refekt r;
+    if (pominiete)
+        *pominiete = 0;
     try {
         db::Transaction t(f);
         const db::QueryResult stare = t.query(
@@ -152,10 +155,31 @@ refekt przepisz(Tdm &dm, db::Connection &f, int rok)
             r.ok = true;
             return r;
         }
+        // An asset already in the work year (the same inventory number,
+        // description and date of taking into use) is not copied again: a
+        // second copy would post its depreciation twice.
+        auto klucz = [](const db::QueryResult &q, size_t i) {
+            const db::Value &d = q.at(i, "data_przyj");
+            return QString::fromStdString(q.at(i, "nr_ewid").toTrimmed()) + QChar(1)
+                   + QString::fromStdString(q.at(i, "opis").toTrimmed()) + QChar(1)
+                   + (d.isNull() ? QString() : QString::number(zBazy(d).dayNumber()));
+        };
+        const db::QueryResult obecne =
+            t.query("SELECT nr_ewid, opis, data_przyj FROM sr_trw WHERE rok=?", {rok});
+        QSet<QString> sa;
+        for (size_t i = 0; i < obecne.size(); ++i)
+            sa.insert(klucz(obecne, i));
         const QDateTime teraz = QDateTime::currentDateTime();
         const db::Timestamp kiedy = db::Timestamp::fromDays(TDateTime::fromQDateTime(teraz).toDays());
+        int przepisane = 0;
         for (size_t i = 0; i < stare.size(); ++i) {
             auto v = [&](const char *k) -> const db::Value & { return stare.at(i, k); };
+            if (sa.contains(klucz(stare, i))) {
+                if (pominiete)
+                    ++*pominiete;
+                continue;
+            }
+            ++przepisane;
             const Przeniesienie pr = przeniesienie(v("wart_pocz_akt").toMoney(), v("umorz_akt").toMoney(),
                                                    v("kwota_rok").toMoney(), v("umorz_1").toMoney());
             DanePlanu d;
@@ -191,7 +215,7 @@ refekt przepisz(Tdm &dm, db::Connection &f, int rok)
         }
         t.commit();
         r.ok = true;
-        r.id = static_cast<int>(stare.size());
+        r.id = przepisane;
     } catch (const db::DbError &e) {
         r.text = QString::fromStdString(e.text());
     } catch (const std::exception &e) {

@@ -49,9 +49,12 @@ struct Przeniesienie
 Przeniesienie przeniesienie(Money wart_pocz_akt, Money umorz_akt, Money kwota_rok, Money umorz_1);
 
 // Copies every row of year `rok` - 1 (deleted ones too) into `rok` in one
-// transaction, notes included, each planned by the editor's rule. ok with
-// the number of rows copied in `id` (0: last year is empty, nothing written).
-refekt przepisz(Tdm &dm, db::Connection &f, int rok);
+// transaction, notes included, each planned by the editor's rule. A row
+// the work year already holds (same inventory number, description and
+// date of taking into use) is skipped and counted in `pominiete`. ok with
+// the number of rows copied in `id` (0 and no skipped rows: last year is
+// empty, nothing written).
+refekt przepisz(Tdm &dm, db::Connection &f, int rok, int *pominiete = nullptr);
 
 // The list's sum of month `mc` over the rows given (id, amount), as the
 // posting takes it.

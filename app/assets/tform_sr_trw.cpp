@@ -266,15 +266,25 @@ void TForm_sr_trw::Button_F6Click()
         return;
     setEnabled(false);
     d.czekaj(true);
-    const refekt r = srodki::przepisz(d, *d.FBCONNf, okres.rok);
+    int pominiete = 0;
+    const refekt r = srodki::przepisz(d, *d.FBCONNf, okres.rok, &pominiete);
     d.czekaj(false);
-    if (!r.ok)
+    if (!r.ok) {
         blad(this, QStringLiteral("Wystąpił błąd"), r.text);
-    else if (r.id == 0)
+    } else if (r.id == 0 && pominiete == 0) {
         d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Tabela w poprzednim roku jest pusta"), QString(),
                      clMoneyGreen, clBlack);
-    else
-        odswiez(0);
+    } else {
+        if (r.id > 0)
+            odswiez(0);
+        // A second copy adds only what is missing and says so.
+        if (pominiete > 0)
+            d.pokaz_info(this, QStringLiteral("Komunikat"),
+                         r.id == 0 ? QStringLiteral("Wszystkie środki z roku poprzedniego są już w tabeli")
+                                   : QStringLiteral("Przepisano tylko brakujące środki: ") + QString::number(r.id),
+                         QStringLiteral("Pominięto już przepisane: ") + QString::number(pominiete), clMoneyGreen,
+                         clBlack);
+    }
     setEnabled(true);
     fokusGrida();
 }

@@ -1,5 +1,6 @@
 #include "dochod_roczny.h"
 
+#include <moje_drukowanie.h>
 #include <vimo/db/db.h>
 
 #include <QDate>
@@ -103,6 +104,37 @@ TDochodRoczny::TDochodRoczny(db::Connection &f, const arlista_qx &lista_qx, int 
 Money TDochodRoczny::koszty(Money zakup, Money k_uboczny, Money wydatki, Money bo, Money zapas)
 {
     return zakup + k_uboczny + wydatki + (bo - zapas);
+}
+
+QString naglowekDochodu(int rok, int mc)
+{
+    static const char *const kMiesiace[] = {"Stycznia", "Lutego",   "Marca",    "Kwietnia",    "Maja",      "Czerwca",
+                                            "Lipca",    "Sierpnia", "Września", "Października", "Listopada", "Grudnia"};
+    const QString miesiac = mc >= 1 && mc <= 12 ? QString::fromUtf8(kMiesiace[mc - 1]) : QString();
+    return QStringLiteral("Dochód roczny w ") + QString::number(rok) + QStringLiteral("r. do końca ")
+           + printing::moje_drukowanie::dolewej(miesiac, 12);
+}
+
+QStringList linieDochodu(const WydrukDochodu &w)
+{
+    using printing::moje_drukowanie;
+    auto linia = [](const QString &opis, Money m) {
+        return moje_drukowanie::dolewej(opis, 45) + moje_drukowanie::dodsp(m, 14, 2, false);
+    };
+    QStringList l{QStringLiteral(" "),
+                  linia(QStringLiteral("Przychód wg księgi:"), w.przych),
+                  linia(QStringLiteral("Zakup towarów"), w.zakup),
+                  linia(QStringLiteral("Koszty uboczne zakupu"), w.k_ub),
+                  linia(QStringLiteral("Wynagrodzenia i pozostałe wydatki "), w.wyd),
+                  QStringLiteral(" "),
+                  linia(QStringLiteral("Remanent początkowy"), w.bo),
+                  moje_drukowanie::dolewej(QStringLiteral("Remanent końcowy"), 45)};
+    for (const auto &[nazwa, zapas] : w.zapasy)
+        l << QStringLiteral("  ") + moje_drukowanie::dolewej(nazwa.trimmed(), 43)
+                 + moje_drukowanie::dodsp(zapas, 14, 2, false);
+    l << QStringLiteral(" ") << linia(QStringLiteral("Koszty uzyskania przychodu"), w.koszty) << QStringLiteral(" ")
+      << linia(QStringLiteral("Dochód"), w.dochod) << QStringLiteral("_______ KONIEC WYDRUKU ______ ");
+    return l;
 }
 
 } // namespace vimo::ksiega

@@ -2,6 +2,9 @@
 
 #include <tdm_types.h>
 
+#include <QStringList>
+
+#include <utility>
 #include <vector>
 
 namespace vimo::db { class Connection; }
@@ -29,5 +32,18 @@ public:
     // costs = purchases + incidental + expenses + opening - closing stock.
     static Money koszty(Money zakup, Money k_uboczny, Money wydatki, Money bo, Money zapas);
 };
+
+// What the yearly income's printout shows: the screen's figures, with the
+// closing stock of each book as corrected there.
+struct WydrukDochodu
+{
+    int rok = 0, mc = 0;
+    Money przych, zakup, k_ub, wyd, bo, koszty, dochod;
+    std::vector<std::pair<QString, Money>> zapasy; // book name, closing stock
+};
+// The first header line: "Dochód roczny w 2024r. do końca Marca       ".
+QString naglowekDochodu(int rok, int mc);
+// The printout's lines after the header, the closing line last.
+QStringList linieDochodu(const WydrukDochodu &w);
 
 } // namespace vimo::ksiega

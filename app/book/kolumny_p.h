@@ -65,16 +65,18 @@ inline void datyZakupuWiersza(asql &r, TDate data_vat, TDate data_zaku, TDate da
     kol(r, "data_wply", dataOczekujacego(data_wply.isEmpty() ? data_vat : data_wply, war_rej));
 }
 
-// The payment dates, and the dates of the bad-debt relief of a correcting
-// row (variant 2).
+// The payment dates, or in a correcting row (variant 2) the dates of the
+// bad-debt relief, which the correcting register shows in their place: the
+// hidden due and payment dates are not written, so an edit keeps them.
 inline void terminyWiersza(asql &r, TDate termin, TDate data_zapl, int war_rej, TDate zd_zdnia, TDate zd_term)
 {
-    kol(r, "termin", dataKol(termin));
-    kol(r, "data_zapl", dataKol(data_zapl));
     if (war_rej == 2) {
         kol(r, "zd_zdnia", dataKol(zd_zdnia));
         kol(r, "zd_term", dataKol(zd_term));
+        return;
     }
+    kol(r, "termin", dataKol(termin));
+    kol(r, "data_zapl", dataKol(data_zapl));
 }
 
 inline void koniecWiersza(asql &r, const QString &rd, const QString &maska, const Znaczniki &z)

@@ -7,6 +7,9 @@
 #include "tform_kpr.h"
 
 #include <dbgrid.h>
+#include <kolory.h>
+#include <moje_drukowanie.h>
+#include <ustawgrid.h>
 #include <tdm.h>
 #include <tform_grid.h>
 
@@ -16,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <pole_kwoty.h>
 #include <QPushButton>
 #include <QScrollArea>
@@ -106,12 +110,21 @@ TForm_doch_r::TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget
     CB_def_prin = new QCheckBox(QStringLiteral("Na druk.  domyślnej"), this);
     CB_def_prin->setChecked(konf.druk_def);
     Button_esc = new QPushButton(QStringLiteral("Zamknij [Esc]"), this);
+    Button_esc->setObjectName(QStringLiteral("Button_esc"));
     Button_esc->setAutoDefault(false);
     connect(Button_esc, &QPushButton::clicked, this, [this] { Button_escClick(); });
+    Button_druk = new QPushButton(QStringLiteral("Drukuj [^P]"), this);
+    Button_druk->setObjectName(QStringLiteral("Button_druk"));
+    Button_druk->setAutoDefault(false);
+    connect(Button_druk, &QPushButton::clicked, this, [this] { Button_drukClick(); });
     dol->addWidget(CB_def_prin);
     dol->addStretch();
+    dol->addWidget(Button_druk);
     dol->addWidget(Button_esc);
     uklad->addLayout(dol);
+    // Every label's value can be copied or taken to the calculator.
+    for (QLabel *l : findChildren<QLabel *>())
+        l->installEventFilter(this);
     przelicz_dochod();
 }
 
@@ -126,6 +139,55 @@ void TForm_doch_r::przelicz_dochod()
     Label_dochod->setText(kwotaDochodu(dochod));
 }
 
+WydrukDochodu TForm_doch_r::wydruk() const
+{
+    WydrukDochodu w;
+    w.rok = okres.rok;
+    w.mc = okres.mc;
+    w.przych = przych;
+    w.zakup = zakup;
+    w.k_ub = k_ub;
+    w.wyd = wyd;
+    w.bo = bo;
+    w.koszty = koszty;
+    w.dochod = dochod;
+    for (size_t i = 0; i < ace.size(); ++i)
+        w.zapasy.emplace_back(i < opisy.size() ? opisy[i] : QString(), ace[i]->kwota());
+    return w;
+}
+
+void TForm_doch_r::Button_drukClick()
+{
+    Tdm &d = dm();
+    printing::moje_drukowanie e(this);
+    if (!e.druk_start(QString(), CB_def_prin->isChecked()))
+        return;
+    try {
+        const WydrukDochodu w = wydruk();
+        e.druk_naglowek(naglowekDochodu(w.rok, w.mc), d.firma.nazwaf_1_2, Label_tytul->text(), data_robocza);
+        for (const QString &l : linieDochodu(w))
+            e.drukln(l);
+        e.druk_stop(true);
+    } catch (const std::exception &ex) {
+        e.druk_stop(true);
+        d.pokaz_info(this, QStringLiteral("BŁĄD"), QStringLiteral("Drukowanie przerwane z powodu błędu:"),
+                     QStringLiteral("[") + QString::fromUtf8(ex.what()) + u']', clRed, clBlack);
+    }
+}
+
+bool TForm_doch_r::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::MouseButtonPress) {
+        auto *l = qobject_cast<QLabel *>(obj);
+        auto *m = static_cast<QMouseEvent *>(ev);
+        if (l && m->button() == Qt::RightButton) {
+            grids::Label_MouseDown(*l, Qt::RightButton, m->position().toPoint());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
 void TForm_doch_r::Button_escClick()
 {
     m_zamknij = true;
@@ -137,6 +199,14 @@ void TForm_doch_r::keyPressEvent(QKeyEvent *e)
     if (e->key() == Qt::Key_Escape) {
         Button_esc->setFocus();
         Button_esc->click();
+        return;
+    }
+    // Ctrl alone with P prints; Ctrl+Shift+P does not.
+    if (e->key() == Qt::Key_P && e->modifiers() == Qt::ControlModifier) {
+        if (Button_druk->isVisible() && Button_druk->isEnabled()) {
+            Button_druk->setFocus();
+            Button_druk->click();
+        }
         return;
     }
     QDialog::keyPressEvent(e);

@@ -15,8 +15,9 @@ class QPushButton;
 class QCheckBox;
 class QScrollArea;
 
+#include "dochod_roczny.h"
+
 namespace vimo::ksiega {
-class TDochodRoczny;
 
 // "Dochód roczny": the year's figures of the book, the closing stock of each
 // book open to correction, and the costs and income they give. A corrected
@@ -29,7 +30,7 @@ public:
     TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget *parent = nullptr);
 
     QLabel *Label_tytul, *Label_przych, *Label_zak, *Label_kub, *Label_wydatki, *Label_bo, *Label_koszty, *Label_dochod;
-    QPushButton *Button_esc;
+    QPushButton *Button_esc, *Button_druk;
     QCheckBox *CB_def_prin;
     std::vector<dialogi::PoleKwoty *> ace;
 
@@ -38,9 +39,14 @@ public:
     std::vector<QString> opisy;
 
     void przelicz_dochod();
+    // Ctrl+P: the figures as shown, on the default printer when
+    // "Na druk. domyślnej" is ticked.
+    void Button_drukClick();
+    WydrukDochodu wydruk() const;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
     void closeEvent(QCloseEvent *e) override;
     void reject() override;
 

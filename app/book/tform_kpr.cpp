@@ -73,7 +73,7 @@ TForm_KPR::TForm_KPR(grids::TForm_grid *owner) : dialogi::EkranDokowany(owner), 
     Button_L = przycisk(QStringLiteral("Podsumowanie miesiąca [L]"), "Button_L", this);
     Button_F6 = przycisk(QStringLiteral("Podsumowanie roku [F6]"), "Button_F6", this);
     Button_F8 = przycisk(QStringLiteral("Podsumowanie wg miesięcy [F8]"), "Button_F8", this);
-    Button_tab = przycisk(QStringLiteral("Tabela skrócona [Tab]"), "Button_tab", this);
+    Button_tab = przycisk(QStringLiteral("Zmiana podglądu [Tab]"), "Button_tab", this);
     Button_druk = przycisk(QStringLiteral("Wydruk [^P]"), "Button_druk", this);
     Button_last = przycisk(QStringLiteral("Ostatnia zmiana danych"), "Button_last", this);
     Button_st = przycisk(QStringLiteral("Tabela środków trwałych [T]"), "Button_st", this);
@@ -192,7 +192,6 @@ void TForm_KPR::ustaw_widok()
     for (const char *k : {"ULGA_BIR", "UWAGI_PIT"})
         grids::grid_kol_v(*fg.grid, QString::fromLatin1(k), pelna && rok >= 2016);
     grids::gridkursor(*fg.grid, true);
-    Button_tab->setText(pelna ? QStringLiteral("Tabela skrócona [Tab]") : QStringLiteral("Tabela pełna [Tab]"));
     fg.Label_tytul->setText(tytulPrzegladarki(mc, pelna));
     fg.Edit_filtrChange(nullptr);
     fg.grid->setFocus();

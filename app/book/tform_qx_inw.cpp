@@ -30,9 +30,9 @@ const Money kProgInw = Money::fromRaw(90); // 0.009
 } // namespace
 
 TForm_QX_inw::TForm_QX_inw(QWidget *owner)
-    : TForm_QX_wpis(owner, {QStringLiteral("QX - INWESTYCJE"), QStringLiteral("Inwestycje krajowe"), u'I',
+    : TForm_QX_wpis_zakupu(owner, {QStringLiteral("QX - INWESTYCJE"), QStringLiteral("Inwestycje krajowe"), u'I',
                             QStringLiteral("INWESTYCJA"), QStringLiteral("QX_A_inw"), QStringLiteral("000000"),
-                            QStringLiteral("XXXXXXXXXXXXXXXXX")})
+                            QStringLiteral("XXXXXXXXXXXXXXXXX"), 0xCC6633})
 {
     setObjectName(QStringLiteral("Form_QX_inw"));
     wariant = '3';
@@ -85,6 +85,11 @@ TForm_QX_inw::TForm_QX_inw(QWidget *owner)
     Label_daty_dop->setObjectName(QStringLiteral("Label_daty_dop"));
     Label_daty_dop->hide();
     g->addWidget(Label_daty_dop, 0, 5, 2, 1);
+    korekta = panel_korekty(this);
+    g->addWidget(korekta.Panel_kor, 4, 0, 1, 5);
+    // The purchase and receipt dates follow the VAT date; they are not in
+    // the mask.
+    daty_zakupu(0);
 
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
@@ -103,65 +108,38 @@ TForm_QX_inw::TForm_QX_inw(QWidget *owner)
 
 void TForm_QX_inw::FormShow()
 {
-    TForm_QX_wpis::FormShow();
+    TForm_QX_wpis_zakupu::FormShow();
     ustaw_tryb_rejestru(*this, rejestr, Label_daty_dop);
-    Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
-    setWindowTitle(QStringLiteral("Rejestr inwestycji krajowych VAT"));
-    QString maska;
-    if (wariant == '4') {
-        wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
-    } else if (rejestr.war_rej == 2 && rejestr.korekta_do_id != 0) {
-        wczytaj_pozycje_rejestru(rejestr.korekta_do_id, maska);
-        maska.clear();
-        DE_vat->setDate(rejestr.data_def.toQDate());
-    }
-    if (!maska.isEmpty()) {
-        // Applying a mask clears what its boxes switch off: the row is
-        // loaded again into the boxes it leaves on.
-        ustaw_pola_wg_maski(maska);
-        if (wariant == '4')
-            wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
-    }
+    pokaz_zakup_w_rejestrze(*this, QStringLiteral("Rejestr inwestycji krajowych VAT"),
+                            [this](int id, const QString &maska) { return wczytaj_pozycje_rejestru(id, maska); });
     if (wariant == '4') {
         // The stored VAT is already the deductible part: it stays at 100 %.
         CB_proc->setCurrentIndex(0);
         CB_proc->hide();
         CB_odl_VAT->hide();
         Label_proc->hide();
-        DE_vat->setFocus();
     }
     przelicz_kwoty(nullptr);
+    pokaz_znaczniki_jpk();
+    fokus_w_rejestrze(*this);
 }
 
-void TForm_QX_inw::wczytaj_pozycje_rejestru(int id, QString &maska)
+QString TForm_QX_inw::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
 {
-    const db::QueryResult r = wiersz_rejestru(id);
-    if (r.empty())
-        return;
-    const int64_t s = id <= 0 ? -1 : 1;
-    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
-    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
-    CEn_k_inne->setText(tekstKwoty(kwota_pola(r, "netto_koszt") * s));
-    CEv_k_inne->setText(tekstKwoty(kwota_pola(r, "vat_koszt") * s));
-    CB_proc->setCurrentIndex(0);
-    const int odl = r.at(0, "odl_vat").isNull() ? 0 : r.at(0, "odl_vat").toInt();
-    for (int i = 0; i < 3; ++i)
-        RadioButton[size_t(i)]->setChecked(odl == i + 1);
-    maska = tekst_pola(r, "aktywnosc");
-    m_wczytane = powiazane_z_wiersza(r);
-    // A box of the mask is ticked also when the row uses its field.
-    if (wariant == '4') {
-        if (!maska.isEmpty()) {
-            if (!termin.isEmpty())
-                maska[0] = u'X';
-            if (!zapl.isEmpty() && maska.size() > 1)
-                maska[1] = u'X';
-            if (!Edit_uwagi_vat->text().isEmpty() && maska.size() > 2)
-                maska[2] = u'X';
-            if (!uwagi.isEmpty() && maska.size() > 5)
-                maska[5] = u'X';
-        }
-    }
+    return wczytaj_wiersz_zakupu(*this, id, domyslna, {3, 5, 6, 0, 0}, m_wczytane,
+                                 [this](const db::QueryResult &r, int64_t s) {
+                                     CEn_k_inne->setText(tekstKwoty(kwota_pola(r, "netto_koszt") * s));
+                                     CEv_k_inne->setText(tekstKwoty(kwota_pola(r, "vat_koszt") * s));
+                                     CB_proc->setCurrentIndex(0);
+                                     const int odl = tekst_pola(r, "odl_vat").toInt();
+                                     for (QRadioButton *b : RadioButton)
+                                         b->setAutoExclusive(false);
+                                     for (int i = 0; i < 3; ++i)
+                                         RadioButton[size_t(i)]->setChecked(odl == i + 1);
+                                     for (QRadioButton *b : RadioButton)
+                                         b->setAutoExclusive(true);
+                                     return std::vector<std::pair<int, bool>>{};
+                                 });
 }
 
 void TForm_QX_inw::przelicz_kwoty(QLineEdit *)
@@ -191,6 +169,11 @@ Inwestycja TForm_QX_inw::dokument() const
     // Never from the book: always the register's row.
     naglowek_dokumentu(x, rejestr);
     x.tryb.war_rej = rejestr.war_rej;
+    x.data_zaku = TDate::fromQDate(DE_zaku->date());
+    x.data_wply = TDate::fromQDate(DE_wply->date());
+    x.zd_zdnia = zd_zdnia(korekta);
+    x.zd_term = zd_term(korekta);
+    x.znaczniki = znacznikiZakupu(ZakupyAtr);
     x.netto = CEn_k_inne->kwota();
     x.vat = CEv_k_inne->kwota();
     x.proc_odl = procentInwestycji(CB_proc->currentText());

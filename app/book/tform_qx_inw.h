@@ -1,7 +1,6 @@
 #pragma once
 
-#include "tform_qx_wpis.h"
-#include "wpis_rejestru_p.h"
+#include "wpis_zakupu_p.h"
 
 #include <array>
 
@@ -13,18 +12,16 @@ namespace vimo::ksiega {
 
 // "Inwestycje krajowe": one domestic investment purchase in the VAT
 // register I, with the deductible share of its VAT; no book row.
-class TForm_QX_inw : public TForm_QX_wpis
+class TForm_QX_inw : public TForm_QX_wpis_zakupu
 {
     Q_OBJECT
 public:
     explicit TForm_QX_inw(QWidget *owner);
 
-    TrybRejestru rejestr;
-
     dialogi::PoleKwoty *CEn_k_inne, *CEv_k_inne;
     QCheckBox *CB_odl_VAT;
     QComboBox *CB_proc;
-    QLabel *Label_proc, *Label_v, *Label_daty_dop;
+    QLabel *Label_proc, *Label_v;
     QWidget *Panel_v;
     std::array<QRadioButton *, 3> RadioButton{};
 
@@ -38,8 +35,10 @@ protected:
     Zlecenie zlecenie_formy() const override;
 
 private:
-    void wczytaj_pozycje_rejestru(int id, QString &maska);
-    DanePowiazane m_wczytane;
+    // Loads register row |id| (negative: its amounts negated) and returns
+    // the mask to show it with: its own, or `domyslna` when it has none,
+    // with the places of the fields it uses ticked.
+    QString wczytaj_pozycje_rejestru(int id, const QString &domyslna);
 };
 
 // The only opener: from the investment register, as a new row

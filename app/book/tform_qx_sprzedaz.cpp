@@ -215,17 +215,10 @@ void TForm_QX_sprzedaz::FormShow()
         DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
         DE_zd_term->setDate(rejestr.data_def.toQDate());
         QString maska;
-        if (wariant == '4')
-            wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
-        else if (rejestr.war_rej == 2 && rejestr.korekta_do_id != 0) {
-            wczytaj_pozycje_rejestru(rejestr.korekta_do_id, maska);
-            maska.clear();
-            // The correction is dated by the register, its term by the
-            // corrected document's due date.
-            DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
-            if (!m_wczytane.termin.isEmpty())
-                DE_zd_term->setDate(m_wczytane.termin.toQDate());
-            DE_vat->setDate(rejestr.data_def.toQDate());
+        const bool wzor = wariant != '4' && rejestr.war_rej == 2 && rejestr.korekta_do_id != 0;
+        const int wczytany = wariant == '4' ? rejestr.id_pozvat : wzor ? rejestr.korekta_do_id : 0;
+        if (wczytany != 0) {
+            wczytaj_pozycje_rejestru(wczytany, maska);
         } else {
             // The last book-only sale marked for the register, once.
             Tdm &d = dm();
@@ -237,9 +230,18 @@ void TForm_QX_sprzedaz::FormShow()
         }
         if (!maska.isEmpty()) {
             // Applying a mask clears what its boxes switch off: the row is
-            // loaded again into the boxes it leaves on.
+            // loaded again into the boxes it leaves on. A correction starts
+            // with the boxes of the row it corrects.
             ustaw_pola_wg_maski(maska);
-            wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
+            wczytaj_pozycje_rejestru(wczytany, maska);
+        }
+        if (wzor) {
+            // The correction is dated by the register, its term by the
+            // corrected document's due date.
+            DE_zd_zdnia->setDate(rejestr.data_def.toQDate());
+            if (!m_wczytane.termin.isEmpty())
+                DE_zd_term->setDate(m_wczytane.termin.toQDate());
+            DE_vat->setDate(rejestr.data_def.toQDate());
         }
         if (rejestr.war_rej == 2) {
             CB_oczekuj->setChecked(false);

@@ -1,6 +1,7 @@
 #include "tform_qx_tp.h"
 
 #include "dokument_wpisu_p.h"
+#include "pola_wpisu.h"
 #include "tdm.h"
 #include "tform_kontr_wybor.h"
 
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace vimo::ksiega {
 
@@ -51,9 +54,9 @@ void szaryGdyWylaczona(QGroupBox *g, bool wlaczona)
 } // namespace
 
 TForm_QX_TP::TForm_QX_TP(QWidget *owner)
-    : TForm_QX_wpis(owner, {QStringLiteral("QX - TRANSAKCJE POZOSTAŁE"), QStringLiteral("Transakcje pozostałe"), u'T',
+    : TForm_QX_wpis_zakupu(owner, {QStringLiteral("QX - TRANSAKCJE POZOSTAŁE"), QStringLiteral("Transakcje pozostałe"), u'T',
                             QStringLiteral("TRANSAKCJA"), QStringLiteral("QX_A_TP"), QStringLiteral("0000XXXX0000X"),
-                            QStringLiteral("XXXXXXXXXXXXX")})
+                            QStringLiteral("XXXXXXXXXXXXX"), 0xAA8899})
 {
     setObjectName(QStringLiteral("Form_QX_TP"));
     QGridLayout *g = Siatka_kwot;
@@ -162,7 +165,24 @@ TForm_QX_TP::TForm_QX_TP(QWidget *owner)
     grupy->addWidget(Label_daty_dop);
     grupy->addStretch();
     g->addLayout(grupy, 0, 5, 9, 1);
+    korekta = panel_korekty(this);
+    g->addWidget(korekta.Panel_kor, 9, 0, 1, 5);
     DE_vat->setToolTip(QStringLiteral("VAT naliczony"));
+    // The purchase and receipt dates follow the input VAT date, the sale
+    // and issue dates the output one; none of the four is in the mask.
+    daty_zakupu(0);
+    CB_dsprz = new QCheckBox(QStringLiteral("D.sprzed."), this);
+    CB_dsprz->setObjectName(QStringLiteral("CB_dsprz"));
+    DE_sprz = new dialogi::PoleDaty(this);
+    DE_sprz->setObjectName(QStringLiteral("DE_sprz"));
+    DE_sprz->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    CB_dwyst = new QCheckBox(QStringLiteral("D.wystaw."), this);
+    CB_dwyst->setObjectName(QStringLiteral("CB_dwyst"));
+    DE_wyst = new dialogi::PoleDaty(this);
+    DE_wyst->setObjectName(QStringLiteral("DE_wyst"));
+    DE_wyst->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    data_dodatkowa(0, CB_dsprz, DE_sprz, QStringLiteral("sprzedaży"), DE_vat_2);
+    data_dodatkowa(0, CB_dwyst, DE_wyst, QStringLiteral("wystawienia"), DE_vat_2);
 
     pole_maski(1, CB_termin, {DE_termin});
     pole_maski(2, CB_zapl, {DE_zapl});
@@ -187,9 +207,9 @@ TForm_QX_TP::TForm_QX_TP(QWidget *owner)
             RB_QX_brak->setChecked(true);
         GB_QX->setEnabled(!tak);
     });
-    connect(CB_vat_2, &QCheckBox::toggled, this, [this](bool on) {
+    connect(CB_vat_2, &QCheckBox::toggled, this, [this] {
         DE_vat_2->setDate(DE_vat->date());
-        DE_vat_2->setVisible(on);
+        pokaz_inna_date();
     });
     connect(DE_vat, &QDateEdit::dateChanged, this, [this](const QDate &q) {
         if (!CB_vat_2->isChecked())
@@ -203,93 +223,108 @@ TForm_QX_TP::TForm_QX_TP(QWidget *owner)
 
 void TForm_QX_TP::FormShow()
 {
-    TForm_QX_wpis::FormShow();
+    TForm_QX_wpis_zakupu::FormShow();
     m_vat_a = sv[0];
     Button_vat_a->setText(Tdm::myformatcurr(QStringLiteral("0.##"), m_vat_a) + u'%');
-    QString maska;
     if (wariant != 'K') {
         ustaw_tryb_rejestru(*this, rejestr, Label_daty_dop);
         GB_QX->hide();
-        Label_tytul->setText(rejestr.id_pozvat < 1 ? QStringLiteral("Nowy zapis") : QStringLiteral("Edycja zapisu"));
-        setWindowTitle(QStringLiteral("Rejestr transakcji pozostałych VAT"));
-        if (wariant == '4') {
-            wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
-        } else if (rejestr.war_rej == 2 && rejestr.korekta_do_id != 0) {
-            wczytaj_pozycje_rejestru(rejestr.korekta_do_id, maska);
-            maska.clear();
-            DE_vat->setDate(rejestr.data_def.toQDate());
-        }
+        pokaz_zakup_w_rejestrze(*this, QStringLiteral("Rejestr transakcji pozostałych VAT"),
+                                [this](int id, const QString &maska) { return wczytaj_pozycje_rejestru(id, maska); });
         if (rejestr.war_rej == 2) {
             CB_vat_2->setChecked(false);
             CB_vat_2->hide();
         }
-        if (!maska.isEmpty()) {
-            // Applying a mask clears what its boxes switch off: the row is
-            // loaded again into the boxes it leaves on.
-            ustaw_pola_wg_maski(maska);
-            if (wariant == '4')
-                wczytaj_pozycje_rejestru(rejestr.id_pozvat, maska);
-        }
-        if (wariant == '4')
-            DE_vat->setFocus();
     }
-    DE_vat_2->setDate(DE_vat->date());
+    if (!CB_vat_2->isChecked())
+        DE_vat_2->setDate(DE_vat->date());
+    pokaz_inna_date();
+    if (wariant == '4') {
+        // The sale and issue dates stored apart from the output VAT date
+        // show ticked, so that the edit keeps them.
+        for (auto [cb, de] : {std::pair{CB_dsprz, DE_sprz}, std::pair{CB_dwyst, DE_wyst}})
+            if (!de->isHidden() && de->date() != DE_vat_2->date())
+                cb->setChecked(true);
+    }
     // From 2020 the row of points 7 and 8 shows only where it has amounts.
     if (okres.rok >= 2020 && CE_n[4]->kwota().isZero() && CE_v[4]->kwota().isZero()) {
         for (QWidget *w : std::initializer_list<QWidget *>{CB_V[4], CE_n[4], CE_v[4], Label_w[4], GB_pjn})
             w->hide();
     }
     przelicz_kwoty(nullptr);
+    pokaz_znaczniki_jpk();
+    fokus_w_rejestrze(*this);
 }
 
-void TForm_QX_TP::wczytaj_pozycje_rejestru(int id, QString &maska)
+void TForm_QX_TP::pokaz_inna_date()
 {
-    const db::QueryResult r = wiersz_rejestru(id);
-    if (r.empty())
+    if (!DE_wyst)
         return;
-    const int64_t s = id < 1 ? -1 : 1;
-    const QString uwagi = wczytaj_naglowek_wiersza(*this, r, s < 0);
-    const char *const netto[] = {"netto_a", "netto_b", "netto_c", "netto_d", "netto_e"};
-    const char *const vat[] = {"vat_a", "vat_b", "vat_c", "vat_d", "vat_e"};
-    for (size_t i = 0; i < 5; ++i) {
-        CE_n[i]->setText(tekstKwoty(kwota_pola(r, netto[i]) * s));
-        CE_v[i]->setText(tekstKwoty(kwota_pola(r, vat[i]) * s));
-    }
-    CE_Nndo->setText(tekstKwoty(kwota_pola(r, "netto_n0") * s));
-    CE_vndo->setText(tekstKwoty(kwota_pola(r, "vat_V0") * s));
-    (tekst_pola(r, "tr3str").startsWith(u'T') ? RB_3s_tak : RB_3s_nie)->setChecked(true);
-    (tekst_pola(r, "art28b").startsWith(u'T') ? RB_V0_tak : RB_V0_nie)->setChecked(true);
-    (tekst_pola(r, "st").startsWith(u'T') ? RB_st_tak : RB_st_nie)->setChecked(true);
-    (tekst_pola(r, "art17ust1").startsWith(u'8') ? RB_pjn_8 : RB_pjn_7)->setChecked(true);
-    const int odl = tekst_pola(r, "odl_vat").toInt();
-    // A turnover outside 1..3 ticks none of the three.
-    for (QRadioButton *b : RB_odl)
-        b->setAutoExclusive(false);
-    for (size_t i = 0; i < 3; ++i)
-        RB_odl[i]->setChecked(odl == int(i) + 1);
-    for (QRadioButton *b : RB_odl)
-        b->setAutoExclusive(true);
-    const TDate rej2 = data_pola(r, "data_rej_2"), rej = data_pola(r, "data_rej");
-    if (!rej2.isEmpty() && rej2.toQDate().year() > 2010 && rej2 != rej) {
-        CB_vat_2->setChecked(true);
-        DE_vat_2->setDate(rej2.toQDate());
-    }
-    const auto [termin, zapl] = wczytaj_terminy_wiersza(*this, r);
-    maska = tekst_pola(r, "aktywnosc");
-    m_wczytane = powiazane_z_wiersza(r);
-    if (wariant == '4' && !maska.isEmpty()) {
-        // A box is ticked also where the row uses its field.
-        maska = maska.leftJustified(13, u'X');
-        if (!termin.isEmpty())
-            maska[0] = u'X';
-        if (!zapl.isEmpty())
-            maska[1] = u'X';
-        if (!Edit_uwagi_vat->text().isEmpty())
-            maska[3] = u'X';
-        if (!uwagi.isEmpty())
-            maska[11] = u'X';
-    }
-    przelicz_kwoty(nullptr);
+    const bool czeka = CB_oczekuj->isChecked();
+    const bool inna = CB_vat_2->isChecked() && !czeka;
+    CB_vat_2->setVisible(!czeka && rejestr.war_rej != 2);
+    DE_vat_2->setVisible(inna);
+    for (QWidget *w : std::initializer_list<QWidget *>{CB_dsprz, DE_sprz, CB_dwyst, DE_wyst})
+        w->setVisible(inna);
+    // The waiting register knows no second VAT date.
+    if (rejestr.war_rej != 2)
+        CB_oczekuj->setVisible(!CB_vat_2->isChecked());
+}
+
+void TForm_QX_TP::zmiana_daty_vat()
+{
+    // The frame shows the four additional dates with the VAT date; the
+    // sale and issue dates belong to the output VAT date.
+    pokaz_inna_date();
+}
+
+QString TForm_QX_TP::wczytaj_pozycje_rejestru(int id, const QString &domyslna)
+{
+    return wczytaj_wiersz_zakupu(
+        *this, id, domyslna, {4, 11, 12, 0, 0}, m_wczytane, [this](const db::QueryResult &r, int64_t s) {
+            const char *const netto[] = {"netto_a", "netto_b", "netto_c", "netto_d", "netto_e"};
+            const char *const vat[] = {"vat_a", "vat_b", "vat_c", "vat_d", "vat_e"};
+            // Rows a..d are places 5..8 of the mask, row e place 13.
+            const int miejsca[] = {5, 6, 7, 8, 13};
+            std::vector<std::pair<int, bool>> uzyte;
+            for (size_t i = 0; i < 5; ++i) {
+                const Money n = kwota_pola(r, netto[i]) * s, v = kwota_pola(r, vat[i]) * s;
+                uzyte.emplace_back(miejsca[i], !n.isZero() || !v.isZero());
+                CE_n[i]->setText(tekstKwoty(n));
+                CE_v[i]->setText(tekstKwoty(v));
+            }
+            const Money nn = kwota_pola(r, "netto_n0") * s, vn = kwota_pola(r, "vat_V0") * s;
+            CE_Nndo->setText(tekstKwoty(nn));
+            CE_vndo->setText(tekstKwoty(vn));
+            uzyte.emplace_back(9, !nn.isZero() || !vn.isZero());
+            (tekst_pola(r, "tr3str").startsWith(u'T') ? RB_3s_tak : RB_3s_nie)->setChecked(true);
+            (tekst_pola(r, "art28b").startsWith(u'T') ? RB_V0_tak : RB_V0_nie)->setChecked(true);
+            (tekst_pola(r, "st").startsWith(u'T') ? RB_st_tak : RB_st_nie)->setChecked(true);
+            (tekst_pola(r, "art17ust1").startsWith(u'8') ? RB_pjn_8 : RB_pjn_7)->setChecked(true);
+            const int odl = tekst_pola(r, "odl_vat").toInt();
+            // A turnover outside 1..3 ticks none of the three.
+            for (QRadioButton *b : RB_odl)
+                b->setAutoExclusive(false);
+            for (size_t i = 0; i < 3; ++i)
+                RB_odl[i]->setChecked(odl == int(i) + 1);
+            for (QRadioButton *b : RB_odl)
+                b->setAutoExclusive(true);
+            const TDate rej2 = data_pola(r, "data_rej_2"), rej = data_pola(r, "data_rej");
+            const TDate sprz = data_pola(r, "data_sprz"), wyst = data_pola(r, "data_wyst");
+            const TDate vat2 = !rej2.isEmpty() && rej2.toQDate().year() > 2010 && rej2 != rej ? rej2 : TDate();
+            // A sale or issue date stored apart from the VAT date shows
+            // with the output VAT date, or the edit would drop it.
+            const bool osobne = (!sprz.isEmpty() && sprz != rej) || (!wyst.isEmpty() && wyst != rej);
+            if (!vat2.isEmpty() || (osobne && rejestr.war_rej != 2)) {
+                CB_vat_2->setChecked(true);
+                DE_vat_2->setDate((vat2.isEmpty() ? TDate::fromQDate(DE_vat->date()) : vat2).toQDate());
+            }
+            if (!sprz.isEmpty())
+                DE_sprz->setDate(sprz.toQDate());
+            if (!wyst.isEmpty())
+                DE_wyst->setDate(wyst.toQDate());
+            return uzyte;
+        });
 }
 
 void TForm_QX_TP::wlacz_grupy()
@@ -345,8 +380,19 @@ TransakcjePozostale TForm_QX_TP::dokument() const
     naglowek_dokumentu(x, rejestr);
     if (wariant != 'K')
         x.tryb.war_rej = rejestr.war_rej;
+    x.data_zaku = TDate::fromQDate(DE_zaku->date());
+    x.data_wply = TDate::fromQDate(DE_wply->date());
     if (CB_vat_2->isChecked() && !CB_vat_2->isHidden())
         x.data_vat_2 = TDate::fromQDate(DE_vat_2->date());
+    // Shown only with the output VAT date; the posting leaves out a date
+    // equal to it.
+    if (!DE_sprz->isHidden())
+        x.data_sprz = TDate::fromQDate(DE_sprz->date());
+    if (!DE_wyst->isHidden())
+        x.data_wyst = TDate::fromQDate(DE_wyst->date());
+    x.zd_zdnia = zd_zdnia(korekta);
+    x.zd_term = zd_term(korekta);
+    x.znaczniki = znacznikiZakupu(ZakupyAtr);
     for (size_t i = 0; i < 5; ++i) {
         x.netto[i] = CE_n[i]->kwota();
         x.vat[i] = CE_v[i]->kwota();

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "tform_qx_wpis.h"
-#include "wpis_rejestru_p.h"
+#include "wpis_zakupu_p.h"
 
 #include <array>
 
@@ -15,13 +14,11 @@ namespace vimo::ksiega {
 // "QX - TRANSAKCJE POZOSTAŁE": an acquisition whose output VAT the buyer
 // settles himself, in the VAT register T, and from the book also its
 // book row (the net as a purchase or as a cost) unless none is wanted.
-class TForm_QX_TP : public TForm_QX_wpis
+class TForm_QX_TP : public TForm_QX_wpis_zakupu
 {
     Q_OBJECT
 public:
     explicit TForm_QX_TP(QWidget *owner);
-
-    TrybRejestru rejestr;
 
     // Rows a..e and the part that does not count as input VAT.
     std::array<QCheckBox *, 5> CB_V{};
@@ -29,7 +26,7 @@ public:
     std::array<QLabel *, 5> Label_w{};
     QCheckBox *CB_Vndo;
     dialogi::PoleKwoty *CE_Nndo, *CE_vndo;
-    QLabel *Label_Nndo, *Label_vndo, *Label_st, *Label_daty_dop;
+    QLabel *Label_Nndo, *Label_vndo, *Label_st;
     QPushButton *Button_vat_a;
     QGroupBox *GB_3str, *GB_V0, *GB_pjn, *GB_st, *GB_odl, *GB_QX;
     QRadioButton *RB_3s_tak, *RB_3s_nie, *RB_V0_tak, *RB_V0_nie, *RB_pjn_7, *RB_pjn_8, *RB_st_tak, *RB_st_nie;
@@ -37,6 +34,10 @@ public:
     QRadioButton *RB_QX_zakup, *RB_QX_koszt, *RB_QX_brak;
     QCheckBox *CB_vat_2;
     QDateEdit *DE_vat_2;
+    // The sale and issue dates, which follow the output VAT date until
+    // ticked; shown with "Inna data" only.
+    QCheckBox *CB_dsprz = nullptr, *CB_dwyst = nullptr;
+    QDateEdit *DE_sprz = nullptr, *DE_wyst = nullptr;
 
     TransakcjePozostale dokument() const;
     void Button_vat_aClick();
@@ -47,12 +48,18 @@ protected:
     bool jcosn() const override;
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
+    void zmiana_daty_vat() override;
 
 private:
-    void wczytaj_pozycje_rejestru(int id, QString &maska);
+    // Loads register row |id| (negative: its amounts negated) and returns
+    // the mask to show it with: its own, or `domyslna` when it has none,
+    // with the places of the fields it uses ticked.
+    QString wczytaj_pozycje_rejestru(int id, const QString &domyslna);
     void wlacz_grupy();
+    // The output VAT date with the sale and issue dates, and the waiting
+    // box, as "Inna data" and the waiting box stand.
+    void pokaz_inna_date();
     Money m_vat_a;
-    DanePowiazane m_wczytane;
 };
 
 // From the book: a new entry with its book row.

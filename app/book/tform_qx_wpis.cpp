@@ -84,6 +84,7 @@ TForm_QX_wpis::TForm_QX_wpis(QWidget *owner, const Opis &opis) : dialogi::EkranD
     przewijanie->setWidgetResizable(true);
     przewijanie->setFrameShape(QFrame::NoFrame);
     auto *tresc = new QWidget(przewijanie);
+    m_tresc = tresc;
     koloruj_tlo(tresc, kKolorKsiegi);
     przewijanie->setWidget(tresc);
     zewn->addWidget(przewijanie);
@@ -279,7 +280,7 @@ void TForm_QX_wpis::budujWalute(QVBoxLayout *glowny)
     connect(CB_waluta, &QCheckBox::toggled, waluta, [this, waluta](bool on) {
         waluta->setAutoFillBackground(on);
         QPalette p = waluta->palette();
-        p.setColor(QPalette::Window, on ? qkolor(0xFFCCCC) : qkolor(kKolorKsiegi));
+        p.setColor(QPalette::Window, on ? qkolor(0xFFCCCC) : qkolor(kolorTrybu()));
         waluta->setPalette(p);
         QFont f = CB_waluta->font();
         f.setBold(on);
@@ -299,7 +300,7 @@ void TForm_QX_wpis::budujWalute(QVBoxLayout *glowny)
     connect(DE_vat, &QDateEdit::dateChanged, this, [this](QDate d) {
         // The additional dates follow the VAT date until their box is ticked.
         for (DataDodatkowa &x : m_daty)
-            if (!x.cb->isChecked())
+            if (!x.cb->isChecked() && x.wzor == DE_vat)
                 x.de->setDate(d);
         pokaz_date_vat();
         if (podstaw_date_kursu)
@@ -417,8 +418,10 @@ void TForm_QX_wpis::wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<Po
     }
 }
 
-void TForm_QX_wpis::data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const QString &nazwa)
+void TForm_QX_wpis::data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const QString &nazwa, QDateEdit *wzor)
 {
+    if (!wzor)
+        wzor = DE_vat;
     de->setProperty("dodatkowa", true);
     const int k = int(m_daty.size()) * 2;
     m_siatkaDat->addWidget(cb, 0, k);
@@ -426,13 +429,23 @@ void TForm_QX_wpis::data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const 
     // The room left over stays right of the last date.
     m_siatkaDat->setColumnStretch(k, 0);
     m_siatkaDat->setColumnStretch(k + 2, 1);
-    m_daty.push_back({cb, de, nazwa});
-    pole_maski(poz, cb, {de});
-    // Unticked, the date takes the VAT date again.
-    connect(cb, &QCheckBox::toggled, this, [this, de](bool on) {
+    m_daty.push_back({cb, de, nazwa, wzor});
+    if (poz > 0) {
+        pole_maski(poz, cb, {de});
+    } else {
+        de->setEnabled(false);
+        connect(cb, &QCheckBox::toggled, de, &QWidget::setEnabled);
+    }
+    // Unticked, the date takes the date it follows again.
+    connect(cb, &QCheckBox::toggled, this, [de, wzor](bool on) {
         if (!on)
-            de->setDate(DE_vat->date());
+            de->setDate(wzor->date());
     });
+    if (wzor != DE_vat)
+        connect(wzor, &QDateEdit::dateChanged, this, [cb, de](QDate d) {
+            if (!cb->isChecked())
+                de->setDate(d);
+        });
 }
 
 std::vector<printing::rpozycja> TForm_QX_wpis::suma_wg_kursu() const
@@ -472,6 +485,9 @@ void TForm_QX_wpis::ustaw_pola_wg_maski(const QString &maska)
 
 void TForm_QX_wpis::FormShow()
 {
+    // The form shows whether it writes into the book or into a register.
+    koloruj_tlo(this, kolorTrybu());
+    koloruj_tlo(m_tresc, kolorTrybu());
     Tdm &d = dm();
     if (d.FBCONNm)
         sv = Tdm::get_stawki_vat(*d.FBCONNm, okres.rok);
@@ -537,7 +553,7 @@ void TForm_QX_wpis::kurs_recznie()
 void TForm_QX_wpis::pokaz_date_vat()
 {
     const bool inna = CB_oczekuj->isChecked() || DE_vat->date() != data_qx().toQDate();
-    koloruj_tlo(Panel_data_vat, inna ? m_opis.kolor_rejestru : kKolorKsiegi);
+    koloruj_tlo(Panel_data_vat, inna ? m_opis.kolor_rejestru : kolorTrybu());
 }
 
 void TForm_QX_wpis::CB_oczekujClick()
@@ -556,7 +572,7 @@ void TForm_QX_wpis::CB_oczekujClick()
 
 void TForm_QX_wpis::opuszczono_date(DataDodatkowa &x)
 {
-    if (x.pokazano || !dataDaleko(TDate::fromQDate(x.de->date()), TDate::fromQDate(DE_vat->date())))
+    if (x.pokazano || !dataDaleko(TDate::fromQDate(x.de->date()), TDate::fromQDate(x.wzor->date())))
         return;
     x.pokazano = true;
     // Not from inside the focus change itself.
@@ -776,9 +792,14 @@ Waluta TForm_QX_wpis::waluta() const
     return w;
 }
 
+TColor TForm_QX_wpis::kolorTrybu() const
+{
+    return wariant == 'K' ? kKolorKsiegi : m_opis.kolor_rejestru;
+}
+
 void TForm_QX_wpis::pokaz_panele_sum()
 {
-    koloruj_tlo(Panel_netto, jcosn() ? kKolorKsiegi : clYellow);
+    koloruj_tlo(Panel_netto, jcosn() ? kolorTrybu() : clYellow);
     koloruj_tlo(Panel_VAT, jcosv() ? kKolorSumy : clYellow);
 }
 

@@ -82,7 +82,9 @@ public:
         QString klucz_maski;   // "QX_A_sprzedaz"
         QString maska_domyslna;
         QString wypelnienie;   // completes a shorter stored mask
-        TColor kolor_rejestru = 0xCC9966; // highlight of a VAT date apart from the event date
+        // The register modes' background, and the highlight of a VAT date
+        // apart from the event date.
+        TColor kolor_rejestru = 0xCC9966;
     };
     TForm_QX_wpis(QWidget *owner, const Opis &opis);
     ~TForm_QX_wpis() override;
@@ -173,15 +175,19 @@ protected:
     // The posting of what is typed; std::invalid_argument refuses it.
     virtual Zlecenie zlecenie_formy() const = 0;
     void pokaz_panele_sum();
+    // The background of the form: the book's colour, or in the register
+    // modes the register's.
+    TColor kolorTrybu() const;
     // The three rate rows a, b, c of the amount grid from row `wiersz`,
     // their boxes at mask places `poz`, `poz` + 1, `poz` + 2.
     void wiersze_stawek(std::array<QCheckBox *, 3> &cb, std::array<dialogi::PoleKwoty *, 3> &n,
                         std::array<dialogi::PoleKwoty *, 3> &v,
                         std::array<dialogi::PoleKwoty *, 3> &b, std::array<QLabel *, 3> &uwaga, int wiersz, int poz);
     // An additional date (sale, issue, purchase, receipt) with its box at
-    // mask place `poz`: it follows the VAT date while its box is unticked,
-    // and a date far from the VAT date is questioned once ("sprzedaży").
-    void data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const QString &nazwa);
+    // mask place `poz` (0: a box outside the mask): it follows the VAT date
+    // (or `wzor`, another date of the form) while its box is unticked, and a
+    // date far from it is questioned once ("sprzedaży").
+    void data_dodatkowa(int poz, QCheckBox *cb, QDateEdit *de, const QString &nazwa, QDateEdit *wzor = nullptr);
     // The marker button's dialog, the labels, and a marker edit the
     // chooser changed.
     virtual void edytuj_znaczniki() {}
@@ -233,6 +239,7 @@ private:
         QCheckBox *cb;
         QDateEdit *de;
         QString nazwa;
+        QDateEdit *wzor;
         bool pokazano = false;
     };
     void CB_oczekujClick();
@@ -244,6 +251,7 @@ private:
     void opuszczono_date(DataDodatkowa &d);
     std::vector<DataDodatkowa> m_daty;
     QGridLayout *m_siatkaDat = nullptr;
+    QWidget *m_tresc = nullptr;
     bool m_ustawiamKursy = false;
     void zmiana_dnia(int dzien);
     bool klawisz(QObject *obj, QKeyEvent *e);

@@ -6,14 +6,17 @@
 #include "tform_kontr_wybor.h"
 
 #include <tform_rej.h>
+#include <ustawgrid.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -92,6 +95,17 @@ TForm_QX_zakup::TForm_QX_zakup(QWidget *owner)
     lk->addWidget(RB_kuz, 1, 0, 1, 2);
     lk->addWidget(RB_pw, 1, 2, 1, 2);
     lk->addWidget(odl, 0, 4, 2, 1);
+    Panel_ssuma = new QWidget(koszty);
+    Panel_ssuma->setObjectName(QStringLiteral("Panel_ssuma"));
+    auto *ls = new QHBoxLayout(Panel_ssuma);
+    ls->setContentsMargins(0, 0, 0, 0);
+    ls->addWidget(new QLabel(QStringLiteral("Razem z kosztami"), Panel_ssuma));
+    Label_ssuma = new QLabel(Panel_ssuma);
+    Label_ssuma->setObjectName(QStringLiteral("Label_ssuma"));
+    Label_ssuma->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ls->addWidget(Label_ssuma);
+    Panel_ssuma->hide();
+    lk->addWidget(Panel_ssuma, 2, 0, 1, 4);
     g->addWidget(koszty, 7, 0, 1, 5);
     cb_niedorej = new QCheckBox(QStringLiteral("NIE zapisywać do rejestru zakupów VAT"), this);
     cb_niedorej->setObjectName(QStringLiteral("cb_niedorej"));
@@ -219,7 +233,26 @@ void TForm_QX_zakup::pokaz_sumy()
     Label_Svat->setText(tekstSumy(vat));
     Label_Sbrutto->setText(tekstSumy(sumaBrutto(z)));
     Label_CE_nVK->setText(tekstSumy(z.nK + z.vK));
+    Label_ssuma->setText(tekstSumy(sumaBrutto(z) + z.nK + z.vK));
+    Panel_ssuma->setVisible((z.nK + z.vK).abs() > kProgZakupu);
     pokaz_panele_sum();
+}
+
+bool TForm_QX_zakup::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (TForm_QX_wpis_zakupu::eventFilter(obj, ev))
+        return true;
+    if (ev->type() == QEvent::MouseButtonPress) {
+        auto *l = qobject_cast<QLabel *>(obj);
+        auto *m = static_cast<QMouseEvent *>(ev);
+        // The sums' values can be copied or taken to the calculator.
+        if (l && m->button() == Qt::RightButton
+            && (l == Label_Snetto || l == Label_Svat || l == Label_Sbrutto || l == Label_ssuma || l == Label_CE_nVK)) {
+            grids::Label_MouseDown(*l, Qt::RightButton, m->position().toPoint());
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TForm_QX_zakup::jcosn() const

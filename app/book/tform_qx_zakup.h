@@ -26,6 +26,9 @@ public:
     dialogi::PoleKwoty *CE_nV0, *CE_vV0, *CE_bV0, *CE_nVnoV, *CE_V_marza, *CE_nK, *CE_vK;
     QRadioButton *RB_kuz, *RB_pw, *RB_VAT_oo, *RB_VAT_oiz, *RB_VAT_nop, *RadioButton4;
     QLabel *Label_CE_nVK;
+    // The gross with the incidental costs, shown while there are any.
+    QWidget *Panel_ssuma;
+    QLabel *Label_ssuma;
     // "st.pomocn.": row B at the auxiliary rate e.
     QCheckBox *CB_VB_alt;
     Zakup dokument() const;
@@ -37,6 +40,7 @@ protected:
     bool jcosv() const override;
     Zlecenie zlecenie_formy() const override;
     std::vector<printing::rpozycja> suma_wg_kursu() const override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     Money stawka(int i) const;

@@ -1,6 +1,6 @@
 #pragma once
-// The register side of the entry forms that the book's frame opens only
-// from the book: what the investment and other-transactions forms share.
+// The register side of the entry forms: the register mode, the correcting
+// register's panel and the loading of a stored row.
 #include "dokumenty_rejestru.h"
 
 #include <vimo/db/db.h>
@@ -168,7 +168,8 @@ std::pair<TDate, TDate> wczytaj_terminy_wiersza(TForm_QX_wpis &f, const db::Quer
 // shorter mask is filled with 'X', as applying it would.
 void zaznacz_w_masce(QString &maska, int poz, bool uzyte);
 // The mask places of a purchase-side form's boxes that a loaded row can
-// need, beyond the due and payment dates' 1 and 2.
+// need, beyond the due and payment dates' 1 and 2 (0: a box outside the
+// mask).
 struct MiejscaZakupu
 {
     int uwagi_vat, rd, uwagi, zaku, wply;
@@ -220,6 +221,12 @@ QString wczytaj_wiersz_zakupu(Forma &f, int id, const QString &domyslna, const M
         zaznacz_w_masce(maska, poz, jest);
     for (const auto &[poz, jest] : uzyte_kwoty)
         zaznacz_w_masce(maska, poz, jest);
+    // Boxes outside the mask are ticked at once, so that the edit keeps
+    // the dates stored apart from the VAT date.
+    if (m.zaku < 1 && !zaku.isEmpty() && zaku != vat)
+        f.CB_dzaku->setChecked(true);
+    if (m.wply < 1 && !wply.isEmpty() && wply != vat)
+        f.CB_dwply->setChecked(true);
     return maska;
 }
 

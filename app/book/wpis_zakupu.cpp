@@ -23,7 +23,7 @@ void TForm_QX_wpis_zakupu::daty_zakupu(int poz)
     DE_wply->setObjectName(QStringLiteral("DE_wply"));
     DE_wply->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     data_dodatkowa(poz, CB_dzaku, DE_zaku, QStringLiteral("zakupu"));
-    data_dodatkowa(poz + 1, CB_dwply, DE_wply, QStringLiteral("wpływu"));
+    data_dodatkowa(poz > 0 ? poz + 1 : 0, CB_dwply, DE_wply, QStringLiteral("wpływu"));
 }
 
 void TForm_QX_wpis_zakupu::edytuj_znaczniki()

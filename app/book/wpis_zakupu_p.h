@@ -30,7 +30,7 @@ public:
 
 protected:
     // The purchase and receipt dates with their boxes at mask places `poz`
-    // and `poz` + 1.
+    // and `poz` + 1; `poz` 0 keeps both boxes outside the mask.
     void daty_zakupu(int poz);
     void edytuj_znaczniki() override;
     void pokaz_znaczniki_jpk() override;

@@ -32,11 +32,11 @@ TForm_skala_zdr::TForm_skala_zdr(QWidget *owner, int rok)
     VE_linio = pole("VE_linio");
     CE_linio = pole("CE_linio");
     g->addWidget(etykieta(QStringLiteral("Stawka [%]"), this), 0, 1);
-    g->addWidget(etykieta(QStringLiteral("Minimalna składka"), this), 0, 2);
-    g->addWidget(etykieta(QStringLiteral("Skala podatkowa"), this), 1, 0);
+    g->addWidget(etykieta(QStringLiteral("Kwota minimalna"), this), 0, 2);
+    g->addWidget(etykieta(QStringLiteral("Opod. wg skali"), this), 1, 0);
     g->addWidget(VE_skali, 1, 1);
     g->addWidget(CE_skali, 1, 2);
-    g->addWidget(etykieta(QStringLiteral("Podatek liniowy"), this), 2, 0);
+    g->addWidget(etykieta(QStringLiteral("Opod. liniowe"), this), 2, 0);
     g->addWidget(VE_linio, 2, 1);
     g->addWidget(CE_linio, 2, 2);
     l->addLayout(g);

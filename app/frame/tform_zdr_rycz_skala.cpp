@@ -25,8 +25,8 @@ TForm_zdr_rycz_skala::TForm_zdr_rycz_skala(QWidget *owner, int rok)
     auto *l = new QVBoxLayout(this);
     l->addWidget(Label_tytul);
     auto *g = new QGridLayout;
-    g->addWidget(etykieta(QStringLiteral("Przychód roczny do"), this), 0, 1);
-    g->addWidget(etykieta(QStringLiteral("Składka miesięczna"), this), 0, 2);
+    g->addWidget(etykieta(QStringLiteral("Przychód do"), this), 0, 1);
+    g->addWidget(etykieta(QStringLiteral("Kwota składki"), this), 0, 2);
     for (int i = 0; i < 5; ++i) {
         const std::string n = std::to_string(i + 1);
         CurrencyEdit_do[size_t(i)] = pole(("CurrencyEdit" + n + "_do").c_str());

@@ -831,6 +831,369 @@ QString zapiszCsv(const ClientDataSet &ds, const std::vector<KolumnaEksportu> &k
     return zapiszBajty(plik, QByteArray(bajty.data(), qsizetype(bajty.size())));
 }
 
+// ---- the client-dataset data packet ----
+
+namespace {
+
+struct TypPakietu
+{
+    const char *fieldtype;
+    const char *subtype; // nullptr: none
+};
+
+TypPakietu typPakietu(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftSmallint: return {"i2", nullptr};
+    case TFieldType::ftInteger: return {"i4", nullptr};
+    case TFieldType::ftLargeint: return {"i8", nullptr};
+    case TFieldType::ftBoolean: return {"boolean", nullptr};
+    case TFieldType::ftFloat: return {"r8", nullptr};
+    case TFieldType::ftCurrency: return {"r8", "Money"};
+    case TFieldType::ftBCD: return {"fixed", nullptr};
+    case TFieldType::ftFMTBcd: return {"fixedFMT", nullptr};
+    case TFieldType::ftDate: return {"date", nullptr};
+    case TFieldType::ftTime: return {"time", nullptr};
+    case TFieldType::ftDateTime: return {"dateTime", nullptr};
+    case TFieldType::ftTimeStamp: return {"SQLdateTime", nullptr};
+    case TFieldType::ftMemo: return {"bin.hex", "Text"};
+    case TFieldType::ftWideMemo: return {"bin.hex", "WideText"};
+    case TFieldType::ftBlob: return {"bin.hex", "Binary"};
+    case TFieldType::ftWideString: return {"string.uni", nullptr};
+    case TFieldType::ftFixedChar: return {"string", "FixedChar"};
+    case TFieldType::ftString:
+    case TFieldType::ftUnknown: break;
+    }
+    return {"string", nullptr};
+}
+
+std::optional<TFieldType> typZPakietu(QStringView typ, QStringView podtyp)
+{
+    if (typ == u"i1" || typ == u"i2" || typ == u"ui1" || typ == u"ui2")
+        return TFieldType::ftSmallint;
+    if (typ == u"i4" || typ == u"ui4")
+        return TFieldType::ftInteger;
+    if (typ == u"i8")
+        return TFieldType::ftLargeint;
+    if (typ == u"boolean")
+        return TFieldType::ftBoolean;
+    if (typ == u"r8" || typ == u"r4")
+        return podtyp == u"Money" ? TFieldType::ftCurrency : TFieldType::ftFloat;
+    if (typ == u"fixed")
+        return TFieldType::ftBCD;
+    if (typ == u"fixedFMT")
+        return TFieldType::ftFMTBcd;
+    if (typ == u"date")
+        return TFieldType::ftDate;
+    if (typ == u"time")
+        return TFieldType::ftTime;
+    if (typ == u"dateTime")
+        return TFieldType::ftDateTime;
+    if (typ == u"SQLdateTime")
+        return TFieldType::ftTimeStamp;
+    if (typ == u"bin.hex")
+        return podtyp == u"Text" ? TFieldType::ftMemo
+             : podtyp == u"WideText" ? TFieldType::ftWideMemo
+                                     : TFieldType::ftBlob;
+    if (typ == u"string.uni")
+        return TFieldType::ftWideString;
+    if (typ == u"string")
+        return podtyp == u"FixedChar" ? TFieldType::ftFixedChar : TFieldType::ftString;
+    return std::nullopt;
+}
+
+QString dwieCyfry(int n, int szer = 2)
+{
+    return QStringLiteral("%1").arg(n, szer, 10, QLatin1Char('0'));
+}
+
+// Dates "yyyymmdd", times "hh:nn:sszzz" (milliseconds), as the packet has them.
+QString dataPakietu(const db::Date &d)
+{
+    return dwieCyfry(d.year, 4) + dwieCyfry(d.month) + dwieCyfry(d.day);
+}
+
+QString czasPakietu(const db::Time &t)
+{
+    return dwieCyfry(t.hour) + u':' + dwieCyfry(t.minute) + u':' + dwieCyfry(t.second) + dwieCyfry(t.fraction / 10, 3);
+}
+
+std::optional<db::Date> dataZPakietu(QStringView s)
+{
+    if (s.size() != 8)
+        return std::nullopt;
+    bool a = false, b = false, c = false;
+    db::Date d{s.mid(0, 4).toInt(&a), s.mid(4, 2).toInt(&b), s.mid(6, 2).toInt(&c)};
+    if (!a || !b || !c || !(d.isValid() || d.isDayZero()))
+        return std::nullopt;
+    return d;
+}
+
+std::optional<db::Time> czasZPakietu(QStringView s)
+{
+    if (s.size() < 8 || s[2] != u':' || s[5] != u':')
+        return std::nullopt;
+    bool a = false, b = false, c = false, e = true;
+    const int ms = s.size() > 8 ? s.mid(8).toInt(&e) : 0;
+    db::Time t{s.mid(0, 2).toInt(&a), s.mid(3, 2).toInt(&b), s.mid(6, 2).toInt(&c), ms * 10};
+    if (!a || !b || !c || !e || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0
+        || t.second > 59 || ms < 0 || ms > 999)
+        return std::nullopt;
+    return t;
+}
+
+QString wartoscPakietu(const db::Value &v, TFieldType typ)
+{
+    switch (typ) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+        return QString::number(v.toInt64());
+    case TFieldType::ftBoolean:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
+        return QString::fromStdString(v.toScaledInt().toString());
+    case TFieldType::ftDate:
+        return dataPakietu(v.toDate());
+    case TFieldType::ftTime:
+        return czasPakietu(v.toTime());
+    case TFieldType::ftDateTime:
+    case TFieldType::ftTimeStamp: {
+        const db::Timestamp ts = v.toTimestamp();
+        return dataPakietu(ts.date) + u'T' + czasPakietu(ts.time);
+    }
+    case TFieldType::ftMemo: {
+        const std::string b = v.toString();
+        return QString::fromLatin1(QByteArray(b.data(), qsizetype(b.size())).toBase64());
+    }
+    case TFieldType::ftWideMemo: {
+        // UTF-16, little-endian, as a wide memo is held.
+        const QString t = QString::fromStdString(v.toString());
+        QByteArray b;
+        for (QChar c : t) {
+            b.append(char(c.unicode() & 0xFF));
+            b.append(char(c.unicode() >> 8));
+        }
+        return QString::fromLatin1(b.toBase64());
+    }
+    case TFieldType::ftBlob: {
+        const std::string b = v.toBytes().data;
+        return QString::fromLatin1(QByteArray(b.data(), qsizetype(b.size())).toBase64());
+    }
+    default:
+        return QString::fromStdString(v.toString());
+    }
+}
+
+std::optional<db::Value> wartoscZPakietu(QStringView t, TFieldType typ)
+{
+    bool ok = false;
+    switch (typ) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: {
+        const qlonglong n = t.toLongLong(&ok);
+        return ok ? std::optional<db::Value>(db::Value(int64_t(n))) : std::nullopt;
+    }
+    case TFieldType::ftBoolean:
+        if (t.compare(u"TRUE", Qt::CaseInsensitive) == 0 || t == u"1")
+            return db::Value(true);
+        if (t.compare(u"FALSE", Qt::CaseInsensitive) == 0 || t == u"0")
+            return db::Value(false);
+        return std::nullopt;
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency: {
+        const double d = t.toDouble(&ok);
+        return ok ? std::optional<db::Value>(db::Value(d)) : std::nullopt;
+    }
+    case TFieldType::ftBCD:
+    case TFieldType::ftFMTBcd:
+        if (auto x = czytajDziesietna(t))
+            return db::Value(*x);
+        return std::nullopt;
+    case TFieldType::ftDate:
+        if (auto d = dataZPakietu(t))
+            return db::Value(*d);
+        return std::nullopt;
+    case TFieldType::ftTime:
+        if (auto c = czasZPakietu(t))
+            return db::Value(*c);
+        return std::nullopt;
+    case TFieldType::ftDateTime:
+    case TFieldType::ftTimeStamp: {
+        const qsizetype T = t.indexOf(u'T');
+        auto d = dataZPakietu(T < 0 ? t : t.left(T));
+        auto c = T < 0 ? std::optional<db::Time>(db::Time{}) : czasZPakietu(t.mid(T + 1));
+        if (!d || !c)
+            return std::nullopt;
+        return db::Value(db::Timestamp{*d, *c});
+    }
+    case TFieldType::ftMemo:
+    case TFieldType::ftWideMemo:
+    case TFieldType::ftBlob: {
+        const auto w = QByteArray::fromBase64Encoding(t.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!w)
+            return std::nullopt;
+        if (typ == TFieldType::ftBlob)
+            return db::Value(db::Bytes{std::string(w.decoded.constData(), size_t(w.decoded.size()))});
+        if (typ == TFieldType::ftMemo)
+            return db::Value(std::string(w.decoded.constData(), size_t(w.decoded.size())));
+        QString tekst;
+        for (qsizetype i = 0; i + 1 < w.decoded.size(); i += 2)
+            tekst.append(QChar(char16_t(uchar(w.decoded[i]) | (uchar(w.decoded[i + 1]) << 8))));
+        return db::Value(tekst.toStdString());
+    }
+    default:
+        return db::Value(t.toString().toStdString());
+    }
+}
+
+// The packet's rows into `ds`; `r` stands on <DATAPACKET>.
+QString wczytajPakiet(QXmlStreamReader &r, const QString &plik, ClientDataSet &ds)
+{
+    auto blad = [&](const QString &co) {
+        return co + QStringLiteral(" (wiersz ") + QString::number(r.lineNumber()) + QStringLiteral(" pliku ")
+            + plik + u')';
+    };
+    std::vector<TFieldDef> defs;
+    std::vector<std::vector<db::Value>> wiersze;
+    bool saPola = false;
+    while (r.readNextStartElement()) {
+        if (r.name() == u"METADATA") {
+            while (r.readNextStartElement()) {
+                if (r.name() != u"FIELDS") {
+                    r.skipCurrentElement();
+                    continue;
+                }
+                saPola = true;
+                while (r.readNextStartElement()) {
+                    if (r.name() != u"FIELD") {
+                        r.skipCurrentElement();
+                        continue;
+                    }
+                    const QXmlStreamAttributes a = r.attributes();
+                    TFieldDef d;
+                    d.name = a.value(QStringLiteral("attrname")).toString().toStdString();
+                    const auto typ = typZPakietu(a.value(QStringLiteral("fieldtype")), a.value(QStringLiteral("SUBTYPE")));
+                    if (d.name.empty() || !typ)
+                        return blad(QStringLiteral("Błędna definicja pola ") + QString::fromStdString(d.name));
+                    d.type = *typ;
+                    const int szer = a.value(QStringLiteral("WIDTH")).toInt();
+                    d.size = d.type == TFieldType::ftWideString ? szer / 2 : szer;
+                    d.scale = a.value(QStringLiteral("DECIMALS")).toInt();
+                    defs.push_back(std::move(d));
+                    // Nested datasets are not carried: their field is skipped whole.
+                    r.skipCurrentElement();
+                }
+            }
+        } else if (r.name() == u"ROWDATA") {
+            if (!saPola)
+                return blad(QStringLiteral("Wiersze przed definicją pól"));
+            while (r.readNextStartElement()) {
+                if (r.name() != u"ROW") {
+                    r.skipCurrentElement();
+                    continue;
+                }
+                const QXmlStreamAttributes a = r.attributes();
+                // 2 deleted, 8 the changed fields of the row before it.
+                const int stan = a.value(QStringLiteral("RowState")).toInt();
+                const bool zmiana = (stan & 8) && !wiersze.empty();
+                std::vector<db::Value> wiersz = zmiana ? wiersze.back() : std::vector<db::Value>(defs.size());
+                for (size_t i = 0; i < defs.size(); ++i) {
+                    const QString nazwa = QString::fromStdString(defs[i].name);
+                    if (!a.hasAttribute(nazwa))
+                        continue;
+                    auto v = wartoscZPakietu(a.value(nazwa), defs[i].type);
+                    if (!v)
+                        return blad(QStringLiteral("Błędna wartość pola ") + nazwa + QStringLiteral(": ")
+                                    + a.value(nazwa).left(100).toString());
+                    wiersz[i] = std::move(*v);
+                }
+                r.skipCurrentElement();
+                if (zmiana)
+                    wiersze.back() = std::move(wiersz);
+                else if (!(stan & 2))
+                    wiersze.push_back(std::move(wiersz));
+            }
+        } else {
+            r.skipCurrentElement();
+        }
+    }
+    if (r.hasError())
+        return blad(r.errorString());
+    if (!saPola)
+        return blad(QStringLiteral("Brak definicji pól"));
+    try {
+        ds.load(std::move(defs), std::move(wiersze));
+    } catch (const std::exception &e) {
+        return komunikat(e);
+    }
+    return {};
+}
+
+} // namespace
+
+QString zapiszPakietXml(const ClientDataSet &ds, const QString &plik)
+{
+    if (plik.trimmed().isEmpty())
+        return QStringLiteral("Nie podano nazwy pliku");
+    if (!ds.active())
+        return QStringLiteral("Zbiór danych jest zamknięty");
+    QByteArray dane;
+    QXmlStreamWriter x(&dane);
+    x.writeStartDocument(QStringLiteral("1.0"), true);
+    x.writeStartElement(QStringLiteral("DATAPACKET"));
+    x.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
+    x.writeStartElement(QStringLiteral("METADATA"));
+    x.writeStartElement(QStringLiteral("FIELDS"));
+    const auto &defs = ds.fieldDefs();
+    for (const TFieldDef &d : defs) {
+        const TypPakietu t = typPakietu(d.type);
+        x.writeEmptyElement(QStringLiteral("FIELD"));
+        x.writeAttribute(QStringLiteral("attrname"), QString::fromStdString(d.name));
+        x.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(t.fieldtype));
+        if (d.type == TFieldType::ftBCD || d.type == TFieldType::ftFMTBcd) {
+            x.writeAttribute(QStringLiteral("DECIMALS"), QString::number(d.scale));
+            x.writeAttribute(QStringLiteral("WIDTH"), QString::number(d.size > 0 ? d.size : 18));
+        } else if (jestTekstowy(d.type)) {
+            // A wide string's width is in bytes.
+            x.writeAttribute(QStringLiteral("WIDTH"),
+                             QString::number(d.type == TFieldType::ftWideString ? d.size * 2 : d.size));
+        }
+        if (t.subtype)
+            x.writeAttribute(QStringLiteral("SUBTYPE"), QLatin1String(t.subtype));
+    }
+    x.writeEndElement();
+    x.writeEmptyElement(QStringLiteral("PARAMS"));
+    x.writeEndElement();
+    x.writeStartElement(QStringLiteral("ROWDATA"));
+    for (int w = 0; w < ds.recordCount(); ++w) {
+        const WierszZbioru wiersz = ds.row(w);
+        x.writeEmptyElement(QStringLiteral("ROW"));
+        for (size_t i = 0; i < defs.size(); ++i) {
+            // A NULL is an attribute left out.
+            if (i >= wiersz.size() || wiersz[i].isNull())
+                continue;
+            try {
+                x.writeAttribute(QString::fromStdString(defs[i].name), wartoscPakietu(wiersz[i], defs[i].type));
+            } catch (const std::exception &e) {
+                return QStringLiteral("Wiersz ") + QString::number(w + 1) + QStringLiteral(", pole ")
+                    + QString::fromStdString(defs[i].name) + QStringLiteral(": ") + komunikat(e);
+            }
+        }
+    }
+    x.writeEndElement();
+    x.writeEndElement();
+    x.writeEndDocument();
+    if (x.hasError())
+        return QStringLiteral("Błąd tworzenia dokumentu XML");
+    return zapiszBajty(plik, dane);
+}
+
 QString zapiszXml(const ClientDataSet &ds, const QString &plik)
 {
     if (plik.trimmed().isEmpty())
@@ -892,8 +1255,10 @@ QString wczytajXml(const QString &plik, ClientDataSet &ds)
         return co + QStringLiteral(" (wiersz ") + QString::number(r.lineNumber()) + QStringLiteral(" pliku ")
             + plik + u')';
     };
-    if (!r.readNextStartElement() || r.name() != u"zbior")
+    if (!r.readNextStartElement() || (r.name() != u"zbior" && r.name() != u"DATAPACKET"))
         return blad(QStringLiteral("To nie jest plik zbioru danych"));
+    if (r.name() == u"DATAPACKET")
+        return wczytajPakiet(r, plik, ds);
     if (r.attributes().value(QStringLiteral("wersja")) != u"1")
         return blad(QStringLiteral("Nieznana wersja pliku zbioru danych"));
     bool saPola = false;

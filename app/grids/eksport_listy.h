@@ -99,7 +99,20 @@ QString zapiszCsv(const dane::ClientDataSet &ds, const std::vector<KolumnaEkspor
 // unchanged (control characters, carriage returns), base64 with b64="1".
 QString zapiszXml(const dane::ClientDataSet &ds, const QString &plik);
 
-// Opens `ds` with the fields and rows of a file written by zapiszXml; the
+// The dataset as a client-dataset data packet (XML), the file that moves
+// between installations: <DATAPACKET Version="2.0"> with <METADATA><FIELDS>
+// (one <FIELD attrname fieldtype [WIDTH DECIMALS SUBTYPE]/> per field:
+// i2/i4/i8, boolean, r8, fixed/fixedFMT, date, time, dateTime/SQLdateTime,
+// string/string.uni, bin.hex with SUBTYPE Text/WideText/Binary) and
+// <ROWDATA> (one <ROW/> per visible row, a field per attribute, a NULL left
+// out). Values: dates yyyymmdd, times hh:nn:sszzz, date-times joined by
+// "T", decimals with a point, logical TRUE/FALSE, blobs base64 (wide memos
+// as UTF-16LE).
+QString zapiszPakietXml(const dane::ClientDataSet &ds, const QString &plik);
+
+// Opens `ds` with the fields and rows of a file written by zapiszXml, or of
+// a data packet (zapiszPakietXml; deleted rows skipped, changed rows
+// merged); the
 // change log starts empty. Returns an empty text, or the error (the dataset
 // is then left as it was).
 QString wczytajXml(const QString &plik, dane::ClientDataSet &ds);

@@ -471,7 +471,7 @@ QString eksportuj_rejestr(ClientDataSet &cds, db::Connection &f, const QString &
                 wiersze.push_back(std::move(it->second));
         ClientDataSet wynik;
         wynik.load(std::move(pola), std::move(wiersze));
-        return grids::zapiszXml(wynik, plik);
+        return grids::zapiszPakietXml(wynik, plik);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }

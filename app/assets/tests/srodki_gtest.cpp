@@ -237,11 +237,26 @@ TEST_F(SrodkiBazaTest, TheCopyOfLastYearPlansByTheEditorsRule)
     EXPECT_EQ(q.at(3, "MC1").toMoney(), zl("10.00"));
     EXPECT_EQ(q.at(3, "KWOTA_ROK").toMoney(), zl("120.00"));
 
+    // A second copy finds every asset in place: nothing is duplicated. An
+    // asset added last year since is the only one copied.
+    int pominiete = -1;
+    const refekt drugi = przepisz(t.dm, t.f, 2024, &pominiete);
+    ASSERT_TRUE(drugi.ok) << drugi.text.toStdString();
+    EXPECT_EQ(drugi.id, 0);
+    EXPECT_EQ(pominiete, 4);
+    stary("Dokupiony", "600.00", "0", "0", "10", d(2023, 11, 5), "N");
+    const refekt trzeci = przepisz(t.dm, t.f, 2024, &pominiete);
+    ASSERT_TRUE(trzeci.ok) << trzeci.text.toStdString();
+    EXPECT_EQ(trzeci.id, 1);
+    EXPECT_EQ(pominiete, 4);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2024"), 5);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw WHERE rok=2024 AND opis='Dokupiony'"), 1);
+
     // Nothing last year: nothing written.
     const refekt pusty = przepisz(t.dm, t.f, 2023);
     EXPECT_TRUE(pusty.ok);
     EXPECT_EQ(pusty.id, 0);
-    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw"), 8);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM sr_trw"), 10);
 }
 
 // A copied row opened in the editor and saved unchanged keeps its months:

@@ -9,6 +9,7 @@
 #include <tform_grid.h>
 #include <tform_kontr_wybor.h>
 #include <tform_rej.h>
+#include <ekran_dokowany.h>
 
 #include <vimo/db/db.h>
 
@@ -93,6 +94,120 @@ private slots:
         QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("123.00"));
         wierszTylkoRejestru(r, id);
+    }
+
+    // A stored row of every register and variant opened in its edit form
+    // and saved unchanged keeps every column: the dates apart from the VAT
+    // date, the markers, the correction's dates, the deduction stored.
+    void anEditSavedUnchangedKeepsEveryColumnOfTheRow()
+    {
+        struct Przypadek
+        {
+            const char *litera;
+            int war;
+            const char *maska;
+            const char *kolumny; // the letter's own columns, "name=value" SQL pairs
+        };
+        const char *const sprzedaz =
+            "netto_a=100, vat_a=23, netto_b=200, vat_b=16, netto_c=10, vat_c=0.50, netto_V0=5, netto_Vzw=6, "
+            "netto_Vexp=7, netto_VwUE=8, netto_Vpjn=9, netto_Vpjn8=4, netto_Vptk=11, netto_VnoV=12, sp_vat_marza=13, "
+            "wart_br=420.50, sv_a=23, sv_b=8, sv_c=5, art129='T', tr3str='T', art100='T', gtu_05=1";
+        const char *const zakup = "netto_a=100, vat_a=23, netto_b=50, vat_b=4, netto_c=20, vat_c=1, netto_V0=30, "
+                                  "vat_V0=0, netto_VnoV=15, zak_vat_marza=5, wart_br=248, mk=1, sv_a=23, sv_b=8, "
+                                  "sv_c=5, art129='N', art100='N'";
+        const char *const koszty = "netto_koszt=300, vat_koszt=69, wart_br=369, vat_proc_odl=100, odl_vat=1, mk=1";
+        const char *const tp = "netto_a=100, vat_a=23, netto_b=10, vat_b=2.30, netto_c=20, vat_c=4.60, netto_d=30, "
+                               "vat_d=6.90, netto_e=40, vat_e=9.20, netto_n0=5, vat_V0=1.15, wart_br=246, tr3str='T', "
+                               "art28b='T', art17ust1='8', st='N', odl_vat=2, mk=1, imp=1";
+        const char *const inw = "netto_koszt=1000, vat_koszt=230, wart_br=1230, vat_proc_odl=50, odl_vat=1, imp=1, mk=1";
+        const char *const pomocniczy = "opis_p='Korekta podatku naliczonego od nabycia środków trwałych [+Z]', "
+                                       "rd='01Z05', wart_br=50, netto_koszt=0, vat_koszt=50, vat_proc_odl=100, odl_vat=1";
+        const Przypadek tabela[] = {
+            {"S", 0, "XXXXXXXXXXXXXXXXXXXX", sprzedaz}, {"S", 2, "XXXXXXXXXXXXXXXXXXXX", sprzedaz},
+            {"S", 4, "XXXXXXXXXXXXXXXXXXXX", sprzedaz}, {"Z", 0, "XXXXXXXXXXXXXXXX", zakup},
+            {"Z", 2, "XXXXXXXXXXXXXXXX", zakup},        {"Z", 4, "XXXXXXXXXXXXXXXX", zakup},
+            {"K", 0, "XXXXXXXXXXXXX", koszty},          {"K", 2, "XXXXXXXXXXXXX", koszty},
+            {"K", 4, "XXXXXXXXXXXXX", koszty},          {"T", 0, "XXXXXXXXXXXXX", tp},
+            {"T", 2, "XXXXXXXXXXXXX", tp},              {"T", 4, "XXXXXXXXXXXXX", tp},
+            {"I", 0, "XXXXXX", inw},                    {"I", 2, "XXXXXX", inw},
+            {"I", 4, "XXXXXX", inw},                    {"P", 0, "", pomocniczy},
+        };
+        const rpaczka_dat daty{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 3, 31), TDate::fromYmd(2024, 3, 15)};
+        QStringList wszystkie;
+        for (const Przypadek &c : tabela) {
+            const QByteArray opis = QByteArray(c.litera) + QByteArray::number(c.war);
+            const int id = static_cast<int>(f().nextId("REJ_ID_GEN"));
+            f().execute("INSERT INTO rej (id, typ_rej, war_rej, dowod, firma, adres, nip, uwagi, uwagi_vat, rd, "
+                        "skasowany, kto, kiedy) VALUES (?, ?, ?, 'DOK/1', 'Kontrahent Sp. z o.o.', 'ul. Polna 1, Łódź', "
+                        "'7250000000', 'uwaga', 'uwaga vat', 'FA', 'N', 'ADM', CURRENT_TIMESTAMP)",
+                        {id, c.litera, c.war});
+            const std::string l = c.litera;
+            // The sale and issue dates belong to the sales and to the other
+            // transactions, which keep them by an output VAT date of their own.
+            std::string sprzedaz_dat = "data_sprz=NULL, data_wyst=NULL";
+            if (l == "S" && c.war != 4)
+                sprzedaz_dat = "data_sprz='2024-03-10', data_wyst='2024-03-12'";
+            else if (l == "T" && c.war == 0)
+                sprzedaz_dat = "data_rej_2='2024-03-20', data_sprz='2024-03-18', data_wyst='2024-03-19'";
+            std::string daty_wiersza;
+            if (c.war == 0)
+                daty_wiersza = "data_rej='2024-03-15', data_zaku='2024-03-05', data_wply='2024-03-07', "
+                               "termin='2024-03-29', data_zapl='2024-03-28'";
+            else if (c.war == 2)
+                daty_wiersza = "data_rej='2024-03-15', data_zaku='2024-03-05', data_wply='2024-03-07', "
+                               "zd_zdnia='2024-01-10', zd_term='2024-02-10'";
+            else
+                daty_wiersza = "termin='2024-03-29', data_zapl='2024-03-28'";
+            daty_wiersza += ", " + sprzedaz_dat + ", j_mpp=0";
+            f().execute("UPDATE rej SET " + std::string(c.kolumny) + ", " + daty_wiersza + ", aktywnosc='" + c.maska
+                            + "' WHERE id=?",
+                        {id});
+            if (c.war != 4) {
+                db::Transaction t(f());
+                QVERIFY(Tdm::numeruj_vat(t, QString::fromLatin1(c.litera), c.war, TDate::fromYmd(2024, 3, 1)).ok);
+                t.commit();
+            }
+            const db::QueryResult przed = f().query("SELECT * FROM rej WHERE id=?", {id});
+
+            auto *t = new QTimer;
+            t->setInterval(20);
+            QObject::connect(t, &QTimer::timeout, t, [t] {
+                for (QWidget *w : QApplication::allWidgets()) {
+                    auto *e = qobject_cast<dialogi::EkranDokowany *>(w);
+                    if (!e || !e->isVisible() || !e->objectName().startsWith(QStringLiteral("Form_QX")))
+                        continue;
+                    auto *dowod = e->findChild<QLineEdit *>(QStringLiteral("Edit_dowod"));
+                    if (!dowod)
+                        continue;
+                    t->stop();
+                    t->deleteLater();
+                    e->window()->activateWindow();
+                    QTest::qWaitForWindowActive(e->window());
+                    dowod->setFocus();
+                    QTest::keyClick(dowod, Qt::Key_PageDown);
+                    return;
+                }
+            });
+            t->start();
+            rpaczka_dat d = daty;
+            const int zapisany =
+                otworz_formularz_rejestru(m_t.okno.get(), nullptr, QString::fromLatin1(c.litera), id, 0, d, c.war);
+            QVERIFY2(zapisany == id, opis + " " + m_t.okna.komunikaty.join(u'|').toUtf8());
+
+            const db::QueryResult po = f().query("SELECT * FROM rej WHERE id=?", {id});
+            QStringList rozne;
+            for (size_t k = 0; k < przed.columns.size(); ++k) {
+                const std::string &kol = przed.columns[k].name;
+                if (kol == "KTO" || kol == "KIEDY")
+                    continue;
+                if (przed.rows[0][k].toString() != po.at(0, kol.c_str()).toString())
+                    rozne << QString::fromStdString(kol + ": " + przed.rows[0][k].toString() + " -> "
+                                                    + po.at(0, kol.c_str()).toString());
+            }
+            if (!rozne.isEmpty())
+                wszystkie << QString::fromLatin1(opis) + u' ' + rozne.join(QStringLiteral("; "));
+        }
+        QVERIFY2(wszystkie.isEmpty(), wszystkie.join(QStringLiteral(" | ")).toUtf8());
     }
 
     // F4 on a sale posted from the book: the row is loaded, the change

@@ -407,7 +407,8 @@ private slots:
         otworz();
 
         QStringList widziane;
-        bool zamkniete = false, trzymaSie = false;
+        bool zamkniete = false, trzymaSie = false, poShift = true;
+        const QString pdf = m_t.dir.filePath(QStringLiteral("dochod_roczny.pdf"));
         naModalnym<TForm_doch_r>([&](TForm_doch_r *o) {
             widziane << o->windowTitle() << o->Label_tytul->text() << o->Label_przych->text() << o->Label_zak->text()
                      << o->Label_kub->text() << o->Label_wydatki->text() << o->Label_bo->text()
@@ -417,6 +418,14 @@ private slots:
             // A corrected closing stock changes the costs and income at once.
             o->ace.front()->setText(QStringLiteral("100.00"));
             widziane << o->Label_koszty->text() << o->Label_dochod->text();
+            // Ctrl+P prints what the screen shows; Ctrl+Shift+P does not.
+            printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+                return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Dochód roczny"));
+            };
+            QTest::keyClick(o, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+            poShift = QFile::exists(pdf);
+            QTest::keyClick(o->ace.front(), Qt::Key_P, Qt::ControlModifier);
+            printing::moje_drukowanie::fabryka() = {};
             // Closing the window any other way than Esc is refused.
             o->close();
             QTest::keyClick(o, Qt::Key_F4, Qt::AltModifier);
@@ -435,6 +444,19 @@ private slots:
                                         QStringLiteral("370,00"), QStringLiteral("630,00")}));
         // Nothing of the correction is stored.
         QCOMPARE(f.queryValue("SELECT SUM(zakup) FROM kpr WHERE coto=98").toMoney(), *Money::parse("80.00"));
+        QVERIFY(!poShift);
+        QVERIFY(QFile::exists(pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(p.readAllStandardOutput()).simplified();
+        for (const char *w : {"Dochód roczny w 2024r. do końca Marca", "Księga: \"Księga główna\"",
+                              "Przychód wg księgi: 1 000,00", "Zakup towarów 300,00", "Koszty uboczne zakupu 20,00",
+                              "Wynagrodzenia i pozostałe wydatki 100,00", "Remanent początkowy 50,00",
+                              "Remanent końcowy Księga główna 100,00", "Koszty uzyskania przychodu 370,00",
+                              "Dochód 630,00", "KONIEC WYDRUKU"})
+            QVERIFY2(tekst.contains(QString::fromUtf8(w)), qPrintable(tekst));
+        vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("dochod_roczny.pdf"));
     }
     // F8 shows the work year by months with the year's total last; the
     // stock-takings and deleted rows stay out, Esc goes back to the book.

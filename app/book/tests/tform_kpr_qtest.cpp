@@ -62,7 +62,7 @@ private slots:
         zrzut(m_ramka, "kpr_pelna");
         klawisz(Qt::Key_Tab);
         QCOMPARE(m_ramka->Label_tytul->text(), QStringLiteral("Księga przychodów-rozchodów, Marzec (tabela skrócona)"));
-        QCOMPARE(m_kpr->Button_tab->text(), QStringLiteral("Tabela pełna [Tab]"));
+        QCOMPARE(m_kpr->Button_tab->text(), QStringLiteral("Zmiana podglądu [Tab]"));
         zrzut(m_ramka, "kpr_skrocona");
 
         // Ctrl+E on the stock-taking says so and writes nothing.

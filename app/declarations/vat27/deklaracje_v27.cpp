@@ -48,7 +48,7 @@ PozycjeV27 pozycjeZRejestrow(db::Connection &f, TDate od, TDate do_)
         " SUM(CASE WHEN war_rej=0 THEN COALESCE(netto_Vpjn,0) - COALESCE(netto_Vpjn8,0)"
         " ELSE -COALESCE(netto_Vpjn,0) + COALESCE(netto_Vpjn8,0) END),"
         " SUM(CASE WHEN war_rej=0 THEN COALESCE(netto_Vpjn8,0) ELSE -COALESCE(netto_Vpjn8,0) END)"
-        " FROM rej WHERE COALESCE(skasowany,'N')<>'T' AND typ_rej='S' AND war_rej<3 AND data_rej>=? AND data_rej<=?"
+        " FROM rej WHERE NOT skasowany='T' AND typ_rej='S' AND war_rej<3 AND data_rej>=? AND data_rej<=?"
         " AND (COALESCE(netto_Vpjn,0)<>0 OR COALESCE(netto_Vpjn8,0)<>0)"
         " GROUP BY firma, nip ORDER BY firma, nip",
         db::Params{db::Date::fromDayNumber(od.dayNumber()), db::Date::fromDayNumber(do_.dayNumber())});

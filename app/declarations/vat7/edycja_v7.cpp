@@ -9,7 +9,7 @@ namespace vimo::vat7 {
 namespace {
 
 // The values typed on an earlier declaration that a new edit starts from.
-void przeniesZDeklaracji(db::Connection &f, int id, bool zPoprzedniegoOkresu, int wersja, int za_okres,
+void przeniesZDeklaracji(db::Connection &f, int id, bool zPoprzedniegoOkresu, int wersja, int rok, int za_okres,
                          ArkuszV7 &a)
 {
     const db::QueryResult r = f.query("SELECT * FROM vat7 WHERE id=:x_id", db::Params{{"x_id", id}});
@@ -18,6 +18,24 @@ void przeniesZDeklaracji(db::Connection &f, int id, bool zPoprzedniegoOkresu, in
     auto m = [&r](const char *k) { return r.at(0, k).toMoney(); };
     auto t = [&r](const char *k) { return v7p::txt(r.at(0, k)).startsWith(u'T'); };
     if (!zPoprzedniegoOkresu) {
+        // Up to 2016 these amounts were typed on the sheet: the correction
+        // starts from what the filing it corrects said; from 2017 the
+        // auxiliary register gives the corrections of the input VAT.
+        if (rok <= 2016) {
+            a.rem_s = m("sp_spis");
+            if (wersja >= 16)
+                a.zwr_kas = m("sp_zwrot_kas");
+            if (wersja >= 17)
+                a.paliw = m("sp_paliw");
+            a.transp = m("sp_transp");
+            a.kor_st = m("z_kst");
+            a.kor_in = m("z_kin");
+            a.rem_z = m("z_spis");
+            if (wersja == 17)
+                a.rem_z4 = m("zv_zd4_uzytk");
+        } else if (wersja == 17) {
+            a.kor_st = a.kor_in = a.rem_z = a.rem_z4 = Money();
+        }
         if (wersja <= 20)
             a.proc = m("proc");
         a.kas_odl = m("e_kasy_odl");
@@ -48,6 +66,11 @@ void przeniesZDeklaracji(db::Connection &f, int id, bool zPoprzedniegoOkresu, in
     a.a120 = t("art120");
     a.a122 = t("art122");
     a.a136 = t("art136");
+    if (wersja == 15 || wersja == 16) {
+        const QString b = v7p::txt(r.at(0, "jart89b"));
+        if (b.startsWith(u'T') || b.startsWith(u'N'))
+            a.rb89b = b.at(0);
+    }
     if (wersja == 22) {
         a.a109 = t("art109b");
         a.obnizenie = t("art108d");
@@ -141,7 +164,7 @@ EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja
                                         + (korekta ? QString() : QStringLiteral(" i danych do przeniesienia")),
                                     QStringLiteral("z poprzedniego okresu rozliczeniowego"), clYellow});
         if (zrodlo > 0)
-            przeniesZDeklaracji(f, zrodlo, !korekta, wersja, o.za_okres, a);
+            przeniesZDeklaracji(f, zrodlo, !korekta, wersja, o.rok, o.za_okres, a);
         else if (e.d.status == 0 && korekta)
             e.komunikaty.push_back({QStringLiteral("Komunikat"), QStringLiteral("Brak danych do przeniesienia"),
                                     korekta ? QStringLiteral("z poprzedniej deklaracji")

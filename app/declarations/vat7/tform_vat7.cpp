@@ -38,6 +38,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 using vimo::dialogi::pokazBladLog;
 
 using vimo::dialogi::EkranDokowany;
@@ -253,8 +255,19 @@ bool TForm_VAT7::utworz_arkusz(int wersja)
     if (!deklaracje::wersjaObslugiwana(this, wersja, 15, 22))
         return false;
     zamknijArkusz();
-    Form_V7 = new TForm_V7(wersja, m_okres.rok, Panel_V7);
-    Panel_V7->layout()->addWidget(Form_V7);
+    try {
+        if (!Panel_V7 || !Panel_V7->layout())
+            throw std::runtime_error("brak panelu arkusza");
+        Form_V7 = new TForm_V7(wersja, m_okres.rok, Panel_V7);
+        Panel_V7->layout()->addWidget(Form_V7);
+    } catch (const std::exception &) {
+        // The sheet of this version cannot be shown: the list stays as it was.
+        delete Form_V7;
+        Form_V7 = nullptr;
+        dm().czekaj(false);
+        dm().qq(QStringLiteral("Błąd dokowania formy w ver.") + QString::number(wersja));
+        return false;
+    }
     connect(Form_V7, &TForm_V7::klawiszEkranu, this, &TForm_VAT7::klawiszArkusza);
     connect(Form_V7, &TForm_V7::kwotaZmieniona, this, &TForm_VAT7::przelicz);
     if (Form_V7->Button_proc)

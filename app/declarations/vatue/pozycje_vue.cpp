@@ -55,17 +55,17 @@ PozycjeVue pozycjeZRejestrow(db::Connection &f, TDate od, TDate do_)
     static const char *const sql =
         "SELECT 'C', nip, CASE WHEN COALESCE(tr3str,'N')='T' THEN 'X' ELSE '-' END,"
         " SUM(CASE WHEN war_rej=0 THEN netto_VwUE ELSE -netto_VwUE END) FROM rej"
-        " WHERE COALESCE(skasowany,'N')<>'T' AND typ_rej='S' AND war_rej<3 AND data_rej>=? AND data_rej<=?"
+        " WHERE NOT skasowany='T' AND typ_rej='S' AND war_rej<3 AND data_rej>=? AND data_rej<=?"
         " AND COALESCE(netto_VwUE,0)<>0 GROUP BY 2, 3"
         " UNION ALL"
         " SELECT 'D', nip, CASE WHEN COALESCE(tr3str,'N')='T' THEN 'X' ELSE '-' END,"
         " SUM(CASE WHEN war_rej=0 THEN netto_A ELSE -netto_A END) FROM rej"
-        " WHERE COALESCE(skasowany,'N')<>'T' AND typ_rej='T' AND war_rej<3"
+        " WHERE NOT skasowany='T' AND typ_rej='T' AND war_rej<3"
         " AND COALESCE(data_rej_2, data_rej)>=? AND COALESCE(data_rej_2, data_rej)<=?"
         " AND COALESCE(netto_A,0)<>0 GROUP BY 2, 3"
         " UNION ALL"
         " SELECT 'E', nip, '-', SUM(CASE WHEN war_rej=0 THEN netto_Vptk ELSE -netto_Vptk END) FROM rej"
-        " WHERE COALESCE(skasowany,'N')<>'T' AND typ_rej='S' AND war_rej<3 AND data_rej>=? AND data_rej<=?"
+        " WHERE NOT skasowany='T' AND typ_rej='S' AND war_rej<3 AND data_rej>=? AND data_rej<=?"
         " AND COALESCE(art100,'N')='T' AND COALESCE(netto_Vptk,0)<>0 GROUP BY 2";
     const db::Value d1(db::Date::fromDayNumber(od.dayNumber())), d2(db::Date::fromDayNumber(do_.dayNumber()));
     const db::QueryResult r = f.query(sql, db::Params{d1, d2, d1, d2, d1, d2});

@@ -18,6 +18,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace vimo;
 using namespace vimo::registers;
 using dane::ClientDataSet;
@@ -316,6 +319,63 @@ TEST_F(ImportTest, BooksOnlyTheSpansRowsOfTheRegisterAsNewRowsAndRenumbersInOneS
     // A second import books them once more under new ids.
     ASSERT_TRUE(importuj_rejestr(ds, f, zakres("S", 4, 4), QStringLiteral("ADM"), teraz).ok);
     EXPECT_EQ(f.queryValue("SELECT COUNT(DISTINCT id) FROM rej WHERE kto='ADM^'").toInt(), 4);
+}
+
+// The data packet moves a register between firms: every column of the rows
+// exported on one firm reaches the other as it was, but for the columns the
+// import sets itself; a file of our own older format still books.
+TEST_F(ImportTest, APacketExportedOnOneFirmBooksTheSameRowsIntoAnotherAndAnOldFileStillBooks)
+{
+    const int64_t a = dodaj({"Z", 0, d(2024, 3, 4), "FV \"1\" & <ąę>"});
+    const int64_t b = dodaj({"Z", 0, d(2024, 3, 9), "FV/2"});
+    f.execute("UPDATE rej SET data_zaku=:z, data_wply=:w, uwagi='Żółć\r\ndruga', kurs=4.3125, waluta='EUR', "
+              "netto_b=-0.05, vat_b=0.01, mk=1, j_mpp=1, aktywnosc='XX0', kiedy=:k WHERE id=:i",
+              db::Params{{"z", db::Date{2024, 3, 1}}, {"w", db::Date{2024, 3, 2}},
+                         {"k", db::Timestamp{db::Date{2024, 3, 5}, db::Time{10, 11, 12, 0}}}, {"i", a}});
+    numeruj("Z", 0, d(2024, 3, 1));
+    const QString plik = eksport("Z", 3, 3);
+    QFile pf(plik);
+    ASSERT_TRUE(pf.open(QIODevice::ReadOnly));
+    const QByteArray tresc = pf.readAll();
+    EXPECT_TRUE(tresc.contains("<DATAPACKET Version=\"2.0\">")) << tresc.left(200).toStdString();
+    EXPECT_TRUE(tresc.contains("attrname=\"NETTO_B\" fieldtype=\"fixed"));
+    EXPECT_TRUE(tresc.contains("DATA_ZAKU=\"20240301\""));
+
+    // The same rows in our own older format, as the export wrote them before.
+    ClientDataSet stary;
+    ASSERT_EQ(grids::wczytajXml(plik, stary), QString());
+    const QString plikStary = QString::fromStdString(baza.filePath("")) + QStringLiteral("/stary.xml");
+    ASSERT_EQ(grids::zapiszXml(stary, plikStary), QString());
+
+    db::testing::TempDatabase druga{vimo::testing::opcjeBazyFirmy()};
+    db::Connection g = druga.connect();
+    const char *pomijane[] = {"ID", "KTO", "KIEDY", "ID_WKPR", "ID_WRYCZ", "LP_MIGR"};
+    auto porownaj = [&](const char *opis) {
+        const db::QueryResult z = f.query("SELECT * FROM rej WHERE id IN (:a, :b) ORDER BY lp_rej",
+                                          db::Params{{"a", a}, {"b", b}});
+        const db::QueryResult n = g.query("SELECT * FROM rej ORDER BY lp_rej");
+        ASSERT_EQ(n.size(), 2u) << opis;
+        for (size_t i = 0; i < 2; ++i)
+            for (size_t k = 0; k < z.columns.size(); ++k) {
+                const std::string &kol = z.columns[k].name;
+                if (std::find(std::begin(pomijane), std::end(pomijane), kol) != std::end(pomijane))
+                    continue;
+                EXPECT_EQ(n.at(i, kol.c_str()).toString(), z.rows[i][k].toString()) << opis << " " << kol << " " << i;
+            }
+    };
+    for (const QString &p : {plik, plikStary}) {
+        ClientDataSet ds;
+        ASSERT_EQ(grids::wczytajXml(p, ds), QString());
+        ASSERT_EQ(ds.recordCount(), 2);
+        dm.FBCONNf = &g;
+        const WynikImportu w = importuj_rejestr(ds, g, zakres("Z", 3, 3), QStringLiteral("ADM"), teraz);
+        dm.FBCONNf = &f;
+        ASSERT_TRUE(w.ok) << w.blad.toStdString();
+        EXPECT_EQ(w.zaksiegowano, 2);
+        EXPECT_EQ(w.pominieteRubryki, 0);
+        porownaj(p == plik ? "pakiet" : "stary");
+        g.execute("DELETE FROM rej");
+    }
 }
 
 TEST_F(ImportTest, AFileOfAnotherRegisterOrVariantOrWithDeletedRowsBooksNothingOfThem)

@@ -339,6 +339,43 @@ TEST_F(DeklaracjeV7, ZestawienieRoczneOstatniejWersjiOkresu)
     EXPECT_TRUE(l[14].startsWith(QStringLiteral("RAZEM      ") + Tdm::doprawej(QStringLiteral("195,00"), 20)));
 }
 
+// Up to 2016 the sheet's own amounts were typed: a correction starts from
+// the ones of the filing it corrects, so nothing has to be typed again.
+TEST_F(DeklaracjeV7, KorektaDo2016PrzejmujeKwotyWpisaneWDeklaracji)
+{
+    ::vimo::okres = rokres{2016, 5};
+    okres = okresDeklaracji(2016, 5, true);
+    const int wersja = okres.wersja.verdekl_obow;
+    ASSERT_EQ(wersja, 16);
+    const int id0 = roboczy();
+    ZapisV7 z = zapis(id0);
+    z.a.rem_s = kwota("111.00");
+    z.a.zwr_kas = kwota("33.00");
+    z.a.transp = kwota("22.00");
+    z.a.kor_st = kwota("44.00");
+    z.a.kor_in = kwota("-55.00");
+    z.a.rem_z = kwota("66.00");
+    z.a.rb89b = u'T';
+    ASSERT_TRUE(zapisz(z).ok);
+    const auto l = lista();
+    ASSERT_EQ(l.size(), 2u);
+    ASSERT_EQ(l[1].cel, 1);
+    const EdycjaV7 e = przygotujEdycje(b.f, okres, l[1].id, wersja, b.firma);
+    EXPECT_EQ(e.d.a.rem_s, kwota("111.00"));
+    EXPECT_EQ(e.d.a.zwr_kas, kwota("33.00"));
+    EXPECT_EQ(e.d.a.transp, kwota("22.00"));
+    EXPECT_EQ(e.d.a.kor_st, kwota("44.00"));
+    EXPECT_EQ(e.d.a.kor_in, kwota("-55.00"));
+    EXPECT_EQ(e.d.a.rem_z, kwota("66.00"));
+    EXPECT_EQ(e.d.a.rb89b, QChar(u'T'));
+    // The first filing of the next month takes none of them.
+    ::vimo::okres = rokres{2016, 6};
+    okres = okresDeklaracji(2016, 6, true);
+    const EdycjaV7 n = przygotujEdycje(b.f, okres, roboczy(), wersja, b.firma);
+    EXPECT_EQ(n.d.a.rem_s, Money());
+    EXPECT_EQ(n.d.a.kor_st, Money());
+}
+
 TEST(StrukturaJpk, KtoraDeklaracjaPodajeSwojProcent)
 {
     const Tprev_v7id prev{11, 22}; // previous period's, previous filing of this period

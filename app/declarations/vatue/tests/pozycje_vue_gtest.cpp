@@ -228,6 +228,9 @@ TEST_F(VueBaza, LinieZRejestrow)
     sprzedaz("IT1", "50");
     sprzedaz("IT1", "50", 2);                   // cancels out
     b.rej("S", 0, dzien, {{"nip", "AT1"}, {"netto_VwUE", kwota("7")}, {"skasowany", "T"}});
+    // A row without its deletion flag counts nowhere, as in the VAT-7.
+    b.rej("S", 0, dzien, {{"nip", "AT4"}, {"netto_VwUE", kwota("7")}, {"skasowany", db::Value()}});
+    b.rej("T", 0, dzien, {{"nip", "AT5"}, {"netto_a", kwota("7")}, {"skasowany", db::Value()}});
     b.rej("S", 4, dzien, {{"nip", "AT2"}, {"netto_VwUE", kwota("7")}});
     b.rej("S", 0, QDate(2023, 4, 1), {{"nip", "AT3"}, {"netto_VwUE", kwota("7")}});
     // one row feeds C and E
