@@ -143,7 +143,8 @@ TEST_F(UslugiBramka, UntrustedGatewayGivesThree)
     int32_t status = 0;
     EXPECT_EQ(fw::edekWyslij(dokument, true, true, ref, status, opis), 3);
     EXPECT_EQ(fw::ostatniBlad().rfind("Wyjatek podczas wysylania dokumentu: Błąd połączenia HTTP: ", 0), 0u) << fw::ostatniBlad();
-    EXPECT_NE(fw::ostatniBlad().find("certificate"), std::string::npos) << fw::ostatniBlad();
+    EXPECT_NE(fw::ostatniBlad().find("certyfikat serwera nie pochodzi od zaufanego wystawcy"), std::string::npos)
+        << fw::ostatniBlad();
     EXPECT_TRUE(s.dziennik().empty());
 }
 

@@ -171,7 +171,7 @@ TEST(UslugiStatusVat, UnreachablePortalGivesFour)
     fw::ustawUstawienie("Uslugi", "PortalVat", s.origin());
     EXPECT_EQ(fw::mfSprawdzVAT("1234563218"), 4u);
     EXPECT_EQ(fw::ostatniBlad().rfind("Błąd połączenia HTTP: ", 0), 0u) << fw::ostatniBlad();
-    EXPECT_NE(fw::ostatniBlad().find("expired"), std::string::npos) << fw::ostatniBlad();
+    EXPECT_NE(fw::ostatniBlad().find("certyfikat serwera wygasł"), std::string::npos) << fw::ostatniBlad();
 }
 
 } // namespace

@@ -165,7 +165,8 @@ TEST_F(JpkVat, OtherTransactionsAndCorrectionsAndTheProportion)
 
     const DokumentJpk v3 = miesiac(3, 2018, 3, o);
     const std::string t3 = v3.tekst();
-    EXPECT_NE(t3.find(znacznik("DowodSprzedazy", "KOR1")), std::string::npos) << t3;
+    // version 3 keeps what its token type allows: the angle brackets too
+    EXPECT_NE(t3.find(znacznik("DowodSprzedazy", "KOR&lt;1&gt;")), std::string::npos) << t3;
     EXPECT_EQ(t3.find("<K_10>"), std::string::npos);
     EXPECT_NE(t3.find(znacznik("K_19", "-100") + "\r\n    " + znacznik("K_20", "-23")), std::string::npos);
 }
