@@ -26,13 +26,14 @@ void OknoModalne::showEvent(QShowEvent *e)
         return;
     m_pokazana = true;
     pierwszePokazanie();
-    // Wide enough for the title bar to show the title whole (the window
-    // manager's bold title, its icon and its buttons beside it).
-    QFont f = font();
-    f.setBold(true);
-    const int potrzeba = QFontMetrics(f).horizontalAdvance(windowTitle()) + 130;
-    if (width() < potrzeba && maximumWidth() >= potrzeba)
-        resize(potrzeba, height());
+    if (m_szerokoscTytulu) {
+        // the window manager's bold title, its icon and its buttons beside it
+        QFont f = font();
+        f.setBold(true);
+        const int potrzeba = QFontMetrics(f).horizontalAdvance(windowTitle()) + 130;
+        if (width() < potrzeba && maximumWidth() >= potrzeba)
+            resize(potrzeba, height());
+    }
 }
 
 void OknoModalne::closeEvent(QCloseEvent *e)

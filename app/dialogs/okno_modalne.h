@@ -26,6 +26,9 @@ public:
     bool zamykanieWolne() const { return m_zamykanieWolne; }
     // True from the first show on (already while pierwszePokazanie() runs).
     bool pokazanaJuz() const { return m_pokazana; }
+    // At the first show the dialog is widened, where its size allows, until
+    // the title bar shows the whole title; for dialogs whose size no rule sets.
+    void setSzerokoscTytulu(bool tak) { m_szerokoscTytulu = tak; }
 
 protected:
     virtual void pierwszePokazanie() {}
@@ -41,6 +44,7 @@ private:
     bool m_pokazana = false;
     bool m_zamykanieWolne = false;
     bool m_zamykam = false;
+    bool m_szerokoscTytulu = false;
 };
 
 } // namespace vimo::dialogi

@@ -3,6 +3,9 @@
 #include <tform_info.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -34,6 +37,13 @@ int OknaQt::pytanie(const QString &tytul_okna, const QString &tekst, bool trzyPr
     QPushButton *tak = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
     QPushButton *nie = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
     QPushButton *anuluj = trzyPrzyciski ? box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole) : nullptr;
+    // wide enough for the title bar to show its title whole ("Podejmij decyzję")
+    QFont f = box.font();
+    f.setBold(true);
+    if (auto *g = qobject_cast<QGridLayout *>(box.layout()))
+        g->addItem(new QSpacerItem(QFontMetrics(f).horizontalAdvance(tytul_okna) + 130, 0, QSizePolicy::Minimum,
+                                   QSizePolicy::Fixed),
+                   g->rowCount(), 0, 1, g->columnCount());
     box.setDefaultButton(domyslny == 1 ? tak : domyslny == 3 && anuluj ? anuluj : nie);
     box.setEscapeButton(anuluj ? anuluj : nie);
     box.exec();

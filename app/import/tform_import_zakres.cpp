@@ -36,6 +36,7 @@ TForm_import_zakres::TForm_import_zakres(QWidget *owner, int od, int do_, int mi
     : dialogi::VDialog(owner), m_mini(mini), m_maxi(ostatniDzien()), m_typ(typ_imp), m_ryczalt(ryczalt)
 {
     setWindowTitle(QStringLiteral("Podaj zakres importu"));
+    setSzerokoscTytulu(true);
     auto *l = new QVBoxLayout(this);
     GroupBox_zs = new QGroupBox(QStringLiteral(" Typ zdarzenia: "), this);
     auto *zs = new QVBoxLayout(GroupBox_zs);

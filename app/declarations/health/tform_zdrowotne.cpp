@@ -167,7 +167,7 @@ bool TForm_zdrowotne::przygotuj()
         else
             health::utworzMiesiaceOgolne(m_f, m_idwsp, rok, typ.liniowy);
         const rwspolnik w = dm().podatnik_deklaracji(m_f, m_idwsp);
-        Label_tytul->setText(w.imie.trimmed() + u' ' + w.nazwisko.trimmed() + QStringLiteral(" - składka zdrowotna za ")
+        Label_tytul->setText((w.imie.trimmed() + u' ' + w.nazwisko.trimmed()).trimmed() + QStringLiteral(" - składka zdrowotna za ")
                              + QString::number(rok)
                              + (ryczalt ? QStringLiteral("r. (ryczałt)")
                                         : QStringLiteral("r. (zas.og.") + (typ.liniowy ? QStringLiteral("lin.")

@@ -533,7 +533,7 @@ bool TForm_PIT5::przygotuj()
         m_podatnik = dm().podatnik_deklaracji(m_f, m_idwsp);
         m_okres.miesiecznie = m_typpit.miesiecznie;
         m_skala = pit5::wczytajSkale(m_m, m_okres.rok, m_okres.mcKonca());
-        Label_podatnik->setText(m_podatnik.imie.trimmed() + u' ' + m_podatnik.nazwisko.trimmed()
+        Label_podatnik->setText((m_podatnik.imie.trimmed() + u' ' + m_podatnik.nazwisko.trimmed()).trimmed()
                                 + QStringLiteral(", NIP: ") + m_podatnik.nip.trimmed());
         Label_okres->setText(linieOkresu());
         if (!m_skala.stawki_ok || !m_skala.wlasnyRok) {
