@@ -1,6 +1,7 @@
 #include "wlacz_program.h"
 
 #include <druk_tabeli.h>
+#include <ekran_deklaracji.h>
 #include <ewidencja_v7.h>
 #include <formularze_rejestru.h>
 #include <import_faktur.h>
@@ -43,6 +44,7 @@
 #include <tform_ryczalt.h>
 #include <tform_sr_trw.h>
 #include <tform_evat.h>
+#include <tform_firma.h>
 #include <tform_vat7.h>
 #include <tform_ejpk.h>
 #include <tform_jpk_v2.h>
@@ -70,6 +72,16 @@
 // program's test of the menu runs it over a window of its own.
 void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
 {
+    // The firm-bound commands of this file: a firm is open, or the box that
+    // points to the firm panel and nothing else.
+    vimo::rama::TMain_form *o = &okno;
+    const auto firmaOtwarta = [o] {
+        vimo::Tdm &d = vimo::dm();
+        if (d.FBCONNf && d.firma.id > 0)
+            return true;
+        d.info_brak_firmy(o->Panel_firma);
+        return false;
+    };
     okno.ustawPodlaczanieFirmy([&dm](int) {
         const vimo::refekt r = dm.podlacz_baze_firmy(nullptr);
         return r.ok ? QString() : r.text;
@@ -165,8 +177,10 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
                                                     &lista->forma_grida->CDS);
     };
     // A firm taxed by lump sum keeps the income register in place of the book.
-    okno.ustawKsiege([&](QWidget *wroc) {
-        if (dm.FBCONNf && !dm.firma.zas_og)
+    okno.ustawKsiege([&, firmaOtwarta](QWidget *wroc) {
+        if (!firmaOtwarta())
+            return;
+        if (!dm.firma.zas_og)
             vimo::ryczalt::pokaz_ryczalt_firmy(&okno, wroc);
         else
             vimo::ksiega::pokaz_ksiege_firmy(&okno, wroc);
@@ -202,34 +216,27 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
             vimo::registers::otworz_rejestr_z_menu(&okno, b, b->property("tag").toInt());
         });
     }
-    okno.ustawPolecenie(QStringLiteral("Fakturowanie1Click"), [&] {
-        if (!dm.FBCONNf) {
-            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
-                          vimo::clMoneyGreen, vimo::clBlack);
+    okno.ustawPolecenie(QStringLiteral("Fakturowanie1Click"), [&, firmaOtwarta] {
+        if (!firmaOtwarta())
             return;
-        }
         dm.pokaz_forme_na_main_panelu(vimo::faktury::utworz_liste_faktur(&okno, *dm.FBCONNf, vimo::okres.rok),
                                       okno.Button_QX);
     });
     okno.ustawPolecenie(QStringLiteral("Kontrahenci1Click"),
                         [&] { vimo::registers::otworz_kontrahentow_z_menu(&okno, nullptr); });
-    okno.ustawPolecenie(QStringLiteral("Daneustawienia1Click"), [&] {
-        if (!dm.FBCONNf) {
-            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
-                          vimo::clMoneyGreen, vimo::clBlack);
+    okno.ustawPolecenie(QStringLiteral("Daneustawienia1Click"), [&, firmaOtwarta] {
+        if (!firmaOtwarta())
             return;
-        }
         vimo::faktury::pokaz_ustawienia_fv(&okno);
     });
-    okno.ustawPolecenie(QStringLiteral("Przelew1Click"), [&] {
-        if (!dm.FBCONNf) {
-            dm.pokaz_info(&okno, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(),
-                          vimo::clMoneyGreen, vimo::clBlack);
+    okno.ustawPolecenie(QStringLiteral("Przelew1Click"), [&, firmaOtwarta] {
+        if (!firmaOtwarta())
             return;
-        }
         vimo::faktury::pokaz_przelew(&okno);
     });
-    okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&] {
+    okno.ustawPolecenie(QStringLiteral("SrodkitrwClick"), [&, firmaOtwarta] {
+        if (!firmaOtwarta())
+            return;
         vimo::srodki::pokaz_srodki_trwale(&okno, okno.Button_QX,
                                   vimo::raktywna_ksiega{-1, 0, QStringLiteral("Brak aktywnej księgi")});
     });
@@ -265,8 +272,19 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
     okno.Button_JPK2->setEnabled(true);
     QObject::connect(okno.Button_JPK2, &QPushButton::clicked, &okno,
                      [&] { vimo::jpk::otworz_jpk_z_menu(&okno, okno.Button_JPK2); });
-    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"),
-                        [&] { vimo::srodki::pokaz_wyposazenie(&okno, okno.Button_QX); });
+    okno.ustawPolecenie(QStringLiteral("WyposazenieClick"), [&, firmaOtwarta] {
+        if (firmaOtwarta())
+            vimo::srodki::pokaz_wyposazenie(&okno, okno.Button_QX);
+    });
+    // "Chcę zmienić ustawienie" of a quarterly VAT-UE or VAT-27 firm: the
+    // firm data with that settings group marked.
+    vimo::deklaracje::zmianaRozliczenia() = [&okno](QWidget *, QWidget *, const QString &podpowiedz) {
+        okno.Button_virtual->setToolTip(podpowiedz);
+        vimo::kartoteki::pokaz_dane_firmy(&okno, okno.Button_QX,
+                                          podpowiedz == u"VATUE-01" ? vimo::kartoteki::RozliczenieDoZmiany::vatUe
+                                          : podpowiedz == u"VAT27-01" ? vimo::kartoteki::RozliczenieDoZmiany::vat27
+                                                                      : vimo::kartoteki::RozliczenieDoZmiany::zadne);
+    };
     vimo::kartoteki::wlacz_kartoteki(okno);
     vimo::edecl::wlaczTransmiter();
     vimo::pit5::wlacz_pit5(okno);

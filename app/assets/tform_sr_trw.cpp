@@ -338,6 +338,11 @@ void TForm_sr_trw::Button_F9Click()
 grids::TForm_grid *pokaz_srodki_trwale(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksiega)
 {
     Tdm &d = dm();
+    // The list reads and posts through the firm's database: none, no list.
+    if (!d.FBCONNf) {
+        d.info_brak_firmy(owner);
+        return nullptr;
+    }
     d.czekaj(true);
     auto *fg = new grids::TForm_grid(owner);
     fg->setWindowTitle(QStringLiteral("KSIĄŻKA / ŚRODKI TRWAŁE"));

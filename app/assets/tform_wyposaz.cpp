@@ -164,6 +164,11 @@ void TForm_wyposaz::Button_drukClick()
 void pokaz_wyposazenie(QWidget *owner, QWidget *wroc_do)
 {
     Tdm &d = dm();
+    // The list reads and posts through the firm's database: none, no list.
+    if (!d.FBCONNf) {
+        d.info_brak_firmy(owner);
+        return;
+    }
     d.czekaj(true);
     auto *fg = new grids::TForm_grid(owner);
     fg->setWindowTitle(QStringLiteral("KSIĄŻKA / WYPOSAŻENIE"));

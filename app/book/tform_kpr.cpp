@@ -11,6 +11,7 @@
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
+#include <tform_mce.h>
 #include <tform_grid.h>
 #include <tform_taknie.h>
 #include <ustawgrid.h>
@@ -455,18 +456,10 @@ TForm_KPR *pokaz_ksiege(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega 
 
 void pokaz_ksiege_firmy(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf || d.firma.id <= 0) {
-        d.info_brak_firmy(nullptr);
+    const raktywna_ksiega k = dialogi::get_ksiege(owner);
+    if (k.id_ks < 0)
         return;
-    }
-    const arlista_qx ksiegi = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);
-    if (ksiegi.empty()) {
-        d.pokaz_info(nullptr, QStringLiteral("UWAGA"), QStringLiteral("Brak księgi w roku ") + QString::number(okres.rok),
-                     QString(), clYellow, clBlack);
-        return;
-    }
-    pokaz_ksiege(owner, wroc_do, ksiegi.front());
+    pokaz_ksiege(owner, wroc_do, k);
 }
 
 } // namespace vimo::ksiega

@@ -35,7 +35,7 @@ bool menuSerwisowe(const QString &caption)
 bool kontrolkaZawsze(const QString &objectName)
 {
     static const QString zawsze[] = {QStringLiteral("PANEL_MAIN"), QStringLiteral("E_ROKB"),
-                                     QStringLiteral("E_MB"), QStringLiteral("BUTTON_KALKULATOR")};
+                                     QStringLiteral("E_MB"), QStringLiteral("SPEEDBUTTON_KALKULATOR")};
     return std::any_of(std::begin(zawsze), std::end(zawsze),
                        [&](const QString &n) { return n.compare(objectName, Qt::CaseInsensitive) == 0; });
 }

@@ -213,8 +213,11 @@ StartProgramu::Wynik StartProgramu::zarejestrujStacje(int nrNet, const QString &
         return Wynik::Stop;
     const refekt r = m_dm.get_netname(*m_dm.FBCONNm, nrNet, nazwaKomputera);
     if (!r.ok || r.id < 1) {
-        m_dm.pokaz_info_log(nullptr, QStringLiteral("BŁĄD"), QStringLiteral("Rejestracja stanowiska nie powiodła się."),
-                            r.text, clRed, clBlack, QStringLiteral("Main/Start#3"));
+        // Every refusal of the registration is one fatal stop.
+        m_dm.czekaj(false);
+        m_dm.pokaz_info_log(nullptr, QStringLiteral("PROGRAM NIE MOŻE ZOSTAĆ URUCHOMIONY!"),
+                            QStringLiteral("Błąd podczas logowania hosta (") + nazwaKomputera + QStringLiteral(")."),
+                            r.text, clRed, clBlack, QStringLiteral("get_netname#1"));
         return Wynik::Stop;
     }
     auto *w = new Mthread(m_dm, std::move(aktualizacje));
@@ -299,6 +302,17 @@ rokres StartProgramu::okresOperatora()
                                                QStringLiteral("my_okres_") + login_operatora,
                                                okresy::tekstOkresu(domyslny));
     return okresy::okresZTekstu(t).value_or(domyslny);
+}
+
+void StartProgramu::zapiszOkresOperatora(rokres o)
+{
+    if (login_operatora.trimmed().isEmpty() || !m_dm.FBCONNm || !m_dm.FBCONNm->isOpen())
+        return;
+    const QString klucz = QStringLiteral("my_okres_") + login_operatora;
+    const QString tekst = okresy::tekstOkresu(o);
+    // A period set back to the stored one costs no write.
+    if (m_dm.konfiguracja_czytaj(QStringLiteral("konfiguracja"), klucz, QString()) != tekst)
+        m_dm.konfiguracja_pisz(QStringLiteral("konfiguracja"), klucz, tekst);
 }
 
 void StartProgramu::wczytajUstawieniaOperatora()

@@ -63,6 +63,10 @@ public:
     void otworzOstatniaFirme(const std::function<QString(int idFirmy)> &podlacz);
     // The operator's stored work period, else the month of the work date.
     rokres okresOperatora();
+    // Stores the work period for the operator signed in, so that the next
+    // login (here or on the next start) opens it; nothing without a login
+    // or a main database.
+    void zapiszOkresOperatora(rokres o);
     void wczytajUstawieniaOperatora();
     // The desktop colour stored for the operator (0xRRGGBB).
     TColor kolorOperatora();

@@ -1,6 +1,10 @@
 #include "tform_mce.h"
 
+#include <tdm.h>
 #include <tdm_types.h>
+#include <vimo/db/db.h>
+
+#include "tform_taknie.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -150,6 +154,91 @@ void podaj_miesiac(QWidget *owner, int startMc, refekt &wynik)
 void podaj_kwartal(QWidget *owner, refekt &wynik)
 {
     zapytaj(owner, OkresWybor::kwartal(okres.mc), wynik);
+}
+
+raktywna_ksiega get_ksiege(QWidget *Sender)
+{
+    Tdm &d = dm();
+    raktywna_ksiega wynik{-1, 0, QString()};
+    if (!d.FBCONNf || !d.FBCONNf->isOpen()) {
+        d.info_brak_firmy(Sender);
+        return wynik;
+    }
+    // The book's screens read the firm's tax settings of the work year.
+    const refekt dane = d.get_dane_firmy(okres.rok);
+    if (!dane.ok)
+        d.pokaz_info_log(Sender, QStringLiteral("BŁĄD"), QStringLiteral("Błąd pobrania danych firmy"), dane.text, clRed,
+                       clBlack, QStringLiteral("get_dane_firmy"));
+    arlista_qx ksiegi;
+    try {
+        ksiegi = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);
+    } catch (const db::DbError &e) {
+        d.pokaz_info_log(Sender, QStringLiteral("BŁĄD"), QStringLiteral("Błąd odczytu listy ksiąg"),
+                       QString::fromStdString(e.text()), clRed, clBlack, QStringLiteral("get_ksiege"));
+        return wynik;
+    }
+    if (ksiegi.empty()) {
+        d.pokaz_info(Sender, QStringLiteral("UWAGA"), QStringLiteral("Lista ksiąg jest pusta"),
+                   QStringLiteral("Załóż lub uaktywnij księgę"), clYellow, clBlack);
+        return wynik;
+    }
+    if (ksiegi.size() == 1)
+        return ksiegi.front();
+    const QString sekcja = QStringLiteral("FIRMA") + QString::number(d.firma.id);
+    const int zapamietana = d.konfiguracja_czytaj(sekcja, QStringLiteral("QX_KS_nr"), QStringLiteral("-1")).toInt();
+    QStringList nazwy;
+    int domyslna = 1;
+    for (size_t i = 0; i < ksiegi.size(); ++i) {
+        nazwy << ksiegi[i].nazwa;
+        if (ksiegi[i].id_ks == zapamietana)
+            domyslna = int(i) + 1;
+    }
+    nazwy << QStringLiteral("Rezygnacja [Esc]");
+    const int w = wybor(Sender, QStringLiteral("Wybierz księgę"), nazwy, domyslna, int(nazwy.size()));
+    if (w < 1 || w > int(ksiegi.size()))
+        return wynik;
+    wynik = ksiegi[size_t(w - 1)];
+    d.konfiguracja_pisz(sekcja, QStringLiteral("QX_KS_nr"), QString::number(wynik.id_ks));
+    return wynik;
+}
+
+std::optional<QString> brakDanychDeklaracji(const rdanefirmy &firma)
+{
+    // A firm without an office reads as "<BRAK>".
+    if (firma.urz_sk.contains(QStringLiteral("BRAK"), Qt::CaseInsensitive) || firma.urz_sk.trimmed().isEmpty())
+        return QStringLiteral("Nieokreślony urząd skarbowy");
+    if (firma.rodzaj == 1 && (firma.nazwa.trimmed().isEmpty() || firma.regon.trimmed().isEmpty()))
+        return QStringLiteral("Nieokreślona nazwa firmy lub pusty REGON");
+    if (firma.rodzaj == 2 && (firma.nazwisko.trimmed().isEmpty() || firma.data_ur.isEmpty()))
+        return QStringLiteral("Nieokreślone nazwisko lub pusta data urodzenia");
+    return std::nullopt;
+}
+
+void wybierz_okres_deklaracji(QWidget *owner, bool miesiecznie, refekt &wynik)
+{
+    wynik.ok = false;
+    Tdm &d = dm();
+    if (!d.FBCONNf) {
+        d.info_brak_firmy(owner);
+        return;
+    }
+    // What another station changed in the firm data since counts.
+    const refekt dane = d.get_dane_firmy(okres.rok);
+    if (!dane.ok)
+        d.pokaz_info_log(owner, QStringLiteral("BŁĄD"), QStringLiteral("Błąd pobrania danych firmy"), dane.text, clRed,
+                         clBlack, QStringLiteral("get_dane_firmy"));
+    if (const std::optional<QString> brak = brakDanychDeklaracji(d.firma)) {
+        d.pokaz_info(owner, QStringLiteral("UWAGA"), *brak, QStringLiteral("Uzupełnij w: Firma / Dane firmy"),
+                     clYellow, clBlack);
+        return;
+    }
+    refekt w;
+    if (miesiecznie)
+        podaj_miesiac(owner, okres.mc, w);
+    else
+        podaj_kwartal(owner, w);
+    wynik.ok = w.ok;
+    wynik.id = miesiecznie ? w.m1 : (w.m1 - 1) / 3 + 1;
 }
 
 } // namespace vimo::dialogi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "okres_wybor.h"
 #include "vdialog.h"
 
@@ -7,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace vimo { struct refekt; }
+namespace vimo { struct refekt; struct rdanefirmy; struct raktywna_ksiega; }
 
 namespace vimo::dialogi {
 
@@ -47,5 +49,21 @@ private:
 void podaj_zakres_miesiecy(QWidget *owner, int startMc, bool startEdytowalny, refekt &wynik);
 void podaj_miesiac(QWidget *owner, int startMc, refekt &wynik);
 void podaj_kwartal(QWidget *owner, refekt &wynik);
+
+// The book to work with in the work year: the firm data reloaded, the
+// only active book, or the operator's choice among several ("Wybierz
+// księgę", the firm's last choice "QX_KS_nr" offered first and stored
+// again). `id_ks` -1 when no firm is open, when the firm has no active book
+// ("Lista ksiąg jest pusta", shown on `Sender`) or when the choice was given up.
+raktywna_ksiega get_ksiege(QWidget *Sender);
+
+// What a declaration's firm data lack, in the order they are checked: the
+// tax office, then the name and REGON (a firm) or the surname and birth date
+// (a natural person); the first line of the refusal, nothing when complete.
+std::optional<QString> brakDanychDeklaracji(const rdanefirmy &firma);
+// The period of a declaration: the open firm's data reloaded for the work
+// year and checked (each refusal shown), then a month (`miesiecznie`) or a
+// quarter asked. `ok` when chosen; `id` the month 1..12 or the quarter 1..4.
+void wybierz_okres_deklaracji(QWidget *owner, bool miesiecznie, refekt &wynik);
 
 } // namespace vimo::dialogi

@@ -351,6 +351,12 @@ TMain_form::~TMain_form()
         for (QWidget *w : Panel_main->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (w->testAttribute(Qt::WA_DeleteOnClose))
                 delete w;
+    // A screen left (one its owner keeps) goes among the children the widget
+    // base deletes when this window is no longer whole: its closing must not
+    // call back into it.
+    for (const QMetaObject::Connection &c : m_powrotyEkranow)
+        disconnect(c);
+    m_powrotyEkranow.clear();
     Tdm &d = dm();
     // Whatever way the window goes, the heartbeat is joined before the
     // connection it reads settings from disappears.
@@ -629,6 +635,9 @@ void TMain_form::JvValidateEdit_Change()
     }
     const bool innyRok = o.rok != okres.rok;
     okres = o;
+    // The next login and the next start open the period left here (nothing
+    // is stored before an operator has signed in).
+    m_start->zapiszOkresOperatora(okres);
     if (m_poZmianieOkresu)
         m_poZmianieOkresu(okres);
     // Tax settings of the firm are kept per year: a new year may bring
@@ -749,7 +758,7 @@ void TMain_form::ustawKsiege(std::function<void(QWidget *)> f)
     m_ksiega = std::move(f);
     // The window itself is off until the login: only a docked screen (which
     // turns the status panel off) keeps the button off.
-    Button_QX->setEnabled(bool(m_ksiega) && Panel_status->isEnabledTo(this));
+    Button_QX->setEnabled(bool(m_ksiega) && dm().stos_poziom < 0);
 }
 
 void TMain_form::KsiakaKsiazkaClick()
@@ -1055,10 +1064,11 @@ void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
     Panel_main->setCurrentWidget(forma);
     forma->setEnabled(true);
     // The window comes back on first: a control of it takes the focus only then.
-    connect(forma, &QObject::destroyed, this, [this, wroc = QPointer<QWidget>(wroc_do)] {
+    std::erase_if(m_powrotyEkranow, [](const QMetaObject::Connection &c) { return !bool(c); });
+    m_powrotyEkranow.push_back(connect(forma, &QObject::destroyed, this, [this, wroc = QPointer<QWidget>(wroc_do)] {
         dm().FormClose(nullptr);
         oddajFokus(wroc);
-    });
+    }));
     forma->show();
 }
 
@@ -1087,13 +1097,31 @@ void TMain_form::wlaczOkno(bool en)
                 if (a->menu() && przelacznik::menuSerwisowe(QString(a->text()).remove(u'&')))
                     a->setEnabled(en);
     }
+    // A panel holding a control that stays usable (the period edits in the
+    // status bar) is not switched itself, or that control would go grey
+    // with it; its other controls are.
+    std::function<bool(QWidget *)> trzymaZawsze = [&](QWidget *w) {
+        for (QObject *c : w->children()) {
+            auto *cw = qobject_cast<QWidget *>(c);
+            if (cw && !cw->isWindow() && cw != Panel_main
+                && (przelacznik::kontrolkaZawsze(cw->objectName()) || trzymaZawsze(cw)))
+                return true;
+        }
+        return false;
+    };
     std::function<void(QWidget *)> przelacz = [&](QWidget *w) {
         for (QObject *c : w->children()) {
             auto *cw = qobject_cast<QWidget *>(c);
             if (!cw || cw == Panel_main || cw->isWindow())
                 continue;
-            if (!przelacznik::kontrolkaZawsze(cw->objectName()))
-                cw->setEnabled(en);
+            if (przelacznik::kontrolkaZawsze(cw->objectName()))
+                continue;
+            if (trzymaZawsze(cw)) {
+                cw->setEnabled(true);
+                przelacz(cw);
+                continue;
+            }
+            cw->setEnabled(en);
             przelacz(cw);
         }
     };
@@ -1105,7 +1133,9 @@ void TMain_form::wlaczOkno(bool en)
                            Button_rVAT_TP, Button_rVAT_pomocn, Button_PIT5, Button_VAT7, Button_JPK2, Button_zdrow})
         b->setEnabled(en && b->property("dostepny").toBool());
     Panel_firma->setEnabled(en && m_listaFirm);
-    ustawTlo(Panel_status, Panel_status->isEnabled() ? dialogi::kolory::clSilver : dialogi::kolory::clBtnFace);
+    // The status bar stays on for its period edits; its colour still tells
+    // that the window is switched off.
+    ustawTlo(Panel_status, en ? dialogi::kolory::clSilver : dialogi::kolory::clBtnFace);
 }
 
 void TMain_form::oddajFokus(QWidget *w)

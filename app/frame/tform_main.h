@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -218,6 +219,8 @@ private:
     bool m_brakFirm = false;
     bool m_podgladKlawiszy = true;
     QString m_wersjaBazy;
+    // The docked screens' hand-backs, cut when the window goes.
+    std::vector<QMetaObject::Connection> m_powrotyEkranow;
     QPointer<QWidget> m_ekranPrzedMenu;
     QPointer<QWidget> m_fokusPrzedMenu;
 };

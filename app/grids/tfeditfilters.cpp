@@ -66,34 +66,65 @@ void TFEditFilters::zbuduj()
         e->parentWidget()->deleteLater();
     edits.clear();
     btnUse.clear();
+    btnEdit.clear();
     btnDelete.clear();
+    // A name is read on light green until the user asks to edit it.
+    auto wTrakcieEdycji = [](QLineEdit *e, bool edycja) {
+        e->setReadOnly(!edycja);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, edycja ? QColor(Qt::white) : QColor(149, 251, 180));
+        e->setPalette(p);
+    };
     for (size_t i = 0; i < FMgrid->GridFilters.size(); ++i) {
         TGridFilter &z = FMgrid->GridFilters[i];
         auto *w = new QWidget(m_wiersze);
         auto *h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
         auto *e = new QLineEdit(z.name, w);
-        e->setReadOnly(!Feditable);
-        auto *uzyj = new QPushButton(QStringLiteral("Zastosuj"), w);
+        e->setMaxLength(40);
+        e->setToolTip(QStringLiteral("Nazwa filtra"));
+        QFont f = e->font();
+        f.setPointSize(12);
+        e->setFont(f);
+        wTrakcieEdycji(e, Feditable && z.nowy);
+        auto *uzyj = new QPushButton(QStringLiteral("Zastosuj filtr"), w);
+        auto *edytuj = new QPushButton(QStringLiteral("Edytuj nazwę"), w);
         auto *usun = new QPushButton(QStringLiteral("Usuń"), w);
-        usun->setEnabled(Feditable);
+        usun->setToolTip(QStringLiteral("Usuń filtr"));
+        edytuj->setVisible(Feditable);
+        usun->setVisible(Feditable);
         h->addWidget(e, 1);
         h->addWidget(uzyj);
+        h->addWidget(edytuj);
         h->addWidget(usun);
         m_uklad->insertWidget(m_uklad->count() - 1, w);
-        w->setVisible(!z.deleted);
         connect(e, &QLineEdit::textEdited, this, [this] { edited = true; });
         connect(uzyj, &QPushButton::clicked, this, [this, i] {
             if (FMgrid->filtr())
                 filtryZXml(*FMgrid->filtr(), FMgrid->GridFilters[i].content);
         });
-        connect(usun, &QPushButton::clicked, this, [this, i, w] {
+        connect(edytuj, &QPushButton::clicked, this, [this, e, wTrakcieEdycji] {
+            wTrakcieEdycji(e, true);
+            e->setFocus();
+            edited = true;
+        });
+        connect(usun, &QPushButton::clicked, this, [this, i, e, uzyj, edytuj, usun, wTrakcieEdycji] {
             FMgrid->GridFilters[i].deleted = true;
             edited = true;
-            w->hide();
+            wTrakcieEdycji(e, false);
+            QPalette p = e->palette();
+            p.setColor(QPalette::Base, Qt::white);
+            e->setPalette(p);
+            for (QWidget *c : std::initializer_list<QWidget *>{e, uzyj, edytuj, usun})
+                c->setEnabled(false);
         });
+        if (z.deleted) {
+            for (QWidget *c : std::initializer_list<QWidget *>{e, uzyj, edytuj, usun})
+                c->setEnabled(false);
+        }
         edits.push_back(e);
         btnUse.push_back(uzyj);
+        btnEdit.push_back(edytuj);
         btnDelete.push_back(usun);
         if (z.nowy)
             e->setFocus();

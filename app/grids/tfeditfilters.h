@@ -28,6 +28,7 @@ public:
     // One name edit per set, in the grid's order.
     std::vector<QLineEdit *> edits;
     std::vector<QPushButton *> btnUse;
+    std::vector<QPushButton *> btnEdit;   // "Edytuj nazwę"
     std::vector<QPushButton *> btnDelete;
 
     void btnOkClick();

@@ -601,36 +601,9 @@ void pokaz_ryczalt(QWidget *owner, QWidget *wroc_do, const raktywna_ksiega &ksie
 
 void pokaz_ryczalt_firmy(QWidget *owner, QWidget *wroc_do)
 {
-    Tdm &d = dm();
-    if (!d.FBCONNf || d.firma.id <= 0) {
-        d.info_brak_firmy(nullptr);
+    const raktywna_ksiega rejestr = dialogi::get_ksiege(owner);
+    if (rejestr.id_ks < 0)
         return;
-    }
-    const arlista_qx rejestry = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);
-    if (rejestry.empty()) {
-        d.pokaz_info(nullptr, QStringLiteral("UWAGA"), QStringLiteral("Lista ksiąg jest pusta"),
-                     QStringLiteral("Załóż lub uaktywnij księgę"), clYellow, clBlack);
-        return;
-    }
-    raktywna_ksiega rejestr = rejestry.front();
-    if (rejestry.size() > 1) {
-        // The register last chosen in the firm is offered first.
-        const QString sekcja = QStringLiteral("FIRMA") + QString::number(d.firma.id);
-        const int zapamietany = d.konfiguracja_czytaj(sekcja, QStringLiteral("QX_KS_nr"), QStringLiteral("-1")).toInt();
-        QStringList nazwy;
-        int domyslny = 1;
-        for (size_t i = 0; i < rejestry.size(); ++i) {
-            nazwy << rejestry[i].nazwa;
-            if (rejestry[i].id_ks == zapamietany)
-                domyslny = int(i) + 1;
-        }
-        nazwy << QStringLiteral("Rezygnacja [Esc]");
-        const int w = wybor(owner, QStringLiteral("Wybierz księgę"), nazwy, domyslny, int(nazwy.size()));
-        if (w < 1 || w > int(rejestry.size()))
-            return;
-        rejestr = rejestry[size_t(w - 1)];
-        d.konfiguracja_pisz(sekcja, QStringLiteral("QX_KS_nr"), QString::number(rejestr.id_ks));
-    }
     refekt r;
     podaj_zakres_miesiecy(owner, 0, true, r);
     if (!r.ok)

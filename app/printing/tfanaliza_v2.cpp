@@ -111,7 +111,8 @@ TFanaliza_v2::TFanaliza_v2(QWidget *owner) : dialogi::EkranDokowany(owner)
     Panel3->setPalette(p);
 
     grid = std::make_unique<grids::TMgrid>(Panel5, QStringLiteral("GRID_ANALIZA_"));
-    grid->pyxParamsRec.GridFBConnection = dm().FBCONNf;
+    // The saved filter sets live in the main database, shared by every firm.
+    grid->pyxParamsRec.GridFBConnection = dm().FBCONNm;
     sumatorSprzedaz = new grids::TSumator(Panel6);
     sumatorKoszty = new grids::TSumator(Panel4);
     sumatorZakupy = new grids::TSumator(Panel1);

@@ -10,6 +10,7 @@
 #include <kolory.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
+#include <tform_mce.h>
 #include <tform_grid.h>
 #include <tform_grid_easy.h>
 #include <tform_taknie.h>
@@ -283,30 +284,9 @@ void analiza_z_menu(QWidget *owner, QWidget *wroc_do)
                      QStringLiteral("Funkcja nieaktywna"), clMoneyGreen, clBlack);
         return;
     }
-    const arlista_qx ksiegi = Tdm::get_ksiegi(*d.FBCONNf, okres.rok);
-    if (ksiegi.empty()) {
-        d.pokaz_info(nullptr, QStringLiteral("UWAGA"), QStringLiteral("Lista ksiąg jest pusta"),
-                     QStringLiteral("Załóż lub uaktywnij księgę"), clYellow, clBlack);
+    const raktywna_ksiega ksiega = dialogi::get_ksiege(owner);
+    if (ksiega.id_ks < 0)
         return;
-    }
-    raktywna_ksiega ksiega = ksiegi.front();
-    if (ksiegi.size() > 1) {
-        const QString sekcja = QStringLiteral("FIRMA") + QString::number(d.firma.id);
-        const int zapamietana = d.konfiguracja_czytaj(sekcja, QStringLiteral("QX_KS_nr"), QStringLiteral("-1")).toInt();
-        QStringList nazwy;
-        int domyslna = 1;
-        for (size_t i = 0; i < ksiegi.size(); ++i) {
-            nazwy << ksiegi[i].nazwa;
-            if (ksiegi[i].id_ks == zapamietana)
-                domyslna = int(i) + 1;
-        }
-        nazwy << QStringLiteral("Rezygnacja [Esc]");
-        const int w = wybor(owner, QStringLiteral("Wybierz księgę"), nazwy, domyslna, int(nazwy.size()));
-        if (w < 1 || w > int(ksiegi.size()))
-            return;
-        ksiega = ksiegi[size_t(w - 1)];
-        d.konfiguracja_pisz(sekcja, QStringLiteral("QX_KS_nr"), QString::number(ksiega.id_ks));
-    }
     const int typ = d.konfiguracja_czytaj(QStringLiteral("konfiguracja"), kluczTypuAnalizy(), QStringLiteral("2")).toInt();
     otworz_analize(owner, wroc_do, ksiega, typ);
 }

@@ -711,13 +711,14 @@ TForm_rej *pokaz_rejestr_vat(QWidget *owner, QWidget *wroc_do, int indeks, int m
 
 void otworz_rejestr_z_menu(QWidget *owner, QWidget *wroc_do, int indeks)
 {
-    if (!dm().FBCONNf) {
-        dm().info_brak_firmy(owner);
-        return;
-    }
+    // The auxiliary register does not exist before 2017, firm or no firm.
     if (indeks == 6 && okres.rok < 2017) {
         pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Rejestr aktywny od 2017r."), QString(),
                    kJasnaZielen, clBlack);
+        return;
+    }
+    if (!dm().FBCONNf) {
+        dm().info_brak_firmy(owner);
         return;
     }
     refekt r;

@@ -7,6 +7,11 @@
 #include <pokaz_pole.h>
 #include <tform_biuro.h>
 #include <tform_haslo.h>
+#include <tform_jpk_v2.h>
+#include <tform_kpr.h>
+#include <tform_mce.h>
+#include <tform_ryczalt.h>
+#include <tform_taknie.h>
 #include <tform_logowanie.h>
 #include <tform_migracja.h>
 #include <tform_rycz_war.h>
@@ -16,6 +21,9 @@
 #include "modalne_vdialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +31,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <deque>
 #include <set>
 
 using vimo::rama::TForm_haslo;
@@ -51,6 +60,48 @@ void zbierz(QMenu *m, std::vector<QAction *> &wynik)
             wynik.push_back(a);
     }
 }
+
+// Answers the choice dialogs one after another with `odpowiedzi` (1-based
+// lines), recording each as "title: line|line|…" with the default marked
+// "*"; the period chooser is confirmed as it comes.
+class Odpowiadacz
+{
+public:
+    explicit Odpowiadacz(std::deque<int> odpowiedzi)
+        : m_odpowiedzi(std::move(odpowiedzi))
+    {
+        m_zegar.setInterval(5);
+        QObject::connect(&m_zegar, &QTimer::timeout, [this] { krok(); });
+        m_zegar.start();
+    }
+    QStringList widziane;
+
+private:
+    void krok()
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || m == m_ostatni)
+            return;
+        if (auto *mce = qobject_cast<dialogi::TForm_mce *>(m)) {
+            m_ostatni = m;
+            widziane << QStringLiteral("Okres");
+            mce->Button_OKClick();
+        } else if (auto *w = qobject_cast<dialogi::TForm_taknie *>(m)) {
+            m_ostatni = m;
+            QStringList linie;
+            for (int i = 0; i < w->pan.size(); ++i)
+                linie << (i + 1 == w->efekt ? QStringLiteral("*") : QString()) + w->pan.at(i)->caption;
+            widziane << w->Label_tytul->text() + QStringLiteral(": ") + linie.join(u'|');
+            const int nr = m_odpowiedzi.empty() ? w->efekt : m_odpowiedzi.front();
+            if (!m_odpowiedzi.empty())
+                m_odpowiedzi.pop_front();
+            QTest::mouseClick(w->pan.at(nr - 1), Qt::LeftButton);
+        }
+    }
+    std::deque<int> m_odpowiedzi;
+    QTimer m_zegar;
+    QPointer<QWidget> m_ostatni;
+};
 
 } // namespace
 
@@ -108,6 +159,168 @@ private slots:
             if (!widziane.count(h))
                 bledy << h + QStringLiteral(" is no item of the menu");
         QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(QStringLiteral("; "))));
+    }
+
+    // Every command that needs a firm, from the menu and from the right-hand
+    // column, with none open: the box that points to the firm panel, no
+    // dialog before it and no screen docked.
+    void firmBoundCommandsWithoutAFirm()
+    {
+        okres = rokres{2024, 5};
+        struct Pozycja
+        {
+            const char *handler;
+            int tag;
+        };
+        const Pozycja menu[] = {
+            {"KsiakaKsiazkaClick", 0}, {"Button_rVAT_Click", 1}, {"Button_rVAT_Click", 2}, {"Button_rVAT_Click", 3},
+            {"Button_rVAT_Click", 4}, {"Button_rVAT_Click", 5}, {"Button_rVAT_Click", 6}, {"Kontrahenci1Click", 0},
+            {"SrodkitrwClick", 0}, {"WyposazenieClick", 0}, {"Analiza1Click", 0}, {"Deklaracja_PIT5_Click", 0},
+            {"Deklaracja_VAT7_Click", 0}, {"VATUE1Click", 0}, {"VAT271Click", 0}, {"ZdrowotneClick", 0},
+            {"JPK1Click", 0}, {"Danefirmy1Click", 0}, {"Fakturowanie1Click", 0}, {"Daneustawienia1Click", 0},
+            {"Przelew1Click", 0}, {"Kopiabazy1Click", 0}, {"Porzdkowaniebazy1Click", 0},
+            {"Przenumerujrejestry1Click", 0},
+        };
+        rama::TMain_form &o = *m_t.okno;
+        // A dialog shown instead of the box would wait for ever: it is
+        // closed and named.
+        QStringList dialogiWidziane;
+        QTimer straz;
+        straz.setInterval(20);
+        connect(&straz, &QTimer::timeout, [&] {
+            if (QWidget *m = QApplication::activeModalWidget()) {
+                dialogiWidziane << QString::fromUtf8(m->metaObject()->className());
+                m->close();
+            }
+        });
+        straz.start();
+        const QString oczekiwany = QStringLiteral("UWAGA/Brak aktywnej firmy/Użyj przycisku <Firma>");
+        QStringList bledy;
+        auto sprawdz = [&](const QString &nazwa, const std::function<void()> &uruchom) {
+            m_t.okna.komunikaty.clear();
+            dialogiWidziane.clear();
+            const int ekrany = o.Panel_main->count();
+            uruchom();
+            QCoreApplication::sendPostedEvents();
+            if (m_t.okna.komunikaty != QStringList{oczekiwany} || !dialogiWidziane.isEmpty())
+                bledy << nazwa + QStringLiteral(": ") + m_t.okna.komunikaty.join(u'|') + QStringLiteral(" ")
+                             + dialogiWidziane.join(u',');
+            if (o.Panel_main->count() != ekrany || m_t.dm->stos_poziom != -1)
+                bledy << nazwa + QStringLiteral(" docked a screen");
+        };
+        for (const Pozycja &p : menu) {
+            QAction *a = o.akcja(QString::fromUtf8(p.handler), p.tag);
+            QVERIFY2(a, p.handler);
+            sprawdz(QString::fromUtf8(p.handler) + QString::number(p.tag), [a] { a->trigger(); });
+        }
+        for (QPushButton *b : {o.Button_QX, o.Button_rVAT_sp, o.Button_rVAT_zak, o.Button_rVAT_koszt, o.Button_rVAT_inw,
+                               o.Button_rVAT_TP, o.Button_rVAT_pomocn, o.Button_PIT5, o.Button_VAT7, o.Button_JPK2,
+                               o.Button_zdrow})
+            sprawdz(b->objectName(), [b] { b->click(); });
+        QVERIFY2(bledy.isEmpty(), qPrintable(bledy.join(u'\n')));
+    }
+
+    // Two active books: F5 and the JPK book files each ask which, the last
+    // choice offered first and remembered for the firm; cancelling opens
+    // nothing. One book is taken without a question.
+    void theBookIsChosenWhereverABookIsNeeded()
+    {
+        okres = rokres{2024, 5};
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Dwie księgi")).ok);
+        db::Connection &f = *m_t.dm->FBCONNf;
+        // The declarations' checks find the firm's data complete.
+        {
+            db::Transaction t(*m_t.conn);
+            Tdm::zapisz_us(t);
+            t.commit();
+        }
+        const int urzad = m_t.conn->queryValue("SELECT FIRST 1 nr_ident FROM urz_sk").toInt();
+        QVERIFY(urzad > 0);
+        f.execute("UPDATE firma SET id_us=:x_us, osf='N', nazwa='Dwie Księgi Sp. z o.o.', regon='123456785'",
+                  db::Params{{"x_us", urzad}});
+        const arlista_qx jedna = Tdm::get_ksiegi(f, 2024);
+        QCOMPARE(jedna.size(), size_t(1));
+        {
+            // The only book: no question.
+            Odpowiadacz o({});
+            m_t.okno->Button_QX->click();
+            auto *k = m_t.okno->findChild<ksiega::TForm_KPR *>();
+            QVERIFY(k);
+            QCOMPARE(k->akt_ksiega.id_ks, jedna.front().id_ks);
+            QCOMPARE(o.widziane, QStringList{});
+            k->Button_escClick();
+            QTRY_VERIFY(!m_t.okno->findChild<ksiega::TForm_KPR *>());
+        }
+        f.execute("INSERT INTO ksiegi (od_roku, do_roku, nazwa, kto, kiedy, skasowany) VALUES ('2000', '2100', "
+                  "'Najem', 'ADM', CURRENT_TIMESTAMP, 'N')");
+        const int najem = f.queryValue("SELECT id FROM ksiegi WHERE nazwa='Najem'").toInt();
+        const QString glowna = jedna.front().nazwa;
+        const QString sekcja = QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id);
+        auto zapamietana = [&] {
+            return m_t.dm->konfiguracja_czytaj(sekcja, QStringLiteral("QX_KS_nr"), QStringLiteral("-1")).toInt();
+        };
+        const QString pytanie = QStringLiteral("Wybierz księgę: ");
+        {
+            Odpowiadacz o({2});
+            QTest::keyClick(m_t.okno.get(), Qt::Key_F5);
+            auto *k = m_t.okno->findChild<ksiega::TForm_KPR *>();
+            QVERIFY(k);
+            QCOMPARE(k->akt_ksiega.id_ks, najem);
+            QCOMPARE(o.widziane, QStringList{pytanie + u'*' + glowna + QStringLiteral("|Najem|Rezygnacja [Esc]")});
+            QCOMPARE(zapamietana(), najem);
+            k->Button_escClick();
+            QTRY_VERIFY(!m_t.okno->findChild<ksiega::TForm_KPR *>());
+        }
+        {
+            // JPK_PKPIR: the period, the kind (its book line preselected), the book.
+            Odpowiadacz o({2, 1});
+            m_t.okno->Button_JPK2->click();
+            auto *j = m_t.okno->findChild<jpk::TForm_JPK_v2 *>();
+            QVERIFY2(j, qPrintable(o.widziane.join(u'\n') + m_t.okna.komunikaty.join(u'\n')));
+            QCOMPARE(j->plik().rodzaj, QStringLiteral("PKPIR"));
+            QCOMPARE(j->plik().id_ks, QString::number(jedna.front().id_ks));
+            QCOMPARE(o.widziane,
+                     (QStringList{QStringLiteral("Okres"),
+                                  QStringLiteral("Wybierz typ JPK: VAT|*PKPIR|Anuluj [Esc]"),
+                                  pytanie + glowna + QStringLiteral("|*Najem|Rezygnacja [Esc]")}));
+            QCOMPARE(zapamietana(), jedna.front().id_ks);
+            j->Button_escClick();
+            QTRY_VERIFY(!m_t.okno->findChild<jpk::TForm_JPK_v2 *>());
+        }
+        {
+            // Given up at the book: nothing opens, the memory stays.
+            Odpowiadacz o({2, 3});
+            akcja("JPK1Click")->trigger();
+            QVERIFY(!m_t.okno->findChild<jpk::TForm_JPK_v2 *>());
+            QCOMPARE(o.widziane.size(), 3);
+            QCOMPARE(zapamietana(), jedna.front().id_ks);
+        }
+        // A lump-sum firm: JPK_EWP for the book chosen.
+        f.execute("UPDATE firma SET ryczalt='T'");
+        QVERIFY(m_t.dm->get_dane_firmy(okres.rok).ok);
+        {
+            Odpowiadacz o({2, 2});
+            m_t.okno->Button_JPK2->click();
+            auto *j = m_t.okno->findChild<jpk::TForm_JPK_v2 *>();
+            QVERIFY2(j, qPrintable(o.widziane.join(u'\n') + m_t.okna.komunikaty.join(u'\n')));
+            QCOMPARE(j->plik().rodzaj, QStringLiteral("EWP"));
+            QCOMPARE(j->plik().id_ks, QString::number(najem));
+            QCOMPARE(o.widziane.at(1), QStringLiteral("Wybierz typ JPK: VAT|*EWP|Anuluj [Esc]"));
+            QCOMPARE(o.widziane.at(2), pytanie + u'*' + glowna + QStringLiteral("|Najem|Rezygnacja [Esc]"));
+            QCOMPARE(zapamietana(), najem);
+            j->Button_escClick();
+            QTRY_VERIFY(!m_t.okno->findChild<jpk::TForm_JPK_v2 *>());
+        }
+        // No active book in the year: the box, nothing asked.
+        f.execute("UPDATE ksiegi SET skasowany='T'");
+        m_t.okna.komunikaty.clear();
+        {
+            Odpowiadacz o({});
+            QTest::keyClick(m_t.okno.get(), Qt::Key_F5);
+            QCOMPARE(o.widziane, QStringList{});
+        }
+        QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Lista ksiąg jest pusta/Załóż lub uaktywnij księgę")});
+        QCOMPARE(m_t.dm->stos_poziom, int8_t(-1));
     }
 
     // The migration screen opens without the notice first.

@@ -146,6 +146,8 @@ private slots:
         wpis(m_ks, 1, 1, "REM/1", "0", "1000.00", 99);
         wpis(m_ks, 3, 3, "FV 1", "300.00", "0", 1);
         wpis(ks2, 3, 4, "FV 7", "45.10", "0", 1);
+        // F5 asks which book to open: the first.
+        wybierz(1);
         otworz();
         QStringList widziane;
         wybierz(2, &widziane);

@@ -256,6 +256,19 @@ TEST_F(StartTest, StoredWorkPeriodIsRestored)
     login_operatora = QStringLiteral("?");
 }
 
+// A second copy on a computer whose station is alive: the one fatal refusal
+// box, naming the computer, and no heartbeat.
+TEST_F(StartTest, RefusedRegistrationStopsTheProgram)
+{
+    ASSERT_EQ(start.wersjaIStruktura(wersjaBazy(), QStringLiteral(" 0.01.000"), false), StartProgramu::Wynik::Dalej);
+    conn.execute("INSERT INTO komputery_qx (komputer, zywy) VALUES ('druga-kopia', current_timestamp)");
+    okna.komunikaty.clear();
+    EXPECT_EQ(start.zarejestrujStacje(0, QStringLiteral("druga-kopia"), nullptr, 30), StartProgramu::Wynik::Stop);
+    EXPECT_EQ(okna.komunikaty, QStringList{QStringLiteral(
+                                   "PROGRAM NIE MOŻE ZOSTAĆ URUCHOMIONY!/Błąd podczas logowania hosta (druga-kopia).")});
+    EXPECT_EQ(d.watek_2, nullptr);
+}
+
 TEST_F(StartTest, HeartbeatWritesAliveTimesAndExitClearsTheStation)
 {
     ASSERT_EQ(start.wersjaIStruktura(wersjaBazy(), QStringLiteral(" 0.01.000"), false), StartProgramu::Wynik::Dalej);

@@ -266,26 +266,12 @@ void otworz_vat27_z_menu(QWidget *owner, QWidget *wroc_do)
     if (okres.rok >= 2020
         && !d.taknie(QStringLiteral("Komunikat"), QStringLiteral("W br. deklaracji nie składa się - KONTYNUOWAĆ?"), 2))
         return;
-    const rdanefirmy &f = d.firma;
-    if (okres.rok > 2016 && !f.v27_1m) {
-        const int odp = wybor_kolor(owner, QStringLiteral("Wybrana firma ma ustawione rozliczenie VAT-27 kwartalnie"),
-                                    {QStringLiteral("Chcę zmienić ustawienie"), QStringLiteral("Kontynuuję")}, 2, 1,
-                                    kKolor, clBlack);
-        if (odp != 2)
-            return;
-    }
-    auto brak = [&](const QString &l1) {
-        d.pokaz_info(owner, QStringLiteral("UWAGA"), l1, QStringLiteral("Uzupełnij w: Firma / Dane firmy"), clYellow,
-                     clBlack);
-    };
-    if (f.urz_sk.trimmed().isEmpty())
-        return brak(QStringLiteral("Nieokreślony urząd skarbowy"));
-    if (f.rodzaj == 1 && (f.nazwa.trimmed().isEmpty() || f.regon.trimmed().isEmpty()))
-        return brak(QStringLiteral("Nieokreślona nazwa firmy lub pusty REGON"));
-    if (f.rodzaj != 1 && (f.nazwisko.trimmed().isEmpty() || f.data_ur.isEmpty()))
-        return brak(QStringLiteral("Nieokreślone nazwisko lub pusta data urodzenia"));
-    if (const std::optional<int> za_okres = deklaracje::zapytajOkres(owner, f.v27_1m))
-        show_vat27_declarations(owner, wroc_do, *za_okres);
+    if (okres.rok > 2016 && !d.firma.v27_1m && !deklaracje::kwartalnieDalej(owner, wroc_do, QStringLiteral("VAT-27")))
+        return;
+    refekt w;
+    dialogi::wybierz_okres_deklaracji(owner, d.firma.v27_1m, w);
+    if (w.ok)
+        show_vat27_declarations(owner, wroc_do, w.id);
 }
 
 } // namespace vimo::vat27

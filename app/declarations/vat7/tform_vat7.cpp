@@ -978,10 +978,11 @@ void otworz_vat7_z_menu(QWidget *owner, QWidget *wroc_do)
     Tdm &d = dm();
     const bool mies = d.firma.vat1m;
     const bool miesiac = mies || okres.rok > 2020 || (okres.rok == 2020 && okres.mc > 9);
-    const std::optional<int> wybrany = deklaracje::zapytajOkres(owner, miesiac);
-    if (!wybrany)
+    refekt wybrany;
+    dialogi::wybierz_okres_deklaracji(owner, miesiac, wybrany);
+    if (!wybrany.ok)
         return;
-    int za_okres = *wybrany;
+    const int za_okres = wybrany.id;
     if (!mies && okres.rok == 2020) {
         if (miesiac && za_okres < 10) {
             d.pokaz_info(owner, QStringLiteral("UWAGA"),

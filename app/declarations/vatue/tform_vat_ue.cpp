@@ -234,14 +234,12 @@ void otworz_vat_ue_z_menu(QWidget *owner, QWidget *wroc_do)
     if (!deklaracje::firmaWybrana(owner))
         return;
     Tdm &d = dm();
-    if (okres.rok > 2016 && !d.firma.vue1m) {
-        d.pokaz_info(owner, QStringLiteral("UWAGA"),
-                     QStringLiteral("Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie"),
-                     QStringLiteral("Zmień ustawienie w: Firma / Dane firmy"), clYellow, clBlack);
+    if (okres.rok > 2016 && !d.firma.vue1m && !deklaracje::kwartalnieDalej(owner, wroc_do, QStringLiteral("VAT-UE")))
         return;
-    }
-    if (const std::optional<int> za_okres = deklaracje::zapytajOkres(owner, d.firma.vue1m))
-        show_vat_ue_declarations(owner, wroc_do, *za_okres);
+    refekt w;
+    dialogi::wybierz_okres_deklaracji(owner, d.firma.vue1m, w);
+    if (w.ok)
+        show_vat_ue_declarations(owner, wroc_do, w.id);
 }
 
 } // namespace vimo::vatue

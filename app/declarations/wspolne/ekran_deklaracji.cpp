@@ -164,11 +164,29 @@ std::optional<QString> zapytajOpis(QWidget *rodzic, const QString &opis, int sze
 bool firmaWybrana(QWidget *owner)
 {
     Tdm &d = dm();
-    if (d.FBCONNf)
+    if (d.FBCONNf && d.firma.id > 0)
         return true;
-    d.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                 clBlack);
+    d.info_brak_firmy(owner);
     return false;
+}
+
+bool kwartalnieDalej(QWidget *owner, QWidget *wroc_do, const QString &deklaracja)
+{
+    const int odp = wybor_kolor(owner, QStringLiteral("Wybrana firma ma ustawione rozliczenie ") + deklaracja
+                                           + QStringLiteral(" kwartalnie"),
+                                {QStringLiteral("Chcę zmienić ustawienie"), QStringLiteral("Kontynuuję")}, 1, 2,
+                                clSkyBlue, clBlack);
+    if (odp != 1)
+        return true;
+    if (zmianaRozliczenia())
+        zmianaRozliczenia()(owner, wroc_do, deklaracja == u"VAT-UE" ? QStringLiteral("VATUE-01") : QStringLiteral("VAT27-01"));
+    return false;
+}
+
+ZmianaRozliczenia &zmianaRozliczenia()
+{
+    static ZmianaRozliczenia z;
+    return z;
 }
 
 std::optional<int> zapytajOkres(QWidget *owner, bool miesiac)

@@ -255,8 +255,17 @@ dialogi::EkranDokowany *otworzEkranOkresu(QWidget *owner, QWidget *wroc_do, cons
                                  const std::function<dialogi::EkranDokowany *()> &utworz,
                                  const std::function<void(dialogi::EkranDokowany &)> &wczytaj);
 
-// The menu's first check: a firm is open; else "Nie wybrano firmy." and false.
+// The menu's first check: a firm is open; else "Brak aktywnej firmy" and false.
 bool firmaWybrana(QWidget *owner);
+// A firm that files `deklaracja` ("VAT-UE", "VAT-27") quarterly is asked
+// whether to change that first: "Chcę zmienić ustawienie" opens the firm
+// data with the matching group marked and gives false; "Kontynuuję" (or
+// Esc) gives true.
+bool kwartalnieDalej(QWidget *owner, QWidget *wroc_do, const QString &deklaracja);
+// Opens the firm data with the settings group of the hint ("VATUE-01",
+// "VAT27-01") marked; the program installs it.
+using ZmianaRozliczenia = std::function<void(QWidget *owner, QWidget *wroc_do, const QString &podpowiedz)>;
+ZmianaRozliczenia &zmianaRozliczenia();
 // The menu's period question, a month (from the work month) or a quarter:
 // the month or the quarter's number, nothing when cancelled.
 std::optional<int> zapytajOkres(QWidget *owner, bool miesiac);

@@ -13,13 +13,16 @@
 #include <tform_conowego.h>
 #include <tform_data.h>
 #include <tform_kolory.h>
+#include <vdialog.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include "modalne.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QDir>
@@ -129,6 +132,34 @@ private slots:
         QCOMPARE(okres.rok, 2024);
         QVERIFY(m_t.dm->firma.zas_og);
         QCOMPARE(m_t.dm->firma.nazwa, QStringLiteral("Sklep"));
+    }
+
+    // The period the operator leaves is the one the next login and the next
+    // start open (read as they read it), whatever month the work date has.
+    void theNextLoginOpensThePeriodLeft()
+    {
+        QCOMPARE(login_operatora, QStringLiteral("ADM"));
+        m_t.okno->e_rokb->setValue(2024);
+        m_t.okno->e_mb->setValue(3);
+        QCOMPARE(m_t.dm->konfiguracja_czytaj(QStringLiteral("konfiguracja"), QStringLiteral("my_okres_ADM"), QString()),
+                 QStringLiteral("20243"));
+        m_t.okno->Button_mcpClick();
+        m_t.okno->Button_rokpClick();
+        data_robocza = TDate::fromYmd(2026, 12, 16);
+        const rokres o = StartProgramu(*m_t.dm).okresOperatora();
+        QCOMPARE(o.rok, 2025);
+        QCOMPARE(o.mc, 4);
+        // Another operator keeps a period of their own.
+        login_operatora = QStringLiteral("JAN");
+        QCOMPARE(StartProgramu(*m_t.dm).okresOperatora().mc, 12);
+        m_t.okno->Button_mcmClick();
+        login_operatora = QStringLiteral("ADM");
+        QCOMPARE(StartProgramu(*m_t.dm).okresOperatora().mc, 4);
+        // Before anyone signed in nothing is stored.
+        login_operatora.clear();
+        m_t.okno->Button_mcmClick();
+        login_operatora = QStringLiteral("ADM");
+        QCOMPARE(StartProgramu(*m_t.dm).okresOperatora().mc, 4);
     }
 
     // The work-date panel uses the common work-date dialog.

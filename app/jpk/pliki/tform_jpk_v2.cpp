@@ -37,6 +37,7 @@
 using vimo::dialogi::EkranDokowany;
 using vimo::dialogi::podaj_lokalizacje;
 using vimo::dialogi::podaj_miesiac;
+using vimo::dialogi::wybierz_okres_deklaracji;
 using vimo::dialogi::podaj_zakres_miesiecy;
 using vimo::dialogi::pokazBlad;
 using vimo::dialogi::pokaz_info;
@@ -481,8 +482,7 @@ TForm_JPK_v2 *show_jpk_manager(QWidget *owner, QWidget *wroc_do, int mc, const Q
 {
     Tdm &dm = Tdm::instance();
     if (!dm.FBCONNf) {
-        dm.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                      clBlack);
+        dm.info_brak_firmy(owner);
         return nullptr;
     }
     const PlikJpk plik{okres.rok, mc, rodzajJpk(rodzaj), rodzajJpk(rodzaj) == u"VAT" ? QString() : id_ks};
@@ -500,8 +500,7 @@ void otworz_jpk_z_menu(QWidget *owner, QWidget *wroc_do)
 {
     Tdm &dm = Tdm::instance();
     if (!dm.FBCONNf) {
-        dm.pokaz_info(owner, QStringLiteral("Komunikat"), QStringLiteral("Nie wybrano firmy."), QString(), clMoneyGreen,
-                      clBlack);
+        dm.info_brak_firmy(owner);
         return;
     }
     if (okres.rok <= 2016) {
@@ -510,9 +509,10 @@ void otworz_jpk_z_menu(QWidget *owner, QWidget *wroc_do)
         return;
     }
     refekt r;
-    podaj_miesiac(owner, okres.mc, r);
+    wybierz_okres_deklaracji(owner, true, r);
     if (!r.ok)
         return;
+    r.m1 = r.id;
     const QString ksiegowy = dm.firma.zas_og ? QStringLiteral("PKPIR") : QStringLiteral("EWP");
     const int c = wybor_kolor(owner, QStringLiteral("Wybierz typ JPK"),
                               {QStringLiteral("VAT"), ksiegowy, QStringLiteral("Anuluj [Esc]")}, 2, 3, clSkyBlue, clBlack);
@@ -522,13 +522,10 @@ void otworz_jpk_z_menu(QWidget *owner, QWidget *wroc_do)
                           QStringLiteral("prawdopodobnie należy skorzystać z JPK_VDEK"), clYellow, clBlack);
         show_jpk_manager(owner, wroc_do, r.m1, QStringLiteral("VAT"), -1);
     } else if (c == 2) {
-        const arlista_qx ksiegi = Tdm::get_ksiegi(*dm.FBCONNf, okres.rok);
-        if (ksiegi.empty()) {
-            dm.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Brak księgi w roku ") + QString::number(okres.rok),
-                          QString(), clYellow, clBlack);
+        const raktywna_ksiega k = dialogi::get_ksiege(owner);
+        if (k.id_ks < 0)
             return;
-        }
-        show_jpk_manager(owner, wroc_do, r.m1, ksiegowy, -1, QString::number(ksiegi.front().id_ks));
+        show_jpk_manager(owner, wroc_do, r.m1, ksiegowy, -1, QString::number(k.id_ks));
     }
 }
 

@@ -40,6 +40,8 @@ public:
                 *Button_zapisz = nullptr, *Button_old = nullptr, *Button_esc = nullptr;
 
     const std::vector<WersjaJpk> &wersje() const { return m_wersje; }
+    // The month's file this manager keeps (its kind and book).
+    const PlikJpk &plik() const { return m_plik; }
     const WersjaJpk *biezaca() const;
 
     void Button_F4Click();

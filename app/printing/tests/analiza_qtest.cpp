@@ -12,12 +12,14 @@
 #include <sumator.h>
 #include <tdm.h>
 #include <tform_grid.h>
+#include <tfeditfilters.h>
 #include <tmgrid.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -301,6 +303,62 @@ private slots:
         QTest::keyClick(v->grid->dbgrid(), Qt::Key_Escape);
         QTRY_VERIFY(straz.isNull() || !straz->isVisible());
         delete straz.data();
+    }
+
+    // A filter set of the analysis goes to the main database (where its
+    // table is), is renamed through "Edytuj nazwę" and comes back on the
+    // next analysis, of any firm.
+    void filterSetsAreSavedRenamedAndReadBack()
+    {
+        wpisyTestowe();
+        db::testing::TempDatabase glowna(vimo::testing::opcjeBazyGlownej());
+        db::Connection m = glowna.connect();
+        m_dm->FBCONNm = &m;
+        auto otworz = [&] {
+            auto v = std::make_unique<TFanaliza_v2>(nullptr);
+            v->akt_ksiega = m_ks;
+            v->rok = 2024;
+            v->kryteria = kryteriaZKonfiguracji();
+            v->getData();
+            return v;
+        };
+        {
+            auto v = otworz();
+            QVERIFY(v->grid->btnFilterSets->isVisibleTo(v.get()));
+            v->grid->filtr()->findPreDefinedFilterByName(q("Zakup <>0"))->setActive(true);
+            QCOMPARE(v->cds.recordCount(), 3);
+            naModalnym<grids::TFEditFilters>([](grids::TFEditFilters *d) {
+                d->btnAddClick();
+                d->edits.back()->setText(q("Zakupy"));
+                d->btnOkClick();
+            });
+            v->grid->zestawyFiltrow();
+            QVERIFY2(m_okna.komunikaty.isEmpty(), qPrintable(m_okna.komunikaty.join(u'\n')));
+            QCOMPARE(m.queryValue("SELECT COUNT(*) FROM gridfilters").toInt(), 1);
+            bool tylkoDoOdczytu = false;
+            naModalnym<grids::TFEditFilters>([&](grids::TFEditFilters *d) {
+                QCOMPARE(d->edits.size(), size_t(1));
+                tylkoDoOdczytu = d->edits[0]->isReadOnly();
+                d->btnEdit[0]->click();
+                QVERIFY(!d->edits[0]->isReadOnly());
+                d->edits[0]->setText(q("Tylko zakupy"));
+                d->btnOkClick();
+            });
+            v->grid->zestawyFiltrow();
+            QVERIFY(tylkoDoOdczytu);
+        }
+        QCOMPARE(QString::fromStdString(m.queryValue("SELECT filtername FROM gridfilters").toTrimmed()), q("Tylko zakupy"));
+        auto v = otworz();
+        QCOMPARE(v->grid->GridFilters.size(), size_t(1));
+        QCOMPARE(v->grid->GridFilters[0].name, q("Tylko zakupy"));
+        QCOMPARE(v->cds.recordCount(), 6);
+        naModalnym<grids::TFEditFilters>([](grids::TFEditFilters *d) {
+            d->btnUse[0]->click();
+            d->btnOkClick();
+        });
+        v->grid->zestawyFiltrow();
+        QCOMPARE(v->cds.recordCount(), 3);
+        m_dm->FBCONNm = nullptr;
     }
 
     void aLockedBookIsReportedNotShownEmpty()

@@ -164,6 +164,9 @@ private slots:
     void zMenuMiesiacIRodzaj()
     {
         dm->firma.zas_og = true;
+        // the declaration's firm data are complete
+        dm->firma.urz_sk = QStringLiteral("Urząd Skarbowy Warszawa-Śródmieście");
+        dm->firma.regon = QStringLiteral("123456785");
         // the firm's book through the work year
         f.execute("INSERT INTO ksiegi (id, nazwa, od_roku, do_roku, skasowany) VALUES (7, 'Księga', '2000', '2099', 'N')");
         QStringList rodzaje;
@@ -192,6 +195,8 @@ private slots:
         e->Button_escClick();
         QTRY_VERIFY(odbior.jest());
 
+        // (the fixture has no main database to reload the firm data from)
+        okna.boxy.clear();
         okres.rok = 2016;
         otworz_jpk_z_menu(nullptr, nullptr);
         QCOMPARE(okna.boxy.value(0), QStringLiteral("Komunikat|Funkcja aktywna od 2017r.|"));
