@@ -142,25 +142,37 @@ private slots:
 
     void menuOdmawiaPrzyNiepelnychDanych()
     {
+        // The menu reads the firm data again from the databases, as another
+        // station may have changed them: the checks see what is stored.
+        db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());
+        db::Connection m = glowna.connect();
+        m_b->dm.FBCONNm = &m;
+        m_b->dm.firma.id = 1;
+        const auto sprzatnij = qScopeGuard([this] { m_b->dm.FBCONNm = nullptr; });
+        m.execute("DELETE FROM urz_sk WHERE nr_ident=9901");
+        m.execute("INSERT INTO urz_sk (id, nazwa, nr_ident) VALUES ((SELECT COALESCE(MAX(id), 0) + 1 FROM urz_sk),"
+                  " 'US', 9901)");
+        m_b->f.execute("DELETE FROM firma");
+        m_b->f.execute("INSERT INTO firma (id, od_r, osf, nazwisko, imie, data_ur, id_us)"
+                       " VALUES (1, 2000, 'T', 'Kowalski', 'Jan', NULL, 0)");
+
         // from 2020 the question's default is No: nothing opens
         okres = rokres{2021, 3};
         otworz_vat27_z_menu(nullptr, nullptr);
         QVERIFY(m_okna.boxy.isEmpty());
         okres = rokres{2018, 3};
-        m_b->dm.firma.urz_sk.clear();
         otworz_vat27_z_menu(nullptr, nullptr);
         QCOMPARE(m_okna.boxy.value(0),
                  QStringLiteral("UWAGA|Nieokreślony urząd skarbowy|Uzupełnij w: Firma / Dane firmy"));
-        m_b->dm.firma.urz_sk = QStringLiteral("US");
-        m_b->dm.firma.data_ur = TDate();
+        m_b->f.execute("UPDATE firma SET id_us=9901");
         otworz_vat27_z_menu(nullptr, nullptr);
         QCOMPARE(m_okna.boxy.value(1),
                  QStringLiteral("UWAGA|Nieokreślone nazwisko lub pusta data urodzenia|Uzupełnij w: Firma / Dane firmy"));
-        m_b->dm.firma.rodzaj = 1;
-        m_b->dm.firma.nazwa = QStringLiteral("Spółka");
+        m_b->f.execute("UPDATE firma SET osf='N', nazwa='Spółka', regon=NULL");
         otworz_vat27_z_menu(nullptr, nullptr);
         QCOMPARE(m_okna.boxy.value(2),
                  QStringLiteral("UWAGA|Nieokreślona nazwa firmy lub pusty REGON|Uzupełnij w: Firma / Dane firmy"));
+        QCOMPARE(m_okna.boxy.size(), 3);
         QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_27_l").toInt(), 0);
     }
 

@@ -292,12 +292,27 @@ private slots:
         printing::moje_drukowanie::fabryka() = nullptr;
     }
 
-    void menuKwartalnegoPoRoku2016Odmawia()
+    void menuKwartalnegoPoRoku2016PytaOUstawienie()
     {
+        // A quarterly firm after 2016 is asked whether to change the setting;
+        // the change opens the firm data at the VAT-UE group, nothing is saved.
         m_b->dm.firma.vue1m = false;
+        m_b->dm.firma.id = 1;
+        QString podpowiedz;
+        deklaracje::zmianaRozliczenia() = [&podpowiedz](QWidget *, QWidget *, const QString &p) { podpowiedz = p; };
+        const auto sprzatnij = qScopeGuard([] { deklaracje::zmianaRozliczenia() = nullptr; });
+        QStringList widziane;
+        naModalnym<dialogi::TForm_taknie>([&widziane](dialogi::TForm_taknie *f) {
+            widziane << f->Label_tytul->text();
+            for (auto *p : f->pan)
+                widziane << p->caption;
+            QTest::mouseClick(f->pan.at(0), Qt::LeftButton);
+        });
         otworz_vat_ue_z_menu(nullptr, nullptr);
-        QCOMPARE(m_okna.boxy.value(0), QStringLiteral("UWAGA|Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie|"
-                                                      "Zmień ustawienie w: Firma / Dane firmy"));
+        QCOMPARE(widziane, (QStringList{QStringLiteral("Wybrana firma ma ustawione rozliczenie VAT-UE kwartalnie"),
+                                        QStringLiteral("Chcę zmienić ustawienie"), QStringLiteral("Kontynuuję")}));
+        QCOMPARE(podpowiedz, QStringLiteral("VATUE-01"));
+        QVERIFY2(m_okna.boxy.isEmpty(), qPrintable(m_okna.boxy.join(u'\n')));
         QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_ue_l").toInt(), 0);
     }
 
