@@ -160,7 +160,7 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
         Label_komunikat->setText(komunikat);
         kolor(Label_komunikat, "black");
         QEventLoop petla;
-        QTimer::singleShot(2000, &petla, &QEventLoop::quit);
+        QTimer::singleShot(2000, Qt::PreciseTimer, &petla, &QEventLoop::quit);
         petla.exec();
     });
 }

@@ -139,7 +139,8 @@ void TransmisjaJpk::uruchom()
     };
     // a built JPK_V7 file's message stays a moment before posto takes over
     if (m_pauzaMs > 0 && m_status0 <= 13 && m_u.tabela.toLower() == u"vat7")
-        QTimer::singleShot(m_pauzaMs, this, start);
+        // precise: a coarse timer may fire up to 5 % early, and this is a minimum
+        QTimer::singleShot(m_pauzaMs, Qt::PreciseTimer, this, start);
     else
         start();
 }
