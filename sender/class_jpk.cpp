@@ -140,6 +140,15 @@ TJPK::~TJPK()
         FProgress = 1;
         zapiszOdpowiedz();
     }
+    // the cancel was this job's: a later job of the process may transfer
+    if (FPrzerwij)
+        edekPrzerwij(0);
+}
+
+void TJPK::przerwij()
+{
+    FPrzerwij = true;
+    edekPrzerwij(1);
 }
 
 void TJPK::setSHAType(int)
@@ -408,8 +417,17 @@ void TJPK::krokPodpisu(Toperation &op)
 void TJPK::krokWysylki(Toperation &op)
 {
     op.name = "SEND";
+    const QDate dataPrzed = FSendDate;
+    const QTime czasPrzed = FSendTime;
     FSendDate = QDate::currentDate();
     FSendTime = QTime::currentTime();
+    // Cancelled before any answer came: the answer of the previous step stays
+    // in the folder, and the desktop program sees no send.
+    auto przerwanaBezOdpowiedzi = [&](const QString &blad) {
+        FSendDate = dataPrzed;
+        FSendTime = czasPrzed;
+        FText = QStringList{"Wysyłanie przerwano na żądanie użytkownika", "Błąd wysyłania:  " + blad};
+    };
     if (FTYpe == 0) {
         // The library keeps its last text across a call that succeeds: a text
         // left from an earlier failure is no status of this send.
@@ -418,6 +436,8 @@ void TJPK::krokWysylki(Toperation &op)
         const int r = jpkWyslij(u16(plikDokumentu() + ".env.sig").c_str(), testowy() ? -1 : 0, &ref);
         const QString nrRef = przejmij(ref);
         QString tekst = ostatniBladBiblioteki();
+        if (r == 0 && przerwano())
+            return przerwanaBezOdpowiedzi(tekst);
         if (r == 200 && tekst == przed)
             tekst.clear();
         FOdpowiedzStatusDescription = tekst;
@@ -441,6 +461,9 @@ void TJPK::krokWysylki(Toperation &op)
         const int res = edekWyslij(u16(plikDokumentu() + ".sig").c_str(), testowy() ? -1 : 0, FSignMode == 0 ? -1 : 0,
                                    &ref, &status, &opis);
         const QString nrRef = przejmij(ref), tekst = przejmij(opis);
+        // Every failure result says the gateway took nothing.
+        if (res != 0 && przerwano())
+            return przerwanaBezOdpowiedzi(ostatniBladBiblioteki());
         if (res != 0)
             status = res;  // below 100: no answer of the gateway
         FOdpowiedzStatusDescription = tekst;

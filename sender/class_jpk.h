@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -55,6 +56,13 @@ public:
     TJPK &operator=(const TJPK &) = delete;
 
     int action();
+
+    // From the window's thread while action waits on the server in another:
+    // the transfer ends at once, and a send that got no answer leaves the
+    // folder as it was (nothing of it reached the desktop program, and the
+    // next run signs and sends again). Kept for the job's lifetime.
+    void przerwij();
+    bool przerwano() const { return FPrzerwij.load(); }
 
     // The certificate dialog: WYBRANO with LastSelectedCertificateIndex set,
     // or ANULOWANO. The authorisation-data dialog: WYBRANO with the data set.
@@ -137,6 +145,7 @@ private:
     int FLastSelectedCertificateIndex = -1;
     int FTYpe = 0;
     int FSHAType = 2;
+    std::atomic<bool> FPrzerwij{false};
 };
 
 } // namespace posto

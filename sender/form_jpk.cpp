@@ -253,6 +253,11 @@ void TFJPK::btnActionClick()
     }
     if (wykonaj) {
         wykonajKrok();
+        if (FZamykanie) {
+            // closed during the transfer: now that it has ended, the window goes
+            close();
+            return;
+        }
         if (FJPK->progress() == 4) {
             try {
                 TFUPO okno(this);
@@ -283,20 +288,27 @@ void TFJPK::wykonajKrok()
     std::atomic<bool> gotowe{false};
     std::exception_ptr blad;
     TJPK *job = FJPK.get();
-    std::thread watek([job, &gotowe, &blad] {
+    QEventLoop petla;
+    std::thread watek([job, &gotowe, &blad, &petla] {
         try {
             job->action();
         } catch (...) {
             blad = std::current_exception();
         }
         gotowe = true;
+        QMetaObject::invokeMethod(&petla, &QEventLoop::quit, Qt::QueuedConnection);
     });
     FCzeka = true;
+    // The window takes input meanwhile, but only "Zamknij " (and the
+    // window's own close) can act: it cancels the transfer.
+    const bool widoki = Button1->isEnabled();
+    Button1->setEnabled(false);
+    Button2->setEnabled(false);
+    btnClose->setEnabled(true);
     const QString poprzedni = lblStatus->text();
     lblStatus->setText(co + " - oczekiwanie na odpowiedź serwera...");
     QElapsedTimer czas;
     czas.start();
-    QEventLoop petla;
     QTimer zegar;
     zegar.setInterval(100);
     connect(&zegar, &QTimer::timeout, &petla, [&] {
@@ -304,13 +316,18 @@ void TFJPK::wykonajKrok()
             petla.quit();
             return;
         }
-        lblStatus->setText(co + " - oczekiwanie na odpowiedź serwera (" + QString::number(czas.elapsed() / 1000)
-                           + " s)...");
+        if (!FZamykanie)
+            lblStatus->setText(co + " - oczekiwanie na odpowiedź serwera (" + QString::number(czas.elapsed() / 1000)
+                               + " s)...");
     });
     zegar.start();
-    petla.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!gotowe)
+        petla.exec();
     watek.join();
     FCzeka = false;
+    btnClose->setEnabled(false);
+    Button1->setEnabled(widoki);
+    Button2->setEnabled(widoki);
     lblStatus->setText(poprzedni);
     if (blad)
         std::rethrow_exception(blad);
@@ -387,9 +404,16 @@ void TFJPK::zapiszUstawienia()
 
 void TFJPK::closeEvent(QCloseEvent *e)
 {
-    // The job is in use beside the window until the server answers.
+    // The job is in use in another thread until its transfer ends: the
+    // transfer is cancelled, and the window closes once it has ended (at
+    // once; wykonajKrok closes it again).
     if (FCzeka) {
         e->ignore();
+        if (!FZamykanie && FJPK) {
+            FZamykanie = true;
+            FJPK->przerwij();
+            lblStatus->setText("Przerywanie połączenia z serwerem MF...");
+        }
         return;
     }
     zapiszUstawienia();

@@ -62,7 +62,8 @@ private:
     QString FInifileName, FNip, FFolder, FBiuro;
     bool FParametry = false;
     bool FPierwszyPokaz = true;
-    bool FCzeka = false;  // a step is waiting on the server: the window stays open
+    bool FCzeka = false;  // a step is waiting on the server in another thread
+    bool FZamykanie = false;  // closed meanwhile: the transfer is being cancelled
     std::unique_ptr<TJPK> FJPK;
 };
 

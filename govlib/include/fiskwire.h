@@ -10,8 +10,9 @@
  * value, so initialise it to null. Flags are 32-bit: zero false, anything
  * else true.
  *
- * The library is used from one thread, the one that called edekInicjuj, and
- * edekInicjuj comes first.
+ * The library is used from one thread at a time, and edekInicjuj comes
+ * first. edekPrzerwij alone may be called from another thread while a call
+ * of the library runs.
  */
 #include <stdint.h>
 #ifndef __cplusplus
@@ -34,6 +35,15 @@ extern "C" {
    default one. ARodzajSHA: 2 SHA-256, other values SHA-1. Reads
    fiskwire.dll.ini of the current directory. Always returns 1. */
 FISKWIRE_API uint32_t edekInicjuj(uint32_t AWinHandle, uint32_t ATransport, uint32_t ARodzajSHA);
+
+/* Cancel of the transfers. A non-zero APrzerwij ends the transfer in progress
+   at once (within a tenth of a second, whatever its state) and makes every
+   later one fail before it connects: each call then fails as it does when the
+   service cannot be reached (jpkWyslij and jpkPobierzUPO 0, edekWyslij and
+   edekPobierzUPO 3), its last error text ending in "Błąd połączenia HTTP:
+   przesyłanie przerwano na żądanie użytkownika". Zero allows transfers again.
+   A request the service had already received may have been acted on there. */
+FISKWIRE_API void edekPrzerwij(int32_t APrzerwij);
 
 /* The last error (or status) text. Never null; owned by the library and valid
    until the library next changes it: copy it at once. Not cleared by a call

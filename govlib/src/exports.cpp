@@ -7,6 +7,7 @@
 #include "cert.h"
 #include "crypto.h"
 #include "frame.h"
+#include "http_transport.h"
 #include "podpis.h"
 #include "weryfikacja.h"
 
@@ -27,6 +28,13 @@ FISKWIRE_API uint32_t edekInicjuj(uint32_t AWinHandle, uint32_t ATransport, uint
                        fw::GMBoolToStr(s.uzyjSHA256 ? -1 : 0).c_str());
         return uint32_t(1);
     });
+}
+
+FISKWIRE_API void edekPrzerwij(int32_t APrzerwij)
+{
+    // Only an atomic flag, nothing else of the library's state: safe from
+    // any thread while another call runs (the transfer logs its own end).
+    fw::przerwijPolaczenia(APrzerwij != 0);
 }
 
 FISKWIRE_API const char16_t *edekOstatniBladTekst(void)

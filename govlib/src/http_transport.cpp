@@ -9,12 +9,27 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 
 namespace fw {
 
 namespace {
+
+// Set from any thread (posto's window while its job waits on a worker);
+// read by the transfers' progress callback.
+std::atomic<bool> g_przerwane{false};
+
+// How long a transfer waits for its sockets before it looks at the cancel
+// again: a cancel ends it within this time, not libcurl's second.
+constexpr int CZEKANIE_MS = 50;
+
+int postepTransferu(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    // non-zero: libcurl ends the transfer with CURLE_ABORTED_BY_CALLBACK
+    return g_przerwane.load() ? 1 : 0;
+}
 
 void inicjujCurl()
 {
@@ -67,6 +82,16 @@ size_t czytajPlik(char *bufor, size_t rozmiar, size_t n, void *zrodlo)
 }
 
 } // namespace
+
+void przerwijPolaczenia(bool przerwij)
+{
+    g_przerwane.store(przerwij);
+}
+
+bool polaczeniaPrzerwane()
+{
+    return g_przerwane.load();
+}
 
 std::string HttpOdpowiedz::naglowek(const std::string &nazwa) const
 {
@@ -148,6 +173,57 @@ std::string opisBleduPolaczenia(int kod, const std::string &oryginal)
     }
 }
 
+namespace {
+
+// curl_easy_perform waits on its sockets up to a second between two calls of
+// the progress callback; this loop waits a short while and gives libcurl its
+// turn each time, so a cancel answers at once in every state of the transfer.
+CURLcode wykonajPrzerywalnie(CURL *c)
+{
+    if (g_przerwane.load())
+        return CURLE_ABORTED_BY_CALLBACK;  // nothing is sent once the user gave up
+    CURLM *m = curl_multi_init();
+    if (!m)
+        return CURLE_OUT_OF_MEMORY;
+    if (curl_multi_add_handle(m, c) != CURLM_OK) {
+        curl_multi_cleanup(m);
+        return CURLE_OUT_OF_MEMORY;
+    }
+    CURLcode wynik = CURLE_OK;
+    bool koniec = false;
+    while (!koniec) {
+        int trwa = 0;
+        if (curl_multi_perform(m, &trwa) != CURLM_OK) {
+            wynik = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        int zostalo = 0;
+        while (CURLMsg *msg = curl_multi_info_read(m, &zostalo)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) {
+                wynik = msg->data.result;
+                koniec = true;
+            }
+        }
+        if (koniec)
+            break;
+        if (g_przerwane.load()) {
+            // The progress callback was given its turn above; a state in which
+            // libcurl does not call it (name lookup, connect) ends here.
+            wynik = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_poll(m, nullptr, 0, CZEKANIE_MS, nullptr) != CURLM_OK) {
+            wynik = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+    }
+    curl_multi_remove_handle(m, c);
+    curl_multi_cleanup(m);
+    return wynik;
+}
+
+} // namespace
+
 HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::string &adres,
                                      const std::string &typTresci, const std::string *trescWsk, std::FILE *plik,
                                      int64_t rozmiar, const std::vector<std::string> &naglowki)
@@ -185,6 +261,8 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &cialo);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, piszNaglowek);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &odp.naglowki);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, postepTransferu);
     if (m_opcje.ciasteczka)
         curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
     if (m_opcje.przekierowania) {
@@ -217,7 +295,7 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
         lista = curl_slist_append(lista, n.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
 
-    const CURLcode kod = curl_easy_perform(c);
+    const CURLcode kod = wykonajPrzerywalnie(c);
     curl_slist_free_all(lista);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (kod != CURLE_OK) {

@@ -27,6 +27,12 @@ constexpr int REST_PLIK_NIECZYTELNY = -2;
 int RestWyslijPlik(const std::string &AAddress, const std::string &AContentType, const std::string &APlik,
                    std::string &AResponse, const std::string &AMethod, const std::vector<std::string> &AHeaders);
 
+// A cancel from any thread: with `przerwij` every transfer in progress ends
+// at once with CURLE_ABORTED_BY_CALLBACK (no answer), and every later one
+// fails before it connects, until it is called with false.
+void przerwijPolaczenia(bool przerwij);
+bool polaczeniaPrzerwane();
+
 // The user's text of a transfer that got no answer: libcurl's failure
 // `kod` (a CURLcode) in Polish; `oryginal` is libcurl's own text, which
 // only names the kind of certificate fault. The original goes to the log.

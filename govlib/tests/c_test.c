@@ -26,7 +26,7 @@ int main(void)
         (Fn)edekCertyfikatDane, (Fn)edekCertyfikatPokaz, (Fn)edekPodpisz, (Fn)edekPodpiszAut, (Fn)edekWyslij,
         (Fn)edekPobierzUPO, (Fn)jpkPodpisz, (Fn)jpkPodpisz2, (Fn)jpkPodpiszAut, (Fn)jpkWyslij, (Fn)jpkWyslij2,
         (Fn)jpkPobierzUPO, (Fn)jpkMicroPodpisz, (Fn)jpkMicroWyslij, (Fn)jpkMicroPobierzUPO, (Fn)mfSprawdzVAT,
-        (Fn)edekWeryfikuj,
+        (Fn)edekWeryfikuj, (Fn)edekPrzerwij,
     };
     for (unsigned i = 0; i < sizeof all / sizeof all[0]; ++i) {
         if (!all[i]) {

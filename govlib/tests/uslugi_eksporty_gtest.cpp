@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 using namespace testfw;
 using uslugitest::Standin;
@@ -53,6 +55,53 @@ TEST_F(UslugiEksporty, SignedJpkUploadAndReceipt)
     EXPECT_EQ(jpkPobierzUPO(ref, u"upo.xml", -1), 200);
     EXPECT_EQ(wczytaj(sciezka("upo.xml")), "<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>");
     edekZwolnijTekst(ref);
+}
+
+// A stalled service, from another thread: the one that waits on it is
+// released within a second of the cancel, told it was cancelled (not a
+// timeout: the idle limit is far off, and a trickle never reaches it), and
+// nothing goes out until the cancel is taken back.
+TEST_F(UslugiEksporty, CancelFromAnotherThreadEndsAStalledTransfer)
+{
+    using zegar = std::chrono::steady_clock;
+    for (const char *tryb : {"silent", "trickle"}) {
+        SCOPED_TRACE(tryb);
+        Standin s(nlohmann::json{{"stall", {{"path", "/api/Storage/Status/"}, {"mode", tryb}, {"times", 1}}}});
+        przygotuj(s);
+        zapisz(sciezka("fiskwire.dll.ini"),
+               wczytaj(sciezka("fiskwire.dll.ini")) + "[Uslugi]\r\nCzasBezczynnosci=30\r\n");
+        edekInicjuj(0, 2, 2);
+        struct Odwolaj {
+            ~Odwolaj() { edekPrzerwij(0); }
+        } odwolaj;
+        zegar::time_point przerwano{};
+        std::thread przerywa([&] {
+            // the request is at the service, and its answer does not come
+            while (s.zadania("GET", "/api/Storage/Status/").empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            przerwano = zegar::now();
+            edekPrzerwij(1);
+        });
+        const int wynik = jpkPobierzUPO(u"REF-0001", u"upo.xml", -1);
+        const auto koniec = zegar::now();
+        przerywa.join();
+        EXPECT_EQ(wynik, 0);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(koniec - przerwano).count(), 1000);
+        EXPECT_EQ(utf8(edekOstatniBladTekst()), "Błąd połączenia HTTP: przesyłanie przerwano na żądanie użytkownika");
+        EXPECT_FALSE(istnieje(sciezka("upo.xml")));
+
+        // still cancelled: the next call ends at once and never reaches the service
+        const auto przed = zegar::now();
+        EXPECT_EQ(jpkPobierzUPO(u"REF-0001", u"upo.xml", -1), 0);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(zegar::now() - przed).count(), 100);
+        EXPECT_EQ(s.dziennik().size(), 1u);
+
+        // taken back: the same question gets its answer
+        edekPrzerwij(0);
+        EXPECT_EQ(jpkPobierzUPO(u"REF-0001", u"upo.xml", -1), 120);
+        EXPECT_EQ(s.dziennik().size(), 2u);
+    }
 }
 
 TEST_F(UslugiEksporty, SignatureByACertificateOutsideTheTrustedCaIsRefused)

@@ -20,6 +20,7 @@
 #include <surface.h>
 
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
@@ -129,6 +130,98 @@ private slots:
                              }),
                  qPrintable(widziane.join('|')));
         QCOMPARE(okno.lblStatus->text(), QString("Odebrano UPO"));
+    }
+
+    // A stalled gateway holds the send. The window stays closable: closed by
+    // its frame or with "Zamknij " during the stall, it cancels the transfer
+    // and goes within a second. The folder keeps what the signing wrote (the
+    // progress back to 1, as after any close of a signed document): no send
+    // reached the desktop program. The next run signs and sends again.
+    void zamkniecieWTrakcieWysylkiJejNiePozostawia()
+    {
+        for (const bool przyciskiem : {false, true}) {
+            Srodowisko sr;
+            uslugitest::Standin s(nlohmann::json{
+                {"gate_upo", UPO_TESTOWE}, {"stall", {{"path", "/uslugi/dokumenty"}, {"mode", "silent"}, {"times", 1}}}});
+            sr.uslugi(s);
+            const QString f = sr.folder("DEKLARACJA.XML", DEKLARACJA);
+            // signs with the store's one certificate and confirms the send
+            auto podpiszIWyslij = [&f](TFJPK &okno) {
+                QCOMPARE(okno.btnAction->text(), QString("Podpisz certyfikatem"));
+                naModalnym<TFCertificates>([](TFCertificates *d) { d->Button1->click(); });
+                okno.btnAction->click();
+                QCOMPARE(okno.job()->progress(), 2);
+                QVERIFY(QFile::exists(f + "DEKLARACJA.XML.sig"));
+                naModalnym<TForm_tak_nie>([](TForm_tak_nie *b) { b->Button1->click(); });
+            };
+            QElapsedTimer odZamkniecia;
+            {
+                TFJPK okno({"5260250274", "01", "-E", "-T", f});
+                okno.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&okno));
+                podpiszIWyslij(okno);
+                if (QTest::currentTestFailed())
+                    return;
+                const std::string podpisany = wczytaj(f + "dokument.ini");
+                QString stanWTrakcie;
+                bool zamknietoPrzyciskiem = false;
+                QTimer zamyka;
+                zamyka.setInterval(10);
+                connect(&zamyka, &QTimer::timeout, &okno, [&] {
+                    // the request is at the gateway, which does not answer
+                    if (s.zadania("POST", "/uslugi/dokumenty").empty())
+                        return;
+                    zamyka.stop();
+                    stanWTrakcie = okno.lblStatus->text();
+                    odZamkniecia.start();
+                    zamknietoPrzyciskiem = przyciskiem && okno.btnClose->isEnabled();
+                    if (przyciskiem)
+                        okno.btnClose->click();
+                    else
+                        okno.close();
+                });
+                zamyka.start();
+                okno.btnAction->click();
+                QVERIFY(odZamkniecia.isValid());
+                QVERIFY2(odZamkniecia.elapsed() < 1000, qPrintable(QString::number(odZamkniecia.elapsed())));
+                QVERIFY(!okno.isVisible());
+                QVERIFY(!okno.job());
+                QCOMPARE(zamknietoPrzyciskiem, przyciskiem);
+                QVERIFY2(stanWTrakcie.startsWith("Wysyłanie pliku do serwera MF - oczekiwanie na odpowiedź serwera"),
+                         qPrintable(stanWTrakcie));
+                // what the signing wrote, but the progress
+                std::string oczekiwany = podpisany;
+                oczekiwany.replace(oczekiwany.find("progress=2"), 10, "progress=1");
+                QCOMPARE(wczytaj(f + "dokument.ini"), oczekiwany);
+                QCOMPARE(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), std::string(""));
+                QVERIFY(!QFile::exists(f + "upo.xml"));
+                // the journal's last entry: the send, cancelled
+                const std::string wpis = "VIMO_JKP_EVENT_" + ini(f + "log.INI", "counter", "counter");
+                QCOMPARE(ini(f + "log.INI", wpis, "name"), std::string("SEND"));
+                QCOMPARE(ini(f + "log.INI", wpis, "line0"), std::string("Wysyłanie przerwano na żądanie użytkownika"));
+                QCOMPARE(ini(f + "log.INI", wpis, "line1"),
+                         std::string("Błąd wysyłania:  Wyjatek podczas wysylania dokumentu: Błąd połączenia HTTP: "
+                                     "przesyłanie przerwano na żądanie użytkownika"));
+            }
+            QCOMPARE(int(s.zadania("POST", "/uslugi/dokumenty").size()), 1);
+
+            // later: signed and sent again, confirmed
+            TFJPK okno({"5260250274", "01", "-E", "-T", f});
+            okno.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&okno));
+            podpiszIWyslij(okno);
+            if (QTest::currentTestFailed())
+                return;
+            naModalnym<TFUPO>([](TFUPO *d) { d->reject(); });
+            okno.btnAction->click();
+            QCOMPARE(okno.job()->progress(), 4);
+            const auto brama = s.zadania("POST", "/uslugi/dokumenty");
+            QCOMPARE(int(brama.size()), 3);
+            QCOMPARE(QString::fromStdString(brama[1].value("op", "")), QString("sendDocument"));
+            QCOMPARE(QString::fromStdString(brama[2].value("op", "")), QString("requestUPO"));
+            QCOMPARE(wczytaj(f + "upo.xml"), std::string(UPO_TESTOWE));
+            okno.close();
+        }
     }
 
     void startNaSwiezymFolderze()

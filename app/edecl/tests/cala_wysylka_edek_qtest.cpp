@@ -27,6 +27,7 @@
 #include <vimo/db/db.h>
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -61,6 +62,9 @@ struct Opcje
     bool test = false;             // the test gateway
     const char *statusUpo = "200"; // what the gateway answers for the receipt
     bool bezUpo = false;           // posto is closed without asking for the receipt again
+    // The gateway holds the send without an answer, and posto is closed
+    // during the wait: "okno" by its frame, "przycisk" with "Zamknij ".
+    const char *zamknijWTrakcie = nullptr;
 };
 
 } // namespace
@@ -133,12 +137,19 @@ private:
     // reached the gateway: asks posto again).
     static Wysylka wyslij(Firma &fi, Rodzaj rodzaj, int id, const QString &katalog, Opcje o = {})
     {
-        uslugitest::Standin s(
-            nlohmann::json{{"gate_verify_signature", true}, {"gate_upo", kUpo}, {"gate_status", o.statusUpo}});
+        nlohmann::json bramka{{"gate_verify_signature", true}, {"gate_upo", kUpo}, {"gate_status", o.statusUpo}};
+        if (o.zamknijWTrakcie)
+            bramka["stall"] = {{"path", "/uslugi/dokumenty"}, {"mode", "silent"}, {"times", 1}};
+        uslugitest::Standin s(bramka);
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
         if (o.bezUpo)
             qputenv("VIMO_KLIKACZ_BEZ_UPO", "1");
-        const auto bezUpo = qScopeGuard([] { qunsetenv("VIMO_KLIKACZ_BEZ_UPO"); });
+        if (o.zamknijWTrakcie)
+            qputenv("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE", o.zamknijWTrakcie);
+        const auto bezUpo = qScopeGuard([] {
+            qunsetenv("VIMO_KLIKACZ_BEZ_UPO");
+            qunsetenv("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE");
+        });
         Wysylka out;
         UstawieniaTransmitera u;
         u.katalogDanych = katalog + QStringLiteral("/program");
@@ -163,7 +174,7 @@ private:
             if (j.contains("check"))
                 out.kontrole.push_back(j);
         out.dziennik = sp.dziennik();
-        if (!o.test && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" ? 16 : 14))
+        if (!o.test && !o.zamknijWTrakcie && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" ? 16 : 14))
             qWarning().noquote() << out.w.komunikat << "\n" << out.w.memo.join(u'\n') << "\n" << out.dziennik;
         return out;
     }
@@ -322,6 +333,46 @@ private slots:
         QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
         QCOMPARE(QString::fromStdString(wiersz().rows[0][2].toString()), QStringLiteral("1471"));
         QCOMPARE(uslugitest::wczytajPlik(druga.folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+    }
+
+    // A stalled gateway: posto's window is closed while it waits, by its
+    // frame and then with "Zamknij ". The transfer is cancelled and posto
+    // ends at once; the row is as it was, and the next send, which the
+    // gateway answers, confirms it.
+    void zastojBramkiZamknietyPostoWierszBezZmian()
+    {
+        Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        auto wiersz = [&] {
+            return fi.f.query("SELECT status, edek_ref, kiedy_edek FROM vat7 WHERE id = ?", {db::Value(id)});
+        };
+        for (const char *jak : {"okno", "przycisk"}) {
+            Opcje o;
+            o.zamknijWTrakcie = jak;
+            QElapsedTimer czas;
+            czas.start();
+            const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path(), o);
+            // the plugin gives up after a minute: posto ended long before
+            QVERIFY2(czas.elapsed() < 40000, qPrintable(QString::number(czas.elapsed())));
+            QVERIFY2(w.dziennik.contains(QStringLiteral("zamykam posto w trakcie: Wysyłanie pliku do serwera MF")),
+                     qPrintable(w.dziennik));
+            QVERIFY2(!w.dziennik.contains(QStringLiteral("koniec czasu")) && !w.dziennik.contains(QStringLiteral("brak")),
+                     qPrintable(w.dziennik));
+            QVERIFY(w.w.wyslano);
+            QVERIFY(!w.w.nowyStatus);
+            // the one request the gateway got, never answered
+            QCOMPARE(int(w.wyslane.size()), 1);
+            QCOMPARE(wiersz().rows[0][0].toInt(), 4);
+            QVERIFY(wiersz().rows[0][1].isNull());
+            QVERIFY(wiersz().rows[0][2].isNull());
+            QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo.xml")));
+            qInfo().noquote() << jak << w.w.komunikat << "|" << w.w.odpowiedz << "|" << w.w.memo.join(u'|');
+        }
+        const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path());
+        sprawdzWyslana(fi, "vat7", id, w);
     }
 
     // The test gateway's receipt is shown as such and changes nothing.

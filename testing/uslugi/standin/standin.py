@@ -31,7 +31,7 @@ SUKCES = 'Podmiot o podanym identyfikatorze podatkowym NIP jest zarejestrowany j
 args = None
 config = {}
 lock = threading.Lock()
-state = {'uploads': {}, 'status_calls': {}, 'ref': 0}
+state = {'uploads': {}, 'status_calls': {}, 'ref': 0, 'stalled': 0}
 
 
 def journal(entry):
@@ -143,8 +143,40 @@ class Handler(BaseHTTPRequestHandler):
     def do_PUT(self):
         self.dispatch(self.body())
 
+    def stall(self, path, body):
+        """A stalled gateway: the first `times` requests whose path starts with
+        `path` are read whole and then never answered ('silent'), or answered
+        a byte at a time, too slowly to end and too often to time out
+        ('trickle'). True when this request was one of them."""
+        st = config.get('stall')
+        if not st or not path.startswith(st.get('path', '/')):
+            return False
+        with lock:
+            if state['stalled'] >= st.get('times', 1):
+                return False
+            state['stalled'] += 1
+        self.record(body, stalled=st.get('mode', 'silent'))
+        if st.get('mode') == 'trickle':
+            try:
+                self.send_response(200)
+                self.send_header('Content-Type', 'application/json')
+                self.send_header('Content-Length', '1000000')
+                self.end_headers()
+                while True:
+                    self.wfile.write(b' ')
+                    self.wfile.flush()
+                    threading.Event().wait(0.2)
+            except OSError:  # the caller gave up
+                pass
+        else:
+            threading.Event().wait()
+        self.close_connection = True
+        return True
+
     def dispatch(self, body):
         path = urllib.parse.urlsplit(self.path).path
+        if self.stall(path, body):
+            return
         try:
             if path == '/api/Storage/InitUploadSigned':
                 return self.init_upload(body)
