@@ -369,7 +369,8 @@ private slots:
             QVERIFY(wiersz().rows[0][1].isNull());
             QVERIFY(wiersz().rows[0][2].isNull());
             QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo.xml")));
-            qInfo().noquote() << jak << w.w.komunikat << "|" << w.w.odpowiedz << "|" << w.w.memo.join(u'|');
+            QCOMPARE(w.w.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+            QCOMPARE(w.w.odpowiedz, QStringLiteral("Brak odpowiedzi z e-Wyslo JPK"));
         }
         const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path());
         sprawdzWyslana(fi, "vat7", id, w);
