@@ -13,7 +13,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace postotest;
 using posto::TJPK;
@@ -134,6 +136,66 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     EXPECT_TRUE(job.text().contains("NumerReferencyjny : REF-0001"));
     EXPECT_TRUE(job.text().contains("xades:SigningTime : 2021-04-20T10:16:00"));
     EXPECT_EQ(job.text().last(), "===============================");
+}
+
+// The window cancels a stalled JPK send from its own thread. Cancelled in
+// any request of the upload, nothing reached the desktop program: the folder
+// keeps what the signing wrote, and a later run signs and sends again. A
+// send already answered is kept; only its receipt query is cancelled.
+TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
+{
+    const struct {
+        const char *metoda, *sciezka, *tryb;
+        int postep;          // after the cancelled step
+        const char *kod;     // the folder's answer code then
+    } przypadki[] = {
+        {"POST", "/api/Storage/InitUploadSigned", "silent", 2, ""},
+        {"PUT", "/blob/", "trickle", 2, ""},
+        {"POST", "/api/Storage/FinishUpload", "silent", 2, ""},
+        {"GET", "/api/Storage/Status/", "trickle", 3, "120"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.sciezka);
+        Srodowisko sr;
+        Standin s(nlohmann::json{{"upo", UPO_TESTOWE}, {"stall", {{"path", p.sciezka}, {"mode", p.tryb}, {"times", 1}}}});
+        sr.uslugi(s);
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        std::string podpisany;
+        {
+            TJPK job(0, 1, f);
+            job.dialogCertyfikatow = wybierzPierwszy;
+            job.action();
+            ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+            podpisany = wczytaj(f + "dokument.ini");
+            std::thread okno([&] {
+                while (s.zadania(p.metoda, p.sciezka).empty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                job.przerwij();
+            });
+            EXPECT_EQ(job.action(), p.postep);
+            okno.join();
+            if (p.postep == 2) {
+                EXPECT_EQ(job.text().value(0), "Wysyłanie przerwano na żądanie użytkownika");
+                EXPECT_EQ(wczytaj(f + "dokument.ini"), podpisany);
+            } else {
+                EXPECT_EQ(job.text().last(),
+                          "Błąd pobrania UPO: Błąd połączenia HTTP: przesyłanie przerwano na żądanie użytkownika");
+                EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
+            }
+            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), p.kod);
+            EXPECT_FALSE(QFile::exists(f + "upo.xml"));
+        }
+        // the next run goes on from the folder, and reaches the receipt
+        TJPK job(0, 1, f);
+        job.dialogCertyfikatow = wybierzPierwszy;
+        EXPECT_EQ(job.progress(), p.postep == 2 ? 1 : 3);
+        for (int krok = 0; krok < 4 && job.progress() < 4; ++krok)
+            job.action();
+        EXPECT_EQ(job.progress(), 4) << job.text().join("\n").toStdString();
+        EXPECT_EQ(wczytaj(f + "upo.xml"), UPO_TESTOWE);
+        // signed and uploaded again, or only the receipt asked for
+        EXPECT_EQ(s.zadania("POST", "/api/Storage/InitUploadSigned").size(), p.postep == 2 ? 2u : 1u);
+    }
 }
 
 TEST(PostoZadanie, RefusedUploadIsAFailureNotASend)

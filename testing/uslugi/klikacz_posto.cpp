@@ -6,9 +6,8 @@
 // the file $VIMO_KLIKACZ_DZIENNIK. With $VIMO_KLIKACZ_BEZ_UPO set it closes
 // posto once the document is sent, without asking for the receipt again (the
 // bookkeeper who does not wait for it). While posto waits on the server it
-// waits too; with $VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE set it closes posto once
-// the wait has lasted two seconds: "okno" through the window's own close,
-// "przycisk" with "Zamknij ". posto itself is not changed.
+// waits too; with $VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE set it closes posto's
+// window once the wait has lasted two seconds. posto itself is not changed.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -84,16 +83,11 @@ private:
             if (const QLabel *stan = w->findChild<QLabel *>(QStringLiteral("lblStatus"));
                 stan && stan->text().contains(QStringLiteral("oczekiwanie na odpowiedź serwera"))) {
                 m_bezAkcji = 0;
-                const QString jak = qEnvironmentVariable("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE");
                 const auto sekundy = QRegularExpression(QStringLiteral("\\((\\d+) s\\)")).match(stan->text());
-                if (!jak.isEmpty() && !m_zamkniete && sekundy.hasMatch() && sekundy.captured(1).toInt() >= 2) {
+                if (qEnvironmentVariableIsSet("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE") && !m_zamkniete && sekundy.hasMatch()
+                    && sekundy.captured(1).toInt() >= 2) {
                     m_zamkniete = true;
                     zapiszKrok(QStringLiteral("zamykam posto w trakcie: ") + stan->text());
-                    QAbstractButton *zamknij = przycisk(w, QStringLiteral("Zamknij"));
-                    if (jak == QStringLiteral("przycisk") && zamknij)
-                        return kliknij(zamknij);
-                    if (jak == QStringLiteral("przycisk"))
-                        zapiszKrok(QStringLiteral("brak przycisku Zamknij"));
                     w->close();
                 }
                 return;
