@@ -405,8 +405,8 @@ void TFJPK::zapiszUstawienia()
 void TFJPK::closeEvent(QCloseEvent *e)
 {
     // The job is in use in another thread until its transfer ends: the
-    // transfer is cancelled, and the window closes once it has ended (at
-    // once; wykonajKrok closes it again).
+    // transfer is cancelled, and btnActionClick closes the window again as
+    // soon as the step has returned (a fraction of a second).
     if (FCzeka) {
         e->ignore();
         if (!FZamykanie && FJPK) {
