@@ -47,6 +47,8 @@ fi
 # starting, the screens' timers), and a waiting test leaves its core idle.
 # A quiet 2-core run at one test a core kept the cores about 70 % busy
 # (some 260 processor-seconds in 183 s). More would stretch the longest
-# screen tests towards their 120-second limit.
+# screen tests towards their 120-second limit. VIMO_CTEST_JOBS sets the
+# number (to set one against another: bench/czasy_budowy.sh passes it on).
 jobs=$(nproc)
-krok ctest ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(( jobs + jobs / 2 ))"
+jobs=${VIMO_CTEST_JOBS:-$(( jobs + jobs / 2 ))}
+krok ctest ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
