@@ -32,4 +32,23 @@ build=$VIMO_BUILD_DIR
 # changed since the record in .ci/pojedyncze_pliki.json are compiled again).
 krok pojedyncze bash scripts/pojedyncze_pliki.sh "$build"
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
-krok ctest ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+# A fresh tree has no record of the tests' times, and CTest would start them
+# in the order they are declared, leaving a long entry to finish alone at
+# the end of a 2-core run. .ci/czasy_testow.txt holds a past run's times in
+# CTest's own format (name, runs, seconds): CTest starts the longest first,
+# and a test the file does not name after them. Write it again from a tree's
+# Testing/Temporary/CTestCostData.txt when long tests come or go.
+if [ ! -f "$build/Testing/Temporary/CTestCostData.txt" ]; then
+    mkdir -p "$build/Testing/Temporary"
+    cp .ci/czasy_testow.txt "$build/Testing/Temporary/CTestCostData.txt"
+fi
+# Half as many tests again as cores: a good part of a test's time is spent
+# waiting (the database engine's forced writes, posto and the stand-ins
+# starting, the screens' timers), and a waiting test leaves its core idle.
+# A quiet 2-core run at one test a core kept the cores about 70 % busy
+# (some 260 processor-seconds in 183 s). More would stretch the longest
+# screen tests towards their 120-second limit. VIMO_CTEST_JOBS sets the
+# number (to set one against another: bench/czasy_budowy.sh passes it on).
+jobs=$(nproc)
+jobs=${VIMO_CTEST_JOBS:-$(( jobs + jobs / 2 ))}
+krok ctest ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
