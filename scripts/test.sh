@@ -24,7 +24,10 @@ krok install-deps bash scripts/install-deps.sh
 # program's tree (scripts/build.sh, scripts/run.sh).
 export VIMO_BUILD_DIR=${VIMO_BUILD_DIR:-build-check}
 export VIMO_OPTIMIZE=${VIMO_OPTIMIZE:--Og}
-export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=OFF}
+# The test programs' own sources (GoogleTest's and Qt Test's macros) at -O0:
+# up to a fifth less processor time than -Og, and the code under
+# test keeps the libraries' -Og.
+export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=OFF -DVIMO_TEST_OPTIMIZE=-O0}
 krok configure env VIMO_TYLKO_KONFIGURACJA=1 bash scripts/build.sh
 krok build bash scripts/build.sh
 build=$VIMO_BUILD_DIR
