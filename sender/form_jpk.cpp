@@ -253,7 +253,7 @@ void TFJPK::btnActionClick()
     }
     if (wykonaj) {
         wykonajKrok();
-        if (FJPK->progress() == 4) {
+        if (FJPK->progress() == 4 && !FZamknijPoOdpowiedzi) {
             try {
                 TFUPO okno(this);
                 okno.setUpoinfo(FJPK->UPOInfo());
@@ -269,6 +269,14 @@ void TFJPK::btnActionClick()
     wlacz(true);
     if (btnAction->isVisible())
         btnAction->setFocus();
+    zamknijPoOdpowiedzi();
+}
+
+void TFJPK::zamknijPoOdpowiedzi()
+{
+    // Queued: the click that ran the step still uses the job.
+    if (FZamknijPoOdpowiedzi && !FCzeka)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TFJPK::wykonajKrok()
@@ -387,8 +395,11 @@ void TFJPK::zapiszUstawienia()
 
 void TFJPK::closeEvent(QCloseEvent *e)
 {
-    // The job is in use beside the window until the server answers.
+    // The job is in use beside the window until the server answers: the
+    // close is carried out as soon as the answer is in. Dropped, it left
+    // the window open and posto running with nobody to close it again.
     if (FCzeka) {
+        FZamknijPoOdpowiedzi = true;
         e->ignore();
         return;
     }

@@ -56,6 +56,8 @@ private:
     // The job's step; the steps that wait on the server run beside the
     // window, which stays painted and says what it waits for.
     void wykonajKrok();
+    // A close asked for while a step waited on the server, carried out now.
+    void zamknijPoOdpowiedzi();
 
     int FSHAType = 2;
     int FTYpe = 0;
@@ -63,6 +65,7 @@ private:
     bool FParametry = false;
     bool FPierwszyPokaz = true;
     bool FCzeka = false;  // a step is waiting on the server: the window stays open
+    bool FZamknijPoOdpowiedzi = false;  // closed while waiting: it closes once the answer is in
     std::unique_ptr<TJPK> FJPK;
 };
 

@@ -5,7 +5,10 @@
 // receipt window and, once the receipt is there, posto. Every step goes to
 // the file $VIMO_KLIKACZ_DZIENNIK. With $VIMO_KLIKACZ_BEZ_UPO set it closes
 // posto once the document is sent, without asking for the receipt again (the
-// bookkeeper who does not wait for it). posto itself is not changed.
+// bookkeeper who does not wait for it). An action that posto offers again
+// after it ran (a refused upload, a receipt not ready or refused) is not
+// pressed twice: the bookkeeper reads the answer and closes posto, whose
+// window text goes to the journal first. posto itself is not changed.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QGenericPlugin>
 #include <QLabel>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -45,6 +49,23 @@ public:
     }
 
 private:
+    // What posto's window shows when the bookkeeper closes it.
+    static void zapiszOkno(QWidget *w)
+    {
+        const auto *status = w->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        const auto *tekst = w->findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+        zapiszKrok(QStringLiteral("okno posto: ") + (status ? status->text() : QString()) + u'\n'
+                   + (tekst ? tekst->toPlainText() : QString()));
+    }
+
+    void zamknij(QWidget *w, const QString &dlaczego)
+    {
+        zapiszOkno(w);
+        zapiszKrok(dlaczego);
+        m_zegar.stop();
+        w->close();
+    }
+
     void kliknij(QAbstractButton *b)
     {
         zapiszKrok(QStringLiteral("klik: ") + b->text());
@@ -81,15 +102,18 @@ private:
             for (const char *tekst : {"Podpisz certyfikatem", "Wyślij", "Pobierz status/UPO"}) {
                 if (bezUpo && qstrcmp(tekst, "Pobierz status/UPO") == 0)
                     continue;
-                if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst)))
+                if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst))) {
+                    if (b->text() == m_ostatnia)
+                        return zamknij(w, QStringLiteral("ta sama czynność ponownie: zamykam posto"));
+                    m_ostatnia = b->text();
                     return kliknij(b);
+                }
             }
+            // while posto waits for the server its buttons are off: no idle step
+            const QAbstractButton *zamykanie = przycisk(w, QStringLiteral("Zamknij"));
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
-                || ++m_bezAkcji > 50) {
-                zapiszKrok(QStringLiteral("zamykam posto"));
-                m_zegar.stop();
-                w->close();
-            }
+                || (zamykanie && ++m_bezAkcji > 50))
+                zamknij(w, QStringLiteral("zamykam posto"));
             return;
         }
     }
@@ -97,6 +121,7 @@ private:
     QTimer m_zegar;
     int m_kroki = 0;
     int m_bezAkcji = 0;
+    QString m_ostatnia;  // the last action pressed in posto's window
 };
 
 } // namespace
