@@ -7,7 +7,10 @@
 // posto once the document is sent, without asking for the receipt again (the
 // bookkeeper who does not wait for it). While posto waits on the server it
 // waits too; with $VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE set it closes posto's
-// window once the wait has lasted two seconds. posto itself is not changed.
+// window once the wait has lasted two seconds. An action that posto offers
+// again after it ran (a refused upload, a receipt not ready or refused) is
+// not pressed twice: the bookkeeper reads the answer and closes posto, whose
+// window text goes to the journal first. posto itself is not changed.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +52,23 @@ public:
     }
 
 private:
+    // What posto's window shows when the bookkeeper closes it.
+    static void zapiszOkno(QWidget *w)
+    {
+        const auto *status = w->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        const auto *tekst = w->findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+        zapiszKrok(QStringLiteral("okno posto: ") + (status ? status->text() : QString()) + u'\n'
+                   + (tekst ? tekst->toPlainText() : QString()));
+    }
+
+    void zamknij(QWidget *w, const QString &dlaczego)
+    {
+        zapiszOkno(w);
+        zapiszKrok(dlaczego);
+        m_zegar.stop();
+        w->close();
+    }
+
     void kliknij(QAbstractButton *b)
     {
         zapiszKrok(QStringLiteral("klik: ") + b->text());
@@ -96,15 +117,18 @@ private:
             for (const char *tekst : {"Podpisz certyfikatem", "Wyślij", "Pobierz status/UPO"}) {
                 if (bezUpo && qstrcmp(tekst, "Pobierz status/UPO") == 0)
                     continue;
-                if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst)))
+                if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst))) {
+                    if (b->text() == m_ostatnia)
+                        return zamknij(w, QStringLiteral("ta sama czynność ponownie: zamykam posto"));
+                    m_ostatnia = b->text();
                     return kliknij(b);
+                }
             }
+            // while posto waits for the server its buttons are off: no idle step
+            const QAbstractButton *zamykanie = przycisk(w, QStringLiteral("Zamknij"));
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
-                || ++m_bezAkcji > 50) {
-                zapiszKrok(QStringLiteral("zamykam posto"));
-                m_zegar.stop();
-                w->close();
-            }
+                || (zamykanie && ++m_bezAkcji > 50))
+                zamknij(w, QStringLiteral("zamykam posto"));
             return;
         }
     }
@@ -113,6 +137,7 @@ private:
     int m_kroki = 0;
     int m_bezAkcji = 0;
     bool m_zamkniete = false;
+    QString m_ostatnia;  // the last action pressed in posto's window
 };
 
 } // namespace

@@ -232,6 +232,12 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
     }
     Memo_status->setPlainText(s.memo.join(u'\n'));
     Memo_status->show();
+    // the answer's lines need room of their own: the window grows to them
+    // instead of squeezing the groups above into each other
+    if (layout())
+        layout()->activate();
+    if (const int h = minimumSizeHint().height(); height() < h)
+        resize(width(), h);
     byla_zmiana = byla_zmiana || s.zapisano;
     if (!s.blad.isEmpty())
         pokazBlad(this, QStringLiteral("Błąd zapisu statusu JPK"), s.blad);

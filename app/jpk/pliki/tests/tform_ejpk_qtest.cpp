@@ -113,6 +113,9 @@ private slots:
         QCOMPARE(okno.Memo_status->toPlainText(),
                  QStringLiteral("Status: 200\nOpis: Pobrano UPO\nIdentyfikator: REF-9"));
         QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        // the answer's lines take room of their own: nothing above them is squeezed
+        for (const QWidget *w : std::initializer_list<const QWidget *>{okno.GroupBox_edek, okno.GB_skladowe, okno.Memo_status})
+            QVERIFY2(w->height() >= w->minimumSizeHint().height(), qPrintable(w->objectName() + u' ' + QString::number(w->height())));
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 16);
         okno.Button_close->click();
         QVERIFY(!okno.isVisible());

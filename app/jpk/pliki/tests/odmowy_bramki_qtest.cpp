@@ -1,0 +1,191 @@
+// The gateway's answers that are not a receipt, end to end: a month's VAT-7
+// with its records handed to the real posto (the one beside the program,
+// its buttons pressed by the tests' plugin as the bookkeeper presses them),
+// and the loopback stand-in answering as the gateway does when it refuses
+// the upload (400), refuses the document after processing it (409, the
+// reason in Details) or has no receipt ready yet (120). For each: the row's
+// status, what the bookkeeper reads in the transmitter and in posto's
+// window, that posto ends by itself once its window is closed, and a second
+// send that reaches 16. A refused version goes aside and is built and sent
+// anew; a filing waiting for its receipt is reopened and only asks for the
+// receipt, which the stand-in's request log shows.
+
+#include "vimo_qtest.h"
+
+#include <ewidencja_v7.h>
+#include <tform_ejpk.h>
+#include <transmisja_jpk.h>
+
+#include <deklaracje_v7.h>
+#include <pola_wpisu.h>
+#include <wysylka_v7.h>
+#include <znaczniki_jpk.h>
+
+#include <firma_wysylki.h>
+#include <srodowisko_posto.h>
+#include <uslugi_standin.h>
+
+#include <vimo/db/db.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vimo;
+
+// named: the test programs are built in unity batches
+namespace odmowy_bramki {
+
+// One hand-off to posto against a stand-in answering as `bramka` says.
+struct Przebieg
+{
+    jpk::StanOdpowiedzi stan;
+    bool koniec = false;     // posto ended and its answer was read
+    qint64 ms = 0;           // from the start to posto's end
+    QString komunikat;       // the transmitter's message afterwards
+    QString dziennik;        // the plugin's steps, posto's window text among them
+    int wysylki = 0;         // uploads the stand-in saw
+    int zapytania = 0;       // status questions the stand-in saw
+};
+
+class Firma : public vimo::testing::FirmaWysylki
+{
+public:
+    Firma() : FirmaWysylki(5)
+    {
+        firma.email = QStringLiteral("biuro@example.com");
+        dm.firma = firma;
+    }
+
+    // A small month: a sale and a purchase, the VAT-7 saved with its records.
+    int miesiac(int rok, int mc)
+    {
+        jpk::setJpkAttrYear(rok);
+        sprzedaz(rok, mc, "FV 1", "1000.00",
+                 {QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"), QStringLiteral("725-001-23-45")});
+        zakup(rok, mc, "ZAK 1", "400.00", "92.00");
+        return zapiszVat7(rok, mc, true, [&](vat7::ZapisV7 &z) {
+            jpk::OpcjeEwidencjiV7 e;
+            e.nip = firma.dane_listy.nip;
+            z.a.memo_jpk = vat7::tekstJpkDoArkusza(QString::fromStdString(jpk::ewidencjaV7(f, rok, mc, e).tekst()));
+        });
+    }
+
+    Przebieg wyslij(int id, const QString &katalog, const nlohmann::json &bramka)
+    {
+        Przebieg p;
+        uslugitest::Standin s(bramka);
+        const QString dom = katalog + QStringLiteral("/dom");
+        QFile::remove(dom + QStringLiteral("/klikacz.txt"));
+        uslugitest::SrodowiskoPosto sp(dom, s.origin(), QStringLiteral(VIMO_WTYCZKI));
+        jpk::UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.dekl = u.ewid = true;
+        u.katalogProgramu = katalog + QStringLiteral("/program");
+        u.programPosto = jpk::programPosto();
+        u.firma = firma;
+        jpk::TransmisjaJpk t(f, u);
+        if (!t.przygotuj()) {
+            p.komunikat = t.komunikat();
+            return p;
+        }
+        const auto polaczenie =
+            QObject::connect(&t, &jpk::TransmisjaJpk::zakonczono, [&](bool uruchomiono, const jpk::StanOdpowiedzi &st) {
+            p.stan = st;
+            p.koniec = uruchomiono;
+        });
+        QElapsedTimer czas;
+        czas.start();
+        t.uruchom();
+        // the plugin gives up after a minute of steps; posto must end well before
+        (void)QTest::qWaitFor([&] { return p.koniec || !t.trwa(); }, 75000);
+        (void)QTest::qWaitFor([&] { return p.koniec; }, 1000);
+        // a posto still running is ended with the run: that is no answer
+        QObject::disconnect(polaczenie);
+        p.ms = czas.elapsed();
+        p.komunikat = t.komunikat();
+        p.dziennik = sp.dziennik();
+        p.wysylki = int(s.zadania("POST", "/api/Storage/InitUpload").size());
+        p.zapytania = int(s.zadania("GET", "/api/Storage/Status/").size());
+        return p;
+    }
+
+    int status(int id) { return f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(); }
+};
+
+const std::string kUpoOdmowy =
+    vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", "2024-06-20", "JPK_V7M");
+
+} // namespace odmowy_bramki
+
+class OdmowyBramkiJpk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void odmowaIDrugaWysylka()
+    {
+        struct Przypadek
+        {
+            const char *nazwa;
+            nlohmann::json bramka;   // the stand-in's answers to the first send
+            int status;              // the row's status afterwards
+            QStringList memo;        // the transmitter's answer lines
+            QString okno;            // what posto's window says of it
+            int wysylki, zapytania;  // what reached the stand-in
+        };
+        const QString powod = QStringLiteral("Błąd weryfikacji: element P_10 zawiera niedozwoloną wartość");
+        const Przypadek przypadki[] = {
+            {"upload refused", {{"init_status", 400}, {"init_body", R"({"Message":"Nieprawidłowy podpis"})"}}, 6,
+             {QStringLiteral("Status: 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
+             QStringLiteral("Błąd wysyłania:  Nieprawidłowy podpis"), 1, 0},
+            {"refused after processing", {{"status_script", {409}}, {"status_details", powod.toStdString()}}, 6,
+             {QStringLiteral("Status: 409"), QStringLiteral("Opis: Opis statusu 409 [") + powod + u']'},
+             QStringLiteral("Status tekst: Opis statusu 409 [") + powod + u']', 1, 2},
+            {"receipt not ready", {{"status_script", {120}}}, 14,
+             {QStringLiteral("Status: 120"), QStringLiteral("Opis: Opis statusu 120")},
+             QStringLiteral("NIE pobrano UPO"), 1, 2},
+        };
+        for (const Przypadek &c : przypadki) {
+            odmowy_bramki::Firma fi;
+            const int id = fi.miesiac(2024, 5);
+            QVERIFY2(id > 0, c.nazwa);
+            QTemporaryDir kat;
+
+            const odmowy_bramki::Przebieg p = fi.wyslij(id, kat.path(), c.bramka);
+            QVERIFY2(p.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.komunikat + u'\n' + p.dziennik));
+            // posto ended once its window was closed, not when the plugin gave up
+            QVERIFY2(!p.dziennik.contains(QStringLiteral("koniec czasu")), qPrintable(p.dziennik));
+            QVERIFY2(p.ms < 60000, qPrintable(QString::number(p.ms) + u'\n' + p.dziennik));
+            QCOMPARE(p.komunikat, QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+            QCOMPARE(p.stan.status, c.status);
+            QCOMPARE(fi.status(id), c.status);
+            QVERIFY2(p.stan.zapisano, c.nazwa);
+            QCOMPARE(p.stan.memo.mid(0, 2), c.memo);
+            QVERIFY2(p.dziennik.contains(c.okno), qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.dziennik));
+            QCOMPARE(p.wysylki, c.wysylki);
+            QCOMPARE(p.zapytania, c.zapytania);
+            // a refused version goes aside, a filing waiting for its receipt stays
+            QCOMPARE(p.stan.folder.contains(QStringLiteral("_Err_")), c.status < 14);
+
+            // the second send: a refused version is built and uploaded anew,
+            // a waiting one only asks for its receipt
+            const odmowy_bramki::Przebieg d = fi.wyslij(id, kat.path(), {{"status_script", c.status == 14 ? nlohmann::json::array({200})
+                                                                                           : nlohmann::json::array({120, 200})},
+                                                          {"upo", odmowy_bramki::kUpoOdmowy}});
+            QVERIFY2(d.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + d.komunikat + u'\n' + d.dziennik));
+            QCOMPARE(d.stan.status, 16);
+            QCOMPARE(fi.status(id), 16);
+            QCOMPARE(d.stan.memo.value(0), QStringLiteral("Status: 200"));
+            QCOMPARE(d.stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
+            QCOMPARE(d.wysylki, c.status == 14 ? 0 : 1);
+            QVERIFY2(d.zapytania >= 1, c.nazwa);
+            QCOMPARE(uslugitest::wczytajPlik(d.stan.folder + QStringLiteral("/upo.xml")), odmowy_bramki::kUpoOdmowy);
+        }
+    }
+};
+
+VIMO_QTEST(OdmowyBramkiJpk)
+#include "odmowy_bramki_qtest.moc"
