@@ -1,6 +1,7 @@
 #include "tform_kontr_wybor.h"
 
 #include "komunikaty_rejestrow.h"
+#include "podpowiedz_pola.h"
 #include "tdm.h"
 #include "tform_kon.h"
 #include "uslugi_nip.h"
@@ -114,6 +115,10 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     setPalette(p);
     for (QLineEdit *e : {Edit_logo, Edit_nazwa, Edit_adres})
         connect(e, &QLineEdit::textEdited, Label_wstawiono, &QWidget::hide);
+    // A long name or address is cut by the width the entry form gives the
+    // chooser: the whole of it shows when the mouse rests on the box.
+    for (QLineEdit *e : {Edit_logo, Edit_nazwa, Edit_adres})
+        dialogi::podpowiedzCalegoTekstu(e);
 }
 
 void TForm_kontr_wybor::showEvent(QShowEvent *e)
