@@ -163,6 +163,17 @@ private slots:
         QCOMPARE(k->Edit_nazwa->toolTip(), wpisana);
         k->setFixedWidth(1400);
         QTRY_VERIFY(k->Edit_nazwa->toolTip().isEmpty());
+
+        // Browsing (the search controls hidden), the name and the address
+        // still take the chooser's width, and a name set by the program
+        // shows its beginning.
+        k->ustaw_edit_mode(false);
+        k->Edit_nazwa->clearFocus();
+        k->setFixedWidth(700);
+        k->Edit_nazwa->setText(dluga.left(50));
+        QTRY_VERIFY2(k->Edit_nazwa->width() > 600, qPrintable(QString::number(k->Edit_nazwa->width())));
+        QVERIFY(k->Edit_adres->width() > 600);
+        QCOMPARE(k->Edit_nazwa->cursorPosition(), 0);
     }
 };
 
