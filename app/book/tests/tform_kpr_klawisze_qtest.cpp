@@ -514,10 +514,29 @@ private slots:
         QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ramka->grid));
 
+        // W: a list docked over the book the way the equipment list is
+        // docked, with a field of its own that has the focus; once it is
+        // closed the book has the focus back (not the period edits the
+        // hiding handed it to) and takes the next keys.
         QWidget *wyposazenie = nullptr;
-        hakiPrzegladarki().wyposazenie = [&](QWidget *, QWidget *wroc) { wyposazenie = wroc; };
+        QPointer<QWidget> lista;
+        hakiPrzegladarki().wyposazenie = [&](QWidget *, QWidget *wroc) {
+            wyposazenie = wroc;
+            auto *w = new QWidget;
+            auto *pole = new QLineEdit(w);
+            m_t.dm->pokaz_forme_na_main_panelu(w, wroc);
+            pole->setFocus();
+            lista = w;
+        };
         naFokusie(Qt::Key_W);
         QCOMPARE(wyposazenie, static_cast<QWidget *>(m_ramka->grid));
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isAncestorOf(QApplication::focusWidget()));
+        // Gone as a docked list goes when its Esc has run.
+        lista->deleteLater();
+        QTRY_VERIFY(!lista);
+        QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ramka->grid));
         bool korekty = false;
         hakiPrzegladarki().rejestr_korekt = [&](QWidget *, QWidget *, const raktywna_ksiega &k) {
             korekty = k.id_ks == m_ks;
