@@ -12,7 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
 
 namespace vimo::dialogi {
 
@@ -26,6 +30,34 @@ bool maCyfre(const QString &t)
             return true;
     return false;
 }
+// The caption strip: the window's title, bold on the active-caption blue;
+// dragging it moves the window as a title bar does.
+class PasekTytulu final : public QLabel
+{
+public:
+    PasekTytulu(const QString &tytul, QWidget *parent) : QLabel(tytul, parent)
+    {
+        QFont f = font();
+        f.setBold(true);
+        setFont(f);
+        setAlignment(Qt::AlignCenter);
+        setFixedHeight(QFontMetrics(f).height() + 6);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, qkolor(kolory::clNavy));
+        p.setColor(QPalette::WindowText, qkolor(kolory::clWhite));
+        setPalette(p);
+        setCursor(Qt::SizeAllCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && window()->windowHandle())
+            window()->windowHandle()->startSystemMove();
+        QLabel::mousePressEvent(e);
+    }
+};
 } // namespace
 
 TForm_Kalkulator::TForm_Kalkulator(QWidget *owner, const std::optional<QString> &start, QLineEdit *cel,
@@ -35,7 +67,12 @@ TForm_Kalkulator::TForm_Kalkulator(QWidget *owner, const std::optional<QString> 
     , m_cel(cel)
 {
     setWindowTitle(QStringLiteral("VIMO-Kalkulator"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A single border with the caption and no border icons. Window managers
+    // that draw their own icons and buttons whatever the window asks for
+    // leave too little of a 210-pixel title bar for the caption and add a
+    // close box; the calculator therefore draws its caption and border
+    // itself, within its 210 x 300, and the window manager draws none.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(210, 300);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -98,7 +135,15 @@ TForm_Kalkulator::TForm_Kalkulator(QWidget *owner, const std::optional<QString> 
     CB_inkognito->setFocusPolicy(Qt::ClickFocus);
     CB_inkognito->setChecked(inkognito);
 
-    auto *g = new QGridLayout(this);
+    Label_tytul = new PasekTytulu(windowTitle(), this);
+    Label_tytul->setObjectName(QStringLiteral("Label_tytul"));
+    auto *ramka = new QVBoxLayout(this);
+    ramka->setContentsMargins(1, 1, 1, 1);
+    ramka->setSpacing(0);
+    ramka->addWidget(Label_tytul);
+    auto *g = new QGridLayout;
+    g->setContentsMargins(8, 6, 8, 6);
+    ramka->addLayout(g, 1);
     g->setSpacing(3);
     g->addWidget(Label_znak, 0, 0);
     g->addWidget(Label_wynik, 0, 1, 1, 3);
@@ -146,6 +191,15 @@ void TForm_Kalkulator::showEvent(QShowEvent *e)
     }
     Button_Ctrl_V->setEnabled(maCyfre(QGuiApplication::clipboard()->text()));
     Button_rowne->setFocus();
+}
+
+void TForm_Kalkulator::paintEvent(QPaintEvent *e)
+{
+    VDialog::paintEvent(e);
+    // The single border around the caption and the keys.
+    QPainter p(this);
+    p.setPen(QColor(0x80, 0x80, 0x80));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TForm_Kalkulator::pokaz()

@@ -20,6 +20,8 @@ public:
     // `cel`: the edit field the result may be inserted into (can_back).
     TForm_Kalkulator(QWidget *owner, const std::optional<QString> &start, QLineEdit *cel, bool inkognito);
 
+    // The caption, drawn by the window itself (no border icons).
+    QLabel *Label_tytul = nullptr;
     QLabel *Label_wynik = nullptr;
     QLabel *Label_dane = nullptr;
     QLabel *Label_znak = nullptr;
@@ -51,6 +53,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:

@@ -1067,7 +1067,12 @@ void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
     std::erase_if(m_powrotyEkranow, [](const QMetaObject::Connection &c) { return !bool(c); });
     m_powrotyEkranow.push_back(connect(forma, &QObject::destroyed, this, [this, wroc = QPointer<QWidget>(wroc_do)] {
         dm().FormClose(nullptr);
-        oddajFokus(wroc);
+        // While the screen is being destroyed it is still the panel's
+        // current page and the one it came from is hidden: the focus goes
+        // back once the panel shows that one again, or it stays on
+        // whatever the hiding handed it to (the period edits) and the
+        // screen takes no keys until clicked.
+        QTimer::singleShot(0, this, [this, wroc] { oddajFokus(wroc); });
     }));
     forma->show();
 }

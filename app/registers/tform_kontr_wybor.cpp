@@ -1,6 +1,7 @@
 #include "tform_kontr_wybor.h"
 
 #include "komunikaty_rejestrow.h"
+#include "podpowiedz_pola.h"
 #include "tdm.h"
 #include "tform_kon.h"
 #include "uslugi_nip.h"
@@ -114,6 +115,21 @@ TForm_kontr_wybor::TForm_kontr_wybor(QWidget *parent) : QWidget(parent)
     setPalette(p);
     for (QLineEdit *e : {Edit_logo, Edit_nazwa, Edit_adres})
         connect(e, &QLineEdit::textEdited, Label_wstawiono, &QWidget::hide);
+    // A long name or address is cut by the width the entry form gives the
+    // chooser: the whole of it shows when the mouse rests on the box.
+    for (QLineEdit *e : {Edit_logo, Edit_nazwa, Edit_adres}) {
+        dialogi::podpowiedzCalegoTekstu(e);
+        // A name filled in by the program shows its beginning, not its end.
+        connect(e, &QLineEdit::textChanged, e, [e] {
+            if (!e->hasFocus())
+                e->setCursorPosition(0);
+        });
+    }
+    // The name and the address take the chooser's width also while the
+    // search controls beside them are hidden (browsing): the columns of
+    // the logo and the NIP hold the room they span.
+    l->setColumnStretch(2, 1);
+    l->setColumnStretch(4, 1);
 }
 
 void TForm_kontr_wybor::showEvent(QShowEvent *e)

@@ -79,6 +79,15 @@ private:
         klawisz(k);
         return p;
     }
+    // A key to whatever has the focus now, with the main window active.
+    void naFokusie(Qt::Key k)
+    {
+        m_t.okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_t.okno.get()));
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(w);
+        QTest::keyClick(w, k);
+    }
     static QString zl(double v) { return printing::wartoscOkna(v, 2); }
     void wybierz(int odpowiedz, QStringList *widziane = nullptr)
     {
@@ -496,11 +505,53 @@ private slots:
                                        QStringLiteral("Marzec|250.50|250.50|0.00"),
                                        QStringLiteral("RAZEM|1250.50|1250.50|300.00")}));
         QPointer<grids::TForm_grid> suma(ramka);
-        ramka->grid->setFocus();
-        QTRY_VERIFY(ramka->grid->hasFocus());
-        QTest::keyClick(ramka->grid, Qt::Key_Escape);
+        // Keys only from here on, each to the widget that has the focus, as
+        // a bookkeeper who never touches the mouse: the summary takes Esc at
+        // once, and the book then takes W, R and Esc.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ramka->grid));
+        naFokusie(Qt::Key_Escape);
         QTRY_VERIFY(!suma || !suma->isVisible());
         QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ramka->grid));
+
+        // W: a list docked over the book the way the equipment list is
+        // docked, with a field of its own that has the focus; once it is
+        // closed the book has the focus back (not the period edits the
+        // hiding handed it to) and takes the next keys.
+        QWidget *wyposazenie = nullptr;
+        QPointer<QWidget> lista;
+        hakiPrzegladarki().wyposazenie = [&](QWidget *, QWidget *wroc) {
+            wyposazenie = wroc;
+            auto *w = new QWidget;
+            auto *pole = new QLineEdit(w);
+            m_t.dm->pokaz_forme_na_main_panelu(w, wroc);
+            pole->setFocus();
+            lista = w;
+        };
+        naFokusie(Qt::Key_W);
+        QCOMPARE(wyposazenie, static_cast<QWidget *>(m_ramka->grid));
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->isAncestorOf(QApplication::focusWidget()));
+        // Gone as a docked list goes when its Esc has run.
+        lista->deleteLater();
+        QTRY_VERIFY(!lista);
+        QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ramka->grid));
+        bool korekty = false;
+        hakiPrzegladarki().rejestr_korekt = [&](QWidget *, QWidget *, const raktywna_ksiega &k) {
+            korekty = k.id_ks == m_ks;
+            return static_cast<EkranDokowany *>(nullptr);
+        };
+        naFokusie(Qt::Key_R);
+        QVERIFY(korekty);
+        // The summary a second time, closed the same way, and then the book.
+        naFokusie(Qt::Key_F8);
+        QTRY_VERIFY(m_t.okno->Panel_main->currentWidget() != m_ramka.data());
+        naFokusie(Qt::Key_Escape);
+        QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
+        QPointer<grids::TForm_grid> ksiega(m_ramka);
+        naFokusie(Qt::Key_Escape);
+        QTRY_VERIFY(!ksiega || !ksiega->isVisible());
     }
 };
 

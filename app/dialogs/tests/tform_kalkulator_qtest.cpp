@@ -58,6 +58,19 @@ private slots:
         naModalnym<TForm_Kalkulator>([](TForm_Kalkulator *f) {
             QCOMPARE(f->Label_dane->text(), QStringLiteral("1234,56"));
             QCOMPARE(f->windowTitle(), QStringLiteral("VIMO-Kalkulator"));
+            // The caption is the window's own, whole within its 210 pixels,
+            // and the window manager is asked for no frame of its own (no
+            // icons, no close box).
+            QCOMPARE(f->size(), QSize(210, 300));
+            QVERIFY(f->windowFlags() & Qt::FramelessWindowHint);
+            QCOMPARE(f->Label_tytul->text(), QStringLiteral("VIMO-Kalkulator"));
+            QVERIFY(f->Label_tytul->isVisible());
+            QVERIFY(f->Label_tytul->fontMetrics().horizontalAdvance(f->Label_tytul->text())
+                    < f->Label_tytul->contentsRect().width());
+            for (QPushButton *b : {f->Button_wstaw, f->Button_rowne, f->Button0})
+                QVERIFY2(f->rect().contains(b->geometry()) && !b->geometry().intersects(f->Label_tytul->geometry()),
+                         qPrintable(b->objectName()));
+            QVERIFY(f->rect().contains(f->CB_inkognito->geometry()));
             QTest::keyClick(f, Qt::Key_PageDown);  // before "=": nothing
             QVERIFY(f->isVisible());
             QTest::keyClick(f, '+');

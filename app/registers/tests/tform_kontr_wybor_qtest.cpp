@@ -1,5 +1,6 @@
 #include "vimo_qtest.h"
 #include "tform_kontr_wybor.h"
+#include "podpowiedz_pola.h"
 
 #include <bazy_testowe.h>
 #include "tdm.h"
@@ -122,6 +123,57 @@ private slots:
         QTRY_VERIFY(k->Edit_logo->hasFocus());
         QTest::keyClick(k->Edit_logo, Qt::Key_Down);
         QTRY_VERIFY(dalej->hasFocus());
+    }
+
+    // The chooser keeps the width its entry form gives it; a name or address
+    // longer than its box shows whole as the box's tooltip, a short one
+    // carries none, and widening the box drops the tooltip again.
+    void aNameCutByTheBoxShowsWholeAsItsTooltip()
+    {
+        QWidget host;
+        auto *k = new registers::TForm_kontr_wybor(&host);
+        k->setFixedWidth(420);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const QString dluga = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe „Żółw” Łukasz Źdźbło spółka jawna");
+        struct Przypadek
+        {
+            QLineEdit *pole;
+            QString tekst;
+            bool podpowiedz;
+        };
+        const Przypadek przypadki[] = {
+            {k->Edit_nazwa, dluga.left(50), true},
+            {k->Edit_nazwa, QStringLiteral("Kupiec"), false},
+            {k->Edit_adres, QStringLiteral("ul. Świętokrzyska 123/45, 00-001 Warszawa Śródmieście"), true},
+            {k->Edit_adres, QString(), false},
+        };
+        for (const Przypadek &p : przypadki) {
+            p.pole->setText(p.tekst);
+            QCOMPARE(p.pole->width() < 420, true);
+            QCOMPARE(p.pole->toolTip(), p.podpowiedz ? p.tekst.left(50) : QString());
+            QCOMPARE(dialogi::tekstMiesciSie(p.pole), !p.podpowiedz);
+        }
+        // Typed, as the bookkeeper enters a one-off contractor (key clicks
+        // carry ASCII only).
+        const QString wpisana = QStringLiteral("Przedsiebiorstwo Handlowo-Uslugowe Zolw Lukasz Zdzblo sp.j.").left(50);
+        k->Edit_nazwa->clear();
+        k->Edit_nazwa->setFocus();
+        QTest::keyClicks(k->Edit_nazwa, wpisana);
+        QCOMPARE(k->Edit_nazwa->toolTip(), wpisana);
+        k->setFixedWidth(1400);
+        QTRY_VERIFY(k->Edit_nazwa->toolTip().isEmpty());
+
+        // Browsing (the search controls hidden), the name and the address
+        // still take the chooser's width, and a name set by the program
+        // shows its beginning.
+        k->ustaw_edit_mode(false);
+        k->Edit_nazwa->clearFocus();
+        k->setFixedWidth(700);
+        k->Edit_nazwa->setText(dluga.left(50));
+        QTRY_VERIFY2(k->Edit_nazwa->width() > 600, qPrintable(QString::number(k->Edit_nazwa->width())));
+        QVERIFY(k->Edit_adres->width() > 600);
+        QCOMPARE(k->Edit_nazwa->cursorPosition(), 0);
     }
 };
 
