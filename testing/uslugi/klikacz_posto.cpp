@@ -5,12 +5,17 @@
 // receipt window and, once the receipt is there, posto. Every step goes to
 // the file $VIMO_KLIKACZ_DZIENNIK. With $VIMO_KLIKACZ_BEZ_UPO set it closes
 // posto once the document is sent, without asking for the receipt again (the
-// bookkeeper who does not wait for it). posto itself is not changed.
+// bookkeeper who does not wait for it). A key's password dialog gets
+// $VIMO_KLIKACZ_HASLO typed key by key and OK pressed (the journal names
+// the dialog, never the password). posto itself is not changed.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
@@ -45,6 +50,32 @@ public:
     }
 
 private:
+    // Types the password into a key's password dialog as a person would and
+    // confirms it; false for any other window.
+    bool wpiszHaslo(QWidget *m)
+    {
+        auto *d = qobject_cast<QInputDialog *>(m);
+        auto *pole = d ? d->findChild<QLineEdit *>() : nullptr;
+        if (!pole || pole->echoMode() != QLineEdit::Password || !qEnvironmentVariableIsSet("VIMO_KLIKACZ_HASLO"))
+            return false;
+        if (d->property("vimoHasloWpisane").toBool())
+            return true;
+        d->setProperty("vimoHasloWpisane", true);
+        zapiszKrok(QStringLiteral("hasło: ") + d->windowTitle() + u' ' + d->labelText().section(u'\n', 0, 0));
+        pole->setFocus();
+        for (const QChar c : QString::fromLocal8Bit(qgetenv("VIMO_KLIKACZ_HASLO"))) {
+            QKeyEvent wcisniety(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent puszczony(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(pole, &wcisniety);
+            QApplication::sendEvent(pole, &puszczony);
+        }
+        QTimer::singleShot(0, d, [d] {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(d->findChild<QLineEdit *>(), &enter);
+        });
+        return true;
+    }
+
     void kliknij(QAbstractButton *b)
     {
         zapiszKrok(QStringLiteral("klik: ") + b->text());
@@ -61,6 +92,8 @@ private:
             return;
         }
         if (QWidget *m = QApplication::activeModalWidget()) {
+            if (wpiszHaslo(m))
+                return;
             if (auto *t = m->findChild<QTableWidget *>(); t && przycisk(m, QStringLiteral("Wybierz certyfikat"))) {
                 t->setCurrentCell(0, 0);
                 return kliknij(przycisk(m, QStringLiteral("Wybierz certyfikat")));
@@ -84,6 +117,11 @@ private:
                 if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst)))
                     return kliknij(b);
             }
+            // While posto waits for the gateway on its worker thread its
+            // buttons are off: that is no idleness, however long a loaded
+            // machine makes it.
+            if (const auto *zamknij = w->findChild<QAbstractButton *>(QStringLiteral("btnClose")); zamknij && !zamknij->isEnabled())
+                return;
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
                 || ++m_bezAkcji > 50) {
                 zapiszKrok(QStringLiteral("zamykam posto"));
