@@ -129,13 +129,16 @@ def keep_received(ref, up):
     journal (received/<ref>/<file name>); None, or why it could not be opened."""
     folder = os.path.join(os.path.dirname(os.path.abspath(args.journal)), 'received', ref)
     os.makedirs(folder, exist_ok=True)
+    names = []
     for part, body in zip(up['parts'], up.get('bodies', [])):
         data, problem = open_part(up['key'], part, body)
         if problem:
             return problem
-        with open(os.path.join(folder, os.path.basename(part['document'])), 'wb') as f:
+        names.append(os.path.basename(part['document']))
+        with open(os.path.join(folder, names[-1]), 'wb') as f:
             f.write(data)
-    journal({'check': 'received documents opened', 'ref': ref})
+    # not a 'check': those are the problems a test looks for
+    journal({'received': ref, 'documents': names})
     return None
 
 
