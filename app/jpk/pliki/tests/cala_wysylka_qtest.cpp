@@ -131,8 +131,7 @@ struct WysylkaTestowa
         // intra-EU acquisition, an import of services from a taxpayer of
         // another member state (art. 28b) and a domestic purchase invoiced
         // in euro, converted at the rate the form fetches from the bank's
-        // service (its rate dates are the day before the book and the VAT
-        // date, as the form sets them).
+        // service for the rate dates the form sets.
         void resztaMiesiaca(int rok, int mc, const uslugi::KursyNbp &bank)
         {
             const ksiega::Kontrahent krajowy{QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"),
@@ -163,10 +162,9 @@ struct WysylkaTestowa
                   },
                   bezZ);
             const TDate dzien = TDate::fromYmd(rok, mc, 20);
-            const TDate dzienKursu = TDate::fromQDate(dzien.toQDate().addDays(-1));
             const ksiega::PobraneKursy p = ksiega::pobierz_kursy(
-                [&bank](const QString &w, TDate d) { return bank.get_kurs(w, d); }, QStringLiteral("EUR"), dzienKursu,
-                dzienKursu, true);
+                [&bank](const QString &w, TDate d) { return bank.get_kurs(w, d); }, QStringLiteral("EUR"),
+                ksiega::dataKursu(dzien), ksiega::dataKursu(dzien), true);
             QVERIFY2(p.blad.isEmpty(), qPrintable(p.blad));
             QVERIFY(p.przeliczaj);
             zakup(dzien, "EUR/2024/7", {QStringLiteral("Dystrybutor Sp. z o.o."), QStringLiteral("Gdańsk, Morska 5"),
