@@ -60,6 +60,11 @@ void czescRejestruSumy(printing::tlista &l, const Waluta &w, Money netto, Money 
 
 } // namespace
 
+TDate dataKursu(TDate dzien)
+{
+    return TDate::fromQDate(dzien.toQDate().addDays(-1));
+}
+
 PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_kpr, TDate data_rej,
                            bool ksiega)
 {

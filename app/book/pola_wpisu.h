@@ -35,6 +35,11 @@ struct PobraneKursy
     QString blad;
     bool przeliczaj = false;
 };
+// The date a rate is asked for, of an event (book) or a VAT date: the day
+// before. The bank's look-up takes the newest table on or before it, so the
+// amount is converted at the rate of the last working day before the tax
+// point, as the VAT and income tax acts have it.
+TDate dataKursu(TDate dzien);
 // The register's rate is asked for only when its date differs from the
 // book's; in register mode (ksiega false) the book's failure is no error.
 PobraneKursy pobierz_kursy(const PobierzKurs &pobierz, const QString &kod, TDate data_kpr, TDate data_rej,

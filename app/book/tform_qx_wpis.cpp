@@ -539,8 +539,8 @@ void TForm_QX_wpis::FormShow()
 void TForm_QX_wpis::ustaw_daty_kursu()
 {
     m_ustawiamKursy = true;
-    DE_zdnia_qx->setDate(data_qx().toQDate().addDays(-1));
-    DE_zdnia_rej->setDate(DE_vat->date().addDays(-1));
+    DE_zdnia_qx->setDate(dataKursu(data_qx()).toQDate());
+    DE_zdnia_rej->setDate(dataKursu(TDate::fromQDate(DE_vat->date())).toQDate());
     m_ustawiamKursy = false;
 }
 

@@ -10,12 +10,17 @@
 // window once the wait has lasted two seconds. An action that posto offers
 // again after it ran (a refused upload, a receipt not ready or refused) is
 // not pressed twice: the bookkeeper reads the answer and closes posto, whose
-// window text goes to the journal first. posto itself is not changed.
+// window text goes to the journal first. A key's password dialog gets
+// $VIMO_KLIKACZ_HASLO typed key by key and OK pressed (the journal names
+// the dialog, never the password). posto itself is not changed.
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -69,6 +74,32 @@ private:
         w->close();
     }
 
+    // Types the password into a key's password dialog as a person would and
+    // confirms it; false for any other window.
+    bool wpiszHaslo(QWidget *m)
+    {
+        auto *d = qobject_cast<QInputDialog *>(m);
+        auto *pole = d ? d->findChild<QLineEdit *>() : nullptr;
+        if (!pole || pole->echoMode() != QLineEdit::Password || !qEnvironmentVariableIsSet("VIMO_KLIKACZ_HASLO"))
+            return false;
+        if (d->property("vimoHasloWpisane").toBool())
+            return true;
+        d->setProperty("vimoHasloWpisane", true);
+        zapiszKrok(QStringLiteral("hasło: ") + d->windowTitle() + u' ' + d->labelText().section(u'\n', 0, 0));
+        pole->setFocus();
+        for (const QChar c : QString::fromLocal8Bit(qgetenv("VIMO_KLIKACZ_HASLO"))) {
+            QKeyEvent wcisniety(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent puszczony(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(pole, &wcisniety);
+            QApplication::sendEvent(pole, &puszczony);
+        }
+        QTimer::singleShot(0, d, [d] {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(d->findChild<QLineEdit *>(), &enter);
+        });
+        return true;
+    }
+
     void kliknij(QAbstractButton *b)
     {
         zapiszKrok(QStringLiteral("klik: ") + b->text());
@@ -85,6 +116,8 @@ private:
             return;
         }
         if (QWidget *m = QApplication::activeModalWidget()) {
+            if (wpiszHaslo(m))
+                return;
             if (auto *t = m->findChild<QTableWidget *>(); t && przycisk(m, QStringLiteral("Wybierz certyfikat"))) {
                 t->setCurrentCell(0, 0);
                 return kliknij(przycisk(m, QStringLiteral("Wybierz certyfikat")));
@@ -124,7 +157,12 @@ private:
                     return kliknij(b);
                 }
             }
-            // while posto waits for the server its buttons are off: no idle step
+            // While posto waits for the gateway on its worker thread its
+            // buttons are off: that is no idleness, however long a loaded
+            // machine makes it.
+            if (const auto *przyciskZamknij = w->findChild<QAbstractButton *>(QStringLiteral("btnClose"));
+                przyciskZamknij && !przyciskZamknij->isEnabled())
+                return;
             const QAbstractButton *zamykanie = przycisk(w, QStringLiteral("Zamknij"));
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
                 || (zamykanie && ++m_bezAkcji > 50))

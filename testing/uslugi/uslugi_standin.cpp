@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 extern char **environ;
@@ -145,6 +146,12 @@ std::vector<nlohmann::json> Standin::zadania(const std::string &metoda, const st
         if (j.value("method", "") == metoda && j.value("path", "").rfind(poczatekSciezki, 0) == 0)
             w.push_back(j);
     return w;
+}
+
+std::string Standin::odebrany(const std::string &ref, const std::string &plik) const
+{
+    std::ifstream in(m_katalog + "/received/" + ref + "/" + plik, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace uslugitest

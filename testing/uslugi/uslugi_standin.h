@@ -24,6 +24,10 @@ public:
     // The requests it has seen, one JSON object each, in arrival order.
     std::vector<nlohmann::json> dziennik() const;
     std::vector<nlohmann::json> zadania(const std::string &metoda, const std::string &poczatekSciezki) const;
+    // A JPK upload's document as the gateway opens it (decrypted, unzipped,
+    // checked against the envelope's digest): the bytes of `plik` of the
+    // upload `ref`, empty when none was received.
+    std::string odebrany(const std::string &ref, const std::string &plik) const;
 
 private:
     std::string m_katalog;

@@ -7,6 +7,7 @@
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -162,6 +163,25 @@ const TestPki &testPki()
         return p;
     }();
     return pki;
+}
+
+bool zapiszPkcs12Podpisu(const std::string &plik, const std::string &haslo)
+{
+    const TestPki &pki = testPki();
+    BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
+    X509 *x = bc ? PEM_read_bio_X509(bc, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bc);
+    BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
+    EVP_PKEY *k = bk ? PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bk);
+    PKCS12 *p12 = x && k ? PKCS12_create(haslo.c_str(), "Jan", k, x, nullptr, 0, 0, 0, 0, 0) : nullptr;
+    BIO *out = p12 ? BIO_new_file(plik.c_str(), "wb") : nullptr;
+    const bool ok = out && i2d_PKCS12_bio(out, p12) == 1;
+    BIO_free(out);
+    PKCS12_free(p12);
+    EVP_PKEY_free(k);
+    X509_free(x);
+    return ok;
 }
 
 } // namespace uslugitest

@@ -24,4 +24,8 @@ struct TestPki {
 // Generated on first use into a temporary folder that lives for the process.
 const TestPki &testPki();
 
+// The signer's certificate and key as a PKCS#12 file protected by `haslo`,
+// as a bookkeeper keeps a qualified certificate; false when not written.
+bool zapiszPkcs12Podpisu(const std::string &plik, const std::string &haslo);
+
 } // namespace uslugitest

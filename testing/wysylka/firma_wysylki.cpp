@@ -6,9 +6,8 @@
 #include <znaczniki_jpk.h>
 
 #include <deklaracje_v7.h>
+#include <edycja_v7.h>
 #include <okres_v7.h>
-#include <przelicz_v7.h>
-#include <rejestry_v7.h>
 
 #include <vimo/db/db.h>
 
@@ -71,6 +70,15 @@ FirmaWysylki::~FirmaWysylki()
 void FirmaWysylki::sprzedaz(int rok, int mc, const char *dowod, const char *netto, ksiega::Kontrahent k,
                             ksiega::Znaczniki z, int war_rej, const char *wue)
 {
+    sprzedaz(rok, mc, dowod, std::move(k), [&](ksiega::Sprzedaz &s) {
+        s.grupy[0] = ksiega::poNetto(zlote(netto), s.stawki[0]);
+        s.wue = zlote(wue);
+    }, std::move(z), war_rej);
+}
+
+void FirmaWysylki::sprzedaz(int rok, int mc, const char *dowod, ksiega::Kontrahent k,
+                            const std::function<void(ksiega::Sprzedaz &)> &kwoty, ksiega::Znaczniki z, int war_rej)
+{
     ksiega::Sprzedaz s;
     s.tryb.ksiega = ksiega;
     s.tryb.data_kpr = TDate::fromYmd(rok, mc, 10);
@@ -80,8 +88,7 @@ void FirmaWysylki::sprzedaz(int rok, int mc, const char *dowod, const char *nett
     s.opis = QStringLiteral("SPRZEDAŻ");
     s.kontrahent = std::move(k);
     s.stawki = stawkiKrajowe();
-    s.grupy[0] = ksiega::poNetto(zlote(netto), s.stawki[0]);
-    s.wue = zlote(wue);
+    kwoty(s);
     s.maska = QStringLiteral("000XXXXXXXXXX00X0000");
     s.znaczniki = std::move(z);
     const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(s));
@@ -90,16 +97,26 @@ void FirmaWysylki::sprzedaz(int rok, int mc, const char *dowod, const char *nett
 
 void FirmaWysylki::zakup(int rok, int mc, const char *dowod, const char *netto, const char *vat, ksiega::Znaczniki z)
 {
+    zakup(TDate::fromYmd(rok, mc, 14), dowod,
+          {QStringLiteral("Hurtownia Sp. z o.o."), QStringLiteral("Kraków, Długa 2"), QStringLiteral("677-000-21-54")},
+          [&](ksiega::ZakupMix &m) {
+              m.na = zlote(netto);
+              m.va = zlote(vat);
+          },
+          std::move(z));
+}
+
+void FirmaWysylki::zakup(TDate dzien, const char *dowod, ksiega::Kontrahent k,
+                         const std::function<void(ksiega::ZakupMix &)> &kwoty, ksiega::Znaczniki z)
+{
     ksiega::ZakupMix m;
     m.ksiega = ksiega;
-    m.data_kpr = TDate::fromYmd(rok, mc, 14);
-    m.data_vat = m.data_kpr;
+    m.data_kpr = dzien;
+    m.data_vat = dzien;
     m.dowod = QString::fromUtf8(dowod);
-    m.kontrahent = {QStringLiteral("Hurtownia Sp. z o.o."), QStringLiteral("Kraków, Długa 2"),
-                    QStringLiteral("677-000-21-54")};
+    m.kontrahent = std::move(k);
     m.stawki = stawkiKrajowe();
-    m.na = zlote(netto);
-    m.va = zlote(vat);
+    kwoty(m);
     m.maska = QStringLiteral("000XXXXX00XX");
     m.znaczniki = std::move(z);
     const ksiega::Wynik w = ksiega::ksieguj(dm, f, ksiega::zlecenie(m));
@@ -117,8 +134,10 @@ int FirmaWysylki::zapiszVat7(int rok, int za_okres, bool mies, const std::functi
     z.okres = o;
     z.wersja = o.wersja.verdekl_obow;
     z.verdekl_edytowana = o.verdeklWiersza();
-    z.k = vat7::wyliczZRejestrow(f, o.data1, o.data2, z.wersja).kwoty;
-    vat7::przelicz(z.k, z.a, z.wersja, rok, 0);
+    vat7::EdycjaV7 e = vat7::przygotujEdycje(f, o, r.id, z.wersja, firma);
+    z.k = e.d.k;
+    z.a = e.d.a;
+    z.zd = std::move(e.zd);
     z.a.nazwa_zu = firma.nazwa;
     if (uzupelnij)
         uzupelnij(z);

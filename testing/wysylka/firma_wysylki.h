@@ -42,11 +42,20 @@ public:
     // intra-community supplies `wue`), into the register `war_rej`.
     void sprzedaz(int rok, int mc, const char *dowod, const char *netto, ksiega::Kontrahent k,
                   ksiega::Znaczniki z = {}, int war_rej = 0, const char *wue = "0");
+    // A sale on the 10th of the month whose amounts `kwoty` fills as the
+    // form's boxes hold them (rates A, B, C are 23, 8 and 5 %).
+    void sprzedaz(int rok, int mc, const char *dowod, ksiega::Kontrahent k,
+                  const std::function<void(ksiega::Sprzedaz &)> &kwoty, ksiega::Znaczniki z = {}, int war_rej = 0);
     // A purchase from the wholesaler on the 14th of the month.
     void zakup(int rok, int mc, const char *dowod, const char *netto, const char *vat, ksiega::Znaczniki z = {});
+    // A multi-line purchase from `k` on `dzien` (book, VAT and purchase
+    // date alike), its amounts, currency and flags filled by `kwoty`.
+    void zakup(TDate dzien, const char *dowod, ksiega::Kontrahent k, const std::function<void(ksiega::ZakupMix &)> &kwoty,
+               ksiega::Znaczniki z = {});
 
-    // The VAT-7 of the period computed from the registers and saved as its
-    // screen saves it, after `uzupelnij` has added what the filing carries
+    // The VAT-7 of the period prepared as "Edycja [F4]" prepares it (the
+    // registers, the excess carried over, the bad-debt rows) and saved as
+    // its screen saves it, after `uzupelnij` has added what the filing carries
     // beside the amounts; the row's id, 0 when the save failed (the cause
     // is given as a warning).
     int zapiszVat7(int rok, int za_okres, bool mies, const std::function<void(vat7::ZapisV7 &)> &uzupelnij = {});

@@ -4,7 +4,9 @@
 Serves HTTPS on 127.0.0.1 with the certificate it is given, prints the port
 it got on the first line of stdout and ends by itself after --lifetime
 seconds. Every request is appended as one JSON line to --journal; the
-behaviour of the routes is scripted by the JSON file --config.
+behaviour of the routes is scripted by the JSON file --config (its "files"
+serve fixed texts by path). The JPK upload's documents are opened as the
+gateway opens them and kept under received/<reference>/ beside the journal.
 
 Outside tools are started with argument lists, never through a shell.
 """
@@ -85,8 +87,59 @@ def check_envelope(body):
             parts.append({'file': fs.find(NS_UP + 'FileName').text,
                           'md5': fs.find(NS_UP + 'HashValue').text,
                           'length': int(fs.find(NS_UP + 'ContentLength').text),
-                          'iv': iv})
+                          'iv': iv, **document_of(doc)})
         return r.stdout, parts, None
+
+
+def document_of(doc):
+    """What the envelope says of the file before it was zipped and encrypted."""
+    return {'document': doc.find(NS_UP + 'FileName').text,
+            'document_length': int(doc.find(NS_UP + 'ContentLength').text),
+            'document_sha256': doc.find(NS_UP + 'HashValue').text}
+
+
+def open_part(key, part, body):
+    """The document of one uploaded part, as the gateway reads it: decrypted
+    with the unwrapped key and the part's IV (AES-256-CBC, PKCS#7), unzipped,
+    and checked against the envelope's length and SHA-256; (bytes, problem)."""
+    import io
+    import zipfile
+    iv = base64.b64decode(part['iv'])
+    r = run(['openssl', 'enc', '-d', '-aes-256-cbc', '-K', key.hex(), '-iv', iv.hex()], body)
+    if r.returncode != 0:
+        return None, 'part not decrypted: ' + r.stderr.decode(errors='replace')[-200:]
+    try:
+        with zipfile.ZipFile(io.BytesIO(r.stdout)) as z:
+            names = z.namelist()
+            if len(names) != 1:
+                return None, 'the archive holds %d files' % len(names)
+            data = z.read(names[0])
+    except zipfile.BadZipFile as e:
+        return None, 'part is not a zip archive: %s' % e
+    if names[0] != part['document']:
+        return None, 'the archive holds %s, the envelope names %s' % (names[0], part['document'])
+    if len(data) != part['document_length'] or \
+            base64.b64encode(hashlib.sha256(data).digest()).decode() != part['document_sha256']:
+        return None, 'document length or SHA-256 differs from the envelope'
+    return data, None
+
+
+def keep_received(ref, up):
+    """Writes each received document, opened, to the folder beside the
+    journal (received/<ref>/<file name>); None, or why it could not be opened."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(args.journal)), 'received', ref)
+    os.makedirs(folder, exist_ok=True)
+    names = []
+    for part, body in zip(up['parts'], up.get('bodies', [])):
+        data, problem = open_part(up['key'], part, body)
+        if problem:
+            return problem
+        names.append(os.path.basename(part['document']))
+        with open(os.path.join(folder, names[-1]), 'wb') as f:
+            f.write(data)
+    # not a 'check': those are the problems a test looks for
+    journal({'received': ref, 'documents': names})
+    return None
 
 
 def verify_signature(doc):
@@ -194,6 +247,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.micro_status(urllib.parse.unquote(path[len('/jpkmicro/Status/'):]))
             if path.startswith('/_/'):
                 return self.portal(path, body)
+            if path in config.get('files', {}):
+                return self.static_file(path)
             self.record(body)
             self.reply(404, '{"Message":"no route"}')
         except Exception as e:  # a test failure, not a crash of the stand-in
@@ -248,6 +303,7 @@ class Handler(BaseHTTPRequestHandler):
             journal({'check': problem})
             return self.reply(400, json.dumps({'Message': problem}))
         up['stored'].append(blob)
+        up.setdefault('bodies', []).append(body)
         self.reply(config.get('part_status', 201), '')
 
     def finish_upload(self, body):
@@ -258,6 +314,10 @@ class Handler(BaseHTTPRequestHandler):
                 len(up['stored']) != len(up['parts']):
             journal({'check': 'finish list differs'})
             return self.reply(400, json.dumps({'Message': 'finish list differs'}))
+        problem = keep_received(req.get('ReferenceNumber'), up)
+        if problem:
+            journal({'check': problem})
+            return self.reply(400, json.dumps({'Message': problem}))
         self.reply(config.get('finish_status', 200), '')
 
     def status(self, ref):
@@ -352,6 +412,11 @@ class Handler(BaseHTTPRequestHandler):
         if ref != 'BEZ-UPO':
             answer['Upo'] = '<Potwierdzenie>Gdańsk ąę</Potwierdzenie>'
         self.reply(200, json.dumps(answer))
+
+    # --- plain files (the bank's table list and tables) -------------------
+    def static_file(self, path):
+        self.record(b'')
+        self.reply(200, config['files'][path], 'text/plain; charset=utf-8')
 
     # --- VAT-payer portal -------------------------------------------------
     def portal(self, path, body):

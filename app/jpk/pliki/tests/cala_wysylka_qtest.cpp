@@ -6,9 +6,16 @@
 // ministry's gateway. Qt loads a small plugin into posto that clicks its
 // buttons as the bookkeeper would; posto is not changed for the test. The
 // receipt comes back and the row reaches status 16 with the reference
-// number; the sent file's control sums are the register's. posto is the
-// one beside the program, as the program finds it. A JPK_PKPIR of the JPK
-// store goes the same way, and one its schema refuses never reaches posto.
+// number. The month holds what a real one does (four rates, WDT, WNT, an
+// import of services, an ordinary and a bad-debt correction, a purchase in
+// euro at the bank's rate): every box of the declaration and both control
+// sums are compared with figures worked out by hand from the VAT act, and
+// the stand-in opens the upload as the ministry does (the key unwrapped,
+// the part decrypted and unzipped) so that what arrived is compared byte
+// for byte with the file built. The signer's certificate is a PKCS#12 file
+// whose password is typed into posto's dialog. posto is the one beside the
+// program, as the program finds it. A JPK_PKPIR of the JPK store goes the
+// same way, and one its schema refuses never reaches posto.
 
 #include "vimo_qtest.h"
 
@@ -24,6 +31,7 @@
 #include <wysylka_v7.h>
 #include <znaczniki_jpk.h>
 
+#include <kursy_nbp.h>
 #include <schemacheck.h>
 
 #include <firma_wysylki.h>
@@ -39,6 +47,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 using namespace vimo;
 
 namespace {
@@ -47,6 +58,35 @@ const std::string kUpo =
     vimo::testing::upoTestowe("REF-0001", "JPK_V7M(2)_v1-0E.xsd", "2024-06-20", "JPK_V7M");
 
 using uslugitest::wczytajPlik;
+
+// The bank's table service as the stand-in serves it: May 2024's list and
+// three tables around the euro purchase of Monday 20 May. Its tax point is
+// that day, so the rate is the one of the last working day before it,
+// Friday 17 May (art. 31a(1) of the VAT act); the tables of Thursday and of
+// the Monday itself carry other rates, so that taking either shows.
+nlohmann::json tabeleBanku()
+{
+    auto tabela = [](const char *numer, const char *data, const char *eur) {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tabela_kursow typ=\"A\" uid=\"x\"><numer_tabeli>")
+               + numer + "</numer_tabeli><data_publikacji>" + data
+               + "</data_publikacji><pozycja><nazwa_waluty>dolar amerykański</nazwa_waluty><przelicznik>1</przelicznik>"
+                 "<kod_waluty>USD</kod_waluty><kurs_sredni>3,9750</kurs_sredni></pozycja><pozycja><nazwa_waluty>euro"
+                 "</nazwa_waluty><przelicznik>1</przelicznik><kod_waluty>EUR</kod_waluty><kurs_sredni>"
+               + eur + "</kurs_sredni></pozycja></tabela_kursow>\n";
+    };
+    return nlohmann::json{
+        {"files",
+         {{"/kursy/dir2024.txt", "\xEF\xBB\xBF" "a093z240514\r\na094z240515\r\na095z240516\r\nc095z240516\r\n"
+                                 "a096z240517\r\nh020z240517\r\na097z240520\r\n"},
+          {"/kursy/a095z240516.xml", tabela("095/A/NBP/2024", "2024-05-16", "4,3301")},
+          {"/kursy/a096z240517.xml", tabela("096/A/NBP/2024", "2024-05-17", "4,3213")},
+          {"/kursy/a097z240520.xml", tabela("097/A/NBP/2024", "2024-05-20", "4,3388")}}}};
+}
+
+Money zl(const char *t)
+{
+    return *Money::parse(t);
+}
 
 QString element(const QString &xml, const QString &nazwa)
 {
@@ -86,8 +126,65 @@ struct WysylkaTestowa
             zakup(rok, mc, "ZAK 2", "100.00", "23.00", ksiega::znacznikiZakupu({}));
         }
 
-        // The VAT-7 of the period computed from the registers and saved with
-        // its records part, as the VAT-7 screen saves it.
+        // What else a real month holds: sales at 8, 5 and 0 %, an intra-EU
+        // supply, an ordinary correcting invoice in the basic register, an
+        // intra-EU acquisition, an import of services from a taxpayer of
+        // another member state (art. 28b) and a domestic purchase invoiced
+        // in euro, converted at the rate the form fetches from the bank's
+        // service for the rate dates the form sets.
+        void resztaMiesiaca(int rok, int mc, const uslugi::KursyNbp &bank)
+        {
+            const ksiega::Kontrahent krajowy{QStringLiteral("Kupiec Sp. z o.o."), QStringLiteral("Łódź, Piotrkowska 1"),
+                                             QStringLiteral("725-001-23-45")};
+            const ksiega::Znaczniki bez = ksiega::znacznikiSprzedazy({}, {});
+            sprzedaz(rok, mc, "FV 3", krajowy, [](ksiega::Sprzedaz &s) { s.grupy[1] = ksiega::poNetto(zl("500.00"), s.stawki[1]); }, bez);
+            sprzedaz(rok, mc, "FV 4", krajowy, [](ksiega::Sprzedaz &s) { s.grupy[2] = ksiega::poNetto(zl("300.00"), s.stawki[2]); }, bez);
+            sprzedaz(rok, mc, "FV 5", krajowy, [](ksiega::Sprzedaz &s) { s.v0 = zl("150.00"); }, bez);
+            sprzedaz(rok, mc, "FV 6", {QStringLiteral("Käufer GmbH"), QStringLiteral("Berlin"), QStringLiteral("DE 123-456 789")},
+                     [](ksiega::Sprzedaz &s) { s.wue = zl("2000.00"); }, bez);
+            // a correcting invoice lowering FV 1 by 100.00 net: the basic
+            // register with negative amounts, no bad-debt relief
+            sprzedaz(rok, mc, "FK 1/FV 1", krajowy, [](ksiega::Sprzedaz &s) { s.grupy[0] = ksiega::poNetto(zl("-100.00"), s.stawki[0]); }, bez);
+            const ksiega::Znaczniki bezZ = ksiega::znacznikiZakupu({});
+            zakup(TDate::fromYmd(rok, mc, 14), "WNT 1", {QStringLiteral("Lieferant AG"), QStringLiteral("München"),
+                                                        QStringLiteral("DE 811 000 111")},
+                  [](ksiega::ZakupMix &m) {
+                      m.nT[0] = zl("1000.00");
+                      m.vT[0] = zl("230.00");
+                  },
+                  bezZ);
+            zakup(TDate::fromYmd(rok, mc, 14), "IU 1", {QStringLiteral("Cloud Services Ltd"), QStringLiteral("Dublin"),
+                                                       QStringLiteral("IE 6388047V")},
+                  [](ksiega::ZakupMix &m) {
+                      m.nT[2] = zl("600.00");
+                      m.vT[2] = zl("138.00");
+                      m.art28b = true;
+                  },
+                  bezZ);
+            const TDate dzien = TDate::fromYmd(rok, mc, 20);
+            const ksiega::PobraneKursy p = ksiega::pobierz_kursy(
+                [&bank](const QString &w, TDate d) { return bank.get_kurs(w, d); }, QStringLiteral("EUR"),
+                ksiega::dataKursu(dzien), ksiega::dataKursu(dzien), true);
+            QVERIFY2(p.blad.isEmpty(), qPrintable(p.blad));
+            QVERIFY(p.przeliczaj);
+            zakup(dzien, "EUR/2024/7", {QStringLiteral("Dystrybutor Sp. z o.o."), QStringLiteral("Gdańsk, Morska 5"),
+                                        QStringLiteral("583-000-11-26")},
+                  [&p](ksiega::ZakupMix &m) {
+                      m.na = zl("1234.56");
+                      m.va = zl("283.95");
+                      m.waluta.przeliczaj = true;
+                      m.waluta.kod = QStringLiteral("EUR");
+                      m.waluta.przelicznik = std::max(1, p.rej.przelicznik);
+                      m.waluta.kurs_kpr = p.kpr.kurs;
+                      m.waluta.kurs_rej = p.rej.kurs;
+                      m.waluta.data_kpr = p.kpr.zdnia;
+                      m.waluta.data_rej = p.rej.zdnia;
+                  },
+                  bezZ);
+        }
+
+        // The VAT-7 of the period prepared as "Edycja [F4]" prepares it and
+        // saved with its records part, as the VAT-7 screen saves it.
         int deklaracja(int rok, int za_okres, bool mies, int mcJpk)
         {
             return zapiszVat7(rok, za_okres, mies, [&](vat7::ZapisV7 &z) {
@@ -106,10 +203,13 @@ struct WysylkaTestowa
     static jpk::StanOdpowiedzi wyslij(Firma &fi, int id, const QString &typ, const QString &katalog,
                                       QString *argumenty, QString *folder, const QString &tabela = QStringLiteral("vat7"),
                                       const std::string &upo = kUpo, QString *komunikat = nullptr,
-                                      int *zadania = nullptr)
+                                      int *zadania = nullptr, std::string *odebrany = nullptr,
+                                      const std::function<void(const QString &dom)> &przygotujDom = {})
     {
         uslugitest::Standin s(nlohmann::json{{"upo", upo}});
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
+        if (przygotujDom)
+            przygotujDom(katalog + QStringLiteral("/dom"));
         jpk::UstawieniaTransmisji u;
         u.tabela = tabela;
         u.id = id;
@@ -145,6 +245,8 @@ struct WysylkaTestowa
         *argumenty = t.argumenty().join(u' ');
         *folder = t.xmldir();
         przed();
+        if (odebrany)
+            *odebrany = s.odebrany("REF-0001", "JPK.XML");
         // the envelope reached the gateway with its signature verified, and the parts followed
         if (!komunikat && s.zadania("POST", "/api/Storage/InitUploadSigned").empty()
             && s.zadania("POST", "/api/Storage/InitUpload").empty())
@@ -152,7 +254,18 @@ struct WysylkaTestowa
         return stan;
     }
 
-    static void sprawdzWyslany(Firma &fi, int id, const QString &folder, int rok, int mc, const char *schemat,
+    // The control sums of the records part as worked out by hand: rows and
+    // the exact sum of their output (K_16 … K_34 less K_35, K_36) and input
+    // tax (K_41 … K_47).
+    struct Sumy
+    {
+        int sprzedazy;
+        const char *nalezny;
+        int zakupow;
+        const char *naliczony;
+    };
+
+    static void sprawdzWyslany(Firma &fi, int id, const QString &folder, const char *schemat, const Sumy &sumy,
                                const char *p38)
     {
         const db::QueryResult r = fi.f.query("SELECT status, edek_ref, edek_idus, d_i_e, kiedy_edek FROM vat7 WHERE id = ?",
@@ -174,24 +287,11 @@ struct WysylkaTestowa
         QVERIFY(x.contains(QStringLiteral("<KodKrajuNadaniaTIN>DE</KodKrajuNadaniaTIN>")));
         QVERIFY(x.contains(QStringLiteral("<DowodSprzedazy>KOR 1</DowodSprzedazy>")));
         QVERIFY(x.contains(QStringLiteral("<Deklaracja>")));
-        // its control sums are the register's
-        const db::Params okres{db::Value(db::Date{rok, mc, 1}), db::Value(db::Date{rok, mc, QDate(rok, mc, 1).daysInMonth()})};
-        const db::QueryResult s = fi.f.query(
-            "SELECT COUNT(*), SUM(CASE WHEN war_rej = 0 THEN 1 ELSE -1 END * (vat_a + vat_b + vat_c)) FROM rej"
-            " WHERE typ_rej = 'S' AND skasowany = 'N'"
-            " AND data_rej BETWEEN ? AND ?", okres);
-        const db::QueryResult z = fi.f.query(
-            "SELECT COUNT(*), SUM(CASE WHEN war_rej = 0 THEN 1 ELSE -1 END * (vat_a + vat_b + vat_c)) FROM rej"
-            " WHERE typ_rej = 'Z' AND skasowany = 'N'"
-            " AND data_rej BETWEEN ? AND ?", okres);
-        QCOMPARE(element(x, QStringLiteral("LiczbaWierszySprzedazy")).toInt(), s.rows[0][0].toInt());
-        QCOMPARE(element(x, QStringLiteral("LiczbaWierszyZakupow")).toInt(), z.rows[0][0].toInt());
-        QCOMPARE(*Money::parse(element(x, QStringLiteral("PodatekNalezny")).toStdString()), s.rows[0][1].toMoney());
-        QCOMPARE(*Money::parse(element(x, QStringLiteral("PodatekNaliczony")).toStdString()), z.rows[0][1].toMoney());
-        QCOMPARE(element(x, QStringLiteral("PodatekNalezny")), QStringLiteral("241.62"));
-        QCOMPARE(element(x, QStringLiteral("PodatekNaliczony")), QStringLiteral("115"));
         QVERIFY(x.contains(QStringLiteral("<K_19>-200</K_19>")));
-        // the declaration computed from the same registers: whole zloty of the same sums
+        QCOMPARE(element(x, QStringLiteral("LiczbaWierszySprzedazy")).toInt(), sumy.sprzedazy);
+        QCOMPARE(element(x, QStringLiteral("PodatekNalezny")), QString::fromLatin1(sumy.nalezny));
+        QCOMPARE(element(x, QStringLiteral("LiczbaWierszyZakupow")).toInt(), sumy.zakupow);
+        QCOMPARE(element(x, QStringLiteral("PodatekNaliczony")), QString::fromLatin1(sumy.naliczony));
         QCOMPARE(element(x, QStringLiteral("P_38")), QString::fromLatin1(p38));
     }
 
@@ -226,26 +326,121 @@ class CalaWysylkaJpkV7 : public QObject, WysylkaTestowa
 {
     Q_OBJECT
 private slots:
+    // A monthly firm's May 2024 as a real month holds it, sent to the
+    // gateway and opened there again.
     void miesiecznaFirmaWysylaMiesiacAzDoUpo()
     {
         Firma fi;
         fi.miesiac(2024, 5);
+        {
+            uslugitest::Standin bank(tabeleBanku());
+            QTemporaryDir katalogBanku;
+            fi.resztaMiesiaca(2024, 5, uslugi::KursyNbp(QString::fromStdString(bank.origin()) + QStringLiteral("/kursy/"),
+                                                       katalogBanku.path(), 1,
+                                                       uslugi::UstawieniaSieci{QString::fromStdString(uslugitest::testPki().caCert), 10}));
+            if (QTest::currentTestFailed())
+                return;
+            // the list, then the Friday's table, and no other
+            QStringList pobrane;
+            for (const auto &z : bank.zadania("GET", "/kursy/"))
+                pobrane << QString::fromStdString(z.value("path", ""));
+            QCOMPARE(pobrane, (QStringList{QStringLiteral("/kursy/dir2024.txt"), QStringLiteral("/kursy/a096z240517.xml")}));
+        }
         const int id = fi.deklaracja(2024, 5, true, 5);
         QVERIFY(id > 0);
         QCOMPARE(fi.f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
         QTemporaryDir kat;
         QString argumenty, folder;
-        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder);
+        std::string odebrany;
+        // the signer's certificate as a password-protected PKCS#12 file in
+        // posto's store, the password typed into posto's dialog
+        const auto pkcs12 = [](const QString &dom) {
+            QFile::remove(dom + QStringLiteral("/certs/jan.pem"));
+            QVERIFY(uslugitest::zapiszPkcs12Podpisu((dom + QStringLiteral("/certs/jan.p12")).toStdString(), "Tajne-Hasło 7"));
+        };
+        qputenv("VIMO_KLIKACZ_HASLO", "Tajne-Hasło 7");
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder,
+                                                QStringLiteral("vat7"), kUpo, nullptr, nullptr, &odebrany, pkcs12);
+        qunsetenv("VIMO_KLIKACZ_HASLO");
         QCOMPARE(argumenty, QStringLiteral("5260250274 01 -J -P ") + folder);
         QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7M_2024-05_0"));
         QCOMPARE(stan.status, 16);
         QCOMPARE(stan.memo.value(0), QStringLiteral("Status: 200"));
         QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
-        sprawdzWyslany(fi, id, folder, 2024, 5, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", "242");
+        // posto asked for the key's password once, and got it typed
+        const QString kroki = QString::fromStdString(wczytajPlik(kat.path() + QStringLiteral("/dom/klikacz.txt")));
+        QCOMPARE(kroki.count(QStringLiteral("hasło: Hasło klucza prywatnego Hasło klucza prywatnego certyfikatu z pliku:")), 1);
+        QVERIFY(!kroki.contains(QStringLiteral("Tajne")));
+
+        // Output tax, by row (net, VAT at the row's rate rounded to the grosz):
+        //   FV 1 23 % 1000.00 / 230.00    FV 2 23 % 250.50 / 57.62 (57.615)
+        //   KOR 1 bad-debt relief (art. 89a) −200.00 / −46.00
+        //   FK 1 correcting invoice of FV 1 −100.00 / −23.00
+        //   FV 3 8 % 500.00 / 40.00       FV 4 5 % 300.00 / 15.00
+        //   FV 5 0 % 150.00               FV 6 WDT 2000.00 (0 %, art. 42)
+        //   WNT 1 1000.00 / 230.00 (art. 9, output and input alike)
+        //   IU 1 import of services, art. 28b: 600.00 / 138.00 (art. 17(1)(4), output and input)
+        // Input tax:
+        //   ZAK 1 400.00 / 92.00          ZAK 2 100.00 / 23.00
+        //   EUR/2024/7: 1234.56 EUR net, 283.95 EUR VAT at 4.3213 (table of
+        //   Fri 17 May, the last working day before the tax point of Mon 20
+        //   May, art. 31a(1)): 5334.904128 → 5334.90 and 1227.033135 →
+        //   1227.03 (the VAT amount converted, art. 106e(11); 23 % of
+        //   5334.90 is 1227.03 as well)
+        // A box is its amounts' sum in whole zloty, 50 grosz and more up
+        // (art. 63 of the tax ordinance); P_37, P_38 and P_48 sum the boxes.
+        const std::pair<const char *, const char *> pola[] = {
+            {"P_10", ""}, {"P_11", ""}, {"P_12", ""},
+            {"P_13", "150"},                  // FV 5
+            {"P_14", ""},
+            {"P_15", "300"}, {"P_16", "15"},  // FV 4
+            {"P_17", "500"}, {"P_18", "40"},  // FV 3
+            {"P_19", "951"},                  // 1000 + 250.50 − 200 − 100 = 950.50
+            {"P_20", "219"},                  // 230 + 57.62 − 46 − 23 = 218.62
+            {"P_21", "2000"},                 // FV 6
+            {"P_22", ""},
+            {"P_23", "1000"}, {"P_24", "230"}, // WNT 1
+            {"P_25", ""}, {"P_26", ""}, {"P_27", ""}, {"P_28", ""},
+            {"P_29", "600"}, {"P_30", "138"}, // IU 1
+            {"P_31", ""}, {"P_32", ""}, {"P_33", ""}, {"P_34", ""}, {"P_35", ""}, {"P_36", ""},
+            {"P_37", "5501"},                 // 150 + 300 + 500 + 951 + 2000 + 1000 + 600
+            {"P_38", "642"},                  // 15 + 40 + 219 + 230 + 138
+            {"P_39", ""},                     // no earlier declaration
+            {"P_40", ""}, {"P_41", ""},
+            {"P_42", "7435"},                 // 400 + 100 + 1000 + 600 + 5334.90 = 7434.90
+            {"P_43", "1710"},                 // 92 + 23 + 230 + 138 + 1227.03 = 1710.03
+            {"P_44", ""}, {"P_45", ""}, {"P_46", ""}, {"P_47", ""},
+            {"P_48", "1710"},                 // P_39 + P_43
+            {"P_49", ""}, {"P_50", ""},
+            {"P_51", "0"},                    // P_38 < P_48: nothing to pay
+            {"P_52", ""},
+            {"P_53", "1068"},                 // 1710 − 642
+            {"P_54", ""}, {"P_540", ""}, {"P_55", ""}, {"P_56", ""}, {"P_560", ""}, {"P_57", ""}, {"P_58", ""},
+            {"P_59", ""}, {"P_60", ""}, {"P_61", ""},
+            {"P_62", "1068"},                 // the whole excess carried to June
+            {"P_68", "-200"}, {"P_69", "-46"}, // KOR 1's relief, art. 89a(1)
+        };
         const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
-        QCOMPARE(element(x, QStringLiteral("P_20")), QStringLiteral("242"));
-        QCOMPARE(element(x, QStringLiteral("P_43")), QStringLiteral("115"));
-        QCOMPARE(element(x, QStringLiteral("P_51")), QStringLiteral("127"));
+        const QString deklaracja = x.section(QStringLiteral("<Deklaracja>"), 1).section(QStringLiteral("</Deklaracja>"), 0, 0);
+        QVERIFY(!deklaracja.isEmpty());
+        QStringList rozne;
+        for (const auto &[pole, wartosc] : pola)
+            if (element(deklaracja, QString::fromLatin1(pole)) != QString::fromLatin1(wartosc))
+                rozne << QString::fromLatin1(pole) + u'=' + element(deklaracja, QString::fromLatin1(pole))
+                             + QStringLiteral(" (") + QString::fromLatin1(wartosc) + u')';
+        QVERIFY2(rozne.isEmpty(), qPrintable(rozne.join(QStringLiteral(", "))));
+        // Records: ten sales rows (eight sales, WNT 1 and IU 1's output)
+        // with 230 + 57.62 − 46 − 23 + 40 + 15 + 230 + 138 = 641.62, and five
+        // purchase rows with 92 + 23 + 230 + 138 + 1227.03 = 1710.03.
+        sprawdzWyslany(fi, id, folder, "jpk_v7/Schemat_JPK_V7M(2)_v1-0E.xsd", {10, "641.62", 5, "1710.03"}, "642");
+        QVERIFY(x.contains(QStringLiteral("<K_21>2000</K_21>")));
+        QVERIFY(x.contains(QStringLiteral("<K_43>1227.03</K_43>")));
+
+        // what the gateway opened (the key unwrapped with the ministry's
+        // key, the part decrypted and unzipped, its SHA-256 the envelope's)
+        // is the file built, byte for byte
+        QVERIFY(!odebrany.empty());
+        QVERIFY(odebrany == wczytajPlik(folder + QStringLiteral("/JPK.XML")));
     }
 
     // A quarterly firm's third month: the declaration of the quarter and the
@@ -267,7 +462,9 @@ private slots:
         QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7K_2024-06_0"));
         QCOMPARE(stan.status, 16);
         // the quarter's two months in the declaration, the third month's rows in the records
-        sprawdzWyslany(fi, id, folder, 2024, 6, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", "483");
+        // the quarter's P_38: twice 241.62 = 483.24; the records are June's:
+        // FV 1, FV 2, KOR 1 with 230 + 57.62 − 46, ZAK 1, ZAK 2 with 92 + 23
+        sprawdzWyslany(fi, id, folder, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", {3, "241.62", 2, "115"}, "483");
         const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
         QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
         QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
@@ -293,8 +490,9 @@ private slots:
         QTemporaryDir kat;
         QString argumenty, folder;
         const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_PKPIR(2)_v1-0.xsd", "2024-06-20", "JPK_PKPIR");
-        const jpk::StanOdpowiedzi stan =
-            wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("PKPIR")), kat.path(), &argumenty, &folder, QStringLiteral("jpk"), upo);
+        std::string odebrany;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("PKPIR")), kat.path(), &argumenty,
+                                                &folder, QStringLiteral("jpk"), upo, nullptr, nullptr, &odebrany);
         QCOMPARE(stan.status, 16);
         const db::QueryResult r = fi.f.query("SELECT status, edek_ref FROM jpk WHERE id = ?", {db::Value(id)});
         QCOMPARE(r.rows[0][0].toInt(), 16);
@@ -307,6 +505,9 @@ private slots:
         QCOMPARE(xb::validateAgainstSchema(plik.substr(3), xb::schemaDir(), "jpk_pkpir/Schemat_JPK_PKPIR(2)_v1-0.xsd"),
                  std::string());
         QVERIFY(QString::fromStdString(plik).contains(QStringLiteral("<Miejscowosc>Warszawa</Miejscowosc>")));
+        // and the gateway opened that very file
+        QVERIFY(!odebrany.empty());
+        QVERIFY(odebrany == plik);
     }
 
     // A firm without its town: the stored JPK_PKPIR is refused before posto
