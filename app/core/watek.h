@@ -14,8 +14,8 @@ namespace vimo {
 
 class Tdm;
 
-// The maker's update folder as the heartbeat sees it. The check itself
-// belongs to the update screen; until it is there nothing is ever found.
+// The maker's update folder as the heartbeat sees it. The program hands in
+// the services' client; without one nothing is ever found.
 class SprawdzanieAktualizacji
 {
 public:
