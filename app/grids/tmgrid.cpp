@@ -279,6 +279,9 @@ void TMgrid::budujPasekFiltra(QVBoxLayout *v)
         Fgrid->setFocus();
     });
     labelFiltrInfo = new QLabel(QStringLiteral("FILTR ->"), panelBrowse);
+    m_filtrInfo = labelFiltrInfo;
+    // room for the longer hint, so that the strip does not shift under the mouse
+    labelFiltrInfo->setMinimumWidth(labelFiltrInfo->fontMetrics().horizontalAdvance(QStringLiteral("FILTR [Alt S]->")) + 4);
     hb->addWidget(labelFiltrInfo);
     hb->addWidget(new QLabel(QStringLiteral("Zakres:"), panelBrowse));
     cbZakres = new QComboBox(panelBrowse);
@@ -1545,8 +1548,10 @@ void TMgrid::kolorKolumny()
 
 bool TMgrid::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == Fgrid && labelFiltrInfo && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
-        labelFiltrInfo->setText(e->type() == QEvent::Enter && Fdataset && Fdataset->active()
+    // The panel's children go one by one when it is freed, and the grid may
+    // hear the mouse leave after the hint is gone.
+    if (o == Fgrid && m_filtrInfo && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
+        m_filtrInfo->setText(e->type() == QEvent::Enter && Fdataset && Fdataset->active()
                                     ? QStringLiteral("FILTR [Alt S]->")
                                     : QStringLiteral("FILTR ->"));
     return QObject::eventFilter(o, e);

@@ -295,6 +295,7 @@ private:
     bool m_selectIfNotFocused = true;
     bool m_bladUkladuZgloszony = false;
     QPointer<QWidget> m_baza;
+    QPointer<QLabel> m_filtrInfo;
 };
 
 } // namespace vimo::grids

@@ -523,7 +523,7 @@ private slots:
         QEnterEvent wejscie(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(e.grid->dbgrid(), &wejscie);
         QCOMPARE(e.grid->labelFiltrInfo->text(), q("FILTR [Alt S]->"));
-        zrzutOkna(&e.okno, "mgrid_filtr_alt_s");
+        doObejrzenia(&e.okno, "mgrid_filtr_alt_s");
         QEvent wyjscie(QEvent::Leave);
         QApplication::sendEvent(e.grid->dbgrid(), &wyjscie);
         QCOMPARE(e.grid->labelFiltrInfo->text(), q("FILTR ->"));
@@ -616,7 +616,7 @@ private slots:
         QVERIFY(!e.grid->panelSoft->isHidden());
         QCOMPARE(e.grid->paneleGrup.size(), size_t(3));
         QCOMPARE(e.grid->paneleGrup[2]->FlabelInfo->text(), q("( LP > 1 )"));
-        zrzutOkna(&e.okno, "mgrid_panele_filtrow");
+        doObejrzenia(&e.okno, "mgrid_panele_filtrow");
         e.grid->paneleGrup[1]->FimgDelete->click();
         QCOMPARE(e.ds.recordCount(), 3); // LP > 1 alone
         QCOMPARE(e.grid->paneleGrup.size(), size_t(2));
