@@ -84,12 +84,15 @@ private:
         QString wersja;
     };
     Migawka migawka() const;
+    bool czasNaAktualizacje(int64_t przebieg) const;
     void zapisz(const Migawka &m);
 
     Tdm &m_dm;
     std::unique_ptr<SprawdzanieAktualizacji> m_aktualizacje;
     QMutex m_przebieg;
     std::atomic<int> m_okresMs{0};
+    // Set by the thread's loop when it made this pass's update check itself.
+    bool m_sprawdzonoPrzed = false;
 };
 
 } // namespace vimo

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace vimo::uslugi {
 
 struct UstawieniaAktualizacji
@@ -43,7 +45,12 @@ struct WynikPobrania
 class AktualizacjeSerwera : public SprawdzanieAktualizacji
 {
 public:
-    explicit AktualizacjeSerwera(UstawieniaAktualizacji u) : m_u(std::move(u)) {}
+    // A look that gets no answer soon is given up: the thread's stop at the
+    // program's end waits for it.
+    explicit AktualizacjeSerwera(UstawieniaAktualizacji u) : m_u(std::move(u))
+    {
+        m_u.siec.limitSekund = std::min(m_u.siec.limitSekund, 5);
+    }
     std::optional<QString> wersjaNaSerwerze() override;
 
 private:
