@@ -53,6 +53,12 @@ void Mthread::run()
     aktual_do_spr = 0;
     while (!isInterruptionRequested()) {
         m_dm.lock_juz = false;
+        // The update check goes before the pass lock: a slow update server
+        // must not hold up the GUI thread's pause around a firm change.
+        if (czasNaAktualizacje(ilosc_runow + 1)) {
+            m_sprawdzonoPrzed = true;
+            sprawdz_aktual();
+        }
         {
             QMutexLocker przebieg(&m_przebieg);
             if (isInterruptionRequested())
@@ -84,13 +90,22 @@ Mthread::Migawka Mthread::migawka() const
 void Mthread::krok_watku()
 {
     const int64_t przebieg = ++ilosc_runow;
-    if (przebieg >= 60 && przebieg % 9 == 6 && aktual_do_spr <= 10)
+    if (m_sprawdzonoPrzed)
+        m_sprawdzonoPrzed = false;
+    else if (czasNaAktualizacje(przebieg))
         sprawdz_aktual();
     zapisz(migawka());
     if (ilosc_bledow > 100) {
         Tdm::error_log(QStringLiteral("Thread_2/upd_komp#2"), opis_bledu);
         ilosc_bledow = 0;
     }
+}
+
+bool Mthread::czasNaAktualizacje(int64_t przebieg) const
+{
+    // About ten minutes after the start, then every ninth pass, until one
+    // look succeeded or eleven were made.
+    return przebieg >= 60 && przebieg % 9 == 6 && aktual_do_spr <= 10;
 }
 
 void Mthread::ostatni_przebieg()

@@ -14,8 +14,8 @@ namespace vimo {
 
 class Tdm;
 
-// The maker's update folder as the heartbeat sees it. The check itself
-// belongs to the update screen; until it is there nothing is ever found.
+// The maker's update folder as the heartbeat sees it. The program hands in
+// the services' client; without one nothing is ever found.
 class SprawdzanieAktualizacji
 {
 public:
@@ -84,12 +84,15 @@ private:
         QString wersja;
     };
     Migawka migawka() const;
+    bool czasNaAktualizacje(int64_t przebieg) const;
     void zapisz(const Migawka &m);
 
     Tdm &m_dm;
     std::unique_ptr<SprawdzanieAktualizacji> m_aktualizacje;
     QMutex m_przebieg;
     std::atomic<int> m_okresMs{0};
+    // Set by the thread's loop when it made this pass's update check itself.
+    bool m_sprawdzonoPrzed = false;
 };
 
 } // namespace vimo

@@ -22,6 +22,10 @@
 #include <vdialog.h>
 #include <vimo/db/db.h>
 
+#include <aktualizacje.h>
+#include <ustawienia_uslug.h>
+
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -565,7 +569,12 @@ void TMain_form::Timer_startowyTimer()
     }
     d.czekaj(true);
     m_brakFirm = m_start->brakFirm();
-    if (m_start->zarejestrujStacje(par.nrNet, QSysInfo::machineHostName(), nullptr, m_opcje.okresSercaMs)
+    // The heartbeat looks at the update folder now and then by itself, with
+    // the settings as they are at the start.
+    auto aktualizacje =
+        std::make_unique<uslugi::AktualizacjeSerwera>(uslugi::czytaj_ustawienia_uslug(d).aktualizacje);
+    if (m_start->zarejestrujStacje(par.nrNet, QSysInfo::machineHostName(), std::move(aktualizacje),
+                                   m_opcje.okresSercaMs)
         != StartProgramu::Wynik::Dalej) {
         d.czekaj(false);
         zakoncz(1);
@@ -980,6 +989,11 @@ bool TMain_form::eventFilter(QObject *o, QEvent *e)
         }
         return false;
     }
+    if (e->type() == QEvent::Enter && qobject_cast<QAbstractButton *>(o)
+        && static_cast<QWidget *>(o)->window() == this) {
+        pokazNowaWersje();
+        return false;
+    }
     if (e->type() != QEvent::KeyPress || !o->isWidgetType())
         return false;
     auto *k = static_cast<QKeyEvent *>(e);
@@ -994,10 +1008,16 @@ bool TMain_form::eventFilter(QObject *o, QEvent *e)
     return FormKeyDown(k);
 }
 
+void TMain_form::pokazNowaWersje()
+{
+    // Once this run downloaded an installer the image stays hidden.
+    if (dm().watek_2 && dm().watek_2->nowa_wersja_dostepna && !m_instalatorPobrany)
+        Image_new_ver->setVisible(true);
+}
+
 bool TMain_form::FormKeyDown(QKeyEvent *e)
 {
-    if (dm().watek_2 && dm().watek_2->nowa_wersja_dostepna)
-        Image_new_ver->setVisible(true);
+    pokazNowaWersje();
     const auto mod = e->modifiers() & ~Qt::KeypadModifier;
     if (Panel_prawy->isVisible()) {
         if (e->key() == Qt::Key_X && mod == Qt::AltModifier) {

@@ -193,6 +193,8 @@ private:
     void zapamietajFokus();
     void oddajFokusEkranowi();
     bool FormKeyDown(QKeyEvent *e);
+    // The new-version image, once the heartbeat found a newer version.
+    void pokazNowaWersje();
     void ustawOkres(rokres o);
     void pokazDate();
     void zakoncz(int kod);
@@ -217,6 +219,7 @@ private:
     bool m_wolnoZamknac = false;
     bool m_pokazane = false;
     bool m_brakFirm = false;
+    bool m_instalatorPobrany = false;
     bool m_podgladKlawiszy = true;
     QString m_wersjaBazy;
     // The docked screens' hand-backs, cut when the window goes.

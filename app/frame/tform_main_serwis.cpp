@@ -183,6 +183,7 @@ void TMain_form::Panel_wersjaClick()
     const uslugi::WynikPobrania p = uslugi::pobierz_instalator(u.aktualizacje, s.nowa_wersja, katalogProgramu());
     d.czekaj(false);
     Image_new_ver->setVisible(false);
+    m_instalatorPobrany = m_instalatorPobrany || p.ok;
     if (!p.ok) {
         // An unverified download is already deleted: it is never started.
         d.pokaz_info(this, QStringLiteral("Komunikat"), QStringLiteral("Wystąpił problem z pobraniem aktualizacji z serwera"),

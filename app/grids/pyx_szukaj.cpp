@@ -57,12 +57,32 @@ TPYXForm_szukaj::TPYXForm_szukaj(QWidget *owner, TFieldType typ, const QString &
         c->setVisible(tekstowy(typ));
         g->addWidget(c, w++, 0, 1, 4);
     }
+    // Skipping every special character includes the blanks, dashes and
+    // underscores, so that box is ticked and held while the wider one is.
+    connect(CheckBoxTylkoCyfryLitery, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            CheckBoxSkipSpaces->setChecked(true);
+        CheckBoxSkipSpaces->setEnabled(!on);
+    });
+    btnSetParams = przycisk(QStringLiteral("zastosuj domyślne parametry szukania"), this);
+    btnSetParams->setVisible(tekstowy(typ));
+    g->addWidget(btnSetParams, w++, 0, 1, 4);
+    connect(btnSetParams, &QPushButton::clicked, this, [this] { domyslneParametry(); });
     Button_OK = przycisk(QStringLiteral("Szukaj [Enter,PgDn]"), this);
     Button_anuluj = przycisk(QStringLiteral("Anuluj [Esc]"), this);
     g->addWidget(Button_OK, w, 1);
     g->addWidget(Button_anuluj, w, 2);
     connect(Button_OK, &QPushButton::clicked, this, [this] { Button_OKClick(); });
     connect(Button_anuluj, &QPushButton::clicked, this, [this] { zamknij(27); });
+}
+
+void TPYXForm_szukaj::domyslneParametry()
+{
+    CheckBoxCaseSensitive->setChecked(false);
+    CheckBoxOdLewej->setChecked(false);
+    CheckBoxTylkoCyfryLitery->setChecked(false);
+    CheckBoxSkipSpaces->setChecked(true);
+    edit->setFocus();
 }
 
 Money TPYXForm_szukaj::odchylenie() const

@@ -27,10 +27,13 @@ public:
     QCheckBox *CheckBoxOdLewej = nullptr;
     QCheckBox *CheckBoxTylkoCyfryLitery = nullptr;
     QCheckBox *CheckBoxSkipSpaces = nullptr;
+    // Text columns only: the four options back to how a new search starts.
+    QPushButton *btnSetParams = nullptr;
     QPushButton *Button_OK = nullptr;
     QPushButton *Button_anuluj = nullptr;
 
     void Button_OKClick();
+    void domyslneParametry();
     Money odchylenie() const;
 
 protected:

@@ -11,8 +11,10 @@
 #include "mgrid_uklad.h"
 #include "sumator.h"
 #include "pyx_szukaj.h"
+#include "pyx_obrazy.h"
 #include "tfeditfilters.h"
 #include "tform_info.h"
+#include "tform_kolory.h"
 
 #include <surface.h>
 
@@ -20,6 +22,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QFileDialog>
 #include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
@@ -33,6 +38,8 @@
 #include <QPrinter>
 #include <QSysInfo>
 #include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,6 +108,83 @@ void pokazTresc(QWidget *owner, const QString &tytul, const QString &tekst)
 
 } // namespace
 
+PanelGrupyFiltrow::PanelGrupyFiltrow(QWidget *rodzic, const QString &opis, bool usuwalna) : QWidget(rodzic)
+{
+    setFixedHeight(30);
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 3, 0);
+    FimgDelete = new QToolButton(this);
+    FimgDelete->setToolTip(QStringLiteral("Usuń filtr"));
+    FimgDelete->setFocusPolicy(Qt::NoFocus);
+    if (QPixmap obraz; pyx_zasob_istnieje(QStringLiteral("Delete_24px_bmp"))
+                       && (pyx_laduj_picture(obraz, QStringLiteral("Delete_24px_bmp")), !obraz.isNull())) {
+        FimgDelete->setIcon(obraz);
+        FimgDelete->setIconSize(obraz.size());
+    } else {
+        FimgDelete->setText(QStringLiteral("X"));
+    }
+    FimgDelete->setFixedSize(30, 28);
+    FimgDelete->setEnabled(usuwalna);
+    h->addWidget(FimgDelete);
+    FlabelInfo = new QLabel(opis, this);
+    QFont f = FlabelInfo->font();
+    f.setPointSize(12);
+    FlabelInfo->setFont(f);
+    QPalette p = FlabelInfo->palette();
+    p.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    FlabelInfo->setPalette(p);
+    h->addWidget(FlabelInfo, 1);
+}
+
+BoxFiltra::BoxFiltra(QWidget *rodzic) : QWidget(rodzic)
+{
+    setFixedWidth(200);
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(1);
+    edit = new QLineEdit(this);
+    QFont f = edit->font();
+    f.setBold(true);
+    f.setPointSize(10);
+    edit->setFont(f);
+    h->addWidget(edit, 1);
+    FBtnPlusMinus = new QToolButton(this);
+    FBtnPlusMinus->setToolTip(QStringLiteral("+  :  zawiera\n-  :  nie zawiera\nKliknij aby zmienić"));
+    FBtnPlusMinus->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(FBtnPlusMinus);
+    FBtnClose = new QToolButton(this);
+    FBtnClose->setToolTip(QStringLiteral("Usuń filtr"));
+    FBtnClose->setFocusPolicy(Qt::NoFocus);
+    if (QPixmap obraz; pyx_zasob_istnieje(QStringLiteral("Delete_10px_bmp"))
+                       && (pyx_laduj_picture(obraz, QStringLiteral("Delete_10px_bmp")), !obraz.isNull())) {
+        FBtnClose->setIcon(obraz);
+    } else {
+        FBtnClose->setText(QStringLiteral("X"));
+        QFont fb = FBtnClose->font();
+        fb.setBold(true);
+        FBtnClose->setFont(fb);
+    }
+    h->addWidget(FBtnClose);
+    pokazZawiera(true);
+}
+
+void BoxFiltra::pokazZawiera(bool zawiera)
+{
+    const QString nazwa = zawiera ? QStringLiteral("plus_16px_png") : QStringLiteral("minus_16px_png");
+    QPixmap obraz;
+    if (pyx_zasob_istnieje(nazwa))
+        pyx_laduj_picture(obraz, nazwa);
+    if (!obraz.isNull()) {
+        FBtnPlusMinus->setIcon(obraz);
+        FBtnPlusMinus->setText(QString());
+    } else {
+        FBtnPlusMinus->setIcon(QIcon());
+        FBtnPlusMinus->setText(zawiera ? QStringLiteral("+") : QStringLiteral("-"));
+    }
+    // what a test or a screen reader asks: the state, not the picture
+    FBtnPlusMinus->setProperty("zawiera", zawiera);
+}
+
 TMgrid::TMgrid(QWidget *aParent, const QString &name, const QString &user) : QObject(aParent), gname(name)
 {
     basePanel = new QWidget(aParent);
@@ -141,10 +225,43 @@ void TMgrid::budujNaglowki(QVBoxLayout *v)
     titleBar->setFont(ft);
     titleBar->hide();
     v->addWidget(titleBar);
-    panelHard = new QLabel(basePanel);
+    panelHard = new QWidget(basePanel);
+    m_hardLayout = new QVBoxLayout(panelHard);
+    m_hardLayout->setContentsMargins(0, 0, 0, 0);
+    m_hardLayout->setSpacing(1);
     panelHard->hide();
     v->addWidget(panelHard);
-    panelSoft = new QLabel(basePanel);
+
+    panelSoft = new QWidget(basePanel);
+    auto *hs = new QHBoxLayout(panelSoft);
+    hs->setContentsMargins(0, 0, 0, 0);
+    hs->setSpacing(1);
+    FClearSoftFiltersBtn = new QToolButton(panelSoft);
+    FClearSoftFiltersBtn->setToolTip(QStringLiteral("Usuń filtry"));
+    FClearSoftFiltersBtn->setFocusPolicy(Qt::NoFocus);
+    if (QPixmap obraz; pyx_zasob_istnieje(QStringLiteral("Delete_24px_bmp"))
+                       && (pyx_laduj_picture(obraz, QStringLiteral("Delete_24px_bmp")), !obraz.isNull())) {
+        FClearSoftFiltersBtn->setIcon(obraz);
+        FClearSoftFiltersBtn->setIconSize(obraz.size());
+    } else {
+        FClearSoftFiltersBtn->setText(QStringLiteral("X"));
+        QFont fx = FClearSoftFiltersBtn->font();
+        fx.setPointSize(10);
+        FClearSoftFiltersBtn->setFont(fx);
+    }
+    FClearSoftFiltersBtn->setFixedWidth(30);
+    FClearSoftFiltersBtn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    hs->addWidget(FClearSoftFiltersBtn);
+    connect(FClearSoftFiltersBtn, &QToolButton::clicked, this, [this] {
+        if (m_filtr)
+            m_filtr->clearSoftFilters();
+        Fgrid->setFocus();
+    });
+    auto *lokalny = new QWidget(panelSoft);
+    m_softLayout = new QVBoxLayout(lokalny);
+    m_softLayout->setContentsMargins(0, 0, 0, 0);
+    m_softLayout->setSpacing(1);
+    hs->addWidget(lokalny, 1);
     panelSoft->hide();
     v->addWidget(panelSoft);
 }
@@ -161,8 +278,11 @@ void TMgrid::budujPasekFiltra(QVBoxLayout *v)
             m_filtr->clearBrowseFilters();
         Fgrid->setFocus();
     });
-    auto *info = new QLabel(QStringLiteral("FILTR ->"), panelBrowse);
-    hb->addWidget(info);
+    labelFiltrInfo = new QLabel(QStringLiteral("FILTR ->"), panelBrowse);
+    m_filtrInfo = labelFiltrInfo;
+    // room for the longer hint, so that the strip does not shift under the mouse
+    labelFiltrInfo->setMinimumWidth(labelFiltrInfo->fontMetrics().horizontalAdvance(QStringLiteral("FILTR [Alt S]->")) + 4);
+    hb->addWidget(labelFiltrInfo);
     hb->addWidget(new QLabel(QStringLiteral("Zakres:"), panelBrowse));
     cbZakres = new QComboBox(panelBrowse);
     cbZakres->setMaxVisibleItems(25);
@@ -232,6 +352,7 @@ void TMgrid::budujPasekNawigacji(QVBoxLayout *v)
     connect(btnForm, &QPushButton::clicked, this, [this] { pokazWFormularzu(); });
     connect(btnSettings, &QPushButton::clicked, this, [this] { konfiguracjaTabeli(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { drukuj(); });
+    connect(btnXls, &QPushButton::clicked, this, [this] { eksportujDoPliku(); });
 }
 
 // The action bars, the grid itself and its handlers.
@@ -283,6 +404,7 @@ void TMgrid::budujSiatke(QVBoxLayout *v)
                     return;
                 }
     };
+    Fgrid->installEventFilter(this);
     Fgrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Fgrid, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         std::unique_ptr<QMenu> m(zbudujMenu());
@@ -315,6 +437,8 @@ void TMgrid::ustawDomyslneWywolania()
         }
         return a;
     };
+
+    otworzWProgramie = [](const QString &plik) { return QDesktopServices::openUrl(QUrl::fromLocalFile(plik)); };
 
     param_stamp.str_od = 1;
     param_stamp.str_do = 100000;
@@ -918,6 +1042,8 @@ QMenu *TMgrid::zbudujMenu()
     m->addAction(QStringLiteral("Pokaż treśc pola"), this,
                  [this, naglowek] { pokazTresc(basePanel, naglowek, currentCellAsText()); });
     m->addAction(QStringLiteral("Pokaż w formularzu"), this, [this] { pokazWFormularzu(); });
+    if (k)
+        m->addAction(QStringLiteral("Kolor kolumny"), this, [this] { kolorKolumny(); });
     if (f && liczbowe(f->dataType()))
         m->addAction(QStringLiteral("Suma pól kolumny \"") + naglowek + u'"', this, [this, f, naglowek] {
             Money s;
@@ -1062,25 +1188,62 @@ void TMgrid::odswiezPanele()
 {
     if (!m_filtr)
         return;
-    auto opis = [](const dane::TSimpleFilter &g) {
+    for (PanelGrupyFiltrow *p : paneleGrup) {
+        p->hide();
+        // the click that switched a group off may still be running in it
+        p->deleteLater();
+    }
+    paneleGrup.clear();
+    auto dodaj = [this](const dane::TSimpleFilter &g, size_t grupa, QVBoxLayout *l) {
         QStringList czesci;
         for (const auto &b : g.filters)
             if (b->active() && b->visible())
                 czesci << QStringLiteral("( ") + b->filterDescripction() + QStringLiteral(" )");
-        return czesci.join(g.booleanOr ? QStringLiteral(" lub ") : QStringLiteral(" i "));
+        const QString opis = czesci.join(g.booleanOr ? QStringLiteral(" lub ") : QStringLiteral(" i "));
+        if (opis.isEmpty())
+            return false;
+        auto *p = new PanelGrupyFiltrow(l->parentWidget(), opis, !g.fixed);
+        connect(p->FimgDelete, &QToolButton::clicked, this, [this, grupa] { wylaczGrupe(grupa); });
+        l->addWidget(p);
+        paneleGrup.push_back(p);
+        return true;
     };
-    QStringList twarde;
-    for (const dane::TSimpleFilter *g : {&m_filtr->hardFilters, &m_filtr->preDefinedFilters})
-        if (const QString o = opis(*g); !o.isEmpty())
-            twarde << o;
-    panelHard->setText(twarde.join(u'\n'));
-    panelHard->setVisible(!twarde.isEmpty());
-    QStringList miekkie;
-    for (const auto &g : m_filtr->softFilters.filters)
-        if (const QString o = opis(*g); !o.isEmpty())
-            miekkie << o;
-    panelSoft->setText(miekkie.join(u'\n'));
-    panelSoft->setVisible(!miekkie.isEmpty());
+    bool twarde = dodaj(m_filtr->hardFilters, 0, m_hardLayout);
+    twarde = dodaj(m_filtr->preDefinedFilters, 1, m_hardLayout) || twarde;
+    panelHard->setVisible(twarde);
+    bool miekkie = false;
+    for (size_t i = 0; i < m_filtr->softFilters.filters.size(); ++i)
+        miekkie = dodaj(*m_filtr->softFilters.filters[i], 2 + i, m_softLayout) || miekkie;
+    panelSoft->setVisible(miekkie);
+}
+
+void TMgrid::wylaczGrupe(size_t grupa)
+{
+    if (!m_filtr)
+        return;
+    dane::TSimpleFilter *g = grupa == 0 ? &m_filtr->hardFilters
+        : grupa == 1                    ? &m_filtr->preDefinedFilters
+        : grupa - 2 < m_filtr->softFilters.filters.size() ? m_filtr->softFilters.filters[grupa - 2].get()
+                                                           : nullptr;
+    if (!g || g->fixed)
+        return;
+    m_filtr->beginUpdate();
+    for (const auto &b : g->filters)
+        b->setActive(false);
+    m_filtr->endUpdate();
+    m_filtr->applyFilteres();
+    Fgrid->setFocus();
+}
+
+TBrowseFilter *TMgrid::boxFiltra(size_t nr) const
+{
+    if (!m_filtr)
+        return nullptr;
+    size_t i = 0;
+    for (const auto &b : m_filtr->browseFilters())
+        if (b->visible() && i++ == nr)
+            return b.get();
+    return nullptr;
 }
 
 void TMgrid::odswiezBoksy()
@@ -1099,33 +1262,45 @@ void TMgrid::odswiezBoksy()
         boxyFiltrow.pop_back();
     }
     while (boxyFiltrow.size() < widoczne.size()) {
-        auto *e = new QLineEdit(panelBrowse);
-        QFont f = e->font();
-        f.setBold(true);
-        e->setFont(f);
-        e->setFixedWidth(200);
+        auto *box = new BoxFiltra(panelBrowse);
+        QLineEdit *e = box->edit;
         auto *t = new QTimer(e);
         t->setSingleShot(true);
         t->setInterval(800); // a word typed quickly is applied once
         const size_t nr = boxyFiltrow.size();
         connect(e, &QLineEdit::textEdited, t, qOverload<>(&QTimer::start));
         connect(t, &QTimer::timeout, this, [this, nr, e] {
-            std::vector<TBrowseFilter *> w;
-            for (const auto &b : m_filtr->browseFilters())
-                if (b->visible())
-                    w.push_back(b.get());
-            if (nr < w.size() && w[nr]->text() != e->text().trimmed()) {
+            TBrowseFilter *b = boxFiltra(nr);
+            if (b && b->text() != e->text().trimmed()) {
                 m_filtr->clearLastEdit();
-                w[nr]->lastEdit = true;
-                w[nr]->setText(e->text().trimmed());
+                b->lastEdit = true;
+                b->setText(e->text().trimmed());
             }
         });
-        m_boxyLayout->addWidget(e);
-        boxyFiltrow.push_back(e);
+        connect(box->FBtnPlusMinus, &QToolButton::clicked, this, [this, nr, e] {
+            if (TBrowseFilter *b = boxFiltra(nr)) {
+                // what is typed but not yet applied goes with the switch
+                if (b->text() != e->text().trimmed())
+                    b->setText(e->text().trimmed());
+                b->setContains(!b->contains());
+            }
+            odswiezBoksy();
+        });
+        connect(box->FBtnClose, &QToolButton::clicked, this, [this, nr] {
+            if (TBrowseFilter *b = boxFiltra(nr))
+                b->close();
+            Fgrid->setFocus();
+        });
+        m_boxyLayout->addWidget(box);
+        boxyFiltrow.push_back(box);
     }
-    for (size_t i = 0; i < widoczne.size(); ++i)
-        if (!boxyFiltrow[i]->hasFocus() && boxyFiltrow[i]->text() != widoczne[i]->text())
-            boxyFiltrow[i]->setText(widoczne[i]->text());
+    for (size_t i = 0; i < widoczne.size(); ++i) {
+        BoxFiltra *box = boxyFiltrow[i];
+        if (!box->edit->hasFocus() && box->edit->text() != widoczne[i]->text())
+            box->edit->setText(widoczne[i]->text());
+        box->pokazZawiera(widoczne[i]->contains());
+        box->FBtnClose->setVisible(widoczne[i]->closeOptionVisible);
+    }
 }
 
 QString TMgrid::saveUserfilters()
@@ -1309,6 +1484,77 @@ QString TMgrid::nazwaEksportu(const QString &plik)
     if (rozszerzenie.compare(u"xls", Qt::CaseInsensitive) == 0)
         return plik.left(kropka) + QStringLiteral(".xlsx");
     return plik + QStringLiteral(".xlsx");
+}
+
+void TMgrid::eksportujDoPliku()
+{
+    if (!Fdataset || !Fdataset->active())
+        return;
+    QString plik;
+    {
+        QFileDialog d(basePanel);
+        // The same dialog on every desktop, so that a name without an
+        // extension comes back as typed.
+        d.setOption(QFileDialog::DontUseNativeDialog);
+        d.setFileMode(QFileDialog::AnyFile);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setOption(QFileDialog::DontConfirmOverwrite);
+        d.setWindowTitle(QStringLiteral("Eksport XLS"));
+        if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty())
+            plik = d.selectedFiles().constFirst();
+    }
+    if (!plik.trimmed().isEmpty()) {
+        plik = nazwaEksportu(plik);
+        const QString blad = eksportXls(plik);
+        if (!blad.isEmpty())
+            pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Bład zapisu do pliku XLS"), blad, clRed,
+                       dialogi::kolory::clWhite);
+        else if (tak_nie(basePanel, QStringLiteral("Zapisano plik ") + plik,
+                         QStringLiteral("Otworzyć plik ") + plik + QStringLiteral(" ??"), QStringLiteral("Tak"),
+                         QStringLiteral("Nie"), 2)
+                     == 1
+                 && !(otworzWProgramie && otworzWProgramie(plik)))
+            pokaz_info(basePanel, QStringLiteral("Komunikat"), QStringLiteral("Błąd otwierania pliku ") + plik,
+                       QStringLiteral("(Sprawdź poprawnośc instalacji pakietu  OFFICE)"), clYellow, clBlack);
+    }
+    Fgrid->setFocus();
+}
+
+std::vector<TColor> TMgrid::paletaKolumn() const
+{
+    // Pale blues, greens, reds, cyans, magentas and yellows, three shades each.
+    std::vector<TColor> p{0xFFFBF0, 0xFFFFFF, 0xCCCCFF, 0xDDDDFF, 0xEEEEFF, 0xCCFFCC, 0xDDFFDD,
+                          0xEEFFEE, 0xFFCCCC, 0xFFDDDD, 0xFFEEEE, 0xCCFFFF, 0xDDFFFF, 0xEEFFFF,
+                          0xFFCCFF, 0xFFDDFF, 0xFFEEFF, 0xFFFFCC, 0xFFFFDD, 0xFFFFEE};
+    p[0] = Fgrid->Color();
+    return p;
+}
+
+void TMgrid::kolorKolumny()
+{
+    TMycolumn *k = currentColumn();
+    if (!k)
+        return;
+    // A column without its own colour shows the grid's background, so the
+    // picker starts there rather than on an undefined colour.
+    const TColor start = k->myColor > 0 ? TColor(k->myColor) : Fgrid->Color();
+    const TColor c = dialogi::pyx_wybierz_kolor(basePanel, paletaKolumn(), start, true);
+    if (c == dialogi::kKolorAnulowany)
+        return;
+    k->myColor = int(c);
+    Fgrid->viewport()->update();
+    saveLayout();
+}
+
+bool TMgrid::eventFilter(QObject *o, QEvent *e)
+{
+    // The panel's children go one by one when it is freed, and the grid may
+    // hear the mouse leave after the hint is gone.
+    if (o == Fgrid && m_filtrInfo && (e->type() == QEvent::Enter || e->type() == QEvent::Leave))
+        m_filtrInfo->setText(e->type() == QEvent::Enter && Fdataset && Fdataset->active()
+                                    ? QStringLiteral("FILTR [Alt S]->")
+                                    : QStringLiteral("FILTR ->"));
+    return QObject::eventFilter(o, e);
 }
 
 QString TMgrid::eksportXls(const QString &plik)

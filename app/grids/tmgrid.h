@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QTimer;
+class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 
@@ -62,6 +63,30 @@ struct tcellkolor
     TColor font_kolor = 0;
     bool bold = false;
     void init() { *this = {}; }
+};
+
+// One filter group above the grid: the button that switches the whole group
+// off (disabled on a group the screen fixed) and the group's description.
+class PanelGrupyFiltrow : public QWidget
+{
+    Q_OBJECT
+public:
+    PanelGrupyFiltrow(QWidget *rodzic, const QString &opis, bool usuwalna);
+    QToolButton *FimgDelete = nullptr;
+    QLabel *FlabelInfo = nullptr;
+};
+
+// One quick-filter box: the edit, the switch between rows that contain the
+// text and rows that do not, and the button that closes the box.
+class BoxFiltra : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BoxFiltra(QWidget *rodzic);
+    void pokazZawiera(bool zawiera);
+    QLineEdit *edit = nullptr;
+    QToolButton *FBtnPlusMinus = nullptr;
+    QToolButton *FBtnClose = nullptr;
 };
 
 class TMgrid;
@@ -173,6 +198,15 @@ public:
     DaneWydruku daneWydruku() const;
     refekt printTable(const FabrykaPowierzchni &fabryka);
     QString eksportXls(const QString &plik);
+    // The export button: asks for the file, writes it and offers to open it.
+    void eksportujDoPliku();
+    // Opens a written file in the program the desktop has for it; false when
+    // none could be started. A test may replace it.
+    std::function<bool(const QString &)> otworzWProgramie;
+    // "Kolor kolumny": the colour picker for the current column.
+    void kolorKolumny();
+    // The colours offered for a column, the first being the grid's background.
+    std::vector<TColor> paletaKolumn() const;
     // The export command's file name rule: unless the name ends in "xlsx", ".xlsx" is appended.
     static QString nazwaEksportu(const QString &plik);
 
@@ -196,17 +230,26 @@ public:
 
     // Widgets (owned through basePanel).
     QLabel *titleBar = nullptr;
-    QLabel *panelHard = nullptr;
-    QLabel *panelSoft = nullptr;
+    // The fixed and predefined groups, and the user's own groups with the
+    // control that removes them all.
+    QWidget *panelHard = nullptr;
+    QWidget *panelSoft = nullptr;
+    QToolButton *FClearSoftFiltersBtn = nullptr;
+    std::vector<PanelGrupyFiltrow *> paneleGrup;
     QWidget *panelBrowse = nullptr;
     QComboBox *cbZakres = nullptr;
     QLabel *labelCounter = nullptr;
     QLabel *label_time = nullptr;
     QLabel *panelSzukajInfo = nullptr;
+    // The quick-filter strip's hint: it names Alt+S while the mouse is over a grid that has rows to filter.
+    QLabel *labelFiltrInfo = nullptr;
     QPushButton *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr;
     QPushButton *btnForm = nullptr, *btnSearch = nullptr, *btnContinue = nullptr, *btnFilter = nullptr;
     QPushButton *btnFilterSets = nullptr, *btnPrint = nullptr, *btnXls = nullptr, *btnSettings = nullptr;
-    std::vector<QLineEdit *> boxyFiltrow;
+    std::vector<BoxFiltra *> boxyFiltrow;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     // The constructor's steps, in this order.
@@ -220,6 +263,11 @@ private:
     void poFiltrowaniu();
     void odswiezPanele();
     void odswiezBoksy();
+    // The visible quick-filter box shown by widget `nr`, or none.
+    dane::TBrowseFilter *boxFiltra(size_t nr) const;
+    // Switches off every member of a group: 0 the fixed group, 1 the
+    // predefined one, 2 + i the user's group i.
+    void wylaczGrupe(size_t grupa);
     TMycolumn *mojaKolumna(const TColumn *c);
     void filtrZKomorki(bool zawiera);
     void ustawKolorTytulow(int wyrozniona, bool malejaco);
@@ -240,11 +288,14 @@ private:
     QVBoxLayout *m_akcjeLayout = nullptr;
     QWidget *m_paskiAkcji = nullptr;
     QHBoxLayout *m_boxyLayout = nullptr;
+    QVBoxLayout *m_hardLayout = nullptr;
+    QVBoxLayout *m_softLayout = nullptr;
     QTimer *m_timer = nullptr;
     bool m_sortowanie = false, m_filtrowanie = false, m_pokazZera = false, m_deleted = false;
     bool m_selectIfNotFocused = true;
     bool m_bladUkladuZgloszony = false;
     QPointer<QWidget> m_baza;
+    QPointer<QLabel> m_filtrInfo;
 };
 
 } // namespace vimo::grids

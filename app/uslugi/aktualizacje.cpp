@@ -58,6 +58,17 @@ QStringList co_nowego(const QStringList &linie, const QString &zainstalowana)
     return L;
 }
 
+std::optional<QString> AktualizacjeSerwera::wersjaNaSerwerze()
+{
+    if (m_u.adres.trimmed().isEmpty())
+        return std::nullopt;
+    const OdpowiedzHttp wer = pobierz(polacz(m_u.adres, QStringLiteral("vimoqxvz_ver.txt")), m_u.siec);
+    if (!wer.ok())
+        return std::nullopt;
+    const QStringList linie = linieTekstu(wer.tresc);
+    return linie.isEmpty() ? QString() : linie.first();
+}
+
 WynikSprawdzenia sprawdz_aktualizacje(const UstawieniaAktualizacji &u, const QString &zainstalowana)
 {
     WynikSprawdzenia w;

@@ -6,8 +6,12 @@
 
 #include "siec.h"
 
+#include <watek.h>
+
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace vimo::uslugi {
 
@@ -33,6 +37,24 @@ struct WynikPobrania
     bool odrzucony = false;    // downloaded but failed the verification (and deleted)
     QString plik;              // the local installer when ok
     QString blad;
+};
+
+// The heartbeat's look at the update folder: the first line of the version
+// file, read with a client of its own on the heartbeat's thread. The
+// settings are copied when it is made, so the thread reads no shared state.
+class AktualizacjeSerwera : public SprawdzanieAktualizacji
+{
+public:
+    // A look that gets no answer soon is given up: the thread's stop at the
+    // program's end waits for it.
+    explicit AktualizacjeSerwera(UstawieniaAktualizacji u) : m_u(std::move(u))
+    {
+        m_u.siec.limitSekund = std::min(m_u.siec.limitSekund, 5);
+    }
+    std::optional<QString> wersjaNaSerwerze() override;
+
+private:
+    UstawieniaAktualizacji m_u;
 };
 
 // zainstalowana: version and sub-version as the program carries them.

@@ -12,8 +12,15 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include "modalne.h"
+#include "pki_uslug.h"
+#include "standin_uslug.h"
+#include "zrzuty_testowe.h"
 
+#include <QEnterEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,6 +31,7 @@ using namespace vimo;
 namespace {
 
 using vimo::testing::OknaTestowe;
+using vimo::testing::zrzutOkna;
 
 QPushButton *przyciskOTekscie(QWidget *w, const QString &tekst)
 {
@@ -97,6 +105,83 @@ private slots:
         const PlikLogowania::Ustawienia u = PlikLogowania().czytaj();
         QCOMPARE(u.oldbaza, PlikLogowania::domyslnaBaza());
         QVERIFY(u.oldpassword.startsWith(QStringLiteral("~Q~")));
+        d.ustawOkna(nullptr);
+    }
+
+    // The heartbeat looks at the update folder by itself: with the folder's
+    // address in the settings, a newer version there makes the main window
+    // show its new-version image at the next key or the mouse on a button,
+    // without the user asking. One successful look is the last of the run.
+    void heartbeatFindsANewerVersionByItself()
+    {
+        db::testing::prepareEmbeddedEngine();
+        QTemporaryDir dom;
+        qputenv("VIMO_HOME", dom.path().toUtf8());
+        qputenv("VIMO_PROTECT_KEY", dom.filePath(QStringLiteral("k.key")).toUtf8());
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
+        uslugitest::Standin folder{QJsonObject{
+            {QStringLiteral("GET /vimo/vimoqxvz_ver.txt"),
+             QJsonObject{{QStringLiteral("status"), 200}, {QStringLiteral("text"), QStringLiteral("1.03.000\r\n")}}}}};
+        Tdm d;
+        OknaTestowe okna;
+        d.ustawOkna(&okna);
+        auto zaloguj = [](const QString &haslo, bool pierwszy) {
+            naModalnym<rama::TForm_logowanie>([=](rama::TForm_logowanie *f) {
+                if (pierwszy)
+                    naModalnym<dialogi::VDialog>([](dialogi::VDialog *n) {
+                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe1"))->setText(QStringLiteral("Nowe1"));
+                        n->findChild<QLineEdit *>(QStringLiteral("Edit_nowe2"))->setText(QStringLiteral("Nowe1"));
+                        przyciskOTekscie(n, QStringLiteral("OK [Enter]"))->click();
+                    });
+                naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *t) { t->Button_zamknijClick(); }, 30000);
+                f->Edit_login->setText(QStringLiteral("adm"));
+                f->Edit_haslo->setText(haslo);
+                f->Button_zaloguj->click();
+            }, 30000);
+        };
+        rama::TMain_form::Opcje o;
+        o.okresSercaMs = 10;
+        {
+            // the first start makes the database the setting goes into
+            zaloguj(QString(), true);
+            rama::TMain_form okno(o);
+            okno.show();
+            QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+            QVERIFY(d.konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("aktualizacje_adres"),
+                                        folder.adres() + QStringLiteral("/vimo/")));
+            QVERIFY(d.konfiguracja_pisz(QStringLiteral("konfiguracja"), QStringLiteral("siec_ca"),
+                                        uslugitest::pki().caCert));
+            // nothing was configured when this run began: no look at all
+            QTRY_VERIFY_WITH_TIMEOUT(d.watek_2->ilosc_runow > 61, 20000);
+            QVERIFY(!d.watek_2->nowa_wersja_dostepna);
+            d.wyrejestruj_hosta();
+        }
+        QVERIFY(folder.dziennik().isEmpty());
+
+        zaloguj(QStringLiteral("Nowe1"), false);
+        rama::TMain_form okno(o);
+        okno.show();
+        QTRY_VERIFY_WITH_TIMEOUT(okno.gotowe(), 15000);
+        QVERIFY(d.watek_2);
+        QTRY_VERIFY_WITH_TIMEOUT(d.watek_2->nowa_wersja_dostepna, 30000);
+        QCOMPARE(d.watek_2->aktual_do_spr.load(), 1000);
+        // the first look waits for the sixtieth pass
+        QVERIFY(d.watek_2->ilosc_runow >= 60);
+        QVERIFY(!okno.Image_new_ver->isVisible());
+        QTest::keyClick(&okno, Qt::Key_Shift);
+        QVERIFY(okno.Image_new_ver->isVisible());
+        zrzutOkna(&okno, "nowa_wersja_z_serca");
+        okno.Image_new_ver->hide();
+        QEnterEvent wejscie(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+        QApplication::sendEvent(okno.Button_QX, &wejscie);
+        QVERIFY(okno.Image_new_ver->isVisible());
+
+        const int passes = int(d.watek_2->ilosc_runow);
+        QTRY_VERIFY_WITH_TIMEOUT(d.watek_2->ilosc_runow > passes + 10, 20000);
+        const QJsonArray zadania = folder.dziennik();
+        QCOMPARE(zadania.size(), 1);
+        QCOMPARE(zadania[0][QStringLiteral("path")].toString(), QStringLiteral("/vimo/vimoqxvz_ver.txt"));
+        QCOMPARE(zadania[0][QStringLiteral("agent")].toString(), QStringLiteral("VIMO"));
         d.ustawOkna(nullptr);
     }
 };

@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(l.grid->filtr()->softFilters.filters.size(), size_t(1));
         QVERIFY(!l.grid->filtr()->softFilters.filters[0]->booleanOr);
         QVERIFY(!l.grid->panelSoft->isHidden());
-        QVERIFY(l.grid->panelSoft->text().contains(q(" i ")));
+        QVERIFY(l.grid->paneleGrup.back()->FlabelInfo->text().contains(q(" i ")));
         QCOMPARE(l.grid->labelCounter->text(), q("R=0"));
     }
 

@@ -12,13 +12,22 @@
 #include "pyx_szukaj.h"
 #include "tfeditfilters.h"
 #include "tform_info.h"
+#include "tform_kolory.h"
+#include "tftaknie.h"
+#include "zrzuty_testowe.h"
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,7 +47,24 @@ using namespace vimo::dane;
 
 namespace {
 
+using vimo::testing::zrzutOkna;
+
+// Pictures of the dialogs for a person to look at, when VIMO_ZRZUTY names a folder.
+void doObejrzenia(QWidget *w, const char *nazwa)
+{
+    QCoreApplication::processEvents();
+    zrzutOkna(w, nazwa);
+}
+
 db::Value kw(int64_t setne) { return db::ScaledInt{setne, 2}; }
+
+QString zZipa(const QString &xlsx, const QString &wpis)
+{
+    QProcess u;
+    u.start(q("unzip"), {q("-p"), xlsx, wpis});
+    u.waitForFinished(30000);
+    return QString::fromUtf8(u.readAllStandardOutput());
+}
 
 // A screen with a newer grid over four rows, configured as the ledger analysis does it.
 struct Ekran
@@ -217,13 +243,13 @@ private slots:
         QCOMPARE(kwota->valueColor(), TColor(0xFF0000));
         // the typed box shows in the bar and a new empty one waits after it
         QCOMPARE(e.grid->boxyFiltrow.size(), size_t(2));
-        QCOMPARE(e.grid->boxyFiltrow[0]->text(), q("beta"));
+        QCOMPARE(e.grid->boxyFiltrow[0]->edit->text(), q("beta"));
         e.grid->filtr()->clearBrowseFilters();
         QCOMPARE(kwota->asText(), q("148,00"));
         QCOMPARE(kwota->valueColor(), TColor(0x000080));
         // typing waits until the user stops
-        e.grid->boxyFiltrow.back()->setFocus();
-        QTest::keyClicks(e.grid->boxyFiltrow.back(), q("alfa"));
+        e.grid->boxyFiltrow.back()->edit->setFocus();
+        QTest::keyClicks(e.grid->boxyFiltrow.back()->edit, q("alfa"));
         QCOMPARE(e.ds.recordCount(), 4);
         QTRY_COMPARE_WITH_TIMEOUT(e.ds.recordCount(), 2, 5000);
         const QStringList linie = e.sum->lines();
@@ -398,6 +424,265 @@ private slots:
         QCOMPARE(e.grid->eksportXls(plik), QString());
         QVERIFY(QFile::exists(m_dom.filePath(q("lista.xlsx"))));
         QCOMPARE(e.ds.recNo(), 1);
+    }
+
+    // The XLS button: the file question, the export, then "open it?".
+    void exportButtonWritesTheFileAndOffersToOpenIt_data()
+    {
+        QTest::addColumn<QString>("wpisany");
+        QTest::addColumn<QString>("zapisany");
+        QTest::addColumn<int>("odpowiedz"); // 1 Tak, 2 Nie
+        QTest::addColumn<bool>("otwiera");  // the desktop finds a program for it
+        QTest::addColumn<QString>("komunikat");
+        QTest::newRow("no extension, not opened") << q("lista") << q("lista.xlsx") << 2 << true << QString();
+        QTest::newRow("opened") << q("zest.xlsx") << q("zest.xlsx") << 1 << true << QString();
+        QTest::newRow("nothing to open it with")
+            << q("bez") << q("bez.xlsx") << 1 << false << q("Błąd otwierania pliku %1|(Sprawdź poprawnośc instalacji pakietu  OFFICE)");
+    }
+    void exportButtonWritesTheFileAndOffersToOpenIt()
+    {
+        QFETCH(QString, wpisany);
+        QFETCH(QString, zapisany);
+        QFETCH(int, odpowiedz);
+        QFETCH(bool, otwiera);
+        QFETCH(QString, komunikat);
+        QTemporaryDir dir;
+        const QString plik = dir.filePath(zapisany);
+        Ekran e;
+        e.ds.setRecNo(3);
+        e.grid->columns()[2]->xls = 0; // Lp stays out
+        QStringList otwarte;
+        e.grid->otworzWProgramie = [&](const QString &f) {
+            otwarte << f;
+            return otwiera;
+        };
+        QString tytul, pytanie, blad;
+        bool fokusNaNie = false;
+        naModalnym<QFileDialog>([&](QFileDialog *d) {
+            // typed into the name box, as the user does
+            d->findChild<QLineEdit *>(q("fileNameEdit"))->setText(dir.filePath(wpisany));
+            naModalnym<dialogi::TFTakNie>([&](dialogi::TFTakNie *t) {
+                tytul = t->windowTitle();
+                pytanie = t->Memo1->toPlainText().trimmed(); // the memo pads the message
+                fokusNaNie = t->Button2->hasFocus();
+                doObejrzenia(t, "mgrid_xls_pytanie");
+                if (!komunikat.isEmpty())
+                    naModalnym<TForm_info>([&](TForm_info *i) {
+                        blad = i->Label_info1->text() + u'|' + i->Label_info2->text();
+                        i->Button_ok->click();
+                    });
+                (odpowiedz == 1 ? t->Button1 : t->Button2)->click();
+            });
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        e.grid->btnXls->click();
+        QCOMPARE(tytul, q("Zapisano plik ") + plik);
+        QCOMPARE(pytanie, q("Otworzyć plik ") + plik + q(" ??"));
+        QVERIFY(fokusNaNie);
+        QCOMPARE(otwarte, odpowiedz == 1 ? QStringList{plik} : QStringList{});
+        QCOMPARE(blad.isEmpty() ? QString() : blad, komunikat.isEmpty() ? QString() : komunikat.arg(plik));
+        QCOMPARE(e.ds.recNo(), 1);
+        // the window's focus, which it gets back once the dialogs are gone
+        QCOMPARE(e.okno.focusWidget(), static_cast<QWidget *>(e.grid->dbgrid()));
+
+        // The workbook read back: the headers and texts among the shared
+        // strings, the amounts as numbers, nothing of the column left out.
+        const QString teksty = zZipa(plik, q("xl/sharedStrings.xml"));
+        const QString arkusz = zZipa(plik, q("xl/worksheets/sheet1.xml"));
+        for (const char *t : {"Nazwa", "Kwota", "Beta", "Alfa sp. z o.o. Oddział 12", "Gamma"})
+            QVERIFY2(teksty.contains(q(">") + q(t) + q("<")), qPrintable(teksty));
+        QVERIFY(!teksty.contains(q(">Lp<")));
+        QVERIFY2(arkusz.contains(q("<c r=\"B2\"")) && arkusz.contains(q("<v>-2.5</v>")), qPrintable(arkusz));
+        QVERIFY(arkusz.contains(q("<v>100</v>")) && arkusz.contains(q("<v>50.5</v>")));
+        QVERIFY(!arkusz.contains(q("<c r=\"C2\""))); // two columns only
+        QVERIFY(arkusz.contains(q("<c r=\"A5\"")) && !arkusz.contains(q("<c r=\"A6\"")));
+    }
+
+    void cancelledFileQuestionWritesNothing()
+    {
+        QTemporaryDir dir;
+        Ekran e;
+        bool pytano = false;
+        e.grid->otworzWProgramie = [&](const QString &) {
+            pytano = true;
+            return true;
+        };
+        naModalnym<QFileDialog>([&](QFileDialog *d) {
+            d->findChild<QLineEdit *>(q("fileNameEdit"))->setText(dir.filePath(q("lista")));
+            d->reject();
+        });
+        e.grid->btnXls->click();
+        QVERIFY(!pytano);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void filterHintNamesAltSWhileTheMouseIsOverTheGrid()
+    {
+        Ekran e;
+        QCOMPARE(e.grid->labelFiltrInfo->text(), q("FILTR ->"));
+        QEnterEvent wejscie(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(e.grid->dbgrid(), &wejscie);
+        QCOMPARE(e.grid->labelFiltrInfo->text(), q("FILTR [Alt S]->"));
+        doObejrzenia(&e.okno, "mgrid_filtr_alt_s");
+        QEvent wyjscie(QEvent::Leave);
+        QApplication::sendEvent(e.grid->dbgrid(), &wyjscie);
+        QCOMPARE(e.grid->labelFiltrInfo->text(), q("FILTR ->"));
+        // a closed list has nothing to filter
+        e.ds.close();
+        QApplication::sendEvent(e.grid->dbgrid(), &wejscie);
+        QCOMPARE(e.grid->labelFiltrInfo->text(), q("FILTR ->"));
+    }
+
+    // "Kolor kolumny": the picker over the grid's palette; the colour paints
+    // the column and is kept in the layout, a cancel changes nothing.
+    void columnColourIsPickedPaintedAndKept()
+    {
+        const TColor blady = 0xCCFFCC;
+        {
+            Ekran e(q("KOLORY"));
+            e.grid->dbgrid()->setSelectedIndex(1);
+            auto wybierz = [&](bool ok) {
+                std::vector<TColor> oferowane;
+                QString pierwszy;
+                naModalnym<dialogi::TFkolory>([&](dialogi::TFkolory *k) {
+                    oferowane = k->kolors;
+                    pierwszy = k->aop[0]->text();
+                    if (ok) {
+                        k->PanelClick(k->aop[5]);
+                        doObejrzenia(k, "mgrid_kolor_kolumny");
+                        k->Button_OKClick();
+                    } else {
+                        k->Button_escClick();
+                    }
+                });
+                std::unique_ptr<QMenu> m(e.grid->zbudujMenu());
+                for (QAction *a : m->actions())
+                    if (a->text() == q("Kolor kolumny"))
+                        a->trigger();
+                return std::pair{oferowane, pierwszy};
+            };
+            const auto [oferowane, pierwszy] = wybierz(false);
+            // twenty colours, the first the grid's own background, chosen as the start
+            QCOMPARE(oferowane.size(), size_t(20));
+            QCOMPARE(oferowane[0], e.grid->dbgrid()->Color());
+            QCOMPARE(pierwszy, q("Wybrany"));
+            QCOMPARE(e.grid->columns()[1]->myColor, -1);
+            wybierz(true);
+            QCOMPARE(e.grid->columns()[1]->myColor, int(blady));
+            QImage obraz(200, 30, QImage::Format_RGB32);
+            QPainter p(&obraz);
+            e.ds.setRecNo(4);
+            e.grid->dbgrid()->paintCell(p, QRect(0, 0, 200, 30), 0, 1);
+            QCOMPARE(e.grid->dbgrid()->Canvas()->ostatnio().brush, blady);
+        }
+        Ekran e(q("KOLORY"));
+        QCOMPARE(e.grid->columns()[1]->myColor, int(blady));
+        QCOMPARE(e.grid->columns()[0]->myColor, -1);
+    }
+
+    // The panels above the grid: a group's delete switches it off (not the
+    // screen's fixed one), "X" removes the user's groups, and each quick box
+    // flips between containing and not containing and closes.
+    void filterPanelsControls()
+    {
+        Ekran e;
+        TFiltrowanie &f = *e.grid->filtr();
+        f.pushHardFilter(q("ID > 0"), q("Wszystkie"), true);
+        f.pushPreDefinedFilter(q("KWOTA > 0"), q("Dodatnie"), true);
+        QCOMPARE(e.ds.recordCount(), 2);
+        QVERIFY(!e.grid->panelHard->isHidden());
+        QCOMPARE(e.grid->paneleGrup.size(), size_t(2));
+        PanelGrupyFiltrow *twarda = e.grid->paneleGrup[0];
+        PanelGrupyFiltrow *wlasna = e.grid->paneleGrup[1];
+        QCOMPARE(twarda->FlabelInfo->text(), q("( Wszystkie )"));
+        QVERIFY(!twarda->FimgDelete->isEnabled());
+        QCOMPARE(wlasna->FlabelInfo->text(), q("( Dodatnie )"));
+        QCOMPARE(wlasna->FimgDelete->toolTip(), q("Usuń filtr"));
+        wlasna->FimgDelete->click();
+        QCOMPARE(e.ds.recordCount(), 4);
+        QVERIFY(!f.preDefinedFilters.filters[0]->active());
+        QCOMPARE(e.grid->paneleGrup.size(), size_t(1));
+        QVERIFY(!e.grid->panelHard->isHidden()); // the fixed group stays
+
+        // two groups of the user's own
+        for (const char *w : {"LP < 3", "LP > 1"}) {
+            dane::TSimpleFilter *g = f.softFilters.newSimpleFilter();
+            Tfiltr t;
+            t.FfilterExpression = q(w);
+            t.FfilterDescripction = q(w);
+            f.pushSoftFilter(g, t)->setVisible(true);
+        }
+        QCOMPARE(e.ds.recordCount(), 1);
+        QVERIFY(!e.grid->panelSoft->isHidden());
+        QCOMPARE(e.grid->paneleGrup.size(), size_t(3));
+        QCOMPARE(e.grid->paneleGrup[2]->FlabelInfo->text(), q("( LP > 1 )"));
+        doObejrzenia(&e.okno, "mgrid_panele_filtrow");
+        e.grid->paneleGrup[1]->FimgDelete->click();
+        QCOMPARE(e.ds.recordCount(), 3); // LP > 1 alone
+        QCOMPARE(e.grid->paneleGrup.size(), size_t(2));
+        QCOMPARE(e.grid->FClearSoftFiltersBtn->toolTip(), q("Usuń filtry"));
+        QCOMPARE(e.grid->FClearSoftFiltersBtn->text(), q("X"));
+        e.grid->FClearSoftFiltersBtn->click();
+        QVERIFY(f.softFilters.filters.empty());
+        QVERIFY(e.grid->panelSoft->isHidden());
+        QCOMPARE(e.ds.recordCount(), 4);
+
+        // the quick boxes
+        f.LastBrowseFiltr()->setTextNoWait(q("alfa"));
+        QCOMPARE(e.nazwy(), (QStringList{q("Alfa sp. z o.o. Oddział 12"), q("Alfa")}));
+        QCOMPARE(e.grid->boxyFiltrow.size(), size_t(2));
+        BoxFiltra *pierwszy = e.grid->boxyFiltrow[0];
+        QCOMPARE(pierwszy->FBtnPlusMinus->text(), q("+"));
+        QCOMPARE(pierwszy->FBtnPlusMinus->toolTip(), q("+  :  zawiera\n-  :  nie zawiera\nKliknij aby zmienić"));
+        // the close button on every box but the one waiting at the end
+        QVERIFY(!pierwszy->FBtnClose->isHidden());
+        QVERIFY(e.grid->boxyFiltrow[1]->FBtnClose->isHidden());
+        QCOMPARE(pierwszy->FBtnClose->toolTip(), q("Usuń filtr"));
+        pierwszy->FBtnPlusMinus->click();
+        QCOMPARE(e.nazwy(), (QStringList{q("Beta"), q("Gamma")}));
+        QCOMPARE(pierwszy->FBtnPlusMinus->text(), q("-"));
+        QVERIFY(f.browseFilters()[0]->filterDescription().contains(q("nie zawiera")));
+        pierwszy->FBtnPlusMinus->click();
+        QCOMPARE(e.ds.recordCount(), 2);
+        QCOMPARE(pierwszy->FBtnPlusMinus->text(), q("+"));
+        // a switch on the empty box changes what the next text will mean, and filters nothing
+        e.grid->boxyFiltrow[1]->FBtnPlusMinus->click();
+        QCOMPARE(e.ds.recordCount(), 2);
+        QVERIFY(!f.browseFilters()[1]->contains());
+        pierwszy->FBtnClose->click();
+        QCOMPARE(e.ds.recordCount(), 4);
+        QTRY_COMPARE(e.grid->boxyFiltrow.size(), size_t(1));
+        QCOMPARE(e.grid->boxyFiltrow[0]->edit->text(), QString());
+        QCOMPARE(e.okno.focusWidget(), static_cast<QWidget *>(e.grid->dbgrid()));
+    }
+
+    void searchDialogDefaultParametersAndLinkedOptions()
+    {
+        TPYXForm_szukaj tekst(nullptr, TFieldType::ftWideString, q("Nazwa"), q("x"));
+        QVERIFY(!tekst.btnSetParams->isHidden());
+        QCOMPARE(tekst.btnSetParams->text(), q("zastosuj domyślne parametry szukania"));
+        tekst.CheckBoxCaseSensitive->setChecked(true);
+        tekst.CheckBoxOdLewej->setChecked(true);
+        tekst.CheckBoxSkipSpaces->setChecked(false);
+        // skipping every special character takes the blanks with it
+        tekst.CheckBoxTylkoCyfryLitery->setChecked(true);
+        QVERIFY(tekst.CheckBoxSkipSpaces->isChecked());
+        QVERIFY(!tekst.CheckBoxSkipSpaces->isEnabled());
+        tekst.btnSetParams->click();
+        QVERIFY(!tekst.CheckBoxCaseSensitive->isChecked());
+        QVERIFY(!tekst.CheckBoxOdLewej->isChecked());
+        QVERIFY(!tekst.CheckBoxTylkoCyfryLitery->isChecked());
+        QVERIFY(tekst.CheckBoxSkipSpaces->isChecked());
+        QVERIFY(tekst.CheckBoxSkipSpaces->isEnabled());
+        // unticking leaves the tick where it was
+        tekst.CheckBoxSkipSpaces->setChecked(false);
+        tekst.CheckBoxTylkoCyfryLitery->setChecked(true);
+        tekst.CheckBoxTylkoCyfryLitery->setChecked(false);
+        QVERIFY(tekst.CheckBoxSkipSpaces->isChecked());
+        for (TFieldType t : {TFieldType::ftInteger, TFieldType::ftFMTBcd, TFieldType::ftDate}) {
+            TPYXForm_szukaj inny(nullptr, t, q("Kolumna"), q("1"));
+            QVERIFY(inny.btnSetParams->isHidden());
+        }
     }
 
     void filterSetsRoundTripThroughTheDatabase()

@@ -178,3 +178,24 @@ TEST(Aktualizacje, TransportFailuresInPolish)
         EXPECT_TRUE(o.opisBledu().startsWith(QString::fromUtf8(p.poczatek))) << p.adres << ": " << o.opisBledu().toStdString();
     }
 }
+
+// The heartbeat's own look: the first line of the version file, or nothing
+// when there is no address or no answer (it then tries again later).
+TEST(Aktualizacje, HeartbeatReadsOnlyTheVersionLine)
+{
+    Standin s{folder(" 3.07.002 \r\nreszta\r\n", {}, false)};
+    AktualizacjeSerwera serwer{ustawienia(s)};
+    EXPECT_EQ(serwer.wersjaNaSerwerze(), std::optional<QString>(QStringLiteral(" 3.07.002 ")));
+    ASSERT_EQ(s.dziennik().size(), 1);
+    EXPECT_EQ(s.dziennik()[0].toObject()[QStringLiteral("path")].toString(), QStringLiteral("/vimo/demo/vimoqxvz_ver.txt"));
+
+    UstawieniaAktualizacji zlyFolder = ustawienia(s);
+    zlyFolder.adres = s.adres() + QStringLiteral("/gdzie/indziej/");
+    EXPECT_EQ(AktualizacjeSerwera{zlyFolder}.wersjaNaSerwerze(), std::nullopt);
+    UstawieniaAktualizacji bezAdresu = ustawienia(s);
+    bezAdresu.adres = QStringLiteral("  ");
+    EXPECT_EQ(AktualizacjeSerwera{bezAdresu}.wersjaNaSerwerze(), std::nullopt);
+    Standin obcy{folder("3.07.002\n", {}), uslugitest::pki().certObcy};
+    EXPECT_EQ(AktualizacjeSerwera{ustawienia(obcy)}.wersjaNaSerwerze(), std::nullopt);
+    EXPECT_EQ(s.dziennik().size(), 2); // the wrong folder was asked, the blank address not
+}
