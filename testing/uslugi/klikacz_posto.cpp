@@ -80,7 +80,7 @@ private:
                 t->setCurrentCell(0, 0);
                 return kliknij(przycisk(m, QStringLiteral("Wybierz certyfikat")));
             }
-            if (m->findChild<QTableWidget *>()) {
+            if (m->inherits("posto::TFCertificates")) {
                 // No certificate to choose: what the list says, then a new
                 // question for the password while answers are left.
                 QStringList teksty;
