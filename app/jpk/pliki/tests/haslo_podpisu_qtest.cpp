@@ -235,6 +235,9 @@ void przebiegiHasla(bool pkcs12)
         // nothing sent, nothing half made: the row as it was, the folder
         // without a signed or a packed file, posto's answer back at signing
         QCOMPARE(p.wysylki, 0);
+        // posto's reason stays in posto: the program reads an answer without
+        // a code ("Brak odpowiedzi z e-Wyslo JPK") and changes nothing
+        QVERIFY(p.stan.brakOdpowiedzi);
         QCOMPARE(p.stan.status, status0);
         QCOMPARE(fi.status(id), status0);
         const QStringList zostalo = QDir(p.folder).entryList({QStringLiteral("JPK.XML.*")}, QDir::Files);
