@@ -140,7 +140,7 @@ Przebieg wyslij(Firma &fi, int id, const QString &katalog, bool pkcs12, const QS
         });
         t.uruchom();
         if (!QTest::qWaitFor([&] { return koniec; }, 90000))
-            qWarning() << "posto did not end";
+            qWarning().noquote() << "posto did not end\n" << sp.dziennik();
     } else {
         qWarning() << t.komunikat();
     }
