@@ -10,6 +10,7 @@
 
 #include <generator_jpk.h>
 #include <magazyn_jpk.h>
+#include <tform_ejpk.h>
 #include <transmisja_jpk.h>
 
 #include <znaczniki_jpk.h>
