@@ -60,6 +60,7 @@ public:
 private:
     void kliknij(QAbstractButton *b)
     {
+        m_bezAkcji = 0;
         zapiszKrok(QStringLiteral("klik: ") + b->text());
         // queued: the click may open a modal loop of its own
         QTimer::singleShot(0, b, &QAbstractButton::click);
@@ -134,6 +135,11 @@ private:
                 w->close();
                 return;
             }
+            // posto at work (sending, asking for the receipt) has its buttons
+            // off: that is no idle window, however slow the machine
+            if (const auto *akcja = w->findChild<QAbstractButton *>(QStringLiteral("btnAction"));
+                akcja && akcja->isVisible() && !akcja->isEnabled())
+                return;
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
                 || ++m_bezAkcji > 50) {
                 zapiszKrok(QStringLiteral("zamykam posto"));
