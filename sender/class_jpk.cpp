@@ -119,6 +119,12 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
         FserwerType = aSerwerType;
     zapiszOdpowiedz();
 
+    wczytajCertyfikaty();
+}
+
+void TJPK::wczytajCertyfikaty()
+{
+    ceryficates.clear();
     const int n = edekCertyfikatIlosc();
     for (int i = 0; i < n; ++i) {
         TCertificate c;
@@ -131,6 +137,10 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
         }
         ceryficates.push_back(c);
     }
+    char16_t *t = nullptr;
+    pominieteDoPonowienia = edekCertyfikatPominiete(&t);
+    const QString powody = przejmij(t);
+    pominieteCertyfikaty = powody.isEmpty() ? QStringList() : powody.split('\n');
 }
 
 TJPK::~TJPK()

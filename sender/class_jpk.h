@@ -106,6 +106,14 @@ public:
     QString dataDo();
 
     std::vector<TCertificate> ceryficates;
+    // Why files of the store gave no certificate to the list (a password not
+    // given or wrong, a damaged file), one line each, and how many of them a
+    // new reading asks again for.
+    QStringList pominieteCertyfikaty;
+    int pominieteDoPonowienia = 0;
+    // Reads the list again; files left out for want of their password are
+    // asked for again.
+    void wczytajCertyfikaty();
 
 private:
     void czytajZadanie();

@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <map>
-
 namespace posto {
 
 TFCertificates::TFCertificates(QWidget *parent)
@@ -41,8 +39,20 @@ TFCertificates::TFCertificates(QWidget *parent)
     Button2 = new QPushButton("Anuluj", this);
     Button2->setObjectName("Button2");
     Button2->setGeometry(310, 56, 140, 25);
-    for (QPushButton *b : {Button1, Button2, Button3})
+    ButtonHaslo = new QPushButton("Podaj hasło ponownie", this);
+    ButtonHaslo->setObjectName("ButtonHaslo");
+    ButtonHaslo->setGeometry(456, 56, 160, 25);
+    ButtonHaslo->hide();
+    for (QPushButton *b : {Button1, Button2, Button3, ButtonHaslo})
         b->setAutoDefault(false);
+    LabelPominiete = new QLabel(this);
+    LabelPominiete->setObjectName("LabelPominiete");
+    LabelPominiete->setGeometry(18, 348, 946, 28);
+    LabelPominiete->setWordWrap(true);
+    QPalette pp = LabelPominiete->palette();
+    pp.setColor(QPalette::WindowText, Qt::red);
+    LabelPominiete->setPalette(pp);
+    LabelPominiete->hide();
     StringGrid1 = new QTableWidget(this);
     StringGrid1->setObjectName("StringGrid1");
     StringGrid1->setGeometry(18, 101, 946, 245);
@@ -63,11 +73,14 @@ TFCertificates::TFCertificates(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TFCertificates::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &TFCertificates::Button3Click);
     connect(Button2, &QPushButton::clicked, this, &TFCertificates::Button2Click);
+    connect(ButtonHaslo, &QPushButton::clicked, this, &TFCertificates::ButtonHasloClick);
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { Button1Click(); });
 }
 
 void TFCertificates::setJpk(TJPK &jpk)
 {
+    FJPK = &jpk;
+    StringGrid1->clearContents();
     StringGrid1->setRowCount(int(jpk.ceryficates.size()));
     int w = 0;
     for (const TCertificate &c : jpk.ceryficates) {
@@ -76,17 +89,34 @@ void TFCertificates::setJpk(TJPK &jpk)
             StringGrid1->setItem(w, k, new QTableWidgetItem(pola[k]));
         ++w;
     }
-    if (jpk.ceryficates.empty()) {
-        Button1->setEnabled(false);
-        Button1->hide();
-        Button3->hide();
-        Label1->setText("Nie odnaleziono ceryfikatów");
-    }
+    const bool pusta = jpk.ceryficates.empty();
+    Button1->setEnabled(!pusta);
+    Button1->setVisible(!pusta);
+    Button3->setVisible(!pusta);
+    // A file left out for its password holds a certificate all the same: the
+    // list never claims there is none, and says what went wrong instead.
+    if (!pusta)
+        Label1->setText("Lista ceryfikatów");
+    else
+        Label1->setText(jpk.pominieteCertyfikaty.isEmpty() ? "Nie odnaleziono ceryfikatów" : "Nie odczytano certyfikatu");
+    LabelPominiete->setText(jpk.pominieteCertyfikaty.join('\n'));
+    LabelPominiete->setToolTip(LabelPominiete->text());
+    LabelPominiete->setVisible(!jpk.pominieteCertyfikaty.isEmpty());
+    ButtonHaslo->setVisible(jpk.pominieteDoPonowienia > 0);
     const int ostatni = jpk.LastSelectedCertificateIndex();
     if (ostatni >= 0 && ostatni < StringGrid1->rowCount())
         StringGrid1->selectRow(ostatni);
     else if (StringGrid1->rowCount() > 0)
         StringGrid1->selectRow(0);
+}
+
+void TFCertificates::ButtonHasloClick()
+{
+    if (!FJPK)
+        return;
+    FJPK->wczytajCertyfikaty();
+    setJpk(*FJPK);
+    StringGrid1->setFocus();
 }
 
 int TFCertificates::numerWiersza() const
@@ -151,16 +181,13 @@ int pokazListeCertyfikatow(QWidget *parent, TJPK &jpk)
 
 // ---- The library's host hooks: the key's password and the details ----
 
-extern "C" int32_t fiskwireHasloKlucza(const char16_t *APlik, char16_t *AHaslo, int32_t ARozmiar)
+extern "C" int32_t fiskwireHasloKlucza(const char16_t *APlik, int32_t APonownie, char16_t *AHaslo, int32_t ARozmiar)
 {
     if (!APlik || !AHaslo || ARozmiar <= 0 || !qApp)
         return 0;
-    // The library asks again for the same file only when the password given
-    // for it was wrong.
-    static std::map<QString, int> zapytania;
     const QString plik = QString::fromUtf16(APlik);
     QString pytanie = "Hasło klucza prywatnego certyfikatu z pliku:\n" + plik;
-    if (++zapytania[plik] > 1)
+    if (APonownie)
         pytanie = "Nieprawidłowe hasło. Podaj hasło ponownie.\n\n" + pytanie;
     bool ok = false;
     QString haslo = QInputDialog::getText(QApplication::activeWindow(), "Hasło klucza prywatnego", pytanie,

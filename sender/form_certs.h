@@ -22,12 +22,17 @@ public:
     QPushButton *Button1;
     QPushButton *Button3;
     QPushButton *Button2;
+    // Files that gave no certificate and why; the password of those left out
+    // for want of it is asked again from here.
+    QLabel *LabelPominiete;
+    QPushButton *ButtonHaslo;
     QTableWidget *StringGrid1;
 
 public slots:
     void Button1Click();
     void Button3Click();
     void Button2Click();
+    void ButtonHasloClick();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -35,6 +40,7 @@ protected:
 
 private:
     int numerWiersza() const;
+    TJPK *FJPK = nullptr;
 };
 
 // Shows the list for the job: TJPK::WYBRANO with the job's last chosen index

@@ -61,18 +61,26 @@ FISKWIRE_API int32_t edekCertyfikatIlosc(void);
 FISKWIRE_API int32_t edekCertyfikatDane(int32_t AIndex, int32_t ADane, char16_t **ARes);
 /* Hands the certificate's details to the host's fiskwirePokazCertyfikat. */
 FISKWIRE_API void edekCertyfikatPokaz(int32_t AIndex);
+/* The files of the store that gave no certificate to the list: a PKCS#12
+   file whose password was not given or was wrong, a damaged file. ATekst
+   (null allowed) gets one line per such file saying why, an empty text when
+   none. Returns how many of them a new listing asks again for: every call of
+   edekCertyfikatIlosc after the first asks again for their passwords, and
+   those that open join the list at their place (positions after them move). */
+FISKWIRE_API int32_t edekCertyfikatPominiete(char16_t **ATekst);
 
 /* XAdES-BES enveloping signature. ACertSerialNo (decimal, or null) must match
    a certificate of the store when given: the one at ACertIdx when its serial
    matches, else the only one with that serial (a serial shared by
    certificates of different issuers without the index of one of them is
    refused). Without a serial the certificate at ACertIdx (negative: the
-   first). The store is read once per process: each PKCS#12 file's password
-   is asked once, and a key once unlocked is kept.
+   first). The store is read once per process (each PKCS#12 file's password
+   is asked then) and a key once unlocked is kept; a key still locked is
+   asked for at every call, a wrong password again up to three times.
    0 written; 1 failure (certificate not found, ambiguous serial, key not RSA,
-   key not matching); 2 the key's password was not given or was wrong (also
-   when the certificate is missing and a file of the store was left out for
-   want of its password). No output file is written on failure. */
+   key not matching, key damaged); 2 the key's password was not given or was
+   wrong (also when the certificate is missing and a file of the store was
+   left out for want of its password). No output file is written on failure. */
 FISKWIRE_API int32_t edekPodpisz(const char16_t *APlikWej, const char16_t *APlikWyj, int32_t ACertIdx,
                                  const char16_t *ACertSerialNo);
 /* The canonical document with the authorisation data as the root's last
@@ -154,11 +162,13 @@ FISKWIRE_API int32_t edekWeryfikuj(const char16_t *APlik);
  * opens no windows of its own). They are not exported by the library.
  */
 
-/* Asks for the password of the key in file APlik. Writes the password, NUL
-   included, into AHaslo (ARozmiar UTF-16 units at most). Returns 1 when a
-   password was given, 0 when the user gave up. Without this hook only keys
-   without a password can be used. */
-FISKWIRE_HOOK int32_t fiskwireHasloKlucza(const char16_t *APlik, char16_t *AHaslo, int32_t ARozmiar);
+/* Asks for the password of the key in file APlik; APonownie non-zero: the
+   password given before for this file was wrong, and the question should say
+   so. Writes the password, NUL included, into AHaslo (ARozmiar UTF-16 units at
+   most). Returns 1 when a password was given, 0 when the user gave up.
+   Without this hook only keys without a password can be used. */
+FISKWIRE_HOOK int32_t fiskwireHasloKlucza(const char16_t *APlik, int32_t APonownie, char16_t *AHaslo,
+                                          int32_t ARozmiar);
 
 /* Shows the details text of a certificate; returns when the user closed it. */
 FISKWIRE_HOOK void fiskwirePokazCertyfikat(const char16_t *ASzczegoly);

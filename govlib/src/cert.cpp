@@ -30,70 +30,60 @@ struct OtwartePliki {
     std::unique_ptr<vimo::certstore::Store> magazyn;
     bool blad = false;
     std::map<std::string, vimo::certstore::PkeyPtr> klucze;  // by file
-    std::set<std::string> odmowy;                      // password not given or wrong
-    std::set<std::string> zleHasla;                    // of those: a wrong password given last
-    std::vector<std::string> bezHasla;                 // files left out of the store
+    std::set<std::string> zleHasla;                    // files whose last password given was wrong
 };
 std::optional<OtwartePliki> g_pliki;
 
-// Wipes a password copy before its memory goes back to the allocator.
-struct Haslo {
-    std::string tekst;
-    ~Haslo() { OPENSSL_cleanse(tekst.data(), tekst.size()); }
-};
+// Asks the host, telling it when the password given before for the file
+// was wrong (so that it says so and asks again).
+vimo::certstore::PasswordCallback pytanie(OtwartePliki &p)
+{
+    return [&p](const std::string &plik, bool ponownie) {
+        return zapytajOHaslo(plik, ponownie || p.zleHasla.count(plik) != 0);
+    };
+}
 
-OtwartePliki &pliki()
+// What the store's reading left out decides the next question's wording.
+void zapamietajPominiete(OtwartePliki &p)
+{
+    for (const vimo::certstore::Entry &e : p.magazyn->entries())
+        p.zleHasla.erase(e.plik);
+    for (const vimo::certstore::Skipped &s : p.magazyn->skipped()) {
+        if (s.status == vimo::certstore::KeyStatus::WrongPassword)
+            p.zleHasla.insert(s.plik);
+        else
+            p.zleHasla.erase(s.plik);
+        GMDebugLn("Magazyn certyfikatow - pominieto plik: " + s.plik);
+    }
+}
+
+OtwartePliki &pliki(bool *otwarto = nullptr)
 {
     // The store is the data folder's: a caller that moved to another data
     // folder gets that folder's certificates, not the ones kept from before.
     if (g_pliki && g_pliki->magazyn->folder() != vimo::certstore::defaultFolder())
         zapomnijListeCertyfikatow();
+    if (otwarto)
+        *otwarto = !g_pliki;
     if (g_pliki)
         return *g_pliki;
     g_pliki.emplace();
     OtwartePliki &p = *g_pliki;
     p.magazyn = std::make_unique<vimo::certstore::Store>();
-    // The password given while the store reads a PKCS#12 file unlocks its
-    // key at once; only the key is kept, the password is wiped.
-    std::map<std::string, Haslo> podane;
-    std::set<std::string> zapytane;
-    std::set<std::string> odmowione;
-    const bool ok = p.magazyn->open([&](const std::string &plik) -> std::optional<std::string> {
-        zapytane.insert(plik);
-        std::optional<std::string> h = zapytajOHaslo(plik);
-        if (h) {
-            podane[plik].tekst = *h;
-            odmowione.erase(plik);
-        } else {
-            odmowione.insert(plik);
-        }
-        return h;
-    });
-    if (!ok) {
+    // A PKCS#12 file's key is unlocked with its certificate and kept by the
+    // store; the password itself is wiped at once.
+    if (!p.magazyn->open(pytanie(p))) {
         p.blad = true;
         ustawBlad("Nie udalo sie otowrzyc magazynu certyfikatow: " + hex(uint32_t(p.magazyn->errorCode())));
         return p;
     }
-    for (const vimo::certstore::Entry &e : p.magazyn->entries()) {
-        zapytane.erase(e.plik);
-        const auto h = podane.find(e.plik);
-        if (h == podane.end())
-            continue;
-        const Haslo &haslo = h->second;
-        vimo::certstore::KeyResult k = p.magazyn->privateKey(
-            e, [&haslo](const std::string &) { return std::optional<std::string>(haslo.tekst); });
-        if (k.status == vimo::certstore::KeyStatus::Ok)
-            p.klucze[e.plik] = std::move(k.key);
-    }
-    // Asked but not in the store: the password was not given or was wrong.
-    for (const std::string &plik : zapytane) {
-        p.odmowy.insert(plik);
-        if (!odmowione.count(plik))
-            p.zleHasla.insert(plik);
-        p.bezHasla.push_back(plik);
-        GMDebugLn("Magazyn certyfikatow - pominieto plik bez hasla: " + plik);
-    }
+    zapamietajPominiete(p);
     return p;
+}
+
+std::string nazwaPliku(const std::string &plik)
+{
+    return std::filesystem::path(plik).filename().string();
 }
 
 std::string dataUtc(const ASN1_TIME *t)
@@ -286,7 +276,41 @@ std::string SzczegolyCertyfikatu(const vimo::certstore::Entry &e)
 
 int32_t edekCertyfikatIlosc()
 {
+    // A listing after the first asks again for the passwords of the files
+    // left out for want of one: the certificate is there, the user may now
+    // type its password right.
+    bool otwarto = false;
+    OtwartePliki &p = pliki(&otwarto);
+    if (!otwarto && !p.blad && p.magazyn->reopenSkipped(pytanie(p)))
+        g_certyfikaty.reset();
+    if (!otwarto && !p.blad)
+        zapamietajPominiete(p);
     return int32_t(certyfikaty().size());
+}
+
+std::string powodPominiecia(const vimo::certstore::Skipped &s)
+{
+    const std::string plik = " (plik " + nazwaPliku(s.plik) + ")";
+    switch (s.status) {
+    case vimo::certstore::KeyStatus::Aborted: return "Nie podano hasła klucza prywatnego certyfikatu" + plik;
+    case vimo::certstore::KeyStatus::WrongPassword: return "Nieprawidłowe hasło klucza prywatnego certyfikatu" + plik;
+    default: return "Uszkodzony plik certyfikatu" + plik;
+    }
+}
+
+int32_t edekCertyfikatPominiete(std::string &tekst)
+{
+    tekst.clear();
+    const vimo::certstore::Store *magazyn = otwartyMagazyn();
+    if (!magazyn)
+        return 0;
+    int32_t zHaslem = 0;
+    for (const vimo::certstore::Skipped &s : magazyn->skipped()) {
+        tekst += (tekst.empty() ? "" : "\n") + powodPominiecia(s);
+        zHaslem += s.status == vimo::certstore::KeyStatus::Aborted
+                   || s.status == vimo::certstore::KeyStatus::WrongPassword;
+    }
+    return zHaslem;
 }
 
 std::optional<std::string> edekCertyfikatDane(int32_t indeks, int32_t pole)
@@ -328,16 +352,6 @@ const vimo::certstore::Store *otwartyMagazyn()
     return p.blad ? nullptr : p.magazyn.get();
 }
 
-const std::vector<std::string> &plikiBezHasla()
-{
-    return pliki().bezHasla;
-}
-
-bool zleHasloPliku(const std::string &plik)
-{
-    return pliki().zleHasla.count(plik) != 0;
-}
-
 KluczCertyfikatu kluczCertyfikatu(const vimo::certstore::Entry &e)
 {
     KluczCertyfikatu w;
@@ -347,45 +361,45 @@ KluczCertyfikatu kluczCertyfikatu(const vimo::certstore::Entry &e)
         w.klucz = k->second.get();
         return w;
     }
-    const std::string nazwa = std::filesystem::path(e.plik).filename().string();
-    if (p.odmowy.count(e.plik)) {
-        w.wynik = WynikKlucza::BrakHasla;
-        w.powod = (p.zleHasla.count(e.plik) ? "Nieprawidłowe hasło" : "Nie podano hasła")
-                  + std::string(" klucza prywatnego certyfikatu (plik ") + nazwa + ")";
-        return w;
-    }
-    bool zapytano = false;
+    // Asked at every signature until a password opens the key: a typo costs
+    // a question, never the key for the rest of the process.
     vimo::certstore::KeyResult k;
     try {
-        k = p.magazyn->privateKey(e, [&zapytano](const std::string &plik) {
-            zapytano = true;
-            return zapytajOHaslo(plik);
-        });
+        k = p.magazyn->privateKey(e, pytanie(p));
     } catch (const std::exception &ex) {
         GMDebugLnF("edekPodpisz - wyjatek - CryptAcquireCertificatePrivateKey - %s", ex.what());
         w.powod = std::string("Wyjatek podczas komunikacji z kluczem: ") + ex.what();
         return w;
     }
-    if (k.status == vimo::certstore::KeyStatus::Ok) {
+    if (k.status == vimo::certstore::KeyStatus::WrongPassword)
+        p.zleHasla.insert(e.plik);
+    else
+        p.zleHasla.erase(e.plik);
+    const std::string plik = " (plik " + nazwaPliku(e.plik) + ")";
+    switch (k.status) {
+    case vimo::certstore::KeyStatus::Ok:
         w.wynik = WynikKlucza::Ok;
         w.klucz = k.key.get();
         p.klucze[e.plik] = std::move(k.key);
         return w;
-    }
-    GMDebugLn("edekPodpisz - blad CryptAcquireCertificatePrivateKey: " + k.reason);
-    if (k.status == vimo::certstore::KeyStatus::Aborted || zapytano) {
-        // Given up, or a wrong password: not asked again in this process.
-        p.odmowy.insert(e.plik);
-        if (k.status != vimo::certstore::KeyStatus::Aborted)
-            p.zleHasla.insert(e.plik);
+    case vimo::certstore::KeyStatus::Aborted:
         w.wynik = WynikKlucza::BrakHasla;
-        w.powod = k.status == vimo::certstore::KeyStatus::Aborted
-            ? "Nie podano hasła klucza prywatnego certyfikatu (plik " + nazwa + ")"
-            : "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik " + nazwa + ")";
+        w.powod = "Nie podano hasła klucza prywatnego certyfikatu" + plik;
+        return w;
+    case vimo::certstore::KeyStatus::WrongPassword:
+        GMDebugLn("edekPodpisz - blad CryptAcquireCertificatePrivateKey: " + k.reason);
+        w.wynik = WynikKlucza::BrakHasla;
+        w.powod = "Nieprawidłowe hasło klucza prywatnego certyfikatu" + plik;
+        return w;
+    case vimo::certstore::KeyStatus::Damaged:
+        GMDebugLn("edekPodpisz - blad CryptAcquireCertificatePrivateKey: " + k.reason);
+        w.powod = "Uszkodzony klucz prywatny certyfikatu" + plik;
+        return w;
+    default:
+        GMDebugLn("edekPodpisz - blad CryptAcquireCertificatePrivateKey: " + k.reason);
+        w.powod = "Nie udalo sie polaczyc z kluczem certyfikatu: " + k.reason;
         return w;
     }
-    w.powod = "Nie udalo sie polaczyc z kluczem certyfikatu: " + k.reason;
-    return w;
 }
 
 const vimo::certstore::Entry *ZnajdzCertyfikat(const vimo::certstore::Store &magazyn, int32_t indeks,

@@ -14,6 +14,7 @@ typedef struct evp_pkey_st EVP_PKEY;
 namespace vimo::certstore {
 class Store;
 struct Entry;
+struct Skipped;
 }
 
 namespace fw {
@@ -32,17 +33,18 @@ void edekCertyfikatPokaz(int32_t indeks);
 // Tests: read the store again on the next call.
 void zapomnijListeCertyfikatow();
 
-// The personal store, opened once per process: every PKCS#12 file's password
-// is asked once, when the store is first read, and the key it unlocked is
-// kept; a file whose password was not given (or was wrong) is left out and
-// not asked again. nullptr when the store's folder cannot be read (the last
-// error text then says why).
+// The personal store, opened once per process: a PKCS#12 file's password is
+// asked when the store is first read, and the key it unlocked is kept; a
+// file left out for want of its password (not given or wrong) is asked for
+// again by each later listing (edekCertyfikatIlosc). nullptr when the store's
+// folder cannot be read (the last error text then says why).
 const vimo::certstore::Store *otwartyMagazyn();
-// Files left out of the store because their password was not given.
-const std::vector<std::string> &plikiBezHasla();
-// Whether the password last given for such a file was wrong (rather than
-// not given at all).
-bool zleHasloPliku(const std::string &plik);
+// Why a file gave no certificate, for the user: "Nieprawidłowe hasło …
+// (plik x.p12)", "Nie podano hasła …", "Uszkodzony plik certyfikatu …".
+std::string powodPominiecia(const vimo::certstore::Skipped &s);
+// The files left out of the list: the number of those whose password a new
+// listing asks again for; tekst one line per file left out.
+int32_t edekCertyfikatPominiete(std::string &tekst);
 
 enum class WynikKlucza { Ok, BrakHasla, Blad };
 struct KluczCertyfikatu {
@@ -50,8 +52,8 @@ struct KluczCertyfikatu {
     EVP_PKEY *klucz = nullptr;   // owned by the cache; valid until zapomnijListeCertyfikatow
     std::string powod;           // the message for the user when not Ok
 };
-// The private key of an entry of otwartyMagazyn(); a password is asked only
-// for a key not unlocked before, and at most once per file.
+// The private key of an entry of otwartyMagazyn(); a password is asked for a
+// key not unlocked before, again at every call until one opens it.
 KluczCertyfikatu kluczCertyfikatu(const vimo::certstore::Entry &e);
 
 // Decimal serial number: the DER content octets of the serial, read unsigned.

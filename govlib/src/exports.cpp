@@ -71,6 +71,17 @@ FISKWIRE_API void edekCertyfikatPokaz(int32_t AIndex)
     });
 }
 
+FISKWIRE_API int32_t edekCertyfikatPominiete(char16_t **ATekst)
+{
+    return fw::chronione("edekCertyfikatPominiete", int32_t(0), [&] {
+        std::string tekst;
+        const int32_t n = fw::edekCertyfikatPominiete(tekst);
+        if (ATekst)
+            fw::ustawWyjscie(ATekst, tekst);
+        return n;
+    });
+}
+
 FISKWIRE_API int32_t edekPodpisz(const char16_t *APlikWej, const char16_t *APlikWyj, int32_t ACertIdx,
                                  const char16_t *ACertSerialNo)
 {

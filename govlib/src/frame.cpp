@@ -496,13 +496,13 @@ void przekierujKomunikatyXml()
 
 // ---- Host hooks ----
 
-std::optional<std::string> zapytajOHaslo(const std::string &plik)
+std::optional<std::string> zapytajOHaslo(const std::string &plik, bool ponownie)
 {
     if (!fiskwireHasloKlucza)
         return std::nullopt;
     std::vector<char16_t> bufor(1024, 0);
     const std::u16string nazwa = doUtf16(plik);
-    const int32_t dano = fiskwireHasloKlucza(nazwa.c_str(), bufor.data(), int32_t(bufor.size()));
+    const int32_t dano = fiskwireHasloKlucza(nazwa.c_str(), ponownie ? 1 : 0, bufor.data(), int32_t(bufor.size()));
     bufor.back() = 0;
     std::optional<std::string> haslo;
     if (dano)

@@ -83,8 +83,9 @@ std::string xmlTekst(std::string_view s);
 std::string hex(uint32_t v);
 
 // ---- Hooks of the host program (fiskwire.h); tests may replace them ----
-// nullopt: the user gave up, or the host has no password hook.
-std::optional<std::string> zapytajOHaslo(const std::string &plik);
+// nullopt: the user gave up, or the host has no password hook. ponownie: the
+// password given before for the file was wrong.
+std::optional<std::string> zapytajOHaslo(const std::string &plik, bool ponownie);
 void pokazCertyfikat(const std::string &szczegoly);
 
 // ---- Nothing crosses the boundary ----

@@ -155,18 +155,15 @@ int32_t edekPodpisz(const std::optional<std::string> &plikWej, const std::option
                                + " ma kilka certyfikatów różnych wystawców: wskaż certyfikat z listy");
         // A file the user gave no password for may hold it: say so, and
         // report the missing password rather than a missing certificate.
-        if (!plikiBezHasla().empty()) {
-            std::string nazwy;
-            size_t zle = 0;
-            for (const std::string &p : plikiBezHasla()) {
-                nazwy += (nazwy.empty() ? "" : ", ") + std::filesystem::path(p).filename().string();
-                zle += zleHasloPliku(p);
-            }
-            const char *co = zle == plikiBezHasla().size() ? "Nieprawidłowe hasło"
-                             : zle == 0                     ? "Nie podano hasła"
-                                                            : "Nie podano hasła lub podano nieprawidłowe hasło";
-            ustawBlad(std::string(co) + " klucza prywatnego certyfikatu (plik " + nazwy + ")");
-            GMDebugLn("edekPodpisz - blad - nie podano hasla: " + nazwy);
+        std::string powody;
+        for (const vimo::certstore::Skipped &p : magazyn->skipped()) {
+            if (p.status != vimo::certstore::KeyStatus::Aborted && p.status != vimo::certstore::KeyStatus::WrongPassword)
+                continue;
+            powody += (powody.empty() ? "" : "; ") + powodPominiecia(p);
+        }
+        if (!powody.empty()) {
+            ustawBlad(powody);
+            GMDebugLn("edekPodpisz - blad - pominiety plik magazynu: " + powody);
             return 2;
         }
         char tekst[512];

@@ -4,9 +4,10 @@
 #include <stdio.h>
 
 /* The host hooks, as a C host program defines them. */
-int32_t fiskwireHasloKlucza(const char16_t *APlik, char16_t *AHaslo, int32_t ARozmiar)
+int32_t fiskwireHasloKlucza(const char16_t *APlik, int32_t APonownie, char16_t *AHaslo, int32_t ARozmiar)
 {
     (void)APlik;
+    (void)APonownie;
     (void)AHaslo;
     (void)ARozmiar;
     return 0;
@@ -23,7 +24,7 @@ int main(void)
 {
     const Fn all[] = {
         (Fn)edekInicjuj, (Fn)edekOstatniBladTekst, (Fn)edekZwolnijTekst, (Fn)edekCertyfikatIlosc,
-        (Fn)edekCertyfikatDane, (Fn)edekCertyfikatPokaz, (Fn)edekPodpisz, (Fn)edekPodpiszAut, (Fn)edekWyslij,
+        (Fn)edekCertyfikatDane, (Fn)edekCertyfikatPokaz, (Fn)edekCertyfikatPominiete, (Fn)edekPodpisz, (Fn)edekPodpiszAut, (Fn)edekWyslij,
         (Fn)edekPobierzUPO, (Fn)jpkPodpisz, (Fn)jpkPodpisz2, (Fn)jpkPodpiszAut, (Fn)jpkWyslij, (Fn)jpkWyslij2,
         (Fn)jpkPobierzUPO, (Fn)jpkMicroPodpisz, (Fn)jpkMicroWyslij, (Fn)jpkMicroPobierzUPO, (Fn)mfSprawdzVAT,
         (Fn)edekWeryfikuj, (Fn)edekPrzerwij,

@@ -94,6 +94,11 @@ TEST_F(FwMagazyn, OrderIsByFileNameAndTheListIsKept)
     ASSERT_EQ(edekCertyfikatIlosc(), 2);
     EXPECT_EQ(pole(0, 1), "Pierwszy");
     EXPECT_EQ(pole(1, 1), "Drugi");
+    // The damaged file is named, and no password would open it.
+    char16_t *t = nullptr;
+    EXPECT_EQ(edekCertyfikatPominiete(&t), 0);
+    EXPECT_EQ(utf8(t), "Uszkodzony plik certyfikatu (plik zepsuty.pem)");
+    edekZwolnijTekst(t);
 
     // Added after the first look: not counted until the library is loaded
     // again, and the details keep to the list the user saw, so an index

@@ -230,15 +230,23 @@ TEST_F(FwPodpis, KeyPasswordComesFromTheHost)
     EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nie podano hasła klucza prywatnego certyfikatu (plik klucz.pem)");
     EXPECT_FALSE(istnieje(sciezka("b.sig")));
 
+    // Three wrong tries end the signature; the key is not written off for the
+    // process: the next signature asks again, saying the last was wrong,
+    // and the right password then signs.
     fw::zapomnijListeCertyfikatow();
     pytaniaOHaslo = 0;
+    pytaniaPonowne = 0;
     odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("zle"); };
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"c.sig", 0, nullptr), 2);
     EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik klucz.pem)");
     EXPECT_FALSE(istnieje(sciezka("c.sig")));
-    // Not asked again in the same process.
-    EXPECT_EQ(edekPodpisz(u"dek.xml", u"c.sig", 0, nullptr), 2);
-    EXPECT_EQ(pytaniaOHaslo, 1);
+    EXPECT_EQ(pytaniaOHaslo, 3);
+    EXPECT_EQ(pytaniaPonowne, 2);
+    odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("pin-1234"); };
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"c.sig", 0, nullptr), 0) << utf8(edekOstatniBladTekst());
+    EXPECT_EQ(pytaniaOHaslo, 4);
+    EXPECT_EQ(pytaniaPonowne, 3);
+    EXPECT_EQ(weryfikujXmlsec(sciezka("c.sig"), cert, &out), 0) << out;
 
     EXPECT_EQ(wczytaj(sciezka("fiskwire.log")).find("pin-1234"), std::string::npos);
 }
@@ -260,6 +268,21 @@ TEST_F(FwPodpis, CertificateWithAnotherKeyIsRefused)
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 1);
     EXPECT_EQ(utf8(edekOstatniBladTekst()),
               "Nie udalo sie polaczyc z kluczem certyfikatu: klucz prywatny nie pasuje do certyfikatu");
+    EXPECT_FALSE(istnieje(sciezka("a.sig")));
+}
+
+// A key block that cannot be decoded is no wrong password: nothing is asked.
+TEST_F(FwPodpis, DamagedKeySaysSo)
+{
+    X509 *c = certyfikat({}, kluczRsa());
+    zapiszPem(certs("uszkodzony.pem"), c, nullptr);
+    X509_free(c);
+    zapisz(certs("uszkodzony.pem"), wczytaj(certs("uszkodzony.pem"))
+                                        + "-----BEGIN ENCRYPTED PRIVATE KEY-----\n!!!!\n-----END ENCRYPTED PRIVATE KEY-----\n");
+    odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("cokolwiek"); };
+    EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 1);
+    EXPECT_EQ(utf8(edekOstatniBladTekst()), "Uszkodzony klucz prywatny certyfikatu (plik uszkodzony.pem)");
+    EXPECT_EQ(pytaniaOHaslo, 0);
     EXPECT_FALSE(istnieje(sciezka("a.sig")));
 }
 
@@ -368,16 +391,35 @@ TEST_F(FwPodpis, PkcsTwelvePasswordIsAskedOncePerFileAndProcess)
 }
 
 // A wrong password is asked for again, a few times; then the file is left
-// out for the process and the failure says the password was wrong.
+// out of that reading and the failure says the password was wrong. The next
+// listing asks again, and the right password brings the certificate back.
 TEST_F(FwPodpis, PkcsTwelveWithAWrongPasswordSaysSo)
 {
-    dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
+    const std::string cert = dodajCertyfikat("osobisty.p12", {}, "haslo-p12");
     odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("zle"); };
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 2);
     EXPECT_EQ(utf8(edekOstatniBladTekst()), "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik osobisty.p12)");
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"a.sig", -1, u"1001"), 2);
     EXPECT_EQ(pytaniaOHaslo, 3);
     EXPECT_FALSE(istnieje(sciezka("a.sig")));
+
+    char16_t *t = nullptr;
+    EXPECT_EQ(edekCertyfikatPominiete(&t), 1);
+    EXPECT_EQ(utf8(t), "Nieprawidłowe hasło klucza prywatnego certyfikatu (plik osobisty.p12)");
+    edekZwolnijTekst(t);
+    odpowiedzHasla = [](const std::string &) { return std::optional<std::string>("haslo-p12"); };
+    pytaniaPonowne = 0;
+    ASSERT_EQ(edekCertyfikatIlosc(), 1);
+    EXPECT_EQ(pytaniaOHaslo, 4);
+    EXPECT_EQ(pytaniaPonowne, 1);  // the question said the last password was wrong
+    t = nullptr;
+    EXPECT_EQ(edekCertyfikatPominiete(&t), 0);
+    EXPECT_EQ(utf8(t), "");
+    edekZwolnijTekst(t);
+    ASSERT_EQ(edekPodpisz(u"dek.xml", u"a.sig", 0, nullptr), 0) << utf8(edekOstatniBladTekst());
+    EXPECT_EQ(pytaniaOHaslo, 4);
+    std::string out;
+    EXPECT_EQ(weryfikujXmlsec(sciezka("a.sig"), cert, &out), 0) << out;
 }
 
 TEST_F(FwPodpis, PkcsTwelveWithoutItsPasswordSaysSo)

@@ -27,6 +27,7 @@ namespace testfw {
 
 std::function<std::optional<std::string>(const std::string &)> odpowiedzHasla;
 int pytaniaOHaslo = 0;
+int pytaniaPonowne = 0;
 std::string ostatnieSzczegoly;
 int pokazania = 0;
 
@@ -207,6 +208,7 @@ void Srodowisko::SetUp()
     setenv("VIMO_HOME", m_dir.c_str(), 1);
     odpowiedzHasla = nullptr;
     pytaniaOHaslo = 0;
+    pytaniaPonowne = 0;
     ostatnieSzczegoly.clear();
     pokazania = 0;
     fw::stan() = fw::Stan{};
@@ -224,9 +226,10 @@ void Srodowisko::TearDown()
 
 } // namespace testfw
 
-extern "C" int32_t fiskwireHasloKlucza(const char16_t *APlik, char16_t *AHaslo, int32_t ARozmiar)
+extern "C" int32_t fiskwireHasloKlucza(const char16_t *APlik, int32_t APonownie, char16_t *AHaslo, int32_t ARozmiar)
 {
     ++testfw::pytaniaOHaslo;
+    testfw::pytaniaPonowne += APonownie != 0;
     if (!testfw::odpowiedzHasla)
         return 0;
     const std::optional<std::string> h = testfw::odpowiedzHasla(fw::doUtf8(APlik));

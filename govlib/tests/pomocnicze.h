@@ -51,6 +51,8 @@ std::string utf8(const char16_t *s);
 // The host hooks the tests define; what they answer and what they saw.
 extern std::function<std::optional<std::string>(const std::string &plik)> odpowiedzHasla;
 extern int pytaniaOHaslo;
+// Of those, the questions that said the password given before was wrong.
+extern int pytaniaPonowne;
 extern std::string ostatnieSzczegoly;
 extern int pokazania;
 

@@ -93,18 +93,23 @@ bool parsePkcs12(PKCS12 *p12, const char *pass, Pkcs12Parts &out)
 }
 
 // A file without a password (or with an empty one) opens at once; only then is
-// the user asked.
-KeyResult openPkcs12(const std::string &path, const PasswordCallback &haslo, Pkcs12Parts &parts)
+// the user asked. A wrong password is asked for again (the question says it
+// was wrong), a few times at most. The file's MAC tells a wrong password from
+// a damaged file: a password that checks the MAC and still opens nothing
+// means the content itself is broken.
+KeyResult openPkcs12(const std::string &path, const PasswordCallback &haslo, Pkcs12Parts &parts, bool poZlym)
 {
     KeyResult r;
     std::string data;
     if (!readFile(path, data)) {
+        r.status = KeyStatus::Damaged;
         r.reason = std::string("nie można odczytać pliku ") + path;
         return r;
     }
     BioPtr bio = memBio(data);
     P12Ptr p12(d2i_PKCS12_bio(bio.get(), nullptr));
     if (!p12) {
+        r.status = KeyStatus::Damaged;
         r.reason = "plik nie jest w formacie PKCS#12: " + opensslReason();
         return r;
     }
@@ -119,29 +124,39 @@ KeyResult openPkcs12(const std::string &path, const PasswordCallback &haslo, Pkc
         r.reason = "brak hasła";
         return r;
     }
-    // A wrong password is asked for again (the asker learns it was wrong by
-    // being asked again for the same file), a few times at most.
-    for (int proba = 0; proba < kProbHaslaPkcs12; ++proba) {
-        const std::optional<std::string> given = haslo(path);
+    const bool zMac = PKCS12_mac_present(p12.get()) == 1;
+    for (int proba = 0; proba < kProbHasla; ++proba) {
+        const std::optional<std::string> given = haslo(path, poZlym || proba > 0);
         if (!given) {
             r.status = KeyStatus::Aborted;
             r.reason = "anulowano";
             return r;
         }
         Secret pass{*given};
+        const bool macZgodny = zMac && PKCS12_verify_mac(p12.get(), pass.text.c_str(), -1) == 1;
+        ERR_clear_error();
+        if (zMac && !macZgodny)
+            continue;
         if (parsePkcs12(p12.get(), pass.text.c_str(), parts)) {
             r.status = KeyStatus::Ok;
             return r;
         }
         ERR_clear_error();
+        if (macZgodny) {
+            r.status = KeyStatus::Damaged;
+            r.reason = "uszkodzona zawartość pliku PKCS#12";
+            return r;
+        }
     }
-    r.reason = "nieprawidłowe hasło lub uszkodzony plik PKCS#12";
+    r.status = KeyStatus::WrongPassword;
+    r.reason = "nieprawidłowe hasło";
     return r;
 }
 
 struct PemPassword {
     const PasswordCallback *cb;
     std::string path;
+    bool ponownie = false;
     bool asked = false;
     bool aborted = false;
 };
@@ -149,11 +164,11 @@ struct PemPassword {
 int pemPasswordCb(char *buf, int size, int, void *u)
 {
     auto *p = static_cast<PemPassword *>(u);
-    // OpenSSL may try several decoders; the user is asked once.
+    // OpenSSL may try several decoders; the user is asked once a reading.
     if (p->asked)
         return -1;
     p->asked = true;
-    const std::optional<std::string> given = p->cb && *p->cb ? (*p->cb)(p->path) : std::nullopt;
+    const std::optional<std::string> given = p->cb && *p->cb ? (*p->cb)(p->path, p->ponownie) : std::nullopt;
     if (!given) {
         p->aborted = true;
         return -1;
@@ -163,6 +178,19 @@ int pemPasswordCb(char *buf, int size, int, void *u)
         return -1;
     std::memcpy(buf, pass.text.data(), pass.text.size());
     return int(pass.text.size());
+}
+
+// A certificate of a PKCS#12 file as an entry of the list.
+Entry entryOfPkcs12(const std::string &plik, Pkcs12Parts &parts)
+{
+    Entry e;
+    e.plik = plik;
+    e.cert = std::move(parts.cert);
+    e.key = std::move(parts.key);
+    int len = 0;
+    if (const unsigned char *alias = X509_alias_get0(e.cert.get(), &len); alias && len > 0)
+        e.friendlyName.assign(reinterpret_cast<const char *>(alias), size_t(len));
+    return e;
 }
 
 bool hasPemKey(const std::string &data)
@@ -195,6 +223,7 @@ Store::Store(std::string folder)
 bool Store::open(const PasswordCallback &haslo)
 {
     m_entries.clear();
+    m_skipped.clear();
     m_errorCode = 0;
     std::error_code ec;
     if (!fs::exists(m_folder, ec))
@@ -214,48 +243,85 @@ bool Store::open(const PasswordCallback &haslo)
               [](const fs::path &a, const fs::path &b) { return a.filename().string() < b.filename().string(); });
 
     for (const fs::path &p : files) {
-        Entry e;
-        e.plik = p.string();
+        const std::string plik = p.string();
         if (kindOf(p) == Kind::Pkcs12) {
             Pkcs12Parts parts;
-            if (openPkcs12(e.plik, haslo, parts).status != KeyStatus::Ok)
+            const KeyResult k = openPkcs12(plik, haslo, parts, false);
+            if (k.status != KeyStatus::Ok) {
+                m_skipped.push_back({plik, k.status});
                 continue;
-            e.cert = std::move(parts.cert);
-            int len = 0;
-            if (const unsigned char *alias = X509_alias_get0(e.cert.get(), &len); alias && len > 0)
-                e.friendlyName.assign(reinterpret_cast<const char *>(alias), size_t(len));
+            }
+            m_entries.push_back(entryOfPkcs12(plik, parts));
         } else {
+            Entry e;
+            e.plik = plik;
             std::string data;
-            if (!readFile(e.plik, data))
+            if (readFile(e.plik, data)) {
+                BioPtr bio = memBio(data);
+                e.cert.reset(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
+                ERR_clear_error();
+            }
+            if (!e.cert) {
+                m_skipped.push_back({plik, KeyStatus::Damaged});
                 continue;
-            BioPtr bio = memBio(data);
-            e.cert.reset(PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr));
-            ERR_clear_error();
-            if (!e.cert)
-                continue;
+            }
+            m_entries.push_back(std::move(e));
         }
-        m_entries.push_back(std::move(e));
     }
     return true;
+}
+
+bool Store::reopenSkipped(const PasswordCallback &haslo)
+{
+    bool zmiana = false;
+    for (auto it = m_skipped.begin(); it != m_skipped.end();) {
+        if (it->status != KeyStatus::Aborted && it->status != KeyStatus::WrongPassword) {
+            ++it;
+            continue;
+        }
+        Pkcs12Parts parts;
+        const KeyResult k = openPkcs12(it->plik, haslo, parts, it->status == KeyStatus::WrongPassword);
+        if (k.status != KeyStatus::Ok) {
+            it->status = k.status;
+            ++it;
+            continue;
+        }
+        Entry e = entryOfPkcs12(it->plik, parts);
+        const std::string nazwa = fs::path(e.plik).filename().string();
+        const auto miejsce = std::find_if(m_entries.begin(), m_entries.end(), [&nazwa](const Entry &x) {
+            return fs::path(x.plik).filename().string() > nazwa;
+        });
+        m_entries.insert(miejsce, std::move(e));
+        it = m_skipped.erase(it);
+        zmiana = true;
+    }
+    return zmiana;
 }
 
 KeyResult Store::privateKey(const Entry &entry, const PasswordCallback &haslo) const
 {
     KeyResult r;
     if (kindOf(entry.plik) == Kind::Pkcs12) {
-        Pkcs12Parts parts;
-        r = openPkcs12(entry.plik, haslo, parts);
-        if (r.status != KeyStatus::Ok)
-            return r;
-        if (!parts.key || X509_cmp(parts.cert.get(), entry.cert.get()) != 0) {
-            r.status = KeyStatus::Failed;
-            r.reason = "plik nie zawiera klucza tego certyfikatu";
-            return r;
+        if (entry.key) {
+            // Unlocked when the store read the file: no second question.
+            EVP_PKEY_up_ref(entry.key.get());
+            r.key.reset(entry.key.get());
+        } else {
+            Pkcs12Parts parts;
+            r = openPkcs12(entry.plik, haslo, parts, false);
+            if (r.status != KeyStatus::Ok)
+                return r;
+            if (!parts.key || X509_cmp(parts.cert.get(), entry.cert.get()) != 0) {
+                r.status = KeyStatus::Failed;
+                r.reason = "plik nie zawiera klucza tego certyfikatu";
+                return r;
+            }
+            r.key = std::move(parts.key);
         }
-        r.key = std::move(parts.key);
     } else {
         std::string data;
         if (!readFile(entry.plik, data)) {
+            r.status = KeyStatus::Damaged;
             r.reason = "nie można odczytać pliku " + entry.plik;
             return r;
         }
@@ -263,13 +329,28 @@ KeyResult Store::privateKey(const Entry &entry, const PasswordCallback &haslo) c
             r.reason = "plik nie zawiera klucza prywatnego";
             return r;
         }
-        BioPtr bio = memBio(data);
-        PemPassword pp{&haslo, entry.plik};
-        r.key.reset(PEM_read_bio_PrivateKey(bio.get(), nullptr, pemPasswordCb, &pp));
-        if (!r.key) {
+        for (int proba = 0; proba < kProbHasla && !r.key; ++proba) {
+            BioPtr bio = memBio(data);
+            PemPassword pp{&haslo, entry.plik, proba > 0};
+            r.key.reset(PEM_read_bio_PrivateKey(bio.get(), nullptr, pemPasswordCb, &pp));
             ERR_clear_error();
-            r.status = pp.aborted ? KeyStatus::Aborted : KeyStatus::Failed;
-            r.reason = pp.aborted ? "anulowano" : "nieprawidłowe hasło lub uszkodzony klucz";
+            if (r.key)
+                break;
+            if (pp.aborted) {
+                r.status = KeyStatus::Aborted;
+                r.reason = "anulowano";
+                return r;
+            }
+            // Not even asked: the block itself cannot be decoded.
+            if (!pp.asked) {
+                r.status = KeyStatus::Damaged;
+                r.reason = "uszkodzony klucz prywatny";
+                return r;
+            }
+        }
+        if (!r.key) {
+            r.status = KeyStatus::WrongPassword;
+            r.reason = "nieprawidłowe hasło";
             return r;
         }
     }

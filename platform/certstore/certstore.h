@@ -23,11 +23,12 @@ typedef struct evp_pkey_st EVP_PKEY;
 namespace vimo::certstore {
 
 // Asked for the password of one file (a PKCS#12 file or an encrypted PEM key).
-// The argument is the file's path. nullopt means that the user gave up.
-using PasswordCallback = std::function<std::optional<std::string>(const std::string &plik)>;
-// How many times a PKCS#12 file's password is asked while the one given is
-// wrong: a second question for the same file means the first was wrong.
-inline constexpr int kProbHaslaPkcs12 = 3;
+// plik is the file's path; ponownie: the password given before for this file
+// was wrong, so the question says so. nullopt means that the user gave up.
+using PasswordCallback = std::function<std::optional<std::string>(const std::string &plik, bool ponownie)>;
+// How many times one opening of a file asks while the password given is
+// wrong; then the opening ends as a wrong password, and a later one asks again.
+inline constexpr int kProbHasla = 3;
 
 struct X509Deleter { void operator()(X509 *x) const; };
 struct PkeyDeleter { void operator()(EVP_PKEY *k) const; };
@@ -38,9 +39,19 @@ struct Entry {
     std::string plik;          // the file the certificate came from
     X509Ptr cert;
     std::string friendlyName;  // PKCS#12 friendly name; empty when the file has none
+    PkeyPtr key;               // a PKCS#12 file's key, unlocked with the certificate
 };
 
-enum class KeyStatus { Ok, Aborted, Failed };
+// Aborted: the password was not given; WrongPassword: every password given
+// was wrong; Damaged: the file (or its key block) cannot be decoded at all;
+// Failed: anything else (no key, a key of another certificate).
+enum class KeyStatus { Ok, Aborted, WrongPassword, Damaged, Failed };
+
+// A file of the folder that gave no certificate, and why.
+struct Skipped {
+    std::string plik;
+    KeyStatus status = KeyStatus::Damaged;
+};
 
 struct KeyResult {
     KeyStatus status = KeyStatus::Failed;
@@ -59,19 +70,28 @@ public:
 
     // Reads the folder. A folder that does not exist is an empty store; a folder
     // that exists but cannot be read fails with errno in errorCode(). Files that
-    // cannot be read (or whose password is not given) are left out of the list.
+    // cannot be read (or whose password is not given) are left out of the list
+    // and named in skipped().
     bool open(const PasswordCallback &haslo);
     int errorCode() const { return m_errorCode; }
     const std::string &folder() const { return m_folder; }
     const std::vector<Entry> &entries() const { return m_entries; }
+    const std::vector<Skipped> &skipped() const { return m_skipped; }
 
-    // The private key of an entry, checked to belong to its certificate.
+    // Opens again the files left out for want of their password (not given or
+    // wrong), asking for it again; those that open join the list at their
+    // place in the name order. Whether the list changed.
+    bool reopenSkipped(const PasswordCallback &haslo);
+
+    // The private key of an entry, checked to belong to its certificate; a
+    // wrong password is asked for again, kProbHasla times in all.
     KeyResult privateKey(const Entry &entry, const PasswordCallback &haslo) const;
 
 private:
     std::string m_folder;
     int m_errorCode = 0;
     std::vector<Entry> m_entries;
+    std::vector<Skipped> m_skipped;
 };
 
 } // namespace vimo::certstore

@@ -2,6 +2,7 @@
 // window, the confirmation box, the certificate list, the authorisation-data
 // form, the receipt window and its printout.
 #include "vimo_qtest.h"
+#include "zrzuty_testowe.h"
 #include "class_jpk.h"
 #include "form_certs.h"
 #include "form_jpk.h"
@@ -22,6 +23,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,41 @@ using namespace posto;
 
 class PostoOkna : public QObject {
     Q_OBJECT
+
+    // The test signer's certificate and key as a PKCS#12 file under "dobre".
+    static void zapiszPkcs12(const QString &plik)
+    {
+        const auto &pki = uslugitest::testPki();
+        QDir().mkpath(QFileInfo(plik).path());
+        BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
+        X509 *x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
+        BIO_free(bc);
+        BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
+        EVP_PKEY *k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
+        BIO_free(bk);
+        QVERIFY(x && k);
+        PKCS12 *p12 = PKCS12_create("dobre", "Jan", k, x, nullptr, 0, 0, 0, 0, 0);
+        BIO *out = BIO_new_file(plik.toLocal8Bit().constData(), "wb");
+        i2d_PKCS12_bio(out, p12);
+        BIO_free(out);
+        PKCS12_free(p12);
+        EVP_PKEY_free(k);
+        X509_free(x);
+    }
+
+    // Answers posto's next password questions in turn, noting what each asked.
+    static void odpowiadaj(QStringList &pytania, QStringList odpowiedzi)
+    {
+        if (odpowiedzi.isEmpty())
+            return;
+        naModalnym<QInputDialog>([&pytania, odpowiedzi](QInputDialog *d) mutable {
+            pytania << d->labelText();
+            d->setTextValue(odpowiedzi.takeFirst());
+            odpowiadaj(pytania, odpowiedzi);
+            d->accept();
+        });
+    }
+
 private slots:
     // The printer set-up and the other dialogs Qt draws itself speak Polish.
     void dialogiQtPoPolsku()
@@ -318,43 +355,62 @@ private slots:
     void zleHasloPkcs12PytaPonownie()
     {
         Srodowisko sr;
-        const auto &pki = uslugitest::testPki();
-        const QString certs = QString::fromStdString(sr.katalog) + "/certs";
-        QDir().mkpath(certs);
-        {
-            BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
-            X509 *x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
-            BIO_free(bc);
-            BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
-            EVP_PKEY *k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
-            BIO_free(bk);
-            QVERIFY(x && k);
-            PKCS12 *p12 = PKCS12_create("dobre", "Jan", k, x, nullptr, 0, 0, 0, 0, 0);
-            BIO *out = BIO_new_file((certs + "/jan.p12").toLocal8Bit().constData(), "wb");
-            i2d_PKCS12_bio(out, p12);
-            BIO_free(out);
-            PKCS12_free(p12);
-            EVP_PKEY_free(k);
-            X509_free(x);
-        }
+        zapiszPkcs12(QString::fromStdString(sr.katalog) + "/certs/jan.p12");
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
         QStringList pytania;
-        naModalnym<QInputDialog>([&pytania](QInputDialog *d) {
-            pytania << d->labelText();
-            d->setTextValue("zle");
-            d->accept();
-            naModalnym<QInputDialog>([&pytania](QInputDialog *d2) {
-                pytania << d2->labelText();
-                d2->setTextValue("dobre");
-                d2->accept();
-            });
-        });
+        odpowiadaj(pytania, {"zle", "dobre"});
         TJPK job(0, 1, f);
         QCOMPARE(job.ceryficates.size(), size_t(1));
         QCOMPARE(pytania.size(), 2);
         QVERIFY2(pytania[0].startsWith("Hasło klucza prywatnego certyfikatu z pliku:"), qPrintable(pytania[0]));
         QVERIFY2(pytania[1].startsWith("Nieprawidłowe hasło. Podaj hasło ponownie."), qPrintable(pytania[1]));
         QVERIFY(pytania[1].endsWith("jan.p12"));
+        QVERIFY(job.pominieteCertyfikaty.isEmpty());
+    }
+
+    // Three wrong passwords leave the PKCS#12 file out of the list: the list
+    // says why (and names a damaged file beside it) instead of claiming there
+    // is no certificate, and asks for the password again from its button.
+    void plikPominietyWLiscieCertyfikatow()
+    {
+        Srodowisko sr;
+        const QString certs = QString::fromStdString(sr.katalog) + "/certs";
+        zapiszPkcs12(certs + "/jan.p12");
+        zapisz(certs + "/stary.pem", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n");
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        QStringList pytania;
+        odpowiadaj(pytania, {"zle", "zle", "zle"});
+        TJPK job(0, 1, f);
+        QCOMPARE(pytania.size(), 3);
+        QVERIFY(job.ceryficates.empty());
+        QCOMPARE(job.pominieteDoPonowienia, 1);
+
+        TFCertificates okno;
+        okno.setJpk(job);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QCOMPARE(okno.Label1->text(), QString("Nie odczytano certyfikatu"));
+        QCOMPARE(okno.LabelPominiete->text(),
+                 QString("Nieprawidłowe hasło klucza prywatnego certyfikatu (plik jan.p12)\n"
+                         "Uszkodzony plik certyfikatu (plik stary.pem)"));
+        QVERIFY(okno.LabelPominiete->isVisible());
+        QVERIFY(okno.ButtonHaslo->isVisible());
+        QVERIFY(!okno.Button1->isVisible());
+        vimo::testing::zrzutOkna(&okno, "posto_lista_pominiety_plik");
+
+        odpowiadaj(pytania, {"dobre"});
+        okno.ButtonHaslo->click();
+        QCOMPARE(pytania.size(), 4);
+        QVERIFY2(pytania[3].startsWith("Nieprawidłowe hasło. Podaj hasło ponownie."), qPrintable(pytania[3]));
+        QCOMPARE(okno.StringGrid1->rowCount(), 1);
+        QCOMPARE(okno.Label1->text(), QString("Lista ceryfikatów"));
+        QCOMPARE(okno.LabelPominiete->text(), QString("Uszkodzony plik certyfikatu (plik stary.pem)"));
+        QVERIFY(!okno.ButtonHaslo->isVisible());
+        QVERIFY(okno.Button1->isVisible());
+        vimo::testing::zrzutOkna(&okno, "posto_lista_po_hasle");
+        QTimer::singleShot(0, &okno, [&okno] { okno.Button1->click(); });
+        QCOMPARE(okno.exec(), 13);
+        QCOMPARE(okno.selectedCertificateIndex, 0);
     }
 
     void listaCertyfikatowOstatniWybrany()

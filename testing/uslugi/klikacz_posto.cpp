@@ -10,9 +10,12 @@
 // window once the wait has lasted two seconds. An action that posto offers
 // again after it ran (a refused upload, a receipt not ready or refused) is
 // not pressed twice: the bookkeeper reads the answer and closes posto, whose
-// window text goes to the journal first. A key's password dialog gets
-// $VIMO_KLIKACZ_HASLO typed key by key and OK pressed (the journal names
-// the dialog, never the password). posto itself is not changed.
+// window text goes to the journal first. With $VIMO_KLIKACZ_HASLA (lines) it
+// types posto's password questions those lines in turn, key by key (the
+// journal names the question, never the password), "<anuluj>" giving up,
+// and asks again from the certificate list ("Podaj hasło ponownie") while
+// lines are left; once they are used up and the file is not signed, it
+// cancels the list and closes posto. posto itself is not changed.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,11 +49,18 @@ QAbstractButton *przycisk(QWidget *okno, const QString &poczatek)
     return nullptr;
 }
 
+QString jednymWierszem(QString t)
+{
+    return t.replace(u'\n', u' ');
+}
+
 class Klikacz : public QObject
 {
 public:
     Klikacz()
     {
+        if (qEnvironmentVariableIsSet("VIMO_KLIKACZ_HASLA"))
+            m_hasla = qEnvironmentVariable("VIMO_KLIKACZ_HASLA").split(u'\n');
         m_zegar.setInterval(40);
         connect(&m_zegar, &QTimer::timeout, this, &Klikacz::krok);
         m_zegar.start();
@@ -74,34 +84,9 @@ private:
         w->close();
     }
 
-    // Types the password into a key's password dialog as a person would and
-    // confirms it; false for any other window.
-    bool wpiszHaslo(QWidget *m)
-    {
-        auto *d = qobject_cast<QInputDialog *>(m);
-        auto *pole = d ? d->findChild<QLineEdit *>() : nullptr;
-        if (!pole || pole->echoMode() != QLineEdit::Password || !qEnvironmentVariableIsSet("VIMO_KLIKACZ_HASLO"))
-            return false;
-        if (d->property("vimoHasloWpisane").toBool())
-            return true;
-        d->setProperty("vimoHasloWpisane", true);
-        zapiszKrok(QStringLiteral("hasło: ") + d->windowTitle() + u' ' + d->labelText().section(u'\n', 0, 0));
-        pole->setFocus();
-        for (const QChar c : QString::fromLocal8Bit(qgetenv("VIMO_KLIKACZ_HASLO"))) {
-            QKeyEvent wcisniety(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QKeyEvent puszczony(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(pole, &wcisniety);
-            QApplication::sendEvent(pole, &puszczony);
-        }
-        QTimer::singleShot(0, d, [d] {
-            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(d->findChild<QLineEdit *>(), &enter);
-        });
-        return true;
-    }
-
     void kliknij(QAbstractButton *b)
     {
+        m_bezAkcji = 0;
         zapiszKrok(QStringLiteral("klik: ") + b->text());
         // queued: the click may open a modal loop of its own
         QTimer::singleShot(0, b, &QAbstractButton::click);
@@ -116,11 +101,26 @@ private:
             return;
         }
         if (QWidget *m = QApplication::activeModalWidget()) {
-            if (wpiszHaslo(m))
-                return;
+            if (auto *d = qobject_cast<QInputDialog *>(m))
+                return odpowiedzHasla(d);
             if (auto *t = m->findChild<QTableWidget *>(); t && przycisk(m, QStringLiteral("Wybierz certyfikat"))) {
                 t->setCurrentCell(0, 0);
                 return kliknij(przycisk(m, QStringLiteral("Wybierz certyfikat")));
+            }
+            if (m->inherits("posto::TFCertificates")) {
+                // No certificate to choose: what the list says, then a new
+                // question for the password while answers are left.
+                QStringList teksty;
+                for (const QLabel *l : m->findChildren<QLabel *>())
+                    if (l->isVisible())
+                        teksty << jednymWierszem(l->text());
+                zapiszKrok(QStringLiteral("lista: ") + teksty.join(QStringLiteral(" | ")));
+                QAbstractButton *ponownie = przycisk(m, QStringLiteral("Podaj hasło ponownie"));
+                if (ponownie && m_haslo < m_hasla.size())
+                    return kliknij(ponownie);
+                if (QAbstractButton *anuluj = przycisk(m, QStringLiteral("Anuluj")))
+                    return kliknij(anuluj);
+                return;
             }
             for (const char *tekst : {"TAK", "Zamknij", "OK", "&OK"})
                 if (QAbstractButton *b = przycisk(m, QString::fromUtf8(tekst))) {
@@ -147,21 +147,39 @@ private:
                 return;
             }
             const bool bezUpo = qEnvironmentVariableIsSet("VIMO_KLIKACZ_BEZ_UPO");
+            if (const auto *wiad = w->findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+                wiad && wiad->toPlainText() != m_wiadomosci) {
+                m_wiadomosci = wiad->toPlainText();
+                zapiszKrok(QStringLiteral("wiadomości: ") + jednymWierszem(m_wiadomosci));
+            }
+            // the answers used up and the file still not signed: the bookkeeper gives up
+            const bool poddaje = !m_hasla.isEmpty() && m_haslo >= m_hasla.size() && m_podpisy > 0;
             for (const char *tekst : {"Podpisz certyfikatem", "Wyślij", "Pobierz status/UPO"}) {
                 if (bezUpo && qstrcmp(tekst, "Pobierz status/UPO") == 0)
                     continue;
-                if (QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst))) {
-                    if (b->text() == m_ostatnia)
-                        return zamknij(w, QStringLiteral("ta sama czynność ponownie: zamykam posto"));
-                    m_ostatnia = b->text();
-                    return kliknij(b);
+                QAbstractButton *b = przycisk(w, QString::fromUtf8(tekst));
+                if (!b)
+                    continue;
+                if (qstrcmp(tekst, "Podpisz certyfikatem") == 0) {
+                    if (poddaje)
+                        break;
+                    ++m_podpisy;
+                } else if (b->text() == m_ostatnia) {
+                    return zamknij(w, QStringLiteral("ta sama czynność ponownie: zamykam posto"));
                 }
+                m_ostatnia = b->text();
+                return kliknij(b);
             }
-            // While posto waits for the gateway on its worker thread its
-            // buttons are off: that is no idleness, however long a loaded
-            // machine makes it.
+            if (poddaje && przycisk(w, QStringLiteral("Podpisz certyfikatem")))
+                return zamknij(w, QStringLiteral("zamykam posto"));
+            // While posto works (signing, sending, asking for the receipt on
+            // its worker thread) its buttons are off: that is no idleness,
+            // however long a loaded machine makes it.
             if (const auto *przyciskZamknij = w->findChild<QAbstractButton *>(QStringLiteral("btnClose"));
                 przyciskZamknij && !przyciskZamknij->isEnabled())
+                return;
+            if (const auto *akcja = w->findChild<QAbstractButton *>(QStringLiteral("btnAction"));
+                akcja && akcja->isVisible() && !akcja->isEnabled())
                 return;
             const QAbstractButton *zamykanie = przycisk(w, QStringLiteral("Zamknij"));
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
@@ -171,11 +189,46 @@ private:
         }
     }
 
+    // The next answer typed as a person would and confirmed, or giving up
+    // when none is left. A question is answered once: its Enter is queued.
+    void odpowiedzHasla(QInputDialog *d)
+    {
+        if (d->property("vimoOdpowiedziano").toBool())
+            return;
+        d->setProperty("vimoOdpowiedziano", true);
+        zapiszKrok(QStringLiteral("hasło: ") + jednymWierszem(d->labelText()));
+        const QString odp = m_haslo < m_hasla.size() ? m_hasla[m_haslo++] : QStringLiteral("<anuluj>");
+        if (odp == u"<anuluj>") {
+            zapiszKrok(QStringLiteral("anuluj hasło"));
+            QTimer::singleShot(0, d, &QDialog::reject);
+            return;
+        }
+        auto *pole = d->findChild<QLineEdit *>();
+        if (!pole) {
+            d->setTextValue(odp);
+        } else {
+            pole->setFocus();
+            pole->clear();
+            for (const QChar c : odp) {
+                QKeyEvent wcisniety(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                QKeyEvent puszczony(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(pole, &wcisniety);
+                QApplication::sendEvent(pole, &puszczony);
+            }
+        }
+        zapiszKrok(QStringLiteral("wpisano hasło"));
+        QTimer::singleShot(0, d, &QDialog::accept);
+    }
+
     QTimer m_zegar;
     int m_kroki = 0;
     int m_bezAkcji = 0;
     bool m_zamkniete = false;
     QString m_ostatnia;  // the last action pressed in posto's window
+    QStringList m_hasla;
+    int m_haslo = 0;
+    int m_podpisy = 0;
+    QString m_wiadomosci;
 };
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(CertStoreTest, FilesInNameOrderWhateverTheirExtensionCase)
 
     int pytania = 0;
     vimo::certstore::Store s(dir);
-    ASSERT_TRUE(s.open([&](const std::string &) { ++pytania; return std::optional<std::string>(); }));
+    ASSERT_TRUE(s.open([&](const std::string &, bool) { ++pytania; return std::optional<std::string>(); }));
     ASSERT_EQ(s.entries().size(), 3u);
     EXPECT_EQ(cn(s.entries()[0]), "A");
     EXPECT_EQ(cn(s.entries()[1]), "B");
@@ -99,6 +99,157 @@ TEST_F(CertStoreTest, FilesInNameOrderWhateverTheirExtensionCase)
     EXPECT_EQ(s.privateKey(s.entries()[0], nullptr).status, vimo::certstore::KeyStatus::Failed);
     EXPECT_EQ(s.privateKey(s.entries()[1], nullptr).status, vimo::certstore::KeyStatus::Ok);
     EXPECT_EQ(s.privateKey(s.entries()[2], nullptr).status, vimo::certstore::KeyStatus::Ok);
+}
+
+// Answers typed by the user, in turn; "<anuluj>" gives up. What they see:
+// whether each question said that the password before was wrong.
+struct Odpowiedzi {
+    std::vector<std::string> kolejne;
+    size_t n = 0;
+    std::string ponowne;  // "0"/"1" per question
+    vimo::certstore::PasswordCallback pytaj()
+    {
+        return [this](const std::string &, bool ponownie) -> std::optional<std::string> {
+            ponowne += ponownie ? '1' : '0';
+            if (n >= kolejne.size() || kolejne[n] == "<anuluj>") {
+                ++n;
+                return std::nullopt;
+            }
+            return kolejne[n++];
+        };
+    }
+};
+
+struct ProbaHasla {
+    const char *plik;                   // .p12 or .pem, the password "dobre"
+    std::vector<std::string> odpowiedzi;
+    vimo::certstore::KeyStatus wynik;
+    const char *ponowne;                // what each question said
+    const char *why;
+};
+
+// The same answers give the same outcome for a PKCS#12 file (asked while the
+// store reads it) and for an encrypted PEM key (asked for the key): a wrong
+// password is asked for again, saying so, three times in all.
+TEST_F(CertStoreTest, WrongPasswordIsAskedForAgainAndTold)
+{
+    using vimo::certstore::KeyStatus;
+    const ProbaHasla cases[] = {
+        {"a.p12", {"dobre"}, KeyStatus::Ok, "0", "right at once"},
+        {"a.p12", {"zle", "dobre"}, KeyStatus::Ok, "01", "one wrong, then right"},
+        {"a.p12", {"zle", "zle", "zle"}, KeyStatus::WrongPassword, "011", "three wrong"},
+        {"a.p12", {"zle", "<anuluj>"}, KeyStatus::Aborted, "01", "one wrong, then given up"},
+        {"a.p12", {"<anuluj>"}, KeyStatus::Aborted, "0", "given up"},
+        {"a.pem", {"dobre"}, KeyStatus::Ok, "0", "right at once"},
+        {"a.pem", {"zle", "dobre"}, KeyStatus::Ok, "01", "one wrong, then right"},
+        {"a.pem", {"zle", "zle", "zle"}, KeyStatus::WrongPassword, "011", "three wrong"},
+        {"a.pem", {"zle", "<anuluj>"}, KeyStatus::Aborted, "01", "one wrong, then given up"},
+    };
+    for (const ProbaHasla &c : cases) {
+        SCOPED_TRACE(std::string(c.plik) + ": " + c.why);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        X509 *x = certyfikat("Jan");
+        const std::string sciezka = dir + "/" + c.plik;
+        if (fs::path(c.plik).extension() == ".p12") {
+            PKCS12 *p12 = PKCS12_create("dobre", "Jan", klucz(), x, nullptr, 0, 0, 0, 0, 0);
+            FILE *f = std::fopen(sciezka.c_str(), "wb");
+            i2d_PKCS12_fp(f, p12);
+            std::fclose(f);
+            PKCS12_free(p12);
+        } else {
+            FILE *f = std::fopen(sciezka.c_str(), "wb");
+            PEM_write_X509(f, x);
+            PEM_write_PKCS8PrivateKey(f, klucz(), EVP_aes_256_cbc(), nullptr, 0, nullptr, const_cast<char *>("dobre"));
+            std::fclose(f);
+        }
+        X509_free(x);
+
+        Odpowiedzi o{c.odpowiedzi};
+        vimo::certstore::Store s(dir);
+        ASSERT_TRUE(s.open(o.pytaj()));
+        KeyStatus wynik;
+        if (fs::path(c.plik).extension() == ".p12") {
+            wynik = s.entries().empty() ? s.skipped().at(0).status : KeyStatus::Ok;
+            EXPECT_EQ(s.entries().size() + s.skipped().size(), 1u);
+            if (wynik == KeyStatus::Ok)  // the key came with the certificate: nothing asked for it
+                EXPECT_EQ(s.privateKey(s.entries()[0], nullptr).status, KeyStatus::Ok);
+        } else {
+            ASSERT_EQ(s.entries().size(), 1u);  // the certificate itself is plain
+            EXPECT_TRUE(o.ponowne.empty());
+            const vimo::certstore::KeyResult k = s.privateKey(s.entries()[0], o.pytaj());
+            wynik = k.status;
+            EXPECT_EQ(bool(k.key), wynik == KeyStatus::Ok);
+        }
+        EXPECT_EQ(int(wynik), int(c.wynik));
+        EXPECT_EQ(o.ponowne, c.ponowne);
+        EXPECT_EQ(o.n, c.odpowiedzi.size());
+    }
+}
+
+// A PKCS#12 file left out for its password is asked for again when the list
+// is read again, and joins it at its place; a damaged file is never asked.
+TEST_F(CertStoreTest, FileLeftOutForItsPasswordOpensLater)
+{
+    using vimo::certstore::KeyStatus;
+    X509 *x = certyfikat("Jan");
+    PKCS12 *p12 = PKCS12_create("dobre", "Jan", klucz(), x, nullptr, 0, 0, 0, 0, 0);
+    FILE *f = std::fopen((dir + "/b.p12").c_str(), "wb");
+    i2d_PKCS12_fp(f, p12);
+    std::fclose(f);
+    // the same file cut short: it is no PKCS#12 file any more
+    unsigned char *der = nullptr;
+    const int dl = i2d_PKCS12(p12, &der);
+    f = std::fopen((dir + "/d-uciety.p12").c_str(), "wb");
+    std::fwrite(der, 1, size_t(dl / 2), f);
+    std::fclose(f);
+    OPENSSL_free(der);
+    PKCS12_free(p12);
+    X509_free(x);
+    pem("a.pem", "A", true);
+    pem("c.pem", "C", true);
+    f = std::fopen((dir + "/e-zepsuty.pem").c_str(), "wb");
+    std::fputs("-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n", f);
+    std::fclose(f);
+
+    Odpowiedzi o{{"zle", "zle", "zle", "dobre"}};
+    vimo::certstore::Store s(dir);
+    ASSERT_TRUE(s.open(o.pytaj()));
+    ASSERT_EQ(s.entries().size(), 2u);
+    ASSERT_EQ(s.skipped().size(), 3u);
+    EXPECT_EQ(int(s.skipped()[0].status), int(KeyStatus::WrongPassword));
+    EXPECT_EQ(int(s.skipped()[1].status), int(KeyStatus::Damaged));
+    EXPECT_EQ(int(s.skipped()[2].status), int(KeyStatus::Damaged));
+    EXPECT_EQ(o.ponowne, "011");
+
+    ASSERT_TRUE(s.reopenSkipped(o.pytaj()));
+    EXPECT_EQ(o.ponowne, "0111");  // the new question says the last one was wrong
+    ASSERT_EQ(s.entries().size(), 3u);
+    EXPECT_EQ(cn(s.entries()[0]), "A");
+    EXPECT_EQ(cn(s.entries()[1]), "Jan");
+    EXPECT_EQ(cn(s.entries()[2]), "C");
+    EXPECT_EQ(s.skipped().size(), 2u);
+    EXPECT_EQ(s.privateKey(s.entries()[1], nullptr).status, KeyStatus::Ok);
+    // nothing left to ask for
+    EXPECT_FALSE(s.reopenSkipped(o.pytaj()));
+    EXPECT_EQ(o.n, 4u);
+}
+
+// A damaged key block is told apart from a wrong password: not even asked.
+TEST_F(CertStoreTest, DamagedKeyIsNotAWrongPassword)
+{
+    X509 *x = certyfikat("Jan");
+    FILE *f = std::fopen((dir + "/a.pem").c_str(), "wb");
+    PEM_write_X509(f, x);
+    std::fputs("-----BEGIN ENCRYPTED PRIVATE KEY-----\n!!!!\n-----END ENCRYPTED PRIVATE KEY-----\n", f);
+    std::fclose(f);
+    X509_free(x);
+    Odpowiedzi o{{"dobre"}};
+    vimo::certstore::Store s(dir);
+    ASSERT_TRUE(s.open(o.pytaj()));
+    ASSERT_EQ(s.entries().size(), 1u);
+    EXPECT_EQ(int(s.privateKey(s.entries()[0], o.pytaj()).status), int(vimo::certstore::KeyStatus::Damaged));
+    EXPECT_EQ(o.n, 0u);
 }
 
 TEST(CertStoreFolder, DataFolderFollowsTheEnvironment)

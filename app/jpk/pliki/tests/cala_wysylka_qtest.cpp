@@ -358,10 +358,10 @@ private slots:
             QFile::remove(dom + QStringLiteral("/certs/jan.pem"));
             QVERIFY(uslugitest::zapiszPkcs12Podpisu((dom + QStringLiteral("/certs/jan.p12")).toStdString(), "Tajne-Hasło 7"));
         };
-        qputenv("VIMO_KLIKACZ_HASLO", "Tajne-Hasło 7");
+        qputenv("VIMO_KLIKACZ_HASLA", "Tajne-Hasło 7");
         const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder,
                                                 QStringLiteral("vat7"), kUpo, nullptr, nullptr, &odebrany, pkcs12);
-        qunsetenv("VIMO_KLIKACZ_HASLO");
+        qunsetenv("VIMO_KLIKACZ_HASLA");
         QCOMPARE(argumenty, QStringLiteral("5260250274 01 -J -P ") + folder);
         QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7M_2024-05_0"));
         QCOMPARE(stan.status, 16);
@@ -369,7 +369,8 @@ private slots:
         QCOMPARE(stan.memo.value(2), QStringLiteral("Identyfikator: REF-0001"));
         // posto asked for the key's password once, and got it typed
         const QString kroki = QString::fromStdString(wczytajPlik(kat.path() + QStringLiteral("/dom/klikacz.txt")));
-        QCOMPARE(kroki.count(QStringLiteral("hasło: Hasło klucza prywatnego Hasło klucza prywatnego certyfikatu z pliku:")), 1);
+        QCOMPARE(kroki.count(QStringLiteral("hasło: ")), 1);
+        QVERIFY(kroki.contains(QStringLiteral("hasło: Hasło klucza prywatnego certyfikatu z pliku:")));
         QVERIFY(!kroki.contains(QStringLiteral("Tajne")));
 
         // Output tax, by row (net, VAT at the row's rate rounded to the grosz):
