@@ -62,8 +62,8 @@ std::string blokNumeracji(const Numerowana &n)
 // and the new row follows the row before it within the year, or the base.
 // This is what the walk of blokNumeracji gives from the row's date when the
 // numbers were in order before, at the cost of one UPDATE: the walk executes
-// an UPDATE statement for every later row (the engine works
-// posted at the start of a book of 20 000, 15 % more than the UPDATE).
+// an UPDATE statement for every later row (for an entry posted at the start
+// of a book of 20 000 the engine works 15 % more than for the one UPDATE).
 std::string blokPoWpisie(const Numerowana &n)
 {
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
