@@ -1,5 +1,6 @@
 #include "ksiegowanie.h"
 
+#include "numeracja_po_wpisie.h"
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -122,7 +123,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_kpr));
             kolumny.insert(kolumny.end(), z.kpr->begin(), z.kpr->end());
             wymagaj(dm.insert(t, QStringLiteral("kpr"), zAudytem(kolumny, kiedy)));
-            wymagaj(Tdm::numeruj_qx_po_wpisie(t, z.ksiega, w.id_kpr));
+            wymagaj(numeruj_qx_po_wpisie(t, z.ksiega, w.id_kpr));
         }
         if (z.rycz) {
             w.id_rycz = Tdm::get_id(QStringLiteral("rycz"), t);
@@ -130,7 +131,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_rycz));
             kolumny.insert(kolumny.end(), z.rycz->begin(), z.rycz->end());
             wymagaj(dm.insert(t, QStringLiteral("rycz"), zAudytem(kolumny, kiedy), z.rycz_wartosci));
-            wymagaj(Tdm::numeruj_rycz_po_wpisie(t, z.ksiega, w.id_rycz));
+            wymagaj(numeruj_rycz_po_wpisie(t, z.ksiega, w.id_rycz));
         }
         std::map<MiesiacRejestru, TDate> doNumeracji;
         for (const WierszRejestru &r : z.rejestr) {

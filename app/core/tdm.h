@@ -401,13 +401,6 @@ public:
 
     static refekt numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
-    // The same numbers as numeruj_qx/numeruj_rycz from its date, after one
-    // new row `id` was added to a book whose numbers were in order (every
-    // writer numbers in the transaction of its change): the later rows of its
-    // year move up by one and the new row takes the number after the one
-    // before it. One UPDATE instead of a walk of the whole stretch.
-    static refekt numeruj_qx_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id);
-    static refekt numeruj_rycz_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id);
     static refekt numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data);
     // Every month of year `rok` of the registers `litery` (one letter each),
     // basic and correcting variants, numbered from 1 as numeruj_vat numbers

@@ -1,5 +1,6 @@
 #include "tdm.h"
 #include "tdm_db_p.h"
+#include "numeracja_po_wpisie.h"
 
 #include <vimo/db/db.h>
 
@@ -133,12 +134,12 @@ refekt poWpisie(db::Transaction &t, const Numerowana &n, const raktywna_ksiega &
 
 } // namespace
 
-refekt Tdm::numeruj_qx_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id)
+refekt numeruj_qx_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id)
 {
     return poWpisie(t, kKpr, qx, id);
 }
 
-refekt Tdm::numeruj_rycz_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id)
+refekt numeruj_rycz_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id)
 {
     return poWpisie(t, kRycz, qx, id);
 }

@@ -1,3 +1,4 @@
+#include "numeracja_po_wpisie.h"
 #include "tdm.h"
 
 #include <vimo/db/testing/dbtest.h>
@@ -102,8 +103,8 @@ TEST_F(NumeracjaTest, ANewRowNumberedAfterItsPostingMatchesTheWalkOfTheYear)
         refekt (*poWpisie)(vdb::Transaction &, const raktywna_ksiega &, int64_t);
         refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
     } ksiegi[] = {
-        {"kpr", "lp_kpr", "data_kpr", "nr_kpr", &Tdm::numeruj_qx_po_wpisie, &Tdm::numeruj_qx},
-        {"rycz", "lp_rycz", "data_rycz", "nr_rycz", &Tdm::numeruj_rycz_po_wpisie, &Tdm::numeruj_rycz},
+        {"kpr", "lp_kpr", "data_kpr", "nr_kpr", &numeruj_qx_po_wpisie, &Tdm::numeruj_qx},
+        {"rycz", "lp_rycz", "data_rycz", "nr_rycz", &numeruj_rycz_po_wpisie, &Tdm::numeruj_rycz},
     };
     const raktywna_ksiega ks{1, 100, {}};
     for (const auto &k : ksiegi) {
