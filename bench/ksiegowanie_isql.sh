@@ -2,11 +2,15 @@
 # Posting one sale dated 2 January into a book of 20 000 entries, the book's
 # renumbering included, as a process of the program's posting service
 # (bench_ksiegowanie --ksieguj) against isql-fb doing the least the same
-# change needs: the book and register rows inserted and one UPDATE of the
-# later entries' numbers, committed. Each side gets a fresh copy of the same
+# change needs: the book and register rows inserted, one UPDATE of the later
+# entries' numbers and one of the later register rows' numbers of January
+# (the posting numbers the register month too), committed. Each side gets a fresh copy of the same
 # firm database (made by the structure pass, forced writes on) and the two
 # run in alternation, so that a pair sees the same load. Wall and processor
-# time of each process; the medians and their ratios at the end.
+# time of each process; the medians and their ratios at the end. With
+# VIMO_INSTRUKCJE=1 each process also runs once under callgrind, and the
+# instructions of the two (which the load of a shared machine does not move)
+# and their ratio are printed too.
 #   bench/ksiegowanie_isql.sh <bench_ksiegowanie> [rounds [entries]]
 set -euo pipefail
 program=${1:?path to bench_ksiegowanie}
@@ -19,6 +23,8 @@ sql="SET TERM ^;
 EXECUTE BLOCK AS DECLARE k INTEGER; DECLARE i INTEGER; BEGIN
   SELECT MIN(id) FROM ksiegi INTO :k;
   UPDATE kpr SET lp_kpr = lp_kpr + 1 WHERE nr_kpr = :k AND data_kpr >= '2024-01-02';
+  UPDATE rej SET lp_rej = lp_rej + 1 WHERE typ_rej = 'S' AND war_rej = 0 AND data_rej >= '2024-01-02'
+    AND data_rej <= '2024-01-31';
   i = GEN_ID(kpr_id_gen, 1);
   INSERT INTO kpr (id, lp_kpr, data_kpr, nr_kpr, coto, dowod, firma, adres, nip, opis, sprzedaz, przychod, zakup,
     k_uboczny, k_wynagr, k_inne, opis_bir, ulga_bir, pit_proc_odl, pusta, uwagi, uwagi_pit, zd_nr, war_kpr,
@@ -46,8 +52,20 @@ isql() { measure isql sh -c 'printf "%s\n" "$1" | isql-fb -user SYSDBA -q -b "$2
 for ((r = 0; r < rounds; ++r)); do
     if ((r % 2)); then isql; ours; else ours; isql; fi
 done
+instructions() {  # command...: the instructions of the processes it starts, summed
+    cp "$dir/wzor.fdb" "$dir/kopia.fdb"
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null \
+        | sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }'
+}
+if [ "${VIMO_INSTRUKCJE:-}" = 1 ]; then
+    oi=$(instructions "$program" --ksieguj "$dir/kopia.fdb")
+    ii=$(instructions sh -c 'printf "%s\n" "$1" | isql-fb -user SYSDBA -q -b "$2"' - "$sql" "$dir/kopia.fdb")
+fi
 ow=$(cut -d' ' -f1 "$dir/ours" | median); iw=$(cut -d' ' -f1 "$dir/isql" | median)
 oc=$(cut -d' ' -f2 "$dir/ours" | median); ic=$(cut -d' ' -f2 "$dir/isql" | median)
 printf '%-22s %10s %10s %7s\n' "$entries entries" posting isql-fb ratio
 printf '%-22s %10s %10s %7.2f\n' "wall ms (median)" "$ow" "$iw" "$(echo "$ow / $iw" | bc -l)"
 printf '%-22s %10s %10s %7.2f\n' "cpu ms (median)" "$oc" "$ic" "$(echo "$oc / $ic" | bc -l)"
+if [ -n "${oi:-}" ]; then
+    printf '%-22s %10s %10s %7.2f\n' "instructions (M)" "$((oi / 1000000))" "$((ii / 1000000))" "$(echo "$oi / $ii" | bc -l)"
+fi

@@ -1,5 +1,6 @@
 #include "ksiegowanie.h"
 
+#include "numeracja_po_wpisie.h"
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -20,14 +21,12 @@ namespace {
 
 // A posting waits its turn instead of failing to the user: the firm's lock
 // is waited for (each attempt at most kCzekanieNaBlokade seconds), and a
-// conflict once the other station committed is tried again, until
-// kCzasProb has passed in all.
+// conflict is tried again, until kCzasProb has passed in all.
 //
-// The engine ends a wait for the lock with a conflict as soon as the other
-// station commits: the lock is free then, so that attempt starts again at
-// once. A pause there would leave the firm idle while the waiting stations
-// sleep, the longer the more often they had lost. Only a conflict met later,
-// inside the posting, waits a short random while first.
+// A wait for the lock that timed out starts again at once: nothing of the
+// posting was done, and a pause would leave the firm idle while the waiting
+// stations sleep, the longer the more often they had lost. Only a conflict
+// met later, inside the posting, waits a short random while first.
 constexpr int kCzekanieNaBlokade = 10;
 constexpr auto kCzasProb = std::chrono::seconds(60);
 
@@ -89,18 +88,33 @@ void zapamietaj(std::map<MiesiacRejestru, TDate> &m, const QString &typ, int war
         m[k] = d;
 }
 
-Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
+// One posting of a firm at a time: the renumbering of a stretch reads what
+// the other stations committed, so two postings must not number the same
+// book or register month side by side. The firm's lock is the firm table
+// reserved for protected write when the transaction starts: the engine's
+// table lock, granted to the next station the moment the holder ends, while
+// the waiting station has no transaction open yet. A row lock taken inside
+// the transaction instead leaves every waiting station's transaction open
+// for the whole wait; the engine then keeps the back versions of every
+// renumbered row for them, and each posting writes more pages at its
+// commit: four stations posting into one book ran at a third of one
+// station's rate. Readers of the firm table are not held up; a save of the
+// firm's data waits for the posting as it waited for the row lock.
+db::Transaction zaBlokadaFirmy(db::Connection &f)
 {
-    Wynik w;
-    db::Transaction t(f, db::TransactionOptions::waitFor(kCzekanieNaBlokade));
+    db::TransactionOptions o = db::TransactionOptions::waitFor(kCzekanieNaBlokade);
+    o.protectedWrite = {"FIRMA"};
     try {
-        // One posting of a firm at a time: the renumbering of a stretch
-        // reads what the other stations committed, so two postings must not
-        // number the same book or register month side by side.
-        t.query("SELECT id FROM firma WHERE id=(SELECT MIN(id) FROM firma) WITH LOCK");
+        return db::Transaction(f, o);
     } catch (const db::DbError &e) {
         throw Porazka(QString::fromStdString(e.text()), e.isLockConflict(), true);
     }
+}
+
+Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
+{
+    Wynik w;
+    db::Transaction t = zaBlokadaFirmy(f);
     try {
         const QString kiedy = czasSerwera(t);
         if (z.kpr) {
@@ -109,7 +123,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_kpr));
             kolumny.insert(kolumny.end(), z.kpr->begin(), z.kpr->end());
             wymagaj(dm.insert(t, QStringLiteral("kpr"), zAudytem(kolumny, kiedy)));
-            wymagaj(Tdm::numeruj_qx(t, z.ksiega, z.data_kpr));
+            wymagaj(numeruj_qx_po_wpisie(t, z.ksiega, w.id_kpr));
         }
         if (z.rycz) {
             w.id_rycz = Tdm::get_id(QStringLiteral("rycz"), t);
@@ -117,7 +131,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
             Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_rycz));
             kolumny.insert(kolumny.end(), z.rycz->begin(), z.rycz->end());
             wymagaj(dm.insert(t, QStringLiteral("rycz"), zAudytem(kolumny, kiedy), z.rycz_wartosci));
-            wymagaj(Tdm::numeruj_rycz(t, z.ksiega, z.data_kpr));
+            wymagaj(numeruj_rycz_po_wpisie(t, z.ksiega, w.id_rycz));
         }
         std::map<MiesiacRejestru, TDate> doNumeracji;
         for (const WierszRejestru &r : z.rejestr) {
@@ -192,13 +206,6 @@ Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z)
                 return w;
             if (p.przyBlokadzie)
                 continue;
-        } catch (const db::DbError &e) {
-            // Starting the transaction itself failed.
-            w = Wynik();
-            w.text = QString::fromStdString(e.text());
-            w.konflikt = e.isLockConflict();
-            if (!w.konflikt)
-                return w;
         }
         std::this_thread::sleep_for(
             std::chrono::milliseconds(1 + static_cast<int>(los() % (5 * std::min(proba, 8) + 1))));

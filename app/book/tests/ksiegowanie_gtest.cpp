@@ -308,25 +308,43 @@ TEST_F(KsiegowanieTest, BookSaleWritesOneBookRowAndOneLinkedRegisterRowAndRenumb
     EXPECT_EQ(ile("SELECT lp_rej FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), 2);
 }
 
-// Another station in the middle of its posting holds the firm's lock: this
-// posting waits for it and goes in once it is free, never refused for it.
+// Another station in the middle of its posting holds the firm's lock, or a
+// station is saving the firm's data: this posting waits for it and goes in
+// once it is free, never refused for it.
 TEST_F(KsiegowanieTest, APostingWaitsForAnotherStationsPosting)
 {
-    db::Connection inna = baza.connect();
-    auto blokada = std::make_unique<db::Transaction>(inna);
-    blokada->query("SELECT id FROM firma WHERE id=(SELECT MIN(id) FROM firma) WITH LOCK");
-    std::thread zwolnij([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        blokada->commit();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const Wynik w = ksieguj(dm, f, zlecenie(sprzedaz(d(2024, 5, 10))));
-    const auto czekal = std::chrono::steady_clock::now() - start;
-    zwolnij.join();
-    EXPECT_TRUE(w.ok) << w.text.toStdString();
-    EXPECT_FALSE(w.konflikt);
-    EXPECT_GE(czekal, std::chrono::milliseconds(250));
-    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 1);
+    const struct
+    {
+        const char *kto;
+        bool rezerwacja;        // the firm table reserved, as a posting holds it
+        const char *polecenie;  // what the other transaction does meanwhile
+    } przypadki[] = {
+        {"another posting", true, "SELECT COUNT(*) FROM kpr"},
+        {"the firm's data being saved", false, "UPDATE firma SET nazwa=nazwa WHERE id=(SELECT MIN(id) FROM firma)"},
+    };
+    int64_t wpisy = 0;
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.kto);
+        db::Connection inna = baza.connect();
+        db::TransactionOptions o = db::TransactionOptions::waitFor(5);
+        if (p.rezerwacja)
+            o.protectedWrite = {"FIRMA"};
+        auto blokada = std::make_unique<db::Transaction>(inna, o);
+        blokada->execute(p.polecenie);
+        std::thread zwolnij([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            blokada->commit();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const Wynik w = ksieguj(dm, f, zlecenie(sprzedaz(d(2024, 5, 10))));
+        const auto czekal = std::chrono::steady_clock::now() - start;
+        zwolnij.join();
+        EXPECT_TRUE(w.ok) << w.text.toStdString();
+        EXPECT_FALSE(w.konflikt);
+        EXPECT_GE(czekal, std::chrono::milliseconds(250));
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), ++wpisy);
+    }
+    EXPECT_EQ(numeryKsiegi(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(KsiegowanieTest, AFailingRegisterInsertLeavesNoBookRowAndNoRenumbering)

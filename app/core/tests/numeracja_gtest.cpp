@@ -1,8 +1,12 @@
+#include "numeracja_po_wpisie.h"
 #include "tdm.h"
 
 #include <vimo/db/testing/dbtest.h>
 
 #include <map>
+#include <random>
+#include <utility>
+#include <vector>
 
 using namespace vimo;
 namespace vdb = vimo::db;
@@ -85,6 +89,79 @@ TEST_F(NumeracjaTest, DeletedRowKeepsItsNumberAndTheGapCloses)
     t.commit();
     EXPECT_EQ(lp(2), 102);
     EXPECT_EQ(lp(3), 102);
+}
+
+// A new row numbered the short way, after each of many postings, carries
+// the numbers the walk of the whole year gives: days holding several rows,
+// rows restored with a lower id than the day's others, deleted rows, the
+// first and last day of the year, another book and another year beside.
+TEST_F(NumeracjaTest, ANewRowNumberedAfterItsPostingMatchesTheWalkOfTheYear)
+{
+    const struct
+    {
+        const char *tabela, *lp, *data, *klucz;
+        refekt (*poWpisie)(vdb::Transaction &, const raktywna_ksiega &, int64_t);
+        refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
+    } ksiegi[] = {
+        {"kpr", "lp_kpr", "data_kpr", "nr_kpr", &numeruj_qx_po_wpisie, &Tdm::numeruj_qx},
+        {"rycz", "lp_rycz", "data_rycz", "nr_rycz", &numeruj_rycz_po_wpisie, &Tdm::numeruj_rycz},
+    };
+    const raktywna_ksiega ks{1, 100, {}};
+    for (const auto &k : ksiegi) {
+        SCOPED_TRACE(k.tabela);
+        const std::string tabela = k.tabela, lp = k.lp, data = k.data, klucz = k.klucz;
+        const std::string wstaw = "INSERT INTO " + tabela + " (id, " + lp + ", " + data + ", " + klucz
+                                  + ", skasowany) VALUES (:x_id, :x_lp, :x_d, :x_k, 'N')";
+        auto dodaj = [&](vdb::Transaction &t, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer) {
+            t.execute(wstaw, vdb::Params{{"x_id", id}, {"x_lp", numer},
+                                         {"x_d", vdb::Date::fromDayNumber(dzien.dayNumber())}, {"x_k", ksiega}});
+        };
+        auto numery = [&](vdb::Transaction &t) {
+            std::vector<std::pair<int64_t, int64_t>> w;
+            for (const auto &r : t.query("SELECT id, " + lp + " FROM " + tabela + " ORDER BY id").rows)
+                w.emplace_back(r[0].toInt64(), r[1].isNull() ? -1 : r[1].toInt64());
+            return w;
+        };
+        {
+            vdb::Transaction t(conn);
+            dodaj(t, 9000, d(2024, 1, 3), 2, vdb::Value(int64_t{5}));   // another book
+            dodaj(t, 9001, d(2023, 12, 30), 1, vdb::Value(int64_t{812})); // the year before
+            t.commit();
+        }
+        std::mt19937 los(11);
+        int64_t wyzsze = 1000, nizsze = 500;
+        for (int i = 0; i < 80; ++i) {
+            vdb::Transaction t(conn);
+            const unsigned r = los() % 20;
+            const TDate dzien = r == 0 ? d(2024, 1, 1) : r == 1 ? d(2024, 12, 31)
+                                                                : d(2024, 1 + int(los() % 3), 1 + int(los() % 4));
+            const int64_t id = los() % 5 == 0 ? nizsze-- : ++wyzsze;
+            dodaj(t, id, dzien, 1, vdb::Value());
+            const refekt w = k.poWpisie(t, ks, id);
+            ASSERT_TRUE(w.ok) << w.text.toStdString();
+            const auto poWpisie = numery(t);
+            ASSERT_TRUE(k.walk(t, ks, d(2024, 1, 1)).ok);
+            ASSERT_EQ(poWpisie, numery(t)) << "posting " << i << " on " << dzien.toQDate().toString().toStdString()
+                                           << ", id " << id;
+            if (i % 9 == 8) {
+                // A row deleted and its stretch numbered again, as the browser does.
+                const auto zywe = t.query("SELECT id, " + data + " FROM " + tabela + " WHERE " + klucz
+                                          + "=1 AND skasowany='N' AND " + data + ">='2024-01-01' ORDER BY id");
+                const auto &wiersz = zywe.rows[los() % zywe.rows.size()];
+                t.execute("UPDATE " + tabela + " SET skasowany='T' WHERE id=:x_id",
+                          vdb::Params{{"x_id", wiersz[0].toInt64()}});
+                ASSERT_TRUE(k.walk(t, ks, TDate(wiersz[1].toDate().dayNumber())).ok);
+            }
+            t.commit();
+        }
+        vdb::Transaction t(conn);
+        EXPECT_EQ(t.queryValue("SELECT MIN(" + lp + ") FROM " + tabela + " WHERE " + klucz + "=1 AND skasowany='N' AND "
+                               + data + ">='2024-01-01'")
+                      .toInt64(),
+                  101);
+        EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9000").toInt64(), 5);
+        EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9001").toInt64(), 812);
+    }
 }
 
 TEST_F(NumeracjaTest, NewYearRestartsFromTheBooksBaseNumber)

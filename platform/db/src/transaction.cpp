@@ -42,6 +42,9 @@ std::string transactionParamBlock(const TransactionOptions &o)
     } else {
         pb.tag(isc_tpb_nowait);
     }
+    for (const std::string &tabela : o.protectedWrite) {
+        pb.text(isc_tpb_lock_write, tabela).tag(isc_tpb_protected);
+    }
     return std::string(pb.data(), static_cast<size_t>(pb.size()));
 }
 

@@ -1,6 +1,8 @@
 #include <vimo/db/testing/dbtest.h>
 
 #include <chrono>
+#include <optional>
+#include <thread>
 
 using namespace vimo::db;
 using vimo::db::testing::DatabaseTest;
@@ -118,6 +120,47 @@ TEST_F(DbLockTest, UncommittedUpdateOfAnotherAttachmentIsAConflict)
     }
     // Read committed with record versions reads the last committed value meanwhile.
     EXPECT_EQ(second.queryValue("SELECT v FROM t WHERE id = 1").toInt64(), 0);
+}
+
+// A table reserved for protected write queues the transactions that reserve
+// it at their start, and the one waiting starts without an error once the
+// holder commits; readers go on meanwhile and a plain writer meets the lock.
+TEST_F(DbLockTest, ProtectedWriteReservationQueuesTransactionsAtTheirStart)
+{
+    TransactionOptions rezerwacja = TransactionOptions::waitFor(5);
+    rezerwacja.protectedWrite = {"T"};
+    std::optional<Transaction> first(std::in_place, other, rezerwacja);
+    first->execute("UPDATE t SET v = 1 WHERE id = 1");
+
+    TransactionOptions bezCzekania = TransactionOptions::noWait();
+    bezCzekania.protectedWrite = {"T"};
+    auto start = Clock::now();
+    try {
+        Transaction tr(conn, bezCzekania);
+        FAIL() << "two transactions reserved one table";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.text();
+    }
+    EXPECT_LT(secondsSince(start), 1.0);
+    {
+        Transaction reader(conn, TransactionOptions::noWait());
+        EXPECT_EQ(reader.queryValue("SELECT v FROM t WHERE id = 1").toInt64(), 0);
+        EXPECT_THROW(reader.execute("INSERT INTO t VALUES (2, 0)"), DbError);
+    }
+
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        first->commit();
+    });
+    start = Clock::now();
+    Transaction second(conn, rezerwacja);
+    const double waited = secondsSince(start);
+    release.join();
+    EXPECT_GE(waited, 0.25);
+    // It started after the holder's commit: it reads and changes its row.
+    EXPECT_EQ(second.queryValue("SELECT v FROM t WHERE id = 1").toInt64(), 1);
+    EXPECT_EQ(second.execute("UPDATE t SET v = 2 WHERE id = 1"), 1);
+    second.commit();
 }
 
 TEST_F(DbLockTest, ConnectionWaitOnLocksSetsTheDefaultTransactions)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vimo::db {
 
@@ -32,6 +33,11 @@ struct TransactionOptions
     // With wait: give up after this many seconds (0: wait for ever).
     int lockTimeout = 0;
     bool readOnly = false;
+    // Tables reserved for protected write at the start: one such
+    // transaction at a time writes them, the others wait in the start (no
+    // transaction of theirs is open meanwhile), readers are not held up.
+    // Names as the engine stores them (upper case).
+    std::vector<std::string> protectedWrite;
 
     static TransactionOptions noWait();
     static TransactionOptions waitFor(int lockTimeoutSeconds = 0);
