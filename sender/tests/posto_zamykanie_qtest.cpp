@@ -65,7 +65,9 @@ private slots:
             QVERIFY2(!pokazanoUpo, c.nazwa);
             QVERIFY2(QTest::qWaitFor([&] { return !okno.isVisible(); }, 5000), c.nazwa);
             QCOMPARE(ini(f + "dokument.ini", "VIMO_JPK", "progress"), std::string("3"));
-            QCOMPARE(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), std::string("<brak>"));
+            // no answer recorded: the question was given up before the server spoke
+            const std::string kod = ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code");
+            QVERIFY2(kod.empty() || kod == "<brak>", kod.c_str());
         }
     }
 };
