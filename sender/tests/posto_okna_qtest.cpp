@@ -36,8 +36,6 @@
 
 #include <algorithm>
 
-#include <openssl/pem.h>
-#include <openssl/pkcs12.h>
 
 using namespace postotest;
 using namespace posto;
@@ -48,22 +46,8 @@ class PostoOkna : public QObject {
     // The test signer's certificate and key as a PKCS#12 file under "dobre".
     static void zapiszPkcs12(const QString &plik)
     {
-        const auto &pki = uslugitest::testPki();
         QDir().mkpath(QFileInfo(plik).path());
-        BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
-        X509 *x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
-        BIO_free(bc);
-        BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
-        EVP_PKEY *k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
-        BIO_free(bk);
-        QVERIFY(x && k);
-        PKCS12 *p12 = PKCS12_create("dobre", "Jan", k, x, nullptr, 0, 0, 0, 0, 0);
-        BIO *out = BIO_new_file(plik.toLocal8Bit().constData(), "wb");
-        i2d_PKCS12_bio(out, p12);
-        BIO_free(out);
-        PKCS12_free(p12);
-        EVP_PKEY_free(k);
-        X509_free(x);
+        QVERIFY(uslugitest::zapiszPkcs12Podpisu(QFile::encodeName(plik).toStdString(), "dobre"));
     }
 
     // Answers posto's next password questions in turn, noting what each asked.

@@ -184,4 +184,24 @@ bool zapiszPkcs12Podpisu(const std::string &plik, const std::string &haslo)
     return ok;
 }
 
+bool zapiszPemPodpisu(const std::string &plik, const std::string &haslo)
+{
+    const TestPki &pki = testPki();
+    BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
+    X509 *x = bc ? PEM_read_bio_X509(bc, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bc);
+    BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
+    EVP_PKEY *k = bk ? PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bk);
+    BIO *out = x && k ? BIO_new_file(plik.c_str(), "wb") : nullptr;
+    const bool ok = out && PEM_write_bio_X509(out, x) == 1
+                    && PEM_write_bio_PKCS8PrivateKey(out, k, EVP_aes_256_cbc(), nullptr, 0, nullptr,
+                                                     const_cast<char *>(haslo.c_str()))
+                           == 1;
+    BIO_free(out);
+    EVP_PKEY_free(k);
+    X509_free(x);
+    return ok;
+}
+
 } // namespace uslugitest

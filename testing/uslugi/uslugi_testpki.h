@@ -27,5 +27,7 @@ const TestPki &testPki();
 // The signer's certificate and key as a PKCS#12 file protected by `haslo`,
 // as a bookkeeper keeps a qualified certificate; false when not written.
 bool zapiszPkcs12Podpisu(const std::string &plik, const std::string &haslo);
+// The same as one PEM file: the certificate, then the key encrypted under `haslo`.
+bool zapiszPemPodpisu(const std::string &plik, const std::string &haslo);
 
 } // namespace uslugitest

@@ -27,11 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
 #include <algorithm>
-#include <openssl/pkcs12.h>
 
 using namespace vimo;
 
@@ -43,31 +40,11 @@ const char *const kHaslo = "Dobre hasło 1";
 // a PKCS#12 file, or a PEM file with the key encrypted, both under kHaslo.
 void zapiszCertyfikat(const QString &certs, bool pkcs12)
 {
-    const auto &pki = uslugitest::testPki();
     QDir(certs).removeRecursively();
     QDir().mkpath(certs);
-    BIO *bc = BIO_new_file(pki.certPodpisu.c_str(), "r");
-    X509 *x = PEM_read_bio_X509(bc, nullptr, nullptr, nullptr);
-    BIO_free(bc);
-    BIO *bk = BIO_new_file(pki.kluczPodpisu.c_str(), "r");
-    EVP_PKEY *k = PEM_read_bio_PrivateKey(bk, nullptr, nullptr, nullptr);
-    BIO_free(bk);
-    QVERIFY(x && k);
-    if (pkcs12) {
-        PKCS12 *p12 = PKCS12_create(kHaslo, "Jan Podpisujący", k, x, nullptr, 0, 0, 0, 0, 0);
-        BIO *out = BIO_new_file(QFile::encodeName(certs + QStringLiteral("/jan.p12")).constData(), "wb");
-        QVERIFY(p12 && i2d_PKCS12_bio(out, p12) == 1);
-        BIO_free(out);
-        PKCS12_free(p12);
-    } else {
-        BIO *out = BIO_new_file(QFile::encodeName(certs + QStringLiteral("/jan.pem")).constData(), "wb");
-        QVERIFY(PEM_write_bio_X509(out, x) == 1);
-        QVERIFY(PEM_write_bio_PKCS8PrivateKey(out, k, EVP_aes_256_cbc(), nullptr, 0, nullptr,
-                                              const_cast<char *>(kHaslo)) == 1);
-        BIO_free(out);
-    }
-    EVP_PKEY_free(k);
-    X509_free(x);
+    const std::string plik = QFile::encodeName(certs + (pkcs12 ? QStringLiteral("/jan.p12") : QStringLiteral("/jan.pem")))
+                                 .toStdString();
+    QVERIFY(pkcs12 ? uslugitest::zapiszPkcs12Podpisu(plik, kHaslo) : uslugitest::zapiszPemPodpisu(plik, kHaslo));
 }
 
 struct Firma : vimo::testing::FirmaWysylki
