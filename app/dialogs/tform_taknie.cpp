@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -116,6 +117,23 @@ void TForm_taknie::ustaw(const QString &tytul, const QStringList &captions, int 
         connect(panel, &PanelWyboru::klikniety, this, [this, panel] { PanelClick(panel); });
         pan << panel;
         przyciski << klawiszSkrotu(captions.at(i));
+    }
+    // The highlighted choice is drawn bold between "*** <" and "> ***": the
+    // dialog widens to the longest so drawn, within the screen, so that no
+    // choice is cut (the declaration's save choice is a whole sentence).
+    int potrzeba = 0;
+    for (PanelWyboru *panel : std::as_const(pan)) {
+        podswietl(panel, true);
+        potrzeba = std::max(potrzeba, panel->sizeHint().width());
+        podswietl(panel, false);
+    }
+    int szer = std::max(width(), potrzeba + 45 + 8);
+    if (const QScreen *ekran = screen())
+        szer = std::min(szer, ekran->availableGeometry().width());
+    if (szer != width()) {
+        resize(szer, height());
+        for (PanelWyboru *panel : std::as_const(pan))
+            panel->resize(szer - 45, panel->height());
     }
     efekt = std::clamp(domyslny, 1, std::max(1, n));
     nr_esc = naEsc;

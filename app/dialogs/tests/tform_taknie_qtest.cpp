@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using vimo::dialogi::TForm_czytaj;
@@ -89,6 +90,32 @@ private slots:
         QCOMPARE(f.pan.at(0)->text(), QStringLiteral("<u>Z</u>apisz"));
         QCOMPARE(f.pan.at(2)->geometry().top(), 33 + 62);
         QCOMPARE(f.przyciski, (QList<int>{'Z', 'P', -1}));
+    }
+
+    // The declaration's save choice is a whole sentence: highlighted (bold,
+    // between "*** <" and "> ***") it shows whole, and so do the others.
+    void longChoiceShowsWholeWhenHighlighted()
+    {
+        TForm_taknie f(nullptr);
+        f.ustaw(QStringLiteral("ZAPIS DEKLARACJI"),
+                {QStringLiteral("Zapisz. (Uwaga: zapisanie spowoduje zablokowanie poprzednich wersji deklaracji)"),
+                 QStringLiteral("Nie zapisuj"), QStringLiteral("Anuluj [Esc]")},
+                1, 3, clMoneyGreen, clBlack, {});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.pan.at(0)->text().startsWith(QStringLiteral("*** &lt;")));
+        for (int i = 0; i < f.pan.size(); ++i) {
+            f.pan.at(i)->setFocus();
+            QTRY_VERIFY(f.pan.at(i)->text().startsWith(QStringLiteral("*** &lt;")));
+            QVERIFY2(f.pan.at(i)->sizeHint().width() <= f.pan.at(i)->width(), qPrintable(f.pan.at(i)->caption));
+            QVERIFY(f.pan.at(i)->geometry().right() < f.width());
+        }
+        QVERIFY(f.width() <= f.screen()->availableGeometry().width());
+        // A short choice keeps the dialog's usual width.
+        TForm_taknie k(nullptr);
+        k.ustaw(QString(), kTrzy, 1, 0, clMoneyGreen, clBlack, {});
+        k.show();
+        QCOMPARE(k.width(), 704);
     }
 
     void helpWindowShowsLines()
