@@ -56,6 +56,17 @@ void zolty_gdy_pusty(QLineEdit *e)
     zolty();
 }
 
+QLabel *pomoc_daty(QWidget *rodzic)
+{
+    auto *l = new QLabel(QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"), rodzic);
+    l->setObjectName(QStringLiteral("Label_help_data"));
+    QSizePolicy p = l->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    l->setSizePolicy(p);
+    l->hide();
+    return l;
+}
+
 QHBoxLayout *wiersz_przyciskow(QPushButton *ok, QPushButton *esc)
 {
     auto *pr = new QHBoxLayout;

@@ -23,6 +23,10 @@ dialogi::PoleKwoty *pole_kwoty(QWidget *rodzic, const QString &nazwa,
                                const dialogi::ZakresKwoty &zakres = dialogi::ZakresKwoty::ksiegi());
 // The number box turns yellow while it is empty.
 void zolty_gdy_pusty(QLineEdit *e);
+// The date keys' help line "[D] dziś, [-] wczoraj, [+] jutro", hidden: it
+// shows while a date has the focus and keeps its line while hidden, so that
+// nothing below it moves when the focus comes or goes.
+QLabel *pomoc_daty(QWidget *rodzic);
 // OK and the way out at the right of a row of their own.
 QHBoxLayout *wiersz_przyciskow(QPushButton *ok, QPushButton *esc);
 

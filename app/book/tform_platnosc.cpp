@@ -1,5 +1,6 @@
 #include "tform_platnosc.h"
 
+#include "kontrolki_wpisu_p.h"
 #include "przegladarka_kpr.h"
 #include "tdm.h"
 
@@ -84,9 +85,7 @@ TForm_platnosc::TForm_platnosc(QWidget *owner) : VDialog(owner)
     Label_uwaga->setStyleSheet(QStringLiteral("color: red"));
     // Room for both warnings, so the dialog does not jump when they show.
     Label_uwaga->setMinimumHeight(2 * Label_uwaga->fontMetrics().lineSpacing() + 4);
-    Label_help_data = etykieta("Label_help_data");
-    Label_help_data->setText(QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"));
-    Label_help_data->hide();
+    Label_help_data = pomoc_daty(this);
     Button_OK = przycisk(QStringLiteral("Zapisz [PgDn]"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_esc = przycisk(QStringLiteral("Anuluj [Esc]"), this);

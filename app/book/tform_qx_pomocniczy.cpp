@@ -161,8 +161,7 @@ TForm_QX_pomocniczy::TForm_QX_pomocniczy(QWidget *owner, int id, const rpaczka_d
     ld->addWidget(DE_vat);
     Label_daty_dop = new QLabel(this);
     Label_daty_dop->setObjectName(QStringLiteral("Label_daty_dop"));
-    Label_help_data = new QLabel(QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"), this);
-    Label_help_data->hide();
+    Label_help_data = pomoc_daty(this);
     Edit_uwagi_vat = new QLineEdit(this);
     Edit_uwagi_vat->setObjectName(QStringLiteral("Edit_uwagi_vat"));
     Edit_uwagi_vat->setMaxLength(30);

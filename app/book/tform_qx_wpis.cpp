@@ -179,9 +179,10 @@ void TForm_QX_wpis::budujNaglowek(QVBoxLayout *glowny)
     // The additional dates of a form go into this row.
     m_siatkaDat = new QGridLayout;
     gora->addLayout(m_siatkaDat, 4, 0, 1, 6);
-    Label_help_data = new QLabel(QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"), this);
-    Label_help_data->setObjectName(QStringLiteral("Label_help_data"));
-    Label_help_data->hide();
+    // Its line stays while it is hidden: shown and hidden with a date's
+    // focus it moved every amount below by a line, and a click aimed at the
+    // net where it had just been fell between the fields.
+    Label_help_data = pomoc_daty(this);
     gora->addWidget(Label_help_data, 5, 0, 1, 6);
 }
 

@@ -2,7 +2,9 @@
 
 #include <tdm.h>
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QValidator>
 
@@ -135,6 +137,18 @@ void PoleKwoty::keyPressEvent(QKeyEvent *e)
         }
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void PoleKwoty::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    // The click places the cursor after this, so the selection follows once
+    // the click is over.
+    if (e->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !hasSelectedText())
+                selectAll();
+        });
 }
 
 } // namespace vimo::dialogi

@@ -43,6 +43,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    // Reached by a click the field has its whole text selected, as reached
+    // by Tab: the click put the cursor before "0,00" and a typed 1000 became
+    // 10000,00. A click into the field already holding the focus places the
+    // cursor.
+    void focusInEvent(QFocusEvent *e) override;
 
 private:
     ZakresKwoty m_zakres;

@@ -43,7 +43,9 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTest>
+#include <QWindow>
 
+using vimo::dialogi::PoleKwoty;
 using vimo::dialogi::TForm_taknie;
 using vimo::dialogi::tkolor;
 
@@ -597,6 +599,50 @@ private slots:
         QCOMPARE(w->CE_v[0]->text(), QStringLiteral("80 000 000,00"));
         wpisz(w->CE_nV0, "1 234.5");
         QCOMPARE(w->CE_nV0->kwota(), *Money::parse("1234.50"));
+        m_t.okna.odpowiedzi = {0};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // A bookkeeper clicks into "Data rej.VAT", types the date whole and
+    // clicks the net where it stood when the form opened: the click is
+    // taken there (the date keys' help line, shown with the date's focus,
+    // moved the amounts a line down) and a typed amount replaces the 0,00
+    // instead of going in before it. Real mouse events through the window.
+    void aClickOnTheNetAfterTheVatDateTakesItAndTheTypedAmount()
+    {
+        m_t.okno->resize(1200, 900);
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QWidget *okno = w->window();
+        QWindow *uchwyt = okno->windowHandle();
+        QVERIFY(uchwyt);
+        QVERIFY(QTest::qWaitForWindowExposed(okno));
+        QApplication::processEvents();
+        auto wOknie = [okno](QWidget *pole) { return pole->mapTo(okno, pole->rect().center()); };
+        PoleKwoty *netto = w->CE_n[0];
+        const QPoint gdzieNetto = wOknie(netto);
+        QLineEdit *data = w->DE_vat->findChild<QLineEdit *>();
+        QVERIFY(data);
+        QTest::mouseClick(uchwyt, Qt::LeftButton, {}, wOknie(data));
+        QTRY_VERIFY(w->DE_vat->hasFocus());
+        QVERIFY(w->Label_help_data->isVisible());
+        QTRY_COMPARE(data->selectedText(), data->text());
+        QTest::keyClicks(w->DE_vat, QStringLiteral("21.03.2024"));
+        QCOMPARE(w->DE_vat->date(), QDate(2024, 3, 21));
+        QApplication::processEvents();
+        QCOMPARE(wOknie(netto), gdzieNetto);
+        QTest::mouseClick(uchwyt, Qt::LeftButton, {}, gdzieNetto);
+        QTRY_VERIFY(netto->hasFocus());
+        QVERIFY(!w->Label_help_data->isVisible());
+        QCOMPARE(wOknie(netto), gdzieNetto);
+        QTRY_COMPARE(netto->selectedText(), netto->text());
+        QTest::keyClicks(netto, QStringLiteral("1000"));
+        QCOMPARE(netto->kwota(), Money::fromUnits(1000));
+        // A second click into the field holding the focus places the cursor.
+        QTest::mouseClick(uchwyt, Qt::LeftButton, {}, gdzieNetto);
+        QApplication::processEvents();
+        QVERIFY(!netto->hasSelectedText());
         m_t.okna.odpowiedzi = {0};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());
