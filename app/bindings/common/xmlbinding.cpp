@@ -32,6 +32,8 @@ void initLibxml()
 // framework that the bindings were written against compares them.
 bool sameUri(const char *a, const char *b)
 {
+    if (a == b)     // mostly one declaration's URI: the parent's and the child's
+        return true;
     if (!a || !b)
         return (!a || !*a) && (!b || !*b);
     return strcasecmp(a, b) == 0;
@@ -363,6 +365,8 @@ void serialize(Writer &out, const xmlNode *n, Form &form, int level)
         }
         out.put('>');
         for (const xmlNode *c = n->children; c; c = c->next) {
+            if (c->_private)        // the layout a load kept on the element
+                escapeText(out, cstr(static_cast<const xmlChar *>(c->_private)), true);
             if (form.indents() && c->type == XML_ELEMENT_NODE) {
                 if (c->prev && c->prev->type != XML_ELEMENT_NODE)
                     out.put(form.step().data(), form.step().size());
@@ -505,6 +509,9 @@ struct DocState
     // Created here rather than loaded: such a document holds no layout text
     // and is laid out when it is written.
     bool built = true;
+    // Loaded, with the layout before elements kept on the elements rather
+    // than in text nodes (see ignorableWhitespace), until restoreLayout.
+    bool layoutKept = false;
     // Item indexes of the row lists, by parent element.
     std::unordered_map<xmlNodePtr, std::vector<ListIndex>> lists;
     // Nodes taken out of the tree stay allocated until the document closes, so
@@ -530,10 +537,52 @@ struct DocState
 
     ~DocState()
     {
+        // The large blocks go first: freed after the tree's many small
+        // nodes, the first of them would have the allocator merge all of
+        // those again.
+        lists.clear();
+        breaks.clear();
         for (xmlNodePtr n : removed)
             xmlFreeNode(n);
+        removed.clear();
+        removed.shrink_to_fit();
         if (doc)
             xmlFreeDoc(doc);
+    }
+
+    // Makes text nodes again of the layout that the load kept on elements,
+    // once, before anything counts, inserts or removes child nodes: those
+    // see every node the file had, as the document's users rely on.
+    void restoreLayout()
+    {
+        if (!layoutKept)
+            return;
+        layoutKept = false;
+        restoreLayoutUnder(reinterpret_cast<xmlNodePtr>(doc));
+        for (Cursor &c : cursors)
+            c = Cursor{};
+    }
+
+    void restoreLayoutUnder(xmlNodePtr parent)
+    {
+        for (xmlNodePtr c = parent->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE)
+                continue;
+            if (c->_private) {
+                const auto *gap = static_cast<const xmlChar *>(c->_private);
+                c->_private = nullptr;
+                xmlNodePtr t = xmlDictOwns(doc->dict, gap) ? layoutText(gap) : xmlNewDocText(doc, gap);
+                t->parent = parent;
+                t->next = c;
+                t->prev = c->prev;
+                if (c->prev)
+                    c->prev->next = t;
+                else
+                    parent->children = t;
+                c->prev = t;
+            }
+            restoreLayoutUnder(c);
+        }
     }
 
     const char *uriOf(const ListIndex &li) const { return li.hasUri ? li.uri.c_str() : nullptr; }
@@ -554,9 +603,19 @@ struct DocState
         if (li.valid)
             return li;
         li.items.clear();
-        for (xmlNodePtr c = parent->children; c; c = c->next)
-            if (isItem(c, li.item, uriOf(li)))
-                li.items.push_back(c);
+        // The rows share one namespace declaration: its URI is compared
+        // once, not once a row.
+        const xmlNs *matched = nullptr;
+        for (xmlNodePtr c = parent->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || std::strcmp(cstr(c->name), li.item->name) != 0)
+                continue;
+            if (!c->ns || c->ns != matched) {
+                if (!sameUri(nsHref(c), uriOf(li)))
+                    continue;
+                matched = c->ns;
+            }
+            li.items.push_back(c);
+        }
         li.valid = true;
         return li;
     }
@@ -580,6 +639,7 @@ struct DocState
 
     Cursor &cursorOf(xmlNodePtr parent)
     {
+        restoreLayout();
         // The least recently used one gives way, so that the walk of a long
         // list keeps its place while the walks of its items come and go.
         Cursor *victim = &cursors[0];
@@ -638,6 +698,7 @@ struct DocState
 
     void unlink(xmlNodePtr node)
     {
+        restoreLayout();
         if (node->parent)
             childrenChanged(node->parent);
         xmlUnlinkNode(node);
@@ -645,6 +706,8 @@ struct DocState
 
     void link(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr before)
     {
+        if (parent->children)
+            restoreLayout();
         childrenChanged(parent);
         // Linked by hand: libxml2's own insertion merges adjacent text nodes,
         // and the layout text nodes must stay nodes of their own.
@@ -728,6 +791,7 @@ struct DocState
     // when saved again; a built one is laid out by the writer.
     void insertElement(xmlNodePtr parent, xmlNodePtr el, xmlNodePtr before)
     {
+        restoreLayout();
         if (built || !options.nodeAutoIndent || parent->type != XML_ELEMENT_NODE) {
             link(parent, el, before);
             return;
@@ -837,39 +901,177 @@ namespace {
 // takes markedly less memory, and touching fresh memory is what a load costs.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
-// Whether the document being parsed on this thread declared a namespace
-// whose URI holds an "&": seen as the parser reports each element, so that
-// only such a document gets the walk of its whole tree.
-thread_local bool t_ampersandUri = false;
-
-void startElementSeeingUris(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
-                            int nbNamespaces, const xmlChar **namespaces, int nbAttributes, int nbDefaulted,
-                            const xmlChar **attributes)
+// What the handlers below note while one document is parsed; it hangs on the
+// parser context.
+struct LoadState
 {
-    for (int i = 0; i < nbNamespaces; ++i)
-        if (namespaces[2 * i + 1] && std::strstr(cstr(namespaces[2 * i + 1]), "&#38;"))
-            t_ampersandUri = true;
-    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+    // A namespace declaration whose URI holds an "&" was seen, so that only
+    // such a document gets the walk of its whole tree.
+    bool ampersandUri = false;
+    // Layout text that the parser reported as ignorable and that was not
+    // yet placed: its parent and its text, interned in the parser's
+    // dictionary (which the document takes over).
+    xmlNodePtr gapParent = nullptr;
+    const xmlChar *gap = nullptr;
+    bool gapsKept = false;
+    // The few layout texts of a file (a line break and the indentation of
+    // each level), interned, by length, so that most gaps cost no
+    // dictionary look-up.
+    static constexpr int kKnown = 64;
+    const xmlChar *known[kKnown] = {};
+
+    const xmlChar *intern(xmlDictPtr dict, const xmlChar *ch, int len)
+    {
+        const bool cached = len < kKnown;
+        if (cached && known[len] && std::memcmp(known[len], ch, static_cast<std::size_t>(len)) == 0)
+            return known[len];
+        const xmlChar *t = xmlDictLookup(dict, ch, len);
+        if (cached)
+            known[len] = t;
+        return t;
+    }
+};
+
+LoadState *loadState(void *ctx)
+{
+    return static_cast<LoadState *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
 }
 
-xmlParserCtxtPtr newParserContext()
+// The line breaks and indentation between elements are half the nodes of a
+// laid-out register, and nothing but the writer ever needs them. The parser
+// reports such a text apart (it sees that markup follows and that the
+// element holds no text of its own, so a value of nothing but blanks and
+// the blanks of mixed content stay text nodes); the one before an element is
+// then kept on that element (`_private`, which libxml2 leaves to its users)
+// instead of in a node of its own, and written back from there. Any other
+// (before an end tag, a comment, a text) becomes the text node it would have
+// been. DocState::restoreLayout makes nodes of them all again before
+// anything counts or changes child nodes.
+void ignorableWhitespace(void *ctx, const xmlChar *ch, int len)
 {
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    if (!st) {
+        xmlSAX2Characters(ctx, ch, len);
+        return;
+    }
+    if (st->gap && st->gapParent == ctxt->node) {   // reported in pieces
+        std::string joined = cstr(st->gap);
+        joined.append(cstr(ch), static_cast<std::size_t>(len));
+        st->gap = st->intern(ctxt->dict, xstr(joined.c_str()), static_cast<int>(joined.size()));
+    } else {
+        st->gap = st->intern(ctxt->dict, ch, len);
+        st->gapParent = ctxt->node;
+    }
+    if (!st->gap) {                                 // out of memory: as a plain text
+        st->gapParent = nullptr;
+        xmlSAX2Characters(ctx, ch, len);
+    }
+}
+
+// The pending layout text as a text node where it stood.
+void placeGapAsText(void *ctx)
+{
+    LoadState *st = loadState(ctx);
+    if (!st || !st->gap)
+        return;
+    const xmlChar *gap = st->gap;
+    st->gap = nullptr;
+    if (st->gapParent == static_cast<xmlParserCtxtPtr>(ctx)->node)
+        xmlSAX2Characters(ctx, gap, xmlStrlen(gap));
+}
+
+void startElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri, int nbNamespaces,
+                  const xmlChar **namespaces, int nbAttributes, int nbDefaulted, const xmlChar **attributes)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    xmlNodePtr parent = ctxt->node;
+    const xmlChar *gap = nullptr;
+    if (st) {
+        for (int i = 0; i < nbNamespaces; ++i)
+            if (namespaces[2 * i + 1] && std::strstr(cstr(namespaces[2 * i + 1]), "&#38;"))
+                st->ampersandUri = true;
+        if (st->gap && st->gapParent == parent)
+            gap = st->gap;
+        st->gap = nullptr;
+    }
+    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+    if (gap && ctxt->node && ctxt->node != parent) {
+        ctxt->node->_private = const_cast<xmlChar *>(gap);
+        st->gapsKept = true;
+    }
+}
+
+void endElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri)
+{
+    placeGapAsText(ctx);
+    xmlSAX2EndElementNs(ctx, localname, prefix, uri);
+}
+
+void characters(void *ctx, const xmlChar *ch, int len)
+{
+    placeGapAsText(ctx);
+    xmlSAX2Characters(ctx, ch, len);
+}
+
+void cdataBlock(void *ctx, const xmlChar *value, int len)
+{
+    placeGapAsText(ctx);
+    xmlSAX2CDataBlock(ctx, value, len);
+}
+
+void comment(void *ctx, const xmlChar *value)
+{
+    placeGapAsText(ctx);
+    xmlSAX2Comment(ctx, value);
+}
+
+void processingInstruction(void *ctx, const xmlChar *target, const xmlChar *data)
+{
+    placeGapAsText(ctx);
+    xmlSAX2ProcessingInstruction(ctx, target, data);
+}
+
+void reference(void *ctx, const xmlChar *name)
+{
+    placeGapAsText(ctx);
+    xmlSAX2Reference(ctx, name);
+}
+
+struct ParserContext
+{
+    xmlParserCtxtPtr ctxt = nullptr;
+    LoadState state;
+};
+
+std::unique_ptr<ParserContext> newParserContext()
+{
+    auto p = std::make_unique<ParserContext>();
+    p->ctxt = xmlNewParserCtxt();
+    if (!p->ctxt)
         throw XmlDocError("Out of memory");
-    ctxt->sax->startElementNs = startElementSeeingUris;
-    t_ampersandUri = false;
-    return ctxt;
+    xmlSAXHandler *sax = p->ctxt->sax;
+    sax->startElementNs = startElement;
+    sax->endElementNs = endElement;
+    sax->characters = characters;
+    sax->ignorableWhitespace = ignorableWhitespace;
+    sax->cdataBlock = cdataBlock;
+    sax->comment = comment;
+    sax->processingInstruction = processingInstruction;
+    sax->reference = reference;
+    p->ctxt->_private = &p->state;
+    return p;
 }
 } // namespace
 
 std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOptions options)
 {
     initLibxml();
-    xmlParserCtxtPtr ctxt = newParserContext();
+    auto p = newParserContext();
     // No network, no DTD loading, no entity substitution.
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions);
-    return finishLoad(ctxt, doc, std::move(options));
+    xmlDocPtr doc = xmlCtxtReadMemory(p->ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions);
+    return finishLoad(p.get(), doc, std::move(options));
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocOptions options)
@@ -880,30 +1082,31 @@ std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocO
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)
         throw XmlDocError("Cannot open file \"" + path + "\"");
-    xmlParserCtxtPtr ctxt = nullptr;
+    std::unique_ptr<ParserContext> p;
     try {
-        ctxt = newParserContext();
+        p = newParserContext();
     } catch (...) {
         std::fclose(f);
         throw;
     }
     xmlDocPtr doc = xmlCtxtReadIO(
-        ctxt,
+        p->ctxt,
         [](void *ctx, char *buf, int len) -> int {
             const std::size_t n = std::fread(buf, 1, static_cast<std::size_t>(len), static_cast<std::FILE *>(ctx));
             return n == 0 && std::ferror(static_cast<std::FILE *>(ctx)) ? -1 : static_cast<int>(n);
         },
         [](void *ctx) -> int { return std::fclose(static_cast<std::FILE *>(ctx)); }, f, path.c_str(), nullptr,
         kParseOptions);
-    return finishLoad(ctxt, doc, std::move(options));
+    return finishLoad(p.get(), doc, std::move(options));
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed, DocOptions options)
 {
-    xmlParserCtxtPtr ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto *p = static_cast<ParserContext *>(context);
+    xmlParserCtxtPtr ctxt = p->ctxt;
     xmlDocPtr doc = static_cast<xmlDocPtr>(parsed);
-    // A parser that set its own handler back has seen nothing: walk then.
-    const bool seen = ctxt->sax && ctxt->sax->startElementNs == startElementSeeingUris;
+    // A parser that set its own handlers back has seen nothing: walk then.
+    const bool seen = ctxt->sax && ctxt->sax->startElementNs == startElement;
     if (!doc) {
         const xmlError *e = xmlCtxtGetLastError(ctxt);
         std::string msg = e && e->message ? e->message : "XML parse error";
@@ -914,12 +1117,12 @@ std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed
         xmlFreeParserCtxt(ctxt);
         throw XmlDocError(msg);
     }
-    xmlFreeParserCtxt(ctxt);
     if (doc->intSubset || doc->extSubset) {
+        xmlFreeParserCtxt(ctxt);
         xmlFreeDoc(doc);
         throw XmlDocError("A document type declaration (DTD) is not accepted");
     }
-    if (t_ampersandUri || !seen)
+    if (p->state.ampersandUri || !seen)
         decodeNamespaceUris(doc->children);
     auto result = std::make_unique<XmlDocument>(std::move(options));
     xmlFreeDoc(result->d->doc);
@@ -927,6 +1130,12 @@ std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed
     result->d->built = false;
     if (!doc->dict)
         doc->dict = xmlDictCreate();
+    result->d->layoutKept = seen && p->state.gapsKept;
+    // The kept layout lives in the parser's dictionary; a document that did
+    // not take it over gets its layout as nodes while that still stands.
+    if (doc->dict != ctxt->dict)
+        result->d->restoreLayout();
+    xmlFreeParserCtxt(ctxt);
     return result;
 }
 
