@@ -566,8 +566,6 @@ struct DocState
     void restoreLayoutUnder(xmlNodePtr parent)
     {
         for (xmlNodePtr c = parent->children; c; c = c->next) {
-            if (c->type != XML_ELEMENT_NODE)
-                continue;
             if (c->_private) {
                 const auto *gap = static_cast<const xmlChar *>(c->_private);
                 c->_private = nullptr;
@@ -581,7 +579,8 @@ struct DocState
                     parent->children = t;
                 c->prev = t;
             }
-            restoreLayoutUnder(c);
+            if (c->type == XML_ELEMENT_NODE)
+                restoreLayoutUnder(c);
         }
     }
 
@@ -941,12 +940,12 @@ LoadState *loadState(void *ctx)
 // laid-out register, and nothing but the writer ever needs them. The parser
 // reports such a text apart (it sees that markup follows and that the
 // element holds no text of its own, so a value of nothing but blanks and
-// the blanks of mixed content stay text nodes); the one before an element is
-// then kept on that element (`_private`, which libxml2 leaves to its users)
-// instead of in a node of its own, and written back from there. Any other
-// (before an end tag, a comment, a text) becomes the text node it would have
-// been. DocState::restoreLayout makes nodes of them all again before
-// anything counts or changes child nodes.
+// the blanks of mixed content stay text nodes); the one before an element,
+// a comment or an instruction is then kept on that node (`_private`, which
+// libxml2 leaves to its users) instead of in a node of its own, and written
+// back from there. Any other (before an end tag, a text, a CDATA section)
+// becomes the text node it would have been. DocState::restoreLayout makes
+// nodes of them all again before anything counts or changes child nodes.
 void ignorableWhitespace(void *ctx, const xmlChar *ch, int len)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
@@ -1015,22 +1014,43 @@ void characters(void *ctx, const xmlChar *ch, int len)
     xmlSAX2Characters(ctx, ch, len);
 }
 
+// A CDATA section right after another one joins it: a layout text between
+// the two stays a node, so that they stay apart.
 void cdataBlock(void *ctx, const xmlChar *value, int len)
 {
     placeGapAsText(ctx);
     xmlSAX2CDataBlock(ctx, value, len);
 }
 
+// The pending layout text, when it stands before the node that `add` appends
+// to the current element, kept on that node.
+template<class Add>
+void keepGapOnNew(void *ctx, Add add)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    xmlNodePtr parent = ctxt->node;
+    const xmlChar *gap = st && st->gap && st->gapParent == parent ? st->gap : nullptr;
+    if (st)
+        st->gap = nullptr;
+    xmlNodePtr before = parent ? parent->last : nullptr;
+    add();
+    if (gap && parent && parent->last && parent->last != before) {
+        parent->last->_private = const_cast<xmlChar *>(gap);
+        st->gapsKept = true;
+    } else if (gap) {
+        xmlSAX2Characters(ctx, gap, xmlStrlen(gap));
+    }
+}
+
 void comment(void *ctx, const xmlChar *value)
 {
-    placeGapAsText(ctx);
-    xmlSAX2Comment(ctx, value);
+    keepGapOnNew(ctx, [&] { xmlSAX2Comment(ctx, value); });
 }
 
 void processingInstruction(void *ctx, const xmlChar *target, const xmlChar *data)
 {
-    placeGapAsText(ctx);
-    xmlSAX2ProcessingInstruction(ctx, target, data);
+    keepGapOnNew(ctx, [&] { xmlSAX2ProcessingInstruction(ctx, target, data); });
 }
 
 void reference(void *ctx, const xmlChar *name)

@@ -150,7 +150,11 @@ public:
     Node documentElement() const;
 
     // The libxml2 tree, for passes over it that need no copy of the text
-    // (schema validation); it stays the document's.
+    // (schema validation); it stays the document's. In a loaded document
+    // that nothing has counted or changed child nodes of yet, the layout
+    // text before elements, comments and instructions is not in it as
+    // nodes (it is kept aside and written back on save); a schema sees no
+    // difference.
     _xmlDoc *libxmlTree() const;
 
     // Binds the document element to `cls`: creates it (tag in `ns`, no prefix,
