@@ -535,6 +535,24 @@ struct DocState
     // The layout texts of new nodes by level, interned once.
     std::vector<const xmlChar *> breaks;
 
+    // Every element name of the document is interned in its dictionary (the
+    // parser and xmlNewDocNode put them there), so that a child is matched
+    // by its name with one pointer compare.
+    bool namesInterned = true;
+    struct InternedName
+    {
+        const MemberInfo *member = nullptr;
+        const xmlChar *name = nullptr;
+    };
+    static constexpr std::size_t kNames = 64;
+    InternedName names[kNames];
+
+    // The dictionary's copy of a member's (unqualified) name, once found.
+    InternedName &nameSlot(const MemberInfo *m)
+    {
+        return names[(reinterpret_cast<std::uintptr_t>(m) >> 3) % kNames];
+    }
+
     ~DocState()
     {
         // The large blocks go first: freed after the tree's many small
@@ -921,7 +939,7 @@ struct LoadState
 
     const xmlChar *intern(xmlDictPtr dict, const xmlChar *ch, int len)
     {
-        const bool cached = len < kKnown;
+        const bool cached = len > 0 && len < kKnown;
         if (cached && known[len] && std::memcmp(known[len], ch, static_cast<std::size_t>(len)) == 0)
             return known[len];
         const xmlChar *t = xmlDictLookup(dict, ch, len);
@@ -1148,6 +1166,7 @@ std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed
     xmlFreeDoc(result->d->doc);
     result->d->doc = doc;
     result->d->built = false;
+    result->d->namesInterned = doc->dict && doc->dict == ctxt->dict;
     if (!doc->dict)
         doc->dict = xmlDictCreate();
     result->d->layoutKept = seen && p->state.gapsKept;
@@ -1360,6 +1379,24 @@ xmlNodePtr Node::find(const MemberInfo *m) const
     // write: the name is compared by its first letter before the whole of
     // it, and whether it is a qualified one is seen once, not once a child.
     const char *name = m->name;
+    if (m_doc->namesInterned) {
+        DocState::InternedName &slot = m_doc->nameSlot(m);
+        const xmlChar *interned = slot.member == m ? slot.name : nullptr;
+        if (!interned && !std::strchr(name, ':')) {
+            // Not in the dictionary: no element of the document bears the
+            // name (not remembered, as one may be added).
+            interned = xmlDictExists(m_doc->doc->dict, xstr(name), -1);
+            if (!interned)
+                return nullptr;
+            slot = DocState::InternedName{m, interned};
+        }
+        if (interned) {
+            for (xmlNodePtr c = m_node->children; c; c = c->next)
+                if (c->name == interned && c->type == XML_ELEMENT_NODE && (anyNs || sameUri(nsHref(c), uri)))
+                    return c;
+            return nullptr;
+        }
+    }
     const bool qualified = std::strchr(name, ':') != nullptr;
     for (xmlNodePtr c = m_node->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
@@ -1389,7 +1426,13 @@ Node Node::child(const MemberInfo *m) const
     return Node(m_doc, el, m->cls);
 }
 
-xmlNodePtr Node::leaf(const MemberInfo *m) const { return child(m).m_node; }
+xmlNodePtr Node::leaf(const MemberInfo *m) const
+{
+    // Found, it needs no view (and no count on the document) of its own.
+    if (xmlNodePtr c = find(m))
+        return c;
+    return child(m).m_node;
+}
 
 std::string Node::readText(const MemberInfo *m) const
 {
