@@ -270,6 +270,43 @@ void escapeAttr(Writer &out, const char *s)
     }
 }
 
+// The layout text that a load kept on a node instead of in text nodes: the
+// text before the node and, for an element with children, the text before
+// its end tag after the separator (a character no XML text can hold).
+constexpr char kLayoutSeparator = '\x01';
+
+struct KeptLayout
+{
+    const char *before = nullptr;
+    std::size_t beforeLength = 0;
+    const char *closing = nullptr;
+};
+
+KeptLayout keptLayout(const xmlNode *n)
+{
+    const char *s = static_cast<const char *>(n->_private);
+    if (!s)
+        return {};
+    if (const char *split = std::strchr(s, kLayoutSeparator))
+        return {s, static_cast<std::size_t>(split - s), split + 1};
+    return {s, std::strlen(s), nullptr};
+}
+
+// Blanks and line breaks only (the parser gives line ends as LF): written
+// with CR LF, as the layout text nodes are.
+void putLayout(Writer &out, const char *s, std::size_t n)
+{
+    const char *run = s;
+    for (const char *p = s; p != s + n; ++p) {
+        if (*p != '\n')
+            continue;
+        out.put(run, static_cast<std::size_t>(p - run));
+        out.put("\r\n", 2);
+        run = p + 1;
+    }
+    out.put(run, static_cast<std::size_t>(s + n - run));
+}
+
 void putQualifiedName(Writer &out, const xmlNode *n)
 {
     if (n->ns && n->ns->prefix) {
@@ -365,8 +402,10 @@ void serialize(Writer &out, const xmlNode *n, Form &form, int level)
         }
         out.put('>');
         for (const xmlNode *c = n->children; c; c = c->next) {
-            if (c->_private)        // the layout a load kept on the element
-                escapeText(out, cstr(static_cast<const xmlChar *>(c->_private)), true);
+            if (c->_private) {
+                const KeptLayout k = keptLayout(c);
+                putLayout(out, k.before, k.beforeLength);
+            }
             if (form.indents() && c->type == XML_ELEMENT_NODE) {
                 if (c->prev && c->prev->type != XML_ELEMENT_NODE)
                     out.put(form.step().data(), form.step().size());
@@ -377,6 +416,11 @@ void serialize(Writer &out, const xmlNode *n, Form &form, int level)
         }
         if (form.indents() && n->last->type == XML_ELEMENT_NODE)
             form.newLine(out, level - 1);
+        if (n->_private) {
+            const KeptLayout k = keptLayout(n);
+            if (k.closing)
+                putLayout(out, k.closing, std::strlen(k.closing));
+        }
         out.put("</", 2);
         putQualifiedName(out, n);
         out.put('>');
@@ -585,21 +629,40 @@ struct DocState
     {
         for (xmlNodePtr c = parent->children; c; c = c->next) {
             if (c->_private) {
-                const auto *gap = static_cast<const xmlChar *>(c->_private);
+                const KeptLayout k = keptLayout(c);
+                const bool ours = xmlDictOwns(doc->dict, static_cast<const xmlChar *>(c->_private));
                 c->_private = nullptr;
-                xmlNodePtr t = xmlDictOwns(doc->dict, gap) ? layoutText(gap) : xmlNewDocText(doc, gap);
-                t->parent = parent;
-                t->next = c;
-                t->prev = c->prev;
-                if (c->prev)
-                    c->prev->next = t;
-                else
-                    parent->children = t;
-                c->prev = t;
+                if (k.beforeLength > 0) {
+                    xmlNodePtr t = layoutNode(k.before, k.beforeLength, ours);
+                    t->parent = parent;
+                    t->next = c;
+                    t->prev = c->prev;
+                    if (c->prev)
+                        c->prev->next = t;
+                    else
+                        parent->children = t;
+                    c->prev = t;
+                }
+                if (k.closing && *k.closing && c->last) {
+                    xmlNodePtr t = layoutNode(k.closing, std::strlen(k.closing), ours);
+                    t->parent = c;
+                    t->prev = c->last;
+                    c->last->next = t;
+                    c->last = t;
+                }
             }
             if (c->type == XML_ELEMENT_NODE)
                 restoreLayoutUnder(c);
         }
+    }
+
+    // A text node of layout text: interned when the document's dictionary
+    // holds the kept text, a copy otherwise.
+    xmlNodePtr layoutNode(const char *text, std::size_t length, bool interned)
+    {
+        if (!interned)
+            return xmlNewDocTextLen(doc, xstr(text), static_cast<int>(length));
+        return layoutText(xmlDictLookup(doc->dict, xstr(text), static_cast<int>(length)));
     }
 
     const char *uriOf(const ListIndex &li) const { return li.hasUri ? li.uri.c_str() : nullptr; }
@@ -937,15 +1000,65 @@ struct LoadState
     static constexpr int kKnown = 64;
     const xmlChar *known[kKnown] = {};
 
+    // Whether `len` bytes agree, by overlapping word loads that stay within
+    // them: a gap is a few bytes long, and a call to memcmp costs more than
+    // the compare.
+    static bool sameShort(const xmlChar *a, const xmlChar *b, int len)
+    {
+        const auto word = [](const xmlChar *p, auto w) {
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (len >= 8) {
+            for (int i = 0; i + 8 <= len; i += 8)
+                if (word(a + i, std::uint64_t{}) != word(b + i, std::uint64_t{}))
+                    return false;
+            return word(a + len - 8, std::uint64_t{}) == word(b + len - 8, std::uint64_t{});
+        }
+        if (len >= 4)
+            return word(a, std::uint32_t{}) == word(b, std::uint32_t{})
+                && word(a + len - 4, std::uint32_t{}) == word(b + len - 4, std::uint32_t{});
+        for (int i = 0; i < len; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
     const xmlChar *intern(xmlDictPtr dict, const xmlChar *ch, int len)
     {
         const bool cached = len > 0 && len < kKnown;
-        if (cached && known[len] && std::memcmp(known[len], ch, static_cast<std::size_t>(len)) == 0)
+        if (cached && known[len] && sameShort(known[len], ch, len))
             return known[len];
         const xmlChar *t = xmlDictLookup(dict, ch, len);
         if (cached)
             known[len] = t;
         return t;
+    }
+
+    // The layout before an element joined with the one before its end tag,
+    // interned; the pairs are as few as the levels.
+    struct Joined
+    {
+        const xmlChar *before = nullptr;
+        const xmlChar *closing = nullptr;
+        const xmlChar *both = nullptr;
+    };
+    static constexpr std::size_t kJoined = 16;
+    Joined joined[kJoined];
+
+    const xmlChar *withClosing(xmlDictPtr dict, const xmlChar *before, const xmlChar *closing)
+    {
+        const auto key = (reinterpret_cast<std::uintptr_t>(before) ^ reinterpret_cast<std::uintptr_t>(closing)) >> 3;
+        Joined &slot = joined[key % kJoined];
+        if (slot.both && slot.before == before && slot.closing == closing)
+            return slot.both;
+        std::string s = before ? cstr(before) : "";
+        s += kLayoutSeparator;
+        s += cstr(closing);
+        const xmlChar *both = xmlDictLookup(dict, xstr(s.c_str()), static_cast<int>(s.size()));
+        if (both)
+            slot = Joined{before, closing, both};
+        return both;
     }
 };
 
@@ -960,10 +1073,11 @@ LoadState *loadState(void *ctx)
 // element holds no text of its own, so a value of nothing but blanks and
 // the blanks of mixed content stay text nodes); the one before an element,
 // a comment or an instruction is then kept on that node (`_private`, which
-// libxml2 leaves to its users) instead of in a node of its own, and written
-// back from there. Any other (before an end tag, a text, a CDATA section)
-// becomes the text node it would have been. DocState::restoreLayout makes
-// nodes of them all again before anything counts or changes child nodes.
+// libxml2 leaves to its users) instead of in a node of its own, the one
+// before an end tag on its element, and written back from there. Any other
+// (before a text or a CDATA section) becomes the text node it would have
+// been. DocState::restoreLayout makes nodes of them all again before
+// anything counts or changes child nodes.
 void ignorableWhitespace(void *ctx, const xmlChar *ch, int len)
 {
     auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
@@ -1022,7 +1136,22 @@ void startElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, co
 
 void endElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri)
 {
-    placeGapAsText(ctx);
+    // The layout before the end tag joins the element's own layout text.
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    if (st && st->gap) {
+        xmlNodePtr el = ctxt->node;
+        const xmlChar *both = nullptr;
+        if (el && st->gapParent == el && el->children)
+            both = st->withClosing(ctxt->dict, static_cast<const xmlChar *>(el->_private), st->gap);
+        if (both) {
+            el->_private = const_cast<xmlChar *>(both);
+            st->gapsKept = true;
+            st->gap = nullptr;
+        } else {
+            placeGapAsText(ctx);
+        }
+    }
     xmlSAX2EndElementNs(ctx, localname, prefix, uri);
 }
 
