@@ -588,13 +588,13 @@ struct DocState
         const MemberInfo *member = nullptr;
         const xmlChar *name = nullptr;
     };
-    static constexpr std::size_t kNames = 64;
+    static constexpr std::size_t kNames = 256;
     InternedName names[kNames];
 
     // The dictionary's copy of a member's (unqualified) name, once found.
     InternedName &nameSlot(const MemberInfo *m)
     {
-        return names[(reinterpret_cast<std::uintptr_t>(m) >> 3) % kNames];
+        return names[(reinterpret_cast<std::uintptr_t>(m) / sizeof(MemberInfo)) % kNames];
     }
 
     ~DocState()
@@ -1548,19 +1548,24 @@ Node Node::child(const MemberInfo *m) const
 {
     if (xmlNodePtr c = find(m))
         return Node(m_doc, c, m->cls);
+    return Node(m_doc, created(m), m->cls);
+}
+
+xmlNodePtr Node::created(const MemberInfo *m) const
+{
     if (!m_doc->options.nodeAutoCreate)
         notFound(m->name);
     xmlNodePtr el = m_doc->newElement(m_node, m);
     m_doc->insertElement(m_node, el, nullptr);
-    return Node(m_doc, el, m->cls);
+    return el;
 }
 
 xmlNodePtr Node::leaf(const MemberInfo *m) const
 {
-    // Found, it needs no view (and no count on the document) of its own.
+    // It needs no view (and no count on the document) of its own.
     if (xmlNodePtr c = find(m))
         return c;
-    return child(m).m_node;
+    return created(m);
 }
 
 std::string Node::readText(const MemberInfo *m) const

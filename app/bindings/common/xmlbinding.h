@@ -251,6 +251,8 @@ private:
     Node(std::shared_ptr<DocState> doc, _xmlNode *node, const ClassInfo *cls)
         : m_doc(std::move(doc)), m_node(node), m_class(cls) {}
     _xmlNode *leaf(const MemberInfo *m) const;
+    // A new element for `m`, appended (refused without node creation).
+    _xmlNode *created(const MemberInfo *m) const;
     _xmlNode *find(const MemberInfo *m) const;
 
     std::shared_ptr<DocState> m_doc;
