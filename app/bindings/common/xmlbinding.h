@@ -16,7 +16,10 @@
 // layout text: with nodeAutoIndent on, the writer lays it out on save, each
 // element on a line of its own, indented one `indent` a level, CR LF line
 // ends. A loaded document keeps every node it came with, layout text
-// included, and is saved as it stands; elements added to it with
+// included, and is saved as it stands (the line breaks and indentation
+// between elements are held on the elements, not as nodes, until something
+// counts or changes child nodes: a large file is read without a node for
+// each of them); elements added to it with
 // nodeAutoIndent on bring layout text of their own, so that it stays readable.
 // Positions (childCount, childAt, Insert(index)) count child nodes as the
 // document holds them: in a built document the element children and real
