@@ -489,6 +489,10 @@ TEST(BindingRuntime, ALoadedDocumentKeepsTheLayoutItCameWith)
         EXPECT_EQ(XmlDocument::loadText(expected)->saveToText(), expected) << c.name;
     }
 
+    // A part of a loaded document shows the layout it has in the whole.
+    auto part = XmlDocument::loadText(open + cases[0].body + "</Root>");
+    EXPECT_EQ(GetRoot(*part).Head().xml(), "<Head>\r\n    <Name>a</Name>\r\n    <etd:NIP>1</etd:NIP>\r\n  </Head>");
+
     // A row taken out of a loaded register leaves the layout around it, and
     // one put in brings its own, as in a document that had its layout as text.
     auto doc = XmlDocument::loadText(open + cases[0].body + "</Root>");
