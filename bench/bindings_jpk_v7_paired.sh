@@ -2,7 +2,9 @@
 # The JPK_V7M register through the bindings against libxml2's own tool on the
 # same file, run in alternation (the machine is shared: a pair sees the same
 # load). Processor time (user + system) and peak memory per run; the median
-# of each column at the end.
+# of each column at the end. With VIMO_INSTRUKCJE=1 each side also runs once
+# under callgrind, and the instructions of the two (which the load of a
+# shared machine does not move) and their ratio are printed too.
 #   bench/bindings_jpk_v7_paired.sh build/bin/bench_bindings_jpk_v7 [runs] [sizes]
 # sizes: "50000 100000" (sales rows; purchases are a fifth of them).
 set -euo pipefail
@@ -18,6 +20,11 @@ measure() {     # label, command...: appends "cpu_s rss_MiB" to $dir/label
     shift
     /usr/bin/time -f '%U %S %M' -o "$dir/t" "$@" >/dev/null 2>&1
     awk '{ printf "%.3f %.1f\n", $1 + $2, $3 / 1024 }' "$dir/t" >>"$dir/$label"
+}
+
+instructions() {  # command...: the instructions of the processes it starts, summed
+    valgrind --tool=callgrind --trace-children=yes --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null \
+        | sed -n 's/^==[0-9]*== Collected : \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
 printf '%-7s %-14s %8s %8s %6s %9s %9s\n' size phase ours libxml2 ratio ours_MiB lib_MiB
@@ -39,5 +46,15 @@ for sales in $sizes; do
         o=$(cut -d' ' -f1 "$dir/ours" | median); l=$(cut -d' ' -f1 "$dir/lib" | median)
         om=$(cut -d' ' -f2 "$dir/ours" | median); lm=$(cut -d' ' -f2 "$dir/lib" | median)
         printf "%-7s %-14s %8s %8s %6.2f %9s %9s\n" "$sales" "$([ $phase = build ] && echo build+save || echo load+read)" "$o" "$l" "$(echo "$o / $l" | bc -l)" "$om" "$lm"
+        if [ "${VIMO_INSTRUKCJE:-}" = 1 ]; then
+            if [ $phase = build ]; then
+                oi=$(instructions env VIMO_BENCH_FILE="$dir/out.xml" "$bench" --benchmark_filter="BuildAndSave/$sales/")
+                li=$(instructions xmllint --format "$file")
+            else
+                oi=$(instructions env VIMO_BENCH_FILE="$file" "$bench" --benchmark_filter="LoadAndRead/$sales/")
+                li=$(instructions xmllint --noout "$file")
+            fi
+            printf "%-7s %-14s %8s %8s %6.2f   (instructions, M)\n" "" "" "$((oi / 1000000))" "$((li / 1000000))" "$(echo "$oi / $li" | bc -l)"
+        fi
     done
 done

@@ -32,6 +32,8 @@ void initLibxml()
 // framework that the bindings were written against compares them.
 bool sameUri(const char *a, const char *b)
 {
+    if (a == b)     // mostly one declaration's URI: the parent's and the child's
+        return true;
     if (!a || !b)
         return (!a || !*a) && (!b || !*b);
     return strcasecmp(a, b) == 0;
@@ -268,6 +270,43 @@ void escapeAttr(Writer &out, const char *s)
     }
 }
 
+// The layout text that a load kept on a node instead of in text nodes: the
+// text before the node and, for an element with children, the text before
+// its end tag after the separator (a character no XML text can hold).
+constexpr char kLayoutSeparator = '\x01';
+
+struct KeptLayout
+{
+    const char *before = nullptr;
+    std::size_t beforeLength = 0;
+    const char *closing = nullptr;
+};
+
+KeptLayout keptLayout(const xmlNode *n)
+{
+    const char *s = static_cast<const char *>(n->_private);
+    if (!s)
+        return {};
+    if (const char *split = std::strchr(s, kLayoutSeparator))
+        return {s, static_cast<std::size_t>(split - s), split + 1};
+    return {s, std::strlen(s), nullptr};
+}
+
+// Blanks and line breaks only (the parser gives line ends as LF): written
+// with CR LF, as the layout text nodes are.
+void putLayout(Writer &out, const char *s, std::size_t n)
+{
+    const char *run = s;
+    for (const char *p = s; p != s + n; ++p) {
+        if (*p != '\n')
+            continue;
+        out.put(run, static_cast<std::size_t>(p - run));
+        out.put("\r\n", 2);
+        run = p + 1;
+    }
+    out.put(run, static_cast<std::size_t>(s + n - run));
+}
+
 void putQualifiedName(Writer &out, const xmlNode *n)
 {
     if (n->ns && n->ns->prefix) {
@@ -363,6 +402,10 @@ void serialize(Writer &out, const xmlNode *n, Form &form, int level)
         }
         out.put('>');
         for (const xmlNode *c = n->children; c; c = c->next) {
+            if (c->_private) {
+                const KeptLayout k = keptLayout(c);
+                putLayout(out, k.before, k.beforeLength);
+            }
             if (form.indents() && c->type == XML_ELEMENT_NODE) {
                 if (c->prev && c->prev->type != XML_ELEMENT_NODE)
                     out.put(form.step().data(), form.step().size());
@@ -373,6 +416,11 @@ void serialize(Writer &out, const xmlNode *n, Form &form, int level)
         }
         if (form.indents() && n->last->type == XML_ELEMENT_NODE)
             form.newLine(out, level - 1);
+        if (n->_private) {
+            const KeptLayout k = keptLayout(n);
+            if (k.closing)
+                putLayout(out, k.closing, std::strlen(k.closing));
+        }
         out.put("</", 2);
         putQualifiedName(out, n);
         out.put('>');
@@ -505,6 +553,9 @@ struct DocState
     // Created here rather than loaded: such a document holds no layout text
     // and is laid out when it is written.
     bool built = true;
+    // Loaded, with the layout before elements kept on the elements rather
+    // than in text nodes (see ignorableWhitespace), until restoreLayout.
+    bool layoutKept = false;
     // Item indexes of the row lists, by parent element.
     std::unordered_map<xmlNodePtr, std::vector<ListIndex>> lists;
     // Nodes taken out of the tree stay allocated until the document closes, so
@@ -528,12 +579,90 @@ struct DocState
     // The layout texts of new nodes by level, interned once.
     std::vector<const xmlChar *> breaks;
 
+    // Every element name of the document is interned in its dictionary (the
+    // parser and xmlNewDocNode put them there), so that a child is matched
+    // by its name with one pointer compare.
+    bool namesInterned = true;
+    struct InternedName
+    {
+        const MemberInfo *member = nullptr;
+        const xmlChar *name = nullptr;
+    };
+    static constexpr std::size_t kNames = 256;
+    InternedName names[kNames];
+
+    // The dictionary's copy of a member's (unqualified) name, once found.
+    InternedName &nameSlot(const MemberInfo *m)
+    {
+        return names[(reinterpret_cast<std::uintptr_t>(m) / sizeof(MemberInfo)) % kNames];
+    }
+
     ~DocState()
     {
+        // The large blocks go first: freed after the tree's many small
+        // nodes, the first of them would have the allocator merge all of
+        // those again.
+        lists.clear();
+        breaks.clear();
         for (xmlNodePtr n : removed)
             xmlFreeNode(n);
+        removed.clear();
+        removed.shrink_to_fit();
         if (doc)
             xmlFreeDoc(doc);
+    }
+
+    // Makes text nodes again of the layout that the load kept on elements,
+    // once, before anything counts, inserts or removes child nodes: those
+    // see every node the file had, as the document's users rely on.
+    void restoreLayout()
+    {
+        if (!layoutKept)
+            return;
+        layoutKept = false;
+        restoreLayoutUnder(reinterpret_cast<xmlNodePtr>(doc));
+        for (Cursor &c : cursors)
+            c = Cursor{};
+    }
+
+    void restoreLayoutUnder(xmlNodePtr parent)
+    {
+        for (xmlNodePtr c = parent->children; c; c = c->next) {
+            if (c->_private) {
+                const KeptLayout k = keptLayout(c);
+                const bool ours = xmlDictOwns(doc->dict, static_cast<const xmlChar *>(c->_private));
+                c->_private = nullptr;
+                if (k.beforeLength > 0) {
+                    xmlNodePtr t = layoutNode(k.before, k.beforeLength, ours);
+                    t->parent = parent;
+                    t->next = c;
+                    t->prev = c->prev;
+                    if (c->prev)
+                        c->prev->next = t;
+                    else
+                        parent->children = t;
+                    c->prev = t;
+                }
+                if (k.closing && *k.closing && c->last) {
+                    xmlNodePtr t = layoutNode(k.closing, std::strlen(k.closing), ours);
+                    t->parent = c;
+                    t->prev = c->last;
+                    c->last->next = t;
+                    c->last = t;
+                }
+            }
+            if (c->type == XML_ELEMENT_NODE)
+                restoreLayoutUnder(c);
+        }
+    }
+
+    // A text node of layout text: interned when the document's dictionary
+    // holds the kept text, a copy otherwise.
+    xmlNodePtr layoutNode(const char *text, std::size_t length, bool interned)
+    {
+        if (!interned)
+            return xmlNewDocTextLen(doc, xstr(text), static_cast<int>(length));
+        return layoutText(xmlDictLookup(doc->dict, xstr(text), static_cast<int>(length)));
     }
 
     const char *uriOf(const ListIndex &li) const { return li.hasUri ? li.uri.c_str() : nullptr; }
@@ -554,9 +683,19 @@ struct DocState
         if (li.valid)
             return li;
         li.items.clear();
-        for (xmlNodePtr c = parent->children; c; c = c->next)
-            if (isItem(c, li.item, uriOf(li)))
-                li.items.push_back(c);
+        // The rows share one namespace declaration: its URI is compared
+        // once, not once a row.
+        const xmlNs *matched = nullptr;
+        for (xmlNodePtr c = parent->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE || std::strcmp(cstr(c->name), li.item->name) != 0)
+                continue;
+            if (!c->ns || c->ns != matched) {
+                if (!sameUri(nsHref(c), uriOf(li)))
+                    continue;
+                matched = c->ns;
+            }
+            li.items.push_back(c);
+        }
         li.valid = true;
         return li;
     }
@@ -580,6 +719,7 @@ struct DocState
 
     Cursor &cursorOf(xmlNodePtr parent)
     {
+        restoreLayout();
         // The least recently used one gives way, so that the walk of a long
         // list keeps its place while the walks of its items come and go.
         Cursor *victim = &cursors[0];
@@ -638,6 +778,7 @@ struct DocState
 
     void unlink(xmlNodePtr node)
     {
+        restoreLayout();
         if (node->parent)
             childrenChanged(node->parent);
         xmlUnlinkNode(node);
@@ -645,6 +786,8 @@ struct DocState
 
     void link(xmlNodePtr parent, xmlNodePtr node, xmlNodePtr before)
     {
+        if (parent->children)
+            restoreLayout();
         childrenChanged(parent);
         // Linked by hand: libxml2's own insertion merges adjacent text nodes,
         // and the layout text nodes must stay nodes of their own.
@@ -728,6 +871,7 @@ struct DocState
     // when saved again; a built one is laid out by the writer.
     void insertElement(xmlNodePtr parent, xmlNodePtr el, xmlNodePtr before)
     {
+        restoreLayout();
         if (built || !options.nodeAutoIndent || parent->type != XML_ELEMENT_NODE) {
             link(parent, el, before);
             return;
@@ -837,39 +981,264 @@ namespace {
 // takes markedly less memory, and touching fresh memory is what a load costs.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
 
-// Whether the document being parsed on this thread declared a namespace
-// whose URI holds an "&": seen as the parser reports each element, so that
-// only such a document gets the walk of its whole tree.
-thread_local bool t_ampersandUri = false;
-
-void startElementSeeingUris(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri,
-                            int nbNamespaces, const xmlChar **namespaces, int nbAttributes, int nbDefaulted,
-                            const xmlChar **attributes)
+// What the handlers below note while one document is parsed; it hangs on the
+// parser context.
+struct LoadState
 {
-    for (int i = 0; i < nbNamespaces; ++i)
-        if (namespaces[2 * i + 1] && std::strstr(cstr(namespaces[2 * i + 1]), "&#38;"))
-            t_ampersandUri = true;
-    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+    // A namespace declaration whose URI holds an "&" was seen, so that only
+    // such a document gets the walk of its whole tree.
+    bool ampersandUri = false;
+    // Layout text that the parser reported as ignorable and that was not
+    // yet placed: its parent and its text, interned in the parser's
+    // dictionary (which the document takes over).
+    xmlNodePtr gapParent = nullptr;
+    const xmlChar *gap = nullptr;
+    bool gapsKept = false;
+    // The few layout texts of a file (a line break and the indentation of
+    // each level), interned, by length, so that most gaps cost no
+    // dictionary look-up.
+    static constexpr int kKnown = 64;
+    const xmlChar *known[kKnown] = {};
+
+    // Whether `len` bytes agree, by overlapping word loads that stay within
+    // them: a gap is a few bytes long, and a call to memcmp costs more than
+    // the compare.
+    static bool sameShort(const xmlChar *a, const xmlChar *b, int len)
+    {
+        const auto word = [](const xmlChar *p, auto w) {
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (len >= 8) {
+            for (int i = 0; i + 8 <= len; i += 8)
+                if (word(a + i, std::uint64_t{}) != word(b + i, std::uint64_t{}))
+                    return false;
+            return word(a + len - 8, std::uint64_t{}) == word(b + len - 8, std::uint64_t{});
+        }
+        if (len >= 4)
+            return word(a, std::uint32_t{}) == word(b, std::uint32_t{})
+                && word(a + len - 4, std::uint32_t{}) == word(b + len - 4, std::uint32_t{});
+        for (int i = 0; i < len; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    const xmlChar *intern(xmlDictPtr dict, const xmlChar *ch, int len)
+    {
+        const bool cached = len > 0 && len < kKnown;
+        if (cached && known[len] && sameShort(known[len], ch, len))
+            return known[len];
+        const xmlChar *t = xmlDictLookup(dict, ch, len);
+        if (cached)
+            known[len] = t;
+        return t;
+    }
+
+    // The layout before an element joined with the one before its end tag,
+    // interned; the pairs are as few as the levels.
+    struct Joined
+    {
+        const xmlChar *before = nullptr;
+        const xmlChar *closing = nullptr;
+        const xmlChar *both = nullptr;
+    };
+    static constexpr std::size_t kJoined = 16;
+    Joined joined[kJoined];
+
+    const xmlChar *withClosing(xmlDictPtr dict, const xmlChar *before, const xmlChar *closing)
+    {
+        const auto key = (reinterpret_cast<std::uintptr_t>(before) ^ reinterpret_cast<std::uintptr_t>(closing)) >> 3;
+        Joined &slot = joined[key % kJoined];
+        if (slot.both && slot.before == before && slot.closing == closing)
+            return slot.both;
+        std::string s = before ? cstr(before) : "";
+        s += kLayoutSeparator;
+        s += cstr(closing);
+        const xmlChar *both = xmlDictLookup(dict, xstr(s.c_str()), static_cast<int>(s.size()));
+        if (both)
+            slot = Joined{before, closing, both};
+        return both;
+    }
+};
+
+LoadState *loadState(void *ctx)
+{
+    return static_cast<LoadState *>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
 }
 
-xmlParserCtxtPtr newParserContext()
+// The line breaks and indentation between elements are half the nodes of a
+// laid-out register, and nothing but the writer ever needs them. The parser
+// reports such a text apart (it sees that markup follows and that the
+// element holds no text of its own, so a value of nothing but blanks and
+// the blanks of mixed content stay text nodes); the one before an element,
+// a comment or an instruction is then kept on that node (`_private`, which
+// libxml2 leaves to its users) instead of in a node of its own, the one
+// before an end tag on its element, and written back from there. Any other
+// (before a text or a CDATA section) becomes the text node it would have
+// been. DocState::restoreLayout makes nodes of them all again before
+// anything counts or changes child nodes.
+void ignorableWhitespace(void *ctx, const xmlChar *ch, int len)
 {
-    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-    if (!ctxt)
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    if (!st) {
+        xmlSAX2Characters(ctx, ch, len);
+        return;
+    }
+    if (st->gap && st->gapParent == ctxt->node) {   // reported in pieces
+        std::string joined = cstr(st->gap);
+        joined.append(cstr(ch), static_cast<std::size_t>(len));
+        st->gap = st->intern(ctxt->dict, xstr(joined.c_str()), static_cast<int>(joined.size()));
+    } else {
+        st->gap = st->intern(ctxt->dict, ch, len);
+        st->gapParent = ctxt->node;
+    }
+    if (!st->gap) {                                 // out of memory: as a plain text
+        st->gapParent = nullptr;
+        xmlSAX2Characters(ctx, ch, len);
+    }
+}
+
+// The pending layout text as a text node where it stood.
+void placeGapAsText(void *ctx)
+{
+    LoadState *st = loadState(ctx);
+    if (!st || !st->gap)
+        return;
+    const xmlChar *gap = st->gap;
+    st->gap = nullptr;
+    if (st->gapParent == static_cast<xmlParserCtxtPtr>(ctx)->node)
+        xmlSAX2Characters(ctx, gap, xmlStrlen(gap));
+}
+
+void startElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri, int nbNamespaces,
+                  const xmlChar **namespaces, int nbAttributes, int nbDefaulted, const xmlChar **attributes)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    xmlNodePtr parent = ctxt->node;
+    const xmlChar *gap = nullptr;
+    if (st) {
+        for (int i = 0; i < nbNamespaces; ++i)
+            if (namespaces[2 * i + 1] && std::strstr(cstr(namespaces[2 * i + 1]), "&#38;"))
+                st->ampersandUri = true;
+        if (st->gap && st->gapParent == parent)
+            gap = st->gap;
+        st->gap = nullptr;
+    }
+    xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
+    if (gap && ctxt->node && ctxt->node != parent) {
+        ctxt->node->_private = const_cast<xmlChar *>(gap);
+        st->gapsKept = true;
+    }
+}
+
+void endElement(void *ctx, const xmlChar *localname, const xmlChar *prefix, const xmlChar *uri)
+{
+    // The layout before the end tag joins the element's own layout text.
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    if (st && st->gap) {
+        xmlNodePtr el = ctxt->node;
+        const xmlChar *both = nullptr;
+        if (el && st->gapParent == el && el->children)
+            both = st->withClosing(ctxt->dict, static_cast<const xmlChar *>(el->_private), st->gap);
+        if (both) {
+            el->_private = const_cast<xmlChar *>(both);
+            st->gapsKept = true;
+            st->gap = nullptr;
+        } else {
+            placeGapAsText(ctx);
+        }
+    }
+    xmlSAX2EndElementNs(ctx, localname, prefix, uri);
+}
+
+void characters(void *ctx, const xmlChar *ch, int len)
+{
+    placeGapAsText(ctx);
+    xmlSAX2Characters(ctx, ch, len);
+}
+
+// A CDATA section right after another one joins it: a layout text between
+// the two stays a node, so that they stay apart.
+void cdataBlock(void *ctx, const xmlChar *value, int len)
+{
+    placeGapAsText(ctx);
+    xmlSAX2CDataBlock(ctx, value, len);
+}
+
+// The pending layout text, when it stands before the node that `add` appends
+// to the current element, kept on that node.
+template<class Add>
+void keepGapOnNew(void *ctx, Add add)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    LoadState *st = loadState(ctx);
+    xmlNodePtr parent = ctxt->node;
+    const xmlChar *gap = st && st->gap && st->gapParent == parent ? st->gap : nullptr;
+    if (st)
+        st->gap = nullptr;
+    xmlNodePtr before = parent ? parent->last : nullptr;
+    add();
+    if (gap && parent && parent->last && parent->last != before) {
+        parent->last->_private = const_cast<xmlChar *>(gap);
+        st->gapsKept = true;
+    } else if (gap) {
+        xmlSAX2Characters(ctx, gap, xmlStrlen(gap));
+    }
+}
+
+void comment(void *ctx, const xmlChar *value)
+{
+    keepGapOnNew(ctx, [&] { xmlSAX2Comment(ctx, value); });
+}
+
+void processingInstruction(void *ctx, const xmlChar *target, const xmlChar *data)
+{
+    keepGapOnNew(ctx, [&] { xmlSAX2ProcessingInstruction(ctx, target, data); });
+}
+
+void reference(void *ctx, const xmlChar *name)
+{
+    placeGapAsText(ctx);
+    xmlSAX2Reference(ctx, name);
+}
+
+struct ParserContext
+{
+    xmlParserCtxtPtr ctxt = nullptr;
+    LoadState state;
+};
+
+std::unique_ptr<ParserContext> newParserContext()
+{
+    auto p = std::make_unique<ParserContext>();
+    p->ctxt = xmlNewParserCtxt();
+    if (!p->ctxt)
         throw XmlDocError("Out of memory");
-    ctxt->sax->startElementNs = startElementSeeingUris;
-    t_ampersandUri = false;
-    return ctxt;
+    xmlSAXHandler *sax = p->ctxt->sax;
+    sax->startElementNs = startElement;
+    sax->endElementNs = endElement;
+    sax->characters = characters;
+    sax->ignorableWhitespace = ignorableWhitespace;
+    sax->cdataBlock = cdataBlock;
+    sax->comment = comment;
+    sax->processingInstruction = processingInstruction;
+    sax->reference = reference;
+    p->ctxt->_private = &p->state;
+    return p;
 }
 } // namespace
 
 std::unique_ptr<XmlDocument> XmlDocument::loadText(std::string_view xml, DocOptions options)
 {
     initLibxml();
-    xmlParserCtxtPtr ctxt = newParserContext();
+    auto p = newParserContext();
     // No network, no DTD loading, no entity substitution.
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions);
-    return finishLoad(ctxt, doc, std::move(options));
+    xmlDocPtr doc = xmlCtxtReadMemory(p->ctxt, xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, kParseOptions);
+    return finishLoad(p.get(), doc, std::move(options));
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocOptions options)
@@ -880,30 +1249,31 @@ std::unique_ptr<XmlDocument> XmlDocument::loadFile(const std::string &path, DocO
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f)
         throw XmlDocError("Cannot open file \"" + path + "\"");
-    xmlParserCtxtPtr ctxt = nullptr;
+    std::unique_ptr<ParserContext> p;
     try {
-        ctxt = newParserContext();
+        p = newParserContext();
     } catch (...) {
         std::fclose(f);
         throw;
     }
     xmlDocPtr doc = xmlCtxtReadIO(
-        ctxt,
+        p->ctxt,
         [](void *ctx, char *buf, int len) -> int {
             const std::size_t n = std::fread(buf, 1, static_cast<std::size_t>(len), static_cast<std::FILE *>(ctx));
             return n == 0 && std::ferror(static_cast<std::FILE *>(ctx)) ? -1 : static_cast<int>(n);
         },
         [](void *ctx) -> int { return std::fclose(static_cast<std::FILE *>(ctx)); }, f, path.c_str(), nullptr,
         kParseOptions);
-    return finishLoad(ctxt, doc, std::move(options));
+    return finishLoad(p.get(), doc, std::move(options));
 }
 
 std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed, DocOptions options)
 {
-    xmlParserCtxtPtr ctxt = static_cast<xmlParserCtxtPtr>(context);
+    auto *p = static_cast<ParserContext *>(context);
+    xmlParserCtxtPtr ctxt = p->ctxt;
     xmlDocPtr doc = static_cast<xmlDocPtr>(parsed);
-    // A parser that set its own handler back has seen nothing: walk then.
-    const bool seen = ctxt->sax && ctxt->sax->startElementNs == startElementSeeingUris;
+    // A parser that set its own handlers back has seen nothing: walk then.
+    const bool seen = ctxt->sax && ctxt->sax->startElementNs == startElement;
     if (!doc) {
         const xmlError *e = xmlCtxtGetLastError(ctxt);
         std::string msg = e && e->message ? e->message : "XML parse error";
@@ -914,19 +1284,26 @@ std::unique_ptr<XmlDocument> XmlDocument::finishLoad(void *context, void *parsed
         xmlFreeParserCtxt(ctxt);
         throw XmlDocError(msg);
     }
-    xmlFreeParserCtxt(ctxt);
     if (doc->intSubset || doc->extSubset) {
+        xmlFreeParserCtxt(ctxt);
         xmlFreeDoc(doc);
         throw XmlDocError("A document type declaration (DTD) is not accepted");
     }
-    if (t_ampersandUri || !seen)
+    if (p->state.ampersandUri || !seen)
         decodeNamespaceUris(doc->children);
     auto result = std::make_unique<XmlDocument>(std::move(options));
     xmlFreeDoc(result->d->doc);
     result->d->doc = doc;
     result->d->built = false;
+    result->d->namesInterned = doc->dict && doc->dict == ctxt->dict;
     if (!doc->dict)
         doc->dict = xmlDictCreate();
+    result->d->layoutKept = seen && p->state.gapsKept;
+    // The kept layout lives in the parser's dictionary; a document that did
+    // not take it over gets its layout as nodes while that still stands.
+    if (doc->dict != ctxt->dict)
+        result->d->restoreLayout();
+    xmlFreeParserCtxt(ctxt);
     return result;
 }
 
@@ -1131,6 +1508,24 @@ xmlNodePtr Node::find(const MemberInfo *m) const
     // write: the name is compared by its first letter before the whole of
     // it, and whether it is a qualified one is seen once, not once a child.
     const char *name = m->name;
+    if (m_doc->namesInterned) {
+        DocState::InternedName &slot = m_doc->nameSlot(m);
+        const xmlChar *interned = slot.member == m ? slot.name : nullptr;
+        if (!interned && !std::strchr(name, ':')) {
+            // Not in the dictionary: no element of the document bears the
+            // name (not remembered, as one may be added).
+            interned = xmlDictExists(m_doc->doc->dict, xstr(name), -1);
+            if (!interned)
+                return nullptr;
+            slot = DocState::InternedName{m, interned};
+        }
+        if (interned) {
+            for (xmlNodePtr c = m_node->children; c; c = c->next)
+                if (c->name == interned && c->type == XML_ELEMENT_NODE && (anyNs || sameUri(nsHref(c), uri)))
+                    return c;
+            return nullptr;
+        }
+    }
     const bool qualified = std::strchr(name, ':') != nullptr;
     for (xmlNodePtr c = m_node->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE)
@@ -1153,14 +1548,25 @@ Node Node::child(const MemberInfo *m) const
 {
     if (xmlNodePtr c = find(m))
         return Node(m_doc, c, m->cls);
+    return Node(m_doc, created(m), m->cls);
+}
+
+xmlNodePtr Node::created(const MemberInfo *m) const
+{
     if (!m_doc->options.nodeAutoCreate)
         notFound(m->name);
     xmlNodePtr el = m_doc->newElement(m_node, m);
     m_doc->insertElement(m_node, el, nullptr);
-    return Node(m_doc, el, m->cls);
+    return el;
 }
 
-xmlNodePtr Node::leaf(const MemberInfo *m) const { return child(m).m_node; }
+xmlNodePtr Node::leaf(const MemberInfo *m) const
+{
+    // It needs no view (and no count on the document) of its own.
+    if (xmlNodePtr c = find(m))
+        return c;
+    return created(m);
+}
 
 std::string Node::readText(const MemberInfo *m) const
 {

@@ -16,7 +16,10 @@
 // layout text: with nodeAutoIndent on, the writer lays it out on save, each
 // element on a line of its own, indented one `indent` a level, CR LF line
 // ends. A loaded document keeps every node it came with, layout text
-// included, and is saved as it stands; elements added to it with
+// included, and is saved as it stands (the line breaks and indentation
+// between elements are held on the elements, not as nodes, until something
+// counts or changes child nodes: a large file is read without a node for
+// each of them); elements added to it with
 // nodeAutoIndent on bring layout text of their own, so that it stays readable.
 // Positions (childCount, childAt, Insert(index)) count child nodes as the
 // document holds them: in a built document the element children and real
@@ -150,7 +153,11 @@ public:
     Node documentElement() const;
 
     // The libxml2 tree, for passes over it that need no copy of the text
-    // (schema validation); it stays the document's.
+    // (schema validation); it stays the document's. In a loaded document
+    // that nothing has counted or changed child nodes of yet, the layout
+    // text before elements, comments and instructions is not in it as
+    // nodes (it is kept aside and written back on save); a schema sees no
+    // difference.
     _xmlDoc *libxmlTree() const;
 
     // Binds the document element to `cls`: creates it (tag in `ns`, no prefix,
@@ -247,6 +254,8 @@ private:
     Node(std::shared_ptr<DocState> doc, _xmlNode *node, const ClassInfo *cls)
         : m_doc(std::move(doc)), m_node(node), m_class(cls) {}
     _xmlNode *leaf(const MemberInfo *m) const;
+    // A new element for `m`, appended (refused without node creation).
+    _xmlNode *created(const MemberInfo *m) const;
     _xmlNode *find(const MemberInfo *m) const;
 
     std::shared_ptr<DocState> m_doc;

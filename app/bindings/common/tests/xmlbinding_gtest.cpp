@@ -381,6 +381,131 @@ TEST(BindingRuntime, ALoadedAndResavedDocumentIsCanonicallyUnchanged)
     EXPECT_EQ(canonical(XmlDocument::loadText(once)->saveToText()), canonical(original));
 }
 
+// A load keeps no text node for the line breaks and indentation between
+// elements; what it makes of them must still be what the file had: saved
+// again, counted among the child nodes, and apart from values of nothing but
+// blanks and the blanks of mixed content, which stay text.
+TEST(BindingRuntime, ALoadedDocumentKeepsTheLayoutItCameWith)
+{
+    struct Case
+    {
+        const char *name;
+        std::string body;
+        std::string headName;   // Head's Name as read, where the case has one
+    };
+    const std::vector<Case> cases = {
+        {"the program's own layout",
+         "\r\n  <Head>\r\n    <Name>a</Name>\r\n    <etd:NIP>1</etd:NIP>\r\n  </Head>\r\n  <Rows>\r\n    <Row>\r\n"
+         "      <Lp>1</Lp>\r\n    </Row>\r\n    <Ctrl>\r\n      <Number>1</Number>\r\n    </Ctrl>\r\n  </Rows>\r\n",
+         "a"},
+        {"tabs and LF", "\n\t<Head>\n\t\t<Name>a</Name>\n\t</Head>\n", "a"},
+        {"one line", "<Head><Name>a</Name></Head><Rows><Row><Lp>1</Lp></Row></Rows>", "a"},
+        {"irregular", "<Head>  <Name>a</Name>\n\n   <Count>2</Count></Head>   \n", "a"},
+        {"comments and instructions", "\n  <!-- c -->\n  <Head>\n    <?pi x?>\n    <Name>a</Name>\n  </Head>\n  <!-- d -->\n", "a"},
+        {"values of nothing but blanks", "\n  <Head>\n    <Name>   </Name>\n    <etd:NIP>\n    </etd:NIP>\n  </Head>\n", "   "},
+        {"CDATA after layout", "\n  <Head>\n    <![CDATA[x]]>\n    <Name>a</Name>\n  </Head>\n", "a"},
+        {"mixed content", "\n  <Head>text\n    <Name>a</Name>\n  after  <Count>1</Count>\n  </Head>\n", "a"},
+        {"space kept by xml:space", "\n  <Head xml:space=\"preserve\">\n    <Name>a</Name>\n  </Head>\n", "a"},
+        {"layout longer than the parser's chunks", "\n" + std::string(700, ' ') + "<Head>\n\t \n<Name>a</Name></Head>\n", "a"},
+    };
+    const auto withCrLf = [](const std::string &s) {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                continue;
+            if (s[i] == '\n')
+                out += '\r';
+            out += s[i];
+        }
+        return out;
+    };
+    const std::string open = std::string("<Root xmlns=\"") + kNs + "\" xmlns:etd=\"http://example.invalid/types/\">";
+    // The child nodes of every element, as libxml2 gives them keeping all text.
+    const auto allChildren = [](const std::string &xml) {
+        std::vector<std::vector<std::string>> all;
+        xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        std::vector<xmlNodePtr> todo{xmlDocGetRootElement(doc)};
+        while (!todo.empty()) {
+            xmlNodePtr n = todo.front();
+            todo.erase(todo.begin());
+            std::vector<std::string> names;
+            for (xmlNodePtr c = n->children; c; c = c->next) {
+                names.push_back(c->type == XML_ELEMENT_NODE ? reinterpret_cast<const char *>(c->name) : "#text");
+                if (c->type == XML_ELEMENT_NODE)
+                    todo.push_back(c);
+            }
+            all.push_back(names);
+        }
+        xmlFreeDoc(doc);
+        return all;
+    };
+    const auto ourChildren = [](const XmlDocument &doc) {
+        std::vector<std::vector<std::string>> all;
+        std::vector<Node> todo{doc.documentElement()};
+        while (!todo.empty()) {
+            const Node n = todo.front();
+            todo.erase(todo.begin());
+            all.push_back(childNames(n));
+            for (int i = 0; i < n.childCount(); ++i)
+                if (n.childAt(i).isElement())
+                    todo.push_back(n.childAt(i));
+        }
+        return all;
+    };
+    for (const Case &c : cases) {
+        const std::string text = open + c.body + "</Root>";
+        const std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + withCrLf(text) + "\r\n";
+
+        auto doc = XmlDocument::loadText(text, DocOptions{.nodeAutoCreate = false});
+        // No blank text stands before an element outside mixed content: the
+        // layout is not held as nodes.
+        const std::string kind = c.name;
+        if (kind != "mixed content" && kind != "space kept by xml:space" && kind != "CDATA after layout") {
+            std::vector<xmlNodePtr> todo{xmlDocGetRootElement(doc->libxmlTree())};
+            while (!todo.empty()) {
+                xmlNodePtr n = todo.back();
+                todo.pop_back();
+                for (xmlNodePtr k = n->children; k; k = k->next) {
+                    if (k->type == XML_ELEMENT_NODE) {
+                        todo.push_back(k);
+                    } else {
+                        EXPECT_FALSE(k->type == XML_TEXT_NODE && k->next && xmlIsBlankNode(k)) << c.name;
+                    }
+                }
+            }
+        }
+        auto root = GetRoot(*doc);
+        if (root.HasHead() && root.Head().HasName()) {
+            EXPECT_EQ(root.Head().Name(), c.headName) << c.name;
+        }
+        if (root.HasRows()) {
+            EXPECT_EQ(root.Rows().Row().Count(), 1) << c.name;
+        }
+        EXPECT_EQ(doc->saveToText(), expected) << c.name;
+        // Counted and walked, the child nodes are those of the file, and the
+        // text saved is still the same.
+        EXPECT_EQ(ourChildren(*doc), allChildren(text)) << c.name;
+        EXPECT_EQ(doc->saveToText(), expected) << c.name;
+        EXPECT_EQ(XmlDocument::loadText(expected)->saveToText(), expected) << c.name;
+    }
+
+    // A part of a loaded document shows the layout it has in the whole.
+    auto part = XmlDocument::loadText(open + cases[0].body + "</Root>");
+    EXPECT_EQ(GetRoot(*part).Head().xml(), "<Head>\r\n    <Name>a</Name>\r\n    <etd:NIP>1</etd:NIP>\r\n  </Head>");
+
+    // A row taken out of a loaded register leaves the layout around it, and
+    // one put in brings its own, as in a document that had its layout as text.
+    auto doc = XmlDocument::loadText(open + cases[0].body + "</Root>");
+    doc->options().nodeAutoIndent = true;
+    auto rows = GetRoot(*doc).Rows().Row();
+    rows.Delete(0);
+    rows.Add().Lp("2");
+    EXPECT_EQ(doc->saveToText(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + open
+                                     + "\r\n  <Head>\r\n    <Name>a</Name>\r\n    <etd:NIP>1</etd:NIP>\r\n  </Head>\r\n"
+                                       "  <Rows>\r\n    \r\n    <Ctrl>\r\n      <Number>1</Number>\r\n    </Ctrl>\r\n"
+                                       "    <Row>\r\n      <Lp>2</Lp>\r\n    </Row>\r\n  </Rows>\r\n</Root>\r\n");
+}
+
 TEST(BindingRuntime, NamespaceUrisKeepTheirAmpersandOverSaves)
 {
     auto doc = XmlDocument::loadText("<Root xmlns=\"urn:a?x=1&amp;y=2\" xmlns:p=\"urn:b&#38;c\"><p:X/></Root>");
