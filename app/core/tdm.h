@@ -510,6 +510,8 @@ public:
     // still holding its placeholder names stands for the owner entered in
     // the open firm's data (names, and the firm's NIP when it has none).
     rwspolnik podatnik_deklaracji(db::Connection &f, int idw) const;
+    // The same for a partner already read (a list of the firm's partners).
+    rwspolnik jako_podatnik(rwspolnik w) const;
     static bool wspolnik_zastepczy(const rwspolnik &w);
     static rtyp_pit get_typ_pit(db::Connection &f, int idwsp, int rok);
     static bool get_rozl_pit(db::Connection &f, int rok);

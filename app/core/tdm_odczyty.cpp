@@ -150,7 +150,11 @@ bool Tdm::wspolnik_zastepczy(const rwspolnik &w)
 
 rwspolnik Tdm::podatnik_deklaracji(db::Connection &f, int idw) const
 {
-    rwspolnik w = get_wspolnik(f, idw);
+    return jako_podatnik(get_wspolnik(f, idw));
+}
+
+rwspolnik Tdm::jako_podatnik(rwspolnik w) const
+{
     if (w.id_wsp == 0 || !wspolnik_zastepczy(w))
         return w;
     if (!firma.nazwisko.trimmed().isEmpty() || !firma.imie.trimmed().isEmpty()) {

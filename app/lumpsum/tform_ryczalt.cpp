@@ -481,9 +481,12 @@ void TForm_ryczalt::Button_LClick(QObject *Sender)
         suma.Panel_podatek->hide();
         suma.Button_OK->setEnabled(false);
     } else {
-        suma.podatnik = wsp.front();
+        suma.podatnik = d.jako_podatnik(wsp.front());
         Money udzialy;
-        for (const rwspolnik &w : wsp) {
+        for (const rwspolnik &czytany : wsp) {
+            // a new firm's placeholder partner is listed as the firm's owner,
+            // the name the summary and its printout then carry
+            const rwspolnik w = d.jako_podatnik(czytany);
             udzialy += w.udzial;
             // The list shows the partner; the item keeps the whole text with
             // the id behind its marker, which the summary reads.

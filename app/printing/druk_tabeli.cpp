@@ -7,7 +7,9 @@
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
+#include <QDate>
 #include <QScopeGuard>
+#include <QTime>
 #include <QWidget>
 
 #include <cmath>
@@ -33,6 +35,8 @@ KlasaPola klasaPola(TFieldType t)
     case TFieldType::ftTime:
     case TFieldType::ftDateTime:
         return KlasaPola::Data;
+    case TFieldType::ftTimeStamp:
+        return KlasaPola::Chwila;
     case TFieldType::ftString:
     case TFieldType::ftFixedChar:
     case TFieldType::ftWideString:
@@ -221,6 +225,19 @@ void drukujTabele(moje_drukowanie &e, dane::ClientDataSet &ds, const QList<rkolu
                     const bool pusta = f.isNull() || dd.dayNumber() < 1;
                     l += moje_drukowanie::dolewej(pusta ? QString() : d.toString(QStringLiteral("dd.MM.yyyy")),
                                                   k.szerp);
+                    break;
+                }
+                case KlasaPola::Chwila: {
+                    // the save times of the lists ("Kiedy"): an empty cell
+                    // here would print a column that never says anything
+                    const db::Timestamp c = f.isNull() ? db::Timestamp{} : f.asDateTime();
+                    QString t;
+                    if (!f.isNull() && c.date.dayNumber() >= 1) {
+                        t = QDate(c.date.year, c.date.month, c.date.day).toString(QStringLiteral("dd.MM.yyyy"));
+                        if (k.szerp >= 19)
+                            t += QTime(c.time.hour, c.time.minute, c.time.second).toString(QStringLiteral(" HH:mm:ss"));
+                    }
+                    l += moje_drukowanie::dolewej(t, k.szerp);
                     break;
                 }
                 case KlasaPola::Tekst:

@@ -20,7 +20,9 @@ namespace vimo::printing {
 class moje_drukowanie;
 
 // What a table print can do with a field, by its type.
-enum class KlasaPola { Calkowita, Rzeczywista, Data, Tekst, Inna };
+// Chwila: a stored moment (a save's time); it prints its date, and its time
+// too where the column holds both.
+enum class KlasaPola { Calkowita, Rzeczywista, Data, Chwila, Tekst, Inna };
 KlasaPola klasaPola(dane::TFieldType t);
 
 // One printed column (`armyaa`).

@@ -476,9 +476,21 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
         A = centruj(nazwa, 21);
         B = QString(21, u' ');
     } else {
-        const int h = int(nazwa.size()) / 2;
-        A = dolewej(nazwa.left(h), 21);
-        B = doprawej(nazwa.mid(h, 30).trimmed(), 21);
+        // Two lines left of the frame, which stands in the 21st column: split
+        // at the blank nearest the middle where both halves fit, so that no
+        // word is cut; a name without such a blank is halved as it stands.
+        int h = int(nazwa.size()) / 2;
+        int najlepszy = -1;
+        for (int i = 1; i + 1 < int(nazwa.size()); ++i) {
+            if (nazwa.at(i) != u' ' || i > 20 || nazwa.mid(i + 1).trimmed().size() > 20)
+                continue;
+            if (najlepszy < 0 || std::abs(i - h) < std::abs(najlepszy - h))
+                najlepszy = i;
+        }
+        if (najlepszy > 0)
+            h = najlepszy;
+        A = dolewej(nazwa.left(h).trimmed(), 21);
+        B = doprawej(nazwa.mid(h, 30).trimmed(), 20) + u' ';
     }
     const QString C = centruj(QStringLiteral("NIP: ") + nip, 21);
     druk(QString(ESC) + QStringLiteral("10"), drukowac);

@@ -1190,9 +1190,11 @@ std::optional<int> wybierz_podatnika(QWidget *owner, db::Connection &f)
     if (wsp.size() == 1)
         return wsp[0].id_wsp;
     QStringList linie;
-    for (const rwspolnik &w : wsp)
+    for (const rwspolnik &czytany : wsp) {
+        const rwspolnik w = dm().jako_podatnik(czytany);
         linie << w.nazwisko.trimmed() + u' ' + w.imie.trimmed() + QStringLiteral(", NIP:") + w.nip.trimmed()
                      + QStringLiteral(", Udział:") + QString::fromStdString(w.udzial.toString(3)) + u'%';
+    }
     linie << QStringLiteral("Rezygnacja [Esc]");
     const int n = wybor(owner, QStringLiteral("Wybierz podatnika"), linie, 1, int(linie.size()));
     if (n < 1 || n >= int(linie.size()))

@@ -1,5 +1,6 @@
 #include "magazyn_jpk.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <tdm.h>
@@ -157,7 +158,8 @@ QString gdziePlikiV7(db::Connection &f, const PlikJpk &p)
     if (ile == 0)
         return t + QStringLiteral("Nie zapisano jeszcze żadnej wersji.");
     return t + QStringLiteral("Zapisane wersje: ") + QString::number(ile) + QStringLiteral(", ostatnia: ")
-           + czasZ(r.at(0, "kiedy")) + u'.';
+           + czasUzytkownika(QDateTime::fromString(czasZ(r.at(0, "kiedy")), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+           + u'.';
 }
 
 QString pierwszaOpcjaZapisu(int cel, int status)

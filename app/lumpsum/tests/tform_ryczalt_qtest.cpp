@@ -407,6 +407,51 @@ private slots:
         vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("podsumowanie_maj.pdf"));
     }
 
+    // A new firm keeps the partner its database was seeded with; the summary
+    // names the owner typed in the firm's data instead of the placeholder, on
+    // the screen and on the printout.
+    void podsumowanieNowejFirmyNazywaWlasciciela()
+    {
+        testy::dopiszWpis(*f, ksiega.id_ks, QDate(2023, 5, 4), QStringLiteral("FV 1"), {{800, 15}, {4500, 8.5}});
+        {
+            db::Transaction w(*f);
+            w.execute("INSERT INTO wspolnicy (id, imie, imie2, nazwisko, udzial, skasowany) "
+                      "VALUES (GEN_ID(WSPOLNICY_ID_GEN, 1), '<Imię>', ' ', '<Nazwisko>', 100, 'N')");
+            w.commit();
+        }
+        const rdanefirmy dawna = t.dm->firma;
+        t.dm->firma.nazwisko = QStringLiteral("Nowak");
+        t.dm->firma.imie = QStringLiteral("Anna");
+        t.dm->firma.dane_listy.nip = QStringLiteral("1234563218");
+        QVERIFY(t.pokaz());
+        TForm_ryczalt *lista = otworzListe();
+        QVERIFY(lista);
+        const QString pdf = t.dir.filePath(QStringLiteral("suma_wlasciciel.pdf"));
+        printing::moje_drukowanie::fabryka() = [pdf](QWidget *, const print::UstawieniaDrukarki &u, bool) {
+            return print::powierzchniaPdf(pdf, u.poziomo, QStringLiteral("Ryczałt"));
+        };
+        bool sprawdzono = false;
+        naModalnym<TForm_rycz_suma>([&](TForm_rycz_suma *s) {
+            sprawdzono = true;
+            QCOMPARE(s->CB_podatnik->count(), 1);
+            QCOMPARE(s->CB_podatnik->currentText(), QStringLiteral("Nowak Anna, NIP:1234563218, Udział: 100%"));
+            QCOMPARE(s->podatnik.nazwisko, QStringLiteral("Nowak"));
+            printing::moje_drukowanie e(s);
+            QVERIFY(e.druk_start(QStringLiteral("L"), true));
+            s->drukujTekst(e);
+            s->zamknij(0);
+        });
+        lista->Button_LClick(lista->Button_L);
+        t.dm->firma = dawna;
+        QVERIFY(sprawdzono);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString tekst = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(tekst.contains(QStringLiteral("Nowak Anna, NIP:1234563218")), qPrintable(tekst));
+        QVERIFY2(!tekst.contains(QStringLiteral("<Nazwisko>")), qPrintable(tekst));
+    }
+
     // The viewer opened by the list's F4 as the program wires it.
     void podepnijPodglad()
     {

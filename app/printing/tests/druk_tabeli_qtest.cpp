@@ -254,6 +254,44 @@ private slots:
         QVERIFY(wszystko(s).contains(QStringLiteral("___ Koniec wydruku ___")));
     }
 
+    // A list's save time (a TIMESTAMP, "Kiedy") prints its date and, in a
+    // column as wide as both, its time; an unsaved row keeps an empty cell.
+    void saveTimePrintsItsDateAndTimeWhereTheColumnHoldsThem()
+    {
+        struct Przypadek
+        {
+            const char *tytul;
+            QString zapisany, pusty;
+        };
+        const Przypadek przypadki[] = {
+            {"Kiedy              ", QStringLiteral("|     1|16.12.2026 23:44:41|"), QStringLiteral("|     2|                   |")},
+            {"Data zapisania ", QStringLiteral("|     1|16.12.2026     |"), QStringLiteral("|     2|               |")},
+        };
+        for (const Przypadek &c : przypadki) {
+            m_zapisy.clear();
+            if (m_grid)
+                m_grid->setDataSet(nullptr);
+            m_grid.reset();
+            std::vector<std::vector<db::Value>> rows;
+            rows.push_back({db::Value(db::Timestamp{db::Date{2026, 12, 16}, db::Time{23, 44, 41, 0}})});
+            rows.push_back({db::Value()});
+            m_ds.load({{"KIEDY", TFieldType::ftTimeStamp, 0, 0, "", false}}, std::move(rows));
+            m_grid = std::make_unique<TJvDBGrid>();
+            m_grid->Hint = QStringLiteral("ZDR");
+            m_grid->setDataSet(&m_ds);
+            m_grid->Columns[0].Title.Caption = QString::fromUtf8(c.tytul);
+            rparamstamp p = parametry();
+            p.pole = {QStringLiteral("KIEDY")};
+            p.aa = QStringLiteral("1");
+            refekt w;
+            druk_tabeli(nullptr, false, *m_grid, p, w);
+            QVERIFY2(w.ok, qPrintable(w.text));
+            const QStringList l = wszystko(*m_zapisy[0]);
+            QVERIFY2(l.contains(c.zapisany), qPrintable(l.join(u'\n')));
+            QVERIFY2(l.contains(c.pusty), qPrintable(l.join(u'\n')));
+        }
+    }
+
     void pagesBeforeTheRangeAreLaidOutAndCarried()
     {
         przygotuj(150);

@@ -231,12 +231,46 @@ TEST(Silnik, FirmHeaderSplitsALongNameAndCentresTheTitles)
     // The frame needs a line height first: a blank line opens the page.
     EXPECT_EQ(l[0], q(" "));
     EXPECT_EQ(l[1], QString(64 - 5, u' ') + q("Radom, 05.03.2024"));
-    // 31 characters split after the 15th.
-    EXPECT_EQ(l[2], q("Przedsiębiorstw      ") + moje_drukowanie::centruj(q("KSIĘGA"), 59));
-    EXPECT_EQ(l[3], moje_drukowanie::doprawej(q("o Handlowe Zenon"), 21) + moje_drukowanie::centruj(dlugi, 110));
+    // 31 characters split at the blank nearest the middle, no word cut; the
+    // second line ends left of the frame in the 21st column.
+    EXPECT_EQ(l[2], q("Przedsiębiorstwo     ") + moje_drukowanie::centruj(q("KSIĘGA"), 59));
+    EXPECT_EQ(l[3], moje_drukowanie::doprawej(q("Handlowe Zenon"), 20) + u' ' + moje_drukowanie::centruj(dlugi, 110));
     EXPECT_TRUE(l[4].startsWith(moje_drukowanie::centruj(q("NIP: 1234563218"), 21)));
     // The frame and the rule after the firm block.
     EXPECT_EQ(z.powierzchnie.back()->ksztalty().size(), 2);
+    dm().firma = rdanefirmy{};
+}
+
+TEST(Silnik, FirmHeaderSplitsANameAtABlankWhereBothLinesFit)
+{
+    struct Przypadek
+    {
+        const char *nazwa, *pierwsza, *druga;
+    };
+    const Przypadek przypadki[] = {
+        {"Usługi Remontowe Anna Nowak", "Usługi Remontowe", "Anna Nowak"},
+        // the blank nearest the middle would leave a second line too long
+        {"Ab Przedsiębiorstwowowo Cd", "", ""},
+        // no blank at all: halved as it stands
+        {"PrzedsiębiorstwoHandlowe", "Przedsiębior", "stwoHandlowe"},
+    };
+    for (const Przypadek &p : przypadki) {
+        Zapis z;
+        dm().firma.nazwa = q(p.nazwa);
+        moje_drukowanie e;
+        ASSERT_TRUE(e.druk_start(QString(), true));
+        e.druk_naglowek(q("A"), QString(), QString(), TDate::fromYmd(2026, 12, 15));
+        e.druk_stop(false);
+        const QStringList l = z.powierzchnie.back()->tekstStrony(0);
+        ASSERT_GE(l.size(), 4);
+        if (*p.druga == 0) {
+            // nothing fits: the name is halved as before
+            EXPECT_EQ(l[2].left(21).trimmed(), q(p.nazwa).left(13).trimmed()) << p.nazwa;
+            continue;
+        }
+        EXPECT_EQ(l[2].left(21), moje_drukowanie::dolewej(q(p.pierwsza), 21)) << p.nazwa;
+        EXPECT_EQ(l[3].left(21), moje_drukowanie::doprawej(q(p.druga), 20) + u' ') << p.nazwa;
+    }
     dm().firma = rdanefirmy{};
 }
 

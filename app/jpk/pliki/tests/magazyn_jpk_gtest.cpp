@@ -50,9 +50,12 @@ TEST_F(MagazynJpk, TheVatManagerOfAJpkV7MonthSaysWhereItsFilesAre)
                   {db::Value(cel)});
     // the working row of the next version is not a saved one
     f.execute("INSERT INTO vat7 (id, rok, mc_kw, cel, typ, status) VALUES (GEN_ID(VAT7_ID_GEN, 1), 2021, 3, 2, 'V7M', 0)");
+    // the time as the manager's "Ostatni zapis" line above it writes one
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    struct Powrot { ~Powrot() { QLocale::setDefault(QLocale::system()); } } powrot;
     const QString t = gdziePlikiV7(f, vat);
     EXPECT_TRUE(t.contains(QStringLiteral("Podatki / VAT-7 / Deklaracja"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("Zapisane wersje: 2, ostatnia: 2021-04-20 10:15:00"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Zapisane wersje: 2, ostatnia: 20.04.2021 10:15:00."))) << t.toStdString();
     EXPECT_TRUE(gdziePlikiV7(f, PlikJpk{2020, 9, QStringLiteral("VAT"), QString()}).isEmpty());
     EXPECT_TRUE(gdziePlikiV7(f, PlikJpk{2021, 3, QStringLiteral("PKPIR"), QStringLiteral("1")}).isEmpty());
 }
