@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -54,15 +56,6 @@ void wymagaj(const refekt &r)
 {
     if (!r.ok)
         throw Porazka(r.text, tekstKonfliktu(r.text));
-}
-
-// The server's clock as the literal of `kiedy`, read in the posting's own
-// transaction: no second connection, and every row of one posting gets the
-// same moment.
-QString czasSerwera(db::Transaction &t)
-{
-    const db::Value v = t.queryValue("SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
-    return QStringLiteral("'") + QString::fromStdString(v.toTimestamp().toIsoString()) + u'\'';
 }
 
 asql zAudytem(const asql &kolumny, const QString &kiedy)
@@ -111,29 +104,99 @@ db::Transaction zaBlokadaFirmy(db::Connection &f)
     }
 }
 
+// What a posting can do before it waits for the firm's lock, in a short
+// read-only transaction of its own: the tables' columns read, every
+// statement prepared, the keys drawn from their generators (a generator is
+// outside every transaction: a key drawn by an attempt rolled back is never
+// used, as before). Four stations posting into one firm queue for the lock
+// one behind the other, so whatever is done inside it is done in turn,
+// while this part runs side by side; inside it a posting was 80 % reading
+// structures and preparing statements.
+struct Przygotowanie
+{
+    Przygotowanie(db::Connection &f, const Zlecenie &z)
+    {
+        db::TransactionOptions o;
+        o.readOnly = true;
+        db::Transaction p(f, o);
+        czas = std::make_unique<db::Statement>(p, "SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
+        if (z.kpr) {
+            id_kpr = Tdm::get_id(QStringLiteral("kpr"), p);
+            wymagaj(Tdm::przygotuj_insert(p, QStringLiteral("kpr"), kpr));
+        }
+        if (z.rycz) {
+            id_rycz = Tdm::get_id(QStringLiteral("rycz"), p);
+            wymagaj(Tdm::przygotuj_insert(p, QStringLiteral("rycz"), rycz));
+        }
+        bool wstawki = false;
+        bool numeracjaRejestru = false;
+        for (const WierszRejestru &r : z.rejestr) {
+            numeracjaRejestru = true;
+            if (r.id_edycji > 0)
+                continue;
+            wstawki = true;
+            const bool zGeneratora = !z.rycz && (z.id_rej_z_generatora || !z.kpr);
+            id_rej.push_back(zGeneratora ? Tdm::get_id(QStringLiteral("rej"), p) : 0);
+        }
+        if (wstawki)
+            wymagaj(Tdm::przygotuj_insert(p, QStringLiteral("rej"), rej));
+        numeracja = std::make_unique<NumeracjaKsiegowania>(p, bool(z.kpr), bool(z.rycz), numeracjaRejestru);
+        p.commit();
+    }
+
+    // The server's clock as the literal of `kiedy`, read in the posting's
+    // own transaction once it holds the lock: every row of one posting gets
+    // the same moment, the one it was written at.
+    QString kiedy(db::Transaction &t)
+    {
+        czas->execute(t);
+        db::Value v;
+        if (czas->fetch() && !czas->row().empty())
+            v = czas->row().front();
+        czas->close();
+        return QStringLiteral("'") + QString::fromStdString(v.toTimestamp().toIsoString()) + u'\'';
+    }
+
+    std::unique_ptr<db::Statement> czas;
+    int id_kpr = 0;
+    int id_rycz = 0;
+    std::vector<int> id_rej; // per inserted register row, in order: its key, or 0 for the trigger's
+    Tdm::PrzygotowanyInsert kpr, rycz, rej;
+    std::unique_ptr<NumeracjaKsiegowania> numeracja;
+};
+
 Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
 {
     Wynik w;
+    // Its statements outlive the transaction below: they are freed after
+    // the commit, when the lock has passed to the next station.
+    std::optional<Przygotowanie> p;
+    try {
+        p.emplace(f, z);
+    } catch (const db::DbError &e) {
+        throw Porazka(QString::fromStdString(e.text()), e.isLockConflict());
+    }
     db::Transaction t = zaBlokadaFirmy(f);
     try {
-        const QString kiedy = czasSerwera(t);
+        const QString kiedy = p->kiedy(t);
         if (z.kpr) {
-            w.id_kpr = Tdm::get_id(QStringLiteral("kpr"), t);
+            w.id_kpr = p->id_kpr;
             asql kolumny;
             Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_kpr));
             kolumny.insert(kolumny.end(), z.kpr->begin(), z.kpr->end());
-            wymagaj(dm.insert(t, QStringLiteral("kpr"), zAudytem(kolumny, kiedy)));
-            wymagaj(numeruj_qx_po_wpisie(t, z.ksiega, w.id_kpr));
+            wymagaj(dm.insert(t, p->kpr, zAudytem(kolumny, kiedy), db::Params()));
+            wymagaj(p->numeracja->qxPoWpisie(t, z.ksiega, w.id_kpr));
         }
         if (z.rycz) {
-            w.id_rycz = Tdm::get_id(QStringLiteral("rycz"), t);
+            w.id_rycz = p->id_rycz;
             asql kolumny;
             Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(w.id_rycz));
             kolumny.insert(kolumny.end(), z.rycz->begin(), z.rycz->end());
-            wymagaj(dm.insert(t, QStringLiteral("rycz"), zAudytem(kolumny, kiedy), z.rycz_wartosci));
-            wymagaj(numeruj_rycz_po_wpisie(t, z.ksiega, w.id_rycz));
+            wymagaj(dm.insert(t, p->rycz, zAudytem(kolumny, kiedy), z.rycz_wartosci));
+            wymagaj(p->numeracja->ryczPoWpisie(t, z.ksiega, w.id_rycz));
         }
         std::map<MiesiacRejestru, TDate> doNumeracji;
+        size_t wstawiony = 0;
         for (const WierszRejestru &r : z.rejestr) {
             asql kolumny;
             int id = 0;
@@ -143,7 +206,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
                 Tdm::aadd(kolumny, QStringLiteral("id"), QStringLiteral("-1"));
                 Tdm::aadd(kolumny, QStringLiteral("id_wrycz"), QString::number(w.id_rycz));
             } else if (z.id_rej_z_generatora || !z.kpr) {
-                id = Tdm::get_id(QStringLiteral("rej"), t);
+                id = p->id_rej.at(wstawiony);
                 Tdm::aadd(kolumny, QStringLiteral("id"), QString::number(id));
             } else {
                 Tdm::aadd(kolumny, QStringLiteral("id"), QStringLiteral("-1"));
@@ -158,7 +221,8 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
                 if (Tdm::winnymmcu(r.data_numeracji, r.stara_data))
                     zapamietaj(doNumeracji, r.typ_rej, r.war_rej, std::max(r.data_numeracji, r.stara_data));
             } else {
-                wymagaj(dm.insert(t, QStringLiteral("rej"), zAudytem(kolumny, kiedy), r.wartosci));
+                ++wstawiony;
+                wymagaj(dm.insert(t, p->rej, zAudytem(kolumny, kiedy), r.wartosci));
                 zapamietaj(doNumeracji, r.typ_rej, r.war_rej, r.data_numeracji);
             }
             w.id_rej.push_back(id);
@@ -167,7 +231,7 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
         for (const Aktualizacja &a : z.aktualizacje)
             wymagaj(dm.update(t, a.id, a.tabela, zAudytem(a.kolumny, kiedy)));
         for (const auto &[k, od] : doNumeracji)
-            wymagaj(Tdm::numeruj_vat(t, std::get<0>(k), std::get<1>(k), od));
+            wymagaj(p->numeracja->vat(t, std::get<0>(k), std::get<1>(k), od));
         if (z.w_transakcji) {
             const QString odmowa = z.w_transakcji(t, w.id_kpr);
             if (!odmowa.isEmpty())

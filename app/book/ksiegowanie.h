@@ -84,10 +84,12 @@ struct Wynik
 // Posts one entry in one transaction on the firm connection `f`: the book
 // row and its renumbering to the end of the year, the register rows each
 // followed by its month's renumbering, the updates; commits, or rolls
-// everything back and says why. Postings of one firm are serialised by a
-// lock on its data row, so two stations never number the same stretch at
-// once; a posting that meets another station's lock is tried again a few
-// times before it is reported as a conflict.
+// everything back and says why. Postings of one firm are serialised by the
+// firm table, reserved when the transaction starts, so two stations never
+// number the same stretch at once; the table structures, the statements and
+// the keys are made ready before that wait. A posting that meets another
+// station's lock is tried again until a minute has passed before it is
+// reported as a conflict.
 Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z);
 
 } // namespace vimo::ksiega

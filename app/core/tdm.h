@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -289,6 +290,25 @@ public:
     // column (a column in both takes this value): texts as they were typed,
     // never made into a literal first.
     refekt insert(db::Transaction &t, const QString &tabela, const asql &wsad, const db::Params &wartosci);
+    // An insert whose table columns were read and whose statement was
+    // prepared ahead, in an earlier transaction of the same connection:
+    // a posting does that before it waits for the firm's lock, and only
+    // the execution is left inside it. insert() with it behaves as the one
+    // above (the same checks, texts and row), in the transaction it is given.
+    class PrzygotowanyInsert
+    {
+    public:
+        PrzygotowanyInsert();
+        ~PrzygotowanyInsert();
+        PrzygotowanyInsert(PrzygotowanyInsert &&) noexcept;
+        PrzygotowanyInsert &operator=(PrzygotowanyInsert &&) noexcept;
+        struct Stan;
+        std::unique_ptr<Stan> d;
+    };
+    // Fails as insert() would have failed over the table's structure or the
+    // statement's preparation.
+    static refekt przygotuj_insert(db::Transaction &t, const QString &tabela, PrzygotowanyInsert &p);
+    refekt insert(db::Transaction &t, PrzygotowanyInsert &p, const asql &wsad, const db::Params &wartosci);
     // Sets the listed columns of the row whose id is `idtab`.
     refekt update(int idtab, const QString &baza, const QString &tabela, const asql &wsad);
     refekt update(db::Transaction &t, int idtab, const QString &tabela, const asql &wsad);

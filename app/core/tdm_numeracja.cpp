@@ -88,13 +88,12 @@ std::string blokPoWpisie(const Numerowana &n)
              "END END";
 }
 
-// Runs a numbering block with its parameters in order: "OK", or the
-// engine's text of the failure (the block's changes are then undone).
-refekt wykonajBlok(db::Transaction &t, const std::string &blok, const std::vector<db::Value> &parametry)
+// Runs a prepared numbering block with its parameters in order: "OK", or
+// the engine's text of the failure (the block's changes are then undone).
+refekt wykonajPrzygotowany(db::Transaction &t, db::Statement &s, const std::vector<db::Value> &parametry)
 {
     refekt r;
     try {
-        db::Statement s(t, blok, db::ParamStyle::None);
         size_t i = 0;
         for (const db::Value &v : parametry)
             s.bind(i++, v);
@@ -108,18 +107,53 @@ refekt wykonajBlok(db::Transaction &t, const std::string &blok, const std::vecto
     return r;
 }
 
+refekt wykonajBlok(db::Transaction &t, const std::string &blok, const std::vector<db::Value> &parametry)
+{
+    try {
+        db::Statement s(t, blok, db::ParamStyle::None);
+        return wykonajPrzygotowany(t, s, parametry);
+    } catch (const db::DbError &e) {
+        refekt r;
+        r.ok = false;
+        r.text = QString::fromStdString(e.text());
+        return r;
+    }
+}
+
+std::unique_ptr<db::Statement> przygotujBlok(db::Transaction &t, const std::string &blok)
+{
+    return std::make_unique<db::Statement>(t, blok, db::ParamStyle::None);
+}
+
 // Numbers the rows of one book (or one register letter and variant) from
 // `od` to `do_` in date order, entries of one day in the order of their id,
 // continuing after the last number before `od` within [poczatek, od), or
 // after `baza` when that stretch holds none. One statement for the whole
 // stretch, so that an entry posted early in a year of many entries costs one
 // round trip; rows that already carry their number are not rewritten.
-refekt numeruj(db::Transaction &t, const Numerowana &n, std::initializer_list<db::Value> klucz,
-               TDate poczatek, TDate od, TDate do_, int baza)
+std::vector<db::Value> parametryNumeracji(std::initializer_list<db::Value> klucz, TDate poczatek, TDate od,
+                                          TDate do_, int baza)
 {
     std::vector<db::Value> p(klucz);
     p.insert(p.end(), {doDb(poczatek), doDb(od), doDb(do_), int64_t{baza}});
-    return wykonajBlok(t, blokNumeracji(n), p);
+    return p;
+}
+
+refekt numeruj(db::Transaction &t, const Numerowana &n, std::initializer_list<db::Value> klucz,
+               TDate poczatek, TDate od, TDate do_, int baza)
+{
+    return wykonajBlok(t, blokNumeracji(n), parametryNumeracji(klucz, poczatek, od, do_, baza));
+}
+
+// A register month from `data` on: the waiting variant is numbered with the
+// basic register (its own rows keep their numbers), every month from 1.
+std::vector<db::Value> parametryVat(const QString &id_rej, int wrej, TDate data)
+{
+    const int wariant = wrej == 4 ? 0 : wrej;
+    const QDate d = data.toQDate();
+    const TDate bom = TDate::fromYmd(d.year(), d.month(), 1);
+    const TDate eom = TDate::fromYmd(d.year(), d.month(), d.daysInMonth());
+    return parametryNumeracji({id_rej.toStdString(), wariant}, bom, data, eom, 0);
 }
 
 QDate qd(TDate d)
@@ -127,12 +161,49 @@ QDate qd(TDate d)
     return d.toQDate();
 }
 
+std::vector<db::Value> parametryPoWpisie(const raktywna_ksiega &qx, int64_t id)
+{
+    return {int64_t{qx.id_ks}, id, int64_t{qx.nr_baz}};
+}
+
 refekt poWpisie(db::Transaction &t, const Numerowana &n, const raktywna_ksiega &qx, int64_t id)
 {
-    return wykonajBlok(t, blokPoWpisie(n), {int64_t{qx.id_ks}, id, int64_t{qx.nr_baz}});
+    return wykonajBlok(t, blokPoWpisie(n), parametryPoWpisie(qx, id));
+}
+
+refekt nieprzygotowana()
+{
+    refekt r;
+    r.ok = false;
+    r.text = QStringLiteral("numbering statement not prepared");
+    return r;
 }
 
 } // namespace
+
+NumeracjaKsiegowania::NumeracjaKsiegowania(db::Transaction &przygotowanie, bool qx, bool rycz, bool vat)
+    : qx_(qx ? przygotujBlok(przygotowanie, blokPoWpisie(kKpr)) : nullptr),
+      rycz_(rycz ? przygotujBlok(przygotowanie, blokPoWpisie(kRycz)) : nullptr),
+      vat_(vat ? przygotujBlok(przygotowanie, blokNumeracji(kRej)) : nullptr)
+{
+}
+
+NumeracjaKsiegowania::~NumeracjaKsiegowania() = default;
+
+refekt NumeracjaKsiegowania::qxPoWpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id)
+{
+    return qx_ ? wykonajPrzygotowany(t, *qx_, parametryPoWpisie(qx, id)) : nieprzygotowana();
+}
+
+refekt NumeracjaKsiegowania::ryczPoWpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id)
+{
+    return rycz_ ? wykonajPrzygotowany(t, *rycz_, parametryPoWpisie(qx, id)) : nieprzygotowana();
+}
+
+refekt NumeracjaKsiegowania::vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data)
+{
+    return vat_ ? wykonajPrzygotowany(t, *vat_, parametryVat(id_rej, wrej, data)) : nieprzygotowana();
+}
 
 refekt numeruj_qx_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int64_t id)
 {
@@ -159,13 +230,7 @@ refekt Tdm::numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate da
 
 refekt Tdm::numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data)
 {
-    // The waiting variant is numbered with the basic register; its own rows
-    // keep their numbers.
-    const int wariant = wrej == 4 ? 0 : wrej;
-    const QDate d = qd(data);
-    const TDate bom = TDate::fromYmd(d.year(), d.month(), 1);
-    const TDate eom = TDate::fromYmd(d.year(), d.month(), d.daysInMonth());
-    return numeruj(t, kRej, {id_rej.toStdString(), wariant}, bom, data, eom, 0);
+    return wykonajBlok(t, blokNumeracji(kRej), parametryVat(id_rej, wrej, data));
 }
 
 refekt Tdm::numeruj_vat_rok(db::Transaction &t, const QString &litery, int rok)

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 namespace vimo {
@@ -293,6 +294,16 @@ QString bladAktualizacji(const QString &tabela, const QString &blad)
     return QStringLiteral("Błąd przy aktualizacji tabeli ") + tabela + QStringLiteral(". (") + blad + u')';
 }
 
+const std::string &nazwaKolumny(const Przypisanie &p)
+{
+    return p.kolumna;
+}
+
+const std::string &nazwaKolumny(const db::TableColumn &k)
+{
+    return k.name;
+}
+
 std::optional<QString> zlaNazwaTabeli(const QString &tabela)
 {
     if (db::isPlainIdentifier(nazwa(tabela)))
@@ -300,11 +311,26 @@ std::optional<QString> zlaNazwaTabeli(const QString &tabela)
     return QStringLiteral("Niedozwolona nazwa tabeli ") + tabela;
 }
 
+template <class Kolumny>
+std::string tekstWstawki(const QString &tabela, const Kolumny &wiersz)
+{
+    std::string sql = "INSERT INTO " + nazwa(tabela) + " (";
+    std::string znaki;
+    bool pierwsza = true;
+    for (const auto &w : wiersz) {
+        sql += (pierwsza ? "" : ", ") + nazwaKolumny(w);
+        znaki += pierwsza ? "?" : ", ?";
+        pierwsza = false;
+    }
+    return sql + ") VALUES (" + znaki + ")";
+}
+
 // The columns of every row of the table: the list's value or the neutral
-// one. A list column that the table lacks is shown to the service person
-// and refuses the whole insert.
-refekt wstaw(Tdm &dm, const Cel &cel, const std::vector<db::TableColumn> &kolumny, const QString &tabela,
-             const asql &wsad, const db::Params *wartosci = nullptr)
+// one, into the INSERT's text and its parameters. A list column that the
+// table lacks is shown to the service person and refuses the whole insert.
+std::optional<refekt> wierszWstawki(Tdm &dm, const std::vector<db::TableColumn> &kolumny, const QString &tabela,
+                                    const asql &wsad, const db::Params *wartosci, std::string &sql,
+                                    db::Params &params)
 {
     std::vector<Przypisanie> dane;
     if (const auto blad = przypisania(wsad, wartosci, dane))
@@ -337,15 +363,19 @@ refekt wstaw(Tdm &dm, const Cel &cel, const std::vector<db::TableColumn> &kolumn
         }
     }
 
-    std::string sql = "INSERT INTO " + nazwa(tabela) + " (";
-    std::string znaki;
+    sql = tekstWstawki(tabela, wiersz);
+    for (const Przypisanie &w : wiersz)
+        params.add(w.wartosc);
+    return std::nullopt;
+}
+
+refekt wstaw(Tdm &dm, const Cel &cel, const std::vector<db::TableColumn> &kolumny, const QString &tabela,
+             const asql &wsad, const db::Params *wartosci = nullptr)
+{
+    std::string sql;
     db::Params params;
-    for (size_t i = 0; i < wiersz.size(); ++i) {
-        sql += (i ? ", " : "") + wiersz[i].kolumna;
-        znaki += i ? ", ?" : "?";
-        params.add(wiersz[i].wartosc);
-    }
-    sql += ") VALUES (" + znaki + ")";
+    if (auto blad = wierszWstawki(dm, kolumny, tabela, wsad, wartosci, sql, params))
+        return *blad;
     try {
         cel.execute(sql, params);
     } catch (const std::exception &e) {
@@ -464,6 +494,68 @@ refekt Tdm::insert(db::Transaction &t, const QString &tabela, const asql &wsad, 
                        + u')');
     }
     return wstaw(*this, Cel{nullptr, &t}, kolumny, tabela, wsad, &wartosci);
+}
+
+struct Tdm::PrzygotowanyInsert::Stan
+{
+    QString tabela;
+    std::vector<db::TableColumn> kolumny;
+    std::string sql;
+    std::unique_ptr<db::Statement> st; // none when the table has no columns: the engine then says why
+};
+
+Tdm::PrzygotowanyInsert::PrzygotowanyInsert() = default;
+Tdm::PrzygotowanyInsert::~PrzygotowanyInsert() = default;
+Tdm::PrzygotowanyInsert::PrzygotowanyInsert(PrzygotowanyInsert &&) noexcept = default;
+Tdm::PrzygotowanyInsert &Tdm::PrzygotowanyInsert::operator=(PrzygotowanyInsert &&) noexcept = default;
+
+refekt Tdm::przygotuj_insert(db::Transaction &t, const QString &tabela, PrzygotowanyInsert &p)
+{
+    if (const auto blad = zlaNazwaTabeli(tabela))
+        return porazka(bladDopisywania(tabela, *blad));
+    auto s = std::make_unique<PrzygotowanyInsert::Stan>();
+    s->tabela = tabela;
+    try {
+        s->kolumny = db::tableColumns(t, nazwa(tabela));
+    } catch (const std::exception &e) {
+        return porazka(QStringLiteral("Brak dostępu do struktury tabeli ") + tabela + QStringLiteral(". (") + tekst(e)
+                       + u')');
+    }
+    if (!s->kolumny.empty()) {
+        // Every row of the table names all its columns in their order: one
+        // text whatever the row holds.
+        s->sql = tekstWstawki(tabela, s->kolumny);
+        try {
+            s->st = std::make_unique<db::Statement>(t, s->sql);
+        } catch (const std::exception &e) {
+            return porazka(bladDopisywania(tabela, tekst(e)));
+        }
+    }
+    p.d = std::move(s);
+    return sukces();
+}
+
+refekt Tdm::insert(db::Transaction &t, PrzygotowanyInsert &p, const asql &wsad, const db::Params &wartosci)
+{
+    if (!p.d)
+        throw std::logic_error("insert of an unprepared statement");
+    const PrzygotowanyInsert::Stan &s = *p.d;
+    std::string sql;
+    db::Params params;
+    if (auto blad = wierszWstawki(*this, s.kolumny, s.tabela, wsad, &wartosci, sql, params))
+        return *blad;
+    try {
+        if (s.st && sql == s.sql) {
+            s.st->clearBindings();
+            s.st->bind(params);
+            s.st->execute(t);
+        } else {
+            t.execute(sql, params);
+        }
+    } catch (const std::exception &e) {
+        return porazka(bladDopisywania(s.tabela, tekst(e)));
+    }
+    return sukces();
 }
 
 refekt Tdm::update(int idtab, const QString &baza, const QString &tabela, const asql &wsad)

@@ -331,8 +331,26 @@ TEST_F(KsiegowanieTest, APostingWaitsForAnotherStationsPosting)
             o.protectedWrite = {"FIRMA"};
         auto blokada = std::make_unique<db::Transaction>(inna, o);
         blokada->execute(p.polecenie);
+        // While it waits, the posting has prepared its statements (outside
+        // the lock, so that the stations queued behind it do only the
+        // writing in turn) and holds no transaction.
+        const int64_t stacja = f.queryValue("SELECT CURRENT_CONNECTION FROM RDB$DATABASE").toInt64();
+        int64_t przygotowane = -1;
+        int64_t transakcje = -1;
         std::thread zwolnij([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            db::Connection obserwator = baza.connect();
+            const db::Params a{{"a", stacja}};
+            przygotowane = obserwator
+                               .queryValue("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID=:a AND"
+                                           " (MON$SQL_TEXT STARTING WITH 'INSERT INTO kpr' OR MON$SQL_TEXT"
+                                           " STARTING WITH 'INSERT INTO rej' OR MON$SQL_TEXT STARTING WITH"
+                                           " 'EXECUTE BLOCK')",
+                                           a)
+                               .toInt64();
+            transakcje = obserwator
+                             .queryValue("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID=:a", a)
+                             .toInt64();
             blokada->commit();
         });
         const auto start = std::chrono::steady_clock::now();
@@ -342,6 +360,8 @@ TEST_F(KsiegowanieTest, APostingWaitsForAnotherStationsPosting)
         EXPECT_TRUE(w.ok) << w.text.toStdString();
         EXPECT_FALSE(w.konflikt);
         EXPECT_GE(czekal, std::chrono::milliseconds(250));
+        EXPECT_EQ(przygotowane, 4); // both inserts, the book's and the register month's numbering
+        EXPECT_EQ(transakcje, 0);
         EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), ++wpisy);
     }
     EXPECT_EQ(numeryKsiegi(), (std::vector<int>{1, 2}));

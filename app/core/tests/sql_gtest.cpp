@@ -238,6 +238,79 @@ TEST_F(TdmSqlTest, InsertIntoAMissingTableGivesTheDatabasesError)
     EXPECT_TRUE(okna.boxy.empty());
 }
 
+TEST_F(TdmSqlTest, APreparedInsertWritesWhatTheInsertWritesInALaterTransaction)
+{
+    // Prepared in a read-only transaction that has ended, executed in
+    // another: the same rows, texts and service boxes as the insert.
+    const struct
+    {
+        const char *tabela;
+        std::vector<std::pair<const char *, const char *>> kolumny;
+        const char *tekst; // the result's text, or its start
+        size_t boxy;
+    } przypadki[] = {
+        {"kpr", {{"opis", "'Sprzedaż'"}, {"kwota", "12.50"}}, "OK", 0},
+        {"kpr", {{"ID", "77"}, {"opis", "'x'"}}, "OK", 0},
+        {"kpr", {{"opis", "'x'"}, {"nie_ma", "1"}},
+         "Błąd przy dopisywaniu do tabeli kpr. (Brak pola NIE_MA w tabeli kpr)", 1},
+        {"brak_tabeli", {{"opis", "'x'"}}, "Błąd przy dopisywaniu do tabeli brak_tabeli. (", 0},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.tabela + std::string(" ") + p.kolumny.back().first);
+        asql w;
+        for (const auto &[k, v] : p.kolumny)
+            Tdm::aadd(w, q(k), q(v));
+        Tdm::PrzygotowanyInsert przygotowany;
+        {
+            vdb::TransactionOptions o;
+            o.readOnly = true;
+            vdb::Transaction r(firma, o);
+            ASSERT_TRUE(Tdm::przygotuj_insert(r, q(p.tabela), przygotowany).ok);
+            r.commit();
+        }
+        firma.execute("DELETE FROM kpr");
+        okna.boxy.clear();
+        {
+            vdb::Transaction t(firma);
+            const refekt r = dm.insert(t, q(p.tabela), w);
+            EXPECT_TRUE(r.text.startsWith(q(p.tekst))) << r.text.toStdString();
+            t.commit();
+        }
+        const vdb::QueryResult wzor = firma.query("SELECT * FROM kpr");
+        const size_t boxyWzoru = okna.boxy.size();
+        firma.execute("DELETE FROM kpr");
+        okna.boxy.clear();
+        {
+            vdb::Transaction t(firma);
+            const refekt r = dm.insert(t, przygotowany, w, vdb::Params());
+            EXPECT_TRUE(r.text.startsWith(q(p.tekst))) << r.text.toStdString();
+            t.commit();
+        }
+        const vdb::QueryResult wynik = firma.query("SELECT * FROM kpr");
+        EXPECT_EQ(okna.boxy.size(), p.boxy);
+        EXPECT_EQ(boxyWzoru, p.boxy);
+        ASSERT_EQ(wynik.size(), wzor.size());
+        for (size_t i = 0; i < wynik.size(); ++i)
+            for (size_t c = 0; c < wynik.columns.size(); ++c)
+                if (wynik.columns[c].name != "ID")
+                    EXPECT_EQ(wynik.rows[i][c].toString(), wzor.rows[i][c].toString()) << wynik.columns[c].name;
+    }
+    // One preparation serves every row of a posting, each with its own values.
+    Tdm::PrzygotowanyInsert przygotowany;
+    vdb::Transaction t(firma);
+    ASSERT_TRUE(Tdm::przygotuj_insert(t, q("kpr"), przygotowany).ok);
+    for (const char *opis : {"'a'", "'b'"}) {
+        asql w;
+        Tdm::aadd(w, q("opis"), q(opis));
+        ASSERT_TRUE(dm.insert(t, przygotowany, w, vdb::Params{{"kwota", Money::fromUnits(3)}}).ok);
+    }
+    EXPECT_TRUE(Tdm::przygotuj_insert(t, q("kpr (opis) VALUES ('y'); --"), przygotowany)
+                    .text.contains(q("Niedozwolona nazwa tabeli")));
+    t.commit();
+    EXPECT_EQ(firma.query("SELECT opis, kwota FROM kpr ORDER BY opis").rows.size(), 2u);
+    EXPECT_EQ(firma.queryValue("SELECT SUM(kwota) FROM kpr").toMoney(), Money::fromUnits(6));
+}
+
 TEST_F(TdmSqlTest, SelectorMMeansTheMainDatabaseAnythingElseTheFirm)
 {
     struct Case { const char *baza; bool glowna; };
