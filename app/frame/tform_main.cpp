@@ -1062,6 +1062,16 @@ bool TMain_form::FormKeyDown(QKeyEvent *e)
 
 void TMain_form::dokujNaMain(QWidget *forma, QWidget *wroc_do)
 {
+    // A screen opened from the menu names no control to come back to: the
+    // focus goes back where it was (the book's button when it was nowhere
+    // in the window), not to the first control the panel's hiding hands it
+    // to, the year box, where the next digit typed changes the work year.
+    if (!wroc_do) {
+        QWidget *fokus = m_fokusPrzedWylaczeniem ? m_fokusPrzedWylaczeniem.data() : QApplication::focusWidget();
+        wroc_do = fokus && fokus->window() == this && fokus != forma && !forma->isAncestorOf(fokus) ? fokus
+                                                                                                  : Button_QX;
+    }
+    m_fokusPrzedWylaczeniem = nullptr;
     forma->setParent(Panel_main, Qt::Widget);
     forma->setAttribute(Qt::WA_DeleteOnClose);
     auto *tytul = new PasekTytuluDokowania(forma->windowTitle(), forma);
@@ -1111,6 +1121,8 @@ void TMain_form::dokujNaPanelu(QWidget *forma, QWidget *panel)
 
 void TMain_form::wlaczOkno(bool en)
 {
+    if (!en && m_podgladKlawiszy)
+        m_fokusPrzedWylaczeniem = QApplication::focusWidget();
     m_podgladKlawiszy = en;
     Panel_prawy->setVisible(en);
     const QList<QAction *> glowne = menuBar()->actions();

@@ -226,6 +226,9 @@ private:
     std::vector<QMetaObject::Connection> m_powrotyEkranow;
     QPointer<QWidget> m_ekranPrzedMenu;
     QPointer<QWidget> m_fokusPrzedMenu;
+    // Where the focus was when the first docked screen switched the window
+    // off: hiding the right column moves it on before the screen is docked.
+    QPointer<QWidget> m_fokusPrzedWylaczeniem;
 };
 
 // "Info system": the lines of the page of technical facts.

@@ -240,6 +240,9 @@ TForm_grid::TForm_grid(QWidget *owner)
     grid->setGeometry(0, kWysTytulu, w, h - kWysTytulu - kWysPaska);
     grid->setReadOnly(true);
     grid->setDataSet(&CDS);
+    // A screen docked over this one gives the focus back to the frame: the
+    // grid takes it, or the list's keys go nowhere until it is clicked.
+    setFocusProxy(grid);
 
     auto *pasek = new QWidget(Panel_grida);
     pasek->setObjectName(QStringLiteral("pasek_przyciskow"));

@@ -7,6 +7,7 @@
 #include "tform_doch_r.h"
 #include "tform_kpr.h"
 #include "tform_qx_edit.h"
+#include "tform_qx_sprzedaz.h"
 #include "wydruk_dekretu.h"
 
 #include <client_dataset.h>
@@ -16,7 +17,9 @@
 #include <tfanaliza_v2.h>
 #include <tform_analiza.h>
 #include <tform_grid.h>
+#include <tform_kontr_wybor.h>
 #include <tform_main.h>
+#include <tform_rej.h>
 #include <tform_taknie.h>
 #include <moje_drukowanie.h>
 #include <tform_druk.h>
@@ -33,6 +36,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 
@@ -552,6 +556,42 @@ private slots:
         QPointer<grids::TForm_grid> ksiega(m_ramka);
         naFokusie(Qt::Key_Escape);
         QTRY_VERIFY(!ksiega || !ksiega->isVisible());
+    }
+
+    // A sale posted from a register browser docked over the main window, as
+    // the program wires and docks them: the form hands the focus back to the
+    // browser's frame, and the browser then takes its keys without a click,
+    // Esc first.
+    void registerTakesEscOnceASalePostedFromItIsGone()
+    {
+        const registers::HakiRejestru stare = testy::podlacz_formularze_rejestru();
+        const auto przywroc = qScopeGuard([&] { registers::ustawHakiRejestru(stare); });
+        registers::TForm_rej *rej = registers::pokaz_rejestr_vat(m_t.okno.get(), m_t.okno->Button_QX, 1, 3, 3, 0);
+        QVERIFY(rej);
+        QPointer<grids::TForm_grid> ramka(rej->forma_grida);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ramka->grid));
+        bool wpisano = false;
+        testy::na_formie<TForm_QX_sprzedaz>([&](TForm_QX_sprzedaz *s) {
+            s->Edit_dowod->setText(QStringLiteral("FV 1/03"));
+            s->Form_kontr_wybor->Edit_nazwa->setText(QStringLiteral("Kupiec"));
+            wpisz(s->CE_n[0], "100");
+            QTest::keyClick(s->Edit_dowod, Qt::Key_PageDown);
+            wpisano = true;
+        });
+        naFokusie(Qt::Key_F3);
+        QVERIFY(wpisano);
+        QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(ramka.data()));
+        QVERIFY2(f().queryValue("SELECT COUNT(*) FROM rej WHERE dowod='FV 1/03'").toInt() == 1,
+                 qPrintable(m_t.okna.komunikaty.join(u'|')));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ramka->grid));
+        // On a desktop the window manager's activation can come after the
+        // form's hand-back, and the main window then gives the focus to the
+        // frame itself once more: the grid must be the one that takes it.
+        m_t.okno->setFocus();
+        ramka->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ramka->grid));
+        naFokusie(Qt::Key_Escape);
+        QTRY_VERIFY(!ramka || !ramka->isVisible());
     }
 };
 

@@ -156,20 +156,17 @@ EdycjaV7 przygotujEdycje(db::Connection &f, const OkresV7 &o, int id, int wersja
         }
         const bool korekta = e.d.cel > 0;
         const int zrodlo = korekta ? prev.id_poprz_dekl_biezacego_okresu : poprzedni;
-        // A first filing without an earlier period's declaration misses both
-        // the amount and the data carried over: one message says it.
+        // A first filing without an earlier period's declaration misses the
+        // amount and the data carried over for the same reason: the amount's
+        // message, which names the box to fill by hand, says it once.
         if (poprzedni <= 0 && e.d.status == 0)
-            e.komunikaty.push_back({QStringLiteral("Komunikat"),
-                                    QStringLiteral("Brak kwoty ") + zPrzeniesienia
-                                        + (korekta ? QString() : QStringLiteral(" i danych do przeniesienia")),
+            e.komunikaty.push_back({QStringLiteral("Komunikat"), QStringLiteral("Brak kwoty ") + zPrzeniesienia,
                                     QStringLiteral("z poprzedniego okresu rozliczeniowego"), clYellow});
         if (zrodlo > 0)
             przeniesZDeklaracji(f, zrodlo, !korekta, wersja, o.rok, o.za_okres, a);
         else if (e.d.status == 0 && korekta)
             e.komunikaty.push_back({QStringLiteral("Komunikat"), QStringLiteral("Brak danych do przeniesienia"),
-                                    korekta ? QStringLiteral("z poprzedniej deklaracji")
-                                            : QStringLiteral("z poprzedniego okresu rozliczeniowego"),
-                                    clFuchsia});
+                                    QStringLiteral("z poprzedniej deklaracji"), clFuchsia});
         if (zrodlo <= 0 && a.proc != Money::fromUnits(100))
             e.uwagaProc = true;
         // the bad-debt corrections of the JPK_V7 versions follow the VAT-ZD rows

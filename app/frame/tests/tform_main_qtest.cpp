@@ -380,6 +380,47 @@ private slots:
         zamknijEkran(w);
     }
 
+    // A screen opened from the menu names no control to return to: once it
+    // is gone the focus is back where it was, or on the book's button, and
+    // never in the year box (a digit typed there changes the work year).
+    void aScreenOpenedFromTheMenuGivesTheFocusBackWhereItWas()
+    {
+        poStarcie();
+        m_okno->ustawKsiege([](QWidget *) {});
+        m_okno->Button_PIT5->setProperty("dostepny", true);
+        m_okno->Button_PIT5->setEnabled(true);
+        m_okno->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_okno.get()));
+        struct Przypadek
+        {
+            const char *opis;
+            QWidget *przed;
+            QWidget *po;
+        };
+        const Przypadek przypadki[] = {
+            {"a button of the right column", m_okno->Button_PIT5, m_okno->Button_PIT5},
+            {"the month box", m_okno->e_mb, m_okno->e_mb},
+            {"nothing in the window", nullptr, m_okno->Button_QX},
+        };
+        for (const Przypadek &p : przypadki) {
+            if (p.przed) {
+                p.przed->setFocus();
+                QTRY_COMPARE(QApplication::focusWidget(), p.przed);
+            } else if (QWidget *f = QApplication::focusWidget()) {
+                f->clearFocus();
+            }
+            QWidget *w = ekran(QStringLiteral("Ekran"), true);
+            m_dm->pokaz_forme_na_main_panelu(w, nullptr);
+            auto *pole = new QLineEdit(w);
+            pole->show();
+            pole->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), pole);
+            zamknijEkran(w);
+            QTRY_VERIFY2(QApplication::focusWidget() == p.po, p.opis);
+            QVERIFY2(QApplication::focusWidget() != m_okno->e_rokb, p.opis);
+        }
+    }
+
     void secondF2WhileCalculatorOpen()
     {
         poStarcie();

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +100,30 @@ private slots:
         const int bledy = d.watek_2->ilosc_bledow;
         d.wznow_watek();
         QVERIFY2(bledy == 0, qPrintable(blad));
+
+        // The work month switched by its key is the one the next login
+        // opens: logging out (F12) and in again by keys keeps it.
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QTRY_VERIFY(QApplication::focusWidget());
+        const int przed = okres.mc;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        const rokres ustawiony = okres;
+        QVERIFY(ustawiony.mc != przed);
+        bool ponownie = false;
+        naModalnym<rama::TForm_logowanie>([&](rama::TForm_logowanie *f) {
+            QCOMPARE(f->Edit_login->text(), QStringLiteral("ADM"));
+            f->Edit_haslo->setFocus();
+            QTest::keyClicks(f->Edit_haslo, QStringLiteral("Nowe1"));
+            QTest::keyClick(f->Edit_haslo, Qt::Key_Return);
+            ponownie = true;
+        }, 30000);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QVERIFY(ponownie);
+        QCOMPARE(login_operatora, QStringLiteral("ADM"));
+        QCOMPARE(okno.e_rokb->value(), ustawiony.rok);
+        QCOMPARE(okno.e_mb->value(), ustawiony.mc);
+        QCOMPARE(okres.mc, ustawiony.mc);
 
         // Only the last good configuration is noted: the password is empty,
         // and even that is stored sealed.

@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include <bazy_testowe.h>
 #include "moje_drukowanie.h"
 #include "zest_pdt.h"
 
@@ -8,7 +9,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <vimo/db/testing/tempdatabase.h>
 
 using namespace vimo;
 using namespace vimo::printing;
@@ -16,7 +21,37 @@ using namespace vimo::printing;
 class ZestPdtTest : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_dom;
+
 private slots:
+    void initTestCase()
+    {
+        qputenv("VIMO_HOME", m_dom.path().toUtf8());
+        db::testing::prepareEmbeddedEngine();
+    }
+
+    // A new firm's seeded partner, still with its placeholder names, is
+    // offered as the owner entered in the firm's data, as the declarations
+    // name the taxpayer, with the firm's NIP.
+    void theSeededPartnerIsOfferedAsTheFirmsOwner()
+    {
+        db::testing::TempDatabase baza(vimo::testing::opcjeBazyFirmy(QStringLiteral("Zakład Stolarski")));
+        db::Connection f = baza.connect();
+        okres = {2024, 5};
+        const rdanefirmy bylo = dm().firma;
+        const auto przywroc = qScopeGuard([bylo] { dm().firma = bylo; });
+        dm().firma.zas_og = true;
+        dm().firma.vat1m = true;
+        dm().firma.imie = QStringLiteral("Łukasz");
+        dm().firma.nazwisko = QStringLiteral("Nowak");
+        dm().firma.dane_listy.nip = QStringLiteral("1234563218");
+        TForm_zest_pdt okno(nullptr, &f);
+        okno.show();
+        QVERIFY(okno.Panel_podatnik->isVisible());
+        QCOMPARE(okno.CB_podatnik->count(), 1);
+        QCOMPARE(okno.CB_podatnik->itemText(0), QStringLiteral("Nowak Łukasz, NIP:1234563218"));
+    }
+
     void withoutSavedFiguresEverythingReadsBrakDanych()
     {
         okres = {2024, 5};

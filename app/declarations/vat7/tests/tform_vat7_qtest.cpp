@@ -119,7 +119,7 @@ private slots:
         QVERIFY(m_ekran->wEdycji());
         // the first period without an earlier declaration says so once
         QCOMPARE(m_okna.boxy.filter(QStringLiteral("przeniesienia")),
-                 QStringList{QStringLiteral("Komunikat|Brak kwoty \"z przeniesienia\" i danych do przeniesienia|"
+                 QStringList{QStringLiteral("Komunikat|Brak kwoty \"z przeniesienia\"|"
                                             "z poprzedniego okresu rozliczeniowego")});
         TForm_V7 *a = m_ekran->arkusz();
         QVERIFY(a);
