@@ -282,8 +282,7 @@ void TForm_zest_pdt::showEvent(QShowEvent *e)
             // A new firm's partner still holding its placeholder names is
             // the owner entered in the firm's data, as on the declarations.
             for (rwspolnik &w : lista_wsp)
-                if (Tdm::wspolnik_zastepczy(w))
-                    w = dm().podatnik_deklaracji(*m_firma, w.id_wsp);
+                w = dm().jako_podatnik(w);
             if (const auto v = vatOkresu(*m_firma, okres.rok, okres.mc, f.vat1m)) {
                 Label_Vdozap->setText(kwotaPodatku(v->dozap));
                 Label_Vdozwr->setText(kwotaPodatku(v->dozwr));
