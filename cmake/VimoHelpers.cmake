@@ -249,7 +249,8 @@ endfunction()
 # family's program. Like the folders joined into platform_gtest, the
 # members' private names, suites and classes must differ, and no source may
 # lean on another's `using`. A member keeps no target of its own: what would
-# be set on it (definitions, dependencies) is set on the family's program.
+# be set on it (definitions, dependencies) is set on the family's program;
+# its name is left as a target that builds the family's program.
 function(_vimo_join kind family member sources libs)
     get_property(known GLOBAL PROPERTY VIMO_JOINS)
     if(NOT family IN_LIST known)
@@ -270,6 +271,9 @@ function(_vimo_join kind family member sources libs)
     set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${family}_LIBS ${libs})
     set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${family}_INCLUDES ${CMAKE_CURRENT_BINARY_DIR})
     set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${family}_MEMBERS ${member})
+    # `cmake --build . --target <member>` still builds what its entries run.
+    add_custom_target(${member})
+    add_dependencies(${member} ${family})
 endfunction()
 
 function(_vimo_join_program family)
