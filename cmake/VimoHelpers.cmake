@@ -1,6 +1,7 @@
 # Test programs: one GoogleTest program and one Qt Test program per library
-# (small folders may share one, see vimo_add_gtest), not one per source file, so
-# that a build compiles and links a handful of programs.
+# (small folders may share one, see vimo_add_gtest, and small programs of
+# several folders form a family, see "Families of test programs"), not one
+# per source file, so that a build compiles and links a handful of programs.
 # (Precompiled Qt and GoogleTest headers were measured twice: one per
 # target cost 40 % more processor time, mostly loading the large precompiled
 # files; four shared by every target saved parsing but spent as much again in
