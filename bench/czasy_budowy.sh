@@ -27,7 +27,8 @@ TIMEFORMAT='%R %U %S'
 # From the clone's root, as CI starts it: .ci/run and scripts/test.sh find
 # their tree from there, never this one.
 t=$( { time run env -C "$dir/repo" CI=true CCACHE_DIR="$dir/ccache" TMPDIR="$dir" bash .ci/run >"$dir/ci.log" 2>&1 </dev/null; } 2>&1 ) \
-    || { echo "CI's run failed:"; tail -30 "$dir/ci.log"; exit 1; }
+    || { cp "$dir/ci.log" "${TMPDIR:-/tmp}/vimo-czasy-nieudany.log"
+         echo "CI's run failed (whole log: ${TMPDIR:-/tmp}/vimo-czasy-nieudany.log):"; tail -30 "$dir/ci.log"; exit 1; }
 read -r real user sys <<<"$t"
 grep '^krok: ' "$dir/ci.log" | sed 's/^krok: //'
 printf '%-16s wall %7.1f s   cpu %7.1f s\n' ".ci/run" "$real" "$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')"

@@ -1,6 +1,7 @@
 # Test programs: one GoogleTest program and one Qt Test program per library
-# (small folders may share one, see vimo_add_gtest), not one per source file, so
-# that a build compiles and links a handful of programs.
+# (small folders may share one, see vimo_add_gtest, and small programs of
+# several folders form a family, see "Families of test programs"), not one
+# per source file, so that a build compiles and links a handful of programs.
 # (Precompiled Qt and GoogleTest headers were measured twice: one per
 # target cost 40 % more processor time, mostly loading the large precompiled
 # files; four shared by every target saved parsing but spent as much again in
@@ -135,29 +136,39 @@ function(_vimo_gtest_names out_var)
     set(${out_var} ${names} PARENT_SCOPE)
 endfunction()
 
-# vimo_add_gtests(NAME program SOURCES a.cpp b.cpp LIBS lib1 lib2 [ISOLATED])
+# vimo_add_gtests(NAME program SOURCES a.cpp b.cpp LIBS lib1 lib2 [ISOLATED] [JOIN family])
 # ISOLATED: every test in a process of its own, for code that keeps state
 # for its process's lifetime (as a program running one job does).
+# JOIN: see "Families of test programs" below.
 function(vimo_add_gtests)
-    cmake_parse_arguments(T "ISOLATED" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "ISOLATED" "NAME;JOIN" "SOURCES;LIBS" ${ARGN})
     if(NOT VIMO_BUILD_TESTS)
         return()
     endif()
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock vimo_gtest_main)
-    _vimo_test_optimize(${T_NAME})
+    set(program ${T_NAME})
+    if(T_JOIN)
+        _vimo_join(gtest ${T_JOIN} ${T_NAME} "${T_SOURCES}" "${T_LIBS}")
+        set(program ${T_JOIN})
+    else()
+        add_executable(${T_NAME} ${T_SOURCES})
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock vimo_gtest_main)
+        _vimo_test_optimize(${T_NAME})
+    endif()
     _vimo_test_environment()
     _vimo_gtest_suites(suites ${T_SOURCES})
     if(T_ISOLATED)
         _vimo_gtest_names(tests ${T_SOURCES})
         foreach(t ${tests})
-            add_test(NAME ${T_NAME}.${t} COMMAND ${T_NAME} "--gtest_filter=${t}")
+            add_test(NAME ${T_NAME}.${t} COMMAND $<TARGET_FILE:${program}> "--gtest_filter=${t}")
             set_tests_properties(${T_NAME}.${t} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
             set_property(TEST ${T_NAME}.${t} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
         endforeach()
     else()
         foreach(s ${suites})
             if(s MATCHES "PublishedSchema$")
+                if(T_JOIN)
+                    message(FATAL_ERROR "${T_NAME}: a program with published-schema checks lists them itself and joins no family")
+                endif()
                 # Checks against a published schema that may not be in the
                 # schema folder: one CTest entry per check, listed when the
                 # tests run, so that a check without its schema is reported
@@ -165,10 +176,14 @@ function(vimo_add_gtests)
                 gtest_discover_tests(${T_NAME} TEST_FILTER "*/${s}.*" TEST_PREFIX "${T_NAME}." DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES)
                 continue()
             endif()
-            add_test(NAME ${T_NAME}.${s} COMMAND ${T_NAME} "--gtest_filter=${s}.*:*/${s}.*:${s}/*.*")
+            add_test(NAME ${T_NAME}.${s} COMMAND $<TARGET_FILE:${program}> "--gtest_filter=${s}.*:*/${s}.*:${s}/*.*")
             set_tests_properties(${T_NAME}.${s} PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
             set_property(TEST ${T_NAME}.${s} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
         endforeach()
+    endif()
+    if(T_JOIN)
+        set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${T_JOIN}_KNOWN ${suites})
+        return()  # the family's program is checked once it is whole
     endif()
     # A suite the pattern above misses would never run: the program's own
     # list must hold no other suite.
@@ -179,19 +194,29 @@ endfunction()
 
 # vimo_add_qtests(NAME program SOURCES a.cpp b.cpp LIBS ...): each source
 # registers its test class with VIMO_QTEST(Class) instead of QTEST_MAIN.
+# JOIN family: see "Families of test programs" below.
 function(vimo_add_qtests)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "NAME;JOIN" "SOURCES;LIBS" ${ARGN})
     if(NOT VIMO_BUILD_TESTS)
         return()
     endif()
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vimo_qtest_main Qt6::Test)
-    _vimo_test_optimize(${T_NAME})
-    vimo_enable_moc(${T_NAME})
+    set(program ${T_NAME})
+    if(T_JOIN)
+        _vimo_join(qtest ${T_JOIN} ${T_NAME} "${T_SOURCES}" "${T_LIBS}")
+        set(program ${T_JOIN})
+    else()
+        add_executable(${T_NAME} ${T_SOURCES})
+        target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} vimo_qtest_main Qt6::Test)
+        _vimo_test_optimize(${T_NAME})
+        vimo_enable_moc(${T_NAME})
+    endif()
     _vimo_test_environment()
     set(classes)
     foreach(src ${T_SOURCES})
-        file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} lines REGEX "^VIMO_QTEST\\(")
+        if(NOT IS_ABSOLUTE ${src})
+            set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+        endif()
+        file(STRINGS ${src} lines REGEX "^VIMO_QTEST\\(")
         foreach(line ${lines})
             if(line MATCHES "^VIMO_QTEST\\(([A-Za-z0-9_]+)\\)")
                 list(APPEND classes ${CMAKE_MATCH_1})
@@ -199,15 +224,94 @@ function(vimo_add_qtests)
         endforeach()
     endforeach()
     foreach(c ${classes})
-        add_test(NAME ${T_NAME}.${c} COMMAND ${T_NAME} ${c})
+        add_test(NAME ${T_NAME}.${c} COMMAND $<TARGET_FILE:${program}> ${c})
         # A screen test that waits on a dialog nobody closes must fail, not hang.
         set_tests_properties(${T_NAME}.${c} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
         set_property(TEST ${T_NAME}.${c} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
     endforeach()
+    if(T_JOIN)
+        set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${T_JOIN}_KNOWN ${classes})
+        return()
+    endif()
     add_test(NAME ${T_NAME}.lista
         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${T_NAME}> -DRODZAJ=qtest "-DZNANE=${classes}"
                 -P ${VIMO_TEST_LIST_CHECK})
     set_tests_properties(${T_NAME}.lista PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+endfunction()
+
+# Families of test programs joined into one: vimo_add_gtests/vimo_add_qtests
+# with JOIN family. A small program's batch is mostly the framework's, Qt's
+# and our libraries' headers, parsed again in every program (a declaration's
+# test batch of a few sources took 6-14 processor-seconds, the seven joined
+# 21 s), and each program is one more link. The members' sources compile in
+# one program, made once the whole tree is read, with the union of their
+# libraries; each member's CTest entries keep its own name (NAME.Suite,
+# NAME.Class, NAME.lista) and its folder as their working folder, and run the
+# family's program. Like the folders joined into platform_gtest, the
+# members' private names, suites and classes must differ, and no source may
+# lean on another's `using`. A member keeps no target of its own: what would
+# be set on it (definitions, dependencies) is set on the family's program;
+# its name is left as a target that builds the family's program.
+function(_vimo_join kind family member sources libs)
+    get_property(known GLOBAL PROPERTY VIMO_JOINS)
+    if(NOT family IN_LIST known)
+        set_property(GLOBAL APPEND PROPERTY VIMO_JOINS ${family})
+        set_property(GLOBAL PROPERTY VIMO_JOIN_${family}_KIND ${kind})
+        cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _vimo_join_program [[${family}]])")
+    endif()
+    get_property(k GLOBAL PROPERTY VIMO_JOIN_${family}_KIND)
+    if(NOT k STREQUAL kind)
+        message(FATAL_ERROR "${member}: ${family} joins ${k} programs only")
+    endif()
+    foreach(src ${sources})
+        if(NOT IS_ABSOLUTE ${src})
+            set(src ${CMAKE_CURRENT_SOURCE_DIR}/${src})
+        endif()
+        set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${family}_SOURCES ${src})
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${family}_LIBS ${libs})
+    set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${family}_INCLUDES ${CMAKE_CURRENT_BINARY_DIR})
+    set_property(GLOBAL APPEND PROPERTY VIMO_JOIN_${family}_MEMBERS ${member})
+    # `cmake --build . --target <member>` still builds what its entries run.
+    add_custom_target(${member})
+    add_dependencies(${member} ${family})
+endfunction()
+
+function(_vimo_join_program family)
+    get_property(kind GLOBAL PROPERTY VIMO_JOIN_${family}_KIND)
+    get_property(sources GLOBAL PROPERTY VIMO_JOIN_${family}_SOURCES)
+    get_property(libs GLOBAL PROPERTY VIMO_JOIN_${family}_LIBS)
+    get_property(includes GLOBAL PROPERTY VIMO_JOIN_${family}_INCLUDES)
+    get_property(members GLOBAL PROPERTY VIMO_JOIN_${family}_MEMBERS)
+    get_property(known GLOBAL PROPERTY VIMO_JOIN_${family}_KNOWN)
+    list(REMOVE_DUPLICATES sources)
+    list(REMOVE_DUPLICATES libs)
+    # The meta-object files are named after their sources.
+    set(names)
+    foreach(src ${sources})
+        get_filename_component(n ${src} NAME_WE)
+        if(n IN_LIST names)
+            message(FATAL_ERROR "${family}: two sources named ${n}")
+        endif()
+        list(APPEND names ${n})
+    endforeach()
+    add_executable(${family} ${sources})
+    target_include_directories(${family} PRIVATE ${includes})
+    _vimo_test_optimize(${family})
+    if(kind STREQUAL "gtest")
+        target_link_libraries(${family} PRIVATE ${libs} GTest::gtest GTest::gmock vimo_gtest_main)
+    else()
+        target_link_libraries(${family} PRIVATE ${libs} vimo_qtest_main Qt6::Test)
+        vimo_enable_moc(${family})
+    endif()
+    _vimo_test_environment()
+    # The program must hold nothing its members' entries do not run.
+    foreach(m ${members})
+        add_test(NAME ${m}.lista
+            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${family}> -DRODZAJ=${kind} "-DZNANE=${known}"
+                    -P ${VIMO_TEST_LIST_CHECK})
+        set_tests_properties(${m}.lista PROPERTIES ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+    endforeach()
 endfunction()
 
 # A single-source GoogleTest program (kept for small folders).

@@ -8,6 +8,11 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # Clones in other folders share the cache: paths are hashed relative to the tree.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# On a miss ccache's usual mode runs the preprocessor once more only to find
+# the result's key, about a fifth more processor time per batch from an empty
+# cache (CI's); the depend mode takes the key from the dependency file the
+# compiler writes anyway (Ninja asks for it), so a miss costs the compile alone.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 # Precompiled headers are cached only when ccache may trust their defines and times.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 # Optimised, without debug information: it makes objects thirty times
