@@ -51,8 +51,23 @@ set(VIMO_TEST_LIST_CHECK ${CMAKE_CURRENT_LIST_DIR}/sprawdz_liste_testow.cmake)
 # declares a class itself includes "x.moc" at its end (the Qt Test sources).
 # The files are read at configure time: a file's first Q_OBJECT needs a
 # re-run of cmake.
+#
+# moc is given the target's definitions but not its include folders: with
+# them it reads every Qt header an input includes, 0.3 s a file, nine
+# tenths of its time, for what it does not use (our classes' declarations
+# are in the file itself, and it gave the same output for every input of
+# this tree without them; the only difference, a Q_MOC_INCLUDE of a Qt
+# header, joins what the batch includes anyway, and a type it would have
+# completed fails the compile rather than the program). A target that
+# needs a macro of a header in its declarations (a plugin's IID) names
+# itself after INCLUDES: vimo_enable_moc(INCLUDES target).
 function(vimo_enable_moc)
+    set(z_naglowkami FALSE)
     foreach(t ${ARGN})
+        if(t STREQUAL "INCLUDES")
+            set(z_naglowkami TRUE)
+            continue()
+        endif()
         get_target_property(dir ${t} SOURCE_DIR)
         get_target_property(srcs ${t} SOURCES)
         set(out ${CMAKE_CURRENT_BINARY_DIR}/${t}_moc)
@@ -73,7 +88,7 @@ function(vimo_enable_moc)
             if(EXISTS ${src})
                 file(STRINGS ${src} decl REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)")
                 if(decl)
-                    qt6_generate_moc(${src} ${out}/${base}.moc TARGET ${t})
+                    _vimo_moc(${src} ${out}/${base}.moc ${t} ${z_naglowkami})
                     target_sources(${t} PRIVATE ${out}/${base}.moc)
                     target_include_directories(${t} PRIVATE ${out})
                 endif()
@@ -88,13 +103,34 @@ function(vimo_enable_moc)
                     continue()
                 endif()
                 get_filename_component(name ${hdr} NAME_WE)
-                qt6_generate_moc(${hdr} ${out}/moc_${name}.cpp TARGET ${t})
+                _vimo_moc(${hdr} ${out}/moc_${name}.cpp ${t} ${z_naglowkami})
                 target_sources(${t} PRIVATE ${out}/moc_${name}.cpp)
                 set_source_files_properties(${out}/moc_${name}.cpp PROPERTIES UNITY_GROUP ${t}_${batch})
             endforeach()
         endforeach()
         set_target_properties(${t} PROPERTIES UNITY_BUILD_MODE GROUP)
     endforeach()
+endfunction()
+
+# One moc run, its options in a file as qt6_generate_moc writes them; the
+# include folders only when `naglowki` is true (see vimo_enable_moc).
+function(_vimo_moc infile outfile target naglowki)
+    set(params ${outfile}_parameters$<$<BOOL:$<CONFIGURATION>>:_$<CONFIGURATION>>)
+    set(defs "$<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>")
+    set(defs "$<$<BOOL:${defs}>:-D$<JOIN:$<REMOVE_DUPLICATES:${defs}>,\n-D>\n>")
+    set(incs "")
+    if(naglowki)
+        set(incs "$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>")
+        set(incs "$<$<BOOL:${incs}>:-I$<JOIN:$<REMOVE_DUPLICATES:${incs}>,\n-I>\n>")
+    endif()
+    file(GENERATE OUTPUT ${params} CONTENT "${defs}${incs}-o\n${outfile}\n${infile}\n")
+    get_filename_component(dir ${outfile} DIRECTORY)
+    add_custom_command(OUTPUT ${outfile}
+        COMMAND Qt6::moc @${params}
+        DEPENDS ${infile}
+        WORKING_DIRECTORY ${dir}
+        VERBATIM)
+    set_source_files_properties(${infile} ${outfile} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
 endfunction()
 
 # The suites a GoogleTest source defines, as gtest filters:

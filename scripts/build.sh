@@ -28,4 +28,12 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 # VIMO_TYLKO_KONFIGURACJA=1: configure only (scripts/test.sh times the two apart).
 [ "${VIMO_TYLKO_KONFIGURACJA:-}" = 1 ] && exit 0
+# Huge pages for the compiler's heap (scripts/duze_strony.c): a fifth off
+# each batch's time where the kernel gives them only when asked. Without a C
+# compiler for the shim, or VIMO_DUZE_STRONY=0, the build runs as it is.
+if [ "${VIMO_DUZE_STRONY:-1}" = 1 ] \
+    && cc -O2 -shared -fPIC -o "$build/duze_strony.so" scripts/duze_strony.c -ldl 2>/dev/null; then
+    export LD_PRELOAD="$(cd "$build" && pwd)/duze_strony.so${LD_PRELOAD:+:$LD_PRELOAD}"
+    export GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
+fi
 cmake --build "$build" -j "$(nproc)"

@@ -15,7 +15,10 @@
 # read from it. Exits non-zero when any file does not compile alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exec python3 - "$@" <<'PY'
+# The system interpreter when there is one: a version manager's shim costs 0.4 s.
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
+exec "$py" - "$@" <<'PY'
 import hashlib, json, os, re, shlex, subprocess, sys, tempfile
 from concurrent.futures import ThreadPoolExecutor
 

@@ -8,6 +8,10 @@ set -euo pipefail
 cmd=$1
 dir=$2
 bin=/usr/sbin/firebird
+# The system interpreter when there is one: a version manager's shim in PATH
+# costs 0.4 s a start, and the wait for the port below starts it every try.
+py=/usr/bin/python3
+[ -x "$py" ] || py=python3
 lib=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
 stop() {
@@ -44,7 +48,7 @@ done
 mkdir -p "$dir/intl"
 cp "$lib/intl/libfbintl.so" "$dir/intl/libfbintl.so"
 cp "$lib/intl/fbintl.conf" "$dir/intl/fbintl.conf"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$("$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 haslo=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
 cat > "$dir/firebird.conf" <<CONF
 RemoteServicePort = $port
@@ -70,7 +74,7 @@ echo "$port" > "$dir/port"
 setsid "$bin" -p "$port" </dev/null >"$dir/serwer.log" 2>&1 &
 echo $! > "$dir/pid"
 for _ in $(seq 1 200); do
-    if python3 -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))"; then
+    if "$py" -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1', $port)))"; then
         echo "Firebird server on 127.0.0.1/$port (folder $dir)"
         exit 0
     fi
