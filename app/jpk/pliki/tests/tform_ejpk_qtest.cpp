@@ -4,8 +4,10 @@
 
 #include "vimo_qtest.h"
 #include <QElapsedTimer>
+#include <modalne.h>
 #include <modalne_vdialog.h>
 #include <tform_info.h>
+#include <tform_taknie.h>
 
 #include <ewidencja_v7.h>
 #include <tform_ejpk.h>
@@ -134,6 +136,63 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&pierwszy));
         QVERIFY(pierwszy.CB_dekl->isChecked() && !pierwszy.CB_dekl->isEnabled());
         QVERIFY(!pierwszy.Label_no_diff->isVisible());
+    }
+
+    // A JPK_V7M (2) of March 2026, which the gateway refuses: before posto
+    // starts the window asks, and "Nie wysyłaj" (also Esc) stops the run
+    // with the row as it was and posto never started.
+    void okresOdLutego2026PytaPrzedPosto()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+        db::Connection f = baza.connect();
+        OpcjeEwidencjiV7 o;
+        o.nip = QStringLiteral("5260250274");
+        const std::string ew = ewidencjaV7(f, 2026, 3, o).tekst();
+        const int id = int(f.nextId("VAT7_ID_GEN"));
+        f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
+                  " sp_vrazem, e_wplata, tekst) VALUES (?, 2026, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
+                  {db::Value(id), db::Value(ew)});
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/posto");
+        {
+            QFile s(program);
+            QVERIFY(s.open(QIODevice::WriteOnly));
+            s.write("#!/bin/sh\ntouch \"$5/uruchomiony\"\n");
+        }
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.programPosto = program;
+        u.firma.id = 4;
+        u.firma.rodzaj = 1;
+        u.firma.dane_listy.nip = QStringLiteral("5260250274");
+        u.firma.id_us = 1471;
+        u.firma.email = QStringLiteral("biuro@example.com");
+
+        TForm_eJPK okno(nullptr, f, u);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QStringList pytanie;
+        naModalnym<dialogi::TForm_taknie>([&](dialogi::TForm_taknie *t) {
+            pytanie << t->Label_tytul->text();
+            for (auto *p : t->pan)
+                pytanie << p->caption;
+            QTest::keyClick(t, Qt::Key_Escape);
+        });
+        okno.Button_run->click();
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QCOMPARE(pytanie, (QStringList{QStringLiteral("Plik JPK_V7M jest w wersji 2, a za okresy od lutego 2026 r. "
+                                                      "ministerstwo oczekuje wersji 3 (JPK_V7M (3)) – bramka "
+                                                      "ministerstwa odrzuci ten plik."),
+                                       QStringLiteral("Wyślij mimo to"), QStringLiteral("Nie wysyłaj [Esc]")}));
+        QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Plik nie został przekazany do wysyłki."));
+        QVERIFY(!QFile::exists(okno.transmisja().xmldir() + QStringLiteral("/uruchomiony")));
+        QVERIFY(!okno.byla_zmiana);
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
     }
 };
 
