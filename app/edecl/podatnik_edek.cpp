@@ -52,6 +52,7 @@ QString komunikatBledu(int kod, const QString &xmldir)
     case niekompletnyZalacznik: return QStringLiteral("Niekompletny załącznik (ZU lub ZZ lub ZT).");
     case bladSchematu: return QStringLiteral("Plik XML jest niezgodny ze schematem formularza.");
     case okresKwartalny: return QStringLiteral("Ta wersja formularza nie obejmuje kwartału.");
+    case brakSchematu: return QStringLiteral("Brak schematu formularza – zainstaluj program ponownie.");
     }
     return {};
 }

@@ -84,6 +84,7 @@ enum KodBledu : int {
     niekompletnyZalacznik = 13,
     bladSchematu = 14,
     okresKwartalny = 15,
+    brakSchematu = 16,
 };
 
 // The message of a code (for code 0 the saved file's path).

@@ -2,6 +2,7 @@
 
 #include "wiersze_edek.h"
 
+#include <instalacja.h>
 #include <schemacheck.h>
 
 #include <QDir>
@@ -98,7 +99,11 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
     if (kod != bezBledu)
         return kod;
     const std::string xml = doc.saveToText();
-    // Nothing that its schema refuses leaves the program.
+    // Nothing that its schema refuses leaves the program. A form whose
+    // schema the installation cannot hold goes on, the bookkeeper told that
+    // the gateway alone checks it; any other missing schema is a fault of
+    // the installation.
+    m_uwaga.clear();
     if (!m_u.katalogSchematow.isEmpty() && unit) {
         const std::string dir = m_u.katalogSchematow.toStdString();
         if (xb::schemaUnavailable(dir, unit->schema).empty()) {
@@ -107,6 +112,11 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
                 out.memo << QString::fromStdString(bledy);
                 return bladSchematu;
             }
+        } else if (const std::string nazwa = instalacja::schematNiepubliczny(unit->schema); !nazwa.empty()) {
+            m_uwaga = QString::fromStdString(instalacja::schematNiedostepny(nazwa)) + u'.';
+        } else {
+            out.memo << QString::fromStdString(xb::missingSchema(dir, unit->schema)) + u'.';
+            return brakSchematu;
         }
     }
     QFile plik(QDir(m_r.xmldir).filePath(QStringLiteral("deklaracja.xml")));
@@ -153,6 +163,8 @@ WynikPrzebiegu Transmiter::uruchom(const Zalaczniki &z, bool transmisja)
         return out;
     if (out.zbudowano && m_poZbudowaniu)
         m_poZbudowaniu(out.komunikat);
+    if (out.zbudowano && !m_uwaga.isEmpty() && m_przedWysylka)
+        m_przedWysylka(m_uwaga);
     przekaz(n, z, out);
     return out;
 }

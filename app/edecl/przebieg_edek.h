@@ -78,6 +78,9 @@ public:
     // Called with the message of a document built for a transmission,
     // before the sender starts (the screen shows it for a moment).
     void poZbudowaniu(std::function<void(const QString &)> f) { m_poZbudowaniu = std::move(f); }
+    // Called once before the sender starts on a new document whose schema
+    // the installation cannot hold: that the gateway alone checks it.
+    void przedWysylka(std::function<void(const QString &)> f) { m_przedWysylka = std::move(f); }
 
     // transmisja false: "Tylko XML".
     WynikPrzebiegu uruchom(const Zalaczniki &z, bool transmisja);
@@ -98,6 +101,8 @@ private:
     bool m_gotowy = false;
     QString m_lokalizacjaOdczytana;
     std::function<void(const QString &)> m_poZbudowaniu;
+    std::function<void(const QString &)> m_przedWysylka;
+    QString m_uwaga;  // the built document's schema is not in the installation
 };
 
 // The attachment letters of edek_zal: U, D, Z, T.

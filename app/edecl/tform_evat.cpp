@@ -163,6 +163,9 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
         QTimer::singleShot(2000, Qt::PreciseTimer, &petla, &QEventLoop::quit);
         petla.exec();
     });
+    m_t->przedWysylka([this](const QString &uwaga) {
+        dialogi::pokaz_info(this, QStringLiteral("UWAGA"), uwaga, QString(), clYellow, clBlack);
+    });
 }
 
 TForm_eVAT::~TForm_eVAT() = default;

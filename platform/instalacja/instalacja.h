@@ -35,4 +35,18 @@ std::string bibliotekaUslug();
 // does not compile: "Brak schematu <file> – zainstaluj program ponownie".
 std::string brakSchematu(const std::string &plik);
 
+// The official schemas of forms the program writes that the installation
+// cannot hold: never published where it could be copied from, or importing
+// files that were not (see SOURCES.md of the schemas). Such a file is
+// checked by the ministry's gateway alone. The form and the schema's name
+// for `schemat` (a path of the schema folder or the publisher's address, as
+// a binding names it), e.g. "JPK_EWP (3) (Schemat_JPK_EWP(3)_v1-1.xsd)";
+// empty for any other schema, whose absence is a fault of the installation.
+std::string schematNiepubliczny(const std::string &schemat);
+
+// What the bookkeeper is told before such a file is handed on:
+// "Schemat <nazwa> nie jest dostępny w tej instalacji – plik sprawdzi
+// bramka ministerstwa".
+std::string schematNiedostepny(const std::string &nazwa);
+
 } // namespace vimo::instalacja

@@ -55,6 +55,8 @@ struct Wysylka
     std::vector<nlohmann::json> wyslane;  // the gateway's sendDocument requests
     std::vector<nlohmann::json> kontrole; // its signature checks
     QString dziennik;                     // the plugin's steps
+    QStringList uwagi;                    // what the bookkeeper was told before the hand-off
+    bool uwagaPoStarcie = false;          // one came once posto had been started
 };
 
 struct Opcje
@@ -163,6 +165,10 @@ private:
             return uruchomIZaczekaj(p);
         };
         Transmiter t(fi.f, rodzaj, id, u);
+        t.przedWysylka([&out](const QString &uwaga) {
+            out.uwagi << uwaga;
+            out.uwagaPoStarcie = out.uwagaPoStarcie || !out.polecenie.program.isEmpty();
+        });
         if (const Wynik<> p = t.przygotuj(); !p) {
             qWarning() << p.blad();
             return out;
@@ -270,6 +276,11 @@ private slots:
         QTemporaryDir kat;
         const Wysylka w = wyslij(fi, Rodzaj::vat7, id, kat.path());
         QCOMPARE(w.folder, kat.path() + QStringLiteral("/program/eVAT/firma12/2019-11_0"));
+        // its schema is not public: the gateway alone checks it, and the
+        // bookkeeper is told so once before posto starts
+        QCOMPARE(w.uwagi, QStringList{QStringLiteral("Schemat VAT-7 (20) (http://crd.gov.pl/wzor/2019/11/08/8836/schemat.xsd)"
+                                                     " nie jest dostępny w tej instalacji – plik sprawdzi bramka ministerstwa.")});
+        QVERIFY(!w.uwagaPoStarcie);
         const QString xml = sprawdzWyslana(fi, "vat7", id, w);
         if (QTest::currentTestFailed())
             return;
@@ -323,6 +334,9 @@ private slots:
         QCOMPARE(druga.folder, pierwsza.folder);
         QVERIFY(!druga.w.zbudowano);
         QVERIFY(druga.w.wyslano);
+        // told once, with the document that went: asking again tells nothing
+        QCOMPARE(pierwsza.uwagi.size(), 1);
+        QCOMPARE(druga.uwagi, QStringList());
         QCOMPARE(druga.w.nowyStatus, 16);
         QCOMPARE(druga.w.serwis, QStringLiteral("Status: 14 => 16"));
         // only the receipt was asked for, of the document sent the first time
@@ -411,6 +425,9 @@ private slots:
         QTemporaryDir kat;
         const Wysylka w = wyslij(fi, Rodzaj::vatUe, id, kat.path());
         QCOMPARE(w.folder, kat.path() + QStringLiteral("/program/eUE/firma12/2019-11_0"));
+        // its schema imports a code list that is not public
+        QCOMPARE(w.uwagi, QStringList{QStringLiteral("Schemat VAT-UE (4) (http://crd.gov.pl/wzor/2017/01/11/3846/schemat.xsd)"
+                                                     " nie jest dostępny w tej instalacji – plik sprawdzi bramka ministerstwa.")});
         const QString xml = sprawdzWyslana(fi, "vat_ue_l", id, w);
         if (QTest::currentTestFailed())
             return;

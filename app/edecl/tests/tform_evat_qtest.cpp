@@ -9,6 +9,7 @@
 #include <tform_evat.h>
 #include <tform_info.h>
 #include <modalne_vdialog.h>
+#include <schemacheck.h>
 #include <wysylka_v7.h>
 
 #include <vimo/db/db.h>
@@ -32,6 +33,16 @@
 
 using namespace vimo;
 using namespace vimo::edecl;
+
+namespace {
+
+QByteArray readAll(const QString &plik)
+{
+    QFile f(plik);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TFormEvatTest : public QObject
 {
@@ -131,6 +142,34 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_COMPARE(oddany, 9);
         QTRY_VERIFY(!e);
+    }
+
+    // The installation's schema folder holds no schema of VAT-7 (17) whole
+    // (its attachments were never public): the screen says so once before
+    // posto starts, and the declaration goes.
+    void aFormWithoutItsSchemaIsSentWithTheStatementFirst()
+    {
+        wiersz(4, "");
+        UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\n"
+                                             "Odpowiedz_Status_Description=OK\r\nOdpowiedz_Status_Details=R7\r\n");
+        u.katalogSchematow = QString::fromStdString(xb::schemaDir());
+        auto *e = new TForm_eVAT(nullptr, *m_f, Rodzaj::vat7, 9, QString(), u);
+        e->pokaz(nullptr);
+        QTRY_VERIFY(e->pokazanaJuz());
+        QStringList uwagi;
+        bool przedPosto = false;
+        naModalnymVDialog<dialogi::TForm_info>([&](dialogi::TForm_info *i) {
+            uwagi << i->Panel1->text() + u'|' + i->Label_info1->text();
+            // posto's answer is not in the folder yet
+            przedPosto = !readAll(m_tmp.filePath("eVAT/firma12/2016-03_0/dokument.ini")).contains("Odpowiedz_Status_Code");
+        });
+        QTest::mouseClick(e->Button_run, Qt::LeftButton);
+        QCOMPARE(uwagi, QStringList{QStringLiteral("UWAGA|Schemat VAT-7 (17) (http://crd.gov.pl/wzor/2016/08/05/3412/schemat.xsd)"
+                                                   " nie jest dostępny w tej instalacji – plik sprawdzi bramka ministerstwa.")});
+        QVERIFY(przedPosto);
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 16);
+        QTest::keyClick(e, Qt::Key_Escape);
     }
 
     // A row sent earlier without the marker is asked of the older sender:

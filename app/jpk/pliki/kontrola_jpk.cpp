@@ -6,6 +6,7 @@
 #include <Schemat_JPK_PKPIR2_v10.h>
 #include <Schemat_JPK_VAT2_v10.h>
 #include <Schemat_JPK_VAT3_v11.h>
+#include <instalacja.h>
 #include <schemacheck.h>
 
 #include <libxml/xmlreader.h>
@@ -103,15 +104,23 @@ QString opisNiezgodnosci(const QString &bledy)
     return t + QStringLiteral(" [") + bledy.trimmed() + u']';
 }
 
-QString kontrolaPlikuJpk(const QString &tekst)
+QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga)
 {
+    if (uwaga)
+        uwaga->clear();
     const QString schemat = schematPlikuJpk(tekst);
     if (schemat.isEmpty())
         return QStringLiteral("Nieobsługiwany wariant pliku JPK.");
     const std::string katalog = xb::schemaDir();
     const std::string plik = schemat.toStdString();
-    if (const std::string brak = xb::missingSchema(katalog, plik); !brak.empty())
-        return QString::fromStdString(brak) + u'.';
+    if (const std::string brak = xb::missingSchema(katalog, plik); !brak.empty()) {
+        const std::string nazwa = instalacja::schematNiepubliczny(plik);
+        if (nazwa.empty())
+            return QString::fromStdString(brak) + u'.';
+        if (uwaga)
+            *uwaga = QString::fromStdString(instalacja::schematNiedostepny(nazwa)) + u'.';
+        return {};
+    }
     const std::string bledy = xb::validateAgainstSchema(tekst.toStdString(), katalog, plik);
     return bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(bledy));
 }

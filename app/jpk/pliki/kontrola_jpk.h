@@ -17,8 +17,11 @@ QString schematPlikuJpk(const QString &tekst);
 
 // Empty when the text agrees with its schema. Else the bookkeeper's
 // message: the missing schema ("Brak schematu …"), or the refusal naming the
-// field and, for the firm's own data, where it is filled in.
-QString kontrolaPlikuJpk(const QString &tekst);
+// field and, for the firm's own data, where it is filled in. A form whose
+// schema the installation cannot hold (instalacja::schematNiepubliczny) is
+// not refused: `uwaga`, when given, gets what the bookkeeper is told before
+// it is handed on.
+QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga = nullptr);
 
 // The validator's messages made readable: the first refused field with its
 // label on the firm-data screen when it is the firm's own, then the

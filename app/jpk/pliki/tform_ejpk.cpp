@@ -7,6 +7,7 @@
 #include <sciezki.h>
 #include <tdm.h>
 #include <tform_info.h>
+#include <tform_taknie.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -192,6 +193,7 @@ void TForm_eJPK::Button_runClick()
     FilenameEdit_edek->setEnabled(false);
     m_t = std::make_unique<TransmisjaJpk>(m_f, u);
     m_t->ustawPauze(2000);
+    m_t->ustawUwage([this](const QString &tekst, bool pytanie) { return uwaga(tekst, pytanie); });
     connect(m_t.get(), &TransmisjaJpk::postep, this, [this](const QString &t) {
         Label_komunikat->setText(t);
     });
@@ -243,6 +245,21 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
         pokazBlad(this, QStringLiteral("Błąd zapisu statusu JPK"), s.blad);
     activateWindow();
     Button_close->setFocus();
+}
+
+bool TForm_eJPK::uwaga(const QString &tekst, bool pytanie)
+{
+    // the run keeps the form disabled; its question must be answerable
+    setEnabled(true);
+    bool dalej = true;
+    if (pytanie)
+        dalej = dialogi::wybor_kolor(this, tekst, {QStringLiteral("Wyślij mimo to"), QStringLiteral("Nie wysyłaj [Esc]")}, 2, 2,
+                            clYellow, clBlack)
+                == 1;
+    else
+        dialogi::pokaz_info(this, QStringLiteral("UWAGA"), tekst, QString(), clYellow, clBlack);
+    setEnabled(false);
+    return dalej;
 }
 
 void TForm_eJPK::Button_help_edekClick()

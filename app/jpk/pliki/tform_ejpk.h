@@ -60,6 +60,8 @@ protected:
 private:
     void koniec(bool uruchomiono, const StanOdpowiedzi &s);
     void Button_help_edekClick();
+    // What the run tells, or asks, before posto starts.
+    bool uwaga(const QString &tekst, bool pytanie);
 
     db::Connection &m_f;
     UstawieniaTransmisji m_u;

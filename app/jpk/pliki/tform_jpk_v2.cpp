@@ -1,6 +1,7 @@
 #include "tform_jpk_v2.h"
 
 #include "generator_jpk.h"
+#include "kontrola_jpk.h"
 #include "migracja_jpk.h"
 #include "tform_ejpk.h"
 #include "tform_jpk.h"
@@ -345,6 +346,13 @@ void TForm_JPK_v2::Button_F4Click()
     podglad.exec();
     if (podglad.efekt != 1 || tekst.isEmpty())
         return Grid->setFocus();
+    const QString doZapisu = podglad.linie().join(QStringLiteral("\r\n"));
+    // What the hand-off would refuse is not kept: the bookkeeper hears now
+    // which field to fill in and where, not when the file is to be sent.
+    if (const QString k = kontrolaPlikuJpk(doZapisu); !k.isEmpty()) {
+        pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), k);
+        return Grid->setFocus();
+    }
     if (!zapisBezPytania(wiersz.cel, wiersz.status)) {
         const int c = wybor_kolor(this, QStringLiteral("ZAPIS DEKLARACJI"),
                                   {pierwszaOpcjaZapisu(wiersz.cel, wiersz.status), QStringLiteral("Nie zapisuj"),
@@ -353,8 +361,7 @@ void TForm_JPK_v2::Button_F4Click()
         if (c != 1)
             return Grid->setFocus();
     }
-    const Wynik<> z = zapiszWersje(m_f, m_plik, ZapisJpk{wiersz.id, verdekl, opis, podglad.linie().join(QStringLiteral("\r\n"))},
-                                   autorJpk());
+    const Wynik<> z = zapiszWersje(m_f, m_plik, ZapisJpk{wiersz.id, verdekl, opis, doZapisu}, autorJpk());
     if (!z)
         pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), z.blad());
     odswiez(wiersz.id);

@@ -14,6 +14,16 @@
 
 namespace vimo::jpk {
 
+QString uwagaWersjiV7(int rok, int mc, const QString &wersja)
+{
+    if (rok * 100 + mc < 202602 || (wersja != u"22" && wersja != u"16K"))
+        return {};
+    const QString forma = wersja.endsWith(u'K') ? QStringLiteral("JPK_V7K") : QStringLiteral("JPK_V7M");
+    return QStringLiteral("Plik ") + forma + QStringLiteral(" jest w wersji 2, a za okresy od lutego 2026 r. ministerstwo "
+                                                           "oczekuje wersji 3 (")
+           + forma + QStringLiteral(" (3)) – bramka ministerstwa odrzuci ten plik.");
+}
+
 TransmisjaJpk::TransmisjaJpk(db::Connection &f, UstawieniaTransmisji u, QObject *parent)
     : QObject(parent), m_f(f), m_u(std::move(u))
 {
@@ -77,6 +87,9 @@ void TransmisjaJpk::uruchom()
         return koniecBezPosto(m_komunikat);
     m_gotowa = false;
     const QString plik = m_xmldir + QStringLiteral("/JPK.XML");
+    // said once, before posto starts on a new file
+    QString uwaga;
+    bool pytanie = false;
     if (m_status0 <= 13) {
         if (m_u.tabela.toLower() == u"vat7") {
             emit postep(QStringLiteral("Generuję plik XML..."));
@@ -102,10 +115,12 @@ void TransmisjaJpk::uruchom()
             if (kod != 0)
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl, d.powod));
             emit postep(komunikatV7(0, m_u.jaka_dekl));
+            uwaga = uwagaWersjiV7(m_wiersz.rok(), m_wiersz.mc(), wersjaV7(m_wiersz));
+            pytanie = true;
         } else {
             // Checked against its form's schema before posto signs it.
             emit postep(QStringLiteral("Sprawdzam plik XML ze schematem..."));
-            if (const QString k = kontrolaPlikuJpk(m_wiersz.tekst("TEKST")); !k.isEmpty())
+            if (const QString k = kontrolaPlikuJpk(m_wiersz.tekst("TEKST"), &uwaga); !k.isEmpty())
                 return koniecBezPosto(QStringLiteral("BŁĄD: ") + k);
             QFile f(plik);
             const QByteArray t = QByteArray("\xEF\xBB\xBF") + m_wiersz.tekst("TEKST").toUtf8();
@@ -130,6 +145,8 @@ void TransmisjaJpk::uruchom()
     }
     if (!QFileInfo(m_u.programPosto).isExecutable())
         return koniecBezPosto(QStringLiteral("Nie znaleziono programu komunikacyjnego"));
+    if (!uwaga.isEmpty() && m_uwaga && !m_uwaga(uwaga, pytanie) && pytanie)
+        return koniecBezPosto(QStringLiteral("Plik nie został przekazany do wysyłki."));
     if (const Wynik<> z = zapiszZadanie(m_xmldir, m_typ); !z)
         return koniecBezPosto(z.blad());
     m_argumenty = argumentyPosto(m_u.firma.dane_listy.nip, m_u.wariant, m_u.nipBiura, m_u.test, m_xmldir);

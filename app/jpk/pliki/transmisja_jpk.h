@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 namespace vimo::db { class Connection; }
 
 namespace vimo::jpk {
@@ -33,10 +35,24 @@ struct UstawieniaTransmisji
     rdanefirmy firma;
 };
 
+// A JPK_V7 file of version 2 for a period from February 2026, which the
+// ministry's gateway refuses (it takes version 3 for such periods): what
+// the bookkeeper is told before it is handed on; empty for any other file.
+// A correction keeps its period, so one for January 2026 or before is sent
+// as ever.
+QString uwagaWersjiV7(int rok, int mc, const QString &wersja);
+
 class TransmisjaJpk : public QObject
 {
     Q_OBJECT
 public:
+    // What the bookkeeper is told before posto starts on a new file: that
+    // the program could not check it against its schema (`pytanie` false,
+    // the run goes on), or that the gateway will refuse it (`pytanie` true,
+    // the run goes on only when the answer is true). Without one the run
+    // goes on.
+    using Uwaga = std::function<bool(const QString &tekst, bool pytanie)>;
+
     TransmisjaJpk(db::Connection &f, UstawieniaTransmisji u, QObject *parent = nullptr);
 
     // The load: false with `komunikat` saying why no run is possible.
@@ -58,6 +74,7 @@ public:
     // How long the message of a built JPK_V7 file stays before posto
     // starts (the form's two seconds); 0: at once.
     void ustawPauze(int ms) { m_pauzaMs = ms; }
+    void ustawUwage(Uwaga u) { m_uwaga = std::move(u); }
 
 signals:
     void postep(const QString &tekst);
@@ -79,6 +96,7 @@ private:
     bool m_gotowa = false;
     bool m_stary = false;
     int m_pauzaMs = 0;
+    Uwaga m_uwaga;
     QStringList m_argumenty;
     UruchomieniePosto m_posto;
 };

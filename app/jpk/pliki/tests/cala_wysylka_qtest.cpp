@@ -24,6 +24,7 @@
 #include <generator_jpk.h>
 #include <magazyn_jpk.h>
 #include <tform_ejpk.h>
+#include <tform_jpk_v2.h>
 #include <transmisja_jpk.h>
 
 #include <deklaracje_v7.h>
@@ -31,8 +32,13 @@
 #include <wysylka_v7.h>
 #include <znaczniki_jpk.h>
 
+#include <ekran_dokowany.h>
+#include <ksiegowanie.h>
 #include <kursy_nbp.h>
+#include <modalne.h>
 #include <schemacheck.h>
+#include <tform_conowego.h>
+#include <wpis_ryczaltu.h>
 
 #include <firma_wysylki.h>
 #include <srodowisko_posto.h>
@@ -43,7 +49,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -197,6 +205,17 @@ struct WysylkaTestowa
         }
     };
 
+    // What the run told the bookkeeper before posto started, and the answer
+    // given to its question.
+    struct Uwagi
+    {
+        bool dalej = true;
+        QStringList teksty;
+        QList<bool> pytania;
+        // one came once posto had started or the gateway had been reached
+        bool poStarcie = false;
+    };
+
     // Sends the row's JPK_V7 (or, for `tabela` "jpk", the stored file)
     // through the real posto, found as the program finds it beside itself;
     // the answer's state.
@@ -204,7 +223,8 @@ struct WysylkaTestowa
                                       QString *argumenty, QString *folder, const QString &tabela = QStringLiteral("vat7"),
                                       const std::string &upo = kUpo, QString *komunikat = nullptr,
                                       int *zadania = nullptr, std::string *odebrany = nullptr,
-                                      const std::function<void(const QString &dom)> &przygotujDom = {})
+                                      const std::function<void(const QString &dom)> &przygotujDom = {},
+                                      Uwagi *uwagi = nullptr)
     {
         uslugitest::Standin s(nlohmann::json{{"upo", upo}});
         uslugitest::SrodowiskoPosto sp(katalog + QStringLiteral("/dom"), s.origin(), QStringLiteral(VIMO_WTYCZKI));
@@ -220,6 +240,14 @@ struct WysylkaTestowa
         u.programPosto = jpk::programPosto();
         u.firma = fi.firma;
         jpk::TransmisjaJpk t(fi.f, u);
+        if (uwagi)
+            t.ustawUwage([&](const QString &tekst, bool pytanie) {
+                uwagi->teksty << tekst;
+                uwagi->pytania << pytanie;
+                uwagi->poStarcie = uwagi->poStarcie || t.trwa() || !t.argumenty().isEmpty()
+                                   || !s.zadania("POST", "/api/Storage/InitUploadSigned").empty();
+                return uwagi->dalej;
+            });
         jpk::StanOdpowiedzi stan;
         if (!t.przygotuj()) {
             qWarning() << t.komunikat();
@@ -297,9 +325,11 @@ struct WysylkaTestowa
 
     // The book's JPK_PKPIR of a month, generated and saved in the JPK store
     // as its manager does, then sent from the store's row.
-    static int plikKsiegi(Firma &fi, int rok, int mc)
+    static int plikKsiegi(Firma &fi, int rok, int mc) { return plikKsiegi(fi, QStringLiteral("PKPIR"), rok, mc); }
+    // The same for a file of another kind of the firm's book ("EWP").
+    static int plikKsiegi(Firma &fi, const QString &rodzaj, int rok, int mc)
     {
-        jpk::ZlecenieJpk z{.rodzaj = QStringLiteral("PKPIR"), .rok = rok, .m1 = mc, .m2 = mc,
+        jpk::ZlecenieJpk z{.rodzaj = rodzaj, .rok = rok, .m1 = mc, .m2 = mc,
                            .id_ks = QString::number(fi.ksiega.id_ks)};
         QTemporaryDir tmp;
         const auto g = jpk::generujJpk(fi.f, fi.firma, z, tmp.path() + QStringLiteral("/JPK_temp_1"));
@@ -307,7 +337,7 @@ struct WysylkaTestowa
             qWarning() << (g ? QStringLiteral("no rows") : g.blad());
             return 0;
         }
-        const jpk::PlikJpk p{rok, mc, QStringLiteral("PKPIR"), QString::number(fi.ksiega.id_ks)};
+        const jpk::PlikJpk p{rok, mc, rodzaj, QString::number(fi.ksiega.id_ks)};
         const jpk::AutorJpk a{QStringLiteral("ADMIN"), 1, fi.firma.rodzaj, fi.firma.id_us};
         const auto w = jpk::otworzPlik(fi.f, p, a);
         if (!w || w->empty())
@@ -470,6 +500,60 @@ private slots:
         QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
         QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));
     }
+
+    // From February 2026 the gateway takes JPK_V7M (3) only, and refuses the
+    // second version the program builds: before posto starts, the
+    // bookkeeper is told and chooses to stop or to send it still. January
+    // 2026 goes as ever.
+    void okresOdLutego2026Ostrzega_data()
+    {
+        QTest::addColumn<int>("mc");
+        QTest::addColumn<bool>("dalej");
+        QTest::addColumn<bool>("ostrzega");
+        QTest::addColumn<int>("status");
+        QTest::newRow("styczeń 2026") << 1 << false << false << 16;
+        QTest::newRow("marzec 2026, nie wysyłaj") << 3 << false << true << 4;
+        QTest::newRow("marzec 2026, wyślij mimo to") << 3 << true << true << 16;
+    }
+    void okresOdLutego2026Ostrzega()
+    {
+        QFETCH(int, mc);
+        QFETCH(bool, dalej);
+        QFETCH(bool, ostrzega);
+        QFETCH(int, status);
+        Firma fi;
+        fi.miesiac(2026, mc);
+        const int id = fi.deklaracja(2026, mc, true, mc);
+        QVERIFY(id > 0);
+        QCOMPARE(fi.f.queryValue("SELECT verdekl FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 22);
+        QTemporaryDir kat;
+        QString argumenty, folder, komunikat;
+        int zadania = -1;
+        Uwagi uwagi;
+        uwagi.dalej = dalej;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7M"), kat.path(), &argumenty, &folder,
+                                                QStringLiteral("vat7"), kUpo, &komunikat, &zadania, nullptr, {}, &uwagi);
+        if (ostrzega) {
+            QCOMPARE(uwagi.teksty, QStringList{QStringLiteral(
+                                       "Plik JPK_V7M jest w wersji 2, a za okresy od lutego 2026 r. ministerstwo oczekuje "
+                                       "wersji 3 (JPK_V7M (3)) – bramka ministerstwa odrzuci ten plik.")});
+            QCOMPARE(uwagi.pytania, QList<bool>{true});
+            QVERIFY(!uwagi.poStarcie);
+        } else {
+            QCOMPARE(uwagi.teksty, QStringList());
+        }
+        QCOMPARE(stan.status, status);
+        QCOMPARE(fi.f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), status);
+        if (status == 4) {
+            // stopped: posto never started and nothing reached the gateway
+            QVERIFY(argumenty.isEmpty());
+            QCOMPARE(zadania, 0);
+            QCOMPARE(komunikat, QStringLiteral("Plik nie został przekazany do wysyłki."));
+        } else {
+            QCOMPARE(argumenty, QStringLiteral("5260250274 01 -J -P ") + folder);
+            QVERIFY(zadania > 0);
+        }
+    }
 };
 
 VIMO_QTEST(CalaWysylkaJpkV7)
@@ -536,6 +620,118 @@ private slots:
                                                      "lub błędne – uzupełnij „Miejscowość” w oknie Firma / Dane firmy.")),
                  qPrintable(komunikat));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/JPK.XML")));
+    }
+
+    // A lump-sum firm's JPK_EWP (3) of 2024, its entries posted as the
+    // lump-sum entry form posts them. The installation cannot hold its
+    // schema (never published where it could be copied from): the
+    // bookkeeper is told so once before posto starts, and the file goes to
+    // the gateway, which checks it, and comes back confirmed.
+    void ewidencjaRyczaltuBezSchematuAzDoUpo()
+    {
+        Firma fi;
+        fi.firma.miejscowosc = QStringLiteral("Warszawa");
+        fi.dm.firma = fi.firma;
+        const astawkirycz stawki{Money::fromUnits(17), Money::fromUnits(15), Money::fromUnits(14), zl("12.5"),
+                                 Money::fromUnits(12), Money::fromUnits(10), zl("8.5")};
+        const struct
+        {
+            int dzien;
+            const char *dowod;
+            int wiersz;  // the lump-sum rate's row: 1 is 17 %, 7 is 8.5 %
+            const char *kwota;
+        } wpisy[] = {{7, "FV 1/05", 1, "1000.00"}, {14, "FV 2/05", 7, "250.55"}};
+        for (const auto &w : wpisy) {
+            ryczalt::SiatkaRyczaltu siatka({Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)});
+            siatka.ustawNetto(1, w.wiersz, zl(w.kwota));
+            ryczalt::DaneWpisu d;
+            d.ksiega = fi.ksiega;
+            d.data_qx = d.data_vat = TDate::fromYmd(2024, 5, w.dzien);
+            d.dowod = QString::fromLatin1(w.dowod);
+            d.firma = QStringLiteral("Odbiorca sp. z o.o.");
+            d.sr = stawki;
+            d.sv = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+            d.maska = QStringLiteral("000XXXXXXXXXX-0X0---XXXXX");
+            const ksiega::Wynik k = ksiega::ksieguj(fi.dm, fi.f, ryczalt::zlecenieWpisu(d, siatka));
+            QVERIFY2(k.ok, qPrintable(k.text));
+        }
+        const int id = plikKsiegi(fi, QStringLiteral("EWP"), 2024, 5);
+        QVERIFY(id > 0);
+        QCOMPARE(fi.f.queryValue("SELECT verdekl FROM jpk WHERE id = ?", {db::Value(id)}).toInt(), 3);
+        QTemporaryDir kat;
+        QString argumenty, folder;
+        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_EWP(3)_v1-1.xsd", "2024-06-20", "JPK_EWP");
+        std::string odebrany;
+        Uwagi uwagi;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("EWP")), kat.path(), &argumenty,
+                                                &folder, QStringLiteral("jpk"), upo, nullptr, nullptr, &odebrany, {},
+                                                &uwagi);
+        QCOMPARE(uwagi.teksty, QStringList{QStringLiteral("Schemat JPK_EWP (3) (Schemat_JPK_EWP(3)_v1-1.xsd) nie jest "
+                                                          "dostępny w tej instalacji – plik sprawdzi bramka ministerstwa.")});
+        QCOMPARE(uwagi.pytania, QList<bool>{false});
+        QVERIFY(!uwagi.poStarcie);
+        QCOMPARE(stan.status, 16);
+        const db::QueryResult r = fi.f.query("SELECT status, edek_ref FROM jpk WHERE id = ?", {db::Value(id)});
+        QCOMPARE(r.rows[0][0].toInt(), 16);
+        QCOMPARE(QString::fromStdString(r.rows[0][1].toString()).trimmed(), QStringLiteral("REF-0001"));
+        // the gateway opened the stored file: both entries at their rates
+        // (K_8 is 17 %, K_14 8.5 %; K_7 the total of the row)
+        const std::string plik = wczytajPlik(folder + QStringLiteral("/JPK.XML"));
+        QVERIFY(!odebrany.empty());
+        QVERIFY(odebrany == plik);
+        const QString x = QString::fromStdString(plik);
+        QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_EWP (3)\"")));
+        QCOMPARE(element(x, QStringLiteral("SumaPrzychodow")), QStringLiteral("1250.55"));
+        QCOMPARE(element(x, QStringLiteral("LiczbaWierszy")), QStringLiteral("2"));
+    }
+
+    // "Generuj [F4]" in the JPK manager checks the file it saves as the
+    // hand-off would: a firm without its town gets the refusal naming the
+    // field and the screen, and nothing is saved; with the town the file is
+    // saved.
+    void zapisPlikuKsiegiWManagerze_data()
+    {
+        QTest::addColumn<QString>("miejscowosc");
+        QTest::addColumn<bool>("zapisany");
+        QTest::newRow("bez miejscowości") << QString() << false;
+        QTest::newRow("z miejscowością") << QStringLiteral("Warszawa") << true;
+    }
+    void zapisPlikuKsiegiWManagerze()
+    {
+        QFETCH(QString, miejscowosc);
+        QFETCH(bool, zapisany);
+        Firma fi;
+        fi.firma.miejscowosc = miejscowosc;
+        fi.dm.firma = fi.firma;
+        fi.miesiac(2024, 12);
+        const int rok = okres.rok;
+        okres.rok = 2024;
+        const auto przywroc = qScopeGuard([rok] { okres.rok = rok; });
+        // December: the file covers its month without asking for more
+        jpk::TForm_JPK_v2 *e = jpk::show_jpk_manager(nullptr, nullptr, 12, QStringLiteral("PKPIR"), -1,
+                                                     QString::number(fi.ksiega.id_ks));
+        QVERIFY(e);
+        dialogi::OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        naModalnym<dialogi::TForm_conowego>([](dialogi::TForm_conowego *p) { p->Button_OK->click(); });
+        e->Button_F4Click();
+        const db::QueryResult r = fi.f.query("SELECT status, tekst FROM jpk WHERE cel = 0");
+        QCOMPARE(r.rows.size(), size_t(1));
+        if (zapisany) {
+            QCOMPARE(r.rows[0][0].toInt(), 4);
+            QVERIFY2(!fi.okna.boxy.join(u'\n').contains(QStringLiteral("nie została zapisana")),
+                     qPrintable(fi.okna.boxy.join(u'\n')));
+        } else {
+            QCOMPARE(r.rows[0][0].toInt(), 0);
+            QVERIFY(r.rows[0][1].isNull() || r.rows[0][1].toString().empty());
+            QVERIFY(!fi.okna.boxy.isEmpty());
+            QVERIFY2(fi.okna.boxy.last().startsWith(QStringLiteral(
+                         "BŁĄD|Deklaracja nie została zapisana|[Plik XML niezgodny ze schematem. Pole Miejscowosc jest "
+                         "puste lub błędne – uzupełnij „Miejscowość” w oknie Firma / Dane firmy.")),
+                     qPrintable(fi.okna.boxy.join(u'\n')));
+        }
+        e->Button_escClick();
+        QTRY_VERIFY(odbior.jest());
     }
 
 };

@@ -4,8 +4,10 @@
 
 #include "vimo_qtest.h"
 #include <QElapsedTimer>
+#include <modalne.h>
 #include <modalne_vdialog.h>
 #include <tform_info.h>
+#include <tform_taknie.h>
 
 #include <ewidencja_v7.h>
 #include <tform_ejpk.h>
@@ -17,6 +19,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QCheckBox>
+#include <QDebug>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -29,6 +32,45 @@
 using namespace vimo;
 using namespace vimo::jpk;
 
+namespace {
+
+// A saved monthly JPK_V7M (2) row of March of `rok` with its records part,
+// and the transmitter's settings for it, with the shell script `skrypt` as
+// posto in `katalog`.
+UstawieniaTransmisji wierszMarca(db::Connection &f, int rok, const QString &katalog, const QByteArray &skrypt)
+{
+    OpcjeEwidencjiV7 o;
+    o.nip = QStringLiteral("5260250274");
+    const std::string ew = ewidencjaV7(f, rok, 3, o).tekst();
+    const int id = int(f.nextId("VAT7_ID_GEN"));
+    f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
+              " sp_vrazem, e_wplata, tekst) VALUES (?, ?, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
+              {db::Value(id), db::Value(rok), db::Value(ew)});
+    const QString program = katalog + QStringLiteral("/posto");
+    {
+        QFile s(program);
+        if (!s.open(QIODevice::WriteOnly))
+            qWarning() << s.errorString();
+        s.write(skrypt);
+    }
+    QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    UstawieniaTransmisji u;
+    u.tabela = QStringLiteral("vat7");
+    u.id = id;
+    u.jaka_dekl = QStringLiteral("V7M");
+    u.ewid = true;
+    u.katalogProgramu = katalog;
+    u.programPosto = program;
+    u.firma.id = 4;
+    u.firma.rodzaj = 1;
+    u.firma.dane_listy.nip = QStringLiteral("5260250274");
+    u.firma.id_us = 1471;
+    u.firma.email = QStringLiteral("biuro@example.com");
+    return u;
+}
+
+} // namespace
+
 class OknoTransmitera : public QObject
 {
     Q_OBJECT
@@ -37,36 +79,14 @@ private slots:
     {
         db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
         db::Connection f = baza.connect();
-        OpcjeEwidencjiV7 o;
-        o.nip = QStringLiteral("5260250274");
-        const std::string ew = ewidencjaV7(f, 2023, 3, o).tekst();
-        const int id = int(f.nextId("VAT7_ID_GEN"));
-        f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
-                  " sp_vrazem, e_wplata, tekst) VALUES (?, 2023, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
-                  {db::Value(id), db::Value(ew)});
         QTemporaryDir kat;
-        const QString program = kat.path() + QStringLiteral("/posto");
-        {
-            QFile s(program);
-            QVERIFY(s.open(QIODevice::WriteOnly));
-            // a while of work, then the confirmed answer with its receipt
-            s.write("#!/bin/sh\nsleep 0.3\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n"
-                    "Odpowiedz_Status_Description=Pobrano UPO\\r\\nOdpowiedz_Status_Details=REF-9\\r\\n' >> \"$5/dokument.ini\"\n"
-                    "echo '<Potwierdzenie/>' > \"$5/upo.xml\"\n");
-        }
-        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        UstawieniaTransmisji u;
-        u.tabela = QStringLiteral("vat7");
-        u.id = id;
-        u.jaka_dekl = QStringLiteral("V7M");
-        u.ewid = true;
-        u.katalogProgramu = kat.path();
-        u.programPosto = program;
-        u.firma.id = 4;
-        u.firma.rodzaj = 1;
-        u.firma.dane_listy.nip = QStringLiteral("5260250274");
-        u.firma.id_us = 1471;
-        u.firma.email = QStringLiteral("biuro@example.com");
+        // a while of work, then the confirmed answer with its receipt
+        const UstawieniaTransmisji u = wierszMarca(
+            f, 2023, kat.path(),
+            "#!/bin/sh\nsleep 0.3\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n"
+            "Odpowiedz_Status_Description=Pobrano UPO\\r\\nOdpowiedz_Status_Details=REF-9\\r\\n' >> \"$5/dokument.ini\"\n"
+            "echo '<Potwierdzenie/>' > \"$5/upo.xml\"\n");
+        const int id = u.id;
 
         TForm_eJPK okno(nullptr, f, u);
         okno.show();
@@ -134,6 +154,38 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&pierwszy));
         QVERIFY(pierwszy.CB_dekl->isChecked() && !pierwszy.CB_dekl->isEnabled());
         QVERIFY(!pierwszy.Label_no_diff->isVisible());
+    }
+
+    // A JPK_V7M (2) of March 2026, which the gateway refuses: before posto
+    // starts the window asks, and "Nie wysyłaj" (also Esc) stops the run
+    // with the row as it was and posto never started.
+    void okresOdLutego2026PytaPrzedPosto()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+        db::Connection f = baza.connect();
+        QTemporaryDir kat;
+        const UstawieniaTransmisji u = wierszMarca(f, 2026, kat.path(), "#!/bin/sh\ntouch \"$5/uruchomiony\"\n");
+        const int id = u.id;
+        TForm_eJPK okno(nullptr, f, u);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QStringList pytanie;
+        naModalnym<dialogi::TForm_taknie>([&](dialogi::TForm_taknie *t) {
+            pytanie << t->Label_tytul->text();
+            for (auto *p : t->pan)
+                pytanie << p->caption;
+            QTest::keyClick(t, Qt::Key_Escape);
+        });
+        okno.Button_run->click();
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QCOMPARE(pytanie, (QStringList{QStringLiteral("Plik JPK_V7M jest w wersji 2, a za okresy od lutego 2026 r. "
+                                                      "ministerstwo oczekuje wersji 3 (JPK_V7M (3)) – bramka "
+                                                      "ministerstwa odrzuci ten plik."),
+                                       QStringLiteral("Wyślij mimo to"), QStringLiteral("Nie wysyłaj [Esc]")}));
+        QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Plik nie został przekazany do wysyłki."));
+        QVERIFY(!QFile::exists(okno.transmisja().xmldir() + QStringLiteral("/uruchomiony")));
+        QVERIFY(!okno.byla_zmiana);
+        QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
     }
 };
 

@@ -585,6 +585,37 @@ private slots:
         QCOMPARE(argumentyStaregoNadawcy(true, QStringLiteral("/a b")), QStringList({"-T", "/a b"}));
     }
 
+    // The JPK_V7 files the gateway refuses from February 2026: the second
+    // version of either form for a period from then on, a correction too;
+    // periods before it go as ever.
+    void uwagaWersjiV7_data()
+    {
+        QTest::addColumn<int>("rok");
+        QTest::addColumn<int>("mc");
+        QTest::addColumn<QString>("wersja");
+        QTest::addColumn<QString>("forma");
+        QTest::newRow("grudzień 2025") << 2025 << 12 << QStringLiteral("22") << QString();
+        QTest::newRow("styczeń 2026") << 2026 << 1 << QStringLiteral("22") << QString();
+        QTest::newRow("luty 2026") << 2026 << 2 << QStringLiteral("22") << QStringLiteral("JPK_V7M");
+        QTest::newRow("luty 2026, kwartalny") << 2026 << 2 << QStringLiteral("16K") << QStringLiteral("JPK_V7K");
+        QTest::newRow("styczeń 2027") << 2027 << 1 << QStringLiteral("22") << QStringLiteral("JPK_V7M");
+        QTest::newRow("styczeń 2026, kwartalny") << 2026 << 1 << QStringLiteral("16K") << QString();
+    }
+    void uwagaWersjiV7()
+    {
+        QFETCH(int, rok);
+        QFETCH(int, mc);
+        QFETCH(QString, wersja);
+        QFETCH(QString, forma);
+        const QString u = jpk::uwagaWersjiV7(rok, mc, wersja);
+        if (forma.isEmpty())
+            QCOMPARE(u, QString());
+        else
+            QCOMPARE(u, QStringLiteral("Plik ") + forma
+                            + QStringLiteral(" jest w wersji 2, a za okresy od lutego 2026 r. ministerstwo oczekuje "
+                                             "wersji 3 (")
+                            + forma + QStringLiteral(" (3)) – bramka ministerstwa odrzuci ten plik."));
+    }
 };
 
 VIMO_QTEST(TransmiterJpk)
