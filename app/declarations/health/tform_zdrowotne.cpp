@@ -463,6 +463,11 @@ TForm_zdr_wylicz_ogolne::TForm_zdr_wylicz_ogolne(QWidget *owner) : DialogWylicze
     CE_przychod_1 = wiersz(QStringLiteral("Przychód (+)"), nowaKwota(this, "CE_przychod_1"));
     CE_koszty_1 = wiersz(QStringLiteral("Koszty (-)"), nowaKwota(this, "CE_koszty_1"));
     CE_ZUS_1 = wiersz(QStringLiteral("Składka ZUS (-)"), nowaKwota(this, "CE_ZUS_1"));
+    Label_zus = new QLabel(this);
+    Label_zus->setObjectName(QStringLiteral("Label_zus"));
+    Label_zus->setWordWrap(true);
+    Label_zus->setStyleSheet(QStringLiteral("color: navy"));
+    lewa->addWidget(Label_zus, r++, 0, 1, 2);
     CE_iprzychody_1 = wiersz(QStringLiteral("Inne przychody (+)"), nowaKwota(this, "CE_iprzychody_1"));
     CE_innek_1 = wiersz(QStringLiteral("Inne koszty (-)"), nowaKwota(this, "CE_innek_1"));
     CE_doch_1 = wiersz(QStringLiteral("Dochód (≥0)"), nowaKwota(this, "CE_doch_1", true));
@@ -520,6 +525,7 @@ void TForm_zdr_wylicz_ogolne::ustaw(const health::PropozycjaOgolne &p)
     CE_przychod_1->ustawKwote(p.we.przychod);
     CE_koszty_1->ustawKwote(p.we.koszty);
     CE_ZUS_1->ustawKwote(p.we.zus);
+    Label_zus->setText(p.zrodloZus);
     CE_iprzychody_1->ustawKwote(p.we.inne_przychody);
     CE_innek_1->ustawKwote(p.we.inne_koszty);
     const bool wczesniej = p.mcDochodu >= 2;

@@ -123,6 +123,8 @@ public:
     dialogi::PoleKwoty *CE_przychod_1 = nullptr;
     dialogi::PoleKwoty *CE_koszty_1 = nullptr;
     dialogi::PoleKwoty *CE_ZUS_1 = nullptr;
+    // Where the proposed social insurance comes from.
+    QLabel *Label_zus = nullptr;
     dialogi::PoleKwoty *CE_iprzychody_1 = nullptr;
     dialogi::PoleKwoty *CE_innek_1 = nullptr;
     dialogi::PoleKwoty *CE_doch_1 = nullptr;

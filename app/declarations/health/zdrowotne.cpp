@@ -1,5 +1,6 @@
 #include "zdrowotne.h"
 
+#include <cykl_deklaracji.h>
 #include <pit5_wyliczenie.h>
 #include <skala_pit5.h>
 #include <skale_podatkowe.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -288,19 +290,91 @@ Money proponowanaStyczen2022()
     return pit5::procentZ(*Money::parse("4665.78"), Money::fromUnits(9), 2);
 }
 
-std::optional<Money> zusPit5(db::Connection &f, int idwsp, int rok, int mc)
+namespace {
+
+// `kwota` x `licznik` / `mianownik` to grosze, rounded once.
+Money czescKwoty(Money kwota, int licznik, int mianownik)
+{
+    return Money::fromRaw(int64_t(roundedQuotient(__int128(kwota.raw()) * licznik, __int128(mianownik) * 100)) * 100);
+}
+
+QString miesiaceRoku(int od, int do_, int rok)
+{
+    return (od == do_ ? QString::number(od) : QStringLiteral("%1-%2").arg(od).arg(do_)) + u'.' + QString::number(rok);
+}
+
+} // namespace
+
+ZusDoKonca zusDoKoncaMiesiaca(db::Connection &f, int idwsp, int rok, int mc, const WierszZdrowotnej &biezacy,
+                              const std::vector<WierszZdrowotnej> &wiersze)
 {
     const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
-    if (!typ.miesiecznie && mc % 3 != 0)
-        return std::nullopt;
-    const db::QueryResult z = f.query(
-        "SELECT FIRST 1 zus FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
-        " AND status>0 AND mc_kw=:x_okr ORDER BY cel DESC",
-        db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mk", typ.miesiecznie ? 1 : 3}, {"x_sl", typ.liniowy ? 2 : 1},
-                   {"x_okr", typ.miesiecznie ? mc : mc / 3}});
-    if (z.empty() || z.at(0, "zus").isNull())
-        return std::nullopt;
-    return z.at(0, "zus").toMoney();
+    const int miesiecy = typ.miesiecznie ? 1 : 3;
+    // The latest saved version of each period by the month its period ends
+    // with; 1 January starts at 0.
+    std::map<int, Money> pit5;
+    const db::QueryResult r = f.query(
+        "SELECT mc_kw, cel, zus FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
+        " AND status>0 AND zus IS NOT NULL ORDER BY mc_kw, cel DESC",
+        db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mk", typ.miesiecznie ? 1 : 3}, {"x_sl", typ.liniowy ? 2 : 1}});
+    for (size_t i = 0; i < r.size(); ++i)
+        pit5.emplace(r.at(i, "mc_kw").toInt() * miesiecy, r.at(i, "zus").toMoney());
+    const auto tytul = [&](int koniec) {
+        return deklaracje::tytulOkresu(QStringLiteral("PIT-5"), rok, koniec / miesiecy, typ.miesiecznie);
+    };
+
+    if (const auto it = pit5.find(mc); it != pit5.end())
+        return {it->second, QStringLiteral("ZUS: ") + tytul(mc)};
+    if (biezacy.ubezp_spol1)
+        return {*biezacy.ubezp_spol1, QStringLiteral("ZUS: kwota zapisana przy poprzednim wyliczeniu miesiąca")};
+
+    // The last PIT-5 before the month, and its months' amount.
+    int doMc = 0;
+    Money zus;
+    std::optional<Money> miesiecznie;
+    QString opis;
+    if (auto it = pit5.lower_bound(mc); it != pit5.begin()) {
+        --it;
+        doMc = it->first;
+        zus = it->second;
+        const int poprzedni = it == pit5.begin() ? 0 : std::prev(it)->first;
+        const Money wczesniej = it == pit5.begin() ? Money() : std::prev(it)->second;
+        miesiecznie = czescKwoty(zus - wczesniej, 1, doMc - poprzedni);
+        opis = QStringLiteral("ZUS: ") + miesiaceRoku(1, doMc, rok) + QStringLiteral(" z ") + tytul(doMc);
+    }
+    // Month k's insurance is held by the row of month k + 1.
+    const int poPit5 = doMc;
+    for (int k = doMc + 1; k < mc; ++k) {
+        const auto w = std::find_if(wiersze.begin(), wiersze.end(),
+                                    [&](const WierszZdrowotnej &z) { return z.mc == k + 1; });
+        if (w == wiersze.end() || !w->ubezp_spol1)
+            continue;
+        miesiecznie = czescKwoty(*w->ubezp_spol1 - zus, 1, k - doMc);
+        zus = *w->ubezp_spol1;
+        doMc = k;
+    }
+    if (doMc > poPit5)
+        opis = (poPit5 > 0 ? opis + QStringLiteral(", ") + miesiaceRoku(poPit5 + 1, doMc, rok)
+                           : QStringLiteral("ZUS: ") + miesiaceRoku(1, doMc, rok))
+               + QStringLiteral(" wg zapisanych miesięcy");
+    if (!opis.isEmpty())
+        opis += QStringLiteral(", ");
+    else
+        opis = QStringLiteral("ZUS: ");
+
+    const auto dalej = pit5.upper_bound(mc);
+    if (dalej != pit5.end()) {
+        zus += czescKwoty(dalej->second - zus, mc - doMc, dalej->first - doMc);
+        opis += miesiaceRoku(doMc + 1, mc, rok) + QStringLiteral(" z ") + tytul(dalej->first)
+                + QStringLiteral(" rozłożonego na miesiące");
+    } else if (miesiecznie) {
+        zus += *miesiecznie * (mc - doMc);
+        opis += miesiaceRoku(doMc + 1, mc, rok) + QStringLiteral(" po ")
+                + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), *miesiecznie) + QStringLiteral(" miesięcznie");
+    } else {
+        opis = QStringLiteral("ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę");
+    }
+    return {zus, opis};
 }
 
 std::vector<MiesiacDochodu> dochodyWczesniejszych(const std::vector<WierszZdrowotnej> &wiersze, int mcDochodu)
@@ -341,24 +415,14 @@ PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idws
     p.we.przychod = pit5::udzialWspolnika(k.przychod, udzial);
     p.we.koszty = pit5::udzialWspolnika(k.koszty, udzial);
 
-    // The base of a month is its income less the social insurance paid in
-    // it, whatever the period of the advances: the cumulative insurance to
-    // the end of the income month is a saved PIT-5's whose period ends
-    // with that month (a quarter's only in its last month), else what was
-    // typed for this month when it was computed last, else what the
-    // earlier months took, for the user to add the month's own part to.
+    // The base of a month is its income less the social insurance of that
+    // month, whatever the period of the advances.
     std::vector<WierszZdrowotnej> wiersze;
     if (p.mcDochodu >= 2)
         wiersze = wierszeOgolne(f, idwsp, p.rokDochodu);
-    if (const std::optional<Money> z = zusPit5(f, idwsp, p.rokDochodu, p.mcDochodu)) {
-        p.we.zus = *z;
-    } else if (biezacy.ubezp_spol1) {
-        p.we.zus = *biezacy.ubezp_spol1;
-    } else {
-        const auto it = std::find_if(wiersze.begin(), wiersze.end(),
-                                     [&](const WierszZdrowotnej &w) { return w.mc == p.mcDochodu; });
-        p.we.zus = it != wiersze.end() ? zero(it->ubezp_spol1) : Money();
-    }
+    const ZusDoKonca z = zusDoKoncaMiesiaca(f, idwsp, p.rokDochodu, p.mcDochodu, biezacy, wiersze);
+    p.we.zus = z.zus;
+    p.zrodloZus = z.zrodlo;
     p.we.inne_przychody = zero(biezacy.inny_przychod1);
     p.we.inne_koszty = zero(biezacy.inny_koszt1);
 

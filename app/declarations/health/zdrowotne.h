@@ -98,20 +98,32 @@ struct PropozycjaOgolne
     int mcDochodu = 0;
     QString okres;           // "1-" month "." year
     WejscieOgolne we;
+    QString zrodloZus;       // where the proposed social insurance comes from
     std::vector<MiesiacDochodu> wczesniej; // the earlier months' own incomes
 };
 
-// The cumulative social insurance of the latest saved PIT-5 whose period
-// ends with month `mc` of `rok` (a quarterly payer's only in a quarter's
-// last month); nothing when there is none.
-std::optional<Money> zusPit5(db::Connection &f, int idwsp, int rok, int mc);
+struct ZusDoKonca
+{
+    Money zus;      // cumulative from 1 January
+    QString zrodlo; // the dialog's note on where it comes from
+};
+
+// The social insurance from 1 January to the end of month `mc` of `rok`,
+// the same whether the partner's advances are monthly or quarterly: the
+// latest saved PIT-5 whose period ends with the month; else the amount
+// saved for the row `biezacy` (what was typed stays); else the last PIT-5
+// before the month followed by the months since: the rows of `wiersze`
+// (the partner's rows of `rok`) saved for them, then a later saved PIT-5
+// spread evenly over the months up to its end, or without one the last
+// known monthly amount carried forward.
+ZusDoKonca zusDoKoncaMiesiaca(db::Connection &f, int idwsp, int rok, int mc, const WierszZdrowotnej &biezacy,
+                              const std::vector<WierszZdrowotnej> &wiersze);
 
 // What F4 proposes for month `mc` of year `rok` on the row `biezacy`: the
 // income month's book sums of the partner's share, the social insurance to
-// the end of the income month (the PIT-5 ending with that month, else the
-// amount typed for the row, else the earlier months' amount), the
-// typed amounts kept in the row, the incomes of the earlier months from the
-// rows of the income month's year, and the rate and minimum of that year.
+// the end of the income month (zusDoKoncaMiesiaca), the typed amounts kept
+// in the row, the incomes of the earlier months from the rows of the income
+// month's year, and the rate and minimum of that year.
 PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idwsp, int rok, int mc,
                                   const std::vector<int> &ksiegi, const WierszZdrowotnej &biezacy);
 

@@ -37,8 +37,8 @@ struct StanV7
     }
 };
 
-// Amounts that are zero are left out of a row; a pair is written when
-// either of its two is not zero.
+// Amounts that are zero are left out of a row; a pair of base and tax is
+// written when either of its two is not zero.
 template<class P>
 void kwotaNiezerowa(Money m, P &&pisz)
 {
@@ -53,6 +53,17 @@ void paraKwot(Money a, Money b, PA &&pa, PB &&pb)
         pa(kwotaJpk(a));
         pb(kwotaJpk(b));
     }
+}
+
+// A base with the part "of which" it holds (art. 100 ust. 1 pkt 4, art.
+// 129): the base is written when either is not zero, the part only when it
+// holds an amount, since a 0 there would say the row has such a part.
+template<class PA, class PB>
+void kwotaZCzescia(Money calosc, Money czesc, PA &&pa, PB &&pb)
+{
+    if (!calosc.isZero() || !czesc.isZero())
+        pa(kwotaJpk(calosc));
+    kwotaNiezerowa(czesc, pb);
 }
 
 // The partner's country code is written only when it is not Poland.
@@ -113,8 +124,8 @@ void piszSprzedaz(W w, int lp, const WierszSprzedazy &s, StanV7 &stan)
     }
 #define VIMO_K(N) [&](const std::string &t) { w.N(t); }
     kwotaNiezerowa(s.spn_zw, VIMO_K(K_10));
-    paraKwot(s.spn_ptk, s.sp_art100, VIMO_K(K_11), VIMO_K(K_12));
-    paraKwot(s.spn_0, s.sp_art129, VIMO_K(K_13), VIMO_K(K_14));
+    kwotaZCzescia(s.spn_ptk, s.sp_art100, VIMO_K(K_11), VIMO_K(K_12));
+    kwotaZCzescia(s.spn_0, s.sp_art129, VIMO_K(K_13), VIMO_K(K_14));
     paraKwot(s.spn_c, s.spv_c, VIMO_K(K_15), VIMO_K(K_16));
     paraKwot(s.spn_b, s.spv_b, VIMO_K(K_17), VIMO_K(K_18));
     paraKwot(s.spn_a, s.spv_a, VIMO_K(K_19), VIMO_K(K_20));

@@ -140,6 +140,37 @@ private slots:
         QCOMPARE(odbior.id(), 0);
     }
 
+    // A quarterly payer mid-quarter: the dialog proposes the last quarter's
+    // insurance with the month after it at the quarter's monthly amount,
+    // says so beside the amount, and the proposal is saved as it stands.
+    void aQuarterlyPayersMonthIsProposedItsOwnInsurance()
+    {
+        okres = rokres{2024, 5};
+        otworzBazy(false);
+        f->execute("UPDATE wsp_pit SET okres='N' WHERE id_wsp=:w", db::Params{{"w", idwsp}});
+        f->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, zakup, skasowany)"
+                   " VALUES (GEN_ID(KPR_ID_GEN, 1), 1, '2024-04-10', 1, 20000, 0, 'N')");
+        f->execute("INSERT INTO pit5 (id, id_wsp, rok, typ_m_k, typ_s_l, mc_kw, cel, status, zus)"
+                   " VALUES (GEN_ID(PIT5_ID_GEN, 1), :w, 2024, 3, 1, 1, 0, 4, 4200)", db::Params{{"w", idwsp}});
+        auto e = ekran(false, 5);
+        QVERIFY(e);
+        bool widziany = false;
+        naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
+            widziany = true;
+            QCOMPARE(d->CE_ZUS_1->kwota(), zl("5600"));
+            QVERIFY(d->Label_zus->isVisible());
+            QCOMPARE(d->Label_zus->text(),
+                     QStringLiteral("ZUS: 1-3.2024 z PIT-5 za 1 kwartał 2024r., 4.2024 po 1 400,00 miesięcznie"));
+            // Half of 20 000 less 5 600: 4 400 at 9 %.
+            QCOMPARE(d->Label_zdrowotne->text(), QStringLiteral("396,00"));
+            QTest::keyClick(d, Qt::Key_PageDown);
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(widziany);
+        QCOMPARE(e->wiersze()[4].ubezp_spol1, std::optional<Money>(zl("5600")));
+        QCOMPARE(e->wiersze()[4].zdrowotne, std::optional<Money>(zl("396")));
+    }
+
     // A year without rates of its own says so over the list; the social
     // insurance typed into the dialog is what the save keeps, and what the
     // month proposes when computed again.

@@ -371,64 +371,148 @@ TEST_F(ZdrowotneBazaTest, JanuaryBelongsToThePreviousYearsMinimum)
     EXPECT_EQ(s.we.przychod, zl("60000"));
     EXPECT_EQ(s.we.zus, zl("12000"));
     EXPECT_EQ(s.wczesniej.size(), 11u);
-    // A quarterly payer's PIT-5 covers the quarter's last month only: May
-    // is not given the first quarter's insurance (April's and May's would
-    // be missing from it), March is.
+    // A quarterly payer's PIT-5 gives the whole insurance of the quarter's
+    // last month; May adds April's and May's at the quarter's monthly
+    // 1 000, February is its part of the quarter.
     pit5(w, 2024, 3, 1, 0, "3000", 4, 2);
-    EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 6, {1}, WierszZdrowotnej{}).we.zus, Money());
+    EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 6, {1}, WierszZdrowotnej{}).we.zus, zl("5000"));
     EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 4, {1}, WierszZdrowotnej{}).we.zus, zl("3000"));
-    EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 3, {1}, WierszZdrowotnej{}).we.zus, Money());
+    EXPECT_EQ(zaproponujOgolne(f, m, w, 2024, 3, {1}, WierszZdrowotnej{}).we.zus, zl("2000"));
 }
 
-// A book of 5 000 a month and 1 400 of social insurance a month in 2024:
-// the base of each month is 3 600, 9 % of it (324.00) is below the minimum,
-// so every month pays 381.78 whether the advances are monthly or quarterly.
+// A book of the same income and social insurance every month of 2024, the
+// PIT-5s saved monthly or at the quarters' ends, every proposal accepted as
+// it is: the base of each month is the month's income less its own
+// insurance, whatever the period of the advances. 5 000 less 1 400 is
+// 3 600, 9 % of it (324.00) is below the minimum of 2024 (9 % of 4 242.00,
+// 381.78); 10 000 less 1 000 is 9 000, 9 % of it 810.00.
 TEST_F(ZdrowotneBazaTest, MonthlyAndQuarterlyPayersPayTheSameMonthByMonth)
 {
-    const int mies = wspolnik("100", false, true);
+    struct Przypadek { int przychod, spoleczne; const char *zdrowotne, *razem; };
+    const Przypadek tabela[] = {
+        {5000, 1400, "381.78", "2290.68"},
+        {10000, 1000, "810.00", "4860.00"},
+    };
+    for (const Przypadek &c : tabela) {
+        SCOPED_TRACE(c.przychod);
+        f.execute("DELETE FROM kpr");
+        const int mies = wspolnik("100", false, true);
+        const int kw = wspolnik("100", false, false);
+        for (int mc = 1; mc <= 6; ++mc)
+            wpisKsiegi(QStringLiteral("2024-%1-10").arg(mc, 2, 10, QLatin1Char('0')).toUtf8().constData(),
+                       Money::fromUnits(c.przychod).toString(2).c_str(), "0");
+        for (int mc = 1; mc <= 6; ++mc)
+            pit5(mies, 2024, 1, mc, 0, Money::fromUnits(c.spoleczne * mc).toString(2).c_str());
+        for (int kwartal = 1; kwartal <= 2; ++kwartal)
+            pit5(kw, 2024, 3, kwartal, 0, Money::fromUnits(c.spoleczne * 3 * kwartal).toString(2).c_str());
+        utworzMiesiaceOgolne(f, mies, 2024, false);
+        utworzMiesiaceOgolne(f, kw, 2024, false);
+
+        Money suma[2];
+        for (int mc = 2; mc <= 7; ++mc) {
+            const int md = mc - 1;
+            for (int i = 0; i < 2; ++i) {
+                const int w = i == 0 ? mies : kw;
+                const WierszZdrowotnej biezacy = wiersz(w, 2024, mc);
+                const PropozycjaOgolne p = zaproponujOgolne(f, m, w, 2024, mc, {1}, biezacy);
+                EXPECT_EQ(p.we.przychod, Money::fromUnits(c.przychod * md));
+                EXPECT_EQ(p.we.zus, Money::fromUnits(c.spoleczne * md)) << i << "/" << mc;
+                const WynikOgolne r = przeliczOgolne(p.we);
+                EXPECT_EQ(r.podstawa, Money::fromUnits(c.przychod - c.spoleczne)) << i << "/" << mc;
+                EXPECT_EQ(r.zdrowotne, zl(c.zdrowotne)) << i << "/" << mc;
+                suma[i] += r.zdrowotne;
+                ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p.we, r, QStringLiteral("ADMIN")).ok);
+            }
+        }
+        EXPECT_EQ(suma[0], zl(c.razem));
+        EXPECT_EQ(suma[1], zl(c.razem));
+    }
+}
+
+// What was typed for a month stays when the month is computed again, and
+// the months after it build on it until a PIT-5 ends with them.
+TEST_F(ZdrowotneBazaTest, TheInsuranceTypedForAMonthStays)
+{
     const int kw = wspolnik("100", false, false);
-    for (int mc = 1; mc <= 6; ++mc)
-        wpisKsiegi(QStringLiteral("2024-%1-10").arg(mc, 2, 10, QLatin1Char('0')).toUtf8().constData(), "5000", "0");
-    for (int mc = 1; mc <= 6; ++mc)
-        pit5(mies, 2024, 1, mc, 0, Money::fromUnits(1400 * mc).toString(2).c_str());
     pit5(kw, 2024, 3, 1, 0, "4200");
     pit5(kw, 2024, 3, 2, 0, "8400");
-    utworzMiesiaceOgolne(f, mies, 2024, false);
     utworzMiesiaceOgolne(f, kw, 2024, false);
-
-    Money suma[2];
-    for (int mc = 2; mc <= 7; ++mc) {
-        const int md = mc - 1;
-        const Money zus = Money::fromUnits(1400 * md);
-        for (int i = 0; i < 2; ++i) {
-            const int w = i == 0 ? mies : kw;
-            const WierszZdrowotnej biezacy = wiersz(w, 2024, mc);
-            PropozycjaOgolne p = zaproponujOgolne(f, m, w, 2024, mc, {1}, biezacy);
-            EXPECT_EQ(p.we.przychod, Money::fromUnits(5000 * md));
-            if (i == 0 || md % 3 == 0) {
-                // The month's own PIT-5, or the quarter's in its last month.
-                EXPECT_EQ(p.we.zus, zus) << i << "/" << mc;
-            } else {
-                // Mid-quarter no declaration holds the month: the earlier
-                // months' insurance is proposed and the month's own typed.
-                EXPECT_EQ(p.we.zus, Money::fromUnits(1400 * (md - 1))) << mc;
-                p.we.zus = zus;
-            }
-            const WynikOgolne r = przeliczOgolne(p.we);
-            EXPECT_EQ(r.podstawa, zl("3600")) << i << "/" << mc;
-            EXPECT_EQ(r.zdrowotne, zl("381.78")) << i << "/" << mc;
-            suma[i] += r.zdrowotne;
-            ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p.we, r, QStringLiteral("ADMIN")).ok);
-        }
-    }
-    EXPECT_EQ(suma[0], zl("2290.68"));
-    EXPECT_EQ(suma[1], zl("2290.68"));
-
-    // Computed again, a month keeps what was typed for it: May's income
-    // month April is not given the first quarter's 4 200.
+    const WierszZdrowotnej maj = wiersz(kw, 2024, 5);
+    PropozycjaOgolne p = zaproponujOgolne(f, m, kw, 2024, 5, {1}, maj);
+    EXPECT_EQ(p.we.zus, zl("5600"));
+    p.we.zus = zl("5900");
+    ASSERT_TRUE(zapiszOgolne(f, maj.id, p.we, przeliczOgolne(p.we), QStringLiteral("ADMIN")).ok);
     const PropozycjaOgolne ponownie = zaproponujOgolne(f, m, kw, 2024, 5, {1}, wiersz(kw, 2024, 5));
-    EXPECT_EQ(ponownie.we.zus, zl("5600"));
-    EXPECT_EQ(przeliczOgolne(ponownie.we).zdrowotne, zl("381.78"));
+    EXPECT_EQ(ponownie.we.zus, zl("5900"));
+    EXPECT_EQ(ponownie.zrodloZus, QStringLiteral("ZUS: kwota zapisana przy poprzednim wyliczeniu miesiąca"));
+    // June: the rest of the second quarter's 8 400 over May.
+    EXPECT_EQ(zaproponujOgolne(f, m, kw, 2024, 6, {1}, wiersz(kw, 2024, 6)).we.zus, zl("7150"));
+    EXPECT_EQ(zaproponujOgolne(f, m, kw, 2024, 7, {1}, wiersz(kw, 2024, 7)).we.zus, zl("8400"));
+}
+
+// Where no PIT-5 ends with the income month, the insurance to its end is
+// built from what the program holds for the months since the last one, and
+// the dialog says where it comes from.
+TEST_F(ZdrowotneBazaTest, TheMonthsInsuranceWhereNoPit5EndsWithIt)
+{
+    struct Pit5 { int okres; const char *zus; };
+    struct Przypadek
+    {
+        const char *nazwa;
+        bool miesiecznie;
+        std::vector<Pit5> pity;
+        std::vector<std::pair<int, const char *>> wiersze; // month of the row, its insurance
+        const char *wlasny;                                 // saved for the row computed
+        int mcDochodu;
+        const char *zus;
+        const char *zrodlo;
+    };
+    const Przypadek tabela[] = {
+        {"the month's own PIT-5", true, {{2, "2800"}, {3, "4300"}}, {}, nullptr, 3, "4300",
+         "ZUS: PIT-5 za Marzec 2024r."},
+        {"the quarter's PIT-5 in its last month", false, {{1, "4200"}}, {{3, "1"}}, "2", 3, "4200",
+         "ZUS: PIT-5 za 1 kwartał 2024r."},
+        {"monthly, the last amount carried", true, {{1, "1400"}, {2, "2800"}}, {}, nullptr, 4, "5600",
+         "ZUS: 1-2.2024 z PIT-5 za Luty 2024r., 3-4.2024 po 1 400,00 miesięcznie"},
+        {"quarterly, the last quarter's months carried", false, {{1, "4200"}}, {}, nullptr, 5, "7000",
+         "ZUS: 1-3.2024 z PIT-5 za 1 kwartał 2024r., 4-5.2024 po 1 400,00 miesięcznie"},
+        {"the rows saved since the PIT-5", false, {{1, "4200"}}, {{5, "5700"}, {6, "7200"}}, nullptr, 6, "8700",
+         "ZUS: 1-3.2024 z PIT-5 za 1 kwartał 2024r., 4-5.2024 wg zapisanych miesięcy, 6.2024 po 1 500,00 miesięcznie"},
+        {"the rows alone", false, {}, {{2, "1500"}}, nullptr, 2, "3000",
+         "ZUS: 1.2024 wg zapisanych miesięcy, 2.2024 po 1 500,00 miesięcznie"},
+        {"the quarter's PIT-5 spread", false, {{1, "1000"}}, {}, nullptr, 2, "666.67",
+         "ZUS: 1-2.2024 z PIT-5 za 1 kwartał 2024r. rozłożonego na miesiące"},
+        {"the quarter's PIT-5 spread after a saved row", false, {{1, "4500"}}, {{2, "1400"}}, nullptr, 2, "2950",
+         "ZUS: 1.2024 wg zapisanych miesięcy, 2.2024 z PIT-5 za 1 kwartał 2024r. rozłożonego na miesiące"},
+        {"a month left out between two monthly PIT-5s", true, {{1, "1000"}, {3, "3400"}}, {}, nullptr, 2, "2200",
+         "ZUS: 1.2024 z PIT-5 za Styczeń 2024r., 2.2024 z PIT-5 za Marzec 2024r. rozłożonego na miesiące"},
+        {"the amount saved for the month", false, {{2, "8400"}}, {}, "5555", 4, "5555",
+         "ZUS: kwota zapisana przy poprzednim wyliczeniu miesiąca"},
+        {"nothing held", false, {}, {}, nullptr, 2, "0", "ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę"},
+    };
+    for (const Przypadek &c : tabela) {
+        SCOPED_TRACE(c.nazwa);
+        const int w = wspolnik("100", false, c.miesiecznie);
+        for (const Pit5 &p : c.pity)
+            pit5(w, 2024, c.miesiecznie ? 1 : 3, p.okres, 1, p.zus);
+        // The corrected version and the empty one after it count for nothing.
+        if (!c.pity.empty()) {
+            pit5(w, 2024, c.miesiecznie ? 1 : 3, c.pity[0].okres, 0, "77777");
+            pit5(w, 2024, c.miesiecznie ? 1 : 3, c.pity[0].okres, 2, "99999", 0);
+        }
+        std::vector<WierszZdrowotnej> wiersze(12);
+        for (int i = 0; i < 12; ++i)
+            wiersze[size_t(i)].mc = i + 1;
+        for (const auto &[mc, zus] : c.wiersze)
+            wiersze[size_t(mc - 1)].ubezp_spol1 = zl(zus);
+        WierszZdrowotnej biezacy;
+        biezacy.mc = c.mcDochodu + 1;
+        if (c.wlasny)
+            biezacy.ubezp_spol1 = zl(c.wlasny);
+        const ZusDoKonca z = zusDoKoncaMiesiaca(f, w, 2024, c.mcDochodu, biezacy, wiersze);
+        EXPECT_EQ(z.zus, zl(c.zus));
+        EXPECT_EQ(z.zrodlo, QString::fromUtf8(c.zrodlo));
+    }
 }
 
 TEST_F(ZdrowotneBazaTest, AYearWithoutItsOwnRatesIsNamed)

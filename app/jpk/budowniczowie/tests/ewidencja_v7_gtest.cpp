@@ -217,6 +217,52 @@ TEST_F(EwidencjaV7, AZeroInvoiceIsLeftOutOfTheSecondFormOnly)
     EXPECT_EQ(d2.sumaSprzedazy, Money::fromUnits(23));
 }
 
+// Each kind of sale writes its own amounts. The parts "of which" (K_12 of
+// the sales outside the country, K_14 of the 0 % domestic sales) are written
+// only when they hold an amount; a base and its tax go together, a tax of 0
+// included.
+TEST_F(EwidencjaV7, EachKindOfSaleWritesItsAmountsAndThePartsOfWhichOnlyWhenHeld)
+{
+    const Money sto = Money::fromUnits(100);
+    struct Sprzedaz { const char *dowod; Kolumny kolumny; const char *kwoty; };
+    const Sprzedaz tabela[] = {
+        {"ZW", {{"netto_vzw", Money::fromUnits(40)}}, "<K_10>40</K_10>"},
+        {"POZA", {{"netto_vptk", Money::fromUnits(50)}}, "<K_11>50</K_11>"},
+        {"POZA-100", {{"netto_vptk", Money::fromUnits(50)}, {"art100", "T"}}, "<K_11>50</K_11><K_12>50</K_12>"},
+        {"ZERO", {{"netto_v0", Money::fromUnits(300)}}, "<K_13>300</K_13>"},
+        {"ZERO-129", {{"netto_v0", Money::fromUnits(300)}, {"art129", "T"}}, "<K_13>300</K_13><K_14>300</K_14>"},
+        {"OSIEM-ZERO", {{"netto_b", Money::fromRaw(100)}, {"vat_b", Money()}}, "<K_17>0.01</K_17><K_18>0</K_18>"},
+        {"PIEC", {{"netto_c", sto}, {"vat_c", Money::fromUnits(5)}}, "<K_15>100</K_15><K_16>5</K_16>"},
+        {"DWADZIESCIA-TRZY", {{"netto_a", sto}, {"vat_a", Money::fromUnits(23)}}, "<K_19>100</K_19><K_20>23</K_20>"},
+        {"WDT", {{"netto_vwue", Money::fromUnits(70)}}, "<K_21>70</K_21>"},
+        {"EKSPORT", {{"netto_vexp", Money::fromUnits(80)}}, "<K_22>80</K_22>"},
+        {"KOREKTA-POZA", {{"war_rej", 2}, {"netto_vptk", Money::fromUnits(50)}, {"art100", "T"}},
+         "<K_11>-50</K_11><K_12>-50</K_12>"},
+    };
+    for (int wersja : {1, 2}) {
+        SCOPED_TRACE(wersja);
+        f.execute("DELETE FROM rej");
+        const int rok = wersja == 1 ? 2021 : 2022;
+        int id = 0;
+        for (const Sprzedaz &s : tabela) {
+            Kolumny k = s.kolumny;
+            k.push_back({"dowod", s.dowod});
+            wstawRej(f, ++id, "S", dzienDb(rok, 8, 2), k);
+        }
+        const std::string xml = buduj(rok, 8, wersja).tekst();
+        for (const Sprzedaz &s : tabela) {
+            const size_t od = xml.find(znacznik("DowodSprzedazy", s.dowod));
+            ASSERT_NE(od, std::string::npos) << s.dowod << "\n" << xml;
+            const size_t koniec = xml.find("</SprzedazWiersz>", od);
+            // The row's amounts in order, without the line breaks.
+            std::string kwoty;
+            for (size_t k = xml.find("<K_", od); k < koniec; k = xml.find("<K_", k + 1))
+                kwoty += xml.substr(k, xml.find("\r\n", k) - k);
+            EXPECT_EQ(kwoty, s.kwoty) << s.dowod;
+        }
+    }
+}
+
 TEST_F(EwidencjaV7, ProportionRoundedOnceSoTheControlSumMatchesTheRows)
 {
     wstawRej(f, 1, "K", dzienDb(2022, 2, 1),
