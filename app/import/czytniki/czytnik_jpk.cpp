@@ -746,6 +746,12 @@ private:
                 const TDate wyst = dataLubBlad(wystT, "DataWystawienia");
                 std::vector<Kub> k = kubelkiSprzedazy(s, true);
                 const auto [sn, sv] = sumy(k);
+                // The register's amounts that no bucket of the import takes.
+                pominNiebrane(s, s[QLatin1String("DowodSprzedazy")],
+                              {{"Spis z natury (K_36)", nullptr, "K_36"},
+                               {"Zwrot kwoty wydanej na zakup kas rejestrujących (K_37)", nullptr, "K_37"},
+                               {"Wewnątrzwspólnotowe nabycie środków transportu (K_38)", nullptr, "K_38"},
+                               {"Wewnątrzwspólnotowe nabycie paliw silnikowych (K_39)", nullptr, "K_39"}});
                 const TDate d = sprz && sprz->toQDate().year() > 2010 ? *sprz : wyst;
                 WierszImportu w = naglowek(s[QLatin1String("DowodSprzedazy")], d, wyst, sn, sv);
                 w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);

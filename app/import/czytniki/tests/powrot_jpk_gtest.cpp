@@ -84,6 +84,24 @@ protected:
         return p;
     }
 
+    // The firm a JPK_VAT file is written for.
+    static rdanefirmy firmaPliku()
+    {
+        rdanefirmy firma;
+        firma.id = 1;
+        firma.rodzaj = 1;
+        firma.nazwa = QStringLiteral("Przykład Spółka z o.o.");
+        firma.dane_listy.nip = QStringLiteral("526-025-02-74");
+        firma.regon = QStringLiteral("012100784");
+        firma.id_us = 271;
+        firma.wojewodztwo = firma.powiat = firma.gmina = firma.miejscowosc = firma.poczta = QStringLiteral("Warszawa");
+        firma.ulica = QStringLiteral("Prosta");
+        firma.nr_d = QStringLiteral("1");
+        firma.kod_p = QStringLiteral("00-001");
+        firma.email = QStringLiteral("biuro@example.com");
+        return firma;
+    }
+
     // The register part completed as the sending step completes it.
     static std::string calyPlikV7(std::string xml)
     {
@@ -216,18 +234,7 @@ TEST_F(PowrotJpk, JpkVatFilesOfKnownRegistersGiveBackTheirRows)
          {"vat_a", Money::fromUnits(46)}});
     rej(3, "K", dzien(2022, 3, 7), "Z/1",
         {{"netto_koszt", Money::fromUnits(100)}, {"vat_koszt", Money::fromUnits(23)}, {"odl_vat", 1}});
-    rdanefirmy firma;
-    firma.id = 1;
-    firma.rodzaj = 1;
-    firma.nazwa = QStringLiteral("Przykład Spółka z o.o.");
-    firma.dane_listy.nip = QStringLiteral("526-025-02-74");
-    firma.regon = QStringLiteral("012100784");
-    firma.id_us = 271;
-    firma.wojewodztwo = firma.powiat = firma.gmina = firma.miejscowosc = firma.poczta = QStringLiteral("Warszawa");
-    firma.ulica = QStringLiteral("Prosta");
-    firma.nr_d = QStringLiteral("1");
-    firma.kod_p = QStringLiteral("00-001");
-    firma.email = QStringLiteral("biuro@example.com");
+    const rdanefirmy firma = firmaPliku();
     // JPK_VAT (2) reads the same rows.
     const jpk::DokumentJpk d2 = jpk::jpkVat2(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firma, {});
     const QString plik2 = zapisz(d2.tekst());
@@ -331,22 +338,12 @@ const char *const kZ19 = "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>";
 TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
 {
     // Fixed assets in the registers: JPK_VAT (3) gives them in K_43/K_44.
+    rej(3, "S", dzien(2022, 3, 5), "FV/1", {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}});
     rej(1, "K", dzien(2022, 3, 7), "Z/1",
         {{"netto_koszt", Money::fromUnits(100)}, {"vat_koszt", Money::fromUnits(23)}, {"odl_vat", 1}});
     rej(2, "I", dzien(2022, 3, 8), "ST/1",
         {{"netto_koszt", Money::fromUnits(1000)}, {"vat_koszt", Money::fromUnits(230)}, {"odl_vat", 1}});
-    rdanefirmy firma;
-    firma.id = 1;
-    firma.rodzaj = 1;
-    firma.nazwa = QStringLiteral("Przykład Spółka z o.o.");
-    firma.dane_listy.nip = QStringLiteral("526-025-02-74");
-    firma.regon = QStringLiteral("012100784");
-    firma.id_us = 271;
-    firma.wojewodztwo = firma.powiat = firma.gmina = firma.miejscowosc = firma.poczta = QStringLiteral("Warszawa");
-    firma.ulica = QStringLiteral("Prosta");
-    firma.nr_d = QStringLiteral("1");
-    firma.kod_p = QStringLiteral("00-001");
-    firma.email = QStringLiteral("biuro@example.com");
+    const rdanefirmy firma = firmaPliku();
     const std::string vat3 = jpk::jpkVat3(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firma, {}).tekst();
 
     struct P
@@ -385,6 +382,9 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          "Zakup w procedurze marży (ZakupVAT_Marza): 1 dok., brutto 300,00 (Z/M)", "", "100.00|23.00"},
         {"JPK_VAT (3) purchase of a fixed asset", vat3, false, rokres{2022, 3}, 0, {"Z/1=23.0 100.00/23.00"},
          "Nabycie środków trwałych (K_43, K_44): 1 dok., netto 1000,00, VAT 230,00 (ST/1)", "", "100.00|23.00"},
+        {"JPK_VAT (3) sale with the tax on stock-taking",
+         zamien(vat3, "<K_20>23</K_20>", "<K_20>23</K_20><K_36>5</K_36>"), false, rokres{2022, 3}, 1,
+         {"FV/1=23.0 100.00/23.00"}, "Spis z natury (K_36): 1 dok., VAT 5,00 (FV/1)", "", "100.00|23.00"},
         {"JPK_FA (1) in euro by its header",
          zamien(tekstDanych("jpk_fa1.xml"), "<tns:DomyslnyKodWaluty>PLN", "<tns:DomyslnyKodWaluty>EUR"), false,
          rokres{2016, 3}, 1, {},
