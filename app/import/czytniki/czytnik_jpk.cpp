@@ -94,17 +94,15 @@ struct Przerwany : std::runtime_error
     Przerwany() : std::runtime_error(kPrzerwano.toStdString()) {}
 };
 
-// The reading's steps report to `o`: `od`-`do_` per cent of the whole
-// for a step, `ile` of `z` done within it.
-void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t z = 1)
+} // namespace
+
+void czytniki_p::krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile, size_t z)
 {
     if (o.przerwij && o.przerwij->load(std::memory_order_relaxed))
         throw Przerwany();
     if (o.postep)
         o.postep(od + int(double(do_ - od) * double(ile) / double(z ? z : 1)));
 }
-
-} // namespace
 
 namespace {
 
@@ -534,12 +532,17 @@ public:
         // fresh memory; room reserved and not used is never touched.
         const size_t dokumenty = m_u.wariant == 0 ? m_d.zakup.size() : m_d.sprzedaz.size();
         m_t.wiersze().reserve(2 * dokumenty);
-        if (m_k.startsWith(u'F'))
-            czytajFa();
-        else if (m_k.startsWith(u'V'))
-            czytajVat();
-        else
-            czytajV7();
+        try {
+            if (m_k.startsWith(u'F'))
+                czytajFa();
+            else if (m_k.startsWith(u'V'))
+                czytajVat();
+            else
+                czytajV7();
+        } catch (const BladKwoty &b) {
+            // Nothing of a file with an amount that cannot be read is booked.
+            throw std::runtime_error(b.opis(m_dok ? (*m_dok)[QLatin1String(m_numer)] : QString()));
+        }
         return std::move(m_t);
     }
 
@@ -557,6 +560,42 @@ private:
             m_p.info(tytul, l1, l2, kolor);
     }
     bool wPrzedziale(TDate d) const { return !d.isEmpty() && d >= m_data1 && d <= m_data2; }
+    // The document being read, named when one of its amounts cannot be read.
+    void dokument(const Pola &p, const char *numer)
+    {
+        m_dok = &p;
+        m_numer = numer;
+    }
+    // Amounts that no bucket of the import takes, told before the review:
+    // each kind whose amounts are not zero counts the document with them.
+    struct Pomijane
+    {
+        const char *rodzaj;
+        const char *netto = nullptr, *vat = nullptr, *brutto = nullptr;
+    };
+    // The corrections of input VAT of a purchase: one kind, their VAT summed.
+    void pominKorekty(const Pola &z, const QString &dowod, const char *rodzaj, std::initializer_list<const char *> el)
+    {
+        Money korekty;
+        bool sa = false;
+        for (const char *e : el) {
+            const Money m = z.kwota(QLatin1String(e));
+            korekty = suma(korekty, m, rodzaj);
+            sa = sa || !zero(m);
+        }
+        if (sa)
+            m_t.pomin(QString::fromUtf8(rodzaj), dowod, Money(), korekty);
+    }
+    void pominNiebrane(const Pola &p, const QString &dowod, std::initializer_list<Pomijane> rodzaje)
+    {
+        for (const Pomijane &r : rodzaje) {
+            const Money n = r.netto ? p.kwota(QLatin1String(r.netto)) : Money();
+            const Money v = r.vat ? p.kwota(QLatin1String(r.vat)) : Money();
+            const Money b = r.brutto ? p.kwota(QLatin1String(r.brutto)) : Money();
+            if (!zero(n) || !zero(v) || !zero(b))
+                m_t.pomin(QString::fromUtf8(r.rodzaj), dowod, n, v, b);
+        }
+    }
 
     // The period check of JPK_FA and JPK_VAT; `spacja` is the blank JPK_VAT (3)
     // puts before the missing days at the end.
@@ -594,7 +633,7 @@ private:
         w.data = d;
         w.data2 = d2;
         w.netto_dok = netto;
-        w.brutto_dok = netto + vat;
+        w.brutto_dok = suma(netto, vat, "brutto");
         w.rd = QStringLiteral("1");
         w.fisk = QStringLiteral(" ");
         return w;
@@ -614,9 +653,12 @@ private:
         }
         const bool stare = m_k == u"F1" || m_k == u"F2";
         auto st = [&](int i) { return m_d.stawki[QLatin1String(("Stawka" + std::to_string(i)).c_str())].trimmed(); };
+        // JPK_FA (1), (2) name the currency once, for every invoice without its own.
+        const QString domyslna = m_d.naglowek[QLatin1String("DomyslnyKodWaluty")].trimmed().toUpper();
         for (const Pola &f : m_d.sprzedaz) {
             dalej();
             ++m_ordinal;
+            dokument(f, "P_2A");
             const TDate wyst = dataLubBlad(f[QLatin1String("P_1")], "P_1");
             if (!wPrzedziale(wyst))
                 continue;
@@ -626,15 +668,17 @@ private:
             Money suma_n, suma_v;
             for (int i = 1; i <= 7; ++i) {
                 n[i] = f.kwota(QLatin1String(("P_13_" + std::to_string(i)).c_str()));
-                suma_n += n[i];
+                suma_n = suma(suma_n, n[i], "netto");
             }
             for (int i = 1; i <= (stare ? 5 : 4); ++i) {
                 v[i] = f.kwota(QLatin1String(("P_14_" + std::to_string(i)).c_str()));
-                suma_v += v[i];
+                suma_v = suma(suma_v, v[i], "VAT");
             }
             // Amounts in another currency are not złoty: the file gives no
             // rate for the net, so the invoice is left for the bookkeeper.
-            const QString waluta = f[QLatin1String("KodWaluty")].trimmed().toUpper();
+            QString waluta = f[QLatin1String("KodWaluty")].trimmed().toUpper();
+            if (waluta.isEmpty())
+                waluta = domyslna;
             if (!waluta.isEmpty() && waluta != u"PLN") {
                 m_t.pomin(QStringLiteral("Faktury w walucie obcej (") + waluta + QStringLiteral("), nie zaimportowane"),
                           f[QLatin1String("P_2A")], suma_n, suma_v);
@@ -698,13 +742,16 @@ private:
                     s[QLatin1String("AdresKontrahenta")].trimmed().size() <= 4)
                     continue;
                 ++m_ordinal;
+                dokument(s, "DowodSprzedazy");
                 const TDate wyst = dataLubBlad(wystT, "DataWystawienia");
                 std::vector<Kub> k = kubelkiSprzedazy(s, true);
-                Money sn, sv;
-                for (const Kub &b : k) {
-                    sn += b.netto;
-                    sv += b.vat;
-                }
+                const auto [sn, sv] = sumy(k);
+                // The register's amounts that no bucket of the import takes.
+                pominNiebrane(s, s[QLatin1String("DowodSprzedazy")],
+                              {{"Spis z natury (K_36)", nullptr, "K_36"},
+                               {"Zwrot kwoty wydanej na zakup kas rejestrujących (K_37)", nullptr, "K_37"},
+                               {"Wewnątrzwspólnotowe nabycie środków transportu (K_38)", nullptr, "K_38"},
+                               {"Wewnątrzwspólnotowe nabycie paliw silnikowych (K_39)", nullptr, "K_39"}});
                 const TDate d = sprz && sprz->toQDate().year() > 2010 ? *sprz : wyst;
                 WierszImportu w = naglowek(s[QLatin1String("DowodSprzedazy")], d, wyst, sn, sv);
                 w.kontrahent = s[QLatin1String("NazwaKontrahenta")].trimmed().left(50);
@@ -719,6 +766,7 @@ private:
             dalej();
             const Pola &z = m_d.zakup[i];
             ++m_ordinal;
+            dokument(z, "DowodZakupu");
             const TDate dZak = dataLubBlad(z[QLatin1String("DataZakupu")], "DataZakupu");
             TDate dRange = dZak;
             if (v3)
@@ -727,6 +775,11 @@ private:
             if (!wPrzedziale(dRange))
                 continue;
             const Money netto = z.kwota(QLatin1String("K_45")), vat = z.kwota(QLatin1String("K_46"));
+            // Fixed assets and the corrections of input VAT have no bucket of
+            // the import: they are told with their sums for the bookkeeper to book.
+            pominNiebrane(z, z[QLatin1String("DowodZakupu")], {{"Nabycie środków trwałych (K_43, K_44)", "K_43", "K_44"}});
+            pominKorekty(z, z[QLatin1String("DowodZakupu")], "Korekty podatku naliczonego (K_47-K_50)",
+                         {"K_47", "K_48", "K_49", "K_50"});
             const QString etykieta = etykietaZakupuVat(netto, vat);
             std::vector<Kub> k;
             if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
@@ -744,6 +797,17 @@ private:
                 k.push_back({etykieta, netto, vat});
             dopiszZakup(z, k, netto, vat, false);
         }
+    }
+
+    // A document's net and VAT totals over its buckets.
+    static std::pair<Money, Money> sumy(const std::vector<Kub> &k)
+    {
+        Money sn, sv;
+        for (const Kub &b : k) {
+            sn = suma(sn, b.netto, "netto");
+            sv = suma(sv, b.vat, "VAT");
+        }
+        return {sn, sv};
     }
 
     // The sales buckets of a JPK_VAT (`pjn`: with "PjN") or JPK_V7 row.
@@ -983,12 +1047,17 @@ private:
             if (m_u.wariant == 4 && s[QLatin1String("NazwaKontrahenta")].trimmed().toUpper() == u"BRAK")
                 continue;
             ++m_ordinal;
+            dokument(s, "DowodSprzedazy");
             std::vector<Kub> k = kubelkiSprzedazy(s, false);
-            Money sn, sv;
-            for (const Kub &b : k) {
-                sn += b.netto;
-                sv += b.vat;
-            }
+            const auto [sn, sv] = sumy(k);
+            // The register's amounts that no bucket of the import takes.
+            pominNiebrane(s, s[QLatin1String("DowodSprzedazy")],
+                          {{"Import usług (K_31, K_32)", "K_31", "K_32"},
+                           {"Spis z natury (K_33)", nullptr, "K_33"},
+                           {"Zwrot kwoty wydanej na zakup kas rejestrujących (K_34)", nullptr, "K_34"},
+                           {"Wewnątrzwspólnotowe nabycie środków transportu (K_35)", nullptr, "K_35"},
+                           {"Wewnątrzwspólnotowe nabycie paliw silnikowych (K_36)", nullptr, "K_36"},
+                           {"Sprzedaż w procedurze marży (SprzedazVAT_Marza)", nullptr, nullptr, "SprzedazVAT_Marza"}});
             const TDate V = wersja2() ? dataV2(s[QLatin1String("DataWystawienia")])
                                       : dataLubBlad(s[QLatin1String("DataWystawienia")], "DataWystawienia");
             TDate S = wersja2() ? dataV2(s[QLatin1String("DataSprzedazy")]) : data(s[QLatin1String("DataSprzedazy")]).value_or(TDate());
@@ -1038,6 +1107,7 @@ private:
         for (const Pola &z : m_d.zakup) {
             dalej();
             ++m_ordinal;
+            dokument(z, "DowodZakupu");
             const TDate d = dataZakupu(z);
             if (!wPrzedziale(d) && !m_podPierwszym)
                 continue;
@@ -1048,15 +1118,8 @@ private:
             if (const Money n40 = z.kwota(QLatin1String("K_40")), v41 = z.kwota(QLatin1String("K_41"));
                 !zero(n40) || !zero(v41))
                 m_t.pomin(QStringLiteral("Nabycie środków trwałych (K_40, K_41)"), dowod, n40, v41);
-            Money korekty;
-            bool saKorekty = false;
-            for (const char *e : {"K_44", "K_45", "K_46", "K_47"}) {
-                const Money m = z.kwota(QLatin1String(e));
-                korekty += m;
-                saKorekty = saKorekty || !zero(m);
-            }
-            if (saKorekty)
-                m_t.pomin(QStringLiteral("Korekty podatku naliczonego (K_44-K_47)"), dowod, Money(), korekty);
+            pominKorekty(z, dowod, "Korekty podatku naliczonego (K_44-K_47)", {"K_44", "K_45", "K_46", "K_47"});
+            pominNiebrane(z, dowod, {{"Zakup w procedurze marży (ZakupVAT_Marza)", nullptr, nullptr, "ZakupVAT_Marza"}});
             std::vector<Kub> k;
             if (stawkaZakupu(netto, vat, Money::fromRaw(1000)) > Money())
                 if (const Pola *s = znajdzSprzedaz(z.surowy(QLatin1String("DowodZakupu")), netto, false)) {
@@ -1085,6 +1148,8 @@ private:
     TDate m_data1, m_data2;
     int m_ordinal = 0;
     bool m_podPierwszym = false;
+    const Pola *m_dok = nullptr;
+    const char *m_numer = nullptr;
     // Each number's first and last sales row; the rows of one number chain
     // on through `m_nastepna` in file order.
     std::unordered_map<std::string, std::pair<int, int>> m_indeks;
@@ -1365,53 +1430,149 @@ Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, cons
 
 namespace {
 
-// The whole text of the file read block by block, so that a large file shows
-// how far it got and may be given up.
-Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const RodzajJpk *k, const PostepOdczytu &o)
+// The texts of elements measured as the file comes in, so that a file
+// with a value longer than any field of the schemas is refused once the
+// cap is passed, before the rest of it is read. A value is the text of an
+// element: blanks between elements, comments and processing instructions
+// are no value, whatever their length.
+class MiaraWartosci
 {
-    if (!k)
-        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
-    QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return Blad{QStringLiteral("Brak wskazanego pliku")};
-    constexpr qint64 kKawalek = 8 << 20;
-    const qint64 rozmiar = f.size();
-    QByteArray t;
-    t.resize(rozmiar);
-    qint64 jest = 0;
-    while (jest < rozmiar) {
-        krokOdczytu(o, 0, 10, size_t(jest), size_t(rozmiar));
-        const qint64 n = f.read(t.data() + jest, std::min(kKawalek, rozmiar - jest));
-        if (n < 0)
-            return Blad{f.errorString()};
-        if (n == 0)
-            break;
-        jest += n;
-    }
-    t.truncate(jest);
-    return t;
-}
+public:
+    explicit MiaraWartosci(size_t cap) : m_cap(cap) {}
 
-// The longest run of text between two tags ('<' to '<'), in bytes, and
-// where it starts; found by memchr, a large file in a fraction of a second.
-std::pair<size_t, size_t> najdluzszyTekst(std::string_view t)
-{
-    size_t najw = 0, gdzie = 0, poprz = 0;
-    const char *p = t.data(), *koniec = t.data() + t.size();
-    while (p < koniec) {
-        const char *n = static_cast<const char *>(std::memchr(p, '<', size_t(koniec - p)));
-        const size_t poz = n ? size_t(n - t.data()) : t.size();
-        if (poz - poprz > najw) {
-            najw = poz - poprz;
-            gdzie = poprz;
+    // Goes on over `t` (the file's text read so far, `koniec` = whole file):
+    // the place where a value passed the cap, or nothing.
+    std::optional<size_t> dalej(std::string_view t, bool koniec)
+    {
+        while (m_poz < t.size()) {
+            switch (m_stan) {
+            case Stan::Tekst: {
+                const char *p = t.data() + m_poz;
+                const char *lt = static_cast<const char *>(std::memchr(p, '<', t.size() - m_poz));
+                const size_t do_ = lt ? size_t(lt - t.data()) : t.size();
+                for (size_t i = m_poz; i < do_ && !m_niepusty; ++i)
+                    m_niepusty = !bialy(t[i]);
+                m_poz = do_;
+                if (m_niepusty && do_ - m_poczatek > m_cap)
+                    return m_poczatek;
+                if (!lt)
+                    return std::nullopt;
+                // What the markup is takes up to nine bytes to tell.
+                const std::string_view z = t.substr(m_poz);
+                if (!koniec && z.size() < 9 && !rozstrzygniete(z))
+                    return std::nullopt;
+                if (z.starts_with("</")) {
+                    // A leaf's value of blanks only is a value too.
+                    if (m_poStarcie && do_ - m_poczatek > m_cap)
+                        return m_poczatek;
+                    m_stan = Stan::Znacznik;
+                } else if (z.starts_with("<!--")) {
+                    m_stan = Stan::Komentarz;
+                    m_poz += 4;
+                    continue;
+                } else if (z.starts_with("<![CDATA[")) {
+                    m_stan = Stan::Cdata;
+                    m_poz += 9;
+                    m_poczatekCdata = m_poz;
+                    continue;
+                } else if (z.starts_with("<?")) {
+                    m_stan = Stan::Instrukcja;
+                    m_poz += 2;
+                    continue;
+                } else {
+                    m_stan = Stan::Znacznik;
+                }
+                m_poczatekZnacznika = m_poz;
+                m_cudzyslow = 0;
+                ++m_poz;
+                break;
+            }
+            case Stan::Znacznik:
+                // A tag ends at the first '>' outside its attributes' quotes.
+                for (; m_poz < t.size(); ++m_poz) {
+                    const char c = t[m_poz];
+                    if (m_cudzyslow) {
+                        if (c == m_cudzyslow)
+                            m_cudzyslow = 0;
+                    } else if (c == '"' || c == '\'') {
+                        m_cudzyslow = c;
+                    } else if (c == '>') {
+                        break;
+                    }
+                    if (m_poz - m_poczatekZnacznika > m_cap)
+                        return m_poczatekZnacznika;
+                }
+                if (m_poz == t.size())
+                    return std::nullopt;
+                m_poStarcie = t[m_poczatekZnacznika + 1] != '/' && t[m_poczatekZnacznika + 1] != '!' &&
+                              t[m_poz - 1] != '/';
+                ++m_poz;
+                zacznijTekst();
+                break;
+            case Stan::Komentarz:
+                if (!doKonca(t, "-->"))
+                    return std::nullopt;
+                zacznijTekst();
+                break;
+            case Stan::Instrukcja:
+                if (!doKonca(t, "?>"))
+                    return std::nullopt;
+                zacznijTekst();
+                break;
+            case Stan::Cdata: {
+                const bool jest = doKonca(t, "]]>");
+                const size_t dl = (jest ? m_poz - 3 : m_poz) - m_poczatekCdata;
+                if (dl > m_cap)
+                    return m_poczatekCdata;
+                if (!jest)
+                    return std::nullopt;
+                zacznijTekst();
+                break;
+            }
+            }
         }
-        if (!n)
-            break;
-        poprz = poz;
-        p = n + 1;
+        return std::nullopt;
     }
-    return {najw, gdzie};
-}
+
+private:
+    enum class Stan { Tekst, Znacznik, Komentarz, Instrukcja, Cdata };
+
+    static bool bialy(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    // Whether the beginning `z` of a markup already tells which it is.
+    static bool rozstrzygniete(std::string_view z)
+    {
+        if (z.size() < 2)
+            return false;
+        if (z[1] != '!')
+            return true;
+        if (z.size() < 4)
+            return false;
+        return z.starts_with("<!--") || z[2] != '[' || z.size() >= 9;
+    }
+    void zacznijTekst()
+    {
+        m_stan = Stan::Tekst;
+        m_poczatek = m_poz;
+        m_niepusty = false;
+    }
+    // Past `konca` when it is in `t`; otherwise up to where it may still begin.
+    bool doKonca(std::string_view t, std::string_view konca)
+    {
+        const size_t k = t.find(konca, m_poz);
+        if (k == std::string_view::npos) {
+            m_poz = std::max(m_poz, t.size() - std::min(t.size(), konca.size() - 1));
+            return false;
+        }
+        m_poz = k + konca.size();
+        return true;
+    }
+
+    const size_t m_cap;
+    Stan m_stan = Stan::Tekst;
+    size_t m_poz = 0, m_poczatek = 0, m_poczatekZnacznika = 0, m_poczatekCdata = 0;
+    bool m_niepusty = false, m_poStarcie = false;
+    char m_cudzyslow = 0;
+};
 
 // The line of a place in the text, for the message.
 size_t wierszTekstu(std::string_view t, size_t poz)
@@ -1420,6 +1581,41 @@ size_t wierszTekstu(std::string_view t, size_t poz)
 }
 
 } // namespace
+
+Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
+                                                  std::optional<size_t> cap)
+{
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return Blad{QStringLiteral("Brak wskazanego pliku")};
+    constexpr qint64 kKawalek = 8 << 20;
+    const qint64 rozmiar = f.size();
+    // Reserved, not touched: a file refused early holds only what was read.
+    QByteArray t;
+    t.resize(rozmiar);
+    std::optional<MiaraWartosci> miara;
+    if (cap)
+        miara.emplace(*cap);
+    qint64 jest = 0;
+    for (;;) {
+        krokOdczytu(o, od, do_, size_t(jest), size_t(rozmiar ? rozmiar : 1));
+        const qint64 n = jest < rozmiar ? f.read(t.data() + jest, std::min(kKawalek, rozmiar - jest)) : 0;
+        if (n < 0)
+            return Blad{f.errorString()};
+        jest += n;
+        const std::string_view widok(t.constData(), size_t(jest));
+        if (miara)
+            if (const auto gdzie = miara->dalej(widok, n == 0))
+                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK "
+                                           "(ponad %1 bajtów, wiersz %2)")
+                                .arg(*cap)
+                                .arg(wierszTekstu(widok, *gdzie))};
+        if (n == 0)
+            break;
+    }
+    t.truncate(jest);
+    return t;
+}
 
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
                                    const PytaniaJpk &p, const PostepOdczytu &o)
@@ -1435,18 +1631,17 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
                                             const PytaniaJpk &p, const PostepOdczytu &o)
 {
     const RodzajJpk *k = rodzajKodu(rodzaj);
-    Wynik<QByteArray> tekst = tekstPlikuPoKawalku(plik, k, o);
+    if (!k)
+        return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
+    // No field of the schemas is this long: such a file is refused as soon as
+    // the value passes the cap, before the parser and the schema check spend
+    // minutes and memory on it.
+    Wynik<QByteArray> tekst = tekstPlikuPoKawalku(plik, o, 0, 10, kMaksDlugoscTekstu);
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
     if (widok.find_first_not_of(" \t\r\n", widok.starts_with("\xEF\xBB\xBF") ? 3 : 0) == std::string_view::npos)
         return Blad{kPlikPusty};
-    // No field of the schemas is this long: such a file is refused at once,
-    // before the parser and the schema check spend minutes on one value.
-    if (const auto [dlugosc, gdzie] = najdluzszyTekst(widok); dlugosc > kMaksDlugoscTekstu)
-        return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK (%1 bajtów, wiersz %2)")
-                        .arg(dlugosc)
-                        .arg(wierszTekstu(widok, gdzie))};
     krokOdczytu(o, 12, 12);
     const std::string katalog = xb::schemaDir();
     const Wynik<const char *> jaki = schematDokumentu(*k, nsKorzenia(widok), katalog);

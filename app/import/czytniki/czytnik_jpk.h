@@ -61,8 +61,9 @@ struct UstawieniaJpk
 
 // The rows of the document of kind `rodzaj`; an empty table when nothing
 // was to be read (a question answered No, no purchases in a JPK_FA).
-// Failures (a date or a marker that cannot be read, a missing element)
-// come back with their text.
+// Failures (a date or a marker that cannot be read, an amount that Money
+// cannot hold, a missing element) come back with their text, the document
+// named.
 Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
                                const PytaniaJpk &p = {});
 
@@ -77,9 +78,10 @@ struct PostepOdczytu
 // The answer of a reading that was given up: no row comes back.
 extern const QString kPrzerwano;
 
-// The longest text (a value, a comment) between two tags that a file may
-// hold: the schemas' longest field is 3500 characters, four bytes each at
-// most; a longer one is refused before the file is parsed.
+// The longest text of an element that a file may hold: the schemas'
+// longest field is 3500 characters, four bytes each at most. A longer one is
+// refused as the file is read, once it passes this, before it is parsed;
+// blanks between elements and comments are no value and do not count.
 inline constexpr size_t kMaksDlugoscTekstu = 64 * 1024;
 
 // Both steps on one reading of a file, the schema check running alongside

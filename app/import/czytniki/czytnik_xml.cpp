@@ -4,7 +4,12 @@
 
 #include <export_1.h>
 
-#include <QFile>
+#include <libxml/xmlreader.h>
+
+#include <QScopeGuard>
+
+#include <climits>
+#include <cstring>
 
 namespace vimo::import {
 
@@ -85,23 +90,69 @@ QString pytanieOkresuXml(TDate od, TDate do_, TDate d1, TDate d2)
     return t + QStringLiteral("\rKONTYNUOWAĆ IMPORT?");
 }
 
+// Whether the text begins as a transfer file: well-formed XML up to the end
+// of its header, under the document element "export" of no namespace. What
+// comes after the header may still be cut off or wrong: that is an error of
+// the reading, with the parser's reason.
+bool wygladaNaTransfer(std::string_view tekst)
+{
+    xmlTextReaderPtr r = xmlReaderForMemory(tekst.data(), int(std::min<size_t>(tekst.size(), INT_MAX)), nullptr,
+                                            nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (!r)
+        return false;
+    const auto zamknij = qScopeGuard([r] { xmlFreeTextReader(r); });
+    bool korzen = false;
+    int wynik;
+    while ((wynik = xmlTextReaderRead(r)) == 1) {
+        const int typ = xmlTextReaderNodeType(r);
+        const char *nazwa = reinterpret_cast<const char *>(xmlTextReaderConstLocalName(r));
+        if (typ == XML_READER_TYPE_ELEMENT && !korzen) {
+            korzen = true;
+            if (!nazwa || std::strcmp(nazwa, "export") != 0 || xmlTextReaderConstNamespaceUri(r))
+                return false;
+            if (xmlTextReaderIsEmptyElement(r))
+                return true;
+        } else if (typ == XML_READER_TYPE_ELEMENT && xmlTextReaderDepth(r) == 1 && std::strcmp(nazwa, "Naglowek") != 0) {
+            return true;
+        } else if (typ == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(r) <= 1) {
+            return true;
+        }
+    }
+    return wynik == 0 && korzen;
+}
+
+Money kwotaTransferu(const Wartosci &v, const char *nazwa, const QString &numer)
+{
+    const std::string *t = v.surowy(nazwa);
+    if (const auto m = Pola::kwotaZ(t ? t->c_str() : nullptr))
+        return *m;
+    throw std::runtime_error(BladKwoty(nazwa, t ? t->c_str() : "").opis(numer));
+}
+
 } // namespace
 
-Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const UstawieniaJpk &u, const PytaniaJpk &p)
+Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const UstawieniaJpk &u, const PytaniaJpk &p,
+                                           const PostepOdczytu &o)
 {
-    QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return Blad{QStringLiteral("Brak wskazanego pliku")};
-    const std::string tekst = f.readAll().toStdString();
-    f.close();
-    if (plikBezTresci(plik))
-        return Blad{kPlikPusty};
     return naKrawedzi([&]() -> Wynik<OdczytTransferu> {
-        xb::DocOptions o;
-        o.nodeAutoCreate = false;
-        auto doc = xb::XmlDocument::loadText(tekst, o);
+        // Read as the JPK import reads its file: in blocks, under the progress.
+        Wynik<QByteArray> plikTekst = tekstPlikuPoKawalku(plik, o, 0, 30);
+        if (!plikTekst)
+            return plikTekst.porazka();
+        const std::string_view tekst(plikTekst->constData(), size_t(plikTekst->size()));
+        if (tekst.find_first_not_of(" \t\r\n", tekst.starts_with("\xEF\xBB\xBF") ? 3 : 0) == std::string_view::npos)
+            return Blad{kPlikPusty};
+        if (!wygladaNaTransfer(tekst))
+            return Blad{kNieoczekiwane};
+        krokOdczytu(o, 30, 30);
+        xb::DocOptions opcje;
+        opcje.nodeAutoCreate = false;
+        auto doc = xb::XmlDocument::loadText(tekst, opcje);
+        // The tree holds what is read: the text goes before the rows are made.
+        plikTekst.wartosc() = QByteArray();
+        krokOdczytu(o, 60, 60);
         if (!doc->hasDocumentElement())
-            return Blad{QStringLiteral("Wskazany plik jest pusty")};
+            return Blad{kPlikPusty};
         OdczytTransferu w{TabelaImportu(RodzajeKolumn{-1, u.wariant}), {}};
         const TDate d1 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.od);
         const TDate d2 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.do_);
@@ -131,6 +182,8 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         auto lista = exp.DokumentyFV();
         const int n = lista.Count();
         for (int i = 0; i < n; ++i) {
+            if ((i & 255) == 0)
+                krokOdczytu(o, 60, 99, size_t(i), size_t(n));
             auto dok = lista.Items(i);
             if (!dok.HasNaglowekFV())
                 throw std::runtime_error("Node \"NaglowekFV\" not found");
@@ -158,9 +211,14 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                 auto vaty = dok.VATYFV();
                 for (int k = 0; k < vaty.Count(); ++k) {
                     const Wartosci v(vaty.Items(k));
-                    const Money netto = Tdm::stc(v["Netto"]), vat = Tdm::stc(v["Vat"]);
-                    sn += netto;
-                    sv += vat;
+                    const Money netto = kwotaTransferu(v, "Netto", numer), vat = kwotaTransferu(v, "Vat", numer);
+                    try {
+                        sn = suma(sn, netto, "Netto");
+                        sv = suma(sv, vat, "Vat");
+                        suma(sn, sv, "brutto");
+                    } catch (const BladKwoty &b) {
+                        throw std::runtime_error(b.opis(numer));
+                    }
                     kub.push_back({Tdm::standard_vat(v["StVat"].trimmed()), netto, vat});
                 }
             }
@@ -221,6 +279,7 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             }
             w.tabela.dodajDokument(r, kub);
         }
+        krokOdczytu(o, 100, 100);
         return w;
     });
 }

@@ -4,12 +4,15 @@
 // by name, and the conversions of the texts of outside files.
 
 #include <tdm.h>
+#include <wynik.h>
 #include <xmlbinding.h>
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,7 +21,57 @@
 #include <utility>
 #include <vector>
 
+namespace vimo::import {
+struct PostepOdczytu;
+}
+
 namespace vimo::import::czytniki_p {
+
+// The reading's steps report to `o`: `od`-`do_` per cent of the whole for
+// a step, `ile` of `z` done within it; a reading given up throws at its
+// next step, with the text kPrzerwano.
+void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t z = 1);
+
+// The whole text of a file read block by block, so that a large file shows
+// how far it got (`od`-`do_` per cent) and may be given up. With `cap`, a
+// value longer than it ends the reading with the refusal, the rest unread.
+Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
+                                      std::optional<size_t> cap = std::nullopt);
+
+// An amount element whose text cannot be read as an amount; the reader
+// names the document it belongs to.
+struct BladKwoty : std::runtime_error
+{
+    BladKwoty(std::string element_, const char *tekst_, bool suma_ = false)
+        : std::runtime_error("'" + std::string(tekst_ ? tekst_ : "") + "' (" + element_ + ")"),
+          element(std::move(element_)), tekst(tekst_ ? tekst_ : ""), suma(suma_)
+    {
+    }
+    // The import's message: the document, the text and its element.
+    std::string opis(const QString &dokument) const
+    {
+        const QString d = dokument.trimmed().isEmpty() ? QStringLiteral("bez numeru") : dokument.trimmed();
+        if (suma)
+            return QStringLiteral("Dokument %1: suma kwot (%2) przekracza zakres kwot programu")
+                .arg(d, QString::fromStdString(element))
+                .toStdString();
+        return QStringLiteral("Dokument %1: nie można odczytać kwoty '%2' (%3)")
+            .arg(d, QString::fromStdString(tekst).left(40), QString::fromStdString(element))
+            .toStdString();
+    }
+    std::string element, tekst;
+    bool suma;
+};
+
+// A sum of a document's amounts: one that Money cannot hold ends the reading
+// as an amount that cannot be read would.
+inline Money suma(Money a, Money b, const char *co)
+{
+    int64_t w = 0;
+    if (__builtin_add_overflow(a.raw(), b.raw(), &w))
+        throw BladKwoty(co, "", true);
+    return Money::fromRaw(w);
+}
 
 // The child elements of one element, by local name (a prefix such as
 // "tns:" does not count), in document order. The names and texts are the
@@ -48,11 +101,20 @@ struct Pola
         return t ? QString::fromUtf8(t) : QString();
     }
     bool ma(QLatin1String nazwa) const { return surowy(nazwa) != nullptr; }
-    Money kwota(QLatin1String nazwa) const { return kwotaZ(surowy(nazwa)); }
+    // Throws BladKwoty for a text that is no amount the program can hold.
+    Money kwota(QLatin1String nazwa) const
+    {
+        const char *t = surowy(nazwa);
+        if (const std::optional<Money> m = kwotaZ(t))
+            return *m;
+        throw BladKwoty(std::string(nazwa.data(), size_t(nazwa.size())), t);
+    }
 
     // A plain decimal (the schemas' amounts) read straight from its bytes;
-    // anything else as Tdm::stc reads it.
-    static Money kwotaZ(const char *t)
+    // anything else as Tdm::stc cleans it. No amount for a text whose value
+    // Money cannot hold (the schemas allow 18 digits) or that has no digit
+    // left after the cleaning: such a text is never read as 0.
+    static std::optional<Money> kwotaZ(const char *t)
     {
         if (!t || !*t)
             return Money();
@@ -60,25 +122,43 @@ struct Pola
         const bool minus = *c == '-';
         if (minus)
             ++c;
-        int64_t raw = 0;
+        __int128 raw = 0;
         int cyfry = 0, miejsca = -1;
+        bool prosta = true;
         for (; *c; ++c) {
             if (*c == '.' && miejsca < 0 && cyfry > 0) {
                 miejsca = 0;
                 continue;
             }
-            if (*c < '0' || *c > '9' || cyfry >= 14 || miejsca >= 4)
-                return Tdm::stc(QString::fromUtf8(t));
+            if (*c < '0' || *c > '9' || cyfry >= 30 || miejsca >= 4) {
+                prosta = false;
+                break;
+            }
             raw = raw * 10 + (*c - '0');
             ++cyfry;
             if (miejsca >= 0)
                 ++miejsca;
         }
-        if (cyfry == 0 || miejsca == 0)
-            return Tdm::stc(QString::fromUtf8(t));
-        for (int p = miejsca < 0 ? 0 : miejsca; p < 4; ++p)
-            raw *= 10;
-        return Money::fromRaw(minus ? -raw : raw);
+        if (prosta && cyfry > 0 && miejsca != 0) {
+            for (int p = miejsca < 0 ? 0 : miejsca; p < 4; ++p)
+                raw *= 10;
+            if (raw > std::numeric_limits<int64_t>::max())
+                return std::nullopt;
+            return Money::fromRaw(minus ? -int64_t(raw) : int64_t(raw));
+        }
+        const QString czysty = Tdm::stringwaluty(QString::fromUtf8(t));
+        const Money m = Tdm::stc(czysty);
+        // Tdm::stc reads 0 where it cannot read: a cleaned text with a digit
+        // other than 0 was too long, one without any digit was no amount.
+        bool cyfra = false;
+        for (const QChar ch : czysty) {
+            if (ch >= u'1' && ch <= u'9' && m.isZero())
+                return std::nullopt;
+            cyfra = cyfra || ch.isDigit();
+        }
+        if (!cyfra)
+            return std::nullopt;
+        return m;
     }
 };
 

@@ -28,6 +28,7 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 using vimo::dialogi::podaj_lokalizacje;
@@ -100,11 +101,12 @@ void ustawKolumny(TForm_imp_UB &s, const QString &klucz, const QString &rodzaj, 
 // The file is read on a thread of its own while the window shows how far it
 // got; "Przerwij" gives the reading up at its next step, and nothing of it
 // comes back. The reading's questions are asked here, on the window's thread.
-Wynik<TabelaImportu> czytajWTle(QWidget *owner, const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,
-                                const PytaniaJpk &p)
+template <class W>
+Wynik<W> czytajWTle(QWidget *owner, const QString &tekst, const QString &tytul, const PytaniaJpk &p,
+                    const std::function<Wynik<W>(const PytaniaJpk &, const PostepOdczytu &)> &czytaj)
 {
-    QProgressDialog postep(QStringLiteral("Wczytuję plik JPK"), QStringLiteral("Przerwij"), 0, 100, owner);
-    postep.setWindowTitle(QStringLiteral("Import z pliku JPK"));
+    QProgressDialog postep(tekst, QStringLiteral("Przerwij"), 0, 100, owner);
+    postep.setWindowTitle(tytul);
     postep.setWindowModality(Qt::ApplicationModal);
     postep.setAutoClose(false);
     postep.setAutoReset(false);
@@ -146,8 +148,8 @@ Wynik<TabelaImportu> czytajWTle(QWidget *owner, const QString &plik, const QStri
     PostepOdczytu po;
     po.przerwij = &przerwij;
     po.postep = [&procent](int x) { procent = x; };
-    std::optional<Wynik<TabelaImportu>> wynik;
-    std::unique_ptr<QThread> watek(QThread::create([&] { wynik = czytajPlikJpk(plik, rodzaj, u, pw, po); }));
+    std::optional<Wynik<W>> wynik;
+    std::unique_ptr<QThread> watek(QThread::create([&] { wynik = czytaj(pw, po); }));
     QEventLoop petla;
     QObject::connect(watek.get(), &QThread::finished, &petla, &QEventLoop::quit);
     QTimer zegar;
@@ -160,7 +162,7 @@ Wynik<TabelaImportu> czytajWTle(QWidget *owner, const QString &plik, const QStri
     watek->start();
     petla.exec();
     watek->wait();
-    return wynik ? std::move(*wynik) : Wynik<TabelaImportu>(Blad{kPrzerwano});
+    return wynik ? std::move(*wynik) : Wynik<W>(Blad{kPrzerwano});
 }
 
 // An empty file, or one that holds nothing of the kinds expected, is told in
@@ -197,7 +199,9 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
     ustawEkran(s, QStringLiteral("Import z pliku JPK"), od, do_, wariant, ksiega, minday, defday, ryczalt);
     const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
     const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
-    const Wynik<TabelaImportu> t = czytajWTle(owner, plik, rodzaj, u, pytaniaEkranu(owner));
+    const Wynik<TabelaImportu> t = czytajWTle<TabelaImportu>(
+        owner, QStringLiteral("Wczytuję plik JPK"), QStringLiteral("Import z pliku JPK"), pytaniaEkranu(owner),
+        [&](const PytaniaJpk &p, const PostepOdczytu &o) { return czytajPlikJpk(plik, rodzaj, u, p, o); });
     if (!t && t.blad() == kPrzerwano)
         return false;
     if (!t) {
@@ -226,15 +230,14 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
     ustawEkran(s, QStringLiteral("Import z pliku XML"), od, do_, wariant, ksiega, minday, defday, ryczalt);
     const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
     const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
-    d.czekaj(true);
-    const Wynik<OdczytTransferu> t = czytajPlikTransferu(plik, u, pytaniaEkranu(owner));
-    d.czekaj(false);
+    const Wynik<OdczytTransferu> t = czytajWTle<OdczytTransferu>(
+        owner, QStringLiteral("Wczytuję plik XML"), QStringLiteral("Import z pliku XML"), pytaniaEkranu(owner),
+        [&](const PytaniaJpk &p, const PostepOdczytu &o) { return czytajPlikTransferu(plik, u, p, o); });
+    if (!t && t.blad() == kPrzerwano)
+        return false;
     if (!t) {
-        if (t.blad() == kPlikPusty)
-            komunikatOdmowy(d, owner, t.blad(), QString());
-        else
-            d.pokaz_info(owner, QStringLiteral("BŁĄD"), QStringLiteral("Wystąpił błąd importu z XMLa"),
-                         wNawiasach(t.blad()), clRed, clBlack);
+        // Nothing of a file that fails is shown, so nothing of it can be booked.
+        komunikatOdmowy(d, owner, t.blad(), QStringLiteral("Wystąpił błąd importu z XMLa"));
         return false;
     }
     if (t->odrzucony)

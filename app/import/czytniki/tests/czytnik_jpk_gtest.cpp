@@ -1,5 +1,6 @@
 #include "czytnik_jpk.h"
 #include "czytniki_p.h"
+#include "pliki_jpk_testowe.h"
 
 #include <ewidencja_v7.h>
 #include <schemacheck.h>
@@ -11,11 +12,13 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,7 @@
 
 using namespace vimo;
 using namespace vimo::import;
+using namespace vimo::import::testy;
 
 namespace {
 
@@ -50,65 +54,6 @@ protected:
     }
     QTemporaryDir katalog;
 };
-
-// A JPK_V7M (2) header, the subject and a register of `wiersze`, on one
-// line, behind a comment and an XML declaration.
-std::string v7m2(const std::string &wiersze, const std::string &ns = "http://crd.gov.pl/wzor/2021/12/27/11148/",
-                 int mc = 3)
-{
-    std::string m = (mc < 10 ? "0" : "") + std::to_string(mc);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + std::string(2000, 'x') +
-           " -->\n<!--\n\n\n\n\n\n\n\n\n\n\n\n-->\n<tns:JPK xmlns:tns=\"" + ns +
-           "\" xmlns:etd=\"http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2021/06/08/eD/DefinicjeTypy/\">"
-           "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\" wersjaSchemy=\"1-0E\">JPK_VAT"
-           "</tns:KodFormularza><tns:WariantFormularza>2</tns:WariantFormularza><tns:DataWytworzeniaJPK>"
-           "2022-04-05T10:00:00Z</tns:DataWytworzeniaJPK><tns:NazwaSystemu>T</tns:NazwaSystemu><tns:CelZlozenia "
-           "poz=\"P_7\">1</tns:CelZlozenia><tns:KodUrzedu>0271</tns:KodUrzedu><tns:Rok>2022</tns:Rok><tns:Miesiac>" +
-           std::to_string(mc) +
-           "</tns:Miesiac></tns:Naglowek><tns:Podmiot1 rola=\"Podatnik\"><tns:OsobaNiefizyczna><tns:NIP>5260250274"
-           "</tns:NIP><tns:PelnaNazwa>Firma</tns:PelnaNazwa><tns:Email>a@b.pl</tns:Email></tns:OsobaNiefizyczna>"
-           "</tns:Podmiot1><tns:Ewidencja>" +
-           wiersze + "</tns:Ewidencja></tns:JPK>";
-}
-
-std::string sprzedaz(int lp, const std::string &dowod, const std::string &data, const std::string &reszta,
-                     const std::string &dataSprz = "")
-{
-    return "<tns:SprzedazWiersz><tns:LpSprzedazy>" + std::to_string(lp) +
-           "</tns:LpSprzedazy><tns:NrKontrahenta>5260250274</tns:NrKontrahenta><tns:NazwaKontrahenta>Nabywca"
-           "</tns:NazwaKontrahenta><tns:DowodSprzedazy>" +
-           dowod + "</tns:DowodSprzedazy><tns:DataWystawienia>" + data + "</tns:DataWystawienia>" +
-           (dataSprz.empty() ? "" : "<tns:DataSprzedazy>" + dataSprz + "</tns:DataSprzedazy>") + reszta +
-           "</tns:SprzedazWiersz>";
-}
-
-std::string zakup(int lp, const std::string &dowod, const std::string &data, const std::string &reszta)
-{
-    return "<tns:ZakupWiersz><tns:LpZakupu>" + std::to_string(lp) +
-           "</tns:LpZakupu><tns:NrDostawcy>5260250274</tns:NrDostawcy><tns:NazwaDostawcy>Dostawca"
-           "</tns:NazwaDostawcy><tns:DowodZakupu>" +
-           dowod + "</tns:DowodZakupu><tns:DataZakupu>" + data + "</tns:DataZakupu>" + reszta + "</tns:ZakupWiersz>";
-}
-
-std::string kontrolaS(int ls, const char *nal)
-{
-    return "<tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>" + std::to_string(ls) +
-           "</tns:LiczbaWierszySprzedazy><tns:PodatekNalezny>" + nal + "</tns:PodatekNalezny></tns:SprzedazCtrl>";
-}
-
-std::string kontrola(int ls, const char *nal, int lz, const char *nacz)
-{
-    return "<tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>" + std::to_string(ls) +
-           "</tns:LiczbaWierszySprzedazy><tns:PodatekNalezny>" + nal +
-           "</tns:PodatekNalezny></tns:SprzedazCtrl><tns:ZakupCtrl><tns:LiczbaWierszyZakupow>" + std::to_string(lz) +
-           "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>" + nacz + "</tns:PodatekNaliczony></tns:ZakupCtrl>";
-}
-
-std::string kontrolaZ(int lz, const char *nacz)
-{
-    return "<tns:ZakupCtrl><tns:LiczbaWierszyZakupow>" + std::to_string(lz) +
-           "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>" + nacz + "</tns:PodatekNaliczony></tns:ZakupCtrl>";
-}
 
 UstawieniaJpk ustawienia(int od, int do_, int wariant, int rok = 2022, int mc = 3)
 {
@@ -280,11 +225,19 @@ TEST(DatyPlikow, DayMonthYearTextsReadAsQtsStrictFormatReadsThem)
 TEST(KwotyPlikow, AmountsReadFromTheirBytesAsTheProgramsAmountReaderReadsThem)
 {
     for (const char *t : {"100", "2.5", "-3.75", "0", "-0", "0.0001", "007.10", "1.2345", "1.23456", "1.23455",
-                          "-1.99995", "99999999999999", "999999999999999", "9999999999999999", "-99999999999999.9999", "12345678901234.5678", "+5", "1,5", " 7 ",
-                          "", "abc", "5.", ".5", "-", "1.2.3", "1e3", "12 345.67", "-.5"}) {
+                          "-1.99995", "99999999999999", "-99999999999999.9999", "12345678901234.5678", "+5", "1,5", " 7 ",
+                          "", "abc", "5.", ".5", "1.2.3", "1e3", "12 345.67", "-.5"}) {
         EXPECT_EQ(czytniki_p::Pola::kwotaZ(t), Tdm::stc(QString::fromUtf8(t))) << t;
     }
     EXPECT_EQ(czytniki_p::Pola::kwotaZ(nullptr), Money());
+    EXPECT_EQ(czytniki_p::Pola::kwotaZ("922337203685477.58"), Money::fromRaw(9223372036854775800));
+    EXPECT_EQ(czytniki_p::Pola::kwotaZ("-922337203685477.58"), Money::fromRaw(-9223372036854775800));
+    // Where the program's reader gives 0 for want of room or of a digit, no
+    // amount is read: the schemas allow 18 digits, Money holds less.
+    for (const char *t : {"999999999999999", "9999999999999999", "922337203685477.59", "-922337203685477.59",
+                          "9999999999999999.99", "1 000 000 000 000 000", "-", ","}) {
+        EXPECT_EQ(czytniki_p::Pola::kwotaZ(t), std::nullopt) << t;
+    }
 }
 
 TEST(EtykietyZakupu, TheRateOfAPurchaseGivesItsLabel)
@@ -559,4 +512,58 @@ TEST_F(PlikiJpk, ASchemaFolderWithoutItsCatalogStopsEveryImportNamingTheSchema)
     // the installation's own folder answers as before in the same process
     const auto w = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawienia(1, 31, 1));
     EXPECT_TRUE(w.ok()) << w.blad().toStdString();
+}
+
+namespace {
+
+// The resident memory of this process in kB: now, and at its peak since
+// the peak was last reset to now.
+long pamiecKb(const char *co)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(co))
+            return l.mid(int(std::strlen(co))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+bool zerujSzczyt()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
+
+} // namespace
+
+// A value of 200 MB is refused once it passes the cap: the rest of the file
+// is not read, and the reading takes a fraction of a second and little
+// memory beyond the program's own.
+TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
+{
+    const std::string caly = v7m2(sprzedaz(1, "@", "2022-03-05", "<tns:K_19>1</tns:K_19>") + kontrola(1, "0", 0, "0"));
+    const size_t gdzie = caly.find('@');
+    const QString p = katalog.filePath(QStringLiteral("duzy.xml"));
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(caly.data(), qint64(gdzie));
+        const std::string mega(1 << 20, 'F');
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(f.write(mega.data(), qint64(mega.size())), qint64(mega.size()));
+        f.write(caly.data() + gdzie + 1, qint64(caly.size() - gdzie - 1));
+    }
+    ASSERT_TRUE(zerujSzczyt());
+    const long przed = pamiecKb("VmRSS:");
+    QElapsedTimer czas;
+    czas.start();
+    const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
+    const qint64 ms = czas.elapsed();
+    const long szczyt = pamiecKb("VmHWM:");
+    ASSERT_FALSE(w.ok());
+    EXPECT_TRUE(w.blad().startsWith(QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK")))
+        << w.blad().toStdString();
+    EXPECT_LT(ms, 1000);
+    EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
 }

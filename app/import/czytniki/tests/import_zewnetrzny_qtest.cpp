@@ -78,6 +78,38 @@ const std::string kPlik =
     "<tns:PodatekNalezny>23</tns:PodatekNalezny></tns:SprzedazCtrl><tns:ZakupCtrl><tns:LiczbaWierszyZakupow>0"
     "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>0</tns:PodatekNaliczony></tns:ZakupCtrl></tns:Ewidencja></tns:JPK>";
 
+// Boxes whose every question presses "Przerwij" of the progress window.
+struct Przerywajace : vimo::testing::NagraneOkna
+{
+    int pytanie(const QString &, const QString &, bool, int, Ikona) override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QProgressDialog *>(w)) {
+                d->cancel();
+                ++przerwane;
+            }
+        return 1;
+    }
+    int przerwane = 0;
+};
+
+// A watch of a test only: a review screen, were one shown, is noted and closed.
+struct StrazEkranu
+{
+    StrazEkranu()
+    {
+        QObject::connect(&zegar, &QTimer::timeout, [this] {
+            if (auto *s = qobject_cast<TForm_imp_UB *>(QApplication::activeModalWidget())) {
+                pokazany = true;
+                s->Button_escClick();
+            }
+        });
+        zegar.start(5);
+    }
+    QTimer zegar;
+    bool pokazany = false;
+};
+
 } // namespace
 
 class ImportZewnetrznyTest : public QObject
@@ -111,38 +143,16 @@ private slots:
     // its question (a sale of the month before), so that it comes in time.
     void aReadingGivenUpOffersNothing()
     {
-        struct Przerywajace : vimo::testing::NagraneOkna
-        {
-            int pytanie(const QString &, const QString &, bool, int, Ikona) override
-            {
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (auto *d = qobject_cast<QProgressDialog *>(w)) {
-                        d->cancel();
-                        ++przerwane;
-                    }
-                return 1;
-            }
-            int przerwane = 0;
-        } okna;
+        Przerywajace okna;
         Firma b;
         b.dm.ustawOkna(&okna);
         std::string t = kPlik;
         t.replace(t.find("2022-03-05"), 10, "2022-02-25");
-        // A watch of this test only: a review screen, were one shown, is
-        // noted and closed.
-        bool pokazany = false;
-        QTimer straz;
-        QObject::connect(&straz, &QTimer::timeout, [&] {
-            if (auto *s = qobject_cast<TForm_imp_UB *>(QApplication::activeModalWidget())) {
-                pokazany = true;
-                s->Button_escClick();
-            }
-        });
-        straz.start(5);
+        StrazEkranu straz;
         QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
         QCOMPARE(okna.przerwane, 1);
         QVERIFY(okna.boxy.isEmpty());
-        QVERIFY(!pokazany);
+        QVERIFY(!straz.pokazany);
         QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM kpr").toInt(), 0);
         QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
         b.dm.ustawOkna(&b.okna);
@@ -171,6 +181,49 @@ private slots:
         QCOMPARE(wiersze, 1);
         QCOMPARE(boxyPrzed, QStringList{QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Nabycie środków trwałych "
                                                        "(K_40, K_41): 1 dok., netto 1000,00, VAT 230,00 (ST/1)")});
+    }
+
+    // A transfer file that is none is told as a JPK file that is none.
+    void aTransferFileOfNoKnownKindIsToldInAMessage()
+    {
+        Firma b;
+        for (const std::string &t : {std::string("To nie jest plik XML"), kPlik, std::string("<export><Naglowek>")}) {
+            b.okna.boxy.clear();
+            QVERIFY(!import_z_pliku_xml(nullptr, b.zapisz(t), 1, 31, 1, b.ksiega, 1, 0, false));
+            QCOMPARE(b.okna.boxy, QStringList{QStringLiteral("Komunikat|Wskazany plik nie zawiera oczekiwanych danych|"
+                                                             "lub nieobsługiwany wariant pliku.")});
+        }
+        // A transfer file cut off after its header is an error of the reading.
+        b.okna.boxy.clear();
+        QVERIFY(!import_z_pliku_xml(nullptr,
+                                    b.zapisz("<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo>"
+                                             "</Naglowek><DokumentyFV><DokumentFV>"),
+                                    1, 31, 1, b.ksiega, 1, 0, false));
+        QCOMPARE(b.okna.boxy.size(), 1);
+        QVERIFY2(b.okna.boxy[0].startsWith(QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[")),
+                 qPrintable(b.okna.boxy[0]));
+    }
+
+    // A transfer file is read under the same progress window as a JPK file:
+    // "Przerwij", pressed while the reading asks about the file's period,
+    // gives it up with nothing shown and nothing booked.
+    void aTransferReadingGivenUpOffersNothing()
+    {
+        Przerywajace okna;
+        Firma b;
+        b.dm.ustawOkna(&okna);
+        const std::string t =
+            "<export><Naglowek><DataOd>2022-03-10</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>"
+            "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/1</NumerDok><DataDok>2022-03-15</DataDok><Typ>S"
+            "</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat>"
+            "<StVat>23</StVat></VatFV></VATYFV></DokumentFV></DokumentyFV></export>";
+        StrazEkranu straz;
+        QVERIFY(!import_z_pliku_xml(nullptr, b.zapisz(t), 1, 31, 1, b.ksiega, 1, 0, false));
+        QCOMPARE(okna.przerwane, 1);
+        QVERIFY(okna.boxy.isEmpty());
+        QVERIFY(!straz.pokazany);
+        QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+        b.dm.ustawOkna(&b.okna);
     }
 
     void theRowsOfAFileAreOfferedOnTheReviewScreen()

@@ -1,6 +1,8 @@
 // Files built by the program's own JPK builders from known registers, read
 // back and booked into a fresh firm.
 #include "czytnik_jpk.h"
+#include "czytnik_xml.h"
+#include "pliki_jpk_testowe.h"
 
 #include <ewidencja_v7.h>
 #include <jpk_vat.h>
@@ -16,12 +18,15 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QFile>
+
+#include <array>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace vimo;
 using namespace vimo::import;
+using namespace vimo::import::testy;
 
 namespace {
 
@@ -79,6 +84,24 @@ protected:
         return p;
     }
 
+    // The firm a JPK_VAT file is written for.
+    static rdanefirmy firmaPliku()
+    {
+        rdanefirmy firma;
+        firma.id = 1;
+        firma.rodzaj = 1;
+        firma.nazwa = QStringLiteral("Przykład Spółka z o.o.");
+        firma.dane_listy.nip = QStringLiteral("526-025-02-74");
+        firma.regon = QStringLiteral("012100784");
+        firma.id_us = 271;
+        firma.wojewodztwo = firma.powiat = firma.gmina = firma.miejscowosc = firma.poczta = QStringLiteral("Warszawa");
+        firma.ulica = QStringLiteral("Prosta");
+        firma.nr_d = QStringLiteral("1");
+        firma.kod_p = QStringLiteral("00-001");
+        firma.email = QStringLiteral("biuro@example.com");
+        return firma;
+    }
+
     // The register part completed as the sending step completes it.
     static std::string calyPlikV7(std::string xml)
     {
@@ -109,10 +132,17 @@ protected:
 
     void ksieguj(TabelaImportu t, int mode)
     {
-        for (auto &s : t.stawki())
-            s.qx = s.ub == QLatin1String("23.0") ? 0 : s.ub == QLatin1String("8.0") ? 1
-                                                     : s.ub == QLatin1String("5.0") ? 2
-                                                                                    : 3;
+        // The rate a label stands for, as the bookkeeper maps it; the 4 per
+        // cent of the older files has no rate of its own in this firm's
+        // scale and goes with the lowest.
+        for (auto &s : t.stawki()) {
+            const QString e = s.ub.trimmed();
+            s.qx = e == u"23.0" || e == u"0.23" ? 0
+                   : e == u"8.0" || e == u"0.08" ? 1
+                   : e == u"5.0" || e == u"0.05" || e == u"4" ? 2
+                   : e.startsWith(u"zw", Qt::CaseInsensitive) ? (mode != 0 ? 4 : 3)
+                                                                : 3;
+        }
         UstawieniaPlanu u;
         u.mode = mode;
         u.importuj_gtu = true;
@@ -204,18 +234,7 @@ TEST_F(PowrotJpk, JpkVatFilesOfKnownRegistersGiveBackTheirRows)
          {"vat_a", Money::fromUnits(46)}});
     rej(3, "K", dzien(2022, 3, 7), "Z/1",
         {{"netto_koszt", Money::fromUnits(100)}, {"vat_koszt", Money::fromUnits(23)}, {"odl_vat", 1}});
-    rdanefirmy firma;
-    firma.id = 1;
-    firma.rodzaj = 1;
-    firma.nazwa = QStringLiteral("Przykład Spółka z o.o.");
-    firma.dane_listy.nip = QStringLiteral("526-025-02-74");
-    firma.regon = QStringLiteral("012100784");
-    firma.id_us = 271;
-    firma.wojewodztwo = firma.powiat = firma.gmina = firma.miejscowosc = firma.poczta = QStringLiteral("Warszawa");
-    firma.ulica = QStringLiteral("Prosta");
-    firma.nr_d = QStringLiteral("1");
-    firma.kod_p = QStringLiteral("00-001");
-    firma.email = QStringLiteral("biuro@example.com");
+    const rdanefirmy firma = firmaPliku();
     // JPK_VAT (2) reads the same rows.
     const jpk::DokumentJpk d2 = jpk::jpkVat2(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firma, {});
     const QString plik2 = zapisz(d2.tekst());
@@ -274,5 +293,195 @@ TEST_F(PowrotJpk, EveryJpkV7FormIsRecognisedAndReadAlike)
         const TabelaImportu z = czytaj(plik, 0);
         ASSERT_EQ(z.wiersze().size(), 1u) << p.kod;
         EXPECT_EQ(z.wiersze()[0].vat_ub, QStringLiteral("8.0"));
+    }
+}
+
+namespace {
+
+// A transfer file of the work month March 2022 with one invoice per
+// `faktury` item: its number, net and VAT.
+std::string transfer(const std::vector<std::array<const char *, 3>> &faktury)
+{
+    std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><export><Naglowek><DataOd>2022-03-01</DataOd>"
+                    "<DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>";
+    int id = 0;
+    for (const auto &[numer, netto, vat] : faktury)
+        t += "<DokumentFV><NaglowekFV><IdDok>" + std::to_string(++id) + "</IdDok><NumerDok>" + numer +
+             "</NumerDok><DataDok>2022-03-05</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV>"
+             "<Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip></Kontrahent><VATYFV><VatFV><Netto>" +
+             netto + "</Netto><Vat>" + vat + "</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>";
+    return t + "</DokumentyFV></export>";
+}
+
+std::string tekstDanych(const char *nazwa)
+{
+    QFile f(QStringLiteral(VIMO_CZYTNIKI_DANE "/") + QLatin1String(nazwa));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+std::string zamien(std::string t, const std::string &co, const std::string &na)
+{
+    const size_t p = t.find(co);
+    EXPECT_NE(p, std::string::npos) << co;
+    return p == std::string::npos ? t : t.replace(p, co.size(), na);
+}
+
+const char *const kZ19 = "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>";
+
+} // namespace
+
+// Whatever amount a file holds is booked, named before the review, or the
+// file is refused whole: nothing is left out without a word, no currency
+// is taken for złoty, no amount is read as another, and blanks and comments
+// that the schema allows do not make a file too long. Each file is read as
+// the import screen reads it and what it offers is booked into the firm.
+TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
+{
+    // Fixed assets in the registers: JPK_VAT (3) gives them in K_43/K_44.
+    rej(3, "S", dzien(2022, 3, 5), "FV/1", {{"netto_a", Money::fromUnits(100)}, {"vat_a", Money::fromUnits(23)}});
+    rej(1, "K", dzien(2022, 3, 7), "Z/1",
+        {{"netto_koszt", Money::fromUnits(100)}, {"vat_koszt", Money::fromUnits(23)}, {"odl_vat", 1}});
+    rej(2, "I", dzien(2022, 3, 8), "ST/1",
+        {{"netto_koszt", Money::fromUnits(1000)}, {"vat_koszt", Money::fromUnits(230)}, {"odl_vat", 1}});
+    const rdanefirmy firma = firmaPliku();
+    const std::string vat3 = jpk::jpkVat3(zrodlo, {QDate(2022, 3, 1), QDate(2022, 3, 31)}, firma, {}).tekst();
+
+    struct P
+    {
+        const char *co;
+        std::string tekst;
+        bool transfer;
+        rokres okres;
+        int wariant;
+        std::vector<std::string> wiersze;   // DOKUMENT=VAT_UB net/VAT
+        std::string pominiete;              // the lines told before the review
+        std::string blad;                   // the refusal; nothing booked
+        const char *zaksiegowane;           // net|VAT that reach the registers
+    } przypadki[] = {
+        {"JPK_V7M sales that no bucket takes",
+         v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) +
+              sprzedaz(2, "S/31", "2022-03-06", "<tns:K_31>200</tns:K_31><tns:K_32>46</tns:K_32>") +
+              sprzedaz(3, "S/33", "2022-03-07", "<tns:K_33>5</tns:K_33>") +
+              sprzedaz(4, "S/34", "2022-03-08", "<tns:K_34>7</tns:K_34>") +
+              sprzedaz(5, "S/35", "2022-03-09", "<tns:K_35>11</tns:K_35>") +
+              sprzedaz(6, "S/36", "2022-03-10", "<tns:K_36>13</tns:K_36>") +
+              sprzedaz(7, "S/M", "2022-03-11", "<tns:SprzedazVAT_Marza>500</tns:SprzedazVAT_Marza>") +
+              kontrola(7, "105", 0, "0")),
+         false, rokres{2022, 3}, 1, {"FV/1=23.0 100.00/23.00"},
+         "Import usług (K_31, K_32): 1 dok., netto 200,00, VAT 46,00 (S/31)\n"
+         "Spis z natury (K_33): 1 dok., VAT 5,00 (S/33)\n"
+         "Zwrot kwoty wydanej na zakup kas rejestrujących (K_34): 1 dok., VAT 7,00 (S/34)\n"
+         "Wewnątrzwspólnotowe nabycie środków transportu (K_35): 1 dok., VAT 11,00 (S/35)\n"
+         "Wewnątrzwspólnotowe nabycie paliw silnikowych (K_36): 1 dok., VAT 13,00 (S/36)\n"
+         "Sprzedaż w procedurze marży (SprzedazVAT_Marza): 1 dok., brutto 500,00 (S/M)",
+         "", "100.00|23.00"},
+        {"JPK_V7M purchases at a margin",
+         v7m2(kontrolaS(0, "0") + zakup(1, "Z/1", "2022-03-05", "<tns:K_42>100</tns:K_42><tns:K_43>23</tns:K_43>") +
+              zakup(2, "Z/M", "2022-03-06", "<tns:ZakupVAT_Marza>300</tns:ZakupVAT_Marza>") + kontrolaZ(2, "23")),
+         false, rokres{2022, 3}, 0, {"Z/1=23.0 100.00/23.00"},
+         "Zakup w procedurze marży (ZakupVAT_Marza): 1 dok., brutto 300,00 (Z/M)", "", "100.00|23.00"},
+        {"JPK_VAT (3) purchase of a fixed asset", vat3, false, rokres{2022, 3}, 0, {"Z/1=23.0 100.00/23.00"},
+         "Nabycie środków trwałych (K_43, K_44): 1 dok., netto 1000,00, VAT 230,00 (ST/1)", "", "100.00|23.00"},
+        {"JPK_VAT (3) sale with the tax on stock-taking",
+         zamien(vat3, "<K_20>23</K_20>", "<K_20>23</K_20><K_36>5</K_36>"), false, rokres{2022, 3}, 1,
+         {"FV/1=23.0 100.00/23.00"}, "Spis z natury (K_36): 1 dok., VAT 5,00 (FV/1)", "", "100.00|23.00"},
+        {"JPK_FA (1) in euro by its header",
+         zamien(tekstDanych("jpk_fa1.xml"), "<tns:DomyslnyKodWaluty>PLN", "<tns:DomyslnyKodWaluty>EUR"), false,
+         rokres{2016, 3}, 1, {},
+         "Faktury w walucie obcej (EUR), nie zaimportowane: 2 dok., netto 172,00, VAT 27,40 (FV 1/03/2016, FV "
+         "2/03/2016)",
+         "", "0.00|0.00"},
+        {"JPK_V7M with 72 KB of blanks between two elements",
+         v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + std::string(72 * 1024, ' ') +
+              sprzedaz(2, "FV/2", "2022-03-06", kZ19) + kontrola(2, "46", 0, "0")),
+         false, rokres{2022, 3}, 1, {"FV/1=23.0 100.00/23.00", "FV/2=23.0 100.00/23.00"}, "", "", "200.00|46.00"},
+        {"JPK_V7M with a 70 KB comment",
+         v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + "<!-- " + std::string(70 * 1024, 'k') + " -->" +
+              kontrola(1, "23", 0, "0")),
+         false, rokres{2022, 3}, 1, {"FV/1=23.0 100.00/23.00"}, "", "", "100.00|23.00"},
+        {"JPK_V7M net beyond what an amount holds",
+         v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) +
+              sprzedaz(2, "FV/9", "2022-03-06", "<tns:K_19>922337203685477.59</tns:K_19><tns:K_20>23</tns:K_20>") +
+              kontrola(2, "46", 0, "0")),
+         false, rokres{2022, 3}, 1, {}, "", "Dokument FV/9: nie można odczytać kwoty '922337203685477.59' (K_19)",
+         "0.00|0.00"},
+        {"JPK_V7M net whose gross an amount cannot hold",
+         v7m2(sprzedaz(1, "FV/8", "2022-03-06", "<tns:K_19>922337203685477.58</tns:K_19><tns:K_20>23</tns:K_20>") +
+              kontrola(1, "23", 0, "0")),
+         false, rokres{2022, 3}, 1, {}, "", "Dokument FV/8: suma kwot (brutto) przekracza zakres kwot programu",
+         "0.00|0.00"},
+        {"JPK_V7M net the schema allows at its longest",
+         v7m2(sprzedaz(1, "FV/9", "2022-03-06", "<tns:K_19>9999999999999999.99</tns:K_19><tns:K_20>0</tns:K_20>") +
+              kontrola(1, "0", 0, "0")),
+         false, rokres{2022, 3}, 1, {}, "", "Dokument FV/9: nie można odczytać kwoty '9999999999999999.99' (K_19)",
+         "0.00|0.00"},
+        {"transfer net beyond what an amount holds",
+         transfer({{{"FV/1", "100", "23"}}, {{"FV/9", "922337203685477.59", "23"}}}), true, rokres{2022, 3}, 1, {},
+         "", "Dokument FV/9: nie można odczytać kwoty '922337203685477.59' (Netto)", "0.00|0.00"},
+        {"transfer file that is no XML", "To nie jest plik XML", true, rokres{2022, 3}, 1, {}, "",
+         kNieoczekiwane.toStdString(), "0.00|0.00"},
+        {"transfer file of another format", v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + kontrola(1, "23", 0, "0")),
+         true, rokres{2022, 3}, 1, {}, "", kNieoczekiwane.toStdString(), "0.00|0.00"},
+        // The files written by hand after real ones, booked to the grosz.
+        {"JPK_FA (1) in złoty", tekstDanych("jpk_fa1.xml"), false, rokres{2016, 3}, 1,
+         {"FV 1/03/2016=0.23 100.00/23.00", "FV 1/03/2016 - c.d.=4 10.00/0.40", "FV 1/03/2016 - c.d.=0.00 5.00/0.00",
+          "FV 1/03/2016 - c.d.=zw. 7.00/0.00", "FV 2/03/2016=0.08 50.00/4.00"},
+         "", "", "172.00|27.40"},
+        {"JPK_FA (3)", tekstDanych("jpk_fa3.xml"), false, rokres{2020, 3}, 1,
+         {"FA/2/2020= 5.0 100.00/5.00", "FA/4/2020= 8.0 -50.00/-4.00", "FA/4/2020 - c.d.= 0.0 12.00/0.00",
+          "FA/4/2020 - c.d.=zw.  3.00/0.00"},
+         "Faktury w walucie obcej (EUR), nie zaimportowane: 1 dok., netto 250,00, VAT 46,00 (FA/1/2020)", "",
+         "65.00|1.00"},
+        {"transfer file of the sales system", tekstDanych("transfer_pelny.xml"), true, rokres{2024, 3}, 1,
+         {"FV/7/A=23.0 100.00/23.00", "FV/7/B=23.0 200.00/46.00", "FV/7/B - c.d.= 8.0 50.00/4.00"}, "", "",
+         "350.00|73.00"},
+    };
+    PytaniaJpk tak;
+    tak.pytaj = [](const QString &, const QString &) { return true; };
+    for (const P &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        const QString plik = zapisz(p.tekst);
+        okres = p.okres;
+        UstawieniaJpk u;
+        u.okres = p.okres;
+        u.od = 1;
+        u.do_ = QDate(p.okres.rok, p.okres.mc, 1).daysInMonth();
+        u.wariant = p.wariant;
+        u.importuj_gtu = true;
+        Wynik<TabelaImportu> t = Blad{QString()};
+        if (p.transfer) {
+            const auto x = czytajPlikTransferu(plik, u, tak);
+            t = x ? Wynik<TabelaImportu>(x->tabela) : Wynik<TabelaImportu>(x.porazka());
+        } else {
+            const auto kod = rozpoznajPlikJpk(plik);
+            ASSERT_TRUE(kod.ok()) << kod.blad().toStdString();
+            t = czytajPlikJpk(plik, *kod, u, tak);
+        }
+        const auto sumy = [this] {
+            const auto r = cel.query(
+                "SELECT COALESCE(SUM(COALESCE(netto_a, 0) + COALESCE(netto_b, 0) + COALESCE(netto_c, 0) + "
+                "COALESCE(netto_V0, 0) + COALESCE(netto_Vzw, 0) + COALESCE(netto_Vexp, 0) + COALESCE(netto_VwUE, 0) + "
+                "COALESCE(netto_Vpjn, 0) + COALESCE(netto_Vptk, 0) + COALESCE(netto_VnoV, 0)), 0), "
+                "COALESCE(SUM(COALESCE(vat_a, 0) + COALESCE(vat_b, 0) + COALESCE(vat_c, 0) + COALESCE(vat_V0, 0)), 0) "
+                "FROM rej WHERE skasowany='N'");
+            return std::pair{r.rows.at(0).at(0).toMoney(), r.rows.at(0).at(1).toMoney()};
+        };
+        const auto przed = sumy();
+        if (!p.blad.empty()) {
+            ASSERT_FALSE(t.ok());
+            EXPECT_EQ(t.blad().toStdString(), p.blad);
+        } else {
+            ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+            std::vector<std::string> wiersze;
+            for (const WierszImportu &w : t->wiersze())
+                wiersze.push_back((w.dokument + u'=' + w.vat_ub + u' ').toStdString() + w.kwota_netto.toString() +
+                                  "/" + w.kwota_vat.toString());
+            EXPECT_EQ(wiersze, p.wiersze);
+            EXPECT_EQ(opisPominietych(t->pominiete()).toStdString(), p.pominiete);
+            if (!t->wiersze().empty())
+                ksieguj(*t, p.wariant);
+        }
+        const auto po = sumy();
+        EXPECT_EQ((po.first - przed.first).toString() + "|" + (po.second - przed.second).toString(), p.zaksiegowane);
     }
 }

@@ -1,0 +1,69 @@
+#pragma once
+
+// Small JPK_V7M (2) files written by the tests: the header, the subject and
+// the register's rows and control sums, valid against the schema.
+
+#include <string>
+
+namespace vimo::import::testy {
+
+// A JPK_V7M (2) header, the subject and a register of `wiersze`, on one
+// line, behind a comment and an XML declaration.
+inline std::string v7m2(const std::string &wiersze, const std::string &ns = "http://crd.gov.pl/wzor/2021/12/27/11148/",
+                 int mc = 3)
+{
+    std::string m = (mc < 10 ? "0" : "") + std::to_string(mc);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + std::string(2000, 'x') +
+           " -->\n<!--\n\n\n\n\n\n\n\n\n\n\n\n-->\n<tns:JPK xmlns:tns=\"" + ns +
+           "\" xmlns:etd=\"http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2021/06/08/eD/DefinicjeTypy/\">"
+           "<tns:Naglowek><tns:KodFormularza kodSystemowy=\"JPK_V7M (2)\" wersjaSchemy=\"1-0E\">JPK_VAT"
+           "</tns:KodFormularza><tns:WariantFormularza>2</tns:WariantFormularza><tns:DataWytworzeniaJPK>"
+           "2022-04-05T10:00:00Z</tns:DataWytworzeniaJPK><tns:NazwaSystemu>T</tns:NazwaSystemu><tns:CelZlozenia "
+           "poz=\"P_7\">1</tns:CelZlozenia><tns:KodUrzedu>0271</tns:KodUrzedu><tns:Rok>2022</tns:Rok><tns:Miesiac>" +
+           std::to_string(mc) +
+           "</tns:Miesiac></tns:Naglowek><tns:Podmiot1 rola=\"Podatnik\"><tns:OsobaNiefizyczna><tns:NIP>5260250274"
+           "</tns:NIP><tns:PelnaNazwa>Firma</tns:PelnaNazwa><tns:Email>a@b.pl</tns:Email></tns:OsobaNiefizyczna>"
+           "</tns:Podmiot1><tns:Ewidencja>" +
+           wiersze + "</tns:Ewidencja></tns:JPK>";
+}
+
+inline std::string sprzedaz(int lp, const std::string &dowod, const std::string &data, const std::string &reszta,
+                     const std::string &dataSprz = "")
+{
+    return "<tns:SprzedazWiersz><tns:LpSprzedazy>" + std::to_string(lp) +
+           "</tns:LpSprzedazy><tns:NrKontrahenta>5260250274</tns:NrKontrahenta><tns:NazwaKontrahenta>Nabywca"
+           "</tns:NazwaKontrahenta><tns:DowodSprzedazy>" +
+           dowod + "</tns:DowodSprzedazy><tns:DataWystawienia>" + data + "</tns:DataWystawienia>" +
+           (dataSprz.empty() ? "" : "<tns:DataSprzedazy>" + dataSprz + "</tns:DataSprzedazy>") + reszta +
+           "</tns:SprzedazWiersz>";
+}
+
+inline std::string zakup(int lp, const std::string &dowod, const std::string &data, const std::string &reszta)
+{
+    return "<tns:ZakupWiersz><tns:LpZakupu>" + std::to_string(lp) +
+           "</tns:LpZakupu><tns:NrDostawcy>5260250274</tns:NrDostawcy><tns:NazwaDostawcy>Dostawca"
+           "</tns:NazwaDostawcy><tns:DowodZakupu>" +
+           dowod + "</tns:DowodZakupu><tns:DataZakupu>" + data + "</tns:DataZakupu>" + reszta + "</tns:ZakupWiersz>";
+}
+
+inline std::string kontrolaS(int ls, const char *nal)
+{
+    return "<tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>" + std::to_string(ls) +
+           "</tns:LiczbaWierszySprzedazy><tns:PodatekNalezny>" + nal + "</tns:PodatekNalezny></tns:SprzedazCtrl>";
+}
+
+inline std::string kontrola(int ls, const char *nal, int lz, const char *nacz)
+{
+    return "<tns:SprzedazCtrl><tns:LiczbaWierszySprzedazy>" + std::to_string(ls) +
+           "</tns:LiczbaWierszySprzedazy><tns:PodatekNalezny>" + nal +
+           "</tns:PodatekNalezny></tns:SprzedazCtrl><tns:ZakupCtrl><tns:LiczbaWierszyZakupow>" + std::to_string(lz) +
+           "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>" + nacz + "</tns:PodatekNaliczony></tns:ZakupCtrl>";
+}
+
+inline std::string kontrolaZ(int lz, const char *nacz)
+{
+    return "<tns:ZakupCtrl><tns:LiczbaWierszyZakupow>" + std::to_string(lz) +
+           "</tns:LiczbaWierszyZakupow><tns:PodatekNaliczony>" + nacz + "</tns:PodatekNaliczony></tns:ZakupCtrl>";
+}
+
+} // namespace vimo::import::testy
