@@ -228,6 +228,9 @@ TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
     EXPECT_TRUE(job.text().last().startsWith("Błąd pobrania UPO: "));
     // Never the upload's 200, which the desktop program reads as confirmed.
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+    // the reason goes to the desktop program beside the code of the send
+    EXPECT_EQ("Błąd pobrania UPO: " + ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), job.text().last().toStdString());
+    EXPECT_NE(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), "");
     EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
     // A later run on the folder asks for that reference number.
     TJPK ponownie(0, 1, f);

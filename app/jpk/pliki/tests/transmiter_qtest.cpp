@@ -361,6 +361,19 @@ private slots:
             QCOMPARE(u.powod, c.powod);
             if (!c.powod.isEmpty())
                 QCOMPARE(u.kod, c.kod);
+            if (c.status == 6) {
+                // the transmitter opened on the row again names it with its status
+                UstawieniaTransmisji ut;
+                ut.tabela = QStringLiteral("vat7");
+                ut.id = id;
+                ut.jaka_dekl = QStringLiteral("V7M");
+                ut.katalogProgramu = kat.path() + QStringLiteral("/program");
+                ut.firma = firmaNadawcy(1);
+                TransmisjaJpk t(f, ut);
+                QVERIFY2(t.przygotuj(), qPrintable(t.komunikat()));
+                QCOMPARE(t.komunikat(), QStringLiteral("Parametry prawidłowe. Status: ") + statusTekst(6).trimmed()
+                                            + QStringLiteral(" – [410] Odrzucony"));
+            }
         }
     }
 
