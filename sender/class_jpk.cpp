@@ -73,7 +73,46 @@ const char *const NAZWY_UPO[] = {"NazwaPodmiotuPrzyjmujacego", "NumerReferencyjn
                                  "SkrotDokumentu", "NazwaStrukturyLogicznej", "DataWplyniecia", "StempelCzasu",
                                  "NIP1", "NIP2", "KodUrzedu", "KodFormularza", "Przyjeto", "xades:SigningTime"};
 
+// The child elements by their local name: the receipt's fields are the same
+// with the gateway's namespace or without one.
+QDomElement dziecko(const QDomElement &e, const QString &nazwa)
+{
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (c.localName() == nazwa || (c.localName().isEmpty() && c.tagName() == nazwa))
+            return c;
+    return {};
+}
+
 } // namespace
+
+QString brakiUpo(const QByteArray &upo, const QString &ref)
+{
+    QDomDocument doc;
+    if (upo.trimmed().isEmpty() || !doc.setContent(upo, true))
+        return QStringLiteral("odpowiedź nie zawiera dokumentu UPO");
+    const QDomElement korzen = doc.documentElement();
+    QDomElement p;
+    if (korzen.localName() == u"Potwierdzenie") {
+        p = korzen;
+    } else if (korzen.localName() == u"Signature" && korzen.namespaceURI() == u"http://www.w3.org/2000/09/xmldsig#") {
+        for (QDomElement o = korzen.firstChildElement(); !o.isNull() && p.isNull(); o = o.nextSiblingElement())
+            if (o.localName() == u"Object" && o.namespaceURI() == korzen.namespaceURI())
+                p = dziecko(o, QStringLiteral("Potwierdzenie"));
+    }
+    if (p.isNull())
+        return QStringLiteral("odpowiedź nie zawiera elementu Potwierdzenie");
+    QStringList brak;
+    for (const char *pole : {"NumerReferencyjny", "SkrotDokumentu", "DataWplyniecia"})
+        if (dziecko(p, QString::fromLatin1(pole)).text().trimmed().isEmpty())
+            brak << QString::fromLatin1(pole);
+    if (!brak.isEmpty())
+        return QStringLiteral("w UPO brak pól: ") + brak.join(QStringLiteral(", "));
+    const QString numer = dziecko(p, QStringLiteral("NumerReferencyjny")).text().trimmed();
+    if (numer != ref.trimmed())
+        return QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny ") + numer + QStringLiteral(", oczekiwany ")
+               + ref.trimmed() + u')';
+    return {};
+}
 
 void Toperation::saveToIniFile() const
 {
@@ -119,11 +158,22 @@ TJPK::TJPK(int aType, int aSerwerType, const QString &aPath)
         FserwerType = aSerwerType;
     zapiszOdpowiedz();
 
-    wczytajCertyfikaty();
+    if (FProgress <= 1)
+        wczytajCertyfikaty();
+}
+
+bool TJPK::odrzucony() const
+{
+    if (FProgress != 3)
+        return false;
+    bool ok = false;
+    const int kod = FOdpowiedzStatusCode.trimmed().toInt(&ok);
+    return ok && ((kod >= 100 && kod <= 119) || kod >= 400);
 }
 
 void TJPK::wczytajCertyfikaty()
 {
+    FCertyfikatyWczytane = true;
     ceryficates.clear();
     const int n = edekCertyfikatIlosc();
     for (int i = 0; i < n; ++i) {
@@ -195,8 +245,12 @@ void TJPK::czytajZadanie()
     FUpoTime = czasZTekstu(q(ini.readString(sekcja, "Odpowiedz_Status_Czas")));
     FUpoStatus = q(ini.readString(sekcja, "Odpowiedz_Status_Upo"));
     FOdpowiedzStatusDescription = q(ini.readString(sekcja, "Odpowiedz_Status_Description"));
-    FRefNo = q(ini.readString(sekcja, "Odpowiedz_Status_Details"));
+    // the answer section's number wins; without one the number of the send
+    // stays, so that a receipt can be matched to it
+    if (const QString szczegoly = q(ini.readString(sekcja, "Odpowiedz_Status_Details")); !szczegoly.isEmpty())
+        FRefNo = szczegoly;
     FOdpowiedzStatusCode = q(ini.readString(sekcja, "Odpowiedz_Status_Code"));
+    FBezOdpowiedzi = q(ini.readString(ODPOWIEDZ, "BEZ_ODPOWIEDZI"));
     FSignMode = ini.readInteger(ODPOWIEDZ, "signmode", 0);
     if (FProgress == 1)
         FSignMode = 0;
@@ -274,6 +328,7 @@ void TJPK::zapiszOdpowiedz()
         (void)ini.writeString(odp, "Odpowiedz_Status_Code", s(FOdpowiedzStatusCode));
         (void)ini.writeString(odp, "Odpowiedz_Status_Status", s(FOdpowiedzStatusCode));
         (void)ini.writeInteger(ODPOWIEDZ, "signmode", FSignMode);
+        (void)ini.writeString(ODPOWIEDZ, "BEZ_ODPOWIEDZI", s(FBezOdpowiedzi));
         (void)ini.writeString(DANE, "nazwisko", s(SignDataNazwisko));
         (void)ini.writeString(DANE, "imie", s(SignDataImie));
         (void)ini.writeString(DANE, "NIP", s(FSignDataNIP));
@@ -370,6 +425,8 @@ void TJPK::krokPodpisu(Toperation &op)
     const std::u16string sig = u16(plikDokumentu() + ".sig");
     if (FSignMode == 0) {
         op.name = "SIGN";
+        if (!FCertyfikatyWczytane)
+            wczytajCertyfikaty();
         const int wynik = dialogCertyfikatow ? dialogCertyfikatow(*this) : ANULOWANO;
         if (wynik != WYBRANO || FLastSelectedCertificateIndex < 0) {
             zapiszOdpowiedz();
@@ -454,11 +511,12 @@ void TJPK::krokWysylki(Toperation &op)
         FOdpowiedzStatusCode = QString::number(r);
         // Only a finished upload is sent: a refused step answers with its
         // HTTP status, which is 100 or more as well.
+        FBezOdpowiedzi = r < 100 ? tekst : QString();
         if (r != 200) {
             FText = QStringList{"Status: " + QString::number(r), "Nr ref: " + nrRef, "Błąd wysyłania:  " + tekst};
         } else {
-            FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(r), "Nr ref: " + nrRef,
-                                "Status tekst: " + tekst};
+            FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(r), "Nr ref: " + nrRef};
+            dopiszTekstStatusu(tekst);
             FRefNo = nrRef;
             FProgress = 3;
             // Sent and waiting for its receipt, until the status query says
@@ -483,9 +541,11 @@ void TJPK::krokWysylki(Toperation &op)
                                 "Błąd wysyłania:  " + ostatniBladBiblioteki()};
             if (FOdpowiedzStatusDescription.isEmpty())
                 FOdpowiedzStatusDescription = ostatniBladBiblioteki();
+            FBezOdpowiedzi = ostatniBladBiblioteki();
         } else {
-            FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(status), "Nr ref: " + nrRef,
-                                "Status tekst: " + tekst};
+            FBezOdpowiedzi.clear();
+            FText = QStringList{"Pomyślnie wysłano plik", "Status: " + QString::number(status), "Nr ref: " + nrRef};
+            dopiszTekstStatusu(tekst);
             FRefNo = nrRef;
             FProgress = 3;
         }
@@ -513,14 +573,39 @@ void TJPK::krokStatusu()
         r = res == 0 ? status : res;
     }
     if (r < 100) {
-        // No answer: the folder keeps what the previous step wrote.
+        // No answer: the code and description stay those of the previous
+        // step; only the reason goes to the desktop program.
         FText << "Błąd pobrania UPO: " + ostatniBladBiblioteki();
+        // (a question the bookkeeper cancelled is no fault of the service)
+        if (!przerwano()) {
+            FBezOdpowiedzi = ostatniBladBiblioteki();
+            zapiszOdpowiedz();
+        }
         return;
     }
+    FBezOdpowiedzi.clear();
     FOdpowiedzStatusDescription = opis;
     FOdpowiedzStatusCode = QString::number(r);
-    FText << "Pobrano status" << "Status: " + QString::number(r) << "Nr ref: " + FRefNo << "Status tekst: " + opis;
-    if (r == 200) {
+    FText << "Pobrano status" << "Status: " + QString::number(r) << "Nr ref: " + FRefNo;
+    dopiszTekstStatusu(opis);
+    QString braki;
+    if (r == 200 && FTYpe == 0) {
+        // The receipt is the bookkeeper's only proof of filing: one that
+        // proves nothing is kept aside, not as upo.xml, and the next run
+        // asks again.
+        QFile f(upo);
+        braki = brakiUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), FRefNo);
+        f.close();
+        if (!braki.isEmpty()) {
+            const QString obok = Fpath + "upo_nieprzyjete.xml";
+            QFile::remove(obok);
+            if (!QFile::rename(upo, obok))
+                QFile::remove(upo);
+            FOdpowiedzStatusDescription = "Nie przyjęto UPO: " + braki;
+            FText << FOdpowiedzStatusDescription;
+        }
+    }
+    if (r == 200 && braki.isEmpty()) {
         FOdpowiedzStatusDescription = "Pobrano UPO";
         FText << "Pobrano UPO";
         FProgress = 4;
@@ -531,6 +616,12 @@ void TJPK::krokStatusu()
         FText << "NIE pobrano UPO";
     }
     zapiszOdpowiedz();
+}
+
+void TJPK::dopiszTekstStatusu(const QString &tekst)
+{
+    if (!tekst.trimmed().isEmpty())
+        FText << "Status tekst: " + tekst;
 }
 
 void TJPK::usunPlikiPosrednie()

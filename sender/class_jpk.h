@@ -32,6 +32,14 @@ struct TUPORec {
         KodUrzedu, KodFormularza, Przyjeto;
 };
 
+// What keeps a JPK receipt from proving the filing of reference number
+// `ref`: its Potwierdzenie (the root, as the test gateway sends it, or in the
+// ds:Object of the enveloping ds:Signature, as production does) must hold
+// NumerReferencyjny (this filing's), SkrotDokumentu and DataWplyniecia.
+// Empty when it proves it. The fields decide, not the schema: the test
+// gateway's receipt does not meet its fixed values.
+QString brakiUpo(const QByteArray &upo, const QString &ref);
+
 // One journal entry of log.INI.
 struct Toperation {
     int progressStart = 0;
@@ -85,6 +93,9 @@ public:
     void setLastSelectedCertificateIndex(int i) { FLastSelectedCertificateIndex = i; }
     const QString &refNo() const { return FRefNo; }
     const QString &statusCode() const { return FOdpowiedzStatusCode; }
+    // Sent and refused for good (a status the desktop program takes as a
+    // failure): asking again changes nothing.
+    bool odrzucony() const;
 
     QString SignDataNazwisko, SignDataImie, SignDataEmail;
     QDate SignDataUr;
@@ -112,7 +123,8 @@ public:
     QStringList pominieteCertyfikaty;
     int pominieteDoPonowienia = 0;
     // Reads the list again; files left out for want of their password are
-    // asked for again.
+    // asked for again. A job that has nothing left to sign reads it never:
+    // the store's keys may ask for their passwords.
     void wczytajCertyfikaty();
 
 private:
@@ -125,6 +137,8 @@ private:
     void krokPodpisu(Toperation &op);
     void krokWysylki(Toperation &op);
     void krokStatusu();
+    // "Status tekst: " + the text, left out when the status has none.
+    void dopiszTekstStatusu(const QString &tekst);
     // The files the upload was made of, once the receipt is saved.
     void usunPlikiPosrednie();
     void listaUpo();
@@ -146,6 +160,9 @@ private:
     QString FUpoStatus;
     QString FOdpowiedzStatusDescription;
     QString FOdpowiedzStatusCode;
+    // why the last step got no answer from the service; empty once one came
+    QString FBezOdpowiedzi;
+    bool FCertyfikatyWczytane = false;
     int FSignMode = 0;
     QString FSignDataNIP;
     bool FdirExists = false;

@@ -196,6 +196,7 @@ void TFJPK::updateButtons()
         return;
     }
     btnAction1->hide();
+    btnAction->show();
     switch (FJPK->progress()) {
     case 0:
         btnAction->setText("Wczytaj plik");
@@ -214,6 +215,12 @@ void TFJPK::updateButtons()
     case 3:
         btnAction->setText("Pobierz status/UPO");
         lblStatus->setText("Plik wysłany");
+        // refused for good: the desktop program sets the file aside, and
+        // asking again would only repeat the refusal
+        if (FJPK->odrzucony()) {
+            btnAction->hide();
+            lblStatus->setText("Plik odrzucony przez serwer MF (status " + FJPK->statusCode() + ")");
+        }
         break;
     default:
         btnAction->setText("Wyświetl UPO");

@@ -324,6 +324,10 @@ const rectyp UPO_pola[] = {
     {"kiedy", "TIMESTAMP", 0, 0},
     {"dokument", "BLOB", 0, ZZ_DOMYSLNY},
     {"tekst", "BLOB", 0, ZZ_DOMYSLNY},
+    // why the last answer did not confirm the row: its code and reason, for
+    // every station to read beside the status
+    {"kod", "INTEGER", 0, 0},
+    {"powod", "VARCHAR", 1000, ZZ_UTF8},
 };
 
 const recidx UPO_indeksy[] = {

@@ -71,6 +71,54 @@ std::optional<UpoWiersza> wczytajUpo(db::Connection &f, const QString &tabela, i
     return u;
 }
 
+QString UwagaWiersza::tekst() const
+{
+    if (powod.trimmed().isEmpty())
+        return {};
+    return kod > 0 ? QStringLiteral("[") + QString::number(kod) + QStringLiteral("] ") + powod.trimmed() : powod.trimmed();
+}
+
+void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaWiersza &u)
+{
+    const std::string tab = tabela.trimmed().toLower().toStdString();
+    // the column holds 1000 characters: a longer reason keeps its beginning
+    const std::string powod = u.powod.trimmed().left(1000).toStdString();
+    const db::QueryResult r =
+        t.query("SELECT id FROM upo WHERE tabela = ? AND id_wiersza = ?", {db::Value(tab), db::Value(id)});
+    if (!r.empty()) {
+        t.execute("UPDATE upo SET kod = ?, powod = ? WHERE id = ?",
+                  {db::Value(u.kod), powod.empty() ? db::Value() : db::Value(powod), db::Value(r.rows[0][0].toInt())});
+    } else if (!powod.empty()) {
+        t.execute("INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod) VALUES (?, ?, CURRENT_TIMESTAMP, ?, ?)",
+                  {db::Value(tab), db::Value(id), db::Value(u.kod), db::Value(powod)});
+    }
+}
+
+UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id)
+{
+    const db::QueryResult r = f.query("SELECT kod, powod FROM upo WHERE tabela = ? AND id_wiersza = ?",
+                                      {db::Value(tabela.trimmed().toLower().toStdString()), db::Value(id)});
+    UwagaWiersza u;
+    if (!r.empty()) {
+        u.kod = r.rows[0][0].isNull() ? 0 : r.rows[0][0].toInt();
+        u.powod = r.rows[0][1].isNull() ? QString() : QString::fromStdString(r.rows[0][1].toString()).trimmed();
+    }
+    return u;
+}
+
+std::string kolumnyUwagi(const std::string &tabela)
+{
+    // at most one row of upo per row of the table
+    const std::string gdzie = " FROM upo WHERE upo.tabela = '" + tabela + "' AND upo.id_wiersza = " + tabela + ".id)";
+    return "(SELECT FIRST 1 upo.kod" + gdzie + ", (SELECT FIRST 1 upo.powod" + gdzie;
+}
+
+QString statusZUwaga(const QString &status, const UwagaWiersza &u)
+{
+    const QString t = u.tekst();
+    return t.isEmpty() ? status : status.trimmed() + QStringLiteral(" – ") + t;
+}
+
 QByteArray plikFolderu(const QString &folder, const QString &nazwa)
 {
     // the name as posto or the transmitter wrote it, in any letter case

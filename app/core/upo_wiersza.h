@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 namespace vimo::db {
 class Connection;
@@ -29,6 +30,28 @@ struct UpoWiersza
 // transaction; an empty document or receipt keeps the one recorded before.
 void zapiszUpo(db::Transaction &t, const QString &tabela, int id, const UpoWiersza &u);
 std::optional<UpoWiersza> wczytajUpo(db::Connection &f, const QString &tabela, int id);
+
+// Why the last answer for a row did not confirm it: the gateway's refusal,
+// a receipt that proves nothing, no answer at all. Kept with the row so that
+// every station reads it beside the status, also once the working folder is
+// gone.
+struct UwagaWiersza
+{
+    int kod = 0;       // the answer's code; 0 when no answer came
+    QString powod;
+    // "[409] reason", or the reason alone without a code; empty without one.
+    QString tekst() const;
+};
+
+// Records the note of row `id` inside the caller's transaction; an empty
+// reason clears the note the row had.
+void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaWiersza &u);
+UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id);
+// Two more columns of a list's SELECT over `tabela` (lower case, as the
+// note is kept): the note's code and reason of each row.
+std::string kolumnyUwagi(const std::string &tabela);
+// The status name as the lists show it: the note after it when there is one.
+QString statusZUwaga(const QString &status, const UwagaWiersza &u);
 
 // A file of the working folder (`upo.xml`, the document), empty when there
 // is none.

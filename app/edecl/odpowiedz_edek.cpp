@@ -167,7 +167,8 @@ QStringList linieOpisu(const QString &opis)
 }
 
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
-                     const QString &ref, const std::optional<QString> &edekZal, const UpoWiersza *wysylka)
+                     const QString &ref, const std::optional<QString> &edekZal, const UpoWiersza *wysylka,
+                     const UwagaWiersza *uwaga)
 {
     return naKrawedzi([&] {
         std::string sql = std::string("UPDATE ") + tabelaRodzaju(r) + " SET status=:x_s, edek_ref=:x_ref";
@@ -186,6 +187,8 @@ Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, c
         t.execute(sql + " WHERE id=:x_id", p);
         if (wysylka)
             zapiszUpo(t, QString::fromLatin1(tabelaRodzaju(r)), id, *wysylka);
+        if (uwaga)
+            zapiszUwage(t, QString::fromLatin1(tabelaRodzaju(r)), id, *uwaga);
         t.commit();
     });
 }

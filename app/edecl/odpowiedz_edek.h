@@ -63,10 +63,11 @@ QStringList linieOpisu(const QString &opis);
 // status below 16), edek_idus (up to 11), edek_ref, and for the older
 // sender of a VAT-7 the attachment letters.
 // `wysylka`: the sent document and its receipt, kept with the row in the
-// same transaction.
+// same transaction; `uwaga`: the row's note (a refusal's code and reason, an
+// empty one clears it).
 Wynik<> zapiszStatus(db::Connection &f, Rodzaj r, int id, int nowy, int stary, const QString &kodUs,
                      const QString &ref, const std::optional<QString> &edekZal = std::nullopt,
-                     const UpoWiersza *wysylka = nullptr);
+                     const UpoWiersza *wysylka = nullptr, const UwagaWiersza *uwaga = nullptr);
 
 // "<folder>_Err_<date>_<time digits>"
 QString folderBledu(const QString &folder, const QDateTime &kiedy);

@@ -210,6 +210,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     std::optional<Decyzja> d;
     QString ref;
     std::optional<QString> zal;
+    UwagaWiersza uwaga;   // the refusal's code and reason
     if (n == Nadawca::posto) {
         out.komunikat = QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony.");
         const OdpowiedzPosto o = czytajOdpowiedzPosto(m_r.xmldir);
@@ -221,6 +222,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
             out.memo << QStringLiteral("Status: ?");
         d = decyzjaPosto(o, stary);
         ref = o.szczegoly;
+        uwaga = {kodOdpowiedzi(o.kod), o.opis};
         if (d || o.test)
             out.memo = liniePosto(o, kodOdpowiedzi(o.kod)) + out.memo;
         if (!d)
@@ -237,6 +239,7 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         // The test gateway confirms nothing.
         d = m_u.test ? std::nullopt : decyzjaEdek(*o, stary);
         ref = o->ref;
+        uwaga = {o->kodUpo, o->opisUpo};
         if (m_rodzaj == Rodzaj::vat7)
             zal = literyZalacznikow(z);
         if (o->kodUpo == 0) {
@@ -268,8 +271,11 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     if (n == Nadawca::posto && (d->status == 14 || d->status == 16) && !ref.trimmed().isEmpty())
         wysylka = UpoWiersza{ref.trimmed(), plikFolderu(m_r.xmldir, QStringLiteral("deklaracja.xml")),
                              d->status == 16 ? plikFolderu(m_r.xmldir, QStringLiteral("upo.xml")) : QByteArray()};
+    // kept for a refused filing only; any other answer clears the note
+    if (d->status > 13)
+        uwaga.powod.clear();
     const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal,
-                                       wysylka ? &*wysylka : nullptr);
+                                       wysylka ? &*wysylka : nullptr, &uwaga);
     if (zapis)
         out.bylaZmiana = true;
     else

@@ -186,8 +186,13 @@ void TForm_eVAT::FormShow()
         RB_xml->setEnabled(false);
         return;
     }
+    UwagaWiersza uwaga;
+    try {
+        uwaga = wczytajUwage(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id);
+    } catch (const std::exception &) {
+    }
     Label_komunikat->setText(QStringLiteral("Parametry prawidłowe. Status deklaracji: ")
-                             + nazwy_statusow[size_t(std::clamp(w.status, 0, 16))].trimmed());
+                             + statusZUwaga(nazwy_statusow[size_t(std::clamp(w.status, 0, 16))], uwaga).trimmed());
     Button_run->setEnabled(true);
     if (m_rodzaj == Rodzaj::vat7) {
         const bool ponow = m_t->tylkoPonow();

@@ -352,6 +352,50 @@ private slots:
         QVERIFY(job.pominieteCertyfikaty.isEmpty());
     }
 
+    // A job that signs nothing (sent, or confirmed and only showing its
+    // receipt) reads no key of the store: posto starts without asking for a
+    // password, and showing the receipt asks for none either.
+    void zadanieBezPodpisuNiePytaOHaslo()
+    {
+        const struct
+        {
+            int progress;
+            int pytan;
+        } przypadki[] = {{1, 1}, {3, 0}, {4, 0}};
+        for (const auto &c : przypadki) {
+            Srodowisko sr;
+            zapiszPkcs12(QString::fromStdString(sr.katalog) + "/certs/jan.p12");
+            const QString f = sr.folder("JPK.XML", JPK_V7M2);
+            zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=" + std::to_string(c.progress)
+                                           + "\r\nReferenceNumber=REF-0001\r\n[WysloJPKTest]\r\n"
+                                             "Odpowiedz_Status_Details=REF-0001\r\nOdpowiedz_Status_Code=200\r\n");
+            zapisz(f + "upo.xml", UPO_TESTOWE);
+            QStringList pytania;
+            // answered within a second when asked; given up after three
+            naModalnym<QInputDialog>(
+                [&pytania](QInputDialog *d) {
+                    pytania << d->labelText();
+                    d->setTextValue("dobre");
+                    d->accept();
+                },
+                3000);
+            {
+                TFJPK okno({"1234563218", "01", "-J", "-T", f});
+                QCOMPARE(okno.job()->progress(), c.progress);
+                if (c.progress == 4) {
+                    naModalnym<TFUPO>([](TFUPO *u) { u->btnClose->click(); });
+                    okno.btnAction->click();
+                    QVERIFY(okno.job()->text().contains("NumerReferencyjny : REF-0001"));
+                }
+                okno.close();
+            }
+            // a handler never used gives up before the next window opens
+            if (pytania.isEmpty())
+                QTest::qWait(3100);
+            QCOMPARE(pytania.size(), c.pytan);
+        }
+    }
+
     // Three wrong passwords leave the PKCS#12 file out of the list: the list
     // says why (and names a damaged file beside it) instead of claiming there
     // is no certificate, and asks for the password again from its button.

@@ -102,16 +102,10 @@ TEST(PostoZadanie, JpkUploadGoesFromOneToThreeWith120ThenToTheReceipt)
     EXPECT_EQ(uslugitest::bladCertyfikatuXades(wczytaj(f + "JPK.XML.env.sig"), uslugitest::testPki().certPodpisu), "");
 
     ASSERT_EQ(job.action(), 3) << job.text().join("\n").toStdString();
-    const QStringList t = job.text();
-    ASSERT_EQ(t.size(), 9) << t.join("\n").toStdString();
-    EXPECT_EQ(t[0], "Pomyślnie wysłano plik");
-    EXPECT_EQ(t[1], "Status: 200");
-    EXPECT_EQ(t[2], "Nr ref: REF-0001");
-    EXPECT_EQ(t[4], "Pobrano status");
-    EXPECT_EQ(t[5], "Status: 120");
-    EXPECT_EQ(t[6], "Nr ref: REF-0001");
-    EXPECT_EQ(t[7], "Status tekst: Opis statusu 120");
-    EXPECT_EQ(t[8], "NIE pobrano UPO");
+    // the upload's own answer has no text: no empty "Status tekst:" line
+    EXPECT_EQ(job.text(), (QStringList{"Pomyślnie wysłano plik", "Status: 200", "Nr ref: REF-0001", "Pobrano status",
+                                       "Status: 120", "Nr ref: REF-0001", "Status tekst: Opis statusu 120",
+                                       "NIE pobrano UPO"}));
     EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "3");
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Details"), "REF-0001");
@@ -157,7 +151,11 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
     for (const auto &p : przypadki) {
         SCOPED_TRACE(p.sciezka);
         Srodowisko sr;
-        Standin s(nlohmann::json{{"upo", UPO_TESTOWE}, {"stall", {{"path", p.sciezka}, {"mode", p.tryb}, {"times", 1}}}});
+        // a stalled upload is uploaded again under a number of its own: the
+        // receipt is that upload's
+        std::string upo = UPO_TESTOWE;
+        upo.replace(upo.find("REF-0001"), 8, "{NumerReferencyjny}");
+        Standin s(nlohmann::json{{"upo", upo}, {"stall", {{"path", p.sciezka}, {"mode", p.tryb}, {"times", 1}}}});
         sr.uslugi(s);
         const QString f = sr.folder("JPK.XML", JPK_V7M2);
         std::string podpisany;
@@ -192,7 +190,7 @@ TEST(PostoZadanie, CancelledJpkSendLeavesTheSignedFolderAndAnAnsweredOneIsKept)
         for (int krok = 0; krok < 4 && job.progress() < 4; ++krok)
             job.action();
         EXPECT_EQ(job.progress(), 4) << job.text().join("\n").toStdString();
-        EXPECT_EQ(wczytaj(f + "upo.xml"), UPO_TESTOWE);
+        EXPECT_EQ(wczytaj(f + "upo.xml"), upo.replace(upo.find("{NumerReferencyjny}"), 19, job.refNo().toStdString()));
         // signed and uploaded again, or only the receipt asked for
         EXPECT_EQ(s.zadania("POST", "/api/Storage/InitUploadSigned").size(), p.postep == 2 ? 2u : 1u);
     }
@@ -230,11 +228,84 @@ TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
     EXPECT_TRUE(job.text().last().startsWith("Błąd pobrania UPO: "));
     // Never the upload's 200, which the desktop program reads as confirmed.
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+    // the reason goes to the desktop program beside the code of the send
+    EXPECT_EQ("Błąd pobrania UPO: " + ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), job.text().last().toStdString());
+    EXPECT_NE(ini(f + "dokument.ini", "VIMO_JPK", "BEZ_ODPOWIEDZI"), "");
     EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
     // A later run on the folder asks for that reference number.
     TJPK ponownie(0, 1, f);
     EXPECT_EQ(ponownie.progress(), 3);
     EXPECT_EQ(ponownie.refNo(), "REF-0001");
+}
+
+// The status's text is printed when it has one; a status without a text
+// gives no "Status tekst:" line at all.
+TEST(PostoZadanie, StatusTextLineOnlyWhenTheStatusHasOne)
+{
+    const struct
+    {
+        const char *opis;
+        QStringList linie;
+    } przypadki[] = {
+        {"Trwa weryfikacja pliku",
+         {"Pobrano status", "Status: 120", "Nr ref: REF-7", "Status tekst: Trwa weryfikacja pliku", "NIE pobrano UPO"}},
+        {"", {"Pobrano status", "Status: 120", "Nr ref: REF-7", "NIE pobrano UPO"}},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.opis);
+        Srodowisko sr;
+        Standin s(nlohmann::json{{"status_script", {120}}, {"status_description", c.opis}});
+        sr.uslugi(s);
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-7\r\n[WysloJPKTest]\r\n"
+                                   "Odpowiedz_Status_Details=REF-7\r\nOdpowiedz_Status_Code=120\r\n");
+        TJPK job(0, 1, f);
+        ASSERT_EQ(job.action(), 3);
+        EXPECT_EQ(job.text(), c.linie);
+    }
+}
+
+// What a receipt must hold to prove the filing of its reference number:
+// the fields of its Potwierdzenie, bare or inside the enveloping signature.
+TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
+{
+    const std::string pola = "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów</NazwaPodmiotuPrzyjmujacego>"
+                             "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>QUJD</SkrotDokumentu>"
+                             "<SkrotZlozonejStruktury>REVG</SkrotZlozonejStruktury>"
+                             "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
+                             "<DataWplyniecia>2024-06-20T10:15:07+02:00</DataWplyniecia>";
+    const std::string podpis = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature "
+                               "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"Signature\"><ds:SignedInfo/>"
+                               "<ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object><Potwierdzenie>"
+                               + pola + "</Potwierdzenie></ds:Object></ds:Signature>";
+    auto bez = [&](const std::string &pole) {
+        std::string t = "<Potwierdzenie>" + pola + "</Potwierdzenie>";
+        const size_t a = t.find("<" + pole + ">"), b = t.find("</" + pole + ">") + pole.size() + 3;
+        return t.erase(a, b - a);
+    };
+    const struct
+    {
+        const char *nazwa;
+        std::string upo;
+        QString braki;
+    } przypadki[] = {
+        {"production, inside its signature", podpis, ""},
+        {"test gateway, bare", UPO_TESTOWE, ""},
+        {"empty body", "", "odpowiedź nie zawiera dokumentu UPO"},
+        {"a text only", "<Potwierdzenie>tekst</Potwierdzenie>",
+         "w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia"},
+        {"not XML", "Potwierdzenie", "odpowiedź nie zawiera dokumentu UPO"},
+        {"another element", "<Odpowiedz>" + pola + "</Odpowiedz>", "odpowiedź nie zawiera elementu Potwierdzenie"},
+        {"no reference number", bez("NumerReferencyjny"), "w UPO brak pól: NumerReferencyjny"},
+        {"no receipt date", bez("DataWplyniecia"), "w UPO brak pól: DataWplyniecia"},
+        {"another filing", "<Potwierdzenie>" + pola + "</Potwierdzenie>", "UPO dotyczy innej wysyłki (numer referencyjny "
+                                                                          "REF-0001, oczekiwany REF-0002)"},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        const QString ref = QString::fromLatin1(c.nazwa) == "another filing" ? "REF-0002" : "REF-0001";
+        EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), ref), c.braki);
+    }
 }
 
 TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)

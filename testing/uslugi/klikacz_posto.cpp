@@ -182,6 +182,10 @@ private:
                 akcja && akcja->isVisible() && !akcja->isEnabled())
                 return;
             const QAbstractButton *zamykanie = przycisk(w, QStringLiteral("Zamknij"));
+            // posto offers nothing more (a file refused for good): the bookkeeper closes it
+            if (const auto *akcja = w->findChild<QAbstractButton *>(QStringLiteral("btnAction"));
+                akcja && !akcja->isVisible() && zamykanie)
+                return zamknij(w, QStringLiteral("nic więcej do zrobienia: zamykam posto"));
             if (przycisk(w, QStringLiteral("Wyświetl UPO")) || (bezUpo && przycisk(w, QStringLiteral("Pobierz status/UPO")))
                 || (zamykanie && ++m_bezAkcji > 50))
                 zamknij(w, QStringLiteral("zamykam posto"));

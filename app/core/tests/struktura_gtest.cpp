@@ -309,6 +309,25 @@ TEST_F(StrukturaBaza, NewFirmDatabaseMatchesEveryDefinitionAndASecondPassChanges
     EXPECT_EQ(t.queryValue("SELECT COUNT(*) FROM rej").toInt(), 1);
 }
 
+// A firm database whose table of sent files and receipts predates the
+// notes of refused rows: the pass adds the note's columns and keeps every
+// receipt as it was.
+TEST_F(StrukturaBaza, ReceiptsTableOfAnOlderFirmGetsTheNoteColumns)
+{
+    sql("CREATE TABLE UPO (ID BIGINT NOT NULL PRIMARY KEY, tabela VARCHAR(10), id_wiersza INTEGER,"
+        " edek_ref VARCHAR(80), kiedy TIMESTAMP, dokument BLOB SUB_TYPE 0, tekst BLOB SUB_TYPE 0)");
+    sql("INSERT INTO upo (ID, tabela, id_wiersza, edek_ref, tekst) VALUES (1, 'jpk', 7, 'REF-1', '<Potwierdzenie/>')");
+    ASSERT_TRUE(sprawdzStrukture(db, tabeleBazyFirmy(), log));
+    EXPECT_EQ(rozbieznosci(*tabelaBazyFirmy("UPO")), "");
+    Transaction t(db);
+    const auto r = t.query("SELECT edek_ref, tekst, kod, powod FROM upo WHERE id_wiersza = 7");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r.rows[0][0].toTrimmed(), "REF-1");
+    EXPECT_EQ(r.rows[0][1].toString(), "<Potwierdzenie/>");
+    EXPECT_TRUE(r.rows[0][2].isNull());
+    EXPECT_TRUE(r.rows[0][3].isNull());
+}
+
 // A firm database of before the exact quantities: the invoice lines kept
 // their quantity as FLOAT. The pass gives the column its declared DECIMAL
 // under its name and in its place, with every quantity as the program read

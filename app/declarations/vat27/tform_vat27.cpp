@@ -150,7 +150,7 @@ QStringList TForm_VAT27::tekstyWiersza(const deklaracje::WierszListy &w)
 {
     const Wynik<SumyV27> s = sumyWiersza(m_f, w.id);
     const SumyV27 sumy = s ? *s : SumyV27{};
-    return {w.celText(),         w.statusText(),       w.kiedy,      w.opis,
+    return {w.celText(),         w.statusListy(),       w.kiedy,      w.opis,
             kwotaV27(sumy.c),    kwotaV27(sumy.d),     w.kiedy_edek, w.eDeklar(),
             w.status > 0 ? QString::number(w.verdekl) : QString()};
 }

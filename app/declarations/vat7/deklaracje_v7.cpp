@@ -91,7 +91,7 @@ std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o)
 {
     db::Statement st(f, "SELECT id, cel, status, verdekl, typ_m_k, typfirmamk, verkp, opis, kto, kiedy, kiedy_edek,"
                         " edek_idus, edek_ref, edek_zal, d_i_e, typ, sp_nrazem, sp_vrazem, z_razem, e_wplata, e_nadw,"
-                        " e_do_przen, vat_zd, powod_zz, jwn_zwr, jwn_przysp FROM vat7"
+                        " e_do_przen, vat_zd, powod_zz, jwn_zwr, jwn_przysp, " + kolumnyUwagi("vat7") + " FROM vat7"
                         " WHERE rok=:x_r AND typ_m_k=:x_t AND mc_kw=:x_m ORDER BY cel, id");
     st.bind("x_r", o.rok).bind("x_t", o.typ_m_k).bind("x_m", o.za_okres);
     st.execute();
@@ -124,6 +124,7 @@ std::vector<WierszListyV7> wczytajListe(db::Connection &f, const OkresV7 &o)
         r.powod_zz = st[23].toInt();
         r.jwn_zwr = txt(st[24]);
         r.jwn_przysp = txt(st[25]);
+        r.uwaga = {st[26].isNull() ? 0 : st[26].toInt(), txt(st[27])};
         w.push_back(std::move(r));
     }
     return w;

@@ -34,9 +34,12 @@ struct WierszListyV7
     int vat_zd = 0;
     int powod_zz = 0;
     QString jwn_zwr, jwn_przysp;
+    UwagaWiersza uwaga;   // why the last answer did not confirm it
 
     QString celText() const;
     QString statusText() const;
+    // The status with the row's note, as the list shows it.
+    QString statusListy() const { return statusZUwaga(statusText(), uwaga); }
     QString verdeklText() const { return vat7::verdeklTekst(verdekl, typ_m_k, typfirmamk); }
     QString eDeklar() const { return edek_idus.trimmed() + QStringLiteral(" / ") + edek_ref.trimmed(); }
 };

@@ -224,7 +224,7 @@ void TForm_VAT7::odswiez(int id)
     int wybrany = int(m_wiersze.size()) >= 2 ? int(m_wiersze.size()) - 2 : int(m_wiersze.size()) - 1;
     for (size_t i = 0; i < m_wiersze.size(); ++i) {
         const WierszListyV7 &w = m_wiersze[i];
-        const QString teksty[] = {w.celText(),     w.statusText(),    w.kiedy,          w.opis,
+        const QString teksty[] = {w.celText(),     w.statusListy(),    w.kiedy,          w.opis,
                                   kw(w.sp_nrazem), kw(w.sp_vrazem),   kw(w.z_razem),    kw(w.e_wplata),
                                   kw(w.e_nadw),    kw(w.e_do_przen),  w.verdeklText(),  w.kiedy_edek,
                                   w.eDeklar(),     w.d_i_e};

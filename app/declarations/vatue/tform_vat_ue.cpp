@@ -57,7 +57,7 @@ TForm_VAT_UE::TForm_VAT_UE(QWidget *owner, db::Connection &f, const OkresVue &ok
 
 QStringList TForm_VAT_UE::tekstyWiersza(const deklaracje::WierszListy &w)
 {
-    return {w.celText(), w.statusText(), w.kiedy, w.opis, w.status > 0 ? QString::number(w.verdekl) : QString(),
+    return {w.celText(), w.statusListy(), w.kiedy, w.opis, w.status > 0 ? QString::number(w.verdekl) : QString(),
             w.kiedy_edek, w.eDeklar()};
 }
 

@@ -163,8 +163,8 @@ QString WierszListy::numerEdek() const
 std::vector<WierszListy> wczytajListe(db::Connection &f, const std::string &tabela, const OkresDeklaracji &o)
 {
     db::Statement st(f, "SELECT id, cel, status, verdekl, verkp, typ_m_k, rodz_pod, opis, kto, kiedy, kiedy_edek,"
-                        " edek_idus, edek_ref, urz_sk, nazwisko_ZU, imie_ZU, regon, imie, nazwisko, tel, data_ur, data"
-                        " FROM " + tabela + " WHERE rok=:x_r AND typ_m_k=:x_t AND mc_kw=:x_m ORDER BY cel, id");
+                        " edek_idus, edek_ref, urz_sk, nazwisko_ZU, imie_ZU, regon, imie, nazwisko, tel, data_ur, data, "
+                        + kolumnyUwagi(tabela) + " FROM " + tabela + " WHERE rok=:x_r AND typ_m_k=:x_t AND mc_kw=:x_m ORDER BY cel, id");
     st.bind("x_r", o.rok).bind("x_t", o.typ_m_k).bind("x_m", o.mc_kw);
     st.execute();
     std::vector<WierszListy> w;
@@ -192,6 +192,7 @@ std::vector<WierszListy> wczytajListe(db::Connection &f, const std::string &tabe
         r.tel = txt(st[19]);
         r.data_ur = dzien(st[20]);
         r.data = dzien(st[21]);
+        r.uwaga = {st[22].isNull() ? 0 : st[22].toInt(), txt(st[23])};
         w.push_back(std::move(r));
     }
     return w;

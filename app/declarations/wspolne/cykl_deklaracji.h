@@ -1,6 +1,7 @@
 #pragma once
 
 #include <tdm_types.h>
+#include <upo_wiersza.h>
 
 #include <vimo/db/value.h>
 #include <money.h>
@@ -100,9 +101,12 @@ struct WierszListy
     QString opis, kto, kiedy, kiedy_edek, edek_idus, edek_ref, urz_sk;
     QString nazwisko_zu, imie_zu, regon, imie, nazwisko, tel;
     TDate data_ur, data;
+    UwagaWiersza uwaga;   // why the last answer did not confirm it
 
     QString celText() const { return tekstCelu(cel); }
     QString statusText() const { return tekstStatusu(status); }
+    // The status with the row's note, as the list shows it.
+    QString statusListy() const { return statusZUwaga(statusText(), uwaga); }
     // "kod / numer" once sent, a single blank before.
     QString eDeklar() const;
     // The reference number of a confirmed filing (status 16), else empty.

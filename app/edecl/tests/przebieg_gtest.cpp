@@ -198,12 +198,26 @@ TEST_F(Przebieg, SentWithoutReceiptWaitsAndKeepsTheReference)
 TEST_F(Przebieg, AnErrorMovesTheFolderAside)
 {
     UstawieniaTransmitera u = ustawienia();
-    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=400\r\nOdpowiedz_Status_Description=Zły\r\n");
+    // (the answer file is posto's ANSI: a reason without diacritics reads the same)
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=400\r\nOdpowiedz_Status_Description=Zly podpis\r\n");
     Transmiter t(f, Rodzaj::vat7, 5, u);
     ASSERT_TRUE(t.przygotuj());
     EXPECT_EQ(t.uruchom({}, true).nowyStatus, 6);
     EXPECT_FALSE(QDir(t.rvat7().xmldir).exists());
     EXPECT_TRUE(QDir(t.rvat7().xmldir + "_Err_2019-04-25_143012").exists());
+    // the refusal's code and reason stay with the row for every station
+    db::Connection druga = baza.connect();
+    const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), 5);
+    EXPECT_EQ(uwaga.kod, 400);
+    EXPECT_EQ(uwaga.powod, QStringLiteral("Zly podpis"));
+
+    // a confirmation of the next filing has nothing left to explain
+    u.programPosto = nadawca("posto", "[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Description=Pobrano UPO\r\n"
+                                      "Odpowiedz_Status_Details=REF9\r\n");
+    Transmiter p(f, Rodzaj::vat7, 5, u);
+    ASSERT_TRUE(p.przygotuj());
+    EXPECT_EQ(p.uruchom({}, true).nowyStatus, 16);
+    EXPECT_EQ(wczytajUwage(druga, QStringLiteral("vat7"), 5).powod, QString());
 }
 
 TEST_F(Przebieg, ARequestThatReachedTheGatewayIsNeverRemoved)

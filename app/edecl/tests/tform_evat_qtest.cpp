@@ -172,6 +172,24 @@ private slots:
         QTest::keyClick(e, Qt::Key_Escape);
     }
 
+    // A refused row says why beside its status, as any station reads it.
+    void aRefusedRowShowsItsReasonBesideTheStatus()
+    {
+        wiersz(6, "");
+        {
+            db::Transaction t(*m_f);
+            zapiszUwage(t, QStringLiteral("vat7"), 9, {400, QStringLiteral("Zły podpis")});
+            t.commit();
+        }
+        QPointer<TForm_eVAT> e = new TForm_eVAT(nullptr, *m_f, Rodzaj::vat7, 9, QStringLiteral("UD"), ustawienia(""));
+        e->pokaz(nullptr);
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Parametry prawidłowe. Status deklaracji: ")
+                                                 + nazwy_statusow[6].trimmed() + QStringLiteral(" – [400] Zły podpis"));
+        QTest::keyClick(e, Qt::Key_Escape);
+        QTRY_VERIFY(!e);
+    }
+
     // A row sent earlier without the marker is asked of the older sender:
     // the path typed on the screen is the one started, and stored once it
     // ran; its receipt shows under "Potwierdzenie:". The test mark stands

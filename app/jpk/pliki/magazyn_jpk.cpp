@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <tdm.h>
+#include <upo_wiersza.h>
 
 #include <vimo/db/db.h>
 
@@ -35,9 +36,9 @@ void nowaWersja(db::Transaction &t, const PlikJpk &p, int cel, const AutorJpk &a
                db::Value(u8s(p.typ()))});
 }
 
-const char *const kZapytanieWersji =
-    "SELECT id, cel, status, verdekl, verkp, opis, kto, kiedy, kiedy_edek, edek_idus, edek_ref FROM jpk"
-    " WHERE rok = ? AND typ_m_k = 1 AND mc_kw = ? AND typ = ? ORDER BY cel";
+const std::string kZapytanieWersji =
+    "SELECT id, cel, status, verdekl, verkp, opis, kto, kiedy, kiedy_edek, edek_idus, edek_ref, " + kolumnyUwagi("jpk")
+    + " FROM jpk WHERE rok = ? AND typ_m_k = 1 AND mc_kw = ? AND typ = ? ORDER BY cel";
 
 std::vector<WersjaJpk> czytajWersje(db::QueryResult r)
 {
@@ -56,6 +57,7 @@ std::vector<WersjaJpk> czytajWersje(db::QueryResult r)
         v.kiedy_edek = czasZ(row[8]);
         v.edek_idus = tekstZ(row[9]);
         v.edek_ref = tekstZ(row[10]);
+        v.uwaga = {row[11].isNull() ? 0 : row[11].toInt(), tekstZ(row[12])};
         w.push_back(std::move(v));
     }
     return w;
@@ -109,6 +111,7 @@ QString statusTekst(int status)
 
 QString WersjaJpk::celText() const { return celTekst(cel); }
 QString WersjaJpk::statusText() const { return statusTekst(status); }
+QString WersjaJpk::statusListy() const { return statusZUwaga(statusText(), uwaga); }
 
 AutorJpk autorJpk()
 {

@@ -9,6 +9,7 @@
 // runs in one transaction on the firm connection and leaves nothing on
 // failure.
 
+#include <upo_wiersza.h>
 #include <wynik.h>
 
 #include <QDateTime>
@@ -48,9 +49,12 @@ struct WersjaJpk
     int verdekl = 0;
     int verkp = 0;
     QString opis, kto, kiedy, kiedy_edek, edek_idus, edek_ref;
+    UwagaWiersza uwaga;   // why the last answer did not confirm it
 
     QString celText() const;
     QString statusText() const;
+    // The status with the row's note, as the list shows it.
+    QString statusListy() const;
     QString eDeklar() const { return edek_idus.trimmed() + QStringLiteral(" / ") + edek_ref.trimmed(); }
 };
 // "Złożenie" for cel 0, else "Korekta " + cel.

@@ -94,6 +94,7 @@ OdpowiedzJpk czytajOdpowiedz(const QString &xmldir)
         o.numer = 0;
     else
         o.numer = Tdm::stringint(o.kod).toInt();
+    o.bezOdpowiedzi = QString::fromStdString(ini.readString("VIMO_JPK", "BEZ_ODPOWIEDZI", "")).trimmed();
     return o;
 }
 
@@ -140,6 +141,25 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     s.servis = QStringLiteral("Status: ") + QString::number(k.status0) + QStringLiteral(" => ") + QString::number(nowy);
     if (o.numer == 0) {
         s.brakOdpowiedzi = true;
+        // posto's own reason (a time-out, a refused connection): the
+        // bookkeeper reads it here and every station beside the row
+        // (a description without a code is what a signing left, no reason)
+        const QString powod = !o.bezOdpowiedzi.isEmpty() ? o.bezOdpowiedzi : o.kod.isEmpty() ? QString() : o.opis;
+        if (powod.isEmpty())
+            return s;
+        s.memo = QStringList{QStringLiteral("Status: ") + (o.test ? QStringLiteral("[TEST] ") : QString())
+                                 + (o.kod.isEmpty() ? QStringLiteral("?") : o.kod),
+                             QStringLiteral("Opis: ") + powod};
+        if (!k.z_zapisem || o.test)
+            return s;
+        const Wynik<> zapis = naKrawedzi([&] {
+            db::Transaction t(f);
+            zapiszUwage(t, k.tabela, k.id, {0, powod});
+            t.commit();
+        });
+        s.zapisano = zapis.ok();
+        if (!zapis.ok())
+            s.blad = QStringLiteral("Błąd zapisu statusu JPK [") + zapis.blad() + u']';
         return s;
     }
     QStringList gora;
@@ -148,7 +168,15 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     gora << QStringLiteral("Opis: ") + (o.opis.isEmpty() ? QStringLiteral("?") : o.opis);
     if (o.numer == 200)
         gora << QStringLiteral("Identyfikator: ") + (o.szczegoly.isEmpty() ? QStringLiteral("?") : o.szczegoly);
+    if (!o.bezOdpowiedzi.isEmpty())
+        gora << QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + o.bezOdpowiedzi;
     s.memo = gora + s.memo;
+    // a refusal, or a 200 whose receipt posto did not take as proof
+    UwagaWiersza uwaga{o.numer, QString()};
+    if (nowy <= 13 || (o.numer == 200 && nowy != 16))
+        uwaga.powod = o.opis;
+    else if (!o.bezOdpowiedzi.isEmpty())
+        uwaga = {0, o.bezOdpowiedzi};
     if (!k.z_zapisem || o.test)
         return s;
 
@@ -178,6 +206,7 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
             zapiszUpo(t, tabela, k.id,
                       {o.szczegoly.trimmed(), plikFolderu(d, QStringLiteral("JPK.XML")),
                        nowy == 16 ? plikFolderu(d, QStringLiteral("upo.xml")) : QByteArray()});
+        zapiszUwage(t, tabela, k.id, uwaga);
         t.commit();
     });
     s.zapisano = zapis.ok();

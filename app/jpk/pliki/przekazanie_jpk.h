@@ -40,6 +40,9 @@ struct OdpowiedzJpk
     bool test = false;   // the test section answered
     QString kod, opis, szczegoly;
     int numer = 0;       // the code's number, 0 for no answer
+    // posto's reason when its last step got no answer from the service (a
+    // time-out, a refused connection); the code stays that of the step before
+    QString bezOdpowiedzi;
 };
 OdpowiedzJpk czytajOdpowiedz(const QString &xmldir);
 
@@ -78,7 +81,9 @@ struct KontekstOdpowiedzi
 };
 // Reads the answer, and with z_zapisem saves the row's status, reference
 // and stamps in one transaction and moves the folder of a failed
-// transmission aside. An answer of the test server is shown ("[TEST] ")
+// transmission aside. What kept the row from being confirmed (a refusal, a
+// receipt that proves nothing, no answer) is saved as the row's note; an
+// answer without such a reason clears it. An answer of the test server is shown ("[TEST] ")
 // and changes no row.
 StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k);
 

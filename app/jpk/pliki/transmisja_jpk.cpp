@@ -67,7 +67,12 @@ bool TransmisjaJpk::przygotuj()
         m_xmldir.clear();
         return false;
     }
-    m_komunikat = QStringLiteral("Parametry prawidłowe. Status: ") + statusTekst(m_status0).trimmed();
+    UwagaWiersza uwaga;
+    try {
+        uwaga = wczytajUwage(m_f, m_u.tabela, m_u.id);
+    } catch (const std::exception &) {
+    }
+    m_komunikat = QStringLiteral("Parametry prawidłowe. Status: ") + statusZUwaga(statusTekst(m_status0), uwaga).trimmed();
     m_gotowa = true;
     return true;
 }
@@ -171,7 +176,8 @@ bool TransmisjaJpk::odtworzFolder()
         u = wczytajUpo(m_f, m_u.tabela, m_u.id);
     } catch (const std::exception &) {
     }
-    if (!u) {
+    // (a row of upo with a note alone holds no sent file)
+    if (!u || u->dokument.isEmpty()) {
         // sent before the database kept the file: the reference number of
         // the row and the file as it is stored
         const QString ref = m_wiersz.tekst("EDEK_REF").trimmed();

@@ -334,10 +334,13 @@ class Handler(BaseHTTPRequestHandler):
         code = script[min(n, len(script) - 1)]
         if code == 'garbage':
             return self.reply(200, 'to nie jest JSON', 'text/plain')
-        answer = {'Code': code, 'Description': 'Opis statusu %d' % code,
+        answer = {'Code': code, 'Description': config.get('status_description', 'Opis statusu %d' % code),
                   'Details': config.get('status_details', '')}
         if code == 200:
-            answer['Upo'] = config.get('upo', '<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>')
+            # a receipt of whichever upload is asked for: its number in place
+            # of the marker
+            answer['Upo'] = config.get('upo', '<Potwierdzenie>zażółć gęślą jaźń</Potwierdzenie>') \
+                .replace('{NumerReferencyjny}', ref)
         self.reply(200, json.dumps(answer, ensure_ascii=config.get('ascii_json', True)))
 
     # --- e-Deklaracje gateway --------------------------------------------

@@ -3,10 +3,12 @@
 // its buttons pressed by the tests' plugin as the bookkeeper presses them),
 // and the loopback stand-in answering as the gateway does when it refuses
 // the upload (400), refuses the document after processing it (409, the
-// reason in Details) or has no receipt ready yet (120). For each: the row's
-// status, what the bookkeeper reads in the transmitter and in posto's
-// window, that posto ends by itself once its window is closed, and a second
-// send that reaches 16. A refused version goes aside and is built and sent
+// reason in Details), has no receipt ready yet (120) or keeps the upload
+// unanswered until posto gives up. For each: the row's status and note as
+// another station reads them from the firm database, what the bookkeeper
+// reads in the transmitter and in posto's window, that posto ends by itself
+// once its window is closed, and a second send that reaches 16. A receipt
+// that proves nothing keeps the row waiting with a note. A refused version goes aside and is built and sent
 // anew; a filing waiting for its receipt is reopened and only asks for the
 // receipt, which the stand-in's request log shows.
 
@@ -25,6 +27,7 @@
 #include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 
+#include <upo_wiersza.h>
 #include <vimo/db/db.h>
 
 #include <QElapsedTimer>
@@ -72,13 +75,21 @@ public:
         });
     }
 
-    Przebieg wyslij(int id, const QString &katalog, const nlohmann::json &bramka)
+    // czasBezczynnosci: the e-services' setting of how long posto waits on a
+    // silent server, in seconds (0: as installed).
+    Przebieg wyslij(int id, const QString &katalog, const nlohmann::json &bramka, int czasBezczynnosci = 0)
     {
         Przebieg p;
         uslugitest::Standin s(bramka);
         const QString dom = katalog + QStringLiteral("/dom");
         QFile::remove(dom + QStringLiteral("/klikacz.txt"));
         uslugitest::SrodowiskoPosto sp(dom, s.origin(), QStringLiteral(VIMO_WTYCZKI));
+        if (czasBezczynnosci > 0) {
+            const QString ini = dom + QStringLiteral("/posto/fiskwire.dll.ini");
+            std::string t = uslugitest::wczytajPlik(ini);
+            t.insert(t.find("[Uslugi]\r\n") + 10, "CzasBezczynnosci=" + std::to_string(czasBezczynnosci) + "\r\n");
+            uslugitest::zapiszPlik(ini, t);
+        }
         jpk::UstawieniaTransmisji u;
         u.tabela = QStringLiteral("vat7");
         u.id = id;
@@ -114,6 +125,19 @@ public:
     }
 
     int status(int id) { return f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(); }
+
+    // The row as another station's VAT-7 list reads it: a connection of its own.
+    vat7::WierszListyV7 zDrugiejStacji(int id, int rok, int mc)
+    {
+        db::Connection druga = baza.connect();
+        vat7::OkresV7 o;
+        o.rok = rok;
+        o.za_okres = mc;
+        for (const vat7::WierszListyV7 &w : vat7::wczytajListe(druga, o))
+            if (w.id == id)
+                return w;
+        return {};
+    }
 };
 
 const std::string kUpoOdmowy =
@@ -133,20 +157,31 @@ private slots:
             nlohmann::json bramka;   // the stand-in's answers to the first send
             int status;              // the row's status afterwards
             QStringList memo;        // the transmitter's answer lines
-            QString okno;            // what posto's window says of it
+            QStringList okno;        // what posto's window says of it
             int wysylki, zapytania;  // what reached the stand-in
+            int kod;                 // the row's note: the answer's code
+            QString uwaga;           // and its reason, empty for none
+            int czasBezczynnosci = 0;
         };
         const QString powod = QStringLiteral("Błąd weryfikacji: element P_10 zawiera niedozwoloną wartość");
+        const QString czas = QStringLiteral("Błąd połączenia HTTP: przekroczono czas oczekiwania na odpowiedź serwera");
         const Przypadek przypadki[] = {
             {"upload refused", {{"init_status", 400}, {"init_body", R"({"Message":"Nieprawidłowy podpis"})"}}, 6,
              {QStringLiteral("Status: 400"), QStringLiteral("Opis: Nieprawidłowy podpis")},
-             QStringLiteral("Błąd wysyłania:  Nieprawidłowy podpis"), 1, 0},
+             {QStringLiteral("Błąd wysyłania:  Nieprawidłowy podpis")}, 1, 0, 400, QStringLiteral("Nieprawidłowy podpis")},
+            // refused for good: posto offers no second status question
             {"refused after processing", {{"status_script", {409}}, {"status_details", powod.toStdString()}}, 6,
              {QStringLiteral("Status: 409"), QStringLiteral("Opis: Opis statusu 409 [") + powod + u']'},
-             QStringLiteral("Status tekst: Opis statusu 409 [") + powod + u']', 1, 2},
+             {QStringLiteral("okno posto: Plik odrzucony przez serwer MF (status 409)\n"),
+              QStringLiteral("Status tekst: Opis statusu 409 [") + powod + u']'},
+             1, 1, 409, QStringLiteral("Opis statusu 409 [") + powod + u']'},
             {"receipt not ready", {{"status_script", {120}}}, 14,
              {QStringLiteral("Status: 120"), QStringLiteral("Opis: Opis statusu 120")},
-             QStringLiteral("NIE pobrano UPO"), 1, 2},
+             {QStringLiteral("NIE pobrano UPO")}, 1, 2, 120, QString()},
+            // posto's own reason: the status stays, the note says why
+            {"upload unanswered", {{"stall", {{"path", "/api/Storage/InitUpload"}, {"mode", "silent"}, {"times", 1}}}}, 4,
+             {QStringLiteral("Status: 0"), QStringLiteral("Opis: ") + czas},
+             {QStringLiteral("Błąd wysyłania:  ") + czas}, 1, 0, 0, czas, 2},
         };
         for (const Przypadek &c : przypadki) {
             odmowy_bramki::Firma fi;
@@ -154,7 +189,7 @@ private slots:
             QVERIFY2(id > 0, c.nazwa);
             QTemporaryDir kat;
 
-            const odmowy_bramki::Przebieg p = fi.wyslij(id, kat.path(), c.bramka);
+            const odmowy_bramki::Przebieg p = fi.wyslij(id, kat.path(), c.bramka, c.czasBezczynnosci);
             QVERIFY2(p.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.komunikat + u'\n' + p.dziennik));
             // posto ended once its window was closed, not when the plugin gave up
             QVERIFY2(!p.dziennik.contains(QStringLiteral("koniec czasu")), qPrintable(p.dziennik));
@@ -164,11 +199,23 @@ private slots:
             QCOMPARE(fi.status(id), c.status);
             QVERIFY2(p.stan.zapisano, c.nazwa);
             QCOMPARE(p.stan.memo.mid(0, 2), c.memo);
-            QVERIFY2(p.dziennik.contains(c.okno), qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.dziennik));
+            for (const QString &o : c.okno)
+                QVERIFY2(p.dziennik.contains(o), qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.dziennik));
             QCOMPARE(p.wysylki, c.wysylki);
             QCOMPARE(p.zapytania, c.zapytania);
             // a refused version goes aside, a filing waiting for its receipt stays
-            QCOMPARE(p.stan.folder.contains(QStringLiteral("_Err_")), c.status < 14);
+            QCOMPARE(p.stan.folder.contains(QStringLiteral("_Err_")), c.status < 14 && c.kod > 0);
+            // the reason is the row's, whichever station and folder
+            const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
+            QCOMPARE(druga.status, c.status);
+            QCOMPARE(druga.uwaga.powod, c.uwaga);
+            if (!c.uwaga.isEmpty()) {
+                QCOMPARE(druga.uwaga.kod, c.kod);
+                QCOMPARE(druga.statusListy(), druga.statusText().trimmed() + QStringLiteral(" – ")
+                                                  + (c.kod ? QStringLiteral("[%1] ").arg(c.kod) : QString()) + c.uwaga);
+            } else {
+                QCOMPARE(druga.statusListy(), druga.statusText());
+            }
 
             // the second send: a refused version is built and uploaded anew,
             // a waiting one only asks for its receipt
@@ -183,6 +230,83 @@ private slots:
             QCOMPARE(d.wysylki, c.status == 14 ? 0 : 1);
             QVERIFY2(d.zapytania >= 1, c.nazwa);
             QCOMPARE(uslugitest::wczytajPlik(d.stan.folder + QStringLiteral("/upo.xml")), odmowy_bramki::kUpoOdmowy);
+            // a confirmed row has nothing left to explain
+            QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
+        }
+    }
+
+    // The receipt decides, not the answer's 200: one whose Potwierdzenie
+    // (bare, or inside the enveloping signature as production sends it)
+    // lacks its fields or names another filing keeps the row waiting with a
+    // note, the body kept aside, and the next run asks again.
+    void pokwitowanieBezPolNiePotwierdza()
+    {
+        const std::string pola = "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów Test</NazwaPodmiotuPrzyjmujacego>"
+                                 "<NumerReferencyjny>REF-0001</NumerReferencyjny><SkrotDokumentu>QUJD</SkrotDokumentu>"
+                                 "<SkrotZlozonejStruktury>REVG</SkrotZlozonejStruktury>"
+                                 "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
+                                 "<DataWplyniecia>2024-06-20T10:15:07+02:00</DataWplyniecia>"
+                                 "<KodUrzedu>1471</KodUrzedu><Przyjeto>true</Przyjeto>";
+        auto zamien = [&](const std::string &co, const std::string &na) {
+            std::string t = "<Potwierdzenie>" + pola + "</Potwierdzenie>";
+            return t.replace(t.find(co), co.size(), na);
+        };
+        const QString nie = QStringLiteral("Nie przyjęto UPO: ");
+        const struct
+        {
+            const char *nazwa;
+            std::string upo;
+            int status;
+            QString uwaga;   // the row's note after the answer's code
+        } przypadki[] = {
+            {"production, inside its signature",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
+             "Id=\"Signature\"><ds:SignedInfo/><ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object><Potwierdzenie>"
+                 + pola + "</Potwierdzenie></ds:Object></ds:Signature>",
+             16, QString()},
+            {"test gateway, bare", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Potwierdzenie>" + pola + "</Potwierdzenie>",
+             16, QString()},
+            {"empty body", "", 14, nie + QStringLiteral("odpowiedź nie zawiera dokumentu UPO")},
+            {"a text only", "<Potwierdzenie>tekst</Potwierdzenie>", 14,
+             nie + QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia")},
+            {"no reference number", zamien("<NumerReferencyjny>REF-0001</NumerReferencyjny>", ""), 14,
+             nie + QStringLiteral("w UPO brak pól: NumerReferencyjny")},
+            {"another row's reference number", zamien("REF-0001", "REF-0002"), 14,
+             nie + QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny REF-0002, oczekiwany REF-0001)")},
+        };
+        for (const auto &c : przypadki) {
+            odmowy_bramki::Firma fi;
+            const int id = fi.miesiac(2024, 5);
+            QVERIFY2(id > 0, c.nazwa);
+            QTemporaryDir kat;
+            const odmowy_bramki::Przebieg p = fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", c.upo}});
+            QVERIFY2(p.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + p.komunikat + u'\n' + p.dziennik));
+            QCOMPARE(p.stan.status, c.status);
+            QCOMPARE(fi.status(id), c.status);
+            const vat7::WierszListyV7 druga = fi.zDrugiejStacji(id, 2024, 5);
+            QCOMPARE(druga.status, c.status);
+            QCOMPARE(druga.uwaga.powod, c.uwaga);
+            const QString folder = p.stan.folder;
+            if (c.status == 16) {
+                QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo.xml")), c.upo);
+                continue;
+            }
+            QCOMPARE(druga.uwaga.kod, 200);
+            QCOMPARE(p.stan.memo.value(1), QStringLiteral("Opis: ") + c.uwaga);
+            QVERIFY2(p.dziennik.contains(c.uwaga), qPrintable(p.dziennik));
+            // no receipt in the folder nor with the row, the body kept aside
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/upo.xml")));
+            QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo_nieprzyjete.xml")), c.upo);
+            const std::optional<UpoWiersza> zBazy = wczytajUpo(fi.f, QStringLiteral("vat7"), id);
+            QVERIFY(zBazy && zBazy->ref == u"REF-0001" && zBazy->tekst.isEmpty());
+
+            // the next run asks again, and a receipt that proves it confirms the row
+            const odmowy_bramki::Przebieg d =
+                fi.wyslij(id, kat.path(), {{"status_script", {200}}, {"upo", odmowy_bramki::kUpoOdmowy}});
+            QVERIFY2(d.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + d.komunikat + u'\n' + d.dziennik));
+            QCOMPARE(d.stan.status, 16);
+            QCOMPARE(d.wysylki, 0);
+            QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
         }
     }
 };

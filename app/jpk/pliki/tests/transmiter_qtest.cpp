@@ -15,6 +15,8 @@
 #include <schemacheck.h>
 #include <tdm.h>
 
+#include <inifile.h>
+#include <upo_wiersza.h>
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
 
@@ -25,6 +27,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <tuple>
+#include <vector>
 #include <QTimer>
 
 using namespace vimo;
@@ -277,6 +281,100 @@ private slots:
         QCOMPARE(s.blad, QStringLiteral("Błąd zmiany nazwy foldera roboczego.\nNr błędu:") + QString::number(ENOTEMPTY));
         QCOMPARE(s.folder, xmldir);
         QVERIFY(QFile::exists(xmldir + "/dokument.ini"));
+    }
+
+    // What kept the row from being confirmed is saved as its note, posto's
+    // own reason when the service did not answer included; the next answer
+    // that has nothing to explain clears it.
+    void uwagaWierszaZOdpowiedzi()
+    {
+        const QString polaczenie = QStringLiteral("Błąd połączenia HTTP: serwer odmówił połączenia lub jest nieosiągalny");
+        using Klucze = std::vector<std::tuple<const char *, const char *, QString>>;
+        const Klucze bezOdpowiedzi{{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("0")},
+                                   {"WysloJPK", "Odpowiedz_Status_Description", polaczenie}};
+        const Klucze wToku{{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("120")},
+                           {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("W toku")},
+                           {"WysloJPK", "Odpowiedz_Status_Details", QStringLiteral("REF-1")}};
+        auto z = [](Klucze k, const QString &powod) {
+            k.emplace_back("VIMO_JPK", "BEZ_ODPOWIEDZI", powod);
+            return k;
+        };
+        const struct
+        {
+            const char *nazwa;
+            Klucze ini;          // dokument.ini as posto left it
+            int status;          // the row's status afterwards (from 4)
+            QStringList memo;
+            int kod;
+            QString powod;
+        } przypadki[] = {
+            {"send unanswered", z(bezOdpowiedzi, polaczenie), 4,
+             {QStringLiteral("Status: 0"), QStringLiteral("Opis: ") + polaczenie}, 0, polaczenie},
+            // the older sender leaves no reason of its own: its description is it
+            {"older sender unanswered", bezOdpowiedzi, 4,
+             {QStringLiteral("Status: 0"), QStringLiteral("Opis: ") + polaczenie}, 0, polaczenie},
+            {"status question unanswered", z(wToku, polaczenie), 14,
+             {QStringLiteral("Status: 120"), QStringLiteral("Opis: W toku"),
+              QStringLiteral("Ostatnie zapytanie bez odpowiedzi: ") + polaczenie},
+             0, polaczenie},
+            {"signed, not sent",
+             {{"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Plik  JPK.XML prawidłowo podpisany certyfikatem ")}},
+             4, {}, 0, QString()},
+            {"refused",
+             {{"WysloJPK", "Odpowiedz_Status_Code", QStringLiteral("410")},
+              {"WysloJPK", "Odpowiedz_Status_Description", QStringLiteral("Odrzucony")}},
+             6, {QStringLiteral("Status: 410"), QStringLiteral("Opis: Odrzucony")}, 410, QStringLiteral("Odrzucony")},
+            {"receipt awaited", wToku, 14, {QStringLiteral("Status: 120"), QStringLiteral("Opis: W toku")}, 120, QString()},
+        };
+        for (const auto &c : przypadki) {
+            QTemporaryDir kat;
+            const QString xmldir = kat.path() + QStringLiteral("/JPK_V7M_2023-03_0");
+            QVERIFY(QDir().mkpath(xmldir));
+            {
+                IniFile ini(QFile::encodeName(xmldir + "/dokument.ini").toStdString(), IniEncoding::Ansi);
+                for (const auto &[sekcja, klucz, wartosc] : c.ini)
+                    QVERIFY(ini.writeString(sekcja, klucz, wartosc.toStdString()));
+            }
+            const int id = wierszVat7(f, 1, ewidencja(f), 2023, 4);
+            {
+                // a note from an earlier answer, which this one replaces or clears
+                db::Transaction t(f);
+                zapiszUwage(t, QStringLiteral("vat7"), id, {409, QStringLiteral("dawny powód")});
+                t.commit();
+            }
+            KontekstOdpowiedzi k;
+            k.tabela = QStringLiteral("vat7");
+            k.id = id;
+            k.status0 = 4;
+            k.xmldir = xmldir;
+            const StanOdpowiedzi s = sprawdzStatus(f, k);
+            QVERIFY2(s.blad.isEmpty(), qPrintable(s.blad));
+            QVERIFY2(s.status == c.status, c.nazwa);
+            QCOMPARE(s.memo.mid(0, c.memo.size()), c.memo);
+            db::Connection druga = baza->connect();
+            const UwagaWiersza u = wczytajUwage(druga, QStringLiteral("vat7"), id);
+            if (c.memo.isEmpty()) {
+                // nothing read: the earlier note stands
+                QCOMPARE(u.powod, QStringLiteral("dawny powód"));
+                continue;
+            }
+            QCOMPARE(u.powod, c.powod);
+            if (!c.powod.isEmpty())
+                QCOMPARE(u.kod, c.kod);
+            if (c.status == 6) {
+                // the transmitter opened on the row again names it with its status
+                UstawieniaTransmisji ut;
+                ut.tabela = QStringLiteral("vat7");
+                ut.id = id;
+                ut.jaka_dekl = QStringLiteral("V7M");
+                ut.katalogProgramu = kat.path() + QStringLiteral("/program");
+                ut.firma = firmaNadawcy(1);
+                TransmisjaJpk t(f, ut);
+                QVERIFY2(t.przygotuj(), qPrintable(t.komunikat()));
+                QCOMPARE(t.komunikat(), QStringLiteral("Parametry prawidłowe. Status: ") + statusTekst(6).trimmed()
+                                            + QStringLiteral(" – [410] Odrzucony"));
+            }
+        }
     }
 
     // The file and its receipt go with the row into the firm database: a
