@@ -135,6 +135,75 @@ private slots:
         QVERIFY(pierwszy.CB_dekl->isChecked() && !pierwszy.CB_dekl->isEnabled());
         QVERIFY(!pierwszy.Label_no_diff->isVisible());
     }
+
+    // A firm without an e-mail: the run is refused naming the field and the
+    // screen to fill; once the firm's data hold one (set from elsewhere while
+    // the window waits), coming back to the window makes the run possible
+    // again, and the file built then carries the e-mail.
+    void brakEmailaIPowrotDoOkna()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma"))};
+        db::Connection f = baza.connect();
+        OpcjeEwidencjiV7 o;
+        o.nip = QStringLiteral("5260250274");
+        const std::string ew = ewidencjaV7(f, 2023, 3, o).tekst();
+        const int id = int(f.nextId("VAT7_ID_GEN"));
+        f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
+                  " sp_vrazem, e_wplata, tekst) VALUES (?, 2023, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
+                  {db::Value(id), db::Value(ew)});
+        okres = rokres{2023, 3};
+        QTemporaryDir kat;
+        const QString program = kat.path() + QStringLiteral("/posto");
+        {
+            QFile s(program);
+            QVERIFY(s.open(QIODevice::WriteOnly));
+            s.write("#!/bin/sh\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n' >> \"$5/dokument.ini\"\n");
+        }
+        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        UstawieniaTransmisji u;
+        u.tabela = QStringLiteral("vat7");
+        u.id = id;
+        u.jaka_dekl = QStringLiteral("V7M");
+        u.ewid = true;
+        u.katalogProgramu = kat.path();
+        u.programPosto = program;
+        u.firma.id = 4;
+        u.firma.rodzaj = 1;
+        u.firma.dane_listy.nip = QStringLiteral("5260250274");
+        u.firma.id_us = 1471;
+
+        TForm_eJPK okno(nullptr, f, u);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QVERIFY(okno.Button_run->isEnabled());
+        QTest::mouseClick(okno.Button_run, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(okno.Label_komunikat->text(),
+                                  QStringLiteral("BŁĄD: Nieprawidłowy e-mail. Uzupełnij pole \"E-mail\" w: Firma / Dane firmy."),
+                                  10000);
+        QVERIFY(!okno.Button_run->isEnabled());
+
+        // the bookkeeper goes elsewhere and comes back: still no e-mail, still no run
+        QWidget gdzieIndziej;
+        auto wyjdzIWroc = [&] {
+            gdzieIndziej.show();
+            gdzieIndziej.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&gdzieIndziej));
+            okno.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&okno));
+        };
+        wyjdzIWroc();
+        QVERIFY(!okno.Button_run->isEnabled());
+        f.execute("UPDATE firma SET email = 'biuro@example.com'");
+        wyjdzIWroc();
+        QVERIFY(okno.Button_run->isEnabled());
+        QVERIFY(okno.Label_komunikat->text().startsWith(QStringLiteral("Parametry prawidłowe.")));
+        QTest::mouseClick(okno.Button_run, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QFile plik(okno.transmisja().xmldir() + QStringLiteral("/JPK.XML"));
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        QVERIFY(plik.readAll().contains("biuro@example.com"));
+    }
 };
 
 VIMO_QTEST(OknoTransmitera)
