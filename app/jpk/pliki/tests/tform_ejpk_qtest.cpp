@@ -29,6 +29,47 @@
 using namespace vimo;
 using namespace vimo::jpk;
 
+namespace {
+
+// A saved JPK_V7M row of March 2023 of a firm that is not a natural person.
+int wierszV7(db::Connection &f)
+{
+    OpcjeEwidencjiV7 o;
+    o.nip = QStringLiteral("5260250274");
+    const std::string ew = ewidencjaV7(f, 2023, 3, o).tekst();
+    const int id = int(f.nextId("VAT7_ID_GEN"));
+    f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
+              " sp_vrazem, e_wplata, tekst) VALUES (?, 2023, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
+              {db::Value(id), db::Value(ew)});
+    return id;
+}
+
+// A run of row `id` with a stand-in posto in `kat` that runs `skrypt`
+// (its fifth argument is the working folder), for the firm with `email`.
+UstawieniaTransmisji ustawienia(int id, const QTemporaryDir &kat, const char *skrypt, const QString &email)
+{
+    UstawieniaTransmisji u;
+    u.tabela = QStringLiteral("vat7");
+    u.id = id;
+    u.jaka_dekl = QStringLiteral("V7M");
+    u.ewid = true;
+    u.katalogProgramu = kat.path();
+    u.programPosto = kat.path() + QStringLiteral("/posto");
+    QFile s(u.programPosto);
+    if (s.open(QIODevice::WriteOnly))
+        s.write(skrypt);
+    s.close();
+    s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    u.firma.id = 4;
+    u.firma.rodzaj = 1;
+    u.firma.dane_listy.nip = QStringLiteral("5260250274");
+    u.firma.id_us = 1471;
+    u.firma.email = email;
+    return u;
+}
+
+} // namespace
+
 class OknoTransmitera : public QObject
 {
     Q_OBJECT
@@ -37,36 +78,15 @@ private slots:
     {
         db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
         db::Connection f = baza.connect();
-        OpcjeEwidencjiV7 o;
-        o.nip = QStringLiteral("5260250274");
-        const std::string ew = ewidencjaV7(f, 2023, 3, o).tekst();
-        const int id = int(f.nextId("VAT7_ID_GEN"));
-        f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
-                  " sp_vrazem, e_wplata, tekst) VALUES (?, 2023, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
-                  {db::Value(id), db::Value(ew)});
+        const int id = wierszV7(f);
         QTemporaryDir kat;
-        const QString program = kat.path() + QStringLiteral("/posto");
-        {
-            QFile s(program);
-            QVERIFY(s.open(QIODevice::WriteOnly));
-            // a while of work, then the confirmed answer with its receipt
-            s.write("#!/bin/sh\nsleep 0.3\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n"
-                    "Odpowiedz_Status_Description=Pobrano UPO\\r\\nOdpowiedz_Status_Details=REF-9\\r\\n' >> \"$5/dokument.ini\"\n"
-                    "echo '<Potwierdzenie/>' > \"$5/upo.xml\"\n");
-        }
-        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        UstawieniaTransmisji u;
-        u.tabela = QStringLiteral("vat7");
-        u.id = id;
-        u.jaka_dekl = QStringLiteral("V7M");
-        u.ewid = true;
-        u.katalogProgramu = kat.path();
-        u.programPosto = program;
-        u.firma.id = 4;
-        u.firma.rodzaj = 1;
-        u.firma.dane_listy.nip = QStringLiteral("5260250274");
-        u.firma.id_us = 1471;
-        u.firma.email = QStringLiteral("biuro@example.com");
+        // a while of work, then the confirmed answer with its receipt
+        const UstawieniaTransmisji u = ustawienia(
+            id, kat,
+            "#!/bin/sh\nsleep 0.3\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n"
+            "Odpowiedz_Status_Description=Pobrano UPO\\r\\nOdpowiedz_Status_Details=REF-9\\r\\n' >> \"$5/dokument.ini\"\n"
+            "echo '<Potwierdzenie/>' > \"$5/upo.xml\"\n",
+            QStringLiteral("biuro@example.com"));
 
         TForm_eJPK okno(nullptr, f, u);
         okno.show();
@@ -144,33 +164,12 @@ private slots:
     {
         db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma"))};
         db::Connection f = baza.connect();
-        OpcjeEwidencjiV7 o;
-        o.nip = QStringLiteral("5260250274");
-        const std::string ew = ewidencjaV7(f, 2023, 3, o).tekst();
-        const int id = int(f.nextId("VAT7_ID_GEN"));
-        f.execute("INSERT INTO vat7 (id, rok, typ_m_k, mc_kw, verdekl, cel, status, typ, rodz_pod, nazwisko_ZU,"
-                  " sp_vrazem, e_wplata, tekst) VALUES (?, 2023, 1, 3, 22, 0, 4, 'V7M', 1, 'Firma', 0, 0, ?)",
-                  {db::Value(id), db::Value(ew)});
+        const int id = wierszV7(f);
         okres = rokres{2023, 3};
         QTemporaryDir kat;
-        const QString program = kat.path() + QStringLiteral("/posto");
-        {
-            QFile s(program);
-            QVERIFY(s.open(QIODevice::WriteOnly));
-            s.write("#!/bin/sh\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n' >> \"$5/dokument.ini\"\n");
-        }
-        QFile(program).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        UstawieniaTransmisji u;
-        u.tabela = QStringLiteral("vat7");
-        u.id = id;
-        u.jaka_dekl = QStringLiteral("V7M");
-        u.ewid = true;
-        u.katalogProgramu = kat.path();
-        u.programPosto = program;
-        u.firma.id = 4;
-        u.firma.rodzaj = 1;
-        u.firma.dane_listy.nip = QStringLiteral("5260250274");
-        u.firma.id_us = 1471;
+        const UstawieniaTransmisji u = ustawienia(
+            id, kat, "#!/bin/sh\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n' >> \"$5/dokument.ini\"\n",
+            QString());
 
         TForm_eJPK okno(nullptr, f, u);
         okno.show();
