@@ -277,11 +277,11 @@ void TForm_sr_trw::Button_F6Click()
     } else {
         if (r.id > 0)
             odswiez(0);
-        // A second copy adds only what is missing and says so.
+        // A second copy adds only what is missing and says how many it
+        // copied, none included, and how many it left.
         if (pominiete > 0)
             d.pokaz_info(this, QStringLiteral("Komunikat"),
-                         r.id == 0 ? QStringLiteral("Wszystkie środki z roku poprzedniego są już w tabeli")
-                                   : QStringLiteral("Przepisano tylko brakujące środki: ") + QString::number(r.id),
+                         QStringLiteral("Przepisano tylko brakujące środki: ") + QString::number(r.id),
                          QStringLiteral("Pominięto już przepisane: ") + QString::number(pominiete), clMoneyGreen,
                          clBlack);
     }

@@ -28,13 +28,25 @@ public:
     {
         if (obj != m_s || m_s->isReadOnly())
             return false;
+        if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
+            m_pisze = false;
         if (ev->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(ev);
-            if (k->text().size() != 1 || !k->text().at(0).isDigit()
-                || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                return false;
             const QLineEdit *e = m_s->findChild<QLineEdit *>();
-            if (!e)
+            const bool cyfra = k->text().size() == 1 && k->text().at(0).isDigit()
+                               && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            const bool kasuje = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete;
+            // The typing begins at its first digit or deletion (a digit over
+            // the whole text begins it anew); any other key ends it.
+            const bool modyfikator = k->key() == Qt::Key_Shift || k->key() == Qt::Key_Control
+                                     || k->key() == Qt::Key_Alt || k->key() == Qt::Key_Meta;
+            if ((!(cyfra || kasuje) && !modyfikator) || (cyfra && e && e->selectedText().size() == e->text().size()))
+                m_pisze = false;
+            if ((cyfra || kasuje) && !m_pisze) {
+                m_przed = m_s->value();
+                m_pisze = true;
+            }
+            if (!cyfra || !e)
                 return false;
             QString t = e->text();
             if (e->hasSelectedText())
@@ -45,7 +57,19 @@ public:
             const int dzien = t.trimmed().toInt(&liczba);
             if (!liczba || dzien <= m_s->maximum())
                 return false;
+            // The box follows each digit, so the "3" of a refused "31" would
+            // stay as a day nobody typed, and the dates that follow the day
+            // with it. The day of before the typing comes back before the
+            // message takes the focus, so that leaving leaves nothing changed.
+            m_s->setValue(m_przed);
+            m_s->selectAll();
+            m_pisze = false;
+            QPointer<QSpinBox> s(m_s);
             dm().pokaz_info(m_s, QStringLiteral("Uwaga"), zakres(m_s), t.trimmed(), clYellow, clBlack);
+            if (s && s->isVisible() && s->isEnabled()) {
+                s->setFocus(Qt::OtherFocusReason);
+                s->selectAll();
+            }
             return true;
         }
         if (ev->type() == QEvent::FocusOut) {
@@ -66,6 +90,8 @@ public:
 
 private:
     QSpinBox *m_s;
+    int m_przed = 0;      // the day before the typing
+    bool m_pisze = false; // a typing is under way
 };
 
 } // namespace

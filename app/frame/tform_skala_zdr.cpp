@@ -23,7 +23,7 @@ TForm_skala_zdr::TForm_skala_zdr(QWidget *owner, int rok)
 {
     setObjectName(QStringLiteral("Form_skala_zdr"));
     setWindowTitle(QStringLiteral("Skala składki zdrowotnej"));
-    Label_tytul->setText(QStringLiteral("Parametry obowiązujace w roku %1r.").arg(rok));
+    Label_tytul->setText(QStringLiteral("Parametry obowiązujące w roku %1r.").arg(rok));
     auto *l = new QVBoxLayout(this);
     l->addWidget(Label_tytul);
     auto *g = new QGridLayout;

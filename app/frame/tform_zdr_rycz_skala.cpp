@@ -21,7 +21,7 @@ TForm_zdr_rycz_skala::TForm_zdr_rycz_skala(QWidget *owner, int rok)
 {
     setObjectName(QStringLiteral("Form_zdr_rycz_skala"));
     setWindowTitle(QStringLiteral("Skala składki zdrowotnej dla ryczałtu"));
-    Label_tytul->setText(QStringLiteral("Parametry obowiązujace w roku %1r.").arg(rok));
+    Label_tytul->setText(QStringLiteral("Parametry obowiązujące w roku %1r.").arg(rok));
     auto *l = new QVBoxLayout(this);
     l->addWidget(Label_tytul);
     auto *g = new QGridLayout;

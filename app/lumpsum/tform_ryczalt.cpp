@@ -9,6 +9,7 @@
 #include <druk_tabeli.h>
 #include <katalog_kolumn.h>
 #include <pokaz_bledu.h>
+#include <tekst_daty.h>
 #include <tdm.h>
 #include <tform_mce.h>
 #include <tform_druk.h>
@@ -334,10 +335,15 @@ void TForm_ryczalt::Button_lastClick()
             const QString co = skas == QLatin1String("T")
                                    ? QStringLiteral("Usunięcie zapisu (Id=") + QString::number(r.at(0, "id").toInt()) + u')'
                                    : QStringLiteral("Nowy wpis/Modyfikacja Lp.=") + QString::number(r.at(0, "lp_rycz").toInt());
+            // the stamp as the program writes one, like the book's last change
+            const db::Value &k = r.at(0, "kiedy");
+            const QString kiedy = k.isNull() ? QString()
+                                             : dane::tekstDaty(k.toTimestamp().date) + u' '
+                                                   + dane::tekstCzasu(k.toTimestamp().time);
             d.pokaz_info(this, QStringLiteral("Komunikat"),
                          QStringLiteral("Ostatnia zmiana danych w ewidencji w miesiącu bieżącym: ") + co,
                          QStringLiteral("Wykonana przez ") + QString::fromStdString(r.at(0, "kto").toString()).trimmed()
-                             + QStringLiteral(", w dniu ") + QString::fromStdString(r.at(0, "kiedy").toString()),
+                             + QStringLiteral(", w dniu ") + kiedy,
                          clMoneyGreen, clBlack);
         }
     } catch (const std::exception &e) {

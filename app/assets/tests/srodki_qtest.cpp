@@ -397,6 +397,46 @@ private slots:
                                            QStringLiteral("Komunikat|Pozycja pusta|Edycja niemożliwa")}));
     }
 
+    // Last year's table copied again: what the work year holds is left, and
+    // the bookkeeper is told how many assets were copied and how many left.
+    void aSecondCopyOfLastYearSaysWhatItCopiedAndWhatItLeft()
+    {
+        vimo::testing::OknaTestowe okna;
+        testy::FirmaSrodkow t;
+        t.dm.ustawOkna(&okna);
+        okres = rokres{2025, 1};
+        QVERIFY(dodajSrodek(t, "Samochód", 12000, 10, TDate::fromYmd(2024, 3, 15)) > 0);
+        grids::TForm_grid fg;
+        auto *f = naRamce<TForm_sr_trw>(&fg, 3);
+        fg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fg));
+        f->odswiez(0);
+        struct Kopia
+        {
+            const char *dokupiony;   // an asset added to last year before the copy
+            QStringList komunikaty;
+            int wRoku;
+        };
+        const Kopia kopie[] = {
+            {nullptr, {}, 1}, // the first copy: the list shows it
+            {nullptr, {QStringLiteral("Komunikat/Przepisano tylko brakujące środki: 0/Pominięto już przepisane: 1")}, 1},
+            {"Komputer", {QStringLiteral("Komunikat/Przepisano tylko brakujące środki: 1/Pominięto już przepisane: 1")}, 2},
+        };
+        for (const Kopia &k : kopie) {
+            if (k.dokupiony)
+                QVERIFY(dodajSrodek(t, k.dokupiony, 6000, 30, TDate::fromYmd(2024, 1, 10)) > 0);
+            okna.komunikaty.clear();
+            okna.pytania.clear();
+            okna.odpowiedzi = {1};
+            QTest::mouseClick(f->Button_F6, Qt::LeftButton);
+            QCOMPARE(okna.pytania, QStringList{QStringLiteral("Przepisać tabelę z roku poprzedniego?")});
+            QCOMPARE(okna.komunikaty, k.komunikaty);
+            QCOMPARE(t.f.queryValue("SELECT COUNT(*) FROM sr_trw WHERE rok=2025").toInt(), k.wRoku);
+            QCOMPARE(fg.CDS.recordCount(), k.wRoku);
+            QVERIFY(f->isEnabled());
+        }
+    }
+
     // A date is typed whole over the selected text, the day and month alone
     // in the work year; a day that does not exist is refused with a message,
     // Backspace over the whole text empties a date that may stay empty. An

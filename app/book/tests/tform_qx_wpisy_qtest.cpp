@@ -586,10 +586,11 @@ private slots:
         w->JE_dzien->setFocus();
         QTRY_VERIFY(w->JE_dzien->hasFocus());
         w->JE_dzien->selectAll();
+        const QString przed = w->JE_dzien->text();
         QTest::keyClicks(w->JE_dzien, QStringLiteral("32"));
         QVERIFY2(m_t.okna.komunikaty.contains(QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 31/32")),
                  qPrintable(m_t.okna.komunikaty.join(u'|')));
-        QCOMPARE(w->JE_dzien->text(), QStringLiteral("3"));
+        QCOMPARE(w->JE_dzien->text(), przed);
         w->JE_dzien->selectAll();
         QTest::keyClicks(w->JE_dzien, QStringLiteral("31"));
         QCOMPARE(w->JE_dzien->value(), 31);
@@ -599,6 +600,60 @@ private slots:
         QCOMPARE(w->CE_v[0]->text(), QStringLiteral("80 000 000,00"));
         wpisz(w->CE_nV0, "1 234.5");
         QCOMPARE(w->CE_nV0->kwota(), *Money::parse("1234.50"));
+        m_t.okna.odpowiedzi = {0};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // A day past November's last typed into "Data zdarzenia" is refused:
+    // the day, and "Data rej.VAT" that follows it, stay what they were
+    // before the typing, and the focus stays in the day to type it again.
+    void aDayPastTheMonthKeepsTheDayOfBeforeTheTyping()
+    {
+        okres.rok = 2026;
+        okres.mc = 11;
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        QSpinBox *dzien = w->JE_dzien;
+        QLineEdit *tekst = dzien->findChild<QLineEdit *>();
+        QVERIFY(tekst);
+        // in by Tab, as a bookkeeper comes: the day's text is all selected
+        auto wejdz = [&] {
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(w->Edit_dowod->hasFocus());
+            dzien->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(dzien->hasFocus());
+        };
+        wejdz();
+        QTest::keyClicks(dzien, QStringLiteral("17"));
+        QTest::keyClick(dzien, Qt::Key_Tab);
+        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
+        struct Wpis { const char *opis; bool odKonca; const char *klawisze; const char *odrzucony; };
+        for (const Wpis &p : {Wpis{"over the day", false, "31", "31"}, Wpis{"over the day", false, "45", "45"},
+                              Wpis{"after the day", true, "5", "175"}}) {
+            m_t.okna.komunikaty.clear();
+            wejdz();
+            if (p.odKonca)
+                QTest::keyClick(dzien, Qt::Key_End);
+            QTest::keyClicks(dzien, QString::fromLatin1(p.klawisze));
+            QVERIFY2(m_t.okna.komunikaty
+                         == QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/") + QString::fromLatin1(p.odrzucony)},
+                     qPrintable(QString::fromLatin1(p.opis) + u' ' + m_t.okna.komunikaty.join(u'|')));
+            QCOMPARE(dzien->value(), 17);
+            QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
+            QVERIFY2(dzien->hasFocus(), p.opis);
+            QCOMPARE(tekst->selectedText(), QStringLiteral("17"));
+            QTest::keyClick(dzien, Qt::Key_Tab);
+            QCOMPARE(dzien->value(), 17);
+            QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
+        }
+        // the month's last day is taken without a word
+        m_t.okna.komunikaty.clear();
+        wejdz();
+        QTest::keyClicks(dzien, QStringLiteral("30"));
+        QTest::keyClick(dzien, Qt::Key_Tab);
+        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 30));
+        QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
         m_t.okna.odpowiedzi = {0};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());

@@ -456,7 +456,7 @@ private slots:
 
         okres = rokres{2024, 2};
         naModalnymVDialog<rama::TForm_zdr_rycz_skala>([&](rama::TForm_zdr_rycz_skala *f) {
-            QCOMPARE(f->Label_tytul->text(), QStringLiteral("Parametry obowiązujace w roku 2024r."));
+            QCOMPARE(f->Label_tytul->text(), QStringLiteral("Parametry obowiązujące w roku 2024r."));
             // The 2023 row applies.
             QCOMPARE(f->JvValidateEdit[0]->text(), QStringLiteral("376,16"));
             zrzutSkali(f, "skala_zdr_rycz");
@@ -472,6 +472,7 @@ private slots:
         QVERIFY(otworzFirme() > 0);
         m_t.dm->FBCONNf->execute("UPDATE firma SET ryczalt='N'");
         naModalnymVDialog<rama::TForm_skala_zdr>([&](rama::TForm_skala_zdr *f) {
+            QCOMPARE(f->Label_tytul->text(), QStringLiteral("Parametry obowiązujące w roku 2024r."));
             QCOMPARE(f->VE_skali->text(), QStringLiteral("9,00"));
             QCOMPARE(f->CE_linio->text(), QStringLiteral("314,10"));
             zrzutSkali(f, "skala_zdr");

@@ -365,7 +365,7 @@ QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod)
     case 6: return QStringLiteral("Nieprawidłowy NIP podatnika.");
     case 7: return QStringLiteral("Brak nazwiska podatnika.");
     case 8: return QStringLiteral("Brak nazwy podatnika.");
-    case 9: return QStringLiteral("Nieprawidłowy e-mail.");
+    case 9: return QStringLiteral("Nieprawidłowy e-mail. Uzupełnij pole \"E-mail\" w: Firma / Dane firmy.");
     case 10: return QStringLiteral("Nieprawidłowa data urodzenia.");
     case 11: return QStringLiteral("Zapisany plik nie zawiera ewidencji.");
     case 12: return opisNiezgodnosci(powod);

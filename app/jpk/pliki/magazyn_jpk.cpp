@@ -1,7 +1,6 @@
 #include "magazyn_jpk.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <tdm.h>
 #include <upo_wiersza.h>
@@ -161,7 +160,7 @@ QString gdziePlikiV7(db::Connection &f, const PlikJpk &p)
     if (ile == 0)
         return t + QStringLiteral("Nie zapisano jeszcze żadnej wersji.");
     return t + QStringLiteral("Zapisane wersje: ") + QString::number(ile) + QStringLiteral(", ostatnia: ")
-           + czasUzytkownika(QDateTime::fromString(czasZ(r.at(0, "kiedy")), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+           + czasProgramu(QDateTime::fromString(czasZ(r.at(0, "kiedy")), QStringLiteral("yyyy-MM-dd HH:mm:ss")))
            + u'.';
 }
 
@@ -276,7 +275,7 @@ OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p)
                           : QDateTime::fromString(QString::fromStdString(v.toString()).left(19),
                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     };
-    auto czas = [&czasBazy](const db::Value &v) { return czasUzytkownika(czasBazy(v)); };
+    auto czas = [&czasBazy](const db::Value &v) { return czasProgramu(czasBazy(v)); };
     auto usuniety = [](const db::Value &v) { return QString::fromStdString(v.toString()).trimmed() == u"T"; };
     if (rodzaj == u"PKPIR") {
         const db::QueryResult r = f.query("SELECT FIRST 1 kto, kiedy, skasowany FROM kpr WHERE nr_kpr = ? AND data_kpr"
@@ -320,15 +319,10 @@ OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p)
     return z;
 }
 
-QString czasUzytkownika(const QDateTime &t)
+QString czasProgramu(const QDateTime &t)
 {
-    if (!t.isValid())
-        return QString();
-    const QLocale l;
-    // the long time without its zone: the stamp is the server's local time
-    QString czas = l.timeFormat(QLocale::LongFormat);
-    czas.remove(QStringLiteral("tttt")).remove(QStringLiteral("t"));
-    return l.toString(t.date(), QLocale::ShortFormat) + u' ' + l.toString(t.time(), czas.trimmed());
+    // the program's own format whatever the workstation's locale says
+    return t.isValid() ? t.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")) : QString();
 }
 
 QString naglowekOkresu(db::Connection &f, const PlikJpk &p)

@@ -128,8 +128,8 @@ struct OstatniaZmiana
 };
 OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p);
 
-// A stamp in the user's short date and long time format.
-QString czasUzytkownika(const QDateTime &t);
+// A stamp as the program writes one: 17.12.2026 04:01:36.
+QString czasProgramu(const QDateTime &t);
 // "JPK_VAT za Marzec 2019r.", "JPK_PKPIR - <the book's name> za ..." for
 // a file of a book.
 QString naglowekOkresu(db::Connection &f, const PlikJpk &p);

@@ -9,7 +9,10 @@
 #include <tform_info.h>
 #include <tform_taknie.h>
 
+#include <vimo/db/db.h>
+
 #include <QApplication>
+#include <QEvent>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -157,6 +160,34 @@ void TForm_eJPK::showEvent(QShowEvent *e)
         CB_Click();
 }
 
+void TForm_eJPK::changeEvent(QEvent *e)
+{
+    dialogi::VDialog::changeEvent(e);
+    if (e->type() != QEvent::ActivationChange || !isActiveWindow() || !m_bezEmaila || m_t->trwa())
+        return;
+    // the firm's e-mail as its data of the work year hold it now
+    QString email;
+    try {
+        const db::Value v = m_f.queryValue("SELECT FIRST 1 email FROM firma WHERE od_r<=? ORDER BY od_r DESC",
+                                           {db::Value(okres.rok)});
+        email = v.isNull() ? QString() : QString::fromStdString(v.toTrimmed());
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!Tdm::emailok(email))
+        return;
+    m_bezEmaila = false;
+    m_u.firma.email = email;
+    m_mozna = m_t->przygotuj();
+    Label_komunikat->setStyleSheet(QString());
+    Label_komunikat->setText(m_t->komunikat());
+    FilenameEdit_edek->setEnabled(true);
+    Button_run->setEnabled(m_mozna);
+    GB_skladowe->setEnabled(m_mozna);
+    if (m_mozna)
+        CB_Click();
+}
+
 void TForm_eJPK::ustawCzesci(const CzesciTransmisji &c)
 {
     GB_skladowe->setVisible(true);
@@ -211,6 +242,7 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
 {
     setEnabled(true);
     if (!uruchomiono) {
+        m_bezEmaila = m_t->komunikat() == QStringLiteral("BŁĄD: ") + komunikatV7(9, m_u.jaka_dekl);
         Label_komunikat->setText(m_t->komunikat());
         Label_komunikat->setStyleSheet(QStringLiteral("color: red;"));
         Button_close->setFocus();

@@ -55,6 +55,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    // back in the window after a run refused for the firm's e-mail: the
+    // firm's data are read again and a run is possible once it is right
+    void changeEvent(QEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
 
 private:
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<TransmisjaJpk> m_t;
     bool m_pokazana = false;
     bool m_mozna = false;   // a run is possible
+    bool m_bezEmaila = false; // the last run was refused for the firm's e-mail
     QString m_edek0;        // the older sender's path as shown at first
 };
 

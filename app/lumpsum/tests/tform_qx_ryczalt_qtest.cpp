@@ -314,6 +314,41 @@ private slots:
                     .startsWith(QStringLiteral("X0")));
     }
 
+    // A day past November's last typed into the day is refused: the day and
+    // the dates that follow it stay what they were before the typing, and
+    // the focus stays in the day.
+    void aDayPastTheMonthKeepsTheDayAndItsDates()
+    {
+        okres = rokres{2026, 11};
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto wejdz = [&] {
+            w->Edit_dowod->setFocus();
+            QTRY_VERIFY(w->Edit_dowod->hasFocus());
+            w->JE_dzien->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(w->JE_dzien->hasFocus());
+        };
+        wejdz();
+        QTest::keyClicks(w->JE_dzien, QStringLiteral("17"));
+        QTest::keyClick(w->JE_dzien, Qt::Key_Tab);
+        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
+        okna.komunikaty.clear();
+        wejdz();
+        QTest::keyClicks(w->JE_dzien, QStringLiteral("31"));
+        QCOMPARE(okna.komunikaty, QStringList{QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/31")});
+        QCOMPARE(w->JE_dzien->value(), 17);
+        QVERIFY(w->JE_dzien->hasFocus());
+        QTest::keyClick(w->JE_dzien, Qt::Key_Tab);
+        QCOMPARE(w->JE_dzien->value(), 17);
+        QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 17));
+        QCOMPARE(w->DE_termin->date(), QDate(2026, 11, 17));
+        QCOMPARE(w->DE_zdnia_qx->date(), QDate(2026, 11, 16));
+        w->Button_ESCClick();
+        QTRY_VERIFY(w.isNull());
+    }
+
     void deletingOffersTheLinkedRegisterRowByItsNumber()
     {
         raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};

@@ -139,8 +139,12 @@ private slots:
         // Without the entry screens wired the commands say so.
         lista->Button_F3Click();
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("nie jest jeszcze dostępna")));
+        // the last change's stamp as the program writes one
+        f->execute("UPDATE rycz SET kto = 'ADM', kiedy = '2023-06-02 08:05:09' WHERE dowod = 'FV 2/05/2023'");
         lista->Button_lastClick();
         QVERIFY(t.okna.komunikaty.last().contains(QStringLiteral("Ostatnia zmiana danych w ewidencji")));
+        QVERIFY2(t.okna.komunikaty.last().endsWith(QStringLiteral("Wykonana przez ADM, w dniu 02.06.2023 08:05:09")),
+                 qPrintable(t.okna.komunikaty.last()));
     }
 
     // Seven rate columns and the total: on a screen narrower than the

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLocale>
-
 using namespace vimo;
 using namespace vimo::jpk;
 
@@ -50,9 +48,8 @@ TEST_F(MagazynJpk, TheVatManagerOfAJpkV7MonthSaysWhereItsFilesAre)
                   {db::Value(cel)});
     // the working row of the next version is not a saved one
     f.execute("INSERT INTO vat7 (id, rok, mc_kw, cel, typ, status) VALUES (GEN_ID(VAT7_ID_GEN, 1), 2021, 3, 2, 'V7M', 0)");
-    // the time as the manager's "Ostatni zapis" line above it writes one
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-    struct Powrot { ~Powrot() { QLocale::setDefault(QLocale::system()); } } powrot;
+    // the time as the manager's "Ostatni zapis" line above it writes one,
+    // whatever the workstation's locale
     const QString t = gdziePlikiV7(f, vat);
     EXPECT_TRUE(t.contains(QStringLiteral("Podatki / VAT-7 / Deklaracja"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Zapisane wersje: 2, ostatnia: 20.04.2021 10:15:00."))) << t.toStdString();
@@ -194,9 +191,7 @@ TEST_F(MagazynJpk, OverviewOfTheNeighbouringMonthsAndTheLateChange)
     EXPECT_EQ(g.back().mc, 1);
     EXPECT_EQ(przegladMiesiecy(f, PlikJpk{2021, 11, QStringLiteral("VAT"), QString()}).front().mc, 1);
 
-    // stamps in the user's format: a Polish desk here
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-    struct Powrot { ~Powrot() { QLocale::setDefault(QLocale::system()); } } powrot;
+    // stamps in the program's format, whatever the workstation's locale
     EXPECT_EQ(ostatniaZmiana(f, marzec).tekst, QStringLiteral("UWAGA: brak zapisów w rejestrach."));
     EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("PKPIR"), QStringLiteral("1")}).tekst,
               QStringLiteral("UWAGA: brak zapisów w księgach podatkowych."));
@@ -210,7 +205,7 @@ TEST_F(MagazynJpk, OverviewOfTheNeighbouringMonthsAndTheLateChange)
     f.execute("INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, skasowany, kto, kiedy) VALUES"
               " (5, 1, 3, '2021-03-05', 'T', 'ADM', '2021-03-06 09:00:00')");
     EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("EWP"), QStringLiteral("1")}).tekst,
-              QStringLiteral("Usunięcie zapisu (Id=5)Wykonana przez ADM, w dniu 6.03.2021 09:00:00"));
+              QStringLiteral("Usunięcie zapisu (Id=5)Wykonana przez ADM, w dniu 06.03.2021 09:00:00"));
 
     // the heading names the book of a book's file
     f.execute("INSERT INTO ksiegi (id, nazwa) VALUES (2, 'Księga sklepu  ')");

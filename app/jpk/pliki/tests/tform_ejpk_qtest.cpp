@@ -36,8 +36,9 @@ namespace {
 
 // A saved monthly JPK_V7M (2) row of March of `rok` with its records part,
 // and the transmitter's settings for it, with the shell script `skrypt` as
-// posto in `katalog`.
-UstawieniaTransmisji wierszMarca(db::Connection &f, int rok, const QString &katalog, const QByteArray &skrypt)
+// posto in `katalog`, for the firm with `email`.
+UstawieniaTransmisji wierszMarca(db::Connection &f, int rok, const QString &katalog, const QByteArray &skrypt,
+                                 const QString &email = QStringLiteral("biuro@example.com"))
 {
     OpcjeEwidencjiV7 o;
     o.nip = QStringLiteral("5260250274");
@@ -65,7 +66,7 @@ UstawieniaTransmisji wierszMarca(db::Connection &f, int rok, const QString &kata
     u.firma.rodzaj = 1;
     u.firma.dane_listy.nip = QStringLiteral("5260250274");
     u.firma.id_us = 1471;
-    u.firma.email = QStringLiteral("biuro@example.com");
+    u.firma.email = email;
     return u;
 }
 
@@ -186,6 +187,53 @@ private slots:
         QVERIFY(!QFile::exists(okno.transmisja().xmldir() + QStringLiteral("/uruchomiony")));
         QVERIFY(!okno.byla_zmiana);
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
+    }
+
+    // A firm without an e-mail: the run is refused naming the field and the
+    // screen to fill; once the firm's data hold one (set from elsewhere while
+    // the window waits), coming back to the window makes the run possible
+    // again, and the file built then carries the e-mail.
+    void brakEmailaIPowrotDoOkna()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma"))};
+        db::Connection f = baza.connect();
+        okres = rokres{2023, 3};
+        QTemporaryDir kat;
+        const UstawieniaTransmisji u = wierszMarca(
+            f, 2023, kat.path(), "#!/bin/sh\nprintf '[WysloJPK]\\r\\nOdpowiedz_Status_Code=200\\r\\n' >> \"$5/dokument.ini\"\n",
+            QString());
+
+        TForm_eJPK okno(nullptr, f, u);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        QVERIFY(okno.Button_run->isEnabled());
+        QTest::mouseClick(okno.Button_run, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(okno.Label_komunikat->text(),
+                                  QStringLiteral("BŁĄD: Nieprawidłowy e-mail. Uzupełnij pole \"E-mail\" w: Firma / Dane firmy."),
+                                  10000);
+        QVERIFY(!okno.Button_run->isEnabled());
+
+        // the bookkeeper goes elsewhere and comes back: still no e-mail, still no run
+        QWidget gdzieIndziej;
+        auto wyjdzIWroc = [&] {
+            gdzieIndziej.show();
+            gdzieIndziej.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&gdzieIndziej));
+            okno.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&okno));
+        };
+        wyjdzIWroc();
+        QVERIFY(!okno.Button_run->isEnabled());
+        f.execute("UPDATE firma SET email = 'biuro@example.com'");
+        wyjdzIWroc();
+        QVERIFY(okno.Button_run->isEnabled());
+        QVERIFY(okno.Label_komunikat->text().startsWith(QStringLiteral("Parametry prawidłowe.")));
+        QTest::mouseClick(okno.Button_run, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(okno.isEnabled(), 10000);
+        QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
+        QFile plik(okno.transmisja().xmldir() + QStringLiteral("/JPK.XML"));
+        QVERIFY(plik.open(QIODevice::ReadOnly));
+        QVERIFY(plik.readAll().contains("biuro@example.com"));
     }
 };
 

@@ -201,6 +201,51 @@ private slots:
         otworz_jpk_z_menu(nullptr, nullptr);
         QCOMPARE(okna.boxy.value(0), QStringLiteral("Komunikat|Funkcja aktywna od 2017r.|"));
     }
+
+    // Each kind's manager names its month's last change with the stamp as
+    // the program writes one, not as the workstation's locale would; the
+    // VAT manager's note of the month's JPK_V7 versions likewise.
+    void ostatniZapisWFormacieProgramu_data()
+    {
+        QTest::addColumn<QString>("rodzaj");
+        QTest::addColumn<QString>("wiersz");
+        QTest::addColumn<QString>("ostatni");
+        QTest::newRow("JPK_PKPIR")
+            << "PKPIR"
+            << "INSERT INTO kpr (id, nr_kpr, coto, skasowany, lp_kpr, data_kpr, dowod, kto, kiedy) VALUES"
+               " (1, 7, 1, 'N', 1, '2026-11-05', 'FV 1', 'ADM', '2026-12-17 04:01:36')"
+            << "Ostatni zapis: ADM, 17.12.2026 04:01:36 (Modyfikacja)";
+        QTest::newRow("JPK_VAT")
+            << "VAT"
+            << "INSERT INTO rej (id, typ_rej, war_rej, skasowany, data_rej, lp_rej, kto, kiedy) VALUES"
+               " (1, 'S', 0, 'N', '2026-11-05', 1, 'ADM', '2026-12-17 04:01:36')"
+            << "Ostatni zapis: ADM, 17.12.2026 04:01:36 (Modyfikacja, Rejestr sprzedaży)";
+        QTest::newRow("JPK_EWP")
+            << "EWP"
+            << "INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, skasowany, kto, kiedy) VALUES"
+               " (5, 7, 3, '2026-11-05', 'N', 'ADM', '2026-12-17 04:01:36')"
+            << "Nowy wpis/Modyfikacja Lp.=3Wykonana przez ADM, w dniu 17.12.2026 04:01:36";
+    }
+    void ostatniZapisWFormacieProgramu()
+    {
+        QFETCH(QString, rodzaj);
+        QFETCH(QString, wiersz);
+        QFETCH(QString, ostatni);
+        okres.rok = 2026;
+        f.execute(wiersz.toStdString());
+        f.execute("INSERT INTO vat7 (id, rok, mc_kw, cel, typ, status, kiedy) VALUES (GEN_ID(VAT7_ID_GEN, 1), 2026, 11,"
+                  " 0, 'V7M', 4, '2026-12-17 04:05:20')");
+        TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 11, rodzaj, -1, QStringLiteral("7"));
+        QVERIFY(e);
+        dialogi::OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QCOMPARE(e->Label_last->text(), ostatni);
+        if (rodzaj == u"VAT")
+            QVERIFY2(e->Label_v7->text().endsWith(QStringLiteral("Zapisane wersje: 1, ostatnia: 17.12.2026 04:05:20.")),
+                     qPrintable(e->Label_v7->text()));
+        e->Button_escClick();
+        QTRY_VERIFY(odbior.jest());
+    }
 };
 
 VIMO_QTEST(ManagerJpkV2)
