@@ -712,12 +712,16 @@ void TJvDBGrid::keyboardSearch(const QString &)
 
 void TJvDBGrid::mousePressEvent(QMouseEvent *e)
 {
-    // Only the left button moves the current cell; a right click acts on the
-    // cell that is current already.
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         QTableView::mousePressEvent(e);
-    else
+    } else {
+        // A right click makes the clicked cell current before its menu opens,
+        // so that the menu's commands act on what was clicked.
+        const QModelIndex i = indexAt(e->position().toPoint());
+        if (e->button() == Qt::RightButton && i.isValid() && i != currentIndex())
+            setCurrentIndex(i);
         e->accept();
+    }
     if (OnMouseDown) {
         const QPoint p = e->position().toPoint();
         OnMouseDown(*this, e->button(), e->modifiers(), p.x(), p.y());
