@@ -177,9 +177,10 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(qtAlign(c.Alignment));
         case Qt::ToolTipRole: {
-            // A text cut by its column's width is shown whole on hovering.
+            // A text cut by its column's width is shown whole on hovering;
+            // measured in the font the cells are painted with.
             const QString t = m_grid.displayText(index.row(), c);
-            if (m_grid.fontMetrics().horizontalAdvance(t) + 8 > m_grid.columnWidth(index.column()))
+            if (QFontMetrics(m_grid.m_font.font).horizontalAdvance(t) + 8 > m_grid.columnWidth(index.column()))
                 return t;
             return {};
         }
