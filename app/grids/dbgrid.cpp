@@ -177,10 +177,13 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(qtAlign(c.Alignment));
         case Qt::ToolTipRole: {
-            // A text cut by its column's width is shown whole on hovering;
-            // measured in the font the cells are painted with.
+            // A text cut by its column's width, or by the list's edge before
+            // it is scrolled, is shown whole on hovering; measured in the
+            // font the cells are painted with.
             const QString t = m_grid.displayText(index.row(), c);
-            if (QFontMetrics(m_grid.m_font.font).horizontalAdvance(t) + 8 > m_grid.columnWidth(index.column()))
+            const QRect widac = m_grid.visualRect(index).intersected(m_grid.viewport()->rect());
+            const int szerokosc = widac.isEmpty() ? m_grid.columnWidth(index.column()) : widac.width();
+            if (QFontMetrics(m_grid.m_font.font).horizontalAdvance(t) + 8 > szerokosc)
                 return t;
             return {};
         }

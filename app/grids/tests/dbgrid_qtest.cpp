@@ -119,6 +119,18 @@ private slots:
         QVERIFY(QFontMetrics(duze).horizontalAdvance(QStringLiteral("17.12.2026 04:01:36")) + 4 > lista.Columns[0].Width);
         QCOMPARE(lista.model()->data(lista.model()->index(0, 0), Qt::ToolTipRole).toString(),
                  QStringLiteral("17.12.2026 04:01:36"));
+
+        // A column wide enough, the list's right edge cutting it before the
+        // list is scrolled.
+        grid.resize(300, 200);
+        grid.Columns[1].Width = 400;
+        grid.Columns[0].Width = 200;
+        grid.Columns.changed();
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.fontMetrics().horizontalAdvance(QStringLiteral("Zakład Stolarski Łukasz Kowalczyk")) + 8 < 400);
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 1), Qt::ToolTipRole).toString(),
+                 QStringLiteral("Zakład Stolarski Łukasz Kowalczyk"));
     }
 
     void displayFormatWritesPolishNumbers()
