@@ -46,6 +46,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <QToolTip>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -282,9 +283,11 @@ void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
     Button_virtual = new QPushButton(Panel_status);
     Button_virtual->setObjectName(QStringLiteral("Button_virtual"));
     Button_virtual->setVisible(false);
+    // The firm's name takes the room the others leave, so that a long name
+    // is shown as far as the window allows.
     for (QWidget *w : std::initializer_list<QWidget *>{Panel_czekaj, Panel_rokb, Panel_dzis, Panel_firma, Panel_wersja,
                                                        Panel_login, Panel_druk, Image_new_ver, SpeedButton_kalkulator})
-        status->addWidget(w);
+        status->addWidget(w, w == Panel_firma ? 1 : 0);
     uklad->addWidget(Panel_status);
 }
 
@@ -961,6 +964,13 @@ void TMain_form::closeEvent(QCloseEvent *e)
 
 bool TMain_form::eventFilter(QObject *o, QEvent *e)
 {
+    if (o == Panel_firma && e->type() == QEvent::ToolTip
+        && Panel_firma->fontMetrics().horizontalAdvance(Panel_firma->text()) + 12 > Panel_firma->width()) {
+        // A name the panel cuts is shown whole under its hint.
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(),
+                           Panel_firma->toolTip() + u'\n' + Panel_firma->text(), Panel_firma);
+        return true;
+    }
     if (o == Memo_notes) {
         if (e->type() == QEvent::FocusIn)
             Memo_notesEnter();

@@ -20,6 +20,18 @@ QWidget *wlasciciel(QObject *owner)
     return QApplication::activeWindow();
 }
 
+// A message box as wide as the title bar needs to show its title whole
+// ("Podejmij decyzję", the program's name over a short message).
+void miejsceNaTytul(QMessageBox &box)
+{
+    QFont f = box.font();
+    f.setBold(true);
+    if (auto *g = qobject_cast<QGridLayout *>(box.layout()))
+        g->addItem(new QSpacerItem(QFontMetrics(f).horizontalAdvance(box.windowTitle()) + 130, 0,
+                                   QSizePolicy::Minimum, QSizePolicy::Fixed),
+                   g->rowCount(), 0, 1, g->columnCount());
+}
+
 } // namespace
 
 int OknaQt::pytanie(const QString &tytul_okna, const QString &tekst, bool trzyPrzyciski, int domyslny,
@@ -37,13 +49,7 @@ int OknaQt::pytanie(const QString &tytul_okna, const QString &tekst, bool trzyPr
     QPushButton *tak = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
     QPushButton *nie = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
     QPushButton *anuluj = trzyPrzyciski ? box.addButton(QStringLiteral("Anuluj"), QMessageBox::RejectRole) : nullptr;
-    // wide enough for the title bar to show its title whole ("Podejmij decyzję")
-    QFont f = box.font();
-    f.setBold(true);
-    if (auto *g = qobject_cast<QGridLayout *>(box.layout()))
-        g->addItem(new QSpacerItem(QFontMetrics(f).horizontalAdvance(tytul_okna) + 130, 0, QSizePolicy::Minimum,
-                                   QSizePolicy::Fixed),
-                   g->rowCount(), 0, 1, g->columnCount());
+    miejsceNaTytul(box);
     box.setDefaultButton(domyslny == 1 ? tak : domyslny == 3 && anuluj ? anuluj : nie);
     box.setEscapeButton(anuluj ? anuluj : nie);
     box.exec();
@@ -62,7 +68,10 @@ void OknaQt::pokaz_info(QObject *owner, const QString &tytul, const QString &lin
 
 void OknaQt::qq(const QString &tekst)
 {
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("VIMO-QX_VZ"), tekst);
+    QMessageBox box(QMessageBox::Information, QStringLiteral("VIMO-QX_VZ"), tekst, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    miejsceNaTytul(box);
+    box.exec();
 }
 
 } // namespace vimo::rama

@@ -177,9 +177,13 @@ public:
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(qtAlign(c.Alignment));
         case Qt::ToolTipRole: {
-            // A text cut by its column's width is shown whole on hovering.
+            // A text cut by its column's width, or by the list's edge before
+            // it is scrolled, is shown whole on hovering; measured in the
+            // font the cells are painted with.
             const QString t = m_grid.displayText(index.row(), c);
-            if (m_grid.fontMetrics().horizontalAdvance(t) + 8 > m_grid.columnWidth(index.column()))
+            const QRect widac = m_grid.visualRect(index).intersected(m_grid.viewport()->rect());
+            const int szerokosc = widac.isEmpty() ? m_grid.columnWidth(index.column()) : widac.width();
+            if (QFontMetrics(m_grid.m_font.font).horizontalAdvance(t) + 8 > szerokosc)
                 return t;
             return {};
         }
@@ -712,12 +716,16 @@ void TJvDBGrid::keyboardSearch(const QString &)
 
 void TJvDBGrid::mousePressEvent(QMouseEvent *e)
 {
-    // Only the left button moves the current cell; a right click acts on the
-    // cell that is current already.
-    if (e->button() == Qt::LeftButton)
+    if (e->button() == Qt::LeftButton) {
         QTableView::mousePressEvent(e);
-    else
+    } else {
+        // A right click makes the clicked cell current before its menu opens,
+        // so that the menu's commands act on what was clicked.
+        const QModelIndex i = indexAt(e->position().toPoint());
+        if (e->button() == Qt::RightButton && i.isValid() && i != currentIndex())
+            setCurrentIndex(i);
         e->accept();
+    }
     if (OnMouseDown) {
         const QPoint p = e->position().toPoint();
         OnMouseDown(*this, e->button(), e->modifiers(), p.x(), p.y());

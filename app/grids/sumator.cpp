@@ -10,6 +10,7 @@
 #include <surface.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrintDialog>
@@ -148,6 +149,13 @@ TSumator::TSumator(QWidget *owner) : QFrame(owner), printGroup(++g_grupaDruku)
     h->setContentsMargins(0, 0, 0, 0);
     FpanelSigma = new QLabel(QStringLiteral("Suma"), this);
     FpanelSigma->setFixedWidth(40);
+    // The caption stands in for the sigma picture within its 40 pixels: in
+    // the panel's 12 points it would run under the print button.
+    QFont fs = FpanelSigma->font();
+    while (fs.pointSize() > 7 && QFontMetrics(fs).horizontalAdvance(FpanelSigma->text()) + 4 > 40)
+        fs.setPointSize(fs.pointSize() - 1);
+    FpanelSigma->setFont(fs);
+    FpanelSigma->setToolTip(QStringLiteral("Suma"));
     h->addWidget(FpanelSigma);
     FButnPrint = new QPushButton(QStringLiteral("Druk"), this);
     FButnPrint->setToolTip(QStringLiteral("Druk podsumowania"));

@@ -106,6 +106,7 @@ void TFEditFilters::zbuduj()
         connect(edytuj, &QPushButton::clicked, this, [this, e, wTrakcieEdycji] {
             wTrakcieEdycji(e, true);
             e->setFocus();
+            e->selectAll();
             edited = true;
         });
         connect(usun, &QPushButton::clicked, this, [this, i, e, uzyj, edytuj, usun, wTrakcieEdycji] {
@@ -135,7 +136,11 @@ void TFEditFilters::btnAddClick()
 {
     TGridFilter z;
     z.nowy = true;
+    // The name typed beside "Nazwa zestawu filtrów" is the new set's name;
+    // the box then searches no more, so every set shows with the new one.
+    z.name = Edit1->text().trimmed().left(40);
     z.content = FMgrid->saveUserfilters();
+    Edit1->clear();
     FMgrid->GridFilters.push_back(z);
     edited = true;
     btnAdd->setEnabled(false);

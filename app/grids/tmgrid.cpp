@@ -27,6 +27,8 @@
 #include <QFileDialog>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -1486,6 +1488,20 @@ QString TMgrid::nazwaEksportu(const QString &plik)
     return plik + QStringLiteral(".xlsx");
 }
 
+QString TMgrid::proponowanaNazwaEksportu(const QDate &dzien) const
+{
+    QString nazwa = titleBar->text().simplified();
+    if (nazwa.isEmpty())
+        nazwa = gname.trimmed();
+    // What no file system takes in a name.
+    for (QChar &c : nazwa)
+        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32)
+            c = u'_';
+    if (!nazwa.isEmpty())
+        nazwa += u' ';
+    return nazwa + dzien.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".xlsx");
+}
+
 void TMgrid::eksportujDoPliku()
 {
     if (!Fdataset || !Fdataset->active())
@@ -1500,11 +1516,18 @@ void TMgrid::eksportujDoPliku()
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setOption(QFileDialog::DontConfirmOverwrite);
         d.setWindowTitle(QStringLiteral("Eksport XLS"));
+        d.selectFile(proponowanaNazwaEksportu(QDate::currentDate()));
         if (d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty())
             plik = d.selectedFiles().constFirst();
     }
     if (!plik.trimmed().isEmpty()) {
+        const QString wpisany = plik;
         plik = nazwaEksportu(plik);
+        // A typed ".xls" would name a format the file does not have; the
+        // bookkeeper is told which name it gets before it is written.
+        if (wpisany.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+            pokaz_info(basePanel, QStringLiteral("Informacja"), QStringLiteral("Arkusz zapisuje się w formacie XLSX"),
+                       QStringLiteral("Nazwa pliku: ") + QFileInfo(plik).fileName(), clMoneyGreen, clBlack);
         const QString blad = eksportXls(plik);
         if (!blad.isEmpty())
             pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Bład zapisu do pliku XLS"), blad, clRed,

@@ -209,6 +209,9 @@ public:
     std::vector<TColor> paletaKolumn() const;
     // The export command's file name rule: unless the name ends in "xlsx", ".xlsx" is appended.
     static QString nazwaEksportu(const QString &plik);
+    // The file name the export proposes: the grid's title (its key when it
+    // has none) and the date, with the workbook's extension.
+    QString proponowanaNazwaEksportu(const QDate &dzien) const;
 
     // ---- state ----
     QWidget *basePanel = nullptr;

@@ -402,6 +402,11 @@ int moje_drukowanie::wolnych_linii()
 
 void moje_drukowanie::druk_rect(int wlinii, int wkolumnie, int linii, int kolumn, bool drukowac)
 {
+    ramkaWLiniach(wlinii, wkolumnie, linii != 0 ? linii + 0.3 : 0.03, kolumn, drukowac);
+}
+
+void moje_drukowanie::ramkaWLiniach(int wlinii, int wkolumnie, double wysokosc, int kolumn, bool drukowac)
+{
     if (interlinia == 0)
         drukln(QStringLiteral(" "), drukowac);
     const double L = interlinia;
@@ -410,7 +415,7 @@ void moje_drukowanie::druk_rect(int wlinii, int wkolumnie, int linii, int kolumn
     top = qMax(top, 1);
     int left = wkolumnie > 0 ? zaokr(C * (wkolumnie - 1.1)) : zaokr(C * (wkolumnie - 0.1) + xpos);
     left = qMax(left, 1);
-    int bottom = top + (linii != 0 ? zaokr((linii + 0.3) * L) : zaokr(0.03 * L));
+    int bottom = top + zaokr(wysokosc * L);
     bottom = qMin(bottom, wysstr - 1);
     int right = left + (kolumn != 0 ? zaokr((kolumn + 0.3) * C) : zaokr(0.03 * C));
     right = qMin(right, szerstr - 1);
@@ -495,9 +500,12 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
     const QString C = centruj(QStringLiteral("NIP: ") + nip, 21);
     druk(QString(ESC) + QStringLiteral("10"), drukowac);
     druk(QString(ESC) + u'B', drukowac);
-    druk_rect(0, 0, 4, 100, drukowac);
+    // Four lines framed with half a line below the last one: the fonts of
+    // the page fill their lines, and the owner's name on the last line would
+    // sit on the frame with the usual 0.3.
+    ramkaWLiniach(0, 0, 4.5, 100, drukowac);
     druk(QString(ESC) + u'N', drukowac);
-    druk_rect(0, 21, 4, 0, drukowac);
+    ramkaWLiniach(0, 21, 4.5, 0, drukowac);
     drukln(druk_p::miejsceIData(miasto, data.toQDate().toString(QStringLiteral("dd.MM.yyyy")), 64), drukowac);
     auto opis = [&](const QString &s) {
         if (s.size() >= 59) {

@@ -116,6 +116,9 @@ protected:
     int szerokoscTekstu(const QString &t) const;
     int wysokoscTekstu() const;
     void rysujTekst(int x, int y, const QString &t);
+    // The frame of druk_rect, `wysokosc` lines high (druk_rect adds 0.3 to
+    // its count of lines).
+    void ramkaWLiniach(int wlinii, int wkolumnie, double wysokosc, int kolumn, bool drukowac);
     void ustawPlotno();
     // The job's layout letters, read once at start.
     struct Uklad

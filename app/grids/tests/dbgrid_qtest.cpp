@@ -104,6 +104,33 @@ private slots:
         QCOMPARE(grid.model()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Nazwa firmy w rejestrze"));
         QVERIFY(grid.model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).isNull());
+
+        // A save time that the widget's own font would fit, cut by the
+        // larger font the list paints its cells with.
+        ClientDataSet czas;
+        czas.load({{"KIEDY", TFieldType::ftWideString, 19, 0, "", false}}, {{db::Value("17.12.2026 04:01:36")}});
+        TJvDBGrid lista;
+        lista.setDataSet(&czas);
+        QFont duze = lista.font();
+        duze.setPointSize(duze.pointSize() + 6);
+        lista.setFont(TGridFont{duze});
+        lista.Columns[0].Width = lista.fontMetrics().horizontalAdvance(QStringLiteral("17.12.2026 04:01:36")) + 12;
+        lista.Columns.changed();
+        QVERIFY(QFontMetrics(duze).horizontalAdvance(QStringLiteral("17.12.2026 04:01:36")) + 4 > lista.Columns[0].Width);
+        QCOMPARE(lista.model()->data(lista.model()->index(0, 0), Qt::ToolTipRole).toString(),
+                 QStringLiteral("17.12.2026 04:01:36"));
+
+        // A column wide enough, the list's right edge cutting it before the
+        // list is scrolled.
+        grid.resize(300, 200);
+        grid.Columns[1].Width = 400;
+        grid.Columns[0].Width = 200;
+        grid.Columns.changed();
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(grid.fontMetrics().horizontalAdvance(QStringLiteral("Zakład Stolarski Łukasz Kowalczyk")) + 8 < 400);
+        QCOMPARE(grid.model()->data(grid.model()->index(0, 1), Qt::ToolTipRole).toString(),
+                 QStringLiteral("Zakład Stolarski Łukasz Kowalczyk"));
     }
 
     void displayFormatWritesPolishNumbers()
@@ -274,26 +301,39 @@ private slots:
         QCOMPARE(grid.Columns[1].Width, 123);
     }
 
-    void rightClickKeepsTheCurrentCell()
+    // A right click makes the clicked cell current before the screen's
+    // handler sees it (its menu acts on that cell); one below the rows moves
+    // nothing.
+    void rightClickMakesTheClickedCellCurrent()
     {
         ClientDataSet ds;
         ds.load(polaFirm(), wierszeFirm(5));
         TJvDBGrid grid;
-        grid.resize(400, 200);
+        grid.resize(400, 400);
         grid.setDataSet(&ds);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         Qt::MouseButton przycisk = Qt::NoButton;
-        grid.OnMouseDown = [&](TJvDBGrid &, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) { przycisk = b; };
+        int wierszWidziany = 0, kolumnaWidziana = -1;
+        grid.OnMouseDown = [&](TJvDBGrid &g, Qt::MouseButton b, Qt::KeyboardModifiers, int, int) {
+            przycisk = b;
+            wierszWidziany = ds.recNo();
+            kolumnaWidziana = g.SelectedIndex();
+        };
         const QRect r = grid.CellRect(3, 1);
         QVERIFY(r.isValid());
         QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, r.center());
         QCOMPARE(przycisk, Qt::RightButton);
-        QCOMPARE(ds.recNo(), 1);
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
-        QCOMPARE(przycisk, Qt::LeftButton);
+        QCOMPARE(wierszWidziany, 4);
+        QCOMPARE(kolumnaWidziana, 1);
+        const QRect ostatni = grid.CellRect(4, 0);
+        QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, QPoint(ostatni.center().x(), ostatni.bottom() + 30));
         QCOMPARE(ds.recNo(), 4);
         QCOMPARE(grid.SelectedIndex(), 1);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, ostatni.center());
+        QCOMPARE(przycisk, Qt::LeftButton);
+        QCOMPARE(ds.recNo(), 5);
+        QCOMPARE(grid.SelectedIndex(), 0);
     }
 
     void bigListReadsRowsInPlace()

@@ -2,6 +2,7 @@
 #include "tmgrid.h"
 
 #include "dbgrid.h"
+#include "mgrid_filtry.h"
 #include "mgrid_uklad.h"
 #include "modalne.h"
 #include "struktura.h"
@@ -22,6 +23,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
@@ -33,6 +36,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QVBoxLayout>
 #include "teksty_testowe.h"
@@ -64,6 +69,26 @@ QString zZipa(const QString &xlsx, const QString &wpis)
     u.start(q("unzip"), {q("-p"), xlsx, wpis});
     u.waitForFinished(30000);
     return QString::fromUtf8(u.readAllStandardOutput());
+}
+
+// Runs `akcja` on the popup menu once it is open (a context menu blocks in
+// its own loop, as a modal dialog does).
+void naMenu(std::function<void(QMenu *)> akcja)
+{
+    auto *zegar = new QTimer;
+    auto czas = std::make_shared<QElapsedTimer>();
+    czas->start();
+    zegar->setInterval(5);
+    QObject::connect(zegar, &QTimer::timeout, [=] {
+        auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if ((m && m->isVisible()) || czas->elapsed() > 30000) {
+            zegar->stop();
+            zegar->deleteLater();
+            if (m)
+                akcja(m);
+        }
+    });
+    zegar->start();
 }
 
 // A screen with a newer grid over four rows, configured as the ledger analysis does it.
@@ -225,6 +250,24 @@ private slots:
         QVERIFY(e.menu().contains(q("Usuń filtry")));
         e.grid->dbgrid()->setSelectedIndex(1);
         QVERIFY(e.menu().contains(q("Suma pól kolumny \"Kwota\"")));
+    }
+
+    // The caption that stands for the sigma picture fits its 40 pixels in
+    // the panel's 12-point strip, beside the print button, not under it.
+    void sumCaptionFitsBesideThePrintButton()
+    {
+        Ekran e(q("ANALIZA"), nullptr, true);
+        QVERIFY(QTest::qWaitForWindowExposed(&e.okno));
+        QLabel *suma = nullptr;
+        for (QLabel *l : e.sum->findChildren<QLabel *>())
+            if (l->text() == q("Suma"))
+                suma = l;
+        QVERIFY(suma);
+        QCOMPARE(suma->width(), 40);
+        QVERIFY(QFontMetrics(suma->font()).horizontalAdvance(suma->text()) <= suma->contentsRect().width());
+        QVERIFY(e.sum->FButnPrint->isVisible());
+        QVERIFY(suma->geometry().right() < e.sum->FButnPrint->geometry().left());
+        QCOMPARE(suma->toolTip(), q("Suma"));
     }
 
     void sumPanelFollowsTheFilters()
@@ -498,6 +541,50 @@ private slots:
         QVERIFY(arkusz.contains(q("<c r=\"A5\"")) && !arkusz.contains(q("<c r=\"A6\"")));
     }
 
+    // The file question proposes the grid's title and the date with the
+    // workbook's extension; a typed ".xls" is told which name it gets.
+    void exportProposesItsNameAndSaysWhenTheExtensionChanges()
+    {
+        QTemporaryDir dir;
+        const QString dotad = QDir::currentPath();
+        QDir::setCurrent(dir.path()); // where the file question opens
+        Ekran e;
+        e.grid->otworzWProgramie = [](const QString &) { return true; };
+        const QString proponowana = q("Analiza ") + QDate::currentDate().toString(q("dd.MM.yyyy")) + q(".xlsx");
+        auto nieOtwieraj = [] {
+            naModalnym<dialogi::TFTakNie>([](dialogi::TFTakNie *t) { t->Button2->click(); });
+        };
+        QString wPolu, katalog;
+        naModalnym<QFileDialog>([&](QFileDialog *d) {
+            wPolu = d->findChild<QLineEdit *>(q("fileNameEdit"))->text();
+            katalog = d->directory().absolutePath(); // the dialog's own memory, else the working folder
+            nieOtwieraj();
+            // without a proposal there is nothing to accept
+            QMetaObject::invokeMethod(d, wPolu.isEmpty() ? "reject" : "accept");
+        });
+        e.grid->btnXls->click();
+        QString info;
+        naModalnym<QFileDialog>([&](QFileDialog *d) {
+            d->findChild<QLineEdit *>(q("fileNameEdit"))->setText(dir.filePath(q("lista.xls")));
+            naModalnym<TForm_info>(
+                [&](TForm_info *i) {
+                    info = i->Label_info1->text() + u'|' + i->Label_info2->text();
+                    i->Button_ok->click();
+                },
+                5000);
+            nieOtwieraj();
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        e.grid->btnXls->click();
+        QDir::setCurrent(dotad);
+        QCOMPARE(wPolu, proponowana);
+        QVERIFY(QFile::exists(QDir(katalog).filePath(proponowana)));
+        QFile::remove(QDir(katalog).filePath(proponowana));
+        QCOMPARE(info, q("Arkusz zapisuje się w formacie XLSX|Nazwa pliku: lista.xlsx"));
+        QVERIFY(QFile::exists(dir.filePath(q("lista.xlsx"))));
+        QVERIFY(!QFile::exists(dir.filePath(q("lista.xls"))));
+    }
+
     void cancelledFileQuestionWritesNothing()
     {
         QTemporaryDir dir;
@@ -578,6 +665,41 @@ private slots:
         Ekran e(q("KOLORY"));
         QCOMPARE(e.grid->columns()[1]->myColor, int(blady));
         QCOMPARE(e.grid->columns()[0]->myColor, -1);
+    }
+
+    // A right click on a cell of another column makes that cell current
+    // first: the menu sums the clicked column and colours it, not the column
+    // the cursor was in.
+    void rightClickMenuActsOnTheClickedColumn()
+    {
+        Ekran e(q("PRAWY_KLIK"));
+        QVERIFY(QTest::qWaitForWindowExposed(&e.okno));
+        TJvDBGrid *g = e.grid->dbgrid();
+        e.ds.setRecNo(1);
+        g->setSelectedIndex(2); // the cursor in "Lp"
+        const QPoint p = g->viewport()->mapTo(&e.okno, g->visualRect(g->model()->index(2, 1)).center());
+        QStringList pozycje;
+        naMenu([&](QMenu *m) {
+            for (QAction *a : m->actions())
+                if (!a->isSeparator())
+                    pozycje << a->text();
+            for (QAction *a : m->actions())
+                if (a->text() == q("Kolor kolumny"))
+                    m->setActiveAction(a);
+            naModalnym<dialogi::TFkolory>([](dialogi::TFkolory *k) {
+                k->PanelClick(k->aop[5]);
+                k->Button_OKClick();
+            });
+            QTest::keyClick(m, Qt::Key_Return);
+        });
+        // through the window, as the display sends it: the press, then the menu
+        QTest::mouseClick(e.okno.windowHandle(), Qt::RightButton, {}, p);
+        QTRY_COMPARE(e.grid->columns()[1]->myColor, int(0xCCFFCC));
+        QCOMPARE(e.ds.recNo(), 3);
+        QCOMPARE(g->SelectedIndex(), 1);
+        QVERIFY2(pozycje.contains(q("Suma pól kolumny \"Kwota\"")), qPrintable(pozycje.join(u'|')));
+        QVERIFY(!pozycje.contains(q("Suma pól kolumny \"Lp\"")));
+        QCOMPARE(e.grid->columns()[2]->myColor, -1);
     }
 
     // The panels above the grid: a group's delete switches it off (not the
@@ -727,6 +849,61 @@ private slots:
         filtryZXml(*e.grid->filtr(), e.grid->GridFilters[0].content);
         QCOMPARE(e.ds.recordCount(), 2);
         QCOMPARE(e.grid->filtr()->preDefinedFilters.filters.size(), size_t(1));
+    }
+
+    // A new set takes the name typed beside "Nazwa zestawu filtrów";
+    // "Edytuj nazwę" lets the name be typed over, and the new name is what
+    // the list shows and the table holds.
+    void filterSetTakesTheTypedNameAndIsRenamed()
+    {
+        db::testing::TempDatabase baza;
+        {
+            db::Connection upgrade = baza.connect("NONE");
+            QVERIFY(sprawdzStrukture(upgrade, tabeleBazyGlownej(), baza.filePath("vimo_update.log")));
+        }
+        db::Connection c = baza.connect();
+        auto wTabeli = [&] {
+            std::vector<TGridFilter> w;
+            wczytajZestawy(c, q("ZESTAWY_NAZWY"), w);
+            QStringList n;
+            for (const TGridFilter &z : w)
+                n << z.name;
+            return n;
+        };
+        Ekran e(q("ZESTAWY_NAZWY"), &c);
+        e.grid->filtr()->LastBrowseFiltr()->setTextNoWait(q("alfa"));
+        QString nowy;
+        naModalnym<TFEditFilters>([&](TFEditFilters *d) {
+            QTest::keyClicks(d->Edit1, q("Tylko Alfa"));
+            QTest::mouseClick(d->btnAdd, Qt::LeftButton);
+            nowy = d->edits.empty() ? QString() : d->edits.back()->text();
+            doObejrzenia(d, "mgrid_zestaw_nowy");
+            // a blank name would be refused with a message and the dialog kept
+            naModalnym<TForm_info>([](TForm_info *i) { i->Button_ok->click(); }, 5000);
+            QTest::keyClick(d, Qt::Key_PageDown);
+            if (d->isVisible())
+                d->btnCancelClick();
+        });
+        e.grid->zestawyFiltrow();
+        QCOMPARE(nowy, q("Tylko Alfa"));
+        QCOMPARE(wTabeli(), QStringList{q("Tylko Alfa")});
+
+        QString wPolu;
+        bool doEdycji = false;
+        naModalnym<TFEditFilters>([&](TFEditFilters *d) {
+            QTest::mouseClick(d->btnEdit[0], Qt::LeftButton);
+            doEdycji = !d->edits[0]->isReadOnly() && d->edits[0]->hasFocus();
+            QTest::keyClicks(QApplication::focusWidget(), q("Alfa, zestaw 2"));
+            wPolu = d->edits[0]->text();
+            doObejrzenia(d, "mgrid_zestaw_nazwa");
+            QTest::keyClick(d, Qt::Key_PageDown);
+        });
+        e.grid->zestawyFiltrow();
+        QVERIFY(doEdycji);
+        QCOMPARE(wPolu, q("Alfa, zestaw 2"));
+        QCOMPARE(e.grid->GridFilters.size(), size_t(1));
+        QCOMPARE(e.grid->GridFilters[0].name, q("Alfa, zestaw 2"));
+        QCOMPARE(wTabeli(), QStringList{q("Alfa, zestaw 2")});
     }
 
 private:

@@ -611,6 +611,32 @@ private slots:
         QVERIFY(!m.Ustawkolorkolumny1->isEnabled());
     }
 
+    // A real right click: the clicked cell becomes current first, so the
+    // menu holds its value and not the one of the cell the cursor was in.
+    void rightClickTakesTheClickedCell()
+    {
+        ustawgrid(*m_grid, katalog, QString());
+        m_grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+        struct Przypadek { const char *pole; int row; const char *tekst; };
+        const Przypadek przypadki[] = {
+            {"WARTOSC", 1, "12,5"},
+            {"NAZWA", 2, "Gamma"},
+            {"KWOTA", 0, "2,5"},
+        };
+        for (const auto &c : przypadki) {
+            // the cursor stands elsewhere: first row, login column
+            m_ds->setRecNo(1);
+            m_grid->setSelectedIndex(m_grid->Columns.findByField(QStringLiteral("LOGIN"))->Index());
+            const int kol = m_grid->Columns.findByField(c.pole)->Index();
+            const QPoint p = m_grid->visualRect(m_grid->model()->index(c.row, kol)).center();
+            QTest::mouseClick(m_grid->viewport(), Qt::RightButton, {}, p);
+            QCOMPARE(grids::MenuGrida::instance().popup_grid_value.ciag, QString::fromUtf8(c.tekst));
+            QCOMPARE(m_grid->SelectedIndex(), kol);
+            QCOMPARE(m_ds->recNo(), c.row + 1);
+        }
+    }
+
     void rightClickOnLabelsAndStringGrids()
     {
         MenuGrida &m = MenuGrida::instance();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include "teksty_testowe.h"
@@ -238,6 +240,28 @@ TEST(Silnik, FirmHeaderSplitsALongNameAndCentresTheTitles)
     EXPECT_TRUE(l[4].startsWith(moje_drukowanie::centruj(q("NIP: 1234563218"), 21)));
     // The frame and the rule after the firm block.
     EXPECT_EQ(z.powierzchnie.back()->ksztalty().size(), 2);
+    dm().firma = rdanefirmy{};
+}
+
+// The owner's name on the header's last line keeps clear of the frame and of
+// the rule after the firm block: half a line is left under it.
+TEST(Silnik, HeaderFrameLeavesRoomUnderTheLastLine)
+{
+    Zapis z;
+    dm().firma.nazwa = q("Piekarnia");
+    moje_drukowanie e;
+    ASSERT_TRUE(e.druk_start(QString(), true));
+    e.druk_naglowek(q("PIT-5 za Styczeń 2024r."), q("Cel: Złożenie"), q("Anna Kowalska, NIP: 5260001246"),
+                    TDate::fromYmd(2024, 1, 31));
+    e.druk_stop(false);
+    const print::SurfaceZapisu &s = *z.powierzchnie.back();
+    const auto n = std::find_if(s.napisy().begin(), s.napisy().end(),
+                                [](const print::SurfaceZapisu::Napis &x) { return x.tekst.contains(q("Anna Kowalska")); });
+    ASSERT_NE(n, s.napisy().end());
+    const double linia = n->punkty * 1.2; // the recording surface's line of text
+    ASSERT_EQ(s.ksztalty().size(), 2);
+    for (const print::SurfaceZapisu::Ksztalt &k : s.ksztalty())
+        EXPECT_GE(k.r.bottom() - (n->y + linia), 0.45 * linia) << k.r.bottom() << " " << n->y;
     dm().firma = rdanefirmy{};
 }
 
