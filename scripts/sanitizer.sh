@@ -4,6 +4,7 @@
 #
 #   bash scripts/sanitizer.sh                      # everything (long)
 #   bash scripts/sanitizer.sh dialogs_qtest book_qtest   # only these programs and their tests
+#   bash scripts/sanitizer.sh declarations_gtest         # a family's program: its members' tests
 #
 # JOBS bounds the build's parallel jobs (default: all cores). Run it before
 # landing a large change.
