@@ -32,6 +32,31 @@ constexpr Numerowana kRycz{"rycz", "lp_rycz", "data_rycz", "x_ks INTEGER = ?", "
 constexpr Numerowana kRej{"rej", "lp_rej", "data_rej", "x_typ VARCHAR(4) = ?, x_war INTEGER = ?",
                           "typ_rej=:x_typ AND war_rej=:x_war"};
 
+// The pieces of the stretch's numbering blocks: the parameters and the
+// walk's variables, the number to continue after (the last row before the
+// stretch within the year, else the base), and one row given its number.
+std::string naglowekNumeracji(const Numerowana &n)
+{
+    return "EXECUTE BLOCK (" + std::string(n.parametry)
+           + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
+             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; ";
+}
+
+std::string numerPrzed(const Numerowana &n)
+{
+    const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
+    return "nr = NULL; "
+           "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data + "<:x_od AND "
+           + data + ">=:x_boy AND NOT skasowany='T' ORDER BY " + data + " DESC, id DESC INTO :nr; "
+             "IF (nr IS NULL) THEN nr = x_baza; ";
+}
+
+std::string numerWiersza(const Numerowana &n)
+{
+    return "nr = nr + 1; IF (lp IS DISTINCT FROM nr) THEN UPDATE " + std::string(n.tabela) + " SET " + n.lp
+           + "=:nr WHERE RDB$DB_KEY=:k; ";
+}
+
 std::string blokNumeracji(const Numerowana &n)
 {
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
@@ -44,18 +69,9 @@ std::string blokNumeracji(const Numerowana &n)
     // instead costs the engine a third more work for an entry posted at the
     // start of a book of 20 000 (the sorts of the whole stretch); the walk
     // follows the order the entries were mostly posted in.
-    return "EXECUTE BLOCK (" + std::string(n.parametry)
-           + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
-             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
-             "nr = NULL; "
-             "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data
-           + "<:x_od AND " + data + ">=:x_boy" + zakres + " ORDER BY " + data + " DESC, id DESC INTO :nr; "
-             "IF (nr IS NULL) THEN nr = x_baza; "
-             "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela + " WHERE " + warunek + " AND " + data
-           + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k DO BEGIN "
-             "nr = nr + 1; "
-             "IF (lp IS DISTINCT FROM nr) THEN UPDATE " + tabela + " SET " + lp + "=:nr WHERE RDB$DB_KEY=:k; "
-             "END END";
+    return naglowekNumeracji(n) + "BEGIN " + numerPrzed(n) + "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela
+           + " WHERE " + warunek + " AND " + data + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY " + data
+           + ", id INTO :lp, :k DO BEGIN " + numerWiersza(n) + "END END";
 }
 
 // The rows a changed stretch is walked before the rest is taken as one
@@ -82,18 +98,11 @@ std::string blokPoZmianie(const Numerowana &n)
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
     const std::string zakres = " AND NOT skasowany='T'";
     const std::string po = " AND " + data + ">=:d AND " + data + "<=:x_do" + zakres + " AND (" + data + ">:d OR id>:i)";
-    const std::string numeruj = "nr = nr + 1; IF (lp IS DISTINCT FROM nr) THEN UPDATE " + tabela + " SET " + lp
-                                + "=:nr WHERE RDB$DB_KEY=:k; ";
-    return "EXECUTE BLOCK (" + std::string(n.parametry)
-           + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
-             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; DECLARE d DATE; "
-             "DECLARE i BIGINT; DECLARE e BIGINT; DECLARE pe BIGINT; DECLARE seria INTEGER = 0; "
+    const std::string numeruj = numerWiersza(n);
+    return naglowekNumeracji(n)
+           + "DECLARE d DATE; DECLARE i BIGINT; DECLARE e BIGINT; DECLARE pe BIGINT; DECLARE seria INTEGER = 0; "
              "DECLARE wierszy INTEGER = 0; DECLARE ost BIGINT; DECLARE od DATE; DECLARE do_ DATE; DECLARE sr DATE; "
-             "DECLARE jest SMALLINT; BEGIN "
-             "nr = NULL; "
-             "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data
-           + "<:x_od AND " + data + ">=:x_boy" + zakres + " ORDER BY " + data + " DESC, id DESC INTO :nr; "
-             "IF (nr IS NULL) THEN nr = x_baza; "
+             "DECLARE jest SMALLINT; BEGIN " + numerPrzed(n) +
              "FOR SELECT FIRST " + std::to_string(kGlowaZmiany) + " " + lp + ", RDB$DB_KEY, " + data + ", id FROM "
            + tabela + " WHERE " + warunek + " AND " + data + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY "
            + data + ", id INTO :lp, :k, :d, :i DO BEGIN "

@@ -42,6 +42,31 @@ protected:
         t.commit();
     }
     int lp(int id) { return Tdm::get_lp_kpr(conn, id); }
+
+    // A numbered table's columns, for the tests run over the book and the
+    // lump-sum register alike.
+    struct Tabela
+    {
+        const char *tabela, *lp, *data, *klucz;
+    };
+    static constexpr Tabela kKsiega{"kpr", "lp_kpr", "data_kpr", "nr_kpr"};
+    static constexpr Tabela kRyczalt{"rycz", "lp_rycz", "data_rycz", "nr_rycz"};
+
+    static void dodaj(vdb::Transaction &t, const Tabela &k, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer)
+    {
+        t.execute(std::string("INSERT INTO ") + k.tabela + " (id, " + k.lp + ", " + k.data + ", " + k.klucz
+                      + ", skasowany) VALUES (:x_id, :x_lp, :x_d, :x_k, 'N')",
+                  vdb::Params{{"x_id", id}, {"x_lp", numer}, {"x_d", vdb::Date::fromDayNumber(dzien.dayNumber())},
+                              {"x_k", ksiega}});
+    }
+    // (id, number) of every row, -1 for none.
+    static std::vector<std::pair<int64_t, int64_t>> numery(vdb::Transaction &t, const Tabela &k)
+    {
+        std::vector<std::pair<int64_t, int64_t>> w;
+        for (const auto &r : t.query(std::string("SELECT id, ") + k.lp + " FROM " + k.tabela + " ORDER BY id").rows)
+            w.emplace_back(r[0].toInt64(), r[1].isNull() ? -1 : r[1].toInt64());
+        return w;
+    }
 };
 
 TEST_F(NumeracjaTest, FirstEntryFollowsTheBaseNumber)
@@ -99,29 +124,21 @@ TEST_F(NumeracjaTest, ANewRowNumberedAfterItsPostingMatchesTheWalkOfTheYear)
 {
     const struct
     {
-        const char *tabela, *lp, *data, *klucz;
+        Tabela t;
         refekt (*poWpisie)(vdb::Transaction &, const raktywna_ksiega &, int64_t);
         refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
     } ksiegi[] = {
-        {"kpr", "lp_kpr", "data_kpr", "nr_kpr", &numeruj_qx_po_wpisie, &Tdm::numeruj_qx},
-        {"rycz", "lp_rycz", "data_rycz", "nr_rycz", &numeruj_rycz_po_wpisie, &Tdm::numeruj_rycz},
+        {kKsiega, &numeruj_qx_po_wpisie, &Tdm::przenumeruj_qx},
+        {kRyczalt, &numeruj_rycz_po_wpisie, &Tdm::przenumeruj_rycz},
     };
     const raktywna_ksiega ks{1, 100, {}};
     for (const auto &k : ksiegi) {
-        SCOPED_TRACE(k.tabela);
-        const std::string tabela = k.tabela, lp = k.lp, data = k.data, klucz = k.klucz;
-        const std::string wstaw = "INSERT INTO " + tabela + " (id, " + lp + ", " + data + ", " + klucz
-                                  + ", skasowany) VALUES (:x_id, :x_lp, :x_d, :x_k, 'N')";
+        SCOPED_TRACE(k.t.tabela);
+        const std::string tabela = k.t.tabela, lp = k.t.lp, data = k.t.data, klucz = k.t.klucz;
         auto dodaj = [&](vdb::Transaction &t, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer) {
-            t.execute(wstaw, vdb::Params{{"x_id", id}, {"x_lp", numer},
-                                         {"x_d", vdb::Date::fromDayNumber(dzien.dayNumber())}, {"x_k", ksiega}});
+            NumeracjaTest::dodaj(t, k.t, id, dzien, ksiega, numer);
         };
-        auto numery = [&](vdb::Transaction &t) {
-            std::vector<std::pair<int64_t, int64_t>> w;
-            for (const auto &r : t.query("SELECT id, " + lp + " FROM " + tabela + " ORDER BY id").rows)
-                w.emplace_back(r[0].toInt64(), r[1].isNull() ? -1 : r[1].toInt64());
-            return w;
-        };
+        auto numery = [&](vdb::Transaction &t) { return NumeracjaTest::numery(t, k.t); };
         {
             vdb::Transaction t(conn);
             dodaj(t, 9000, d(2024, 1, 3), 2, vdb::Value(int64_t{5}));   // another book
@@ -174,31 +191,23 @@ TEST_F(NumeracjaTest, TheNumberingAfterAChangeMatchesTheWalkOfTheWholeYear)
 {
     const struct
     {
-        const char *tabela, *lp, *data, *klucz;
+        Tabela t;
         refekt (*poZmianie)(vdb::Transaction &, const raktywna_ksiega &, TDate);
         refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
     } ksiegi[] = {
-        {"kpr", "lp_kpr", "data_kpr", "nr_kpr", &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
-        {"rycz", "lp_rycz", "data_rycz", "nr_rycz", &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
+        {kKsiega, &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
+        {kRyczalt, &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
     };
     const raktywna_ksiega ks{1, 100, {}};
     for (const auto &k : ksiegi) {
-        SCOPED_TRACE(k.tabela);
-        const std::string tabela = k.tabela, lp = k.lp, data = k.data, klucz = k.klucz;
+        SCOPED_TRACE(k.t.tabela);
+        const std::string tabela = k.t.tabela, lp = k.t.lp, data = k.t.data, klucz = k.t.klucz;
         // The firm database's index of book, date and id, which the numbering walks.
         conn.execute("CREATE INDEX ix_" + tabela + "_ks ON " + tabela + " (" + klucz + ", " + data + ", id)");
-        const std::string wstaw = "INSERT INTO " + tabela + " (id, " + lp + ", " + data + ", " + klucz
-                                  + ", skasowany) VALUES (:x_id, :x_lp, :x_d, :x_k, 'N')";
         auto dodaj = [&](vdb::Transaction &t, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer) {
-            t.execute(wstaw, vdb::Params{{"x_id", id}, {"x_lp", numer},
-                                         {"x_d", vdb::Date::fromDayNumber(dzien.dayNumber())}, {"x_k", ksiega}});
+            NumeracjaTest::dodaj(t, k.t, id, dzien, ksiega, numer);
         };
-        auto numery = [&](vdb::Transaction &t) {
-            std::vector<std::pair<int64_t, int64_t>> w;
-            for (const auto &r : t.query("SELECT id, " + lp + " FROM " + tabela + " ORDER BY id").rows)
-                w.emplace_back(r[0].toInt64(), r[1].isNull() ? -1 : r[1].toInt64());
-            return w;
-        };
+        auto numery = [&](vdb::Transaction &t) { return NumeracjaTest::numery(t, k.t); };
         std::mt19937 los(5);
         auto dzien = [&] {
             const unsigned r = los() % 12;
