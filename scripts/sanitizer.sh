@@ -4,6 +4,7 @@
 #
 #   bash scripts/sanitizer.sh                      # everything (long)
 #   bash scripts/sanitizer.sh dialogs_qtest book_qtest   # only these programs and their tests
+#   bash scripts/sanitizer.sh declarations_gtest         # a family's program: its members' tests
 #
 # JOBS bounds the build's parallel jobs (default: all cores). Run it before
 # landing a large change.
@@ -25,9 +26,23 @@ fi
 jobs=${JOBS:-$(nproc)}
 filtr=()
 if [ $# -gt 0 ]; then
-    cmake --build "$build" -j "$jobs" --target "$@"
-    # The named programs' tests and the fixtures they need.
-    filtr=(-R "^($(IFS='|'; echo "$*"))\.|^wzorce_testow|^book_serwer_fb")
+    # The data folder (schemas, report templates) is read by the tests at run
+    # time and is no dependency of any program.
+    cmake --build "$build" -j "$jobs" --target "$@" dane_programu
+    # The entries of the named programs: those named after them and, for a
+    # family's program, those of its members, which run it under their own
+    # names. CTest adds the fixtures they require.
+    nazwy=$(cd "$build" && ctest --show-only=json-v1 | /usr/bin/python3 -c '
+import json, os, sys
+nazwane = set(sys.argv[1:])
+wpisy = set(nazwane)
+for t in json.load(sys.stdin).get("tests", []):
+    for a in t.get("command", []):
+        if os.path.basename(a.split("=", 1)[-1]) in nazwane:
+            wpisy.add(t["name"].split(".", 1)[0])
+print("|".join(sorted(wpisy)))
+' "$@")
+    filtr=(-R "^($nazwy)\.")
 else
     cmake --build "$build" -j "$jobs"
 fi
@@ -37,4 +52,4 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1:detect_stack_
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure --timeout 900 -j "${JOBS:-$(nproc)}" "${filtr[@]}"
+ctest --output-on-failure --no-tests=error --timeout 900 -j "${JOBS:-$(nproc)}" "${filtr[@]}"

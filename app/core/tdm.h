@@ -419,8 +419,17 @@ public:
     // The numbering routines run inside the caller's transaction on the firm
     // database; a failure is returned, and the caller rolls back.
 
+    // The book (lump-sum register) of `qx` numbered from `data` to the end
+    // of its year after the changes of this transaction from that date on,
+    // to a book whose numbers were in order before (every writer numbers in
+    // the transaction of its change): a row added, deleted or moved, or rows
+    // added. The numbers come out as przenumeruj_* gives them.
     static refekt numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
+    // The same stretch numbered row by row whatever numbers its rows hold
+    // (the migration's rows come with numbers of their own).
+    static refekt przenumeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
+    static refekt przenumeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data);
     // Every month of year `rok` of the registers `litery` (one letter each),
     // basic and correcting variants, numbered from 1 as numeruj_vat numbers

@@ -32,6 +32,31 @@ constexpr Numerowana kRycz{"rycz", "lp_rycz", "data_rycz", "x_ks INTEGER = ?", "
 constexpr Numerowana kRej{"rej", "lp_rej", "data_rej", "x_typ VARCHAR(4) = ?, x_war INTEGER = ?",
                           "typ_rej=:x_typ AND war_rej=:x_war"};
 
+// The pieces of the stretch's numbering blocks: the parameters and the
+// walk's variables, the number to continue after (the last row before the
+// stretch within the year, else the base), and one row given its number.
+std::string naglowekNumeracji(const Numerowana &n)
+{
+    return "EXECUTE BLOCK (" + std::string(n.parametry)
+           + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
+             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; ";
+}
+
+std::string numerPrzed(const Numerowana &n)
+{
+    const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
+    return "nr = NULL; "
+           "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data + "<:x_od AND "
+           + data + ">=:x_boy AND NOT skasowany='T' ORDER BY " + data + " DESC, id DESC INTO :nr; "
+             "IF (nr IS NULL) THEN nr = x_baza; ";
+}
+
+std::string numerWiersza(const Numerowana &n)
+{
+    return "nr = nr + 1; IF (lp IS DISTINCT FROM nr) THEN UPDATE " + std::string(n.tabela) + " SET " + n.lp
+           + "=:nr WHERE RDB$DB_KEY=:k; ";
+}
+
 std::string blokNumeracji(const Numerowana &n)
 {
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
@@ -44,18 +69,71 @@ std::string blokNumeracji(const Numerowana &n)
     // instead costs the engine a third more work for an entry posted at the
     // start of a book of 20 000 (the sorts of the whole stretch); the walk
     // follows the order the entries were mostly posted in.
-    return "EXECUTE BLOCK (" + std::string(n.parametry)
-           + ", x_boy DATE = ?, x_od DATE = ?, x_do DATE = ?, x_baza BIGINT = ?) AS "
-             "DECLARE nr BIGINT; DECLARE lp BIGINT; DECLARE k CHAR(8) CHARACTER SET OCTETS; BEGIN "
-             "nr = NULL; "
-             "SELECT FIRST 1 COALESCE(" + lp + ", 0) FROM " + tabela + " WHERE " + warunek + " AND " + data
-           + "<:x_od AND " + data + ">=:x_boy" + zakres + " ORDER BY " + data + " DESC, id DESC INTO :nr; "
-             "IF (nr IS NULL) THEN nr = x_baza; "
-             "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela + " WHERE " + warunek + " AND " + data
-           + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k DO BEGIN "
-             "nr = nr + 1; "
-             "IF (lp IS DISTINCT FROM nr) THEN UPDATE " + tabela + " SET " + lp + "=:nr WHERE RDB$DB_KEY=:k; "
-             "END END";
+    return naglowekNumeracji(n) + "BEGIN " + numerPrzed(n) + "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela
+           + " WHERE " + warunek + " AND " + data + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY " + data
+           + ", id INTO :lp, :k DO BEGIN " + numerWiersza(n) + "END END";
+}
+
+// The rows a changed stretch is walked before the rest is taken as one
+// shift: how many rows of one shift in a row, and how far at most.
+constexpr int kSeriaPrzesuniecia = 16;
+constexpr int kGlowaZmiany = 1000;
+
+// The numbering of blokNumeracji after the changes of one transaction to a
+// book numbered in order before them (a row added, deleted or moved, rows
+// added). The walk starts at the stretch's first row as blokNumeracji's
+// does; once kSeriaPrzesuniecia rows in a row were all off by the same
+// non-zero amount, the change is behind it and every later row of the year
+// is off by that amount too: one UPDATE moves them all, instead of an
+// UPDATE statement a row (an entry posted at the start of a book of 20 000
+// costs the engine a third more time walked, in its rows' random pages,
+// than the one UPDATE). The year's last row then carries the number after
+// the walked rows plus the rows moved, unless a change lay among the moved
+// rows too (a second row added, a row moved within them): the last row's
+// number shows it, and the walk goes on over the moved rows as blokNumeracji
+// would. Its first rows are read in the index's order (the index of book,
+// date and id), so that only they are read before the shift.
+std::string blokPoZmianie(const Numerowana &n)
+{
+    const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
+    const std::string zakres = " AND NOT skasowany='T'";
+    const std::string po = " AND " + data + ">=:d AND " + data + "<=:x_do" + zakres + " AND (" + data + ">:d OR id>:i)";
+    const std::string numeruj = numerWiersza(n);
+    return naglowekNumeracji(n)
+           + "DECLARE d DATE; DECLARE i BIGINT; DECLARE e BIGINT; DECLARE pe BIGINT; DECLARE seria INTEGER = 0; "
+             "DECLARE wierszy INTEGER = 0; DECLARE ost BIGINT; DECLARE od DATE; DECLARE do_ DATE; DECLARE sr DATE; "
+             "DECLARE jest SMALLINT; BEGIN " + numerPrzed(n) +
+             "FOR SELECT FIRST " + std::to_string(kGlowaZmiany) + " " + lp + ", RDB$DB_KEY, " + data + ", id FROM "
+           + tabela + " WHERE " + warunek + " AND " + data + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY "
+           + data + ", id INTO :lp, :k, :d, :i DO BEGIN "
+             "wierszy = wierszy + 1; " + numeruj +
+             "e = nr - lp; "
+             "IF (e <> 0 AND e IS NOT DISTINCT FROM pe) THEN seria = seria + 1; ELSE seria = 1; "
+             "pe = e; "
+             "IF (seria >= " + std::to_string(kSeriaPrzesuniecia) + ") THEN LEAVE; "
+             "END "
+             "IF (seria >= " + std::to_string(kSeriaPrzesuniecia) + ") THEN BEGIN "
+             "UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + po + "; "
+             "wierszy = ROW_COUNT; "
+             // The year's last day with rows, halving the days in the index's
+             // order (read backwards, the rows would be sorted first), then
+             // its last row.
+             "od = d; do_ = x_do; "
+             "WHILE (od < do_) DO BEGIN "
+             "sr = DATEADD((DATEDIFF(DAY FROM od TO do_) + 1) / 2 DAY TO od); "
+             "jest = 0; "
+             "SELECT FIRST 1 1 FROM " + tabela + " WHERE " + warunek + " AND " + data + ">=:sr AND " + data + "<=:do_"
+           + zakres + " ORDER BY " + data + ", id INTO :jest; "
+             "IF (jest = 1) THEN od = sr; ELSE do_ = DATEADD(-1 DAY TO sr); "
+             "END "
+             "ost = NULL; "
+             "FOR SELECT " + lp + " FROM " + tabela + " WHERE " + warunek + " AND " + data + "=:od" + zakres
+           + " ORDER BY id INTO :ost DO BEGIN END "
+             "IF (ost IS NOT DISTINCT FROM nr + wierszy) THEN EXIT; "
+             "END ELSE IF (wierszy < " + std::to_string(kGlowaZmiany) + ") THEN EXIT; "
+             "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela + " WHERE " + warunek + po + " ORDER BY " + data
+           + ", id INTO :lp, :k DO BEGIN " + numeruj + "END "
+             "END";
 }
 
 // The numbers after one new row of a numbered book (or lump-sum register):
@@ -139,10 +217,13 @@ std::vector<db::Value> parametryNumeracji(std::initializer_list<db::Value> klucz
     return p;
 }
 
-refekt numeruj(db::Transaction &t, const Numerowana &n, std::initializer_list<db::Value> klucz,
-               TDate poczatek, TDate od, TDate do_, int baza)
+// A book's year from `data` on: after a change (blokPoZmianie) or row by row.
+refekt numerujRok(db::Transaction &t, const Numerowana &n, const raktywna_ksiega &qx, TDate data, bool poZmianie)
 {
-    return wykonajBlok(t, blokNumeracji(n), parametryNumeracji(klucz, poczatek, od, do_, baza));
+    const int rok = data.toQDate().year();
+    return wykonajBlok(t, poZmianie ? blokPoZmianie(n) : blokNumeracji(n),
+                       parametryNumeracji({qx.id_ks}, TDate::fromYmd(rok, 1, 1), data, TDate::fromYmd(rok, 12, 31),
+                                          qx.nr_baz));
 }
 
 // A register month from `data` on: the waiting variant is numbered with the
@@ -154,11 +235,6 @@ std::vector<db::Value> parametryVat(const QString &id_rej, int wrej, TDate data)
     const TDate bom = TDate::fromYmd(d.year(), d.month(), 1);
     const TDate eom = TDate::fromYmd(d.year(), d.month(), d.daysInMonth());
     return parametryNumeracji({id_rej.toStdString(), wariant}, bom, data, eom, 0);
-}
-
-QDate qd(TDate d)
-{
-    return d.toQDate();
 }
 
 std::vector<db::Value> parametryPoWpisie(const raktywna_ksiega &qx, int64_t id)
@@ -217,15 +293,22 @@ refekt numeruj_rycz_po_wpisie(db::Transaction &t, const raktywna_ksiega &qx, int
 
 refekt Tdm::numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
 {
-    const int rok = qd(data).year();
-    return numeruj(t, kKpr, {qx.id_ks}, TDate::fromYmd(rok, 1, 1), data, TDate::fromYmd(rok, 12, 31), qx.nr_baz);
+    return numerujRok(t, kKpr, qx, data, true);
 }
 
 refekt Tdm::numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
 {
-    const int rok = qd(data).year();
-    return numeruj(t, kRycz, {qx.id_ks}, TDate::fromYmd(rok, 1, 1), data, TDate::fromYmd(rok, 12, 31),
-                   qx.nr_baz);
+    return numerujRok(t, kRycz, qx, data, true);
+}
+
+refekt Tdm::przenumeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
+{
+    return numerujRok(t, kKpr, qx, data, false);
+}
+
+refekt Tdm::przenumeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data)
+{
+    return numerujRok(t, kRycz, qx, data, false);
 }
 
 refekt Tdm::numeruj_vat(db::Transaction &t, const QString &id_rej, int wrej, TDate data)

@@ -513,7 +513,8 @@ void Migracja::krokNumeracja(Stan &s, bool ksiega)
     const TDate poczatek = TDate::fromYmd(m_rok, 1, 1);
     for (const raktywna_ksiega &k : ksiegi) {
         m_widok->postepKrok();
-        const refekt r = ksiega ? Tdm::numeruj_qx(*s.t, k, poczatek) : Tdm::numeruj_rycz(*s.t, k, poczatek);
+        // The old rows came with numbers of their own, beside the year's.
+        const refekt r = ksiega ? Tdm::przenumeruj_qx(*s.t, k, poczatek) : Tdm::przenumeruj_rycz(*s.t, k, poczatek);
         if (!r.ok)
             throw BladMigracji(q("Numerowanie ") + (ksiega ? q("KPR: ") : q("Ewid.: ")) + r.text);
     }

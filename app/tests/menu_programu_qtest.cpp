@@ -12,6 +12,8 @@
 #include <tform_mce.h>
 #include <tform_ryczalt.h>
 #include <tform_taknie.h>
+#include <tform_conowego.h>
+#include <wysylka_v7.h>
 #include <tform_logowanie.h>
 #include <tform_migracja.h>
 #include <tform_rycz_war.h>
@@ -30,6 +32,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include <deque>
 #include <set>
@@ -324,6 +327,32 @@ private slots:
     }
 
     // The migration screen opens without the notice first.
+    // The records part of a JPK_V7 month built for the VAT-7 sheet through
+    // the program's hook shows the dates to check, as the JPK files do.
+    void theVat7RecordsPartShowsItsDatesToCheck()
+    {
+        okres = rokres{2022, 7};
+        QVERIFY(m_t.otworzNowaFirme(QStringLiteral("Daty")).ok);
+        db::Connection &f = *m_t.dm->FBCONNf;
+        f.execute("INSERT INTO rej (id, typ_rej, war_rej, skasowany, data_rej, lp_rej, dowod, data_wyst, netto_a, vat_a)"
+                  " VALUES (1, 'S', 0, 'N', '2022-07-02', 1, 'FV 7/2019', '2019-07-02', 100, 23)");
+        QString tytul, tekst;
+        naModalnymVDialog<dialogi::TForm_conowego>([&](dialogi::TForm_conowego *o) {
+            tytul = o->windowTitle();
+            tekst = o->RichEdit1->toPlainText();
+        });
+        vat7::OpcjeRejestruJpk o;
+        o.rok = 2022;
+        o.miesiac = 7;
+        o.wersja = 22;
+        QString blad;
+        QVERIFY(vat7::generatorRejestruJpk());
+        const std::optional<QString> xml = vat7::generatorRejestruJpk()(f, o, &blad);
+        QVERIFY2(xml && xml->contains(QStringLiteral("FV 7/2019")), qPrintable(blad));
+        QCOMPARE(tytul, QStringLiteral("UWAGA - Daty wymagające sprawdzenia."));
+        QVERIFY2(tekst.contains(QStringLiteral("FV 7/2019 - Data wystawienia 2019-07-02")), qPrintable(tekst));
+    }
+
     void migrationOpensAtOnce()
     {
         bool otwarty = false;

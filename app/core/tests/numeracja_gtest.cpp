@@ -42,6 +42,31 @@ protected:
         t.commit();
     }
     int lp(int id) { return Tdm::get_lp_kpr(conn, id); }
+
+    // A numbered table's columns, for the tests run over the book and the
+    // lump-sum register alike.
+    struct Tabela
+    {
+        const char *tabela, *lp, *data, *klucz;
+    };
+    static constexpr Tabela kKsiega{"kpr", "lp_kpr", "data_kpr", "nr_kpr"};
+    static constexpr Tabela kRyczalt{"rycz", "lp_rycz", "data_rycz", "nr_rycz"};
+
+    static void dodaj(vdb::Transaction &t, const Tabela &k, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer)
+    {
+        t.execute(std::string("INSERT INTO ") + k.tabela + " (id, " + k.lp + ", " + k.data + ", " + k.klucz
+                      + ", skasowany) VALUES (:x_id, :x_lp, :x_d, :x_k, 'N')",
+                  vdb::Params{{"x_id", id}, {"x_lp", numer}, {"x_d", vdb::Date::fromDayNumber(dzien.dayNumber())},
+                              {"x_k", ksiega}});
+    }
+    // (id, number) of every row, -1 for none.
+    static std::vector<std::pair<int64_t, int64_t>> numery(vdb::Transaction &t, const Tabela &k)
+    {
+        std::vector<std::pair<int64_t, int64_t>> w;
+        for (const auto &r : t.query(std::string("SELECT id, ") + k.lp + " FROM " + k.tabela + " ORDER BY id").rows)
+            w.emplace_back(r[0].toInt64(), r[1].isNull() ? -1 : r[1].toInt64());
+        return w;
+    }
 };
 
 TEST_F(NumeracjaTest, FirstEntryFollowsTheBaseNumber)
@@ -99,29 +124,21 @@ TEST_F(NumeracjaTest, ANewRowNumberedAfterItsPostingMatchesTheWalkOfTheYear)
 {
     const struct
     {
-        const char *tabela, *lp, *data, *klucz;
+        Tabela t;
         refekt (*poWpisie)(vdb::Transaction &, const raktywna_ksiega &, int64_t);
         refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
     } ksiegi[] = {
-        {"kpr", "lp_kpr", "data_kpr", "nr_kpr", &numeruj_qx_po_wpisie, &Tdm::numeruj_qx},
-        {"rycz", "lp_rycz", "data_rycz", "nr_rycz", &numeruj_rycz_po_wpisie, &Tdm::numeruj_rycz},
+        {kKsiega, &numeruj_qx_po_wpisie, &Tdm::przenumeruj_qx},
+        {kRyczalt, &numeruj_rycz_po_wpisie, &Tdm::przenumeruj_rycz},
     };
     const raktywna_ksiega ks{1, 100, {}};
     for (const auto &k : ksiegi) {
-        SCOPED_TRACE(k.tabela);
-        const std::string tabela = k.tabela, lp = k.lp, data = k.data, klucz = k.klucz;
-        const std::string wstaw = "INSERT INTO " + tabela + " (id, " + lp + ", " + data + ", " + klucz
-                                  + ", skasowany) VALUES (:x_id, :x_lp, :x_d, :x_k, 'N')";
+        SCOPED_TRACE(k.t.tabela);
+        const std::string tabela = k.t.tabela, lp = k.t.lp, data = k.t.data, klucz = k.t.klucz;
         auto dodaj = [&](vdb::Transaction &t, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer) {
-            t.execute(wstaw, vdb::Params{{"x_id", id}, {"x_lp", numer},
-                                         {"x_d", vdb::Date::fromDayNumber(dzien.dayNumber())}, {"x_k", ksiega}});
+            NumeracjaTest::dodaj(t, k.t, id, dzien, ksiega, numer);
         };
-        auto numery = [&](vdb::Transaction &t) {
-            std::vector<std::pair<int64_t, int64_t>> w;
-            for (const auto &r : t.query("SELECT id, " + lp + " FROM " + tabela + " ORDER BY id").rows)
-                w.emplace_back(r[0].toInt64(), r[1].isNull() ? -1 : r[1].toInt64());
-            return w;
-        };
+        auto numery = [&](vdb::Transaction &t) { return NumeracjaTest::numery(t, k.t); };
         {
             vdb::Transaction t(conn);
             dodaj(t, 9000, d(2024, 1, 3), 2, vdb::Value(int64_t{5}));   // another book
@@ -162,6 +179,116 @@ TEST_F(NumeracjaTest, ANewRowNumberedAfterItsPostingMatchesTheWalkOfTheYear)
         EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9000").toInt64(), 5);
         EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9001").toInt64(), 812);
     }
+}
+
+// After each change a caller makes (an entry added, several on one day, one
+// deleted, one moved to another day, an import's entries over the year), the
+// numbering from the change's date gives the numbers the row-by-row walk of
+// the whole year gives: the first and last day of the year, rows restored
+// with a lower id than their day's others, another book and another year
+// beside, and changes that lie after the first shifted stretch.
+TEST_F(NumeracjaTest, TheNumberingAfterAChangeMatchesTheWalkOfTheWholeYear)
+{
+    const struct
+    {
+        Tabela t;
+        refekt (*poZmianie)(vdb::Transaction &, const raktywna_ksiega &, TDate);
+        refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
+    } ksiegi[] = {
+        {kKsiega, &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
+        {kRyczalt, &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
+    };
+    const raktywna_ksiega ks{1, 100, {}};
+    for (const auto &k : ksiegi) {
+        SCOPED_TRACE(k.t.tabela);
+        const std::string tabela = k.t.tabela, lp = k.t.lp, data = k.t.data, klucz = k.t.klucz;
+        // The firm database's index of book, date and id, which the numbering walks.
+        conn.execute("CREATE INDEX ix_" + tabela + "_ks ON " + tabela + " (" + klucz + ", " + data + ", id)");
+        auto dodaj = [&](vdb::Transaction &t, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer) {
+            NumeracjaTest::dodaj(t, k.t, id, dzien, ksiega, numer);
+        };
+        auto numery = [&](vdb::Transaction &t) { return NumeracjaTest::numery(t, k.t); };
+        std::mt19937 los(5);
+        auto dzien = [&] {
+            const unsigned r = los() % 12;
+            return r == 0 ? d(2024, 1, 1) : r == 1 ? d(2024, 12, 31) : TDate(d(2024, 1, 1).dayNumber() + int(los() % 366));
+        };
+        int64_t wyzsze = 1000, nizsze = 500;
+        auto noweId = [&] { return los() % 5 == 0 ? nizsze-- : ++wyzsze; };
+        {
+            vdb::Transaction t(conn);
+            dodaj(t, 9000, d(2024, 1, 3), 2, vdb::Value(int64_t{5}));   // another book
+            dodaj(t, 9001, d(2023, 12, 30), 1, vdb::Value(int64_t{812})); // the year before
+            for (int i = 0; i < 150; ++i)
+                dodaj(t, noweId(), dzien(), 1, vdb::Value());
+            ASSERT_TRUE(k.walk(t, ks, d(2024, 1, 1)).ok);
+            t.commit();
+        }
+        for (int i = 0; i < 60; ++i) {
+            vdb::Transaction t(conn);
+            const auto zywe = t.query("SELECT id, " + data + " FROM " + tabela + " WHERE " + klucz
+                                      + "=1 AND skasowany='N' AND " + data + ">='2024-01-01' ORDER BY id");
+            const auto &wiersz = zywe.rows[los() % zywe.rows.size()];
+            const TDate jego(wiersz[1].toDate().dayNumber());
+            const int64_t jegoId = wiersz[0].toInt64();
+            TDate od;
+            const unsigned rodzaj = i % 5;
+            if (rodzaj == 0) { // one entry added
+                od = dzien();
+                dodaj(t, noweId(), od, 1, vdb::Value());
+            } else if (rodzaj == 1) { // several on one day
+                od = dzien();
+                for (unsigned n = 0; n < 2 + los() % 3; ++n)
+                    dodaj(t, noweId(), od, 1, vdb::Value());
+            } else if (rodzaj == 2) { // one deleted
+                od = jego;
+                t.execute("UPDATE " + tabela + " SET skasowany='T' WHERE id=:x_id", vdb::Params{{"x_id", jegoId}});
+            } else if (rodzaj == 3) { // one moved to another day
+                const TDate nowy = dzien();
+                od = nowy < jego ? nowy : jego;
+                t.execute("UPDATE " + tabela + " SET " + data + "=:x_d WHERE id=:x_id",
+                          vdb::Params{{"x_d", vdb::Date::fromDayNumber(nowy.dayNumber())}, {"x_id", jegoId}});
+            } else { // an import's entries over the year
+                od = d(2024, 12, 31);
+                for (unsigned n = 0; n < 3 + los() % 4; ++n) {
+                    const TDate z = dzien();
+                    od = z < od ? z : od;
+                    dodaj(t, noweId(), z, 1, vdb::Value());
+                }
+            }
+            const refekt w = k.poZmianie(t, ks, od);
+            ASSERT_TRUE(w.ok) << w.text.toStdString();
+            const auto poZmianie = numery(t);
+            ASSERT_TRUE(k.walk(t, ks, d(2024, 1, 1)).ok);
+            ASSERT_EQ(poZmianie, numery(t)) << "change " << i << " of kind " << rodzaj << " from "
+                                            << od.toQDate().toString().toStdString();
+            t.commit();
+        }
+        vdb::Transaction t(conn);
+        EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9000").toInt64(), 5);
+        EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9001").toInt64(), 812);
+    }
+}
+
+// A change far after the date the numbering starts from (more rows of the
+// stretch before it than are walked before the rest is taken as one shift).
+TEST_F(NumeracjaTest, AChangeFarAfterTheStartingDateIsNumberedToo)
+{
+    conn.execute("CREATE INDEX ix_kpr_ks ON kpr (nr_kpr, data_kpr, id)");
+    conn.execute("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1500) DO BEGIN "
+                 "INSERT INTO kpr (id, lp_kpr, data_kpr, nr_kpr, skasowany) VALUES "
+                 "(:i, :i, DATEADD(DAY, (:i - 1) / 5, DATE '2024-01-01'), 1, 'N'); i = i + 1; END END");
+    vdb::Transaction t(conn);
+    // a new entry on the day of the 1 301st and a deleted one two days later
+    t.execute("INSERT INTO kpr (id, data_kpr, nr_kpr, skasowany) VALUES (2000, DATEADD(DAY, 260, DATE '2024-01-01'), 1, 'N')");
+    t.execute("UPDATE kpr SET skasowany='T' WHERE id=1320");
+    ASSERT_TRUE(Tdm::numeruj_qx(t, raktywna_ksiega{1, 0, {}}, d(2024, 1, 1)).ok);
+    EXPECT_EQ(t.queryValue("SELECT lp_kpr FROM kpr WHERE id=1305").toInt(), 1305);
+    EXPECT_EQ(t.queryValue("SELECT lp_kpr FROM kpr WHERE id=2000").toInt(), 1306);
+    EXPECT_EQ(t.queryValue("SELECT lp_kpr FROM kpr WHERE id=1306").toInt(), 1307);
+    EXPECT_EQ(t.queryValue("SELECT lp_kpr FROM kpr WHERE id=1319").toInt(), 1320);
+    EXPECT_EQ(t.queryValue("SELECT lp_kpr FROM kpr WHERE id=1321").toInt(), 1321);
+    EXPECT_EQ(t.queryValue("SELECT lp_kpr FROM kpr WHERE id=1500").toInt(), 1500);
 }
 
 TEST_F(NumeracjaTest, NewYearRestartsFromTheBooksBaseNumber)

@@ -357,7 +357,7 @@ void TForm_PIT5::zbuduj()
         return e;
     };
 
-    // Part 1: income and loss.
+    // The first tab: income and loss.
     auto *t1 = new QWidget(PageControl);
     auto *g1 = new QGridLayout(t1);
     int r = 0;
@@ -417,7 +417,7 @@ void TForm_PIT5::zbuduj()
     g1->setRowStretch(r, 1);
     PageControl->addTab(t1, QStringLiteral("Część 1 [Alt 1]"));
 
-    // Part 2: the tax.
+    // The second tab: the tax.
     auto *t2 = new QWidget(PageControl);
     auto *g2 = new QGridLayout(t2);
     r = 0;
@@ -495,7 +495,7 @@ void TForm_PIT5::zbuduj()
     g2->setRowStretch(r, 1);
     PageControl->addTab(t2, QStringLiteral("Część 2 [Alt 2]"));
 
-    // Part 3: what is due.
+    // The third tab: what is due.
     auto *t3 = new QWidget(PageControl);
     auto *g3 = new QGridLayout(t3);
     r = 0;

@@ -196,6 +196,8 @@ private slots:
             for (int g = 0; g < glowne.size(); ++g)
                 QCOMPARE(glowne[g]->isEnabled(), g >= 3 && g <= 5);
             QVERIFY(!m_okno->Panel_prawy->isVisible());
+            // the work period can still be changed under the screen
+            QVERIFY(m_okno->e_rokb->isEnabled() && m_okno->e_mb->isEnabled());
         }
         QCOMPARE(m_dm->stos_poziom, int8_t(4));
 

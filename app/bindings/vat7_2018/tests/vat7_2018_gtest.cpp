@@ -35,7 +35,7 @@ struct Form
     int variant;
     const char *period;
     const char *otherNs;            // the namespace of the other period's form
-    const char *positions;          // the element lists of the Parts
+    const char *positions;          // the positions' elements in the order the form's schema gives them
     const char *attachments;
     std::string (*build)(const Form &);
 };

@@ -33,7 +33,7 @@ struct Form
     const char *systemCode;
     const char *schemaVersion;
     int variant;
-    const char *header;         // the header's elements, as the Parts list them
+    const char *header;         // the header's elements in the order the form's schema gives them
     const char *positions;
     const char *firstGroup;     // the elements of one item of the first list
     const char *etd;            // namespace of the subject's fields, or nullptr for the form's own

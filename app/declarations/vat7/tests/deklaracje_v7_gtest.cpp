@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace vimo::vat7 {
 namespace {
 
@@ -340,40 +343,52 @@ TEST_F(DeklaracjeV7, ZestawienieRoczneOstatniejWersjiOkresu)
 }
 
 // Up to 2016 the sheet's own amounts were typed: a correction starts from
-// the ones of the filing it corrects, so nothing has to be typed again.
+// the ones of the filing it corrects, so nothing has to be typed again
+// (version 17 added the fuel and the art. 89b ust. 4 amounts).
 TEST_F(DeklaracjeV7, KorektaDo2016PrzejmujeKwotyWpisaneWDeklaracji)
 {
-    ::vimo::okres = rokres{2016, 5};
-    okres = okresDeklaracji(2016, 5, true);
-    const int wersja = okres.wersja.verdekl_obow;
-    ASSERT_EQ(wersja, 16);
-    const int id0 = roboczy();
-    ZapisV7 z = zapis(id0);
-    z.a.rem_s = kwota("111.00");
-    z.a.zwr_kas = kwota("33.00");
-    z.a.transp = kwota("22.00");
-    z.a.kor_st = kwota("44.00");
-    z.a.kor_in = kwota("-55.00");
-    z.a.rem_z = kwota("66.00");
-    z.a.rb89b = u'T';
-    ASSERT_TRUE(zapisz(z).ok);
-    const auto l = lista();
-    ASSERT_EQ(l.size(), 2u);
-    ASSERT_EQ(l[1].cel, 1);
-    const EdycjaV7 e = przygotujEdycje(b.f, okres, l[1].id, wersja, b.firma);
-    EXPECT_EQ(e.d.a.rem_s, kwota("111.00"));
-    EXPECT_EQ(e.d.a.zwr_kas, kwota("33.00"));
-    EXPECT_EQ(e.d.a.transp, kwota("22.00"));
-    EXPECT_EQ(e.d.a.kor_st, kwota("44.00"));
-    EXPECT_EQ(e.d.a.kor_in, kwota("-55.00"));
-    EXPECT_EQ(e.d.a.rem_z, kwota("66.00"));
-    EXPECT_EQ(e.d.a.rb89b, QChar(u'T'));
-    // The first filing of the next month takes none of them.
-    ::vimo::okres = rokres{2016, 6};
-    okres = okresDeklaracji(2016, 6, true);
-    const EdycjaV7 n = przygotujEdycje(b.f, okres, roboczy(), wersja, b.firma);
-    EXPECT_EQ(n.d.a.rem_s, Money());
-    EXPECT_EQ(n.d.a.kor_st, Money());
+    using Kwoty = std::vector<std::pair<Money ArkuszV7::*, const char *>>;
+    const Kwoty wspolne = {{&ArkuszV7::rem_s, "111.00"}, {&ArkuszV7::zwr_kas, "33.00"}, {&ArkuszV7::transp, "22.00"},
+                           {&ArkuszV7::kor_st, "44.00"}, {&ArkuszV7::kor_in, "-55.00"}, {&ArkuszV7::rem_z, "66.00"}};
+    Kwoty wersji17 = wspolne;
+    wersji17.insert(wersji17.end(), {{&ArkuszV7::paliw, "77.00"}, {&ArkuszV7::rem_z4, "88.00"}});
+    const struct
+    {
+        int mc, wersja;
+        Kwoty kwoty;
+        QChar rb89b; // typed on versions 15 and 16 only
+    } przypadki[] = {
+        {5, 16, wspolne, u'T'},
+        {9, 17, wersji17, QChar()},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.wersja);
+        ::vimo::okres = rokres{2016, p.mc};
+        okres = okresDeklaracji(2016, p.mc, true);
+        const int wersja = okres.wersja.verdekl_obow;
+        ASSERT_EQ(wersja, p.wersja);
+        const int id0 = roboczy();
+        ZapisV7 z = zapis(id0);
+        for (const auto &[pole, k] : p.kwoty)
+            z.a.*pole = kwota(k);
+        if (!p.rb89b.isNull())
+            z.a.rb89b = p.rb89b;
+        ASSERT_TRUE(zapisz(z).ok);
+        const auto l = lista();
+        ASSERT_EQ(l.size(), 2u);
+        ASSERT_EQ(l[1].cel, 1);
+        const EdycjaV7 e = przygotujEdycje(b.f, okres, l[1].id, wersja, b.firma);
+        for (const auto &[pole, k] : p.kwoty)
+            EXPECT_EQ(e.d.a.*pole, kwota(k)) << k;
+        if (!p.rb89b.isNull())
+            EXPECT_EQ(e.d.a.rb89b, p.rb89b);
+        // The first filing of the next month takes none of them.
+        ::vimo::okres = rokres{2016, p.mc + 1};
+        okres = okresDeklaracji(2016, p.mc + 1, true);
+        const EdycjaV7 n = przygotujEdycje(b.f, okres, roboczy(), wersja, b.firma);
+        for (const auto &[pole, k] : p.kwoty)
+            EXPECT_EQ(n.d.a.*pole, Money()) << k;
+    }
 }
 
 TEST(StrukturaJpk, KtoraDeklaracjaPodajeSwojProcent)

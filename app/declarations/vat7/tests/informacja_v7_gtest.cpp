@@ -139,6 +139,10 @@ TEST_F(InformacjaV7, DrukowanePoleRownaZapisanemu)
     // the breakdown keeps its grosze
     EXPECT_EQ(r.at(0, "nin_op").toMoney(), kwota("6600.50"));
 
+    // A filing stored with grosze in its boxes (as earlier versions of the
+    // program stored them) prints them rounded too.
+    b.f.execute("UPDATE vat7 SET sp_nb = 1000.50, sp_vb = 80.49 WHERE id = ?", db::Params{id});
+
     OpcjeInformacji o;
     o.wersja = 22;
     const QStringList linie = drukuj(id, o).split(u'\n');
@@ -157,9 +161,11 @@ TEST_F(InformacjaV7, DrukowanePoleRownaZapisanemu)
     {
         const char *etykieta;
         std::vector<const char *> kolumny;
+        std::vector<const char *> drukowane; // when not the boxes saved above
     };
     const Przypadek przypadki[] = {
         {"opod. stawką 22% albo 23%", {"sp_na", "sp_va"}},
+        {"opod. stawką 7% albo 8%", {"sp_nb", "sp_vb"}, {"1001", "80"}},
         {"Nabycie towarów i usług zalicz. u podatnika do środków trwałych", {"z_nst", "z_vst"}},
         {"Nabycie towarów i usług pozostałych", {"z_nin", "z_vin"}},
         {"Razem kwota podatku naliczonego do odliczenia", {"z_razem"}},
@@ -169,6 +175,11 @@ TEST_F(InformacjaV7, DrukowanePoleRownaZapisanemu)
         QStringList oczekiwane;
         for (const char *k : c.kolumny)
             oczekiwane << QString::fromStdString(r.at(0, k).toMoney().toString(0));
+        if (!c.drukowane.empty()) {
+            oczekiwane.clear();
+            for (const char *k : c.drukowane)
+                oczekiwane << QString::fromLatin1(k);
+        }
         EXPECT_EQ(liczby(QString::fromUtf8(c.etykieta)), oczekiwane) << c.etykieta;
     }
 

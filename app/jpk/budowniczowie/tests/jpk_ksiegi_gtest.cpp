@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 
 using namespace vimo;
 using namespace vimo::jpk;
@@ -39,11 +41,18 @@ protected:
               polacz({{"id", id}, {"nr_rycz", nr}, {"skasowany", "N"}, {"lp_rycz", id}, {"data_rycz", data}}, k));
     }
 
-    // Valid against its schema (or skipped when the schema is missing), and
-    // its rows read back through the binding add up to the control sum.
+    // Valid against its schema (or skipped, naming the schema, when it is
+    // missing), and its rows read back through the binding add up to the
+    // control sum.
     template<class Unit>
-    void sprawdz(const DokumentJpk &d, const char *schemat, Unit get, const char *razem)
+    void sprawdz(const DokumentJpk &d, const xb::UnitInfo &unit, Unit get, const char *razem)
     {
+        if (std::strcmp(unit.schema, "none") == 0) {
+            pominiete = std::string(unit.name) + ": waits for the published schema of " + unit.ns
+                        + " (not among the installation's schemas)";
+            return;
+        }
+        const char *schemat = unit.schema;
         if (!schematJest(schemat))
             return;
         const std::string xml = d.tekst();
@@ -95,7 +104,7 @@ TEST_F(JpkKsiegi, PkpirHoldsThePeriodsRowsAndTheWholeYearsFigures)
     kpr(7, 7, 1, dzienDb(2019, 9, 1), {{"sprzedaz", Money::fromUnits(5)}});
 
     const DokumentJpk d = jpkPkpir(f, {QDate(2019, 2, 1), QDate(2019, 3, 31)}, firma, 7);
-    sprawdz(d, Schemat_JPK_PKPIR2_v10::unitInfo.schema,
+    sprawdz(d, Schemat_JPK_PKPIR2_v10::unitInfo,
             [](xb::XmlDocument &x) { return Schemat_JPK_PKPIR2_v10::GetJPK(x); }, "K_9");
     const std::string xml = d.tekst();
     EXPECT_EQ(d.liczbaWierszy, 2);
@@ -135,7 +144,7 @@ TEST_F(JpkKsiegi, PkpirIncomeOfTheYearWithStockTakingAtBothEnds)
     kpr(4, 7, 98, dzienDb(2024, 12, 31), {{"zakup", Money::fromUnits(4500)}});
 
     const DokumentJpk d = jpkPkpir(f, {QDate(2024, 5, 1), QDate(2024, 5, 31)}, firma, 7);
-    sprawdz(d, Schemat_JPK_PKPIR2_v10::unitInfo.schema,
+    sprawdz(d, Schemat_JPK_PKPIR2_v10::unitInfo,
             [](xb::XmlDocument &x) { return Schemat_JPK_PKPIR2_v10::GetJPK(x); }, "K_9");
     const std::string xml = d.tekst();
     // Revenue 16 305.65, costs 8 721.50: 16 305.65 - (8 721.50 + 3 000 - 4 500).
@@ -181,7 +190,7 @@ TEST_F(JpkKsiegi, EwpSplitsRevenueByTheRatesOfItsVersion)
     zapiszRycz([&](int id, int nr, db::Date d, Kolumny k) { rycz(id, nr, d, k); });
     const OkresJpk &marzec = kMarzec;
     const DokumentJpk v2 = jpkEwp(f, marzec, firma, 3, 2);
-    sprawdz(v2, Schemat_JPK_EWP2_v11::unitInfo.schema,
+    sprawdz(v2, Schemat_JPK_EWP2_v11::unitInfo,
             [](xb::XmlDocument &x) { return Schemat_JPK_EWP2_v11::GetJPK(x); }, "K_12");
     const std::string t2 = v2.tekst();
     EXPECT_NE(t2.find(znacznik("K_1", "5")), std::string::npos) << t2;
@@ -203,7 +212,7 @@ TEST_F(JpkEwp3, TheThirdEwpKnowsFourteenAndTwelvePercent)
     zapiszRycz([&](int id, int nr, db::Date d, Kolumny k) { rycz(id, nr, d, k); });
     const OkresJpk &marzec = kMarzec;
     const DokumentJpk v3 = jpkEwp(f, marzec, firma, 3, 3);
-    sprawdz(v3, Schemat_JPK_EWP3_v11::unitInfo.schema,
+    sprawdz(v3, Schemat_JPK_EWP3_v11::unitInfo,
             [](xb::XmlDocument &x) { return Schemat_JPK_EWP3_v11::GetJPK(x); }, "K_14");
     const std::string t3 = v3.tekst();
     EXPECT_NE(t3.find(znacznik("K_11", "100") + "\r\n    " + znacznik("K_12", "0") + "\r\n    " + znacznik("K_13", "50") +
@@ -223,7 +232,7 @@ TEST_F(JpkKsiegi, TheFirstEwpKeepsTenPercentOutOfTheTotal)
     firma.wojewodztwo.clear();
     firma.nr_l = QStringLiteral("4");
     const DokumentJpk d = jpkEwp(f, {QDate(2019, 5, 1), QDate(2019, 5, 31)}, firma, 3, 1);
-    sprawdz(d, Schemat_JPK_EWP_v10::unitInfo.schema,
+    sprawdz(d, Schemat_JPK_EWP_v10::unitInfo,
             [](xb::XmlDocument &x) { return Schemat_JPK_EWP_v10::GetJPK(x); }, "K_10");
     const std::string xml = d.tekst();
     EXPECT_NE(xml.find(znacznik("K_7", "1000") + "\r\n    " + znacznik("K_8", "0") + "\r\n    " + znacznik("K_9", "200") +

@@ -124,6 +124,35 @@ private slots:
         QCOMPARE(odbior.wynik().id, 0);
     }
 
+    // A version built with dates far from the work year shows them before
+    // its preview, as a line each of "UWAGA - Daty wymagające sprawdzenia.".
+    void datyDoSprawdzeniaPrzedPodgladem()
+    {
+        f.execute("INSERT INTO rej (id, typ_rej, war_rej, skasowany, data_rej, lp_rej, dowod, data_wyst, netto_a, vat_a)"
+                  " VALUES (1, 'S', 0, 'N', '2021-03-05', 1, 'FV 7/2017', '2017-03-01', 100, 23)");
+        TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 3, QStringLiteral("VAT"), -1);
+        QVERIFY(e);
+        dialogi::OdbiorWyniku odbior(e);
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QStringList okienka;
+        QString tekst;
+        naModalnym<TForm_conowego>([&](TForm_conowego *o) {
+            okienka << o->windowTitle();
+            tekst = o->RichEdit1->toPlainText();
+            naModalnym<TForm_conowego>([&](TForm_conowego *p) {
+                okienka << p->Button_OK->text();
+                p->zamknij(QDialog::Rejected);
+            });
+            o->zamknij(QDialog::Rejected);
+        });
+        e->Button_F4Click();
+        QCOMPARE(okienka, QStringList({QStringLiteral("UWAGA - Daty wymagające sprawdzenia."),
+                                       QStringLiteral("Zapisz [PgDn]")}));
+        QVERIFY2(tekst.contains(QStringLiteral("FV 7/2017 - Data wystawienia 2017-03-01")), qPrintable(tekst));
+        e->Button_escClick();
+        QTRY_VERIFY(odbior.jest());
+    }
+
     // The list is laid out by the catalogue's "JPK2" entry: its titles, the
     // hidden codes, and "Id", "Kto" and "Ver.QX" only with the ids shown.
     void listaWedlugKatalogu_data()
