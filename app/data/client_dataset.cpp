@@ -680,7 +680,7 @@ QString TField::asString() const
             return {};
         if (ts->time == db::Time{})
             return tekstDaty(ts->date);
-        return tekstDaty(ts->date) + QLatin1Char(' ') + tekstCzasu(ts->time);
+        return tekstZnacznika(*ts);
     }
     if (const auto *by = std::get_if<db::BytesView>(&s))
         return QString::fromUtf8(by->data);

@@ -24,4 +24,9 @@ inline QString tekstCzasu(const db::Time &t)
         .arg(t.second, 2, 10, QLatin1Char('0'));
 }
 
+inline QString tekstZnacznika(const db::Timestamp &t)
+{
+    return tekstDaty(t.date) + u' ' + tekstCzasu(t.time);
+}
+
 } // namespace vimo::dane

@@ -25,6 +25,7 @@ using vimo::dane::jestLiczbowy;
 using vimo::dane::jestTekstowy;
 using vimo::dane::tekstCzasu;
 using vimo::dane::tekstDaty;
+using vimo::dane::tekstZnacznika;
 using vimo::dane::tekstKwoty;
 
 namespace vimo::grids {
@@ -100,7 +101,7 @@ QString tekstWartosci(const db::Value &v, TFieldType typ)
     if (const auto *x = std::get_if<db::Timestamp>(&s)) {
         if (x->time == db::Time{})
             return tekstDaty(x->date);
-        return tekstDaty(x->date) + u' ' + tekstCzasu(x->time);
+        return tekstZnacznika(*x);
     }
     if (std::holds_alternative<db::BytesView>(s))
         return QStringLiteral("(BLOB)");

@@ -42,6 +42,7 @@ using vimo::dane::WierszZbioru;
 using vimo::dane::jestTekstowy;
 using vimo::dane::tekstCzasu;
 using vimo::dane::tekstDaty;
+using vimo::dane::tekstZnacznika;
 using vimo::dane::tekstKwoty;
 
 namespace vimo::grids {
@@ -427,7 +428,7 @@ QString wartoscCsv(const db::Value &v, TFieldType typ)
             return QStringLiteral("  .  .  ");
         const db::Timestamp ts = v.toTimestamp();
         if (rodzaj(typ) == Rodzaj::DataCzas && ts.time != db::Time{})
-            return tekstDaty(ts.date) + u' ' + tekstCzasu(ts.time);
+            return tekstZnacznika(ts);
         return tekstDaty(ts.date);
     }
     case Rodzaj::Czas:

@@ -15,6 +15,7 @@
 #include "tfeditfilters.h"
 #include "tform_info.h"
 #include "tform_kolory.h"
+#include "ustawgrid.h"
 
 #include <surface.h>
 
@@ -1493,12 +1494,8 @@ QString TMgrid::proponowanaNazwaEksportu(const QDate &dzien) const
     QString nazwa = titleBar->text().simplified();
     if (nazwa.isEmpty())
         nazwa = gname.trimmed();
-    // What no file system takes in a name.
-    for (QChar &c : nazwa)
-        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.unicode() < 32)
-            c = u'_';
     if (!nazwa.isEmpty())
-        nazwa += u' ';
+        nazwa = bezpiecznaNazwa(nazwa) + u' ';
     return nazwa + dzien.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".xlsx");
 }
 

@@ -337,9 +337,7 @@ void TForm_ryczalt::Button_lastClick()
                                    : QStringLiteral("Nowy wpis/Modyfikacja Lp.=") + QString::number(r.at(0, "lp_rycz").toInt());
             // the stamp as the program writes one, like the book's last change
             const db::Value &k = r.at(0, "kiedy");
-            const QString kiedy = k.isNull() ? QString()
-                                             : dane::tekstDaty(k.toTimestamp().date) + u' '
-                                                   + dane::tekstCzasu(k.toTimestamp().time);
+            const QString kiedy = k.isNull() ? QString() : dane::tekstZnacznika(k.toTimestamp());
             d.pokaz_info(this, QStringLiteral("Komunikat"),
                          QStringLiteral("Ostatnia zmiana danych w ewidencji w miesiącu bieżącym: ") + co,
                          QStringLiteral("Wykonana przez ") + QString::fromStdString(r.at(0, "kto").toString()).trimmed()

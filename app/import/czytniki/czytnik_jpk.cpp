@@ -1640,7 +1640,7 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
-    if (widok.find_first_not_of(" \t\r\n", widok.starts_with("\xEF\xBB\xBF") ? 3 : 0) == std::string_view::npos)
+    if (bezTresci(widok))
         return Blad{kPlikPusty};
     krokOdczytu(o, 12, 12);
     const std::string katalog = xb::schemaDir();

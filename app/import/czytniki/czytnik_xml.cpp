@@ -140,7 +140,7 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         if (!plikTekst)
             return plikTekst.porazka();
         const std::string_view tekst(plikTekst->constData(), size_t(plikTekst->size()));
-        if (tekst.find_first_not_of(" \t\r\n", tekst.starts_with("\xEF\xBB\xBF") ? 3 : 0) == std::string_view::npos)
+        if (bezTresci(tekst))
             return Blad{kPlikPusty};
         if (!wygladaNaTransfer(tekst))
             return Blad{kNieoczekiwane};

@@ -63,6 +63,12 @@ struct BladKwoty : std::runtime_error
     bool suma;
 };
 
+// A text of blanks only, after a byte-order mark: a file with nothing in it.
+inline bool bezTresci(std::string_view t)
+{
+    return t.find_first_not_of(" \t\r\n", t.starts_with("\xEF\xBB\xBF") ? 3 : 0) == std::string_view::npos;
+}
+
 // A sum of a document's amounts: one that Money cannot hold ends the reading
 // as an amount that cannot be read would.
 inline Money suma(Money a, Money b, const char *co)
