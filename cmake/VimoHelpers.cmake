@@ -261,8 +261,10 @@ function(vimo_add_qtests)
     endforeach()
     foreach(c ${classes})
         add_test(NAME ${T_NAME}.${c} COMMAND $<TARGET_FILE:${program}> ${c})
-        # A screen test that waits on a dialog nobody closes must fail, not hang.
-        set_tests_properties(${T_NAME}.${c} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+        # A screen test that waits on a dialog nobody closes must fail, not
+        # hang (a failed check closes its dialogs at once: the runner's
+        # guard); the bound leaves a loaded machine room for the longest classes.
+        set_tests_properties(${T_NAME}.${c} PROPERTIES TIMEOUT 300 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
         set_property(TEST ${T_NAME}.${c} APPEND PROPERTY FIXTURES_REQUIRED wzorce_testow)
     endforeach()
     if(T_JOIN)

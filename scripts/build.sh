@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures (once) and builds the whole project into build/.
+# Configures (once) and builds the whole project into build/, or only the
+# targets named as arguments (scripts/run.sh names the program's).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${VIMO_BUILD_DIR:-build}
@@ -36,4 +37,4 @@ if [ "${VIMO_DUZE_STRONY:-1}" = 1 ] \
     export LD_PRELOAD="$(cd "$build" && pwd)/duze_strony.so${LD_PRELOAD:+:$LD_PRELOAD}"
     export GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
 fi
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" ${1:+--target "$@"}

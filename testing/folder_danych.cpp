@@ -15,6 +15,16 @@ FolderDanychTestow::FolderDanychTestow()
     if (mkdtemp(wzor.data())) {
         m_sciezka = wzor;
         setenv("XDG_DATA_HOME", m_sciezka.c_str(), 1);
+        // The embedded engine's lock files of this process and the programs
+        // it starts. In the machine's shared folder a process killed while it
+        // held the engine's shared mutex (a timeout in the middle of an
+        // attach) leaves it locked for good, and every later test on the
+        // machine would wait on it; the test processes never share a
+        // database file with one another, only with their own children.
+        std::error_code ec;
+        const std::string blokady = m_sciezka + "/firebird";
+        if (std::filesystem::create_directory(blokady, ec))
+            setenv("FIREBIRD_LOCK", blokady.c_str(), 0);
     }
 }
 

@@ -7,7 +7,8 @@ namespace vimo::testing {
 // The data folder of one test process: a fresh temporary folder named by
 // XDG_DATA_HOME, so that logs and settings the code under test writes into
 // "the program folder" (also after a test drops its own VIMO_HOME) stay in
-// the test's own temporary space. Removed when the process ends.
+// the test's own temporary space. The embedded engine's lock files go there
+// too (FIREBIRD_LOCK, unless set). Removed when the process ends.
 class FolderDanychTestow
 {
 public:

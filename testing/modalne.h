@@ -42,3 +42,28 @@ void naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
     });
     zegar->start();
 }
+
+// Runs `akcja` once `znajdz` finds its widget shown, for a routine that opens
+// a window of its own and waits in its loop (a docked editor, a browser): a
+// fixed delay would miss a window a loaded machine shows later, and the
+// routine would wait for good.
+template<typename T>
+void gdyWidoczny(std::function<T *()> znajdz, std::function<void(T *)> akcja, int limitMs = 120000)
+{
+    auto *zegar = new QTimer;
+    auto *czas = new QElapsedTimer;
+    czas->start();
+    zegar->setInterval(20);
+    QObject::connect(zegar, &QTimer::timeout, [=] {
+        T *w = znajdz();
+        const bool widoczny = w && w->isVisible();
+        if (!widoczny && czas->elapsed() <= limitMs)
+            return;
+        zegar->stop();
+        zegar->deleteLater();
+        delete czas;
+        if (widoczny)
+            akcja(w);
+    });
+    zegar->start();
+}

@@ -3,6 +3,9 @@
 #include "folder_danych.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -18,6 +21,31 @@ std::map<std::string, FabrykaTestu> &rejestr()
 {
     static std::map<std::string, FabrykaTestu> r;
     return r;
+}
+
+// A check that fails inside a modal dialog's callback returns from the
+// callback and leaves the dialog open: the routine under test would wait in
+// its modal loop until CTest's timeout. Once the current test has failed,
+// every modal dialog and popup still open is closed as cancelled (past the
+// program's close guards, which refuse Esc and the close box), so the
+// blocked call returns and the test ends with its failure at once.
+void zamykajOknaPoBledzie()
+{
+    auto *zegar = new QTimer(qApp);
+    zegar->setInterval(20);
+    QObject::connect(zegar, &QTimer::timeout, [] {
+        if (!QTest::currentTestFunction() || !QTest::currentTestFailed())
+            return;
+        if (QWidget *p = QApplication::activePopupWidget())
+            p->close();
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->done(QDialog::Rejected);
+            else
+                m->close();
+        }
+    });
+    zegar->start();
 }
 
 } // namespace
@@ -43,6 +71,7 @@ int main(int argc, char *argv[])
     vimo::testing::FolderDanychTestow dane;
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    vimo::testing::zamykajOknaPoBledzie();
 
     std::vector<std::string> klasy;
     std::vector<char *> argumenty{argv[0]};

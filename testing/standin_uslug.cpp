@@ -26,8 +26,10 @@ Standin::Standin(const QJsonObject &trasy, const QString &certyfikat)
                    {QStringLiteral(STANDIN_SCRIPT), QStringLiteral("--cert"), certyfikat.isEmpty() ? p.certSerwera : certyfikat,
                     QStringLiteral("--key"), p.kluczSerwera, QStringLiteral("--config"), konf.fileName(),
                     QStringLiteral("--journal"), plik(QStringLiteral("dziennik.jsonl")), QStringLiteral("--lifetime"),
-                    QStringLiteral("60")});
-    QDeadlineTimer limit(20000);
+                    QStringLiteral("600")});
+    // A loaded machine can take long to start python; a stand-in that died
+    // ends the wait at once.
+    QDeadlineTimer limit(120000);
     while (!m_proces.canReadLine() && !limit.hasExpired() && m_proces.state() != QProcess::NotRunning)
         m_proces.waitForReadyRead(200);
     m_port = m_proces.readLine().trimmed().toInt();

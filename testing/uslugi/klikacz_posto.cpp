@@ -25,11 +25,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLabel>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,8 +91,23 @@ private:
     {
         m_bezAkcji = 0;
         zapiszKrok(QStringLiteral("klik: ") + b->text());
-        // queued: the click may open a modal loop of its own
-        QTimer::singleShot(0, b, &QAbstractButton::click);
+        // Queued: the click may open a modal loop of its own. Until its
+        // handler has returned, the window the button is on is not read
+        // again: a password question answered inside the handler closes
+        // before the handler has updated that window, and a loaded machine
+        // can let the timer in between (the list would still show the
+        // answer before).
+        QPointer<QWidget> okno(b->window());
+        m_wKliku.append(okno);
+        QTimer::singleShot(0, b, [this, b, okno] {
+            b->click();
+            m_wKliku.removeOne(okno);
+        });
+    }
+
+    bool wKliku(const QWidget *w) const
+    {
+        return std::any_of(m_wKliku.begin(), m_wKliku.end(), [w](const QPointer<QWidget> &o) { return o == w; });
     }
 
     void krok()
@@ -103,6 +121,8 @@ private:
         if (QWidget *m = QApplication::activeModalWidget()) {
             if (auto *d = qobject_cast<QInputDialog *>(m))
                 return odpowiedzHasla(d);
+            if (wKliku(m))
+                return;
             if (auto *t = m->findChild<QTableWidget *>(); t && przycisk(m, QStringLiteral("Wybierz certyfikat"))) {
                 t->setCurrentCell(0, 0);
                 return kliknij(przycisk(m, QStringLiteral("Wybierz certyfikat")));
@@ -225,6 +245,7 @@ private:
     }
 
     QTimer m_zegar;
+    QList<QPointer<QWidget>> m_wKliku;  // windows whose button's click has not returned yet
     int m_kroki = 0;
     int m_bezAkcji = 0;
     bool m_zamkniete = false;

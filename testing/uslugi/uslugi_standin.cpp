@@ -80,7 +80,7 @@ Standin::Standin(const nlohmann::json &konfiguracja, const std::string &certyfik
                                      "--wrap-key", pki.kluczSzyfrowania,
                                      "--journal", m_katalog + "/journal.jsonl",
                                      "--config", m_katalog + "/config.json",
-                                     "--lifetime", "60"};
+                                     "--lifetime", "600"};
     auto args = wskazniki(argv);
     int rura[2];
     if (pipe(rura) != 0)
@@ -100,7 +100,9 @@ Standin::Standin(const nlohmann::json &konfiguracja, const std::string &certyfik
     m_pid = pid;
     std::string linia;
     pollfd p{rura[0], POLLIN, 0};
-    while (linia.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+    // The port comes once python has started, which a loaded machine can
+    // stretch well past ten seconds; a stand-in that died ends the wait at once.
+    while (linia.find('\n') == std::string::npos && poll(&p, 1, 120000) > 0) {
         char bufor[64];
         const ssize_t n = read(rura[0], bufor, sizeof bufor);
         if (n <= 0)

@@ -350,10 +350,7 @@ private slots:
         };
         QDate dataDialogu;
         bool wydrukowano = false;
-        QTimer::singleShot(100, this, [&] {
-            auto *e = m_t.okno->findChild<TForm_QX_Edit *>();
-            if (!e)
-                return;
+        gdyWidoczny<TForm_QX_Edit>([&] { return m_t.okno->findChild<TForm_QX_Edit *>(); }, [&](TForm_QX_Edit *e) {
             naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *f) {
                 QTRY_VERIFY(f->DE_data->date() == QDate(2024, 3, 12));
                 dataDialogu = f->DE_data->date();
@@ -549,10 +546,16 @@ private slots:
         naFokusie(Qt::Key_R);
         QVERIFY(korekty);
         // The summary a second time, closed the same way, and then the book.
+        // Each key waits for the focus it is meant for: on a loaded machine
+        // the docking hands it over a few events after the switch.
         naFokusie(Qt::Key_F8);
         QTRY_VERIFY(m_t.okno->Panel_main->currentWidget() != m_ramka.data());
+        auto *druga = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+        QVERIFY(druga);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(druga->grid));
         naFokusie(Qt::Key_Escape);
         QTRY_COMPARE(m_t.okno->Panel_main->currentWidget(), static_cast<QWidget *>(m_ramka.data()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_ramka->grid));
         QPointer<grids::TForm_grid> ksiega(m_ramka);
         naFokusie(Qt::Key_Escape);
         QTRY_VERIFY(!ksiega || !ksiega->isVisible());

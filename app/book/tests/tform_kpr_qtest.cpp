@@ -88,10 +88,7 @@ private slots:
         QVERIFY(m_ramka);
         QVERIFY(m_ramka->CDS.locate("ID", {db::Value(b)}));
         bool edytowano = false;
-        QTimer::singleShot(100, this, [&] {
-            auto *e = m_t.okno->findChild<TForm_QX_Edit *>();
-            if (!e)
-                return;
+        gdyWidoczny<TForm_QX_Edit>([&] { return m_t.okno->findChild<TForm_QX_Edit *>(); }, [&](TForm_QX_Edit *e) {
             QCOMPARE(e->Label_tytul->text(), QStringLiteral("Przeglądanie"));
             QCOMPARE(e->Edit_dowod->text(), QStringLiteral("FV 2"));
             e->Button_F4->click();

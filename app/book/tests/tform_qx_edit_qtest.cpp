@@ -242,11 +242,13 @@ private slots:
         QTest::qWait(0);
         int pokazany = 0;
         QString tytul;
-        QTimer::singleShot(100, this, [&] {
+        gdyWidoczny<registers::TForm_rej>(
+            [&]() -> registers::TForm_rej * {
+                auto *r = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
+                return r ? r->findChild<registers::TForm_rej *>() : nullptr;
+            },
+            [&](registers::TForm_rej *b) {
             auto *r = qobject_cast<grids::TForm_grid *>(m_t.okno->Panel_main->currentWidget());
-            auto *b = r ? r->findChild<registers::TForm_rej *>() : nullptr;
-            if (!b)
-                return;
             pokazany = r->CDS.fieldByName("ID").asInteger();
             tytul = r->Label_tytul->text();
             b->Button_escClick();
