@@ -188,17 +188,24 @@ private slots:
             okres = rokres{2025, mc};
             auto e = ekran(false, mc);
             QVERIFY(e);
-            bool widziany = false;
+            // Read as shown, compared once the dialog has closed.
+            bool widziany = false, widoczny = false;
+            QString tekst, wynik;
+            Money kwota;
             naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
                 widziany = true;
-                QVERIFY(d->Label_zus->isVisible());
-                QCOMPARE(d->Label_zus->text(), zrodlo);
-                QCOMPARE(d->CE_ZUS_1->kwota(), zus);
-                QCOMPARE(d->Label_zdrowotne->text(), zdrowotne);
+                widoczny = d->Label_zus->isVisible();
+                tekst = d->Label_zus->text();
+                kwota = d->CE_ZUS_1->kwota();
+                wynik = d->Label_zdrowotne->text();
                 QTest::keyClick(d, Qt::Key_PageDown);
             });
             QTest::keyClick(e->Grid, Qt::Key_F4);
             QVERIFY(widziany);
+            QVERIFY(widoczny);
+            QCOMPARE(tekst, zrodlo);
+            QCOMPARE(kwota, zus);
+            QCOMPARE(wynik, zdrowotne);
             QCOMPARE(e->wiersze()[size_t(mc - 1)].zus_zrodlo, 'P');
         };
         // The partner's half of 20 000 at 9 %, nothing to take off.
@@ -232,20 +239,27 @@ private slots:
                    db::Params{{"w", idwsp}});
         auto e = ekran(true, 5);
         QVERIFY(e);
-        bool widziany = false;
+        // Read as shown, compared once the dialog has closed.
+        bool widziany = false, widoczny = false;
+        Money kwota;
+        QString zrodlo, prog, wynik;
         naModalnym<health::TForm_zdr_wylicz_rycz>([&](health::TForm_zdr_wylicz_rycz *d) {
             widziany = true;
-            QCOMPARE(d->CE_ZUS->kwota(), zl("7000"));
-            QVERIFY(d->Label_zus_zrodlo->isVisible());
-            QCOMPARE(d->Label_zus_zrodlo->text(),
-                     QStringLiteral("ZUS: 1-3.2024 z podsumowania ryczałtu za 1 kwartał 2024r., "
-                                    "4-5.2024 po 1 400,00 miesięcznie"));
-            QCOMPARE(d->Label_prog->text(), QStringLiteral("Próg 1"));
-            QCOMPARE(d->Label_zdrowotne->text(), QStringLiteral("419,46"));
+            kwota = d->CE_ZUS->kwota();
+            widoczny = d->Label_zus_zrodlo->isVisible();
+            zrodlo = d->Label_zus_zrodlo->text();
+            prog = d->Label_prog->text();
+            wynik = d->Label_zdrowotne->text();
             QTest::keyClick(d, Qt::Key_PageDown);
         });
         QTest::keyClick(e->Grid, Qt::Key_F4);
         QVERIFY(widziany);
+        QCOMPARE(kwota, zl("7000"));
+        QVERIFY(widoczny);
+        QCOMPARE(zrodlo, QStringLiteral("ZUS: 1-3.2024 z podsumowania ryczałtu za 1 kwartał 2024r., "
+                                        "4-5.2024 po 1 400,00 miesięcznie"));
+        QCOMPARE(prog, QStringLiteral("Próg 1"));
+        QCOMPARE(wynik, QStringLiteral("419,46"));
         QCOMPARE(e->wiersze()[4].ubezp_spol, std::optional<Money>(zl("7000")));
         QCOMPARE(e->wiersze()[4].zus_zrodlo, 'P');
     }
