@@ -106,6 +106,10 @@ const rectyp ZDROW_pola[] = {
     {"remanent", "DECIMAL", 12, 2},
     {"ubezp_spol", "DECIMAL", 12, 2},
     {"zdrowotne", "DECIMAL", 12, 2},
+    // where the month's social insurance came from: D a declaration, W
+    // typed, P proposed by the program; empty in rows saved before it was
+    // kept
+    {"zus_zrodlo", "CHAR", 1, ZZ_DOMYSLNY},
 };
 
 const rectyp ZDROW2_pola[] = {
@@ -129,6 +133,8 @@ const rectyp ZDROW2_pola[] = {
     {"inny_koszt2", "DECIMAL", 12, 2},
     {"podstawa", "DECIMAL", 12, 2},
     {"zdrowotne", "DECIMAL", 12, 2},
+    // as in zdrow
+    {"zus_zrodlo", "CHAR", 1, ZZ_DOMYSLNY},
 };
 
 const rectyp SR_TRW_pola[] = {

@@ -328,6 +328,34 @@ TEST_F(StrukturaBaza, ReceiptsTableOfAnOlderFirmGetsTheNoteColumns)
     EXPECT_TRUE(r.rows[0][3].isNull());
 }
 
+// A firm database whose health contribution rows predate the source of
+// their social insurance: the pass adds the column to both tables and
+// keeps every row as it was, the source empty.
+TEST_F(StrukturaBaza, HealthRowsOfAnOlderFirmGetTheInsurancesSource)
+{
+    sql("CREATE TABLE ZDROW (ID BIGINT NOT NULL PRIMARY KEY, id_wsp INTEGER, rok INTEGER, mc INTEGER,"
+        " verpita INTEGER, typ INTEGER, opis VARCHAR(60), kto CHAR(5), kiedy TIMESTAMP, prz_k DECIMAL(12,2),"
+        " kosz_k DECIMAL(12,2), remanent DECIMAL(12,2), ubezp_spol DECIMAL(12,2), zdrowotne DECIMAL(12,2))");
+    sql("CREATE TABLE ZDROW2 (ID BIGINT NOT NULL PRIMARY KEY, id_wsp INTEGER, rok INTEGER, mc INTEGER,"
+        " verpita INTEGER, typ INTEGER, opis VARCHAR(60), kto CHAR(5), kiedy TIMESTAMP, prz_k1 DECIMAL(12,2),"
+        " kosz_k1 DECIMAL(12,2), ubezp_spol1 DECIMAL(12,2), inny_przychod1 DECIMAL(12,2),"
+        " inny_koszt1 DECIMAL(12,2), prz_k2 DECIMAL(12,2), kosz_k2 DECIMAL(12,2), ubezp_spol2 DECIMAL(12,2),"
+        " inny_przychod2 DECIMAL(12,2), inny_koszt2 DECIMAL(12,2), podstawa DECIMAL(12,2),"
+        " zdrowotne DECIMAL(12,2))");
+    sql("INSERT INTO zdrow (ID, id_wsp, rok, mc, ubezp_spol, zdrowotne) VALUES (1, 7, 2024, 3, 4200, 419.46)");
+    sql("INSERT INTO zdrow2 (ID, id_wsp, rok, mc, ubezp_spol1, zdrowotne) VALUES (1, 7, 2024, 5, 5600, 774)");
+    ASSERT_TRUE(sprawdzStrukture(db, tabeleBazyFirmy(), log));
+    for (const char *tabela : {"ZDROW", "ZDROW2"}) {
+        SCOPED_TRACE(tabela);
+        EXPECT_EQ(rozbieznosci(*tabelaBazyFirmy(tabela)), "");
+        Transaction t(db);
+        const auto r = t.query(std::string("SELECT zdrowotne, zus_zrodlo FROM ") + tabela + " WHERE id = 1");
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.rows[0][0].toScaledInt().toString(), std::string(tabela) == "ZDROW" ? "419.46" : "774.00");
+        EXPECT_TRUE(r.rows[0][1].isNull());
+    }
+}
+
 // A firm database of before the exact quantities: the invoice lines kept
 // their quantity as FLOAT. The pass gives the column its declared DECIMAL
 // under its name and in its place, with every quantity as the program read

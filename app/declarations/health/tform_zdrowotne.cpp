@@ -290,7 +290,7 @@ void TForm_zdrowotne::wyliczOgolne()
     if (!d.zapisz)
         return;
     const health::WynikOgolne w = d.przelicz();
-    const health::WynikZapisu z = health::zapiszOgolne(m_f, m_idpita, d.wejscie(), w, login_operatora);
+    const health::WynikZapisu z = health::zapiszOgolne(m_f, m_idpita, p, d.wejscie(), w, login_operatora);
     if (!z.ok)
         pokazBlad(nullptr, QStringLiteral("Wystąpił błąd zapisu"), z.blad);
     else
@@ -314,6 +314,7 @@ void TForm_zdrowotne::wyliczRycz()
     d.CE_przychod->ustawKwote(p.przychod);
     d.CE_ZUS->ustawKwote(p.zus);
     d.Label_zus->setVisible(p.zus > Money());
+    d.Label_zus_zrodlo->setText(p.zrodloZus);
     d.CE_inne->ustawKwote(p.inne);
     d.exec();
     if (!d.zapisz)
@@ -669,6 +670,11 @@ TForm_zdr_wylicz_rycz::TForm_zdr_wylicz_rycz(QWidget *owner) : DialogWyliczeniaZ
     CE_przychod = wiersz(QStringLiteral("Przychód (+)"), nowaKwota(this, "CE_przychod"), narast("Label_p"));
     Label_zus = narast("Label_zus");
     CE_ZUS = wiersz(QStringLiteral("Składka ZUS (-)"), nowaKwota(this, "CE_ZUS"), Label_zus);
+    Label_zus_zrodlo = new QLabel(this);
+    Label_zus_zrodlo->setObjectName(QStringLiteral("Label_zus_zrodlo"));
+    Label_zus_zrodlo->setWordWrap(true);
+    Label_zus_zrodlo->setStyleSheet(QStringLiteral("color: navy"));
+    g->addWidget(Label_zus_zrodlo, r++, 0, 1, 3);
     CE_inne = wiersz(QStringLiteral("Inne (-)"), nowaKwota(this, "CE_inne"), narast("Label2"));
     CE_podstawa = wiersz(QStringLiteral("Podstawa (≥0)"), nowaKwota(this, "CE_podstawa", true), nullptr);
     Label_prog = new QLabel(this);

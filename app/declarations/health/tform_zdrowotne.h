@@ -174,6 +174,8 @@ public:
     dialogi::PoleKwoty *CE_inne = nullptr;
     dialogi::PoleKwoty *CE_podstawa = nullptr;
     QLabel *Label_zus = nullptr;
+    // Where the proposed social insurance comes from.
+    QLabel *Label_zus_zrodlo = nullptr;
     QLabel *Label_prog = nullptr;
     QLabel *Label_zdrowotne = nullptr;
 

@@ -49,6 +49,13 @@ db::Value kwotaSql(const std::optional<Money> &m)
     return m ? db::Value(pit5::zaokraglij(*m, 2)) : db::Value();
 }
 
+// What the save records of the insurance: typed when it is not what was
+// proposed, else the proposal's source.
+std::string zrodloZapisu(Money proponowana, char rodzaj, Money zapisana)
+{
+    return std::string(1, zapisana != proponowana ? 'W' : rodzaj);
+}
+
 std::string kto5(const QString &kto)
 {
     return kto.trimmed().left(5).toStdString();
@@ -77,6 +84,10 @@ std::vector<WierszZdrowotnej> czytajWiersze(const db::QueryResult &r)
         z.remanent = kwotaLubNic(r, i, "remanent");
         z.podstawa = kwotaLubNic(r, i, "podstawa");
         z.zdrowotne = kwotaLubNic(r, i, "zdrowotne");
+        if (r.findColumn("zus_zrodlo") && !r.at(i, "zus_zrodlo").isNull()) {
+            const std::string zr = r.at(i, "zus_zrodlo").toTrimmed();
+            z.zus_zrodlo = zr.empty() ? 0 : zr[0];
+        }
         z.opis = tekst(r, i, "opis");
         z.kto = tekst(r, i, "kto");
         z.kiedy = r.at(i, "kiedy").isNull() ? QString() : QString::fromStdString(r.at(i, "kiedy").toString());
@@ -303,78 +314,208 @@ QString miesiaceRoku(int od, int do_, int rok)
     return (od == do_ ? QString::number(od) : QStringLiteral("%1-%2").arg(od).arg(do_)) + u'.' + QString::number(rok);
 }
 
+QString kwotaTekst(Money m)
+{
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
+}
+
+// The declaration the insurance is read from: the PIT-5 on the general
+// rules, the lump-sum summary otherwise.
+struct NazwyZrodla
+{
+    QString mianownik, dopelniacz; // "PIT-5 za …", "z PIT-5 za …"
+    QString brak;
+};
+
+NazwyZrodla nazwyPit5()
+{
+    return {QStringLiteral("PIT-5"), QStringLiteral("PIT-5"),
+            QStringLiteral("ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę")};
+}
+
+NazwyZrodla nazwyRycz()
+{
+    return {QStringLiteral("podsumowanie ryczałtu"), QStringLiteral("podsumowania ryczałtu"),
+            QStringLiteral("ZUS: brak podsumowania ryczałtu i zapisanych miesięcy, podaj kwotę")};
+}
+
+// What is known of a partner's social insurance in one year: the amount
+// from 1 January to the end of each month it is known for, from a saved
+// declaration or a row's known amount (0 before January).
+struct ZnanyZus
+{
+    int rok = 0;
+    bool miesiecznie = true;
+    NazwyZrodla nazwy;
+    std::map<int, Money> kwota;       // month → cumulative
+    std::set<int> zDeklaracji;        // the months a declaration ends with
+    // The monthly amount known at the end of the year before, for a year
+    // of which nothing is known yet.
+    std::optional<Money> miesiecznieWczesniej;
+
+    QString tytul(int koniec, bool dopelniacz) const
+    {
+        return deklaracje::tytulOkresu(dopelniacz ? nazwy.dopelniacz : nazwy.mianownik, rok,
+                                       miesiecznie ? koniec : koniec / 3, miesiecznie);
+    }
+    bool deklaracja(int mc) const { return zDeklaracji.count(mc) > 0; }
+    // A declaration wins over a row of the same month.
+    void dodajDeklaracje(int mc, Money m)
+    {
+        kwota[mc] = m;
+        zDeklaracji.insert(mc);
+    }
+    void dodajWiersz(int mc, Money m)
+    {
+        if (!deklaracja(mc))
+            kwota[mc] = m;
+    }
+};
+
+// The monthly amount of the last two known points (the first counted from
+// 0 at the start of the year); none when nothing is known up to `doMc`.
+std::optional<Money> ostatniaMiesieczna(const ZnanyZus &z, int doMc)
+{
+    auto it = z.kwota.upper_bound(doMc);
+    if (it == z.kwota.begin())
+        return std::nullopt;
+    --it;
+    const int mc = it->first;
+    const Money kw = it->second;
+    const int wczesniej = it == z.kwota.begin() ? 0 : std::prev(it)->first;
+    const Money kwWczesniej = it == z.kwota.begin() ? Money() : std::prev(it)->second;
+    return czescKwoty(kw - kwWczesniej, 1, mc - wczesniej);
+}
+
+ZusDoKonca szacuj(const ZnanyZus &z, int mc)
+{
+    const int rok = z.rok;
+    if (const auto it = z.kwota.find(mc); it != z.kwota.end())
+        return {it->second,
+                z.deklaracja(mc) ? QStringLiteral("ZUS: ") + z.tytul(mc, false)
+                                 : QStringLiteral("ZUS: ") + miesiaceRoku(1, mc, rok)
+                                       + QStringLiteral(" wg zapisanych miesięcy"),
+                z.deklaracja(mc) ? 'D' : 'W'};
+
+    // The last declaration before the month, then the known months since.
+    int zDekl = 0;
+    for (int d : z.zDeklaracji)
+        if (d < mc)
+            zDekl = d;
+    int doMc = 0;
+    Money zus;
+    if (auto it = z.kwota.lower_bound(mc); it != z.kwota.begin()) {
+        --it;
+        doMc = it->first;
+        zus = it->second;
+    }
+    QString opis;
+    if (zDekl > 0)
+        opis = QStringLiteral("ZUS: ") + miesiaceRoku(1, zDekl, rok) + QStringLiteral(" z ") + z.tytul(zDekl, true);
+    if (doMc > zDekl)
+        opis = (zDekl > 0 ? opis + QStringLiteral(", ") + miesiaceRoku(zDekl + 1, doMc, rok)
+                          : QStringLiteral("ZUS: ") + miesiaceRoku(1, doMc, rok))
+               + QStringLiteral(" wg zapisanych miesięcy");
+    opis = opis.isEmpty() ? QStringLiteral("ZUS: ") : opis + QStringLiteral(", ");
+
+    const auto dalej = z.kwota.upper_bound(mc);
+    if (dalej != z.kwota.end()) {
+        zus += czescKwoty(dalej->second - zus, mc - doMc, dalej->first - doMc);
+        opis += miesiaceRoku(doMc + 1, mc, rok)
+                + (z.deklaracja(dalej->first) ? QStringLiteral(" z ") + z.tytul(dalej->first, true)
+                                                    + QStringLiteral(" rozłożonego na miesiące")
+                                              : QStringLiteral(" wg zapisanych miesięcy"));
+    } else if (const std::optional<Money> m = ostatniaMiesieczna(z, doMc)) {
+        zus += *m * (mc - doMc);
+        opis += miesiaceRoku(doMc + 1, mc, rok) + QStringLiteral(" po ") + kwotaTekst(*m)
+                + QStringLiteral(" miesięcznie");
+    } else if (z.miesiecznieWczesniej) {
+        zus = *z.miesiecznieWczesniej * mc;
+        opis += miesiaceRoku(1, mc, rok) + QStringLiteral(" po ") + kwotaTekst(*z.miesiecznieWczesniej)
+                + QStringLiteral(" miesięcznie jak pod koniec ") + QString::number(rok - 1) + QStringLiteral("r.");
+    } else {
+        return {Money(), z.nazwy.brak, 'P'};
+    }
+    return {zus, opis, 'P'};
+}
+
+// The latest saved PIT-5 of each period of the year, by the month its
+// period ends with, as the partner's settings of that year have it.
+void pit5Roku(db::Connection &f, int idwsp, ZnanyZus &z)
+{
+    const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, z.rok);
+    z.miesiecznie = typ.miesiecznie;
+    const db::QueryResult r = f.query(
+        "SELECT mc_kw, cel, zus FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
+        " AND status>0 AND zus IS NOT NULL ORDER BY mc_kw, cel DESC",
+        db::Params{{"x_wsp", idwsp}, {"x_rok", z.rok}, {"x_mk", typ.miesiecznie ? 1 : 3}, {"x_sl", typ.liniowy ? 2 : 1}});
+    std::set<int> sa;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const int mc = r.at(i, "mc_kw").toInt() * (typ.miesiecznie ? 1 : 3);
+        if (sa.insert(mc).second)
+            z.dodajDeklaracje(mc, r.at(i, "zus").toMoney());
+    }
+}
+
+const WierszZdrowotnej *wierszMiesiaca(const std::vector<WierszZdrowotnej> &wiersze, int mc)
+{
+    const auto it = std::find_if(wiersze.begin(), wiersze.end(), [&](const WierszZdrowotnej &z) { return z.mc == mc; });
+    return it == wiersze.end() ? nullptr : &*it;
+}
+
+// General rules: month k's insurance is held by the row of month k + 1;
+// December's by January's row of the next year (`styczenPotem`). Rows up
+// to the income month `mcDochodu` (exclusive) count.
+ZnanyZus znanyOgolny(db::Connection &f, int idwsp, int rok, const std::vector<WierszZdrowotnej> &wiersze,
+                     int mcDochodu, const WierszZdrowotnej *styczenPotem)
+{
+    ZnanyZus z;
+    z.rok = rok;
+    z.nazwy = nazwyPit5();
+    pit5Roku(f, idwsp, z);
+    for (int k = 1; k < mcDochodu && k <= 12; ++k) {
+        const WierszZdrowotnej *w = k < 12 ? wierszMiesiaca(wiersze, k + 1) : styczenPotem;
+        if (w && w->ubezp_spol1 && zusZnany(*w))
+            z.dodajWiersz(k, *w->ubezp_spol1);
+    }
+    return z;
+}
+
+// What the general rules know of `rok` up to the income month, with the
+// monthly amount of the year before when nothing of `rok` is known.
+ZnanyZus wiedzaOgolna(db::Connection &f, int idwsp, int rok, int mcDochodu, const std::vector<WierszZdrowotnej> &wiersze)
+{
+    ZnanyZus z = znanyOgolny(f, idwsp, rok, wiersze, mcDochodu, nullptr);
+    if (z.kwota.empty()) {
+        const ZnanyZus wczesniej =
+            znanyOgolny(f, idwsp, rok - 1, wierszeOgolne(f, idwsp, rok - 1), 13, wierszMiesiaca(wiersze, 1));
+        z.miesiecznieWczesniej = ostatniaMiesieczna(wczesniej, 12);
+    }
+    return z;
+}
+
 } // namespace
+
+bool zusZnany(const WierszZdrowotnej &w)
+{
+    if (w.zus_zrodlo == 'D' || w.zus_zrodlo == 'W')
+        return true;
+    if (w.zus_zrodlo != 0)
+        return false;
+    const std::optional<Money> &kw = w.ubezp_spol1 ? w.ubezp_spol1 : w.ubezp_spol;
+    return kw && *kw > Money();
+}
 
 ZusDoKonca zusDoKoncaMiesiaca(db::Connection &f, int idwsp, int rok, int mc, const WierszZdrowotnej &biezacy,
                               const std::vector<WierszZdrowotnej> &wiersze)
 {
-    const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
-    const int miesiecy = typ.miesiecznie ? 1 : 3;
-    // The latest saved version of each period by the month its period ends
-    // with; 1 January starts at 0.
-    std::map<int, Money> pit5;
-    const db::QueryResult r = f.query(
-        "SELECT mc_kw, cel, zus FROM pit5 WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk AND typ_s_l=:x_sl"
-        " AND status>0 AND zus IS NOT NULL ORDER BY mc_kw, cel DESC",
-        db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mk", typ.miesiecznie ? 1 : 3}, {"x_sl", typ.liniowy ? 2 : 1}});
-    for (size_t i = 0; i < r.size(); ++i)
-        pit5.emplace(r.at(i, "mc_kw").toInt() * miesiecy, r.at(i, "zus").toMoney());
-    const auto tytul = [&](int koniec) {
-        return deklaracje::tytulOkresu(QStringLiteral("PIT-5"), rok, koniec / miesiecy, typ.miesiecznie);
-    };
-
-    if (const auto it = pit5.find(mc); it != pit5.end())
-        return {it->second, QStringLiteral("ZUS: ") + tytul(mc)};
-    if (biezacy.ubezp_spol1)
-        return {*biezacy.ubezp_spol1, QStringLiteral("ZUS: kwota zapisana przy poprzednim wyliczeniu miesiąca")};
-
-    // The last PIT-5 before the month, and its months' amount.
-    int doMc = 0;
-    Money zus;
-    std::optional<Money> miesiecznie;
-    QString opis;
-    if (auto it = pit5.lower_bound(mc); it != pit5.begin()) {
-        --it;
-        doMc = it->first;
-        zus = it->second;
-        const int poprzedni = it == pit5.begin() ? 0 : std::prev(it)->first;
-        const Money wczesniej = it == pit5.begin() ? Money() : std::prev(it)->second;
-        miesiecznie = czescKwoty(zus - wczesniej, 1, doMc - poprzedni);
-        opis = QStringLiteral("ZUS: ") + miesiaceRoku(1, doMc, rok) + QStringLiteral(" z ") + tytul(doMc);
-    }
-    // Month k's insurance is held by the row of month k + 1.
-    const int poPit5 = doMc;
-    for (int k = doMc + 1; k < mc; ++k) {
-        const auto w = std::find_if(wiersze.begin(), wiersze.end(),
-                                    [&](const WierszZdrowotnej &z) { return z.mc == k + 1; });
-        if (w == wiersze.end() || !w->ubezp_spol1)
-            continue;
-        miesiecznie = czescKwoty(*w->ubezp_spol1 - zus, 1, k - doMc);
-        zus = *w->ubezp_spol1;
-        doMc = k;
-    }
-    if (doMc > poPit5)
-        opis = (poPit5 > 0 ? opis + QStringLiteral(", ") + miesiaceRoku(poPit5 + 1, doMc, rok)
-                           : QStringLiteral("ZUS: ") + miesiaceRoku(1, doMc, rok))
-               + QStringLiteral(" wg zapisanych miesięcy");
-    if (!opis.isEmpty())
-        opis += QStringLiteral(", ");
-    else
-        opis = QStringLiteral("ZUS: ");
-
-    const auto dalej = pit5.upper_bound(mc);
-    if (dalej != pit5.end()) {
-        zus += czescKwoty(dalej->second - zus, mc - doMc, dalej->first - doMc);
-        opis += miesiaceRoku(doMc + 1, mc, rok) + QStringLiteral(" z ") + tytul(dalej->first)
-                + QStringLiteral(" rozłożonego na miesiące");
-    } else if (miesiecznie) {
-        zus += *miesiecznie * (mc - doMc);
-        opis += miesiaceRoku(doMc + 1, mc, rok) + QStringLiteral(" po ")
-                + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), *miesiecznie) + QStringLiteral(" miesięcznie");
-    } else {
-        opis = QStringLiteral("ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę");
-    }
-    return {zus, opis};
+    const ZnanyZus z = wiedzaOgolna(f, idwsp, rok, mc, wiersze);
+    if (z.deklaracja(mc))
+        return szacuj(z, mc);
+    if (biezacy.ubezp_spol1 && zusZnany(biezacy))
+        return {*biezacy.ubezp_spol1, QStringLiteral("ZUS: kwota zapisana przy poprzednim wyliczeniu miesiąca"),
+                biezacy.zus_zrodlo == 'D' ? 'D' : 'W'};
+    return szacuj(z, mc);
 }
 
 std::vector<MiesiacDochodu> dochodyWczesniejszych(const std::vector<WierszZdrowotnej> &wiersze, int mcDochodu)
@@ -417,16 +558,22 @@ PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idws
 
     // The base of a month is its income less the social insurance of that
     // month, whatever the period of the advances.
-    std::vector<WierszZdrowotnej> wiersze;
-    if (p.mcDochodu >= 2)
-        wiersze = wierszeOgolne(f, idwsp, p.rokDochodu);
+    std::vector<WierszZdrowotnej> wiersze = wierszeOgolne(f, idwsp, p.rokDochodu);
     const ZusDoKonca z = zusDoKoncaMiesiaca(f, idwsp, p.rokDochodu, p.mcDochodu, biezacy, wiersze);
     p.we.zus = z.zus;
     p.zrodloZus = z.zrodlo;
+    p.rodzajZus = z.rodzaj;
     p.we.inne_przychody = zero(biezacy.inny_przychod1);
     p.we.inne_koszty = zero(biezacy.inny_koszt1);
 
     if (p.mcDochodu >= 2) {
+        // An earlier month whose insurance was only proposed takes what is
+        // known now, so that a PIT-5 saved since is spread over the months
+        // it covers instead of falling on the last of them.
+        const ZnanyZus znany = wiedzaOgolna(f, idwsp, p.rokDochodu, p.mcDochodu, wiersze);
+        for (WierszZdrowotnej &w : wiersze)
+            if (w.mc >= 2 && w.mc <= p.mcDochodu && !zusZnany(w))
+                w.ubezp_spol1 = szacuj(znany, w.mc - 1).zus;
         p.wczesniej = dochodyWczesniejszych(wiersze, p.mcDochodu);
         for (const MiesiacDochodu &d : p.wczesniej)
             p.we.dochody_wczesniej += d.dochod;
@@ -434,15 +581,17 @@ PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idws
     return p;
 }
 
-WynikZapisu zapiszOgolne(db::Connection &f, int id, const WejscieOgolne &we, const WynikOgolne &w, const QString &kto)
+WynikZapisu zapiszOgolne(db::Connection &f, int id, const PropozycjaOgolne &p, const WejscieOgolne &we,
+                         const WynikOgolne &w, const QString &kto)
 {
     return bezpiecznie([&] {
         wTransakcji(f, [&](db::Transaction &t) {
             t.execute("UPDATE zdrow2 SET kto=:x_kto, kiedy=CURRENT_TIMESTAMP, prz_k1=:x_prz, kosz_k1=:x_kosz,"
-                      " ubezp_spol1=:x_zus, inny_przychod1=:x_ip, inny_koszt1=:x_ik, podstawa=:x_podst,"
-                      " zdrowotne=:x_zdr WHERE id=:x_id",
+                      " ubezp_spol1=:x_zus, zus_zrodlo=:x_zrodlo, inny_przychod1=:x_ip, inny_koszt1=:x_ik,"
+                      " podstawa=:x_podst, zdrowotne=:x_zdr WHERE id=:x_id",
                       db::Params{{"x_kto", kto5(kto)}, {"x_prz", kwotaSql(we.przychod)}, {"x_kosz", kwotaSql(we.koszty)},
-                                 {"x_zus", kwotaSql(we.zus)}, {"x_ip", kwotaSql(we.inne_przychody)},
+                                 {"x_zus", kwotaSql(we.zus)}, {"x_zrodlo", zrodloZapisu(p.we.zus, p.rodzajZus, we.zus)},
+                                 {"x_ip", kwotaSql(we.inne_przychody)},
                                  {"x_ik", kwotaSql(we.inne_koszty)}, {"x_podst", kwotaSql(w.podstawa)},
                                  {"x_zdr", kwotaSql(w.zdrowotne)}, {"x_id", id}});
         });
@@ -490,10 +639,54 @@ WynikRycz przeliczRycz(Money przychod, Money zus, Money inne, const ProgiRycz &p
     return w;
 }
 
+namespace {
+
+// Lump sum: month k's insurance is the sum of the months' own parts up to
+// it, known when month k's own is. Rows before month `mc` count.
+ZnanyZus znanyRycz(db::Connection &f, int idwsp, int rok, const std::vector<WierszZdrowotnej> &wiersze, int mc)
+{
+    ZnanyZus z;
+    z.rok = rok;
+    z.nazwy = nazwyRycz();
+    const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
+    z.miesiecznie = typ.miesiecznie;
+    const db::QueryResult r = f.query(
+        "SELECT mc_kw, spoleczne FROM pit_rycz WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk"
+        " AND spoleczne IS NOT NULL ORDER BY mc_kw, id DESC",
+        db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mk", typ.miesiecznie ? 1 : 3}});
+    std::set<int> sa;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const int k = r.at(i, "mc_kw").toInt() * (typ.miesiecznie ? 1 : 3);
+        if (sa.insert(k).second)
+            z.dodajDeklaracje(k, r.at(i, "spoleczne").toMoney());
+    }
+    Money narastajaco;
+    for (int k = 1; k < mc && k <= 12; ++k) {
+        const WierszZdrowotnej *w = wierszMiesiaca(wiersze, k);
+        if (!w)
+            continue;
+        narastajaco += zero(w->ubezp_spol);
+        if (w->ubezp_spol && zusZnany(*w))
+            z.dodajWiersz(k, narastajaco);
+    }
+    return z;
+}
+
+ZnanyZus wiedzaRycz(db::Connection &f, int idwsp, int rok, int mc, const std::vector<WierszZdrowotnej> &wiersze)
+{
+    ZnanyZus z = znanyRycz(f, idwsp, rok, wiersze, mc);
+    if (z.kwota.empty())
+        z.miesiecznieWczesniej = ostatniaMiesieczna(znanyRycz(f, idwsp, rok - 1, wierszeRycz(f, idwsp, rok - 1), 13), 12);
+    return z;
+}
+
+} // namespace
+
 PropozycjaRycz zaproponujRycz(db::Connection &f, int idwsp, int rok, int mc, const std::vector<int> &ksiegi)
 {
     PropozycjaRycz p;
-    for (const WierszZdrowotnej &z : wierszeRycz(f, idwsp, rok))
+    const std::vector<WierszZdrowotnej> wiersze = wierszeRycz(f, idwsp, rok);
+    for (const WierszZdrowotnej &z : wiersze)
         if (z.mc < mc) {
             p.p0 += zero(z.prz_k);
             p.z0 += zero(z.ubezp_spol);
@@ -519,17 +712,17 @@ PropozycjaRycz zaproponujRycz(db::Connection &f, int idwsp, int rok, int mc, con
                 p.przychod += pit5::udzialWspolnika(r.at(i, "razem").toMoney(), udzial);
     }
 
-    const rtyp_pit typ = Tdm::get_typ_pit(f, idwsp, rok);
-    p.zus = p.z0;
-    if (typ.miesiecznie || mc % 3 == 0) {
-        const db::QueryResult z = f.query(
-            "SELECT FIRST 1 spoleczne FROM pit_rycz WHERE id_wsp=:x_wsp AND rok=:x_rok AND typ_m_k=:x_mk"
-            " AND mc_kw=:x_okr ORDER BY id DESC",
-            db::Params{{"x_wsp", idwsp}, {"x_rok", rok}, {"x_mk", typ.miesiecznie ? 1 : 3},
-                       {"x_okr", typ.miesiecznie ? mc : mc / 3}});
-        if (!z.empty() && !z.at(0, "spoleczne").isNull())
-            p.zus = z.at(0, "spoleczne").toMoney();
-    }
+    const ZnanyZus znany = wiedzaRycz(f, idwsp, rok, mc, wiersze);
+    const WierszZdrowotnej *biezacy = wierszMiesiaca(wiersze, mc);
+    ZusDoKonca z;
+    if (!znany.deklaracja(mc) && biezacy && biezacy->ubezp_spol && zusZnany(*biezacy))
+        z = {p.z0 + *biezacy->ubezp_spol, QStringLiteral("ZUS: kwota zapisana przy poprzednim wyliczeniu miesiąca"),
+             biezacy->zus_zrodlo == 'D' ? 'D' : 'W'};
+    else
+        z = szacuj(znany, mc);
+    p.zus = z.zus;
+    p.zrodloZus = z.zrodlo;
+    p.rodzajZus = z.rodzaj;
     // Cumulative like the other two: the earlier months' sum, so that
     // leaving it stores no negative part for this month.
     p.inne = p.r0;
@@ -542,9 +735,10 @@ WynikZapisu zapiszRycz(db::Connection &f, int id, const PropozycjaRycz &p, Money
     return bezpiecznie([&] {
         wTransakcji(f, [&](db::Transaction &t) {
             t.execute("UPDATE zdrow SET kto=:x_kto, kiedy=CURRENT_TIMESTAMP, prz_k=:x_prz, ubezp_spol=:x_zus,"
-                      " remanent=:x_inne, zdrowotne=:x_zdr WHERE id=:x_id",
+                      " zus_zrodlo=:x_zrodlo, remanent=:x_inne, zdrowotne=:x_zdr WHERE id=:x_id",
                       db::Params{{"x_kto", kto5(kto)}, {"x_prz", kwotaSql(przychod - p.p0)},
-                                 {"x_zus", kwotaSql(zus - p.z0)}, {"x_inne", kwotaSql(inne - p.r0)},
+                                 {"x_zus", kwotaSql(zus - p.z0)}, {"x_zrodlo", zrodloZapisu(p.zus, p.rodzajZus, zus)},
+                                 {"x_inne", kwotaSql(inne - p.r0)},
                                  {"x_zdr", kwotaSql(zdrowotne)}, {"x_id", id}});
         });
     });

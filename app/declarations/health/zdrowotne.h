@@ -33,6 +33,10 @@ struct WierszZdrowotnej
     std::optional<Money> prz_k2, kosz_k2, ubezp_spol2, inny_koszt2;
     std::optional<Money> prz_k, kosz_k, ubezp_spol, remanent;
     std::optional<Money> podstawa, zdrowotne;
+    // Where the saved social insurance came from (zus_zrodlo): 'D' a
+    // declaration, 'W' typed, 'P' proposed by the program; 0 in a row
+    // saved before it was kept.
+    char zus_zrodlo = 0;
     QString opis;
     QString kto;
     QString kiedy;
@@ -99,6 +103,7 @@ struct PropozycjaOgolne
     QString okres;           // "1-" month "." year
     WejscieOgolne we;
     QString zrodloZus;       // where the proposed social insurance comes from
+    char rodzajZus = 'P';    // 'D' a declaration, 'W' typed before, 'P' proposed
     std::vector<MiesiacDochodu> wczesniej; // the earlier months' own incomes
 };
 
@@ -106,16 +111,23 @@ struct ZusDoKonca
 {
     Money zus;      // cumulative from 1 January
     QString zrodlo; // the dialog's note on where it comes from
+    char rodzaj = 'P'; // as WierszZdrowotnej::zus_zrodlo
 };
+
+// Whether a row's saved insurance is known: typed or taken from a
+// declaration. A proposal is not, and neither is an amount of 0 saved
+// before the source was kept (it cannot be told from "nothing held").
+bool zusZnany(const WierszZdrowotnej &w);
 
 // The social insurance from 1 January to the end of month `mc` of `rok`,
 // the same whether the partner's advances are monthly or quarterly: the
-// latest saved PIT-5 whose period ends with the month; else the amount
-// saved for the row `biezacy` (what was typed stays); else the last PIT-5
-// before the month followed by the months since: the rows of `wiersze`
-// (the partner's rows of `rok`) saved for them, then a later saved PIT-5
-// spread evenly over the months up to its end, or without one the last
-// known monthly amount carried forward.
+// latest saved PIT-5 whose period ends with the month; else the known
+// amount saved for the row `biezacy` (what was typed stays); else from
+// what is known before the month (the saved PIT-5s and the known amounts
+// of the rows of `wiersze`, the partner's rows of `rok`): the last of it
+// followed, up to a later saved PIT-5, by that PIT-5 spread over the
+// months, or without one by the last known monthly amount carried forward
+// (from the end of the year before when nothing of `rok` is known).
 ZusDoKonca zusDoKoncaMiesiaca(db::Connection &f, int idwsp, int rok, int mc, const WierszZdrowotnej &biezacy,
                               const std::vector<WierszZdrowotnej> &wiersze);
 
@@ -123,7 +135,9 @@ ZusDoKonca zusDoKoncaMiesiaca(db::Connection &f, int idwsp, int rok, int mc, con
 // income month's book sums of the partner's share, the social insurance to
 // the end of the income month (zusDoKoncaMiesiaca), the typed amounts kept
 // in the row, the incomes of the earlier months from the rows of the income
-// month's year, and the rate and minimum of that year.
+// month's year (a month whose insurance was only proposed counts what is
+// known now: a quarter's PIT-5 saved since spreads over its months, less
+// what was typed for them), and the rate and minimum of that year.
 PropozycjaOgolne zaproponujOgolne(db::Connection &f, db::Connection &m, int idwsp, int rok, int mc,
                                   const std::vector<int> &ksiegi, const WierszZdrowotnej &biezacy);
 
@@ -137,7 +151,10 @@ struct WynikZapisu
     QString blad;
 };
 
-WynikZapisu zapiszOgolne(db::Connection &f, int id, const WejscieOgolne &we, const WynikOgolne &w, const QString &kto);
+// The insurance is stored with its source: the proposal's, or typed when
+// it differs from what was proposed.
+WynikZapisu zapiszOgolne(db::Connection &f, int id, const PropozycjaOgolne &p, const WejscieOgolne &we,
+                         const WynikOgolne &w, const QString &kto);
 WynikZapisu zapiszReczne(db::Connection &f, int id, Money zdrowotne, const QString &kto);
 
 // ---- lump sum ----
@@ -166,14 +183,20 @@ struct PropozycjaRycz
 {
     Money przychod; // cumulative from 1 January to the end of the month
     Money zus;
+    QString zrodloZus; // where the proposed insurance comes from
+    char rodzajZus = 'P';
     Money inne;     // proposed as the earlier months' sum
     Money p0, z0, r0; // what the earlier months stored
 };
 
+// The insurance to the end of the month as on the general rules: the
+// lump-sum summary ending with the month, else the known amount saved for
+// the month, else what is known before it (summaries, the known months)
+// with a later summary spread or the last monthly amount carried.
 PropozycjaRycz zaproponujRycz(db::Connection &f, int idwsp, int rok, int mc, const std::vector<int> &ksiegi);
 
 // Stores the month's own part: the cumulative figures less the earlier
-// months' stored parts.
+// months' stored parts, the insurance with its source.
 WynikZapisu zapiszRycz(db::Connection &f, int id, const PropozycjaRycz &p, Money przychod, Money zus, Money inne,
                        Money zdrowotne, const QString &kto);
 

@@ -171,6 +171,99 @@ private slots:
         QCOMPARE(e->wiersze()[4].zdrowotne, std::optional<Money>(zl("396")));
     }
 
+    // Where nothing is held the dialog asks for the insurance, and the 0
+    // taken as proposed is not carried: the next month asks again. Once the
+    // year before is known, a year of which nothing is known yet goes on at
+    // its last monthly amount, and the months proposed before count it too.
+    void aProposedZeroIsNotCarriedAndTheYearBeforeIs()
+    {
+        okres = rokres{2025, 2};
+        otworzBazy(false);
+        f->execute("UPDATE wsp_pit SET okres='N' WHERE id_wsp=:w", db::Params{{"w", idwsp}});
+        for (const char *data : {"2025-01-10", "2025-02-10", "2025-03-10"})
+            f->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, zakup, skasowany)"
+                       " VALUES (GEN_ID(KPR_ID_GEN, 1), 1, :d, 1, 20000, 0, 'N')",
+                       db::Params{{"d", std::string(data)}});
+        const auto miesiac = [&](int mc, const QString &zrodlo, Money zus, const QString &zdrowotne) {
+            okres = rokres{2025, mc};
+            auto e = ekran(false, mc);
+            QVERIFY(e);
+            // Read as shown, compared once the dialog has closed.
+            bool widziany = false, widoczny = false;
+            QString tekst, wynik;
+            Money kwota;
+            naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
+                widziany = true;
+                widoczny = d->Label_zus->isVisible();
+                tekst = d->Label_zus->text();
+                kwota = d->CE_ZUS_1->kwota();
+                wynik = d->Label_zdrowotne->text();
+                QTest::keyClick(d, Qt::Key_PageDown);
+            });
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            QVERIFY(widziany);
+            QVERIFY(widoczny);
+            QCOMPARE(tekst, zrodlo);
+            QCOMPARE(kwota, zus);
+            QCOMPARE(wynik, zdrowotne);
+            QCOMPARE(e->wiersze()[size_t(mc - 1)].zus_zrodlo, 'P');
+        };
+        // The partner's half of 20 000 at 9 %, nothing to take off.
+        miesiac(2, QStringLiteral("ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę"), Money(),
+                QStringLiteral("900,00"));
+        miesiac(3, QStringLiteral("ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę"), Money(),
+                QStringLiteral("900,00"));
+        // The third and fourth quarters of 2024 saved: 4 200 over the last
+        // three months. March's own income: 10 000 - 1 400 = 8 600, 9 % of it.
+        for (const auto &[kwartal, zus] : {std::pair{3, 12600}, std::pair{4, 16800}})
+            f->execute("INSERT INTO pit5 (id, id_wsp, rok, typ_m_k, typ_s_l, mc_kw, cel, status, zus)"
+                       " VALUES (GEN_ID(PIT5_ID_GEN, 1), :w, 2024, 3, 1, :k, 0, 4, :z)",
+                       db::Params{{"w", idwsp}, {"k", kwartal}, {"z", zus}});
+        miesiac(4, QStringLiteral("ZUS: 1-3.2025 po 1 400,00 miesięcznie jak pod koniec 2024r."), zl("4200"),
+                QStringLiteral("774,00"));
+    }
+
+    // The lump sum's dialog says where its insurance comes from: the
+    // quarter's summary and the months since at its monthly amount. May
+    // 2024: half of 130 000 less 7 000 is 58 000, the first bracket.
+    void theLumpSumNamesTheSourceOfItsInsurance()
+    {
+        okres = rokres{2024, 5};
+        otworzBazy(false);
+        f->execute("UPDATE wsp_pit SET okres='N' WHERE id_wsp=:w", db::Params{{"w", idwsp}});
+        for (int mc = 1; mc <= 5; ++mc)
+            f->execute("INSERT INTO rycz (id, nr_rycz, data_rycz, sprzedaz_a, skasowany)"
+                       " VALUES (GEN_ID(RYCZ_ID_GEN, 1), 1, :d, 26000, 'N')",
+                       db::Params{{"d", QStringLiteral("2024-%1-10").arg(mc, 2, 10, QLatin1Char('0')).toStdString()}});
+        f->execute("INSERT INTO pit_rycz (id_wsp, rok, typ_m_k, mc_kw, spoleczne) VALUES (:w, 2024, 3, 1, 4200)",
+                   db::Params{{"w", idwsp}});
+        auto e = ekran(true, 5);
+        QVERIFY(e);
+        // Read as shown, compared once the dialog has closed.
+        bool widziany = false, widoczny = false;
+        Money kwota;
+        QString zrodlo, prog, wynik;
+        naModalnym<health::TForm_zdr_wylicz_rycz>([&](health::TForm_zdr_wylicz_rycz *d) {
+            widziany = true;
+            kwota = d->CE_ZUS->kwota();
+            widoczny = d->Label_zus_zrodlo->isVisible();
+            zrodlo = d->Label_zus_zrodlo->text();
+            prog = d->Label_prog->text();
+            wynik = d->Label_zdrowotne->text();
+            QTest::keyClick(d, Qt::Key_PageDown);
+        });
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(widziany);
+        QCOMPARE(kwota, zl("7000"));
+        QVERIFY(widoczny);
+        QCOMPARE(zrodlo, QStringLiteral("ZUS: 1-3.2024 z podsumowania ryczałtu za 1 kwartał 2024r., "
+                                        "4-5.2024 po 1 400,00 miesięcznie"));
+        QCOMPARE(prog, QStringLiteral("Próg 1"));
+        QCOMPARE(wynik, QStringLiteral("419,46"));
+        QCOMPARE(e->wiersze()[4].ubezp_spol, std::optional<Money>(zl("7000")));
+        QCOMPARE(e->wiersze()[4].zus_zrodlo, 'P');
+    }
+
     // A year without rates of its own says so over the list; the social
     // insurance typed into the dialog is what the save keeps, and what the
     // month proposes when computed again.

@@ -311,7 +311,7 @@ TEST_F(ZdrowotneBazaTest, GeneralProposalFromTheIncomeMonth)
 
     // January's own income as February's row holds it.
     const WierszZdrowotnej luty = wiersz(w, 2024, 2);
-    ASSERT_TRUE(zapiszOgolne(f, luty.id, WejscieOgolne{zl("5000.01"), zl("1000"), zl("400"), {}, {}, {}, zl("9"), {}},
+    ASSERT_TRUE(zapiszOgolne(f, luty.id, PropozycjaOgolne{}, WejscieOgolne{zl("5000.01"), zl("1000"), zl("400"), {}, {}, {}, zl("9"), {}},
                              przeliczOgolne(WejscieOgolne{zl("5000.01"), zl("1000"), zl("400"), {}, {}, {}, zl("9"),
                                                           zl("381.78")}),
                              QStringLiteral("JAN")).ok);
@@ -330,7 +330,7 @@ TEST_F(ZdrowotneBazaTest, GeneralProposalFromTheIncomeMonth)
     EXPECT_EQ(r.podstawa, zl("3500"));         // 7100.01 less 3600.01
     EXPECT_EQ(r.zdrowotne, zl("381.78"));      // 315.00 is below the minimum
     EXPECT_TRUE(r.minimalne);
-    ASSERT_TRUE(zapiszOgolne(f, marzec.id, p.we, r, QStringLiteral("ADMINISTRATOR")).ok);
+    ASSERT_TRUE(zapiszOgolne(f, marzec.id, p, p.we, r, QStringLiteral("ADMINISTRATOR")).ok);
     marzec = wiersz(w, 2024, 3);
     EXPECT_EQ(marzec.zdrowotne, zl("381.78"));
     EXPECT_EQ(marzec.podstawa, zl("3500"));
@@ -421,7 +421,7 @@ TEST_F(ZdrowotneBazaTest, MonthlyAndQuarterlyPayersPayTheSameMonthByMonth)
                 EXPECT_EQ(r.podstawa, Money::fromUnits(c.przychod - c.spoleczne)) << i << "/" << mc;
                 EXPECT_EQ(r.zdrowotne, zl(c.zdrowotne)) << i << "/" << mc;
                 suma[i] += r.zdrowotne;
-                ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p.we, r, QStringLiteral("ADMIN")).ok);
+                ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p, p.we, r, QStringLiteral("ADMIN")).ok);
             }
         }
         EXPECT_EQ(suma[0], zl(c.razem));
@@ -440,8 +440,9 @@ TEST_F(ZdrowotneBazaTest, TheInsuranceTypedForAMonthStays)
     const WierszZdrowotnej maj = wiersz(kw, 2024, 5);
     PropozycjaOgolne p = zaproponujOgolne(f, m, kw, 2024, 5, {1}, maj);
     EXPECT_EQ(p.we.zus, zl("5600"));
-    p.we.zus = zl("5900");
-    ASSERT_TRUE(zapiszOgolne(f, maj.id, p.we, przeliczOgolne(p.we), QStringLiteral("ADMIN")).ok);
+    WejscieOgolne wpisane = p.we;
+    wpisane.zus = zl("5900");
+    ASSERT_TRUE(zapiszOgolne(f, maj.id, p, wpisane, przeliczOgolne(wpisane), QStringLiteral("ADMIN")).ok);
     const PropozycjaOgolne ponownie = zaproponujOgolne(f, m, kw, 2024, 5, {1}, wiersz(kw, 2024, 5));
     EXPECT_EQ(ponownie.we.zus, zl("5900"));
     EXPECT_EQ(ponownie.zrodloZus, QStringLiteral("ZUS: kwota zapisana przy poprzednim wyliczeniu miesiąca"));
@@ -515,6 +516,194 @@ TEST_F(ZdrowotneBazaTest, TheMonthsInsuranceWhereNoPit5EndsWithIt)
     }
 }
 
+// A bookkeeper's months in calendar order, through the calls of the health
+// screen's "Wylicz [F4]" and its save: after each month ends, a PIT-5 or a
+// lump-sum summary whose period ends with it is saved, and the health month
+// is proposed, accepted as it stands and saved before the next. On the
+// general rules the PIT-5 of the income month is saved before the health
+// month computed from it; on the lump sum the month's contribution is
+// computed before the month's summary (both are due by the 20th).
+//
+// Figures by hand from the statute: general rules 9 % of the month's own
+// income (its revenue less that month's social insurance), at least the
+// minimum of the contribution year (February to January): 2024 9 % of
+// 4 242.00 = 381.78, 2025 9 % of 75 % of 4 666.00 = 314.96. Lump sum: the
+// year's revenue to the end of the month less the insurance to its end, at
+// most 60 000 / 300 000 / above, 9 % of 60 % / 100 % / 180 % of the average
+// wage of the fourth quarter of the year before: 2024 (7 767.85) 419.46,
+// 699.11, 1 258.39; 2026 (9 228.64) 498.35, 830.58, 1 495.04.
+//
+// A month whose insurance nothing held tells is asked for ("podaj kwotę")
+// and taken at 0 as proposed: its figure is what the statute gives for an
+// insurance of 0, and the months after do not build on that 0.
+TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
+{
+    struct Przypadek
+    {
+        const char *nazwa;
+        bool ryczalt, miesiecznie;
+        int przychod;        // the revenue of every month
+        int zusI, zusII;     // the insurance of each month of the first quarter, and from April
+        bool rokWczesniej;   // the year before kept: its declarations saved
+        int rok, mcOd;       // the first health month
+        std::vector<const char *> zdrowotne;             // month by month from it
+        std::vector<std::pair<size_t, const char *>> zrodla; // the note for the month of that index
+    };
+    const std::vector<const char *> x381_78(11, "381.78"), x810(11, "810.00");
+    const auto razy = [](std::initializer_list<std::pair<int, const char *>> l) {
+        std::vector<const char *> v;
+        for (const auto &[n, kw] : l)
+            v.insert(v.end(), size_t(n), kw);
+        return v;
+    };
+    const Przypadek tabela[] = {
+        // 5 000 - 1 400 = 3 600, 9 % = 324.00, below the minimum: 381.78.
+        {"general 5 000 / 1 400 monthly", false, true, 5000, 1400, 1400, false, 2024, 2, x381_78, {}},
+        // February and March: nothing held, 9 % of 5 000 = 450.00; from April
+        // the first quarter's PIT-5 gives January to March 1 400 each.
+        {"general 5 000 / 1 400 quarterly", false, false, 5000, 1400, 1400, false, 2024, 2,
+         razy({{2, "450.00"}, {9, "381.78"}}),
+         {{0, "ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę"},
+          {1, "ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę"},
+          {2, "ZUS: PIT-5 za 1 kwartał 2024r."},
+          {3, "ZUS: 1-3.2024 z PIT-5 za 1 kwartał 2024r., 4.2024 po 1 400,00 miesięcznie"}}},
+        // 10 000 - 1 000 = 9 000, 9 % = 810.00.
+        {"general 10 000 / 1 000 monthly", false, true, 10000, 1000, 1000, false, 2024, 2, x810,
+         {{0, "ZUS: PIT-5 za Styczeń 2024r."}}},
+        // February and March 9 % of 10 000 = 900.00 (asked for); April: March's
+        // own income is 10 000 - 1 000 again, the quarter's 3 000 spread over
+        // the three months: 810.00.
+        {"general 10 000 / 1 000 quarterly", false, false, 10000, 1000, 1000, false, 2024, 2,
+         razy({{2, "900.00"}, {9, "810.00"}}), {}},
+        // 10 000 - 1 400 = 8 600, 9 % = 774.00, February 2024 to May 2025.
+        {"general kept year monthly", false, true, 10000, 1400, 1400, false, 2024, 2, razy({{16, "774.00"}}), {}},
+        // 2024: February and March asked for (900.00), then 774.00; 2025:
+        // January from the fourth quarter's PIT-5, February and March at
+        // December's 1 400 carried (the fourth quarter's 4 200 over its
+        // months), April and May from the first quarter's PIT-5.
+        {"general kept year quarterly", false, false, 10000, 1400, 1400, false, 2024, 2,
+         razy({{2, "900.00"}, {14, "774.00"}}),
+         {{11, "ZUS: PIT-5 za 4 kwartał 2024r."},
+          {12, "ZUS: 1.2025 po 1 400,00 miesięcznie jak pod koniec 2024r."},
+          {13, "ZUS: 1-2.2025 po 1 400,00 miesięcznie jak pod koniec 2024r."},
+          {14, "ZUS: PIT-5 za 1 kwartał 2025r."}}},
+        // Income months January to March: 10 000 - 1 400 = 8 600, 774.00;
+        // from April 10 000 - 1 600 = 8 400, 756.00.
+        {"general 1 400 then 1 600 monthly", false, true, 10000, 1400, 1600, true, 2024, 2,
+         razy({{3, "774.00"}, {8, "756.00"}}), {{0, "ZUS: PIT-5 za Styczeń 2024r."}}},
+        // Quarterly: January and February at the 1 400 of the end of 2023;
+        // April's and May's 1 600 is not known before the second quarter's
+        // PIT-5, so May and June are proposed at the first quarter's 1 400
+        // (774.00); from July the second quarter's 4 800 gives each of its
+        // months 1 600: June's own income 8 400, 756.00.
+        {"general 1 400 then 1 600 quarterly", false, false, 10000, 1400, 1600, true, 2024, 2,
+         razy({{5, "774.00"}, {6, "756.00"}}),
+         {{0, "ZUS: 1.2024 po 1 400,00 miesięcznie jak pod koniec 2023r."},
+          {4, "ZUS: 1-3.2024 z PIT-5 za 1 kwartał 2024r., 4-5.2024 po 1 400,00 miesięcznie"},
+          {5, "ZUS: PIT-5 za 2 kwartał 2024r."},
+          {6, "ZUS: 1-6.2024 z PIT-5 za 2 kwartał 2024r., 7.2024 po 1 600,00 miesięcznie"}}},
+        // Lump sum 13 000 - 1 400 = 11 600 a month: to May at most 58 000
+        // (first bracket), from June 69 600 (second).
+        {"lump sum 2024 13 000 monthly", true, true, 13000, 1400, 1400, true, 2024, 1,
+         razy({{5, "419.46"}, {7, "699.11"}}),
+         {{0, "ZUS: 1.2024 po 1 400,00 miesięcznie jak pod koniec 2023r."},
+          {4, "ZUS: 1-4.2024 z podsumowania ryczałtu za Kwiecień 2024r., 5.2024 po 1 400,00 miesięcznie"}}},
+        // May: 65 000 - 7 000 = 58 000, the first bracket.
+        {"lump sum 2024 13 000 quarterly", true, false, 13000, 1400, 1400, true, 2024, 1,
+         razy({{5, "419.46"}, {7, "699.11"}}),
+         {{2, "ZUS: 1-3.2024 po 1 400,00 miesięcznie jak pod koniec 2023r."},
+          {4, "ZUS: 1-3.2024 z podsumowania ryczałtu za 1 kwartał 2024r., 4-5.2024 po 1 400,00 miesięcznie"}}},
+        // 30 500 - 1 400 = 29 100 a month: February 58 200 (first), March to
+        // October up to 291 000 (second), November 320 100 (third).
+        {"lump sum 2024 30 500 monthly", true, true, 30500, 1400, 1400, true, 2024, 1,
+         razy({{2, "419.46"}, {8, "699.11"}, {2, "1258.39"}}),
+         {{9, "ZUS: 1-9.2024 z podsumowania ryczałtu za Wrzesień 2024r., 10.2024 po 1 400,00 miesięcznie"}}},
+        {"lump sum 2024 30 500 quarterly", true, false, 30500, 1400, 1400, true, 2024, 1,
+         razy({{2, "419.46"}, {8, "699.11"}, {2, "1258.39"}}), {}},
+        {"lump sum 2026 13 000 monthly", true, true, 13000, 1400, 1400, true, 2026, 1,
+         razy({{5, "498.35"}, {7, "830.58"}}), {}},
+        {"lump sum 2026 13 000 quarterly", true, false, 13000, 1400, 1400, true, 2026, 1,
+         razy({{5, "498.35"}, {7, "830.58"}}), {}},
+        {"lump sum 2026 30 500 monthly", true, true, 30500, 1400, 1400, true, 2026, 1,
+         razy({{2, "498.35"}, {8, "830.58"}, {2, "1495.04"}}), {}},
+        {"lump sum 2026 30 500 quarterly", true, false, 30500, 1400, 1400, true, 2026, 1,
+         razy({{2, "498.35"}, {8, "830.58"}, {2, "1495.04"}}),
+         {{1, "ZUS: 1-2.2026 po 1 400,00 miesięcznie jak pod koniec 2025r."}}},
+    };
+    for (const Przypadek &c : tabela) {
+        SCOPED_TRACE(c.nazwa);
+        f.execute("DELETE FROM kpr");
+        f.execute("DELETE FROM rycz");
+        const int w = wspolnik("100", false, c.miesiecznie);
+        const int okresy = c.miesiecznie ? 1 : 3;
+        // The year's insurance to the end of month mc; the year before at the
+        // first quarter's amount throughout.
+        const auto zusDo = [&](int rok, int mc) {
+            if (rok < c.rok)
+                return Money::fromUnits(int64_t(mc) * c.zusI);
+            return Money::fromUnits(int64_t(std::min(mc, 3)) * c.zusI + int64_t(std::max(mc - 3, 0)) * c.zusII);
+        };
+        const auto deklaracja = [&](int rok, int mc) {
+            if (mc % okresy != 0)
+                return;
+            if (c.ryczalt)
+                f.execute("INSERT INTO pit_rycz (id_wsp, rok, typ_m_k, mc_kw, spoleczne) VALUES (:w, :r, :mk, :o, :z)",
+                          db::Params{{"w", w}, {"r", rok}, {"mk", okresy}, {"o", mc / okresy}, {"z", zusDo(rok, mc)}});
+            else
+                pit5(w, rok, okresy, mc / okresy, 0, zusDo(rok, mc).toString(2).c_str());
+        };
+        if (c.rokWczesniej)
+            for (int mc = 1; mc <= 12; ++mc)
+                deklaracja(c.rok - 1, mc);
+        const int ostatni = c.mcOd - 1 + int(c.zdrowotne.size()); // months from January of c.rok
+        for (int n = 0; n < ostatni; ++n) {
+            const QString data = QStringLiteral("%1-%2-10").arg(c.rok + n / 12).arg(n % 12 + 1, 2, 10, QLatin1Char('0'));
+            if (c.ryczalt)
+                f.execute("INSERT INTO rycz (id, nr_rycz, data_rycz, sprzedaz_a, skasowany) VALUES (:id, 1, :d, :a, 'N')",
+                          db::Params{{"id", f.nextId("RYCZ_ID_GEN")}, {"d", data.toStdString()},
+                                     {"a", Money::fromUnits(c.przychod)}});
+            else
+                wpisKsiegi(data.toUtf8().constData(), Money::fromUnits(c.przychod).toString(2).c_str(), "0");
+        }
+        for (size_t i = 0; i < c.zdrowotne.size(); ++i) {
+            const int n = c.mcOd - 1 + int(i);
+            const int rok = c.rok + n / 12, mc = n % 12 + 1;
+            SCOPED_TRACE(QStringLiteral("%1.%2").arg(mc).arg(rok).toStdString());
+            Money zdrowotne;
+            QString zrodlo;
+            if (c.ryczalt) {
+                utworzMiesiaceRycz(f, w, rok);
+                const PropozycjaRycz p = zaproponujRycz(f, w, rok, mc, {1});
+                const WynikRycz r = przeliczRycz(p.przychod, p.zus, p.inne, progiRycz(m, rok));
+                ASSERT_TRUE(zapiszRycz(f, wierszeRycz(f, w, rok)[size_t(mc - 1)].id, p, p.przychod, p.zus, p.inne,
+                                       r.zdrowotne, QStringLiteral("ADMIN"))
+                                .ok);
+                deklaracja(rok, mc);
+                zdrowotne = r.zdrowotne;
+                zrodlo = p.zrodloZus;
+            } else {
+                if (mc == 1)
+                    deklaracja(rok - 1, 12);
+                else
+                    deklaracja(rok, mc - 1);
+                utworzMiesiaceOgolne(f, w, rok, false);
+                const WierszZdrowotnej biezacy = wiersz(w, rok, mc);
+                const PropozycjaOgolne p = zaproponujOgolne(f, m, w, rok, mc, {1}, biezacy);
+                const WynikOgolne r = przeliczOgolne(p.we);
+                ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p, p.we, r, QStringLiteral("ADMIN")).ok);
+                zdrowotne = r.zdrowotne;
+                zrodlo = p.zrodloZus;
+            }
+            EXPECT_EQ(zdrowotne, zl(c.zdrowotne[i]));
+            for (const auto &[indeks, tekst] : c.zrodla) {
+                if (indeks == i) {
+                    EXPECT_EQ(zrodlo, QString::fromUtf8(tekst));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ZdrowotneBazaTest, AYearWithoutItsOwnRatesIsNamed)
 {
     // The seeded rows reach 2026.
@@ -572,7 +761,9 @@ TEST_F(ZdrowotneBazaTest, LumpSumProposalAndTheMonthsOwnPart)
     EXPECT_EQ(l.przychod, zl("500.02"));
     EXPECT_EQ(l.p0, zl("0.02"));
     EXPECT_EQ(l.z0, zl("300"));
-    EXPECT_EQ(l.zus, zl("300"));                  // no pit_rycz row: the earlier months' sum
+    // No pit_rycz row: January's typed 300 and February's own at it.
+    EXPECT_EQ(l.zus, zl("600"));
+    EXPECT_EQ(l.zrodloZus, QStringLiteral("ZUS: 1.2024 wg zapisanych miesięcy, 2.2024 po 300,00 miesięcznie"));
     EXPECT_EQ(l.inne, zl("20"));                  // "Inne" proposes the earlier months' sum
     f.execute("INSERT INTO pit_rycz (id_wsp, rok, typ_m_k, mc_kw, spoleczne) VALUES (:w, 2024, 1, 2, 650)",
               db::Params{{"w", w}});
@@ -585,11 +776,15 @@ TEST_F(ZdrowotneBazaTest, LumpSumProposalAndTheMonthsOwnPart)
     EXPECT_EQ(po[1].remanent, Money());
     EXPECT_EQ(po[0].podstawa, Money());           // 0.02 - 300 - 20
     EXPECT_EQ(po[1].podstawa, zl("150"));
-    // A quarterly payer outside the quarter's last month: the stored sum.
+    // A quarterly payer: nothing held asks for the amount; a quarter's
+    // summary is spread over its months.
     const int q = wspolnik("100", false, false);
+    EXPECT_EQ(zaproponujRycz(f, q, 2024, 2, {1}).zus, Money());
+    EXPECT_EQ(zaproponujRycz(f, q, 2024, 2, {1}).zrodloZus,
+              QStringLiteral("ZUS: brak podsumowania ryczałtu i zapisanych miesięcy, podaj kwotę"));
     f.execute("INSERT INTO pit_rycz (id_wsp, rok, typ_m_k, mc_kw, spoleczne) VALUES (:w, 2024, 3, 1, 999)",
               db::Params{{"w", q}});
-    EXPECT_EQ(zaproponujRycz(f, q, 2024, 2, {1}).zus, Money());
+    EXPECT_EQ(zaproponujRycz(f, q, 2024, 2, {1}).zus, zl("666"));
     EXPECT_EQ(zaproponujRycz(f, q, 2024, 3, {1}).zus, zl("999"));
 }
 
