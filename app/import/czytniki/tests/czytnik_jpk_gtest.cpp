@@ -537,37 +537,6 @@ bool zerujSzczyt()
 
 } // namespace
 
-// A value of 200 MB is refused once it passes the cap: the rest of the file
-// is not read, and the reading takes a fraction of a second and little
-// memory beyond the program's own.
-TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
-{
-    const std::string caly = v7m2(sprzedaz(1, "@", "2022-03-05", "<tns:K_19>1</tns:K_19>") + kontrola(1, "0", 0, "0"));
-    const size_t gdzie = caly.find('@');
-    const QString p = katalog.filePath(QStringLiteral("duzy.xml"));
-    {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(caly.data(), qint64(gdzie));
-        const std::string mega(1 << 20, 'F');
-        for (int i = 0; i < 200; ++i)
-            ASSERT_EQ(f.write(mega.data(), qint64(mega.size())), qint64(mega.size()));
-        f.write(caly.data() + gdzie + 1, qint64(caly.size() - gdzie - 1));
-    }
-    ASSERT_TRUE(zerujSzczyt());
-    const long przed = pamiecKb("VmRSS:");
-    QElapsedTimer czas;
-    czas.start();
-    const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
-    const qint64 ms = czas.elapsed();
-    const long szczyt = pamiecKb("VmHWM:");
-    ASSERT_FALSE(w.ok());
-    EXPECT_TRUE(w.blad().startsWith(QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK")))
-        << w.blad().toStdString();
-    EXPECT_LT(ms, 1000);
-    EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
-}
-
 namespace {
 
 // A file whose document number is a value of `mb` megabytes made of
@@ -592,22 +561,25 @@ QString plikZWartoscia(const QTemporaryDir &katalog, const QString &nazwa, const
 
 } // namespace
 
-// A value is counted from its start tag to its end tag: its runs between
-// comments, processing instructions and CDATA sections together. Each is
-// refused at the cap, before the schema check joins the runs.
-TEST_F(PlikiJpk, AHugeValueInPiecesIsRefusedAtTheCapInBoundedTimeAndMemory)
+// A value of 200 MB is refused once it passes the cap: the rest of the file
+// is not read, and the reading takes a fraction of a second and little
+// memory beyond the program's own. A value is counted from its start tag to
+// its end tag, its runs between comments, processing instructions and CDATA
+// sections together: each is refused before the schema check joins them.
+TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
 {
     const struct
     {
         const char *kawalek;
+        qint64 ms;  // the longest the refusal may take
         const char *why;
     } cases[] = {
-        {"FFFFFFFF", "contiguous"},
-        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<!-- c -->", "split by comments"},
-        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<?p x?>", "split by processing instructions"},
-        {"<![CDATA[FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF]]>", "in CDATA sections"},
-        {"F<!---->", "a byte between comments"},
-        {"          ", "blanks only"},
+        {"FFFFFFFF", 1000, "contiguous"},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<!-- c -->", 2000, "split by comments"},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<?p x?>", 2000, "split by processing instructions"},
+        {"<![CDATA[FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF]]>", 2000, "in CDATA sections"},
+        {"F<!---->", 2000, "a byte between comments"},
+        {"          ", 2000, "blanks only"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -623,7 +595,7 @@ TEST_F(PlikiJpk, AHugeValueInPiecesIsRefusedAtTheCapInBoundedTimeAndMemory)
         ASSERT_FALSE(w.ok());
         EXPECT_EQ(w.blad().toStdString(), "Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK "
                                           "(ponad 65536 bajtów, wiersz 16)");
-        EXPECT_LT(ms, 2000);
+        EXPECT_LT(ms, c.ms);
         EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
         QFile::remove(p);
     }

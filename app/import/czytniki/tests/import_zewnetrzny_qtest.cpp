@@ -128,7 +128,8 @@ private slots:
     }
 
     // A file its schema refuses, or the parser, is told in the program's
-    // words first, with the line and the element, then the checker's text.
+    // words first, with the line and the element, then the checker's text
+    // (the transfer file's parser in aTransferFileOfNoKnownKindIsToldInAMessage).
     void aRefusedFileIsToldInPolishFirstWithTheLineAndTheElement()
     {
         Firma b;
@@ -152,16 +153,6 @@ private slots:
                  QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z JPK|[Plik nie jest zgodny ze schematem "
                                             "pliku JPK_V7M (2) (wiersz 3).\nOpening and ending tag mismatch: K_20 "
                                             "line 3 and K_21 (line 3)]")});
-        // The transfer file's parser alike.
-        b.okna.boxy.clear();
-        QVERIFY(!import_z_pliku_xml(nullptr,
-                                    b.zapisz("<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo>"
-                                             "</Naglowek>\n<DokumentyFV><DokumentFV>"),
-                                    1, 31, 1, b.ksiega, 1, 0, false));
-        QCOMPARE(b.okna.boxy,
-                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik nie jest zgodny ze schematem "
-                                            "pliku transferu (export) (wiersz 2).\nPremature end of data in tag "
-                                            "DokumentFV line 2 (line 2)]")});
     }
 
     // The program's words in the green box, not a parser's in a red one.
@@ -236,9 +227,11 @@ private slots:
                                     b.zapisz("<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo>"
                                              "</Naglowek><DokumentyFV><DokumentFV>"),
                                     1, 31, 1, b.ksiega, 1, 0, false));
-        QCOMPARE(b.okna.boxy.size(), 1);
-        QVERIFY2(b.okna.boxy[0].startsWith(QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[")),
-                 qPrintable(b.okna.boxy[0]));
+        // Told in the program's words first, as a JPK file's refusal is.
+        QCOMPARE(b.okna.boxy,
+                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik nie jest zgodny ze schematem "
+                                            "pliku transferu (export) (wiersz 1).\nPremature end of data in tag "
+                                            "DokumentFV line 1 (line 1)]")});
     }
 
     // A transfer file is read under the same progress window as a JPK file:
