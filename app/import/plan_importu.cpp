@@ -65,7 +65,7 @@ struct Budowa
     QStringList znaczniki;
     QString krok = QStringLiteral("0");
 
-    QString dowod;  // the document being built, for a refusal's text
+    QString dowod = QString();  // the document being built, for a refusal's text
 
     [[noreturn]] void blad(const QString &tekst) { throw BladImportu{krok, tekst}; }
 

@@ -1733,7 +1733,8 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
                         : kontrola.valid() ? kontrola.get()
                                            : xb::checkStream(widok, katalog, schemat, stop);
             } catch (const std::exception &e) {
-                bledy = xb::SchemaFault{e.what()};
+                bledy = xb::SchemaFault();
+                bledy->messages = e.what();
             }
         }
         if (bledy->stopped && przerwij && przerwij->load(std::memory_order_relaxed))
