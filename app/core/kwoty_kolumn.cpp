@@ -3,6 +3,8 @@
 #include "struktura.h"
 #include "tdm.h"
 
+#include <QHash>
+
 #include <cstring>
 #include <optional>
 
@@ -47,22 +49,40 @@ QString kwotaPozaKolumna(Money kwota, const QString &kolumna, DecimalColumn c)
 
 namespace {
 
-// The DECIMAL column `nazwa` of the firm table `t`; nullopt when it is not one.
-std::optional<DecimalColumn> kolumnaDziesietna(const TabelaDef *t, const QString &nazwa)
+// The DECIMAL columns of each firm table by their names in capitals, made
+// once: a booking of many documents asks for each of their columns.
+using KolumnyTabeli = QHash<QString, DecimalColumn>;
+
+const KolumnyTabeli *kolumnyDziesietne(std::string_view tabela)
 {
-    if (t)
-        for (const rectyp &p : t->pola)
-            if (nazwa.compare(QLatin1String(p.nazwa), Qt::CaseInsensitive) == 0)
-                return std::strcmp(p.typ, "DECIMAL") == 0 ? std::optional(DecimalColumn{p.szer, p.decszer})
-                                                          : std::nullopt;
-    return std::nullopt;
+    static const QHash<QString, KolumnyTabeli> tabele = [] {
+        QHash<QString, KolumnyTabeli> w;
+        for (const TabelaDef &t : tabeleBazyFirmy()) {
+            KolumnyTabeli &k = w[QString::fromLatin1(t.nazwa).toUpper()];
+            for (const rectyp &p : t.pola)
+                if (std::strcmp(p.typ, "DECIMAL") == 0)
+                    k.insert(QString::fromLatin1(p.nazwa).toUpper(), DecimalColumn{p.szer, p.decszer});
+        }
+        return w;
+    }();
+    const auto it = tabele.constFind(QString::fromLatin1(tabela.data(), qsizetype(tabela.size())).toUpper());
+    return it == tabele.constEnd() ? nullptr : &*it;
+}
+
+// The DECIMAL column `nazwa` of the table; nullopt when it is not one.
+std::optional<DecimalColumn> kolumnaDziesietna(const KolumnyTabeli *t, const QString &nazwa)
+{
+    if (!t)
+        return std::nullopt;
+    const auto it = t->constFind(nazwa.toUpper());
+    return it == t->constEnd() ? std::nullopt : std::optional(*it);
 }
 
 } // namespace
 
 QString kwotyPozaKolumnami(std::string_view tabela, const asql &kolumny)
 {
-    const TabelaDef *t = tabelaBazyFirmy(tabela);
+    const KolumnyTabeli *t = kolumnyDziesietne(tabela);
     for (const auto &[nazwa, literal] : kolumny) {
         const auto c = kolumnaDziesietna(t, nazwa);
         // A literal that is no number (NULL, an expression) is the engine's to judge.
@@ -81,7 +101,7 @@ QString kwotyPozaKolumnami(std::string_view tabela, const asql &kolumny)
 
 QString kwotyPozaKolumnami(std::string_view tabela, const db::Params &wartosci)
 {
-    const TabelaDef *t = tabelaBazyFirmy(tabela);
+    const KolumnyTabeli *t = kolumnyDziesietne(tabela);
     for (const db::Params::Item &i : wartosci.items()) {
         const QString nazwa = QString::fromStdString(i.name);
         const auto c = kolumnaDziesietna(t, nazwa);
