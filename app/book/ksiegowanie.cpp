@@ -1,5 +1,6 @@
 #include "ksiegowanie.h"
 
+#include "kwoty_kolumn.h"
 #include "numeracja_po_wpisie.h"
 #include "tdm.h"
 
@@ -252,10 +253,40 @@ Wynik jednaProba(Tdm &dm, db::Connection &f, const Zlecenie &z)
 
 } // namespace
 
+namespace {
+
+// The first amount of the posting that its column cannot hold; empty when all fit.
+QString kwotyPozaKolumnami(const Zlecenie &z)
+{
+    QString powod;
+    const auto sprawdz = [&powod](std::string_view tabela, const auto &kolumny) {
+        if (powod.isEmpty())
+            powod = vimo::kwotyPozaKolumnami(tabela, kolumny);
+    };
+    if (z.kpr)
+        sprawdz("KPR", *z.kpr);
+    if (z.rycz)
+        sprawdz("RYCZ", *z.rycz);
+    sprawdz("RYCZ", z.rycz_wartosci);
+    for (const WierszRejestru &r : z.rejestr) {
+        sprawdz("REJ", r.kolumny);
+        sprawdz("REJ", r.wartosci);
+    }
+    for (const Aktualizacja &a : z.aktualizacje)
+        sprawdz(a.tabela.toStdString(), a.kolumny);
+    return powod;
+}
+
+} // namespace
+
 Wynik ksieguj(Tdm &dm, db::Connection &f, const Zlecenie &z)
 {
     thread_local std::minstd_rand los{std::random_device{}()};
     Wynik w;
+    // Refused before the lock: nothing is written of an amount no register holds.
+    w.text = kwotyPozaKolumnami(z);
+    if (!w.text.isEmpty())
+        return w;
     const auto koniec = std::chrono::steady_clock::now() + kCzasProb;
     for (int proba = 1; std::chrono::steady_clock::now() < koniec; ++proba) {
         try {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace vimo::dialogi {
 
 // What an amount field accepts: its bounds, its decimal places and what a
@@ -28,6 +30,16 @@ struct ZakresKwoty
                              Nadmiar nadmiar = Nadmiar::Odrzuc)
     {
         return {Money::fromUnits(od), Money::fromUnits(do_), miejsca, nadmiar};
+    }
+
+    // The bounds within what an amount column holds (kAmountColumn): no
+    // field takes an amount the database would keep but no register can.
+    ZakresKwoty wKolumnie() const
+    {
+        ZakresKwoty z = *this;
+        z.od = std::max(od, -kAmountColumn.largest());
+        z.do_ = std::min(do_, kAmountColumn.largest());
+        return z;
     }
 };
 

@@ -60,7 +60,7 @@ private:
 } // namespace
 
 PoleKwoty::PoleKwoty(QWidget *rodzic, const ZakresKwoty &zakres)
-    : QLineEdit(rodzic), m_zakres(zakres), m_maska(maskaKwoty(zakres.miejsca))
+    : QLineEdit(rodzic), m_zakres(zakres.wKolumnie()), m_maska(maskaKwoty(zakres.miejsca))
 {
     setAlignment(Qt::AlignRight);
     setValidator(new WalidatorKwoty(this));
@@ -106,7 +106,7 @@ void PoleKwoty::ustawKwote(Money m)
 void PoleKwoty::ustawZakres(const ZakresKwoty &zakres)
 {
     const bool wlasnaMaska = m_maska != maskaKwoty(m_zakres.miejsca);
-    m_zakres = zakres;
+    m_zakres = zakres.wKolumnie();
     if (!wlasnaMaska)
         m_maska = maskaKwoty(zakres.miejsca);
 }

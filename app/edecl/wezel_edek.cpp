@@ -105,9 +105,13 @@ void Wezel::ustaw(std::string_view nazwa, std::string_view wartosc)
     case xb::Kind::Boolean:
         writeBoolean(m, wartosc == "true" || wartosc == "1");
         return;
-    case xb::Kind::Money:
-        writeMoney(m, Money::fromScaled(liczba(wartosc), 0));
+    case xb::Kind::Money: {
+        const std::optional<Money> v = Money::fromScaled(liczba(wartosc), 0);
+        if (!v)
+            throw xb::OverflowError("Overflow while converting variant of type (String) into type (Currency)");
+        writeMoney(m, *v);
         return;
+    }
     case xb::Kind::Child:
     case xb::Kind::List:
         // an element with a text of its own (KodFormularza, P_13 ...)

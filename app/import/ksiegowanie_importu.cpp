@@ -1,5 +1,6 @@
 #include "ksiegowanie_importu.h"
 
+#include "kwoty_kolumn.h"
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -42,6 +43,18 @@ WynikKsiegowania ksiegujPlan(Tdm &dm, db::Connection &f, const PlanImportu &plan
 {
     WynikKsiegowania wynik;
     QString krok = QStringLiteral("0");
+    // The plan refuses such amounts already; a plan made otherwise is held
+    // to the same columns before anything is written.
+    for (const DokumentPlanu &d : plan.dokumenty) {
+        QString powod = d.ksiega ? kwotyPozaKolumnami(plan.ryczalt ? "RYCZ" : "KPR", *d.ksiega) : QString();
+        for (const ksiega::WierszRejestru &r : d.rejestr)
+            if (powod.isEmpty())
+                powod = kwotyPozaKolumnami("REJ", r.kolumny);
+        if (!powod.isEmpty()) {
+            wynik.blad = {QStringLiteral("13"), QStringLiteral("Dokument ") + d.dowod + QStringLiteral(": ") + powod};
+            return wynik;
+        }
+    }
     BladImportu porazka;
     ksiega::Zlecenie z;
     // The rows of the whole import go in the posting's own transaction,

@@ -1,5 +1,6 @@
 #include "plan_importu.h"
 
+#include "kwoty_kolumn.h"
 #include "tdm.h"
 
 #include <vimo/db/db.h>
@@ -27,10 +28,6 @@ QString tn(bool b)
     return b ? QStringLiteral("'T'") : QStringLiteral("'N'");
 }
 
-void kwota(asql &k, const char *pole, Money m)
-{
-    Tdm::aadd(k, QLatin1String(pole), Tdm::cts(m));
-}
 
 bool jestKwota(const Kwoty &a, int od, int doIncl)
 {
@@ -68,7 +65,32 @@ struct Budowa
     QStringList znaczniki;
     QString krok = QStringLiteral("0");
 
+    QString dowod = QString();  // the document being built, for a refusal's text
+
     [[noreturn]] void blad(const QString &tekst) { throw BladImportu{krok, tekst}; }
+
+    // An amount no column of the registers can hold is refused, naming the
+    // document: the engine would store it as written and its sums wrap.
+    void kwota(asql &k, const char *pole, Money m)
+    {
+        if (const QString powod = kwotaPozaKolumna(m, QLatin1String(pole)); !powod.isEmpty())
+            blad(QStringLiteral("Dokument ") + dowod + QStringLiteral(": ") + powod);
+        Tdm::aadd(k, QLatin1String(pole), Tdm::cts(m));
+    }
+    void kwota(Money m, const QString &co)
+    {
+        if (const QString powod = kwotaPozaKolumna(m, co); !powod.isEmpty())
+            blad(QStringLiteral("Dokument ") + dowod + QStringLiteral(": ") + powod);
+    }
+    void dodaj(Money &suma, Money m)
+    {
+        const std::optional<Money> s = addChecked(suma, m);
+        if (!s)
+            blad(QStringLiteral("Dokument ") + dowod + QStringLiteral(": suma kwot przekracza największą kwotę, "
+                                                                    "jaką mieści baza danych (")
+                 + Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), kAmountColumn.largest()) + u')');
+        suma = *s;
+    }
 
     ksiega::WierszRejestru rejestr(const WierszImportu &w, const QString &typ) const
     {
@@ -105,6 +127,7 @@ struct Budowa
     {
         const auto &wiersze = t.wiersze();
         const WierszImportu &g = wiersze[a];
+        dowod = g.dokument.trimmed();
         krok = QStringLiteral("10");
         const QDate q = g.data.toQDate();
         if (g.data.isEmpty() || !q.isValid())
@@ -127,18 +150,26 @@ struct Budowa
             if (k < 0)
                 blad(QStringLiteral("Złe przypisanie stawki VAT (") + w.vat_qx.trimmed() + u')');
             if (k < kNieKsieguj) {
-                n[static_cast<size_t>(k)] += w.kwota_netto;
-                v[static_cast<size_t>(k)] += w.kwota_vat;
+                dodaj(n[static_cast<size_t>(k)], w.kwota_netto);
+                dodaj(v[static_cast<size_t>(k)], w.kwota_vat);
                 if (w.vat_ub.trimmed() == QLatin1String("KUZ")) {
                     uboczny = w.kwota_netto;
                 } else {
-                    netto += w.kwota_netto;
-                    brutto += w.kwota_netto + w.kwota_vat;
+                    dodaj(netto, w.kwota_netto);
+                    dodaj(brutto, w.kwota_netto);
+                    dodaj(brutto, w.kwota_vat);
                 }
             }
             art100 = art100 || (ma100 && w.art100.startsWith(u'T'));
             art129 = art129 || (ma129 && w.art129.startsWith(u'T'));
             art28b = art28b || (ma28b && w.art28b.startsWith(u'T'));
+        }
+        // Each rate's sums within a column: the register row's totals below
+        // add at most a dozen of them, so they cannot leave Money's range.
+        for (size_t k = 0; k < kKubelki; ++k) {
+            const QString stawka = u.stawki.value(int(k));
+            kwota(n[k], QStringLiteral("netto ") + stawka);
+            kwota(v[k], QStringLiteral("VAT ") + stawka);
         }
         krok = QStringLiteral("13");
         const Money prog = Money::fromRaw(90);

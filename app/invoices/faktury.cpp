@@ -1,5 +1,6 @@
 #include "faktury.h"
 
+#include <kwoty_kolumn.h>
 #include <pokaz_bledu.h>
 #include <tdm.h>
 
@@ -315,6 +316,19 @@ Wynik zatwierdz(db::Connection &c, Faktura &f, const QString &login)
     if (sumy.netto < Money::fromRaw(90)) {
         w.tytul = QStringLiteral("UWAGA");
         w.linia1 = QStringLiteral("Zerowa wartość faktury");
+        w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
+        return w;
+    }
+    // The engine would keep an amount beyond its column as written; no list,
+    // printout or register could show it.
+    QString poza = kwotyPozaKolumnami("FV_LISTA", db::Params{{"netto", sumy.netto}, {"brutto", sumy.brutto}});
+    for (const Linia &l : f.linie)
+        if (poza.isEmpty())
+            poza = kwotyPozaKolumnami("FV_ZAWARTOSC",
+                                      db::Params{{"cn", l.cn}, {"cb", l.cb}, {"ilosc", Tdm::myround(l.ilosc, 2)}});
+    if (!poza.isEmpty()) {
+        w.tytul = QStringLiteral("UWAGA");
+        w.linia1 = poza;
         w.linia2 = QStringLiteral("Zatwierdzenie niemożliwe");
         return w;
     }

@@ -79,12 +79,12 @@ Money udzialNowego(int ileWspolnikow)
 {
     // In thousandths of a per cent, so that three partners get 33.333 each.
     const int64_t tysieczne = 100000 / (ileWspolnikow + 1);
-    return Money::fromScaled(tysieczne, 3);
+    return *Money::fromScaled(tysieczne, 3);
 }
 
 dialogi::ZakresKwoty zakresUdzialu()
 {
-    return {Money::fromScaled(1, 3), Money::fromUnits(100), 3, dialogi::ZakresKwoty::Nadmiar::Odrzuc};
+    return {*Money::fromScaled(1, 3), Money::fromUnits(100), 3, dialogi::ZakresKwoty::Nadmiar::Odrzuc};
 }
 
 std::optional<Money> czytajUdzial(QStringView tekst)
@@ -213,7 +213,7 @@ Money sumaUdzialow(db::Connection &f)
 QString ostrzezenieUdzialow(Money suma)
 {
     const Money roznica = suma - Money::fromUnits(100);
-    const Money tolerancja = Money::fromScaled(1, 1);
+    const Money tolerancja = *Money::fromScaled(1, 1);
     if (roznica <= tolerancja && roznica >= Money() - tolerancja)
         return QString();
     // "####.###": at most three places, no trailing zeros, the decimal comma.

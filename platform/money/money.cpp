@@ -16,13 +16,25 @@ constexpr int64_t pow10(int n)
 
 } // namespace
 
-Money Money::fromScaled(int64_t value, int scale)
+std::optional<Money> Money::fromScaled(int64_t value, int scale)
 {
-    if (scale == 4)
-        return fromRaw(value);
-    if (scale < 4)
-        return fromRaw(value * pow10(4 - scale));
-    return fromRaw(value / pow10(scale - 4));
+    if (scale >= 4) {
+        // Past nineteen places every int64 is a fraction of a ten-thousandth.
+        return fromRaw(scale - 4 > 18 ? 0 : value / pow10(scale - 4));
+    }
+    int64_t raw = value;
+    for (int i = scale; i < 4; ++i)
+        if (__builtin_mul_overflow(raw, int64_t(10), &raw))
+            return std::nullopt;
+    return fromRaw(raw);
+}
+
+std::optional<Money> addChecked(Money a, Money b)
+{
+    int64_t raw = 0;
+    if (__builtin_add_overflow(a.raw(), b.raw(), &raw))
+        return std::nullopt;
+    return Money::fromRaw(raw);
 }
 
 int64_t Money::toScaled(int scale) const

@@ -22,7 +22,9 @@ public:
     static constexpr Money fromUnits(int64_t whole) { return fromRaw(whole * kScale); }
     // An exact decimal of `scale` places (a DECIMAL/NUMERIC column's value);
     // digits past the fourth are cut toward zero only if the scale exceeds 4.
-    static Money fromScaled(int64_t value, int scale);
+    // nullopt when the value lies outside Money's range: the engine's sum of
+    // a DECIMAL(18,2) column holds a hundred times more than Money does.
+    static std::optional<Money> fromScaled(int64_t value, int scale);
 
     // Reads "1234.56", "-0,5", " 12 " ('.' or ',' as the separator, at most
     // four decimals, nothing else). Empty or malformed input gives nullopt.
@@ -62,6 +64,36 @@ public:
 private:
     int64_t m_raw = 0;
 };
+
+// a + b, or nullopt when the sum lies outside Money's range.
+std::optional<Money> addChecked(Money a, Money b);
+
+// What a DECIMAL(precision, scale) column of the database holds. The engine
+// keeps such a value in a 64-bit integer and stores whatever fits that, so
+// the precision is the program's to keep: an amount is checked against its
+// column before it is written.
+struct DecimalColumn
+{
+    int precision = 18;
+    int scale = 4;
+
+    // The largest magnitude: 9 999 999 999.99 for DECIMAL(12,2).
+    constexpr Money largest() const
+    {
+        int64_t units = 1;
+        for (int i = 0; i < precision - scale; ++i)
+            units *= 10;
+        int64_t place = Money::kScale;
+        for (int i = 0; i < scale && i < 4; ++i)
+            place /= 10;
+        return Money::fromRaw(units * Money::kScale - place);
+    }
+    constexpr bool holds(Money m) const { return m <= largest() && m >= -largest(); }
+};
+
+// The amount columns of the books, the registers, the lump-sum register, the
+// invoices and the declarations: DECIMAL(12,2).
+inline constexpr DecimalColumn kAmountColumn{12, 2};
 
 // numerator / denominator (denominator not 0) to the nearest whole number, a
 // remainder of half the denominator or more going away from zero. Every

@@ -522,6 +522,30 @@ void collectError(void *ctx, const char *fmt, ...)
 
 std::mutex g_validateMutex;
 
+// Every message, as collectError keeps them, and where the first points.
+void collectFault(void *ctx, xmlErrorPtr e)
+{
+    auto *f = static_cast<SchemaFault *>(ctx);
+    if (!e || !e->message)
+        return;
+    if (f->messages.empty()) {
+        f->line = e->line;
+        // "Element '{namespace}name': ..." or "Element 'name': ..."
+        const std::string_view m = e->message;
+        const std::string_view z = "Element '";
+        if (const size_t a = m.find(z); a != std::string_view::npos) {
+            const size_t b = m.find('\'', a + z.size());
+            if (b != std::string_view::npos) {
+                std::string_view nazwa = m.substr(a + z.size(), b - a - z.size());
+                if (const size_t k = nazwa.rfind('}'); k != std::string_view::npos)
+                    nazwa.remove_prefix(k + 1);
+                f->element = std::string(nazwa);
+            }
+        }
+    }
+    f->messages += e->message;
+}
+
 void ignoreMessage(void *, const char *, ...) {}
 
 } // namespace
@@ -610,20 +634,29 @@ CompiledSchema *compiledSchema(const std::string &schemaDir, const std::string &
     return c;
 }
 
-std::string validateTree(xmlDocPtr doc, const std::string &schemaDir, const std::string &schemaFile)
+SchemaFault checkTree(xmlDocPtr doc, const std::string &schemaDir, const std::string &schemaFile)
 {
-    std::string errors;
-    CompiledSchema *c = compiledSchema(schemaDir, schemaFile, errors);
-    if (!c)
-        return "schema did not compile: " + errors;
+    SchemaFault f;
+    CompiledSchema *c = compiledSchema(schemaDir, schemaFile, f.messages);
+    if (!c) {
+        f.messages = "schema did not compile: " + f.messages;
+        return f;
+    }
     std::lock_guard lock(c->use);
     xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(c->schema);
-    xmlSchemaSetValidErrors(vctxt, collectError, collectError, &errors);
+    xmlSchemaSetValidStructuredErrors(vctxt, collectFault, &f);
     const int rc = xmlSchemaValidateDoc(vctxt, doc);
     xmlSchemaFreeValidCtxt(vctxt);
-    if (rc != 0 && errors.empty())
-        errors = "invalid (code " + std::to_string(rc) + ")";
-    return rc == 0 ? std::string() : errors;
+    if (rc != 0 && f.messages.empty())
+        f.messages = "invalid (code " + std::to_string(rc) + ")";
+    if (rc == 0)
+        f = SchemaFault();
+    return f;
+}
+
+std::string validateTree(xmlDocPtr doc, const std::string &schemaDir, const std::string &schemaFile)
+{
+    return checkTree(doc, schemaDir, schemaFile).messages;
 }
 
 } // namespace
@@ -668,12 +701,25 @@ std::string validateDocument(const XmlDocument &doc, const std::string &schemaDi
     return validateTree(doc.libxmlTree(), schemaDir, schemaFile);
 }
 
+SchemaFault checkDocument(const XmlDocument &doc, const std::string &schemaDir, const std::string &schemaFile)
+{
+    return checkTree(doc.libxmlTree(), schemaDir, schemaFile);
+}
+
 std::string validateStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile)
 {
-    std::string errors;
-    CompiledSchema *c = compiledSchema(schemaDir, schemaFile, errors);
-    if (!c)
-        return "schema did not compile: " + errors;
+    return checkStream(xml, schemaDir, schemaFile).messages;
+}
+
+SchemaFault checkStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile,
+                        const std::function<bool()> &stop)
+{
+    SchemaFault f;
+    CompiledSchema *c = compiledSchema(schemaDir, schemaFile, f.messages);
+    if (!c) {
+        f.messages = "schema did not compile: " + f.messages;
+        return f;
+    }
     // The parser's own complaints would go to the standard error of this
     // thread; the caller hears them from the parser that builds the tree.
     const xmlGenericErrorFunc oldHandler = xmlGenericError;
@@ -681,20 +727,28 @@ std::string validateStream(std::string_view xml, const std::string &schemaDir, c
     xmlSetGenericErrorFunc(nullptr, ignoreMessage);
     std::lock_guard lock(c->use);
     xmlSchemaValidCtxtPtr vctxt = xmlSchemaNewValidCtxt(c->schema);
-    xmlSchemaSetValidErrors(vctxt, collectError, collectError, &errors);
+    xmlSchemaSetValidStructuredErrors(vctxt, collectFault, &f);
     // The events of the parse go to the validator alone (no handler of ours
     // is given): nothing outside the text is loaded and no tree is built.
     // The text is handed over block by block, as from a file: a static
     // buffer over it reads wrong past its first blocks in this libxml2, and
     // a copy would hold the whole text twice.
+    // A stop is seen at the next block: the parser asks for one every few
+    // kilobytes, however long the validator's work on them.
     struct Rest
     {
         const char *p;
         size_t n;
-    } rest{xml.data(), xml.size()};
+        const std::function<bool()> *stop;
+        bool stopped;
+    } rest{xml.data(), xml.size(), stop ? &stop : nullptr, false};
     xmlParserInputBufferPtr in = xmlParserInputBufferCreateIO(
         [](void *ctx, char *buf, int len) -> int {
             auto *r = static_cast<Rest *>(ctx);
+            if (r->stop && (*r->stop)()) {
+                r->stopped = true;
+                return -1;
+            }
             const size_t n = std::min(r->n, static_cast<size_t>(len));
             std::memcpy(buf, r->p, n);
             r->p += n;
@@ -705,11 +759,19 @@ std::string validateStream(std::string_view xml, const std::string &schemaDir, c
     const int rc = in ? xmlSchemaValidateStream(vctxt, in, XML_CHAR_ENCODING_NONE, nullptr, nullptr) : -1;
     xmlSchemaFreeValidCtxt(vctxt);
     xmlSetGenericErrorFunc(oldContext, oldHandler);
+    if (rest.stopped) {
+        f.stopped = true;
+        if (f.messages.empty())
+            f.messages = "the check was given up";
+        return f;
+    }
     if (rc == 0)
-        return {};
+        return SchemaFault();
     // Without a message from the validator the parse stopped: the text ends
     // early or is not XML (or memory ran out).
-    return errors.empty() ? "document is not well-formed" : errors;
+    if (f.messages.empty())
+        f.messages = "document is not well-formed";
+    return f;
 }
 
 } // namespace vimo::xb

@@ -8,6 +8,7 @@
 
 #include <xmlbinding.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,16 @@ std::string resolveSchema(const std::string &schemaDir, const std::string &schem
 // schema and its catalog entry turns the check on, with no change of the test.
 std::string schemaUnavailable(const std::string &schemaDir, const std::string &schemaRef);
 
+// What a schema check found: libxml2's messages (empty when the document
+// is valid) and where the first of them points.
+struct SchemaFault
+{
+    std::string messages;
+    int line = 0;          // the first fault's line in the text, 0 when unknown
+    std::string element;   // the local name of the element it names, if any
+    bool stopped = false;  // given up before the end, the messages unreliable
+};
+
 // Validates XML text against a schema of the folder (catalog, no network).
 // Empty when valid, else libxml2's messages. Each schema is compiled once
 // per process; callers on several threads may share it.
@@ -74,5 +85,12 @@ std::string validateDocument(const XmlDocument &doc, const std::string &schemaDi
 // A text that is not well-formed gives "document is not well-formed" (the
 // parser that builds the tree names the reason).
 std::string validateStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile);
+
+// validateDocument and validateStream with where the first fault is. The
+// stream's check asks `stop` before each block of a few kilobytes and is
+// given up once it says so (called on the checking thread).
+SchemaFault checkDocument(const XmlDocument &doc, const std::string &schemaDir, const std::string &schemaFile);
+SchemaFault checkStream(std::string_view xml, const std::string &schemaDir, const std::string &schemaFile,
+                        const std::function<bool()> &stop = {});
 
 } // namespace vimo::xb

@@ -657,3 +657,39 @@ TEST_F(KsiegowanieTest, YearlyIncomeCountsTheBookRowsAndTheStocksOfTheYearOfTheE
 }
 
 } // namespace
+
+// Every form's entry goes through the posting: an amount its column cannot
+// hold (DECIMAL(12,2), the engine would store it as written) is refused
+// there, named, and nothing is written.
+TEST_F(KsiegowanieTest, AnAmountItsColumnCannotHoldIsRefusedNamedAndNothingWritten)
+{
+    const struct
+    {
+        const char *netto;
+        const char *blad;  // empty: posted
+    } cases[] = {
+        {"8130081300.80", ""},  // gross 9 999 999 999.98: the largest the register's columns take
+        {"8130081300.82",
+         "Kwota 10 000 000 000,01 (wart_br) przekracza największą kwotę, jaką mieści baza danych (9 999 999 999,99)"},
+        {"10000000000.00",
+         "Kwota 10 000 000 000,00 (sprzedaz) przekracza największą kwotę, jaką mieści baza danych "
+         "(9 999 999 999,99)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.netto);
+        Sprzedaz s = sprzedaz(d(2024, 5, 10));
+        s.grupy[0] = poNetto(zl(c.netto), s.stawki[0]);
+        const Wynik w = ksieguj(dm, f, zlecenie(s));
+        if (!*c.blad) {
+            ASSERT_TRUE(w.ok) << w.text.toStdString();
+            EXPECT_EQ(kwota("SELECT sprzedaz FROM kpr WHERE id=:i", {{"i", w.id_kpr}}), zl(c.netto));
+            f.execute("DELETE FROM rej");
+            f.execute("DELETE FROM kpr");
+            continue;
+        }
+        EXPECT_FALSE(w.ok);
+        EXPECT_EQ(w.text, QString::fromUtf8(c.blad));
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 0);
+    }
+}

@@ -153,7 +153,7 @@ TEST_F(TdmSqlTest, ValuesOfTheQuotingRoutinesArriveExactly)
     const QString hostile = q("O'Brien'); DELETE FROM kpr; -- żółć");
     asql w;
     Tdm::aadd(w, q("opis"), Tdm::sts(hostile));
-    Tdm::aadd(w, q("kwota"), Tdm::cts(Money::fromScaled(999999999999, 2)));
+    Tdm::aadd(w, q("kwota"), Tdm::cts(*Money::fromScaled(999999999999, 2)));
     Tdm::aadd(w, q("data_dok"), Tdm::dts(TDate::fromYmd(2024, 2, 29)));
     Tdm::aadd(w, q("kiedy"), q("'2024-05-17 13:45:30'"));
     Tdm::aadd(w, q("ilosc"), q("-3"));
@@ -340,7 +340,7 @@ TEST_F(TdmSqlTest, WritesRunInTheCallersTransaction)
     ASSERT_TRUE(dm.insert(t, q("kpr"), w).ok);
     ASSERT_TRUE(dm.update(t, 2, q("kpr"), {{q("kwota"), q("1.50")}}).ok);
     t.commit();
-    EXPECT_EQ(firma.queryValue("SELECT kwota FROM kpr").toMoney(), Money::fromScaled(150, 2));
+    EXPECT_EQ(firma.queryValue("SELECT kwota FROM kpr").toMoney(), *Money::fromScaled(150, 2));
 }
 
 TEST_F(TdmSqlTest, SpareConnectionIsKeptWhileTheLoginStaysTheSame)
@@ -375,14 +375,14 @@ TEST_F(TdmSqlTest, UpdateSetsTheListedColumnsOfOneRow)
     firma.execute("INSERT INTO kpr (id, opis, ilosc) VALUES (2, 'b', 2)");
     asql w;
     Tdm::aadd(w, q("opis"), Tdm::sts(q("zmieniony")));
-    Tdm::aadd(w, q("kwota"), Tdm::cts(Money::fromScaled(-12345, 2)));
+    Tdm::aadd(w, q("kwota"), Tdm::cts(*Money::fromScaled(-12345, 2)));
     Tdm::aadd(w, q("data_dok"), Tdm::dts(TDate()));
     const refekt r = dm.update(2, q("F"), q("kpr"), w);
     ASSERT_TRUE(r.ok) << r.text.toStdString();
     const vdb::QueryResult rows = firma.query("SELECT opis, kwota, ilosc, data_dok FROM kpr ORDER BY id");
     EXPECT_EQ(rows.at(0, "opis").toString(), "a");
     EXPECT_EQ(rows.at(1, "opis").toString(), "zmieniony");
-    EXPECT_EQ(rows.at(1, "kwota").toMoney(), Money::fromScaled(-12345, 2));
+    EXPECT_EQ(rows.at(1, "kwota").toMoney(), *Money::fromScaled(-12345, 2));
     EXPECT_EQ(rows.at(1, "ilosc").toInt64(), 2);
     EXPECT_TRUE(rows.at(1, "data_dok").isNull());
 }
@@ -435,7 +435,7 @@ TEST_F(TdmSqlTest, VatZdRowsAreReplacedAndReadBack)
     firma.execute("INSERT INTO vat_zd (id, id_vat7, dluznik) VALUES (51, 7, 'stary wiersz')");
     std::vector<Tdm::rvat_zd> wiersze(2);
     wiersze[0] = {q("Dłużnik O'Neil"), q("1234563218"), q("FV/1/2024"), TDate::fromYmd(2024, 1, 15),
-                  TDate::fromYmd(2024, 2, 14), Money::fromScaled(10000, 2), Money::fromScaled(2300, 2)};
+                  TDate::fromYmd(2024, 2, 14), *Money::fromScaled(10000, 2), *Money::fromScaled(2300, 2)};
     wiersze[1] = {q("Drugi"), q(""), q("FV/2"), TDate::fromYmd(1999, 12, 31), TDate(), Money(), Money()};
     const refekt r = dm.upd_vat_zd(7, wiersze);
     ASSERT_TRUE(r.ok) << r.text.toStdString();
@@ -447,7 +447,7 @@ TEST_F(TdmSqlTest, VatZdRowsAreReplacedAndReadBack)
     ASSERT_EQ(odczyt.size(), 2u);
     EXPECT_EQ(odczyt[0].dluznik, q("Dłużnik O'Neil"));
     EXPECT_EQ(odczyt[0].data, TDate::fromYmd(2024, 1, 15));
-    EXPECT_EQ(odczyt[0].kwota_vat, Money::fromScaled(2300, 2));
+    EXPECT_EQ(odczyt[0].kwota_vat, *Money::fromScaled(2300, 2));
     EXPECT_TRUE(odczyt[1].data.isEmpty()); // before 2000: shown empty
     EXPECT_TRUE(odczyt[1].termin.isEmpty());
 

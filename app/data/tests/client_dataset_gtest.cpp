@@ -541,7 +541,7 @@ TEST_F(ZbiorZZapytania, KeepsEveryRowAndValueAndEditsThemInPlace)
             ASSERT_TRUE(w[1].isNull()) << i;
         else
             ASSERT_EQ(w[1].toString(), nazwa(i)) << i;
-        ASSERT_EQ(w[2].toMoney(), Money::fromScaled(i, 2)) << i;
+        ASSERT_EQ(w[2].toMoney(), *Money::fromScaled(i, 2)) << i;
         ASSERT_FALSE(w[3].isNull()) << i;
         ASSERT_EQ(w[4].isNull(), i % 7 == 0) << i;
     }

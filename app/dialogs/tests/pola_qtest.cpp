@@ -64,6 +64,20 @@ private slots:
         QTest::newRow("four places where the field has them") << "cztery" << "12.345" << "12.345" << "12.345" << "";
         QTest::newRow("no minus where nothing below zero is taken") << "cztery" << "-5" << "5" << "5" << "";
         QTest::newRow("letters are no amount") << "ksiegi" << "1x2" << "12" << "12" << "";
+        // A field asked for wider bounds (the tax tables' limits) still takes
+        // no more than the amount columns hold.
+        QTest::newRow("the largest an amount column holds") << "szeroki" << "9999999999,99" << "9999999999,99"
+                                                            << "9999999999.99" << "";
+        QTest::newRow("the most negative a column holds") << "szeroki" << "-9999999999,99" << "-9999999999,99"
+                                                          << "-9999999999.99" << "";
+        QTest::newRow("one grosz more: 10 000 000 000,00") << "szeroki" << "10000000000" << "1000000000"
+                                                           << "1000000000"
+                                                           << "Kwota spoza zakresu od -9 999 999 999,99 do "
+                                                              "9 999 999 999,99";
+        QTest::newRow("one grosz below the most negative") << "szeroki" << "-10000000000" << "-1000000000"
+                                                           << "-1000000000"
+                                                           << "Kwota spoza zakresu od -9 999 999 999,99 do "
+                                                              "9 999 999 999,99";
     }
 
     void amountTyped()
@@ -75,6 +89,7 @@ private slots:
         QFETCH(QString, powod);
         const ZakresKwoty z = zakres == u"netto"    ? ZakresKwoty::nettoKsiegi()
                               : zakres == u"cztery" ? ZakresKwoty::od_do(0, 999999999, 4)
+                              : zakres == u"szeroki" ? ZakresKwoty::od_do(-999999999999, 999999999999)
                                                     : ZakresKwoty::ksiegi();
         PoleKwoty p(nullptr, z);
         pokaz(p);

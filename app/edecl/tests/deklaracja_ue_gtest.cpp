@@ -23,7 +23,7 @@ namespace {
 
 Money zlUe(const char *t)
 {
-    return Money::fromScaled(QString::fromLatin1(t).remove(u'.').toLongLong(), 2);
+    return *Money::fromScaled(QString::fromLatin1(t).remove(u'.').toLongLong(), 2);
 }
 
 DaneUe daneUe(const char *wersja, int cel, int typ_m_k = 1)

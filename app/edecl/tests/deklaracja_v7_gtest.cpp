@@ -24,7 +24,7 @@ namespace {
 
 Money zl(const char *t)
 {
-    return Money::fromScaled(QString::fromLatin1(t).remove(u'.').toLongLong(), 2);
+    return *Money::fromScaled(QString::fromLatin1(t).remove(u'.').toLongLong(), 2);
 }
 
 rdanefirmy firmaEdek()

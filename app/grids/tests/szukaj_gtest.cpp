@@ -161,7 +161,7 @@ TEST_F(SzukajTest, AmountTolerance)
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.why);
         StanSzukania st = stan("KWOTA", TFieldType::ftFMTBcd, c.tekst);
-        st.tolerancjaKwoty = StanSzukania::tolerancjaZKwoty(Money::fromScaled(c.tolerancjaGroszy, 2));
+        st.tolerancjaKwoty = StanSzukania::tolerancjaZKwoty(*Money::fromScaled(c.tolerancjaGroszy, 2));
         Szukanie s(ds);
         const WynikSzukania w = s.wykonaj(st, false, 1);
         EXPECT_EQ(w.znaleziono, c.id != 0);

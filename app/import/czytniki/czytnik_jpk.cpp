@@ -1,5 +1,6 @@
 #include "czytnik_jpk.h"
 #include "czytniki_p.h"
+#include "odmowa_schematu.h"
 
 #include <tdm.h>
 
@@ -28,6 +29,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -78,6 +80,19 @@ const RodzajJpk *rodzajKodu(const QString &kod)
             return &r;
     return nullptr;
 }
+
+// "JPK_V7M (2)": the kind as its refusals name it.
+QString nazwaRodzaju(const RodzajJpk &k)
+{
+    return QLatin1String(k.systemowy) + QStringLiteral(" (") + QLatin1String(k.wariant) + u')';
+}
+
+// The parser's own refusal, told apart from the reader's so that it gets
+// the bookkeeper's sentence before it.
+struct BladParsera : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
 
 } // namespace
 
@@ -312,7 +327,7 @@ public:
                 msg.pop_back();
             if (e)
                 msg += " (line " + std::to_string(e->line) + ")";
-            throw std::runtime_error(msg);
+            throw BladParsera(msg);
         }
         if (!m_korzen)
             throw std::runtime_error(kPlikPusty.toStdString());
@@ -1353,12 +1368,17 @@ std::string nsKorzenia(std::string_view tekst)
 }
 
 // The tree of a well-formed document, read with node creation off.
-Wynik<std::shared_ptr<xb::XmlDocument>> drzewo(std::string_view tekst)
+Wynik<std::shared_ptr<xb::XmlDocument>> drzewo(std::string_view tekst, const RodzajJpk &k)
 {
     return naKrawedzi([&]() -> Wynik<std::shared_ptr<xb::XmlDocument>> {
         xb::DocOptions o;
         o.nodeAutoCreate = false;
-        std::shared_ptr<xb::XmlDocument> doc = xb::XmlDocument::loadText(tekst, o);
+        std::shared_ptr<xb::XmlDocument> doc;
+        try {
+            doc = xb::XmlDocument::loadText(tekst, o);
+        } catch (const xb::XmlDocError &e) {
+            return Blad{odmowaParsera(nazwaRodzaju(k), e.what())};
+        }
         if (!doc->hasDocumentElement())
             return Blad{QStringLiteral("Wskazany plik jest pusty")};
         return doc;
@@ -1401,7 +1421,7 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
     // Well-formedness first: the parser's reason names the line.
-    Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok);
+    Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok, *k);
     if (!doc)
         return doc;
     const std::string katalog = xb::schemaDir();
@@ -1409,11 +1429,11 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
     if (!schemat)
         return schemat.porazka();
     {
-        const Wynik<std::string> bledy = naKrawedzi([&] { return xb::validateDocument(**doc, katalog, *schemat); });
+        const Wynik<xb::SchemaFault> bledy = naKrawedzi([&] { return xb::checkDocument(**doc, katalog, *schemat); });
         if (!bledy)
             return bledy.porazka();
-        if (!bledy->empty())
-            return Blad{QString::fromStdString(*bledy).trimmed()};
+        if (!bledy->messages.empty())
+            return Blad{odmowaSchematu(nazwaRodzaju(*k), bledy->line, bledy->element, bledy->messages)};
     }
     naBiezacyNs(**doc, *k);
     return doc;
@@ -1432,13 +1452,18 @@ namespace {
 
 // The texts of elements measured as the file comes in, so that a file
 // with a value longer than any field of the schemas is refused once the
-// cap is passed, before the rest of it is read. A value is the text of an
-// element: blanks between elements, comments and processing instructions
-// are no value, whatever their length.
+// cap is passed, before the rest of it is read. A value is the text between
+// two tags, its runs counted together across comments, processing
+// instructions and CDATA sections (the schema check joins them, at a cost
+// that grows with the square of their length); comments and instructions
+// are no part of it. Blanks before and after a value's text are no part of
+// it either (the schemas' numbers and dates collapse them), nor blanks
+// between a tag's attributes; they are held only to a bound many times the
+// cap, which no file the schemas describe reaches.
 class MiaraWartosci
 {
 public:
-    explicit MiaraWartosci(size_t cap) : m_cap(cap) {}
+    explicit MiaraWartosci(size_t cap) : m_cap(cap), m_capBialych(cap * kBialeRazy) {}
 
     // Goes on over `t` (the file's text read so far, `koniec` = whole file):
     // the place where a value passed the cap, or nothing.
@@ -1450,83 +1475,81 @@ public:
                 const char *p = t.data() + m_poz;
                 const char *lt = static_cast<const char *>(std::memchr(p, '<', t.size() - m_poz));
                 const size_t do_ = lt ? size_t(lt - t.data()) : t.size();
-                for (size_t i = m_poz; i < do_ && !m_niepusty; ++i)
-                    m_niepusty = !bialy(t[i]);
+                if (const auto gdzie = policz(t, m_poz, do_))
+                    return gdzie;
                 m_poz = do_;
-                if (m_niepusty && do_ - m_poczatek > m_cap)
-                    return m_poczatek;
                 if (!lt)
                     return std::nullopt;
                 // What the markup is takes up to nine bytes to tell.
                 const std::string_view z = t.substr(m_poz);
                 if (!koniec && z.size() < 9 && !rozstrzygniete(z))
                     return std::nullopt;
-                if (z.starts_with("</")) {
-                    // A leaf's value of blanks only is a value too.
-                    if (m_poStarcie && do_ - m_poczatek > m_cap)
-                        return m_poczatek;
-                    m_stan = Stan::Znacznik;
-                } else if (z.starts_with("<!--")) {
+                if (z.starts_with("<!--")) {
                     m_stan = Stan::Komentarz;
                     m_poz += 4;
                     continue;
-                } else if (z.starts_with("<![CDATA[")) {
+                }
+                if (z.starts_with("<![CDATA[")) {
                     m_stan = Stan::Cdata;
                     m_poz += 9;
-                    m_poczatekCdata = m_poz;
                     continue;
-                } else if (z.starts_with("<?")) {
+                }
+                if (z.starts_with("<?")) {
                     m_stan = Stan::Instrukcja;
                     m_poz += 2;
                     continue;
-                } else {
-                    m_stan = Stan::Znacznik;
                 }
+                m_stan = Stan::Znacznik;
                 m_poczatekZnacznika = m_poz;
+                m_wZnaczniku = 0;
                 m_cudzyslow = 0;
                 ++m_poz;
                 break;
             }
             case Stan::Znacznik:
-                // A tag ends at the first '>' outside its attributes' quotes.
+                // A tag ends at the first '>' outside its attributes' quotes;
+                // what counts is its names and its attributes' values.
                 for (; m_poz < t.size(); ++m_poz) {
                     const char c = t[m_poz];
                     if (m_cudzyslow) {
                         if (c == m_cudzyslow)
                             m_cudzyslow = 0;
+                        else
+                            ++m_wZnaczniku;
                     } else if (c == '"' || c == '\'') {
                         m_cudzyslow = c;
                     } else if (c == '>') {
                         break;
+                    } else if (!bialy(c)) {
+                        ++m_wZnaczniku;
                     }
-                    if (m_poz - m_poczatekZnacznika > m_cap)
+                    if (m_wZnaczniku > m_cap || m_poz - m_poczatekZnacznika > m_capBialych)
                         return m_poczatekZnacznika;
                 }
                 if (m_poz == t.size())
                     return std::nullopt;
-                m_poStarcie = t[m_poczatekZnacznika + 1] != '/' && t[m_poczatekZnacznika + 1] != '!' &&
-                              t[m_poz - 1] != '/';
                 ++m_poz;
-                zacznijTekst();
+                zacznijWartosc();
                 break;
             case Stan::Komentarz:
-                if (!doKonca(t, "-->"))
-                    return std::nullopt;
-                zacznijTekst();
+                if (doKonca(t, "-->"))
+                    m_stan = Stan::Tekst;
                 break;
             case Stan::Instrukcja:
-                if (!doKonca(t, "?>"))
-                    return std::nullopt;
-                zacznijTekst();
+                if (doKonca(t, "?>"))
+                    m_stan = Stan::Tekst;
                 break;
             case Stan::Cdata: {
-                const bool jest = doKonca(t, "]]>");
-                const size_t dl = (jest ? m_poz - 3 : m_poz) - m_poczatekCdata;
-                if (dl > m_cap)
-                    return m_poczatekCdata;
-                if (!jest)
+                // The section's content is the value's text as any other run.
+                const size_t k = t.find("]]>", m_poz);
+                const size_t do_ = k != std::string_view::npos ? k : std::max(m_poz, t.size() - std::min<size_t>(t.size(), 2));
+                if (const auto gdzie = policz(t, m_poz, do_))
+                    return gdzie;
+                m_poz = do_;
+                if (k == std::string_view::npos)
                     return std::nullopt;
-                zacznijTekst();
+                m_poz += 3;
+                m_stan = Stan::Tekst;
                 break;
             }
             }
@@ -1536,6 +1559,8 @@ public:
 
 private:
     enum class Stan { Tekst, Znacznik, Komentarz, Instrukcja, Cdata };
+    // How many times the cap the blanks of one value or tag may take.
+    static constexpr size_t kBialeRazy = 16;
 
     static bool bialy(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     // Whether the beginning `z` of a markup already tells which it is.
@@ -1549,11 +1574,35 @@ private:
             return false;
         return z.starts_with("<!--") || z[2] != '[' || z.size() >= 9;
     }
-    void zacznijTekst()
+    void zacznijWartosc()
     {
         m_stan = Stan::Tekst;
         m_poczatek = m_poz;
-        m_niepusty = false;
+        m_znaki = 0;
+        m_wszystkie = 0;
+        m_bialeNaKoncu = 0;
+    }
+    // Adds the run t[a, b) to the value: its text from the value's first
+    // non-blank on, the blanks after its last only once more text follows.
+    std::optional<size_t> policz(std::string_view t, size_t a, size_t b)
+    {
+        m_wszystkie += b - a;
+        size_t l = b;
+        while (l > a && bialy(t[l - 1]))
+            --l;
+        if (l > a) {
+            size_t f = a;
+            if (m_znaki == 0)
+                while (bialy(t[f]))
+                    ++f;
+            m_znaki += (m_znaki ? m_bialeNaKoncu : 0) + (l - f);
+            m_bialeNaKoncu = b - l;
+        } else {
+            m_bialeNaKoncu += b - a;
+        }
+        if (m_znaki > m_cap || m_wszystkie > m_capBialych)
+            return m_poczatek;
+        return std::nullopt;
     }
     // Past `konca` when it is in `t`; otherwise up to where it may still begin.
     bool doKonca(std::string_view t, std::string_view konca)
@@ -1567,10 +1616,12 @@ private:
         return true;
     }
 
-    const size_t m_cap;
+    const size_t m_cap, m_capBialych;
     Stan m_stan = Stan::Tekst;
-    size_t m_poz = 0, m_poczatek = 0, m_poczatekZnacznika = 0, m_poczatekCdata = 0;
-    bool m_niepusty = false, m_poStarcie = false;
+    size_t m_poz = 0, m_poczatek = 0, m_poczatekZnacznika = 0;
+    // The value so far: its text, every byte of its runs, the blanks after its last text.
+    size_t m_znaki = 0, m_wszystkie = 0, m_bialeNaKoncu = 0;
+    size_t m_wZnaczniku = 0;
     char m_cudzyslow = 0;
 };
 
@@ -1652,29 +1703,43 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     // The schema check reads the text on a thread of its own while this one
     // builds the tree and reads the rows: on a large register the two take
     // about as long. What the reading gives is handed back, and what it asks
-    // is asked, only once the check has passed.
-    std::future<std::string> kontrola;
+    // is asked, only once the check has passed. The check gives up at its
+    // next block when the reading is given up ("Przerwij") or has ended
+    // without it (a parser's refusal, a reader's failure).
+    std::atomic<bool> koniecKontroli{false};
+    const std::atomic<bool> *przerwij = o.przerwij;
+    const auto stop = [&koniecKontroli, przerwij] {
+        return koniecKontroli.load(std::memory_order_relaxed)
+               || (przerwij && przerwij->load(std::memory_order_relaxed));
+    };
+    std::future<xb::SchemaFault> kontrola;
     if (schemat) {
         try {
-            kontrola = std::async(std::launch::async,
-                                  [widok, katalog, schemat] { return xb::validateStream(widok, katalog, schemat); });
+            kontrola = std::async(std::launch::async, [widok, katalog, schemat, stop] {
+                return xb::checkStream(widok, katalog, schemat, stop);
+            });
         } catch (const std::system_error &) {
             // No thread to be had: the check runs here, after the tree.
         }
     }
-    // The check's messages, once it has ended; empty when the file passed.
-    std::optional<std::string> bledy;
+    // Set before the check's future is left: its end is waited for there.
+    const auto zakoncz = qScopeGuard([&koniecKontroli] { koniecKontroli = true; });
+    // The check's findings, once it has ended; no messages when the file passed.
+    std::optional<xb::SchemaFault> bledy;
     const auto odrzucony = [&]() -> bool {
         if (!bledy) {
             try {
-                bledy = !schemat            ? std::string()
+                bledy = !schemat            ? xb::SchemaFault()
                         : kontrola.valid() ? kontrola.get()
-                                           : xb::validateStream(widok, katalog, schemat);
+                                           : xb::checkStream(widok, katalog, schemat, stop);
             } catch (const std::exception &e) {
-                bledy = e.what();
+                bledy = xb::SchemaFault();
+                bledy->messages = e.what();
             }
         }
-        return !bledy->empty();
+        if (bledy->stopped && przerwij && przerwij->load(std::memory_order_relaxed))
+            throw Przerwany();
+        return !bledy->messages.empty();
     };
 
     // The rows are taken as the text is parsed (no tree is built): a large
@@ -1683,9 +1748,13 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     DaneJpk dane;
     {
         const Wynik<> zebrane = naKrawedzi([&] {
-            Strumien(dane, rodzaj, u.wariant == 0).czytaj(widok, [&](size_t jest) {
-                krokOdczytu(o, 12, 60, jest, widok.size());
-            });
+            try {
+                Strumien(dane, rodzaj, u.wariant == 0).czytaj(widok, [&](size_t jest) {
+                    krokOdczytu(o, 12, 60, jest, widok.size());
+                });
+            } catch (const BladParsera &e) {
+                throw std::runtime_error(odmowaParsera(nazwaRodzaju(*k), e.what()).toStdString());
+            }
         });
         if (!zebrane) {
             if (zebrane.blad() == kPrzerwano)
@@ -1700,7 +1769,7 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     // held at once.
     krokOdczytu(o, 60, 60);
     if (odrzucony())
-        return Blad{QString::fromStdString(*bledy).trimmed()};
+        return Blad{odmowaSchematu(nazwaRodzaju(*k), bledy->line, bledy->element, bledy->messages)};
     tekst.wartosc() = QByteArray();
     krokOdczytu(o, 62, 62);
     Wynik<TabelaImportu> w = naKrawedzi([&] { return Czytnik(dane, rodzaj, u, p, o).czytaj(); });

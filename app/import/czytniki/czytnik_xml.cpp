@@ -1,6 +1,7 @@
 #include "czytnik_xml.h"
 
 #include "czytniki_p.h"
+#include "odmowa_schematu.h"
 
 #include <export_1.h>
 
@@ -121,6 +122,9 @@ bool wygladaNaTransfer(std::string_view tekst)
     return wynik == 0 && korzen;
 }
 
+// The transfer file's kind as its refusals name it.
+const QString kRodzajTransferu = QStringLiteral("transferu (export)");
+
 Money kwotaTransferu(const Wartosci &v, const char *nazwa, const QString &numer)
 {
     const std::string *t = v.surowy(nazwa);
@@ -147,7 +151,12 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         krokOdczytu(o, 30, 30);
         xb::DocOptions opcje;
         opcje.nodeAutoCreate = false;
-        auto doc = xb::XmlDocument::loadText(tekst, opcje);
+        std::unique_ptr<xb::XmlDocument> doc;
+        try {
+            doc = xb::XmlDocument::loadText(tekst, opcje);
+        } catch (const xb::XmlDocError &e) {
+            return Blad{odmowaParsera(kRodzajTransferu, e.what())};
+        }
         // The tree holds what is read: the text goes before the rows are made.
         plikTekst.wartosc() = QByteArray();
         krokOdczytu(o, 60, 60);

@@ -291,3 +291,99 @@ TEST_F(KsiegowanieImportuTest, OwnInvoicesOfAMonthGoIntoTheBookAndTheSalesRegist
 }
 
 } // namespace
+
+// Amounts no register column can hold (DECIMAL(12,2): 9 999 999 999.99 at
+// most either way) are refused before anything is written, naming the
+// document and the amount: the engine would store them as written and the
+// registers' sums would wrap.
+TEST_F(KsiegowanieImportuTest, AnAmountNoRegisterColumnHoldsIsRefusedNamingTheDocument)
+{
+    // One document: its rows of the 23% bucket, net and VAT.
+    struct Dokument
+    {
+        const char *numer;
+        std::vector<std::pair<const char *, const char *>> kwoty;
+    };
+    const QString zaDuzo = QStringLiteral("Kwota 10 000 000 000,00 (netto Kraj 23% -S) przekracza największą kwotę, jaką "
+                                          "mieści baza danych (9 999 999 999,99)");
+    const struct
+    {
+        std::vector<Dokument> dokumenty;
+        QString blad;  // empty: booked
+        const char *why;
+    } cases[] = {
+        {{{"FV/1", {{"9999999999.99", "0"}}}}, "", "the largest a column holds"},
+        {{{"FV/1", {{"-9999999999.99", "0"}}}}, "", "the most negative"},
+        {{{"FV/1", {{"10000000000.00", "0"}}}}, "Dokument FV/1: " + zaDuzo, "one grosz more: 10 000 000 000,00"},
+        {{{"FV/1", {{"100", "23"}}}, {"FV/2", {{"10000000000", "0"}}}}, "Dokument FV/2: " + zaDuzo,
+         "the second document: nothing of the first is booked"},
+        {{{"FV/1", {{"100", "10000000000"}}}},
+         QStringLiteral("Dokument FV/1: Kwota 10 000 000 000,00 (VAT Kraj 23% -S) przekracza największą kwotę, jaką mieści "
+                        "baza danych (9 999 999 999,99)"),
+         "a VAT amount"},
+        {{{"FV/1", {{"5000000000", "0"}, {"5000000000", "0"}}}}, "Dokument FV/1: " + zaDuzo,
+         "two rows of one document that one column cannot hold together"},
+        {{{"FV/1", {{"600000000000000", "0"}}}, {"FV/2", {{"600000000000000", "0"}}}},
+         QStringLiteral("Dokument FV/1: Kwota 600 000 000 000 000,00 (netto Kraj 23% -S) przekracza największą kwotę, jaką "
+                        "mieści baza danych (9 999 999 999,99)"),
+         "two documents whose sum Money cannot hold"},
+        {{{"FV/1", {{"600000000000000", "0"}, {"600000000000000", "0"}}}},
+         QStringLiteral("Dokument FV/1: suma kwot przekracza największą kwotę, jaką mieści baza danych "
+                        "(9 999 999 999,99)"),
+         "two rows whose sum Money cannot hold"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        TabelaImportu t;
+        int id = 0;
+        for (const Dokument &dok : c.dokumenty) {
+            WierszImportu w;
+            w.id_ub = ++id;
+            w.dokument = QString::fromUtf8(dok.numer);
+            w.data = d(5);
+            w.kontrahent = QStringLiteral("Odbiorca");
+            std::vector<TabelaImportu::Kubelek> k;
+            for (const auto &[netto, vat] : dok.kwoty)
+                k.push_back({QStringLiteral("23.0"), zl(netto), zl(vat)});
+            t.dodajDokument(w, k);
+        }
+        for (auto &s : t.stawki())
+            s.qx = 0;
+        podstawStawki(t, dopuszczalneStawki(true, sv));
+        const WynikPlanu p = planuj(t, ustawienia());
+        if (c.blad.isEmpty()) {
+            ASSERT_TRUE(p.ok()) << p.blad.tekst.toStdString();
+            const WynikKsiegowania w = ksiegujPlan(dm, f, *p.plan);
+            ASSERT_TRUE(w.ok) << w.blad.tekst.toStdString();
+            const Money kwota = zl(c.dokumenty[0].kwoty[0].first);
+            EXPECT_EQ(f.queryValue("SELECT sprzedaz FROM kpr WHERE dowod='FV/1'").toMoney(), kwota);
+            EXPECT_EQ(f.queryValue("SELECT netto_a FROM rej WHERE dowod='FV/1'").toMoney(), kwota);
+            EXPECT_EQ(f.queryValue("SELECT SUM(wart_br) FROM rej").toMoney(), kwota);
+            f.execute("DELETE FROM rej");
+            f.execute("DELETE FROM kpr");
+            continue;
+        }
+        ASSERT_FALSE(p.ok());
+        EXPECT_EQ(p.blad.tekst.toStdString(), c.blad.toStdString());
+        EXPECT_EQ(p.blad.komunikat(), QStringLiteral("Wystąpił błąd importu #12"));
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+        EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 0);
+    }
+}
+
+// A plan made otherwise than by planuj is held to the same columns.
+TEST_F(KsiegowanieImportuTest, TheBookingRefusesAPlanWhoseAmountNoColumnHolds)
+{
+    const WynikPlanu p = planuj(sprzedaz({{5, "FV/1"}, {6, "FV/2"}}), ustawienia());
+    ASSERT_TRUE(p.ok());
+    PlanImportu plan = *p.plan;
+    for (auto &[kolumna, wartosc] : plan.dokumenty[1].rejestr[0].kolumny)
+        if (kolumna == QLatin1String("vat_b"))
+            wartosc = QStringLiteral("922337203685477.58");
+    const WynikKsiegowania w = ksiegujPlan(dm, f, plan);
+    EXPECT_FALSE(w.ok);
+    EXPECT_EQ(w.blad.tekst.toStdString(), QStringLiteral("Dokument FV/2: Kwota 922337203685477.58 (vat_b) przekracza "
+                                           "największą kwotę, jaką mieści baza danych (9 999 999 999,99)").toStdString());
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM kpr"), 0);
+    EXPECT_EQ(ile("SELECT COUNT(*) FROM rej"), 0);
+}

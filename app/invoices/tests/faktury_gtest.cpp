@@ -741,3 +741,27 @@ TEST_F(FakturyTest, ListPrintoutSumsPagesAndRates)
         EXPECT_TRUE(t.contains(q("5260250274")));
     }
 }
+
+// An invoice whose total its list's column cannot hold (DECIMAL(12,2)) is
+// not approved: the engine would keep it as written, the registers could not.
+TEST_F(FakturyTest, AnInvoiceWhoseTotalNoColumnHoldsIsNotApproved)
+{
+    Faktura tak = dokument(d(2024, 5, 10), {linia("a", "100", "81300813.00", "99999999.99", "23")});
+    const Propozycja p = proponujNumer(f, 2024);
+    tak.nagl.numer1 = p.numer1;
+    tak.nagl.numer2 = p.numer2;
+    const Wynik w = zatwierdz(f, tak, q("ADM"));
+    ASSERT_TRUE(w.ok) << w.linia1.toStdString();
+    EXPECT_EQ(f.queryValue("SELECT brutto FROM fv_lista WHERE id=:i", {{"i", w.id}}).toMoney(), zl("9999999999.00"));
+
+    Faktura nie = dokument(d(2024, 5, 11), {linia("a", "101", "81300813.00", "99999999.99", "23")});
+    nie.nagl.numer1 = p.numer1;
+    nie.nagl.numer2 = p.numer2 + 1;
+    const Wynik z = zatwierdz(f, nie, q("ADM"));
+    EXPECT_FALSE(z.ok);
+    EXPECT_EQ(z.tytul.toStdString(), "UWAGA");
+    EXPECT_EQ(z.linia1.toStdString(), "Kwota 10 099 999 998,99 (brutto) przekracza największą kwotę, jaką mieści baza "
+                                      "danych (9 999 999 999,99)");
+    EXPECT_EQ(z.linia2.toStdString(), "Zatwierdzenie niemożliwe");
+    EXPECT_EQ(f.queryValue("SELECT COUNT(*) FROM fv_lista").toInt(), 1);
+}

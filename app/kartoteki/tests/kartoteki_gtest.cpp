@@ -287,7 +287,7 @@ TEST(WspolnicyTekstyTest, SharesAndTheirWarning)
 {
     EXPECT_EQ(kartoteki::wspolnicy_firmy::udzialNowego(0), Money::fromUnits(100));
     EXPECT_EQ(kartoteki::wspolnicy_firmy::udzialNowego(1), Money::fromUnits(50));
-    EXPECT_EQ(kartoteki::wspolnicy_firmy::udzialNowego(2), Money::fromScaled(33333, 3));
+    EXPECT_EQ(kartoteki::wspolnicy_firmy::udzialNowego(2), *Money::fromScaled(33333, 3));
     struct Przypadek
     {
         const char *suma;
@@ -319,13 +319,13 @@ TEST(WspolnicyTekstyTest, ShareTextReadsExactly)
     };
     const Przypadek przypadki[] = {
         {"50", Money::fromUnits(50)},
-        {"33,333", Money::fromScaled(33333, 3)},
-        {"33.333", Money::fromScaled(33333, 3)}, // the keypad's point is a decimal one
+        {"33,333", *Money::fromScaled(33333, 3)},
+        {"33.333", *Money::fromScaled(33333, 3)}, // the keypad's point is a decimal one
         {" 1 00 ", Money::fromUnits(100)},       // blanks between the digits
         {"100,000", Money::fromUnits(100)},
-        {"0,001", Money::fromScaled(1, 3)},
-        {",5", Money::fromScaled(5, 1)},
-        {"12,1", Money::fromScaled(121, 1)}, // no binary fraction on the way
+        {"0,001", *Money::fromScaled(1, 3)},
+        {",5", *Money::fromScaled(5, 1)},
+        {"12,1", *Money::fromScaled(121, 1)}, // no binary fraction on the way
         {"", std::nullopt},
         {"0", std::nullopt},
         {"0,000", std::nullopt},
@@ -352,7 +352,7 @@ TEST_F(WspolnicyFirmyTest, SaveWritesPartnerAndTaxRowOfTheYear)
     EXPECT_EQ(s(kartoteki::wspolnicy_firmy::odmowaZapisu(w)), "Nazwisko i imię nie mogą być puste");
     w.imie = QStringLiteral("Anna");
     EXPECT_TRUE(kartoteki::wspolnicy_firmy::odmowaZapisu(w).isEmpty());
-    w.udzial = Money::fromScaled(33333, 3);
+    w.udzial = *Money::fromScaled(33333, 3);
     w.nip = QStringLiteral("123-456-32-18");
     w.data_ur = TDate::fromQDate(QDate(1980, 5, 17));
     w.miasto = QStringLiteral("Łódź");

@@ -528,7 +528,7 @@ private slots:
                  qPrintable(komunikatyKartotek(m_t.okna).last()));
         QVERIFY(m_f->Panel_wsp->isVisible());
         QCOMPARE(m_f->Edit_wsp_nazwisko->text(), QStringLiteral("Zablokowana"));
-        QCOMPARE(m_f->VE_udzial->kwota(), Money::fromScaled(12345, 3));
+        QCOMPARE(m_f->VE_udzial->kwota(), *Money::fromScaled(12345, 3));
         QCOMPARE(f()->queryValue("SELECT udzial FROM wspolnicy WHERE id=:x", {{"x", id}}).toMoney(),
                  Money::fromUnits(40));
         QTest::keyClick(m_f->Edit_wsp_nazwisko, Qt::Key_Escape);

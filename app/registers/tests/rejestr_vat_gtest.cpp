@@ -229,9 +229,9 @@ TEST_F(RejestrTest, ExportRefusesMoreThanAThousandRowsAndAThousandReadBackWithTh
             st.bind("id", i)
                 .bind("d", db::Date{2024, 3, 1 + i % 28})
                 .bind("dow", "FV/" + std::to_string(i))
-                .bind("br", Money::fromScaled(12300 + i, 2))
-                .bind("n", Money::fromScaled(10000 + i, 2))
-                .bind("v", Money::fromScaled(2300, 2))
+                .bind("br", *Money::fromScaled(12300 + i, 2))
+                .bind("n", *Money::fromScaled(10000 + i, 2))
+                .bind("v", *Money::fromScaled(2300, 2))
                 .bind("lp", i)
                 .execute(t);
         t.commit();

@@ -393,7 +393,13 @@ ScaledInt Value::toScaledInt() const
         [](bool v) { return ScaledInt{v ? 1 : 0, 0}; },
         [](int64_t v) { return ScaledInt{v, 0}; },
         [](const ScaledInt &v) { return v; },
-        [](double v) { return ScaledInt{std::llround(v * Money::kScale), 4}; },
+        [](double v) {
+            // A double outside the range would round to whatever llround gives.
+            const double raw = std::round(v * Money::kScale);
+            if (!(raw > -9.2233720368547758e18 && raw < 9.2233720368547758e18))
+                throw DbError::usage("the value " + std::to_string(v) + " lies outside the amounts the program holds");
+            return ScaledInt{static_cast<int64_t>(raw), 4};
+        },
         [](std::string_view v) {
             const auto m = Money::parse(std::string(v));
             if (!m)
@@ -402,6 +408,14 @@ ScaledInt Value::toScaledInt() const
         },
         [](const auto &) -> ScaledInt { throw DbError::usage("value is not a number"); },
     }, view());
+}
+
+Money ScaledInt::toMoney() const
+{
+    if (const std::optional<Money> m = Money::fromScaled(value, scale))
+        return *m;
+    throw DbError::usage("the value " + toString() + " lies outside the amounts the program holds ("
+                         + Money::fromRaw(INT64_MAX).toString(4) + " either way)");
 }
 
 Money Value::toMoney() const

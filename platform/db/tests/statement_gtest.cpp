@@ -60,12 +60,12 @@ TEST_F(DbStatementTest, PreparedOnceExecutedManyTimes)
     Transaction tr(conn);
     Statement ins(tr, "INSERT INTO skala_vat (id, vat_a) VALUES (?, ?)");
     for (int i = 0; i < 50; ++i) {
-        ins.bind(size_t{0}, 1000 + i).bind(size_t{1}, Money::fromScaled(i, 2)).execute(tr);
+        ins.bind(size_t{0}, 1000 + i).bind(size_t{1}, *Money::fromScaled(i, 2)).execute(tr);
         EXPECT_EQ(ins.affectedRows(), 1);
     }
     tr.commit();
     EXPECT_EQ(conn.queryValue("SELECT SUM(vat_a) FROM skala_vat WHERE id >= 1000").toMoney(),
-              Money::fromScaled(49 * 50 / 2, 2));
+              *Money::fromScaled(49 * 50 / 2, 2));
 }
 
 TEST_F(DbStatementTest, AffectedRowsCountsTheRowsChanged)
@@ -172,14 +172,14 @@ TEST_F(DbStatementTest, ColumnsDescribeTheResult)
 TEST_F(DbStatementTest, ReturningGivesItsRowAsAQuery)
 {
     Statement st(conn, "UPDATE skala_vat SET vat_a = :v WHERE id = 5 RETURNING id, vat_a");
-    st.bind("v", Money::fromScaled(-150, 2));
+    st.bind("v", *Money::fromScaled(-150, 2));
     st.execute();
     EXPECT_TRUE(st.isQuery());
     ASSERT_TRUE(st.fetch());
     EXPECT_EQ(st[0].toInt64(), 5);
-    EXPECT_EQ(st[1].toMoney(), Money::fromScaled(-150, 2));
+    EXPECT_EQ(st[1].toMoney(), *Money::fromScaled(-150, 2));
     EXPECT_FALSE(st.fetch());
-    EXPECT_EQ(conn.queryValue("SELECT vat_a FROM skala_vat WHERE id = 5").toMoney(), Money::fromScaled(-150, 2));
+    EXPECT_EQ(conn.queryValue("SELECT vat_a FROM skala_vat WHERE id = 5").toMoney(), *Money::fromScaled(-150, 2));
 }
 
 TEST_F(DbStatementTest, GeneratorsGiveTheNextNumber)
@@ -245,7 +245,7 @@ TEST_F(DbStatementTest, TakenRowsKeepTheirValuesWhileLaterRowsAreRead)
     }
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][2].toString(), "pięć");
-    EXPECT_EQ(rows[1][1].toMoney(), Money::fromScaled(150, 2));
+    EXPECT_EQ(rows[1][1].toMoney(), *Money::fromScaled(150, 2));
     EXPECT_TRUE(rows[1][2].isNull());
     EXPECT_TRUE(rows[2][1].isNull());
     EXPECT_EQ(rows[2][2].toString(), std::string(60, 'x') + "ź");
@@ -269,7 +269,7 @@ TEST_F(DbStatementTest, RowsReadIntoAStoreKeepTheirLongTextsThere)
     }
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][2].toString(), "pięć");
-    EXPECT_EQ(rows[1][1].toMoney(), Money::fromScaled(150, 2));
+    EXPECT_EQ(rows[1][1].toMoney(), *Money::fromScaled(150, 2));
     EXPECT_TRUE(rows[1][2].isNull());
     EXPECT_EQ(rows[2][0].toInt(), 7);
     EXPECT_TRUE(rows[2][1].isNull());

@@ -83,7 +83,7 @@ TEST_F(DbTypesTest, DecimalReadsBackExact)
     Statement ins(tr, "INSERT INTO t VALUES (:id, :d)");
     int id = 0;
     for (const auto &c : decimalCases)
-        ins.bind("id", ++id).bind("d", Money::fromScaled(c.cents, 2)).execute(tr);
+        ins.bind("id", ++id).bind("d", *Money::fromScaled(c.cents, 2)).execute(tr);
     tr.commit();
 
     Statement sel(conn, "SELECT d, CAST(d AS VARCHAR(30)) FROM t WHERE id = :id");
@@ -92,7 +92,7 @@ TEST_F(DbTypesTest, DecimalReadsBackExact)
         SCOPED_TRACE(c.why);
         sel.bind("id", ++id).execute();
         ASSERT_TRUE(sel.fetch());
-        EXPECT_EQ(sel[0].toMoney(), Money::fromScaled(c.cents, 2));
+        EXPECT_EQ(sel[0].toMoney(), *Money::fromScaled(c.cents, 2));
         EXPECT_EQ(sel[0].toScaledInt(), (ScaledInt{c.cents, 2}));
         EXPECT_EQ(sel[0].toString(), c.text);
         EXPECT_EQ(sel[1].toString(), c.text); // what the engine itself holds
@@ -100,6 +100,35 @@ TEST_F(DbTypesTest, DecimalReadsBackExact)
     }
     EXPECT_EQ(sel.columns()[0].type, ColumnType::Decimal);
     EXPECT_EQ(sel.columns()[0].scale, 2);
+}
+
+// The engine keeps DECIMAL(12,2) in 64 bits and its SUM as DECIMAL(18,2):
+// a hundred times more than Money holds. Such a value is an error when read
+// as an amount, never a wrapped one; its exact text is still there.
+TEST_F(DbTypesTest, ADecimalMoneyCannotHoldIsAnErrorNotAWrap)
+{
+    conn.execute("CREATE TABLE t (id INTEGER, d DECIMAL(12,2), w DECIMAL(18,2))");
+    conn.execute("INSERT INTO t VALUES (1, :d, :w)",
+                 {{"d", ScaledInt{60000000000000000, 2}}, {"w", ScaledInt{92233720368547758, 2}}});
+    conn.execute("INSERT INTO t VALUES (2, :d, :w)",
+                 {{"d", ScaledInt{60000000000000000, 2}}, {"w", ScaledInt{92233720368547759, 2}}});
+    const QueryResult suma = conn.query("SELECT SUM(d) FROM t");
+    ASSERT_EQ(suma.size(), 1u);
+    EXPECT_EQ(suma.rows[0][0].toString(), "1200000000000000.00");
+    try {
+        (void)suma.rows[0][0].toMoney();
+        ADD_FAILURE() << "the sum read as " << suma.rows[0][0].toMoney().toString(2);
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), "the value 1200000000000000.00 lies outside the amounts the program holds "
+                            "(922337203685477.5807 either way)");
+    }
+    const QueryResult w = conn.query("SELECT w, -w FROM t ORDER BY id");
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w.rows[0][0].toMoney(), Money::fromRaw(9223372036854775800)); // the largest that fits
+    EXPECT_EQ(w.rows[0][1].toMoney(), Money::fromRaw(-9223372036854775800));
+    EXPECT_THROW((void)w.rows[1][0].toMoney(), DbError);                    // one grosz more
+    EXPECT_THROW((void)w.rows[1][1].toMoney(), DbError);
+    EXPECT_THROW((void)Value(1e300).toMoney(), DbError);
 }
 
 TEST_F(DbTypesTest, DecimalOfMoreThanFourPlacesStaysWhole)

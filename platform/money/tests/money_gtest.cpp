@@ -26,7 +26,7 @@ TEST(Money, PrintsAndScalesWithoutFloatingPoint)
     EXPECT_EQ(Money::fromRaw(-5000).toString(2), "-0.50");
     EXPECT_EQ(Money::fromRaw(-1).toString(2), "0.00");
     EXPECT_EQ(Money::fromRaw(12345678).toString(4), "1234.5678");
-    EXPECT_EQ(Money::fromScaled(999999999999, 2).toString(2), "9999999999.99");
+    EXPECT_EQ(Money::fromScaled(999999999999, 2)->toString(2), "9999999999.99");
     EXPECT_EQ(Money::fromRaw(12345600).toScaled(2), 123456);
     EXPECT_EQ((Money::fromUnits(1) + Money::fromRaw(1)).raw(), 10001);
     EXPECT_EQ(Money::fromRaw(INT64_MIN).toString(0), "-922337203685477");
@@ -49,4 +49,28 @@ TEST(Money, RoundsTheMagnitudeAHalfAwayFromZero)
     EXPECT_EQ(vimo::roundedQuotient(-7, 3), -2);
     EXPECT_EQ(vimo::productRounded(Money::fromRaw(15000), Money::fromRaw(43033), 1, 2), Money::fromRaw(64500));
     EXPECT_EQ(vimo::productRounded(Money::fromRaw(15000), Money::fromRaw(43033), 0, 2), std::nullopt);
+}
+
+// A DECIMAL(18,2) value beyond Money's range is no amount, never a wrapped one.
+TEST(Money, AScaledValueBeyondTheRangeIsNoAmount)
+{
+    EXPECT_EQ(Money::fromScaled(92233720368547758, 2), Money::fromRaw(9223372036854775800));
+    EXPECT_EQ(Money::fromScaled(92233720368547759, 2), std::nullopt);
+    EXPECT_EQ(Money::fromScaled(-92233720368547759, 2), std::nullopt);
+    EXPECT_EQ(Money::fromScaled(120000000000000000, 2), std::nullopt);  // two sums of 600 000 000 000 000.00
+    EXPECT_EQ(Money::fromScaled(1000000000000000, 0), std::nullopt);
+    EXPECT_EQ(Money::fromScaled(INT64_MAX, 30), Money());                // all of it below a ten-thousandth
+    EXPECT_EQ(vimo::addChecked(Money::fromRaw(INT64_MAX), Money::fromRaw(1)), std::nullopt);
+    EXPECT_EQ(vimo::addChecked(Money::fromRaw(-5), Money::fromRaw(2)), Money::fromRaw(-3));
+}
+
+TEST(Money, TheAmountColumnHoldsTwelveDigitsOfWhichTwoArePlaces)
+{
+    EXPECT_EQ(vimo::kAmountColumn.largest().toString(2), "9999999999.99");
+    EXPECT_TRUE(vimo::kAmountColumn.holds(*Money::parse("9999999999.99")));
+    EXPECT_TRUE(vimo::kAmountColumn.holds(*Money::parse("-9999999999.99")));
+    EXPECT_FALSE(vimo::kAmountColumn.holds(*Money::parse("10000000000.00")));
+    EXPECT_FALSE(vimo::kAmountColumn.holds(*Money::parse("-10000000000")));
+    EXPECT_EQ((vimo::DecimalColumn{13, 2}.largest().toString(2)), "99999999999.99");
+    EXPECT_EQ((vimo::DecimalColumn{6, 2}.largest().toString(2)), "9999.99");
 }

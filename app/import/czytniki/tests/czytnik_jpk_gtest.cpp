@@ -537,33 +537,129 @@ bool zerujSzczyt()
 
 } // namespace
 
-// A value of 200 MB is refused once it passes the cap: the rest of the file
-// is not read, and the reading takes a fraction of a second and little
-// memory beyond the program's own.
-TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
+namespace {
+
+// A file whose document number is a value of `mb` megabytes made of
+// `kawalek` repeated, written block by block.
+QString plikZWartoscia(const QTemporaryDir &katalog, const QString &nazwa, const std::string &kawalek, int mb)
 {
     const std::string caly = v7m2(sprzedaz(1, "@", "2022-03-05", "<tns:K_19>1</tns:K_19>") + kontrola(1, "0", 0, "0"));
     const size_t gdzie = caly.find('@');
-    const QString p = katalog.filePath(QStringLiteral("duzy.xml"));
+    const QString p = katalog.filePath(nazwa);
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(caly.data(), qint64(gdzie));
+    std::string mega;
+    while (mega.size() < (1u << 20))
+        mega += kawalek;
+    for (int i = 0; i < mb; ++i)
+        f.write(mega.data(), qint64(mega.size()));
+    f.write(caly.data() + gdzie + 1, qint64(caly.size() - gdzie - 1));
+    return p;
+}
+
+} // namespace
+
+// A value of 200 MB is refused once it passes the cap: the rest of the file
+// is not read, and the reading takes a fraction of a second and little
+// memory beyond the program's own. A value is counted from its start tag to
+// its end tag, its runs between comments, processing instructions and CDATA
+// sections together: each is refused before the schema check joins them.
+TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
+{
+    const struct
     {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(caly.data(), qint64(gdzie));
-        const std::string mega(1 << 20, 'F');
-        for (int i = 0; i < 200; ++i)
-            ASSERT_EQ(f.write(mega.data(), qint64(mega.size())), qint64(mega.size()));
-        f.write(caly.data() + gdzie + 1, qint64(caly.size() - gdzie - 1));
+        const char *kawalek;
+        qint64 ms;  // the longest the refusal may take
+        const char *why;
+    } cases[] = {
+        {"FFFFFFFF", 1000, "contiguous"},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<!-- c -->", 2000, "split by comments"},
+        {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<?p x?>", 2000, "split by processing instructions"},
+        {"<![CDATA[FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF]]>", 2000, "in CDATA sections"},
+        {"F<!---->", 2000, "a byte between comments"},
+        {"          ", 2000, "blanks only"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString p = plikZWartoscia(katalog, QStringLiteral("duzy.xml"), c.kawalek, 200);
+        ASSERT_FALSE(p.isEmpty());
+        ASSERT_TRUE(zerujSzczyt());
+        const long przed = pamiecKb("VmRSS:");
+        QElapsedTimer czas;
+        czas.start();
+        const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
+        const qint64 ms = czas.elapsed();
+        const long szczyt = pamiecKb("VmHWM:");
+        ASSERT_FALSE(w.ok());
+        EXPECT_EQ(w.blad().toStdString(), "Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK "
+                                          "(ponad 65536 bajtów, wiersz 16)");
+        EXPECT_LT(ms, c.ms);
+        EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
+        QFile::remove(p);
     }
-    ASSERT_TRUE(zerujSzczyt());
-    const long przed = pamiecKb("VmRSS:");
-    QElapsedTimer czas;
-    czas.start();
-    const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
-    const qint64 ms = czas.elapsed();
-    const long szczyt = pamiecKb("VmHWM:");
+}
+
+// Blanks are no value where the schema gives them no meaning: between a
+// tag's attributes, and around a number, whose blanks the schema collapses.
+// Valid files with more of them than the cap are read.
+TEST_F(PlikiJpk, BlanksBetweenAttributesOrAroundANumberAreNoValue)
+{
+    const std::string blanki(71000, ' ');
+    std::string atrybuty = v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+                                kontrola(1, "23", 0, "0"));
+    atrybuty.insert(atrybuty.find(" xmlns:etd="), std::string(73000, ' '));
+    const std::string liczba =
+        v7m2(sprzedaz(1, "FV/1", "2022-03-05",
+                      "<tns:K_19>" + blanki + "100" + blanki + "</tns:K_19><tns:K_20>\n" + blanki + "23</tns:K_20>") +
+             kontrola(1, "23", 0, "0"));
+    for (const std::string &tekst : {atrybuty, liczba}) {
+        const auto w = czytajPlikJpk(zapisz(tekst), QStringLiteral("JM2"), ustawienia(1, 31, 1));
+        ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+        ASSERT_EQ(w->wiersze().size(), 1u);
+        EXPECT_EQ(w->wiersze()[0].kwota_netto, Money::fromUnits(100));
+        EXPECT_EQ(w->wiersze()[0].kwota_vat, Money::fromUnits(23));
+    }
+    // 64 KiB of text between blanks is a value too long still.
+    const std::string tekst = v7m2(sprzedaz(1, blanki + std::string(kMaksDlugoscTekstu + 1, 'F') + blanki,
+                                            "2022-03-05", "<tns:K_19>1</tns:K_19>") + kontrola(1, "0", 0, "0"));
+    const auto w = czytajPlikJpk(zapisz(tekst), QStringLiteral("JM2"), ustawienia(1, 31, 1));
     ASSERT_FALSE(w.ok());
     EXPECT_TRUE(w.blad().startsWith(QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK")))
         << w.blad().toStdString();
+}
+
+// "Przerwij" pressed while the reading waits for the schema check (here one
+// that joins the runs of values in thousands of pieces, each below the cap)
+// ends the check at its next block: the reading returns at once.
+TEST_F(PlikiJpk, GivingUpDuringTheSchemaCheckReturnsWithinASecond)
+{
+    std::string nazwa;
+    for (int i = 0; i < 60000; ++i)
+        nazwa += "x<!---->";
+    std::string wiersze;
+    for (int i = 1; i <= 120; ++i) {
+        std::string w = sprzedaz(i, "FV/" + std::to_string(i), "2022-03-05", "<tns:K_19>1</tns:K_19>");
+        w.replace(w.find("Nabywca"), 7, nazwa);
+        wiersze += w;
+    }
+    const QString p = zapisz(v7m2(wiersze + kontrola(120, "0", 0, "0")));
+    std::atomic<bool> przerwij{false};
+    QElapsedTimer odPrzerwania;
+    PostepOdczytu o;
+    o.przerwij = &przerwij;
+    // The reading has parsed the whole file and waits for the check.
+    o.postep = [&](int x) {
+        if (x == 60 && !przerwij) {
+            odPrzerwania.start();
+            przerwij = true;
+        }
+    };
+    const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o);
+    ASSERT_TRUE(odPrzerwania.isValid());
+    const qint64 ms = odPrzerwania.elapsed();
+    ASSERT_FALSE(w.ok());
+    EXPECT_EQ(w.blad().toStdString(), kPrzerwano.toStdString());
     EXPECT_LT(ms, 1000);
-    EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
 }

@@ -127,6 +127,34 @@ private slots:
         QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
     }
 
+    // A file its schema refuses, or the parser, is told in the program's
+    // words first, with the line and the element, then the checker's text
+    // (the transfer file's parser in aTransferFileOfNoKnownKindIsToldInAMessage).
+    void aRefusedFileIsToldInPolishFirstWithTheLineAndTheElement()
+    {
+        Firma b;
+        std::string zly = kPlik;
+        zly.replace(zly.find("<tns:Ewidencja>"), 15, "\n<tns:Ewidencja>\n");
+        zly.replace(zly.find("<tns:K_19>100"), 13, "<tns:K_19>sto");
+        QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(zly), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
+        QCOMPARE(b.okna.boxy,
+                 QStringList{QStringLiteral(
+                     "BŁĄD|Wystąpił błąd importu z JPK|[Plik nie jest zgodny ze schematem pliku JPK_V7M (2) "
+                     "(wiersz 3, element K_19).\nElement '{http://crd.gov.pl/wzor/2021/12/27/11148/}K_19': 'sto' is "
+                     "not a valid value of the atomic type '{http://crd.gov.pl/wzor/2021/12/27/11148/}TKwotowy'.]")});
+        QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+        // Not well-formed: the parser's line.
+        b.okna.boxy.clear();
+        zly = kPlik;
+        zly.replace(zly.find("<tns:Ewidencja>"), 15, "\n<tns:Ewidencja>\n");
+        zly.replace(zly.find("</tns:K_20>"), 11, "</tns:K_21>");
+        QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(zly), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
+        QCOMPARE(b.okna.boxy,
+                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z JPK|[Plik nie jest zgodny ze schematem "
+                                            "pliku JPK_V7M (2) (wiersz 3).\nOpening and ending tag mismatch: K_20 "
+                                            "line 3 and K_21 (line 3)]")});
+    }
+
     // The program's words in the green box, not a parser's in a red one.
     void anEmptyFileIsToldInAMessage()
     {
@@ -199,9 +227,11 @@ private slots:
                                     b.zapisz("<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo>"
                                              "</Naglowek><DokumentyFV><DokumentFV>"),
                                     1, 31, 1, b.ksiega, 1, 0, false));
-        QCOMPARE(b.okna.boxy.size(), 1);
-        QVERIFY2(b.okna.boxy[0].startsWith(QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[")),
-                 qPrintable(b.okna.boxy[0]));
+        // Told in the program's words first, as a JPK file's refusal is.
+        QCOMPARE(b.okna.boxy,
+                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik nie jest zgodny ze schematem "
+                                            "pliku transferu (export) (wiersz 1).\nPremature end of data in tag "
+                                            "DokumentFV line 1 (line 1)]")});
     }
 
     // A transfer file is read under the same progress window as a JPK file:

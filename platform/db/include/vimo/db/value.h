@@ -76,7 +76,9 @@ struct ScaledInt
     int64_t value = 0;
     int scale = 0;
 
-    Money toMoney() const { return Money::fromScaled(value, scale); }
+    // Throws DbError when the value lies outside Money's range: a wrapped
+    // amount would read as a plausible wrong one.
+    Money toMoney() const;
     // "-12.34" with exactly `scale` decimals and a point.
     std::string toString() const;
 
