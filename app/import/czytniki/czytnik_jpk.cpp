@@ -680,8 +680,10 @@ private:
             if (waluta.isEmpty())
                 waluta = domyslna;
             if (!waluta.isEmpty() && waluta != u"PLN") {
+                // The amount due as well: an invoice of an advance payment
+                // gives nothing else, and is told with its amount.
                 m_t.pomin(QStringLiteral("Faktury w walucie obcej (") + waluta + QStringLiteral("), nie zaimportowane"),
-                          f[QLatin1String("P_2A")], suma_n, suma_v);
+                          f[QLatin1String("P_2A")], suma_n, suma_v, f.kwota(QLatin1String("P_15")));
                 continue;
             }
             std::vector<Kub> k;
@@ -1052,7 +1054,8 @@ private:
             const auto [sn, sv] = sumy(k);
             // The register's amounts that no bucket of the import takes.
             pominNiebrane(s, s[QLatin1String("DowodSprzedazy")],
-                          {{"Import usług (K_31, K_32)", "K_31", "K_32"},
+                          {{"Dostawa towarów, dla których podatnikiem jest nabywca zgodnie z art. 17 ust. 1 pkt 5 ustawy (K_31, K_32)",
+                            "K_31", "K_32"},
                            {"Spis z natury (K_33)", nullptr, "K_33"},
                            {"Zwrot kwoty wydanej na zakup kas rejestrujących (K_34)", nullptr, "K_34"},
                            {"Wewnątrzwspólnotowe nabycie środków transportu (K_35)", nullptr, "K_35"},
@@ -1583,7 +1586,7 @@ size_t wierszTekstu(std::string_view t, size_t poz)
 } // namespace
 
 Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
-                                                  std::optional<size_t> cap)
+                                                  std::optional<size_t> cap, const QString &dopuszcza)
 {
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly))
@@ -1606,8 +1609,8 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
         const std::string_view widok(t.constData(), size_t(jest));
         if (miara)
             if (const auto gdzie = miara->dalej(widok, n == 0))
-                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK "
-                                           "(ponad %1 bajtów, wiersz %2)")
+                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza %1 (ponad %2 bajtów, wiersz %3)")
+                                .arg(dopuszcza)
                                 .arg(*cap)
                                 .arg(wierszTekstu(widok, *gdzie))};
         if (n == 0)

@@ -17,6 +17,15 @@ struct OdczytTransferu
     bool odrzucony = false;
 };
 
+// The longest text of a value that a transfer file may hold. The format's
+// binding gives its texts no length; what the import keeps of them is cut
+// to the table's columns (a name or an address of 50 characters, a tax
+// number of 15), and the sibling system writes the same names and numbers
+// into its JPK files, whose longest text is 3500 characters: the JPK
+// files' cap holds every value the format needs. A longer one is refused
+// as the file is read, before it is parsed.
+inline constexpr size_t kMaksDlugoscWartosciTransferu = kMaksDlugoscTekstu;
+
 // Reads the file's invoices of [od, do_] of the work month for the variant;
 // the period check asks through `p` (an empty table: nothing to read).
 // A marker parameter can set only the table's marker columns: any other

@@ -34,9 +34,11 @@ void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t
 
 // The whole text of a file read block by block, so that a large file shows
 // how far it got (`od`-`do_` per cent) and may be given up. With `cap`, a
-// value longer than it ends the reading with the refusal, the rest unread.
+// value longer than it ends the reading with the refusal, the rest unread;
+// `dopuszcza` names what allows no longer one.
 Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
-                                      std::optional<size_t> cap = std::nullopt);
+                                      std::optional<size_t> cap = std::nullopt,
+                                      const QString &dopuszcza = QStringLiteral("schemat pliku JPK"));
 
 // An amount element whose text cannot be read as an amount; the reader
 // names the document it belongs to.
@@ -116,55 +118,70 @@ struct Pola
         throw BladKwoty(std::string(nazwa.data(), size_t(nazwa.size())), t);
     }
 
-    // A plain decimal (the schemas' amounts) read straight from its bytes;
-    // anything else as Tdm::stc cleans it. No amount for a text whose value
-    // Money cannot hold (the schemas allow 18 digits) or that has no digit
-    // left after the cleaning: such a text is never read as 0.
-    static std::optional<Money> kwotaZ(const char *t)
+    // An amount as the files write it: the schemas' decimal (a sign, digits
+    // with one "." or a leading or trailing one, blanks about it) or, with
+    // `transfer`, the transfer file's ("," as well, and a blank between
+    // groups of three digits). An absent element is 0. No amount for any
+    // other text (letters, an exponent, nothing, a second separator), for a
+    // part of a grosz (the registers keep two places: it would be booked
+    // as another amount) and for a value Money cannot hold: such a text is
+    // never read as another amount.
+    static std::optional<Money> kwotaZ(const char *t, bool transfer = false)
     {
-        if (!t || !*t)
+        if (!t)
             return Money();
+        const auto bialy = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        const auto cyfra = [](char c) { return c >= '0' && c <= '9'; };
         const char *c = t;
-        const bool minus = *c == '-';
-        if (minus)
+        while (bialy(*c))
             ++c;
-        __int128 raw = 0;
-        int cyfry = 0, miejsca = -1;
-        bool prosta = true;
-        for (; *c; ++c) {
-            if (*c == '.' && miejsca < 0 && cyfry > 0) {
-                miejsca = 0;
+        const bool minus = *c == '-';
+        if (*c == '-' || *c == '+')
+            ++c;
+        __int128 calosc = 0;
+        int cyfry = 0, grupa = 0;
+        bool grupy = false;
+        for (;; ++c) {
+            if (cyfra(*c)) {
+                // Leading zeros take no room; anything past Money's range is refused below.
+                if (calosc < (__int128(1) << 100))
+                    calosc = calosc * 10 + (*c - '0');
+                ++cyfry;
+                ++grupa;
                 continue;
             }
-            if (*c < '0' || *c > '9' || cyfry >= 30 || miejsca >= 4) {
-                prosta = false;
-                break;
+            // A blank (or a no-break space) between groups of three digits.
+            const int odstep = *c == ' ' ? 1 : (c[0] == '\xC2' && c[1] == '\xA0') ? 2 : 0;
+            if (transfer && odstep && grupa > 0 && (grupy ? grupa == 3 : grupa <= 3) && cyfra(c[odstep]) &&
+                cyfra(c[odstep + 1]) && cyfra(c[odstep + 2]) && !cyfra(c[odstep + 3])) {
+                grupy = true;
+                grupa = 0;
+                c += odstep - 1;
+                continue;
             }
-            raw = raw * 10 + (*c - '0');
-            ++cyfry;
-            if (miejsca >= 0)
-                ++miejsca;
+            break;
         }
-        if (prosta && cyfry > 0 && miejsca != 0) {
-            for (int p = miejsca < 0 ? 0 : miejsca; p < 4; ++p)
-                raw *= 10;
-            if (raw > std::numeric_limits<int64_t>::max())
-                return std::nullopt;
-            return Money::fromRaw(minus ? -int64_t(raw) : int64_t(raw));
-        }
-        const QString czysty = Tdm::stringwaluty(QString::fromUtf8(t));
-        const Money m = Tdm::stc(czysty);
-        // Tdm::stc reads 0 where it cannot read: a cleaned text with a digit
-        // other than 0 was too long, one without any digit was no amount.
-        bool cyfra = false;
-        for (const QChar ch : czysty) {
-            if (ch >= u'1' && ch <= u'9' && m.isZero())
-                return std::nullopt;
-            cyfra = cyfra || ch.isDigit();
-        }
-        if (!cyfra)
+        if (grupy && grupa != 3)
             return std::nullopt;
-        return m;
+        int grosze = 0, miejsca = 0;
+        if (*c == '.' || (transfer && *c == ',')) {
+            for (++c; cyfra(*c); ++c, ++miejsca) {
+                if (miejsca < 2)
+                    grosze = grosze * 10 + (*c - '0');
+                else if (*c != '0')
+                    return std::nullopt;
+            }
+        }
+        while (bialy(*c))
+            ++c;
+        if (*c || cyfry + miejsca == 0)
+            return std::nullopt;
+        for (int p = miejsca; p < 2; ++p)
+            grosze *= 10;
+        const __int128 raw = calosc * 10000 + grosze * 100;
+        if (raw > std::numeric_limits<int64_t>::max())
+            return std::nullopt;
+        return Money::fromRaw(minus ? -int64_t(raw) : int64_t(raw));
     }
 };
 
