@@ -570,29 +570,6 @@ TEST_F(PlikiJpk, ASchemaFolderWithoutItsCatalogStopsEveryImportNamingTheSchema)
     EXPECT_TRUE(w.ok()) << w.blad().toStdString();
 }
 
-namespace {
-
-// The resident memory of this process in kB: now, and at its peak since
-// the peak was last reset to now.
-long pamiecKb(const char *co)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(co))
-            return l.mid(int(std::strlen(co))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-bool zerujSzczyt()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-} // namespace
-
 // A value of 200 MB is refused once it passes the cap: the rest of the file
 // is not read, and the reading takes a fraction of a second and little
 // memory beyond the program's own.
