@@ -330,13 +330,13 @@ std::string wstaw(std::string t, const std::string &przed, const std::string &co
 }
 
 // The rows as "document|contractor|net/VAT".
-QStringList wiersze(const Wynik<OdczytTransferu> &w)
+std::vector<std::string> wiersze(const Wynik<OdczytTransferu> &w)
 {
-    QStringList l;
+    std::vector<std::string> l;
     if (w)
         for (const WierszImportu &r : w->tabela.wiersze())
-            l << r.dokument + u'|' + r.kontrahent + u'|' + QString::fromStdString(r.kwota_netto.toString()) + u'/' +
-                     QString::fromStdString(r.kwota_vat.toString());
+            l.push_back((r.dokument + u'|' + r.kontrahent + u'|').toStdString() + r.kwota_netto.toString() + '/' +
+                        r.kwota_vat.toString());
     return l;
 }
 
@@ -346,20 +346,19 @@ QStringList wiersze(const Wynik<OdczytTransferu> &w)
 // read, as a JPK file's is; blanks between elements are no value.
 TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
 {
-    const QString dlugi = QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza format pliku XML z dokumentami "
-                                         "(ponad %1 bajtów, wiersz 1)")
-                              .arg(kMaksDlugoscWartosciTransferu);
+    const std::string dlugi = "Plik zawiera wartość dłuższą niż dopuszcza format pliku XML z dokumentami (ponad " +
+                              std::to_string(kMaksDlugoscWartosciTransferu) + " bajtów, wiersz 1)";
     const std::string n50(50, 'N');
     struct P
     {
         const char *co;
         std::string tekst;
-        QStringList wiersze;
-        QString blad;
+        std::vector<std::string> wiersze;
+        std::string blad;
     } przypadki[] = {
         {"a name just under the cap",
          plikTransferu({faktura(1, "<Nazwa>" + std::string(kMaksDlugoscWartosciTransferu - 100, 'N') + "</Nazwa>")}),
-         {QStringLiteral("FV/1|%1|10.00/2.30").arg(QString::fromStdString(n50))}, {}},
+         {"FV/1|" + n50 + "|10.00/2.30"}, {}},
         {"a name one byte over",
          plikTransferu({faktura(1, "<Nazwa>" + std::string(kMaksDlugoscWartosciTransferu + 1, 'N') + "</Nazwa>")}), {},
          dlugi},
@@ -383,7 +382,7 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
         f.write(p.tekst.data(), qint64(p.tekst.size()));
         f.close();
         const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
-        EXPECT_EQ(w.blad(), p.blad);
+        EXPECT_EQ(w.blad().toStdString(), p.blad);
         EXPECT_EQ(wiersze(w), p.wiersze);
     }
 
@@ -405,7 +404,7 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
     const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
     const qint64 ms = czas.elapsed();
     const long szczyt = testy::pamiecKb("VmHWM:");
-    EXPECT_EQ(w.blad(), dlugi);
+    EXPECT_EQ(w.blad().toStdString(), dlugi);
     EXPECT_LT(ms, 2000);
     EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
 }
@@ -426,8 +425,8 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
     {
         const char *co;
         std::string tekst;
-        QStringList wiersze;
-        QString blad;
+        std::vector<std::string> wiersze;
+        std::string blad;
     } przypadki[] = {
         {"the first of each name", plikTransferu({pelna}), {"FV/1|Pierwszy|10.00/2.30"}, {}},
         {"the first list of invoices",
@@ -447,9 +446,9 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
                                     "<VatFV>\r\n <Netto>1<?pi?>0</Netto>\r\n <Vat><![CDATA[2.30]]></Vat></VatFV>")}),
          {"FV/1|Nabywca & <s>|10.00/2.30"}, {}},
         {"an invoice without its header", plikTransferu({faktura(1), "<VATYFV>" + v + "</VATYFV>"}), {},
-         QStringLiteral("Node \"NaglowekFV\" not found")},
+         "Node \"NaglowekFV\" not found"},
         {"a document type declaration", "<!DOCTYPE export []>" + plikTransferu({faktura(1)}), {},
-         QStringLiteral("A document type declaration (DTD) is not accepted")},
+         "A document type declaration (DTD) is not accepted"},
     };
     for (const P &p : przypadki) {
         SCOPED_TRACE(p.co);
@@ -458,7 +457,7 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
         f.write(p.tekst.data(), qint64(p.tekst.size()));
         f.close();
         const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
-        EXPECT_EQ(w.blad(), p.blad);
+        EXPECT_EQ(w.blad().toStdString(), p.blad);
         EXPECT_EQ(wiersze(w), p.wiersze);
     }
 
