@@ -7,7 +7,7 @@
 //   zly       a file of the same size whose one value is the whole file (one
 //             text node): how long until it is refused, and its reason
 //   transfer  a transfer file of small invoices (100 000 unless given, about
-//             330 bytes each) read as the program reads it: the peak memory
+//             340 bytes each) read as the program reads it: the peak memory
 //             of the process (VmHWM) against the file's size, and above what
 //             the process held before the reading
 //   transfer-zly  a transfer file of MB in one value: how long until it is
@@ -99,18 +99,17 @@ long zapiszTransfer(const std::string &sciezka, long faktur, bool zly)
         const std::string d = std::to_string(1 + i % 28);
         const std::string data = "2022-03-" + (d.size() < 2 ? "0" + d : d);
         o << "<DokumentFV><NaglowekFV><IdDok>" << i << "</IdDok><NumerDok>FV/" << i << "/2022</NumerDok><DataDok>"
-          << data << "</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Id>-1</Id>"
+          << data << "</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent>"
           << "<Nip>5260250274</Nip><Nazwa>";
         if (zly) {
             const std::string kawalek(1 << 20, 'N');
             for (long b = 0; b < faktur; ++b)
                 o << kawalek;
         } else {
-            o << "Nabywca numer " << i;
+            o << "Nabywca " << i;
         }
-        o << "</Nazwa><Miasto>00-001 Warszawa</Miasto></Kontrahent><Platnosci><Platnosc><Kwota>123</Kwota><Termin>"
-          << data << "</Termin><RozliczaZ>N</RozliczaZ><RozliczaS>T</RozliczaS></Platnosc></Platnosci><VATYFV><VatFV>"
-             "<Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>\r\n";
+        o << "</Nazwa><Miasto>Warszawa</Miasto></Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23"
+             "</StVat></VatFV></VATYFV></DokumentFV>\r\n";
     }
     o << "</DokumentyFV></export>\r\n";
     return n;

@@ -276,44 +276,7 @@ public:
     template <class Krok>
     void czytaj(std::string_view tekst, Krok krok)
     {
-        xmlSAXHandler sax{};
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = &Strumien::poczatek;
-        sax.endElementNs = &Strumien::koniec;
-        sax.characters = &Strumien::znaki;
-        sax.cdataBlock = &Strumien::znaki;
-        sax.internalSubset = &Strumien::dtd;
-        constexpr size_t kKawalek = 4 << 20;
-        // The first bytes tell the parser the encoding.
-        const size_t start = std::min<size_t>(4, tekst.size());
-        xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, this, tekst.data(), int(start), nullptr);
-        if (!c)
-            throw std::runtime_error("Out of memory");
-        const auto zwolnij = qScopeGuard([c] { xmlFreeParserCtxt(c); });
-        xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
-        m_ctx = c;
-        size_t jest = start;
-        int rc = 0;
-        do {
-            krok(jest);
-            const size_t n = std::min(kKawalek, tekst.size() - jest);
-            const bool ostatni = jest + n == tekst.size();
-            rc = xmlParseChunk(c, tekst.data() + jest, int(n), ostatni ? 1 : 0);
-            jest += n;
-            if (ostatni)
-                break;
-        } while (rc == 0 && m_blad.empty());
-        if (!m_blad.empty())
-            throw std::runtime_error(m_blad);
-        if (rc != 0 || !c->wellFormed) {
-            const xmlError *e = xmlCtxtGetLastError(c);
-            std::string msg = e && e->message ? e->message : "XML parse error";
-            while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
-                msg.pop_back();
-            if (e)
-                msg += " (line " + std::to_string(e->line) + ")";
-            throw std::runtime_error(msg);
-        }
+        parsujPoKawalku(tekst, {&Strumien::poczatek, &Strumien::koniec, &Strumien::znaki, &Strumien::dtd}, this, m_ctx, m_blad, krok);
         if (!m_korzen)
             throw std::runtime_error(kPlikPusty.toStdString());
         if (!m_naglowek)

@@ -6,7 +6,14 @@
 
 #include <QScopeGuard>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -70,44 +77,7 @@ public:
     template <class Krok>
     void czytaj(std::string_view tekst, Krok krok)
     {
-        xmlSAXHandler sax{};
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = &StrumienTransferu::poczatek;
-        sax.endElementNs = &StrumienTransferu::koniec;
-        sax.characters = &StrumienTransferu::znaki;
-        sax.cdataBlock = &StrumienTransferu::znaki;
-        sax.internalSubset = &StrumienTransferu::dtd;
-        constexpr size_t kKawalek = 4 << 20;
-        // The first bytes tell the parser the encoding.
-        const size_t start = std::min<size_t>(4, tekst.size());
-        xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, this, tekst.data(), int(start), nullptr);
-        if (!c)
-            throw std::runtime_error("Out of memory");
-        const auto zwolnij = qScopeGuard([c] { xmlFreeParserCtxt(c); });
-        xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        m_ctx = c;
-        size_t jest = start;
-        int rc = 0;
-        do {
-            krok(jest);
-            const size_t n = std::min(kKawalek, tekst.size() - jest);
-            const bool ostatni = jest + n == tekst.size();
-            rc = xmlParseChunk(c, tekst.data() + jest, int(n), ostatni ? 1 : 0);
-            jest += n;
-            if (ostatni)
-                break;
-        } while (rc == 0 && m_blad.empty());
-        if (!m_blad.empty())
-            throw std::runtime_error(m_blad);
-        if (rc != 0 || !c->wellFormed) {
-            const xmlError *e = xmlCtxtGetLastError(c);
-            std::string msg = e && e->message ? e->message : "XML parse error";
-            while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
-                msg.pop_back();
-            if (e)
-                msg += " (line " + std::to_string(e->line) + ")";
-            throw std::runtime_error(msg);
-        }
+        parsujPoKawalku(tekst, {&StrumienTransferu::poczatek, &StrumienTransferu::koniec, &StrumienTransferu::znaki, &StrumienTransferu::dtd}, this, m_ctx, m_blad, krok);
     }
 
     bool maNaglowek() const { return m_naglowekByl; }
@@ -317,6 +287,26 @@ Money kwotaTransferu(const Wartosci &v, const char *nazwa, const QString &numer)
     throw std::runtime_error(BladKwoty(nazwa, t ? t->c_str() : "").opis(numer));
 }
 
+// The whole pages of [t + oddane, t + do_), a text that nothing reads any
+// more, handed back to the system (their contents become zeros); `oddane`
+// moves on to where they end.
+void oddajPrzeczytane(char *t, size_t &oddane, size_t do_)
+{
+#ifdef __linux__
+    const uintptr_t strona = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t a = (uintptr_t(t) + oddane + strona - 1) & ~(strona - 1);
+    const uintptr_t b = (uintptr_t(t) + do_) & ~(strona - 1);
+    if (b > a + (8u << 20)) {
+        madvise(reinterpret_cast<void *>(a), b - a, MADV_DONTNEED);
+        oddane = b - uintptr_t(t);
+    }
+#else
+    (void)t;
+    (void)oddane;
+    (void)do_;
+#endif
+}
+
 // The rows of one invoice of [d1, d2] on the variant's side, into `w`.
 void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d1, TDate d2,
                     const QStringList &znaczniki, OdczytTransferu &w)
@@ -424,6 +414,14 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             return Blad{kNieoczekiwane};
         krokOdczytu(o, 20, 20);
         OdczytTransferu w{TabelaImportu(RodzajeKolumn{-1, u.wariant}), {}};
+        // The table takes its room once: a VAT line makes one row at most,
+        // and a file of many small invoices would otherwise hold its rows
+        // twice over while the table grows. A file of empty lines gets no
+        // more room than a row for every 256 bytes.
+        size_t linii = 0;
+        for (size_t i = tekst.find("<VatFV"); i != std::string_view::npos; i = tekst.find("<VatFV", i + 6))
+            ++linii;
+        w.tabela.wiersze().reserve(std::min(linii, tekst.size() / 256));
         const TDate d1 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.od);
         const TDate d2 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.do_);
         // Only the table's marker columns may be set from a parameter's name.
@@ -441,7 +439,15 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                 bladFaktury = e.what();
             }
         });
-        s.czytaj(tekst, [&](size_t jest) { krokOdczytu(o, 20, 99, jest, tekst.size()); });
+        // The parser keeps what it has been given: the text behind it goes
+        // back to the system as the reading goes on, so that the text and
+        // the rows made of it are not held at once.
+        char *poczatek = plikTekst.wartosc().data();
+        size_t oddane = 0;
+        s.czytaj(tekst, [&](size_t jest) {
+            krokOdczytu(o, 20, 99, jest, tekst.size());
+            oddajPrzeczytane(poczatek, oddane, jest);
+        });
         plikTekst.wartosc() = QByteArray();
         if (d1.isEmpty() || d2.isEmpty())
             return Blad{QStringLiteral("Niepoprawny przedział księgowania")};

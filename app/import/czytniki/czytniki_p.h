@@ -7,10 +7,14 @@
 #include <wynik.h>
 #include <xmlbinding.h>
 
+#include <libxml/parser.h>
+
 #include <QByteArray>
 #include <QDate>
+#include <QScopeGuard>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -39,6 +43,69 @@ void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t
 Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
                                       std::optional<size_t> cap = std::nullopt,
                                       const QString &dopuszcza = QStringLiteral("schemat pliku JPK"));
+
+// The handlers of a reading without a tree: elements, their text and
+// CDATA, a document type declaration.
+struct ObslugaSax
+{
+    startElementNsSAX2Func poczatek;
+    endElementNsSAX2Func koniec;
+    charactersSAXFunc znaki;
+    internalSubsetSAXFunc dtd;
+};
+
+// Parses `tekst` without a tree, with the handlers `o` (their user data
+// `ja`), block by block: `krok` is called between the blocks with the bytes
+// done so far (and may throw to stop). `kontekst` is the parser while it
+// runs, so that a handler may stop it with its reason in `blad`; that
+// reason, or the parser's own with its line for a text that is no
+// well-formed XML, is thrown.
+template <class Krok>
+void parsujPoKawalku(std::string_view tekst, const ObslugaSax &o, void *ja, xmlParserCtxtPtr &kontekst,
+                     const std::string &blad, Krok krok)
+{
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = o.poczatek;
+    sax.endElementNs = o.koniec;
+    sax.characters = o.znaki;
+    sax.cdataBlock = o.znaki;
+    sax.internalSubset = o.dtd;
+    constexpr size_t kKawalek = 4 << 20;
+    // The first bytes tell the parser the encoding.
+    const size_t start = std::min<size_t>(4, tekst.size());
+    xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, ja, tekst.data(), int(start), nullptr);
+    if (!c)
+        throw std::runtime_error("Out of memory");
+    const auto zwolnij = qScopeGuard([c, &kontekst] {
+        xmlFreeParserCtxt(c);
+        kontekst = nullptr;
+    });
+    xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+    kontekst = c;
+    size_t jest = start;
+    int rc = 0;
+    do {
+        krok(jest);
+        const size_t n = std::min(kKawalek, tekst.size() - jest);
+        const bool ostatni = jest + n == tekst.size();
+        rc = xmlParseChunk(c, tekst.data() + jest, int(n), ostatni ? 1 : 0);
+        jest += n;
+        if (ostatni)
+            break;
+    } while (rc == 0 && blad.empty());
+    if (!blad.empty())
+        throw std::runtime_error(blad);
+    if (rc != 0 || !c->wellFormed) {
+        const xmlError *e = xmlCtxtGetLastError(c);
+        std::string msg = e && e->message ? e->message : "XML parse error";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
+            msg.pop_back();
+        if (e)
+            msg += " (line " + std::to_string(e->line) + ")";
+        throw std::runtime_error(msg);
+    }
+}
 
 // An amount element whose text cannot be read as an amount; the reader
 // names the document it belongs to.
