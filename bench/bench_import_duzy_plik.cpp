@@ -86,6 +86,18 @@ long zapisz(const std::string &sciezka, long mb, bool zly)
     return n;
 }
 
+// The sales of the whole of March 2022, with their markers.
+vimo::import::UstawieniaJpk sprzedazMarca()
+{
+    vimo::import::UstawieniaJpk u;
+    u.okres = vimo::rokres{2022, 3};
+    u.od = 1;
+    u.do_ = 31;
+    u.wariant = 1;
+    u.importuj_gtu = true;
+    return u;
+}
+
 // A transfer file of the work month March 2022: `faktur` invoices as the
 // sibling system writes them, or, with `zly`, one whose contractor's name is
 // `faktur` megabytes long.
@@ -139,12 +151,7 @@ int transfer(bool zly, long ile)
     const double bajty = double(f.tellg());
     // The generator's buffers are gone; what the process holds now is its own.
     const long przed = pamiec().second;
-    vimo::import::UstawieniaJpk u;
-    u.okres = vimo::rokres{2022, 3};
-    u.od = 1;
-    u.do_ = 31;
-    u.wariant = 1;
-    u.importuj_gtu = true;
+    const vimo::import::UstawieniaJpk u = sprzedazMarca();
     QElapsedTimer t;
     t.start();
     const auto w = vimo::import::czytajPlikTransferu(sciezka, u);
@@ -190,12 +197,7 @@ int main(int argc, char **argv)
     std::ifstream f(sciezka.toStdString(), std::ios::binary | std::ios::ate);
     std::printf("file: %.1f MB, %ld sales rows\n", double(f.tellg()) / 1e6, wierszy);
 
-    vimo::import::UstawieniaJpk u;
-    u.okres = vimo::rokres{2022, 3};
-    u.od = 1;
-    u.do_ = 31;
-    u.wariant = 1;
-    u.importuj_gtu = true;
+    const vimo::import::UstawieniaJpk u = sprzedazMarca();
     std::atomic<bool> przerwij{false};
     int raporty = 0, ostatni = -1;
     QElapsedTimer t, odPrzerwania;

@@ -66,6 +66,23 @@ protected:
         doc.saveToFile(QFile::encodeName(p).toStdString());
         return p;
     }
+    // Files and what their readings give: the rows, or the refusal.
+    struct PrzypadekPliku
+    {
+        const char *co;
+        std::string tekst;
+        std::vector<std::string> wiersze;
+        std::string blad;
+    };
+    void sprawdz(const std::vector<PrzypadekPliku> &przypadki);
+    // A file of the text, as it stands.
+    QString zapiszTekst(const std::string &tekst)
+    {
+        QFile f(katalog.filePath(QStringLiteral("tekst.xml")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(tekst.data(), qint64(tekst.size()));
+        return f.fileName();
+    }
     QTemporaryDir katalog;
 };
 
@@ -342,6 +359,16 @@ std::vector<std::string> wiersze(const Wynik<OdczytTransferu> &w)
 
 } // namespace
 
+void PlikTransferu::sprawdz(const std::vector<PrzypadekPliku> &przypadki)
+{
+    for (const PrzypadekPliku &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        const auto w = czytajPlikTransferu(zapiszTekst(p.tekst), ustawXml(1));
+        EXPECT_EQ(w.blad().toStdString(), p.blad);
+        EXPECT_EQ(wiersze(w), p.wiersze);
+    }
+}
+
 // A value longer than the format's fields need is refused as the file is
 // read, as a JPK file's is; blanks between elements are no value.
 TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
@@ -349,13 +376,7 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
     const std::string dlugi = "Plik zawiera wartość dłuższą niż dopuszcza format pliku XML z dokumentami (ponad " +
                               std::to_string(kMaksDlugoscWartosciTransferu) + " bajtów, wiersz 1)";
     const std::string n50(50, 'N');
-    struct P
-    {
-        const char *co;
-        std::string tekst;
-        std::vector<std::string> wiersze;
-        std::string blad;
-    } przypadki[] = {
+    sprawdz({
         {"a name just under the cap",
          plikTransferu({faktura(1, "<Nazwa>" + std::string(kMaksDlugoscWartosciTransferu - 100, 'N') + "</Nazwa>")}),
          {"FV/1|" + n50 + "|10.00/2.30"}, {}},
@@ -374,17 +395,7 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
         {"72 KB of blanks between two invoices",
          plikTransferu({faktura(1) + std::string(72 * 1024, ' '), faktura(2)}),
          {"FV/1|Nabywca|10.00/2.30", "FV/2|Nabywca|10.00/2.30"}, {}},
-    };
-    for (const P &p : przypadki) {
-        SCOPED_TRACE(p.co);
-        QFile f(katalog.filePath(QStringLiteral("c.xml")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(p.tekst.data(), qint64(p.tekst.size()));
-        f.close();
-        const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
-        EXPECT_EQ(w.blad().toStdString(), p.blad);
-        EXPECT_EQ(wiersze(w), p.wiersze);
-    }
+    });
 
     // 200 MB in one contractor's name: refused at once, the rest unread.
     const std::string caly = plikTransferu({faktura(1, "<Nazwa>@</Nazwa>")});
@@ -421,13 +432,7 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
                               "<NaglowekFV><NumerDok>INNY</NumerDok></NaglowekFV><Kontrahent><Nazwa>Inny</Nazwa></Kontrahent>"
                               "<VATYFV><VatFV><Netto>999</Netto><Vat>0</Vat></VatFV></VATYFV>";
     const std::string v = "<VatFV><Netto>1</Netto><Vat>0</Vat></VatFV>";
-    struct P
-    {
-        const char *co;
-        std::string tekst;
-        std::vector<std::string> wiersze;
-        std::string blad;
-    } przypadki[] = {
+    sprawdz({
         {"the first of each name", plikTransferu({pelna}), {"FV/1|Pierwszy|10.00/2.30"}, {}},
         {"the first list of invoices",
          wstaw(plikTransferu({faktura(1)}), "</export>",
@@ -449,26 +454,12 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
          "Node \"NaglowekFV\" not found"},
         {"a document type declaration", "<!DOCTYPE export []>" + plikTransferu({faktura(1)}), {},
          "A document type declaration (DTD) is not accepted"},
-    };
-    for (const P &p : przypadki) {
-        SCOPED_TRACE(p.co);
-        QFile f(katalog.filePath(QStringLiteral("s.xml")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(p.tekst.data(), qint64(p.tekst.size()));
-        f.close();
-        const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
-        EXPECT_EQ(w.blad().toStdString(), p.blad);
-        EXPECT_EQ(wiersze(w), p.wiersze);
-    }
+    });
 
     // An invoice that cannot be read is told once the file is known to be
     // whole: a file cut off later gives the parser's reason.
     const std::string zly = plikTransferu({faktura(1, "<Nazwa>A</Nazwa>", "<VatFV><Netto>1e5</Netto></VatFV>"), faktura(2)});
-    QFile f(katalog.filePath(QStringLiteral("u.xml")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(zly.data(), qint64(zly.size() - 20));
-    f.close();
-    const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
+    const auto w = czytajPlikTransferu(zapiszTekst(zly.substr(0, zly.size() - 20)), ustawXml(1));
     ASSERT_FALSE(w.ok());
     EXPECT_TRUE(w.blad().contains(QStringLiteral("(line 1)"))) << w.blad().toStdString();
 }
