@@ -61,8 +61,8 @@ struct FakturaTransferu
 
 // The file read as its text is parsed, block by block, without a tree: the
 // header is kept, and each invoice is handed over at its end tag and then
-// dropped, so that a file of half a million invoices is held as its text
-// and its rows. Elements are found as the format's binding finds them: a
+// dropped, so that a file of half a million invoices is held as its rows
+// and the text not yet parsed. Elements are found as the format's binding finds them: a
 // single element by its name, the first one counting; the items of a list
 // by their name within the list's namespace.
 class StrumienTransferu
@@ -80,9 +80,7 @@ public:
         parsujPoKawalku(tekst, {&StrumienTransferu::poczatek, &StrumienTransferu::koniec, &StrumienTransferu::znaki, &StrumienTransferu::dtd}, this, m_ctx, m_blad, krok);
     }
 
-    bool maNaglowek() const { return m_naglowekByl; }
     const Wartosci &naglowek() const { return m_naglowek; }
-    bool maDokumenty() const { return m_dokumentyByly; }
 
 private:
     static StrumienTransferu &ja(void *x) { return *static_cast<StrumienTransferu *>(x); }
@@ -428,7 +426,8 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         const QStringList znaczniki = kolumnyZnacznikow(u.wariant == 0 ? 0 : 1);
         // Each invoice becomes its rows as it is parsed. The first that
         // cannot be read is told once the whole file has been parsed and
-        // its period accepted, as a file is answered that is read whole.
+        // its period accepted: a file that is no XML further on, or whose
+        // period is declined, is answered as before any row was read.
         std::optional<std::string> bladFaktury;
         StrumienTransferu s([&](const FakturaTransferu &f) {
             if (bladFaktury || d1.isEmpty() || d2.isEmpty())

@@ -468,6 +468,9 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
 // a tree: at most four times the file at the peak.
 TEST_F(PlikTransferu, AFileOfManyInvoicesTakesAtMostFourTimesItsSize)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps what is freed for a while: the peak is not the program's";
+#endif
     constexpr int kFaktur = 30000;
     QFile f(katalog.filePath(QStringLiteral("wiele.xml")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
