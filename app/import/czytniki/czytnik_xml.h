@@ -30,8 +30,9 @@ inline constexpr size_t kMaksDlugoscWartosciTransferu = kMaksDlugoscTekstu;
 // the period check asks through `p` (an empty table: nothing to read).
 // A marker parameter can set only the table's marker columns: any other
 // name is reported in `bledy` and written nowhere. Failures (a file that is
-// not well-formed, a missing or non-numeric integer, a date or an amount
-// that cannot be read) come back with their text; a file that is empty, or
+// not well-formed, a value longer than kMaksDlugoscWartosciTransferu, a
+// missing or non-numeric integer, a date or an amount that cannot be read)
+// come back with their text; a file that is empty, or
 // no XML or no transfer file, with kPlikPusty or kNieoczekiwane. It reports
 // its progress and is given up at its next step (kPrzerwano).
 Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const UstawieniaJpk &u, const PytaniaJpk &p = {},
