@@ -6,10 +6,18 @@
 //             how long the reading takes to stop, and that no row comes back
 //   zly       a file of the same size whose one value is the whole file (one
 //             text node): how long until it is refused, and its reason
+//   transfer  a transfer file of small invoices (100 000 unless given, about
+//             340 bytes each) read as the program reads it: the peak memory
+//             of the process (VmHWM) against the file's size, and above what
+//             the process held before the reading
+//   transfer-zly  a transfer file of MB in one value: how long until it is
+//             refused, its reason, and the peak memory above the process's own
 // The file is written to a temporary folder first (streamed: the generator
 // holds no copy), and its size and the times are printed.
 // Usage: bench_import_duzy_plik czytaj|przerwij|zly [MB]
+//        bench_import_duzy_plik transfer [invoices] | transfer-zly [MB]
 #include <czytnik_jpk.h>
+#include <czytnik_xml.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -77,15 +86,109 @@ long zapisz(const std::string &sciezka, long mb, bool zly)
     return n;
 }
 
+// The sales of the whole of March 2022, with their markers.
+vimo::import::UstawieniaJpk sprzedazMarca()
+{
+    vimo::import::UstawieniaJpk u;
+    u.okres = vimo::rokres{2022, 3};
+    u.od = 1;
+    u.do_ = 31;
+    u.wariant = 1;
+    u.importuj_gtu = true;
+    return u;
+}
+
+// A transfer file of the work month March 2022: `faktur` invoices as the
+// sibling system writes them, or, with `zly`, one whose contractor's name is
+// `faktur` megabytes long.
+long zapiszTransfer(const std::string &sciezka, long faktur, bool zly)
+{
+    std::ofstream o(sciezka, std::ios::binary);
+    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<export><Naglowek><WersjaBazy>NotUsed</WersjaBazy>"
+         "<DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>\r\n";
+    const long n = zly ? 1 : faktur;
+    for (long i = 1; i <= n; ++i) {
+        const std::string d = std::to_string(1 + i % 28);
+        const std::string data = "2022-03-" + (d.size() < 2 ? "0" + d : d);
+        o << "<DokumentFV><NaglowekFV><IdDok>" << i << "</IdDok><NumerDok>FV/" << i << "/2022</NumerDok><DataDok>"
+          << data << "</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent>"
+          << "<Nip>5260250274</Nip><Nazwa>";
+        if (zly) {
+            const std::string kawalek(1 << 20, 'N');
+            for (long b = 0; b < faktur; ++b)
+                o << kawalek;
+        } else {
+            o << "Nabywca " << i;
+        }
+        o << "</Nazwa><Miasto>Warszawa</Miasto></Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23"
+             "</StVat></VatFV></VATYFV></DokumentFV>\r\n";
+    }
+    o << "</DokumentyFV></export>\r\n";
+    return n;
+}
+
+// The process's peak resident memory so far and now, in kB.
+std::pair<long, long> pamiec()
+{
+    std::ifstream s("/proc/self/status");
+    std::string l;
+    long szczyt = 0, teraz = 0;
+    while (std::getline(s, l)) {
+        if (l.rfind("VmHWM:", 0) == 0)
+            szczyt = std::atol(l.c_str() + 6);
+        else if (l.rfind("VmRSS:", 0) == 0)
+            teraz = std::atol(l.c_str() + 6);
+    }
+    return {szczyt, teraz};
+}
+
+int transfer(bool zly, long ile)
+{
+    QTemporaryDir dir;
+    const QString sciezka = dir.filePath(QStringLiteral("transfer.xml"));
+    const long faktur = zapiszTransfer(sciezka.toStdString(), ile, zly);
+    std::ifstream f(sciezka.toStdString(), std::ios::binary | std::ios::ate);
+    const double bajty = double(f.tellg());
+    // The generator's buffers are gone; what the process holds now is its own.
+    const long przed = pamiec().second;
+    const vimo::import::UstawieniaJpk u = sprzedazMarca();
+    QElapsedTimer t;
+    t.start();
+    const auto w = vimo::import::czytajPlikTransferu(sciezka, u);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const long szczyt = pamiec().first;
+    std::printf("file: %.1f MB, %ld invoices\n", bajty / 1e6, faktur);
+    if (zly) {
+        if (w.ok()) {
+            std::fprintf(stderr, "the file was read\n");
+            return 1;
+        }
+        std::printf("refused in %.0f ms: %s\n", ms, w.blad().toUtf8().constData());
+    } else {
+        if (!w.ok()) {
+            std::fprintf(stderr, "%s\n", w.blad().toUtf8().constData());
+            return 1;
+        }
+        std::printf("read: %.0f ms, %zu rows\n", ms, w->tabela.wiersze().size());
+    }
+    std::printf("peak memory: %.1f MB = %.2f x the file; %.1f MB above the %.1f MB held before = %.2f x the file\n",
+                double(szczyt) * 1024 / 1e6, double(szczyt) * 1024 / bajty, double(szczyt - przed) * 1024 / 1e6,
+                double(przed) * 1024 / 1e6, double(szczyt - przed) * 1024 / bajty);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const std::string tryb = argc > 1 ? argv[1] : "czytaj";
+    if (tryb == "transfer" || tryb == "transfer-zly")
+        return transfer(tryb == "transfer-zly", argc > 2 ? std::atol(argv[2]) : tryb == "transfer" ? 100000 : 200);
     const long mb = argc > 2 ? std::atol(argv[2]) : 200;
     if (tryb != "czytaj" && tryb != "przerwij" && tryb != "zly") {
-        std::fprintf(stderr, "usage: bench_import_duzy_plik czytaj|przerwij|zly [MB]\n");
+        std::fprintf(stderr, "usage: bench_import_duzy_plik czytaj|przerwij|zly [MB] | transfer [invoices] | "
+                             "transfer-zly [MB]\n");
         return 2;
     }
     QTemporaryDir dir;
@@ -94,12 +197,7 @@ int main(int argc, char **argv)
     std::ifstream f(sciezka.toStdString(), std::ios::binary | std::ios::ate);
     std::printf("file: %.1f MB, %ld sales rows\n", double(f.tellg()) / 1e6, wierszy);
 
-    vimo::import::UstawieniaJpk u;
-    u.okres = vimo::rokres{2022, 3};
-    u.od = 1;
-    u.do_ = 31;
-    u.wariant = 1;
-    u.importuj_gtu = true;
+    const vimo::import::UstawieniaJpk u = sprzedazMarca();
     std::atomic<bool> przerwij{false};
     int raporty = 0, ostatni = -1;
     QElapsedTimer t, odPrzerwania;

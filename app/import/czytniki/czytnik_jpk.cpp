@@ -87,13 +87,6 @@ QString nazwaRodzaju(const RodzajJpk &k)
     return QLatin1String(k.systemowy) + QStringLiteral(" (") + QLatin1String(k.wariant) + u')';
 }
 
-// The parser's own refusal, told apart from the reader's so that it gets
-// the bookkeeper's sentence before it.
-struct BladParsera : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
 } // namespace
 
 const QString kNieoczekiwane =
@@ -291,44 +284,7 @@ public:
     template <class Krok>
     void czytaj(std::string_view tekst, Krok krok)
     {
-        xmlSAXHandler sax{};
-        sax.initialized = XML_SAX2_MAGIC;
-        sax.startElementNs = &Strumien::poczatek;
-        sax.endElementNs = &Strumien::koniec;
-        sax.characters = &Strumien::znaki;
-        sax.cdataBlock = &Strumien::znaki;
-        sax.internalSubset = &Strumien::dtd;
-        constexpr size_t kKawalek = 4 << 20;
-        // The first bytes tell the parser the encoding.
-        const size_t start = std::min<size_t>(4, tekst.size());
-        xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, this, tekst.data(), int(start), nullptr);
-        if (!c)
-            throw std::runtime_error("Out of memory");
-        const auto zwolnij = qScopeGuard([c] { xmlFreeParserCtxt(c); });
-        xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
-        m_ctx = c;
-        size_t jest = start;
-        int rc = 0;
-        do {
-            krok(jest);
-            const size_t n = std::min(kKawalek, tekst.size() - jest);
-            const bool ostatni = jest + n == tekst.size();
-            rc = xmlParseChunk(c, tekst.data() + jest, int(n), ostatni ? 1 : 0);
-            jest += n;
-            if (ostatni)
-                break;
-        } while (rc == 0 && m_blad.empty());
-        if (!m_blad.empty())
-            throw std::runtime_error(m_blad);
-        if (rc != 0 || !c->wellFormed) {
-            const xmlError *e = xmlCtxtGetLastError(c);
-            std::string msg = e && e->message ? e->message : "XML parse error";
-            while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
-                msg.pop_back();
-            if (e)
-                msg += " (line " + std::to_string(e->line) + ")";
-            throw BladParsera(msg);
-        }
+        parsujPoKawalku(tekst, {&Strumien::poczatek, &Strumien::koniec, &Strumien::znaki, &Strumien::dtd}, this, m_ctx, m_blad, krok);
         if (!m_korzen)
             throw std::runtime_error(kPlikPusty.toStdString());
         if (!m_naglowek)
@@ -695,8 +651,10 @@ private:
             if (waluta.isEmpty())
                 waluta = domyslna;
             if (!waluta.isEmpty() && waluta != u"PLN") {
+                // The amount due as well: an invoice of an advance payment
+                // gives nothing else, and is told with its amount.
                 m_t.pomin(QStringLiteral("Faktury w walucie obcej (") + waluta + QStringLiteral("), nie zaimportowane"),
-                          f[QLatin1String("P_2A")], suma_n, suma_v);
+                          f[QLatin1String("P_2A")], suma_n, suma_v, f.kwota(QLatin1String("P_15")));
                 continue;
             }
             std::vector<Kub> k;
@@ -1067,7 +1025,8 @@ private:
             const auto [sn, sv] = sumy(k);
             // The register's amounts that no bucket of the import takes.
             pominNiebrane(s, s[QLatin1String("DowodSprzedazy")],
-                          {{"Import usług (K_31, K_32)", "K_31", "K_32"},
+                          {{"Dostawa towarów, dla których podatnikiem jest nabywca zgodnie z art. 17 ust. 1 pkt 5 ustawy (K_31, K_32)",
+                            "K_31", "K_32"},
                            {"Spis z natury (K_33)", nullptr, "K_33"},
                            {"Zwrot kwoty wydanej na zakup kas rejestrujących (K_34)", nullptr, "K_34"},
                            {"Wewnątrzwspólnotowe nabycie środków transportu (K_35)", nullptr, "K_35"},
@@ -1634,7 +1593,7 @@ size_t wierszTekstu(std::string_view t, size_t poz)
 } // namespace
 
 Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
-                                                  std::optional<size_t> cap)
+                                                  std::optional<size_t> cap, const QString &dopuszcza)
 {
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly))
@@ -1657,8 +1616,8 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
         const std::string_view widok(t.constData(), size_t(jest));
         if (miara)
             if (const auto gdzie = miara->dalej(widok, n == 0))
-                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK "
-                                           "(ponad %1 bajtów, wiersz %2)")
+                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza %1 (ponad %2 bajtów, wiersz %3)")
+                                .arg(dopuszcza)
                                 .arg(*cap)
                                 .arg(wierszTekstu(widok, *gdzie))};
         if (n == 0)

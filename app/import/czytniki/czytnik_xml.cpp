@@ -3,14 +3,21 @@
 #include "czytniki_p.h"
 #include "odmowa_schematu.h"
 
-#include <export_1.h>
-
 #include <libxml/xmlreader.h>
 
 #include <QScopeGuard>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 namespace vimo::import {
 
@@ -18,28 +25,13 @@ using namespace czytniki_p;
 
 namespace {
 
-// The value elements of one element of the transfer file, by name. An
-// element with children of its own (the header's DanePodmiotu, a payment's
-// Platnik) is not a value: its own reader reads it, so it is passed over here.
+// The value elements of one element of the transfer file, by name, as the
+// file gives them. An element with children of its own (the header's
+// DanePodmiotu, a payment's Platnik) is not a value: its own reader reads
+// it, so it is passed over here.
 class Wartosci
 {
 public:
-    explicit Wartosci(const xb::Node &n)
-    {
-        if (n.isNull())
-            return;
-        const int ile = n.childCount();
-        for (int i = 0; i < ile; ++i) {
-            const xb::Node c = n.childAt(i);
-            if (!c.isElement())
-                continue;
-            bool zlozony = false;
-            for (int k = 0, m = c.childCount(); k < m && !zlozony; ++k)
-                zlozony = c.childAt(k).isElement();
-            if (!zlozony)
-                m_el.emplace_back(c.localName(), c.text());
-        }
-    }
     const std::string *surowy(std::string_view nazwa) const
     {
         for (const auto &[k, v] : m_el)
@@ -52,9 +44,173 @@ public:
         const std::string *t = surowy(nazwa);
         return t ? QString::fromStdString(*t) : QString();
     }
+    void dodaj(const std::string &nazwa, std::string tekst) { m_el.emplace_back(nazwa, std::move(tekst)); }
 
 private:
     std::vector<std::pair<std::string, std::string>> m_el;
+};
+
+// One invoice of the file ("DokumentFV"): what the import reads of it. An
+// absent element reads as one without values, an absent list as one
+// without items.
+struct FakturaTransferu
+{
+    bool maNaglowek = false;
+    Wartosci naglowek, kontrahent;
+    std::vector<Wartosci> parametry, platnosci, vaty;
+};
+
+// The file read as its text is parsed, block by block, without a tree: the
+// header is kept, and each invoice is handed over at its end tag and then
+// dropped, so that a file of half a million invoices is held as its rows
+// and the text not yet parsed. Elements are found as the format's binding finds them: a
+// single element by its name, the first one counting; the items of a list
+// by their name within the list's namespace.
+class StrumienTransferu
+{
+public:
+    using Odbiorca = std::function<void(const FakturaTransferu &)>;
+    explicit StrumienTransferu(Odbiorca odbiorca) : m_odbiorca(std::move(odbiorca)) {}
+
+    // Parses `tekst`; `krok` is called between the blocks with the bytes
+    // done so far (and may throw to stop). A text that is no well-formed
+    // XML throws with the parser's reason and its line.
+    template <class Krok>
+    void czytaj(std::string_view tekst, Krok krok)
+    {
+        parsujPoKawalku(tekst, {&StrumienTransferu::poczatek, &StrumienTransferu::koniec, &StrumienTransferu::znaki, &StrumienTransferu::dtd}, this, m_ctx, m_blad, krok);
+    }
+
+    const Wartosci &naglowek() const { return m_naglowek; }
+
+private:
+    static StrumienTransferu &ja(void *x) { return *static_cast<StrumienTransferu *>(x); }
+
+    static void dtd(void *x, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        StrumienTransferu &s = ja(x);
+        if (s.m_blad.empty())
+            s.m_blad = "A document type declaration (DTD) is not accepted";
+        xmlStopParser(s.m_ctx);
+    }
+
+    static bool jest(const xmlChar *a, const char *b) { return std::strcmp(reinterpret_cast<const char *>(a), b) == 0; }
+    static std::string uri(const xmlChar *u) { return u ? reinterpret_cast<const char *>(u) : ""; }
+
+    // The element whose value elements are collected into `w`.
+    void zbieraj(Wartosci *w)
+    {
+        m_rekord = w;
+        m_glebRekordu = m_gleb;
+    }
+
+    static void poczatek(void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *ns, int, const xmlChar **, int,
+                         int, const xmlChar **)
+    {
+        StrumienTransferu &s = ja(x);
+        const int g = ++s.m_gleb;
+        if (s.m_rekord) {
+            if (g == s.m_glebRekordu + 1) {
+                s.m_nazwa = reinterpret_cast<const char *>(nazwa);
+                s.m_tekst.clear();
+                s.m_zlozony = false;
+            } else if (g == s.m_glebRekordu + 2) {
+                s.m_zlozony = true;
+            }
+            return;
+        }
+        if (g == 2) {
+            if (!s.m_naglowekByl && jest(nazwa, "Naglowek")) {
+                s.m_naglowekByl = true;
+                s.zbieraj(&s.m_naglowek);
+            } else if (!s.m_dokumentyByly && jest(nazwa, "DokumentyFV")) {
+                s.m_dokumentyByly = s.m_wDokumentach = true;
+                s.m_nsDokumentow = uri(ns);
+            }
+        } else if (g == 3 && s.m_wDokumentach) {
+            if (jest(nazwa, "DokumentFV") && uri(ns) == s.m_nsDokumentow) {
+                s.m_wFakturze = true;
+                s.m_f = FakturaTransferu();
+                s.m_byly = 0;
+            }
+        } else if (g == 4 && s.m_wFakturze) {
+            // Each single element and list once, the first of its name.
+            const auto pierwszy = [&](unsigned bit) {
+                if (s.m_byly & bit)
+                    return false;
+                s.m_byly |= bit;
+                return true;
+            };
+            s.m_lista = nullptr;
+            if (jest(nazwa, "NaglowekFV") && pierwszy(1)) {
+                s.m_f.maNaglowek = true;
+                s.zbieraj(&s.m_f.naglowek);
+            } else if (jest(nazwa, "Kontrahent") && pierwszy(2)) {
+                s.zbieraj(&s.m_f.kontrahent);
+            } else if (jest(nazwa, "Params") && pierwszy(4)) {
+                s.wejdzWListe(&s.m_f.parametry, "Param", ns);
+            } else if (jest(nazwa, "Platnosci") && pierwszy(8)) {
+                s.wejdzWListe(&s.m_f.platnosci, "Platnosc", ns);
+            } else if (jest(nazwa, "VATYFV") && pierwszy(16)) {
+                s.wejdzWListe(&s.m_f.vaty, "VatFV", ns);
+            }
+        } else if (g == 5 && s.m_lista && jest(nazwa, s.m_pozycja) && uri(ns) == s.m_nsListy) {
+            s.m_lista->emplace_back();
+            s.zbieraj(&s.m_lista->back());
+        }
+    }
+
+    void wejdzWListe(std::vector<Wartosci> *lista, const char *pozycja, const xmlChar *ns)
+    {
+        m_lista = lista;
+        m_pozycja = pozycja;
+        m_nsListy = uri(ns);
+    }
+
+    static void koniec(void *x, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        StrumienTransferu &s = ja(x);
+        const int g = s.m_gleb--;
+        if (s.m_rekord) {
+            if (g == s.m_glebRekordu + 1 && !s.m_zlozony)
+                s.m_rekord->dodaj(s.m_nazwa, std::move(s.m_tekst));
+            else if (g == s.m_glebRekordu)
+                s.m_rekord = nullptr;
+            if (g != s.m_glebRekordu)
+                return;
+        }
+        if (g == 2)
+            s.m_wDokumentach = false;
+        else if (g == 3 && s.m_wFakturze) {
+            s.m_wFakturze = false;
+            s.m_odbiorca(s.m_f);
+            s.m_f = FakturaTransferu();
+        } else if (g == 4)
+            s.m_lista = nullptr;
+    }
+
+    static void znaki(void *x, const xmlChar *t, int n)
+    {
+        StrumienTransferu &s = ja(x);
+        if (s.m_rekord && s.m_gleb == s.m_glebRekordu + 1 && !s.m_zlozony)
+            s.m_tekst.append(reinterpret_cast<const char *>(t), size_t(n));
+    }
+
+    Odbiorca m_odbiorca;
+    xmlParserCtxtPtr m_ctx = nullptr;
+    std::string m_blad;
+    int m_gleb = 0;
+    bool m_naglowekByl = false, m_dokumentyByly = false, m_wDokumentach = false, m_wFakturze = false;
+    std::string m_nsDokumentow, m_nsListy;
+    Wartosci m_naglowek;
+    FakturaTransferu m_f;
+    unsigned m_byly = 0;
+    std::vector<Wartosci> *m_lista = nullptr;
+    const char *m_pozycja = nullptr;
+    Wartosci *m_rekord = nullptr;
+    int m_glebRekordu = 0;
+    std::string m_nazwa, m_tekst;
+    bool m_zlozony = false;
 };
 
 TDate dataTransferu(const Wartosci &p, const char *nazwa)
@@ -128,9 +284,116 @@ const QString kRodzajTransferu = QStringLiteral("transferu (export)");
 Money kwotaTransferu(const Wartosci &v, const char *nazwa, const QString &numer)
 {
     const std::string *t = v.surowy(nazwa);
-    if (const auto m = Pola::kwotaZ(t ? t->c_str() : nullptr))
+    if (const auto m = Pola::kwotaZ(t ? t->c_str() : nullptr, true))
         return *m;
     throw std::runtime_error(BladKwoty(nazwa, t ? t->c_str() : "").opis(numer));
+}
+
+// The whole pages of [t + oddane, t + do_), a text that nothing reads any
+// more, handed back to the system (their contents become zeros); `oddane`
+// moves on to where they end.
+void oddajPrzeczytane(char *t, size_t &oddane, size_t do_)
+{
+#ifdef __linux__
+    const uintptr_t strona = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t a = (uintptr_t(t) + oddane + strona - 1) & ~(strona - 1);
+    const uintptr_t b = (uintptr_t(t) + do_) & ~(strona - 1);
+    if (b > a + (8u << 20)) {
+        madvise(reinterpret_cast<void *>(a), b - a, MADV_DONTNEED);
+        oddane = b - uintptr_t(t);
+    }
+#else
+    (void)t;
+    (void)oddane;
+    (void)do_;
+#endif
+}
+
+// The rows of one invoice of [d1, d2] on the variant's side, into `w`.
+void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d1, TDate d2,
+                    const QStringList &znaczniki, OdczytTransferu &w)
+{
+    if (!dok.maNaglowek)
+        throw std::runtime_error("Node \"NaglowekFV\" not found");
+    const Wartosci &h = dok.naglowek;
+    const QString numer = h["NumerDok"].trimmed();
+    const TDate data = dataTransferu(h, "DataDok");
+    if (data < d1 || data > d2)
+        return;
+    const QString typ = h["Typ"];
+    if (typ != (u.wariant == 0 ? u"Z" : u"S"))
+        return;
+    const int idDok = liczbaDokumentu(h, "IdDok", numer);
+    const int rodzaj = liczbaDokumentu(h, "Rodzaj", numer);
+    const int fisk = liczbaDokumentu(h, "Isfisk", numer);
+    const bool paragon = rodzaj % 10 == 3;
+    if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
+        return;
+    TDate data2 = data;
+    if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
+        data2 = *dd;
+    std::vector<TabelaImportu::Kubelek> kub;
+    Money sn, sv;
+    for (const Wartosci &v : dok.vaty) {
+        const Money netto = kwotaTransferu(v, "Netto", numer), vat = kwotaTransferu(v, "Vat", numer);
+        try {
+            sn = suma(sn, netto, "Netto");
+            sv = suma(sv, vat, "Vat");
+            suma(sn, sv, "brutto");
+        } catch (const BladKwoty &b) {
+            throw std::runtime_error(b.opis(numer));
+        }
+        kub.push_back({Tdm::standard_vat(v["StVat"].trimmed()), netto, vat});
+    }
+    const Wartosci &k = dok.kontrahent;
+    WierszImportu r;
+    r.id_ub = idDok;
+    r.dokument = numer;
+    r.data = data;
+    r.data2 = data2;
+    r.kontrahent = k["Nazwa"].trimmed().left(50);
+    r.adres = Tdm::make_adres(k["Kod"], k["Miasto"], k["Ulica"], k["NrDomu"], k["NrLokalu"]).left(50);
+    r.nip = k["Nip"].trimmed().left(15);
+    r.netto_dok = sn;
+    r.brutto_dok = sn + sv;
+    r.rd = QString::number(rodzaj).left(3);
+    r.fisk = fisk > 0 ? QStringLiteral("$") : QStringLiteral(" ");
+    // Due date: the latest term; paid at its date while every term so far
+    // is the document's date and each payment is settled.
+    bool zaplacona = true;
+    TDate termin;
+    for (const Wartosci &x : dok.platnosci) {
+        const TDate t = dataTransferu(x, "Termin");
+        if (termin.isEmpty() || t > termin)
+            termin = t;
+        const bool rozl = x[u.wariant == 0 ? "RozliczaZ" : "RozliczaS"] == u"T";
+        zaplacona = zaplacona && termin == data && rozl;
+    }
+    r.termin = termin;
+    r.zaplata = zaplacona ? data : TDate();
+    if (u.importuj_gtu) {
+        for (const Wartosci &x : dok.parametry) {
+            const QString nazwa = x["Name"];
+            if (!nazwa.startsWith(u"JPK_P_") && !nazwa.startsWith(u"JPK_G_") && !nazwa.startsWith(u"JPK_Z_"))
+                continue;
+            const QString pole = nazwa.mid(6, 40).trimmed();
+            if (!znaczniki.contains(pole)) {
+                w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": pole '") + pole +
+                           QStringLiteral("' nie jest znacznikiem JPK tej tabeli");
+                continue;
+            }
+            bool ok = false;
+            const QString wart = x["Value"];
+            const int v = wart.trimmed().isEmpty() ? 0 : Tdm::stringint(wart).toInt(&ok);
+            if (!wart.trimmed().isEmpty() && !ok) {
+                w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": '") + wart +
+                           QStringLiteral("' nie jest liczbą (") + pole + u')';
+                continue;
+            }
+            r.znaczniki[pole] = v;
+        }
+    }
+    w.tabela.dodajDokument(r, kub);
 }
 
 } // namespace
@@ -139,8 +402,11 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                                            const PostepOdczytu &o)
 {
     return naKrawedzi([&]() -> Wynik<OdczytTransferu> {
-        // Read as the JPK import reads its file: in blocks, under the progress.
-        Wynik<QByteArray> plikTekst = tekstPlikuPoKawalku(plik, o, 0, 30);
+        // Read as the JPK import reads its file: in blocks, under the
+        // progress, a value longer than the format's fields need refused
+        // before the parser spends time and memory on it.
+        Wynik<QByteArray> plikTekst = tekstPlikuPoKawalku(plik, o, 0, 20, kMaksDlugoscWartosciTransferu,
+                                                          QStringLiteral("format pliku XML z dokumentami"));
         if (!plikTekst)
             return plikTekst.porazka();
         const std::string_view tekst(plikTekst->constData(), size_t(plikTekst->size()));
@@ -148,27 +414,51 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
             return Blad{kPlikPusty};
         if (!wygladaNaTransfer(tekst))
             return Blad{kNieoczekiwane};
-        krokOdczytu(o, 30, 30);
-        xb::DocOptions opcje;
-        opcje.nodeAutoCreate = false;
-        std::unique_ptr<xb::XmlDocument> doc;
-        try {
-            doc = xb::XmlDocument::loadText(tekst, opcje);
-        } catch (const xb::XmlDocError &e) {
-            return Blad{odmowaParsera(kRodzajTransferu, e.what())};
-        }
-        // The tree holds what is read: the text goes before the rows are made.
-        plikTekst.wartosc() = QByteArray();
-        krokOdczytu(o, 60, 60);
-        if (!doc->hasDocumentElement())
-            return Blad{kPlikPusty};
+        krokOdczytu(o, 20, 20);
         OdczytTransferu w{TabelaImportu(RodzajeKolumn{-1, u.wariant}), {}};
+        // The table takes its room once: a VAT line makes one row at most,
+        // and a file of many small invoices would otherwise hold its rows
+        // twice over while the table grows. A file of empty lines gets no
+        // more room than a row for every 256 bytes.
+        size_t linii = 0;
+        for (size_t i = tekst.find("<VatFV"); i != std::string_view::npos; i = tekst.find("<VatFV", i + 6))
+            ++linii;
+        w.tabela.wiersze().reserve(std::min(linii, tekst.size() / 256));
         const TDate d1 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.od);
         const TDate d2 = TDate::fromYmd(u.okres.rok, u.okres.mc, u.do_);
+        // Only the table's marker columns may be set from a parameter's name.
+        const QStringList znaczniki = kolumnyZnacznikow(u.wariant == 0 ? 0 : 1);
+        // Each invoice becomes its rows as it is parsed. The first that
+        // cannot be read is told once the whole file has been parsed and
+        // its period accepted: a file that is no XML further on, or whose
+        // period is declined, is answered as before any row was read.
+        std::optional<std::string> bladFaktury;
+        StrumienTransferu s([&](const FakturaTransferu &f) {
+            if (bladFaktury || d1.isEmpty() || d2.isEmpty())
+                return;
+            try {
+                wierszeFaktury(f, u, d1, d2, znaczniki, w);
+            } catch (const std::exception &e) {
+                bladFaktury = e.what();
+            }
+        });
+        // The parser keeps what it has been given: the text behind it goes
+        // back to the system as the reading goes on, so that the text and
+        // the rows made of it are not held at once.
+        char *poczatek = plikTekst.wartosc().data();
+        size_t oddane = 0;
+        try {
+            s.czytaj(tekst, [&](size_t jest) {
+                krokOdczytu(o, 20, 99, jest, tekst.size());
+                oddajPrzeczytane(poczatek, oddane, jest);
+            });
+        } catch (const BladParsera &e) {
+            return Blad{odmowaParsera(kRodzajTransferu, e.what())};
+        }
+        plikTekst.wartosc() = QByteArray();
         if (d1.isEmpty() || d2.isEmpty())
             return Blad{QStringLiteral("Niepoprawny przedział księgowania")};
-        auto exp = export_1::Getexport(*doc);
-        const Wartosci nagl(exp.HasNaglowek() ? xb::Node(exp.Naglowek()) : xb::Node());
+        const Wartosci &nagl = s.naglowek();
         const TDate od = dataTransferu(nagl, "DataOd"), do_ = dataTransferu(nagl, "DataDo");
         if (od > d2 || do_ < d1) {
             if (p.info)
@@ -177,117 +467,13 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                            QStringLiteral(" do ") + tekstDaty(d2) + u')',
                        QStringLiteral("Zawiera dane od ") + tekstDaty(od) + QStringLiteral(" do ") + tekstDaty(do_),
                        clYellow);
-            w.odrzucony = true;
-            return w;
+            return OdczytTransferu{TabelaImportu(RodzajeKolumn{-1, u.wariant}), {}, true};
         }
-        if ((od > d1 || do_ < d2) && !(p.pytaj && p.pytaj(QStringLiteral("UWAGA"), pytanieOkresuXml(od, do_, d1, d2)))) {
-            w.odrzucony = true;
-            return w;
-        }
-        if (!exp.HasDokumentyFV())
-            return w;
-        // Only the table's marker columns may be set from a parameter's name.
-        const QStringList znaczniki = kolumnyZnacznikow(u.wariant == 0 ? 0 : 1);
-        auto lista = exp.DokumentyFV();
-        const int n = lista.Count();
-        for (int i = 0; i < n; ++i) {
-            if ((i & 255) == 0)
-                krokOdczytu(o, 60, 99, size_t(i), size_t(n));
-            auto dok = lista.Items(i);
-            if (!dok.HasNaglowekFV())
-                throw std::runtime_error("Node \"NaglowekFV\" not found");
-            const Wartosci h(dok.NaglowekFV());
-            const QString numer = h["NumerDok"].trimmed();
-            const TDate data = dataTransferu(h, "DataDok");
-            if (data < d1 || data > d2)
-                continue;
-            const QString typ = h["Typ"];
-            if (typ != (u.wariant == 0 ? u"Z" : u"S"))
-                continue;
-            const int idDok = liczbaDokumentu(h, "IdDok", numer);
-            const int rodzaj = liczbaDokumentu(h, "Rodzaj", numer);
-            const int fisk = liczbaDokumentu(h, "Isfisk", numer);
-            const bool paragon = rodzaj % 10 == 3;
-            if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) ||
-                (u.wariant == 4 && paragon))
-                continue;
-            TDate data2 = data;
-            if (const auto dd = czytniki_p::data(h["DataDwa"]); dd && dd->toQDate().year() > 2010)
-                data2 = *dd;
-            std::vector<TabelaImportu::Kubelek> kub;
-            Money sn, sv;
-            if (dok.HasVATYFV()) {
-                auto vaty = dok.VATYFV();
-                for (int k = 0; k < vaty.Count(); ++k) {
-                    const Wartosci v(vaty.Items(k));
-                    const Money netto = kwotaTransferu(v, "Netto", numer), vat = kwotaTransferu(v, "Vat", numer);
-                    try {
-                        sn = suma(sn, netto, "Netto");
-                        sv = suma(sv, vat, "Vat");
-                        suma(sn, sv, "brutto");
-                    } catch (const BladKwoty &b) {
-                        throw std::runtime_error(b.opis(numer));
-                    }
-                    kub.push_back({Tdm::standard_vat(v["StVat"].trimmed()), netto, vat});
-                }
-            }
-            const Wartosci k(dok.HasKontrahent() ? xb::Node(dok.Kontrahent()) : xb::Node());
-            WierszImportu r;
-            r.id_ub = idDok;
-            r.dokument = numer;
-            r.data = data;
-            r.data2 = data2;
-            r.kontrahent = k["Nazwa"].trimmed().left(50);
-            r.adres = Tdm::make_adres(k["Kod"], k["Miasto"], k["Ulica"], k["NrDomu"], k["NrLokalu"])
-                          .left(50);
-            r.nip = k["Nip"].trimmed().left(15);
-            r.netto_dok = sn;
-            r.brutto_dok = sn + sv;
-            r.rd = QString::number(rodzaj).left(3);
-            r.fisk = fisk > 0 ? QStringLiteral("$") : QStringLiteral(" ");
-            // Due date: the latest term; paid at its date while every term
-            // so far is the document's date and each payment is settled.
-            bool zaplacona = true;
-            TDate termin;
-            if (dok.HasPlatnosci()) {
-                auto pl = dok.Platnosci();
-                for (int k2 = 0; k2 < pl.Count(); ++k2) {
-                    const Wartosci x(pl.Items(k2));
-                    const TDate t = dataTransferu(x, "Termin");
-                    if (termin.isEmpty() || t > termin)
-                        termin = t;
-                    const bool rozl = x[u.wariant == 0 ? "RozliczaZ" : "RozliczaS"] == u"T";
-                    zaplacona = zaplacona && termin == data && rozl;
-                }
-            }
-            r.termin = termin;
-            r.zaplata = zaplacona ? data : TDate();
-            if (u.importuj_gtu && dok.HasParams()) {
-                auto par = dok.Params();
-                for (int k2 = 0; k2 < par.Count(); ++k2) {
-                    const Wartosci x(par.Items(k2));
-                    const QString nazwa = x["Name"];
-                    if (!nazwa.startsWith(u"JPK_P_") && !nazwa.startsWith(u"JPK_G_") && !nazwa.startsWith(u"JPK_Z_"))
-                        continue;
-                    const QString pole = nazwa.mid(6, 40).trimmed();
-                    if (!znaczniki.contains(pole)) {
-                        w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": pole '") + pole +
-                                   QStringLiteral("' nie jest znacznikiem JPK tej tabeli");
-                        continue;
-                    }
-                    bool ok = false;
-                    const QString wart = x["Value"];
-                    const int v = wart.trimmed().isEmpty() ? 0 : Tdm::stringint(wart).toInt(&ok);
-                    if (!wart.trimmed().isEmpty() && !ok) {
-                        w.bledy += QStringLiteral("\nDokument ") + r.dokument + QStringLiteral(": '") + wart +
-                                   QStringLiteral("' nie jest liczbą (") + pole + u')';
-                        continue;
-                    }
-                    r.znaczniki[pole] = v;
-                }
-            }
-            w.tabela.dodajDokument(r, kub);
-        }
+        if ((od > d1 || do_ < d2) && !(p.pytaj && p.pytaj(QStringLiteral("UWAGA"), pytanieOkresuXml(od, do_, d1, d2))))
+            return OdczytTransferu{TabelaImportu(RodzajeKolumn{-1, u.wariant}), {}, true};
+        krokOdczytu(o, 99, 99);
+        if (bladFaktury)
+            return Blad{QString::fromStdString(*bladFaktury)};
         krokOdczytu(o, 100, 100);
         return w;
     });

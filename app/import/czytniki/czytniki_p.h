@@ -7,10 +7,14 @@
 #include <wynik.h>
 #include <xmlbinding.h>
 
+#include <libxml/parser.h>
+
 #include <QByteArray>
 #include <QDate>
+#include <QScopeGuard>
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -34,9 +38,81 @@ void krokOdczytu(const PostepOdczytu &o, int od, int do_, size_t ile = 0, size_t
 
 // The whole text of a file read block by block, so that a large file shows
 // how far it got (`od`-`do_` per cent) and may be given up. With `cap`, a
-// value longer than it ends the reading with the refusal, the rest unread.
+// value longer than it ends the reading with the refusal, the rest unread;
+// `dopuszcza` names what allows no longer one.
 Wynik<QByteArray> tekstPlikuPoKawalku(const QString &plik, const PostepOdczytu &o, int od, int do_,
-                                      std::optional<size_t> cap = std::nullopt);
+                                      std::optional<size_t> cap = std::nullopt,
+                                      const QString &dopuszcza = QStringLiteral("schemat pliku JPK"));
+
+// The handlers of a reading without a tree: elements, their text and
+// CDATA, a document type declaration.
+struct ObslugaSax
+{
+    startElementNsSAX2Func poczatek;
+    endElementNsSAX2Func koniec;
+    charactersSAXFunc znaki;
+    internalSubsetSAXFunc dtd;
+};
+
+// The parser's own refusal, told apart from the reader's so that it gets
+// the bookkeeper's sentence before it.
+struct BladParsera : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+// Parses `tekst` without a tree, with the handlers `o` (their user data
+// `ja`), block by block: `krok` is called between the blocks with the bytes
+// done so far (and may throw to stop). `kontekst` is the parser while it
+// runs, so that a handler may stop it with its reason in `blad`; that
+// reason, or the parser's own with its line for a text that is no
+// well-formed XML, is thrown.
+template <class Krok>
+void parsujPoKawalku(std::string_view tekst, const ObslugaSax &o, void *ja, xmlParserCtxtPtr &kontekst,
+                     const std::string &blad, Krok krok)
+{
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = o.poczatek;
+    sax.endElementNs = o.koniec;
+    sax.characters = o.znaki;
+    sax.cdataBlock = o.znaki;
+    sax.internalSubset = o.dtd;
+    constexpr size_t kKawalek = 4 << 20;
+    // The first bytes tell the parser the encoding.
+    const size_t start = std::min<size_t>(4, tekst.size());
+    xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, ja, tekst.data(), int(start), nullptr);
+    if (!c)
+        throw std::runtime_error("Out of memory");
+    const auto zwolnij = qScopeGuard([c, &kontekst] {
+        xmlFreeParserCtxt(c);
+        kontekst = nullptr;
+    });
+    xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT);
+    kontekst = c;
+    size_t jest = start;
+    int rc = 0;
+    do {
+        krok(jest);
+        const size_t n = std::min(kKawalek, tekst.size() - jest);
+        const bool ostatni = jest + n == tekst.size();
+        rc = xmlParseChunk(c, tekst.data() + jest, int(n), ostatni ? 1 : 0);
+        jest += n;
+        if (ostatni)
+            break;
+    } while (rc == 0 && blad.empty());
+    if (!blad.empty())
+        throw std::runtime_error(blad);
+    if (rc != 0 || !c->wellFormed) {
+        const xmlError *e = xmlCtxtGetLastError(c);
+        std::string msg = e && e->message ? e->message : "XML parse error";
+        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r'))
+            msg.pop_back();
+        if (e)
+            msg += " (line " + std::to_string(e->line) + ")";
+        throw BladParsera(msg);
+    }
+}
 
 // An amount element whose text cannot be read as an amount; the reader
 // names the document it belongs to.
@@ -116,55 +192,70 @@ struct Pola
         throw BladKwoty(std::string(nazwa.data(), size_t(nazwa.size())), t);
     }
 
-    // A plain decimal (the schemas' amounts) read straight from its bytes;
-    // anything else as Tdm::stc cleans it. No amount for a text whose value
-    // Money cannot hold (the schemas allow 18 digits) or that has no digit
-    // left after the cleaning: such a text is never read as 0.
-    static std::optional<Money> kwotaZ(const char *t)
+    // An amount as the files write it: the schemas' decimal (a sign, digits
+    // with one "." or a leading or trailing one, blanks about it) or, with
+    // `transfer`, the transfer file's ("," as well, and a blank between
+    // groups of three digits). An absent element is 0. No amount for any
+    // other text (letters, an exponent, nothing, a second separator), for a
+    // part of a grosz (the registers keep two places: it would be booked
+    // as another amount) and for a value Money cannot hold: such a text is
+    // never read as another amount.
+    static std::optional<Money> kwotaZ(const char *t, bool transfer = false)
     {
-        if (!t || !*t)
+        if (!t)
             return Money();
+        const auto bialy = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        const auto cyfra = [](char c) { return c >= '0' && c <= '9'; };
         const char *c = t;
-        const bool minus = *c == '-';
-        if (minus)
+        while (bialy(*c))
             ++c;
-        __int128 raw = 0;
-        int cyfry = 0, miejsca = -1;
-        bool prosta = true;
-        for (; *c; ++c) {
-            if (*c == '.' && miejsca < 0 && cyfry > 0) {
-                miejsca = 0;
+        const bool minus = *c == '-';
+        if (*c == '-' || *c == '+')
+            ++c;
+        __int128 calosc = 0;
+        int cyfry = 0, grupa = 0;
+        bool grupy = false;
+        for (;; ++c) {
+            if (cyfra(*c)) {
+                // Leading zeros take no room; anything past Money's range is refused below.
+                if (calosc < (__int128(1) << 100))
+                    calosc = calosc * 10 + (*c - '0');
+                ++cyfry;
+                ++grupa;
                 continue;
             }
-            if (*c < '0' || *c > '9' || cyfry >= 30 || miejsca >= 4) {
-                prosta = false;
-                break;
+            // A blank (or a no-break space) between groups of three digits.
+            const int odstep = *c == ' ' ? 1 : (c[0] == '\xC2' && c[1] == '\xA0') ? 2 : 0;
+            if (transfer && odstep && grupa > 0 && (grupy ? grupa == 3 : grupa <= 3) && cyfra(c[odstep]) &&
+                cyfra(c[odstep + 1]) && cyfra(c[odstep + 2]) && !cyfra(c[odstep + 3])) {
+                grupy = true;
+                grupa = 0;
+                c += odstep - 1;
+                continue;
             }
-            raw = raw * 10 + (*c - '0');
-            ++cyfry;
-            if (miejsca >= 0)
-                ++miejsca;
+            break;
         }
-        if (prosta && cyfry > 0 && miejsca != 0) {
-            for (int p = miejsca < 0 ? 0 : miejsca; p < 4; ++p)
-                raw *= 10;
-            if (raw > std::numeric_limits<int64_t>::max())
-                return std::nullopt;
-            return Money::fromRaw(minus ? -int64_t(raw) : int64_t(raw));
-        }
-        const QString czysty = Tdm::stringwaluty(QString::fromUtf8(t));
-        const Money m = Tdm::stc(czysty);
-        // Tdm::stc reads 0 where it cannot read: a cleaned text with a digit
-        // other than 0 was too long, one without any digit was no amount.
-        bool cyfra = false;
-        for (const QChar ch : czysty) {
-            if (ch >= u'1' && ch <= u'9' && m.isZero())
-                return std::nullopt;
-            cyfra = cyfra || ch.isDigit();
-        }
-        if (!cyfra)
+        if (grupy && grupa != 3)
             return std::nullopt;
-        return m;
+        int grosze = 0, miejsca = 0;
+        if (*c == '.' || (transfer && *c == ',')) {
+            for (++c; cyfra(*c); ++c, ++miejsca) {
+                if (miejsca < 2)
+                    grosze = grosze * 10 + (*c - '0');
+                else if (*c != '0')
+                    return std::nullopt;
+            }
+        }
+        while (bialy(*c))
+            ++c;
+        if (*c || cyfry + miejsca == 0)
+            return std::nullopt;
+        for (int p = miejsca; p < 2; ++p)
+            grosze *= 10;
+        const __int128 raw = calosc * 10000 + grosze * 100;
+        if (raw > std::numeric_limits<int64_t>::max())
+            return std::nullopt;
+        return Money::fromRaw(minus ? -int64_t(raw) : int64_t(raw));
     }
 };
 

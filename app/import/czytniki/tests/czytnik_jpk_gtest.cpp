@@ -222,22 +222,78 @@ TEST(DatyPlikow, DayMonthYearTextsReadAsQtsStrictFormatReadsThem)
     }
 }
 
-TEST(KwotyPlikow, AmountsReadFromTheirBytesAsTheProgramsAmountReaderReadsThem)
+// The amounts of the files read from their bytes: the schemas' decimal,
+// and the transfer file's with "," and blanks between groups of three
+// digits. A text that is not the format's amount, a part of a grosz and a
+// value Money cannot hold give no amount: none is ever read as another.
+TEST(KwotyPlikow, AnAmountIsReadAsTheFormatWritesItOrNotAtAll)
 {
-    for (const char *t : {"100", "2.5", "-3.75", "0", "-0", "0.0001", "007.10", "1.2345", "1.23456", "1.23455",
-                          "-1.99995", "99999999999999", "-99999999999999.9999", "12345678901234.5678", "+5", "1,5", " 7 ",
-                          "", "abc", "5.", ".5", "1.2.3", "1e3", "12 345.67", "-.5"}) {
-        EXPECT_EQ(czytniki_p::Pola::kwotaZ(t), Tdm::stc(QString::fromUtf8(t))) << t;
+    struct P
+    {
+        const char *tekst;
+        const char *jpk, *transfer;   // nullptr: no amount
+    } przypadki[] = {
+        {"100", "100.00", "100.00"},
+        {"2.5", "2.50", "2.50"},
+        {"-3.75", "-3.75", "-3.75"},
+        {"0", "0.00", "0.00"},
+        {"-0", "0.00", "0.00"},
+        {"007.10", "7.10", "7.10"},
+        {"+5", "5.00", "5.00"},
+        {".5", "0.50", "0.50"},
+        {"-.5", "-0.50", "-0.50"},
+        {"5.", "5.00", "5.00"},
+        {" 7 ", "7.00", "7.00"},
+        {"\r\n\t12.30 \n", "12.30", "12.30"},
+        {"1.2300", "1.23", "1.23"},
+        {"99999999999999", "99999999999999.00", "99999999999999.00"},
+        {"922337203685477.58", "922337203685477.58", "922337203685477.58"},
+        {"-922337203685477.58", "-922337203685477.58", "-922337203685477.58"},
+        {"1,5", nullptr, "1.50"},
+        {"1 234.56", nullptr, "1234.56"},
+        {"12 345 678,9", nullptr, "12345678.90"},
+        {"1\xC2\xA0" "234,5", nullptr, "1234.50"},
+        {"1 000 000 000 000 000", nullptr, nullptr},
+        {"1234 567", nullptr, nullptr},
+        {"12 34", nullptr, nullptr},
+        {"1  234", nullptr, nullptr},
+        {"1 2345", nullptr, nullptr},
+        {" 1 234", nullptr, "1234.00"},
+        {"", nullptr, nullptr},
+        {"   ", nullptr, nullptr},
+        {"abc", nullptr, nullptr},
+        {"NaN", nullptr, nullptr},
+        {"1e5", nullptr, nullptr},
+        {"1E5", nullptr, nullptr},
+        {"12 zł", nullptr, nullptr},
+        {"0x10", nullptr, nullptr},
+        {"100.005", nullptr, nullptr},
+        {"0.0001", nullptr, nullptr},
+        {"1.23456", nullptr, nullptr},
+        {"1.2.3", nullptr, nullptr},
+        {"1.234,5", nullptr, nullptr},
+        {"--5", nullptr, nullptr},
+        {"+-5", nullptr, nullptr},
+        {"5-", nullptr, nullptr},
+        {"- 5", nullptr, nullptr},
+        {"-", nullptr, nullptr},
+        {".", nullptr, nullptr},
+        {",", nullptr, nullptr},
+        {"999999999999999", nullptr, nullptr},
+        {"922337203685477.59", nullptr, nullptr},
+        {"-922337203685477.59", nullptr, nullptr},
+        {"9999999999999999.99", nullptr, nullptr},
+        {"000000000000000000000000000000000001", "1.00", "1.00"},
+    };
+    const auto tekst = [](std::optional<Money> m) { return m ? m->toString() : std::string("brak"); };
+    for (const P &p : przypadki) {
+        EXPECT_EQ(tekst(czytniki_p::Pola::kwotaZ(p.tekst)), p.jpk ? p.jpk : "brak") << "'" << p.tekst << "'";
+        EXPECT_EQ(tekst(czytniki_p::Pola::kwotaZ(p.tekst, true)), p.transfer ? p.transfer : "brak")
+            << "'" << p.tekst << "' (transfer)";
     }
+    // An absent element gives no amount to book: 0.
     EXPECT_EQ(czytniki_p::Pola::kwotaZ(nullptr), Money());
-    EXPECT_EQ(czytniki_p::Pola::kwotaZ("922337203685477.58"), Money::fromRaw(9223372036854775800));
-    EXPECT_EQ(czytniki_p::Pola::kwotaZ("-922337203685477.58"), Money::fromRaw(-9223372036854775800));
-    // Where the program's reader gives 0 for want of room or of a digit, no
-    // amount is read: the schemas allow 18 digits, Money holds less.
-    for (const char *t : {"999999999999999", "9999999999999999", "922337203685477.59", "-922337203685477.59",
-                          "9999999999999999.99", "1 000 000 000 000 000", "-", ","}) {
-        EXPECT_EQ(czytniki_p::Pola::kwotaZ(t), std::nullopt) << t;
-    }
+    EXPECT_EQ(czytniki_p::Pola::kwotaZ(nullptr, true), Money());
 }
 
 TEST(EtykietyZakupu, TheRateOfAPurchaseGivesItsLabel)
@@ -513,29 +569,6 @@ TEST_F(PlikiJpk, ASchemaFolderWithoutItsCatalogStopsEveryImportNamingTheSchema)
     const auto w = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawienia(1, 31, 1));
     EXPECT_TRUE(w.ok()) << w.blad().toStdString();
 }
-
-namespace {
-
-// The resident memory of this process in kB: now, and at its peak since
-// the peak was last reset to now.
-long pamiecKb(const char *co)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(co))
-            return l.mid(int(std::strlen(co))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-bool zerujSzczyt()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
-}
-
-} // namespace
 
 namespace {
 

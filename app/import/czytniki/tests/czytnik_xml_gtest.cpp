@@ -1,9 +1,11 @@
 // Transfer files written through their binding, read into the import table.
 #include "czytnik_xml.h"
+#include "pliki_jpk_testowe.h"
 
 #include <export_1.h>
 #include <xmlbinding.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -63,6 +65,23 @@ protected:
         const QString p = katalog.filePath(QStringLiteral("t.xml"));
         doc.saveToFile(QFile::encodeName(p).toStdString());
         return p;
+    }
+    // Files and what their readings give: the rows, or the refusal.
+    struct PrzypadekPliku
+    {
+        const char *co;
+        std::string tekst;
+        std::vector<std::string> wiersze;
+        std::string blad;
+    };
+    void sprawdz(const std::vector<PrzypadekPliku> &przypadki);
+    // A file of the text, as it stands.
+    QString zapiszTekst(const std::string &tekst)
+    {
+        QFile f(katalog.filePath(QStringLiteral("tekst.xml")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(tekst.data(), qint64(tekst.size()));
+        return f.fileName();
     }
     QTemporaryDir katalog;
 };
@@ -298,4 +317,184 @@ TEST_F(PlikTransferu, EmptyFilesAndBadHeadersOfAnInvoiceAreNamed)
         ASSERT_FALSE(w.ok()) << x.na.constData();
         EXPECT_EQ(w.blad(), QString::fromUtf8(x.powod));
     }
+}
+
+namespace {
+
+// A transfer file of March 2024 whose invoices are `faktury`, each the
+// inside of its DokumentFV, with `przed` before the root.
+std::string plikTransferu(const std::vector<std::string> &faktury, const std::string &przed = "")
+{
+    std::string t = przed + "<export><Naglowek><DataOd>2024-03-01</DataOd><DataDo>2024-03-31</DataDo></Naglowek>"
+                            "<DokumentyFV>";
+    for (const std::string &f : faktury)
+        t += "<DokumentFV>" + f + "</DokumentFV>";
+    return t + "</DokumentyFV></export>";
+}
+
+std::string faktura(int id, const std::string &kontrahent = "<Nazwa>Nabywca</Nazwa>",
+                    const std::string &vat = "<VatFV><Netto>10</Netto><Vat>2.30</Vat><StVat>23</StVat></VatFV>")
+{
+    return "<NaglowekFV><IdDok>" + std::to_string(id) + "</IdDok><NumerDok>FV/" + std::to_string(id) +
+           "</NumerDok><DataDok>2024-03-05</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV>"
+           "<Kontrahent>" + kontrahent + "</Kontrahent><VATYFV>" + vat + "</VATYFV>";
+}
+
+// `t` with `co` put before the first `przed`.
+std::string wstaw(std::string t, const std::string &przed, const std::string &co)
+{
+    return t.insert(t.find(przed), co);
+}
+
+// The rows as "document|contractor|net/VAT".
+std::vector<std::string> wiersze(const Wynik<OdczytTransferu> &w)
+{
+    std::vector<std::string> l;
+    if (w)
+        for (const WierszImportu &r : w->tabela.wiersze())
+            l.push_back((r.dokument + u'|' + r.kontrahent + u'|').toStdString() + r.kwota_netto.toString() + '/' +
+                        r.kwota_vat.toString());
+    return l;
+}
+
+} // namespace
+
+void PlikTransferu::sprawdz(const std::vector<PrzypadekPliku> &przypadki)
+{
+    for (const PrzypadekPliku &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        const auto w = czytajPlikTransferu(zapiszTekst(p.tekst), ustawXml(1));
+        EXPECT_EQ(w.blad().toStdString(), p.blad);
+        EXPECT_EQ(wiersze(w), p.wiersze);
+    }
+}
+
+// A value longer than the format's fields need is refused as the file is
+// read, as a JPK file's is; blanks between elements are no value.
+TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
+{
+    const std::string dlugi = "Plik zawiera wartość dłuższą niż dopuszcza format pliku XML z dokumentami (ponad " +
+                              std::to_string(kMaksDlugoscWartosciTransferu) + " bajtów, wiersz 1)";
+    const std::string n50(50, 'N');
+    sprawdz({
+        {"a name just under the cap",
+         plikTransferu({faktura(1, "<Nazwa>" + std::string(kMaksDlugoscWartosciTransferu - 100, 'N') + "</Nazwa>")}),
+         {"FV/1|" + n50 + "|10.00/2.30"}, {}},
+        {"a name one byte over",
+         plikTransferu({faktura(1, "<Nazwa>" + std::string(kMaksDlugoscWartosciTransferu + 1, 'N') + "</Nazwa>")}), {},
+         dlugi},
+        {"a net of three times the cap in digits",
+         plikTransferu({faktura(1, "<Nazwa>A</Nazwa>",
+                                "<VatFV><Netto>" + std::string(3 * kMaksDlugoscWartosciTransferu, '1') +
+                                    "</Netto><Vat>0</Vat></VatFV>")}),
+         {}, dlugi},
+        {"an element the import does not read",
+         plikTransferu({faktura(1) + "<Params><Param><Name>Opis</Name><Value>" +
+                        std::string(kMaksDlugoscWartosciTransferu + 1, 'x') + "</Value></Param></Params>"}),
+         {}, dlugi},
+        {"72 KB of blanks between two invoices",
+         plikTransferu({faktura(1) + std::string(72 * 1024, ' '), faktura(2)}),
+         {"FV/1|Nabywca|10.00/2.30", "FV/2|Nabywca|10.00/2.30"}, {}},
+    });
+
+    // 200 MB in one contractor's name: refused at once, the rest unread.
+    const std::string caly = plikTransferu({faktura(1, "<Nazwa>@</Nazwa>")});
+    const size_t gdzie = caly.find('@');
+    QFile f(katalog.filePath(QStringLiteral("duzy.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(caly.data(), qint64(gdzie));
+    const std::string mega(1 << 20, 'N');
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(f.write(mega.data(), qint64(mega.size())), qint64(mega.size()));
+    f.write(caly.data() + gdzie + 1, qint64(caly.size() - gdzie - 1));
+    f.close();
+    ASSERT_TRUE(testy::zerujSzczyt());
+    const long przed = testy::pamiecKb("VmRSS:");
+    QElapsedTimer czas;
+    czas.start();
+    const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
+    const qint64 ms = czas.elapsed();
+    const long szczyt = testy::pamiecKb("VmHWM:");
+    EXPECT_EQ(w.blad().toStdString(), dlugi);
+    EXPECT_LT(ms, 2000);
+    EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
+}
+
+// The file is read as its tree was read, without the tree: each element
+// found by its name, the first of a name counting, a list's items within
+// the list's namespace, the nested elements left to their own readers,
+// whatever stands between the elements (comments, instructions, blanks,
+// line ends, a byte-order mark) passed over. The text of a value is its
+// text and CDATA, whatever comments stand within it.
+TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
+{
+    const std::string pelna = faktura(1, "<Nazwa>Pierwszy</Nazwa><Nazwa>Drugi</Nazwa><Adres><Nazwa>X</Nazwa></Adres>") +
+                              "<NaglowekFV><NumerDok>INNY</NumerDok></NaglowekFV><Kontrahent><Nazwa>Inny</Nazwa></Kontrahent>"
+                              "<VATYFV><VatFV><Netto>999</Netto><Vat>0</Vat></VatFV></VATYFV>";
+    const std::string v = "<VatFV><Netto>1</Netto><Vat>0</Vat></VatFV>";
+    sprawdz({
+        {"the first of each name", plikTransferu({pelna}), {"FV/1|Pierwszy|10.00/2.30"}, {}},
+        {"the first list of invoices",
+         wstaw(plikTransferu({faktura(1)}), "</export>",
+               "<DokumentyFV><DokumentFV>" + faktura(2) + "</DokumentFV></DokumentyFV>"),
+         {"FV/1|Nabywca|10.00/2.30"}, {}},
+        {"items of another namespace",
+         wstaw(plikTransferu({faktura(1, "<Nazwa>A</Nazwa>",
+                                      v + "<VatFV xmlns=\"urn:x\"><Netto>5</Netto><Vat>0</Vat></VatFV>" + v)}),
+               "</DokumentyFV>", "<DokumentFV xmlns=\"urn:y\"><NaglowekFV><IdDok>2</IdDok></NaglowekFV></DokumentFV>"),
+         {"FV/1|A|1.00/0.00", "FV/1 - c.d.|A|1.00/0.00"}, {}},
+        {"a nested element within a value's element",
+         plikTransferu({faktura(1, "<Nazwa>A<Wewnatrz>B</Wewnatrz>C</Nazwa><Nip>1</Nip>")}), {"FV/1||10.00/2.30"}, {}},
+        {"comments, instructions, CDATA, a byte-order mark and line ends",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- plik -->\r\n" +
+             plikTransferu({faktura(1, "<?pi x?><Nazwa>Na<!-- c -->byw<![CDATA[ca & <s>]]></Nazwa>\r\n",
+                                    "<VatFV>\r\n <Netto>1<?pi?>0</Netto>\r\n <Vat><![CDATA[2.30]]></Vat></VatFV>")}),
+         {"FV/1|Nabywca & <s>|10.00/2.30"}, {}},
+        {"an invoice without its header", plikTransferu({faktura(1), "<VATYFV>" + v + "</VATYFV>"}), {},
+         "Node \"NaglowekFV\" not found"},
+        {"a document type declaration", "<!DOCTYPE export []>" + plikTransferu({faktura(1)}), {},
+         "A document type declaration (DTD) is not accepted"},
+    });
+
+    // An invoice that cannot be read is told once the file is known to be
+    // whole: a file cut off later gives the parser's reason.
+    const std::string zly = plikTransferu({faktura(1, "<Nazwa>A</Nazwa>", "<VatFV><Netto>1e5</Netto></VatFV>"), faktura(2)});
+    const auto w = czytajPlikTransferu(zapiszTekst(zly.substr(0, zly.size() - 20)), ustawXml(1));
+    ASSERT_FALSE(w.ok());
+    EXPECT_TRUE(w.blad().contains(QStringLiteral("(line 1)"))) << w.blad().toStdString();
+}
+
+// A file of many small invoices is held as its text and its rows, never as
+// a tree: at most four times the file at the peak.
+TEST_F(PlikTransferu, AFileOfManyInvoicesTakesAtMostFourTimesItsSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps what is freed for a while: the peak is not the program's";
+#endif
+    constexpr int kFaktur = 30000;
+    QFile f(katalog.filePath(QStringLiteral("wiele.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<export><Naglowek><DataOd>2024-03-01</DataOd><DataDo>2024-03-31</DataDo></Naglowek><DokumentyFV>\r\n");
+    for (int i = 1; i <= kFaktur; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string d = "<DokumentFV><NaglowekFV><IdDok>" + n + "</IdDok><NumerDok>FV/" + n +
+                              "/2024</NumerDok><DataDok>2024-03-05</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0"
+                              "</Isfisk></NaglowekFV><Kontrahent><Id>-1</Id><Nip>5260250274</Nip><Nazwa>Nabywca numer " +
+                              n + "</Nazwa><Miasto>00-001 Warszawa</Miasto></Kontrahent><Platnosci><Platnosc><Kwota>123"
+                              "</Kwota><Termin>2024-03-05</Termin><RozliczaZ>N</RozliczaZ><RozliczaS>T</RozliczaS>"
+                              "</Platnosc></Platnosci><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat>"
+                              "</VatFV></VATYFV></DokumentFV>\r\n";
+        f.write(d.data(), qint64(d.size()));
+    }
+    f.write("</DokumentyFV></export>\r\n");
+    const qint64 rozmiar = f.size();
+    f.close();
+    ASSERT_TRUE(testy::zerujSzczyt());
+    const long przed = testy::pamiecKb("VmRSS:");
+    const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
+    const long szczyt = testy::pamiecKb("VmHWM:");
+    ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+    EXPECT_EQ(w->tabela.wiersze().size(), size_t(kFaktur));
+    EXPECT_LE(double(szczyt - przed) * 1024, 4.0 * double(rozmiar))
+        << rozmiar << " B of file, " << przed << " kB before, " << szczyt << " kB at the peak";
 }

@@ -1,11 +1,36 @@
 #pragma once
 
 // Small JPK_V7M (2) files written by the tests: the header, the subject and
-// the register's rows and control sums, valid against the schema.
+// the register's rows and control sums, valid against the schema; and the
+// memory of the process, for the tests of large files.
 
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstring>
 #include <string>
 
 namespace vimo::import::testy {
+
+// The resident memory of this process in kB: now ("VmRSS:"), and at its
+// peak since the peak was last reset to now ("VmHWM:").
+inline long pamiecKb(const char *co)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith(co))
+            return l.mid(int(std::strlen(co))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+inline bool zerujSzczyt()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
 
 // A JPK_V7M (2) header, the subject and a register of `wiersze`, on one
 // line, behind a comment and an XML declaration.

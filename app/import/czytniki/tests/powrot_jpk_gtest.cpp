@@ -130,6 +130,18 @@ protected:
         return t.ok() ? *t : TabelaImportu();
     }
 
+    // The net and the VAT that the firm's registers hold.
+    std::pair<Money, Money> sumy()
+    {
+        const auto r = cel.query(
+            "SELECT COALESCE(SUM(COALESCE(netto_a, 0) + COALESCE(netto_b, 0) + COALESCE(netto_c, 0) + "
+            "COALESCE(netto_V0, 0) + COALESCE(netto_Vzw, 0) + COALESCE(netto_Vexp, 0) + COALESCE(netto_VwUE, 0) + "
+            "COALESCE(netto_Vpjn, 0) + COALESCE(netto_Vptk, 0) + COALESCE(netto_VnoV, 0)), 0), "
+            "COALESCE(SUM(COALESCE(vat_a, 0) + COALESCE(vat_b, 0) + COALESCE(vat_c, 0) + COALESCE(vat_V0, 0)), 0) "
+            "FROM rej WHERE skasowany='N'");
+        return std::pair{r.rows.at(0).at(0).toMoney(), r.rows.at(0).at(1).toMoney()};
+    }
+
     void ksieguj(TabelaImportu t, int mode)
     {
         // The rate a label stands for, as the bookkeeper maps it; the 4 per
@@ -368,7 +380,8 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
               sprzedaz(7, "S/M", "2022-03-11", "<tns:SprzedazVAT_Marza>500</tns:SprzedazVAT_Marza>") +
               kontrola(7, "105", 0, "0")),
          false, rokres{2022, 3}, 1, {"FV/1=23.0 100.00/23.00"},
-         "Import usług (K_31, K_32): 1 dok., netto 200,00, VAT 46,00 (S/31)\n"
+         "Dostawa towarów, dla których podatnikiem jest nabywca zgodnie z art. 17 ust. 1 pkt 5 ustawy (K_31, K_32): 1 "
+         "dok., netto 200,00, VAT 46,00 (S/31)\n"
          "Spis z natury (K_33): 1 dok., VAT 5,00 (S/33)\n"
          "Zwrot kwoty wydanej na zakup kas rejestrujących (K_34): 1 dok., VAT 7,00 (S/34)\n"
          "Wewnątrzwspólnotowe nabycie środków transportu (K_35): 1 dok., VAT 11,00 (S/35)\n"
@@ -388,8 +401,8 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
         {"JPK_FA (1) in euro by its header",
          zamien(tekstDanych("jpk_fa1.xml"), "<tns:DomyslnyKodWaluty>PLN", "<tns:DomyslnyKodWaluty>EUR"), false,
          rokres{2016, 3}, 1, {},
-         "Faktury w walucie obcej (EUR), nie zaimportowane: 2 dok., netto 172,00, VAT 27,40 (FV 1/03/2016, FV "
-         "2/03/2016)",
+         "Faktury w walucie obcej (EUR), nie zaimportowane: 2 dok., netto 172,00, VAT 27,40, brutto 199,40 (FV "
+         "1/03/2016, FV 2/03/2016)",
          "", "0.00|0.00"},
         {"JPK_V7M with 72 KB of blanks between two elements",
          v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) + std::string(72 * 1024, ' ') +
@@ -430,8 +443,17 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
         {"JPK_FA (3)", tekstDanych("jpk_fa3.xml"), false, rokres{2020, 3}, 1,
          {"FA/2/2020= 5.0 100.00/5.00", "FA/4/2020= 8.0 -50.00/-4.00", "FA/4/2020 - c.d.= 0.0 12.00/0.00",
           "FA/4/2020 - c.d.=zw.  3.00/0.00"},
-         "Faktury w walucie obcej (EUR), nie zaimportowane: 1 dok., netto 250,00, VAT 46,00 (FA/1/2020)", "",
-         "65.00|1.00"},
+         "Faktury w walucie obcej (EUR), nie zaimportowane: 1 dok., netto 250,00, VAT 46,00, brutto 296,00 (FA/1/2020)",
+         "", "65.00|1.00"},
+        {"JPK_FA (3) in euro with only the amount due",
+         zamien(tekstDanych("jpk_fa3.xml"),
+                "<tns:P_13_1>200.00</tns:P_13_1>\n    <tns:P_14_1>46.00</tns:P_14_1>\n    <tns:P_14_1W>198.50</tns:P_14_1W>\n"
+                "    <tns:P_13_4>30.00</tns:P_13_4>\n    <tns:P_14_4>0.00</tns:P_14_4>\n    <tns:P_13_5>20.00</tns:P_13_5>\n",
+                ""),
+         false, rokres{2020, 3}, 1,
+         {"FA/2/2020= 5.0 100.00/5.00", "FA/4/2020= 8.0 -50.00/-4.00", "FA/4/2020 - c.d.= 0.0 12.00/0.00",
+          "FA/4/2020 - c.d.=zw.  3.00/0.00"},
+         "Faktury w walucie obcej (EUR), nie zaimportowane: 1 dok., brutto 296,00 (FA/1/2020)", "", "65.00|1.00"},
         {"transfer file of the sales system", tekstDanych("transfer_pelny.xml"), true, rokres{2024, 3}, 1,
          {"FV/7/A=23.0 100.00/23.00", "FV/7/B=23.0 200.00/46.00", "FV/7/B - c.d.= 8.0 50.00/4.00"}, "", "",
          "350.00|73.00"},
@@ -457,15 +479,6 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
             ASSERT_TRUE(kod.ok()) << kod.blad().toStdString();
             t = czytajPlikJpk(plik, *kod, u, tak);
         }
-        const auto sumy = [this] {
-            const auto r = cel.query(
-                "SELECT COALESCE(SUM(COALESCE(netto_a, 0) + COALESCE(netto_b, 0) + COALESCE(netto_c, 0) + "
-                "COALESCE(netto_V0, 0) + COALESCE(netto_Vzw, 0) + COALESCE(netto_Vexp, 0) + COALESCE(netto_VwUE, 0) + "
-                "COALESCE(netto_Vpjn, 0) + COALESCE(netto_Vptk, 0) + COALESCE(netto_VnoV, 0)), 0), "
-                "COALESCE(SUM(COALESCE(vat_a, 0) + COALESCE(vat_b, 0) + COALESCE(vat_c, 0) + COALESCE(vat_V0, 0)), 0) "
-                "FROM rej WHERE skasowany='N'");
-            return std::pair{r.rows.at(0).at(0).toMoney(), r.rows.at(0).at(1).toMoney()};
-        };
         const auto przed = sumy();
         if (!p.blad.empty()) {
             ASSERT_FALSE(t.ok());
@@ -483,5 +496,102 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
         }
         const auto po = sumy();
         EXPECT_EQ((po.first - przed.first).toString() + "|" + (po.second - przed.second).toString(), p.zaksiegowane);
+    }
+}
+
+// An amount of a file is booked as it is written, or the file is refused,
+// the document and the element named, and nothing booked: on the JPK file
+// (its schema's decimal: a sign, a leading or trailing point and blanks
+// about it are the format's), on the JPK reader alone (a tree no schema
+// checked) and on the transfer file (its amount: "," as well, and blanks
+// between groups of three digits). No text is read as another amount.
+TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
+{
+    struct P
+    {
+        const char *kwota;
+        const char *jpk;        // the net booked from a JPK file; nullptr: refused
+        const char *transfer;   // the same from a transfer file
+    } przypadki[] = {
+        {"1e5", nullptr, nullptr},
+        {"abc", nullptr, nullptr},
+        {"NaN", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"100.005", nullptr, nullptr},
+        {"100.0050", nullptr, nullptr},
+        {"1.234,5", nullptr, nullptr},
+        {"12 34.5", nullptr, nullptr},
+        {"-", nullptr, nullptr},
+        {"+5", "5.00", "5.00"},
+        {".5", "0.50", "0.50"},
+        {"5.", "5.00", "5.00"},
+        {" 100.00 ", "100.00", "100.00"},
+        {"\n\t-007.10\r\n", "-7.10", "-7.10"},
+        {"100,50", nullptr, "100.50"},
+        {"1 234.56", nullptr, "1234.56"},
+        {"922337203685477.59", nullptr, nullptr},
+        // The registers' own limits (the largest amount their columns hold
+        // and one grosz more, 10 000 000 000.00, two documents whose sum
+        // Money cannot hold) are rows of this table once the registers
+        // refuse them at every entry.
+    };
+    PytaniaJpk tak;
+    tak.pytaj = [](const QString &, const QString &) { return true; };
+    UstawieniaJpk u;
+    u.okres = okres = rokres{2022, 3};
+    u.od = 1;
+    u.do_ = 31;
+    u.wariant = 1;
+    for (const P &p : przypadki) {
+        SCOPED_TRACE(std::string("'") + p.kwota + "'");
+        const std::string jpk = v7m2(sprzedaz(1, "FV/1", "2022-03-05", kZ19) +
+                                     sprzedaz(2, "FV/9", "2022-03-06", std::string("<tns:K_19>") + p.kwota +
+                                                                           "</tns:K_19><tns:K_20>0</tns:K_20>") +
+                                     kontrola(2, "23", 0, "0"));
+        const std::string nieodczytana = std::string("Dokument FV/9: nie można odczytać kwoty '") + p.kwota + "' (";
+        struct Czytnik
+        {
+            const char *co;
+            const char *netto;
+            std::function<Wynik<TabelaImportu>()> czytaj;
+            std::string blad;   // the refusal, whole; empty: one that names K_19
+        } czytniki[] = {
+            {"JPK file", p.jpk, [&] { return czytajPlikJpk(zapisz(jpk), QStringLiteral("JM2"), u, tak); }, ""},
+            {"JPK tree no schema checked", p.jpk,
+             [&] {
+                 xb::DocOptions o;
+                 o.nodeAutoCreate = false;
+                 auto doc = xb::XmlDocument::loadText(jpk, o);
+                 return czytajJpk(*doc, QStringLiteral("JM2"), u, tak);
+             },
+             nieodczytana + "K_19)"},
+            {"transfer file", p.transfer,
+             [&]() -> Wynik<TabelaImportu> {
+                 const auto x = czytajPlikTransferu(zapisz(transfer({{{"FV/1", "100", "23"}}, {{"FV/9", p.kwota, "0"}}})),
+                                                    u, tak);
+                 return x ? Wynik<TabelaImportu>(x->tabela) : Wynik<TabelaImportu>(x.porazka());
+             },
+             nieodczytana + "Netto)"},
+        };
+        for (const Czytnik &c : czytniki) {
+            SCOPED_TRACE(c.co);
+            const auto przed = sumy();
+            const Wynik<TabelaImportu> t = c.czytaj();
+            if (!c.netto) {
+                ASSERT_FALSE(t.ok());
+                if (c.blad.empty())
+                    EXPECT_NE(t.blad().indexOf(QStringLiteral("K_19")), -1) << t.blad().toStdString();
+                else
+                    EXPECT_EQ(t.blad().toStdString(), c.blad);
+            } else {
+                ASSERT_TRUE(t.ok()) << t.blad().toStdString();
+                ASSERT_EQ(t->wiersze().size(), 2u);
+                EXPECT_EQ(t->wiersze()[1].kwota_netto.toString(), c.netto);
+                ksieguj(*t, 1);
+            }
+            const auto po = sumy();
+            EXPECT_EQ((po.first - przed.first).toString(), c.netto ? (*Money::parse(c.netto) + Money::fromUnits(100)).toString()
+                                                                  : std::string("0.00"));
+        }
     }
 }

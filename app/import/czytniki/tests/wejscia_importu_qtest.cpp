@@ -56,7 +56,7 @@ namespace {
 const QString kFa3 = QStringLiteral(VIMO_CZYTNIKI_DANE "/jpk_fa3.xml");
 // What the reading of that file tells before the review.
 const QString kEuro = QStringLiteral("UWAGA/Z pliku nie zaimportowano:/Faktury w walucie obcej (EUR), nie "
-                                     "zaimportowane: 1 dok., netto 250,00, VAT 46,00 (FA/1/2020)");
+                                     "zaimportowane: 1 dok., netto 250,00, VAT 46,00, brutto 296,00 (FA/1/2020)");
 
 // What the review screen showed before it was left without booking.
 struct Przeglad
