@@ -247,6 +247,30 @@ private slots:
         QVERIFY(!b.contains("Nie drukowany"));
     }
 
+    // A name longer than its box wraps after a blank or a hyphen, whole, on
+    // the rows of the titles.
+    void textHeaderWrapsALongFirmName()
+    {
+        ustaw("druk1_win", "0");
+        ustaw("druk1_dopliku", "1");
+        m_plik = m_dom->filePath(QStringLiteral("d.txt"));
+        PYX_moje_drukowanie e;
+        e.podmiotFirma = QStringLiteral("Uslugi Remontowo-Budowlane i Handel Hurtowy");
+        QVERIFY(e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
+        e.druk_naglowek(QString(), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), TDate::fromYmd(2024, 1, 2));
+        e.druk_stop(false);
+        QFile f(m_plik);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString b = QString::fromLatin1(f.readAll());
+        const std::pair<const char *, const char *> wiersze[] = {
+            {"Uslugi Remontowo-", "A"}, {"Budowlane i Handel", "B"}, {"Hurtowy", "C"}};
+        for (const auto &[nazwa, opis] : wiersze) {
+            const QString w = "|" + moje_drukowanie::centruj(QString::fromLatin1(nazwa), 20) + "|"
+                              + moje_drukowanie::centruj(QString::fromLatin1(opis), 57) + "|\r\n";
+            QVERIFY2(b.contains(w), qPrintable(b));
+        }
+    }
+
     void messageLinesAndChoiceDialog()
     {
         QCOMPARE(liniaKomunikatu(QStringLiteral("ab\r\ncd")), QStringLiteral("ab,  cd"));
