@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(e->Label_last->text(), ostatni);
         // The list's stamp columns write the program's date and time whole.
         QCOMPARE(e->CDS.recordCount(), 2);
-        const QFontMetrics miara(e->Grid->font());
+        const QFontMetrics miara(e->Grid->Font().font);
         const std::pair<const char *, QString> znaczniki[] = {{"KIEDY", QStringLiteral("17.12.2026 07:32:29")},
                                                               {"KIEDY_EDEK", QStringLiteral("17.12.2026 07:40:05")}};
         for (const auto &[pole, tekst] : znaczniki) {
