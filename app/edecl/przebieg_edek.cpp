@@ -50,6 +50,14 @@ bool Transmiter::tylkoPonow() const
     return m_w.status > 11 || postepWysylki(m_r.xmldir) >= 3;
 }
 
+int Transmiter::bladPodatnika() const
+{
+    if (!m_gotowy || tylkoPonow())
+        return bezBledu;
+    Rpodmiot p;
+    return sprawdzPodatnika(m_u.firma, m_w, m_u.rokPracy, p);
+}
+
 QString literyZalacznikow(const Zalaczniki &z)
 {
     QString t;

@@ -70,6 +70,10 @@ public:
     bool moznaUruchomic() const { return m_gotowy && m_w.status >= 4; }
     // Only asks the sender again: the document has reached the gateway.
     bool tylkoPonow() const;
+    // What the document to be built could not name the taxpayer with (the
+    // office code, NIP, name, REGON, birth date): an error code of
+    // komunikatBledu, bezBledu also when no new document is built.
+    int bladPodatnika() const;
 
     // The older sender's path as the screen holds it when the run starts;
     // one that differs from the setting is stored once the sender has run.

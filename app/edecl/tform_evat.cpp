@@ -186,6 +186,15 @@ void TForm_eVAT::FormShow()
         RB_xml->setEnabled(false);
         return;
     }
+    // The taxpayer's data the document needs are told now, with the run
+    // off, not only once it is asked for.
+    if (const int kod = m_t->bladPodatnika(); kod != bezBledu) {
+        Label_komunikat->setText(QStringLiteral("BŁĄD: ") + komunikatBledu(kod, QString()));
+        kolor(Label_komunikat, "red");
+        RB_transmisja->setEnabled(false);
+        RB_xml->setEnabled(false);
+        return;
+    }
     UwagaWiersza uwaga;
     try {
         uwaga = wczytajUwage(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id);

@@ -303,6 +303,9 @@ bool Migracja::sprawdz(const QString &folder, PropozycjaMigracji *propozycja)
         migracja_mozliwa = true;
         dopisz(QStringLiteral("."));
         dopisz(QStringLiteral("."));
+        // the old program's folder is proposed from here next time
+        if (!main_folder.isEmpty() && m_dm.FBCONNm)
+            m_dm.konfiguracja_pisz(q("migracja"), q("source_m"), main_folder);
     }
     return ok;
 }

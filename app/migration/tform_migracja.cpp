@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -202,7 +203,7 @@ void TForm_migracja::FormShow()
             return;
         }
         Label_tytul->setText(q("Migracja listy firm"));
-        DE_zrodlo->setText(m_dm.konfiguracja_czytaj(q("migracja"), q("source_m"), q("C:\\VIMO\\VIMO-QX")));
+        DE_zrodlo->setText(ostatniFolder());
         Label_dir->setText(q("Folder źródłowy (zawierający starą wersję programu):"));
         Button_migruj->setText(q("Migruj listę firm"));
         return;
@@ -215,9 +216,21 @@ void TForm_migracja::FormShow()
     if (!m_dm.firma.dane_listy.nip.trimmed().isEmpty())
         naglowek += q(", NIP: ") + m_dm.firma.dane_listy.nip.trimmed();
     Label_naglowek->setText(naglowek);
-    const QString zrodlo = m_dm.konfiguracja_czytaj(q("migracja"), q("source_m"), QString());
-    const QString podstawa = zrodlo.isEmpty() ? q("C:\\VIMO\\VIMO-QX") : zrodlo;
-    DE_zrodlo->setText(folderStarejFirmy(podstawa, m_dm.firma.old_id));
+    // the firm's folder under the old program's folder last used; without
+    // one, the home folder to look from
+    const QString podstawa = ostatniFolder();
+    DE_zrodlo->setText(podstawa == domowy() ? podstawa : folderStarejFirmy(podstawa, m_dm.firma.old_id));
+}
+
+QString TForm_migracja::domowy()
+{
+    return QDir::toNativeSeparators(QDir::homePath());
+}
+
+QString TForm_migracja::ostatniFolder() const
+{
+    const QString zrodlo = m_dm.konfiguracja_czytaj(q("migracja"), q("source_m"), QString()).trimmed();
+    return !zrodlo.isEmpty() && QDir(zrodlo).exists() ? zrodlo : domowy();
 }
 
 void TForm_migracja::Button_sprawdzClick()

@@ -71,6 +71,10 @@ protected:
 private:
     class Widok;
     void ustawStatus(unsigned kolor, const QString &tekst);
+    // The old program's folder as the last check that passed left it in the
+    // program's settings, while it still exists; else the home folder.
+    QString ostatniFolder() const;
+    static QString domowy();
 
     Tdm &m_dm;
     std::unique_ptr<Widok> m_widok;

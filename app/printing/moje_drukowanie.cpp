@@ -470,42 +470,76 @@ void moje_drukowanie::zlam_strone(int linii_na_akapit, const QString &tekst, con
     drukln(QStringLiteral(" "));
 }
 
+QStringList moje_drukowanie::linieNazwy(const QString &nazwa, int szer)
+{
+    // Pieces a line may end after: a word, or the part of a word up to a
+    // hyphen; `poSpacji` tells whether a blank stood before it.
+    struct Kawalek
+    {
+        QString tekst;
+        bool poSpacji;
+    };
+    std::vector<Kawalek> kawalki;
+    for (const QString &slowo : nazwa.simplified().split(u' ', Qt::SkipEmptyParts)) {
+        bool pierwszy = true;
+        qsizetype od = 0;
+        while (od < slowo.size()) {
+            qsizetype m = slowo.indexOf(u'-', od);
+            // a hyphen that ends the word, or stands alone, stays with it
+            const qsizetype do_ = m < 0 || m + 1 >= slowo.size() ? slowo.size() : m + 1;
+            kawalki.push_back({slowo.mid(od, do_ - od), pierwszy});
+            pierwszy = false;
+            od = do_;
+        }
+    }
+    QStringList linie;
+    QString l;
+    for (Kawalek k : kawalki) {
+        const QString dalej = l.isEmpty() ? k.tekst : l + (k.poSpacji ? QStringLiteral(" ") : QString()) + k.tekst;
+        if (dalej.size() <= szer) {
+            l = dalej;
+            continue;
+        }
+        if (!l.isEmpty())
+            linie << l;
+        // a piece wider than the box is cut where the box ends: nothing of
+        // the name is lost
+        while (k.tekst.size() > szer) {
+            linie << k.tekst.left(szer);
+            k.tekst = k.tekst.mid(szer);
+        }
+        l = k.tekst;
+    }
+    if (!l.isEmpty())
+        linie << l;
+    return linie;
+}
+
 void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const QString &s3, TDate data, bool drukowac)
 {
     const rdanefirmy &f = dm().firma;
     const QString nazwa = (f.nazwa.trimmed().isEmpty() ? f.dane_listy.nazwa : f.nazwa).trimmed();
     const QString nip = f.dane_listy.nip.trimmed();
     const QString miasto = f.miasto.trimmed();
-    QString A, B;
-    if (nazwa.size() <= 20) {
-        A = centruj(nazwa, 21);
-        B = QString(21, u' ');
-    } else {
-        // Two lines left of the frame, which stands in the 21st column: split
-        // at the blank nearest the middle where both halves fit, so that no
-        // word is cut; a name without such a blank is halved as it stands.
-        int h = int(nazwa.size()) / 2;
-        int najlepszy = -1;
-        for (int i = 1; i + 1 < int(nazwa.size()); ++i) {
-            if (nazwa.at(i) != u' ' || i > 20 || nazwa.mid(i + 1).trimmed().size() > 20)
-                continue;
-            if (najlepszy < 0 || std::abs(i - h) < std::abs(najlepszy - h))
-                najlepszy = i;
-        }
-        if (najlepszy > 0)
-            h = najlepszy;
-        A = dolewej(nazwa.left(h).trimmed(), 21);
-        B = doprawej(nazwa.mid(h, 30).trimmed(), 20) + u' ';
-    }
-    const QString C = centruj(QStringLiteral("NIP: ") + nip, 21);
     druk(QString(ESC) + QStringLiteral("10"), drukowac);
+    // The firm's block is left of the rule in the 21st column: its lines
+    // start half a character inside the frame and end as far before the
+    // rule, so the name wraps after a blank or a hyphen in kZnakowFirmy
+    // characters, over as many lines as it takes, at least two.
+    QStringList firma = linieNazwy(nazwa, kZnakowFirmy);
+    while (firma.size() < 2)
+        firma << QString();
+    firma << QStringLiteral("NIP: ") + nip;
+    const int C = m_curfont.lfwidth;
+    const int odLewej = zaokr(C * kMarginesFirmy);
     druk(QString(ESC) + u'B', drukowac);
-    // Four lines framed with half a line below the last one: the fonts of
-    // the page fill their lines, and the owner's name on the last line would
-    // sit on the frame with the usual 0.3.
-    ramkaWLiniach(0, 0, 4.5, 100, drukowac);
+    // The place and date line and the firm's lines framed, with half a line
+    // below the last one: the fonts of the page fill their lines, and the
+    // last line would sit on the frame with the usual 0.3.
+    const double wysokosc = 1 + firma.size() + 0.5;
+    ramkaWLiniach(0, 0, wysokosc, 100, drukowac);
     druk(QString(ESC) + u'N', drukowac);
-    ramkaWLiniach(0, 21, 4.5, 0, drukowac);
+    ramkaWLiniach(0, 21, wysokosc, 0, drukowac);
     drukln(druk_p::miejsceIData(miasto, data.toQDate().toString(QStringLiteral("dd.MM.yyyy")), 64), drukowac);
     auto opis = [&](const QString &s) {
         if (s.size() >= 59) {
@@ -516,13 +550,14 @@ void moje_drukowanie::druk_naglowek(const QString &s1, const QString &s2, const 
             drukln(centruj(s, 59), drukowac);
         }
     };
-    const QString linie[3] = {A, B, C};
     const QString opisy[3] = {s1, s2, s3};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < int(firma.size()); ++i) {
         druk(QString(ESC) + u'B', drukowac);
-        druk(linie[i], drukowac);
+        xpos = odLewej;
+        druk(centruj(firma.at(i), kZnakowFirmy), drukowac);
         druk(QString(ESC) + u'N', drukowac);
-        opis(opisy[i]);
+        xpos = 21 * C;
+        opis(i < 3 ? opisy[i] : QString());
     }
     drukln(QStringLiteral(" "), drukowac);
     w_biurze(drukowac);

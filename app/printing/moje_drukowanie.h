@@ -73,6 +73,14 @@ public:
     virtual bool eop_win(int za_ile_linii);
     virtual int wolnych_linii();
     void druk_naglowek(const QString &s1, const QString &s2, const QString &s3, TDate data, bool drukowac = true);
+    // The header's firm block: characters a line (at 10 cpi, bold) and the
+    // room kept on either side, in characters, between the frame and the
+    // rule after the block.
+    static constexpr int kZnakowFirmy = 19;
+    static constexpr double kMarginesFirmy = 0.45;
+    // A name in lines of at most `szer` characters, broken after a blank or
+    // a hyphen; a word longer than a line is cut where the line ends.
+    static QStringList linieNazwy(const QString &nazwa, int szer);
     void w_biurze(bool drukowac);
     virtual void druk_rect(int wlinii, int wkolumnie, int linii, int kolumn, bool drukowac = true);
     virtual void druk_prostokata(const QRect &rr, TColor kolor);

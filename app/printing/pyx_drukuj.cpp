@@ -1,5 +1,7 @@
 #include "pyx_drukuj.h"
 
+#include <algorithm>
+
 #include "pyx_dialogi.h"
 
 #include <wynik.h>
@@ -552,9 +554,15 @@ void PYX_moje_drukowanie::druk_naglowek(const QString &title, const QString &s1,
     const QString rule = u'|' + QString(20, u'-') + u'|' + QString(57, u'-') + u'|';
     drukln(druk_p::miejsceIData(podmiotMiasto, dzien, 66), drukowac);
     drukln(rule, drukowac);
-    drukln(u'|' + QString(20, u' ') + u'|' + centruj(s1, 57) + u'|', drukowac);
-    drukln(u'|' + centruj(podmiotFirma, 20) + u'|' + centruj(s2, 57) + u'|', drukowac);
-    drukln(u'|' + QString(20, u' ') + u'|' + centruj(s3, 57) + u'|', drukowac);
+    // The firm's name wraps in its box after a blank or a hyphen, over as
+    // many rows as it takes, centred on the three of the titles.
+    const QStringList firma = linieNazwy(podmiotFirma, 20);
+    const int wierszy = std::max(3, int(firma.size()));
+    const int od = (wierszy - int(firma.size())) / 2;
+    const QString opisy[3] = {s1, s2, s3};
+    for (int i = 0; i < wierszy; ++i)
+        drukln(u'|' + centruj(firma.value(i - od), 20) + u'|' + centruj(i < 3 ? opisy[i] : QString(), 57) + u'|',
+               drukowac);
     drukln(rule, drukowac);
     drukln(QString(), drukowac);
 }

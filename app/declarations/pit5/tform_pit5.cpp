@@ -2,6 +2,7 @@
 
 #include "wydruk_pit5.h"
 
+#include <tekst_daty.h>
 #include <dbgrid.h>
 #include <ekran_deklaracji.h>
 #include <katalog_kolumn.h>
@@ -50,9 +51,7 @@ QString czasZapisu(const db::Value &v)
 {
     if (v.isNull())
         return {};
-    const db::Timestamp t = v.toTimestamp();
-    return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.date.day, t.date.month, t.date.year, t.time.hour,
-                             t.time.minute, t.time.second);
+    return dane::tekstZnacznika(v.toTimestamp());
 }
 
 const QString kWzorKwoty = QStringLiteral("# ### ### ##0.00");

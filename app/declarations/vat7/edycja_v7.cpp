@@ -2,6 +2,7 @@
 #include "przelicz_v7.h"
 #include "v7_p.h"
 
+#include <tekst_daty.h>
 #include <vimo/db/db.h>
 
 namespace vimo::vat7 {
@@ -204,8 +205,7 @@ OstatniaZmiana ostatniaZmianaRejestru(db::Connection &f, TDate data1, TDate data
     QString czas;
     if (!kiedy.isNull()) {
         const db::Timestamp t = kiedy.toTimestamp();
-        czas = QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.date.day, t.date.month, t.date.year, t.time.hour,
-                                 t.time.minute, t.time.second);
+        czas = dane::tekstZnacznika(t);
         z.pozno = t.date.dayNumber() - data2.dayNumber() > 28;
     }
     const bool usuniety = v7p::txt(r.at(0, "skasowany")) == u"T";

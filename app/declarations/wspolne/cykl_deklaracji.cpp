@@ -1,5 +1,6 @@
 #include "cykl_deklaracji.h"
 
+#include <tekst_daty.h>
 #include <struktura.h>
 #include <tdm.h>
 
@@ -127,9 +128,7 @@ QString czas(const db::Value &v)
 {
     if (v.isNull())
         return {};
-    const db::Timestamp t = v.toTimestamp();
-    return QString::asprintf("%02d.%02d.%04d %02d:%02d:%02d", t.date.day, t.date.month, t.date.year, t.time.hour,
-                             t.time.minute, t.time.second);
+    return dane::tekstZnacznika(v.toTimestamp());
 }
 
 Money naZlote(Money m)

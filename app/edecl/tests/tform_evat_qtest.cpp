@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -95,6 +96,41 @@ private slots:
     {
         m_f.reset();
         m_baza.reset();
+    }
+
+    // Taxpayer's data the document could not be built with are said as the
+    // window opens, in red, with the run off: not only once it is asked for.
+    void taxpayerDataAreCheckedWithTheParameters_data()
+    {
+        QTest::addColumn<int>("urzad");
+        QTest::addColumn<QString>("nip");
+        QTest::addColumn<QString>("nazwisko");
+        QTest::addColumn<QString>("komunikat");
+        QTest::newRow("no office") << 0 << "5260250274" << "Kowalska" << "BŁĄD: Brak Kodu Urzędu Skarbowego.";
+        QTest::newRow("office code") << 9999 << "5260250274" << "Kowalska"
+                                     << "BŁĄD: Nieprawidłowy kod Urzędu Skarbowego.";
+        QTest::newRow("NIP") << 3025 << "5260250275" << "Kowalska" << "BŁĄD: Nieprawidłowy NIP podatnika.";
+        QTest::newRow("surname") << 3025 << "5260250274" << "" << "BŁĄD: Brak nazwiska podatnika.";
+    }
+    void taxpayerDataAreCheckedWithTheParameters()
+    {
+        QFETCH(int, urzad);
+        QFETCH(QString, nip);
+        QFETCH(QString, nazwisko);
+        QFETCH(QString, komunikat);
+        wiersz(4, "korekta VAT-ZD");
+        m_f->execute("UPDATE vat7 SET nazwisko_ZU = ? WHERE id = 9", {db::Value(nazwisko.toStdString())});
+        UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\n");
+        u.firma.id_us = urzad;
+        u.firma.dane_listy.nip = nip;
+        QPointer<TForm_eVAT> e = new TForm_eVAT(nullptr, *m_f, Rodzaj::vat7, 9, QStringLiteral("UD"), u);
+        e->pokaz(nullptr);
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->Label_komunikat->text(), komunikat);
+        QVERIFY(e->Label_komunikat->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(!e->Button_run->isEnabled());
+        QTest::keyClick(e, Qt::Key_Escape);
+        QTRY_VERIFY(!e);
     }
 
     void oneRunRecordsPostosAnswerAndHandsBackTheRow()

@@ -365,7 +365,7 @@ QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod)
     case 6: return QStringLiteral("Nieprawidłowy NIP podatnika.");
     case 7: return QStringLiteral("Brak nazwiska podatnika.");
     case 8: return QStringLiteral("Brak nazwy podatnika.");
-    case 9: return QStringLiteral("Nieprawidłowy e-mail. Uzupełnij pole \"E-mail\" w: Firma / Dane firmy.");
+    case 9: return QStringLiteral("Nieprawidłowy e-mail. Uzupełnij pole \"e-mail\" w: Firma / Dane firmy.");
     case 10: return QStringLiteral("Nieprawidłowa data urodzenia.");
     case 11: return QStringLiteral("Zapisany plik nie zawiera ewidencji.");
     case 12: return opisNiezgodnosci(powod);
@@ -375,47 +375,55 @@ QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod)
     }
 }
 
+int sprawdzPodmiotV7(const WierszTransmisji &w, const rdanefirmy &firma, PodmiotV7 &pd)
+{
+    int kod = 0;
+    const bool fizyczna = w.liczba("RODZ_POD") != 1;
+    try {
+        pd.kodUrzedu = (QStringLiteral("0000") + QString::number(firma.id_us)).right(4);
+        if (pd.kodUrzedu == u"0000")
+            kod = 2;
+        else if (!kodUrzeduPrawidlowy(pd.kodUrzedu))
+            kod = 5;
+        pd.nip = Tdm::stringcyfrowy(firma.dane_listy.nip).trimmed();
+        if (!nip_ok(pd.nip))
+            kod = 6;
+        if (kod == 0) {
+            pd.email = firma.email.trimmed();
+            if (!Tdm::emailok(pd.email))
+                kod = 9;
+        }
+        if (kod == 0) {
+            if (!fizyczna) {
+                pd.nazwa = w.tekst("NAZWISKO_ZU");
+                if (pd.nazwa.isEmpty())
+                    kod = 8;
+            } else {
+                pd.nazwisko = w.tekst("NAZWISKO_ZU");
+                pd.imie = w.tekst("IMIE_ZU");
+                if (pd.nazwisko.isEmpty())
+                    kod = 7;
+                else if (pd.imie.isEmpty())
+                    pd.imie = QStringLiteral("X");
+                const QDate ur = w.data("DATA_UR");
+                pd.dataur = ur.isValid() ? ur.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+                if (!ur.isValid() || ur.year() < 1901 || ur.year() > 2029)
+                    kod = 10;
+            }
+        }
+    } catch (const std::exception &) {
+        kod = 4;
+    }
+    return kod;
+}
+
 DokumentV7 dokumentV7(const WierszTransmisji &w, const rdanefirmy &firma, const QString &jaka_dekl, bool dekl,
                       bool ewid, const QDateTime &teraz)
 {
     DokumentV7 d;
     PodmiotV7 &pd = d.podmiot;
     const bool fizyczna = w.liczba("RODZ_POD") != 1;
-    try {
-        pd.kodUrzedu = (QStringLiteral("0000") + QString::number(firma.id_us)).right(4);
-        if (pd.kodUrzedu == u"0000")
-            d.kod = 2;
-        else if (!kodUrzeduPrawidlowy(pd.kodUrzedu))
-            d.kod = 5;
-        pd.nip = Tdm::stringcyfrowy(firma.dane_listy.nip).trimmed();
-        if (!nip_ok(pd.nip))
-            d.kod = 6;
-        if (d.kod == 0) {
-            pd.email = firma.email.trimmed();
-            if (!Tdm::emailok(pd.email))
-                d.kod = 9;
-        }
-        if (d.kod == 0) {
-            if (!fizyczna) {
-                pd.nazwa = w.tekst("NAZWISKO_ZU");
-                if (pd.nazwa.isEmpty())
-                    d.kod = 8;
-            } else {
-                pd.nazwisko = w.tekst("NAZWISKO_ZU");
-                pd.imie = w.tekst("IMIE_ZU");
-                if (pd.nazwisko.isEmpty())
-                    d.kod = 7;
-                else if (pd.imie.isEmpty())
-                    pd.imie = QStringLiteral("X");
-                const QDate ur = w.data("DATA_UR");
-                pd.dataur = ur.isValid() ? ur.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-                if (!ur.isValid() || ur.year() < 1901 || ur.year() > 2029)
-                    d.kod = 10;
-            }
-        }
-    } catch (const std::exception &) {
-        d.kod = 4;
-    }
+    d.kod = sprawdzPodmiotV7(w, firma, pd);
     if (!jaka_dekl.startsWith(QStringLiteral("V7")))
         d.kod = 100;
     if (d.kod != 0)

@@ -66,6 +66,11 @@ struct DokumentV7
     PodmiotV7 podmiot;
 };
 
+// The taxpayer's part of row `w` and of the firm's data: 0 when the file can
+// name the taxpayer, else the error code of komunikatV7 (the office code,
+// the NIP, the e-mail, the name, the birth date).
+int sprawdzPodmiotV7(const WierszTransmisji &w, const rdanefirmy &firma, PodmiotV7 &pd);
+
 // The file of row `w` (table vat7) for the firm, with the parts asked for.
 // `jaka_dekl` is the kind the opener gave (the row's trimmed `typ`).
 DokumentV7 dokumentV7(const WierszTransmisji &w, const rdanefirmy &firma, const QString &jaka_dekl, bool dekl,

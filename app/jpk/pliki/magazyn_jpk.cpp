@@ -52,8 +52,8 @@ std::vector<WersjaJpk> czytajWersje(db::QueryResult r)
         v.verkp = row[4].isNull() ? 0 : row[4].toInt();
         v.opis = tekstZ(row[5]);
         v.kto = tekstZ(row[6]);
-        v.kiedy = czasZ(row[7]);
-        v.kiedy_edek = czasZ(row[8]);
+        v.kiedy = row[7].isNull() ? db::Value() : db::Value(row[7].toTimestamp());
+        v.kiedy_edek = row[8].isNull() ? db::Value() : db::Value(row[8].toTimestamp());
         v.edek_idus = tekstZ(row[9]);
         v.edek_ref = tekstZ(row[10]);
         v.uwaga = {row[11].isNull() ? 0 : row[11].toInt(), tekstZ(row[12])};

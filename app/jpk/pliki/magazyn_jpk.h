@@ -12,6 +12,8 @@
 #include <upo_wiersza.h>
 #include <wynik.h>
 
+#include <vimo/db/value.h>
+
 #include <QDateTime>
 #include <QString>
 
@@ -48,7 +50,10 @@ struct WersjaJpk
     int status = 0;
     int verdekl = 0;
     int verkp = 0;
-    QString opis, kto, kiedy, kiedy_edek, edek_idus, edek_ref;
+    QString opis, kto, edek_idus, edek_ref;
+    // The saving and the sending stamps as the database holds them (null
+    // when none): the list shows them as every stamp of the program.
+    db::Value kiedy, kiedy_edek;
     UwagaWiersza uwaga;   // why the last answer did not confirm it
 
     QString celText() const;

@@ -151,6 +151,10 @@ void TForm_eJPK::showEvent(QShowEvent *e)
     Label_head->setText(QStringLiteral("JPK_") + m_t->typJpk() + QStringLiteral(" v.") + QString::number(m_t->ver())
                         + u' ' + celTekst(m_t->cel()));
     Label_komunikat->setText(m_t->komunikat());
+    if (!mozna) {
+        Label_komunikat->setStyleSheet(QStringLiteral("color: red;"));
+        m_bezEmaila = bezEmaila();
+    }
     Label_folder_roboczy->setText(m_t->xmldir().isEmpty() ? QStringLiteral("BŁĄD (folder roboczy pusty)")
                                                           : QStringLiteral("Folder roboczy: ") + m_t->xmldir());
     Label_folder_roboczy->setToolTip(m_t->xmldir());
@@ -158,6 +162,11 @@ void TForm_eJPK::showEvent(QShowEvent *e)
     GB_skladowe->setEnabled(mozna);
     if (mozna)
         CB_Click();
+}
+
+bool TForm_eJPK::bezEmaila() const
+{
+    return m_t->komunikat() == QStringLiteral("BŁĄD: ") + komunikatV7(9, m_u.jaka_dekl);
 }
 
 void TForm_eJPK::changeEvent(QEvent *e)
@@ -178,6 +187,7 @@ void TForm_eJPK::changeEvent(QEvent *e)
         return;
     m_bezEmaila = false;
     m_u.firma.email = email;
+    m_t->ustawEmailFirmy(email);
     m_mozna = m_t->przygotuj();
     Label_komunikat->setStyleSheet(QString());
     Label_komunikat->setText(m_t->komunikat());
@@ -242,7 +252,7 @@ void TForm_eJPK::koniec(bool uruchomiono, const StanOdpowiedzi &s)
 {
     setEnabled(true);
     if (!uruchomiono) {
-        m_bezEmaila = m_t->komunikat() == QStringLiteral("BŁĄD: ") + komunikatV7(9, m_u.jaka_dekl);
+        m_bezEmaila = bezEmaila();
         Label_komunikat->setText(m_t->komunikat());
         Label_komunikat->setStyleSheet(QStringLiteral("color: red;"));
         Button_close->setFocus();

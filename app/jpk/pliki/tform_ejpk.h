@@ -55,8 +55,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
-    // back in the window after a run refused for the firm's e-mail: the
-    // firm's data are read again and a run is possible once it is right
+    // back in the window while the run is refused for the firm's e-mail:
+    // the firm's data are read again and a run is possible once it is right
     void changeEvent(QEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
 
@@ -65,13 +65,15 @@ private:
     void Button_help_edekClick();
     // What the run tells, or asks, before posto starts.
     bool uwaga(const QString &tekst, bool pytanie);
+    // Whether the transmission's message is the refusal for the e-mail.
+    bool bezEmaila() const;
 
     db::Connection &m_f;
     UstawieniaTransmisji m_u;
     std::unique_ptr<TransmisjaJpk> m_t;
     bool m_pokazana = false;
     bool m_mozna = false;   // a run is possible
-    bool m_bezEmaila = false; // the last run was refused for the firm's e-mail
+    bool m_bezEmaila = false; // the run is refused for the firm's e-mail
     QString m_edek0;        // the older sender's path as shown at first
 };
 

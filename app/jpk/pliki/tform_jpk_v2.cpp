@@ -71,16 +71,19 @@ void zaladujListeJpk(dane::ClientDataSet &cds, const std::vector<WersjaJpk> &wer
         return dane::TFieldDef{nazwa, TFieldType::ftWideString, rozmiar};
     };
     const auto liczba = [](const char *nazwa) { return dane::TFieldDef{nazwa, TFieldType::ftInteger}; };
+    // Stamps go to the grid as stamps, so it writes them in the program's
+    // date and gives their column a stamp's width.
+    const auto znacznik = [](const char *nazwa) { return dane::TFieldDef{nazwa, TFieldType::ftTimeStamp}; };
     std::vector<dane::TFieldDef> pola = {liczba("CEL"),        tekst("CEL_TEXT", 20),   liczba("STATUS"),
                                           tekst("STATUS_TEXT", 1100), tekst("OPIS", 60),     tekst("KTO", 5),
-                                          tekst("KIEDY", 20),   tekst("KIEDY_EDEK", 20), tekst("VERDEKL", 10),
+                                          znacznik("KIEDY"),    znacznik("KIEDY_EDEK"), tekst("VERDEKL", 10),
                                           tekst("EDEKLAR", 50), liczba("VERQX"),         liczba("ID")};
     std::vector<std::vector<db::Value>> wiersze;
     wiersze.reserve(wersje.size());
     const auto u8 = [](const QString &t) { return db::Value(t.toStdString()); };
     for (const WersjaJpk &w : wersje)
         wiersze.push_back({db::Value(w.cel), u8(w.celText()), db::Value(w.status), u8(w.statusListy()), u8(w.opis),
-                           u8(w.kto), u8(w.kiedy), u8(w.kiedy_edek), u8(QString::number(w.verdekl)),
+                           u8(w.kto), w.kiedy, w.kiedy_edek, u8(QString::number(w.verdekl)),
                            u8(w.eDeklar()), db::Value(w.verkp), db::Value(w.id)});
     cds.load(std::move(pola), std::move(wiersze));
 }

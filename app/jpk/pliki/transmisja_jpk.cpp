@@ -1,5 +1,6 @@
 #include "transmisja_jpk.h"
 
+#include "dokument_v7.h"
 #include "kontrola_jpk.h"
 
 #include <foldery_jpk.h>
@@ -66,6 +67,15 @@ bool TransmisjaJpk::przygotuj()
         m_komunikat = QStringLiteral("BŁĄD - brak foldera ") + m_xmldir;
         m_xmldir.clear();
         return false;
+    }
+    // The file built at the run names the taxpayer: data it cannot name
+    // them with are said now, with the run off, not only once it is asked for.
+    if (m_status0 <= 13 && m_u.tabela.toLower() == u"vat7") {
+        PodmiotV7 pd;
+        if (const int kod = sprawdzPodmiotV7(m_wiersz, m_u.firma, pd); kod != 0) {
+            m_komunikat = QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl);
+            return false;
+        }
     }
     UwagaWiersza uwaga;
     try {

@@ -74,6 +74,9 @@ public:
     // How long the message of a built JPK_V7 file stays before posto
     // starts (the form's two seconds); 0: at once.
     void ustawPauze(int ms) { m_pauzaMs = ms; }
+    // The firm's e-mail as its data hold it now (filled in while the
+    // transmitter waited); przygotuj checks it again.
+    void ustawEmailFirmy(const QString &email) { m_u.firma.email = email; }
     void ustawUwage(Uwaga u) { m_uwaga = std::move(u); }
 
 signals:

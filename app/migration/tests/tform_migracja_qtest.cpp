@@ -103,7 +103,6 @@ private slots:
     {
         m_dm->firma.old_id = 7;
         TForm_migracja f(*m_dm, nullptr);
-        QCOMPARE(f.DE_zrodlo->text(), q("C:\\VIMO\\VIMO-QX\\FIRMA7"));
         QCOMPARE(f.Label_tytul->text(), q("Migracja danych z roku 2024"));
         QVERIFY(f.Label_naglowek->text().startsWith(q("Do firmy nr: %1, nazwa: Nowa").arg(m_dm->firma.id)));
         m_stare->zapisz();
@@ -114,6 +113,44 @@ private slots:
         QVERIFY(f.ScrollBox_migracji->isHidden());
         QVERIFY(!f.Button_migruj->isEnabled());
         QVERIFY(f.Button_sprawdz->isEnabled());
+    }
+
+    // The folder proposed is one of this system: the home folder until a
+    // check has passed, then the firm's folder under the old program's
+    // folder that check used (remembered in the program's settings), and the
+    // home folder again once that folder is gone.
+    void proposedFolderIsTheLastUsedOrHome()
+    {
+        m_dm->firma.old_id = 7;
+        const QString dom = QDir::toNativeSeparators(QDir::homePath());
+        {
+            TForm_migracja f(*m_dm, nullptr);
+            QCOMPARE(f.DE_zrodlo->text(), dom);
+        }
+        // a Windows folder left in the settings is not proposed here
+        QVERIFY(m_dm->konfiguracja_pisz(q("migracja"), q("source_m"), q("C:\\VIMO\\VIMO-QX")));
+        {
+            TForm_migracja f(*m_dm, nullptr);
+            QCOMPARE(f.DE_zrodlo->text(), dom);
+        }
+        m_stare->qx0.dodaj(StareDane::zapis(1, 1, "20240110", 2, "20240110"));
+        m_stare->zapisz();
+        const QString firmy = QString::fromStdString(m_stare->folderFirmy());
+        {
+            TForm_migracja f(*m_dm, nullptr);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.DE_zrodlo->setText(firmy);
+            QTest::mouseClick(f.Button_sprawdz, Qt::LeftButton);
+            QVERIFY2(f.migracja().migracja_mozliwa, qPrintable(f.Memo_komunikat->toPlainText()));
+        }
+        {
+            TForm_migracja f(*m_dm, nullptr);
+            QCOMPARE(f.DE_zrodlo->text(), firmy);
+        }
+        QVERIFY(QDir(QString::fromStdString(m_stare->folderGlowny())).removeRecursively());
+        TForm_migracja f(*m_dm, nullptr);
+        QCOMPARE(f.DE_zrodlo->text(), dom);
     }
 
     // A passed check shows the boxes; one box without a book leaves the
@@ -184,7 +221,9 @@ private slots:
         QCOMPARE(ostatnia(f), q("Błąd, najpierw należy wybrać firmę."));
     }
 
-    // No firm and an empty list: the firm-list run creates the firms.
+    // No firm and an empty list: the firm-list run, from the home folder
+    // proposed at first, creates the firms; the folder it used is proposed
+    // the next time.
     void firmListRunFromTheScreen()
     {
         m_dm->zamknij_firme();
@@ -193,7 +232,7 @@ private slots:
         TForm_migracja f(*m_dm, nullptr);
         QCOMPARE(f.Label_tytul->text(), q("Migracja listy firm"));
         QCOMPARE(f.Button_migruj->text(), q("Migruj listę firm"));
-        QCOMPARE(f.DE_zrodlo->text(), q("C:\\VIMO\\VIMO-QX"));
+        QCOMPARE(f.DE_zrodlo->text(), QDir::toNativeSeparators(QDir::homePath()));
         f.DE_zrodlo->setText(QString::fromStdString(m_stare->folderGlowny()));
         QTest::mouseClick(f.Button_sprawdz, Qt::LeftButton);
         QVERIFY(f.Button_migruj->isEnabled());
@@ -202,6 +241,9 @@ private slots:
         QCOMPARE(f.Panel_status->text(), q("SUKCES"));
         QCOMPARE(m_conn->queryValue("SELECT COUNT(*) FROM firmy_qx").toInt(), 1);
         QCOMPARE(m_conn->queryValue("SELECT numer FROM firmy_qx").toInt(), 7);
+        m_conn->execute("DELETE FROM firmy_qx");
+        TForm_migracja nastepny(*m_dm, nullptr);
+        QCOMPARE(nastepny.DE_zrodlo->text(), QString::fromStdString(m_stare->folderGlowny()));
     }
 };
 

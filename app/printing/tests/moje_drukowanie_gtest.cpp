@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include "teksty_testowe.h"
 
@@ -217,7 +218,7 @@ TEST(Silnik, CancelledPrinterDialogStartsNothing)
     moje_drukowanie::fabryka() = {};
 }
 
-TEST(Silnik, FirmHeaderSplitsALongNameAndCentresTheTitles)
+TEST(Silnik, FirmHeaderWrapsALongNameAndCentresTheTitles)
 {
     Zapis z;
     dm().firma.nazwa = q("Przedsiębiorstwo Handlowe Zenon");
@@ -233,11 +234,11 @@ TEST(Silnik, FirmHeaderSplitsALongNameAndCentresTheTitles)
     // The frame needs a line height first: a blank line opens the page.
     EXPECT_EQ(l[0], q(" "));
     EXPECT_EQ(l[1], QString(64 - 5, u' ') + q("Radom, 05.03.2024"));
-    // 31 characters split at the blank nearest the middle, no word cut; the
-    // second line ends left of the frame in the 21st column.
-    EXPECT_EQ(l[2], q("Przedsiębiorstwo     ") + moje_drukowanie::centruj(q("KSIĘGA"), 59));
-    EXPECT_EQ(l[3], moje_drukowanie::doprawej(q("Handlowe Zenon"), 20) + u' ' + moje_drukowanie::centruj(dlugi, 110));
-    EXPECT_TRUE(l[4].startsWith(moje_drukowanie::centruj(q("NIP: 1234563218"), 21)));
+    // Each line of the firm centred in its box, the titles in theirs.
+    const int n = moje_drukowanie::kZnakowFirmy;
+    EXPECT_EQ(l[2], moje_drukowanie::centruj(q("Przedsiębiorstwo"), n) + moje_drukowanie::centruj(q("KSIĘGA"), 59));
+    EXPECT_EQ(l[3], moje_drukowanie::centruj(q("Handlowe Zenon"), n) + moje_drukowanie::centruj(dlugi, 110));
+    EXPECT_TRUE(l[4].startsWith(moje_drukowanie::centruj(q("NIP: 1234563218"), n))) << l[4].toStdString();
     // The frame and the rule after the firm block.
     EXPECT_EQ(z.powierzchnie.back()->ksztalty().size(), 2);
     dm().firma = rdanefirmy{};
@@ -265,35 +266,65 @@ TEST(Silnik, HeaderFrameLeavesRoomUnderTheLastLine)
     dm().firma = rdanefirmy{};
 }
 
-TEST(Silnik, FirmHeaderSplitsANameAtABlankWhereBothLinesFit)
+// The firm's name is drawn whole in the frame's left box, every line half a
+// character clear of the frame and of the rule after the block, broken
+// only after a blank or a hyphen; a word wider than the box, which has no
+// such place, is cut where the box ends. The frame grows with the lines.
+TEST(Silnik, FirmHeaderWrapsTheNameAtWordsInsideTheFrame)
 {
     struct Przypadek
     {
-        const char *nazwa, *pierwsza, *druga;
+        const char *nazwa;
+        int linii;         // of the name
+        bool przerwy;      // every break after a blank or a hyphen
     };
     const Przypadek przypadki[] = {
-        {"Usługi Remontowe Anna Nowak", "Usługi Remontowe", "Anna Nowak"},
-        // the blank nearest the middle would leave a second line too long
-        {"Ab Przedsiębiorstwowowo Cd", "", ""},
-        // no blank at all: halved as it stands
-        {"PrzedsiębiorstwoHandlowe", "Przedsiębior", "stwoHandlowe"},
+        {"Piekarnia", 1, true},
+        {"Usługi Remontowe Anna Nowak", 2, true},
+        {"Usługi Remontowo-Budowlane i Handel Hurtowy", 3, true},
+        {"Przedsiębiorstwo Usług Remontowo-Budowlanych i Handlu Hurtowego Jan Kowalski-Nowak", 5, true},
+        {"  Firma   Handlowa  ", 1, true},
+        {"PrzedsiębiorstwoHandloweZenonKowalski", 2, false},
     };
     for (const Przypadek &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
         Zapis z;
         dm().firma.nazwa = q(p.nazwa);
+        dm().firma.dane_listy.nip = q("5260001246");
         moje_drukowanie e;
         ASSERT_TRUE(e.druk_start(QString(), true));
-        e.druk_naglowek(q("A"), QString(), QString(), TDate::fromYmd(2026, 12, 15));
+        e.druk_naglowek(q("PIT-5 za Styczeń 2024r."), q("Cel: Złożenie"), q("Anna Kowalska, NIP: 5260001246"),
+                        TDate::fromYmd(2024, 1, 31));
         e.druk_stop(false);
-        const QStringList l = z.powierzchnie.back()->tekstStrony(0);
-        ASSERT_GE(l.size(), 4);
-        if (*p.druga == 0) {
-            // nothing fits: the name is halved as before
-            EXPECT_EQ(l[2].left(21).trimmed(), q(p.nazwa).left(13).trimmed()) << p.nazwa;
-            continue;
+        const print::SurfaceZapisu &s = *z.powierzchnie.back();
+        ASSERT_EQ(s.ksztalty().size(), 2);
+        const QRectF ramka = s.ksztalty()[0].r;
+        const QRectF regula = s.ksztalty()[1].r;
+        ASSERT_LT(regula.width(), 1.0);
+        QStringList linie;
+        double dolOstatniej = 0;
+        for (const print::SurfaceZapisu::Napis &n : s.napisy()) {
+            if (!n.pogrubiona || n.x >= regula.left() || n.tekst.trimmed().isEmpty())
+                continue;
+            const QString t = n.tekst;
+            const qsizetype przed = t.size() - QString(t).remove(QRegularExpression(q("^ +"))).size();
+            const qsizetype po = t.size() - QString(t).remove(QRegularExpression(q(" +$"))).size();
+            const double lewy = n.x + double(przed) * n.szerokoscZnaku;
+            const double prawy = n.x + double(t.size() - po) * n.szerokoscZnaku;
+            EXPECT_GE(lewy - ramka.left(), 0.4 * n.szerokoscZnaku) << t.toStdString();
+            EXPECT_GE(regula.left() - prawy, 0.4 * n.szerokoscZnaku) << t.toStdString();
+            dolOstatniej = n.y + n.punkty * 1.2;
+            if (!t.trimmed().startsWith(q("NIP:")))
+                linie << t.trimmed();
         }
-        EXPECT_EQ(l[2].left(21), moje_drukowanie::dolewej(q(p.pierwsza), 21)) << p.nazwa;
-        EXPECT_EQ(l[3].left(21), moje_drukowanie::doprawej(q(p.druga), 20) + u' ') << p.nazwa;
+        // the NIP under the name, and half a line of the frame under it
+        EXPECT_GE(ramka.bottom() - dolOstatniej, 0.45 * 12) << ramka.bottom() << " " << dolOstatniej;
+        ASSERT_EQ(linie.size(), p.linii) << linie.join(u'|').toStdString();
+        // the lines read back as the name
+        QString calosc;
+        for (const QString &l : linie)
+            calosc += (calosc.isEmpty() || calosc.endsWith(u'-') || !p.przerwy ? QString() : q(" ")) + l;
+        EXPECT_EQ(calosc, q(p.nazwa).simplified());
     }
     dm().firma = rdanefirmy{};
 }

@@ -224,27 +224,42 @@ private slots:
         QVERIFY(m_komunikaty.first().contains(QStringLiteral("Nazwa drukarki: NieMaTakiejDrukarki")));
     }
 
+    // The firm's name stands in its box; one longer than the box wraps
+    // after a blank or a hyphen, whole, on the rows of the titles.
     void textHeaderBoxesTheFirm()
     {
         ustaw("druk1_win", "0");
         ustaw("druk1_dopliku", "1");
-        m_plik = m_dom->filePath(QStringLiteral("n.txt"));
-        PYX_moje_drukowanie e;
-        e.podmiotMiasto = QStringLiteral("Radom");
-        e.podmiotFirma = QStringLiteral("Firma");
-        QVERIFY(e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()));
-        e.druk_naglowek(QStringLiteral("Nie drukowany"), QStringLiteral("Lista"), QString(), QString(),
-                        TDate::fromYmd(2024, 1, 2));
-        e.druk_stop(false);
-        QFile f(m_plik);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray b = f.readAll();
+        auto naglowek = [this](const char *plik, const QString &firma, const QString &s1, const QString &s2,
+                               const QString &s3) {
+            m_plik = m_dom->filePath(QString::fromLatin1(plik));
+            PYX_moje_drukowanie e;
+            e.podmiotMiasto = QStringLiteral("Radom");
+            e.podmiotFirma = firma;
+            if (!e.druk_start(QString(), nullptr, QStringLiteral("T"), QString(), QString()))
+                return QByteArray();
+            e.druk_naglowek(QStringLiteral("Nie drukowany"), s1, s2, s3, TDate::fromYmd(2024, 1, 2));
+            e.druk_stop(false);
+            QFile f(m_plik);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray b = naglowek("n.txt", QStringLiteral("Firma"), QStringLiteral("Lista"), QString(), QString());
         QVERIFY(b.contains(QByteArray(61, ' ') + "Radom, 02.01.2024\r\n"));
         QVERIFY(b.contains("|" + QByteArray(20, '-') + "|" + QByteArray(57, '-') + "|\r\n"));
         QVERIFY(b.contains(("|" + QString(20, u' ') + "|" + moje_drukowanie::centruj(QStringLiteral("Lista"), 57) + "|")
                                .toLatin1()));
         QVERIFY(b.contains(("|" + moje_drukowanie::centruj(QStringLiteral("Firma"), 20) + "|").toLatin1()));
         QVERIFY(!b.contains("Nie drukowany"));
+
+        const QString d = QString::fromLatin1(naglowek("d.txt", QStringLiteral("Uslugi Remontowo-Budowlane i Handel Hurtowy"),
+                                                       QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")));
+        const std::pair<const char *, const char *> wiersze[] = {
+            {"Uslugi Remontowo-", "A"}, {"Budowlane i Handel", "B"}, {"Hurtowy", "C"}};
+        for (const auto &[nazwa, opis] : wiersze) {
+            const QString w = "|" + moje_drukowanie::centruj(QString::fromLatin1(nazwa), 20) + "|"
+                              + moje_drukowanie::centruj(QString::fromLatin1(opis), 57) + "|\r\n";
+            QVERIFY2(d.contains(w), qPrintable(d));
+        }
     }
 
     void messageLinesAndChoiceDialog()

@@ -84,7 +84,7 @@ TEST_F(MigracjaJpk, BookFoldersBecomeVersionsByTheirTimeStamps)
     EXPECT_EQ(po[2].status, 6);
     EXPECT_EQ(po[3].cel, 3);
     EXPECT_EQ(po[3].status, 0);
-    EXPECT_TRUE(po[0].kiedy.isEmpty());
+    EXPECT_TRUE(po[0].kiedy.isNull());
     const QString nowy = kat.path() + QStringLiteral("/eJPKv2/firma5/JPK_PKPIR_id3_2021-03_1");
     EXPECT_TRUE(QFile::exists(nowy + QStringLiteral("/JPK.xml")));
     EXPECT_TRUE(QFile::exists(nowy + QStringLiteral("/dokument.ini")));

@@ -189,10 +189,11 @@ private slots:
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
     }
 
-    // A firm without an e-mail: the run is refused naming the field and the
-    // screen to fill; once the firm's data hold one (set from elsewhere while
-    // the window waits), coming back to the window makes the run possible
-    // again, and the file built then carries the e-mail.
+    // A firm without an e-mail: the parameters' state says so as the window
+    // opens, naming the field as the firm's data label it and the screen to
+    // fill, and the run is off; once the firm's data hold one (set from
+    // elsewhere while the window waits), coming back to the window makes the
+    // run possible, and the file built then carries the e-mail.
     void brakEmailaIPowrotDoOkna()
     {
         db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy(QStringLiteral("Firma"))};
@@ -206,11 +207,12 @@ private slots:
         TForm_eJPK okno(nullptr, f, u);
         okno.show();
         QVERIFY(QTest::qWaitForWindowActive(&okno));
-        QVERIFY(okno.Button_run->isEnabled());
-        QTest::mouseClick(okno.Button_run, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(okno.Label_komunikat->text(),
-                                  QStringLiteral("BŁĄD: Nieprawidłowy e-mail. Uzupełnij pole \"E-mail\" w: Firma / Dane firmy."),
-                                  10000);
+        QCOMPARE(okno.Label_komunikat->text(),
+                 QStringLiteral("BŁĄD: Nieprawidłowy e-mail. Uzupełnij pole \"e-mail\" w: Firma / Dane firmy."));
+        QVERIFY(!okno.Button_run->isEnabled());
+        QVERIFY(!okno.GB_skladowe->isEnabled());
+        // the parts' boxes do not turn the run on
+        okno.CB_Click();
         QVERIFY(!okno.Button_run->isEnabled());
 
         // the bookkeeper goes elsewhere and comes back: still no e-mail, still no run

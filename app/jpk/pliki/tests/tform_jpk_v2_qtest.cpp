@@ -21,6 +21,7 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QPushButton>
@@ -264,11 +265,29 @@ private slots:
         f.execute(wiersz.toStdString());
         f.execute("INSERT INTO vat7 (id, rok, mc_kw, cel, typ, status, kiedy) VALUES (GEN_ID(VAT7_ID_GEN, 1), 2026, 11,"
                   " 0, 'V7M', 4, '2026-12-17 04:05:20')");
+        // a version saved and sent: both stamps of the list
+        const std::string typ = rodzaj == u"VAT" ? std::string("VAT") : rodzaj.toStdString() + "7";
+        f.execute("INSERT INTO jpk (id, rok, verdekl, verkp, mc_kw, status, cel, kto, kiedy, kiedy_edek, typ_m_k, typ)"
+                  " VALUES (GEN_ID(JPK_ID_GEN, 1), 2026, 1, 0, 11, 16, 0, 'ADM', '2026-12-17 07:32:29',"
+                  " '2026-12-17 07:40:05', 1, ?)",
+                  {db::Value(typ)});
         TForm_JPK_v2 *e = show_jpk_manager(nullptr, nullptr, 11, rodzaj, -1, QStringLiteral("7"));
         QVERIFY(e);
         dialogi::OdbiorWyniku odbior(e);
         QVERIFY(QTest::qWaitForWindowExposed(e));
         QCOMPARE(e->Label_last->text(), ostatni);
+        // The list's stamp columns write the program's date and time whole.
+        QCOMPARE(e->CDS.recordCount(), 2);
+        const QFontMetrics miara(e->Grid->Font().font);
+        const std::pair<const char *, QString> znaczniki[] = {{"KIEDY", QStringLiteral("17.12.2026 07:32:29")},
+                                                              {"KIEDY_EDEK", QStringLiteral("17.12.2026 07:40:05")}};
+        for (const auto &[pole, tekst] : znaczniki) {
+            const grids::TColumn *k = e->Grid->Columns.findByField(QString::fromLatin1(pole));
+            QVERIFY2(k && k->Visible, pole);
+            QCOMPARE(e->Grid->displayText(0, *k), tekst);
+            QVERIFY2(k->Width >= miara.horizontalAdvance(tekst),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(pole).arg(k->Width).arg(miara.horizontalAdvance(tekst))));
+        }
         if (rodzaj == u"VAT")
             QVERIFY2(e->Label_v7->text().endsWith(QStringLiteral("Zapisane wersje: 1, ostatnia: 17.12.2026 04:05:20.")),
                      qPrintable(e->Label_v7->text()));
