@@ -144,6 +144,13 @@ protected:
 
     void ksieguj(TabelaImportu t, int mode)
     {
+        const std::string blad = sprobujKsiegowac(std::move(t), mode);
+        ASSERT_TRUE(blad.empty()) << blad;
+    }
+
+    // The booking as the review books the table: its refusal, or nothing.
+    std::string sprobujKsiegowac(TabelaImportu t, int mode)
+    {
         // The rate a label stands for, as the bookkeeper maps it; the 4 per
         // cent of the older files has no rate of its own in this firm's
         // scale and goes with the lowest.
@@ -164,9 +171,10 @@ protected:
         u.stawki = dopuszczalneStawki(mode != 0, sv);
         podstawStawki(t, u.stawki);
         const WynikPlanu p = planuj(t, u);
-        ASSERT_TRUE(p.ok()) << p.blad.tekst.toStdString();
+        if (!p.ok())
+            return p.blad.tekst.toStdString();
         const WynikKsiegowania w = ksiegujPlan(dm, cel, *p.plan);
-        ASSERT_TRUE(w.ok) << w.blad.tekst.toStdString();
+        return w.ok ? std::string() : w.blad.tekst.toStdString();
     }
 
     // The register rows a firm holds, one line each, in order of the number.
@@ -512,6 +520,7 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
         const char *kwota;
         const char *jpk;        // the net booked from a JPK file; nullptr: refused
         const char *transfer;   // the same from a transfer file
+        const char *ksiegowanie = nullptr;  // read, but the booking refuses it with this text
     } przypadki[] = {
         {"1e5", nullptr, nullptr},
         {"abc", nullptr, nullptr},
@@ -530,10 +539,15 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
         {"100,50", nullptr, "100.50"},
         {"1 234.56", nullptr, "1234.56"},
         {"922337203685477.59", nullptr, nullptr},
-        // The registers' own limits (the largest amount their columns hold
-        // and one grosz more, 10 000 000 000.00, two documents whose sum
-        // Money cannot hold) are rows of this table once the registers
-        // refuse them at every entry.
+        // Read, but more than the registers' columns hold (DECIMAL(12,2)):
+        // the booking refuses it, naming the document, and books nothing.
+        {"9999999999.99", "9999999999.99", "9999999999.99"},
+        {"9999999999.995", nullptr, nullptr},
+        {"10000000000.00", "10000000000.00", "10000000000.00",
+         "Dokument FV/9: Kwota 10 000 000 000,00 (netto"},
+        // With the first document's 100.00 the two exceed what Money holds.
+        {"922337203685477.58", "922337203685477.58", "922337203685477.58",
+         "Dokument FV/9: Kwota 922 337 203 685 477,58 (netto"},
     };
     PytaniaJpk tak;
     tak.pytaj = [](const QString &, const QString &) { return true; };
@@ -587,11 +601,16 @@ TEST_F(PowrotJpk, AnAmountIsBookedAsWrittenOrRefusedOnEveryReader)
                 ASSERT_TRUE(t.ok()) << t.blad().toStdString();
                 ASSERT_EQ(t->wiersze().size(), 2u);
                 EXPECT_EQ(t->wiersze()[1].kwota_netto.toString(), c.netto);
-                ksieguj(*t, 1);
+                const std::string odmowa = sprobujKsiegowac(*t, 1);
+                if (p.ksiegowanie)
+                    EXPECT_EQ(odmowa.rfind(p.ksiegowanie, 0), 0u) << odmowa;
+                else
+                    EXPECT_EQ(odmowa, "");
             }
+            const bool zaksiegowano = c.netto && !p.ksiegowanie;
             const auto po = sumy();
-            EXPECT_EQ((po.first - przed.first).toString(), c.netto ? (*Money::parse(c.netto) + Money::fromUnits(100)).toString()
-                                                                  : std::string("0.00"));
+            EXPECT_EQ((po.first - przed.first).toString(),
+                      zaksiegowano ? (*Money::parse(c.netto) + Money::fromUnits(100)).toString() : std::string("0.00"));
         }
     }
 }
