@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "ksiega_testowa.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
@@ -654,6 +655,31 @@ private slots:
         QTest::keyClick(dzien, Qt::Key_Tab);
         QCOMPARE(w->DE_vat->date(), QDate(2026, 11, 30));
         QVERIFY2(m_t.okna.komunikaty.isEmpty(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+        m_t.okna.odpowiedzi = {0};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The book's sale entry: "Data rej.VAT" typed part by part, the shared
+    // date editor's table; "D.sprzed." and "D.wystaw." follow what it keeps.
+    void aPartOfTheVatDateTypedIsTakenOrRefusedWithTheWarning()
+    {
+        okres.rok = 2026;
+        okres.mc = 11;
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        int przypadki = 0;
+        for (const testing::CzescDaty &c : testing::czesciDaty()) {
+            if (!testing::wZakresie(c, w->DE_vat))
+                continue;
+            testing::typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(w->DE_vat), w->Edit_dowod,
+                                {w->DE_sprz, w->DE_wyst});
+            if (QTest::currentTestFailed())
+                return;
+            ++przypadki;
+        }
+        // the November cases at least
+        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
         m_t.okna.odpowiedzi = {0};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());
