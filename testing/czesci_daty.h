@@ -9,6 +9,7 @@
 #include <tform_info.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
@@ -83,7 +84,15 @@ public:
         dm().ustawOkna(this);
         m_zegar.setInterval(5);
         QObject::connect(&m_zegar, &QTimer::timeout, [this] {
-            auto *f = qobject_cast<dialogi::TForm_info *>(QApplication::activeModalWidget());
+            QWidget *m = QApplication::activeModalWidget();
+            auto *f = qobject_cast<dialogi::TForm_info *>(m);
+            // Any other window is none the case expects: closed and named,
+            // so that the case fails instead of waiting for it.
+            if (auto *d = qobject_cast<QDialog *>(m); d && !f && d->isVisible()) {
+                pytania << QStringLiteral("okno: ") + d->metaObject()->className() + u' ' + d->windowTitle();
+                d->reject();
+                return;
+            }
             if (!f || !f->isVisible() || f->property("odpowiedziany").toBool())
                 return;
             f->setProperty("odpowiedziany", true);

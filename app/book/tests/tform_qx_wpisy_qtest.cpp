@@ -674,15 +674,18 @@ private slots:
                 continue;
             testing::typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(w->DE_vat), w->Edit_dowod,
                                 {w->DE_sprz, w->DE_wyst});
+            // a failed case ends the table; the form is closed still
             if (QTest::currentTestFailed())
-                return;
+                break;
             ++przypadki;
         }
-        // the November cases at least
-        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
         m_t.okna.odpowiedzi = {0};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());
+        if (QTest::currentTestFailed())
+            return;
+        // the November cases at least
+        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
     }
 
     // A bookkeeper clicks into "Data rej.VAT", types the date whole and

@@ -366,14 +366,17 @@ private slots:
             if (!testing::wZakresie(c, w->DE_vat))
                 continue;
             testing::typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(w->DE_vat), w->Edit_dowod);
+            // a failed case ends the table; the form is closed still
             if (QTest::currentTestFailed())
-                return;
+                break;
             ++przypadki;
         }
-        // the November cases at least
-        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
         w->Button_ESCClick();
         QTRY_VERIFY(w.isNull());
+        if (QTest::currentTestFailed())
+            return;
+        // the November cases at least
+        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
     }
 
     void deletingOffersTheLinkedRegisterRowByItsNumber()
