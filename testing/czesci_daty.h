@@ -182,4 +182,20 @@ inline void typujCzesc(const CzescDaty &c, dialogi::PoleDaty *pole, QWidget *gdz
     }
 }
 
+// The table's cases that fit the field, typed one after the other; a failed
+// case ends them. The number of cases typed.
+inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
+{
+    int n = 0;
+    for (const CzescDaty &c : czesciDaty()) {
+        if (!wZakresie(c, pole))
+            continue;
+        typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(pole), gdzieIndziej, za);
+        if (QTest::currentTestFailed())
+            break;
+        ++n;
+    }
+    return n;
+}
+
 } // namespace vimo::testing

@@ -107,15 +107,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(fg.get()));
         int przypadki = 0;
         naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
-            for (const testing::CzescDaty &c : testing::czesciDaty()) {
-                if (!testing::wZakresie(c, s->DE_vat))
-                    continue;
-                testing::typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(s->DE_vat), s->Edit_dowod,
-                                    {s->DE_sprz, s->DE_wyst});
-                if (QTest::currentTestFailed())
-                    break;
-                ++przypadki;
-            }
+            przypadki = testing::typujCzesciWZakresie(s->DE_vat, s->Edit_dowod, {s->DE_sprz, s->DE_wyst});
             m_t.okna.odpowiedzi = {1};
             s->Button_ESCClick();
         });

@@ -668,17 +668,8 @@ private slots:
         okres.mc = 11;
         QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
         QVERIFY(w);
-        int przypadki = 0;
-        for (const testing::CzescDaty &c : testing::czesciDaty()) {
-            if (!testing::wZakresie(c, w->DE_vat))
-                continue;
-            testing::typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(w->DE_vat), w->Edit_dowod,
-                                {w->DE_sprz, w->DE_wyst});
-            // a failed case ends the table; the form is closed still
-            if (QTest::currentTestFailed())
-                break;
-            ++przypadki;
-        }
+        // a failed case ends the table; the form is closed still
+        const int przypadki = testing::typujCzesciWZakresie(w->DE_vat, w->Edit_dowod, {w->DE_sprz, w->DE_wyst});
         m_t.okna.odpowiedzi = {0};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());

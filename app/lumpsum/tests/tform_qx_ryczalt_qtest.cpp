@@ -361,16 +361,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        int przypadki = 0;
-        for (const testing::CzescDaty &c : testing::czesciDaty()) {
-            if (!testing::wZakresie(c, w->DE_vat))
-                continue;
-            testing::typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(w->DE_vat), w->Edit_dowod);
-            // a failed case ends the table; the form is closed still
-            if (QTest::currentTestFailed())
-                break;
-            ++przypadki;
-        }
+        // a failed case ends the table; the form is closed still
+        const int przypadki = testing::typujCzesciWZakresie(w->DE_vat, w->Edit_dowod);
         w->Button_ESCClick();
         QTRY_VERIFY(w.isNull());
         if (QTest::currentTestFailed())
