@@ -13,6 +13,9 @@ namespace vimo::dialogi {
 // the selected text (or into an empty field): "15.12.2026", "15122026",
 // "15.12" in the work year. A day that does not exist, or one outside the
 // field's range, is refused with a message and the date before stays.
+// Typed part by part, a part that is no day of its month (nor a month, nor
+// a date of the field's range) is refused as the day box refuses a day:
+// the message, the date of before the typing, the focus kept in the part.
 // Where the column may be NULL the field may stay empty: the program's day 0
 // (1899-12-30) in memory, a blank on the screen; Delete or Backspace over
 // the whole text empties it.
@@ -63,6 +66,11 @@ private:
     void zatwierdz();
     void przerwij();
     void odrzuc(const QString &powod, const QString &wpisane);
+    // Typing part by part: whether the digit, or the field left with what
+    // was typed, is refused (the refusal already shown).
+    bool odrzucCyfreCzesci(const QString &cyfra, QString *wpisane);
+    bool odrzucPozostawione();
+    void odrzucCzesc(int sekcja, const QString &powod, const QString &wpisane);
 
     bool m_mozeBycPusta = false;
     int m_rokPracy = 0;
@@ -73,6 +81,13 @@ private:
     bool m_poPrzeskoku = false; // a digit typed into a section moved on to the next
     QString m_bufor;
     QDate m_przed;
+    // A part being typed: the date before its first digit, and a one-digit
+    // part the field moved over by itself ("4" of a day: no day 4x exists)
+    // with its section, which the next digit still belongs to.
+    bool m_czesciami = false;
+    QDate m_przedCzesci;
+    QString m_cyfraPrzeskoku;
+    int m_sekcjaPrzeskoku = -1;
 };
 
 } // namespace vimo::dialogi

@@ -16,7 +16,7 @@ namespace {
 
 QString zakres(const QSpinBox *s)
 {
-    return QStringLiteral("Dzień spoza zakresu od %1 do %2").arg(s->minimum()).arg(s->maximum());
+    return dzienSpozaZakresu(s->minimum(), s->maximum());
 }
 
 class StrozDnia : public QObject
@@ -65,11 +65,8 @@ public:
             m_s->selectAll();
             m_pisze = false;
             QPointer<QSpinBox> s(m_s);
-            dm().pokaz_info(m_s, QStringLiteral("Uwaga"), zakres(m_s), t.trimmed(), clYellow, clBlack);
-            if (s && s->isVisible() && s->isEnabled()) {
-                s->setFocus(Qt::OtherFocusReason);
+            if (odrzucCzescDaty(m_s, zakres(m_s), t.trimmed()) && s->isVisible() && s->isEnabled())
                 s->selectAll();
-            }
             return true;
         }
         if (ev->type() == QEvent::FocusOut) {
@@ -99,6 +96,25 @@ private:
 void pilnujDnia(QSpinBox *dzien)
 {
     dzien->installEventFilter(new StrozDnia(dzien));
+}
+
+QString dzienSpozaZakresu(int od, int do_)
+{
+    return QStringLiteral("Dzień spoza zakresu od %1 do %2").arg(od).arg(do_);
+}
+
+bool odrzucCzescDaty(QWidget *pole, const QString &powod, const QString &wpisane)
+{
+    QPointer<QWidget> p(pole);
+    dm().pokaz_info(pole, QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
+    if (!p)
+        return false;
+    if (p->isVisible() && p->isEnabled()) {
+        // the window the box was over is the active one again
+        p->activateWindow();
+        p->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
 }
 
 } // namespace vimo::dialogi

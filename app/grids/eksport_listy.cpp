@@ -2,8 +2,10 @@
 
 #include "dbgrid.h"
 #include "kolory.h"
+#include "liczby_arkusza.h"
 #include "tform_getfile.h"
 #include "tform_info.h"
+#include "ustawgrid.h"
 
 #include <algorithm>
 #include <codepage.h>
@@ -321,9 +323,12 @@ QString zapiszSkoroszyt(const ClientDataSet &ds, const std::vector<Kolumna> &kol
         }
     }
 
-    lxw_error e = worksheet_write_string(ws, 0, 0, xlsTekst(tytul).constData(), nullptr);
+    // The grid pads its titles with blanks to the column's width; the cells
+    // hold the words.
+    lxw_error e = worksheet_write_string(ws, 0, 0, xlsTekst(tytul.trimmed()).constData(), nullptr);
     for (size_t c = 0; e == LXW_NO_ERROR && c < kol.size(); ++c)
-        e = worksheet_write_string(ws, 1, lxw_col_t(c), xlsTekst(kol[c].naglowek).constData(), nullptr);
+        e = worksheet_write_string(ws, 1, lxw_col_t(c), xlsTekst(kol[c].naglowek.trimmed()).constData(), nullptr);
+    DokladneLiczby liczby;
     if (e != LXW_NO_ERROR)
         return bladXls(e);
 
@@ -348,9 +353,20 @@ QString zapiszSkoroszyt(const ClientDataSet &ds, const std::vector<Kolumna> &kol
                     e = worksheet_write_number(ws, r, col, double(v.toInt64()), formaty[c]);
                     break;
                 case Rodzaj::Liczba: {
-                    double d = v.toDouble();
-                    if (std::isfinite(d))
-                        e = worksheet_write_number(ws, r, col, d, formaty[c]);
+                    // An amount as its exact decimal, a double field as its
+                    // shortest one: never what a double computes.
+                    std::string t;
+                    const std::optional<int64_t> x = v.holds<double>() ? std::nullopt : dziesiatetysieczne(v);
+                    if (x) {
+                        t = tekstLiczby(Money::fromRaw(*x));
+                    } else {
+                        const double d = v.toDouble();
+                        if (!std::isfinite(d))
+                            break;
+                        t = tekstLiczby(d);
+                    }
+                    e = worksheet_write_number(ws, r, col, liczbaZTekstu(t), formaty[c]);
+                    liczby.dodaj(r, col, std::move(t));
                     break;
                 }
                 case Rodzaj::Data:
@@ -392,7 +408,7 @@ QString zapiszSkoroszyt(const ClientDataSet &ds, const std::vector<Kolumna> &kol
     e = s.zamknij();
     if (e != LXW_NO_ERROR)
         return bladXls(e);
-    return {};
+    return liczby.wpisz(plik);
 }
 
 // ---- text ----
@@ -1383,6 +1399,20 @@ QString nazwaSkoroszytu(const QString &plik)
     return plik + QStringLiteral(".xlsx");
 }
 
+QString proponowanaNazwaSkoroszytu(const QString &tytul, const QDate &dzien)
+{
+    QString nazwa = tytul.simplified();
+    if (!nazwa.isEmpty())
+        nazwa = bezpiecznaNazwa(nazwa) + u' ';
+    return nazwa + dzien.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".xlsx");
+}
+
+void powiedzONazwieSkoroszytu(QWidget *okno, const QString &plik)
+{
+    pokaz_info(okno, QStringLiteral("Informacja"), QStringLiteral("Arkusz zapisuje się w formacie XLSX"),
+               QStringLiteral("Nazwa pliku: ") + QFileInfo(plik).fileName(), clMoneyGreen, clBlack);
+}
+
 QString zapiszWFormacie(int iityp, ClientDataSet &ds, const std::vector<KolumnaEksportu> &kolumny,
                         const QString &tytul, const QString &plik)
 {
@@ -1429,6 +1459,10 @@ refekt export_do_pliku(QWidget *Sender, TJvDBGrid *grid, const QString &tytul)
     aostring pliki;
     for (const QString &format : kFormatyEksportu)
         pliki.push_back(zapamietanyCelEksportu(format, nazwa, login));
+    // A workbook is proposed under the list's title and the day, in the
+    // folder it went to last.
+    pliki[0] = QFileInfo(pliki[0]).absolutePath() + u'/'
+        + proponowanaNazwaSkoroszytu(tytul.trimmed().isEmpty() ? nazwa : tytul, QDate::currentDate());
 
     dialogi::rfolder w;
     podaj_plik_eksportu(Sender, QStringLiteral("Export tabeli do pliku zewnętrznego"), pliki, w, kFormatyEksportu);
@@ -1442,8 +1476,14 @@ refekt export_do_pliku(QWidget *Sender, TJvDBGrid *grid, const QString &tytul)
     }
     const int typ = std::clamp(w.iityp, 0, int(kFormatyEksportu.size()) - 1);
     const QString format = kFormatyEksportu[size_t(typ)];
-    if (typ == 0)
+    if (typ == 0) {
+        // The name chosen with ".xls" (the picker's own for a name without
+        // one) would name a format the file does not have.
+        const QString wybrany = w.plik;
         w.plik = nazwaSkoroszytu(w.plik);
+        if (w.plik != wybrany)
+            powiedzONazwieSkoroszytu(Sender ? Sender : grid, w.plik);
+    }
     if (const QString e = zapamietajCelEksportu(format, nazwa, login, w.plik); !e.isEmpty())
         Tdm::error_log(QStringLiteral("dm.export_do_pliku#1"), e);
 

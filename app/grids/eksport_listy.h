@@ -3,6 +3,7 @@
 #include "client_dataset.h"
 #include <tdm_types.h>
 
+#include <QDate>
 #include <QString>
 
 #include <vector>
@@ -132,11 +133,20 @@ QString zapamietanyCelEksportu(const QString &format, const QString &nazwaGrida,
 QString zapamietajCelEksportu(const QString &format, const QString &nazwaGrida, const QString &login,
                               const QString &plik);
 
-// A workbook's file name carries the extension of what it holds: unless the
-// name ends in ".xlsx" (as typed, lower case), ".xlsx" is appended, so that
-// 'lista.xls' becomes 'lista.xls.xlsx' and no spreadsheet program is told it
+// A workbook's file name carries the extension of what it holds: ".xls"
+// (any case) becomes ".xlsx", a name ending in ".xlsx" stays as typed, any
+// other gets ".xlsx" appended, so that no spreadsheet program is told it
 // opens an older binary workbook.
 QString nazwaSkoroszytu(const QString &plik);
+
+// The name a workbook export proposes: the list's title made safe for a
+// file name and the day, "Fakturowanie 17.12.2026.xlsx"; the day alone
+// without a title.
+QString proponowanaNazwaSkoroszytu(const QString &tytul, const QDate &dzien);
+
+// Told before a workbook is written under another name than the one chosen
+// ("Arkusz zapisuje się w formacie XLSX", "Nazwa pliku: lista.xlsx").
+void powiedzONazwieSkoroszytu(QWidget *okno, const QString &plik);
 
 // Writes `ds` in the format of index `iityp` (0 XLS, 1 CSV, 2 XML) to `plik`,
 // freezing the dataset around the pass. An empty text, or the error message.

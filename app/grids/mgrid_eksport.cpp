@@ -1,5 +1,6 @@
 #include "mgrid_eksport.h"
 
+#include "liczby_arkusza.h"
 #include "mgrid_konfig.h"
 
 #include <QDir>
@@ -100,9 +101,11 @@ QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXl
         worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), 170, nullptr);
         QString t = eksport[c]->naglowek;
         t.replace(u'\r', u' ');
+        t = t.trimmed();
         if (e == LXW_NO_ERROR)
             e = worksheet_write_string(ws, 0, lxw_col_t(c), utf8(t).constData(), naglowek);
     }
+    DokladneLiczby liczby;
     const int n = ds.recordCount();
     for (int r = 0; r < n && e == LXW_NO_ERROR; ++r) {
         const auto &w = ds.row(r);
@@ -132,7 +135,9 @@ QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXl
             } else if (poleDziesietne(typ)) {
                 const Money m = v.toMoney();
                 const bool ulamek = m.raw() % Money::kScale != 0;
-                e = worksheet_write_number(ws, wiersz, kol, m.toDouble(), ulamek ? dwa : calkowita);
+                std::string t = tekstLiczby(m);
+                e = worksheet_write_number(ws, wiersz, kol, liczbaZTekstu(t), ulamek ? dwa : calkowita);
+                liczby.dodaj(wiersz, kol, std::move(t));
             } else if (typ == TFieldType::ftDate || typ == TFieldType::ftDateTime || typ == TFieldType::ftTimeStamp) {
                 const db::Timestamp ts = v.toTimestamp();
                 lxw_datetime dt{ts.date.year, ts.date.month, ts.date.day, ts.time.hour, ts.time.minute,
@@ -165,6 +170,10 @@ QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXl
     if (e != LXW_NO_ERROR) {
         QFile::remove(tymczasowy);
         return QString::fromUtf8(lxw_strerror(e));
+    }
+    if (const QString b = liczby.wpisz(tymczasowy); !b.isEmpty()) {
+        QFile::remove(tymczasowy);
+        return b;
     }
     QFile::remove(plik);
     if (!QFile::rename(tymczasowy, plik)) {

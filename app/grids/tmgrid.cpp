@@ -1,6 +1,7 @@
 #include "tmgrid.h"
 
 #include "dbgrid.h"
+#include "eksport_listy.h"
 #include "form_filtr.h"
 #include "print_confirm.h"
 #include "tftaknie.h"
@@ -1478,25 +1479,13 @@ refekt TMgrid::printTable(const FabrykaPowierzchni &fabryka)
 
 QString TMgrid::nazwaEksportu(const QString &plik)
 {
-    // One extension, the one of what is written: ".xls" becomes ".xlsx".
-    const qsizetype kropka = plik.lastIndexOf(u'.');
-    const qsizetype ukosnik = std::max(plik.lastIndexOf(u'/'), plik.lastIndexOf(u'\\'));
-    const QString rozszerzenie = kropka <= ukosnik ? QString() : plik.mid(kropka + 1).trimmed();
-    if (rozszerzenie.compare(u"xlsx", Qt::CaseInsensitive) == 0)
-        return plik;
-    if (rozszerzenie.compare(u"xls", Qt::CaseInsensitive) == 0)
-        return plik.left(kropka) + QStringLiteral(".xlsx");
-    return plik + QStringLiteral(".xlsx");
+    return nazwaSkoroszytu(plik);
 }
 
 QString TMgrid::proponowanaNazwaEksportu(const QDate &dzien) const
 {
-    QString nazwa = titleBar->text().simplified();
-    if (nazwa.isEmpty())
-        nazwa = gname.trimmed();
-    if (!nazwa.isEmpty())
-        nazwa = bezpiecznaNazwa(nazwa) + u' ';
-    return nazwa + dzien.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".xlsx");
+    const QString tytul = titleBar->text().simplified();
+    return proponowanaNazwaSkoroszytu(tytul.isEmpty() ? gname.trimmed() : tytul, dzien);
 }
 
 void TMgrid::eksportujDoPliku()
@@ -1523,8 +1512,7 @@ void TMgrid::eksportujDoPliku()
         // A typed ".xls" would name a format the file does not have; the
         // bookkeeper is told which name it gets before it is written.
         if (wpisany.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-            pokaz_info(basePanel, QStringLiteral("Informacja"), QStringLiteral("Arkusz zapisuje się w formacie XLSX"),
-                       QStringLiteral("Nazwa pliku: ") + QFileInfo(plik).fileName(), clMoneyGreen, clBlack);
+            powiedzONazwieSkoroszytu(basePanel, plik);
         const QString blad = eksportXls(plik);
         if (!blad.isEmpty())
             pokaz_info(basePanel, QStringLiteral("BŁĄD"), QStringLiteral("Bład zapisu do pliku XLS"), blad, clRed,

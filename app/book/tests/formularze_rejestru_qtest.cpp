@@ -1,6 +1,7 @@
 #include "vimo_qtest.h"
 #include "ksiega_testowa.h"
 #include "formularze_rejestru.h"
+#include "czesci_daty.h"
 #include "tform_qx_sprzedaz.h"
 
 #include <client_dataset.h>
@@ -94,6 +95,28 @@ private slots:
         QCOMPARE(tekst("SELECT COALESCE(id_wkpr, 0) FROM rej WHERE id=?", id), QStringLiteral("0"));
         QCOMPARE(kwota("SELECT wart_br FROM rej WHERE id=?", id), zl("123.00"));
         wierszTylkoRejestru(r, id);
+    }
+
+    // "Data rej.VAT" of a new register row typed part by part: the shared
+    // date editor's table, the sale dates following it.
+    void aPartOfTheVatDateTypedIsTakenOrRefusedWithTheWarning()
+    {
+        okres = rokres{2026, 11};
+        auto [fg, r] = registers::testy::rejestrWRamce(1, 11, 11);
+        fg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fg.get()));
+        int przypadki = 0;
+        naFormieSprzedazy([&](TForm_QX_sprzedaz *s) {
+            przypadki = testing::typujCzesciWZakresie(s->DE_vat, s->Edit_dowod, {s->DE_sprz, s->DE_wyst});
+            m_t.okna.odpowiedzi = {1};
+            s->Button_ESCClick();
+        });
+        fg->grid->setFocus();
+        QTest::keyClick(fg->grid, Qt::Key_F3);
+        if (QTest::currentTestFailed())
+            return;
+        // the November cases at least
+        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
     }
 
     // A stored row of every register and variant opened in its edit form

@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "ksiega_testowa.h"
 #include "modalne.h"
 #include "modalne_vdialog.h"
@@ -657,6 +658,25 @@ private slots:
         m_t.okna.odpowiedzi = {0};
         QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
         QTRY_VERIFY(w.isNull());
+    }
+
+    // The book's sale entry: "Data rej.VAT" typed part by part, the shared
+    // date editor's table; "D.sprzed." and "D.wystaw." follow what it keeps.
+    void aPartOfTheVatDateTypedIsTakenOrRefusedWithTheWarning()
+    {
+        okres.rok = 2026;
+        okres.mc = 11;
+        QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+        QVERIFY(w);
+        // a failed case ends the table; the form is closed still
+        const int przypadki = testing::typujCzesciWZakresie(w->DE_vat, w->Edit_dowod, {w->DE_sprz, w->DE_wyst});
+        m_t.okna.odpowiedzi = {0};
+        QTest::keyClick(w->Edit_dowod, Qt::Key_Escape);
+        QTRY_VERIFY(w.isNull());
+        if (QTest::currentTestFailed())
+            return;
+        // the November cases at least
+        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
     }
 
     // A bookkeeper clicks into "Data rej.VAT", types the date whole and

@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "okna_testowe.h"
 #include "pole_daty.h"
 #include "pole_kwoty.h"
@@ -314,6 +315,37 @@ private slots:
         QTRY_VERIFY(dalej->hasFocus());
         QCOMPARE(p->date(), QDate(2026, 6, 30));
         QTRY_COMPARE(m_okna.komunikaty, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/31.02")});
+    }
+
+    // Typed part by part, a part that is no day of its month, no month, or
+    // makes no date is refused with the warning as the day box refuses a
+    // day, the date of before kept and the focus left in the part; a good
+    // part is taken without a word.
+    void datePartTyped_data()
+    {
+        QTest::addColumn<int>("przypadek");
+        const auto c = testing::czesciDaty();
+        for (size_t i = 0; i < c.size(); ++i)
+            QTest::newRow(c[i].opis) << int(i);
+    }
+
+    void datePartTyped()
+    {
+        QFETCH(int, przypadek);
+        QWidget okno;
+        auto *przed = new QLineEdit(&okno);
+        auto *p = new PoleDaty(QStringLiteral("DE_data"), false, &okno);
+        auto *dalej = new QLineEdit(&okno);
+        p->move(0, 30);
+        dalej->move(0, 60);
+        p->setDateRange(QDate(2020, 1, 1), QDate(2030, 12, 31));
+        // a field that follows the date, as the book's sale dates follow the VAT date
+        QDateEdit za;
+        connect(p, &QDateEdit::dateChanged, &za, &QDateEdit::setDate);
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        testing::typujCzesc(testing::czesciDaty()[size_t(przypadek)], p, przed, {&za});
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "eksport_listy.h"
 #include "kolory.h"
 #include "modalne_vdialog.h"
+#include "skoroszyt_testowy.h"
 #include "tform_getfile.h"
 #include "tform_info.h"
 
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -68,7 +70,12 @@ public:
     void dodaj(const QString &t, const QString &l1, const QString &l2, const QColor &kolor)
     {
         lista.push_back({t + u'/' + l1 + u'/' + l2, kolor});
+        if (przyKomunikacie)
+            przyKomunikacie();
     }
+
+    // Run at each box while it is shown.
+    std::function<void()> przyKomunikacie;
 
     static Komunikaty *biezace() { return s_biezace; }
 
@@ -99,6 +106,12 @@ struct OknaTestowe : Okna
     }
     void qq(const QString &t) override { nieoczekiwane << t; }
 };
+
+// The workbook's proposed name of a list of this title, exported today.
+QString proponowany(const QString &tytul)
+{
+    return tytul + u' ' + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(".xlsx");
+}
 
 QString czytajCp1250(const QString &plik)
 {
@@ -223,7 +236,7 @@ private slots:
             QCOMPARE(f->ComboBox_typy->itemText(1), QStringLiteral("CSV"));
             QCOMPARE(f->ComboBox_typy->itemText(2), QStringLiteral("XML"));
             QCOMPARE(f->ComboBox_typy->currentIndex(), 0);
-            QCOMPARE(f->FilenameEdit1->text(), dom(QStringLiteral("XLS/FIRMY.XLS")));
+            QCOMPARE(f->FilenameEdit1->text(), dom(QStringLiteral("XLS/") + proponowany(QStringLiteral("Lista firm"))));
             f->ComboBox_typy->setCurrentIndex(1);
             QCOMPARE(f->FilenameEdit1->text(), dom(QStringLiteral("CSV/FIRMY.CSV")));
             f->ComboBox_typy->setCurrentIndex(2);
@@ -250,15 +263,18 @@ private slots:
         QTest::addColumn<QString>("wpisany");
         QTest::addColumn<QString>("zapisany");
         QTest::addColumn<QByteArray>("poczatek");
-        // A workbook is named for what it holds: the picker's ".xls" becomes ".xlsx".
+        QTest::addColumn<QString>("ostrzezenie");
+        // A workbook is named for what it holds: the picker's ".xls" becomes
+        // ".xlsx", which is told before the file is written.
         QTest::newRow("XLS") << 0 << QStringLiteral("wyniki/firmy") << QStringLiteral("wyniki/firmy.xlsx")
-                             << QByteArray("PK");
+                             << QByteArray("PK")
+                             << QStringLiteral("Informacja/Arkusz zapisuje się w formacie XLSX/Nazwa pliku: firmy.xlsx");
         QTest::newRow("XLSX") << 0 << QStringLiteral("wyniki/firmy.xlsx") << QStringLiteral("wyniki/firmy.xlsx")
-                              << QByteArray("PK");
+                              << QByteArray("PK") << QString();
         QTest::newRow("CSV") << 1 << QStringLiteral("wyniki/firmy.csv") << QStringLiteral("wyniki/firmy.csv")
-                             << QByteArray("Lista firm\r\n");
+                             << QByteArray("Lista firm\r\n") << QString();
         QTest::newRow("XML") << 2 << QStringLiteral("wyniki/firmy.xml") << QStringLiteral("wyniki/firmy.xml")
-                             << QByteArray("<?xml");
+                             << QByteArray("<?xml") << QString();
     }
 
     // OK writes the file in the chosen format into a folder made for it,
@@ -271,6 +287,7 @@ private slots:
         QFETCH(QString, wpisany);
         QFETCH(QString, zapisany);
         QFETCH(QByteArray, poczatek);
+        QFETCH(QString, ostrzezenie);
         const char *sekcje[] = {"EXPORT_XLS", "EXPORT_CSV", "EXPORT_XML"};
         naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
             f->ComboBox_typy->setCurrentIndex(typ);
@@ -283,9 +300,15 @@ private slots:
         QCOMPARE(r.id, 0);
         const QString plik = dom(zapisany);
         QVERIFY(czytaj(plik).startsWith(poczatek));
-        QCOMPARE(k.lista.size(), size_t(1));
-        QCOMPARE(k.lista[0].tekst, QStringLiteral("Informacja/Zapisano tabelę do pliku/") + plik);
-        QCOMPARE(k.lista[0].kolor, qkolor(clMoneyGreen));
+        QStringList teksty;
+        for (const auto &x : k.lista) {
+            teksty << x.tekst;
+            QCOMPARE(x.kolor, qkolor(clMoneyGreen));
+        }
+        QStringList oczekiwane{QStringLiteral("Informacja/Zapisano tabelę do pliku/") + plik};
+        if (!ostrzezenie.isEmpty())
+            oczekiwane.prepend(ostrzezenie);
+        QCOMPARE(teksty, oczekiwane);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(zapamietany(sekcje[i]), i == typ ? plik : QStringLiteral("<brak>"));
         QCOMPARE(m_ds.recNo(), 2);
@@ -326,9 +349,100 @@ private slots:
         const refekt r = export_do_pliku(m_okno.get(), m_grid, QStringLiteral("Firmy"));
         QCOMPARE(r.id, -1);
         QCOMPARE(oferowany, plik);
-        QCOMPARE(oferowanyXls, dom(QStringLiteral("XLS/FIRMY.XLS")));
+        QCOMPARE(oferowanyXls, dom(QStringLiteral("XLS/") + proponowany(QStringLiteral("Firmy"))));
         QVERIFY(k.lista.empty());
         QCOMPARE(zapamietany("EXPORT_CSV"), plik);
+    }
+
+    // A workbook is proposed under the list's title and the day, in the
+    // folder it went to last; a name that is not the workbook's is told
+    // before the file is written; the file holds each amount as its exact
+    // decimal and the grid's titles without the blanks that pad them.
+    void workbookProposesTitleAndDayWarnsBeforeWritingAndHoldsExactAmounts()
+    {
+        m_grid->setDataSet(nullptr);
+        m_ds.close();
+        m_ds.load({{"ID", TFieldType::ftInteger, 0, 0, "FV", true},
+                   {"NAZWA", TFieldType::ftWideString, 40, 0, "FV", false},
+                   {"VAT", TFieldType::ftFMTBcd, 0, 2, "FV", false},
+                   {"KURS", TFieldType::ftFMTBcd, 0, 4, "FV", false}},
+                  {{1, "Kupiec", db::ScaledInt{8518, 2}, db::ScaledInt{43210, 4}},
+                   {2, "Nabywca", db::ScaledInt{-30, 2}, db::ScaledInt{10000, 4}},
+                   {3, "Trzeci", db::ScaledInt{123456789, 2}, db::ScaledInt{1, 4}}});
+        m_grid->setDataSet(&m_ds);
+        m_grid->Columns[0].Visible = false;
+        // padded as the list's set-up pads its titles
+        m_grid->Columns[1].Title.Caption = QStringLiteral("Nabywca                   ");
+        m_grid->Columns[2].Title.Caption = QStringLiteral("Wart.VAT ");
+        m_grid->Columns[2].DisplayFormat = QStringLiteral("###,###,##0.00");
+        m_grid->Columns[3].Title.Caption = QStringLiteral("  Kurs  ");
+        m_grid->Columns[3].DisplayFormat = QStringLiteral("###,###,##0.0000");
+        m_grid->Columns.changed();
+
+        const QString tytul = QStringLiteral("Fakturowanie");
+        const QString plik = dom(QStringLiteral("XLS/") + proponowany(tytul));
+        QString oferowany, typ;
+        naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+            oferowany = f->FilenameEdit1->text();
+            typ = f->ComboBox_typy->currentText();
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        {
+            Komunikaty k;
+            const refekt r = export_do_pliku(m_okno.get(), m_grid, tytul);
+            QVERIFY2(r.ok, qPrintable(r.text));
+            QCOMPARE(oferowany, plik);
+            QCOMPARE(typ, QStringLiteral("XLS"));
+            // taken as proposed: nothing to tell before
+            QCOMPARE(k.lista.size(), size_t(1));
+            QCOMPARE(k.lista[0].tekst, QStringLiteral("Informacja/Zapisano tabelę do pliku/") + plik);
+        }
+        const std::map<QString, QString> komorki = testy::komorkiArkusza(plik);
+        const std::map<QString, QString> oczekiwane = {
+            {QStringLiteral("A1"), tytul},
+            {QStringLiteral("A2"), QStringLiteral("Nabywca")},
+            {QStringLiteral("B2"), QStringLiteral("Wart.VAT")},
+            {QStringLiteral("C2"), QStringLiteral("Kurs")},
+            {QStringLiteral("A3"), QStringLiteral("Kupiec")},
+            {QStringLiteral("B3"), QStringLiteral("85.18")},
+            {QStringLiteral("C3"), QStringLiteral("4.321")},
+            {QStringLiteral("A4"), QStringLiteral("Nabywca")},
+            {QStringLiteral("B4"), QStringLiteral("-0.3")},
+            {QStringLiteral("C4"), QStringLiteral("1")},
+            {QStringLiteral("A5"), QStringLiteral("Trzeci")},
+            {QStringLiteral("B5"), QStringLiteral("1234567.89")},
+            {QStringLiteral("C5"), QStringLiteral("0.0001")},
+        };
+        QCOMPARE(komorki, oczekiwane);
+
+        // ".xls" typed into another folder: told before the file is there.
+        const QString inny = dom(QStringLiteral("moje/lista.xlsx"));
+        naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+            f->FilenameEdit1->setText(dom(QStringLiteral("moje/lista.xls")));
+            QTest::keyClick(f, Qt::Key_Return);
+        });
+        {
+            Komunikaty k;
+            QStringList byl;
+            k.przyKomunikacie = [&] { byl << (QFile::exists(inny) ? QStringLiteral("jest") : QStringLiteral("brak")); };
+            const refekt r = export_do_pliku(m_okno.get(), m_grid, tytul);
+            QVERIFY2(r.ok, qPrintable(r.text));
+            QCOMPARE(k.lista.size(), size_t(2));
+            QCOMPARE(k.lista[0].tekst,
+                     QStringLiteral("Informacja/Arkusz zapisuje się w formacie XLSX/Nazwa pliku: lista.xlsx"));
+            QCOMPARE(k.lista[1].tekst, QStringLiteral("Informacja/Zapisano tabelę do pliku/") + inny);
+            QCOMPARE(byl, (QStringList{QStringLiteral("brak"), QStringLiteral("jest")}));
+        }
+        QVERIFY(!QFile::exists(dom(QStringLiteral("moje/lista.xls"))));
+        QCOMPARE(testy::komorkiArkusza(inny), oczekiwane);
+        // and next time the title and the day again, in that folder
+        naModalnymVDialog<TForm_getfile>([&](TForm_getfile *f) {
+            oferowany = f->FilenameEdit1->text();
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        Komunikaty k;
+        QCOMPARE(export_do_pliku(m_okno.get(), m_grid, tytul).id, -1);
+        QCOMPARE(oferowany, dom(QStringLiteral("moje/") + proponowany(tytul)));
     }
 
     // A target that cannot be written: the red error box with the format's

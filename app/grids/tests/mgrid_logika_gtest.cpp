@@ -5,6 +5,7 @@
 #include "mgrid_szukaj.h"
 #include "mgrid_uklad.h"
 #include "mgrid_wydruk.h"
+#include "skoroszyt_testowy.h"
 #include "struktura.h"
 #include "struktura_upgrade.h"
 
@@ -467,6 +468,25 @@ TEST(MgridEksport, TypedCellsWidthsAndPictures)
     EXPECT_EQ(linie[1], q("Żółć,12,,05.03.2024"));
     EXPECT_EQ(linie[2], q("Beta,12.50,,"));
     EXPECT_EQ(linie[3], q("Gamma,-0.05,,31.12.2024"));
+}
+
+// Each amount is its exact decimal in the sheet (the workbook library's
+// sixteen digits gave 85.18000000000001), the titles without their padding.
+TEST(MgridEksport, AmountsAreTheirExactDecimalsAndTitlesAreTrimmed)
+{
+    QTemporaryDir dir;
+    ClientDataSet ds;
+    ds.load({{"NAZWA", TFieldType::ftWideString, 40}, {"VAT", TFieldType::ftFMTBcd, 0, 2}},
+            {{"Kupiec", kw(8518)}, {"Nabywca", kw(-30)}, {"Trzeci", kw(1200)}, {"Czwarty", kw(123456789)}});
+    const std::vector<KolumnaXlsx> kol = {{q("Nabywca      "), 0}, {q(" Wart.VAT "), 1}};
+    const QString plik = dir.filePath(q("lista.xlsx"));
+    ASSERT_EQ(eksportujXlsx(ds, kol, UstawieniaXlsx{}, plik), QString());
+    const std::map<QString, QString> oczekiwane = {
+        {q("A1"), q("Nabywca")}, {q("B1"), q("Wart.VAT")}, {q("A2"), q("Kupiec")},  {q("B2"), q("85.18")},
+        {q("A3"), q("Nabywca")}, {q("B3"), q("-0.3")},     {q("A4"), q("Trzeci")},  {q("B4"), q("12")},
+        {q("A5"), q("Czwarty")}, {q("B5"), q("1234567.89")},
+    };
+    EXPECT_EQ(testy::komorkiArkusza(plik), oczekiwane);
 }
 
 TEST(MgridZestawy, DocumentRoundTrip)

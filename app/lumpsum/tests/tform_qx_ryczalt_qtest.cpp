@@ -1,4 +1,5 @@
 #include "tform_qx_ryczalt.h"
+#include "czesci_daty.h"
 #include "zwroty_ekranow.h"
 #include "pki_uslug.h"
 #include "standin_uslug.h"
@@ -347,6 +348,27 @@ private slots:
         QCOMPARE(w->DE_zdnia_qx->date(), QDate(2026, 11, 16));
         w->Button_ESCClick();
         QTRY_VERIFY(w.isNull());
+    }
+
+    // "Data rej.VAT" of the lump-sum entry typed part by part: the shared
+    // date editor's table.
+    void aPartOfTheVatDateTypedIsTakenOrRefusedWithTheWarning()
+    {
+        okres = rokres{2026, 11};
+        raktywna_ksiega k{f->queryValue("SELECT MIN(id) FROM ksiegi").toInt(), 0, QStringLiteral("Ewidencja")};
+        m_zwroty.czekaj();
+        QPointer<TForm_QX_ryczalt> w = pokaz_wpis_ryczaltu(nullptr, nullptr, k);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // a failed case ends the table; the form is closed still
+        const int przypadki = testing::typujCzesciWZakresie(w->DE_vat, w->Edit_dowod);
+        w->Button_ESCClick();
+        QTRY_VERIFY(w.isNull());
+        if (QTest::currentTestFailed())
+            return;
+        // the November cases at least
+        QVERIFY2(przypadki >= 7, qPrintable(QString::number(przypadki)));
     }
 
     void deletingOffersTheLinkedRegisterRowByItsNumber()
