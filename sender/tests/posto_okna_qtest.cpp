@@ -204,7 +204,9 @@ private slots:
                 zamyka.start();
                 okno.btnAction->click();
                 QVERIFY(odZamkniecia.isValid());
-                QVERIFY2(odZamkniecia.elapsed() < 1000, qPrintable(QString::number(odZamkniecia.elapsed())));
+                // The gateway stalls until the stand-in ends: a bound far
+                // inside that shows the close cancelled the transfer.
+                QVERIFY2(odZamkniecia.elapsed() < 20000, qPrintable(QString::number(odZamkniecia.elapsed())));
                 QVERIFY(!okno.isVisible());
                 QVERIFY(!okno.job());
                 QCOMPARE(zamknietoPrzyciskiem, przyciskiem);

@@ -345,14 +345,14 @@ private slots:
         grid.setDataSet(&ds);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QElapsedTimer t;
-        t.start();
+        // How long this takes is bench_tform_grid's figure; here the grid
+        // follows the last and the first row of a list of 200 000.
         ds.last();
         QCOMPARE(grid.currentIndex().row(), 199999);
         grid.repaint();
         ds.first();
+        QCOMPARE(grid.currentIndex().row(), 0);
         grid.repaint();
-        QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     }
 
     void screenSizeCanBeSet()

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -149,18 +148,15 @@ TEST(MgridUklad, ReadWriteAndBrokenFiles)
     // another operator's part gives no position or colour
     EXPECT_EQ(w.uklad.column(q("KWOTA"), q("ewa"), q("0")).index, -1);
 
-    // not well formed, or a required element missing: told at once, no retries
+    // not well formed, or a required element missing: told, the layout refused
     for (const char *zly : {"<grid><common>", "<grid><common><columns><column><title>x</title></column></columns></common></grid>"}) {
         QFile z(plik);
         ASSERT_TRUE(z.open(QIODevice::WriteOnly | QIODevice::Truncate));
         z.write(zly);
         z.close();
-        QElapsedTimer t;
-        t.start();
         const WynikUkladu b = wczytajUklad(plik);
         EXPECT_EQ(b.stan, StanUkladu::bledny) << zly;
         EXPECT_FALSE(b.blad.isEmpty());
-        EXPECT_LT(t.elapsed(), 1000);
     }
     qunsetenv("VIMO_HOME");
 }

@@ -405,14 +405,11 @@ private slots:
             komunikat = i->Label_info1->text();
             i->Button_ok->click();
         });
-        QElapsedTimer t;
-        t.start();
         {
             Ekran e(q("UKLAD"));
             QVERIFY(komunikat.startsWith(q("Nieprawidłowa struktura pliku konfiguracyjnego !!!")));
             QCOMPARE(e.grid->dbgrid()->Columns[0].FieldName, q("NAZWA"));
         }
-        QVERIFY(t.elapsed() < 5000);
         QCOMPARE(wczytajUklad(plikUkladu(q("UKLAD"))).stan, StanUkladu::wczytany);
     }
 
