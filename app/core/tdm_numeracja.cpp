@@ -116,6 +116,9 @@ std::string blokPoZmianie(const Numerowana &n)
     // reads them in the index's order instead of sorting the whole stretch
     // before the first.
     const std::string wszystkie = "FIRST 2147483647 ";
+    // The rows from :od to the first change ahead moved by :e.
+    const std::string przesunPrzed = "UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + data
+                                     + ">=:od AND " + data + "<:zm_od" + zakres + "; ";
     const std::string krokSerii = "wierszy = wierszy + 1; " + numeruj +
                                   "e = nr - lp; "
                                   "IF (e IS NOT NULL AND e IS NOT DISTINCT FROM pe) THEN seria = seria + 1; "
@@ -167,17 +170,13 @@ std::string blokPoZmianie(const Numerowana &n)
              // number tell whether they follow on one another.
              "IF (zm_od > od) THEN BEGIN "
              "IF (luk = 0 AND e <> 0) THEN BEGIN "
-             "UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + data + ">=:od AND " + data
-           + "<:zm_od" + zakres + "; "
-             "nr = nr + ROW_COUNT; ost = ost + ROW_COUNT; od = zm_od; "
+           + przesunPrzed + "nr = nr + ROW_COUNT; ost = ost + ROW_COUNT; od = zm_od; "
              "END ELSE IF (luk IS NOT NULL) THEN BEGIN "
              "SELECT COUNT(" + czysty + "), MAX(" + czysty + ")" + ksiega + data + ">=:od AND " + data + "<:zm_od" + zakres
            + " INTO :przed, :przed_najw; "
              "IF (przed = 0) THEN od = zm_od; "
              "ELSE IF (przed_najw - najm + 1 = przed) THEN BEGIN "
-             "IF (e <> 0) THEN UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + data
-           + ">=:od AND " + data + "<:zm_od" + zakres + "; "
-             "nr = nr + przed; ost = ost + przed; od = zm_od; "
+             "IF (e <> 0) THEN " + przesunPrzed + "nr = nr + przed; ost = ost + przed; od = zm_od; "
              "END "
              "END "
              "END "

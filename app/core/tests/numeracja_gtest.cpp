@@ -52,6 +52,17 @@ protected:
     };
     static constexpr Tabela kKsiega{"kpr", "lp_kpr", "data_kpr", "nr_kpr"};
     static constexpr Tabela kRyczalt{"rycz", "lp_rycz", "data_rycz", "nr_rycz"};
+    // Each table's numbering after a change and its full walk.
+    struct PoZmianie
+    {
+        Tabela t;
+        refekt (*poZmianie)(vdb::Transaction &, const raktywna_ksiega &, TDate);
+        refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
+    };
+    static constexpr PoZmianie kPoZmianie[] = {
+        {kKsiega, &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
+        {kRyczalt, &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
+    };
 
     static void dodaj(vdb::Transaction &t, const Tabela &k, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer)
     {
@@ -190,17 +201,8 @@ TEST_F(NumeracjaTest, ANewRowNumberedAfterItsPostingMatchesTheWalkOfTheYear)
 // beside, and changes that lie after the first shifted stretch.
 TEST_F(NumeracjaTest, TheNumberingAfterAChangeMatchesTheWalkOfTheWholeYear)
 {
-    const struct
-    {
-        Tabela t;
-        refekt (*poZmianie)(vdb::Transaction &, const raktywna_ksiega &, TDate);
-        refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
-    } ksiegi[] = {
-        {kKsiega, &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
-        {kRyczalt, &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
-    };
     const raktywna_ksiega ks{1, 100, {}};
-    for (const auto &k : ksiegi) {
+    for (const auto &k : kPoZmianie) {
         SCOPED_TRACE(k.t.tabela);
         const std::string tabela = k.t.tabela, lp = k.t.lp, data = k.t.data, klucz = k.t.klucz;
         // The firm database's index of book, date and id, which the numbering walks.
@@ -296,15 +298,6 @@ TEST_F(NumeracjaTest, AChangeRewritesOnlyTheRowsWhoseNumberChanges)
 {
     // Updates beyond the rows whose number changes that a numbering may make.
     constexpr int64_t kZapas = 2;
-    const struct
-    {
-        Tabela t;
-        refekt (*poZmianie)(vdb::Transaction &, const raktywna_ksiega &, TDate);
-        refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
-    } ksiegi[] = {
-        {kKsiega, &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
-        {kRyczalt, &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
-    };
     const raktywna_ksiega ks{1, 100, {}};
     // The id of a day's j-th entry (0, 1, 2); new rows take ids from 5000 on.
     auto wpisDnia = [](TDate dzien, int j) { return int64_t{3} * (dzien.dayNumber() - d(2024, 1, 1).dayNumber()) + j + 1; };
@@ -360,7 +353,7 @@ TEST_F(NumeracjaTest, AChangeRewritesOnlyTheRowsWhoseNumberChanges)
              return d(2024, 3, 1);
          }},
     };
-    for (const auto &k : ksiegi) {
+    for (const auto &k : kPoZmianie) {
         SCOPED_TRACE(k.t.tabela);
         conn.execute(std::string("CREATE INDEX ix_") + k.t.tabela + "_ks ON " + k.t.tabela + " (" + k.t.klucz + ", "
                      + k.t.data + ", id)");
