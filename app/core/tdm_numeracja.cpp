@@ -79,8 +79,9 @@ std::string blokNumeracji(const Numerowana &n)
 // every writer numbers in the transaction of its change), rewriting only the
 // rows whose number changes. The walk starts at the stretch's first row as
 // blokNumeracji's does, until kSeriaPrzesuniecia rows in a row are off by one
-// amount, and finishes that day. Before any later row is moved, one read of
-// the rest of the year checks it: the rows this transaction wrote
+// amount, and finishes that day. Before any later row is moved, a read of
+// the rest of the year checks it (a second one, when this transaction wrote
+// some of those rows, tells them apart): the rows this transaction wrote
 // (RDB$RECORD_VERSION; the deleted ones through the deleted flag's index) and
 // the rows without a number give the first and last day of the changes
 // ahead; every other row carries its number of before, and those numbers
@@ -131,7 +132,7 @@ std::string blokPoZmianie(const Numerowana &n)
              "DECLARE od DATE; DECLARE czystych BIGINT; DECLARE najm BIGINT; DECLARE najw BIGINT; "
              "DECLARE zm_od DATE; DECLARE zm_do DATE; DECLARE luk BIGINT; DECLARE luki BIGINT = 0; "
              "DECLARE ost BIGINT; DECLARE koniec SMALLINT = 0; DECLARE usun_od DATE; DECLARE usun_do DATE; "
-             "DECLARE przed BIGINT; DECLARE przed_najw BIGINT; BEGIN " + numerPrzed(n)
+             "DECLARE przed BIGINT; DECLARE przed_najw BIGINT; DECLARE zywych BIGINT; DECLARE wersja BIGINT; BEGIN " + numerPrzed(n)
            + "FOR SELECT FIRST " + std::to_string(kGlowaZmiany) + " " + kolumny + ksiega + data + ">=:x_od AND " + data
            + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k, :d, :i DO BEGIN " + krokSerii + "END "
              "IF (seria < " + seria + " AND wierszy >= " + std::to_string(kGlowaZmiany) + ") THEN BEGIN "
@@ -146,6 +147,12 @@ std::string blokPoZmianie(const Numerowana &n)
              "FOR SELECT " + kolumny + ksiega + data + "=:pd AND id>:pi" + zakres + " ORDER BY id INTO :lp, :k, :d, :i "
              "DO BEGIN " + numeruj + "END "
              "od = DATEADD(1 DAY TO pd); "
+             // First without telling the rows apart (the rest unchanged, as
+             // after a new entry or a delete, reads no more), then, when this
+             // transaction wrote some of them or one has no number, again.
+             "SELECT COUNT(*), COUNT(" + lp + "), MIN(" + lp + "), MAX(" + lp + "), MAX(RDB$RECORD_VERSION)" + ksiega
+           + data + ">=:od AND " + data + "<=:x_do" + zakres + " INTO :zywych, :czystych, :najm, :najw, :wersja; "
+             "IF (wersja >= CURRENT_TRANSACTION OR zywych <> czystych) THEN "
              "SELECT COUNT(" + czysty + "), MIN(" + czysty + "), MAX(" + czysty + "), MIN(" + zmieniony + "), MAX("
            + zmieniony + ")" + ksiega + data + ">=:od AND " + data + "<=:x_do" + zakres
            + " INTO :czystych, :najm, :najw, :zm_od, :zm_do; "
