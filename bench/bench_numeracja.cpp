@@ -1,13 +1,21 @@
 // The book's numbering (Tdm::numeruj_qx, as the book browser, the documents
 // and the import's booking call it) of one new entry dated
 // 2 January in a book of 20 000, against the floor of one UPDATE moving the
-// later entries up by one; a firm database made by the structure pass.
-// Statement time only: each round inserts the entry, times the statement and
-// rolls the transaction back, the two sides alternating round by round.
+// later entries up by one; and each kind of change the callers make against
+// the full walk (Tdm::przenumeruj_qx) from the same date. A firm database
+// made by the structure pass. Statement time only: each round makes the
+// change, times the statement and rolls the transaction back, the two sides
+// alternating round by round.
 //
 //   bench_numeracja                              runs the benchmarks
 //   bench_numeracja --baza <file> <n>            only makes such a database
 //   bench_numeracja --pary <file> <rounds>       interleaved rounds: medians and ratios
+//   bench_numeracja --rodzaje <file> <rounds>    each kind of change (a delete, a date
+//                                                edited, changes on several days, a
+//                                                booking of 200 documents, ...) numbered
+//                                                by Tdm::numeruj_qx against the full walk
+//                                                (Tdm::przenumeruj_qx) from the same date,
+//                                                interleaved rounds: medians and ratios
 //   bench_numeracja --strona <file> <rounds> numeracja|update
 //                                                one side only, its statements'
 //                                                instructions collected under callgrind
@@ -32,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -161,6 +170,134 @@ int pary(const std::string &plik, int rundy)
     return 0;
 }
 
+// The kinds of change the callers make, each with the date they number from.
+struct Rodzaj
+{
+    const char *nazwa;
+    TDate od;
+    std::function<void(vdb::Transaction &, const Ksiega &)> zrob;
+};
+
+TDate dzien(int m, int d)
+{
+    return TDate::fromYmd(2024, m, d);
+}
+
+void dodajWpis(vdb::Transaction &t, const Ksiega &k, TDate data)
+{
+    const int64_t id = kNowy + t.queryValue("SELECT COUNT(*) FROM kpr WHERE id>=:x", vdb::Params{{"x", kNowy}}).toInt64();
+    t.execute("INSERT INTO kpr (id, data_kpr, nr_kpr, coto, dowod, skasowany, kto, kiedy) VALUES (:x_id, :x_d, :x_ks, 1,"
+              " 'FV 1/01', 'N', 'ADM', CURRENT_TIMESTAMP)",
+              vdb::Params{{"x_id", id}, {"x_d", vdb::Date::fromDayNumber(data.dayNumber())}, {"x_ks", k.ks.id_ks}});
+}
+
+// The middle entry of a day (about 55 a day).
+int64_t wpisDnia(vdb::Transaction &t, const Ksiega &k, TDate data)
+{
+    return t.queryValue("SELECT id FROM kpr WHERE nr_kpr=:x_ks AND data_kpr=:x_d ORDER BY id ROWS 27 TO 27",
+                        vdb::Params{{"x_ks", k.ks.id_ks}, {"x_d", vdb::Date::fromDayNumber(data.dayNumber())}})
+        .toInt64();
+}
+
+void usunWpis(vdb::Transaction &t, const Ksiega &k, TDate data)
+{
+    t.execute("UPDATE kpr SET skasowany='T' WHERE id=:x", vdb::Params{{"x", wpisDnia(t, k, data)}});
+}
+
+void przeniesWpis(vdb::Transaction &t, const Ksiega &k, TDate z, TDate na)
+{
+    t.execute("UPDATE kpr SET data_kpr=:x_d WHERE id=:x",
+              vdb::Params{{"x_d", vdb::Date::fromDayNumber(na.dayNumber())}, {"x", wpisDnia(t, k, z)}});
+}
+
+const std::vector<Rodzaj> &rodzaje()
+{
+    static const std::vector<Rodzaj> r = {
+        {"a new entry on 2 January", dzien(1, 2), [](auto &t, auto &k) { dodajWpis(t, k, dzien(1, 2)); }},
+        {"a delete on 3 January", dzien(1, 3), [](auto &t, auto &k) { usunWpis(t, k, dzien(1, 3)); }},
+        {"a date edited 3 -> 20 January, from 1 January", dzien(1, 1),
+         [](auto &t, auto &k) { przeniesWpis(t, k, dzien(1, 3), dzien(1, 20)); }},
+        {"a date edited 20 -> 3 January, from 1 January", dzien(1, 1),
+         [](auto &t, auto &k) { przeniesWpis(t, k, dzien(1, 20), dzien(1, 3)); }},
+        {"an entry edited, its date kept, from 1 January", dzien(1, 1),
+         [](auto &t, auto &k) { t.execute("UPDATE kpr SET opis='ZMIANA' WHERE id=:x", vdb::Params{{"x", wpisDnia(t, k, dzien(1, 12))}}); }},
+        {"a delete on 3 January, an add on 4 January", dzien(1, 3), [](auto &t, auto &k) {
+             usunWpis(t, k, dzien(1, 3));
+             dodajWpis(t, k, dzien(1, 4));
+         }},
+        {"a delete on 10 February, an add on 15 September", dzien(2, 10), [](auto &t, auto &k) {
+             usunWpis(t, k, dzien(2, 10));
+             dodajWpis(t, k, dzien(9, 15));
+         }},
+        {"an add on 10 February, a delete on 15 September", dzien(2, 10), [](auto &t, auto &k) {
+             dodajWpis(t, k, dzien(2, 10));
+             usunWpis(t, k, dzien(9, 15));
+         }},
+        {"three changes: add 5 Jan, delete 10 May, add 20 Sep", dzien(1, 5), [](auto &t, auto &k) {
+             dodajWpis(t, k, dzien(1, 5));
+             usunWpis(t, k, dzien(5, 10));
+             dodajWpis(t, k, dzien(9, 20));
+         }},
+        {"a booking of 200 documents over March", dzien(3, 1), [](auto &t, auto &k) {
+             for (int n = 0; n < 200; ++n)
+                 dodajWpis(t, k, dzien(3, 1 + n % 31));
+         }},
+    };
+    return r;
+}
+
+// One round of one kind: the change made, the numbering timed (numeruj_qx
+// when `poZmianie`, else the full walk), checked against the numbering order
+// when `sprawdz`, rolled back. Wall and processor milliseconds.
+std::pair<double, double> rundaRodzaju(Ksiega &k, const Rodzaj &r, bool poZmianie, bool sprawdz)
+{
+    vdb::Transaction t(*k.c);
+    r.zrob(t, k);
+    timespec c0{}, c1{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
+    const auto w0 = std::chrono::steady_clock::now();
+    const refekt w = poZmianie ? Tdm::numeruj_qx(t, k.ks, r.od) : Tdm::przenumeruj_qx(t, k.ks, r.od);
+    const auto w1 = std::chrono::steady_clock::now();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    if (!w.ok)
+        throw std::runtime_error(w.text.toStdString());
+    if (sprawdz
+        && t.queryValue("SELECT COUNT(*) FROM (SELECT lp_kpr, ROW_NUMBER() OVER (ORDER BY data_kpr, id) AS r FROM kpr"
+                        " WHERE nr_kpr=:x_ks AND data_kpr>='2024-01-01' AND data_kpr<='2024-12-31' AND NOT skasowany='T')"
+                        " WHERE lp_kpr IS DISTINCT FROM r",
+                        vdb::Params{{"x_ks", k.ks.id_ks}})
+                   .toInt64()
+               != 0)
+        throw std::runtime_error(std::string(r.nazwa) + ": the numbers are not in order");
+    t.rollback();
+    const double cpu = double(c1.tv_sec - c0.tv_sec) * 1e3 + double(c1.tv_nsec - c0.tv_nsec) / 1e6;
+    return {std::chrono::duration<double, std::milli>(w1 - w0).count(), cpu};
+}
+
+int rodzajeZmian(const std::string &plik, int rundy)
+{
+    Ksiega k(plik);
+    const auto &rr = rodzaje();
+    std::vector<std::vector<double>> nw(rr.size()), nc(rr.size()), pw(rr.size()), pc(rr.size());
+    for (size_t j = 0; j < rr.size(); ++j) { // the plans made, each side's numbers checked
+        rundaRodzaju(k, rr[j], true, true);
+        rundaRodzaju(k, rr[j], false, true);
+    }
+    for (int r = 0; r < rundy; ++r)
+        for (size_t j = 0; j < rr.size(); ++j)
+            for (bool poZmianie : (r + j) % 2 ? std::vector{false, true} : std::vector{true, false}) {
+                const auto [w, c] = rundaRodzaju(k, rr[j], poZmianie, false);
+                (poZmianie ? nw : pw)[j].push_back(w);
+                (poZmianie ? nc : pc)[j].push_back(c);
+            }
+    std::printf("%-52s %10s %10s %6s %6s\n", (std::to_string(kWpisow) + " entries, " + std::to_string(rundy) + " rounds").c_str(),
+                "numeruj", "full walk", "wall", "cpu");
+    for (size_t j = 0; j < rr.size(); ++j)
+        std::printf("%-52s %10.1f %10.1f %6.2f %6.2f\n", rr[j].nazwa, mediana(nw[j]), mediana(pw[j]),
+                    mediana(nw[j]) / mediana(pw[j]), mediana(nc[j]) / mediana(pc[j]));
+    return 0;
+}
+
 int strona(const std::string &plik, int rundy, Strona s)
 {
     Ksiega k(plik);
@@ -216,6 +353,8 @@ int main(int argc, char **argv)
         }
         if (argc == 4 && std::strcmp(argv[1], "--pary") == 0)
             return pary(argv[2], std::atoi(argv[3]));
+        if (argc == 4 && std::strcmp(argv[1], "--rodzaje") == 0)
+            return rodzajeZmian(argv[2], std::atoi(argv[3]));
         if (argc == 5 && std::strcmp(argv[1], "--strona") == 0)
             return strona(argv[2], std::atoi(argv[3]),
                           std::strcmp(argv[4], "update") == 0 ? Strona::update : Strona::numeracja);

@@ -8,7 +8,10 @@
 # and processor times and their ratios; with VIMO_INSTRUKCJE=1 also the
 # instructions of each side's statements over 3 rounds under callgrind
 # (which the load of a shared machine does not move), each process on a
-# copy of its own.
+# copy of its own. Then each kind of change the callers make (a delete, a
+# date edited within the month both ways, changes on several days, a
+# booking of 200 documents, ...) numbered by Tdm::numeruj_qx against the
+# full walk (Tdm::przenumeruj_qx) from the same date, the same way.
 #   bench/numeracja_pary.sh <bench_numeracja> [rounds]
 set -euo pipefail
 program=${1:?path to bench_numeracja}
@@ -29,3 +32,4 @@ if [ "${VIMO_INSTRUKCJE:-}" = 1 ]; then
     printf '%-24s %12s %12s %7.2f\n' "instructions (M)" "$((ni / 1000000))" "$((ui / 1000000))" \
         "$(echo "$ni / $ui" | bc -l)"
 fi
+"$program" --rodzaje "$dir/wzor.fdb" "$rounds"

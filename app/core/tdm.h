@@ -422,8 +422,9 @@ public:
     // The book (lump-sum register) of `qx` numbered from `data` to the end
     // of its year after the changes of this transaction from that date on,
     // to a book whose numbers were in order before (every writer numbers in
-    // the transaction of its change): a row added, deleted or moved, or rows
-    // added. The numbers come out as przenumeruj_* gives them.
+    // the transaction of its change): rows added, deleted, moved or edited,
+    // one or several. The numbers come out as przenumeruj_* gives them, and
+    // only the rows whose number changes are rewritten.
     static refekt numeruj_qx(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     static refekt numeruj_rycz(db::Transaction &t, const raktywna_ksiega &qx, TDate data);
     // The same stretch numbered row by row whatever numbers its rows hold

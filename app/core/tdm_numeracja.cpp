@@ -74,65 +74,132 @@ std::string blokNumeracji(const Numerowana &n)
            + ", id INTO :lp, :k DO BEGIN " + numerWiersza(n) + "END END";
 }
 
-// The rows a changed stretch is walked before the rest is taken as one
-// shift: how many rows of one shift in a row, and how far at most.
+// The numbering of blokNumeracji after the changes of one transaction to a
+// book numbered in order before them (rows added, deleted, moved or edited;
+// every writer numbers in the transaction of its change), rewriting only the
+// rows whose number changes. The walk starts at the stretch's first row as
+// blokNumeracji's does, until kSeriaPrzesuniecia rows in a row are off by one
+// amount, and finishes that day. Before any later row is moved, a read of
+// the rest of the year checks it (a second one, when this transaction wrote
+// some of those rows, tells them apart): the rows this transaction wrote
+// (RDB$RECORD_VERSION; the deleted ones through the deleted flag's index) and
+// the rows without a number give the first and last day of the changes
+// ahead; every other row carries its number of before, and those numbers
+// rise in the numbering order, so that their count, lowest and highest tell
+// how many numbers are missing among them (a row deleted, moved away or
+// edited in place). With none missing and no change ahead the rest moves by
+// one amount in one UPDATE; so do the rows before the first change ahead
+// when none is missing, or when their own count and highest number (a second
+// read, of those rows only) show none missing among them. The walk goes on
+// from there and stops past the last change ahead once every missing number
+// is passed: the rows after it carry the numbers after the last one walked,
+// one each, and move by one amount in one UPDATE, or not at all. A row is
+// rewritten once at most; numbers met out of their order make the walk go on
+// to the year's end. (Moving every later row by the first amount met and
+// walking them again when the year's last row showed another cost many times
+// the walk, and a change among the moved rows that the last row did not show,
+// a row added with one deleted and one added after it, left wrong numbers.)
 constexpr int kSeriaPrzesuniecia = 16;
 constexpr int kGlowaZmiany = 1000;
 
-// The numbering of blokNumeracji after the changes of one transaction to a
-// book numbered in order before them (a row added, deleted or moved, rows
-// added). The walk starts at the stretch's first row as blokNumeracji's
-// does; once kSeriaPrzesuniecia rows in a row were all off by the same
-// non-zero amount, the change is behind it and every later row of the year
-// is off by that amount too: one UPDATE moves them all, instead of an
-// UPDATE statement a row (an entry posted at the start of a book of 20 000
-// costs the engine a third more time walked, in its rows' random pages,
-// than the one UPDATE). The year's last row then carries the number after
-// the walked rows plus the rows moved, unless a change lay among the moved
-// rows too (a second row added, a row moved within them): the last row's
-// number shows it, and the walk goes on over the moved rows as blokNumeracji
-// would. Its first rows are read in the index's order (the index of book,
-// date and id), so that only they are read before the shift.
 std::string blokPoZmianie(const Numerowana &n)
 {
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
     const std::string zakres = " AND NOT skasowany='T'";
-    const std::string po = " AND " + data + ">=:d AND " + data + "<=:x_do" + zakres + " AND (" + data + ">:d OR id>:i)";
+    const std::string zapisany = "RDB$RECORD_VERSION = CURRENT_TRANSACTION";
+    const std::string czysty = "IIF(RDB$RECORD_VERSION <> CURRENT_TRANSACTION, " + lp + ", NULL)";
+    const std::string zmieniony = "IIF(" + zapisany + " OR " + lp + " IS NULL, " + data + ", NULL)";
+    const std::string ksiega = " FROM " + tabela + " WHERE " + warunek + " AND ";
+    const std::string kolumny = lp + ", RDB$DB_KEY, " + data + ", id";
     const std::string numeruj = numerWiersza(n);
+    const std::string seria = std::to_string(kSeriaPrzesuniecia);
+    // A walk that may stop early asks for its first rows: the engine then
+    // reads them in the index's order instead of sorting the whole stretch
+    // before the first.
+    const std::string wszystkie = "FIRST 2147483647 ";
+    // The rows from :od to the first change ahead moved by :e.
+    const std::string przesunPrzed = "UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + data
+                                     + ">=:od AND " + data + "<:zm_od" + zakres + "; ";
+    const std::string krokSerii = "wierszy = wierszy + 1; " + numeruj +
+                                  "e = nr - lp; "
+                                  "IF (e IS NOT NULL AND e IS NOT DISTINCT FROM pe) THEN seria = seria + 1; "
+                                  "ELSE seria = 1; "
+                                  "pe = e; "
+                                  "IF (seria >= " + seria + ") THEN LEAVE; ";
     return naglowekNumeracji(n)
-           + "DECLARE d DATE; DECLARE i BIGINT; DECLARE e BIGINT; DECLARE pe BIGINT; DECLARE seria INTEGER = 0; "
-             "DECLARE wierszy INTEGER = 0; DECLARE ost BIGINT; DECLARE od DATE; DECLARE do_ DATE; DECLARE sr DATE; "
-             "DECLARE jest SMALLINT; BEGIN " + numerPrzed(n) +
-             "FOR SELECT FIRST " + std::to_string(kGlowaZmiany) + " " + lp + ", RDB$DB_KEY, " + data + ", id FROM "
-           + tabela + " WHERE " + warunek + " AND " + data + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY "
-           + data + ", id INTO :lp, :k, :d, :i DO BEGIN "
-             "wierszy = wierszy + 1; " + numeruj +
-             "e = nr - lp; "
-             "IF (e <> 0 AND e IS NOT DISTINCT FROM pe) THEN seria = seria + 1; ELSE seria = 1; "
-             "pe = e; "
-             "IF (seria >= " + std::to_string(kSeriaPrzesuniecia) + ") THEN LEAVE; "
+           + "DECLARE d DATE; DECLARE i BIGINT; DECLARE t SMALLINT; DECLARE e BIGINT; DECLARE pe BIGINT; "
+             "DECLARE seria INTEGER = 0; DECLARE wierszy INTEGER = 0; DECLARE pd DATE; DECLARE pi BIGINT; "
+             "DECLARE od DATE; DECLARE czystych BIGINT; DECLARE najm BIGINT; DECLARE najw BIGINT; "
+             "DECLARE zm_od DATE; DECLARE zm_do DATE; DECLARE luk BIGINT; DECLARE luki BIGINT = 0; "
+             "DECLARE ost BIGINT; DECLARE koniec SMALLINT = 0; DECLARE usun_od DATE; DECLARE usun_do DATE; "
+             "DECLARE przed BIGINT; DECLARE przed_najw BIGINT; DECLARE zywych BIGINT; DECLARE wersja BIGINT; BEGIN " + numerPrzed(n)
+           + "FOR SELECT FIRST " + std::to_string(kGlowaZmiany) + " " + kolumny + ksiega + data + ">=:x_od AND " + data
+           + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k, :d, :i DO BEGIN " + krokSerii + "END "
+             "IF (seria < " + seria + " AND wierszy >= " + std::to_string(kGlowaZmiany) + ") THEN BEGIN "
+             "pd = d; pi = i; "
+             "FOR SELECT " + wszystkie + kolumny + ksiega + data + ">=:pd AND " + data + "<=:x_do" + zakres + " AND (" + data
+           + ">:pd OR id>:pi) ORDER BY " + data + ", id INTO :lp, :k, :d, :i DO BEGIN " + krokSerii + "END "
              "END "
-             "IF (seria >= " + std::to_string(kSeriaPrzesuniecia) + ") THEN BEGIN "
-             "UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + po + "; "
-             "wierszy = ROW_COUNT; "
-             // The year's last day with rows, halving the days in the index's
-             // order (read backwards, the rows would be sorted first), then
-             // its last row.
-             "od = d; do_ = x_do; "
-             "WHILE (od < do_) DO BEGIN "
-             "sr = DATEADD((DATEDIFF(DAY FROM od TO do_) + 1) / 2 DAY TO od); "
-             "jest = 0; "
-             "SELECT FIRST 1 1 FROM " + tabela + " WHERE " + warunek + " AND " + data + ">=:sr AND " + data + "<=:do_"
-           + zakres + " ORDER BY " + data + ", id INTO :jest; "
-             "IF (jest = 1) THEN od = sr; ELSE do_ = DATEADD(-1 DAY TO sr); "
+             "IF (seria < " + seria + ") THEN EXIT; "
+             // The rest of the series' day, so that the rest of the year
+             // starts on a day of its own.
+             "pd = d; pi = i; "
+             "FOR SELECT " + kolumny + ksiega + data + "=:pd AND id>:pi" + zakres + " ORDER BY id INTO :lp, :k, :d, :i "
+             "DO BEGIN " + numeruj + "END "
+             "od = DATEADD(1 DAY TO pd); "
+             // First without telling the rows apart (the rest unchanged, as
+             // after a new entry or a delete, reads no more), then, when this
+             // transaction wrote some of them or one has no number, again.
+             "SELECT COUNT(*), COUNT(" + lp + "), MIN(" + lp + "), MAX(" + lp + "), MAX(RDB$RECORD_VERSION)" + ksiega
+           + data + ">=:od AND " + data + "<=:x_do" + zakres + " INTO :zywych, :czystych, :najm, :najw, :wersja; "
+             "IF (wersja >= CURRENT_TRANSACTION OR zywych <> czystych) THEN "
+             "SELECT COUNT(" + czysty + "), MIN(" + czysty + "), MAX(" + czysty + "), MIN(" + zmieniony + "), MAX("
+           + zmieniony + ")" + ksiega + data + ">=:od AND " + data + "<=:x_do" + zakres
+           + " INTO :czystych, :najm, :najw, :zm_od, :zm_do; "
+             // Rows deleted by this transaction, through the index of the
+             // deleted flag: a change ahead as well.
+             "SELECT MIN(" + data + "), MAX(" + data + ")" + ksiega + data + ">=:od AND " + data + "<=:x_do AND "
+             "skasowany='T' AND " + zapisany + " INTO :usun_od, :usun_do; "
+             "IF (usun_od < zm_od OR zm_od IS NULL) THEN zm_od = usun_od; "
+             "IF (usun_do > zm_do OR zm_do IS NULL) THEN zm_do = usun_do; "
+             "IF (czystych > 0) THEN BEGIN "
+             "luk = najw - najm + 1 - czystych; "
+             "IF (luk < 0) THEN luk = NULL; "
+             "ost = najm - 1; "
+             "e = nr + 1 - najm; "
+             "IF (luk = 0 AND zm_od IS NULL) THEN BEGIN "
+             "IF (e <> 0) THEN UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + data
+           + ">=:od AND " + data + "<=:x_do" + zakres + "; "
+             "EXIT; "
              "END "
-             "ost = NULL; "
-             "FOR SELECT " + lp + " FROM " + tabela + " WHERE " + warunek + " AND " + data + "=:od" + zakres
-           + " ORDER BY id INTO :ost DO BEGIN END "
-             "IF (ost IS NOT DISTINCT FROM nr + wierszy) THEN EXIT; "
-             "END ELSE IF (wierszy < " + std::to_string(kGlowaZmiany) + ") THEN EXIT; "
-             "FOR SELECT " + lp + ", RDB$DB_KEY FROM " + tabela + " WHERE " + warunek + po + " ORDER BY " + data
-           + ", id INTO :lp, :k DO BEGIN " + numeruj + "END "
+             // The rows before the first change ahead: with a number missing
+             // somewhere, or none to move, their own count and highest
+             // number tell whether they follow on one another.
+             "IF (zm_od > od) THEN BEGIN "
+             "IF (luk = 0 AND e <> 0) THEN BEGIN "
+           + przesunPrzed + "nr = nr + ROW_COUNT; ost = ost + ROW_COUNT; od = zm_od; "
+             "END ELSE IF (luk IS NOT NULL) THEN BEGIN "
+             "SELECT COUNT(" + czysty + "), MAX(" + czysty + ")" + ksiega + data + ">=:od AND " + data + "<:zm_od" + zakres
+           + " INTO :przed, :przed_najw; "
+             "IF (przed = 0) THEN od = zm_od; "
+             "ELSE IF (przed_najw - najm + 1 = przed) THEN BEGIN "
+             "IF (e <> 0) THEN " + przesunPrzed + "nr = nr + przed; ost = ost + przed; od = zm_od; "
+             "END "
+             "END "
+             "END "
+             "END "
+             "FOR SELECT " + wszystkie + kolumny + ", IIF(" + zapisany + ", 1, 0)" + ksiega + data + ">=:od AND " + data + "<=:x_do"
+           + zakres + " ORDER BY " + data + ", id INTO :lp, :k, :d, :i, :t DO BEGIN "
+             "IF (t = 0 AND lp IS NOT NULL) THEN BEGIN "
+             "IF (lp = ost + 1 AND luki = luk AND (zm_do IS NULL OR d > zm_do)) THEN BEGIN koniec = 1; LEAVE; END "
+             "IF (lp <= ost) THEN luk = NULL; "
+             "luki = luki + lp - ost - 1; ost = lp; "
+             "END "
+           + numeruj +
+             "END "
+             "e = nr - ost; "
+             "IF (koniec = 1 AND e <> 0) THEN UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek
+           + " AND " + data + ">=:d AND " + data + "<=:x_do" + zakres + " AND (" + data + ">:d OR id>=:i); "
              "END";
 }
 

@@ -3,6 +3,7 @@
 
 #include <vimo/db/testing/dbtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <utility>
@@ -51,6 +52,17 @@ protected:
     };
     static constexpr Tabela kKsiega{"kpr", "lp_kpr", "data_kpr", "nr_kpr"};
     static constexpr Tabela kRyczalt{"rycz", "lp_rycz", "data_rycz", "nr_rycz"};
+    // Each table's numbering after a change and its full walk.
+    struct PoZmianie
+    {
+        Tabela t;
+        refekt (*poZmianie)(vdb::Transaction &, const raktywna_ksiega &, TDate);
+        refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
+    };
+    static constexpr PoZmianie kPoZmianie[] = {
+        {kKsiega, &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
+        {kRyczalt, &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
+    };
 
     static void dodaj(vdb::Transaction &t, const Tabela &k, int64_t id, TDate dzien, int ksiega, const vdb::Value &numer)
     {
@@ -182,24 +194,15 @@ TEST_F(NumeracjaTest, ANewRowNumberedAfterItsPostingMatchesTheWalkOfTheYear)
 }
 
 // After each change a caller makes (an entry added, several on one day, one
-// deleted, one moved to another day, an import's entries over the year), the
-// numbering from the change's date gives the numbers the row-by-row walk of
-// the whole year gives: the first and last day of the year, rows restored
+// deleted, one moved to another day, an import's entries over the year, and
+// several of these in one transaction), the numbering from the change's date
+// gives the numbers the row-by-row walk of the whole year gives: the first and last day of the year, rows restored
 // with a lower id than their day's others, another book and another year
 // beside, and changes that lie after the first shifted stretch.
 TEST_F(NumeracjaTest, TheNumberingAfterAChangeMatchesTheWalkOfTheWholeYear)
 {
-    const struct
-    {
-        Tabela t;
-        refekt (*poZmianie)(vdb::Transaction &, const raktywna_ksiega &, TDate);
-        refekt (*walk)(vdb::Transaction &, const raktywna_ksiega &, TDate);
-    } ksiegi[] = {
-        {kKsiega, &Tdm::numeruj_qx, &Tdm::przenumeruj_qx},
-        {kRyczalt, &Tdm::numeruj_rycz, &Tdm::przenumeruj_rycz},
-    };
     const raktywna_ksiega ks{1, 100, {}};
-    for (const auto &k : ksiegi) {
+    for (const auto &k : kPoZmianie) {
         SCOPED_TRACE(k.t.tabela);
         const std::string tabela = k.t.tabela, lp = k.t.lp, data = k.t.data, klucz = k.t.klucz;
         // The firm database's index of book, date and id, which the numbering walks.
@@ -224,15 +227,14 @@ TEST_F(NumeracjaTest, TheNumberingAfterAChangeMatchesTheWalkOfTheWholeYear)
             ASSERT_TRUE(k.walk(t, ks, d(2024, 1, 1)).ok);
             t.commit();
         }
-        for (int i = 0; i < 60; ++i) {
-            vdb::Transaction t(conn);
+        // One change of kind `rodzaj` (0-4) in `t`; the date to number from.
+        auto zmien = [&](vdb::Transaction &t, unsigned rodzaj) {
             const auto zywe = t.query("SELECT id, " + data + " FROM " + tabela + " WHERE " + klucz
                                       + "=1 AND skasowany='N' AND " + data + ">='2024-01-01' ORDER BY id");
             const auto &wiersz = zywe.rows[los() % zywe.rows.size()];
             const TDate jego(wiersz[1].toDate().dayNumber());
             const int64_t jegoId = wiersz[0].toInt64();
             TDate od;
-            const unsigned rodzaj = i % 5;
             if (rodzaj == 0) { // one entry added
                 od = dzien();
                 dodaj(t, noweId(), od, 1, vdb::Value());
@@ -256,6 +258,21 @@ TEST_F(NumeracjaTest, TheNumberingAfterAChangeMatchesTheWalkOfTheWholeYear)
                     dodaj(t, noweId(), z, 1, vdb::Value());
                 }
             }
+            return od;
+        };
+        for (int i = 0; i < 72; ++i) {
+            vdb::Transaction t(conn);
+            const unsigned rodzaj = i % 6;
+            TDate od;
+            if (rodzaj < 5) {
+                od = zmien(t, rodzaj);
+            } else { // two to four changes of those kinds at once, numbered once
+                od = d(2024, 12, 31);
+                for (unsigned n = 0; n < 2 + los() % 3; ++n) {
+                    const TDate z = zmien(t, los() % 5);
+                    od = z < od ? z : od;
+                }
+            }
             const refekt w = k.poZmianie(t, ks, od);
             ASSERT_TRUE(w.ok) << w.text.toStdString();
             const auto poZmianie = numery(t);
@@ -267,6 +284,111 @@ TEST_F(NumeracjaTest, TheNumberingAfterAChangeMatchesTheWalkOfTheWholeYear)
         vdb::Transaction t(conn);
         EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9000").toInt64(), 5);
         EXPECT_EQ(t.queryValue("SELECT " + lp + " FROM " + tabela + " WHERE id=9001").toInt64(), 812);
+    }
+}
+
+// Each change a caller makes rewrites only the rows whose number changes,
+// whether the later rows all move by one amount or by several (the engine's
+// count of this attachment's record updates of the table, each read in a
+// monitoring snapshot of its own, against the rows whose number differs
+// after the numbering), and the numbers are the walk's of the whole year.
+// A book of three entries a day over the year, the rows of each day in the
+// order of their ids.
+TEST_F(NumeracjaTest, AChangeRewritesOnlyTheRowsWhoseNumberChanges)
+{
+    // Updates beyond the rows whose number changes that a numbering may make.
+    constexpr int64_t kZapas = 2;
+    const raktywna_ksiega ks{1, 100, {}};
+    // The id of a day's j-th entry (0, 1, 2); new rows take ids from 5000 on.
+    auto wpisDnia = [](TDate dzien, int j) { return int64_t{3} * (dzien.dayNumber() - d(2024, 1, 1).dayNumber()) + j + 1; };
+    using Zmiana = std::function<TDate(vdb::Transaction &, const Tabela &)>;
+    auto dodajNowy = [](vdb::Transaction &t, const Tabela &k, TDate dzien) {
+        const int64_t id = 5000 + t.queryValue(std::string("SELECT COUNT(*) FROM ") + k.tabela + " WHERE id>=5000").toInt64();
+        dodaj(t, k, id, dzien, 1, vdb::Value());
+    };
+    auto usun = [](vdb::Transaction &t, const Tabela &k, int64_t id) {
+        t.execute(std::string("UPDATE ") + k.tabela + " SET skasowany='T' WHERE id=:x_id", vdb::Params{{"x_id", id}});
+    };
+    auto przenies = [](vdb::Transaction &t, const Tabela &k, int64_t id, TDate dzien) {
+        t.execute(std::string("UPDATE ") + k.tabela + " SET " + k.data + "=:x_d WHERE id=:x_id",
+                  vdb::Params{{"x_d", vdb::Date::fromDayNumber(dzien.dayNumber())}, {"x_id", id}});
+    };
+    const struct
+    {
+        const char *nazwa;
+        Zmiana zrob; // makes the change and gives the date the caller numbers from
+    } zmiany[] = {
+        {"a new entry", [&](auto &t, auto &k) { dodajNowy(t, k, d(2024, 1, 2)); return d(2024, 1, 2); }},
+        {"a delete", [&](auto &t, auto &k) { usun(t, k, wpisDnia(d(2024, 1, 3), 1)); return d(2024, 1, 3); }},
+        {"a date edited 3 -> 20 January, from the month's start",
+         [&](auto &t, auto &k) { przenies(t, k, wpisDnia(d(2024, 1, 3), 1), d(2024, 1, 20)); return d(2024, 1, 1); }},
+        {"a date edited 20 -> 3 January, from the month's start",
+         [&](auto &t, auto &k) { przenies(t, k, wpisDnia(d(2024, 1, 20), 1), d(2024, 1, 3)); return d(2024, 1, 1); }},
+        {"an entry edited without its date, from the month's start",
+         [&](auto &t, auto &k) { przenies(t, k, wpisDnia(d(2024, 1, 12), 0), d(2024, 1, 12)); return d(2024, 1, 1); }},
+        {"a delete on 3 January and an add on 4 January", [&](auto &t, auto &k) {
+             usun(t, k, wpisDnia(d(2024, 1, 3), 1));
+             dodajNowy(t, k, d(2024, 1, 4));
+             return d(2024, 1, 3);
+         }},
+        {"a delete in February and an add in September", [&](auto &t, auto &k) {
+             usun(t, k, wpisDnia(d(2024, 2, 10), 2));
+             dodajNowy(t, k, d(2024, 9, 15));
+             return d(2024, 2, 10);
+         }},
+        {"an add in February and a delete in September", [&](auto &t, auto &k) {
+             dodajNowy(t, k, d(2024, 2, 10));
+             usun(t, k, wpisDnia(d(2024, 9, 15), 0));
+             return d(2024, 2, 10);
+         }},
+        {"three changes", [&](auto &t, auto &k) {
+             dodajNowy(t, k, d(2024, 1, 5));
+             usun(t, k, wpisDnia(d(2024, 5, 10), 1));
+             dodajNowy(t, k, d(2024, 9, 20));
+             return d(2024, 1, 5);
+         }},
+        {"a booking of 200 documents over March", [&](auto &t, auto &k) {
+             for (int n = 0; n < 200; ++n)
+                 dodajNowy(t, k, d(2024, 3, 1 + n % 31));
+             return d(2024, 3, 1);
+         }},
+    };
+    for (const auto &k : kPoZmianie) {
+        SCOPED_TRACE(k.t.tabela);
+        conn.execute(std::string("CREATE INDEX ix_") + k.t.tabela + "_ks ON " + k.t.tabela + " (" + k.t.klucz + ", "
+                     + k.t.data + ", id)");
+        {
+            vdb::Transaction t(conn);
+            for (TDate dzien = d(2024, 1, 1); dzien <= d(2024, 12, 31); dzien = TDate(dzien.dayNumber() + 1))
+                for (int j = 0; j < 3; ++j)
+                    dodaj(t, k.t, wpisDnia(dzien, j), dzien, 1, vdb::Value());
+            ASSERT_TRUE(k.walk(t, ks, d(2024, 1, 1)).ok);
+            t.commit();
+        }
+        const std::string zapisy = std::string("SELECT COALESCE(SUM(r.MON$RECORD_UPDATES), 0) FROM MON$TABLE_STATS s"
+                                               " JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = s.MON$RECORD_STAT_ID"
+                                               " JOIN MON$ATTACHMENTS a ON a.MON$STAT_ID = s.MON$STAT_ID"
+                                               " WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND s.MON$TABLE_NAME = '")
+                                   + QString::fromLatin1(k.t.tabela).toUpper().toStdString() + "'";
+        for (const auto &z : zmiany) {
+            SCOPED_TRACE(z.nazwa);
+            vdb::Transaction t(conn);
+            const TDate od = z.zrob(t, k.t);
+            const auto przed = numery(t, k.t);
+            const int64_t zapisyPrzed = conn.queryValue(zapisy).toInt64();
+            const refekt w = k.poZmianie(t, ks, od);
+            ASSERT_TRUE(w.ok) << w.text.toStdString();
+            const int64_t zapisano = conn.queryValue(zapisy).toInt64() - zapisyPrzed;
+            const auto po = numery(t, k.t);
+            int64_t zmienionych = 0;
+            for (size_t i = 0; i < po.size(); ++i)
+                zmienionych += po[i].second != przed[i].second;
+            EXPECT_GE(zapisano, zmienionych);
+            EXPECT_LE(zapisano, zmienionych + kZapas);
+            ASSERT_TRUE(k.walk(t, ks, d(2024, 1, 1)).ok);
+            EXPECT_EQ(po, numery(t, k.t));
+            t.rollback();
+        }
     }
 }
 
