@@ -234,7 +234,16 @@ private slots:
             QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
         }
     }
+};
 
+VIMO_QTEST(OdmowyBramkiJpk)
+
+// The receipt's fields, each row a whole filing through the real posto: a
+// class of its own, for its time.
+class PokwitowanieJpk : public QObject
+{
+    Q_OBJECT
+private slots:
     // The receipt decides, not the answer's 200: one whose Potwierdzenie
     // (bare, or inside the enveloping signature as production sends it)
     // lacks its fields or names another filing, taxpayer or form keeps the row
@@ -323,5 +332,5 @@ private slots:
     }
 };
 
-VIMO_QTEST(OdmowyBramkiJpk)
+VIMO_QTEST(PokwitowanieJpk)
 #include "odmowy_bramki_qtest.moc"
