@@ -52,18 +52,6 @@ QDomElement znajdz(const QDomNode &od, const QString &nazwa)
     return {};
 }
 
-// As znajdz, with the name's prefix, whichever the document gives it, left out.
-QDomElement znajdzBezPrefiksu(const QDomNode &od, const QString &nazwa)
-{
-    for (QDomElement e = od.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == nazwa || e.tagName().endsWith(u':' + nazwa))
-            return e;
-        if (const QDomElement w = znajdzBezPrefiksu(e, nazwa); !w.isNull())
-            return w;
-    }
-    return {};
-}
-
 bool wczytajXml(const QString &plik, QDomDocument &doc, QString &blad)
 {
     QFile f(plik);
@@ -96,11 +84,13 @@ QDomElement dziecko(const QDomElement &e, const QString &nazwa)
 }
 
 // The first element of that local name below `e`, depth-first in document
-// order: the one the receipt's view shows.
-QDomElement potomek(const QDomElement &e, const QString &nazwa)
+// order: the one the receipt's view shows. In a document read without its
+// namespaces the name goes with any prefix.
+QDomElement potomek(const QDomNode &e, const QString &nazwa)
 {
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        if (c.localName() == nazwa || (c.localName().isEmpty() && c.tagName() == nazwa))
+        if (c.localName() == nazwa
+            || (c.localName().isEmpty() && (c.tagName() == nazwa || c.tagName().endsWith(u':' + nazwa))))
             return c;
         if (const QDomElement w = potomek(c, nazwa); !w.isNull())
             return w;
@@ -768,11 +758,11 @@ Zlozenie TJPK::zlozenie()
     z.ref = FRefNo;
     if (!wczytajDokument())
         return z;
-    const QDomElement podmiot = znajdzBezPrefiksu(FBody, "Podmiot1");
+    const QDomElement podmiot = potomek(FBody, "Podmiot1");
     if (!podmiot.isNull())
-        z.nip = tylkoCyfry(znajdzBezPrefiksu(podmiot, "NIP").text());
-    const QDomElement naglowek = znajdzBezPrefiksu(FBody, "Naglowek");
-    const QDomElement kod = naglowek.isNull() ? QDomElement() : znajdzBezPrefiksu(naglowek, "KodFormularza");
+        z.nip = tylkoCyfry(potomek(podmiot, "NIP").text());
+    const QDomElement naglowek = potomek(FBody, "Naglowek");
+    const QDomElement kod = naglowek.isNull() ? QDomElement() : potomek(naglowek, "KodFormularza");
     if (kod.isNull())
         return z;
     const QString systemowy = kod.attribute("kodSystemowy").trimmed();
