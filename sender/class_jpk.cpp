@@ -83,10 +83,37 @@ QDomElement dziecko(const QDomElement &e, const QString &nazwa)
     return {};
 }
 
+// The first element of that local name below `e`, depth-first in document
+// order: the one the receipt's view shows. In a document read without its
+// namespaces the name goes with any prefix.
+QDomElement potomek(const QDomNode &e, const QString &nazwa)
+{
+    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        if (c.localName() == nazwa
+            || (c.localName().isEmpty() && (c.tagName() == nazwa || c.tagName().endsWith(u':' + nazwa))))
+            return c;
+        if (const QDomElement w = potomek(c, nazwa); !w.isNull())
+            return w;
+    }
+    return {};
+}
+
+// A form's code compared without its spaces and letter case: "VAT-7 (20)"
+// and "VAT-7(20)" are one code.
+QString kodPorownywany(const QString &kod)
+{
+    QString t;
+    for (const QChar c : kod)
+        if (!c.isSpace())
+            t += c.toUpper();
+    return t;
+}
+
 } // namespace
 
-QString brakiUpo(const QByteArray &upo, const QString &ref)
+QString brakiUpo(const QByteArray &upo, const Zlozenie &z)
 {
+    const QString &ref = z.ref;
     QDomDocument doc;
     if (upo.trimmed().isEmpty() || !doc.setContent(upo, true))
         return QStringLiteral("odpowiedź nie zawiera dokumentu UPO");
@@ -111,6 +138,19 @@ QString brakiUpo(const QByteArray &upo, const QString &ref)
     if (numer != ref.trimmed())
         return QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny ") + numer + QStringLiteral(", oczekiwany ")
                + ref.trimmed() + u')';
+    const QString nip1 = potomek(p, QStringLiteral("NIP1")).text().trimmed();
+    if (!z.nip.isEmpty() && !nip1.isEmpty() && tylkoCyfry(nip1) != tylkoCyfry(z.nip))
+        return QStringLiteral("UPO dotyczy innego podatnika (NIP1 ") + nip1 + QStringLiteral(", oczekiwany ")
+               + tylkoCyfry(z.nip) + u')';
+    const QString kod = potomek(p, QStringLiteral("KodFormularza")).text().trimmed();
+    if (!z.kodyFormularza.isEmpty() && !kod.isEmpty()) {
+        bool ten = false;
+        for (const QString &k : z.kodyFormularza)
+            ten = ten || kodPorownywany(k) == kodPorownywany(kod);
+        if (!ten)
+            return QStringLiteral("UPO dotyczy innego formularza (KodFormularza ") + kod + QStringLiteral(", oczekiwany ")
+                   + z.kodyFormularza.front() + u')';
+    }
     return {};
 }
 
@@ -560,6 +600,9 @@ void TJPK::krokWysylki(Toperation &op)
 void TJPK::krokStatusu()
 {
     const QString upo = Fpath + "upo.xml";
+    // Not taken yet: whatever lies there is no answer to this question (the
+    // e-declaration gateway's empty receipt leaves the file as it was).
+    QFile::remove(upo);
     int r = 0;
     QString opis;
     if (FTYpe == 0) {
@@ -589,15 +632,15 @@ void TJPK::krokStatusu()
     FText << "Pobrano status" << "Status: " + QString::number(r) << "Nr ref: " + FRefNo;
     dopiszTekstStatusu(opis);
     QString braki;
-    if (r == 200 && FTYpe == 0) {
+    const QString obok = Fpath + "upo_nieprzyjete.xml";
+    if (r == 200) {
         // The receipt is the bookkeeper's only proof of filing: one that
         // proves nothing is kept aside, not as upo.xml, and the next run
         // asks again.
         QFile f(upo);
-        braki = brakiUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), FRefNo);
+        braki = brakiUpo(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), zlozenie());
         f.close();
         if (!braki.isEmpty()) {
-            const QString obok = Fpath + "upo_nieprzyjete.xml";
             QFile::remove(obok);
             if (!QFile::rename(upo, obok))
                 QFile::remove(upo);
@@ -611,6 +654,8 @@ void TJPK::krokStatusu()
         FProgress = 4;
         FUpoDate = QDate::currentDate();
         FUpoTime = QTime::currentTime();
+        // a receipt refused before is no longer the folder's answer
+        QFile::remove(obok);
         usunPlikiPosrednie();
     } else {
         FText << "NIE pobrano UPO";
@@ -705,6 +750,31 @@ void TJPK::okres(QString &od, QString &do_)
     }
     od = krotkaData(pierwszy);
     do_ = krotkaData(pierwszy.addMonths(1).addDays(-1));
+}
+
+Zlozenie TJPK::zlozenie()
+{
+    Zlozenie z;
+    z.ref = FRefNo;
+    if (!wczytajDokument())
+        return z;
+    const QDomElement podmiot = potomek(FBody, "Podmiot1");
+    if (!podmiot.isNull())
+        z.nip = tylkoCyfry(potomek(podmiot, "NIP").text());
+    const QDomElement naglowek = potomek(FBody, "Naglowek");
+    const QDomElement kod = naglowek.isNull() ? QDomElement() : potomek(naglowek, "KodFormularza");
+    if (kod.isNull())
+        return z;
+    const QString systemowy = kod.attribute("kodSystemowy").trimmed();
+    if (!systemowy.isEmpty()) {
+        z.kodyFormularza << systemowy;
+        // the name without its version, as a receipt may give it
+        if (const qsizetype nawias = systemowy.indexOf(u'('); nawias > 0)
+            z.kodyFormularza << systemowy.left(nawias).trimmed();
+    }
+    if (!kod.text().trimmed().isEmpty())
+        z.kodyFormularza << kod.text().trimmed();
+    return z;
 }
 
 QString TJPK::dataOd()

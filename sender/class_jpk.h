@@ -32,13 +32,24 @@ struct TUPORec {
         KodUrzedu, KodFormularza, Przyjeto;
 };
 
-// What keeps a JPK receipt from proving the filing of reference number
-// `ref`: its Potwierdzenie (the root, as the test gateway sends it, or in the
-// ds:Object of the enveloping ds:Signature, as production does) must hold
-// NumerReferencyjny (this filing's), SkrotDokumentu and DataWplyniecia.
-// Empty when it proves it. The fields decide, not the schema: the test
-// gateway's receipt does not meet its fixed values.
-QString brakiUpo(const QByteArray &upo, const QString &ref);
+// The filing a receipt must prove: its reference number, and what the
+// document says of itself: the taxpayer's NIP and the codes its form goes by
+// (the system code "VAT-7 (20)", the name without its version "VAT-7", the
+// element's text "JPK_VAT"). An empty NIP or list is not compared.
+struct Zlozenie {
+    QString ref;
+    QString nip;
+    QStringList kodyFormularza;
+};
+
+// What keeps a receipt (JPK or e-declaration) from proving filing `z`: its
+// Potwierdzenie (the root, as the test gateway sends it, or in the ds:Object
+// of the enveloping ds:Signature, as production does) must hold
+// NumerReferencyjny (this filing's), SkrotDokumentu and DataWplyniecia, and
+// where it names the taxpayer (NIP1) and the form (KodFormularza), they must
+// be the filing's. Empty when it proves it. The fields decide, not the
+// schema: the test gateway's receipt does not meet its fixed values.
+QString brakiUpo(const QByteArray &upo, const Zlozenie &z);
 
 // One journal entry of log.INI.
 struct Toperation {
@@ -113,6 +124,8 @@ public:
     QString NIP();
     TUPORec UPOInfo();
     QString nazwaPodmiotu();
+    // The filing the receipt of this job must prove.
+    Zlozenie zlozenie();
     QString dataOd();
     QString dataDo();
 

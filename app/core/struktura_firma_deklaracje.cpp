@@ -328,6 +328,8 @@ const rectyp UPO_pola[] = {
     // every station to read beside the status
     {"kod", "INTEGER", 0, 0},
     {"powod", "VARCHAR", 1000, ZZ_UTF8},
+    // the receipt the note refused, for every station to see
+    {"nieprzyjete", "BLOB", 0, ZZ_DOMYSLNY},
 };
 
 const recidx UPO_indeksy[] = {

@@ -75,7 +75,7 @@ QString UwagaWiersza::tekst() const
 {
     if (powod.trimmed().isEmpty())
         return {};
-    return kod > 0 ? QStringLiteral("[") + QString::number(kod) + QStringLiteral("] ") + powod.trimmed() : powod.trimmed();
+    return kod > 0 && kod != 200 ? QStringLiteral("[") + QString::number(kod) + QStringLiteral("] ") + powod.trimmed() : powod.trimmed();
 }
 
 void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaWiersza &u)
@@ -85,23 +85,29 @@ void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaW
     const std::string powod = u.powod.trimmed().left(1000).toStdString();
     const db::QueryResult r =
         t.query("SELECT id FROM upo WHERE tabela = ? AND id_wiersza = ?", {db::Value(tab), db::Value(id)});
+    // the receipt not taken goes with its note: once the note is gone it is
+    // no longer the row's answer
+    const db::Value nieprzyjete =
+        powod.empty() || u.nieprzyjete.isEmpty() ? db::Value() : db::Value(bajty(u.nieprzyjete));
     if (!r.empty()) {
-        t.execute("UPDATE upo SET kod = ?, powod = ? WHERE id = ?",
-                  {db::Value(u.kod), powod.empty() ? db::Value() : db::Value(powod), db::Value(r.rows[0][0].toInt())});
+        t.execute("UPDATE upo SET kod = ?, powod = ?, nieprzyjete = ? WHERE id = ?",
+                  {db::Value(u.kod), powod.empty() ? db::Value() : db::Value(powod), nieprzyjete,
+                   db::Value(r.rows[0][0].toInt())});
     } else if (!powod.empty()) {
-        t.execute("INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod) VALUES (?, ?, CURRENT_TIMESTAMP, ?, ?)",
-                  {db::Value(tab), db::Value(id), db::Value(u.kod), db::Value(powod)});
+        t.execute("INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod, nieprzyjete) VALUES (?, ?, CURRENT_TIMESTAMP, ?, ?, ?)",
+                  {db::Value(tab), db::Value(id), db::Value(u.kod), db::Value(powod), nieprzyjete});
     }
 }
 
 UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id)
 {
-    const db::QueryResult r = f.query("SELECT kod, powod FROM upo WHERE tabela = ? AND id_wiersza = ?",
+    const db::QueryResult r = f.query("SELECT kod, powod, nieprzyjete FROM upo WHERE tabela = ? AND id_wiersza = ?",
                                       {db::Value(tabela.trimmed().toLower().toStdString()), db::Value(id)});
     UwagaWiersza u;
     if (!r.empty()) {
         u.kod = r.rows[0][0].isNull() ? 0 : r.rows[0][0].toInt();
         u.powod = r.rows[0][1].isNull() ? QString() : QString::fromStdString(r.rows[0][1].toString()).trimmed();
+        u.nieprzyjete = zBazy(r.rows[0][2]);
     }
     return u;
 }

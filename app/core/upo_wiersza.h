@@ -39,12 +39,15 @@ struct UwagaWiersza
 {
     int kod = 0;       // the answer's code; 0 when no answer came
     QString powod;
-    // "[409] reason", or the reason alone without a code; empty without one.
+    // the receipt that was not taken as proof, as the gateway gave it
+    QByteArray nieprzyjete;
+    // "[409] reason", or the reason alone without a code (and beside the
+    // gateway's 200, which refused nothing); empty without one.
     QString tekst() const;
 };
 
 // Records the note of row `id` inside the caller's transaction; an empty
-// reason clears the note the row had.
+// reason clears the note the row had, and with it a receipt not taken.
 void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaWiersza &u);
 UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id);
 // Two more columns of a list's SELECT over `tabela` (lower case, as the

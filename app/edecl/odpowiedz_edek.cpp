@@ -53,6 +53,7 @@ OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder)
         if (!o.kod.isEmpty() || !o.opis.isEmpty())
             break;
     }
+    o.upo = !plikFolderu(folder, QStringLiteral("upo.xml")).isEmpty();
     return o;
 }
 
@@ -77,8 +78,9 @@ std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary)
     if (o.kod.isEmpty() && o.opis.isEmpty())
         return std::nullopt;
     const int kod = kodOdpowiedzi(o.kod);
-    if (kod < 200) {
-        // Sent, its receipt not yet there: the reference number proves it.
+    // Sent, its receipt not yet there or not one that proves the filing: the
+    // reference number proves the send.
+    if (kod < 200 || (kod == 200 && !o.upo)) {
         if (kod >= 100 && !o.szczegoly.trimmed().isEmpty())
             return Decyzja{14};
         return std::nullopt;

@@ -26,6 +26,9 @@ struct OdpowiedzPosto
     bool test = false;       // read from the test server's section
     QString kod, opis, szczegoly;
     QString blad;            // the file could not be read
+    // posto took the receipt as proof: it lies in the folder as upo.xml
+    // (one it did not take lies beside it as upo_nieprzyjete.xml)
+    bool upo = false;
 };
 
 OdpowiedzPosto czytajOdpowiedzPosto(const QString &folder);
@@ -38,7 +41,8 @@ struct Decyzja
 
 // posto's code mapped onto the status scale. A code below 200 that comes
 // with the document's reference number means it reached the gateway and
-// waits for its receipt (14); a test answer decides nothing.
+// waits for its receipt (14), and so does a 200 whose receipt posto did not
+// take as proof; a test answer decides nothing.
 std::optional<Decyzja> decyzjaPosto(const OdpowiedzPosto &o, int stary);
 
 // The memo's first lines of a decided posto answer.

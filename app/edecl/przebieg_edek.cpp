@@ -279,8 +279,11 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
     if (n == Nadawca::posto && (d->status == 14 || d->status == 16) && !ref.trimmed().isEmpty())
         wysylka = UpoWiersza{ref.trimmed(), plikFolderu(m_r.xmldir, QStringLiteral("deklaracja.xml")),
                              d->status == 16 ? plikFolderu(m_r.xmldir, QStringLiteral("upo.xml")) : QByteArray()};
-    // kept for a refused filing only; any other answer clears the note
-    if (d->status > 13)
+    // kept for a refused filing and for a receipt posto did not take (with
+    // that receipt); any other answer clears the note
+    if (n == Nadawca::posto && d->status == 14 && uwaga.kod == 200)
+        uwaga.nieprzyjete = plikFolderu(m_r.xmldir, QStringLiteral("upo_nieprzyjete.xml"));
+    else if (d->status > 13)
         uwaga.powod.clear();
     const Wynik<> zapis = zapiszStatus(m_f, m_rodzaj, m_id, d->status, stary, kodUrzedu(m_u.firma.id_us), ref, zal,
                                        wysylka ? &*wysylka : nullptr, &uwaga);

@@ -163,7 +163,7 @@ private slots:
         for (const bool przyciskiem : {false, true}) {
             Srodowisko sr;
             uslugitest::Standin s(nlohmann::json{
-                {"gate_upo", UPO_TESTOWE}, {"stall", {{"path", "/uslugi/dokumenty"}, {"mode", "silent"}, {"times", 1}}}});
+                {"gate_upo", UPO_EDEK}, {"stall", {{"path", "/uslugi/dokumenty"}, {"mode", "silent"}, {"times", 1}}}});
             sr.uslugi(s);
             const QString f = sr.folder("DEKLARACJA.XML", DEKLARACJA);
             // signs with the store's one certificate and confirms the send
@@ -242,7 +242,9 @@ private slots:
             QCOMPARE(int(brama.size()), 3);
             QCOMPARE(QString::fromStdString(brama[1].value("op", "")), QString("sendDocument"));
             QCOMPARE(QString::fromStdString(brama[2].value("op", "")), QString("requestUPO"));
-            QCOMPARE(wczytaj(f + "upo.xml"), std::string(UPO_TESTOWE));
+            std::string upo = UPO_EDEK;
+            upo.replace(upo.find("{NumerReferencyjny}"), 19, brama[2]["fields"].value("refId", ""));
+            QCOMPARE(wczytaj(f + "upo.xml"), upo);
             okno.close();
         }
     }

@@ -304,14 +304,99 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);
         const QString ref = QString::fromLatin1(c.nazwa) == "another filing" ? "REF-0002" : "REF-0001";
-        EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), ref), c.braki);
+        EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), {ref, {}, {}}), c.braki);
+    }
+}
+
+// The e-declaration gateway's receipt is taken as the JPK one is, and must
+// name the filing's taxpayer and form besides: one that proves nothing
+// leaves the job at "Pobierz status/UPO" with the reason, kept aside beside
+// the folder's answer; the next question that brings a good one takes it and
+// leaves no refused one behind.
+TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
+{
+    const std::string dobre = UPO_EDEK;
+    auto bez = [&](const std::string &pole) {
+        std::string t = dobre;
+        const size_t a = t.find("<" + pole + ">"), b = t.find("</" + pole + ">") + pole.size() + 3;
+        return t.erase(a, b - a);
+    };
+    auto zamiast = [&](const std::string &co, const std::string &czym) {
+        std::string t = dobre;
+        return t.replace(t.find(co), co.size(), czym);
+    };
+    const std::string pola = dobre.substr(dobre.find("<NazwaPodmiotu"), dobre.find("</Potwierdzenie>") - dobre.find("<NazwaPodmiotu"));
+    const std::string wPodpisie = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature "
+                                  "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"Signature\"><ds:SignedInfo/>"
+                                  "<ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object><Potwierdzenie "
+                                  "xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
+                                  + pola + "</Potwierdzenie></ds:Object></ds:Signature>";
+    const struct
+    {
+        const char *nazwa;
+        std::string upo;
+        std::string braki;   // empty: taken
+    } przypadki[] = {
+        {"test gateway", dobre, ""},
+        {"production, inside its signature", wPodpisie, ""},
+        {"the form's name without its version", zamiast("VAT-7 (17)", "VAT-7"), ""},
+        {"no receipt at all", "", "odpowiedź nie zawiera dokumentu UPO"},
+        {"an empty receipt", "<Potwierdzenie>tekst</Potwierdzenie>",
+         "w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia"},
+        {"no reference number", bez("NumerReferencyjny"), "w UPO brak pól: NumerReferencyjny"},
+        {"no document digest", bez("SkrotDokumentu"), "w UPO brak pól: SkrotDokumentu"},
+        {"no receipt date", bez("DataWplyniecia"), "w UPO brak pól: DataWplyniecia"},
+        {"another filing", zamiast("{NumerReferencyjny}", "REF-INNY"),
+         "UPO dotyczy innej wysyłki (numer referencyjny REF-INNY, oczekiwany REF-E1)"},
+        {"another taxpayer", zamiast("5260250274", "1111111111"),
+         "UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)"},
+        {"another form", zamiast("VAT-7 (17)", "VAT-UE (4)"),
+         "UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (17))"},
+        {"another version of the form", zamiast("VAT-7 (17)", "VAT-7 (16)"),
+         "UPO dotyczy innego formularza (KodFormularza VAT-7 (16), oczekiwany VAT-7 (17))"},
+    };
+    for (const auto &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        Srodowisko sr;
+        Standin s(nlohmann::json{{"gate_upo", c.upo}});
+        sr.uslugi(s);
+        const QString f = sr.folder("deklaracja.xml", DEKLARACJA);
+        zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-E1\r\n[WysloJPKTest]\r\n"
+                                   "Odpowiedz_Status_Details=REF-E1\r\nOdpowiedz_Status_Code=300\r\n");
+        std::string przyjete = c.upo;
+        if (const size_t m = przyjete.find("{NumerReferencyjny}"); m != std::string::npos)
+            przyjete.replace(m, 19, "REF-E1");
+        {
+            TJPK job(1, 1, f);
+            const int postep = job.action();
+            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
+            if (c.braki.empty()) {
+                EXPECT_EQ(postep, 4) << job.text().join("\n").toStdString();
+                EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Pobrano UPO");
+                EXPECT_EQ(wczytaj(f + "upo.xml"), przyjete);
+                continue;
+            }
+            EXPECT_EQ(postep, 3);
+            EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "progress"), "3");
+            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"),
+                      "Nie przyjęto UPO: " + c.braki);
+            EXPECT_FALSE(QFile::exists(f + "upo.xml"));
+            EXPECT_EQ(wczytaj(f + "upo_nieprzyjete.xml"), przyjete);
+        }
+        // asked again, the gateway's receipt proves it now
+        Standin dobra(nlohmann::json{{"gate_upo", dobre}});
+        sr.uslugi(dobra);
+        TJPK job(1, 1, f);
+        EXPECT_EQ(job.action(), 4) << job.text().join("\n").toStdString();
+        EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Description"), "Pobrano UPO");
+        EXPECT_FALSE(QFile::exists(f + "upo_nieprzyjete.xml"));
     }
 }
 
 TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)
 {
     Srodowisko sr;
-    Standin s(nlohmann::json{{"gate_upo", UPO_TESTOWE}});
+    Standin s(nlohmann::json{{"gate_upo", UPO_EDEK}});
     sr.uslugi(s);
     // The request names the file in capitals; it lies in small letters.
     const QString f = sr.folder("deklaracja.xml", DEKLARACJA);
@@ -325,7 +410,9 @@ TEST(PostoZadanie, EDeclarationSignedSentAndConfirmedWithAVerifiableSignature)
     EXPECT_TRUE(job.text().contains("Pomyślnie wysłano plik"));
     EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "200");
     EXPECT_FALSE(job.refNo().isEmpty());
-    EXPECT_EQ(wczytaj(f + "upo.xml"), UPO_TESTOWE);
+    std::string upo = UPO_EDEK;
+    upo.replace(upo.find("{NumerReferencyjny}"), 19, job.refNo().toStdString());
+    EXPECT_EQ(wczytaj(f + "upo.xml"), upo);
 
     const auto wyslane = s.zadania("POST", "/uslugi/dokumenty");
     ASSERT_FALSE(wyslane.empty());

@@ -47,6 +47,16 @@ const char *const UPO_TESTOWE =
     "<NIP1>1234563218</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>JPK_V7M</KodFormularza>"
     "<Przyjeto>true</Przyjeto><xades:SigningTime>2021-04-20T10:16:00</xades:SigningTime></Potwierdzenie>";
 
+const char *const UPO_EDEK =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
+    "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów - TEST</NazwaPodmiotuPrzyjmujacego>"
+    "<NumerReferencyjny>{NumerReferencyjny}</NumerReferencyjny><SkrotDokumentu>SKROT-DOK</SkrotDokumentu>"
+    "<SkrotZlozonejStruktury>SKROT-ZLOZ</SkrotZlozonejStruktury><NazwaStrukturyLogicznej>schemat.xsd</NazwaStrukturyLogicznej>"
+    "<DataWplyniecia>2021-05-20T10:15:07</DataWplyniecia><StempelCzasu>2021-05-20T10:15:09</StempelCzasu>"
+    "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu><KodFormularza>VAT-7 (17)</KodFormularza>"
+    "<Przyjeto>true</Przyjeto></Potwierdzenie>";
+
 std::string wczytaj(const QString &plik)
 {
     std::ifstream f(QFile::encodeName(plik).toStdString(), std::ios::binary);

@@ -17,6 +17,9 @@ namespace postotest {
 extern const char *const JPK_V7M2;        // a natural person, February 2021
 extern const char *const DEKLARACJA;      // an e-declaration
 extern const char *const UPO_TESTOWE;     // a receipt of the test gateway
+// the e-declaration gateway's receipt of DEKLARACJA, its reference number the
+// stand-in's marker, then the text after it
+extern const char *const UPO_EDEK;
 
 class Srodowisko {
 public:

@@ -45,6 +45,14 @@ std::string upoTestowe(const char *ref, const char *struktura, const char *dzien
            + kodFormularza + "</KodFormularza><Przyjeto>true</Przyjeto></Potwierdzenie>";
 }
 
+std::string zNumerem(std::string upo, const std::string &ref)
+{
+    const std::string znacznik = "{NumerReferencyjny}";
+    for (size_t m = upo.find(znacznik); m != std::string::npos; m = upo.find(znacznik, m + ref.size()))
+        upo.replace(m, znacznik.size(), ref);
+    return upo;
+}
+
 FirmaWysylki::FirmaWysylki(int idFirmy) : baza(opcjeBazyFirmy(QStringLiteral("Firma testowa"))), f(baza.connect())
 {
     ustawGlobalneLogowania(baza);

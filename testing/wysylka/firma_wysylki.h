@@ -25,7 +25,10 @@ namespace vimo::testing {
 // A receipt of the e-declaration gateway as its stand-in hands it back:
 // reference `ref`, the logical structure `struktura`, received on `dzien`
 // ("2019-12-20") for the firm of the tests (NIP 5260250274, office 1471).
+// With `ref` "{NumerReferencyjny}" the stand-in puts in the number asked for;
+// `zNumerem` gives the receipt as it then arrives.
 std::string upoTestowe(const char *ref, const char *struktura, const char *dzien, const char *kodFormularza);
+std::string zNumerem(std::string upo, const std::string &ref);
 
 class FirmaWysylki
 {

@@ -17,6 +17,7 @@
 #include <wysylka_edek.h>
 
 #include <deklaracje_v7.h>
+#include <okres_v7.h>
 #include <deklaracje_vue.h>
 #include <schemacheck.h>
 
@@ -38,7 +39,8 @@ using namespace vimo::edecl;
 
 namespace {
 
-const std::string kUpo = vimo::testing::upoTestowe("NR-UPO-1", "schemat.xsd", "2019-12-20", "VAT-7");
+// (the stand-in puts in the number asked for)
+const std::string kUpo = vimo::testing::upoTestowe("{NumerReferencyjny}", "schemat.xsd", "2019-12-20", "VAT-7");
 
 QString element(const QString &xml, const QString &nazwa)
 {
@@ -52,6 +54,7 @@ struct Wysylka
     WynikPrzebiegu w;
     Polecenie polecenie;
     QString folder;
+    std::string upo;                      // the receipt the gateway gives
     std::vector<nlohmann::json> wyslane;  // the gateway's sendDocument requests
     std::vector<nlohmann::json> kontrole; // its signature checks
     QString dziennik;                     // the plugin's steps
@@ -67,6 +70,8 @@ struct Opcje
     // The gateway holds the send without an answer, and posto's window is
     // closed during the wait.
     bool zamknijWTrakcie = false;
+    std::string upo = kUpo;        // the receipt the gateway gives
+    bool doUpo = true;             // the receipt is expected to confirm the row
 };
 
 } // namespace
@@ -74,6 +79,7 @@ struct Opcje
 class CalaWysylkaEdek : public QObject
 {
     Q_OBJECT
+    friend class PokwitowanieEdek;
 private:
     struct Firma : vimo::testing::FirmaWysylki
     {
@@ -139,7 +145,7 @@ private:
     // reached the gateway: asks posto again).
     static Wysylka wyslij(Firma &fi, Rodzaj rodzaj, int id, const QString &katalog, Opcje o = {})
     {
-        nlohmann::json bramka{{"gate_verify_signature", true}, {"gate_upo", kUpo}, {"gate_status", o.statusUpo}};
+        nlohmann::json bramka{{"gate_verify_signature", true}, {"gate_upo", o.upo}, {"gate_status", o.statusUpo}};
         if (o.zamknijWTrakcie)
             bramka["stall"] = {{"path", "/uslugi/dokumenty"}, {"mode", "silent"}, {"times", 1}};
         uslugitest::Standin s(bramka);
@@ -153,6 +159,7 @@ private:
             qunsetenv("VIMO_KLIKACZ_ZAMKNIJ_W_TRAKCIE");
         });
         Wysylka out;
+        out.upo = o.upo;
         UstawieniaTransmitera u;
         u.katalogDanych = katalog + QStringLiteral("/program");
         u.programPosto = sciezkaPosto();
@@ -180,7 +187,7 @@ private:
             if (j.contains("check"))
                 out.kontrole.push_back(j);
         out.dziennik = sp.dziennik();
-        if (!o.test && !o.zamknijWTrakcie && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" ? 16 : 14))
+        if (!o.test && !o.zamknijWTrakcie && out.w.nowyStatus != (QByteArray(o.statusUpo) == "200" && o.doUpo ? 16 : 14))
             qWarning().noquote() << out.w.komunikat << "\n" << out.w.memo.join(u'\n') << "\n" << out.dziennik;
         return out;
     }
@@ -227,7 +234,8 @@ private:
             QCOMPARE(QString::fromStdString(r.rows[0][1].toString()).trimmed(), ref);
             QCOMPARE(QString::fromStdString(r.rows[0][2].toString()), QStringLiteral("1471"));
             QVERIFY(!r.rows[0][3].isNull());
-            QCOMPARE(uslugitest::wczytajPlik(w.folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+            QCOMPARE(uslugitest::wczytajPlik(w.folder + QStringLiteral("/upo.xml")),
+                     vimo::testing::zNumerem(w.upo, ref.toStdString()));
         }();
         if (QTest::currentTestFailed())
             return {};
@@ -346,7 +354,8 @@ private slots:
         QCOMPARE(wiersz().rows[0][0].toInt(), 16);
         QCOMPARE(QString::fromStdString(wiersz().rows[0][1].toString()).trimmed(), ref);
         QCOMPARE(QString::fromStdString(wiersz().rows[0][2].toString()), QStringLiteral("1471"));
-        QCOMPARE(uslugitest::wczytajPlik(druga.folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+        QCOMPARE(uslugitest::wczytajPlik(druga.folder + QStringLiteral("/upo.xml")),
+                 vimo::testing::zNumerem(kUpo, ref.toStdString()));
     }
 
     // A stalled gateway: posto's window is closed while it waits (posto's
@@ -423,7 +432,9 @@ private slots:
         QCOMPARE(r.rows[0][0].toInt(), 4);
         QCOMPARE(r.rows[0][1].toInt(), 4);
         QTemporaryDir kat;
-        const Wysylka w = wyslij(fi, Rodzaj::vatUe, id, kat.path());
+        Opcje o;
+        o.upo = vimo::testing::upoTestowe("{NumerReferencyjny}", "schemat.xsd", "2019-12-20", "VAT-UE");
+        const Wysylka w = wyslij(fi, Rodzaj::vatUe, id, kat.path(), o);
         QCOMPARE(w.folder, kat.path() + QStringLiteral("/program/eUE/firma12/2019-11_0"));
         // its schema imports a code list that is not public
         QCOMPARE(w.uwagi, QStringList{QStringLiteral("Schemat VAT-UE (4) (http://crd.gov.pl/wzor/2017/01/11/3846/schemat.xsd)"
@@ -445,4 +456,140 @@ private slots:
 };
 
 VIMO_QTEST(CalaWysylkaEdek)
+
+// The receipt's fields through the transmitter and the real posto: a class of
+// its own, each row a whole filing.
+class PokwitowanieEdek : public QObject
+{
+    Q_OBJECT
+private slots:
+    // The gateway's 200 proves nothing by itself: its receipt must hold its
+    // fields and name this filing, this taxpayer and this form. A receipt
+    // that does not leaves the VAT-7 waiting for its receipt (14) with the
+    // reason, the list shows the reason without the gateway's 200, and the
+    // refused receipt is kept with the row for every station; the next run
+    // asks again, and its good receipt confirms the row and leaves nothing
+    // of the refused one. Read over a second connection, as another station
+    // reads it.
+    void pokwitowanieTylkoZPolamiWypelnienia_data()
+    {
+        QTest::addColumn<QByteArray>("upo");
+        QTest::addColumn<QString>("braki");   // empty: the receipt confirms the row
+        QTest::addColumn<bool>("ponow");      // a second run follows (the class's time is bounded)
+        const std::string dobre = kUpo;
+        auto bez = [&](const std::string &pole) {
+            std::string t = dobre;
+            const size_t a = t.find("<" + pole + ">"), b = t.find("</" + pole + ">") + pole.size() + 3;
+            return QByteArray::fromStdString(t.erase(a, b - a));
+        };
+        auto zamiast = [&](const std::string &co, const std::string &czym) {
+            std::string t = dobre;
+            return QByteArray::fromStdString(t.replace(t.find(co), co.size(), czym));
+        };
+        const size_t od = dobre.find("<NazwaPodmiotu");
+        const std::string pola = dobre.substr(od, dobre.find("</Potwierdzenie>") - od);
+        QTest::newRow("the test gateway's, bare") << QByteArray::fromStdString(dobre) << QString() << false;
+        QTest::newRow("production, inside its signature")
+            << QByteArray::fromStdString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature "
+                                         "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"Signature\">"
+                                         "<ds:SignedInfo/><ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object>"
+                                         "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/"
+                                         "Potwierdzenie/\">"
+                                         + pola + "</Potwierdzenie></ds:Object></ds:Signature>")
+            << QString() << false;
+        QTest::newRow("an empty receipt") << QByteArray("<Potwierdzenie>tekst</Potwierdzenie>")
+                                          << QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia") << true;
+        QTest::newRow("no NumerReferencyjny") << bez("NumerReferencyjny") << QStringLiteral("w UPO brak pól: NumerReferencyjny") << false;
+        QTest::newRow("no SkrotDokumentu") << bez("SkrotDokumentu") << QStringLiteral("w UPO brak pól: SkrotDokumentu") << false;
+        QTest::newRow("no DataWplyniecia") << bez("DataWplyniecia") << QStringLiteral("w UPO brak pól: DataWplyniecia") << false;
+        QTest::newRow("another filing's reference")
+            << zamiast("{NumerReferencyjny}", "NR-INNEJ-WYSYLKI")
+            << QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny NR-INNEJ-WYSYLKI, oczekiwany {ref})") << false;
+        QTest::newRow("another taxpayer's NIP")
+            << zamiast("<NIP1>5260250274</NIP1>", "<NIP1>1111111111</NIP1>")
+            << QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)") << true;
+        QTest::newRow("another form")
+            << zamiast("<KodFormularza>VAT-7</KodFormularza>", "<KodFormularza>VAT-UE (4)</KodFormularza>")
+            << QStringLiteral("UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (20))") << false;
+    }
+
+    void pokwitowanieTylkoZPolamiWypelnienia()
+    {
+        QFETCH(QByteArray, upo);
+        QFETCH(QString, braki);
+        CalaWysylkaEdek::Firma fi;
+        fi.listopad();
+        const int id = fi.vat7(11);
+        QVERIFY(id > 0);
+        QTemporaryDir kat;
+        Opcje o;
+        o.upo = upo.toStdString();
+        o.doUpo = braki.isEmpty();
+        const Wysylka w = CalaWysylkaEdek::wyslij(fi, Rodzaj::vat7, id, kat.path(), o);
+        QVERIFY(w.w.wyslano);
+        // the send, then the receipt (asked once more for a refused one)
+        QVERIFY(w.wyslane.size() >= 2);
+        QCOMPARE(QString::fromStdString(w.wyslane[0].value("op", "")), QStringLiteral("sendDocument"));
+        const QByteArray podpisany =
+            QByteArray::fromBase64(QByteArray::fromStdString(w.wyslane[0].value("document_b64", "")));
+        const QString ref = QString::fromLatin1(QCryptographicHash::hash(podpisany, QCryptographicHash::Md5).toHex());
+        const std::string przyszlo = vimo::testing::zNumerem(o.upo, ref.toStdString());
+
+        db::Connection druga = fi.baza.connect();
+        const vat7::OkresV7 okres = vat7::okresDeklaracji(2019, 11, true);
+        auto status = [&] {
+            return druga.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt();
+        };
+        auto listy = [&] {
+            for (const vat7::WierszListyV7 &r : vat7::wczytajListe(druga, okres))
+                if (r.id == id)
+                    return r.statusListy();
+            return QString();
+        };
+        auto upoWiersza = [&] {
+            return druga.query("SELECT tekst, nieprzyjete FROM upo WHERE tabela = 'vat7' AND id_wiersza = ?",
+                               {db::Value(id)});
+        };
+        if (braki.isEmpty()) {
+            QCOMPARE(w.w.nowyStatus.value_or(0), 16);
+            QCOMPARE(status(), 16);
+            QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, QString());
+            QCOMPARE(listy(), QStringLiteral("OK - potwierdzona"));
+            QCOMPARE(upoWiersza().rows[0][0].toString(), przyszlo);
+            return;
+        }
+        const QString powod = QStringLiteral("Nie przyjęto UPO: ") + braki.replace(QStringLiteral("{ref}"), ref);
+        QCOMPARE(w.w.nowyStatus.value_or(0), 14);
+        QCOMPARE(status(), 14);
+        const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), id);
+        QCOMPARE(uwaga.powod, powod);
+        QCOMPARE(listy(), QStringLiteral("Oczekuje na potwierdzenie – ") + powod);
+        // the refused receipt is kept with the row, not as its proof
+        QCOMPARE(uwaga.nieprzyjete.toStdString(), przyszlo);
+        QCOMPARE(upoWiersza().rows[0][0].toString(), std::string());
+        QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo.xml")));
+        QFETCH(bool, ponow);
+        if (!ponow)
+            return;
+
+        // the next run asks again, and the good receipt confirms the row
+        const Wysylka druga_wysylka = CalaWysylkaEdek::wyslij(fi, Rodzaj::vat7, id, kat.path());
+        QVERIFY(!druga_wysylka.w.zbudowano);
+        QCOMPARE(int(druga_wysylka.wyslane.size()), 1);
+        QCOMPARE(QString::fromStdString(druga_wysylka.wyslane[0].value("op", "")), QStringLiteral("requestUPO"));
+        QCOMPARE(QString::fromStdString(druga_wysylka.wyslane[0]["fields"].value("refId", "")), ref);
+        QCOMPARE(druga_wysylka.w.nowyStatus.value_or(0), 16);
+        QCOMPARE(status(), 16);
+        const UwagaWiersza po = wczytajUwage(druga, QStringLiteral("vat7"), id);
+        QCOMPARE(po.powod, QString());
+        QCOMPARE(po.nieprzyjete, QByteArray());
+        QCOMPARE(listy(), QStringLiteral("OK - potwierdzona"));
+        QCOMPARE(upoWiersza().rows[0][0].toString(), vimo::testing::zNumerem(kUpo, ref.toStdString()));
+        QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo_nieprzyjete.xml")));
+    }
+
+};
+
+VIMO_QTEST(PokwitowanieEdek)
+
 #include "cala_wysylka_edek_qtest.moc"

@@ -58,7 +58,8 @@ protected:
         t.commit();
     }
 
-    // A stand-in sender: records its arguments and answers with `odp`.
+    // A stand-in sender: records its arguments and answers with `odp`,
+    // leaving a receipt as posto leaves one it took.
     QString nadawca(const char *nazwa, const QByteArray &odp)
     {
         const QString odpowiedz = tmp.filePath(QString::fromLatin1(nazwa) + ".odp");
@@ -66,7 +67,8 @@ protected:
         const QString s = tmp.filePath(QString::fromLatin1(nazwa));
         zapisz(s,
                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + tmp.filePath("argumenty").toUtf8()
-                   + "\"\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + odpowiedz.toUtf8() + "\" \"$d/dokument.ini\"\n",
+                   + "\"\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + odpowiedz.toUtf8() + "\" \"$d/dokument.ini\"\n"
+                   + "echo '<Potwierdzenie/>' > \"$d/upo.xml\"\n",
                true);
         return s;
     }
@@ -361,14 +363,19 @@ TEST_F(Przebieg, ADocumentItsSchemaRefusesIsNeverHandedOff)
 
 TEST(EdekOdpowiedz, CodesOfBothSendersOnTheStatusScale)
 {
+    // (with the receipt posto took in the folder)
     const struct { const char *kod; int stary; int nowy; } posto[] = {
         {"200", 4, 16}, {"250", 4, 8}, {"300", 8, 10}, {"300", 4, 6}, {"302", 11, 14}, {"400", 8, 10}, {"x401", 4, 6},
     };
     for (const auto &p : posto) {
-        const auto d = decyzjaPosto({true, false, p.kod, "opis", "", ""}, p.stary);
+        const auto d = decyzjaPosto({true, false, p.kod, "opis", "", "", true}, p.stary);
         ASSERT_TRUE(d) << p.kod;
         EXPECT_EQ(d->status, p.nowy) << p.kod;
     }
+    // a 200 whose receipt posto did not take: sent, the receipt still awaited
+    EXPECT_EQ(decyzjaPosto({true, false, "200", "Nie przyjęto UPO: w UPO brak pól: NumerReferencyjny", "REF9", "", false}, 4)
+                  ->status,
+              14);
     const struct { int u, w, stary, nowy; } edek[] = {
         {200, 0, 4, 16}, {250, 200, 4, 11}, {250, 400, 8, 10}, {250, 100, 4, 8}, {300, 0, 4, 14}, {400, 0, 4, 6},
     };

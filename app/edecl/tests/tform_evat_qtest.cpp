@@ -60,8 +60,9 @@ class TFormEvatTest : public QObject
         o.close();
         QFile s(m_tmp.filePath("posto"));
         s.open(QIODevice::WriteOnly);
+        // (a receipt beside the answer, as posto leaves one it took)
         s.write("#!/bin/sh\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + m_tmp.filePath("odp.ini").toUtf8()
-                + "\" \"$d/dokument.ini\"\n");
+                + "\" \"$d/dokument.ini\"\necho '<Potwierdzenie/>' > \"$d/upo.xml\"\n");
         s.close();
         s.setPermissions(s.permissions() | QFileDevice::ExeOwner);
         UstawieniaTransmitera u;

@@ -30,7 +30,7 @@ namespace {
 
 const std::string &upoUe()
 {
-    static const std::string u = vimo::testing::upoTestowe("NR-UPO-UE", "schemat.xsd", "2019-12-20", "VAT-UE");
+    static const std::string u = vimo::testing::upoTestowe("{NumerReferencyjny}", "schemat.xsd", "2019-12-20", "VAT-UE");
     return u;
 }
 
@@ -147,7 +147,7 @@ private slots:
             fi.f.query("SELECT edek_ref, tekst FROM upo WHERE tabela = 'vat_ue_l' AND id_wiersza = ?", {db::Value(id)});
         QCOMPARE(u.rows.size(), size_t(1));
         QCOMPARE(u.rows[0][0].toTrimmed(), ref);
-        QCOMPARE(u.rows[0][1].toString(), upoUe());
+        QCOMPARE(u.rows[0][1].toString(), vimo::testing::zNumerem(upoUe(), ref));
 
         // the second station: no folder of its own; posto shows the receipt
         // kept in the firm database and sends nothing
@@ -157,7 +157,7 @@ private slots:
         QVERIFY2(!d.dziennik.contains(QStringLiteral("klik: ")), qPrintable(d.dziennik));
         QVERIFY(d.wyslane.empty());
         QCOMPARE(uslugitest::wczytajPlik(kat.path() + QStringLiteral("/stacja2/program/eUE/firma12/2019-11_0/upo.xml")),
-                 upoUe());
+                 vimo::testing::zNumerem(upoUe(), ref));
         r = fi.f.query("SELECT status, edek_ref FROM vat_ue_l WHERE id = ?", {db::Value(id)});
         QCOMPARE(r.rows[0][0].toInt(), 16);
         QCOMPARE(r.rows[0][1].toTrimmed(), ref);

@@ -173,9 +173,12 @@ StanOdpowiedzi sprawdzStatus(db::Connection &f, const KontekstOdpowiedzi &k)
     s.memo = gora + s.memo;
     // a refusal, or a 200 whose receipt posto did not take as proof
     UwagaWiersza uwaga{o.numer, QString()};
-    if (nowy <= 13 || (o.numer == 200 && nowy != 16))
+    if (nowy <= 13 || (o.numer == 200 && nowy != 16)) {
         uwaga.powod = o.opis;
-    else if (!o.bezOdpowiedzi.isEmpty())
+        // the receipt posto did not take goes with its note
+        if (o.numer == 200)
+            uwaga.nieprzyjete = plikFolderu(d, QStringLiteral("upo_nieprzyjete.xml"));
+    } else if (!o.bezOdpowiedzi.isEmpty())
         uwaga = {0, o.bezOdpowiedzi};
     if (!k.z_zapisem || o.test)
         return s;

@@ -372,8 +372,10 @@ class Handler(BaseHTTPRequestHandler):
             # Like the gateway, the receipt comes only with the end of processing.
             status = config.get('gate_status', '200')
             done = status.strip() == '200' or not status.strip().lstrip('-').isdigit()
+            # (the marker {NumerReferencyjny} becomes the number asked for)
             upo = '' if fields.get('refId') == 'PUSTE' or not done else \
-                '<![CDATA[%s]]>' % config.get('gate_upo', '<Potwierdzenie>Łódź zażółć</Potwierdzenie>')
+                '<![CDATA[%s]]>' % config.get('gate_upo', '<Potwierdzenie>Łódź zażółć</Potwierdzenie>') \
+                .replace('{NumerReferencyjny}', fields.get('refId', ''))
             opis = 'Przetwarzanie dokumentu zakończone poprawnie' if done else \
                 'Dokument w trakcie przetwarzania, sprawdź wynik następnej weryfikacji dokumentu'
             resp = ('<ns:upo>%s</ns:upo><ns:status>%s</ns:status><ns:statusOpis>%s</ns:statusOpis>'

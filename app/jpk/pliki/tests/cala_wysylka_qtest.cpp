@@ -294,7 +294,7 @@ struct WysylkaTestowa
     };
 
     static void sprawdzWyslany(Firma &fi, int id, const QString &folder, const char *schemat, const Sumy &sumy,
-                               const char *p38)
+                               const char *p38, const std::string &upo = kUpo)
     {
         const db::QueryResult r = fi.f.query("SELECT status, edek_ref, edek_idus, d_i_e, kiedy_edek FROM vat7 WHERE id = ?",
                                              {db::Value(id)});
@@ -303,7 +303,7 @@ struct WysylkaTestowa
         QCOMPARE(QString::fromStdString(r.rows[0][2].toString()), QStringLiteral("1471"));
         QCOMPARE(QString::fromStdString(r.rows[0][3].toString()), QStringLiteral("DE"));
         QVERIFY(!r.rows[0][4].isNull());
-        QCOMPARE(wczytajPlik(folder + QStringLiteral("/upo.xml")), std::string(kUpo));
+        QCOMPARE(wczytajPlik(folder + QStringLiteral("/upo.xml")), upo);
 
         // the file posto signed and sent
         const std::string plik = wczytajPlik(folder + QStringLiteral("/JPK.XML"));
@@ -489,13 +489,16 @@ private slots:
                  QStringLiteral("V7K"));
         QTemporaryDir kat;
         QString argumenty, folder;
-        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7K"), kat.path(), &argumenty, &folder);
+        // (a receipt of the quarterly file: one of JPK_V7M would prove nothing)
+        const std::string upo = vimo::testing::upoTestowe("REF-0001", "JPK_V7K(2)_v1-0E.xsd", "2024-07-20", "JPK_V7K");
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, QStringLiteral("V7K"), kat.path(), &argumenty, &folder,
+                                                QStringLiteral("vat7"), upo);
         QCOMPARE(folder, kat.path() + QStringLiteral("/program/eJPKv2/firma3/JPK_V7K_2024-06_0"));
         QCOMPARE(stan.status, 16);
         // the quarter's two months in the declaration, the third month's rows in the records
         // the quarter's P_38: twice 241.62 = 483.24; the records are June's:
         // FV 1, FV 2, KOR 1 with 230 + 57.62 − 46, ZAK 1, ZAK 2 with 92 + 23
-        sprawdzWyslany(fi, id, folder, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", {3, "241.62", 2, "115"}, "483");
+        sprawdzWyslany(fi, id, folder, "jpk_v7/Schemat_JPK_V7K(2)_v1-0E.xsd", {3, "241.62", 2, "115"}, "483", upo);
         const QString x = QString::fromStdString(wczytajPlik(folder + QStringLiteral("/JPK.XML")));
         QVERIFY(x.contains(QStringLiteral("<Kwartal>2</Kwartal>")));
         QVERIFY(x.contains(QStringLiteral("kodSystemowy=\"JPK_V7K (2)\"")));

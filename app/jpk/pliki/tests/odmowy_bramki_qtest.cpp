@@ -234,11 +234,22 @@ private slots:
             QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
         }
     }
+};
 
+VIMO_QTEST(OdmowyBramkiJpk)
+
+// The receipt's fields, each row a whole filing through the real posto: a
+// class of its own, for its time.
+class PokwitowanieJpk : public QObject
+{
+    Q_OBJECT
+private slots:
     // The receipt decides, not the answer's 200: one whose Potwierdzenie
     // (bare, or inside the enveloping signature as production sends it)
-    // lacks its fields or names another filing keeps the row waiting with a
-    // note, the body kept aside, and the next run asks again.
+    // lacks its fields or names another filing, taxpayer or form keeps the row
+    // waiting with a note (shown without the gateway's 200), the body kept
+    // aside and with the row for every station, and the next run asks again;
+    // its good receipt leaves nothing of the refused one.
     void pokwitowanieBezPolNiePotwierdza()
     {
         const std::string pola = "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów Test</NazwaPodmiotuPrzyjmujacego>"
@@ -246,7 +257,8 @@ private slots:
                                  "<SkrotZlozonejStruktury>REVG</SkrotZlozonejStruktury>"
                                  "<NazwaStrukturyLogicznej>JPK_V7M(2)_v1-0E.xsd</NazwaStrukturyLogicznej>"
                                  "<DataWplyniecia>2024-06-20T10:15:07+02:00</DataWplyniecia>"
-                                 "<KodUrzedu>1471</KodUrzedu><Przyjeto>true</Przyjeto>";
+                                 "<NIP1>5260250274</NIP1><KodUrzedu>1471</KodUrzedu>"
+                                 "<KodFormularza>JPK_V7M (2)</KodFormularza><Przyjeto>true</Przyjeto>";
         auto zamien = [&](const std::string &co, const std::string &na) {
             std::string t = "<Potwierdzenie>" + pola + "</Potwierdzenie>";
             return t.replace(t.find(co), co.size(), na);
@@ -273,6 +285,10 @@ private slots:
              nie + QStringLiteral("w UPO brak pól: NumerReferencyjny")},
             {"another row's reference number", zamien("REF-0001", "REF-0002"), 14,
              nie + QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny REF-0002, oczekiwany REF-0001)")},
+            {"another taxpayer", zamien("<NIP1>5260250274</NIP1>", "<NIP1>1111111111</NIP1>"), 14,
+             nie + QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)")},
+            {"another form", zamien("JPK_V7M (2)", "JPK_MAG (1)"), 14,
+             nie + QStringLiteral("UPO dotyczy innego formularza (KodFormularza JPK_MAG (1), oczekiwany JPK_V7M (2))")},
         };
         for (const auto &c : przypadki) {
             odmowy_bramki::Firma fi;
@@ -292,6 +308,9 @@ private slots:
                 continue;
             }
             QCOMPARE(druga.uwaga.kod, 200);
+            QCOMPARE(druga.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + c.uwaga);
+            db::Connection stacja = fi.baza.connect();
+            QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(), c.upo);
             QCOMPARE(p.stan.memo.value(1), QStringLiteral("Opis: ") + c.uwaga);
             QVERIFY2(p.dziennik.contains(c.uwaga), qPrintable(p.dziennik));
             // no receipt in the folder nor with the row, the body kept aside
@@ -307,9 +326,11 @@ private slots:
             QCOMPARE(d.stan.status, 16);
             QCOMPARE(d.wysylki, 0);
             QCOMPARE(fi.zDrugiejStacji(id, 2024, 5).uwaga.powod, QString());
+            QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete, QByteArray());
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/upo_nieprzyjete.xml")));
         }
     }
 };
 
-VIMO_QTEST(OdmowyBramkiJpk)
+VIMO_QTEST(PokwitowanieJpk)
 #include "odmowy_bramki_qtest.moc"
