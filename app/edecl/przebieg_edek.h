@@ -70,6 +70,9 @@ public:
     bool moznaUruchomic() const { return m_gotowy && m_w.status >= 4; }
     // Only asks the sender again: the document has reached the gateway.
     bool tylkoPonow() const;
+    // The sender the run starts: posto, unless the run only asks again for
+    // a filing the older sender began, which posto cannot go on with.
+    Nadawca nadawca() const;
 
     // The older sender's path as the screen holds it when the run starts;
     // one that differs from the setting is stored once the sender has run.
