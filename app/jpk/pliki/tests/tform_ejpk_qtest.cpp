@@ -16,6 +16,7 @@
 
 #include <bazy_testowe.h>
 #include <tdm.h>
+#include <upo_wiersza.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
