@@ -88,9 +88,7 @@ void TForm_taknie::ustaw(const QString &tytul, const QStringList &captions, int 
     }
 
     const int n = static_cast<int>(captions.size());
-    const int h = 31 * n + 78;
-    setMinimumHeight(h);
-    resize(width(), h);
+    resize(width(), 31 * n + 78);
 
     for (int i = 0; i < n; ++i) {
         auto *panel = new PanelWyboru(this);
@@ -135,6 +133,7 @@ void TForm_taknie::ustaw(const QString &tytul, const QStringList &captions, int 
         for (PanelWyboru *panel : std::as_const(pan))
             panel->resize(szer - 45, panel->height());
     }
+    ulozTytul();
     efekt = std::clamp(domyslny, 1, std::max(1, n));
     nr_esc = naEsc;
     if (!pan.isEmpty())
@@ -147,6 +146,27 @@ TForm_taknie::~TForm_taknie()
     // focus leaving one then must not reach PanelExit any more.
     for (PanelWyboru *p : pan)
         disconnect(p, nullptr, this, nullptr);
+}
+
+void TForm_taknie::ulozTytul()
+{
+    // A title wider than the dialog wraps and the choices move down under
+    // it: a statement cut at the edge would hide what the choice is about.
+    int wyzej = 0;
+    if (!Label_tytul->isHidden()) {
+        const int prawy = Button_help->isHidden() ? 16 : Button_help->width() + 16;
+        const int szer = width() - 16 - prawy;
+        Label_tytul->setWordWrap(true);
+        const int wys = std::max(22, Label_tytul->heightForWidth(szer));
+        Label_tytul->setGeometry(16, 6, szer, wys);
+        wyzej = wys - 22;
+    }
+    const int h = 31 * static_cast<int>(pan.size()) + 78 + wyzej;
+    setMinimumHeight(h);
+    if (height() < h)
+        resize(width(), h);
+    for (int i = 0; i < pan.size(); ++i)
+        pan.at(i)->move(16, 33 + wyzej + 31 * i);
 }
 
 void TForm_taknie::podswietl(PanelWyboru *p, bool tak)
@@ -168,6 +188,7 @@ void TForm_taknie::showEvent(QShowEvent *e)
     Button_help->move(width() - Button_help->width() - 8, 4);
     for (PanelWyboru *p : std::as_const(pan))
         p->resize(width() - 45, p->height());
+    ulozTytul();
     if (efekt >= 1 && efekt <= pan.size()) {
         PanelWyboru *p = pan.at(efekt - 1);
         podswietl(p, true);

@@ -64,6 +64,7 @@ protected:
 
 private:
     void podswietl(PanelWyboru *p, bool tak);
+    void ulozTytul();
 };
 
 // The 1-based number of the chosen caption, or `naEsc` on Esc (a negative

@@ -58,6 +58,23 @@ int Transmiter::bladPodatnika() const
     return sprawdzPodatnika(m_u.firma, m_w, m_u.rokPracy, p);
 }
 
+Nadawca Transmiter::nadawca() const
+{
+    if (!tylkoPonow() || maZnacznikPosto(m_r.xmldir))
+        return Nadawca::posto;
+    // A filing of posto's whose folder this station lacks is rebuilt for
+    // posto from the firm database when the run starts; a folder holding
+    // the older sender's request stays with that sender.
+    if (QFileInfo::exists(QDir(m_r.xmldir).filePath(QStringLiteral("dokument.ini"))))
+        return Nadawca::edek;
+    std::optional<UpoWiersza> u;
+    try {
+        u = wczytajUpo(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id);
+    } catch (const std::exception &) {
+    }
+    return u && !u->ref.trimmed().isEmpty() && !u->dokument.isEmpty() ? Nadawca::posto : Nadawca::edek;
+}
+
 QString literyZalacznikow(const Zalaczniki &z)
 {
     QString t;

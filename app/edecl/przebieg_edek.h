@@ -75,6 +75,10 @@ public:
     // komunikatBledu, bezBledu also when no new document is built.
     int bladPodatnika() const;
 
+    // The sender the run starts: posto, unless the run only asks again for
+    // a filing the older sender began, which posto cannot go on with.
+    Nadawca nadawca() const;
+
     // The older sender's path as the screen holds it when the run starts;
     // one that differs from the setting is stored once the sender has run.
     void ustawLokalizacjeEdek(const QString &sciezka) { m_u.lokalizacjaEdek = sciezka; }

@@ -72,6 +72,7 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     setWindowTitle(QLatin1String(podpis(rodzaj)));
     const bool test = u.test;
     const QString edek = u.lokalizacjaEdek;
+    const QString posto = u.programPosto;
     m_t = std::make_unique<Transmiter>(f, rodzaj, id, std::move(u));
 
     auto *lay = new QVBoxLayout(this);
@@ -118,8 +119,18 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     }
     lay->addLayout(zal);
 
+    // The group shows the program the run starts: posto (as the program
+    // finds it beside itself), or the older sender's editable path for a
+    // filing only that sender can go on with (FormShow).
     GroupBox_edek = new QGroupBox(QStringLiteral(" Program komunikacyjny, lokalizacja: "), this);
-    auto *ge = new QHBoxLayout(GroupBox_edek);
+    auto *gp = new QVBoxLayout(GroupBox_edek);
+    Label_posto = new QLabel(posto, GroupBox_edek);
+    Label_posto->setObjectName(QStringLiteral("Label_posto"));
+    Label_posto->setTextFormat(Qt::PlainText);
+    Label_posto->setWordWrap(true);
+    gp->addWidget(Label_posto);
+    auto *ge = new QHBoxLayout;
+    gp->addLayout(ge);
     FilenameEdit_edek = new QLineEdit(edek, GroupBox_edek);
     Button_browse_edek = new QPushButton(QStringLiteral("..."), GroupBox_edek);
     Button_browse_edek->setToolTip(QStringLiteral("Wskaż program komunikacyjny"));
@@ -127,6 +138,7 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     ge->addWidget(FilenameEdit_edek, 1);
     ge->addWidget(Button_browse_edek);
     ge->addWidget(Button_help_edek);
+    pokazNadawce(Nadawca::posto);
     lay->addWidget(GroupBox_edek);
     Label_komunikat = new QLabel(this);
     Label_komunikat->setWordWrap(true);
@@ -200,6 +212,7 @@ void TForm_eVAT::FormShow()
         uwaga = wczytajUwage(m_f, QString::fromLatin1(tabelaRodzaju(m_rodzaj)), m_id);
     } catch (const std::exception &) {
     }
+    pokazNadawce(m_t->nadawca());
     Label_komunikat->setText(QStringLiteral("Parametry prawidłowe. Status deklaracji: ")
                              + statusZUwaga(nazwy_statusow[size_t(std::clamp(w.status, 0, 16))], uwaga).trimmed());
     Button_run->setEnabled(true);
@@ -221,6 +234,14 @@ void TForm_eVAT::FormShow()
         RB_xml->setEnabled(false);
     }
     Button_run->setFocus();
+}
+
+void TForm_eVAT::pokazNadawce(Nadawca n)
+{
+    const bool posto = n == Nadawca::posto;
+    Label_posto->setVisible(posto);
+    for (QWidget *w : std::initializer_list<QWidget *>{FilenameEdit_edek, Button_browse_edek, Button_help_edek})
+        w->setVisible(!posto);
 }
 
 void TForm_eVAT::blokuj(bool b)

@@ -43,6 +43,7 @@ public:
     QCheckBox *CB_ZZ = nullptr, *CB_ZT = nullptr, *CB_ZD = nullptr, *CB_ZU = nullptr;
     QGroupBox *GroupBox_edek = nullptr;
     QLineEdit *FilenameEdit_edek = nullptr;
+    QLabel *Label_posto = nullptr;   // posto's path, when the run starts posto
     QPushButton *Button_browse_edek = nullptr;
     QPushButton *Button_help_edek = nullptr;
     QLabel *Panel_jaka = nullptr;
@@ -61,6 +62,7 @@ private:
     void Button_help_edekClick();
     void Button_browse_edekClick();
     void blokuj(bool b);
+    void pokazNadawce(Nadawca n);
 
     db::Connection &m_f;
     Rodzaj m_rodzaj;

@@ -27,7 +27,9 @@ ZbiorPrzegladu zbiorPrzegladu(const std::vector<Tinfo_dekl> &dane)
     z.pola = {poleLiczby("ID"), poleTekstu("NIP", 20), poleTekstu("NAZWA", 250)};
     for (const char *k : {"V7", "VUE", "V27", "JPK"}) {
         const std::string r(k);
-        z.pola.insert(z.pola.end(), {poleTekstu(r + "DEKL", 30), poleTekstu(r + "STAT", 30), poleLiczby(r + "STAT_N"), poleTekstu(r + "NADA", 30)});
+        // the status holds the row's note after it, as long as the lists' one
+        z.pola.insert(z.pola.end(), {poleTekstu(r + "DEKL", 30), poleTekstu(r + "STAT", 1100), poleLiczby(r + "STAT_N"),
+                                     poleTekstu(r + "NADA", 30)});
     }
     for (const Tinfo_dekl &i : dane) {
         const Trec_dekl &t = i.dekl;

@@ -4,6 +4,7 @@
 #include <tdm.h>
 
 #include <vimo/db/db.h>
+#include <vimo/db/metadata.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -175,6 +176,24 @@ void podstaw_JPK(db::Connection &f, int idfirmy, rokres o, const QString &folder
     }
 }
 
+// The reason each row found keeps beside its status. A firm whose database
+// has not been opened since it gained the notes has none to show.
+void podstaw_uwagi(db::Connection &f, Trec_dekl &t)
+{
+    bool saUwagi = false;
+    {
+        db::Transaction tr(f);
+        saUwagi = db::columnExists(tr, "upo", "powod");
+    }
+    if (!saUwagi)
+        return;
+    const std::pair<Tstatusdekl *, const char *> wiersze[] = {
+        {&t.dv7, "vat7"}, {&t.dvue, "vat_ue_l"}, {&t.dv27, "vat_27_l"}, {&t.dvjpk, "jpk"}};
+    for (const auto &[d, tabela] : wiersze)
+        if (d->jest && !d->zPliku)
+            d->uwaga = wczytajUwage(f, QString::fromLatin1(tabela), d->id);
+}
+
 } // namespace
 
 OkresDeklaracji okresDeklaracji(rokres o, int kwartalna)
@@ -203,6 +222,7 @@ Trec_dekl czytaj_deklaracje(db::Connection &f, int idfirmy, rokres o, const QStr
         podstaw_V27(f, o, t.dv27);
         podstaw_VUE(f, o, t.dvue);
         podstaw_JPK(f, idfirmy, o, folderEJpk, t.dvjpk);
+        podstaw_uwagi(f, t);
     } catch (const std::exception &e) {
         t.blad = QString::fromUtf8(e.what()).simplified();
         for (Tstatusdekl *d : {&t.dv7, &t.dvue, &t.dv27, &t.dvjpk})
@@ -239,7 +259,8 @@ TekstStanu tekstStanu(const Trec_dekl &r, const Tstatusdekl &d)
                                         : QStringLiteral("? - błąd");
         else
             t.dekl = d.cel == 0 ? QStringLiteral("Złożenie") : QStringLiteral("Korekta ") + QString::number(d.cel);
-        t.stat = nazwaStatusu(d.status);
+        // with the reason the row keeps, as the lists show it
+        t.stat = statusZUwaga(nazwaStatusu(d.status), d.uwaga);
         return t;
     }
     t.dekl = QStringLiteral("BRAK");

@@ -7,6 +7,7 @@
 
 #include <money.h>
 #include <tdm_types.h>
+#include <upo_wiersza.h>
 
 #include <QString>
 
@@ -28,6 +29,7 @@ struct Tstatusdekl
     // correction), 0 when unreadable.
     bool zPliku = false;
     int celZPliku = 0;
+    UwagaWiersza uwaga; // why the row's last answer did not confirm it
 };
 
 struct Trec_dekl
@@ -58,7 +60,7 @@ Trec_dekl czytaj_deklaracje(db::Connection &f, int idfirmy, rokres o, const QStr
 struct TekstStanu
 {
     QString dekl; // "Złożenie", "Korekta n", "BRAK" ...
-    QString stat; // the status name, "Błąd" or empty
+    QString stat; // the status name (with the row's note, as the lists show it), "Błąd" or empty
     QString nada; // "Wykonaj", "(?)", "(X)" or empty
 };
 // A firm whose database could not be read shows "Błąd" and "(X)".

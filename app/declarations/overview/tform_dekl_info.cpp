@@ -52,6 +52,8 @@ TForm_dekl_info::TForm_dekl_info(QWidget *owner, const rident_frm &firma, rokres
         Label_typ[i] = etykietaInfo(typy[i], this);
         Label_cel[i] = etykietaInfo(QString(), this, QStringLiteral("Label_cel_") + p);
         Label_st[i] = etykietaInfo(QString(), this, QStringLiteral("Label_st_") + p);
+        // a status with the row's note wraps instead of widening the window past the screen
+        Label_st[i]->setWordWrap(true);
         Label_wyk[i] = etykietaInfo(QString(), this, QStringLiteral("Label_wyk_") + p.toLower());
         QFont f = Label_wyk[i]->font();
         f.setBold(true);

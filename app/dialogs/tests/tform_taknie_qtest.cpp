@@ -2,6 +2,7 @@
 #include "modalne.h"
 #include "tform_czytaj.h"
 #include "tform_taknie.h"
+#include "tekst_widoczny.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,6 +117,39 @@ private slots:
         k.ustaw(QString(), kTrzy, 1, 0, clMoneyGreen, clBlack, {});
         k.show();
         QCOMPARE(k.width(), 704);
+    }
+
+    // A title that is a whole statement wraps: every caller's text shows
+    // whole, the choices under it, with or without "?".
+    void longTitleWrapsAboveTheChoices_data()
+    {
+        QTest::addColumn<QString>("tytul");
+        QTest::addColumn<bool>("pomoc");
+        const QString v7 = QStringLiteral("Plik JPK_V7M jest w wersji 2, a za okresy od lutego 2026 r. ministerstwo "
+                                          "oczekuje wersji 3 (JPK_V7M (3)) – bramka ministerstwa odrzuci ten plik.");
+        QTest::newRow("the statement before a refused version") << v7 << false;
+        QTest::newRow("with help, the title keeps clear of \"?\"") << v7 << true;
+        QTest::newRow("three lines") << (v7 + u' ' + v7 + u' ' + v7) << false;
+        QTest::newRow("short, one line") << QStringLiteral("Co zrobić?") << false;
+    }
+    void longTitleWrapsAboveTheChoices()
+    {
+        QFETCH(QString, tytul);
+        QFETCH(bool, pomoc);
+        TForm_taknie f(nullptr);
+        f.ustaw(tytul, {QStringLiteral("Wyślij mimo to"), QStringLiteral("Nie wysyłaj [Esc]")}, 2, 2, clYellow, clBlack,
+                pomoc ? QStringList{QStringLiteral("linia")} : QStringList{});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString brak = testing::tekstNiewidoczny(f.Label_tytul);
+        QVERIFY2(brak.isEmpty(), qPrintable(brak));
+        if (pomoc)
+            QVERIFY(f.Label_tytul->geometry().right() < f.Button_help->geometry().left());
+        QVERIFY(f.pan.first()->geometry().top() > f.Label_tytul->geometry().bottom());
+        QVERIFY(f.pan.last()->geometry().bottom() < f.height());
+        QCOMPARE(f.minimumHeight(), f.height());
+        if (tytul.size() < 20)
+            QCOMPARE(f.height(), 31 * 2 + 78);
     }
 
     void helpWindowShowsLines()

@@ -11,6 +11,8 @@
 #include <modalne_vdialog.h>
 #include <schemacheck.h>
 #include <wysylka_v7.h>
+#include <tekst_widoczny.h>
+#include <zrzuty_testowe.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -30,6 +32,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QTest>
 
 using namespace vimo;
@@ -74,6 +77,19 @@ class TFormEvatTest : public QObject
         u.firma.id_us = 3025;
         u.firma.dane_listy.nip = QStringLiteral("5260250274");
         return u;
+    }
+
+    // The screen in a panel no larger than the one the smallest main window
+    // docks its screens in.
+    static TForm_eVAT *zadokowany(QWidget &panel, TForm_eVAT *e)
+    {
+        auto *l = new QVBoxLayout(&panel);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(e);
+        panel.resize(640, 400);
+        panel.show();
+        e->pokaz(nullptr);
+        return e;
     }
 
     void wiersz(int status, const char *uzasadnienie)
@@ -195,8 +211,10 @@ private slots:
         QTRY_VERIFY(e->pokazanaJuz());
         QStringList uwagi;
         bool przedPosto = false;
+        QString niewidoczny = QStringLiteral("not shown");
         naModalnymVDialog<dialogi::TForm_info>([&](dialogi::TForm_info *i) {
             uwagi << i->Panel1->text() + u'|' + i->Label_info1->text();
+            niewidoczny = vimo::testing::tekstNiewidoczny(i->Label_info1);
             // posto's answer is not in the folder yet
             przedPosto = !readAll(m_tmp.filePath("eVAT/firma12/2016-03_0/dokument.ini")).contains("Odpowiedz_Status_Code");
         });
@@ -204,6 +222,7 @@ private slots:
         QCOMPARE(uwagi, QStringList{QStringLiteral("UWAGA|Schemat VAT-7 (17) (http://crd.gov.pl/wzor/2016/08/05/3412/schemat.xsd)"
                                                    " nie jest dostępny w tej instalacji – plik sprawdzi bramka ministerstwa.")});
         QVERIFY(przedPosto);
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
         QCOMPARE(e->Label_komunikat->text(), QStringLiteral("Program komunikacyjny Wyslo JPK (posto) został zakończony."));
         QCOMPARE(m_f->queryValue("SELECT status FROM vat7 WHERE id=9").toInt(), 16);
         QTest::keyClick(e, Qt::Key_Escape);
@@ -225,6 +244,86 @@ private slots:
                                                  + nazwy_statusow[6].trimmed() + QStringLiteral(" – [400] Zły podpis"));
         QTest::keyClick(e, Qt::Key_Escape);
         QTRY_VERIFY(!e);
+    }
+
+    // A receipt that was not accepted keeps the row waiting with a long
+    // note: the status line shows all of it, wrapped.
+    void aReceiptNotAcceptedIsReadWholeInTheStatusLine()
+    {
+        wiersz(14, "");
+        const QString uwaga = QStringLiteral("Nie przyjęto UPO: UPO dotyczy innej wysyłki (numer referencyjny "
+                                             "9f3c2a7e4b1d4e0f8a6b5c4d3e2f1a0b, oczekiwany "
+                                             "1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d)");
+        {
+            db::Transaction t(*m_f);
+            zapiszUwage(t, QStringLiteral("vat7"), 9, {200, uwaga});
+            t.commit();
+        }
+        QWidget panel;
+        QPointer<TForm_eVAT> e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), ustawienia("")));
+        QTRY_VERIFY(e->pokazanaJuz());
+        QVERIFY2(e->Label_komunikat->text().endsWith(uwaga), qPrintable(e->Label_komunikat->text()));
+        const QString niewidoczny = vimo::testing::tekstNiewidoczny(e->Label_komunikat);
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+        vimo::testing::zrzutOkna(e, "evat_nie_przyjeto_upo");
+        QTest::keyClick(e, Qt::Key_Escape);
+        QTRY_VERIFY(!e);
+    }
+
+    // "Program komunikacyjny, lokalizacja" shows the program the run
+    // starts: posto's path for a new document and for a filing posto goes
+    // on with (its marker in the folder, or the folder rebuilt from the
+    // firm database); the older sender's path only for a filing whose
+    // folder holds that sender's request.
+    void theLocationShowsTheSenderTheRunStarts_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("wFolderze");   // "marker", "request" or nothing
+        QTest::addColumn<bool>("zBazy");          // the sent document kept with the row
+        QTest::addColumn<bool>("posto");
+        QTest::newRow("a new document") << 4 << QString() << false << true;
+        QTest::newRow("asked again, posto's marker") << 14 << QStringLiteral("marker") << false << true;
+        QTest::newRow("asked again, rebuilt from the firm database") << 14 << QString() << true << true;
+        QTest::newRow("asked again, the older sender's request") << 14 << QStringLiteral("request") << false << false;
+    }
+    void theLocationShowsTheSenderTheRunStarts()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, wFolderze);
+        QFETCH(bool, zBazy);
+        QFETCH(bool, posto);
+        wiersz(status, "");
+        const QString folder = m_tmp.filePath("eVAT/firma12/2016-03_0");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        if (wFolderze == u"marker")
+            QVERIFY(zapiszZnacznikPosto(folder));
+        if (wFolderze == u"request") {
+            QFile d(folder + QStringLiteral("/dokument.ini"));
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write("[eDeklaracje]\r\nPlikXMLNazwa=deklaracja.xml\r\n");
+        }
+        if (zBazy) {
+            db::Transaction t(*m_f);
+            zapiszUpo(t, QStringLiteral("vat7"), 9, {QStringLiteral("REF-0001"), "<Deklaracja/>", {}});
+            t.commit();
+        }
+        UstawieniaTransmitera u = ustawienia("");
+        u.lokalizacjaEdek = QStringLiteral("C:\\Vendaris\\Wyslo do e-Deklaracje\\edek.exe");
+        QWidget panel;
+        auto *e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->Label_posto->isVisible(), posto);
+        QCOMPARE(e->FilenameEdit_edek->isVisible(), !posto);
+        QCOMPARE(e->Button_browse_edek->isVisible(), !posto);
+        QCOMPARE(e->Label_posto->text(), m_tmp.filePath("posto"));
+        if (posto)
+            QVERIFY2(vimo::testing::tekstNiewidoczny(e->Label_posto).isEmpty(),
+                     qPrintable(vimo::testing::tekstNiewidoczny(e->Label_posto)));
+        else
+            QCOMPARE(e->FilenameEdit_edek->text(), u.lokalizacjaEdek);
+        vimo::testing::zrzutOkna(e, QStringLiteral("evat_lokalizacja_%1").arg(QTest::currentDataTag()).replace(u' ', u'_'));
+        QTest::keyClick(e, Qt::Key_Escape);
     }
 
     // A row sent earlier without the marker is asked of the older sender:

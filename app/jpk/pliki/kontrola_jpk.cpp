@@ -85,7 +85,7 @@ QString schematPlikuJpk(const QString &tekst)
     return {};
 }
 
-QString opisNiezgodnosci(const QString &bledy)
+QString opisNiezgodnosci(const QString &bledy, bool zBledamiWalidatora)
 {
     static const QRegularExpression element(QStringLiteral(R"(Element '(?:\{[^}]*\})?([A-Za-z_][\w.-]*)')"));
     const QString pole = element.match(bledy).captured(1);
@@ -101,10 +101,12 @@ QString opisNiezgodnosci(const QString &bledy)
         else
             t += QStringLiteral(" Pole ") + pole + QStringLiteral(" jest puste lub błędne.");
     }
+    if (!zBledamiWalidatora && !pole.isEmpty())
+        return t;
     return t + QStringLiteral(" [") + bledy.trimmed() + u']';
 }
 
-QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga)
+QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga, bool zBledamiWalidatora)
 {
     if (uwaga)
         uwaga->clear();
@@ -122,7 +124,7 @@ QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga)
         return {};
     }
     const std::string bledy = xb::validateAgainstSchema(tekst.toStdString(), katalog, plik);
-    return bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(bledy));
+    return bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(bledy), zBledamiWalidatora);
 }
 
 } // namespace vimo::jpk

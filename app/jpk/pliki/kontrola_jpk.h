@@ -20,12 +20,14 @@ QString schematPlikuJpk(const QString &tekst);
 // field and, for the firm's own data, where it is filled in. A form whose
 // schema the installation cannot hold (instalacja::schematNiepubliczny) is
 // not refused: `uwaga`, when given, gets what the bookkeeper is told before
-// it is handed on.
-QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga = nullptr);
+// it is handed on. `zBledamiWalidatora`: as opisNiezgodnosci.
+QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga = nullptr, bool zBledamiWalidatora = true);
 
 // The validator's messages made readable: the first refused field with its
 // label on the firm-data screen when it is the firm's own, then the
-// messages themselves in brackets.
-QString opisNiezgodnosci(const QString &bledy);
+// messages themselves (in English) in brackets. Without
+// `zBledamiWalidatora` a refusal that names its field is told in Polish
+// alone; one that names none keeps the messages, the only clue there is.
+QString opisNiezgodnosci(const QString &bledy, bool zBledamiWalidatora = true);
 
 } // namespace vimo::jpk

@@ -340,7 +340,7 @@ void TForm_JPK_v2::Button_F4Click()
     QString blad;
     const QString tekst = generuj(&blad);
     if (!blad.isEmpty())
-        pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), blad);
+        pokazBlad(this, QStringLiteral("Plik JPK nie został zapisany"), blad);
     dialogi::TForm_conowego podglad(this);
     podglad.ustaw(QStringLiteral("JPK_") + rodzajJpk(m_plik.rodzaj), podsumowanieJpk(m_plik.rodzaj, tekst), tekst,
                   false, QStringLiteral("Courier"));
@@ -351,9 +351,10 @@ void TForm_JPK_v2::Button_F4Click()
         return Grid->setFocus();
     const QString doZapisu = podglad.linie().join(QStringLiteral("\r\n"));
     // What the hand-off would refuse is not kept: the bookkeeper hears now
-    // which field to fill in and where, not when the file is to be sent.
-    if (const QString k = kontrolaPlikuJpk(doZapisu); !k.isEmpty()) {
-        pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), k);
+    // which field to fill in and where, not when the file is to be sent,
+    // in Polish, without the validator's own English.
+    if (const QString k = kontrolaPlikuJpk(doZapisu, nullptr, false); !k.isEmpty()) {
+        pokazBlad(this, QStringLiteral("Plik JPK nie został zapisany"), k);
         return Grid->setFocus();
     }
     if (!zapisBezPytania(wiersz.cel, wiersz.status)) {
@@ -366,7 +367,7 @@ void TForm_JPK_v2::Button_F4Click()
     }
     const Wynik<> z = zapiszWersje(m_f, m_plik, ZapisJpk{wiersz.id, verdekl, opis, doZapisu}, autorJpk());
     if (!z)
-        pokazBlad(this, QStringLiteral("Deklaracja nie została zapisana"), z.blad());
+        pokazBlad(this, QStringLiteral("Plik JPK nie został zapisany"), z.blad());
     odswiez(wiersz.id);
     Grid->setFocus();
 }

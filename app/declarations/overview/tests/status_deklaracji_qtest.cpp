@@ -19,6 +19,7 @@
 #include <tform_stamp.h>
 #include <ustawgrid.h>
 #include <tform_taknie.h>
+#include <tekst_widoczny.h>
 #include <zrzuty_testowe.h>
 
 #include <vimo/db/db.h>
@@ -245,6 +246,72 @@ private slots:
         });
         uruchom();
         QCOMPARE(m_t.okna.komunikaty, QStringList{QStringLiteral("UWAGA/Nie wskazano firm/")});
+    }
+
+    // The reason a row keeps for its last answer stands beside its status,
+    // as in the lists: in the one-firm window (whole, wrapped) and in the
+    // list across firms. A firm whose database has no notes yet shows its
+    // statuses as before.
+    void theRowsReasonBesideItsStatus()
+    {
+        const char *odmowa = "Dokument o tym numerze został już złożony w urzędzie skarbowym – złóż korektę "
+                             "zamiast ponownego złożenia deklaracji za ten sam okres";
+        const std::string wpisV7 = std::string("INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod)"
+                                               " VALUES ('vat7', 77, CURRENT_TIMESTAMP, 409, '") + odmowa + "')";
+        QVERIFY(m_p.firma("Piekarnia", true,
+                          {"INSERT INTO vat7 (id, rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (77, 2024, 5, 1, 0, 10, 0)",
+                           wpisV7.c_str()})
+                > 0);
+        okres = rokres{2024, 5};
+        const QString v7 = QStringLiteral("Blokada [Wysłana/błąd] – [409] ") + QString::fromUtf8(odmowa);
+        QString widac = QStringLiteral("not shown");
+        naModalnymVDialog<TForm_dekl_info>([&](TForm_dekl_info *f) {
+            QCOMPARE(f->Label_st[0]->text(), v7);
+            QCOMPARE(f->Label_st[1]->text(), QString());
+            widac = vimo::testing::tekstNiewidoczny(f->Label_st[0]);
+            vimo::testing::zrzutOkna(f, QStringLiteral("dekl_info_uwaga"));
+            QTest::keyClick(f, Qt::Key_Escape);
+        });
+        uruchom();
+        QVERIFY2(widac.isEmpty(), qPrintable(widac));
+        m_t.dm->zamknij_firme();
+
+        wariant_programu = 2;
+        const int a = m_p.firma(
+            "Alfa", false,
+            {"INSERT INTO vat7 (id, rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (5, 2024, 5, 1, 0, 14, 0)",
+             "INSERT INTO vat_ue_l (id, rok, mc_kw, typ_m_k, cel, status) VALUES (6, 2024, 5, 1, 0, 14)",
+             "INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod) VALUES ('vat7', 5, CURRENT_TIMESTAMP, 0,"
+             " 'Brak odpowiedzi bramki: przekroczony czas oczekiwania')",
+             "INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod) VALUES ('vat_ue_l', 6, CURRENT_TIMESTAMP, 120,"
+             " 'Dokument w trakcie przetwarzania')",
+             // another row's note is not this one's
+             "INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod) VALUES ('vat7', 6, CURRENT_TIMESTAMP, 400,"
+             " 'Inny wiersz')"});
+        const int b = m_p.firma("Beta", false,
+                                {"INSERT INTO vat7 (rok, mc_kw, typ_m_k, cel, status, e_wplata) VALUES (2024, 5, 1, 0, 16, 0)",
+                                 "DROP TABLE upo"});
+        QVERIFY(a > 0 && b > 0);
+        dlaWielu();
+        naModalnymVDialog<TForm_firmy_wybor>([](TForm_firmy_wybor *f) { QTest::keyClick(f, Qt::Key_Return); });
+        uruchom();
+        auto *fg = m_t.okno->findChild<grids::TForm_grid *>();
+        QVERIFY(fg);
+        QTRY_VERIFY(fg->isVisible());
+        QStringList wiersze;
+        for (fg->CDS.first(); !fg->CDS.eof(); fg->CDS.next())
+            wiersze << fg->CDS.fieldByName("NAZWA").asString() + u'|' + fg->CDS.fieldByName("V7STAT").asString() + u'|'
+                           + fg->CDS.fieldByName("VUESTAT").asString();
+        QVERIFY2(wiersze.contains(QStringLiteral("Alfa|Oczekuje na potwierdzenie – Brak odpowiedzi bramki: przekroczony "
+                                                 "czas oczekiwania|Oczekuje na potwierdzenie – [120] Dokument w trakcie "
+                                                 "przetwarzania")),
+                 qPrintable(wiersze.join(u'\n')));
+        QVERIFY2(wiersze.contains(QStringLiteral("Beta|OK - potwierdzona|")), qPrintable(wiersze.join(u'\n')));
+        m_t.okno->activateWindow();
+        QTRY_VERIFY(fg->grid->hasFocus());
+        const QPointer<grids::TForm_grid> ramka(fg);
+        QTest::keyClick(fg->grid, Qt::Key_Escape);
+        QTRY_VERIFY(!ramka || !ramka->isVisible());
     }
 };
 

@@ -323,6 +323,39 @@ struct WysylkaTestowa
         QCOMPARE(element(x, QStringLiteral("P_38")), QString::fromLatin1(p38));
     }
 
+    // Two lump-sum entries of a month, posted as the lump-sum entry form
+    // posts them: 1000.00 at 17 % on the 7th, 250.55 at 8.5 % on the 14th.
+    static bool wpisyRyczaltu(Firma &fi, int rok, int mc)
+    {
+        const astawkirycz stawki{Money::fromUnits(17), Money::fromUnits(15), Money::fromUnits(14), zl("12.5"),
+                                 Money::fromUnits(12), Money::fromUnits(10), zl("8.5")};
+        const struct
+        {
+            int dzien;
+            const char *dowod;
+            int wiersz;  // the lump-sum rate's row: 1 is 17 %, 7 is 8.5 %
+            const char *kwota;
+        } wpisy[] = {{7, "FV 1/05", 1, "1000.00"}, {14, "FV 2/05", 7, "250.55"}};
+        for (const auto &w : wpisy) {
+            ryczalt::SiatkaRyczaltu siatka({Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)});
+            siatka.ustawNetto(1, w.wiersz, zl(w.kwota));
+            ryczalt::DaneWpisu d;
+            d.ksiega = fi.ksiega;
+            d.data_qx = d.data_vat = TDate::fromYmd(rok, mc, w.dzien);
+            d.dowod = QString::fromLatin1(w.dowod);
+            d.firma = QStringLiteral("Odbiorca sp. z o.o.");
+            d.sr = stawki;
+            d.sv = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
+            d.maska = QStringLiteral("000XXXXXXXXXX-0X0---XXXXX");
+            const ksiega::Wynik k = ksiega::ksieguj(fi.dm, fi.f, ryczalt::zlecenieWpisu(d, siatka));
+            if (!k.ok) {
+                qWarning() << k.text;
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The book's JPK_PKPIR of a month, generated and saved in the JPK store
     // as its manager does, then sent from the store's row.
     static int plikKsiegi(Firma &fi, int rok, int mc) { return plikKsiegi(fi, QStringLiteral("PKPIR"), rok, mc); }
@@ -635,29 +668,7 @@ private slots:
         Firma fi;
         fi.firma.miejscowosc = QStringLiteral("Warszawa");
         fi.dm.firma = fi.firma;
-        const astawkirycz stawki{Money::fromUnits(17), Money::fromUnits(15), Money::fromUnits(14), zl("12.5"),
-                                 Money::fromUnits(12), Money::fromUnits(10), zl("8.5")};
-        const struct
-        {
-            int dzien;
-            const char *dowod;
-            int wiersz;  // the lump-sum rate's row: 1 is 17 %, 7 is 8.5 %
-            const char *kwota;
-        } wpisy[] = {{7, "FV 1/05", 1, "1000.00"}, {14, "FV 2/05", 7, "250.55"}};
-        for (const auto &w : wpisy) {
-            ryczalt::SiatkaRyczaltu siatka({Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)});
-            siatka.ustawNetto(1, w.wiersz, zl(w.kwota));
-            ryczalt::DaneWpisu d;
-            d.ksiega = fi.ksiega;
-            d.data_qx = d.data_vat = TDate::fromYmd(2024, 5, w.dzien);
-            d.dowod = QString::fromLatin1(w.dowod);
-            d.firma = QStringLiteral("Odbiorca sp. z o.o.");
-            d.sr = stawki;
-            d.sv = {Money::fromUnits(23), Money::fromUnits(8), Money::fromUnits(5)};
-            d.maska = QStringLiteral("000XXXXXXXXXX-0X0---XXXXX");
-            const ksiega::Wynik k = ksiega::ksieguj(fi.dm, fi.f, ryczalt::zlecenieWpisu(d, siatka));
-            QVERIFY2(k.ok, qPrintable(k.text));
-        }
+        QVERIFY(wpisyRyczaltu(fi, 2024, 5));
         const int id = plikKsiegi(fi, QStringLiteral("EWP"), 2024, 5);
         QVERIFY(id > 0);
         QCOMPARE(fi.f.queryValue("SELECT verdekl FROM jpk WHERE id = ?", {db::Value(id)}).toInt(), 3);
@@ -689,30 +700,54 @@ private slots:
     }
 
     // "Generuj [F4]" in the JPK manager checks the file it saves as the
-    // hand-off would: a firm without its town gets the refusal naming the
-    // field and the screen, and nothing is saved; with the town the file is
+    // hand-off would, for every kind it saves: a firm without its town gets
+    // the refusal worded for the file, naming the field and the screen in
+    // Polish alone, and nothing is saved; with the town, or in a form that
+    // carries no address or puts a placeholder for a blank one, the file is
     // saved.
     void zapisPlikuKsiegiWManagerze_data()
     {
+        QTest::addColumn<QString>("rodzaj");
+        QTest::addColumn<int>("rok");
         QTest::addColumn<QString>("miejscowosc");
-        QTest::addColumn<bool>("zapisany");
-        QTest::newRow("bez miejscowości") << QString() << false;
-        QTest::newRow("z miejscowością") << QStringLiteral("Warszawa") << true;
+        QTest::addColumn<QString>("pole");       // the refused element; empty: saved
+        QTest::addColumn<QString>("etykieta");   // its label on "Firma / Dane firmy"
+        const QString bez;
+        const QString miasto = QStringLiteral("Miejscowosc"), miastoE = QStringLiteral("Miejscowość");
+        QTest::newRow("JPK_PKPIR (2) bez miejscowości") << QStringLiteral("PKPIR") << 2024 << bez << miasto << miastoE;
+        QTest::newRow("JPK_PKPIR (2) z miejscowością") << QStringLiteral("PKPIR") << 2024 << QStringLiteral("Warszawa")
+                                                      << bez << bez;
+        QTest::newRow("JPK_VAT (2) bez miejscowości") << QStringLiteral("VAT") << 2017 << bez << miasto << miastoE;
+        // JPK_VAT (3) names the taxpayer without an address
+        QTest::newRow("JPK_VAT (3) bez miejscowości") << QStringLiteral("VAT") << 2019 << bez << bez << bez;
+        // the lump-sum files put "Brak miejscowości" / "BRAK" for a blank
+        // town; the first form's placeholder of a blank house number is
+        // longer than its field allows
+        QTest::newRow("JPK_EWP (2) bez miejscowości") << QStringLiteral("EWP") << 2021 << bez << bez << bez;
+        QTest::newRow("JPK_EWP (1) bez numeru domu") << QStringLiteral("EWP") << 2019 << QStringLiteral("Warszawa")
+                                                    << QStringLiteral("NrDomu") << QStringLiteral("Nr domu");
     }
     void zapisPlikuKsiegiWManagerze()
     {
+        QFETCH(QString, rodzaj);
+        QFETCH(int, rok);
         QFETCH(QString, miejscowosc);
-        QFETCH(bool, zapisany);
+        QFETCH(QString, pole);
+        QFETCH(QString, etykieta);
+        const bool zapisany = pole.isEmpty();
         Firma fi;
         fi.firma.miejscowosc = miejscowosc;
         fi.dm.firma = fi.firma;
-        fi.miesiac(2024, 12);
-        const int rok = okres.rok;
-        okres.rok = 2024;
-        const auto przywroc = qScopeGuard([rok] { okres.rok = rok; });
+        if (rodzaj == u"EWP")
+            QVERIFY(wpisyRyczaltu(fi, rok, 12));
+        else
+            fi.miesiac(rok, 12);
+        const int rokPracy = okres.rok;
+        okres.rok = rok;
+        const auto przywroc = qScopeGuard([rokPracy] { okres.rok = rokPracy; });
         // December: the file covers its month without asking for more
-        jpk::TForm_JPK_v2 *e = jpk::show_jpk_manager(nullptr, nullptr, 12, QStringLiteral("PKPIR"), -1,
-                                                     QString::number(fi.ksiega.id_ks));
+        jpk::TForm_JPK_v2 *e = jpk::show_jpk_manager(nullptr, nullptr, 12, rodzaj, -1,
+                                                     rodzaj == u"VAT" ? QString() : QString::number(fi.ksiega.id_ks));
         QVERIFY(e);
         dialogi::OdbiorWyniku odbior(e);
         QVERIFY(QTest::qWaitForWindowExposed(e));
@@ -720,18 +755,17 @@ private slots:
         e->Button_F4Click();
         const db::QueryResult r = fi.f.query("SELECT status, tekst FROM jpk WHERE cel = 0");
         QCOMPARE(r.rows.size(), size_t(1));
+        const QString boxy = fi.okna.boxy.join(u'\n');
         if (zapisany) {
             QCOMPARE(r.rows[0][0].toInt(), 4);
-            QVERIFY2(!fi.okna.boxy.join(u'\n').contains(QStringLiteral("nie została zapisana")),
-                     qPrintable(fi.okna.boxy.join(u'\n')));
+            QVERIFY2(!boxy.contains(QStringLiteral("nie został zapisany")), qPrintable(boxy));
         } else {
             QCOMPARE(r.rows[0][0].toInt(), 0);
             QVERIFY(r.rows[0][1].isNull() || r.rows[0][1].toString().empty());
-            QVERIFY(!fi.okna.boxy.isEmpty());
-            QVERIFY2(fi.okna.boxy.last().startsWith(QStringLiteral(
-                         "BŁĄD|Deklaracja nie została zapisana|[Plik XML niezgodny ze schematem. Pole Miejscowosc jest "
-                         "puste lub błędne – uzupełnij „Miejscowość” w oknie Firma / Dane firmy.")),
-                     qPrintable(fi.okna.boxy.join(u'\n')));
+            QCOMPARE(fi.okna.boxy, QStringList{QStringLiteral("BŁĄD|Plik JPK nie został zapisany|[Plik XML niezgodny ze "
+                                                              "schematem. Pole ")
+                                               + pole + QStringLiteral(" jest puste lub błędne – uzupełnij „") + etykieta
+                                               + QStringLiteral("” w oknie Firma / Dane firmy.]")});
         }
         e->Button_escClick();
         QTRY_VERIFY(odbior.jest());

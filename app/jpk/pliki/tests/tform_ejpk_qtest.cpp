@@ -8,12 +8,15 @@
 #include <modalne_vdialog.h>
 #include <tform_info.h>
 #include <tform_taknie.h>
+#include <tekst_widoczny.h>
+#include <zrzuty_testowe.h>
 
 #include <ewidencja_v7.h>
 #include <tform_ejpk.h>
 
 #include <bazy_testowe.h>
 #include <tdm.h>
+#include <upo_wiersza.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -158,8 +161,9 @@ private slots:
     }
 
     // A JPK_V7M (2) of March 2026, which the gateway refuses: before posto
-    // starts the window asks, and "Nie wysyłaj" (also Esc) stops the run
-    // with the row as it was and posto never started.
+    // starts the window asks, the whole statement readable above the
+    // choices, and "Nie wysyłaj" (also Esc) stops the run with the row as it
+    // was and posto never started.
     void okresOdLutego2026PytaPrzedPosto()
     {
         db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
@@ -171,7 +175,14 @@ private slots:
         okno.show();
         QVERIFY(QTest::qWaitForWindowExposed(&okno));
         QStringList pytanie;
+        QString niewidoczny = QStringLiteral("no question");
+        bool podTytulem = false;
         naModalnym<dialogi::TForm_taknie>([&](dialogi::TForm_taknie *t) {
+            QVERIFY(QTest::qWaitForWindowExposed(t));
+            niewidoczny = vimo::testing::tekstNiewidoczny(t->Label_tytul);
+            podTytulem = !t->pan.isEmpty() && t->pan.first()->geometry().top() > t->Label_tytul->geometry().bottom()
+                         && t->pan.last()->geometry().bottom() < t->height();
+            vimo::testing::zrzutOkna(t, "pytanie_wersji_v7");
             pytanie << t->Label_tytul->text();
             for (auto *p : t->pan)
                 pytanie << p->caption;
@@ -183,10 +194,38 @@ private slots:
                                                       "ministerstwo oczekuje wersji 3 (JPK_V7M (3)) – bramka "
                                                       "ministerstwa odrzuci ten plik."),
                                        QStringLiteral("Wyślij mimo to"), QStringLiteral("Nie wysyłaj [Esc]")}));
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+        QVERIFY(podTytulem);
         QCOMPARE(okno.Label_komunikat->text(), QStringLiteral("Plik nie został przekazany do wysyłki."));
         QVERIFY(!QFile::exists(okno.transmisja().xmldir() + QStringLiteral("/uruchomiony")));
         QVERIFY(!okno.byla_zmiana);
         QCOMPARE(f.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt(), 4);
+    }
+
+    // A receipt that was not accepted keeps the row waiting with a long
+    // note: the window's status line shows all of it, wrapped.
+    void nieprzyjeteUpoWidacCale()
+    {
+        db::testing::TempDatabase baza{vimo::testing::opcjeBazyFirmy()};
+        db::Connection f = baza.connect();
+        QTemporaryDir kat;
+        const UstawieniaTransmisji u = wierszMarca(f, 2024, kat.path(), "#!/bin/sh\n");
+        const QString uwaga = QStringLiteral("Nie przyjęto UPO: UPO dotyczy innej wysyłki (numer referencyjny "
+                                             "9f3c2a7e4b1d4e0f8a6b5c4d3e2f1a0b, oczekiwany "
+                                             "1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d)");
+        {
+            db::Transaction t(f);
+            t.execute("UPDATE vat7 SET status = 14 WHERE id = ?", {db::Value(u.id)});
+            zapiszUwage(t, QStringLiteral("vat7"), u.id, {200, uwaga});
+            t.commit();
+        }
+        TForm_eJPK okno(nullptr, f, u);
+        okno.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&okno));
+        QVERIFY2(okno.Label_komunikat->text().endsWith(uwaga), qPrintable(okno.Label_komunikat->text()));
+        const QString niewidoczny = vimo::testing::tekstNiewidoczny(okno.Label_komunikat);
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+        vimo::testing::zrzutOkna(&okno, "ejpk_nie_przyjeto_upo");
     }
 
     // A firm without an e-mail: the parameters' state says so as the window
