@@ -88,7 +88,7 @@ void TForm_taknie::ustaw(const QString &tytul, const QStringList &captions, int 
     }
 
     const int n = static_cast<int>(captions.size());
-    resize(width(), 31 * n + 78);
+    resize(width(), 31 * n + m_nadPanelami);
 
     for (int i = 0; i < n; ++i) {
         auto *panel = new PanelWyboru(this);
@@ -157,11 +157,14 @@ void TForm_taknie::ulozTytul()
         const int prawy = Button_help->isHidden() ? 16 : Button_help->width() + 16;
         const int szer = width() - 16 - prawy;
         Label_tytul->setWordWrap(true);
-        const int wys = std::max(22, Label_tytul->heightForWidth(szer));
-        Label_tytul->setGeometry(16, 6, szer, wys);
-        wyzej = wys - 22;
+        // Only the lines past the first add height: one line keeps the
+        // dialog's own (whatever its font makes of a line).
+        const int jedna = Label_tytul->heightForWidth(QWIDGETSIZE_MAX);
+        const int wys = Label_tytul->heightForWidth(szer);
+        Label_tytul->setGeometry(16, 6, szer, std::max(22, wys));
+        wyzej = std::max(0, wys - std::max(22, jedna));
     }
-    const int h = 31 * static_cast<int>(pan.size()) + 78 + wyzej;
+    const int h = 31 * static_cast<int>(pan.size()) + m_nadPanelami + wyzej;
     setMinimumHeight(h);
     if (height() < h)
         resize(width(), h);

@@ -61,10 +61,13 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool FormKeyDown(QKeyEvent *e) override;
+    // The height beside the panels' (the title's line, the margins); a
+    // wrapped title adds its further lines to it.
+    int m_nadPanelami = 78;
+    void ulozTytul();
 
 private:
     void podswietl(PanelWyboru *p, bool tak);
-    void ulozTytul();
 };
 
 // The 1-based number of the chosen caption, or `naEsc` on Esc (a negative

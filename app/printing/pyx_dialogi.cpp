@@ -25,9 +25,9 @@ TForm_taknie_PYX::TForm_taknie_PYX(QWidget *owner)
 void TForm_taknie_PYX::ukladOpcji()
 {
     // This dialog is 10 pixels lower than the program's own.
-    const int h = 31 * int(pan.size()) + 33 + 35;
-    setMinimumHeight(h);
-    resize(width(), h);
+    m_nadPanelami = 33 + 35;
+    ulozTytul();
+    resize(width(), minimumHeight());
 }
 
 TPYXForm_getfile::TPYXForm_getfile(QWidget *owner)

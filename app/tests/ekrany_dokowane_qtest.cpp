@@ -113,9 +113,10 @@ edecl::UstawieniaTransmitera ustawieniaTransmitera(OknoGlowneTestowe &t)
         odp.write("[WysloJPK]\r\nOdpowiedz_Status_Code=200\r\nOdpowiedz_Status_Details=REF1\r\n");
     odp.close();
     QFile posto(katalog.filePath(QStringLiteral("posto")));
+    // (a receipt beside the answer, as posto leaves one it took)
     if (posto.open(QIODevice::WriteOnly | QIODevice::Truncate))
         posto.write("#!/bin/sh\nfor a in \"$@\"; do d=\"$a\"; done\ncp \"" + odp.fileName().toUtf8()
-                    + "\" \"$d/dokument.ini\"\n");
+                    + "\" \"$d/dokument.ini\"\necho '<Potwierdzenie/>' > \"$d/upo.xml\"\n");
     posto.close();
     posto.setPermissions(posto.permissions() | QFileDevice::ExeOwner);
     edecl::UstawieniaTransmitera u;

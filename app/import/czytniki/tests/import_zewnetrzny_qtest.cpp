@@ -227,11 +227,13 @@ private slots:
                                     b.zapisz("<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo>"
                                              "</Naglowek><DokumentyFV><DokumentFV>"),
                                     1, 31, 1, b.ksiega, 1, 0, false));
-        // Told in the program's words first, as a JPK file's refusal is.
+        // Told in the program's words first, as a JPK file's refusal is;
+        // the parser's own text follows (read block by block, as the JPK
+        // file is, libxml2 names a cut-off document so).
         QCOMPARE(b.okna.boxy,
                  QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik nie jest zgodny ze schematem "
-                                            "pliku transferu (export) (wiersz 1).\nPremature end of data in tag "
-                                            "DokumentFV line 1 (line 1)]")});
+                                            "pliku transferu (export) (wiersz 1).\nExtra content at the end of "
+                                            "the document (line 1)]")});
     }
 
     // A transfer file is read under the same progress window as a JPK file:
