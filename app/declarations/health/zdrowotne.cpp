@@ -339,9 +339,43 @@ NazwyZrodla nazwyRycz()
             QStringLiteral("ZUS: brak podsumowania ryczałtu i zapisanych miesięcy, podaj kwotę")};
 }
 
+// The first month from `odMc` of `rok` in which the firm did anything: an
+// entry in the book, the lump-sum register or a VAT register, or a health
+// month of the partner saved with its contribution.
+std::optional<int> pierwszyMiesiac(db::Connection &f, int idwsp, int rok, int odMc)
+{
+    const db::Value d1(db::Date::fromDayNumber(TDate::fromYmd(rok, odMc, 1).dayNumber()));
+    const db::Value d2(db::Date::fromDayNumber(TDate::fromYmd(rok, 12, 31).dayNumber()));
+    const db::QueryResult r = f.query(
+        "SELECT MIN(m) AS od FROM ("
+        "SELECT MIN(EXTRACT(MONTH FROM data_kpr)) AS m FROM kpr"
+        " WHERE data_kpr>=? AND data_kpr<=? AND NOT skasowany='T'"
+        " UNION ALL SELECT MIN(EXTRACT(MONTH FROM data_rycz)) FROM rycz"
+        " WHERE data_rycz>=? AND data_rycz<=? AND NOT skasowany='T'"
+        " UNION ALL SELECT MIN(EXTRACT(MONTH FROM data_rej)) FROM rej"
+        " WHERE data_rej>=? AND data_rej<=? AND NOT skasowany='T'"
+        " UNION ALL SELECT MIN(mc) FROM zdrow2 WHERE id_wsp=? AND rok=? AND mc>=? AND zdrowotne IS NOT NULL"
+        " UNION ALL SELECT MIN(mc) FROM zdrow WHERE id_wsp=? AND rok=? AND mc>=? AND zdrowotne IS NOT NULL) d",
+        db::Params{d1, d2, d1, d2, d1, d2, idwsp, rok, odMc, idwsp, rok, odMc});
+    if (r.empty() || r.at(0, "od").isNull())
+        return std::nullopt;
+    return r.at(0, "od").toInt();
+}
+
+// The firm's first month of activity in `rok`: January when it ran in
+// December of the year before (a firm that goes on did not open anew,
+// whatever its first entry of the year), else the first month with
+// anything of it; none while the year holds nothing.
+std::optional<int> pierwszyMiesiacDzialalnosci(db::Connection &f, int idwsp, int rok)
+{
+    if (pierwszyMiesiac(f, idwsp, rok - 1, 12))
+        return 1;
+    return pierwszyMiesiac(f, idwsp, rok, 1);
+}
+
 // What is known of a partner's social insurance in one year: the amount
 // from 1 January to the end of each month it is known for, from a saved
-// declaration or a row's known amount (0 before January).
+// declaration or a row's known amount (0 before the firm's first month).
 struct ZnanyZus
 {
     int rok = 0;
@@ -352,6 +386,37 @@ struct ZnanyZus
     // The monthly amount known at the end of the year before, for a year
     // of which nothing is known yet.
     std::optional<Money> miesiecznieWczesniej;
+    // The firm's first month of activity in the year (1 when it ran from
+    // January or nothing tells): no insurance is spread over the months
+    // before it.
+    int od = 1;
+
+    // The first month of activity; January when insurance is known above 0
+    // for a month before it, which the book then does not tell the start of.
+    void ustalPoczatek(std::optional<int> dzialalnosc)
+    {
+        od = std::clamp(dzialalnosc.value_or(1), 1, 12);
+        for (const auto &[mc, kw] : kwota)
+            if (kw > Money()) {
+                if (mc < od)
+                    od = 1;
+                break;
+            }
+    }
+    // The last known point up to `doMc`, or where the activity starts
+    // (the month before the first, at 0) when none is known since.
+    std::pair<int, Money> punktDo(int doMc) const
+    {
+        auto it = kwota.upper_bound(doMc);
+        if (it != kwota.begin() && std::prev(it)->first >= od - 1)
+            return *std::prev(it);
+        return {od - 1, Money()};
+    }
+    // Said beside an amount counted from the first month of activity.
+    QString odKiedy() const
+    {
+        return od > 1 ? QStringLiteral(" (działalność od %1.%2)").arg(od).arg(rok) : QString();
+    }
 
     QString tytul(int koniec, bool dopelniacz) const
     {
@@ -373,7 +438,8 @@ struct ZnanyZus
 };
 
 // The monthly amount of the last two known points (the first counted from
-// 0 at the start of the year); none when nothing is known up to `doMc`.
+// 0 before the first month of activity); none when nothing of the activity
+// is known up to `doMc`.
 std::optional<Money> ostatniaMiesieczna(const ZnanyZus &z, int doMc)
 {
     auto it = z.kwota.upper_bound(doMc);
@@ -381,10 +447,10 @@ std::optional<Money> ostatniaMiesieczna(const ZnanyZus &z, int doMc)
         return std::nullopt;
     --it;
     const int mc = it->first;
-    const Money kw = it->second;
-    const int wczesniej = it == z.kwota.begin() ? 0 : std::prev(it)->first;
-    const Money kwWczesniej = it == z.kwota.begin() ? Money() : std::prev(it)->second;
-    return czescKwoty(kw - kwWczesniej, 1, mc - wczesniej);
+    if (mc < z.od)
+        return std::nullopt;
+    const auto [wczesniej, kwWczesniej] = z.punktDo(mc - 1);
+    return czescKwoty(it->second - kwWczesniej, 1, mc - wczesniej);
 }
 
 ZusDoKonca szacuj(const ZnanyZus &z, int mc)
@@ -393,28 +459,24 @@ ZusDoKonca szacuj(const ZnanyZus &z, int mc)
     if (const auto it = z.kwota.find(mc); it != z.kwota.end())
         return {it->second,
                 z.deklaracja(mc) ? QStringLiteral("ZUS: ") + z.tytul(mc, false)
-                                 : QStringLiteral("ZUS: ") + miesiaceRoku(1, mc, rok)
-                                       + QStringLiteral(" wg zapisanych miesięcy"),
+                                 : QStringLiteral("ZUS: ") + miesiaceRoku(std::min(z.od, mc), mc, rok)
+                                       + QStringLiteral(" wg zapisanych miesięcy") + z.odKiedy(),
                 z.deklaracja(mc) ? 'D' : 'W'};
+    if (mc < z.od)
+        return {Money(), QStringLiteral("ZUS: nie dotyczy") + z.odKiedy(), 'P'};
 
     // The last declaration before the month, then the known months since.
     int zDekl = 0;
     for (int d : z.zDeklaracji)
-        if (d < mc)
+        if (d < mc && d >= z.od)
             zDekl = d;
-    int doMc = 0;
-    Money zus;
-    if (auto it = z.kwota.lower_bound(mc); it != z.kwota.begin()) {
-        --it;
-        doMc = it->first;
-        zus = it->second;
-    }
+    auto [doMc, zus] = z.punktDo(mc - 1);
     QString opis;
     if (zDekl > 0)
-        opis = QStringLiteral("ZUS: ") + miesiaceRoku(1, zDekl, rok) + QStringLiteral(" z ") + z.tytul(zDekl, true);
-    if (doMc > zDekl)
+        opis = QStringLiteral("ZUS: ") + miesiaceRoku(z.od, zDekl, rok) + QStringLiteral(" z ") + z.tytul(zDekl, true);
+    if (doMc >= z.od && doMc > zDekl)
         opis = (zDekl > 0 ? opis + QStringLiteral(", ") + miesiaceRoku(zDekl + 1, doMc, rok)
-                          : QStringLiteral("ZUS: ") + miesiaceRoku(1, doMc, rok))
+                          : QStringLiteral("ZUS: ") + miesiaceRoku(z.od, doMc, rok))
                + QStringLiteral(" wg zapisanych miesięcy");
     opis = opis.isEmpty() ? QStringLiteral("ZUS: ") : opis + QStringLiteral(", ");
 
@@ -430,13 +492,13 @@ ZusDoKonca szacuj(const ZnanyZus &z, int mc)
         opis += miesiaceRoku(doMc + 1, mc, rok) + QStringLiteral(" po ") + kwotaTekst(*m)
                 + QStringLiteral(" miesięcznie");
     } else if (z.miesiecznieWczesniej) {
-        zus = *z.miesiecznieWczesniej * mc;
-        opis += miesiaceRoku(1, mc, rok) + QStringLiteral(" po ") + kwotaTekst(*z.miesiecznieWczesniej)
+        zus = *z.miesiecznieWczesniej * (mc - z.od + 1);
+        opis += miesiaceRoku(z.od, mc, rok) + QStringLiteral(" po ") + kwotaTekst(*z.miesiecznieWczesniej)
                 + QStringLiteral(" miesięcznie jak pod koniec ") + QString::number(rok - 1) + QStringLiteral("r.");
     } else {
-        return {Money(), z.nazwy.brak, 'P'};
+        return {Money(), z.nazwy.brak + z.odKiedy(), 'P'};
     }
-    return {zus, opis, 'P'};
+    return {zus, opis + z.odKiedy(), 'P'};
 }
 
 // The latest saved PIT-5 of each period of the year, by the month its
@@ -478,6 +540,7 @@ ZnanyZus znanyOgolny(db::Connection &f, int idwsp, int rok, const std::vector<Wi
         if (w && w->ubezp_spol1 && zusZnany(*w))
             z.dodajWiersz(k, *w->ubezp_spol1);
     }
+    z.ustalPoczatek(pierwszyMiesiacDzialalnosci(f, idwsp, rok));
     return z;
 }
 
@@ -669,6 +732,7 @@ ZnanyZus znanyRycz(db::Connection &f, int idwsp, int rok, const std::vector<Wier
         if (w->ubezp_spol && zusZnany(*w))
             z.dodajWiersz(k, narastajaco);
     }
+    z.ustalPoczatek(pierwszyMiesiacDzialalnosci(f, idwsp, rok));
     return z;
 }
 

@@ -11,6 +11,7 @@
 #include <okna_testowe.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
+#include <tekst_widoczny.h>
 #include <tform_stamp.h>
 
 #include <vimo/db/db.h>
@@ -221,6 +222,57 @@ private slots:
                        db::Params{{"w", idwsp}, {"k", kwartal}, {"z", zus}});
         miesiac(4, QStringLiteral("ZUS: 1-3.2025 po 1 400,00 miesięcznie jak pod koniec 2024r."), zl("4200"),
                 QStringLiteral("774,00"));
+    }
+
+    // A quarterly payer whose firm opened in July 2024: the dialog counts
+    // the insurance from July and says so, whole. The partner's half of
+    // 20 000 a month; 1 400 a month of insurance from July, the third
+    // quarter's PIT-5 saved after September.
+    void aFirmOpenedInJulyCountsItsInsuranceFromJuly()
+    {
+        okres = rokres{2024, 8};
+        otworzBazy(false);
+        f->execute("UPDATE wsp_pit SET okres='N' WHERE id_wsp=:w", db::Params{{"w", idwsp}});
+        for (const char *data : {"2024-07-10", "2024-08-10", "2024-09-10", "2024-10-10"})
+            f->execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, zakup, skasowany)"
+                       " VALUES (GEN_ID(KPR_ID_GEN, 1), 1, :d, 1, 20000, 0, 'N')",
+                       db::Params{{"d", std::string(data)}});
+        const auto miesiac = [&](int mc, const QString &zrodlo, Money zus, const QString &zdrowotne) {
+            okres = rokres{2024, mc};
+            auto e = ekran(false, mc);
+            QVERIFY(e);
+            // Read as shown, compared once the dialog has closed.
+            bool widziany = false;
+            QString tekst, niewidoczny, wynik;
+            Money kwota;
+            naModalnym<TForm_zdr_wylicz_ogolne>([&](TForm_zdr_wylicz_ogolne *d) {
+                widziany = true;
+                niewidoczny = vimo::testing::tekstNiewidoczny(d->Label_zus);
+                tekst = d->Label_zus->text();
+                kwota = d->CE_ZUS_1->kwota();
+                wynik = d->Label_zdrowotne->text();
+                QTest::keyClick(d, Qt::Key_PageDown);
+            });
+            QTest::keyClick(e->Grid, Qt::Key_F4);
+            QVERIFY(widziany);
+            QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
+            QCOMPARE(tekst, zrodlo);
+            QCOMPARE(kwota, zus);
+            QCOMPARE(wynik, zdrowotne);
+        };
+        // Nothing held yet: asked for, taken at 0 (9 % of 10 000).
+        const QString podaj =
+            QStringLiteral("ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę (działalność od 7.2024)");
+        miesiac(8, podaj, Money(), QStringLiteral("900,00"));
+        miesiac(9, podaj, Money(), QStringLiteral("900,00"));
+        f->execute("INSERT INTO pit5 (id, id_wsp, rok, typ_m_k, typ_s_l, mc_kw, cel, status, zus)"
+                   " VALUES (GEN_ID(PIT5_ID_GEN, 1), :w, 2024, 3, 1, 3, 0, 4, 4200)", db::Params{{"w", idwsp}});
+        // Each month's own income 10 000 - 1 400 = 8 600, 9 % of it.
+        miesiac(10, QStringLiteral("ZUS: PIT-5 za 3 kwartał 2024r."), zl("4200"), QStringLiteral("774,00"));
+        miesiac(11,
+                QStringLiteral("ZUS: 7-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 1 400,00 miesięcznie "
+                               "(działalność od 7.2024)"),
+                zl("5600"), QStringLiteral("774,00"));
     }
 
     // The lump sum's dialog says where its insurance comes from: the

@@ -516,6 +516,115 @@ TEST_F(ZdrowotneBazaTest, TheMonthsInsuranceWhereNoPit5EndsWithIt)
     }
 }
 
+// A year's insurance counts from the firm's first month in it: the first
+// with an entry in the book, the lump-sum register or a VAT register, or
+// with the partner's health month saved; January for a firm that ran in
+// December of the year before. A quarterly payer, the third
+// quarter's PIT-5 4 200 and October asked for: from July 1 400 a month,
+// counted from January 466.67.
+TEST_F(ZdrowotneBazaTest, TheInsuranceCountsFromTheFirmsFirstMonth)
+{
+    struct Przypadek
+    {
+        const char *nazwa;
+        std::function<void(int idwsp)> wpisz;
+        int mcDochodu;
+        const char *zus;
+        const char *zrodlo;
+    };
+    const auto ksiega = [&](const char *data, const char *skasowany = "N") {
+        f.execute("INSERT INTO kpr (id, nr_kpr, data_kpr, coto, sprzedaz, skasowany) VALUES (:id, 1, :d, 1, 100, :s)",
+                  db::Params{{"id", f.nextId("KPR_ID_GEN")}, {"d", data}, {"s", skasowany}});
+    };
+    const char *odLipca =
+        "ZUS: 7-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 1 400,00 miesięcznie (działalność od 7.2024)";
+    const Przypadek tabela[] = {
+        {"a book entry", [&](int) { ksiega("2024-07-31"); }, 10, "5600", odLipca},
+        {"a lump-sum register entry",
+         [&](int) {
+             f.execute("INSERT INTO rycz (id, nr_rycz, data_rycz, sprzedaz_a, skasowany)"
+                       " VALUES (:id, 1, '2024-07-01', 100, 'N')",
+                       db::Params{{"id", f.nextId("RYCZ_ID_GEN")}});
+         },
+         10, "5600", odLipca},
+        {"a VAT register entry",
+         [&](int) {
+             f.execute("INSERT INTO rej (id, typ_rej, war_rej, data_rej, skasowany)"
+                       " VALUES (0, 'S', 0, '2024-07-15', 'N')");
+         },
+         10, "5600", odLipca},
+        {"the partner's health month saved",
+         [&](int w) {
+             f.execute("INSERT INTO zdrow2 (id_wsp, rok, mc, verpita, typ, zdrowotne)"
+                       " VALUES (:w, 2024, 7, 1, 2, 381.78)",
+                       db::Params{{"w", w}});
+         },
+         10, "5600", odLipca},
+        {"the earliest of them",
+         [&](int w) {
+             ksiega("2024-09-01");
+             f.execute("INSERT INTO zdrow (id_wsp, rok, mc, verpita, typ, zdrowotne) VALUES (:w, 2024, 7, 1, 3, 419.46)",
+                       db::Params{{"w", w}});
+         },
+         10, "5600", odLipca},
+        {"a deleted entry, another year and an empty health month count for nothing",
+         [&](int w) {
+             ksiega("2024-03-01", "T");
+             ksiega("2023-11-30");
+             ksiega("2025-01-02");
+             ksiega("2024-07-02");
+             f.execute("INSERT INTO zdrow2 (id_wsp, rok, mc, verpita, typ) VALUES (:w, 2024, 2, 1, 2)",
+                       db::Params{{"w", w}});
+         },
+         10, "5600", odLipca},
+        {"nothing: from January", [&](int) {}, 10, "4666.67",
+         "ZUS: 1-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 466,67 miesięcznie"},
+        {"a firm of the whole year", [&](int) { ksiega("2024-01-02"); }, 10, "4666.67",
+         "ZUS: 1-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 466,67 miesięcznie"},
+        {"insurance declared before the first entry: from January",
+         [&](int w) {
+             ksiega("2024-07-02");
+             pit5(w, 2024, 3, 2, 0, "2100");
+         },
+         10, "4900", "ZUS: 1-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 700,00 miesięcznie"},
+        {"a firm that ran in December of the year before",
+         [&](int) {
+             ksiega("2023-12-31");
+             ksiega("2024-07-02");
+         },
+         10, "4666.67", "ZUS: 1-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 466,67 miesięcznie"},
+        {"a health month saved for December of the year before",
+         [&](int w) {
+             ksiega("2024-07-02");
+             f.execute("INSERT INTO zdrow2 (id_wsp, rok, mc, verpita, typ, zdrowotne)"
+                       " VALUES (:w, 2023, 12, 1, 2, 314.10)",
+                       db::Params{{"w", w}});
+         },
+         10, "4666.67", "ZUS: 1-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 466,67 miesięcznie"},
+        {"the quarter's PIT-5 spread over the firm's months", [&](int) { ksiega("2024-07-31"); }, 8, "2800",
+         "ZUS: 7-8.2024 z PIT-5 za 3 kwartał 2024r. rozłożonego na miesiące (działalność od 7.2024)"},
+        {"before the first month", [&](int) { ksiega("2024-07-31"); }, 6, "0",
+         "ZUS: nie dotyczy (działalność od 7.2024)"},
+    };
+    for (const Przypadek &c : tabela) {
+        SCOPED_TRACE(c.nazwa);
+        f.execute("DELETE FROM kpr");
+        f.execute("DELETE FROM rycz");
+        f.execute("DELETE FROM rej");
+        const int w = wspolnik("100", false, false);
+        pit5(w, 2024, 3, 3, 0, "4200");
+        c.wpisz(w);
+        std::vector<WierszZdrowotnej> wiersze(12);
+        for (int i = 0; i < 12; ++i)
+            wiersze[size_t(i)].mc = i + 1;
+        WierszZdrowotnej biezacy;
+        biezacy.mc = c.mcDochodu + 1;
+        const ZusDoKonca z = zusDoKoncaMiesiaca(f, w, 2024, c.mcDochodu, biezacy, wiersze);
+        EXPECT_EQ(z.zus, zl(c.zus));
+        EXPECT_EQ(z.zrodlo, QString::fromUtf8(c.zrodlo));
+    }
+}
+
 // A bookkeeper's months in calendar order, through the calls of the health
 // screen's "Wylicz [F4]" and its save: after each month ends, a PIT-5 or a
 // lump-sum summary whose period ends with it is saved, and the health month
@@ -535,7 +644,11 @@ TEST_F(ZdrowotneBazaTest, TheMonthsInsuranceWhereNoPit5EndsWithIt)
 //
 // A month whose insurance nothing held tells is asked for ("podaj kwotę")
 // and taken at 0 as proposed: its figure is what the statute gives for an
-// insurance of 0, and the months after do not build on that 0.
+// insurance of 0, and the months after do not build on that 0. Where the
+// bookkeeper types it instead, it is the month's true insurance.
+//
+// A firm opened during the year has neither revenue nor insurance before
+// its first month, and no declaration for a period before it.
 TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
 {
     struct Przypadek
@@ -548,6 +661,8 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
         int rok, mcOd;       // the first health month
         std::vector<const char *> zdrowotne;             // month by month from it
         std::vector<std::pair<size_t, const char *>> zrodla; // the note for the month of that index
+        int otwarcie = 1;    // the firm's first month in `rok`
+        int wpisany = -1;    // the index of the month whose insurance is typed when asked
     };
     const std::vector<const char *> x381_78(11, "381.78"), x810(11, "810.00");
     const auto razy = [](std::initializer_list<std::pair<int, const char *>> l) {
@@ -629,6 +744,46 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
         {"lump sum 2026 30 500 quarterly", true, false, 30500, 1400, 1400, true, 2026, 1,
          razy({{2, "498.35"}, {8, "830.58"}, {2, "1495.04"}}),
          {{1, "ZUS: 1-2.2026 po 1 400,00 miesięcznie jak pod koniec 2025r."}}},
+        // Opened in July 2024, the health months from August (the first
+        // from an income month of the firm) to February 2025: 10 000 -
+        // 1 400 = 8 600, 9 % = 774.00, above the minimums of 2024 (381.78)
+        // and 2025 (314.96).
+        {"general opened in July monthly", false, true, 10000, 1400, 1400, false, 2024, 8, razy({{7, "774.00"}}),
+         {{0, "ZUS: PIT-5 za Lipiec 2024r."}}, 7},
+        // August and September asked for (9 % of 10 000 = 900.00); from
+        // October the third quarter's 4 200 is July's to September's, 1 400
+        // each: 774.00. February 2025 at December's 1 400 carried.
+        {"general opened in July quarterly", false, false, 10000, 1400, 1400, false, 2024, 8,
+         razy({{2, "900.00"}, {5, "774.00"}}),
+         {{0, "ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę (działalność od 7.2024)"},
+          {2, "ZUS: PIT-5 za 3 kwartał 2024r."},
+          {3, "ZUS: 7-9.2024 z PIT-5 za 3 kwartał 2024r., 10.2024 po 1 400,00 miesięcznie (działalność od 7.2024)"},
+          {6, "ZUS: 1.2025 po 1 400,00 miesięcznie jak pod koniec 2024r."}},
+         7},
+        // July's 1 400 typed when August asks; September builds on it.
+        {"general opened in July quarterly, July typed", false, false, 10000, 1400, 1400, false, 2024, 8,
+         razy({{7, "774.00"}}),
+         {{0, "ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę (działalność od 7.2024)"},
+          {1, "ZUS: 7.2024 wg zapisanych miesięcy, 8.2024 po 1 400,00 miesięcznie (działalność od 7.2024)"}},
+         7, 0},
+        // Lump sum 13 300 - 1 400 = 11 900 a month from July: to November at
+        // most 5 x 11 900 = 59 500 (first bracket), December 71 400
+        // (second); 2025 from January, 9 % of 60 % of 8 549.18 = 461.66.
+        {"lump sum opened in July monthly", true, true, 13300, 1400, 1400, false, 2024, 7,
+         razy({{5, "419.46"}, {1, "699.11"}, {2, "461.66"}}),
+         {{0, "ZUS: brak podsumowania ryczałtu i zapisanych miesięcy, podaj kwotę (działalność od 7.2024)"},
+          {1, "ZUS: 7.2024 z podsumowania ryczałtu za Lipiec 2024r., 8.2024 po 1 400,00 miesięcznie"
+              " (działalność od 7.2024)"}},
+         7},
+        // July to September asked for (at most 39 900, first bracket);
+        // November 66 500 - 7 000 = 59 500, still the first.
+        {"lump sum opened in July quarterly", true, false, 13300, 1400, 1400, false, 2024, 7,
+         razy({{5, "419.46"}, {1, "699.11"}, {2, "461.66"}}),
+         {{2, "ZUS: brak podsumowania ryczałtu i zapisanych miesięcy, podaj kwotę (działalność od 7.2024)"},
+          {4, "ZUS: 7-9.2024 z podsumowania ryczałtu za 3 kwartał 2024r., 10-11.2024 po 1 400,00 miesięcznie"
+              " (działalność od 7.2024)"},
+          {7, "ZUS: 1-2.2025 po 1 400,00 miesięcznie jak pod koniec 2024r."}},
+         7},
     };
     for (const Przypadek &c : tabela) {
         SCOPED_TRACE(c.nazwa);
@@ -636,15 +791,18 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
         f.execute("DELETE FROM rycz");
         const int w = wspolnik("100", false, c.miesiecznie);
         const int okresy = c.miesiecznie ? 1 : 3;
-        // The year's insurance to the end of month mc; the year before at the
-        // first quarter's amount throughout.
+        // The year's insurance to the end of month mc, from the firm's first
+        // month; the year before at the first quarter's amount throughout.
         const auto zusDo = [&](int rok, int mc) {
             if (rok < c.rok)
                 return Money::fromUnits(int64_t(mc) * c.zusI);
-            return Money::fromUnits(int64_t(std::min(mc, 3)) * c.zusI + int64_t(std::max(mc - 3, 0)) * c.zusII);
+            int64_t zus = 0;
+            for (int k = rok == c.rok ? c.otwarcie : 1; k <= mc; ++k)
+                zus += k <= 3 ? c.zusI : c.zusII;
+            return Money::fromUnits(zus);
         };
         const auto deklaracja = [&](int rok, int mc) {
-            if (mc % okresy != 0)
+            if (mc % okresy != 0 || (rok == c.rok && mc < c.otwarcie))
                 return;
             if (c.ryczalt)
                 f.execute("INSERT INTO pit_rycz (id_wsp, rok, typ_m_k, mc_kw, spoleczne) VALUES (:w, :r, :mk, :o, :z)",
@@ -656,7 +814,7 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
             for (int mc = 1; mc <= 12; ++mc)
                 deklaracja(c.rok - 1, mc);
         const int ostatni = c.mcOd - 1 + int(c.zdrowotne.size()); // months from January of c.rok
-        for (int n = 0; n < ostatni; ++n) {
+        for (int n = c.otwarcie - 1; n < ostatni; ++n) {
             const QString data = QStringLiteral("%1-%2-10").arg(c.rok + n / 12).arg(n % 12 + 1, 2, 10, QLatin1Char('0'));
             if (c.ryczalt)
                 f.execute("INSERT INTO rycz (id, nr_rycz, data_rycz, sprzedaz_a, skasowany) VALUES (:id, 1, :d, :a, 'N')",
@@ -671,11 +829,13 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
             SCOPED_TRACE(QStringLiteral("%1.%2").arg(mc).arg(rok).toStdString());
             Money zdrowotne;
             QString zrodlo;
+            const bool wpisany = int(i) == c.wpisany;
             if (c.ryczalt) {
                 utworzMiesiaceRycz(f, w, rok);
                 const PropozycjaRycz p = zaproponujRycz(f, w, rok, mc, {1});
-                const WynikRycz r = przeliczRycz(p.przychod, p.zus, p.inne, progiRycz(m, rok));
-                ASSERT_TRUE(zapiszRycz(f, wierszeRycz(f, w, rok)[size_t(mc - 1)].id, p, p.przychod, p.zus, p.inne,
+                const Money zus = wpisany ? zusDo(rok, mc) : p.zus;
+                const WynikRycz r = przeliczRycz(p.przychod, zus, p.inne, progiRycz(m, rok));
+                ASSERT_TRUE(zapiszRycz(f, wierszeRycz(f, w, rok)[size_t(mc - 1)].id, p, p.przychod, zus, p.inne,
                                        r.zdrowotne, QStringLiteral("ADMIN"))
                                 .ok);
                 deklaracja(rok, mc);
@@ -689,8 +849,11 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
                 utworzMiesiaceOgolne(f, w, rok, false);
                 const WierszZdrowotnej biezacy = wiersz(w, rok, mc);
                 const PropozycjaOgolne p = zaproponujOgolne(f, m, w, rok, mc, {1}, biezacy);
-                const WynikOgolne r = przeliczOgolne(p.we);
-                ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p, p.we, r, QStringLiteral("ADMIN")).ok);
+                WejscieOgolne we = p.we;
+                if (wpisany)
+                    we.zus = zusDo(p.rokDochodu, p.mcDochodu);
+                const WynikOgolne r = przeliczOgolne(we);
+                ASSERT_TRUE(zapiszOgolne(f, biezacy.id, p, we, r, QStringLiteral("ADMIN")).ok);
                 zdrowotne = r.zdrowotne;
                 zrodlo = p.zrodloZus;
             }
