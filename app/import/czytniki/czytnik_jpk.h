@@ -67,12 +67,18 @@ struct UstawieniaJpk
 Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
                                const PytaniaJpk &p = {});
 
+// The bytes of a file read between two steps of its reading.
+inline constexpr size_t kBlokOdczytu = 8 << 20;
+
 // How far a reading has got, and the bookkeeper's wish to give it up; both
-// may stay empty. `postep` is called on the reading's own thread.
+// may stay empty. `postep` is called on the reading's own thread, between
+// the blocks of `blok` bytes that the file is read in (and between the
+// later steps).
 struct PostepOdczytu
 {
     std::function<void(int procent)> postep;
     const std::atomic<bool> *przerwij = nullptr;
+    size_t blok = kBlokOdczytu;
 };
 
 // The answer of a reading that was given up: no row comes back.

@@ -55,18 +55,51 @@ struct ObslugaSax
 };
 
 // The parser's own refusal, told apart from the reader's so that it gets
-// the bookkeeper's sentence before it.
+// the bookkeeper's sentence before it: its text (ending with " (line N)")
+// and its line. (The element the parser was in when it gave up is often
+// not the one at fault: a crossed end tag has closed it already.)
 struct BladParsera : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    BladParsera(const std::string &tekst, int wiersz_) : std::runtime_error(tekst), wiersz(wiersz_) {}
+    int wiersz;
 };
+
+// The line of a place in the text, for a message.
+inline int wierszTekstu(std::string_view t, size_t poz)
+{
+    return int(std::count(t.begin(), t.begin() + std::ptrdiff_t(std::min(poz, t.size())), '\n')) + 1;
+}
+
+// Where the document type declaration of `t` begins, if it has one: it can
+// stand only before the document element, after the XML declaration,
+// comments, instructions and blanks. Nothing when the text ends before
+// that is known.
+inline std::optional<size_t> deklaracjaTypu(std::string_view t)
+{
+    size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        i = t.find_first_not_of(" \t\r\n", i);
+        if (i == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view z = t.substr(i);
+        if (z.starts_with("<!DOCTYPE"))
+            return i;
+        const std::string_view konca = z.starts_with("<!--") ? "-->" : z.starts_with("<?") ? "?>" : "";
+        if (konca.empty())
+            return std::nullopt;
+        const size_t k = t.find(konca, i + 2);
+        if (k == std::string_view::npos)
+            return std::nullopt;
+        i = k + konca.size();
+    }
+}
 
 // Parses `tekst` without a tree, with the handlers `o` (their user data
 // `ja`), block by block: `krok` is called between the blocks with the bytes
 // done so far (and may throw to stop). `kontekst` is the parser while it
-// runs, so that a handler may stop it with its reason in `blad`; that
-// reason, or the parser's own with its line for a text that is no
-// well-formed XML, is thrown.
+// runs, so that a handler may stop it with its reason in `blad` (the
+// bookkeeper's text, thrown as it is), or the parser's own with its line for
+// a text that is no well-formed XML (BladParsera).
 template <class Krok>
 void parsujPoKawalku(std::string_view tekst, const ObslugaSax &o, void *ja, xmlParserCtxtPtr &kontekst,
                      const std::string &blad, Krok krok)
@@ -110,7 +143,7 @@ void parsujPoKawalku(std::string_view tekst, const ObslugaSax &o, void *ja, xmlP
             msg.pop_back();
         if (e)
             msg += " (line " + std::to_string(e->line) + ")";
-        throw BladParsera(msg);
+        throw BladParsera(msg, e ? e->line : 0);
     }
 }
 

@@ -143,15 +143,15 @@ private slots:
                      "(wiersz 3, element K_19).\nElement '{http://crd.gov.pl/wzor/2021/12/27/11148/}K_19': 'sto' is "
                      "not a valid value of the atomic type '{http://crd.gov.pl/wzor/2021/12/27/11148/}TKwotowy'.]")});
         QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
-        // Not well-formed: the parser's line.
+        // Not well-formed: a damaged file, the parser's line.
         b.okna.boxy.clear();
         zly = kPlik;
         zly.replace(zly.find("<tns:Ewidencja>"), 15, "\n<tns:Ewidencja>\n");
         zly.replace(zly.find("</tns:K_20>"), 11, "</tns:K_21>");
         QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(zly), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
         QCOMPARE(b.okna.boxy,
-                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z JPK|[Plik nie jest zgodny ze schematem "
-                                            "pliku JPK_V7M (2) (wiersz 3).\nOpening and ending tag mismatch: K_20 "
+                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z JPK|[Plik jest uszkodzony – nie jest "
+                                            "poprawnym plikiem XML (wiersz 3).\nOpening and ending tag mismatch: K_20 "
                                             "line 3 and K_21 (line 3)]")});
     }
 
@@ -231,8 +231,8 @@ private slots:
         // the parser's own text follows (read block by block, as the JPK
         // file is, libxml2 names a cut-off document so).
         QCOMPARE(b.okna.boxy,
-                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik nie jest zgodny ze schematem "
-                                            "pliku transferu (export) (wiersz 1).\nExtra content at the end of "
+                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik jest uszkodzony – nie jest "
+                                            "poprawnym plikiem XML (wiersz 1).\nExtra content at the end of "
                                             "the document (line 1)]")});
     }
 
