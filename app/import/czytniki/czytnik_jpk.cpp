@@ -1361,9 +1361,6 @@ Wynik<std::shared_ptr<xb::XmlDocument>> drzewo(std::string_view tekst)
         try {
             doc = xb::XmlDocument::loadText(tekst, o);
         } catch (const xb::XmlDocError &e) {
-            // The loader's own refusal of a declaration is no damage of the file.
-            if (std::string_view(e.what()) == kDtdNiePrzyjmowana)
-                return Blad{odmowaDtd(0)};
             return Blad{odmowaParsera(e.what())};
         }
         if (!doc->hasDocumentElement())
@@ -1407,6 +1404,9 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
+    // Refused before the loader takes in its entities.
+    if (const auto dtd = deklaracjaTypu(widok))
+        return Blad{odmowaDtd(wierszTekstu(widok, *dtd))};
     // Well-formedness first: the parser's reason names the line.
     Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok);
     if (!doc)

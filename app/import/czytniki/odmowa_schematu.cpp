@@ -4,8 +4,6 @@
 
 namespace vimo::import {
 
-const std::string_view kDtdNiePrzyjmowana = "A document type declaration (DTD) is not accepted";
-
 namespace {
 
 // "Zdanie (wiersz 3, element K_19)." and the text on the next line.
@@ -49,7 +47,7 @@ QString odmowaParsera(std::string_view tekst)
 QString odmowaDtd(int wiersz)
 {
     return odmowa(QStringLiteral("Plik zawiera niedozwoloną konstrukcję XML – deklarację typu dokumentu"), wiersz, {},
-                  kDtdNiePrzyjmowana);
+                  "A document type declaration (DTD) is not accepted");
 }
 
 } // namespace vimo::import

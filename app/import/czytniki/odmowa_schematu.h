@@ -28,7 +28,4 @@ QString odmowaParsera(std::string_view tekst);
 // – deklarację typu dokumentu (wiersz 1)."
 QString odmowaDtd(int wiersz);
 
-// The text that follows odmowaDtd's sentence.
-extern const std::string_view kDtdNiePrzyjmowana;
-
 } // namespace vimo::import
