@@ -30,6 +30,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -1473,7 +1474,7 @@ public:
                 const char *lt = static_cast<const char *>(std::memchr(p, '<', t.size() - m_poz));
                 const size_t do_ = lt ? size_t(lt - t.data()) : t.size();
                 if (policz(t, m_poz, do_))
-                    return Dluga{m_poczatek, elementWartosci()};
+                    return Dluga{m_poczatek, elementWartosci(t)};
                 m_poz = do_;
                 if (!lt)
                     return std::nullopt;
@@ -1524,7 +1525,7 @@ public:
                         m_ostatni = c;
                     }
                     if (m_wZnaczniku > m_cap || m_poz - m_poczatekZnacznika > m_capBialych)
-                        return Dluga{m_poczatekZnacznika, nazwaZnacznika(t)};
+                        return Dluga{m_poczatekZnacznika, nazwaZnacznika(t, m_poczatekZnacznika)};
                 }
                 if (m_poz == t.size())
                     return std::nullopt;
@@ -1547,7 +1548,7 @@ public:
                 const size_t k = t.find("]]>", m_poz);
                 const size_t do_ = k != std::string_view::npos ? k : std::max(m_poz, t.size() - std::min<size_t>(t.size(), 2));
                 if (policz(t, m_poz, do_))
-                    return Dluga{m_poczatek, elementWartosci()};
+                    return Dluga{m_poczatek, elementWartosci(t)};
                 m_poz = do_;
                 if (k == std::string_view::npos)
                     return std::nullopt;
@@ -1564,8 +1565,8 @@ private:
     enum class Stan { Tekst, Znacznik, Komentarz, Instrukcja, Cdata };
     // How many times the cap the blanks of one value or tag may take.
     static constexpr size_t kBialeRazy = 16;
-    // The open elements whose names are kept to name a value, and the
-    // bytes kept of each name: enough for every name of the formats.
+    // The open elements whose start tags are kept to name a value, and the
+    // bytes of a name told: enough for every name of the formats.
     static constexpr size_t kSciezka = 256, kNazwa = 64;
 
     static bool bialy(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -1588,11 +1589,11 @@ private:
         m_wszystkie = 0;
         m_bialeNaKoncu = 0;
     }
-    // The local name of the tag that begins at m_poczatekZnacznika, its
-    // first kNazwa bytes.
-    std::string nazwaZnacznika(std::string_view t) const
+    // The local name of the tag that begins at `poczatek`, its first kNazwa
+    // bytes.
+    static std::string nazwaZnacznika(std::string_view t, size_t poczatek)
     {
-        size_t a = m_poczatekZnacznika + 1;
+        size_t a = poczatek + 1;
         if (a < t.size() && t[a] == '/')
             ++a;
         size_t b = a;
@@ -1617,17 +1618,16 @@ private:
         }
         if (m_ostatni == '/')
             return;
-        if (m_glebokosc < kSciezka) {
-            if (m_sciezka.size() <= m_glebokosc)
-                m_sciezka.resize(m_glebokosc + 1);
-            m_sciezka[m_glebokosc] = nazwaZnacznika(t);
-        }
+        // The text read stays whole while it is scanned: a place in it names the element.
+        if (m_glebokosc < kSciezka)
+            m_sciezka[m_glebokosc] = m_poczatekZnacznika;
         ++m_glebokosc;
     }
-    // The element whose text the value is, when its name is kept.
-    std::string elementWartosci() const
+    // The element whose text the value is, when its start tag is kept.
+    std::string elementWartosci(std::string_view t) const
     {
-        return m_glebokosc > 0 && m_glebokosc <= kSciezka ? m_sciezka[m_glebokosc - 1] : std::string();
+        return m_glebokosc > 0 && m_glebokosc <= kSciezka ? nazwaZnacznika(t, m_sciezka[m_glebokosc - 1])
+                                                          : std::string();
     }
     // Adds the run t[a, b) to the value: its text from the value's first
     // non-blank on, the blanks after its last only once more text follows.
@@ -1672,8 +1672,8 @@ private:
     char m_cudzyslow = 0;
     // The tag's last byte that is no blank, outside its quotes: "/" ends an empty element.
     char m_ostatni = 0;
-    // The names of the open elements, the first kSciezka of them.
-    std::vector<std::string> m_sciezka;
+    // Where the start tags of the open elements begin, the first kSciezka of them.
+    std::array<size_t, kSciezka> m_sciezka{};
     size_t m_glebokosc = 0;
 };
 
