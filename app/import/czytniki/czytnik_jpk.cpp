@@ -121,18 +121,6 @@ QString zXml(const xmlChar *t)
     return t ? QString::fromUtf8(reinterpret_cast<const char *>(t)) : QString();
 }
 
-QString bladParsera(const QString &zapas)
-{
-    const xmlError *e = xmlGetLastError();
-    if (e && e->message) {
-        QString t = QString::fromUtf8(e->message).trimmed();
-        if (e->line > 0)
-            t += QStringLiteral(" (wiersz %1)").arg(e->line);
-        return t;
-    }
-    return zapas;
-}
-
 // Texts copied out of a parse that keeps no tree, each ended by a NUL; the
 // blocks never move, so the rows may point into them.
 class Arena
@@ -1231,59 +1219,79 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
         return Blad{QStringLiteral("Brak wskazanego pliku")};
     if (plikBezTresci(plik))
         return Blad{kPlikPusty};
+    // The file is parsed up to the end of its header and no further: what
+    // comes after it is the reading's to refuse, in its own words.
+    struct Stan
     {
-        // A declaration is refused before the kind's reader can take in its
-        // entities; it stands in the file's first lines (a prolog longer
-        // than this is left to the reading, which refuses it too).
-        QFile f(plik);
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray poczatek = f.read(1 << 20);
-            const std::string_view p(poczatek.constData(), size_t(poczatek.size()));
-            if (const auto dtd = deklaracjaTypu(p))
-                return Blad{odmowaDtd(wierszTekstu(p, *dtd))};
+        xmlParserCtxtPtr ctx = nullptr;
+        int gleb = 0;
+        bool dosc = false, korzen = false, inny = false, dtd = false;
+        int wierszDtd = 0;
+        QString ns, kodFormularza, kodSystemowy, wariant, element;
+        void wiem()
+        {
+            dosc = true;
+            xmlStopParser(ctx);
         }
-    }
-    const QByteArray sciezka = QFile::encodeName(plik);
-    xmlResetLastError();
-    xmlTextReaderPtr r = xmlReaderForFile(sciezka.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                                            XML_PARSE_NOWARNING);
-    if (!r)
-        return Blad{bladParsera(QStringLiteral("Nie można otworzyć pliku"))};
-    const auto zamknij = qScopeGuard([r] { xmlFreeTextReader(r); });
-    QString ns, kodFormularza, kodSystemowy, wariant;
-    QString element;
-    bool korzen = false;
-    int wynik;
-    while ((wynik = xmlTextReaderRead(r)) == 1) {
-        const int typ = xmlTextReaderNodeType(r);
-        if (typ == XML_READER_TYPE_ELEMENT) {
-            element = zXml(xmlTextReaderConstLocalName(r));
-            if (!korzen) {
-                korzen = true;
-                if (element != u"JPK")
-                    return Blad{kNieoczekiwane};
-                ns = zXml(xmlTextReaderConstNamespaceUri(r));
-            } else if (element == u"KodFormularza") {
-                xmlChar *a = xmlTextReaderGetAttribute(r, BAD_CAST "kodSystemowy");
-                kodSystemowy = zXml(a);
-                xmlFree(a);
+    } st;
+    xmlSAXHandler sax{};
+    sax.startElementNs = [](void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *uri, int, const xmlChar **,
+                            int atrybuty, int, const xmlChar **a) {
+        Stan &s = *static_cast<Stan *>(x);
+        ++s.gleb;
+        s.element = zXml(nazwa);
+        if (!s.korzen) {
+            s.korzen = true;
+            s.ns = zXml(uri);
+            if (s.element != u"JPK") {
+                s.inny = true;
+                s.wiem();
             }
-        } else if (typ == XML_READER_TYPE_TEXT) {
-            if (element == u"KodFormularza")
-                kodFormularza += zXml(xmlTextReaderConstValue(r));
-            else if (element == u"WariantFormularza")
-                wariant += zXml(xmlTextReaderConstValue(r));
-        } else if (typ == XML_READER_TYPE_END_ELEMENT) {
-            const QString konczy = zXml(xmlTextReaderConstLocalName(r));
-            if (konczy == u"Naglowek")
-                break;
-            element.clear();
+        } else if (s.element == u"KodFormularza") {
+            // Each attribute: its name, prefix, namespace, and its value from the fourth to the fifth.
+            for (int i = 0; i < atrybuty; ++i, a += 5)
+                if (!a[1] && xmlStrEqual(a[0], BAD_CAST "kodSystemowy"))
+                    s.kodSystemowy = QString::fromUtf8(reinterpret_cast<const char *>(a[3]), qsizetype(a[4] - a[3]));
         }
-    }
+    };
+    sax.characters = [](void *x, const xmlChar *t, int n) {
+        Stan &s = *static_cast<Stan *>(x);
+        if (s.element == u"KodFormularza")
+            s.kodFormularza += QString::fromUtf8(reinterpret_cast<const char *>(t), n);
+        else if (s.element == u"WariantFormularza")
+            s.wariant += QString::fromUtf8(reinterpret_cast<const char *>(t), n);
+    };
+    sax.endElementNs = [](void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *) {
+        Stan &s = *static_cast<Stan *>(x);
+        --s.gleb;
+        if (xmlStrEqual(nazwa, BAD_CAST "Naglowek"))
+            s.wiem();
+        s.element.clear();
+    };
+    // Stopped where it begins, before any entity of it is read.
+    sax.internalSubset = [](void *x, const xmlChar *, const xmlChar *, const xmlChar *) {
+        Stan &s = *static_cast<Stan *>(x);
+        s.dtd = true;
+        s.wierszDtd = xmlSAX2GetLineNumber(s.ctx);
+        s.wiem();
+    };
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return Blad{QStringLiteral("Nie można otworzyć pliku")};
+    QByteArray bufor;
+    const auto blok = [&]() {
+        bufor = f.read(64 * 1024);
+        return std::string_view(bufor.constData(), size_t(bufor.size()));
+    };
+    const bool xml = poczatekXml(blok, sax, &st, st.dosc, st.ctx);
+    if (st.dtd)
+        return Blad{odmowaDtd(st.wierszDtd)};
     // A file that is no XML before its header ends holds no JPK: the
     // bookkeeper is told so, not the parser's reason.
-    if (wynik < 0 || !korzen)
+    if (!xml || !st.korzen || st.inny)
         return Blad{kNieoczekiwane};
+    const QString &ns = st.ns, &kodFormularza = st.kodFormularza, &kodSystemowy = st.kodSystemowy,
+                  &wariant = st.wariant;
     for (const RodzajJpk &k : kRodzaje) {
         if (ns != QLatin1String(k.unit->ns) && !(k.dawnyNs && ns == QLatin1String(k.dawnyNs)))
             continue;

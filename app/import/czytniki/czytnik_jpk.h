@@ -20,11 +20,12 @@ namespace vimo::import {
 
 // The kind codes: "F1"-"F4", "V2", "V3", "JM1", "JK1", "JM2", "JK2".
 // Found from the document element, its namespace and the header's form
-// code, its system code and its variant, wherever they stand in the file.
-// A failure's text is the parser's reason or what is wrong with the kind.
-// An empty file, one of blanks only or of the byte order mark only, is
-// refused with kPlikPusty; a file that is no XML, or no JPK of a known kind,
-// with kNieoczekiwane.
+// code, its system code and its variant, wherever they stand in the file;
+// the file is parsed up to the end of its header only (a fault further on
+// is the reading's to refuse). An empty file, one of blanks only or of the
+// byte order mark only, is refused with kPlikPusty; a file that is no XML up
+// to the end of its header, or no JPK of a known kind, with kNieoczekiwane;
+// one with a document type declaration with the sentence of odmowaDtd.
 Wynik<QString> rozpoznajPlikJpk(const QString &plik);
 
 extern const QString kPlikPusty;

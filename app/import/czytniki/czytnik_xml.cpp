@@ -4,7 +4,6 @@
 #include "odmowa_schematu.h"
 
 #include <libxml/SAX2.h>
-#include <libxml/xmlreader.h>
 
 #include <QScopeGuard>
 
@@ -14,7 +13,6 @@
 #endif
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -302,33 +300,49 @@ QString pytanieOkresuXml(TDate od, TDate do_, TDate d1, TDate d2)
 
 // Whether the text begins as a transfer file: well-formed XML up to the end
 // of its header, under the document element "export" of no namespace. What
-// comes after the header may still be cut off or wrong: that is an error of
-// the reading, with the parser's reason.
+// comes after the header is not parsed here: cut off or wrong, that is an
+// error of the reading, with the parser's reason.
 bool wygladaNaTransfer(std::string_view tekst)
 {
-    xmlTextReaderPtr r = xmlReaderForMemory(tekst.data(), int(std::min<size_t>(tekst.size(), INT_MAX)), nullptr,
-                                            nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!r)
-        return false;
-    const auto zamknij = qScopeGuard([r] { xmlFreeTextReader(r); });
-    bool korzen = false;
-    int wynik;
-    while ((wynik = xmlTextReaderRead(r)) == 1) {
-        const int typ = xmlTextReaderNodeType(r);
-        const char *nazwa = reinterpret_cast<const char *>(xmlTextReaderConstLocalName(r));
-        if (typ == XML_READER_TYPE_ELEMENT && !korzen) {
-            korzen = true;
-            if (!nazwa || std::strcmp(nazwa, "export") != 0 || xmlTextReaderConstNamespaceUri(r))
-                return false;
-            if (xmlTextReaderIsEmptyElement(r))
-                return true;
-        } else if (typ == XML_READER_TYPE_ELEMENT && xmlTextReaderDepth(r) == 1 && std::strcmp(nazwa, "Naglowek") != 0) {
-            return true;
-        } else if (typ == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(r) <= 1) {
-            return true;
+    struct Stan
+    {
+        xmlParserCtxtPtr ctx = nullptr;
+        int gleb = 0;
+        bool dosc = false, tak = false;
+        void wiem(bool t)
+        {
+            dosc = true;
+            tak = t;
+            xmlStopParser(ctx);
         }
-    }
-    return wynik == 0 && korzen;
+    } st;
+    xmlSAXHandler sax{};
+    sax.startElementNs = [](void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *uri, int, const xmlChar **,
+                            int, int, const xmlChar **) {
+        Stan &s = *static_cast<Stan *>(x);
+        const int g = ++s.gleb;
+        if (g == 1 && (std::strcmp(reinterpret_cast<const char *>(nazwa), "export") != 0 || uri))
+            s.wiem(false);
+        else if (g == 2 && std::strcmp(reinterpret_cast<const char *>(nazwa), "Naglowek") != 0)
+            s.wiem(true);
+    };
+    sax.endElementNs = [](void *x, const xmlChar *, const xmlChar *, const xmlChar *) {
+        Stan &s = *static_cast<Stan *>(x);
+        // The header's end, or the document's.
+        if (s.gleb-- <= 2)
+            s.wiem(true);
+    };
+    // A declaration is the reading's to refuse, with its own sentence.
+    sax.internalSubset = [](void *x, const xmlChar *, const xmlChar *, const xmlChar *) {
+        static_cast<Stan *>(x)->wiem(true);
+    };
+    bool dane = true;
+    const auto blok = [&]() {
+        const std::string_view b = dane ? tekst : std::string_view();
+        dane = false;
+        return b;
+    };
+    return poczatekXml(blok, sax, &st, st.dosc, st.ctx) && st.dosc && st.tak;
 }
 
 // The transfer file's kind as its refusals name it.

@@ -147,6 +147,46 @@ void parsujPoKawalku(std::string_view tekst, const ObslugaSax &o, void *ja, xmlP
     }
 }
 
+// Parses the beginning of a text, its blocks as `blok` gives them (an empty
+// one ends the text), with the handlers of `sax` (their user data `ja`)
+// until one of them has seen enough: it sets `dosc` and stops the parser
+// (`kontekst` while it runs). Nothing after that place is parsed, so no
+// later fault of the text counts. False when the text is no well-formed XML
+// up to that place, or to its end when no handler said so.
+template <class Blok>
+bool poczatekXml(Blok blok, xmlSAXHandler &sax, void *ja, const bool &dosc, xmlParserCtxtPtr &kontekst)
+{
+    sax.initialized = XML_SAX2_MAGIC;
+    std::string_view b = blok();
+    // The first bytes tell the parser the encoding.
+    const size_t start = std::min<size_t>(4, b.size());
+    xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, ja, b.data(), int(start), nullptr);
+    if (!c)
+        return false;
+    const auto zwolnij = qScopeGuard([c, &kontekst] {
+        xmlFreeParserCtxt(c);
+        kontekst = nullptr;
+    });
+    xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    kontekst = c;
+    b.remove_prefix(start);
+    constexpr size_t kKawalek = 1 << 20;
+    for (;;) {
+        if (b.empty())
+            b = blok();
+        const bool ostatni = b.empty();
+        const size_t n = std::min(kKawalek, b.size());
+        const int rc = xmlParseChunk(c, b.data(), int(n), ostatni ? 1 : 0);
+        b.remove_prefix(n);
+        if (dosc)
+            return true;
+        if (rc != 0 || !c->wellFormed)
+            return false;
+        if (ostatni)
+            return true;
+    }
+}
+
 // An amount element whose text cannot be read as an amount; the reader
 // names the document it belongs to.
 struct BladKwoty : std::runtime_error

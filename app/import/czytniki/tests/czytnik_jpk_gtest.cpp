@@ -868,7 +868,8 @@ TEST_F(PlikiJpk, EveryRefusalOfAFileBeginsWithItsPolishSentence)
         glebokie += "</a>";
     const std::string dtd = "Plik zawiera niedozwoloną konstrukcję XML – deklarację typu dokumentu (wiersz 16).";
     const std::string dtdT = "Plik zawiera niedozwoloną konstrukcję XML – deklarację typu dokumentu (wiersz 1).";
-    enum Czytnik { Jpk, Drzewo, Rodzaj, Transfer };
+    // Program: the kind found first, as the import does it, then the file read.
+    enum Czytnik { Jpk, Drzewo, Rodzaj, Program, Transfer };
     const struct
     {
         const char *co;
@@ -882,10 +883,11 @@ TEST_F(PlikiJpk, EveryRefusalOfAFileBeginsWithItsPolishSentence)
          "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 16)."},
         {"crossed tags, loaded as a tree", Drzewo, zamiast(v7, "</tns:K_20>", "</tns:K_21>"),
          "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 16)."},
-        // Past what the kind's check reads ahead of the header.
-        {"crossed tags", Transfer,
-         zamiast(przed(transfer, "<DokumentFV>", "<!-- " + std::string(4000, 'x') + " -->"), "</VATYFV>", "</VATYFW>"),
+        // Just past the header, where the check of the kind stops.
+        {"crossed tags", Transfer, zamiast(transfer, "</IdDok>", "</IdDoc>"),
          "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 2)."},
+        {"crossed tags just past the header, its kind asked first", Program, zamiast(v7, "</tns:NIP>", "</tns:NIQ>"),
+         "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 16)."},
         {"cut off", Transfer, transfer.substr(0, transfer.size() - 20),
          "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 3)."},
         {"a document type declaration", Jpk, przed(v7, "<tns:JPK", "<!DOCTYPE JPK []>"), dtd},
@@ -923,6 +925,10 @@ TEST_F(PlikiJpk, EveryRefusalOfAFileBeginsWithItsPolishSentence)
             blad = wczytajPlikJpk(plik, QStringLiteral("JM2")).blad();
         else if (p.czytnik == Rodzaj)
             blad = rozpoznajPlikJpk(plik).blad();
+        else if (p.czytnik == Program) {
+            const auto rodzaj = rozpoznajPlikJpk(plik);
+            blad = rodzaj ? czytajPlikJpk(plik, *rodzaj, ustawienia(1, 31, 1)).blad() : rodzaj.blad();
+        }
         else
             blad = czytajPlikTransferu(plik, ustawienia(1, 31, 1)).blad();
         EXPECT_EQ(blad.section(u'\n', 0, 0).toStdString(), p.zdanie) << blad.toStdString();
