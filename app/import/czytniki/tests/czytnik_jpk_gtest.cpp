@@ -709,9 +709,9 @@ TEST_F(PlikiJpk, GivingUpDuringTheSchemaCheckReturnsWithinASecond)
 
 namespace {
 
-// The two readers that read their file block by block, on the same text
-// with `@` standing for a piece of it; each gives the document numbers it
-// read, or its refusal.
+// The two readers that read their file block by block: a file of one
+// document whose number holds `wstawka`, and the reading, which gives the
+// document numbers read, or its refusal.
 struct CzytnikBlokami
 {
     const char *nazwa;
