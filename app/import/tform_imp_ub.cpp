@@ -233,16 +233,18 @@ TForm_imp_UB::~TForm_imp_UB()
     source.afterScroll = {};
 }
 
-void TForm_imp_UB::ustawTabele(TabelaImportu t)
+bool TForm_imp_UB::ustawTabele(TabelaImportu t, const PostepBudowy &postep)
 {
     m_tabela = std::move(t);
     m_ma_wiersze = !m_tabela.wiersze().empty();
-    odswiezSiatke(0);
+    if (!odswiezSiatke(0, postep, 0, 50))
+        return false;
     if (m_ma_wiersze) {
         Button_OK->setEnabled(true);
         Panel_grida->hide();
         grid->show();
     }
+    return true;
 }
 
 void TForm_imp_UB::ustawKolumny(const QString &klucz, const QString &kodKatalogu)
@@ -271,10 +273,15 @@ void TForm_imp_UB::ustawWiersz(int wiersz)
     poPrzewinieciu();
 }
 
-void TForm_imp_UB::odswiezSiatke(int wiersz)
+bool TForm_imp_UB::odswiezSiatke(int wiersz, const PostepBudowy &postep, int od, int do_)
 {
-    wypelnijZbior(m_tabela, source, wiersz < 0 ? std::max(source.position(), 0) : wiersz);
+    KrokZbioru krok;
+    if (postep)
+        krok = [&](size_t ile, size_t z) { return postep(od + int(size_t(do_ - od) * ile / std::max<size_t>(z, 1))); };
+    if (!wypelnijZbior(m_tabela, source, wiersz < 0 ? std::max(source.position(), 0) : wiersz, krok))
+        return false;
     poPrzewinieciu();
+    return true;
 }
 
 QString TForm_imp_UB::sekcjaStawek() const
@@ -300,6 +307,31 @@ void TForm_imp_UB::kolorCombo(QComboBox *c, bool brak)
 
 void TForm_imp_UB::FormShow()
 {
+    if (!m_przygotowany)
+        przygotuj();
+    if (m_ma_wiersze) {
+        if (const QScreen *s = screen())
+            resize(s->availableGeometry().width() - 100, s->availableGeometry().height() - 200);
+        grid->setFocus();
+        // Purchases already mapped to other transactions: their VAT first.
+        if (m_sa_poz_tp && mode == 0)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!Button_plus_vat_a->isHidden() && Button_plus_vat_a->isEnabled()) {
+                        Button_plus_vat_a->setFocus();
+                        Button_plus_vat_aClick();
+                    }
+                },
+                Qt::QueuedConnection);
+    } else {
+        Button_esc->setFocus();
+    }
+}
+
+bool TForm_imp_UB::przygotuj(const PostepBudowy &postep)
+{
+    m_przygotowany = true;
     m_stawki = dopuszczalneStawki(mode != 0, m_sv);
     if (mode == 0)
         Button_fisk->hide();
@@ -357,22 +389,10 @@ void TForm_imp_UB::FormShow()
             kolorCombo(CB_rycz, wybrana == 0);
         }
         sprawdz_stawki_importu();
-        if (const QScreen *s = screen())
-            resize(s->availableGeometry().width() - 100, s->availableGeometry().height() - 200);
-        const bool sa_poz_tp = podstaw_stawki_importu(false);
-        odswiezSiatke(0);
-        grid->setFocus();
-        // Purchases already mapped to other transactions: their VAT first.
-        if (sa_poz_tp && mode == 0)
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (!Button_plus_vat_a->isHidden() && Button_plus_vat_a->isEnabled()) {
-                        Button_plus_vat_a->setFocus();
-                        Button_plus_vat_aClick();
-                    }
-                },
-                Qt::QueuedConnection);
+        // The remembered mapping, on every row (an edited one too, without
+        // a question): the grid is refilled once, on the first row.
+        m_sa_poz_tp = podstawStawki(m_tabela, m_stawki);
+        return odswiezSiatke(0, postep, 50, 100);
     } else {
         for (QPushButton *b : {Button_licz, Button_druk, Button_del, Button_F4, Button_plus_vat_a, Button_ignoruj,
                                Button_fisk, Button_to_ksieguj, Button_adresy})
@@ -380,8 +400,8 @@ void TForm_imp_UB::FormShow()
         for (QPushButton *b : {Button_szukaj, Button_kontynuuj, Button_formularz, Button_export})
             b->hide();
         GB_stawki->hide();
-        Button_esc->setFocus();
     }
+    return true;
 }
 
 bool TForm_imp_UB::sprawdz_stawki_importu()

@@ -31,7 +31,8 @@ class UslugiAdresow;
 // source's rates to register rates, the tools, and the booking on F9. A
 // reader creates it, sets the fields below, hands it the table with
 // ustawTabele (or none when the source had no documents), lays the grid out
-// with ustawKolumny, runs exec() and takes `ksiegowano`. The grid is the
+// with ustawKolumny, may prepare it with przygotuj (else it is prepared as
+// it is shown), runs exec() and takes `ksiegowano`. The grid is the
 // program's data grid over `source`, a dataset mirror of the table, so the
 // lists' search, preview, summary, print and export work on it unchanged.
 class TForm_imp_UB : public dialogi::VDialog
@@ -54,7 +55,17 @@ public:
     // Set by a committed booking.
     bool ksiegowano = false;
 
-    void ustawTabele(TabelaImportu t);
+    // How far building the screen has got, in per cent; false gives it up.
+    using PostepBudowy = std::function<bool(int procent)>;
+
+    // The rows of a large table take seconds to lay out: each of the two
+    // steps below reports through `postep` (ustawTabele to 50 %, przygotuj
+    // on to 100 %) and returns false once given up: the screen is not to be
+    // shown then.
+    bool ustawTabele(TabelaImportu t, const PostepBudowy &postep = {});
+    // The mapping of the source's rates as remembered, applied to the rows,
+    // and what the screen offers for them; done before it is shown.
+    bool przygotuj(const PostepBudowy &postep = {});
     // The grid's list key (its hint: "IMP_FV", "IMP_UB_S" ...) and the
     // column catalogue code ("IMPUB-S" ...), laid out with movable columns.
     void ustawKolumny(const QString &klucz, const QString &kodKatalogu);
@@ -130,8 +141,8 @@ private:
     void poPrzewinieciu();
     void kolorCombo(QComboBox *c, bool brak);
     // Refills the grid's dataset from the table, on the row at `wiersz`
-    // (the current one when -1).
-    void odswiezSiatke(int wiersz = -1);
+    // (the current one when -1); `postep` gets od-do_ per cent of it.
+    bool odswiezSiatke(int wiersz = -1, const PostepBudowy &postep = {}, int od = 0, int do_ = 100);
 
     TabelaImportu m_tabela;
     QStringList m_stawki;
@@ -140,6 +151,9 @@ private:
     Money m_vat_a;
     bool m_il_stawek_ok = true;
     bool m_pokazany = false;
+    bool m_przygotowany = false;
+    // Purchases mapped to other transactions: their VAT is offered first.
+    bool m_sa_poz_tp = false;
     bool m_skreslono = false;
     bool m_ma_wiersze = false;
     // The address run: one row per turn of the event loop, so that the

@@ -94,16 +94,24 @@ std::vector<db::Value> wartosciWiersza(const WierszImportu &w, const std::vector
     return v;
 }
 
-void wypelnijZbior(const TabelaImportu &t, dane::ClientDataSet &ds, int pozycja)
+bool wypelnijZbior(const TabelaImportu &t, dane::ClientDataSet &ds, int pozycja, const KrokZbioru &krok)
 {
     const std::vector<rectyp> kolumny = kolumnyTabeliImportu(t.rodzaje());
     std::vector<std::vector<db::Value>> wiersze;
-    wiersze.reserve(t.wiersze().size());
-    for (const WierszImportu &w : t.wiersze())
-        wiersze.push_back(wartosciWiersza(w, kolumny));
+    const size_t n = t.wiersze().size();
+    wiersze.reserve(n);
+    const size_t co = std::max<size_t>(n / 100, 1);
+    for (size_t i = 0; i < n; ++i) {
+        if (krok && i % co == 0 && !krok(i, n))
+            return false;
+        wiersze.push_back(wartosciWiersza(t.wiersze()[i], kolumny));
+    }
+    if (krok && !krok(n, n))
+        return false;
     ds.load(polaZbioruImportu(t.rodzaje()), std::move(wiersze));
     if (ds.recordCount() > 0)
         ds.setRecNo(std::clamp(pozycja, 0, ds.recordCount() - 1) + 1);
+    return true;
 }
 
 void odswiezWiersz(const TabelaImportu &t, dane::ClientDataSet &ds, size_t wiersz)

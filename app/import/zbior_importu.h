@@ -4,6 +4,7 @@
 
 #include <client_dataset.h>
 
+#include <functional>
 #include <vector>
 
 namespace vimo::import {
@@ -19,9 +20,14 @@ std::vector<dane::TFieldDef> polaZbioruImportu(RodzajeKolumn r);
 // and the running number of a continuation row are NULL.
 std::vector<db::Value> wartosciWiersza(const WierszImportu &w, const std::vector<rectyp> &kolumny);
 
+// How far a refill has got: rows done of all, about every hundredth of
+// them; false gives the refill up.
+using KrokZbioru = std::function<bool(size_t ile, size_t z)>;
+
 // Opens `ds` with the table's fields and rows; the cursor goes to the row
-// at `pozycja` (0-based, clamped), or stays on the first.
-void wypelnijZbior(const TabelaImportu &t, dane::ClientDataSet &ds, int pozycja = 0);
+// at `pozycja` (0-based, clamped), or stays on the first. Given up through
+// `krok`, it returns false with `ds` as it was.
+bool wypelnijZbior(const TabelaImportu &t, dane::ClientDataSet &ds, int pozycja = 0, const KrokZbioru &krok = {});
 
 // Replaces the dataset row of table row `wiersz` with the row's values.
 void odswiezWiersz(const TabelaImportu &t, dane::ClientDataSet &ds, size_t wiersz);

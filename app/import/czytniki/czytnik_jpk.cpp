@@ -17,6 +17,7 @@
 #include <schemacheck.h>
 #include <xmlbinding.h>
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlreader.h>
@@ -29,6 +30,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <future>
@@ -117,18 +119,6 @@ namespace {
 QString zXml(const xmlChar *t)
 {
     return t ? QString::fromUtf8(reinterpret_cast<const char *>(t)) : QString();
-}
-
-QString bladParsera(const QString &zapas)
-{
-    const xmlError *e = xmlGetLastError();
-    if (e && e->message) {
-        QString t = QString::fromUtf8(e->message).trimmed();
-        if (e->line > 0)
-            t += QStringLiteral(" (wiersz %1)").arg(e->line);
-        return t;
-    }
-    return zapas;
 }
 
 // Texts copied out of a parse that keeps no tree, each ended by a NUL; the
@@ -273,7 +263,8 @@ DaneJpk daneDokumentu(xb::XmlDocument &doc, const QString &k, bool zakupy)
 class Strumien
 {
 public:
-    Strumien(DaneJpk &d, const QString &k, bool zakupy) : m_d(d), m_zakupy(zakupy)
+    Strumien(DaneJpk &d, const QString &k, bool zakupy, const QString &rodzaj)
+        : m_d(d), m_zakupy(zakupy), m_rodzaj(rodzaj)
     {
         m_v7 = k.startsWith(u'J');
         m_fa = k.startsWith(u'F');
@@ -288,7 +279,8 @@ public:
         if (!m_korzen)
             throw std::runtime_error(kPlikPusty.toStdString());
         if (!m_naglowek)
-            throw std::runtime_error("Node \"Naglowek\" not found");
+            throw std::runtime_error(
+                odmowaSchematu(m_rodzaj, m_wierszKonca, "JPK", "Node \"Naglowek\" not found").toStdString());
     }
 
 private:
@@ -303,9 +295,12 @@ private:
         xmlStopParser(m_ctx);
     }
 
+    int wiersz() const { return xmlSAX2GetLineNumber(m_ctx); }
+
+    // Stopped where it begins, before any entity of it is read.
     static void dtd(void *x, const xmlChar *, const xmlChar *, const xmlChar *)
     {
-        ja(x).stop("A document type declaration (DTD) is not accepted");
+        ja(x).stop(odmowaDtd(ja(x).wiersz()).toStdString());
     }
 
     static void poczatek(void *x, const xmlChar *nazwaX, const xmlChar *, const xmlChar *, int, const xmlChar **, int,
@@ -320,7 +315,9 @@ private:
                 s.m_tekst.clear();
             } else {
                 // A value is text: an element inside one is no value the readers know.
-                s.stop("Element \"" + s.m_nazwaPola + "\" does not contain a single text node");
+                s.stop(odmowaSchematu(s.m_rodzaj, s.wiersz(), s.m_nazwaPola,
+                                      "Element \"" + s.m_nazwaPola + "\" does not contain a single text node")
+                           .toStdString());
             }
             return;
         }
@@ -392,6 +389,8 @@ private:
             s.m_cel = Cel::Brak;
         } else if (s.m_v7 && s.m_gleb == 2) {
             s.m_ewidencja = false;
+        } else if (s.m_gleb == 1) {
+            s.m_wierszKonca = s.wiersz();
         }
         --s.m_gleb;
     }
@@ -405,6 +404,9 @@ private:
 
     DaneJpk &m_d;
     const bool m_zakupy;
+    // The kind as the refusals name it.
+    const QString m_rodzaj;
+    int m_wierszKonca = 0;
     bool m_v7 = false, m_fa = false;
     xmlParserCtxtPtr m_ctx = nullptr;
     std::string m_blad;
@@ -1217,47 +1219,79 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
         return Blad{QStringLiteral("Brak wskazanego pliku")};
     if (plikBezTresci(plik))
         return Blad{kPlikPusty};
-    const QByteArray sciezka = QFile::encodeName(plik);
-    xmlResetLastError();
-    xmlTextReaderPtr r = xmlReaderForFile(sciezka.constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR |
-                                                                            XML_PARSE_NOWARNING);
-    if (!r)
-        return Blad{bladParsera(QStringLiteral("Nie można otworzyć pliku"))};
-    const auto zamknij = qScopeGuard([r] { xmlFreeTextReader(r); });
-    QString ns, kodFormularza, kodSystemowy, wariant;
-    QString element;
-    bool korzen = false;
-    int wynik;
-    while ((wynik = xmlTextReaderRead(r)) == 1) {
-        const int typ = xmlTextReaderNodeType(r);
-        if (typ == XML_READER_TYPE_ELEMENT) {
-            element = zXml(xmlTextReaderConstLocalName(r));
-            if (!korzen) {
-                korzen = true;
-                if (element != u"JPK")
-                    return Blad{kNieoczekiwane};
-                ns = zXml(xmlTextReaderConstNamespaceUri(r));
-            } else if (element == u"KodFormularza") {
-                xmlChar *a = xmlTextReaderGetAttribute(r, BAD_CAST "kodSystemowy");
-                kodSystemowy = zXml(a);
-                xmlFree(a);
-            }
-        } else if (typ == XML_READER_TYPE_TEXT) {
-            if (element == u"KodFormularza")
-                kodFormularza += zXml(xmlTextReaderConstValue(r));
-            else if (element == u"WariantFormularza")
-                wariant += zXml(xmlTextReaderConstValue(r));
-        } else if (typ == XML_READER_TYPE_END_ELEMENT) {
-            const QString konczy = zXml(xmlTextReaderConstLocalName(r));
-            if (konczy == u"Naglowek")
-                break;
-            element.clear();
+    // The file is parsed up to the end of its header and no further: what
+    // comes after it is the reading's to refuse, in its own words.
+    struct Stan
+    {
+        xmlParserCtxtPtr ctx = nullptr;
+        int gleb = 0;
+        bool dosc = false, korzen = false, inny = false, dtd = false;
+        int wierszDtd = 0;
+        QString ns, kodFormularza, kodSystemowy, wariant, element;
+        void wiem()
+        {
+            dosc = true;
+            xmlStopParser(ctx);
         }
-    }
+    } st;
+    xmlSAXHandler sax{};
+    sax.startElementNs = [](void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *uri, int, const xmlChar **,
+                            int atrybuty, int, const xmlChar **a) {
+        Stan &s = *static_cast<Stan *>(x);
+        ++s.gleb;
+        s.element = zXml(nazwa);
+        if (!s.korzen) {
+            s.korzen = true;
+            s.ns = zXml(uri);
+            if (s.element != u"JPK") {
+                s.inny = true;
+                s.wiem();
+            }
+        } else if (s.element == u"KodFormularza") {
+            // Each attribute: its name, prefix, namespace, and its value from the fourth to the fifth.
+            for (int i = 0; i < atrybuty; ++i, a += 5)
+                if (!a[1] && xmlStrEqual(a[0], BAD_CAST "kodSystemowy"))
+                    s.kodSystemowy = QString::fromUtf8(reinterpret_cast<const char *>(a[3]), qsizetype(a[4] - a[3]));
+        }
+    };
+    sax.characters = [](void *x, const xmlChar *t, int n) {
+        Stan &s = *static_cast<Stan *>(x);
+        if (s.element == u"KodFormularza")
+            s.kodFormularza += QString::fromUtf8(reinterpret_cast<const char *>(t), n);
+        else if (s.element == u"WariantFormularza")
+            s.wariant += QString::fromUtf8(reinterpret_cast<const char *>(t), n);
+    };
+    sax.endElementNs = [](void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *) {
+        Stan &s = *static_cast<Stan *>(x);
+        --s.gleb;
+        if (xmlStrEqual(nazwa, BAD_CAST "Naglowek"))
+            s.wiem();
+        s.element.clear();
+    };
+    // Stopped where it begins, before any entity of it is read.
+    sax.internalSubset = [](void *x, const xmlChar *, const xmlChar *, const xmlChar *) {
+        Stan &s = *static_cast<Stan *>(x);
+        s.dtd = true;
+        s.wierszDtd = xmlSAX2GetLineNumber(s.ctx);
+        s.wiem();
+    };
+    QFile f(plik);
+    if (!f.open(QIODevice::ReadOnly))
+        return Blad{QStringLiteral("Nie można otworzyć pliku")};
+    QByteArray bufor;
+    const auto blok = [&]() {
+        bufor = f.read(64 * 1024);
+        return std::string_view(bufor.constData(), size_t(bufor.size()));
+    };
+    const bool xml = poczatekXml(blok, sax, &st, st.dosc, st.ctx);
+    if (st.dtd)
+        return Blad{odmowaDtd(st.wierszDtd)};
     // A file that is no XML before its header ends holds no JPK: the
     // bookkeeper is told so, not the parser's reason.
-    if (wynik < 0 || !korzen)
+    if (!xml || !st.korzen || st.inny)
         return Blad{kNieoczekiwane};
+    const QString &ns = st.ns, &kodFormularza = st.kodFormularza, &kodSystemowy = st.kodSystemowy,
+                  &wariant = st.wariant;
     for (const RodzajJpk &k : kRodzaje) {
         if (ns != QLatin1String(k.unit->ns) && !(k.dawnyNs && ns == QLatin1String(k.dawnyNs)))
             continue;
@@ -1327,7 +1361,7 @@ std::string nsKorzenia(std::string_view tekst)
 }
 
 // The tree of a well-formed document, read with node creation off.
-Wynik<std::shared_ptr<xb::XmlDocument>> drzewo(std::string_view tekst, const RodzajJpk &k)
+Wynik<std::shared_ptr<xb::XmlDocument>> drzewo(std::string_view tekst)
 {
     return naKrawedzi([&]() -> Wynik<std::shared_ptr<xb::XmlDocument>> {
         xb::DocOptions o;
@@ -1336,7 +1370,7 @@ Wynik<std::shared_ptr<xb::XmlDocument>> drzewo(std::string_view tekst, const Rod
         try {
             doc = xb::XmlDocument::loadText(tekst, o);
         } catch (const xb::XmlDocError &e) {
-            return Blad{odmowaParsera(nazwaRodzaju(k), e.what())};
+            return Blad{odmowaParsera(e.what())};
         }
         if (!doc->hasDocumentElement())
             return Blad{QStringLiteral("Wskazany plik jest pusty")};
@@ -1379,8 +1413,11 @@ Wynik<std::shared_ptr<xb::XmlDocument>> wczytajPlikJpk(const QString &plik, cons
     if (!tekst)
         return tekst.porazka();
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
+    // Refused before the loader takes in its entities.
+    if (const auto dtd = deklaracjaTypu(widok))
+        return Blad{odmowaDtd(wierszTekstu(widok, *dtd))};
     // Well-formedness first: the parser's reason names the line.
-    Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok, *k);
+    Wynik<std::shared_ptr<xb::XmlDocument>> doc = drzewo(widok);
     if (!doc)
         return doc;
     const std::string katalog = xb::schemaDir();
@@ -1418,15 +1455,25 @@ namespace {
 // are no part of it. Blanks before and after a value's text are no part of
 // it either (the schemas' numbers and dates collapse them), nor blanks
 // between a tag's attributes; they are held only to a bound many times the
-// cap, which no file the schemas describe reaches.
+// cap, which no file the schemas describe reaches. A comment, instruction,
+// section or tag that the text read so far does not close is followed into
+// the next block; one the file leaves open is the parser's to refuse.
 class MiaraWartosci
 {
 public:
     explicit MiaraWartosci(size_t cap) : m_cap(cap), m_capBialych(cap * kBialeRazy) {}
 
-    // Goes on over `t` (the file's text read so far, `koniec` = whole file):
-    // the place where a value passed the cap, or nothing.
-    std::optional<size_t> dalej(std::string_view t, bool koniec)
+    // Where a value passed the cap, and the element it stands in (its
+    // local name, empty when not known).
+    struct Dluga
+    {
+        size_t gdzie;
+        std::string element;
+    };
+
+    // Goes on over `t` (the file's text read so far, `koniec` = whole file)
+    // and returns once all of it is scanned or a value passed the cap.
+    std::optional<Dluga> dalej(std::string_view t, bool koniec)
     {
         while (m_poz < t.size()) {
             switch (m_stan) {
@@ -1434,8 +1481,8 @@ public:
                 const char *p = t.data() + m_poz;
                 const char *lt = static_cast<const char *>(std::memchr(p, '<', t.size() - m_poz));
                 const size_t do_ = lt ? size_t(lt - t.data()) : t.size();
-                if (const auto gdzie = policz(t, m_poz, do_))
-                    return gdzie;
+                if (policz(t, m_poz, do_))
+                    return Dluga{m_poczatek, elementWartosci(t)};
                 m_poz = do_;
                 if (!lt)
                     return std::nullopt;
@@ -1462,6 +1509,7 @@ public:
                 m_poczatekZnacznika = m_poz;
                 m_wZnaczniku = 0;
                 m_cudzyslow = 0;
+                m_ostatni = 0;
                 ++m_poz;
                 break;
             }
@@ -1477,33 +1525,38 @@ public:
                             ++m_wZnaczniku;
                     } else if (c == '"' || c == '\'') {
                         m_cudzyslow = c;
+                        m_ostatni = c;
                     } else if (c == '>') {
                         break;
                     } else if (!bialy(c)) {
                         ++m_wZnaczniku;
+                        m_ostatni = c;
                     }
                     if (m_wZnaczniku > m_cap || m_poz - m_poczatekZnacznika > m_capBialych)
-                        return m_poczatekZnacznika;
+                        return Dluga{m_poczatekZnacznika, nazwaZnacznika(t, m_poczatekZnacznika)};
                 }
                 if (m_poz == t.size())
                     return std::nullopt;
+                zamknijZnacznik(t);
                 ++m_poz;
                 zacznijWartosc();
                 break;
             case Stan::Komentarz:
-                if (doKonca(t, "-->"))
-                    m_stan = Stan::Tekst;
+                if (!doKonca(t, "-->"))
+                    return std::nullopt;
+                m_stan = Stan::Tekst;
                 break;
             case Stan::Instrukcja:
-                if (doKonca(t, "?>"))
-                    m_stan = Stan::Tekst;
+                if (!doKonca(t, "?>"))
+                    return std::nullopt;
+                m_stan = Stan::Tekst;
                 break;
             case Stan::Cdata: {
                 // The section's content is the value's text as any other run.
                 const size_t k = t.find("]]>", m_poz);
                 const size_t do_ = k != std::string_view::npos ? k : std::max(m_poz, t.size() - std::min<size_t>(t.size(), 2));
-                if (const auto gdzie = policz(t, m_poz, do_))
-                    return gdzie;
+                if (policz(t, m_poz, do_))
+                    return Dluga{m_poczatek, elementWartosci(t)};
                 m_poz = do_;
                 if (k == std::string_view::npos)
                     return std::nullopt;
@@ -1520,6 +1573,9 @@ private:
     enum class Stan { Tekst, Znacznik, Komentarz, Instrukcja, Cdata };
     // How many times the cap the blanks of one value or tag may take.
     static constexpr size_t kBialeRazy = 16;
+    // The open elements whose start tags are kept to name a value, and the
+    // bytes of a name told: enough for every name of the formats.
+    static constexpr size_t kSciezka = 256, kNazwa = 64;
 
     static bool bialy(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
     // Whether the beginning `z` of a markup already tells which it is.
@@ -1541,9 +1597,50 @@ private:
         m_wszystkie = 0;
         m_bialeNaKoncu = 0;
     }
+    // The local name of the tag that begins at `poczatek`, its first kNazwa
+    // bytes.
+    static std::string nazwaZnacznika(std::string_view t, size_t poczatek)
+    {
+        size_t a = poczatek + 1;
+        if (a < t.size() && t[a] == '/')
+            ++a;
+        size_t b = a;
+        while (b < t.size() && b - a < kNazwa && !bialy(t[b]) && t[b] != '/' && t[b] != '>')
+            ++b;
+        std::string_view n = t.substr(a, b - a);
+        if (const size_t d = n.rfind(':'); d != std::string_view::npos)
+            n.remove_prefix(d + 1);
+        return std::string(n);
+    }
+    // The tag that ends at m_poz opens an element, closes one or is both;
+    // a declaration ("<!") is neither.
+    void zamknijZnacznik(std::string_view t)
+    {
+        const char drugi = t[m_poczatekZnacznika + 1];
+        if (drugi == '!')
+            return;
+        if (drugi == '/') {
+            if (m_glebokosc > 0)
+                --m_glebokosc;
+            return;
+        }
+        if (m_ostatni == '/')
+            return;
+        // The text read stays whole while it is scanned: a place in it names the element.
+        if (m_glebokosc < kSciezka)
+            m_sciezka[m_glebokosc] = m_poczatekZnacznika;
+        ++m_glebokosc;
+    }
+    // The element whose text the value is, when its start tag is kept.
+    std::string elementWartosci(std::string_view t) const
+    {
+        return m_glebokosc > 0 && m_glebokosc <= kSciezka ? nazwaZnacznika(t, m_sciezka[m_glebokosc - 1])
+                                                          : std::string();
+    }
     // Adds the run t[a, b) to the value: its text from the value's first
     // non-blank on, the blanks after its last only once more text follows.
-    std::optional<size_t> policz(std::string_view t, size_t a, size_t b)
+    // True once the value has passed the cap.
+    bool policz(std::string_view t, size_t a, size_t b)
     {
         m_wszystkie += b - a;
         size_t l = b;
@@ -1559,11 +1656,10 @@ private:
         } else {
             m_bialeNaKoncu += b - a;
         }
-        if (m_znaki > m_cap || m_wszystkie > m_capBialych)
-            return m_poczatek;
-        return std::nullopt;
+        return m_znaki > m_cap || m_wszystkie > m_capBialych;
     }
-    // Past `konca` when it is in `t`; otherwise up to where it may still begin.
+    // Past `konca` when it is in `t`; otherwise up to where it may still
+    // begin, for the next block to go on from.
     bool doKonca(std::string_view t, std::string_view konca)
     {
         const size_t k = t.find(konca, m_poz);
@@ -1582,13 +1678,12 @@ private:
     size_t m_znaki = 0, m_wszystkie = 0, m_bialeNaKoncu = 0;
     size_t m_wZnaczniku = 0;
     char m_cudzyslow = 0;
+    // The tag's last byte that is no blank, outside its quotes: "/" ends an empty element.
+    char m_ostatni = 0;
+    // Where the start tags of the open elements begin, the first kSciezka of them.
+    std::array<size_t, kSciezka> m_sciezka{};
+    size_t m_glebokosc = 0;
 };
-
-// The line of a place in the text, for the message.
-size_t wierszTekstu(std::string_view t, size_t poz)
-{
-    return size_t(std::count(t.begin(), t.begin() + std::ptrdiff_t(std::min(poz, t.size())), '\n')) + 1;
-}
 
 } // namespace
 
@@ -1598,7 +1693,7 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly))
         return Blad{QStringLiteral("Brak wskazanego pliku")};
-    constexpr qint64 kKawalek = 8 << 20;
+    const qint64 kawalek = qint64(std::max<size_t>(o.blok, 1));
     const qint64 rozmiar = f.size();
     // Reserved, not touched: a file refused early holds only what was read.
     QByteArray t;
@@ -1609,17 +1704,19 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     qint64 jest = 0;
     for (;;) {
         krokOdczytu(o, od, do_, size_t(jest), size_t(rozmiar ? rozmiar : 1));
-        const qint64 n = jest < rozmiar ? f.read(t.data() + jest, std::min(kKawalek, rozmiar - jest)) : 0;
+        const qint64 n = jest < rozmiar ? f.read(t.data() + jest, std::min(kawalek, rozmiar - jest)) : 0;
         if (n < 0)
             return Blad{f.errorString()};
         jest += n;
         const std::string_view widok(t.constData(), size_t(jest));
         if (miara)
-            if (const auto gdzie = miara->dalej(widok, n == 0))
-                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza %1 (ponad %2 bajtów, wiersz %3)")
+            if (const auto d = miara->dalej(widok, n == 0))
+                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza %1 (ponad %2 bajtów, wiersz %3%4)")
                                 .arg(dopuszcza)
                                 .arg(*cap)
-                                .arg(wierszTekstu(widok, *gdzie))};
+                                .arg(wierszTekstu(widok, d->gdzie))
+                                .arg(d->element.empty() ? QString()
+                                                        : QStringLiteral(", element ") + QString::fromStdString(d->element))};
         if (n == 0)
             break;
     }
@@ -1652,6 +1749,9 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     const std::string_view widok(tekst->constData(), size_t(tekst->size()));
     if (bezTresci(widok))
         return Blad{kPlikPusty};
+    // Refused before any reader of the file can take in its entities.
+    if (const auto dtd = deklaracjaTypu(widok))
+        return Blad{odmowaDtd(wierszTekstu(widok, *dtd))};
     krokOdczytu(o, 12, 12);
     const std::string katalog = xb::schemaDir();
     const Wynik<const char *> jaki = schematDokumentu(*k, nsKorzenia(widok), katalog);
@@ -1708,11 +1808,11 @@ Wynik<TabelaImportu> czytajPlikJpkZPostepem(const QString &plik, const QString &
     {
         const Wynik<> zebrane = naKrawedzi([&] {
             try {
-                Strumien(dane, rodzaj, u.wariant == 0).czytaj(widok, [&](size_t jest) {
+                Strumien(dane, rodzaj, u.wariant == 0, nazwaRodzaju(*k)).czytaj(widok, [&](size_t jest) {
                     krokOdczytu(o, 12, 60, jest, widok.size());
                 });
             } catch (const BladParsera &e) {
-                throw std::runtime_error(odmowaParsera(nazwaRodzaju(*k), e.what()).toStdString());
+                throw std::runtime_error(odmowaParsera(e.wiersz, e.what()).toStdString());
             }
         });
         if (!zebrane) {

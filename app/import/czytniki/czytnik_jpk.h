@@ -20,11 +20,12 @@ namespace vimo::import {
 
 // The kind codes: "F1"-"F4", "V2", "V3", "JM1", "JK1", "JM2", "JK2".
 // Found from the document element, its namespace and the header's form
-// code, its system code and its variant, wherever they stand in the file.
-// A failure's text is the parser's reason or what is wrong with the kind.
-// An empty file, one of blanks only or of the byte order mark only, is
-// refused with kPlikPusty; a file that is no XML, or no JPK of a known kind,
-// with kNieoczekiwane.
+// code, its system code and its variant, wherever they stand in the file;
+// the file is parsed up to the end of its header only (a fault further on
+// is the reading's to refuse). An empty file, one of blanks only or of the
+// byte order mark only, is refused with kPlikPusty; a file that is no XML up
+// to the end of its header, or no JPK of a known kind, with kNieoczekiwane;
+// one with a document type declaration with the sentence of odmowaDtd.
 Wynik<QString> rozpoznajPlikJpk(const QString &plik);
 
 extern const QString kPlikPusty;
@@ -67,12 +68,18 @@ struct UstawieniaJpk
 Wynik<TabelaImportu> czytajJpk(xb::XmlDocument &doc, const QString &rodzaj, const UstawieniaJpk &u,
                                const PytaniaJpk &p = {});
 
+// The bytes of a file read between two steps of its reading.
+inline constexpr size_t kBlokOdczytu = 8 << 20;
+
 // How far a reading has got, and the bookkeeper's wish to give it up; both
-// may stay empty. `postep` is called on the reading's own thread.
+// may stay empty. `postep` is called on the reading's own thread, between
+// the blocks of `blok` bytes that the file is read in (and between the
+// later steps).
 struct PostepOdczytu
 {
     std::function<void(int procent)> postep;
     const std::atomic<bool> *przerwij = nullptr;
+    size_t blok = kBlokOdczytu;
 };
 
 // The answer of a reading that was given up: no row comes back.

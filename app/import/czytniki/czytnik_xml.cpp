@@ -3,7 +3,7 @@
 #include "czytniki_p.h"
 #include "odmowa_schematu.h"
 
-#include <libxml/xmlreader.h>
+#include <libxml/SAX2.h>
 
 #include <QScopeGuard>
 
@@ -13,7 +13,6 @@
 #endif
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -25,29 +24,72 @@ using namespace czytniki_p;
 
 namespace {
 
+// A value the import reads that holds an element: no value at all, never
+// read as its text alone (a net of "100<a>9</a>.00" is no 100.00, nor an
+// empty one 0).
+struct BladZnacznika : std::runtime_error
+{
+    BladZnacznika(const std::string &element, const std::string &wewnatrz, int wiersz)
+        : std::runtime_error(QStringLiteral("wartość elementu %1 zawiera znacznik <%2> (wiersz %3)")
+                                 .arg(QString::fromStdString(element), QString::fromStdString(wewnatrz))
+                                 .arg(wiersz)
+                                 .toStdString())
+    {
+    }
+    // The import's message: the document (or the file's header) first.
+    std::string opis(const QString &dokument) const
+    {
+        return (QStringLiteral("Dokument ") + (dokument.isEmpty() ? QStringLiteral("bez numeru") : dokument)
+                + QStringLiteral(": ") + QString::fromStdString(what()))
+            .toStdString();
+    }
+};
+
 // The value elements of one element of the transfer file, by name, as the
 // file gives them. An element with children of its own (the header's
-// DanePodmiotu, a payment's Platnik) is not a value: its own reader reads
-// it, so it is passed over here.
+// DanePodmiotu, a payment's Platnik) is no value: its own reader reads it,
+// and one the import asks for as a value ends the reading (BladZnacznika).
 class Wartosci
 {
 public:
     const std::string *surowy(std::string_view nazwa) const
     {
-        for (const auto &[k, v] : m_el)
-            if (k == nazwa)
-                return &v;
-        return nullptr;
+        const Pole *p = pole(nazwa);
+        if (p && !p->wewnatrz.empty())
+            throw BladZnacznika(p->nazwa, p->wewnatrz, p->wiersz);
+        return p ? &p->tekst : nullptr;
     }
     QString operator[](std::string_view nazwa) const
     {
         const std::string *t = surowy(nazwa);
         return t ? QString::fromStdString(*t) : QString();
     }
-    void dodaj(const std::string &nazwa, std::string tekst) { m_el.emplace_back(nazwa, std::move(tekst)); }
+    // The element's own text, whatever it holds besides: only to name a document.
+    QString tekst(std::string_view nazwa) const
+    {
+        const Pole *p = pole(nazwa);
+        return p ? QString::fromStdString(p->tekst).trimmed() : QString();
+    }
+    // `wewnatrz`: the first element inside it, seen at line `wiersz`.
+    void dodaj(const std::string &nazwa, std::string tekst, std::string wewnatrz = {}, int wiersz = 0)
+    {
+        m_el.push_back({nazwa, std::move(tekst), std::move(wewnatrz), wiersz});
+    }
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_el;
+    struct Pole
+    {
+        std::string nazwa, tekst, wewnatrz;
+        int wiersz;
+    };
+    const Pole *pole(std::string_view nazwa) const
+    {
+        for (const Pole &p : m_el)
+            if (p.nazwa == nazwa)
+                return &p;
+        return nullptr;
+    }
+    std::vector<Pole> m_el;
 };
 
 // One invoice of the file ("DokumentFV"): what the import reads of it. An
@@ -55,6 +97,7 @@ private:
 // without items.
 struct FakturaTransferu
 {
+    int wiersz = 0;     // of its start tag
     bool maNaglowek = false;
     Wartosci naglowek, kontrahent;
     std::vector<Wartosci> parametry, platnosci, vaty;
@@ -86,11 +129,14 @@ public:
 private:
     static StrumienTransferu &ja(void *x) { return *static_cast<StrumienTransferu *>(x); }
 
+    int wiersz() const { return xmlSAX2GetLineNumber(m_ctx); }
+
+    // Stopped where it begins, before any entity of it is read.
     static void dtd(void *x, const xmlChar *, const xmlChar *, const xmlChar *)
     {
         StrumienTransferu &s = ja(x);
         if (s.m_blad.empty())
-            s.m_blad = "A document type declaration (DTD) is not accepted";
+            s.m_blad = odmowaDtd(s.wiersz()).toStdString();
         xmlStopParser(s.m_ctx);
     }
 
@@ -113,9 +159,11 @@ private:
             if (g == s.m_glebRekordu + 1) {
                 s.m_nazwa = reinterpret_cast<const char *>(nazwa);
                 s.m_tekst.clear();
-                s.m_zlozony = false;
-            } else if (g == s.m_glebRekordu + 2) {
-                s.m_zlozony = true;
+                s.m_wewnatrz.clear();
+            } else if (g == s.m_glebRekordu + 2 && s.m_wewnatrz.empty()) {
+                // The first one is enough to name; what lies deeper is not looked at.
+                s.m_wewnatrz = reinterpret_cast<const char *>(nazwa);
+                s.m_wiersz = s.wiersz();
             }
             return;
         }
@@ -131,6 +179,7 @@ private:
             if (jest(nazwa, "DokumentFV") && uri(ns) == s.m_nsDokumentow) {
                 s.m_wFakturze = true;
                 s.m_f = FakturaTransferu();
+                s.m_f.wiersz = s.wiersz();
                 s.m_byly = 0;
             }
         } else if (g == 4 && s.m_wFakturze) {
@@ -172,8 +221,8 @@ private:
         StrumienTransferu &s = ja(x);
         const int g = s.m_gleb--;
         if (s.m_rekord) {
-            if (g == s.m_glebRekordu + 1 && !s.m_zlozony)
-                s.m_rekord->dodaj(s.m_nazwa, std::move(s.m_tekst));
+            if (g == s.m_glebRekordu + 1)
+                s.m_rekord->dodaj(s.m_nazwa, std::move(s.m_tekst), std::move(s.m_wewnatrz), s.m_wiersz);
             else if (g == s.m_glebRekordu)
                 s.m_rekord = nullptr;
             if (g != s.m_glebRekordu)
@@ -192,7 +241,7 @@ private:
     static void znaki(void *x, const xmlChar *t, int n)
     {
         StrumienTransferu &s = ja(x);
-        if (s.m_rekord && s.m_gleb == s.m_glebRekordu + 1 && !s.m_zlozony)
+        if (s.m_rekord && s.m_gleb == s.m_glebRekordu + 1)
             s.m_tekst.append(reinterpret_cast<const char *>(t), size_t(n));
     }
 
@@ -209,8 +258,10 @@ private:
     const char *m_pozycja = nullptr;
     Wartosci *m_rekord = nullptr;
     int m_glebRekordu = 0;
-    std::string m_nazwa, m_tekst;
-    bool m_zlozony = false;
+    // The value being read: its element, its own text, the first element
+    // inside it and that one's line.
+    std::string m_nazwa, m_tekst, m_wewnatrz;
+    int m_wiersz = 0;
 };
 
 TDate dataTransferu(const Wartosci &p, const char *nazwa)
@@ -249,33 +300,49 @@ QString pytanieOkresuXml(TDate od, TDate do_, TDate d1, TDate d2)
 
 // Whether the text begins as a transfer file: well-formed XML up to the end
 // of its header, under the document element "export" of no namespace. What
-// comes after the header may still be cut off or wrong: that is an error of
-// the reading, with the parser's reason.
+// comes after the header is not parsed here: cut off or wrong, that is an
+// error of the reading, with the parser's reason.
 bool wygladaNaTransfer(std::string_view tekst)
 {
-    xmlTextReaderPtr r = xmlReaderForMemory(tekst.data(), int(std::min<size_t>(tekst.size(), INT_MAX)), nullptr,
-                                            nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!r)
-        return false;
-    const auto zamknij = qScopeGuard([r] { xmlFreeTextReader(r); });
-    bool korzen = false;
-    int wynik;
-    while ((wynik = xmlTextReaderRead(r)) == 1) {
-        const int typ = xmlTextReaderNodeType(r);
-        const char *nazwa = reinterpret_cast<const char *>(xmlTextReaderConstLocalName(r));
-        if (typ == XML_READER_TYPE_ELEMENT && !korzen) {
-            korzen = true;
-            if (!nazwa || std::strcmp(nazwa, "export") != 0 || xmlTextReaderConstNamespaceUri(r))
-                return false;
-            if (xmlTextReaderIsEmptyElement(r))
-                return true;
-        } else if (typ == XML_READER_TYPE_ELEMENT && xmlTextReaderDepth(r) == 1 && std::strcmp(nazwa, "Naglowek") != 0) {
-            return true;
-        } else if (typ == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(r) <= 1) {
-            return true;
+    struct Stan
+    {
+        xmlParserCtxtPtr ctx = nullptr;
+        int gleb = 0;
+        bool dosc = false, tak = false;
+        void wiem(bool t)
+        {
+            dosc = true;
+            tak = t;
+            xmlStopParser(ctx);
         }
-    }
-    return wynik == 0 && korzen;
+    } st;
+    xmlSAXHandler sax{};
+    sax.startElementNs = [](void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *uri, int, const xmlChar **,
+                            int, int, const xmlChar **) {
+        Stan &s = *static_cast<Stan *>(x);
+        const int g = ++s.gleb;
+        if (g == 1 && (std::strcmp(reinterpret_cast<const char *>(nazwa), "export") != 0 || uri))
+            s.wiem(false);
+        else if (g == 2 && std::strcmp(reinterpret_cast<const char *>(nazwa), "Naglowek") != 0)
+            s.wiem(true);
+    };
+    sax.endElementNs = [](void *x, const xmlChar *, const xmlChar *, const xmlChar *) {
+        Stan &s = *static_cast<Stan *>(x);
+        // The header's end, or the document's.
+        if (s.gleb-- <= 2)
+            s.wiem(true);
+    };
+    // A declaration is the reading's to refuse, with its own sentence.
+    sax.internalSubset = [](void *x, const xmlChar *, const xmlChar *, const xmlChar *) {
+        static_cast<Stan *>(x)->wiem(true);
+    };
+    bool dane = true;
+    const auto blok = [&]() {
+        const std::string_view b = dane ? tekst : std::string_view();
+        dane = false;
+        return b;
+    };
+    return poczatekXml(blok, sax, &st, st.dosc, st.ctx) && st.dosc && st.tak;
 }
 
 // The transfer file's kind as its refusals name it.
@@ -314,7 +381,8 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
                     const QStringList &znaczniki, OdczytTransferu &w)
 {
     if (!dok.maNaglowek)
-        throw std::runtime_error("Node \"NaglowekFV\" not found");
+        throw std::runtime_error(
+            odmowaSchematu(kRodzajTransferu, dok.wiersz, "DokumentFV", "Node \"NaglowekFV\" not found").toStdString());
     const Wartosci &h = dok.naglowek;
     const QString numer = h["NumerDok"].trimmed();
     const TDate data = dataTransferu(h, "DataDok");
@@ -412,6 +480,9 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         const std::string_view tekst(plikTekst->constData(), size_t(plikTekst->size()));
         if (bezTresci(tekst))
             return Blad{kPlikPusty};
+        // Refused before any reader of the file can take in its entities.
+        if (const auto dtd = deklaracjaTypu(tekst))
+            return Blad{odmowaDtd(wierszTekstu(tekst, *dtd))};
         if (!wygladaNaTransfer(tekst))
             return Blad{kNieoczekiwane};
         krokOdczytu(o, 20, 20);
@@ -438,6 +509,8 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                 return;
             try {
                 wierszeFaktury(f, u, d1, d2, znaczniki, w);
+            } catch (const BladZnacznika &e) {
+                bladFaktury = e.opis(f.naglowek.tekst("NumerDok"));
             } catch (const std::exception &e) {
                 bladFaktury = e.what();
             }
@@ -453,13 +526,19 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
                 oddajPrzeczytane(poczatek, oddane, jest);
             });
         } catch (const BladParsera &e) {
-            return Blad{odmowaParsera(kRodzajTransferu, e.what())};
+            return Blad{odmowaParsera(e.wiersz, e.what())};
         }
         plikTekst.wartosc() = QByteArray();
         if (d1.isEmpty() || d2.isEmpty())
             return Blad{QStringLiteral("Niepoprawny przedział księgowania")};
         const Wartosci &nagl = s.naglowek();
-        const TDate od = dataTransferu(nagl, "DataOd"), do_ = dataTransferu(nagl, "DataDo");
+        TDate od, do_;
+        try {
+            od = dataTransferu(nagl, "DataOd");
+            do_ = dataTransferu(nagl, "DataDo");
+        } catch (const BladZnacznika &e) {
+            return Blad{QStringLiteral("Nagłówek pliku: ") + QString::fromStdString(e.what())};
+        }
         if (od > d2 || do_ < d1) {
             if (p.info)
                 p.info(QStringLiteral("UWAGA"),

@@ -55,18 +55,51 @@ struct ObslugaSax
 };
 
 // The parser's own refusal, told apart from the reader's so that it gets
-// the bookkeeper's sentence before it.
+// the bookkeeper's sentence before it: its text (ending with " (line N)")
+// and its line. (The element the parser was in when it gave up is often
+// not the one at fault: a crossed end tag has closed it already.)
 struct BladParsera : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    BladParsera(const std::string &tekst, int wiersz_) : std::runtime_error(tekst), wiersz(wiersz_) {}
+    int wiersz;
 };
+
+// The line of a place in the text, for a message.
+inline int wierszTekstu(std::string_view t, size_t poz)
+{
+    return int(std::count(t.begin(), t.begin() + std::ptrdiff_t(std::min(poz, t.size())), '\n')) + 1;
+}
+
+// Where the document type declaration of `t` begins, if it has one: it can
+// stand only before the document element, after the XML declaration,
+// comments, instructions and blanks. Nothing when the text ends before
+// that is known.
+inline std::optional<size_t> deklaracjaTypu(std::string_view t)
+{
+    size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        i = t.find_first_not_of(" \t\r\n", i);
+        if (i == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view z = t.substr(i);
+        if (z.starts_with("<!DOCTYPE"))
+            return i;
+        const std::string_view konca = z.starts_with("<!--") ? "-->" : z.starts_with("<?") ? "?>" : "";
+        if (konca.empty())
+            return std::nullopt;
+        const size_t k = t.find(konca, i + 2);
+        if (k == std::string_view::npos)
+            return std::nullopt;
+        i = k + konca.size();
+    }
+}
 
 // Parses `tekst` without a tree, with the handlers `o` (their user data
 // `ja`), block by block: `krok` is called between the blocks with the bytes
 // done so far (and may throw to stop). `kontekst` is the parser while it
-// runs, so that a handler may stop it with its reason in `blad`; that
-// reason, or the parser's own with its line for a text that is no
-// well-formed XML, is thrown.
+// runs, so that a handler may stop it with its reason in `blad` (the
+// bookkeeper's text, thrown as it is), or the parser's own with its line for
+// a text that is no well-formed XML (BladParsera).
 template <class Krok>
 void parsujPoKawalku(std::string_view tekst, const ObslugaSax &o, void *ja, xmlParserCtxtPtr &kontekst,
                      const std::string &blad, Krok krok)
@@ -110,7 +143,47 @@ void parsujPoKawalku(std::string_view tekst, const ObslugaSax &o, void *ja, xmlP
             msg.pop_back();
         if (e)
             msg += " (line " + std::to_string(e->line) + ")";
-        throw BladParsera(msg);
+        throw BladParsera(msg, e ? e->line : 0);
+    }
+}
+
+// Parses the beginning of a text, its blocks as `blok` gives them (an empty
+// one ends the text), with the handlers of `sax` (their user data `ja`)
+// until one of them has seen enough: it sets `dosc` and stops the parser
+// (`kontekst` while it runs). Nothing after that place is parsed, so no
+// later fault of the text counts. False when the text is no well-formed XML
+// up to that place, or to its end when no handler said so.
+template <class Blok>
+bool poczatekXml(Blok blok, xmlSAXHandler &sax, void *ja, const bool &dosc, xmlParserCtxtPtr &kontekst)
+{
+    sax.initialized = XML_SAX2_MAGIC;
+    std::string_view b = blok();
+    // The first bytes tell the parser the encoding.
+    const size_t start = std::min<size_t>(4, b.size());
+    xmlParserCtxtPtr c = xmlCreatePushParserCtxt(&sax, ja, b.data(), int(start), nullptr);
+    if (!c)
+        return false;
+    const auto zwolnij = qScopeGuard([c, &kontekst] {
+        xmlFreeParserCtxt(c);
+        kontekst = nullptr;
+    });
+    xmlCtxtUseOptions(c, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    kontekst = c;
+    b.remove_prefix(start);
+    constexpr size_t kKawalek = 1 << 20;
+    for (;;) {
+        if (b.empty())
+            b = blok();
+        const bool ostatni = b.empty();
+        const size_t n = std::min(kKawalek, b.size());
+        const int rc = xmlParseChunk(c, b.data(), int(n), ostatni ? 1 : 0);
+        b.remove_prefix(n);
+        if (dosc)
+            return true;
+        if (rc != 0 || !c->wellFormed)
+            return false;
+        if (ostatni)
+            return true;
     }
 }
 

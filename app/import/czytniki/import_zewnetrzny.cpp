@@ -98,38 +98,76 @@ void ustawKolumny(TForm_imp_UB &s, const QString &klucz, const QString &rodzaj, 
                        + (s.importuj_gtu ? QStringLiteral("-G") : QString()));
 }
 
+// The progress window of an import from a file: the reading's, then the
+// building of the review screen's. The button, Esc and the window's closing
+// all give up the step under way.
+class OknoPostepu
+{
+public:
+    OknoPostepu(QWidget *owner, const QString &tekst, const QString &tytul)
+        : m_okno(tekst, QStringLiteral("Przerwij"), 0, 100, owner)
+    {
+        m_okno.setWindowTitle(tytul);
+        m_okno.setWindowModality(Qt::ApplicationModal);
+        m_okno.setAutoClose(false);
+        m_okno.setAutoReset(false);
+        m_okno.setMinimumDuration(0);
+        m_okno.setValue(0);
+        QObject::connect(&m_okno, &QProgressDialog::canceled, &m_okno, [this] { czyPrzerwac(); });
+    }
+
+    QProgressDialog &okno() { return m_okno; }
+    const std::atomic<bool> &przerwij() const { return m_przerwij; }
+    // Once given up, the window says so until it goes.
+    void czyPrzerwac()
+    {
+        if (m_okno.wasCanceled() && !m_przerwij) {
+            m_przerwij = true;
+            m_okno.setLabelText(QStringLiteral("Przerywam wczytywanie pliku…"));
+        }
+    }
+    // The next step under the same window, from 0 %.
+    void etap(const QString &tekst)
+    {
+        m_okno.setLabelText(tekst);
+        m_okno.setValue(0);
+        m_okno.show();
+    }
+    // A step of work on the window's own thread: the window answers, and
+    // false once it has been given up.
+    bool krok(int procent)
+    {
+        QCoreApplication::processEvents();
+        czyPrzerwac();
+        if (m_przerwij)
+            return false;
+        m_okno.setValue(procent);
+        return true;
+    }
+
+private:
+    QProgressDialog m_okno;
+    std::atomic<bool> m_przerwij{false};
+};
+
 // The file is read on a thread of its own while the window shows how far it
 // got; "Przerwij" gives the reading up at its next step, and nothing of it
-// comes back. The reading's questions are asked here, on the window's thread.
+// comes back. The reading's questions are asked here, on the window's
+// thread. The window is hidden when the reading ends.
 template <class W>
-Wynik<W> czytajWTle(QWidget *owner, const QString &tekst, const QString &tytul, const PytaniaJpk &p,
+Wynik<W> czytajWTle(OknoPostepu &okno, const PytaniaJpk &p,
                     const std::function<Wynik<W>(const PytaniaJpk &, const PostepOdczytu &)> &czytaj)
 {
-    QProgressDialog postep(tekst, QStringLiteral("Przerwij"), 0, 100, owner);
-    postep.setWindowTitle(tytul);
-    postep.setWindowModality(Qt::ApplicationModal);
-    postep.setAutoClose(false);
-    postep.setAutoReset(false);
-    postep.setMinimumDuration(0);
-    postep.setValue(0);
-    std::atomic<bool> przerwij{false};
+    QProgressDialog &postep = okno.okno();
     std::atomic<int> procent{0};
-    // The button, Esc and the window's closing all cancel the dialog.
-    const auto czyPrzerwac = [&] {
-        if (postep.wasCanceled() && !przerwij) {
-            przerwij = true;
-            postep.setLabelText(QStringLiteral("Przerywam wczytywanie pliku…"));
-        }
-    };
-    QObject::connect(&postep, &QProgressDialog::canceled, &postep, czyPrzerwac);
     // A question of the reading waits for its answer on the window's thread.
-    QObject okno;
+    QObject watekOkna;
     const auto naOknie = [&](const std::function<void()> &f) {
-        QMetaObject::invokeMethod(&okno, [&] {
+        QMetaObject::invokeMethod(&watekOkna, [&] {
             postep.hide();
             f();
-            czyPrzerwac();
-            if (!przerwij)
+            okno.czyPrzerwac();
+            if (!okno.przerwij())
                 postep.show();
         }, Qt::BlockingQueuedConnection);
     };
@@ -146,7 +184,7 @@ Wynik<W> czytajWTle(QWidget *owner, const QString &tekst, const QString &tytul, 
         });
     };
     PostepOdczytu po;
-    po.przerwij = &przerwij;
+    po.przerwij = &okno.przerwij();
     po.postep = [&procent](int x) { procent = x; };
     std::optional<Wynik<W>> wynik;
     std::unique_ptr<QThread> watek(QThread::create([&] { wynik = czytaj(pw, po); }));
@@ -154,15 +192,37 @@ Wynik<W> czytajWTle(QWidget *owner, const QString &tekst, const QString &tytul, 
     QObject::connect(watek.get(), &QThread::finished, &petla, &QEventLoop::quit);
     QTimer zegar;
     QObject::connect(&zegar, &QTimer::timeout, &postep, [&] {
-        czyPrzerwac();
-        if (!przerwij)
+        okno.czyPrzerwac();
+        if (!okno.przerwij())
             postep.setValue(procent);
     });
     zegar.start(100);
     watek->start();
     petla.exec();
     watek->wait();
+    zegar.stop();
+    postep.hide();
     return wynik ? std::move(*wynik) : Wynik<W>(Blad{kPrzerwano});
+}
+
+// The review screen of a large table takes seconds to build: it is built
+// under the reading's window, which "Przerwij" gives up as it gives up the
+// reading (nothing is shown then). The window goes before the screen is shown.
+bool budujPrzeglad(OknoPostepu &okno, TForm_imp_UB &s, TabelaImportu t, const QString &klucz, const QString &rodzaj,
+                   int wariant)
+{
+    okno.etap(QStringLiteral("Przygotowuję dokumenty do przeglądu"));
+    const auto krok = [&okno](int procent) { return okno.krok(procent); };
+    // A source without documents leaves the screen's own empty table.
+    if (!t.wiersze().empty()) {
+        if (!s.ustawTabele(std::move(t), krok))
+            return false;
+        ustawKolumny(s, klucz, rodzaj, wariant);
+    }
+    if (!s.przygotuj(krok))
+        return false;
+    okno.okno().hide();
+    return true;
 }
 
 // An empty file, or one that holds nothing of the kinds expected, is told in
@@ -199,8 +259,9 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
     ustawEkran(s, QStringLiteral("Import z pliku JPK"), od, do_, wariant, ksiega, minday, defday, ryczalt);
     const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
     const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
-    const Wynik<TabelaImportu> t = czytajWTle<TabelaImportu>(
-        owner, QStringLiteral("Wczytuję plik JPK"), QStringLiteral("Import z pliku JPK"), pytaniaEkranu(owner),
+    OknoPostepu okno(owner, QStringLiteral("Wczytuję plik JPK"), QStringLiteral("Import z pliku JPK"));
+    Wynik<TabelaImportu> t = czytajWTle<TabelaImportu>(
+        okno, pytaniaEkranu(owner),
         [&](const PytaniaJpk &p, const PostepOdczytu &o) { return czytajPlikJpk(plik, rodzaj, u, p, o); });
     if (!t && t.blad() == kPrzerwano)
         return false;
@@ -212,11 +273,10 @@ bool import_z_pliku_jpk(QWidget *owner, const QString &plik, int od, int do_, in
     if (!t->pominiete().empty())
         d.pokaz_info(owner, QStringLiteral("UWAGA"), QStringLiteral("Z pliku nie zaimportowano:"),
                      opisPominietych(t->pominiete()), clYellow, clBlack);
-    if (!t->wiersze().empty()) {
-        s.ustawTabele(*t);
-        ustawKolumny(s, rodzaj.startsWith(u'J') ? QStringLiteral("IMP_V7") : QStringLiteral("IMP_JPK"),
-                     wariant == 0 ? QStringLiteral("JPKZ") : QStringLiteral("JPKS"), wariant);
-    }
+    if (!budujPrzeglad(okno, s, std::move(t.wartosc()),
+                       rodzaj.startsWith(u'J') ? QStringLiteral("IMP_V7") : QStringLiteral("IMP_JPK"),
+                       wariant == 0 ? QStringLiteral("JPKZ") : QStringLiteral("JPKS"), wariant))
+        return false;
     return pokazDoKsiegowania(s);
 }
 
@@ -230,8 +290,9 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
     ustawEkran(s, QStringLiteral("Import z pliku XML"), od, do_, wariant, ksiega, minday, defday, ryczalt);
     const auto ukryj = qScopeGuard([&d] { d.czekaj(false); });
     const UstawieniaJpk u = ustawieniaOdczytu(s, od, do_, wariant);
-    const Wynik<OdczytTransferu> t = czytajWTle<OdczytTransferu>(
-        owner, QStringLiteral("Wczytuję plik XML"), QStringLiteral("Import z pliku XML"), pytaniaEkranu(owner),
+    OknoPostepu okno(owner, QStringLiteral("Wczytuję plik XML"), QStringLiteral("Import z pliku XML"));
+    Wynik<OdczytTransferu> t = czytajWTle<OdczytTransferu>(
+        okno, pytaniaEkranu(owner),
         [&](const PytaniaJpk &p, const PostepOdczytu &o) { return czytajPlikTransferu(plik, u, p, o); });
     if (!t && t.blad() == kPrzerwano)
         return false;
@@ -242,13 +303,10 @@ bool import_z_pliku_xml(QWidget *owner, const QString &plik, int od, int do_, in
     }
     if (t->odrzucony)
         return false;
-    if (!t->tabela.wiersze().empty()) {
-        if (!t->bledy.isEmpty())
-            d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow,
-                         clBlack);
-        s.ustawTabele(t->tabela);
-        ustawKolumny(s, QStringLiteral("IMP_XML"), QString(), wariant);
-    }
+    if (!t->tabela.wiersze().empty() && !t->bledy.isEmpty())
+        d.pokaz_info(owner, QStringLiteral("UWAGA, wystąpiły błędy:"), t->bledy.mid(1), QString(), clYellow, clBlack);
+    if (!budujPrzeglad(okno, s, std::move(t->tabela), QStringLiteral("IMP_XML"), QString(), wariant))
+        return false;
     return pokazDoKsiegowania(s);
 }
 

@@ -4,7 +4,10 @@
 
 namespace vimo::import {
 
-QString odmowaSchematu(const QString &rodzaj, int wiersz, std::string_view element, std::string_view tekst)
+namespace {
+
+// "Zdanie (wiersz 3, element K_19)." and the text on the next line.
+QString odmowa(const QString &zdanie, int wiersz, std::string_view element, std::string_view tekst)
 {
     QString gdzie;
     if (wiersz > 0)
@@ -12,12 +15,23 @@ QString odmowaSchematu(const QString &rodzaj, int wiersz, std::string_view eleme
     if (!element.empty())
         gdzie += (gdzie.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("element ")
                  + QString::fromUtf8(element.data(), qsizetype(element.size()));
-    return QStringLiteral("Plik nie jest zgodny ze schematem pliku ") + rodzaj
-           + (gdzie.isEmpty() ? QString() : QStringLiteral(" (") + gdzie + u')') + QStringLiteral(".\n")
+    return zdanie + (gdzie.isEmpty() ? QString() : QStringLiteral(" (") + gdzie + u')') + QStringLiteral(".\n")
            + QString::fromUtf8(tekst.data(), qsizetype(tekst.size())).trimmed();
 }
 
-QString odmowaParsera(const QString &rodzaj, std::string_view tekst)
+} // namespace
+
+QString odmowaSchematu(const QString &rodzaj, int wiersz, std::string_view element, std::string_view tekst)
+{
+    return odmowa(QStringLiteral("Plik nie jest zgodny ze schematem pliku ") + rodzaj, wiersz, element, tekst);
+}
+
+QString odmowaParsera(int wiersz, std::string_view tekst)
+{
+    return odmowa(QStringLiteral("Plik jest uszkodzony – nie jest poprawnym plikiem XML"), wiersz, {}, tekst);
+}
+
+QString odmowaParsera(std::string_view tekst)
 {
     int wiersz = 0;
     constexpr std::string_view z = " (line ";
@@ -27,7 +41,13 @@ QString odmowaParsera(const QString &rodzaj, std::string_view tekst)
         if (std::from_chars(b, e, wiersz).ptr != e)
             wiersz = 0;
     }
-    return odmowaSchematu(rodzaj, wiersz, {}, tekst);
+    return odmowaParsera(wiersz, tekst);
+}
+
+QString odmowaDtd(int wiersz)
+{
+    return odmowa(QStringLiteral("Plik zawiera niedozwoloną konstrukcję XML – deklarację typu dokumentu"), wiersz, {},
+                  "A document type declaration (DTD) is not accepted");
 }
 
 } // namespace vimo::import

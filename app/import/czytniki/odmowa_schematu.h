@@ -7,13 +7,25 @@
 
 namespace vimo::import {
 
-// A file its schema or the XML parser refuses, in the bookkeeper's words
-// first: "Plik nie jest zgodny ze schematem pliku JPK_V7M (2) (wiersz 12,
-// element K_19)." and on the next line what the checker said. `wiersz` 0
-// and an empty `element` are left out.
+// The refusals of a file, each in the bookkeeper's words first, with the
+// line and, where there is one, the element, and on the next line what the
+// parser or the checker said. `wiersz` 0 and an empty `element` are left
+// out.
+
+// A file its schema refuses: "Plik nie jest zgodny ze schematem pliku
+// JPK_V7M (2) (wiersz 12, element K_19)."
 QString odmowaSchematu(const QString &rodzaj, int wiersz, std::string_view element, std::string_view tekst);
 
-// The same for the parser's refusal, whose text ends with " (line N)".
-QString odmowaParsera(const QString &rodzaj, std::string_view tekst);
+// A file that is no well-formed XML (cut off, its tags crossed): "Plik jest
+// uszkodzony – nie jest poprawnym plikiem XML (wiersz 3)."
+QString odmowaParsera(int wiersz, std::string_view tekst);
+// The same for a parser's text that ends with " (line N)".
+QString odmowaParsera(std::string_view tekst);
+
+// A file with a document type declaration, which no format of the import
+// has and through which entities would come in (one outside the file, or
+// one that grows into gigabytes): "Plik zawiera niedozwoloną konstrukcję XML
+// – deklarację typu dokumentu (wiersz 1)."
+QString odmowaDtd(int wiersz);
 
 } // namespace vimo::import

@@ -1,4 +1,5 @@
 #include "czytnik_jpk.h"
+#include "czytnik_xml.h"
 #include "czytniki_p.h"
 #include "pliki_jpk_testowe.h"
 
@@ -7,6 +8,7 @@
 
 #include <bazy_testowe.h>
 #include <globalne_testowe.h>
+#include <w_terminie.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -18,7 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -572,8 +577,8 @@ TEST_F(PlikiJpk, ASchemaFolderWithoutItsCatalogStopsEveryImportNamingTheSchema)
 
 namespace {
 
-// A file whose document number is a value of `mb` megabytes made of
-// `kawalek` repeated, written block by block.
+// A file whose first "@" (the subject's e-mail) is a value of `mb`
+// megabytes made of `kawalek` repeated, written block by block.
 QString plikZWartoscia(const QTemporaryDir &katalog, const QString &nazwa, const std::string &kawalek, int mb)
 {
     const std::string caly = v7m2(sprzedaz(1, "@", "2022-03-05", "<tns:K_19>1</tns:K_19>") + kontrola(1, "0", 0, "0"));
@@ -599,12 +604,13 @@ QString plikZWartoscia(const QTemporaryDir &katalog, const QString &nazwa, const
 // memory beyond the program's own. A value is counted from its start tag to
 // its end tag, its runs between comments, processing instructions and CDATA
 // sections together: each is refused before the schema check joins them.
+// A case that goes past its bound fails there, named.
 TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
 {
     const struct
     {
         const char *kawalek;
-        qint64 ms;  // the longest the refusal may take
+        int ms;  // the longest the refusal may take
         const char *why;
     } cases[] = {
         {"FFFFFFFF", 1000, "contiguous"},
@@ -614,23 +620,27 @@ TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
         {"F<!---->", 2000, "a byte between comments"},
         {"          ", 2000, "blanks only"},
     };
+    int i = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        const QString p = plikZWartoscia(katalog, QStringLiteral("duzy.xml"), c.kawalek, 200);
+        // A file of its own: a case left running past its bound still reads its own.
+        const QString p = plikZWartoscia(katalog, QStringLiteral("duzy%1.xml").arg(++i), c.kawalek, 200);
         ASSERT_FALSE(p.isEmpty());
         ASSERT_TRUE(zerujSzczyt());
         const long przed = pamiecKb("VmRSS:");
-        QElapsedTimer czas;
-        czas.start();
-        const auto w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
-        const qint64 ms = czas.elapsed();
-        const long szczyt = pamiecKb("VmHWM:");
-        ASSERT_FALSE(w.ok());
-        EXPECT_EQ(w.blad().toStdString(), "Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK "
-                                          "(ponad 65536 bajtów, wiersz 16)");
-        EXPECT_LT(ms, c.ms);
-        EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
-        QFile::remove(p);
+        auto w = std::make_shared<std::optional<Wynik<TabelaImportu>>>();
+        if (vimo::testing::wTerminie(c.why, std::chrono::milliseconds(c.ms), [p, w] {
+                *w = czytajPlikJpk(p, QStringLiteral("JM2"), ustawienia(1, 31, 1));
+            })) {
+            const long szczyt = pamiecKb("VmHWM:");
+            ASSERT_TRUE(w->has_value());
+            ASSERT_FALSE((*w)->ok());
+            // The value stands in the subject's e-mail, where the file's first "@" is.
+            EXPECT_EQ((*w)->blad().toStdString(), "Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK "
+                                                  "(ponad 65536 bajtów, wiersz 16, element Email)");
+            EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
+            QFile::remove(p);
+        }
     }
 }
 
@@ -695,4 +705,232 @@ TEST_F(PlikiJpk, GivingUpDuringTheSchemaCheckReturnsWithinASecond)
     ASSERT_FALSE(w.ok());
     EXPECT_EQ(w.blad().toStdString(), kPrzerwano.toStdString());
     EXPECT_LT(ms, 1000);
+}
+
+namespace {
+
+// The two readers that read their file block by block: a file of one
+// document whose number holds `wstawka`, and the reading, which gives the
+// document numbers read, or its refusal.
+struct CzytnikBlokami
+{
+    const char *nazwa;
+    std::string (*plik)(const std::string &wstawka);
+    std::function<Wynik<QStringList>(const QString &plik, const PostepOdczytu &o)> czytaj;
+};
+
+QStringList dokumenty(const std::vector<WierszImportu> &w)
+{
+    QStringList l;
+    for (const WierszImportu &r : w)
+        l << r.dokument;
+    return l;
+}
+
+const CzytnikBlokami kCzytnikiBlokami[] = {
+    {"JPK_V7M (2)",
+     [](const std::string &wstawka) {
+         return v7m2(sprzedaz(1, "FV/" + wstawka + "1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+                     kontrola(1, "23", 0, "0"));
+     },
+     [](const QString &plik, const PostepOdczytu &o) -> Wynik<QStringList> {
+         const auto w = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawienia(1, 31, 1), {}, o);
+         if (!w)
+             return w.porazka();
+         return dokumenty(w->wiersze());
+     }},
+    {"transfer",
+     [](const std::string &wstawka) {
+         return "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>"
+                "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/" + wstawka + "1</NumerDok><DataDok>2022-03-05"
+                "</DataDok><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca"
+                "</Nazwa></Kontrahent><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV>"
+                "</VATYFV></DokumentFV></DokumentyFV></export>";
+     },
+     [](const QString &plik, const PostepOdczytu &o) -> Wynik<QStringList> {
+         const auto w = czytajPlikTransferu(plik, ustawienia(1, 31, 1), {}, o);
+         if (!w)
+             return w.porazka();
+         return dokumenty(w->tabela.wiersze());
+     }},
+};
+
+} // namespace
+
+// A comment, an instruction or a CDATA section within a value that a block
+// of the reading ends in is followed into the next block, and one that the
+// file leaves open (a download cut off) is refused as a damaged file; each
+// within a second, and "Przerwij", pressed once the scan is within it,
+// ends the reading in each.
+TEST_F(PlikiJpk, ACommentInstructionOrSectionAtABlocksEdgeIsFollowedAndOneLeftOpenIsRefused)
+{
+    const struct
+    {
+        const char *co;
+        const char *wstawka;    // put within the document number
+        size_t krawedz;         // where in it the first block ends
+        bool ucieta;            // the file ends there
+        const char *numer;      // read, or refused when none
+    } przypadki[] = {
+        {"a comment across the edge", "<!-- uwaga -->", 6, false, "FV/1"},
+        {"a comment whose start the edge splits", "<!-- uwaga -->", 2, false, "FV/1"},
+        {"a comment whose end the edge splits", "<!-- uwaga -->", 13, false, "FV/1"},
+        {"an instruction across the edge", "<?pi x?>", 4, false, "FV/1"},
+        {"an instruction whose end the edge splits", "<?pi x?>", 7, false, "FV/1"},
+        {"a CDATA section across the edge", "<![CDATA[A]]>", 10, false, "FV/A1"},
+        {"a CDATA section whose end the edge splits", "<![CDATA[A]]>", 12, false, "FV/A1"},
+        {"a comment left open at the end of the file", "<!-- uwaga -->", 6, true, nullptr},
+        {"an instruction left open at the end of the file", "<?pi x?>", 4, true, nullptr},
+    };
+    const QString uszkodzony = QStringLiteral("Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz ");
+    // The schema is compiled once per process: that is no part of a reading's bound.
+    for (const CzytnikBlokami &c : kCzytnikiBlokami)
+        ASSERT_TRUE(c.czytaj(zapisz(c.plik("")), {}).ok()) << c.nazwa;
+    int n = 0;
+    for (const auto &p : przypadki) {
+        for (const CzytnikBlokami &c : kCzytnikiBlokami) {
+            std::string tekst = c.plik(p.wstawka);
+            const size_t gdzie = tekst.find(p.wstawka) + p.krawedz;
+            // A file cut off is read in one block, as a small file is.
+            PostepOdczytu o;
+            if (p.ucieta)
+                tekst.resize(gdzie);
+            else
+                o.blok = gdzie;
+            const QString plik = zapisz(tekst, QStringLiteral("blok%1.xml").arg(++n));
+            const std::string nazwa = std::string(p.co) + ", " + c.nazwa;
+            const auto czytaj = c.czytaj;
+            const QString numer = p.numer ? QString::fromLatin1(p.numer) : QString();
+            vimo::testing::wTerminie(nazwa, std::chrono::milliseconds(1000), [=] {
+                const auto w = czytaj(plik, o);
+                if (!numer.isEmpty()) {
+                    ASSERT_TRUE(w.ok()) << nazwa << ": " << w.blad().toStdString();
+                    EXPECT_EQ(*w, QStringList{numer}) << nazwa;
+                } else {
+                    ASSERT_FALSE(w.ok()) << nazwa;
+                    EXPECT_TRUE(w.blad().startsWith(uszkodzony)) << nazwa << ": " << w.blad().toStdString();
+                }
+            });
+            // Given up after the first block, the scan within the construct.
+            vimo::testing::wTerminie(nazwa + ", given up", std::chrono::milliseconds(1000), [=] {
+                auto przerwij = std::make_shared<std::atomic<bool>>(false);
+                auto kroki = std::make_shared<int>(0);
+                PostepOdczytu g = o;
+                g.przerwij = przerwij.get();
+                g.postep = [przerwij, kroki](int) {
+                    if (++*kroki == 2)
+                        *przerwij = true;
+                };
+                const auto w = czytaj(plik, g);
+                ASSERT_FALSE(w.ok()) << nazwa;
+                EXPECT_EQ(w.blad(), kPrzerwano) << nazwa;
+            });
+        }
+    }
+}
+
+// Every refusal of a file begins with the bookkeeper's sentence that says
+// what is wrong with it, with its line and, where there is one, its element:
+// a damaged file, a construct no format allows (a document type declaration,
+// which brings in entities outside the file or ones that grow into
+// gigabytes), a file that does not match the schema of its kind, a value too
+// long for it. The parser's or the checker's text follows on the next line.
+TEST_F(PlikiJpk, EveryRefusalOfAFileBeginsWithItsPolishSentence)
+{
+    const std::string v7 = v7m2(sprzedaz(1, "FV/1", "2022-03-05", "<tns:K_19>100</tns:K_19><tns:K_20>23</tns:K_20>") +
+                                kontrola(1, "23", 0, "0"));
+    const std::string transfer =
+        "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>\n"
+        "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/1</NumerDok><DataDok>2022-03-05</DataDok><Typ>S</Typ>"
+        "<Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><Kontrahent><Nazwa>Nabywca</Nazwa></Kontrahent><VATYFV>"
+        "<VatFV><Netto>100</Netto><Vat>23</Vat><StVat>23</StVat></VatFV></VATYFV></DokumentFV>\n"
+        "</DokumentyFV></export>";
+    // `t` with `co` put before the first `przed`, or with the first `przed` made `co`.
+    const auto przed = [](std::string t, const std::string &przed, const std::string &co) {
+        return t.insert(t.find(przed), co);
+    };
+    const auto zamiast = [](std::string t, const std::string &z, const std::string &na) {
+        return t.replace(t.find(z), z.size(), na);
+    };
+    std::string smiech = "<!DOCTYPE JPK [<!ENTITY a \"aaaaaaaaaa\">";
+    for (char c = 'b'; c <= 'j'; ++c) {
+        smiech += std::string("<!ENTITY ") + c + " \"";
+        for (int i = 0; i < 10; ++i)
+            smiech += std::string("&") + char(c - 1) + ";";
+        smiech += "\">";
+    }
+    smiech += "]>\n";
+    const std::string obce = "<!DOCTYPE JPK [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n";
+    std::string glebokie;
+    for (int i = 0; i < 100000; ++i)
+        glebokie += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        glebokie += "</a>";
+    const std::string dtd = "Plik zawiera niedozwoloną konstrukcję XML – deklarację typu dokumentu (wiersz 16).";
+    const std::string dtdT = "Plik zawiera niedozwoloną konstrukcję XML – deklarację typu dokumentu (wiersz 1).";
+    // Program: the kind found first, as the import does it, then the file read.
+    enum Czytnik { Jpk, Drzewo, Rodzaj, Program, Transfer };
+    const struct
+    {
+        const char *co;
+        Czytnik czytnik;
+        std::string tekst;
+        std::string zdanie;  // the first line
+    } przypadki[] = {
+        {"crossed tags", Jpk, zamiast(v7, "</tns:K_20>", "</tns:K_21>"),
+         "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 16)."},
+        {"cut off", Jpk, v7.substr(0, v7.size() - 40),
+         "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 16)."},
+        {"crossed tags, loaded as a tree", Drzewo, zamiast(v7, "</tns:K_20>", "</tns:K_21>"),
+         "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 16)."},
+        // Just past the header, where the check of the kind stops.
+        {"crossed tags", Transfer, zamiast(transfer, "</IdDok>", "</IdDoc>"),
+         "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 2)."},
+        {"crossed tags just past the header, its kind asked first", Program, zamiast(v7, "</tns:NIP>", "</tns:NIQ>"),
+         "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 16)."},
+        {"cut off", Transfer, transfer.substr(0, transfer.size() - 20),
+         "Plik jest uszkodzony – nie jest poprawnym plikiem XML (wiersz 3)."},
+        {"a document type declaration", Jpk, przed(v7, "<tns:JPK", "<!DOCTYPE JPK []>"), dtd},
+        {"entities growing into gigabytes", Jpk, przed(zamiast(v7, ">Nabywca<", ">&j;<"), "<tns:JPK", smiech), dtd},
+        {"an entity outside the file", Jpk, przed(zamiast(v7, ">Nabywca<", ">&x;<"), "<tns:JPK", obce), dtd},
+        {"a declaration outside the file", Jpk,
+         przed(v7, "<tns:JPK", "<!DOCTYPE JPK SYSTEM \"http://127.0.0.1:9/jpk.dtd\">"), dtd},
+        {"a document type declaration, its kind asked", Rodzaj, przed(v7, "<tns:JPK", "<!DOCTYPE JPK []>"), dtd},
+        {"entities growing into gigabytes, its kind asked", Rodzaj,
+         przed(zamiast(v7, ">5260250274<", ">&j;<"), "<tns:JPK", smiech), dtd},
+        {"a document type declaration, loaded as a tree", Drzewo, przed(v7, "<tns:JPK", "<!DOCTYPE JPK []>"), dtd},
+        {"a document type declaration", Transfer, "<!DOCTYPE export []>" + transfer, dtdT},
+        {"entities growing into gigabytes", Transfer, smiech + zamiast(transfer, ">Nabywca<", ">&j;<"), dtdT},
+        {"an entity outside the file", Transfer, obce + zamiast(transfer, ">Nabywca<", ">&x;<"), dtdT},
+        {"100 000 levels within a value", Jpk, zamiast(v7, ">Nabywca<", ">" + glebokie + "<"),
+         "Plik nie jest zgodny ze schematem pliku JPK_V7M (2) (wiersz 16, element NazwaKontrahenta)."},
+        {"100 000 levels within a value", Transfer, zamiast(transfer, ">Nabywca<", ">" + glebokie + "<"),
+         "Dokument FV/1: wartość elementu Nazwa zawiera znacznik <a> (wiersz 2)"},
+        {"an amount the schema refuses", Jpk, zamiast(v7, "<tns:K_19>100", "<tns:K_19>sto"),
+         "Plik nie jest zgodny ze schematem pliku JPK_V7M (2) (wiersz 16, element K_19)."},
+        {"a value too long", Jpk, zamiast(v7, ">FV/1<", ">" + std::string(kMaksDlugoscTekstu + 1, 'F') + "<"),
+         "Plik zawiera wartość dłuższą niż dopuszcza schemat pliku JPK (ponad 65536 bajtów, wiersz 16, element "
+         "DowodSprzedazy)"},
+        {"a value too long", Transfer, zamiast(transfer, ">Nabywca<", ">" + std::string(kMaksDlugoscTekstu + 1, 'N') + "<"),
+         "Plik zawiera wartość dłuższą niż dopuszcza format pliku XML z dokumentami (ponad 65536 bajtów, wiersz 2, "
+         "element Nazwa)"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(std::string(p.co) + (p.czytnik == Transfer ? ", transfer" : ""));
+        const QString plik = zapisz(p.tekst);
+        QString blad;
+        if (p.czytnik == Jpk)
+            blad = czytajPlikJpk(plik, QStringLiteral("JM2"), ustawienia(1, 31, 1)).blad();
+        else if (p.czytnik == Drzewo)
+            blad = wczytajPlikJpk(plik, QStringLiteral("JM2")).blad();
+        else if (p.czytnik == Rodzaj)
+            blad = rozpoznajPlikJpk(plik).blad();
+        else if (p.czytnik == Program) {
+            const auto rodzaj = rozpoznajPlikJpk(plik);
+            blad = rodzaj ? czytajPlikJpk(plik, *rodzaj, ustawienia(1, 31, 1)).blad() : rodzaj.blad();
+        }
+        else
+            blad = czytajPlikTransferu(plik, ustawienia(1, 31, 1)).blad();
+        EXPECT_EQ(blad.section(u'\n', 0, 0).toStdString(), p.zdanie) << blad.toStdString();
+    }
 }

@@ -373,8 +373,11 @@ void PlikTransferu::sprawdz(const std::vector<PrzypadekPliku> &przypadki)
 // read, as a JPK file's is; blanks between elements are no value.
 TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
 {
-    const std::string dlugi = "Plik zawiera wartość dłuższą niż dopuszcza format pliku XML z dokumentami (ponad " +
-                              std::to_string(kMaksDlugoscWartosciTransferu) + " bajtów, wiersz 1)";
+    // The refusal names the element the value stands in.
+    const auto dlugi = [](const char *element) {
+        return "Plik zawiera wartość dłuższą niż dopuszcza format pliku XML z dokumentami (ponad " +
+               std::to_string(kMaksDlugoscWartosciTransferu) + " bajtów, wiersz 1, element " + element + ")";
+    };
     const std::string n50(50, 'N');
     sprawdz({
         {"a name just under the cap",
@@ -382,16 +385,16 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
          {"FV/1|" + n50 + "|10.00/2.30"}, {}},
         {"a name one byte over",
          plikTransferu({faktura(1, "<Nazwa>" + std::string(kMaksDlugoscWartosciTransferu + 1, 'N') + "</Nazwa>")}), {},
-         dlugi},
+         dlugi("Nazwa")},
         {"a net of three times the cap in digits",
          plikTransferu({faktura(1, "<Nazwa>A</Nazwa>",
                                 "<VatFV><Netto>" + std::string(3 * kMaksDlugoscWartosciTransferu, '1') +
                                     "</Netto><Vat>0</Vat></VatFV>")}),
-         {}, dlugi},
+         {}, dlugi("Netto")},
         {"an element the import does not read",
          plikTransferu({faktura(1) + "<Params><Param><Name>Opis</Name><Value>" +
                         std::string(kMaksDlugoscWartosciTransferu + 1, 'x') + "</Value></Param></Params>"}),
-         {}, dlugi},
+         {}, dlugi("Value")},
         {"72 KB of blanks between two invoices",
          plikTransferu({faktura(1) + std::string(72 * 1024, ' '), faktura(2)}),
          {"FV/1|Nabywca|10.00/2.30", "FV/2|Nabywca|10.00/2.30"}, {}},
@@ -415,7 +418,7 @@ TEST_F(PlikTransferu, AValueLongerThanTheFormatNeedsIsRefusedAsTheFileIsRead)
     const auto w = czytajPlikTransferu(f.fileName(), ustawXml(1));
     const qint64 ms = czas.elapsed();
     const long szczyt = testy::pamiecKb("VmHWM:");
-    EXPECT_EQ(w.blad().toStdString(), dlugi);
+    EXPECT_EQ(w.blad().toStdString(), dlugi("Nazwa"));
     EXPECT_LT(ms, 2000);
     EXPECT_LT(szczyt - przed, 64 * 1024) << przed << " kB before, " << szczyt << " kB at the peak";
 }
@@ -444,15 +447,18 @@ TEST_F(PlikTransferu, TheFileIsReadAsItsTreeWasReadOneInvoiceAtATime)
                "</DokumentyFV>", "<DokumentFV xmlns=\"urn:y\"><NaglowekFV><IdDok>2</IdDok></NaglowekFV></DokumentFV>"),
          {"FV/1|A|1.00/0.00", "FV/1 - c.d.|A|1.00/0.00"}, {}},
         {"a nested element within a value's element",
-         plikTransferu({faktura(1, "<Nazwa>A<Wewnatrz>B</Wewnatrz>C</Nazwa><Nip>1</Nip>")}), {"FV/1||10.00/2.30"}, {}},
+         plikTransferu({faktura(1, "<Nazwa>A<Wewnatrz>B</Wewnatrz>C</Nazwa><Nip>1</Nip>")}), {},
+         "Dokument FV/1: wartość elementu Nazwa zawiera znacznik <Wewnatrz> (wiersz 1)"},
         {"comments, instructions, CDATA, a byte-order mark and line ends",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- plik -->\r\n" +
              plikTransferu({faktura(1, "<?pi x?><Nazwa>Na<!-- c -->byw<![CDATA[ca & <s>]]></Nazwa>\r\n",
                                     "<VatFV>\r\n <Netto>1<?pi?>0</Netto>\r\n <Vat><![CDATA[2.30]]></Vat></VatFV>")}),
          {"FV/1|Nabywca & <s>|10.00/2.30"}, {}},
         {"an invoice without its header", plikTransferu({faktura(1), "<VATYFV>" + v + "</VATYFV>"}), {},
+         "Plik nie jest zgodny ze schematem pliku transferu (export) (wiersz 1, element DokumentFV).\n"
          "Node \"NaglowekFV\" not found"},
         {"a document type declaration", "<!DOCTYPE export []>" + plikTransferu({faktura(1)}), {},
+         "Plik zawiera niedozwoloną konstrukcję XML – deklarację typu dokumentu (wiersz 1).\n"
          "A document type declaration (DTD) is not accepted"},
     });
 
@@ -497,4 +503,107 @@ TEST_F(PlikTransferu, AFileOfManyInvoicesTakesAtMostFourTimesItsSize)
     EXPECT_EQ(w->tabela.wiersze().size(), size_t(kFaktur));
     EXPECT_LE(double(szczyt - przed) * 1024, 4.0 * double(rozmiar))
         << rozmiar << " B of file, " << przed << " kB before, " << szczyt << " kB at the peak";
+}
+
+// A value the import reads that holds an element is no value: the file is
+// refused, the document and the element named with the line of the element
+// within, and nothing of it is read (not a net of 0.00, an empty number or
+// contractor). Every value the reader takes is so, on either side, and 100 000
+// levels within one are looked at no deeper than the first.
+TEST_F(PlikTransferu, AValueThatHoldsAnElementIsRefusedNamingTheDocumentAndTheElement)
+{
+    const std::string wzor =
+        "<export><Naglowek><DataOd>2024-03-01</DataOd><DataDo>2024-03-31</DataDo></Naglowek><DokumentyFV><DokumentFV>\n"
+        "<NaglowekFV><IdDok>7</IdDok><NumerDok>FV/7</NumerDok><DataDok>2024-03-05</DataDok><DataDwa>2024-03-06"
+        "</DataDwa><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV>\n"
+        "<Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip><Kod>00-001</Kod><Miasto>Warszawa</Miasto><Ulica>"
+        "Prosta</Ulica><NrDomu>1</NrDomu><NrLokalu>2</NrLokalu></Kontrahent>\n"
+        "<Params><Param><Name>JPK_G_GTU_06</Name><Value>1</Value></Param></Params>\n"
+        "<Platnosci><Platnosc><Termin>2024-03-05</Termin><RozliczaS>T</RozliczaS><RozliczaZ>T</RozliczaZ></Platnosc>"
+        "</Platnosci>\n"
+        "<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>\n"
+        "</DokumentFV></DokumentyFV></export>";
+    {
+        const auto w = czytajPlikTransferu(zapiszTekst(wzor), ustawXml(1));
+        ASSERT_TRUE(w.ok()) << w.blad().toStdString();
+        ASSERT_EQ(wiersze(w), (std::vector<std::string>{"FV/7|Nabywca|100.00/23.00"}));
+        ASSERT_EQ(w->tabela.wiersze()[0].znaczniki.at(QStringLiteral("GTU_06")), 1);
+    }
+    std::string glebokie = "<Nazwa>";
+    for (int i = 0; i < 100000; ++i)
+        glebokie += "<a>";
+    for (int i = 0; i < 100000; ++i)
+        glebokie += "</a>";
+    glebokie += "</Nazwa>";
+    const struct
+    {
+        std::vector<std::pair<std::string, std::string>> zmiany;
+        int wariant;
+        std::string blad;
+    } przypadki[] = {
+        {{{"<Netto>100.00</Netto>", "<Netto><a>100.00</a></Netto>"}}, 1,
+         "Dokument FV/7: wartość elementu Netto zawiera znacznik <a> (wiersz 6)"},
+        {{{"<Netto>100.00</Netto>", "<Netto>100<a>9</a>.00</Netto>"}}, 1,
+         "Dokument FV/7: wartość elementu Netto zawiera znacznik <a> (wiersz 6)"},
+        {{{"<Netto>100.00</Netto>", "<Netto><a/></Netto>"}}, 1,
+         "Dokument FV/7: wartość elementu Netto zawiera znacznik <a> (wiersz 6)"},
+        {{{"<Netto>100.00</Netto>", "<Netto>\n<!-- c --><a/></Netto>"}}, 1,
+         "Dokument FV/7: wartość elementu Netto zawiera znacznik <a> (wiersz 7)"},
+        {{{"<Vat>23.00</Vat>", "<Vat><b>23.00</b></Vat>"}}, 1, "Dokument FV/7: wartość elementu Vat zawiera znacznik <b> (wiersz 6)"},
+        {{{"<StVat>23</StVat>", "<StVat>23<b/></StVat>"}}, 1,
+         "Dokument FV/7: wartość elementu StVat zawiera znacznik <b> (wiersz 6)"},
+        {{{"<NumerDok>FV/7</NumerDok>", "<NumerDok>FV/7<b/>/A</NumerDok>"}}, 1,
+         "Dokument FV/7/A: wartość elementu NumerDok zawiera znacznik <b> (wiersz 2)"},
+        {{{"<NumerDok>FV/7</NumerDok>", "<NumerDok><b>FV/7</b></NumerDok>"}}, 1,
+         "Dokument bez numeru: wartość elementu NumerDok zawiera znacznik <b> (wiersz 2)"},
+        {{{"<IdDok>7</IdDok>", "<IdDok><i>7</i></IdDok>"}}, 1, "Dokument FV/7: wartość elementu IdDok zawiera znacznik <i> (wiersz 2)"},
+        {{{"<DataDok>2024-03-05</DataDok>", "<DataDok>2024-03-05<d/></DataDok>"}}, 1,
+         "Dokument FV/7: wartość elementu DataDok zawiera znacznik <d> (wiersz 2)"},
+        {{{"<DataDwa>2024-03-06</DataDwa>", "<DataDwa><d/></DataDwa>"}}, 1,
+         "Dokument FV/7: wartość elementu DataDwa zawiera znacznik <d> (wiersz 2)"},
+        {{{"<Typ>S</Typ>", "<Typ><t>S</t></Typ>"}}, 1, "Dokument FV/7: wartość elementu Typ zawiera znacznik <t> (wiersz 2)"},
+        {{{"<Rodzaj>1</Rodzaj>", "<Rodzaj>1<r/></Rodzaj>"}}, 1,
+         "Dokument FV/7: wartość elementu Rodzaj zawiera znacznik <r> (wiersz 2)"},
+        {{{"<Isfisk>0</Isfisk>", "<Isfisk><f>0</f></Isfisk>"}}, 1,
+         "Dokument FV/7: wartość elementu Isfisk zawiera znacznik <f> (wiersz 2)"},
+        {{{"<Nazwa>Nabywca</Nazwa>", "<Nazwa>Naby<b>w</b>ca</Nazwa>"}}, 1,
+         "Dokument FV/7: wartość elementu Nazwa zawiera znacznik <b> (wiersz 3)"},
+        {{{"<Nazwa>Nabywca</Nazwa>", glebokie}}, 1, "Dokument FV/7: wartość elementu Nazwa zawiera znacznik <a> (wiersz 3)"},
+        {{{"<Nip>5260250274</Nip>", "<Nip><n>5260250274</n></Nip>"}}, 1,
+         "Dokument FV/7: wartość elementu Nip zawiera znacznik <n> (wiersz 3)"},
+        {{{"<Kod>00-001</Kod>", "<Kod>00-001<k/></Kod>"}}, 1, "Dokument FV/7: wartość elementu Kod zawiera znacznik <k> (wiersz 3)"},
+        {{{"<Miasto>Warszawa</Miasto>", "<Miasto><m/>Warszawa</Miasto>"}}, 1,
+         "Dokument FV/7: wartość elementu Miasto zawiera znacznik <m> (wiersz 3)"},
+        {{{"Prosta</Ulica>", "Prosta<u/></Ulica>"}}, 1, "Dokument FV/7: wartość elementu Ulica zawiera znacznik <u> (wiersz 3)"},
+        {{{"<NrDomu>1</NrDomu>", "<NrDomu><n/>1</NrDomu>"}}, 1,
+         "Dokument FV/7: wartość elementu NrDomu zawiera znacznik <n> (wiersz 3)"},
+        {{{"<NrLokalu>2</NrLokalu>", "<NrLokalu>2<n/></NrLokalu>"}}, 1,
+         "Dokument FV/7: wartość elementu NrLokalu zawiera znacznik <n> (wiersz 3)"},
+        {{{"<Name>JPK_G_GTU_06</Name>", "<Name>JPK_G_<g/>GTU_06</Name>"}}, 1,
+         "Dokument FV/7: wartość elementu Name zawiera znacznik <g> (wiersz 4)"},
+        {{{"<Value>1</Value>", "<Value><v>1</v></Value>"}}, 1,
+         "Dokument FV/7: wartość elementu Value zawiera znacznik <v> (wiersz 4)"},
+        {{{"<Termin>2024-03-05</Termin>", "<Termin><t/>2024-03-05</Termin>"}}, 1,
+         "Dokument FV/7: wartość elementu Termin zawiera znacznik <t> (wiersz 5)"},
+        {{{"<RozliczaS>T</RozliczaS>", "<RozliczaS>T<r/></RozliczaS>"}}, 1,
+         "Dokument FV/7: wartość elementu RozliczaS zawiera znacznik <r> (wiersz 5)"},
+        // The purchases side reads its own settlement flag.
+        {{{"<Typ>S</Typ>", "<Typ>Z</Typ>"}, {"<RozliczaZ>T</RozliczaZ>", "<RozliczaZ>T<r/></RozliczaZ>"}}, 0,
+         "Dokument FV/7: wartość elementu RozliczaZ zawiera znacznik <r> (wiersz 5)"},
+        {{{"<DataOd>2024-03-01</DataOd>", "<DataOd>2024-03-01<d/></DataOd>"}}, 1,
+         "Nagłówek pliku: wartość elementu DataOd zawiera znacznik <d> (wiersz 1)"},
+        {{{"<DataDo>2024-03-31</DataDo>", "<DataDo><d>2024-03-31</d></DataDo>"}}, 1,
+         "Nagłówek pliku: wartość elementu DataDo zawiera znacznik <d> (wiersz 1)"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.blad);
+        std::string t = wzor;
+        for (const auto &[z, na] : p.zmiany) {
+            ASSERT_NE(t.find(z), std::string::npos) << z;
+            t.replace(t.find(z), z.size(), na);
+        }
+        const auto w = czytajPlikTransferu(zapiszTekst(t), ustawXml(p.wariant));
+        ASSERT_FALSE(w.ok());
+        EXPECT_EQ(w.blad().toStdString(), p.blad);
+    }
 }

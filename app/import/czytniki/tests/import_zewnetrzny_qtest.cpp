@@ -5,6 +5,7 @@
 #include <globalne_testowe.h>
 #include <modalne.h>
 #include <okna_testowe.h>
+#include <tekst_widoczny.h>
 #include <tdm.h>
 #include <vimo_qtest.h>
 
@@ -12,8 +13,11 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QFile>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <dbgrid.h>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +114,42 @@ struct StrazEkranu
     bool pokazany = false;
 };
 
+// The progress window as it shows the building of the review screen: its
+// values and whether its text and button are seen whole; with `przerwij`,
+// its "Przerwij" is clicked as soon as it shows (the click is seen between
+// two steps).
+struct PostepPrzegladu : QObject
+{
+    explicit PostepPrzegladu(bool przerwij_) : przerwij(przerwij_) { qApp->installEventFilter(this); }
+    ~PostepPrzegladu() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *d = qobject_cast<QProgressDialog *>(o);
+        if (!d || e->type() != QEvent::Show || d->labelText() != QStringLiteral("Przygotowuję dokumenty do przeglądu"))
+            return false;
+        pokazany = true;
+        auto *przycisk = d->findChild<QPushButton *>();
+        auto *pasek = d->findChild<QProgressBar *>();
+        if (!przycisk || !pasek)
+            return false;
+        tekstPrzycisku = przycisk->text();
+        QObject::connect(pasek, &QProgressBar::valueChanged, d, [this, d, przycisk](int v) {
+            wartosci << v;
+            if (v == 100) {
+                niewidoczny = vimo::testing::tekstNiewidoczny(d->findChild<QLabel *>());
+                przyciskWidoczny = przycisk->isVisible();
+            }
+        });
+        if (przerwij)
+            QMetaObject::invokeMethod(przycisk, &QPushButton::click, Qt::QueuedConnection);
+        return false;
+    }
+    const bool przerwij;
+    bool pokazany = false, przyciskWidoczny = false;
+    QString tekstPrzycisku, niewidoczny = QStringLiteral("not seen at 100 %");
+    QList<int> wartosci;
+};
+
 } // namespace
 
 class ImportZewnetrznyTest : public QObject
@@ -143,15 +183,15 @@ private slots:
                      "(wiersz 3, element K_19).\nElement '{http://crd.gov.pl/wzor/2021/12/27/11148/}K_19': 'sto' is "
                      "not a valid value of the atomic type '{http://crd.gov.pl/wzor/2021/12/27/11148/}TKwotowy'.]")});
         QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
-        // Not well-formed: the parser's line.
+        // Not well-formed: a damaged file, the parser's line.
         b.okna.boxy.clear();
         zly = kPlik;
         zly.replace(zly.find("<tns:Ewidencja>"), 15, "\n<tns:Ewidencja>\n");
         zly.replace(zly.find("</tns:K_20>"), 11, "</tns:K_21>");
         QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(zly), 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
         QCOMPARE(b.okna.boxy,
-                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z JPK|[Plik nie jest zgodny ze schematem "
-                                            "pliku JPK_V7M (2) (wiersz 3).\nOpening and ending tag mismatch: K_20 "
+                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z JPK|[Plik jest uszkodzony – nie jest "
+                                            "poprawnym plikiem XML (wiersz 3).\nOpening and ending tag mismatch: K_20 "
                                             "line 3 and K_21 (line 3)]")});
     }
 
@@ -231,8 +271,8 @@ private slots:
         // the parser's own text follows (read block by block, as the JPK
         // file is, libxml2 names a cut-off document so).
         QCOMPARE(b.okna.boxy,
-                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik nie jest zgodny ze schematem "
-                                            "pliku transferu (export) (wiersz 1).\nExtra content at the end of "
+                 QStringList{QStringLiteral("BŁĄD|Wystąpił błąd importu z XMLa|[Plik jest uszkodzony – nie jest "
+                                            "poprawnym plikiem XML (wiersz 1).\nExtra content at the end of "
                                             "the document (line 1)]")});
     }
 
@@ -256,6 +296,57 @@ private slots:
         QVERIFY(!straz.pokazany);
         QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
         b.dm.ustawOkna(&b.okna);
+    }
+
+    // The review screen of a large file takes seconds to build: it is built
+    // under the reading's window, which shows how far it has got, and whose
+    // "Przerwij" gives the import up there with nothing shown and nothing
+    // booked; a transfer file's as a JPK file's.
+    void theReviewIsBuiltUnderTheProgressWindowWhoseButtonGivesItUp()
+    {
+        Firma b;
+        const std::string transfer =
+            "<export><Naglowek><DataOd>2022-03-01</DataOd><DataDo>2022-03-31</DataDo></Naglowek><DokumentyFV>"
+            "<DokumentFV><NaglowekFV><IdDok>1</IdDok><NumerDok>FV/1</NumerDok><DataDok>2022-03-15</DataDok><Typ>S"
+            "</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV><VATYFV><VatFV><Netto>100</Netto><Vat>23</Vat>"
+            "<StVat>23</StVat></VatFV></VATYFV></DokumentFV></DokumentyFV></export>";
+        for (const bool jpk : {true, false}) {
+            const QString p = b.zapisz(jpk ? kPlik : transfer);
+            const auto importuj = [&] {
+                return jpk ? import_z_pliku_jpk(nullptr, p, 1, 31, 1, QStringLiteral("JM2"), b.ksiega, 1, 0, false)
+                           : import_z_pliku_xml(nullptr, p, 1, 31, 1, b.ksiega, 1, 0, false);
+            };
+            {
+                PostepPrzegladu postep(false);
+                int wiersze = -1;
+                bool oknoZniknelo = false;
+                naModalnym<TForm_imp_UB>([&](TForm_imp_UB *s) {
+                    wiersze = s->grid->model()->rowCount();
+                    oknoZniknelo = true;
+                    for (QWidget *w : QApplication::topLevelWidgets())
+                        if (qobject_cast<QProgressDialog *>(w) && w->isVisible())
+                            oknoZniknelo = false;
+                    s->Button_escClick();
+                });
+                QVERIFY(!importuj());
+                QVERIFY2(postep.pokazany, jpk ? "JPK" : "transfer");
+                QCOMPARE(postep.tekstPrzycisku, QStringLiteral("Przerwij"));
+                QVERIFY(postep.przyciskWidoczny);
+                QVERIFY2(postep.niewidoczny.isEmpty(), qPrintable(postep.niewidoczny));
+                QVERIFY(std::is_sorted(postep.wartosci.begin(), postep.wartosci.end()));
+                QVERIFY(postep.wartosci.contains(50));
+                QCOMPARE(postep.wartosci.last(), 100);
+                QCOMPARE(wiersze, 1);
+                QVERIFY(oknoZniknelo);
+            }
+            PostepPrzegladu postep(true);
+            StrazEkranu straz;
+            QVERIFY(!importuj());
+            QVERIFY(postep.pokazany);
+            QVERIFY(!straz.pokazany);
+            QVERIFY2(b.okna.boxy.isEmpty(), qPrintable(b.okna.boxy.join(u'\n')));
+            QCOMPARE(b.f.queryValue("SELECT COUNT(*) FROM rej").toInt(), 0);
+        }
     }
 
     void theRowsOfAFileAreOfferedOnTheReviewScreen()
