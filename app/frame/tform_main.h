@@ -2,6 +2,7 @@
 
 #include "dokowanie.h"
 
+#include "przycisk_firmy.h"
 #include "tdm.h"
 
 #include <QMainWindow>
@@ -98,7 +99,7 @@ public:
     QPushButton *Button_mcm = nullptr;
     QPushButton *Button_rokp = nullptr;
     QPushButton *Button_rokm = nullptr;
-    QPushButton *Panel_firma = nullptr;
+    PrzyciskFirmy *Panel_firma = nullptr;
     QPushButton *Panel_wersja = nullptr;
     QPushButton *Panel_login = nullptr;
     QLabel *Panel_druk = nullptr;
