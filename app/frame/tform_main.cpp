@@ -5,7 +5,7 @@
 #include "menu_glowne.h"
 #include "notatki.h"
 #include "okresy.h"
-#include "przycisk_firmy.h"
+#include "przycisk_skracany.h"
 #include "start_programu.h"
 #include "tdm.h"
 #include "tform_log_do_bazy.h"
@@ -263,7 +263,7 @@ void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
         w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
         rokb->addWidget(w);
     }
-    Panel_firma = new PrzyciskFirmy(QStringLiteral("<Firma>"), Panel_status);
+    Panel_firma = new PrzyciskSkracany(QStringLiteral("<Firma>"), Panel_status);
     Panel_firma->setObjectName(QStringLiteral("Panel_firma"));
     Panel_firma->setToolTip(QStringLiteral("Wybierz firmę"));
     Panel_firma->setFlat(true);
@@ -272,7 +272,7 @@ void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
     Panel_wersja->setToolTip(QStringLiteral("Sprawdź dostępne aktualizacje"));
     Panel_wersja->setFlat(true);
     connect(Panel_wersja, &QPushButton::clicked, this, &TMain_form::Panel_wersjaClick);
-    Panel_login = new QPushButton(QStringLiteral("<Wylogowany>"), Panel_status);
+    Panel_login = new PrzyciskSkracany(QStringLiteral("<Wylogowany>"), Panel_status);
     Panel_login->setObjectName(QStringLiteral("Panel_login"));
     Panel_login->setToolTip(QStringLiteral("Wyloguj"));
     Panel_login->setFlat(true);
@@ -975,12 +975,13 @@ void TMain_form::closeEvent(QCloseEvent *e)
 
 bool TMain_form::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == Panel_firma && e->type() == QEvent::ToolTip && Panel_firma->przyciety()) {
-        // A name the panel cuts is shown whole under its hint.
-        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(),
-                           Panel_firma->toolTip() + u'\n' + Panel_firma->nazwa(), Panel_firma);
-        return true;
-    }
+    if (e->type() == QEvent::ToolTip)
+        for (PrzyciskSkracany *b : {Panel_firma, Panel_login})
+            if (o == b && b->przyciety()) {
+                // A name the panel cuts is shown whole under its hint.
+                QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), b->toolTip() + u'\n' + b->pelnyTekst(), b);
+                return true;
+            }
     if (o == Memo_notes) {
         if (e->type() == QEvent::FocusIn)
             Memo_notesEnter();

@@ -38,6 +38,7 @@
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 using vimo::dialogi::TForm_data;
@@ -97,8 +98,9 @@ private slots:
 
     // The work year and month are read whole at every width the window
     // takes, from the program's smallest to the size it opens at under a
-    // plain X server, beside a firm of a long name: the name gives way, cut
-    // with "…", and its hint brings it whole.
+    // plain X server, beside a firm of a long name and with every panel of
+    // the status bar shown: the names give way, cut with "…", and the
+    // firm's hint brings its name whole.
     void thePeriodStaysWholeBesideALongFirmName()
     {
         const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe „Zielona Łąka” Sp. z o.o.");
@@ -114,7 +116,6 @@ private slots:
         rama::TMain_form &o = *m_t.okno;
         o.e_rokb->setValue(2026);
         o.e_mb->setValue(12);
-        o.Panel_login->setText(QStringLiteral("1. ADM/Administrator"));
         const QString pelna = QStringLiteral("[%1] ").arg(id) + nazwa;
         QCOMPARE(o.Panel_firma->text(), pelna);
         struct Rozmiar
@@ -122,13 +123,22 @@ private slots:
             const char *opis;
             int szerokosc;
             bool przyciety;
+            // while it prints and waits, the calculator's key and the new
+            // version's mark shown, a station and operator of long names
+            bool tlok;
         };
         const Rozmiar rozmiary[] = {
-            {"the smallest the program allows", o.minimumWidth(), true},
-            {"as it opens without a window manager", 850, true},
-            {"wide enough for the whole name", 1600, false},
+            {"the smallest the program allows", o.minimumWidth(), true, false},
+            {"the smallest, printing and waiting", o.minimumWidth(), true, true},
+            {"as it opens without a window manager", 850, true, false},
+            {"wide enough for the whole name", 1600, false, false},
         };
         for (const Rozmiar &z : rozmiary) {
+            for (QWidget *w : std::initializer_list<QWidget *>{o.Panel_czekaj, o.Panel_druk, o.SpeedButton_kalkulator,
+                                                               o.Image_new_ver})
+                w->setVisible(z.tlok);
+            o.Panel_login->setText(z.tlok ? QStringLiteral("12. KSIEGOWA2/Małgorzata Brzęczyszczykiewicz-Wiśniewska")
+                                          : QStringLiteral("1. ADM/Administrator"));
             o.resize(z.szerokosc, 480);
             QTRY_COMPARE(o.centralWidget()->width(), z.szerokosc);
             // the layouts the new name and width asked for, done

@@ -1,4 +1,4 @@
-#include "przycisk_firmy.h"
+#include "przycisk_skracany.h"
 
 #include <algorithm>
 
@@ -15,14 +15,14 @@ const QString kWielokropek = QStringLiteral("…");
 
 } // namespace
 
-PrzyciskFirmy::PrzyciskFirmy(const QString &tekst, QWidget *rodzic)
+PrzyciskSkracany::PrzyciskSkracany(const QString &tekst, QWidget *rodzic)
     : QPushButton(tekst, rodzic)
 {
     // A button's own policy holds it at its whole text's width.
     setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
 }
 
-QSize PrzyciskFirmy::minimumSizeHint() const
+QSize PrzyciskSkracany::minimumSizeHint() const
 {
     // Room for the ellipsis alone: the name takes what the others leave.
     QStyleOptionButton o;
@@ -32,12 +32,12 @@ QSize PrzyciskFirmy::minimumSizeHint() const
             h};
 }
 
-QString PrzyciskFirmy::nazwa() const
+QString PrzyciskSkracany::pelnyTekst() const
 {
     return text().replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
-int PrzyciskFirmy::miejsceNaTekst() const
+int PrzyciskSkracany::miejsceNaTekst() const
 {
     QStyleOptionButton o;
     initStyleOption(&o);
@@ -46,17 +46,17 @@ int PrzyciskFirmy::miejsceNaTekst() const
     return std::max(0, r.width() - style()->pixelMetric(QStyle::PM_ButtonMargin, &o, this));
 }
 
-QString PrzyciskFirmy::widocznyTekst() const
+QString PrzyciskSkracany::widocznyTekst() const
 {
-    return fontMetrics().elidedText(nazwa(), Qt::ElideRight, miejsceNaTekst());
+    return fontMetrics().elidedText(pelnyTekst(), Qt::ElideRight, miejsceNaTekst());
 }
 
-bool PrzyciskFirmy::przyciety() const
+bool PrzyciskSkracany::przyciety() const
 {
-    return widocznyTekst() != nazwa();
+    return widocznyTekst() != pelnyTekst();
 }
 
-void PrzyciskFirmy::paintEvent(QPaintEvent *)
+void PrzyciskSkracany::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
     QStyleOptionButton o;
