@@ -112,6 +112,25 @@ private:
         t->start();
         return t;
     }
+    // The day of the VAT date typed as a bookkeeper types it: the field
+    // entered, its day picked with the arrows (from a day inside the
+    // month, as they stop at its first), two digits, Tab.
+    void wpiszDzienVat(TForm_QX_wpis *w, int dzien)
+    {
+        w->DE_vat->setDate(QDate(2024, 3, 10));
+        w->Edit_dowod->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->Edit_dowod->hasFocus());
+        w->DE_vat->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->DE_vat->hasFocus());
+        QTest::keyClick(w->DE_vat, Qt::Key_Down);
+        QTest::keyClick(w->DE_vat, Qt::Key_Up);
+        QCOMPARE(w->DE_vat->currentSection(), QDateTimeEdit::DaySection);
+        QTest::keyClick(w->DE_vat, char('0' + dzien / 10));
+        QTest::keyClick(w->DE_vat, char('0' + dzien % 10));
+        QTest::keyClick(w->DE_vat, Qt::Key_Tab);
+        QTRY_VERIFY(!w->DE_vat->hasFocus());
+        QCOMPARE(w->DE_vat->date(), QDate(2024, 3, dzien));
+    }
     // Back in the form's window after a modal dialog closed.
     bool wroc(QWidget *w)
     {
@@ -307,15 +326,11 @@ private slots:
             }
             // the rows' boxes of the mask are ticked all the same
             QVERIFY2(w->Edit_uwagi->isEnabled(), p.opis);
-            auto *vat = qobject_cast<dialogi::PoleDaty *>(w->DE_vat);
-            QVERIFY(vat);
-            // typed from a day inside the month: the arrows that pick the
-            // day stop at its first
-            testing::typujCzesc({p.opis, QDate(2024, 3, 10), QDateTimeEdit::DaySection, {"2", "5", "Tab"},
-                                 QDate(2024, 3, 25), {}},
-                                vat, w->Edit_dowod, za);
+            wpiszDzienVat(w, 25);
             if (QTest::currentTestFailed())
                 return;
+            for (QDateEdit *de : za)
+                QVERIFY2(de->date() == QDate(2024, 3, 25), qPrintable(QStringLiteral("%1: %2").arg(p.opis, de->objectName())));
             w->Button_ESCClick();
             QTRY_VERIFY2(w.isNull(), p.opis);
             // the focus given back where the form was opened from, before
@@ -353,12 +368,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(w->window()));
             QVERIFY2(!w->CB_dsprz->isChecked() && !w->CB_dwyst->isChecked(), p.dowod);
             if (p.dzien_vat) {
-                auto *vat = qobject_cast<dialogi::PoleDaty *>(w->DE_vat);
-                QVERIFY(vat);
-                testing::typujCzesc({p.dowod, QDate(2024, 3, 10), QDateTimeEdit::DaySection,
-                                     {QString::number(p.dzien_vat / 10), QString::number(p.dzien_vat % 10), "Tab"},
-                                     QDate(2024, 3, p.dzien_vat), {}},
-                                    vat, w->Edit_dowod);
+                wpiszDzienVat(w, p.dzien_vat);
                 if (QTest::currentTestFailed())
                     return;
             }
