@@ -5,8 +5,10 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QString>
+#include <QStyle>
 
 #include <climits>
 
@@ -53,6 +55,54 @@ inline QString tekstNiewidoczny(const QLabel *l)
             .arg(pole.width())
             .arg(pole.height())
             .arg(l->text());
+    return {};
+}
+
+// Empty when the text of the field `pole` (a line edit, or a spin box,
+// date edit or combo box with one inside) is visible whole: the field in
+// its window, its edit as wide and high as its text needs; else what is
+// wrong. A squeezed field shows only the start of its text.
+inline QString tekstPolaNiewidoczny(const QWidget *pole)
+{
+    if (!pole)
+        return QStringLiteral("no field");
+    if (!pole->isVisible())
+        return QStringLiteral("field %1 is hidden").arg(pole->objectName());
+    const QWidget *okno = pole->window();
+    const QRect wOknie(pole->mapTo(okno, QPoint(0, 0)), pole->size());
+    if (!okno->rect().contains(wOknie))
+        return QStringLiteral("field %1 at (%2,%3 %4x%5) passes its window's edge (%6x%7)")
+            .arg(pole->objectName())
+            .arg(wOknie.x())
+            .arg(wOknie.y())
+            .arg(wOknie.width())
+            .arg(wOknie.height())
+            .arg(okno->width())
+            .arg(okno->height());
+    const auto *e = qobject_cast<const QLineEdit *>(pole);
+    if (!e)
+        e = pole->findChild<QLineEdit *>();
+    if (!e)
+        return QStringLiteral("field %1 has no text edit").arg(pole->objectName());
+    // the edit's own frame, its text margins and the two pixels a line
+    // edit keeps on each side of its text
+    const int ramka = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    const QMargins m = e->textMargins() + e->contentsMargins();
+    const int miejsce = e->width() - 2 * ramka - m.left() - m.right() - 4;
+    // the edit lies inside the field, which cuts what passes its edge
+    const QRect wPolu(e->mapTo(pole, QPoint(0, 0)), e->size());
+    const QRect widoczne = wPolu.intersected(pole->rect());
+    const QFontMetrics fm(e->font());
+    const int potrzeba = fm.horizontalAdvance(e->displayText());
+    if (potrzeba > miejsce || widoczne.width() < wPolu.width() || e->height() - 2 * ramka < fm.height())
+        return QStringLiteral("field %1 needs %2x%3 for its text, has %4x%5 (%6 of it in the field): %7")
+            .arg(pole->objectName())
+            .arg(potrzeba)
+            .arg(fm.height())
+            .arg(miejsce)
+            .arg(e->height() - 2 * ramka)
+            .arg(widoczne.width())
+            .arg(e->displayText());
     return {};
 }
 

@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 using vimo::dialogi::PoleKwoty;
@@ -473,11 +474,13 @@ QString TForm_QX_wpis::maska_pol() const
     return m;
 }
 
-void TForm_QX_wpis::ustaw_pola_wg_maski(const QString &maska)
+void TForm_QX_wpis::ustaw_pola_wg_maski(const QString &maska, bool z_datami_dodatkowymi)
 {
     const QString m = maska + m_opis.wypelnienie;
     for (const auto &[poz, para] : m_maska) {
-        const bool on = poz <= m.size() && m.at(poz - 1) == u'X';
+        const bool dodatkowa = std::any_of(m_daty.begin(), m_daty.end(),
+                                           [cb = para.first](const DataDodatkowa &x) { return x.cb == cb; });
+        const bool on = (z_datami_dodatkowymi || !dodatkowa) && poz <= m.size() && m.at(poz - 1) == u'X';
         // The click rule runs also when the box keeps its state.
         para.first->setChecked(!on);
         para.first->setChecked(on);
@@ -528,9 +531,14 @@ void TForm_QX_wpis::FormShow()
     CB_opis->addItems(opisy);
     CB_opis->setCurrentIndex(0);
 
+    // The firm's mask brings the fields the entries before used, but not
+    // their own sale, issue, purchase or receipt dates: ticked, such a date
+    // would stay at the day the form opened with and be posted although
+    // nobody typed it, while the VAT date typed moved on.
     ustaw_pola_wg_maski(d.FBCONNm ? d.konfiguracja_czytaj(QStringLiteral("FIRMA") + QString::number(d.firma.id),
                                                           m_opis.klucz_maski, m_opis.maska_domyslna)
-                                  : m_opis.maska_domyslna);
+                                  : m_opis.maska_domyslna,
+                        false);
     przelicz_kwoty(nullptr);
     pokaz_date_vat();
     pokaz_znaczniki_jpk();

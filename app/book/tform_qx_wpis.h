@@ -152,7 +152,8 @@ public:
 
     // The mask as the boxes stand, and the boxes set from a mask.
     QString maska_pol() const;
-    void ustaw_pola_wg_maski(const QString &maska);
+    // `z_datami_dodatkowymi` false leaves the additional dates' boxes unticked.
+    void ustaw_pola_wg_maski(const QString &maska, bool z_datami_dodatkowymi = true);
 
     void Button_OKClick();
     void Button_ESCClick();

@@ -5,6 +5,7 @@
 #include "menu_glowne.h"
 #include "notatki.h"
 #include "okresy.h"
+#include "przycisk_skracany.h"
 #include "start_programu.h"
 #include "tdm.h"
 #include "tform_log_do_bazy.h"
@@ -250,9 +251,19 @@ void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
     Button_rokp->setObjectName(QStringLiteral("Button_rokp"));
     Button_rokm = new QPushButton(QStringLiteral("-"), Panel_rokb);
     Button_rokm->setObjectName(QStringLiteral("Button_rokm"));
-    for (QWidget *w : std::initializer_list<QWidget *>{Button_rokm, e_rokb, Button_rokp, Button_mcm, e_mb, Button_mcp})
+    // The work period must be read whole at every width the window takes:
+    // its fields and buttons keep the width their text needs, and the
+    // firm's name beside them gives way instead. The buttons are as wide as
+    // their captions, not as the style's usual button, so that the period
+    // fits beside the other panels in the smallest window.
+    rokb->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton *b : {Button_rokm, Button_rokp, Button_mcm, Button_mcp})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
+    for (QWidget *w : std::initializer_list<QWidget *>{Button_rokm, e_rokb, Button_rokp, Button_mcm, e_mb, Button_mcp}) {
+        w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
         rokb->addWidget(w);
-    Panel_firma = new QPushButton(QStringLiteral("<Firma>"), Panel_status);
+    }
+    Panel_firma = new PrzyciskSkracany(QStringLiteral("<Firma>"), Panel_status);
     Panel_firma->setObjectName(QStringLiteral("Panel_firma"));
     Panel_firma->setToolTip(QStringLiteral("Wybierz firmę"));
     Panel_firma->setFlat(true);
@@ -261,7 +272,7 @@ void TMain_form::budujPasekStanu(QWidget *srodek, QVBoxLayout *uklad)
     Panel_wersja->setToolTip(QStringLiteral("Sprawdź dostępne aktualizacje"));
     Panel_wersja->setFlat(true);
     connect(Panel_wersja, &QPushButton::clicked, this, &TMain_form::Panel_wersjaClick);
-    Panel_login = new QPushButton(QStringLiteral("<Wylogowany>"), Panel_status);
+    Panel_login = new PrzyciskSkracany(QStringLiteral("<Wylogowany>"), Panel_status);
     Panel_login->setObjectName(QStringLiteral("Panel_login"));
     Panel_login->setToolTip(QStringLiteral("Wyloguj"));
     Panel_login->setFlat(true);
@@ -964,13 +975,13 @@ void TMain_form::closeEvent(QCloseEvent *e)
 
 bool TMain_form::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == Panel_firma && e->type() == QEvent::ToolTip
-        && Panel_firma->fontMetrics().horizontalAdvance(Panel_firma->text()) + 12 > Panel_firma->width()) {
-        // A name the panel cuts is shown whole under its hint.
-        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(),
-                           Panel_firma->toolTip() + u'\n' + Panel_firma->text(), Panel_firma);
-        return true;
-    }
+    if (e->type() == QEvent::ToolTip)
+        for (PrzyciskSkracany *b : {Panel_firma, Panel_login})
+            if (o == b && b->przyciety()) {
+                // A name the panel cuts is shown whole under its hint.
+                QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), b->toolTip() + u'\n' + b->pelnyTekst(), b);
+                return true;
+            }
     if (o == Memo_notes) {
         if (e->type() == QEvent::FocusIn)
             Memo_notesEnter();

@@ -2,6 +2,7 @@
 
 #include "dokowanie.h"
 
+#include "przycisk_skracany.h"
 #include "tdm.h"
 
 #include <QMainWindow>
@@ -98,9 +99,9 @@ public:
     QPushButton *Button_mcm = nullptr;
     QPushButton *Button_rokp = nullptr;
     QPushButton *Button_rokm = nullptr;
-    QPushButton *Panel_firma = nullptr;
+    PrzyciskSkracany *Panel_firma = nullptr;
     QPushButton *Panel_wersja = nullptr;
-    QPushButton *Panel_login = nullptr;
+    PrzyciskSkracany *Panel_login = nullptr;
     QLabel *Panel_druk = nullptr;
     QPushButton *Panel_dzis = nullptr;
     QPushButton *Button_koniec = nullptr;

@@ -14,6 +14,8 @@
 #include "tform_rem.h"
 #include "tform_rfd.h"
 
+#include <ewidencja_v7.h>
+
 #include <client_dataset.h>
 #include <kolory.h>
 #include <dbgrid.h>
@@ -109,6 +111,25 @@ private:
         });
         t->start();
         return t;
+    }
+    // The day of the VAT date typed as a bookkeeper types it: the field
+    // entered, its day picked with the arrows (from a day inside the
+    // month, as they stop at its first), two digits, Tab.
+    void wpiszDzienVat(TForm_QX_wpis *w, int dzien)
+    {
+        w->DE_vat->setDate(QDate(2024, 3, 10));
+        w->Edit_dowod->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->Edit_dowod->hasFocus());
+        w->DE_vat->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->DE_vat->hasFocus());
+        QTest::keyClick(w->DE_vat, Qt::Key_Down);
+        QTest::keyClick(w->DE_vat, Qt::Key_Up);
+        QCOMPARE(w->DE_vat->currentSection(), QDateTimeEdit::DaySection);
+        QTest::keyClick(w->DE_vat, char('0' + dzien / 10));
+        QTest::keyClick(w->DE_vat, char('0' + dzien % 10));
+        QTest::keyClick(w->DE_vat, Qt::Key_Tab);
+        QTRY_VERIFY(!w->DE_vat->hasFocus());
+        QCOMPARE(w->DE_vat->date(), QDate(2024, 3, dzien));
     }
     // Back in the form's window after a modal dialog closed.
     bool wroc(QWidget *w)
@@ -255,6 +276,136 @@ private slots:
         QCOMPARE(r.at(0, "lp_rej").toInt(), 0);
         QCOMPARE(tekst(r, "aktywnosc").mid(18), QStringLiteral("X0"));
         QCOMPARE(r.at(0, "termin").toDate().dayNumber(), TDate::fromQDate(dzis.addDays(-1)).dayNumber());
+    }
+
+    // The firm's mask keeps what the entries before used, their sale,
+    // issue, purchase and receipt dates too; a new entry's own dates still
+    // start unticked at its VAT date and follow the VAT date typed, from the
+    // book and from the register alike.
+    void aNewEntryStartsWithItsOwnDatesFollowingTheVatDate()
+    {
+        struct Przypadek
+        {
+            const char *opis;
+            const char *klucz;
+            std::function<TForm_QX_wpis *()> otworz;
+            const char *daty[2][2]; // the boxes and their date edits
+        };
+        QWidget *okno = m_t.okno.get();
+        const raktywna_ksiega ks = ksiega();
+        const rpaczka_dat marzec{TDate::fromYmd(2024, 3, 1), TDate::fromYmd(2024, 3, 31), TDate::fromYmd(2024, 3, 1)};
+        const Przypadek przypadki[] = {
+            {"sale in the book", "QX_A_sprzedaz", [&] { return pokaz_sprzedaz(okno, nullptr, ks, 1); },
+             {{"CB_dsprz", "DE_sprz"}, {"CB_dwyst", "DE_wyst"}}},
+            {"sale in the register", "QX_A_sprzedaz",
+             [&] { return pokaz_sprzedaz_z_rejestru(okno, nullptr, 0, 0, marzec, 0, 0); },
+             {{"CB_dsprz", "DE_sprz"}, {"CB_dwyst", "DE_wyst"}}},
+            {"purchase", "QX_A_zakup", [&] { return pokaz_zakup(okno, nullptr, ks, 1); },
+             {{"CB_dzaku", "DE_zaku"}, {"CB_dwply", "DE_wply"}}},
+            {"costs", "QX_A_koszty", [&] { return pokaz_koszty(okno, nullptr, ks, 1); },
+             {{"CB_dzaku", "DE_zaku"}, {"CB_dwply", "DE_wply"}}},
+        };
+        m_t.okno->resize(1200, 900);
+        for (const Przypadek &p : przypadki) {
+            // as an entry with every one of its dates apart leaves the mask
+            QVERIFY(m_t.dm->konfiguracja_pisz(QStringLiteral("FIRMA") + QString::number(m_t.dm->firma.id),
+                                              QString::fromLatin1(p.klucz), QString(20, u'X')));
+            QPointer<TForm_QX_wpis> w = pokazana(p.otworz());
+            QVERIFY2(w, p.opis);
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            std::vector<QDateEdit *> za;
+            for (const auto &[pole, data] : p.daty) {
+                auto *cb = w->findChild<QCheckBox *>(QString::fromLatin1(pole));
+                auto *de = w->findChild<QDateEdit *>(QString::fromLatin1(data));
+                QVERIFY2(cb && de, pole);
+                QVERIFY2(cb->isVisible() && !cb->isChecked(), qPrintable(QStringLiteral("%1: %2").arg(p.opis, pole)));
+                QVERIFY2(!de->isEnabled(), data);
+                QCOMPARE(de->date(), w->DE_vat->date());
+                za.push_back(de);
+            }
+            // the rows' boxes of the mask are ticked all the same
+            QVERIFY2(w->Edit_uwagi->isEnabled(), p.opis);
+            wpiszDzienVat(w, 25);
+            if (QTest::currentTestFailed())
+                return;
+            for (QDateEdit *de : za)
+                QVERIFY2(de->date() == QDate(2024, 3, 25), qPrintable(QStringLiteral("%1: %2").arg(p.opis, de->objectName())));
+            w->Button_ESCClick();
+            QTRY_VERIFY2(w.isNull(), p.opis);
+            // the focus given back where the form was opened from, before
+            // the next one opens
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    // A sale after one with its own sale and issue dates: the new one's
+    // dates follow its VAT date into the register row, and the JPK_V7M
+    // carries a sale date only where the bookkeeper typed one apart.
+    void theSaleAfterOneWithItsOwnDatesPostsTheVatDate()
+    {
+        struct Wpis
+        {
+            const char *dowod;
+            int dzien_vat; // typed into the VAT date, 0: left at the day's
+            QDate sprz, wyst; // ticked and typed where valid
+            QDate wiersz[3];  // the row's data_rej, data_sprz, data_wyst
+            const char *dataSprzedazy; // in the JPK_V7M, "" for none
+        };
+        const QDate d1(2024, 3, 1), d25(2024, 3, 25);
+        const Wpis wpisy[] = {
+            {"FV 1/03", 0, QDate(2024, 2, 28), QDate(2024, 2, 29), {d1, QDate(2024, 2, 28), QDate(2024, 2, 29)},
+             "2024-02-28"},
+            {"FV 2/03", 25, {}, {}, {d25, d25, d25}, ""},
+            {"FV 3/03", 25, QDate(2024, 3, 20), {}, {d25, QDate(2024, 3, 20), d25}, "2024-03-20"},
+        };
+        m_t.okno->resize(1200, 900);
+        for (const Wpis &p : wpisy) {
+            m_zwroty.czekaj();
+            QPointer<TForm_QX_sprzedaz> w = pokazana(pokaz_sprzedaz(m_t.okno.get(), nullptr, ksiega(), 1));
+            QVERIFY2(w, p.dowod);
+            w->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w->window()));
+            QVERIFY2(!w->CB_dsprz->isChecked() && !w->CB_dwyst->isChecked(), p.dowod);
+            if (p.dzien_vat) {
+                wpiszDzienVat(w, p.dzien_vat);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            for (const auto &[cb, de, data] : {std::tuple{w->CB_dsprz, w->DE_sprz, p.sprz},
+                                               std::tuple{w->CB_dwyst, w->DE_wyst, p.wyst}})
+                if (data.isValid()) {
+                    cb->setChecked(true);
+                    de->setDate(data);
+                }
+            wpisz(w->CE_n[0], "100");
+            w->Edit_dowod->setText(QString::fromLatin1(p.dowod));
+            QTest::keyClick(w->Edit_dowod, Qt::Key_PageDown);
+            QTRY_VERIFY2(w.isNull(), qPrintable(m_t.okna.komunikaty.join(u'|')));
+            QCoreApplication::sendPostedEvents();
+            const db::QueryResult r =
+                f().query("SELECT data_rej, data_sprz, data_wyst FROM rej WHERE id_wkpr=?", {m_zwroty.id()});
+            QCOMPARE(r.size(), size_t(1));
+            const char *const kolumny[] = {"data_rej", "data_sprz", "data_wyst"};
+            for (size_t i = 0; i < 3; ++i)
+                QVERIFY2(r.at(0, kolumny[i]).toDate().dayNumber() == TDate::fromQDate(p.wiersz[i]).dayNumber(),
+                         qPrintable(QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(p.dowod),
+                                                                    QString::fromLatin1(kolumny[i]),
+                                                                    QString::fromStdString(r.at(0, kolumny[i]).toString()))));
+        }
+        jpk::OpcjeEwidencjiV7 o;
+        o.nip = QStringLiteral("5260250274");
+        const std::string xml = jpk::ewidencjaV7(f(), 2024, 3, o).tekst();
+        for (const Wpis &p : wpisy) {
+            // the document's own row of the file
+            const size_t dowod = xml.find("<DowodSprzedazy>" + std::string(p.dowod) + "</DowodSprzedazy>");
+            QVERIFY2(dowod != std::string::npos, xml.c_str());
+            const std::string wiersz = xml.substr(dowod, xml.find("</SprzedazWiersz>", dowod) - dowod);
+            const std::string data = p.dataSprzedazy;
+            const bool jest = wiersz.find("<DataSprzedazy>") != std::string::npos;
+            QVERIFY2(data.empty() ? !jest : wiersz.find("<DataSprzedazy>" + data + "</DataSprzedazy>") != std::string::npos,
+                     wiersz.c_str());
+        }
     }
 
     // Purchase markers from the chooser and the dialog in both register

@@ -19,6 +19,8 @@
 #include <vimo/db/testing/tempdatabase.h>
 
 #include "modalne.h"
+#include "tekst_widoczny.h"
+#include "zrzuty_testowe.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -36,6 +38,8 @@
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 
 using vimo::dialogi::TForm_data;
 using vimo::dialogi::TForm_kolory;
@@ -90,6 +94,83 @@ private slots:
         QCOMPARE(m_t.okno->Panel_firma->palette().color(QPalette::Button), qkolor(0x808000));
         QVERIFY(!m_t.okno->Panel_notes->isVisible());
         QVERIFY(!m_t.okno->Memo_notes->isVisible());
+    }
+
+    // The work year and month are read whole at every width the window
+    // takes, from the program's smallest to the size it opens at under a
+    // plain X server, beside a firm of a long name and with every panel of
+    // the status bar shown: the names give way, cut with "…", and the
+    // firm's hint brings its name whole.
+    void thePeriodStaysWholeBesideALongFirmName()
+    {
+        const QString nazwa = QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe „Zielona Łąka” Sp. z o.o.");
+        QCOMPARE(nazwa.size(), 60);
+        // the firm list keeps 40 characters of a name; the panel shows
+        // whatever name the data module hands it
+        const int id = nowaFirma("Zielona Łąka");
+        QVERIFY(id > 0);
+        m_t.dm->firma.id = id;
+        const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
+        QVERIFY2(r.ok, qPrintable(r.text));
+        m_t.dm->zapisz_firme(nazwa);
+        rama::TMain_form &o = *m_t.okno;
+        o.e_rokb->setValue(2026);
+        o.e_mb->setValue(12);
+        const QString pelna = QStringLiteral("[%1] ").arg(id) + nazwa;
+        QCOMPARE(o.Panel_firma->text(), pelna);
+        struct Rozmiar
+        {
+            const char *opis;
+            int szerokosc;
+            bool przyciety;
+            // while it prints and waits, the calculator's key and the new
+            // version's mark shown, a station and operator of long names
+            bool tlok;
+        };
+        const Rozmiar rozmiary[] = {
+            {"the smallest the program allows", o.minimumWidth(), true, false},
+            {"the smallest, printing and waiting", o.minimumWidth(), true, true},
+            {"as it opens without a window manager", 850, true, false},
+            {"wide enough for the whole name", 1600, false, false},
+        };
+        for (const Rozmiar &z : rozmiary) {
+            for (QWidget *w : std::initializer_list<QWidget *>{o.Panel_czekaj, o.Panel_druk, o.SpeedButton_kalkulator,
+                                                               o.Image_new_ver})
+                w->setVisible(z.tlok);
+            o.Panel_login->setText(z.tlok ? QStringLiteral("12. KSIEGOWA2/Małgorzata Brzęczyszczykiewicz-Wiśniewska")
+                                          : QStringLiteral("1. ADM/Administrator"));
+            o.resize(z.szerokosc, 480);
+            QTRY_COMPARE(o.centralWidget()->width(), z.szerokosc);
+            // the layouts the new name and width asked for, done
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(o.Panel_status->width(), o.width());
+            for (const QWidget *pole : std::initializer_list<const QWidget *>{o.e_rokb, o.e_mb}) {
+                const QString blad = vimo::testing::tekstPolaNiewidoczny(pole);
+                QVERIFY2(blad.isEmpty(), qPrintable(QString::fromLatin1(z.opis) + QStringLiteral(": ") + blad));
+            }
+            QCOMPARE(o.e_rokb->text(), QStringLiteral("2026"));
+            QCOMPARE(o.e_mb->text(), QStringLiteral("12"));
+            // the period's buttons keep their captions too
+            for (const QPushButton *b : {o.Button_rokm, o.Button_rokp, o.Button_mcm, o.Button_mcp})
+                QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(),
+                         qPrintable(QString::fromLatin1(z.opis) + b->objectName()));
+            QVERIFY2(o.Panel_firma->przyciety() == z.przyciety, z.opis);
+            if (!z.przyciety) {
+                QCOMPARE(o.Panel_firma->widocznyTekst(), pelna);
+                continue;
+            }
+            const QString widoczny = o.Panel_firma->widocznyTekst();
+            QVERIFY2(widoczny.endsWith(u'…') && pelna.startsWith(widoczny.chopped(1)), qPrintable(widoczny));
+            QVERIFY2(o.Panel_firma->fontMetrics().horizontalAdvance(widoczny) <= o.Panel_firma->width(), z.opis);
+            // the hint names the firm whole
+            QToolTip::hideText();
+            const QPoint srodek = o.Panel_firma->rect().center();
+            QHelpEvent pomoc(QEvent::ToolTip, srodek, o.Panel_firma->mapToGlobal(srodek));
+            QApplication::sendEvent(o.Panel_firma, &pomoc);
+            QTRY_VERIFY2(QToolTip::isVisible(), z.opis);
+            QCOMPARE(QToolTip::text(), o.Panel_firma->toolTip() + u'\n' + pelna);
+        }
+        vimo::testing::zrzutOkna(m_t.okno.get(), QStringLiteral("okres_obok_dlugiej_nazwy"));
     }
 
     // A note of several lines typed into the memo is stored on one ini

@@ -297,7 +297,9 @@ OstatniaZmiana ostatniaZmiana(db::Connection &f, const PlikJpk &p)
         const auto &w = r.rows[0];
         z.tekst = (usuniety(w[4]) ? QStringLiteral("Usunięcie zapisu (Id=") + QString::number(w[0].toInt()) + u')'
                                   : QStringLiteral("Nowy wpis/Modyfikacja Lp.=") + QString::number(w[1].toInt()))
-                  + QStringLiteral("Wykonana przez ") + tekstZ(w[2]) + QStringLiteral(", w dniu ") + czas(w[3]);
+                  // what was done and who did it when: two lines, as the
+                  // lump-sum register's own message shows them
+                  + u'\n' + QStringLiteral("Wykonana przez ") + tekstZ(w[2]) + QStringLiteral(", w dniu ") + czas(w[3]);
         return z;
     }
     const db::QueryResult r = f.query(

@@ -16,6 +16,7 @@
 #include <tform_empty.h>
 #include <tform_mce.h>
 #include <tform_taknie.h>
+#include <tekst_widoczny.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -254,7 +255,12 @@ private slots:
             << "EWP"
             << "INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, skasowany, kto, kiedy) VALUES"
                " (5, 7, 3, '2026-11-05', 'N', 'ADM', '2026-12-17 04:01:36')"
-            << "Nowy wpis/Modyfikacja Lp.=3Wykonana przez ADM, w dniu 17.12.2026 04:01:36";
+            << "Nowy wpis/Modyfikacja Lp.=3\nWykonana przez ADM, w dniu 17.12.2026 04:01:36";
+        QTest::newRow("JPK_EWP, the last change a deletion")
+            << "EWP"
+            << "INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, skasowany, kto, kiedy) VALUES"
+               " (5, 7, 3, '2026-11-05', 'T', 'ADM', '2026-12-17 04:01:36')"
+            << "Usunięcie zapisu (Id=5)\nWykonana przez ADM, w dniu 17.12.2026 04:01:36";
     }
     void ostatniZapisWFormacieProgramu()
     {
@@ -276,6 +282,8 @@ private slots:
         dialogi::OdbiorWyniku odbior(e);
         QVERIFY(QTest::qWaitForWindowExposed(e));
         QCOMPARE(e->Label_last->text(), ostatni);
+        const QString niewidoczny = vimo::testing::tekstNiewidoczny(e->Label_last);
+        QVERIFY2(niewidoczny.isEmpty(), qPrintable(niewidoczny));
         // The list's stamp columns write the program's date and time whole.
         QCOMPARE(e->CDS.recordCount(), 2);
         const QFontMetrics miara(e->Grid->Font().font);
