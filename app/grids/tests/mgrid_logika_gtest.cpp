@@ -531,7 +531,7 @@ TEST(MgridEksport, EveryNumberOfTheWorkbookHasAPointUnderThePolishLocale)
         const QString plik = dir.filePath(QString::fromUtf8(c.nazwa) + q(".xlsx"));
         ASSERT_EQ(c.eksport(plik), QString());
         const QStringList liczby = testy::liczbyPaczki(plik);
-        const QStringList zPrzecinkiem = liczby.filter(u',');
+        const QStringList zPrzecinkiem = liczby.filter(q(","));
         EXPECT_TRUE(zPrzecinkiem.isEmpty()) << zPrzecinkiem.join(u'\n').toStdString();
         EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml pageMargins@left=0.7"))) << liczby.join(u'\n').toStdString();
         EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml v=85.18")));

@@ -535,9 +535,10 @@ private slots:
                                                       QStringLiteral("V7M"), true, true);
             QVERIFY2(d.kod == 0, qPrintable(jpk::komunikatV7(d.kod, QStringLiteral("V7M"), d.powod)));
             QString x = QString::fromStdString(d.xml);
-            // the euro purchase at the bank's 4,3213: 5334.90 net, 1227.03 VAT
-            QVERIFY2(x.contains(QStringLiteral("<K_42>5334.90</K_42>")), lokalizacja);
+            // the euro purchase at the bank's 4,3213: 1227.03 VAT, and its
+            // 5334.90 net in the box of the month's purchases
             QVERIFY2(x.contains(QStringLiteral("<K_43>1227.03</K_43>")), lokalizacja);
+            QCOMPARE(element(x, QStringLiteral("P_42")), QStringLiteral("7435"));
             static const QRegularExpression czas(QStringLiteral("<DataWytworzeniaJPK>[^<]*</DataWytworzeniaJPK>"));
             QCOMPARE(x.count(czas), 1);
             pliki << x.replace(czas, QStringLiteral("<DataWytworzeniaJPK/>"));
