@@ -306,6 +306,7 @@ void wlacz_program(vimo::rama::TMain_form &okno, vimo::Tdm &dm)
 
 #include <QTextStream>
 
+#include <clocale>
 #include <cstring>
 
 namespace {
@@ -354,6 +355,11 @@ int main(int argc, char **argv)
         return sprawdzInstalacje(out) ? 0 : 1;
     }
     Program app(argc, argv);
+    // The application object took the user's locale for the C library
+    // (setlocale(LC_ALL, "")): under pl_PL its number functions, and the
+    // libraries that use them, would write and read a decimal comma. What
+    // the bookkeeper sees is formatted by the program itself.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("VIMO-QX_VZ"));
     QApplication::setApplicationVersion(QStringLiteral(VIMO_WERSJA));
     vimo::dialogi::zaladuj_tlumaczenia_qt(app);

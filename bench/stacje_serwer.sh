@@ -20,7 +20,7 @@ bash "$here/app/book/tests/serwer_fb.sh" start "$serwer" >/dev/null
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 rate() {        # stations: prints postings/s of one run, or fails with its output
     local out
-    out=$(VIMO_SERWER_FB=$serwer VIMO_STACJE_ILE=$ile LC_ALL=C QT_QPA_PLATFORM=offscreen \
+    out=$(VIMO_SERWER_FB=$serwer VIMO_STACJE_ILE=$ile LC_ALL=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen \
           "$program" --gtest_filter="Stacje/StacjeNaRaz.*/$1" 2>&1) || { echo "$out" >&2; return 1; }
     sed -n "s/^$1 stations x $ile postings: .* s, \([0-9.]*\) postings\/s$/\1/p" <<<"$out"
 }

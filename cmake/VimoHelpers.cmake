@@ -23,8 +23,11 @@ endfunction()
 # engine's start), suites and classes stay apart, and a failure names the
 # suite in CTest's summary and the test in the program's output.
 
+# The tests run under the users' locale, pl_PL.UTF-8 (scripts/install-deps.sh
+# generates it): a number the program writes or reads through the C
+# library's locale shows its decimal comma in a test.
 macro(_vimo_test_environment)
-    set(VIMO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;VIMO_TEST_TEMPLATES=${VIMO_TEST_TEMPLATES}")
+    set(VIMO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pl_PL.UTF-8;VIMO_TEST_TEMPLATES=${VIMO_TEST_TEMPLATES}")
 endmacro()
 # The test databases' templates (a structure pass each) are made once per
 # run and program and shared by its processes, in a folder the fixture

@@ -30,6 +30,8 @@ packages=(
     # tests: the outside readers of the PDF prints; the archiver the JPK
     # chain benchmark compares against
     poppler-utils zip
+    # the users' locale, pl_PL.UTF-8, generated below: the tests run under it
+    locales
 )
 
 # One query for all of them: a query per package costs CI seconds each run.
@@ -46,4 +48,13 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The users' locale: the tests run under it (scripts/test.sh, the CTest
+# entries), as the program does on a bookkeeper's machine. Generated only
+# when missing: locale-gen rebuilds every locale named in the list.
+if ! locale -a 2>/dev/null | grep -x 'pl_PL.utf8' >/dev/null; then
+    sed -i 's/^# *\(pl_PL.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -qx 'pl_PL.UTF-8 UTF-8' /etc/locale.gen || echo 'pl_PL.UTF-8 UTF-8' >>/etc/locale.gen
+    locale-gen >/dev/null
 fi

@@ -50,6 +50,6 @@ fi
 # once for the process's lifetime.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:halt_on_error=1:detect_stack_use_after_return=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LC_ALL=C QT_QPA_PLATFORM=offscreen
+export LC_ALL=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen
 cd "$build"
 ctest --output-on-failure --no-tests=error --timeout 900 -j "${JOBS:-$(nproc)}" "${filtr[@]}"

@@ -34,7 +34,7 @@ build=$VIMO_BUILD_DIR
 # Every source file compiles alone, not only in its batch (only the files that
 # changed since the record in .ci/pojedyncze_pliki.json are compiled again).
 krok pojedyncze bash scripts/pojedyncze_pliki.sh "$build"
-export LC_ALL=C QT_QPA_PLATFORM=offscreen
+export LC_ALL=pl_PL.UTF-8 QT_QPA_PLATFORM=offscreen
 # A fresh tree has no record of the tests' times, and CTest would start them
 # in the order they are declared, leaving a long entry to finish alone at
 # the end of a 2-core run. .ci/czasy_testow.txt holds a past run's times in

@@ -104,7 +104,8 @@ start)
     openbox --sm-disable >"$folder/openbox.log" 2>&1 &
     wm_pid=$!
     sleep 1
-    (cd "$folder" && exec env VIMO_HOME="$folder" LC_ALL=C.UTF-8 "$program" "$@") >"$folder/program.log" 2>&1 &
+    # under the users' locale, as a bookkeeper's machine runs it
+    (cd "$folder" && exec env VIMO_HOME="$folder" LC_ALL=pl_PL.UTF-8 "$program" "$@") >"$folder/program.log" 2>&1 &
     program_pid=$!
     {
         echo "DISPLAY=:$numer"
@@ -128,7 +129,7 @@ pisz)
     # xdotool maps each letter outside ASCII to a spare key code of its own
     # first; typed in one go, a letter that follows another such letter is
     # often lost, so those go one at a time.
-    export LC_ALL=C.UTF-8
+    export LC_ALL=pl_PL.UTF-8
     tekst="$*"
     ciag=""
     while IFS= read -r -n 1 znak || [ -n "$znak" ]; do

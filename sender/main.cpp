@@ -5,9 +5,14 @@
 #include <QApplication>
 #include <QDir>
 
+#include <clocale>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The application object took the user's locale for the C library: its
+    // numbers keep the point (the files and requests posto writes).
+    std::setlocale(LC_NUMERIC, "C");
     posto::zaladujTlumaczeniaQt(app);
     // The library reads its fiskwire.dll.ini from the current directory:
     // posto's own folder.

@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 
+#include <charconv>
 #include <cstdlib>
+#include <string>
 
 namespace vimo::ksiega {
 
@@ -33,9 +35,14 @@ QString dataTabeliKursu(TDate d)
     return Tdm::formdate(d, QStringLiteral("dd.mm.yyyy"));
 }
 
+// The amount to grosze, read back with the point it is written with
+// (strtod would stop at it under pl_PL and drop the grosze).
 printing::rpozycja pozycjaKwoty(const QString &opis, Money m)
 {
-    return {opis, QString(), std::strtod(m.toString(2).c_str(), nullptr), 2};
+    const std::string t = m.toString(2);
+    double d = 0;
+    std::from_chars(t.data(), t.data() + t.size(), d);
+    return {opis, QString(), d, 2};
 }
 
 printing::rpozycja pozycjaTekstu(const QString &opis)

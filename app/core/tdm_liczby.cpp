@@ -8,8 +8,8 @@
 
 #include <QFileInfo>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace vimo {
@@ -215,9 +215,11 @@ QString generalFloat(long double x, QChar decimal)
         return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
     if (x == 0)
         return QStringLiteral("0");
+    // to_chars writes the point whatever the C library's locale (printf
+    // writes a comma under pl_PL, which then stood in the SQL literal).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", x);
-    const QString s = QString::fromLatin1(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 14);
+    const QString s = QString::fromLatin1(buf, r.ptr - buf);
     const bool negative = s.startsWith(u'-');
     const qsizetype ePos = s.indexOf(u'e');
     QString digits = s.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include "tekst_daty.h"
@@ -54,11 +55,12 @@ bool liczbowy(TFieldType t)
     return jestLiczbowy(t) || t == TFieldType::ftFMTBcd;
 }
 
+// %.15g in the Polish form, whatever the C library's locale.
 QString tekstDouble(double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return QString::fromLatin1(buf).replace(u'.', u',');
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return QString::fromLatin1(buf, r.ptr - buf).replace(u'.', u',');
 }
 
 Money doMoney(const db::Value &v)

@@ -299,6 +299,7 @@ QString zapiszSkoroszyt(const ClientDataSet &ds, const std::vector<Kolumna> &kol
     if (kol.size() > size_t(LXW_COL_MAX))
         return QStringLiteral("Zbyt wiele kolumn dla arkusza: ") + QString::number(kol.size());
 
+    const LiczbyZKropka zKropka; // before the workbook: its close writes the sheets
     Skoroszyt s(QFile::encodeName(plik));
     if (!s.wb())
         return QStringLiteral("Nie można utworzyć skoroszytu ") + plik;

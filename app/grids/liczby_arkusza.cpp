@@ -57,6 +57,26 @@ double liczbaZTekstu(const std::string &tekst)
     return d;
 }
 
+LiczbyZKropka::LiczbyZKropka()
+{
+    // The other categories stay the process's (the texts are UTF-8).
+    if (locale_t baza = duplocale(LC_GLOBAL_LOCALE)) {
+        m_c = newlocale(LC_NUMERIC_MASK, "C", baza);
+        if (!m_c)
+            freelocale(baza);
+    }
+    if (m_c)
+        m_poprzednia = uselocale(m_c);
+}
+
+LiczbyZKropka::~LiczbyZKropka()
+{
+    if (!m_c)
+        return;
+    uselocale(m_poprzednia);
+    freelocale(m_c);
+}
+
 void DokladneLiczby::dodaj(uint32_t wiersz, uint16_t kolumna, std::string tekst)
 {
     m_liczby.push_back({wiersz, kolumna, std::move(tekst)});

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <locale.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +24,24 @@ std::string tekstLiczby(double d);
 // The double the library is given for the exact decimal: the one that
 // decimal reads as, never the result of an arithmetic.
 double liczbaZTekstu(const std::string &tekst);
+
+// For its lifetime the C library writes and reads numbers with a point on
+// this thread, whatever the process's locale: the workbook library writes
+// the page margins, column widths, row heights and picture scales with
+// printf, which under pl_PL gave left="0,7", read by a spreadsheet program
+// as 0 or as a damaged file. The thread's own locale is put back at the end.
+class LiczbyZKropka
+{
+public:
+    LiczbyZKropka();
+    ~LiczbyZKropka();
+    LiczbyZKropka(const LiczbyZKropka &) = delete;
+    LiczbyZKropka &operator=(const LiczbyZKropka &) = delete;
+
+private:
+    locale_t m_c = nullptr;
+    locale_t m_poprzednia = nullptr;
+};
 
 class DokladneLiczby
 {

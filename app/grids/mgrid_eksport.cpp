@@ -74,6 +74,7 @@ QString eksportujXlsx(const dane::ClientDataSet &ds, const std::vector<KolumnaXl
     opcje.constant_memory = u.staleZuzyciePamieci ? LXW_TRUE : LXW_FALSE;
     const QByteArray tmpdir = QFile::encodeName(folder);
     opcje.tmpdir = const_cast<char *>(tmpdir.constData());
+    const LiczbyZKropka zKropka; // through the workbook's close, which writes the sheets
     lxw_workbook *wb = workbook_new_opt(nazwa.constData(), &opcje);
     if (!wb)
         return QStringLiteral("Nie można utworzyć pliku ") + plik;

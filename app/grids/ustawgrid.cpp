@@ -20,6 +20,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -152,11 +153,12 @@ bool zaczynaSieGwiazdka(const db::Value &v)
     return !v.isNull() && QString::fromStdString(v.toString()).startsWith(u'*');
 }
 
+// %.15g in the Polish form, whatever the C library's locale.
 QString tekstLiczby(double v)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return QString::fromLatin1(buf).replace(u'.', u',');
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    return QString::fromLatin1(buf, r.ptr - buf).replace(u'.', u',');
 }
 
 // The leading number of a text as Tdm reads it; whether its absolute value

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -134,11 +136,12 @@ TEST_F(FwRama, QuickSaveReplacesWholeOrReportsTheReason)
     ASSERT_TRUE(fw::QuickSave(sciezka("a.txt"), "x"));
     EXPECT_EQ(wczytaj(sciezka("a.txt")), "x");
     EXPECT_FALSE(fw::QuickSave(sciezka("brak/a.txt"), "x"));
-    EXPECT_NE(fw::ostatniBlad().find("No such file or directory"), std::string::npos) << fw::ostatniBlad();
+    // the system's texts, in the user's language
+    EXPECT_NE(fw::ostatniBlad().find(std::strerror(ENOENT)), std::string::npos) << fw::ostatniBlad();
 
     std::string tresc;
     EXPECT_FALSE(fw::QuickLoad(sciezka("brak.txt"), tresc));
-    EXPECT_EQ(fw::ostatniBlad(), "Błąd podczas wczytywania pliku: No such file or directory");
+    EXPECT_EQ(fw::ostatniBlad(), std::string("Błąd podczas wczytywania pliku: ") + std::strerror(ENOENT));
 }
 
 } // namespace

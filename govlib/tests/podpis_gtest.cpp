@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <regex>
 #include <sys/stat.h>
@@ -290,7 +291,8 @@ TEST_F(FwPodpis, UnwritableOutputFailsWithTheReason)
 {
     dodajCertyfikat("a.pem");
     EXPECT_EQ(edekPodpisz(u"dek.xml", u"brak/a.sig", 0, nullptr), 1);
-    EXPECT_NE(utf8(edekOstatniBladTekst()).find("No such file or directory"), std::string::npos);
+    // the system's text, in the user's language
+    EXPECT_NE(utf8(edekOstatniBladTekst()).find(std::strerror(ENOENT)), std::string::npos);
 }
 
 // ---- Authorisation data ----

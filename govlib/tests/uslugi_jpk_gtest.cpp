@@ -13,6 +13,8 @@
 #include <libxml/xpathInternals.h>
 #include <openssl/evp.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -274,7 +276,7 @@ TEST_F(UslugiJpk, PreparationFailuresTable)
         if (!p.komunikat.empty()) {
             EXPECT_EQ(fw::ostatniBlad(), p.komunikat);
         } else {
-            EXPECT_NE(fw::ostatniBlad().find("No such file"), std::string::npos) << fw::ostatniBlad();
+            EXPECT_NE(fw::ostatniBlad().find(std::strerror(ENOENT)), std::string::npos) << fw::ostatniBlad();
         }
         fw::ustawUstawienie("CertyfikatyMF", "JPKTESTPEM", testPki().certSzyfrowania);
     }

@@ -5,9 +5,11 @@
 #include "ksiegowanie.h"
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include "kwoty_testowe.h"
+#include "lokalizacja_testowa.h"
 
 using vimo::ksiega::liczbaProcentu;
 
@@ -575,6 +577,78 @@ TEST_F(KsiegowanieTest, MultiLinePurchaseInEuroUsesTheBookAndTheRegisterRate)
     EXPECT_EQ(kwota("SELECT vat_a FROM rej WHERE typ_rej='Z'"), zl("99.13"));
     EXPECT_EQ(kwota("SELECT wart_br FROM rej WHERE typ_rej='Z'"), zl("530.13"));
     EXPECT_EQ(ile("SELECT COUNT(*) FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}), 1);
+}
+
+// Under the users' locale the C library writes a decimal comma; the rate
+// still goes into the SQL with its point, and each entry in a currency is
+// saved with it: in the book, in its register, in the VAT register alone.
+TEST_F(KsiegowanieTest, EntriesInACurrencyAreSavedUnderThePolishLocale)
+{
+    const vimo::testing::LokalizacjaTestu pl(vimo::testing::kLokalizacjaUzytkownika);
+    ASSERT_TRUE(pl.ok()) << "no locale pl_PL.UTF-8 (scripts/install-deps.sh generates it)";
+    const auto naKurs = [&](Waluta &w, const char *kurs, int przelicznik) {
+        w.przeliczaj = true;
+        w.przelicznik = przelicznik;
+        w.kurs_kpr = w.kurs_rej = zl(kurs);
+        w.data_kpr = w.data_rej = d(2024, 5, 9);
+    };
+    const struct
+    {
+        const char *nazwa;
+        std::function<Zlecenie()> zlecenie;
+        bool ksiega; // a book row beside the register's
+        double kurs; // as stored: for one unit
+    } cases[] = {
+        {"sale in the book and its register",
+         [&] {
+             Sprzedaz s = sprzedaz(d(2024, 5, 10));
+             naKurs(s.waluta, "4.2512", 1);
+             return zlecenie(s);
+         },
+         true, 4.2512},
+        {"purchase of several lines in the book and its register",
+         [&] {
+             ZakupMix m = zakupEur(ksiega, d(2024, 5, 11));
+             naKurs(m.waluta, "4.2512", 1);
+             return zlecenie(m);
+         },
+         true, 4.2512},
+        {"a rate for 100 units",
+         [&] {
+             Sprzedaz s = sprzedaz(d(2024, 5, 12));
+             naKurs(s.waluta, "12.3456", 100);
+             return zlecenie(s);
+         },
+         true, 0.123456},
+        {"investment in the VAT register alone",
+         [&] {
+             Inwestycja x;
+             x.tryb.wariant = '3';
+             x.tryb.ksiega = ksiega;
+             x.data_vat = d(2024, 5, 13);
+             x.dowod = QStringLiteral("FV 7/05");
+             x.kontrahent = {QStringLiteral("Budowa sp. z o.o."), QStringLiteral("Kraków"), QStringLiteral("6760000000")};
+             x.netto = zl("100.00");
+             x.vat = zl("23.00");
+             x.maska = QStringLiteral("000000");
+             naKurs(x.waluta, "4.2512", 1);
+             return zlecenie(x);
+         },
+         false, 4.2512},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        const Wynik w = ksieguj(dm, f, c.zlecenie());
+        ASSERT_TRUE(w.ok) << w.text.toStdString();
+        ASSERT_FALSE(w.id_rej.empty());
+        const int rej = w.id_rej[0] ? w.id_rej[0]
+                                    : f.queryValue("SELECT id FROM rej WHERE id_wkpr=:i", {{"i", w.id_kpr}}).toInt();
+        EXPECT_DOUBLE_EQ(f.queryValue("SELECT kurs FROM rej WHERE id=:i", {{"i", rej}}).toDouble(), c.kurs);
+        if (c.ksiega) {
+            ASSERT_GT(w.id_kpr, 0);
+            EXPECT_DOUBLE_EQ(f.queryValue("SELECT kurs FROM kpr WHERE id=:i", {{"i", w.id_kpr}}).toDouble(), c.kurs);
+        }
+    }
 }
 
 TEST_F(KsiegowanieTest, MultiLinePurchaseWritesCostAndOtherTransactionRows)

@@ -1,6 +1,7 @@
 #include "pola_wpisu.h"
 
 #include "kwoty_testowe.h"
+#include "lokalizacja_testowa.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,44 @@ Waluta euro()
 }
 
 } // namespace
+
+// The summary's amounts keep their grosze under the users' locale, where
+// the C library reads "425.12" as 425 (the point ends its number).
+TEST(PolaWpisuTest, SumsAtTheRateKeepTheGroszeUnderThePolishLocale)
+{
+    const vimo::testing::LokalizacjaTestu pl(vimo::testing::kLokalizacjaUzytkownika);
+    ASSERT_TRUE(pl.ok()) << "no locale pl_PL.UTF-8 (scripts/install-deps.sh generates it)";
+    Waluta w = euro();
+    w.kurs_kpr = zl("4.2512");
+    w.kurs_rej = zl("4.2512");
+    const GrupaStawki sto{zl("100.00"), zl("23.00"), zl("123.00")};
+    Sprzedaz s;
+    s.waluta = w;
+    s.grupy[0] = sto;
+    Zakup z;
+    z.waluta = w;
+    z.grupy[0] = sto;
+    using V = std::vector<std::pair<QString, QString>>;
+    const struct
+    {
+        const char *nazwa;
+        printing::tlista lista;
+        V ksiega;
+    } cases[] = {
+        {"sale", sumaWgKursu(s), {{"KPR (netto)", "425.12"}}},
+        {"purchase", sumaWgKursu(z), {{"KPR (netto)", "425.12"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        const V p = pozycje(c.lista);
+        ASSERT_EQ(p.size(), size_t(7));
+        EXPECT_EQ(V(p.begin(), p.begin() + 1), c.ksiega);
+        EXPECT_EQ(V(p.begin() + 3, p.end()), (V{{"Rejestr VAT (netto)", "425.12"},
+                                                 {"Rejestr VAT (VAT)", "97.78"},
+                                                 {"Rejestr VAT (brutto)", "522.90"},
+                                                 {"[Kurs] 1 EUR = 4,2512 zł (06.03.2024)", ""}}));
+    }
+}
 
 TEST(PolaWpisuTest, SumsAtTheRateConvertEachAmountByItself)
 {

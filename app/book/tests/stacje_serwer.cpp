@@ -164,8 +164,9 @@ TEST_P(StacjeNaRaz, PostingsIntoOneBookAreNeverRefused)
         EXPECT_EQ(zaksiegowane(p->readAllStandardOutput()), kIle);
     }
     const double sekundy = double(czas.elapsed()) / 1000.0;
-    std::printf("%d stations x %d postings: %.1f s, %.1f postings/s\n", kStacje, kIle, sekundy,
-                kStacje * kIle / sekundy);
+    // With the point whatever the locale: bench/stacje_serwer.sh reads the rate.
+    std::printf("%d stations x %d postings: %s s, %s postings/s\n", kStacje, kIle,
+                qPrintable(QString::number(sekundy, 'f', 1)), qPrintable(QString::number(kStacje * kIle / sekundy, 'f', 1)));
     sprawdzSpojnosc(int64_t{kStacje} * kIle);
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 #include "teksty_testowe.h"
 #include "kwoty_testowe.h"
+#include "lokalizacja_testowa.h"
 
 using vimo::Money;
 using vimo::Tdm;
@@ -102,8 +103,9 @@ TEST(JednaRegulaZaokraglen, HelpersAndFormattersAgreeOnEverySign)
             SCOPED_TRACE(places);
             const Money expected = zl(tekst);
             EXPECT_EQ(Tdm::myround(x, int8_t(places)), expected);
-            EXPECT_DOUBLE_EQ(Tdm::myround(std::stod(c.x), int8_t(places)), expected.toDouble());
-            EXPECT_DOUBLE_EQ(vimo::pyx_myround(std::stod(c.x), int8_t(places)), expected.toDouble());
+            const double d = QString::fromLatin1(c.x).toDouble();
+            EXPECT_DOUBLE_EQ(Tdm::myround(d, int8_t(places)), expected.toDouble());
+            EXPECT_DOUBLE_EQ(vimo::pyx_myround(d, int8_t(places)), expected.toDouble());
             EXPECT_EQ(x.rounded(places), expected);
             EXPECT_EQ(Money::fromRaw(int64_t(vimo::roundedQuotient(x.raw(), places == 0 ? 10000 : 100)
                                              * (places == 0 ? 10000 : 100))),
@@ -243,16 +245,22 @@ TEST(SqlTexts, QuotesDatesAndAmounts)
     EXPECT_EQ(Tdm::cts(Money()), q("0.00"));
 }
 
+// The SQL literal of a float keeps its point under the users' locale too,
+// where the C library writes a comma (4,2512 became "4..2512").
 TEST(SqlTexts, FloatsInGeneralForm)
 {
-    EXPECT_EQ(Tdm::fts(0.1L), q("0.1"));
-    EXPECT_EQ(Tdm::fts(-2.5L), q("-2.5"));
-    EXPECT_EQ(Tdm::fts(100.0L), q("100"));
-    EXPECT_EQ(Tdm::fts(123.456L), q("123.456"));
-    EXPECT_EQ(Tdm::fts(0.00001L), q("0.00001"));
-    EXPECT_EQ(Tdm::fts(0.0000015L), q("1.5E-6"));
-    EXPECT_EQ(Tdm::fts(1e20L), q("1E20"));
-    EXPECT_EQ(Tdm::fts(0.0L), q("0"));
+    const struct { long double x; const char *tekst; } cases[] = {
+        {0.1L, "0.1"},         {-2.5L, "-2.5"},       {100.0L, "100"},   {123.456L, "123.456"},
+        {0.00001L, "0.00001"}, {0.0000015L, "1.5E-6"}, {1e20L, "1E20"},  {0.0L, "0"},
+        {4.2512L, "4.2512"},   {0.123456L, "0.123456"}, {-1234567.25L, "-1234567.25"},
+    };
+    for (const char *lokalizacja : {"C", vimo::testing::kLokalizacjaUzytkownika}) {
+        SCOPED_TRACE(lokalizacja);
+        const vimo::testing::LokalizacjaTestu l(lokalizacja);
+        ASSERT_TRUE(l.ok()) << "no locale " << lokalizacja << " (scripts/install-deps.sh generates it)";
+        for (const auto &c : cases)
+            EXPECT_EQ(Tdm::fts(c.x), q(c.tekst)) << double(c.x);
+    }
 }
 
 TEST(DateTexts, FormsAndFallbacks)

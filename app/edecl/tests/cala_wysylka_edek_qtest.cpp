@@ -22,6 +22,7 @@
 #include <schemacheck.h>
 
 #include <firma_wysylki.h>
+#include <lokalizacja_testowa.h>
 #include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 
@@ -305,6 +306,55 @@ private slots:
         QCOMPARE(element(xml, QStringLiteral("P_51")), QStringLiteral("92"));
         QCOMPARE(element(xml, QStringLiteral("P_54")), QStringLiteral("92"));
         QCOMPARE(element(xml, QStringLiteral("P_75")), QStringLiteral("2019-12-20"));
+    }
+
+    // The month posted, its VAT-7 computed and its document built ("Tylko
+    // XML") under "C" and under the users' pl_PL.UTF-8, where the C library
+    // writes a decimal comma: the two documents are the same byte for byte.
+    // The month holds a purchase in euro, whose rate goes into the SQL.
+    void deklaracjaTaSamaWKazdejLokalizacji()
+    {
+        const QDateTime teraz(QDate(2019, 12, 20), QTime(10, 30, 0));
+        QStringList dokumenty;
+        for (const char *lokalizacja : {"C", vimo::testing::kLokalizacjaUzytkownika}) {
+            const vimo::testing::LokalizacjaTestu l(lokalizacja);
+            QVERIFY2(l.ok(), lokalizacja);
+            Firma fi;
+            fi.listopad();
+            fi.zakup(TDate::fromYmd(2019, 11, 20), "EUR/11", {QStringLiteral("Dystrybutor Sp. z o.o."),
+                                                             QStringLiteral("Gdańsk, Morska 5"), QStringLiteral("583-000-11-26")},
+                     [](ksiega::ZakupMix &m) {
+                         m.na = *Money::parse("1234.56");
+                         m.va = *Money::parse("283.95");
+                         m.waluta.przeliczaj = true;
+                         m.waluta.kod = QStringLiteral("EUR");
+                         m.waluta.kurs_kpr = m.waluta.kurs_rej = *Money::parse("4.2512");
+                         m.waluta.data_kpr = m.waluta.data_rej = TDate::fromYmd(2019, 11, 19);
+                     });
+            if (QTest::currentTestFailed())
+                return;
+            const int id = fi.vat7(11);
+            QVERIFY2(id > 0, lokalizacja);
+            QTemporaryDir kat;
+            UstawieniaTransmitera u;
+            u.katalogDanych = kat.path() + QStringLiteral("/program");
+            u.katalogSchematow = QString::fromStdString(xb::schemaDir());
+            u.rokPracy = 2019;
+            u.firma = fi.firma;
+            u.teraz = [teraz] { return teraz; };
+            Transmiter t(fi.f, Rodzaj::vat7, id, u);
+            const Wynik<> p = t.przygotuj();
+            QVERIFY2(p, qPrintable(p.blad()));
+            const WynikPrzebiegu w = t.uruchom({}, false);
+            QVERIFY2(w.zbudowano, qPrintable(w.komunikat));
+            dokumenty << QString::fromStdString(uslugitest::wczytajPlik(t.rvat7().xmldir + QStringLiteral("/deklaracja.xml")));
+            // 1234.56 EUR at 4.2512 is 5248.36 net and 283.95 EUR 1207.13 VAT:
+            // the input boxes hold them with the month's purchase of 400 / 92
+            QCOMPARE(element(dokumenty.last(), QStringLiteral("P_45")), QStringLiteral("5648"));
+            QCOMPARE(element(dokumenty.last(), QStringLiteral("P_46")), QStringLiteral("1299"));
+        }
+        QVERIFY(!dokumenty[0].isEmpty());
+        QCOMPARE(dokumenty[1], dokumenty[0]);
     }
 
     // The gateway has not processed the document yet and the bookkeeper

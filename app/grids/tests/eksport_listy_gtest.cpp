@@ -1,4 +1,5 @@
 #include "eksport_listy.h"
+#include "skoroszyt_testowy.h"
 
 #include <codepage.h>
 #include <inifile.h>
@@ -233,6 +234,7 @@ TEST_F(EksportTest, WorkbookOpensInLibreOfficeWithTheSameValues)
     const QString kopia = wyjscie.filePath(q("lista.xlsx"));
     ASSERT_TRUE(QFile::copy(p, kopia));
     QProcess proc;
+    proc.setProcessEnvironment(testy::srodowiskoArkusza());
     proc.setProgram(program);
     proc.setArguments({q("-env:UserInstallation=file://") + profil.path(), q("--headless"), q("--convert-to"),
                        q("csv:Text - txt - csv (StarCalc):44,34,76,1"), q("--outdir"), wyjscie.path(), kopia});

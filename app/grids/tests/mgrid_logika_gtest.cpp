@@ -1,5 +1,7 @@
 // The plain logic behind the newer grid: search, layout file, filter-set
 // documents and their table, the table print and the spreadsheet export.
+#include "eksport_listy.h"
+#include "lokalizacja_testowa.h"
 #include "mgrid_eksport.h"
 #include "mgrid_filtry.h"
 #include "mgrid_szukaj.h"
@@ -14,6 +16,8 @@
 #include <vimo/db/testing/dbtest.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -451,6 +455,7 @@ TEST(MgridEksport, TypedCellsWidthsAndPictures)
         GTEST_SKIP() << "soffice (LibreOffice) is not installed";
     QTemporaryDir profil;
     QProcess p;
+    p.setProcessEnvironment(testy::srodowiskoArkusza());
     p.start(soffice, {q("-env:UserInstallation=file://") + profil.path(), q("--headless"), q("--convert-to"),
                       q("csv:Text - txt - csv (StarCalc):44,34,76,1"), q("--outdir"), dir.path(), plik});
     ASSERT_TRUE(p.waitForFinished(120000));
@@ -483,6 +488,57 @@ TEST(MgridEksport, AmountsAreTheirExactDecimalsAndTitlesAreTrimmed)
         {q("A5"), q("Czwarty")}, {q("B5"), q("1234567.89")},
     };
     EXPECT_EQ(testy::komorkiArkusza(plik), oczekiwane);
+}
+
+// Under the users' locale the C library writes a decimal comma. Both
+// exports keep the point in every number of the package: the workbook
+// library's page margins, column widths, row heights and picture scales,
+// and the cells' values.
+TEST(MgridEksport, EveryNumberOfTheWorkbookHasAPointUnderThePolishLocale)
+{
+    const vimo::testing::LokalizacjaTestu pl(vimo::testing::kLokalizacjaUzytkownika);
+    ASSERT_TRUE(pl.ok()) << "no locale pl_PL.UTF-8 (scripts/install-deps.sh generates it)";
+    QTemporaryDir dir;
+    jpg(dir.path(), q("p1"), 400, 200);
+    ClientDataSet ds;
+    ds.load({{"NAZWA", TFieldType::ftWideString, 40},
+             {"KWOTA", TFieldType::ftFMTBcd, 0, 2},
+             {"DATA", TFieldType::ftDate},
+             {"ZDJ", TFieldType::ftWideString, 20}},
+            {{"Kupiec", kw(8518), db::Date{2024, 3, 5}, "p1"}, {"Nabywca", kw(-30), db::Null{}, "brak"}});
+    const std::vector<KolumnaXlsx> kol = {{q("Nazwa"), 0}, {q("Kwota"), 1}, {q("Data"), 2}};
+    const std::vector<KolumnaEksportu> kolListy = {
+        {true, q("Nazwa"), q("NAZWA"), QString()}, {true, q("Kwota"), q("KWOTA"), q("#,##0.00")},
+        {true, q("Data"), q("DATA"), QString()}};
+    UstawieniaXlsx zObrazkami;
+    zObrazkami.pictureField = 3;
+    zObrazkami.pictureDir = dir.path();
+    UstawieniaXlsx stalaPamiec = zObrazkami;
+    stalaPamiec.staleZuzyciePamieci = true;
+    const struct
+    {
+        const char *nazwa;
+        std::function<QString(const QString &)> eksport;
+        const char *szerokosc; // a column's width as the library writes it
+    } cases[] = {
+        {"newer grid", [&](const QString &p) { return eksportujXlsx(ds, kol, zObrazkami, p); }, "width=24.28515625"},
+        {"newer grid, rows written as they come", [&](const QString &p) { return eksportujXlsx(ds, kol, stalaPamiec, p); },
+         "width=24.28515625"},
+        {"older list", [&](const QString &p) { return zapiszXls(ds, kolListy, q("Lista"), p); }, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nazwa);
+        const QString plik = dir.filePath(QString::fromUtf8(c.nazwa) + q(".xlsx"));
+        ASSERT_EQ(c.eksport(plik), QString());
+        const QStringList liczby = testy::liczbyPaczki(plik);
+        const QStringList zPrzecinkiem = liczby.filter(q(","));
+        EXPECT_TRUE(zPrzecinkiem.isEmpty()) << zPrzecinkiem.join(u'\n').toStdString();
+        EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml pageMargins@left=0.7"))) << liczby.join(u'\n').toStdString();
+        EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml v=85.18")));
+        EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml v=-0.3")));
+        if (c.szerokosc)
+            EXPECT_TRUE(liczby.contains(q("xl/worksheets/sheet1.xml col@") + q(c.szerokosc)));
+    }
 }
 
 TEST(MgridZestawy, DocumentRoundTrip)

@@ -6,7 +6,10 @@
 // text from the shared strings or inline).
 
 #include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -15,6 +18,16 @@
 #include <vector>
 
 namespace vimo::grids::testy {
+
+// The environment of the outside spreadsheet program a test reads a
+// workbook back with: its CSV then writes numbers with a point whatever the
+// test's own locale (under the users' pl_PL it writes "12,50").
+inline QProcessEnvironment srodowiskoArkusza()
+{
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return e;
+}
 
 inline QByteArray wpisSkoroszytu(const QString &xlsx, const char *wpis)
 {
@@ -84,6 +97,47 @@ inline std::map<QString, QString> komorkiArkusza(const QString &xlsx)
     }
     if (r.hasError())
         return {};
+    return w;
+}
+
+// Every number of every XML part of the package, attribute or element
+// text ("xl/worksheets/sheet1.xml pageMargins@left=0.7", "… v=85.18"),
+// the parts' names in the package's order. A number is what has a digit
+// and nothing but digits, a sign, a point, a comma and an exponent: a
+// decimal comma shows as it was written.
+inline QStringList liczbyPaczki(const QString &xlsx)
+{
+    static const QRegularExpression liczba(QStringLiteral("^[-+]?[0-9]*[.,]?[0-9]+([eE][-+]?[0-9]+)?$"));
+    QStringList w;
+    int e = 0;
+    zip_t *z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &e);
+    if (!z)
+        return {QStringLiteral("<brak paczki>")};
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    std::vector<QString> nazwy;
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char *nazwa = zip_get_name(z, zip_uint64_t(i), 0))
+            nazwy.push_back(QString::fromUtf8(nazwa));
+    zip_discard(z);
+    for (const QString &nazwa : nazwy) {
+        if (!nazwa.endsWith(u".xml") && !nazwa.endsWith(u".rels"))
+            continue;
+        QXmlStreamReader r(wpisSkoroszytu(xlsx, nazwa.toUtf8().constData()));
+        QString element;
+        while (!r.atEnd()) {
+            r.readNext();
+            if (r.isStartElement()) {
+                element = r.name().toString();
+                for (const QXmlStreamAttribute &a : r.attributes())
+                    if (liczba.match(a.value()).hasMatch())
+                        w << nazwa + u' ' + element + u'@' + a.name().toString() + u'=' + a.value().toString();
+            } else if (r.isCharacters() && !r.isWhitespace() && liczba.match(r.text()).hasMatch()) {
+                w << nazwa + u' ' + element + u'=' + r.text().toString();
+            }
+        }
+        if (r.hasError())
+            w << nazwa + QStringLiteral(" <błąd XML: ") + r.errorString() + u'>';
+    }
     return w;
 }
 

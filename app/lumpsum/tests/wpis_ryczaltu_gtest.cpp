@@ -6,6 +6,7 @@
 #include "tdm.h"
 
 #include <globalne_testowe.h>
+#include <lokalizacja_testowa.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -319,6 +320,40 @@ TEST_F(ZapisRyczaltuTest, ConvertedAmountsAndTheWaitingRegister)
     const ksiega::Wynik w2 = ksiega::ksieguj(dm, f, zlecenieWpisu(e, sto));
     ASSERT_TRUE(w2.ok) << w2.text.toStdString();
     EXPECT_EQ(kwota("SELECT sprzedaz_b FROM rycz WHERE id=:x_id", w2.id_rycz), zl("12.35"));
+}
+
+// Under the users' locale, where the C library writes a decimal comma, the
+// rate still goes into the SQL with its point: an entry in a currency is
+// saved, its rate in the lump-sum row and in its register row.
+TEST_F(ZapisRyczaltuTest, AnEntryInACurrencyIsSavedUnderThePolishLocale)
+{
+    const vimo::testing::LokalizacjaTestu pl(vimo::testing::kLokalizacjaUzytkownika);
+    ASSERT_TRUE(pl.ok()) << "no locale pl_PL.UTF-8 (scripts/install-deps.sh generates it)";
+    const struct { const char *waluta, *kurs; int przelicznik; const char *sprzedaz, *zapisany; } cases[] = {
+        {"EUR", "4.2512", 1, "425.12", "4.2512"},
+        {"HUF", "1.2345", 100, "1.23", "0.012345"},
+        {"USD", "3.9", 1, "390.00", "3.9"},
+    };
+    int dzien = 6;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.waluta);
+        SiatkaRyczaltu s(kVat);
+        s.ustawNetto(1, 1, zl("100.00"));
+        DaneWpisu d = dane(dzien++);
+        d.konwersja = true;
+        d.waluta = QString::fromLatin1(c.waluta);
+        d.k1 = d.k2 = zl(c.kurs);
+        d.przelicznik = c.przelicznik;
+        const ksiega::Wynik w = ksiega::ksieguj(dm, f, zlecenieWpisu(d, s));
+        ASSERT_TRUE(w.ok) << w.text.toStdString();
+        EXPECT_EQ(kwota("SELECT sprzedaz_a FROM rycz WHERE id=:x_id", w.id_rycz), zl(c.sprzedaz));
+        const double kurs = QString::fromLatin1(c.zapisany).toDouble();
+        EXPECT_DOUBLE_EQ(f.queryValue("SELECT kurs FROM rycz WHERE id=:x_id", db::Params{{"x_id", w.id_rycz}}).toDouble(),
+                         kurs);
+        EXPECT_DOUBLE_EQ(f.queryValue("SELECT kurs FROM rej WHERE id_wrycz=:x_id", db::Params{{"x_id", w.id_rycz}})
+                             .toDouble(),
+                         kurs);
+    }
 }
 
 TEST_F(ZapisRyczaltuTest, AFailedRegisterRowLeavesNoLumpSumRow)

@@ -397,7 +397,7 @@ ScaledInt Value::toScaledInt() const
             // A double outside the range would round to whatever llround gives.
             const double raw = std::round(v * Money::kScale);
             if (!(raw > -9.2233720368547758e18 && raw < 9.2233720368547758e18))
-                throw DbError::usage("the value " + std::to_string(v) + " lies outside the amounts the program holds");
+                throw DbError::usage("the value " + Value(v).toString() + " lies outside the amounts the program holds");
             return ScaledInt{static_cast<int64_t>(raw), 4};
         },
         [](std::string_view v) {

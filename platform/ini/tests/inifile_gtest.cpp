@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -268,7 +270,7 @@ TEST_F(IniFileTest, FailedWritesSayWhyAndLeaveFilesAlone)
     fs::create_directory(dir / "dir.ini");
     IniFile unreadable(dir / "dir.ini");
     EXPECT_EQ(unreadable.writeString("s", "k", "v").error,
-              "Unable to write to " + (dir / "dir.ini").string() + ": Is a directory");
+              "Unable to write to " + (dir / "dir.ini").string() + ": " + std::strerror(EISDIR));
     EXPECT_TRUE(fs::is_directory(dir / "dir.ini"));
 
     put("[s]\r\nk=old\r\n");

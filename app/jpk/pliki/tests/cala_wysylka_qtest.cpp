@@ -41,6 +41,7 @@
 #include <wpis_ryczaltu.h>
 
 #include <firma_wysylki.h>
+#include <lokalizacja_testowa.h>
 #include <srodowisko_posto.h>
 #include <uslugi_standin.h>
 #include <uslugi_testpki.h>
@@ -505,6 +506,44 @@ private slots:
         // is the file built, byte for byte
         QVERIFY(!odebrany.empty());
         QVERIFY(odebrany == wczytajPlik(folder + QStringLiteral("/JPK.XML")));
+    }
+
+    // The month posted (the euro purchase's rate goes into the SQL), its
+    // VAT-7 computed and its JPK_V7M built under "C" and under the users'
+    // pl_PL.UTF-8, where the C library writes a decimal comma: the two files
+    // are the same byte for byte, their creation time aside.
+    void plikTakiSamWKazdejLokalizacji()
+    {
+        QStringList pliki;
+        for (const char *lokalizacja : {"C", vimo::testing::kLokalizacjaUzytkownika}) {
+            const vimo::testing::LokalizacjaTestu l(lokalizacja);
+            QVERIFY2(l.ok(), lokalizacja);
+            Firma fi;
+            fi.miesiac(2024, 5);
+            {
+                uslugitest::Standin bank(tabeleBanku());
+                QTemporaryDir katalogBanku;
+                fi.resztaMiesiaca(2024, 5, uslugi::KursyNbp(QString::fromStdString(bank.origin()) + QStringLiteral("/kursy/"),
+                                                           katalogBanku.path(), 1,
+                                                           uslugi::UstawieniaSieci{QString::fromStdString(uslugitest::testPki().caCert), 10}));
+            }
+            if (QTest::currentTestFailed())
+                return;
+            const int id = fi.deklaracja(2024, 5, true, 5);
+            QVERIFY2(id > 0, lokalizacja);
+            const jpk::DokumentV7 d = jpk::dokumentV7(jpk::wczytajWierszTransmisji(fi.f, QStringLiteral("vat7"), id), fi.firma,
+                                                      QStringLiteral("V7M"), true, true);
+            QVERIFY2(d.kod == 0, qPrintable(jpk::komunikatV7(d.kod, QStringLiteral("V7M"), d.powod)));
+            QString x = QString::fromStdString(d.xml);
+            // the euro purchase at the bank's 4,3213: 1227.03 VAT, and its
+            // 5334.90 net in the box of the month's purchases
+            QVERIFY2(x.contains(QStringLiteral("<K_43>1227.03</K_43>")), lokalizacja);
+            QCOMPARE(element(x, QStringLiteral("P_42")), QStringLiteral("7435"));
+            static const QRegularExpression czas(QStringLiteral("<DataWytworzeniaJPK>[^<]*</DataWytworzeniaJPK>"));
+            QCOMPARE(x.count(czas), 1);
+            pliki << x.replace(czas, QStringLiteral("<DataWytworzeniaJPK/>"));
+        }
+        QCOMPARE(pliki[1], pliki[0]);
     }
 
     // A quarterly firm's third month: the declaration of the quarter and the
