@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -32,7 +33,7 @@ namespace vimo::testing {
 class PudelkoKomunikatow : public Okna
 {
 public:
-    PudelkoKomunikatow() : m_poprzednie(&dm().okna())
+    PudelkoKomunikatow() : m_poprzednie(&dm().okna()), m_gospodarz(QApplication::activeModalWidget())
     {
         dm().ustawOkna(this);
         m_zegar.setInterval(5);
@@ -41,7 +42,7 @@ public:
             auto *f = qobject_cast<dialogi::TForm_info *>(m);
             // Any other window is none the case expects: closed and named,
             // so that the case fails instead of waiting for it.
-            if (auto *d = qobject_cast<QDialog *>(m); d && !f && d->isVisible()) {
+            if (auto *d = qobject_cast<QDialog *>(m); d && !f && d->isVisible() && d != m_gospodarz) {
                 pytania << QStringLiteral("okno: ") + d->metaObject()->className() + u' ' + d->windowTitle();
                 d->reject();
                 return;
@@ -74,6 +75,8 @@ public:
 
 private:
     Okna *m_poprzednie;
+    // the modal dialog the field is in, none the case opened
+    QPointer<QWidget> m_gospodarz;
     QTimer m_zegar;
 };
 
@@ -92,9 +95,76 @@ inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const st
     return typujCzesciPolaWZakresie<PudelkoKomunikatow>(pole, gdzieIndziej, za);
 }
 
-inline void typujKazdaCzesc(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
+// A day of a month typed over the whole day of a day box (`pilnujDnia`):
+// the keys ("\t" leaves by Tab) and what comes of it, the day taken or
+// the day before kept with the warning.
+struct DzienCyframi
 {
-    typujKazdaCzescPola<PudelkoKomunikatow>(pole, gdzieIndziej, za);
+    const char *opis;
+    QString klawisze;
+    int wynik;
+    QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
+};
+
+// The cases of a box of the days `od` to `do_`, holding `przed` before each.
+inline std::vector<DzienCyframi> dniCyframi(int od, int do_, int przed)
+{
+    const QString uwaga = QStringLiteral("Uwaga/Dzień spoza zakresu od %1 do %2/").arg(od).arg(do_);
+    std::vector<DzienCyframi> w = {
+        {"the day after the last", QString::number(do_ + 1), przed, uwaga + QString::number(do_ + 1)},
+        {"a day of two digits, the first one of no day", QStringLiteral("45"), przed, uwaga + QStringLiteral("45")},
+        {"the last day", QString::number(do_) + u'\t', do_, {}},
+        {"the first day", QString::number(od) + u'\t', od, {}},
+    };
+    if (od > 1)
+        w.push_back({"a day before the first, left by Tab", QStringLiteral("1\t"), przed, uwaga + QStringLiteral("1")});
+    return w;
+}
+
+// Types a case into `dzien` (its window active), come by Tab from
+// `gdzieIndziej`, and checks the day, the warning whole and the focus kept
+// after a refusal.
+inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieIndziej, int przed)
+{
+    dzien->setValue(przed);
+    // a box shown as the case before left the field leaves no window active
+    dzien->window()->activateWindow();
+    QTRY_VERIFY2(dzien->window()->isActiveWindow(), c.opis);
+    gdzieIndziej->setFocus(Qt::TabFocusReason);
+    const auto fokus = [&c] {
+        const QWidget *f = QApplication::focusWidget();
+        return QByteArray(c.opis) + ", the focus on " + (f ? f->metaObject()->className() : "none") + ' '
+               + (f ? f->objectName().toUtf8() : QByteArray());
+    };
+    QTRY_VERIFY2(gdzieIndziej->hasFocus(), fokus().constData());
+    dzien->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY2(dzien->hasFocus(), c.opis);
+    dzien->selectAll();
+    PudelkoKomunikatow pudelko;
+    for (const QChar k : c.klawisze) {
+        if (k == u'\t')
+            QTest::keyClick(dzien, Qt::Key_Tab);
+        else
+            QTest::keyClick(dzien, k.toLatin1());
+        QCoreApplication::processEvents();
+        if (!pudelko.pokazane.isEmpty())
+            break;
+    }
+    const QStringList oczekiwane = c.ostrzezenie.isEmpty() ? QStringList() : QStringList{c.ostrzezenie};
+    // a day left below the first is named once the focus has settled
+    if (!c.ostrzezenie.isEmpty())
+        QTRY_VERIFY2(!pudelko.pokazane.isEmpty(), c.opis);
+    QVERIFY2(pudelko.pokazane == oczekiwane, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + pudelko.pokazane.join(u'|')));
+    QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
+    QTRY_VERIFY2(dzien->value() == c.wynik, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + QString::number(dzien->value())));
+    if (!c.ostrzezenie.isEmpty() && !c.klawisze.endsWith(u'\t'))
+        QTRY_VERIFY2(dzien->hasFocus(), c.opis);
+}
+
+inline void typujKazdaCzesc(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
+                            bool strzalkami = true)
+{
+    typujKazdaCzescPola<PudelkoKomunikatow>(pole, gdzieIndziej, za, strzalkami);
 }
 
 } // namespace vimo::testing

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -79,13 +80,13 @@ inline bool wZakresie(const CzescDaty &c, const QDateEdit *pole)
 class PudelkoOstrzezen
 {
 public:
-    PudelkoOstrzezen()
+    PudelkoOstrzezen() : m_gospodarz(QApplication::activeModalWidget())
     {
         m_zegar.setInterval(5);
         QObject::connect(&m_zegar, &QTimer::timeout, [this] {
             QWidget *m = QApplication::activeModalWidget();
             auto *b = qobject_cast<QMessageBox *>(m);
-            if (auto *d = qobject_cast<QDialog *>(m); d && !b && d->isVisible()) {
+            if (auto *d = qobject_cast<QDialog *>(m); d && !b && d->isVisible() && d != m_gospodarz) {
                 pytania << QStringLiteral("okno: ") + d->metaObject()->className() + u' ' + d->windowTitle();
                 d->reject();
                 return;
@@ -106,6 +107,8 @@ public:
     QStringList pytania;
 
 private:
+    // the modal dialog the field is in, none the case opened
+    QPointer<QWidget> m_gospodarz;
     QTimer m_zegar;
 };
 
@@ -115,8 +118,11 @@ private:
 // must hold the field's date at the end. `Pudelko`, alive while the keys are
 // typed, answers the field's message box and records each as
 // "title/line 1/line 2" (`pokazane`), anything else it met in `pytania`.
+// The part is picked with the arrows, or, where the dialog takes Up for the
+// field before (`strzalkami` false), as a click does.
 template <class Pudelko>
-void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
+void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
+                    bool strzalkami = true)
 {
     QVERIFY2(pole, c.opis);
     const QByteArray opis(c.opis);
@@ -127,10 +133,12 @@ void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, 
     QTRY_VERIFY2(pole->hasFocus(), opis.constData());
     // The part picked with the arrows: Down and Up give the day back and
     // leave it selected; the month or the year is picked as a click does.
-    QTest::keyClick(pole, Qt::Key_Down);
-    QTest::keyClick(pole, Qt::Key_Up);
+    if (strzalkami) {
+        QTest::keyClick(pole, Qt::Key_Down);
+        QTest::keyClick(pole, Qt::Key_Up);
+    }
     QCOMPARE(pole->date(), c.data);
-    if (c.czesc != QDateTimeEdit::DaySection)
+    if (c.czesc != QDateTimeEdit::DaySection || !strzalkami)
         pole->setSelectedSection(c.czesc);
     QCOMPARE(pole->currentSection(), c.czesc);
     QLineEdit *tekst = pole->findChild<QLineEdit *>();
@@ -190,14 +198,15 @@ int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::
 // Every case of the table typed into a field whose range holds them all
 // (a date field of a dialog, of a filter); a failed case ends them.
 template <class Pudelko>
-void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
+void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
+                         bool strzalkami = true)
 {
     QVERIFY(pole);
     for (const CzescDaty &c : czesciDaty()) {
         QVERIFY2(wZakresie(c, pole), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": outside ")
                                                 + pole->minimumDate().toString() + QStringLiteral(" - ")
                                                 + pole->maximumDate().toString()));
-        typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za);
+        typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za, strzalkami);
         if (QTest::currentTestFailed())
             return;
     }

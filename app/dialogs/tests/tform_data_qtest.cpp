@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "modalne_vdialog.h"
 #include "tform_data.h"
 
@@ -83,6 +84,28 @@ private slots:
         });
         QVERIFY(r.ok);
         QCOMPARE(r.data.toQDate(), QDate(2024, 2, 29));
+    }
+
+    // The work date typed part by part, as the date fields of the entries
+    // are: a day not in the month refused with the warning, the earlier day
+    // back, never one the bookkeeper did not type; what is taken is set.
+    void workDatePartTyped()
+    {
+        const rresult r = otworz([](TForm_data *f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            testing::typujKazdaCzesc(f->DateEdit_data, f->Button_zmien_date);
+            if (QTest::currentTestFailed())
+                return;
+            // the last case leaves 29.02.2028; the box gone, the field takes a new one
+            f->DateEdit_data->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(f->DateEdit_data->hasFocus());
+            QTest::keyClick(f->DateEdit_data, Qt::Key_Down);
+            QTest::keyClick(f->DateEdit_data, Qt::Key_Up);
+            QTest::keyClicks(f->DateEdit_data, QStringLiteral("3"));
+            QTest::keyClick(f->DateEdit_data, Qt::Key_PageDown);
+        });
+        QVERIFY(r.ok);
+        QCOMPARE(r.data.toQDate(), QDate(2028, 2, 3));
     }
 };
 
