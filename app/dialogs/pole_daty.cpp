@@ -151,7 +151,9 @@ void PoleDaty::odrzuc(const QString &powod, const QString &wpisane)
         selectAll();
     emit odrzucono(powod);
     if (m_wKlawiszu) {
-        dm().pokaz_info(this, QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
+        // the focus back in the field, its date selected to be typed again
+        if (odrzucCzescDaty(this, powod, wpisane))
+            selectAll();
         return;
     }
     // Left for another field: the box comes once the focus has settled, and
@@ -159,6 +161,21 @@ void PoleDaty::odrzuc(const QString &powod, const QString &wpisane)
     QTimer::singleShot(0, qApp, [okno = QPointer<QWidget>(window()), powod, wpisane] {
         dm().pokaz_info(okno.data(), QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
     });
+}
+
+bool PoleDaty::zakonczWpisywanie()
+{
+    if (m_wpisywanie) {
+        const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+        bool odrzucona = false;
+        const QMetaObject::Connection c = connect(this, &PoleDatyCzesciami::odrzucono, this, [&odrzucona] { odrzucona = true; });
+        zatwierdz();
+        disconnect(c);
+        m_poWpisaniu = false;
+        if (odrzucona)
+            return false;
+    }
+    return PoleDatyCzesciami::zakonczWpisywanie();
 }
 
 bool PoleDaty::pokazOdrzucenie(const QString &powod, const QString &wpisane)

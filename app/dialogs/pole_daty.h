@@ -40,6 +40,9 @@ public:
 
     // Whether a whole date is being typed (the field shows what was typed).
     bool wpisywanie() const { return m_wpisywanie; }
+    // A whole date being typed is taken or refused (the message at once),
+    // then a part as the base ends it.
+    bool zakonczWpisywanie() override;
 
     // `odrzucono(powod)`: a typed date or part was refused; `powod` is the
     // message's first line.

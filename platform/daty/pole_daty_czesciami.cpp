@@ -78,6 +78,12 @@ bool PoleDatyCzesciami::pokazOdrzucenie(const QString &powod, const QString &wpi
     return true;
 }
 
+bool PoleDatyCzesciami::zakonczWpisywanie()
+{
+    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    return !odrzucPozostawione();
+}
+
 void PoleDatyCzesciami::pokazDate()
 {
     QLineEdit *e = lineEdit();

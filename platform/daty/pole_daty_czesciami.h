@@ -21,6 +21,12 @@ class PoleDatyCzesciami : public QDateEdit
 public:
     explicit PoleDatyCzesciami(QWidget *rodzic = nullptr);
 
+    // Ends what is being typed as leaving the field would, for a window
+    // that acts on a key before the field sees it (PgDn, Enter): a part
+    // left not whole is refused at once, the date before back and the focus
+    // kept. False when something was refused.
+    virtual bool zakonczWpisywanie();
+
 signals:
     // A typed part was refused; `powod` is the message's first line.
     void odrzucono(const QString &powod);

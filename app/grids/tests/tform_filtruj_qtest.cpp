@@ -321,6 +321,27 @@ private slots:
         QVERIFY(f.ok());
         QCOMPARE(f.tabela().back().second, QStringLiteral("D.nabycia = '29.02.2028'"));
         QCOMPARE(ds.recordCount(), 1);
+
+        // typed whole over the date, "3111" is no day: Enter, the dialog's
+        // key, brings the warning and filters nothing
+        TForm_filtruj g(&okno);
+        g.przygotuj({}, grid, {}, nullptr);
+        g.show();
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        wybierzKolumne(g, QStringLiteral("D.nabycia"));
+        g.DateEdit_wartosc->setDate(QDate(2026, 11, 17));
+        g.ComboBox_relacja->setFocus(Qt::TabFocusReason);
+        g.DateEdit_wartosc->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(g.DateEdit_wartosc->hasFocus());
+        testing::PudelkoKomunikatow pudelko;
+        QTest::keyClicks(g.DateEdit_wartosc, QStringLiteral("3111"));
+        QTest::keyClick(g.DateEdit_wartosc, Qt::Key_Return);
+        QCOMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/3111")});
+        QVERIFY(!g.ok());
+        QTRY_VERIFY(g.DateEdit_wartosc->hasFocus());
+        QCOMPARE(g.DateEdit_wartosc->date(), QDate(2026, 11, 17));
+        QCOMPARE(ds.recordCount(), 1);
     }
 
     // The firm list as a new user found it: NAZWA is a CHAR column, and
