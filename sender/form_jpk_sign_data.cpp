@@ -3,7 +3,8 @@
 #include "class_jpk.h"
 #include "pliki_posto.h"
 
-#include <QDateEdit>
+#include <pole_daty_czesciami.h>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,9 +38,8 @@ TFJPK_sign_data::TFJPK_sign_data(QWidget *parent)
     edtNIP->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9\\-\\s]*"), edtNIP));
     auto *ld = new QLabel("Data urodzenia", this);
     ld->setGeometry(16, 143, 130, 24);
-    dtEditData = new QDateEdit(this);
+    dtEditData = new vimo::daty::PoleDatyCzesciami(this);
     dtEditData->setObjectName("dtEditData");
-    dtEditData->setDisplayFormat("dd.MM.yyyy");
     dtEditData->setMinimumDate(dataZero());
     dtEditData->setGeometry(152, 143, 121, 26);
     currEditKwota = pole("Kwota", "currEditKwota", 178, 121);

@@ -1,8 +1,10 @@
 #pragma once
 
-// A date field typed part by part, as a bookkeeper does after picking the
-// day with the arrows: one table of cases for every screen's date field, the
-// field's warnings shown in the program's real message box and answered.
+// The table of a date field typed part by part (`czesci_daty_pola.h`) over
+// the program's date fields, their warnings shown in the program's real
+// message box and answered.
+
+#include "czesci_daty_pola.h"
 
 #include <pole_daty.h>
 #include <tdm.h>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -23,57 +26,6 @@
 
 namespace vimo::testing {
 
-// One case: the date the field holds, the part picked with the arrows, the
-// keys typed into it ("Tab" ends the typing by leaving), and what comes of
-// it: the date taken, or the date of before kept with the warning.
-struct CzescDaty
-{
-    const char *opis;
-    QDate data;
-    QDateTimeEdit::Section czesc;
-    QStringList klawisze;
-    QDate wynik;
-    QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
-};
-
-inline std::vector<CzescDaty> czesciDaty()
-{
-    using S = QDateTimeEdit;
-    const QDate listopad(2026, 11, 17);
-    const QString dzien30 = QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/");
-    return {
-        {"a day past November's last", listopad, S::DaySection, {"3", "1", "Tab"}, listopad, dzien30 + QStringLiteral("31")},
-        {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"}, listopad,
-         dzien30 + QStringLiteral("45")},
-        {"day 00", listopad, S::DaySection, {"0", "0", "Tab"}, listopad, dzien30 + QStringLiteral("00")},
-        {"day 0 left by Tab", listopad, S::DaySection, {"0", "Tab"}, listopad, dzien30 + QStringLiteral("0")},
-        {"November's last day", listopad, S::DaySection, {"3", "0", "Tab"}, QDate(2026, 11, 30), {}},
-        {"a day of one digit", listopad, S::DaySection, {"5", "Tab"}, QDate(2026, 11, 5), {}},
-        {"a day of one digit, then the point and the month", listopad, S::DaySection, {"4", ".", "1", "2", "Tab"},
-         QDate(2026, 12, 4), {}},
-        {"December's 31st", QDate(2026, 12, 17), S::DaySection, {"3", "1", "Tab"}, QDate(2026, 12, 31), {}},
-        {"the 29th of a February of 28 days", QDate(2026, 2, 17), S::DaySection, {"2", "9", "Tab"},
-         QDate(2026, 2, 17), QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 28/29")},
-        {"a month that cuts the day", QDate(2026, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(2026, 10, 31),
-         QStringLiteral("Uwaga/Nieprawidłowa data/31.11.2026")},
-        {"a month of one digit that cuts the day", QDate(2026, 10, 31), S::MonthSection, {"4", "Tab"},
-         QDate(2026, 10, 31), QStringLiteral("Uwaga/Nieprawidłowa data/31.4.2026")},
-        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, listopad,
-         QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/13")},
-        {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(2026, 12, 17), {}},
-        {"a year without the 29th of February", QDate(2028, 2, 29), S::YearSection, {"2", "0", "2", "7", "Tab"},
-         QDate(2028, 2, 29), QStringLiteral("Uwaga/Nieprawidłowa data/29.02.2027")},
-    };
-}
-
-// Whether a case fits a field whose range may be a month's (the book's VAT
-// date): its date and what comes of it lie in the field's range.
-inline bool wZakresie(const CzescDaty &c, const QDateEdit *pole)
-{
-    const auto w = [pole](const QDate &d) { return d >= pole->minimumDate() && d <= pole->maximumDate(); };
-    return w(c.data) && w(c.wynik);
-}
-
 // The data module's messages shown in the program's own message box, which
 // the test answers; each is recorded as "title/line 1/line 2" as the box
 // showed it. The answering only reads and presses OK, so that no check can
@@ -81,7 +33,7 @@ inline bool wZakresie(const CzescDaty &c, const QDateEdit *pole)
 class PudelkoKomunikatow : public Okna
 {
 public:
-    PudelkoKomunikatow() : m_poprzednie(&dm().okna())
+    PudelkoKomunikatow() : m_poprzednie(&dm().okna()), m_gospodarz(QApplication::activeModalWidget())
     {
         dm().ustawOkna(this);
         m_zegar.setInterval(5);
@@ -90,7 +42,7 @@ public:
             auto *f = qobject_cast<dialogi::TForm_info *>(m);
             // Any other window is none the case expects: closed and named,
             // so that the case fails instead of waiting for it.
-            if (auto *d = qobject_cast<QDialog *>(m); d && !f && d->isVisible()) {
+            if (auto *d = qobject_cast<QDialog *>(m); d && !f && d->isVisible() && d != m_gospodarz) {
                 pytania << QStringLiteral("okno: ") + d->metaObject()->className() + u' ' + d->windowTitle();
                 d->reject();
                 return;
@@ -123,81 +75,96 @@ public:
 
 private:
     Okna *m_poprzednie;
+    // the modal dialog the field is in, none the case opened
+    QPointer<QWidget> m_gospodarz;
     QTimer m_zegar;
 };
 
-// Types a case into `pole` (its window active) and checks what came of it:
-// the date, the box's text whole, the focus kept in the field with the part
-// selected after a refusal, and the fields that follow the date (`za`), which
-// must hold the field's date at the end.
-inline void typujCzesc(const CzescDaty &c, dialogi::PoleDaty *pole, QWidget *gdzieIndziej,
+// A case typed into one of the program's date fields, its warnings in the
+// program's own box.
+inline void typujCzesc(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej,
                        const std::vector<QDateEdit *> &za = {})
 {
-    const QByteArray opis(c.opis);
-    pole->setDate(c.data);
-    gdzieIndziej->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY2(gdzieIndziej->hasFocus(), opis.constData());
-    pole->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY2(pole->hasFocus(), opis.constData());
-    // The part picked with the arrows: Down and Up give the day back and
-    // leave it selected; the month or the year is picked as a click does.
-    QTest::keyClick(pole, Qt::Key_Down);
-    QTest::keyClick(pole, Qt::Key_Up);
-    QCOMPARE(pole->date(), c.data);
-    if (c.czesc != QDateTimeEdit::DaySection)
-        pole->setSelectedSection(c.czesc);
-    QCOMPARE(pole->currentSection(), c.czesc);
-    QLineEdit *tekst = pole->findChild<QLineEdit *>();
-    QVERIFY(tekst);
-    QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
-    PudelkoKomunikatow pudelko;
-    for (const QString &k : c.klawisze) {
-        if (k == u"Tab")
-            QTest::keyClick(pole, Qt::Key_Tab);
-        else
-            QTest::keyClick(pole, k.at(0).toLatin1());
-        QCoreApplication::processEvents();
-        if (QTest::currentTestFailed())
-            return;
-        // a refusal ends the case: what followed would be a new typing
-        if (!pudelko.pokazane.isEmpty())
-            break;
-    }
-    const QStringList oczekiwane = c.ostrzezenie.isEmpty() ? QStringList() : QStringList{c.ostrzezenie};
-    QVERIFY2(pudelko.pokazane == oczekiwane,
-             qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + pudelko.pokazane.join(u'|')));
-    QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
-    QVERIFY2(pole->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + pole->date().toString()));
-    for (QDateEdit *z : za)
-        QVERIFY2(z->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + z->objectName()));
-    if (!c.ostrzezenie.isEmpty()) {
-        QTRY_VERIFY2(pole->hasFocus(), opis.constData());
-        QCOMPARE(pole->currentSection(), c.czesc);
-        QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
-        QCOMPARE(tekst->text(), c.wynik.toString(QStringLiteral("dd.MM.yyyy")));
-        // and left now, nothing changes
-        QTest::keyClick(pole, Qt::Key_Tab);
-        QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
-        QCOMPARE(pole->date(), c.wynik);
-    } else {
-        QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
-    }
+    typujCzescPola<PudelkoKomunikatow>(c, pole, gdzieIndziej, za);
 }
 
 // The table's cases that fit the field, typed one after the other; a failed
 // case ends them. The number of cases typed.
 inline int typujCzesciWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
 {
-    int n = 0;
-    for (const CzescDaty &c : czesciDaty()) {
-        if (!wZakresie(c, pole))
-            continue;
-        typujCzesc(c, qobject_cast<dialogi::PoleDaty *>(pole), gdzieIndziej, za);
-        if (QTest::currentTestFailed())
+    return typujCzesciPolaWZakresie<PudelkoKomunikatow>(pole, gdzieIndziej, za);
+}
+
+// A day of a month typed over the whole day of a day box (`pilnujDnia`):
+// the keys ("\t" leaves by Tab) and what comes of it, the day taken or
+// the day before kept with the warning.
+struct DzienCyframi
+{
+    const char *opis;
+    QString klawisze;
+    int wynik;
+    QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
+};
+
+// The cases of a box of the days `od` to `do_`, holding `przed` before each.
+inline std::vector<DzienCyframi> dniCyframi(int od, int do_, int przed)
+{
+    const QString uwaga = QStringLiteral("Uwaga/Dzień spoza zakresu od %1 do %2/").arg(od).arg(do_);
+    std::vector<DzienCyframi> w = {
+        {"the day after the last", QString::number(do_ + 1), przed, uwaga + QString::number(do_ + 1)},
+        {"a day of two digits, the first one of no day", QStringLiteral("45"), przed, uwaga + QStringLiteral("45")},
+        {"the last day", QString::number(do_) + u'\t', do_, {}},
+        {"the first day", QString::number(od) + u'\t', od, {}},
+    };
+    if (od > 1)
+        w.push_back({"a day before the first, left by Tab", QStringLiteral("1\t"), przed, uwaga + QStringLiteral("1")});
+    return w;
+}
+
+// Types a case into `dzien` (its window active), come by Tab from
+// `gdzieIndziej`, and checks the day, the warning whole and the focus kept
+// after a refusal.
+inline void typujDzien(const DzienCyframi &c, QSpinBox *dzien, QWidget *gdzieIndziej, int przed)
+{
+    dzien->setValue(przed);
+    // a box shown as the case before left the field leaves no window active
+    dzien->window()->activateWindow();
+    QTRY_VERIFY2(dzien->window()->isActiveWindow(), c.opis);
+    gdzieIndziej->setFocus(Qt::TabFocusReason);
+    const auto fokus = [&c] {
+        const QWidget *f = QApplication::focusWidget();
+        return QByteArray(c.opis) + ", the focus on " + (f ? f->metaObject()->className() : "none") + ' '
+               + (f ? f->objectName().toUtf8() : QByteArray());
+    };
+    QTRY_VERIFY2(gdzieIndziej->hasFocus(), fokus().constData());
+    dzien->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY2(dzien->hasFocus(), c.opis);
+    dzien->selectAll();
+    PudelkoKomunikatow pudelko;
+    for (const QChar k : c.klawisze) {
+        if (k == u'\t')
+            QTest::keyClick(dzien, Qt::Key_Tab);
+        else
+            QTest::keyClick(dzien, k.toLatin1());
+        QCoreApplication::processEvents();
+        if (!pudelko.pokazane.isEmpty())
             break;
-        ++n;
     }
-    return n;
+    const QStringList oczekiwane = c.ostrzezenie.isEmpty() ? QStringList() : QStringList{c.ostrzezenie};
+    // a day left below the first is named once the focus has settled
+    if (!c.ostrzezenie.isEmpty())
+        QTRY_VERIFY2(!pudelko.pokazane.isEmpty(), c.opis);
+    QVERIFY2(pudelko.pokazane == oczekiwane, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + pudelko.pokazane.join(u'|')));
+    QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
+    QTRY_VERIFY2(dzien->value() == c.wynik, qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": ") + QString::number(dzien->value())));
+    if (!c.ostrzezenie.isEmpty() && !c.klawisze.endsWith(u'\t'))
+        QTRY_VERIFY2(dzien->hasFocus(), c.opis);
+}
+
+inline void typujKazdaCzesc(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
+                            bool strzalkami = true)
+{
+    typujKazdaCzescPola<PudelkoKomunikatow>(pole, gdzieIndziej, za, strzalkami);
 }
 
 } // namespace vimo::testing

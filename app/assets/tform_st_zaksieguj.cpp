@@ -3,6 +3,8 @@
 #include "ekrany_p.h"
 #include "tdm.h"
 
+#include <pole_dnia.h>
+
 #include <QDate>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -31,6 +33,7 @@ TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksieg
     VE_dz->setObjectName(QStringLiteral("VE_dz"));
     VE_dz->setRange(std::max(1, d.mind), data.daysInMonth());
     VE_dz->setValue(data.day());
+    dialogi::pilnujDnia(VE_dz);
     Label_mc_rok = new QLabel(QStringLiteral(".%1.%2").arg(data.month(), 2, 10, QLatin1Char('0')).arg(data.year(), 4, 10,
                                                                                                      QLatin1Char('0')),
                               this);

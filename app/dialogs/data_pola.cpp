@@ -1,5 +1,7 @@
 #include "data_pola.h"
 
+#include <pole_daty_czesciami.h>
+
 #include <QStringList>
 
 namespace vimo::dialogi {
@@ -79,7 +81,7 @@ QString komunikatDaty(StanDaty stan)
     case StanDaty::Niepelna:
     case StanDaty::ZlyZapis:
     case StanDaty::BrakDnia:
-        return QStringLiteral("Nieprawidłowa data");
+        return daty::nieprawidlowaData();
     default:
         return QString();
     }

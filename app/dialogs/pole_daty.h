@@ -2,9 +2,8 @@
 
 #include "data_pola.h"
 
+#include <pole_daty_czesciami.h>
 #include <tdm_types.h>
-
-#include <QDateEdit>
 
 namespace vimo::dialogi {
 
@@ -14,12 +13,12 @@ namespace vimo::dialogi {
 // "15.12" in the work year. A day that does not exist, or one outside the
 // field's range, is refused with a message and the date before stays.
 // Typed part by part, a part that is no day of its month (nor a month, nor
-// a date of the field's range) is refused as the day box refuses a day:
-// the message, the date of before the typing, the focus kept in the part.
+// a date of the field's range) is refused as the day box refuses a day
+// (`daty::PoleDatyCzesciami`), the message in the program's own box.
 // Where the column may be NULL the field may stay empty: the program's day 0
 // (1899-12-30) in memory, a blank on the screen; Delete or Backspace over
 // the whole text empties it.
-class PoleDaty : public QDateEdit
+class PoleDaty : public daty::PoleDatyCzesciami
 {
     Q_OBJECT
 public:
@@ -41,53 +40,40 @@ public:
 
     // Whether a whole date is being typed (the field shows what was typed).
     bool wpisywanie() const { return m_wpisywanie; }
+    // A whole date being typed is taken or refused (the message at once),
+    // then a part as the base ends it.
+    bool zakonczWpisywanie() override;
 
-signals:
-    // A typed date was refused; `powod` is the message's first line.
-    void odrzucono(const QString &powod);
+    // `odrzucono(powod)`: a typed date or part was refused; `powod` is the
+    // message's first line.
 
 protected:
+    bool pokazOdrzucenie(const QString &powod, const QString &wpisane) override;
+    bool bezDaty() const override { return pusta(); }
     void keyPressEvent(QKeyEvent *e) override;
     // Reached by Tab or by a click the field has its whole text selected, as
     // the other fields have, so that a date typed replaces the one there.
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    // Tab leaves the field, never going to its next section: the arrows
-    // and the mouse go there.
     bool focusNextPrevChild(bool dalej) override;
 
 private:
     bool calyZaznaczony() const;
     void dopisz(const QString &znak);
     void pokazWpisywane();
-    void pokazDate();
     void ustawWewnetrznie(const QDate &d);
     // Ends the typing: the date typed, or a refusal and the date before.
     void zatwierdz();
     void przerwij();
     void odrzuc(const QString &powod, const QString &wpisane);
-    // Typing part by part: whether the digit, or the field left with what
-    // was typed, is refused (the refusal already shown).
-    bool odrzucCyfreCzesci(const QString &cyfra, QString *wpisane);
-    bool odrzucPozostawione();
-    void odrzucCzesc(int sekcja, const QString &powod, const QString &wpisane);
 
     bool m_mozeBycPusta = false;
     int m_rokPracy = 0;
     bool m_wpisywanie = false;
     bool m_ustawiam = false;
-    bool m_poWpisaniu = false;  // a typed date was just taken
-    bool m_wKlawiszu = false;   // within a key of the field's own
-    bool m_poPrzeskoku = false; // a digit typed into a section moved on to the next
+    bool m_poWpisaniu = false; // a typed date was just taken
     QString m_bufor;
     QDate m_przed;
-    // A part being typed: the date before its first digit, and a one-digit
-    // part the field moved over by itself ("4" of a day: no day 4x exists)
-    // with its section, which the next digit still belongs to.
-    bool m_czesciami = false;
-    QDate m_przedCzesci;
-    QString m_cyfraPrzeskoku;
-    int m_sekcjaPrzeskoku = -1;
 };
 
 } // namespace vimo::dialogi

@@ -1,5 +1,6 @@
 #include "pole_dnia.h"
 
+#include <pole_daty_czesciami.h>
 #include <tdm.h>
 
 #include <QApplication>
@@ -100,7 +101,7 @@ void pilnujDnia(QSpinBox *dzien)
 
 QString dzienSpozaZakresu(int od, int do_)
 {
-    return QStringLiteral("Dzień spoza zakresu od %1 do %2").arg(od).arg(do_);
+    return daty::dzienSpozaZakresu(od, do_);
 }
 
 bool odrzucCzescDaty(QWidget *pole, const QString &powod, const QString &wpisane)

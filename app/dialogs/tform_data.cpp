@@ -1,9 +1,8 @@
 #include "tform_data.h"
 
-#include "formaty.h"
 #include "kolory.h"
+#include "pole_daty.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,9 +24,7 @@ TForm_data::TForm_data(QWidget *owner, QDate dzis)
 
     Label_data_sys = new QLabel(this);
     Label_data_sys->setObjectName(QStringLiteral("Label_data_sys"));
-    DateEdit_data = new QDateEdit(this);
-    DateEdit_data->setObjectName(QStringLiteral("DateEdit_data"));
-    DateEdit_data->setDisplayFormat(kFormatDaty);
+    DateEdit_data = new PoleDaty(QStringLiteral("DateEdit_data"), false, this);
     DateEdit_data->setCalendarPopup(true);
     DateEdit_data->setDateRange(ZmianaDaty::najwczesniejsza(), ZmianaDaty::najpozniejsza());
     Button_zmien_date = przycisk(QStringLiteral("Ustaw podaną datę [PgDn]"));

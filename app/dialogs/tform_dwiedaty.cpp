@@ -1,9 +1,8 @@
 #include "tform_dwiedaty.h"
 
-#include "formaty.h"
 #include "kolory.h"
+#include "pole_daty.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -21,14 +20,10 @@ TForm_dwiedaty::TForm_dwiedaty(QWidget *owner, QDate od, QDate do_)
     setMinimumSize(350, 250);
     Label_od = new QLabel(QStringLiteral("Od"), this);
     Label_do = new QLabel(QStringLiteral("Do"), this);
-    DateEdit_od = new QDateEdit(this);
-    DateEdit_od->setObjectName(QStringLiteral("DateEdit_od"));
-    DateEdit_do = new QDateEdit(this);
-    DateEdit_do->setObjectName(QStringLiteral("DateEdit_do"));
-    for (auto *e : {DateEdit_od, DateEdit_do}) {
-        e->setDisplayFormat(kFormatDaty);
+    DateEdit_od = new PoleDaty(QStringLiteral("DateEdit_od"), false, this);
+    DateEdit_do = new PoleDaty(QStringLiteral("DateEdit_do"), false, this);
+    for (auto *e : {DateEdit_od, DateEdit_do})
         e->setAutoFillBackground(true);
-    }
     GroupBox_daty = new QGroupBox(QStringLiteral(" Wstaw: "), this);
     RadioButton_dzis = new QRadioButton(QStringLiteral("Dzień"), GroupBox_daty);
     RadioButton_mcdodzis = new QRadioButton(QStringLiteral("Miesiąc"), GroupBox_daty);

@@ -8,11 +8,11 @@
 #include <kolory.h>
 #include <kursy_nbp.h>
 #include <pokaz_bledu.h>
+#include <pole_daty.h>
 #include <ustawienia_uslug.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,9 +56,7 @@ TForm_waluty::TForm_waluty(QWidget *owner, Kurs kurs)
                                QStringLiteral("JPY"), QStringLiteral("CNY")});
     ComboBox_waluta->setCurrentIndex(1);
     Label2 = new QLabel(QStringLiteral("Sprawdź tabelę \nkursów z dnia"), this);
-    DE_zdnia = new QDateEdit(this);
-    DE_zdnia->setObjectName(QStringLiteral("DE_zdnia"));
-    DE_zdnia->setDisplayFormat(kFormatDaty);
+    DE_zdnia = new dialogi::PoleDaty(QStringLiteral("DE_zdnia"), false, this);
     DE_zdnia->setCalendarPopup(true);
     Label_help_data = new QLabel(QStringLiteral("[D] dziś, [-] wczoraj, [+] jutro"), this);
     Label_help_data->setVisible(false);

@@ -1,10 +1,10 @@
 #include "form_filtr.h"
 
 #include "kolory.h"
+#include "pole_daty.h"
 #include "tform_info.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,8 +59,7 @@ TFiltrEdit::TFiltrEdit(QWidget *owner, dane::TFiltrowanie *iFlt) : QGroupBox(own
     valNumEdit->setButtonSymbols(QAbstractSpinBox::NoButtons);
     valNumEdit->setRange(-1e15, 1e15);
     valNumEdit->setDecimals(4);
-    valDateEdit = new QDateEdit(this);
-    valDateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    valDateEdit = new dialogi::PoleDaty(QStringLiteral("valDateEdit"), false, this);
     valDateEdit->setDate(QDate::currentDate());
     for (QWidget *w : {static_cast<QWidget *>(valTextEdit), static_cast<QWidget *>(valNumEdit),
                        static_cast<QWidget *>(valDateEdit)}) {

@@ -2,13 +2,13 @@
 
 #include "dbgrid.h"
 #include "kolory.h"
+#include "pole_daty.h"
 #include "tform_info.h"
 
 #include <wynik.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,9 +85,7 @@ TForm_filtruj::TForm_filtruj(QWidget *owner)
     JvValidateEdit_wartosc->setObjectName(QStringLiteral("JvValidateEdit_wartosc"));
     JvValidateEdit_wartosc->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("-?[0-9]{0,14}([,.][0-9]{0,4})?")), JvValidateEdit_wartosc));
-    DateEdit_wartosc = new QDateEdit(GroupBox_dowolny);
-    DateEdit_wartosc->setObjectName(QStringLiteral("DateEdit_wartosc"));
-    DateEdit_wartosc->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DateEdit_wartosc = new dialogi::PoleDaty(QStringLiteral("DateEdit_wartosc"), false, GroupBox_dowolny);
     DateEdit_wartosc->setCalendarPopup(true);
     DateEdit_wartosc->setToolTip(QStringLiteral("Wybierz datę"));
     TimeEdit_wartosc = new QTimeEdit(GroupBox_dowolny);

@@ -1,5 +1,6 @@
 #include "tform_import_zakres.h"
 
+#include <pole_dnia.h>
 #include <tdm.h>
 
 #include <QDate>
@@ -60,8 +61,10 @@ TForm_import_zakres::TForm_import_zakres(QWidget *owner, int od, int do_, int mi
     auto *g = new QGridLayout(zd);
     e_od = new QSpinBox(zd);
     e_do = new QSpinBox(zd);
-    for (QSpinBox *e : {e_od, e_do})
+    for (QSpinBox *e : {e_od, e_do}) {
         e->setRange(m_mini, m_maxi);
+        dialogi::pilnujDnia(e);
+    }
     e_od->setValue(od);
     e_do->setValue(do_);
     g->addWidget(new QLabel(QStringLiteral("Od"), zd), 0, 0);

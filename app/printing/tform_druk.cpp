@@ -1,11 +1,11 @@
 #include "tform_druk.h"
 
+#include <pole_daty.h>
 #include <pole_kwoty.h>
 #include <tdm.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -88,8 +88,7 @@ TForm_druk::TForm_druk(QWidget *owner)
     auto *ld = new QVBoxLayout(GB_dane);
     Edit_symbol = new QLineEdit(GB_dane);
     Memo_tytul = new QPlainTextEdit(GB_dane);
-    DE_data = new QDateEdit(GB_dane);
-    DE_data->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    DE_data = new dialogi::PoleDaty(QStringLiteral("DE_data"), false, GB_dane);
     ld->addWidget(new QLabel(QStringLiteral("Symbol dokumentu"), GB_dane));
     ld->addWidget(Edit_symbol);
     ld->addWidget(new QLabel(QStringLiteral("Tytuł dokumentu"), GB_dane));

@@ -2,6 +2,7 @@
 // window, the confirmation box, the certificate list, the authorisation-data
 // form, the receipt window and its printout.
 #include "vimo_qtest.h"
+#include "czesci_daty_pola.h"
 #include "zrzuty_testowe.h"
 #include "class_jpk.h"
 #include "form_certs.h"
@@ -484,6 +485,27 @@ private slots:
         QCOMPARE(job.SignDataNIP(), QString("1234563218"));
         QCOMPARE(job.SignDataKwota.raw(), int64_t(12345650));
         QCOMPARE(job.SignDataImie, QString("Jan"));
+    }
+
+    // "Data urodzenia" typed part by part: the date field's table, the
+    // warnings in posto's own box; the signature takes the date typed or
+    // the one before, never one put right.
+    void dataUrodzeniaCzesciami()
+    {
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        TJPK job(0, 1, f);
+        job.SignDataUr = QDate(1970, 5, 5);
+        TFJPK_sign_data okno;
+        okno.setJpk(&job);
+        okno.show();
+        okno.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&okno));
+        vimo::testing::typujKazdaCzescPola<vimo::testing::PudelkoOstrzezen>(okno.dtEditData, okno.edtNIP);
+        if (QTest::currentTestFailed())
+            return;
+        okno.Button1->click();
+        QCOMPARE(job.SignDataUr, QDate(2028, 2, 29));
     }
 
     void oknoUpoIWydruk()

@@ -6,6 +6,7 @@
 #include "tform_wyposaz.h"
 #include "wyposazenie.h"
 
+#include <czesci_daty.h>
 #include <globalne_testowe.h>
 #include <modalne.h>
 #include <modalne_vdialog.h>
@@ -130,6 +131,26 @@ private slots:
 
     // Opened from the menu there is no book: the disabled posting button
     // says why and where posting works, and the note key says what it does.
+    // The day of the posting typed over the day shown: a day past the
+    // month's last was dropped digit by digit without a word ("31" of
+    // November left the 3rd); now refused with the warning, the day before kept.
+    void theDayOfThePostingIsTypedOrRefused()
+    {
+        testy::FirmaSrodkow t;
+        srodki::rdo_zaksiegowania d;
+        d.data = TDate::fromYmd(2026, 11, 17);
+        d.kwota = Money::fromUnits(100);
+        TForm_st_zaksieguj z(nullptr, d);
+        z.show();
+        z.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&z));
+        for (const testing::DzienCyframi &c : testing::dniCyframi(1, 30, 17)) {
+            testing::typujDzien(c, z.VE_dz, z.Edit_nr, 17);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     void fromTheMenuThePostingButtonSaysWhyItIsOff()
     {
         testy::FirmaSrodkow t;

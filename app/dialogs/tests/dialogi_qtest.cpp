@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "modalne_vdialog.h"
 #include "tform_conowego.h"
 #include "tform_dwiedaty.h"
@@ -108,6 +109,33 @@ private slots:
         });
         QVERIFY(!podaj_zakres_dat(nullptr, od, do_));
         QCOMPARE(od, QDate(2024, 3, 1));
+    }
+
+    // Both dates of the range typed part by part: the date field's table,
+    // in each field of the dialog as the printouts open it.
+    void rangeDatesPartTyped_data()
+    {
+        QTest::addColumn<bool>("od");
+        QTest::newRow("from") << true;
+        QTest::newRow("to") << false;
+    }
+
+    void rangeDatesPartTyped()
+    {
+        QFETCH(bool, od);
+        QDate d1(2020, 1, 1), d2(2030, 12, 31);
+        naModalnymVDialog<TForm_dwiedaty>([od](TForm_dwiedaty *f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            // Up in a date goes to the field before, as Enter goes to the next
+            testing::typujKazdaCzesc(od ? f->DateEdit_od : f->DateEdit_do, f->RadioButton_dowolne, {}, false);
+            if (QTest::currentTestFailed())
+                return;
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        QVERIFY(podaj_zakres_dat(nullptr, d1, d2));
+        // the last case: 29.02.2028 kept when 2027 was typed
+        QCOMPARE(od ? d1 : d2, QDate(2028, 2, 29));
+        QCOMPARE(od ? d2 : d1, od ? QDate(2030, 12, 31) : QDate(2020, 1, 1));
     }
 
     void viewerDropsBlankLinesAndReturnsText()

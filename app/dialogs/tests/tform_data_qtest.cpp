@@ -1,9 +1,11 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "modalne_vdialog.h"
 #include "tform_data.h"
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -83,6 +85,79 @@ private slots:
         });
         QVERIFY(r.ok);
         QCOMPARE(r.data.toQDate(), QDate(2024, 2, 29));
+    }
+
+    // A date typed over the proposal, whole or a part of it, then PgDn at
+    // once: the dialog acts on the key before the field sees it, so the key
+    // ends the typing as leaving would; a refused date keeps the dialog open
+    // with the warning instead of setting the proposal without a word.
+    void typedThenPageDown_data()
+    {
+        QTest::addColumn<bool>("czesc");
+        QTest::addColumn<QString>("klawisze");
+        QTest::addColumn<QString>("ostrzezenie");
+        QTest::addColumn<QDate>("data");
+        QTest::newRow("a day November lacks, typed whole")
+            << false << QStringLiteral("3111") << QStringLiteral("Uwaga/Nieprawidłowa data/3111") << QDate();
+        QTest::newRow("a whole date") << false << QStringLiteral("05032024") << QString() << QDate(2024, 3, 5);
+        QTest::newRow("day 0 typed into the day")
+            << true << QStringLiteral("0") << QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 29/0") << QDate();
+        QTest::newRow("a day of one digit") << true << QStringLiteral("5") << QString() << QDate(2024, 2, 5);
+    }
+
+    void typedThenPageDown()
+    {
+        QFETCH(bool, czesc);
+        QFETCH(QString, klawisze);
+        QFETCH(QString, ostrzezenie);
+        QFETCH(QDate, data);
+        const rresult r = otworz([=](TForm_data *f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            QDateEdit *pole = f->DateEdit_data;
+            QTRY_VERIFY(pole->hasFocus());
+            const QLineEdit *tekst = pole->findChild<QLineEdit *>();
+            QCOMPARE(tekst->selectedText(), QStringLiteral("29.02.2024"));
+            if (czesc) {
+                QTest::keyClick(pole, Qt::Key_Down);
+                QTest::keyClick(pole, Qt::Key_Up);
+                QCOMPARE(tekst->selectedText(), QStringLiteral("29"));
+            }
+            testing::PudelkoKomunikatow pudelko;
+            QTest::keyClicks(pole, klawisze);
+            QTest::keyClick(pole, Qt::Key_PageDown);
+            QCOMPARE(pudelko.pokazane, ostrzezenie.isEmpty() ? QStringList() : QStringList{ostrzezenie});
+            if (ostrzezenie.isEmpty())
+                return;
+            QVERIFY(f->isVisible());
+            QTRY_VERIFY(pole->hasFocus());
+            QCOMPARE(pole->date(), QDate(2024, 2, 29));
+            QTest::keyClick(pole, Qt::Key_Escape);
+        });
+        QCOMPARE(r.ok, data.isValid());
+        if (data.isValid())
+            QCOMPARE(r.data.toQDate(), data);
+    }
+
+    // The work date typed part by part, as the date fields of the entries
+    // are: a day not in the month refused with the warning, the earlier day
+    // back, never one the bookkeeper did not type; what is taken is set.
+    void workDatePartTyped()
+    {
+        const rresult r = otworz([](TForm_data *f) {
+            QVERIFY(QTest::qWaitForWindowActive(f));
+            testing::typujKazdaCzesc(f->DateEdit_data, f->Button_zmien_date);
+            if (QTest::currentTestFailed())
+                return;
+            // the last case leaves 29.02.2028; the box gone, the field takes a new one
+            f->DateEdit_data->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(f->DateEdit_data->hasFocus());
+            QTest::keyClick(f->DateEdit_data, Qt::Key_Down);
+            QTest::keyClick(f->DateEdit_data, Qt::Key_Up);
+            QTest::keyClicks(f->DateEdit_data, QStringLiteral("3"));
+            QTest::keyClick(f->DateEdit_data, Qt::Key_PageDown);
+        });
+        QVERIFY(r.ok);
+        QCOMPARE(r.data.toQDate(), QDate(2028, 2, 3));
     }
 };
 

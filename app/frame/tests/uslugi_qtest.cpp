@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "okno_glowne_testowe.h"
 #include "modalne_vdialog.h"
 #include "pki_uslug.h"
@@ -211,6 +212,19 @@ private slots:
         QTest::mouseClick(f.Button_waluta, Qt::LeftButton);
         QVERIFY(f.Label_czekaj->text().startsWith(QStringLiteral("*BŁĄD* [Błąd pliku TXT")));
         QVERIFY(!f.Label_kurs->isVisible());
+        f.zamknij();
+    }
+
+    // The table's date typed part by part: a day not in the month refused
+    // with the warning and the earlier day back, so that no table is asked
+    // for a day the bookkeeper did not type.
+    void rateDatePartTyped()
+    {
+        TForm_waluty f(m_t.okno.get());
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        testing::typujKazdaCzesc(f.DE_zdnia, f.ComboBox_waluta);
         f.zamknij();
     }
 

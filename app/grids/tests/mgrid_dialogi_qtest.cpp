@@ -1,6 +1,7 @@
 // The newer grid's dialogs driven through their keys: the filter dialog,
 // the column and print settings, the row preview and the print-kind question.
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 
 #include "dbgrid.h"
 #include "form_filtr.h"
@@ -174,6 +175,27 @@ private slots:
         QVERIFY(!l.grid->panelSoft->isHidden());
         QVERIFY(l.grid->paneleGrup.back()->FlabelInfo->text().contains(q(" i ")));
         QCOMPARE(l.grid->labelCounter->text(), q("R=0"));
+    }
+
+    // A row's date value typed part by part: the date field's table, then
+    // the filter of the date the table left.
+    void filterDialogDateValuePartTyped()
+    {
+        ListaDialogow l(q("FILTR_DATA"));
+        naModalnym<TF_filtruj>([&](TF_filtruj *d) {
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            TFiltrEdit *r0 = d->editList[0];
+            wybierzZListy(r0->cBoxColumnTitle, q("Data"));
+            QVERIFY(r0->valDateEdit->isVisible() && r0->valDateEdit->isEnabled());
+            testing::typujKazdaCzesc(r0->valDateEdit, r0->cBoxCondition);
+            QTest::keyClick(d, QTest::currentTestFailed() ? Qt::Key_Escape : Qt::Key_PageDown);
+        });
+        QTest::mouseClick(l.grid->btnFilter, Qt::LeftButton);
+        if (QTest::currentTestFailed())
+            return;
+        // the table's last case keeps 29.02.2028
+        QVERIFY2(l.grid->filtr()->filterExpression().contains(q("2028")), qPrintable(l.grid->filtr()->filterExpression()));
+        QVERIFY(l.lp().isEmpty());
     }
 
     void filterDialogTestThenEscUndoesIt()

@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "tform_filtruj.h"
 
 #include "dbgrid.h"
@@ -6,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -284,6 +286,62 @@ private slots:
         filtruj_w_gridzie(&l.okno, tabl, l.grid, tabl, {}, l.panel);
         QCOMPARE(tabl, (aos{{QStringLiteral("LP = 3"), QStringLiteral("Lp = 3")}}));
         QCOMPARE(l.ds.recordCount(), 1);
+    }
+
+    // The value of a date column typed part by part (the asset list's
+    // "D.nabycia"): the date field's table. "31" in November once became
+    // the 30th and the list came up empty; the filter takes only a date typed.
+    void dateValuePartTyped()
+    {
+        dane::ClientDataSet ds;
+        QWidget okno;
+        okno.resize(800, 600);
+        TJvDBGrid *grid = new TJvDBGrid(&okno);
+        ds.load({{"NAZWA", TFieldType::ftWideString, 40, 0, {}, false}, {"DATA_NAB", TFieldType::ftDate, 0, 0, {}, false}},
+                {{"Koparka", db::Date{2028, 2, 29}}, {"Wiertarka", db::Date{2026, 11, 30}}});
+        grid->setDataSet(&ds);
+        grid->Columns.Clear();
+        for (auto [pole, tytul] : {std::pair{"NAZWA", "Nazwa"}, {"DATA_NAB", "D.nabycia"}}) {
+            TColumn &c = grid->Columns.Add();
+            c.FieldName = QString::fromUtf8(pole);
+            c.Title.Caption = QString::fromUtf8(tytul);
+        }
+        okno.show();
+        TForm_filtruj f(&okno);
+        f.przygotuj({}, grid, {}, nullptr);
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        wybierzKolumne(f, QStringLiteral("D.nabycia"));
+        QVERIFY(f.DateEdit_wartosc->isVisible() && f.DateEdit_wartosc->isEnabled());
+        testing::typujKazdaCzesc(f.DateEdit_wartosc, f.ComboBox_relacja);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(&f, Qt::Key_PageDown);
+        QVERIFY(f.ok());
+        QCOMPARE(f.tabela().back().second, QStringLiteral("D.nabycia = '29.02.2028'"));
+        QCOMPARE(ds.recordCount(), 1);
+
+        // typed whole over the date, "3111" is no day: Enter, the dialog's
+        // key, brings the warning and filters nothing
+        TForm_filtruj g(&okno);
+        g.przygotuj({}, grid, {}, nullptr);
+        g.show();
+        g.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&g));
+        wybierzKolumne(g, QStringLiteral("D.nabycia"));
+        g.DateEdit_wartosc->setDate(QDate(2026, 11, 17));
+        g.ComboBox_relacja->setFocus(Qt::TabFocusReason);
+        g.DateEdit_wartosc->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(g.DateEdit_wartosc->hasFocus());
+        testing::PudelkoKomunikatow pudelko;
+        QTest::keyClicks(g.DateEdit_wartosc, QStringLiteral("3111"));
+        QTest::keyClick(g.DateEdit_wartosc, Qt::Key_Return);
+        QCOMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/3111")});
+        QVERIFY(!g.ok());
+        QTRY_VERIFY(g.DateEdit_wartosc->hasFocus());
+        QCOMPARE(g.DateEdit_wartosc->date(), QDate(2026, 11, 17));
+        QCOMPARE(ds.recordCount(), 1);
     }
 
     // The firm list as a new user found it: NAZWA is a CHAR column, and

@@ -5,11 +5,13 @@
 #include <tform_imp_ub.h>
 #include <tform_import_zakres.h>
 
+#include <czesci_daty.h>
 #include <modalne.h>
 #include <uslugi_nip.h>
 #include <vimo_qtest.h>
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -412,6 +414,27 @@ private slots:
         QCOMPARE(z.do_(), 31);
         QTest::keyClick(&z, Qt::Key_PageDown);
         QCOMPARE(z.retval, 2);
+    }
+
+    // Both days of the range typed over the day shown: a day past the
+    // month's last, or before the first that may be imported, was dropped or
+    // put back without a word; now refused with the warning, the day before kept.
+    void theDaysOfTheRangeAreTypedOrRefused()
+    {
+        BazaImportu b;
+        const rokres bylo = okres;
+        const auto przywroc = qScopeGuard([bylo] { okres = bylo; });
+        okres = rokres{2026, 11};
+        TForm_import_zakres z(nullptr, 14, 14, 12, kZrodloFaktury, false);
+        z.show();
+        z.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&z));
+        for (QSpinBox *dzien : {z.e_od, z.e_do})
+            for (const vimo::testing::DzienCyframi &c : vimo::testing::dniCyframi(12, 30, 17)) {
+                vimo::testing::typujDzien(c, dzien, dzien == z.e_od ? z.e_do : z.e_od, 17);
+                if (QTest::currentTestFailed())
+                    return;
+            }
     }
 
     void aJpkSaleOffersOnlyAllOrWithoutReceiptsAndEscCancels()

@@ -1,4 +1,5 @@
 #include "vimo_qtest.h"
+#include "czesci_daty.h"
 #include "tform_druk.h"
 
 #include <tdm.h>
@@ -51,6 +52,23 @@ private slots:
         QCOMPARE(int(f.retval.cpidef), 25);
         QVERIFY(!f.retval.kpr);
         QVERIFY(!f.retval.gotowka);
+    }
+
+    // "Data wydruku" typed part by part: the date field's table; the date
+    // printed is the one typed or the one before, never one put right.
+    void printoutDatePartTyped()
+    {
+        TForm_druk f(nullptr);
+        f.paramwe = QStringLiteral("D");
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        testing::typujKazdaCzesc(f.DE_data, f.Edit_symbol);
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(&f, Qt::Key_PageDown);
+        QVERIFY(f.retval.drukuj);
+        QCOMPARE(f.retval.datadr.toQDate(), QDate(2028, 2, 29));
     }
 
     void cancelAndLongTitleLines()

@@ -1,0 +1,289 @@
+#include "pole_daty_czesciami.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace vimo::daty {
+
+namespace {
+
+const QString kFormat = QStringLiteral("dd.MM.yyyy");
+
+bool klawiszModyfikatora(int k)
+{
+    return k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta
+        || k == Qt::Key_AltGr;
+}
+
+// The days of a month of a year, 31 while the month is none.
+int dniMiesiaca(int rok, int mc)
+{
+    const QDate d(rok, mc, 1);
+    return d.isValid() ? d.daysInMonth() : 31;
+}
+
+} // namespace
+
+bool znakDaty(const QString &t)
+{
+    return t.size() == 1 && ((t.at(0) >= u'0' && t.at(0) <= u'9') || t.at(0) == u'.' || t.at(0) == u',');
+}
+
+QString dzienSpozaZakresu(int od, int do_)
+{
+    return QStringLiteral("Dzień spoza zakresu od %1 do %2").arg(od).arg(do_);
+}
+
+QString miesiacSpozaZakresu()
+{
+    return QStringLiteral("Miesiąc spoza zakresu od 1 do 12");
+}
+
+QString nieprawidlowaData()
+{
+    return QStringLiteral("Nieprawidłowa data");
+}
+
+QString dataSpozaZakresu(const QDate &od, const QDate &do_)
+{
+    return od.isValid() ? QStringLiteral("Data spoza zakresu od %1 do %2").arg(od.toString(kFormat), do_.toString(kFormat))
+                        : QStringLiteral("Data spoza zakresu do %1").arg(do_.toString(kFormat));
+}
+
+PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic) : QDateEdit(rodzic)
+{
+    setDisplayFormat(kFormat);
+}
+
+bool PoleDatyCzesciami::pokazOdrzucenie(const QString &powod, const QString &wpisane)
+{
+    const QPointer<PoleDatyCzesciami> p(this);
+    QMessageBox okno(QMessageBox::Warning, QStringLiteral("Uwaga"), powod, QMessageBox::Ok, window());
+    okno.setInformativeText(wpisane);
+    okno.exec();
+    if (!p)
+        return false;
+    if (p->isVisible() && p->isEnabled()) {
+        // the window the box was over is the active one again
+        p->activateWindow();
+        p->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}
+
+bool PoleDatyCzesciami::zakonczWpisywanie()
+{
+    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    return !odrzucPozostawione();
+}
+
+void PoleDatyCzesciami::pokazDate()
+{
+    QLineEdit *e = lineEdit();
+    const QSignalBlocker b(e);
+    const bool specjalna = !specialValueText().isEmpty() && date() == minimumDate();
+    e->setText(specjalna ? specialValueText() : textFromDateTime(dateTime()));
+}
+
+bool PoleDatyCzesciami::odrzucCyfreCzesci(const QString &cyfra, QString *wpisane)
+{
+    const QLineEdit *le = lineEdit();
+    const QString przed = le->text();
+    QString t = przed;
+    if (le->hasSelectedText())
+        t.replace(le->selectionStart(), le->selectedText().size(), cyfra);
+    else
+        t.insert(le->cursorPosition(), cyfra);
+    QStringList cz = t.split(u'.');
+    int sekcja = currentSectionIndex();
+    if (cz.size() != sectionCount() || sekcja < 0 || sekcja >= sectionCount())
+        return false;
+    // The digit after a one-digit part the field moved over belongs to
+    // that part: "45" typed into a day is the day 45.
+    if (!m_cyfraPrzeskoku.isEmpty() && sekcja == m_sekcjaPrzeskoku + 1) {
+        const QStringList bylo = przed.split(u'.');
+        cz[sekcja] = bylo.value(sekcja);
+        sekcja = m_sekcjaPrzeskoku;
+        cz[sekcja] = m_cyfraPrzeskoku + cyfra;
+    }
+    m_cyfraPrzeskoku.clear();
+    *wpisane = cz[sekcja].trimmed();
+    int d = 0, m = 0, r = 0;
+    for (int i = 0; i < sectionCount(); ++i) {
+        const int v = cz[i].trimmed().toInt();
+        switch (sectionAt(i)) {
+        case DaySection: d = v; break;
+        case MonthSection: m = v; break;
+        case YearSection: r = v; break;
+        default: return false;
+        }
+    }
+    const Section s = sectionAt(sekcja);
+    const int maks = s == DaySection ? dniMiesiaca(r, m) : s == MonthSection ? 12 : 9999;
+    const int v = wpisane->toInt();
+    // Not whole yet: more digits may come.
+    if (wpisane->size() < (s == YearSection ? 4 : 2) && v * 10 <= maks)
+        return false;
+    if (s == DaySection && (v < 1 || v > maks)) {
+        odrzucCzesc(sekcja, dzienSpozaZakresu(1, maks), *wpisane);
+        return true;
+    }
+    if (s == MonthSection && (v < 1 || v > 12)) {
+        odrzucCzesc(sekcja, miesiacSpozaZakresu(), *wpisane);
+        return true;
+    }
+    const QDate nowa(r, m, d);
+    if (!nowa.isValid()) {
+        odrzucCzesc(sekcja, nieprawidlowaData(), cz.join(u'.'));
+        return true;
+    }
+    if (nowa < minimumDate() || nowa > maximumDate()) {
+        odrzucCzesc(sekcja, dataSpozaZakresu(minimumDate(), maximumDate()), cz.join(u'.'));
+        return true;
+    }
+    return false;
+}
+
+// Left with a part not whole ("0" of a day, "202" of a year): the date
+// edit would put back or fill in a date of its own without a word.
+bool PoleDatyCzesciami::odrzucPozostawione()
+{
+    if (!m_czesciami)
+        return false;
+    m_czesciami = false;
+    m_cyfraPrzeskoku.clear();
+    const QString t = lineEdit()->text();
+    if (bezDaty() || t == textFromDateTime(dateTime()))
+        return false;
+    const QStringList cz = t.split(u'.');
+    if (cz.size() != sectionCount())
+        return false;
+    int d = 0, m = 0, r = 0, sd = -1, sm = -1, sr = -1;
+    for (int i = 0; i < sectionCount(); ++i) {
+        const int v = cz[i].trimmed().toInt();
+        switch (sectionAt(i)) {
+        case DaySection: d = v; sd = i; break;
+        case MonthSection: m = v; sm = i; break;
+        case YearSection: r = v; sr = i; break;
+        default: return false;
+        }
+    }
+    if (sm >= 0 && (m < 1 || m > 12)) {
+        odrzucCzesc(sm, miesiacSpozaZakresu(), cz[sm].trimmed());
+        return true;
+    }
+    if (sd >= 0 && (d < 1 || d > dniMiesiaca(r, m))) {
+        odrzucCzesc(sd, dzienSpozaZakresu(1, dniMiesiaca(r, m)), cz[sd].trimmed());
+        return true;
+    }
+    const QDate nowa(r, m, d);
+    if (sr < 0 || cz[sr].trimmed().size() < 4 || !nowa.isValid()) {
+        odrzucCzesc(std::max(sr, 0), nieprawidlowaData(), t);
+        return true;
+    }
+    if (nowa < minimumDate() || nowa > maximumDate()) {
+        odrzucCzesc(sr, dataSpozaZakresu(minimumDate(), maximumDate()), t);
+        return true;
+    }
+    // What was typed is a date: the field's, before the date edit reads it its way.
+    setDate(nowa);
+    return false;
+}
+
+void PoleDatyCzesciami::odrzucCzesc(int sekcja, const QString &powod, const QString &wpisane)
+{
+    m_czesciami = false;
+    m_cyfraPrzeskoku.clear();
+    // The date of before the typing comes back before the message takes the
+    // focus, and the dates that follow this one with it.
+    setDate(m_przedCzesci);
+    pokazDate();
+    const Section s = sectionAt(sekcja);
+    if (hasFocus())
+        setSelectedSection(s);
+    emit odrzucono(powod);
+    auto pokaz = [pole = QPointer<PoleDatyCzesciami>(this), s, powod, wpisane] {
+        if (pole && pole->pokazOdrzucenie(powod, wpisane) && pole && pole->isVisible() && pole->isEnabled())
+            pole->setSelectedSection(s);
+    };
+    if (m_wKlawiszu)
+        pokaz();
+    else
+        // Left for another field: the box comes once the focus has settled.
+        QTimer::singleShot(0, this, pokaz);
+}
+
+void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
+{
+    const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+    const bool zwykly = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool znak = zwykly && znakDaty(e->text());
+    const bool cyfra = znak && e->text().at(0).isDigit();
+    QString wCzesci;
+    if (cyfra && !isReadOnly() && !bezDaty()) {
+        if (!m_czesciami) {
+            m_czesciami = true;
+            m_przedCzesci = date();
+        }
+        if (odrzucCyfreCzesci(e->text(), &wCzesci)) {
+            m_poPrzeskoku = false;
+            e->accept();
+            return;
+        }
+    } else if (!znak && !klawiszModyfikatora(e->key()) && odrzucPozostawione()) {
+        e->accept();
+        return;
+    }
+    // Typed part by part, the point after a part already filled is the one
+    // the field has just moved over: taken again it would skip a part and
+    // the date would come out wrong.
+    const bool kropka = znak && !cyfra;
+    if (kropka)
+        m_cyfraPrzeskoku.clear();
+    if (kropka && m_poPrzeskoku) {
+        m_poPrzeskoku = false;
+        e->accept();
+        return;
+    }
+    const int sekcja = currentSectionIndex();
+    QDateEdit::keyPressEvent(e);
+    m_poPrzeskoku = znak && !kropka && currentSectionIndex() > sekcja;
+    if (cyfra && m_poPrzeskoku && wCzesci.size() == 1) {
+        m_cyfraPrzeskoku = wCzesci;
+        m_sekcjaPrzeskoku = sekcja;
+    }
+}
+
+void PoleDatyCzesciami::focusInEvent(QFocusEvent *e)
+{
+    QDateEdit::focusInEvent(e);
+    m_poPrzeskoku = false;
+    m_czesciami = false;
+    m_cyfraPrzeskoku.clear();
+}
+
+void PoleDatyCzesciami::focusOutEvent(QFocusEvent *e)
+{
+    odrzucPozostawione();
+    QDateEdit::focusOutEvent(e);
+}
+
+bool PoleDatyCzesciami::focusNextPrevChild(bool dalej)
+{
+    {
+        // Tab with a part not whole: refused, the focus stays for it.
+        const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
+        if (odrzucPozostawione())
+            return true;
+    }
+    return QAbstractSpinBox::focusNextPrevChild(dalej);
+}
+
+} // namespace vimo::daty

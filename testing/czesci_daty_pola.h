@@ -1,0 +1,215 @@
+#pragma once
+
+// A date field typed part by part, as a bookkeeper does after picking the
+// day with the arrows: one table of cases for every date field of both
+// programs, whichever message box the field shows its warnings in.
+
+#include "tekst_widoczny.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+namespace vimo::testing {
+
+// One case: the date the field holds, the part picked with the arrows, the
+// keys typed into it ("Tab" ends the typing by leaving), and what comes of
+// it: the date taken, or the date of before kept with the warning.
+struct CzescDaty
+{
+    const char *opis;
+    QDate data;
+    QDateTimeEdit::Section czesc;
+    QStringList klawisze;
+    QDate wynik;
+    QString ostrzezenie; // "Uwaga/<reason>/<typed>", empty when taken without a word
+};
+
+inline std::vector<CzescDaty> czesciDaty()
+{
+    using S = QDateTimeEdit;
+    const QDate listopad(2026, 11, 17);
+    const QString dzien30 = QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 30/");
+    return {
+        {"a day past November's last", listopad, S::DaySection, {"3", "1", "Tab"}, listopad, dzien30 + QStringLiteral("31")},
+        {"a day of two digits, the first one of no day", listopad, S::DaySection, {"4", "5", "Tab"}, listopad,
+         dzien30 + QStringLiteral("45")},
+        {"day 00", listopad, S::DaySection, {"0", "0", "Tab"}, listopad, dzien30 + QStringLiteral("00")},
+        {"day 0 left by Tab", listopad, S::DaySection, {"0", "Tab"}, listopad, dzien30 + QStringLiteral("0")},
+        {"November's last day", listopad, S::DaySection, {"3", "0", "Tab"}, QDate(2026, 11, 30), {}},
+        {"a day of one digit", listopad, S::DaySection, {"5", "Tab"}, QDate(2026, 11, 5), {}},
+        {"a day of one digit, then the point and the month", listopad, S::DaySection, {"4", ".", "1", "2", "Tab"},
+         QDate(2026, 12, 4), {}},
+        {"December's 31st", QDate(2026, 12, 17), S::DaySection, {"3", "1", "Tab"}, QDate(2026, 12, 31), {}},
+        {"the 29th of a February of 28 days", QDate(2026, 2, 17), S::DaySection, {"2", "9", "Tab"},
+         QDate(2026, 2, 17), QStringLiteral("Uwaga/Dzień spoza zakresu od 1 do 28/29")},
+        {"a month that cuts the day", QDate(2026, 10, 31), S::MonthSection, {"1", "1", "Tab"}, QDate(2026, 10, 31),
+         QStringLiteral("Uwaga/Nieprawidłowa data/31.11.2026")},
+        {"a month of one digit that cuts the day", QDate(2026, 10, 31), S::MonthSection, {"4", "Tab"},
+         QDate(2026, 10, 31), QStringLiteral("Uwaga/Nieprawidłowa data/31.4.2026")},
+        {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, listopad,
+         QStringLiteral("Uwaga/Miesiąc spoza zakresu od 1 do 12/13")},
+        {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(2026, 12, 17), {}},
+        {"a year without the 29th of February", QDate(2028, 2, 29), S::YearSection, {"2", "0", "2", "7", "Tab"},
+         QDate(2028, 2, 29), QStringLiteral("Uwaga/Nieprawidłowa data/29.02.2027")},
+    };
+}
+
+// Whether a case fits a field whose range may be a month's (the book's VAT
+// date): its date and what comes of it lie in the field's range.
+inline bool wZakresie(const CzescDaty &c, const QDateEdit *pole)
+{
+    const auto w = [pole](const QDate &d) { return d >= pole->minimumDate() && d <= pole->maximumDate(); };
+    return w(c.data) && w(c.wynik);
+}
+
+// The warnings of a field that shows them in a QMessageBox (posto's date
+// fields), answered with OK; each recorded as "title/text/informative
+// text", and a text the box does not show whole named in `pytania`.
+class PudelkoOstrzezen
+{
+public:
+    PudelkoOstrzezen() : m_gospodarz(QApplication::activeModalWidget())
+    {
+        m_zegar.setInterval(5);
+        QObject::connect(&m_zegar, &QTimer::timeout, [this] {
+            QWidget *m = QApplication::activeModalWidget();
+            auto *b = qobject_cast<QMessageBox *>(m);
+            if (auto *d = qobject_cast<QDialog *>(m); d && !b && d->isVisible() && d != m_gospodarz) {
+                pytania << QStringLiteral("okno: ") + d->metaObject()->className() + u' ' + d->windowTitle();
+                d->reject();
+                return;
+            }
+            if (!b || !b->isVisible() || b->property("odpowiedziany").toBool())
+                return;
+            b->setProperty("odpowiedziany", true);
+            pokazane << b->windowTitle() + u'/' + b->text() + u'/' + b->informativeText();
+            for (const char *n : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+                if (const QString w = tekstNiewidoczny(b->findChild<QLabel *>(QLatin1String(n))); !w.isEmpty())
+                    pytania << w;
+            b->button(QMessageBox::Ok)->click();
+        });
+        m_zegar.start();
+    }
+
+    QStringList pokazane;
+    QStringList pytania;
+
+private:
+    // the modal dialog the field is in, none the case opened
+    QPointer<QWidget> m_gospodarz;
+    QTimer m_zegar;
+};
+
+// Types a case into `pole` (its window active) and checks what came of it:
+// the date, the box's text whole, the focus kept in the field with the part
+// selected after a refusal, and the fields that follow the date (`za`), which
+// must hold the field's date at the end. `Pudelko`, alive while the keys are
+// typed, answers the field's message box and records each as
+// "title/line 1/line 2" (`pokazane`), anything else it met in `pytania`.
+// The part is picked with the arrows, or, where the dialog takes Up for the
+// field before (`strzalkami` false), as a click does.
+template <class Pudelko>
+void typujCzescPola(const CzescDaty &c, QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
+                    bool strzalkami = true)
+{
+    QVERIFY2(pole, c.opis);
+    const QByteArray opis(c.opis);
+    pole->setDate(c.data);
+    gdzieIndziej->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY2(gdzieIndziej->hasFocus(), opis.constData());
+    pole->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY2(pole->hasFocus(), opis.constData());
+    // The part picked with the arrows: Down and Up give the day back and
+    // leave it selected; the month or the year is picked as a click does.
+    if (strzalkami) {
+        QTest::keyClick(pole, Qt::Key_Down);
+        QTest::keyClick(pole, Qt::Key_Up);
+    }
+    QCOMPARE(pole->date(), c.data);
+    if (c.czesc != QDateTimeEdit::DaySection || !strzalkami)
+        pole->setSelectedSection(c.czesc);
+    QCOMPARE(pole->currentSection(), c.czesc);
+    QLineEdit *tekst = pole->findChild<QLineEdit *>();
+    QVERIFY(tekst);
+    QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
+    Pudelko pudelko;
+    for (const QString &k : c.klawisze) {
+        if (k == u"Tab")
+            QTest::keyClick(pole, Qt::Key_Tab);
+        else
+            QTest::keyClick(pole, k.at(0).toLatin1());
+        QCoreApplication::processEvents();
+        if (QTest::currentTestFailed())
+            return;
+        // a refusal ends the case: what followed would be a new typing
+        if (!pudelko.pokazane.isEmpty())
+            break;
+    }
+    const QStringList oczekiwane = c.ostrzezenie.isEmpty() ? QStringList() : QStringList{c.ostrzezenie};
+    QVERIFY2(pudelko.pokazane == oczekiwane,
+             qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + pudelko.pokazane.join(u'|')));
+    QVERIFY2(pudelko.pytania.isEmpty(), qPrintable(pudelko.pytania.join(u'|')));
+    QVERIFY2(pole->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + pole->date().toString()));
+    for (QDateEdit *z : za)
+        QVERIFY2(z->date() == c.wynik, qPrintable(QString::fromLatin1(opis) + QStringLiteral(": ") + z->objectName()));
+    if (!c.ostrzezenie.isEmpty()) {
+        QTRY_VERIFY2(pole->hasFocus(), opis.constData());
+        QCOMPARE(pole->currentSection(), c.czesc);
+        QCOMPARE(tekst->selectedText(), pole->sectionText(c.czesc));
+        QCOMPARE(tekst->text(), c.wynik.toString(QStringLiteral("dd.MM.yyyy")));
+        // and left now, nothing changes
+        QTest::keyClick(pole, Qt::Key_Tab);
+        QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
+        QCOMPARE(pole->date(), c.wynik);
+    } else {
+        QTRY_VERIFY2(!pole->hasFocus(), opis.constData());
+    }
+}
+
+// The table's cases that fit the field, typed one after the other; a failed
+// case ends them. The number of cases typed.
+template <class Pudelko>
+int typujCzesciPolaWZakresie(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {})
+{
+    int n = 0;
+    for (const CzescDaty &c : czesciDaty()) {
+        if (!wZakresie(c, pole))
+            continue;
+        typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za);
+        if (QTest::currentTestFailed())
+            break;
+        ++n;
+    }
+    return n;
+}
+
+// Every case of the table typed into a field whose range holds them all
+// (a date field of a dialog, of a filter); a failed case ends them.
+template <class Pudelko>
+void typujKazdaCzescPola(QDateEdit *pole, QWidget *gdzieIndziej, const std::vector<QDateEdit *> &za = {},
+                         bool strzalkami = true)
+{
+    QVERIFY(pole);
+    for (const CzescDaty &c : czesciDaty()) {
+        QVERIFY2(wZakresie(c, pole), qPrintable(QString::fromLatin1(c.opis) + QStringLiteral(": outside ")
+                                                + pole->minimumDate().toString() + QStringLiteral(" - ")
+                                                + pole->maximumDate().toString()));
+        typujCzescPola<Pudelko>(c, pole, gdzieIndziej, za, strzalkami);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+} // namespace vimo::testing
