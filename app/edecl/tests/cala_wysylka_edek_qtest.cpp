@@ -576,7 +576,7 @@ private slots:
         }
         QVERIFY(id > 0);
         QCOMPARE(fi.f.queryValue("SELECT verdekl FROM " + tabela.toStdString() + " WHERE id = ?", {db::Value(id)}).toInt(),
-                 formularz.mid(formularz.indexOf(u'(') + 1, 2).toInt());
+                 formularz.section(u'(', 1).section(u')', 0, 0).toInt());
         QTemporaryDir kat;
         const int rok = ue ? 2020 : 2019;
         Opcje o;
