@@ -98,6 +98,37 @@ QDomElement potomek(const QDomNode &e, const QString &nazwa)
     return {};
 }
 
+// The local part of a name read without namespaces ("ds:Object": "Object").
+QString bezPrzedrostka(const QString &nazwa)
+{
+    return nazwa.mid(nazwa.indexOf(u':') + 1);
+}
+
+// A field of a receipt read without its namespaces, from where the check
+// takes it: a child of Potwierdzenie (the root, or in the ds:Object of the
+// enveloping signature). The signing time lies in the signature's
+// properties and is looked for anywhere, and so is every field of a
+// document without Potwierdzenie.
+QDomElement poleUpo(const QDomElement &korzen, const QString &nazwa)
+{
+    QDomElement p;
+    if (bezPrzedrostka(korzen.tagName()) == u"Potwierdzenie") {
+        p = korzen;
+    } else if (bezPrzedrostka(korzen.tagName()) == u"Signature") {
+        for (QDomElement o = korzen.firstChildElement(); !o.isNull() && p.isNull(); o = o.nextSiblingElement())
+            if (bezPrzedrostka(o.tagName()) == u"Object")
+                for (QDomElement c = o.firstChildElement(); !c.isNull() && p.isNull(); c = c.nextSiblingElement())
+                    if (bezPrzedrostka(c.tagName()) == u"Potwierdzenie")
+                        p = c;
+    }
+    if (p.isNull() || nazwa.contains(u':'))
+        return znajdz(korzen, nazwa);
+    for (QDomElement c = p.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+        if (bezPrzedrostka(c.tagName()) == nazwa)
+            return c;
+    return {};
+}
+
 // A form's code compared without its spaces and letter case: "VAT-7 (20)"
 // and "VAT-7(20)" are one code.
 QString kodPorownywany(const QString &kod)
@@ -138,11 +169,13 @@ QString brakiUpo(const QByteArray &upo, const Zlozenie &z)
     if (numer != ref.trimmed())
         return QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny ") + numer + QStringLiteral(", oczekiwany ")
                + ref.trimmed() + u')';
-    const QString nip1 = potomek(p, QStringLiteral("NIP1")).text().trimmed();
+    if (z.bezNip)
+        return QStringLiteral("nie można odczytać NIP podatnika z wysłanego dokumentu");
+    const QString nip1 = dziecko(p, QStringLiteral("NIP1")).text().trimmed();
     if (!z.nip.isEmpty() && !nip1.isEmpty() && tylkoCyfry(nip1) != tylkoCyfry(z.nip))
         return QStringLiteral("UPO dotyczy innego podatnika (NIP1 ") + nip1 + QStringLiteral(", oczekiwany ")
                + tylkoCyfry(z.nip) + u')';
-    const QString kod = potomek(p, QStringLiteral("KodFormularza")).text().trimmed();
+    const QString kod = dziecko(p, QStringLiteral("KodFormularza")).text().trimmed();
     if (!z.kodyFormularza.isEmpty() && !kod.isEmpty()) {
         bool ten = false;
         for (const QString &k : z.kodyFormularza)
@@ -151,7 +184,18 @@ QString brakiUpo(const QByteArray &upo, const Zlozenie &z)
             return QStringLiteral("UPO dotyczy innego formularza (KodFormularza ") + kod + QStringLiteral(", oczekiwany ")
                    + z.kodyFormularza.front() + u')';
     }
+    // The ministry's own verdict on this document, once the receipt is known
+    // to be its receipt.
+    if (const QDomElement przyjeto = dziecko(p, QStringLiteral("Przyjeto"));
+        !przyjeto.isNull() && !przyjetoTak(przyjeto.text()))
+        return QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: ") + przyjeto.text().simplified() + u')';
     return {};
+}
+
+bool przyjetoTak(const QString &przyjeto)
+{
+    const QString t = przyjeto.simplified();
+    return t == u"true" || t == u"1";
 }
 
 void Toperation::saveToIniFile() const
@@ -695,7 +739,7 @@ void TJPK::listaUpo()
     }
     const QDomElement korzen = doc.documentElement();
     for (const char *nazwa : NAZWY_UPO) {
-        const QDomElement e = znajdz(korzen, nazwa);
+        const QDomElement e = poleUpo(korzen, QString::fromLatin1(nazwa));
         if (!e.isNull())
             FText << e.tagName() + " : " + e.text();
     }
@@ -715,14 +759,15 @@ TUPORec TJPK::UPOInfo()
                        &r.KodFormularza, &r.Przyjeto, &r.DataICzas};
     const QDomElement korzen = doc.documentElement();
     for (int i = 0; i < 13; ++i) {
-        const QDomElement e = znajdz(korzen, NAZWY_UPO[i]);
+        const QDomElement e = poleUpo(korzen, QString::fromLatin1(NAZWY_UPO[i]));
         if (e.isNull())
             continue;
         FText << e.tagName() + " : " + e.text();
         *pola[i] = e.text();
     }
-    if (!r.Przyjeto.isEmpty())
-        r.Przyjeto = r.Przyjeto.toUpper() == "TRUE" ? "tak" : "nie";
+    // (an empty Przyjeto says no as well)
+    if (!poleUpo(korzen, QStringLiteral("Przyjeto")).isNull())
+        r.Przyjeto = przyjetoTak(r.Przyjeto) ? "tak" : "nie";
     r.serwerProducyjny = !r.NazwaPodmiotuPrzyjmujacego.toUpper().contains("TEST");
     okres(r.dataOd, r.dataDo);
     r.nazwaPodmiotu = nazwaPodmiotu();
@@ -756,11 +801,15 @@ Zlozenie TJPK::zlozenie()
 {
     Zlozenie z;
     z.ref = FRefNo;
-    if (!wczytajDokument())
+    if (!wczytajDokument()) {
+        z.bezNip = true;
         return z;
+    }
     const QDomElement podmiot = potomek(FBody, "Podmiot1");
     if (!podmiot.isNull())
         z.nip = tylkoCyfry(potomek(podmiot, "NIP").text());
+    // (nothing else tells whose filing a receipt proves)
+    z.bezNip = z.nip.isEmpty();
     const QDomElement naglowek = potomek(FBody, "Naglowek");
     const QDomElement kod = naglowek.isNull() ? QDomElement() : potomek(naglowek, "KodFormularza");
     if (kod.isNull())

@@ -23,7 +23,8 @@ struct TCertificate {
     QString name, dateFrom, dateTo, serial;
 };
 
-// The receipt summary.
+// The receipt summary. Przyjeto: "tak" or "nie", empty when the receipt has
+// no such field.
 struct TUPORec {
     bool serwerProducyjny = false;
     bool Status = false;
@@ -35,11 +36,14 @@ struct TUPORec {
 // The filing a receipt must prove: its reference number, and what the
 // document says of itself: the taxpayer's NIP and the codes its form goes by
 // (the system code "VAT-7 (20)", the name without its version "VAT-7", the
-// element's text "JPK_VAT"). An empty NIP or list is not compared.
+// element's text "JPK_VAT"). An empty NIP or list is not compared, unless
+// `bezNip` says the sent document was read and names no NIP of its
+// taxpayer: then no receipt proves the filing.
 struct Zlozenie {
     QString ref;
     QString nip;
     QStringList kodyFormularza;
+    bool bezNip = false;
 };
 
 // What keeps a receipt (JPK or e-declaration) from proving filing `z`: its
@@ -47,9 +51,17 @@ struct Zlozenie {
 // of the enveloping ds:Signature, as production does) must hold
 // NumerReferencyjny (this filing's), SkrotDokumentu and DataWplyniecia, and
 // where it names the taxpayer (NIP1) and the form (KodFormularza), they must
-// be the filing's. Empty when it proves it. The fields decide, not the
-// schema: the test gateway's receipt does not meet its fixed values.
+// be the filing's; a Przyjeto that is there must be true (the ministry's
+// refusal of the document otherwise). Every field is read where the
+// receipt's schema puts it, a child of Potwierdzenie: one of that name
+// deeper down is no field of the receipt. Empty when it proves it. The
+// fields decide, not the schema: the test gateway's receipt does not meet
+// its fixed values.
 QString brakiUpo(const QByteArray &upo, const Zlozenie &z);
+
+// Przyjeto's text as xsd:boolean reads it (blanks collapsed): "true" and
+// "1" are true, anything else is not.
+bool przyjetoTak(const QString &przyjeto);
 
 // One journal entry of log.INI.
 struct Toperation {

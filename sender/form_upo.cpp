@@ -71,6 +71,12 @@ void TFUPO::setUpoinfo(const TUPORec &r)
         StringGrid1->setItem(i + 1, 0, new QTableWidgetItem(nazwy[i]));
         StringGrid1->setItem(i + 1, 1, new QTableWidgetItem(wartosci[i]));
     }
+    // the ministry's verdict on the document, where the receipt gives one
+    StringGrid1->setRowCount(r.Przyjeto.isEmpty() ? 12 : 13);
+    if (!r.Przyjeto.isEmpty()) {
+        StringGrid1->setItem(12, 0, new QTableWidgetItem(QStringLiteral("Przyjęto:")));
+        StringGrid1->setItem(12, 1, new QTableWidgetItem(r.Przyjeto));
+    }
     lblInfo->setText(r.serwerProducyjny ? "URZĘDOWE POŚWIADCZENIE ODBIORU DOKUMENTU ELEKTRONICZNEGO"
                                         : "TESTOWE POŚWIADCZENIE ODBIORU DOKUMENTU ELEKTRONICZNEGO");
 }

@@ -71,6 +71,26 @@ std::optional<UpoWiersza> wczytajUpo(db::Connection &f, const QString &tabela, i
     return u;
 }
 
+namespace {
+
+// how a later answer stands beside a refused receipt's note
+const QString kPozniej = QStringLiteral(" (później: ");
+
+} // namespace
+
+bool UwagaWiersza::odrzuconeUpo() const
+{
+    return kod == 200 && !powod.trimmed().isEmpty();
+}
+
+QString UwagaWiersza::powodOdrzuconegoUpo() const
+{
+    const QString p = powod.trimmed();
+    if (const qsizetype a = p.lastIndexOf(kPozniej); a > 0 && p.endsWith(u')'))
+        return p.left(a);
+    return p;
+}
+
 QString UwagaWiersza::tekst() const
 {
     if (powod.trimmed().isEmpty())
@@ -81,21 +101,38 @@ QString UwagaWiersza::tekst() const
 void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaWiersza &u)
 {
     const std::string tab = tabela.trimmed().toLower().toStdString();
-    // the column holds 1000 characters: a longer reason keeps its beginning
-    const std::string powod = u.powod.trimmed().left(1000).toStdString();
-    const db::QueryResult r =
-        t.query("SELECT id FROM upo WHERE tabela = ? AND id_wiersza = ?", {db::Value(tab), db::Value(id)});
+    QString powod = u.powod.trimmed();
+    int kod = u.kod;
+    const db::QueryResult r = t.query("SELECT id, kod, powod, nieprzyjete FROM upo WHERE tabela = ? AND id_wiersza = ?",
+                                      {db::Value(tab), db::Value(id)});
     // the receipt not taken goes with its note: once the note is gone it is
     // no longer the row's answer
-    const db::Value nieprzyjete =
-        powod.empty() || u.nieprzyjete.isEmpty() ? db::Value() : db::Value(bajty(u.nieprzyjete));
+    db::Value nieprzyjete = powod.isEmpty() || u.nieprzyjete.isEmpty() ? db::Value() : db::Value(bajty(u.nieprzyjete));
+    if (!r.empty()) {
+        UwagaWiersza stara;
+        stara.kod = r.rows[0][1].isNull() ? 0 : r.rows[0][1].toInt();
+        stara.powod = r.rows[0][2].isNull() ? QString() : QString::fromStdString(r.rows[0][2].toString()).trimmed();
+        // A receipt refused before stays the row's record until a receipt
+        // is taken or another one is refused (both answers of 200): an
+        // answer between them goes beside it.
+        if (stara.odrzuconeUpo() && kod != 200) {
+            const QString pozniej = kod > 0 ? (QString::number(kod) + (powod.isEmpty() ? QString() : u' ' + powod)) : powod;
+            if (pozniej.isEmpty())
+                return;
+            powod = stara.powodOdrzuconegoUpo() + kPozniej + pozniej + u')';
+            kod = stara.kod;
+            nieprzyjete = r.rows[0][3];
+        }
+    }
+    // the column holds 1000 characters: a longer reason keeps its beginning
+    const std::string zapis = powod.left(1000).toStdString();
     if (!r.empty()) {
         t.execute("UPDATE upo SET kod = ?, powod = ?, nieprzyjete = ? WHERE id = ?",
-                  {db::Value(u.kod), powod.empty() ? db::Value() : db::Value(powod), nieprzyjete,
+                  {db::Value(kod), zapis.empty() ? db::Value() : db::Value(zapis), zapis.empty() ? db::Value() : nieprzyjete,
                    db::Value(r.rows[0][0].toInt())});
-    } else if (!powod.empty()) {
+    } else if (!zapis.empty()) {
         t.execute("INSERT INTO upo (tabela, id_wiersza, kiedy, kod, powod, nieprzyjete) VALUES (?, ?, CURRENT_TIMESTAMP, ?, ?, ?)",
-                  {db::Value(tab), db::Value(id), db::Value(u.kod), db::Value(powod), nieprzyjete});
+                  {db::Value(tab), db::Value(id), db::Value(kod), db::Value(zapis), nieprzyjete});
     }
 }
 

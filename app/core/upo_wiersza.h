@@ -44,10 +44,19 @@ struct UwagaWiersza
     // "[409] reason", or the reason alone without a code (and beside the
     // gateway's 200, which refused nothing); empty without one.
     QString tekst() const;
+    // The note of a receipt that was not taken: the gateway's 200 with a
+    // reason. A later answer stands after its reason as
+    // "Nie przyjęto UPO: … (później: 120)" (the code, then its reason if any).
+    bool odrzuconeUpo() const;
+    // That note's reason without the later answer beside it.
+    QString powodOdrzuconegoUpo() const;
 };
 
 // Records the note of row `id` inside the caller's transaction; an empty
 // reason clears the note the row had, and with it a receipt not taken.
+// A receipt not taken stays with its note until a receipt is taken (a 200
+// without a reason) or another is refused: any other answer (120, a
+// refusal, no answer at all) goes beside it, replacing the one before.
 void zapiszUwage(db::Transaction &t, const QString &tabela, int id, const UwagaWiersza &u);
 UwagaWiersza wczytajUwage(db::Connection &f, const QString &tabela, int id);
 // Two more columns of a list's SELECT over `tabela` (lower case, as the

@@ -3,6 +3,7 @@
 #include "wiersze_edek.h"
 
 #include <instalacja.h>
+#include <niezgodnosc_schematu.h>
 #include <schemacheck.h>
 
 #include <QDir>
@@ -134,7 +135,7 @@ int Transmiter::zbuduj(const Zalaczniki &z, WynikPrzebiegu &out)
         if (xb::schemaUnavailable(dir, unit->schema).empty()) {
             const std::string bledy = xb::validateAgainstSchema(xml, dir, unit->schema);
             if (!bledy.empty()) {
-                out.memo << QString::fromStdString(bledy);
+                out.memo << opisNiezgodnosci(QString::fromStdString(bledy));
                 return bladSchematu;
             }
         } else if (const std::string nazwa = instalacja::schematNiepubliczny(unit->schema); !nazwa.empty()) {
@@ -297,7 +298,8 @@ void Transmiter::przekaz(Nadawca n, const Zalaczniki &z, WynikPrzebiegu &out)
         wysylka = UpoWiersza{ref.trimmed(), plikFolderu(m_r.xmldir, QStringLiteral("deklaracja.xml")),
                              d->status == 16 ? plikFolderu(m_r.xmldir, QStringLiteral("upo.xml")) : QByteArray()};
     // kept for a refused filing and for a receipt posto did not take (with
-    // that receipt); any other answer clears the note
+    // that receipt); any other answer clears the note, or stands beside a
+    // receipt refused before until one is taken
     if (n == Nadawca::posto && d->status == 14 && uwaga.kod == 200)
         uwaga.nieprzyjete = plikFolderu(m_r.xmldir, QStringLiteral("upo_nieprzyjete.xml"));
     else if (d->status > 13)

@@ -73,6 +73,8 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     const bool test = u.test;
     const QString edek = u.lokalizacjaEdek;
     const QString posto = u.programPosto;
+    // where posto, which this screen starts, will send the declaration
+    const QString host = hostBramkiPosto(u.katalogDanych, false);
     m_t = std::make_unique<Transmiter>(f, rodzaj, id, std::move(u));
 
     auto *lay = new QVBoxLayout(this);
@@ -81,7 +83,7 @@ TForm_eVAT::TForm_eVAT(QWidget *owner, db::Connection &f, Rodzaj rodzaj, int id,
     fb.setBold(true);
     Label_head->setFont(fb);
     Label_test = new QLabel(test ? QStringLiteral("*** TEST ***")
-                                 : QStringLiteral("[server: ") + hostBramkiProdukcyjnej() + u']',
+                                 : QStringLiteral("[server: ") + host + u']',
                             this);
     kolor(Label_test, test ? "fuchsia" : "navy");
     Label_servis = new QLabel(this);
@@ -332,11 +334,6 @@ QString stronaEdek()
     const QString adres =
         Tdm::instance().konfiguracja_czytaj(QStringLiteral("edek"), QStringLiteral("strona_edek"), QString()).trimmed();
     return adres.isEmpty() ? brak : adres;
-}
-
-QString hostBramkiProdukcyjnej()
-{
-    return QStringLiteral("bramka.e-deklaracje.mf.gov.pl");
 }
 
 UstawieniaTransmitera ustawieniaProgramu()

@@ -81,8 +81,6 @@ bool otworzTransmiter(QWidget *rodzic, db::Connection &f, Rodzaj rodzaj, int id,
 // The older sender's download page for the "?" box: the office's setting,
 // or a line saying that it is not set.
 QString stronaEdek();
-// The production e-declaration gateway's host, shown on the screen.
-QString hostBramkiProdukcyjnej();
 // The settings of this workstation and firm.
 UstawieniaTransmitera ustawieniaProgramu();
 void wlaczTransmiter();

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QUrl>
 
 namespace vimo::edecl {
 
@@ -119,6 +120,25 @@ Polecenie poleceniePosto(const QString &programPosto, const QString &nip, bool b
             {cyfry, biuro ? QStringLiteral("02") : QStringLiteral("01"), QStringLiteral("-E"),
              test ? QStringLiteral("-T") : QStringLiteral("-P"), folder},
             {}};
+}
+
+QString adresBramkiPosto(const QString &katalogProgramu, bool test)
+{
+    // the e-services library's own defaults
+    const char *klucz = test ? "BramkaTest" : "BramkaProd";
+    const char *domyslny = test ? "https://test-bramka.edeklaracje.gov.pl" : "https://bramka.e-deklaracje.mf.gov.pl";
+    const IniFile ini(QFile::encodeName(QDir(katalogProgramu).filePath(QStringLiteral("posto/fiskwire.dll.ini")))
+                          .toStdString());
+    return QString::fromStdString(ini.readString("Uslugi", klucz, domyslny));
+}
+
+QString hostBramkiPosto(const QString &katalogProgramu, bool test)
+{
+    const QString adres = adresBramkiPosto(katalogProgramu, test);
+    const QUrl url(adres);
+    if (url.host().isEmpty())
+        return adres;
+    return url.port() > 0 ? url.host() + u':' + QString::number(url.port()) : url.host();
 }
 
 Polecenie polecenieEdek(const QString &lokalizacja, bool test, const QString &folder, const QString &katalogProgramu)

@@ -52,6 +52,15 @@ Polecenie poleceniePosto(const QString &programPosto, const QString &nip, bool b
 // The older sender: its command from the settings, -T or -P, the folder.
 Polecenie polecenieEdek(const QString &lokalizacja, bool test, const QString &folder, const QString &katalogProgramu);
 
+// The address posto sends e-declarations to: [Uslugi] BramkaProd
+// (BramkaTest for the test gateway) of posto's posto/fiskwire.dll.ini in
+// the data folder `katalogProgramu`, read as the e-services library reads
+// it, the ministry's gateway when the key is missing.
+QString adresBramkiPosto(const QString &katalogProgramu, bool test);
+// Its host as the transmitter names it, with the port when the address
+// gives one; the address itself when it names no host.
+QString hostBramkiPosto(const QString &katalogProgramu, bool test);
+
 // The program beside the running one.
 QString sciezkaPosto();
 // The older sender's setting for this station (section "edek").

@@ -508,6 +508,43 @@ private slots:
         QCOMPARE(job.SignDataUr, QDate(2028, 2, 29));
     }
 
+    // The receipt view names the ministry's verdict on the document in a
+    // row of its own, as xsd:boolean reads it; a receipt without one shows
+    // no such row. The fields are the receipt's own, not elements of their
+    // names deeper down.
+    void oknoUpoPrzyjeto_data()
+    {
+        QTest::addColumn<QString>("zamiast");   // in place of <Przyjeto>true</Przyjeto>
+        QTest::addColumn<QString>("przyjeto");  // the row's value; empty: no row
+        QTest::newRow("true") << QString("<Przyjeto>true</Przyjeto>") << QString("tak");
+        QTest::newRow("1 among blanks") << QString("<Przyjeto> 1\n</Przyjeto>") << QString("tak");
+        QTest::newRow("false") << QString("<Przyjeto>false</Przyjeto>") << QString("nie");
+        QTest::newRow("0") << QString("<Przyjeto>0</Przyjeto>") << QString("nie");
+        QTest::newRow("empty") << QString("<Przyjeto/>") << QString("nie");
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("nested only") << QString("<Dodatek><Przyjeto>false</Przyjeto></Dodatek>") << QString();
+    }
+    void oknoUpoPrzyjeto()
+    {
+        QFETCH(QString, zamiast);
+        QFETCH(QString, przyjeto);
+        std::string upo = UPO_TESTOWE;
+        const std::string tak = "<Przyjeto>true</Przyjeto>";
+        upo.replace(upo.find(tak), tak.size(), zamiast.toStdString());
+        Srodowisko sr;
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        zapisz(f + "upo.xml", upo);
+        TJPK job(0, 1, f);
+        TFUPO okno;
+        okno.setUpoinfo(job.UPOInfo());
+        QCOMPARE(okno.StringGrid1->rowCount(), przyjeto.isEmpty() ? 12 : 13);
+        QCOMPARE(okno.StringGrid1->item(7, 1)->text(), QString("1234563218"));
+        if (przyjeto.isEmpty())
+            return;
+        QCOMPARE(okno.StringGrid1->item(12, 0)->text(), QString("Przyjęto:"));
+        QCOMPARE(okno.StringGrid1->item(12, 1)->text(), przyjeto);
+    }
+
     void oknoUpoIWydruk()
     {
         Srodowisko sr;

@@ -306,6 +306,9 @@ TEST(PostoZadanie, ReceiptProvesTheFilingOnlyWithItsFields)
         const QString ref = QString::fromLatin1(c.nazwa) == "another filing" ? "REF-0002" : "REF-0001";
         EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(c.upo), {ref, {}, {}}), c.braki);
     }
+    // a sent document that names no taxpayer: no receipt proves whose filing it is
+    EXPECT_EQ(posto::brakiUpo(QByteArray::fromStdString(podpis), {"REF-0001", {}, {}, true}),
+              "nie można odczytać NIP podatnika z wysłanego dokumentu");
 }
 
 // The e-declaration gateway's receipt is taken as the JPK one is, and must
@@ -331,11 +334,14 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
                                   "<ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object><Potwierdzenie "
                                   "xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/Potwierdzenie/\">"
                                   + pola + "</Potwierdzenie></ds:Object></ds:Signature>";
+    std::string bezNip = DEKLARACJA;
+    bezNip.erase(bezNip.find("<etd:NIP>"), std::string("<etd:NIP>5260250274</etd:NIP>").size());
     const struct
     {
         const char *nazwa;
         std::string upo;
         std::string braki;   // empty: taken
+        std::string dokument = DEKLARACJA;
     } przypadki[] = {
         {"test gateway", dobre, ""},
         {"production, inside its signature", wPodpisie, ""},
@@ -354,13 +360,33 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
          "UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (17))"},
         {"another version of the form", zamiast("VAT-7 (17)", "VAT-7 (16)"),
          "UPO dotyczy innego formularza (KodFormularza VAT-7 (16), oczekiwany VAT-7 (17))"},
+        // the ministry's verdict, as xsd:boolean reads it
+        {"not accepted", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"),
+         "ministerstwo nie przyjęło dokumentu (Przyjeto: false)"},
+        {"not accepted, as a digit", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto> 0 </Przyjeto>"),
+         "ministerstwo nie przyjęło dokumentu (Przyjeto: 0)"},
+        {"accepted, as a digit among blanks", zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>\n 1 </Przyjeto>"), ""},
+        {"no verdict at all", bez("Przyjeto"), ""},
+        // a field is the child of Potwierdzenie its schema puts there, not
+        // an element of that name deeper down
+        {"the firm's NIP nested, another taxpayer's in its place",
+         zamiast("<NIP1>5260250274</NIP1>", "<Dodatek><NIP1>5260250274</NIP1></Dodatek><NIP1>1111111111</NIP1>"),
+         "UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)"},
+        {"the form nested, another one in its place",
+         zamiast("<KodFormularza>VAT-7 (17)</KodFormularza>",
+                 "<Dodatek><KodFormularza>VAT-7 (17)</KodFormularza></Dodatek><KodFormularza>VAT-UE (4)</KodFormularza>"),
+         "UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (17))"},
+        {"the verdict nested only", zamiast("<Przyjeto>true</Przyjeto>", "<Dodatek><Przyjeto>false</Przyjeto></Dodatek>"),
+         ""},
+        // the document names no taxpayer: nothing tells whose receipt it is
+        {"a document without its NIP", dobre, "nie można odczytać NIP podatnika z wysłanego dokumentu", bezNip},
     };
     for (const auto &c : przypadki) {
         SCOPED_TRACE(c.nazwa);
         Srodowisko sr;
         Standin s(nlohmann::json{{"gate_upo", c.upo}});
         sr.uslugi(s);
-        const QString f = sr.folder("deklaracja.xml", DEKLARACJA);
+        const QString f = sr.folder("deklaracja.xml", c.dokument);
         zapisz(f + "dokument.ini", "[VIMO_JPK]\r\nserwer=1\r\nprogress=3\r\nReferenceNumber=REF-E1\r\n[WysloJPKTest]\r\n"
                                    "Odpowiedz_Status_Details=REF-E1\r\nOdpowiedz_Status_Code=300\r\n");
         std::string przyjete = c.upo;
@@ -383,6 +409,8 @@ TEST(PostoZadanie, EDeclarationReceiptTakenOnlyWithItsFields)
             EXPECT_FALSE(QFile::exists(f + "upo.xml"));
             EXPECT_EQ(wczytaj(f + "upo_nieprzyjete.xml"), przyjete);
         }
+        if (c.dokument != DEKLARACJA)
+            continue;
         // asked again, the gateway's receipt proves it now
         Standin dobra(nlohmann::json{{"gate_upo", dobre}});
         sr.uslugi(dobra);

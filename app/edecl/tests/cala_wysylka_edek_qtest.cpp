@@ -73,6 +73,7 @@ struct Opcje
     bool zamknijWTrakcie = false;
     std::string upo = kUpo;        // the receipt the gateway gives
     bool doUpo = true;             // the receipt is expected to confirm the row
+    int rokPracy = 2019;           // the program's work year, the row's
 };
 
 } // namespace
@@ -106,6 +107,13 @@ private:
             zakup(2019, 11, "ZAK 1", "400.00", "92.00");
         }
 
+        // August 2020: a supply to a buyer in Germany (VAT-UE (5)).
+        void sierpien2020()
+        {
+            sprzedaz(2020, 8, "WDT 1", "0", {QStringLiteral("Käufer GmbH"), QStringLiteral("Berlin"),
+                                             QStringLiteral("DE 123-456 789")}, {}, 0, "2000.20");
+        }
+
         // The VAT-7 of the month computed from the registers and saved, as
         // its screen saves it.
         int vat7(int mc)
@@ -118,9 +126,9 @@ private:
         }
 
         // The VAT-UE of the month from the registers, saved as its screen does.
-        int vatUe(int mc)
+        int vatUe(int mc, int rok = 2019)
         {
-            const vatue::OkresVue o = vatue::okresVue(2019, mc, true);
+            const vatue::OkresVue o = vatue::okresVue(rok, mc, true);
             if (const Wynik<int> r = vatue::zapewnijWierszRoboczy(f, o, firma, deklaracje::autorBiezacy()); !r)
                 qWarning() << r.blad();
             const auto lista = vatue::wczytajListe(f, o);
@@ -166,7 +174,7 @@ private:
         u.programPosto = sciezkaPosto();
         u.katalogSchematow = QString::fromStdString(xb::schemaDir());
         u.test = o.test;  // both gateways' addresses are the stand-in's
-        u.rokPracy = 2019;
+        u.rokPracy = o.rokPracy;
         u.firma = fi.firma;
         u.uruchom = [&out](const Polecenie &p) {
             out.polecenie = p;
@@ -514,68 +522,118 @@ class PokwitowanieEdek : public QObject
     Q_OBJECT
 private slots:
     // The gateway's 200 proves nothing by itself: its receipt must hold its
-    // fields and name this filing, this taxpayer and this form. A receipt
-    // that does not leaves the VAT-7 waiting for its receipt (14) with the
-    // reason, the list shows the reason without the gateway's 200, and the
-    // refused receipt is kept with the row for every station; the next run
-    // asks again, and its good receipt confirms the row and leaves nothing
-    // of the refused one. Read over a second connection, as another station
-    // reads it.
+    // fields, where its schema puts them (children of Potwierdzenie, not
+    // elements of their names deeper down), name this filing, this taxpayer
+    // and this form, and not say that the ministry refused the document. A
+    // receipt that does not leaves the declaration waiting for its receipt
+    // (14) with the reason, the list shows the reason without the gateway's
+    // 200, and the refused receipt is kept with the row for every station; a
+    // later answer that brings no receipt is shown beside the reason and
+    // keeps both; the next receipt that proves the filing confirms the row
+    // and leaves nothing of the refused one. Read over a second connection,
+    // as another station reads it.
     void pokwitowanieTylkoZPolamiWypelnienia_data()
     {
+        QTest::addColumn<QString>("formularz"); // VAT-7 (19), VAT-7 (20), VAT-UE (5)
         QTest::addColumn<QByteArray>("upo");
         QTest::addColumn<QString>("braki");   // empty: the receipt confirms the row
         QTest::addColumn<bool>("ponow");      // a second run follows (the class's time is bounded)
+        // the gateway's answer of a run between the two, without a receipt; empty: none
+        QTest::addColumn<QByteArray>("pozniej");
+        const QString v19 = QStringLiteral("VAT-7 (19)"), v20 = QStringLiteral("VAT-7 (20)"),
+                      ue5 = QStringLiteral("VAT-UE (5)");
         const std::string dobre = kUpo;
-        auto bez = [&](const std::string &pole) {
-            std::string t = dobre;
+        const std::string dobreUe = upoFormularza(ue5).toStdString();
+        auto bez = [&](const std::string &pole, const std::string &z = kUpo) {
+            std::string t = z;
             const size_t a = t.find("<" + pole + ">"), b = t.find("</" + pole + ">") + pole.size() + 3;
             return QByteArray::fromStdString(t.erase(a, b - a));
         };
-        auto zamiast = [&](const std::string &co, const std::string &czym) {
-            std::string t = dobre;
+        auto zamiast = [&](const std::string &co, const std::string &czym, const std::string &z = kUpo) {
+            std::string t = z;
             return QByteArray::fromStdString(t.replace(t.find(co), co.size(), czym));
         };
+        const QByteArray nic;
         const size_t od = dobre.find("<NazwaPodmiotu");
         const std::string pola = dobre.substr(od, dobre.find("</Potwierdzenie>") - od);
-        QTest::newRow("the test gateway's, bare") << QByteArray::fromStdString(dobre) << QString() << false;
+        QTest::newRow("the test gateway's, bare") << v20 << QByteArray::fromStdString(dobre) << QString() << false << nic;
         QTest::newRow("production, inside its signature")
+            << v20
             << QByteArray::fromStdString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature "
                                          "xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" Id=\"Signature\">"
                                          "<ds:SignedInfo/><ds:SignatureValue>AAAA</ds:SignatureValue><ds:Object>"
                                          "<Potwierdzenie xmlns=\"http://e-deklaracje.mf.gov.pl/Repozytorium/Definicje/"
                                          "Potwierdzenie/\">"
                                          + pola + "</Potwierdzenie></ds:Object></ds:Signature>")
-            << QString() << false;
-        QTest::newRow("an empty receipt") << QByteArray("<Potwierdzenie>tekst</Potwierdzenie>")
-                                          << QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia") << true;
-        QTest::newRow("no NumerReferencyjny") << bez("NumerReferencyjny") << QStringLiteral("w UPO brak pól: NumerReferencyjny") << false;
-        QTest::newRow("no SkrotDokumentu") << bez("SkrotDokumentu") << QStringLiteral("w UPO brak pól: SkrotDokumentu") << false;
-        QTest::newRow("no DataWplyniecia") << bez("DataWplyniecia") << QStringLiteral("w UPO brak pól: DataWplyniecia") << false;
+            << QString() << false << nic;
+        QTest::newRow("an empty receipt") << v20 << QByteArray("<Potwierdzenie>tekst</Potwierdzenie>")
+                                          << QStringLiteral("w UPO brak pól: NumerReferencyjny, SkrotDokumentu, DataWplyniecia")
+                                          << true << nic;
+        QTest::newRow("no NumerReferencyjny") << v20 << bez("NumerReferencyjny")
+                                              << QStringLiteral("w UPO brak pól: NumerReferencyjny") << false << nic;
+        QTest::newRow("no SkrotDokumentu") << v20 << bez("SkrotDokumentu") << QStringLiteral("w UPO brak pól: SkrotDokumentu")
+                                           << false << nic;
+        QTest::newRow("no DataWplyniecia") << v20 << bez("DataWplyniecia") << QStringLiteral("w UPO brak pól: DataWplyniecia")
+                                           << false << nic;
         QTest::newRow("another filing's reference")
-            << zamiast("{NumerReferencyjny}", "NR-INNEJ-WYSYLKI")
-            << QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny NR-INNEJ-WYSYLKI, oczekiwany {ref})") << false;
+            << v20 << zamiast("{NumerReferencyjny}", "NR-INNEJ-WYSYLKI")
+            << QStringLiteral("UPO dotyczy innej wysyłki (numer referencyjny NR-INNEJ-WYSYLKI, oczekiwany {ref})") << false
+            << nic;
         QTest::newRow("another taxpayer's NIP")
-            << zamiast("<NIP1>5260250274</NIP1>", "<NIP1>1111111111</NIP1>")
-            << QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)") << true;
+            << v20 << zamiast("<NIP1>5260250274</NIP1>", "<NIP1>1111111111</NIP1>")
+            << QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)") << true << nic;
         QTest::newRow("another form")
-            << zamiast("<KodFormularza>VAT-7</KodFormularza>", "<KodFormularza>VAT-UE (4)</KodFormularza>")
-            << QStringLiteral("UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (20))") << false;
+            << v20 << zamiast("<KodFormularza>VAT-7</KodFormularza>", "<KodFormularza>VAT-UE (4)</KodFormularza>")
+            << QStringLiteral("UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (20))") << false
+            << nic;
+        QTest::newRow("the firm's NIP1 nested, another taxpayer's in its place")
+            << v20
+            << zamiast("<NIP1>5260250274</NIP1>", "<Dodatek><NIP1>5260250274</NIP1></Dodatek><NIP1>1111111111</NIP1>")
+            << QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)") << false << nic;
+        QTest::newRow("the form nested, another one in its place")
+            << v20
+            << zamiast("<KodFormularza>VAT-7</KodFormularza>",
+                       "<Dodatek><KodFormularza>VAT-7</KodFormularza></Dodatek><KodFormularza>VAT-UE (4)</KodFormularza>")
+            << QStringLiteral("UPO dotyczy innego formularza (KodFormularza VAT-UE (4), oczekiwany VAT-7 (20))") << false
+            << nic;
+        // the ministry's verdict on the document
+        QTest::newRow("VAT-7 (19) not accepted, later in progress, then confirmed")
+            << v19 << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>")
+            << QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: false)") << true << QByteArray("301");
+        QTest::newRow("VAT-7 (20) without a verdict") << v20 << bez("Przyjeto") << QString() << false << nic;
+        QTest::newRow("VAT-UE (5) not accepted, later in progress, then confirmed")
+            << ue5 << zamiast("<Przyjeto>true</Przyjeto>", "<Przyjeto> false </Przyjeto>", dobreUe)
+            << QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: false)") << true << QByteArray("301");
+        QTest::newRow("VAT-UE (5) without a verdict") << ue5 << bez("Przyjeto", dobreUe) << QString() << false << nic;
     }
 
     void pokwitowanieTylkoZPolamiWypelnienia()
     {
+        QFETCH(QString, formularz);
         QFETCH(QByteArray, upo);
         QFETCH(QString, braki);
+        const bool ue = formularz.startsWith(QStringLiteral("VAT-UE"));
+        const Rodzaj rodzaj = ue ? Rodzaj::vatUe : Rodzaj::vat7;
+        const QString tabela = QString::fromLatin1(tabelaRodzaju(rodzaj));
         CalaWysylkaEdek::Firma fi;
-        fi.listopad();
-        const int id = fi.vat7(11);
+        int id = 0;
+        if (ue) {
+            fi.sierpien2020();
+            id = fi.vatUe(8, 2020);
+        } else {
+            fi.listopad();
+            id = fi.vat7(formularz == u"VAT-7 (19)" ? 10 : 11);
+        }
         QVERIFY(id > 0);
+        QCOMPARE(fi.f.queryValue("SELECT verdekl FROM " + tabela.toStdString() + " WHERE id = ?", {db::Value(id)}).toInt(),
+                 formularz.section(u'(', 1).section(u')', 0, 0).toInt());
         QTemporaryDir kat;
+        const int rok = ue ? 2020 : 2019;
         Opcje o;
         o.upo = upo.toStdString();
         o.doUpo = braki.isEmpty();
-        const Wysylka w = CalaWysylkaEdek::wyslij(fi, Rodzaj::vat7, id, kat.path(), o);
+        o.rokPracy = rok;
+        const Wysylka w = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), o);
         QVERIFY(w.w.wyslano);
         // the send, then the receipt (asked once more for a refused one)
         QVERIFY(w.wyslane.size() >= 2);
@@ -586,24 +644,30 @@ private slots:
         const std::string przyszlo = vimo::testing::zNumerem(o.upo, ref.toStdString());
 
         db::Connection druga = fi.baza.connect();
-        const vat7::OkresV7 okres = vat7::okresDeklaracji(2019, 11, true);
         auto status = [&] {
-            return druga.queryValue("SELECT status FROM vat7 WHERE id = ?", {db::Value(id)}).toInt();
+            return druga.queryValue("SELECT status FROM " + tabela.toStdString() + " WHERE id = ?", {db::Value(id)}).toInt();
         };
         auto listy = [&] {
-            for (const vat7::WierszListyV7 &r : vat7::wczytajListe(druga, okres))
+            if (ue) {
+                for (const deklaracje::WierszListy &r : vatue::wczytajListe(druga, vatue::okresVue(2020, 8, true)))
+                    if (r.id == id)
+                        return r.statusListy();
+                return QString();
+            }
+            for (const vat7::WierszListyV7 &r :
+                 vat7::wczytajListe(druga, vat7::okresDeklaracji(2019, formularz == u"VAT-7 (19)" ? 10 : 11, true)))
                 if (r.id == id)
                     return r.statusListy();
             return QString();
         };
         auto upoWiersza = [&] {
-            return druga.query("SELECT tekst, nieprzyjete FROM upo WHERE tabela = 'vat7' AND id_wiersza = ?",
-                               {db::Value(id)});
+            return druga.query("SELECT tekst, nieprzyjete FROM upo WHERE tabela = ? AND id_wiersza = ?",
+                               {db::Value(tabela.toStdString()), db::Value(id)});
         };
         if (braki.isEmpty()) {
             QCOMPARE(w.w.nowyStatus.value_or(0), 16);
             QCOMPARE(status(), 16);
-            QCOMPARE(wczytajUwage(druga, QStringLiteral("vat7"), id).powod, QString());
+            QCOMPARE(wczytajUwage(druga, tabela, id).powod, QString());
             QCOMPARE(listy(), QStringLiteral("OK - potwierdzona"));
             QCOMPARE(upoWiersza().rows[0][0].toString(), przyszlo);
             return;
@@ -611,7 +675,7 @@ private slots:
         const QString powod = QStringLiteral("Nie przyjęto UPO: ") + braki.replace(QStringLiteral("{ref}"), ref);
         QCOMPARE(w.w.nowyStatus.value_or(0), 14);
         QCOMPARE(status(), 14);
-        const UwagaWiersza uwaga = wczytajUwage(druga, QStringLiteral("vat7"), id);
+        const UwagaWiersza uwaga = wczytajUwage(druga, tabela, id);
         QCOMPARE(uwaga.powod, powod);
         QCOMPARE(listy(), QStringLiteral("Oczekuje na potwierdzenie – ") + powod);
         // the refused receipt is kept with the row, not as its proof
@@ -622,22 +686,53 @@ private slots:
         if (!ponow)
             return;
 
+        // a run whose answer brings no receipt: the refused one and its
+        // reason stay with the row, the later code beside them
+        QFETCH(QByteArray, pozniej);
+        if (!pozniej.isEmpty()) {
+            Opcje p;
+            p.statusUpo = pozniej.constData();
+            p.upo = upoFormularza(formularz).toStdString();
+            p.doUpo = false;
+            p.rokPracy = rok;
+            const Wysylka trwa = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), p);
+            QVERIFY(!trwa.w.zbudowano);
+            QCOMPARE(trwa.w.nowyStatus.value_or(0), 14);
+            QCOMPARE(status(), 14);
+            const UwagaWiersza obok = wczytajUwage(druga, tabela, id);
+            const QString zPozniejszym = powod + QStringLiteral(" (później: ") + QString::fromLatin1(pozniej) + u')';
+            QCOMPARE(obok.powod, zPozniejszym);
+            QCOMPARE(obok.nieprzyjete.toStdString(), przyszlo);
+            QCOMPARE(listy(), QStringLiteral("Oczekuje na potwierdzenie – ") + zPozniejszym);
+        }
+
         // the next run asks again, and the good receipt confirms the row
-        const Wysylka druga_wysylka = CalaWysylkaEdek::wyslij(fi, Rodzaj::vat7, id, kat.path());
+        Opcje dobra;
+        dobra.upo = upoFormularza(formularz).toStdString();
+        dobra.rokPracy = rok;
+        const Wysylka druga_wysylka = CalaWysylkaEdek::wyslij(fi, rodzaj, id, kat.path(), dobra);
         QVERIFY(!druga_wysylka.w.zbudowano);
         QCOMPARE(int(druga_wysylka.wyslane.size()), 1);
         QCOMPARE(QString::fromStdString(druga_wysylka.wyslane[0].value("op", "")), QStringLiteral("requestUPO"));
         QCOMPARE(QString::fromStdString(druga_wysylka.wyslane[0]["fields"].value("refId", "")), ref);
         QCOMPARE(druga_wysylka.w.nowyStatus.value_or(0), 16);
         QCOMPARE(status(), 16);
-        const UwagaWiersza po = wczytajUwage(druga, QStringLiteral("vat7"), id);
+        const UwagaWiersza po = wczytajUwage(druga, tabela, id);
         QCOMPARE(po.powod, QString());
         QCOMPARE(po.nieprzyjete, QByteArray());
         QCOMPARE(listy(), QStringLiteral("OK - potwierdzona"));
-        QCOMPARE(upoWiersza().rows[0][0].toString(), vimo::testing::zNumerem(kUpo, ref.toStdString()));
+        QCOMPARE(upoWiersza().rows[0][0].toString(), vimo::testing::zNumerem(dobra.upo, ref.toStdString()));
         QVERIFY(!QFile::exists(w.folder + QStringLiteral("/upo_nieprzyjete.xml")));
     }
 
+private:
+    // The gateway's good receipt of the form (the stand-in puts in the number asked for).
+    static QByteArray upoFormularza(const QString &formularz)
+    {
+        return QByteArray::fromStdString(vimo::testing::upoTestowe(
+            "{NumerReferencyjny}", "schemat.xsd", "2019-12-20",
+            formularz.startsWith(QStringLiteral("VAT-UE")) ? "VAT-UE" : "VAT-7"));
+    }
 };
 
 VIMO_QTEST(PokwitowanieEdek)

@@ -354,7 +354,8 @@ TEST_F(Przebieg, ADocumentItsSchemaRefusesIsNeverHandedOff)
     const WynikPrzebiegu w = t.uruchom({}, true);
     EXPECT_EQ(w.kod, bladSchematu);
     EXPECT_EQ(w.komunikat, "Plik XML jest niezgodny ze schematem formularza.");
-    EXPECT_FALSE(w.memo.isEmpty());
+    // the refused field in Polish alone, nothing of the validator's English
+    EXPECT_EQ(w.memo.join(u'\n').toStdString(), "Plik XML niezgodny ze schematem. Pole Naglowek jest puste lub błędne.");
     EXPECT_FALSE(w.wyslano);
     EXPECT_FALSE(QFile::exists(t.rvat7().xmldir + "/deklaracja.xml"));
     EXPECT_FALSE(QFile::exists(tmp.filePath("argumenty")));

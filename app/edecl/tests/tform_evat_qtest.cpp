@@ -115,6 +115,46 @@ private slots:
         m_baza.reset();
     }
 
+    // The screen names the host posto, which it starts, sends to: the
+    // production gateway's address in posto's e-services settings of the
+    // data folder, read as the e-services library reads them, the
+    // ministry's when the key is missing.
+    void showsTheHostOfPostosSettings_data()
+    {
+        QTest::addColumn<QByteArray>("ini");   // posto/fiskwire.dll.ini; empty: none
+        QTest::addColumn<QString>("serwer");
+        QTest::newRow("no settings") << QByteArray() << "[server: bramka.e-deklaracje.mf.gov.pl]";
+        QTest::newRow("the loopback stand-in")
+            << QByteArray("[Uslugi]\r\nPlikCA=/tmp/ca.pem\r\nBramkaProd=http://127.0.0.1:47011\r\n"
+                          "BramkaTest=http://127.0.0.1:47012\r\n")
+            << "[server: 127.0.0.1:47011]";
+        QTest::newRow("names in another case, blanks around")
+            << QByteArray("[USLUGI]\r\n bramkaprod = https://bramka.example.pl/uslugi\r\n") << "[server: bramka.example.pl]";
+        QTest::newRow("only the test gateway set")
+            << QByteArray("[Uslugi]\r\nBramkaTest=https://127.0.0.1:47012\r\n") << "[server: bramka.e-deklaracje.mf.gov.pl]";
+    }
+    void showsTheHostOfPostosSettings()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, serwer);
+        wiersz(4, "");
+        // the data folder of its own: posto's folder in it
+        QTemporaryDir dane;
+        if (!ini.isEmpty()) {
+            QVERIFY(QDir().mkpath(dane.filePath("posto")));
+            QFile f(dane.filePath("posto/fiskwire.dll.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+        UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\n");
+        u.katalogDanych = dane.path();
+        QWidget panel;
+        TForm_eVAT *e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->Label_test->text(), serwer);
+        QCOMPARE(vimo::testing::tekstNiewidoczny(e->Label_test), QString());
+    }
+
     // Taxpayer's data the document could not be built with are said as the
     // window opens, in red, with the run off: not only once it is asked for.
     void taxpayerDataAreCheckedWithTheParameters_data()

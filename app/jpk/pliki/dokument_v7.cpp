@@ -2,6 +2,7 @@
 
 #include "kontrola_jpk.h"
 
+#include <niezgodnosc_schematu.h>
 #include <rama_jpk.h>
 #include <tdm.h>
 

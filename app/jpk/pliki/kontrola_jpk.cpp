@@ -7,11 +7,10 @@
 #include <Schemat_JPK_VAT2_v10.h>
 #include <Schemat_JPK_VAT3_v11.h>
 #include <instalacja.h>
+#include <niezgodnosc_schematu.h>
 #include <schemacheck.h>
 
 #include <libxml/xmlreader.h>
-
-#include <QRegularExpression>
 
 namespace vimo::jpk {
 
@@ -32,34 +31,6 @@ const FormaJpk kFormy[] = {
     {&Schemat_JPK_EWP_v10::unitInfo},
     {&Schemat_JPK_EWP2_v11::unitInfo},
     {&Schemat_JPK_EWP3_v11::unitInfo, "jpk_ewp/Schemat_JPK_EWP(3)_v1-1.xsd"},
-};
-
-// The firm's own data in a file's subject, with the label of its field on
-// "Firma / Dane firmy".
-struct PoleFirmy
-{
-    const char *element;
-    const char *etykieta;
-};
-
-const PoleFirmy kPolaFirmy[] = {
-    {"NIP", "NIP"},
-    {"PelnaNazwa", "Pełna nazwa"},
-    {"REGON", "REGON"},
-    {"Nazwisko", "Nazwisko"},
-    {"ImiePierwsze", "Imię"},
-    {"KodKraju", "Kraj"},
-    {"Wojewodztwo", "Województwo"},
-    {"Powiat", "Powiat"},
-    {"Gmina", "Gmina"},
-    {"Ulica", "Ulica"},
-    {"NrDomu", "Nr domu"},
-    {"NrLokalu", "Nr lokalu"},
-    {"Miejscowosc", "Miejscowość"},
-    {"KodPocztowy", "Kod pocztowy"},
-    {"Poczta", "Poczta"},
-    {"Email", "e-mail"},
-    {"KodUrzedu", "Urząd skarbowy"},
 };
 
 } // namespace
@@ -85,28 +56,7 @@ QString schematPlikuJpk(const QString &tekst)
     return {};
 }
 
-QString opisNiezgodnosci(const QString &bledy, bool zBledamiWalidatora)
-{
-    static const QRegularExpression element(QStringLiteral(R"(Element '(?:\{[^}]*\})?([A-Za-z_][\w.-]*)')"));
-    const QString pole = element.match(bledy).captured(1);
-    QString t = QStringLiteral("Plik XML niezgodny ze schematem.");
-    if (!pole.isEmpty()) {
-        const PoleFirmy *firmy = nullptr;
-        for (const PoleFirmy &p : kPolaFirmy)
-            if (pole == QLatin1String(p.element))
-                firmy = &p;
-        if (firmy)
-            t += QStringLiteral(" Pole ") + pole + QStringLiteral(" jest puste lub błędne – uzupełnij „")
-                 + QString::fromUtf8(firmy->etykieta) + QStringLiteral("” w oknie Firma / Dane firmy.");
-        else
-            t += QStringLiteral(" Pole ") + pole + QStringLiteral(" jest puste lub błędne.");
-    }
-    if (!zBledamiWalidatora && !pole.isEmpty())
-        return t;
-    return t + QStringLiteral(" [") + bledy.trimmed() + u']';
-}
-
-QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga, bool zBledamiWalidatora)
+QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga)
 {
     if (uwaga)
         uwaga->clear();
@@ -124,7 +74,7 @@ QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga, bool zBledamiWali
         return {};
     }
     const std::string bledy = xb::validateAgainstSchema(tekst.toStdString(), katalog, plik);
-    return bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(bledy), zBledamiWalidatora);
+    return bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(bledy));
 }
 
 } // namespace vimo::jpk

@@ -16,18 +16,10 @@ namespace vimo::jpk {
 QString schematPlikuJpk(const QString &tekst);
 
 // Empty when the text agrees with its schema. Else the bookkeeper's
-// message: the missing schema ("Brak schematu …"), or the refusal naming the
-// field and, for the firm's own data, where it is filled in. A form whose
-// schema the installation cannot hold (instalacja::schematNiepubliczny) is
-// not refused: `uwaga`, when given, gets what the bookkeeper is told before
-// it is handed on. `zBledamiWalidatora`: as opisNiezgodnosci.
-QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga = nullptr, bool zBledamiWalidatora = true);
-
-// The validator's messages made readable: the first refused field with its
-// label on the firm-data screen when it is the firm's own, then the
-// messages themselves (in English) in brackets. Without
-// `zBledamiWalidatora` a refusal that names its field is told in Polish
-// alone; one that names none keeps the messages, the only clue there is.
-QString opisNiezgodnosci(const QString &bledy, bool zBledamiWalidatora = true);
+// message: the missing schema ("Brak schematu …"), or the refusal as
+// opisNiezgodnosci tells it. A form whose schema the installation cannot
+// hold (instalacja::schematNiepubliczny) is not refused: `uwaga`, when
+// given, gets what the bookkeeper is told before it is handed on.
+QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga = nullptr);
 
 } // namespace vimo::jpk

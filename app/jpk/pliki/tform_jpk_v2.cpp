@@ -353,7 +353,7 @@ void TForm_JPK_v2::Button_F4Click()
     // What the hand-off would refuse is not kept: the bookkeeper hears now
     // which field to fill in and where, not when the file is to be sent,
     // in Polish, without the validator's own English.
-    if (const QString k = kontrolaPlikuJpk(doZapisu, nullptr, false); !k.isEmpty()) {
+    if (const QString k = kontrolaPlikuJpk(doZapisu); !k.isEmpty()) {
         pokazBlad(this, QStringLiteral("Plik JPK nie został zapisany"), k);
         return Grid->setFocus();
     }

@@ -691,9 +691,9 @@ private slots:
         QVERIFY(argumenty.isEmpty());
         QCOMPARE(zadania, 0);
         QCOMPARE(fi.f.queryValue("SELECT status FROM jpk WHERE id = ?", {db::Value(id)}).toInt(), status);
-        QVERIFY2(komunikat.startsWith(QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole Miejscowosc jest puste "
-                                                     "lub błędne – uzupełnij „Miejscowość” w oknie Firma / Dane firmy.")),
-                 qPrintable(komunikat));
+        // in Polish alone: nothing of the validator's own English
+        QCOMPARE(komunikat, QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole Miejscowosc jest puste "
+                                           "lub błędne – uzupełnij „Miejscowość” w oknie Firma / Dane firmy."));
         QVERIFY(!QFile::exists(folder + QStringLiteral("/JPK.XML")));
     }
 

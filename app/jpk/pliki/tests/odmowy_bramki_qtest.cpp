@@ -246,10 +246,13 @@ class PokwitowanieJpk : public QObject
 private slots:
     // The receipt decides, not the answer's 200: one whose Potwierdzenie
     // (bare, or inside the enveloping signature as production sends it)
-    // lacks its fields or names another filing, taxpayer or form keeps the row
-    // waiting with a note (shown without the gateway's 200), the body kept
-    // aside and with the row for every station, and the next run asks again;
-    // its good receipt leaves nothing of the refused one.
+    // lacks its fields or names another filing, taxpayer or form (its own
+    // fields, not elements of their names deeper down), or says that the
+    // ministry did not accept the document, keeps the row waiting with a
+    // note (shown without the gateway's 200), the body kept aside and with
+    // the row for every station, and the next run asks again; an answer
+    // without a receipt (120) stands beside the note and keeps both; a
+    // good receipt leaves nothing of the refused one.
     void pokwitowanieBezPolNiePotwierdza()
     {
         const std::string pola = "<NazwaPodmiotuPrzyjmujacego>Ministerstwo Finansów Test</NazwaPodmiotuPrzyjmujacego>"
@@ -270,6 +273,7 @@ private slots:
             std::string upo;
             int status;
             QString uwaga;   // the row's note after the answer's code
+            bool pozniej = false;  // a run answering 120 comes before the good receipt
         } przypadki[] = {
             {"production, inside its signature",
              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
@@ -289,6 +293,17 @@ private slots:
              nie + QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)")},
             {"another form", zamien("JPK_V7M (2)", "JPK_MAG (1)"), 14,
              nie + QStringLiteral("UPO dotyczy innego formularza (KodFormularza JPK_MAG (1), oczekiwany JPK_V7M (2))")},
+            {"the firm's NIP1 nested, another taxpayer's in its place",
+             zamien("<NIP1>5260250274</NIP1>", "<Dodatek><NIP1>5260250274</NIP1></Dodatek><NIP1>1111111111</NIP1>"), 14,
+             nie + QStringLiteral("UPO dotyczy innego podatnika (NIP1 1111111111, oczekiwany 5260250274)")},
+            {"the form nested, another one in its place",
+             zamien("<KodFormularza>JPK_V7M (2)</KodFormularza>",
+                    "<Dodatek><KodFormularza>JPK_V7M (2)</KodFormularza></Dodatek><KodFormularza>JPK_MAG (1)"
+                    "</KodFormularza>"),
+             14, nie + QStringLiteral("UPO dotyczy innego formularza (KodFormularza JPK_MAG (1), oczekiwany JPK_V7M (2))")},
+            {"not accepted by the ministry", zamien("<Przyjeto>true</Przyjeto>", "<Przyjeto>false</Przyjeto>"), 14,
+             nie + QStringLiteral("ministerstwo nie przyjęło dokumentu (Przyjeto: false)"), true},
+            {"without a verdict", zamien("<Przyjeto>true</Przyjeto>", ""), 16, QString()},
         };
         for (const auto &c : przypadki) {
             odmowy_bramki::Firma fi;
@@ -318,6 +333,20 @@ private slots:
             QCOMPARE(uslugitest::wczytajPlik(folder + QStringLiteral("/upo_nieprzyjete.xml")), c.upo);
             const std::optional<UpoWiersza> zBazy = wczytajUpo(fi.f, QStringLiteral("vat7"), id);
             QVERIFY(zBazy && zBazy->ref == u"REF-0001" && zBazy->tekst.isEmpty());
+
+            if (c.pozniej) {
+                // not ready yet: the refused receipt and its note stay, the code beside them
+                const odmowy_bramki::Przebieg t = fi.wyslij(id, kat.path(), {{"status_script", {120}}});
+                QVERIFY2(t.koniec, qPrintable(QString::fromLatin1(c.nazwa) + u'\n' + t.komunikat + u'\n' + t.dziennik));
+                QCOMPARE(t.stan.status, 14);
+                QCOMPARE(t.wysylki, 0);
+                const QString zPozniejszym = c.uwaga + QStringLiteral(" (później: 120)");
+                const vat7::WierszListyV7 trzecia = fi.zDrugiejStacji(id, 2024, 5);
+                QCOMPARE(trzecia.status, 14);
+                QCOMPARE(trzecia.uwaga.powod, zPozniejszym);
+                QCOMPARE(trzecia.statusListy(), QStringLiteral("Oczekuje na potwierdzenie – ") + zPozniejszym);
+                QCOMPARE(wczytajUwage(stacja, QStringLiteral("vat7"), id).nieprzyjete.toStdString(), c.upo);
+            }
 
             // the next run asks again, and a receipt that proves it confirms the row
             const odmowy_bramki::Przebieg d =

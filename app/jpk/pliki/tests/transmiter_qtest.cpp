@@ -141,8 +141,9 @@ private slots:
                                            QStringLiteral("V7M"), true, true);
         QCOMPARE(zero.kod, 12);
         QVERIFY(zero.powod.contains(QStringLiteral("P_60")));
-        QVERIFY(komunikatV7(12, QString(), zero.powod)
-                    .startsWith(QStringLiteral("Plik XML niezgodny ze schematem. Pole P_60 jest puste lub błędne. [")));
+        // the hand-off's line in Polish alone: nothing of the validator's English
+        QCOMPARE(komunikatV7(12, QString(), zero.powod),
+                 QStringLiteral("Plik XML niezgodny ze schematem. Pole P_60 jest puste lub błędne."));
     }
 
     // An installation without the form's schema (here a schema folder of

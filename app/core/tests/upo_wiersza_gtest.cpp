@@ -1,0 +1,61 @@
+#include <bazy_testowe.h>
+#include <upo_wiersza.h>
+
+#include <vimo/db/db.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace vimo;
+
+// The row's note through a run of answers, each written as the answers'
+// readers write it, and read over a second connection as another station
+// reads it: a receipt that was not taken stays with its reason until a
+// receipt is taken or another one is refused; the answers between stand
+// beside the reason, the last one alone.
+TEST(UwagaWiersza, ARefusedReceiptStaysUntilAReceiptIsTaken)
+{
+    const QString nie = QStringLiteral("Nie przyjęto UPO: ministerstwo nie przyjęło dokumentu (Przyjeto: false)");
+    const UwagaWiersza odrzucone{200, nie, QByteArray("<Potwierdzenie>odrzucone</Potwierdzenie>")};
+    const struct Przypadek
+    {
+        const char *nazwa;
+        std::vector<UwagaWiersza> odpowiedzi;
+        UwagaWiersza wynik;   // the note afterwards
+    } przypadki[] = {
+        {"refused alone", {odrzucone}, odrzucone},
+        {"then in progress", {odrzucone, {120, {}}}, {200, nie + " (później: 120)", odrzucone.nieprzyjete}},
+        {"then in progress twice, the last code alone",
+         {odrzucone, {120, {}}, {301, {}}},
+         {200, nie + " (później: 301)", odrzucone.nieprzyjete}},
+        {"then refused for good, with its reason",
+         {odrzucone, {409, QStringLiteral("Opis statusu 409")}},
+         {200, nie + " (później: 409 Opis statusu 409)", odrzucone.nieprzyjete}},
+        {"then no answer at all",
+         {odrzucone, {0, QStringLiteral("Błąd połączenia HTTP")}},
+         {200, nie + " (później: Błąd połączenia HTTP)", odrzucone.nieprzyjete}},
+        {"then an answer without a code or reason", {odrzucone, {0, {}}}, odrzucone},
+        {"then taken", {odrzucone, {120, {}}, {200, {}}}, {200, {}, {}}},
+        {"then another refused",
+         {odrzucone, {120, {}}, {200, QStringLiteral("Nie przyjęto UPO: w UPO brak pól: SkrotDokumentu"), "inne"}},
+         {200, QStringLiteral("Nie przyjęto UPO: w UPO brak pól: SkrotDokumentu"), "inne"}},
+        // no refused receipt on record: every answer writes its own note
+        {"a refusal, then in progress", {{409, QStringLiteral("Opis statusu 409")}, {120, {}}}, {120, {}, {}}},
+    };
+    for (const Przypadek &c : przypadki) {
+        SCOPED_TRACE(c.nazwa);
+        db::testing::TempDatabase baza(vimo::testing::opcjeBazyFirmy());
+        db::Connection f = baza.connect();
+        for (const UwagaWiersza &u : c.odpowiedzi) {
+            db::Transaction t(f);
+            zapiszUwage(t, QStringLiteral("vat7"), 7, u);
+            t.commit();
+        }
+        db::Connection druga = baza.connect();
+        const UwagaWiersza u = wczytajUwage(druga, QStringLiteral("vat7"), 7);
+        EXPECT_EQ(u.kod, c.wynik.kod);
+        EXPECT_EQ(u.powod.toStdString(), c.wynik.powod.toStdString());
+        EXPECT_EQ(u.nieprzyjete.toStdString(), c.wynik.nieprzyjete.toStdString());
+    }
+}
