@@ -54,8 +54,9 @@ void zamknijMimoStrazy(QWidget *w)
 // blocked call returns and the test ends with its failure at once. A
 // routine that waits in a loop of its own for a window to go (a docked
 // screen's hand-back, a list's end) is let go the same way: with no modal
-// window left and a loop still running, the windows that go on closing are
-// closed.
+// window left and a loop still running, the windows and docked screens that
+// go on closing (the program's own, handed over to their closing; a test's
+// own screen has no such mark) are closed.
 //
 // Each look sets the next before it closes anything: closing a window may
 // open another one or wait in a loop (a slot of its end, a continuation), and
@@ -76,8 +77,12 @@ void zamykajOknaPoBledzie()
         }
         if (QThread::currentThread()->loopLevel() == 0)
             return;
-        for (QWidget *w : QApplication::topLevelWidgets())
+        std::vector<QPointer<QWidget>> odchodzace;
+        for (QWidget *w : QApplication::allWidgets())
             if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose))
+                odchodzace.emplace_back(w);
+        for (const QPointer<QWidget> &w : odchodzace)
+            if (w && w->isVisible())
                 zamknijMimoStrazy(w);
     });
 }

@@ -89,10 +89,23 @@ private slots:
 
     // The routine shows a screen of its own and waits in its own loop until
     // the screen is gone (as it waits for a docked screen's hand-back); the
-    // check fails on the screen, which is no modal dialog.
+    // check fails on the screen, which is no modal dialog: a window of its
+    // own, or docked in the test's window.
+    void petlaCzekajacaNaEkran_data()
+    {
+        QTest::addColumn<bool>("wOknie");
+        QTest::newRow("osobno") << false;
+        QTest::newRow("w oknie") << true;
+    }
     void petlaCzekajacaNaEkran()
     {
+        QFETCH(bool, wOknie);
+        QWidget okno;
         QPointer<Ekran> e = new Ekran;
+        if (wOknie) {
+            e->setParent(&okno);
+            okno.show();
+        }
         gdyWidoczny<Ekran>([e] { return e.data(); }, [](Ekran *) { QVERIFY2(false, "celowy błąd na ekranie"); });
         e->show();
         QEventLoop petla;
