@@ -1,11 +1,23 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+
+// The test function and data row running now. A helper below acts only in
+// the test that set it: one whose test failed before its window came (the
+// routine returned early, a check before the call failed) would otherwise
+// go on waiting into the next test and drive that test's window with the
+// ended test's references.
+inline QByteArray biezacyTestPomocnika()
+{
+    return QByteArray(QTest::currentTestFunction()) + '/' + QTest::currentDataTag();
+}
 
 // Runs `akcja` on the next modal dialog of type T once it is shown, so that
 // a test can call a routine that blocks in its own modal loop.
@@ -21,10 +33,11 @@ void naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
     auto *zegar = new QTimer;
     auto *czas = new QElapsedTimer;
     auto *widoczny = new QElapsedTimer;
+    const QByteArray test = biezacyTestPomocnika();
     czas->start();
     zegar->setInterval(5);
     QObject::connect(zegar, &QTimer::timeout, [=] {
-        T *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        T *w = biezacyTestPomocnika() == test ? qobject_cast<T *>(QApplication::activeModalWidget()) : nullptr;
         if (w && w->isVisible() && !widoczny->isValid())
             widoczny->start();
         if (w && w->isVisible() && (w->isActiveWindow() || widoczny->elapsed() > 1000)) {
@@ -33,7 +46,7 @@ void naModalnym(std::function<void(T *)> akcja, int limitMs = 60000)
             delete czas;
             delete widoczny;
             akcja(w);
-        } else if (czas->elapsed() > limitMs) {
+        } else if (czas->elapsed() > limitMs || biezacyTestPomocnika() != test) {
             zegar->stop();
             zegar->deleteLater();
             delete czas;
@@ -52,12 +65,14 @@ void gdyWidoczny(std::function<T *()> znajdz, std::function<void(T *)> akcja, in
 {
     auto *zegar = new QTimer;
     auto *czas = new QElapsedTimer;
+    const QByteArray test = biezacyTestPomocnika();
     czas->start();
     zegar->setInterval(20);
     QObject::connect(zegar, &QTimer::timeout, [=] {
-        T *w = znajdz();
+        const bool tenTest = biezacyTestPomocnika() == test;
+        T *w = tenTest ? znajdz() : nullptr;
         const bool widoczny = w && w->isVisible();
-        if (!widoczny && czas->elapsed() <= limitMs)
+        if (!widoczny && tenTest && czas->elapsed() <= limitMs)
             return;
         zegar->stop();
         zegar->deleteLater();

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,29 +26,65 @@ std::map<std::string, FabrykaTestu> &rejestr()
     return r;
 }
 
+// Closes `w` as cancelled past the program's close guard (which refuses Esc
+// and the close box): a dialog through done(), which eats its close event,
+// any other window with its close event eaten the same way, so that a
+// window that deletes itself on closing goes too.
+void zamknijMimoStrazy(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w)) {
+        d->done(QDialog::Rejected);
+        return;
+    }
+    struct ZjadaZamkniecie : QObject
+    {
+        bool eventFilter(QObject *, QEvent *e) override { return e->type() == QEvent::Close; }
+    } zjada;
+    QPointer<QWidget> zyje(w);
+    w->installEventFilter(&zjada);
+    w->close();
+    if (zyje)
+        w->removeEventFilter(&zjada);
+}
+
 // A check that fails inside a modal dialog's callback returns from the
 // callback and leaves the dialog open: the routine under test would wait in
 // its modal loop until CTest's timeout. Once the current test has failed,
-// every modal dialog and popup still open is closed as cancelled (past the
-// program's close guards, which refuse Esc and the close box), so the
-// blocked call returns and the test ends with its failure at once.
+// every modal dialog and popup still open is closed as cancelled, so the
+// blocked call returns and the test ends with its failure at once. A
+// routine that waits in a loop of its own for a window to go (a docked
+// screen's hand-back, a list's end) is let go the same way: with no modal
+// window left and a loop still running, the windows and docked screens that
+// go on closing (the program's own, handed over to their closing; a test's
+// own screen has no such mark) are closed.
+//
+// Each look sets the next before it closes anything: closing a window may
+// open another one or wait in a loop (a slot of its end, a continuation), and
+// Qt never runs a timer's slot again while that slot is still running.
 void zamykajOknaPoBledzie()
 {
-    auto *zegar = new QTimer(qApp);
-    zegar->setInterval(20);
-    QObject::connect(zegar, &QTimer::timeout, [] {
+    QTimer::singleShot(20, qApp, [] {
+        zamykajOknaPoBledzie();
         if (!QTest::currentTestFunction() || !QTest::currentTestFailed())
             return;
-        if (QWidget *p = QApplication::activePopupWidget())
+        if (QWidget *p = QApplication::activePopupWidget()) {
             p->close();
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            if (auto *d = qobject_cast<QDialog *>(m))
-                d->done(QDialog::Rejected);
-            else
-                m->close();
+            return;
         }
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            zamknijMimoStrazy(m);
+            return;
+        }
+        if (QThread::currentThread()->loopLevel() == 0)
+            return;
+        std::vector<QPointer<QWidget>> odchodzace;
+        for (QWidget *w : QApplication::allWidgets())
+            if (w->isVisible() && w->testAttribute(Qt::WA_DeleteOnClose))
+                odchodzace.emplace_back(w);
+        for (const QPointer<QWidget> &w : odchodzace)
+            if (w && w->isVisible())
+                zamknijMimoStrazy(w);
     });
-    zegar->start();
 }
 
 } // namespace
