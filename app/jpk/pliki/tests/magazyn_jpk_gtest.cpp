@@ -205,7 +205,7 @@ TEST_F(MagazynJpk, OverviewOfTheNeighbouringMonthsAndTheLateChange)
     f.execute("INSERT INTO rycz (id, nr_rycz, lp_rycz, data_rycz, skasowany, kto, kiedy) VALUES"
               " (5, 1, 3, '2021-03-05', 'T', 'ADM', '2021-03-06 09:00:00')");
     EXPECT_EQ(ostatniaZmiana(f, PlikJpk{2021, 3, QStringLiteral("EWP"), QStringLiteral("1")}).tekst,
-              QStringLiteral("Usunięcie zapisu (Id=5)Wykonana przez ADM, w dniu 06.03.2021 09:00:00"));
+              QStringLiteral("Usunięcie zapisu (Id=5)\nWykonana przez ADM, w dniu 06.03.2021 09:00:00"));
 
     // the heading names the book of a book's file
     f.execute("INSERT INTO ksiegi (id, nazwa) VALUES (2, 'Księga sklepu  ')");
