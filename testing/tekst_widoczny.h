@@ -14,6 +14,26 @@
 
 namespace vimo::testing {
 
+// Empty when `w` is shown and lies inside its window; else what is wrong,
+// naming it as `rodzaj` ("label", "field").
+inline QString niewidocznyWOknie(const QWidget *w, const QString &rodzaj)
+{
+    if (!w->isVisible())
+        return QStringLiteral("%1 %2 is hidden").arg(rodzaj, w->objectName());
+    const QWidget *okno = w->window();
+    const QRect wOknie(w->mapTo(okno, QPoint(0, 0)), w->size());
+    if (!okno->rect().contains(wOknie))
+        return QStringLiteral("%1 %2 at (%3,%4 %5x%6) passes its window's edge (%7x%8)")
+            .arg(rodzaj, w->objectName())
+            .arg(wOknie.x())
+            .arg(wOknie.y())
+            .arg(wOknie.width())
+            .arg(wOknie.height())
+            .arg(okno->width())
+            .arg(okno->height());
+    return {};
+}
+
 // Empty when `l` is visible, its window (no wider than its screen) shows
 // all of it, and its contents rectangle holds its whole text, laid out in
 // its font and width as the label lays it out (wrapped when it wraps);
@@ -22,19 +42,9 @@ inline QString tekstNiewidoczny(const QLabel *l)
 {
     if (!l)
         return QStringLiteral("no label");
-    if (!l->isVisible())
-        return QStringLiteral("label %1 is hidden").arg(l->objectName());
+    if (QString blad = niewidocznyWOknie(l, QStringLiteral("label")); !blad.isEmpty())
+        return blad;
     const QWidget *okno = l->window();
-    const QRect wOknie(l->mapTo(okno, QPoint(0, 0)), l->size());
-    if (!okno->rect().contains(wOknie))
-        return QStringLiteral("label %1 at (%2,%3 %4x%5) passes its window's edge (%6x%7)")
-            .arg(l->objectName())
-            .arg(wOknie.x())
-            .arg(wOknie.y())
-            .arg(wOknie.width())
-            .arg(wOknie.height())
-            .arg(okno->width())
-            .arg(okno->height());
     // a window wider than the screen hides the label's end past its edge
     if (const QScreen *ekran = okno->screen(); ekran && okno->width() > ekran->availableGeometry().width())
         return QStringLiteral("label %1's window is %2 wide, its screen %3")
@@ -66,19 +76,8 @@ inline QString tekstPolaNiewidoczny(const QWidget *pole)
 {
     if (!pole)
         return QStringLiteral("no field");
-    if (!pole->isVisible())
-        return QStringLiteral("field %1 is hidden").arg(pole->objectName());
-    const QWidget *okno = pole->window();
-    const QRect wOknie(pole->mapTo(okno, QPoint(0, 0)), pole->size());
-    if (!okno->rect().contains(wOknie))
-        return QStringLiteral("field %1 at (%2,%3 %4x%5) passes its window's edge (%6x%7)")
-            .arg(pole->objectName())
-            .arg(wOknie.x())
-            .arg(wOknie.y())
-            .arg(wOknie.width())
-            .arg(wOknie.height())
-            .arg(okno->width())
-            .arg(okno->height());
+    if (QString blad = niewidocznyWOknie(pole, QStringLiteral("field")); !blad.isEmpty())
+        return blad;
     const auto *e = qobject_cast<const QLineEdit *>(pole);
     if (!e)
         e = pole->findChild<QLineEdit *>();
