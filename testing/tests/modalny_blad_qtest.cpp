@@ -60,6 +60,38 @@ private:
     bool m_przyjmowany = false;
 };
 
+// A screen of the routine's own, not modal, that its own test closes, its
+// helper set as Cel's is.
+class CelEkran : public QWidget
+{
+    Q_OBJECT
+public:
+    CelEkran() { setAttribute(Qt::WA_DeleteOnClose); }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::WindowActivate && !m_zamykany) {
+            m_zamykany = true;
+            gdyWidoczny<CelEkran>([this] { return this; }, [](CelEkran *c) { c->close(); });
+        }
+        return QWidget::event(e);
+    }
+
+private:
+    bool m_zamykany = false;
+};
+
+// The shown screen of that kind, looked for among all the windows (as a
+// test finds a form that a browser docks).
+CelEkran *celEkranNaWidoku()
+{
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *c = qobject_cast<CelEkran *>(w); c && c->isVisible())
+            return c;
+    return nullptr;
+}
+
 class ModalnyBlad : public QObject
 {
     Q_OBJECT
@@ -120,6 +152,14 @@ private slots:
         QVERIFY2(false, "celowy błąd przed oknem");
     }
 
+    // The same before a screen that is no modal dialog.
+    void bladPrzedEkranemPomocnika()
+    {
+        gdyWidoczny<CelEkran>(celEkranNaWidoku,
+                              [](CelEkran *) { QFAIL("the helper of a test that has ended drove this screen"); });
+        QVERIFY2(false, "celowy błąd przed ekranem");
+    }
+
     void nastepnyTestBiegnie() { QVERIFY(true); }
 
     // The next test's dialog of the same kind is driven by its own helper.
@@ -127,6 +167,18 @@ private slots:
     {
         Cel d;
         QCOMPARE(d.exec(), int(QDialog::Accepted));
+    }
+
+    // The next test's screen of the same kind, waited for in a loop, is
+    // closed by its own helper.
+    void nastepnyTestMaSwojEkran()
+    {
+        QPointer<CelEkran> e = new CelEkran;
+        QEventLoop petla;
+        QObject::connect(e.data(), &QObject::destroyed, &petla, &QEventLoop::quit);
+        e->show();
+        petla.exec();
+        QVERIFY(!e);
     }
 };
 

@@ -192,26 +192,22 @@ private slots:
             }
             const db::QueryResult przed = f().query("SELECT * FROM rej WHERE id=?", {id});
 
-            auto *t = new QTimer;
-            t->setInterval(20);
-            QObject::connect(t, &QTimer::timeout, t, [t] {
-                for (QWidget *w : QApplication::allWidgets()) {
-                    auto *e = qobject_cast<dialogi::EkranDokowany *>(w);
-                    if (!e || !e->isVisible() || !e->objectName().startsWith(QStringLiteral("Form_QX")))
-                        continue;
+            gdyWidoczny<dialogi::EkranDokowany>(
+                []() -> dialogi::EkranDokowany * {
+                    for (QWidget *w : QApplication::allWidgets())
+                        if (auto *e = qobject_cast<dialogi::EkranDokowany *>(w);
+                            e && e->isVisible() && e->objectName().startsWith(QStringLiteral("Form_QX"))
+                            && e->findChild<QLineEdit *>(QStringLiteral("Edit_dowod")))
+                            return e;
+                    return nullptr;
+                },
+                [](dialogi::EkranDokowany *e) {
                     auto *dowod = e->findChild<QLineEdit *>(QStringLiteral("Edit_dowod"));
-                    if (!dowod)
-                        continue;
-                    t->stop();
-                    t->deleteLater();
                     e->window()->activateWindow();
                     QTest::qWaitForWindowActive(e->window());
                     dowod->setFocus();
                     QTest::keyClick(dowod, Qt::Key_PageDown);
-                    return;
-                }
-            });
-            t->start();
+                });
             rpaczka_dat d = daty;
             const int zapisany =
                 otworz_formularz_rejestru(m_t.okno.get(), nullptr, QString::fromLatin1(c.litera), id, 0, d, c.war);

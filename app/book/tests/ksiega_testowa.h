@@ -209,29 +209,26 @@ inline std::pair<std::unique_ptr<grids::TForm_grid>, registers::TForm_rej *> otw
 
 // The browser waits for the form while its key is handled: the form is
 // driven from the event loop it waits in. A form never found leaves the
-// key's wait to the test's time-out.
+// key's wait to the test's time-out; a test that ended before its form
+// came leaves the next test's forms alone.
 template<class Forma>
 void na_formie(std::function<void(Forma *)> akcja)
 {
-    auto *t = new QTimer;
-    t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, t, [t, akcja] {
-        for (QWidget *w : QApplication::allWidgets()) {
-            auto *s = qobject_cast<Forma *>(w);
-            if (s && s->isVisible() && s->Edit_dowod->isVisible()) {
-                t->stop();
-                t->deleteLater();
-                // Its fields take the focus, and leave it, only in the
-                // active window.
-                s->window()->activateWindow();
-                if (!QTest::qWaitForWindowActive(s->window()))
-                    qWarning("the form's window is not active");
-                akcja(s);
-                return;
-            }
-        }
-    });
-    t->start();
+    gdyWidoczny<Forma>(
+        [] {
+            for (QWidget *w : QApplication::allWidgets())
+                if (auto *s = qobject_cast<Forma *>(w); s && s->isVisible() && s->Edit_dowod->isVisible())
+                    return s;
+            return static_cast<Forma *>(nullptr);
+        },
+        [akcja](Forma *s) {
+            // Its fields take the focus, and leave it, only in the
+            // active window.
+            s->window()->activateWindow();
+            if (!QTest::qWaitForWindowActive(s->window()))
+                qWarning("the form's window is not active");
+            akcja(s);
+        });
 }
 
 // A key of the browser, the form that it opens driven meanwhile.

@@ -75,20 +75,8 @@ QString zZipa(const QString &xlsx, const QString &wpis)
 // its own loop, as a modal dialog does).
 void naMenu(std::function<void(QMenu *)> akcja)
 {
-    auto *zegar = new QTimer;
-    auto czas = std::make_shared<QElapsedTimer>();
-    czas->start();
-    zegar->setInterval(5);
-    QObject::connect(zegar, &QTimer::timeout, [=] {
-        auto *m = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if ((m && m->isVisible()) || czas->elapsed() > 30000) {
-            zegar->stop();
-            zegar->deleteLater();
-            if (m)
-                akcja(m);
-        }
-    });
-    zegar->start();
+    gdyWidoczny<QMenu>([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); }, std::move(akcja),
+                       30000);
 }
 
 // A screen with a newer grid over four rows, configured as the ledger analysis does it.

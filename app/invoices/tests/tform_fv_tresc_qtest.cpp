@@ -189,19 +189,12 @@ TForm_FV_tresc *dokumentNaEkranie()
 // and is waiting for it.
 void naDokumencie(std::function<void(TForm_FV_tresc *)> akcja)
 {
-    auto *zegar = new QTimer;
-    zegar->setInterval(10);
-    QObject::connect(zegar, &QTimer::timeout, [zegar, akcja] {
-        if (TForm_FV_tresc *t = dokumentNaEkranie()) {
-            zegar->stop();
-            zegar->deleteLater();
-            akcja(t);
-            // Whatever the action left, the list's wait must end.
-            if (dokumentNaEkranie())
-                t->Form_FV_przycisk->zamknij();
-        }
+    gdyWidoczny<TForm_FV_tresc>(dokumentNaEkranie, [akcja](TForm_FV_tresc *t) {
+        akcja(t);
+        // Whatever the action left, the list's wait must end.
+        if (dokumentNaEkranie())
+            t->Form_FV_przycisk->zamknij();
     });
-    zegar->start();
 }
 
 void wpisz(QLineEdit *e, const QString &t)
@@ -879,9 +872,17 @@ private slots:
         bool fokusWDokumencie = false;
         QString fokus;
         size_t kluczeListy = 99;
+        const QByteArray test = biezacyTestPomocnika();
         auto *zegar = new QTimer;
         zegar->setInterval(10);
-        QObject::connect(zegar, &QTimer::timeout, [&, zegar] {
+        QObject::connect(zegar, &QTimer::timeout, [&, zegar, test] {
+            // A test that ended before its document came leaves the next
+            // test's alone.
+            if (biezacyTestPomocnika() != test) {
+                zegar->stop();
+                zegar->deleteLater();
+                return;
+            }
             auto *t = qobject_cast<TForm_FV_tresc *>(panel->currentWidget());
             if (!t)
                 return;
@@ -942,9 +943,13 @@ private slots:
         grids::TForm_grid *fg = utworz_liste_faktur(m_t.okno.get(), f, 2024);
         m_t.dm->pokaz_forme_na_main_panelu(fg, m_t.okno->Button_QX);
 
-        // Picks the contractor of `logo` in the list the key opened over the document.
+        // Picks the contractor of `logo` in the list the key opened over the
+        // document; left waiting by a key that opened none, it does nothing
+        // in a later test.
         auto wybierz = [&](const char *logo) {
-            QTimer::singleShot(0, [&, logo] {
+            QTimer::singleShot(0, [&, logo, test = biezacyTestPomocnika()] {
+                if (biezacyTestPomocnika() != test)
+                    return;
                 grids::TForm_grid *k = nullptr;
                 QTRY_VERIFY((k = qobject_cast<grids::TForm_grid *>(panel->currentWidget())) != nullptr
                             && k->findChild<registers::TForm_kon *>());
@@ -964,9 +969,17 @@ private slots:
                         k->Label_ukryty_cd_nazwy->isVisibleTo(k)};
         };
         Stan poCtrlL, poF7;
+        const QByteArray test = biezacyTestPomocnika();
         auto *zegar = new QTimer;
         zegar->setInterval(10);
-        QObject::connect(zegar, &QTimer::timeout, [&, zegar] {
+        QObject::connect(zegar, &QTimer::timeout, [&, zegar, test] {
+            // A test that ended before its document came leaves the next
+            // test's alone.
+            if (biezacyTestPomocnika() != test) {
+                zegar->stop();
+                zegar->deleteLater();
+                return;
+            }
             auto *t = qobject_cast<TForm_FV_tresc *>(panel->currentWidget());
             if (!t)
                 return;

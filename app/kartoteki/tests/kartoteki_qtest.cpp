@@ -78,18 +78,13 @@ QStringList komunikatyKartotek(const vimo::testing::OknaTestowe &o)
 // that a test may press a button that waits for the list's choice.
 void naLiscieUrzedow(rama::TMain_form *okno, std::function<void(TForm_urz_sk *)> akcja)
 {
-    auto *zegar = new QTimer;
-    zegar->setInterval(5);
-    QObject::connect(zegar, &QTimer::timeout, [=] {
-        auto *fg = qobject_cast<grids::TForm_grid *>(okno->Panel_main->currentWidget());
-        auto *lista = fg ? fg->findChild<TForm_urz_sk *>() : nullptr;
-        if (lista && lista->isVisible() && fg->CDS.active()) {
-            zegar->stop();
-            zegar->deleteLater();
-            akcja(lista);
-        }
-    });
-    zegar->start();
+    gdyWidoczny<TForm_urz_sk>(
+        [okno = QPointer<rama::TMain_form>(okno)]() -> TForm_urz_sk * {
+            auto *fg = okno ? qobject_cast<grids::TForm_grid *>(okno->Panel_main->currentWidget()) : nullptr;
+            auto *lista = fg ? fg->findChild<TForm_urz_sk *>() : nullptr;
+            return lista && fg->CDS.active() ? lista : nullptr;
+        },
+        std::move(akcja));
 }
 
 // Types `tekst` as keys, Polish letters included.

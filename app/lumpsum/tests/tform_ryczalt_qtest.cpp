@@ -490,7 +490,11 @@ private slots:
         auto *stos = qobject_cast<QStackedWidget *>(lista->forma_grida->parentWidget());
         QPointer<TForm_rycz_edit> podglad;
         bool widocznyPoZamknieciu = true;
-        QTimer::singleShot(0, this, [&] {
+        // F4 that docks no viewer returns before the timer, and the test
+        // ends on its failed check: the next test is not this one's.
+        QTimer::singleShot(0, this, [&, test = biezacyTestPomocnika()] {
+            if (biezacyTestPomocnika() != test)
+                return;
             podglad = t.okno->findChild<TForm_rycz_edit *>();
             QVERIFY(podglad);
             QTRY_VERIFY(podglad->isVisible());

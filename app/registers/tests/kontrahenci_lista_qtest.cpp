@@ -253,7 +253,11 @@ private slots:
 
         QString stal;
         bool wlaczony = false;
-        QTimer::singleShot(0, this, [&] {
+        // A key that opens no list returns before the timer, and the test
+        // ends on its failed check: the next test is not this one's.
+        QTimer::singleShot(0, this, [&, test = biezacyTestPomocnika()] {
+            if (biezacyTestPomocnika() != test)
+                return;
             grids::TForm_grid *fg = nullptr;
             QTRY_VERIFY((fg = ramka()) && fg != nullptr && fg->findChild<TForm_kon *>());
             TForm_kon *lista = fg->findChild<TForm_kon *>();
@@ -272,7 +276,9 @@ private slots:
 
         // Esc in the list: the fields stay, the focus goes to the name.
         k->Edit_nazwa->setText(QStringLiteral("Jednorazowy"));
-        QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, this, [&, test = biezacyTestPomocnika()] {
+            if (biezacyTestPomocnika() != test)
+                return;
             grids::TForm_grid *fg = nullptr;
             QTRY_VERIFY((fg = ramka()) && fg != nullptr && fg->findChild<TForm_kon *>());
             // The NIP the pick left in the chooser positions the list again.

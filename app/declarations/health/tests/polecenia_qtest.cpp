@@ -18,7 +18,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
+
+#include <memory>
 
 using vimo::health::TForm_zdrowotne;
 using vimo::health::wlacz_zdrowotne;
@@ -49,23 +50,18 @@ private:
             d->e_od->setValue(mc);
             d->Button_OKClick();
         });
-        QString widziany;
-        auto *zegar = new QTimer;
-        zegar->setInterval(10);
-        QObject::connect(zegar, &QTimer::timeout, [&, zegar] {
-            T *e = qobject_cast<T *>(m_t.okno->Panel_main->currentWidget());
-            if (!e || !e->isVisible())
-                return;
-            zegar->stop();
-            zegar->deleteLater();
-            widziany = tekst(e);
-            zamknij(e);
-        });
-        zegar->start();
+        // Shared with the helper: a command that never docks its screen
+        // returns before the helper has gone.
+        auto widziany = std::make_shared<QString>();
+        gdyWidoczny<T>([this] { return m_t.okno ? qobject_cast<T *>(m_t.okno->Panel_main->currentWidget()) : nullptr; },
+                       [widziany, tekst, zamknij](T *e) {
+                           *widziany = tekst(e);
+                           zamknij(e);
+                       });
         QAction *a = m_t.okno->akcja(QString::fromLatin1(handler));
         if (a)
             a->trigger();
-        return widziany;
+        return *widziany;
     }
 
 private slots:
