@@ -100,7 +100,7 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : dialogi::EkranDokowany(par
     budujPrzyciski(glowny);
     budujWyborKontrahenta(lk);
     // PgDn saves from the day and the date fields too: a spin box would take
-    // it for itself and step its value by ten, saving nothing.
+    // it for its own stepping, saving nothing.
     for (QAbstractSpinBox *b : findChildren<QAbstractSpinBox *>())
         if (!Form_kontr_wybor->isAncestorOf(b))
             b->installEventFilter(this);

@@ -280,6 +280,8 @@ private slots:
         const int przed = e.wierszy(f);
         dialogi::PoleDaty *pole = e.pole(s);
         QVERIFY(pole);
+        // filled in whatever comes: a refused date must not let a whole entry through
+        e.wypelnij(s);
 
         if (!w.ostrzezenie.isEmpty()) {
             QStringList pokazane, pytania;
@@ -304,7 +306,6 @@ private slots:
             return;
         }
 
-        e.wypelnij(s);
         wpisz(s, e, w);
         QTest::keyClick(pole, Qt::Key(klawisz));
         if (!e.zostaje)
