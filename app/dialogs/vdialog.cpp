@@ -1,7 +1,5 @@
 #include "vdialog.h"
 
-#include <pole_daty_czesciami.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -70,20 +68,9 @@ bool VDialog::eventFilter(QObject *o, QEvent *e)
         return false;
     auto *k = static_cast<QKeyEvent *>(e);
     const int key = k->key();
-    // The keys the form acts on before the date field sees them end what it
-    // has typed first, as leaving it would; a refused date keeps the focus
-    // and the key does nothing more, so that no form takes the date before
-    // without a word.
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_PageDown) {
-        for (QWidget *f = QApplication::focusWidget(); f && f != this; f = f->parentWidget())
-            if (auto *pole = qobject_cast<daty::PoleDatyCzesciami *>(f)) {
-                if (!pole->zakonczWpisywanie()) {
-                    e->accept();
-                    return true;
-                }
-                break;
-            }
-    }
+    // A date being typed in the focused field has been ended before this
+    // filter sees the key (the field ends it at the key's shortcut check);
+    // a refused date leaves the key unused, so it does not come here.
     bool zjedz = FormKeyDown(k);
     if (key == Qt::Key_Escape || ((key == Qt::Key_Return || key == Qt::Key_Enter) && !m_przepuscEnter))
         zjedz = true;

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QAbstractSpinBox>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include "ryczalt_p.h"
@@ -98,6 +99,11 @@ TForm_QX_ryczalt::TForm_QX_ryczalt(QWidget *parent) : dialogi::EkranDokowany(par
     budujZnacznikiJpk(glowny);
     budujPrzyciski(glowny);
     budujWyborKontrahenta(lk);
+    // PgDn saves from the day and the date fields too: a spin box would take
+    // it for its own stepping, saving nothing.
+    for (QAbstractSpinBox *b : findChildren<QAbstractSpinBox *>())
+        if (!Form_kontr_wybor->isAncestorOf(b))
+            b->installEventFilter(this);
 }
 
 // The day, the document, the dates and the optional fields above the amounts.
@@ -499,6 +505,13 @@ void TForm_QX_ryczalt::ustaw_komorki()
 
 bool TForm_QX_ryczalt::eventFilter(QObject *obj, QEvent *ev)
 {
+    if (ev->type() == QEvent::KeyPress && qobject_cast<QAbstractSpinBox *>(obj)) {
+        auto *k = static_cast<QKeyEvent *>(ev);
+        if (k->key() == Qt::Key_PageDown && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            keyPressEvent(k);
+            return true;
+        }
+    }
     auto *e = qobject_cast<PoleKwoty *>(obj);
     if (e && ev->type() == QEvent::FocusIn)
         CE_ent_val = e->kwota();

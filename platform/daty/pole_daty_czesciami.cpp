@@ -1,5 +1,6 @@
 #include "pole_daty_czesciami.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +29,67 @@ int dniMiesiaca(int rok, int mc)
     const QDate d(rok, mc, 1);
     return d.isValid() ? d.daysInMonth() : 31;
 }
+
+// A key that ends the typing in the field itself and that a window may
+// act on before the field sees it: a window's filter of the keys, a
+// shortcut, a key handler of the window (Enter and PgDn accept, F2, F10 or
+// Ctrl+S save). Not the keys that move inside the field or leave it (those
+// the field sees first), nor Esc, which gives the date of before back.
+bool konczyWpisywanie(const QKeyEvent *e)
+{
+    const int k = e->key();
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageDown:
+    case Qt::Key_PageUp:
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return false;
+    default:
+        if (klawiszModyfikatora(k))
+            return false;
+        return (k >= Qt::Key_F1 && k <= Qt::Key_F35) || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    }
+}
+
+// Takes the press of a key whose typing was refused before anyone sees it:
+// it comes right after its shortcut check, and a window's filter that runs
+// before the field would act on it with the date of before.
+class ZjadaczKlawisza : public QObject
+{
+public:
+    explicit ZjadaczKlawisza(int klawisz) : QObject(qApp), m_klawisz(klawisz)
+    {
+        qApp->installEventFilter(this);
+        // a press that does not come (the check sent alone) leaves nothing behind
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(e)->key() != m_klawisz)
+            return false;
+        qApp->removeEventFilter(this);
+        deleteLater();
+        e->accept();
+        return true;
+    }
+
+private:
+    int m_klawisz;
+};
 
 } // namespace
 
@@ -82,6 +144,23 @@ bool PoleDatyCzesciami::zakonczWpisywanie()
 {
     const QScopedValueRollback<bool> wKlawiszu(m_wKlawiszu, true);
     return !odrzucPozostawione();
+}
+
+bool PoleDatyCzesciami::event(QEvent *e)
+{
+    // The shortcut check reaches the focused field before the press goes
+    // to anyone, the window's own filters included.
+    if (e->type() == QEvent::ShortcutOverride && konczyWpisywanie(static_cast<QKeyEvent *>(e))) {
+        const int klawisz = static_cast<QKeyEvent *>(e)->key();
+        if (!zakonczWpisywanie()) {
+            // installed after the warning's box has gone, so that it takes
+            // the press that follows, not a key of the box
+            new ZjadaczKlawisza(klawisz);
+            e->accept();
+            return true;
+        }
+    }
+    return QDateEdit::event(e);
 }
 
 void PoleDatyCzesciami::pokazDate()

@@ -21,10 +21,12 @@ class PoleDatyCzesciami : public QDateEdit
 public:
     explicit PoleDatyCzesciami(QWidget *rodzic = nullptr);
 
-    // Ends what is being typed as leaving the field would, for a window
-    // that acts on a key before the field sees it (PgDn, Enter): a part
-    // left not whole is refused at once, the date before back and the focus
-    // kept. False when something was refused.
+    // Ends what is being typed as leaving the field would: a part left not
+    // whole is refused at once, the date before back and the focus kept.
+    // False when something was refused. The field calls it itself when a
+    // key comes that a window may act on before the field sees it (its
+    // event filter, a shortcut, a key handler of its own): the window then
+    // acts on the date typed, or not at all.
     virtual bool zakonczWpisywanie();
 
 signals:
@@ -41,6 +43,10 @@ protected:
     // The field's date (or its special value) shown over what was typed.
     void pokazDate();
 
+    // Before any window sees a key that would end the typing (Enter, a page
+    // or function key, a key with Ctrl or Alt), the typing is ended (see
+    // zakonczWpisywanie); a refusal leaves the key unused by anyone.
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
