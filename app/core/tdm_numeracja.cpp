@@ -102,7 +102,6 @@ std::string blokNumeracji(const Numerowana &n)
 // move or the changes lie far apart (a booking of 200 documents over a month:
 // 1.06 of the walk; an add, a delete and an add over the year: 1.21).
 constexpr int kSeriaPrzesuniecia = 16;
-constexpr int kGlowaZmiany = 1000;
 
 std::string blokPoZmianie(const Numerowana &n)
 {
@@ -127,7 +126,7 @@ std::string blokPoZmianie(const Numerowana &n)
     // before the first.
     const std::string wszystkie = "FIRST 2147483647 ";
     const std::string reszta = data + ">=:od AND " + data + "<=:x_do" + zakres;
-    const std::string krokSerii = "wierszy = wierszy + 1; " + numeruj +
+    const std::string krokSerii = numeruj +
                                   "e = nr - lp; "
                                   "IF (e IS NOT NULL AND e IS NOT DISTINCT FROM pe) THEN seria = seria + 1; "
                                   "ELSE seria = 1; "
@@ -135,18 +134,13 @@ std::string blokPoZmianie(const Numerowana &n)
                                   "IF (seria >= " + seria + ") THEN LEAVE; ";
     return naglowekNumeracji(n)
            + "DECLARE d DATE; DECLARE i BIGINT; DECLARE t SMALLINT; DECLARE e BIGINT; DECLARE pe BIGINT; "
-             "DECLARE seria INTEGER = 0; DECLARE wierszy INTEGER = 0; DECLARE pd DATE; DECLARE pi BIGINT; "
+             "DECLARE seria INTEGER = 0; DECLARE pd DATE; DECLARE pi BIGINT; "
              "DECLARE od DATE; DECLARE najm BIGINT; DECLARE widziane BIGINT = 0; DECLARE widziane_lp BIGINT = 0; "
              "DECLARE nasze BIGINT = 0; DECLARE usuniete BIGINT; DECLARE usuniete_lp BIGINT; DECLARE zapisy BIGINT; "
              "DECLARE tr BIGINT; DECLARE jest SMALLINT = 0; BEGIN "
            + numerPrzed(n)
-           + "FOR SELECT FIRST " + std::to_string(kGlowaZmiany) + " " + kolumny + ksiega + data + ">=:x_od AND " + data
-           + "<=:x_do" + zakres + " ORDER BY " + data + ", id" + wiersz + krokSerii + "END "
-             "IF (seria < " + seria + " AND wierszy >= " + std::to_string(kGlowaZmiany) + ") THEN BEGIN "
-             "pd = d; pi = i; "
-             "FOR SELECT " + wszystkie + kolumny + ksiega + data + ">=:pd AND " + data + "<=:x_do" + zakres + " AND (" + data
-           + ">:pd OR id>:pi) ORDER BY " + data + ", id" + wiersz + krokSerii + "END "
-             "END "
+           + "FOR SELECT " + wszystkie + kolumny + ksiega + data + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY "
+           + data + ", id" + wiersz + krokSerii + "END "
              "IF (seria < " + seria + ") THEN EXIT; "
              // The rest of the series' day, so that the rest of the year
              // starts on a day of its own.
