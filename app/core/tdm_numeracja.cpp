@@ -87,7 +87,8 @@ std::string blokNumeracji(const Numerowana &n)
 // Nothing ahead changed when every write of this transaction to the table is
 // one the walk met: the engine's count of the transaction's inserts, updates
 // and deletes of the table (read in a transaction of its own, whose
-// monitoring snapshot is taken afresh; a thousandth of a read of the year)
+// monitoring snapshot is taken afresh; about 1 M instructions, where a read
+// of a year of 20 000 rows is 220 M)
 // equals the rows the walk found written by this transaction, the rows it
 // deleted within the walked days and the walk's own rewrites, and none of
 // those rows came from ahead (their numbers of before lie below the first row
