@@ -24,7 +24,7 @@ void insertRows(Connection &c)
     for (int i = 0; i < kRows; ++i) {
         ins.bind("id", i)
             .bind("opis", "Sprzedaż towarów nr " + std::to_string(i))
-            .bind("kwota", Money::fromScaled(i * 7 % 100000, 2))
+            .bind("kwota", Money::fromScaled(i * 7 % 100000, 2).value())
             .bind("data", Date::fromDayNumber(first.dayNumber() + i % 366))
             .execute(tr);
     }

@@ -118,7 +118,7 @@ void wypelnij(db::Connection &c)
             .bind("firma", "Kontrahent nr " + std::to_string(i % 5000))
             .bind("adres", "ul. Polna " + std::to_string(i % 200) + ", 00-950 Warszawa")
             .bind("opis", i % 7 == 0 ? "Sprzedaż usług" : "Sprzedaż towarów")
-            .bind("kwota", Money::fromScaled(i * 37 % 1000000, 2))
+            .bind("kwota", Money::fromScaled(i * 37 % 1000000, 2).value())
             .execute(t);
     }
     t.commit();

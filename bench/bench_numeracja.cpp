@@ -20,6 +20,11 @@
 //                                                one side only, its statements'
 //                                                instructions collected under callgrind
 //                                                (bench/numeracja_pary.sh)
+//   bench_numeracja --nazwy                      the kinds' names, one a line
+//   bench_numeracja --rodzaj <file> <rounds> <n> numeruj|walk
+//                                                one side of the n-th kind of
+//                                                --rodzaje (from 0), the numbering's
+//                                                instructions collected under callgrind
 #include "struktura_upgrade.h"
 #include "tdm.h"
 
@@ -247,18 +252,23 @@ const std::vector<Rodzaj> &rodzaje()
 }
 
 // One round of one kind: the change made, the numbering timed (numeruj_qx
-// when `poZmianie`, else the full walk), checked against the numbering order
-// when `sprawdz`, rolled back. Wall and processor milliseconds.
-std::pair<double, double> rundaRodzaju(Ksiega &k, const Rodzaj &r, bool poZmianie, bool sprawdz)
+// when `poZmianie`, else the full walk; collected under callgrind when
+// `zbierz`), checked against the numbering order when `sprawdz`, rolled
+// back. Wall and processor milliseconds.
+std::pair<double, double> rundaRodzaju(Ksiega &k, const Rodzaj &r, bool poZmianie, bool sprawdz, bool zbierz = false)
 {
     vdb::Transaction t(*k.c);
     r.zrob(t, k);
     timespec c0{}, c1{};
+    if (zbierz)
+        CALLGRIND_TOGGLE_COLLECT;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c0);
     const auto w0 = std::chrono::steady_clock::now();
     const refekt w = poZmianie ? Tdm::numeruj_qx(t, k.ks, r.od) : Tdm::przenumeruj_qx(t, k.ks, r.od);
     const auto w1 = std::chrono::steady_clock::now();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &c1);
+    if (zbierz)
+        CALLGRIND_TOGGLE_COLLECT;
     if (!w.ok)
         throw std::runtime_error(w.text.toStdString());
     if (sprawdz
@@ -295,6 +305,20 @@ int rodzajeZmian(const std::string &plik, int rundy)
     for (size_t j = 0; j < rr.size(); ++j)
         std::printf("%-52s %10.1f %10.1f %6.2f %6.2f\n", rr[j].nazwa, mediana(nw[j]), mediana(pw[j]),
                     mediana(nw[j]) / mediana(pw[j]), mediana(nc[j]) / mediana(pc[j]));
+    return 0;
+}
+
+// One side of one kind, for callgrind: a round to make the plans, then
+// `rundy` collected ones, the first of them checked.
+int stronaRodzaju(const std::string &plik, int rundy, int n, bool poZmianie)
+{
+    const auto &rr = rodzaje();
+    if (n < 0 || size_t(n) >= rr.size())
+        throw std::runtime_error("no such kind: " + std::to_string(n));
+    Ksiega k(plik);
+    rundaRodzaju(k, rr[size_t(n)], poZmianie, true);
+    for (int r = 0; r < rundy; ++r)
+        rundaRodzaju(k, rr[size_t(n)], poZmianie, false, true);
     return 0;
 }
 
@@ -355,6 +379,13 @@ int main(int argc, char **argv)
             return pary(argv[2], std::atoi(argv[3]));
         if (argc == 4 && std::strcmp(argv[1], "--rodzaje") == 0)
             return rodzajeZmian(argv[2], std::atoi(argv[3]));
+        if (argc == 2 && std::strcmp(argv[1], "--nazwy") == 0) {
+            for (const Rodzaj &r : rodzaje())
+                std::printf("%s\n", r.nazwa);
+            return 0;
+        }
+        if (argc == 6 && std::strcmp(argv[1], "--rodzaj") == 0)
+            return stronaRodzaju(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::strcmp(argv[5], "walk") != 0);
         if (argc == 5 && std::strcmp(argv[1], "--strona") == 0)
             return strona(argv[2], std::atoi(argv[3]),
                           std::strcmp(argv[4], "update") == 0 ? Strona::update : Strona::numeracja);

@@ -51,7 +51,7 @@ void wypelnijKsiege(db::Connection &c)
             .bind("adres", "ul. Polna " + std::to_string(i % 200) + ", 00-950 Warszawa")
             .bind("nip", std::to_string(5260000000LL + i % 5000))
             .bind("opis", i % 7 == 0 ? "Sprzedaż usług" : "Sprzedaż towarów")
-            .bind("kwota", Money::fromScaled(i * 37 % 1000000, 2))
+            .bind("kwota", Money::fromScaled(i * 37 % 1000000, 2).value())
             .execute(t);
     }
     t.commit();

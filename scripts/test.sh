@@ -20,14 +20,16 @@ krok install-deps bash scripts/install-deps.sh
 # The tests get a tree of their own, compiled with -Og: the checks are the
 # same, the build takes about a third less processor time than the program's
 # -O2 (the code under test spends its time in the database engine and Qt,
-# not in our loops), and the benchmarks, which no test runs, are left to the
-# program's tree (scripts/build.sh, scripts/run.sh).
+# not in our loops). The tree builds every target scripts/build.sh builds,
+# the benchmarks included, which no test runs: a change that breaks one is
+# seen here, not when somebody measures (their figures come from the
+# program's tree, scripts/build.sh).
 export VIMO_BUILD_DIR=${VIMO_BUILD_DIR:-build-check}
 export VIMO_OPTIMIZE=${VIMO_OPTIMIZE:--Og}
-# The test programs' own sources (GoogleTest's and Qt Test's macros) at -O0:
-# up to a fifth less processor time than -Og, and the code under
-# test keeps the libraries' -Og.
-export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=OFF -DVIMO_TEST_OPTIMIZE=-O0}
+# The test programs' and the benchmarks' own sources (GoogleTest's, Qt
+# Test's and Google Benchmark's macros) at -O0: up to a fifth less
+# processor time than -Og, and the code under test keeps the libraries' -Og.
+export VIMO_CMAKE_ARGS=${VIMO_CMAKE_ARGS:--DVIMO_BUILD_BENCH=ON -DVIMO_TEST_OPTIMIZE=-O0 -DVIMO_BENCH_OPTIMIZE=-O0}
 krok configure env VIMO_TYLKO_KONFIGURACJA=1 bash scripts/build.sh
 krok build bash scripts/build.sh
 build=$VIMO_BUILD_DIR

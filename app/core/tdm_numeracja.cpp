@@ -6,6 +6,7 @@
 
 #include <QDate>
 
+#include <cctype>
 #include <vector>
 
 namespace vimo {
@@ -79,48 +80,54 @@ std::string blokNumeracji(const Numerowana &n)
 // every writer numbers in the transaction of its change), rewriting only the
 // rows whose number changes. The walk starts at the stretch's first row as
 // blokNumeracji's does, until kSeriaPrzesuniecia rows in a row are off by one
-// amount, and finishes that day. Before any later row is moved, a read of
-// the rest of the year checks it (a second one, when this transaction wrote
-// some of those rows, tells them apart): the rows this transaction wrote
-// (RDB$RECORD_VERSION; the deleted ones through the deleted flag's index) and
-// the rows without a number give the first and last day of the changes
-// ahead; every other row carries its number of before, and those numbers
-// rise in the numbering order, so that their count, lowest and highest tell
-// how many numbers are missing among them (a row deleted, moved away or
-// edited in place). With none missing and no change ahead the rest moves by
-// one amount in one UPDATE; so do the rows before the first change ahead
-// when none is missing, or when their own count and highest number (a second
-// read, of those rows only) show none missing among them. The walk goes on
-// from there and stops past the last change ahead once every missing number
-// is passed: the rows after it carry the numbers after the last one walked,
-// one each, and move by one amount in one UPDATE, or not at all. A row is
-// rewritten once at most; numbers met out of their order make the walk go on
-// to the year's end. (Moving every later row by the first amount met and
-// walking them again when the year's last row showed another cost many times
-// the walk, and a change among the moved rows that the last row did not show,
-// a row added with one deleted and one added after it, left wrong numbers.)
+// amount, and finishes that day. The rest of the year then moves by one
+// amount in one UPDATE, unread, when nothing ahead changed; else the walk goes
+// on to the year's end.
+//
+// Nothing ahead changed when every write of this transaction to the table is
+// one the walk met: the engine's count of the transaction's inserts, updates
+// and deletes of the table (read in a transaction of its own, whose
+// monitoring snapshot is taken afresh; about 1 M instructions, where a read
+// of a year of 20 000 rows is 220 M)
+// equals the rows the walk found written by this transaction, the rows it
+// deleted within the walked days and the walk's own rewrites, and none of
+// those rows came from ahead (their numbers of before lie below the first row
+// ahead). The rows ahead then carry their numbers of before, one after
+// another, and all move by what the first of them is off.
+//
+// The walk, not a read, finds the changes ahead otherwise: a read of the rest
+// of the year that tells the rows this transaction wrote from the others costs
+// the engine nearly what the walk's reading of them does, and moving a row in
+// one UPDATE saves less than that over rewriting it in the walk, so that the
+// read and the moves after it cost more than the walk wherever most rows ahead
+// move or the changes lie far apart (a booking of 200 documents over a month:
+// 1.06 of the walk; an add, a delete and an add over the year: 1.21).
 constexpr int kSeriaPrzesuniecia = 16;
-constexpr int kGlowaZmiany = 1000;
 
 std::string blokPoZmianie(const Numerowana &n)
 {
     const std::string tabela = n.tabela, lp = n.lp, data = n.data, warunek = n.warunek;
+    std::string nazwa = tabela; // as the engine's monitoring tables name it
+    for (char &c : nazwa)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     const std::string zakres = " AND NOT skasowany='T'";
     const std::string zapisany = "RDB$RECORD_VERSION = CURRENT_TRANSACTION";
-    const std::string czysty = "IIF(RDB$RECORD_VERSION <> CURRENT_TRANSACTION, " + lp + ", NULL)";
-    const std::string zmieniony = "IIF(" + zapisany + " OR " + lp + " IS NULL, " + data + ", NULL)";
     const std::string ksiega = " FROM " + tabela + " WHERE " + warunek + " AND ";
-    const std::string kolumny = lp + ", RDB$DB_KEY, " + data + ", id";
-    const std::string numeruj = numerWiersza(n);
+    const std::string kolumny = lp + ", RDB$DB_KEY, " + data + ", id, IIF(" + zapisany + ", 1, 0)";
+    const std::string wiersz = " INTO :lp, :k, :d, :i, :t DO BEGIN ";
+    // A walked row: counted when this transaction wrote it (with the highest
+    // of those numbers of before), numbered, its rewrite counted.
+    const std::string numeruj = "IF (t = 1) THEN BEGIN widziane = widziane + 1; "
+                                "IF (lp > widziane_lp) THEN widziane_lp = lp; END "
+                                "nr = nr + 1; IF (lp IS DISTINCT FROM nr) THEN BEGIN UPDATE " + tabela + " SET " + lp
+                                + "=:nr WHERE RDB$DB_KEY=:k; nasze = nasze + 1; END ";
     const std::string seria = std::to_string(kSeriaPrzesuniecia);
     // A walk that may stop early asks for its first rows: the engine then
     // reads them in the index's order instead of sorting the whole stretch
     // before the first.
     const std::string wszystkie = "FIRST 2147483647 ";
-    // The rows from :od to the first change ahead moved by :e.
-    const std::string przesunPrzed = "UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + data
-                                     + ">=:od AND " + data + "<:zm_od" + zakres + "; ";
-    const std::string krokSerii = "wierszy = wierszy + 1; " + numeruj +
+    const std::string reszta = data + ">=:od AND " + data + "<=:x_do" + zakres;
+    const std::string krokSerii = numeruj +
                                   "e = nr - lp; "
                                   "IF (e IS NOT NULL AND e IS NOT DISTINCT FROM pe) THEN seria = seria + 1; "
                                   "ELSE seria = 1; "
@@ -128,78 +135,43 @@ std::string blokPoZmianie(const Numerowana &n)
                                   "IF (seria >= " + seria + ") THEN LEAVE; ";
     return naglowekNumeracji(n)
            + "DECLARE d DATE; DECLARE i BIGINT; DECLARE t SMALLINT; DECLARE e BIGINT; DECLARE pe BIGINT; "
-             "DECLARE seria INTEGER = 0; DECLARE wierszy INTEGER = 0; DECLARE pd DATE; DECLARE pi BIGINT; "
-             "DECLARE od DATE; DECLARE czystych BIGINT; DECLARE najm BIGINT; DECLARE najw BIGINT; "
-             "DECLARE zm_od DATE; DECLARE zm_do DATE; DECLARE luk BIGINT; DECLARE luki BIGINT = 0; "
-             "DECLARE ost BIGINT; DECLARE koniec SMALLINT = 0; DECLARE usun_od DATE; DECLARE usun_do DATE; "
-             "DECLARE przed BIGINT; DECLARE przed_najw BIGINT; DECLARE zywych BIGINT; DECLARE wersja BIGINT; BEGIN " + numerPrzed(n)
-           + "FOR SELECT FIRST " + std::to_string(kGlowaZmiany) + " " + kolumny + ksiega + data + ">=:x_od AND " + data
-           + "<=:x_do" + zakres + " ORDER BY " + data + ", id INTO :lp, :k, :d, :i DO BEGIN " + krokSerii + "END "
-             "IF (seria < " + seria + " AND wierszy >= " + std::to_string(kGlowaZmiany) + ") THEN BEGIN "
-             "pd = d; pi = i; "
-             "FOR SELECT " + wszystkie + kolumny + ksiega + data + ">=:pd AND " + data + "<=:x_do" + zakres + " AND (" + data
-           + ">:pd OR id>:pi) ORDER BY " + data + ", id INTO :lp, :k, :d, :i DO BEGIN " + krokSerii + "END "
-             "END "
+             "DECLARE seria INTEGER = 0; DECLARE pd DATE; DECLARE pi BIGINT; "
+             "DECLARE od DATE; DECLARE najm BIGINT; DECLARE widziane BIGINT = 0; DECLARE widziane_lp BIGINT = 0; "
+             "DECLARE nasze BIGINT = 0; DECLARE usuniete BIGINT; DECLARE usuniete_lp BIGINT; DECLARE zapisy BIGINT; "
+             "DECLARE tr BIGINT; DECLARE jest SMALLINT = 0; BEGIN "
+           + numerPrzed(n)
+           + "FOR SELECT " + wszystkie + kolumny + ksiega + data + ">=:x_od AND " + data + "<=:x_do" + zakres + " ORDER BY "
+           + data + ", id" + wiersz + krokSerii + "END "
              "IF (seria < " + seria + ") THEN EXIT; "
              // The rest of the series' day, so that the rest of the year
              // starts on a day of its own.
              "pd = d; pi = i; "
-             "FOR SELECT " + kolumny + ksiega + data + "=:pd AND id>:pi" + zakres + " ORDER BY id INTO :lp, :k, :d, :i "
-             "DO BEGIN " + numeruj + "END "
+             "FOR SELECT " + kolumny + ksiega + data + "=:pd AND id>:pi" + zakres + " ORDER BY id" + wiersz + numeruj + "END "
              "od = DATEADD(1 DAY TO pd); "
-             // First without telling the rows apart (the rest unchanged, as
-             // after a new entry or a delete, reads no more), then, when this
-             // transaction wrote some of them or one has no number, again.
-             "SELECT COUNT(*), COUNT(" + lp + "), MIN(" + lp + "), MAX(" + lp + "), MAX(RDB$RECORD_VERSION)" + ksiega
-           + data + ">=:od AND " + data + "<=:x_do" + zakres + " INTO :zywych, :czystych, :najm, :najw, :wersja; "
-             "IF (wersja >= CURRENT_TRANSACTION OR zywych <> czystych) THEN "
-             "SELECT COUNT(" + czysty + "), MIN(" + czysty + "), MAX(" + czysty + "), MIN(" + zmieniony + "), MAX("
-           + zmieniony + ")" + ksiega + data + ">=:od AND " + data + "<=:x_do" + zakres
-           + " INTO :czystych, :najm, :najw, :zm_od, :zm_do; "
-             // Rows deleted by this transaction, through the index of the
-             // deleted flag: a change ahead as well.
-             "SELECT MIN(" + data + "), MAX(" + data + ")" + ksiega + data + ">=:od AND " + data + "<=:x_do AND "
-             "skasowany='T' AND " + zapisany + " INTO :usun_od, :usun_do; "
-             "IF (usun_od < zm_od OR zm_od IS NULL) THEN zm_od = usun_od; "
-             "IF (usun_do > zm_do OR zm_do IS NULL) THEN zm_do = usun_do; "
-             "IF (czystych > 0) THEN BEGIN "
-             "luk = najw - najm + 1 - czystych; "
-             "IF (luk < 0) THEN luk = NULL; "
-             "ost = najm - 1; "
+             // The first row ahead: none, the year is numbered.
+             "SELECT FIRST 1 " + lp + ", IIF(" + zapisany + ", 1, 0), 1" + ksiega + reszta + " ORDER BY " + data
+           + ", id INTO :najm, :t, :jest; "
+             "IF (jest = 0) THEN EXIT; "
+             "IF (t = 0 AND najm > widziane_lp) THEN BEGIN "
+             "SELECT COUNT(*), MAX(" + lp + ")" + ksiega + data + ">=:x_od AND " + data + "<:od AND skasowany='T' AND "
+           + zapisany + " INTO :usuniete, :usuniete_lp; "
+             "IF (usuniete_lp IS NULL OR usuniete_lp < najm) THEN BEGIN "
+             "tr = CURRENT_TRANSACTION; "
+             "IN AUTONOMOUS TRANSACTION DO "
+             "SELECT COALESCE(SUM(r.MON$RECORD_INSERTS + r.MON$RECORD_UPDATES + r.MON$RECORD_DELETES), 0)"
+             " FROM MON$TRANSACTIONS x JOIN MON$TABLE_STATS s ON s.MON$STAT_ID = x.MON$STAT_ID"
+             " JOIN MON$RECORD_STATS r ON r.MON$STAT_ID = s.MON$RECORD_STAT_ID"
+             " WHERE x.MON$TRANSACTION_ID = :tr AND s.MON$TABLE_NAME = '" + nazwa + "' INTO :zapisy; "
+             "IF (zapisy = widziane + usuniete + nasze) THEN BEGIN "
              "e = nr + 1 - najm; "
-             "IF (luk = 0 AND zm_od IS NULL) THEN BEGIN "
-             "IF (e <> 0) THEN UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + data
-           + ">=:od AND " + data + "<=:x_do" + zakres + "; "
+             "IF (e <> 0) THEN UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek + " AND " + reszta + "; "
              "EXIT; "
              "END "
-             // The rows before the first change ahead: with a number missing
-             // somewhere, or none to move, their own count and highest
-             // number tell whether they follow on one another.
-             "IF (zm_od > od) THEN BEGIN "
-             "IF (luk = 0 AND e <> 0) THEN BEGIN "
-           + przesunPrzed + "nr = nr + ROW_COUNT; ost = ost + ROW_COUNT; od = zm_od; "
-             "END ELSE IF (luk IS NOT NULL) THEN BEGIN "
-             "SELECT COUNT(" + czysty + "), MAX(" + czysty + ")" + ksiega + data + ">=:od AND " + data + "<:zm_od" + zakres
-           + " INTO :przed, :przed_najw; "
-             "IF (przed = 0) THEN od = zm_od; "
-             "ELSE IF (przed_najw - najm + 1 = przed) THEN BEGIN "
-             "IF (e <> 0) THEN " + przesunPrzed + "nr = nr + przed; ost = ost + przed; od = zm_od; "
              "END "
              "END "
-             "END "
-             "END "
-             "FOR SELECT " + wszystkie + kolumny + ", IIF(" + zapisany + ", 1, 0)" + ksiega + data + ">=:od AND " + data + "<=:x_do"
-           + zakres + " ORDER BY " + data + ", id INTO :lp, :k, :d, :i, :t DO BEGIN "
-             "IF (t = 0 AND lp IS NOT NULL) THEN BEGIN "
-             "IF (lp = ost + 1 AND luki = luk AND (zm_do IS NULL OR d > zm_do)) THEN BEGIN koniec = 1; LEAVE; END "
-             "IF (lp <= ost) THEN luk = NULL; "
-             "luki = luki + lp - ost - 1; ost = lp; "
-             "END "
-           + numeruj +
-             "END "
-             "e = nr - ost; "
-             "IF (koniec = 1 AND e <> 0) THEN UPDATE " + tabela + " SET " + lp + "=" + lp + "+:e WHERE " + warunek
-           + " AND " + data + ">=:d AND " + data + "<=:x_do" + zakres + " AND (" + data + ">:d OR id>=:i); "
+             // The walk of blokNumeracji, to the year's end.
+             "FOR SELECT " + lp + ", RDB$DB_KEY" + ksiega + reszta + " ORDER BY " + data + ", id INTO :lp, :k DO BEGIN "
+           + numerWiersza(n) + "END "
              "END";
 }
 

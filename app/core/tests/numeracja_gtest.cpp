@@ -324,6 +324,16 @@ TEST_F(NumeracjaTest, AChangeRewritesOnlyTheRowsWhoseNumberChanges)
          [&](auto &t, auto &k) { przenies(t, k, wpisDnia(d(2024, 1, 3), 1), d(2024, 1, 20)); return d(2024, 1, 1); }},
         {"a date edited 20 -> 3 January, from the month's start",
          [&](auto &t, auto &k) { przenies(t, k, wpisDnia(d(2024, 1, 20), 1), d(2024, 1, 3)); return d(2024, 1, 1); }},
+        // Moved into the days walked first and deleted there in one
+        // statement: its number, missing ahead, is not a row ahead that
+        // this transaction wrote.
+        {"an entry moved from 20 to 3 January and deleted in one statement, from the month's start",
+         [&](auto &t, auto &k) {
+             t.execute(std::string("UPDATE ") + k.tabela + " SET " + k.data + "=:x_d, skasowany='T' WHERE id=:x_id",
+                       vdb::Params{{"x_d", vdb::Date::fromDayNumber(d(2024, 1, 3).dayNumber())},
+                                   {"x_id", wpisDnia(d(2024, 1, 20), 1)}});
+             return d(2024, 1, 1);
+         }},
         {"an entry edited without its date, from the month's start",
          [&](auto &t, auto &k) { przenies(t, k, wpisDnia(d(2024, 1, 12), 0), d(2024, 1, 12)); return d(2024, 1, 1); }},
         {"a delete on 3 January and an add on 4 January", [&](auto &t, auto &k) {
