@@ -19,6 +19,7 @@
 
 #include <memory>
 
+using vimo::TDate;
 using vimo::dialogi::PoleDaty;
 
 namespace {
