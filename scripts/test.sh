@@ -13,8 +13,11 @@ krok() {
     { time "$@" 2>&3; } 3>&2 2>"${TMPDIR:-/tmp}/vimo-krok.$$" || { rm -f "${TMPDIR:-/tmp}/vimo-krok.$$"; return 1; }
     read -r real user sys <"${TMPDIR:-/tmp}/vimo-krok.$$"
     rm -f "${TMPDIR:-/tmp}/vimo-krok.$$"
-    t=$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
-    printf 'krok: %-16s wall %7.1f s   cpu %7.1f s\n' "$name" "$real" "$t"
+    # The figures are read by bench/czasy_budowy.sh: written with a point
+    # whatever the locale the tests run under (time writes the locale's).
+    real=${real/,/.} user=${user/,/.} sys=${sys/,/.}
+    t=$(LC_ALL=C awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.1f", u + s }')
+    LC_ALL=C printf 'krok: %-16s wall %7.1f s   cpu %7.1f s\n' "$name" "$real" "$t"
 }
 krok install-deps bash scripts/install-deps.sh
 # The tests get a tree of their own, compiled with -Og: the checks are the

@@ -106,16 +106,9 @@ QString dzienSpozaZakresu(int od, int do_)
 
 bool odrzucCzescDaty(QWidget *pole, const QString &powod, const QString &wpisane)
 {
-    QPointer<QWidget> p(pole);
+    const QPointer<QWidget> p(pole);
     dm().pokaz_info(pole, QStringLiteral("Uwaga"), powod, wpisane, clYellow, clBlack);
-    if (!p)
-        return false;
-    if (p->isVisible() && p->isEnabled()) {
-        // the window the box was over is the active one again
-        p->activateWindow();
-        p->setFocus(Qt::OtherFocusReason);
-    }
-    return true;
+    return daty::wrocDoPola(p);
 }
 
 } // namespace vimo::dialogi

@@ -126,16 +126,21 @@ PoleDatyCzesciami::PoleDatyCzesciami(QWidget *rodzic) : QDateEdit(rodzic)
 
 bool PoleDatyCzesciami::pokazOdrzucenie(const QString &powod, const QString &wpisane)
 {
-    const QPointer<PoleDatyCzesciami> p(this);
+    const QPointer<QWidget> p(this);
     QMessageBox okno(QMessageBox::Warning, QStringLiteral("Uwaga"), powod, QMessageBox::Ok, window());
     okno.setInformativeText(wpisane);
     okno.exec();
-    if (!p)
+    return wrocDoPola(p);
+}
+
+bool wrocDoPola(const QPointer<QWidget> &pole)
+{
+    if (!pole)
         return false;
-    if (p->isVisible() && p->isEnabled()) {
+    if (pole->isVisible() && pole->isEnabled()) {
         // the window the box was over is the active one again
-        p->activateWindow();
-        p->setFocus(Qt::OtherFocusReason);
+        pole->activateWindow();
+        pole->setFocus(Qt::OtherFocusReason);
     }
     return true;
 }

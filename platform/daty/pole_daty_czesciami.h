@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QPointer>
 #include <QString>
 
 namespace vimo::daty {
@@ -76,6 +77,11 @@ private:
 // A key's text that belongs to a date: a digit, the point, or the comma of
 // the numeric keypad standing for it.
 bool znakDaty(const QString &t);
+
+// After a warning box over a date field: false when the field went with its
+// window meanwhile; else the field's window is the active one again and the
+// field has the focus (when it can take it).
+bool wrocDoPola(const QPointer<QWidget> &pole);
 
 // The reasons of a refusal, alike in every date field.
 QString dzienSpozaZakresu(int od, int do_);        // "Dzień spoza zakresu od 1 do 30"
