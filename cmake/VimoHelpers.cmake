@@ -2,10 +2,9 @@
 # (small folders may share one, see vimo_add_gtest, and small programs of
 # several folders form a family, see "Families of test programs"), not one
 # per source file, so that a build compiles and links a handful of programs.
-# (Precompiled Qt and GoogleTest headers were measured twice: one per
-# target cost 40 % more processor time, mostly loading the large precompiled
-# files; four shared by every target saved parsing but spent as much again in
-# the kernel mapping them in. None are used.)
+# The libraries' batches share precompiled standard and Qt headers (see
+# "Precompiled headers"); the test programs' do not: one file for theirs
+# took as long to compile as it saved them.
 #
 # The test programs' own sources compile with VIMO_TEST_OPTIMIZE (-Og): the
 # code under test is in the libraries and keeps the build's optimisation,
@@ -428,4 +427,106 @@ function(vimo_add_qtest)
     _vimo_test_environment()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 120 ENVIRONMENT "${VIMO_TEST_ENVIRONMENT}")
+endfunction()
+
+# Precompiled headers. Most of a library batch's time is parsing the
+# standard and Qt headers, the same in every batch: cmake/naglowki/qt.h
+# holds those most batches read, compiled once (the target vimo_pch_lib,
+# with the libraries' flags) and reused by every library that sees Qt. A
+# library with hidden symbols, or one whose flags stop fitting the file's,
+# which the compiler checks (-Winvalid-pch warns), reads the headers as text:
+# slower, the same objects. The programs, the test programs and the
+# benchmarks compile with other flags (executables; the tests' and
+# benchmarks' own sources at their own optimisation): a file for each kind
+# took about as long to compile as it saved its batches (the test programs'
+# time goes into GoogleTest's and Qt Test's code, not the headers).
+# Measured on two cores, CI's tree, one batch at a time: 1.5-2.7 s less a
+# library batch (vimo_core, vimo_book), 9.5 s to compile the file.
+# VIMO_PCH=OFF builds without it.
+option(VIMO_PCH "Precompile the libraries' common headers once" ON)
+set(VIMO_NAGLOWKI ${CMAKE_CURRENT_LIST_DIR}/naglowki)
+
+# Whether `target` gets Qt Core's compile requirements (include folders and
+# definitions): linked to it directly, or through a library that passes it
+# on (a static library's private dependency, $<LINK_ONLY:...>, links but
+# passes no requirements).
+function(_vimo_widzi_qt target out)
+    set(todo ${target})
+    set(seen)
+    set(first TRUE)
+    while(todo)
+        list(POP_FRONT todo t)
+        string(REGEX REPLACE "::@\\(.*\\)$" "" t "${t}")
+        if(t IN_LIST seen OR t MATCHES "^\\$<")
+            continue()
+        endif()
+        list(APPEND seen ${t})
+        if(t STREQUAL "Qt6::Core")
+            set(${out} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(NOT TARGET ${t})
+            continue()
+        endif()
+        get_target_property(imported ${t} IMPORTED)
+        if(imported AND NOT t MATCHES "^Qt6::")
+            continue()
+        endif()
+        set(deps)
+        if(first)
+            get_target_property(deps ${t} LINK_LIBRARIES)
+            set(first FALSE)
+        endif()
+        get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+        foreach(d ${deps} ${iface})
+            if(d AND NOT d MATCHES "-NOTFOUND$")
+                list(APPEND todo ${d})
+            endif()
+        endforeach()
+    endwhile()
+    set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
+function(_vimo_cele_folderu dir out)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(s ${subdirs})
+        _vimo_cele_folderu(${s} t)
+        list(APPEND targets ${t})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once the whole tree is read (the root CMakeLists.txt defers it).
+function(vimo_precompiled_headers)
+    if(NOT VIMO_PCH)
+        return()
+    endif()
+    _vimo_cele_folderu(${CMAKE_SOURCE_DIR} targets)
+    set(host vimo_pch_lib)
+    foreach(t ${targets})
+        get_target_property(type ${t} TYPE)
+        if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "OBJECT_LIBRARY")
+            continue()
+        endif()
+        get_target_property(visibility ${t} CXX_VISIBILITY_PRESET)
+        get_target_property(srcs ${t} SOURCES)
+        list(FILTER srcs INCLUDE REGEX "\\.(cpp|cc|cxx)$")
+        _vimo_widzi_qt(${t} qt)
+        if(visibility OR NOT srcs OR NOT qt)
+            continue()
+        endif()
+        if(NOT TARGET ${host})
+            # Qt Core's definitions, which every such library has, and the
+            # Widgets headers without their definitions, which not all have.
+            add_library(${host} OBJECT ${VIMO_NAGLOWKI}/gospodarz.cpp)
+            target_link_libraries(${host} PRIVATE Qt6::Core)
+            target_include_directories(${host} SYSTEM PRIVATE
+                $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
+                $<TARGET_PROPERTY:Qt6::Gui,INTERFACE_INCLUDE_DIRECTORIES>)
+            set_target_properties(${host} PROPERTIES UNITY_BUILD OFF)
+            target_precompile_headers(${host} PRIVATE ${VIMO_NAGLOWKI}/qt.h)
+        endif()
+        target_precompile_headers(${t} REUSE_FROM ${host})
+    endforeach()
 endfunction()

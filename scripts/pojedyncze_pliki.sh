@@ -71,12 +71,16 @@ work = {}
 for entry in commands:
     argv = shlex.split(entry["command"])
     flags, skip = [], False
-    for a in argv:
+    for i, a in enumerate(argv):
         if skip:
             skip = False
         elif a in ("-o", "-c", "-MF", "-MT", "-MQ"):
             skip = True
-        elif a not in ("-MD", "-MMD"):
+        elif a == "-include" and argv[i + 1].endswith("/cmake_pch.hxx"):
+            # The precompiled headers come before the file's own includes
+            # and would hide the one it forgot: the file is compiled without.
+            skip = True
+        elif a not in ("-MD", "-MMD", "-Winvalid-pch"):
             flags.append(a)
     unit = entry["file"]
     if "/Unity/unity_" in unit:

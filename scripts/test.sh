@@ -59,4 +59,17 @@ fi
 # number (to set one against another: bench/czasy_budowy.sh passes it on).
 jobs=$(nproc)
 jobs=${VIMO_CTEST_JOBS:-$(( jobs + jobs / 2 ))}
-krok ctest ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
+# The tests' temporary files (each test's databases, data folders and
+# posto's folders) go to memory when the machine has room there
+# (VIMO_TEST_TMPDIR names another folder): the program makes its databases
+# with forced writes, and on a disk every page a test writes waits for the
+# disk's flush, which also costs processor time. On two cores the run took
+# 188 s instead of 230 s, 331 processor-seconds instead of 400.
+if [ -z "${VIMO_TEST_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] \
+    && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge $(( 4 * 1024 * 1024 )) ]; then
+    VIMO_TEST_TMPDIR=$(mktemp -d /dev/shm/vimo-testy-XXXXXX)
+    trap 'rm -rf "$VIMO_TEST_TMPDIR"' EXIT
+fi
+tmp=()
+[ -n "${VIMO_TEST_TMPDIR:-}" ] && tmp=(TMPDIR="$VIMO_TEST_TMPDIR")
+krok ctest env "${tmp[@]}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
