@@ -440,9 +440,10 @@ endfunction()
 # benchmarks' own sources at their own optimisation): a file for each kind
 # took about as long to compile as it saved its batches (the test programs'
 # time goes into GoogleTest's and Qt Test's code, not the headers).
-# Measured on two cores, CI's tree, one batch at a time: 1.5-2.7 s less a
-# library batch (vimo_core, vimo_book), 9.5 s to compile the file.
-# VIMO_PCH=OFF builds without it.
+# Measured in CI's tree, one batch at a time: 1.5-2.7 s less a library
+# batch (vimo_core, vimo_book), 9.5 s to compile the file; the whole build
+# on two cores from an empty compiler cache 364 s -> 333 s wall, 724 -> 661
+# processor-seconds (bench/README.md). VIMO_PCH=OFF builds without it.
 option(VIMO_PCH "Precompile the libraries' common headers once" ON)
 set(VIMO_NAGLOWKI ${CMAKE_CURRENT_LIST_DIR}/naglowki)
 

@@ -63,8 +63,8 @@ jobs=${VIMO_CTEST_JOBS:-$(( jobs + jobs / 2 ))}
 # posto's folders) go to memory when the machine has room there
 # (VIMO_TEST_TMPDIR names another folder): the program makes its databases
 # with forced writes, and on a disk every page a test writes waits for the
-# disk's flush, which also costs processor time. On two cores the run took
-# 188 s instead of 230 s, 331 processor-seconds instead of 400.
+# disk's flush, which also costs processor time. CI's test step on two
+# cores: 160 s instead of 202 s, 280 processor-seconds instead of 352.
 if [ -z "${VIMO_TEST_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] \
     && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge $(( 4 * 1024 * 1024 )) ]; then
     VIMO_TEST_TMPDIR=$(mktemp -d /dev/shm/vimo-testy-XXXXXX)
