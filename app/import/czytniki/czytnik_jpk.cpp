@@ -1,6 +1,7 @@
 #include "czytnik_jpk.h"
 #include "czytniki_p.h"
 #include "odmowa_schematu.h"
+#include "tekst_utf8.h"
 
 #include <tdm.h>
 
@@ -1278,14 +1279,27 @@ Wynik<QString> rozpoznajPlikJpk(const QString &plik)
     QFile f(plik);
     if (!f.open(QIODevice::ReadOnly))
         return Blad{QStringLiteral("Nie można otworzyć pliku")};
-    QByteArray bufor;
+    // The parser is given the text in UTF-8, as the reading gives it.
+    TekstUtf8 tekst(f);
+    size_t podane = 0;
     const auto blok = [&]() {
-        bufor = f.read(64 * 1024);
-        return std::string_view(bufor.constData(), size_t(bufor.size()));
+        for (;;) {
+            const std::string_view t = tekst.tekst();
+            const bool dalej = t.size() > podane || tekst.czytaj(64 * 1024);
+            const std::string_view b = tekst.tekst().substr(podane);
+            if (!b.empty() || !dalej) {
+                podane += b.size();
+                return b;
+            }
+        }
     };
     const bool xml = poczatekXml(blok, sax, &st, st.dosc, st.ctx);
     if (st.dtd)
         return Blad{odmowaDtd(st.wierszDtd)};
+    // The text ended before its header where its encoding failed: the
+    // bookkeeper is told that, not that it holds no JPK.
+    if (!xml && !tekst.odmowa().isEmpty())
+        return Blad{tekst.odmowa()};
     // A file that is no XML before its header ends holds no JPK: the
     // bookkeeper is told so, not the parser's reason.
     if (!xml || !st.korzen || st.inny)
@@ -1386,18 +1400,13 @@ void naBiezacyNs(xb::XmlDocument &doc, const RodzajJpk &k)
 }
 
 // The whole text of a file of a known kind: the tree and the schema check
-// read the same bytes, whatever happens to the file meanwhile.
+// read the same bytes, whatever happens to the file meanwhile; in UTF-8, as
+// the reading without a tree reads them.
 Wynik<QByteArray> tekstPliku(const QString &plik, const RodzajJpk *k)
 {
     if (!k)
         return Blad{QStringLiteral("Nieobsługiwany typ pliku JPK")};
-    QFile f(plik);
-    if (!f.open(QIODevice::ReadOnly))
-        return Blad{QStringLiteral("Brak wskazanego pliku")};
-    QByteArray t = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Blad{f.errorString()};
-    return t;
+    return tekstPlikuPoKawalku(plik, {}, 0, 0);
 }
 
 
@@ -1461,14 +1470,19 @@ namespace {
 class MiaraWartosci
 {
 public:
-    explicit MiaraWartosci(size_t cap) : m_cap(cap), m_capBialych(cap * kBialeRazy) {}
+    explicit MiaraWartosci(size_t cap)
+        : m_cap(cap), m_capBialych(cap > std::numeric_limits<size_t>::max() / kBialeRazy ? cap : cap * kBialeRazy)
+    {
+    }
 
     // Where a value passed the cap, and the element it stands in (its
-    // local name, empty when not known).
+    // local name, empty when not known); or where a comment or an
+    // instruction begins that is longer than kMaksDlugoscKomentarza.
     struct Dluga
     {
         size_t gdzie;
         std::string element;
+        enum Co { Wartosc, Komentarz, Instrukcja } co = Wartosc;
     };
 
     // Goes on over `t` (the file's text read so far, `koniec` = whole file)
@@ -1492,6 +1506,7 @@ public:
                     return std::nullopt;
                 if (z.starts_with("<!--")) {
                     m_stan = Stan::Komentarz;
+                    m_poczatekZnacznika = m_poz;
                     m_poz += 4;
                     continue;
                 }
@@ -1502,6 +1517,7 @@ public:
                 }
                 if (z.starts_with("<?")) {
                     m_stan = Stan::Instrukcja;
+                    m_poczatekZnacznika = m_poz;
                     m_poz += 2;
                     continue;
                 }
@@ -1542,15 +1558,19 @@ public:
                 zacznijWartosc();
                 break;
             case Stan::Komentarz:
-                if (!doKonca(t, "-->"))
+            case Stan::Instrukcja: {
+                // The parser holds a comment or an instruction whole, and
+                // stops at one of ten million bytes: a longer one is told
+                // as what it is, before the parser meets it.
+                const bool komentarz = m_stan == Stan::Komentarz;
+                const bool zamkniety = doKonca(t, komentarz ? "-->" : "?>");
+                if (m_poz - m_poczatekZnacznika > kMaksDlugoscKomentarza + (komentarz ? 7 : 4))
+                    return Dluga{m_poczatekZnacznika, {}, komentarz ? Dluga::Komentarz : Dluga::Instrukcja};
+                if (!zamkniety)
                     return std::nullopt;
                 m_stan = Stan::Tekst;
                 break;
-            case Stan::Instrukcja:
-                if (!doKonca(t, "?>"))
-                    return std::nullopt;
-                m_stan = Stan::Tekst;
-                break;
+            }
             case Stan::Cdata: {
                 // The section's content is the value's text as any other run.
                 const size_t k = t.find("]]>", m_poz);
@@ -1694,34 +1714,40 @@ Wynik<QByteArray> czytniki_p::tekstPlikuPoKawalku(const QString &plik, const Pos
     if (!f.open(QIODevice::ReadOnly))
         return Blad{QStringLiteral("Brak wskazanego pliku")};
     const qint64 kawalek = qint64(std::max<size_t>(o.blok, 1));
-    const qint64 rozmiar = f.size();
-    // Reserved, not touched: a file refused early holds only what was read.
-    QByteArray t;
-    t.resize(rozmiar);
-    std::optional<MiaraWartosci> miara;
-    if (cap)
-        miara.emplace(*cap);
-    qint64 jest = 0;
+    // What is scanned is the text in UTF-8, whatever the file's encoding: in
+    // UTF-16 the bytes of a character may be those of "<" or a line end.
+    TekstUtf8 t(f);
+    const size_t rozmiar = size_t(std::max<qint64>(t.rozmiar(), 1));
+    // Comments and instructions are bounded without a cap on values too.
+    MiaraWartosci miara(cap.value_or(std::numeric_limits<size_t>::max()));
     for (;;) {
-        krokOdczytu(o, od, do_, size_t(jest), size_t(rozmiar ? rozmiar : 1));
-        const qint64 n = jest < rozmiar ? f.read(t.data() + jest, std::min(kawalek, rozmiar - jest)) : 0;
-        if (n < 0)
-            return Blad{f.errorString()};
-        jest += n;
-        const std::string_view widok(t.constData(), size_t(jest));
-        if (miara)
-            if (const auto d = miara->dalej(widok, n == 0))
-                return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza %1 (ponad %2 bajtów, wiersz %3%4)")
-                                .arg(dopuszcza)
-                                .arg(*cap)
-                                .arg(wierszTekstu(widok, d->gdzie))
-                                .arg(d->element.empty() ? QString()
-                                                        : QStringLiteral(", element ") + QString::fromStdString(d->element))};
-        if (n == 0)
+        krokOdczytu(o, od, do_, size_t(t.przeczytane()), rozmiar);
+        const bool dalej = t.czytaj(kawalek);
+        // A fault of the encoding ends the text where it stands: what comes
+        // before it is scanned first, so that a value too long before it is
+        // told, as with any other block size.
+        const std::string_view widok = t.tekst();
+        if (const auto d = miara.dalej(widok, !dalej)) {
+            if (d->co == MiaraWartosci::Dluga::Komentarz || d->co == MiaraWartosci::Dluga::Instrukcja)
+                return Blad{QStringLiteral("Plik zawiera %1 niż dopuszcza program (ponad %2 bajtów, wiersz %3)")
+                                .arg(d->co == MiaraWartosci::Dluga::Komentarz
+                                         ? QStringLiteral("komentarz dłuższy")
+                                         : QStringLiteral("instrukcję przetwarzania dłuższą"))
+                                .arg(kMaksDlugoscKomentarza)
+                                .arg(wierszTekstu(widok, d->gdzie))};
+            return Blad{QStringLiteral("Plik zawiera wartość dłuższą niż dopuszcza %1 (ponad %2 bajtów, wiersz %3%4)")
+                            .arg(dopuszcza)
+                            .arg(*cap)
+                            .arg(wierszTekstu(widok, d->gdzie))
+                            .arg(d->element.empty() ? QString()
+                                                    : QStringLiteral(", element ") + QString::fromStdString(d->element))};
+        }
+        if (!dalej)
             break;
     }
-    t.truncate(jest);
-    return t;
+    if (!t.odmowa().isEmpty())
+        return Blad{t.odmowa()};
+    return t.wez();
 }
 
 Wynik<TabelaImportu> czytajPlikJpk(const QString &plik, const QString &rodzaj, const UstawieniaJpk &u,

@@ -91,6 +91,11 @@ extern const QString kPrzerwano;
 // blanks between elements and comments are no value and do not count.
 inline constexpr size_t kMaksDlugoscTekstu = 64 * 1024;
 
+// The longest comment or processing instruction that a file may hold: the
+// parser holds one whole and, its bounds kept, stops at ten million bytes.
+// A longer one is refused as the file is read, named as what it is.
+inline constexpr size_t kMaksDlugoscKomentarza = 8 << 20;
+
 // Both steps on one reading of a file, the schema check running alongside
 // the reading: nothing is asked, and no row returned, before it has passed.
 // Given up (`o.przerwij`), it returns kPrzerwano at its next step.

@@ -50,4 +50,19 @@ QString odmowaDtd(int wiersz)
                   "A document type declaration (DTD) is not accepted");
 }
 
+QString odmowaKodowania(const QString &kodowanie, bool deklarowane, int wiersz, std::string_view tekst)
+{
+    return odmowa(deklarowane ? QStringLiteral("Znaki pliku nie odpowiadają jego deklarowanemu kodowaniu ") + kodowanie
+                              : QStringLiteral("Znaki pliku nie odpowiadają kodowaniu ") + kodowanie
+                                    + QStringLiteral(", które obowiązuje plik bez deklaracji kodowania"),
+                  wiersz, {}, tekst);
+}
+
+QString odmowaNieobslugiwanegoKodowania(const QString &kodowanie, int wiersz, std::string_view tekst)
+{
+    return odmowa(QStringLiteral("Plik jest zapisany w kodowaniu ") + kodowanie
+                      + QStringLiteral(", którego program nie obsługuje"),
+                  wiersz, {}, tekst);
+}
+
 } // namespace vimo::import

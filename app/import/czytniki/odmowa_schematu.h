@@ -28,4 +28,13 @@ QString odmowaParsera(std::string_view tekst);
 // – deklarację typu dokumentu (wiersz 1)."
 QString odmowaDtd(int wiersz);
 
+// A file whose characters are not those of the encoding it declares (or,
+// declaring none, of UTF-8, as XML reads such a file): "Znaki pliku nie
+// odpowiadają jego deklarowanemu kodowaniu UTF-8 (wiersz 3)."
+QString odmowaKodowania(const QString &kodowanie, bool deklarowane, int wiersz, std::string_view tekst);
+
+// A file written in an encoding that the program does not read: "Plik jest
+// zapisany w kodowaniu XYZ, którego program nie obsługuje (wiersz 1)."
+QString odmowaNieobslugiwanegoKodowania(const QString &kodowanie, int wiersz, std::string_view tekst);
+
 } // namespace vimo::import

@@ -579,21 +579,29 @@ namespace {
 
 // A file whose first "@" (the subject's e-mail) is a value of `mb`
 // megabytes made of `kawalek` repeated, written block by block.
-QString plikZWartoscia(const QTemporaryDir &katalog, const QString &nazwa, const std::string &kawalek, int mb)
+// In UTF-16 (`kodowanie`) with its byte order mark and declared so, or in UTF-8.
+QString plikZWartoscia(const QTemporaryDir &katalog, const QString &nazwa, const std::string &kawalek, int mb,
+                       std::optional<Kodowanie> kodowanie = std::nullopt)
 {
-    const std::string caly = v7m2(sprzedaz(1, "@", "2022-03-05", "<tns:K_19>1</tns:K_19>") + kontrola(1, "0", 0, "0"));
+    std::string caly = v7m2(sprzedaz(1, "@", "2022-03-05", "<tns:K_19>1</tns:K_19>") + kontrola(1, "0", 0, "0"));
     const size_t gdzie = caly.find('@');
+    std::string mega;
+    while (mega.size() < (1u << 20))
+        mega += kawalek;
+    std::string przed = caly.substr(0, gdzie), po = caly.substr(gdzie + 1);
+    if (kodowanie) {
+        przed = zakoduj(przed.replace(przed.find("UTF-8"), 5, "UTF-16"), *kodowanie, true);
+        po = zakoduj(po, *kodowanie);
+        mega = zakoduj(mega, *kodowanie);
+    }
     const QString p = katalog.filePath(nazwa);
     QFile f(p);
     if (!f.open(QIODevice::WriteOnly))
         return QString();
-    f.write(caly.data(), qint64(gdzie));
-    std::string mega;
-    while (mega.size() < (1u << 20))
-        mega += kawalek;
+    f.write(przed.data(), qint64(przed.size()));
     for (int i = 0; i < mb; ++i)
         f.write(mega.data(), qint64(mega.size()));
-    f.write(caly.data() + gdzie + 1, qint64(caly.size() - gdzie - 1));
+    f.write(po.data(), qint64(po.size()));
     return p;
 }
 
@@ -612,6 +620,7 @@ TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
         const char *kawalek;
         int ms;  // the longest the refusal may take
         const char *why;
+        std::optional<Kodowanie> kodowanie = std::nullopt;
     } cases[] = {
         {"FFFFFFFF", 1000, "contiguous"},
         {"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF<!-- c -->", 2000, "split by comments"},
@@ -619,12 +628,16 @@ TEST_F(PlikiJpk, AHugeValueIsRefusedAtTheCapInBoundedTimeAndMemory)
         {"<![CDATA[FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF]]>", 2000, "in CDATA sections"},
         {"F<!---->", 2000, "a byte between comments"},
         {"          ", 2000, "blanks only"},
+        // In UTF-16 'ļ' (U+013C) and 'ľ' (U+013E) hold the bytes of "<" and ">".
+        {"ļ", 1000, "U+013C in UTF-16LE", Kodowanie::Utf16LE},
+        {"ľ", 1000, "U+013E in UTF-16LE", Kodowanie::Utf16LE},
+        {"ļľ", 1000, "U+013C and U+013E in UTF-16BE", Kodowanie::Utf16BE},
     };
     int i = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         // A file of its own: a case left running past its bound still reads its own.
-        const QString p = plikZWartoscia(katalog, QStringLiteral("duzy%1.xml").arg(++i), c.kawalek, 200);
+        const QString p = plikZWartoscia(katalog, QStringLiteral("duzy%1.xml").arg(++i), c.kawalek, 200, c.kodowanie);
         ASSERT_FALSE(p.isEmpty());
         ASSERT_TRUE(zerujSzczyt());
         const long przed = pamiecKb("VmRSS:");

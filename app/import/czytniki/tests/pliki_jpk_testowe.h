@@ -32,6 +32,34 @@ inline bool zerujSzczyt()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
+// The UTF-8 text `t` as a file in another encoding holds it: UTF-16 in
+// either byte order, its byte order mark first with `bom`, or windows-1250
+// (ASCII and the Polish letters only).
+enum class Kodowanie { Utf16LE, Utf16BE, Cp1250 };
+
+inline std::string zakoduj(const std::string &t, Kodowanie k, bool bom = false)
+{
+    QString s = QString::fromStdString(t);
+    std::string w;
+    if (k == Kodowanie::Cp1250) {
+        const QString litery = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+        static const unsigned char kody[] = {0xB9, 0xE6, 0xEA, 0xB3, 0xF1, 0xF3, 0x9C, 0x9F, 0xBF,
+                                             0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF};
+        for (const QChar c : s)
+            w += c.unicode() < 0x80 ? char(c.unicode()) : char(kody[litery.indexOf(c)]);
+        return w;
+    }
+    if (bom)
+        s.prepend(QChar(0xFEFF));
+    w.reserve(size_t(s.size()) * 2);
+    for (const QChar c : s) {
+        const char a = char(c.unicode() & 0xFF), b = char(c.unicode() >> 8);
+        w += k == Kodowanie::Utf16LE ? a : b;
+        w += k == Kodowanie::Utf16LE ? b : a;
+    }
+    return w;
+}
+
 // A JPK_V7M (2) header, the subject and a register of `wiersze`, on one
 // line, behind a comment and an XML declaration.
 inline std::string v7m2(const std::string &wiersze, const std::string &ns = "http://crd.gov.pl/wzor/2021/12/27/11148/",
