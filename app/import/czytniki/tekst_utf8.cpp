@@ -284,18 +284,28 @@ void TekstUtf8::rozpoznaj(bool koniec)
             return odmow(odmowaNieobslugiwanegoKodowania(QStringLiteral("UCS-4"), 1, "Four bytes a character"));
     if (t.starts_with("\x4C\x6F\xA7\x94"))
         return odmow(odmowaNieobslugiwanegoKodowania(QStringLiteral("EBCDIC"), 1, "An EBCDIC code page"));
-    enum class Rodzina { Bajty, Utf8ZBom, Utf16LE, Utf16BE } rodzina = Rodzina::Bajty;
+    // By the byte order mark, or by the "<?" the declaration begins with.
+    enum class Rodzina { Bajty, Utf8ZBom, Utf16LE, Utf16BE };
+    const struct
+    {
+        std::string_view poczatek;
+        Rodzina rodzina;
+        size_t bom;
+    } poczatki[] = {
+        {"\xFF\xFE", Rodzina::Utf16LE, 2},
+        {"\xFE\xFF", Rodzina::Utf16BE, 2},
+        {std::string_view("<\0?\0", 4), Rodzina::Utf16LE, 0},
+        {std::string_view("\0<\0?", 4), Rodzina::Utf16BE, 0},
+        {"\xEF\xBB\xBF", Rodzina::Utf8ZBom, 3},
+    };
+    Rodzina rodzina = Rodzina::Bajty;
     size_t bom = 0;
-    if (t.starts_with("\xFF\xFE"))
-        rodzina = Rodzina::Utf16LE, bom = 2;
-    else if (t.starts_with("\xFE\xFF"))
-        rodzina = Rodzina::Utf16BE, bom = 2;
-    else if (t.starts_with(std::string_view("<\0?\0", 4)))
-        rodzina = Rodzina::Utf16LE;
-    else if (t.starts_with(std::string_view("\0<\0?", 4)))
-        rodzina = Rodzina::Utf16BE;
-    else if (t.starts_with("\xEF\xBB\xBF"))
-        rodzina = Rodzina::Utf8ZBom, bom = 3;
+    for (const auto &p : poczatki)
+        if (t.starts_with(p.poczatek)) {
+            rodzina = p.rodzina;
+            bom = p.bom;
+            break;
+        }
     const bool szeroka = rodzina == Rodzina::Utf16LE || rodzina == Rodzina::Utf16BE;
     // The declaration's characters, while they are ASCII.
     std::string a;
@@ -346,7 +356,7 @@ void TekstUtf8::rozpoznaj(bool koniec)
         m_kodowanie = nazwa.empty() ? QStringLiteral("UTF-8") : jakDeklaruje;
         m_deklarowane = !nazwa.empty();
     } else if (nazwaSzeroka(nazwa)) {
-        return niezgodne("written in bytes as its declaration is");
+        return niezgodne("its declaration written one byte a character");
     } else {
         z = deklarowane;
         m_kodowanie = jakDeklaruje;

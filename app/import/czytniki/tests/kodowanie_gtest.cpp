@@ -180,6 +180,13 @@ TEST_F(Kodowania, EveryEncodingRefusalBeginsWithItsPolishSentenceAndLine)
         const std::string nabywca = zakoduj("Nabywca", Kodowanie::Utf16LE);
         return zamiastK(w, nabywca, std::string("N\0\x00\xD8y\0", 6));
     };
+    // An ASCII text in UTF-32LE.
+    const auto utf32 = [](const std::string &t) {
+        std::string w;
+        for (const char c : t)
+            w += std::string(1, c) + std::string(3, '\0');
+        return w;
+    };
     const struct
     {
         const char *co;
@@ -216,8 +223,8 @@ TEST_F(Kodowania, EveryEncodingRefusalBeginsWithItsPolishSentenceAndLine)
          niezgodne("windows-1250", 1, "Declared windows-1250, written in UTF-16LE"),
          niezgodne("windows-1250", 1, "Declared windows-1250, written in UTF-16LE")},
         {"UTF-8 declared UTF-16", deklarujac(jpkZ(polskie), "UTF-16"), deklarujac(transferZ(polskie), "UTF-16"),
-         niezgodne("UTF-16", 1, "Declared UTF-16, written in bytes as its declaration is"),
-         niezgodne("UTF-16", 1, "Declared UTF-16, written in bytes as its declaration is")},
+         niezgodne("UTF-16", 1, "Declared UTF-16, its declaration written one byte a character"),
+         niezgodne("UTF-16", 1, "Declared UTF-16, its declaration written one byte a character")},
         // The parser read such a file as windows-1250: "Ä…" for "ą".
         {"UTF-8 with its byte order mark declared windows-1250", "\xEF\xBB\xBF" + deklarujac(jpkZ(polskie), "windows-1250"),
          "\xEF\xBB\xBF" + deklarujac(transferZ(polskie), "windows-1250"),
@@ -230,6 +237,13 @@ TEST_F(Kodowania, EveryEncodingRefusalBeginsWithItsPolishSentenceAndLine)
         {"an unpaired surrogate in UTF-16", bezPary(jpkZ()), bezPary(transferZ()),
          niezgodne("UTF-16", 16, "Bytes 0x00 0xD8 are no character in UTF-16"),
          niezgodne("UTF-16", 3, "Bytes 0x00 0xD8 are no character in UTF-16")},
+        {"a declared encoding its declaration is not written in", deklarujac(jpkZ(), "IBM037"),
+         deklarujac(transferZ(), "IBM037"), niezgodne("IBM037", 1, "Declared IBM037, its declaration not written in it"),
+         niezgodne("IBM037", 1, "Declared IBM037, its declaration not written in it")},
+        {"UTF-32, which the parser does not read either", utf32(deklarujac(jpkZ(), "UTF-32")),
+         utf32(deklarujac(transferZ(), "UTF-32")),
+         "Plik jest zapisany w kodowaniu UCS-4, którego program nie obsługuje (wiersz 1).\nFour bytes a character",
+         "Plik jest zapisany w kodowaniu UCS-4, którego program nie obsługuje (wiersz 1).\nFour bytes a character"},
         {"an encoding the program does not know", deklarujac(jpkZ(), "XYZ-12"), deklarujac(transferZ(), "XYZ-12"),
          "Plik jest zapisany w kodowaniu XYZ-12, którego program nie obsługuje (wiersz 1).\nUnsupported encoding XYZ-12",
          "Plik jest zapisany w kodowaniu XYZ-12, którego program nie obsługuje (wiersz 1).\nUnsupported encoding XYZ-12"},
