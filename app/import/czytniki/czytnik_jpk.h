@@ -25,7 +25,9 @@ namespace vimo::import {
 // is the reading's to refuse). An empty file, one of blanks only or of the
 // byte order mark only, is refused with kPlikPusty; a file that is no XML up
 // to the end of its header, or no JPK of a known kind, with kNieoczekiwane;
-// one with a document type declaration with the sentence of odmowaDtd.
+// one with a document type declaration with the sentence of odmowaDtd; one
+// whose text is not that of its encoding before that, with the sentence of
+// odmowaKodowania (the file is read in UTF-8, as TekstUtf8 reads it).
 Wynik<QString> rozpoznajPlikJpk(const QString &plik);
 
 extern const QString kPlikPusty;
