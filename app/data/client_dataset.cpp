@@ -871,6 +871,30 @@ void ClientDataSet::load(std::vector<TFieldDef> defs, db::Statement &query)
     d->otworzWiersze();
 }
 
+bool ClientDataSet::load(std::vector<TFieldDef> defs, size_t n, const WypelnijWiersz &wiersz)
+{
+    ustawPola(std::move(defs));
+    d->rekordy.reserve(n);
+    d->kolejnosc.reserve(n);
+    const size_t kolumny = d->defs.size();
+    try {
+        for (size_t i = 0; i < n; ++i) {
+            db::Value *p = d->komorki.cells(kolumny);
+            if (!wiersz(i, {p, kolumny})) {
+                close();
+                return false;
+            }
+            d->kolejnosc.push_back(static_cast<uint32_t>(d->rekordy.size()));
+            d->rekordy.push_back(Impl::Rekord{p});
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    d->otworzWiersze();
+    return true;
+}
+
 void ClientDataSet::ustawPola(std::vector<TFieldDef> defs)
 {
     close();

@@ -189,6 +189,13 @@ public:
     // fetched straight into the dataset (one value per field and column).
     // When a fetch fails the dataset is closed and the error passes on.
     void load(std::vector<TFieldDef> defs, db::Statement &query);
+    // Opens with these fields and `n` rows, row `i`'s values written by
+    // `wiersz` straight into its cells (one per field, NULL until written),
+    // so that a long list is not held twice on its way in and its writer
+    // can tell how far it got. False from `wiersz` gives the loading up:
+    // false, and the dataset is closed.
+    using WypelnijWiersz = std::function<bool(size_t i, std::span<db::Value> komorki)>;
+    bool load(std::vector<TFieldDef> defs, size_t n, const WypelnijWiersz &wiersz);
     // Opens an empty dataset with these fields.
     void createDataSet(std::vector<TFieldDef> defs);
     // Forgets rows, change log, filter state stays as set.

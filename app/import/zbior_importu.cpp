@@ -97,21 +97,23 @@ std::vector<db::Value> wartosciWiersza(const WierszImportu &w, const std::vector
 bool wypelnijZbior(const TabelaImportu &t, dane::ClientDataSet &ds, int pozycja, const KrokZbioru &krok)
 {
     const std::vector<rectyp> kolumny = kolumnyTabeliImportu(t.rodzaje());
-    std::vector<std::vector<db::Value>> wiersze;
     const size_t n = t.wiersze().size();
-    wiersze.reserve(n);
     const size_t co = std::max<size_t>(n / 100, 1);
-    for (size_t i = 0; i < n; ++i) {
+    // Each row's values go straight into the dataset as the steps are
+    // told: what a step reports is done, not waiting behind its last report.
+    const bool wczytany = ds.load(polaZbioruImportu(t.rodzaje()), n, [&](size_t i, std::span<db::Value> komorki) {
         if (krok && i % co == 0 && !krok(i, n))
             return false;
-        wiersze.push_back(wartosciWiersza(t.wiersze()[i], kolumny));
-    }
-    if (krok && !krok(n, n))
+        const WierszImportu &w = t.wiersze()[i];
+        for (size_t k = 0; k < kolumny.size(); ++k)
+            komorki[k] = wartosc(w, kolumny[k].nazwa);
+        return true;
+    });
+    if (!wczytany)
         return false;
-    ds.load(polaZbioruImportu(t.rodzaje()), std::move(wiersze));
     if (ds.recordCount() > 0)
         ds.setRecNo(std::clamp(pozycja, 0, ds.recordCount() - 1) + 1);
-    return true;
+    return !krok || krok(n, n);
 }
 
 void odswiezWiersz(const TabelaImportu &t, dane::ClientDataSet &ds, size_t wiersz)

@@ -25,8 +25,9 @@ std::vector<db::Value> wartosciWiersza(const WierszImportu &w, const std::vector
 using KrokZbioru = std::function<bool(size_t ile, size_t z)>;
 
 // Opens `ds` with the table's fields and rows; the cursor goes to the row
-// at `pozycja` (0-based, clamped), or stays on the first. Given up through
-// `krok`, it returns false with `ds` as it was.
+// at `pozycja` (0-based, clamped), or stays on the first. The rows are
+// told through `krok` as they go in, the last step once they all are;
+// given up there, it returns false, `ds` closed or, at the last step, open.
 bool wypelnijZbior(const TabelaImportu &t, dane::ClientDataSet &ds, int pozycja = 0, const KrokZbioru &krok = {});
 
 // Replaces the dataset row of table row `wiersz` with the row's values.

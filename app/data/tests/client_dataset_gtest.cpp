@@ -624,3 +624,48 @@ TEST_F(ZbiorZZapytania, AFetchThatFailsLeavesTheDatasetClosed)
     EXPECT_EQ(ds.recordCount(), 2);
     ds.removeObserver(&obserwator);
 }
+
+// Rows written straight into their cells: as written, a field left alone
+// NULL, the sort set before opening holding; given up (false or an error
+// from the writer) at a row, nothing more is written and the dataset is
+// closed, its observers told once.
+TEST(ClientDataSet, RowsWrittenIntoTheirCellsOpenAsWrittenOrNotAtAllWhenGivenUp)
+{
+    ClientDataSet ds;
+    ds.setIndexFieldNames("NAZWA");
+    const auto pisz = [](size_t i, std::span<Value> k) {
+        k[0] = static_cast<int>(i) + 1;
+        k[1] = std::string(1, char('c' - i));
+        if (i != 1)
+            k[2] = kwota(100 * int64_t(i));
+        return true;
+    };
+    ASSERT_TRUE(ds.load(pola(), 3, pisz));
+    EXPECT_EQ(identyfikatory(ds), (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(ds.row(1)[2].isNull());
+    EXPECT_TRUE(ds.row(0)[3].isNull());
+    EXPECT_EQ(ds.changeCount(), 0);
+
+    LicznikObserwatora o;
+    ds.addObserver(&o);
+    std::vector<size_t> pisane;
+    EXPECT_FALSE(ds.load(pola(), 5, [&](size_t i, std::span<Value> k) {
+        pisane.push_back(i);
+        return i < 2 && pisz(i, k);
+    }));
+    EXPECT_EQ(pisane, (std::vector<size_t>{0, 1, 2}));
+    EXPECT_FALSE(ds.active());
+    EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(o.dane, 1);
+
+    ASSERT_TRUE(ds.load(pola(), 3, pisz));
+    EXPECT_THROW(ds.load(pola(), 3,
+                         [](size_t i, std::span<Value>) -> bool {
+                             if (i == 1)
+                                 throw std::runtime_error("x");
+                             return true;
+                         }),
+                 std::runtime_error);
+    EXPECT_FALSE(ds.active());
+    ds.removeObserver(&o);
+}

@@ -70,17 +70,27 @@ public:
         const Pole *p = pole(nazwa);
         return p ? QString::fromStdString(p->tekst).trimmed() : QString();
     }
-    // `wewnatrz`: the first element inside it, seen at line `wiersz`.
-    void dodaj(const std::string &nazwa, std::string tekst, std::string wewnatrz = {}, int wiersz = 0)
+    // The line of the element's start tag; of this element's own for one
+    // that is not there, so that a refusal of a missing value has a line too.
+    int wiersz(std::string_view nazwa) const
     {
-        m_el.push_back({nazwa, std::move(tekst), std::move(wewnatrz), wiersz});
+        const Pole *p = pole(nazwa);
+        return p ? p->wierszElementu : m_wiersz;
+    }
+    void ustawWiersz(int wiersz) { m_wiersz = wiersz; }
+    // `wewnatrz`: the first element inside it, seen at line `wiersz`; the
+    // element itself starts at line `wierszElementu`.
+    void dodaj(const std::string &nazwa, std::string tekst, std::string wewnatrz = {}, int wiersz = 0,
+               int wierszElementu = 0)
+    {
+        m_el.push_back({nazwa, std::move(tekst), std::move(wewnatrz), wiersz, wierszElementu});
     }
 
 private:
     struct Pole
     {
         std::string nazwa, tekst, wewnatrz;
-        int wiersz;
+        int wiersz, wierszElementu;
     };
     const Pole *pole(std::string_view nazwa) const
     {
@@ -90,6 +100,7 @@ private:
         return nullptr;
     }
     std::vector<Pole> m_el;
+    int m_wiersz = 0;
 };
 
 // One invoice of the file ("DokumentFV"): what the import reads of it. An
@@ -148,6 +159,7 @@ private:
     {
         m_rekord = w;
         m_glebRekordu = m_gleb;
+        w->ustawWiersz(wiersz());
     }
 
     static void poczatek(void *x, const xmlChar *nazwa, const xmlChar *, const xmlChar *ns, int, const xmlChar **, int,
@@ -160,6 +172,7 @@ private:
                 s.m_nazwa = reinterpret_cast<const char *>(nazwa);
                 s.m_tekst.clear();
                 s.m_wewnatrz.clear();
+                s.m_wierszElementu = s.wiersz();
             } else if (g == s.m_glebRekordu + 2 && s.m_wewnatrz.empty()) {
                 // The first one is enough to name; what lies deeper is not looked at.
                 s.m_wewnatrz = reinterpret_cast<const char *>(nazwa);
@@ -222,7 +235,8 @@ private:
         const int g = s.m_gleb--;
         if (s.m_rekord) {
             if (g == s.m_glebRekordu + 1)
-                s.m_rekord->dodaj(s.m_nazwa, std::move(s.m_tekst), std::move(s.m_wewnatrz), s.m_wiersz);
+                s.m_rekord->dodaj(s.m_nazwa, std::move(s.m_tekst), std::move(s.m_wewnatrz), s.m_wiersz,
+                                  s.m_wierszElementu);
             else if (g == s.m_glebRekordu)
                 s.m_rekord = nullptr;
             if (g != s.m_glebRekordu)
@@ -259,32 +273,83 @@ private:
     Wartosci *m_rekord = nullptr;
     int m_glebRekordu = 0;
     // The value being read: its element, its own text, the first element
-    // inside it and that one's line.
+    // inside it and that one's line, and the line of the element itself.
     std::string m_nazwa, m_tekst, m_wewnatrz;
-    int m_wiersz = 0;
+    int m_wiersz = 0, m_wierszElementu = 0;
 };
 
-TDate dataTransferu(const Wartosci &p, const char *nazwa)
+// Whose a value is, as its refusal begins: the invoice by its number, or
+// the file's header.
+QString dokumentu(const QString &numer)
 {
-    return dataLubBlad(p[nazwa], nazwa);
+    return QStringLiteral("Dokument ") + (numer.isEmpty() ? QStringLiteral("bez numeru") : numer);
+}
+const QString kNaglowekPliku = QStringLiteral("Nagłówek pliku");
+
+// ", wiersz N" of a refusal, when the value's place is known (a file
+// without its header has none).
+QString wierszWartosci(const Wartosci &w, const char *nazwa, const char *przed)
+{
+    const int n = w.wiersz(nazwa);
+    return n > 0 ? QLatin1String(przed) + QStringLiteral("wiersz ") + QString::number(n) : QString();
+}
+
+// A value the writer of the file always writes, absent or blank: the file
+// is refused, never read as 0, an empty number or another value.
+[[noreturn]] void brakWartosci(const QString &czyja, const Wartosci &w, const char *nazwa)
+{
+    const QString gdzie = wierszWartosci(w, nazwa, "");
+    throw std::runtime_error(QStringLiteral("%1: brak wartości elementu %2%3")
+                                 .arg(czyja, QLatin1String(nazwa),
+                                      gdzie.isEmpty() ? QString() : QStringLiteral(" (") + gdzie + u')')
+                                 .toStdString());
+}
+
+// A value that is none of what the format allows there (`czym`).
+[[noreturn]] void zlaWartosc(const QString &czyja, const Wartosci &w, const char *nazwa, const QString &czym)
+{
+    throw std::runtime_error(QStringLiteral("%1: '%2' nie jest %3 (%4%5)")
+                                 .arg(czyja, w[nazwa].left(40), czym, QLatin1String(nazwa),
+                                      wierszWartosci(w, nazwa, ", "))
+                                 .toStdString());
+}
+
+// The text of a value, trimmed as every text of the file is compared; one
+// that is not there, or blank, ends the reading.
+QString wymagany(const Wartosci &w, const char *nazwa, const QString &czyja)
+{
+    const QString t = w[nazwa].trimmed();
+    if (t.isEmpty())
+        brakWartosci(czyja, w, nazwa);
+    return t;
+}
+
+TDate dataTransferu(const Wartosci &p, const char *nazwa, const QString &czyja)
+{
+    if (const auto d = czytniki_p::data(wymagany(p, nazwa, czyja)))
+        return *d;
+    zlaWartosc(czyja, p, nazwa, QStringLiteral("poprawną datą"));
 }
 
 // An integer of an invoice's header: a missing or unreadable one ends the
 // reading, with the element and the document named.
-int liczbaDokumentu(const Wartosci &h, const char *nazwa, const QString &dokument)
+int liczbaDokumentu(const Wartosci &h, const char *nazwa, const QString &czyja)
 {
-    const std::string *t = h.surowy(nazwa);
-    const QString opis = dokument.isEmpty() ? QStringLiteral("bez numeru") : dokument;
-    if (!t || QString::fromStdString(*t).trimmed().isEmpty())
-        throw std::runtime_error(
-            QStringLiteral("Dokument %1: brak wartości elementu %2").arg(opis, QLatin1String(nazwa)).toStdString());
     bool ok = false;
-    const int v = QString::fromStdString(*t).trimmed().toInt(&ok);
+    const int v = wymagany(h, nazwa, czyja).toInt(&ok);
     if (!ok)
-        throw std::runtime_error(QStringLiteral("Dokument %1: '%2' nie jest poprawną wartością całkowitą (%3)")
-                                     .arg(opis, QString::fromStdString(*t), QLatin1String(nazwa))
-                                     .toStdString());
+        zlaWartosc(czyja, h, nazwa, QStringLiteral("poprawną wartością całkowitą"));
     return v;
+}
+
+// One of the letters a text of the format may be ("S" or "Z", "T" or "N"),
+// as written about blanks; any other ends the reading.
+QChar litera(const Wartosci &w, const char *nazwa, const QString &czyja, QStringView dozwolone)
+{
+    const QString t = wymagany(w, nazwa, czyja);
+    if (t.size() != 1 || !dozwolone.contains(t[0]))
+        zlaWartosc(czyja, w, nazwa, QStringLiteral("ani %1, ani %2").arg(dozwolone.first()).arg(dozwolone.last()));
+    return t[0];
 }
 
 QString pytanieOkresuXml(TDate od, TDate do_, TDate d1, TDate d2)
@@ -348,12 +413,17 @@ bool wygladaNaTransfer(std::string_view tekst)
 // The transfer file's kind as its refusals name it.
 const QString kRodzajTransferu = QStringLiteral("transferu (export)");
 
+// An amount of a VAT line: the writer writes both of them always, so one
+// that is not there is refused as an empty one is (only the JPK's optional
+// fields are 0 when absent).
 Money kwotaTransferu(const Wartosci &v, const char *nazwa, const QString &numer)
 {
     const std::string *t = v.surowy(nazwa);
-    if (const auto m = Pola::kwotaZ(t ? t->c_str() : nullptr, true))
+    if (!t)
+        brakWartosci(dokumentu(numer), v, nazwa);
+    if (const auto m = Pola::kwotaZ(t->c_str(), true))
         return *m;
-    throw std::runtime_error(BladKwoty(nazwa, t ? t->c_str() : "").opis(numer));
+    throw std::runtime_error(BladKwoty(nazwa, t->c_str()).opis(numer));
 }
 
 // The whole pages of [t + oddane, t + do_), a text that nothing reads any
@@ -385,15 +455,17 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
             odmowaSchematu(kRodzajTransferu, dok.wiersz, "DokumentFV", "Node \"NaglowekFV\" not found").toStdString());
     const Wartosci &h = dok.naglowek;
     const QString numer = h["NumerDok"].trimmed();
-    const TDate data = dataTransferu(h, "DataDok");
+    const QString czyja = dokumentu(numer);
+    const TDate data = dataTransferu(h, "DataDok", czyja);
     if (data < d1 || data > d2)
         return;
-    const QString typ = h["Typ"];
-    if (typ != (u.wariant == 0 ? u"Z" : u"S"))
+    // An invoice of neither side would be dropped without a word.
+    if (litera(h, "Typ", czyja, u"SZ") != (u.wariant == 0 ? u'Z' : u'S'))
         return;
-    const int idDok = liczbaDokumentu(h, "IdDok", numer);
-    const int rodzaj = liczbaDokumentu(h, "Rodzaj", numer);
-    const int fisk = liczbaDokumentu(h, "Isfisk", numer);
+    wymagany(h, "NumerDok", czyja);
+    const int idDok = liczbaDokumentu(h, "IdDok", czyja);
+    const int rodzaj = liczbaDokumentu(h, "Rodzaj", czyja);
+    const int fisk = liczbaDokumentu(h, "Isfisk", czyja);
     const bool paragon = rodzaj % 10 == 3;
     if ((u.wariant == 2 && paragon && fisk == 1) || (u.wariant == 3 && fisk == 1) || (u.wariant == 4 && paragon))
         return;
@@ -431,17 +503,17 @@ void wierszeFaktury(const FakturaTransferu &dok, const UstawieniaJpk &u, TDate d
     bool zaplacona = true;
     TDate termin;
     for (const Wartosci &x : dok.platnosci) {
-        const TDate t = dataTransferu(x, "Termin");
+        const TDate t = dataTransferu(x, "Termin", czyja);
         if (termin.isEmpty() || t > termin)
             termin = t;
-        const bool rozl = x[u.wariant == 0 ? "RozliczaZ" : "RozliczaS"] == u"T";
+        const bool rozl = litera(x, u.wariant == 0 ? "RozliczaZ" : "RozliczaS", czyja, u"TN") == u'T';
         zaplacona = zaplacona && termin == data && rozl;
     }
     r.termin = termin;
     r.zaplata = zaplacona ? data : TDate();
     if (u.importuj_gtu) {
         for (const Wartosci &x : dok.parametry) {
-            const QString nazwa = x["Name"];
+            const QString nazwa = x["Name"].trimmed();
             if (!nazwa.startsWith(u"JPK_P_") && !nazwa.startsWith(u"JPK_G_") && !nazwa.startsWith(u"JPK_Z_"))
                 continue;
             const QString pole = nazwa.mid(6, 40).trimmed();
@@ -534,10 +606,10 @@ Wynik<OdczytTransferu> czytajPlikTransferu(const QString &plik, const Ustawienia
         const Wartosci &nagl = s.naglowek();
         TDate od, do_;
         try {
-            od = dataTransferu(nagl, "DataOd");
-            do_ = dataTransferu(nagl, "DataDo");
+            od = dataTransferu(nagl, "DataOd", kNaglowekPliku);
+            do_ = dataTransferu(nagl, "DataDo", kNaglowekPliku);
         } catch (const BladZnacznika &e) {
-            return Blad{QStringLiteral("Nagłówek pliku: ") + QString::fromStdString(e.what())};
+            return Blad{kNaglowekPliku + QStringLiteral(": ") + QString::fromStdString(e.what())};
         }
         if (od > d2 || do_ < d1) {
             if (p.info)

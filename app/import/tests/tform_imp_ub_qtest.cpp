@@ -84,6 +84,54 @@ class TForm_imp_UBTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // The screen of a long list takes seconds to build, under a progress
+    // window: each step reports its work as it goes, so that its last report
+    // comes once its rows are in the grid's dataset (the remembered mapping
+    // on them at 100 %), nothing of it left behind that report; "Przerwij"
+    // (false from a report) ends the step at that report, nothing shown.
+    void theBuildingReportsItsWorkAsItGoesAndStopsWhereItIsGivenUp()
+    {
+        BazaImportu b;
+        b.dm.konfiguracja_pisz(QStringLiteral("stawki_ub_F"), QStringLiteral("23.0"), QStringLiteral("0"));
+        const QStringList stawki(300, QStringLiteral("23.0"));
+        {
+            TForm_imp_UB s(nullptr);
+            s.mode = 10;
+            QList<int> wartosci;
+            int wierszePrzy50 = -1;
+            QString stawkaPrzy100;
+            const auto postep = [&](int procent) {
+                if (procent == 50 && !wartosci.contains(50))
+                    wierszePrzy50 = s.source.recordCount();
+                if (procent == 100)
+                    stawkaPrzy100 = s.source.fieldByName("VAT_QX").asString();
+                wartosci << procent;
+                return true;
+            };
+            QVERIFY(s.ustawTabele(dokumenty(stawki), postep));
+            QCOMPARE(wierszePrzy50, 600);
+            QVERIFY(s.przygotuj(postep));
+            QCOMPARE(stawkaPrzy100, QStringLiteral("Kraj 23% -S"));
+            QVERIFY(std::is_sorted(wartosci.begin(), wartosci.end()));
+            QVERIFY2(wartosci.size() > 100, qPrintable(QString::number(wartosci.size())));
+            QCOMPARE(wartosci.last(), 100);
+        }
+        for (const int przy : {20, 70}) {
+            TForm_imp_UB s(nullptr);
+            s.mode = 10;
+            QList<int> wartosci;
+            const auto postep = [&](int procent) {
+                wartosci << procent;
+                return procent < przy;
+            };
+            const bool zbudowany = s.ustawTabele(dokumenty(stawki), postep) && s.przygotuj(postep);
+            QVERIFY(!zbudowany);
+            QCOMPARE(wartosci.last(), przy);
+            QCOMPARE(wartosci.count(przy), 1);
+            QCOMPARE(s.source.recordCount(), 0);
+        }
+    }
+
     void elevenSourceRatesGetTenCombosAndCannotBeBooked()
     {
         BazaImportu b;

@@ -299,11 +299,11 @@ TEST_F(PlikTransferu, EmptyFilesAndBadHeadersOfAnInvoiceAreNamed)
         QByteArray z, na;
         const char *powod;
     } zmiany[] = {
-        {"<IdDok>7</IdDok>", "", "Dokument FV/9: brak wartości elementu IdDok"},
-        {"<IdDok>7</IdDok>", "<IdDok></IdDok>", "Dokument FV/9: brak wartości elementu IdDok"},
-        {"<IdDok>7</IdDok>", "<IdDok>7a</IdDok>", "Dokument FV/9: '7a' nie jest poprawną wartością całkowitą (IdDok)"},
-        {"<Rodzaj>1</Rodzaj>", "<Rodzaj>x</Rodzaj>", "Dokument FV/9: 'x' nie jest poprawną wartością całkowitą (Rodzaj)"},
-        {"<Isfisk>0</Isfisk>", "", "Dokument FV/9: brak wartości elementu Isfisk"},
+        {"<IdDok>7</IdDok>", "", "Dokument FV/9: brak wartości elementu IdDok (wiersz 2)"},
+        {"<IdDok>7</IdDok>", "<IdDok></IdDok>", "Dokument FV/9: brak wartości elementu IdDok (wiersz 2)"},
+        {"<IdDok>7</IdDok>", "<IdDok>7a</IdDok>", "Dokument FV/9: '7a' nie jest poprawną wartością całkowitą (IdDok, wiersz 2)"},
+        {"<Rodzaj>1</Rodzaj>", "<Rodzaj>x</Rodzaj>", "Dokument FV/9: 'x' nie jest poprawną wartością całkowitą (Rodzaj, wiersz 2)"},
+        {"<Isfisk>0</Isfisk>", "", "Dokument FV/9: brak wartości elementu Isfisk (wiersz 2)"},
     };
     for (const Z &x : zmiany) {
         QByteArray t = wzor;
@@ -315,7 +315,7 @@ TEST_F(PlikTransferu, EmptyFilesAndBadHeadersOfAnInvoiceAreNamed)
         g.close();
         const auto w = czytajPlikTransferu(g.fileName(), ustawXml(1));
         ASSERT_FALSE(w.ok()) << x.na.constData();
-        EXPECT_EQ(w.blad(), QString::fromUtf8(x.powod));
+        EXPECT_EQ(w.blad().toStdString(), x.powod);
     }
 }
 
@@ -510,19 +510,41 @@ TEST_F(PlikTransferu, AFileOfManyInvoicesTakesAtMostFourTimesItsSize)
 // within, and nothing of it is read (not a net of 0.00, an empty number or
 // contractor). Every value the reader takes is so, on either side, and 100 000
 // levels within one are looked at no deeper than the first.
+namespace {
+
+// One invoice with every value the import reads, each element of the
+// invoice on a line of its own: the header at line 2, the contractor at 3,
+// the parameters at 4, the payment at 5, the VAT line at 6.
+const std::string kWzor =
+    "<export><Naglowek><DataOd>2024-03-01</DataOd><DataDo>2024-03-31</DataDo></Naglowek><DokumentyFV><DokumentFV>\n"
+    "<NaglowekFV><IdDok>7</IdDok><NumerDok>FV/7</NumerDok><DataDok>2024-03-05</DataDok><DataDwa>2024-03-06"
+    "</DataDwa><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV>\n"
+    "<Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip><Kod>00-001</Kod><Miasto>Warszawa</Miasto><Ulica>"
+    "Prosta</Ulica><NrDomu>1</NrDomu><NrLokalu>2</NrLokalu></Kontrahent>\n"
+    "<Params><Param><Name>JPK_G_GTU_06</Name><Value>1</Value></Param></Params>\n"
+    "<Platnosci><Platnosc><Termin>2024-03-05</Termin><RozliczaS>T</RozliczaS><RozliczaZ>T</RozliczaZ></Platnosc>"
+    "</Platnosci>\n"
+    "<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>\n"
+    "</DokumentFV></DokumentyFV></export>";
+
+// kWzor with each of `zmiany` (a text, what takes its place) made once.
+std::string zmieniony(const std::vector<std::pair<std::string, std::string>> &zmiany)
+{
+    std::string t = kWzor;
+    for (const auto &[z, na] : zmiany) {
+        const size_t i = t.find(z);
+        EXPECT_NE(i, std::string::npos) << z;
+        if (i != std::string::npos)
+            t.replace(i, z.size(), na);
+    }
+    return t;
+}
+
+} // namespace
+
 TEST_F(PlikTransferu, AValueThatHoldsAnElementIsRefusedNamingTheDocumentAndTheElement)
 {
-    const std::string wzor =
-        "<export><Naglowek><DataOd>2024-03-01</DataOd><DataDo>2024-03-31</DataDo></Naglowek><DokumentyFV><DokumentFV>\n"
-        "<NaglowekFV><IdDok>7</IdDok><NumerDok>FV/7</NumerDok><DataDok>2024-03-05</DataDok><DataDwa>2024-03-06"
-        "</DataDwa><Typ>S</Typ><Rodzaj>1</Rodzaj><Isfisk>0</Isfisk></NaglowekFV>\n"
-        "<Kontrahent><Nazwa>Nabywca</Nazwa><Nip>5260250274</Nip><Kod>00-001</Kod><Miasto>Warszawa</Miasto><Ulica>"
-        "Prosta</Ulica><NrDomu>1</NrDomu><NrLokalu>2</NrLokalu></Kontrahent>\n"
-        "<Params><Param><Name>JPK_G_GTU_06</Name><Value>1</Value></Param></Params>\n"
-        "<Platnosci><Platnosc><Termin>2024-03-05</Termin><RozliczaS>T</RozliczaS><RozliczaZ>T</RozliczaZ></Platnosc>"
-        "</Platnosci>\n"
-        "<VATYFV><VatFV><Netto>100.00</Netto><Vat>23.00</Vat><StVat>23</StVat></VatFV></VATYFV>\n"
-        "</DokumentFV></DokumentyFV></export>";
+    const std::string &wzor = kWzor;
     {
         const auto w = czytajPlikTransferu(zapiszTekst(wzor), ustawXml(1));
         ASSERT_TRUE(w.ok()) << w.blad().toStdString();
@@ -605,5 +627,118 @@ TEST_F(PlikTransferu, AValueThatHoldsAnElementIsRefusedNamingTheDocumentAndTheEl
         const auto w = czytajPlikTransferu(zapiszTekst(t), ustawXml(p.wariant));
         ASSERT_FALSE(w.ok());
         EXPECT_EQ(w.blad().toStdString(), p.blad);
+    }
+}
+
+// Every value of the file is taken as written about its blanks, and one the
+// writer always writes is never read as 0, an empty number or another side's
+// invoice: an invoice is booked with what it says, or the file is refused
+// naming the document, the element and its line.
+TEST_F(PlikTransferu, AValueMissingEmptyOrInBlanksIsBookedAsWrittenOrRefusedNamingTheDocument)
+{
+    // The rows as "document|net/VAT|GTU_06|paid on".
+    const auto opis = [](const Wynik<OdczytTransferu> &w) {
+        std::vector<std::string> l;
+        if (w)
+            for (const WierszImportu &r : w->tabela.wiersze()) {
+                const auto g = r.znaczniki.find(QStringLiteral("GTU_06"));
+                l.push_back(r.dokument.toStdString() + '|' + r.kwota_netto.toString() + '/' + r.kwota_vat.toString() +
+                            "|GTU_06=" + (g == r.znaczniki.end() ? std::string("-") : std::to_string(g->second)) +
+                            '|' + (r.zaplata.isEmpty() ? std::string("-") : r.zaplata.toQDate().toString(Qt::ISODate).toStdString()));
+            }
+        return l;
+    };
+    const std::vector<std::string> wzorowy{"FV/7|100.00/23.00|GTU_06=1|2024-03-05"};
+    const struct
+    {
+        const char *co;
+        std::vector<std::pair<std::string, std::string>> zmiany;
+        int wariant;
+        std::vector<std::string> wiersze;
+        std::string blad;
+    } przypadki[] = {
+        {"as written", {}, 1, wzorowy, ""},
+        // Amounts.
+        {"no net", {{"<Netto>100.00</Netto>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Netto (wiersz 6)"},
+        {"no VAT", {{"<Vat>23.00</Vat>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Vat (wiersz 6)"},
+        {"an empty net", {{"<Netto>100.00</Netto>", "<Netto/>"}}, 1, {},
+         "Dokument FV/7: nie można odczytać kwoty '' (Netto)"},
+        {"a VAT of blanks", {{"<Vat>23.00</Vat>", "<Vat>  </Vat>"}}, 1, {},
+         "Dokument FV/7: nie można odczytać kwoty '  ' (Vat)"},
+        {"a net in blanks", {{"<Netto>100.00</Netto>", "<Netto> 100.00 </Netto>"}}, 1, wzorowy, ""},
+        // The document's number.
+        {"an empty number", {{"<NumerDok>FV/7</NumerDok>", "<NumerDok/>"}}, 1, {},
+         "Dokument bez numeru: brak wartości elementu NumerDok (wiersz 2)"},
+        {"a number of blanks", {{"<NumerDok>FV/7</NumerDok>", "<NumerDok> \t </NumerDok>"}}, 1, {},
+         "Dokument bez numeru: brak wartości elementu NumerDok (wiersz 2)"},
+        {"no number", {{"<NumerDok>FV/7</NumerDok>", ""}}, 1, {},
+         "Dokument bez numeru: brak wartości elementu NumerDok (wiersz 2)"},
+        {"a number in blanks", {{"<NumerDok>FV/7</NumerDok>", "<NumerDok> FV/7 </NumerDok>"}}, 1, wzorowy, ""},
+        // The side of the invoice.
+        {"a sale in blanks", {{"<Typ>S</Typ>", "<Typ> S </Typ>"}}, 1, wzorowy, ""},
+        {"a sale between line ends", {{"<Typ>S</Typ>", "<Typ>\tS\r</Typ>"}}, 1, wzorowy, ""},
+        {"a purchase in blanks, on the purchases side", {{"<Typ>S</Typ>", "<Typ> Z </Typ>"}}, 0,
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
+        {"a purchase in blanks, on the sales side", {{"<Typ>S</Typ>", "<Typ> Z </Typ>"}}, 1, {}, ""},
+        {"an empty side", {{"<Typ>S</Typ>", "<Typ/>"}}, 1, {}, "Dokument FV/7: brak wartości elementu Typ (wiersz 2)"},
+        {"an empty side, on the purchases side", {{"<Typ>S</Typ>", "<Typ> </Typ>"}}, 0, {},
+         "Dokument FV/7: brak wartości elementu Typ (wiersz 2)"},
+        {"no side", {{"<Typ>S</Typ>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Typ (wiersz 2)"},
+        {"a side in small letters", {{"<Typ>S</Typ>", "<Typ>s</Typ>"}}, 0, {},
+         "Dokument FV/7: 's' nie jest ani S, ani Z (Typ, wiersz 2)"},
+        {"an unknown side", {{"<Typ>S</Typ>", "<Typ>SZ</Typ>"}}, 1, {},
+         "Dokument FV/7: 'SZ' nie jest ani S, ani Z (Typ, wiersz 2)"},
+        // A marker's name.
+        {"a marker in blanks", {{"<Name>JPK_G_GTU_06</Name>", "<Name> JPK_G_GTU_06 </Name>"}}, 1, wzorowy, ""},
+        {"a marker after a line end", {{"<Name>JPK_G_GTU_06</Name>", "<Name>\n JPK_G_GTU_06</Name>"}}, 1, wzorowy,
+         ""},
+        {"an empty parameter name", {{"<Name>JPK_G_GTU_06</Name>", "<Name/>"}}, 1,
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
+        // The settlement flags: each side reads its own.
+        {"settled in blanks", {{"<RozliczaS>T</RozliczaS>", "<RozliczaS> T </RozliczaS>"}}, 1, wzorowy, ""},
+        {"not settled in blanks", {{"<RozliczaS>T</RozliczaS>", "<RozliczaS> N\n</RozliczaS>"}}, 1,
+         {"FV/7|100.00/23.00|GTU_06=1|-"}, ""},
+        {"an empty flag", {{"<RozliczaS>T</RozliczaS>", "<RozliczaS/>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu RozliczaS (wiersz 5)"},
+        {"no flag", {{"<RozliczaS>T</RozliczaS>", ""}}, 1, {},
+         "Dokument FV/7: brak wartości elementu RozliczaS (wiersz 5)"},
+        {"an unknown flag", {{"<RozliczaS>T</RozliczaS>", "<RozliczaS>t</RozliczaS>"}}, 1, {},
+         "Dokument FV/7: 't' nie jest ani T, ani N (RozliczaS, wiersz 5)"},
+        {"a purchase settled in blanks", {{"<Typ>S</Typ>", "<Typ>Z</Typ>"}, {"<RozliczaZ>T</RozliczaZ>", "<RozliczaZ> T </RozliczaZ>"}}, 0,
+         {"FV/7|100.00/23.00|GTU_06=-|2024-03-05"}, ""},
+        {"a purchase with an empty flag", {{"<Typ>S</Typ>", "<Typ>Z</Typ>"}, {"<RozliczaZ>T</RozliczaZ>", "<RozliczaZ> </RozliczaZ>"}},
+         0, {}, "Dokument FV/7: brak wartości elementu RozliczaZ (wiersz 5)"},
+        {"a sale with an empty purchase flag", {{"<RozliczaZ>T</RozliczaZ>", "<RozliczaZ/>"}}, 1, wzorowy, ""},
+        // Dates.
+        {"an empty document date", {{"<DataDok>2024-03-05</DataDok>", "<DataDok/>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu DataDok (wiersz 2)"},
+        {"no document date", {{"<DataDok>2024-03-05</DataDok>", ""}}, 1, {},
+         "Dokument FV/7: brak wartości elementu DataDok (wiersz 2)"},
+        {"a document date that is none", {{"<DataDok>2024-03-05</DataDok>", "<DataDok>2024-02-30</DataDok>"}}, 1, {},
+         "Dokument FV/7: '2024-02-30' nie jest poprawną datą (DataDok, wiersz 2)"},
+        {"a document date in blanks", {{"<DataDok>2024-03-05</DataDok>", "<DataDok> 2024-03-05 </DataDok>"}}, 1,
+         wzorowy, ""},
+        {"an empty term", {{"<Termin>2024-03-05</Termin>", "<Termin/>"}}, 1, {},
+         "Dokument FV/7: brak wartości elementu Termin (wiersz 5)"},
+        {"no term", {{"<Termin>2024-03-05</Termin>", ""}}, 1, {}, "Dokument FV/7: brak wartości elementu Termin (wiersz 5)"},
+        {"a term that is none", {{"<Termin>2024-03-05</Termin>", "<Termin>jutro</Termin>"}}, 1, {},
+         "Dokument FV/7: 'jutro' nie jest poprawną datą (Termin, wiersz 5)"},
+        {"an empty first day of the file", {{"<DataOd>2024-03-01</DataOd>", "<DataOd/>"}}, 1, {},
+         "Nagłówek pliku: brak wartości elementu DataOd (wiersz 1)"},
+        {"a file without its header",
+         {{"<Naglowek><DataOd>2024-03-01</DataOd><DataDo>2024-03-31</DataDo></Naglowek>", ""}}, 1, {},
+         "Nagłówek pliku: brak wartości elementu DataOd"},
+        {"a last day of the file that is none", {{"<DataDo>2024-03-31</DataDo>", "<DataDo>31.13.2024</DataDo>"}}, 1, {},
+         "Nagłówek pliku: '31.13.2024' nie jest poprawną datą (DataDo, wiersz 1)"},
+        // The header's integers, as its other values.
+        {"an empty id", {{"<IdDok>7</IdDok>", "<IdDok/>"}}, 1, {}, "Dokument FV/7: brak wartości elementu IdDok (wiersz 2)"},
+        {"a kind that is no integer", {{"<Rodzaj>1</Rodzaj>", "<Rodzaj>1a</Rodzaj>"}}, 1, {},
+         "Dokument FV/7: '1a' nie jest poprawną wartością całkowitą (Rodzaj, wiersz 2)"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.co);
+        const auto w = czytajPlikTransferu(zapiszTekst(zmieniony(p.zmiany)), ustawXml(p.wariant));
+        EXPECT_EQ(w.blad().toStdString(), p.blad);
+        EXPECT_EQ(opis(w), p.wiersze);
     }
 }
