@@ -80,14 +80,12 @@ inline dialogi::PoleDaty *poleDaty(QWidget *rodzic, const char *nazwa)
 }
 
 // An amount of the editors: `miejsca` places, more typed are rounded as the
-// value is kept.
+// value is kept; shown as the lists show it, "1 234,56".
 inline dialogi::PoleKwoty *poleKwoty(QWidget *rodzic, const char *nazwa, int miejsca = 2,
                             Money od = Money::fromUnits(-999999999), Money do_ = Money::fromUnits(999999999))
 {
-    auto *e = new dialogi::PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca,
-                                                                  dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
-    e->ustawMaske(QString());
-    return e;
+    return new dialogi::PoleKwoty(QString::fromLatin1(nazwa), {od, do_, miejsca,
+                                                               dialogi::ZakresKwoty::Nadmiar::Zaokraglij}, rodzic);
 }
 
 // ---------------------------------------------------------------- lists

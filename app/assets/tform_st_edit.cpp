@@ -33,11 +33,6 @@ QString format(Money m)
     return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
 }
 
-QString liczbaPola(Money m, int miejsca)
-{
-    return QString::fromStdString(m.toString(miejsca)).replace(u'.', u',');
-}
-
 TDate zPola(const dane::TField *f)
 {
     if (!f || f->isNull())
@@ -226,11 +221,11 @@ int edytuj_srodek_trwaly(QWidget *owner, dane::ClientDataSet &ds)
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
     f.Edit_klasyf->setText(tekst("KLASYFIK"));
     f.Edit_fv->setText(tekst("NR_FV"));
-    f.CE_wpocz->setText(liczbaPola(kwota("WART_POCZ"), 2));
-    f.CE_umorz->setText(liczbaPola(kwota("UMORZ"), 2));
-    f.CE_umorz1->setText(liczbaPola(kwota("UMORZ_1"), 2));
-    f.CE_wsp->setText(liczbaPola(kwota("WSP"), 4));
-    f.CE_stawka->setText(liczbaPola(kwota("STAWKA"), 3));
+    f.CE_wpocz->ustawKwote(kwota("WART_POCZ"));
+    f.CE_umorz->ustawKwote(kwota("UMORZ"));
+    f.CE_umorz1->ustawKwote(kwota("UMORZ_1"));
+    f.CE_wsp->ustawKwote(kwota("WSP"));
+    f.CE_stawka->ustawKwote(kwota("STAWKA"));
     f.VE_nr->setText(tekst("NR_KLAS"));
     f.CB_grupa->setCurrentIndex(-1);
     for (int i = 0; i < f.CB_grupa->count(); ++i)

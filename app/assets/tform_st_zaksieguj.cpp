@@ -47,7 +47,7 @@ TForm_st_zaksieguj::TForm_st_zaksieguj(QWidget *owner, const srodki::rdo_zaksieg
     Edit_nr = edycja("Edit_nr", d.nr, 30);
     Edit_opis = edycja("Edit_opis", d.opis, 30);
     VE_kwota = ekrany_p::poleKwoty(this, "VE_kwota", 2, kMin, kMax);
-    VE_kwota->setText(QString::fromStdString(d.kwota.toString(2)).replace(u'.', u','));
+    VE_kwota->ustawKwote(d.kwota);
     Edit_uwagi = edycja("Edit_uwagi", d.uwagi, 30);
     g->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 0);
     g->addWidget(VE_dz, 0, 1);

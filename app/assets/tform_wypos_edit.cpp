@@ -129,7 +129,7 @@ int edytuj_wyposazenie(QWidget *owner, dane::ClientDataSet &ds)
     f.Edit_fv->setText(tekst("FAKTURA"));
     f.Edit_nazwa->setText(tekst("NAZWA"));
     const dane::TField *c = ds.findField("CENA");
-    f.CE_wart->setText(QString::fromStdString((c ? c->asCurrency() : Money()).toString(2)).replace(u'.', u','));
+    f.CE_wart->ustawKwote(c ? c->asCurrency() : Money());
     f.Edit_poz->setText(tekst("POZ_QX"));
     f.Edit_nr_ewid->setText(tekst("NR_EWID"));
     f.DE_likw->ustawDate(data("DATA_LIKW"));

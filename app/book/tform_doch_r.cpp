@@ -76,7 +76,7 @@ TForm_doch_r::TForm_doch_r(const TDochodRoczny &d, const QString &tytul, QWidget
         zapasyUklad->addWidget(new QLabel(i < opisy.size() ? opisy[i].trimmed() : QString(), wnetrze), int(i), 0);
         // A stock typed that is not an amount counts as nothing until corrected.
         auto *ce = new dialogi::PoleKwoty(wnetrze, dialogi::ZakresKwoty::od_do(-999999999, 999999999));
-        ce->setText(Tdm::myformatcurr(QStringLiteral("0.00"), zapasy[i]));
+        ce->ustawKwote(zapasy[i]);
         ce->setProperty("tag", int(i) + 1);
         connect(ce, &QLineEdit::textChanged, this, [this] { przelicz_dochod(); });
         // Enter goes on to the next stock, as the other forms do.

@@ -473,7 +473,7 @@ void TForm_QX_sprzedaz::przygotuj_rfd()
                                  .replace(QStringLiteral("{nr_dok}"), nr));
     const TDate data = data_pola(r, "data_rej");
     Label_data_rfd->setText(data.isEmpty() ? QString() : data.toQDate().toString(QStringLiteral("dd.MM.yyyy")));
-    Label_br_rfd->setText(Tdm::myformatcurr(QStringLiteral("0.00"), br));
+    Label_br_rfd->setText(Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), br));
     GB_RFD->show();
 }
 

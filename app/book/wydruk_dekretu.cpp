@@ -19,8 +19,7 @@ namespace {
 
 QString kwotaDekretu(Money m)
 {
-    // "0.00" as the book's own documents write it: no grouping.
-    return printing::moje_drukowanie::doprawej(QString::fromStdString(m.toString(2)).replace(u'.', u','), 15);
+    return printing::moje_drukowanie::doprawej(Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m), 15);
 }
 
 } // namespace

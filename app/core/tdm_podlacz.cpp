@@ -52,7 +52,9 @@ Tdm::PanelFirmy Tdm::panel_firmy(int id, const QString &nazwa)
     PanelFirmy p;
     if (id > 0) {
         p.caption = u'[' + QString::number(id) + QStringLiteral("] ") + nazwa;
-        p.hint = QStringLiteral("Wybierz (zmień) firmę");
+        // The panel cuts a long name to the room the status bar leaves it:
+        // its hint gives the name whole.
+        p.hint = p.caption + QStringLiteral("\nWybierz (zmień) firmę");
         p.pogrubiony = true;
     } else {
         p.caption = nazwa;

@@ -210,7 +210,7 @@ Money Tdm::zdrowotna_od_podatku_mc(int rok)
 QString Tdm::zdrowotna_ponad_limit(Money limit)
 {
     return QStringLiteral("UWAGA: odliczenie składki zdrowotnej przekracza 7,75% podstawy jej wymiaru (")
-           + QString::fromStdString(limit.toString(2)).replace(u'.', u',') + QStringLiteral(" zł)");
+           + myformatcurr(QStringLiteral("# ### ### ##0.00"), limit) + QStringLiteral(" zł)");
 }
 
 astawkirycz Tdm::get_stawki_rycz(db::Connection &m, db::Connection &f, int rok)

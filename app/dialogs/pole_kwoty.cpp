@@ -64,6 +64,19 @@ PoleKwoty::PoleKwoty(QWidget *rodzic, const ZakresKwoty &zakres)
 {
     setAlignment(Qt::AlignRight);
     setValidator(new WalidatorKwoty(this));
+    // Left, the amount typed reads as every amount around it, "1 234,56",
+    // not as typed, "1234,5". Connected first, so that the screen's own
+    // handlers see the field as it stays.
+    connect(this, &QLineEdit::editingFinished, this, &PoleKwoty::pokazWzorem);
+}
+
+void PoleKwoty::pokazWzorem()
+{
+    if (m_maska.isEmpty() || odczyt().stan != StanKwoty::Dobra)
+        return;
+    const QString t = tekstKwoty(kwota());
+    if (t != text())
+        setText(t);
 }
 
 PoleKwoty::PoleKwoty(const QString &nazwa, const ZakresKwoty &zakres, QWidget *rodzic)

@@ -11,8 +11,10 @@ namespace vimo::dialogi {
 // The one amount field of the screens: Money in, Money out. A keystroke that
 // would leave the field's bounds or give it a place too many is refused and
 // the reason shown beside the field; blanks between the digits, a decimal
-// comma or point are taken. The screen keeps its own display: ustawKwote
-// writes the value in the field's pattern (",0.00;-,0.00" unless set).
+// comma or point are taken. ustawKwote writes the value in the field's
+// pattern (",0.00;-,0.00" unless set), and so does the field itself when
+// its editing finishes on an amount it takes: "1234,5" typed reads
+// "1 234,50" once left. A field without a pattern keeps what was typed.
 class PoleKwoty : public QLineEdit
 {
     Q_OBJECT
@@ -50,6 +52,8 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
 
 private:
+    void pokazWzorem();
+
     ZakresKwoty m_zakres;
     QString m_maska;
 };

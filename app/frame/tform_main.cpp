@@ -975,13 +975,13 @@ void TMain_form::closeEvent(QCloseEvent *e)
 
 bool TMain_form::eventFilter(QObject *o, QEvent *e)
 {
-    if (e->type() == QEvent::ToolTip)
-        for (PrzyciskSkracany *b : {Panel_firma, Panel_login})
-            if (o == b && b->przyciety()) {
-                // A name the panel cuts is shown whole under its hint.
-                QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), b->toolTip() + u'\n' + b->pelnyTekst(), b);
-                return true;
-            }
+    // The firm's hint holds its name whole already (Tdm::panel_firmy).
+    if (e->type() == QEvent::ToolTip && o == Panel_login && Panel_login->przyciety()) {
+        // A name the panel cuts is shown whole under its hint.
+        QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(),
+                           Panel_login->toolTip() + u'\n' + Panel_login->pelnyTekst(), Panel_login);
+        return true;
+    }
     if (o == Memo_notes) {
         if (e->type() == QEvent::FocusIn)
             Memo_notesEnter();

@@ -160,7 +160,7 @@ QString opisPominietych(const std::vector<Pominiete> &p)
         QString l = x.rodzaj + QStringLiteral(": ") + QString::number(x.ile) + QStringLiteral(" dok.");
         const auto kwota = [&](const char *nazwa, Money m) {
             if (!m.isZero())
-                l += QStringLiteral(", ") + QLatin1String(nazwa) + u' ' + Tdm::myformatcurr(QStringLiteral("0.00"), m);
+                l += QStringLiteral(", ") + QLatin1String(nazwa) + u' ' + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
         };
         kwota("netto", x.netto);
         kwota("VAT", x.vat);

@@ -275,7 +275,7 @@ void TForm_imp_F4::Button_GTUClick()
 
 void TForm_imp_F4::pokaz_brutto()
 {
-    Label_brutto->setText(Tdm::myformatcurr(QStringLiteral("0.00"), CE_netto->kwota() + CE_VAT->kwota()));
+    Label_brutto->setText(Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), CE_netto->kwota() + CE_VAT->kwota()));
 }
 
 EdycjaWiersza TForm_imp_F4::edycja() const

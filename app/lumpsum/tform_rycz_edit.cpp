@@ -37,11 +37,6 @@ namespace {
 using ryczalt_p::sumaTekst;
 using ryczalt_p::kProg;
 
-QString zero00(Money m)
-{
-    return Tdm::myformatcurr(QStringLiteral("0.00"), m);
-}
-
 // An amount in a currency of rate `kurs`, to the grosz, a half away from
 // zero as the program's rounding takes it.
 Money wWalucie(Money kwota, Money kurs)
@@ -239,18 +234,18 @@ void TForm_rycz_edit::pokaz_rejestr()
         }
         Label_rej->setText(QStringLiteral("Poz. w rej.: S / ") + w);
         const Money netto = rj.at(0, "netto").toMoney(), vat = rj.at(0, "vat").toMoney();
-        Label_n->setText(QStringLiteral("Netto ") + zero00(netto));
-        Label_v->setText(QStringLiteral("VAT ") + zero00(vat));
-        Label_b->setText(QStringLiteral("Brutto ") + zero00(netto + vat));
+        Label_n->setText(QStringLiteral("Netto ") + sumaTekst(netto));
+        Label_v->setText(QStringLiteral("VAT ") + sumaTekst(vat));
+        Label_b->setText(QStringLiteral("Brutto ") + sumaTekst(netto + vat));
         for (QLabel *e : {Label_n, Label_v, Label_b})
             e->show();
         const Money kurs = rj.at(0, "kurs").toMoney();
         if (!kursObcy(kurs))
             return;
         const Money ne = wWalucie(netto, kurs), ve = wWalucie(vat, kurs);
-        Label_n_eur->setText(zero00(ne));
-        Label_v_eur->setText(zero00(ve));
-        Label_b_eur->setText(zero00(ne + ve));
+        Label_n_eur->setText(sumaTekst(ne));
+        Label_v_eur->setText(sumaTekst(ve));
+        Label_b_eur->setText(sumaTekst(ne + ve));
         for (QLabel *e : {Label_n_eur, Label_v_eur, Label_b_eur})
             e->show();
         const QString waluta = QString::fromStdString(rj.at(0, "waluta").toTrimmed()).trimmed();

@@ -29,13 +29,12 @@ namespace vimo::ryczalt {
 
 namespace {
 
-// The insurance paid: to the grosz, more places typed are rounded.
+// The insurance paid: to the grosz, more places typed are rounded; shown
+// as the amounts beside it, "1 234,56".
 PoleKwoty *poleUbezpieczenia(QWidget *rodzic)
 {
-    auto *e = new PoleKwoty(rodzic, dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2,
-                                                                dialogi::ZakresKwoty::Nadmiar::Zaokraglij));
-    e->ustawMaske(QString());
-    return e;
+    return new PoleKwoty(rodzic, dialogi::ZakresKwoty::od_do(-999999999, 999999999, 2,
+                                                             dialogi::ZakresKwoty::Nadmiar::Zaokraglij));
 }
 
 QLabel *etykieta(const QString &t, QWidget *rodzic, bool wPrawo = false)
@@ -606,7 +605,7 @@ void TForm_rycz_suma::Button_ZUSClick(KolumnaUbezp k)
         auto *e = poleUbezpieczenia(f.SB);
         e->setObjectName(QStringLiteral("Edit_biezacy"));
         e->setGeometry(260, y, 123, e->sizeHint().height());
-        e->setText(Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), z.biezaca));
+        e->ustawKwote(z.biezaca);
         const int linii = int(z.linie.size()) + 1;
         const QRect ekran = screen()->availableGeometry();
         f.resize(std::min(ekran.width(), 450), std::min(ekran.height(), 20 + 25 * linii + 150));

@@ -327,7 +327,6 @@ TForm_druk::TForm_druk(QWidget *owner)
     RB_p5_info->setChecked(true);
     Edit_kwota_p5 = new dialogi::PoleKwoty(GB_pit);
     Edit_kwota_p5->setObjectName(QStringLiteral("Edit_kwota_p5"));
-    Edit_kwota_p5->ustawMaske(QString());
     auto *forma = new QGroupBox(QStringLiteral(" Forma "), GB_pit);
     auto *lf = new QHBoxLayout(forma);
     RB_przelew = new QRadioButton(QStringLiteral("Przelew"), forma);

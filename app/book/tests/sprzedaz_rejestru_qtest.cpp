@@ -166,7 +166,7 @@ private slots:
         QVERIFY(grupa);
         QCOMPARE(nr, QStringLiteral("FV 1/03"));
         QCOMPARE(data, QStringLiteral("04.03.2024"));
-        QCOMPARE(brutto, QStringLiteral("1230,00"));
+        QCOMPARE(brutto, QStringLiteral("1 230,00"));
         QVERIFY(!zaDuzo);
         QVERIFY(!wWalucie);
         QVERIFY(mozna);

@@ -375,7 +375,7 @@ private slots:
         const QString proste = tekst.simplified();
         for (const char *w : {"Rok bieżący: 2024", "Symbol wydruku: DK/7", "Księga: Księga główna", "Lp. :2",
                               "Data zdarzenia :12.03.2024", "Nr dowodu :FV 12/03", "Firma :Hurtownia",
-                              "Sprzedaż : 1234,50", "Razem przychód : 1234,50", "Razem wydatki : 0,00"})
+                              "Sprzedaż : 1 234,50", "Razem przychód : 1 234,50", "Razem wydatki : 0,00"})
             QVERIFY2(proste.contains(QString::fromUtf8(w)), qPrintable(QString::fromUtf8(w) + u'\n' + tekst));
         vimo::testing::kopiaDoObejrzenia(pdf, QStringLiteral("dekret.pdf"));
     }

@@ -142,7 +142,7 @@ TEST_F(PodlaczFirmeTest, NewFirmGetsEveryTableSeedsAndVersionOnceThenOpensWithou
     EXPECT_EQ(dm.firma.id_us, 1811);
     EXPECT_EQ(widok.panel.caption, q("[%1] Zakład Łódź").arg(id));
     EXPECT_TRUE(widok.panel.pogrubiony);
-    EXPECT_EQ(widok.panel.hint, q("Wybierz (zmień) firmę"));
+    EXPECT_EQ(widok.panel.hint, q("[%1] Zakład Łódź\nWybierz (zmień) firmę").arg(id));
     EXPECT_TRUE(widok.notatkaWidoczna);
     EXPECT_EQ(widok.notatka, q("pierwsza\ndruga"));
     EXPECT_EQ(dm.konfiguracja_czytaj(q("konfiguracja"), q("my_id_frm_ADM"), q("0")), QString::number(id));

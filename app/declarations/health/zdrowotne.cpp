@@ -232,7 +232,7 @@ int utworzMiesiaceRycz(db::Connection &f, int idwsp, int rok)
 QString podsumowanie(const std::vector<WierszZdrowotnej> &wiersze, bool ryczalt)
 {
     const auto kw = [](Money m, int szer) {
-        return QString::fromStdString(pit5::zaokraglij(m, 2).toString(2)).rightJustified(szer);
+        return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), pit5::zaokraglij(m, 2)).rightJustified(szer);
     };
     QString t = ryczalt ? QStringLiteral("Mc            Przychód    narast. Ubezp.społ.  narast.     Inne     narast. "
                                          "Podstawa     narast. Zdrowotne    narast. ")

@@ -1,5 +1,7 @@
 #include "pit5_wersje.h"
 
+#include <tdm.h>
+
 #include <vimo/db/db.h>
 
 #include <algorithm>
@@ -375,7 +377,7 @@ QString podsumowanieRoku(db::Connection &f, const KluczPit5 &k, bool miesiecznie
             doZaplaty[size_t(okr)] = kwotaZ(r, i, "dozap_razem");
     }
     const auto kwota = [](Money m, int szer) {
-        return QString::fromStdString(zaokraglij(m, 2).toString(2)).rightJustified(szer);
+        return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), zaokraglij(m, 2)).rightJustified(szer);
     };
     QString t = QStringLiteral("Okres rozl.          Do zapłaty   Narastająco\r") + QString(45, u'-') + u'\r';
     Money narastajaco;

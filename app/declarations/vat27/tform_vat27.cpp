@@ -74,12 +74,7 @@ QStringList podpisyWersji(int wersja)
 
 QString kwotaV27(Money m)
 {
-    QString t = QString::fromStdString(m.abs().toString(2));
-    const qsizetype kropka = t.indexOf(u'.');
-    QString cale = t.left(kropka);
-    for (qsizetype i = cale.size() - 3; i > 0; i -= 3)
-        cale.insert(i, u' ');
-    return (m.isNegative() ? QStringLiteral("-") : QString()) + cale + u'.' + t.mid(kropka + 1);
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), m);
 }
 
 TForm_V27::TForm_V27(QWidget *rodzic, int wersja)

@@ -118,7 +118,7 @@ QString znak(Money x)
 
 QString dwa(Money x)
 {
-    return QString::fromStdString(naGrosze(x).toString(2)).replace(u'.', u',');
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), naGrosze(x));
 }
 
 void Informacja::drukuj()

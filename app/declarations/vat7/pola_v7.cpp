@@ -1,6 +1,7 @@
 #include "pola_v7.h"
 
 #include <struktura.h>
+#include <tdm.h>
 
 #include <cstring>
 
@@ -252,33 +253,15 @@ Money procentKwoty(Money x, Money p)
 
 namespace vimo::vat7 {
 
-namespace {
-QString grupuj(Money m, int miejsca)
-{
-    const Money r = miejsca == 0 ? naZlote(m) : naGrosze(m);
-    const std::string s = r.abs().toString(miejsca);
-    const size_t kropka = s.find('.');
-    std::string cale = s.substr(0, kropka);
-    std::string wynik;
-    for (size_t i = 0; i < cale.size(); ++i) {
-        if (i > 0 && (cale.size() - i) % 3 == 0)
-            wynik += ' ';
-        wynik += cale[i];
-    }
-    if (kropka != std::string::npos)
-        wynik += ',' + s.substr(kropka + 1);
-    return (r.isNegative() ? QStringLiteral("-") : QString()) + QString::fromStdString(wynik);
-}
-} // namespace
 
 QString tekstPozycji(Money m)
 {
-    return grupuj(m, 0);
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0"), naZlote(m));
 }
 
 QString tekstSzczegolu(Money m)
 {
-    return grupuj(m, 2);
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), naGrosze(m));
 }
 
 } // namespace vimo::vat7

@@ -220,7 +220,8 @@ void TForm_VAT7::odswiez(int id)
     m_wiersze = wczytajListe(m_f, m_okres);
     QSignalBlocker b(Grid);
     Grid->setRowCount(int(m_wiersze.size()));
-    auto kw = [](Money m) { return QString::fromStdString(m.toString(2)).replace(u'.', u','); };
+    // the list's "{14.2}" columns
+    auto kw = [](Money m) { return Tdm::myformatcurr(QStringLiteral("###,###,##0.00"), m); };
     int wybrany = int(m_wiersze.size()) >= 2 ? int(m_wiersze.size()) - 2 : int(m_wiersze.size()) - 1;
     for (size_t i = 0; i < m_wiersze.size(); ++i) {
         const WierszListyV7 &w = m_wiersze[i];
@@ -702,7 +703,7 @@ void TForm_VAT7::Button_drukClick()
         }
         if (dlg.CB_duplex)
             dlg.CB_duplex->setChecked(true);
-        dlg.CE_kwota_vat7->setText(QString::fromStdString(w.e_wplata.toString(2)).replace(u'.', u','));
+        dlg.CE_kwota_vat7->setText(Tdm::myformatcurr(QStringLiteral(",0.00;-,0.00"), w.e_wplata));
         dlg.exec();
         rv = dlg.retval;
     } catch (const std::exception &e) {

@@ -18,14 +18,10 @@ const char *const kKolumnyPorownania
       " art109b, jwn_zwr_vat, jart89b, jwn_zwr, jwn_przysp, j_mpp, jvat_zd, vat_zd, imie, nazwisko, email, tel,"
       " uzasadnienie";
 
-QString kwota2(Money m)
-{
-    return QString::fromStdString(naGrosze(m).toString(2));
-}
-
+// An amount as the bookkeeper reads it, "1 234,56".
 QString kwotaPl(Money m)
 {
-    return kwota2(m).replace(u'.', u',');
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), naGrosze(m));
 }
 
 QStringList linieBloba(db::Connection &f, int id)
@@ -93,17 +89,17 @@ QString podsumujJpk(const QString &tekst)
     QString blad;
     const auto s = czytaj(QStringLiteral("<PodatekNalezny>"), QStringLiteral("</PodatekNalezny>"), &blad);
     if (s)
-        wynik += QStringLiteral("Sprzedaż: ") + kwota2(*s).replace(u'.', u',') + u' ';
+        wynik += QStringLiteral("Sprzedaż: ") + kwotaPl(*s) + u' ';
     else if (!blad.isEmpty())
         wynik += QStringLiteral("Błąd [") + blad + QStringLiteral("] ");
     blad.clear();
     const auto z = czytaj(QStringLiteral("<PodatekNaliczony>"), QStringLiteral("</PodatekNaliczony>"), &blad);
     if (z)
-        wynik += QStringLiteral("Zakupy: ") + kwota2(*z).replace(u'.', u',') + u' ';
+        wynik += QStringLiteral("Zakupy: ") + kwotaPl(*z) + u' ';
     else if (!blad.isEmpty())
         wynik += QStringLiteral("Błąd [") + blad + QStringLiteral("] ");
     if (s && z)
-        wynik += QStringLiteral("VAT=") + kwota2(*s - *z).replace(u'.', u',');
+        wynik += QStringLiteral("VAT=") + kwotaPl(*s - *z);
     return wynik;
 }
 

@@ -37,7 +37,7 @@ QTableWidget *siatka(QWidget *strona, const char *nazwa)
 
 QString kwota(Money m)
 {
-    return QString::fromStdString(deklaracje::naZlote(m).toString(0));
+    return Tdm::myformatcurr(QStringLiteral("# ### ### ##0"), deklaracje::naZlote(m));
 }
 
 } // namespace

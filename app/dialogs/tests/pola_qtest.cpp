@@ -131,7 +131,7 @@ private slots:
         QTest::keyClicks(&p, QStringLiteral("-"));
         QVERIFY(!p.hasAcceptableInput());
         QTest::keyClick(&p, Qt::Key_Return);
-        QCOMPARE(p.text(), QStringLiteral("0"));
+        QCOMPARE(p.text(), QStringLiteral("0,00"));
         QCOMPARE(p.kwota(), Money());
     }
 

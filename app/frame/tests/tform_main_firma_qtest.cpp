@@ -41,6 +41,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <vector>
+
 using vimo::dialogi::TForm_data;
 using vimo::dialogi::TForm_kolory;
 using vimo::dialogi::qkolor;
@@ -78,7 +80,7 @@ private slots:
         const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
         QVERIFY2(r.ok, qPrintable(r.text));
         QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Piekarnia Łódź").arg(id));
-        QCOMPARE(m_t.okno->Panel_firma->toolTip(), QStringLiteral("Wybierz (zmień) firmę"));
+        QCOMPARE(m_t.okno->Panel_firma->toolTip(), QStringLiteral("[%1] Piekarnia Łódź\nWybierz (zmień) firmę").arg(id));
         QVERIFY(m_t.okno->Panel_firma->font().bold());
         QVERIFY(m_t.okno->Panel_notes->isVisible());
         QVERIFY(m_t.okno->Memo_notes->isVisible());
@@ -155,6 +157,14 @@ private slots:
                 QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) < b->width(),
                          qPrintable(QString::fromLatin1(z.opis) + b->objectName()));
             QVERIFY2(o.Panel_firma->przyciety() == z.przyciety, z.opis);
+            // the hint names the firm whole, cut or not, before what a
+            // click on the panel does
+            QToolTip::hideText();
+            const QPoint srodek = o.Panel_firma->rect().center();
+            QHelpEvent pomoc(QEvent::ToolTip, srodek, o.Panel_firma->mapToGlobal(srodek));
+            QApplication::sendEvent(o.Panel_firma, &pomoc);
+            QTRY_VERIFY2(QToolTip::isVisible(), z.opis);
+            QCOMPARE(QToolTip::text(), pelna + QStringLiteral("\nWybierz (zmień) firmę"));
             if (!z.przyciety) {
                 QCOMPARE(o.Panel_firma->widocznyTekst(), pelna);
                 continue;
@@ -162,15 +172,23 @@ private slots:
             const QString widoczny = o.Panel_firma->widocznyTekst();
             QVERIFY2(widoczny.endsWith(u'…') && pelna.startsWith(widoczny.chopped(1)), qPrintable(widoczny));
             QVERIFY2(o.Panel_firma->fontMetrics().horizontalAdvance(widoczny) <= o.Panel_firma->width(), z.opis);
-            // the hint names the firm whole
-            QToolTip::hideText();
-            const QPoint srodek = o.Panel_firma->rect().center();
-            QHelpEvent pomoc(QEvent::ToolTip, srodek, o.Panel_firma->mapToGlobal(srodek));
-            QApplication::sendEvent(o.Panel_firma, &pomoc);
-            QTRY_VERIFY2(QToolTip::isVisible(), z.opis);
-            QCOMPARE(QToolTip::text(), o.Panel_firma->toolTip() + u'\n' + pelna);
         }
         vimo::testing::zrzutOkna(m_t.okno.get(), QStringLiteral("okres_obok_dlugiej_nazwy"));
+
+        // Given more room than they need, the period's fields and buttons
+        // keep the width of their text: what the status bar has to spare is
+        // the firm name's, never a wider year box.
+        const QWidgetList okresu{o.Button_rokm, o.e_rokb, o.Button_rokp, o.Button_mcm, o.e_mb, o.Button_mcp};
+        std::vector<int> szerokosci;
+        for (const QWidget *w : okresu)
+            szerokosci.push_back(w->width());
+        // the panel's layout places them as the resize comes
+        o.Panel_rokb->resize(o.Panel_rokb->width() + 300, o.Panel_rokb->height());
+        for (qsizetype i = 0; i < okresu.size(); ++i)
+            QVERIFY2(okresu.at(i)->width() == szerokosci[size_t(i)],
+                     qPrintable(okresu.at(i)->objectName() + QStringLiteral(": %1 px, was %2 px")
+                                                                 .arg(okresu.at(i)->width())
+                                                                 .arg(szerokosci[size_t(i)])));
     }
 
     // A note of several lines typed into the memo is stored on one ini

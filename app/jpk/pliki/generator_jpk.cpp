@@ -83,14 +83,14 @@ PodsumowanieJpk podsumowanieGeneratora(const QString &xml)
     std::optional<Money> sp, za;
     if (const auto t = miedzy(QStringLiteral("PodatekNalezny"))) {
         sp = Money::parse(t->toStdString());
-        p.sprzedaz = sp ? QStringLiteral("Sprzedaż: ") + Tdm::myformatcurr(QStringLiteral("0.00"), *sp).remove(u' ') : *t;
+        p.sprzedaz = sp ? QStringLiteral("Sprzedaż: ") + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), *sp) : *t;
     }
     if (const auto t = miedzy(QStringLiteral("PodatekNaliczony"))) {
         za = Money::parse(t->toStdString());
-        p.zakup = za ? QStringLiteral("Zakupy: ") + Tdm::myformatcurr(QStringLiteral("0.00"), *za).remove(u' ') : *t;
+        p.zakup = za ? QStringLiteral("Zakupy: ") + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), *za) : *t;
     }
     if (sp && za) {
-        p.vat = Tdm::myformatcurr(QStringLiteral("0.00"), (*sp - *za).abs()).remove(u' ');
+        p.vat = Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), (*sp - *za).abs());
         p.kolor = *sp > *za ? PodsumowanieJpk::Kolor::bordowy
                   : *za > *sp ? PodsumowanieJpk::Kolor::zielony
                               : PodsumowanieJpk::Kolor::brak;

@@ -370,12 +370,12 @@ QString podsumowanieJpk(const QString &rodzaj, const QString &xml)
             wynik += QStringLiteral("Błąd [") + t + QStringLiteral("] ");
             return;
         }
-        wynik += etykieta + Tdm::myformatcurr(QStringLiteral("0.00"), *m).replace(u' ', QString()) + u' ';
+        wynik += etykieta + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), *m) + u' ';
     };
     kwota(QStringLiteral("PodatekNalezny"), QStringLiteral("Sprzedaż: "), a);
     kwota(QStringLiteral("PodatekNaliczony"), QStringLiteral("Zakupy: "), b);
     if (a && b)
-        wynik += QStringLiteral("VAT=") + Tdm::myformatcurr(QStringLiteral("0.00"), *a - *b).replace(u' ', QString());
+        wynik += QStringLiteral("VAT=") + Tdm::myformatcurr(QStringLiteral("# ### ### ##0.00"), *a - *b);
     return wynik.trimmed();
 }
 

@@ -583,7 +583,7 @@ private slots:
 
         // The register row and the amounts in the entry's currency.
         QCOMPARE(e->Label_rej->text(), QStringLiteral("Poz. w rej.: S / 31"));
-        QCOMPARE(e->Label_b->text(), QStringLiteral("Brutto 1107,00"));
+        QCOMPARE(e->Label_b->text(), QStringLiteral("Brutto 1 107,00"));
         const struct { QLabel *l; const char *tekst; } waluta[] = {
             {e->Label_n_eur, "200,00"}, {e->Label_v_eur, "46,00"}, {e->Label_b_eur, "246,00"},
             {e->Label_waluta, "EUR"}, {e->Label_sprz[0], "274,33"}, {e->Label_sprz[4], "22,22"},
@@ -749,6 +749,38 @@ private slots:
             QCOMPARE(s.CE_zdr_pl->isHidden(), mc == 5);
             QVERIFY(s.CE_zdr->isHidden());
             s.zamknij(0);
+        }
+    }
+
+    // An insurance typed and left with Tab reads as the amounts beside it,
+    // "5 123,45", as does the one the period opens with.
+    void wpisaneUbezpieczenieJakKwotyObok()
+    {
+        const int w = testy::dopiszWspolnika(*f, QStringLiteral("Nowak"), 100, true);
+        zapiszOkres(*f, w, 1, 1, "1000", "30");
+        zapiszOkres(*f, w, 1, 2, "2500", "70");
+        auto s = pokazPodsumowanie(t.okno.get(), w, true, 1, 3);
+        QVERIFY(QTest::qWaitForWindowActive(s.get()));
+        QCOMPARE(s->CE_ZUS->text(), QStringLiteral("2 500,00"));
+        const struct
+        {
+            QLineEdit *pole;
+            const char *opis, *wpisane, *pokazane;
+        } kwoty[] = {
+            {s->CE_ZUS, "Ubezp. społeczne", "5123,45", "5 123,45"},
+            {s->CE_ZUS, "Ubezp. społeczne", "12345.678", "12 345,68"},
+            {s->CE_zdr_pl, "Ubezp. zdrowotne (PŁ)", "1234,5", "1 234,50"},
+        };
+        for (const auto &k : kwoty) {
+            k.pole->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(k.pole->hasFocus(), k.opis);
+            k.pole->selectAll();
+            QTest::keyClicks(k.pole, QString::fromUtf8(k.wpisane));
+            QTest::keyClick(k.pole, Qt::Key_Tab);
+            QTRY_VERIFY2(!k.pole->hasFocus(), k.opis);
+            QVERIFY2(k.pole->text() == QString::fromUtf8(k.pokazane),
+                     qPrintable(QStringLiteral("%1 \"%2\": \"%3\"")
+                                    .arg(QString::fromUtf8(k.opis), QString::fromUtf8(k.wpisane), k.pole->text())));
         }
     }
 

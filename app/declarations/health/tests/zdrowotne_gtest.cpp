@@ -967,10 +967,10 @@ TEST(ZdrowotnePodsumowanie, RunningTotalsByMonth)
     const QStringList l = podsumowanie(w, true).split(u'\r');
     ASSERT_EQ(l.size(), 14);
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("Mc            Przychód    narast.")));
-    EXPECT_EQ(l[1].left(32), QStringLiteral("Styczeń        100.00     100.00"));
-    EXPECT_EQ(l[2].left(32), QStringLiteral("Luty            50.50     150.50"));
-    EXPECT_TRUE(l[2].endsWith(QStringLiteral("    419.46     838.92")));
-    EXPECT_TRUE(l[12].endsWith(QStringLiteral("      0.00     838.92")));
+    EXPECT_EQ(l[1].left(32), QStringLiteral("Styczeń        100,00     100,00"));
+    EXPECT_EQ(l[2].left(32), QStringLiteral("Luty            50,50     150,50"));
+    EXPECT_TRUE(l[2].endsWith(QStringLiteral("    419,46     838,92")));
+    EXPECT_TRUE(l[12].endsWith(QStringLiteral("      0,00     838,92")));
     // General rules: the pairs, the base, the contribution and its total.
     std::vector<WierszZdrowotnej> o(12);
     for (int i = 0; i < 12; ++i)
@@ -978,8 +978,8 @@ TEST(ZdrowotnePodsumowanie, RunningTotalsByMonth)
     o[2].zdrowotne = zl("381.78");
     const QStringList g = podsumowanie(o, false).split(u'\r');
     ASSERT_EQ(g.size(), 14);
-    EXPECT_TRUE(g[3].endsWith(QStringLiteral("    381.78     381.78")));
-    EXPECT_TRUE(g[12].endsWith(QStringLiteral("      0.00     381.78")));
+    EXPECT_TRUE(g[3].endsWith(QStringLiteral("    381,78     381,78")));
+    EXPECT_TRUE(g[12].endsWith(QStringLiteral("      0,00     381,78")));
     EXPECT_EQ(g[1].length(), 11 + 5 * 21 + 10 + 10 + 11);
 }
 

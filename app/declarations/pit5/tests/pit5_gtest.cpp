@@ -468,9 +468,9 @@ TEST_F(Pit5BazaTest, SummaryOfTheYearRunsOverEveryPeriod)
     ASSERT_EQ(linie.size(), 15);
     EXPECT_EQ(linie[0], QStringLiteral("Okres rozl.          Do zapłaty   Narastająco"));
     EXPECT_EQ(linie[1], QString(45, u'-'));
-    EXPECT_EQ(linie[2], QStringLiteral("Styczeń                  100.00        100.00"));
+    EXPECT_EQ(linie[2], QStringLiteral("Styczeń                  100,00        100,00"));
     EXPECT_EQ(linie[3], QStringLiteral("Luty                brak danych"));
-    EXPECT_EQ(linie[4], QStringLiteral("Marzec                   250.00        350.00"));
+    EXPECT_EQ(linie[4], QStringLiteral("Marzec                   250,00        350,00"));
     EXPECT_EQ(linie[13], QStringLiteral("Grudzień            brak danych"));
     const QStringList kw = podsumowanieRoku(f, KluczPit5{7, 2024, 3, 1, 0}, false).split(u'\r');
     EXPECT_EQ(kw[2], QStringLiteral("Kwartał 1           brak danych"));

@@ -234,6 +234,42 @@ private slots:
     // panel is shown the Arrow-Up hook watches Shift (Shift+Arrow-Up moves
     // nowhere) and every label offers its text to the copy menu; leaving
     // the panel removes the hook.
+    // An amount typed and left with Tab reads as the amounts around it,
+    // "5 123,45", whichever tab it is on.
+    void aTypedAmountReadsAsTheProgramsAmounts()
+    {
+        auto e = ekran(1);
+        QVERIFY(e->przygotuj());
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e.get()));
+        QTest::keyClick(e->Grid, Qt::Key_F4);
+        QVERIFY(e->wEdycji());
+        const struct
+        {
+            int zakladka;
+            const char *pole, *opis, *wpisane, *pokazane;
+        } kwoty[] = {
+            {1, "zus", "Ubezpieczenie społeczne", "5123,45", "5 123,45"},
+            {1, "zus", "Ubezpieczenie społeczne", "1234.5", "1 234,50"},
+            {1, "odld2", "Odliczenie od dochodu 2", "12000", "12 000,00"},
+            {1, "zwi_podst", "Zwiększenie podstawy opodatkowania", "1 500,5", "1 500,50"},
+            {0, "straty", "Nierozliczone straty", "2000,00", "2 000,00"},
+        };
+        for (const auto &k : kwoty) {
+            e->PageControl->setCurrentIndex(k.zakladka);
+            dialogi::PoleKwoty *pole = e->CE[k.pole];
+            pole->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(pole->hasFocus(), k.pole);
+            pole->selectAll();
+            QTest::keyClicks(pole, QString::fromUtf8(k.wpisane));
+            QTest::keyClick(pole, Qt::Key_Tab);
+            QTRY_VERIFY2(!pole->hasFocus(), k.pole);
+            QVERIFY2(pole->text() == QString::fromUtf8(k.pokazane),
+                     qPrintable(QStringLiteral("%1 \"%2\": \"%3\"")
+                                    .arg(QString::fromUtf8(k.opis), QString::fromUtf8(k.wpisane), pole->text())));
+        }
+    }
+
     void listColumnsArrowUpHookAndLabelMenu()
     {
         auto e = ekran(1);
@@ -417,7 +453,7 @@ private slots:
         });
         QTest::keyClick(e->Grid, Qt::Key_L);
         QVERIFY2(tekst.contains(QStringLiteral("Styczeń")), qPrintable(tekst));
-        QVERIFY(tekst.contains(QStringLiteral("2400.00")));
+        QVERIFY(tekst.contains(QStringLiteral("2 400,00")));
         QVERIFY(tekst.contains(QStringLiteral("brak danych")));
     }
 
@@ -439,7 +475,7 @@ private slots:
         const auto drukuj = [&](bool przelew) -> QString {
             naModalnymVDialog<printing::TForm_druk>([&](printing::TForm_druk *d) {
                 QVERIFY(d->GB_pit->isVisible());
-                QCOMPARE(d->Edit_kwota_p5->text(), QStringLiteral("2400,00"));
+                QCOMPARE(d->Edit_kwota_p5->text(), QStringLiteral("2 400,00"));
                 (przelew ? d->RB_p5_kwota : d->RB_p5_info)->setChecked(true);
                 d->CB_def_prin->setChecked(true);
                 d->Button_drukujClick();

@@ -59,10 +59,10 @@ private slots:
         QCOMPARE(m_ekran->Form_V27()->objectName(), QStringLiteral("TForm_V27_2"));
         QCOMPARE(m_ekran->Label_jest_cos->text(), QStringLiteral("Brak informacji (tabele puste)"));
         QVERIFY(m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
-        QCOMPARE(m_ekran->Form_V27()->Label_RAZEM_C->text(), QStringLiteral("0.00"));
+        QCOMPARE(m_ekran->Form_V27()->Label_RAZEM_C->text(), QStringLiteral("0,00"));
         zapisz();
         QCOMPARE(m_ekran->Grid->rowCount(), 2);
-        QCOMPARE(m_ekran->Grid->item(0, 4)->text(), QStringLiteral("0.00"));
+        QCOMPARE(m_ekran->Grid->item(0, 4)->text(), QStringLiteral("0,00"));
         QVERIFY(m_ekran->Button_status->isEnabled());
         QCOMPARE(m_b->f.queryValue("SELECT COUNT(*) FROM vat_27_l WHERE status=4 AND wartosc_c=0 AND wartosc_d=0")
                      .toInt(),
@@ -80,9 +80,9 @@ private slots:
         TForm_V27 *a = m_ekran->Form_V27();
         QCOMPARE(a->Grid_c->rowCount(), 1);
         QCOMPARE(a->Grid_c->item(0, 2)->text(), QStringLiteral("123456789"));
-        QCOMPARE(a->Grid_c->item(0, 3)->text(), QStringLiteral("1 934.50"));
+        QCOMPARE(a->Grid_c->item(0, 3)->text(), QStringLiteral("1 934,50"));
         QCOMPARE(a->Grid_d->rowCount(), 1);
-        QCOMPARE(a->Label_RAZEM_D->text(), QStringLiteral("300.00"));
+        QCOMPARE(a->Label_RAZEM_D->text(), QStringLiteral("300,00"));
         QVERIFY(!m_ekran->Label_jest_cos->isVisibleTo(m_ekran));
         zapisz();
 
@@ -135,9 +135,69 @@ private slots:
         QCOMPARE(doStrony, 1);
         QCOMPARE(strony.size(), 2);
         QVERIFY(strony[0].contains(QStringLiteral("Beta")));
-        QVERIFY(strony[0].contains(QStringLiteral("100.00")));
+        QVERIFY(strony[0].contains(QStringLiteral("100,00")));
         QVERIFY(strony[1].contains(QStringLiteral("PODPIS PODATNIKA")));
         QVERIFY2(m_okna.boxy.isEmpty(), qPrintable(m_okna.boxy.join(u'\n')));
+    }
+
+    // Every amount the sheet, its list and its printout show reads as the
+    // program's amounts do, "1 234,56": a decimal comma, the thousands apart.
+    void kwotyWFormieProgramu()
+    {
+        QStringList strony;
+        printing::moje_drukowanie::fabryka() = [&strony](QWidget *, const print::UstawieniaDrukarki &, bool) {
+            return std::unique_ptr<print::Surface>(new testy::StronyDeklaracji(strony));
+        };
+        db::testing::TempDatabase glowna(testing::opcjeBazyGlownej());
+        db::Connection m = glowna.connect();
+        m_b->dm.FBCONNm = &m;
+        const auto sprzatnij = qScopeGuard([this] {
+            m_b->dm.FBCONNm = nullptr;
+            printing::moje_drukowanie::fabryka() = nullptr;
+        });
+        m_b->rej("S", 0, {2018, 5, 3}, {{"firma", "Beta"}, {"nip", "DE 123-456-789"},
+                                         {"netto_Vpjn", testy::kwota("1234.5")}});
+        m_b->rej("S", 0, {2018, 5, 4}, {{"firma", "Beta"}, {"nip", "de123456789"}, {"netto_Vpjn", testy::kwota("1000")},
+                                         {"netto_Vpjn8", testy::kwota("300")}});
+        otworz(5);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        TForm_V27 *a = m_ekran->Form_V27();
+        struct Kwota
+        {
+            const char *gdzie;
+            QString pokazana, oczekiwana;
+        };
+        std::vector<Kwota> kwoty = {{"the sheet's line", a->Grid_c->item(0, 3)->text(), QStringLiteral("1 934,50")},
+                                    {"\"Razem C\"", a->Label_RAZEM_C->text(), QStringLiteral("1 934,50")},
+                                    {"\"Razem D\"", a->Label_RAZEM_D->text(), QStringLiteral("300,00")}};
+        zapisz();
+        kwoty.push_back({"the list's \"Wartość C\"", m_ekran->Grid->item(0, 4)->text(), QStringLiteral("1 934,50")});
+        kwoty.push_back({"the list's \"Wartość D\"", m_ekran->Grid->item(0, 5)->text(), QStringLiteral("300,00")});
+        naModalnym<printing::TForm_druk>([](printing::TForm_druk *f) {
+            f->RB_V27_dekl->setChecked(true);
+            QTest::keyClick(f, Qt::Key_PageDown);
+        });
+        klawisz(m_ekran->Grid, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(!strony.isEmpty());
+        // the printout's amounts: each part's line and its total
+        const QStringList linie = strony.join(u'\n').split(u'\n');
+        const auto naWydruku = [&linie](const QString &kwota) {
+            int ile = 0;
+            for (const QString &l : linie)
+                ile += int(l.split(u' ', Qt::SkipEmptyParts).join(u' ').contains(kwota));
+            return ile;
+        };
+        kwoty.push_back({"the printout's line and \"Razem C\"", QString::number(naWydruku(QStringLiteral("1 934,50"))),
+                         QStringLiteral("2")});
+        kwoty.push_back({"the printout's \"Razem D\" and its line", QString::number(naWydruku(QStringLiteral("300,00"))),
+                         QStringLiteral("2")});
+        kwoty.push_back({"the printout, with a point", QString::number(naWydruku(QStringLiteral("934.50"))
+                                                                       + naWydruku(QStringLiteral("300.00"))),
+                         QStringLiteral("0")});
+        for (const Kwota &k : kwoty)
+            QVERIFY2(k.pokazana == k.oczekiwana, qPrintable(QStringLiteral("%1: \"%2\", not \"%3\"\n%4")
+                                                                .arg(QString::fromUtf8(k.gdzie), k.pokazana, k.oczekiwana,
+                                                                     strony.join(QStringLiteral("\n----\n")))));
     }
 
     void menuOdmawiaPrzyNiepelnychDanych()

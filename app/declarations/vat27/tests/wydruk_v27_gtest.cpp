@@ -26,8 +26,8 @@ PozycjeV27 linie(int c, int d)
 
 TEST(WydrukV27, StronyFormularza)
 {
-    EXPECT_EQ(kwotaV27(Money::fromUnits(1234567)), QStringLiteral("1 234 567.00"));
-    EXPECT_EQ(kwotaV27(-*Money::parse("1234.5")), QStringLiteral("-1 234.50"));
+    EXPECT_EQ(kwotaV27(Money::fromUnits(1234567)), QStringLiteral("1 234 567,00"));
+    EXPECT_EQ(kwotaV27(-*Money::parse("1234.5")), QStringLiteral("-1 234,50"));
     DaneWydrukuV27 d;
     d.za_okres = 5;
     d.rok = 2018;
@@ -50,8 +50,8 @@ TEST(WydrukV27, StronyFormularza)
     EXPECT_EQ(s[0].parametry.value(QStringLiteral("dn3")), QStringLiteral("Usługobiorca 3"));
     EXPECT_FALSE(s[0].parametry.contains(QStringLiteral("cw")));
     EXPECT_EQ(s[1].parametry.value(QStringLiteral("cn1")), QStringLiteral("Nabywca 31"));
-    EXPECT_EQ(s[1].parametry.value(QStringLiteral("cw")), QStringLiteral("496.00"));
-    EXPECT_EQ(s[1].parametry.value(QStringLiteral("dw")), QStringLiteral("6 000.00"));
+    EXPECT_EQ(s[1].parametry.value(QStringLiteral("cw")), QStringLiteral("496,00"));
+    EXPECT_EQ(s[1].parametry.value(QStringLiteral("dw")), QStringLiteral("6 000,00"));
     EXPECT_EQ(s[1].parametry.value(QStringLiteral("nip")), QStringLiteral("111-222-33-44"));
     EXPECT_EQ(s[1].parametry.value(QStringLiteral("edek")), QStringLiteral("ref-9"));
     EXPECT_EQ(s[1].parametry.value(QStringLiteral("mc_kw")), QStringLiteral("05"));
@@ -79,7 +79,7 @@ TEST(WydrukV27, Informacja)
     EXPECT_TRUE(t.contains(QStringLiteral("C. INFORMACJA O DOSTAWACH TOWARÓW")));
     EXPECT_FALSE(t.contains(QStringLiteral("D. INFORMACJA")));
     EXPECT_TRUE(t.contains(QStringLiteral("  2 X Tak  Nabywca 2"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QString(81, u' ') + QStringLiteral("Razem: ") + QString(10, u' ') + QStringLiteral("3.00")));
+    EXPECT_TRUE(t.contains(QString(81, u' ') + QStringLiteral("Razem: ") + QString(10, u' ') + QStringLiteral("3,00")));
     EXPECT_TRUE(t.contains(QStringLiteral("Imię i nazwisko: Anna Nowak")));
 }
 

@@ -101,6 +101,46 @@ private slots:
         QCOMPARE(m_ekran->Label_nazwa_p->text(), naglowek);
     }
 
+    // The amounts of the list and of the sheet's JPK summary read as the
+    // program's amounts do, "17 000,00": the thousands apart.
+    void kwotyListyWFormieProgramu()
+    {
+        vat7::generatorRejestruJpk() = [](db::Connection &, const vat7::OpcjeRejestruJpk &, QString *) {
+            return std::optional<QString>(QStringLiteral("<?xml version=\"1.0\"?>\n<Ewidencja>\n<PodatekNalezny>17000.5"
+                                                         "</PodatekNalezny>\n<PodatekNaliczony>1234</PodatekNaliczony>\n"
+                                                         "</Ewidencja>"));
+        };
+        otworz();
+        wybierzPanel(1);
+        klawisz(m_ekran->Grid, Qt::Key_F4);
+        TForm_V7 *a = m_ekran->arkusz();
+        QVERIFY(a);
+        const QString podsumowanie = a->Label_podsum_jpk->text();
+        wybierzPanel(1);
+        klawisz(a->PC, Qt::Key_F9);
+        QVERIFY(!m_ekran->wEdycji());
+        m_b->f.execute("UPDATE vat7 SET sp_nrazem=17000, sp_vrazem=3910, z_razem=1234.5, e_wplata=2675.5,"
+                       " e_nadw=1000000, e_do_przen=-12345.67 WHERE cel=0");
+        m_ekran->odswiez();
+        const struct
+        {
+            const char *gdzie;
+            QString pokazana;
+            const char *oczekiwana;
+        } kwoty[] = {
+            {"\"Razem sp.net.\"", m_ekran->Grid->item(0, 4)->text(), "17 000,00"},
+            {"\"Razem sp.VAT\"", m_ekran->Grid->item(0, 5)->text(), "3 910,00"},
+            {"\"Razem zak.VAT\"", m_ekran->Grid->item(0, 6)->text(), "1 234,50"},
+            {"\"Do wpłaty\"", m_ekran->Grid->item(0, 7)->text(), "2 675,50"},
+            {"\"Nadwyżka\"", m_ekran->Grid->item(0, 8)->text(), "1 000 000,00"},
+            {"\"Do przen.\"", m_ekran->Grid->item(0, 9)->text(), "-12 345,67"},
+            {"the sheet's JPK summary", podsumowanie, "Sprzedaż: 17 000,50 Zakupy: 1 234,00 VAT=15 766,50"},
+        };
+        for (const auto &k : kwoty)
+            QVERIFY2(k.pokazana == QString::fromUtf8(k.oczekiwana),
+                     qPrintable(QStringLiteral("%1: \"%2\"").arg(QString::fromUtf8(k.gdzie), k.pokazana)));
+    }
+
     void nowyOkresEdycjaZapisIKorekta()
     {
         otworz();

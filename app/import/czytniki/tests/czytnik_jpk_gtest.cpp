@@ -375,7 +375,7 @@ TEST_F(PlikiJpk, PurchaseAmountsWithoutABucketAreCountedWithTheirSums)
     EXPECT_EQ(p[1].ile, 2);
     EXPECT_EQ(p[1].vat, kw("1.5"));
     EXPECT_EQ(p[1].dokumenty, (QStringList{"KOR/3", "ST/4"}));
-    EXPECT_EQ(opisPominietych(p).toStdString(), std::string("Nabycie środków trwałych (K_40, K_41): 2 dok., netto 1200,00, VAT "
+    EXPECT_EQ(opisPominietych(p).toStdString(), std::string("Nabycie środków trwałych (K_40, K_41): 2 dok., netto 1 200,00, VAT "
                                                  "276,00 (ST/1, ST/4)\nKorekty podatku naliczonego (K_44-K_47): 2 dok., "
                                                  "VAT 1,50 (KOR/3, ST/4)"));
     // The sales side reads no purchase and reports none.

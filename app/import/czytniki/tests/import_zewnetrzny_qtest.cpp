@@ -248,7 +248,7 @@ private slots:
         QVERIFY(!import_z_pliku_jpk(nullptr, b.zapisz(t), 1, 31, 0, QStringLiteral("JM2"), b.ksiega, 1, 0, false));
         QCOMPARE(wiersze, 1);
         QCOMPARE(boxyPrzed, QStringList{QStringLiteral("UWAGA|Z pliku nie zaimportowano:|Nabycie środków trwałych "
-                                                       "(K_40, K_41): 1 dok., netto 1000,00, VAT 230,00 (ST/1)")});
+                                                       "(K_40, K_41): 1 dok., netto 1 000,00, VAT 230,00 (ST/1)")});
     }
 
     // A transfer file that is none is told as a JPK file that is none.

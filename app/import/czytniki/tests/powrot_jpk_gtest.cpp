@@ -402,7 +402,7 @@ TEST_F(PowrotJpk, EveryAmountOfAFileIsBookedNamedOrTheFileRefused)
          false, rokres{2022, 3}, 0, {"Z/1=23.0 100.00/23.00"},
          "Zakup w procedurze marży (ZakupVAT_Marza): 1 dok., brutto 300,00 (Z/M)", "", "100.00|23.00"},
         {"JPK_VAT (3) purchase of a fixed asset", vat3, false, rokres{2022, 3}, 0, {"Z/1=23.0 100.00/23.00"},
-         "Nabycie środków trwałych (K_43, K_44): 1 dok., netto 1000,00, VAT 230,00 (ST/1)", "", "100.00|23.00"},
+         "Nabycie środków trwałych (K_43, K_44): 1 dok., netto 1 000,00, VAT 230,00 (ST/1)", "", "100.00|23.00"},
         {"JPK_VAT (3) sale with the tax on stock-taking",
          zamien(vat3, "<K_20>23</K_20>", "<K_20>23</K_20><K_36>5</K_36>"), false, rokres{2022, 3}, 1,
          {"FV/1=23.0 100.00/23.00"}, "Spis z natury (K_36): 1 dok., VAT 5,00 (FV/1)", "", "100.00|23.00"},
