@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -276,15 +277,28 @@ TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
             job.dialogCertyfikatow = wybierzPierwszy;
             job.action();
             ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+            // the question on a thread of its own, as posto's window runs
+            // it: a request that is not left is cancelled at the test's bound
             const auto przed = zegar::now();
-            EXPECT_EQ(job.action(), 3);
+            std::atomic<bool> skonczony{false};
+            int postep = -1;
+            std::thread pytanie([&] {
+                postep = job.action();
+                skonczony = true;
+            });
+            while (!skonczony && zegar::now() - przed < std::chrono::seconds(30))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const bool wGranicy = skonczony;
             const auto trwalo = std::chrono::duration_cast<std::chrono::milliseconds>(zegar::now() - przed).count();
+            if (!wGranicy)
+                job.przerwij();
+            pytanie.join();
+            ASSERT_TRUE(wGranicy) << "the receipt's question was not left within 30 s";
+            EXPECT_EQ(postep, 3);
             EXPECT_EQ(job.text().last().toStdString(), p.tekst);
-            // the drip is left at its bound, not when the stand-in gives up
-            // after a minute (the bound above is for a busy machine)
+            // the drip is left at its bound (the test's own is for a busy machine)
             if (p.tekst != zaDuza)
                 EXPECT_GE(trwalo, 2000);
-            EXPECT_LT(trwalo, 30000);
             EXPECT_EQ(s.zadania("GET", "/api/Storage/Status/").size(), 1u);
             EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
             EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
