@@ -42,10 +42,10 @@ QString opisNiezgodnosci(const QString &bledy, const WpisNiezgodny &wpis)
     if (bledy.trimmed() == u"document is not well-formed")
         return QStringLiteral("Plik nie jest poprawnym plikiem XML (jest niekompletny lub uszkodzony).");
     static const QRegularExpression element(QStringLiteral(R"(Element '(?:\{[^}]*\})?([A-Za-z_][\w.-]*)')"));
-    // a field left out: the validator names the element after it, or its
-    // parent, and then the one it expected
+    // a field left out at the end: the validator names the parent, then
+    // the field it expected
     static const QRegularExpression oczekiwany(
-        QStringLiteral(R"(Element '[^']*': (?:Missing child element|This element is not expected)[^(]*\( (?:\{[^}]*\})?([A-Za-z_][\w.-]*))"));
+        QStringLiteral(R"(Element '[^']*': Missing child element\(s\)\. Expected is (?:one of )?\( (?:\{[^}]*\})?([A-Za-z_][\w.-]*))"));
     const QRegularExpressionMatch brak = oczekiwany.match(bledy);
     const QString pole = brak.hasMatch() && brak.capturedStart() == element.match(bledy).capturedStart()
                              ? brak.captured(1)

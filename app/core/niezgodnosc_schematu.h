@@ -16,7 +16,8 @@ struct WpisNiezgodny
 };
 
 // The validator's messages (libxml2's, in English) made readable, in Polish
-// alone: "Plik XML niezgodny ze schematem." with the first refused field,
+// alone: "Plik XML niezgodny ze schematem." with the first refused field
+// (a field missing at the end of its parent named, not the parent),
 // for the firm's own data the label of its field on "Firma / Dane firmy",
 // for a field of an entry the entry and its window. A text that is not XML
 // at all is said so. A refusal that names no field keeps the messages in

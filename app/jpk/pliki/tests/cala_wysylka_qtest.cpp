@@ -722,12 +722,17 @@ private slots:
                                          << QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole K_2 jest "
                                                            "puste lub błędne we wpisie „FV 1” z dnia 10.05.2024 – "
                                                            "popraw go w oknie Książka / Książka [F5].");
-        // the field left out is named, not the one after it
-        QTest::newRow("an entry without its number") << QStringLiteral("<K_3>FV 1</K_3>") << QString()
+        QTest::newRow("an entry without its number") << QStringLiteral("<K_3>FV 1</K_3>") << QStringLiteral("<K_3></K_3>")
                                                      << QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole "
                                                                        "K_3 jest puste lub błędne we wpisie bez numeru "
                                                                        "dowodu z dnia 2024-05-10 – popraw go w oknie "
                                                                        "Książka / Książka [F5].");
+        // the field left out is named, not the entry that lacks it
+        QTest::newRow("an entry's last field left out") << QStringLiteral("\r\n    <K_16B>0</K_16B>") << QString()
+                                                        << QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole "
+                                                                          "K_16B jest puste lub błędne we wpisie „FV 1” "
+                                                                          "z dnia 2024-05-10 – popraw go w oknie "
+                                                                          "Książka / Książka [F5].");
     }
     void zapisanyPlikNiezgodnyNieWychodzi()
     {
@@ -740,9 +745,12 @@ private slots:
         fi.miesiac(2024, 5);
         const int id = plikKsiegi(fi, 2024, 5);
         QVERIFY(id > 0);
+        // in the first entry, FV 1's
         QString tekst = *jpk::tekstWersji(fi.f, QStringLiteral("jpk"), id);
-        QVERIFY2(tekst.count(z) == 1, qPrintable(tekst));
-        fi.f.execute("UPDATE jpk SET tekst = ? WHERE id = ?", {db::Value(tekst.replace(z, na).toStdString()), db::Value(id)});
+        const qsizetype gdzie = tekst.indexOf(z);
+        QVERIFY2(gdzie > 0, qPrintable(tekst));
+        tekst.replace(gdzie, z.size(), na);
+        fi.f.execute("UPDATE jpk SET tekst = ? WHERE id = ?", {db::Value(tekst.toStdString()), db::Value(id)});
         const int status = fi.f.queryValue("SELECT status FROM jpk WHERE id = ?", {db::Value(id)}).toInt();
         QTemporaryDir kat;
         QString argumenty, folder, wynik;
