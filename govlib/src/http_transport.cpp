@@ -344,7 +344,7 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
         GMDebugLn("HTTP " + metoda + " - curl " + std::to_string(int(kod)) + ": " + oryginal);
         std::string opis;
         if (poCzasie)
-            opis = "serwer nie zakończył odpowiedzi w ciągu " + std::to_string(u.czasZadaniaS)
+            opis = "wymiana z serwerem nie zakończyła się w ciągu " + std::to_string(u.czasZadaniaS)
                  + " s, połączenie przerwano (ustawienie [Uslugi] CzasZadania w fiskwire.dll.ini)";
         else if (odbior.przekroczona || kod == CURLE_FILESIZE_EXCEEDED)
             opis = "odpowiedź serwera przekracza " + std::to_string(odbior.granica / megabajt)

@@ -261,7 +261,7 @@ TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
          {{"path", "/api/Storage/Status/"}, {"mode", "flood"}, {"size", 3 << 20}, {"times", 1}}, zaDuza},
         {"a byte every fifth of a second",
          {{"path", "/api/Storage/Status/"}, {"mode", "trickle"}, {"times", 1}},
-         "Błąd pobrania UPO: Błąd połączenia HTTP: serwer nie zakończył odpowiedzi w ciągu 2 s, połączenie przerwano "
+         "Błąd pobrania UPO: Błąd połączenia HTTP: wymiana z serwerem nie zakończyła się w ciągu 2 s, połączenie przerwano "
          "(ustawienie [Uslugi] CzasZadania w fiskwire.dll.ini)"},
     };
     for (const auto &p : przypadki) {
