@@ -204,7 +204,7 @@ namespace {
 // curl_easy_perform waits on its sockets up to a second between two calls of
 // the progress callback; this loop waits a short while and gives libcurl its
 // turn each time, so a cancel answers at once in every state of the transfer.
-// Past `koniec` the transfer is left (`poCzasie`), whatever state it is in.
+// Past `koniecCzasu` the transfer is left (`poCzasie`), whatever state it is in.
 CURLcode wykonajPrzerywalnie(CURL *c, std::chrono::steady_clock::time_point koniecCzasu, bool &poCzasie)
 {
     poCzasie = false;
