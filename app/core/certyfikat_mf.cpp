@@ -1,6 +1,7 @@
 #include "certyfikat_mf.h"
 
 #include <inifile.h>
+#include <inivalues.h>
 
 #include <QDir>
 #include <QFile>
@@ -65,7 +66,9 @@ OpisCertyfikatuMf opisCertyfikatuMf(const QString &plik)
 
 QString certyfikatMf(const QString &katalogProgramu, bool test)
 {
-    const IniFile ini(plikUstawien(katalogProgramu).toStdString());
+    // what the library will encrypt with: its own reading of the file
+    IniValues ini;
+    (void)ini.readFile(QFile::encodeName(plikUstawien(katalogProgramu)).toStdString());
     return QString::fromStdString(ini.readString("CertyfikatyMF", kluczCertyfikatu(test)));
 }
 

@@ -27,8 +27,9 @@ struct OpisCertyfikatuMf
 // Reads a PEM or DER certificate.
 OpisCertyfikatuMf opisCertyfikatuMf(const QString &plik);
 
-// The chosen file of the gateway (`test`: the test gateway); empty when
-// none was chosen.
+// The chosen file of the gateway (`test`: the test gateway), read as the
+// library reads it (IniValues: its last value of the key); empty when none
+// was chosen.
 QString certyfikatMf(const QString &katalogProgramu, bool test);
 
 // Keeps the choice; a file that is no certificate is refused with the

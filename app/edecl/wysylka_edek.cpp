@@ -1,6 +1,7 @@
 #include "wysylka_edek.h"
 
 #include <inifile.h>
+#include <inivalues.h>
 
 #include <instalacja.h>
 
@@ -127,8 +128,10 @@ QString adresBramkiPosto(const QString &katalogProgramu, bool test)
     // the e-services library's own defaults
     const char *klucz = test ? "BramkaTest" : "BramkaProd";
     const char *domyslny = test ? "https://test-bramka.edeklaracje.gov.pl" : "https://bramka.e-deklaracje.mf.gov.pl";
-    const IniFile ini(QFile::encodeName(QDir(katalogProgramu).filePath(QStringLiteral("posto/fiskwire.dll.ini")))
-                          .toStdString());
+    // the library's own reading: its last value of a key, its quotes kept
+    IniValues ini;
+    (void)ini.readFile(QFile::encodeName(QDir(katalogProgramu).filePath(QStringLiteral("posto/fiskwire.dll.ini")))
+                           .toStdString());
     return QString::fromStdString(ini.readString("Uslugi", klucz, domyslny));
 }
 

@@ -4,6 +4,7 @@
 #include "teksty_p.h"
 
 #include <certstore.h>
+#include <inivalues.h>
 
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -30,19 +31,12 @@ namespace {
 
 std::u16string g_komunikatBledu;
 
-std::map<std::string, std::map<std::string, std::string>> &ustawienia()
+// The program reads the same file with the same reader, to name what the
+// library will use.
+vimo::IniValues &ustawienia()
 {
-    static std::map<std::string, std::map<std::string, std::string>> u;
+    static vimo::IniValues u;
     return u;
-}
-
-std::string_view przytnij(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 void dopiszUtf8(std::string &out, char32_t c)
@@ -194,52 +188,19 @@ Stan &stan()
 
 std::string ustawienie(std::string_view sekcja, std::string_view klucz, std::string_view domyslna)
 {
-    const auto &u = ustawienia();
-    const auto s = u.find(malymi(sekcja));
-    if (s != u.end()) {
-        const auto k = s->second.find(malymi(klucz));
-        if (k != s->second.end())
-            return k->second;
-    }
-    return std::string(domyslna);
+    return ustawienia().readString(sekcja, klucz, domyslna);
 }
 
 void ustawUstawienie(std::string_view sekcja, std::string_view klucz, std::string_view wartosc)
 {
-    ustawienia()[malymi(sekcja)][malymi(klucz)] = std::string(wartosc);
+    ustawienia().set(sekcja, klucz, wartosc);
 }
 
 void WczytajKonfig()
 {
     // Relative on purpose: the host's current directory, not the library's folder.
-    std::string tresc;
-    {
-        std::ifstream f("fiskwire.dll.ini", std::ios::binary);
-        if (!f)
-            return;
-        tresc.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    }
-    if (tresc.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        tresc.erase(0, 3);
-    std::string sekcja;
-    size_t pos = 0;
-    while (pos <= tresc.size()) {
-        size_t kon = tresc.find('\n', pos);
-        if (kon == std::string::npos)
-            kon = tresc.size();
-        const std::string_view linia = przytnij(std::string_view(tresc).substr(pos, kon - pos));
-        pos = kon + 1;
-        if (linia.empty() || linia.front() == ';' || linia.front() == '#')
-            continue;
-        if (linia.front() == '[' && linia.back() == ']') {
-            sekcja = std::string(przytnij(linia.substr(1, linia.size() - 2)));
-            continue;
-        }
-        const size_t rowna = linia.find('=');
-        if (rowna == std::string_view::npos)
-            continue;
-        ustawUstawienie(sekcja, przytnij(linia.substr(0, rowna)), przytnij(linia.substr(rowna + 1)));
-    }
+    if (!ustawienia().readFile("fiskwire.dll.ini"))
+        return;
     Stan &s = stan();
     s.logowanie = ustawienie("Debug", "Logowanie").compare(0, 1, "1") == 0;
     const std::string plik = ustawienie("Debug", "PlikLog");

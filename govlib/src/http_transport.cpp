@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <mutex>
 
 namespace fw {
@@ -45,15 +46,40 @@ bool rowneBezWielkosci(const std::string &a, const std::string &b)
            });
 }
 
+// What an answer has brought so far, against its bound: the body and the
+// headers count alike, so that neither fills the memory.
+struct Odbior {
+    std::string cialo;
+    std::vector<std::pair<std::string, std::string>> *naglowki = nullptr;
+    uint64_t odebrane = 0;
+    uint64_t granica = 0;
+    bool przekroczona = false;
+
+    bool zmiesci(size_t n)
+    {
+        odebrane += n;
+        if (odebrane > granica)
+            przekroczona = true;
+        return !przekroczona;
+    }
+};
+
 size_t piszCialo(char *dane, size_t rozmiar, size_t n, void *cel)
 {
-    static_cast<std::string *>(cel)->append(dane, rozmiar * n);
+    auto *o = static_cast<Odbior *>(cel);
+    // fewer bytes taken than given: libcurl ends the transfer
+    if (!o->zmiesci(rozmiar * n))
+        return 0;
+    o->cialo.append(dane, rozmiar * n);
     return rozmiar * n;
 }
 
 size_t piszNaglowek(char *dane, size_t rozmiar, size_t n, void *cel)
 {
-    auto *naglowki = static_cast<std::vector<std::pair<std::string, std::string>> *>(cel);
+    auto *o = static_cast<Odbior *>(cel);
+    if (!o->zmiesci(rozmiar * n))
+        return 0;
+    auto *naglowki = o->naglowki;
     std::string linia(dane, rozmiar * n);
     while (!linia.empty() && (linia.back() == '\r' || linia.back() == '\n'))
         linia.pop_back();
@@ -178,8 +204,10 @@ namespace {
 // curl_easy_perform waits on its sockets up to a second between two calls of
 // the progress callback; this loop waits a short while and gives libcurl its
 // turn each time, so a cancel answers at once in every state of the transfer.
-CURLcode wykonajPrzerywalnie(CURL *c)
+// Past `koniecCzasu` the transfer is left (`poCzasie`), whatever state it is in.
+CURLcode wykonajPrzerywalnie(CURL *c, std::chrono::steady_clock::time_point koniecCzasu, bool &poCzasie)
 {
+    poCzasie = false;
     if (g_przerwane.load())
         return CURLE_ABORTED_BY_CALLBACK;  // nothing is sent once the user gave up
     CURLM *m = curl_multi_init();
@@ -212,6 +240,11 @@ CURLcode wykonajPrzerywalnie(CURL *c)
             wynik = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
+        if (std::chrono::steady_clock::now() >= koniecCzasu) {
+            poCzasie = true;
+            wynik = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         if (curl_multi_poll(m, nullptr, 0, CZEKANIE_MS, nullptr) != CURLM_OK) {
             wynik = CURLE_OUT_OF_MEMORY;
             break;
@@ -241,7 +274,10 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
     // into this one; cookies survive the reset.
     curl_easy_reset(c);
     char bufor[CURL_ERROR_SIZE] = {};
-    std::string cialo;
+    Odbior odbior;
+    odbior.naglowki = &odp.naglowki;
+    const uint64_t megabajt = 1024 * 1024;
+    odbior.granica = uint64_t(std::min(u.rozmiarOdpowiedziMB, 1L << 20)) * megabajt;
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, bufor);
     curl_easy_setopt(c, CURLOPT_URL, adres.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -258,9 +294,11 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, u.czasBezczynnosciS);
     curl_easy_setopt(c, CURLOPT_USERAGENT, "fiskwire");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, piszCialo);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &cialo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &odbior);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, piszNaglowek);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &odp.naglowki);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &odbior);
+    // an announced length past the bound is refused before its body comes
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(odbior.granica));
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, postepTransferu);
     if (m_opcje.ciasteczka)
@@ -295,20 +333,31 @@ HttpOdpowiedz HttpKlient::wykonajWew(const std::string &metoda, const std::strin
         lista = curl_slist_append(lista, n.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
 
-    const CURLcode kod = wykonajPrzerywalnie(c);
+    bool poCzasie = false;
+    const CURLcode kod =
+        wykonajPrzerywalnie(c, std::chrono::steady_clock::now() + std::chrono::seconds(u.czasZadaniaS), poCzasie);
     curl_slist_free_all(lista);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (kod != CURLE_OK) {
         odp.naglowki.clear();
-        const std::string oryginal = bufor[0] ? bufor : curl_easy_strerror(kod);
+        const std::string oryginal = poCzasie ? "request time bound reached" : bufor[0] ? bufor : curl_easy_strerror(kod);
         GMDebugLn("HTTP " + metoda + " - curl " + std::to_string(int(kod)) + ": " + oryginal);
-        odp.blad = std::string("Błąd połączenia HTTP: ") + opisBleduPolaczenia(int(kod), oryginal);
+        std::string opis;
+        if (poCzasie)
+            opis = "wymiana z serwerem nie zakończyła się w ciągu " + std::to_string(u.czasZadaniaS)
+                 + " s, połączenie przerwano (ustawienie [Uslugi] CzasZadania w fiskwire.dll.ini)";
+        else if (odbior.przekroczona || kod == CURLE_FILESIZE_EXCEEDED)
+            opis = "odpowiedź serwera przekracza " + std::to_string(odbior.granica / megabajt)
+                 + " MB, odbieranie przerwano (ustawienie [Uslugi] RozmiarOdpowiedzi w fiskwire.dll.ini)";
+        else
+            opis = opisBleduPolaczenia(int(kod), oryginal);
+        odp.blad = "Błąd połączenia HTTP: " + opis;
         return odp;
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     odp.status = static_cast<int>(status);
-    odp.cialo = std::move(cialo);
+    odp.cialo = std::move(odbior.cialo);
     if (odp.status == 0)
         odp.blad = "Brak odpowiedzi serwera HTTP";
     return odp;

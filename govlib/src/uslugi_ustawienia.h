@@ -25,6 +25,12 @@ struct UstawieniaUslug {
     long czasPolaczeniaS = 60;            // CzasPolaczenia
     // A transfer is given up when no byte moved for this long (CzasBezczynnosci).
     long czasBezczynnosciS = 90;
+    // Bounds of one request, far above what the services answer and how long
+    // a JPK part takes on a slow line: a server that floods or drips its
+    // answer is left, instead of filling the memory or holding posto for
+    // ever (RozmiarOdpowiedzi in megabytes, CzasZadania in seconds).
+    long rozmiarOdpowiedziMB = 64;
+    long czasZadaniaS = 1800;
 };
 
 inline bool zaczynaSieOdTekstu(const std::string &tekst, const char *poczatek)
@@ -70,6 +76,11 @@ inline UstawieniaUslug ustawieniaUslug()
             return domyslna;
         }
     };
+    // a bound cannot be turned off: none, or none above zero, is the default
+    auto granica = [&liczba](const char *klucz, long domyslna) {
+        const long n = liczba(klucz, domyslna);
+        return n > 0 ? n : domyslna;
+    };
     UstawieniaUslug u;
     u.plikCA = ustawienie("Uslugi", "PlikCA");
     u.httpLoopback = ustawienie("Uslugi", "HttpLoopback").compare(0, 1, "1") == 0;
@@ -82,6 +93,8 @@ inline UstawieniaUslug ustawieniaUslug()
     u.portalVat = ustawienie("Uslugi", "PortalVat", "https://ppuslugi.mf.gov.pl");
     u.czasPolaczeniaS = liczba("CzasPolaczenia", 60);
     u.czasBezczynnosciS = liczba("CzasBezczynnosci", 90);
+    u.rozmiarOdpowiedziMB = granica("RozmiarOdpowiedzi", 64);
+    u.czasZadaniaS = granica("CzasZadania", 1800);
     return u;
 }
 

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -236,6 +237,78 @@ TEST(PostoZadanie, SentButNoStatusAnswerIsAwaitingTheReceipt)
     TJPK ponownie(0, 1, f);
     EXPECT_EQ(ponownie.progress(), 3);
     EXPECT_EQ(ponownie.refNo(), "REF-0001");
+}
+
+// The receipt's question answered by a server that floods its answer or
+// drips it: left at the bound of posto's settings (small here, through the
+// library's keys in fiskwire.dll.ini), with the bound named, and the filing
+// still awaits its receipt (the answer code of the send, no receipt); the
+// next run asks again.
+TEST(PostoZadanie, AnAnswerPastItsBoundIsLeftAndTheFilingStillAwaitsItsReceipt)
+{
+    using zegar = std::chrono::steady_clock;
+    const std::string zaDuza = "Błąd pobrania UPO: Błąd połączenia HTTP: odpowiedź serwera przekracza 1 MB, odbieranie "
+                               "przerwano (ustawienie [Uslugi] RozmiarOdpowiedzi w fiskwire.dll.ini)";
+    const struct {
+        const char *nazwa;
+        nlohmann::json stall;
+        std::string tekst;
+    } przypadki[] = {
+        {"three megabytes at once, their length announced",
+         {{"path", "/api/Storage/Status/"}, {"mode", "flood"}, {"size", 3 << 20}, {"announced", true}, {"times", 1}},
+         zaDuza},
+        {"three megabytes at once up to the end of the connection",
+         {{"path", "/api/Storage/Status/"}, {"mode", "flood"}, {"size", 3 << 20}, {"times", 1}}, zaDuza},
+        {"a byte every fifth of a second",
+         {{"path", "/api/Storage/Status/"}, {"mode", "trickle"}, {"times", 1}},
+         "Błąd pobrania UPO: Błąd połączenia HTTP: wymiana z serwerem nie zakończyła się w ciągu 2 s, połączenie przerwano "
+         "(ustawienie [Uslugi] CzasZadania w fiskwire.dll.ini)"},
+    };
+    for (const auto &p : przypadki) {
+        SCOPED_TRACE(p.nazwa);
+        Srodowisko sr;
+        Standin s(nlohmann::json{{"upo", UPO_TESTOWE}, {"status_script", {200}}, {"stall", p.stall}});
+        sr.uslugi(s);
+        const QString plikIni = QString::fromStdString(sr.katalog + "/fiskwire.dll.ini");
+        zapisz(plikIni, wczytaj(plikIni) + "[Uslugi]\r\nRozmiarOdpowiedzi=1\r\nCzasZadania=2\r\n");
+        const QString f = sr.folder("JPK.XML", JPK_V7M2);
+        {
+            TJPK job(0, 1, f);
+            job.dialogCertyfikatow = wybierzPierwszy;
+            job.action();
+            ASSERT_EQ(job.action(), 2) << job.text().join("\n").toStdString();
+            // the question on a thread of its own, as posto's window runs
+            // it: a request that is not left is cancelled at the test's bound
+            const auto przed = zegar::now();
+            std::atomic<bool> skonczony{false};
+            int postep = -1;
+            std::thread pytanie([&] {
+                postep = job.action();
+                skonczony = true;
+            });
+            while (!skonczony && zegar::now() - przed < std::chrono::seconds(30))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const bool wGranicy = skonczony;
+            const auto trwalo = std::chrono::duration_cast<std::chrono::milliseconds>(zegar::now() - przed).count();
+            if (!wGranicy)
+                job.przerwij();
+            pytanie.join();
+            ASSERT_TRUE(wGranicy) << "the receipt's question was not left within 30 s";
+            EXPECT_EQ(postep, 3);
+            EXPECT_EQ(job.text().last().toStdString(), p.tekst);
+            // the drip is left at its bound (the test's own is for a busy machine)
+            if (p.tekst != zaDuza)
+                EXPECT_GE(trwalo, 2000);
+            EXPECT_EQ(s.zadania("GET", "/api/Storage/Status/").size(), 1u);
+            EXPECT_EQ(ini(f + "dokument.ini", "WysloJPKTest", "Odpowiedz_Status_Code"), "120");
+            EXPECT_EQ(ini(f + "dokument.ini", "VIMO_JPK", "ReferenceNumber"), "REF-0001");
+            EXPECT_FALSE(QFile::exists(f + "upo.xml"));
+        }
+        TJPK ponownie(0, 1, f);
+        EXPECT_EQ(ponownie.progress(), 3);
+        EXPECT_EQ(ponownie.action(), 4) << ponownie.text().join("\n").toStdString();
+        EXPECT_EQ(wczytaj(f + "upo.xml"), UPO_TESTOWE);
+    }
 }
 
 // The status's text is printed when it has one; a status without a text

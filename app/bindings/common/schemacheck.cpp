@@ -530,6 +530,16 @@ void collectFault(void *ctx, xmlErrorPtr e)
         return;
     if (f->messages.empty()) {
         f->line = e->line;
+        if (auto *n = static_cast<xmlNodePtr>(e->node); n && n->type == XML_ELEMENT_NODE) {
+            for (; n->parent && n->parent->type == XML_ELEMENT_NODE; n = n->parent) {
+                int i = 0;
+                for (xmlNodePtr p = n->prev; p; p = p->prev)
+                    if (p->type == XML_ELEMENT_NODE)
+                        ++i;
+                f->elementPath.insert(f->elementPath.begin(), i);
+            }
+            f->hasElement = true;
+        }
         // "Element '{namespace}name': ..." or "Element 'name': ..."
         const std::string_view m = e->message;
         const std::string_view z = "Element '";

@@ -68,6 +68,11 @@ struct SchemaFault
     std::string messages;
     int line = 0;          // the first fault's line in the text, 0 when unknown
     std::string element;   // the local name of the element it names, if any
+    // Where that element is in a checked tree: the index of each element
+    // among its parent's child elements, from the document element's child
+    // down (empty for the document element, or when unknown: a stream's check).
+    std::vector<int> elementPath;
+    bool hasElement = false;  // elementPath is known
     bool stopped = false;  // given up before the end, the messages unreliable
 };
 

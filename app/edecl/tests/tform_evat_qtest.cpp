@@ -13,6 +13,10 @@
 #include <wysylka_v7.h>
 #include <tekst_widoczny.h>
 #include <zrzuty_testowe.h>
+#include <uslugi_standin.h>
+#include <uslugi_testpki.h>
+
+#include <fiskwire.h>
 
 #include <vimo/db/db.h>
 #include <vimo/db/testing/tempdatabase.h>
@@ -27,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -153,6 +158,80 @@ private slots:
         QTRY_VERIFY(e->pokazanaJuz());
         QCOMPARE(e->Label_test->text(), serwer);
         QCOMPARE(vimo::testing::tekstNiewidoczny(e->Label_test), QString());
+    }
+
+    // The host named is the one the e-services library sends to, for files
+    // the Windows profile reading would read otherwise: asked of the library
+    // itself (libfiskwire.so, started in posto's folder as posto starts it),
+    // whose receipt question reaches the loopback gateway or is refused.
+    // `{bramka}` is the gateway's address, `{obca}` one nobody answers at.
+    void namesTheHostTheLibrarySendsTo_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("wyslano");      // the library asked the gateway
+        QTest::addColumn<QString>("serwer");    // `{port}`: the gateway's
+        QTest::newRow("a key given twice, the last counts")
+            << QByteArray("[Uslugi]\r\nBramkaProd={obca}\r\nBramkaProd={bramka}\r\n") << true
+            << "[server: 127.0.0.1:{port}]";
+        QTest::newRow("a section given twice, in another case, goes on")
+            << QByteArray("[Uslugi]\r\nBramkaProd={obca}\r\n[Debug]\r\nLogowanie=0\r\n[USLUGI]\r\nBramkaProd={bramka}\r\n")
+            << true << "[server: 127.0.0.1:{port}]";
+        QTest::newRow("quotes are kept, and the library refuses the address")
+            << QByteArray("[Uslugi]\r\nBramkaProd=\"{bramka}\"\r\n") << false
+            << "[server: \"https://127.0.0.1:{port}\"]";
+        QTest::newRow("a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[Uslugi]\r\nBramkaProd={bramka}\r\n") << true << "[server: 127.0.0.1:{port}]";
+        QTest::newRow("blanks and tabs around, blank lines, LF alone")
+            << QByteArray("\n  [ Uslugi ]\t\n\n \tbramkaprod \t=  {bramka} \t\n\n") << true
+            << "[server: 127.0.0.1:{port}]";
+        QTest::newRow("comments and a line without a value are no keys")
+            << QByteArray("[Uslugi]\r\nBramkaProd={bramka}\r\n;BramkaProd={obca}\r\n#BramkaProd={obca}\r\n"
+                          "BramkaProd {obca}\r\n")
+            << true << "[server: 127.0.0.1:{port}]";
+    }
+    void namesTheHostTheLibrarySendsTo()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, wyslano);
+        QFETCH(QString, serwer);
+        uslugitest::Standin s;
+        const QByteArray bramka = QByteArray::fromStdString(s.origin());
+        ini.replace("{bramka}", bramka).replace("{obca}", "https://127.0.0.1:1");
+        // the trust of the loopback gateway, apart from the keys the row is about
+        ini += "\r\n[Uslugi]\r\nPlikCA=" + QByteArray::fromStdString(uslugitest::testPki().caCert) + "\r\n";
+        serwer.replace(QStringLiteral("{port}"), QString::number(s.port()));
+        wiersz(4, "");
+        QTemporaryDir dane;
+        QVERIFY(QDir().mkpath(dane.filePath("posto")));
+        {
+            QFile f(dane.filePath("posto/fiskwire.dll.ini"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+
+        // the library's reading: it reads the file where posto runs
+        const QString biezacy = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dane.filePath("posto")));
+        const auto powrot = qScopeGuard([&] { QDir::setCurrent(biezacy); });
+        QCOMPARE(edekInicjuj(0, 2, 2), 1u);
+        int32_t status = 0;
+        char16_t *opis = nullptr;
+        const QString upo = dane.filePath("upo.xml");
+        (void)edekPobierzUPO(u"REF-0001", 0, reinterpret_cast<const char16_t *>(upo.utf16()), &status, &opis);
+        edekZwolnijTekst(opis);
+        const QString blad = QString::fromUtf16(edekOstatniBladTekst());
+        QCOMPARE(!s.zadania("POST", "/").empty(), wyslano);
+        if (!wyslano)
+            QCOMPARE(blad, QStringLiteral("Wyjatek podczas wysylania dokumentu: Adres usługi musi zaczynać się od "
+                                          "https:// (ustawienie [Uslugi] BramkaProd w fiskwire.dll.ini)"));
+
+        // the screen's
+        UstawieniaTransmitera u = ustawienia("[WysloJPK]\r\n");
+        u.katalogDanych = dane.path();
+        QWidget panel;
+        TForm_eVAT *e = zadokowany(panel, new TForm_eVAT(&panel, *m_f, Rodzaj::vat7, 9, QString(), u));
+        QTRY_VERIFY(e->pokazanaJuz());
+        QCOMPARE(e->Label_test->text(), serwer);
     }
 
     // Taxpayer's data the document could not be built with are said as the

@@ -354,7 +354,7 @@ bool kodUrzeduPrawidlowy(const QString &kod)
     return false;
 }
 
-QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod)
+QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod, const WpisNiezgodny &wpis)
 {
     switch (kod) {
     case 0: return QStringLiteral("Plik XML został zapisany");
@@ -369,7 +369,7 @@ QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod)
     case 9: return QStringLiteral("Nieprawidłowy e-mail. Uzupełnij pole \"e-mail\" w: Firma / Dane firmy.");
     case 10: return QStringLiteral("Nieprawidłowa data urodzenia.");
     case 11: return QStringLiteral("Zapisany plik nie zawiera ewidencji.");
-    case 12: return opisNiezgodnosci(powod);
+    case 12: return opisNiezgodnosci(powod, wpis);
     case 13: return powod + u'.';
     case 100: return QStringLiteral("Błędna wartość eVAT.jaka_dekl #2 [") + jaka_dekl + u']';
     default: return QStringLiteral("Błąd danych.");
@@ -469,10 +469,11 @@ DokumentV7 dokumentV7(const WierszTransmisji &w, const rdanefirmy &firma, const 
         d.powod = QString::fromStdString(brak);
         return d;
     }
-    const std::string powod = xb::validateAgainstSchema(d.xml, katalog, schematWariantu(wersja));
-    if (!powod.empty()) {
+    const SprawdzenieJpk s = sprawdzJpk(d.xml, katalog, schematWariantu(wersja));
+    if (!s.bledy.empty()) {
         d.kod = 12;
-        d.powod = QString::fromStdString(powod);
+        d.powod = QString::fromStdString(s.bledy);
+        d.wpis = s.wpis;
     }
     return d;
 }

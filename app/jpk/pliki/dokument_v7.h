@@ -7,6 +7,7 @@
 // JPK_V7 bindings and checked against the form's official schema: a file
 // that is not valid is never handed on.
 
+#include <niezgodnosc_schematu.h>
 #include <tdm_types.h>
 
 #include <vimo/db/value.h>
@@ -61,6 +62,8 @@ struct DokumentV7
     // The validator's reason for an invalid file (kod 12); the missing
     // schema's message (kod 13).
     QString powod;
+    // The register's entry the refused field belongs to (kod 12), if any.
+    WpisNiezgodny wpis;
     // UTF-8 with its declaration, one element a line, CR LF line ends.
     std::string xml;
     PodmiotV7 podmiot;
@@ -78,7 +81,8 @@ DokumentV7 dokumentV7(const WierszTransmisji &w, const rdanefirmy &firma, const 
 
 // The outcome line of a code ("Plik XML został zapisany", "Nieprawidłowy
 // NIP podatnika." ...).
-QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod = QString());
+QString komunikatV7(int kod, const QString &jaka_dekl, const QString &powod = QString(),
+                    const WpisNiezgodny &wpis = {});
 
 // The file as it is written: a byte-order mark and the text.
 std::string plikJpkXml(const std::string &xml);

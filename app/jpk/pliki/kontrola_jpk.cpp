@@ -10,7 +10,10 @@
 #include <niezgodnosc_schematu.h>
 #include <schemacheck.h>
 
+#include <libxml/tree.h>
 #include <libxml/xmlreader.h>
+
+#include <memory>
 
 namespace vimo::jpk {
 
@@ -33,7 +36,70 @@ const FormaJpk kFormy[] = {
     {&Schemat_JPK_EWP3_v11::unitInfo, "jpk_ewp/Schemat_JPK_EWP(3)_v1-1.xsd"},
 };
 
+// The entries of the files' registers and books: the element of one, its
+// document number and date, and the window it is kept in.
+struct RodzajWpisu
+{
+    const char *element, *dowod, *data, *okno;
+};
+
+const RodzajWpisu kWpisy[] = {
+    {"SprzedazWiersz", "DowodSprzedazy", "DataWystawienia", "Książka / Rejestry / Sprzedaży"},
+    {"ZakupWiersz", "DowodZakupu", "DataZakupu", "Książka / Rejestry"},
+    {"PKPIRWiersz", "K_3", "K_2", "Książka / Książka [F5]"},
+    {"EWPWiersz", "K_4", "K_2", "Książka / Książka [F5]"},
+};
+
+xmlNodePtr dzieckoElement(xmlNodePtr n, int ktory)
+{
+    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && ktory-- == 0)
+            return c;
+    return nullptr;
+}
+
+QString tekstDziecka(xmlNodePtr n, const char *nazwa)
+{
+    for (xmlNodePtr c = n->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE || xmlStrcmp(c->name, BAD_CAST nazwa) != 0)
+            continue;
+        xmlChar *t = xmlNodeGetContent(c);
+        const QString w = QString::fromUtf8(reinterpret_cast<const char *>(t)).trimmed();
+        xmlFree(t);
+        return w;
+    }
+    return {};
+}
+
 } // namespace
+
+SprawdzenieJpk sprawdzJpk(const std::string &tekst, const std::string &katalog, const std::string &plik)
+{
+    SprawdzenieJpk w;
+    std::unique_ptr<xb::XmlDocument> doc;
+    try {
+        doc = xb::XmlDocument::loadText(tekst);
+    } catch (const std::exception &) {
+        w.bledy = "document is not well-formed";
+        w.uszkodzony = true;
+        return w;
+    }
+    const xb::SchemaFault f = xb::checkDocument(*doc, katalog, plik);
+    w.bledy = f.messages;
+    if (f.messages.empty() || !f.hasElement)
+        return w;
+    xmlNodePtr n = xmlDocGetRootElement(doc->libxmlTree());
+    for (const int i : f.elementPath)
+        n = dzieckoElement(n, i);
+    // the refused element, or the entry it is in (a missing field is the entry's own fault)
+    for (; n && n->type == XML_ELEMENT_NODE; n = n->parent)
+        for (const RodzajWpisu &r : kWpisy)
+            if (xmlStrcmp(n->name, BAD_CAST r.element) == 0) {
+                w.wpis = {tekstDziecka(n, r.dowod), tekstDziecka(n, r.data), QString::fromUtf8(r.okno)};
+                return w;
+            }
+    return w;
+}
 
 QString schematPlikuJpk(const QString &tekst)
 {
@@ -73,8 +139,11 @@ QString kontrolaPlikuJpk(const QString &tekst, QString *uwaga)
             *uwaga = QString::fromStdString(instalacja::schematNiedostepny(nazwa)) + u'.';
         return {};
     }
-    const std::string bledy = xb::validateAgainstSchema(tekst.toStdString(), katalog, plik);
-    return bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(bledy));
+    const SprawdzenieJpk s = sprawdzJpk(tekst.toStdString(), katalog, plik);
+    if (s.uszkodzony)
+        return QStringLiteral("Zapisany plik JPK nie jest poprawnym plikiem XML (jest niekompletny lub uszkodzony) – "
+                              "utwórz go ponownie w oknie Podatki / JPK.");
+    return s.bledy.empty() ? QString() : opisNiezgodnosci(QString::fromStdString(s.bledy), s.wpis);
 }
 
 } // namespace vimo::jpk

@@ -128,7 +128,7 @@ void TransmisjaJpk::uruchom()
             }
             (void)nowaTransmisja(m_xmldir);
             if (kod != 0)
-                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl, d.powod));
+                return koniecBezPosto(QStringLiteral("BŁĄD: ") + komunikatV7(kod, m_u.jaka_dekl, d.powod, d.wpis));
             emit postep(komunikatV7(0, m_u.jaka_dekl));
             uwaga = uwagaWersjiV7(m_wiersz.rok(), m_wiersz.mc(), wersjaV7(m_wiersz));
             pytanie = true;

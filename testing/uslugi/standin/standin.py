@@ -198,9 +198,11 @@ class Handler(BaseHTTPRequestHandler):
 
     def stall(self, path, body):
         """A stalled gateway: the first `times` requests whose path starts with
-        `path` are read whole and then never answered ('silent'), or answered
+        `path` are read whole and then never answered ('silent'), answered
         a byte at a time, too slowly to end and too often to time out
-        ('trickle'). True when this request was one of them."""
+        ('trickle'), or answered at once with `size` bytes ('flood'; their
+        length announced with `announced`, else the body ends with the
+        connection). True when this request was one of them."""
         st = config.get('stall')
         if not st or not path.startswith(st.get('path', '/')):
             return False
@@ -209,7 +211,23 @@ class Handler(BaseHTTPRequestHandler):
                 return False
             state['stalled'] += 1
         self.record(body, stalled=st.get('mode', 'silent'))
-        if st.get('mode') == 'trickle':
+        if st.get('mode') == 'flood':
+            try:
+                self.send_response(200)
+                self.send_header('Content-Type', 'application/json')
+                if st.get('announced'):
+                    self.send_header('Content-Length', str(st['size']))
+                self.send_header('Connection', 'close')
+                self.end_headers()
+                block = b' ' * 65536
+                left = st['size']
+                while left > 0:
+                    self.wfile.write(block[:min(left, len(block))])
+                    left -= len(block)
+                self.wfile.flush()
+            except OSError:  # the caller gave up
+                pass
+        elif st.get('mode') == 'trickle':
             try:
                 self.send_response(200)
                 self.send_header('Content-Type', 'application/json')

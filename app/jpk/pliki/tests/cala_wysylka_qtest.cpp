@@ -697,6 +697,74 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("/JPK.XML")));
     }
 
+    // A stored file the hand-off cannot take: one that is not XML (cut
+    // short, as a damaged database or a change from outside leaves it) is
+    // said with the window it is made again in; a refused field of an entry
+    // names the entry, by its document number and date, and the window
+    // where it is mended. In Polish alone, nothing of the validator's text;
+    // nothing reaches posto and the row stays as it was.
+    void zapisanyPlikNiezgodnyNieWychodzi_data()
+    {
+        QTest::addColumn<QString>("z");    // in the stored text
+        QTest::addColumn<QString>("na");   // replaced by
+        QTest::addColumn<QString>("komunikat");
+        QTest::newRow("cut short") << QStringLiteral("</JPK>") << QString()
+                                   << QStringLiteral("BŁĄD: Zapisany plik JPK nie jest poprawnym plikiem XML (jest "
+                                                     "niekompletny lub uszkodzony) – utwórz go ponownie w oknie "
+                                                     "Podatki / JPK.");
+        QTest::newRow("an entry's amount") << QStringLiteral("<K_7>1000</K_7>") << QStringLiteral("<K_7>1000,00</K_7>")
+                                           << QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole K_7 jest "
+                                                             "puste lub błędne we wpisie „FV 1” z dnia 2024-05-10 – "
+                                                             "popraw go w oknie Książka / Książka [F5].");
+        // the date as the file holds it
+        QTest::newRow("an entry's date") << QStringLiteral("<K_2>2024-05-10</K_2>\r\n    <K_3>FV 1</K_3>")
+                                         << QStringLiteral("<K_2>10.05.2024</K_2>\r\n    <K_3>FV 1</K_3>")
+                                         << QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole K_2 jest "
+                                                           "puste lub błędne we wpisie „FV 1” z dnia 10.05.2024 – "
+                                                           "popraw go w oknie Książka / Książka [F5].");
+        QTest::newRow("an entry without its number") << QStringLiteral("<K_3>FV 1</K_3>") << QStringLiteral("<K_3></K_3>")
+                                                     << QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole "
+                                                                       "K_3 jest puste lub błędne we wpisie bez numeru "
+                                                                       "dowodu z dnia 2024-05-10 – popraw go w oknie "
+                                                                       "Książka / Książka [F5].");
+        // the field left out is named, not the entry that lacks it
+        QTest::newRow("an entry's last field left out") << QStringLiteral("\r\n    <K_16B>0</K_16B>") << QString()
+                                                        << QStringLiteral("BŁĄD: Plik XML niezgodny ze schematem. Pole "
+                                                                          "K_16B jest puste lub błędne we wpisie „FV 1” "
+                                                                          "z dnia 2024-05-10 – popraw go w oknie "
+                                                                          "Książka / Książka [F5].");
+    }
+    void zapisanyPlikNiezgodnyNieWychodzi()
+    {
+        QFETCH(QString, z);
+        QFETCH(QString, na);
+        QFETCH(QString, komunikat);
+        Firma fi;
+        fi.firma.miejscowosc = QStringLiteral("Warszawa");
+        fi.dm.firma = fi.firma;
+        fi.miesiac(2024, 5);
+        const int id = plikKsiegi(fi, 2024, 5);
+        QVERIFY(id > 0);
+        // in the first entry, FV 1's
+        QString tekst = *jpk::tekstWersji(fi.f, QStringLiteral("jpk"), id);
+        const qsizetype gdzie = tekst.indexOf(z);
+        QVERIFY2(gdzie > 0, qPrintable(tekst));
+        tekst.replace(gdzie, z.size(), na);
+        fi.f.execute("UPDATE jpk SET tekst = ? WHERE id = ?", {db::Value(tekst.toStdString()), db::Value(id)});
+        const int status = fi.f.queryValue("SELECT status FROM jpk WHERE id = ?", {db::Value(id)}).toInt();
+        QTemporaryDir kat;
+        QString argumenty, folder, wynik;
+        int zadania = -1;
+        const jpk::StanOdpowiedzi stan = wyslij(fi, id, jpk::rodzajJpk(QStringLiteral("PKPIR")), kat.path(), &argumenty,
+                                                &folder, QStringLiteral("jpk"), kUpo, &wynik, &zadania);
+        QCOMPARE(wynik, komunikat);
+        QCOMPARE(stan.status, status);
+        QVERIFY(argumenty.isEmpty());
+        QCOMPARE(zadania, 0);
+        QCOMPARE(fi.f.queryValue("SELECT status FROM jpk WHERE id = ?", {db::Value(id)}).toInt(), status);
+        QVERIFY(!QFile::exists(folder + QStringLiteral("/JPK.XML")));
+    }
+
     // A lump-sum firm's JPK_EWP (3) of 2024, its entries posted as the
     // lump-sum entry form posts them. The installation cannot hold its
     // schema (never published where it could be copied from): the

@@ -216,6 +216,27 @@ private slots:
         QVERIFY(komunikatV7(12, QString(), z.powod).startsWith(QStringLiteral("Plik XML niezgodny ze schematem.")));
     }
 
+    // A refused field of a sales entry of the register part names the
+    // entry by its document number and date and the register it is mended
+    // in, in Polish alone.
+    void odmowaPolaWpisuNazywaWpis()
+    {
+        QString t = ewidencja(f);
+        QVERIFY(t.contains(QStringLiteral("<SprzedazCtrl>")));
+        t.replace(QStringLiteral("<SprzedazCtrl>"),
+                  QStringLiteral("<SprzedazWiersz>\r\n<LpSprzedazy>1</LpSprzedazy>\r\n<NrKontrahenta>5260250274"
+                                 "</NrKontrahenta>\r\n<NazwaKontrahenta>Kupiec</NazwaKontrahenta>\r\n<DowodSprzedazy>"
+                                 "FV 7/03/2023</DowodSprzedazy>\r\n<DataWystawienia>2023-03-07</DataWystawienia>\r\n"
+                                 "<K_19>sto</K_19>\r\n<K_20>23.00</K_20>\r\n</SprzedazWiersz>\r\n<SprzedazCtrl>"));
+        const int id = wierszVat7(f, 1, t);
+        const DokumentV7 d = dokumentV7(wczytajWierszTransmisji(f, QStringLiteral("vat7"), id), firmaNadawcy(1),
+                                        QStringLiteral("V7M"), true, true);
+        QCOMPARE(d.kod, 12);
+        QCOMPARE(komunikatV7(d.kod, QStringLiteral("V7M"), d.powod, d.wpis),
+                 QStringLiteral("Plik XML niezgodny ze schematem. Pole K_19 jest puste lub błędne we wpisie "
+                                "„FV 7/03/2023” z dnia 2023-03-07 – popraw go w oknie Książka / Rejestry / Sprzedaży."));
+    }
+
     void kontroleDanychFirmy()
     {
         const int id = wierszVat7(f, 2, ewidencja(f));

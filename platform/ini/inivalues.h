@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vimo {
+
+// An ini file read whole, as the e-services library reads its
+// fiskwire.dll.ini: the library keeps its settings in one, and the program,
+// naming what the library will use (the gateway's host), reads the file with
+// the same one. Plain C++, so that the library links it without Qt.
+//
+// A UTF-8 byte-order mark is skipped; lines end with LF, a CR before it is
+// dropped; blanks (space, tab) around a line, a name and a value are
+// trimmed; a line starting with ';' or '#' is a comment, one without '='
+// is skipped; "[name]" starts a section, and a section named again goes on
+// with the same one. Names match without regard to ASCII case. A key given
+// twice keeps its last value, and a value is kept as written, quotes
+// included. (IniFile, the profile API's reading, takes the first of each and
+// removes one pair of quotes.)
+class IniValues
+{
+public:
+    // Adds the file's values over those held. False, with nothing added,
+    // when the file cannot be read.
+    bool readFile(const std::filesystem::path &path);
+    void readText(std::string_view text);
+
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    std::string readString(std::string_view section, std::string_view key, std::string_view defaultValue = {}) const;
+    void set(std::string_view section, std::string_view key, std::string_view value);
+
+private:
+    std::map<std::string, std::map<std::string, std::string>> m_values;
+};
+
+} // namespace vimo
