@@ -53,15 +53,22 @@ public:
     }
 
     // Shows the window active, with the right-hand column as the operator
-    // login leaves it.
+    // login leaves it. Each wait has a bound that a loaded machine leaves
+    // room for (Qt's own is 5 s, and the event handlers run while it waits
+    // reach the database) and names what did not come.
+    static constexpr int kTerminOkna = 30000;
     bool pokaz()
     {
         okno->show();
-        if (!QTest::qWaitForWindowExposed(okno.get()))
+        if (!QTest::qWaitForWindowExposed(okno.get(), kTerminOkna)) {
+            qWarning("the main window was not exposed within %d ms", kTerminOkna);
             return false;
+        }
         okno->activateWindow();
-        if (!QTest::qWaitForWindowActive(okno.get()))
+        if (!QTest::qWaitForWindowActive(okno.get(), kTerminOkna)) {
+            qWarning("the main window was not active within %d ms", kTerminOkna);
             return false;
+        }
         okno->Panel_prawy->setVisible(true);
         okno->setEnabled(true);
         return true;
