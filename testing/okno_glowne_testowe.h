@@ -29,8 +29,18 @@ namespace vimo::testing {
 class OknoGlowneTestowe
 {
 public:
+    // Qt Test runs no cleanup() after an init() that failed: what that test
+    // left (its window, data module, open firm and databases) is put away
+    // here first, in cleanup's order. Made over it instead, the new data
+    // module would come while the old one was still the program's dm, and
+    // once the old one went every dm() of the window and the screens would
+    // reach a module of nobody's: one opening of the book that failed under
+    // load made every later test of the class fail, one of them waiting in
+    // the engine until the runner's limit.
     bool przygotuj()
     {
+        if (okno || dm || conn || baza)
+            sprzataj();
         db::testing::prepareEmbeddedEngine();
         if (!dir.isValid())
             return false;
