@@ -29,13 +29,18 @@ macro(_vimo_test_environment)
     set(VIMO_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=pl_PL.UTF-8;VIMO_TEST_TEMPLATES=${VIMO_TEST_TEMPLATES}")
 endmacro()
 # The test databases' templates (a structure pass each) are made once per
-# run and program and shared by its processes, in a folder the fixture
-# `wzorce_testow` makes before the run's first test and removes after its
-# last; a program started by hand makes its own.
+# run and program and shared by its processes, in a folder of the run that
+# the fixture `wzorce_testow` makes before the run's first test and removes
+# after its last: wzorce-testow/<pid of the ctest run>, so that two runs on
+# one tree never remove each other's templates. A test process takes the
+# folder of its nearest ancestor that has one (platform/db/testing); a
+# program started by hand makes its own. The fixture's commands run in a
+# shell that CTest starts itself: its parent, $PPID, is the run.
 set(VIMO_TEST_TEMPLATES ${CMAKE_BINARY_DIR}/wzorce-testow)
 function(vimo_test_templates_fixture)
-    add_test(NAME wzorce_testow_start COMMAND ${CMAKE_COMMAND} -E make_directory ${VIMO_TEST_TEMPLATES})
-    add_test(NAME wzorce_testow_koniec COMMAND ${CMAKE_COMMAND} -E rm -rf ${VIMO_TEST_TEMPLATES})
+    add_test(NAME wzorce_testow_start COMMAND sh -c "mkdir -p \"$0/$PPID\"" ${VIMO_TEST_TEMPLATES})
+    add_test(NAME wzorce_testow_koniec
+             COMMAND sh -c "rm -rf \"$0/$PPID\" && { rmdir \"$0\" 2>/dev/null || true; }" ${VIMO_TEST_TEMPLATES})
     set_tests_properties(wzorce_testow_start PROPERTIES FIXTURES_SETUP wzorce_testow)
     set_tests_properties(wzorce_testow_koniec PROPERTIES FIXTURES_CLEANUP wzorce_testow)
 endfunction()

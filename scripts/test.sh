@@ -72,4 +72,38 @@ if [ -z "${VIMO_TEST_TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] \
 fi
 tmp=()
 [ -n "${VIMO_TEST_TMPDIR:-}" ] && tmp=(TMPDIR="$VIMO_TEST_TMPDIR")
-krok ctest env "${tmp[@]}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
+# The tests' temporary folder goes only once every test has ended. CTest
+# runs in a process group of its own with its tests (and what they start:
+# posto, the stand-ins); a TERM, INT or HUP to this script is passed on to
+# that whole group, and the script waits for the group to be empty (at
+# most half a minute, then KILL) before its exit removes the folder. Were
+# the script to die at once, its exit would remove the folder under tests
+# that run on.
+testy() {
+    local pid kod=0 sygnal=
+    setsid "$@" &
+    pid=$!
+    trap 'sygnal=TERM; kill -TERM -- -"$pid" 2>/dev/null' TERM
+    trap 'sygnal=INT; kill -INT -- -"$pid" 2>/dev/null' INT
+    trap 'sygnal=HUP; kill -HUP -- -"$pid" 2>/dev/null' HUP
+    # A trapped signal ends `wait` early: wait again until CTest has ended.
+    while :; do
+        kod=0
+        wait "$pid" || kod=$?
+        kill -0 "$pid" 2>/dev/null || break
+    done
+    if [ -n "$sygnal" ]; then
+        local i
+        for (( i = 0; i < 150; ++i )); do
+            kill -0 -- -"$pid" 2>/dev/null || break
+            sleep 0.2
+        done
+        kill -KILL -- -"$pid" 2>/dev/null || true
+        while kill -0 -- -"$pid" 2>/dev/null; do sleep 0.1; done
+        echo "scripts/test.sh: przerwano sygnałem $sygnal" >&2
+        kod=$(( 128 + $(kill -l "$sygnal") ))
+    fi
+    trap - TERM INT HUP
+    return "$kod"
+}
+krok ctest testy env "${tmp[@]}" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"

@@ -29,8 +29,18 @@ namespace vimo::testing {
 class OknoGlowneTestowe
 {
 public:
+    // Qt Test runs no cleanup() after an init() that failed: what that test
+    // left (its window, data module, open firm and databases) is put away
+    // here first, in cleanup's order. Made over it instead, the new data
+    // module would come while the old one was still the program's dm, and
+    // once the old one went every dm() of the window and the screens would
+    // reach a module of nobody's: one opening of the book that failed under
+    // load made every later test of the class fail, one of them waiting in
+    // the engine until the runner's limit.
     bool przygotuj()
     {
+        if (okno || dm || conn || baza)
+            sprzataj();
         db::testing::prepareEmbeddedEngine();
         if (!dir.isValid())
             return false;
@@ -53,15 +63,22 @@ public:
     }
 
     // Shows the window active, with the right-hand column as the operator
-    // login leaves it.
+    // login leaves it. Each wait has a bound that a loaded machine leaves
+    // room for (Qt's own is 5 s, and the event handlers run while it waits
+    // reach the database) and names what did not come.
+    static constexpr int kTerminOkna = 30000;
     bool pokaz()
     {
         okno->show();
-        if (!QTest::qWaitForWindowExposed(okno.get()))
+        if (!QTest::qWaitForWindowExposed(okno.get(), kTerminOkna)) {
+            qWarning("the main window was not exposed within %d ms", kTerminOkna);
             return false;
+        }
         okno->activateWindow();
-        if (!QTest::qWaitForWindowActive(okno.get()))
+        if (!QTest::qWaitForWindowActive(okno.get(), kTerminOkna)) {
+            qWarning("the main window was not active within %d ms", kTerminOkna);
             return false;
+        }
         okno->Panel_prawy->setVisible(true);
         okno->setEnabled(true);
         return true;

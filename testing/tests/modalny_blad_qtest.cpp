@@ -3,9 +3,12 @@
 // test would wait in its modal loop until CTest's timeout. This program
 // fails on purpose; its CTest entries (okna_po_bledzie.cmake) run one
 // failing test and the one after it, and expect the program to end at once
-// with exactly that failure and to go on to the next test.
+// with exactly that failure and to go on to the next test. A wait for a
+// program that never ends (posto in the whole-filing tests) is bounded the
+// same way: `TerminPosto` stops it at its bound and the test fails naming it.
 
 #include "modalne.h"
+#include "termin_posto.h"
 #include "vimo_qtest.h"
 
 #include <QCloseEvent>
@@ -14,6 +17,10 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <chrono>
 
 namespace {
 
@@ -158,6 +165,22 @@ private slots:
         gdyWidoczny<CelEkran>(celEkranNaWidoku,
                               [](CelEkran *) { QFAIL("the helper of a test that has ended drove this screen"); });
         QVERIFY2(false, "celowy błąd przed ekranem");
+    }
+
+    // A program that never ends, waited for as the e-declaration transmitter
+    // waits for posto: a loop that ends on the process's own signals only.
+    void programBezKoncaKonczySieWTerminie()
+    {
+        const QString sen = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+        QVERIFY(!sen.isEmpty());
+        const uslugitest::TerminPosto termin(QStringLiteral("sleep 600, awaited as posto"), std::chrono::seconds(2),
+                                             sen);
+        QProcess proc;
+        QEventLoop petla;
+        QObject::connect(&proc, &QProcess::finished, &petla, &QEventLoop::quit);
+        proc.start(sen, {QStringLiteral("600")});
+        QVERIFY(proc.waitForStarted(30000));
+        petla.exec();
     }
 
     void nastepnyTestBiegnie() { QVERIFY(true); }

@@ -1,8 +1,9 @@
 # Runs one test of the program that fails on purpose (BLAD, with its data
 # rows WIERSZE if it has any) and the test after it (NASTEPNY): the program
 # must end well before any timeout, report the failure of each row and no
-# other, and pass the test after it. A program still running at the bound is
-# stopped and reported as hung.
+# other, and pass the test after it; with TEKST, the failure's output holds
+# that text. A program still running at the bound is stopped and reported as
+# hung.
 set(granica 30)
 set(oczekiwane)
 if(WIERSZE)
@@ -20,6 +21,9 @@ if(NOT wynik MATCHES "^[0-9]+$")
 endif()
 if(NOT wynik STREQUAL "${ile}")
     message(FATAL_ERROR "${BLAD}: expected ${ile} failed, got '${wynik}'\n${wyjscie}\n${bledy}")
+endif()
+if(TEKST)
+    list(APPEND oczekiwane "${TEKST}")
 endif()
 foreach(wiersz ${oczekiwane} "PASS   : ModalnyBlad::${NASTEPNY}()")
     string(FIND "${wyjscie}" "${wiersz}" gdzie)

@@ -41,30 +41,39 @@ struct UstawieniaKsiegi
     bool zdnr = false;
 };
 
-// Prepares `t` as above; returns the book's id, 0 when a step failed.
+// Prepares `t` as above; returns the book's id, 0 when a step failed (the
+// step and its reason go to the test's log).
 inline int otworz_ksiege(vimo::testing::OknoGlowneTestowe &t, const UstawieniaKsiegi &u = {})
 {
-    if (!t.przygotuj())
+    if (!t.przygotuj()) {
+        qWarning("otworz_ksiege: the main database and window were not prepared");
         return 0;
+    }
     if (u.stawki_vat) {
         db::Transaction tr(*t.dm->FBCONNm);
         Tdm::zapisz_vat(tr);
         tr.commit();
     }
     const int firma = t.nowaFirma(QStringLiteral("Firma testowa"));
-    if (firma <= 0)
+    if (firma <= 0) {
+        qWarning("otworz_ksiege: no new firm");
         return 0;
+    }
     t.dm->firma.id = firma;
-    if (!t.dm->podlacz_baze_firmy(nullptr).ok)
+    if (const refekt r = t.dm->podlacz_baze_firmy(nullptr); !r.ok) {
+        qWarning("otworz_ksiege: the firm did not open: %s", qPrintable(r.text));
         return 0;
+    }
     if (u.zdnr)
         konf.zdnr = true;
     konf.tab_pelna = true;
     const int ks = t.dm->FBCONNf->queryValue("SELECT MIN(id) FROM ksiegi").toInt();
     if (u.przegladarka)
         t.okno->ustawKsiege([&t](QWidget *wroc) { pokaz_ksiege_firmy(t.okno.get(), wroc); });
-    if (!t.pokaz())
+    if (!t.pokaz()) {
+        qWarning("otworz_ksiege: the main window was not shown active");
         return 0;
+    }
     okres.rok = 2024;
     okres.mc = 3;
     return ks;

@@ -341,7 +341,8 @@ NazwyZrodla nazwyRycz()
 
 // The first month from `odMc` of `rok` in which the firm did anything: an
 // entry in the book, the lump-sum register or a VAT register, or a health
-// month of the partner saved with its contribution.
+// month of the partner saved with a contribution. A month saved with 0 (a
+// month before the firm opened, saved to close it) is no activity.
 std::optional<int> pierwszyMiesiac(db::Connection &f, int idwsp, int rok, int odMc)
 {
     const db::Value d1(db::Date::fromDayNumber(TDate::fromYmd(rok, odMc, 1).dayNumber()));
@@ -354,8 +355,8 @@ std::optional<int> pierwszyMiesiac(db::Connection &f, int idwsp, int rok, int od
         " WHERE data_rycz>=? AND data_rycz<=? AND NOT skasowany='T'"
         " UNION ALL SELECT MIN(EXTRACT(MONTH FROM data_rej)) FROM rej"
         " WHERE data_rej>=? AND data_rej<=? AND NOT skasowany='T'"
-        " UNION ALL SELECT MIN(mc) FROM zdrow2 WHERE id_wsp=? AND rok=? AND mc>=? AND zdrowotne IS NOT NULL"
-        " UNION ALL SELECT MIN(mc) FROM zdrow WHERE id_wsp=? AND rok=? AND mc>=? AND zdrowotne IS NOT NULL) d",
+        " UNION ALL SELECT MIN(mc) FROM zdrow2 WHERE id_wsp=? AND rok=? AND mc>=? AND zdrowotne<>0"
+        " UNION ALL SELECT MIN(mc) FROM zdrow WHERE id_wsp=? AND rok=? AND mc>=? AND zdrowotne<>0) d",
         db::Params{d1, d2, d1, d2, d1, d2, idwsp, rok, odMc, idwsp, rok, odMc});
     if (r.empty() || r.at(0, "od").isNull())
         return std::nullopt;

@@ -130,8 +130,8 @@ bool zusZnany(const WierszZdrowotnej &w);
 // (from the end of the year before when nothing of `rok` is known). All of
 // it counts from the firm's first month of activity in `rok` (the first
 // with an entry in the book, the lump-sum or a VAT register, or with the
-// partner's health month saved; January when the firm ran in December of
-// the year before or nothing tells): the months
+// partner's health month saved with a contribution above 0; January when
+// the firm ran in December of the year before or nothing tells): the months
 // before it have no insurance, and the note says where it was counted from.
 ZusDoKonca zusDoKoncaMiesiaca(db::Connection &f, int idwsp, int rok, int mc, const WierszZdrowotnej &biezacy,
                               const std::vector<WierszZdrowotnej> &wiersze);

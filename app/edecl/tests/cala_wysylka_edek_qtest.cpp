@@ -24,6 +24,7 @@
 #include <firma_wysylki.h>
 #include <lokalizacja_testowa.h>
 #include <srodowisko_posto.h>
+#include <termin_posto.h>
 #include <uslugi_standin.h>
 
 #include <vimo/db/db.h>
@@ -39,6 +40,10 @@ using namespace vimo;
 using namespace vimo::edecl;
 
 namespace {
+
+// One posto run, signing and sending through the stand-in: a few seconds,
+// a minute on a loaded machine.
+constexpr std::chrono::seconds kTerminPosto{120};
 
 // (the stand-in puts in the number asked for)
 const std::string kUpo = vimo::testing::upoTestowe("{NumerReferencyjny}", "schemat.xsd", "2019-12-20", "VAT-7");
@@ -190,7 +195,11 @@ private:
             return out;
         }
         out.folder = t.rvat7().xmldir;
-        out.w = t.uruchom({}, true);
+        {
+            const uslugitest::TerminPosto termin(QStringLiteral("posto, awaited by uruchomIZaczekaj"), kTerminPosto,
+                                                 u.programPosto, [&sp] { return sp.dziennik(); });
+            out.w = t.uruchom({}, true);
+        }
         out.wyslane = s.zadania("POST", "/uslugi/dokumenty");
         for (const nlohmann::json &j : s.dziennik())
             if (j.contains("check"))

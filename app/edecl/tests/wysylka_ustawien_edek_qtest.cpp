@@ -15,6 +15,7 @@
 
 #include <firma_wysylki.h>
 #include <srodowisko_posto.h>
+#include <termin_posto.h>
 #include <uslugi_standin.h>
 
 #include <vimo/db/db.h>
@@ -94,7 +95,12 @@ Przebieg uruchom(FirmaUe &fi, int id, const QString &stacja)
         qWarning() << p.blad();
         return out;
     }
-    out.w = t.uruchom({}, true);
+    {
+        const uslugitest::TerminPosto termin(QStringLiteral("posto, awaited by uruchomIZaczekaj"),
+                                             std::chrono::seconds(120), u.programPosto,
+                                             [&sp] { return sp.dziennik(); });
+        out.w = t.uruchom({}, true);
+    }
     out.wyslane = s.zadania("POST", "/uslugi/dokumenty");
     out.dziennik = sp.dziennik();
     return out;

@@ -69,6 +69,28 @@ private slots:
 
     void cleanup() { m_t.sprzataj(); }
 
+    // After a test whose init() failed (Qt runs no cleanup() then) the next
+    // init() finds that test's window, data module and open firm: it starts
+    // from nothing all the same, its data module the program's, and the
+    // window shows the firm that module opens.
+    void theNextInitAfterAFailedOneStartsFromNothing()
+    {
+        const int id = nowaFirma("Piekarnia Łódź");
+        QVERIFY(id > 0);
+        m_t.dm->firma.id = id;
+        QVERIFY(m_t.dm->podlacz_baze_firmy(nullptr).ok);
+        // the failed init's test ends here, without its cleanup
+        QVERIFY(m_t.przygotuj());
+        QVERIFY(m_t.pokaz());
+        QCOMPARE(&Tdm::instance(), m_t.dm.get());
+        const int nowa = nowaFirma("Kwiaciarnia Kraków");
+        QVERIFY(nowa > 0);
+        m_t.dm->firma.id = nowa;
+        const refekt r = m_t.dm->podlacz_baze_firmy(nullptr);
+        QVERIFY2(r.ok, qPrintable(r.text));
+        QCOMPARE(m_t.okno->Panel_firma->text(), QStringLiteral("[%1] Kwiaciarnia Kraków").arg(nowa));
+    }
+
     // Opening a firm shows it in the firm panel and its note in the right
     // column; closing it gives "<Firma>" on olive back and hides the note.
     void firmPanelAndNoteFollowTheOpenFirm()

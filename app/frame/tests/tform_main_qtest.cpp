@@ -72,6 +72,10 @@ private:
 private slots:
     void init()
     {
+        // Qt runs no cleanup() after a failed init(): what that one left goes
+        // first, so that the new data module is the program's dm.
+        m_okno.reset();
+        m_dm.reset();
         qputenv("VIMO_HOME", m_dir.path().toUtf8());
         m_dm = std::make_unique<Tdm>();
         TMain_form::Opcje o;

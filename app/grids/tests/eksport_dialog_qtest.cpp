@@ -172,6 +172,14 @@ private:
 private slots:
     void init()
     {
+        // Qt runs no cleanup() after a failed init(): what that one left goes
+        // first, so that the new data module is the program's dm.
+        if (m_grid)
+            m_grid->setDataSet(nullptr);
+        m_grid = nullptr;
+        m_inne = nullptr;
+        m_okno.reset();
+        m_dm.reset();
         m_dom = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dom->isValid());
         qputenv("VIMO_HOME", m_dom->path().toUtf8());

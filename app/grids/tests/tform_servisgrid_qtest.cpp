@@ -82,6 +82,10 @@ private slots:
 
     void init()
     {
+        // Qt runs no cleanup() after a failed init(): what that one left goes
+        // first, so that the new data module is the program's dm.
+        if (m_dm)
+            cleanup();
         m_dom = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dom->isValid());
         qputenv("VIMO_HOME", m_dom->path().toUtf8());

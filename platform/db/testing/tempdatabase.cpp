@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,13 +26,41 @@ std::string makeTempFolder()
     return pattern;
 }
 
-// Where the test run keeps templates that its processes share (CTest sets
-// it for the programs' tests and removes the folder at the end of the run),
-// or empty: each process makes its own.
+// The parent of process `pid`, 0 when it cannot be read.
+pid_t parentOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // "pid (name) state ppid ...": the name may hold spaces and brackets.
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream rest(stat.substr(end + 1));
+    char state = 0;
+    long ppid = 0;
+    return rest >> state >> ppid ? pid_t(ppid) : 0;
+}
+
+// Where the test run keeps templates that its processes share, or empty:
+// each process makes its own. CTest's fixture makes the run's folder as
+// VIMO_TEST_TEMPLATES/<pid of the ctest process> and removes it at the end
+// of the run; a test finds it from its nearest ancestor that has one (a
+// test program is CTest's child, or a script's that CTest started), so
+// that another run on the same tree, ending first, cannot take it away.
 std::filesystem::path sharedFolder()
 {
     const char *f = std::getenv("VIMO_TEST_TEMPLATES");
-    return f && *f ? std::filesystem::path(f) : std::filesystem::path();
+    if (!f || !*f)
+        return {};
+    std::error_code ec;
+    pid_t pid = getppid();
+    for (int depth = 0; depth < 16 && pid > 1; ++depth, pid = parentOf(pid)) {
+        const std::filesystem::path run = std::filesystem::path(f) / std::to_string(pid);
+        if (std::filesystem::is_directory(run, ec))
+            return run;
+    }
+    return {};
 }
 
 // A template depends on the code that made it: its name in the shared folder

@@ -663,6 +663,9 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
         std::vector<std::pair<size_t, const char *>> zrodla; // the note for the month of that index
         int otwarcie = 1;    // the firm's first month in `rok`
         int wpisany = -1;    // the index of the month whose insurance is typed when asked
+        // January's health month saved with a contribution of 0 before
+        // anything else, as a month before the opening is closed
+        bool styczenZerem = false;
     };
     const std::vector<const char *> x381_78(11, "381.78"), x810(11, "810.00");
     const auto razy = [](std::initializer_list<std::pair<int, const char *>> l) {
@@ -766,6 +769,19 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
          {{0, "ZUS: brak PIT-5 i zapisanych miesięcy, podaj kwotę (działalność od 7.2024)"},
           {1, "ZUS: 7.2024 wg zapisanych miesięcy, 8.2024 po 1 400,00 miesięcznie (działalność od 7.2024)"}},
          7, 0},
+        // Opened in March 2024, January's health month saved with 0 first: a
+        // month of 0 is no activity. April from the first quarter's PIT-5
+        // (March's 1 400 alone), May and June at March's 1 400 carried, July
+        // from the second quarter's: 10 000 - 1 400 = 8 600, 9 % = 774.00,
+        // above the minimum (381.78). Counted from January, the first
+        // quarter's 1 400 would be 466.67 a month, 858.00.
+        {"general opened in March quarterly, January saved with 0", false, false, 10000, 1400, 1400, false, 2024, 4,
+         razy({{4, "774.00"}}),
+         {{0, "ZUS: PIT-5 za 1 kwartał 2024r."},
+          {1, "ZUS: 3.2024 z PIT-5 za 1 kwartał 2024r., 4.2024 po 1 400,00 miesięcznie (działalność od 3.2024)"},
+          {2, "ZUS: 3.2024 z PIT-5 za 1 kwartał 2024r., 4-5.2024 po 1 400,00 miesięcznie (działalność od 3.2024)"},
+          {3, "ZUS: PIT-5 za 2 kwartał 2024r."}},
+         3, -1, true},
         // Lump sum 13 300 - 1 400 = 11 900 a month from July: to November at
         // most 5 x 11 900 = 59 500 (first bracket), December 71 400
         // (second); 2025 from January, 9 % of 60 % of 8 549.18 = 461.66.
@@ -791,6 +807,12 @@ TEST_F(ZdrowotneBazaTest, MonthByMonthInTheOrderABookkeeperWorks)
         f.execute("DELETE FROM rycz");
         const int w = wspolnik("100", false, c.miesiecznie);
         const int okresy = c.miesiecznie ? 1 : 3;
+        if (c.styczenZerem) {
+            utworzMiesiaceOgolne(f, w, c.rok, false);
+            ASSERT_TRUE(zapiszOgolne(f, wiersz(w, c.rok, 1).id, PropozycjaOgolne{}, WejscieOgolne{}, WynikOgolne{},
+                                     QStringLiteral("ADMIN"))
+                            .ok);
+        }
         // The year's insurance to the end of month mc, from the firm's first
         // month; the year before at the first quarter's amount throughout.
         const auto zusDo = [&](int rok, int mc) {

@@ -43,6 +43,7 @@
 #include <firma_wysylki.h>
 #include <lokalizacja_testowa.h>
 #include <srodowisko_posto.h>
+#include <termin_posto.h>
 #include <uslugi_standin.h>
 #include <uslugi_testpki.h>
 
@@ -266,9 +267,15 @@ struct WysylkaTestowa
             stan = st;
             koniec = true;
         });
-        t.uruchom();
-        if (!QTest::qWaitFor([&] { return koniec; }, 90000))
-            qWarning() << "posto did not end";
+        {
+            // posto stopped at its bound ends the transmission as one that crashed
+            const uslugitest::TerminPosto termin(QStringLiteral("posto, awaited by TransmisjaJpk"),
+                                                 std::chrono::seconds(120), u.programPosto,
+                                                 [&sp] { return sp.dziennik(); });
+            t.uruchom();
+            if (!QTest::qWaitFor([&] { return koniec; }, 135000))
+                QTest::qFail("\"TransmisjaJpk::zakonczono\" did not come within 135 s", __FILE__, __LINE__);
+        }
         if ((!koniec || stan.status != 16) && !komunikat)
             qWarning().noquote() << t.komunikat() << "\n" << sp.dziennik() << stan.memo;
         *argumenty = t.argumenty().join(u' ');

@@ -17,6 +17,7 @@
 
 #include <firma_wysylki.h>
 #include <srodowisko_posto.h>
+#include <termin_posto.h>
 #include <uslugi_standin.h>
 #include <uslugi_testpki.h>
 
@@ -116,9 +117,12 @@ Przebieg wyslij(Firma &fi, int id, const QString &katalog, bool pkcs12, const QS
             p.stan = st;
             koniec = true;
         });
+        const uslugitest::TerminPosto termin(QStringLiteral("posto, awaited by TransmisjaJpk"), std::chrono::seconds(120),
+                                             u.programPosto, [&sp] { return sp.dziennik(); });
         t.uruchom();
-        if (!QTest::qWaitFor([&] { return koniec; }, 90000))
-            qWarning().noquote() << "posto did not end\n" << sp.dziennik();
+        // posto stopped at its bound ends the transmission as one that crashed
+        if (!QTest::qWaitFor([&] { return koniec; }, 135000))
+            QTest::qFail("\"TransmisjaJpk::zakonczono\" did not come within 135 s", __FILE__, __LINE__);
     } else {
         qWarning() << t.komunikat();
     }
