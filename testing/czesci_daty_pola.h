@@ -78,6 +78,8 @@ inline std::vector<CzescDaty> czesciDaty(int rok = 2026)
          QDate(rok, 10, 31), zla + QStringLiteral("31.4.") + r},
         {"month 13", listopad, S::MonthSection, {"1", "3", "Tab"}, listopad, miesiac + QStringLiteral("13")},
         {"a month that keeps the day", listopad, S::MonthSection, {"1", "2", "Tab"}, QDate(rok, 12, 17), {}},
+        {"a fifth digit of the year", listopad, S::YearSection, klawiszeZTabem(r + u'6'), listopad,
+         zla + QStringLiteral("17.11.") + r + u'6'},
         // Typed whole over the selection: the key after which no date can
         // come is refused, never dropped to make another date of the rest.
         {"a whole date typed over the selection", listopad, S::NoSection, klawiszeZTabem(QStringLiteral("05.11.") + r),

@@ -159,7 +159,8 @@ private slots:
             testing::PudelkoKomunikatow pudelko;
             pisz(QStringLiteral("31"));
             klawisz(Qt::Key_Tab);
-            QTRY_COMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/31")});
+            // said at once, within the key, not once the focus has gone on
+            QCOMPARE(pudelko.pokazane, QStringList{QStringLiteral("Uwaga/Nieprawidłowa data/31")});
             QTRY_VERIFY(pole->hasFocus());
             QCOMPARE(pole->date(), QDate(2024, 2, 29));
             const QLineEdit *tekst = pole->findChild<QLineEdit *>();
