@@ -453,7 +453,9 @@ void PoleDatyCzesciami::keyPressEvent(QKeyEvent *e)
     const bool cyfra = znak && e->text().at(0).isDigit();
     // A digit or point right after a date typed in one go was taken is
     // still part of it: "17.1.20266" is no 17.01.2026 with a key too many.
-    const bool dalszy = m_poWpisaniu && znak;
+    // Not after a click has placed the cursor or picked a part elsewhere.
+    const QLineEdit *le = lineEdit();
+    const bool dalszy = m_poWpisaniu && znak && !le->hasSelectedText() && le->cursorPosition() == le->text().size();
     if (!klawiszModyfikatora(e->key()))
         m_poWpisaniu = false;
     if (!m_wpisywanie && !isReadOnly() && znak && (dalszy || calyZaznaczony() || pusta())) {

@@ -325,6 +325,25 @@ private slots:
         QCOMPARE(p->findChild<QLineEdit *>()->selectedText(), QStringLiteral("30.06.2026"));
     }
 
+    // A digit right after a date typed whole was taken still belongs to it
+    // (a fifth of the year is refused), but one typed into a part picked
+    // after it, as a click picks one, is that part's.
+    void aPartPickedAfterAWholeDateIsItsOwnTyping()
+    {
+        PoleDaty p(nullptr, false);
+        p.setDate(QDate(2026, 3, 1));
+        pokaz(p);
+        QSignalSpy odrzucenia(&p, &PoleDaty::odrzucono);
+        p.selectAll();
+        QTest::keyClicks(&p, QStringLiteral("15122026"));
+        QCOMPARE(p.date(), QDate(2026, 12, 15));
+        p.setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(&p, QStringLiteral("11"));
+        QCOMPARE(p.date(), QDate(2026, 11, 15));
+        QCOMPARE(odrzucenia.count(), 0);
+        QCOMPARE(m_okna.komunikaty, QStringList());
+    }
+
     // Typed part by part, a part that is no day of its month, no month, or
     // makes no date is refused with the warning as the day box refuses a
     // day, the date of before kept and the focus left in the part; a good
